@@ -1,0 +1,39 @@
+# make run  : install what is missing, build, start Sk.exe under wine
+# make test : install what is missing, build both targets, run every test under wine
+# make bench: build and run the benchmarks (x86_64, under wine)
+
+BUILD64 ?= build/x86_64
+BUILD32 ?= build/i686
+JOBS    ?= $(shell nproc)
+CMAKE_ARGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: deps build build64 build32 test run bench clean
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD64)/build.ninja:
+	cmake -S . -B $(BUILD64) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-x86_64.cmake
+
+$(BUILD32)/build.ninja:
+	cmake -S . -B $(BUILD32) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-i686.cmake -DSK_BUILD_BENCH=OFF
+
+build64: $(BUILD64)/build.ninja
+	cmake --build $(BUILD64) -j $(JOBS)
+
+build32: $(BUILD32)/build.ninja
+	cmake --build $(BUILD32) -j $(JOBS)
+
+build: deps build64 build32
+
+test: build
+	bash tools/test-env.sh $(BUILD64) ctest --test-dir $(BUILD64) --output-on-failure -j $(JOBS)
+
+run: deps build64
+	bash tools/test-env.sh $(BUILD64) bash tools/wine-run.sh $(BUILD64)/bin/Sk.exe $(ARGS)
+
+bench: deps build64
+	bash tools/test-env.sh $(BUILD64) bash tools/run-bench.sh $(BUILD64)/bench
+
+clean:
+	rm -rf build

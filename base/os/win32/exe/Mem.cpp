@@ -1,0 +1,86 @@
+// Heap: the run-time library's heap with the caller's file and line on every
+// request, and the thread-local pointer to the current property context.
+#include "base/os/win32/exe/Mem.h"
+#include "base/os/win32/exe/Err.h"
+
+#include <windows.h>
+#include <malloc.h>
+#include <cstdlib>
+#include <cstring>
+#include <atomic>
+
+static std::atomic<uint32_t> s_outOfMemory{0};
+static thread_local PropContext* s_propContext = nullptr;
+
+void MemOutOfMemory(const char* file, int line) {
+    // A second report while the first one runs ends the reporting thread.
+    if (s_outOfMemory.exchange(1) != 0)
+        TerminateThread(GetCurrentThread(), 1);
+    ErrAssert("Out of memory", file, line);
+}
+
+void* MemAlloc(size_t bytes, uint32_t flags, const char* file, int line) {
+    if (!(bytes < MAX_ALLOC))
+        ErrAssert("bytes < MAX_ALLOC", file, line);
+    void* block = malloc(bytes ? bytes : 1);
+    if (!block)
+        MemOutOfMemory(file, line);
+    if (flags & MEM_FLAG_ZERO)
+        memset(block, 0, bytes);
+    return block;
+}
+
+void* MemAllocCopy(const void* source, size_t bytes, uint32_t flags, const char* file, int line) {
+    void* block = MemAlloc(bytes, flags & ~MEM_FLAG_ZERO, file, line);
+    if (bytes)
+        memcpy(block, source, bytes);
+    return block;
+}
+
+void* MemRealloc(void* block, size_t bytes, uint32_t flags, const char* file, int line) {
+    if (!(bytes < MAX_ALLOC))
+        ErrAssert("bytes < MAX_ALLOC", file, line);
+    if (!block)
+        return MemAlloc(bytes, flags, file, line);
+    if (flags & MEM_FLAG_IN_PLACE) {
+        void* same = _expand(block, bytes ? bytes : 1);
+        if (!same || _msize(same) < bytes)
+            return nullptr;
+        return same;
+    }
+    // A resize to 0 keeps a minimal block; callers free blocks with MemFree.
+    void* moved = realloc(block, bytes ? bytes : 1);
+    if (!moved)
+        MemOutOfMemory(file, line);
+    return moved;
+}
+
+void MemFree(void* block) {
+    if (block)
+        free(block);
+}
+
+size_t MemSize(const void* block) {
+    return block ? _msize(const_cast<void*>(block)) : 0;
+}
+
+void MemGetStatus(MemStatus* status) {
+    MEMORYSTATUS ms;
+    ms.dwLength = sizeof(ms);
+    GlobalMemoryStatus(&ms);
+    status->totalPhys     = uint32_t(ms.dwTotalPhys >> 20);
+    status->availPhys     = uint32_t(ms.dwAvailPhys >> 20);
+    status->totalPageFile = uint32_t(ms.dwTotalPageFile >> 20);
+    status->availPageFile = uint32_t(ms.dwAvailPageFile >> 20);
+    status->totalVirtual  = uint32_t(ms.dwTotalVirtual >> 20);
+    status->availVirtual  = uint32_t(ms.dwAvailVirtual >> 20);
+    status->memoryLoad    = ms.dwMemoryLoad;
+}
+
+PropContext* PropContextGet() {
+    return s_propContext;
+}
+
+void PropContextSet(PropContext* context) {
+    s_propContext = context;
+}

@@ -1,0 +1,48 @@
+// Heap and the per-thread property context.
+//
+// Every allocation goes through MemAlloc, MemRealloc and MemFree with the
+// caller's source file and line, so running out of memory is reported at the
+// place that asked. Requests must be strictly below MAX_ALLOC. None of these
+// returns null except a failed in-place MemRealloc. Safe on every thread.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t MAX_ALLOC = 0x7FFFFFFF;
+
+enum : uint32_t {
+    MEM_FLAG_IN_PLACE = 1, // MemRealloc: resize without moving, or return null
+    MEM_FLAG_ZERO     = 2, // zero-fill a newly allocated block
+};
+
+void*  MemAlloc(size_t bytes, uint32_t flags, const char* file, int line);
+void*  MemAllocCopy(const void* source, size_t bytes, uint32_t flags, const char* file, int line);
+void*  MemRealloc(void* block, size_t bytes, uint32_t flags, const char* file, int line);
+// Null is allowed and does nothing.
+void   MemFree(void* block);
+// Usable size in bytes of a block from this heap.
+size_t MemSize(const void* block);
+
+#define MEMALLOC(bytes, flags)          MemAlloc((bytes), (flags), __FILE__, __LINE__)
+#define MEMREALLOC(block, bytes, flags) MemRealloc((block), (bytes), (flags), __FILE__, __LINE__)
+
+// Memory figures in MB (byte counts shifted right by 20) and the load in percent.
+struct MemStatus {
+    uint32_t totalPhys;
+    uint32_t availPhys;
+    uint32_t totalPageFile;
+    uint32_t availPageFile;
+    uint32_t totalVirtual;
+    uint32_t availVirtual;
+    uint32_t memoryLoad;
+};
+void MemGetStatus(MemStatus* status);
+
+// The calling thread's current property context; null on a new thread.
+struct PropContext;
+PropContext* PropContextGet();
+void         PropContextSet(PropContext* context);
+
+// Test hook: the out-of-memory report, as the heap raises it when the run-time
+// heap fails. Does not return.
+[[noreturn]] void MemOutOfMemory(const char* file, int line);

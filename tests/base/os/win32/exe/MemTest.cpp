@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "base/os/win32/exe/Mem.h"
+
+#include <cstring>
+#include <thread>
+
+TEST(Heap, ZeroFillAndCopy) {
+    uint8_t* a = (uint8_t*)MEMALLOC(1000, MEM_FLAG_ZERO);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(0, a[i]);
+    memset(a, 0x5A, 1000);
+    uint8_t* b = (uint8_t*)MemAllocCopy(a, 1000, 0, __FILE__, __LINE__);
+    EXPECT_EQ(0, memcmp(a, b, 1000));
+    EXPECT_GE(MemSize(b), 1000u);
+    MemFree(a);
+    MemFree(b);
+    MemFree(nullptr);
+}
+
+TEST(Heap, ReallocFromNullZeroFills) {
+    uint8_t* a = (uint8_t*)MEMREALLOC(nullptr, 64, MEM_FLAG_ZERO);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(0, a[i]);
+    MemFree(a);
+}
+
+TEST(Heap, FailedInPlaceReallocLeavesBlock) {
+    // Keep neighbours alive so the block cannot grow where it is.
+    void* before = MEMALLOC(32, 0);
+    uint8_t* a = (uint8_t*)MEMALLOC(32, 0);
+    void* after = MEMALLOC(32, 0);
+    memset(a, 7, 32);
+    void* r = MEMREALLOC(a, 1 << 24, MEM_FLAG_IN_PLACE);
+    EXPECT_EQ(nullptr, r);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(7, a[i]);
+    // Growing to a bigger block normally moves and keeps the contents.
+    uint8_t* m = (uint8_t*)MEMREALLOC(a, 4096, 0);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(7, m[i]);
+    MemFree(m);
+    MemFree(before);
+    MemFree(after);
+}
+
+TEST(Heap, PropContextIsPerThread) {
+    EXPECT_EQ(nullptr, PropContextGet());
+    PropContext* fake = reinterpret_cast<PropContext*>(uintptr_t(0x1000));
+    PropContextSet(fake);
+    PropContext* seen = fake;
+    std::thread([&] { seen = PropContextGet(); }).join();
+    EXPECT_EQ(nullptr, seen);
+    EXPECT_EQ(fake, PropContextGet());
+    PropContextSet(nullptr);
+}
+
+TEST(Heap, StatusIsPlausible) {
+    MemStatus s{};
+    MemGetStatus(&s);
+    EXPECT_GT(s.totalPhys, 0u);
+    EXPECT_LE(s.availPhys, s.totalPhys);
+    EXPECT_LE(s.memoryLoad, 100u);
+}
+
+// Child halves: each ends its process.
+TEST(HeapChild, DISABLED_LargestAccepted) {
+    // The size check accepts 0x7FFFFFFE; the run-time heap may then fail, which
+    // is reported as out of memory, never as the size assertion.
+    void* p = MemAlloc(0x7FFFFFFE, 0, "caller.cpp", 17);
+    MemFree(p);
+    _exit(0);
+}
+TEST(HeapChild, DISABLED_TooLarge) { MemAlloc(0x7FFFFFFF, 0, "caller.cpp", 42); }
+TEST(HeapChild, DISABLED_TooLargeRealloc) { MemRealloc(nullptr, 0x80000000u, 0, "caller.cpp", 43); }
+
+TEST(Heap, SizePreconditionEndsProcessWithCodeOne) {
+    struct { const char* test; const char* expect; } cases[] = {
+        {"HeapChild.DISABLED_TooLarge", "bytes < MAX_ALLOC"},
+        {"HeapChild.DISABLED_TooLargeRealloc", "bytes < MAX_ALLOC"},
+    };
+    for (auto& c : cases) {
+        TestChildResult r = TestRunChild(c.test);
+        EXPECT_EQ(1u, r.exitCode) << c.test << "\n" << r.output;
+        EXPECT_NE(std::string::npos, r.output.find(c.expect)) << r.output;
+        EXPECT_NE(std::string::npos, r.output.find("caller.cpp(4")) << r.output;
+    }
+    TestChildResult r = TestRunChild("HeapChild.DISABLED_LargestAccepted");
+    EXPECT_EQ(std::string::npos, r.output.find("bytes < MAX_ALLOC")) << r.output;
+    if (r.exitCode != 0) {
+        EXPECT_NE(std::string::npos, r.output.find("Out of memory")) << r.output;
+    }
+}

@@ -1,0 +1,124 @@
+#include "TestChild.h"
+
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+static const char CHILD_ENV[] = "SK_TEST_CHILD";
+
+bool TestIsChild() {
+    return GetEnvironmentVariableA(CHILD_ENV, nullptr, 0) != 0;
+}
+
+static std::string BuildEnvironment(const char* extraEnv) {
+    std::string env;
+    char* block = GetEnvironmentStringsA();
+    for (const char* p = block; *p; p += strlen(p) + 1) {
+        env.append(p);
+        env.push_back('\0');
+    }
+    FreeEnvironmentStringsA(block);
+    env.append(CHILD_ENV).append("=1");
+    env.push_back('\0');
+    if (extraEnv) {
+        env.append(extraEnv);
+        env.push_back('\0');
+    }
+    env.push_back('\0');
+    return env;
+}
+
+TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs, const char* extraEnv) {
+    TestChildResult result{0xFFFFFFFFu, {}};
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string cmd = std::string("\"") + exe + "\" --gtest_also_run_disabled_tests --gtest_brief=1 --gtest_filter=" +
+                      fullTestName;
+
+    SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+    HANDLE readPipe = nullptr, writePipe = nullptr;
+    if (!CreatePipe(&readPipe, &writePipe, &sa, 0))
+        return result;
+    SetHandleInformation(readPipe, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = writePipe;
+    si.hStdError = writePipe;
+    PROCESS_INFORMATION pi{};
+    std::string env = BuildEnvironment(extraEnv);
+    std::vector<char> cmdBuf(cmd.begin(), cmd.end());
+    cmdBuf.push_back('\0');
+    BOOL ok = CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, TRUE, 0, env.data(), nullptr, &si, &pi);
+    CloseHandle(writePipe);
+    if (!ok) {
+        CloseHandle(readPipe);
+        return result;
+    }
+
+    // Drain the pipe on this thread while the child runs.
+    DWORD start = GetTickCount();
+    char buf[4096];
+    for (;;) {
+        DWORD avail = 0;
+        if (PeekNamedPipe(readPipe, nullptr, 0, nullptr, &avail, nullptr) && avail) {
+            DWORD got = 0;
+            if (ReadFile(readPipe, buf, sizeof(buf), &got, nullptr) && got)
+                result.output.append(buf, got);
+            continue;
+        }
+        if (WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) {
+            DWORD got = 0;
+            while (PeekNamedPipe(readPipe, nullptr, 0, nullptr, &avail, nullptr) && avail &&
+                   ReadFile(readPipe, buf, sizeof(buf), &got, nullptr) && got)
+                result.output.append(buf, got);
+            DWORD code = 0xFFFFFFFFu;
+            GetExitCodeProcess(pi.hProcess, &code);
+            result.exitCode = code;
+            break;
+        }
+        if (GetTickCount() - start > timeoutMs) {
+            TerminateProcess(pi.hProcess, 0xFFFFFFFFu);
+            WaitForSingleObject(pi.hProcess, 5000);
+            break;
+        }
+    }
+    CloseHandle(readPipe);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return result;
+}
+
+static void RemoveTree(const std::string& dir) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = dir + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+std::string TestTempDir(const char* name) {
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    std::string dir = std::string(tmp) + "sk-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    RemoveTree(dir);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Usage: tools/test-env.sh BUILD_DIR COMMAND...
+# Runs COMMAND with a warm wine prefix inside BUILD_DIR and a display:
+# starts Xvfb on a free display when DISPLAY is unset, keeps one persistent
+# wineserver for the whole run, and stops both afterwards.
+set -u
+build=$(cd "$1" && pwd); shift
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG="${WINEDEBUG:-fixme-all,err-all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export SK_BUILD_DIR="$build"
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
+
+xvfb_pid=""
+cleanup() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT INT TERM
+
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+    xvfb_pid=""
+  done
+  [ -n "${DISPLAY:-}" ] || { echo "test-env: no free display for Xvfb" >&2; exit 1; }
+  # Key translation is checked against the US layout.
+  command -v setxkbmap >/dev/null && setxkbmap -display "$DISPLAY" us >/dev/null 2>&1
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+
+# One persistent wineserver for the whole run; the prefix's services are started
+# here with their output detached, so no test's output pipe is held open by them.
+mkdir -p "$WINEPREFIX"
+"$WINESERVER" -p >/dev/null 2>&1 </dev/null
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 </dev/null
+"$@"
+rc=$?
+exit $rc
