@@ -1,0 +1,11 @@
+#include "base/os/win32/CritSect.h"
+
+#include <windows.h>
+
+static_assert(sizeof(CCritSect) == sizeof(CRITICAL_SECTION), "critical section storage");
+static_assert(alignof(CCritSect) >= alignof(CRITICAL_SECTION), "critical section alignment");
+
+void CritSectInit(CCritSect* cs)    { InitializeCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }
+void CritSectDestroy(CCritSect* cs) { DeleteCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }
+void CritSectEnter(CCritSect* cs)   { EnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }
+void CritSectLeave(CCritSect* cs)   { LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }
