@@ -100,7 +100,7 @@ void Recycle(EventQueueReader* reader, EventQueueBlock* block) {
 bool Refuse(uint32_t id, uint64_t payloadBytes) {
     if (payloadBytes <= EVENT_MAX_PAYLOAD)
         return false;
-    (void)id;  // LOGPENDING
+    (void)id;
     return true;
 }
 

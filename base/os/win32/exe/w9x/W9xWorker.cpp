@@ -3,6 +3,7 @@
 // operations, first queued first run. The pumping worker keeps the role while
 // its procedures ask to run again at once, so a busy loop pays no wake-up.
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
+#include "base/os/win32/exe/ExeClock.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
@@ -50,9 +51,12 @@ static struct W9xWorkers {
     }
 } s_w9x;
 
-// The worker clock in milliseconds.
+// The worker clock in milliseconds: each worker's precise clock, in the
+// domain of ExeTimeGetMs (the event system compares the two).
+static thread_local ExeClock s_workerClock;
+
 static uint32_t W9xWorkerNow() {
-    return timeGetTime();
+    return ExeClockNow(&s_workerClock);
 }
 
 static bool W9xTakeRole() {
@@ -95,6 +99,7 @@ static bool W9xRunOneOp() {
 static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
     const uint32_t workerNumber = uint32_t(uintptr_t(ExeThreadGetParam(rec))) + 1;
     W9xSetWaitForbidden(1);
+    ExeClockInit(&s_workerClock);
     bool holdsRole = false;
     for (;;) {
         uint32_t wait = 0xFFFFFFFF;
