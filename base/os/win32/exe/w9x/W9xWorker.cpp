@@ -76,11 +76,13 @@ static bool W9xRunOneOp() {
 
     CritSectEnter(&s_w9x.opLock);
     s_w9x.runningOps.Unlink(op);
+    // The reference goes back before any waiter wakes, so a waiter that sees
+    // the operation done also sees the target released.
+    op->target->OpRelease();
     while (W9xOpWaiter* waiter = op->waiters.Head()) {
         op->waiters.Unlink(waiter);
         SetEvent(waiter->event);
     }
-    op->target->OpRelease();
     CritSectLeave(&s_w9x.opLock);
     op->~W9xOpRec();
     MemFree(op);
