@@ -577,3 +577,12 @@ void IoSocketShutdown() {
     s_readyEvent = nullptr;
     CritSectLeave(s_lock);
 }
+
+uint32_t W9xSocketCount() {
+    CCritSectHold hold(s_lock);
+    return s_sockets.Count();
+}
+
+uintptr_t W9xSocketGetHandle(IoSocket* socket) {
+    return (uintptr_t)socket->handle;
+}

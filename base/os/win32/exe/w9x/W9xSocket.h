@@ -31,3 +31,6 @@ uint32_t W9xSocketSetOption(IoSocket* socket, uint32_t delay);
 
 // Test hook: the last connect key handed out and the message counter.
 void     W9xSocketSetCounters(uint32_t lastKey, uint32_t messageCounter);
+// Test hooks: the number of sockets in the layer's table, and a socket's handle.
+uint32_t  W9xSocketCount();
+uintptr_t W9xSocketGetHandle(IoSocket* socket);
