@@ -61,3 +61,37 @@ static_assert(sizeof(IoSocketConnectInfo) == 60, "connect info is 60 bytes");
 static_assert(sizeof(IoSocketReceiveInfo) == 20, "receive info is 20 bytes");
 static_assert(sizeof(IoSocketSendInfo) == 20, "send info is 20 bytes");
 #endif
+
+// The wrappers through the platform table (any thread). See W9xSocket.h for
+// the contract of each slot.
+
+// Starts a connection to the 16-byte IPv4 `address`; the key (never 0) is
+// stored first. 0 or a Winsock error; WSAEWOULDBLOCK (10035) is the normal
+// result, and every attempt ends in IO_SOCKET_CONNECTED or IO_SOCKET_FAILED.
+inline uint32_t IoSocketConnect(uint32_t* connectKey, const void* address, IoSocketNotifyProc notify,
+                                uintptr_t connectParam, const void* initialData, uint32_t initialLength,
+                                uint32_t sendBufferSize, uint32_t receiveBufferSize) {
+    return s_api.socketConnect(connectKey, address, notify, 0, connectParam, initialData, initialLength, 0, 0,
+                               sendBufferSize, receiveBufferSize);
+}
+// Key 0 cancels every pending attempt of `notify`.
+inline void IoSocketCancelConnect(IoSocketNotifyProc notify, uint32_t connectKey) {
+    s_api.socketCancelConnect(notify, connectKey);
+}
+// 1, or 0 when the socket is disconnected.
+inline uint32_t IoSocketSend(IoSocket* socket, const void* data, uint32_t length) {
+    return s_api.socketSend(socket, data, length);
+}
+inline uint32_t IoSocketSendNotify(IoSocket* socket, const void* data, uint32_t length, uintptr_t value) {
+    return s_api.socketSendNotify(socket, data, length, value);
+}
+inline void IoSocketDisconnect(IoSocket* socket, uint32_t postClose) {
+    s_api.socketDisconnect(socket, postClose);
+}
+inline void IoSocketDelete(IoSocket* socket) {
+    s_api.socketDelete(socket);
+}
+// TCP_NODELAY on when `delay` is 0. 0 or a Winsock error.
+inline uint32_t IoSocketSetOption(IoSocket* socket, uint32_t delay) {
+    return s_api.socketSetOption(socket, delay);
+}

@@ -409,8 +409,8 @@ static uint32_t W9xSockThreadProc(ExeThreadRec*) {
     return 0;
 }
 
-// Starts the socket thread when needed and waits until its window exists.
-static void StartSocketThread() {
+// Starts the socket thread when needed, waits until its window exists and returns it.
+static HWND StartSocketThread() {
     HANDLE ready;
     {
         CCritSectHold hold(s_lock);
@@ -425,6 +425,8 @@ static void StartSocketThread() {
     }
     if (ready)
         WaitForSingleObject(ready, INFINITE);
+    CCritSectHold hold(s_lock);
+    return s_window;
 }
 
 // Slots ----------------------------------------------------------------------------
@@ -436,7 +438,7 @@ uint32_t W9xSocketConnect(uint32_t* connectKey, const void* address, IoSocketNot
     ASSERT(address);
     ASSERT(notify);
     ExeInitialize();
-    StartSocketThread();
+    HWND window = StartSocketThread();
 
     uint32_t error = 0;
     SOCKET handle = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -470,7 +472,7 @@ uint32_t W9xSocketConnect(uint32_t* connectKey, const void* address, IoSocketNot
     if (initialData && initialLength)
         W9xSocketSend(socket, initialData, initialLength);
 
-    if (!error && WSAAsyncSelect(handle, s_window, socket->message, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE))
+    if (!error && WSAAsyncSelect(handle, window, socket->message, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE))
         error = (uint32_t)WSAGetLastError();
     if (!error && connect(handle, (const sockaddr*)address, sizeof(sockaddr_in))) {
         error = (uint32_t)WSAGetLastError();
@@ -542,10 +544,6 @@ void W9xSocketDisconnect(IoSocket* socket, uint32_t postClose) {
 void W9xSocketDelete(IoSocket* socket) {
     if (socket)
         DestroySocket(socket);
-}
-
-void W9xSocketSetNotifyProc() {
-    ErrAssert("SocketSetNotifyProc", __FILE__, __LINE__);
 }
 
 uint32_t W9xSocketSetOption(IoSocket* socket, uint32_t delay) {

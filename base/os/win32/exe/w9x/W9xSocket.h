@@ -1,5 +1,5 @@
-// The socket slots of the platform table (Exe.h slots 18-24 and 26), as the
-// socket layer implements them. Callers use the table's wrappers.
+// The socket slots of the platform table (Exe.h slots 18-23 and 26), as the
+// socket layer implements them. Callers use the wrappers of IoSocket.h.
 #pragma once
 #include "base/os/win32/exe/IoSocket.h"
 
@@ -24,8 +24,6 @@ uint32_t W9xSocketSendNotify(IoSocket* socket, const void* data, uint32_t length
 void     W9xSocketDisconnect(IoSocket* socket, uint32_t postClose);
 // Destroys a socket that is disconnected or was never connected (null is allowed).
 void     W9xSocketDelete(IoSocket* socket);
-// Not supported: fails an assertion.
-void     W9xSocketSetNotifyProc();
 // TCP_NODELAY on when `delay` is 0, off otherwise. 0 or a Winsock error.
 uint32_t W9xSocketSetOption(IoSocket* socket, uint32_t delay);
 
