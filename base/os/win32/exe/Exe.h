@@ -84,6 +84,8 @@ void ExeDestroy(uint32_t waitMs);      // waits for every queued file operation,
 void     ExeIdleProcAdd(ExeIdleProc proc);
 void     ExeIdleProcRemove(ExeIdleProc proc);
 uint32_t ExeIdleProcsRun(uint32_t now, uint32_t workerNumber);
+// Number of registered idle procedures (the exit check wants none left).
+uint32_t ExeIdleProcsCount();
 
 // The object queued file operations run against (the platform file object).
 // The reference count covers the opener and every queued operation.
