@@ -13,6 +13,7 @@
 // reply changes nothing: the client waits for the server to close (or for the
 // dialog to give up and terminate the thread).
 #include "base/os/win32/exe/ErrMail.h"
+#include "base/os/win32/OsStr.h"
 #include "base/os/win32/exe/ExeAddr.h"
 
 #include <winsock2.h>
@@ -66,6 +67,10 @@ ErrMailRecord* ErrMailPrepare(const char* title, const char* server, const char*
     else
         record->notesPart[0] = 0;
     return record;
+}
+
+void ErrSetReplyAddress(const wchar_t* address) {
+    OsStrToNarrow(s_replyAddress, address ? address : L"", sizeof(s_replyAddress));
 }
 
 void ErrMailSetRecipients(const char* list) {

@@ -240,6 +240,24 @@ TEST(ErrMailPrepare, FillsTheRecordInTheTailOfTheReportBuffer) {
     }
 }
 
+TEST(ErrMailPrepare, TheReplyAddressIsTheAccountsWhenIncludedAndCut) {
+    std::vector<char> buffer(8192, 0);
+    ErrSetReplyAddress(L"player@mail.invalid");
+    ErrMailRecord* record = ErrMailPrepare("Sk.exe", "h", "Assertion", "f.cpp", 1, "", (uint32_t)buffer.size(),
+                                           buffer.data(), true);
+    ASSERT_NE(nullptr, record);
+    EXPECT_STREQ("player@mail.invalid", record->replyAddress);
+    record = ErrMailPrepare("Sk.exe", "h", "Assertion", "f.cpp", 1, "", (uint32_t)buffer.size(), buffer.data(),
+                            false);
+    EXPECT_STREQ("noreply@corvane.invalid", record->replyAddress);
+
+    ErrSetReplyAddress(std::wstring(300, L'a').c_str());
+    record = ErrMailPrepare("Sk.exe", "h", "Assertion", "f.cpp", 1, "", (uint32_t)buffer.size(), buffer.data(),
+                            true);
+    EXPECT_EQ(std::string(127, 'a'), record->replyAddress);
+    ErrSetReplyAddress(L"noreply@corvane.invalid");
+}
+
 TEST(ErrMailPrepare, RefusesABufferTooSmallForTheRecord) {
     std::vector<char> buffer(ERR_MAIL_RECORD_BYTES, 0);
     EXPECT_EQ(nullptr, ErrMailPrepare("Sk.exe", "h", "Assertion", "f.cpp", 1, "", (uint32_t)buffer.size(),
