@@ -1,6 +1,5 @@
-// Stand-ins for the file slots and for the shutdown step of the lookup module,
-// until those modules are built. Each slot that is called fails "Not
-// implemented"; the shutdown step does nothing.
+// Stand-ins for the file slots until the file module is built. Each one that
+// is called fails "Not implemented".
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
@@ -23,4 +22,3 @@ uint32_t W9xFileFlush(IoFile*, uint64_t, uint32_t, uintptr_t) { NOT_IMPLEMENTED(
 uint32_t W9xFileBarrier(IoFile*, uint32_t, uintptr_t) { NOT_IMPLEMENTED(); }
 uint32_t W9xFileSetTime(IoFile*, uint64_t) { NOT_IMPLEMENTED(); }
 
-void ExeLookupsShutdown() {}
