@@ -24,10 +24,12 @@ struct LookupResult {
 
 std::mutex              s_mutex;
 std::condition_variable s_changed;
-HANDLE                  s_gate;  // while reset, a lookup with value 0 holds the lookup thread
+HANDLE                  s_gate;     // while reset, a lookup with value 0 holds the lookup thread
+HANDLE                  s_holding;  // set once that lookup's procedure runs
 
 void RecordLookup(uintptr_t value, const wchar_t* name, uint32_t count, const ExeAddrRecord* addresses) {
     if (!value) {
+        SetEvent(s_holding);
         WaitForSingleObject(s_gate, 5000);
         return;
     }
@@ -39,6 +41,18 @@ void RecordLookup(uintptr_t value, const wchar_t* name, uint32_t count, const Ex
     result->addresses.assign(addresses, addresses + count);
     result->nullWhenEmpty = count || !addresses;
     s_changed.notify_all();
+}
+
+void HoldLookupThread() {
+    s_gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    s_holding = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ExeAddrLookup(nullptr, RecordLookup, L"127.0.0.1", 1, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_holding, 5000));
+}
+
+void ReleaseLookupThread() {
+    CloseHandle(s_gate);
+    CloseHandle(s_holding);
 }
 
 bool WaitDone(LookupResult* result) {
@@ -93,11 +107,9 @@ TEST(ExeAddrLookup, APortThatDoesNotFitFailsWithNoAddresses) {
 }
 
 TEST(ExeAddrLookup, CancelByIdEndsOnlyThatLookupAndEachCallsOnce) {
-    s_gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     // Hold the lookup thread in a callback so that nothing completes while we cancel.
-    uint32_t holdId, firstId, secondId, thirdId;
-    ExeAddrLookup(&holdId, RecordLookup, L"127.0.0.1", 1, 0);
-    Sleep(100);
+    HoldLookupThread();
+    uint32_t firstId, secondId, thirdId;
     LookupResult first, second, third;
     ExeAddrLookup(&firstId, RecordLookup, L"localhost", 1, reinterpret_cast<uintptr_t>(&first));
     ExeAddrLookup(&secondId, RecordLookup, L"localhost", 1, reinterpret_cast<uintptr_t>(&second));
@@ -120,13 +132,11 @@ TEST(ExeAddrLookup, CancelByIdEndsOnlyThatLookupAndEachCallsOnce) {
     EXPECT_TRUE(second.addresses.empty());
     EXPECT_TRUE(second.nullWhenEmpty);
     EXPECT_FALSE(third.addresses.empty());
-    CloseHandle(s_gate);
+    ReleaseLookupThread();
 }
 
 TEST(ExeAddrLookup, CancelAllOfAProcedureRightAfterStart) {
-    s_gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    ExeAddrLookup(nullptr, RecordLookup, L"127.0.0.1", 1, 0);
-    Sleep(100);
+    HoldLookupThread();
     LookupResult a, b;
     ExeAddrLookup(nullptr, RecordLookup, L"localhost", 1, reinterpret_cast<uintptr_t>(&a));
     ExeAddrLookup(nullptr, RecordLookup, L"localhost", 1, reinterpret_cast<uintptr_t>(&b));
@@ -140,7 +150,7 @@ TEST(ExeAddrLookup, CancelAllOfAProcedureRightAfterStart) {
     EXPECT_EQ(1u, b.calls);
     EXPECT_TRUE(a.addresses.empty());
     EXPECT_TRUE(b.addresses.empty());
-    CloseHandle(s_gate);
+    ReleaseLookupThread();
 }
 
 } // namespace
