@@ -4,6 +4,7 @@
 // its procedures ask to run again at once, so a busy loop pays no wake-up.
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/exe/ExeThread.h"
+#include "base/os/win32/exe/ExeClock.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/CritSect.h"
@@ -11,7 +12,6 @@
 #include "base/rtl/Array.h"
 
 #include <windows.h>
-#include <mmsystem.h>
 #include <malloc.h>
 #include <atomic>
 #include <cstddef>
@@ -49,11 +49,6 @@ static struct W9xWorkers {
         CritSectInit(&idleLock);
     }
 } s_w9x;
-
-// The worker clock in milliseconds.
-static uint32_t W9xWorkerNow() {
-    return timeGetTime();
-}
 
 static bool W9xTakeRole() {
     if (++s_w9x.pumpRole == 0)
@@ -94,6 +89,8 @@ static bool W9xRunOneOp() {
 
 static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
     const uint32_t workerNumber = uint32_t(uintptr_t(ExeThreadGetParam(rec))) + 1;
+    ExeClock clock;
+    ExeClockInit(&clock);
     W9xSetWaitForbidden(1);
     bool holdsRole = false;
     for (;;) {
@@ -102,7 +99,7 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
         if (!holdsRole)
             holdsRole = W9xTakeRole();
         if (holdsRole) {
-            wait = ExeIdleProcsRun(W9xWorkerNow(), workerNumber);
+            wait = ExeIdleProcsRun(ExeClockNow(&clock), workerNumber);
             if (wait != 0) {
                 W9xReleaseRole();
                 holdsRole = false;
