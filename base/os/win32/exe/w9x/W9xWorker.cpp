@@ -217,6 +217,11 @@ void ExeIdleProcRemove(ExeIdleProc proc) {
     }
 }
 
+uint32_t ExeIdleProcsCount() {
+    CCritSectHold hold(&s_w9x.idleLock);
+    return s_w9x.idleProcs.Count();
+}
+
 uint32_t ExeIdleProcsRun(uint32_t now, uint32_t workerNumber) {
     PropContextSet(nullptr);
     CritSectEnter(&s_w9x.idleLock);
