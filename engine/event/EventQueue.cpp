@@ -7,6 +7,7 @@
 
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Log.h"
 #include "engine/event/Event.h"
 
 #include <cstring>
@@ -100,7 +101,8 @@ void Recycle(EventQueueReader* reader, EventQueueBlock* block) {
 bool Refuse(uint32_t id, uint64_t payloadBytes) {
     if (payloadBytes <= EVENT_MAX_PAYLOAD)
         return false;
-    (void)id;
+    LogMsg(2, "EventQueue: event %u with %u payload bytes refused (at most %u)", id, (uint32_t)payloadBytes,
+           EVENT_MAX_PAYLOAD);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/gr/dx9/DxWindow.h"
 
 #include "base/os/win32/OsInput.h"
+#include "base/rtl/Log.h"
 
 #include <windows.h>
 
@@ -47,8 +48,10 @@ static bool RegisterDxClass() {
         wc.lpszClassName = L"" DX_WINDOW_CLASS;
         atom = RegisterClassExW(&wc);
     }
-    if (!atom && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    if (!atom && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        LogMsg(2, "DxWindow: RegisterClassEx failed (%#lx)", GetLastError());
         return false;
+    }
     s_registered = true;
     return true;
 }
@@ -72,6 +75,8 @@ void* DxWindowCreate(const wchar_t* title, uint32_t width, uint32_t height, uint
                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     }
+    if (!window)
+        LogMsg(2, "DxWindow: CreateWindowEx failed (%#lx)", GetLastError());
     if (window && (flags & DX_WINDOW_VISIBLE))
         ShowWindow(window, SW_SHOW);
     return window;

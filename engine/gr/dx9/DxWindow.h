@@ -19,7 +19,7 @@ enum : uint32_t {
 };
 
 // Creates the render window with a client area of width x height pixels
-// (overlapped style). Returns the window handle, or null on failure.
+// (overlapped style). Returns the window handle, or null on failure (logged).
 void* DxWindowCreate(const wchar_t* title, uint32_t width, uint32_t height, uint32_t flags);
 void  DxWindowDestroy(void* window);
 

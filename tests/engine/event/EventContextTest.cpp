@@ -3,6 +3,7 @@
 #include "base/os/win32/OsInput.h"
 #include "base/os/win32/exe/Exe.h"
 #include "base/rtl/Prop.h"
+#include "engine/event/EvtGr.h"
 #include "engine/gr/dx9/DxWindow.h"
 #include "TestChild.h"
 
@@ -303,6 +304,35 @@ TEST(EventContext, InteractiveContextPumpsItsWindowAtItsFrameRate) {
     EXPECT_FALSE(s_game.wrongThread.load()) << "the interactive context stays on its worker";
     EXPECT_FALSE(IsWindow(s_game.window));
     EventSetMaxFps(0);
+}
+
+// --- The graphics hook -------------------------------------------------------
+
+std::atomic<bool> s_deviceAlive{false};
+class CTestDevice : public CRefObject {
+public:
+    CTestDevice() { s_deviceAlive = true; }
+    ~CTestDevice() override { s_deviceAlive = false; }
+};
+std::atomic<bool> s_deviceHandedIn{false};
+
+void OnCreateWithDevice(const EventMsg*, const void*) {
+    HGrDevice device = (HGrDevice)HandleCreate(new CTestDevice, "HGrDevice", HandleKey("grdv"), nullptr, nullptr);
+    EvtGrSetDevice(device);
+    HandleClose(device);   // the hook keeps its own handle
+    s_deviceHandedIn = true;
+}
+
+TEST(EventContext, GraphicsDeviceIsHeldUntilTheInteractiveContextEnds) {
+    ASSERT_NE(nullptr, EventContextCreate(OnCreateWithDevice, 0, nullptr, nullptr));
+    std::future<void> run = StartRun();
+    ASSERT_TRUE(WaitFor([] { return s_deviceHandedIn.load(); }));
+    EXPECT_TRUE(s_deviceAlive.load());
+    EXPECT_NE(nullptr, EvtGrGetDevice());
+    EventShutdown();
+    EXPECT_TRUE(Ended(run));
+    EXPECT_FALSE(s_deviceAlive.load()) << "closed when the interactive context was destroyed";
+    EXPECT_EQ(nullptr, EvtGrGetDevice());
 }
 
 // --- Shutdown without contexts and misuse ----------------------------------

@@ -1,10 +1,12 @@
 #include "engine/event/EventQueue.h"
 
+#include "base/rtl/Log.h"
 #include "engine/event/Event.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
+#include <cwchar>
 #include <thread>
 #include <vector>
 
@@ -104,6 +106,7 @@ TEST(EventQueue, PostLaysOutItsHeaderAndPiecesInOneBlock) {
 }
 
 TEST(EventQueue, PayloadsOf64KiBOrMoreAreRefusedWithoutHarm) {
+    LogQueue* log = LogQueueOpen(0);
     EventQueue queue;
     std::vector<uint8_t> big = Pattern(70000, 5);
     EXPECT_EQ(1u, EventQueueAppend(&queue, EVENT_TICK, 0, nullptr));
@@ -124,6 +127,12 @@ TEST(EventQueue, PayloadsOf64KiBOrMoreAreRefusedWithoutHarm) {
     EXPECT_EQ(EVENT_POSTED, got[3].id);
     EXPECT_EQ(0xFFFFu, got[3].payload.size());
     EXPECT_EQ(EVENT_SIZE, got[4].id);
+
+    uint32_t severity, refusals = 0;
+    while (const wchar_t* text = LogQueueRead(log, &severity))
+        refusals += wcsstr(text, L"refused") != nullptr;
+    EXPECT_EQ(3u, refusals) << "each refusal is logged";
+    LogQueueClose(log);
 }
 
 TEST(EventQueue, UnreadEventsComeFirstAtTheNextTake) {
