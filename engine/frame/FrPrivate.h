@@ -93,6 +93,10 @@ struct FrameRel {
     Frame*                 m_frame;
 
     FrameRel* GetParent() const { return m_keyCode.m_parent; }
+    // Under the parent (the root has none) and into the code and name tables.
+    void      LinkUnder(FrameRel* parent, uint32_t childCode, const wchar_t* controlName);
+    // Out of the parent's lists and the tables; the frame has no child left.
+    void      UnlinkAll();
     bool operator==(const FrameCodeKey& key) const {
         return m_keyCode.m_parent == key.m_parent && m_keyCode.code == key.code;
     }

@@ -28,6 +28,7 @@ uint32_t FrameNameKey::GetHash() const { return KeyHash(m_parent, nameHash); }
 
 // One popup or overlay, keyed by its frame's relation part.
 struct FrameTopKey {
+    FrameTopKey(FrameRel* r) : rel(r) {}
     FrameRel* rel;
     uint32_t  GetHash() const { return HashKeyFromBytes(&rel, sizeof(rel)); }
 };
@@ -79,22 +80,24 @@ static void DepthInsert(FrameRel* parent, FrameRel* rel) {
         list.Link(rel, LIST_LINK_BEFORE, nullptr);
 }
 
-void FrameRelInit(Frame* frame, Frame* parent, uint32_t childCode, const wchar_t* controlName) {
-    FrameRel* rel = &frame->relation;
-    FrameRel* parentRel = parent ? &parent->relation : nullptr;
-    rel->m_frame   = frame;
-    rel->layer     = 0;
-    rel->m_keyCode = {parentRel, childCode};
-    rel->m_nameKey = {parentRel, controlName ? StrHashI(controlName) : 0};
-    RelListsInit(rel);
-    ASSERT(rel->m_keyCode.m_parent || !s_codeTable.Head());
-    if (parentRel) {
-        parentRel->m_childList.Link(rel, LIST_LINK_BEFORE, nullptr);
-        DepthInsert(parentRel, rel);
+void FrameRel::LinkUnder(FrameRel* parent, uint32_t childCode, const wchar_t* controlName) {
+    layer     = 0;
+    m_keyCode = {parent, childCode};
+    m_nameKey = {parent, controlName ? StrHashI(controlName) : 0};
+    RelListsInit(this);
+    ASSERT(m_keyCode.m_parent || !s_codeTable.Head());
+    if (parent) {
+        parent->m_childList.Link(this, LIST_LINK_BEFORE, nullptr);
+        DepthInsert(parent, this);
     }
-    s_codeTable.Add(rel, rel->m_keyCode.GetHash());
-    if (controlName && !s_nameTable.Find(rel->m_nameKey))
-        s_nameTable.Add(rel, rel->m_nameKey.GetHash());
+    s_codeTable.Add(this, m_keyCode.GetHash());
+    if (controlName && !s_nameTable.Find(m_nameKey))
+        s_nameTable.Add(this, m_nameKey.GetHash());
+}
+
+void FrameRelInit(Frame* frame, Frame* parent, uint32_t childCode, const wchar_t* controlName) {
+    frame->relation.m_frame = frame;
+    frame->relation.LinkUnder(parent ? &parent->relation : nullptr, childCode, controlName);
 }
 
 static bool IsSystemPopup(FrameRel* rel, uint32_t code) {
@@ -176,19 +179,20 @@ void FrameRelPreDestroy(Frame* frame) {
     }
 }
 
-void FrameRelDestroy(Frame* frame) {
-    FrameRel* rel = &frame->relation;
-    ASSERT(!rel->m_keyCode.m_parent || rel->m_keyCode.m_parent->m_childList.IsLinked(rel));
-    ASSERT(!rel->m_keyCode.m_parent || rel->m_keyCode.m_parent->m_depthList.IsLinked(rel));
-    ASSERT(!TopNodeFind(s_overlayTable, rel));
-    ASSERT(!TopNodeFind(s_popupTable, rel));
-    s_codeTable.Unlink(rel);
-    s_nameTable.Unlink(rel);
-    rel->m_childLink.Unlink();
-    rel->m_depthLink.Unlink();
-    rel->m_childList.UnlinkAll();
-    rel->m_depthList.UnlinkAll();
+void FrameRel::UnlinkAll() {
+    ASSERT(!m_keyCode.m_parent || m_keyCode.m_parent->m_childList.IsLinked(this));
+    ASSERT(!m_keyCode.m_parent || m_keyCode.m_parent->m_depthList.IsLinked(this));
+    ASSERT(!s_overlayTable.Find(this));
+    ASSERT(!s_popupTable.Find(this));
+    s_codeTable.Unlink(this);
+    s_nameTable.Unlink(this);
+    m_childLink.Unlink();
+    m_depthLink.Unlink();
+    m_childList.UnlinkAll();
+    m_depthList.UnlinkAll();
 }
+
+void FrameRelDestroy(Frame* frame) { frame->relation.UnlinkAll(); }
 
 Frame* FrameRelGetParent(const Frame* frame) { return FrameOf(frame->relation.m_keyCode.m_parent); }
 
