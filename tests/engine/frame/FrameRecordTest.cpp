@@ -73,8 +73,14 @@ TEST_F(FrameRecordTest, DestroyGoesParentFirstThenChildrenLastToFirst) {
     TestCreate(a, "a1");
     TestCreate(p, "b");
     TestCreate(p, "c");
+    uint32_t destroying = 0;
+    TestOn("p", FRAME_MSG_NOTIFY_SELF, [&](const FrameMsgHdr*, void*, void*) {
+        destroying = FrameIsDestroying(p);
+        return 0u;
+    });
     TestTakeLog();
     FrameDestroy(p);
+    EXPECT_EQ(1u, destroying);
     Lines expected = {"E:47(n3 p)@p", "F:46(n3 p)@g",
                       "A:47(n3 c)@c", "E:46(n3 c)@p", "A:11@c",
                       "A:47(n3 b)@b", "E:46(n3 b)@p", "A:11@b",
