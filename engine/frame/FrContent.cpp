@@ -48,7 +48,7 @@ float FrameContentGetOpacity(const FrameContent* content) {
 // Applies opacity x to frame and its subtree (top-level frames excepted).
 static void ApplyOpacity(Frame* frame, float x) {
     uint32_t id    = frame->msg.id;
-    uint8_t  alpha = (uint8_t)lrintf(x * 255);
+    uint8_t  alpha = (uint8_t)lroundf(x * 255);
     if (alpha)
         FrameStateChange(frame, 0, FRAME_STATE_TRANSPARENT, 0);
     else
