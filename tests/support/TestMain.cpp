@@ -2,9 +2,54 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+#include <cwchar>
+
+#include "TestChild.h"
+#include "base/os/win32/OsUserData.h"
+#include "base/os/win32/exe/Err.h"
+
+// In a child process a fatal path may show the error dialog (a dialog of the
+// standard dialog class titled with the program's file name): answer it with
+// its cancel button so that no test waits on a person.
+static DWORD WINAPI DismissErrorDialogs(void*) {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    path[n < MAX_PATH ? n : MAX_PATH - 1] = 0;
+    const char* title = strrchr(path, '\\');
+    title = title ? title + 1 : path;
+    for (;;) {
+        if (HWND dialog = FindWindowA("#32770", title))
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        Sleep(50);
+    }
+}
+
+// A child's crash reports go to SK_TEST_USER_DATA (or a shared scratch folder),
+// and it writes no minidump unless SK_TEST_MINIDUMP is set.
+static void PrepareChildFatalPath() {
+    wchar_t dir[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"SK_TEST_USER_DATA", dir, MAX_PATH);
+    if (!n || n >= MAX_PATH) {
+        n = GetTempPathW(MAX_PATH - 32, dir);
+        if (!n || n >= MAX_PATH - 32)
+            dir[0] = 0;
+        wcscat(dir, L"sk-test-userdata");
+    }
+    OsSetUserDataPath(dir);
+    if (!GetEnvironmentVariableW(L"SK_TEST_MINIDUMP", nullptr, 0))
+        ErrSetMiniDumpEnabled(false);
+}
+
 int main(int argc, char** argv) {
     // No system error boxes: a crash must end the test process, not wait for a person.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    if (TestIsChild()) {
+        PrepareChildFatalPath();
+        HANDLE thread = CreateThread(nullptr, 0, DismissErrorDialogs, nullptr, 0, nullptr);
+        if (thread)
+            CloseHandle(thread);
+    }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
