@@ -117,7 +117,6 @@ static void OnInit(HWND dialog, DialogState* state) {
             SendDlgItemMessageA(dialog, ID_REPORT, WM_SETFONT, (WPARAM)font, FALSE);
     }
     SendDlgItemMessageA(dialog, ID_REPORT, EM_LIMITTEXT, 0, 0);
-    SetDlgItemTextA(dialog, ID_REPORT, state->text);
     SendDlgItemMessageA(dialog, ID_NOTES, EM_LIMITTEXT, 512, 0);
     SetCaption(dialog, ID_SEND, 0);
     SetCaption(dialog, ID_DONT_SEND, 1);
@@ -131,8 +130,11 @@ static void OnInit(HWND dialog, DialogState* state) {
     SetFocus(GetDlgItem(dialog, ID_NOTES));
 }
 
-// Grows the dialog to show the report, half upwards and half downwards.
-static void OnDetails(HWND dialog) {
+// Grows the dialog to show the report, half upwards and half downwards. The
+// report view gets its text only now: laying out half a megabyte of text is
+// slow, and most users never look.
+static void OnDetails(HWND dialog, DialogState* state) {
+    SetDlgItemTextA(dialog, ID_REPORT, state->text);
     RECT report, notes, window;
     GetWindowRect(GetDlgItem(dialog, ID_REPORT), &report);
     GetWindowRect(GetDlgItem(dialog, ID_NOTES), &notes);
@@ -174,7 +176,7 @@ static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
                     EndDialog(dialog, ID_DONT_SEND);
                     return TRUE;
                 case ID_DETAILS:
-                    OnDetails(dialog);
+                    OnDetails(dialog, state);
                     return TRUE;
             }
             break;

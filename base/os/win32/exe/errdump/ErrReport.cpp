@@ -58,16 +58,17 @@ void ErrReportFree(ErrReport* report) {
 }
 
 void ErrReportPrintf(ErrReport* report, const char* format, ...) {
+    // The text has one byte more than its capacity for the terminator.
     uint32_t room = ERR_REPORT_CAPACITY - report->used;
-    if (room <= 1)
+    if (!room)
         return;
     char* dest = report->text + report->used;
     va_list args;
     va_start(args, format);
-    int n = vsnprintf(dest, room, format, args);
+    int n = vsnprintf(dest, room + 1, format, args);
     va_end(args);
-    dest[room - 1] = 0;
-    uint32_t written = (n < 0 || (uint32_t)n >= room) ? (uint32_t)strlen(dest) : (uint32_t)n;
+    dest[room] = 0;
+    uint32_t written = (n < 0 || (uint32_t)n > room) ? (uint32_t)strlen(dest) : (uint32_t)n;
     // Keep CR LF line ends only: a lone line feed becomes a space.
     for (uint32_t i = 0; i < written; ++i) {
         if (dest[i] == '\n' && (i ? dest[i - 1] : (report->used ? dest[-1] : 0)) != '\r')
@@ -265,7 +266,7 @@ void ErrReportLogs(ErrReport* report) {
 }
 
 void ErrReportModuleSections(ErrReport* report) {
-    uint32_t room = ERR_REPORT_CAPACITY - 1 - report->used;
+    uint32_t room = ERR_REPORT_CAPACITY - report->used;
     uint32_t n = s_sections.Count() < room ? s_sections.Count() : room;
     if (!n)
         return;
