@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/win32/OsFile.h"
+#include "base/os/win32/OsLog.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/win32/OsString.h"
 
@@ -203,3 +204,33 @@ TEST_P(AnsiModes, FullPathsAndSpecialFolders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndAnsi, AnsiModes, testing::Values(0u, 1u));
+
+TEST_P(AnsiModes, WindowTextRoundTrip) {
+    HWND window = CreateWindowW(L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(OsSetWindowText(window, L"Title text"));
+    wchar_t text[64];
+    EXPECT_EQ(10, OsGetWindowText(window, text, 64));
+    EXPECT_EQ(std::wstring(L"Title text"), text);
+    EXPECT_EQ(4, OsGetWindowText(window, text, 5));  // cut to the buffer
+    EXPECT_EQ(std::wstring(L"Titl"), text);
+    DestroyWindow(window);
+}
+
+TEST(OsPath, FailuresAreLoggedAndLeaveEmptyResults) {
+    static std::string s_lines;
+    s_lines.clear();
+    OsSetLogProc([](uint32_t severity, const char* text) {
+        s_lines += std::to_string(severity) + " " + text + "\n";
+    });
+    TArray<PathFindEntry> entries;
+    std::wstring base = Wide(TestTempDir("find-fail"));
+    PathFindFiles(&entries, (base + L"\\missing.txt").c_str(), PATH_FIND_FILES);
+    EXPECT_EQ("", s_lines);  // not found is no failure
+    wchar_t path[PATH_CHARS] = L"junk";
+    PathGetModulePath((void*)(uintptr_t)0x12340000, path, PATH_CHARS);  // no such module
+    OsSetLogProc(nullptr);
+    EXPECT_EQ(0u, entries.Count());
+    EXPECT_EQ(std::wstring(L""), path);
+    EXPECT_EQ(0u, s_lines.find("2 GetModuleName() failed 0x")) << s_lines;
+}
