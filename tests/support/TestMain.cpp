@@ -9,9 +9,9 @@
 #include "base/os/win32/OsUserData.h"
 #include "base/os/win32/exe/Err.h"
 
-// In a child process a fatal path may show the error dialog (a dialog of the
-// standard dialog class titled with the program's file name): answer it with
-// its cancel button so that no test waits on a person.
+// A fatal path shows the error dialog (a dialog of the standard dialog class
+// titled with the program's file name): answer it with its cancel button so
+// that no test waits on a person, in a child or in the test process itself.
 static DWORD WINAPI DismissErrorDialogs(void*) {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -25,9 +25,9 @@ static DWORD WINAPI DismissErrorDialogs(void*) {
     }
 }
 
-// A child's crash reports go to SK_TEST_USER_DATA (or a shared scratch folder),
-// and it writes no minidump unless SK_TEST_MINIDUMP is set.
-static void PrepareChildFatalPath() {
+// Crash reports go to SK_TEST_USER_DATA (or a shared scratch folder), and no
+// minidump is written unless SK_TEST_MINIDUMP is set.
+static void PrepareFatalPath() {
     wchar_t dir[MAX_PATH];
     DWORD n = GetEnvironmentVariableW(L"SK_TEST_USER_DATA", dir, MAX_PATH);
     if (!n || n >= MAX_PATH) {
@@ -44,12 +44,9 @@ static void PrepareChildFatalPath() {
 int main(int argc, char** argv) {
     // No system error boxes: a crash must end the test process, not wait for a person.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    if (TestIsChild()) {
-        PrepareChildFatalPath();
-        HANDLE thread = CreateThread(nullptr, 0, DismissErrorDialogs, nullptr, 0, nullptr);
-        if (thread)
-            CloseHandle(thread);
-    }
+    PrepareFatalPath();
+    if (HANDLE thread = CreateThread(nullptr, 0, DismissErrorDialogs, nullptr, 0, nullptr))
+        CloseHandle(thread);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
