@@ -41,7 +41,24 @@ static void PrepareFatalPath() {
         ErrSetMiniDumpEnabled(false);
 }
 
+// Under wine on a display without a window manager, every closed top-level
+// window waits two seconds for the manager; windows that wine leaves unmanaged
+// close at once. Set before this process creates its first window, and
+// inherited through the prefix by the children.
+static void UseUnmanagedWindowsUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
+        return;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        RegSetValueExA(key, "Managed", 0, REG_SZ, (const BYTE*)"N", 2);
+        RegCloseKey(key);
+    }
+}
+
 int main(int argc, char** argv) {
+    UseUnmanagedWindowsUnderWine();
     // No system error boxes: a crash must end the test process, not wait for a person.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     PrepareFatalPath();
