@@ -4,7 +4,7 @@
 #include "base/rtl/List.h"
 #include "base/rtl/Time.h"
 #include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsStr.h"
+#include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 
