@@ -1,6 +1,7 @@
 #include "base/os/win32/exe/errdump/ErrReport.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "LoopbackServer.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -81,6 +82,43 @@ TEST_F(ErrDialogTest, DetailsEnlargeTheDialogOnceAndDisappear) {
     Press(IDCANCEL);
     ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
     EXPECT_EQ(IDCANCEL, m_result.get());
+}
+
+// A mail server that takes one message and says goodbye.
+void ServeOneMail(CLoopbackServer* server) {
+    if (!server->Accept())
+        return;
+    server->Send("220 ready\r\n");
+    for (;;) {
+        std::string line = server->ReceiveLine();
+        if (line.empty())
+            return;
+        std::string verb = line.substr(line[0] == 8 ? 1 : 0, 4);
+        if (verb == "data") {
+            server->Send("354 go ahead\r\n");
+            for (std::string body; (body = server->ReceiveLine()) != ".\r\n";)
+                if (body.empty())
+                    return;
+            server->Send("250 queued\r\n");
+        } else if (verb == "quit") {
+            server->Send("221 bye\r\n");
+            return server->CloseClient();
+        } else {
+            server->Send("250 ok\r\n");
+        }
+    }
+}
+
+TEST_F(ErrDialogTest, SuccessfulSendShowsItsTextAndClosesTheDialog) {
+    CLoopbackServer server;
+    std::thread fake(ServeOneMail, &server);
+    std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    Show(address.c_str(), 15000);
+    Press(IDOK);
+    EXPECT_EQ(ErrGetDialogText(6), AnswerMessageBox());
+    ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
+    EXPECT_EQ(IDOK, m_result.get());
+    fake.join();
 }
 
 TEST_F(ErrDialogTest, FailedSendShowsItsTextAndKeepsTheDialogWithoutItsButtons) {
