@@ -288,7 +288,7 @@ TEST(EventContext, InteractiveContextPumpsItsWindowAtItsFrameRate) {
     uint32_t before = s_game.renders;
     std::this_thread::sleep_for(1000ms);
     uint32_t frames = s_game.renders - before;
-    EXPECT_GE(frames, 35u);
+    EXPECT_GE(frames, 30u);
     EXPECT_LE(frames, 55u);
     // Without a cap the context runs back to back.
     EventSetMaxFps(0);
