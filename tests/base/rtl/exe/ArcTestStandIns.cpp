@@ -1,0 +1,36 @@
+// Stand-ins for runtime-library services the archive uses and that are
+// built on other branches: the CRC-32 (checked against zlib's) and a log
+// that records its lines for the tests.
+#include <zlib.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+static std::mutex               s_logLock;
+static std::vector<std::string> s_logLines;
+
+uint32_t CrcCompute(uint32_t seed, const void* data, uint32_t bytes) {
+    return (uint32_t)crc32(seed, (const Bytef*)data, bytes);
+}
+
+void LogMsg(uint32_t severity, const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    (void)severity;
+    std::lock_guard<std::mutex> hold(s_logLock);
+    s_logLines.push_back(text);
+}
+
+std::vector<std::string> TestLogTake() {
+    std::lock_guard<std::mutex> hold(s_logLock);
+    std::vector<std::string> lines;
+    lines.swap(s_logLines);
+    return lines;
+}
