@@ -8,6 +8,7 @@
 #include "base/compress/CmpDict.h"
 #include "base/compress/CmpHuff.h"
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/HashKey.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,12 +99,12 @@ public:
 
 private:
     uint32_t Hash3(uint32_t pos) const {
-        return (g_cmpT256[m_src[pos]] + g_cmpT256[m_src[pos + 1]] + g_cmpT256[m_src[pos + 2]]) & WINDOW_MASK;
+        return (HASH_BYTE_TABLE[m_src[pos]] + HASH_BYTE_TABLE[m_src[pos + 1]] + HASH_BYTE_TABLE[m_src[pos + 2]]) & WINDOW_MASK;
     }
     uint32_t Hash6(const uint8_t* data) const {
         uint32_t sum = 0;
         for (uint32_t i = 0; i < 6; ++i)
-            sum += g_cmpT256[data[i]];
+            sum += HASH_BYTE_TABLE[data[i]];
         return sum & (OLD_HASH_SIZE - 1);
     }
     void Insert(uint32_t pos) {

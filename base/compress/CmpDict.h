@@ -20,6 +20,3 @@ void CmpDictEncodeDelta(CmpBitWriter* writer, const void* source, uint32_t sourc
 bool CmpDictDecode(void* output, uint32_t outputBytes, CmpBitReader* reader);
 bool CmpDictDecodeDelta(void* output, uint32_t outputBytes, CmpBitReader* reader, const void* oldSource,
                         uint32_t oldSourceBytes);
-
-// The rolling-sum table of the match finder.
-extern const uint32_t g_cmpT256[256];
