@@ -434,11 +434,20 @@ void CmpDictEncodeDelta(CmpBitWriter* writer, const void* source, uint32_t sourc
 // Decoder
 //===========================================================================
 
-// Copies a window match; overlapping copies repeat the pattern.
-static inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
+// Copies a window match; overlapping copies repeat the pattern. With slack
+// behind the match, whole 8-byte words are copied (the overshoot is rewritten
+// by later output).
+static inline void CopyMatch(uint8_t* out, const uint8_t* end, uint32_t distance, uint32_t length) {
     const uint8_t* from = out - distance;
-    if (distance >= length) {
-        memcpy(out, from, length);
+    if (distance >= 8 && uint32_t(end - out) >= length + 8) {
+        uint8_t* stop = out + length;
+        do {
+            uint64_t word;
+            memcpy(&word, from, 8);
+            memcpy(out, &word, 8);
+            out += 8;
+            from += 8;
+        } while (out < stop);
     } else if (distance == 1) {
         memset(out, *from, length);
     } else {
@@ -448,8 +457,11 @@ static inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
 }
 
 template <bool DELTA>
-static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* reader, const uint8_t* old,
+static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stream, const uint8_t* old,
                        uint32_t oldBytes) {
+    // A local copy of the reader stays in registers.
+    CmpBitReader local = *stream;
+    CmpBitReader* reader = &local;
     uint32_t minLength = reader->Read(4) + 1;
     uint32_t minDelta = DELTA ? reader->Read(4) + 1 : 0;
     uint8_t* out = output;
@@ -480,7 +492,7 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* read
                 uint32_t distance = s_maps.distBase[k] + reader->Read(s_maps.extraBitsDistance[k]) + 1;
                 if (distance > uint32_t(out - output) || length > uint32_t(end - out))
                     return false;
-                CopyMatch(out, distance, length);
+                CopyMatch(out, end, distance, length);
                 out += length;
                 if (DELTA)
                     predicted += length;
@@ -503,6 +515,7 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* read
             lastSource = source;
         }
     }
+    *stream = local;
     return true;
 }
 

@@ -144,15 +144,15 @@ void MetaCode::BuildDecode(HuffDecodeTable* table, const uint8_t* lengths, const
     }
 }
 
-uint32_t HuffDecodeLong(const HuffDecodeTable* table, CmpBitReader* reader, uint32_t window) {
+uint32_t HuffDecodeLong(const HuffDecodeTable* table, uint32_t window, uint32_t* bitCount) {
     for (uint32_t i = 0; i < table->m_longCount; ++i) {
         const HuffDecodeTable::LongCode& rec = table->m_long[i];
         if (window >= rec.limit) {
-            uint32_t symbol = table->m_sorted[rec.index - ((window - rec.limit) >> (32 - rec.length))];
-            reader->Consume(rec.length);
-            return symbol;
+            *bitCount = rec.length;
+            return table->m_sorted[rec.index - ((window - rec.limit) >> (32 - rec.length))];
         }
     }
+    *bitCount = 0;
     return HUFF_SYMBOL_INVALID;
 }
 

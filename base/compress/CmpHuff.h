@@ -64,15 +64,19 @@ inline void HuffWriteSymbol(const HuffEncodeTable* table, CmpBitWriter* writer, 
 // table that decodes every symbol as invalid.
 bool HuffReadTable(HuffDecodeTable* table, CmpBitReader* reader, uint32_t maxSymbols);
 
-uint32_t HuffDecodeLong(const HuffDecodeTable* table, CmpBitReader* reader, uint32_t window);
+// Symbol of a code longer than the lookup at the top of window; *bitCount
+// gets its length (0 for a pattern no code owns).
+uint32_t HuffDecodeLong(const HuffDecodeTable* table, uint32_t window, uint32_t* bitCount);
 
-// The next symbol, or HUFF_SYMBOL_INVALID.
+// The next symbol, or HUFF_SYMBOL_INVALID. The reader stays with the caller
+// (nothing here keeps its address), so a local reader lives in registers.
 inline uint32_t HuffDecodeSymbol(const HuffDecodeTable* table, CmpBitReader* reader) {
     uint32_t window = reader->Peek();
     uint32_t entry = table->m_lookup[window >> (32 - HUFF_LOOKUP_BITS)];
     uint32_t bits = entry & 0xFF;
+    uint32_t symbol = entry >> 8;
     if (bits == 0xFF)
-        return HuffDecodeLong(table, reader, window);
+        symbol = HuffDecodeLong(table, window, &bits);
     reader->Consume(bits);
-    return entry >> 8;
+    return symbol;
 }

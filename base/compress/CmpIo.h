@@ -99,7 +99,7 @@ public:
 
     // Reads a field of bitCount bits (at most 31; 0 reads nothing).
     uint32_t Read(uint32_t bitCount) {
-        uint32_t value = bitCount ? Peek() >> (32 - bitCount) : 0;
+        uint32_t value = static_cast<uint32_t>((uint64_t(Peek()) << bitCount) >> 32);
         Consume(bitCount);
         return value;
     }

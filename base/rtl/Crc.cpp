@@ -1,12 +1,12 @@
-// CRC-32 with eight tables, so the main loop takes 8 bytes per round.
+// CRC-32 with sixteen tables: the main loop takes 16 bytes per round (table
+// s gives the CRC of a byte followed by s zero bytes), then the rest byte by byte.
 #include "base/rtl/Crc.h"
 #include "base/os/win32/exe/Err.h"
 
-#include <cstring>
-
 namespace {
+constexpr uint32_t SLICES = 16;
 struct CrcTables {
-    uint32_t t[8][256];
+    uint32_t t[SLICES][256];
     constexpr CrcTables() : t() {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t r = i;
@@ -15,7 +15,7 @@ struct CrcTables {
             t[0][i] = r;
         }
         for (uint32_t i = 0; i < 256; ++i)
-            for (int s = 1; s < 8; ++s)
+            for (uint32_t s = 1; s < SLICES; ++s)
                 t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
     }
 };
@@ -23,19 +23,23 @@ struct CrcTables {
 
 static constexpr CrcTables s_crc;
 
+static inline uint32_t Load32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 uint32_t CrcCompute(uint32_t seed, const void* data, uint32_t bytes) {
     ASSERT(data || !bytes);
     const uint8_t* p = static_cast<const uint8_t*>(data);
+    const auto& t = s_crc.t;
     uint32_t r = ~seed;
-    for (; bytes >= 8; bytes -= 8, p += 8) {
-        uint32_t lo = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        uint32_t hi = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
-        lo ^= r;
-        r = s_crc.t[7][lo & 0xFF] ^ s_crc.t[6][(lo >> 8) & 0xFF] ^ s_crc.t[5][(lo >> 16) & 0xFF] ^
-            s_crc.t[4][lo >> 24] ^ s_crc.t[3][hi & 0xFF] ^ s_crc.t[2][(hi >> 8) & 0xFF] ^
-            s_crc.t[1][(hi >> 16) & 0xFF] ^ s_crc.t[0][hi >> 24];
+    for (; bytes >= SLICES; bytes -= SLICES, p += SLICES) {
+        uint32_t a = Load32(p) ^ r, b = Load32(p + 4), c = Load32(p + 8), d = Load32(p + 12);
+        r = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
+            t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
+            t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
+            t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
     }
     for (; bytes; --bytes, ++p)
-        r = (r >> 8) ^ s_crc.t[0][(r ^ *p) & 0xFF];
+        r = (r >> 8) ^ t[0][(r ^ *p) & 0xFF];
     return ~r;
 }
