@@ -30,6 +30,8 @@
 //   compressed payload; other types below 0x8000 are skipped; any other type
 //   from 0x8000 makes the stream unusable.
 #pragma once
+#include "base/rtl/File.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -109,9 +111,6 @@ constexpr uint32_t MFT_MIN_BYTES = INDEX_FIRST_FILE * sizeof(MftEntry); // 384
 // The MFT CRC leaves out entry 3's own bytes 72..95.
 constexpr uint32_t MFT_CRC_SKIP_START = INDEX_MFT * sizeof(MftEntry);
 constexpr uint32_t MFT_CRC_SKIP_END   = (INDEX_MFT + 1) * sizeof(MftEntry);
-
-constexpr uint32_t FILE_ID_UNUSED       = 0;
-constexpr uint32_t FILE_ID_RESERVED_BIT = 0x80000000; // temporary ids of an archive copy
 
 struct DirEntry {
     uint32_t fileId;   // FILE_ID_UNUSED for a free slot

@@ -17,6 +17,7 @@
 // Preconditions and the manager's own invariants are assertions; damage found
 // in the file is repaired or reported, never asserted.
 #pragma once
+#include "base/rtl/Crc.h"
 #include "base/rtl/exe/ArcFormat.h"
 
 #include <cstdint>
@@ -107,6 +108,3 @@ bool ArchiveMgrIsDirty(const ArchiveMgr* mgr);
 uint32_t ArchiveMgrGetWriteState(const ArchiveMgr* mgr);
 // Free extents in offset order as {offset, size} pairs.
 void ArchiveMgrGetFreeExtents(const ArchiveMgr* mgr, std::vector<std::pair<uint64_t, uint64_t>>* extents);
-
-// The standard CRC-32 (seed 0, or a previous result to continue); provided by the file API.
-uint32_t CrcCompute(uint32_t seed, const void* data, uint32_t bytes);

@@ -1,8 +1,5 @@
-// Stand-ins for runtime-library services the archive uses and that are
-// built on other branches: the CRC-32 (checked against zlib's) and a log
-// that records its lines for the tests.
-#include <zlib.h>
-
+// Stand-in for the runtime log, built on another branch: it records its
+// lines for the tests.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +9,6 @@
 
 static std::mutex               s_logLock;
 static std::vector<std::string> s_logLines;
-
-uint32_t CrcCompute(uint32_t seed, const void* data, uint32_t bytes) {
-    return (uint32_t)crc32(seed, (const Bytef*)data, bytes);
-}
 
 void LogMsg(uint32_t severity, const char* format, ...) {
     char text[1024];
