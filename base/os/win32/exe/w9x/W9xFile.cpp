@@ -12,12 +12,12 @@
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/CritSect.h"
 #include "base/os/win32/OsStr.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>
 
 #include <cstring>
-#include <new>
 
 static const char W9X_FILE_SOURCE[] = "base/os/win32/exe/w9x/w9xfile";
 
@@ -28,19 +28,24 @@ struct W9xFileOp {
     IoFileOpInfo info;
 };
 
-struct IoFile final : public CIoOpTarget {
+// The platform file: reference counted, one reference for the opener and one
+// per queued operation.
+struct IoFile final : public CIoOpTarget, public CRefObject {
     IoFile(HANDLE handle, IoFileNotifyProc notify, uintptr_t userValue)
-        : m_handle(handle), m_notify(notify), m_userValue(userValue), m_refCount(1) {
+        : m_handle(handle), m_notify(notify), m_userValue(userValue) {
         CritSectInit(&m_lock);
+        AddRef();  // the opener's
+    }
+    ~IoFile() override {
+        CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+        CritSectDestroy(&m_lock);
     }
 
     void OpRun(uintptr_t param, CCritSect* opLock, uint32_t opId) override;
     void OpComplete(uintptr_t param) override { MemFree(reinterpret_cast<W9xFileOp*>(param)); }
-    void OpAddRef() override { InterlockedIncrement(&m_refCount); }
-    void OpRelease() override {
-        if (!InterlockedDecrement(&m_refCount))
-            Destroy();
-    }
+    void OpAddRef() override { AddRef(); }
+    void OpRelease() override { Release(); }
 
     void Execute(W9xFileOp* op);
     void Read(uint64_t offset, void* buffer, uint32_t bytes);
@@ -51,19 +56,6 @@ struct IoFile final : public CIoOpTarget {
     HANDLE           m_handle;
     IoFileNotifyProc m_notify;
     uintptr_t        m_userValue;
-    volatile LONG    m_refCount;
-
-private:
-    ~IoFile() override {
-        ASSERT(!m_refCount);
-        CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-        CritSectDestroy(&m_lock);
-    }
-    void Destroy() {
-        this->~IoFile();
-        MemFree(this);
-    }
 };
 
 static uint64_t JoinSize(uint32_t low, uint32_t high) { return uint64_t(high) << 32 | low; }
@@ -208,8 +200,7 @@ static IoFile* W9xFileCreate(HANDLE handle, IoFileNotifyProc notify, uint32_t* e
         GetFileTime(handle, nullptr, nullptr, &written);
         *timeOut = JoinSize(written.dwLowDateTime, written.dwHighDateTime);
     }
-    void* block = MemAlloc(sizeof(IoFile), 0, W9X_FILE_SOURCE, __LINE__);
-    return new (block) IoFile(handle, notify, userValue);
+    return new IoFile(handle, notify, userValue);
 }
 
 IoFile* W9xFileOpen(const wchar_t* fullPath, IoFileNotifyProc notify, uint32_t* errorOut, uint32_t flags,

@@ -18,6 +18,9 @@ struct Notice {
     std::string  data;  // what a read put in its buffer
 };
 
+// What a barrier's notification snapshots (4 bytes), when set.
+const uint32_t* s_barrierSees = nullptr;
+
 // Collects a file's notifications; its address is the file's user value.
 struct Recorder {
     std::mutex          lock;
@@ -29,6 +32,8 @@ void RecordNotice(IoFile*, uint32_t code, void* info, uintptr_t* userValue) {
     Notice n{code, *static_cast<IoFileOpInfo*>(info), GetCurrentThreadId(), {}};
     if (code == IO_FILE_OP_READ)
         n.data.assign(static_cast<const char*>(n.info.rw.buffer), n.info.rw.bytes);
+    if (code == IO_FILE_OP_BARRIER && s_barrierSees)
+        n.data.assign(reinterpret_cast<const char*>(s_barrierSees), 4);
     std::lock_guard<std::mutex> hold(rec->lock);
     rec->notices.push_back(n);
 }
@@ -94,7 +99,9 @@ TEST(IoFile, ReadPastTheEndIsZeroFilledAndNotifiedOnAWorker) {
 }
 
 // Two workers take operations, yet a file's operations run one at a time in
-// queue order: writes, then a read that sees them, then the barrier.
+// queue order: 200 writes to one place leave the last value, a read queued
+// after them sees it, and when the barrier notifies, the read has run.
+// (Notifications come after the file is free again, so their order may differ.)
 TEST(IoFile, OperationsOnOneFileRunInQueueOrder) {
     std::wstring path = TempDir("IoFileOrder") + L"order.bin";
     Recorder rec;
@@ -108,22 +115,32 @@ TEST(IoFile, OperationsOnOneFileRunInQueueOrder) {
     std::vector<uint32_t> ids;
     for (uint32_t i = 0; i < WRITES; ++i) {
         values[i] = i * 7 + 1;
-        ids.push_back(IoFileWrite(file, 4 * i, &values[i], 4, IO_FILE_NOTIFY, i));
+        ids.push_back(IoFileWrite(file, 0, &values[i], 4, IO_FILE_NOTIFY, i));
     }
-    std::string back(4 * WRITES, '\xCC');
-    ids.push_back(IoFileRead(file, 0, &back[0], 4 * WRITES, IO_FILE_NOTIFY, WRITES));
+    uint32_t back = 0;
+    ids.push_back(IoFileRead(file, 0, &back, 4, IO_FILE_NOTIFY, WRITES));
+    s_barrierSees = &back;
     uint32_t barrier = IoFileBarrier(file, 1, WRITES + 1);
+    ids.push_back(barrier);
     EXPECT_EQ(1u, IoOpWait(file, barrier, 10000));
+    for (uint32_t id : ids)
+        EXPECT_EQ(1u, IoOpWait(file, id, 10000));
     IoFileSetSize(file, IO_FILE_DONT_TRUNCATE);
 
+    EXPECT_EQ(values.back(), back);
     ASSERT_EQ(WRITES + 2, rec.notices.size());
-    for (uint32_t i = 0; i < WRITES + 2; ++i) {
-        EXPECT_EQ(i, rec.notices[i].info.param);
-        uint32_t expectCode = i < WRITES ? IO_FILE_OP_WRITE : i == WRITES ? IO_FILE_OP_READ : IO_FILE_OP_BARRIER;
-        EXPECT_EQ(expectCode, rec.notices[i].code) << i;
+    std::vector<const Notice*> byParam(WRITES + 2, nullptr);
+    for (const Notice& n : rec.notices) {
+        ASSERT_LT(n.info.param, WRITES + 2);
+        byParam[n.info.param] = &n;
     }
-    EXPECT_EQ(barrier, rec.notices.back().info.opId);
-    EXPECT_EQ(0, memcmp(rec.notices[WRITES].data.data(), values.data(), 4 * WRITES));
+    for (uint32_t i = 0; i < WRITES + 2; ++i) {
+        ASSERT_NE(nullptr, byParam[i]);
+        uint32_t expectCode = i < WRITES ? IO_FILE_OP_WRITE : i == WRITES ? IO_FILE_OP_READ : IO_FILE_OP_BARRIER;
+        EXPECT_EQ(expectCode, byParam[i]->code) << i;
+        EXPECT_EQ(ids[i], byParam[i]->info.opId) << i;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&values.back()), 4), byParam[WRITES + 1]->data);
 }
 
 TEST(IoFile, OpenFlagsAndErrors) {
