@@ -8,6 +8,7 @@
 #include "base/compress/CmpDict.h"
 #include "base/compress/CmpIo.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
 
 #include <cstring>
 
@@ -66,6 +67,7 @@ void CmpCompress(void* outputData, uint32_t* outputBytes, const void* sourceData
 }
 
 static bool CorruptData() {
+    LogMsg(2, "CmpDecompress(): corrupt data");
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include "base/compress/Cmp.h"
 #include "base/compress/CmpHuff.h"
 #include "base/compress/CmpIo.h"
+#include "base/rtl/Log.h"
 
 #include <cstring>
 #include <random>
@@ -169,7 +170,14 @@ TEST(Cmp, BadSizesAndMethodsFailWithoutWritingPastTheOutput) {
 
     Bytes method2 = comp;
     method2[3] = uint8_t((method2[3] & 0x0F) | 0x20);
+    LogQueue* log = LogQueueOpen(0);
     EXPECT_FALSE(Decompress(method2, uint32_t(text.size()), nullptr));
+    uint32_t severity;
+    const wchar_t* line = LogQueueRead(log, &severity);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(std::wstring(L"CmpDecompress(): corrupt data"), line);
+    EXPECT_EQ(2u, severity);
+    LogQueueClose(log);
 }
 
 // Streams with symbols or matches the format forbids.
