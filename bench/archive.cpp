@@ -3,9 +3,11 @@
 // file is read back by id in random order with its CRC checked. The same
 // files are written to and read from one folder as plain files. Figures are
 // files/s and MB/s of each, and the ratio archive / plain (above 1: the
-// archive is faster).
+// archive is faster). Creating a file in a folder costs time that grows with
+// the folder under the test machines' emulation layer, so the plain files are
+// measured on the first PLAIN_MAX files only: that favours the plain files.
 //
-// Usage: bench_archive [file count]
+// Usage: bench_archive [file count] [plain file count]
 #include "base/rtl/exe/ArchiveMgr.h"
 
 #include <windows.h>
@@ -13,23 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <random>
 #include <string>
 #include <vector>
-
-// The runtime log: stand-in until the logging module is in the tree.
-void LogMsg(uint32_t severity, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    fprintf(stderr, "log %u: ", severity);
-    vfprintf(stderr, format, args);
-    fputc('\n', stderr);
-    va_end(args);
-}
 
 namespace {
 
@@ -205,6 +196,7 @@ Figures RunPlain(const std::string& folder, const std::vector<std::vector<uint8_
 
 int main(int argc, char** argv) {
     uint32_t count = argc > 1 ? (uint32_t)strtoul(argv[1], nullptr, 10) : 100000;
+    uint32_t plainCount = std::min(count, argc > 2 ? (uint32_t)strtoul(argv[2], nullptr, 10) : 5000);
     std::mt19937 rng(17);
     std::vector<std::vector<uint8_t>> files(count);
     double megabytes = 0;
@@ -223,15 +215,27 @@ int main(int argc, char** argv) {
     GetTempPathA(MAX_PATH, temp);
     std::string base = std::string(temp) + "sk-bench-archive-" + std::to_string(GetCurrentProcessId());
     Figures arc = RunArchive(base + ".dat", files, order);
-    Figures plain = RunPlain(base, files, order);
+    std::vector<std::vector<uint8_t>> plainFiles(files.begin(), files.begin() + plainCount);
+    std::vector<uint32_t> plainOrder;
+    double plainMegabytes = 0;
+    for (uint32_t i : order) {
+        if (i < plainCount) {
+            plainOrder.push_back(i);
+            plainMegabytes += files[i].size() / 1048576.0;
+        }
+    }
+    Figures plain = RunPlain(base, plainFiles, plainOrder);
 
-    printf("%u files, %.1f MB\n", count, megabytes);
+    printf("archive: %u files, %.1f MB; plain files: %u files, %.1f MB\n", count, megabytes, plainCount,
+           plainMegabytes);
     printf("%-28s %12s %10s %12s %10s\n", "", "archive/s", "MB/s", "plain/s", "MB/s");
-    printf("%-28s %12.0f %10.1f %12.0f %10.1f\n", "create and commit", count / arc.writeSeconds,
-           megabytes / arc.writeSeconds, count / plain.writeSeconds, megabytes / plain.writeSeconds);
-    printf("%-28s %12.0f %10.1f %12.0f %10.1f\n", "reopen, read by id (random)", count / arc.readSeconds,
-           megabytes / arc.readSeconds, count / plain.readSeconds, megabytes / plain.readSeconds);
-    printf("ratio archive/plain (above 1: archive faster): create %.2f, read %.2f\n",
-           plain.writeSeconds / arc.writeSeconds, plain.readSeconds / arc.readSeconds);
+    double arcWrite = count / arc.writeSeconds, arcRead = count / arc.readSeconds;
+    double plainWrite = plainCount / plain.writeSeconds, plainRead = plainCount / plain.readSeconds;
+    printf("%-28s %12.0f %10.1f %12.0f %10.1f\n", "create and commit", arcWrite, megabytes / arc.writeSeconds,
+           plainWrite, plainMegabytes / plain.writeSeconds);
+    printf("%-28s %12.0f %10.1f %12.0f %10.1f\n", "reopen, read by id (random)", arcRead,
+           megabytes / arc.readSeconds, plainRead, plainMegabytes / plain.readSeconds);
+    printf("ratio archive/plain in files/s (above 1: archive faster): create %.2f, read %.2f\n",
+           arcWrite / plainWrite, arcRead / plainRead);
     return 0;
 }

@@ -2,13 +2,11 @@
 #include "base/rtl/exe/ArchiveMgr.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
-
-// Logging of the runtime library.
-void LogMsg(uint32_t severity, const char* format, ...);
 
 namespace {
 
