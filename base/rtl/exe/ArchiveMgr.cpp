@@ -666,7 +666,7 @@ uint32_t ArchiveMgrGetIdRange(ArchiveMgr* mgr, uint32_t fileId, uint32_t* lowest
     return 1;
 }
 
-void ArchiveMgrListFiles(ArchiveMgr* mgr, std::vector<ArcFileRec>* files) {
+void ArchiveMgrListFiles(ArchiveMgr* mgr, TArray<ArcFileRec>* files) {
     ASSERT(mgr);
     ASSERT(files);
     struct Group {
@@ -684,7 +684,7 @@ void ArchiveMgrListFiles(ArchiveMgr* mgr, std::vector<ArcFileRec>* files) {
                 groups.push_back(g);
         }
     }
-    files->reserve(files->size() + 65536);
+    files->Reserve(65536);
     for (const Group& g : groups) {
         for (uint32_t i = g.mftIndex; i; i = mgr->m_entryArray[i].nextStream) {
             const MftEntry& e = mgr->m_entryArray[i];
@@ -694,7 +694,7 @@ void ArchiveMgrListFiles(ArchiveMgr* mgr, std::vector<ArcFileRec>* files) {
             rec.stream = e.stream;
             rec.lowestFileId = g.lowest;
             rec.highestFileId = g.highest;
-            files->push_back(rec);
+            files->Add(rec);
         }
     }
 }

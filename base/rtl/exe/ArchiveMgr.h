@@ -17,6 +17,7 @@
 // Preconditions and the manager's own invariants are assertions; damage found
 // in the file is repaired or reported, never asserted.
 #pragma once
+#include "base/rtl/Array.h"
 #include "base/rtl/Crc.h"
 #include "base/rtl/exe/ArcFormat.h"
 
@@ -96,7 +97,7 @@ uint32_t ArchiveMgrLinkFile(ArchiveMgr* mgr, uint32_t linkFileId, uint32_t exist
 // Lowest and highest id linked with fileId; 0 with 0, 0 when absent.
 uint32_t ArchiveMgrGetIdRange(ArchiveMgr* mgr, uint32_t fileId, uint32_t* lowest, uint32_t* highest);
 // Appends one record per stream, grouped by linked file.
-void ArchiveMgrListFiles(ArchiveMgr* mgr, std::vector<ArcFileRec>* files);
+void ArchiveMgrListFiles(ArchiveMgr* mgr, TArray<ArcFileRec>* files);
 
 // Inspection for tests and tools.
 uint64_t ArchiveMgrGetEndOfData(const ArchiveMgr* mgr);

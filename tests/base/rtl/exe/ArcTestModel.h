@@ -51,9 +51,9 @@ struct TestArcModel {
         size_t streams = 0;
         for (auto& g : m_streams)
             streams += g.second.size();
-        std::vector<ArcFileRec> list;
+        TArray<ArcFileRec> list;
         ArchiveMgrListFiles(mgr, &list);
-        EXPECT_EQ(streams, list.size());
+        EXPECT_EQ(streams, list.Count());
         for (uint32_t id = 1; id <= maxId; ++id) {
             uint32_t index;
             auto it = m_group.find(id);

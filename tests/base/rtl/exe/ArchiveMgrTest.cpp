@@ -271,9 +271,9 @@ TEST(ArchiveMgr, LinksShareStreamsUntilTheLastIdGoes) {
     model.Delete(mgr, 99);
     model.Expect(mgr, 30);
     disk.Pump();
-    std::vector<ArcFileRec> list;
+    TArray<ArcFileRec> list;
     ArchiveMgrListFiles(mgr, &list);
-    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(0u, list.Count());
 }
 
 TEST(ArchiveMgr, AFileHoldsAll256Streams) {
@@ -289,9 +289,9 @@ TEST(ArchiveMgr, AFileHoldsAll256Streams) {
     disk.Close();
     ASSERT_NE(nullptr, disk.Open(false));
     model.Expect(disk.m_mgr, 80);
-    std::vector<ArcFileRec> list;
+    TArray<ArcFileRec> list;
     ArchiveMgrListFiles(disk.m_mgr, &list);
-    ASSERT_EQ(256u, list.size());
+    ASSERT_EQ(256u, list.Count());
     // Chain order: the first stream, then newest to oldest.
     EXPECT_EQ(255u, list[0].stream);
     EXPECT_EQ(0u, list[1].stream);

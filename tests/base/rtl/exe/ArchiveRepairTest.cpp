@@ -99,7 +99,7 @@ uint32_t FirstStreamIndex(const TestArcDisk& disk, uint32_t fileId) {
 
 // Every stream the manager lists reads back with its CRC.
 void ExpectListedStreamsIntact(ArchiveMgr* mgr) {
-    std::vector<ArcFileRec> list;
+    TArray<ArcFileRec> list;
     ArchiveMgrListFiles(mgr, &list);
     for (const ArcFileRec& rec : list) {
         std::vector<uint8_t> bytes;
@@ -409,7 +409,7 @@ TEST(ArchiveRepair, GarbledArchivesNeverCrashOrServeBadData) {
         }
         // Damaged data may fail its CRC here: the reader reports it and asks
         // for a check, which must then leave only intact streams.
-        std::vector<ArcFileRec> list;
+        TArray<ArcFileRec> list;
         ArchiveMgrListFiles(mgr, &list);
         for (const ArcFileRec& rec : list) {
             std::vector<uint8_t> bytes;
