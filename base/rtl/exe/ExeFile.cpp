@@ -173,11 +173,15 @@ void ExeBufferStartWrite(ExeFileBuffer* buffer, IoFile* file, uint64_t offset, u
 }
 
 void ExeBufferWaitRead(ExeFileBuffer* buffer) {
-    while (buffer->m_op == OP_READING) {
+    // The read may have run before its completion is handled: then only the
+    // notification is awaited.
+    for (uint32_t tries = 0; buffer->m_op == OP_READING; ++tries) {
         IoFile* file = buffer->m_file;
         uint32_t id = buffer->m_ioId;
         ASSERT(id);
         CritSectLeave(FileLayerLock());
+        if (tries)
+            ExeSleep(tries > 10 ? 1 : 0);
         IoOpWait(file, id, 0xFFFFFFFF);
         CritSectEnter(FileLayerLock());
     }
