@@ -9,6 +9,7 @@
 #include "base/compress/CmpHuff.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/HashKey.h"
+#include "base/rtl/Math.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,7 +69,7 @@ static const CodeMaps s_maps;
 static inline uint32_t DistClass(uint32_t value) {
     if (value < 32)
         return s_maps.distClassSmall[value];
-    uint32_t high = 31 - static_cast<uint32_t>(__builtin_clz(value));
+    uint32_t high = MathHighBitPos(value);
     return 2 * high + ((value >> (high - 1)) & 1);
 }
 
