@@ -209,8 +209,7 @@ static inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t 
 // Chain walks are bounded: at most 255 candidates, and a walk whose best is
 // already long gives up after 63, 127 or 191.
 static inline bool WalkEnds(uint32_t examined, uint32_t best, uint32_t goodEnough) {
-    return (examined == 63 || examined == 127 || examined == 191 || examined == 255) &&
-           (best > goodEnough || examined == 255);
+    return (examined & 63) == 63 && (best > goodEnough || examined == 255);  // 63, 127, 191, 255
 }
 
 uint32_t CDictEncoder::FindWindow(uint32_t pos, uint32_t* distValue) const {
