@@ -33,12 +33,19 @@ static Bytes TextBytes(uint32_t count, uint32_t seed) {
     return b;
 }
 
+// Compresses into a buffer of exactly sourceBytes with guard bytes behind it.
 static Bytes Compress(const Bytes& src, const Bytes* old = nullptr) {
-    Bytes out(src.size() + 1);
+    const uint32_t guard = 64;
+    Bytes out(src.size() + guard, 0x5A);
     uint32_t bytes = 0xFFFFFFFF;
     CmpCompress(out.data(), &bytes, src.data(), uint32_t(src.size()), old ? old->data() : nullptr,
                 old ? uint32_t(old->size()) : 0, 0);
     EXPECT_LE(bytes, src.size());
+    for (uint32_t i = 0; i < guard; ++i)
+        if (out[src.size() + i] != 0x5A) {
+            ADD_FAILURE() << "wrote past sourceBytes";
+            break;
+        }
     out.resize(bytes);
     return out;
 }
