@@ -9,6 +9,7 @@
 #include "base/compress/CmpHuff.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/HashKey.h"
+#include "base/rtl/Math.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,7 +69,7 @@ static const CodeMaps s_maps;
 static inline uint32_t DistClass(uint32_t value) {
     if (value < 32)
         return s_maps.distClassSmall[value];
-    uint32_t high = 31 - static_cast<uint32_t>(__builtin_clz(value));
+    uint32_t high = MathHighBitPos(value);
     return 2 * high + ((value >> (high - 1)) & 1);
 }
 
@@ -189,11 +190,26 @@ CDictEncoder::~CDictEncoder() {
     MemFree(m_oldPrev);
 }
 
+// Length of the common run of a and b, from start up to limit bytes.
+static inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t start, uint32_t limit) {
+    uint32_t length = start;
+    while (length + 8 <= limit) {
+        uint64_t x, y;
+        memcpy(&x, a + length, 8);
+        memcpy(&y, b + length, 8);
+        if (x != y)
+            return length + (static_cast<uint32_t>(__builtin_ctzll(x ^ y)) >> 3);
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length])
+        ++length;
+    return length;
+}
+
 // Chain walks are bounded: at most 255 candidates, and a walk whose best is
 // already long gives up after 63, 127 or 191.
 static inline bool WalkEnds(uint32_t examined, uint32_t best, uint32_t goodEnough) {
-    return (examined == 63 || examined == 127 || examined == 191 || examined == 255) &&
-           (best > goodEnough || examined == 255);
+    return (examined & 63) == 63 && (best > goodEnough || examined == 255);  // 63, 127, 191, 255
 }
 
 uint32_t CDictEncoder::FindWindow(uint32_t pos, uint32_t* distValue) const {
@@ -211,9 +227,7 @@ uint32_t CDictEncoder::FindWindow(uint32_t pos, uint32_t* distValue) const {
         if (cand + best >= m_srcBytes || there[best] != here[best] || there[0] != here[0] || there[1] != here[1] ||
             there[2] != here[2])
             continue;
-        uint32_t length = MIN_LENGTH;
-        while (length < maxLength && there[length] == here[length])
-            ++length;
+        uint32_t length = MatchLength(there, here, MIN_LENGTH, maxLength);
         if (length > best) {
             best = length;
             *distValue = pos - cand - 1;
@@ -239,9 +253,7 @@ uint32_t CDictEncoder::FindDelta(uint32_t pos, uint32_t* oldPos) const {
         if (cand + best >= limit || there[best] != here[best] || memcmp(there, here, MIN_DELTA_LENGTH) != 0)
             continue;
         uint32_t maxLength = std::min(std::min(MAX_DELTA_LENGTH, m_oldBytes - cand), m_srcBytes - pos);
-        uint32_t length = MIN_DELTA_LENGTH;
-        while (length < maxLength && there[length] == here[length])
-            ++length;
+        uint32_t length = MatchLength(there, here, MIN_DELTA_LENGTH, maxLength);
         if (length > best) {
             best = length;
             *oldPos = cand;
@@ -448,7 +460,7 @@ static inline void CopyMatch(uint8_t* out, const uint8_t* end, uint32_t distance
             out += 8;
             from += 8;
         } while (out < stop);
-    } else if (distance == 1) {
+    } else if (distance == 1 && length > 32) {
         memset(out, *from, length);
     } else {
         for (uint32_t i = 0; i < length; ++i)

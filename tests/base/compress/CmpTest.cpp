@@ -33,12 +33,19 @@ static Bytes TextBytes(uint32_t count, uint32_t seed) {
     return b;
 }
 
+// Compresses into a buffer of exactly sourceBytes with guard bytes behind it.
 static Bytes Compress(const Bytes& src, const Bytes* old = nullptr) {
-    Bytes out(src.size() + 1);
+    const uint32_t guard = 64;
+    Bytes out(src.size() + guard, 0x5A);
     uint32_t bytes = 0xFFFFFFFF;
     CmpCompress(out.data(), &bytes, src.data(), uint32_t(src.size()), old ? old->data() : nullptr,
                 old ? uint32_t(old->size()) : 0, 0);
     EXPECT_LE(bytes, src.size());
+    for (uint32_t i = 0; i < guard; ++i)
+        if (out[src.size() + i] != 0x5A) {
+            ADD_FAILURE() << "wrote past sourceBytes";
+            break;
+        }
     out.resize(bytes);
     return out;
 }
@@ -100,6 +107,84 @@ TEST(Cmp, RoundTripsAndSizes) {
         EXPECT_TRUE(Decompress(comp, uint32_t(c.data.size()), &back));
         EXPECT_TRUE(back == c.data);
     }
+}
+
+// The symbols of a stream, as the encoder chose them: a literal, a window
+// match (length, distance) or a delta match (length, signed offset).
+struct Sym {
+    char    kind;  // 'l', 'w', 'd'
+    int32_t length, where;
+    bool operator==(const Sym& o) const { return kind == o.kind && length == o.length && where == o.where; }
+};
+
+static std::vector<Sym> ParseSymbols(const Bytes& comp, uint32_t outputBytes) {
+    static const uint32_t base[29] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10,  12,  14,  16,  20, 24,
+                                      28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 255};
+    auto extra = [](uint32_t c) { return c < 8 || c == 28 ? 0u : (c - 4) / 4; };
+    auto distBase = [](uint32_t k) { return k < 4 ? k : (2u + (k & 1)) << (k / 2 - 1); };
+    CmpBitReader r;
+    r.Init(comp.data(), uint32_t(comp.size()));
+    bool delta = r.Read(4) == 1;
+    uint32_t m = r.Read(4) + 1, d = delta ? r.Read(4) + 1 : 0;
+    std::vector<Sym> out;
+    uint32_t produced = 0;
+    while (produced < outputBytes) {
+        HuffDecodeTable lit, win, del;
+        EXPECT_TRUE(HuffReadTable(&lit, &r, delta ? 314 : 285));
+        EXPECT_TRUE(HuffReadTable(&win, &r, 32));
+        if (delta) {
+            EXPECT_TRUE(HuffReadTable(&del, &r, 124));
+        }
+        uint32_t n = (r.Read(4) + 1) * 4096;
+        for (; n && produced < outputBytes; --n) {
+            uint32_t s = HuffDecodeSymbol(&lit, &r);
+            if (s < 256) {
+                out.push_back({'l', 1, int32_t(s)});
+                ++produced;
+                continue;
+            }
+            bool isDelta = s >= 285;
+            uint32_t c = s - (isDelta ? 285 : 256);
+            if (c >= 29)
+                return out;
+            uint32_t len = base[c] + r.Read(extra(c)) + (isDelta ? d : m);
+            uint32_t k = HuffDecodeSymbol(isDelta ? &del : &win, &r);
+            if (k >= (isDelta ? 124u : 30u))
+                return out;
+            uint32_t cls = isDelta ? k / 2 : k;
+            uint32_t v = distBase(cls) + r.Read(cls < 4 ? 0 : cls / 2 - 1);
+            out.push_back({isDelta ? 'd' : 'w', int32_t(len), isDelta ? ((k & 1) ? -int32_t(v) : int32_t(v))
+                                                                         : int32_t(v + 1)});
+            produced += len;
+        }
+    }
+    return out;
+}
+
+TEST(Cmp, EncoderChoosesTheExpectedSymbols) {
+    // A run: one literal, then distance-1 matches of 258 and the remainder.
+    Bytes run(1000, 'a');
+    std::vector<Sym> expect = {{'l', 1, 'a'}, {'w', 258, 1}, {'w', 258, 1}, {'w', 258, 1}, {'w', 225, 1}};
+    EXPECT_TRUE(ParseSymbols(Compress(run), 1000) == expect);
+
+    // Identical old and new data: delta matches of 261, all at offset 0.
+    Bytes old = RandomBytes(100000, 21);
+    std::vector<Sym> same = ParseSymbols(Compress(old, &old), 100000);
+    ASSERT_EQ(384u, same.size());
+    for (size_t i = 0; i < same.size(); ++i)
+        ASSERT_TRUE(same[i] == (Sym{'d', i + 1 < same.size() ? 261 : 100000 % 261, 0})) << i;
+
+    // Three bytes inserted at 100: after them the offset is -3 once, then 0.
+    Bytes inserted = old;
+    inserted.insert(inserted.begin() + 100, {'x', 'y', 'z'});
+    std::vector<Sym> syms = ParseSymbols(Compress(inserted, &old), uint32_t(inserted.size()));
+    ASSERT_GE(syms.size(), 6u);
+    EXPECT_TRUE(syms[0] == (Sym{'d', 100, 0}));
+    EXPECT_EQ('l', syms[1].kind);
+    EXPECT_EQ('l', syms[3].kind);
+    EXPECT_TRUE(syms[4] == (Sym{'d', 261, -3}));
+    for (size_t i = 5; i < syms.size(); ++i)
+        ASSERT_TRUE(syms[i].kind == 'd' && syms[i].where == 0) << i;
 }
 
 TEST(Cmp, SourcesOfEverySmallSizeRoundTrip) {

@@ -192,6 +192,38 @@ TEST(IoFile, OpenFlagsAndErrors) {
     EXPECT_EQ(0u, SizeOnDisk(dir + L"new.txt"));
 }
 
+// The caller's CreateFile values; the error is the call's, also on success.
+TEST(IoFile, OpenExReportsTheErrorOfTheCallEvenOnSuccess) {
+    std::wstring dir = TempDir("IoFileOpenEx");
+    std::wstring existing = dir + L"existing.txt";
+    WriteWholeFile(existing, "12345");
+    const struct {
+        const char*  name;
+        std::wstring path;
+        uint32_t     disposition;
+        bool         opens;
+        uint32_t     error;
+    } cases[] = {
+        {"open-always on an existing file", existing, OPEN_ALWAYS, true, 4},
+        {"open-always on a new file", dir + L"new.txt", OPEN_ALWAYS, true, 0},
+        {"open-existing on a missing file", dir + L"none.txt", OPEN_EXISTING, false, 2},
+        {"device", L"NUL", OPEN_EXISTING, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t error = 99;
+        uint64_t size = 99;
+        IoFile* file = IoFileOpenEx(c.path.c_str(), nullptr, &error, GENERIC_READ | GENERIC_WRITE, c.disposition, 0,
+                                    FILE_ATTRIBUTE_NORMAL, 0, &size, nullptr);
+        EXPECT_EQ(c.opens, file != nullptr);
+        EXPECT_EQ(c.error, error);
+        if (file) {
+            EXPECT_EQ(c.path == existing ? 5u : 0u, size);
+            IoFileSetSize(file, IO_FILE_DONT_TRUNCATE);
+        }
+    }
+}
+
 TEST(IoFile, FlushKeepsOrCutsTheSizeAndSetSizeWaitsForQueuedOperations) {
     std::wstring path = TempDir("IoFileFlush") + L"flush.bin";
     Recorder rec;
