@@ -360,6 +360,11 @@ const void* ArcFileLock(ExeArchive* archive, uint32_t fileId, uint32_t stream, u
         return LockCorrupt(archive, file, buffer, bytes);
     uint32_t payload = buffer->m_totalBytes - extra;
     if (!compressed) {
+        // The payload alone, terminated like all data; later locks find it so.
+        if (buffer->m_op == OP_READY) {
+            buffer->SetBytes(payload);
+            buffer->m_extraBytes = 0;
+        }
         *bytes = payload;
         return buffer->Data();
     }

@@ -406,3 +406,76 @@ TEST(ArcFile, CopyFillsTheDestinationGroupByGroup) {
     ArcRelease(dst);
     Settle();
 }
+
+// Streams with hand-made trailers, stored through the manager and read
+// through the layer.
+TEST(ArcFile, TrailersAreParsedOrMakeTheStreamCorrupt) {
+    std::vector<uint8_t> payload(300);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = (uint8_t)(i * 7);
+    auto rec = [](uint16_t length, uint16_t type, std::vector<uint8_t> data) {
+        std::vector<uint8_t> r = {(uint8_t)length, (uint8_t)(length >> 8), (uint8_t)type, (uint8_t)(type >> 8)};
+        r.insert(r.end(), data.begin(), data.end());
+        return r;
+    };
+    struct Case {
+        const char*          name;
+        std::vector<uint8_t> trailer;
+        bool                 readable;
+    } cases[] = {
+        {"optional record skipped", rec(6, 0x0005, {1, 2}), true},
+        {"two optional records", [&] { auto a = rec(4, 0x7FFF, {}); auto b = rec(5, 1, {9}); a.insert(a.end(), b.begin(), b.end()); return a; }(), true},
+        {"compressed record of 12 bytes", rec(12, 0x8001, {44, 1, 0, 0, 0, 0, 0, 0}), false},
+        {"unknown required type", rec(8, 0x9000, {0, 0, 0, 0}), false},
+        {"record of length 0", rec(0, 0x0005, {0, 0, 0, 0}), false},
+        {"record beyond the trailer", rec(9, 0x0005, {0, 0}), false},
+        {"size below the payload", rec(8, 0x8001, {10, 0, 0, 0}), false},
+        {"size too large to allocate", rec(8, 0x8001, {0xF0, 0xFF, 0xFF, 0x7F}), false},
+        {"payload not compressed", rec(8, 0x8001, {0x40, 1, 0, 0}), false},
+    };
+    TestArcDisk image;
+    image.Open(true);
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> stored = payload;
+        stored.insert(stored.end(), c.trailer.begin(), c.trailer.end());
+        ArchiveMgrWriteStream(image.m_mgr, id++, 0, stored.data(), (uint32_t)stored.size(), (uint32_t)c.trailer.size());
+    }
+    image.Close();
+    std::wstring path = TempPath("ArcFileTrailers", L"data.dat");
+    WriteWhole(path, std::string(image.m_disk.begin(), image.m_disk.end()));
+
+    uint32_t error = 0;
+    ExeArchive* arc = ArcOpen(path.c_str(), 0, &error, nullptr);
+    ASSERT_NE(nullptr, arc);
+    TestLogTake();
+    id = 1;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> read;
+        ASSERT_TRUE(Get(arc, id, 0, &read)) << c.name;
+        bool corrupt = TestLogHas(TestLogTake(), "is corrupt");
+        EXPECT_EQ(!c.readable, corrupt) << c.name;
+        EXPECT_EQ(c.readable ? payload : std::vector<uint8_t>(), read) << c.name;
+        ++id;
+    }
+    ArcRelease(arc);
+    Settle();
+}
+
+TEST(ArcFileChild, DISABLED_DeleteWhileOpen) {
+    std::wstring path = TempPath("ArcFileDeleteOpen", L"data.dat");
+    uint32_t error = 0, opened = 0;
+    ExeArchive* arc = ArcOpen(path.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    Put(arc, 1, 0, std::vector<uint8_t>(100, 1));
+    ArcFileOpen(arc, 1, 0, FILE_OPEN_READ, &opened);
+    ArcFileDelete(arc, 1);
+    ArcFileIsReady(arc, 1, 0);
+}
+
+TEST(ArcFile, LockingADeletedStreamFailsItsAssertion) {
+    TestChildResult r = TestRunChild("ArcFileChild.DISABLED_DeleteWhileOpen");
+    EXPECT_EQ(1u, r.exitCode);
+    size_t at = r.output.find("Assertion: file");
+    ASSERT_NE(std::string::npos, at) << r.output;
+    EXPECT_TRUE(r.output[at + 15] == '\r' || r.output[at + 15] == '\n') << r.output;
+}
