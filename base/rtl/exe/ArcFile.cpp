@@ -20,10 +20,11 @@ struct ExeArchive : ExeFileConn {
     bool                                  m_modified = false;
     THashTable<ExeOpenStream, uint32_t>   m_hashTable;
     uint32_t                              m_ioCount = 0; // flushes and barriers in flight
+    uint32_t                              m_lastFlushId = 0;
 
     ExeArchive();
     ~ExeArchive() override;
-    void Completion(uint32_t code) override;
+    void Completion(uint32_t code, uint32_t opId) override;
 };
 
 // One archive stream that is open or being written.
@@ -68,8 +69,11 @@ ExeArchive::~ExeArchive() {
     }
 }
 
-void ExeArchive::Completion(uint32_t code) {
-    ArchiveMgrNotify(m_archiveMgr, code);
+void ExeArchive::Completion(uint32_t code, uint32_t opId) {
+    // The manager waits for its latest flush: an earlier flush whose
+    // notification comes late must not stand for it.
+    if (code != IO_FILE_OP_FLUSH || opId == m_lastFlushId)
+        ArchiveMgrNotify(m_archiveMgr, code);
     ASSERT(m_ioCount);
     if (!--m_ioCount)
         Release();
@@ -88,7 +92,7 @@ static void CountIo(ExeArchive* archive) {
 static void ArchiveFlush(uintptr_t user) {
     ExeArchive* archive = (ExeArchive*)user;
     CountIo(archive);
-    IoFileFlush(archive->m_conn, IO_FILE_DONT_TRUNCATE, 1, user);
+    archive->m_lastFlushId = IoFileFlush(archive->m_conn, IO_FILE_DONT_TRUNCATE, 1, user);
 }
 
 static void ArchiveBarrier(uintptr_t user) {

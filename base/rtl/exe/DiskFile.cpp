@@ -29,7 +29,7 @@ struct ExeDiskFile : ExeFileConn {
     uint32_t                m_ioCount = 0;    // flushes in flight
 
     ~ExeDiskFile() override;
-    void Completion(uint32_t code) override;
+    void Completion(uint32_t code, uint32_t opId) override;
 };
 
 static ExeFileConn* CreateDiskFile() { return new ExeDiskFile; }
@@ -91,7 +91,7 @@ static void Issue(ExeDiskFile* file, const ExeWriteReq& req) {
     }
 }
 
-void ExeDiskFile::Completion(uint32_t code) {
+void ExeDiskFile::Completion(uint32_t code, uint32_t) {
     if (code == IO_FILE_OP_FLUSH) {
         ASSERT(m_flushCount);
         --m_flushCount;

@@ -194,13 +194,13 @@ void ExeFileNotify(IoFile*, uint32_t code, void* info, uintptr_t*) {
     CCritSectHold hold(FileLayerLock());
     IoFileOpInfo* op = (IoFileOpInfo*)info;
     if (code == IO_FILE_OP_FLUSH || code == IO_FILE_OP_BARRIER) {
-        ((ExeFileConn*)op->param)->Completion(code);
+        ((ExeFileConn*)op->param)->Completion(code, op->opId);
         return;
     }
     ExeFileBuffer* buffer = (ExeFileBuffer*)op->param;
     CRefObject* issuer = buffer->m_issuer;
     if (buffer->m_notifyIssuer)
-        ((ExeFileConn*)issuer)->Completion(code);
+        ((ExeFileConn*)issuer)->Completion(code, op->opId);
     ASSERT((code != IO_FILE_OP_READ) || (buffer->m_op == OP_READING));
     ASSERT((code != IO_FILE_OP_WRITE) || (buffer->m_op == OP_WRITING));
     buffer->m_file = nullptr;

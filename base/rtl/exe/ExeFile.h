@@ -38,8 +38,10 @@ struct ExeFileConn : CRefObject {
     THashLink<ExeFileConn>   m_link;
 
     bool operator==(const CHashKeyStrI& key) const;
-    // A flush (0), barrier (2) or notified write (3) issued for this object completed.
-    virtual void Completion(uint32_t code) = 0;
+    // A flush (0), barrier (2) or notified write (3) issued for this object
+    // completed. Notifications of one file's operations may arrive in another
+    // order than the operations ran; opId tells them apart.
+    virtual void Completion(uint32_t code, uint32_t opId) = 0;
     ~ExeFileConn() override;
 };
 

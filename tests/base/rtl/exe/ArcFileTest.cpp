@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -478,4 +479,42 @@ TEST(ArcFile, LockingADeletedStreamFailsItsAssertion) {
     size_t at = r.output.find("Assertion: file");
     ASSERT_NE(std::string::npos, at) << r.output;
     EXPECT_TRUE(r.output[at + 15] == '\r' || r.output[at + 15] == '\n') << r.output;
+}
+
+// Many writes, deletes and links through the platform's workers with
+// auto-commit on, read back after a reopen.
+TEST(ArcFile, ManyChangesSurviveAReopen) {
+    std::wstring path = TempPath("ArcFileMany", L"data.dat");
+    uint32_t error = 0;
+    ExeArchive* arc = ArcOpen(path.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    ASSERT_NE(nullptr, arc);
+    std::mt19937 rng(77);
+    std::map<uint32_t, std::vector<uint8_t>> model; // ids here are never linked
+    for (int step = 0; step < 400; ++step) {
+        uint32_t id = rng() % 60 + 1;
+        if (rng() % 5) {
+            std::vector<uint8_t> bytes = Random(rng, rng() % 5000);
+            if (rng() % 2)
+                std::fill(bytes.begin(), bytes.begin() + bytes.size() / 2, (uint8_t)7);
+            Put(arc, id, 0, bytes);
+            model[id] = bytes;
+        } else {
+            EXPECT_EQ(model.count(id), ArcFileDelete(arc, id));
+            model.erase(id);
+        }
+    }
+    ArcRelease(arc);
+    Settle();
+    arc = ArcOpen(path.c_str(), 0, &error, nullptr);
+    ASSERT_NE(nullptr, arc);
+    EXPECT_TRUE(TestLogTake().empty());
+    for (uint32_t id = 1; id <= 60; ++id) {
+        std::vector<uint8_t> read;
+        ASSERT_EQ(model.count(id) != 0, Get(arc, id, 0, &read)) << id;
+        if (model.count(id)) {
+            EXPECT_EQ(model[id], read) << id;
+        }
+    }
+    ArcRelease(arc);
+    Settle();
 }
