@@ -64,6 +64,25 @@ uint32_t PowerOfTwoAtMost(uint32_t n) {
     return p;
 }
 
+// Sets count elements, all value.
+template <class T>
+void Fill(TArray<T>* array, uint32_t count, const T& value) {
+    array->SetCount(count);
+    for (T& element : *array)
+        element = value;
+}
+
+// Grows to count elements, the new ones value.
+template <class T>
+void GrowTo(TArray<T>* array, uint32_t count, const T& value) {
+    uint32_t old = array->Count();
+    if (count <= old)
+        return;
+    T* added = array->New(count - old);
+    for (uint32_t i = 0; i < count - old; ++i)
+        added[i] = value;
+}
+
 } // namespace
 
 struct ArchiveMgr {
@@ -72,24 +91,24 @@ struct ArchiveMgr {
     uint64_t            m_fileSize;
 
     ArchiveHeader         m_header;
-    std::vector<MftEntry> m_entryArray;
-    std::vector<uint32_t> m_freeIndexes;
+    TArray<MftEntry>      m_entryArray;
+    TArray<uint32_t>      m_freeIndexes;
 
     // Directory and file-id index.
-    std::vector<DirEntry>  m_directory;
-    std::vector<uint32_t>  m_freeSlots;
-    std::vector<IndexNode> m_nodes;
+    TArray<DirEntry>       m_directory;
+    TArray<uint32_t>       m_freeSlots;
+    TArray<IndexNode>      m_nodes;
     uint32_t               m_hashUnusedList = NONE;
-    std::vector<uint32_t>  m_buckets;
-    std::vector<MftRef>    m_mftArray;
+    TArray<uint32_t>       m_buckets;
+    TArray<MftRef>         m_mftArray;
 
     // Free space.
     uint32_t                      m_blockSize = ARCHIVE_BLOCK_SIZE;
     uint64_t                      m_endOfData = 0;
     std::set<FreeExtent, BySize>   m_bySize;
     std::set<FreeExtent, ByOffset> m_byOffset;
-    std::vector<FreeExtent>        m_pending; // freed since the last commit began
-    std::vector<FreeExtent>        m_release; // freed by the commit in flight
+    TArray<FreeExtent>             m_pending; // freed since the last commit began
+    TArray<FreeExtent>             m_release; // freed by the commit in flight
 
     // Commit state.
     bool     m_dirty = false;
@@ -97,7 +116,7 @@ struct ArchiveMgr {
     bool     m_autoCommit = true;
 
     // First-stream entry of every stream entry, from the last table load.
-    std::vector<uint32_t> m_owner;
+    TArray<uint32_t> m_owner;
 };
 
 //============================================================================
@@ -125,9 +144,9 @@ static bool WithinFile(const ArchiveMgr* mgr, uint64_t offset, uint64_t bytes) {
     return offset <= mgr->m_fileSize && bytes <= mgr->m_fileSize - offset;
 }
 
-static uint32_t ComputeMftCrc(const std::vector<MftEntry>& entries) {
-    const uint8_t* bytes = (const uint8_t*)entries.data();
-    uint32_t total = (uint32_t)(entries.size() * sizeof(MftEntry));
+static uint32_t ComputeMftCrc(const TArray<MftEntry>& entries) {
+    const uint8_t* bytes = (const uint8_t*)entries.Ptr();
+    uint32_t total = (uint32_t)(entries.Count() * sizeof(MftEntry));
     uint32_t crc = CrcCompute(0, bytes, MFT_CRC_SKIP_START);
     return CrcCompute(crc, bytes + MFT_CRC_SKIP_END, total - MFT_CRC_SKIP_END);
 }
@@ -195,22 +214,22 @@ static void ReleaseExtent(ArchiveMgr* mgr, FreeExtent x) {
     }
 }
 
-static void ReleaseList(ArchiveMgr* mgr, std::vector<FreeExtent>* list) {
+static void ReleaseList(ArchiveMgr* mgr, TArray<FreeExtent>* list) {
     for (const FreeExtent& x : *list)
         ReleaseExtent(mgr, x);
-    list->clear();
+    list->SetCount(0);
 }
 
 // Gives an entry new space of size bytes; its old extent waits for the next
 // commit to complete. Returns the new offset.
 static uint64_t AllocEntry(ArchiveMgr* mgr, uint32_t index, uint32_t size, uint32_t extraBytes, uint32_t crc) {
-    ASSERT(index && index < mgr->m_entryArray.size());
+    ASSERT(index && index < mgr->m_entryArray.Count());
     ASSERT(extraBytes <= size);
     MftEntry& entry = mgr->m_entryArray[index];
     ASSERT(IsUsed(entry));
     ASSERT(!IsFixedLocation(index) || !crc);
     if (entry.size)
-        mgr->m_pending.push_back(FreeExtent{entry.offset, RoundUp(mgr, entry.size)});
+        mgr->m_pending.Add(FreeExtent{entry.offset, RoundUp(mgr, entry.size)});
 
     uint64_t offset = 0;
     if (size) {
@@ -241,8 +260,8 @@ static uint64_t AllocEntry(ArchiveMgr* mgr, uint32_t index, uint32_t size, uint3
 static void ResetFreeSpace(ArchiveMgr* mgr) {
     mgr->m_bySize.clear();
     mgr->m_byOffset.clear();
-    mgr->m_pending.clear();
-    mgr->m_release.clear();
+    mgr->m_pending.SetCount(0);
+    mgr->m_release.SetCount(0);
     mgr->m_endOfData = 0;
 }
 
@@ -256,7 +275,7 @@ static bool RebuildFreeSpace(ArchiveMgr* mgr) {
             used.push_back(FreeExtent{e.offset, e.size});
     }
     std::sort(used.begin(), used.end(), ByOffset());
-    std::vector<FreeExtent> gaps;
+    TArray<FreeExtent> gaps;
     uint64_t end = 0;
     for (const FreeExtent& u : used) {
         if (u.offset < end || !WithinFile(mgr, u.offset, u.size))
@@ -264,7 +283,7 @@ static bool RebuildFreeSpace(ArchiveMgr* mgr) {
         uint64_t gap = u.offset - end;
         ASSERT(!(gap & (mgr->m_blockSize - 1)));
         if (gap)
-            gaps.push_back(FreeExtent{end, gap});
+            gaps.Add(FreeExtent{end, gap});
         end = RoundUp(mgr, u.offset + u.size);
     }
     mgr->m_endOfData = end;
@@ -278,19 +297,19 @@ static bool RebuildFreeSpace(ArchiveMgr* mgr) {
 static uint32_t TakeNewEntry(ArchiveMgr* mgr, uint32_t firstIndex, uint32_t stream) {
     if (firstIndex) {
         ASSERT(firstIndex >= INDEX_FIRST_FILE);
-        ASSERT(firstIndex < mgr->m_entryArray.size());
+        ASSERT(firstIndex < mgr->m_entryArray.Count());
         ASSERT(IsUsed(mgr->m_entryArray[firstIndex]));
         ASSERT(mgr->m_entryArray[firstIndex].flags & FLAG_FIRST_STREAM);
         for (uint32_t i = firstIndex; i; i = mgr->m_entryArray[i].nextStream)
             ASSERT(mgr->m_entryArray[i].stream != stream);
     }
     uint32_t index;
-    if (!mgr->m_freeIndexes.empty()) {
-        index = mgr->m_freeIndexes.back();
-        mgr->m_freeIndexes.pop_back();
+    if (mgr->m_freeIndexes.Count()) {
+        index = *mgr->m_freeIndexes.Top();
+        mgr->m_freeIndexes.Pop();
     } else {
-        index = (uint32_t)mgr->m_entryArray.size();
-        mgr->m_entryArray.push_back(MftEntry());
+        index = (uint32_t)mgr->m_entryArray.Count();
+        mgr->m_entryArray.Add(MftEntry());
     }
     MftEntry& entry = mgr->m_entryArray[index];
     entry = MftEntry();
@@ -307,12 +326,12 @@ static uint32_t TakeNewEntry(ArchiveMgr* mgr, uint32_t firstIndex, uint32_t stre
 static void FreeEntry(ArchiveMgr* mgr, uint32_t index) {
     MftEntry& entry = mgr->m_entryArray[index];
     if (entry.size)
-        mgr->m_pending.push_back(FreeExtent{entry.offset, RoundUp(mgr, entry.size)});
+        mgr->m_pending.Add(FreeExtent{entry.offset, RoundUp(mgr, entry.size)});
     entry = MftEntry();
-    if (index + 1 == mgr->m_entryArray.size())
-        mgr->m_entryArray.pop_back();
+    if (index + 1 == mgr->m_entryArray.Count())
+        mgr->m_entryArray.Pop();
     else
-        mgr->m_freeIndexes.push_back(index);
+        mgr->m_freeIndexes.Add(index);
 }
 
 static void FreeFileEntries(ArchiveMgr* mgr, uint32_t firstIndex) {
@@ -335,16 +354,16 @@ static uint32_t FindInChain(const ArchiveMgr* mgr, uint32_t firstIndex, uint32_t
 // File-id index
 //============================================================================
 static void ResetIndex(ArchiveMgr* mgr) {
-    mgr->m_directory.clear();
-    mgr->m_freeSlots.clear();
-    mgr->m_nodes.clear();
+    mgr->m_directory.SetCount(0);
+    mgr->m_freeSlots.SetCount(0);
+    mgr->m_nodes.SetCount(0);
     mgr->m_hashUnusedList = NONE;
-    mgr->m_buckets.assign(PowerOfTwoAtMost(HASH_EXTRA), NONE);
-    mgr->m_mftArray.clear();
+    Fill(&mgr->m_buckets, PowerOfTwoAtMost(HASH_EXTRA), NONE);
+    mgr->m_mftArray.SetCount(0);
 }
 
 static uint32_t Bucket(const ArchiveMgr* mgr, uint32_t fileId) {
-    return fileId & (uint32_t)(mgr->m_buckets.size() - 1);
+    return fileId & (uint32_t)(mgr->m_buckets.Count() - 1);
 }
 
 static uint32_t FindNode(const ArchiveMgr* mgr, uint32_t fileId) {
@@ -360,12 +379,12 @@ static uint32_t FindNode(const ArchiveMgr* mgr, uint32_t fileId) {
 static void EnsureFreeNode(ArchiveMgr* mgr) {
     if (mgr->m_hashUnusedList != NONE)
         return;
-    uint32_t slots = (uint32_t)mgr->m_directory.size();
+    uint32_t slots = (uint32_t)mgr->m_directory.Count();
     uint32_t buckets = PowerOfTwoAtMost(slots + HASH_EXTRA);
-    if (buckets != mgr->m_buckets.size()) {
-        std::vector<uint32_t> old;
-        old.swap(mgr->m_buckets);
-        mgr->m_buckets.assign(buckets, NONE);
+    if (buckets != mgr->m_buckets.Count()) {
+        TArray<uint32_t> old;
+        old.Assign(mgr->m_buckets.Ptr(), mgr->m_buckets.Count());
+        Fill(&mgr->m_buckets, buckets, NONE);
         for (uint32_t head : old) {
             for (uint32_t n = head; n != NONE;) {
                 uint32_t next = mgr->m_nodes[n].nextInBucket;
@@ -377,10 +396,10 @@ static void EnsureFreeNode(ArchiveMgr* mgr) {
         }
     }
     uint32_t want = (std::max(slots, buckets) + 256 + NODE_BLOCK - 1) / NODE_BLOCK * NODE_BLOCK;
-    uint32_t have = (uint32_t)mgr->m_nodes.size();
+    uint32_t have = (uint32_t)mgr->m_nodes.Count();
     if (want <= have)
         want = have + NODE_BLOCK;
-    mgr->m_nodes.resize(want);
+    mgr->m_nodes.New(want - have);
     for (uint32_t n = want; n-- > have;) {
         mgr->m_nodes[n].nextInBucket = mgr->m_hashUnusedList;
         mgr->m_hashUnusedList = n;
@@ -400,8 +419,8 @@ static void IndexSlot(ArchiveMgr* mgr, uint32_t slot) {
     uint32_t b = Bucket(mgr, d.fileId);
     node.nextInBucket = mgr->m_buckets[b];
     mgr->m_buckets[b] = n;
-    if (d.mftIndex >= mgr->m_mftArray.size())
-        mgr->m_mftArray.resize(d.mftIndex + 1);
+    if (d.mftIndex >= mgr->m_mftArray.Count())
+        GrowTo(&mgr->m_mftArray, d.mftIndex + 1, MftRef());
     MftRef& ref = mgr->m_mftArray[d.mftIndex];
     node.prevInMft = NONE;
     node.nextInMft = ref.head;
@@ -416,12 +435,12 @@ static void AddFileId(ArchiveMgr* mgr, uint32_t fileId, uint32_t mftIndex) {
         ASSERT(mgr->m_nodes[n].fileId != fileId);
     EnsureFreeNode(mgr);
     uint32_t slot;
-    if (!mgr->m_freeSlots.empty()) {
-        slot = mgr->m_freeSlots.back();
-        mgr->m_freeSlots.pop_back();
+    if (mgr->m_freeSlots.Count()) {
+        slot = *mgr->m_freeSlots.Top();
+        mgr->m_freeSlots.Pop();
     } else {
-        slot = (uint32_t)mgr->m_directory.size();
-        mgr->m_directory.push_back(DirEntry());
+        slot = (uint32_t)mgr->m_directory.Count();
+        mgr->m_directory.Add(DirEntry());
     }
     mgr->m_directory[slot] = DirEntry{fileId, mftIndex};
     IndexSlot(mgr, slot);
@@ -429,10 +448,10 @@ static void AddFileId(ArchiveMgr* mgr, uint32_t fileId, uint32_t mftIndex) {
 
 static void FreeSlot(ArchiveMgr* mgr, uint32_t slot) {
     mgr->m_directory[slot] = DirEntry{FILE_ID_UNUSED, 0};
-    if (slot + 1 == mgr->m_directory.size())
-        mgr->m_directory.pop_back();
+    if (slot + 1 == mgr->m_directory.Count())
+        mgr->m_directory.Pop();
     else
-        mgr->m_freeSlots.push_back(slot);
+        mgr->m_freeSlots.Add(slot);
 }
 
 // Removes an id from the index and the directory; gives the number of ids
@@ -470,7 +489,7 @@ static void RemoveNode(ArchiveMgr* mgr, uint32_t n) {
 
 // Removes every id naming an entry (and so frees its file).
 static void RemoveAllIds(ArchiveMgr* mgr, uint32_t mftIndex) {
-    while (mftIndex < mgr->m_mftArray.size() && mgr->m_mftArray[mftIndex].head != NONE)
+    while (mftIndex < mgr->m_mftArray.Count() && mgr->m_mftArray[mftIndex].head != NONE)
         RemoveNode(mgr, mgr->m_mftArray[mftIndex].head);
 }
 
@@ -499,26 +518,27 @@ void ArchiveMgrCommit(ArchiveMgr* mgr) {
     ASSERT(mgr->m_writeState == STATE_READY);
     ASSERT(mgr->m_header.flags & HEADER_FLAG_MODIFYING);
     mgr->m_dirty = false;
-    mgr->m_release.swap(mgr->m_pending);
-    mgr->m_pending.clear();
+    ASSERT(!mgr->m_release.Count());
+    mgr->m_release.Assign(mgr->m_pending.Ptr(), mgr->m_pending.Count());
+    mgr->m_pending.SetCount(0);
 
-    uint32_t dirBytes = (uint32_t)(mgr->m_directory.size() * sizeof(DirEntry));
-    uint32_t dirCrc = CrcCompute(0, mgr->m_directory.data(), dirBytes);
+    uint32_t dirBytes = (uint32_t)(mgr->m_directory.Count() * sizeof(DirEntry));
+    uint32_t dirCrc = CrcCompute(0, mgr->m_directory.Ptr(), dirBytes);
     uint64_t dirOffset = AllocEntry(mgr, INDEX_DIRECTORY, dirBytes, 0, dirCrc);
     if (dirBytes)
-        mgr->m_cb.writeAsync(mgr->m_cb.user, dirOffset, mgr->m_directory.data(), dirBytes);
+        mgr->m_cb.writeAsync(mgr->m_cb.user, dirOffset, mgr->m_directory.Ptr(), dirBytes);
 
     MftDescriptor d = GetDescriptor(mgr);
     ASSERT(d.signature == MFT_SIGNATURE);
     d.counter = d.counter == 0xFFFFFFFF ? 1 : d.counter + 1;
-    d.entryCount = (uint32_t)mgr->m_entryArray.size();
+    d.entryCount = (uint32_t)mgr->m_entryArray.Count();
     SetDescriptor(mgr, d);
 
     uint32_t mftBytes = d.entryCount * (uint32_t)sizeof(MftEntry);
     uint32_t mftCrc = ComputeMftCrc(mgr->m_entryArray);
     uint64_t mftOffset = AllocEntry(mgr, INDEX_MFT, mftBytes, 0, mftCrc);
     ASSERT(mftBytes);
-    mgr->m_cb.writeAsync(mgr->m_cb.user, mftOffset, mgr->m_entryArray.data(), mftBytes);
+    mgr->m_cb.writeAsync(mgr->m_cb.user, mftOffset, mgr->m_entryArray.Ptr(), mftBytes);
 
     mgr->m_header.mftOffset = mftOffset;
     mgr->m_header.mftBytes = mftBytes;
@@ -585,7 +605,7 @@ uint32_t ArchiveMgrGetStream(ArchiveMgr* mgr, uint32_t fileId, uint32_t stream, 
 
 uint32_t ArchiveMgrReadStream(ArchiveMgr* mgr, uint32_t index, void* buffer, uint32_t* crc) {
     ASSERT(mgr);
-    ASSERT(index >= INDEX_FIRST_FILE && index < mgr->m_entryArray.size());
+    ASSERT(index >= INDEX_FIRST_FILE && index < mgr->m_entryArray.Count());
     const MftEntry& e = mgr->m_entryArray[index];
     ASSERT(IsUsed(e));
     *crc = e.crc;
@@ -720,8 +740,8 @@ static bool ReadHeader(ArchiveMgr* mgr) {
 // Checks that every chain from a used entry stays in range and never loops.
 // Each entry is walked once: a walk stops at an entry an earlier walk has
 // already proved.
-static bool CheckChains(const std::vector<MftEntry>& entries) {
-    uint32_t count = (uint32_t)entries.size();
+static bool CheckChains(const TArray<MftEntry>& entries) {
+    uint32_t count = (uint32_t)entries.Count();
     std::vector<uint32_t> walk(count, 0);
     for (uint32_t i = INDEX_FIRST_FILE; i < count; ++i) {
         if (!IsUsed(entries[i]) || walk[i])
@@ -747,9 +767,9 @@ static bool CheckChains(const std::vector<MftEntry>& entries) {
 // into; such files and entries no chain reaches are cleared. The table's
 // invariants exclude both, so only a damaged or foreign writer causes them.
 static void CheckOwnership(ArchiveMgr* mgr) {
-    std::vector<MftEntry>& entries = mgr->m_entryArray;
-    uint32_t count = (uint32_t)entries.size();
-    mgr->m_owner.assign(count, 0);
+    TArray<MftEntry>& entries = mgr->m_entryArray;
+    uint32_t count = (uint32_t)entries.Count();
+    Fill(&mgr->m_owner, count, 0u);
     std::vector<uint8_t> bad(count, 0);
     for (uint32_t f = INDEX_FIRST_FILE; f < count; ++f) {
         if (!IsFirst(entries[f]))
@@ -789,11 +809,11 @@ static bool LoadMft(ArchiveMgr* mgr, uint64_t offset, uint64_t size, uint32_t* c
     if (size % sizeof(MftEntry) || size < MFT_MIN_BYTES || size > 0xFFFFFFFF || !WithinFile(mgr, offset, size))
         return false;
     uint32_t count = (uint32_t)(size / sizeof(MftEntry));
-    mgr->m_freeIndexes.clear();
+    mgr->m_freeIndexes.SetCount(0);
     ResetFreeSpace(mgr);
-    std::vector<MftEntry>& entries = mgr->m_entryArray;
-    entries.assign(INDEX_FIRST_FILE, MftEntry());
-    mgr->m_cb.readSync(mgr->m_cb.user, offset, entries.data(), MFT_MIN_BYTES);
+    TArray<MftEntry>& entries = mgr->m_entryArray;
+    Fill(&entries, (uint32_t)INDEX_FIRST_FILE, MftEntry());
+    mgr->m_cb.readSync(mgr->m_cb.user, offset, entries.Ptr(), MFT_MIN_BYTES);
 
     MftDescriptor d = GetDescriptor(mgr);
     if (d.signature != MFT_SIGNATURE || d.zero || d.entryCount != count)
@@ -807,8 +827,8 @@ static bool LoadMft(ArchiveMgr* mgr, uint64_t offset, uint64_t size, uint32_t* c
         entries[INDEX_MFT].offset != offset || entries[INDEX_MFT].size != size)
         return false;
     if (size > MFT_MIN_BYTES) {
-        entries.resize(count);
-        mgr->m_cb.readSync(mgr->m_cb.user, offset + MFT_MIN_BYTES, entries.data() + INDEX_FIRST_FILE,
+        GrowTo(&entries, count, MftEntry());
+        mgr->m_cb.readSync(mgr->m_cb.user, offset + MFT_MIN_BYTES, entries.Ptr() + INDEX_FIRST_FILE,
                            (uint32_t)size - MFT_MIN_BYTES);
     }
     if (ComputeMftCrc(entries) != entries[INDEX_MFT].crc)
@@ -822,14 +842,14 @@ static bool LoadMft(ArchiveMgr* mgr, uint64_t offset, uint64_t size, uint32_t* c
     CheckOwnership(mgr);
     for (uint32_t i = INDEX_FIRST_FILE; i < count; ++i) {
         if (!IsUsed(entries[i]))
-            mgr->m_freeIndexes.push_back(i);
+            mgr->m_freeIndexes.Add(i);
     }
     *counter = d.counter;
     return RebuildFreeSpace(mgr);
 }
 
 static bool HasFiles(const ArchiveMgr* mgr) {
-    for (size_t i = INDEX_FIRST_FILE; i < mgr->m_entryArray.size(); ++i) {
+    for (size_t i = INDEX_FIRST_FILE; i < mgr->m_entryArray.Count(); ++i) {
         if (IsUsed(mgr->m_entryArray[i]))
             return true;
     }
@@ -849,25 +869,25 @@ static bool LoadDirectory(ArchiveMgr* mgr) {
     if (!e.size || e.extraBytes || e.size % sizeof(DirEntry))
         return false;
     uint32_t slots = e.size / (uint32_t)sizeof(DirEntry);
-    mgr->m_directory.resize(slots);
-    mgr->m_cb.readSync(mgr->m_cb.user, e.offset, mgr->m_directory.data(), e.size);
-    if (CrcCompute(0, mgr->m_directory.data(), e.size) != e.crc)
+    mgr->m_directory.SetCount(slots);
+    mgr->m_cb.readSync(mgr->m_cb.user, e.offset, mgr->m_directory.Ptr(), e.size);
+    if (CrcCompute(0, mgr->m_directory.Ptr(), e.size) != e.crc)
         return false;
 
     // The MFT bounds the index arrays: an id naming an entry beyond it is
     // dropped like any other id without a first-stream entry.
-    uint32_t count = (uint32_t)mgr->m_entryArray.size();
-    mgr->m_mftArray.assign(count, MftRef());
+    uint32_t count = (uint32_t)mgr->m_entryArray.Count();
+    Fill(&mgr->m_mftArray, count, MftRef());
     std::vector<uint32_t> outside;
     for (uint32_t slot = 0; slot < slots; ++slot) {
         DirEntry& d = mgr->m_directory[slot];
         if (d.fileId == FILE_ID_UNUSED) {
             d.mftIndex = 0;
-            mgr->m_freeSlots.push_back(slot);
+            mgr->m_freeSlots.Add(slot);
         } else if (d.mftIndex < INDEX_FIRST_FILE || d.mftIndex >= count) {
             outside.push_back(d.mftIndex);
             d = DirEntry{FILE_ID_UNUSED, 0};
-            mgr->m_freeSlots.push_back(slot);
+            mgr->m_freeSlots.Add(slot);
         } else {
             if (FindNode(mgr, d.fileId) != NONE)
                 return false;
@@ -881,7 +901,7 @@ static bool LoadDirectory(ArchiveMgr* mgr) {
     auto out = outside.begin();
     for (; out != outside.end() && *out < INDEX_FIRST_FILE; ++out)
         LogNotInMft(*out);
-    for (uint32_t i = INDEX_FIRST_FILE; i < mgr->m_entryArray.size(); ++i) {
+    for (uint32_t i = INDEX_FIRST_FILE; i < mgr->m_entryArray.Count(); ++i) {
         bool first = IsFirst(mgr->m_entryArray[i]);
         bool named = mgr->m_mftArray[i].refCount != 0;
         if (named && !first) {
@@ -907,7 +927,7 @@ static bool LoadTables(ArchiveMgr* mgr, uint64_t offset, uint64_t size, uint32_t
 static void DropFileOf(ArchiveMgr* mgr, uint32_t index) {
     uint32_t first = IsFirst(mgr->m_entryArray[index]) ? index : mgr->m_owner[index];
     ASSERT(first && IsFirst(mgr->m_entryArray[first]));
-    if (first < mgr->m_mftArray.size() && mgr->m_mftArray[first].refCount)
+    if (first < mgr->m_mftArray.Count() && mgr->m_mftArray[first].refCount)
         RemoveAllIds(mgr, first);
     else
         FreeFileEntries(mgr, first);
@@ -976,9 +996,9 @@ static bool Repair(ArchiveMgr* mgr, bool tablesLoaded) {
         mgr->m_header.mftBytes = (uint32_t)bestSize;
     }
 
-    uint32_t count = (uint32_t)mgr->m_entryArray.size();
+    uint32_t count = (uint32_t)mgr->m_entryArray.Count();
     uint32_t done = 0;
-    for (uint32_t i = INDEX_FIRST_FILE; i < mgr->m_entryArray.size(); ++i) {
+    for (uint32_t i = INDEX_FIRST_FILE; i < mgr->m_entryArray.Count(); ++i) {
         while (done < fileSteps && (uint64_t)i * 65536 / count >= (uint64_t)done * 65536 / fileSteps) {
             Progress(mgr, numerator, denominator);
             ASSERT(numerator < scanSteps + fileSteps);
@@ -1021,8 +1041,8 @@ static bool ArchiveMgrLoad(ArchiveMgr* mgr) {
 //============================================================================
 static void InitNew(ArchiveMgr* mgr) {
     mgr->m_blockSize = ARCHIVE_BLOCK_SIZE;
-    mgr->m_freeIndexes.clear();
-    mgr->m_entryArray.assign(INDEX_FIRST_FILE, MftEntry());
+    mgr->m_freeIndexes.SetCount(0);
+    Fill(&mgr->m_entryArray, (uint32_t)INDEX_FIRST_FILE, MftEntry());
     MftDescriptor d = {};
     d.signature = MFT_SIGNATURE;
     d.entryCount = INDEX_FIRST_FILE;
@@ -1082,9 +1102,9 @@ void ArchiveMgrDestroy(ArchiveMgr* mgr, uint64_t* endOfData) {
 uint64_t ArchiveMgrGetEndOfData(const ArchiveMgr* mgr) { return mgr->m_endOfData; }
 uint32_t ArchiveMgrGetCounter(const ArchiveMgr* mgr) { return GetDescriptor(mgr).counter; }
 const ArchiveHeader& ArchiveMgrGetHeader(const ArchiveMgr* mgr) { return mgr->m_header; }
-uint32_t ArchiveMgrGetEntryCount(const ArchiveMgr* mgr) { return (uint32_t)mgr->m_entryArray.size(); }
+uint32_t ArchiveMgrGetEntryCount(const ArchiveMgr* mgr) { return (uint32_t)mgr->m_entryArray.Count(); }
 const MftEntry& ArchiveMgrGetEntry(const ArchiveMgr* mgr, uint32_t index) {
-    ASSERT(index < mgr->m_entryArray.size());
+    ASSERT(index < mgr->m_entryArray.Count());
     return mgr->m_entryArray[index];
 }
 bool ArchiveMgrIsDirty(const ArchiveMgr* mgr) { return mgr->m_dirty; }
