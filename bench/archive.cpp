@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
 
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    std::string base = std::string(temp) + "sk-bench-archive-" + std::to_string(GetCurrentProcessId());
+    std::string base = std::string(temp) + "sk-bench-archive-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(GetTickCount());
     Figures arc = RunArchive(base + ".dat", files, order);
     std::vector<std::vector<uint8_t>> plainFiles(files.begin(), files.begin() + plainCount);
     std::vector<uint32_t> plainOrder;
