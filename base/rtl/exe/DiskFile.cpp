@@ -219,7 +219,7 @@ uint32_t DiskFileDelete(const wchar_t* path, uint32_t* error) {
         *error = FILE_ERROR_IN_USE;
         return 0;
     }
-    if (!OsFileDelete(path)) {
+    if (!OsDeleteFile(path)) {
         *error = FILE_ERROR_ACCESS;
         return 0;
     }

@@ -2,7 +2,7 @@
 // notify procedure, the throttle and text conversion.
 #include "base/rtl/exe/ExeFile.h"
 
-#include "base/os/win32/OsStr.h"
+#include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Str.h"

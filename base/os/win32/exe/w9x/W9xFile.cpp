@@ -11,7 +11,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsStr.h"
+#include "base/os/win32/OsString.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 
