@@ -9,7 +9,7 @@
 // exactly one call of its procedure.
 #include "base/os/win32/exe/ExeAddr.h"
 #include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsStr.h"
+#include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/exe/ExeSys.h"
