@@ -131,6 +131,47 @@ static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
     return 0;
 }
 
+// Many small files, as the archive holds them: per-call costs show here.
+static int SmallFiles(const Bytes& src, uint32_t pieceBytes) {
+    const uint32_t pieces = uint32_t(src.size()) / pieceBytes;
+    Bytes ours(pieceBytes), back(pieceBytes);
+    uLongf refBound = compressBound(pieceBytes);
+    Bytes ref(refBound), refBack(pieceBytes);
+    uint64_t oursTotal = 0, refTotal = 0;
+    bool ok = true;
+    double tComp = 0, tDecomp = 0, tRefComp = 0, tRefDecomp = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+        const uint8_t* piece = src.data() + size_t(i) * pieceBytes;
+        uint32_t oursBytes = 0;
+        auto t = std::chrono::steady_clock::now();
+        CmpCompress(ours.data(), &oursBytes, piece, pieceBytes, nullptr, 0, 0);
+        tComp += Seconds(t);
+        t = std::chrono::steady_clock::now();
+        ok &= CmpDecompress(back.data(), pieceBytes, ours.data(), oursBytes, nullptr, 0);
+        tDecomp += Seconds(t);
+        ok &= memcmp(back.data(), piece, pieceBytes) == 0;
+        uLongf refBytes = refBound;
+        t = std::chrono::steady_clock::now();
+        compress2(ref.data(), &refBytes, piece, pieceBytes, Z_DEFAULT_COMPRESSION);
+        tRefComp += Seconds(t);
+        uLongf outBytes = pieceBytes;
+        t = std::chrono::steady_clock::now();
+        uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
+        tRefDecomp += Seconds(t);
+        oursTotal += oursBytes;
+        refTotal += refBytes;
+    }
+    if (!ok) {
+        printf("small files: round trip FAILED\n");
+        return 1;
+    }
+    printf("%-22s %8u x %u bytes  size ratio %.3f\n", "small text files", pieces, pieceBytes,
+           double(oursTotal) / double(refTotal));
+    printf("%-22s compress time ratio %.2f   decompress time ratio %.2f\n", "", tComp / tRefComp,
+           tDecomp / tRefDecomp);
+    return 0;
+}
+
 int main() {
     Bytes text = MakeText(4 << 20, 1);
     Bytes binary = MakeBinary(4 << 20, 2);
@@ -144,6 +185,7 @@ int main() {
     rc |= Corpus("text", text, nullptr);
     rc |= Corpus("binary", binary, nullptr);
     rc |= Corpus("text delta (vs full)", textNew, &text);
+    rc |= SmallFiles(text, 2048);
 
     Bytes big(16 << 20);
     std::mt19937 rng(3);

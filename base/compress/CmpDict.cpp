@@ -163,10 +163,13 @@ CDictEncoder::CDictEncoder(CmpBitWriter* writer, const uint8_t* source, uint32_t
     m_winHead = static_cast<uint32_t*>(MEMALLOC(2 * WINDOW_SIZE * sizeof(uint32_t), 0));
     m_winPrev = m_winHead + WINDOW_SIZE;
     std::fill(m_winHead, m_winHead + WINDOW_SIZE, WINDOW_HEAD_EMPTY);
-    std::fill(m_winPrev, m_winPrev + WINDOW_SIZE, WINDOW_HEAD_EMPTY);
-    m_symbols = static_cast<uint16_t*>(MEMALLOC(BLOCK_MAX * (2 * sizeof(uint16_t) + sizeof(uint32_t)), 0));
-    m_distances = m_symbols + BLOCK_MAX;
-    m_offsets = reinterpret_cast<uint32_t*>(m_distances + BLOCK_MAX);
+    // A prev entry is read only for a position already inserted, which wrote
+    // it: the array needs no initial values.
+    // A block holds at most one symbol per source byte.
+    uint32_t capacity = std::min(BLOCK_MAX, sourceBytes);
+    m_symbols = static_cast<uint16_t*>(MEMALLOC(size_t(capacity) * (2 * sizeof(uint16_t) + sizeof(uint32_t)), 0));
+    m_distances = m_symbols + capacity;
+    m_offsets = reinterpret_cast<uint32_t*>(m_distances + capacity);
     memset(m_litLenFreq, 0, sizeof(m_litLenFreq));
     memset(m_distWindowFreq, 0, sizeof(m_distWindowFreq));
     memset(m_distDeltaFreq, 0, sizeof(m_distDeltaFreq));

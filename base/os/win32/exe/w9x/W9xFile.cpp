@@ -11,7 +11,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/win32/OsFile.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 
@@ -143,27 +143,13 @@ void IoFile::OpRun(uintptr_t param, CCritSect* opLock, uint32_t opId) {
 // Opening
 //---------------------------------------------------------------------------
 
-// The Windows 95 family offers only the ANSI file functions.
-static bool W9xIsAnsiOnly() { return (GetVersion() & 0x80000000) != 0; }
-
 static HANDLE W9xCreateFile(const wchar_t* path, DWORD access, DWORD shareMode, DWORD disposition,
                             DWORD attributes) {
-    if (!W9xIsAnsiOnly())
-        return CreateFileW(path, access, shareMode, nullptr, disposition, attributes, nullptr);
-    char ansi[MAX_PATH];
-    OsStrToNarrow(ansi, path, MAX_PATH);
-    return CreateFileA(ansi, access, shareMode, nullptr, disposition, attributes, nullptr);
+    return OsCreateFile(path, access, shareMode, nullptr, disposition, attributes, nullptr);
 }
 
 static bool W9xIsDirectory(const wchar_t* path) {
-    DWORD attributes;
-    if (!W9xIsAnsiOnly()) {
-        attributes = GetFileAttributesW(path);
-    } else {
-        char ansi[MAX_PATH];
-        OsStrToNarrow(ansi, path, MAX_PATH);
-        attributes = GetFileAttributesA(ansi);
-    }
+    DWORD attributes = OsGetFileAttributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/win32/exe/IoFile.h"
+#include "base/os/win32/OsString.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>
@@ -190,6 +191,28 @@ TEST(IoFile, OpenFlagsAndErrors) {
     CloseHandle(reader);
     CloseHandle(writer);
     EXPECT_EQ(0u, SizeOnDisk(dir + L"new.txt"));
+}
+
+// On the Windows 95 family the ANSI calls open the same files.
+TEST(IoFile, AnsiOnlySystemsOpenThroughTheAnsiCalls) {
+    std::wstring dir = TempDir("IoFileAnsi");
+    WriteWholeFile(dir + L"ansi.txt", "ansi");
+    OsSetAnsiOnly(1);
+    uint32_t error = 99;
+    IoFile* file = Open(dir + L"ansi.txt", 0, nullptr, &error);
+    uint32_t missingError = 99;
+    IoFile* missing = Open(dir + L"missing.txt", 0, nullptr, &missingError);
+    IoFile* folder = Open(dir.substr(0, dir.size() - 1), 0, nullptr, &missingError);
+    OsSetAnsiOnly(0);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(0u, error);
+    char back[4];
+    IoFileRead(file, 0, back, 4, IO_FILE_NOW, 0);
+    EXPECT_EQ(0, memcmp(back, "ansi", 4));
+    IoFileSetSize(file, IO_FILE_DONT_TRUNCATE);
+    EXPECT_EQ(nullptr, missing);
+    EXPECT_EQ(nullptr, folder);
+    EXPECT_EQ(2u, missingError);
 }
 
 // The caller's CreateFile values; the error is the call's, also on success.
