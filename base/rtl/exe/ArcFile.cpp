@@ -9,6 +9,7 @@
 #include "base/rtl/exe/ArchiveMgr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 struct ExeOpenStream;
@@ -55,8 +56,12 @@ ExeArchive::ExeArchive() : m_hashTable(HASH_OFFSET(ExeOpenStream, m_link)) {}
 
 ExeArchive::~ExeArchive() {
     if (m_hashTable.Head()) {
-        for (ExeOpenStream* s = m_hashTable.Head(); s; s = m_hashTable.Next(s))
-            LogMsg(2, "File 0x%x:0x%x", s->m_fileId, s->m_stream);
+        char text[4096];
+        size_t used = 0;
+        text[0] = 0;
+        for (ExeOpenStream* s = m_hashTable.Head(); s && used + 32 < sizeof(text); s = m_hashTable.Next(s))
+            used += snprintf(text + used, sizeof(text) - used, "File 0x%x:0x%x\n", s->m_fileId, s->m_stream);
+        ErrReportSection("Open files", text);
         ErrAssert("!m_hashTable.Head()", __FILE__, __LINE__);
     }
     if (m_archiveMgr) {
@@ -146,8 +151,16 @@ ExeArchive* ArcOpen(const wchar_t* path, uint32_t flags, uint32_t* error, ArcOpe
         *error = connectError;
         return nullptr;
     }
-    if (existing)
+    if (existing) {
+        // Writability is fixed by the first open: an archive opened for
+        // reading only is never written through a later handle.
+        if ((flags & FILE_OPEN_WRITE) && !archive->m_writable) {
+            archive->Release();
+            *error = FILE_ERROR_IN_USE;
+            return nullptr;
+        }
         return archive;
+    }
     archive->m_writable = (flags & FILE_OPEN_WRITE) != 0;
     ArchiveMgrCallbacks cb = {};
     cb.readAsync = ArchiveReadAsync;

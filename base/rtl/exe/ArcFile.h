@@ -36,8 +36,9 @@ enum : uint32_t {
 
 // Opens (loading, repairing or creating) the archive at the full path with
 // FILE_OPEN_* flags (FILE_OPEN_WRITE for a writable archive). An archive
-// already open is returned with one more reference. Null with *error set on
-// failure (6 when the archive could not be loaded or created).
+// already open is returned with one more reference (asking FILE_OPEN_WRITE of
+// one opened for reading only gives 5). Null with *error set on failure (6
+// when the archive could not be loaded or created).
 ExeArchive* ArcOpen(const wchar_t* path, uint32_t flags, uint32_t* error, ArcOpenProgressProc progress);
 // Drops one reference; the last one closes the archive (cutting a modified
 // file back to its end of data). Every stream must be closed by then.

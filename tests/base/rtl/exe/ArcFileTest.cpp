@@ -267,6 +267,14 @@ TEST(ArcFile, ReadOnlyArchiveLoadsButNeverWrites) {
     CloseHandle(other);
     EXPECT_EQ(before, ReadWhole(path));
 
+    // Reading only, though nothing else holds the file: no writable handle later.
+    arc = ArcOpen(path.c_str(), 0, &error, nullptr);
+    ASSERT_NE(nullptr, arc);
+    EXPECT_EQ(nullptr, ArcOpen(path.c_str(), FILE_OPEN_WRITE, &writeError, nullptr));
+    EXPECT_EQ(5u, writeError);
+    ArcRelease(arc);
+    Settle();
+
     // A file that is no archive cannot be opened for reading only.
     std::wstring junk = TempPath("ArcFileReadOnly2", L"junk.dat");
     WriteWhole(junk, std::string(3000, 'j'));
