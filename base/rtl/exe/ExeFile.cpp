@@ -49,6 +49,14 @@ ExeFileConn::~ExeFileConn() {
 
 bool ExeFileIsOpen(const wchar_t* path) { return Layer()->openFiles.Find(CHashKeyStrI(path)) != nullptr; }
 
+uint32_t ExeFileOpenCount() {
+    CCritSectHold hold(FileLayerLock());
+    uint32_t count = 0;
+    for (ExeFileConn* c = Layer()->openFiles.Head(); c; c = Layer()->openFiles.Next(c))
+        ++count;
+    return count;
+}
+
 ExeFileConn* ExeFileConnect(const wchar_t* path, uint32_t flags, uint32_t kind, ExeFileCreateProc create,
                             uint32_t* error, bool* existing) {
     *existing = false;

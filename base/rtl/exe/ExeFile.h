@@ -52,6 +52,8 @@ ExeFileConn* ExeFileConnect(const wchar_t* path, uint32_t flags, uint32_t kind, 
                             uint32_t* error, bool* existing);
 // Whether a path is in the table of open files.
 bool ExeFileIsOpen(const wchar_t* path);
+// Files of either kind open now (takes the lock; for tests and diagnostics).
+uint32_t ExeFileOpenCount();
 
 // Bytes of a file held in one block with the buffer, followed by two zeros.
 struct ExeFileBuffer : CRefObject {

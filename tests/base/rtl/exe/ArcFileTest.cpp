@@ -4,6 +4,7 @@
 
 #include "ArcTestDisk.h"
 #include "base/rtl/exe/ArcFile.h"
+#include "base/rtl/exe/ExeFile.h"
 
 #include <windows.h>
 
@@ -50,11 +51,11 @@ bool DiskBecomes(const std::wstring& path, const std::string& expected) {
     return false;
 }
 
-// Waits until the layer has nothing in flight and the archive is released.
+// Waits (at most 10 s) until every released file has finished its I/O and closed.
 void Settle() {
-    for (int i = 0; i < 1000 && ArcGetBytesInFlight(); ++i)
+    for (int i = 0; i < 2000 && ExeFileOpenCount(); ++i)
         Sleep(5);
-    Sleep(50);
+    EXPECT_EQ(0u, ExeFileOpenCount());
 }
 
 std::vector<uint8_t> Random(std::mt19937& rng, uint32_t bytes) {
@@ -312,6 +313,7 @@ TEST(DiskFile, WritesReachTheDiskInOrderAndSizesFollow) {
         EXPECT_EQ(std::string(c.data), std::string((const char*)data, bytes)) << c.name;
         ArcFileUnlock(data);
         DiskFileRelease(f);
+        Settle();
         EXPECT_TRUE(DiskBecomes(path, c.after)) << c.name << ": " << ReadWhole(path);
     }
 }
@@ -329,6 +331,7 @@ TEST(DiskFile, WritesInARowAndEmptyFiles) {
         DiskFileWrite(f, last.data(), (uint32_t)last.size(), i % 2 == 0);
     }
     DiskFileRelease(f);
+    Settle();
     EXPECT_TRUE(DiskBecomes(path, last)) << ReadWhole(path).size();
 }
 
