@@ -3,6 +3,7 @@
 #include "TestChild.h"
 
 #include "ArcTestDisk.h"
+#include "base/compress/Cmp.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "base/rtl/exe/ExeFile.h"
 
@@ -526,6 +527,50 @@ TEST(ArcFile, ManyChangesSurviveAReopen) {
             EXPECT_EQ(model[id], read) << id;
         }
     }
+    ArcRelease(arc);
+    Settle();
+}
+
+// Data is stored compressed only when that saves 8 bytes or more.
+TEST(ArcFile, CompressedOnlyWhenItSavesEightBytes) {
+    // Find 100-byte inputs whose compressed stream saves 4..7 bytes and 8..12.
+    std::mt19937 rng(9);
+    std::vector<uint8_t> small, enough;
+    uint32_t enoughK = 0;
+    for (int tries = 0; tries < 20000 && (small.empty() || enough.empty()); ++tries) {
+        // Bytes from an alphabet of a varying size, with a run of varying length.
+        std::vector<uint8_t> data = Random(rng, 100);
+        uint32_t alphabet = 2 + rng() % 254;
+        for (uint8_t& byte : data)
+            byte = (uint8_t)(byte % alphabet);
+        uint32_t run = rng() % 60;
+        std::fill(data.begin(), data.begin() + run, (uint8_t)'a');
+        std::vector<uint8_t> out(100);
+        uint32_t k = 0;
+        CmpCompress(out.data(), &k, data.data(), 100, nullptr, 0, 0);
+        if (k < 100 && 100 - k < 8 && small.empty())
+            small = data;
+        if (k < 100 && 100 - k >= 8 && 100 - k <= 12 && enough.empty()) {
+            enough = data;
+            enoughK = k;
+        }
+    }
+    ASSERT_FALSE(small.empty());
+    ASSERT_FALSE(enough.empty());
+    std::wstring path = TempPath("ArcFileSaving", L"data.dat");
+    uint32_t error = 0;
+    ExeArchive* arc = ArcOpen(path.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    Put(arc, 1, 0, small);
+    Put(arc, 2, 0, enough);
+    TArray<ArcFileRec> list;
+    ArcListFiles(arc, &list);
+    EXPECT_EQ(100u, FindRec(list, 1, 0)->bytes);                // plain, no trailer
+    EXPECT_EQ(enoughK + 8 + 8, FindRec(list, 2, 0)->bytes);     // stored k + 8, trailer 8
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(Get(arc, 1, 0, &read));
+    EXPECT_EQ(small, read);
+    ASSERT_TRUE(Get(arc, 2, 0, &read));
+    EXPECT_EQ(enough, read);
     ArcRelease(arc);
     Settle();
 }
