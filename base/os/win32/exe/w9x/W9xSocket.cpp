@@ -470,11 +470,12 @@ uint32_t W9xSocketConnect(uint32_t* connectKey, const void* address, IoSocketNot
     IoSocket* socket = new (MEMALLOC(sizeof(IoSocket), 0)) IoSocket;
     socket->notify = notify;
     socket->handle = handle;
+    uint32_t key;
     {
         CCritSectHold hold(s_lock);
         if (!++s_lastKey)
             ++s_lastKey;
-        socket->connectKey = s_lastKey;
+        socket->connectKey = key = s_lastKey;
         socket->message = MSG_SOCKET_FIRST | (s_messageCounter++ & 0x3FFF);
         *connectKey = socket->connectKey;
         W9xSocketEntry entry = { socket->connectKey, handle, socket->message, socket, notify };
@@ -494,9 +495,15 @@ uint32_t W9xSocketConnect(uint32_t* connectKey, const void* address, IoSocketNot
             return error;
     }
     // Done at once, or failed at once: the connect completion still reports it
-    // (and a failed socket is destroyed there, entry and all).
-    socket->connectError = error;
-    PostToWindow(MSG_CONNECT_COMPLETE, 0, (LPARAM)socket->connectKey);
+    // (and a failed socket is destroyed there, entry and all). Once the socket
+    // is selected its events may already have completed and destroyed it, so
+    // it is reached only through the table, under the lock that destruction takes.
+    {
+        CCritSectHold hold(s_lock);
+        if (IoSocket* live = FindByKey(key))
+            live->connectError = error;
+    }
+    PostToWindow(MSG_CONNECT_COMPLETE, 0, (LPARAM)key);
     return error;
 }
 
