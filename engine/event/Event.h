@@ -113,11 +113,14 @@ static_assert(sizeof(EventTimerPayload) == 8, "timer payload");
 // --- Contexts -------------------------------------------------------------
 
 // Creates the interactive context on a thread without a property context.
-// createHandler receives EVENT_CREATE with the creation data. A record file
-// name (may be null) starts recording. Returns the context.
+// createHandler receives EVENT_CREATE with the creation data (less than 64 KiB).
+// The record file name (may be null) is kept for the recorder. Returns the
+// context, or null when the program is already shutting down (the context
+// then ends before it ever runs).
 EventContext* EventContextCreate(EventHandler createHandler, uint32_t dataBytes, const void* data,
                                  const wchar_t* recordFileName);
-// Creates a non-interactive context (a background simulation) the same way.
+// Creates a non-interactive context (a background simulation) the same way;
+// any thread.
 EventContext* EventContextCreateBackground(EventHandler createHandler, uint32_t dataBytes, const void* data);
 
 // The calling thread's context; null (and a failed assertion) without one.

@@ -712,6 +712,15 @@ EventQueue* EventContextQueue(EventContext* context) {
     return &context->queue;
 }
 
+// An exception on a thread running the interactive context adds "Game Context"
+// to the crash report.
+static void AddGameContextSection() {
+    char text[256];
+    if (EventRunningContextDescribe(text, sizeof(text)))
+        ErrReportSection("Game Context", text);
+}
+static const bool s_gameContextHook = (ErrSetExceptionHook(AddGameContextSection), true);
+
 uint32_t EventRunningContextDescribe(char* text, uint32_t chars) {
     EventContext* c = s_running;
     if (!c || !(c->flags & CONTEXT_INTERACTIVE))

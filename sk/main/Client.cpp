@@ -1,10 +1,11 @@
 // The game client's start-up and shutdown. Until the game's event context and
 // its modules exist, the start-up prepares what there is and asks the program
-// to end, so that ExeRun returns at once.
+// to end: with no event context, EventShutdown releases ExeRun at once.
 #include "sk/main/Client.h"
 #include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/rtl/Log.h"
+#include "engine/event/Event.h"
 
 // Process state of the client: from ClientStartup to ClientShutdown.
 static struct {
@@ -14,7 +15,7 @@ static struct {
 void ClientStartup() {
     s_client.logReader = LogQueueOpen(0);
     ExeWatchdogSetFlags(1, 0);
-    ExeSignalShutdown();
+    EventShutdown();
 }
 
 void ClientShutdown() {

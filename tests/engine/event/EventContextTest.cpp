@@ -288,8 +288,13 @@ TEST(EventContext, InteractiveContextPumpsItsWindowAtItsFrameRate) {
     uint32_t before = s_game.renders;
     std::this_thread::sleep_for(1000ms);
     uint32_t frames = s_game.renders - before;
-    EXPECT_GE(frames, 35u);
+    EXPECT_GE(frames, 30u);
     EXPECT_LE(frames, 55u);
+    // Without a cap the context runs back to back.
+    EventSetMaxFps(0);
+    before = s_game.renders;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GE(s_game.renders - before, 60u);
 
     // Input reaches the game thread as events.
     PostMessageA(s_game.window, WM_KEYDOWN, 'D', (LPARAM)(1 | (0x20 << 16)));

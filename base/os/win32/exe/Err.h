@@ -35,6 +35,12 @@ constexpr uint32_t ERR_DIALOG_TEXTS = 10;
 void        ErrSetDialogText(uint32_t index, const char* text);
 const char* ErrGetDialogText(uint32_t index);
 
+// Called on the failing thread before an exception report is written (not for
+// a stack overflow), so that a module can add a section about what the thread
+// was doing (ErrReportSection). One hook; null removes it.
+typedef void (*ErrExceptionHook)();
+void ErrSetExceptionHook(ErrExceptionHook hook);
+
 // Test hook: skips the minidump of the fatal path (the rest is unchanged).
 void ErrSetMiniDumpEnabled(bool enabled);
 

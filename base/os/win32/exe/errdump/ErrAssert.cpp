@@ -15,6 +15,9 @@
 #include <cwchar>
 
 static std::atomic<DWORD> s_reportingThread{0};
+static ErrExceptionHook   s_exceptionHook;
+
+void ErrSetExceptionHook(ErrExceptionHook hook) { s_exceptionHook = hook; }
 static bool               s_miniDumpEnabled = true;
 
 void ErrSetMiniDumpEnabled(bool enabled) { s_miniDumpEnabled = enabled; }
@@ -148,6 +151,8 @@ static long ErrReportException(EXCEPTION_POINTERS* exception) {
         return EXCEPTION_CONTINUE_EXECUTION;
     }
     ErrClaimFirstFailure();
+    if (s_exceptionHook && exception->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW)
+        s_exceptionHook();
     if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
         // The failing stack is exhausted: write the report on a fresh thread.
         HANDLE thread = CreateThread(nullptr, 256 * 1024, ErrReportThreadProc, exception, 0, nullptr);

@@ -1,9 +1,13 @@
 // The error dialog: explanation, notes box, send and don't-send buttons and
 // the report behind a details button, built as an in-memory template and run
-// modally on the failing thread. The report mail is started through
-// ErrDialogSend; until a mail sender is there every send fails at once.
+// modally on the failing thread. A send runs the report mail on a thread of
+// its own; the dialog polls it every 50 ms, shows the seconds left on the send
+// button, tries the next report server when an attempt fails or times out,
+// and terminates the mail thread when it ends.
 #include "base/os/win32/exe/errdump/ErrReport.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/os/win32/exe/ErrMail.h"
+#include "base/rtl/Str.h"
 
 #include <cstdio>
 #include <cstring>
@@ -90,10 +94,34 @@ private:
 
 enum : uint16_t { ATOM_BUTTON = 0x80, ATOM_EDIT = 0x81, ATOM_STATIC = 0x82 };
 
+// Report servers: one attempt each, with its time-out.
+struct MailServer {
+    const char* server;
+    uint32_t    timeoutMs;
+};
+static MailServer s_mailServers[] = {
+    {ERR_MAIL_SERVER, 60000},
+};
+constexpr uint32_t MAIL_SERVER_COUNT = sizeof(s_mailServers) / sizeof(s_mailServers[0]);
+
+void ErrDialogSetMailServer(const char* server, uint32_t timeoutMs) {
+    s_mailServers[0] = server ? MailServer{server, timeoutMs} : MailServer{ERR_MAIL_SERVER, 60000};
+}
+constexpr UINT_PTR SEND_TIMER = 1;
+constexpr UINT     SEND_TIMER_MS = 50;
+constexpr uint32_t NOTES_CHARS = 512;
+
 struct DialogState {
     const char* title;
+    const char* kind;
+    const char* file;
+    int         line;
+    uint32_t    capacity;
     const char* text;
-    bool        sendFailed;
+    uint32_t    attempts;     // sends started
+    HANDLE      mailThread;   // null when none
+    DWORD       deadline;     // tick at which the current attempt times out
+    uint32_t    shown;        // countdown value on the send button
 };
 
 static void SetCaption(HWND dialog, int id, uint32_t textIndex) {
@@ -147,17 +175,92 @@ static void OnDetails(HWND dialog, DialogState* state) {
     ShowItem(dialog, ID_REPORT, true);
 }
 
-// The mail sender of the report is not part of this build: a send fails.
-static void OnSend(HWND dialog, DialogState* state) {
-    if (state->sendFailed)
+static void EndMailThread(DialogState* state) {
+    if (!state->mailThread)
         return;
-    state->sendFailed = true;
+    DWORD code = 0;
+    if (GetExitCodeThread(state->mailThread, &code) && code == STILL_ACTIVE)
+        TerminateThread(state->mailThread, 1);
+    CloseHandle(state->mailThread);
+    state->mailThread = nullptr;
+}
+
+static void RefreshCountdown(HWND dialog, DialogState* state) {
+    uint32_t seconds = (uint32_t)(state->deadline - GetTickCount()) / 1000;
+    if (seconds == state->shown)
+        return;
+    state->shown = seconds;
+    char caption[64];
+    StrPrintf(caption, sizeof(caption), ErrGetDialogText(8), seconds);
+    SetDlgItemTextA(dialog, ID_SEND, caption);
+}
+
+// Starts the next attempt; 0 when every report server was tried.
+static uint32_t ErrDialogSend(HWND dialog, DialogState* state) {
+    if (state->attempts >= MAIL_SERVER_COUNT)
+        return 0;
+    EndMailThread(state);
+    const MailServer& row = s_mailServers[state->attempts++];
+    if (state->attempts == 1)
+        SetTimer(dialog, SEND_TIMER, SEND_TIMER_MS, nullptr);
     ShowItem(dialog, ID_REPLY, false);
     ShowItem(dialog, ID_DONT_SEND, false);
+    bool includeReply = IsDlgButtonChecked(dialog, ID_REPLY) == BST_CHECKED;
     EnableWindow(GetDlgItem(dialog, ID_REPLY), FALSE);
+
+    char narrow[3 * NOTES_CHARS];
+    GetDlgItemTextA(dialog, ID_NOTES, narrow, sizeof(narrow));
+    wchar_t wide[NOTES_CHARS];
+    if (!MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide, NOTES_CHARS))
+        wide[0] = 0;
+    wide[NOTES_CHARS - 1] = 0;
+    char notes[3 * NOTES_CHARS];
+    StrToUtf8(notes, wide, sizeof(notes));
     EnableWindow(GetDlgItem(dialog, ID_NOTES), FALSE);
+
+    state->mailThread = (HANDLE)ErrMailSend(state->title, row.server, state->kind, state->file,
+                                            (uint32_t)state->line, notes, state->capacity, (char*)state->text,
+                                            false, includeReply);
+    state->deadline = GetTickCount() + row.timeoutMs;
+    state->shown = 0xFFFFFFFF;
+    RefreshCountdown(dialog, state);
+    return 1;
+}
+
+static void FinishSend(HWND dialog, DialogState* state, uint32_t textIndex) {
+    KillTimer(dialog, SEND_TIMER);
     ShowItem(dialog, ID_SEND, false);
-    MessageBoxA(dialog, ErrGetDialogText(7), state->title, MB_OK | MB_TASKMODAL);
+    MessageBoxA(dialog, ErrGetDialogText(textIndex), state->title, MB_OK | MB_TASKMODAL);
+}
+
+static void AttemptFailed(HWND dialog, DialogState* state) {
+    if (!ErrDialogSend(dialog, state))
+        FinishSend(dialog, state, 7);   // the dialog stays open
+}
+
+static void OnTimer(HWND dialog, DialogState* state) {
+    RefreshCountdown(dialog, state);
+    DWORD code = 1;   // a send that could not start failed
+    if (state->mailThread && (!GetExitCodeThread(state->mailThread, &code) || code == STILL_ACTIVE)) {
+        if ((int32_t)(GetTickCount() - state->deadline) < 0)
+            return;
+        AttemptFailed(dialog, state);   // timed out; the thread runs on until the dialog ends
+        return;
+    }
+    if (code == 0) {
+        FinishSend(dialog, state, 6);
+        EndDialog(dialog, ID_SEND);
+        return;
+    }
+    AttemptFailed(dialog, state);
+}
+
+// The button shows the countdown while a send runs: pressing it then cancels.
+static void OnSend(HWND dialog, DialogState* state) {
+    if (state->attempts)
+        EndDialog(dialog, ID_DONT_SEND);
+    else
+        ErrDialogSend(dialog, state);
 }
 
 static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -179,6 +282,14 @@ static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
                     OnDetails(dialog, state);
                     return TRUE;
             }
+            break;
+        case WM_TIMER:
+            if (wParam == SEND_TIMER)
+                OnTimer(dialog, state);
+            return TRUE;
+        case WM_DESTROY:
+            if (state)
+                EndMailThread(state);
             break;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -204,7 +315,8 @@ static HWND FindOwner() {
     return window;
 }
 
-intptr_t ErrDialogShow(const char* title, const char*, const char*, int, uint32_t, const char* text) {
+intptr_t ErrDialogShow(const char* title, const char* kind, const char* file, int line, uint32_t capacity,
+                       const char* text) {
     CTemplate t;
     t.Word(1);       // version
     t.Word(0xFFFF);  // extended template
@@ -236,7 +348,7 @@ intptr_t ErrDialogShow(const char* title, const char*, const char*, int, uint32_
 
     HWND owner = FindOwner();
     ShowCursor(TRUE);
-    DialogState state{title, text, false};
+    DialogState state{title, kind, file, line, capacity, text, 0, nullptr, 0, 0xFFFFFFFF};
     INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), (const DLGTEMPLATE*)t.Data(), owner,
                                              DialogProc, (LPARAM)&state);
     return result < 0 ? 0 : result;

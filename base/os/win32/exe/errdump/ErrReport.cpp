@@ -6,6 +6,8 @@
 #include "base/os/win32/OsUserData.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Product.h"
 
 #include <cpuid.h>
 #include <cstdarg>
@@ -93,7 +95,8 @@ void ErrReportApp(ErrReport* report) {
     SYSTEMTIME t;
     GetLocalTime(&t);
     ErrReportPrintf(report, "App: %s\r\nBaseAddr: %p\r\nProgramId: %u\r\nBuild: %u\r\nWhen: %d/%d/%d %02d:%02d:%02d\r\nFlags: %#x\r\n\r\n",
-                    "Sk.exe", (void*)GetModuleHandleA(nullptr), s_programId, s_build, t.wMonth, t.wDay, t.wYear,
+                    "Sk.exe", (void*)GetModuleHandleA(nullptr), s_programId ? s_programId : ProductGetProgramId(),
+                    s_build ? s_build : ProductGetBuildId(), t.wMonth, t.wDay, t.wYear,
                     t.wHour, t.wMinute, t.wSecond, OsGetReportFlag() ? 1u : 0u);
 }
 
@@ -228,12 +231,6 @@ static void ReportCode(ErrReport* report, uintptr_t ip) {
     ErrReportPrintf(report, "\r\n");
 }
 
-// The stack walk belongs to the symbol engine; without it the trace is empty.
-static void ReportTrace(ErrReport* report, HANDLE, const CONTEXT*) {
-    ErrReportTitle(report, "Trace");
-    ErrReportPrintf(report, "\r\n");
-}
-
 static void ReportStack(ErrReport* report, uintptr_t sp) {
     ErrReportTitle(report, "Stack");
     for (int line = 0; line < 64; ++line) {
@@ -255,13 +252,33 @@ void ErrReportThread(ErrReport* report, HANDLE thread, const wchar_t* name, cons
         ReportRegisterAreas(report, context);
     ErrReportPrintf(report, "\r\n");
     ReportCode(report, ContextIp(context));
-    ReportTrace(report, thread, context);
+    ErrReportTrace(report, thread, context);
     ReportStack(report, ContextSp(context));
 }
 
-// The in-memory log queue is read here once the log module provides it.
+// The retained log messages, oldest first; a text equal to one of the last
+// four written is left out.
 void ErrReportLogs(ErrReport* report) {
     ErrReportTitle(report, "Error Logs");
+    // Copies of the last four texts: a read text lives only until the next read.
+    static wchar_t s_recent[4][1024];
+    bool filled[4] = {};
+    uint32_t next = 0;
+    LogQueue* reader = LogQueueOpen(LOG_QUEUE_FROM_OLDEST);
+    uint32_t severity;
+    while (const wchar_t* text = LogQueueRead(reader, &severity)) {
+        bool repeat = false;
+        for (uint32_t i = 0; i < 4; ++i)
+            repeat = repeat || (filled[i] && !wcscmp(s_recent[i], text));
+        if (repeat)
+            continue;
+        ErrReportPrintf(report, "(%u) %S\r\n", severity, text);
+        wcsncpy(s_recent[next], text, 1023);
+        s_recent[next][1023] = 0;
+        filled[next] = true;
+        next = (next + 1) & 3;
+    }
+    LogQueueClose(reader);
     ErrReportPrintf(report, "\r\n");
 }
 

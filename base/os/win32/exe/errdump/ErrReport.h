@@ -32,6 +32,9 @@ void       ErrReportSystem(ErrReport* report);
 // and stack.
 void       ErrReportThread(ErrReport* report, HANDLE thread, const wchar_t* name, const CONTEXT* context,
                            bool withRegisterAreas);
+// The "Trace" section: the stack walk from the context's registers (empty
+// without the image-help library).
+void       ErrReportTrace(ErrReport* report, HANDLE thread, const CONTEXT* context);
 // The recent log messages.
 void       ErrReportLogs(ErrReport* report);
 // The sections added by ErrReportSection, as far as they fit.
@@ -39,6 +42,10 @@ void       ErrReportModuleSections(ErrReport* report);
 void       ErrReportAppendToLog(ErrReport* report);
 // The file-name part of the program's path (the dialog title).
 void       ErrGetProgramFileName(char* dest, uint32_t destChars);
+
+// Test hook: the report server of the dialog's one send attempt and its
+// time-out; null restores the built-in server.
+void ErrDialogSetMailServer(const char* server, uint32_t timeoutMs);
 
 // The error dialog; returns its end code (0 when it cannot be created).
 intptr_t ErrDialogShow(const char* title, const char* kind, const char* file, int line, uint32_t capacity,

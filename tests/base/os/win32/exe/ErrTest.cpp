@@ -132,7 +132,7 @@ TEST(Err, FatalPathReportsAndEnds) {
         size_t app = r.log.find("App: ");
         std::string head = r.log.substr(app, r.log.find("*--> Thread") - app);
         EXPECT_TRUE(std::regex_match(
-            head, std::regex("App: Sk\\.exe\r\nBaseAddr: [0-9A-Fa-f]+\r\nProgramId: 0\r\nBuild: 0\r\n"
+            head, std::regex("App: Sk\\.exe\r\nBaseAddr: [0-9A-Fa-f]+\r\nProgramId: 1\r\nBuild: 36992\r\n"
                              "When: \\d+/\\d+/\\d+ \\d\\d:\\d\\d:\\d\\d\r\nFlags: 0\r\n\r\n"
                              "\\*--> System <--\\*\r\nName: [^\r\n]+\r\nIpAddr: [0-9. ]*\r\n"
                              "Processors: \\d+ \\[[^\\]]{12}:\\d+:\\d+:\\d+\\]\r\n"
