@@ -188,6 +188,24 @@ static void DestroySocket(IoSocket* socket) {
     MemFree(socket);
 }
 
+// Sends until everything is out or the system refuses more. A partial send
+// must be followed by another try: the system posts the next write event only
+// after a send failed with WSAEWOULDBLOCK, so bytes left after a partial send
+// would otherwise wait forever. Returns the bytes sent; *failed is set for an
+// error other than WSAEWOULDBLOCK.
+static uint32_t SendAll(SOCKET handle, const uint8_t* data, uint32_t length, bool* failed) {
+    uint32_t sent = 0;
+    while (sent < length) {
+        int result = send(handle, (const char*)data + sent, (int)(length - sent), 0);
+        if (result <= 0) {
+            *failed = result < 0 && WSAGetLastError() != WSAEWOULDBLOCK;
+            break;
+        }
+        sent += (uint32_t)result;
+    }
+    return sent;
+}
+
 // Socket thread side -------------------------------------------------------------
 
 static void CloseHandling(IoSocket* socket);
@@ -223,16 +241,12 @@ static bool FlushSendBuffer(IoSocket* socket) {
         uint32_t count = socket->sendBuffer.Count();
         if (!count)
             return true;
-        int sent = send(socket->handle, (const char*)socket->sendBuffer.Ptr(), (int)count, 0);
-        if (sent < 0) {
-            failed = WSAGetLastError() != WSAEWOULDBLOCK;
-            sent = 0;
-        }
-        if ((uint32_t)sent == count) {
+        uint32_t sent = SendAll(socket->handle, socket->sendBuffer.Ptr(), count, &failed);
+        if (sent == count) {
             socket->sendBuffer.SetCount(0);
         } else if (sent) {
-            socket->sendBuffer.Move(0, (uint32_t)sent, count - (uint32_t)sent);
-            socket->sendBuffer.Trim(count - (uint32_t)sent);
+            socket->sendBuffer.Move(0, sent, count - sent);
+            socket->sendBuffer.Trim(count - sent);
         }
     }
     if (failed) {
@@ -506,13 +520,8 @@ uint32_t W9xSocketSend(IoSocket* socket, const void* data, uint32_t length) {
     {
         CCritSectHold hold(&socket->lock);
         uint32_t sent = 0;
-        if (length && socket->IsConnected() && !socket->sendBuffer.Count()) {
-            int result = send(socket->handle, (const char*)data, (int)length, 0);
-            if (result < 0)
-                failed = WSAGetLastError() != WSAEWOULDBLOCK;
-            else
-                sent = (uint32_t)result;
-        }
+        if (length && socket->IsConnected() && !socket->sendBuffer.Count())
+            sent = SendAll(socket->handle, (const uint8_t*)data, length, &failed);
         if (sent < length)
             socket->sendBuffer.Append((const uint8_t*)data + sent, length - sent);
     }

@@ -345,4 +345,26 @@ TEST(IoSocket, SetOptionSwitchesNagleOffAndOn) {
     CloseAndDelete(&events);
 }
 
+// The system posts a write event only after a send was refused with
+// WSAEWOULDBLOCK, so a send that takes only part of the bytes must not leave
+// the rest waiting for one.
+TEST(IoSocket, ASendLargerThanTheSystemBufferArrivesWholeAndInOrder) {
+    CLoopbackServer server;
+    SocketEvents events;
+    uint32_t key;
+    sockaddr_in addr = LoopbackAddress(server.Port());
+    IoSocketConnect(&key, &addr, TestNotify, reinterpret_cast<uintptr_t>(&events), nullptr, 0, 4096, 4096);
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(events.WaitUntil([&] { return events.socket != nullptr; }));
+    std::string big(1024 * 1024, 0);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = (char)(i * 7 + i / 251);
+    EXPECT_EQ(1u, IoSocketSend(events.socket, big.data(), (uint32_t)big.size()));
+    EXPECT_EQ(1u, IoSocketSend(events.socket, "TAIL", 4));
+    std::string got = server.Receive(big.size() + 4);
+    EXPECT_EQ(big.size() + 4, got.size());
+    EXPECT_TRUE(got == big + "TAIL");
+    CloseAndDelete(&events);
+}
+
 } // namespace
