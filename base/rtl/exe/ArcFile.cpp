@@ -191,6 +191,12 @@ void ArcRelease(ExeArchive* archive) {
     archive->Release();
 }
 
+uint64_t ArcGetTime(ExeArchive* archive) {
+    ASSERT(archive);
+    CCritSectHold hold(FileLayerLock());
+    return archive->m_time;
+}
+
 uint32_t ArcFileExists(ExeArchive* archive, uint32_t fileId, uint32_t stream) {
     ASSERT(archive);
     ASSERT(fileId);

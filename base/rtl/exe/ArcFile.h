@@ -43,6 +43,8 @@ ExeArchive* ArcOpen(const wchar_t* path, uint32_t flags, uint32_t* error, ArcOpe
 // Drops one reference; the last one closes the archive (cutting a modified
 // file back to its end of data). Every stream must be closed by then.
 void ArcRelease(ExeArchive* archive);
+// Last-write time of the archive's file as reported at open.
+uint64_t ArcGetTime(ExeArchive* archive);
 
 uint32_t ArcFileExists(ExeArchive* archive, uint32_t fileId, uint32_t stream);
 uint32_t ArcFileLink(ExeArchive* archive, uint32_t linkFileId, uint32_t existingFileId);
