@@ -360,15 +360,7 @@ const void* ArcFileLock(ExeArchive* archive, uint32_t fileId, uint32_t stream, u
     CCritSectHold hold(FileLayerLock());
     ExeOpenStream* file = FindOpenRecord(archive, fileId, stream);
     ASSERT(file->m_buffer);
-    ExeFileBuffer* buffer;
-    for (;;) {
-        buffer = file->m_buffer;
-        ExeBufferLock(buffer);
-        ExeBufferWaitRead(buffer);
-        if (file->m_buffer == buffer)
-            break;
-        ExeBufferUnlock(buffer);
-    }
+    ExeFileBuffer* buffer = ExeBufferLockCurrent(&file->m_buffer);
     if (buffer->m_corrupt)
         return LockCorrupt(archive, file, buffer, bytes);
     uint32_t extra = buffer->m_extraBytes;

@@ -169,15 +169,7 @@ const void* DiskFileLock(ExeDiskFile* file, uint32_t* bytes) {
     ASSERT(bytes);
     CCritSectHold hold(FileLayerLock());
     ASSERT(file->m_buffer);
-    ExeFileBuffer* buffer;
-    for (;;) {
-        buffer = file->m_buffer;
-        ExeBufferLock(buffer);
-        ExeBufferWaitRead(buffer);
-        if (file->m_buffer == buffer)
-            break;
-        ExeBufferUnlock(buffer);
-    }
+    ExeFileBuffer* buffer = ExeBufferLockCurrent(&file->m_buffer);
     *bytes = buffer->m_totalBytes;
     return buffer->Data();
 }

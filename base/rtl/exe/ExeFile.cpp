@@ -195,6 +195,17 @@ void ExeBufferWaitRead(ExeFileBuffer* buffer) {
     }
 }
 
+ExeFileBuffer* ExeBufferLockCurrent(ExeFileBuffer* const* slot) {
+    for (;;) {
+        ExeFileBuffer* buffer = *slot;
+        ExeBufferLock(buffer);
+        ExeBufferWaitRead(buffer);
+        if (*slot == buffer)
+            return buffer;
+        ExeBufferUnlock(buffer);
+    }
+}
+
 //============================================================================
 // Completions
 //============================================================================

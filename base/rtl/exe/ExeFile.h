@@ -93,6 +93,10 @@ void ExeBufferStartWrite(ExeFileBuffer* buffer, IoFile* file, uint64_t offset, u
                          CRefObject* issuer, bool notifyIssuer);
 // Waits, with the lock released, until the buffer's read is done.
 void ExeBufferWaitRead(ExeFileBuffer* buffer);
+// Locks the buffer that *slot holds once its read is done; the slot may be
+// given a newer buffer while the lock is released, which is then taken
+// instead. Returns the locked buffer. File-layer lock held.
+ExeFileBuffer* ExeBufferLockCurrent(ExeFileBuffer* const* slot);
 
 // The platform notify procedure of every file of this layer.
 void ExeFileNotify(IoFile* file, uint32_t code, void* info, uintptr_t* userValue);
