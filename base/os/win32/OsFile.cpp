@@ -121,11 +121,11 @@ DWORD OsGetModuleFileName(HMODULE module, wchar_t* dest, DWORD destChars) {
     return OsStrToWide(dest, path, destChars);
 }
 
-DWORD OsGetCurrentDirectory(DWORD destChars, wchar_t* dest) {
-    if (!OsIsAnsiOnly())
-        return GetCurrentDirectoryW(destChars, dest);
+// A folder read through an ANSI call, returned as the wide call would: the
+// length, or the size needed when dest is too small, or 0 on failure.
+static DWORD OsAnsiFolderToWide(DWORD (WINAPI* get)(DWORD, LPSTR), DWORD destChars, wchar_t* dest) {
     char dir[MAX_PATH];
-    DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
+    DWORD n = get(MAX_PATH, dir);
     if (!n || n >= MAX_PATH)
         return 0;
     wchar_t wide[MAX_PATH];
@@ -134,6 +134,12 @@ DWORD OsGetCurrentDirectory(DWORD destChars, wchar_t* dest) {
         return len + 1;
     memcpy(dest, wide, (len + 1) * sizeof(wchar_t));
     return len;
+}
+
+DWORD OsGetCurrentDirectory(DWORD destChars, wchar_t* dest) {
+    if (!OsIsAnsiOnly())
+        return GetCurrentDirectoryW(destChars, dest);
+    return OsAnsiFolderToWide(GetCurrentDirectoryA, destChars, dest);
 }
 
 BOOL OsSetCurrentDirectory(const wchar_t* dir) {
@@ -146,16 +152,7 @@ BOOL OsSetCurrentDirectory(const wchar_t* dir) {
 DWORD OsGetTempPath(DWORD destChars, wchar_t* dest) {
     if (!OsIsAnsiOnly())
         return GetTempPathW(destChars, dest);
-    char dir[MAX_PATH];
-    DWORD n = GetTempPathA(MAX_PATH, dir);
-    if (!n || n >= MAX_PATH)
-        return 0;
-    wchar_t wide[MAX_PATH];
-    uint32_t len = OsStrToWide(wide, dir, MAX_PATH);
-    if (len + 1 > destChars)
-        return len + 1;
-    memcpy(dest, wide, (len + 1) * sizeof(wchar_t));
-    return len;
+    return OsAnsiFolderToWide(GetTempPathA, destChars, dest);
 }
 
 uint32_t OsGetPersonalFolder(wchar_t* dest) {
