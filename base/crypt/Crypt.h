@@ -30,3 +30,7 @@ void CryptHash(uint32_t algorithm, void* digest, uint32_t bytes, const void* buf
 // arrays of lengths and pointers.
 void CryptHashBuffers(uint32_t algorithm, void* digest, uint32_t count, const uint32_t bytes[],
                       const void* const buffers[]);
+
+// Fills the buffer from the operating system's secure random source (for key
+// material). Any thread.
+void CryptRandomFill(void* buffer, uint32_t bytes);
