@@ -210,6 +210,60 @@ int StrPrintf(char* dest, uint32_t chars, const char* format, ...) {
     return result;
 }
 
+static int StrFormatCount(const wchar_t* format, va_list args) { return _vscwprintf(format, args); }
+static int StrFormatCount(const char* format, va_list args) { return _vscprintf(format, args); }
+
+template <typename C>
+static void StrPrintfAppendVT(TArray<C>* dest, const C* format, va_list args) {
+    uint32_t n = dest->Count();
+    if (n && !dest->Ptr()[n - 1])
+        --n;
+    int result = 0;
+    for (uint32_t window = 128;; window *= 2) {
+        dest->Resize(n + window, n + window);
+        C* out = dest->Ptr() + n;
+        va_list copy;
+        va_copy(copy, args);
+        result = StrFormatRaw(out, window, format, copy);
+        va_end(copy);
+        if (result >= 0 && (uint32_t)result < window)
+            break;
+        if (result < 0) {
+            // -1 is also the run-time's answer to a text it cannot convert;
+            // a bigger window would not help then.
+            va_copy(copy, args);
+            int needed = StrFormatCount(format, copy);
+            va_end(copy);
+            if (needed < 0) {
+                out[window - 1] = 0;
+                result = (int)StrLenT(out);
+                break;
+            }
+        }
+    }
+    uint32_t count = n + (uint32_t)result + 1;
+    dest->Trim(count);
+    ASSERT(!*dest->Top());
+}
+
+void StrPrintfAppendV(TArray<char>* dest, const char* format, va_list args) {
+    StrPrintfAppendVT(dest, format, args);
+}
+
+void StrPrintfAppend(TArray<wchar_t>* dest, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    StrPrintfAppendVT(dest, format, args);
+    va_end(args);
+}
+
+void StrPrintfAppend(TArray<char>* dest, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    StrPrintfAppendVT(dest, format, args);
+    va_end(args);
+}
+
 static inline bool StrIsSeparator(wchar_t ch, const wchar_t* separators) {
     return ch && StrChrT(separators, ch, STR_UNBOUNDED);
 }
@@ -241,6 +295,30 @@ int StrTokenize(const wchar_t** cursor, wchar_t* dest, uint32_t chars, const wch
     dest[offset] = 0;
     *cursor = p;
     return (consumed || quoted) ? 1 : 0;
+}
+
+int StrTokenize(const wchar_t** cursor, TArray<wchar_t>* dest, const wchar_t* separators) {
+    TArray<wchar_t>* destArray = dest;
+    ASSERT(!destArray->Count());
+    const wchar_t* p = *cursor;
+    bool quoted = false;
+    while (StrIsSeparator(*p, separators)) {
+        wchar_t skipped = *p++;
+        if (skipped == L'"') {
+            quoted = true;
+            break;
+        }
+    }
+    const wchar_t* start = p;
+    while (*p && !(quoted ? (*p == L'"') : StrIsSeparator(*p, separators)))
+        ++p;
+    dest->Append(start, uint32_t(p - start));
+    dest->Add(0);
+    bool found = p != start || quoted;
+    if (quoted && *p == L'"')
+        ++p;
+    *cursor = p;
+    return found ? 1 : 0;
 }
 
 int32_t StrToInt(const wchar_t* str, wchar_t** end, int base) { return (int32_t)wcstol(str, end, base); }

@@ -16,6 +16,8 @@
 // wide string and "%S" a narrow one; in a narrow format the other way round.
 // All functions are pure and may be called on any thread.
 #pragma once
+#include "base/rtl/Array.h"
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +94,14 @@ int StrPrintf(char* dest, uint32_t chars, const char* format, ...) STR_FORMAT_CH
 int StrPrintfV(wchar_t* dest, uint32_t chars, const wchar_t* format, va_list args);
 int StrPrintfV(char* dest, uint32_t chars, const char* format, va_list args);
 
+// Appends formatted text to a growable string whose last element is (or
+// becomes) its terminator. The format is tried in windows of 128, 256, 512...
+// characters. A text the run-time cannot format at all (a character with no
+// equivalent in the other width) is kept as far as it was formatted.
+void StrPrintfAppend(TArray<wchar_t>* dest, const wchar_t* format, ...);
+void StrPrintfAppend(TArray<char>* dest, const char* format, ...) STR_FORMAT_CHECK(2, 3);
+void StrPrintfAppendV(TArray<char>* dest, const char* format, va_list args);
+
 // Next token of *cursor into dest (at most chars - 1 characters kept, the rest
 // of the token dropped). separators is a zero-terminated set; a double quote
 // quotes only when it is in the set, and then the token runs to the closing
@@ -99,6 +109,8 @@ int StrPrintfV(char* dest, uint32_t chars, const char* format, va_list args);
 // quote). Returns 1 when a token (possibly an empty quoted one) was found, 0 at
 // the end of the string.
 int StrTokenize(const wchar_t** cursor, wchar_t* dest, uint32_t chars, const wchar_t* separators);
+// The same into an empty growable string, the whole token kept.
+int StrTokenize(const wchar_t** cursor, TArray<wchar_t>* dest, const wchar_t* separators);
 
 // The C library's strtol, strtoul and strtod (wide: wcstol, wcstoul).
 int32_t  StrToInt(const wchar_t* str, wchar_t** end, int base);

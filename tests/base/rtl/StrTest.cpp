@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST(Str, CompareWidthsAndCase) {
     struct Case { const char* a; const char* b; uint32_t n; int narrow; int folded; };
@@ -256,4 +257,57 @@ TEST(HashKey, ValuesAreFixed) {
     for (int i = 0; i < 256; ++i)
         all[i] = uint8_t(i);
     EXPECT_EQ(0x028C6EA4u, HashKeyFromBytes(all, 256));
+}
+
+TEST(Str, PrintfAppendGrowsByWindows) {
+    TArray<char> s;
+    std::string big(300, 'x');
+    StrPrintfAppend(&s, "%s", big.c_str());
+    EXPECT_EQ(301u, s.Count());
+    EXPECT_GE(s.AllocCount(), 512u);
+    EXPECT_EQ(big, std::string(s.Ptr()));
+    StrPrintfAppend(&s, "-%d", 42);
+    EXPECT_EQ(304u, s.Count());
+    EXPECT_EQ(big + "-42", std::string(s.Ptr()));
+
+    // A string without a terminator keeps all its characters.
+    TArray<wchar_t> w;
+    w.Append(L"ab", 2);
+    StrPrintfAppend(&w, L"%s%S", L"c", "d");
+    EXPECT_EQ(5u, w.Count());
+    EXPECT_STREQ(L"abcd", w.Ptr());
+    // Exactly one window of text needs the next window for its terminator.
+    TArray<wchar_t> edge;
+    StrPrintfAppend(&edge, L"%s", std::wstring(128, L'y').c_str());
+    EXPECT_EQ(129u, edge.Count());
+}
+
+TEST(Str, PrintfAppendStopsOnUnconvertibleText) {
+    // The run-time answers -1 whatever the window for a character it cannot
+    // convert to the narrow code page; the append must end, terminated.
+    TArray<char> s;
+    StrPrintfAppend(&s, "ok %S", L"\x4E2D\x4E2D");
+    ASSERT_GE(s.Count(), 1u);
+    EXPECT_EQ(0, *s.Top());
+    EXPECT_LT(s.Count(), 200u);
+    StrPrintfAppend(&s, "%s", "next");
+    EXPECT_NE(nullptr, StrStr(s.Ptr(), "next"));
+}
+
+TEST(Str, TokenizeIntoGrowableString) {
+    std::wstring longToken(700, L'z');
+    std::wstring input = L"  " + longToken + L" \"quoted text\" \"\"";
+    const wchar_t* p = input.c_str();
+    std::vector<std::wstring> tokens;
+    for (;;) {
+        TArray<wchar_t> tok;
+        if (!StrTokenize(&p, &tok, L" \""))
+            break;
+        tokens.push_back(tok.Ptr());
+        EXPECT_EQ(tokens.back().size() + 1, tok.Count());
+    }
+    ASSERT_EQ(3u, tokens.size());
+    EXPECT_EQ(longToken, tokens[0]);
+    EXPECT_EQ(L"quoted text", tokens[1]);
+    EXPECT_EQ(L"", tokens[2]);
 }
