@@ -36,3 +36,15 @@ void CryptHashBuffers(uint32_t algorithm, void* digest, uint32_t count, const ui
             ASSERT_NO_CASE(algorithm);
     }
 }
+
+void CryptDeriveKey(uint32_t algorithm, uint32_t bytes, const void* seed, TArray<uint8_t>* output) {
+    switch (algorithm) {
+        case CRYPT_ALG_RC4:
+            ASSERT(output);
+            output->Resize(CRYPT_RC4_DERIVED_KEY_BYTES, CRYPT_RC4_DERIVED_KEY_BYTES);
+            CryptDeriveKeyBytes(bytes, (const uint8_t*)seed, output->Ptr());
+            break;
+        default:
+            ASSERT_NO_CASE(algorithm);
+    }
+}

@@ -11,6 +11,8 @@
 //           first (the standard digest with every 4-byte group reversed).
 //   SHA-256 32 bytes: the standard digest.
 #pragma once
+#include "base/rtl/Array.h"
+
 #include <cstdint>
 
 enum : uint32_t {
@@ -34,3 +36,7 @@ void CryptHashBuffers(uint32_t algorithm, void* digest, uint32_t count, const ui
 // Fills the buffer from the operating system's secure random source (for key
 // material). Any thread.
 void CryptRandomFill(void* buffer, uint32_t bytes);
+
+// The 20-byte RC4 key derived from a seed of at least one byte; output holds
+// exactly those 20 bytes afterwards.
+void CryptDeriveKey(uint32_t algorithm, uint32_t bytes, const void* seed, TArray<uint8_t>* output);

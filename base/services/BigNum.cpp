@@ -3,14 +3,13 @@
 // modular exponentiation in a domain scaled by the modulus's normalising shift.
 #include "base/services/BigNum.h"
 #include "base/crypt/Crypt.h"
+#include "base/rtl/Math.h"
 
 #include <cstring>
 
 static const uint32_t VAL_BITS = 8 * sizeof(Val);
 // Temporaries up to this many words live on the stack.
 static const uint32_t TEMP_STACK_WORDS = 400;
-
-static inline uint32_t HighBitPos(Val v) { return 31u - (uint32_t)__builtin_clz(v); }
 
 // A temporary number with its words on the stack (on the heap when larger).
 class CBigNumTemp : public CBigNum {
@@ -233,14 +232,14 @@ static void AssertDivisor(const CBigNum& b) {
 
 static void AssertNormalized(const CBigNum& b) {
     AssertDivisor(b);
-    ASSERT(HighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1);
+    ASSERT(MathHighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1);
 }
 
 void CBigNum::Divide(const CBigNum& numer, const CBigNum& denom, CBigNum* remainder, CBigNum* quotient) {
     AssertDivisor(denom);
     const CBigNum* instance = quotient;
     ASSERT(instance != remainder);
-    uint32_t s = VAL_BITS - 1 - HighBitPos(denom[denom.Count() - 1]);
+    uint32_t s = VAL_BITS - 1 - MathHighBitPos(denom[denom.Count() - 1]);
     if (!s) {
         DivideNormalized(numer, denom, remainder, quotient);
         return;
@@ -376,7 +375,7 @@ void CBigNum::PowMod(const CBigNum& baseIn, const CBigNum& exponentIn, const CBi
     Divide(t2, *modulus, &t2, nullptr);
     const CBigNum* table[4] = {nullptr, base, &t1, &t2};
 
-    uint32_t s = VAL_BITS - 1 - HighBitPos((*modulus)[modulus->Count() - 1]);
+    uint32_t s = VAL_BITS - 1 - MathHighBitPos((*modulus)[modulus->Count() - 1]);
     m.ShiftLeft(*modulus, s);
     SetBits(s, 1);
     bool seen = false;

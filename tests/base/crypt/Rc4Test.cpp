@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "CryptRef.h"
 #include "base/crypt/CptPriv.h"
+#include "base/crypt/Crypt.h"
 
 #include <cstring>
 
@@ -80,4 +81,11 @@ TEST(CryptDeriveKey, FillFoldAndMix) {
     CryptDeriveKeyBytes(45, seed45.data(), key45);
     CryptDeriveKeyBytes(20, folded, keyFolded);
     EXPECT_EQ(0, memcmp(keyFolded, key45, 20));
+
+    // Through the public form: the array holds exactly the 20 key bytes.
+    TArray<uint8_t> out;
+    out.Assign(seed20, 3);
+    CryptDeriveKey(CRYPT_ALG_RC4, 8, seed8, &out);
+    ASSERT_EQ(20u, out.Count());
+    EXPECT_EQ(0, memcmp(expected, out.Ptr(), 20));
 }

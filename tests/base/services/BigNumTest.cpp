@@ -333,7 +333,7 @@ TEST(BigNum, MisuseFailsItsAssertion) {
         {"BigNumChild.DISABLED_ZeroDivisor", "b.Count() && b[b.Count() - 1]"},
         {"BigNumChild.DISABLED_SameOutputs", "instance != remainder"},
         {"BigNumChild.DISABLED_ShiftOf32", "b < 8 * sizeof(Val)"},
-        {"BigNumChild.DISABLED_NotNormalised", "HighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1"},
+        {"BigNumChild.DISABLED_NotNormalised", "MathHighBitPos(b[b.Count() - 1]) == 8 * sizeof(Val) - 1"},
         {"BigNumChild.DISABLED_NonCanonical", "!thisCount || (*this)[thisCount - 1]"},
         {"BigNumChild.DISABLED_SeedIsResult", "seed != this"},
     };
