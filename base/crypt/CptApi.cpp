@@ -6,6 +6,17 @@
 
 #include <cstring>
 
+static const uint32_t CRYPT_ACCESS_KEY = HandleKey("cryp");
+
+// The RC4 key object behind an HCryptKey.
+class CCryptRc4Key : public CRefObject {
+public:
+    virtual void Process(uint8_t* output, uint32_t bytes, const uint8_t* input) {
+        Rc4Process(&m_state, output, bytes, input);
+    }
+    Rc4State m_state;
+};
+
 void CryptHash(uint32_t algorithm, void* digest, uint32_t bytes, const void* buffer) {
     CryptHashBuffers(algorithm, digest, 1, &bytes, &buffer);
 }
@@ -47,4 +58,37 @@ void CryptDeriveKey(uint32_t algorithm, uint32_t bytes, const void* seed, TArray
         default:
             ASSERT_NO_CASE(algorithm);
     }
+}
+
+HCryptKey CryptKeyCreate(uint32_t algorithm, uint32_t bytes, const void* data) {
+    switch (algorithm) {
+        case CRYPT_ALG_RC4: {
+            ASSERT(bytes);
+            ASSERT(data);
+            CCryptRc4Key* key = new CCryptRc4Key;
+            Rc4Schedule(&key->m_state, bytes, data);
+            return (HCryptKey)HandleCreate(key, "HCryptKey", CRYPT_ACCESS_KEY, nullptr, nullptr);
+        }
+        default:
+            ASSERT_NO_CASE(algorithm);
+    }
+}
+
+void CryptProcess(HCryptKey key, TArray<uint8_t>* output, uint32_t bytes, const void* input) {
+    CCryptRc4Key* ptr = (CCryptRc4Key*)HandleGetObject(key, CRYPT_ACCESS_KEY);
+    ASSERT(ptr);
+    ASSERT(output);
+    ASSERT(input || !bytes);
+    // The input may live in the output array: keep it where it is while sizing.
+    const uint8_t* in = (const uint8_t*)input;
+    if (bytes && output->Ptr() && in >= output->Ptr() && in < output->Ptr() + output->AllocCount()) {
+        uint32_t offset = (uint32_t)(in - output->Ptr());
+        output->Resize(offset + bytes, output->Count() > offset + bytes ? output->Count() : offset + bytes);
+        in = output->Ptr() + offset;
+        ptr->Process(output->Ptr(), bytes, in);
+        output->Trim(bytes);
+        return;
+    }
+    output->Resize(bytes, bytes);
+    ptr->Process(output->Ptr(), bytes, in);
 }

@@ -12,6 +12,7 @@
 //   SHA-256 32 bytes: the standard digest.
 #pragma once
 #include "base/rtl/Array.h"
+#include "base/rtl/Handle.h"
 
 #include <cstdint>
 
@@ -36,6 +37,15 @@ void CryptHashBuffers(uint32_t algorithm, void* digest, uint32_t count, const ui
 // Fills the buffer from the operating system's secure random source (for key
 // material). Any thread.
 void CryptRandomFill(void* buffer, uint32_t bytes);
+
+// An RC4 key scheduled from bytes (at least 1) key bytes. The caller closes it
+// with HandleClose.
+HANDLE_DECLARE(HCryptKey);
+HCryptKey CryptKeyCreate(uint32_t algorithm, uint32_t bytes, const void* data);
+
+// Sets output's count to bytes and writes input XOR keystream into it; the
+// key's stream position advances by bytes. Input may be output's own memory.
+void CryptProcess(HCryptKey key, TArray<uint8_t>* output, uint32_t bytes, const void* input);
 
 // The 20-byte RC4 key derived from a seed of at least one byte; output holds
 // exactly those 20 bytes afterwards.

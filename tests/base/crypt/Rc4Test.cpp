@@ -3,7 +3,10 @@
 #include "base/crypt/CptPriv.h"
 #include "base/crypt/Crypt.h"
 
+#include "TestChild.h"
+
 #include <cstring>
+#include <string>
 
 static std::vector<uint8_t> RefArcfour(const std::vector<uint8_t>& key, const std::vector<uint8_t>& in) {
     RefInit();
@@ -88,4 +91,62 @@ TEST(CryptDeriveKey, FillFoldAndMix) {
     CryptDeriveKey(CRYPT_ALG_RC4, 8, seed8, &out);
     ASSERT_EQ(20u, out.Count());
     EXPECT_EQ(0, memcmp(expected, out.Ptr(), 20));
+}
+
+// The text layer's order: derive a key from an 8-byte seed into a scratch
+// array, create the key from it, empty the array and decipher into it.
+TEST(CryptKey, DeriveCreateProcessAndClose) {
+    const uint8_t seed[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+    std::vector<uint8_t> plain = TestBytes(37, 1);
+    TArray<uint8_t> scratch;
+    CryptDeriveKey(CRYPT_ALG_RC4, 8, seed, &scratch);
+    std::vector<uint8_t> keyBytes(scratch.Ptr(), scratch.Ptr() + 20);
+    HCryptKey key = CryptKeyCreate(CRYPT_ALG_RC4, scratch.Count(), scratch.Ptr());
+    scratch.Trim(0);
+    CryptProcess(key, &scratch, 37, plain.data());
+    HandleClose(key);
+    ASSERT_EQ(37u, scratch.Count());
+    EXPECT_EQ(RefArcfour(keyBytes, plain), std::vector<uint8_t>(scratch.Ptr(), scratch.Ptr() + 37));
+
+    // Deciphering in place in the same array, in two calls, gives the text back.
+    key = CryptKeyCreate(CRYPT_ALG_RC4, 20, keyBytes.data());
+    TArray<uint8_t> part;
+    CryptProcess(key, &part, 5, scratch.Ptr());
+    std::vector<uint8_t> back(part.Ptr(), part.Ptr() + 5);
+    CryptProcess(key, &scratch, 32, scratch.Ptr() + 5);
+    EXPECT_EQ(32u, scratch.Count());
+    back.insert(back.end(), scratch.Ptr(), scratch.Ptr() + 32);
+    EXPECT_EQ(plain, back);
+    HandleClose(key);
+}
+
+TEST(CryptChild, DISABLED_KeyWithDigestNumber) {
+    CryptKeyCreate(CRYPT_ALG_SHA1, 3, "abc");
+}
+
+TEST(CryptChild, DISABLED_EmptyKey) {
+    CryptKeyCreate(CRYPT_ALG_RC4, 0, "abc");
+}
+
+TEST(CryptChild, DISABLED_WrongHandleType) {
+    class CThing : public CRefObject {};
+    HandleRec* other = HandleCreate(new CThing, "HThing", HandleKey("thng"), nullptr, nullptr);
+    TArray<uint8_t> out;
+    CryptProcess((HCryptKey)other, &out, 1, "a");
+}
+
+TEST(CryptKey, MisuseFailsItsAssertion) {
+    struct Case {
+        const char* test;
+        const char* text;
+    } cases[] = {
+        {"CryptChild.DISABLED_KeyWithDigestNumber", "No valid case for switch variable 'algorithm'"},
+        {"CryptChild.DISABLED_EmptyKey", "bytes"},
+        {"CryptChild.DISABLED_WrongHandleType", "accessKey (0x63727970) != rec->accessKey (0x74686e67)"},
+    };
+    for (const Case& c : cases) {
+        TestChildResult r = TestRunChild(c.test);
+        EXPECT_EQ(1u, r.exitCode) << c.test;
+        EXPECT_NE(std::string::npos, r.output.find(c.text)) << c.test << r.output;
+    }
 }
