@@ -3,6 +3,7 @@
 #include "base/services/Url.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 
 #include <windows.h>
@@ -230,8 +231,10 @@ static bool UrlIsWebAddress(const wchar_t* url) {
 intptr_t UrlOpen(const wchar_t* url) {
     ASSERT(url);
     ASSERT(url[0]);
-    if (!UrlIsWebAddress(url))
+    if (!UrlIsWebAddress(url)) {
+        LogMsg(2, L"UrlOpen: refused an address that is not http or https: %s", url);
         return URL_OPEN_REFUSED;
+    }
     return s_url.shellProc(url);
 }
 

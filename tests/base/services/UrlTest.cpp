@@ -2,6 +2,7 @@
 #include "TestChild.h"
 #include "base/services/DnsName.h"
 #include "base/services/Url.h"
+#include "base/rtl/Log.h"
 
 #include <string>
 
@@ -58,6 +59,7 @@ static intptr_t RecordOpen(const wchar_t* url) {
 
 TEST(Url, OnlyWebAddressesReachTheShell) {
     UrlShellProc previous = UrlSetShellProc(RecordOpen);
+    LogQueue*    log      = LogQueueOpen(0);
     struct Case {
         const char* url;
         intptr_t    result;
@@ -74,6 +76,11 @@ TEST(Url, OnlyWebAddressesReachTheShell) {
         EXPECT_EQ(c.result, UrlOpen(c.url)) << c.url;
         EXPECT_EQ(c.result == 42, !s_opened.empty()) << c.url;
     }
+    uint32_t severity = 0, refusals = 0;
+    while (const wchar_t* text = LogQueueRead(log, &severity))
+        refusals += severity == 2 && wcsstr(text, L"UrlOpen: refused") ? 1 : 0;
+    EXPECT_EQ(4u, refusals);
+    LogQueueClose(log);
     UrlSetLanguage(0);
     EXPECT_EQ(42, UrlOpenById(17));
     EXPECT_EQ(L"https://help.corvane.com/hc", s_opened);
