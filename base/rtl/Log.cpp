@@ -34,6 +34,10 @@ struct LogQueue {
     uint32_t delivered;  // the message right after the reader was the last one returned
 };
 
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(LogQueue) == 20, "reader node is five words");
+#endif
+
 struct LogRepeat {
     TLink<LogRepeat> link;
     const char*      file;

@@ -1,0 +1,39 @@
+// What the platform layer's own files share: the implementations behind the
+// slots of s_api, filled into the table before main.
+#pragma once
+#include "base/os/win32/exe/Exe.h"
+
+// The layer's lock: held while the workers and their events are created.
+struct CCritSect;
+CCritSect* W9xLayerLock();
+
+// Thread-local "blocking waits forbidden" flag of the workers.
+void W9xSetWaitForbidden(uint32_t value);
+
+// File slots (6-13, 16, 17).
+void*    W9xIoAlloc(size_t bytes);
+void     W9xMemFreePlain(void* block);
+IoFile*  W9xFileOpen(const wchar_t* fullPath, IoFileNotifyProc notify, uint32_t* errorOut, uint32_t flags,
+                     uintptr_t userValue, uint64_t* sizeOut, uint64_t* timeOut);
+IoFile*  W9xFileOpenEx(const wchar_t* path, IoFileNotifyProc notify, uint32_t* errorOut, uint32_t access,
+                       uint32_t creationDisposition, uint32_t shareMode, uint32_t attributes, uintptr_t userValue,
+                       uint64_t* sizeOut, uint64_t* timeOut);
+void     W9xFileSetSize(IoFile* file, uint64_t size);
+uint32_t W9xFileRead(IoFile* file, uint64_t offset, void* buffer, uint32_t bytes, uint32_t flags, uintptr_t param);
+uint32_t W9xFileWrite(IoFile* file, uint64_t offset, const void* buffer, uint32_t bytes, uint32_t flags,
+                      uintptr_t param);
+uint32_t W9xFileFlush(IoFile* file, uint64_t size, uint32_t notifyFlag, uintptr_t param);
+uint32_t W9xFileBarrier(IoFile* file, uint32_t notifyFlag, uintptr_t param);
+uint32_t W9xFileSetTime(IoFile* file, uint64_t fileTime);
+
+// Socket slots (18-23, 26).
+uint32_t W9xSocketConnect(uint32_t* connectKey, const void* address, IoSocketNotifyProc notify, uintptr_t reserved0,
+                          uintptr_t connectParam, const void* initialData, uint32_t initialLength,
+                          uintptr_t reserved1, uintptr_t reserved2, uint32_t sendBufferSize,
+                          uint32_t receiveBufferSize);
+void     W9xSocketCancelConnect(IoSocketNotifyProc notify, uint32_t connectKey);
+uint32_t W9xSocketSend(IoSocket* socket, const void* data, uint32_t length);
+uint32_t W9xSocketSendNotify(IoSocket* socket, const void* data, uint32_t length, uintptr_t value);
+void     W9xSocketDisconnect(IoSocket* socket, uint32_t postClose);
+void     W9xSocketDelete(IoSocket* socket);
+uint32_t W9xSocketSetOption(IoSocket* socket, uint32_t delay);

@@ -1,0 +1,306 @@
+// The two "W9xWorker" threads. At any moment at most one of them holds the
+// pumping role and runs the idle procedures; the other takes queued file
+// operations, first queued first run. The pumping worker keeps the role while
+// its procedures ask to run again at once, so a busy loop pays no wake-up.
+#include "base/os/win32/exe/w9x/W9xPrivate.h"
+#include "base/os/win32/exe/ExeThread.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/os/win32/exe/Mem.h"
+#include "base/os/win32/CritSect.h"
+#include "base/rtl/List.h"
+#include "base/rtl/Array.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+#include <malloc.h>
+#include <atomic>
+#include <cstddef>
+
+struct W9xOpWaiter {
+    HANDLE               event;
+    TLink<W9xOpWaiter>   link;
+};
+
+struct W9xOpRec {
+    CIoOpTarget*         target;
+    uintptr_t            param;
+    uint32_t             id;
+    TList<W9xOpWaiter>   waiters{offsetof(W9xOpWaiter, link)};
+    TLink<W9xOpRec>      link;
+};
+
+// Worker state: one set per process, from the first ExeInitialize to exit.
+static struct W9xWorkers {
+    HANDLE                destroyEvent = nullptr;
+    HANDLE                signalEvent = nullptr;
+    HANDLE                shutdownEvent = nullptr;
+    void*                 threads[2] = {};
+    uint32_t              destroying = 0;
+    std::atomic<int32_t>  pumpRole{-1};
+    CCritSect             opLock;
+    TList<W9xOpRec>       pendingOps{offsetof(W9xOpRec, link)};
+    TList<W9xOpRec>       runningOps{offsetof(W9xOpRec, link)};
+    uint32_t              lastOpId = 0;
+    CCritSect             idleLock;
+    TArray<ExeIdleProc>   idleProcs;
+
+    W9xWorkers() {
+        CritSectInit(&opLock);
+        CritSectInit(&idleLock);
+    }
+} s_w9x;
+
+// The worker clock in milliseconds.
+static uint32_t W9xWorkerNow() {
+    return timeGetTime();
+}
+
+static bool W9xTakeRole() {
+    if (++s_w9x.pumpRole == 0)
+        return true;
+    --s_w9x.pumpRole;
+    return false;
+}
+
+static void W9xReleaseRole() {
+    --s_w9x.pumpRole;
+}
+
+// Runs the first pending operation, if any. Returns false when none was queued.
+static bool W9xRunOneOp() {
+    CritSectEnter(&s_w9x.opLock);
+    W9xOpRec* op = s_w9x.pendingOps.Head();
+    if (!op) {
+        CritSectLeave(&s_w9x.opLock);
+        return false;
+    }
+    s_w9x.runningOps.Link(op, LIST_LINK_BEFORE, nullptr);
+    // The target releases the operation lock once it holds its own lock.
+    op->target->OpRun(op->param, &s_w9x.opLock, op->id);
+    op->target->OpComplete(op->param);
+
+    CritSectEnter(&s_w9x.opLock);
+    s_w9x.runningOps.Unlink(op);
+    while (W9xOpWaiter* waiter = op->waiters.Head()) {
+        op->waiters.Unlink(waiter);
+        SetEvent(waiter->event);
+    }
+    op->target->OpRelease();
+    CritSectLeave(&s_w9x.opLock);
+    op->~W9xOpRec();
+    MemFree(op);
+    return true;
+}
+
+static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
+    const uint32_t workerNumber = uint32_t(uintptr_t(ExeThreadGetParam(rec))) + 1;
+    W9xSetWaitForbidden(1);
+    bool holdsRole = false;
+    for (;;) {
+        uint32_t wait = 0xFFFFFFFF;
+        bool runOps = true;
+        if (!holdsRole)
+            holdsRole = W9xTakeRole();
+        if (holdsRole) {
+            wait = ExeIdleProcsRun(W9xWorkerNow(), workerNumber);
+            if (wait != 0) {
+                W9xReleaseRole();
+                holdsRole = false;
+            } else {
+                runOps = false;   // asked to run again at once: no file operation
+            }
+        }
+        if (runOps && W9xRunOneOp())
+            wait = 0;
+
+        DWORD result;
+        if (wait == 0) {
+            result = WaitForSingleObject(s_w9x.destroyEvent, 0);
+        } else {
+            HANDLE events[2] = {s_w9x.destroyEvent, s_w9x.signalEvent};
+            result = WaitForMultipleObjects(2, events, FALSE, wait);
+        }
+        if (result == WAIT_OBJECT_0)
+            break;
+    }
+    if (holdsRole)
+        W9xReleaseRole();
+    return 0;
+}
+
+void W9xWorkersCreate() {
+    s_w9x.destroying = 0;
+    if (s_w9x.destroyEvent)
+        ResetEvent(s_w9x.destroyEvent);
+    else
+        s_w9x.destroyEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT(s_w9x.destroyEvent);
+    if (!s_w9x.signalEvent)
+        s_w9x.signalEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT(s_w9x.signalEvent);
+    if (s_w9x.shutdownEvent)
+        ResetEvent(s_w9x.shutdownEvent);
+    else
+        s_w9x.shutdownEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT(s_w9x.shutdownEvent);
+    for (uintptr_t i = 0; i < 2; ++i) {
+        if (!s_w9x.threads[i])
+            s_w9x.threads[i] = ExeThreadCreate(W9xWorkerThreadProc, (void*)i, L"W9xWorker");
+    }
+}
+
+void W9xWorkersDestroy(uint32_t waitMs) {
+    for (;;) {
+        CritSectEnter(&s_w9x.opLock);
+        if (!s_w9x.pendingOps.Head() && !s_w9x.runningOps.Head())
+            break;
+        CritSectLeave(&s_w9x.opLock);
+        Sleep(10);
+    }
+    s_w9x.destroying = 1;
+    CritSectLeave(&s_w9x.opLock);
+
+    if (s_w9x.destroyEvent)
+        SetEvent(s_w9x.destroyEvent);
+    for (int i = 1; i >= 0; --i) {
+        if (!s_w9x.threads[i])
+            continue;
+        WaitForSingleObject((HANDLE)s_w9x.threads[i], waitMs);
+        CloseHandle((HANDLE)s_w9x.threads[i]);
+        s_w9x.threads[i] = nullptr;
+    }
+    IoSocketShutdown();
+    for (HANDLE* event : {&s_w9x.destroyEvent, &s_w9x.shutdownEvent, &s_w9x.signalEvent}) {
+        if (*event)
+            CloseHandle(*event);
+        *event = nullptr;
+    }
+}
+
+// ExeRun and ExeSignalShutdown may come before any worker was asked for:
+// they create the events they need without resetting them.
+static void W9xEnsureEvents() {
+    CCritSectHold hold(W9xLayerLock());
+    if (!s_w9x.signalEvent)
+        s_w9x.signalEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT(s_w9x.signalEvent);
+    if (!s_w9x.shutdownEvent)
+        s_w9x.shutdownEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT(s_w9x.shutdownEvent);
+}
+
+void W9xRun() {
+    W9xEnsureEvents();
+    SetEvent(s_w9x.signalEvent);
+    WaitForSingleObject(s_w9x.shutdownEvent, INFINITE);
+}
+
+void W9xSignalShutdown() {
+    W9xEnsureEvents();
+    SetEvent(s_w9x.shutdownEvent);
+}
+
+void ExeIdleProcAdd(ExeIdleProc proc) {
+    ExeInitialize();
+    CCritSectHold hold(&s_w9x.idleLock);
+    s_w9x.idleProcs.Add(proc);
+}
+
+void ExeIdleProcRemove(ExeIdleProc proc) {
+    CCritSectHold hold(&s_w9x.idleLock);
+    uint32_t count = s_w9x.idleProcs.Count();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (s_w9x.idleProcs[i] == proc) {
+            s_w9x.idleProcs[i] = s_w9x.idleProcs[count - 1];
+            s_w9x.idleProcs.Trim(count - 1);
+            return;
+        }
+    }
+}
+
+uint32_t ExeIdleProcsRun(uint32_t now, uint32_t workerNumber) {
+    PropContextSet(nullptr);
+    CritSectEnter(&s_w9x.idleLock);
+    uint32_t count = s_w9x.idleProcs.Count();
+    ExeIdleProc* procs = (ExeIdleProc*)_alloca((count ? count : 1) * sizeof(ExeIdleProc));
+    for (uint32_t i = 0; i < count; ++i)
+        procs[i] = s_w9x.idleProcs[i];
+    CritSectLeave(&s_w9x.idleLock);
+
+    W9xSetWaitForbidden(0);
+    uint32_t result = 0xFFFFFFFF;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t wait = procs[i](now, workerNumber);
+        if (wait < result)
+            result = wait;
+    }
+    W9xSetWaitForbidden(1);
+    PropContextSet(nullptr);
+    return result;
+}
+
+uint32_t IoOpQueue(CIoOpTarget* target, uintptr_t param) {
+    W9xOpRec* op = new (MEMALLOC(sizeof(W9xOpRec), 0)) W9xOpRec;
+    op->target = target;
+    op->param = param;
+    target->OpAddRef();
+
+    CritSectEnter(&s_w9x.opLock);
+    ASSERT(!s_w9x.destroying);
+    if (++s_w9x.lastOpId == 0)
+        s_w9x.lastOpId = 1;
+    op->id = s_w9x.lastOpId;
+    s_w9x.pendingOps.Link(op, LIST_LINK_BEFORE, nullptr);
+    uint32_t id = op->id;
+    CritSectLeave(&s_w9x.opLock);
+
+    SetEvent(s_w9x.signalEvent);
+    return id;
+}
+
+static W9xOpRec* W9xFindOp(TList<W9xOpRec>& list, uint32_t id) {
+    for (W9xOpRec* op = list.Head(); op; op = list.Next(op)) {
+        if (op->id == id)
+            return op;
+    }
+    return nullptr;
+}
+
+uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
+    CritSectEnter(&s_w9x.opLock);
+    W9xOpRec* op = W9xFindOp(s_w9x.pendingOps, opId);
+    if (!op)
+        op = W9xFindOp(s_w9x.runningOps, opId);
+    if (!op) {
+        CritSectLeave(&s_w9x.opLock);
+        return 1;
+    }
+    if (ms == 0) {
+        CritSectLeave(&s_w9x.opLock);
+        return 0;
+    }
+    W9xOpWaiter waiter;
+    waiter.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT(waiter.event);
+    op->waiters.Link(&waiter, LIST_LINK_BEFORE, nullptr);
+    CritSectLeave(&s_w9x.opLock);
+
+    uint32_t result = 1;
+    if (WaitForSingleObject(waiter.event, ms) != WAIT_OBJECT_0) {
+        CritSectEnter(&s_w9x.opLock);
+        // The worker may have completed the operation meanwhile and unlinked us.
+        if (waiter.link.IsLinked()) {
+            waiter.link.Unlink();
+            result = 0;
+        }
+        CritSectLeave(&s_w9x.opLock);
+    }
+    CloseHandle(waiter.event);
+    return result;
+}
+
+// Test hooks: the operation id counter.
+void W9xSetLastOpId(uint32_t id) {
+    CCritSectHold hold(&s_w9x.opLock);
+    s_w9x.lastOpId = id;
+}

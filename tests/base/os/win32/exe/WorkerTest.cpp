@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include "base/os/win32/exe/Exe.h"
+#include "base/os/win32/CritSect.h"
+
+#include <windows.h>
+#include <atomic>
+#include <vector>
+
+void W9xSetLastOpId(uint32_t id);
+
+namespace {
+
+// A queued-operation target that records the order operations ran in and can
+// hold an operation until the test releases it.
+class CFakeTarget : public CIoOpTarget {
+public:
+    CFakeTarget() {
+        CritSectInit(&m_lock);
+        m_gate = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    }
+    ~CFakeTarget() override {
+        CloseHandle(m_gate);
+        CritSectDestroy(&m_lock);
+    }
+    void OpRun(uintptr_t param, CCritSect* opLock, uint32_t) override {
+        CritSectEnter(&m_lock);
+        CritSectLeave(opLock);
+        WaitForSingleObject(m_gate, INFINITE);
+        m_order.push_back(param);
+        CritSectLeave(&m_lock);
+    }
+    void OpComplete(uintptr_t) override { ++m_completed; }
+    void OpAddRef() override { ++m_refs; }
+    void OpRelease() override { --m_refs; }
+
+    void Close() { ResetEvent(m_gate); }
+    void Open() { SetEvent(m_gate); }
+
+    CCritSect             m_lock;
+    HANDLE                m_gate;
+    std::vector<uintptr_t> m_order;
+    std::atomic<int>      m_completed{0};
+    std::atomic<int>      m_refs{1};
+};
+
+bool WaitUntil(const std::atomic<int>& value, int atLeast, uint32_t ms = 10000) {
+    for (uint32_t t = 0; t < ms; t += 5) {
+        if (value >= atLeast)
+            return true;
+        Sleep(5);
+    }
+    return value >= atLeast;
+}
+
+} // namespace
+
+TEST(Workers, OperationsOnOneTargetRunInQueueOrder) {
+    CFakeTarget target;
+    ExeInitialize();
+    std::vector<uint32_t> ids;
+    for (uintptr_t i = 0; i < 200; ++i)
+        ids.push_back(IoOpQueue(&target, i));
+    for (uint32_t id : ids) {
+        EXPECT_NE(0u, id);
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, 10000));
+    }
+    ASSERT_EQ(200u, target.m_order.size());
+    for (uintptr_t i = 0; i < 200; ++i)
+        ASSERT_EQ(i, target.m_order[i]);
+    EXPECT_EQ(200, target.m_completed.load());
+    EXPECT_EQ(1, target.m_refs.load());  // every operation gave its reference back
+}
+
+TEST(Workers, WaitAnswersForUnknownPendingAndDoneOperations) {
+    // Two held targets occupy both workers, so a third operation stays queued.
+    CFakeTarget first, second, third;
+    ExeInitialize();
+    EXPECT_EQ(1u, IoOpWait(nullptr, 0xDEADBEEF, 0));      // never issued: complete
+    first.Close();
+    second.Close();
+    uint32_t running = IoOpQueue(&first, 1);
+    uint32_t running2 = IoOpQueue(&second, 2);
+    Sleep(100);
+    uint32_t pending = IoOpQueue(&third, 3);
+    EXPECT_EQ(0u, IoOpWait(nullptr, pending, 0));          // zero wait on a pending one
+    EXPECT_EQ(0u, IoOpWait(nullptr, running, 30));         // time-out on a running one
+    first.Open();
+    second.Open();
+    EXPECT_EQ(1u, IoOpWait(nullptr, pending, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, running2, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, running, 0));          // done
+}
+
+TEST(Workers, OperationIdsSkipZero) {
+    CFakeTarget target;
+    ExeInitialize();
+    W9xSetLastOpId(0xFFFFFFFE);
+    uint32_t a = IoOpQueue(&target, 1);
+    uint32_t b = IoOpQueue(&target, 2);
+    EXPECT_EQ(0xFFFFFFFFu, a);
+    EXPECT_EQ(1u, b);
+    EXPECT_EQ(1u, IoOpWait(nullptr, b, 10000));
+}
+
+TEST(Workers, IdleResultIsUnsignedMinimum) {
+    EXPECT_EQ(0xFFFFFFFFu, ExeIdleProcsRun(0, 1));  // none registered
+    static uint32_t (*const procs[])(uint32_t, uint32_t) = {
+        [](uint32_t, uint32_t) -> uint32_t { return 0xFFFFFFFF; },
+        [](uint32_t, uint32_t) -> uint32_t { return 700; },
+        [](uint32_t, uint32_t) -> uint32_t { return 900; },
+    };
+    for (auto p : procs)
+        ExeIdleProcAdd(p);
+    EXPECT_EQ(700u, ExeIdleProcsRun(0, 1));
+    ExeIdleProcRemove(procs[1]);
+    EXPECT_EQ(900u, ExeIdleProcsRun(0, 1));
+    ExeIdleProcRemove(procs[1]);  // absent: ignored
+    ExeIdleProcRemove(procs[0]);
+    ExeIdleProcRemove(procs[2]);
+    EXPECT_EQ(0xFFFFFFFFu, ExeIdleProcsRun(0, 1));
+}
+
+// A busy idle procedure keeps the pumping role: it is never run on two workers
+// at once, while the other worker still runs file operations.
+namespace busy {
+std::atomic<int> inside{0}, overlaps{0}, calls{0}, waitForbidden{0};
+uint32_t Proc(uint32_t, uint32_t) {
+    if (inside.exchange(1) != 0)
+        ++overlaps;
+    if (ExeIsWaitForbidden())
+        ++waitForbidden;
+    ++calls;
+    Sleep(0);
+    inside = 0;
+    if (calls >= 20000) {
+        ExeIdleProcRemove(Proc);
+        ExeSignalShutdown();  // from inside an idle procedure
+        return 0xFFFFFFFF;
+    }
+    return 0;
+}
+} // namespace busy
+
+TEST(Workers, PumpingRoleIsExclusiveAndShutdownReturnsRun) {
+    CFakeTarget target;
+    ExeIdleProcAdd(busy::Proc);
+    // Operations queued while the procedure pumps are run by the other worker.
+    std::vector<uint32_t> ids;
+    for (uintptr_t i = 0; i < 50; ++i)
+        ids.push_back(IoOpQueue(&target, i));
+    ExeRun();  // returns when the procedure signals shutdown
+    EXPECT_GE(busy::calls.load(), 20000);
+    EXPECT_EQ(0, busy::overlaps.load());
+    EXPECT_EQ(0, busy::waitForbidden.load());
+    for (uint32_t id : ids)
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, 10000));
+    EXPECT_EQ(50u, target.m_order.size());
+}
+
+// A procedure that asks for no limit is not run again until a worker is woken.
+namespace sleepy {
+std::atomic<int> calls{0};
+uint32_t Proc(uint32_t, uint32_t workerNumber) {
+    EXPECT_TRUE(workerNumber == 1 || workerNumber == 2);
+    ++calls;
+    return 0xFFFFFFFF;
+}
+} // namespace sleepy
+
+TEST(Workers, NoLimitResultSleepsUntilSignalled) {
+    CFakeTarget target;
+    ExeIdleProcAdd(sleepy::Proc);
+    IoOpWait(nullptr, IoOpQueue(&target, 0), 10000);  // wakes a worker
+    ASSERT_TRUE(WaitUntil(sleepy::calls, 1));
+    Sleep(200);
+    int settled = sleepy::calls;
+    Sleep(300);
+    EXPECT_EQ(settled, sleepy::calls.load());
+    IoOpWait(nullptr, IoOpQueue(&target, 1), 10000);  // queuing signals a worker
+    EXPECT_TRUE(WaitUntil(sleepy::calls, settled + 1));
+    ExeIdleProcRemove(sleepy::Proc);
+}
+
+TEST(Workers, CommandLineIsCaptured) {
+    const wchar_t* line = ExeGetCommandLine();
+    ASSERT_NE(nullptr, line);
+    EXPECT_NE(nullptr, wcsstr(line, L"test_os"));
+}
