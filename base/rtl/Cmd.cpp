@@ -7,12 +7,12 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/Str.h"
 
+#include "base/os/win32/exe/Exe.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include <windows.h>
-
-static const uint32_t CMD_ACCESS_KEY = 0x00636D64; // 'cmd'
+static const uint32_t CMD_ACCESS_KEY = HandleKey("cmd");
 static const wchar_t  UNICODE_BOM    = 0xFEFF;
 static const wchar_t  s_separators[]      = L" \"\t\r\n\x1A";
 static const wchar_t  s_groupSeparators[] = L" \"\t\r\n\x1A-/=:+";
@@ -373,7 +373,7 @@ int CmdParse(HCmdParser parser, CmdExtraProc extraProc, CmdErrorProc errorProc, 
     CmdParseState st = {extraProc, errorProc, userData, CMD_NOT_WAITING, 0, 0, 1};
     if (!cmdLine) {
         // The process's command line without the program name.
-        cmdLine = GetCommandLineW();
+        cmdLine = ExeGetCommandLine();
         TArray<wchar_t> program;
         StrTokenize(&cmdLine, &program, s_separators);
         while (*cmdLine == L' ')

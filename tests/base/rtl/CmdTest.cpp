@@ -175,6 +175,27 @@ TEST_F(Cmd, ResponseFiles) {
     EXPECT_EQ(1u, CmdGetBool(m_parser, ID_X)); // read down to the depth limit
 }
 
+// Run as a child: its command line is the quoted program path followed by
+// the test framework's switches.
+TEST(CmdChild, DISABLED_ProcessCommandLine) {
+    static const CmdDef defs[] = {
+        {CMD_KIND_SWITCH | CMD_TYPE_BOOL, L"gtest_also_run_disabled_tests", 1},
+        {CMD_KIND_SWITCH | CMD_TYPE_UNSIGNED, L"gtest_brief", 2},
+        {CMD_KIND_SWITCH | CMD_TYPE_STRING, L"gtest_filter", 3},
+    };
+    HCmdParser parser = CmdParserCreate(defs, 3);
+    EXPECT_EQ(1, CmdParse(parser, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(1u, CmdGetBool(parser, 1));
+    EXPECT_EQ(1u, CmdGetUnsigned(parser, 2));
+    EXPECT_STREQ(L"CmdChild.DISABLED_ProcessCommandLine", CmdGetString(parser, 3));
+    HandleClose(parser);
+}
+
+TEST(CmdProcess, SkipsTheProgramName) {
+    TestChildResult r = TestRunChild("CmdChild.DISABLED_ProcessCommandLine");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
 TEST(CmdChild, DISABLED_UnknownId) {
     static const CmdDef defs[] = {{CMD_KIND_SWITCH | CMD_TYPE_BOOL, L"x", 1}};
     CmdGetString(CmdParserCreate(defs, 1), 99);
