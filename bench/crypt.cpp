@@ -30,7 +30,7 @@ static double Rate(F fn, double minSeconds = 0.4) {
 }
 
 static void Row(const char* what, const char* unit, double scale, double ours, double ref) {
-    printf("%-14s ours %10.1f %-6s reference %10.1f %-6s ratio %.2f\n", what, ours * scale, unit, ref * scale, unit,
+    printf("%-17s ours %10.1f %-6s reference %10.1f %-6s ratio %.2f\n", what, ours * scale, unit, ref * scale, unit,
            ours / ref);
 }
 
@@ -80,13 +80,21 @@ int main() {
     std::vector<uint8_t> data = Bytes(4 * MB, 1), out(data.size());
     uint8_t digest[64];
 
-    double ours = Rate([&] { CryptHash(CRYPT_ALG_SHA1, digest, (uint32_t)data.size(), data.data()); });
-    double ref  = Rate([&] { gcry_md_hash_buffer(GCRY_MD_SHA1, digest, data.data(), data.size()); });
-    Row("SHA-1", "MB/s", 4, ours, ref);
-
-    ours = Rate([&] { CryptHash(CRYPT_ALG_SHA256, digest, (uint32_t)data.size(), data.data()); });
-    ref  = Rate([&] { gcry_md_hash_buffer(GCRY_MD_SHA256, digest, data.data(), data.size()); });
-    Row("SHA-256", "MB/s", 4, ours, ref);
+    // The digests run on the processor's SHA extensions when it has them; the
+    // portable rows show the code used elsewhere.
+    double ours = 0, ref = 0;
+    for (bool extensions : {true, false}) {
+        if (extensions && !ShaNiAvailable())
+            continue;
+        ShaNiAllow(extensions);
+        ours = Rate([&] { CryptHash(CRYPT_ALG_SHA1, digest, (uint32_t)data.size(), data.data()); });
+        ref  = Rate([&] { gcry_md_hash_buffer(GCRY_MD_SHA1, digest, data.data(), data.size()); });
+        Row(extensions ? "SHA-1" : "SHA-1 portable", "MB/s", 4, ours, ref);
+        ours = Rate([&] { CryptHash(CRYPT_ALG_SHA256, digest, (uint32_t)data.size(), data.data()); });
+        ref  = Rate([&] { gcry_md_hash_buffer(GCRY_MD_SHA256, digest, data.data(), data.size()); });
+        Row(extensions ? "SHA-256" : "SHA-256 portable", "MB/s", 4, ours, ref);
+    }
+    ShaNiAllow(true);
 
     const uint8_t key[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     Rc4State st;

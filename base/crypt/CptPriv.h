@@ -28,6 +28,13 @@ void Sha256Init(Sha256Info* info);
 void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes);
 void Sha256Final(Sha256Info* info, uint8_t digest[32]);
 
+// Block functions on the processor's SHA extensions, used when available.
+// ShaNiAllow(false) makes every digest take the portable code (tests).
+bool ShaNiAvailable();
+void ShaNiAllow(bool allow);
+void ShaNiTransform(uint32_t digest[5], const uint8_t* data, uint32_t blocks);
+void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint32_t blocks);
+
 struct Rc4State {
     uint32_t i;
     uint32_t j;

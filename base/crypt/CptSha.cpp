@@ -118,6 +118,12 @@ void ShaUpdate(ShsInfo* shsInfo, uint32_t digest[5], const void* buffer, uint32_
         src += take;
         bytes -= take;
     }
+    if (bytes >= 64 && ShaNiAvailable()) {
+        uint32_t blocks = bytes / 64;
+        ShaNiTransform(digest, src, blocks);
+        src += 64 * blocks;
+        bytes -= 64 * blocks;
+    }
     for (; bytes >= 64; src += 64, bytes -= 64)
         ShaTransformBytes(digest, src);
     if (bytes)
@@ -191,11 +197,16 @@ static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
     state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }
 
-static void Sha256AddBlock(Sha256Info* info, const uint8_t* block) {
-    Sha256Transform(info->state, block);
-    info->countLo += 512;
-    if (info->countLo < 512)
-        ++info->countHi;
+static void Sha256AddBlocks(Sha256Info* info, const uint8_t* blocks, uint32_t count) {
+    if (ShaNiAvailable()) {
+        Sha256NiTransform(info->state, blocks, count);
+    } else {
+        for (uint32_t k = 0; k < count; ++k)
+            Sha256Transform(info->state, blocks + 64 * k);
+    }
+    uint64_t bits = ((uint64_t)info->countHi << 32 | info->countLo) + 512ull * count;
+    info->countLo = (uint32_t)bits;
+    info->countHi = (uint32_t)(bits >> 32);
 }
 
 void Sha256Init(Sha256Info* info) {
@@ -213,9 +224,10 @@ void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes) {
     const uint8_t* src = (const uint8_t*)buffer;
     while (bytes) {
         if (!info->pending && bytes >= 64) {
-            Sha256AddBlock(info, src);
-            src += 64;
-            bytes -= 64;
+            uint32_t blocks = bytes / 64;
+            Sha256AddBlocks(info, src, blocks);
+            src += 64 * blocks;
+            bytes -= 64 * blocks;
             continue;
         }
         uint32_t take = 64 - info->pending;
@@ -226,7 +238,7 @@ void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes) {
         src += take;
         bytes -= take;
         if (info->pending == 64) {
-            Sha256AddBlock(info, info->data);
+            Sha256AddBlocks(info, info->data, 1);
             info->pending = 0;
         }
     }

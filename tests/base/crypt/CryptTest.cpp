@@ -38,7 +38,19 @@ static std::string Hex(const std::vector<uint8_t>& d) {
     return s;
 }
 
-TEST(CryptHash, StandardVectors) {
+// Every digest case runs on the processor's SHA extensions (where present)
+// and on the portable code.
+class CryptDigest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ShaNiAllow(GetParam()); }
+    void TearDown() override { ShaNiAllow(true); }
+};
+INSTANTIATE_TEST_SUITE_P(Paths, CryptDigest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Extensions" : "Portable";
+                         });
+
+TEST_P(CryptDigest, StandardVectors) {
     EXPECT_EQ("363e99a9" "6a810647" "71253eba" "6cc25078" "9dd8d09c", Hex(Sha1("abc", 3)));
     EXPECT_EQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", Hex(Sha256("abc", 3)));
     EXPECT_EQ(ReverseGroups(RefDigest(GCRY_MD_SHA1, "", 0)), Sha1(nullptr, 0));
@@ -51,7 +63,7 @@ TEST(CryptHash, StandardVectors) {
               Sha1(m.data(), (uint32_t)m.size()));
 }
 
-TEST(CryptHash, PaddingBoundariesMatchReference) {
+TEST_P(CryptDigest, PaddingBoundariesMatchReference) {
     for (uint32_t bytes : {0u, 1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u, 100003u}) {
         std::vector<uint8_t> data = TestBytes(bytes, bytes);
         EXPECT_EQ(ReverseGroups(RefDigest(GCRY_MD_SHA1, data.data(), bytes)), Sha1(data.data(), bytes))
@@ -62,7 +74,7 @@ TEST(CryptHash, PaddingBoundariesMatchReference) {
 
 // Splitting the input at any point gives the digest of the whole, for both
 // algorithms (partial blocks carried between buffers).
-TEST(CryptHash, BuffersConcatenate) {
+TEST_P(CryptDigest, BuffersConcatenate) {
     std::vector<uint8_t> data = TestBytes(300, 7);
     std::vector<uint8_t> whole1 = Sha1(data.data(), 300), whole256 = Sha256(data.data(), 300);
     for (uint32_t split : {0u, 1u, 2u, 63u, 64u, 65u, 130u, 299u, 300u}) {
@@ -81,7 +93,7 @@ TEST(CryptHash, BuffersConcatenate) {
     EXPECT_EQ(Sha1("abc", 3), d);
 }
 
-TEST(CryptHash, RandomInputsMatchReference) {
+TEST_P(CryptDigest, RandomInputsMatchReference) {
     uint32_t x = 12345;
     for (int n = 0; n < 40; ++n) {
         x = x * 1103515245 + 12345;
@@ -102,7 +114,7 @@ TEST(CryptChild, DISABLED_NullBufferWithLength) {
     CryptHash(CRYPT_ALG_SHA1, d, 3, nullptr);
 }
 
-TEST(CryptHash, MisuseFailsItsAssertion) {
+TEST(CryptHashMisuse, FailsItsAssertion) {
     struct Case {
         const char* test;
         const char* text;
