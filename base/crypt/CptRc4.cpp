@@ -27,17 +27,17 @@ void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data) {
 }
 
 void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input) {
-    uint8_t  i = (uint8_t)state->i;
-    uint8_t  j = (uint8_t)state->j;
+    uint32_t i = state->i;
+    uint32_t j = state->j;
     uint8_t* s = state->s;
     for (uint32_t k = 0; k < bytes; ++k) {
-        i = (uint8_t)(i + 1);
-        uint8_t si = s[i];
-        j = (uint8_t)(j + si);
-        uint8_t sj = s[j];
-        s[i] = sj;
-        s[j] = si;
-        output[k] = input[k] ^ s[(uint8_t)(si + sj)];
+        i          = (i + 1) & 0xFF;
+        uint32_t si = s[i];
+        j          = (j + si) & 0xFF;
+        uint32_t sj = s[j];
+        s[i]       = (uint8_t)sj;
+        s[j]       = (uint8_t)si;
+        output[k]  = input[k] ^ s[(si + sj) & 0xFF];
     }
     state->i = i;
     state->j = j;
