@@ -16,6 +16,9 @@ public:
     }
     Rc4State m_state;
 };
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(CCryptRc4Key) == 272, "reference object, i, j, S");
+#endif
 
 void CryptHash(uint32_t algorithm, void* digest, uint32_t bytes, const void* buffer) {
     CryptHashBuffers(algorithm, digest, 1, &bytes, &buffer);

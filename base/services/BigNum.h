@@ -71,3 +71,6 @@ protected:
 private:
     bool m_external;
 };
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(CBigNum) == 20, "words, allocation, count, chunk, buffer flag");
+#endif

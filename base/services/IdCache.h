@@ -33,3 +33,6 @@ private:
     uint32_t         m_mask;
     TArray<uint32_t> m_slots;
 };
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(CIdCache) == 24, "CIdCache");
+#endif

@@ -20,6 +20,9 @@ struct SpaceBlock {
     uint32_t Size() const { return priority.m_size; }
     bool operator==(uintptr_t address) const { return (uintptr_t)buffer == address; }
 };
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(SpaceBlock) == 40, "SpaceBlock");
+#endif
 
 class CSpace {
 public:
