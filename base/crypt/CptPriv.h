@@ -1,0 +1,48 @@
+// Shared by the crypt module's own files: the digest contexts and the RC4 state.
+#pragma once
+#include <cstdint>
+
+// SHA-1 context. The five chaining words are not here: they live in the
+// caller's 20-byte digest from initialisation to the end.
+struct ShsInfo {
+    uint32_t countLo;  // bit count, low word
+    uint32_t countHi;  // bit count, high word
+    uint8_t  data[64]; // block buffer
+};
+static_assert(sizeof(ShsInfo) == 72, "ShsInfo");
+
+struct Sha256Info {
+    uint32_t countLo;
+    uint32_t countHi;
+    uint32_t pending;  // bytes in data, 0..63
+    uint32_t state[8];
+    uint8_t  data[64];
+};
+static_assert(sizeof(Sha256Info) == 108, "Sha256Info");
+
+void ShaInit(ShsInfo* shsInfo, uint32_t digest[5]);
+void ShaUpdate(ShsInfo* shsInfo, uint32_t digest[5], const void* buffer, uint32_t bytes);
+void ShaFinal(ShsInfo* shsInfo, uint32_t digest[5]);
+
+void Sha256Init(Sha256Info* info);
+void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes);
+void Sha256Final(Sha256Info* info, uint8_t digest[32]);
+
+// Block functions on the processor's SHA extensions, used when available.
+// ShaNiAllow(false) makes every digest take the portable code (tests).
+bool ShaNiAvailable();
+void ShaNiAllow(bool allow);
+void ShaNiTransform(uint32_t digest[5], const uint8_t* data, uint32_t blocks);
+void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint32_t blocks);
+
+struct Rc4State {
+    uint32_t i;
+    uint32_t j;
+    uint8_t  s[256];
+};
+
+void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data);
+void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input);
+
+// The 20-byte key that CryptDeriveKey builds from a seed of at least one byte.
+void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]);

@@ -1,0 +1,77 @@
+// RC4 key schedule and keystream, and the derivation of a 20-byte RC4 key
+// from a short seed.
+#include "base/crypt/CptPriv.h"
+#include "base/os/win32/exe/Err.h"
+
+#include <cstring>
+
+void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data) {
+    ASSERT(bytes);
+    ASSERT(data);
+    const uint8_t* key = (const uint8_t*)data;
+    for (uint32_t k = 0; k < 256; ++k)
+        state->s[k] = (uint8_t)k;
+    uint32_t index1 = 0;
+    uint8_t  j      = 0;
+    for (uint32_t k = 0; k < 256; ++k) {
+        ASSERT(index1 < bytes);
+        uint8_t t = state->s[k];
+        j = (uint8_t)(j + t + key[index1]);
+        state->s[k] = state->s[j];
+        state->s[j] = t;
+        if (++index1 == bytes)
+            index1 = 0;
+    }
+    state->i = 0;
+    state->j = 0;
+}
+
+void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input) {
+    uint32_t i = state->i;
+    uint32_t j = state->j;
+    uint8_t* s = state->s;
+    for (uint32_t k = 0; k < bytes; ++k) {
+        i          = (i + 1) & 0xFF;
+        uint32_t si = s[i];
+        j          = (j + si) & 0xFF;
+        uint32_t sj = s[j];
+        s[i]       = (uint8_t)sj;
+        s[j]       = (uint8_t)si;
+        output[k]  = input[k] ^ s[(si + sj) & 0xFF];
+    }
+    state->i = i;
+    state->j = j;
+}
+
+static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]) {
+    ASSERT(bytes);
+    ASSERT(seed);
+    for (uint32_t k = 0; k < 20; ++k)
+        key[k] = seed[k % bytes];
+    for (uint32_t k = 20; k < bytes; ++k)
+        key[k % 20] ^= seed[k];
+
+    uint32_t p[5];
+    for (int k = 0; k < 5; ++k)
+        p[k] = (uint32_t)key[4 * k] | ((uint32_t)key[4 * k + 1] << 8) |
+               ((uint32_t)key[4 * k + 2] << 16) | ((uint32_t)key[4 * k + 3] << 24);
+    uint32_t a = 0x67452301, b = 0xEFCDAB89, c = 0x98BADCFE, d = 0x10325476, e = 0xC3D2E1F0;
+    for (int t = 0; t < 5; ++t) {
+        uint32_t temp = Rotl(a, 5) + ((b & c) | (~b & d)) + e + 0x5A827999 + p[t];
+        e = d;
+        d = c;
+        c = Rotl(b, 30);
+        b = a;
+        a = temp;
+    }
+    p[0] += a;
+    p[1] += b;
+    p[2] += c;
+    p[3] += d;
+    p[4] += e;
+    for (int k = 0; k < 5; ++k)
+        for (int n = 0; n < 4; ++n)
+            key[4 * k + n] = (uint8_t)(p[k] >> (8 * n));
+}

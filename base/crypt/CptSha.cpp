@@ -1,0 +1,265 @@
+// SHA-1 and SHA-256 (FIPS 180-4) over caller memory.
+//
+// The SHA-1 chaining words live in the caller's digest: five 32-bit words,
+// each stored least significant byte first. SHA-256 keeps its state in its
+// context and writes the standard big-endian digest.
+#include "base/crypt/CptPriv.h"
+#include "base/os/win32/exe/Err.h"
+
+#include <cstring>
+
+static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+static inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+static inline uint32_t LoadBe32(const uint8_t* p) {
+    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+}
+
+static inline void StoreBe32(uint8_t* p, uint32_t v) {
+    p[0] = (uint8_t)(v >> 24);
+    p[1] = (uint8_t)(v >> 16);
+    p[2] = (uint8_t)(v >> 8);
+    p[3] = (uint8_t)v;
+}
+
+// ---------------------------------------------------------------------------
+// SHA-1
+
+#define SHA_F1(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define SHA_F2(b, c, d) ((b) ^ (c) ^ (d))
+#define SHA_F3(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
+#define SHA_W(t) (w[(t) & 15] = Rotl(w[((t) - 3) & 15] ^ w[((t) - 8) & 15] ^ w[((t) - 14) & 15] ^ w[(t) & 15], 1))
+#define SHA_STEP(a, b, c, d, e, f, k, wt) \
+    e += Rotl(a, 5) + f(b, c, d) + (k) + (wt); \
+    b = Rotl(b, 30)
+#define SHA_R0(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F1, 0x5A827999, w[t])
+#define SHA_R1(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F1, 0x5A827999, SHA_W(t))
+#define SHA_R2(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F2, 0x6ED9EBA1, SHA_W(t))
+#define SHA_R3(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F3, 0x8F1BBCDC, SHA_W(t))
+#define SHA_R4(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F2, 0xCA62C1D6, SHA_W(t))
+
+// One block of sixteen message words, already in host order.
+static void ShaTransform(uint32_t digest[5], uint32_t w[16]) {
+    uint32_t a = digest[0], b = digest[1], c = digest[2], d = digest[3], e = digest[4];
+    SHA_R0(a, b, c, d, e, 0);  SHA_R0(e, a, b, c, d, 1);  SHA_R0(d, e, a, b, c, 2);
+    SHA_R0(c, d, e, a, b, 3);  SHA_R0(b, c, d, e, a, 4);  SHA_R0(a, b, c, d, e, 5);
+    SHA_R0(e, a, b, c, d, 6);  SHA_R0(d, e, a, b, c, 7);  SHA_R0(c, d, e, a, b, 8);
+    SHA_R0(b, c, d, e, a, 9);  SHA_R0(a, b, c, d, e, 10); SHA_R0(e, a, b, c, d, 11);
+    SHA_R0(d, e, a, b, c, 12); SHA_R0(c, d, e, a, b, 13); SHA_R0(b, c, d, e, a, 14);
+    SHA_R0(a, b, c, d, e, 15); SHA_R1(e, a, b, c, d, 16); SHA_R1(d, e, a, b, c, 17);
+    SHA_R1(c, d, e, a, b, 18); SHA_R1(b, c, d, e, a, 19);
+    SHA_R2(a, b, c, d, e, 20); SHA_R2(e, a, b, c, d, 21); SHA_R2(d, e, a, b, c, 22);
+    SHA_R2(c, d, e, a, b, 23); SHA_R2(b, c, d, e, a, 24); SHA_R2(a, b, c, d, e, 25);
+    SHA_R2(e, a, b, c, d, 26); SHA_R2(d, e, a, b, c, 27); SHA_R2(c, d, e, a, b, 28);
+    SHA_R2(b, c, d, e, a, 29); SHA_R2(a, b, c, d, e, 30); SHA_R2(e, a, b, c, d, 31);
+    SHA_R2(d, e, a, b, c, 32); SHA_R2(c, d, e, a, b, 33); SHA_R2(b, c, d, e, a, 34);
+    SHA_R2(a, b, c, d, e, 35); SHA_R2(e, a, b, c, d, 36); SHA_R2(d, e, a, b, c, 37);
+    SHA_R2(c, d, e, a, b, 38); SHA_R2(b, c, d, e, a, 39);
+    SHA_R3(a, b, c, d, e, 40); SHA_R3(e, a, b, c, d, 41); SHA_R3(d, e, a, b, c, 42);
+    SHA_R3(c, d, e, a, b, 43); SHA_R3(b, c, d, e, a, 44); SHA_R3(a, b, c, d, e, 45);
+    SHA_R3(e, a, b, c, d, 46); SHA_R3(d, e, a, b, c, 47); SHA_R3(c, d, e, a, b, 48);
+    SHA_R3(b, c, d, e, a, 49); SHA_R3(a, b, c, d, e, 50); SHA_R3(e, a, b, c, d, 51);
+    SHA_R3(d, e, a, b, c, 52); SHA_R3(c, d, e, a, b, 53); SHA_R3(b, c, d, e, a, 54);
+    SHA_R3(a, b, c, d, e, 55); SHA_R3(e, a, b, c, d, 56); SHA_R3(d, e, a, b, c, 57);
+    SHA_R3(c, d, e, a, b, 58); SHA_R3(b, c, d, e, a, 59);
+    SHA_R4(a, b, c, d, e, 60); SHA_R4(e, a, b, c, d, 61); SHA_R4(d, e, a, b, c, 62);
+    SHA_R4(c, d, e, a, b, 63); SHA_R4(b, c, d, e, a, 64); SHA_R4(a, b, c, d, e, 65);
+    SHA_R4(e, a, b, c, d, 66); SHA_R4(d, e, a, b, c, 67); SHA_R4(c, d, e, a, b, 68);
+    SHA_R4(b, c, d, e, a, 69); SHA_R4(a, b, c, d, e, 70); SHA_R4(e, a, b, c, d, 71);
+    SHA_R4(d, e, a, b, c, 72); SHA_R4(c, d, e, a, b, 73); SHA_R4(b, c, d, e, a, 74);
+    SHA_R4(a, b, c, d, e, 75); SHA_R4(e, a, b, c, d, 76); SHA_R4(d, e, a, b, c, 77);
+    SHA_R4(c, d, e, a, b, 78); SHA_R4(b, c, d, e, a, 79);
+    digest[0] += a;
+    digest[1] += b;
+    digest[2] += c;
+    digest[3] += d;
+    digest[4] += e;
+}
+
+static void ShaTransformBytes(uint32_t digest[5], const uint8_t* block) {
+    uint32_t w[16];
+    for (int t = 0; t < 16; ++t)
+        w[t] = LoadBe32(block + 4 * t);
+    ShaTransform(digest, w);
+}
+
+void ShaInit(ShsInfo* shsInfo, uint32_t digest[5]) {
+    ASSERT(shsInfo);
+    ASSERT(digest);
+    digest[0] = 0x67452301;
+    digest[1] = 0xEFCDAB89;
+    digest[2] = 0x98BADCFE;
+    digest[3] = 0x10325476;
+    digest[4] = 0xC3D2E1F0;
+    shsInfo->countLo = 0;
+    shsInfo->countHi = 0;
+}
+
+void ShaUpdate(ShsInfo* shsInfo, uint32_t digest[5], const void* buffer, uint32_t bytes) {
+    ASSERT(shsInfo);
+    ASSERT(digest);
+    ASSERT(buffer || !bytes);
+    const uint8_t* src = (const uint8_t*)buffer;
+    uint32_t used = (shsInfo->countLo >> 3) & 63;
+    uint32_t lo = shsInfo->countLo + (bytes << 3);
+    if (lo < shsInfo->countLo)
+        ++shsInfo->countHi;
+    shsInfo->countLo = lo;
+    shsInfo->countHi += bytes >> 29;
+
+    if (used) {
+        uint32_t take = 64 - used;
+        if (bytes < take) {
+            memcpy(shsInfo->data + used, src, bytes);
+            return;
+        }
+        memcpy(shsInfo->data + used, src, take);
+        ShaTransformBytes(digest, shsInfo->data);
+        src += take;
+        bytes -= take;
+    }
+    if (bytes >= 64 && ShaNiAvailable()) {
+        uint32_t blocks = bytes / 64;
+        ShaNiTransform(digest, src, blocks);
+        src += 64 * blocks;
+        bytes -= 64 * blocks;
+    }
+    for (; bytes >= 64; src += 64, bytes -= 64)
+        ShaTransformBytes(digest, src);
+    if (bytes)
+        memcpy(shsInfo->data, src, bytes);
+}
+
+void ShaFinal(ShsInfo* shsInfo, uint32_t digest[5]) {
+    ASSERT(shsInfo);
+    ASSERT(digest);
+    uint32_t used = (shsInfo->countLo >> 3) & 63;
+    shsInfo->data[used++] = 0x80;
+    if (used > 56) {
+        memset(shsInfo->data + used, 0, 64 - used);
+        ShaTransformBytes(digest, shsInfo->data);
+        used = 0;
+    }
+    memset(shsInfo->data + used, 0, 56 - used);
+    uint32_t w[16];
+    for (int t = 0; t < 14; ++t)
+        w[t] = LoadBe32(shsInfo->data + 4 * t);
+    w[14] = shsInfo->countHi;
+    w[15] = shsInfo->countLo;
+    ShaTransform(digest, w);
+}
+
+// ---------------------------------------------------------------------------
+// SHA-256
+
+static const uint32_t s_sha256K[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+#define S256_CH(x, y, z)  ((z) ^ ((x) & ((y) ^ (z))))
+#define S256_MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
+#define S256_E0(x) (Rotr(x, 2) ^ Rotr(x, 13) ^ Rotr(x, 22))
+#define S256_E1(x) (Rotr(x, 6) ^ Rotr(x, 11) ^ Rotr(x, 25))
+#define S256_S0(x) (Rotr(x, 7) ^ Rotr(x, 18) ^ ((x) >> 3))
+#define S256_S1(x) (Rotr(x, 17) ^ Rotr(x, 19) ^ ((x) >> 10))
+#define S256_STEP(a, b, c, d, e, f, g, h, t) do { \
+        uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + s_sha256K[t] + w[t]; \
+        d += t1; \
+        h = t1 + S256_E0(a) + S256_MAJ(a, b, c); \
+    } while (0)
+
+static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
+    uint32_t w[64];
+    for (int t = 0; t < 16; ++t)
+        w[t] = LoadBe32(block + 4 * t);
+    for (int t = 16; t < 64; ++t)
+        w[t] = S256_S1(w[t - 2]) + w[t - 7] + S256_S0(w[t - 15]) + w[t - 16];
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+    for (int t = 0; t < 64; t += 8) {
+        S256_STEP(a, b, c, d, e, f, g, h, t);
+        S256_STEP(h, a, b, c, d, e, f, g, t + 1);
+        S256_STEP(g, h, a, b, c, d, e, f, t + 2);
+        S256_STEP(f, g, h, a, b, c, d, e, t + 3);
+        S256_STEP(e, f, g, h, a, b, c, d, t + 4);
+        S256_STEP(d, e, f, g, h, a, b, c, t + 5);
+        S256_STEP(c, d, e, f, g, h, a, b, t + 6);
+        S256_STEP(b, c, d, e, f, g, h, a, t + 7);
+    }
+    state[0] += a; state[1] += b; state[2] += c; state[3] += d;
+    state[4] += e; state[5] += f; state[6] += g; state[7] += h;
+}
+
+static void Sha256AddBlocks(Sha256Info* info, const uint8_t* blocks, uint32_t count) {
+    if (ShaNiAvailable()) {
+        Sha256NiTransform(info->state, blocks, count);
+    } else {
+        for (uint32_t k = 0; k < count; ++k)
+            Sha256Transform(info->state, blocks + 64 * k);
+    }
+    uint64_t bits = ((uint64_t)info->countHi << 32 | info->countLo) + 512ull * count;
+    info->countLo = (uint32_t)bits;
+    info->countHi = (uint32_t)(bits >> 32);
+}
+
+void Sha256Init(Sha256Info* info) {
+    static const uint32_t s_init[8] = {
+        0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
+    };
+    info->countLo = 0;
+    info->countHi = 0;
+    info->pending = 0;
+    memcpy(info->state, s_init, sizeof(s_init));
+}
+
+void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes) {
+    ASSERT(buffer || !bytes);
+    const uint8_t* src = (const uint8_t*)buffer;
+    while (bytes) {
+        if (!info->pending && bytes >= 64) {
+            uint32_t blocks = bytes / 64;
+            Sha256AddBlocks(info, src, blocks);
+            src += 64 * blocks;
+            bytes -= 64 * blocks;
+            continue;
+        }
+        uint32_t take = 64 - info->pending;
+        if (take > bytes)
+            take = bytes;
+        memcpy(info->data + info->pending, src, take);
+        info->pending += take;
+        src += take;
+        bytes -= take;
+        if (info->pending == 64) {
+            Sha256AddBlocks(info, info->data, 1);
+            info->pending = 0;
+        }
+    }
+}
+
+void Sha256Final(Sha256Info* info, uint8_t digest[32]) {
+    uint32_t used = info->pending;
+    uint32_t lo = info->countLo + 8 * used;
+    if (lo < info->countLo)
+        ++info->countHi;
+    info->countLo = lo;
+    info->data[used++] = 0x80;
+    if (used > 56) {
+        memset(info->data + used, 0, 64 - used);
+        Sha256Transform(info->state, info->data);
+        used = 0;
+    }
+    memset(info->data + used, 0, 56 - used);
+    StoreBe32(info->data + 56, info->countHi);
+    StoreBe32(info->data + 60, info->countLo);
+    Sha256Transform(info->state, info->data);
+    for (int k = 0; k < 8; ++k)
+        StoreBe32(digest + 4 * k, info->state[k]);
+}

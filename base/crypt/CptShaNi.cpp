@@ -1,0 +1,121 @@
+// SHA-1 and SHA-256 block functions on the processor's SHA extensions, chosen
+// at run time when the processor has them (CPUID leaf 7, EBX bit 29, with
+// SSSE3 and SSE4.1). The results equal those of the portable functions.
+#include "base/crypt/CptPriv.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+
+// 32-bit Windows guarantees only 4-byte stack alignment on entry.
+#if defined(__i386__)
+#define SHA_NI_FUNC __attribute__((target("sha,sse4.1,ssse3"), force_align_arg_pointer))
+#else
+#define SHA_NI_FUNC __attribute__((target("sha,sse4.1,ssse3")))
+#endif
+
+static bool s_shaNiAllowed = true;
+
+static bool CpuHasShaExtensions() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    bool ssse3 = (c >> 9) & 1, sse41 = (c >> 19) & 1;
+    if (!ssse3 || !sse41 || __get_cpuid_max(0, nullptr) < 7)
+        return false;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b >> 29) & 1;
+}
+
+bool ShaNiAvailable() {
+    static const bool s_present = CpuHasShaExtensions();
+    return s_present && s_shaNiAllowed;
+}
+
+void ShaNiAllow(bool allow) {
+    s_shaNiAllowed = allow;
+}
+
+#define SHA1_GROUP(f, next)                               \
+    prev = abcd;                                          \
+    abcd = _mm_sha1rnds4_epu32(abcd, e, f);               \
+    e    = _mm_sha1nexte_epu32(prev, next)
+
+SHA_NI_FUNC void ShaNiTransform(uint32_t digest[5], const uint8_t* data, uint32_t blocks) {
+    const __m128i mask = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i*)digest), 0x1B);
+    __m128i e0   = _mm_set_epi32((int)digest[4], 0, 0, 0);
+    for (; blocks; --blocks, data += 64) {
+        const __m128i abcdSave = abcd, e0Save = e0;
+        __m128i m[20], prev, e;
+        for (int g = 0; g < 4; ++g)
+            m[g] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(data + 16 * g)), mask);
+        for (int g = 4; g < 20; ++g)
+            m[g] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(m[g - 4], m[g - 3]), m[g - 2]), m[g - 1]);
+        e = _mm_add_epi32(e0, m[0]);
+        SHA1_GROUP(0, m[1]);  SHA1_GROUP(0, m[2]);  SHA1_GROUP(0, m[3]);  SHA1_GROUP(0, m[4]);
+        SHA1_GROUP(0, m[5]);  SHA1_GROUP(1, m[6]);  SHA1_GROUP(1, m[7]);  SHA1_GROUP(1, m[8]);
+        SHA1_GROUP(1, m[9]);  SHA1_GROUP(1, m[10]); SHA1_GROUP(2, m[11]); SHA1_GROUP(2, m[12]);
+        SHA1_GROUP(2, m[13]); SHA1_GROUP(2, m[14]); SHA1_GROUP(2, m[15]); SHA1_GROUP(3, m[16]);
+        SHA1_GROUP(3, m[17]); SHA1_GROUP(3, m[18]); SHA1_GROUP(3, m[19]);
+        prev = abcd;
+        abcd = _mm_sha1rnds4_epu32(abcd, e, 3);
+        e0   = _mm_sha1nexte_epu32(prev, e0Save);
+        abcd = _mm_add_epi32(abcd, abcdSave);
+    }
+    _mm_storeu_si128((__m128i*)digest, _mm_shuffle_epi32(abcd, 0x1B));
+    digest[4] = (uint32_t)_mm_extract_epi32(e0, 3);
+}
+
+alignas(16) static const uint32_t s_k256[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+SHA_NI_FUNC void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint32_t blocks) {
+    const __m128i mask = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    __m128i tmp    = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i*)&state[0]), 0xB1); // CDAB
+    __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i*)&state[4]), 0x1B); // EFGH
+    __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);                                     // ABEF
+    state1         = _mm_blend_epi16(state1, tmp, 0xF0);                                  // CDGH
+    for (; blocks; --blocks, data += 64) {
+        const __m128i save0 = state0, save1 = state1;
+        __m128i w[4];
+        for (int i = 0; i < 16; ++i) {
+            __m128i m;
+            if (i < 4)
+                m = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(data + 16 * i)), mask);
+            else
+                m = _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(w[i & 3], w[(i + 1) & 3]),
+                                                       _mm_alignr_epi8(w[(i + 3) & 3], w[(i + 2) & 3], 4)),
+                                         w[(i + 3) & 3]);
+            w[i & 3]  = m;
+            __m128i k = _mm_add_epi32(m, _mm_load_si128((const __m128i*)&s_k256[4 * i]));
+            state1    = _mm_sha256rnds2_epu32(state1, state0, k);
+            state0    = _mm_sha256rnds2_epu32(state0, state1, _mm_shuffle_epi32(k, 0x0E));
+        }
+        state0 = _mm_add_epi32(state0, save0);
+        state1 = _mm_add_epi32(state1, save1);
+    }
+    tmp    = _mm_shuffle_epi32(state0, 0x1B);    // FEBA
+    state1 = _mm_shuffle_epi32(state1, 0xB1);    // DCHG
+    state0 = _mm_blend_epi16(tmp, state1, 0xF0); // DCBA
+    state1 = _mm_alignr_epi8(state1, tmp, 8);    // HGFE
+    _mm_storeu_si128((__m128i*)&state[0], state0);
+    _mm_storeu_si128((__m128i*)&state[4], state1);
+}
+
+#else
+
+bool ShaNiAvailable() { return false; }
+void ShaNiAllow(bool) {}
+void ShaNiTransform(uint32_t[5], const uint8_t*, uint32_t) {}
+void Sha256NiTransform(uint32_t[8], const uint8_t*, uint32_t) {}
+
+#endif
