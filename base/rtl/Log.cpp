@@ -4,7 +4,8 @@
 #include "base/rtl/List.h"
 #include "base/rtl/Time.h"
 #include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsStr.h"
+#include "base/os/win32/OsString.h"
+#include "base/os/win32/OsLog.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 
@@ -270,3 +271,9 @@ void LogQueueClose(LogQueue* logQ) {
     if (--s->readerCount == 0)
         LogSinkUnregister(LogQueueSink);
 }
+
+// The platform layer reports its failing system calls through this module.
+static void LogFromOs(uint32_t severity, const char* text) {
+    LogMsg(severity, "%s", text);
+}
+static const int s_osLogHook = (OsSetLogProc(LogFromOs), 0);

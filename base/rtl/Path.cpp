@@ -4,8 +4,8 @@
 #include "base/os/win32/exe/Err.h"
 
 struct PathParts {
-    wchar_t drive[PATH_MAX_CHARS];
-    wchar_t dir[PATH_MAX_CHARS];
+    wchar_t drive[PATH_CHARS];
+    wchar_t dir[PATH_CHARS];
     wchar_t fname[PATH_PART_CHARS];
     wchar_t ext[PATH_PART_CHARS];
 };
@@ -25,14 +25,14 @@ void PathJoin(wchar_t* dst, const wchar_t* directory, const wchar_t* fileName, u
     ASSERT(directory);
     ASSERT(fileName);
     // PathMake writes dst as it reads: an argument in dst is copied first.
-    wchar_t dirCopy[PATH_MAX_CHARS];
-    wchar_t nameCopy[PATH_MAX_CHARS];
+    wchar_t dirCopy[PATH_CHARS];
+    wchar_t nameCopy[PATH_CHARS];
     if (directory == dst) {
-        StrCopy(dirCopy, directory, PATH_MAX_CHARS);
+        StrCopy(dirCopy, directory, PATH_CHARS);
         directory = dirCopy;
     }
     if (fileName == dst) {
-        StrCopy(nameCopy, fileName, PATH_MAX_CHARS);
+        StrCopy(nameCopy, fileName, PATH_CHARS);
         fileName = nameCopy;
     }
     PathMake(dst, dstChars, nullptr, directory, fileName, nullptr);
@@ -77,7 +77,7 @@ void PathAddDefaultExtension(wchar_t* dst, const wchar_t* src, const wchar_t* ex
 
 void PathGetProgramDir(wchar_t* dst, uint32_t dstChars) {
     PathCheckArgs(dst, dstChars);
-    wchar_t program[PATH_MAX_CHARS];
-    PathGetProgramName(program, PATH_MAX_CHARS);
+    wchar_t program[PATH_CHARS];
+    PathGetProgramName(program, PATH_CHARS);
     PathGetDirectory(dst, program, dstChars);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 static const char CHILD_ENV[] = "SK_TEST_CHILD";
@@ -22,9 +23,15 @@ static std::string BuildEnvironment(const char* extraEnv) {
     FreeEnvironmentStringsA(block);
     env.append(CHILD_ENV).append("=1");
     env.push_back('\0');
-    if (extraEnv) {
-        env.append(extraEnv);
-        env.push_back('\0');
+    // Several entries are separated by line feeds.
+    for (const char* p = extraEnv; p && *p;) {
+        const char* end = strchr(p, '\n');
+        size_t n = end ? (size_t)(end - p) : strlen(p);
+        if (n) {
+            env.append(p, n);
+            env.push_back('\0');
+        }
+        p += n + (end ? 1 : 0);
     }
     env.push_back('\0');
     return env;
@@ -91,6 +98,17 @@ TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs, const
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return result;
+}
+
+std::vector<TestChildResult> TestRunChildren(const std::vector<std::string>& fullTestNames, uint32_t timeoutMs,
+                                             const char* extraEnv) {
+    std::vector<TestChildResult> results(fullTestNames.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < fullTestNames.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = TestRunChild(fullTestNames[i].c_str(), timeoutMs, extraEnv); });
+    for (auto& t : threads)
+        t.join();
+    return results;
 }
 
 static void RemoveTree(const std::string& dir) {

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TestChildResult {
     uint32_t    exitCode;  // 0xFFFFFFFF when the child could not be started or timed out
@@ -20,9 +21,17 @@ struct TestChildResult {
 };
 
 // Runs the named test alone in a child process and waits for it (at most
-// timeoutMs). Extra environment entries ("NAME=value") are added for the child.
+// timeoutMs). Extra environment entries ("NAME=value", several separated by
+// line feeds) are added for the child. In a child, SK_TEST_USER_DATA names the
+// folder of crash reports (the log file) and SK_TEST_MINIDUMP=1 lets the fatal
+// path write its minidump; the error dialog is dismissed automatically.
 TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs = 60000,
                              const char* extraEnv = nullptr);
+
+// Runs several children at once (each as TestRunChild); results in the order
+// of the names.
+std::vector<TestChildResult> TestRunChildren(const std::vector<std::string>& fullTestNames,
+                                             uint32_t timeoutMs = 60000, const char* extraEnv = nullptr);
 
 // True inside a child started by TestRunChild.
 bool TestIsChild();

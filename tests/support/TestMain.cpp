@@ -2,9 +2,68 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+#include <cwchar>
+
+#include "TestChild.h"
+#include "base/os/win32/OsUserData.h"
+#include "base/os/win32/exe/Err.h"
+
+// A fatal path shows the error dialog (a dialog of the standard dialog class
+// titled with the program's file name): answer it with its cancel button so
+// that no test waits on a person, in a child or in the test process itself.
+static DWORD WINAPI DismissErrorDialogs(void*) {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    path[n < MAX_PATH ? n : MAX_PATH - 1] = 0;
+    const char* title = strrchr(path, '\\');
+    title = title ? title + 1 : path;
+    for (;;) {
+        if (HWND dialog = FindWindowA("#32770", title))
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        Sleep(50);
+    }
+}
+
+// Crash reports go to SK_TEST_USER_DATA (or a shared scratch folder), and no
+// minidump is written unless SK_TEST_MINIDUMP is set.
+static void PrepareFatalPath() {
+    wchar_t dir[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"SK_TEST_USER_DATA", dir, MAX_PATH);
+    if (!n || n >= MAX_PATH) {
+        n = GetTempPathW(MAX_PATH - 32, dir);
+        if (!n || n >= MAX_PATH - 32)
+            dir[0] = 0;
+        wcscat(dir, L"sk-test-userdata");
+    }
+    OsSetUserDataPath(dir);
+    if (!GetEnvironmentVariableW(L"SK_TEST_MINIDUMP", nullptr, 0))
+        ErrSetMiniDumpEnabled(false);
+}
+
+// Under wine on a display without a window manager, every closed top-level
+// window waits two seconds for the manager; windows that wine leaves unmanaged
+// close at once. Set before this process creates its first window, and
+// inherited through the prefix by the children.
+static void UseUnmanagedWindowsUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
+        return;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        RegSetValueExA(key, "Managed", 0, REG_SZ, (const BYTE*)"N", 2);
+        RegCloseKey(key);
+    }
+}
+
 int main(int argc, char** argv) {
+    UseUnmanagedWindowsUnderWine();
     // No system error boxes: a crash must end the test process, not wait for a person.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    PrepareFatalPath();
+    if (HANDLE thread = CreateThread(nullptr, 0, DismissErrorDialogs, nullptr, 0, nullptr))
+        CloseHandle(thread);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

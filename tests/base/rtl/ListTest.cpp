@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <list>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -295,9 +296,13 @@ TEST(List, MisuseFailsItsAssertion) {
         {"ListChild.DISABLED_SpliceIntoItself", "sourceTerminator != &m_terminator"},
         {"ListChild.DISABLED_SpliceOtherOffset", "m_linkOffset == list->m_linkOffset"},
     };
-    for (auto& c : cases) {
-        TestChildResult r = TestRunChild(c.test);
-        EXPECT_EQ(1u, r.exitCode) << c.test << "\n" << r.output;
-        EXPECT_NE(std::string::npos, r.output.find(c.expect)) << c.test << "\n" << r.output;
+    std::vector<std::string> names;
+    for (auto& c : cases)
+        names.push_back(c.test);
+    std::vector<TestChildResult> results = TestRunChildren(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const TestChildResult& r = results[i];
+        EXPECT_EQ(1u, r.exitCode) << cases[i].test << "\n" << r.output;
+        EXPECT_NE(std::string::npos, r.output.find(cases[i].expect)) << cases[i].test << "\n" << r.output;
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Log.h"
+#include "base/os/win32/OsLog.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 
@@ -200,4 +201,15 @@ TEST(Log, MisuseFailsAssertions) {
     r = TestRunChild("LogChild.DISABLED_NullReader");
     EXPECT_EQ(1u, r.exitCode);
     EXPECT_NE(std::string::npos, r.output.find("logQ")) << r.output;
+}
+
+TEST(Log, PlatformFailureLinesReachTheQueue) {
+    LogQueue* reader = LogQueueOpen(0);
+    OsLogError("CreateThing() failed %#x", 0x57u);
+    uint32_t severity = LOG_SEVERITY_NONE;
+    const wchar_t* text = LogQueueRead(reader, &severity);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(2u, severity);
+    EXPECT_NE(nullptr, wcsstr(text, L"CreateThing() failed 0x57"));
+    LogQueueClose(reader);
 }

@@ -22,8 +22,10 @@ typedef uint32_t (*ExeIdleProc)(uint32_t now, uint32_t workerNumber);
 // with the notify flag has run. `info` points to the operation's notify info,
 // `userValue` to the file's user value.
 typedef void (*IoFileNotifyProc)(IoFile* file, uint32_t code, void* info, uintptr_t* userValue);
-// Notify procedure of a socket; code and record layouts belong to the socket module.
-typedef void (*IoSocketNotifyProc)(IoSocket* socket, uint32_t code, void* info);
+// Notify procedure of a socket, called on the socket thread; codes, record
+// layouts and the meaning of the result belong to the socket module
+// (IoSocket.h). `userWord` is the socket's own word (0 at creation).
+typedef uint32_t (*IoSocketNotifyProc)(IoSocket* socket, uint32_t code, void* info, uintptr_t* userWord);
 
 constexpr uint64_t IO_FILE_DONT_TRUNCATE = 0xFFFFFFFFFFFFFFFFull;
 
@@ -82,6 +84,8 @@ void ExeDestroy(uint32_t waitMs);      // waits for every queued file operation,
 void     ExeIdleProcAdd(ExeIdleProc proc);
 void     ExeIdleProcRemove(ExeIdleProc proc);
 uint32_t ExeIdleProcsRun(uint32_t now, uint32_t workerNumber);
+// Number of registered idle procedures (the exit check wants none left).
+uint32_t ExeIdleProcsCount();
 
 // The object queued file operations run against (the platform file object).
 // The reference count covers the opener and every queued operation.

@@ -1,7 +1,7 @@
 // Windows error mapping, I/O performance counters, the topmost-window helper
 // and file attributes.
 #include "base/os/win32/exe/ExeSys.h"
-#include "base/os/win32/OsStr.h"
+#include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 

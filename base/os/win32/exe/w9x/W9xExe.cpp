@@ -3,6 +3,7 @@
 // start of the workers and the exit routine that waits for every platform
 // thread after main returns.
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
+#include "base/os/win32/exe/w9x/W9xSocket.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"

@@ -25,15 +25,3 @@ uint32_t W9xFileWrite(IoFile* file, uint64_t offset, const void* buffer, uint32_
 uint32_t W9xFileFlush(IoFile* file, uint64_t size, uint32_t notifyFlag, uintptr_t param);
 uint32_t W9xFileBarrier(IoFile* file, uint32_t notifyFlag, uintptr_t param);
 uint32_t W9xFileSetTime(IoFile* file, uint64_t fileTime);
-
-// Socket slots (18-23, 26).
-uint32_t W9xSocketConnect(uint32_t* connectKey, const void* address, IoSocketNotifyProc notify, uintptr_t reserved0,
-                          uintptr_t connectParam, const void* initialData, uint32_t initialLength,
-                          uintptr_t reserved1, uintptr_t reserved2, uint32_t sendBufferSize,
-                          uint32_t receiveBufferSize);
-void     W9xSocketCancelConnect(IoSocketNotifyProc notify, uint32_t connectKey);
-uint32_t W9xSocketSend(IoSocket* socket, const void* data, uint32_t length);
-uint32_t W9xSocketSendNotify(IoSocket* socket, const void* data, uint32_t length, uintptr_t value);
-void     W9xSocketDisconnect(IoSocket* socket, uint32_t postClose);
-void     W9xSocketDelete(IoSocket* socket);
-uint32_t W9xSocketSetOption(IoSocket* socket, uint32_t delay);

@@ -4,6 +4,7 @@
 // its procedures ask to run again at once, so a busy loop pays no wake-up.
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/exe/ExeThread.h"
+#include "base/os/win32/exe/ExeClock.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/CritSect.h"
@@ -11,7 +12,6 @@
 #include "base/rtl/Array.h"
 
 #include <windows.h>
-#include <mmsystem.h>
 #include <malloc.h>
 #include <atomic>
 #include <cstddef>
@@ -50,11 +50,6 @@ static struct W9xWorkers {
     }
 } s_w9x;
 
-// The worker clock in milliseconds.
-static uint32_t W9xWorkerNow() {
-    return timeGetTime();
-}
-
 static bool W9xTakeRole() {
     if (++s_w9x.pumpRole == 0)
         return true;
@@ -81,11 +76,13 @@ static bool W9xRunOneOp() {
 
     CritSectEnter(&s_w9x.opLock);
     s_w9x.runningOps.Unlink(op);
+    // The reference goes back before any waiter wakes, so a waiter that sees
+    // the operation done also sees the target released.
+    op->target->OpRelease();
     while (W9xOpWaiter* waiter = op->waiters.Head()) {
         op->waiters.Unlink(waiter);
         SetEvent(waiter->event);
     }
-    op->target->OpRelease();
     CritSectLeave(&s_w9x.opLock);
     op->~W9xOpRec();
     MemFree(op);
@@ -94,6 +91,8 @@ static bool W9xRunOneOp() {
 
 static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
     const uint32_t workerNumber = uint32_t(uintptr_t(ExeThreadGetParam(rec))) + 1;
+    ExeClock clock;
+    ExeClockInit(&clock);
     W9xSetWaitForbidden(1);
     bool holdsRole = false;
     for (;;) {
@@ -102,7 +101,7 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
         if (!holdsRole)
             holdsRole = W9xTakeRole();
         if (holdsRole) {
-            wait = ExeIdleProcsRun(W9xWorkerNow(), workerNumber);
+            wait = ExeIdleProcsRun(ExeClockNow(&clock), workerNumber);
             if (wait != 0) {
                 W9xReleaseRole();
                 holdsRole = false;
@@ -216,6 +215,11 @@ void ExeIdleProcRemove(ExeIdleProc proc) {
             return;
         }
     }
+}
+
+uint32_t ExeIdleProcsCount() {
+    CCritSectHold hold(&s_w9x.idleLock);
+    return s_w9x.idleProcs.Count();
 }
 
 uint32_t ExeIdleProcsRun(uint32_t now, uint32_t workerNumber) {

@@ -88,6 +88,7 @@ TEST(Workers, WaitAnswersForUnknownPendingAndDoneOperations) {
     second.Open();
     EXPECT_EQ(1u, IoOpWait(nullptr, pending, 10000));
     EXPECT_EQ(1u, IoOpWait(nullptr, running2, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, running, 10000));
     EXPECT_EQ(1u, IoOpWait(nullptr, running, 0));          // done
 }
 

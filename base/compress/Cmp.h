@@ -1,0 +1,27 @@
+// Compression of buffers into the stream format of the data archive and the
+// file servers.
+//
+// Method 0 codes a buffer by itself (a dictionary coder over the last 32768
+// bytes with canonical Huffman codes); method 1 codes a new version of a buffer
+// against an old version given by the caller. A compressed stream whose size
+// equals the uncompressed size is the bytes themselves (stored form). The
+// stream does not hold its uncompressed size: the caller keeps it beside the
+// data. Both calls are reentrant and may run on any thread.
+#pragma once
+#include <cstdint>
+
+// Compresses source into output, which has room for at least sourceBytes
+// bytes and overlaps neither source nor oldSource. With an old source whose
+// size is within a factor of 2 of sourceBytes the delta method is used. Never
+// fails: anything that does not shrink by 4 bytes or more is stored, so
+// *outputBytes <= sourceBytes. flags must be 0.
+void CmpCompress(void* outputData, uint32_t* outputBytes, const void* sourceData, uint32_t sourceBytes,
+                 const void* oldSourceData, uint32_t oldSourceBytes, uint32_t flags);
+
+// Rebuilds outputBytes bytes (the size the caller kept) from compressed data,
+// with the old source a delta stream was made against (null when none).
+// Returns false for corrupt data (logged once); the output's contents are then
+// undefined, but nothing is ever written past outputBytes or read outside the
+// given buffers. compressedBytes == outputBytes is the stored form.
+bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
+                   const void* oldSourceData, uint32_t oldSourceBytes);

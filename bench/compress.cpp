@@ -1,0 +1,199 @@
+// Compression and CRC speed against the reference library, on a corpus made
+// here from fixed seeds (text-like and binary-like). Figures are ratios:
+// time ratio = ours / reference (below 1 is faster), size ratio = our stream /
+// reference stream.
+#include "base/compress/Cmp.h"
+#include "base/rtl/Crc.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+typedef std::vector<uint8_t> Bytes;
+
+static Bytes MakeText(uint32_t bytes, uint32_t seed) {
+    static const char* words[] = {
+        "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be", "by", "on",
+        "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an", "had", "they",
+        "you", "were", "their", "one", "all", "we", "can", "her", "has", "there", "been", "if", "more", "when",
+        "will", "would", "who", "so", "no", "archive", "window", "frame", "player", "guild", "sword", "quest",
+        "skarnhold", "mountain", "river", "merchant", "silver", "dragon", "castle", "north", "winter",
+    };
+    const uint32_t n = sizeof(words) / sizeof(words[0]);
+    std::mt19937 rng(seed);
+    Bytes b;
+    b.reserve(bytes + 64);
+    uint32_t sentence = 0;
+    while (b.size() < bytes) {
+        // Skewed word choice, like natural text.
+        uint32_t r = rng() % 1000;
+        uint32_t w = (r * r / 1000) * n / 1000;
+        const char* word = words[w];
+        b.insert(b.end(), word, word + strlen(word));
+        if (++sentence % 12 == 0) {
+            b.push_back('.');
+            b.push_back('\n');
+            if (rng() % 3 == 0) {
+                char num[16];
+                int len = snprintf(num, sizeof(num), "%u ", unsigned(rng() % 100000));
+                b.insert(b.end(), num, num + len);
+            }
+        } else {
+            b.push_back(' ');
+        }
+    }
+    b.resize(bytes);
+    return b;
+}
+
+// Records of slowly changing integers and floats, with some noise.
+static Bytes MakeBinary(uint32_t bytes, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    b.reserve(bytes + 64);
+    uint32_t id = 1000, t = 0;
+    float x = 0, y = 0;
+    while (b.size() < bytes) {
+        id += 1 + rng() % 3;
+        t += rng() % 50;
+        x += float(int(rng() % 200) - 100) / 64.0f;
+        y += float(int(rng() % 200) - 100) / 64.0f;
+        uint32_t flags = (rng() % 8 == 0) ? rng() : 0x00010002;
+        uint8_t rec[24];
+        memcpy(rec, &id, 4);
+        memcpy(rec + 4, &t, 4);
+        memcpy(rec + 8, &x, 4);
+        memcpy(rec + 12, &y, 4);
+        memcpy(rec + 16, &flags, 4);
+        uint32_t noise = rng() & 0xFF;
+        memcpy(rec + 20, &noise, 4);
+        b.insert(b.end(), rec, rec + sizeof(rec));
+    }
+    b.resize(bytes);
+    return b;
+}
+
+static double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best of a few runs of fn.
+template <class F>
+static double Best(int runs, F fn) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        auto t = std::chrono::steady_clock::now();
+        fn();
+        double s = Seconds(t);
+        if (s < best)
+            best = s;
+    }
+    return best;
+}
+
+static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
+    const uint32_t n = uint32_t(src.size());
+    Bytes ours(n), back(n);
+    uint32_t oursBytes = 0;
+    double tComp = Best(3, [&] {
+        CmpCompress(ours.data(), &oursBytes, src.data(), n, old ? old->data() : nullptr,
+                    old ? uint32_t(old->size()) : 0, 0);
+    });
+    bool ok = true;
+    double tDecomp = Best(5, [&] {
+        ok &= CmpDecompress(back.data(), n, ours.data(), oursBytes, old ? old->data() : nullptr,
+                            old ? uint32_t(old->size()) : 0);
+    });
+    if (!ok || back != src) {
+        printf("%s: round trip FAILED\n", name);
+        return 1;
+    }
+
+    uLongf refBytes = compressBound(n);
+    Bytes ref(refBytes), refBack(n);
+    double tRefComp = Best(3, [&] {
+        refBytes = compressBound(n);
+        compress2(ref.data(), &refBytes, src.data(), n, Z_DEFAULT_COMPRESSION);
+    });
+    double tRefDecomp = Best(5, [&] {
+        uLongf outBytes = n;
+        uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
+    });
+
+    printf("%-22s %8u bytes  size ratio %.3f (ours %.3f of input, reference %.3f)\n", name, n,
+           double(oursBytes) / double(refBytes), double(oursBytes) / n, double(refBytes) / n);
+    printf("%-22s compress time ratio %.2f   decompress time ratio %.2f   (reference %.0f / %.0f MB/s)\n", "",
+           tComp / tRefComp, tDecomp / tRefDecomp, n / tRefComp / 1e6, n / tRefDecomp / 1e6);
+    return 0;
+}
+
+// Many small files, as the archive holds them: per-call costs show here.
+static int SmallFiles(const Bytes& src, uint32_t pieceBytes) {
+    const uint32_t pieces = uint32_t(src.size()) / pieceBytes;
+    Bytes ours(pieceBytes), back(pieceBytes);
+    uLongf refBound = compressBound(pieceBytes);
+    Bytes ref(refBound), refBack(pieceBytes);
+    uint64_t oursTotal = 0, refTotal = 0;
+    bool ok = true;
+    double tComp = 0, tDecomp = 0, tRefComp = 0, tRefDecomp = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+        const uint8_t* piece = src.data() + size_t(i) * pieceBytes;
+        uint32_t oursBytes = 0;
+        auto t = std::chrono::steady_clock::now();
+        CmpCompress(ours.data(), &oursBytes, piece, pieceBytes, nullptr, 0, 0);
+        tComp += Seconds(t);
+        t = std::chrono::steady_clock::now();
+        ok &= CmpDecompress(back.data(), pieceBytes, ours.data(), oursBytes, nullptr, 0);
+        tDecomp += Seconds(t);
+        ok &= memcmp(back.data(), piece, pieceBytes) == 0;
+        uLongf refBytes = refBound;
+        t = std::chrono::steady_clock::now();
+        compress2(ref.data(), &refBytes, piece, pieceBytes, Z_DEFAULT_COMPRESSION);
+        tRefComp += Seconds(t);
+        uLongf outBytes = pieceBytes;
+        t = std::chrono::steady_clock::now();
+        uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
+        tRefDecomp += Seconds(t);
+        oursTotal += oursBytes;
+        refTotal += refBytes;
+    }
+    if (!ok) {
+        printf("small files: round trip FAILED\n");
+        return 1;
+    }
+    printf("%-22s %8u x %u bytes  size ratio %.3f\n", "small text files", pieces, pieceBytes,
+           double(oursTotal) / double(refTotal));
+    printf("%-22s compress time ratio %.2f   decompress time ratio %.2f\n", "", tComp / tRefComp,
+           tDecomp / tRefDecomp);
+    return 0;
+}
+
+int main() {
+    Bytes text = MakeText(4 << 20, 1);
+    Bytes binary = MakeBinary(4 << 20, 2);
+    // A new version of the text: a few edits and an insertion.
+    Bytes textNew = text;
+    for (uint32_t i = 0; i < textNew.size(); i += 65536)
+        textNew[i] ^= 0x20;
+    textNew.insert(textNew.begin() + 1000, 100, 'x');
+
+    int rc = 0;
+    rc |= Corpus("text", text, nullptr);
+    rc |= Corpus("binary", binary, nullptr);
+    rc |= Corpus("text delta (vs full)", textNew, &text);
+    rc |= SmallFiles(text, 2048);
+
+    Bytes big(16 << 20);
+    std::mt19937 rng(3);
+    for (auto& b : big)
+        b = uint8_t(rng());
+    volatile uint32_t sink = 0;
+    double tCrc = Best(5, [&] { sink = sink + CrcCompute(0, big.data(), uint32_t(big.size())); });
+    double tRef = Best(5, [&] { sink = sink + uint32_t(crc32(0, big.data(), uInt(big.size()))); });
+    printf("%-22s time ratio %.2f (reference %.0f MB/s)\n", "crc", tCrc / tRef, big.size() / tRef / 1e6);
+    return rc;
+}

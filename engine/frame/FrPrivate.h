@@ -1,0 +1,213 @@
+// The frame record and what the frame system's own files share.
+//
+// A Frame is one heap record made of parts, one per concern; each part is
+// built by its own constructor and torn down by its own destructor in the
+// orders of FrameCreate and FrameDestroy (FrRecord.cpp). Game thread only.
+#pragma once
+#include "engine/frame/Frame.h"
+#include "engine/gr/Gr.h"
+
+#include "base/rtl/Array.h"
+#include "base/rtl/Hash.h"
+#include "base/rtl/List.h"
+
+// Content part: the frame's opacity, its fade and the graphics models of its
+// content layers.
+constexpr uint32_t FRAME_CONTENT_LAYERS = 10;
+
+struct FrameFadeRec {
+    float    duration;
+    float    elapsed;
+    uint32_t flags;
+    float    source;
+    float    target;
+};
+
+// The content's place on the fade list or the deferred-destroy list.
+struct FrameFadeNode {
+    TLink<FrameFadeNode> m_link;
+    Frame*               m_frame;
+};
+
+struct FrameContent {
+    FrameFadeRec                fade;
+    TArray<TArray<HGrModel>>    m_layers;
+    float                       opacity;
+    FrameFadeNode               m_fadeNode;
+    Frame*                      m_frame;
+};
+
+// A class of a frame's class chain.
+struct FrameClass {
+    FrameProc proc;
+    uintptr_t param;
+    uint32_t  flags;
+};
+
+// One frame's registration for one broadcast id.
+struct FrameMsgReg {
+    Frame*              frame;
+    uint32_t            id;
+    TLink<FrameMsgReg>  m_entryLink; // in the id's entry
+    TLink<FrameMsgReg>  m_frameLink; // in the frame's own registration list
+};
+
+// Message part.
+struct FrameMsgPart {
+    TArray<FrameClass>  m_classes;
+    uint32_t            childCode;
+    uint32_t            id;
+    TList<FrameMsgReg>  m_regList;
+    uint32_t            ncWord;
+    bool                m_tornDown; // the class chain is being torn down: no second destroy
+};
+
+// Relation part. A record with a null m_frame is a marker: a cursor placed in
+// a child or depth list that every walk skips.
+struct FrameRel;
+
+// {parent, child code}: the key of the code table.
+struct FrameCodeKey {
+    FrameRel* m_parent;
+    uint32_t  code;
+    uint32_t  GetHash() const;
+};
+
+// {parent, hash of the control name or 0}: the key of the name table.
+struct FrameNameKey {
+    FrameRel* m_parent;
+    uint32_t  nameHash;
+    uint32_t  GetHash() const;
+};
+
+struct FrameRel {
+    FrameCodeKey           m_keyCode;
+    FrameNameKey           m_nameKey;
+    TList<FrameRel>        m_childList;
+    TList<FrameRel>        m_depthList;
+    int32_t                layer;
+    TLink<FrameRel>        m_childLink;
+    TLink<FrameRel>        m_depthLink;
+    THashLink<FrameRel>    m_codeLink;
+    THashLink<FrameRel>    m_nameLink;
+    Frame*                 m_frame;
+
+    FrameRel* GetParent() const { return m_keyCode.m_parent; }
+    // Under the parent (the root has none) and into the code and name tables.
+    void      LinkUnder(FrameRel* parent, uint32_t childCode, const wchar_t* controlName);
+    // Out of the parent's lists and the tables; the frame has no child left.
+    void      UnlinkAll();
+    bool operator==(const FrameCodeKey& key) const {
+        return m_keyCode.m_parent == key.m_parent && m_keyCode.code == key.code;
+    }
+    bool operator==(const FrameNameKey& key) const {
+        return m_nameKey.m_parent == key.m_parent && m_nameKey.nameHash == key.nameHash;
+    }
+};
+
+// Timer part and its nodes. A node with negative seconds is a walking marker.
+struct FrameTimerNode {
+    uint32_t              id;
+    float                 seconds;
+    float                 elapsed;
+    TLink<FrameTimerNode> m_link;
+};
+
+struct FrameTimerPart {
+    TLink<FrameTimerPart> m_link; // in the list of frames with timers
+    TList<FrameTimerNode> m_list; // oldest first
+    Frame*                m_frame; // null in a walking marker
+};
+
+struct CFrameState {
+    uint32_t bits;
+    bool Test(uint32_t mask) const { return (bits & mask) != 0; }
+};
+
+struct Frame {
+    FrameContent   content;
+    FrameMsgPart   msg;
+    FrameRel       relation;
+    CFrameState    state;
+    uint32_t       styles;
+    FrameTimerPart timer;
+    uintptr_t      userValue;
+};
+
+// Records and ids (FrRecord.cpp).
+bool     FrameIdValidate(uint32_t id);
+Frame*   FrameFromId(uint32_t id);
+// Live frames, the root included.
+uint32_t FrameGetCount();
+// The root frame: all parts, no class, created at once, no message.
+Frame*   FrameRootCreate();
+// Destroys the root and with it every frame.
+void     FrameRootDestroy();
+// Frees the ids of the frames destroyed since the last call (the time tick).
+void     FrameReleaseIds();
+// Create and destroy by record, for the system popups (tooltip and drag frame).
+Frame*   FrameCreateByRecord(Frame* parent, uint32_t styles, uint32_t childCode, FrameProc frameProc,
+                             const void* createParam, const wchar_t* controlName);
+void     FrameDestroyByRecord(Frame* frame);
+// Close by record: true when the frame went, false when it was vetoed.
+bool     FrameCloseByRecord(Frame* frame);
+
+// Messages (FrMsg.cpp).
+void     FrameMsgInit(Frame* frame);
+// Builds the class chain; frame is live on return unless a handler destroyed it.
+void     FrameMsgBuildChain(Frame* frame, uint32_t parentId, FrameProc proc, const void* createParam);
+void     FrameMsgDestroyChain(Frame* frame);
+// Unlinks the frame's broadcast registrations.
+void     FrameMsgDestroy(Frame* frame);
+// Every class procedure gets message 6 and the registry empties.
+void     FrameMsgClassTerm();
+uint32_t FrameMsgDispatch(Frame* frame, uint32_t msgId, void* param, void* result);
+uint32_t FrameMsgNotify(Frame* frame, uint32_t notifyId, uintptr_t param, uintptr_t data);
+void     FrameMsgBroadcast(uint32_t msgId, void* param, void* result);
+
+// Relations (FrRelation.cpp).
+void     FrameRelInit(Frame* frame, Frame* parent, uint32_t childCode, const wchar_t* controlName);
+// After the styles are final: popup or overlay registration.
+void     FrameRelOnCreate(Frame* frame);
+// Out of the popup and overlay tables.
+void     FrameRelPreDestroy(Frame* frame);
+void     FrameRelDestroy(Frame* frame);
+Frame*   FrameRelGetParent(const Frame* frame);
+Frame*   FrameRelGetLastChild(const Frame* frame);
+Frame*   FrameGetRoot();
+Frame*   FrameRelChildByNameHash(Frame* frame, uint32_t nameHash);
+Frame*   FrameRelGetRelative(Frame* frame, uint32_t relation, Frame* reference);
+// A walk that survives changes of the tree: the marker is a FrameRel with no
+// frame, constructed by the caller and unlinked by its destructor.
+void     FrameRelMarkerInit(FrameRel* marker);
+Frame*   FrameRelStep(Frame* frame, uint32_t relation, FrameRel* marker);
+Frame*   FrameRelGetRelativeLayer(Frame* frame, uint32_t relation, Frame* reference, bool* layerChanged);
+void     FrameRelCollectPopups(TArray<Frame*>* array);
+void     FrameRelCollectOverlays(TArray<Frame*>* array);
+int32_t  FrameRelGetLayer(const Frame* frame);
+bool     FrameRelIsTopLevel(const Frame* frame);
+
+// State (FrState.cpp).
+void     FrameStateChange(Frame* frame, uint32_t set, uint32_t clear, uint32_t toggle);
+// The initial state from the styles, written without the change hooks.
+void     FrameStateInitFromStyles(Frame* frame);
+bool     FrameStateVisibilityChanged(uint32_t oldState, uint32_t newState);
+bool     FrameIsVisibleRec(const Frame* frame);
+
+// Content (FrContent.cpp).
+void     FrameContentInit(Frame* frame);
+void     FrameContentDestroy(Frame* frame);
+void     FrameContentSetOpacity(FrameContent* content, float opacity);
+void     FrameContentFade(FrameContent* content, float sourceOpacity, float targetOpacity, float seconds,
+                          uint32_t flags);
+float    FrameContentGetOpacity(const FrameContent* content);
+// Per render tick: deferred destructions, then fades.
+void     FrameContentUpdate(float seconds);
+
+// Timers (FrTimer.cpp).
+void     FrameTimerInit(Frame* frame);
+void     FrameTimerDestroy(Frame* frame);
+void     FrameTimerAdd(Frame* frame, uint32_t id, float seconds);
+void     FrameTimerKill(Frame* frame, uint32_t id);
+// Per render tick, with the raw elapsed seconds of the last time tick.
+void     FrameTimerTick(float seconds);

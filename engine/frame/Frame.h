@@ -1,0 +1,302 @@
+// Frames: the user interface as a tree of records addressed by small ids.
+//
+// Every call here runs on the game thread and takes no lock. A frame is known
+// outside the frame system only by its id (never 0; the root is 1). Ids of
+// destroyed frames stay dead until the next time tick, so a stale id fails
+// "Validate(id)" instead of naming a newer frame.
+//
+// A frame behaves through its message classes: procedures chained from the most
+// basic class (index 0) to the most derived one. A procedure that does not
+// consume a message passes it on with FrameDefProc. Any procedure may create and
+// destroy frames, register for broadcasts and send messages while it runs; the
+// frame system re-tests a frame's id after every message it sends.
+//
+// Misuse (a zero or dead id, a bad index, a bad value) is a fatal assertion.
+#pragma once
+#include <cstdint>
+
+struct Frame;
+
+// Message ids. Below FRAME_MSG_EX only the frame system sends; class families
+// number their own messages from FRAME_MSG_EX up; game-wide interface messages
+// are FRAME_MSG_UI + n and are plain broadcast ids here.
+enum FrameMsgId : uint32_t {
+    FRAME_MSG_ADD_RECT      = 1,
+    FRAME_MSG_ACTIVATE      = 2,  // the value 0 (deactivated) or 1 (activated)
+    FRAME_MSG_CHAR          = 3,
+    FRAME_MSG_GET_BASE      = 4,  // FrameGetBaseMsg, to each class being chained
+    FRAME_MSG_CLASS_INIT    = 5,  // first use of a procedure
+    FRAME_MSG_CLASS_TERM    = 6,  // every procedure, when the last frame goes
+    FRAME_MSG_CLOSE         = 7,  // result word: non-zero vetoes
+    FRAME_MSG_PAINT         = 8,
+    FRAME_MSG_CREATE        = 9,  // pointer to the class's create parameter
+    FRAME_MSG_CREATED       = 10,
+    FRAME_MSG_DESTROY       = 11,
+    FRAME_MSG_ENABLE        = 12, // the value 1 enabled, 0 disabled
+    FRAME_MSG_QUERY_RECT    = 19,
+    FRAME_MSG_HIT_CONTENT   = 20,
+    FRAME_MSG_HIT_FRAME     = 21,
+    FRAME_MSG_KEY_DOWN      = 30,
+    FRAME_MSG_KEY_FOCUS     = 31,
+    FRAME_MSG_KEY_UP        = 32,
+    FRAME_MSG_OPACITY       = 33, // pointer to the effective opacity (float)
+    FRAME_MSG_MOUSE_DOWN    = 34,
+    FRAME_MSG_MOUSE_FOCUS   = 35,
+    FRAME_MSG_DRAG_END      = 36,
+    FRAME_MSG_DRAG_MOVE     = 37,
+    FRAME_MSG_DROP          = 38,
+    FRAME_MSG_DRAG_TARGET   = 39,
+    FRAME_MSG_DRAG_OVER     = 40,
+    FRAME_MSG_NC_ELEMENT    = 41,
+    FRAME_MSG_MOUSE_MOVE    = 42,
+    FRAME_MSG_MOUSE_MOTION  = 43,
+    FRAME_MSG_MOUSE_UP      = 44,
+    FRAME_MSG_MOUSE_WHEEL   = 45,
+    FRAME_MSG_NOTIFY        = 46, // FrameNotifyMsg, to the parent; result null
+    FRAME_MSG_NOTIFY_SELF   = 47, // FrameNotifyMsg, to the child; result word: non-zero keeps it from the parent
+    FRAME_MSG_RECT_CHANGED  = 48,
+    FRAME_MSG_RENDER_CUSTOM = 49,
+    FRAME_MSG_SHOW          = 50, // the value 1 shown, 0 hidden
+    FRAME_MSG_SIZE          = 51,
+    FRAME_MSG_MEASURE       = 52,
+    FRAME_MSG_TEXT_STYLE    = 53,
+    FRAME_MSG_TEXT_READY    = 54,
+    FRAME_MSG_TIMER         = 55, // FrameMsgTimer
+    FRAME_MSG_MOVE_START    = 56,
+    FRAME_MSG_MOVE_END      = 57,
+    FRAME_MSG_SIZE_START    = 58,
+    FRAME_MSG_SIZE_END      = 59,
+    // System broadcasts: only frames registered with FrameRegisterMsg get them.
+    FRAME_MSG_UPDATE             = 60,
+    FRAME_MSG_TIME               = 61,
+    FRAME_MSG_IME_STATUS         = 62,
+    FRAME_MSG_KEY_REMAP          = 63,
+    FRAME_MSG_LANGUAGE           = 64,
+    FRAME_MSG_MOUSE_FOCUS_CHANGED = 65,
+    FRAME_MSG_POSTED             = 66,
+    FRAME_MSG_RENDER             = 67,
+    FRAME_MSG_RENDER_DONE        = 68,
+    FRAME_MSG_SCREEN_SIZE        = 69,
+    FRAME_MSG_EX                 = 70,
+    FRAME_MSG_UI                 = 0x10000000,
+};
+
+// Notification ids, carried in FrameNotifyMsg.
+enum FrameNotifyId : uint32_t {
+    FRAME_NOTIFY_CLOSE      = 1, // data points to the veto word
+    FRAME_NOTIFY_CREATED    = 2,
+    FRAME_NOTIFY_DESTROYED  = 3,
+    FRAME_NOTIFY_RESIZED    = 4,
+    FRAME_NOTIFY_MOUSE_DOWN = 5,
+    FRAME_NOTIFY_EX         = 6,
+};
+
+// Style bits, given at creation; classes may change them while chaining.
+enum FrameStyle : uint32_t {
+    FRAME_STYLE_HIDDEN           = 0x1,   // created hidden
+    FRAME_STYLE_DISABLED         = 0x2,   // created disabled
+    FRAME_STYLE_EPHEMERAL        = 0x8,   // closed by a click outside or Escape
+    FRAME_STYLE_MODAL            = 0x10,
+    FRAME_STYLE_POPUP            = 0x20,  // top-level, in the popup order
+    FRAME_STYLE_CLIP_CHILDREN    = 0x40,
+    FRAME_STYLE_FILL_PARENT      = 0x80,
+    FRAME_STYLE_RELAYOUT_PARENT  = 0x100,
+    FRAME_STYLE_REMEASURE_PARENT = 0x200,
+    FRAME_STYLE_OVERLAY          = 0x400, // top-level, not a popup
+    FRAME_STYLE_TOP_LEVEL        = FRAME_STYLE_POPUP | FRAME_STYLE_OVERLAY,
+};
+
+// State bits of a frame.
+enum FrameState : uint32_t {
+    FRAME_STATE_CONTENT_OFFSET = 0x1,
+    FRAME_STATE_CLIPPED_OUT    = 0x2,
+    FRAME_STATE_CREATED        = 0x4,
+    FRAME_STATE_DESTROYING     = 0x8,
+    FRAME_STATE_DISABLED       = 0x10,
+    FRAME_STATE_KEY_FOCUS      = 0x20,
+    FRAME_STATE_MOUSE_FOCUS    = 0x40,
+    FRAME_STATE_DRAG_TARGET    = 0x80,
+    FRAME_STATE_HIDDEN         = 0x200,
+    FRAME_STATE_OPACITY_BY_MSG = 0x400,
+    FRAME_STATE_PLACED         = 0x800,
+    FRAME_STATE_NO_CUSTOM_RENDER = 0x1000,
+    FRAME_STATE_SIZE_DUE       = 0x2000,
+    FRAME_STATE_HIDE_WITH_UI   = 0x4000,
+    FRAME_STATE_MOVING         = 0x8000,
+    FRAME_STATE_SIZING         = 0x10000,
+    FRAME_STATE_TRANSPARENT    = 0x20000,
+    // Any of these on a frame or an ancestor: not visible, not drawn, not hit.
+    FRAME_STATE_INVISIBLE      = FRAME_STATE_CLIPPED_OUT | FRAME_STATE_HIDDEN | FRAME_STATE_TRANSPARENT,
+};
+
+// Child codes of the two system popups, children of the root.
+constexpr uint32_t FRAME_CODE_TOOLTIP = 0xFFFFFFFF;
+constexpr uint32_t FRAME_CODE_DRAG    = 0xFFFFFFFE;
+
+// Class flags: bit 31 belongs to the frame system, the rest to the classes.
+constexpr uint32_t CLASS_FLAG_DISPATCHABLE = 0x80000000;
+
+// The first argument of every frame procedure.
+struct FrameMsgHdr {
+    uint32_t   frameId;    // 0 in messages 4, 5 and 6
+    uint32_t   msgId;
+    uintptr_t* param;      // the receiving class's own word; null in 4, 5 and 6
+    uint32_t   styles;     // the frame's styles at the time of the call
+    uint32_t   classFlags; // the receiving class's flags
+    uint32_t   reserved;   // the receiving class's index (FrameDefProc starts below it)
+};
+
+// A frame procedure. What param points to and what result receives depend on
+// the message; the value returned goes back to the sender.
+typedef uint32_t (*FrameProc)(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Parameter of message 4: a class names its base class.
+struct FrameGetBaseMsg {
+    uint32_t     parentId;        // the new frame's parent, 0 for none
+    uint32_t*    styles;          // the new frame's styles; may be changed
+    const void*  createParam;     // what this class will receive in message 9
+    FrameProc*   baseProc;        // preset null: the base class's procedure
+    uint32_t*    baseFlags;       // preset 0: the base class's flags (bit 31 clear)
+    const void** baseCreateParam; // preset to createParam: the base class's
+};
+
+// Parameter of messages 46 and 47.
+struct FrameNotifyMsg {
+    uint32_t  childId;
+    uint32_t  childCode;
+    uint32_t  notifyId;
+    uintptr_t param;
+    uintptr_t data;
+};
+
+// Parameter of message 55.
+struct FrameMsgTimer {
+    uint32_t code;    // the timer id
+    float    elapsed; // the accumulated seconds, at least the delay
+};
+
+// Parameter of a text message sent with FrameSendTextMsg.
+struct FrameTextMsg {
+    const wchar_t* text;
+    int32_t         count; // -1: to the terminator
+    float           rect[4];
+    uint32_t        layoutFlags;
+    int32_t         style;
+    uint32_t        fontFlags;
+    uint32_t        color;
+    const void*     textParams;
+};
+
+// Relation codes of FrameGetRelative.
+enum FrameRelation : uint32_t {
+    FRAME_REL_FIRST_DEPTH  = 0,
+    FRAME_REL_FIRST_CHILD  = 1,
+    FRAME_REL_NEXT_DEPTH   = 2,
+    FRAME_REL_LAST_CHILD   = 3,
+    FRAME_REL_PREV_DEPTH   = 4,
+    FRAME_REL_NEXT_SIBLING = 5,
+    FRAME_REL_PREV_SIBLING = 6,
+    FRAME_REL_LAST_DEPTH   = 7,
+};
+
+// Lifecycle. FrameCreate's parent 0 is the root; the control name (or null)
+// files the frame under its hash among its siblings. The id returned may
+// already be dead when a handler destroyed the frame during its creation.
+uint32_t FrameCreate(uint32_t parentId, uint32_t styles, uint32_t childCode, FrameProc frameProc,
+                     const void* createParam, const wchar_t* controlName);
+// Destroys the frame and its subtree; an id that is no longer live is ignored.
+void     FrameDestroy(uint32_t frameId);
+// Destroys every child, last first; the frame stays.
+void     FrameDestroyChildren(uint32_t frameId);
+// Asks the frame to close: its class or its parent may veto.
+void     FrameClose(uint32_t frameId);
+uint32_t FrameIsValid(uint32_t frameId);
+void     FrameValidate(uint32_t frameId);
+// The record, for controls that keep a direct reference.
+Frame*   FrameLookup(uint32_t frameId);
+uint32_t FrameGetChildCode(uint32_t frameId);
+// The parent's id; 0 for the root.
+uint32_t FrameGetParent(uint32_t frameId);
+// 1 when frameId is ancestorId or one of its descendants; 0 for frameId 0.
+uint32_t FrameIsAncestor(uint32_t ancestorId, uint32_t frameId);
+uint32_t FrameIsDestroying(uint32_t frameId);
+void     FrameSetUserValue(uint32_t frameId, uintptr_t value);
+uintptr_t FrameGetUserValue(uint32_t frameId);
+uint32_t FrameTestStyles(uint32_t frameId, uint32_t bits);
+
+// Messages. FrameSendMsg and FrameBroadcastMsg take class ids only (70 up);
+// a frame without a dispatchable class drops the message with result 0.
+uint32_t FrameSendMsg(uint32_t frameId, uint32_t msgId, void* param, void* result);
+uint32_t FrameSendTextMsg(uint32_t frameId, uint32_t msgId, const wchar_t* text, int32_t count,
+                          const float rect[4], uint32_t layoutFlags, int32_t style, uint32_t fontFlags,
+                          uint32_t color, const void* textParams);
+// Reaches the registered frames in registration order; frames registered
+// during the broadcast are not called by it.
+void     FrameBroadcastMsg(uint32_t msgId, void* param, void* result);
+// Registering twice keeps one registration.
+void     FrameRegisterMsg(uint32_t frameId, uint32_t msgId);
+void     FrameUnregisterMsg(uint32_t frameId, uint32_t msgId);
+// Message 47 to the child, then 46 to its parent unless the child handled it.
+void     FrameNotifyParent(uint32_t childId, uint32_t notifyId, uintptr_t param, uintptr_t data);
+// Passes a message to the next base class; 0 below the most basic one.
+uint32_t FrameDefProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Classes. FrameSubclass appends a new most derived class and returns its index.
+uint32_t FrameSubclass(uint32_t frameId, FrameProc proc, uint32_t flags);
+void     FrameSetClass(uint32_t frameId, uint32_t index, FrameProc proc, uint32_t flags);
+// Drops the last class without a message.
+void     FrameUnsubclass(uint32_t frameId, uint32_t index);
+void     FrameSetClassFlags(uint32_t frameId, FrameProc proc, uint32_t set, uint32_t clear);
+uint32_t FrameHasClass(uint32_t frameId, FrameProc proc);
+
+// Relations. FrameGetChild's frame 0 is the root; 0 when nothing matches.
+uint32_t FrameGetChild(uint32_t frameId, uint32_t childCode);
+uint32_t FrameGetRelative(uint32_t frameId, uint32_t relation, uint32_t referenceId);
+// where 0: directly after the sibling (0: to the front); 1: directly before it
+// (0: to the end).
+void     FrameSetSiblingOrder(uint32_t frameId, uint32_t where, uint32_t siblingId);
+// Depth order among siblings: ascending layer, the latest last.
+void     FrameSetLayer(uint32_t frameId, int32_t layer);
+// Activates the popup that holds the frame.
+void     FrameActivate(uint32_t frameId);
+
+// State.
+uint32_t FrameIsShown(uint32_t frameId);
+uint32_t FrameIsEnabled(uint32_t frameId);
+uint32_t FrameHasKeyFocus(uint32_t frameId);
+uint32_t FrameHasMouseFocus(uint32_t frameId);
+// 0 when the frame or an ancestor is hidden, clipped out or transparent.
+uint32_t FrameIsVisible(uint32_t frameId);
+// 0 when the frame or an ancestor up to the nearest popup or overlay is disabled.
+uint32_t FrameIsEnabledInTree(uint32_t frameId);
+// Message 50 (or 12) only when the state changes; else the current value.
+uint32_t FrameShow(uint32_t frameId, uint32_t show);
+uint32_t FrameEnable(uint32_t frameId, uint32_t enable);
+void     FrameSetHideWithUi(uint32_t frameId, uint32_t flag);
+void     FrameSetOpacityByMsg(uint32_t frameId, uint32_t flag);
+void     FrameEnableCustomRender(uint32_t frameId, uint32_t enable);
+// Calls nest: two hides need two shows. Returns 1 when the interface is shown.
+uint32_t FrameShowUi(uint32_t show);
+uint32_t FrameIsUiShown();
+
+// Opacity and fades. Fade flags: 1 destroy the frame when the fade ends,
+// 2 give it the key focus then, 4 start from the source opacity.
+enum : uint32_t {
+    FRAME_FADE_DESTROY     = 1,
+    FRAME_FADE_KEY_FOCUS   = 2,
+    FRAME_FADE_FROM_SOURCE = 4,
+};
+float    FrameGetOpacity(uint32_t frameId);
+void     FrameSetOpacity(uint32_t frameId, float opacity);
+void     FrameFade(uint32_t frameId, float sourceOpacity, float targetOpacity, float seconds, uint32_t flags);
+
+// One-shot timers: message 55 once, seconds (finite, 0 or more) after the call.
+// Timers with equal ids may coexist; FrameKillTimer removes all of them.
+void     FrameSetTimer(uint32_t frameId, uint32_t id, float seconds);
+void     FrameKillTimer(uint32_t frameId, uint32_t id);
+
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(FrameMsgHdr) == 24, "six words");
+static_assert(sizeof(FrameGetBaseMsg) == 24, "six words");
+static_assert(sizeof(FrameNotifyMsg) == 20, "five words");
+#endif

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+#include "base/compress/Cmp.h"
+#include "base/compress/CmpHuff.h"
+#include "base/compress/CmpIo.h"
+#include "base/rtl/Log.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+typedef std::vector<uint8_t> Bytes;
+
+static Bytes RandomBytes(uint32_t count, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b(count);
+    for (auto& x : b)
+        x = uint8_t(rng());
+    return b;
+}
+
+// Words from a small vocabulary: compresses well, with matches of all kinds.
+static Bytes TextBytes(uint32_t count, uint32_t seed) {
+    static const char* words[] = {"the ", "frame ", "archive ", "of ", "a ", "window ", "stream ",
+                                  "compressed ", "\r\n", "Skarnhold ", "0123 ", "delta "};
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < count) {
+        const char* w = words[rng() % (sizeof(words) / sizeof(words[0]))];
+        b.insert(b.end(), w, w + strlen(w));
+    }
+    b.resize(count);
+    return b;
+}
+
+// Compresses into a buffer of exactly sourceBytes with guard bytes behind it.
+static Bytes Compress(const Bytes& src, const Bytes* old = nullptr) {
+    const uint32_t guard = 64;
+    Bytes out(src.size() + guard, 0x5A);
+    uint32_t bytes = 0xFFFFFFFF;
+    CmpCompress(out.data(), &bytes, src.data(), uint32_t(src.size()), old ? old->data() : nullptr,
+                old ? uint32_t(old->size()) : 0, 0);
+    EXPECT_LE(bytes, src.size());
+    for (uint32_t i = 0; i < guard; ++i)
+        if (out[src.size() + i] != 0x5A) {
+            ADD_FAILURE() << "wrote past sourceBytes";
+            break;
+        }
+    out.resize(bytes);
+    return out;
+}
+
+// Decompresses into a buffer with guard bytes behind outputBytes and checks
+// that they were not touched.
+static bool Decompress(const Bytes& comp, uint32_t outputBytes, Bytes* result, const Bytes* old = nullptr) {
+    const uint32_t guard = 64;
+    Bytes out(outputBytes + guard, 0xA5);
+    bool ok = CmpDecompress(out.data(), outputBytes, comp.data(), uint32_t(comp.size()),
+                            old ? old->data() : nullptr, old ? uint32_t(old->size()) : 0);
+    for (uint32_t i = 0; i < guard; ++i)
+        if (out[outputBytes + i] != 0xA5) {
+            ADD_FAILURE() << "wrote past outputBytes";
+            break;
+        }
+    out.resize(outputBytes);
+    if (result)
+        *result = out;
+    return ok;
+}
+
+static uint32_t Method(const Bytes& comp) { return comp.empty() ? 0xFF : comp[3] >> 4; }
+
+TEST(Cmp, RoundTripsAndSizes) {
+    Bytes zeros(100000, 0);
+    Bytes run(1000, 'a');
+    Bytes random1000 = RandomBytes(1000, 1);
+    Bytes text = TextBytes(200000, 2);
+    Bytes farRepeat = RandomBytes(40000, 3);
+    farRepeat.insert(farRepeat.end(), farRepeat.begin(), farRepeat.end());
+    Bytes nearRepeat = RandomBytes(30000, 4);
+    nearRepeat.insert(nearRepeat.end(), nearRepeat.begin(), nearRepeat.end());
+    struct Case {
+        const char* name;
+        Bytes       data;
+        uint32_t    maxOut;  // largest acceptable compressed size
+        bool        stored;
+    } cases[] = {
+        {"empty", {}, 0, true},
+        {"one byte", {7}, 1, true},
+        {"seven equal bytes", Bytes(7, 0), 7, true},
+        {"random 1000", random1000, 1000, true},
+        {"100000 zeros", zeros, 999, false},
+        {"run of one byte", run, 40, false},
+        {"text", text, 200000 / 3, false},
+        {"repeat farther than the window", farRepeat, 80000, true},
+        {"repeat within the window", nearRepeat, 30000 + 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes comp = Compress(c.data);
+        EXPECT_LE(comp.size(), c.maxOut);
+        EXPECT_EQ(c.stored, comp.size() == c.data.size());
+        if (!c.stored) {
+            EXPECT_EQ(0u, Method(comp));
+        }
+        Bytes back;
+        EXPECT_TRUE(Decompress(comp, uint32_t(c.data.size()), &back));
+        EXPECT_TRUE(back == c.data);
+    }
+}
+
+// The symbols of a stream, as the encoder chose them: a literal, a window
+// match (length, distance) or a delta match (length, signed offset).
+struct Sym {
+    char    kind;  // 'l', 'w', 'd'
+    int32_t length, where;
+    bool operator==(const Sym& o) const { return kind == o.kind && length == o.length && where == o.where; }
+};
+
+static std::vector<Sym> ParseSymbols(const Bytes& comp, uint32_t outputBytes) {
+    static const uint32_t base[29] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10,  12,  14,  16,  20, 24,
+                                      28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 255};
+    auto extra = [](uint32_t c) { return c < 8 || c == 28 ? 0u : (c - 4) / 4; };
+    auto distBase = [](uint32_t k) { return k < 4 ? k : (2u + (k & 1)) << (k / 2 - 1); };
+    CmpBitReader r;
+    r.Init(comp.data(), uint32_t(comp.size()));
+    bool delta = r.Read(4) == 1;
+    uint32_t m = r.Read(4) + 1, d = delta ? r.Read(4) + 1 : 0;
+    std::vector<Sym> out;
+    uint32_t produced = 0;
+    while (produced < outputBytes) {
+        HuffDecodeTable lit, win, del;
+        EXPECT_TRUE(HuffReadTable(&lit, &r, delta ? 314 : 285));
+        EXPECT_TRUE(HuffReadTable(&win, &r, 32));
+        if (delta) {
+            EXPECT_TRUE(HuffReadTable(&del, &r, 124));
+        }
+        uint32_t n = (r.Read(4) + 1) * 4096;
+        for (; n && produced < outputBytes; --n) {
+            uint32_t s = HuffDecodeSymbol(&lit, &r);
+            if (s < 256) {
+                out.push_back({'l', 1, int32_t(s)});
+                ++produced;
+                continue;
+            }
+            bool isDelta = s >= 285;
+            uint32_t c = s - (isDelta ? 285 : 256);
+            if (c >= 29)
+                return out;
+            uint32_t len = base[c] + r.Read(extra(c)) + (isDelta ? d : m);
+            uint32_t k = HuffDecodeSymbol(isDelta ? &del : &win, &r);
+            if (k >= (isDelta ? 124u : 30u))
+                return out;
+            uint32_t cls = isDelta ? k / 2 : k;
+            uint32_t v = distBase(cls) + r.Read(cls < 4 ? 0 : cls / 2 - 1);
+            out.push_back({isDelta ? 'd' : 'w', int32_t(len), isDelta ? ((k & 1) ? -int32_t(v) : int32_t(v))
+                                                                         : int32_t(v + 1)});
+            produced += len;
+        }
+    }
+    return out;
+}
+
+TEST(Cmp, EncoderChoosesTheExpectedSymbols) {
+    // A run: one literal, then distance-1 matches of 258 and the remainder.
+    Bytes run(1000, 'a');
+    std::vector<Sym> expect = {{'l', 1, 'a'}, {'w', 258, 1}, {'w', 258, 1}, {'w', 258, 1}, {'w', 225, 1}};
+    EXPECT_TRUE(ParseSymbols(Compress(run), 1000) == expect);
+
+    // Identical old and new data: delta matches of 261, all at offset 0.
+    Bytes old = RandomBytes(100000, 21);
+    std::vector<Sym> same = ParseSymbols(Compress(old, &old), 100000);
+    ASSERT_EQ(384u, same.size());
+    for (size_t i = 0; i < same.size(); ++i)
+        ASSERT_TRUE(same[i] == (Sym{'d', i + 1 < same.size() ? 261 : 100000 % 261, 0})) << i;
+
+    // Three bytes inserted at 100: after them the offset is -3 once, then 0.
+    Bytes inserted = old;
+    inserted.insert(inserted.begin() + 100, {'x', 'y', 'z'});
+    std::vector<Sym> syms = ParseSymbols(Compress(inserted, &old), uint32_t(inserted.size()));
+    ASSERT_GE(syms.size(), 6u);
+    EXPECT_TRUE(syms[0] == (Sym{'d', 100, 0}));
+    EXPECT_EQ('l', syms[1].kind);
+    EXPECT_EQ('l', syms[3].kind);
+    EXPECT_TRUE(syms[4] == (Sym{'d', 261, -3}));
+    for (size_t i = 5; i < syms.size(); ++i)
+        ASSERT_TRUE(syms[i].kind == 'd' && syms[i].where == 0) << i;
+}
+
+TEST(Cmp, SourcesOfEverySmallSizeRoundTrip) {
+    for (uint32_t n = 0; n < 600; n += 1 + n / 16) {
+        Bytes text = TextBytes(n, n);
+        Bytes comp = Compress(text);
+        if (n < 8) {
+            EXPECT_EQ(n, comp.size());
+        }
+        Bytes back;
+        ASSERT_TRUE(Decompress(comp, n, &back)) << n;
+        ASSERT_TRUE(back == text) << n;
+    }
+}
+
+// Method 1 only when the sizes are within a factor of 2.
+TEST(Cmp, DeltaMethodRoundTripsAndIsChosenBySize) {
+    // Random old data, so that only the old version offers long matches.
+    Bytes old = RandomBytes(120000, 5);
+    Bytes textOld = TextBytes(120000, 5);
+    Bytes inserted = old;
+    inserted.insert(inserted.begin() + 100, {'x', 'y', 'z'});
+    Bytes edited = old;
+    for (uint32_t i = 0; i < edited.size(); i += 5000)
+        edited[i] ^= 0x55;
+    Bytes randomOld = RandomBytes(100000, 6);
+    Bytes shortNew = TextBytes(100, 7);
+    Bytes oldOf300 = TextBytes(300, 8);
+    struct Case {
+        const char*  name;
+        const Bytes* data;
+        const Bytes* old;
+        uint32_t     method;
+        uint32_t     maxOut;
+    } cases[] = {
+        {"identical random", &randomOld, &randomOld, 1, 100},
+        {"identical text", &textOld, &textOld, 1, 120000 / 8},
+        {"bytes inserted near the start", &inserted, &old, 1, 1200},
+        {"bytes changed throughout", &edited, &old, 1, 3000},
+        {"new 100 with old 300", &shortNew, &oldOf300, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes comp = Compress(*c.data, c.old);
+        EXPECT_LE(comp.size(), c.maxOut);
+        if (comp.size() < c.data->size()) {
+            EXPECT_EQ(c.method, Method(comp));
+        }
+        Bytes back;
+        EXPECT_TRUE(Decompress(comp, uint32_t(c.data->size()), &back, c.old));
+        EXPECT_TRUE(back == *c.data);
+    }
+    // A delta stream needs its old data.
+    Bytes comp = Compress(old, &old);
+    EXPECT_FALSE(Decompress(comp, uint32_t(old.size()), nullptr));
+}
+
+TEST(Cmp, BadSizesAndMethodsFailWithoutWritingPastTheOutput) {
+    Bytes text = TextBytes(50000, 9);
+    Bytes comp = Compress(text);
+    ASSERT_LT(comp.size(), text.size());
+    // Too small an output: fails, never overruns.
+    EXPECT_FALSE(Decompress(comp, 40000, nullptr));
+    // Too large an output: fails or returns wrong bytes; either way in bounds.
+    Decompress(comp, 60000, nullptr);
+    // Compressed size beyond the output size is corrupt, not a crash.
+    EXPECT_FALSE(Decompress(comp, uint32_t(comp.size()) - 1, nullptr));
+
+    Bytes method2 = comp;
+    method2[3] = uint8_t((method2[3] & 0x0F) | 0x20);
+    LogQueue* log = LogQueueOpen(0);
+    EXPECT_FALSE(Decompress(method2, uint32_t(text.size()), nullptr));
+    uint32_t severity;
+    const wchar_t* line = LogQueueRead(log, &severity);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(std::wstring(L"CmpDecompress(): corrupt data"), line);
+    EXPECT_EQ(2u, severity);
+    LogQueueClose(log);
+}
+
+// Streams with symbols or matches the format forbids.
+TEST(Cmp, ForbiddenSymbolsAndMatchesAreCorruptData) {
+    enum Kind { DIST_30, MATCH_BEFORE_START, LITLEN_TABLE_TOO_LONG, LITLEN_285_IN_WINDOW, DELTA_OUTSIDE_OLD };
+    for (int kind = DIST_30; kind <= DELTA_OUTSIDE_OLD; ++kind) {
+        SCOPED_TRACE(kind);
+        bool delta = kind == DELTA_OUTSIDE_OLD;
+        Bytes buf(256, 0);
+        CmpBitWriter w;
+        w.Init(buf.data(), uint32_t(buf.size()));
+        w.Write(4, delta ? 1 : 0);
+        w.Write(4, 2);
+        if (delta)
+            w.Write(4, 5);
+        std::vector<uint32_t> litLen(314, 0), dist(32, 0), deltaDist(124, 0);
+        litLen['a'] = 1;
+        uint32_t matchSymbol = 256;  // length code 0: 3 bytes
+        if (kind == LITLEN_285_IN_WINDOW || kind == DELTA_OUTSIDE_OLD)
+            matchSymbol = 285;
+        litLen[matchSymbol] = 1;
+        uint32_t distSymbol = kind == DIST_30 ? 30 : kind == MATCH_BEFORE_START ? 2 : 0;
+        dist[distSymbol] = 1;
+        deltaDist[0] = 1;
+        HuffEncodeTable tl, td, tx;
+        if (kind == LITLEN_TABLE_TOO_LONG) {
+            w.Write(16, 286);
+        } else {
+            HuffBuildTable(&tl, delta ? 314 : 286, litLen.data(), &w);
+        }
+        HuffBuildTable(&td, 32, dist.data(), &w);
+        if (delta)
+            HuffBuildTable(&tx, 124, deltaDist.data(), &w);
+        w.Write(4, 0);
+        if (kind != LITLEN_TABLE_TOO_LONG) {
+            HuffWriteSymbol(&tl, &w, 'a');
+            HuffWriteSymbol(&tl, &w, matchSymbol);
+            HuffWriteSymbol(delta ? &tx : &td, &w, delta ? 0 : distSymbol);
+        }
+        buf.resize(w.Flush());
+        Bytes old(4, 'a');
+        EXPECT_FALSE(Decompress(buf, 16 + uint32_t(buf.size()), nullptr, delta ? &old : nullptr));
+    }
+}
+
+// Random and mutated streams of both methods: decoding may fail or succeed,
+// but never crashes and never writes past outputBytes.
+TEST(Cmp, FuzzedStreamsStayInBounds) {
+    std::mt19937 rng(12345);
+    Bytes text = TextBytes(20000, 10);
+    Bytes old = TextBytes(20000, 11);
+    Bytes seeds[] = {Compress(text), Compress(text, &old), Compress(Bytes(5000, 'q'))};
+    for (const Bytes& s : seeds)
+        ASSERT_LT(s.size(), 5000u);
+    for (int iter = 0; iter < 4000; ++iter) {
+        Bytes stream;
+        if (iter % 3 == 0) {
+            stream = RandomBytes(4 + rng() % 400, rng());
+        } else {
+            stream = seeds[rng() % 3];
+            uint32_t flips = 1 + rng() % 8;
+            for (uint32_t f = 0; f < flips; ++f)
+                stream[rng() % stream.size()] ^= uint8_t(1u << (rng() % 8));
+            if (rng() % 4 == 0)
+                stream.resize(rng() % stream.size() + 1);
+        }
+        uint32_t outputBytes = uint32_t(stream.size()) + 1 + rng() % 30000;
+        Decompress(stream, outputBytes, nullptr, (iter & 1) ? &old : nullptr);
+        if (HasFailure()) {
+            ADD_FAILURE() << "iteration " << iter;
+            return;
+        }
+    }
+}

@@ -1,0 +1,49 @@
+// Scripted frame classes for the frame tests.
+//
+// Test classes A to F log every message they receive as one line
+// "<class>:<message>[detail]@<frame>", where the frame is named by the create
+// parameter (a narrow string) it was created with. Actions attached to a frame
+// name and a message run when that frame receives it, so a test can create,
+// destroy, veto or re-register from inside a message.
+#pragma once
+#include "engine/frame/FrPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum TestClass { TC_A, TC_B, TC_C, TC_D, TC_E, TC_F, TC_COUNT };
+
+typedef std::function<uint32_t(const FrameMsgHdr* hdr, void* param, void* result)> TestAction;
+
+FrameProc TestProc(int cls);
+// The base class a class names in message 4 (-1: none) and the flags it gives it.
+void      TestSetBase(int cls, int baseCls, uint32_t baseFlags = 0);
+// Runs action when the named frame receives msgId (at class cls, or at any).
+void      TestOn(const std::string& frame, uint32_t msgId, TestAction action, int cls = -1);
+// Creates a frame of class cls named name under parent (0: the root).
+uint32_t  TestCreate(uint32_t parentId, const char* name, int cls = TC_A, uint32_t styles = 0,
+                     uint32_t childCode = 0, const wchar_t* controlName = nullptr);
+// The lines logged since the last call.
+std::vector<std::string> TestTakeLog();
+// Only the lines of these message ids.
+std::vector<std::string> TestTakeLog(std::initializer_list<uint32_t> msgIds);
+
+// Recording graphics stand-in.
+struct GrAlphaCall {
+    HGrModel model;
+    uint8_t  alpha;
+};
+extern std::vector<GrAlphaCall> g_grAlphaCalls;
+
+// Each test runs on a fresh root; the root and every frame go at the end, and
+// the ids of the destroyed frames are released.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+typedef std::vector<std::string> Lines;
