@@ -4,12 +4,12 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Str.h"
 
 #include "base/os/win32/exe/Exe.h"
 
-#include <cstdio>
 #include <cstring>
 
 static const uint32_t CMD_ACCESS_KEY = HandleKey("cmd");
@@ -233,24 +233,22 @@ static bool CmdParsePositional(CCmdParser* p, CmdParseState* st, const wchar_t* 
 
 static bool CmdParseText(CCmdParser* p, CmdParseState* st, const wchar_t* text);
 
-// Reads a whole file as UTF-16 text, terminated; a trailing odd byte is dropped.
+// Reads a whole file as UTF-16 text into an owned, terminated copy; a
+// trailing odd byte is dropped.
 static bool CmdReadFile(const wchar_t* path, TArray<wchar_t>* text) {
-    FILE* f = _wfopen(path, L"rb");
-    if (!f)
+    uint32_t error = 0;
+    HFile    file  = FileOpen(path, FILE_OPEN_READ, &error);
+    if (!file)
         return false;
-    TArray<uint8_t> bytes;
-    uint8_t         block[4096];
-    for (size_t got; (got = fread(block, 1, sizeof(block), f)) > 0;) {
-        if (bytes.Count() + got >= MAX_ALLOC / 2)
-            break;
-        bytes.Append(block, (uint32_t)got);
-    }
-    fclose(f);
-    uint32_t chars = bytes.Count() / (uint32_t)sizeof(wchar_t);
+    uint32_t    bytes = 0;
+    const void* data  = FileLock(file, &bytes);
+    uint32_t    chars = bytes / (uint32_t)sizeof(wchar_t);
     text->SetCount(chars + 1);
     if (chars)
-        memcpy(text->Ptr(), bytes.Ptr(), chars * sizeof(wchar_t));
+        memcpy(text->Ptr(), data, chars * sizeof(wchar_t));
     (*text)[chars] = 0;
+    FileUnlock(file, data);
+    HandleClose(file);
     return true;
 }
 
