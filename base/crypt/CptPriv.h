@@ -24,6 +24,9 @@ void ShaInit(ShsInfo* shsInfo, uint32_t digest[5]);
 void ShaUpdate(ShsInfo* shsInfo, uint32_t digest[5], const void* buffer, uint32_t bytes);
 void ShaFinal(ShsInfo* shsInfo, uint32_t digest[5]);
 
+// SHA-256 round constants (16-byte aligned).
+extern const uint32_t SHA256_K[64];
+
 void Sha256Init(Sha256Info* info);
 void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes);
 void Sha256Final(Sha256Info* info, uint8_t digest[32]);

@@ -152,7 +152,8 @@ void ShaFinal(ShsInfo* shsInfo, uint32_t digest[5]) {
 // ---------------------------------------------------------------------------
 // SHA-256
 
-static const uint32_t s_sha256K[64] = {
+// The round constants, shared with the block function on SHA instructions.
+alignas(16) const uint32_t SHA256_K[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
     0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
@@ -170,7 +171,7 @@ static const uint32_t s_sha256K[64] = {
 #define S256_S0(x) (Rotr(x, 7) ^ Rotr(x, 18) ^ ((x) >> 3))
 #define S256_S1(x) (Rotr(x, 17) ^ Rotr(x, 19) ^ ((x) >> 10))
 #define S256_STEP(a, b, c, d, e, f, g, h, t) do { \
-        uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + s_sha256K[t] + w[t]; \
+        uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + SHA256_K[t] + w[t]; \
         d += t1; \
         h = t1 + S256_E0(a) + S256_MAJ(a, b, c); \
     } while (0)

@@ -1,13 +1,11 @@
 // The URL table, the address builder, form encoding and the shell call that
 // opens an address in the browser.
 #include "base/services/Url.h"
+#include "base/os/win32/OsShell.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
-
-#include <windows.h>
-#include <shellapi.h>
 
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))
 
@@ -102,14 +100,10 @@ static const char* const s_supportPages[arrsize(s_languageAbbrev)] = {
 };
 static const char s_supportCommon[] = HELP "/hc/en-us/requests/new";
 
-static intptr_t UrlShellOpen(const wchar_t* url) {
-    return (intptr_t)ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWDEFAULT);
-}
-
 // Process state: set at start-up.
 static struct {
     int32_t      language = LANGUAGE_INVALID;
-    UrlShellProc shellProc = UrlShellOpen;
+    UrlShellProc shellProc = OsShellOpen;
 } s_url;
 
 void UrlSetLanguage(int32_t language) {
@@ -256,6 +250,6 @@ intptr_t UrlOpenById(uint32_t urlId) {
 
 UrlShellProc UrlSetShellProc(UrlShellProc proc) {
     UrlShellProc previous = s_url.shellProc;
-    s_url.shellProc       = proc ? proc : UrlShellOpen;
+    s_url.shellProc       = proc ? proc : OsShellOpen;
     return previous;
 }

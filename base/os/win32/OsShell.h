@@ -1,0 +1,7 @@
+// The shell's "open" verb: hands a document or web address to the program
+// the user has chosen for it.
+#pragma once
+#include <cstdint>
+
+// Opens target with the shell; the shell's result (above 32 on success).
+intptr_t OsShellOpen(const wchar_t* target);
