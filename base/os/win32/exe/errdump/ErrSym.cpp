@@ -73,6 +73,12 @@ struct SymEngine {
         typedef BOOL(WINAPI * SymInitializeFn)(HANDLE, PCSTR, BOOL);
         library = LoadLibraryA("ImageHlp.dll");
         SymInitializeFn init = library ? (SymInitializeFn)(void*)GetProcAddress(library, "SymInitialize") : nullptr;
+        // Symbols of a module are read when an address in it is first named,
+        // not for every module of the process at start.
+        typedef DWORD(WINAPI * SymSetOptionsFn)(DWORD);
+        if (SymSetOptionsFn options = library ? (SymSetOptionsFn)(void*)GetProcAddress(library, "SymSetOptions")
+                                              : nullptr)
+            options(SYMOPT_DEFERRED_LOADS);
         if (!init || !init(GetCurrentProcess(), path, SYM_INVADE)) {
             if (library)
                 FreeLibrary(library);
