@@ -16,7 +16,7 @@ $(BUILD64)/build.ninja:
 	cmake -S . -B $(BUILD64) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-x86_64.cmake
 
 $(BUILD32)/build.ninja:
-	cmake -S . -B $(BUILD32) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-i686.cmake -DSK_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD32) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-i686.cmake -DSK_BUILD_TESTS=OFF -DSK_BUILD_BENCH=OFF
 
 build64: $(BUILD64)/build.ninja
 	cmake --build $(BUILD64) -j $(JOBS)
