@@ -1,5 +1,7 @@
 #include "TestChild.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -140,3 +142,16 @@ std::string TestTempDir(const char* name) {
     CreateDirectoryA(dir.c_str(), nullptr);
     return dir;
 }
+
+void TestExpectAssertions(const TestAssertCase* cases, size_t count) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i)
+        names.push_back(cases[i].test);
+    std::vector<TestChildResult> results = TestRunChildren(names);
+    for (size_t i = 0; i < count; ++i) {
+        const TestChildResult& r = results[i];
+        EXPECT_EQ(1u, r.exitCode) << cases[i].test << "\n" << r.output;
+        EXPECT_NE(std::string::npos, r.output.find(cases[i].expect)) << cases[i].test << "\n" << r.output;
+    }
+}
+

@@ -11,6 +11,7 @@
 //       EXPECT_EQ(1u, r.exitCode);
 //   }
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,3 +40,19 @@ bool TestIsChild();
 // Folder for a test's scratch files, created empty on first use and removed
 // by the next run's first call: <temp>\sk-test-<pid>-<name>.
 std::string TestTempDir(const char* name);
+
+// One misuse case: the child test to run and a text its failed assertion
+// must print.
+struct TestAssertCase {
+    const char* test;
+    const char* expect;
+};
+
+// Runs every case's child at once and expects each to end with exit code 1
+// after printing its expected text.
+void TestExpectAssertions(const TestAssertCase* cases, size_t count);
+template <size_t N>
+void TestExpectAssertions(const TestAssertCase (&cases)[N]) {
+    TestExpectAssertions(cases, N);
+}
+

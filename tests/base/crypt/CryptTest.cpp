@@ -115,16 +115,9 @@ TEST(CryptChild, DISABLED_NullBufferWithLength) {
 }
 
 TEST(CryptHashMisuse, FailsItsAssertion) {
-    struct Case {
-        const char* test;
-        const char* text;
-    } cases[] = {
+    const TestAssertCase cases[] = {
         {"CryptChild.DISABLED_HashWithCipherNumber", "No valid case for switch variable 'algorithm'"},
         {"CryptChild.DISABLED_NullBufferWithLength", "buffer || !bytes"},
     };
-    for (const Case& c : cases) {
-        TestChildResult r = TestRunChild(c.test);
-        EXPECT_EQ(1u, r.exitCode) << c.test;
-        EXPECT_NE(std::string::npos, r.output.find(c.text)) << r.output;
-    }
+    TestExpectAssertions(cases);
 }

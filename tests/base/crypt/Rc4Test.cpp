@@ -136,17 +136,10 @@ TEST(CryptChild, DISABLED_WrongHandleType) {
 }
 
 TEST(CryptKey, MisuseFailsItsAssertion) {
-    struct Case {
-        const char* test;
-        const char* text;
-    } cases[] = {
+    const TestAssertCase cases[] = {
         {"CryptChild.DISABLED_KeyWithDigestNumber", "No valid case for switch variable 'algorithm'"},
         {"CryptChild.DISABLED_EmptyKey", "bytes"},
         {"CryptChild.DISABLED_WrongHandleType", "accessKey (0x63727970) != rec->accessKey (0x74686e67)"},
     };
-    for (const Case& c : cases) {
-        TestChildResult r = TestRunChild(c.test);
-        EXPECT_EQ(1u, r.exitCode) << c.test;
-        EXPECT_NE(std::string::npos, r.output.find(c.text)) << c.test << r.output;
-    }
+    TestExpectAssertions(cases);
 }

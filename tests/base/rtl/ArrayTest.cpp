@@ -328,19 +328,11 @@ TEST(ArrayChild, DISABLED_BitsValueTooWide) {
 }
 
 TEST(Array, MisuseFailsItsAssertion) {
-    const struct { const char* test; const char* expect; } cases[] = {
+    const TestAssertCase cases[] = {
         {"ArrayChild.DISABLED_IndexPastCount", "index < m_count"},
         {"ArrayChild.DISABLED_TopOfEmpty", "Assertion: m_count"},
         {"ArrayChild.DISABLED_MovePastCount", "destIndex + count <= this->m_count"},
         {"ArrayChild.DISABLED_BitsValueTooWide", "(count == 8 * sizeof(value)) || !(value >> count)"},
     };
-    std::vector<std::string> names;
-    for (auto& c : cases)
-        names.push_back(c.test);
-    std::vector<TestChildResult> results = TestRunChildren(names);
-    for (size_t i = 0; i < names.size(); ++i) {
-        const TestChildResult& r = results[i];
-        EXPECT_EQ(1u, r.exitCode) << cases[i].test << "\n" << r.output;
-        EXPECT_NE(std::string::npos, r.output.find(cases[i].expect)) << cases[i].test << "\n" << r.output;
-    }
+    TestExpectAssertions(cases);
 }

@@ -288,7 +288,7 @@ TEST(ListChild, DISABLED_SpliceOtherOffset) {
 }
 
 TEST(List, MisuseFailsItsAssertion) {
-    const struct { const char* test; const char* expect; } cases[] = {
+    const TestAssertCase cases[] = {
         {"ListChild.DISABLED_SetOffsetOnNonEmpty", "!Head()"},
         {"ListChild.DISABLED_LinkWithoutOffset", "m_linkOffset != LINK_OFFSET_UNINIT"},
         {"ListChild.DISABLED_LinkToItself", "node != existingNode"},
@@ -296,13 +296,5 @@ TEST(List, MisuseFailsItsAssertion) {
         {"ListChild.DISABLED_SpliceIntoItself", "sourceTerminator != &m_terminator"},
         {"ListChild.DISABLED_SpliceOtherOffset", "m_linkOffset == list->m_linkOffset"},
     };
-    std::vector<std::string> names;
-    for (auto& c : cases)
-        names.push_back(c.test);
-    std::vector<TestChildResult> results = TestRunChildren(names);
-    for (size_t i = 0; i < names.size(); ++i) {
-        const TestChildResult& r = results[i];
-        EXPECT_EQ(1u, r.exitCode) << cases[i].test << "\n" << r.output;
-        EXPECT_NE(std::string::npos, r.output.find(cases[i].expect)) << cases[i].test << "\n" << r.output;
-    }
+    TestExpectAssertions(cases);
 }

@@ -326,10 +326,7 @@ TEST(BigNumChild, DISABLED_SeedIsResult) {
 }
 
 TEST(BigNum, MisuseFailsItsAssertion) {
-    struct Case {
-        const char* test;
-        const char* text;
-    } cases[] = {
+    const TestAssertCase cases[] = {
         {"BigNumChild.DISABLED_ZeroDivisor", "b.Count() && b[b.Count() - 1]"},
         {"BigNumChild.DISABLED_SameOutputs", "instance != remainder"},
         {"BigNumChild.DISABLED_ShiftOf32", "b < 8 * sizeof(Val)"},
@@ -337,9 +334,5 @@ TEST(BigNum, MisuseFailsItsAssertion) {
         {"BigNumChild.DISABLED_NonCanonical", "!thisCount || (*this)[thisCount - 1]"},
         {"BigNumChild.DISABLED_SeedIsResult", "seed != this"},
     };
-    for (const Case& c : cases) {
-        TestChildResult r = TestRunChild(c.test);
-        EXPECT_EQ(1u, r.exitCode) << c.test;
-        EXPECT_NE(std::string::npos, r.output.find(c.text)) << c.test << r.output;
-    }
+    TestExpectAssertions(cases);
 }

@@ -179,17 +179,10 @@ TEST(RiffChild, DISABLED_LockWhileWriting) {
 }
 
 TEST(Riff, LockMisuseFailsItsAssertion) {
-    struct Case {
-        const char* test;
-        const char* text;
-    } cases[] = {
+    const TestAssertCase cases[] = {
         {"RiffChild.DISABLED_RewriteReadLocked", "!chunk->readLock"},
         {"RiffChild.DISABLED_RewriteInAppendMode", "!(riff->m_flags & RIFF_CREATE_APPEND)"},
         {"RiffChild.DISABLED_LockWhileWriting", "!(chunk->flags & CHUNK_FLAG_WRITE_LOCK)"},
     };
-    for (const Case& c : cases) {
-        TestChildResult r = TestRunChild(c.test);
-        EXPECT_EQ(1u, r.exitCode) << c.test;
-        EXPECT_NE(std::string::npos, r.output.find(c.text)) << c.test << r.output;
-    }
+    TestExpectAssertions(cases);
 }
