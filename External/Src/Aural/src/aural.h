@@ -9,8 +9,9 @@
 // - Aural::System and Aural::Sound are the addresses of the library's own
 //   objects; Aural::Channel is a 32-bit value (system index in bits 28..31,
 //   channel index in bits 16..27, generation in bits 0..15), never an address.
-//   Every operation checks its handle first, so a released system or an old
-//   channel handle gives an error and never reaches freed memory.
+//   Every operation checks its handle first: a released system or an old
+//   channel handle gives an error and never reaches freed memory. A sound
+//   handle is only checked for null; callers keep it valid.
 // - The interface takes no lock: callers serialise every call themselves, and
 //   systems are never created or released while other threads call in.
 #pragma once

@@ -49,15 +49,17 @@ bool MeteredSection::leave(MeteredSection* section, long count, long* previous) 
         return false;
     }
     if (count == 0) {
-        // The kernel releases at least one count: take one if there is one
-        // and give it back to read the count.
+        // The kernel releases at least one count. To read the count, take one
+        // when there is one and give it back: for that moment another thread
+        // may find one count fewer.
+        if (!previous)
+            return true;
         long before = 0;
         if (WaitForSingleObject(section->mSemaphore, 0) == WAIT_OBJECT_0) {
             ReleaseSemaphore(section->mSemaphore, 1, &before);
             ++before;
         }
-        if (previous)
-            *previous = before;
+        *previous = before;
         return true;
     }
     long before = 0;

@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "External/Src/Aural/src/aural_globals.h"
+#include "External/Src/Aural/src/aural_plugin.h"
 
 using namespace Aural;
 
@@ -239,4 +241,21 @@ TEST(SharedBuffer, FirstAcquireAllocatesAndLastReleaseFrees) {
     EXPECT_EQ(AURAL_RESULT_OK, buffer.release(kFile, __LINE__));
     EXPECT_EQ(before, Pool()->bytesInUse());
     EXPECT_EQ(AURAL_RESULT_OK, buffer.release(kFile, __LINE__));  // nothing left to free
+}
+
+namespace {
+class TestPlugin : public Plugin {
+public:
+    int state = 7;
+};
+}  // namespace
+
+TEST(Plugin, ReleaseReturnsTheObjectToThePool) {
+    int   before = Pool()->bytesInUse();
+    void* memory = Pool()->calloc(sizeof(TestPlugin), kFile, __LINE__);
+    ASSERT_NE(nullptr, memory);
+    Plugin* plugin = new (memory) TestPlugin();
+    EXPECT_EQ(before + (int)sizeof(TestPlugin), Pool()->bytesInUse());
+    EXPECT_EQ(AURAL_RESULT_OK, plugin->release());
+    EXPECT_EQ(before, Pool()->bytesInUse());
 }
