@@ -158,3 +158,26 @@ TEST(AuralOsLock, CriticalSectionsAndSemaphoresRejectMissingObjects) {
     EXPECT_EQ(AURAL_RESULT_OK, OsSemaphoreWait(semaphore));
     EXPECT_EQ(AURAL_RESULT_OK, OsSemaphoreFree(semaphore));
 }
+
+TEST(AuralOsLibrary, BareNamesAreNotSearchedInTheCurrentDirectory) {
+    // A loadable copy of a system library, in a folder that becomes the current one.
+    char temp[MAX_PATH], system[MAX_PATH], saved[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    GetSystemDirectoryA(system, MAX_PATH);
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    std::string dir  = std::string(temp) + "aural-cwd-" + std::to_string(GetCurrentProcessId());
+    std::string copy = dir + "\\aural-cwd-probe.dll";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((std::string(system) + "\\version.dll").c_str(), copy.c_str(), FALSE));
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+
+    void* library = nullptr;
+    EXPECT_EQ(AURAL_RESULT_FILE_NOT_FOUND, OsLibraryLoad("aural-cwd-probe.dll", &library));
+    EXPECT_EQ(AURAL_RESULT_OK, OsLibraryLoad(copy.c_str(), &library));  // by its path it loads
+    if (library)
+        OsLibraryFree(library);
+
+    SetCurrentDirectoryA(saved);
+    DeleteFileA(copy.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
