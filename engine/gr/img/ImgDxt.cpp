@@ -70,26 +70,28 @@ uint32_t Widen565(uint32_t e) {
     return Argb(0, r, g, b);
 }
 
-uint32_t Mix(uint32_t c0, uint32_t w0, uint32_t c1, uint32_t w1, uint32_t round, uint32_t div) {
-    uint32_t r = (ChR(c0) * w0 + ChR(c1) * w1 + round) / div;
-    uint32_t g = (ChG(c0) * w0 + ChG(c1) * w1 + round) / div;
-    uint32_t b = (ChB(c0) * w0 + ChB(c1) * w1 + round) / div;
-    return Argb(0, r, g, b);
+// Interpolation on the three channels at once, in a word of three 10-bit
+// lanes (red at bit 20, green at 10, blue at 0); 0x100401 adds 1 to each lane.
+inline uint32_t Lanes(uint32_t c) { return (c & 0xff0000) << 4 | (c & 0xff00) << 2 | (c & 0xff); }
+inline uint32_t LanesThird(uint32_t t) {
+    return ((t >> 20) / 3) << 16 | (((t >> 10) & 0x3ff) / 3) << 8 | (t & 0x3ff) / 3;
 }
+inline uint32_t LanesHalf(uint32_t t) { return (t >> 21) << 16 | ((t >> 11) & 0x1ff) << 8 | (t & 0x3ff) >> 1; }
 
 // Four colours with the given opaque alpha; index 3 of a three-colour block
 // is the midpoint with alpha 0.
-void BuildPalette(uint32_t palette[4], uint32_t e0, uint32_t e1, uint32_t opaqueAlpha) {
+inline void BuildPalette(uint32_t palette[4], uint32_t e0, uint32_t e1, uint32_t opaqueAlpha) {
     uint32_t c0 = Widen565(e0), c1 = Widen565(e1);
     uint32_t a = opaqueAlpha << 24;
     palette[0] = c0 | a;
     palette[1] = c1 | a;
+    uint32_t l0 = Lanes(c0), l1 = Lanes(c1);
     if (e0 > e1) {
-        palette[2] = Mix(c0, 2, c1, 1, 1, 3) | a;
-        palette[3] = Mix(c0, 1, c1, 2, 1, 3) | a;
+        palette[2] = LanesThird(2 * l0 + l1 + 0x100401) | a;
+        palette[3] = LanesThird(l0 + 2 * l1 + 0x100401) | a;
     } else {
-        palette[2] = Mix(c0, 1, c1, 1, 1, 2) | a;
-        palette[3] = Mix(c0, 1, c1, 1, 1, 2);
+        palette[2] = LanesHalf(l0 + l1 + 0x100401) | a;
+        palette[3] = palette[2] & 0xffffff;
     }
 }
 
@@ -145,9 +147,11 @@ void EncodeInterpAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) {
         out[2 + i] = (uint8_t)(codes >> (8 * i));
 }
 
-void DecodeInterpAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
+// The eight values of an interpolated alpha part; returns its 48-bit codes.
+uint64_t InterpAlphaValues(uint32_t values[8], const uint8_t* in) {
     uint32_t a0 = in[0], a1 = in[1];
-    uint32_t values[8] = {a0, a1};
+    values[0] = a0;
+    values[1] = a1;
     if (a0 > a1) {
         for (uint32_t i = 1; i < 7; ++i)
             values[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
@@ -157,9 +161,12 @@ void DecodeInterpAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
         values[6] = 0;
         values[7] = 255;
     }
-    uint64_t codes = 0;
-    for (uint32_t i = 0; i < 6; ++i)
-        codes |= (uint64_t)in[2 + i] << (8 * i);
+    return Load32(in) >> 16 | (uint64_t)Load32(in + 4) << 16;
+}
+
+void DecodeInterpAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
+    uint32_t values[8];
+    uint64_t codes = InterpAlphaValues(values, in);
     for (uint32_t k = 0; k < PIXELS; ++k)
         alpha[k] = values[(codes >> (3 * k)) & 7];
 }
@@ -380,14 +387,6 @@ void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t thresho
     Store32(out + 4, best.indices);
 }
 
-void DecodeColor(uint32_t pixels[PIXELS], const uint8_t* in, uint32_t opaqueAlpha) {
-    uint32_t endpoints = Load32(in), indices = Load32(in + 4);
-    uint32_t palette[4];
-    BuildPalette(palette, endpoints & 0xffff, endpoints >> 16, opaqueAlpha);
-    for (uint32_t k = 0; k < PIXELS; ++k)
-        pixels[k] = palette[(indices >> (2 * k)) & 3];
-}
-
 }  // namespace
 
 void ImgDxtEncodeBlock(uint32_t* words, uint32_t* wordCount, uint32_t pixels[16], uint32_t alphaEnc,
@@ -450,27 +449,33 @@ void ImgDxtEncodeBlock(uint32_t* words, uint32_t* wordCount, uint32_t pixels[16]
 
 void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc, uint32_t colorMode) {
     const uint8_t* in = (const uint8_t*)block;
-    const uint8_t* color = alphaEnc == IMG_DXT_ALPHA_1BIT ? in : in + 8;
-    if (colorMode == IMG_DXT_COLOR_NONE) {
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = 0;
-    } else {
-        DecodeColor(pixels, color, alphaEnc == IMG_DXT_ALPHA_1BIT ? 255 : 0);
+    uint32_t palette[4] = {0, 0, 0, 0}, indices = 0;
+    if (colorMode != IMG_DXT_COLOR_NONE) {
+        const uint8_t* color = alphaEnc == IMG_DXT_ALPHA_1BIT ? in : in + 8;
+        uint32_t endpoints = Load32(color);
+        indices = Load32(color + 4);
+        BuildPalette(palette, endpoints & 0xffff, endpoints >> 16, alphaEnc == IMG_DXT_ALPHA_1BIT ? 255 : 0);
     }
-    uint32_t alpha[PIXELS];
+    // Apart from the one-bit case the palette's alpha bytes are 0, so the
+    // alpha part's value is simply added.
     switch (alphaEnc) {
     case IMG_DXT_ALPHA_1BIT:
-        break;
-    case IMG_DXT_ALPHA_EXPLICIT:
-        DecodeExplicitAlpha(alpha, in);
         for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = (pixels[k] & 0xffffff) | alpha[k] << 24;
+            pixels[k] = palette[(indices >> (2 * k)) & 3];
         break;
-    case IMG_DXT_ALPHA_INTERP:
-        DecodeInterpAlpha(alpha, in);
+    case IMG_DXT_ALPHA_EXPLICIT: {
+        uint64_t bits = Load32(in) | (uint64_t)Load32(in + 4) << 32;
         for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = (pixels[k] & 0xffffff) | alpha[k] << 24;
+            pixels[k] = palette[(indices >> (2 * k)) & 3] | g_alphaExpandTable[(bits >> (4 * k)) & 0xf];
         break;
+    }
+    case IMG_DXT_ALPHA_INTERP: {
+        uint32_t values[8];
+        uint64_t codes = InterpAlphaValues(values, in);
+        for (uint32_t k = 0; k < PIXELS; ++k)
+            pixels[k] = palette[(indices >> (2 * k)) & 3] | values[(codes >> (3 * k)) & 7] << 24;
+        break;
+    }
     default:
         ASSERT_NO_CASE(alphaEnc);
     }
