@@ -198,9 +198,31 @@ struct ColorBlock {
     const uint32_t* pixels;
     bool            opaque[PIXELS];
     Ycc             ycc[PIXELS];
+    int32_t         comp[3][PIXELS];  // the same Y, Cb, Cr as 32-bit values (all below 2^24)
     uint32_t        n;
     bool            transparent;
+    bool            uniform;  // every opaque pixel has the same colour
+    uint32_t        first;    // the first opaque pixel
 };
+
+// The palette index nearest to opaque pixel k (the lower of equals), its
+// distance and the pixel's difference from it in blue, green and red.
+void ChooseIndex(const ColorBlock& blk, uint32_t k, const int32_t pal[3][4], const uint32_t palette[4],
+                 uint32_t candidates, uint32_t* best, uint32_t* bestDist, int32_t diff[3]) {
+    int32_t y = blk.comp[0][k], cb = blk.comp[1][k], cr = blk.comp[2][k];
+    *best = 0;
+    *bestDist = 0xFFFFFFFF;
+    for (uint32_t i = 0; i < candidates; ++i) {
+        uint32_t dist = (uint32_t)(2 * std::abs(y - pal[0][i]) + std::abs(cb - pal[1][i]) + std::abs(cr - pal[2][i]));
+        bool closer = dist < *bestDist;
+        *bestDist = closer ? dist : *bestDist;
+        *best = closer ? i : *best;
+    }
+    uint32_t p = blk.pixels[k], c = palette[*best];
+    diff[0] = (int32_t)ChB(p) - (int32_t)ChB(c);
+    diff[1] = (int32_t)ChG(p) - (int32_t)ChG(c);
+    diff[2] = (int32_t)ChR(p) - (int32_t)ChR(c);
+}
 
 void Evaluate(const ColorBlock& blk, ColorFit* fit) {
     uint32_t e0 = fit->endpoint[0], e1 = fit->endpoint[1];
@@ -208,34 +230,30 @@ void Evaluate(const ColorBlock& blk, ColorFit* fit) {
         ErrAssert("(endpoint[0] > endpoint[1]) == (!transparent)", __FILE__, __LINE__);
     uint32_t palette[4];
     BuildPalette(palette, e0, e1, 0);
-    Ycc pal[4];
-    for (uint32_t i = 0; i < 4; ++i)
-        pal[i] = ToYcc(ChR(palette[i]), ChG(palette[i]), ChB(palette[i]));
+    int32_t pal[3][4];
+    for (uint32_t i = 0; i < 4; ++i) {
+        Ycc v = ToYcc(ChR(palette[i]), ChG(palette[i]), ChB(palette[i]));
+        for (uint32_t c = 0; c < 3; ++c)
+            pal[c][i] = (int32_t)v.c[c];
+    }
     uint32_t candidates = blk.n == PIXELS ? 4 : 3;
     fit->indices = 0;
     fit->error = 0;
     fit->sums[0] = fit->sums[1] = fit->sums[2] = 0;
+    uint32_t best = 0, dist = 0;
+    int32_t diff[3] = {0, 0, 0};
     for (uint32_t k = 0; k < PIXELS; ++k) {
         if (!blk.opaque[k]) {
             fit->indices |= 3u << (2 * k);
             continue;
         }
-        uint32_t best = 0, bestDist = 0xFFFFFFFF;
-        for (uint32_t i = 0; i < candidates; ++i) {
-            uint32_t dist = (uint32_t)(2 * std::llabs(blk.ycc[k].c[0] - pal[i].c[0]) +
-                                       std::llabs(blk.ycc[k].c[1] - pal[i].c[1]) +
-                                       std::llabs(blk.ycc[k].c[2] - pal[i].c[2]));
-            if (dist < bestDist) {
-                bestDist = dist;
-                best = i;
-            }
-        }
+        // Pixels of one colour all make the first one's choice.
+        if (!blk.uniform || k == blk.first)
+            ChooseIndex(blk, k, pal, palette, candidates, &best, &dist, diff);
         fit->indices |= best << (2 * k);
-        fit->error += bestDist;
-        uint32_t p = blk.pixels[k], c = palette[best];
-        fit->sums[0] += (int32_t)ChB(p) - (int32_t)ChB(c);
-        fit->sums[1] += (int32_t)ChG(p) - (int32_t)ChG(c);
-        fit->sums[2] += (int32_t)ChR(p) - (int32_t)ChR(c);
+        fit->error += dist;
+        for (uint32_t c = 0; c < 3; ++c)
+            fit->sums[c] += diff[c];
     }
 }
 
@@ -307,7 +325,12 @@ void InitialEndpoints(const ColorBlock& blk, uint32_t endpoint[2]) {
         if (c == axis)
             continue;
         int64_t at[2];
-        FitLine(blk, axis, c, axisAt, at);
+        if (blk.uniform) {
+            // The line through one point: slope 0 through its own value.
+            at[0] = at[1] = blk.ycc[blk.first].c[c];
+        } else {
+            FitLine(blk, axis, c, axisAt, at);
+        }
         point[0].c[c] = at[0];
         point[1].c[c] = at[1];
     }
@@ -341,10 +364,18 @@ void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t thresho
     ColorBlock blk;
     blk.pixels = pixels;
     blk.n = 0;
+    blk.uniform = true;
+    blk.first = 0;
     for (uint32_t k = 0; k < PIXELS; ++k) {
         blk.opaque[k] = ChA(pixels[k]) >= threshold;
         if (blk.opaque[k]) {
             blk.ycc[k] = ToYcc(ChR(pixels[k]), ChG(pixels[k]), ChB(pixels[k]));
+            for (uint32_t c = 0; c < 3; ++c)
+                blk.comp[c][k] = (int32_t)blk.ycc[k].c[c];
+            if (!blk.n)
+                blk.first = k;
+            else if ((pixels[k] ^ pixels[blk.first]) & 0xffffff)
+                blk.uniform = false;
             ++blk.n;
         }
     }
