@@ -391,7 +391,7 @@ void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t thresho
         return;
     }
 
-    ColorFit cand, best;
+    ColorFit cand = {}, best = {};
     InitialEndpoints(blk, cand.endpoint);
     best.error = 0xFFFFFFFF;
     const uint32_t stopBelow = blk.n * 524288;
