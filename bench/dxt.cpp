@@ -115,10 +115,15 @@ void GatherArgb(const Image& image, uint32_t block, uint32_t out[16]) {
         memcpy(out + 4 * y, &image.argb[(by + y) * SIDE + bx], 16);
 }
 
-void GatherRgba(const Image& image, uint32_t block, uint8_t out[64]) {
+// RGBA bytes of a block; for DXT1 every pixel opaque, as our encoder sees it.
+void GatherRgba(const Image& image, uint32_t block, uint8_t out[64], bool dxt5) {
     uint32_t bx = block % (SIDE / 4) * 4, by = block / (SIDE / 4) * 4;
     for (uint32_t y = 0; y < 4; ++y)
         memcpy(out + 16 * y, &image.rgba[((by + y) * SIDE + bx) * 4], 16);
+    if (!dxt5) {
+        for (uint32_t k = 0; k < 16; ++k)
+            out[4 * k + 3] = 255;
+    }
 }
 
 double Seconds(const std::function<void()>& work) {
@@ -188,11 +193,7 @@ void BenchEncode(const Image& image, bool dxt5, std::vector<uint8_t>* oursBlocks
     for (int mode : {STB_DXT_NORMAL, STB_DXT_HIGHQUAL}) {
         Result r = RunEncoder(image, dxt5, [dxt5, mode](const Image& im, uint32_t b, uint8_t* out) {
             uint8_t rgba[64];
-            GatherRgba(im, b, rgba);
-            if (!dxt5) {
-                for (uint32_t k = 0; k < 16; ++k)
-                    rgba[4 * k + 3] = 255;
-            }
+            GatherRgba(im, b, rgba, dxt5);
             stb_compress_dxt_block(out, rgba, dxt5 ? 1 : 0, mode);
         });
         PrintRow(mode == STB_DXT_NORMAL ? "stb_dxt" : "stb_dxt high quality", r, ours);
@@ -208,11 +209,7 @@ void BenchEncode(const Image& image, bool dxt5, std::vector<uint8_t>* oursBlocks
         int flags = (dxt5 ? squish::kDxt5 : squish::kDxt1) | fit;
         Result r = RunEncoder(image, dxt5, [dxt5, flags](const Image& im, uint32_t b, uint8_t* out) {
             uint8_t rgba[64];
-            GatherRgba(im, b, rgba);
-            if (!dxt5) {
-                for (uint32_t k = 0; k < 16; ++k)
-                    rgba[4 * k + 3] = 255;
-            }
+            GatherRgba(im, b, rgba, dxt5);
             squish::Compress(rgba, out, flags);
         });
         PrintRow(fit == squish::kColourRangeFit ? "squish range fit" : "squish cluster fit", r, ours);
