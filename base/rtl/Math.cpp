@@ -206,6 +206,12 @@ uint32_t MathHighBitPos(uint32_t value) {
     return value ? 31u - (uint32_t)__builtin_clz(value) : 0;
 }
 
+uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple) {
+    ASSERT(multiple);
+    ASSERT(MathIsPow2(multiple));
+    return (value + multiple - 1) & ~(multiple - 1);
+}
+
 uint32_t MathLowBitPos(uint32_t value) {
     return value ? (uint32_t)__builtin_ctz(value) : 0;
 }

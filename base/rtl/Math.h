@@ -34,6 +34,12 @@ void MathSqrt(float* val);
 uint32_t MathHighBitPos(uint32_t value);
 uint32_t MathLowBitPos(uint32_t value);
 
+// True for a power of two (not for 0).
+inline bool MathIsPow2(uint32_t value) { return value && !(value & (value - 1)); }
+// value rounded up to a multiple of a power of two; asserts "multiple" and
+// "MathIsPow2(multiple)".
+uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple);
+
 // src divided by its length; a zero-length vector gives the zero vector (the
 // in-place forms leave it unchanged).
 void MathNormalize(MathVec3* dst, const MathVec3& src);
