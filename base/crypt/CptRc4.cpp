@@ -45,14 +45,7 @@ void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t*
 
 static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]) {
-    ASSERT(bytes);
-    ASSERT(seed);
-    for (uint32_t k = 0; k < 20; ++k)
-        key[k] = seed[k % bytes];
-    for (uint32_t k = 20; k < bytes; ++k)
-        key[k % 20] ^= seed[k];
-
+void CryptMixKey(uint8_t key[CRYPT_RC4_DERIVED_KEY_BYTES]) {
     uint32_t p[5];
     for (int k = 0; k < 5; ++k)
         p[k] = (uint32_t)key[4 * k] | ((uint32_t)key[4 * k + 1] << 8) |
@@ -74,4 +67,14 @@ void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]) {
     for (int k = 0; k < 5; ++k)
         for (int n = 0; n < 4; ++n)
             key[4 * k + n] = (uint8_t)(p[k] >> (8 * n));
+}
+
+void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]) {
+    ASSERT(bytes);
+    ASSERT(seed);
+    for (uint32_t k = 0; k < 20; ++k)
+        key[k] = seed[k % bytes];
+    for (uint32_t k = 20; k < bytes; ++k)
+        key[k % 20] ^= seed[k];
+    CryptMixKey(key);
 }
