@@ -1,0 +1,484 @@
+// The table-driven encoders (records and argument arrays), the bit reader and
+// the resumable parser.
+//
+// Wire form of a message: its code as a u16, then each field as the table in
+// Msg.h gives it. The encoders build the whole message on the stack and hand
+// it to MsgConnAppend at once; the parser writes straight into the
+// connection's receive record and keeps its place in the connection, so an
+// arrival may end at any byte.
+#include "net/msg/MsgPrivate.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Str.h"
+
+#include <cstring>
+
+// Wire bytes of a message never exceed its record bytes: every wire form is
+// at most as wide as its slot, and the code is two bytes narrower.
+static_assert(MSG_MAX_BUFFER_SIZE >= 4, "record holds the code");
+
+static inline uint32_t Load32(const void* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+static inline void Store32(void* p, uint32_t v) { memcpy(p, &v, 4); }
+static inline uint8_t* Put16(uint8_t* w, uint32_t v) {
+    w[0] = (uint8_t)v;
+    w[1] = (uint8_t)(v >> 8);
+    return w + 2;
+}
+
+[[noreturn]] static void MsgDefErr(uint32_t code, const char* file, int line) {
+    char text[32];
+    StrPrintf(text, sizeof(text), "MsgDefErr: %u", code);
+    ErrAssert(text, file, line);
+}
+
+// Characters of a zero-terminated string, looking at most limit of them.
+static uint32_t StrLen16(const uint8_t* s, uint32_t limit) {
+    uint32_t n = 0;
+    while (n < limit && (s[2 * n] | s[2 * n + 1]))
+        ++n;
+    return n;
+}
+
+// Encoding a record.
+static uint32_t EncodeRecord(const MsgSendDef* row, const uint8_t* record, uint8_t* wire) {
+    const uint8_t*  src = record + 4;
+    uint8_t*        w = Put16(wire, row->fields[0]);
+    const MsgField* cmd = row->fields + 1;
+    const MsgField* end = row->fields + row->count;
+    const MsgField* groupStart = nullptr;
+    uint32_t        repeats = 0;
+    uint32_t        varBytes = 0;
+    uint32_t        varSlot = 0;
+    while (cmd < end) {
+        MsgField f = *cmd++;
+        uint32_t n = MSG_FIELD_COUNT_GET(f);
+        switch (MSG_FIELD_TYPE_GET(f)) {
+            case MSG_FIELD_DWORD:
+            case MSG_FIELD_DWORD_B:
+            case MSG_FIELD_DWORD2:
+            case MSG_FIELD_DWORD3: {
+                uint32_t bytes = MSG_FIELD_TYPE_GET(f) == MSG_FIELD_DWORD ? 4 : 4 * MSG_FIELD_TYPE_GET(f);
+                memcpy(w, src, bytes);
+                w += bytes;
+                src += bytes;
+                break;
+            }
+            case MSG_FIELD_INT:
+            case MSG_FIELD_INT_B:
+                memcpy(w, src, n);
+                w += n;
+                src += 4;
+                break;
+            case MSG_FIELD_BLOCK:
+            case MSG_FIELD_BLOCK_B:
+                memcpy(w, src, n);
+                w += n;
+                src += n;
+                break;
+            case MSG_FIELD_VAR_COUNT: {
+                uint32_t count = Load32(src);
+                uint32_t maxVarBytes = n;
+                ASSERT(count <= maxVarBytes);
+                w = Put16(w, count);
+                varBytes = count << MSG_FIELD_INDEX_GET(f);
+                varSlot = n << MSG_FIELD_INDEX_GET(f);
+                src += 4;
+                break;
+            }
+            case MSG_FIELD_VAR_BLOCK:
+            case MSG_FIELD_VAR_BLOCK_B:
+                memcpy(w, src, varBytes);
+                w += varBytes;
+                src += varSlot;
+                break;
+            case MSG_FIELD_STRING: {
+                uint32_t strLen = StrLen16(src, n);
+                ASSERT(strLen < MSG_FIELD_COUNT_GET(f));
+                w = Put16(w, strLen);
+                memcpy(w, src, 2 * strLen);
+                w += 2 * strLen;
+                src += 2 * n;
+                break;
+            }
+            case MSG_FIELD_STRUCT: {
+                uint32_t structCount = Load32(src);
+                ASSERT(structCount <= MSG_FIELD_COUNT_GET(f));
+                *w++ = (uint8_t)structCount;
+                src += 4;
+                if (!structCount)
+                    return (uint32_t)(w - wire);
+                groupStart = cmd;
+                repeats = structCount - 1;
+                break;
+            }
+            default:
+                ErrAssert("No valid case for switch variable 'MsgField'", __FILE__, __LINE__);
+        }
+        if (cmd == end && repeats) {
+            --repeats;
+            cmd = groupStart;
+        }
+    }
+    return (uint32_t)(w - wire);
+}
+
+static bool SendAllowed(const MsgConn* conn) {
+    return conn->mode == MSGCONN_MODE_ENCRYPTED && conn->sendEnabled;
+}
+
+static void QueueAtTail(MsgConn* conn) {
+    if (conn->queue)
+        conn->queue->conns.Link(conn, LIST_LINK_BEFORE, nullptr);
+}
+
+void MsgConnSend(MsgConn* conn, uint32_t bytes, const void* record) {
+    ASSERT(conn);
+    ASSERT(bytes >= sizeof(uint32_t));
+    ASSERT(record);
+    if (!SendAllowed(conn))
+        return;
+    uint32_t          code = Load32(record);
+    const MsgSendDef* row = MsgChannelGetSendMsg(conn->channel, code);
+    uint32_t maxFieldBytes = MsgChannelMaxFieldBytes(conn->channelId, nullptr, true);
+    if (MsgChannelCalcMsgBytes(row->fields, row->count, maxFieldBytes) != bytes)
+        MsgDefErr(code, __FILE__, __LINE__);
+    uint8_t  wire[MSG_MAX_BUFFER_SIZE];
+    uint32_t wireBytes = EncodeRecord(row, (const uint8_t*)record, wire);
+    MsgConnAppend(conn, wireBytes, wire);
+    QueueAtTail(conn);
+}
+
+// Encoding an argument array: the walk of EncodeRecord, with one argument (or
+// two or three) per field instead of a slot.
+namespace {
+struct ArgWalk {
+    const uintptr_t* arg;
+    const uintptr_t* end;
+    uint32_t         code;
+
+    uintptr_t Take() {
+        if (arg == end)
+            MsgDefErr(code, __FILE__, __LINE__);
+        return *arg++;
+    }
+};
+}  // namespace
+
+static uint32_t EncodeArgs(const MsgSendDef* row, ArgWalk* args, uint8_t* wire) {
+    uint8_t*        w = Put16(wire, row->fields[0]);
+    const MsgField* cmd = row->fields + 1;
+    const MsgField* end = row->fields + row->count;
+    const MsgField* groupStart = nullptr;
+    uint32_t        repeats = 0;
+    uint32_t        varBytes = 0;
+    while (cmd < end) {
+        MsgField f = *cmd++;
+        uint32_t n = MSG_FIELD_COUNT_GET(f);
+        switch (MSG_FIELD_TYPE_GET(f)) {
+            case MSG_FIELD_DWORD:
+            case MSG_FIELD_DWORD_B:
+            case MSG_FIELD_DWORD2:
+            case MSG_FIELD_DWORD3: {
+                uint32_t values = MSG_FIELD_TYPE_GET(f) == MSG_FIELD_DWORD ? 1 : MSG_FIELD_TYPE_GET(f);
+                for (uint32_t k = 0; k < values; ++k) {
+                    Store32(w, (uint32_t)args->Take());
+                    w += 4;
+                }
+                break;
+            }
+            case MSG_FIELD_INT:
+            case MSG_FIELD_INT_B: {
+                uint32_t value = (uint32_t)args->Take();
+                memcpy(w, &value, n);
+                w += n;
+                break;
+            }
+            case MSG_FIELD_BLOCK:
+            case MSG_FIELD_BLOCK_B: {
+                const void* bytes = (const void*)args->Take();
+                ASSERT(bytes);
+                memcpy(w, bytes, n);
+                w += n;
+                break;
+            }
+            case MSG_FIELD_VAR_COUNT: {
+                uintptr_t value = args->Take();
+                ASSERT(value <= n);
+                w = Put16(w, (uint32_t)value);
+                varBytes = (uint32_t)value << MSG_FIELD_INDEX_GET(f);
+                break;
+            }
+            case MSG_FIELD_VAR_BLOCK:
+            case MSG_FIELD_VAR_BLOCK_B: {
+                const void* bytes = (const void*)args->Take();
+                ASSERT(bytes || !varBytes);
+                if (varBytes)
+                    memcpy(w, bytes, varBytes);
+                w += varBytes;
+                break;
+            }
+            case MSG_FIELD_STRING: {
+                const uint8_t* str = (const uint8_t*)args->Take();
+                ASSERT(str);
+                uint32_t strLen = StrLen16(str, n);
+                ASSERT(strLen < MSG_FIELD_COUNT_GET(f));
+                w = Put16(w, strLen);
+                memcpy(w, str, 2 * strLen);
+                w += 2 * strLen;
+                break;
+            }
+            case MSG_FIELD_STRUCT: {
+                uintptr_t structCount = args->Take();
+                ASSERT(structCount <= MSG_FIELD_COUNT_GET(f));
+                *w++ = (uint8_t)structCount;
+                if (!structCount) {
+                    cmd = end;
+                    break;
+                }
+                groupStart = cmd;
+                repeats = (uint32_t)structCount - 1;
+                break;
+            }
+            default:
+                ErrAssert("No valid case for switch variable 'MsgField'", __FILE__, __LINE__);
+        }
+        if (cmd == end && repeats) {
+            --repeats;
+            cmd = groupStart;
+        }
+    }
+    if (args->arg != args->end)
+        MsgDefErr(args->code, __FILE__, __LINE__);
+    return (uint32_t)(w - wire);
+}
+
+void MsgConnSendFields(MsgConn* conn, const uintptr_t* msg, uint32_t count) {
+    ASSERT(conn);
+    ASSERT(count);
+    ASSERT(msg);
+    if (!SendAllowed(conn))
+        return;
+    const MsgSendDef* row = MsgChannelGetSendMsg(conn->channel, (uint32_t)msg[0]);
+    ArgWalk  args = { msg + 1, msg + count, (uint32_t)msg[0] };
+    uint8_t  wire[MSG_MAX_BUFFER_SIZE];
+    uint32_t wireBytes = EncodeArgs(row, &args, wire);
+    MsgConnAppend(conn, wireBytes, wire);
+    QueueAtTail(conn);
+}
+
+// Decoding.
+uint32_t MsgBitReaderRead(MsgBitReader* reader, uint32_t bitCount, uint32_t mask, void* dst, uint32_t dstBytes) {
+    ASSERT(bitCount <= 32);
+    uint64_t bits = reader->bits;
+    uint32_t count = reader->count;
+    while (count < bitCount) {
+        if (reader->cur == reader->end) {
+            reader->bits = (uint32_t)bits;
+            reader->count = count;
+            return 0;
+        }
+        bits |= (uint64_t)*reader->cur++ << count;
+        count += 8;
+    }
+    uint32_t value = (uint32_t)bits & mask;
+    uint8_t* out = (uint8_t*)dst;
+    for (uint32_t k = 0; k < dstBytes; ++k)
+        out[k] = k < 4 ? (uint8_t)(value >> (8 * k)) : 0;
+    reader->bits = (uint32_t)(bits >> bitCount);
+    reader->count = count - bitCount;
+    return 1;
+}
+
+static inline uint32_t ByteMask(uint32_t bytes) {
+    return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
+}
+
+// Copies up to the rest of a field of `total` bytes from the run; true when
+// the field is complete.
+static bool CopyBytes(MsgConn* conn, uint32_t total) {
+    MsgParseState& p = conn->parse;
+    MsgBitReader&  r = conn->reader;
+    ASSERT(!r.count);
+    uint32_t want = total - p.recvFieldOffset;
+    uint32_t have = (uint32_t)(r.end - r.cur);
+    uint32_t take = want < have ? want : have;
+    memcpy(p.out, r.cur, take);
+    p.out += take;
+    r.cur += take;
+    p.recvFieldOffset += take;
+    return p.recvFieldOffset == total;
+}
+
+static void ClearCounters(MsgParseState* p) {
+    p->recvFieldOffset = 0;
+    p->recvFieldBytes = 0;
+    p->recvFieldMaxBytes = 0;
+}
+
+// One log line per failed connection: the connection is dead afterwards.
+static void ParseFail(MsgConn* conn, const char* what, uint32_t value) {
+    LogMsg(2, "MsgConn (channel %d): message %u: %s (%u)", conn->channelId,
+           conn->parse.row ? conn->parse.row->fields[0] : 0, what, value);
+}
+
+// Result of one field step.
+enum FieldStep { FIELD_DONE, FIELD_WAIT, FIELD_FAIL, FIELD_PASS_END };
+
+static FieldStep ParseField(MsgConn* conn) {
+    MsgParseState& p = conn->parse;
+    MsgBitReader*  r = &conn->reader;
+    MsgField       f = *p.field;
+    uint32_t       n = MSG_FIELD_COUNT_GET(f);
+    switch (MSG_FIELD_TYPE_GET(f)) {
+        case MSG_FIELD_DWORD:
+            if (!MsgBitReaderRead(r, 32, 0xFFFFFFFF, p.out, 4))
+                return FIELD_WAIT;
+            p.out += 4;
+            return FIELD_DONE;
+        case MSG_FIELD_DWORD_B:
+        case MSG_FIELD_DWORD2:
+        case MSG_FIELD_DWORD3: {
+            uint32_t values = MSG_FIELD_TYPE_GET(f);
+            while (p.recvFieldOffset < values) {
+                if (!MsgBitReaderRead(r, 32, 0xFFFFFFFF, p.out, 4))
+                    return FIELD_WAIT;
+                p.out += 4;
+                ++p.recvFieldOffset;
+            }
+            p.recvFieldOffset = 0;
+            return FIELD_DONE;
+        }
+        case MSG_FIELD_INT:
+        case MSG_FIELD_INT_B:
+            if (!MsgBitReaderRead(r, n * 8, ByteMask(n), p.out, 4))
+                return FIELD_WAIT;
+            p.out += 4;
+            return FIELD_DONE;
+        case MSG_FIELD_BLOCK:
+        case MSG_FIELD_BLOCK_B:
+            if (!CopyBytes(conn, n))
+                return FIELD_WAIT;
+            p.recvFieldOffset = 0;
+            return FIELD_DONE;
+        case MSG_FIELD_VAR_COUNT: {
+            uint32_t count;
+            if (!MsgBitReaderRead(r, 16, 0xFFFF, &count, 4))
+                return FIELD_WAIT;
+            if (count > n) {
+                ParseFail(conn, "array count over its limit", count);
+                return FIELD_FAIL;
+            }
+            Store32(p.out, count);
+            p.out += 4;
+            p.recvFieldBytes = count << MSG_FIELD_INDEX_GET(f);
+            p.recvFieldMaxBytes = n << MSG_FIELD_INDEX_GET(f);
+            return FIELD_DONE;
+        }
+        case MSG_FIELD_VAR_BLOCK:
+        case MSG_FIELD_VAR_BLOCK_B:
+            if (!CopyBytes(conn, p.recvFieldBytes))
+                return FIELD_WAIT;
+            p.out += p.recvFieldMaxBytes - p.recvFieldBytes;
+            ClearCounters(&p);
+            return FIELD_DONE;
+        case MSG_FIELD_STRING: {
+            if (!p.recvFieldMaxBytes) {
+                uint32_t length;
+                if (!MsgBitReaderRead(r, 16, 0xFFFF, &length, 4))
+                    return FIELD_WAIT;
+                if (length >= n) {
+                    ParseFail(conn, "string over its limit", length);
+                    return FIELD_FAIL;
+                }
+                p.recvFieldBytes = 2 * length;
+                p.recvFieldMaxBytes = n << MSG_FIELD_INDEX_GET(f);
+            }
+            if (!CopyBytes(conn, p.recvFieldBytes))
+                return FIELD_WAIT;
+            p.out[0] = 0;
+            p.out[1] = 0;
+            p.out += p.recvFieldMaxBytes - p.recvFieldBytes;
+            ClearCounters(&p);
+            return FIELD_DONE;
+        }
+        case MSG_FIELD_STRUCT: {
+            uint32_t count;
+            if (!MsgBitReaderRead(r, 8, 0xFF, &count, 4))
+                return FIELD_WAIT;
+            if (count > n) {
+                ParseFail(conn, "repeat count over its limit", count);
+                return FIELD_FAIL;
+            }
+            Store32(p.out, count);
+            p.out += 4;
+            p.structStart = p.field + 1;
+            p.recvStructCount = count;
+            return FIELD_PASS_END;
+        }
+        default:
+            ErrAssert("No valid case for switch variable 'MsgField'", __FILE__, __LINE__);
+    }
+}
+
+// Starts the next message when its code is all there: 1 started, 0 wait, -1 fail.
+static int StartMessage(MsgConn* conn) {
+    MsgParseState& p = conn->parse;
+    uint32_t       code;
+    if (!MsgBitReaderRead(&conn->reader, 16, 0xFFFF, &code, 4))
+        return 0;
+    const MsgRecvDef* row = MsgChannelGetRecvMsg(conn->channel, code);
+    if (!row) {
+        ParseFail(conn, "unknown message code", code);
+        return -1;
+    }
+    ASSERT(!p.recvStructCount && !p.recvFieldOffset && !p.recvFieldBytes && !p.recvFieldMaxBytes);
+    p.row = row;
+    p.field = row->fields + 1;
+    p.structStart = nullptr;
+    p.out = conn->recvRecord;
+    Store32(p.out, code);
+    p.out += 4;
+    return 1;
+}
+
+uint32_t MsgConnParseFields(MsgConn* conn, void* param) {
+    MsgParseState& p = conn->parse;
+    for (;;) {
+        if (!p.row) {
+            int started = StartMessage(conn);
+            if (started <= 0)
+                return started == 0;
+        }
+        const MsgField* end = p.row->fields + p.row->count;
+        bool passEnd = p.field == end;
+        while (!passEnd) {
+            switch (ParseField(conn)) {
+                case FIELD_WAIT:
+                    return 1;
+                case FIELD_FAIL:
+                    return 0;
+                case FIELD_DONE:
+                    passEnd = ++p.field == end;
+                    break;
+                case FIELD_PASS_END:
+                    ++p.field;
+                    passEnd = true;
+                    break;
+            }
+            if (passEnd && p.recvStructCount) {
+                --p.recvStructCount;
+                p.field = p.structStart;
+                passEnd = false;
+            }
+        }
+        if (!p.row->dispatch(conn->recvRecord, param)) {
+            ParseFail(conn, "handler refused the message", 0);
+            return 0;
+        }
+        p.row = nullptr;
+    }
+}
