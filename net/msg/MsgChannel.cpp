@@ -171,35 +171,30 @@ static void GrowRows(TArray<Row>* rows, uint32_t largestCode) {
         (*rows)[i] = Row();
 }
 
-static void RegisterSend(MsgChannel* channel, const MsgSendDef* msgs, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-        ASSERT(msgs[i].count);
-    GrowRows(&channel->m_sendMsgs, LargestCode(msgs, count));
-    uint32_t maxFieldBytes = MsgChannelMaxFieldBytes(channel->id, channel->owner, true);
-    for (uint32_t i = 0; i < count; ++i) {
-        MsgSendDef* dst = &channel->m_sendMsgs[msgs[i].fields[0]];
-        ASSERT(!dst->count);
-        uint32_t bytes = MsgChannelCalcMsgBytes(msgs[i].fields, msgs[i].count, maxFieldBytes);
-        ASSERT(bytes <= MSG_MAX_BUFFER_SIZE);
-        *dst = msgs[i];
-    }
-}
+static TArray<MsgSendDef>* RowsOf(MsgChannel* channel, const MsgSendDef*) { return &channel->m_sendMsgs; }
+static TArray<MsgRecvDef>* RowsOf(MsgChannel* channel, const MsgRecvDef*) { return &channel->m_recvMsgs; }
+static void CheckRow(const MsgSendDef*) {}
+static void CheckRow(const MsgRecvDef* src) { ASSERT(src->dispatch); }
+static bool IsSend(const MsgSendDef*) { return true; }
+static bool IsSend(const MsgRecvDef*) { return false; }
 
-static void RegisterRecv(MsgChannel* channel, const MsgRecvDef* msgs, uint32_t count) {
+template <class Row>
+static void RegisterRows(MsgChannel* channel, const Row* msgs, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
-        const MsgRecvDef* src = &msgs[i];
         ASSERT(msgs[i].count);
-        ASSERT(src->dispatch);
+        CheckRow(&msgs[i]);
     }
-    GrowRows(&channel->m_recvMsgs, LargestCode(msgs, count));
-    uint32_t maxFieldBytes = MsgChannelMaxFieldBytes(channel->id, channel->owner, false);
+    TArray<Row>* rows = RowsOf(channel, msgs);
+    GrowRows(rows, LargestCode(msgs, count));
+    bool     send = IsSend(msgs);
+    uint32_t maxFieldBytes = MsgChannelMaxFieldBytes(channel->id, channel->owner, send);
     for (uint32_t i = 0; i < count; ++i) {
-        MsgRecvDef* dst = &channel->m_recvMsgs[msgs[i].fields[0]];
+        Row* dst = &(*rows)[msgs[i].fields[0]];
         ASSERT(!dst->count);
         uint32_t bytes = MsgChannelCalcMsgBytes(msgs[i].fields, msgs[i].count, maxFieldBytes);
         ASSERT(bytes <= MSG_MAX_BUFFER_SIZE);
         *dst = msgs[i];
-        if (bytes > channel->maxRecvBytes)
+        if (!send && bytes > channel->maxRecvBytes)
             channel->maxRecvBytes = bytes;
     }
 }
@@ -219,9 +214,9 @@ void MsgChannelRegisterProtocol(int32_t channelId, const void* owner, const MsgS
     }
     ASSERT(channel->GetRefCount() == 1);
     if (sendCount)
-        RegisterSend(channel, sendMsgs, sendCount);
+        RegisterRows(channel, sendMsgs, sendCount);
     if (recvCount)
-        RegisterRecv(channel, recvMsgs, recvCount);
+        RegisterRows(channel, recvMsgs, recvCount);
 }
 
 void MsgChannelUnregisterProtocol(int32_t channelId, const void* owner) {

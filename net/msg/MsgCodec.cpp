@@ -43,9 +43,48 @@ static uint32_t StrLen16(const uint8_t* s, uint32_t limit) {
     return n;
 }
 
-// Encoding a record.
-static uint32_t EncodeRecord(const MsgSendDef* row, const uint8_t* record, uint8_t* wire) {
-    const uint8_t*  src = record + 4;
+// Encoding. The walk is the same for records and argument arrays; a source
+// gives each field its value or its bytes.
+
+// Fields from the slots of a message record.
+struct RecordSource {
+    const uint8_t* src;
+
+    uint32_t Value() {
+        uint32_t v = Load32(src);
+        src += 4;
+        return v;
+    }
+    const uint8_t* Bytes(uint32_t slotBytes) {
+        const uint8_t* p = src;
+        src += slotBytes;
+        return p;
+    }
+    void End() {}
+};
+
+// Fields from an argument array: one value per field (two or three for types
+// 2 and 3), pointers for blocks and strings; every value must be used.
+struct ArgSource {
+    const uintptr_t* arg;
+    const uintptr_t* end;
+    uint32_t         code;
+
+    uintptr_t Take() {
+        if (arg == end)
+            MsgDefErr(code, __FILE__, __LINE__);
+        return *arg++;
+    }
+    uint32_t       Value() { return (uint32_t)Take(); }
+    const uint8_t* Bytes(uint32_t) { return (const uint8_t*)Take(); }
+    void End() {
+        if (arg != end)
+            MsgDefErr(code, __FILE__, __LINE__);
+    }
+};
+
+template <class Source>
+static uint32_t Encode(const MsgSendDef* row, Source* in, uint8_t* wire) {
     uint8_t*        w = Put16(wire, row->fields[0]);
     const MsgField* cmd = row->fields + 1;
     const MsgField* end = row->fields + row->count;
@@ -61,56 +100,64 @@ static uint32_t EncodeRecord(const MsgSendDef* row, const uint8_t* record, uint8
             case MSG_FIELD_DWORD_B:
             case MSG_FIELD_DWORD2:
             case MSG_FIELD_DWORD3: {
-                uint32_t bytes = MSG_FIELD_TYPE_GET(f) == MSG_FIELD_DWORD ? 4 : 4 * MSG_FIELD_TYPE_GET(f);
-                memcpy(w, src, bytes);
-                w += bytes;
-                src += bytes;
+                uint32_t values = MSG_FIELD_TYPE_GET(f) == MSG_FIELD_DWORD ? 1 : MSG_FIELD_TYPE_GET(f);
+                for (uint32_t k = 0; k < values; ++k) {
+                    Store32(w, in->Value());
+                    w += 4;
+                }
                 break;
             }
             case MSG_FIELD_INT:
-            case MSG_FIELD_INT_B:
-                memcpy(w, src, n);
+            case MSG_FIELD_INT_B: {
+                uint32_t value = in->Value();
+                memcpy(w, &value, n);
                 w += n;
-                src += 4;
                 break;
+            }
             case MSG_FIELD_BLOCK:
-            case MSG_FIELD_BLOCK_B:
-                memcpy(w, src, n);
+            case MSG_FIELD_BLOCK_B: {
+                const uint8_t* bytes = in->Bytes(n);
+                ASSERT(bytes);
+                memcpy(w, bytes, n);
                 w += n;
-                src += n;
                 break;
+            }
             case MSG_FIELD_VAR_COUNT: {
-                uint32_t count = Load32(src);
+                uint32_t varCount = in->Value();
                 uint32_t maxVarBytes = n;
-                ASSERT(count <= maxVarBytes);
-                w = Put16(w, count);
-                varBytes = count << MSG_FIELD_INDEX_GET(f);
+                ASSERT(varCount <= maxVarBytes);
+                w = Put16(w, varCount);
+                varBytes = varCount << MSG_FIELD_INDEX_GET(f);
                 varSlot = n << MSG_FIELD_INDEX_GET(f);
-                src += 4;
                 break;
             }
             case MSG_FIELD_VAR_BLOCK:
-            case MSG_FIELD_VAR_BLOCK_B:
-                memcpy(w, src, varBytes);
+            case MSG_FIELD_VAR_BLOCK_B: {
+                const uint8_t* bytes = in->Bytes(varSlot);
+                ASSERT(bytes || !varBytes);
+                if (varBytes)
+                    memcpy(w, bytes, varBytes);
                 w += varBytes;
-                src += varSlot;
                 break;
+            }
             case MSG_FIELD_STRING: {
-                uint32_t strLen = StrLen16(src, n);
+                const uint8_t* str = in->Bytes(2 * n);
+                ASSERT(str);
+                uint32_t strLen = StrLen16(str, n);
                 ASSERT(strLen < MSG_FIELD_COUNT_GET(f));
                 w = Put16(w, strLen);
-                memcpy(w, src, 2 * strLen);
+                memcpy(w, str, 2 * strLen);
                 w += 2 * strLen;
-                src += 2 * n;
                 break;
             }
             case MSG_FIELD_STRUCT: {
-                uint32_t structCount = Load32(src);
+                uint32_t structCount = in->Value();
                 ASSERT(structCount <= MSG_FIELD_COUNT_GET(f));
                 *w++ = (uint8_t)structCount;
-                src += 4;
-                if (!structCount)
-                    return (uint32_t)(w - wire);
+                if (!structCount) {
+                    cmd = end;  // the group's fields are not sent
+                    break;
+                }
                 groupStart = cmd;
                 repeats = structCount - 1;
                 break;
@@ -123,6 +170,7 @@ static uint32_t EncodeRecord(const MsgSendDef* row, const uint8_t* record, uint8
             cmd = groupStart;
         }
     }
+    in->End();
     return (uint32_t)(w - wire);
 }
 
@@ -146,114 +194,11 @@ void MsgConnSend(MsgConn* conn, uint32_t bytes, const void* record) {
     uint32_t maxFieldBytes = MsgChannelMaxFieldBytes(conn->channelId, nullptr, true);
     if (MsgChannelCalcMsgBytes(row->fields, row->count, maxFieldBytes) != bytes)
         MsgDefErr(code, __FILE__, __LINE__);
-    uint8_t  wire[MSG_MAX_BUFFER_SIZE];
-    uint32_t wireBytes = EncodeRecord(row, (const uint8_t*)record, wire);
+    RecordSource source = { (const uint8_t*)record + 4 };
+    uint8_t      wire[MSG_MAX_BUFFER_SIZE];
+    uint32_t     wireBytes = Encode(row, &source, wire);
     MsgConnAppend(conn, wireBytes, wire);
     QueueAtTail(conn);
-}
-
-// Encoding an argument array: the walk of EncodeRecord, with one argument (or
-// two or three) per field instead of a slot.
-namespace {
-struct ArgWalk {
-    const uintptr_t* arg;
-    const uintptr_t* end;
-    uint32_t         code;
-
-    uintptr_t Take() {
-        if (arg == end)
-            MsgDefErr(code, __FILE__, __LINE__);
-        return *arg++;
-    }
-};
-}  // namespace
-
-static uint32_t EncodeArgs(const MsgSendDef* row, ArgWalk* args, uint8_t* wire) {
-    uint8_t*        w = Put16(wire, row->fields[0]);
-    const MsgField* cmd = row->fields + 1;
-    const MsgField* end = row->fields + row->count;
-    const MsgField* groupStart = nullptr;
-    uint32_t        repeats = 0;
-    uint32_t        varBytes = 0;
-    while (cmd < end) {
-        MsgField f = *cmd++;
-        uint32_t n = MSG_FIELD_COUNT_GET(f);
-        switch (MSG_FIELD_TYPE_GET(f)) {
-            case MSG_FIELD_DWORD:
-            case MSG_FIELD_DWORD_B:
-            case MSG_FIELD_DWORD2:
-            case MSG_FIELD_DWORD3: {
-                uint32_t values = MSG_FIELD_TYPE_GET(f) == MSG_FIELD_DWORD ? 1 : MSG_FIELD_TYPE_GET(f);
-                for (uint32_t k = 0; k < values; ++k) {
-                    Store32(w, (uint32_t)args->Take());
-                    w += 4;
-                }
-                break;
-            }
-            case MSG_FIELD_INT:
-            case MSG_FIELD_INT_B: {
-                uint32_t value = (uint32_t)args->Take();
-                memcpy(w, &value, n);
-                w += n;
-                break;
-            }
-            case MSG_FIELD_BLOCK:
-            case MSG_FIELD_BLOCK_B: {
-                const void* bytes = (const void*)args->Take();
-                ASSERT(bytes);
-                memcpy(w, bytes, n);
-                w += n;
-                break;
-            }
-            case MSG_FIELD_VAR_COUNT: {
-                uintptr_t value = args->Take();
-                ASSERT(value <= n);
-                w = Put16(w, (uint32_t)value);
-                varBytes = (uint32_t)value << MSG_FIELD_INDEX_GET(f);
-                break;
-            }
-            case MSG_FIELD_VAR_BLOCK:
-            case MSG_FIELD_VAR_BLOCK_B: {
-                const void* bytes = (const void*)args->Take();
-                ASSERT(bytes || !varBytes);
-                if (varBytes)
-                    memcpy(w, bytes, varBytes);
-                w += varBytes;
-                break;
-            }
-            case MSG_FIELD_STRING: {
-                const uint8_t* str = (const uint8_t*)args->Take();
-                ASSERT(str);
-                uint32_t strLen = StrLen16(str, n);
-                ASSERT(strLen < MSG_FIELD_COUNT_GET(f));
-                w = Put16(w, strLen);
-                memcpy(w, str, 2 * strLen);
-                w += 2 * strLen;
-                break;
-            }
-            case MSG_FIELD_STRUCT: {
-                uintptr_t structCount = args->Take();
-                ASSERT(structCount <= MSG_FIELD_COUNT_GET(f));
-                *w++ = (uint8_t)structCount;
-                if (!structCount) {
-                    cmd = end;
-                    break;
-                }
-                groupStart = cmd;
-                repeats = (uint32_t)structCount - 1;
-                break;
-            }
-            default:
-                ErrAssert("No valid case for switch variable 'MsgField'", __FILE__, __LINE__);
-        }
-        if (cmd == end && repeats) {
-            --repeats;
-            cmd = groupStart;
-        }
-    }
-    if (args->arg != args->end)
-        MsgDefErr(args->code, __FILE__, __LINE__);
-    return (uint32_t)(w - wire);
 }
 
 void MsgConnSendFields(MsgConn* conn, const uintptr_t* msg, uint32_t count) {
@@ -263,9 +208,9 @@ void MsgConnSendFields(MsgConn* conn, const uintptr_t* msg, uint32_t count) {
     if (!SendAllowed(conn))
         return;
     const MsgSendDef* row = MsgChannelGetSendMsg(conn->channel, (uint32_t)msg[0]);
-    ArgWalk  args = { msg + 1, msg + count, (uint32_t)msg[0] };
-    uint8_t  wire[MSG_MAX_BUFFER_SIZE];
-    uint32_t wireBytes = EncodeArgs(row, &args, wire);
+    ArgSource source = { msg + 1, msg + count, (uint32_t)msg[0] };
+    uint8_t   wire[MSG_MAX_BUFFER_SIZE];
+    uint32_t  wireBytes = Encode(row, &source, wire);
     MsgConnAppend(conn, wireBytes, wire);
     QueueAtTail(conn);
 }
@@ -328,6 +273,20 @@ static void ParseFail(MsgConn* conn, const char* what, uint32_t value) {
 // Result of one field step.
 enum FieldStep { FIELD_DONE, FIELD_WAIT, FIELD_FAIL, FIELD_PASS_END };
 
+// Reads an element or repeat count into its u32 slot; a count over its limit
+// fails.
+static FieldStep ReadCount(MsgConn* conn, uint32_t bits, uint32_t limit, const char* what, uint32_t* count) {
+    if (!MsgBitReaderRead(&conn->reader, bits, (1u << bits) - 1, count, 4))
+        return FIELD_WAIT;
+    if (*count > limit) {
+        ParseFail(conn, what, *count);
+        return FIELD_FAIL;
+    }
+    Store32(conn->parse.out, *count);
+    conn->parse.out += 4;
+    return FIELD_DONE;
+}
+
 static FieldStep ParseField(MsgConn* conn) {
     MsgParseState& p = conn->parse;
     MsgBitReader*  r = &conn->reader;
@@ -365,15 +324,10 @@ static FieldStep ParseField(MsgConn* conn) {
             p.recvFieldOffset = 0;
             return FIELD_DONE;
         case MSG_FIELD_VAR_COUNT: {
-            uint32_t count;
-            if (!MsgBitReaderRead(r, 16, 0xFFFF, &count, 4))
-                return FIELD_WAIT;
-            if (count > n) {
-                ParseFail(conn, "array count over its limit", count);
-                return FIELD_FAIL;
-            }
-            Store32(p.out, count);
-            p.out += 4;
+            uint32_t  count;
+            FieldStep step = ReadCount(conn, 16, n, "array count over its limit", &count);
+            if (step != FIELD_DONE)
+                return step;
             p.recvFieldBytes = count << MSG_FIELD_INDEX_GET(f);
             p.recvFieldMaxBytes = n << MSG_FIELD_INDEX_GET(f);
             return FIELD_DONE;
@@ -406,15 +360,10 @@ static FieldStep ParseField(MsgConn* conn) {
             return FIELD_DONE;
         }
         case MSG_FIELD_STRUCT: {
-            uint32_t count;
-            if (!MsgBitReaderRead(r, 8, 0xFF, &count, 4))
-                return FIELD_WAIT;
-            if (count > n) {
-                ParseFail(conn, "repeat count over its limit", count);
-                return FIELD_FAIL;
-            }
-            Store32(p.out, count);
-            p.out += 4;
+            uint32_t  count;
+            FieldStep step = ReadCount(conn, 8, n, "repeat count over its limit", &count);
+            if (step != FIELD_DONE)
+                return step;
             p.structStart = p.field + 1;
             p.recvStructCount = count;
             return FIELD_PASS_END;
