@@ -38,7 +38,8 @@ static inline uint8_t* Put16(uint8_t* w, uint32_t v) {
 // Characters of a zero-terminated string, looking at most limit of them.
 static uint32_t StrLen16(const uint8_t* s, uint32_t limit) {
     uint32_t n = 0;
-    while (n < limit && (s[2 * n] | s[2 * n + 1]))
+    uint16_t c;
+    while (n < limit && (memcpy(&c, s + 2 * n, 2), c))
         ++n;
     return n;
 }
@@ -109,8 +110,9 @@ static uint32_t Encode(const MsgSendDef* row, Source* in, uint8_t* wire) {
             }
             case MSG_FIELD_INT:
             case MSG_FIELD_INT_B: {
-                uint32_t value = in->Value();
-                memcpy(w, &value, n);
+                // The low n bytes; writing all four is safe (the wire buffer
+                // has room) and cheaper than a copy of variable length.
+                Store32(w, in->Value());
                 w += n;
                 break;
             }
@@ -174,6 +176,11 @@ static uint32_t Encode(const MsgSendDef* row, Source* in, uint8_t* wire) {
     return (uint32_t)(w - wire);
 }
 
+uint32_t MsgEncodeRecord(const MsgSendDef* row, const void* record, uint8_t* wire) {
+    RecordSource source = { (const uint8_t*)record + 4 };
+    return Encode(row, &source, wire);
+}
+
 static bool SendAllowed(const MsgConn* conn) {
     return conn->mode == MSGCONN_MODE_ENCRYPTED && conn->sendEnabled;
 }
@@ -194,9 +201,8 @@ void MsgConnSend(MsgConn* conn, uint32_t bytes, const void* record) {
     uint32_t maxFieldBytes = MsgChannelMaxFieldBytes(conn->channelId, nullptr, true);
     if (MsgChannelCalcMsgBytes(row->fields, row->count, maxFieldBytes) != bytes)
         MsgDefErr(code, __FILE__, __LINE__);
-    RecordSource source = { (const uint8_t*)record + 4 };
-    uint8_t      wire[MSG_MAX_BUFFER_SIZE];
-    uint32_t     wireBytes = Encode(row, &source, wire);
+    uint8_t  wire[MSG_MAX_BUFFER_SIZE];
+    uint32_t wireBytes = MsgEncodeRecord(row, record, wire);
     MsgConnAppend(conn, wireBytes, wire);
     QueueAtTail(conn);
 }
@@ -218,6 +224,16 @@ void MsgConnSendFields(MsgConn* conn, const uintptr_t* msg, uint32_t count) {
 // Decoding.
 uint32_t MsgBitReaderRead(MsgBitReader* reader, uint32_t bitCount, uint32_t mask, void* dst, uint32_t dstBytes) {
     ASSERT(bitCount <= 32);
+    uint32_t low = bitCount == 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1;
+    if (!reader->count && !(bitCount & 7) && reader->end - reader->cur >= 4 && dstBytes == 4) {
+        // Whole bytes with nothing held: straight from the run.
+        uint32_t value;
+        memcpy(&value, reader->cur, 4);
+        value &= low & mask;
+        memcpy(dst, &value, 4);
+        reader->cur += bitCount / 8;
+        return 1;
+    }
     uint64_t bits = reader->bits;
     uint32_t count = reader->count;
     while (count < bitCount) {

@@ -58,5 +58,9 @@ struct MsgQueue {
 // The per-field limit of one side of a channel.
 uint32_t MsgChannelMaxFieldBytes(int32_t channelId, const void* owner, bool send);
 
+// Encodes a record whose size matches its row into wire (room for
+// MSG_MAX_BUFFER_SIZE bytes); returns the wire bytes.
+uint32_t MsgEncodeRecord(const MsgSendDef* row, const void* record, uint8_t* wire);
+
 // Decodes what the connection's bit reader holds; 0 on a protocol error.
 uint32_t MsgConnParseFields(MsgConn* conn, void* param);
