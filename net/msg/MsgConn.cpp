@@ -177,6 +177,7 @@ void MsgConnClose(MsgConn* conn, uint32_t deleteSocket, uint32_t playerId) {
     if (playerId)
         MsgPropRemoveConn(conn, playerId);
     conn->queueLink.Unlink();
+    conn->memberLink.Unlink();
     memset(conn->keyMaterial, 0, sizeof(conn->keyMaterial));
     memset(&conn->recvCipher, 0, sizeof(conn->recvCipher));
     memset(&conn->sendCipher, 0, sizeof(conn->sendCipher));
@@ -340,13 +341,17 @@ void MsgConnSetNagle(MsgConn* conn, uint32_t enable) {
 void MsgConnSetQueue(MsgConn* conn, MsgQueue* queue) {
     ASSERT(conn);
     conn->queueLink.Unlink();
+    conn->memberLink.Unlink();
     conn->queue = queue;
+    if (queue)
+        queue->members.Link(conn, LIST_LINK_BEFORE, nullptr);
 }
 
 // The flush queue.
 MsgQueue* MsgQueueCreate(uint32_t periodMs) {
     MsgQueue* queue = new MsgQueue;
     queue->conns.SetLinkOffset(LIST_OFFSET(MsgConn, queueLink));
+    queue->members.SetLinkOffset(LIST_OFFSET(MsgConn, memberLink));
     queue->period = periodMs;
     queue->lastFlush = TimeGetMs() - periodMs - 1;
     return queue;
@@ -354,8 +359,10 @@ MsgQueue* MsgQueueCreate(uint32_t periodMs) {
 
 void MsgQueueDestroy(MsgQueue* queue) {
     ASSERT(queue);
-    while (MsgConn* conn = queue->conns.Head()) {
-        queue->conns.Unlink(conn);
+    // Connections outlive their queue: they forget it.
+    while (MsgConn* conn = queue->members.Head()) {
+        queue->members.Unlink(conn);
+        conn->queueLink.Unlink();
         conn->queue = nullptr;
     }
     delete queue;

@@ -30,7 +30,8 @@ struct MsgConn {
     IoSocket*       socket;
     int32_t         channelId;
     MsgChannel*     channel;
-    TLink<MsgConn>  queueLink;
+    TLink<MsgConn>  queueLink;    // on the queue's list of connections with output
+    TLink<MsgConn>  memberLink;   // on the queue's list of attached connections
     MsgQueue*       queue;
     MsgParseState   parse;
     uint32_t        alive;
@@ -50,7 +51,8 @@ struct MsgConn {
 };
 
 struct MsgQueue {
-    TList<MsgConn> conns;
+    TList<MsgConn> conns;    // with pending output, in order of their last message
+    TList<MsgConn> members;  // every attached connection
     uint32_t       lastFlush;
     uint32_t       period;
 };

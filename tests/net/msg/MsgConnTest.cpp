@@ -244,7 +244,11 @@ TEST_F(MsgConnFixture, TheQueueFlushesWhatWasSentAndForgetsIt) {
     EXPECT_FLOAT_EQ(0.006f, MsgQueueGetSecondsToFlush(queue));
     MsgQueueSetPeriod(queue, 5);
     EXPECT_FLOAT_EQ(-0.005f, MsgQueueGetSecondsToFlush(queue));
+    MsgQueueFlush(queue);
+    EXPECT_EQ(Bytes({ 1, 0 }), m_peer.Decipher(m_sockets.Take(CRecordingSockets::Fake(1))));
+    // A connection attached but not listed forgets a destroyed queue too.
     MsgQueueDestroy(queue);
+    MsgConnSend(m_conn, 4, record.data());
     MsgConnFlushPending(m_conn);
     EXPECT_EQ(Bytes({ 1, 0 }), m_peer.Decipher(m_sockets.Take(CRecordingSockets::Fake(1))));
 

@@ -22,7 +22,6 @@ enum : uint32_t {
     TEST_MSG_GROUP = 7,    // u16, rep3{u8, str4}
     TEST_MSG_GROUP_ARR = 8,  // rep2{arr4x1}
     TEST_MSG_REFUSED = 9,  // u8; its handler refuses
-    TEST_MSG_LARGEST = 10,
 };
 
 // What the handlers received, one record per message.
