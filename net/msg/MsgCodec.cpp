@@ -13,10 +13,6 @@
 
 #include <cstring>
 
-// Wire bytes of a message never exceed its record bytes: every wire form is
-// at most as wide as its slot, and the code is two bytes narrower.
-static_assert(MSG_MAX_BUFFER_SIZE >= 4, "record holds the code");
-
 static inline uint32_t Load32(const void* p) {
     uint32_t v;
     memcpy(&v, p, 4);
@@ -201,7 +197,7 @@ void MsgConnSend(MsgConn* conn, uint32_t bytes, const void* record) {
     uint32_t maxFieldBytes = MsgChannelMaxFieldBytes(conn->channelId, nullptr, true);
     if (MsgChannelCalcMsgBytes(row->fields, row->count, maxFieldBytes) != bytes)
         MsgDefErr(code, __FILE__, __LINE__);
-    uint8_t  wire[MSG_MAX_BUFFER_SIZE];
+    uint8_t  wire[MSG_WIRE_BUFFER_SIZE];
     uint32_t wireBytes = MsgEncodeRecord(row, record, wire);
     MsgConnAppend(conn, wireBytes, wire);
     QueueAtTail(conn);
@@ -215,7 +211,7 @@ void MsgConnSendFields(MsgConn* conn, const uintptr_t* msg, uint32_t count) {
         return;
     const MsgSendDef* row = MsgChannelGetSendMsg(conn->channel, (uint32_t)msg[0]);
     ArgSource source = { msg + 1, msg + count, (uint32_t)msg[0] };
-    uint8_t   wire[MSG_MAX_BUFFER_SIZE];
+    uint8_t   wire[MSG_WIRE_BUFFER_SIZE];
     uint32_t  wireBytes = Encode(row, &source, wire);
     MsgConnAppend(conn, wireBytes, wire);
     QueueAtTail(conn);

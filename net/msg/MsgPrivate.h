@@ -60,8 +60,14 @@ struct MsgQueue {
 // The per-field limit of one side of a channel.
 uint32_t MsgChannelMaxFieldBytes(int32_t channelId, const void* owner, bool send);
 
-// Encodes a record whose size matches its row into wire (room for
-// MSG_MAX_BUFFER_SIZE bytes); returns the wire bytes.
+// Room for one encoded message. Wire bytes never exceed the record's (every
+// wire form is at most as wide as its slot, and the code is two bytes
+// narrower); integers are stored as whole words, which may reach 3 bytes past
+// the message's end.
+constexpr uint32_t MSG_WIRE_BUFFER_SIZE = MSG_MAX_BUFFER_SIZE + 4;
+
+// Encodes a record whose size matches its row into wire (MSG_WIRE_BUFFER_SIZE
+// bytes); returns the wire bytes.
 uint32_t MsgEncodeRecord(const MsgSendDef* row, const void* record, uint8_t* wire);
 
 // Decodes what the connection's bit reader holds; 0 on a protocol error.
