@@ -160,6 +160,37 @@ TEST_F(MsgConnFixture, BadMessagesFailTheConnectionForGood) {
     }
 }
 
+// Received bytes are outside input: whatever arrives, the connection either
+// goes on or fails, and never reaches an assertion or writes outside its
+// record.
+TEST_F(MsgConnFixture, ArbitraryBytesEitherParseOrFailTheConnection) {
+    uint32_t seed = 12345;
+    auto     next = [&] {
+        seed = seed * 1664525 + 1013904223;
+        return seed >> 16;
+    };
+    uint32_t failed = 0;
+    for (int round = 0; round < 100; ++round) {
+        MsgConn*     conn;
+        CMsgTestPeer peer;
+        Open(&conn, &peer, CRecordingSockets::Fake(2));
+        for (int arrival = 0; arrival < 16; ++arrival) {
+            std::string plain;
+            // Mostly known codes with random fields, so the parser goes deep.
+            size_t length = next() % 48;
+            for (size_t k = 0; k < length; ++k)
+                plain.push_back((char)(k == 0 ? next() % 10 : k == 1 ? 0 : next()));
+            std::string cipher = peer.Encipher(plain);
+            if (!MsgConnReceive(conn, cipher.data(), (uint32_t)cipher.size(), this)) {
+                ++failed;
+                break;
+            }
+        }
+        MsgConnClose(conn, 0, 0);
+    }
+    EXPECT_GT(failed, 0u);
+}
+
 TEST(MsgBitReader, ValuesSplitAcrossRunsResume) {
     const uint8_t first[] = { 0x78 };
     const uint8_t second[] = { 0x56, 0x34, 0x12, 0xFF };
