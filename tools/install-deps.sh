@@ -12,6 +12,7 @@ PKGS=(
   googletest
   libz-mingw-w64-dev libgcrypt-mingw-w64-dev
   libstb-dev
+  libmsgpuck-dev
   x11-xkb-utils
 )
 
