@@ -173,3 +173,7 @@ struct OsInputImeHooks {
 };
 // Installs the input-method hooks (null: none). Game thread.
 void OsInputSetImeHooks(const OsInputImeHooks* hooks);
+
+// 1 while the key is held: 0 Alt, 1 Ctrl, 2 Shift (any other key fails an
+// assertion).
+uint32_t OsIsKeyDown(uint32_t key);

@@ -140,3 +140,13 @@ uint32_t OsInputIsCapsLockOn(uint32_t key) {
         default: ASSERT_NO_CASE(key);
     }
 }
+
+uint32_t OsIsKeyDown(uint32_t key) {
+    switch (key) {
+        case 0: return OsInputIsKeyDownAsync(KEY_ALT);
+        case 1: return OsInputIsKeyDownAsync(KEY_CTRL);
+        case 2: return OsInputIsKeyDownAsync(KEY_SHIFT);
+        default: ASSERT_NO_CASE(key);
+    }
+    return 0;
+}
