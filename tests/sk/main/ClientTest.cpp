@@ -224,6 +224,40 @@ TEST(ClientChild, DISABLED_InstallCheckBranches) {
     DeleteFileW(other.c_str());
 }
 
+// The installation's registry queries: user scope first, territory written
+// only where "Path" is.
+TEST(ClientChild, DISABLED_InstallRegistryQueries) {
+    MainInstallInit();
+    ClearInstallKey();
+    wchar_t path[260] = L"x";
+    EXPECT_EQ(0u, InstallGetPath(260, path));
+    EXPECT_STREQ(L"", path);
+    EXPECT_EQ(-1, InstallGetTerritory());
+    InstallSetTerritory(4);
+    EXPECT_EQ(-1, InstallGetTerritory());
+
+    SetInstalledPath(L"C:\\Games\\Skarnhold\\..\\Skarnhold\\Sk.exe");
+    EXPECT_EQ(1u, InstallGetPath(260, path));
+    EXPECT_STREQ(L"C:\\Games\\Skarnhold\\Sk.exe", path);
+    EXPECT_EQ(0u, InstallGetPath(8, path));
+    EXPECT_STREQ(L"", path);
+    InstallSetTerritory(4);
+    EXPECT_EQ(4, InstallGetTerritory());
+    OsRegKey key = OsRegOpenKey(OsRegRootCurrentUser(), INSTALL_KEY, OS_REG_ALL);
+    OsRegSetString(key, L"CD", L"D:\\");
+    OsRegCloseKey(key);
+    EXPECT_EQ(1u, InstallGetCdPath(260, path));
+    EXPECT_STREQ(L"D:\\", path);
+    ClearInstallKey();
+
+    EXPECT_STREQ("text 27", InstallGetString(0));
+    EXPECT_STREQ("text 41", InstallGetString(14));
+    EXPECT_STREQ(L"text 27", IInStrGetLocalizedGameName());
+    wchar_t userData[260];
+    InstallGetUserDataPath(userData, 260);
+    EXPECT_NE(0u, wcslen(userData));
+}
+
 // The sequences share the registry, so they run one after another.
 TEST(Client, StartupSequencesRunInOrder) {
     const char* children[] = {
@@ -233,6 +267,7 @@ TEST(Client, StartupSequencesRunInOrder) {
         "ClientChild.DISABLED_InstalledCopyAndFailedStartupDownload",
         "ClientChild.DISABLED_RefusedArchiveEndsBeforeThePreferences",
         "ClientChild.DISABLED_InstallCheckBranches",
+        "ClientChild.DISABLED_InstallRegistryQueries",
     };
     for (const char* child : children)
         EXPECT_EQ(0u, RunChildCopy(child)) << child;
@@ -297,4 +332,14 @@ TEST(Client, FocusFollowsActivationAndTicks) {
     EXPECT_EQ((Calls{"SndSetFocus 1", "UiUpdateFrameRateLimit 0"}), RecordingTake());
     MainSetForeground(0);
     EXPECT_EQ((Calls{"SndSetFocus 0", "UiUpdateFrameRateLimit 60"}), RecordingTake());
+}
+
+TEST(ClientChild, DISABLED_InstallStringBeyondTheTable) {
+    MainInstallInit();
+    InstallGetString(15);
+}
+TEST(Client, MisuseFailsAssertions) {
+    TestExpectAssertions({
+        {"ClientChild.DISABLED_InstallStringBeyondTheTable", "index < arrsize(s_installStrings)"},
+    });
 }
