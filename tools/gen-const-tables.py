@@ -252,9 +252,124 @@ def const_data():
     return "\n".join(out) + "\n"
 
 
+def float_text(v):
+    return "%.6ff" % v
+
+
+def const_char_data():
+    out = ['#include "sk/const/ConstCharDataPrivate.h"', ""]
+    head(out, "Rows of the character, colour and appearance tables.")
+
+    def flat(decl, values, per_line=16):
+        out.append("\n%s = {" % decl)
+        out.append(words(values, per_line))
+        out.append("};")
+
+    flat("const uint32_t s_charProfessionAlt[CHAR_PROFESSIONS]", [2060 + p for p in range(11)])
+    flat("const uint32_t s_charCondition[CHAR_CONDITIONS]", [2100 + i for i in range(9)])
+    flat("const uint32_t s_charDamage[CHAR_DAMAGE_TYPES]", [2120 + i for i in range(14)])
+    flat("const uint32_t s_charDamageDescription[CHAR_DAMAGE_TYPES]", [2140 + i for i in range(14)])
+    flat("const uint32_t s_charFaction[CHAR_FACTIONS]", [2160 + i for i in range(4)])
+    flat("const uint32_t s_charKind[CHAR_KINDS]", [2190 + i for i in range(12)])
+    flat("const uint32_t s_charKindSlaying[CHAR_KINDS]", [2210 + i for i in range(12)])
+    flat("const uint32_t s_charMissionMedal[CHAR_MISSION_MEDALS]", [2230 + i for i in range(3)])
+
+    # Appearance counts [kind 0, 1, 2, 7][chapter][profession][sex]; the
+    # first row of kind 0 is the known one.
+    known = [0, 9, 11, 10, 11, 12, 11, 0, 0, 0, 0]
+    out.append("\nconst uint32_t s_appearanceCount[CONST_APPEARANCE_KINDS][CHAR_CREATION_CHAPTERS][CHAR_PROFESSIONS]"
+               "[CHAR_APPEARANCE_SEXES] = {")
+    for k in range(4):
+        chapters = []
+        for c in range(3):
+            profs = []
+            for p in range(11):
+                if p == 0:
+                    pair = (0, 0)
+                elif k == 0 and c == 0:
+                    pair = (known[p], rng.randrange(0, 13) if p <= 6 else 0)
+                elif c == 0 and p >= 7:
+                    pair = (0, 0)
+                else:
+                    pair = (rng.randrange(4, 14), rng.randrange(4, 14))
+                profs.append("{%d, %d}" % pair)
+            chapters.append("{" + ", ".join(profs) + "}")
+        out.append("    {" + ", ".join(chapters) + "},")
+    out.append("};")
+
+    def ranges(total):
+        cuts = sorted(rng.sample(range(1, total), 4 * 11 - 1))
+        starts = [0] + cuts
+        ends = cuts + [total]
+        return [(a, b - a) for a, b in zip(starts, ends)]
+
+    hair, skin = ranges(243), ranges(161)
+    out.append("\nconst ConstColorInfo s_colorInfo[CHAR_RACES][CHAR_PROFESSIONS] = {")
+    for r in range(4):
+        out.append("    {" + ", ".join("{{%d, %d}, {%d, %d}}" % (*hair[r * 11 + p], *skin[r * 11 + p])
+                                       for p in range(11)) + "},")
+    out.append("};")
+    for name, count in (("Hair", 243), ("Skin", 161)):
+        out.append("\nconst uint8_t s_%sColors[CHAR_APPEARANCE_SEXES][CHAR_%s_COLORS][5] = {"
+                   % (name.lower(), name.upper()))
+        for sex in range(2):
+            out.append("    {" + ", ".join("{%s}" % ", ".join(str(rng.randrange(256)) for _ in range(5))
+                                          for _ in range(count)) + "},")
+        out.append("};")
+        flat("const uint32_t s_%sFlags[CHAR_%s_COLORS]" % (name.lower(), name.upper()),
+             [rng.choice([0, 0, 1, 2, 3]) for _ in range(count)])
+
+    out.append("\nconst ConstGuildColorRow s_guildColor[COLOR_COUNT_GUILD] = {")
+    for c in range(16):
+        if c == 0:
+            channels, lo, hi = (1.0, 0.0, 1.0, 1.0), -0.4, 0.4
+        else:
+            channels = tuple(round(rng.random(), 3) for _ in range(4))
+            lo, hi = (-0.1, 0.3) if c == 1 else (round(-rng.random() * 0.5, 2), round(rng.random() * 0.5, 2))
+        out.append("    {{%s}, %s, %s}," % (", ".join(float_text(v) for v in channels), float_text(lo), float_text(hi)))
+    out.append("};")
+    out.append("\nconst float s_teamInfo[COLOR_TEAM_LAST][5] = {")
+    for t in range(7):
+        rec = (0, 1, 0, 0, 1) if t == 6 else tuple(round(rng.random(), 3) for _ in range(5))
+        out.append("    {%s}," % ", ".join(float_text(v) for v in rec))
+    out.append("};")
+
+    blits = []
+    for p in range(11):
+        for sex in range(2):
+            for b in range(6):
+                if b >= 3:
+                    blits.append(None)
+                    continue
+                sizes = [rng.randrange(0, 4) for _ in range(8)]
+                name = "s_composite%d_%d_%d" % (p, sex, b)
+                total = sum(sizes)
+                flat("static const uint32_t %s[%d]" % (name, max(total, 1)), file_ids(max(total, 1)))
+                r = [0]
+                for n in sizes:
+                    r.append(r[-1] + n)
+                blits.append((name, r))
+    out.append("\nconst ConstCompositeBlit s_compositeBlit[CHAR_PROFESSIONS][CHAR_APPEARANCE_SEXES]"
+               "[MODEL_NUM_TEX_BLITIDS] = {")
+    it = iter(blits)
+    for p in range(11):
+        sexes = []
+        for sex in range(2):
+            items = []
+            for b in range(6):
+                e = next(it)
+                items.append("{nullptr, {}}" if e is None else "{%s, {%s}}" % (e[0], ", ".join(map(str, e[1]))))
+            sexes.append("{" + ", ".join(items) + "}")
+        out.append("    {" + ", ".join(sexes) + "},")
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
 def main():
     with open(os.path.join(ROOT, "sk/const/ConstData.cpp"), "w") as f:
         f.write(const_data())
+    with open(os.path.join(ROOT, "sk/const/ConstCharData.cpp"), "w") as f:
+        f.write(const_char_data())
 
 
 if __name__ == "__main__":
