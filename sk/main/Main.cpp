@@ -9,6 +9,7 @@
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/File.h"
 #include "base/rtl/HashKey.h"
+#include "base/rtl/MemOps.h"
 #include "base/rtl/Path.h"
 #include "base/rtl/Product.h"
 #include "base/rtl/Rand.h"
@@ -44,27 +45,32 @@ static uint32_t s_focused;
 
 // --- Start record -------------------------------------------------------
 
+// The switch's text, or the preference's when the switch is empty; a missing
+// text fails the assertion that names the field.
+static void MainCopySwitchOrPref(wchar_t* dst, uint32_t chars, uint32_t param, uint32_t pref, const char* field) {
+    const wchar_t* text = ParamGetString(param);
+    if (text && !text[0])
+        text = PrefGetString(pref);
+    if (!text) {
+        ErrAssert(field, __FILE__, __LINE__);
+        return;
+    }
+    StrCopy(dst, text, chars);
+}
+
 void MainBuildStartInfo(MainStartInfo* info) {
     ASSERT(info);
     memset(info, 0, sizeof(*info));
     info->soundEax            = PrefGetFlag(PREF_FLAG_SOUND_EAX);
     info->soundOptimizeStereo = PrefGetFlag(PREF_FLAG_SOUND_OPTIMIZE_STEREO);
-    // The switch's text, or the preference's when the switch is empty.
-    const wchar_t* email = ParamGetString(PARAM_EMAIL);
-    if (email && !email[0])
-        email = PrefGetString(PREF_STRING_EMAIL);
-    ASSERT(email);
-    StrCopy(info->email, email, MAIN_EMAIL_CHARS);
+    MainCopySwitchOrPref(info->email, MAIN_EMAIL_CHARS, PARAM_EMAIL, PREF_STRING_EMAIL, "email");
     info->resetDisplay     = (OsIsKeyDown(0) && OsIsKeyDown(1) && OsIsKeyDown(2)) ? 1 : 0;
     info->postProcess      = PrefGetFlag(PREF_FLAG_POST_PROCESS);
     info->soundGlobalFocus = PrefGetFlag(PREF_FLAG_SOUND_GLOBAL_FOCUS);
     info->soundHardware3d  = PrefGetFlag(PREF_FLAG_SOUND_HARDWARE3D);
     StrCopy(info->password, ParamGetString(PARAM_PASSWORD), MAIN_PASSWORD_CHARS);
-    const wchar_t* securityCharacterName = ParamGetString(PARAM_CHARACTER);
-    if (securityCharacterName && !securityCharacterName[0])
-        securityCharacterName = PrefGetString(PREF_STRING_SECURITY_CHARACTER_NAME);
-    ASSERT(securityCharacterName);
-    StrCopy(info->securityCharacterName, securityCharacterName, MAIN_SECURITY_CHARS);
+    MainCopySwitchOrPref(info->securityCharacterName, MAIN_SECURITY_CHARS, PARAM_CHARACTER,
+                         PREF_STRING_SECURITY_CHARACTER_NAME, "securityCharacterName");
     info->reflections    = PrefGetEnum(PREF_ENUM_REFLECTIONS);
     info->shadowQuality  = PrefGetEnum(PREF_ENUM_SHADOW_QUALITY);
     info->terrainQuality = PrefGetEnum(PREF_ENUM_TERRAIN_QUALITY);
@@ -79,11 +85,7 @@ void MainBuildStartInfo(MainStartInfo* info) {
     info->soundQuality   = PrefGetValue(PREF_VALUE_SOUND_QUALITY);
 }
 
-void MainWipeStartInfo(MainStartInfo* info) {
-    volatile uint8_t* p = (volatile uint8_t*)info;
-    for (size_t k = 0; k < sizeof(*info); ++k)
-        p[k] = 0;
-}
+void MainWipeStartInfo(MainStartInfo* info) { MemWipe(info, sizeof(*info)); }
 
 // --- Installation -------------------------------------------------------
 

@@ -54,18 +54,11 @@ static wchar_t  s_strings[PARAM_STRINGS][PARAM_STRING_CHARS];
 static uint32_t s_values[PARAM_VALUES];
 static uint32_t s_parsed;
 
-// Zero fill that the compiler may not drop as a dead store.
-static void ParamWipe(void* data, size_t bytes) {
-    volatile uint8_t* p = (volatile uint8_t*)data;
-    while (bytes--)
-        *p++ = 0;
-}
-
 void ParamParseLine(const wchar_t* commandLine) {
     s_parsed = 1;
-    ParamWipe(s_flags, sizeof(s_flags));
-    ParamWipe(s_strings, sizeof(s_strings));
-    ParamWipe(s_values, sizeof(s_values));
+    MemWipe(s_flags, sizeof(s_flags));
+    MemWipe(s_strings, sizeof(s_strings));
+    MemWipe(s_values, sizeof(s_values));
     HCmdParser parser = CmdParserCreate(s_params, PARAM_SWITCHES);
     ASSERT(parser);
     CmdParse(parser, nullptr, nullptr, commandLine, nullptr);
@@ -83,7 +76,7 @@ void ParamParseLine(const wchar_t* commandLine) {
                 wchar_t* text = (wchar_t*)CmdGetString(parser, ptr->id);
                 StrCopy(s_strings[ptr->id - PARAM_STRING_FIRST], text, PARAM_STRING_CHARS);
                 if (ptr->id == PARAM_PASSWORD && text[0])
-                    ParamWipe(text, StrLen(text) * sizeof(wchar_t));
+                    MemWipe(text, StrLen(text) * sizeof(wchar_t));
                 break;
             }
             case CMD_TYPE_UNSIGNED:
@@ -147,5 +140,5 @@ int ParamSetString(uint32_t id, const wchar_t* text) {
 
 void ParamWipeString(uint32_t id) {
     if (PARAM_CHECK_STRING(id))
-        ParamWipe(s_strings[id - PARAM_STRING_FIRST], sizeof(s_strings[0]));
+        MemWipe(s_strings[id - PARAM_STRING_FIRST], sizeof(s_strings[0]));
 }

@@ -338,8 +338,34 @@ TEST(ClientChild, DISABLED_InstallStringBeyondTheTable) {
     MainInstallInit();
     InstallGetString(15);
 }
+TEST(ClientChild, DISABLED_StartRecordWithoutEmailPreference) {
+    g_recording.email = nullptr;
+    ParamParseLine(L"");
+    MainStartInfo info;
+    MainBuildStartInfo(&info);
+}
+
 TEST(Client, MisuseFailsAssertions) {
     TestExpectAssertions({
         {"ClientChild.DISABLED_InstallStringBeyondTheTable", "index < arrsize(s_installStrings)"},
+        {"ClientChild.DISABLED_StartRecordWithoutEmailPreference", "email"},
     });
+}
+
+// Switch texts win over the preferences, cut to their fields; empty ones
+// give empty fields.
+TEST(Client, StartRecordTextsAndTheirLimits) {
+    MainStartInfo info;
+    ParamParseLine((L"-email= -character=" + std::wstring(30, L'c') + L" -password=" + std::wstring(280, L'p')).c_str());
+    const wchar_t* saved = g_recording.email;
+    g_recording.email = L"";
+    MainBuildStartInfo(&info);
+    g_recording.email = saved;
+    EXPECT_STREQ(L"", info.email);
+    EXPECT_EQ(std::wstring(19, L'c'), info.securityCharacterName);
+    EXPECT_EQ(std::wstring(255, L'p'), info.password);
+    EXPECT_EQ(0u, info.resetDisplay);
+    MainWipeStartInfo(&info);
+    EXPECT_STREQ(L"", info.password);
+    ParamParseLine(L"");
 }
