@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "ClientRecording.h"
 #include "TestChild.h"
+#include "base/os/win32/OsInput.h"
 #include "base/os/win32/OsReg.h"
 #include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/install/Install.h"
@@ -90,11 +91,8 @@ static void RunStartupAndShutdown() {
     ClientShutdown();
 }
 
-static void PressResetKeys(bool down) {
-    BYTE keys[] = {VK_MENU, VK_CONTROL, VK_SHIFT};
-    for (BYTE k : keys)
-        keybd_event(k, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
-}
+// Alt, Ctrl and Shift held (or not) as the start record is built.
+static void PressResetKeys(bool down) { OsSetKeyDownOverride(down ? 7 : 0); }
 
 TEST(ClientChild, DISABLED_ExitEndsAfterTheSwitches) {
     ParamParseLine(L"-exit -email=user@example.com");
@@ -359,7 +357,9 @@ TEST(Client, StartRecordTextsAndTheirLimits) {
     ParamParseLine((L"-email= -character=" + std::wstring(30, L'c') + L" -password=" + std::wstring(280, L'p')).c_str());
     const wchar_t* saved = g_recording.email;
     g_recording.email = L"";
+    OsSetKeyDownOverride(3);   // Alt and Ctrl without Shift
     MainBuildStartInfo(&info);
+    OsSetKeyDownOverride(-1);
     g_recording.email = saved;
     EXPECT_STREQ(L"", info.email);
     EXPECT_EQ(std::wstring(19, L'c'), info.securityCharacterName);
