@@ -35,6 +35,7 @@ TEST(Param, CommandLinesFillTheStores) {
         {L"-email", 0, 0, L"", 0},
         {L"-windowed \"-email=a b\"", 1, 0, L"a b", 0},
         {L"@nofile.txt -windowed", 0, 0, L"", 0},
+        {L"-mute @\x0101\x0101 -windowed", 0, 1, L"", 0},   // names an archive file: none is open yet
         {L"-email=\x0101\x0101 -mute", 0, 1, L"\x0101\x0101", 0},
     };
     for (const auto& c : cases) {
