@@ -1,6 +1,7 @@
 # sk_add_layer(NAME DIRS dir... [DEPS lib...] [LIBS syslib...])
 # One static library from every .cpp below the given folders, except the
-# process entry (folders named "main" under base/os) which only the product links.
+# process entry (folders named "main" under base/os) and the stand-ins of
+# "provisional" folders, which only the product links.
 function(sk_add_layer name)
   cmake_parse_arguments(L "" "" "DIRS;DEPS;LIBS" ${ARGN})
   set(srcs "")
@@ -9,6 +10,8 @@ function(sk_add_layer name)
     list(APPEND srcs ${found})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "/base/os/win32/exe/main/")
+  # Stand-ins for modules not built yet: linked by the product only.
+  list(FILTER srcs EXCLUDE REGEX "/provisional/")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     set(scope PUBLIC)

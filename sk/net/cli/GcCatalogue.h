@@ -4,7 +4,7 @@
 // from a static initialiser before main. A file that only registers tables is
 // left out of the link unless something names it, so the catalogues are also
 // listed here: GcCatalogueGetAll names every one, and the product's link
-// (through GcCatalogueLinkAll) and the tests reference it.
+// (through GcCatalogueLinkAll, from the start-up's MainLinkModules) and the tests reference it.
 #pragma once
 #include "net/msg/Msg.h"
 
