@@ -202,6 +202,12 @@ void MathSqrt(float* val) {
     *val = MathFromBits(MATH_SQRT_TABLE[(bits >> 16) & 0xFF] + (((bits >> 24) + 63) << 23));
 }
 
+uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple) {
+    ASSERT(multiple);
+    ASSERT(MathIsPow2(multiple));
+    return (value + multiple - 1) & ~(multiple - 1);
+}
+
 uint32_t MathHighBitPos(uint32_t value) {
     return value ? 31u - (uint32_t)__builtin_clz(value) : 0;
 }
@@ -240,6 +246,12 @@ void MathNormalize2dInPlace(MathVec2* v) {
     if (len == 0.0f)
         return;
     *v = MathVec2{v->x / len, v->y / len};
+}
+
+void MathNormalizeFast3f(MathVec3* dst, const MathVec3& src) {
+    float scale = src.x * src.x + src.y * src.y + src.z * src.z;
+    MathRecipSqrt(&scale);
+    *dst = MathVec3{src.x * scale, src.y * scale, src.z * scale};
 }
 
 void MathClosestPointOnSegment(MathVec3* out, const MathVec3& point, const MathVec3& a, const MathVec3& b) {

@@ -30,6 +30,12 @@ void MathRecip(float* val);
 void MathRecipSqrt(float* val);
 void MathSqrt(float* val);
 
+// True when no two bits are set (0 counts as a power of two).
+inline bool MathIsPow2(uint32_t value) { return !(value & (value - 1)); }
+// value rounded up to a multiple of multiple, which must be a non-zero power
+// of two (asserted).
+uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple);
+
 // Index of the highest (lowest) set bit; 0 for 0.
 uint32_t MathHighBitPos(uint32_t value);
 uint32_t MathLowBitPos(uint32_t value);
@@ -40,6 +46,9 @@ void MathNormalize(MathVec3* dst, const MathVec3& src);
 void MathNormalize2d(MathVec2* dst, const MathVec2& src);
 void MathNormalizeInPlace(MathVec3* v);
 void MathNormalize2dInPlace(MathVec2* v);
+// src times the table reciprocal square root of its squared length (about 8
+// bits); a zero vector is not tested for and gives non-finite values.
+void MathNormalizeFast3f(MathVec3* dst, const MathVec3& src);
 
 // The point of segment a..b nearest to point.
 void  MathClosestPointOnSegment(MathVec3* out, const MathVec3& point, const MathVec3& a, const MathVec3& b);
