@@ -29,7 +29,7 @@ static GrVec3 GrNormalize(const GrVec3& v) {
 
 void GrTransformLookAt(uint32_t transform, const GrVec3& eye, const GrVec3& target, const GrVec3& up) {
     float upMag = sqrtf(GrDot(up, up));
-    ASSERT(fabsf(upMag - 1.0f) < 0.01f);
+    ASSERT(fabs(upMag - 1.0f) < 0.01f);
     GrVec3 f = GrNormalize(GrVec3{target.x - eye.x, target.y - eye.y, target.z - eye.z});
     GrVec3 s = GrNormalize(GrCross(up, f));
     GrVec3 u = GrNormalize(GrCross(f, s));
