@@ -21,7 +21,6 @@
 
 HANDLE_DECLARE(HGrModel);
 HANDLE_DECLARE(HGrDevice);
-HANDLE_DECLARE(HGrTexture);
 
 // Sets the alpha of every submodel of the model.
 void GrModelSetAlpha(HGrModel model, uint8_t alpha);
