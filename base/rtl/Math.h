@@ -68,6 +68,9 @@ int MathIntersectSegmentCircle(const MathCircle& circle, const MathVec2& p, cons
 int MathSegmentsIntersect2d(const MathVec2& p1, const MathVec2& d1, const MathVec2& p2, const MathVec2& d2);
 // Plane through a, b and c with the unit normal of (c - b) x (a - b).
 void MathPlaneFromPoints(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c);
+// The same with the normal scaled by the table reciprocal square root (within
+// about half a percent of unit length, the distance likewise).
+void MathTriangleNormal(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c);
 
 // Reciprocal tables of the terrain height codec: four equal 16-bit lanes per
 // entry. recip[i] = min(0xFFFF, 0x30000 / i) (recip[0] = 1),

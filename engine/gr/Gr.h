@@ -16,6 +16,7 @@
 // Everything here runs on the game thread. Misuse fails an assertion.
 #pragma once
 #include "base/rtl/Handle.h"
+#include "base/rtl/Math.h"
 
 #include <cstdint>
 
@@ -44,7 +45,7 @@ struct GrMatrix {
 };
 static_assert(sizeof(GrMatrix) == 52, "twelve floats and the flags");
 
-struct GrVec3 { float x, y, z; };
+typedef MathVec3 GrVec3;
 
 void GrMatrixSetIdentity(GrMatrix* m);
 // Rows of four floats; the flags are classified from the values.
@@ -79,14 +80,13 @@ void GrMatrixStrip(GrMatrix* m, uint32_t parts);
 // matrix has GR_MATRIX_SCALE.
 GrVec3 GrMatrixUntransformPoint(const GrMatrix* m, const GrVec3& p);
 GrVec3 GrMatrixUntransformVector(const GrMatrix* m, const GrVec3& v);
+// m applied to a point (with the translation) or a direction (without).
+GrVec3 GrMatrixTransformPoint(const GrMatrix* m, const GrVec3& p);
+GrVec3 GrMatrixTransformVector(const GrMatrix* m, const GrVec3& v);
 // Device form: 16 floats for row vectors (clip = (x, y, z, 1) * D).
 void GrMatrixToDevice(const GrMatrix* m, float out[16]);
 // Device form of a perspective projection: depth 0 at w' = 1/1024, 1 at w' = 1.
 void GrMatrixPerspectiveToDevice(const GrMatrix* projection, float out[16]);
-
-// Plane {unit normal, d} of the triangle: normal of (p2 - p1) x (p0 - p1) by
-// the table reciprocal square root, d = -(normal . p0).
-void MathTriangleNormal(float out[4], const GrVec3& p0, const GrVec3& p1, const GrVec3& p2);
 
 // ---------------------------------------------------------------------------
 // Transform stacks

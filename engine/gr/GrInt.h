@@ -157,7 +157,7 @@ void DdiModelGetTextureMatrices(uint32_t modelId, uint32_t count, const uint32_t
 // ---------------------------------------------------------------------------
 // Transform-state snapshots
 
-struct GrPlane { float x, y, z, d; };
+typedef MathPlane GrPlane;
 
 class CIGrTransformState : public IGrIdObject {
 public:

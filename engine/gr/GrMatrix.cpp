@@ -173,6 +173,21 @@ static float GrMatrixUntransformScale(const GrMatrix* m) {
     return 1.0f / (a[0][0] * a[0][0] + a[1][0] * a[1][0] + a[2][0] * a[2][0]);
 }
 
+static GrVec3 GrMatrixApply(const GrMatrix* m, const GrVec3& p, float w) {
+    const float(*a)[4] = m->m;
+    return GrVec3{a[0][0] * p.x + a[0][1] * p.y + a[0][2] * p.z + a[0][3] * w,
+                  a[1][0] * p.x + a[1][1] * p.y + a[1][2] * p.z + a[1][3] * w,
+                  a[2][0] * p.x + a[2][1] * p.y + a[2][2] * p.z + a[2][3] * w};
+}
+
+GrVec3 GrMatrixTransformPoint(const GrMatrix* m, const GrVec3& p) {
+    return GrMatrixApply(m, p, 1.0f);
+}
+
+GrVec3 GrMatrixTransformVector(const GrMatrix* m, const GrVec3& v) {
+    return GrMatrixApply(m, v, 0.0f);
+}
+
 GrVec3 GrMatrixUntransformVector(const GrMatrix* m, const GrVec3& v) {
     const float(*a)[4] = m->m;
     float s = GrMatrixUntransformScale(m);
@@ -216,15 +231,4 @@ void GrMatrixPerspectiveToDevice(const GrMatrix* projection, float out[16]) {
     ASSERT(m[1][3] == 0);
     ASSERT(m[2][3] == 1);
     ASSERT(m[3][3] == 0);
-}
-
-void MathTriangleNormal(float out[4], const GrVec3& p0, const GrVec3& p1, const GrVec3& p2) {
-    GrVec3 u{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
-    GrVec3 v{p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
-    MathVec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-    MathNormalizeFast3f(&n, n);
-    out[0] = n.x;
-    out[1] = n.y;
-    out[2] = n.z;
-    out[3] = -(n.x * p0.x + n.y * p0.y + n.z * p0.z);
 }

@@ -157,21 +157,14 @@ void GrTransformGetFovTangents(float out[2]) {
     out[1] = m[2][2] / m[1][1];
 }
 
-static GrVec3 GrApply(const GrMatrix* m, const GrVec3& p, float w) {
-    const float(*a)[4] = m->m;
-    return GrVec3{a[0][0] * p.x + a[0][1] * p.y + a[0][2] * p.z + a[0][3] * w,
-                  a[1][0] * p.x + a[1][1] * p.y + a[1][2] * p.z + a[1][3] * w,
-                  a[2][0] * p.x + a[2][1] * p.y + a[2][2] * p.z + a[2][3] * w};
-}
-
 GrVec3 GrTransformScreenToWorld(float x, float y, bool onFar) {
     float  v = onFar ? 1.0f : GR_NEAR_FRACTION;
-    GrVec3 q = GrApply(IGrTransformGetInverse(), GrVec3{x * v, y * v, v}, 1.0f);
+    GrVec3 q = GrMatrixTransformPoint(IGrTransformGetInverse(), GrVec3{x * v, y * v, v});
     return GrMatrixUntransformPoint(IGrTransformGetMatrix(GR_TRANSFORM_VIEW), q);
 }
 
 GrVec3 GrTransformScreenToRay(float x, float y) {
-    GrVec3 d = GrApply(IGrTransformGetInverse(), GrVec3{x, y, 1.0f}, 0.0f);
+    GrVec3 d = GrMatrixTransformVector(IGrTransformGetInverse(), GrVec3{x, y, 1.0f});
     GrVec3 out = GrMatrixUntransformVector(IGrTransformGetMatrix(GR_TRANSFORM_VIEW), d);
     float  r = GrDot(out, out);
     MathRecipSqrt(&r);

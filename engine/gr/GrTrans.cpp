@@ -297,33 +297,23 @@ void GrTransformStrip(uint32_t transform, uint32_t stripFlags) {
         GrMatrixStrip(GrTransformInverse().WritableTop(), stripFlags);
 }
 
-static GrVec3 GrTransformApplyTo(const GrMatrix* m, const GrVec3& p, float w) {
-    const float(*a)[4] = m->m;
-    return GrVec3{a[0][0] * p.x + a[0][1] * p.y + a[0][2] * p.z + a[0][3] * w,
-                  a[1][0] * p.x + a[1][1] * p.y + a[1][2] * p.z + a[1][3] * w,
-                  a[2][0] * p.x + a[2][1] * p.y + a[2][2] * p.z + a[2][3] * w};
+// Points (w = 1) or directions (w = 0) through the top or back.
+static void GrTransformMap(uint32_t transform, bool inverse, uint32_t count, GrVec3* v, bool points) {
+    const GrMatrix* top = GrTransformGet(transform).Top();
+    const GrMatrix* forward = inverse ? IGrTransformGetInverse() : top;
+    bool            exact = !inverse || transform == GR_TRANSFORM_PROJECTION;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (exact)
+            v[i] = points ? GrMatrixTransformPoint(forward, v[i]) : GrMatrixTransformVector(forward, v[i]);
+        else
+            v[i] = points ? GrMatrixUntransformPoint(top, v[i]) : GrMatrixUntransformVector(top, v[i]);
+    }
 }
 
 void GrTransformPoints(uint32_t transform, bool inverse, uint32_t count, GrVec3* points) {
-    const GrMatrix* top = GrTransformGet(transform).Top();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!inverse)
-            points[i] = GrTransformApplyTo(top, points[i], 1.0f);
-        else if (transform == GR_TRANSFORM_PROJECTION)
-            points[i] = GrTransformApplyTo(IGrTransformGetInverse(), points[i], 1.0f);
-        else
-            points[i] = GrMatrixUntransformPoint(top, points[i]);
-    }
+    GrTransformMap(transform, inverse, count, points, true);
 }
 
 void GrTransformVectors(uint32_t transform, bool inverse, uint32_t count, GrVec3* vectors) {
-    const GrMatrix* top = GrTransformGet(transform).Top();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!inverse)
-            vectors[i] = GrTransformApplyTo(top, vectors[i], 0.0f);
-        else if (transform == GR_TRANSFORM_PROJECTION)
-            vectors[i] = GrTransformApplyTo(IGrTransformGetInverse(), vectors[i], 0.0f);
-        else
-            vectors[i] = GrMatrixUntransformVector(top, vectors[i]);
-    }
+    GrTransformMap(transform, inverse, count, vectors, false);
 }

@@ -38,17 +38,6 @@ CIGrTransformState::~CIGrTransformState() {
     m_spareLink.Unlink();
 }
 
-static GrVec3 GrStateApply(const GrMatrix* m, const GrVec3& p) {
-    const float(*a)[4] = m->m;
-    return GrVec3{a[0][0] * p.x + a[0][1] * p.y + a[0][2] * p.z + a[0][3],
-                  a[1][0] * p.x + a[1][1] * p.y + a[1][2] * p.z + a[1][3],
-                  a[2][0] * p.x + a[2][1] * p.y + a[2][2] * p.z + a[2][3]};
-}
-
-static void GrStatePlane(GrPlane* out, const GrVec3& p0, const GrVec3& p1, const GrVec3& p2) {
-    MathTriangleNormal(&out->x, p0, p1, p2);
-}
-
 void CIGrTransformState::Build(const GrMatrix* view, const GrMatrix* projection, const GrMatrix* inverse) {
     ASSERT(m_id == DDI_INVALID_ID);
     ASSERT(m_type == DDI_IDS);
@@ -58,21 +47,21 @@ void CIGrTransformState::Build(const GrMatrix* view, const GrMatrix* projection,
     static const GrVec3 FAR_CORNERS[5] = {{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
     static const GrVec3 NEAR_CORNERS[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
     for (int i = 0; i < 5; ++i)
-        m_points[i] = GrMatrixUntransformPoint(view, GrStateApply(inverse, FAR_CORNERS[i]));
+        m_points[i] = GrMatrixUntransformPoint(view, GrMatrixTransformPoint(inverse, FAR_CORNERS[i]));
     const GrVec3* p = m_points;
     if (!(projection->flags & GR_MATRIX_ORTHO)) {
         for (int k = 0; k < 4; ++k)
-            GrStatePlane(&m_planes[k], p[k + 1], p[(k + 3) % 4 + 1], p[0]);
-        GrStatePlane(&m_planes[4], p[1], p[2], p[3]);
+            MathTriangleNormal(&m_planes[k], p[k + 1], p[(k + 3) % 4 + 1], p[0]);
+        MathTriangleNormal(&m_planes[4], p[1], p[2], p[3]);
     } else {
         GrVec3 n[4];
         for (int i = 0; i < 4; ++i)
-            n[i] = GrMatrixUntransformPoint(view, GrStateApply(inverse, NEAR_CORNERS[i]));
+            n[i] = GrMatrixUntransformPoint(view, GrMatrixTransformPoint(inverse, NEAR_CORNERS[i]));
         for (int k = 0; k < 4; ++k)
-            GrStatePlane(&m_planes[k], p[k + 1], p[(k + 3) % 4 + 1], n[(k + 3) % 4]);
-        GrStatePlane(&m_planes[4], p[3], p[4], p[1]);
+            MathTriangleNormal(&m_planes[k], p[k + 1], p[(k + 3) % 4 + 1], n[(k + 3) % 4]);
+        MathTriangleNormal(&m_planes[4], p[3], p[4], p[1]);
     }
-    GrVec3 c = GrMatrixUntransformPoint(view, GrStateApply(inverse, GrVec3{0, 0, 1.0f / 1024.0f}));
+    GrVec3 c = GrMatrixUntransformPoint(view, GrMatrixTransformPoint(inverse, GrVec3{0, 0, 1.0f / 1024.0f}));
     GrVec3 g{(p[1].x + p[2].x + p[3].x + p[4].x) * 0.25f, (p[1].y + p[2].y + p[3].y + p[4].y) * 0.25f,
              (p[1].z + p[2].z + p[3].z + p[4].z) * 0.25f};
     GrVec3 d{g.x - c.x, g.y - c.y, g.z - c.z};
@@ -95,13 +84,13 @@ void CIGrTransformState::SetOccluders(uint32_t quadCount, const GrVec3 (*quads)[
     for (uint32_t j = 0; j < quadCount; ++j) {
         const GrVec3* q = quads[j];
         GrPlane*      out = &m_occluders[5 * j];
-        GrStatePlane(&out[0], q[0], q[1], q[2]);
+        MathTriangleNormal(&out[0], q[0], q[1], q[2]);
         bool flipped = (eye.x - q[0].x) * out[0].x + (eye.y - q[0].y) * out[0].y + (eye.z - q[0].z) * out[0].z < 0;
         for (int k = 0; k < 4; ++k)
             out[k + 1] = GrStateEdgePlane(q[k], q[(k + 1) % 4], eye);
         if (flipped) {
             for (int k = 0; k < 5; ++k)
-                out[k] = GrPlane{-out[k].x, -out[k].y, -out[k].z, -out[k].d};
+                out[k] = GrPlane{-out[k].x, -out[k].y, -out[k].z, -out[k].distance};
         }
     }
 }

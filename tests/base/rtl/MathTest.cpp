@@ -106,6 +106,15 @@ TEST(Math, PowersOfTwoAndFastNormalize) {
     MathNormalizeFast3f(&v, MathVec3{0.0f, 3.0f, 4.0f});
     EXPECT_NEAR(0.6f, v.y, 0.006f);
     EXPECT_NEAR(0.8f, v.z, 0.008f);
+    // The triangle plane is the exact plane within the table's precision.
+    MathPlane exact, fast;
+    MathVec3  a{1, 2, 3}, b{-2, 0, 5}, c{4, -1, 2};
+    MathPlaneFromPoints(&exact, a, b, c);
+    MathTriangleNormal(&fast, a, b, c);
+    EXPECT_NEAR(exact.x, fast.x, 0.005f);
+    EXPECT_NEAR(exact.y, fast.y, 0.005f);
+    EXPECT_NEAR(exact.z, fast.z, 0.005f);
+    EXPECT_NEAR(exact.distance, fast.distance, 0.005f * fabsf(exact.distance));
 }
 
 TEST(MathChild, DISABLED_MultipleZero) { MathNextMultiplePow2(5, 0); }

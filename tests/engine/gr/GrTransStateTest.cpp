@@ -27,7 +27,7 @@ void ExpectPlane(const GrPlane& plane, float x, float y, float z, float d, const
     EXPECT_NEAR(x, plane.x, 5e-3f) << what;
     EXPECT_NEAR(y, plane.y, 5e-3f) << what;
     EXPECT_NEAR(z, plane.z, 5e-3f) << what;
-    EXPECT_NEAR(d, plane.d, 5e-3f * std::max(1.0f, fabsf(d))) << what;
+    EXPECT_NEAR(d, plane.distance, 5e-3f * std::max(1.0f, fabsf(d))) << what;
 }
 
 GrMatrix Rows(const float (&rows)[3][4]) {
@@ -115,16 +115,16 @@ TEST_F(GrTransStateTest, UnitFrustumPointsPlanesAndDepth) {
 TEST_F(GrTransStateTest, OccludersFaceTheEye) {
     // The eye at the origin; a quad at z = 5 wound so that its plane faces away.
     const GrVec3 quads[1][4] = {{{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}}};
-    float        normal[4];
-    MathTriangleNormal(normal, quads[0][0], quads[0][1], quads[0][2]);
-    ASSERT_GT(normal[2], 0.9f) << "points away from the eye";
+    MathPlane    plane;
+    MathTriangleNormal(&plane, quads[0][0], quads[0][1], quads[0][2]);
+    ASSERT_GT(plane.z, 0.9f) << "points away from the eye";
     GrTransformStateSetOccluders(1, quads);
     CIGrTransformState* state = IGrTransformStateGetCurrent();
     ASSERT_EQ(5u, state->m_occluders.Count());
     ExpectPlane(state->m_occluders[0], 0, 0, -1, 5, "flipped quad plane");
     // The eye and the quad's centre are inside every plane; a point behind the
     // quad is hidden (inside all five), one beside it is not.
-    auto dist = [](const GrPlane& p, const GrVec3& v) { return p.x * v.x + p.y * v.y + p.z * v.z + p.d; };
+    auto dist = [](const GrPlane& p, const GrVec3& v) { return p.x * v.x + p.y * v.y + p.z * v.z + p.distance; };
     for (uint32_t k = 1; k < 5; ++k) {
         EXPECT_LE(dist(state->m_occluders[k], GrVec3{0, 0, 10}), 0.0f) << k;
         EXPECT_NEAR(0.0f, dist(state->m_occluders[k], GrVec3{0, 0, 0}), 1e-5f) << k;
