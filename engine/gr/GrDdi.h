@@ -278,6 +278,11 @@ static_assert(sizeof(DdiCallbacks) == DDI_CALLBACKS * sizeof(void*), "one addres
 static_assert(offsetof(DdiCallbacks, idMarkCreated) == 18 * sizeof(void*), "slot 18");
 static_assert(offsetof(DdiCallbacks, transformStateGet) == 38 * sizeof(void*), "slot 38");
 
+// Called directly by the device layer's draw code: count entries of 12
+// floats, the three rows of each matrix of a model's submodel (valid until the
+// next call).
+void DdiModelGetSubmodelMatrixRows(uint32_t modelId, uint32_t submodel, uint32_t* count, const float** out);
+
 // Entry points of the device interfaces: (device index, byte count, buffer)
 // -> result of the last command. Device index 0 serves adapter queries.
 typedef uint32_t (*DdiProcessProc)(uint32_t deviceId, uint32_t bytes, const void* buffer);

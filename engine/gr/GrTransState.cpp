@@ -220,6 +220,15 @@ void DdiModelGetSubmodelMatrices(uint32_t modelId, uint32_t submodel, uint32_t* 
     *out = s_matrices.Ptr();
 }
 
+void DdiModelGetSubmodelMatrixRows(uint32_t modelId, uint32_t submodel, uint32_t* count, const float** out) {
+    static TArray<float> s_rows;
+    const GrMatrix*      matrices = IGrModelGetSubmodelMatrix(IGrIdLookup(DDI_ID_MODEL, modelId), submodel, count);
+    s_rows.Resize(0, 12 * *count);
+    for (uint32_t i = 0; i < *count; ++i)
+        memcpy(&s_rows[12 * i], matrices[i].m, sizeof(matrices[i].m));
+    *out = s_rows.Ptr();
+}
+
 // The matrix an entry of the device names (its low byte), checked against the count.
 static const GrMatrix* GrStateModelMatrix(const GrMatrix* matrices, uint32_t transformCount, uint32_t value) {
     uint32_t index = value & 0xff;

@@ -183,6 +183,10 @@ TEST_F(GrTransStateTest, ModelMatricesForTheDevice) {
     ddi.table.modelGetSubmodelMatrices(modelId, 0, &count, &out);
     ASSERT_EQ(2u, count);
     EXPECT_EQ(2.0f, out[13]);
+    DdiModelGetSubmodelMatrixRows(modelId, 0, &count, &out);
+    ASSERT_EQ(2u, count);
+    EXPECT_EQ(-1.0f, out[12 + 4]) << "second matrix, second row";
+    EXPECT_EQ(5.0f, out[12 + 11]);
     const GrMatrix* own = nullptr;
     ddi.table.modelGetSubmodelMatrix(modelId, 0, &own);
     EXPECT_EQ(model->submodel.data(), own);
