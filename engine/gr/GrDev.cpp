@@ -124,6 +124,7 @@ uint32_t IGrDeviceGetInterfaceId() {
 
 void* IGrDeviceAllocCommand(CIGrDevice* device, uint32_t queue, uint32_t bytes) {
     ASSERT(bytes >= sizeof(DdiCmd));
+    ASSERT(!(bytes % alignof(DdiCmd)));
     if (queue == device->m_queueFlushing)
         queue = (queue + 1) % GR_QUEUES;
     TArray<uint8_t>& q = device->m_queues[queue];

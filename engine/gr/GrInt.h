@@ -109,7 +109,7 @@ CIGrDevice* IGrDeviceFromId(uint32_t deviceId);
 uint32_t    IGrDeviceGetDefaultId();
 uint32_t    IGrDeviceGetCount();
 uint32_t    IGrDeviceGetInterfaceId();
-// A command of bytes bytes (its size word written) in a queue; valid until
+// A command of bytes bytes (a DdiCmdSize; its size word written) in a queue; valid until
 // the next reservation in that queue. A queue being handed over sends the
 // command to the next one.
 void*       IGrDeviceAllocCommand(CIGrDevice* device, uint32_t queue, uint32_t bytes);

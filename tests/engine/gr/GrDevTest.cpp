@@ -102,8 +102,7 @@ TEST_F(GrDevTest, InterfaceChoiceSkipsAdaptersThatCannotRenderInAWindowAndIsCach
     // The null interface always refuses, so the device layer wins or is the fallback.
     const Case cases[] = {{DDI_RESULT_OK, 0, 1}, {DDI_RESULT_OK, DDI_CAPS_NO_WINDOW, 1}, {DDI_RESULT_NO_DIRECT3D, 0, 1}};
     for (const Case& c : cases) {
-        IGrDeviceSetDx9Process(nullptr);  // forget the choice
-        GrTestDdi fresh;
+        GrTestDdi fresh;  // forgets the choice
         fresh.adapterAnswer = c.answer;
         fresh.caps = c.caps;
         EXPECT_EQ(c.chosen, IGrDeviceGetInterfaceId());

@@ -10,14 +10,14 @@
 void* const GrTestDdi::WINDOW = (void*)(uintptr_t)0x5150;
 static GrTestDdi* s_current;
 
-GrTestDdi::GrTestDdi() {
+GrTestDdi::GrTestDdi() : m_previous(s_current) {
     s_current = this;
     IGrDeviceSetDx9Process(Process);
 }
 
 GrTestDdi::~GrTestDdi() {
-    IGrDeviceSetDx9Process(IDxDdiProcess);
-    s_current = nullptr;
+    s_current = m_previous;
+    IGrDeviceSetDx9Process(m_previous ? Process : IDxDdiProcess);
 }
 
 GrTestDdi* GrTestDdi::Current() {

@@ -5,7 +5,7 @@
 // into commands, checks that all buffers come from one thread, and answers
 // like the device layer would: adapter queries (26, 27) from its settings, the
 // window query (8) with a fixed handle, the create command (12) by copying the
-// callback table. A hook runs for every command, so a test can call back into
+// callback table. Stand-ins nest: the newest answers. A hook runs for every command, so a test can call back into
 // the graphics core the way the device layer does while a buffer is read.
 #pragma once
 #include "engine/gr/GrInt.h"
@@ -53,6 +53,7 @@ public:
 private:
     static uint32_t Process(uint32_t deviceId, uint32_t bytes, const void* buffer);
     uint32_t        m_threadId = 0;
+    GrTestDdi*      m_previous;  // the stand-in this one hides, back when it goes
 };
 
 // The stand-in model: an id object of type 5 with submodel, perturbation and
