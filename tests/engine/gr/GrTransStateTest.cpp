@@ -112,6 +112,22 @@ TEST_F(GrTransStateTest, UnitFrustumPointsPlanesAndDepth) {
     EXPECT_EQ(0u, occluderPlanes);
 }
 
+TEST_F(GrTransStateTest, OrthographicFrustumUsesTheNearRectangle) {
+    GrRect unit{-1, -1, 1, 1};
+    GrTransformOrtho(GR_TRANSFORM_PROJECTION, &unit, 1.0f);
+    CIGrTransformState* state = IGrTransformStateGetCurrent();
+    const GrPlane*      planes;
+    const GrVec3*       points;
+    IGrTransformStateGetFrustum(state, &planes, &points);
+    EXPECT_EQ(0.0f, points[0].z) << "centre of the near rectangle";
+    ExpectPlane(planes[0], -1, 0, 0, -1, "left");
+    ExpectPlane(planes[1], 0, -1, 0, -1, "bottom");
+    ExpectPlane(planes[2], 1, 0, 0, -1, "right");
+    ExpectPlane(planes[3], 0, 1, 0, -1, "top");
+    ExpectPlane(planes[4], 0, 0, 1, -1, "far");
+    EXPECT_NEAR(1.0f - 1.0f / 1024, state->m_depth, 1e-6f);
+}
+
 TEST_F(GrTransStateTest, OccludersFaceTheEye) {
     // The eye at the origin; a quad at z = 5 wound so that its plane faces away.
     const GrVec3 quads[1][4] = {{{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}}};
