@@ -202,14 +202,14 @@ void MathSqrt(float* val) {
     *val = MathFromBits(MATH_SQRT_TABLE[(bits >> 16) & 0xFF] + (((bits >> 24) + 63) << 23));
 }
 
+uint32_t MathHighBitPos(uint32_t value) {
+    return value ? 31u - (uint32_t)__builtin_clz(value) : 0;
+}
+
 uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple) {
     ASSERT(multiple);
     ASSERT(MathIsPow2(multiple));
     return (value + multiple - 1) & ~(multiple - 1);
-}
-
-uint32_t MathHighBitPos(uint32_t value) {
-    return value ? 31u - (uint32_t)__builtin_clz(value) : 0;
 }
 
 uint32_t MathLowBitPos(uint32_t value) {

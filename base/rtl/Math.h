@@ -30,15 +30,15 @@ void MathRecip(float* val);
 void MathRecipSqrt(float* val);
 void MathSqrt(float* val);
 
-// True when no two bits are set (0 counts as a power of two).
-inline bool MathIsPow2(uint32_t value) { return !(value & (value - 1)); }
-// value rounded up to a multiple of multiple, which must be a non-zero power
-// of two (asserted).
-uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple);
-
 // Index of the highest (lowest) set bit; 0 for 0.
 uint32_t MathHighBitPos(uint32_t value);
 uint32_t MathLowBitPos(uint32_t value);
+
+// True for a power of two (not for 0).
+inline bool MathIsPow2(uint32_t value) { return value && !(value & (value - 1)); }
+// value rounded up to a multiple of a power of two; asserts "multiple" and
+// "MathIsPow2(multiple)".
+uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple);
 
 // src divided by its length; a zero-length vector gives the zero vector (the
 // in-place forms leave it unchanged).

@@ -95,7 +95,7 @@ TEST(Math, Normalize) {
 
 TEST(Math, PowersOfTwoAndFastNormalize) {
     struct Case { uint32_t value; bool pow2; uint32_t up8; };
-    const Case cases[] = {{0, true, 0}, {1, true, 8}, {8, true, 8}, {9, false, 16}, {12, false, 16},
+    const Case cases[] = {{0, false, 0}, {1, true, 8}, {8, true, 8}, {9, false, 16}, {12, false, 16},
                           {0x80000000u, true, 0x80000000u}, {0x80000001u, false, 0x80000008u}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.pow2, MathIsPow2(c.value)) << std::hex << c.value;
