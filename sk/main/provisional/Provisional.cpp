@@ -13,6 +13,7 @@
 #include "engine/agent/Agent.h"
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
+#include "engine/gr/GrInt.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
@@ -160,7 +161,21 @@ void AgentClearAll(uint32_t) {}
 void CompositeStartup() {}
 void CompositeShutdown() {}
 
-uint32_t GrDeviceGetMode(HGrDevice) { return 0; }
+// --- Graphics models: none exist yet, so the device finds no model data ---
+
+void            IGrModelReleaseRenderRefs(uint32_t) {}
+const GrMatrix* IGrModelGetSubmodelMatrix(IGrIdObject*, uint32_t, uint32_t* count) {
+    *count = 0;
+    return nullptr;
+}
+const GrMatrix* IGrModelGetPerturbMatrices(IGrIdObject*, uint32_t* count) {
+    *count = 0;
+    return nullptr;
+}
+const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject*, uint32_t* count) {
+    *count = 0;
+    return nullptr;
+}
 
 // --- Installer actions ----------------------------------------------------
 
