@@ -74,6 +74,8 @@ static void OverlayRelease(FrameContent* content) {
     if (!overlay)
         return;
     content->overlay = nullptr;
+    if (overlay->model)
+        FrCacheInvalidateCommands();
     HandleCloseSafe(overlay->model);
     overlay->~FrameOverlay();
     MemFree(overlay);
@@ -104,18 +106,18 @@ void FrameContentOnCreate(Frame* frame) {
 }
 
 void FrameContentClearLayers(FrameContent* content, uint32_t mask) {
-    bool cleared = false;
     for (uint32_t layer = content->m_layers.Count(); layer-- > 0;) {
         if (!(mask & (1u << layer)))
             continue;
         TArray<HGrModel>& models = content->m_layers[layer];
+        if (!models.Count())
+            continue;
+        // The command list lets go of the models before they close.
+        FrCacheInvalidateCommands();
         for (uint32_t i = models.Count(); i-- > 0;)
             HandleClose(models[i]);
-        cleared = cleared || models.Count();
         models.SetCount(0);
     }
-    if (cleared)
-        FrCacheInvalidateCommands();
 }
 
 void FrameContentDestroy(Frame* frame) {
@@ -207,6 +209,7 @@ static void Rebuild(FrameContent* content) {
     content->invalid = 0;
     if ((invalid & 1) && content->overlay) {
         FrameOverlay* overlay = content->overlay;
+        FrCacheInvalidateCommands();
         HandleCloseSafe(overlay->model);
         FrameRect screen = {-r.left, -r.bottom, s_rootSize.width - r.left, s_rootSize.height - r.bottom};
         overlay->model   = FrameModelCreateQuad(screen, s_material);
@@ -215,7 +218,6 @@ static void Rebuild(FrameContent* content) {
             GrModelArrayCaptureTransforms(1, &overlay->model);
             GrModelSetAlpha(overlay->model, OverlayAlpha(overlay->time));
         }
-        FrCacheInvalidateCommands();
     }
     if (invalid & 1) {
         FrameAddRectMsg add = {0, 0, localContent, 0, nullptr};

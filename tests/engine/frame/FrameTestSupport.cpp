@@ -58,6 +58,8 @@ std::string GrTestModelName(HGrModel model) { return model ? ModelOf(model)->nam
 
 int GrTestModelsAlive() { return s_modelsAlive; }
 
+void GrTestNote(const std::string& line) { Log(line); }
+
 Lines GrTakeLog() {
     Lines lines;
     lines.swap(s_grLog);
@@ -225,6 +227,9 @@ static std::string NameOf(uint32_t id) {
 
 static std::string Describe(const FrameMsgHdr* hdr, void* param) {
     std::string text = std::to_string(hdr->msgId);
+    bool byValue = hdr->msgId == FRAME_MSG_ACTIVATE || hdr->msgId == FRAME_MSG_ENABLE || hdr->msgId == FRAME_MSG_SHOW;
+    if (!param && !byValue)
+        return text;
     switch (hdr->msgId) {
     case FRAME_MSG_ACTIVATE:
     case FRAME_MSG_ENABLE:
@@ -335,6 +340,28 @@ std::vector<std::string> TestTakeLog(std::initializer_list<uint32_t> msgIds) {
     s_log.clear();
     s_logMsgIds.clear();
     return lines;
+}
+
+void TestNoteBroadcast(uint32_t frameId, const char* name, uint32_t msgId) {
+    FrameRegisterMsg(frameId, msgId);
+    std::string note = std::string(name) + ":" + std::to_string(msgId);
+    TestOn(name, msgId, [note](const FrameMsgHdr*, void*, void*) {
+        GrTestNote(note);
+        return 0u;
+    });
+}
+
+void TestPaintModels(const char* name, std::vector<std::pair<uint32_t, std::string>> models) {
+    TestOn(name, FRAME_MSG_PAINT, [models](const FrameMsgHdr* hdr, void* param, void*) {
+        for (const auto& m : models) {
+            if (!(((const FramePaintMsg*)param)->layers & (1u << m.first)))
+                continue;
+            HGrModel handle = GrTestModel(m.second);
+            FrameAddModels(hdr->frameId, 1, &handle, m.first);
+            HandleClose(handle);
+        }
+        return 0u;
+    });
 }
 
 void FrameTest::SetUp() {

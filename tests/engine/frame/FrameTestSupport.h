@@ -49,8 +49,17 @@ int         GrTestModelsAlive();
 int         GrTestCachedCount();
 // The graphics lines logged since the last call; with prefixes, only the
 // lines that begin with one of them.
+// Adds a line of the test's own to the graphics log (to see order).
+void        GrTestNote(const std::string& line);
 Lines       GrTakeLog();
 Lines       GrTakeLog(std::initializer_list<const char*> prefixes);
+
+// Registers the frame for a broadcast and notes "<name>:<msgId>" in the
+// graphics log whenever it arrives.
+void      TestNoteBroadcast(uint32_t frameId, const char* name, uint32_t msgId);
+// Whenever the frame paints, adds a new model of each name to its layer
+// (when that layer is being painted).
+void      TestPaintModels(const char* name, std::vector<std::pair<uint32_t, std::string>> models);
 
 // Each test runs on a fresh root; the root and every frame go at the end, and
 // the ids of the destroyed frames are released.
