@@ -96,7 +96,8 @@ static uint32_t Gather(Frame* f, uint32_t d) {
     Frame*   prev    = nullptr;
     for (Frame* child = FrameRelGetRelative(f, FRAME_REL_FIRST_DEPTH, nullptr); child;
          child = FrameRelGetRelative(f, FRAME_REL_NEXT_DEPTH, child)) {
-        if (FrameRelIsTopLevel(child))
+        // Top-level children are gathered on their own; hidden ones reach no depth.
+        if (FrameRelIsTopLevel(child) || child->state.Test(FRAME_STATE_INVISIBLE))
             continue;
         uint32_t childDepth = d + 1;
         if (prev && FrameRelGetLayer(child) != FrameRelGetLayer(prev))
