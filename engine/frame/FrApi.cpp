@@ -12,12 +12,12 @@ void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* model
         FrameContentAddModels(&frame->content, modelCount, models, layer, false);
 }
 
-void FrameClearContentLayers(uint32_t frameId, uint32_t layerFlags) {
+void FrameClearContentLayers(uint32_t frameId, uint32_t flags) {
     ASSERT(frameId);
-    ASSERT(layerFlags);
+    ASSERT(flags);
     FrameContent* content = &FrameFromId(frameId)->content;
-    FrameContentClearLayers(content, layerFlags);
-    FrameContentInvalidate(content, 4, layerFlags);
+    FrameContentClearLayers(content, flags);
+    FrameContentInvalidate(content, 4, flags);
 }
 
 void FrameClearContent(uint32_t frameId) { FrameClearContentLayers(frameId, (1u << FRAME_CONTENT_LAYERS) - 1); }

@@ -145,6 +145,17 @@ void FrameContentInvalidateTree(FrameContent* content) {
     FrameContentInvalidateLayers(content, ALL_LAYERS);
 }
 
+// Whether any layer of mask holds models (layer 0: or the overlay).
+static bool HasModels(const FrameContent* content, uint32_t mask) {
+    if ((mask & 1) && content->overlay && content->overlay->model)
+        return true;
+    for (uint32_t layer = 0; layer < content->m_layers.Count(); ++layer) {
+        if ((mask & (1u << layer)) && content->m_layers[layer].Count())
+            return true;
+    }
+    return false;
+}
+
 // The models of the layers in mask, one layer after another.
 static void CaptureLayers(FrameContent* content, uint32_t mask) {
     for (uint32_t layer = 0; layer < content->m_layers.Count(); ++layer) {
@@ -169,13 +180,13 @@ static FrameRect ContentSpaceRect(const Frame* frame) {
 // Sets each group's transforms and binds the rebuilt layers' models to them.
 static void CaptureGroups(FrameContent* content, uint32_t mask) {
     Frame* frame = content->m_frame;
-    if (mask & FRAME_SPACE_LAYERS) {
+    if (HasModels(content, mask & FRAME_SPACE_LAYERS)) {
         FrameRectSetDrawTransforms(frame, true, {frame->rect.frame.left, frame->rect.frame.bottom});
         CaptureLayers(content, mask & FRAME_SPACE_LAYERS);
         if ((mask & 1) && content->overlay && content->overlay->model)
             GrModelArrayCaptureTransforms(1, &content->overlay->model);
     }
-    if (mask & CONTENT_SPACE_LAYERS) {
+    if (HasModels(content, mask & CONTENT_SPACE_LAYERS)) {
         FrameRectSetDrawTransforms(frame, false, {frame->rect.content.left, frame->rect.content.bottom});
         CaptureLayers(content, mask & CONTENT_SPACE_LAYERS);
     }

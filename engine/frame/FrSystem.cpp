@@ -169,6 +169,9 @@ void FrameOnPosted(const void* payload, uint32_t bytes) {
 }
 
 // --- Event handlers ---------------------------------------------------------------
+//
+// They stay installed for the life of the context; after FrameShutdown they
+// take their events and do nothing.
 
 // A fixed-size payload, copied out; false (logged) for any other size.
 static bool PayloadIs(const EventMsg* msg, const void* payload, void* out, uint32_t bytes) {
@@ -182,27 +185,30 @@ static bool PayloadIs(const EventMsg* msg, const void* payload, void* out, uint3
 
 static void OnTick(const EventMsg* msg, const void* payload) {
     uint32_t ms;
-    if (PayloadIs(msg, payload, &ms, sizeof(ms)))
+    if (s_sys.initialized && PayloadIs(msg, payload, &ms, sizeof(ms)))
         FrameOnTimeTick(ms);
 }
 
-static void OnRender(const EventMsg* msg, const void*) { FrameOnRenderTick((uintptr_t)msg->result); }
+static void OnRender(const EventMsg* msg, const void*) {
+    if (s_sys.initialized)
+        FrameOnRenderTick((uintptr_t)msg->result);
+}
 
 static void OnSize(const EventMsg* msg, const void* payload) {
     uint32_t size[2];
-    if (PayloadIs(msg, payload, size, sizeof(size)))
+    if (s_sys.initialized && PayloadIs(msg, payload, size, sizeof(size)))
         FrameOnSize(size[0], size[1]);
 }
 
 static void OnMouseCapture(const EventMsg* msg, const void* payload) {
     uint32_t captured;
-    if (PayloadIs(msg, payload, &captured, sizeof(captured)))
+    if (s_sys.initialized && PayloadIs(msg, payload, &captured, sizeof(captured)))
         FrameCursorOnCapture(captured);
 }
 
 static void OnImeStatus(const EventMsg* msg, const void* payload) {
     uint32_t rec[3];
-    if (!PayloadIs(msg, payload, rec, sizeof(rec)))
+    if (!s_sys.initialized || !PayloadIs(msg, payload, rec, sizeof(rec)))
         return;
     if (rec[2] == 3 && rec[0] == 0 && GrDeviceGetModeMetric(s_sys.device, 0, 2) == 0) {
         GrDeviceSetModeMetric(s_sys.device, 0, 2, 1);
@@ -217,7 +223,10 @@ static void OnImeStatus(const EventMsg* msg, const void* payload) {
     }
 }
 
-static void OnPosted(const EventMsg* msg, const void* payload) { FrameOnPosted(payload, msg->bytes); }
+static void OnPosted(const EventMsg* msg, const void* payload) {
+    if (s_sys.initialized)
+        FrameOnPosted(payload, msg->bytes);
+}
 
 static void CaptureSetup() {
     FrameCursorShow(0);

@@ -2,6 +2,7 @@
 // window: minimising stops the drawing while the ticks go on, and the first
 // render after the restore gets the time gathered meanwhile, at most 1 s.
 #include "FrameTestSupport.h"
+#include "TestWait.h"
 
 #include "base/os/win32/exe/Exe.h"
 #include "engine/event/Event.h"
@@ -61,16 +62,6 @@ uint32_t Renders() {
     return (uint32_t)s_run.renders.size();
 }
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // The render window starts hidden, so the screen has no size until it is
 // shown: the ticks run, nothing is drawn, and the gathered time goes to the
 // first render, as after a restore.
@@ -89,13 +80,13 @@ TEST(FrameWindow, HiddenOrMinimisedWindowKeepsTicksAndHandsTheTimeToTheFirstRend
             EventSetMaxFps(0);
         }
     } ending{run};
-    ASSERT_TRUE(WaitFor([] { return s_run.updates > 10; }));
+    ASSERT_TRUE(TestWaitFor([] { return s_run.updates > 10; }));
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(0u, Renders()) << "nothing is drawn without a screen size";
 
     // Shown: the first render gets the time gathered so far, clamped to 1 s.
     ShowWindow(s_run.window, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(WaitFor([] { return Renders() >= 3; }));
+    ASSERT_TRUE(TestWaitFor([] { return Renders() >= 3; }));
     {
         std::lock_guard<std::mutex> hold(s_run.lock);
         EXPECT_FLOAT_EQ(1.0f, s_run.renders[0]);
@@ -114,7 +105,7 @@ TEST(FrameWindow, HiddenOrMinimisedWindowKeepsTicksAndHandsTheTimeToTheFirstRend
     EXPECT_GT(s_run.updates - updatesBefore, 10u) << "the ticks go on";
 
     ShowWindow(s_run.window, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(WaitFor([&] { return Renders() > rendersBefore; }));
+    ASSERT_TRUE(TestWaitFor([&] { return Renders() > rendersBefore; }));
     {
         std::lock_guard<std::mutex> hold(s_run.lock);
         EXPECT_FLOAT_EQ(1.0f, s_run.renders[rendersBefore]) << "the gathered time, clamped";
