@@ -297,6 +297,10 @@ void      FrameOnTimeTick(uint32_t ms);
 void      FrameOnRenderTick(uintptr_t param);
 void      FrameOnSize(uint32_t width, uint32_t height);
 void      FrameOnPosted(const void* payload, uint32_t bytes);
+// Playback: with a "Capture" file or folder in the current folder, every
+// render tick from now writes a numbered 640 x 480 picture into it.
+void      FrameCaptureBegin();
+void      FrameCaptureEnd();
 // The device given to FrameInitialize (null before).
 HGrDevice FrameGetDevice();
 

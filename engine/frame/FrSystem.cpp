@@ -228,8 +228,7 @@ static void OnPosted(const EventMsg* msg, const void* payload) {
         FrameOnPosted(payload, msg->bytes);
 }
 
-static void CaptureSetup() {
-    FrameCursorShow(0);
+void FrameCaptureBegin() {
     TArray<PathFindEntry> found;
     PathFindFiles(&found, L"Capture", PATH_FIND_FILES | PATH_FIND_DIRS);
     if (!found.Count())
@@ -244,12 +243,24 @@ static void CaptureSetup() {
     s_sys.bufferBits  = GrImageAlloc(GR_PIXEL_RGB888, size, 1, nullptr);
 }
 
+void FrameCaptureEnd() {
+    if (!s_sys.captureBits)
+        return;
+    ASSERT(s_sys.bufferBits);
+    GrImageFree(s_sys.captureBits);
+    GrImageFree(s_sys.bufferBits);
+    s_sys.captureBits = s_sys.bufferBits = nullptr;
+    s_sys.captureCount = 0;
+}
+
 void FrameInitialize(HGrDevice device) {
     ASSERT(!s_sys.initialized);
     ASSERT(device);
     s_sys.device = device;
-    if (EventIsPlayback())
-        CaptureSetup();
+    if (EventIsPlayback()) {
+        FrameCursorShow(0);
+        FrameCaptureBegin();
+    }
     EvtGrSetDevice(device);
     EventSetHandler(EVENT_TICK, OnTick, 0);
     EventSetHandler(EVENT_RENDER, OnRender, 0);
@@ -280,12 +291,7 @@ void FrameShutdown() {
     if (!s_sys.initialized)
         return;
     FrameRootDestroy();
-    if (s_sys.captureBits) {
-        ASSERT(s_sys.bufferBits);
-        GrImageFree(s_sys.captureBits);
-        GrImageFree(s_sys.bufferBits);
-        s_sys.captureBits = s_sys.bufferBits = nullptr;
-    }
+    FrameCaptureEnd();
     FrameModelEmptyArtCache();
     FrameFontEmptyCache();
     s_sys.initialized = false;

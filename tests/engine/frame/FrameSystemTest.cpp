@@ -1,6 +1,7 @@
 #include "FrameTestSupport.h"
 
 #include "TestChild.h"
+#include "base/os/win32/OsPath.h"
 #include "base/rtl/Log.h"
 
 #include <cmath>
@@ -162,6 +163,26 @@ TEST_F(FrameSystemTest, MinimisedTimeIsKeptForTheFirstRenderAndClampedToASecond)
     FrameOnRenderTick(1);
     EXPECT_EQ(Lines{"A:67(0.3)@r"}, TestTakeLog({FRAME_MSG_RENDER}));
     FrameOnSize(1024, 768);
+}
+
+TEST_F(FrameSystemTest, CaptureWritesOneNumberedPicturePerRenderTickOnlyWithACaptureFolder) {
+    FrameOnTimeTick(16);
+    FrameOnSize(1024, 768);
+    FrameCaptureBegin();  // no "Capture" here: nothing
+    FrameOnRenderTick(1);
+    EXPECT_EQ(Lines{}, GrTakeLog({"SetMode", "Image", "ReadPixels"}));
+
+    ASSERT_EQ(0u, PathCreateDirectory(L"Capture", 0));
+    FrameCaptureBegin();
+    FrameOnRenderTick(1);
+    FrameOnRenderTick(1);
+    FrameCaptureEnd();
+    PathRemoveDirectory(L"Capture", 0);
+    EXPECT_EQ((Lines{"SetModeMetric(1,10,640)", "SetModeMetric(1,11,480)", "SetMode(1)", "ImageAlloc(0)", "ImageAlloc(4)",
+                     "ReadPixels(0,640x480)", "ImageBlt(0->4)", "ImageSave(Capture\\00000000.bmp,4)",
+                     "ReadPixels(0,640x480)", "ImageBlt(0->4)", "ImageSave(Capture\\00000001.bmp,4)", "ImageFree()",
+                     "ImageFree()"}),
+              GrTakeLog({"SetMode", "Image", "ReadPixels"}));
 }
 
 TEST_F(FrameSystemTest, PostedEventsReachRegisteredFramesOnlyWhenTheirDataFits) {
