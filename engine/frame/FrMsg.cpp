@@ -115,6 +115,7 @@ void FrameMsgBuildChain(Frame* frame, uint32_t parentId, FrameProc proc, const v
     }
 
     FrameRelOnCreate(frame);
+    FrameContentOnCreate(frame);
     FrameStateInitFromStyles(frame);
 
     uint32_t id = frame->msg.id;

@@ -4,6 +4,7 @@
 // built by its own constructor and torn down by its own destructor in the
 // orders of FrameCreate and FrameDestroy (FrRecord.cpp). Game thread only.
 #pragma once
+#include "engine/event/Event.h"
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
 
@@ -11,9 +12,14 @@
 #include "base/rtl/Hash.h"
 #include "base/rtl/List.h"
 
+// Render cache part: the frame's place in the draw order.
+struct FrameCachePart {
+    uint32_t depth;
+};
+
 // Content part: the frame's opacity, its fade and the graphics models of its
 // content layers.
-constexpr uint32_t FRAME_CONTENT_LAYERS = 10;
+struct FrameOverlay;
 
 struct FrameFadeRec {
     float    duration;
@@ -23,7 +29,8 @@ struct FrameFadeRec {
     float    target;
 };
 
-// The content's place on the fade list or the deferred-destroy list.
+// The content's place on the fade list, the deferred-destroy list or the
+// dirty list.
 struct FrameFadeNode {
     TLink<FrameFadeNode> m_link;
     Frame*               m_frame;
@@ -31,8 +38,11 @@ struct FrameFadeNode {
 
 struct FrameContent {
     FrameFadeRec                fade;
+    uint32_t                    invalid;   // layers to rebuild at the next paint
+    FrameOverlay*               overlay;   // modal frames: the dimming overlay
     TArray<TArray<HGrModel>>    m_layers;
     float                       opacity;
+    FrameFadeNode               m_dirtyNode; // on the dirty list
     FrameFadeNode               m_fadeNode;
     Frame*                      m_frame;
 };
@@ -119,14 +129,29 @@ struct FrameTimerPart {
     Frame*                m_frame; // null in a walking marker
 };
 
+// Rectangle part: the position record and the rectangles of the last layout.
+struct FrameRectPart {
+    TLink<FrameRectPart> m_dirtyLink;
+    FramePosition        position;
+    FrameRect            content;   // screen: the frame rectangle less its insets
+    FrameRect            clip;      // screen: where the children show and are hit
+    FrameRect            frame;     // screen
+    uint16_t             maxSize[2];
+    uint16_t             defaultSize[2];
+    int16_t              contentOffset[2];
+    Frame*               m_frame;
+};
+
 struct CFrameState {
     uint32_t bits;
     bool Test(uint32_t mask) const { return (bits & mask) != 0; }
 };
 
 struct Frame {
+    FrameCachePart cache;
     FrameContent   content;
     FrameMsgPart   msg;
+    FrameRectPart  rect;
     FrameRel       relation;
     CFrameState    state;
     uint32_t       styles;
@@ -197,12 +222,123 @@ bool     FrameIsVisibleRec(const Frame* frame);
 // Content (FrContent.cpp).
 void     FrameContentInit(Frame* frame);
 void     FrameContentDestroy(Frame* frame);
+// After the styles are final: a modal frame gets its overlay.
+void     FrameContentOnCreate(Frame* frame);
+void     FrameContentOnStateChange(Frame* frame, uint32_t newState, uint32_t changed);
+// Elements: 0 and 2 rebuild every layer, 4 the layers of the mask, 1 and 3
+// only capture the transforms again (the frame moved).
+void     FrameContentInvalidate(FrameContent* content, uint32_t element, uint32_t layerMask);
+void     FrameContentInvalidateLayers(FrameContent* content, uint32_t layerFlags);
+void     FrameContentInvalidateTree(FrameContent* content);
+void     FrameContentClearLayers(FrameContent* content, uint32_t mask);
+void     FrameContentAddModels(FrameContent* content, uint32_t modelCount, const HGrModel* models, uint32_t layer,
+                               bool takeOwnership);
+// Appends the layer's models (layer 0: the overlay first); false when the
+// frame has no such layer.
+bool     FrameContentGetLayerModels(const FrameContent* content, uint32_t layer, TArray<HGrModel>* buffer);
 void     FrameContentSetOpacity(FrameContent* content, float opacity);
 void     FrameContentFade(FrameContent* content, float sourceOpacity, float targetOpacity, float seconds,
                           uint32_t flags);
 float    FrameContentGetOpacity(const FrameContent* content);
-// Per render tick: deferred destructions, then fades.
+// Per render tick: rebuilds, deferred destructions, the caret, fades and overlays.
 void     FrameContentUpdate(float seconds);
+
+// Render cache (FrCache.cpp).
+void     FrCacheFrameInit(Frame* frame);
+void     FrCacheFrameDestroy(Frame* frame);
+void     FrCacheOnStateChange(Frame* frame, uint32_t newState, uint32_t changed);
+void     FrCacheInvalidateOrder();
+void     FrCacheInvalidateCommands();
+uint32_t FrCacheGetDepth(Frame* frame);
+Frame**  FrCacheGetOrder(uint32_t* count);
+void     FrCacheRender(float elapsed);
+
+// Rectangles and the layout pass (FrRect.cpp).
+extern FrameSize s_rootSize;
+extern float     s_interfaceScale;
+void      FrameRectInit(Frame* frame);
+void      FrameRectDestroy(Frame* frame);
+bool      FrameRectIsValid(const FrameRect& rect);
+bool      FrameRectEqual(const FrameRect& a, const FrameRect& b);
+bool      FrameRectIsEmpty(const FrameRect& rect);
+FrameRect FrameRectSnap(const FrameRect& rect);
+FrameSize FrameRectSize(const FrameRect& rect);
+// The rectangle the position record gives inside a parent content of (w, h).
+FrameRect FrameRectDecode(const FramePosition& position, float w, float h);
+FramePosition FrameRectEncode(uint32_t anchorFlags, FramePoint position, FrameSize size, float w, float h);
+// The parent's content size (the root size for the root).
+FrameSize FrameRectParentSize(const Frame* frame);
+// Moves the frame to the tail of the dirty list; with size, a size message is due.
+void      FrameRectMarkDirty(Frame* frame, bool size);
+void      FrameRectMarkChildrenDirty(Frame* frame);
+// Forgets the placement of the frame and its subtree.
+void      FrameRectReset(Frame* frame);
+void      FrameRectLayoutPass();
+// The clip the parent gives the frame (the screen for top-level frames).
+FrameRect FrameRectClipGiven(const Frame* frame);
+// 0 outside, 1 the frame's own area; the frame may answer otherwise.
+uint32_t  FrameRectElementTest(Frame* frame, FramePoint point);
+// Content insets from message 19; false when the frame died meanwhile.
+bool      FrameRectQueryInsets(Frame* frame, FrameRect* insets);
+void      FrameSet2dProjection(const FrameRect& rect);
+// Projection and world transform for building the frame's models: of the
+// frame's own child clip (content layers) or of the clip its parent gives it
+// (frame layers), translated to origin.
+void      FrameRectSetDrawTransforms(Frame* frame, bool givenClip, FramePoint origin);
+
+// Placement and measuring (FrPlace.cpp).
+FrameRect FramePlacement(Frame* frame);
+FrameSize FrameMeasure(Frame* frame, FrameSize available);
+FrameSize FrameDefaultSize(const Frame* frame);
+
+// Start-up and ticks (FrSystem.cpp); the handlers, for the tests.
+void      FrameScreenSize(uint32_t width, uint32_t height);
+void      FrameOnTimeTick(uint32_t ms);
+void      FrameOnRenderTick(uintptr_t param);
+void      FrameOnSize(uint32_t width, uint32_t height);
+void      FrameOnPosted(const void* payload, uint32_t bytes);
+// Playback: with a "Capture" file or folder in the current folder, every
+// render tick from now writes a numbered 640 x 480 picture into it.
+void      FrameCaptureBegin();
+void      FrameCaptureEnd();
+// The device given to FrameInitialize (null before).
+HGrDevice FrameGetDevice();
+
+// Forms and layout anchors (FrForm.cpp): until forms are loaded no frame has
+// a form control and these answer 0.
+bool      FrameFormHasControl(const Frame* frame);
+FrameSize FrameFormGetDefaultSize(const Frame* frame);
+FrameSize FrameFormGetControlSize(const Frame* frame, FrameSize parentSize);
+FrameSize FrameFormGetDesignSize(const Frame* frame);
+FramePoint FrameFormPlace(const Frame* frame, FramePoint reference, FrameSize parentSize, FrameSize size);
+FrameSize FrameLayoutMeasure(Frame* frame, FrameSize available);
+void      FrameLayoutArrange(Frame* frame, FrameSize contentSize);
+
+// Keys, input method, mouse and non-client parts (FrInput.cpp).
+void      FrameInputOnEvent(const EventMsg* msg, const void* payload);
+void      FrameImeStatusRelay(uint32_t status);
+uint32_t  FrameImeGetStatus();
+void      FrameMouseSetHitTestDue();
+void      FrameMouseHitTestIfDue();
+void      FrameNcRedecodeTitles();
+FrameRect FrameNcGetInsets(const Frame* frame);
+
+// Cursor (FrCursor.cpp).
+void      FrameCursorOnCapture(uint32_t captured);
+void      FrameCursorShow(uint32_t show);
+void      FrameCursorUpdate(float seconds);
+void      FrameCursorRender(float seconds);
+void      FrameCursorRecreateModel();
+
+// Fonts and frame models (FrFont.cpp, FrModel.cpp).
+float     FrameFontGetScale();
+void      FrameFontSetStep(uint32_t step);
+uint32_t  FrameFontGetStep();
+void      FrameFontSelectSet(uint32_t language);
+void      FrameFontEmptyCache();
+void      FrameModelEmptyArtCache();
+// A quad of rect with the material over texture region {0, 0} to {1, 1}.
+HGrModel  FrameModelCreateQuad(const FrameRect& rect, HGrMaterial material);
 
 // Timers (FrTimer.cpp).
 void     FrameTimerInit(Frame* frame);

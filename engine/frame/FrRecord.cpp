@@ -50,11 +50,13 @@ void FrameReleaseIds() {
 // Builds every part in record order; the message part takes the id.
 static Frame* FrameConstruct(Frame* parent, uint32_t styles, uint32_t childCode, const wchar_t* controlName) {
     Frame* frame = new (MEMALLOC(sizeof(Frame), MEM_FLAG_ZERO)) Frame();
+    FrCacheFrameInit(frame);
     FrameContentInit(frame);
     FrameMsgInit(frame);
     frame->msg.childCode = childCode;
     frame->msg.id        = s_frameIds.Add(frame);
     ++s_frameCount;
+    FrameRectInit(frame);
     FrameRelInit(frame, parent, childCode, controlName);
     frame->state.bits = FRAME_STATE_HIDE_WITH_UI;
     frame->styles     = styles;
@@ -75,9 +77,12 @@ static void FrameMsgPartDestroy(Frame* frame) {
 
 static void FrameFree(Frame* frame) {
     FrameTimerDestroy(frame);
+    // The rectangle part still needs the parent.
+    FrameRectDestroy(frame);
     FrameRelDestroy(frame);
     FrameMsgPartDestroy(frame);
     FrameContentDestroy(frame);
+    FrCacheFrameDestroy(frame);
     frame->~Frame();
     MemFree(frame);
 }

@@ -108,6 +108,7 @@ static bool IsSystemPopup(FrameRel* rel, uint32_t code) {
 // Activates popup node p (or none): the active popup hears 0, p moves to its
 // place in the order and hears 1.
 static void Activate(FrameTopNode* p) {
+    FrCacheInvalidateOrder();
     uint32_t pId = p ? p->rel->m_frame->msg.id : 0;
     if (FrameTopNode* last = s_popupTable.Tail())
         FrameMsgDispatch(last->rel->m_frame, FRAME_MSG_ACTIVATE, (void*)(uintptr_t)0, nullptr);
@@ -138,6 +139,7 @@ static FrameTopNode* TopNodeAdd(THashTable<FrameTopNode, FrameTopKey>& table, Fr
     FrameTopNode* node = new (MEMALLOC(sizeof(FrameTopNode), 0)) FrameTopNode();
     node->rel          = rel;
     table.Add(node, FrameTopKey{rel}.GetHash());
+    FrCacheInvalidateOrder();
     return node;
 }
 
@@ -147,6 +149,7 @@ static FrameTopNode* TopNodeFind(const THashTable<FrameTopNode, FrameTopKey>& ta
 
 static void TopNodeRemove(THashTable<FrameTopNode, FrameTopKey>& table, FrameTopNode* node) {
     table.Unlink(node);
+    FrCacheInvalidateOrder();
     node->~FrameTopNode();
     MemFree(node);
 }
@@ -333,6 +336,7 @@ void FrameSetLayer(uint32_t frameId, int32_t layer) {
     if (rel->layer == layer)
         return;
     rel->layer = layer;
+    FrCacheInvalidateOrder();
     if (FrameRel* parent = rel->GetParent())
         DepthInsert(parent, rel);
 }

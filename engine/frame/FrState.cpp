@@ -12,6 +12,9 @@ void FrameStateChange(Frame* frame, uint32_t set, uint32_t clear, uint32_t toggl
     uint32_t oldState = frame->state.bits;
     uint32_t newState = toggle ^ (set | (oldState & ~clear));
     frame->state.bits = newState;
+    uint32_t changed  = oldState ^ newState;
+    FrCacheOnStateChange(frame, newState, changed);
+    FrameContentOnStateChange(frame, newState, changed);
 }
 
 void FrameStateInitFromStyles(Frame* frame) {
@@ -94,10 +97,15 @@ void FrameEnableCustomRender(uint32_t frameId, uint32_t enable) {
 }
 
 uint32_t FrameShowUi(uint32_t show) {
+    bool wasShown = s_uiShown >= 0;
     if (show)
         ++s_uiShown;
     else
         --s_uiShown;
+    if (wasShown != (s_uiShown >= 0)) {
+        FrCacheInvalidateOrder();
+        FrameMouseSetHitTestDue();
+    }
     return FrameIsUiShown();
 }
 

@@ -13,6 +13,8 @@
 //
 // Misuse (a zero or dead id, a bad index, a bad value) is a fatal assertion.
 #pragma once
+#include "engine/gr/Gr.h"
+
 #include <cstdint>
 
 struct Frame;
@@ -295,8 +297,214 @@ void     FrameFade(uint32_t frameId, float sourceOpacity, float targetOpacity, f
 void     FrameSetTimer(uint32_t frameId, uint32_t id, float seconds);
 void     FrameKillTimer(uint32_t frameId, uint32_t id);
 
+
+// --- Geometry ----------------------------------------------------------------
+//
+// Coordinates are floats in interface units, origin at the bottom-left of the
+// screen, y upwards. A frame is placed by its position record relative to its
+// parent's content rectangle; the layout pass of each render tick turns the
+// records of the frames marked dirty into screen rectangles.
+
+struct FramePoint {
+    float x, y;
+};
+struct FrameSize {
+    float width, height;
+};
+// {left, bottom, right, top}; valid when right >= left and top >= bottom.
+struct FrameRect {
+    float left, bottom, right, top;
+};
+
+// Anchor flags of a position record.
+enum FrameAnchorFlags : uint32_t {
+    FRAME_ANCHOR_FORM   = 0x1,  // placed by the frame's form control
+    FRAME_ANCHOR_LEFT   = 0x2,
+    FRAME_ANCHOR_BOTTOM = 0x4,
+    FRAME_ANCHOR_RIGHT  = 0x8,
+    FRAME_ANCHOR_TOP    = 0x10,
+};
+
+// Each edge told from the anchored parent edge: left and right (0xA) keep
+// both margins (x0 from the left, x1 from the right); left only (2) stores
+// the left and right edges; right only (8) both distances from the right;
+// neither centres (x0 and x1 from the centre). Vertically the same.
+struct FramePosition {
+    uint32_t anchorFlags;
+    float    x0, y0, x1, y1;
+};
+
+// Margins calls: optional input and output record.
+enum : uint32_t {
+    FRAME_MARGINS_FIXED_WIDTH  = 0x1,
+    FRAME_MARGINS_MAX_WIDTH    = 0x2,
+    FRAME_MARGINS_MIN_WIDTH    = 0x4,
+    FRAME_MARGINS_FIXED_HEIGHT = 0x8,
+    FRAME_MARGINS_MAX_HEIGHT   = 0x10,
+    FRAME_MARGINS_MIN_HEIGHT   = 0x20,
+};
+struct FrameMarginsParams {
+    enum : uint32_t { INPUT_ILLEGAL_BIT_FIRST = 0x40 };
+    uint32_t inputMask;
+    float    width, height;                       // what the input bits refer to
+    float    x, y, placedWidth, placedHeight;     // out: relative to the margins' parent
+};
+
+// Placement flags of the margins calls.
+enum : uint32_t {
+    FRAME_PLACE_BOTTOM       = 0x1,
+    FRAME_PLACE_CENTER       = 0x2,
+    FRAME_PLACE_LEFT         = 0x4,
+    FRAME_PLACE_RIGHT        = 0x8,
+    FRAME_PLACE_TOP          = 0x10,
+    FRAME_PLACE_FILL_WIDTH   = 0x20,
+    FRAME_PLACE_FILL_HEIGHT  = 0x40,
+    FRAME_PLACE_CONSUME_H    = 0x80,
+    FRAME_PLACE_CONSUME_V    = 0x100,
+};
+// Edge flags of FrameMarginsShrink and FrameMarginsReserve.
+enum : uint32_t {
+    FRAME_EDGE_BOTTOM = 0x1,
+    FRAME_EDGE_LEFT   = 0x4,
+    FRAME_EDGE_RIGHT  = 0x8,
+    FRAME_EDGE_TOP    = 0x10,
+    FRAME_EDGE_FLAGS  = 0x1d,
+};
+
+// Parameters of the geometry messages.
+struct FrameMeasureMsg {        // 52
+    float      width, height;   // available inside the insets
+    FrameSize* wanted;          // preset {0, 0}
+};
+struct FrameSizeMsg {           // 51
+    float     contentWidth, contentHeight;
+    FrameRect frame;            // relative to the content rectangle's bottom-left
+};
+struct FrameRectChangedMsg {    // 48
+    float x, y;                 // relative to the parent's content rectangle
+    float width, height;
+    float parentWidth, parentHeight;
+};
+struct FrameHitMsg {            // 20 and 21
+    float     x, y;             // relative to the rectangle's bottom-left
+    float     width, height;
+    uint32_t* element;
+};
+
+// The frame's unclamped rectangle is measured through messages 19 and 52.
+FrameSize FrameMeasureSize(uint32_t frameId, FrameSize available);
+FrameSize FrameGetDesiredSize(uint32_t frameId);
+FrameSize FrameGetDefaultSize(uint32_t frameId);
+// frameId 0: the root. Every out may be null.
+void      FrameGetPlacement(uint32_t frameId, FramePoint* position, FrameSize* size, FrameSize* parentSize,
+                            uint32_t* anchorFlags);
+// Content insets {left, bottom, right, top}, as the frame reports them.
+FrameRect FrameGetInsets(uint32_t frameId);
+FrameRect FrameGetClipRect(uint32_t frameId);
+// Screen rectangles of the last layout pass.
+FrameRect FrameGetRect(uint32_t frameId);
+FrameRect FrameGetContentRect(uint32_t frameId);
+
+void FrameMarginsShrink(float size, uint32_t marginsFlags, FrameRect* margins);
+void FrameMarginsReserve(float size, uint32_t marginsFlags, FrameRect* margins, FrameSize* occupiedDims);
+void FramePlaceInMargins(uint32_t frameId, uint32_t flags, FrameRect* margins, FrameMarginsParams* params);
+void FrameMeasureInMargins(uint32_t frameId, uint32_t flags, FrameRect* margins, FrameSize* occupiedDims,
+                           FrameMarginsParams* params);
+
+// The interface pixel scale: interface units per screen pixel.
+float      FrameGetScale();
+// Up to the next whole pixel, with 0.01 pixel of tolerance.
+float      FrameSnapToPixel(float value);
+FramePoint FrameRoundToPixel(FramePoint point);
+// Between the content coordinates of two frames (0: the screen).
+FramePoint FrameMapPoint(uint32_t srcFrameId, FramePoint point, uint32_t dstFrameId);
+// {-1..1, -1..1} over the content rectangle to content coordinates.
+FramePoint FrameUnitToLocal(uint32_t frameId, FramePoint unit);
+
+void FrameGetPosition(uint32_t frameId, FramePosition* position);
+void FrameSetPosition(uint32_t frameId, const FramePosition* position);
+void FrameSetRect(uint32_t frameId, FramePoint position, FrameSize size);
+void FrameSetAnchoredRect(uint32_t frameId, FramePoint position, FrameSize size, uint32_t anchorFlags);
+void FrameMoveTo(uint32_t frameId, FramePoint position);
+// x from the parent's left, distance from the parent's top down to the frame's top.
+void FrameMoveToFromTop(uint32_t frameId, float x, float fromTop);
+FramePoint FrameGetPositionFromTop(uint32_t frameId);
+void FrameSetWidth(uint32_t frameId, float width);
+void FrameSetHeight(uint32_t frameId, float height);
+void FrameSetSize(uint32_t frameId, FrameSize size);
+// 16-bit values; 0: no limit (max) or the form's (default).
+void FrameSetMaxSize(uint32_t frameId, int32_t width, int32_t height);
+void FrameSetDefaultSize(uint32_t frameId, int32_t width, int32_t height);
+// The children's offset; the first one turns on clipping of the children.
+void FrameSetContentOffset(uint32_t frameId, FramePoint offset);
+void FrameInvalidateSize(uint32_t frameId);
+void FrameInvalidatePosition(uint32_t frameId);
+void FrameSetProjection(uint32_t frameId, float fov, float zFar, uint32_t kind);
+
+// --- Start-up, screen and ticks ------------------------------------------------
+
+// On the game thread of the interactive context: installs the frame system's
+// event handlers, sizes the screen and builds the root frame.
+void      FrameInitialize(HGrDevice device);
+void      FrameShutdown();
+FrameSize FrameGetRootSize();
+void      FrameSetInterfaceSize(uint32_t step);
+uint32_t  FrameGetInterfaceSize();
+uint32_t  FrameIsInterfaceSizeAuto();
+// Use flags: 1 keep the font set, 2 passed on in message 64.
+void      FrameSetFontSet(uint32_t language, uint32_t useFlags);
+
+// Parameters of the system broadcasts.
+struct FrameUpdateMsg {         // 60
+    float     elapsed, raw;
+    uintptr_t param;            // the render event's wake record
+};
+struct FrameTimeMsg {           // 61
+    float elapsed, raw;
+};
+struct FrameImeStatusMsg {      // 62
+    uint32_t oldStatus, newStatus;
+};
+struct FrameLanguageMsg {       // 64
+    uint32_t language, flag;
+};
+struct FramePostedMsg {         // 66
+    uint32_t    msgId, key, bytes;
+    const void* data;
+};
+
+// --- Content -------------------------------------------------------------------
+
+constexpr uint32_t FRAME_CONTENT_LAYERS = 10;
+constexpr uint32_t FRAME_LAYER_CARET    = 7;
+
+struct FramePaintMsg {          // 8
+    uint32_t  layers;           // the layers being rebuilt
+    FrameRect frame;            // relative to the frame rectangle's bottom-left
+    FrameRect content;
+};
+struct FrameAddRectMsg {        // 1
+    uint32_t  kind, value;
+    FrameRect rect;
+    uint32_t  layer;
+    HGrModel* model;            // out, or null
+};
+struct FrameRenderCustomMsg {   // 49
+    FrameRect viewport;         // fractions of the screen
+    float     elapsed;
+};
+
+// Adds the caller's models (the layer keeps handles of its own); only while
+// the frame paints that layer (message 8).
+void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* models, uint32_t layer);
+// The layers are emptied and painted again before the next render.
+void FrameClearContent(uint32_t frameId);
+void FrameClearContentLayers(uint32_t frameId, uint32_t layerFlags);
+
 #if defined(_M_IX86) || defined(__i386__)
 static_assert(sizeof(FrameMsgHdr) == 24, "six words");
 static_assert(sizeof(FrameGetBaseMsg) == 24, "six words");
 static_assert(sizeof(FrameNotifyMsg) == 20, "five words");
+static_assert(sizeof(FrameMarginsParams) == 28, "seven words");
 #endif
+static_assert(sizeof(FramePosition) == 20, "five words");

@@ -224,3 +224,63 @@ uint32_t GrDeviceGetMetric(HGrDevice device, uint32_t metric);
 // registered again with another register count keeps the smaller (logged).
 uint32_t GrMatConstRegister(const char* name, uint32_t registers);
 uint32_t GrMatConstGetId(const char* name);
+
+// ---------------------------------------------------------------------------
+// Calls of the frame system that the core does not define yet
+//
+// Everything else the user interface asks of the graphics core: models and
+// their cache counts, the overlay's material, drawing and the capture images.
+// A device argument of null means the default device. Rectangles are four
+// floats {x0, y0, x1, y1}; sizes two values.
+
+HANDLE_DECLARE(HGrGeoset);
+HANDLE_DECLARE(HGrMaterial);
+HANDLE_DECLARE(HGrTexture);
+
+// Image pixels of GrImageAlloc (with their pixel rows); opaque here.
+struct GrImage;
+
+enum : uint32_t {
+    GR_PIXEL_ARGB8888 = 0, // 32-bit ARGB
+    GR_PIXEL_RGB888   = 4, // 24-bit RGB
+};
+
+// Vertex format of the interface quads: position and one texture pair.
+constexpr uint32_t GR_VERTEX_POS_TEX = 257;
+
+// Copies the back buffer into caller memory in an uncompressed format.
+void     GrDeviceReadPixels(HGrDevice device, uint32_t format, const uint32_t size[2], GrImage* pixels);
+void     GrDeviceRenderModels(HGrDevice device, uint32_t count, const HGrModel* models, uint32_t flags);
+// The viewport for the following draws, as fractions 0..1 of the render target.
+void     GrDeviceSetViewport(HGrDevice device, const float rect[4]);
+// Sends the pending state changes outside a sub-frame.
+bool     GrDeviceValidate(HGrDevice device);
+
+GrImage* GrImageAlloc(uint32_t format, const uint32_t size[2], uint32_t levels, const void* palette);
+void     GrImageBlt(GrImage* dst, const void* dstPalette, uint32_t dstFormat, const GrImage* src,
+                    const void* srcPalette, uint32_t srcFormat, const uint32_t size[2], uint32_t levels,
+                    uint32_t flags);
+void     GrImageFree(GrImage* image);
+// The file format follows the path's extension.
+bool     GrImageSave(const wchar_t* path, const GrImage* image, const void* palette, uint32_t format,
+                     const uint32_t size[2], uint32_t levels);
+
+// A 4 x 4 texture of one colour.
+HGrTexture  GrTextureCreateColorEx(const uint32_t* color, uint32_t flags);
+HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
+                             const uint32_t* layerFlags, const void* reserved0, const void* reserved1,
+                             uint32_t materialFlags, uint32_t sortOrder);
+HGrGeoset   GrGeosetCreate(uint32_t vertexCount, uint32_t vertexFormat, const void* vertices, uint32_t indexCount,
+                           const uint16_t* indices, uint32_t flags);
+HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials);
+
+// Cached counts: a listed model is counted until its list lets it go.
+void GrModelArrayAcquireCache(uint32_t count, const HGrModel* models);
+void GrModelArrayReleaseCache(uint32_t count, const HGrModel* models);
+// Binds the current world, view and projection transforms to each model.
+void GrModelArrayCaptureTransforms(uint32_t count, const HGrModel* models);
+void GrModelSetVisible(HGrModel model, uint32_t visible);
+void GrModelSetRenderLayer(HGrModel model, uint32_t layer);
+void GrModelSetTag(HGrModel model, uint32_t tag);
+// Copies the current world transform into the model's slot.
+void GrModelSetTransform(HGrModel model, uint32_t slot);

@@ -6,6 +6,7 @@
 #include "engine/event/EvtGr.h"
 #include "engine/gr/dx9/DxWindow.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -31,13 +32,7 @@ bool Ended(std::future<void>& run, std::chrono::milliseconds limit = 5000ms) {
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return TestWaitFor(condition, limit);
 }
 
 // --- Background contexts, posts from other threads, handler order ------------

@@ -139,7 +139,7 @@ TEST_F(FrameStateTest, OpacityReachesTheSubtreeButNotTopLevelFrames) {
 
     // Models take the alpha byte; an opacity that rounds to 0 makes the frame
     // transparent, and so not visible.
-    HGrModel models[2] = {(HGrModel)(uintptr_t)0x100, (HGrModel)(uintptr_t)0x200};
+    HGrModel models[2] = {GrTestModel("m1"), GrTestModel("m2")};
     Frame* pf = FrameLookup(p);
     pf->content.m_layers.SetCount(4);
     pf->content.m_layers[3].Append(models, 2);
@@ -154,6 +154,8 @@ TEST_F(FrameStateTest, OpacityReachesTheSubtreeButNotTopLevelFrames) {
     EXPECT_EQ(255, g_grAlphaCalls.back().alpha);
     EXPECT_EQ(1u, FrameIsVisible(g));
     pf->content.m_layers.SetCount(0);
+    for (HGrModel model : models)
+        HandleClose(model);
 }
 
 TEST_F(FrameStateTest, FadesRunByTheTickAndMayDestroy) {

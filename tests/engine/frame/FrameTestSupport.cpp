@@ -1,11 +1,202 @@
 #include "FrameTestSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 std::vector<GrAlphaCall> g_grAlphaCalls;
 
-void GrModelSetAlpha(HGrModel model, uint8_t alpha) { g_grAlphaCalls.push_back({model, alpha}); }
+// --- Recording graphics stand-in ---------------------------------------------------
+
+namespace {
+
+constexpr uint32_t KEY_MODEL = HandleKey("grmd");
+
+struct CTestGrObject : public CRefObject {
+    std::string name;
+    int         cached = 0;
+    explicit CTestGrObject(const std::string& n) : name(n) {}
+};
+
+int   s_modelsAlive;
+Lines s_grLog;
+
+struct CTestModel : public CTestGrObject {
+    explicit CTestModel(const std::string& n) : CTestGrObject(n) { ++s_modelsAlive; }
+    ~CTestModel() override { --s_modelsAlive; }
+};
+
+CTestModel* ModelOf(HGrModel model) { return static_cast<CTestModel*>(HandleGetObject(model, KEY_MODEL)); }
+
+std::string Num(float value) {
+    char text[32];
+    snprintf(text, sizeof(text), "%.3f", value);
+    std::string s = text;
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string Models(uint32_t count, const HGrModel* models) {
+    std::string text;
+    for (uint32_t i = 0; i < count; ++i)
+        text += (i ? "," : "") + GrTestModelName(models[i]);
+    return text;
+}
+
+void Log(const std::string& line) { s_grLog.push_back(line); }
+
+HandleRec* Create(CTestGrObject* object, uint32_t key) { return HandleCreate(object, "HGrTest", key, nullptr, nullptr); }
+
+}  // namespace
+
+HGrModel GrTestModel(const std::string& name) { return (HGrModel)Create(new CTestModel(name), KEY_MODEL); }
+
+std::string GrTestModelName(HGrModel model) { return model ? ModelOf(model)->name : "-"; }
+
+int GrTestModelsAlive() { return s_modelsAlive; }
+
+void GrTestNote(const std::string& line) { Log(line); }
+
+Lines GrTakeLog() {
+    Lines lines;
+    lines.swap(s_grLog);
+    return lines;
+}
+
+Lines GrTakeLog(std::initializer_list<const char*> prefixes) {
+    Lines lines;
+    for (const std::string& line : s_grLog) {
+        for (const char* prefix : prefixes) {
+            if (line.compare(0, strlen(prefix), prefix) == 0) {
+                lines.push_back(line);
+                break;
+            }
+        }
+    }
+    s_grLog.clear();
+    return lines;
+}
+
+static int s_cachedTotal;
+int GrTestCachedCount() { return s_cachedTotal; }
+
+void GrModelSetAlpha(HGrModel model, uint8_t alpha) {
+    g_grAlphaCalls.push_back({model, alpha});
+    Log("Alpha(" + GrTestModelName(model) + "," + std::to_string(alpha) + ")");
+}
+
+void GrDeviceClear(HGrDevice, uint32_t flags, const uint32_t& color) {
+    Log("Clear(" + std::to_string(flags) + "," + std::to_string(color) + ")");
+}
+void     GrDeviceEndFrame(HGrDevice) { Log("EndFrame()"); }
+uint32_t GrDeviceGetModeMetric(HGrDevice, uint32_t, uint32_t) { return 0; }
+void     GrDeviceSetModeMetric(HGrDevice, uint32_t mode, uint32_t metric, uint32_t value) {
+    Log("SetModeMetric(" + std::to_string(mode) + "," + std::to_string(metric) + "," + std::to_string(value) + ")");
+}
+void GrDeviceSetMode(HGrDevice, uint32_t mode) { Log("SetMode(" + std::to_string(mode) + ")"); }
+void GrDeviceReadPixels(HGrDevice, uint32_t format, const uint32_t size[2], GrImage*) {
+    Log("ReadPixels(" + std::to_string(format) + "," + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ")");
+}
+void GrDeviceRenderModels(HGrDevice, uint32_t count, const HGrModel* models, uint32_t) {
+    Log("Render(" + Models(count, models) + ")");
+}
+void GrDeviceSetViewport(HGrDevice, const float r[4]) {
+    Log("Viewport(" + Num(r[0]) + "," + Num(r[1]) + "," + Num(r[2]) + "," + Num(r[3]) + ")");
+}
+bool GrDeviceValidate(HGrDevice) {
+    Log("Validate()");
+    return true;
+}
+
+struct GrImage {
+    std::vector<uint8_t> bytes;
+};
+GrImage* GrImageAlloc(uint32_t format, const uint32_t size[2], uint32_t, const void*) {
+    Log("ImageAlloc(" + std::to_string(format) + ")");
+    GrImage* image = new GrImage;
+    image->bytes.resize((size_t)size[0] * size[1] * 4);
+    return image;
+}
+void GrImageBlt(GrImage*, const void*, uint32_t dstFormat, const GrImage*, const void*, uint32_t srcFormat,
+                const uint32_t[2], uint32_t, uint32_t) {
+    Log("ImageBlt(" + std::to_string(srcFormat) + "->" + std::to_string(dstFormat) + ")");
+}
+void GrImageFree(GrImage* image) {
+    Log("ImageFree()");
+    delete image;
+}
+bool GrImageSave(const wchar_t* path, const GrImage*, const void*, uint32_t format, const uint32_t[2], uint32_t) {
+    std::string narrow;
+    for (const wchar_t* p = path; *p; ++p)
+        narrow += (char)*p;
+    Log("ImageSave(" + narrow + "," + std::to_string(format) + ")");
+    return true;
+}
+
+HGrTexture GrTextureCreateColorEx(const uint32_t* color, uint32_t flags) {
+    char text[64];
+    snprintf(text, sizeof(text), "TextureColor(%08x,%u)", *color, flags);
+    Log(text);
+    return (HGrTexture)Create(new CTestGrObject("texture"), 0);
+}
+HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture*, const uint32_t* texOps,
+                             const uint32_t* layerFlags, const void*, const void*, uint32_t materialFlags,
+                             uint32_t sortOrder) {
+    Log("Material(" + std::to_string(layerCount) + "," + std::to_string(texOps[0]) + "," +
+        std::to_string(layerFlags[0]) + "," + std::to_string(materialFlags) + "," + std::to_string(sortOrder) + ")");
+    return (HGrMaterial)Create(new CTestGrObject("material"), 0);
+}
+HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t, const void* vertices, uint32_t, const uint16_t*, uint32_t) {
+    const float* v = (const float*)vertices;
+    Log("Geoset(" + std::to_string(vertexCount) + "," + Num(v[0]) + "," + Num(v[1]) + "," + Num(v[10]) + "," +
+        Num(v[11]) + ")");
+    return (HGrGeoset)Create(new CTestGrObject("geoset"), 0);
+}
+HGrModel GrModelCreate(uint32_t, const HGrGeoset*, const HGrMaterial*) { return GrTestModel("quad"); }
+
+void GrModelArrayAcquireCache(uint32_t count, const HGrModel* models) {
+    for (uint32_t i = 0; i < count; ++i)
+        ++ModelOf(models[i])->cached;
+    s_cachedTotal += count;
+    Log("Acquire(" + Models(count, models) + ")");
+}
+void GrModelArrayReleaseCache(uint32_t count, const HGrModel* models) {
+    for (uint32_t i = 0; i < count; ++i)
+        EXPECT_GT(ModelOf(models[i])->cached--, 0);
+    s_cachedTotal -= count;
+    Log("Release(" + Models(count, models) + ")");
+}
+void GrModelArrayCaptureTransforms(uint32_t count, const HGrModel* models) {
+    Log("Capture(" + Models(count, models) + ")");
+}
+void GrModelSetVisible(HGrModel model, uint32_t visible) {
+    Log("Visible(" + GrTestModelName(model) + "," + std::to_string(visible) + ")");
+}
+void GrModelSetRenderLayer(HGrModel, uint32_t) {}
+void GrModelSetTag(HGrModel, uint32_t) {}
+void GrModelSetTransform(HGrModel, uint32_t) {}
+
+void  GrTransformLoadIdentity(uint32_t stack) { Log("Identity(" + std::to_string(stack) + ")"); }
+float GrTransformConvertFov(float fov, float aspect, uint32_t fromKind, uint32_t kind) {
+    EXPECT_EQ(0u, fromKind);
+    Log("ConvertFov(" + Num(fov) + "," + Num(aspect) + "," + std::to_string(kind) + ")");
+    return fov * 2;
+}
+void GrTransformPerspective(uint32_t stack, float fov, float zFar, float aspect, uint32_t kind) {
+    Log("Perspective(" + std::to_string(stack) + "," + Num(fov) + "," + Num(zFar) + "," + Num(aspect) + "," +
+        std::to_string(kind) + ")");
+}
+void GrTransformScaleTranslate(uint32_t stack, const GrVec3& scale, const GrVec3& move) {
+    Log("ScaleTranslate(" + std::to_string(stack) + "," + Num(scale.x) + "," + Num(scale.y) + "," + Num(scale.z) +
+        "," + Num(move.x) + "," + Num(move.y) + ")");
+}
+GrVec3 GrTransformScreenToWorld(float, float, bool) { return GrVec3{0, 0, 0.5f}; }
+void GrTransformTranslate(uint32_t stack, const GrVec3& v) {
+    Log("Translate(" + std::to_string(stack) + "," + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + ")");
+}
 
 struct TestRule {
     std::string frame;
@@ -21,6 +212,10 @@ static std::vector<TestRule>             s_rules;
 static int                               s_base[TC_COUNT] = {-1, -1, -1, -1, -1, -1};
 static uint32_t                          s_baseFlags[TC_COUNT];
 
+namespace {
+std::string Num(float value);
+}
+
 static std::string NameOf(uint32_t id) {
     if (!id)
         return "-";
@@ -30,6 +225,9 @@ static std::string NameOf(uint32_t id) {
 
 static std::string Describe(const FrameMsgHdr* hdr, void* param) {
     std::string text = std::to_string(hdr->msgId);
+    bool byValue = hdr->msgId == FRAME_MSG_ACTIVATE || hdr->msgId == FRAME_MSG_ENABLE || hdr->msgId == FRAME_MSG_SHOW;
+    if (!param && !byValue)
+        return text;
     switch (hdr->msgId) {
     case FRAME_MSG_ACTIVATE:
     case FRAME_MSG_ENABLE:
@@ -47,6 +245,31 @@ static std::string Describe(const FrameMsgHdr* hdr, void* param) {
         break;
     case FRAME_MSG_OPACITY:
         text += "=" + std::to_string((int)lrintf(*(const float*)param * 100));
+        break;
+    case FRAME_MSG_RECT_CHANGED: {
+        const FrameRectChangedMsg* m = (const FrameRectChangedMsg*)param;
+        text += "(" + Num(m->x) + " " + Num(m->y) + " " + Num(m->width) + " " + Num(m->height) + ")";
+        break;
+    }
+    case FRAME_MSG_SIZE: {
+        const FrameSizeMsg* m = (const FrameSizeMsg*)param;
+        text += "(" + Num(m->contentWidth) + " " + Num(m->contentHeight) + ")";
+        break;
+    }
+    case FRAME_MSG_MEASURE: {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        text += "(" + Num(m->width) + " " + Num(m->height) + ")";
+        break;
+    }
+    case FRAME_MSG_PAINT:
+        text += "(" + std::to_string(((const FramePaintMsg*)param)->layers) + ")";
+        break;
+    case FRAME_MSG_UPDATE:
+    case FRAME_MSG_TIME:
+        text += "(" + Num(((const float*)param)[0]) + " " + Num(((const float*)param)[1]) + ")";
+        break;
+    case FRAME_MSG_RENDER:
+        text += "(" + Num(*(const float*)param) + ")";
         break;
     default:
         break;
@@ -117,11 +340,36 @@ std::vector<std::string> TestTakeLog(std::initializer_list<uint32_t> msgIds) {
     return lines;
 }
 
+void TestNoteBroadcast(uint32_t frameId, const char* name, uint32_t msgId) {
+    FrameRegisterMsg(frameId, msgId);
+    std::string note = std::string(name) + ":" + std::to_string(msgId);
+    TestOn(name, msgId, [note](const FrameMsgHdr*, void*, void*) {
+        GrTestNote(note);
+        return 0u;
+    });
+}
+
+void TestPaintModels(const char* name, std::vector<std::pair<uint32_t, std::string>> models) {
+    TestOn(name, FRAME_MSG_PAINT, [models](const FrameMsgHdr* hdr, void* param, void*) {
+        for (const auto& m : models) {
+            if (!(((const FramePaintMsg*)param)->layers & (1u << m.first)))
+                continue;
+            HGrModel handle = GrTestModel(m.second);
+            FrameAddModels(hdr->frameId, 1, &handle, m.first);
+            HandleClose(handle);
+        }
+        return 0u;
+    });
+}
+
 void FrameTest::SetUp() {
     for (int i = 0; i < TC_COUNT; ++i)
         TestSetBase(i, -1);
     s_rules.clear();
     g_grAlphaCalls.clear();
+    s_grLog.clear();
+    s_rootSize       = {1024, 768};
+    s_interfaceScale = 1;
     ASSERT_EQ(0u, FrameGetCount());
     Frame* root = FrameRootCreate();
     s_names[root->msg.id] = "root";
@@ -133,6 +381,9 @@ void FrameTest::TearDown() {
     FrameRootDestroy();
     FrameReleaseIds();
     EXPECT_EQ(0u, FrameGetCount());
+    EXPECT_EQ(0, s_cachedTotal) << "every cached model is released with the last frame";
+    EXPECT_EQ(0, s_modelsAlive) << "every model is closed";
+    s_grLog.clear();
     TestTakeLog();
     s_names.clear();
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+typedef std::vector<std::string> Lines;
+
 enum TestClass { TC_A, TC_B, TC_C, TC_D, TC_E, TC_F, TC_COUNT };
 
 typedef std::function<uint32_t(const FrameMsgHdr* hdr, void* param, void* result)> TestAction;
@@ -31,12 +33,33 @@ std::vector<std::string> TestTakeLog();
 // Only the lines of these message ids.
 std::vector<std::string> TestTakeLog(std::initializer_list<uint32_t> msgIds);
 
-// Recording graphics stand-in.
+
+// Recording graphics stand-in. Every call is logged as one line
+// "<Call>(<arguments>)" (models by name, floats with at most 3 decimals).
 struct GrAlphaCall {
     HGrModel model;
     uint8_t  alpha;
 };
 extern std::vector<GrAlphaCall> g_grAlphaCalls;
+// A model handle of its own named name; the caller closes it.
+HGrModel    GrTestModel(const std::string& name);
+std::string GrTestModelName(HGrModel model);
+// Models alive, and the cached count of all models together.
+int         GrTestModelsAlive();
+int         GrTestCachedCount();
+// The graphics lines logged since the last call; with prefixes, only the
+// lines that begin with one of them.
+// Adds a line of the test's own to the graphics log (to see order).
+void        GrTestNote(const std::string& line);
+Lines       GrTakeLog();
+Lines       GrTakeLog(std::initializer_list<const char*> prefixes);
+
+// Registers the frame for a broadcast and notes "<name>:<msgId>" in the
+// graphics log whenever it arrives.
+void      TestNoteBroadcast(uint32_t frameId, const char* name, uint32_t msgId);
+// Whenever the frame paints, adds a new model of each name to its layer
+// (when that layer is being painted).
+void      TestPaintModels(const char* name, std::vector<std::pair<uint32_t, std::string>> models);
 
 // Each test runs on a fresh root; the root and every frame go at the end, and
 // the ids of the destroyed frames are released.
@@ -46,4 +69,3 @@ protected:
     void TearDown() override;
 };
 
-typedef std::vector<std::string> Lines;

@@ -1,0 +1,19 @@
+// The mouse cursor as the render tick drives it: shown or hidden, updated and
+// drawn after the frames. No cursor model is built yet; the show state is kept.
+#include "engine/frame/FrPrivate.h"
+
+// Game thread: hidden while the mouse is captured or by request.
+static struct {
+    uint32_t captured;
+    uint32_t shown = 1;
+} s_cursor;
+
+void FrameCursorOnCapture(uint32_t captured) { s_cursor.captured = captured; }
+
+void FrameCursorShow(uint32_t show) { s_cursor.shown = show; }
+
+void FrameCursorUpdate(float) {}
+
+void FrameCursorRender(float) {}
+
+void FrameCursorRecreateModel() {}
