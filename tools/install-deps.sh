@@ -12,6 +12,7 @@ PKGS=(
   googletest
   libz-mingw-w64-dev libgcrypt-mingw-w64-dev
   x11-xkb-utils
+  lame mpg123 python3
 )
 
 missing=()
