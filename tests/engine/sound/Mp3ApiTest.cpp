@@ -246,3 +246,20 @@ TEST(Mp3Huffman, BitsPastTheEndReadAsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// MPEG-1 intensity positions 9 to 15: position 9 divides by 1 + tan(3 pi / 4),
+// which is 0. Every frame still decodes; the infinities clip and NaN gives 0.
+TEST(Mp3Hostile, IntensityPositionNineDecodes) {
+    std::vector<uint8_t> d = Fixture("intensity9");
+    ASSERT_FALSE(d.empty());
+    for (uint32_t path : {0u, (uint32_t)MP3_CPU_SSE}) {
+        Mp3CpuAllow(path);
+        std::vector<int> r = Results(d.data(), (uint32_t)d.size());
+        EXPECT_EQ(std::vector<int>({1, 1, 1, 1, 1, 1, 0}), r);
+    }
+    Mp3CpuAllow(~0u);
+}
+
+}  // namespace

@@ -10,6 +10,9 @@ import struct
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mp3writer  # noqa: E402
+
 SECONDS = 1.2
 
 def tone(rate, ch, n):
@@ -55,6 +58,86 @@ FIXTURES = [
     ("clicks12j", 12000, 2, "j", clicks, ["-V", "2"]),
 ]
 
+def spectrum(n, peak, seed):
+    """n big-value lines (n even) of a fixed pseudo-random pattern within +-peak."""
+    out = []
+    for i in range(n):
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        v = (seed >> 8) % (peak + 1)
+        out.append(-v if (seed >> 4) & 1 else v)
+    return out
+
+def long_granule(values, table, gain, sfc=0, sf=()):
+    return {"values": values, "table": table, "gain": gain, "sfc": sfc, "sf": list(sf)}
+
+MPEG1_SLEN = ([0, 0, 0, 0, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4], [0, 1, 2, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 2, 3])
+
+def mpeg1_sf(sfc, values, groups=(0, 1, 2, 3)):
+    """Long-block scale factors of the given groups (bands 0-5, 6-10, 11-15, 16-20)."""
+    bounds = [0, 6, 11, 16, 21]
+    out = []
+    for g in groups:
+        width = MPEG1_SLEN[0 if g < 2 else 1][sfc]
+        out.extend((values[b] % (1 << width), width) for b in range(bounds[g], bounds[g + 1]))
+    return out
+
+def intensity_frames(positions, frames=6):
+    """MPEG-1 joint stereo with intensity only: the right channel has lines only
+    in bands 0 to 4 and carries intensity positions above."""
+    out = []
+    for n in range(frames):
+        grs = []
+        for gr in range(2):
+            left = long_granule(spectrum(240, 20, n * 7 + gr), 24, 170)
+            right = long_granule(spectrum(20, 6, n * 5 + gr + 1), 15, 172, 15, mpeg1_sf(15, positions))
+            grs.append([left, right])
+        out.append(mp3writer.frame({"version": "1", "rate": 0, "bitrate": 14, "mode": 1, "modeExt": 1,
+                                    "gr": grs}))
+    return b"".join(out)
+
+def scfsi_frames(frames=6):
+    out = []
+    for n in range(frames):
+        sf0 = [(b * 3 + n) % 16 for b in range(21)]
+        gr0 = long_granule(spectrum(300, 9, n), 13, 180, 15, mpeg1_sf(15, sf0))
+        gr1 = long_granule(spectrum(300, 9, n + 50), 13, 180, 15, mpeg1_sf(15, [b % 8 for b in range(21)], (1, 3)))
+        out.append(mp3writer.frame({"version": "1", "rate": 0, "bitrate": 14, "mode": 3, "scfsi": [0b1010],
+                                    "gr": [[gr0], [gr1]]}))
+    return b"".join(out)
+
+def escape_frames(frames=4):
+    out = []
+    peaks = [8206, -8206, 15, 16, 300, -4000, 1, 0]
+    for n in range(frames):
+        values = [peaks[(i + n) % len(peaks)] if i % 5 == 0 else v for i, v in enumerate(spectrum(100, 40, n))]
+        grs = [[long_granule(values, 23, 118)], [long_granule(values[::-1], 31, 118)]]
+        out.append(mp3writer.frame({"version": "1", "rate": 0, "bitrate": 14, "mode": 3, "gr": grs}))
+    return b"".join(out)
+
+def lsf_intensity_frames(frames=6):
+    """MPEG-2 joint stereo with intensity: right-channel positions of 3 bits
+    (7 is the illegal position) from band 2 on, intensity scale 1."""
+    out = []
+    for n in range(frames):
+        left = long_granule(spectrum(200, 12, n), 15, 172)
+        sf = [(0 if b < 2 else b % 8, 3) for b in range(21)]
+        right = long_granule(spectrum(12, 3, n + 9), 5, 174, 2 * (3 * 36 + 3 * 6 + 3) + 1, sf)
+        out.append(mp3writer.frame({"version": "2", "rate": 0, "bitrate": 14, "mode": 1, "modeExt": 1,
+                                    "gr": [[left, right]]}))
+    return b"".join(out)
+
+# Streams no encoder makes, judged by the reference decoder like the others;
+# name, rate, channels, data. The last ones are hostile and have no reference.
+WRITTEN = [
+    ("intensity44", 44100, 2, lambda: intensity_frames([b % 7 if b < 11 else b % 8 for b in range(21)])),
+    ("scfsi44", 44100, 1, scfsi_frames),
+    ("escape44", 44100, 1, escape_frames),
+    ("intensity22", 22050, 2, lsf_intensity_frames),
+]
+HOSTILE = [
+    ("intensity9", lambda: intensity_frames([9 + b % 7 for b in range(21)])),
+]
+
 def main():
     out_dir = sys.argv[1]
     os.makedirs(out_dir, exist_ok=True)
@@ -75,6 +158,16 @@ def main():
             subprocess.run(["mpg123", "-q", "--no-gapless", "-e", "s16", "-s", mp3], stdout=f, check=True)
         os.remove(wav)
         names.append("%s %d %d\n" % (name, rate, ch))
+    for name, rate, ch, make in WRITTEN:
+        mp3 = os.path.join(out_dir, name + ".mp3")
+        with open(mp3, "wb") as f:
+            f.write(make())
+        with open(os.path.join(out_dir, name + ".pcm"), "wb") as f:
+            subprocess.run(["mpg123", "-q", "--no-gapless", "-e", "s16", "-s", mp3], stdout=f, check=True)
+        names.append("%s %d %d\n" % (name, rate, ch))
+    for name, make in HOSTILE:
+        with open(os.path.join(out_dir, name + ".mp3"), "wb") as f:
+            f.write(make())
     with open(os.path.join(out_dir, "list.txt"), "w") as f:
         f.writelines(names)
 
