@@ -3,6 +3,7 @@
 // reference library's generic and default decoders when it was built
 // (tools/build-mpg123-ref.sh, run by make bench); ratios ours / reference.
 #include "engine/sound/mp3/mp3api.h"
+#include "tests/engine/sound/Mp3TestUtil.h"
 
 #include <windows.h>
 
@@ -24,15 +25,7 @@ static std::vector<uint8_t> ReadBeside(const char* name) {
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string p(path, n < MAX_PATH ? n : 0);
     p = p.substr(0, p.find_last_of('\\') + 1) + "mp3\\" + name + ".mp3";
-    std::vector<uint8_t> data;
-    if (FILE* f = fopen(p.c_str(), "rb")) {
-        uint8_t buf[65536];
-        size_t  got;
-        while ((got = fread(buf, 1, sizeof(buf), f)) > 0)
-            data.insert(data.end(), buf, buf + got);
-        fclose(f);
-    }
-    return data;
+    return Mp3ReadFile(p.c_str());
 }
 
 // Decodes the whole stream; returns seconds of decoding and sets the audio length.

@@ -109,6 +109,11 @@ struct Mp3Kernels {
     void (*window)(const float* ring, int pos, int16_t* dst, int stride);
 };
 void Mp3ExpandSlot(const float* a, const float* b, float* slot);
+// Long transform rows: 18 distinct outputs, z0..z8 and z18..z26.
+static inline int Mp3ImdctRow(int r) {
+    return r < 9 ? r : 9 + r;
+}
+void Mp3ImdctUnfold(const float* unique, float* z);
 extern const Mp3Kernels g_mp3PlainKernels;
 extern const Mp3Kernels g_mp3SseKernels;
 const Mp3Kernels* Mp3ActiveKernels();

@@ -33,9 +33,12 @@ float g_mp3BlockWindow[4][36];
 float g_mp3SynthWindow[512];
 static float       s_windowD[512];      // D itself (exact multiples of 2^-16)
 static float       s_shortWindow[12];
-static long double s_cos36[36][18];
-static long double s_cos12[12][6];
-static long double s_cos32[34][32];     // rows V0..V16, then V32..V48
+// Transform matrices of the plain kernels (double coefficients, sums in
+// extended precision). Long transform rows z0..z8 and z18..z26; matrixing rows
+// V0..V16 and V32..V48 on folded inputs.
+static double s_cos36[18][18];
+static double s_cos12[12][6];
+static double s_cos32[34][16];
 
 static uint32_t s_features;
 static uint32_t s_allowed = ~0u;
@@ -95,17 +98,17 @@ void Mp3SynthInit() {
         g_mp3SynthWindow[i] = (float)((double)s_windowD[i] * 32767.0);
 
     const long double pi = 3.14159265358979323846264338327950288L;
-    for (int i = 0; i < 36; ++i)
+    for (int r = 0; r < 18; ++r)
         for (int k = 0; k < 18; ++k)
-            s_cos36[i][k] = cosl(pi / 72 * (2 * i + 19) * (2 * k + 1));
-    for (int i = 0; i < 12; ++i)
-        for (int k = 0; k < 6; ++k)
-            s_cos12[i][k] = cosl(pi / 24 * (2 * i + 7) * (2 * k + 1));
+            s_cos36[r][k] = (double)cosl(pi / 72 * (2 * Mp3ImdctRow(r) + 19) * (2 * k + 1));
     for (int r = 0; r < 34; ++r) {
         const int n = r < 17 ? r : 32 + (r - 17);
-        for (int k = 0; k < 32; ++k)
-            s_cos32[r][k] = cosl((16 + n) * (2 * k + 1) * pi / 64);
+        for (int k = 0; k < 16; ++k)
+            s_cos32[r][k] = (double)cosl((16 + n) * (2 * k + 1) * pi / 64);
     }
+    for (int i = 0; i < 12; ++i)
+        for (int k = 0; k < 6; ++k)
+            s_cos12[i][k] = (double)cosl(pi / 24 * (2 * i + 7) * (2 * k + 1));
 }
 
 // Plain kernels --------------------------------------------------------------------
@@ -118,14 +121,31 @@ static void FinishBlock(const long double* raw, int sb, float* out, float* overl
     }
 }
 
-static void Imdct36Plain(float* in, int sb, float* out, float* overlap, const float* window) {
-    long double raw[36];
-    for (int i = 0; i < 36; ++i) {
-        long double z = 0;
-        for (int k = 0; k < 18; ++k)
-            z += in[k] * s_cos36[i][k];
-        raw[i] = z * window[i];
+// The 36 outputs of the long transform follow from 18 of them:
+// z(17 - i) = -z(i) for i = 0..8 and z(35 - i) = z(18 + i) for i = 0..8.
+void Mp3ImdctUnfold(const float* unique, float* z) {
+    for (int i = 0; i < 9; ++i) {
+        z[i]      = unique[i];
+        z[17 - i] = -unique[i];
+        z[18 + i] = unique[9 + i];
+        z[35 - i] = unique[9 + i];
     }
+}
+
+static void Imdct36Plain(float* in, int sb, float* out, float* overlap, const float* window) {
+    float unique[18], z[36];
+    for (int r = 0; r < 18; ++r) {
+        long double a = 0, b = 0;
+        for (int k = 0; k < 18; k += 2) {
+            a += in[k] * (long double)s_cos36[r][k];
+            b += in[k + 1] * (long double)s_cos36[r][k + 1];
+        }
+        unique[r] = (float)(a + b);
+    }
+    Mp3ImdctUnfold(unique, z);
+    long double raw[36];
+    for (int i = 0; i < 36; ++i)
+        raw[i] = (long double)z[i] * window[i];
     FinishBlock(raw, sb, out, overlap);
 }
 
@@ -154,13 +174,25 @@ void Mp3ExpandSlot(const float* a, const float* b, float* slot) {
     }
 }
 
+// Matrix rows for n and 31 - k differ by (-1)^n: even rows take the sums of
+// mirrored inputs, odd rows their differences.
 static void Dct32Plain(const float* in, float* slot) {
+    // Sums and differences of two floats are exact in double precision (up
+    // to exponent gaps far below the output's resolution).
+    double fold[2][16];
+    for (int k = 0; k < 16; ++k) {
+        fold[0][k] = (double)in[k] + in[31 - k];
+        fold[1][k] = (double)in[k] - in[31 - k];
+    }
     float v[34];
     for (int r = 0; r < 34; ++r) {
-        long double sum = 0;
-        for (int k = 0; k < 32; ++k)
-            sum += in[k] * s_cos32[r][k];
-        v[r] = (float)sum;
+        const double* f = fold[(r < 17 ? r : r - 17) & 1];
+        long double   a = 0, b = 0;
+        for (int k = 0; k < 16; k += 2) {
+            a += (long double)f[k] * s_cos32[r][k];
+            b += (long double)f[k + 1] * s_cos32[r][k + 1];
+        }
+        v[r] = (float)(a + b);
     }
     Mp3ExpandSlot(v, v + 17, slot);
 }
@@ -176,14 +208,19 @@ static int16_t ToPcmPlain(long double x) {
 }
 
 static void WindowPlain(const float* ring, int pos, int16_t* dst, int stride) {
+    const float* slots[16];
+    for (int a = 0; a < 16; ++a)
+        slots[a] = ring + ((pos + a) & 15) * 64;
     for (int j = 0; j < 32; ++j) {
-        long double sum = 0;
-        for (int i = 0; i < 8; ++i) {
-            const float* even = ring + ((pos + 2 * i) & 15) * 64;
-            const float* odd  = ring + ((pos + 2 * i + 1) & 15) * 64;
-            sum += (long double)even[j] * s_windowD[64 * i + j] + (long double)odd[32 + j] * s_windowD[64 * i + 32 + j];
+        // Four chains (scalars, so they stay in registers).
+        long double e0 = 0, o0 = 0, e1 = 0, o1 = 0;
+        for (int i = 0; i < 8; i += 2) {
+            e0 += (long double)slots[2 * i][j] * s_windowD[64 * i + j];
+            o0 += (long double)slots[2 * i + 1][32 + j] * s_windowD[64 * i + 32 + j];
+            e1 += (long double)slots[2 * i + 2][j] * s_windowD[64 * i + 64 + j];
+            o1 += (long double)slots[2 * i + 3][32 + j] * s_windowD[64 * i + 96 + j];
         }
-        dst[j * stride] = ToPcmPlain(sum * 32767.0L);
+        dst[j * stride] = ToPcmPlain((e0 + o0 + e1 + o1) * 32767.0L);
     }
 }
 
