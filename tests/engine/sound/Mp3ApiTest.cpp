@@ -113,6 +113,18 @@ TEST(Mp3Api, SearchReachAndRejectedData) {
     EXPECT_EQ(0, Mp3Open(&s, junk.data(), (uint32_t)junk.size(), nullptr));
 }
 
+// A frame whose rate differs from the first frame's is skipped; the search
+// goes on behind it.
+TEST(Mp3Api, FrameOfAnotherRateIsSkipped) {
+    std::vector<uint8_t> d       = Fixture("tone44j");
+    std::vector<size_t>  offsets = FrameOffsets(d);
+    const size_t         total   = Results(d.data(), (uint32_t)d.size()).size();
+    d[offsets[5] + 2] ^= 0x04;  // 44100 -> 48000 Hz
+    std::vector<int> r = Results(d.data(), (uint32_t)d.size());
+    EXPECT_EQ(total - 1, r.size());
+    EXPECT_EQ(std::vector<int>(total - 2, 1), std::vector<int>(r.begin(), r.end() - 1));
+}
+
 TEST(Mp3Api, ReservedVersionBitsReadAsMpeg1) {
     std::vector<uint8_t> d = Fixture("tone44j");
     for (size_t at : FrameOffsets(d))

@@ -99,7 +99,7 @@ def scfsi_frames(frames=6):
     out = []
     for n in range(frames):
         sf0 = [(b * 3 + n) % 16 for b in range(21)]
-        gr0 = long_granule(spectrum(300, 9, n), 13, 180, 15, mpeg1_sf(15, sf0))
+        gr0 = long_granule(spectrum(300, 15, n), 13, 180, 15, mpeg1_sf(15, sf0))
         gr1 = long_granule(spectrum(300, 9, n + 50), 13, 180, 15, mpeg1_sf(15, [b % 8 for b in range(21)], (1, 3)))
         out.append(mp3writer.frame({"version": "1", "rate": 0, "bitrate": 14, "mode": 3, "scfsi": [0b1010],
                                     "gr": [[gr0], [gr1]]}))
