@@ -35,9 +35,11 @@ std::vector<size_t> FrameOffsets(const std::vector<uint8_t>& d) {
 
 // Decodes to the end with a destination of `room` bytes per call; every
 // result must be 1, 0 or -2.
-std::vector<int> Results(const void* data, uint32_t bytes, uint32_t room = MP3_MAX_FRAME_BYTES) {
+std::vector<int> Results(const void* data, uint32_t bytes, uint32_t room = MP3_MAX_FRAME_BYTES,
+                         Mp3Stream* record = nullptr) {
     Mp3Startup();
-    static Mp3Stream stream;
+    static Mp3Stream own;
+    Mp3Stream&       stream = record ? *record : own;
     std::vector<int> results;
     if (!Mp3Open(&stream, data, bytes, nullptr))
         return results;
@@ -206,20 +208,46 @@ TEST(Mp3Hostile, ExtremeSideInformation) {
     }
 }
 
-// Data whose last byte sits right before a page that cannot be read.
-TEST(Mp3Hostile, DataEndingAtNoAccessPage) {
-    std::vector<uint8_t> d = Fixture("clicks44j");
-    const size_t          page = 4096, span = (d.size() / page + 2) * page;
-    uint8_t* block = (uint8_t*)VirtualAlloc(nullptr, span, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    ASSERT_NE(nullptr, block);
-    DWORD old;
-    ASSERT_TRUE(VirtualProtect(block + span - page, page, PAGE_NOACCESS, &old));
-    for (size_t cut : {d.size(), d.size() / 2, (size_t)1000}) {
-        uint8_t* at = block + span - page - cut;
-        memcpy(at, d.data(), cut);
-        Results(at, (uint32_t)cut);
+// Memory of `bytes` bytes whose last byte sits right before a page that
+// cannot be touched.
+struct GuardedBlock {
+    uint8_t* base = nullptr;
+    size_t   span = 0;
+    explicit GuardedBlock(size_t bytes) {
+        span = (bytes / 4096 + 2) * 4096;
+        base = (uint8_t*)VirtualAlloc(nullptr, span, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        DWORD old;
+        if (base && !VirtualProtect(base + span - 4096, 4096, PAGE_NOACCESS, &old))
+            base = nullptr;
     }
-    VirtualFree(block, 0, MEM_RELEASE);
+    ~GuardedBlock() {
+        if (base)
+            VirtualFree(base, 0, MEM_RELEASE);
+    }
+    uint8_t* End() const { return base + span - 4096; }
+};
+
+// The data, and the stream record, each ending at a page that cannot be read.
+TEST(Mp3Hostile, DataAndRecordEndingAtNoAccessPage) {
+    std::vector<uint8_t> d = Fixture("clicks44j");
+    GuardedBlock         data(d.size()), record(sizeof(Mp3Stream));
+    ASSERT_TRUE(data.base && record.base);
+    Mp3Stream* stream = (Mp3Stream*)(record.End() - ((sizeof(Mp3Stream) + 15) & ~(size_t)15));
+    for (size_t cut : {d.size(), d.size() / 2, (size_t)1000}) {
+        uint8_t* at = data.End() - cut;
+        memcpy(at, d.data(), cut);
+        Results(at, (uint32_t)cut, MP3_MAX_FRAME_BYTES, stream);
+        // All ones after every header (main data beginning in the frame): the
+        // longest lengths and counts.
+        memset(at, 0xFF, cut);
+        for (size_t offset : FrameOffsets(d))
+            if (offset + 6 <= cut) {
+                memcpy(at + offset, d.data() + offset, 4);
+                at[offset + 4] = 0;
+                at[offset + 5] = 0x7F;
+            }
+        EXPECT_GT(Results(at, (uint32_t)cut, MP3_MAX_FRAME_BYTES, stream).size(), 1u);
+    }
 }
 
 // Every code of every list decodes to its pair through the lookup table (short
