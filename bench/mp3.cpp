@@ -30,20 +30,10 @@ static std::vector<uint8_t> ReadBeside(const char* name) {
 
 // Decodes the whole stream; returns seconds of decoding and sets the audio length.
 static double DecodeOurs(const std::vector<uint8_t>& data, double* audioSeconds) {
-    static Mp3Stream stream;
-    Mp3WaveFormat    fmt;
-    double           start = Seconds();
-    uint64_t         bytes = 0;
-    if (Mp3Open(&stream, data.data(), (uint32_t)data.size(), &fmt)) {
-        uint8_t frame[MP3_MAX_FRAME_BYTES];
-        for (;;) {
-            uint8_t* dst  = frame;
-            uint32_t left = sizeof(frame);
-            if (Mp3Decode(&stream, &dst, &left) != 1)
-                break;
-            bytes += (uint32_t)(dst - frame);
-        }
-    }
+    Mp3WaveFormat fmt   = {};
+    uint64_t      bytes = 0;
+    const double  start = Seconds();
+    Mp3DecodeEach(data, &fmt, [&](const uint8_t*, uint32_t n) { bytes += n; });
     const double took = Seconds() - start;
     *audioSeconds     = fmt.avgBytesPerSec ? (double)bytes / fmt.avgBytesPerSec : 0;
     return took;
