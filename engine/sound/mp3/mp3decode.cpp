@@ -388,7 +388,8 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
         r2 = bv2;
     }
 
-    int32_t*  pos          = &s->mainBit;
+    Mp3BitCache bits;
+    bits.Start(buf, end, s->mainBit);
     int       line         = 0;
     const int regionEnd[3] = {r1, r2, bv2};
     for (int r = 0; r < 3; ++r) {
@@ -402,12 +403,13 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
         }
         const int linbits = g_mp3Linbits[table];
         for (; line < stop; line += 2) {
-            const int pair = Mp3HuffDecode(dec, buf, end, pos);
+            bits.Refill();
+            const int pair  = Mp3HuffDecodeCached(dec, &bits);
             int       xy[2] = {pair & 15, pair >> 4};
             for (int k = 0; k < 2; ++k) {
                 if (xy[k] == 15 && linbits)
-                    xy[k] += (int)Mp3GetBits(buf, end, pos, linbits);
-                if (xy[k] && Mp3GetBits(buf, end, pos, 1))
+                    xy[k] += (int)bits.Get(linbits);
+                if (xy[k] && bits.Get(1))
                     xy[k] |= 0x4000;
             }
             v[line]     = (int16_t)xy[0];
@@ -416,17 +418,18 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
     }
 
     const Mp3HuffDecoder* quad = Mp3HuffGet(32 + g->count1Table);
-    while (*pos < endBit && line < 576) {
-        const int vwxy = Mp3HuffDecode(quad, buf, end, pos) & 15;
+    while (bits.pos < endBit && line < 576) {
+        bits.Refill();
+        const int vwxy = Mp3HuffDecodeCached(quad, &bits) & 15;
         for (int k = 0; k < 4; ++k) {
             int value = (vwxy >> (3 - k)) & 1;
-            if (value && Mp3GetBits(buf, end, pos, 1))
+            if (value && bits.Get(1))
                 value |= 0x4000;
             v[line + k] = (int16_t)value;
         }
         line += 4;
     }
-    *pos             = endBit;
+    s->mainBit       = endBit;
     const int nz     = line < 576 ? line : 576;
     for (int i = nz; i < 576; ++i)
         v[i] = 0;

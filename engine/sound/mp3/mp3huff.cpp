@@ -226,20 +226,28 @@ void Mp3HuffFree() {
     }
 }
 
-int Mp3HuffDecode(const Mp3HuffDecoder* dec, const uint8_t* buf, uint32_t end, int32_t* pos) {
-    uint32_t peek = Mp3PeekByte(buf, end, *pos);
-    uint32_t len  = dec->length[peek];
+int Mp3HuffDecodeCached(const Mp3HuffDecoder* dec, Mp3BitCache* bits) {
+    const uint32_t peek = bits->Peek8();
+    const int      len  = dec->length[peek];
     if (len && len <= 8) {
-        *pos += (int32_t)len;
+        bits->Skip(len);
         return dec->value[peek];
     }
     int node = 0;
     for (int steps = 0; steps < 19; ++steps) {
-        node = dec->tree[node][Mp3GetBits(buf, end, pos, 1)];
+        node = dec->tree[node][bits->Get(1)];
         if (!node)
             return 0;
         if (dec->tree[node][2] != -1)
             return (dec->tree[node][2] & 15) | ((dec->tree[node][3] & 15) << 4);
     }
     return 0;
+}
+
+int Mp3HuffDecode(const Mp3HuffDecoder* dec, const uint8_t* buf, uint32_t end, int32_t* pos) {
+    Mp3BitCache bits;
+    bits.Start(buf, end, *pos);
+    const int value = Mp3HuffDecodeCached(dec, &bits);
+    *pos            = bits.pos;
+    return value;
 }

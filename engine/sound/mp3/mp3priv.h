@@ -80,8 +80,50 @@ static inline uint32_t Mp3PeekByte(const uint8_t* buf, uint32_t end, int32_t pos
     return (Mp3Load32(buf, end, p >> 3) << (p & 7)) >> 24;
 }
 
+// Bit cache over the same kind of buffer for the Huffman stage: up to 64 bits
+// held, bytes past the end read as zero. After Refill at least 57 bits are
+// held, enough for a code word with both escapes and signs.
+struct Mp3BitCache {
+    const uint8_t* buf;
+    uint32_t       end;
+    uint32_t       next;   // byte loaded next
+    uint64_t       cache;  // held bits, first at the top
+    int            held;
+    int32_t        pos;    // bit position of the first held bit
+
+    void Start(const uint8_t* data, uint32_t bytes, int32_t bitPos) {
+        buf   = data;
+        end   = bytes;
+        next  = (uint32_t)bitPos >> 3;
+        cache = 0;
+        held  = 0;
+        pos   = bitPos & ~7;
+        Refill();
+        Skip(bitPos & 7);
+    }
+    void Refill() {
+        for (; held <= 56; held += 8, ++next)
+            cache |= (uint64_t)(next < end ? buf[next] : 0) << (56 - held);
+    }
+    uint32_t Peek8() const { return (uint32_t)(cache >> 56); }
+    void     Skip(int n) {
+        cache <<= n;
+        held -= n;
+        pos += n;
+    }
+    // 1 <= n <= held.
+    uint32_t Get(int n) {
+        const uint32_t v = (uint32_t)(cache >> (64 - n));
+        Skip(n);
+        return v;
+    }
+};
+
 // Decodes one code word: x | y << 4 (count1 lists: vwxy). A walk of the tree
-// stops at a missing child or after 19 bits and then yields 0.
+// stops at a missing child or after 19 bits and then yields 0. The cache must
+// hold at least 19 bits.
+int Mp3HuffDecodeCached(const Mp3HuffDecoder* dec, Mp3BitCache* bits);
+// The same at a bit position of a buffer of `end` bytes.
 int Mp3HuffDecode(const Mp3HuffDecoder* dec, const uint8_t* buf, uint32_t end, int32_t* pos);
 
 // Stages.
