@@ -43,10 +43,8 @@ int Mp3Open(Mp3Stream* mp, const void* data, uint32_t bytes, Mp3WaveFormat* form
     memset(mp, 0, sizeof(*mp));
     mp->src         = (const uint8_t*)data;
     mp->srcSize     = data ? bytes : 0;
-    mp->srcSizeCopy = mp->srcSize;
     mp->synth       = (float*)Align16(mp->synthBuf);
     mp->pcm         = (int16_t*)Align16(mp->pcmBuf);
-    mp->pcmCur      = mp->pcm;
     if (!Mp3FindFrame(mp, 0))
         return 0;
     mp->restart = 0;

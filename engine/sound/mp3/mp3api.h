@@ -87,7 +87,6 @@ struct Mp3Stream {
     // Source (the caller's data, read on demand and never past srcSize).
     const uint8_t* src;
     uint32_t srcSize;
-    uint32_t srcSizeCopy;
     uint32_t readPos;
     uint32_t srcHandle;                   // passed to the source reader, unused
     int32_t  streamPos;                   // next byte to consume
@@ -131,7 +130,6 @@ struct Mp3Stream {
     int granules;
     int nonZero[2];
     int zeroCount[2];
-    int16_t* pcmCur;
     int32_t  restart;                     // 0 after Mp3Open, -1 afterwards
 
     Mp3StageFn decodeFrame;

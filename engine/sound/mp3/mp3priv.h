@@ -75,11 +75,6 @@ static inline uint32_t Mp3GetBits(const uint8_t* buf, uint32_t end, int32_t* pos
     return w >> (32 - n);
 }
 
-static inline uint32_t Mp3PeekByte(const uint8_t* buf, uint32_t end, int32_t pos) {
-    uint32_t p = (uint32_t)pos;
-    return (Mp3Load32(buf, end, p >> 3) << (p & 7)) >> 24;
-}
-
 // Bit cache over the same kind of buffer for the Huffman stage: up to 64 bits
 // held, bytes past the end read as zero. After Refill at least 57 bits are
 // held, enough for a code word with both escapes and signs.
