@@ -126,6 +126,21 @@ def lsf_intensity_frames(frames=6):
                                     "gr": [[left, right]]}))
     return b"".join(out)
 
+def mixed_frames(frames=4):
+    """MPEG-1 mixed blocks with subblock gains; lines 10 to 25 stay zero, so the
+    alias reduction the standard applies between sub-bands 0 and 1 (and this
+    decoder leaves out) changes nothing."""
+    out = []
+    for n in range(frames):
+        grs = []
+        for gr in range(2):
+            values = [0 if 10 <= i < 26 else v for i, v in enumerate(spectrum(240, 14, n * 3 + gr))]
+            g = long_granule(values, 13, 176, 4, [(b % 8, 3) for b in range(8)] + [((b * 5) % 8, 3) for b in range(9)])
+            g.update({"blockType": 2, "mixed": 1, "subblockGain": (1, 0, 2)})
+            grs.append([g])
+        out.append(mp3writer.frame({"version": "1", "rate": 0, "bitrate": 14, "mode": 3, "gr": grs}))
+    return b"".join(out)
+
 # Streams no encoder makes, judged by the reference decoder like the others;
 # name, rate, channels, data. The last ones are hostile and have no reference.
 WRITTEN = [
@@ -133,6 +148,7 @@ WRITTEN = [
     ("scfsi44", 44100, 1, scfsi_frames),
     ("escape44", 44100, 1, escape_frames),
     ("intensity22", 22050, 2, lsf_intensity_frames),
+    ("mixed44", 44100, 1, mixed_frames),
 ]
 HOSTILE = [
     ("intensity9", lambda: intensity_frames([9 + b % 7 for b in range(21)])),

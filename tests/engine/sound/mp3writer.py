@@ -205,7 +205,8 @@ def frame(f):
                 side.put(g.get("mixed", 0), 1)
                 side.put(g["table"], 5)
                 side.put(g["table"], 5)
-                side.put(0, 9)
+                for gain in g.get("subblockGain", (0, 0, 0)):
+                    side.put(gain, 3)
             else:
                 side.put(0, 1)
                 for _ in range(3):
