@@ -11,6 +11,8 @@ PKGS=(
   libgl1-mesa-dri libglx-mesa0 mesa-utils
   googletest
   libz-mingw-w64-dev libgcrypt-mingw-w64-dev
+  libstb-dev
+  libmsgpuck-dev
   x11-xkb-utils
   lame mpg123 python3
 )

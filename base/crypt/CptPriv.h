@@ -1,5 +1,7 @@
 // Shared by the crypt module's own files: the digest contexts and the RC4 state.
 #pragma once
+#include "base/crypt/Crypt.h"
+
 #include <cstdint>
 
 // SHA-1 context. The five chaining words are not here: they live in the
@@ -37,15 +39,6 @@ bool ShaNiAvailable();
 void ShaNiAllow(bool allow);
 void ShaNiTransform(uint32_t digest[5], const uint8_t* data, uint32_t blocks);
 void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint32_t blocks);
-
-struct Rc4State {
-    uint32_t i;
-    uint32_t j;
-    uint8_t  s[256];
-};
-
-void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data);
-void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input);
 
 // The 20-byte key that CryptDeriveKey builds from a seed of at least one byte.
 void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]);

@@ -27,32 +27,39 @@ void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data) {
 }
 
 void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input) {
-    uint32_t i = state->i;
-    uint32_t j = state->j;
-    uint8_t* s = state->s;
-    for (uint32_t k = 0; k < bytes; ++k) {
-        i          = (i + 1) & 0xFF;
-        uint32_t si = s[i];
-        j          = (j + si) & 0xFF;
-        uint32_t sj = s[j];
-        s[i]       = (uint8_t)sj;
-        s[j]       = (uint8_t)si;
-        output[k]  = input[k] ^ s[(si + sj) & 0xFF];
+    // Byte-wide indexes wrap by themselves; four bytes per round keep the
+    // loop overhead off the serial chain through j.
+    uint8_t  i = (uint8_t)state->i;
+    uint8_t  j = (uint8_t)state->j;
+    // The permutation never overlaps the data (which may be in place).
+    uint8_t* __restrict s = state->s;
+    uint32_t k = 0;
+#define RC4_STEP(n)                                   \
+    {                                                 \
+        i = (uint8_t)(i + 1);                         \
+        uint8_t si = s[i];                            \
+        j = (uint8_t)(j + si);                        \
+        uint8_t sj = s[j];                            \
+        s[i] = sj;                                    \
+        s[j] = si;                                    \
+        output[k + n] = input[k + n] ^ s[(uint8_t)(si + sj)]; \
     }
+    for (; k + 4 <= bytes; k += 4) {
+        RC4_STEP(0)
+        RC4_STEP(1)
+        RC4_STEP(2)
+        RC4_STEP(3)
+    }
+    for (; k < bytes; ++k)
+        RC4_STEP(0)
+#undef RC4_STEP
     state->i = i;
     state->j = j;
 }
 
 static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]) {
-    ASSERT(bytes);
-    ASSERT(seed);
-    for (uint32_t k = 0; k < 20; ++k)
-        key[k] = seed[k % bytes];
-    for (uint32_t k = 20; k < bytes; ++k)
-        key[k % 20] ^= seed[k];
-
+void CryptMixKey(uint8_t key[CRYPT_RC4_DERIVED_KEY_BYTES]) {
     uint32_t p[5];
     for (int k = 0; k < 5; ++k)
         p[k] = (uint32_t)key[4 * k] | ((uint32_t)key[4 * k + 1] << 8) |
@@ -74,4 +81,14 @@ void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]) {
     for (int k = 0; k < 5; ++k)
         for (int n = 0; n < 4; ++n)
             key[4 * k + n] = (uint8_t)(p[k] >> (8 * n));
+}
+
+void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]) {
+    ASSERT(bytes);
+    ASSERT(seed);
+    for (uint32_t k = 0; k < 20; ++k)
+        key[k] = seed[k % bytes];
+    for (uint32_t k = 20; k < bytes; ++k)
+        key[k % 20] ^= seed[k];
+    CryptMixKey(key);
 }

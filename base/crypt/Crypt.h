@@ -50,3 +50,28 @@ void CryptProcess(HCryptKey key, TArray<uint8_t>* output, uint32_t bytes, const 
 // The 20-byte RC4 key derived from a seed of at least one byte; output holds
 // exactly those 20 bytes afterwards.
 void CryptDeriveKey(uint32_t algorithm, uint32_t bytes, const void* seed, TArray<uint8_t>* output);
+
+// The key mixing of CryptDeriveKey, on its own for callers that schedule RC4
+// themselves: the 20 bytes are read as five words P0..P4 (each least
+// significant byte first) and used as the message words of the first five
+// steps of the SHA-1 compression, started from SHA-1's initial values (the
+// choice function and the constant 0x5A827999 in every step); each word then
+// gains its working word (P0 += a ... P4 += e, modulo 2^32) and the words are
+// stored back in place. Deterministic and keyless: it spreads every key byte
+// over the key, it adds no secret.
+void CryptMixKey(uint8_t key[CRYPT_RC4_DERIVED_KEY_BYTES]);
+
+// An RC4 state of the caller's own: the permutation and the two indexes. The
+// message connections keep theirs in their own records; everything else uses
+// HCryptKey.
+struct Rc4State {
+    uint32_t i;
+    uint32_t j;
+    uint8_t  s[256];
+};
+static_assert(sizeof(Rc4State) == 264, "i, j, permutation");
+
+// The RC4 key schedule over a key of at least one byte; i and j start at 0.
+void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data);
+// Writes input XOR keystream to output (may be the input) and advances the state.
+void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input);

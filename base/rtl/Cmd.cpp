@@ -233,9 +233,12 @@ static bool CmdParsePositional(CCmdParser* p, CmdParseState* st, const wchar_t* 
 
 static bool CmdParseText(CCmdParser* p, CmdParseState* st, const wchar_t* text);
 
-// Reads a whole file as UTF-16 text into an owned, terminated copy; a
+// Reads a whole stand-alone file as UTF-16 text into an owned, terminated copy; a
 // trailing odd byte is dropped.
 static bool CmdReadFile(const wchar_t* path, TArray<wchar_t>* text) {
+    // Only a real file: a name that reads as an archive file id is refused.
+    if (ExtractArchiveFileId(path, nullptr))
+        return false;
     uint32_t error = 0;
     HFile    file  = FileOpen(path, FILE_OPEN_READ, &error);
     if (!file)

@@ -206,6 +206,12 @@ uint32_t MathHighBitPos(uint32_t value) {
     return value ? 31u - (uint32_t)__builtin_clz(value) : 0;
 }
 
+uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple) {
+    ASSERT(multiple);
+    ASSERT(MathIsPow2(multiple));
+    return (value + multiple - 1) & ~(multiple - 1);
+}
+
 uint32_t MathLowBitPos(uint32_t value) {
     return value ? (uint32_t)__builtin_ctz(value) : 0;
 }
@@ -240,6 +246,12 @@ void MathNormalize2dInPlace(MathVec2* v) {
     if (len == 0.0f)
         return;
     *v = MathVec2{v->x / len, v->y / len};
+}
+
+void MathNormalizeFast3f(MathVec3* dst, const MathVec3& src) {
+    float scale = src.x * src.x + src.y * src.y + src.z * src.z;
+    MathRecipSqrt(&scale);
+    *dst = MathVec3{src.x * scale, src.y * scale, src.z * scale};
 }
 
 void MathClosestPointOnSegment(MathVec3* out, const MathVec3& point, const MathVec3& a, const MathVec3& b) {
@@ -331,15 +343,26 @@ int MathSegmentsIntersect2d(const MathVec2& p1, const MathVec2& d1, const MathVe
     return (s <= 0.0f && s >= denom && t <= 0.0f && t >= denom) ? 1 : 0;
 }
 
-void MathPlaneFromPoints(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c) {
+static void MathPlaneFromCross(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c, bool fast) {
     MathVec3 u{c.x - b.x, c.y - b.y, c.z - b.z};
     MathVec3 v{a.x - b.x, a.y - b.y, a.z - b.z};
     MathVec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-    MathNormalizeInPlace(&n);
+    if (fast)
+        MathNormalizeFast3f(&n, n);
+    else
+        MathNormalizeInPlace(&n);
     out->x = n.x;
     out->y = n.y;
     out->z = n.z;
     out->distance = -(n.x * a.x + n.y * a.y + n.z * a.z);
+}
+
+void MathPlaneFromPoints(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c) {
+    MathPlaneFromCross(out, a, b, c, false);
+}
+
+void MathTriangleNormal(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c) {
+    MathPlaneFromCross(out, a, b, c, true);
 }
 
 static constexpr uint64_t MathLanes(uint32_t value) {

@@ -34,12 +34,21 @@ void MathSqrt(float* val);
 uint32_t MathHighBitPos(uint32_t value);
 uint32_t MathLowBitPos(uint32_t value);
 
+// True for a power of two (not for 0).
+inline bool MathIsPow2(uint32_t value) { return value && !(value & (value - 1)); }
+// value rounded up to a multiple of a power of two; asserts "multiple" and
+// "MathIsPow2(multiple)".
+uint32_t MathNextMultiplePow2(uint32_t value, uint32_t multiple);
+
 // src divided by its length; a zero-length vector gives the zero vector (the
 // in-place forms leave it unchanged).
 void MathNormalize(MathVec3* dst, const MathVec3& src);
 void MathNormalize2d(MathVec2* dst, const MathVec2& src);
 void MathNormalizeInPlace(MathVec3* v);
 void MathNormalize2dInPlace(MathVec2* v);
+// src times the table reciprocal square root of its squared length (about 8
+// bits); a zero vector is not tested for and gives non-finite values.
+void MathNormalizeFast3f(MathVec3* dst, const MathVec3& src);
 
 // The point of segment a..b nearest to point.
 void  MathClosestPointOnSegment(MathVec3* out, const MathVec3& point, const MathVec3& a, const MathVec3& b);
@@ -59,6 +68,9 @@ int MathIntersectSegmentCircle(const MathCircle& circle, const MathVec2& p, cons
 int MathSegmentsIntersect2d(const MathVec2& p1, const MathVec2& d1, const MathVec2& p2, const MathVec2& d2);
 // Plane through a, b and c with the unit normal of (c - b) x (a - b).
 void MathPlaneFromPoints(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c);
+// The same with the normal scaled by the table reciprocal square root (within
+// about half a percent of unit length, the distance likewise).
+void MathTriangleNormal(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c);
 
 // Reciprocal tables of the terrain height codec: four equal 16-bit lanes per
 // entry. recip[i] = min(0xFFFF, 0x30000 / i) (recip[0] = 1),

@@ -35,3 +35,9 @@ void MemCopy(void* dst, const void* src, size_t bytes) { memcpy(dst, src, bytes)
 void MemMove(void* dst, const void* src, size_t bytes) { memmove(dst, src, bytes); }
 void MemSet(void* dst, int value, size_t bytes) { memset(dst, value, bytes); }
 void MemZero(void* dst, size_t bytes) { memset(dst, 0, bytes); }
+
+void MemWipe(void* dst, size_t bytes) {
+    volatile uint8_t* p = (volatile uint8_t*)dst;
+    while (bytes--)
+        *p++ = 0;
+}

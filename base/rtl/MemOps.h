@@ -12,3 +12,6 @@ void  MemCopy(void* dst, const void* src, size_t bytes);
 void  MemMove(void* dst, const void* src, size_t bytes);
 void  MemSet(void* dst, int value, size_t bytes);
 void  MemZero(void* dst, size_t bytes);
+// MemZero that the compiler may not drop as a dead store: for secrets about
+// to go out of scope or be freed.
+void  MemWipe(void* dst, size_t bytes);

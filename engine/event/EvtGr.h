@@ -1,9 +1,7 @@
 // The event system's graphics hook: the graphics device the frame system
 // draws with, held for the life of the interactive context.
 #pragma once
-#include "base/rtl/Handle.h"
-
-HANDLE_DECLARE(HGrDevice);
+#include "engine/gr/Gr.h"
 
 // Keeps a handle of its own to the device (the caller keeps its handle) until
 // the interactive context is destroyed, when it is closed. Called once by the

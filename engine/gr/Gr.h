@@ -1,13 +1,226 @@
-// Graphics core: the calls the frame system makes.
+// Graphics core: the graphics device, its transform stacks and the matrices
+// they hold.
 //
-// Models are handles, closed with HandleClose. Every call runs on the game
-// thread.
+// Every drawing and state operation reaches the device interface through a
+// graphics device (HGrDevice, closed with HandleClose); a null HGrDevice means
+// the default device, the first one created unless GrDeviceSetDefault chose
+// another. Commands gather in the device's three queues and reach the device
+// interface when a sub-frame closes, when a query needs its answer and at the
+// end of the frame.
+//
+// Transforms are five global stacks (projection, view, world, texture,
+// perturbation). Matrices are 3 x 4 single-precision rows for column vectors
+// (the fourth row is 0 0 0 1); a new top is the old top times the new matrix.
+// View space is left-handed: the eye looks along +z, +x right, +y up.
+//
+// Everything here runs on the game thread. Misuse fails an assertion.
 #pragma once
 #include "base/rtl/Handle.h"
+#include "base/rtl/Math.h"
 
 #include <cstdint>
 
 HANDLE_DECLARE(HGrModel);
+HANDLE_DECLARE(HGrDevice);
 
 // Sets the alpha of every submodel of the model.
 void GrModelSetAlpha(HGrModel model, uint8_t alpha);
+
+// ---------------------------------------------------------------------------
+// Matrices
+
+enum : uint32_t {
+    GR_MATRIX_ROTATION          = 0x1,
+    GR_MATRIX_SCALE             = 0x2,
+    GR_MATRIX_NON_UNIFORM_SCALE = 0x4,  // always with GR_MATRIX_SCALE
+    GR_MATRIX_SHEAR             = 0x8,
+    GR_MATRIX_ORTHO             = 0x10,  // an orthographic projection
+};
+
+// Row r: m[r][0..2] the linear part, m[r][3] the translation. Products OR the
+// flags of their operands.
+struct GrMatrix {
+    float    m[3][4];
+    uint32_t flags;
+};
+static_assert(sizeof(GrMatrix) == 52, "twelve floats and the flags");
+
+typedef MathVec3 GrVec3;
+
+void GrMatrixSetIdentity(GrMatrix* m);
+// Rows of four floats; the flags are classified from the values.
+void GrMatrixSetRows(GrMatrix* m, const float row0[4], const float row1[4], const float row2[4]);
+// out = a * b (b acts first). out may be a or b.
+void GrMatrixMultiply(GrMatrix* out, const GrMatrix* a, const GrMatrix* b);
+// out = R * m, R the given rows; flags | m->flags.
+void GrMatrixMultiplyRows(GrMatrix* out, const float row0[4], const float row1[4], const float row2[4],
+                          uint32_t flags, const GrMatrix* m);
+// out = m * R, R the given rows; m->flags | flags.
+void GrMatrixMultiplyByRows(GrMatrix* out, const GrMatrix* m, const float row0[4], const float row1[4],
+                            const float row2[4], uint32_t flags);
+// out = T(t) * m: t added to m's translation.
+void GrMatrixTranslatePost(GrMatrix* out, const GrVec3& t, const GrMatrix* m);
+// out = m * T(t): m's translation plus m's linear part applied to t.
+void GrMatrixTranslatePre(GrMatrix* out, const GrMatrix* m, const GrVec3& t);
+// General inverse in place; a determinant not above 1e-8 (mirrored or
+// singular) gives all zeros. Flags stay.
+void GrMatrixInvert(GrMatrix* m);
+// Inverse of rotation, uniform scale and translation in place (asserts no
+// non-uniform scale and no shear). Flags stay.
+void GrMatrixInvertOrthogonal(GrMatrix* m);
+enum : uint32_t {
+    GR_STRIP_TRANSLATION = 0x1,
+    GR_STRIP_ROTATION    = 0x2,
+    GR_STRIP_SCALE       = 0x4,
+};
+// Removes parts in place (GR_STRIP_*).
+void GrMatrixStrip(GrMatrix* m, uint32_t parts);
+// The point or direction taken back through a rotation, uniform scale and
+// translation: transpose(R) * (p - t), divided by the squared scale when the
+// matrix has GR_MATRIX_SCALE.
+GrVec3 GrMatrixUntransformPoint(const GrMatrix* m, const GrVec3& p);
+GrVec3 GrMatrixUntransformVector(const GrMatrix* m, const GrVec3& v);
+// m applied to a point (with the translation) or a direction (without).
+GrVec3 GrMatrixTransformPoint(const GrMatrix* m, const GrVec3& p);
+GrVec3 GrMatrixTransformVector(const GrMatrix* m, const GrVec3& v);
+// Device form: 16 floats for row vectors (clip = (x, y, z, 1) * D).
+void GrMatrixToDevice(const GrMatrix* m, float out[16]);
+// Device form of a perspective projection: depth 0 at w' = 1/1024, 1 at w' = 1.
+void GrMatrixPerspectiveToDevice(const GrMatrix* projection, float out[16]);
+
+// ---------------------------------------------------------------------------
+// Transform stacks
+
+enum EGrTransform : uint32_t {
+    GR_TRANSFORM_PROJECTION = 0,
+    GR_TRANSFORM_VIEW       = 1,
+    GR_TRANSFORM_WORLD      = 2,
+    GR_TRANSFORM_TEXTURE    = 3,
+    GR_TRANSFORM_PERTURB    = 4,
+    GR_TRANSFORMS           = 5,
+};
+
+enum EGrPerspectiveType : uint32_t {
+    GR_PERSPECTIVE_DIAGONAL   = 0,  // of a window whose aspect is capped at 1.777778
+    GR_PERSPECTIVE_HORIZONTAL = 1,
+    GR_PERSPECTIVE_VERTICAL   = 2,
+};
+
+// Rectangles: x0 maps to -1, x1 to +1, y0 to -1, y1 to +1.
+struct GrRect { float x0, y0, x1, y1; };
+
+// Push records the top (at most 29 nested levels); Pop drops popCount levels
+// and makes current the top as it was before the earliest of them.
+void GrTransformPush(uint32_t transform);
+void GrTransformPop(uint32_t transform, uint32_t popCount);
+// Push, then pop popCount levels (0: a plain push).
+void GrTransformPopPush(uint32_t transform, uint32_t popCount);
+void GrTransformLoadIdentity(uint32_t transform);
+// Copies the matrix into a fresh top; keeps the snapshot and the projection
+// inverse as they are (meant for the world transform).
+void GrTransformLoadMatrix(uint32_t transform, const GrMatrix* matrix);
+// The top; valid until the next operation on that transform.
+const GrMatrix* IGrTransformGetMatrix(uint32_t transform);
+// Rows of a rotation plus translation.
+void GrTransformMultiply(uint32_t transform, const float row0[4], const float row1[4], const float row2[4]);
+// Multiplies by the rigid inverse of the view top.
+void GrTransformMultiplyInverseView(uint32_t transform);
+// Pops one level, leaving on top the inverse of the pre-pop top times the
+// matrix saved by the level.
+void GrTransformPopInverse(uint32_t transform);
+void GrTransformTranslate(uint32_t transform, const GrVec3& v);
+void GrTransformScale(uint32_t transform, float scale);
+void GrTransformScaleXyz(uint32_t transform, const GrVec3& scale);
+void GrTransformScaleTranslate(uint32_t transform, const GrVec3& scale, const GrVec3& v);
+// angle in radians about a unit axis; positive about +y turns +x toward +z.
+void GrTransformRotate(uint32_t transform, float angle, const GrVec3& axis);
+void GrTransformStrip(uint32_t transform, uint32_t stripFlags);
+// In place; inverse maps back (exactly through the projection's inverse,
+// else for rotation, uniform scale and translation only).
+void GrTransformPoints(uint32_t transform, bool inverse, uint32_t count, GrVec3* points);
+void GrTransformVectors(uint32_t transform, bool inverse, uint32_t count, GrVec3* vectors);
+
+// Projections and screen mapping.
+void  GrTransformLookAt(uint32_t transform, const GrVec3& eye, const GrVec3& target, const GrVec3& up);
+void  GrTransformFrustum(uint32_t transform, const GrRect* rect, float farDist);
+void  GrTransformOrtho(uint32_t transform, const GrRect* rect, float farDist);
+void  GrTransformPerspective(uint32_t transform, float fov, float farDist, float aspect, uint32_t type);
+// As GrTransformPerspective with the aspect of the default device (1 while
+// its size is unknown).
+void  GrTransformPerspectiveDevice(uint32_t transform, float fov, float farDist, uint32_t type);
+void  GrTransformMapRect(uint32_t transform, const GrRect* from, const GrRect* to, const float offset[2],
+                         const float scale[2], bool projective);
+float GrTransformConvertFov(float fov, float aspect, uint32_t fromType, uint32_t toType);
+float GrTransformFovScale(float fov, float fromExtent, float toExtent);
+void  GrTransformGetFovTangents(float out[2]);
+// Normalised screen point (-1..1, +y up) to the world on the far or near plane.
+GrVec3 GrTransformScreenToWorld(float x, float y, bool onFar);
+// Unit world direction from the eye through the screen point.
+GrVec3 GrTransformScreenToRay(float x, float y);
+// Each point (x, y, z, w) becomes (x, y, z, w) * D of the projection (no divide).
+void  GrTransformProjectPoints(uint32_t count, float (*points)[4]);
+
+// Occluder quads (four corners each) of the current transform state.
+void GrTransformStateSetOccluders(uint32_t quadCount, const GrVec3 (*quads)[4]);
+
+// ---------------------------------------------------------------------------
+// Graphics device
+
+enum : uint32_t {
+    GR_QUEUES  = 3,
+    GR_MODES   = 3,   // 0 full screen, 1 hidden, 2 windowed
+    GR_METRICS = 26,
+};
+enum : uint32_t {
+    GR_MODE_FULLSCREEN = 0,
+    GR_MODE_HIDDEN     = 1,
+    GR_MODE_WINDOWED   = 2,
+};
+enum : uint32_t {
+    GR_METRIC_SHADER_QUALITY = 9,
+    GR_METRIC_WIDTH          = 10,
+    GR_METRIC_HEIGHT         = 11,
+    GR_METRIC_CAPS           = 19,
+    GR_METRIC_TEXTURE_MAX_CX = 23,
+    GR_METRIC_TEXTURE_MAX_CY = 24,
+    GR_METRIC_VIDEO_MEMORY   = 25,
+};
+
+// interfaceId 0 chooses the interface; source, when given, lends its metrics,
+// mode and title. Null when the device interface refuses the device.
+HGrDevice GrDeviceCreate(uint32_t interfaceId, uint32_t adapter, HGrDevice source);
+void      GrDeviceSetDefault(HGrDevice device);
+bool      GrDeviceHasDefault();
+// The device's interface (1 or 2); 3 without a device.
+uint32_t  GrDeviceGetInterface(HGrDevice device);
+
+// Clear flags DDI_CLEAR_*; opens a sub-frame.
+void     GrDeviceClear(HGrDevice device, uint32_t flags, const uint32_t& color);
+// Sends everything queued; false when the device interface failed.
+bool     GrDeviceFlush(HGrDevice device);
+// Submits, ends the scene and presents at once: the interface's code (0 = done).
+uint32_t GrDevicePresent(HGrDevice device);
+// Once per rendered frame.
+void     GrDeviceEndFrame(HGrDevice device);
+uint32_t GrDeviceGetFrameCount(HGrDevice device);
+// The device window; outside a sub-frame.
+void*    GrDeviceGetWindow(HGrDevice device);
+// Adapter queries sent straight to the interface (interfaceId 0 chooses).
+bool GrDeviceGetAdapterInfo(uint32_t interfaceId, uint32_t adapter, uint32_t nameChars, wchar_t* name,
+                            uint32_t* caps, uint32_t* videoMemory);
+// False when an output is missing (nothing is asked then).
+bool GrDeviceEnumModes(uint32_t interfaceId, uint32_t adapter, uint32_t mode, uint32_t* width, uint32_t* height,
+                       uint32_t* colorBits, uint32_t* refreshRate);
+
+// Modes and metrics. Reading validates pending state first outside a frame;
+// a metric without a value reads 0.
+void     GrDeviceSetMode(HGrDevice device, uint32_t mode);
+uint32_t GrDeviceGetMode(HGrDevice device);
+void     GrDeviceSetModeMetric(HGrDevice device, uint32_t mode, uint32_t metric, uint32_t value);
+uint32_t GrDeviceGetModeMetric(HGrDevice device, uint32_t mode, uint32_t metric);
+uint32_t GrDeviceGetMetric(HGrDevice device, uint32_t metric);
+
+// Named material constants: dense ids from 0 in registration order. A name
+// registered again with another register count keeps the smaller (logged).
+uint32_t GrMatConstRegister(const char* name, uint32_t registers);
+uint32_t GrMatConstGetId(const char* name);

@@ -1,6 +1,7 @@
 # sk_add_layer(NAME DIRS dir... [DEPS lib...] [LIBS syslib...])
 # One static library from every .cpp below the given folders, except the
-# process entry (folders named "main" under base/os) which only the product links.
+# process entry (folders named "main" under base/os) and the stand-ins of
+# "provisional" folders, which only the product links.
 function(sk_add_layer name)
   cmake_parse_arguments(L "" "" "DIRS;DEPS;LIBS" ${ARGN})
   set(srcs "")
@@ -9,6 +10,8 @@ function(sk_add_layer name)
     list(APPEND srcs ${found})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "/base/os/win32/exe/main/")
+  # Stand-ins for modules not built yet: linked by the product only.
+  list(FILTER srcs EXCLUDE REGEX "/provisional/")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     set(scope PUBLIC)
@@ -23,12 +26,21 @@ endfunction()
 # sk_add_test(NAME DIRS dir... [LIBS lib...])
 # One test executable per subsystem, from every .cpp below the given folders of
 # tests/, registered whole with ctest (it runs under wine through the emulator).
+# A folder written "!dir" is left out (a sub-folder another executable owns).
 function(sk_add_test name)
   cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
   set(srcs "")
+  set(skipped "")
   foreach(d ${T_DIRS})
+    if(d MATCHES "^!(.+)$")
+      list(APPEND skipped ${CMAKE_MATCH_1})
+      continue()
+    endif()
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(d ${skipped})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
   endforeach()
   if(NOT srcs)
     return()

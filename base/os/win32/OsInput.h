@@ -173,3 +173,10 @@ struct OsInputImeHooks {
 };
 // Installs the input-method hooks (null: none). Game thread.
 void OsInputSetImeHooks(const OsInputImeHooks* hooks);
+
+// 1 while the key is held: 0 Alt, 1 Ctrl, 2 Shift (any other key fails an
+// assertion).
+uint32_t OsIsKeyDown(uint32_t key);
+// Test hook: while keysDown is not -1, OsIsKeyDown answers from its bits
+// (bit n for key n) instead of the keyboard.
+void     OsSetKeyDownOverride(int32_t keysDown);

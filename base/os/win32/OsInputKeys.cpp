@@ -140,3 +140,19 @@ uint32_t OsInputIsCapsLockOn(uint32_t key) {
         default: ASSERT_NO_CASE(key);
     }
 }
+
+static int32_t s_keyDownOverride = -1;
+
+void OsSetKeyDownOverride(int32_t keysDown) { s_keyDownOverride = keysDown; }
+
+uint32_t OsIsKeyDown(uint32_t key) {
+    if (s_keyDownOverride != -1 && key <= 2)
+        return ((uint32_t)s_keyDownOverride >> key) & 1;
+    switch (key) {
+        case 0: return OsInputIsKeyDownAsync(KEY_ALT);
+        case 1: return OsInputIsKeyDownAsync(KEY_CTRL);
+        case 2: return OsInputIsKeyDownAsync(KEY_SHIFT);
+        default: ASSERT_NO_CASE(key);
+    }
+    return 0;
+}

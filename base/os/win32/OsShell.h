@@ -5,3 +5,7 @@
 
 // Opens target with the shell; the shell's result (above 32 on success).
 intptr_t OsShellOpen(const wchar_t* target);
+
+// On a Media Center edition of the system, opens the Media Center shell
+// ("%SystemRoot%\ehome\ehshell.exe") when that file exists; else nothing.
+void OsStartMediaCenter();

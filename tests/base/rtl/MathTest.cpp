@@ -93,6 +93,39 @@ TEST(Math, Normalize) {
     EXPECT_EQ(0.0f, w2.x);
 }
 
+TEST(Math, PowersOfTwoAndFastNormalize) {
+    struct Case { uint32_t value; bool pow2; uint32_t up8; };
+    const Case cases[] = {{0, false, 0}, {1, true, 8}, {8, true, 8}, {9, false, 16}, {12, false, 16},
+                          {0x80000000u, true, 0x80000000u}, {0x80000001u, false, 0x80000008u}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.pow2, MathIsPow2(c.value)) << std::hex << c.value;
+        EXPECT_EQ(c.up8, MathNextMultiplePow2(c.value, 8)) << std::hex << c.value;
+    }
+    EXPECT_EQ(5u, MathNextMultiplePow2(5, 1));
+    MathVec3 v;
+    MathNormalizeFast3f(&v, MathVec3{0.0f, 3.0f, 4.0f});
+    EXPECT_NEAR(0.6f, v.y, 0.006f);
+    EXPECT_NEAR(0.8f, v.z, 0.008f);
+    // The triangle plane is the exact plane within the table's precision.
+    MathPlane exact, fast;
+    MathVec3  a{1, 2, 3}, b{-2, 0, 5}, c{4, -1, 2};
+    MathPlaneFromPoints(&exact, a, b, c);
+    MathTriangleNormal(&fast, a, b, c);
+    EXPECT_NEAR(exact.x, fast.x, 0.005f);
+    EXPECT_NEAR(exact.y, fast.y, 0.005f);
+    EXPECT_NEAR(exact.z, fast.z, 0.005f);
+    EXPECT_NEAR(exact.distance, fast.distance, 0.005f * fabsf(exact.distance));
+}
+
+TEST(MathChild, DISABLED_MultipleZero) { MathNextMultiplePow2(5, 0); }
+TEST(MathChild, DISABLED_MultipleNotPow2) { MathNextMultiplePow2(5, 6); }
+
+TEST(Math, NextMultipleNeedsAPowerOfTwo) {
+    static const TestAssertCase cases[] = {{"MathChild.DISABLED_MultipleZero", "multiple"},
+                                           {"MathChild.DISABLED_MultipleNotPow2", "MathIsPow2(multiple)"}};
+    TestExpectAssertions(cases);
+}
+
 TEST(Math, SegmentsAndCircles) {
     MathVec3 out;
     MathVec3 a{0, 0, 0}, b{10, 0, 0};

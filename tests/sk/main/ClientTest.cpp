@@ -1,20 +1,371 @@
+// The client start-up, the game thread's start and quit and the shutdown, run
+// against recording stand-ins. Each whole sequence runs in a child process
+// started from a copy of this executable in a scratch folder, so that the
+// program's folder holds no data archive and every sequence runs once per
+// process.
 #include <gtest/gtest.h>
-#include "sk/main/Client.h"
+#include "ClientRecording.h"
+#include "TestChild.h"
+#include "base/os/win32/OsInput.h"
+#include "base/os/win32/OsReg.h"
 #include "base/os/win32/exe/Exe.h"
+#include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"
+#include "sk/main/Client.h"
+#include "sk/main/Main.h"
+#include "sk/main/MainPrivate.h"
+#include "sk/param/Param.h"
 
-// The start-up ends by asking for shutdown, so ExeRun returns at once; the
-// log queue is kept filled in between and released by the shutdown.
-TEST(Client, StartupLetsRunReturnAndShutdownReleasesTheLog) {
+#include <windows.h>
+#include <string>
+#include <vector>
+
+using Calls = std::vector<std::string>;
+
+static const wchar_t* const INSTALL_KEY = L"Software\\Corvane\\Skarnhold";
+
+static void SetInstalledPath(const std::wstring& path) {
+    OsRegKey key = OsRegCreateKey(OsRegRootCurrentUser(), INSTALL_KEY, OS_REG_ALL);
+    ASSERT_NE(nullptr, key);
+    OsRegSetString(key, L"Path", path.c_str());
+    OsRegCloseKey(key);
+}
+
+static void ClearInstallKey() {
+    OsRegKey key = OsRegOpenKey(OsRegRootCurrentUser(), L"Software\\Corvane", OS_REG_ALL);
+    OsRegDeleteKey(key, L"Skarnhold");
+    OsRegCloseKey(key);
+}
+
+static std::wstring OwnPath() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+static std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
+
+static std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Copies exe into the scratch folder and runs the copy there with args;
+// the copy's exit code, or 0xFFFFFFFF when it could not run in 60 s.
+static uint32_t RunCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args) {
+    std::wstring copy = folder + exe.substr(exe.find_last_of(L'\\') + 1);
+    if (!CopyFileW(exe.c_str(), copy.c_str(), FALSE))
+        return 0xFFFFFFFF;
+    std::wstring cmd = L"\"" + copy + L"\" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi))
+        return 0xFFFFFFFF;
+    DWORD code = 0xFFFFFFFF;
+    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    else
+        TerminateProcess(pi.hProcess, code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+static uint32_t RunChildCopy(const char* child) {
+    std::wstring folder = Widen(TestTempDir("client-seq")) + L"\\";
+    return RunCopy(OwnPath(), folder,
+                   L"--gtest_also_run_disabled_tests --gtest_brief=1 --gtest_filter=" + Widen(child));
+}
+
+// The calls without the frame-rate requests of the ticks that may run
+// between the create and the quit.
+static Calls Sequence(const Calls& calls) {
+    Calls out;
+    for (const std::string& c : calls)
+        if (c.rfind("UiUpdateFrameRateLimit", 0) != 0)
+            out.push_back(c);
+    return out;
+}
+
+static void RunStartupAndShutdown() {
     ClientStartup();
     ExeRun();
-    LogQueue* probe = LogQueueOpen(0);
-    LogMsg(1, "client test %d", 7);
-    uint32_t severity = LOG_SEVERITY_NONE;
-    const wchar_t* text = LogQueueRead(probe, &severity);
-    ASSERT_NE(nullptr, text);
-    EXPECT_EQ(1u, severity);
-    EXPECT_NE(nullptr, wcsstr(text, L"client test 7"));
-    LogQueueClose(probe);
     ClientShutdown();
+}
+
+// Alt, Ctrl and Shift held (or not) as the start record is built.
+static void PressResetKeys(bool down) { OsSetKeyDownOverride(down ? 7 : 0); }
+
+TEST(ClientChild, DISABLED_ExitEndsAfterTheSwitches) {
+    ParamParseLine(L"-exit -email=user@example.com");
+    RunStartupAndShutdown();
+    EXPECT_EQ(Calls{"InstallRelaunchElevated"}, RecordingTake());
+    EXPECT_EQ(nullptr, s_mainProcess.logQueue);
+}
+
+TEST(ClientChild, DISABLED_DiagRunsTheUtilityInstead) {
+    ParamParseLine(L"/DIAG");
+    RunStartupAndShutdown();
+    EXPECT_EQ((Calls{"DiagRun NetworkDiag.log", "InstallRelaunchElevated"}), RecordingTake());
+}
+
+TEST(ClientChild, DISABLED_FullSequenceWithoutInstallation) {
+    ClearInstallKey();
+    ParamParseLine(L"-email=user@example.com -password hunter2 -nosound -mute -lodfull -update -authsrv=10.0.0.1");
+    PressResetKeys(true);
+    ClientStartup();
+    PressResetKeys(false);
+    EXPECT_STREQ(L"", ParamGetString(PARAM_PASSWORD));
+    ExeRun();
+    ClientShutdown();
+    Calls expected = {"GcApiSetAuthServer 10.0.0.1", "DownloadEnable 1", "DownloadStartup", "PrefInitialize",
+                      "TextSetStringCount 100298 1", "ModelSetKeepCache 1", "DownloadStartClient 1 0 1 0 0",
+                      "CompositeStartup", "GcApiPortalInitialize 6112", "UiStartup 1", "SndSetDeviceKind 4",
+                      "SndLoadCategories 175192", "SndLoadEnvironments 175191", "SndStartup 0", "UiCreateRoot",
+                      "ModelForceFullAnimRate 1", "ModelSuspendAnimation 1", "DownloadCloseSplash",
+                      "PrefFlushLocal", "UiShutdown", "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown",
+                      "ModelShutdown", "SndShutdown", "DownloadShutdown", "InstallRelaunchElevated"};
+    EXPECT_EQ(expected, Sequence(RecordingTake()));
+
+    const MainStartInfo& info = g_recordedStartInfo;
+    EXPECT_EQ(0u, info.flags);
+    EXPECT_STREQ(L"user@example.com", info.email);
+    EXPECT_STREQ(L"hunter2", info.password);
+    EXPECT_STREQ(L"PrefName", info.securityCharacterName);
+    EXPECT_EQ(1u, info.resetDisplay);
+    EXPECT_EQ(1u, info.soundEax);
+    EXPECT_EQ(0u, info.soundOptimizeStereo);
+    EXPECT_EQ(1u, info.noLod);
+    EXPECT_EQ((std::vector<uint32_t>{102, 104, 105, 1022, 1039, 1027, 1024, 1025, 1026, 1028, 1019}),
+              (std::vector<uint32_t>{info.reflections, info.shadowQuality, info.terrainQuality, info.textureLod,
+                                     info.volMaster, info.volMusic, info.volBackground, info.volDialog,
+                                     info.volEffect, info.volUi, info.soundQuality}));
+}
+
+// The installed copy: the start-up download is told so; its failure ends
+// the program through the quit handlers. The missing territory is written.
+TEST(ClientChild, DISABLED_InstalledCopyAndFailedStartupDownload) {
+    SetInstalledPath(OwnPath());
+    g_recording.downloadStartClient = 0;
+    ParamParseLine(L"-image -fqdn -character=Hero");
+    PressResetKeys(false);
+    RunStartupAndShutdown();
+    Calls expected = {"DownloadEnable 1", "DownloadStartup", "PrefInitialize", "TextSetStringCount 100298 1",
+                      "ModelSetKeepCache 1", "DownloadStartClient 0 1 0 0 1", "PrefFlushLocal", "UiShutdown",
+                      "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown", "ModelShutdown", "SndShutdown",
+                      "DownloadShutdown", "InstallRelaunchElevated"};
+    EXPECT_EQ(expected, Sequence(RecordingTake()));
+    EXPECT_EQ(3, InstallGetTerritory());
+    ClearInstallKey();
+}
+
+TEST(ClientChild, DISABLED_RefusedArchiveEndsBeforeThePreferences) {
+    ClearInstallKey();
+    g_recording.downloadStartup = 0;
+    ParamParseLine(L"");
+    RunStartupAndShutdown();
+    EXPECT_EQ((Calls{"DownloadEnable 1", "DownloadStartup", "DownloadShutdown", "InstallRelaunchElevated"}),
+              RecordingTake());
+}
+
+// Every branch of the installation check, in the copy's folder.
+TEST(ClientChild, DISABLED_InstallCheckBranches) {
+    MainInstallInit();
+    std::wstring own    = OwnPath();
+    std::wstring folder = Folder(own);
+    std::wstring other  = folder + L"Other.exe";
+    std::wstring upper  = own;
+    for (wchar_t& c : upper)
+        c = towupper(c);
+    CloseHandle(CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    struct Case {
+        const wchar_t* name;
+        std::wstring   path;      // "Path" value; empty: none
+        bool           archive;   // Sk.dat beside the program
+        const wchar_t* switches;
+        uint32_t       admin, menu;
+        int            result;
+        uint32_t       installedCopy;
+        Calls          calls;
+    } cases[] = {
+        {L"not installed", L"", false, L"", 1, 1, 1, 0, {}},
+        {L"this copy", upper, false, L"", 1, 1, 1, 1, {}},
+        {L"archive beside", other, true, L"", 1, 1, 1, 1, {}},
+        {L"no administrator", other, false, L"", 0, 1, 0, 0, {"InstallIsAdministrator"}},
+        {L"run installed", other, false, L"", 1, 0, 0, 0,
+         {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7", "OsPatchRun 0 0 7"}},
+        {L"run missing", folder + L"Gone.exe", false, L"", 1, 0, 1, 0,
+         {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7"}},
+        {L"reinstall", other, false, L"", 1, 1, 1, 0, {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7"}},
+        {L"uninstall", other, false, L"", 1, 2, 0, 0,
+         {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7", "InstallUninstall"}},
+        {L"closed", other, false, L"", 1, 3, 0, 0, {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7"}},
+        {L"uninstall switch", own, true, L"-uninstall", 1, 3, 0, 0,
+         {"InstallIsAdministrator", "DownloadShowInstallMenu 1 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+        ClearInstallKey();
+        if (!c.path.empty())
+            SetInstalledPath(c.path);
+        std::wstring archive = folder + L"Sk.dat";
+        if (c.archive)
+            CloseHandle(CreateFileW(archive.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ParamParseLine(c.switches);
+        g_recording.isAdministrator = c.admin;
+        g_recording.installMenu     = c.menu;
+        s_mainProcess.installedCopy = 0;
+        EXPECT_EQ(c.result, MainInstallCheck(7));
+        EXPECT_EQ(c.installedCopy, MainIsInstalledCopy());
+        EXPECT_EQ(c.calls, RecordingTake());
+        DeleteFileW(archive.c_str());
+    }
+    ClearInstallKey();
+    DeleteFileW(other.c_str());
+}
+
+// The installation's registry queries: user scope first, territory written
+// only where "Path" is.
+TEST(ClientChild, DISABLED_InstallRegistryQueries) {
+    MainInstallInit();
+    ClearInstallKey();
+    wchar_t path[260] = L"x";
+    EXPECT_EQ(0u, InstallGetPath(260, path));
+    EXPECT_STREQ(L"", path);
+    EXPECT_EQ(-1, InstallGetTerritory());
+    InstallSetTerritory(4);
+    EXPECT_EQ(-1, InstallGetTerritory());
+
+    SetInstalledPath(L"C:\\Games\\Skarnhold\\..\\Skarnhold\\Sk.exe");
+    EXPECT_EQ(1u, InstallGetPath(260, path));
+    EXPECT_STREQ(L"C:\\Games\\Skarnhold\\Sk.exe", path);
+    EXPECT_EQ(0u, InstallGetPath(8, path));
+    EXPECT_STREQ(L"", path);
+    InstallSetTerritory(4);
+    EXPECT_EQ(4, InstallGetTerritory());
+    OsRegKey key = OsRegOpenKey(OsRegRootCurrentUser(), INSTALL_KEY, OS_REG_ALL);
+    OsRegSetString(key, L"CD", L"D:\\");
+    OsRegCloseKey(key);
+    EXPECT_EQ(1u, InstallGetCdPath(260, path));
+    EXPECT_STREQ(L"D:\\", path);
+    ClearInstallKey();
+
+    EXPECT_STREQ("text 27", InstallGetString(0));
+    EXPECT_STREQ("text 41", InstallGetString(14));
+    EXPECT_STREQ(L"text 27", IInStrGetLocalizedGameName());
+    wchar_t userData[260];
+    InstallGetUserDataPath(userData, 260);
+    EXPECT_NE(0u, wcslen(userData));
+}
+
+// The sequences share the registry, so they run one after another.
+TEST(Client, StartupSequencesRunInOrder) {
+    const char* children[] = {
+        "ClientChild.DISABLED_ExitEndsAfterTheSwitches",
+        "ClientChild.DISABLED_DiagRunsTheUtilityInstead",
+        "ClientChild.DISABLED_FullSequenceWithoutInstallation",
+        "ClientChild.DISABLED_InstalledCopyAndFailedStartupDownload",
+        "ClientChild.DISABLED_RefusedArchiveEndsBeforeThePreferences",
+        "ClientChild.DISABLED_InstallCheckBranches",
+        "ClientChild.DISABLED_InstallRegistryQueries",
+    };
+    for (const char* child : children)
+        EXPECT_EQ(0u, RunChildCopy(child)) << child;
+}
+
+// The product itself with exit and diag ends with 0 before the archive.
+TEST(Client, ProductEndsEarlyWithExitOrDiag) {
+    std::wstring sk = Folder(OwnPath()) + L"Sk.exe";
+    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "Sk.exe is not built";
+    for (const wchar_t* args : {L"-exit", L"-diag"}) {
+        std::wstring folder = Widen(TestTempDir("client-product")) + L"\\";
+        EXPECT_EQ(0u, RunCopy(sk, folder, args));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"Sk.dat").c_str()));
+    }
+}
+
+TEST(Client, SoundDeviceFirstSwitchWins) {
+    struct {
+        const wchar_t* switches;
+        Calls          calls;
+    } cases[] = {
+        {L"", {}},
+        {L"-sndfastbuf -mute -nosound", {"SndSetDeviceKind 4"}},
+        {L"-sndwinmm -dsound -mute", {"SndSetDeviceKind 3"}},
+        {L"-sndwinmm -dsound", {"SndSetDeviceKind 2"}},
+        {L"-sndfastbuf -sndwinmm -sndasio", {"SndSetGlobal 0x30027bea 1", "SndSetDeviceKind 1"}},
+        {L"-sndfastbuf -sndwinmm", {"SndSetGlobal 0x30311cd0 1", "SndSetDeviceKind 1"}},
+        {L"-sndfastbuf", {"SndSetGlobal 0x636fff0f 1"}},
+    };
+    RecordingTake();
+    for (const auto& c : cases) {
+        ParamParseLine(c.switches);
+        MainChooseSoundDevice();
+        EXPECT_EQ(c.calls, RecordingTake()) << std::string(c.switches, c.switches + wcslen(c.switches));
+    }
+    ParamParseLine(L"");
+}
+
+TEST(Client, FocusFollowsActivationAndTicks) {
+    RecordingTake();
+    uint32_t active = 1;
+    EventMsg msg{};
+    msg.bytes = sizeof(active);
+    MainOnFocusGained(&msg, nullptr);
+    MainOnFocusGained(&msg, nullptr);
+    MainOnTick(&msg, nullptr);
+    EXPECT_EQ((Calls{"SndSetFocus 1", "UiUpdateFrameRateLimit 0", "UiUpdateFrameRateLimit 0"}), RecordingTake());
+    MainOnFocusLost(&msg, nullptr);
+    MainOnFocusLost(&msg, nullptr);
+    MainOnTick(&msg, nullptr);
+    MainOnTick(&msg, nullptr);
+    EXPECT_EQ((Calls{"SndSetFocus 0", "UiUpdateFrameRateLimit 60", "UiUpdateFrameRateLimit 60",
+                     "UiUpdateFrameRateLimit 60"}),
+              RecordingTake());
+    g_recording.grMode = 1;   // activation counts only in display mode 0
+    MainOnActivate(&msg, &active);
+    EXPECT_EQ(Calls{}, RecordingTake());
+    g_recording.grMode = 0;
+    MainOnActivate(&msg, &active);
+    MainOnActivate(&msg, &active);
+    EXPECT_EQ((Calls{"SndSetFocus 1", "UiUpdateFrameRateLimit 0"}), RecordingTake());
+    MainSetForeground(0);
+    EXPECT_EQ((Calls{"SndSetFocus 0", "UiUpdateFrameRateLimit 60"}), RecordingTake());
+}
+
+TEST(ClientChild, DISABLED_InstallStringBeyondTheTable) {
+    MainInstallInit();
+    InstallGetString(15);
+}
+TEST(ClientChild, DISABLED_StartRecordWithoutEmailPreference) {
+    g_recording.email = nullptr;
+    ParamParseLine(L"");
+    MainStartInfo info;
+    MainBuildStartInfo(&info);
+}
+
+TEST(Client, MisuseFailsAssertions) {
+    TestExpectAssertions({
+        {"ClientChild.DISABLED_InstallStringBeyondTheTable", "index < arrsize(s_installStrings)"},
+        {"ClientChild.DISABLED_StartRecordWithoutEmailPreference", "email"},
+    });
+}
+
+// Switch texts win over the preferences, cut to their fields; empty ones
+// give empty fields.
+TEST(Client, StartRecordTextsAndTheirLimits) {
+    MainStartInfo info;
+    ParamParseLine((L"-email= -character=" + std::wstring(30, L'c') + L" -password=" + std::wstring(280, L'p')).c_str());
+    const wchar_t* saved = g_recording.email;
+    g_recording.email = L"";
+    OsSetKeyDownOverride(3);   // Alt and Ctrl without Shift
+    MainBuildStartInfo(&info);
+    OsSetKeyDownOverride(-1);
+    g_recording.email = saved;
+    EXPECT_STREQ(L"", info.email);
+    EXPECT_EQ(std::wstring(19, L'c'), info.securityCharacterName);
+    EXPECT_EQ(std::wstring(255, L'p'), info.password);
+    EXPECT_EQ(0u, info.resetDisplay);
+    MainWipeStartInfo(&info);
+    EXPECT_STREQ(L"", info.password);
+    ParamParseLine(L"");
 }

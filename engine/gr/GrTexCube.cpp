@@ -1,0 +1,5 @@
+// Cube textures.
+#include "engine/gr/GrInt.h"
+
+// Per-frame loader of cube textures (none yet).
+void IGrTextureCubeFrame() {}

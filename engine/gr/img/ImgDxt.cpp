@@ -1,0 +1,619 @@
+// DXT block codec.
+//
+// Block parts (little-endian): colour block = endpoint0, endpoint1 (RGB 565)
+// and 2-bit indices (pixel k in bits 2k, 2k+1); explicit alpha = 4 bits per
+// pixel; interpolated alpha = alpha0, alpha1 and 3-bit codes in 48 bits. Where
+// a block has both, the alpha part comes first.
+//
+// The colour encoder works in an integer luminance/chrominance space scaled
+// so that 255 maps to 2^24 - 1. It fits a line through the opaque pixels
+// along the widest component, quantises the line's ends outward to RGB 565,
+// then improves one endpoint channel at a time by single steps (wrapping
+// inside the field) while the block error falls.
+#include "engine/gr/img/Img.h"
+#include "base/os/win32/exe/Err.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t PIXELS = 16;
+
+inline uint32_t ChB(uint32_t p) { return p & 0xff; }
+inline uint32_t ChG(uint32_t p) { return (p >> 8) & 0xff; }
+inline uint32_t ChR(uint32_t p) { return (p >> 16) & 0xff; }
+inline uint32_t ChA(uint32_t p) { return p >> 24; }
+inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+inline uint32_t Load32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+inline void Store32(uint8_t* p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+
+// ---------------------------------------------------------------------------
+// Luminance/chrominance space
+
+struct Ycc {
+    int64_t c[3];  // Y, Cb, Cr
+};
+
+Ycc ToYcc(uint32_t r, uint32_t g, uint32_t b) {
+    Ycc v;
+    v.c[0] = 13992 * (int64_t)r + 47053 * (int64_t)g + 4748 * (int64_t)b;
+    v.c[1] = 32897 * (int64_t)b - 7540 * (int64_t)r - 25356 * (int64_t)g + 8388480;
+    v.c[2] = 32897 * (int64_t)r - 29881 * (int64_t)g - 3015 * (int64_t)b + 8388480;
+    return v;
+}
+
+int64_t FloorShift32(int64_t v) { return v >= 0 ? v >> 32 : -((-v + 0xFFFFFFFFll) >> 32); }
+uint32_t Clamp255(int64_t v) { return v < 0 ? 0 : v > 255 ? 255 : (uint32_t)v; }
+
+void FromYcc(const Ycc& v, uint32_t* r, uint32_t* g, uint32_t* b) {
+    int64_t y = v.c[0], cb = v.c[1] - 8388608, cr = v.c[2] - 8388608;
+    *r = Clamp255(FloorShift32(65536 * y + 103197 * cr + 2097152));
+    *g = Clamp255(FloorShift32(65536 * y - 12272 * cb - 30688 * cr + 4194304));
+    *b = Clamp255(FloorShift32(65536 * y + 121613 * cb + 3145728));
+}
+
+// ---------------------------------------------------------------------------
+// Colour palette of a colour block
+
+uint32_t Widen565(uint32_t e) {
+    uint32_t r = g_imgPrecTable[IMG_PREC_5TO8 + (e >> 11)];
+    uint32_t g = g_imgPrecTable[IMG_PREC_6TO8 + ((e >> 5) & 0x3f)];
+    uint32_t b = g_imgPrecTable[IMG_PREC_5TO8 + (e & 0x1f)];
+    return Argb(0, r, g, b);
+}
+
+// Interpolation on the three channels at once, in a word of three 10-bit
+// lanes (red at bit 20, green at 10, blue at 0); 0x100401 adds 1 to each lane.
+inline uint32_t Lanes(uint32_t c) { return (c & 0xff0000) << 4 | (c & 0xff00) << 2 | (c & 0xff); }
+inline uint32_t LanesThird(uint32_t t) {
+    return ((t >> 20) / 3) << 16 | (((t >> 10) & 0x3ff) / 3) << 8 | (t & 0x3ff) / 3;
+}
+inline uint32_t LanesHalf(uint32_t t) { return (t >> 21) << 16 | ((t >> 11) & 0x1ff) << 8 | (t & 0x3ff) >> 1; }
+
+// Four colours with the given opaque alpha; index 3 of a three-colour block
+// is the midpoint with alpha 0.
+inline void BuildPalette(uint32_t palette[4], uint32_t e0, uint32_t e1, uint32_t opaqueAlpha) {
+    uint32_t c0 = Widen565(e0), c1 = Widen565(e1);
+    uint32_t a = opaqueAlpha << 24;
+    palette[0] = c0 | a;
+    palette[1] = c1 | a;
+    uint32_t l0 = Lanes(c0), l1 = Lanes(c1);
+    if (e0 > e1) {
+        palette[2] = LanesThird(2 * l0 + l1 + 0x100401) | a;
+        palette[3] = LanesThird(l0 + 2 * l1 + 0x100401) | a;
+    } else {
+        palette[2] = LanesHalf(l0 + l1 + 0x100401) | a;
+        palette[3] = palette[2] & 0xffffff;
+    }
+}
+
+uint32_t Pack565(uint32_t r5, uint32_t g6, uint32_t b5) { return r5 << 11 | g6 << 5 | b5; }
+
+// ---------------------------------------------------------------------------
+// Alpha parts
+
+const uint32_t REMAP_EIGHT[8] = {1, 7, 6, 5, 4, 3, 2, 0};
+const uint32_t REMAP_SIX[8] = {0, 2, 3, 4, 5, 1, 6, 7};
+
+void EncodeInterpAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) {
+    uint32_t minAll = 255, maxAll = 0, minInner = 255, maxInner = 0;
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        uint32_t v = alpha[k];
+        minAll = v < minAll ? v : minAll;
+        maxAll = v > maxAll ? v : maxAll;
+        if (v >= 1 && v <= 254) {
+            minInner = v < minInner ? v : minInner;
+            maxInner = v > maxInner ? v : maxInner;
+        }
+    }
+    uint64_t codes = 0;
+    if (maxInner > minInner && 5 * (maxAll - minAll) <= 7 * (maxInner - minInner)) {
+        uint32_t range = maxAll - minAll;
+        out[0] = (uint8_t)maxAll;
+        out[1] = (uint8_t)minAll;
+        for (uint32_t k = 0; k < PIXELS; ++k) {
+            uint32_t index = (range / 14 + alpha[k] - minAll) * 7 / range;
+            ASSERT(index < sizeof(REMAP_EIGHT) / sizeof(REMAP_EIGHT[0]));
+            codes |= (uint64_t)REMAP_EIGHT[index] << (3 * k);
+        }
+    } else {
+        uint32_t lo = minInner < 254 ? minInner : 254;
+        uint32_t hi = maxInner > lo + 1 ? maxInner : lo + 1;
+        out[0] = (uint8_t)lo;
+        out[1] = (uint8_t)hi;
+        for (uint32_t k = 0; k < PIXELS; ++k) {
+            uint32_t v = alpha[k], code;
+            if (v == 0) {
+                code = 6;
+            } else if (v == 255) {
+                code = 7;
+            } else {
+                uint32_t index = ((hi - lo) / 10 + v - lo) * 5 / (hi - lo);
+                ASSERT(index <= 5);
+                code = REMAP_SIX[index];
+            }
+            codes |= (uint64_t)code << (3 * k);
+        }
+    }
+    for (uint32_t i = 0; i < 6; ++i)
+        out[2 + i] = (uint8_t)(codes >> (8 * i));
+}
+
+// The eight values of an interpolated alpha part; returns its 48-bit codes.
+uint64_t InterpAlphaValues(uint32_t values[8], const uint8_t* in) {
+    uint32_t a0 = in[0], a1 = in[1];
+    values[0] = a0;
+    values[1] = a1;
+    if (a0 > a1) {
+        for (uint32_t i = 1; i < 7; ++i)
+            values[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
+    } else {
+        for (uint32_t i = 1; i < 5; ++i)
+            values[i + 1] = ((5 - i) * a0 + i * a1 + 2) / 5;
+        values[6] = 0;
+        values[7] = 255;
+    }
+    return Load32(in) >> 16 | (uint64_t)Load32(in + 4) << 16;
+}
+
+void DecodeInterpAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
+    uint32_t values[8];
+    uint64_t codes = InterpAlphaValues(values, in);
+    for (uint32_t k = 0; k < PIXELS; ++k)
+        alpha[k] = values[(codes >> (3 * k)) & 7];
+}
+
+void EncodeExplicitAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) {
+    uint64_t bits = 0;
+    for (uint32_t k = 0; k < PIXELS; ++k)
+        bits |= (uint64_t)((alpha[k] * 15 + 128) / 255) << (4 * k);
+    for (uint32_t i = 0; i < 8; ++i)
+        out[i] = (uint8_t)(bits >> (8 * i));
+}
+
+void DecodeExplicitAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
+    for (uint32_t k = 0; k < PIXELS; ++k)
+        alpha[k] = g_alphaExpandTable[(in[k / 2] >> (4 * (k & 1))) & 0xf] >> 24;
+}
+
+// ---------------------------------------------------------------------------
+// Colour part
+
+struct ColorFit {
+    uint32_t endpoint[2];
+    uint32_t indices;
+    uint32_t error;
+    int32_t  sums[3];  // blue, green, red: sum of (pixel - chosen colour)
+};
+
+struct ColorBlock {
+    const uint32_t* pixels;
+    bool            opaque[PIXELS];
+    Ycc             ycc[PIXELS];
+    int32_t         comp[3][PIXELS];  // the same Y, Cb, Cr as 32-bit values (all below 2^24)
+    uint32_t        n;
+    bool            transparent;
+    bool            uniform;  // every opaque pixel has the same colour
+    uint32_t        first;    // the first opaque pixel
+};
+
+// The palette index nearest to opaque pixel k (the lower of equals), its
+// distance and the pixel's difference from it in blue, green and red.
+void ChooseIndex(const ColorBlock& blk, uint32_t k, const int32_t pal[3][4], const uint32_t palette[4],
+                 uint32_t candidates, uint32_t* best, uint32_t* bestDist, int32_t diff[3]) {
+    int32_t y = blk.comp[0][k], cb = blk.comp[1][k], cr = blk.comp[2][k];
+    *best = 0;
+    *bestDist = 0xFFFFFFFF;
+    for (uint32_t i = 0; i < candidates; ++i) {
+        uint32_t dist = (uint32_t)(2 * std::abs(y - pal[0][i]) + std::abs(cb - pal[1][i]) + std::abs(cr - pal[2][i]));
+        bool closer = dist < *bestDist;
+        *bestDist = closer ? dist : *bestDist;
+        *best = closer ? i : *best;
+    }
+    uint32_t p = blk.pixels[k], c = palette[*best];
+    diff[0] = (int32_t)ChB(p) - (int32_t)ChB(c);
+    diff[1] = (int32_t)ChG(p) - (int32_t)ChG(c);
+    diff[2] = (int32_t)ChR(p) - (int32_t)ChR(c);
+}
+
+void Evaluate(const ColorBlock& blk, ColorFit* fit) {
+    uint32_t e0 = fit->endpoint[0], e1 = fit->endpoint[1];
+    if (e0 != e1 && (e0 > e1) != !blk.transparent)
+        ErrAssert("(endpoint[0] > endpoint[1]) == (!transparent)", __FILE__, __LINE__);
+    uint32_t palette[4];
+    BuildPalette(palette, e0, e1, 0);
+    int32_t pal[3][4];
+    for (uint32_t i = 0; i < 4; ++i) {
+        Ycc v = ToYcc(ChR(palette[i]), ChG(palette[i]), ChB(palette[i]));
+        for (uint32_t c = 0; c < 3; ++c)
+            pal[c][i] = (int32_t)v.c[c];
+    }
+    uint32_t candidates = blk.n == PIXELS ? 4 : 3;
+    fit->indices = 0;
+    fit->error = 0;
+    fit->sums[0] = fit->sums[1] = fit->sums[2] = 0;
+    uint32_t best = 0, dist = 0;
+    int32_t diff[3] = {0, 0, 0};
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        if (!blk.opaque[k]) {
+            fit->indices |= 3u << (2 * k);
+            continue;
+        }
+        // Pixels of one colour all make the first one's choice.
+        if (!blk.uniform || k == blk.first)
+            ChooseIndex(blk, k, pal, palette, candidates, &best, &dist, diff);
+        fit->indices |= best << (2 * k);
+        fit->error += dist;
+        for (uint32_t c = 0; c < 3; ++c)
+            fit->sums[c] += diff[c];
+    }
+}
+
+// Component values at the low and high end of the axis: a least-squares line
+// against the axis component, or the mean when the fit is flat or steep.
+void FitLine(const ColorBlock& blk, uint32_t axis, uint32_t comp, const int64_t axisAt[2], int64_t out[2]) {
+    double n = blk.n, sumX = 0, sumY = 0;
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        if (blk.opaque[k]) {
+            sumX += (double)blk.ycc[k].c[axis];
+            sumY += (double)blk.ycc[k].c[comp];
+        }
+    }
+    double meanX = sumX / n, sxx = 0, sxy = 0;
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        if (blk.opaque[k]) {
+            double dx = (double)blk.ycc[k].c[axis] - meanX;
+            sxx += dx * dx;
+            sxy += dx * (double)blk.ycc[k].c[comp];
+        }
+    }
+    double slope = 0, intercept = sumY / n;
+    if (sxx >= 1 && std::fabs(sxy / sxx) <= 100) {
+        slope = sxy / sxx;
+        intercept = (sumY - slope * sumX) / n;
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        double v = slope * (double)axisAt[i] + intercept;
+        v = v < 0 ? 0 : v > 4294967295.0 ? 4294967295.0 : v;
+        out[i] = (int64_t)v;
+    }
+}
+
+void OrderEndpoints(uint32_t endpoint[2], bool transparent) {
+    if ((endpoint[0] < endpoint[1]) != transparent) {
+        uint32_t t = endpoint[0];
+        endpoint[0] = endpoint[1];
+        endpoint[1] = t;
+    }
+}
+
+void InitialEndpoints(const ColorBlock& blk, uint32_t endpoint[2]) {
+    int64_t lo[3], hi[3];
+    for (uint32_t c = 0; c < 3; ++c) {
+        lo[c] = INT64_MAX;
+        hi[c] = INT64_MIN;
+    }
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        if (!blk.opaque[k])
+            continue;
+        for (uint32_t c = 0; c < 3; ++c) {
+            lo[c] = blk.ycc[k].c[c] < lo[c] ? blk.ycc[k].c[c] : lo[c];
+            hi[c] = blk.ycc[k].c[c] > hi[c] ? blk.ycc[k].c[c] : hi[c];
+        }
+    }
+    uint32_t axis = 0;
+    int64_t best = 2 * (hi[0] - lo[0]);
+    for (uint32_t c = 1; c < 3; ++c) {
+        if (hi[c] - lo[c] > best) {
+            best = hi[c] - lo[c];
+            axis = c;
+        }
+    }
+    Ycc point[2];
+    int64_t axisAt[2] = {lo[axis], hi[axis]};
+    point[0].c[axis] = lo[axis];
+    point[1].c[axis] = hi[axis];
+    for (uint32_t c = 0; c < 3; ++c) {
+        if (c == axis)
+            continue;
+        int64_t at[2];
+        if (blk.uniform) {
+            // The line through one point: slope 0 through its own value.
+            at[0] = at[1] = blk.ycc[blk.first].c[c];
+        } else {
+            FitLine(blk, axis, c, axisAt, at);
+        }
+        point[0].c[c] = at[0];
+        point[1].c[c] = at[1];
+    }
+    uint32_t r, g, b;
+    FromYcc(point[0], &r, &g, &b);
+    uint32_t low = Pack565(r * 31 / 255, g * 63 / 255, b * 31 / 255);
+    FromYcc(point[1], &r, &g, &b);
+    uint32_t high = Pack565((r * 31 + 254) / 255, (g * 63 + 254) / 255, (b * 31 + 254) / 255);
+    if (low == high) {
+        if ((high & 0x1f) != 31)
+            ++high;
+        else
+            --low;
+    }
+    endpoint[0] = low;
+    endpoint[1] = high;
+    OrderEndpoints(endpoint, blk.transparent);
+}
+
+// One step of channel (0 blue, 1 green, 2 red) of a 565 value, wrapping
+// inside the field.
+uint32_t StepChannel(uint32_t e, uint32_t channel, bool up) {
+    static const uint32_t SHIFT[3] = {0, 5, 11};
+    static const uint32_t MASK[3] = {0x1f, 0x3f, 0x1f};
+    uint32_t field = (e >> SHIFT[channel]) & MASK[channel];
+    field = (up ? field + 1 : field - 1) & MASK[channel];
+    return (e & ~(MASK[channel] << SHIFT[channel])) | field << SHIFT[channel];
+}
+
+void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t threshold) {
+    ColorBlock blk;
+    blk.pixels = pixels;
+    blk.n = 0;
+    blk.uniform = true;
+    blk.first = 0;
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        blk.opaque[k] = ChA(pixels[k]) >= threshold;
+        if (blk.opaque[k]) {
+            blk.ycc[k] = ToYcc(ChR(pixels[k]), ChG(pixels[k]), ChB(pixels[k]));
+            for (uint32_t c = 0; c < 3; ++c)
+                blk.comp[c][k] = (int32_t)blk.ycc[k].c[c];
+            if (!blk.n)
+                blk.first = k;
+            else if ((pixels[k] ^ pixels[blk.first]) & 0xffffff)
+                blk.uniform = false;
+            ++blk.n;
+        }
+    }
+    blk.transparent = blk.n < PIXELS;
+
+    if (!blk.n) {
+        uint32_t p = pixels[0];
+        uint32_t e = Pack565(g_imgPrecTable[IMG_PREC_8TO5 + ChR(p)], g_imgPrecTable[IMG_PREC_8TO6 + ChG(p)],
+                             g_imgPrecTable[IMG_PREC_8TO5 + ChB(p)]);
+        uint32_t e0 = e ? e - 1 : 0, e1 = e ? e : 1;
+        Store32(out, e0 | e1 << 16);
+        Store32(out + 4, 0xFFFFFFFF);
+        return;
+    }
+
+    ColorFit cand = {}, best = {};
+    InitialEndpoints(blk, cand.endpoint);
+    best.error = 0xFFFFFFFF;
+    const uint32_t stopBelow = blk.n * 524288;
+    uint32_t m = 0;
+    for (;;) {
+        Evaluate(blk, &cand);
+        if (cand.error < best.error) {
+            best = cand;
+            if (cand.error < stopBelow)
+                break;
+            if (m > 0)
+                --m;
+        }
+        if (m == 6)
+            break;
+        uint32_t channel = m / 2, which = m % 2;
+        cand.endpoint[0] = best.endpoint[0];
+        cand.endpoint[1] = best.endpoint[1];
+        cand.endpoint[which] = StepChannel(best.endpoint[which], channel, best.sums[channel] > 0);
+        OrderEndpoints(cand.endpoint, blk.transparent);
+        ++m;
+    }
+    Store32(out, best.endpoint[0] | best.endpoint[1] << 16);
+    Store32(out + 4, best.indices);
+}
+
+}  // namespace
+
+void ImgDxtEncodeBlock(uint32_t* words, uint32_t* wordCount, uint32_t pixels[16], uint32_t alphaEnc,
+                       uint32_t colorMode) {
+    *wordCount = 0;
+    if (colorMode == IMG_DXT_COLOR_SCALED) {
+        for (uint32_t k = 0; k < PIXELS; ++k) {
+            uint32_t p = pixels[k], m = ChR(p);
+            m = ChG(p) > m ? ChG(p) : m;
+            m = ChB(p) > m ? ChB(p) : m;
+            pixels[k] = (p & 0xffffff) | m << 24;
+        }
+    }
+    uint8_t alphaPart[8];
+    bool hasAlphaPart = alphaEnc == IMG_DXT_ALPHA_EXPLICIT || alphaEnc == IMG_DXT_ALPHA_INTERP;
+    if (hasAlphaPart) {
+        uint32_t alpha[PIXELS];
+        for (uint32_t k = 0; k < PIXELS; ++k)
+            alpha[k] = ChA(pixels[k]);
+        if (alphaEnc == IMG_DXT_ALPHA_EXPLICIT)
+            EncodeExplicitAlpha(alphaPart, alpha);
+        else
+            EncodeInterpAlpha(alphaPart, alpha);
+        words[0] = Load32(alphaPart);
+        words[1] = Load32(alphaPart + 4);
+        *wordCount = 2;
+    }
+    if (colorMode == IMG_DXT_COLOR_NONE)
+        return;
+    if (colorMode != IMG_DXT_COLOR_PLAIN) {
+        if (hasAlphaPart) {
+            // The colour is made from the alpha a decoder will see.
+            uint32_t alpha[PIXELS];
+            if (alphaEnc == IMG_DXT_ALPHA_EXPLICIT)
+                DecodeExplicitAlpha(alpha, alphaPart);
+            else
+                DecodeInterpAlpha(alpha, alphaPart);
+            for (uint32_t k = 0; k < PIXELS; ++k)
+                pixels[k] = (pixels[k] & 0xffffff) | alpha[k] << 24;
+        }
+        for (uint32_t k = 0; k < PIXELS; ++k) {
+            uint32_t p = pixels[k], a = ChA(p), c[3] = {ChB(p), ChG(p), ChR(p)};
+            for (uint32_t i = 0; i < 3; ++i) {
+                if (colorMode == IMG_DXT_COLOR_PREMULT) {
+                    c[i] = (c[i] * a + 128) / 255;
+                } else if (colorMode == IMG_DXT_COLOR_SCALED) {
+                    uint32_t v = a ? (c[i] * 255 + a / 2) / a : 0;
+                    c[i] = v > 255 ? 255 : v;
+                }
+            }
+            pixels[k] = Argb(a, c[2], c[1], c[0]);
+        }
+    }
+    uint8_t colorPart[8];
+    EncodeColor(colorPart, pixels, alphaEnc == IMG_DXT_ALPHA_1BIT ? 128 : 0);
+    words[*wordCount] = Load32(colorPart);
+    words[*wordCount + 1] = Load32(colorPart + 4);
+    *wordCount += 2;
+}
+
+void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc, uint32_t colorMode) {
+    const uint8_t* in = (const uint8_t*)block;
+    uint32_t palette[4] = {0, 0, 0, 0}, indices = 0;
+    if (colorMode != IMG_DXT_COLOR_NONE) {
+        const uint8_t* color = alphaEnc == IMG_DXT_ALPHA_1BIT ? in : in + 8;
+        uint32_t endpoints = Load32(color);
+        indices = Load32(color + 4);
+        BuildPalette(palette, endpoints & 0xffff, endpoints >> 16, alphaEnc == IMG_DXT_ALPHA_1BIT ? 255 : 0);
+    }
+    // Apart from the one-bit case the palette's alpha bytes are 0, so the
+    // alpha part's value is simply added.
+    switch (alphaEnc) {
+    case IMG_DXT_ALPHA_1BIT:
+        for (uint32_t k = 0; k < PIXELS; ++k)
+            pixels[k] = palette[(indices >> (2 * k)) & 3];
+        break;
+    case IMG_DXT_ALPHA_EXPLICIT: {
+        uint64_t bits = Load32(in) | (uint64_t)Load32(in + 4) << 32;
+        for (uint32_t k = 0; k < PIXELS; ++k)
+            pixels[k] = palette[(indices >> (2 * k)) & 3] | g_alphaExpandTable[(bits >> (4 * k)) & 0xf];
+        break;
+    }
+    case IMG_DXT_ALPHA_INTERP: {
+        uint32_t values[8];
+        uint64_t codes = InterpAlphaValues(values, in);
+        for (uint32_t k = 0; k < PIXELS; ++k)
+            pixels[k] = palette[(indices >> (2 * k)) & 3] | values[(codes >> (3 * k)) & 7] << 24;
+        break;
+    }
+    default:
+        ASSERT_NO_CASE(alphaEnc);
+    }
+    if (colorMode == IMG_DXT_COLOR_PREMULT) {
+        for (uint32_t k = 0; k < PIXELS; ++k) {
+            uint32_t p = pixels[k], a = ChA(p);
+            if (!a)
+                continue;
+            uint32_t c[3] = {ChB(p), ChG(p), ChR(p)};
+            for (uint32_t i = 0; i < 3; ++i) {
+                uint32_t v = (c[i] * 255 + a / 2) / a;
+                c[i] = v > 255 ? 255 : v;
+            }
+            pixels[k] = Argb(a, c[2], c[1], c[0]);
+        }
+    } else if (colorMode == IMG_DXT_COLOR_SCALED) {
+        for (uint32_t k = 0; k < PIXELS; ++k) {
+            uint32_t p = pixels[k], a = ChA(p);
+            pixels[k] = Argb(255, (ChR(p) * a + 128) / 255, (ChG(p) * a + 128) / 255, (ChB(p) * a + 128) / 255);
+        }
+    }
+}
+
+void ImgDxtEncodeSolid(void* block, uint32_t color, bool allowThreeColour) {
+    static const uint32_t WIDTH[3] = {5, 6, 5};  // red, green, blue
+    static const uint32_t UP[3] = {IMG_PREC_5TO8, IMG_PREC_6TO8, IMG_PREC_5TO8};
+    uint32_t value[3] = {ChR(color), ChG(color), ChB(color)};
+    uint32_t lo[3], frac[3], first[3], second[3];
+    for (uint32_t c = 0; c < 3; ++c) {
+        uint32_t w = WIDTH[c], v = value[c], top = 1u << w;
+        lo[c] = (v - (v >> w)) >> (8 - w);
+        uint32_t upLo = g_imgPrecTable[UP[c] + lo[c]];
+        uint32_t upNext = lo[c] + 1 < top ? g_imgPrecTable[UP[c] + lo[c] + 1] : (w == 5 ? 264 : 260);
+        frac[c] = 12 * (v - upLo) / (upNext - upLo);
+        if (frac[c] < 2) {
+            first[c] = lo[c], second[c] = lo[c];
+        } else if (frac[c] < 6) {
+            first[c] = lo[c], second[c] = lo[c] + 1;
+        } else if (frac[c] < 10) {
+            first[c] = lo[c] + 1, second[c] = lo[c];
+        } else {
+            first[c] = lo[c] + 1, second[c] = lo[c] + 1;
+        }
+    }
+    uint32_t a = Pack565(first[0], first[1], first[2]);
+    uint32_t b = Pack565(second[0], second[1], second[2]);
+    uint32_t sum = 0, k = 0;
+    for (uint32_t c = 0; c < 3; ++c) {
+        if (first[c] != second[c]) {
+            sum += first[c] == lo[c] ? frac[c] : 12 - frac[c];
+            ++k;
+        }
+    }
+    uint32_t p = k ? (sum + k / 2) / k : 0;
+    bool three = allowThreeColour && (p == 5 || p == 6 || k == 0);
+    if (!k && !three) {
+        if (b != 0xFFFF) {
+            ++b;
+            p = 0;
+        } else {
+            --a;
+            p = 12;
+        }
+    }
+    if ((b >= a) != three) {
+        uint32_t t = a;
+        a = b;
+        b = t;
+        p = 12 - p;
+    }
+    uint32_t index = three ? 2 : p < 2 ? 0 : p < 6 ? 2 : p < 10 ? 3 : 1;
+    uint8_t* out = (uint8_t*)block;
+    Store32(out, a | b << 16);
+    Store32(out + 4, index * 0x55555555u);
+}
+
+void ImgDxtEncodeSolidAlpha(void* block, uint32_t alpha) {
+    ASSERT(alpha <= 0xff);
+    uint8_t* out = (uint8_t*)block;
+    Store32(out, alpha | alpha << 8);
+    Store32(out + 4, 0);
+}
+
+void ImgDxtEncodeAlpha(void* block, const uint32_t pixels[16]) {
+    uint32_t alpha[PIXELS];
+    for (uint32_t k = 0; k < PIXELS; ++k)
+        alpha[k] = ChA(pixels[k]);
+    EncodeInterpAlpha((uint8_t*)block, alpha);
+}
+
+void ImgDxtDecodeAlpha(uint32_t pixels[16], const void* block) {
+    uint32_t alpha[PIXELS];
+    DecodeInterpAlpha(alpha, (const uint8_t*)block);
+    for (uint32_t k = 0; k < PIXELS; ++k)
+        pixels[k] = (pixels[k] & 0xffffff) | alpha[k] << 24;
+}
+
+void ImgDxtGetFormatCoding(EGrFormat format, uint32_t* alphaEnc, uint32_t* colorMode) {
+    switch (format) {
+    case GR_FORMAT_DXT1: *alphaEnc = IMG_DXT_ALPHA_1BIT, *colorMode = IMG_DXT_COLOR_PLAIN; break;
+    case GR_FORMAT_DXT2: *alphaEnc = IMG_DXT_ALPHA_EXPLICIT, *colorMode = IMG_DXT_COLOR_PREMULT; break;
+    case GR_FORMAT_DXT3: *alphaEnc = IMG_DXT_ALPHA_EXPLICIT, *colorMode = IMG_DXT_COLOR_PLAIN; break;
+    case GR_FORMAT_DXT4: *alphaEnc = IMG_DXT_ALPHA_INTERP, *colorMode = IMG_DXT_COLOR_PREMULT; break;
+    case GR_FORMAT_DXT5: *alphaEnc = IMG_DXT_ALPHA_INTERP, *colorMode = IMG_DXT_COLOR_PLAIN; break;
+    case GR_FORMAT_DXTA: *alphaEnc = IMG_DXT_ALPHA_INTERP, *colorMode = IMG_DXT_COLOR_NONE; break;
+    case GR_FORMAT_DXTL: *alphaEnc = IMG_DXT_ALPHA_INTERP, *colorMode = IMG_DXT_COLOR_SCALED; break;
+    case GR_FORMAT_DXTN: *alphaEnc = IMG_DXT_ALPHA_INTERP, *colorMode = IMG_DXT_COLOR_PLAIN; break;
+    default: ASSERT_NO_CASE(format);
+    }
+}

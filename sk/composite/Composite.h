@@ -1,0 +1,7 @@
+// Composite character models.
+#pragma once
+
+// Loads the composite-model data (archive file 13290).
+void CompositeStartup();
+// Releases the composite cache and data.
+void CompositeShutdown();

@@ -1,0 +1,19 @@
+// State shared by the client start-up (main thread) and the game thread's
+// create handler.
+#pragma once
+#include <cstdint>
+
+struct LogQueue;
+
+// Process state: written on the main thread before the game context exists
+// and after the run; the game thread reads the log queue and installedCopy
+// during MainOnCreate only.
+struct MainProcessState {
+    LogQueue* logQueue;         // the in-memory log queue kept for crash reports
+    uint32_t  downloadStarted;  // set once the installation check has passed
+    uint32_t  installedCopy;    // written only by MainInstallCheck
+};
+extern MainProcessState s_mainProcess;
+
+// Makes every module that registers itself before main part of the program.
+void MainLinkModules();

@@ -1,0 +1,118 @@
+#include "GrTestDdi.h"
+
+#include "base/rtl/Prop.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+
+void* const GrTestDdi::WINDOW = (void*)(uintptr_t)0x5150;
+static GrTestDdi* s_current;
+
+GrTestDdi::GrTestDdi() : m_previous(s_current) {
+    s_current = this;
+    IGrDeviceSetDx9Process(Process);
+}
+
+GrTestDdi::~GrTestDdi() {
+    s_current = m_previous;
+    IGrDeviceSetDx9Process(m_previous ? Process : IDxDdiProcess);
+}
+
+GrTestDdi* GrTestDdi::Current() {
+    return s_current;
+}
+
+std::vector<uint32_t> GrTestDdi::Types() const {
+    std::vector<uint32_t> types;
+    for (const GrTestCmd& c : cmds)
+        types.push_back(c.Type());
+    return types;
+}
+
+uint32_t GrTestDdi::Process(uint32_t deviceId, uint32_t bytes, const void* buffer) {
+    GrTestDdi* ddi = s_current;
+    uint32_t   thread = GetCurrentThreadId();
+    if (!ddi->m_threadId)
+        ddi->m_threadId = thread;
+    EXPECT_EQ(ddi->m_threadId, thread) << "buffers from two threads";
+    uint32_t       result = ddi->answer;
+    uint32_t       index = ddi->buffers++;
+    const uint8_t* p = (const uint8_t*)buffer;
+    for (uint32_t offset = 0; offset < bytes;) {
+        const DdiCmd* cmd = (const DdiCmd*)(p + offset);
+        EXPECT_GE(cmd->bytes, sizeof(DdiCmd));
+        EXPECT_LE(offset + cmd->bytes, bytes);
+        if (cmd->bytes < sizeof(DdiCmd) || offset + cmd->bytes > bytes)
+            break;
+        ddi->cmds.push_back(GrTestCmd{deviceId, index, std::vector<uint8_t>(p + offset, p + offset + cmd->bytes)});
+        switch (cmd->type) {
+        case DDI_CMD_CREATE_DEVICE:
+            ddi->table = *((const DdiCmdCreateDevice*)cmd)->callbacks;
+            ddi->haveTable = true;
+            break;
+        case DDI_CMD_GET_WINDOW:
+            *((const DdiCmdGetWindow*)cmd)->window = WINDOW;
+            break;
+        case DDI_CMD_ADAPTER_INFO: {
+            const DdiCmdAdapterInfo* info = (const DdiCmdAdapterInfo*)cmd;
+            if (info->caps)
+                *info->caps = ddi->caps;
+            if (info->videoMemory)
+                *info->videoMemory = 64u << 20;
+            if (info->name && info->nameChars > 4)
+                memcpy(info->name, L"Fake", 5 * sizeof(wchar_t));
+            result = ddi->adapterAnswer;
+            break;
+        }
+        case DDI_CMD_DISPLAY_MODE: {
+            const DdiCmdDisplayMode* mode = (const DdiCmdDisplayMode*)cmd;
+            *mode->width = 640 + mode->mode;
+            *mode->height = 480;
+            *mode->colorBits = 32;
+            *mode->refreshRate = 60;
+            break;
+        }
+        }
+        if (cmd->type == ddi->failType)
+            result = ddi->failAnswer;
+        if (ddi->onCommand)
+            ddi->onCommand(cmd, deviceId);
+        offset += cmd->bytes;
+    }
+    return result;
+}
+
+std::vector<uint32_t> g_grTestRenderRefReleases;
+
+void IGrModelReleaseRenderRefs(uint32_t deviceId) {
+    g_grTestRenderRefReleases.push_back(deviceId);
+}
+
+static const GrMatrix* GrTestModelArray(std::vector<GrMatrix>& array, uint32_t* count) {
+    *count = (uint32_t)array.size();
+    return array.data();
+}
+
+const GrMatrix* IGrModelGetSubmodelMatrix(IGrIdObject* model, uint32_t, uint32_t* count) {
+    return GrTestModelArray(static_cast<GrTestModel*>(model)->submodel, count);
+}
+
+const GrMatrix* IGrModelGetPerturbMatrices(IGrIdObject* model, uint32_t* count) {
+    return GrTestModelArray(static_cast<GrTestModel*>(model)->perturb, count);
+}
+
+const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject* model, uint32_t* count) {
+    return GrTestModelArray(static_cast<GrTestModel*>(model)->texture, count);
+}
+
+void GrTestSetUp() {
+    static bool s_interactive;
+    if (!s_interactive) {
+        PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
+        s_interactive = true;
+    }
+    for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
+        GrTransformLoadIdentity(t);
+}

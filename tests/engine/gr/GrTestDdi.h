@@ -1,0 +1,70 @@
+// A recording stand-in for the device layer, and a stand-in model.
+//
+// GrTestDdi takes the place of the Direct3D 9 interface (interface 1) while it
+// lives: it keeps every buffer it is handed with the device index, splits it
+// into commands, checks that all buffers come from one thread, and answers
+// like the device layer would: adapter queries (26, 27) from its settings, the
+// window query (8) with a fixed handle, the create command (12) by copying the
+// callback table. Stand-ins nest: the newest answers. A hook runs for every command, so a test can call back into
+// the graphics core the way the device layer does while a buffer is read.
+#pragma once
+#include "engine/gr/GrInt.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct GrTestCmd {
+    uint32_t             deviceId;
+    uint32_t             buffer;  // index of the buffer it came in
+    std::vector<uint8_t> bytes;
+
+    uint32_t Type() const { return ((const DdiCmd*)bytes.data())->type; }
+    template <class T>
+    const T* As() const { return (const T*)bytes.data(); }
+};
+
+class GrTestDdi {
+public:
+    GrTestDdi();
+    ~GrTestDdi();
+
+    static void* const WINDOW;
+
+    // Settings.
+    uint32_t answer = DDI_RESULT_OK;  // answer to every buffer unless failType matches
+    uint32_t failType = DDI_CMD_TYPES;  // buffers holding a command of this type answer failAnswer
+    uint32_t failAnswer = DDI_RESULT_REFUSED;
+    uint32_t caps = 0;               // command 26
+    uint32_t adapterAnswer = DDI_RESULT_OK;
+    std::function<void(const DdiCmd*, uint32_t deviceId)> onCommand;
+
+    // What was seen.
+    std::vector<GrTestCmd> cmds;
+    uint32_t               buffers = 0;
+    DdiCallbacks           table{};
+    bool                   haveTable = false;
+
+    std::vector<uint32_t> Types() const;
+    void                  Clear() { cmds.clear(); }
+
+    static GrTestDdi* Current();
+
+private:
+    static uint32_t Process(uint32_t deviceId, uint32_t bytes, const void* buffer);
+    uint32_t        m_threadId = 0;
+    GrTestDdi*      m_previous;  // the stand-in this one hides, back when it goes
+};
+
+// The stand-in model: an id object of type 5 with submodel, perturbation and
+// texture matrices; render-reference releases are counted by device id.
+class GrTestModel : public IGrIdObject {
+public:
+    GrTestModel() : IGrIdObject(DDI_ID_MODEL) {}
+    std::vector<GrMatrix> submodel, perturb, texture;
+};
+extern std::vector<uint32_t> g_grTestRenderRefReleases;
+
+// Puts the game thread into the interactive context (once) and every
+// transform stack back to an identity top.
+void GrTestSetUp();

@@ -1,0 +1,156 @@
+// Recording definitions of what the client start-up calls in modules that
+// are not part of the test build.
+#include "ClientRecording.h"
+#include "base/os/win32/OsPatch.h"
+#include "base/os/win32/install/Install.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Str.h"
+#include "engine/agent/Agent.h"
+#include "engine/event/Event.h"
+#include "engine/gr/Gr.h"
+#include "engine/model/Model.h"
+#include "engine/sound/Snd.h"
+#include "engine/text/Text.h"
+#include "net/diaglib/Diag.h"
+#include "net/filecli/FileCli.h"
+#include "sk/composite/Composite.h"
+#include "sk/const/ConstText.h"
+#include "sk/download/Download.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/Ui.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+RecordingConfig g_recording;
+MainStartInfo   g_recordedStartInfo;
+
+static std::mutex               s_lock;
+static std::vector<std::string> s_calls;
+
+void RecordingAdd(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> hold(s_lock);
+    s_calls.push_back(text);
+}
+
+std::vector<std::string> RecordingTake() {
+    std::lock_guard<std::mutex> hold(s_lock);
+    std::vector<std::string> calls;
+    calls.swap(s_calls);
+    return calls;
+}
+
+static std::string Narrow(const wchar_t* text) {
+    std::string out;
+    for (; text && *text; ++text)
+        out.push_back(*text < 0x80 ? (char)*text : '?');
+    return out;
+}
+
+const char* ConstTextEmbGet(uint32_t textEmb) {
+    static char texts[TEXTEMBS][16];
+    snprintf(texts[textEmb % TEXTEMBS], sizeof(texts[0]), "text %u", textEmb);
+    return texts[textEmb % TEXTEMBS];
+}
+static const uint8_t s_securityBits[(TEXT_STRING_COUNT + 7) / 8] = {};
+const uint8_t* ConstTextGetSecurityBits() { return s_securityBits; }
+
+void     PrefInitialize() { RecordingAdd("PrefInitialize"); }
+void     PrefFlushLocal() { RecordingAdd("PrefFlushLocal"); }
+uint32_t PrefGetEnum(uint32_t pref) { return 100 + pref; }
+uint32_t PrefGetFlag(uint32_t pref) { return pref == PREF_FLAG_SOUND_EAX || pref == PREF_FLAG_NO_LOD; }
+uint32_t PrefGetValue(uint32_t pref) {
+    return pref == PREF_VALUE_TERRITORY ? g_recording.territoryPref : 1000 + pref;
+}
+const wchar_t* PrefGetString(uint32_t pref) {
+    return pref == PREF_STRING_EMAIL ? g_recording.email : g_recording.securityName;
+}
+
+void DownloadEnable(uint32_t enabled) { RecordingAdd("DownloadEnable %u", enabled); }
+int  DownloadStartup() {
+    RecordingAdd("DownloadStartup");
+    return g_recording.downloadStartup;
+}
+int DownloadStartClient(uint32_t notInstalled, uint32_t image, uint32_t updateOrRepair, uint32_t reserved,
+                        uint32_t fqdn) {
+    RecordingAdd("DownloadStartClient %u %u %u %u %u", notInstalled, image, updateOrRepair, reserved, fqdn);
+    return g_recording.downloadStartClient;
+}
+uint32_t DownloadShowInstallMenu(const wchar_t*, uint32_t noRun, uint32_t cafe) {
+    RecordingAdd("DownloadShowInstallMenu %u %u", noRun, cafe);
+    return g_recording.installMenu;
+}
+void DownloadCloseSplash() {
+    RecordingAdd("DownloadCloseSplash");
+    if (g_recording.shutdownAtSplash)
+        EventShutdown();
+}
+void DownloadShutdown() { RecordingAdd("DownloadShutdown"); }
+
+void GcApiSetAuthServer(const wchar_t* address) { RecordingAdd("GcApiSetAuthServer %s", Narrow(address).c_str()); }
+int  GcApiPortalInitialize(uint32_t port) {
+    RecordingAdd("GcApiPortalInitialize %u", port);
+    return g_recording.portalInitialize;
+}
+void     GcApiShutdown() { RecordingAdd("GcApiShutdown"); }
+uint32_t FileCliGetClientPort() { return 6112; }
+int      DiagRun(const wchar_t* logPath) {
+    const wchar_t* name = wcsrchr(logPath, L'\\');
+    RecordingAdd("DiagRun %s", Narrow(name ? name + 1 : logPath).c_str());
+    return 0;
+}
+
+void TextSetStringCount(uint32_t count, const uint8_t* bits) {
+    RecordingAdd("TextSetStringCount %u %d", count, bits == s_securityBits);
+}
+
+bool UiStartup(LogQueue** logQueue, const MainStartInfo* info) {
+    RecordingAdd("UiStartup %d", logQueue && *logQueue);
+    memcpy(&g_recordedStartInfo, info, sizeof(g_recordedStartInfo));
+    if (!g_recording.uiStartup)
+        EventShutdown();
+    return g_recording.uiStartup;
+}
+void UiShutdown() { RecordingAdd("UiShutdown"); }
+void UiCreateRoot() { RecordingAdd("UiCreateRoot"); }
+void UiUpdateFrameRateLimit(uint32_t rate) { RecordingAdd("UiUpdateFrameRateLimit %u", rate); }
+
+void SndSetDeviceKind(uint32_t kind) { RecordingAdd("SndSetDeviceKind %u", kind); }
+void SndSetGlobal(uint32_t hash, uint32_t value) { RecordingAdd("SndSetGlobal %#x %u", hash, value); }
+void SndLoadCategories(const wchar_t* path) { RecordingAdd("SndLoadCategories %u", ExtractArchiveFileId(path, nullptr)); }
+void SndLoadEnvironments(const wchar_t* path) {
+    RecordingAdd("SndLoadEnvironments %u", ExtractArchiveFileId(path, nullptr));
+}
+void SndStartup(uint32_t seed) { RecordingAdd("SndStartup %u", seed); }
+void SndSetFocus(uint32_t focused) { RecordingAdd("SndSetFocus %u", focused); }
+void SndShutdown() { RecordingAdd("SndShutdown"); }
+
+void ModelSetKeepCache(uint32_t keep) { RecordingAdd("ModelSetKeepCache %u", keep); }
+void ModelSuspendAnimation(uint32_t flag) { RecordingAdd("ModelSuspendAnimation %u", flag); }
+void ModelForceFullAnimRate(uint32_t flag) { RecordingAdd("ModelForceFullAnimRate %u", flag); }
+void ModelShutdown() { RecordingAdd("ModelShutdown"); }
+
+void AgentClearAll(uint32_t all) { RecordingAdd("AgentClearAll %u", all); }
+
+void CompositeStartup() { RecordingAdd("CompositeStartup"); }
+void CompositeShutdown() { RecordingAdd("CompositeShutdown"); }
+
+uint32_t GrDeviceGetMode(HGrDevice) { return g_recording.grMode; }
+
+uint32_t InstallIsAdministrator() {
+    RecordingAdd("InstallIsAdministrator");
+    return g_recording.isAdministrator;
+}
+void InstallRelaunchElevated() { RecordingAdd("InstallRelaunchElevated"); }
+void InstallUninstall() { RecordingAdd("InstallUninstall"); }
+void OsPatchRun(const void* data, uint32_t bytes, const wchar_t*, int argument) {
+    RecordingAdd("OsPatchRun %d %u %d", data != nullptr, bytes, argument);
+}

@@ -1,0 +1,376 @@
+#!/usr/bin/env python3
+"""Writes the data files of the game's constant tables: sk/const/ConstData.cpp
+and sk/const/ConstCharData.cpp.
+
+The shapes, counts and fixed values follow the tables' headers; the row
+values themselves are placeholders made from a fixed seed, so the files come
+out the same on every run. Replace these files by real data of the same
+shape when it is at hand; nothing else has to change.
+
+    python3 tools/gen-const-tables.py
+"""
+import os
+import random
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+rng = random.Random(20010101)
+
+SKILLS = 3422
+PROFESSIONS = 11
+# Sealed-deck pools in the order of generation:
+# profession, main, groups, elite, fixed skills, size-20 main and elite.
+POOLS = [
+    (7, 69, (9, 5), 24, 1, 17, 3),
+    (5, 101, (), 32, 1, 20, 5),
+    (4, 100, (5,), 34, 1, 20, 5),
+    (6, 107, (), 35, 1, 20, 5),
+    (3, 104, (), 35, 0, 16, 4),
+    (1, 102, (), 36, 1, 17, 3),
+    (2, 102, (), 35, 2, 19, 4),
+    (10, 67, (), 15, 1, 17, 3),
+    (8, 65, (19,), 25, 0, 16, 4),
+    (9, 68, (), 15, 1, 17, 3),
+]
+SKILLFLAG_TOUCH = 1 << 1
+SKILLFLAG_ELITE = 1 << 2
+SKILLFLAG_HALF_RANGE = 1 << 3
+SKILLFLAG_REPEATABLE = 1 << 4
+SKILLFLAG_LIMITED = 1 << 19
+
+
+def words(values, per_line=16, indent="    "):
+    values = list(values)
+    lines = []
+    for i in range(0, len(values), per_line):
+        lines.append(indent + ", ".join(str(v) for v in values[i:i + per_line]) + ",")
+    return "\n".join(lines)
+
+
+def rows(table, indent="    "):
+    return "\n".join(indent + "{" + ", ".join(str(v) for v in row) + "}," for row in table)
+
+
+def file_ids(count):
+    return [rng.randrange(1000, 400000) for _ in range(count)]
+
+
+def head(out, what):
+    out.append("// " + what + " Made by tools/gen-const-tables.py:")
+    out.append("// placeholder values of the right shape, to be replaced by real data.")
+
+
+def gen_skills():
+    skills = []
+    for sid in range(SKILLS):
+        if sid in (0, 2):
+            prof, elite = 0, False
+        else:
+            prof = sid % PROFESSIONS
+            elite = (sid // PROFESSIONS) % 5 == 4 and prof != 0
+        flags = 0
+        if sid:
+            flags |= SKILLFLAG_ELITE if elite else 0
+            flags |= SKILLFLAG_TOUCH if rng.random() < 0.1 else 0
+            flags |= SKILLFLAG_HALF_RANGE if rng.random() < 0.1 else 0
+            flags |= SKILLFLAG_REPEATABLE if rng.random() < 0.05 else 0
+            flags |= SKILLFLAG_LIMITED if rng.random() < 0.05 else 0
+        kind = 0 if not sid else rng.choice([0, 0, 0, 1, 3, 5, 6, 15, 16, 20])
+        skills.append(dict(id=sid, prof=prof, elite=elite, flags=flags, kind=kind,
+                           type=0 if not sid else rng.randrange(1, 30),
+                           cls=0 if not sid else rng.randrange(1, 24)))
+    return skills
+
+
+def gen_pools(skills):
+    pools = []
+    for prof, main, groups, elite, fixed, main20, elite20 in POOLS:
+        normal = [s["id"] for s in skills if s["prof"] == prof and not s["elite"]]
+        elites = [s["id"] for s in skills if s["prof"] == prof and s["elite"]]
+        need = main + sum(groups) + fixed
+        assert len(normal) >= need and len(elites) >= elite, prof
+        rng.shuffle(normal)
+        rng.shuffle(elites)
+        lists = {"main": sorted(normal[:main])}
+        at = main
+        for g, size in enumerate(groups):
+            lists["group%d" % g] = sorted(normal[at:at + size])
+            at += size
+        fixed_ids = normal[at:at + fixed] if fixed else [SKILLS]
+        lists["elite"] = sorted(elites[:elite])
+        pools.append((prof, lists, fixed_ids, main20, elite20))
+    return pools
+
+
+def const_data():
+    out = ['#include "sk/const/ConstDataPrivate.h"', ""]
+    head(out, "Rows of the game's constant tables.")
+    out.append("")
+    skills = gen_skills()
+    out.append("const ConstSkillData s_skill[CONST_SKILLS] = {")
+    for s in skills:
+        sid = s["id"]
+        texts = (0, 0, 0) if not sid else (10000 + sid, 20000 + sid, 30000 + sid)
+        out.append("    {%d, 0, 0, %d, %#x, 0, 0, 0, %d, 0, 0, 0, 0, %d, %d, 0, 0, {}, %d, %d, %d}," %
+                   (sid, s["type"], s["flags"], s["kind"], s["prof"], s["cls"], *texts))
+    out.append("};")
+
+    # Attributes: professions 1..10 with four or five each, the rest of
+    # profession 0; one primary attribute per profession.
+    attrib = []
+    profs = [p for p in range(1, PROFESSIONS) for _ in range(5 if p <= 4 else 4)]
+    profs += [0] * (51 - len(profs))
+    rng.shuffle(profs)
+    seen = set()
+    for a, p in enumerate(profs):
+        primary = 1 if p and p not in seen else 0
+        seen.add(p)
+        attrib.append((p, a, 4000 + a, 4100 + a, primary))
+    out.append("\nconst ConstAttribData s_attrib[CONST_ATTRIBUTES] = {")
+    out.append(rows(attrib))
+    out.append("};")
+
+    def table(decl, count, width, first_id=True, hi=100000):
+        out.append("\n%s = {" % decl)
+        out.append(rows([[i] + [rng.randrange(hi) for _ in range(width - 1)] if first_id
+                         else [rng.randrange(hi) for _ in range(width)] for i in range(count)]))
+        out.append("};")
+
+    def flat(decl, values):
+        out.append("\n%s = {" % decl)
+        out.append(words(values))
+        out.append("};")
+
+    table("const uint32_t s_missionChapterData[CHAPTERS][5]", 6, 5)
+    table("const uint32_t s_missionClientData[CONST_MISSIONS][31]", 877, 31)
+    first = 0
+    groups = []
+    for g in range(6):
+        count = rng.randrange(20, 60)
+        groups.append((first, count))
+        first += count
+    out.append("\nconst ConstWorldMissions s_worldMissions[CONST_WORLD_GROUPS] = {")
+    out.append(rows(groups))
+    out.append("};")
+
+    worlds = []
+    for w in range(9):
+        cx, cy = rng.randrange(2, 5), rng.randrange(2, 4)
+        px, py = rng.randrange(1, 4), rng.randrange(1, 3)
+        sx, sy = rng.randrange(1, 4), rng.randrange(1, 4)
+        worlds.append((w, cx, cy, px, py, 512, sx, sy, rng.randrange(0, 4096), rng.randrange(0, 4096),
+                       cx * 512 * 16, cy * 512 * 16))
+    out.append("\nconst ConstWorldData s_worldData[WORLDS] = {")
+    out.append(rows(worlds))
+    out.append("};")
+    for kind, cxi, cyi in (("Chunk", 1, 2), ("Parchment", 3, 4), ("Satellite", 6, 7)):
+        for w in range(7):
+            flat("static const uint32_t s_world%sFiles%d[%d]" % (kind, w, worlds[w][cxi] * worlds[w][cyi]),
+                 file_ids(worlds[w][cxi] * worlds[w][cyi]))
+        out.append("\nconst ConstFileList s_world%sFiles[CONST_WORLDS_WITH_MAPS] = {" % kind)
+        out.append(rows([("s_world%sFiles%d" % (kind, w), worlds[w][cxi] * worlds[w][cyi]) for w in range(7)]))
+        out.append("};")
+
+    table("const uint32_t s_chapterData[CHAPTERS][3]", 6, 3)
+    table("const uint32_t s_titleClientData[CONST_TITLES][2]", 48, 2)
+    table("const uint32_t s_heroClientData[CONST_HEROES][6]", 38, 6)
+    table("const uint32_t s_featData[CONST_FEATS][4]", 13, 4)
+    table("const uint32_t s_streakClass[CONST_STREAK_CLASSES][4]", 12, 4)
+    table("const uint32_t s_glow[CONST_GLOWS][2]", 11, 2)
+    table("const uint32_t s_npcBang[CONST_NPC_BANGS][4]", 8, 4)
+    table("const uint32_t s_effect[CONST_EFFECTS][4]", 2077, 4)
+    flat("const uint32_t s_aura[CONST_AURAS]", [rng.randrange(100000) for _ in range(44)])
+    flat("const uint32_t s_manifest0[4711]", file_ids(4711))
+    flat("const uint32_t s_manifest1[3649]", file_ids(3649))
+    flat("const uint32_t s_manifest2[109]", file_ids(109))
+
+    store = []
+    for r in range(100):
+        row = [r, rng.randrange(8) | rng.randrange(1, 6) << 8] + [rng.randrange(100000) for _ in range(9)]
+        store.append(row)
+    out.append("\nconst uint32_t s_store[CONST_STORE_ROWS][11] = {")
+    out.append(rows(store))
+    out.append("};")
+    table("const uint32_t s_pvpItem[ITEM_PVP_ITEM_COUNT][9]", 340, 9)
+    table("const uint32_t s_pvpUnlock[ITEM_PVP_UNLOCK_COUNT][10]", 390, 10)
+    flat("const uint32_t s_itemAttribute[ITEM_ATTRIBUTES]", [rng.randrange(100000) for _ in range(549)])
+    table("const uint32_t s_itemBook[ITEM_BOOKS][7]", 33, 7)
+    out.append("\nconst uint8_t s_itemColor[ITEM_COLORS][ITEM_MATERIALS][5] = {")
+    for c in range(14):
+        out.append("    {" + ", ".join("{%s}" % ", ".join(str(rng.randrange(256)) for _ in range(5))
+                                      for _ in range(50)) + "},")
+    out.append("};")
+    flat("const uint32_t s_itemDescription[ITEM_DESCRIPTIONS]", [5000 + i for i in range(354)])
+    table("const uint32_t s_itemElement[ITEM_ELEMENTS][3]", 41, 3)
+    table("const uint32_t s_itemFormula[ITEM_FORMULAS][5]", 1498, 5)
+    out.append("\nconst uint32_t s_starterItem[MISSION_CHAPTER_COUNT][CHAR_PROFESSIONS][ITEM_STARTER_TYPES][2] = {")
+    for c in range(5):
+        out.append("    {" + ", ".join("{" + ", ".join("{%d, %d}" % (rng.randrange(1, 30000), rng.randrange(4))
+                                                     for _ in range(6)) + "}" for _ in range(11)) + "},")
+    out.append("};")
+    table("const uint32_t s_guildService[GUILD_SERVICES][3]", 15, 3)
+    flat("const uint32_t s_ticketName[CONST_TICKET_TYPES]", [6000 + i for i in range(32)])
+    flat("const uint32_t s_observeCategoryName[CONST_OBSERVE_CATEGORIES]", [6100 + i for i in range(10)])
+
+    out.append("\nconst ConstCostumeBody s_costumeBody[COSTUME_BODY_COUNT] = {")
+    for s in range(23):
+        slots = ", ".join("{%s}" % (", ".join("0" for _ in range(4)) if p == 0 else
+                                    ", ".join(str(rng.randrange(1, 60000)) for _ in range(4)))
+                          for p in range(PROFESSIONS))
+        out.append("    {%d, {%s}}," % (7000 + s, slots))
+    out.append("};")
+    out.append("\nconst ConstCostumeHat s_costumeHat[COSTUME_HAT_COUNT] = {")
+    for s in range(59):
+        vals = ", ".join("0" if p == 0 else str(rng.randrange(1, 60000)) for p in range(PROFESSIONS))
+        out.append("    {%d, {%s}}," % (8000 + s, vals))
+    out.append("};")
+    flat("const uint32_t s_guildEmblem[CONST_GUILD_EMBLEMS]", file_ids(174))
+    out.append("\nconst uint32_t s_guildPattern[CONST_GUILD_PATTERNS][2] = {")
+    out.append(rows([file_ids(2) for _ in range(9)]))
+    out.append("};")
+    flat("const uint32_t s_guildBackground[CONST_GUILD_BACKGROUNDS]", file_ids(32))
+    keys = sorted(rng.sample(range(1, 100000), 209))
+    out.append("\nconst uint32_t s_unlock[CONST_UNLOCKS][5] = {")
+    out.append(rows([[k] + [rng.randrange(100000) for _ in range(4)] for k in keys]))
+    out.append("};")
+    out.append("\nconst ConstMusicTrack s_musicTrack[CONST_MUSIC_TRACKS] = {")
+    out.append(rows([(4 if m < 22 else 0, "%#010x" % rng.randrange(1 << 32)) for m in range(23)]))
+    out.append("};")
+
+    pools = gen_pools(skills)
+    for prof, lists, fixed_ids, _, _ in pools:
+        for name, values in lists.items():
+            flat("static const uint32_t s_sealed%d%s[%d]" % (prof, name.capitalize(), len(values)), values)
+    out.append("\nconst ConstSealedPool s_sealedPools[CONST_SEALED_POOLS] = {")
+    for prof, lists, fixed_ids, main20, elite20 in pools:
+        g = [("s_sealed%dGroup%d" % (prof, i), len(lists["group%d" % i])) if "group%d" % i in lists else
+             ("nullptr", 0) for i in range(2)]
+        fixed = list(fixed_ids) + [0] * (2 - len(fixed_ids))
+        out.append("    {%d, s_sealed%dMain, %d, {%s, %s}, {%d, %d}, s_sealed%dElite, %d, {%d, %d}, %d, %d, %d},"
+                   % (prof, prof, len(lists["main"]), g[0][0], g[1][0], g[0][1], g[1][1], prof,
+                      len(lists["elite"]), fixed[0], fixed[1], len(fixed_ids), main20, elite20))
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
+def float_text(v):
+    return "%.6ff" % v
+
+
+def const_char_data():
+    out = ['#include "sk/const/ConstCharDataPrivate.h"', ""]
+    head(out, "Rows of the character, colour and appearance tables.")
+
+    def flat(decl, values, per_line=16):
+        out.append("\n%s = {" % decl)
+        out.append(words(values, per_line))
+        out.append("};")
+
+    flat("const uint32_t s_charProfessionAlt[CHAR_PROFESSIONS]", [2060 + p for p in range(11)])
+    flat("const uint32_t s_charCondition[CHAR_CONDITIONS]", [2100 + i for i in range(9)])
+    flat("const uint32_t s_charDamage[CHAR_DAMAGE_TYPES]", [2120 + i for i in range(14)])
+    flat("const uint32_t s_charDamageDescription[CHAR_DAMAGE_TYPES]", [2140 + i for i in range(14)])
+    flat("const uint32_t s_charFaction[CHAR_FACTIONS]", [2160 + i for i in range(4)])
+    flat("const uint32_t s_charKind[CHAR_KINDS]", [2190 + i for i in range(12)])
+    flat("const uint32_t s_charKindSlaying[CHAR_KINDS]", [2210 + i for i in range(12)])
+    flat("const uint32_t s_charMissionMedal[CHAR_MISSION_MEDALS]", [2230 + i for i in range(3)])
+
+    # Appearance counts [kind 0, 1, 2, 7][chapter][profession][sex]; the
+    # first row of kind 0 is the known one.
+    known = [0, 9, 11, 10, 11, 12, 11, 0, 0, 0, 0]
+    out.append("\nconst uint32_t s_appearanceCount[CONST_APPEARANCE_KINDS][CHAR_CREATION_CHAPTERS][CHAR_PROFESSIONS]"
+               "[CHAR_APPEARANCE_SEXES] = {")
+    for k in range(4):
+        chapters = []
+        for c in range(3):
+            profs = []
+            for p in range(11):
+                if p == 0:
+                    pair = (0, 0)
+                elif k == 0 and c == 0:
+                    pair = (known[p], rng.randrange(0, 13) if p <= 6 else 0)
+                elif c == 0 and p >= 7:
+                    pair = (0, 0)
+                else:
+                    pair = (rng.randrange(4, 14), rng.randrange(4, 14))
+                profs.append("{%d, %d}" % pair)
+            chapters.append("{" + ", ".join(profs) + "}")
+        out.append("    {" + ", ".join(chapters) + "},")
+    out.append("};")
+
+    def ranges(total):
+        cuts = sorted(rng.sample(range(1, total), 4 * 11 - 1))
+        starts = [0] + cuts
+        ends = cuts + [total]
+        return [(a, b - a) for a, b in zip(starts, ends)]
+
+    hair, skin = ranges(243), ranges(161)
+    out.append("\nconst ConstColorInfo s_colorInfo[CHAR_RACES][CHAR_PROFESSIONS] = {")
+    for r in range(4):
+        out.append("    {" + ", ".join("{{%d, %d}, {%d, %d}}" % (*hair[r * 11 + p], *skin[r * 11 + p])
+                                       for p in range(11)) + "},")
+    out.append("};")
+    for name, count in (("Hair", 243), ("Skin", 161)):
+        out.append("\nconst uint8_t s_%sColors[CHAR_APPEARANCE_SEXES][CHAR_%s_COLORS][5] = {"
+                   % (name.lower(), name.upper()))
+        for sex in range(2):
+            out.append("    {" + ", ".join("{%s}" % ", ".join(str(rng.randrange(256)) for _ in range(5))
+                                          for _ in range(count)) + "},")
+        out.append("};")
+        flat("const uint32_t s_%sFlags[CHAR_%s_COLORS]" % (name.lower(), name.upper()),
+             [rng.choice([0, 0, 1, 2, 3]) for _ in range(count)])
+
+    out.append("\nconst ConstGuildColorRow s_guildColor[COLOR_COUNT_GUILD] = {")
+    for c in range(16):
+        if c == 0:
+            channels, lo, hi = (1.0, 0.0, 1.0, 1.0), -0.4, 0.4
+        else:
+            channels = tuple(round(rng.random(), 3) for _ in range(4))
+            lo, hi = (-0.1, 0.3) if c == 1 else (round(-rng.random() * 0.5, 2), round(rng.random() * 0.5, 2))
+        out.append("    {{%s}, %s, %s}," % (", ".join(float_text(v) for v in channels), float_text(lo), float_text(hi)))
+    out.append("};")
+    out.append("\nconst float s_teamInfo[COLOR_TEAM_LAST][5] = {")
+    for t in range(7):
+        rec = (0, 1, 0, 0, 1) if t == 6 else tuple(round(rng.random(), 3) for _ in range(5))
+        out.append("    {%s}," % ", ".join(float_text(v) for v in rec))
+    out.append("};")
+
+    blits = []
+    for p in range(11):
+        for sex in range(2):
+            for b in range(6):
+                if b >= 3:
+                    blits.append(None)
+                    continue
+                sizes = [rng.randrange(0, 4) for _ in range(8)]
+                name = "s_composite%d_%d_%d" % (p, sex, b)
+                total = sum(sizes)
+                flat("static const uint32_t %s[%d]" % (name, max(total, 1)), file_ids(max(total, 1)))
+                r = [0]
+                for n in sizes:
+                    r.append(r[-1] + n)
+                blits.append((name, r))
+    out.append("\nconst ConstCompositeBlit s_compositeBlit[CHAR_PROFESSIONS][CHAR_APPEARANCE_SEXES]"
+               "[MODEL_NUM_TEX_BLITIDS] = {")
+    it = iter(blits)
+    for p in range(11):
+        sexes = []
+        for sex in range(2):
+            items = []
+            for b in range(6):
+                e = next(it)
+                items.append("{nullptr, {}}" if e is None else "{%s, {%s}}" % (e[0], ", ".join(map(str, e[1]))))
+            sexes.append("{" + ", ".join(items) + "}")
+        out.append("    {" + ", ".join(sexes) + "},")
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    with open(os.path.join(ROOT, "sk/const/ConstData.cpp"), "w") as f:
+        f.write(const_data())
+    with open(os.path.join(ROOT, "sk/const/ConstCharData.cpp"), "w") as f:
+        f.write(const_char_data())
+
+
+if __name__ == "__main__":
+    main()
