@@ -14,6 +14,7 @@ PKGS=(
   libstb-dev
   libmsgpuck-dev
   x11-xkb-utils
+  lame mpg123 python3
 )
 
 missing=()

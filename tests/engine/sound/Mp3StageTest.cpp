@@ -1,0 +1,60 @@
+// Stages on hand-made granules, where the decoder departs from the
+// standards on purpose: block-type-2 granules (mixed ones too) get no alias
+// reduction, and a mixed granule keeps its first 36 lines in place.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Mp3TestUtil.h"
+#include "engine/sound/mp3/mp3priv.h"
+
+namespace {
+
+Mp3Stream* MonoStream(int windowSwitching, int blockType, int mixed) {
+    Mp3Startup();
+    static Mp3Stream s;
+    memset(&s, 0, sizeof(s));
+    s.hdr.mpeg1        = 1;
+    s.hdr.mode         = 3;
+    s.channels         = 1;
+    s.granules         = 2;
+    Mp3GranuleInfo& g  = s.gi[0][0];
+    g.windowSwitching  = windowSwitching;
+    g.blockType        = blockType;
+    g.mixedBlock       = mixed;
+    return &s;
+}
+
+TEST(Mp3Stage, AliasReductionSkipsEveryShortGranule) {
+    struct Case {
+        int  windowSwitching, blockType, mixed;
+        bool reduced;
+    } cases[] = {{0, 0, 0, true}, {1, 1, 0, true}, {1, 3, 0, true}, {1, 2, 0, false}, {1, 2, 1, false}};
+    for (const Case& c : cases) {
+        Mp3Stream* s = MonoStream(c.windowSwitching, c.blockType, c.mixed);
+        float      x[576], before[576];
+        for (int i = 0; i < 576; ++i)
+            x[i] = before[i] = (float)((i * 7) % 13) - 6.0f;
+        Mp3AliasReduce(s, 0, 0, x);
+        EXPECT_EQ(!c.reduced, memcmp(x, before, sizeof(x)) == 0) << c.blockType << " mixed " << c.mixed;
+        // The boundary of sub-bands 0 and 1 follows the same rule.
+        EXPECT_EQ(c.reduced, x[17] != before[17] || x[18] != before[18]);
+    }
+}
+
+TEST(Mp3Stage, MonoMixedGranuleKeepsItsLongPartInPlace) {
+    for (int mixed : {0, 1}) {
+        Mp3Stream* s = MonoStream(1, 2, mixed);
+        float      xr[2][576], hybrid[2][576];
+        for (int i = 0; i < 576; ++i)
+            xr[0][i] = (float)i;
+        Mp3ProcessStereo(s, 0, xr, hybrid);
+        const int16_t* perm = g_mp3Reorder[Mp3BandRow(s)];
+        for (int i = 0; i < 576; ++i) {
+            const int at = (mixed && i < 36) ? i : perm[i];
+            ASSERT_EQ((float)i, hybrid[0][at]) << "mixed " << mixed << " line " << i;
+        }
+    }
+}
+
+}  // namespace
