@@ -1,5 +1,7 @@
 // Sound formats and the conversions between sample counts and byte counts.
 #pragma once
+#include <cstdint>
+
 #include "External/Src/Aural/src/aural.h"
 
 typedef int AURAL_FORMAT;
@@ -25,6 +27,8 @@ AURAL_RESULT FormatGetBits(AURAL_FORMAT format, int* bits);
 // Bytes of `samples` frames (32-bit unsigned arithmetic). Unknown format:
 // AURAL_RESULT_FORMAT.
 AURAL_RESULT SamplesToBytes(unsigned int samples, unsigned int* bytes, int channels, AURAL_FORMAT format);
+// The same in 64-bit arithmetic, for sizes that must not wrap.
+AURAL_RESULT SamplesToBytes64(uint64_t samples, uint64_t* bytes, int channels, AURAL_FORMAT format);
 // Frames in `bytes`, truncated. 0 channels: AURAL_RESULT_INVALID_PARAM.
 AURAL_RESULT BytesToSamples(unsigned int bytes, unsigned int* samples, int channels, AURAL_FORMAT format);
 

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "AuralMixerFixture.h"
+#include "External/Src/Aural/src/aural_output_software.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 
 using namespace Aural;
@@ -217,6 +218,56 @@ TEST(CpuMeter, UsageIsTheSmoothedShareOfTheIntervalWithoutPauses) {
     ASSERT_EQ(AURAL_RESULT_OK, meter.getCPUUsage(&usage));
     EXPECT_NEAR(20.0f, usage, 0.1f);
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, meter.getCPUUsage(nullptr));
+}
+
+TEST(SoftwareOutput, SampleDataSitsAlignedBetweenGuards) {
+    OutputSoftware output;
+    EXPECT_STREQ("Aural Software Output", output.mDescription.name);
+    EXPECT_EQ(16, output.mDescription.getSampleMaxChannels(&output.mState, 0, AURAL_FORMAT_PCM16));
+    struct {
+        unsigned int mode;
+        int          format, channels;
+        unsigned int length, byteLength;
+        AURAL_RESULT result;
+        unsigned int bytes, guard;
+        bool         block, ownLoopSave;
+    } cases[] = {
+        {0, AURAL_FORMAT_PCM16, 2, 1000, 0, AURAL_RESULT_OK, 4000, 16, true, true},
+        {0, AURAL_FORMAT_PCM8, 1, 10, 0, AURAL_RESULT_OK, 10, 4, true, false},
+        {AURAL_MODE_OPEN_MEMORY_POINT, AURAL_FORMAT_PCM16, 2, 1000, 0, AURAL_RESULT_OK, 4000, 16, false, true},
+        {0, AURAL_FORMAT_ADPCM_64_36, 1, 640, 360, AURAL_RESULT_OK, 360, 0, true, false},
+        {0, AURAL_FORMAT_COMPRESSED_10, 2, 5000, 700, AURAL_RESULT_OK, 700, 0, true, false},
+        // 2^31 bytes and more are refused instead of wrapping in 32 bits.
+        {0, AURAL_FORMAT_PCMFLOAT, 2, 0x10000000, 0, AURAL_RESULT_MEMORY, 0, 0, false, false},
+        {0, AURAL_FORMAT_PCM16, 16, 0x4000000, 0, AURAL_RESULT_MEMORY, 0, 0, false, false},
+        {0, 11, 2, 10, 0, AURAL_RESULT_FORMAT, 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SampleStorage storage;
+        int           before = gGlobal->memPool->bytesInUse();
+        ASSERT_EQ(c.result, output.createSampleStorage(c.mode, c.format, c.channels, c.length, c.byteLength,
+                                                       &storage))
+            << c.format << " x " << c.length;
+        if (c.result != AURAL_RESULT_OK) {
+            EXPECT_EQ(before, gGlobal->memPool->bytesInUse());
+            continue;
+        }
+        EXPECT_EQ(c.bytes, storage.byteLength);
+        EXPECT_EQ(c.guard, storage.guard);
+        EXPECT_EQ(c.block, storage.block != nullptr);
+        EXPECT_EQ(c.ownLoopSave, storage.loopSave != storage.loopSaveInline);
+        if (storage.block) {
+            EXPECT_EQ(before + (int)(c.bytes + 2 * c.guard + 16) + (c.ownLoopSave ? (int)c.guard : 0),
+                      gGlobal->memPool->bytesInUse());
+            EXPECT_EQ(0u, (uintptr_t)storage.data % 16);
+            EXPECT_GE((char*)storage.data, (char*)storage.block + c.guard);
+            EXPECT_LE((char*)storage.data + c.bytes + c.guard, (char*)storage.block + c.bytes + 2 * c.guard + 16);
+        } else {
+            EXPECT_EQ(nullptr, storage.data);
+        }
+        OutputSoftware::releaseSampleStorage(&storage);
+        EXPECT_EQ(before, gGlobal->memPool->bytesInUse());
+    }
 }
 
 TEST(SampleSizes, ConversionsFollowTheFormat) {
