@@ -220,8 +220,67 @@ void DSPConnectionI::copyFrom(const DSPConnectionI* other) {
     }
 }
 
-void DSPConnectionI::mix(float* out, const float* in, int outChannels, int inChannels, unsigned int frames) {
-    if (!in || frames == 0)
+template <int OutStride, int InStride>
+static void AddScaledFixed(float* out, const float* in, float level, unsigned int frames) {
+    for (unsigned int f = 0; f < frames; ++f)
+        out[f * OutStride] += in[f * InStride] * level;
+}
+
+// out[f * outStride] += in[f * inStride] x level for every frame; the usual
+// strides are spelled out so the compiler can keep them in registers.
+static void AddScaled(float* out, int outStride, const float* in, int inStride, float level, unsigned int frames) {
+    if (outStride == 2 && inStride == 2)
+        return AddScaledFixed<2, 2>(out, in, level, frames);
+    if (outStride == 2 && inStride == 1)
+        return AddScaledFixed<2, 1>(out, in, level, frames);
+    if (outStride == 1 && inStride == 1)
+        return AddScaledFixed<1, 1>(out, in, level, frames);
+    for (unsigned int f = 0; f < frames; ++f)
+        out[(size_t)f * outStride] += in[(size_t)f * inStride] * level;
+}
+
+// out[i] += in[i] x gains[i mod channels] over frames x channels samples.
+// With `Replace` the output is overwritten instead (the caller's buffer needs
+// no clearing first).
+template <bool Replace>
+static void AddDiagonal(float* __restrict out, const float* __restrict in, const float* gains, int channels,
+                        unsigned int frames) {
+    size_t n = (size_t)frames * (size_t)channels;
+    if (channels == 1 || channels == 2 || channels == 4) {
+        const float g0 = gains[0], g1 = gains[1 % channels], g2 = gains[2 % channels], g3 = gains[3 % channels];
+        size_t      i  = 0;
+        for (; i + 4 <= n; i += 4) {
+            out[i]     = (Replace ? 0.0f : out[i]) + in[i] * g0;
+            out[i + 1] = (Replace ? 0.0f : out[i + 1]) + in[i + 1] * g1;
+            out[i + 2] = (Replace ? 0.0f : out[i + 2]) + in[i + 2] * g2;
+            out[i + 3] = (Replace ? 0.0f : out[i + 3]) + in[i + 3] * g3;
+        }
+        for (; i < n; ++i)
+            out[i] = (Replace ? 0.0f : out[i]) + in[i] * gains[i % (size_t)channels];
+        return;
+    }
+    for (size_t i = 0; i < n; i += (size_t)channels)
+        for (int c = 0; c < channels; ++c)
+            out[i + c] = (Replace ? 0.0f : out[i + c]) + in[i + c] * gains[c];
+}
+
+bool DSPConnectionI::isDiagonal(int channels) const {
+    for (int j = 0; j < channels; ++j)
+        for (int k = 0; k < channels; ++k)
+            if (j != k && mLevelCurrent[j][k] != 0.0f)
+                return false;
+    return true;
+}
+
+void DSPConnectionI::mix(float* out, const float* in, int outChannels, int inChannels, unsigned int frames,
+                         bool replace) {
+    if (frames == 0)
+        return;
+    if (replace && (!in || mRampCount > 0 || mVolume == 0.0f)) {
+        memset(out, 0, (size_t)frames * (size_t)outChannels * sizeof(float));
+        replace = false;
+    }
+    if (!in)
         return;
     if (outChannels > mRows)
         outChannels = mRows;
@@ -250,19 +309,25 @@ void DSPConnectionI::mix(float* out, const float* in, int outChannels, int inCha
     }
     if (frames == 0 || mVolume == 0.0f)
         return;
-    float m[kMaxRows][kMaxRows];
-    for (int j = 0; j < outChannels; ++j)
-        for (int k = 0; k < inChannels; ++k)
-            m[j][k] = mLevelCurrent[j][k];
-    for (unsigned int f = 0; f < frames; ++f) {
-        for (int j = 0; j < outChannels; ++j) {
-            float sum = 0.0f;
-            for (int k = 0; k < inChannels; ++k)
-                sum += in[k] * m[j][k];
-            out[j] += sum;
+    if (outChannels == inChannels && isDiagonal(outChannels)) {
+        float gains[kMaxRows];
+        for (int c = 0; c < outChannels; ++c)
+            gains[c] = mLevelCurrent[c][c];
+        if (replace)
+            AddDiagonal<true>(out, in, gains, outChannels, frames);
+        else
+            AddDiagonal<false>(out, in, gains, outChannels, frames);
+        return;
+    }
+    if (replace)
+        memset(out, 0, (size_t)frames * (size_t)outChannels * sizeof(float));
+    // Steady levels: one pass per non-zero level, a zero level adds nothing.
+    for (int j = 0; j < outChannels; ++j) {
+        for (int k = 0; k < inChannels; ++k) {
+            float level = mLevelCurrent[j][k];
+            if (level != 0.0f)
+                AddScaled(out + j, outChannels, in + k, inChannels, level, frames);
         }
-        out += outChannels;
-        in += inChannels;
     }
 }
 

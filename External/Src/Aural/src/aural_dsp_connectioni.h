@@ -44,8 +44,10 @@ public:
     AURAL_RESULT setPan(float pan, int rowCount, int columnCount, int speakerMode);
     void         copyFrom(const DSPConnectionI* other);
     // Adds `frames` frames of `in` (inChannels interleaved) through the
-    // current levels into `out` (outChannels interleaved); ramps first.
-    void         mix(float* out, const float* in, int outChannels, int inChannels, unsigned int frames);
+    // current levels into `out` (outChannels interleaved); ramps first. With
+    // `replace` the output is treated as zero beforehand, whatever it holds.
+    void         mix(float* out, const float* in, int outChannels, int inChannels, unsigned int frames,
+                     bool replace = false);
     // Ends a pending ramp at once: current = volume x target.
     void         finishRamp();
 
@@ -68,6 +70,8 @@ public:
 
 private:
     void recalcRamp();
+    // No current level off the diagonal of the first `channels` rows and columns.
+    bool isDiagonal(int channels) const;
 };
 
 class DSPConnectionPool {

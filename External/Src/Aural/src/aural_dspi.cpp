@@ -659,7 +659,9 @@ AURAL_RESULT DSPFilter::read(float* scratch, float** outBuffer, unsigned int* le
         uint64_t floats = (uint64_t)length0 * (unsigned int)channels;
         memset(buffer, 0, (size_t)(floats < maxFloats ? floats : maxFloats) * sizeof(float));
     };
-    if (mNumInputs == 0)
+    bool callbackRuns = mDescription.read && !(mFlags & DSP_FLAG_BYPASS);
+    // A leaf whose callback runs never hands the target on: nothing to clear.
+    if (mNumInputs == 0 && (!callbackRuns || mNumOutputs > 1))
         zero(target, wantedChannels);
 
     AURAL_RESULT failed = AURAL_RESULT_OK;
@@ -724,15 +726,14 @@ AURAL_RESULT DSPFilter::read(float* scratch, float** outBuffer, unsigned int* le
             target = target == system->mScratch[i] ? system->mScratch[1 - i] : system->mScratch[i];
             s      = target == system->mScratch[i] ? system->mScratch[1 - i] : system->mScratch[i];
         }
-        if (k == 0)
-            zero(target, wantedChannels);
-        connection->mix(target, inBuffer, wantedChannels, inChannels, length0);
+        // The first input overwrites the target, which clears it.
+        connection->mix(target, inBuffer, wantedChannels, inChannels, length0, k == 0);
         *outBuffer   = target;
         *outChannels = wantedChannels;
         input->mFlags |= DSP_FLAG_EXECUTED;
     }
 
-    if (mDescription.read && !(mFlags & DSP_FLAG_BYPASS)) {
+    if (callbackRuns) {
         int inChannels = *outChannels;
         if (mDescription.channels > 0) {
             *outChannels = mDescription.channels;

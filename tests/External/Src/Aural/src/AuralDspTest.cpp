@@ -389,3 +389,52 @@ TEST(DspConnection, PanLevelsFollowTheSpeakerMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DspConnection, SteadyMixAddsInputThroughTheMatrixOrReplaces) {
+    DSPConnectionPool pool;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.init(nullptr, 1, 6, 6));
+    DSPConnectionI* connection = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.alloc(&connection));
+    struct {
+        int                out, in;
+        std::vector<float> levels;  // out x in
+    } cases[] = {
+        {2, 2, {0.5f, 0.0f, 0.0f, 0.25f}},             // diagonal
+        {2, 2, {0.5f, 0.3f, -0.2f, 1.0f}},             // cross terms
+        {2, 1, {0.70710677f, 0.70710677f}},            // mono to stereo
+        {1, 2, {0.5f, 0.5f}},                          // stereo to mono
+        {6, 6, {1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 4, 0, 0,
+                0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 6}},  // six-channel diagonal
+        {6, 2, {1, 0, 0, 1, 0.5f, 0.5f, 0, 0, 0.2f, 0, 0, 0.2f}},
+    };
+    const unsigned int frames = 37;  // not a multiple of the loop's unrolling
+    for (const auto& c : cases) {
+        for (bool replace : {false, true}) {
+            connection->reset();
+            connection->setLevels(c.levels.data(), c.in);
+            connection->finishRamp();
+            std::vector<float> in(frames * c.in), out(frames * c.out);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = LeafSample(3, i, 0);
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = LeafSample(4, i, 0);
+            std::vector<float> expected = out;
+            for (unsigned int f = 0; f < frames; ++f) {
+                for (int j = 0; j < c.out; ++j) {
+                    float sum = 0;
+                    for (int k = 0; k < c.in; ++k)
+                        sum += in[f * c.in + k] * c.levels[j * c.in + k];
+                    expected[f * c.out + j] = (replace ? 0.0f : expected[f * c.out + j]) + sum;
+                }
+            }
+            connection->mix(out.data(), in.data(), c.out, c.in, frames, replace);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_NEAR(expected[i], out[i], 1e-6f) << c.out << "x" << c.in << " replace " << replace << " at " << i;
+        }
+    }
+    pool.close();
+}
+
+}  // namespace
