@@ -32,7 +32,10 @@ test: build
 run: deps build64
 	bash tools/test-env.sh $(BUILD64) bash tools/wine-run.sh $(BUILD64)/bin/Sk.exe $(ARGS)
 
-bench: deps build64
+bench: deps $(BUILD64)/build.ninja
+	-bash tools/ref-openal.sh
+	cmake $(BUILD64) >/dev/null
+	$(MAKE) build64
 	bash tools/test-env.sh $(BUILD64) bash tools/run-bench.sh $(BUILD64)/bench
 
 clean:

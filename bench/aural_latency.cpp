@@ -84,11 +84,13 @@ struct Waker {
     std::atomic<bool> stop{false};
     static unsigned long __stdcall run(void* param) {
         Waker*  waker = (Waker*)param;
-        int64_t block = (int64_t)waker->device->mBlockLength * waker->device->mFrequency / kRate;
+        int64_t frequency = waker->device->mFrequency;
         for (int64_t k = 1; !waker->stop; ++k) {
-            int64_t due = waker->device->mStart + k * block;
+            // The first counter value at which the position has reached block k.
+            int64_t frames = k * (int64_t)waker->device->mBlockLength;
+            int64_t due    = waker->device->mStart + (frames * frequency + kRate - 1) / kRate;
             while (Now() < due && !waker->stop)
-                Sleep(Now() + waker->device->mFrequency / 500 < due ? 1 : 0);
+                Sleep(Now() + frequency / 500 < due ? 1 : 0);
             waker->device->wake();
         }
         return 0;

@@ -327,21 +327,26 @@ AURAL_RESULT DSPI::getOutput(int index, DSPI** unit, DSPConnectionI** connection
     return FindLink(mSystem, &mOutputHead, mNumOutputs, false, index, unit, connection, false);
 }
 
-static bool RefusedLink(const DSPI* output, const DSPI* input) {
-    return (output->mDescription.category == DSP_CATEGORY_RESAMPLER && input->mNumOutputs > 0) ||
-           input->mDescription.category == DSP_CATEGORY_SOUNDCARD;
+// What both the queued and the immediate connect refuse up front: a resampler
+// takes only an input nobody else reads, and a sound card unit feeds nothing.
+static AURAL_RESULT CheckLink(const DSPI* output, const DSPI* input) {
+    if (!input)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!output->mSystem)
+        return AURAL_RESULT_UNINITIALIZED;
+    if ((output->mDescription.category == DSP_CATEGORY_RESAMPLER && input->mNumOutputs > 0) ||
+        input->mDescription.category == DSP_CATEGORY_SOUNDCARD)
+        return AURAL_RESULT_DSP_CONNECTION;
+    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT DSPI::addInputQueued(DSPI* input, bool check, DSPConnectionI* preset, DSPConnectionI** connection) {
-    if (!input)
-        return AURAL_RESULT_INVALID_PARAM;
-    if (!mSystem)
-        return AURAL_RESULT_UNINITIALIZED;
-    if (RefusedLink(this, input))
-        return AURAL_RESULT_DSP_CONNECTION;
+    AURAL_RESULT result = CheckLink(this, input);
+    if (result != AURAL_RESULT_OK)
+        return result;
     DSPConnectionI* taken = nullptr;
     EnterLock(mSystem->mDSPConnectionLock);
-    AURAL_RESULT result = mSystem->mConnectionPool.alloc(&taken);
+    result = mSystem->mConnectionPool.alloc(&taken);
     LeaveLock(mSystem->mDSPConnectionLock);
     if (result != AURAL_RESULT_OK)
         return result;
@@ -462,12 +467,9 @@ AURAL_RESULT DSPI::updateTreeLevel(int level) {
 
 AURAL_RESULT DSPI::addInputInternal(DSPI* input, bool check, DSPConnectionI* connection, bool lock,
                                     DSPConnectionI** connectionOut) {
-    if (!input)
-        return AURAL_RESULT_INVALID_PARAM;
-    if (!mSystem)
-        return AURAL_RESULT_UNINITIALIZED;
-    if (RefusedLink(this, input))
-        return AURAL_RESULT_DSP_CONNECTION;
+    AURAL_RESULT result = CheckLink(this, input);
+    if (result != AURAL_RESULT_OK)
+        return result;
     if (check && input->reaches(this)) {
         if (mGlobal->systemCallback)
             mGlobal->systemCallback((System*)mSystem, AURAL_SYSTEM_CALLBACKTYPE_BADDSPCONNECTION, this, input);
@@ -477,7 +479,6 @@ AURAL_RESULT DSPI::addInputInternal(DSPI* input, bool check, DSPConnectionI* con
         EnterLock(mSystem->mMixerLock);
         EnterLock(mSystem->mDSPConnectionLock);
     }
-    AURAL_RESULT result = AURAL_RESULT_OK;
     // Everything that can fail happens before the lists change: the depth
     // check, the level buffers the input's tree will use and its private buffer.
     if (mTreeLevel >= 0) {

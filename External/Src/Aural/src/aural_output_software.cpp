@@ -25,16 +25,18 @@ int OutputSoftware::getSampleMaxChannels(OutputState*, unsigned int, int) {
     return 16;
 }
 
-AURAL_RESULT OutputSoftware::createChannels(int count) {
-    if (!mSystem)
+// Channel records come with the channel pool; until then only the
+// arguments are checked.
+static AURAL_RESULT CreateChannelRecords(const SystemI* system, int count) {
+    if (!system)
         return AURAL_RESULT_UNINITIALIZED;
     if (count <= 0)
         return AURAL_RESULT_OK;
     return AURAL_RESULT_UNSUPPORTED;
 }
 
-AURAL_RESULT OutputSoftware::release(bool freeMemory) {
-    return Output::release(freeMemory);
+AURAL_RESULT OutputSoftware::createChannels(int count) {
+    return CreateChannelRecords(mSystem, count);
 }
 
 AURAL_RESULT OutputSoftware::createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
@@ -96,15 +98,7 @@ void OutputSoftware::releaseSampleStorage(SampleStorage* storage) {
 }
 
 AURAL_RESULT OutputEmulated::createChannels(int count) {
-    if (!mSystem)
-        return AURAL_RESULT_UNINITIALIZED;
-    if (count <= 0)
-        return AURAL_RESULT_OK;
-    return AURAL_RESULT_UNSUPPORTED;
-}
-
-AURAL_RESULT OutputEmulated::release(bool freeMemory) {
-    return Output::release(freeMemory);
+    return CreateChannelRecords(mSystem, count);
 }
 
 }  // namespace Aural

@@ -39,9 +39,10 @@ public:
 
     OutputSoftware();
 
-    // Software channels come with the channel pool.
+    // Software channels come with the channel pool: AURAL_RESULT_UNSUPPORTED
+    // for a positive count until then; nothing for 0; no system:
+    // AURAL_RESULT_UNINITIALIZED.
     AURAL_RESULT createChannels(int count);
-    AURAL_RESULT release(bool freeMemory = true) override;
     // Allocates a sample's data memory for `length` samples. Sizes are
     // computed in 64 bits: a block of 2^31 bytes or more gives
     // AURAL_RESULT_MEMORY. `byteLength` is used for the formats whose size is
@@ -56,9 +57,8 @@ public:
 
 class OutputEmulated : public Output {
 public:
-    // Emulated channels come with the channel pool.
+    // As the software output's, with emulated channels.
     AURAL_RESULT createChannels(int count);
-    AURAL_RESULT release(bool freeMemory = true) override;
 };
 
 }  // namespace Aural
