@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "aural_mix_common.h"
@@ -133,10 +135,18 @@ static void Measure(unsigned int blockLength, bool semaphore) {
     FreeSystem(system);
 }
 
-int main() {
+// Optional arguments: one block length, then "sleep" or "semaphore".
+int main(int argc, char** argv) {
     printf("mixer thread wake-to-mix latency, %d blocks each, %d leaves, ring of 4 blocks\n", kBlocks, kLeaves);
-    for (bool semaphore : {false, true})
-        for (unsigned int block : {256u, 512u, 1024u})
-            Measure(block, semaphore);
+    unsigned int only = argc > 1 ? (unsigned int)atoi(argv[1]) : 0;
+    for (bool semaphore : {false, true}) {
+        if (argc > 2 && (strcmp(argv[2], "semaphore") == 0) != semaphore)
+            continue;
+        for (unsigned int block : {256u, 512u, 1024u}) {
+            if (!only || only == block)
+                Measure(block, semaphore);
+            fflush(stdout);
+        }
+    }
     return 0;
 }
