@@ -258,6 +258,26 @@ TEST_F(DspGraph, RemovingAUnitJoinsItsNeighbours) {
     ExpectMatches(mixFrames(256), 2, [](uint64_t f, int c) { return LeafSample(16, f, c); }, "joined");
 }
 
+TEST_F(DspGraph, ReleasedUnitLeavesNothingQueuedWhenItsNeighboursCannotBeJoined) {
+    // A resampler takes no input that is read elsewhere, so joining these
+    // neighbours is refused.
+    DSPI* resampler                   = makeMixer();
+    resampler->mDescription.category  = DSP_CATEGORY_RESAMPLER;
+    DSPI* middle                      = makeMixer();
+    DSPI* leaf                        = makeLeaf(17, 2);
+    DSPI* other                       = makeMixer();
+    link(resampler, middle);
+    link(middle, leaf);
+    link(other, leaf);
+    ASSERT_EQ(AURAL_RESULT_OK, middle->release(true));
+    EXPECT_TRUE(mSystem->mRequestPending.isEmpty());
+    int inputs = -1, outputs = -1;
+    resampler->getNumInputs(&inputs, true);
+    leaf->getNumOutputs(&outputs, true);
+    EXPECT_EQ(0, inputs);
+    EXPECT_EQ(1, outputs);
+}
+
 TEST(DspConnectionPool, BlocksHoldTheRequestRoundedUpPastAMultipleOf128) {
     const int cases[][2] = {{1, 128}, {127, 128}, {128, 256}, {129, 256}, {255, 256}, {256, 384}};
     for (const auto& c : cases) {
