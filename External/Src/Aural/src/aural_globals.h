@@ -5,6 +5,8 @@
 // ready before any static constructor runs, so static objects anywhere in the
 // program may allocate from the library in any order.
 #pragma once
+#include <cstdint>
+
 #include "External/Src/Aural/src/aural.h"
 
 namespace Aural {
@@ -49,6 +51,8 @@ struct Global {
     unsigned int          elapsedMs;           // sum of those updates' intervals
     AURAL_SYSTEM_CALLBACK systemCallback;      // null unless installed; every site tests it
     unsigned int          memoryTypeMask;      // ANDed with the type handed to the pool's callbacks
+    uint64_t              mixerClock;          // milliseconds mixed, 32.32 fixed point (one block per mix call)
+    unsigned int          mixerClockStamp;     // millisecond time of the last addition
 };
 
 extern Global* gGlobal;

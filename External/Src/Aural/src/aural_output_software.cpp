@@ -1,0 +1,104 @@
+// Software and emulated outputs and the data blocks of software samples.
+#include "External/Src/Aural/src/aural_output_software.h"
+
+#include <cstring>
+
+#include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_memory.h"
+
+namespace Aural {
+
+static const char kSrc[] = "External/Src/Aural/src/aural_output_software";
+
+static const uint64_t kMaxBlockBytes = 0x80000000u;
+
+OutputSoftware::OutputSoftware() {
+    mDescription.name                 = "Aural Software Output";
+    mDescription.version              = 0x00010100;
+    mDescription.polling              = 0;
+    mDescription.outputType           = AURAL_OUTPUTTYPE_SOFTWARE;
+    mDescription.objectSize           = sizeof(OutputSoftware);
+    mDescription.getSampleMaxChannels = getSampleMaxChannels;
+}
+
+int OutputSoftware::getSampleMaxChannels(OutputState*, unsigned int, int) {
+    return 16;
+}
+
+// Channel records come with the channel pool; until then only the
+// arguments are checked.
+static AURAL_RESULT CreateChannelRecords(const SystemI* system, int count) {
+    if (!system)
+        return AURAL_RESULT_UNINITIALIZED;
+    if (count <= 0)
+        return AURAL_RESULT_OK;
+    return AURAL_RESULT_UNSUPPORTED;
+}
+
+AURAL_RESULT OutputSoftware::createChannels(int count) {
+    return CreateChannelRecords(mSystem, count);
+}
+
+AURAL_RESULT OutputSoftware::createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
+                                                 unsigned int byteLength, SampleStorage* storage) {
+    if (!storage)
+        return AURAL_RESULT_INVALID_PARAM;
+    int          bits   = 0;
+    AURAL_RESULT result = FormatGetBits(format, &bits);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    memset(storage, 0, sizeof(*storage));
+    storage->format = format;
+    storage->length = length;
+    uint64_t bytes = 0, guard = 0;
+    if (format == AURAL_FORMAT_ADPCM_64_36 || format == AURAL_FORMAT_COMPRESSED_9 ||
+        format == AURAL_FORMAT_COMPRESSED_10) {
+        bytes = byteLength;
+    } else {
+        result = SamplesToBytes64(length, &bytes, channels, format);
+        if (result == AURAL_RESULT_OK)
+            result = SamplesToBytes64(4, &guard, channels, format);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    uint64_t blockBytes = bytes + 2 * guard + 16;
+    if (blockBytes >= kMaxBlockBytes)
+        return AURAL_RESULT_MEMORY;
+    storage->byteLength = (unsigned int)bytes;
+    storage->guard      = (unsigned int)guard;
+    if (guard > sizeof(storage->loopSaveInline)) {
+        storage->loopSave = gGlobal->memPool->calloc((unsigned int)guard, kSrc, __LINE__);
+        if (!storage->loopSave)
+            return AURAL_RESULT_MEMORY;
+    } else {
+        storage->loopSave = storage->loopSaveInline;
+    }
+    if (mode & AURAL_MODE_OPEN_MEMORY_POINT)
+        return AURAL_RESULT_OK;
+    unsigned int type = (mode & AURAL_MODE_SAMPLE_MEMORY_HW) && (gGlobal->memoryTypeMask & kMemoryTypeSampleHW)
+                            ? kMemoryTypeSampleHW
+                            : 0;
+    storage->block = gGlobal->memPool->calloc((unsigned int)blockBytes, kSrc, __LINE__, type);
+    if (!storage->block) {
+        releaseSampleStorage(storage);
+        return AURAL_RESULT_MEMORY;
+    }
+    storage->data = (void*)(((uintptr_t)storage->block + (uintptr_t)guard + 15) & ~(uintptr_t)15);
+    return AURAL_RESULT_OK;
+}
+
+void OutputSoftware::releaseSampleStorage(SampleStorage* storage) {
+    if (storage->loopSave && storage->loopSave != storage->loopSaveInline)
+        gGlobal->memPool->free(storage->loopSave, kSrc, __LINE__);
+    if (storage->block)
+        gGlobal->memPool->free(storage->block, kSrc, __LINE__);
+    storage->loopSave = nullptr;
+    storage->block    = nullptr;
+    storage->data     = nullptr;
+}
+
+AURAL_RESULT OutputEmulated::createChannels(int count) {
+    return CreateChannelRecords(mSystem, count);
+}
+
+}  // namespace Aural

@@ -1,0 +1,64 @@
+// The two outputs every system has besides its chosen back-end: the software
+// output "Aural Software Output", which owns the software mixer's channels and
+// makes the data blocks of software samples, and the emulated output, which
+// owns the virtual channels.
+#pragma once
+#include <cstdint>
+
+#include "External/Src/Aural/src/aural.h"
+#include "External/Src/Aural/src/aural_output.h"
+
+namespace Aural {
+
+// Mode bits the sample storage reads.
+enum {
+    AURAL_MODE_OPEN_MEMORY_POINT = 0x10000000,  // the data stays where the caller has it
+    AURAL_MODE_SAMPLE_MEMORY_HW  = 0x20000000,  // ask the heap for memory type 0x400000
+};
+
+// The memory of one sample's data. The block holds byteLength + 2 x guard +
+// 16 bytes; data is the first 16-byte boundary at or after block + guard, so
+// at least `guard` bytes precede and follow the data. The guard is the bytes
+// of 4 frames (0 for the compressed and 64/36 block formats). The loop save
+// area takes `guard` bytes: inside the record when that is at most 8, else
+// its own allocation.
+struct SampleStorage {
+    void*        block;      // owned; null with AURAL_MODE_OPEN_MEMORY_POINT
+    void*        data;
+    unsigned int byteLength;
+    unsigned int guard;
+    void*        loopSave;   // loopSaveInline or owned
+    uint8_t      loopSaveInline[8];
+    int          format;
+    unsigned int length;     // samples
+};
+
+class OutputSoftware : public Output {
+public:
+    static constexpr unsigned int kMemoryTypeSampleHW = 0x400000;
+
+    OutputSoftware();
+
+    // Software channels come with the channel pool: AURAL_RESULT_UNSUPPORTED
+    // for a positive count until then; nothing for 0; no system:
+    // AURAL_RESULT_UNINITIALIZED.
+    AURAL_RESULT createChannels(int count);
+    // Allocates a sample's data memory for `length` samples. Sizes are
+    // computed in 64 bits: a block of 2^31 bytes or more gives
+    // AURAL_RESULT_MEMORY. `byteLength` is used for the formats whose size is
+    // not a function of the length (64/36 blocks and the compressed formats).
+    // Unknown formats: AURAL_RESULT_FORMAT. On failure nothing stays allocated.
+    AURAL_RESULT createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
+                                     unsigned int byteLength, SampleStorage* storage);
+    static void  releaseSampleStorage(SampleStorage* storage);
+
+    static int getSampleMaxChannels(OutputState* state, unsigned int mode, int format);
+};
+
+class OutputEmulated : public Output {
+public:
+    // As the software output's, with emulated channels.
+    AURAL_RESULT createChannels(int count);
+};
+
+}  // namespace Aural
