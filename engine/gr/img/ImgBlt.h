@@ -17,6 +17,7 @@
 #include "base/rtl/Hash.h"
 
 #include <cstdint>
+#include <cstring>
 
 typedef void (*ImgBltKernel)(uint8_t* dest, const uint32_t* destPalette, const uint8_t* inversePalette,
                              uint32_t destPitch, const uint8_t* source, const uint32_t* sourcePalette,
@@ -81,6 +82,22 @@ void ImgBltRegisterAll();
               const uint8_t* source, const uint32_t* sourcePalette, uint32_t sourcePitch, uint32_t width,         \
               uint32_t height)
 
+// A kernel without palettes that walks the area pixel by pixel: `read`
+// yields the word c from the source pixel at p (sourceBytes bytes), then
+// `write` stores the destination pixel at out (destBytes bytes).
+#define IMG_BLT_PIXEL_KERNEL(name, sourceBytes, destBytes, read, write)                                           \
+    IMG_BLT_KERNEL(name) {                                                                                        \
+        (void)destPalette, (void)inversePalette, (void)sourcePalette;                                              \
+        for (uint32_t y = 0; y < height; ++y, dest += destPitch, source += sourcePitch) {                         \
+            uint8_t* out = dest;                                                                                  \
+            const uint8_t* p = source;                                                                            \
+            for (uint32_t x = 0; x < width; ++x, p += (sourceBytes), out += (destBytes)) {                         \
+                uint32_t c = (read);                                                                              \
+                write;                                                                                            \
+            }                                                                                                     \
+        }                                                                                                         \
+    }
+
 // Copy kernels: rows of equal layout; one memory copy when both pitches equal
 // the row size.
 IMG_BLT_KERNEL(ImgBltCopy8);
@@ -125,6 +142,18 @@ IMG_BLT_KERNEL(ImgBltPackL8ToRgb565);
 // Luminance of an ARGB 8888 pixel; a grey pixel keeps its value.
 inline uint32_t ImgBltLuminance(uint32_t argb) {
     return (14443 * ((argb >> 16) & 0xff) + 46649 * ((argb >> 8) & 0xff) + 4701 * (argb & 0xff)) >> 16;
+}
+
+// Unaligned little-endian pixel access.
+inline uint32_t ImgBltLoad16(const uint8_t* p) { return p[0] | p[1] << 8; }
+inline void ImgBltStore16(uint8_t* p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+inline uint32_t ImgBltLoad32(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, sizeof(v));
+    return v;
 }
 
 // Channel widening (W) and narrowing (N) through the precision table; N(W(x))

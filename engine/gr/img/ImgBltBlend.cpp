@@ -7,32 +7,15 @@
 
 #include <cstring>
 
-static inline uint32_t Load16(const uint8_t* p) { return p[0] | p[1] << 8; }
-static inline void Store16(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-static inline uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
+static inline uint32_t Load16(const uint8_t* p) { return ImgBltLoad16(p); }
+static inline void Store16(uint8_t* p, uint32_t v) { ImgBltStore16(p, v); }
+static inline uint32_t Load32(const uint8_t* p) { return ImgBltLoad32(p); }
 static inline uint32_t Grey(uint32_t a, uint32_t l) { return a << 24 | l * 0x010101u; }
 
-// Per pixel: s = readSource(p), d = readDest(out), then `write` stores the
-// result word c at out.
+// Per pixel: the source word (readSource of p) blended over the destination
+// word (readDest of out); `write` stores the result c at out.
 #define BLEND(name, sourceBytes, destBytes, readSource, readDest, write)                                          \
-    IMG_BLT_KERNEL(name) {                                                                                        \
-        (void)destPalette, (void)inversePalette, (void)sourcePalette;                                              \
-        for (uint32_t y = 0; y < height; ++y, dest += destPitch, source += sourcePitch) {                         \
-            uint8_t* out = dest;                                                                                  \
-            const uint8_t* p = source;                                                                            \
-            for (uint32_t x = 0; x < width; ++x, p += (sourceBytes), out += (destBytes)) {                         \
-                uint32_t c = ImgBltBlendStraight((readSource), (readDest));                                       \
-                write;                                                                                            \
-            }                                                                                                     \
-        }                                                                                                         \
-    }
+    IMG_BLT_PIXEL_KERNEL(name, sourceBytes, destBytes, ImgBltBlendStraight((readSource), (readDest)), write)
 
 #define SRC_ARGB Load32(p)
 #define FROM_4444(q) ImgBltFromArgb4444(Load16(q))

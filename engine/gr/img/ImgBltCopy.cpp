@@ -36,7 +36,7 @@ IMG_BLT_KERNEL(ImgBltCopyBlock16) {
     CopyRows(dest, destPitch, source, sourcePitch, ((width + 3) & ~3u) * 4, (height + 3) / 4);
 }
 
-static inline uint32_t Load16(const uint8_t* p) { return p[0] | p[1] << 8; }
+static inline uint32_t Load16(const uint8_t* p) { return ImgBltLoad16(p); }
 static inline uint32_t Up4(uint32_t v) { return ImgBltW4(v); }
 static inline uint32_t Up5(uint32_t v) { return ImgBltW5(v); }
 static inline uint32_t Up6(uint32_t v) { return ImgBltW6(v); }

@@ -170,10 +170,7 @@ IMG_BLT_KERNEL(ImgBltDxtaToDxt3Alpha) {
     ImgBltWalkBlockPairs<16, 8>(dest, destPitch, source, sourcePitch, width, height, [](uint8_t* d, const uint8_t* s) {
         uint32_t alpha[16];
         InterpAlphas(alpha, s);
-        uint64_t bits = 0;
-        for (uint32_t k = 0; k < 16; ++k)
-            bits |= (uint64_t)ImgBltAlphaLevel(alpha[k]) << (4 * k);
-        Store64(d, bits);
+        Store64(d, ExplicitAlphaBits(alpha));
     });
 }
 IMG_BLT_KERNEL(ImgBltDxtaToDxt5Alpha) {

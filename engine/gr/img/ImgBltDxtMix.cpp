@@ -200,6 +200,16 @@ BLOCK_KERNEL(ImgBltTranscodeDxtaToDxt5, 16, 8) {
     Store32(d + 12, 0);
 }
 
+// A 16-byte block decoded with plain colour and encoded as a DXT1 block.
+static void ReencodeAsDxt1(uint8_t* d, const uint8_t* s, uint32_t sourceAlpha, uint32_t alphaEnc, uint32_t colorMode) {
+    uint32_t px[16], words[4], count;
+    ImgDxtDecodeBlock(px, s, sourceAlpha, IMG_DXT_COLOR_PLAIN);
+    ImgDxtEncodeBlock(words, &count, px, alphaEnc, colorMode);
+    ASSERT(count == 2);
+    Store32(d, words[0]);
+    Store32(d + 4, words[1]);
+}
+
 // The DXT1 pixels that are transparent: bit k set for pixel k.
 static uint32_t Dxt1TransparentMask(const uint8_t* b) {
     if (IsFourColour(b))
@@ -239,22 +249,14 @@ BLOCK_KERNEL(ImgBltTranscodeDxt3ToDxt1, 8, 16) {
         Store32(d, e0 | e0 << 16);
         Store32(d + 4, 0xFFFFFFFF);
     } else {
-        uint32_t px[16], words[4], count;
-        ImgDxtDecodeBlock(px, s, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_COLOR_PLAIN);
-        ImgDxtEncodeBlock(words, &count, px, IMG_DXT_ALPHA_1BIT, IMG_DXT_COLOR_PLAIN);
-        ASSERT(count == 2);
-        Store32(d, words[0]);
-        Store32(d + 4, words[1]);
+        ReencodeAsDxt1(d, s, IMG_DXT_ALPHA_EXPLICIT, IMG_DXT_ALPHA_1BIT, IMG_DXT_COLOR_PLAIN);
     }
 }
 
 BLOCK_KERNEL(ImgBltTranscodeDxt5ToDxt3, 16, 16) {
     uint32_t alpha[16];
     InterpAlphas(alpha, s);
-    uint64_t bits = 0;
-    for (uint32_t k = 0; k < 16; ++k)
-        bits |= (uint64_t)ImgBltAlphaLevel(alpha[k]) << (4 * k);
-    Store64(d, bits);
+    Store64(d, ExplicitAlphaBits(alpha));
     memcpy(d + 8, s + 8, 8);
 }
 
@@ -266,12 +268,7 @@ BLOCK_KERNEL(ImgBltTranscodeDxtlToDxt1, 8, 16) {
         Store32(d, 1);
         Store32(d + 4, 0x55555555);
     } else {
-        uint32_t px[16], words[4], count;
-        ImgDxtDecodeBlock(px, s, IMG_DXT_ALPHA_INTERP, IMG_DXT_COLOR_PLAIN);
-        ImgDxtEncodeBlock(words, &count, px, IMG_DXT_ALPHA_NONE, IMG_DXT_COLOR_PREMULT);
-        ASSERT(count == 2);
-        Store32(d, words[0]);
-        Store32(d + 4, words[1]);
+        ReencodeAsDxt1(d, s, IMG_DXT_ALPHA_INTERP, IMG_DXT_ALPHA_NONE, IMG_DXT_COLOR_PREMULT);
     }
 }
 

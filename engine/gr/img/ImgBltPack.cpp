@@ -11,30 +11,10 @@ static inline uint32_t A(uint32_t c) { return c >> 24; }
 static inline uint32_t R(uint32_t c) { return (c >> 16) & 0xff; }
 static inline uint32_t G(uint32_t c) { return (c >> 8) & 0xff; }
 static inline uint32_t B(uint32_t c) { return c & 0xff; }
-static inline void Store16(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-static inline uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    memcpy(&v, p, sizeof(v));
-    return v;
-}
+static inline void Store16(uint8_t* p, uint32_t v) { ImgBltStore16(p, v); }
+static inline uint32_t Load32(const uint8_t* p) { return ImgBltLoad32(p); }
 
-// Writes one destination pixel of destBytes bytes at `out` per source pixel
-// `c` (sourceBytes bytes at p).
-#define PACK(name, sourceBytes, destBytes, read, write)                                                           \
-    IMG_BLT_KERNEL(name) {                                                                                        \
-        (void)destPalette, (void)inversePalette, (void)sourcePalette;                                              \
-        for (uint32_t y = 0; y < height; ++y, dest += destPitch, source += sourcePitch) {                         \
-            uint8_t* out = dest;                                                                                  \
-            const uint8_t* p = source;                                                                            \
-            for (uint32_t x = 0; x < width; ++x, p += (sourceBytes), out += (destBytes)) {                         \
-                uint32_t c = (read);                                                                              \
-                write;                                                                                            \
-            }                                                                                                     \
-        }                                                                                                         \
-    }
+#define PACK IMG_BLT_PIXEL_KERNEL
 
 PACK(ImgBltPackXrgb8888, 4, 4, Load32(p), memcpy(out, &c, 4))
 PACK(ImgBltPackArgb4444, 4, 2, Load32(p), Store16(out, ImgBltToArgb4444(c)))

@@ -108,13 +108,7 @@ void EncodeInterpAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) {
 
 void DecodeInterpAlpha(uint32_t alpha[PIXELS], const uint8_t* in) { InterpAlphas(alpha, in); }
 
-void EncodeExplicitAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) {
-    uint64_t bits = 0;
-    for (uint32_t k = 0; k < PIXELS; ++k)
-        bits |= (uint64_t)((alpha[k] * 15 + 128) / 255) << (4 * k);
-    for (uint32_t i = 0; i < 8; ++i)
-        out[i] = (uint8_t)(bits >> (8 * i));
-}
+void EncodeExplicitAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) { Store64(out, ExplicitAlphaBits(alpha)); }
 
 void DecodeExplicitAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
     for (uint32_t k = 0; k < PIXELS; ++k)

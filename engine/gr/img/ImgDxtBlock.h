@@ -105,6 +105,15 @@ inline void InterpAlphas(uint32_t alpha[16], const uint8_t* in) {
         alpha[k] = values[(codes >> (3 * k)) & 7];
 }
 
+// 16 alpha bytes narrowed to the explicit part's 4-bit values,
+// (a x 15 + 128) / 255, pixel 0 in the lowest bits.
+inline uint64_t ExplicitAlphaBits(const uint32_t alpha[16]) {
+    uint64_t bits = 0;
+    for (uint32_t k = 0; k < 16; ++k)
+        bits |= (uint64_t)((alpha[k] * 15 + 128) / 255) << (4 * k);
+    return bits;
+}
+
 // Solid alpha parts: every pixel 255 (opaque) or 0 (transparent), told from
 // the part alone.
 inline bool IsExplicitOpaque(const uint8_t* in) { return Load32(in) == 0xFFFFFFFF && Load32(in + 4) == 0xFFFFFFFF; }
