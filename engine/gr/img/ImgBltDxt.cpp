@@ -5,18 +5,21 @@
 #include "engine/gr/img/ImgBlt.h"
 #include "engine/gr/img/ImgDxtBlock.h"
 
+#include <cstring>
+
 using namespace imgdxt;
 
 namespace {
 
 template <uint32_t Bytes>
 inline void Put(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    if (Bytes >= 2)
-        p[1] = (uint8_t)(v >> 8);
     if (Bytes == 4) {
-        p[2] = (uint8_t)(v >> 16);
-        p[3] = (uint8_t)(v >> 24);
+        memcpy(p, &v, 4);
+    } else if (Bytes == 2) {
+        uint16_t h = (uint16_t)v;
+        memcpy(p, &h, 2);
+    } else {
+        p[0] = (uint8_t)v;
     }
 }
 
@@ -37,8 +40,13 @@ void DecodeWalk(uint8_t* dest, uint32_t destPitch, const uint8_t* source, uint32
             uint32_t cols = width - x < 4 ? width - x : 4;
             for (uint32_t r = 0; r < rows; ++r) {
                 uint8_t* out = rowOut[r];
-                for (uint32_t c = 0; c < cols; ++c, out += DestBytes)
-                    Put<DestBytes>(out, px[4 * r + c]);
+                if (DestBytes == 4 && cols == 4) {
+                    memcpy(out, &px[4 * r], 16);
+                    out += 16;
+                } else {
+                    for (uint32_t c = 0; c < cols; ++c, out += DestBytes)
+                        Put<DestBytes>(out, px[4 * r + c]);
+                }
                 rowOut[r] = out;
             }
         }

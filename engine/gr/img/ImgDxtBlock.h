@@ -68,14 +68,26 @@ inline uint32_t ColorPalette(uint32_t palette[4], const uint8_t* color, uint32_t
 // True when the colour block is in four-colour mode.
 inline bool IsFourColour(const uint8_t* color) { return (color[0] | color[1] << 8) > (color[2] | color[3] << 8); }
 
+// Reciprocals for dividing numerators below 2^16 by 1..255 exactly:
+// n / a == (n x RECIPROCAL[a]) >> 32.
+struct ReciprocalTable {
+    uint64_t entries[256];
+    constexpr ReciprocalTable() : entries() {
+        for (uint32_t a = 1; a < 256; ++a)
+            entries[a] = (0x100000000ull / a) + 1;
+    }
+};
+inline constexpr ReciprocalTable RECIPROCAL{};
+
 // A premultiplied colour restored by its alpha byte a: each channel
 // min(255, (c x 255 + a / 2) / a); unchanged for a = 0. The top byte stays.
 inline uint32_t Unpremultiply(uint32_t p, uint32_t a) {
     if (!a)
         return p;
-    uint32_t out = p & 0xff000000;
+    uint64_t r = RECIPROCAL.entries[a];
+    uint32_t out = p & 0xff000000, half = a / 2;
     for (uint32_t shift = 0; shift < 24; shift += 8) {
-        uint32_t v = (((p >> shift) & 0xff) * 255 + a / 2) / a;
+        uint32_t v = (uint32_t)(((((p >> shift) & 0xff) * 255 + half) * r) >> 32);
         out |= (v > 255 ? 255 : v) << shift;
     }
     return out;
