@@ -84,7 +84,8 @@ int main() {
         printf("  %-6ls ours %8.2f Mpix/s", ImgFmtGetName(f.format), MPIX / ours);
 #ifdef SK_REF_SQUISH
         if (f.squishFlags) {
-            double ref = Seconds([&] { squish::DecompressImage(argb.data(), SIDE, SIDE, blocks.data(), f.squishFlags); });
+            double ref =
+                Seconds([&] { squish::DecompressImage(argb.data(), SIDE, SIDE, blocks.data(), f.squishFlags); });
             printf("   reference %8.2f Mpix/s   ours/ref %5.2f (target >= 1.5: %s)", MPIX / ref, ref / ours,
                    ref / ours >= 1.5 ? "met" : "missed");
         }

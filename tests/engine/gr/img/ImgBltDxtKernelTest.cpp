@@ -108,10 +108,11 @@ TEST(ImgBltDxtDecode, OnePassEqualsDecodeThenPack) {
     static const struct {
         EGrFormat dest, source;
     } cases[] = {
-        {GR_FORMAT_RGB565, GR_FORMAT_DXT1},   {GR_FORMAT_L8, GR_FORMAT_DXT1},       {GR_FORMAT_A8, GR_FORMAT_DXT1},
-        {GR_FORMAT_ARGB1555, GR_FORMAT_DXT1}, {GR_FORMAT_ARGB4444, GR_FORMAT_DXT2}, {GR_FORMAT_ARGB4444, GR_FORMAT_DXT3},
-        {GR_FORMAT_ARGB4444, GR_FORMAT_DXT4}, {GR_FORMAT_ARGB4444, GR_FORMAT_DXT5}, {GR_FORMAT_RGB565, GR_FORMAT_DXTL},
-        {GR_FORMAT_ARGB4444, GR_FORMAT_DXTA},
+        {GR_FORMAT_RGB565, GR_FORMAT_DXT1},   {GR_FORMAT_L8, GR_FORMAT_DXT1},
+        {GR_FORMAT_A8, GR_FORMAT_DXT1},       {GR_FORMAT_ARGB1555, GR_FORMAT_DXT1},
+        {GR_FORMAT_ARGB4444, GR_FORMAT_DXT2}, {GR_FORMAT_ARGB4444, GR_FORMAT_DXT3},
+        {GR_FORMAT_ARGB4444, GR_FORMAT_DXT4}, {GR_FORMAT_ARGB4444, GR_FORMAT_DXT5},
+        {GR_FORMAT_RGB565, GR_FORMAT_DXTL},   {GR_FORMAT_ARGB4444, GR_FORMAT_DXTA},
     };
     static const Coord2u areas[] = {{12, 8}, {6, 5}, {2, 2}, {1, 1}, {5, 11}};
     std::mt19937 rng(27);
@@ -220,7 +221,8 @@ TEST(ImgBltDxtEncode, ReencodersKeepTheOtherHalf) {
     // DXT1 keeping alpha over a block transparent everywhere stays transparent.
     Bytes dxt1 = ColorBlock(0x0000, 0x1234, 0xFFFFFFFF);
     std::vector<uint32_t> white(16, 0xFFFFFFFF);
-    RunKernel(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_ALPHA, dxt1.data(), (const uint8_t*)white.data(), 4, 4);
+    RunKernel(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_ALPHA, dxt1.data(), (const uint8_t*)white.data(),
+              4, 4);
     for (uint32_t p : Decode(GR_FORMAT_DXT1, dxt1))
         EXPECT_EQ(0u, p >> 24);
     // DXT1 keeping colour takes alpha from the source: transparent where the
@@ -228,7 +230,8 @@ TEST(ImgBltDxtEncode, ReencodersKeepTheOtherHalf) {
     Bytes red = ColorBlock(0xF800, 0xF800, 0);
     std::vector<uint32_t> alpha(16, 0xFF000000);
     alpha[5] = 0x7F000000;
-    RunKernel(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_RGB, red.data(), (const uint8_t*)alpha.data(), 4, 4);
+    RunKernel(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_RGB, red.data(), (const uint8_t*)alpha.data(), 4,
+              4);
     std::vector<uint32_t> px = Decode(GR_FORMAT_DXT1, red);
     for (uint32_t k = 0; k < 16; ++k)
         EXPECT_EQ(k == 5 ? 0u : 0xFFFF0000u, k == 5 ? px[k] >> 24 : px[k]) << k;
@@ -333,7 +336,8 @@ TEST(ImgBltDxtOverDxt, SolidSourceBlocksCopyOrLeaveAlone) {
     }
     // Alpha0 10 instead of 0 is not transparent: the block is mixed.
     Bytes out = dest;
-    RunKernel(GR_FORMAT_DXT5, GR_FORMAT_DXT5, GR_BLT_BLEND, out.data(), Cat(AlphaPart(10, 200, 0), colour).data(), 4, 4);
+    Bytes faint = Cat(AlphaPart(10, 200, 0), colour);
+    RunKernel(GR_FORMAT_DXT5, GR_FORMAT_DXT5, GR_BLT_BLEND, out.data(), faint.data(), 4, 4);
     EXPECT_NE(dest, out);
 }
 
@@ -354,7 +358,8 @@ TEST(ImgBltDxtOverDxt, PixelRules) {
     // transparent and paints the rest.
     Bytes opaque = ColorBlock(0xF800, 0x0000, 0);
     dest = ColorBlock(0x07E0, 0xFFFF, 0xF0F0F0F0);
-    RunKernel(GR_FORMAT_DXT1, GR_FORMAT_DXT1, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA, dest.data(), opaque.data(), 4, 4);
+    RunKernel(GR_FORMAT_DXT1, GR_FORMAT_DXT1, GR_BLT_BLEND | GR_BLT_PRESERVE_DEST_ALPHA, dest.data(), opaque.data(), 4,
+              4);
     px = Decode(GR_FORMAT_DXT1, dest);
     for (uint32_t k = 0; k < 16; ++k)
         EXPECT_EQ(k % 4 >= 2 ? 0u : 0xFFFF0000u, k % 4 >= 2 ? px[k] >> 24 : px[k]) << k;
