@@ -277,6 +277,16 @@ void ImgBlt(const ImgLevel* destBits, uint32_t* destPalette, EGrFormat destForma
             const uint32_t* sourcePitches, const Coord2u& dims, uint32_t levels, uint32_t flags, uint32_t* passes);
 
 // ---------------------------------------------------------------------------
+// Image flip
+
+// Mirrors levels 0 to levels - 1 of an image in place: horizontally (flipX),
+// vertically (flipY) or both (each 0 or 1). Compressed levels keep their
+// endpoints; those that are neither whole blocks in a flipped direction nor
+// inside one block are decoded, mirrored and encoded again.
+void ImgFlip(const ImgLevel* bits, EGrFormat format, uint32_t width, uint32_t height, uint32_t levels, uint32_t flipX,
+             uint32_t flipY);
+
+// ---------------------------------------------------------------------------
 // Palettes
 
 // 65,537 bytes: entry c < 65536 is the palette index of the RGB 565 colour c,

@@ -36,10 +36,10 @@ IMG_BLT_KERNEL(ImgBltCopyBlock16) {
     CopyRows(dest, destPitch, source, sourcePitch, ((width + 3) & ~3u) * 4, (height + 3) / 4);
 }
 
-static inline uint32_t Load16(const uint8_t* p) { return p[0] | p[1] << 8; }
-static inline uint32_t Up4(uint32_t v) { return g_imgPrecTable[IMG_PREC_4TO8 + v]; }
-static inline uint32_t Up5(uint32_t v) { return g_imgPrecTable[IMG_PREC_5TO8 + v]; }
-static inline uint32_t Up6(uint32_t v) { return g_imgPrecTable[IMG_PREC_6TO8 + v]; }
+static inline uint32_t Load16(const uint8_t* p) { return ImgBltLoad16(p); }
+static inline uint32_t Up4(uint32_t v) { return ImgBltW4(v); }
+static inline uint32_t Up5(uint32_t v) { return ImgBltW5(v); }
+static inline uint32_t Up6(uint32_t v) { return ImgBltW6(v); }
 static inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
 
 // One ARGB 8888 word per source pixel of sourceBytes bytes; `pixel` reads the
@@ -55,9 +55,6 @@ static inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { re
         }                                                                                                         \
     }
 
-static inline uint32_t FromArgb4444(uint32_t v) {
-    return Argb(Up4(v >> 12), Up4((v >> 8) & 0xf), Up4((v >> 4) & 0xf), Up4(v & 0xf));
-}
 static inline uint32_t FromArgb1555(uint32_t v) {
     return Argb(v & 0x8000 ? 255 : 0, Up5((v >> 10) & 0x1f), Up5((v >> 5) & 0x1f), Up5(v & 0x1f));
 }
@@ -82,7 +79,7 @@ static inline uint32_t FromR32f(const uint8_t* p) {
     return Argb(255, v, v, v);
 }
 
-UNPACK(ImgBltUnpackArgb4444, 2, FromArgb4444(Load16(p)))
+UNPACK(ImgBltUnpackArgb4444, 2, ImgBltFromArgb4444(Load16(p)))
 UNPACK(ImgBltUnpackArgb1555, 2, FromArgb1555(Load16(p)))
 UNPACK(ImgBltUnpackRgb888, 3, Argb(255, p[2], p[1], p[0]))
 UNPACK(ImgBltUnpackRgb565, 2, FromRgb565(Load16(p)))
@@ -93,6 +90,7 @@ UNPACK(ImgBltUnpackAl8, 1, Argb(p[0], p[0], p[0], p[0]))
 UNPACK(ImgBltUnpackL8, 1, Argb(255, p[0], p[0], p[0]))
 UNPACK(ImgBltUnpackA8, 1, Argb(p[0], 255, 255, 255))
 UNPACK(ImgBltUnpackR32f, 4, FromR32f(p))
+UNPACK(ImgBltUnpackXrgb8888, 4, (uint32_t)(p[0] | p[1] << 8 | p[2] << 16) | 0xFF000000u)
 UNPACK(ImgBltUnpackVu88, 2, Argb(255, p[0] ^ 0x80u, p[1] ^ 0x80u, 255))
 
 IMG_BLT_KERNEL(ImgBltUnpackP8) {

@@ -1,16 +1,13 @@
 // DXT block codec.
 //
-// Block parts (little-endian): colour block = endpoint0, endpoint1 (RGB 565)
-// and 2-bit indices (pixel k in bits 2k, 2k+1); explicit alpha = 4 bits per
-// pixel; interpolated alpha = alpha0, alpha1 and 3-bit codes in 48 bits. Where
-// a block has both, the alpha part comes first.
+// Block parts: see ImgDxtBlock.h.
 //
 // The colour encoder works in an integer luminance/chrominance space scaled
 // so that 255 maps to 2^24 - 1. It fits a line through the opaque pixels
 // along the widest component, quantises the line's ends outward to RGB 565,
 // then improves one endpoint channel at a time by single steps (wrapping
 // inside the field) while the block error falls.
-#include "engine/gr/img/Img.h"
+#include "engine/gr/img/ImgDxtBlock.h"
 #include "base/os/win32/exe/Err.h"
 
 #include <cmath>
@@ -19,6 +16,8 @@
 
 namespace {
 
+using namespace imgdxt;
+
 constexpr uint32_t PIXELS = 16;
 
 inline uint32_t ChB(uint32_t p) { return p & 0xff; }
@@ -26,14 +25,6 @@ inline uint32_t ChG(uint32_t p) { return (p >> 8) & 0xff; }
 inline uint32_t ChR(uint32_t p) { return (p >> 16) & 0xff; }
 inline uint32_t ChA(uint32_t p) { return p >> 24; }
 inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
-
-inline uint32_t Load32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-inline void Store32(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
 
 // ---------------------------------------------------------------------------
 // Luminance/chrominance space
@@ -62,38 +53,6 @@ void FromYcc(const Ycc& v, uint32_t* r, uint32_t* g, uint32_t* b) {
 
 // ---------------------------------------------------------------------------
 // Colour palette of a colour block
-
-uint32_t Widen565(uint32_t e) {
-    uint32_t r = g_imgPrecTable[IMG_PREC_5TO8 + (e >> 11)];
-    uint32_t g = g_imgPrecTable[IMG_PREC_6TO8 + ((e >> 5) & 0x3f)];
-    uint32_t b = g_imgPrecTable[IMG_PREC_5TO8 + (e & 0x1f)];
-    return Argb(0, r, g, b);
-}
-
-// Interpolation on the three channels at once, in a word of three 10-bit
-// lanes (red at bit 20, green at 10, blue at 0); 0x100401 adds 1 to each lane.
-inline uint32_t Lanes(uint32_t c) { return (c & 0xff0000) << 4 | (c & 0xff00) << 2 | (c & 0xff); }
-inline uint32_t LanesThird(uint32_t t) {
-    return ((t >> 20) / 3) << 16 | (((t >> 10) & 0x3ff) / 3) << 8 | (t & 0x3ff) / 3;
-}
-inline uint32_t LanesHalf(uint32_t t) { return (t >> 21) << 16 | ((t >> 11) & 0x1ff) << 8 | (t & 0x3ff) >> 1; }
-
-// Four colours with the given opaque alpha; index 3 of a three-colour block
-// is the midpoint with alpha 0.
-inline void BuildPalette(uint32_t palette[4], uint32_t e0, uint32_t e1, uint32_t opaqueAlpha) {
-    uint32_t c0 = Widen565(e0), c1 = Widen565(e1);
-    uint32_t a = opaqueAlpha << 24;
-    palette[0] = c0 | a;
-    palette[1] = c1 | a;
-    uint32_t l0 = Lanes(c0), l1 = Lanes(c1);
-    if (e0 > e1) {
-        palette[2] = LanesThird(2 * l0 + l1 + 0x100401) | a;
-        palette[3] = LanesThird(l0 + 2 * l1 + 0x100401) | a;
-    } else {
-        palette[2] = LanesHalf(l0 + l1 + 0x100401) | a;
-        palette[3] = palette[2] & 0xffffff;
-    }
-}
 
 uint32_t Pack565(uint32_t r5, uint32_t g6, uint32_t b5) { return r5 << 11 | g6 << 5 | b5; }
 
@@ -147,37 +106,9 @@ void EncodeInterpAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) {
         out[2 + i] = (uint8_t)(codes >> (8 * i));
 }
 
-// The eight values of an interpolated alpha part; returns its 48-bit codes.
-uint64_t InterpAlphaValues(uint32_t values[8], const uint8_t* in) {
-    uint32_t a0 = in[0], a1 = in[1];
-    values[0] = a0;
-    values[1] = a1;
-    if (a0 > a1) {
-        for (uint32_t i = 1; i < 7; ++i)
-            values[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
-    } else {
-        for (uint32_t i = 1; i < 5; ++i)
-            values[i + 1] = ((5 - i) * a0 + i * a1 + 2) / 5;
-        values[6] = 0;
-        values[7] = 255;
-    }
-    return Load32(in) >> 16 | (uint64_t)Load32(in + 4) << 16;
-}
+void DecodeInterpAlpha(uint32_t alpha[PIXELS], const uint8_t* in) { InterpAlphas(alpha, in); }
 
-void DecodeInterpAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
-    uint32_t values[8];
-    uint64_t codes = InterpAlphaValues(values, in);
-    for (uint32_t k = 0; k < PIXELS; ++k)
-        alpha[k] = values[(codes >> (3 * k)) & 7];
-}
-
-void EncodeExplicitAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) {
-    uint64_t bits = 0;
-    for (uint32_t k = 0; k < PIXELS; ++k)
-        bits |= (uint64_t)((alpha[k] * 15 + 128) / 255) << (4 * k);
-    for (uint32_t i = 0; i < 8; ++i)
-        out[i] = (uint8_t)(bits >> (8 * i));
-}
+void EncodeExplicitAlpha(uint8_t out[8], const uint32_t alpha[PIXELS]) { Store64(out, ExplicitAlphaBits(alpha)); }
 
 void DecodeExplicitAlpha(uint32_t alpha[PIXELS], const uint8_t* in) {
     for (uint32_t k = 0; k < PIXELS; ++k)
@@ -511,17 +442,8 @@ void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc
         ASSERT_NO_CASE(alphaEnc);
     }
     if (colorMode == IMG_DXT_COLOR_PREMULT) {
-        for (uint32_t k = 0; k < PIXELS; ++k) {
-            uint32_t p = pixels[k], a = ChA(p);
-            if (!a)
-                continue;
-            uint32_t c[3] = {ChB(p), ChG(p), ChR(p)};
-            for (uint32_t i = 0; i < 3; ++i) {
-                uint32_t v = (c[i] * 255 + a / 2) / a;
-                c[i] = v > 255 ? 255 : v;
-            }
-            pixels[k] = Argb(a, c[2], c[1], c[0]);
-        }
+        for (uint32_t k = 0; k < PIXELS; ++k)
+            pixels[k] = Unpremultiply(pixels[k], ChA(pixels[k]));
     } else if (colorMode == IMG_DXT_COLOR_SCALED) {
         for (uint32_t k = 0; k < PIXELS; ++k) {
             uint32_t p = pixels[k], a = ChA(p);

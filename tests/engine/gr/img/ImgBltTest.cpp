@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <vector>
 
 // One pixel through the registered blitter of (dest, source, 0).
@@ -24,14 +25,77 @@ static uint32_t ConvertOne(EGrFormat dest, EGrFormat source, const void* pixel, 
     return ImgFmtGetBitCount(dest) == 32 ? v : v & ((1u << ImgFmtGetBitCount(dest)) - 1);
 }
 
-TEST(ImgBltRegistry, LookupsCompareAllThreeFields) {
-    uint32_t count = 0;
+TEST(ImgBltRegistry, HoldsEveryKeyInRegistrationOrder) {
+#define F(name) GR_FORMAT_##name
+    static const struct {
+        uint32_t dest, source, flags;
+    } raw[] = {
+        {F(ARGB8888), F(ARGB8888), 0}, {F(XRGB8888), F(XRGB8888), 0}, {F(ARGB4444), F(ARGB4444), 0},
+        {F(ARGB1555), F(ARGB1555), 0}, {F(RGB888), F(RGB888), 0}, {F(RGB565), F(RGB565), 0}, {F(RGB555), F(RGB555), 0},
+        {F(R32F), F(R32F), 0}, {F(AL88), F(AL88), 0}, {F(AL44), F(AL44), 0}, {F(AL8), F(AL8), 0}, {F(L8), F(L8), 0},
+        {F(A8), F(A8), 0}, {F(P8), F(P8), 0}, {F(VU88), F(VU88), 0}, {F(DXT1), F(DXT1), 0}, {F(DXT2), F(DXT2), 0},
+        {F(DXT3), F(DXT3), 0}, {F(DXT3), F(DXT3), 4}, {F(DXT4), F(DXT4), 0}, {F(DXT5), F(DXT5), 0},
+        {F(DXT5), F(DXT5), 4}, {F(DXTA), F(DXTA), 0}, {F(DXTL), F(DXTL), 0}, {F(DXTN), F(DXTN), 0},
+        {F(ARGB8888), F(ARGB4444), 0}, {F(ARGB8888), F(ARGB1555), 0}, {F(ARGB8888), F(RGB888), 0},
+        {F(ARGB8888), F(RGB565), 0}, {F(ARGB8888), F(RGB555), 0}, {F(ARGB8888), F(AL88), 0}, {F(ARGB8888), F(AL44), 0},
+        {F(ARGB8888), F(AL8), 0}, {F(ARGB8888), F(L8), 0}, {F(ARGB8888), F(A8), 0}, {F(ARGB8888), F(R32F), 0},
+        {F(ARGB8888), F(P8), 0}, {F(ARGB8888), F(VU88), 0}, {F(ARGB8888), F(DXT1), 0}, {F(ARGB8888), F(DXT2), 0},
+        {F(ARGB8888), F(DXT3), 0}, {F(ARGB8888), F(DXT4), 0}, {F(ARGB8888), F(DXT5), 0}, {F(ARGB8888), F(DXTA), 0},
+        {F(ARGB8888), F(DXTL), 0}, {F(ARGB8888), F(DXTN), 0}, {F(XRGB8888), F(ARGB8888), 0},
+        {F(ARGB4444), F(ARGB8888), 0}, {F(ARGB1555), F(ARGB8888), 0}, {F(RGB888), F(ARGB8888), 0},
+        {F(RGB565), F(ARGB8888), 0}, {F(RGB555), F(ARGB8888), 0}, {F(AL88), F(ARGB8888), 0}, {F(AL44), F(ARGB8888), 0},
+        {F(AL8), F(ARGB8888), 0}, {F(L8), F(ARGB8888), 0}, {F(A8), F(ARGB8888), 0}, {F(P8), F(ARGB8888), 0},
+        {F(DXT1), F(ARGB8888), 0}, {F(DXT2), F(ARGB8888), 0}, {F(DXT3), F(ARGB8888), 0}, {F(DXT4), F(ARGB8888), 0},
+        {F(DXT5), F(ARGB8888), 0}, {F(DXTA), F(ARGB8888), 0}, {F(DXTL), F(ARGB8888), 0}, {F(DXT3), F(ARGB8888), 4},
+        {F(DXT5), F(ARGB8888), 4}, {F(DXTN), F(ARGB8888), 0}, {F(DXT1), F(ARGB8888), 4}, {F(DXT1), F(ARGB8888), 2},
+        {F(VU88), F(ARGB8888), 0}, {F(RGB888), F(P8), 0}, {F(RGB565), F(DXT1), 0}, {F(L8), F(DXT1), 0},
+        {F(ARGB4444), F(A8), 0}, {F(DXT5), F(DXT1), 0}, {F(DXT1), F(DXT3), 0}, {F(DXT3), F(DXT5), 0},
+        {F(DXT1), F(DXT1), 4}, {F(DXT3), F(DXTA), 4}, {F(DXT5), F(DXTA), 4}, {F(DXT1), F(DXTL), 0},
+        {F(RGB565), F(L8), 0}, {F(A8), F(DXT1), 0}, {F(ARGB1555), F(DXT1), 0}, {F(ARGB4444), F(DXT2), 0},
+        {F(ARGB4444), F(DXT3), 0}, {F(ARGB4444), F(DXT4), 0}, {F(ARGB4444), F(DXT5), 0}, {F(DXT3), F(DXT1), 0},
+        {F(DXT5), F(DXTA), 0}, {F(RGB565), F(DXTL), 0}, {F(ARGB4444), F(DXTA), 0}, {F(ARGB8888), F(XRGB8888), 0},
+        {F(ARGB8888), F(ARGB8888), 1}, {F(XRGB8888), F(XRGB8888), 1}, {F(ARGB4444), F(ARGB4444), 1},
+        {F(ARGB1555), F(ARGB1555), 1}, {F(RGB888), F(RGB888), 1}, {F(RGB565), F(RGB565), 1}, {F(RGB555), F(RGB555), 1},
+        {F(AL88), F(AL88), 1}, {F(AL44), F(AL44), 1}, {F(AL8), F(AL8), 1}, {F(L8), F(L8), 1}, {F(A8), F(A8), 1},
+        {F(P8), F(P8), 1}, {F(VU88), F(VU88), 1}, {F(DXT1), F(DXT1), 1}, {F(DXT1), F(DXT1), 3}, {F(DXT2), F(DXT2), 1},
+        {F(DXT2), F(DXT2), 3}, {F(DXT3), F(DXT3), 1}, {F(DXT3), F(DXT3), 3}, {F(DXT4), F(DXT4), 1},
+        {F(DXT4), F(DXT4), 3}, {F(DXT5), F(DXT5), 1}, {F(DXT5), F(DXT5), 3}, {F(DXT5), F(DXT5), 5},
+        {F(DXTA), F(DXTA), 1}, {F(DXTL), F(DXTL), 1}, {F(XRGB8888), F(ARGB8888), 1}, {F(ARGB4444), F(ARGB8888), 1},
+        {F(ARGB1555), F(ARGB8888), 1}, {F(RGB888), F(ARGB8888), 1}, {F(RGB565), F(ARGB8888), 1},
+        {F(RGB555), F(ARGB8888), 1}, {F(AL88), F(ARGB8888), 1}, {F(AL44), F(ARGB8888), 1}, {F(AL8), F(ARGB8888), 1},
+        {F(L8), F(ARGB8888), 1}, {F(A8), F(ARGB8888), 1}, {F(P8), F(ARGB8888), 1}, {F(DXT1), F(ARGB8888), 1},
+        {F(DXT2), F(ARGB8888), 1}, {F(DXT3), F(ARGB8888), 1}, {F(DXT4), F(ARGB8888), 1}, {F(DXT5), F(ARGB8888), 1},
+        {F(DXTA), F(ARGB8888), 1}, {F(DXTL), F(ARGB8888), 1}, {F(DXT1), F(ARGB8888), 3}, {F(DXT2), F(ARGB8888), 3},
+        {F(DXT3), F(ARGB8888), 3}, {F(DXT4), F(ARGB8888), 3}, {F(DXT5), F(ARGB8888), 3}, {F(DXTA), F(ARGB8888), 3},
+        {F(DXTL), F(ARGB8888), 3}, {F(DXT3), F(DXT2), 1}, {F(DXT3), F(DXT2), 3}, {F(DXT1), F(DXT2), 1},
+        {F(DXT1), F(DXT3), 1}, {F(DXT1), F(DXT5), 3}, {F(DXT5), F(ARGB4444), 0}, {F(DXT5), F(ARGB4444), 1},
+    };
+#undef F
     const ImgBltTable& table = ImgBltGetRegistry();
-    for (CImgBlitter* b = table.Head(); b; b = table.Next(b)) {
-        ++count;
+    std::set<ImgBltKernel> kernels;
+    size_t i = 0;
+    for (CImgBlitter* b = table.Head(); b; b = table.Next(b), ++i) {
+        ASSERT_LT(i, sizeof(raw) / sizeof(raw[0]));
+        EXPECT_EQ(raw[i].dest, (uint32_t)b->m_destFormat) << "row " << i + 1;
+        EXPECT_EQ(raw[i].source, (uint32_t)b->m_sourceFormat) << "row " << i + 1;
+        EXPECT_EQ(raw[i].flags, b->m_flags) << "row " << i + 1;
         EXPECT_EQ(b, ImgBltFind(b->m_destFormat, b->m_sourceFormat, b->m_flags));
+        kernels.insert(static_cast<CImgKernelBlitter*>(b)->Kernel());
     }
-    EXPECT_EQ(59u, count);
+    EXPECT_EQ(154u, i);
+    // Copies, the luminance pack, the 32-bit blend and the alpha-block
+    // transfer serve several keys each.
+    EXPECT_EQ(126u, kernels.size());
+}
+
+TEST(ImgBltRegistry, LookupsCompareAllThreeFields) {
+    EXPECT_NE(nullptr, ImgBltFind(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_RGB));
+    EXPECT_NE(nullptr, ImgBltFind(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_ALPHA));
+    EXPECT_NE(ImgBltFind(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_RGB),
+              ImgBltFind(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, GR_BLT_PRESERVE_DEST_ALPHA));
+    EXPECT_EQ(nullptr, ImgBltFind(GR_FORMAT_DXT1, GR_FORMAT_ARGB8888, 6));
+    EXPECT_EQ(nullptr, ImgBltFind(GR_FORMAT_R32F, GR_FORMAT_ARGB8888, GR_BLT_BLEND));
+    EXPECT_EQ(nullptr, ImgBltFind(GR_FORMAT_DXTN, GR_FORMAT_ARGB8888, GR_BLT_BLEND));
     // Keys whose hashes collide with registered ones find nothing.
     EXPECT_EQ(nullptr, ImgBltFind(GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 6));
     EXPECT_EQ(nullptr, ImgBltFind(GR_FORMAT_R32F, GR_FORMAT_ARGB8888, 0));
