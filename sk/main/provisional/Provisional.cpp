@@ -125,10 +125,6 @@ void     GcApiShutdown() {}
 uint32_t FileCliGetClientPort() { return 0; }
 int      DiagRun(const wchar_t*) { return 0; }
 
-// --- Text layer -----------------------------------------------------------
-
-void TextSetStringCount(uint32_t, const uint8_t*) {}
-
 // --- User interface: none yet, so the program ends ------------------------
 
 bool UiStartup(LogQueue**, const MainStartInfo*) {

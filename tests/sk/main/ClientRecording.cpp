@@ -108,10 +108,6 @@ int      DiagRun(const wchar_t* logPath) {
     return 0;
 }
 
-void TextSetStringCount(uint32_t count, const uint8_t* bits) {
-    RecordingAdd("TextSetStringCount %u %d", count, bits == s_securityBits);
-}
-
 bool UiStartup(LogQueue** logQueue, const MainStartInfo* info) {
     RecordingAdd("UiStartup %d", logQueue && *logQueue);
     memcpy(&g_recordedStartInfo, info, sizeof(g_recordedStartInfo));

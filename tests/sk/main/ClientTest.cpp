@@ -117,7 +117,7 @@ TEST(ClientChild, DISABLED_FullSequenceWithoutInstallation) {
     ExeRun();
     ClientShutdown();
     Calls expected = {"GcApiSetAuthServer 10.0.0.1", "DownloadEnable 1", "DownloadStartup", "PrefInitialize",
-                      "TextSetStringCount 100298 1", "ModelSetKeepCache 1", "DownloadStartClient 1 0 1 0 0",
+                      "ModelSetKeepCache 1", "DownloadStartClient 1 0 1 0 0",
                       "CompositeStartup", "GcApiPortalInitialize 6112", "UiStartup 1", "SndSetDeviceKind 4",
                       "SndLoadCategories 175192", "SndLoadEnvironments 175191", "SndStartup 0", "UiCreateRoot",
                       "ModelForceFullAnimRate 1", "ModelSuspendAnimation 1", "DownloadCloseSplash",
@@ -148,7 +148,7 @@ TEST(ClientChild, DISABLED_InstalledCopyAndFailedStartupDownload) {
     ParamParseLine(L"-image -fqdn -character=Hero");
     PressResetKeys(false);
     RunStartupAndShutdown();
-    Calls expected = {"DownloadEnable 1", "DownloadStartup", "PrefInitialize", "TextSetStringCount 100298 1",
+    Calls expected = {"DownloadEnable 1", "DownloadStartup", "PrefInitialize",
                       "ModelSetKeepCache 1", "DownloadStartClient 0 1 0 0 1", "PrefFlushLocal", "UiShutdown",
                       "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown", "ModelShutdown", "SndShutdown",
                       "DownloadShutdown", "InstallRelaunchElevated"};
