@@ -33,6 +33,9 @@ typedef wchar_t        TextWord;
 typedef const TextWord* CodedString;
 typedef uint32_t       TextStringId;
 
+// Language slots of the string files; also the "any language" / "no language" value.
+constexpr uint32_t LANGUAGES = 18;
+
 enum : TextWord {
     TERM_FINAL        = 0x0000,
     TERM_INTERMEDIATE = 0x0001,
