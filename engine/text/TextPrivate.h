@@ -103,3 +103,11 @@ void TextFormat(const TextWord* text, const TextWord* params, CTextBuffer* dest)
 // into dest (emptied first), ended by 0.
 void TextFixup(TextContext* context, const TextWord* source, CTextBuffer* dest, uint32_t language,
                uint32_t feminine);
+// The fix-up records (language, type, tag hash, position), sorted by hash.
+struct TextFixupRecord {
+    uint32_t language;
+    uint32_t type;
+    uint32_t fixup;
+    uint32_t position;
+};
+const TextFixupRecord* TextFixupTable(uint32_t* count);
