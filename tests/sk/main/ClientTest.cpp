@@ -248,9 +248,9 @@ TEST(ClientChild, DISABLED_InstallRegistryQueries) {
     EXPECT_STREQ(L"D:\\", path);
     ClearInstallKey();
 
-    EXPECT_STREQ("text 27", InstallGetString(0));
-    EXPECT_STREQ("text 41", InstallGetString(14));
-    EXPECT_STREQ(L"text 27", IInStrGetLocalizedGameName());
+    EXPECT_STREQ("Skarnhold", InstallGetString(0));
+    EXPECT_STREQ("Uninstall Successful", InstallGetString(14));
+    EXPECT_STREQ(L"Skarnhold", IInStrGetLocalizedGameName());
     wchar_t userData[260];
     InstallGetUserDataPath(userData, 260);
     EXPECT_NE(0u, wcslen(userData));
