@@ -146,6 +146,173 @@ CodedString ConstTextHoursMinutes(uint32_t minutes) {
     return TextEncode(CONST_TEXT_HOURS_MINUTES, {{TEXT_PARAM_NUM1, minutes / 60}, {TEXT_PARAM_NUM1 + 1, minutes % 60}});
 }
 
+// --- Dates -----------------------------------------------------------------------------
+
+uint32_t ConstTextMonthName(uint32_t month, bool full) {
+    ASSERT(month);
+    ASSERT(month < arrsize(s_monthStr));
+    return s_monthStr[month][full ? 1 : 0];
+}
+
+uint32_t ConstTextDayName(uint32_t day) {
+    ASSERT(day < arrsize(s_dayStr));
+    return s_dayStr[day];
+}
+
+uint32_t ConstTextUnitName(uint32_t unit) {
+    ASSERT(unit < arrsize(s_unitStrs));
+    return s_unitStrs[unit];
+}
+
+struct ConstDate {
+    uint32_t year, month, day, weekDay;
+};
+
+// The calendar date of a file time (days counted from 1601-01-01, a Monday).
+static ConstDate ConstDateFromFileTime(uint64_t fileTime) {
+    int64_t days = (int64_t)(fileTime / 10000000u / 86400u);
+    ConstDate date;
+    date.weekDay = (uint32_t)((days + 1) % 7);
+    // Civil date from days since 0000-03-01.
+    int64_t z = days + 584694;  // 1601-01-01 is day 584694 of that count
+    int64_t era = z / 146097;
+    int64_t dayOfEra = z - era * 146097;
+    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    int64_t mp = (5 * dayOfYear + 2) / 153;
+    date.day = (uint32_t)(dayOfYear - (153 * mp + 2) / 5 + 1);
+    date.month = (uint32_t)(mp < 10 ? mp + 3 : mp - 9);
+    date.year = (uint32_t)(yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0));
+    return date;
+}
+
+CodedString ConstTextDate(uint32_t seconds, uint32_t flags) {
+    uint64_t fileTime = TIME_EPOCH_FILETIME + (uint64_t)seconds * 10000000u;
+    if (!(flags & CONST_DATE_UTC))
+        fileTime = OsFileTimeToLocal(fileTime);
+    ConstDate date = ConstDateFromFileTime(fileTime);
+    wchar_t day[4];
+    wchar_t month[4];
+    wchar_t year[8];
+    StrPrintf(day, 4, L"%u", date.day);
+    StrPrintf(month, 4, L"%u", date.month);
+    StrPrintf(year, 8, L"%u", date.year);
+    if (flags & CONST_DATE_LONG) {
+        CodedString dayName = TextEncodeId(ConstTextDayName(date.weekDay));
+        CodedString monthName = TextEncodeId(ConstTextMonthName(date.month, true));
+        return TextEncode(CONST_TEXT_DATE_LONG, {{TEXT_PARAM_CODED1, dayName},
+                                                 {TEXT_PARAM_STR1 + 1, day},
+                                                 {TEXT_PARAM_CODED3, monthName},
+                                                 {TEXT_PARAM_STR1, year}});
+    }
+    if (flags & CONST_DATE_YEAR)
+        return TextEncode(CONST_TEXT_DATE_NUMBERS,
+                          {{TEXT_PARAM_STR1, day}, {TEXT_PARAM_STR1 + 1, month}, {TEXT_PARAM_STR3, year}});
+    return TextEncode(CONST_TEXT_DATE_NO_YEAR, {{TEXT_PARAM_STR1, day}, {TEXT_PARAM_STR1 + 1, month}});
+}
+
+CodedString ConstTextElapsed(uint32_t seconds) {
+    TimeInterval interval;
+    TimeSplitInterval(seconds, &interval);
+    CodedString unit = TextEncodeId(ConstTextUnitName(interval.unit));
+    return TextEncode(CONST_TEXT_ELAPSED, {{TEXT_PARAM_NUM1, interval.count}, {TEXT_PARAM_CODED1, unit}});
+}
+
+// --- Key names -----------------------------------------------------------------------
+
+struct ConstKeyFamily {
+    uint32_t first, last;
+    uint32_t base;    // the number is the code minus base
+    uint32_t family;  // 0 for families without a family parameter
+};
+
+static const ConstKeyFamily s_keyFamilies[] = {
+    {32, 43, 31, 0},    {95, 104, 95, 0},   {107, 111, 106, 0}, {129, 132, 128, 0}, {150, 157, 149, 0},
+    {164, 171, 163, 0}, {180, 181, 179, 0}, {198, 201, 189, 0}, {229, 236, 228, 1}, {237, 244, 236, 2},
+    {245, 252, 244, 3}, {262, 269, 261, 4}, {270, 277, 269, 5}, {278, 285, 277, 6}, {286, 293, 285, 7},
+};
+
+static const ConstKeyFamily* ConstKeyFindFamily(uint32_t key) {
+    for (const ConstKeyFamily& family : s_keyFamilies) {
+        if (key >= family.first && key <= family.last)
+            return &family;
+    }
+    return nullptr;
+}
+
+ConstKeyName ConstKeyGetName(uint32_t key) {
+    ConstKeyName name = {0, 0, 0, 0};
+    const ConstKeyFamily* family = ConstKeyFindFamily(key);
+    if (key < CONST_KEY_CODES) {
+        if (!family && key > 32 && key < 127 && (key < 91 || key > 106)) {
+            name.character = (wchar_t)key;
+            name.text = CONST_NO_TEXT_ID;
+            return name;
+        }
+        name.text = s_keyCodeName[key];
+    } else {
+        ASSERT(key >= CONST_KEY_FIRST);
+        ASSERT(key < CONST_KEY_TERM);
+        ASSERT(key - CONST_KEY_FIRST < arrsize(s_keyInfo));
+        name.text = s_keyInfo[key - CONST_KEY_FIRST];
+    }
+    if (family) {
+        name.number = key - family->base;
+        name.family = family->family;
+    }
+    return name;
+}
+
+// --- Agreements, fonts and text styles -----------------------------------------------
+
+// Process lifetime, filled before main. The agreement and font files are
+// placeholder archive ids of the right shape, to be replaced by the real table:
+// one agreement file per territory for every column, one file per font.
+static struct {
+    ConstEula eula[CONST_TERRITORIES];
+    wchar_t   eulaPaths[CONST_TERRITORIES][FILE_ID_MAX_PATH + 1];
+    ConstFont font[CONST_FONTS];
+    wchar_t   fontPaths[CONST_FONTS][FILE_ID_MAX_PATH + 1];
+} s_tables;
+
+static bool ConstTextTablesBuild() {
+    for (uint32_t k = 0; k < CONST_TERRITORIES; ++k) {
+        EmbedArchiveFileId(260000 + k, 0, s_tables.eulaPaths[k]);
+        s_tables.eula[k].territory = k;
+        s_tables.eula[k].number = s_eulaNumber[k];
+        for (const wchar_t*& file : s_tables.eula[k].files)
+            file = s_tables.eulaPaths[k];
+    }
+    for (uint32_t k = 0; k < CONST_FONTS; ++k) {
+        EmbedArchiveFileId(270000 + k, 0, s_tables.fontPaths[k]);
+        ConstFont& font = s_tables.font[k];
+        font.sizes[0] = 14;
+        font.sizes[1] = 12;
+        for (const wchar_t*& file : font.files)
+            file = L"";
+        font.files[0] = s_tables.fontPaths[k];
+    }
+    return true;
+}
+[[maybe_unused]] static const bool s_tablesBuilt = ConstTextTablesBuild();
+
+const ConstEula* ConstEulaGet(uint32_t index) {
+    if (index >= arrsize(s_tables.eula))
+        return nullptr;
+    ASSERT_TEXT(s_tables.eula[index].territory == index, "s_eula[index].territory == index");
+    return &s_tables.eula[index];
+}
+
+const ConstFont* ConstFontGet(uint32_t index) {
+    ASSERT_TEXT(index < arrsize(s_tables.font), "index < arrsize(s_font)");
+    return &s_tables.font[index];
+}
+
+const ConstTextStyle* ConstTextStyleGet(uint32_t index) {
+    ASSERT_TEXT(index < arrsize(s_textStyle), "index < arrsize(s_textStyle)");
+    return &s_textStyle[index];
+}
+
 // --- Account texts -------------------------------------------------------------------
 
 uint32_t ConstAccountFeatureText(uint32_t feature) {

@@ -64,6 +64,85 @@ CodedString ConstTextDuration(uint32_t seconds);
 // Minutes as hours and minutes.
 CodedString ConstTextHoursMinutes(uint32_t minutes);
 
+// --- Date texts ----------------------------------------------------------------------
+
+constexpr uint32_t CONST_TEXT_DATE_LONG    = 1631;  // day name, day, month name, year
+constexpr uint32_t CONST_TEXT_DATE_NUMBERS = 1630;  // day, month, year
+constexpr uint32_t CONST_TEXT_DATE_NO_YEAR = 61774; // day, month
+constexpr uint32_t CONST_TEXT_ELAPSED      = 1635;  // %num1% count, %str1% unit
+
+enum : uint32_t {
+    CONST_DATE_LONG = 1,  // day name, day, month name and year
+    CONST_DATE_YEAR = 2,  // the numeric form with the year
+    CONST_DATE_UTC  = 8,  // universal instead of local time
+};
+
+// The name text of month 1..12 (0 and above 12 fail an assertion).
+uint32_t    ConstTextMonthName(uint32_t month, bool full);
+// The name text of a day of the week, 0 Sunday .. 6 Saturday.
+uint32_t    ConstTextDayName(uint32_t day);
+// The name text of an elapsed-time unit (TIME_UNIT_*).
+uint32_t    ConstTextUnitName(uint32_t unit);
+// The date of a time value. Long form: text 1631 with the day name (kind 10),
+// the day (kind 8), the month name (kind 12) and the year (kind 7). Numeric
+// form: text 1630 with day (7), month (8) and year (9), or text 61774 with day
+// and month without CONST_DATE_YEAR.
+CodedString ConstTextDate(uint32_t seconds, uint32_t flags);
+// An elapsed time in its largest unit: text 1635 with the count (kind 1) and
+// the unit's text (kind 10).
+CodedString ConstTextElapsed(uint32_t seconds);
+
+// --- Key names ----------------------------------------------------------------------
+
+constexpr uint32_t CONST_KEY_CODES = 117;  // key codes 0..116
+constexpr uint32_t CONST_KEY_FIRST = 128;
+constexpr uint32_t CONST_KEY_TERM  = 298;
+
+// How a key's name is shown: its character (a key code 0..116 that is a
+// printable character outside 91..106 and outside the numbered families), or
+// the name text with a number (from 1 within a numbered family, else 0) and a
+// family (1..7 for the families that carry one, else 0).
+struct ConstKeyName {
+    wchar_t  character;  // 0 when the name text is used
+    uint32_t text;
+    uint32_t number;
+    uint32_t family;
+};
+// key below CONST_KEY_CODES or in [CONST_KEY_FIRST, CONST_KEY_TERM); other
+// codes fail an assertion.
+ConstKeyName ConstKeyGetName(uint32_t key);
+
+// --- Agreements, fonts and text styles ---------------------------------------------
+
+constexpr uint32_t CONST_TERRITORIES = 7;
+constexpr uint32_t CONST_EULA_COLUMNS = 11;
+struct ConstEula {
+    uint32_t       territory;
+    uint32_t       number;
+    const wchar_t* files[CONST_EULA_COLUMNS];  // one agreement file per language column
+};
+// The agreement of a territory 0..6; null for any other.
+const ConstEula* ConstEulaGet(uint32_t territory);
+
+constexpr uint32_t CONST_FONTS = 120;
+constexpr uint32_t CONST_FONT_FILES = 13;
+struct ConstFont {
+    uint32_t       settings[4];
+    uint32_t       sizes[2];
+    const wchar_t* files[CONST_FONT_FILES];  // empty where the font has no file
+};
+const ConstFont* ConstFontGet(uint32_t index);
+
+constexpr uint32_t CONST_TEXT_STYLES = 15;
+struct ConstTextStyle {
+    uint32_t       index;
+    uint32_t       font;
+    uint32_t       flags;
+    uint32_t       red, green, blue;
+    const wchar_t* name;  // empty for unnamed styles
+};
+const ConstTextStyle* ConstTextStyleGet(uint32_t index);
+
 // --- Account texts --------------------------------------------------------------
 
 constexpr uint32_t ACCOUNT_FEATURES = 132;

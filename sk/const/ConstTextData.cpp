@@ -137,3 +137,65 @@ const ConstTextEmbTranslation s_textEmbTranslations[] = {
     {54, 10, "\xcd\xe5\xf2"},
 };
 const uint32_t s_textEmbTranslationCount = sizeof(s_textEmbTranslations) / sizeof(s_textEmbTranslations[0]);
+
+// --- Text tables ---------------------------------------------------------------
+// The name text ids below are placeholders of the right shape (each table
+// counts up from a base of its own), to be replaced by the real table.
+
+// Month names: row 0 unused; abbreviated, then full.
+const uint32_t s_monthStr[13][2] = {
+    {0, 0},         {1640, 1652}, {1641, 1653}, {1642, 1654}, {1643, 1655}, {1644, 1656}, {1645, 1657},
+    {1646, 1658},   {1647, 1659}, {1648, 1660}, {1649, 1661}, {1650, 1662}, {1651, 1663},
+};
+// Sunday to Saturday.
+const uint32_t s_dayStr[7] = {1664, 1665, 1666, 1667, 1668, 1669, 1670};
+// Seconds, minutes, hours, days, weeks, months, years.
+const uint32_t s_unitStrs[7] = {1671, 1672, 1673, 1674, 1675, 1676, 1677};
+
+// Name texts of key codes 0..116 and of keys 128..297.
+static constexpr uint32_t KEY_CODE_TEXT_BASE = 3000;
+static constexpr uint32_t KEY_TEXT_BASE = 3200;
+#define KEY_ROW8(base) base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7
+const uint32_t s_keyCodeName[CONST_KEY_CODES] = {
+    KEY_ROW8(KEY_CODE_TEXT_BASE + 0),  KEY_ROW8(KEY_CODE_TEXT_BASE + 8),  KEY_ROW8(KEY_CODE_TEXT_BASE + 16),
+    KEY_ROW8(KEY_CODE_TEXT_BASE + 24), KEY_ROW8(KEY_CODE_TEXT_BASE + 32), KEY_ROW8(KEY_CODE_TEXT_BASE + 40),
+    KEY_ROW8(KEY_CODE_TEXT_BASE + 48), KEY_ROW8(KEY_CODE_TEXT_BASE + 56), KEY_ROW8(KEY_CODE_TEXT_BASE + 64),
+    KEY_ROW8(KEY_CODE_TEXT_BASE + 72), KEY_ROW8(KEY_CODE_TEXT_BASE + 80), KEY_ROW8(KEY_CODE_TEXT_BASE + 88),
+    KEY_ROW8(KEY_CODE_TEXT_BASE + 96), KEY_ROW8(KEY_CODE_TEXT_BASE + 104),
+    KEY_CODE_TEXT_BASE + 112, KEY_CODE_TEXT_BASE + 113, KEY_CODE_TEXT_BASE + 114, KEY_CODE_TEXT_BASE + 115,
+    KEY_CODE_TEXT_BASE + 116,
+};
+const uint32_t s_keyInfo[CONST_KEY_TERM - CONST_KEY_FIRST] = {
+    KEY_ROW8(KEY_TEXT_BASE + 0),   KEY_ROW8(KEY_TEXT_BASE + 8),   KEY_ROW8(KEY_TEXT_BASE + 16),
+    KEY_ROW8(KEY_TEXT_BASE + 24),  KEY_ROW8(KEY_TEXT_BASE + 32),  KEY_ROW8(KEY_TEXT_BASE + 40),
+    KEY_ROW8(KEY_TEXT_BASE + 48),  KEY_ROW8(KEY_TEXT_BASE + 56),  KEY_ROW8(KEY_TEXT_BASE + 64),
+    KEY_ROW8(KEY_TEXT_BASE + 72),  KEY_ROW8(KEY_TEXT_BASE + 80),  KEY_ROW8(KEY_TEXT_BASE + 88),
+    KEY_ROW8(KEY_TEXT_BASE + 96),  KEY_ROW8(KEY_TEXT_BASE + 104), KEY_ROW8(KEY_TEXT_BASE + 112),
+    KEY_ROW8(KEY_TEXT_BASE + 120), KEY_ROW8(KEY_TEXT_BASE + 128), KEY_ROW8(KEY_TEXT_BASE + 136),
+    KEY_ROW8(KEY_TEXT_BASE + 144), KEY_ROW8(KEY_TEXT_BASE + 152), KEY_ROW8(KEY_TEXT_BASE + 160),
+    KEY_TEXT_BASE + 168, KEY_TEXT_BASE + 169,
+};
+#undef KEY_ROW8
+
+// Text styles: the named rows with their colours; the other rows are
+// placeholders in the body colour.
+const ConstTextStyle s_textStyle[CONST_TEXT_STYLES] = {
+    {0, 0, 0, 240, 240, 240, L"Body"},
+    {1, 0, 0, 255, 255, 255, L"Emphasis"},
+    {2, 0, 0, 180, 180, 180, L"Deemphasis"},
+    {3, 0, 0, 240, 240, 240, L""},
+    {4, 0, 0, 240, 240, 240, L""},
+    {5, 0, 0, 240, 240, 240, L""},
+    {6, 0, 0, 240, 240, 240, L""},
+    {7, 1, 0, 240, 240, 240, L"Header1"},
+    {8, 2, 0, 240, 240, 240, L"Header2"},
+    {9, 3, 0, 240, 240, 240, L"BannerSub"},
+    {10, 0, 0, 240, 240, 240, L""},
+    {11, 0, 0, 240, 240, 240, L""},
+    {12, 0, 0, 240, 240, 240, L""},
+    {13, 0, 0, 240, 240, 240, L""},
+    {14, 0, 0, 240, 240, 240, L""},
+};
+
+// Agreement numbers per territory.
+const uint32_t s_eulaNumber[CONST_TERRITORIES] = {17, 1, 23, 10, 0, 0, 0};

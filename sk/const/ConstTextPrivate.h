@@ -11,3 +11,11 @@ struct ConstTextEmbTranslation {
 extern const char* const             s_textEmbEnglish[TEXTEMBS];
 extern const ConstTextEmbTranslation s_textEmbTranslations[];
 extern const uint32_t                s_textEmbTranslationCount;
+
+extern const uint32_t       s_monthStr[13][2];
+extern const uint32_t       s_dayStr[7];
+extern const uint32_t       s_unitStrs[7];
+extern const uint32_t       s_keyCodeName[CONST_KEY_CODES];
+extern const uint32_t       s_keyInfo[CONST_KEY_TERM - CONST_KEY_FIRST];
+extern const ConstTextStyle s_textStyle[CONST_TEXT_STYLES];
+extern const uint32_t       s_eulaNumber[CONST_TERRITORIES];

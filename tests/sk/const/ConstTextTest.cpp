@@ -6,6 +6,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"
+#include "base/rtl/Time.h"
 #include "sk/const/ConstText.h"
 
 #include <cstring>
@@ -113,6 +114,61 @@ TEST_F(ConstTextCoded, DurationsAndHoursMinutes) {
     EXPECT_EQ(Words(TextEncode(CONST_TEXT_HOURS_MINUTES, {{1, 2}, {2, 5}})), Words(ConstTextHoursMinutes(125)));
 }
 
+TEST_F(ConstTextCoded, DatesAndElapsedTimes) {
+    EXPECT_EQ(Words(TextEncode(CONST_TEXT_DATE_LONG, {{10, TextEncodeId(ConstTextDayName(1))},
+                                                      {8, L"1"},
+                                                      {12, TextEncodeId(ConstTextMonthName(1, true))},
+                                                      {7, L"2001"}})),
+              Words(ConstTextDate(0, CONST_DATE_UTC | CONST_DATE_LONG)));
+    const uint32_t leapDay2024 = (23 * 365 + 5 + 31 + 28) * 86400u + 3600;
+    EXPECT_EQ(Words(TextEncode(CONST_TEXT_DATE_NUMBERS, {{7, L"29"}, {8, L"2"}, {9, L"2024"}})),
+              Words(ConstTextDate(leapDay2024, CONST_DATE_UTC | CONST_DATE_YEAR)));
+    EXPECT_EQ(Words(TextEncode(CONST_TEXT_DATE_NO_YEAR, {{7, L"1"}, {8, L"3"}})),
+              Words(ConstTextDate(leapDay2024 + 86400, CONST_DATE_UTC)));
+    EXPECT_NE(ConstTextMonthName(12, false), ConstTextMonthName(12, true));
+    CodedString elapsed = ConstTextElapsed(7200);
+    EXPECT_EQ(Words(TextEncode(CONST_TEXT_ELAPSED, {{1, 2}, {10, TextEncodeId(ConstTextUnitName(TIME_UNIT_HOUR))}})),
+              Words(elapsed));
+}
+
+TEST(ConstText, KeyNamesAndTheirNumberedFamilies) {
+    struct {
+        uint32_t key;
+        wchar_t  character;
+        uint32_t number, family;
+    } cases[] = {
+        {65, L'A', 0, 0}, {48, L'0', 0, 0}, {32, 0, 1, 0},   {43, 0, 12, 0},  {95, 0, 0, 0},  {104, 0, 9, 0},
+        {91, 0, 0, 0},    {107, 0, 1, 0},   {112, L'p', 0, 0}, {129, 0, 1, 0}, {201, 0, 12, 0}, {229, 0, 1, 1},
+        {236, 0, 8, 1},   {262, 0, 1, 4},   {293, 0, 8, 7},  {297, 0, 0, 0},  {128, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ConstKeyName name = ConstKeyGetName(c.key);
+        EXPECT_EQ(c.character, name.character) << c.key;
+        EXPECT_EQ(c.number, name.number) << c.key;
+        EXPECT_EQ(c.family, name.family) << c.key;
+        EXPECT_EQ(c.character != 0, name.text == 100298u) << c.key;
+    }
+}
+
+TEST(ConstText, AgreementsFontsAndStyles) {
+    const uint32_t numbers[] = {17, 1, 23, 10, 0, 0, 0};
+    for (uint32_t k = 0; k < CONST_TERRITORIES; ++k) {
+        ASSERT_NE(nullptr, ConstEulaGet(k));
+        EXPECT_EQ(k, ConstEulaGet(k)->territory);
+        EXPECT_EQ(numbers[k], ConstEulaGet(k)->number);
+        EXPECT_NE(0u, ExtractArchiveFileId(ConstEulaGet(k)->files[10], nullptr));
+    }
+    EXPECT_EQ(nullptr, ConstEulaGet(7));
+    EXPECT_EQ(14u, ConstFontGet(0)->sizes[0]);
+    EXPECT_EQ(12u, ConstFontGet(0)->sizes[1]);
+    EXPECT_STREQ(L"", ConstFontGet(119)->files[12]);
+    const ConstTextStyle* body = ConstTextStyleGet(0);
+    EXPECT_STREQ(L"Body", body->name);
+    EXPECT_EQ(240u, body->red);
+    EXPECT_EQ(180u, ConstTextStyleGet(2)->blue);
+    EXPECT_STREQ(L"BannerSub", ConstTextStyleGet(9)->name);
+}
+
 TEST(ConstText, AccountFeaturesAndFontRanges) {
     struct {
         uint32_t feature, text;
@@ -132,6 +188,11 @@ TEST(ConstText, AccountFeaturesAndFontRanges) {
 }  // namespace
 
 TEST(ConstTextChild, DISABLED_TextPastTheTable) { ConstTextEmbGet(TEXTEMBS); }
+TEST(ConstTextChild, DISABLED_KeyBetweenTheTables) { ConstKeyGetName(120); }
+TEST(ConstTextChild, DISABLED_KeyPastTheTable) { ConstKeyGetName(CONST_KEY_TERM); }
+TEST(ConstTextChild, DISABLED_MonthZero) { ConstTextMonthName(0, true); }
+TEST(ConstTextChild, DISABLED_MonthThirteen) { ConstTextMonthName(13, false); }
+TEST(ConstTextChild, DISABLED_FontPastTheTable) { ConstFontGet(CONST_FONTS); }
 TEST(ConstTextChild, DISABLED_ClockWithBothHourForms) {
     PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
     ConstTextClockFromParts(1, 2, CONST_CLOCK_24_HOUR | CONST_CLOCK_AM_PM);
@@ -140,6 +201,11 @@ TEST(ConstTextChild, DISABLED_ClockWithBothHourForms) {
 TEST(ConstTextMisuse, OutOfRangeRequestsStop) {
     const TestAssertCase cases[] = {
         {"ConstTextChild.DISABLED_TextPastTheTable", "textEmb < TEXTEMBS"},
+        {"ConstTextChild.DISABLED_KeyBetweenTheTables", "key >= CONST_KEY_FIRST"},
+        {"ConstTextChild.DISABLED_KeyPastTheTable", "key < CONST_KEY_TERM"},
+        {"ConstTextChild.DISABLED_MonthZero", "month"},
+        {"ConstTextChild.DISABLED_MonthThirteen", "month < arrsize(s_monthStr)"},
+        {"ConstTextChild.DISABLED_FontPastTheTable", "index < arrsize(s_font)"},
         {"ConstTextChild.DISABLED_ClockWithBothHourForms", "!showAmPm || !use24"},
     };
     TestExpectAssertions(cases);
