@@ -167,6 +167,38 @@ static const TextWord* SkipLiteral(const TextWord* data) {
     return data;
 }
 
+// One element of a valid list, read by its head.
+enum : uint32_t { ITEM_END, ITEM_LITERAL, ITEM_CODED };
+struct ListItem {
+    uint32_t        kind;
+    const TextWord* start;  // its first word (the joiner of a joined segment)
+    uint64_t        id;     // coded segments: string id and key value (0 without one)
+    uint64_t        key;
+};
+
+// Reads the element at data. Returns the word after a list's terminator, after
+// a literal segment, or a coded segment's first parameter word.
+static const TextWord* ReadItem(const TextWord* data, ListItem* item) {
+    item->start = data;
+    uint32_t word = *data;
+    if (word == TERM_INTERMEDIATE || word == TERM_FINAL) {
+        item->kind = ITEM_END;
+        return data + 1;
+    }
+    if (word == CONCAT_LITERAL) {
+        item->kind = ITEM_LITERAL;
+        return SkipLiteral(data + 1);
+    }
+    item->kind = ITEM_CODED;
+    if (word == CONCAT_CODED)
+        ++data;
+    data = TextReadValue(data, &item->id);
+    item->key = 0;
+    if (*data & WORD_BIT_MORE)
+        data = TextReadValue(data, &item->key);
+    return data;
+}
+
 static const TextWord* SkipList(const TextWord* data);
 
 // The word after one parameter that starts at data.
@@ -179,29 +211,31 @@ static const TextWord* SkipParam(const TextWord* data) {
     return TextSkipValue(data);
 }
 
-static const TextWord* SkipParams(const TextWord* data) {
-    while (*data > CONCAT_LITERAL)
-        data = SkipParam(data);
-    return data;
+// Calls visit(item, params) for every coded segment of a list; visit returns
+// the word after the segment's parameters. Returns the word after the list.
+template <class Visit>
+static const TextWord* ForEachCoded(const TextWord* data, Visit visit) {
+    for (;;) {
+        ListItem item;
+        data = ReadItem(data, &item);
+        if (item.kind == ITEM_END)
+            return data;
+        if (item.kind == ITEM_CODED)
+            data = visit(item, data);
+    }
 }
 
 // The word after a list's closing terminator.
 static const TextWord* SkipList(const TextWord* data) {
-    for (;;) {
-        uint32_t word = *data;
-        if (word == TERM_INTERMEDIATE || word == TERM_FINAL)
-            return data + 1;
-        if (word == CONCAT_LITERAL) {
-            data = SkipLiteral(data + 1);
-            continue;
-        }
-        if (word == CONCAT_CODED)
-            ++data;
-        data = TextSkipValue(data);
-        if (*data & WORD_BIT_MORE)
-            data = TextSkipValue(data);
-        data = SkipParams(data);
-    }
+    return ForEachCoded(data, [](const ListItem&, const TextWord* params) {
+        while (*params > CONCAT_LITERAL)
+            params = SkipParam(params);
+        return params;
+    });
+}
+
+static void CopyWords(CTextBuffer* dest, const TextWord* first, const TextWord* end) {
+    dest->Append(first, (uint32_t)(end - first));
 }
 
 static const TextWord* CollectList(const TextWord* data, TArray<uint32_t>* ids, bool* enclosing);
@@ -218,27 +252,15 @@ static const TextWord* CollectParams(const TextWord* data, TArray<uint32_t>* ids
 }
 
 static const TextWord* CollectList(const TextWord* data, TArray<uint32_t>* ids, bool* enclosing) {
-    for (;;) {
-        uint32_t word = *data;
-        if (word == TERM_INTERMEDIATE || word == TERM_FINAL)
-            return data + 1;
-        if (word == CONCAT_LITERAL) {
-            data = SkipLiteral(data + 1);
-            continue;
-        }
-        if (word == CONCAT_CODED)
-            ++data;
+    return ForEachCoded(data, [=](const ListItem& item, const TextWord* params) {
         if (enclosing)
             *enclosing = false;
-        uint64_t id;
-        data = TextReadValue(data, &id);
-        if (*data & WORD_BIT_MORE)
-            data = TextSkipValue(data);
         bool flag = true;
-        data = CollectParams(data, ids, &flag);
+        params = CollectParams(params, ids, &flag);
         if (flag)
-            ids->Add((uint32_t)id);
-    }
+            ids->Add((uint32_t)item.id);
+        return params;
+    });
 }
 
 void CParser::CollectReady(const TextWord* coded, TArray<uint32_t>* ids) {
@@ -247,30 +269,17 @@ void CParser::CollectReady(const TextWord* coded, TArray<uint32_t>* ids) {
 }
 
 static const TextWord* FindKeyList(const TextWord* data, uint32_t id, uint64_t* key) {
-    for (;;) {
-        uint32_t word = *data;
-        if (word == TERM_INTERMEDIATE || word == TERM_FINAL)
-            return data + 1;
-        if (word == CONCAT_LITERAL) {
-            data = SkipLiteral(data + 1);
-            continue;
-        }
-        if (word == CONCAT_CODED)
-            ++data;
-        uint64_t segmentId;
-        uint64_t segmentKey = 0;
-        data = TextReadValue(data, &segmentId);
-        if (*data & WORD_BIT_MORE)
-            data = TextReadValue(data, &segmentKey);
-        if ((uint32_t)segmentId == id)
-            *key = segmentKey;
-        while (*data > CONCAT_LITERAL) {
-            if (IsParamSegment(*data))
-                data = FindKeyList(data + 1, id, key);
+    return ForEachCoded(data, [=](const ListItem& item, const TextWord* params) {
+        if ((uint32_t)item.id == id)
+            *key = item.key;
+        while (*params > CONCAT_LITERAL) {
+            if (IsParamSegment(*params))
+                params = FindKeyList(params + 1, id, key);
             else
-                data = SkipParam(data);
+                params = SkipParam(params);
         }
-    }
+        return params;
+    });
 }
 
 uint64_t CParser::FindKey(const TextWord* coded, uint32_t id) {
@@ -294,32 +303,21 @@ struct ResolveState {
 static const TextWord* ResolveList(const TextWord* data, ResolveState* state, bool* anyReplaced, bool* allReplaced) {
     CTextBuffer* dest = state->dest;
     for (;;) {
-        uint32_t word = *data;
-        if (word == TERM_INTERMEDIATE || word == TERM_FINAL) {
-            dest->Add((TextWord)word);
-            return data + 1;
-        }
-        if (word == CONCAT_LITERAL) {
-            const TextWord* end = SkipLiteral(data + 1);
-            dest->Append(data, (uint32_t)(end - data));
-            data = end;
+        ListItem item;
+        const TextWord* params = ReadItem(data, &item);
+        if (item.kind != ITEM_CODED) {
+            CopyWords(dest, data, params);
+            if (item.kind == ITEM_END)
+                return params;
+            data = params;
             continue;
         }
-        const TextWord* segment = data;
-        if (word == CONCAT_CODED)
-            ++data;
-        uint64_t id;
-        data = TextReadValue(data, &id);
-        if (*data & WORD_BIT_MORE)
-            data = TextSkipValue(data);
-        const TextWord* params = data;
-
         uint32_t mark = state->ids->Count();
         bool nestedFree = true;
         const TextWord* end = CollectParams(params, state->ids, &nestedFree);
         state->ids->Trim(mark);
 
-        if ((uint32_t)id == state->id && nestedFree) {
+        if ((uint32_t)item.id == state->id && nestedFree) {
             *anyReplaced = true;
             dest->Add(CONCAT_LITERAL);
             TextFormat(state->text, params, dest);
@@ -328,21 +326,21 @@ static const TextWord* ResolveList(const TextWord* data, ResolveState* state, bo
             continue;
         }
         *allReplaced = false;
-        dest->Append(segment, (uint32_t)(params - segment));
+        CopyWords(dest, data, params);
         bool any = false;
         bool all = true;
-        while (*data > CONCAT_LITERAL) {
+        for (data = params; *data > CONCAT_LITERAL;) {
             if (IsParamSegment(*data)) {
                 dest->Add(*data);
                 data = ResolveList(data + 1, state, &any, &all);
             } else {
                 const TextWord* next = SkipParam(data);
-                dest->Append(data, (uint32_t)(next - data));
+                CopyWords(dest, data, next);
                 data = next;
             }
         }
         if (any && all)
-            state->ids->Add((uint32_t)id);
+            state->ids->Add((uint32_t)item.id);
     }
 }
 
@@ -459,25 +457,13 @@ struct SubstituteState {
 static const TextWord* SubstituteList(const TextWord* data, SubstituteState* state) {
     CTextBuffer* dest = state->dest;
     for (;;) {
-        uint32_t word = *data;
-        if (word == TERM_INTERMEDIATE || word == TERM_FINAL) {
-            dest->Add((TextWord)word);
-            return data + 1;
-        }
-        if (word == CONCAT_LITERAL) {
-            const TextWord* end = SkipLiteral(data + 1);
-            dest->Append(data, (uint32_t)(end - data));
-            data = end;
-            continue;
-        }
-        const TextWord* segment = data;
-        if (word == CONCAT_CODED)
-            ++data;
-        data = TextSkipValue(data);
-        if (*data & WORD_BIT_MORE)
-            data = TextSkipValue(data);
-        dest->Append(segment, (uint32_t)(data - segment));
-        while (*data > CONCAT_LITERAL) {
+        ListItem item;
+        const TextWord* params = ReadItem(data, &item);
+        CopyWords(dest, data, params);
+        data = params;
+        if (item.kind == ITEM_END)
+            return data;
+        while (item.kind == ITEM_CODED && *data > CONCAT_LITERAL) {
             uint32_t kind = *data - WORD_VALUE_BASE;
             if (IsParamSegment(*data)) {
                 dest->Add(*data);
@@ -495,7 +481,7 @@ static const TextWord* SubstituteList(const TextWord* data, SubstituteState* sta
                 dest->Add(TERM_INTERMEDIATE);
             } else {
                 const TextWord* next = SkipParam(data);
-                dest->Append(data, (uint32_t)(next - data));
+                CopyWords(dest, data, next);
                 data = next;
             }
         }
