@@ -126,6 +126,10 @@ TEST_F(TextFixture, FeminineAlternativeFollowsThePlayersFlag) {
     EXPECT_EQ(L"Heldin", Fix(L"Held[f:\"Heldin\"]", 3, 1));
     EXPECT_EQ(L"Held", Fix(L"Held[f:\"Heldin\"]", 3, 0));
     EXPECT_EQ(L"der Heldin", Fix(L"[der] [m]Held[f:\"Heldin\"]", 3, 1));
+    // Tags whose names hash to the masculine and feminine overrides decide
+    // whatever the flag says.
+    EXPECT_EQ(L"Held", Fix(L"[cd-jygg]Held[f:\"Heldin\"]", 3, 1));
+    EXPECT_EQ(L"Heldin", Fix(L"[gqdyoqc]Held[f:\"Heldin\"]", 3, 0));
 }
 
 TEST_F(TextFixture, UnknownTagsAreLoggedAndShown) {
