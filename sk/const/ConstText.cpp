@@ -313,6 +313,30 @@ const ConstTextStyle* ConstTextStyleGet(uint32_t index) {
     return &s_textStyle[index];
 }
 
+// --- Countries and states --------------------------------------------------------------
+
+static uint32_t ConstCodeFind(const char (*codes)[3], uint32_t count, const char* code) {
+    if (!code)
+        return count;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!StrCmpI(codes[k], code))
+            return k;
+    }
+    return count;
+}
+
+const char* ConstCountryGetCode(uint32_t index) { return index < CONST_COUNTRIES ? s_countryCode[index] : nullptr; }
+uint32_t ConstCountryGetNameText(uint32_t index) {
+    return index < CONST_COUNTRIES ? CONST_TEXT_COUNTRY_FIRST + index : CONST_NO_TEXT_ID;
+}
+uint32_t ConstCountryFind(const char* code) { return ConstCodeFind(s_countryCode, CONST_COUNTRIES, code); }
+
+const char* ConstStateGetCode(uint32_t index) { return index < CONST_STATES ? s_stateCode[index] : nullptr; }
+uint32_t ConstStateGetNameText(uint32_t index) {
+    return index < CONST_STATES ? CONST_TEXT_STATE_FIRST + index : CONST_NO_TEXT_ID;
+}
+uint32_t ConstStateFind(const char* code) { return ConstCodeFind(s_stateCode, CONST_STATES, code); }
+
 // --- Account texts -------------------------------------------------------------------
 
 uint32_t ConstAccountFeatureText(uint32_t feature) {

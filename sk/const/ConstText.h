@@ -143,6 +143,23 @@ struct ConstTextStyle {
 };
 const ConstTextStyle* ConstTextStyleGet(uint32_t index);
 
+// --- Countries and states -----------------------------------------------------------
+
+constexpr uint32_t CONST_COUNTRIES = 196;
+constexpr uint32_t CONST_STATES    = 61;
+constexpr uint32_t CONST_TEXT_COUNTRY_FIRST = 203;  // name text of country 0
+constexpr uint32_t CONST_TEXT_STATE_FIRST   = 399;  // name text of state 0 (placeholder base)
+
+// Two-letter codes and name texts by index; null (or 100298 for a text) for
+// an index out of range. The finders give the index of a code (compared
+// without case), or the count when the code is not in the table.
+const char* ConstCountryGetCode(uint32_t index);
+uint32_t    ConstCountryGetNameText(uint32_t index);
+uint32_t    ConstCountryFind(const char* code);
+const char* ConstStateGetCode(uint32_t index);
+uint32_t    ConstStateGetNameText(uint32_t index);
+uint32_t    ConstStateFind(const char* code);
+
 // --- Account texts --------------------------------------------------------------
 
 constexpr uint32_t ACCOUNT_FEATURES = 132;

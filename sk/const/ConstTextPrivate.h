@@ -19,3 +19,5 @@ extern const uint32_t       s_keyCodeName[CONST_KEY_CODES];
 extern const uint32_t       s_keyInfo[CONST_KEY_TERM - CONST_KEY_FIRST];
 extern const ConstTextStyle s_textStyle[CONST_TEXT_STYLES];
 extern const uint32_t       s_eulaNumber[CONST_TERRITORIES];
+extern const char           s_countryCode[CONST_COUNTRIES][3];
+extern const char           s_stateCode[CONST_STATES][3];

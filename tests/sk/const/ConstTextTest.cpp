@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -167,6 +168,29 @@ TEST(ConstText, AgreementsFontsAndStyles) {
     EXPECT_EQ(240u, body->red);
     EXPECT_EQ(180u, ConstTextStyleGet(2)->blue);
     EXPECT_STREQ(L"BannerSub", ConstTextStyleGet(9)->name);
+}
+
+TEST(ConstText, CountriesAndStates) {
+    const char* firstCountries[] = {"AF", "AL", "DZ", "AD", "AR", "AU", "AT"};
+    for (uint32_t k = 0; k < 7; ++k) {
+        EXPECT_STREQ(firstCountries[k], ConstCountryGetCode(k));
+        EXPECT_EQ(203 + k, ConstCountryGetNameText(k));
+    }
+    const char* firstStates[] = {"AL", "AK", "AS", "AZ", "AR", "CA"};
+    for (uint32_t k = 0; k < 6; ++k)
+        EXPECT_STREQ(firstStates[k], ConstStateGetCode(k));
+    EXPECT_EQ(nullptr, ConstCountryGetCode(CONST_COUNTRIES));
+    EXPECT_EQ(100298u, ConstCountryGetNameText(CONST_COUNTRIES));
+    EXPECT_EQ(nullptr, ConstStateGetCode(CONST_STATES));
+    EXPECT_EQ(100298u, ConstStateGetNameText(CONST_STATES));
+    EXPECT_EQ(2u, ConstCountryFind("dz"));
+    EXPECT_EQ(CONST_COUNTRIES, ConstCountryFind("QQ"));
+    EXPECT_EQ(CONST_COUNTRIES, ConstCountryFind(nullptr));
+    EXPECT_EQ(3u, ConstStateFind("AZ"));
+    std::set<std::string> codes;
+    for (uint32_t k = 0; k < CONST_COUNTRIES; ++k)
+        codes.insert(ConstCountryGetCode(k));
+    EXPECT_EQ(CONST_COUNTRIES, codes.size());
 }
 
 TEST(ConstText, AccountFeaturesAndFontRanges) {
