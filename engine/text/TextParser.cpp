@@ -362,17 +362,21 @@ void CParser::Resolve(const TextWord* source, uint32_t id, const TextWord* text,
 // --- Formatting -------------------------------------------------------------------
 
 // Placeholder names: "num1%".."num6%" stand for kinds 1-6, "str1%".."str3%" for 7-9.
-static uint32_t TextPlaceholderKind(const TextWord* name) {
-    static uint32_t s_hashes[9];
-    if (!s_hashes[0]) {
+struct PlaceholderHashes {
+    uint32_t hashes[9];
+    PlaceholderHashes() {
         static const wchar_t* const s_names[9] = {L"num1%", L"num2%", L"num3%", L"num4%", L"num5%",
                                                   L"num6%", L"str1%", L"str2%", L"str3%"};
         for (uint32_t i = 0; i < 9; ++i)
-            s_hashes[i] = StrHashI(s_names[i]);
+            hashes[i] = StrHashI(s_names[i]);
     }
+};
+
+static uint32_t TextPlaceholderKind(const TextWord* name) {
+    static const PlaceholderHashes s_placeholders;  // made once, on first use by any thread
     uint32_t hash = StrHashI(name, 5);
     for (uint32_t i = 0; i < 9; ++i) {
-        if (s_hashes[i] == hash)
+        if (s_placeholders.hashes[i] == hash)
             return i + 1;
     }
     return 0;
