@@ -3,6 +3,8 @@
 #include "TestChild.h"
 #include "TextTestSupport.h"
 
+#include <cstdio>
+
 namespace {
 
 struct IdCase {
@@ -125,4 +127,20 @@ TEST(TextMisuse, OwnMalformedInputStopsWithItsRule) {
         {"TextFixture.DISABLED_JoinToUnterminatedBuffer", "data < term"},
     };
     TestExpectAssertions(cases);
+}
+
+// The parser's dump goes to the log before the assertion: here the log is
+// copied to the child's error output.
+static void PrintLog(uint32_t, const wchar_t* text) { fprintf(stderr, "log: %ls\n", text); }
+TEST_F(TextFixture, DISABLED_DumpBeforeAssertion) {
+    LogSinkRegister(PrintLog);
+    TextAppendCoded(L"", L"\x0104\x0005");
+}
+
+TEST(TextMisuse, ParserDumpsTheStringBeforeItStops) {
+    TestChildResult r = TestRunChild("TextFixture.DISABLED_DumpBeforeAssertion");
+    EXPECT_EQ(1u, r.exitCode);
+    EXPECT_NE(std::string::npos, r.output.find("log: Text parser data string:")) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("log: 0104 0005 0000 ")) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("IsParam(*data)")) << r.output;
 }
