@@ -26,56 +26,6 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
 
-// --- Compiled-in texts: the English texts the start-up uses --------------
-
-static const char* const s_provisionalTexts[TEXTEMBS] = {
-    /* 11 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "Already Running\n\nSkarnhold is unable to start because another copy is already running on this computer, or "
-    "because the application has insufficient rights to successfully detect whether another copy is already "
-    "running on this computer.",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr,
-    /* 27 */ "Skarnhold",
-    "&Location",
-    "&Folders",
-    "Select installation folder",
-    "Invalid folder name",
-    "Error: unable to create folder.",
-    "OK",
-    "Cancel",
-    "C:\\Program Files",
-    "Skarnhold Web Site",
-    "Skarnhold Support Web Site",
-    "https://www.skarnhold.example/",
-    "https://support.skarnhold.example/",
-    "The location you've chosen to install Skarnhold is on a disk that doesn't have enough free space.\n"
-    "    Required:  %u MB\n    Available: %u MB\n\nPlease choose an alternate location or free additional disk "
-    "space to proceed with installation.",
-    "Uninstall Successful",
-    /* 42 */ "&Send report to Corvane",
-    "Don't send",
-    "A serious error has occurred that prevents the program from continuing to run; however, your help can help "
-    "prevent this error from occurring in the future by reporting the error to Corvane. Please press the send "
-    "button to report this error.",
-    "Your assistance in tracking this error is greatly appreciated, and your email address will not be used for "
-    "any purpose other than in relation to this error report.",
-    "&Please enter any notes you think might be helpful to solving this problem.",
-    "&Include email reply address",
-    "Your error log has been sent to Corvane. Your help is appreciated!",
-    "An error prevented your email from being sent to Corvane!",
-    "Cancel send:%u",
-    "Sho&w details >>",
-};
-
-const char* ConstTextEmbGet(uint32_t textEmb) {
-    if (textEmb >= TEXTEMBS || !s_provisionalTexts[textEmb])
-        return "";
-    return s_provisionalTexts[textEmb];
-}
-
-static const uint8_t s_provisionalSecurityBits[(TEXT_STRING_COUNT + 7) / 8] = {};
-const uint8_t* ConstTextGetSecurityBits() { return s_provisionalSecurityBits; }
-
 // --- Preferences: defaults only -----------------------------------------
 
 void           PrefInitialize() {}
@@ -125,10 +75,6 @@ int      GcApiPortalInitialize(uint32_t) { return 1; }
 void     GcApiShutdown() {}
 uint32_t FileCliGetClientPort() { return 0; }
 int      DiagRun(const wchar_t*) { return 0; }
-
-// --- Text layer -----------------------------------------------------------
-
-void TextSetStringCount(uint32_t, const uint8_t*) {}
 
 // --- User interface: none yet, so the program ends ------------------------
 

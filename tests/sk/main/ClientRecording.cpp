@@ -14,7 +14,6 @@
 #include "net/diaglib/Diag.h"
 #include "net/filecli/FileCli.h"
 #include "sk/composite/Composite.h"
-#include "sk/const/ConstText.h"
 #include "sk/download/Download.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
@@ -54,14 +53,6 @@ static std::string Narrow(const wchar_t* text) {
         out.push_back(*text < 0x80 ? (char)*text : '?');
     return out;
 }
-
-const char* ConstTextEmbGet(uint32_t textEmb) {
-    static char texts[TEXTEMBS][16];
-    snprintf(texts[textEmb % TEXTEMBS], sizeof(texts[0]), "text %u", textEmb);
-    return texts[textEmb % TEXTEMBS];
-}
-static const uint8_t s_securityBits[(TEXT_STRING_COUNT + 7) / 8] = {};
-const uint8_t* ConstTextGetSecurityBits() { return s_securityBits; }
 
 void     PrefInitialize() { RecordingAdd("PrefInitialize"); }
 void     PrefFlushLocal() { RecordingAdd("PrefFlushLocal"); }
@@ -106,10 +97,6 @@ int      DiagRun(const wchar_t* logPath) {
     const wchar_t* name = wcsrchr(logPath, L'\\');
     RecordingAdd("DiagRun %s", Narrow(name ? name + 1 : logPath).c_str());
     return 0;
-}
-
-void TextSetStringCount(uint32_t count, const uint8_t* bits) {
-    RecordingAdd("TextSetStringCount %u %d", count, bits == s_securityBits);
 }
 
 bool UiStartup(LogQueue** logQueue, const MainStartInfo* info) {

@@ -117,7 +117,7 @@ TEST(ClientChild, DISABLED_FullSequenceWithoutInstallation) {
     ExeRun();
     ClientShutdown();
     Calls expected = {"GcApiSetAuthServer 10.0.0.1", "DownloadEnable 1", "DownloadStartup", "PrefInitialize",
-                      "TextSetStringCount 100298 1", "ModelSetKeepCache 1", "DownloadStartClient 1 0 1 0 0",
+                      "ModelSetKeepCache 1", "DownloadStartClient 1 0 1 0 0",
                       "CompositeStartup", "GcApiPortalInitialize 6112", "UiStartup 1", "SndSetDeviceKind 4",
                       "SndLoadCategories 175192", "SndLoadEnvironments 175191", "SndStartup 0", "UiCreateRoot",
                       "ModelForceFullAnimRate 1", "ModelSuspendAnimation 1", "DownloadCloseSplash",
@@ -148,7 +148,7 @@ TEST(ClientChild, DISABLED_InstalledCopyAndFailedStartupDownload) {
     ParamParseLine(L"-image -fqdn -character=Hero");
     PressResetKeys(false);
     RunStartupAndShutdown();
-    Calls expected = {"DownloadEnable 1", "DownloadStartup", "PrefInitialize", "TextSetStringCount 100298 1",
+    Calls expected = {"DownloadEnable 1", "DownloadStartup", "PrefInitialize",
                       "ModelSetKeepCache 1", "DownloadStartClient 0 1 0 0 1", "PrefFlushLocal", "UiShutdown",
                       "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown", "ModelShutdown", "SndShutdown",
                       "DownloadShutdown", "InstallRelaunchElevated"};
@@ -248,9 +248,9 @@ TEST(ClientChild, DISABLED_InstallRegistryQueries) {
     EXPECT_STREQ(L"D:\\", path);
     ClearInstallKey();
 
-    EXPECT_STREQ("text 27", InstallGetString(0));
-    EXPECT_STREQ("text 41", InstallGetString(14));
-    EXPECT_STREQ(L"text 27", IInStrGetLocalizedGameName());
+    EXPECT_STREQ("Skarnhold", InstallGetString(0));
+    EXPECT_STREQ("Uninstall Successful", InstallGetString(14));
+    EXPECT_STREQ(L"Skarnhold", IInStrGetLocalizedGameName());
     wchar_t userData[260];
     InstallGetUserDataPath(userData, 260);
     EXPECT_NE(0u, wcslen(userData));
