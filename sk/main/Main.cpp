@@ -166,17 +166,17 @@ static void MainFixTerritory() {
 
 void MainChooseSoundDevice() {
     if (ParamGetFlag(PARAM_NOSOUND)) {
-        SndSetDeviceKind(SND_DEVICE_NONE);
+        SndSetDevice(SND_DEVICE_NONE);
     } else if (ParamGetFlag(PARAM_MUTE)) {
-        SndSetDeviceKind(SND_DEVICE_MUTE);
+        SndSetDevice(SND_DEVICE_MUTE);
     } else if (ParamGetFlag(PARAM_DSOUND)) {
-        SndSetDeviceKind(SND_DEVICE_DSOUND);
+        SndSetDevice(SND_DEVICE_DSOUND);
     } else if (ParamGetFlag(PARAM_SNDASIO)) {
         SndSetGlobal(SND_GLOBAL_OUTPUT_ASIO, 1);
-        SndSetDeviceKind(SND_DEVICE_LIBRARY);
+        SndSetDevice(SND_DEVICE_LIBRARY);
     } else if (ParamGetFlag(PARAM_SNDWINMM)) {
         SndSetGlobal(SND_GLOBAL_OUTPUT_WINMM, 1);
-        SndSetDeviceKind(SND_DEVICE_LIBRARY);
+        SndSetDevice(SND_DEVICE_LIBRARY);
     } else if (ParamGetFlag(PARAM_SNDFASTBUF)) {
         SndSetGlobal(SND_GLOBAL_FAST_BUFFER, 1);
     }
@@ -247,7 +247,7 @@ void MainSetForeground(uint32_t active) {
     if (s_focused == focused)
         return;
     s_focused = focused;
-    SndSetFocus(focused);
+    SndSetAppActive(focused);
     UiUpdateFrameRateLimit(focused ? 0 : 60);
 }
 

@@ -15,7 +15,6 @@
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrInt.h"
 #include "engine/model/Model.h"
-#include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
 #include "net/diaglib/Diag.h"
 #include "net/filecli/FileCli.h"
@@ -87,15 +86,7 @@ void UiShutdown() {}
 void UiCreateRoot() {}
 void UiUpdateFrameRateLimit(uint32_t) {}
 
-// --- Sound, models, agents, composite models, graphics --------------------
-
-void SndSetDeviceKind(uint32_t) {}
-void SndSetGlobal(uint32_t, uint32_t) {}
-void SndLoadCategories(const wchar_t*) {}
-void SndLoadEnvironments(const wchar_t*) {}
-void SndStartup(uint32_t) {}
-void SndSetFocus(uint32_t) {}
-void SndShutdown() {}
+// --- Models, agents, composite models, graphics --------------------
 
 void ModelSetKeepCache(uint32_t) {}
 void ModelSuspendAnimation(uint32_t) {}

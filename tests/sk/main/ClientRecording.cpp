@@ -110,14 +110,14 @@ void UiShutdown() { RecordingAdd("UiShutdown"); }
 void UiCreateRoot() { RecordingAdd("UiCreateRoot"); }
 void UiUpdateFrameRateLimit(uint32_t rate) { RecordingAdd("UiUpdateFrameRateLimit %u", rate); }
 
-void SndSetDeviceKind(uint32_t kind) { RecordingAdd("SndSetDeviceKind %u", kind); }
-void SndSetGlobal(uint32_t hash, uint32_t value) { RecordingAdd("SndSetGlobal %#x %u", hash, value); }
+void SndSetDevice(uint32_t setting) { RecordingAdd("SndSetDevice %u", setting); }
+void SndSetGlobal(uint32_t key, int32_t value) { RecordingAdd("SndSetGlobal %#x %d", key, value); }
 void SndLoadCategories(const wchar_t* path) { RecordingAdd("SndLoadCategories %u", ExtractArchiveFileId(path, nullptr)); }
 void SndLoadEnvironments(const wchar_t* path) {
     RecordingAdd("SndLoadEnvironments %u", ExtractArchiveFileId(path, nullptr));
 }
 void SndStartup(uint32_t seed) { RecordingAdd("SndStartup %u", seed); }
-void SndSetFocus(uint32_t focused) { RecordingAdd("SndSetFocus %u", focused); }
+void SndSetAppActive(uint32_t active) { RecordingAdd("SndSetAppActive %u", active); }
 void SndShutdown() { RecordingAdd("SndShutdown"); }
 
 void ModelSetKeepCache(uint32_t keep) { RecordingAdd("ModelSetKeepCache %u", keep); }

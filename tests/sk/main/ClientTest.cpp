@@ -118,7 +118,7 @@ TEST(ClientChild, DISABLED_FullSequenceWithoutInstallation) {
     ClientShutdown();
     Calls expected = {"GcApiSetAuthServer 10.0.0.1", "DownloadEnable 1", "DownloadStartup", "PrefInitialize",
                       "ModelSetKeepCache 1", "DownloadStartClient 1 0 1 0 0",
-                      "CompositeStartup", "GcApiPortalInitialize 6112", "UiStartup 1", "SndSetDeviceKind 4",
+                      "CompositeStartup", "GcApiPortalInitialize 6112", "UiStartup 1", "SndSetDevice 4",
                       "SndLoadCategories 175192", "SndLoadEnvironments 175191", "SndStartup 0", "UiCreateRoot",
                       "ModelForceFullAnimRate 1", "ModelSuspendAnimation 1", "DownloadCloseSplash",
                       "PrefFlushLocal", "UiShutdown", "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown",
@@ -289,11 +289,11 @@ TEST(Client, SoundDeviceFirstSwitchWins) {
         Calls          calls;
     } cases[] = {
         {L"", {}},
-        {L"-sndfastbuf -mute -nosound", {"SndSetDeviceKind 4"}},
-        {L"-sndwinmm -dsound -mute", {"SndSetDeviceKind 3"}},
-        {L"-sndwinmm -dsound", {"SndSetDeviceKind 2"}},
-        {L"-sndfastbuf -sndwinmm -sndasio", {"SndSetGlobal 0x30027bea 1", "SndSetDeviceKind 1"}},
-        {L"-sndfastbuf -sndwinmm", {"SndSetGlobal 0x30311cd0 1", "SndSetDeviceKind 1"}},
+        {L"-sndfastbuf -mute -nosound", {"SndSetDevice 4"}},
+        {L"-sndwinmm -dsound -mute", {"SndSetDevice 3"}},
+        {L"-sndwinmm -dsound", {"SndSetDevice 2"}},
+        {L"-sndfastbuf -sndwinmm -sndasio", {"SndSetGlobal 0x30027bea 1", "SndSetDevice 1"}},
+        {L"-sndfastbuf -sndwinmm", {"SndSetGlobal 0x30311cd0 1", "SndSetDevice 1"}},
         {L"-sndfastbuf", {"SndSetGlobal 0x636fff0f 1"}},
     };
     RecordingTake();
@@ -313,12 +313,12 @@ TEST(Client, FocusFollowsActivationAndTicks) {
     MainOnFocusGained(&msg, nullptr);
     MainOnFocusGained(&msg, nullptr);
     MainOnTick(&msg, nullptr);
-    EXPECT_EQ((Calls{"SndSetFocus 1", "UiUpdateFrameRateLimit 0", "UiUpdateFrameRateLimit 0"}), RecordingTake());
+    EXPECT_EQ((Calls{"SndSetAppActive 1", "UiUpdateFrameRateLimit 0", "UiUpdateFrameRateLimit 0"}), RecordingTake());
     MainOnFocusLost(&msg, nullptr);
     MainOnFocusLost(&msg, nullptr);
     MainOnTick(&msg, nullptr);
     MainOnTick(&msg, nullptr);
-    EXPECT_EQ((Calls{"SndSetFocus 0", "UiUpdateFrameRateLimit 60", "UiUpdateFrameRateLimit 60",
+    EXPECT_EQ((Calls{"SndSetAppActive 0", "UiUpdateFrameRateLimit 60", "UiUpdateFrameRateLimit 60",
                      "UiUpdateFrameRateLimit 60"}),
               RecordingTake());
     g_recording.grMode = 1;   // activation counts only in display mode 0
@@ -327,9 +327,9 @@ TEST(Client, FocusFollowsActivationAndTicks) {
     g_recording.grMode = 0;
     MainOnActivate(&msg, &active);
     MainOnActivate(&msg, &active);
-    EXPECT_EQ((Calls{"SndSetFocus 1", "UiUpdateFrameRateLimit 0"}), RecordingTake());
+    EXPECT_EQ((Calls{"SndSetAppActive 1", "UiUpdateFrameRateLimit 0"}), RecordingTake());
     MainSetForeground(0);
-    EXPECT_EQ((Calls{"SndSetFocus 0", "UiUpdateFrameRateLimit 60"}), RecordingTake());
+    EXPECT_EQ((Calls{"SndSetAppActive 0", "UiUpdateFrameRateLimit 60"}), RecordingTake());
 }
 
 TEST(ClientChild, DISABLED_InstallStringBeyondTheTable) {
