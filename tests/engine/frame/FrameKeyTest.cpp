@@ -311,11 +311,18 @@ TEST_F(FrameKeyTest, InputMethodEventsReachTheFocusOnlyWhenTheirLengthsFit) {
     }
     EXPECT_EQ(Lines{"A:3(66 5 6)@f"}, TestTakeLog(KEY_MSGS)) << "a composed character goes to the focus at once";
 
+    // The status is kept and relayed to the focus as {type, status}.
+    FrameImeStatusRelay(4, 0x10001);
+    EXPECT_EQ(0x10001u, FrameImeGetStatus());
+    EXPECT_EQ(Lines{"A:25@f"}, TestTakeLog({25}));
+
     // Nothing reaches a focus that cannot take keys.
     FrameEnable(f, 0);
     got.clear();
     send(EVENT_IME_1, {});
+    FrameImeStatusRelay(4, 0);
     EXPECT_EQ(Lines{}, got);
+    EXPECT_EQ(0u, FrameImeGetStatus());
 }
 
 }  // namespace
