@@ -336,7 +336,22 @@ static void MoveStep(const EventMousePayload& evt) {
         FrameNcOnMove(nc, evt, nc->msg.id == qId ? element : 0);
 }
 
+// Whether some frame holds the button from an earlier press.
+static bool ButtonIsHeld(uint32_t button) {
+    for (MouseDownNode* node = s_mouseDownList.Head(); node; node = s_mouseDownList.Next(node)) {
+        if (node->frame && node->button == button)
+            return true;
+    }
+    return false;
+}
+
 static void OnButtonDown(const EventMousePayload& evt) {
+    // A second press without a release (only a record file has one) would
+    // hold the button twice.
+    if (ButtonIsHeld(evt.button)) {
+        LogMsg(1, "Frame: dropped a press of button %u, which is held", evt.button);
+        return;
+    }
     if (evt.button == 3 || evt.button == 4) {
         EventKeyPayload key = {evt.button + EXTRA_BUTTON_KEY, 0, evt.modifiers};
         FrameKeyOnKeyDown(key);

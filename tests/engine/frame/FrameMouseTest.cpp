@@ -253,9 +253,15 @@ TEST_F(FrameMouseTest, WheelAndBadRecordsAreCheckedBeforeUse) {
     InputMouse(EVENT_MOUSE_WHEEL, 120, 10, 10, 0);
     EXPECT_EQ(Lines{"A:45(b120 10 10 over1 held0)@f"}, TestTakeLog({FRAME_MSG_MOUSE_WHEEL}));
 
-    // A button past the last one, or a payload of the wrong size, is dropped.
+    // A button past the last one, a second press of a held button or a
+    // payload of the wrong size is dropped.
     InputMouse(EVENT_MOUSE_DOWN, 40, 10, 10, 1);
     InputMouse(EVENT_MOUSE_UP, 40, 10, 10, 0);
+    InputMouse(EVENT_MOUSE_DOWN, 0, 10, 10, 1);
+    InputMouse(EVENT_MOUSE_DOWN, 0, 10, 10, 1);
+    InputMouse(EVENT_MOUSE_UP, 0, 10, 10, 0);
+    EXPECT_EQ((Lines{"A:34(b0 10 10 over1 held1)@f", "A:44(b0 10 10 over1 held0)@f"}),
+              TestTakeLog({FRAME_MSG_MOUSE_DOWN, FRAME_MSG_MOUSE_UP}));
     uint32_t shortPayload[3] = {0, 0, 0};
     InputSend(EVENT_MOUSE_DOWN, shortPayload, sizeof(shortPayload));
     InputSend(EVENT_KEY_DOWN, shortPayload, 8);
