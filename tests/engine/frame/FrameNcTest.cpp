@@ -88,6 +88,31 @@ TEST_F(FrameNcTest, LeftEdgeStopsAtTheMinimumOrDefaultWidthWithTheRightEdgeStill
     }
 }
 
+TEST_F(FrameNcTest, TopEdgeKeepsAnAutomaticWidthAndStopsAtTheMaximumHeight) {
+    uint32_t a = TestCreate(0, "auto");
+    TestOn("auto", FRAME_MSG_MEASURE, [](const FrameMsgHdr*, void* param, void*) {
+        *((FrameMeasureMsg*)param)->wanted = {200, 150};
+        return 0u;
+    });
+    TestOn("auto", FRAME_MSG_HIT_FRAME, [](const FrameMsgHdr*, void* param, void*) {
+        FrameHitMsg* hit = (FrameHitMsg*)param;
+        if (*hit->element == FRAME_NC_CLIENT && hit->y >= hit->height - 4)
+            *hit->element = FRAME_NC_TOP;
+        return 0u;
+    });
+    InputPlace(a, 500, 100, 0, 150);
+    FrameSetMaxSize(a, 0, 160);
+    FrameRectLayoutPass();
+    Drag(0, 550, 248, 550, 258, 550, 278);
+    FrameRect r = FrameGetRect(a);
+    EXPECT_FLOAT_EQ(200, r.right - r.left) << "the width is still measured";
+    EXPECT_FLOAT_EQ(100, r.bottom);
+    EXPECT_FLOAT_EQ(260, r.top) << "raised by 30, stopped at the maximum of 160";
+    FramePosition position;
+    FrameGetPosition(a, &position);
+    EXPECT_FLOAT_EQ(position.x0, position.x1) << "no width was stored";
+}
+
 TEST_F(FrameNcTest, CloseBoxClosesOnlyOnAReleaseOverIt) {
     Drag(0, 295, 245, 250, 200, 250, 200);
     EXPECT_EQ(1u, FrameIsValid(w)) << "the mouse left the box before the release";
