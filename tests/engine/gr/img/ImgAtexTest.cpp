@@ -185,6 +185,10 @@ bool ReadGuarded(const std::vector<uint8_t>& file) {
     uint32_t levels;
     if (!ImgAtexProbe(g.data, (uint32_t)file.size(), &format, &dims, &levels))
         return false;
+    // A flipped size bit can describe an image of up to 2 GB: the probe's
+    // answer is all such a file is tested for here.
+    if (ImgMemCalcBlockBytes(format, dims, levels, false) > (64u << 20))
+        return true;
     ImgBits bits = ImgMemAlloc(format, dims, levels, nullptr);
     bool ok = ImgAtexDecode(g.data, (uint32_t)file.size(), format, dims, levels, bits, nullptr);
     MemFree(bits);
@@ -397,11 +401,9 @@ TEST(ImgAtexHostile, CutAndFlippedFilesNeverReadPastTheirEnd) {
         for (uint32_t trial = 0; trial < 60; ++trial) {
             std::vector<uint8_t> bad = file;
             if (trial % 2)
-                bad.resize(rng() % bad.size());
+                bad.resize(1 + rng() % (bad.size() - 1));
             for (uint32_t flips = trial % 3; flips; --flips)
                 bad[rng() % bad.size()] ^= (uint8_t)(1u << (rng() % 8));
-            if (bad.empty())
-                continue;
             (ReadGuarded(bad) ? accepted : rejected)++;
         }
     }
