@@ -10,8 +10,6 @@ uint32_t ImgSampleAlpha(const uint8_t* bits, EGrFormat format, const Coord2u& di
     ASSERT(u >= 0 && u <= 1 && v >= 0 && v <= 1);
     uint32_t x = MathFloatToUnsignedFloor((float)(dims.x - 1) * u);
     uint32_t y = MathFloatToUnsignedFloor((float)(dims.y - 1) * v);
-    x = x < dims.x ? x : dims.x - 1;
-    y = y < dims.y ? y : dims.y - 1;
     // Rows of blocks are ceil(width / 4) blocks long, also for levels
     // narrower than a block.
     const uint8_t* block = bits + ((size_t)(y / 4) * ((dims.x + 3) / 4) + x / 4) * 16;

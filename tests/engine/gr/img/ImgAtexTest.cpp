@@ -272,6 +272,25 @@ TEST(ImgAtex, RoundTripsKeepPixelsInEveryFormat) {
 // A run may span blocks an earlier pass took; alpha ties go to the value that
 // reached the count first.
 TEST(ImgAtex, PassesSkipDoneBlocksAndPickTheFirstModeOnTies) {
+    // Red, transparent, red: pass 1 "1 0", "1 1", "1 0"; pass 8 red, then one
+    // run of two that spans the transparent block.
+    Texture dxt1(GR_FORMAT_DXT1, Coord2u{12, 4}, 1);
+    ImgDxtEncodeSolid(dxt1.Block(0, 0), 0xFF0000, false);
+    PutWord(dxt1.Block(0, 1), 0x00010000);
+    PutWord(dxt1.Block(0, 1) + 4, 0xFFFFFFFF);
+    ImgDxtEncodeSolid(dxt1.Block(0, 2), 0xFF0000, false);
+    std::vector<uint8_t> golden = Encode(dxt1, IMG_ATEX_MAGIC);
+    ASSERT_EQ(12u + 16u, golden.size());
+    EXPECT_EQ(16u, Word(&golden[12]));
+    EXPECT_EQ(9u, Word(&golden[16]));
+    EXPECT_EQ(0xBBFC0000u, Word(&golden[20]));
+    EXPECT_EQ(0xF8000000u, Word(&golden[24]));
+    bool decoded;
+    Texture* red = Decode(golden, &decoded);
+    ASSERT_TRUE(decoded);
+    ExpectSamePixels(dxt1, *red);
+    delete red;
+
     Texture t(GR_FORMAT_DXT3, Coord2u{16, 4}, 1);
     const uint32_t alpha[4] = {5, 0, 9, 9};  // 5 first, then 9 twice: 9 wins
     const uint32_t alpha2[4] = {5, 9, 5, 9};  // equal counts: 5 reached 2 first
@@ -291,6 +310,42 @@ TEST(ImgAtex, PassesSkipDoneBlocksAndPickTheFirstModeOnTies) {
         ExpectSamePixels(t, *back);
         delete back;
     }
+}
+
+// A solid colour its own solid encoding does not reproduce is written as the
+// colour that encoding converges to, and its blocks decode to that colour.
+TEST(ImgAtex, ColourPassWritesTheFixedPoint) {
+    std::mt19937 rng(8);
+    uint8_t block[8];
+    uint32_t moved = 0;
+    for (uint32_t i = 0; i < 100000 && !moved; ++i) {
+        PutWord(block, (rng() & 0x7FFFFFFFu) | 0x8000u);  // mostly e0 > e1: four colours
+        PutWord(block + 4, (rng() % 4) * 0x55555555u);
+        if ((Word(block) & 0xFFFF) <= (Word(block) >> 16))
+            continue;
+        uint32_t c = ImgAtexSolidColor(block);
+        uint8_t again[8];
+        ImgDxtEncodeSolid(again, c, true);
+        if (ImgAtexSolidColor(again) != c)
+            moved = c;
+    }
+    ASSERT_NE(0u, moved);
+    Texture t(GR_FORMAT_DXT1, Coord2u{16, 4}, 1);
+    for (uint32_t i = 0; i < 4; ++i)
+        memcpy(t.Block(0, i), block, 8);
+    std::vector<uint8_t> f = Encode(t, IMG_ATEX_MAGIC);
+    ASSERT_EQ(8u, Word(&f[16]));
+    uint32_t value = Word(&f[20]) >> 8;
+    uint8_t check[8];
+    ImgDxtEncodeSolid(check, value, true);
+    EXPECT_EQ(value | 0xFF000000u, ImgAtexSolidColor(check));
+    EXPECT_NE(moved & 0xFFFFFF, value);
+    bool ok;
+    Texture* back = Decode(f, &ok);
+    ASSERT_TRUE(ok);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(value | 0xFF000000u, ImgAtexSolidColor(back->Block(0, i)));
+    delete back;
 }
 
 TEST(ImgAtex, TerrainFileLeavesOutAndMirrorsTheTileFrames) {
