@@ -1,6 +1,7 @@
 // Image library: pixel formats, image memory, the converter registry with its
-// whole-image blit, the DXT block codec with its constant tables, palettes and
-// the PCX and DCX files.
+// whole-image and rectangle blits, the DXT block codec with its constant
+// tables, palettes, mip maps, colour adjustment, alpha sampling and
+// unpacking, and the PCX, DCX and own texture container files.
 //
 // Every picture in memory is one heap block (ImgBits): a null-terminated table
 // of level addresses, an optional 256-entry palette and the pixels of every mip

@@ -151,19 +151,19 @@ struct LevelState {
     }
 };
 
-uint32_t LevelBlocks(const Coord2u& dims, uint32_t level) {
-    uint32_t w = dims.x >> level, h = dims.y >> level;
-    w = w ? w : 1;
-    h = h ? h : 1;
-    return ((w + 3) / 4) * ((h + 3) / 4);
+Coord2u LevelDims(const Coord2u& dims, uint32_t level) {
+    Coord2u d = {dims.x >> level, dims.y >> level};
+    d.x = d.x ? d.x : 1;
+    d.y = d.y ? d.y : 1;
+    return d;
 }
-
-uint32_t Load32Le(const uint8_t* p) { return Load32(p); }
+uint32_t BlocksOf(const Coord2u& levelDims) { return ((levelDims.x + 3) / 4) * ((levelDims.y + 3) / 4); }
 
 // ---------------------------------------------------------------------------
 // Pass contents
 
 // Pass 8 writes the colour that the solid encoding of the mode reproduces.
+// Every colour settles within two steps; the bound only keeps the walk finite.
 uint32_t SolidFixedPoint(uint32_t color, bool threeColour) {
     uint8_t block[8];
     for (uint32_t i = 0; i < 16; ++i) {
@@ -270,7 +270,7 @@ bool ReadPass(uint32_t pass, EGrFormat format, CmpBitReader* r, LevelState* s) {
 }
 
 uint32_t ReadWord(const uint8_t* data, uint32_t words, uint32_t* cursor) {
-    uint32_t w = *cursor < words ? Load32Le(data + 4 * (size_t)*cursor) : 0;
+    uint32_t w = *cursor < words ? Load32(data + 4 * (size_t)*cursor) : 0;
     ++*cursor;
     return w;
 }
@@ -516,7 +516,7 @@ void WritePass(uint32_t pass, uint32_t value, const uint8_t* classes, CmpBitWrit
 // Writes one level record at out; returns its bytes.
 uint32_t EncodeLevel(const uint8_t* level, EGrFormat format, const Coord2u& levelDims, bool terrain, uint8_t* out,
                      uint32_t room) {
-    uint32_t blockCount = ((levelDims.x + 3) / 4) * ((levelDims.y + 3) / 4);
+    uint32_t blockCount = BlocksOf(levelDims);
     LevelState s((uint8_t*)level, blockCount, LayoutOf(format));
     AtexLevel header = {0, 0};
     if (terrain) {
@@ -570,13 +570,6 @@ uint32_t EncodeLevel(const uint8_t* level, EGrFormat format, const Coord2u& leve
     ASSERT(header.bytes <= room);
     memcpy(out, &header, sizeof(header));
     return header.bytes;
-}
-
-Coord2u LevelDims(const Coord2u& dims, uint32_t level) {
-    Coord2u d = {dims.x >> level, dims.y >> level};
-    d.x = d.x ? d.x : 1;
-    d.y = d.y ? d.y : 1;
-    return d;
 }
 
 }  // namespace
@@ -636,7 +629,7 @@ bool ImgAtexDecode(const void* data, uint32_t bytes, EGrFormat format, const Coo
         }
         Coord2u levelDims = LevelDims(dims, n);
         if (!DecodeLevel(p + offset + sizeof(AtexLevel), l.bytes - (uint32_t)sizeof(AtexLevel), l.flags, format,
-                         levelDims, bits[n], LevelBlocks(dims, n))) {
+                         levelDims, bits[n], BlocksOf(levelDims))) {
             LogMsg(2, "ATEX level %u codes more blocks or bits than it holds", n);
             return false;
         }
