@@ -2,6 +2,7 @@
 // are rebuilt, clipping, and agreement with "blit level 0, regenerate".
 #include <gtest/gtest.h>
 
+#include "TestChild.h"
 #include "base/os/win32/exe/Mem.h"
 #include "engine/gr/img/Img.h"
 
@@ -214,4 +215,26 @@ TEST(ImgBltRect, LongChainsAreAccepted) {
     EXPECT_EQ(0x40, dest.bits[0][4099]);
     EXPECT_EQ(0x40, dest.bits[2][1024]);
     EXPECT_EQ(0x01, dest.bits[13][0]);  // halved with rounding up at every level
+}
+
+TEST(ImgBltRectChild, DISABLED_EmptyRectangle) {
+    Image source(GR_FORMAT_ARGB8888, Coord2u{4, 4}), dest(GR_FORMAT_ARGB8888, Coord2u{4, 4});
+    Blt(dest, Coord2u{0, 0}, source, ImgRect{2, 0, 2, 4}, 1);
+}
+TEST(ImgBltRectChild, DISABLED_SideNotPowerOfTwo) {
+    Image source(GR_FORMAT_ARGB8888, Coord2u{4, 4}), dest(GR_FORMAT_ARGB8888, Coord2u{6, 4});
+    Blt(dest, Coord2u{0, 0}, source, ImgRect{0, 0, 4, 4}, 1);
+}
+TEST(ImgBltRectChild, DISABLED_UnalignedBlockEdge) {
+    Image source(GR_FORMAT_DXT1, Coord2u{8, 8}), dest(GR_FORMAT_DXT1, Coord2u{8, 8});
+    Blt(dest, Coord2u{2, 0}, source, ImgRect{0, 0, 4, 4}, 1);
+}
+
+TEST(ImgBltRectMisuse, MisuseStopsWithItsRule) {
+    const TestAssertCase cases[] = {
+        {"ImgBltRectChild.DISABLED_EmptyRectangle", "Assertion: level"},
+        {"ImgBltRectChild.DISABLED_SideNotPowerOfTwo", "MathIsPow2(destDims.x)"},
+        {"ImgBltRectChild.DISABLED_UnalignedBlockEdge", "!(destRect.x0 & dg.maskX)"},
+    };
+    TestExpectAssertions(cases);
 }
