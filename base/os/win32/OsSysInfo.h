@@ -65,6 +65,9 @@ uint32_t OsGetFileVersion(const wchar_t* path, uint32_t version[2]);
 // major.minor.build.revision.
 bool     OsVersionAtLeast(const uint32_t version[2], uint32_t major, uint32_t minor, uint32_t build,
                           uint32_t revision);
+// Bytes to the record's u16 megabytes, to the nearest megabyte; sizes of
+// 64 GB and more give 0xFFFF.
+uint16_t OsSysInfoMegabytes(uint64_t bytes);
 // 1 when the answer is known (then *flag tells).
 uint32_t OsHasDvdDrive(uint32_t* flag);
 uint32_t OsIsModemConnection(uint32_t* flag);
