@@ -97,7 +97,7 @@ uint32_t OsPatch(const wchar_t* path, const void* bytes, uint32_t count, uint32_
         }
         done += piece;
     }
-    if (written && !SetEndOfFile(file)) {
+    if (written && (!SetEndOfFile(file) || !FlushFileBuffers(file))) {
         OsLogError("OsPatch: set end of file failed [%u]", (unsigned)GetLastError());
         written = false;
     }
@@ -111,7 +111,8 @@ uint32_t OsPatch(const wchar_t* path, const void* bytes, uint32_t count, uint32_
 
 // The arguments of a command line: everything from the end of its first token
 // (quoted: up to the closing quotation mark; an unmatched one leaves none).
-static const wchar_t* OsPatchArguments(const wchar_t* commandLine) {
+const wchar_t* OsPatchArguments(const wchar_t* commandLine) {
+    ASSERT(commandLine);
     if (commandLine[0] == L'"') {
         const wchar_t* close = wcschr(commandLine + 1, L'"');
         return close ? close + 1 : L"";

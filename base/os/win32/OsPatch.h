@@ -33,6 +33,9 @@ void*    OsPatchOpen(const wchar_t* path, uint32_t forWrite, uint32_t waitMs);
 // Starts the executable with the arguments of this process's command line,
 // plus " -image" when imageFlag is set. Non-zero on success.
 uint32_t OsPatchLaunch(const wchar_t* exePath, uint32_t imageFlag);
+// The arguments of a command line: the rest behind its first token (the
+// program name, quoted or not), from the space that ends it; "" when none.
+const wchar_t* OsPatchArguments(const wchar_t* commandLine);
 // The command line OsPatchLaunch uses: the executable in quotation marks,
 // the arguments of commandLine (after its first token) and " -image".
 void     OsPatchBuildCommand(wchar_t* dst, uint32_t dstChars, const wchar_t* exePath, const wchar_t* commandLine,
