@@ -127,6 +127,31 @@ void     InstallBuildMediaCenterLink(char* out, uint32_t chars, const char* game
 // The Media Center thumbnail (a JPEG image).
 const uint8_t* InstallGetMceImage(uint32_t* bytes);
 
+// --- The install folder ------------------------------------------------------
+
+// The proposed folder: the registered installation's folder; else the running
+// program's folder unless it is the stand-alone downloader; else the first of
+// the program-files folder, the documents folder and the "ProgramFilesDir"
+// value that can take the game's folder (joined with the game name), else
+// "C:\" joined with it.
+void     InstallGetDefaultFolder(uint32_t chars, wchar_t* out);
+// The modal chooser (dialog 102) opened on path; 1 with the chosen full path
+// in path, 0 when cancelled.
+uint32_t InstallChooseFolder(uint32_t chars, wchar_t* path);
+// Checks that the folder can be created and written and has room (3600 MB on
+// the NT family, else 2000); folders made for the check are removed again.
+// 1 with path made full, or 0 after a message box (owner, else the current
+// dialog window).
+uint32_t InstallValidateFolder(void* owner, uint32_t chars, wchar_t* path);
+// Creates the folder and "_temp$.dat" in it: 0 with path made full, or the
+// system error (3 for an empty path). Created folders stay.
+uint32_t InstallProbeFolder(wchar_t* path, uint32_t chars);
+// Whether candidate joined with the game name passes the probe (the folders
+// made for it are removed again).
+uint32_t InstallProbeGameFolder(const wchar_t* candidate);
+// Test hook: the free space the check sees (~0: the volume's own).
+void     InstallTestSetFreeSpace(uint64_t bytes);
+
 // Test hooks: the product name of the registry folders (before
 // InstallInitialize), and a machine scope that fails every Install (as for a
 // user without administrator rights).

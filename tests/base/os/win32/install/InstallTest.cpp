@@ -312,3 +312,120 @@ TEST(Install, DeleteBatchWaitsForTheProgramAndCleansUp) {
     EXPECT_FALSE(Exists(program));
     EXPECT_FALSE(Exists(wideDir));
 }
+
+// --- The install folder -------------------------------------------------------
+
+namespace {
+
+// Answers the folder check's message boxes, keeping their texts; and, when a
+// dialog action is given, drives the chooser: fills its edit, then presses
+// the button (after a message box: Cancel).
+struct ChooserDriver {
+    std::wstring              editText;
+    int                       button = 0;   // 0: no chooser
+    std::vector<std::string>  messages;
+    std::atomic<bool>         stop{false};
+    std::thread               thread;
+
+    explicit ChooserDriver(int pressButton = 0, std::wstring text = L"")
+    : editText(std::move(text)), button(pressButton) {
+        thread = std::thread([this] { Run(); });
+    }
+    ~ChooserDriver() {
+        stop = true;
+        thread.join();
+    }
+    void Run() {
+        bool pressed = false;
+        while (!stop) {
+            if (HWND box = FindWindowA("#32770", "Invalid folder name")) {
+                char text[512] = "";
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+                messages.push_back(text);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                while (IsWindow(box) && !stop)
+                    Sleep(10);
+                if (HWND dialog = FindWindowA("#32770", "Select installation folder"))
+                    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+            HWND dialog = button ? FindWindowA("#32770", "Select installation folder") : nullptr;
+            if (dialog && !pressed && IsWindowVisible(dialog)) {
+                SetDlgItemTextW(dialog, 103, editText.c_str());
+                PostMessageA(dialog, WM_COMMAND, (WPARAM)button, 0);
+                pressed = true;
+            }
+            Sleep(10);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(InstallFolder, ChooserOkCancelAndRefusals) {
+    Scratch      s;
+    std::wstring chosen = s.root + L"\\Chosen\\Game";
+    struct {
+        const char*  what;
+        int          button;
+        std::wstring edit;
+        uint64_t     freeBytes;
+        uint32_t     result;
+        const char*  message;   // prefix of the message shown, or ""
+    } cases[] = {
+        {"cancel", IDCANCEL, chosen, 5000000000ull, 0, ""},
+        {"ok", IDOK, chosen, 3600000000ull, 1, ""},
+        {"empty path", IDOK, L"", 5000000000ull, 0, "Invalid folder name "},
+        {"bad name", IDOK, s.root + L"\\bad|name", 5000000000ull, 0, "Error: unable to create folder. "},
+        {"no room", IDOK, chosen, 3599999999ull, 0, "Not enough space: 3600 MB needed, 3599 MB free."},
+    };
+    for (const auto& c : cases) {
+        InstallTestSetFreeSpace(c.freeBytes);
+        wchar_t path[MAX_PATH] = L"C:\\Start";
+        uint32_t result;
+        std::vector<std::string> messages;
+        {
+            ChooserDriver driver(c.button, c.edit);
+            result = InstallChooseFolder(MAX_PATH, path);
+            messages = driver.messages;
+        }
+        EXPECT_EQ(c.result, result) << c.what;
+        EXPECT_EQ(c.result ? chosen : std::wstring(L"C:\\Start"), std::wstring(path)) << c.what;
+        if (c.message[0]) {
+            ASSERT_EQ(1u, messages.size()) << c.what;
+            EXPECT_EQ(0u, messages[0].find(c.message)) << c.what << ": " << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.what;
+        }
+        EXPECT_FALSE(Exists(s.root)) << c.what << ": folders made for the check are removed";
+    }
+    InstallTestSetFreeSpace(~0ull);
+}
+
+TEST(InstallFolder, DefaultFolderAndProbe) {
+    Scratch s;
+    wchar_t out[MAX_PATH], self[MAX_PATH];
+    InstallGetDefaultFolder(MAX_PATH, out);
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring dir(self);
+    dir = dir.substr(0, dir.rfind(L'\\') + 1);
+    EXPECT_EQ(dir, out) << "not installed: the running program's folder";
+
+    // With a registered installation its folder, whatever the program is called.
+    OsRegKey key = OsRegCreateKey(OsRegRootCurrentUser(), (L"Software\\Corvane\\" + s_product).c_str(), OS_REG_ALL);
+    OsRegSetString(key, L"Path", L"C:\\Games\\Elsewhere\\Sk.exe");
+    OsRegCloseKey(key);
+    InstallGetDefaultFolder(MAX_PATH, out);
+    EXPECT_STREQ(L"C:\\Games\\Elsewhere\\", out);
+
+    CreateDirectoryW(s.root.c_str(), nullptr);
+    EXPECT_EQ(1u, InstallProbeGameFolder(s.root.c_str()));
+    EXPECT_FALSE(Exists(s.root + L"\\Skarnhold")) << "the probe's folder is removed";
+    HANDLE file = CreateFileW((s.root + L"\\file").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(0u, InstallProbeGameFolder((s.root + L"\\file").c_str()));
+    DeleteFileW((s.root + L"\\file").c_str());
+    RemoveDirectoryW(s.root.c_str());
+
+    wchar_t empty[MAX_PATH] = L"";
+    EXPECT_EQ(3u, InstallProbeFolder(empty, MAX_PATH));
+}
