@@ -80,8 +80,9 @@ void* OsPatchOpen(const wchar_t* path, uint32_t forWrite, uint32_t waitMs) {
 uint32_t OsPatch(const wchar_t* path, const void* bytes, uint32_t count, uint32_t waitMs) {
     ASSERT(path);
     ASSERT(bytes || !count);
-    if (OsGetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
-        OsFileSetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+    DWORD attributes = OsGetFileAttributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        OsFileSetAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
     HANDLE file = OsPatchOpen(path, 1, waitMs);
     if (file == INVALID_HANDLE_VALUE)
         return 0;

@@ -40,7 +40,8 @@ struct {
     bool                  classRegistered;
 } s_windows;
 
-const wchar_t WINDOW_CLASS[] = L"Corvane_Dialog_Class";
+const wchar_t WINDOW_CLASS[]      = L"Corvane_Dialog_Class";
+const char    WINDOW_CLASS_ANSI[] = "Corvane_Dialog_Class";
 
 WindowRecord* RecordOf(OsWindow* owner) {
     ASSERT(owner);
@@ -136,22 +137,39 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         record->owner->OnInput(input);
     if (message == WM_CLOSE)
         return 0;   // the translation has destroyed the window
+    if (!IsWindowUnicode(window))
+        return DefWindowProcA(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The class in the form the system offers (ANSI on the Windows 95 family).
 void RegisterWindowClass() {
     if (s_windows.classRegistered)
         return;
-    HINSTANCE   instance = GetModuleHandleW(nullptr);
-    WNDCLASSW   wc       = {};
-    wc.lpfnWndProc   = WindowProc;
-    wc.hInstance     = instance;
-    wc.hCursor       = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
-    wc.hIcon         = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    if (!wc.hIcon)
-        wc.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_WINLOGO);
-    wc.lpszClassName = WINDOW_CLASS;
-    s_windows.classRegistered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    HICON     icon     = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    if (!icon)
+        icon = LoadIconW(nullptr, (LPCWSTR)IDI_WINLOGO);
+    HCURSOR cursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
+    ATOM    atom;
+    if (OsIsAnsiOnly()) {
+        WNDCLASSA wc     = {};
+        wc.lpfnWndProc   = WindowProc;
+        wc.hInstance     = instance;
+        wc.hCursor       = cursor;
+        wc.hIcon         = icon;
+        wc.lpszClassName = WINDOW_CLASS_ANSI;
+        atom             = RegisterClassA(&wc);
+    } else {
+        WNDCLASSW wc     = {};
+        wc.lpfnWndProc   = WindowProc;
+        wc.hInstance     = instance;
+        wc.hCursor       = cursor;
+        wc.hIcon         = icon;
+        wc.lpszClassName = WINDOW_CLASS;
+        atom             = RegisterClassW(&wc);
+    }
+    s_windows.classRegistered = atom != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 WindowRecord* FontOwner(OsWindow* owner, uint32_t font) {
@@ -198,9 +216,18 @@ void OsWindowCreate(OsWindow* owner, const wchar_t* title, uint32_t width, uint3
     DWORD style = WS_VISIBLE | WS_CAPTION | WS_MINIMIZEBOX | (closable ? WS_SYSMENU : 0);
     AdjustWindowRect(&rect, style, FALSE);
     RegisterWindowClass();
-    HWND window = CreateWindowExW(0, WINDOW_CLASS, title, style, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                  (void*)(uintptr_t)index);
+    HWND window;
+    if (OsIsAnsiOnly()) {
+        char narrow[256];
+        OsStrToNarrow(narrow, title, sizeof(narrow));
+        window = CreateWindowExA(0, WINDOW_CLASS_ANSI, narrow, style, rect.left, rect.top, rect.right - rect.left,
+                                 rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 (void*)(uintptr_t)index);
+    } else {
+        window = CreateWindowExW(0, WINDOW_CLASS, title, style, rect.left, rect.top, rect.right - rect.left,
+                                 rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 (void*)(uintptr_t)index);
+    }
     record->window = window;
 }
 

@@ -1,6 +1,7 @@
 // Software-drawn dialog windows: sizes, painting read back from the screen,
 // the pump, fonts and text placement.
 #include <gtest/gtest.h>
+#include "base/os/win32/OsString.h"
 #include "base/os/win32/OsWindow.h"
 
 #include <windows.h>
@@ -177,4 +178,20 @@ TEST(OsWindow, WrapCutsAtTheLastSpace) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.cut, OsWindowWrapCut(c.line, (uint32_t)strlen(c.line), c.fit, c.cjk)) << c.line << " " << c.fit;
+}
+
+TEST(OsWindow, AnsiSystemsGetTheirTitleConverted) {
+    OsSetAnsiOnly(1);
+    TestWindow window;
+    window.pattern = false;
+    OsWindowCreate(&window, L"Sk ansi title", 40, 40, 1);
+    OsSetAnsiOnly(0);
+    HWND handle = (HWND)OsWindowGetHandle(&window);
+    ASSERT_NE(nullptr, handle);
+    char title[64] = "";
+    GetWindowTextA(handle, title, sizeof(title));
+    EXPECT_STREQ("Sk ansi title", title);
+    EXPECT_EQ(0u, OsWindowRedraw(&window));
+    EXPECT_EQ(1u, window.paints);
+    OsWindowDestroy(&window);
 }
