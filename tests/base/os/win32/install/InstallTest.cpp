@@ -429,3 +429,63 @@ TEST(InstallFolder, DefaultFolderAndProbe) {
     wchar_t empty[MAX_PATH] = L"";
     EXPECT_EQ(3u, InstallProbeFolder(empty, MAX_PATH));
 }
+
+namespace {
+
+std::wstring ItemText(HWND tree, HTREEITEM item) {
+    wchar_t text[MAX_PATH] = L"";
+    TVITEMW data    = {};
+    data.mask       = TVIF_TEXT;
+    data.hItem      = item;
+    data.pszText    = text;
+    data.cchTextMax = MAX_PATH;
+    SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&data);
+    return text;
+}
+
+std::vector<std::pair<HTREEITEM, std::wstring>> ExpandChildren(HWND tree, HTREEITEM item) {
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)item);
+    std::vector<std::pair<HTREEITEM, std::wstring>> children;
+    for (HTREEITEM child = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item); child;
+         child = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)child))
+        children.push_back({child, ItemText(tree, child)});
+    return children;
+}
+
+}  // namespace
+
+TEST(InstallFolder, TreeShowsFixedDrivesAndSelectsIntoTheEdit) {
+    InitializeOnce();
+    std::wstring             selected, drives;
+    std::atomic<bool>        done{false};
+    std::thread driver([&] {
+        HWND dialog = nullptr;
+        for (int k = 0; k < 500 && !(dialog = FindWindowA("#32770", "Select installation folder")); ++k)
+            Sleep(10);
+        if (!dialog)
+            return;
+        HWND      tree = GetDlgItem(dialog, 104);
+        HTREEITEM root = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        for (const auto& top : ExpandChildren(tree, root)) {
+            for (const auto& drive : ExpandChildren(tree, top.first)) {
+                if (drive.second.find(L":)") == std::wstring::npos)
+                    continue;
+                drives += drive.second + L";";
+                if (drive.second.find(L"(C:)") != std::wstring::npos) {
+                    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)drive.first);
+                    wchar_t text[MAX_PATH] = L"";
+                    GetDlgItemTextW(dialog, 103, text, MAX_PATH);
+                    selected = text;
+                }
+            }
+        }
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        done = true;
+    });
+    wchar_t path[MAX_PATH] = L"C:\\Start";
+    EXPECT_EQ(0u, InstallChooseFolder(MAX_PATH, path));
+    driver.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(L"C:\\Skarnhold", selected) << std::string(drives.begin(), drives.end());
+    EXPECT_STREQ(L"C:\\Start", path);
+}
