@@ -2,6 +2,7 @@
 // the server and printed in crash reports, the user's language, code page and
 // country as the program's own ids, the computer and user names, and GUIDs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The system record (little-endian; fields not named are 0).
@@ -30,6 +31,15 @@ struct OsSystemInfoRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(OsSystemInfoRecord) == 92, "OsSystemInfoRecord");
+static_assert(offsetof(OsSystemInfoRecord, processorVendor) == 12, "vendor text");
+static_assert(offsetof(OsSystemInfoRecord, windowsMajor) == 24, "Windows version");
+static_assert(offsetof(OsSystemInfoRecord, flags) == 28, "flags");
+static_assert(offsetof(OsSystemInfoRecord, adapterDeviceId) == 32, "display adapter");
+static_assert(offsetof(OsSystemInfoRecord, videoMemoryMb) == 44, "video memory");
+static_assert(offsetof(OsSystemInfoRecord, directXLevel) == 46, "DirectX level");
+static_assert(offsetof(OsSystemInfoRecord, soundName) == 48, "sound output name");
+static_assert(offsetof(OsSystemInfoRecord, soundKind) == 72, "sound output kind");
+static_assert(offsetof(OsSystemInfoRecord, soundWord) == 88, "sound output word");
 
 enum : uint16_t {
     OS_CPU_3DNOW    = 0x1,
