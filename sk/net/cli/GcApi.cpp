@@ -227,6 +227,10 @@ void GcApiOnGameText(uint32_t a, uint32_t b, const wchar_t* text1, const wchar_t
     GcApiPostEvent(GCAPI_EVENT_SERVER_TEXT, &text, sizeof(text));
 }
 
+void GcApiSetNextTransIdForTest(uint32_t id) {
+    s_client.nextTransId = id;
+}
+
 // --- Latency ------------------------------------------------------------
 
 void GcApiClearLatency() {

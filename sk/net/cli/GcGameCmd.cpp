@@ -75,6 +75,10 @@ void GcGameRegister() {
 
 void GcGameUnregister() {}
 
+uint32_t GcGameGetConnIdForTest() {
+    return s_game.connId;
+}
+
 uint32_t GcGameIsJoining() {
     return s_game.s_transId ? 1 : 0;
 }
@@ -138,7 +142,8 @@ static void SendFrameTime() {
 
 static uint32_t GcGameDispatch(const void* record, void*) {
     uint32_t fields[3];
-    memcpy(fields, record, sizeof(fields));  // every control record holds at least 8 bytes
+    // The record area holds the largest record of the channel.
+    memcpy(fields, record, sizeof(fields));
     switch (fields[0]) {
         case 10:
             GcApiOnTransError(fields[1], fields[2]);

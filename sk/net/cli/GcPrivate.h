@@ -150,3 +150,14 @@ void      GcApiOnGameText(uint32_t a, uint32_t b, const wchar_t* text1, const wc
 void      GcApiOnTransError(uint32_t transId, uint32_t error);
 // The login-server messages: handlers of the channel's receive rows.
 uint32_t  GcApiOnAuthMessage(const void* record, void* connRecord);
+
+// --- Test seams -------------------------------------------------------------
+
+void     GcConnSetNextIdForTest(uint32_t id);
+int32_t  GcConnGetOutstandingForTest();
+void     GcApiSetNextTransIdForTest(uint32_t id);
+uint32_t GcGameGetConnIdForTest();
+void     GcAuthForgetRunStateForTest();
+// The size of a login-server record as the reply handlers read it (0 for
+// codes they read no record of).
+uint32_t GcApiReplyRecordBytes(uint32_t code);
