@@ -9,6 +9,9 @@
 // state is under one lock; reference counts and the outstanding count
 // (objects plus pending lookups), which shutdown waits for, are interlocked.
 //
+// The login attempt stays pending from its connect until its socket closes:
+// one login connection at a time, and no error is reported while it lives.
+//
 // Connect header of a login connection (16 bytes, sent as the initial data):
 // u32 0x000C0400, u32 build number, u32 program id, u32 4.
 #include "sk/net/cli/GcPrivate.h"
@@ -100,6 +103,8 @@ CGcConnObject::~CGcConnObject() {
     if (m_socket)
         IoSocketDelete(m_socket);
     __atomic_sub_fetch(&s_process.outstanding, 1, __ATOMIC_ACQ_REL);
+    if (s_mgr.pendingAuth == this)
+        s_mgr.pendingAuth = nullptr;
     if (m_hashLink.m_linkToFull.IsLinked())
         s_mgr.table.Unlink(this);
 }
@@ -330,8 +335,6 @@ static uint32_t OnConnected(IoSocket* socket, IoSocketConnectInfo* info, uintptr
     object->m_socket = socket;
     object->m_connectHandle = 0;
     *userWord = (uintptr_t)object;
-    if (object == s_mgr.pendingAuth)
-        s_mgr.pendingAuth = nullptr;
     GcConnectedPayload payload = {};
     payload.socket = socket;
     payload.object = object;

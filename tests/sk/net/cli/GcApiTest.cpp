@@ -3,6 +3,7 @@
 // game with its control messages and leaving, connect retries, id wrap and
 // the server's text file. Results are compared byte by byte.
 #include "GcTestServer.h"
+#include "tests/net/gamelib/RsaOaepTestKey.h"
 
 #include "base/compress/Cmp.h"
 #include "base/rtl/Crc.h"
@@ -425,6 +426,8 @@ TEST_F(GcApiTest, JoinControlMessagesAndLeave) {
     ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_GAME_CLOSED, &e));
     EXPECT_EQ(Bytes("\x09\0\0\0", 4), e.payload);
     EXPECT_TRUE(TestWaitFor([&] { return m_game->Get<MsgConn*>([] { return AgentGetMsgConn(); }) == nullptr; }));
+    m_game.reset();
+    EXPECT_EQ(0, GcConnGetOutstandingForTest()) << "shutdown waits for every connection";
 }
 
 TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
@@ -486,6 +489,35 @@ TEST_F(GcApiTest, ACancelledRequestPostsItsResult) {
     StrCopy(cancelled.friendName, L"Buddy", 20);
     EXPECT_EQ(Bytes(&cancelled, sizeof(cancelled)), e.payload);
     EXPECT_TRUE(m_auth.Drain().empty());
+}
+
+TEST_F(GcApiTest, APurchaseSendsTheCardAndCheckTextsOnlyEncrypted) {
+    Start();
+    Connect();
+    const wchar_t* texts[14] = { L"First", L"Last", L"Street", L"c", L"d", L"4111111111111234", L"Zip",
+                                 L"1/29",  L"City", L"State",  L"mail", L"phone", L"Land", L"987" };
+    const uint32_t ids[2] = { 5, 6 }, quantities[2] = { 1, 2 }, values[5] = { 10, 11, 12, 13, 14 };
+    m_game->Run([&] { GcApiStorePurchase(2, ids, quantities, values, texts); });
+    GcTestRecord r;
+    ASSERT_TRUE(m_auth.Expect(54, &r));
+    const uint32_t sent[6] = { 10, 11, 12, 13, 14, 0 };
+    EXPECT_EQ(Bytes(sent, 24), r.bytes.substr(8, 24));
+    EXPECT_EQ(std::string("4111111111111234:987"), RsaTestDecrypt((const uint8_t*)r.bytes.data() + 32));
+    EXPECT_EQ(std::wstring(L"1234"), r.Str(288)) << "a tail of the card text";
+    EXPECT_EQ(std::wstring(L"First"), r.Str(352));
+    EXPECT_EQ(std::wstring(L"Zip"), r.Str(680));
+    EXPECT_EQ(std::wstring(L"01/29"), r.Str(704)) << "the expiry with a leading zero";
+    std::wstring card = L"4111111111111234", check = L"987";
+    EXPECT_EQ(std::string::npos, r.bytes.find(Bytes(card.data(), 2 * card.size())));
+    EXPECT_EQ(std::string::npos, r.bytes.find(Bytes(check.data(), 2 * check.size())));
+
+    uint32_t trans = r.U32(4);
+    m_auth.Send(CGcRecord(30).U32(trans).U32(1).U32(2).U32(3).F32(1).F32(2).F32(3).F32(4).F32(5));
+    m_auth.Send(CGcRecord(3).U32(trans).U32(0));
+    GcTestEvent e;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_PURCHASE, &e));
+    GcApiPurchaseResult expected = { 0, { 1, 3, 2 }, { 1, 2, -3, 4, 5 } };
+    EXPECT_EQ(Bytes(&expected, sizeof(expected)), e.payload) << "the third amount is negated";
 }
 
 TEST(GcAuthRecords, ReplyLayoutsMatchTheTables) {
