@@ -164,7 +164,11 @@ static void Step(CGcTransaction* t) {
                 int32_t result = CheckConnection(t, &id);
                 if (!result && id == t->m_connId)
                     return;
-                t->m_error = result == 0 || result == -1 ? 7 : (uint32_t)result;
+                // The login connection that carried the request is gone (lost
+                // or replaced): whatever the manager says of new attempts,
+                // the request ends as lost.
+                bool lost = result == 0 || result == -1 || t->m_protocol == GC_KIND_AUTH;
+                t->m_error = lost ? 7 : (uint32_t)result;
                 break;
             }
             default:

@@ -9,6 +9,7 @@
 #include "base/rtl/Crc.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
+#include "base/os/win32/exe/ExeSys.h"
 #include "engine/agent/Agent.h"
 
 #include <atomic>
@@ -489,6 +490,92 @@ TEST_F(GcApiTest, ACancelledRequestPostsItsResult) {
     StrCopy(cancelled.friendName, L"Buddy", 20);
     EXPECT_EQ(Bytes(&cancelled, sizeof(cancelled)), e.payload);
     EXPECT_TRUE(m_auth.Drain().empty());
+}
+
+TEST_F(GcApiTest, ALostSessionEndsTheWaitingRequestAndTheSession) {
+    uint32_t lookups = IoGetPerfCounter(IOPERF_LOOKUPS_STARTED);
+    Start();
+    Connect();
+    LogIn(L"Hero");
+    GcTestEvent e;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, &e));
+    uint32_t id = 0;
+    EXPECT_EQ(0u, m_game->Get<uint32_t>([&] {
+        ExeAddrRecord none = {};
+        return GcConnAuthConnect(0, &none);
+    })) << "the current group: nothing switches";
+    EXPECT_EQ(0, m_game->Get<int32_t>([&] { return GcAuthConnCheck(&id); })) << "the session stays";
+
+    m_game->Run([] { GcApiGetAccountAddress(); });
+    ASSERT_TRUE(m_auth.Expect(34));
+    m_auth.Close();
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_GET_ADDRESS, &e));
+    EXPECT_EQ(7u, *(const uint32_t*)e.payload.data()) << "connection lost";
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, &e));
+    EXPECT_EQ(Bytes("\0\0\0\0", 4), e.payload);
+    EXPECT_EQ(lookups, IoGetPerfCounter(IOPERF_LOOKUPS_STARTED)) << "no host lookup with a fixed server";
+
+    // The next request connects afresh.
+    m_game->Run([] { GcApiRequestValidationMail(); });
+    std::string header;
+    ASSERT_TRUE(m_auth.Accept(16, &header));
+    m_auth.Send(CGcRecord(1).U32(1).U32(2).U32(0).U32(0));
+    CloseOk(23);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_VALIDATION_MAIL, &e));
+    EXPECT_EQ(Bytes("\0\0\0\0", 4), e.payload);
+}
+
+TEST_F(GcApiTest, DistrictAndCatalogueRepliesKeepToTheirBounds) {
+    Start();
+    Connect();
+    m_game->Run([] { GcApiDistrictCounts(1, 2, 3); });
+    GcTestRecord r;
+    ASSERT_TRUE(m_auth.Expect(11, &r));
+    EXPECT_EQ(1u, r.U32(8));
+    EXPECT_EQ(3u, r.U32(12)) << "a, c, b";
+    EXPECT_EQ(2u, r.U32(16));
+    CGcRecord counts(26);
+    counts.U32(r.U32(4)).U32(3).U32(0).U32(5).U32(10).U32(6).U32(11).U32(7).Zero(8 * 8);
+    m_auth.Send(counts);
+    GcTestEvent e;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_DISTRICT_COUNTS, &e));
+    GcApiDistrictCountsResult districts = { 0, 1, 2, 3, 18, { 5 } };
+    districts.counts[10] = 6;
+    EXPECT_EQ(Bytes(&districts, sizeof(districts)), e.payload) << "index 11 adds to the total only";
+
+    m_game->Run([] { GcApiStoreGetCatalogue(); });
+    ASSERT_TRUE(m_auth.Expect(39, &r));
+    uint32_t trans = r.U32(4);
+    for (uint32_t i = 0; i < 129; ++i) {
+        wchar_t name[16];
+        StrPrintf(name, 16, L"item%u", i);
+        CGcRecord entry(35);
+        entry.U32(trans).U32(i);
+        for (uint32_t k = 0; k < 12; ++k)
+            entry.F32((float)(i + k));
+        m_auth.Send(entry.Str(name, 16));
+    }
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CATALOGUE, &e));
+    GcApiCatalogueResult catalogue;
+    ASSERT_EQ(sizeof(catalogue), e.payload.size());
+    memcpy(&catalogue, e.payload.data(), sizeof(catalogue));
+    EXPECT_EQ(10u, catalogue.error) << "the 129th entry";
+    EXPECT_EQ(128u, catalogue.count);
+    EXPECT_EQ(127u, catalogue.entryValues[127]);
+    EXPECT_EQ(127.0f + 5, catalogue.groups[1][1][127]);
+    EXPECT_STREQ(L"item127", catalogue.text);
+
+    m_game->Run([] {
+        const uint32_t none[1] = { 0 };
+        GcApiStoreCheckout(1, none, none);
+    });
+    ASSERT_TRUE(m_auth.Expect(43, &r));
+    const uint32_t three[3] = { 1, 2, 3 }, four[4] = { 1, 2, 3, 4 };
+    CGcRecord checkout(31);
+    checkout.U32(r.U32(4)).Arr(three, 12, 64).Arr(four, 16, 64);
+    m_auth.Send(checkout);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CHECKOUT, &e));
+    EXPECT_EQ(7u, *(const uint32_t*)e.payload.data()) << "counts 3 and 4 are refused: the connection fails";
 }
 
 TEST_F(GcApiTest, APurchaseSendsTheCardAndCheckTextsOnlyEncrypted) {
