@@ -137,6 +137,7 @@ TEST_F(GcApiTest, LoginWithATokenFillsTheAccountAndStartsTheSession) {
     Start();
     Connect();
     EXPECT_EQ(0u, m_fileCrc) << "no server file yet";
+    EXPECT_EQ(0u, m_game->Get<uint32_t>([] { return GcApiUploadAuthData(1, "x"); })) << "before the server's blob";
     GcApiLoginResult got = LogIn(L"Hero");
 
     GcApiLoginResult expected = {};
@@ -272,6 +273,37 @@ TEST_F(GcApiTest, CharactersAreCreatedDeletedAndPlayedWithIdsThatWrap) {
         EXPECT_EQ(0u, c.status);
         EXPECT_EQ(7, c.id[0]);
     });
+}
+
+TEST_F(GcApiTest, TravelToTheCurrentRegionTakesItsAddressFromAnyState) {
+    Start();
+    Connect();
+    LogIn(L"Hero");
+    const uint8_t district[16] = { 0x31 }, id[16] = { 0x32 };
+    m_game->Run([&] {
+        GcApiSetCurrentRegion(GCAPI_REGION_CURRENT);
+        EXPECT_EQ(2u, GcApiGetCurrentRegion()) << "-3 keeps the region";
+        GcApiTravel(5, 6, 7, GCAPI_REGION_CURRENT, L"Alt", district, id, 9);
+    });
+    GcTestRecord r;
+    ASSERT_TRUE(m_auth.Expect(41, &r));
+    const uint32_t fields[5] = { 5, 6, 7, 2, 9 };
+    EXPECT_EQ(Bytes(fields, 20), r.bytes.substr(8, 20));
+    ExeAddrRecord address = {};
+    address.addr.family = AF_INET;
+    address.addr.addr = htonl(0x7F000003);
+    m_auth.Send(CGcRecord(9).U32(r.U32(4)).U32(15).U32(16).Raw(&address, 24).U32(17));
+    GcTestEvent e;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_TRAVEL, &e));
+    GcApiTravelResult travel = { 0, 15, 16, 17, 2, 9, {}, {}, address, 0 };
+    memcpy(travel.districtId, district, 16);
+    memcpy(travel.id, id, 16);
+    EXPECT_EQ(Bytes(&travel, sizeof(travel)), e.payload);
+    wchar_t name[20];
+    m_game->Run([&] { GcApiGetCurrentCharacterName(name, 20); });
+    EXPECT_STREQ(L"Alt", name);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, &e));  // the login's
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, &e)) << "travel changes the session";
 }
 
 TEST_F(GcApiTest, RepliesForOtherRequestsOrStatesAreDropped) {
