@@ -14,6 +14,7 @@
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -144,6 +145,14 @@ const T* As(const void* record) {
     return (const T*)record;
 }
 
+// Received strings are copied up to their terminator: the decoded record's
+// room behind it holds whatever an earlier message left there.
+template <uint32_t N>
+void CopyText(wchar_t (&dst)[N], const wchar_t (&src)[N]) {
+    memset(dst, 0, sizeof(dst));
+    StrCopy(dst, src, N);
+}
+
 uint64_t Mask(const uint8_t bytes[8]) {
     uint64_t mask;
     memcpy(&mask, bytes, 8);
@@ -257,7 +266,7 @@ void OnCatalogueEntry(const RecCatalogueEntry* r) {
         for (uint32_t c = 0; c < 4; ++c)
             e.groups[g][c][e.count] = r->groups[g][c];
     }
-    StrCopy(e.text, r->text, 16);
+    CopyText(e.text, r->text);
     ++e.count;
 }
 
@@ -296,7 +305,14 @@ uint32_t GcApiOnAuthMessage(const void* record, void*) {
         case 5: {
             const RecAddress* r = As<RecAddress>(record);
             if (CGcAddressTrans* t = NamedAs<CGcAddressTrans>(r->trans, GC_REQ_GET_ADDRESS)) {
-                memcpy(t->m_event.a, r->a, sizeof(*r) - 8);
+                GcApiAddressResult& e = t->m_event;
+                CopyText(e.a, r->a);
+                CopyText(e.b, r->b);
+                CopyText(e.c, r->c);
+                CopyText(e.d, r->d);
+                CopyText(e.e, r->e);
+                CopyText(e.f, r->f);
+                CopyText(e.g, r->g);
                 t->Close(0);
             }
             return 1;
@@ -346,16 +362,26 @@ uint32_t GcApiOnAuthMessage(const void* record, void*) {
         }
         case 11: {
             const RecNotice* r = As<RecNotice>(record);
-            GcApiPlayerNotice e;
-            memcpy(&e, &r->value, sizeof(e));
+            GcApiPlayerNotice e = {};
+            e.value = r->value;
+            memcpy(e.playerId, r->playerId, 16);
+            CopyText(e.names[0], r->names[0]);
+            CopyText(e.names[1], r->names[1]);
             GcApiPostEvent(GCAPI_EVENT_PLAYER_NOTICE, &e, sizeof(e));
             return 1;
         }
         case 12: {
             const RecPlayerText* r = As<RecPlayerText>(record);
-            uint32_t chars = StrLen(r->text) + 1;
-            uint32_t bytes = 4 + sizeof(r->name) + 2 * chars;
-            GcApiPostEvent(GCAPI_EVENT_PLAYER_TEXT, &r->value, bytes);
+            struct {
+                uint32_t value;
+                wchar_t  name[20];
+                wchar_t  text[256];
+            } e = {};
+            e.value = r->value;
+            CopyText(e.name, r->name);
+            CopyText(e.text, r->text);
+            uint32_t bytes = (uint32_t)(offsetof(decltype(e), text) + 2 * (StrLen(e.text) + 1));
+            GcApiPostEvent(GCAPI_EVENT_PLAYER_TEXT, &e, bytes);
             return 1;
         }
         case 13: {
@@ -466,8 +492,9 @@ uint32_t GcApiOnAuthMessage(const void* record, void*) {
         case 32:
         case 33: {
             const RecNotify* r = As<RecNotify>(record);
-            GcApiNotifyRecord e;
-            memcpy(&e, r->name, sizeof(e));
+            GcApiNotifyRecord e = {};
+            CopyText(e.name, r->name);
+            memcpy(e.values, r->values, sizeof(e.values));
             GcApiPostEvent(code == 32 ? GCAPI_EVENT_NOTIFY_A : GCAPI_EVENT_NOTIFY_B, &e, sizeof(e));
             return 1;
         }

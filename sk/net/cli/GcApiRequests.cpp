@@ -345,6 +345,7 @@ public:
         GcAccountState* a = GcApiAccount();
         for (GcApiCharacter& c : a->characters) {
             if (!StrCmp(c.name, m_event.oldName)) {
+                memset(c.name, 0, sizeof(c.name));
                 StrCopy(c.name, m_event.newName, 20);
                 c.value = 0;
             }

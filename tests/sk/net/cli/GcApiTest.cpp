@@ -306,6 +306,47 @@ TEST_F(GcApiTest, TravelToTheCurrentRegionTakesItsAddressFromAnyState) {
     ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, &e)) << "travel changes the session";
 }
 
+TEST_F(GcApiTest, NotesAndNoticesReachTheAccountAndTheInterface) {
+    Start();
+    Connect();
+    const uint8_t noteA[16] = { 0xA }, noteB[16] = { 0xB }, player[16] = { 0xC };
+    m_auth.Send(CGcRecord(16).U32(1).U32(100).Raw(noteA, 16).Str(L"Ann", 20).Str(L"Bo", 20).Str(L"hello", 256));
+    m_auth.Send(CGcRecord(18).U32(2).U32(200).Raw(noteB, 16).Str(L"Cy", 20).Str(L"Di", 20).Str(L"again", 256));
+    m_auth.Send(CGcRecord(19).U32(0));
+    m_auth.Send(CGcRecord(19).U32(5));
+    m_auth.Send(CGcRecord(11).U32(3).Raw(player, 16).Str(L"Eve", 20).Str(L"Fay", 20));
+    m_auth.Send(CGcRecord(12).U32(4).Str(L"Gus", 20).Str(L"hi", 256));
+    m_auth.Send(CGcRecord(32).Str(L"Hal", 20).U32(1).U32(2).U32(3).U32(4));
+    GcTestEvent e;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_NOTE_ADDED, &e));
+    EXPECT_EQ(Bytes(noteB, 16), e.payload);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_NOTES, &e));
+    EXPECT_EQ(Bytes("\x02\0\0\0", 4), e.payload);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SERVER_TEXT, &e));
+    GcApiServerText code = { { 5, 0 }, {} };
+    EXPECT_EQ(Bytes(&code, sizeof(code)), e.payload);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_PLAYER_NOTICE, &e));
+    GcApiPlayerNotice notice = { 3, {}, {} };
+    memcpy(notice.playerId, player, 16);
+    StrCopy(notice.names[0], L"Eve", 20);
+    StrCopy(notice.names[1], L"Fay", 20);
+    EXPECT_EQ(Bytes(&notice, sizeof(notice)), e.payload);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_PLAYER_TEXT, &e));
+    EXPECT_EQ(4u + 40 + 6, e.payload.size()) << "the size follows the text";
+    EXPECT_EQ(std::wstring(L"hi"), std::wstring((const wchar_t*)(e.payload.data() + 44)));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_NOTIFY_A, &e));
+    GcApiNotifyRecord notify = { {}, { 1, 2, 3, 4 } };
+    StrCopy(notify.name, L"Hal", 20);
+    EXPECT_EQ(Bytes(&notify, sizeof(notify)), e.payload);
+
+    GcApiNote note = {};
+    ASSERT_EQ(1u, m_game->Get<uint32_t>([&] { return GcApiFindNote(noteA, &note); }));
+    EXPECT_EQ(1u, note.value);
+    EXPECT_STREQ(L"Bo", note.secondName);
+    EXPECT_STREQ(L"hello", note.text);
+    EXPECT_EQ(TimeSecondsToFileTime(100), note.time);
+}
+
 TEST_F(GcApiTest, RepliesForOtherRequestsOrStatesAreDropped) {
     Start();
     Connect();
