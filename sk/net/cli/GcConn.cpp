@@ -3,8 +3,10 @@
 // servers (addresses handed out by the login server).
 //
 // One connection object per attempt, reference counted: the manager holds one
-// reference until the socket closes, the dispatcher one from the connected
-// event on. Socket notifications (socket thread) and lookup results (lookup
+// reference until the socket closes, the dispatcher one from the moment it
+// handles the connected event (it takes it by id, so a connected event that
+// is never handled, at quit, leaves nothing behind for shutdown to wait for;
+// an object already gone by then had its socket closed). Socket notifications (socket thread) and lookup results (lookup
 // thread) become events posted to the game context. Every piece of manager
 // state is under one lock; reference counts and the outstanding count
 // (objects plus pending lookups), which shutdown waits for, are interlocked.
@@ -344,8 +346,15 @@ static uint32_t OnConnected(IoSocket* socket, IoSocketConnectInfo* info, uintptr
     GmRandomBytes(sizeof(payload.random), payload.random);
     if (!s_mgr.s_context || !EventPost(s_mgr.s_context, 0, GC_EVENT_CONNECTED, &payload, sizeof(payload)))
         return 0;
-    object->AddRef();
     return 1;
+}
+
+CGcConnObject* GcConnAcquire(uint32_t id) {
+    CMgrHold hold;
+    CGcConnObject* object = s_mgr.tableReady ? s_mgr.table.Find(id) : nullptr;
+    if (object)
+        object->AddRef();
+    return object;
 }
 
 static uint32_t GcConnSocketNotify(IoSocket* socket, uint32_t code, void* info, uintptr_t* userWord) {

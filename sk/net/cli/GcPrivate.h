@@ -28,7 +28,7 @@ constexpr uint32_t GC_RANDOM_BYTES = 20;
 // id where one is named).
 enum : uint32_t {
     GC_EVENT_CONNECT_FAILED = 4,  // u32 kind
-    GC_EVENT_CONNECTED      = 5,  // GcConnectedPayload
+    GC_EVENT_CONNECTED      = 5,  // GcConnectedPayload (the object by id: GcConnAcquire)
     GC_EVENT_CLOSED         = 6,  // none
     GC_EVENT_DESTROY        = 7,  // none (the dispatcher's own)
     GC_EVENT_DATA           = 8,  // the received bytes
@@ -76,6 +76,8 @@ void     GcConnDisconnect(uint32_t kind);
 // or 26 (none).
 int32_t  GcConnGetError();
 void     GcConnRelease(CGcConnObject* object);
+// A new reference to the live object of that id, or null when it is gone.
+CGcConnObject* GcConnAcquire(uint32_t id);
 void     GcConnStop();
 void     GcConnShutdown();
 // The fixed login-server address (null: none, lookups again).

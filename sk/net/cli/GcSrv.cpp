@@ -76,11 +76,17 @@ static void OnConnected(const uint8_t* data, uint32_t bytes) {
     if (bytes != sizeof(payload))
         return;
     memcpy(&payload, data, sizeof(payload));
+    CGcConnObject* object = nullptr;
+    if (!EventIsPlayback()) {
+        object = GcConnAcquire(payload.connId);
+        if (!object)
+            return;  // closed and gone already: so is its socket
+    }
     GcSrvRecord* record = new GcSrvRecord;
     record->m_id = payload.connId;
-    if (!EventIsPlayback()) {
+    if (object) {
         record->m_socket = payload.socket;
-        record->m_object = payload.object;
+        record->m_object = object;
     }
     record->m_proc = ProcOfKind(payload.kind);
     s_srv.table.Add(record, HashKeyGetHash(record->m_id));

@@ -504,6 +504,23 @@ TEST_F(GcApiTest, JoinControlMessagesAndLeave) {
     EXPECT_EQ(0, GcConnGetOutstandingForTest()) << "shutdown waits for every connection";
 }
 
+TEST_F(GcApiTest, ShutdownDoesNotWaitForAConnectionNobodyTookYet) {
+    wchar_t text[64];
+    StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)m_auth.Port());
+    GcApiSetAuthServer(text);
+    m_game = std::make_unique<CGcGameThread>();
+    auto start = std::chrono::steady_clock::now();
+    m_game->Run([] {
+        GcApiPortalInitialize(6112);
+        // The connection is made while the game thread is busy: its
+        // connected event is still queued when the client shuts down.
+        Sleep(500);
+        GcApiShutdown();
+        EXPECT_EQ(0, GcConnGetOutstandingForTest());
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
     // Ports with nothing listening behind them.
     auto freePort = [](uint32_t host) {
