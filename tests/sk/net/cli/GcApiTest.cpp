@@ -605,10 +605,18 @@ TEST_F(GcApiTest, ALostSessionEndsTheWaitingRequestAndTheSession) {
     EXPECT_EQ(Bytes("\0\0\0\0", 4), e.payload);
     EXPECT_EQ(lookups, IoGetPerfCounter(IOPERF_LOOKUPS_STARTED)) << "no host lookup with a fixed server";
 
-    // The next request connects afresh.
-    m_game->Run([] { GcApiRequestValidationMail(); });
+    // The next request connects afresh; the language chosen meanwhile goes
+    // with the new session's first messages.
+    m_game->Run([] {
+        GcApiSetLanguage(3);
+        GcApiRequestValidationMail();
+    });
     std::string header;
     ASSERT_TRUE(m_auth.Accept(16, &header));
+    GcTestRecord language;
+    ASSERT_TRUE(m_auth.Expect(22, &language));
+    EXPECT_EQ(3u, language.U32(4));
+    m_game->Run([] { GcApiSetLanguage(0); });
     m_auth.Send(CGcRecord(1).U32(1).U32(2).U32(0).U32(0));
     CloseOk(23);
     ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_VALIDATION_MAIL, &e));
