@@ -584,7 +584,8 @@ void CGcCheckoutTrans::Send() {
 void GcApiStoreCheckout(uint32_t count, const uint32_t* productIds, const uint32_t* quantities) {
     ASSERT((productIds && quantities) || !count);
     CGcCheckoutTrans* t = new CGcCheckoutTrans;
-    ASSERT(count <= sizeof(t->m_productIds) / sizeof(t->m_productIds[0]) && "itemCount <= arrsize(trans->m_productIds)");
+    ASSERT(count <= sizeof(t->m_productIds) / sizeof(t->m_productIds[0]) &&
+           "itemCount <= arrsize(trans->m_productIds)");
     t->m_count = count;
     if (count) {
         memcpy(t->m_productIds, productIds, count * 4);

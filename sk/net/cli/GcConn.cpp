@@ -6,10 +6,11 @@
 // reference until the socket closes, the dispatcher one from the moment it
 // handles the connected event (it takes it by id, so a connected event that
 // is never handled, at quit, leaves nothing behind for shutdown to wait for;
-// an object already gone by then had its socket closed). Socket notifications (socket thread) and lookup results (lookup
-// thread) become events posted to the game context. Every piece of manager
-// state is under one lock; reference counts and the outstanding count
-// (objects plus pending lookups), which shutdown waits for, are interlocked.
+// an object already gone by then had its socket closed). Socket
+// notifications (socket thread) and lookup results (lookup thread) become
+// events posted to the game context. All of the manager's state is under one
+// lock; reference counts and the outstanding count (objects plus pending
+// lookups), which shutdown waits for, are interlocked.
 //
 // The login attempt stays pending from its connect until its socket closes:
 // one login connection at a time, and no error is reported while it lives.
