@@ -284,3 +284,7 @@ void GrModelSetRenderLayer(HGrModel model, uint32_t layer);
 void GrModelSetTag(HGrModel model, uint32_t tag);
 // Copies the current world transform into the model's slot.
 void GrModelSetTransform(HGrModel model, uint32_t slot);
+
+// A performance counter over a period (counter 4 over period 3: frames per
+// second); 0 while nothing was counted.
+float GrPerfGetCounter(uint32_t counter, uint32_t period);

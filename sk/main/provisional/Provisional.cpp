@@ -19,7 +19,6 @@
 #include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
 #include "sk/download/Download.h"
-#include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
 
@@ -65,12 +64,9 @@ void DownloadShutdown() {
     s_provisionalArchive = nullptr;
 }
 
-// --- Network client, file client, diagnostics -----------------------------
+// --- File client, diagnostics -----------------------------
 
-void     GcApiSetAuthServer(const wchar_t*) {}
-int      GcApiPortalInitialize(uint32_t) { return 1; }
-void     GcApiShutdown() {}
-uint32_t FileCliGetClientPort() { return 0; }
+uint32_t FileCliGetClientPort() { return 6112; }
 int      DiagRun(const wchar_t*) { return 0; }
 
 // --- User interface: none yet, so the program ends ------------------------
