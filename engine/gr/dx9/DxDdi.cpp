@@ -221,8 +221,10 @@ static DxContext* DxContextGet(uint32_t deviceId) {
 static void DxReadMetrics(DxContext* ctx) {
     ctx->metricMask = 0;
     uint32_t mode;
-    if (ctx->cb.deviceGetMode && ctx->cb.deviceGetMode(ctx->deviceId, &mode) && mode < 3)
-        ctx->mode = mode;
+    // Metrics belong to a mode: none are read while the core has none set.
+    if (!ctx->cb.deviceGetMode || !ctx->cb.deviceGetMode(ctx->deviceId, &mode) || mode >= 3)
+        return;
+    ctx->mode = mode;
     if (!ctx->cb.deviceGetMetric)
         return;
     for (uint32_t metric = 0; metric <= 16; ++metric) {
@@ -314,6 +316,11 @@ static void DxPlaceWindow(DxContext* ctx) {
     }
     ShowWindow(window, SW_SHOW);
     GetWindowRect(window, &ctx->windowRect);
+    // A placement that keeps the size sends no size message: the window (and
+    // with it the input queue) hears its client size in any case.
+    RECT client{};
+    GetClientRect(window, &client);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
 }
 
 static void DxTakeBackBuffer(DxContext* ctx) {
