@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr uint32_t DEVICE = 3;
 constexpr uint32_t TEXTURE = 5;
+constexpr uint32_t TARGET = 6;  // a render-target texture
 constexpr uint32_t GEOSET = 7;
 constexpr uint32_t SHADER = 9;
 constexpr uint32_t TEXSET = 2;
@@ -72,13 +74,13 @@ void TextureIds(uint32_t, uint32_t* count, const uint32_t** ids) {
     *count = 1;
     *ids = g_core->textureSet;
 }
-bool TextureExists(uint32_t id) { return id == TEXTURE && g_core->textureAlive; }
+bool TextureExists(uint32_t id) { return (id == TEXTURE && g_core->textureAlive) || id == TARGET; }
 uint32_t TextureType(uint32_t) { return DDI_TEXTURE_2D; }
-void TextureGetBits(uint32_t, uint32_t dims[2], uint32_t* levels, uint32_t* flags) {
+void TextureGetBits(uint32_t id, uint32_t dims[2], uint32_t* levels, uint32_t* flags) {
     ++g_core->getBitsCalls;
     dims[0] = dims[1] = 4;
     *levels = 1;
-    *flags = 0;
+    *flags = id == TARGET ? (uint32_t)DDI_TEXTURE_RENDER_TARGET : 0u;
 }
 // Candidates: a format the adapter lacks, then ARGB 8888.
 uint32_t TextureGetFormat(uint32_t, uint32_t index, uint32_t* format, uint32_t* bits) {
@@ -125,7 +127,9 @@ void GeosetVertices(uint32_t, uint32_t* count, const void** vertices, uint32_t* 
 void ConvertVertices(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, uint32_t count,
                      const GrMatrix*) {
     ASSERT_EQ(destFvf, sourceFvf);
-    memcpy(dest, source, count * 20);
+    uint32_t size = 12 + ((destFvf & GR_FVF_NORMAL) ? 12 : 0) + ((destFvf & GR_FVF_DIFFUSE) ? 4 : 0) +
+                    ((destFvf & GR_FVF_TEXCOORD0) ? 8 : 0);
+    memcpy(dest, source, count * size);
 }
 
 // One stage that shows the texture, sampled at the nearest texel.
@@ -257,7 +261,7 @@ void Viewport(float x0, float y0, float x1, float y1) {
 }
 
 // Draws the quad with the material and texture set in one batch.
-uint32_t DrawQuad() {
+uint32_t DrawQuad(uint32_t lightMask = 0) {
     Buf              b;
     DdiCmdBatch&     head = b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
     head.ambientColor = 0;
@@ -269,6 +273,7 @@ uint32_t DrawQuad() {
     draw.stateId = 1;
     draw.color = 0xffffffff;
     draw.reorderKey = 1;
+    draw.lightMask = lightMask;
     ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
     return b.Run();
 }
@@ -281,6 +286,13 @@ void ExpectTexels(const uint32_t* texels) {
     }
 }
 
+// Makes the device (again) on a callback table.
+void CreateOn(const DdiCallbacks* table) {
+    DdiCmdCreateDevice create{};
+    create.callbacks = table;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_CREATE_DEVICE, create));
+}
+
 class DxDdi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -290,10 +302,7 @@ protected:
         m_core.metricMask = (1u << 10) | (1u << 11);
         for (uint32_t i = 0; i < 16; ++i)
             m_core.texels[i] = 0xff000000u | (i * 0x0f) << 16 | (255 - i * 0x0f) << 8 | (i & 1 ? 0xff : 0x40);
-        DdiCmdCreateDevice create{};
-        create.adapter = 0;
-        create.callbacks = &g_table;
-        ASSERT_EQ(0u, RunOne(DDI_CMD_CREATE_DEVICE, create));
+        CreateOn(&g_table);
     }
     void TearDown() override {
         EXPECT_EQ(0u, RunOne(DDI_CMD_DESTROY_DEVICE, DdiCmdDestroyDevice{}));
@@ -434,9 +443,7 @@ TEST_F(DxDdi, FrameBufferOpsBlendOverTheTarget) {
     static DdiCallbacks table = g_table;
     table.materialGetPass = VertexColorPass;
     table.geosetGetVertices = ColorQuadVertices;
-    DdiCmdCreateDevice create{};
-    create.callbacks = &table;
-    ASSERT_EQ(0u, RunOne(DDI_CMD_CREATE_DEVICE, create));
+    CreateOn(&table);
     struct Case {
         uint32_t op;
         uint32_t expect;
@@ -454,6 +461,113 @@ TEST_F(DxDdi, FrameBufferOpsBlendOverTheTarget) {
         for (int shift = 0; shift < 24; shift += 8)
             EXPECT_NEAR((int)((c.expect >> shift) & 0xff), (int)((got >> shift) & 0xff), 2)
                 << "op " << c.op << " got " << std::hex << got;
+    }
+}
+
+TEST_F(DxDdi, RenderTargetTextureIsDrawnLikeAnyOther) {
+    m_core.textureSet[0] = TARGET;
+    DdiCmdRenderTarget target{};
+    target.textureId = TARGET;
+    target.useDepthBuffer = 1;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RENDER_TARGET, target));
+    Clear(0x000000ff);
+    target.textureId = DDI_INVALID_ID;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RENDER_TARGET, target));
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad());
+    ReadBack();
+    EXPECT_EQ(0x0000ffu, Pixel(W / 2, H / 2));
+    EXPECT_EQ(0x0000ffu, Pixel(1, H - 2));
+    EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
+
+    target.textureId = TEXTURE;  // not a render target
+    EXPECT_EQ((uint32_t)DDI_RESULT_REFUSED, RunOne(DDI_CMD_RENDER_TARGET, target));
+}
+
+// A quad facing the eye, lit only through its normals.
+const struct {
+    float x, y, z, nx, ny, nz;
+} g_litQuad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}};
+
+void LitQuadVertices(uint32_t, uint32_t* count, const void** vertices, uint32_t* fvf) {
+    *count = 4;
+    *vertices = g_litQuad;
+    *fvf = GR_FVF_POSITION | GR_FVF_NORMAL;
+}
+
+uint32_t SetLight(uint32_t slot, uint32_t type, float r, float g, float b) {
+    DdiCmdLightSlot cmd{};
+    cmd.slot = slot;
+    cmd.light.type = type;
+    cmd.light.color[0] = r;
+    cmd.light.color[1] = g;
+    cmd.light.color[2] = b;
+    cmd.light.vec[2] = type ? -10.0f : 1.0f;  // omni in front of the quad, directional toward it
+    cmd.light.nearDist = cmd.light.farDist = INFINITY;
+    return RunOne(DDI_CMD_LIGHT_SLOT, cmd);
+}
+
+TEST_F(DxDdi, AtMostEightMaskedLightsShineDirectionalOnesFirst) {
+    static DdiCallbacks table = g_table;
+    table.materialGetPass = VertexColorPass;
+    table.geosetGetVertices = LitQuadVertices;
+    CreateOn(&table);
+    g_frameOp = 0;
+    // Slots 0 to 8: red omni lights; slot 20: a blue directional light; slot
+    // 21: a green light outside the mask.
+    for (uint32_t slot = 0; slot < 9; ++slot)
+        ASSERT_EQ(0u, SetLight(slot, 1, 0.1f, 0, 0));
+    ASSERT_EQ(0u, SetLight(20, 0, 0, 0, 0.5f));
+    ASSERT_EQ(0u, SetLight(21, 0, 0, 1, 0));
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad(0x1001ffu));
+    ReadBack();
+    uint32_t got = Pixel(W / 2, H / 2);
+    EXPECT_NEAR(7 * 255 / 10, (int)(got >> 16), 3) << std::hex << got << ": the directional light and 7 omni lights";
+    EXPECT_EQ(0u, (got >> 8) & 0xff) << "slot 21 is not in the mask";
+    EXPECT_NEAR(128, (int)(got & 0xff), 3);
+
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad(0));
+    ReadBack();
+    EXPECT_EQ(0xffffffu, Pixel(W / 2, H / 2)) << "unlit: the vertex colour white";
+}
+
+// Descriptions in the order the layer first asks for their passes.
+std::vector<uint32_t> g_passOrder;
+uint32_t RecordingPass(uint32_t id, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags,
+                       uint32_t* last) {
+    g_passOrder.push_back(id);
+    return MaterialGetPass(id, pass, counts, stages, flags, last);
+}
+
+TEST_F(DxDdi, DrawsChangePlacesOnlyWithinAReorderKey) {
+    static DdiCallbacks table = g_table;
+    table.materialGetPass = RecordingPass;
+    struct Case {
+        const char*           what;
+        uint32_t              keys[3];
+        std::vector<uint32_t> order;
+    } cases[] = {
+        {"one key: grouped by description", {1, 1, 1}, {8, 9}},
+        {"a key each: kept as sent", {1, 2, 3}, {9, 8}},
+    };
+    for (const Case& c : cases) {
+        CreateOn(&table);
+        g_passOrder.clear();
+        Buf b;
+        b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
+        const uint32_t shaders[3] = {9, 8, 9};
+        for (int i = 0; i < 3; ++i) {
+            b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER).shaderId = shaders[i];
+            b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+            DdiCmdBatchDraw& draw = b.Add<DdiCmdBatchDraw>(DDI_CMD_BATCH_DRAW_GEOSET);
+            draw.geometryId = GEOSET;
+            draw.reorderKey = c.keys[i];
+        }
+        ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
+        ASSERT_EQ(0u, b.Run());
+        EXPECT_EQ(c.order, g_passOrder) << c.what;
     }
 }
 
