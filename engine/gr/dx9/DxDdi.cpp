@@ -17,6 +17,7 @@
 
 #include <float.h>
 #include <windows.h>
+#include <ddraw.h>
 
 #include <cmath>
 #include <cstring>
@@ -124,28 +125,25 @@ static uint32_t DxLevelMetrics(const D3DCAPS9& caps, uint32_t* level20, uint32_t
     return 0;
 }
 
-// Video memory of an adapter through DirectDraw, 0 when it cannot tell.
+// Local video memory usable by 3D devices, through DirectDraw; 0 when it
+// cannot tell.
 static uint32_t DxVideoMemory() {
     HMODULE ddraw = LoadLibraryA("ddraw.dll");
     if (!ddraw)
         return 0;
-    typedef HRESULT(WINAPI * CreateProc)(GUID*, void**, IUnknown*);
-    CreateProc create = (CreateProc)(void*)GetProcAddress(ddraw, "DirectDrawCreate");
-    uint32_t   total = 0;
-    IUnknown*  dd = nullptr;
-    if (create && SUCCEEDED(create(nullptr, (void**)&dd, nullptr)) && dd) {
-        // IDirectDraw7 without its header: the query and one call by slot.
+    typedef HRESULT(WINAPI * CreateProc)(GUID*, IDirectDraw**, IUnknown*);
+    CreateProc   create = (CreateProc)(void*)GetProcAddress(ddraw, "DirectDrawCreate");
+    DWORD        total = 0;
+    IDirectDraw* dd = nullptr;
+    if (create && SUCCEEDED(create(nullptr, &dd, nullptr)) && dd) {
         static const GUID iid7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
-        IUnknown* dd7 = nullptr;
+        IDirectDraw7* dd7 = nullptr;
         if (SUCCEEDED(dd->QueryInterface(iid7, (void**)&dd7)) && dd7) {
-            struct Caps2 {
-                DWORD dwCaps, dwCaps2, dwCaps3, dwCaps4;
-            } surfaceCaps = {0x1000 | 0x2000 | 0x10000000, 0, 0, 0};
-            typedef HRESULT(WINAPI * VidMemProc)(void*, Caps2*, DWORD*, DWORD*);
-            VidMemProc get = (VidMemProc)(*(void***)dd7)[23];
-            DWORD      all = 0, free = 0;
-            if (SUCCEEDED(get(dd7, &surfaceCaps, &all, &free)))
-                total = all;
+            DDSCAPS2 caps{};
+            caps.dwCaps = DDSCAPS_LOCALVIDMEM | DDSCAPS_3DDEVICE;
+            DWORD free = 0;
+            if (FAILED(dd7->GetAvailableVidMem(&caps, &total, &free)))
+                total = 0;
             dd7->Release();
         }
         dd->Release();
@@ -370,7 +368,8 @@ static void DxReportAdapter(DxContext* ctx) {
     DxReport(ctx, 20, level20, 0);
     DxReport(ctx, 21, level21, 0);
     DxReport(ctx, 22, display.RefreshRate, 0);
-    DxReport(ctx, DX_METRIC_VIDEO_MEMORY, ctx->dev->GetAvailableTextureMem(), 0);
+    uint32_t memory = DxVideoMemory();
+    DxReport(ctx, DX_METRIC_VIDEO_MEMORY, memory ? memory : ctx->dev->GetAvailableTextureMem(), 0);
 }
 
 static void DxReportSize(DxContext* ctx, uint32_t markDirty) {

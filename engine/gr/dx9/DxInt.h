@@ -52,7 +52,12 @@
 // {u32 tag, u32 bytes, bytes} records, bytes rounded up to 4; tag "VSH1" a
 // vertex shader, "PSH1" a pixel shader, each as compiled tokens.
 //
-// Lights: at most 8 of the 32 slots light a draw (what the adapter allows):
+// Commands of the later steps (input-method commands, the performance
+// overlay and graphs, material validation) answer 0: every material is drawn,
+// with the default pass where it has none the layer can use.
+//
+// Lights: the direction of a directional light is the way its light travels.
+// At most 8 of the 32 slots light a draw (what the adapter allows):
 // the directional lights of the draw's mask first, then the omni lights, each
 // in slot order. The secondary colour is the light's ambient part. Omni
 // lights reach to their far distance (unbounded without one) and fall off as
@@ -61,6 +66,15 @@
 // distances from the nearer start to the nearer end.
 // Detail reduction: the texture level-of-detail metric (13) skips that many
 // top mip levels when sampling.
+//
+// Window: the core's metrics place it (size 10, 11, position 6, 7, border
+// style 16); the window hears its client size after every placement. A move
+// or resize by the user goes back to the core as its own change (slot 7 with
+// dirty marking), so the next state validation resizes the back buffer.
+// Device loss: a lost device skips drawing until it can be reset; the reset
+// drops the default-pool resources (render targets, their depth buffers),
+// which are made again on their next use, and presents a cleared frame
+// itself (slot 9).
 //
 // Everything here runs on the one thread that calls IDxDdiProcess.
 #pragma once

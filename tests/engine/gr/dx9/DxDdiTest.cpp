@@ -627,6 +627,7 @@ TEST(DxDdiAdapter, AdapterAndModesAnswerOnDeviceZero) {
     ASSERT_EQ(0u, IDxDdiProcess(0, info.hdr.bytes, &info));
     EXPECT_FALSE(caps & DDI_CAPS_NO_WINDOW);
     EXPECT_NE(L'?', name[0]);
+    EXPECT_GT(memory, 0u);
     uint32_t w = 0, h = 0, bits = 0, rate = 0;
     DdiCmdDisplayMode mode{};
     mode.hdr = {DdiCmdSize(sizeof(mode)), DDI_CMD_DISPLAY_MODE};
