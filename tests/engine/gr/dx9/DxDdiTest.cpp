@@ -40,6 +40,8 @@ struct FakeCore {
     bool                  textureAlive = true;
     uint32_t              texels[16] = {};
     uint32_t              getBitsCalls = 0;
+    uint32_t              textureFlags = 0;  // of texture 5
+    uint32_t              releaseBitsCalls = 0;
     std::vector<uint32_t> rects;     // source rectangles handed to slot 32
 
     // Geoset 7: a quad over the whole target, position and one texture set.
@@ -80,7 +82,11 @@ void TextureGetBits(uint32_t id, uint32_t dims[2], uint32_t* levels, uint32_t* f
     ++g_core->getBitsCalls;
     dims[0] = dims[1] = 4;
     *levels = 1;
-    *flags = id == TARGET ? (uint32_t)DDI_TEXTURE_RENDER_TARGET : 0u;
+    *flags = id == TARGET ? (uint32_t)DDI_TEXTURE_RENDER_TARGET : g_core->textureFlags;
+}
+void TextureReleaseBits(uint32_t id) {
+    EXPECT_EQ(TEXTURE, id);
+    ++g_core->releaseBitsCalls;
 }
 // Candidates: a format the adapter lacks, then ARGB 8888.
 uint32_t TextureGetFormat(uint32_t, uint32_t index, uint32_t* format, uint32_t* bits) {
@@ -170,6 +176,7 @@ DdiCallbacks MakeTable() {
     cb.idMarkCreated = MarkCreated;
     cb.materialGetPass = MaterialGetPass;
     cb.textureBltRect = TextureBltRect;
+    cb.textureReleaseBits = TextureReleaseBits;
     cb.textureBlt = TextureBlt;
     cb.textureGetBits = TextureGetBits;
     cb.textureGetFormat = TextureGetFormat;
@@ -356,6 +363,7 @@ TEST_F(DxDdi, HalfWidthViewportClearsTheLeftHalf) {
 }
 
 TEST_F(DxDdi, TexturedQuadShowsEachTexel) {
+    m_core.textureFlags = DDI_TEXTURE_TRANSFER_DEVICE;
     Clear(0);
     ASSERT_EQ(0u, DrawQuad());
     ReadBack();
@@ -364,10 +372,13 @@ TEST_F(DxDdi, TexturedQuadShowsEachTexel) {
     EXPECT_EQ(1u, Created(DDI_ID_GEOSET));
     EXPECT_EQ(1u, Created(DDI_ID_SHADER));
 
+    EXPECT_EQ(1u, m_core.releaseBitsCalls) << "the system copy may go once the device holds it";
+
     // Drawn again: nothing is fetched anew.
     ASSERT_EQ(0u, DrawQuad());
     EXPECT_EQ(1u, m_core.getBitsCalls);
     EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
+    EXPECT_EQ(1u, m_core.releaseBitsCalls);
 }
 
 TEST_F(DxDdi, RegionUpdatesAreClippedAndAReleasedTextureIsFetchedAgain) {
@@ -482,6 +493,33 @@ TEST_F(DxDdi, RenderTargetTextureIsDrawnLikeAnyOther) {
 
     target.textureId = TEXTURE;  // not a render target
     EXPECT_EQ((uint32_t)DDI_RESULT_REFUSED, RunOne(DDI_CMD_RENDER_TARGET, target));
+
+    // The back buffer copied into the target shows again through it.
+    Clear(0x0000ff00);
+    DdiCmdCopyBackBuffer copy{};
+    copy.textureId = TARGET;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_COPY_BACK_BUFFER, copy));
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad());
+    ReadBack();
+    EXPECT_EQ(0x00ff00u, Pixel(W / 2, H / 2));
+    copy.textureId = TEXTURE;
+    EXPECT_EQ((uint32_t)DDI_RESULT_REFUSED, RunOne(DDI_CMD_COPY_BACK_BUFFER, copy));
+}
+
+TEST_F(DxDdi, CursorComesFromATextureAndHides) {
+    struct Case {
+        uint32_t texture;
+        uint32_t expect;
+    } cases[] = {{TEXTURE, DDI_RESULT_OK}, {DDI_INVALID_ID, DDI_RESULT_OK}, {TARGET, DDI_RESULT_REFUSED},
+                 {77, DDI_RESULT_REFUSED}};
+    for (const Case& c : cases) {
+        DdiCmdCursor cursor{};
+        cursor.textureId = c.texture;
+        cursor.hotX = 40;  // beyond the image: kept inside
+        cursor.hotY = -3;
+        EXPECT_EQ(c.expect, RunOne(DDI_CMD_CURSOR, cursor)) << c.texture;
+    }
 }
 
 // A quad facing the eye, lit only through its normals.
