@@ -285,6 +285,13 @@ uint32_t DrawQuad(uint32_t lightMask = 0) {
     return b.Run();
 }
 
+// Clears to black, draws the quad and reads the frame back.
+void ClearDrawRead(uint32_t lightMask = 0) {
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad(lightMask));
+    ReadBack();
+}
+
 // Texel (i, j) of the 4 x 4 texture covers a block of a sixteenth of the frame.
 void ExpectTexels(const uint32_t* texels) {
     for (uint32_t j = 0; j < 4; ++j) {
@@ -364,9 +371,7 @@ TEST_F(DxDdi, HalfWidthViewportClearsTheLeftHalf) {
 
 TEST_F(DxDdi, TexturedQuadShowsEachTexel) {
     m_core.textureFlags = DDI_TEXTURE_TRANSFER_DEVICE;
-    Clear(0);
-    ASSERT_EQ(0u, DrawQuad());
-    ReadBack();
+    ClearDrawRead();
     ExpectTexels(m_core.texels);
     EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
     EXPECT_EQ(1u, Created(DDI_ID_GEOSET));
@@ -406,9 +411,7 @@ TEST_F(DxDdi, RegionUpdatesAreClippedAndAReleasedTextureIsFetchedAgain) {
     ASSERT_EQ(0u, RunOne(DDI_CMD_TEXTURE_REGION, region));
     EXPECT_EQ(8u, m_core.rects.size()) << "a rectangle outside the texture copies nothing";
 
-    Clear(0);
-    ASSERT_EQ(0u, DrawQuad());
-    ReadBack();
+    ClearDrawRead();
     ExpectTexels(changed);
     EXPECT_EQ(1u, m_core.getBitsCalls);
 
@@ -484,9 +487,7 @@ TEST_F(DxDdi, RenderTargetTextureIsDrawnLikeAnyOther) {
     Clear(0x000000ff);
     target.textureId = DDI_INVALID_ID;
     ASSERT_EQ(0u, RunOne(DDI_CMD_RENDER_TARGET, target));
-    Clear(0);
-    ASSERT_EQ(0u, DrawQuad());
-    ReadBack();
+    ClearDrawRead();
     EXPECT_EQ(0x0000ffu, Pixel(W / 2, H / 2));
     EXPECT_EQ(0x0000ffu, Pixel(1, H - 2));
     EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
@@ -499,9 +500,7 @@ TEST_F(DxDdi, RenderTargetTextureIsDrawnLikeAnyOther) {
     DdiCmdCopyBackBuffer copy{};
     copy.textureId = TARGET;
     ASSERT_EQ(0u, RunOne(DDI_CMD_COPY_BACK_BUFFER, copy));
-    Clear(0);
-    ASSERT_EQ(0u, DrawQuad());
-    ReadBack();
+    ClearDrawRead();
     EXPECT_EQ(0x00ff00u, Pixel(W / 2, H / 2));
     copy.textureId = TEXTURE;
     EXPECT_EQ((uint32_t)DDI_RESULT_REFUSED, RunOne(DDI_CMD_COPY_BACK_BUFFER, copy));
@@ -557,17 +556,13 @@ TEST_F(DxDdi, AtMostEightMaskedLightsShineDirectionalOnesFirst) {
         ASSERT_EQ(0u, SetLight(slot, 1, 0.1f, 0, 0));
     ASSERT_EQ(0u, SetLight(20, 0, 0, 0, 0.5f));
     ASSERT_EQ(0u, SetLight(21, 0, 0, 1, 0));
-    Clear(0);
-    ASSERT_EQ(0u, DrawQuad(0x1001ffu));
-    ReadBack();
+    ClearDrawRead(0x1001ffu);
     uint32_t got = Pixel(W / 2, H / 2);
     EXPECT_NEAR(7 * 255 / 10, (int)(got >> 16), 3) << std::hex << got << ": the directional light and 7 omni lights";
     EXPECT_EQ(0u, (got >> 8) & 0xff) << "slot 21 is not in the mask";
     EXPECT_NEAR(128, (int)(got & 0xff), 3);
 
-    Clear(0);
-    ASSERT_EQ(0u, DrawQuad(0));
-    ReadBack();
+    ClearDrawRead(0);
     EXPECT_EQ(0xffffffu, Pixel(W / 2, H / 2)) << "unlit: the vertex colour white";
 }
 
