@@ -566,6 +566,83 @@ TEST_F(DxDdi, AtMostEightMaskedLightsShineDirectionalOnesFirst) {
     EXPECT_EQ(0xffffffu, Pixel(W / 2, H / 2)) << "unlit: the vertex colour white";
 }
 
+// Geometry object 11: a red quad written on every draw, already moved
+// through its groups when g_transformed is set.
+uint32_t g_geometryDraws;
+uint32_t GeometryFvf(uint32_t id) {
+    EXPECT_EQ(11u, id);
+    return GR_FVF_POSITION | GR_FVF_DIFFUSE;
+}
+uint32_t GeometryIndexCount(uint32_t) { return 6; }
+uint32_t GeometryVertexCount(uint32_t) { return 4; }
+void GeometryOutput(uint32_t vertexCount, void* vertices, uint32_t fvf, uint32_t indexCount, uint16_t* indices,
+                    uint32_t id, uint32_t stateId, const GrMatrix*, uint32_t* transformed, uint32_t) {
+    EXPECT_EQ(4u, vertexCount);
+    EXPECT_EQ(6u, indexCount);
+    EXPECT_EQ(GR_FVF_POSITION | GR_FVF_DIFFUSE, fvf);
+    EXPECT_EQ(11u, id);
+    EXPECT_EQ(1u, stateId);
+    memcpy(vertices, g_colorQuad, sizeof(g_colorQuad));
+    static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    memcpy(indices, quad, sizeof(quad));
+    *transformed = 0;
+    ++g_geometryDraws;
+}
+
+TEST_F(DxDdi, GeometryObjectsAreWrittenOnEveryDraw) {
+    static DdiCallbacks table = g_table;
+    table.materialGetPass = VertexColorPass;
+    table.geometryGetFvf = GeometryFvf;
+    table.geometryGetIndexCount = GeometryIndexCount;
+    table.geometryGetVertexCount = GeometryVertexCount;
+    table.geometryOutputVertices = GeometryOutput;
+    CreateOn(&table);
+    g_frameOp = 0;
+    g_geometryDraws = 0;
+    for (uint32_t frame = 1; frame <= 2; ++frame) {
+        Clear(0);
+        Buf b;
+        b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
+        b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER).shaderId = SHADER;
+        DdiCmdBatchDraw& draw = b.Add<DdiCmdBatchDraw>(DDI_CMD_BATCH_DRAW_GEOMETRY);
+        draw.geometryId = 11;
+        draw.stateId = 1;
+        ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
+        ASSERT_EQ(0u, b.Run());
+        ReadBack();
+        EXPECT_EQ(0x004080u, Pixel(W / 2, H / 2));
+        EXPECT_EQ(frame, g_geometryDraws);
+    }
+    EXPECT_EQ(0u, Created(DDI_ID_GEOMETRY)) << "nothing is kept for geometry objects";
+}
+
+TEST_F(DxDdi, AWindowResizedByTheUserResizesTheBackBufferAtTheNextState) {
+    void*           window = nullptr;
+    DdiCmdGetWindow get{};
+    get.window = &window;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_GET_WINDOW, get));
+    RECT outer{0, 0, 160, 144};
+    AdjustWindowRect(&outer, GetWindowLongA((HWND)window, GWL_STYLE), FALSE);
+    SetWindowPos((HWND)window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    m_core.reported.clear();
+    ASSERT_EQ(0u, RunOne(DDI_CMD_PRESENT_NOW, DdiCmdPresentNow{}));
+    std::vector<uint32_t> size = {10, 160, 1, 11, 144, 1};
+    EXPECT_EQ(size, m_core.reported) << "reported as the user's change";
+
+    m_core.metrics[10] = 160;
+    m_core.metrics[11] = 144;
+    DdiCmdApplyState apply{};
+    apply.dirty = 0x2000;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_APPLY_STATE, apply));
+    EXPECT_EQ(1u, m_core.presentedByLayer) << "the reset shows a frame of its own";
+    Clear(0x00112233);
+    DdiCmdReadBackBuffer read{};
+    read.copyProc = CopyPixels;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_READ_BACK_BUFFER, read));
+    EXPECT_EQ(160u * 144u, g_pixels.size());
+}
+
 // Descriptions in the order the layer first asks for their passes.
 std::vector<uint32_t> g_passOrder;
 uint32_t RecordingPass(uint32_t id, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags,
