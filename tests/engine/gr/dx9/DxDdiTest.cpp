@@ -2,6 +2,7 @@
 // tests): a small window, commands as the graphics core sends them, and the
 // frame read back through command 16. The core is a test callback table
 // serving one texture, one geoset and one material.
+#include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/img/Img.h"
 
@@ -641,6 +642,61 @@ TEST_F(DxDdi, AWindowResizedByTheUserResizesTheBackBufferAtTheNextState) {
     read.copyProc = CopyPixels;
     ASSERT_EQ(0u, RunOne(DDI_CMD_READ_BACK_BUFFER, read));
     EXPECT_EQ(160u * 144u, g_pixels.size());
+}
+
+// A grouped quad two units left of the target: its group's matrix moves it
+// back; the model's world matrix, moving it away again, must not apply.
+struct GroupedVertex {
+    float    x, y, z;
+    uint32_t group, color;
+};
+const GroupedVertex g_groupedQuad[4] = {{-3, 1, 0.5f, 1, 0xff004080}, {-1, 1, 0.5f, 1, 0xff004080}, {-3, -1, 0.5f, 1, 0xff004080},
+                      {-1, -1, 0.5f, 1, 0xff004080}};
+GrMatrix g_groups[2];
+
+void GroupedVertices(uint32_t, uint32_t* count, const void** vertices, uint32_t* fvf) {
+    *count = 4;
+    *vertices = g_groupedQuad;
+    *fvf = GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_DIFFUSE;
+}
+void GroupMatrices(uint32_t, uint32_t, const GrMatrix** out) { *out = g_groups; }
+void FarWorld(uint32_t, uint32_t, uint32_t* count, const float** out) {
+    static const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    *count = 1;
+    *out = world;
+}
+// Moves each position by its group's translation and drops the group word.
+void ConvertGrouped(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, uint32_t count,
+                    const GrMatrix* groups) {
+    ASSERT_EQ(GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_DIFFUSE, sourceFvf);
+    ASSERT_EQ(GR_FVF_POSITION | GR_FVF_DIFFUSE, destFvf);
+    ASSERT_NE(nullptr, groups);
+    const GroupedVertex* in = (const GroupedVertex*)source;
+    float*      out = (float*)dest;
+    for (uint32_t i = 0; i < count; ++i, out += 4) {
+        const GrMatrix& m = groups[in[i].group];
+        out[0] = in[i].x + m.m[0][3];
+        out[1] = in[i].y + m.m[1][3];
+        out[2] = in[i].z + m.m[2][3];
+        memcpy(&out[3], &in[i].color, 4);
+    }
+}
+
+TEST_F(DxDdi, GroupedVerticesGoThroughTheirGroupsMatrices) {
+    static DdiCallbacks table = g_table;
+    table.materialGetPass = VertexColorPass;
+    table.geosetGetVertices = GroupedVertices;
+    table.convertVertices = ConvertGrouped;
+    table.modelGetSubmodelMatrix = GroupMatrices;
+    table.modelGetSubmodelMatrices = FarWorld;
+    CreateOn(&table);
+    g_frameOp = 0;
+    GrMatrixSetIdentity(&g_groups[0]);
+    GrMatrixSetIdentity(&g_groups[1]);
+    g_groups[1].m[0][3] = 2;
+    ClearDrawRead();
+    EXPECT_EQ(0x004080u, Pixel(W / 2, H / 2));
+    EXPECT_EQ(0x004080u, Pixel(2, 2));
 }
 
 // Descriptions in the order the layer first asks for their passes.
