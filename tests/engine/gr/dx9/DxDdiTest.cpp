@@ -454,11 +454,20 @@ void ColorQuadVertices(uint32_t, uint32_t* count, const void** vertices, uint32_
     *fvf = GR_FVF_POSITION | GR_FVF_DIFFUSE;
 }
 
-TEST_F(DxDdi, FrameBufferOpsBlendOverTheTarget) {
-    static DdiCallbacks table = g_table;
+// A table whose one material shows the vertex colour through frame op 0;
+// a test changes what it needs, then makes the device on it.
+DdiCallbacks* VertexColorTable() {
+    static DdiCallbacks table;
+    table = g_table;
     table.materialGetPass = VertexColorPass;
-    table.geosetGetVertices = ColorQuadVertices;
-    CreateOn(&table);
+    g_frameOp = 0;
+    return &table;
+}
+
+TEST_F(DxDdi, FrameBufferOpsBlendOverTheTarget) {
+    DdiCallbacks* table = VertexColorTable();
+    table->geosetGetVertices = ColorQuadVertices;
+    CreateOn(table);
     struct Case {
         uint32_t op;
         uint32_t expect;
@@ -546,11 +555,9 @@ uint32_t SetLight(uint32_t slot, uint32_t type, float r, float g, float b) {
 }
 
 TEST_F(DxDdi, AtMostEightMaskedLightsShineDirectionalOnesFirst) {
-    static DdiCallbacks table = g_table;
-    table.materialGetPass = VertexColorPass;
-    table.geosetGetVertices = LitQuadVertices;
-    CreateOn(&table);
-    g_frameOp = 0;
+    DdiCallbacks* table = VertexColorTable();
+    table->geosetGetVertices = LitQuadVertices;
+    CreateOn(table);
     // Slots 0 to 8: red omni lights; slot 20: a blue directional light; slot
     // 21: a green light outside the mask.
     for (uint32_t slot = 0; slot < 9; ++slot)
@@ -591,14 +598,12 @@ void GeometryOutput(uint32_t vertexCount, void* vertices, uint32_t fvf, uint32_t
 }
 
 TEST_F(DxDdi, GeometryObjectsAreWrittenOnEveryDraw) {
-    static DdiCallbacks table = g_table;
-    table.materialGetPass = VertexColorPass;
-    table.geometryGetFvf = GeometryFvf;
-    table.geometryGetIndexCount = GeometryIndexCount;
-    table.geometryGetVertexCount = GeometryVertexCount;
-    table.geometryOutputVertices = GeometryOutput;
-    CreateOn(&table);
-    g_frameOp = 0;
+    DdiCallbacks* table = VertexColorTable();
+    table->geometryGetFvf = GeometryFvf;
+    table->geometryGetIndexCount = GeometryIndexCount;
+    table->geometryGetVertexCount = GeometryVertexCount;
+    table->geometryOutputVertices = GeometryOutput;
+    CreateOn(table);
     g_geometryDraws = 0;
     for (uint32_t frame = 1; frame <= 2; ++frame) {
         Clear(0);
@@ -683,14 +688,12 @@ void ConvertGrouped(void* dest, uint32_t destFvf, const void* source, uint32_t s
 }
 
 TEST_F(DxDdi, GroupedVerticesGoThroughTheirGroupsMatrices) {
-    static DdiCallbacks table = g_table;
-    table.materialGetPass = VertexColorPass;
-    table.geosetGetVertices = GroupedVertices;
-    table.convertVertices = ConvertGrouped;
-    table.modelGetSubmodelMatrix = GroupMatrices;
-    table.modelGetSubmodelMatrices = FarWorld;
-    CreateOn(&table);
-    g_frameOp = 0;
+    DdiCallbacks* table = VertexColorTable();
+    table->geosetGetVertices = GroupedVertices;
+    table->convertVertices = ConvertGrouped;
+    table->modelGetSubmodelMatrix = GroupMatrices;
+    table->modelGetSubmodelMatrices = FarWorld;
+    CreateOn(table);
     GrMatrixSetIdentity(&g_groups[0]);
     GrMatrixSetIdentity(&g_groups[1]);
     g_groups[1].m[0][3] = 2;
