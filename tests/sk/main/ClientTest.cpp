@@ -313,9 +313,6 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
     }
     EXPECT_NE(nullptr, window) << "the window never showed";
     if (window) {
-        char title[64] = {};
-        GetWindowTextA(window, title, sizeof(title));
-        EXPECT_STREQ("Skarnhold", title);
         // Presented frames show the colour every render clears to.
         COLORREF pixel = 0;
         for (int i = 0; i < 100 && pixel != RGB(0x20, 0x30, 0x40); ++i) {
@@ -327,6 +324,9 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
             ReleaseDC(nullptr, screen);
         }
         EXPECT_EQ(RGB(0x20, 0x30, 0x40), pixel);
+        char title[64] = {};
+        GetWindowTextA(window, title, sizeof(title));
+        EXPECT_STREQ("Skarnhold", title);
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, WaitCopy(pi, 30000));
