@@ -219,6 +219,8 @@ uint32_t GrDeviceGetMode(HGrDevice device);
 void     GrDeviceSetModeMetric(HGrDevice device, uint32_t mode, uint32_t metric, uint32_t value);
 uint32_t GrDeviceGetModeMetric(HGrDevice device, uint32_t mode, uint32_t metric);
 uint32_t GrDeviceGetMetric(HGrDevice device, uint32_t metric);
+// The window title (the device interface applies it with the next state).
+void     GrDeviceSetTitle(HGrDevice device, const wchar_t* title);
 
 // Named material constants: dense ids from 0 in registration order. A name
 // registered again with another register count keeps the smaller (logged).
