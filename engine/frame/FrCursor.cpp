@@ -200,6 +200,7 @@ void FrameCursorDestroy(Frame* frame) {
         ReleaseArt(&art);
     s_cursor.activeArt   = nullptr;
     s_cursor.activeOwner = nullptr;
+    s_cursor.sysCursor   = 0;
     FrameArtCacheEmpty(FRAME_ART_CURSORS);
 }
 

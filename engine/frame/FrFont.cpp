@@ -186,3 +186,12 @@ void     FrameFontSetStep(uint32_t step) { FrameFontSetScale((int32_t)step); }
 uint32_t FrameFontGetStep() { return (uint32_t)s_curScale; }
 void     FrameFontSelectSet(uint32_t language) { FrameFontSetSet(language); }
 void     FrameFontEmptyCache() { FrameFontFlush(); }
+
+void FrameFontUndefineAll() {
+    FrameFontFlush();
+    s_fontData.SetCount(0);
+    s_namePool.SetCount(0);
+    s_rangePool.SetCount(0);
+    s_fontSet  = 0;
+    s_curScale = 0;
+}

@@ -461,6 +461,11 @@ HGrModel  FrameModelCreateNineGrid(const FrameRect& rect, const FrameRect& edges
 // Bit i of the pattern set: column i of every 32 units drawn in the colour.
 HGrModel  FrameModelCreateDashedRect(const FrameRect& rect, uint32_t color, uint32_t pattern);
 
+// Debug hooks: every font definition and text style forgotten, the font
+// selection back to set 0 and step 0.
+void      FrameFontUndefineAll();
+void      FrameTextUndefineStyles();
+
 // Cursor and tooltip parts of every frame (FrCursor.cpp, FrTooltip.cpp); the
 // root's cursor part builds the system cursors, the last one frees them.
 void      FrameCursorInit(Frame* frame);

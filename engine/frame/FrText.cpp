@@ -59,6 +59,12 @@ int32_t FrameFindTextStyleTag(const wchar_t* tag) {
     return -1;
 }
 
+void FrameTextUndefineStyles() {
+    for (TextStyleData& data : s_styleData)
+        MemFree((void*)data.tag);
+    s_styleData.SetCount(0);
+}
+
 // --- Line breaking -------------------------------------------------------------------
 
 static const uint16_t NO_BREAK_BEFORE[] = {

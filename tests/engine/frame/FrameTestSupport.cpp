@@ -212,7 +212,17 @@ std::vector<GrTestCursorCall> g_grTestCursorCalls;
 Lines                         g_grTestBlts;
 std::vector<std::wstring>     g_grTestMissingFiles;
 
-GrTestObject::GrTestObject(const std::string& n) : name(n), serial(++s_grSerial) { ++s_grObjectsAlive; }
+static std::map<uint32_t, GrTestObject*> s_grObjects;
+
+GrTestObject::GrTestObject(const std::string& n) : name(n), serial(++s_grSerial) {
+    ++s_grObjectsAlive;
+    s_grObjects[serial] = this;
+}
+
+GrTestObject* GrTestFindObject(uint32_t serial) {
+    auto it = s_grObjects.find(serial);
+    return it == s_grObjects.end() ? nullptr : it->second;
+}
 
 GrTestObject::~GrTestObject() {
     for (GrTestObject* texture : textures)
@@ -223,6 +233,7 @@ GrTestObject::~GrTestObject() {
     if (material)
         material->Release();
     --s_grObjectsAlive;
+    s_grObjects.erase(serial);
 }
 
 GrTestObject* GrTestObjectOf(const void* handle) {

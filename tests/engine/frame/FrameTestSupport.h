@@ -69,6 +69,8 @@ struct GrTestObject : public CRefObject {
     ~GrTestObject() override;
 };
 GrTestObject* GrTestObjectOf(const void* handle);
+// The live object of that serial, or null.
+GrTestObject* GrTestFindObject(uint32_t serial);
 // Objects of the stand-in alive now (models included).
 int           GrTestObjectsAlive();
 // The capability word of GrDeviceGetAdapterInfo (GR_ADAPTER_CAP_HW_CURSOR by
