@@ -173,6 +173,20 @@ TEST_F(FrameTextTest, AnAreaOf100HoldsSixLinesOfHeight14) {
     EXPECT_EQ(100, out.bounds[3]);
 }
 
+TEST_F(FrameTextTest, AHugeAreaCostsOnlyTheLinesMade) {
+    // 262144 lines of capacity: a record per line of capacity would not fit
+    // on a thread's stack.
+    const float  tall[4] = {0, -4194303, 200, 0};
+    std::wstring text;
+    for (int i = 0; i < 3000; ++i)
+        text += L"a\n";
+    Layout out = Lay(text.c_str(), tall);
+    EXPECT_EQ(3000u, out.lines.Count());
+    EXPECT_EQ(6000u, out.chars);
+    const float taller[4] = {0, -5000000, 200, 0};
+    EXPECT_EQ(1000u, Lay(text.c_str(), taller).lines.Count()) << "past 4194303 the capacity is 1000";
+}
+
 TEST_F(FrameTextTest, VerticalAndHorizontalAlignment) {
     struct Case {
         uint32_t flags;
