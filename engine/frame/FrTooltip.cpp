@@ -71,8 +71,7 @@ static void BuildTip() {
     float ay = Pick(tip->anchorFlags, FRAME_TIP_BOTTOM, FRAME_TIP_TOP, r.bottom, r.top);
     float x  = Pick(tip->placementFlags, FRAME_TIP_LEFT, FRAME_TIP_RIGHT, ax, ax - size.width);
     float y  = Pick(tip->placementFlags, FRAME_TIP_BOTTOM, FRAME_TIP_TOP, ay, ay - size.height);
-    FrameSetAnchoredRect(id, {x + tip->offset[0], y + tip->offset[1]}, size,
-                         FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM);
+    FrameMoveTo(id, {x + tip->offset[0], y + tip->offset[1]});
 }
 
 // A showing tip of this frame is built again.
