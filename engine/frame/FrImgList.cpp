@@ -224,12 +224,18 @@ HGrTexture FrImgListGetTexture(HFrameImageList list, uint32_t index, float texSi
     CFrameImageList* l       = ListOf(list);
     const uint32_t   dims[2] = {NextPow2(l->m_imgDims[0]), NextPow2(l->m_imgDims[1])};
     HGrTexture       result  = GrTextureCreateBlank(GR_PIXEL_ARGB8888, dims, 1, PAGE_FLAGS);
+    // Each layer's area through a scratch texture of the layer's format, the
+    // second blended over the first.
+    const uint32_t origin[2] = {0, 0};
+    const uint32_t whole[4]  = {0, 0, l->m_imgDims[0], l->m_imgDims[1]};
     for (uint32_t layer = 0; layer < l->m_layerCount; ++layer) {
         uint32_t       pos[2];
-        HGrTexture     page      = l->PageTexture(index, layer, pos);
-        const uint32_t origin[2] = {0, 0};
-        const uint32_t rect[4]   = {pos[0], pos[1], pos[0] + l->m_imgDims[0], pos[1] + l->m_imgDims[1]};
-        GrTextureBlt(result, origin, page, nullptr, rect, 0, layer ? 1 : 0);
+        HGrTexture     page    = l->PageTexture(index, layer, pos);
+        const uint32_t rect[4] = {pos[0], pos[1], pos[0] + l->m_imgDims[0], pos[1] + l->m_imgDims[1]};
+        HGrTexture     scratch = GrTextureCreateBlank(l->m_format[layer], dims, 1, PAGE_FLAGS);
+        GrTextureBlt(scratch, origin, page, nullptr, rect, 0, 0);
+        GrTextureBlt(result, origin, scratch, nullptr, whole, 0, layer ? 1 : 0);
+        HandleClose(scratch);
     }
     if (texPos) {
         texPos[0] = 0.5f / (float)dims[0];

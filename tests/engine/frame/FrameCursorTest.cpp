@@ -140,6 +140,40 @@ TEST_F(FrameCursorTest, FrameCursorsFollowTheMouseFocusAndSystemCursorsTheWindow
     EXPECT_EQ(L"resize.tga", LastCursor()->file) << "no focus: the system cursor chosen last";
 }
 
+TEST_F(FrameCursorTest, CursorArtFromFilesAndTextures) {
+    uint32_t frame = TestCreate(0, "f");
+    FrameSetCursorImage(frame, L"b.tga", 5, 6);
+    Render();
+    uint32_t x, y;
+    EXPECT_EQ(L"b.tga", LastCursor(&x, &y)->file) << "an image shows at once";
+    EXPECT_EQ(5u, x);
+    EXPECT_EQ(6u, y);
+
+    FrameSetCursorFile(frame, L"c.tga");
+    Render();
+    EXPECT_EQ(L"c.tga", LastCursor(&x, &y)->file);
+    EXPECT_EQ(5u, x) << "a file keeps the hot spot";
+
+    g_grTestMissingFiles.push_back(L"gone.tga");
+    g_grTestCursorCalls.clear();
+    FrameSetCursorFile(frame, L"gone.tga");
+    FrameSetSysCursor(1, L"gone.tga", 1, 1);
+    Render();
+    EXPECT_TRUE(g_grTestCursorCalls.empty()) << "art that cannot be loaded changes nothing";
+
+    HGrTexture texture = GrTextureLoad(L"d.tga", 0);
+    FrameSetCursorTexture(frame, texture);
+    HandleClose(texture);
+    Render();
+    ASSERT_EQ(1u, g_grTestCursorCalls.size());
+    EXPECT_EQ(L"d.tga", LastCursor(&x, &y)->file);
+    EXPECT_EQ(5u, x);
+    FrameDestroy(frame);
+    Render();
+    EXPECT_EQ(L"", LastCursor(&x, &y)->file) << "the owner gone: the arrow";
+    EXPECT_EQ(0u, x);
+}
+
 TEST_F(FrameCursorTest, SoftwareCursorIsAQuadDrawnAtTheHotSpot) {
     Restart(0);
     MouseAt(512, 384);

@@ -187,3 +187,25 @@ TEST_F(FrameModelTest, ImageListPagesAndMaterialsAreMadeOnFirstUse) {
     HandleClose(second);
     HandleClose(list);
 }
+
+TEST_F(FrameModelTest, ImageListTextureOfOneImageBlendsItsLayers) {
+    const uint32_t  img[2] = {20, 12}, art[2] = {64, 64};
+    HFrameImageList list   = FrImgListCreateFromArt(15, 1, 0, img, art, L"faces.tga", 8);
+    FrImgListAddLayer(list, 0, 2, 0);
+    float      size[2], pos[2];
+    HGrTexture texture = FrImgListGetTexture(list, 4, size, pos);
+    const GrTestObject* t = GrTestObjectOf(texture);
+    EXPECT_EQ(GR_PIXEL_ARGB8888, t->format);
+    EXPECT_EQ(32u, t->dims[0]);
+    EXPECT_EQ(16u, t->dims[1]);
+    EXPECT_NEAR(19.0f / 32, size[0], 1e-6);
+    EXPECT_NEAR(0.5f / 16, pos[1], 1e-6);
+    // Image 4 lies at (20, 12) of page 0: each layer's area goes through a
+    // scratch texture, the second blended.
+    ASSERT_EQ(4u, g_grTestBlts.size());
+    EXPECT_NE(std::string::npos, g_grTestBlts[0].find("(0,0) [20,12,40,24] 0")) << g_grTestBlts[0];
+    EXPECT_NE(std::string::npos, g_grTestBlts[1].find("(0,0) [0,0,20,12] 0")) << g_grTestBlts[1];
+    EXPECT_NE(std::string::npos, g_grTestBlts[3].find("(0,0) [0,0,20,12] 1")) << g_grTestBlts[3];
+    HandleClose(texture);
+    HandleClose(list);
+}
