@@ -19,6 +19,10 @@ static std::string BuildEnvironment(const char* extraEnv) {
     std::string env;
     char* block = GetEnvironmentStringsA();
     for (const char* p = block; *p; p += strlen(p) + 1) {
+        // A child runs the one test it is named, whichever shard its parent is.
+        if (!strncmp(p, "GTEST_SHARD_INDEX=", 18) || !strncmp(p, "GTEST_TOTAL_SHARDS=", 19) ||
+            !strncmp(p, "GTEST_SHARD_STATUS_FILE=", 24))
+            continue;
         env.append(p);
         env.push_back('\0');
     }
