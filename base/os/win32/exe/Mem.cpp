@@ -21,15 +21,18 @@ void* MemAlloc(size_t bytes, uint32_t flags, const char* file, int line) {
     if (!(bytes < MAX_ALLOC))
         ErrAssert("bytes < MAX_ALLOC", file, line);
     void* block = malloc(bytes ? bytes : 1);
-    if (!block)
+    if (!block) {
+        if (flags & MEM_FLAG_MAY_FAIL)
+            return nullptr;
         MemOutOfMemory(file, line);
+    }
     if (flags & MEM_FLAG_ZERO)
         memset(block, 0, bytes);
     return block;
 }
 
 void* MemAllocCopy(const void* source, size_t bytes, uint32_t flags, const char* file, int line) {
-    void* block = MemAlloc(bytes, flags & ~MEM_FLAG_ZERO, file, line);
+    void* block = MemAlloc(bytes, flags & ~(MEM_FLAG_ZERO | MEM_FLAG_MAY_FAIL), file, line);
     if (bytes)
         memcpy(block, source, bytes);
     return block;
