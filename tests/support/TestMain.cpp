@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <cwchar>
+#include <stdexcept>
+#include <string>
 
 #include "TestChild.h"
 #include "base/os/win32/OsUserData.h"
@@ -57,7 +59,21 @@ static void UseUnmanagedWindowsUnderWine() {
     }
 }
 
+// In a child that runs several misuse cases at once, a failed assertion on
+// the test's own thread ends just that test: it throws, and the framework
+// reports the text as the test's failure and goes on with the next case.
+static DWORD s_testThread;
+static void ThrowAssertion(const char* expression, const char* file, int line) {
+    if (GetCurrentThreadId() != s_testThread)
+        return;
+    throw std::runtime_error(std::string("Assertion: ") + expression + "\n" + file + "(" + std::to_string(line) + ")");
+}
+
 int main(int argc, char** argv) {
+    if (GetEnvironmentVariableA("SK_TEST_ASSERT_THROWS", nullptr, 0)) {
+        s_testThread = GetCurrentThreadId();
+        ErrSetAssertHook(ThrowAssertion);
+    }
     UseUnmanagedWindowsUnderWine();
     // No system error boxes: a crash must end the test process, not wait for a person.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
