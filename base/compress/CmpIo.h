@@ -6,7 +6,8 @@
 // The writer drops whole words once its room is used up (the caller then stores
 // the data instead); the reader ignores trailing bytes that do not make a whole
 // word and reads zero bits past the last word, counting them: a stream that
-// used any of them was cut short. Private to base/compress.
+// used any of them was cut short. Shared by base/compress and the image
+// library's own texture container.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -85,11 +86,16 @@ public:
         m_rack = 0;
         m_valid = 0;
         m_phantom = 0;
+        m_consumed = 0;
         Refill();
     }
 
     // True once bits past the last word were consumed.
     bool Overran() const { return m_phantom > m_valid; }
+
+    // Bits taken so far. Data after the stream starts at word
+    // ceil(BitsConsumed() / 32), whatever the reader has prefetched.
+    uint64_t BitsConsumed() const { return m_consumed; }
 
     // The next 32 bits of the stream, the next bit at the top.
     uint32_t Peek() const { return static_cast<uint32_t>(m_rack >> 32); }
@@ -98,6 +104,7 @@ public:
     void Consume(uint32_t bitCount) {
         m_rack <<= bitCount;
         m_valid -= bitCount;
+        m_consumed += bitCount;
         if (m_valid < 32)
             Refill();
     }
@@ -128,4 +135,5 @@ private:
     uint64_t       m_rack;
     uint32_t       m_valid;
     uint32_t       m_phantom; // zero bits added past the last word
+    uint64_t       m_consumed;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <stdexcept>
@@ -70,6 +71,14 @@ static void ThrowAssertion(const char* expression, const char* file, int line) {
 }
 
 int main(int argc, char** argv) {
+    // A child runs exactly the tests its filter names, whichever shard of
+    // its parent started it.
+    if (TestIsChild()) {
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"}) {
+            SetEnvironmentVariableA(name, nullptr);
+            _putenv((std::string(name) + "=").c_str());
+        }
+    }
     if (GetEnvironmentVariableA("SK_TEST_ASSERT_THROWS", nullptr, 0)) {
         s_testThread = GetCurrentThreadId();
         ErrSetAssertHook(ThrowAssertion);

@@ -3,8 +3,6 @@
 // deleted when its module lands; until then the program starts, finds no
 // user interface, logs it and ends.
 #include "base/os/win32/OsInstance.h"
-#include "base/os/win32/OsPatch.h"
-#include "base/os/win32/install/Install.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -86,6 +84,11 @@ void UiShutdown() {}
 void UiCreateRoot() {}
 void UiUpdateFrameRateLimit(uint32_t) {}
 
+// --- Text decoding: no string files are read yet, so titles stay empty ---
+
+TextDecodeRequest* TextDecode(CodedString, TextDecodeResultFunc, uintptr_t) { return nullptr; }
+void               TextDecodeCancel(TextDecodeResultFunc, uintptr_t) {}
+
 // --- Models, agents, composite models, graphics --------------------
 
 void ModelSetKeepCache(uint32_t) {}
@@ -113,10 +116,3 @@ const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject*, uint32_t* count) {
     *count = 0;
     return nullptr;
 }
-
-// --- Installer actions ----------------------------------------------------
-
-uint32_t InstallIsAdministrator() { return 1; }
-void     InstallRelaunchElevated() {}
-void     InstallUninstall() {}
-void     OsPatchRun(const void*, uint32_t, const wchar_t*, int) {}

@@ -191,7 +191,7 @@ TEST(ClientChild, DISABLED_InstallCheckBranches) {
         {L"archive beside", other, true, L"", 1, 1, 1, 1, {}},
         {L"no administrator", other, false, L"", 0, 1, 0, 0, {"InstallIsAdministrator"}},
         {L"run installed", other, false, L"", 1, 0, 0, 0,
-         {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7", "OsPatchRun 0 0 7"}},
+         {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7", "OsPatchInstall 0 0 7"}},
         {L"run missing", folder + L"Gone.exe", false, L"", 1, 0, 1, 0,
          {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7"}},
         {L"reinstall", other, false, L"", 1, 1, 1, 0, {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7"}},

@@ -74,7 +74,8 @@ TEST_F(ErrDialogTest, DetailsEnlargeTheDialogOnceAndDisappear) {
     EXPECT_FALSE(Visible(1003)) << "the report view starts hidden";
     EXPECT_TRUE(Visible(1006));
     Press(1006);
-    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 500 && !Visible(1003); ++i)
+        std::this_thread::sleep_for(10ms);
     GetWindowRect(m_dialog, &after);
     EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
     EXPECT_FALSE(Visible(1006));
