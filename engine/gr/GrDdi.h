@@ -312,9 +312,12 @@ struct DdiCallbacks {
                               uint32_t* fvf);                                          // 17
     void (*idMarkCreated)(uint32_t deviceId, uint32_t idType, uint32_t id);            // 18
     DdiCallbackProc modelGetTag;                                                       // 19
-    DdiCallbackProc perfAddCounter;                                                    // 20
-    DdiCallbackProc perfGraphGetInfo;                                                  // 21
-    DdiCallbackProc perfGraphSetToggles;                                               // 22
+    void (*perfAddCounter)(uint32_t counter, uint32_t amount);                         // 20
+    // 21: every output of a graph; a released id answers zero series and toggles.
+    void (*perfGraphGetInfo)(uint32_t graphId, const wchar_t** title, uint32_t* seriesCount,
+                             const wchar_t* const** seriesNames, const uint32_t** seriesColors, float range[2],
+                             uint32_t* toggleCount, const wchar_t* const** toggleNames, uint32_t* toggleState);
+    void (*perfGraphSetToggles)(uint32_t graphId, uint32_t toggles);                   // 22
     // 23: stageCounts[pass] offers that many records and answers the count
     // written; 0 when the default pass was written instead.
     uint32_t (*materialGetPass)(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,

@@ -26,7 +26,6 @@ void GrDeviceRenderModels(HGrDevice, uint32_t, const HGrModel*, uint32_t) {}
 
 // --- Frame captures: no image library front end yet ------------------------
 
-void     GrDeviceReadPixels(HGrDevice, uint32_t, const uint32_t*, GrImage*) {}
 GrImage* GrImageAlloc(uint32_t, const uint32_t*, uint32_t, const void*) { return nullptr; }
 void     GrImageBlt(GrImage*, const void*, uint32_t, const GrImage*, const void*, uint32_t, const uint32_t*, uint32_t,
                     uint32_t) {}
