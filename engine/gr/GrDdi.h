@@ -58,6 +58,20 @@ enum EDdiInterface : uint32_t {
 // Capability bit (command 26, metric 19): the adapter cannot render into a window.
 constexpr uint32_t DDI_CAPS_NO_WINDOW = 0x40000;
 
+// Performance counters the device interface adds to (callback slot 20) and
+// the core's own that name them; 16 and 17 are the device's video memory.
+enum : uint32_t {
+    GR_COUNTER_RENDER_CALLS                = 0,
+    GR_COUNTER_DRAW_CALLS                  = 2,
+    GR_COUNTER_FRAMES                      = 4,
+    GR_COUNTER_MATERIALS                   = 6,
+    GR_COUNTER_MATERIAL_PASSES             = 7,
+    GR_COUNTER_VERTICES_HARDWARE_TRANSFORM = 14,
+    GR_COUNTER_VERTICES_SOFTWARE_TRANSFORM = 15,
+    GR_COUNTER_VIDMEM_RESOURCES            = 16,
+    GR_COUNTER_VIDMEM_TOTAL                = 17,
+};
+
 // Texture types answered by the texture-type callback.
 enum : uint32_t {
     DDI_TEXTURE_2D   = 0,

@@ -222,18 +222,6 @@ void IGrLightForgetSlots(uint32_t deviceId);  // GrLight.cpp: when a sub-frame c
 // ---------------------------------------------------------------------------
 // Performance counters and graphs (GrPerf.cpp)
 
-// Counter 16 and 17 are the device interface's video-memory figures.
-enum : uint32_t {
-    GR_COUNTER_RENDER_CALLS                = 0,
-    GR_COUNTER_DRAW_CALLS                  = 2,
-    GR_COUNTER_FRAMES                      = 4,
-    GR_COUNTER_MATERIALS                   = 6,
-    GR_COUNTER_MATERIAL_PASSES             = 7,
-    GR_COUNTER_VERTICES_HARDWARE_TRANSFORM = 14,
-    GR_COUNTER_VERTICES_SOFTWARE_TRANSFORM = 15,
-    GR_COUNTER_VIDMEM_RESOURCES            = 16,
-    GR_COUNTER_VIDMEM_TOTAL                = 17,
-};
 
 // Adds to a counter of the core (any counter).
 void IGrPerfAdd(uint32_t counter, uint32_t amount);
