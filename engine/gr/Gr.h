@@ -363,3 +363,57 @@ bool GrDeviceImeCommand(HGrDevice device, uint32_t a, uint32_t b, uint32_t c);
 bool GrDeviceTouchTextures(HGrDevice device, uint32_t count, const HGrTexture* textures);
 // Copies the back buffer into the texture; outside a sub-frame.
 bool GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture);
+
+// ---------------------------------------------------------------------------
+// Fonts, texture loads and changes, and adapter queries of the frame system
+// (not defined by the core yet)
+//
+// Texture dims and points are pixels {x, y}; rectangles {x0, y0, x1, y1}
+// (x1 and y1 excluded). Handles returned are new references the caller closes.
+
+HANDLE_DECLARE(HGrFont);
+
+enum : uint32_t {
+    GR_PIXEL_DXT1 = 15, // 4 x 4 blocks of 8 bytes: two RGB565 colours and 2-bit indices
+};
+
+// Adapter capability bits of GrDeviceGetAdapterInfo.
+enum : uint32_t {
+    GR_ADAPTER_CAP_HW_CURSOR = 0x40,
+};
+
+// A font of the given cell extents and no character ranges yet.
+HGrFont  GrFontCreate(uint32_t flags, const uint32_t extents[2]);
+// The built-in font, which needs no glyph files.
+HGrFont  GrFontCreateDefault();
+// size[1] is the height in pixels.
+void     GrFontGetSize(HGrFont font, uint32_t size[2]);
+void     GrFontSetRange(HGrFont font, uint16_t first, uint16_t last, const wchar_t* filename);
+// How many of count characters fit in width at that line height, and their
+// width.
+void     GrFontMeasureText(HGrFont font, const wchar_t* text, uint32_t count, float width, float height,
+                           uint32_t flags, uint32_t* fitChars, float* fitWidth);
+HGrModel GrFontCreateTextModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
+                               const float rect[4], const uint32_t* color, uint32_t flags);
+
+// Pixels held by the caller: pitch bytes from one row to the next.
+struct GrPicture {
+    const void* bits;
+    uint32_t    format;
+    uint32_t    width, height;
+    uint32_t    pitch;
+};
+
+// Null when the file cannot be loaded.
+HGrTexture GrTextureLoad(const wchar_t* filename, uint32_t flags);
+// The whole source into the destination at point.
+void       GrTextureCopy(HGrTexture dst, const uint32_t point[2], HGrTexture src, uint32_t flags);
+// The source rectangle of a texture (srcTexture) or of caller pixels
+// (srcPicture, when srcTexture is null) into the destination at point; blend
+// non-zero blends over what is there.
+void       GrTextureBlt(HGrTexture dst, const uint32_t point[2], HGrTexture srcTexture, const GrPicture* srcPicture,
+                        const uint32_t rect[4], uint32_t bltFlags, uint32_t blend);
+
+// Binds the current world, view and projection transforms to the model.
+void GrModelCaptureTransforms(HGrModel model);
+void GrModelSetSubmodelMaterial(HGrModel model, uint32_t submodel, HGrMaterial material);

@@ -215,6 +215,11 @@ static DxContext* DxContextGet(uint32_t deviceId) {
     return s_dx.contexts[deviceId];
 }
 
+IDirect3DDevice9* DxDeviceGet(uint32_t deviceId) {
+    DxContext* ctx = deviceId < s_dx.contexts.size() ? s_dx.contexts[deviceId] : nullptr;
+    return ctx ? ctx->dev : nullptr;
+}
+
 // Metrics of the core's current mode, as far as they are set.
 static void DxReadMetrics(DxContext* ctx) {
     ctx->metricMask = 0;
@@ -346,6 +351,7 @@ static void DxRestoreState(DxContext* ctx) {
     DxDrawApplyFog(ctx);
     DxDrawApplyClipPlanes(ctx);
     DxDrawApplySamplers(ctx);
+    DxDrawResetConstants(ctx);
     ctx->renderTarget = DDI_INVALID_ID;
 }
 
