@@ -201,6 +201,43 @@ TEST_F(GrTexTest, FrameTimeOfANewProcess) {
     EXPECT_FLOAT_EQ(27.5f, sent[1]);
 }
 
+TEST_F(GrTexTest, GraphsSendTheirLatestValuesAndVanishWithTheirLastHandle) {
+    const wchar_t* const names[] = {L"a", L"b"};
+    const uint32_t       colours[] = {1, 2};
+    const float          range[] = {0, 10};
+    const wchar_t* const toggles[] = {L"t"};
+    HGrPerfGraph         graph = GrPerfGraphCreate(L"G", 2, names, colours, range, 1, toggles);
+    const float          first[] = {1, 2}, second[] = {3, 4};
+    GrPerfGraphAddValues(graph, first);
+    GrPerfGraphAddValues(graph, second);
+    std::vector<float> seen;
+    ddi.onCommand = [&](const DdiCmd* cmd, uint32_t) {
+        if (cmd->type == DDI_CMD_PERF_GRAPH_VALUES)
+            seen.insert(seen.end(), ((const DdiCmdPerfGraphValues*)cmd)->values,
+                        ((const DdiCmdPerfGraphValues*)cmd)->values + 2);
+    };
+    GrDeviceFlush(device);
+    EXPECT_EQ((std::vector<float>{3, 4, 3, 4}), seen) << "both commands show the second values";
+    uint32_t id = ddi.cmds[0].As<DdiCmdPerfGraphValues>()->graphId;
+    const wchar_t*        title = nullptr;
+    const wchar_t* const* series = nullptr;
+    const wchar_t* const* toggleNames = nullptr;
+    const uint32_t*       seriesColours = nullptr;
+    float                 gotRange[2] = {};
+    uint32_t              seriesCount = 9, toggleCount = 9, state = 0;
+    ddi.table.perfGraphGetInfo(id, &title, &seriesCount, &series, &seriesColours, gotRange, &toggleCount,
+                               &toggleNames, &state);
+    EXPECT_EQ(2u, seriesCount);
+    EXPECT_EQ(0xffffffffu, state);
+    EXPECT_STREQ(L"b", series[1]);
+    HandleClose(graph);
+    ddi.table.perfGraphGetInfo(id, &title, &seriesCount, &series, &seriesColours, gotRange, &toggleCount,
+                               &toggleNames, &state);
+    EXPECT_EQ(0u, seriesCount);
+    EXPECT_EQ(0u, toggleCount);
+    GrDeviceEndFrame(device);
+}
+
 TEST_F(GrTexTest, CreationNormalisesLevelsAndAdoptsOnlyFullChainBlocks) {
     const uint32_t dims[2] = {4, 4};
     ImgBits        bits = Picture(4, 4, 1, 0xff00ff00);
