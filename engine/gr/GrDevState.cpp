@@ -222,8 +222,8 @@ static bool GrDeviceSettleForTexture(CIGrDevice* device, HGrTexture texture, con
         if (!IGrDeviceOutsideSubFrame(device, operation))
             return false;
     }
-    IGrDeviceValidate(device);
-    IGrDeviceSubmit(device);
+    if (!device->m_dirty || !IGrDeviceValidate(device))
+        IGrDeviceSubmit(device);  // validation submits when there is state
     return true;
 }
 
