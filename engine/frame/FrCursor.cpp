@@ -154,7 +154,8 @@ static void SystemCursorsCreate() {
             b[4 + k] = (uint8_t)(DEFAULT_ART[i] >> (8 * k));
     }
     const uint32_t dims[2] = {32, 32};
-    HGrTexture     arrow   = GrTextureCreate(blocks, GR_PIXEL_DXT1, dims, 1, CURSOR_LOAD_FLAGS);
+    void*          levels[2] = {blocks, nullptr};  // the level table of one level
+    HGrTexture     arrow   = GrTextureCreate(levels, GR_PIXEL_DXT1, dims, 1, CURSOR_LOAD_FLAGS);
     ASSERT(arrow);
     for (FrameCursorArt& art : s_cursor.sysArt) {
         ArtTakeTexture(&art, arrow);

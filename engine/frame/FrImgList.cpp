@@ -223,7 +223,7 @@ HGrMaterial FrImgListGetMaterial(HFrameImageList list, uint32_t index, float tex
 HGrTexture FrImgListGetTexture(HFrameImageList list, uint32_t index, float texSize[2], float texPos[2]) {
     CFrameImageList* l       = ListOf(list);
     const uint32_t   dims[2] = {NextPow2(l->m_imgDims[0]), NextPow2(l->m_imgDims[1])};
-    HGrTexture       result  = GrTextureCreateBlank(GR_PIXEL_ARGB8888, dims, 1, PAGE_FLAGS);
+    HGrTexture       result  = GrTextureCreateBlank(GR_PIXEL_ARGB8888, dims, 0, PAGE_FLAGS);
     // Each layer's area through a scratch texture of the layer's format, the
     // second blended over the first.
     const uint32_t origin[2] = {0, 0};
@@ -232,7 +232,7 @@ HGrTexture FrImgListGetTexture(HFrameImageList list, uint32_t index, float texSi
         uint32_t       pos[2];
         HGrTexture     page    = l->PageTexture(index, layer, pos);
         const uint32_t rect[4] = {pos[0], pos[1], pos[0] + l->m_imgDims[0], pos[1] + l->m_imgDims[1]};
-        HGrTexture     scratch = GrTextureCreateBlank(l->m_format[layer], dims, 1, PAGE_FLAGS);
+        HGrTexture     scratch = GrTextureCreateBlank(l->m_format[layer], dims, 0, PAGE_FLAGS);
         GrTextureBlt(scratch, origin, page, nullptr, rect, 0, 0);
         GrTextureBlt(result, origin, scratch, nullptr, whole, 0, layer ? 1 : 0);
         HandleClose(scratch);

@@ -195,7 +195,8 @@ HGrModel FrameModelCreateDashedRect(const FrameRect& r, uint32_t color, uint32_t
         for (uint32_t x = 0; x < 32; ++x)
             pixels[y * 32 + x] = ((pattern >> x) & 1) ? color : 0;
     const uint32_t dims[2] = {32, 32};
-    HGrTexture     texture = GrTextureCreate(pixels, GR_PIXEL_ARGB8888, dims, 1, ART_LOAD_FLAGS_OF[FRAME_ART_MODELS]);
+    void*          levels[2] = {pixels, nullptr};  // the level table of one level
+    HGrTexture     texture = GrTextureCreate(levels, GR_PIXEL_ARGB8888, dims, 1, ART_LOAD_FLAGS_OF[FRAME_ART_MODELS]);
     ASSERT(texture);
     uint32_t    blendMode = 7, layerFlags = 0x400312;
     HGrMaterial material =

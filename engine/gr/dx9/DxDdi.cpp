@@ -541,6 +541,7 @@ static void DxCheckWindowMoved(DxContext* ctx) {
 
 static uint32_t DxPresent(DxContext* ctx) {
     DxEndScene(ctx);
+    DxTextureReportMemory(ctx);
     HRESULT hr = ctx->dev->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST) {
         ctx->lost = true;
@@ -967,6 +968,7 @@ static uint32_t DxRunCommand(uint32_t deviceId, const DdiCmd* cmd) {
     case DDI_CMD_PRESENT:
         if (((const DdiCmdPresent*)cmd)->skipPresent) {
             DxEndScene(ctx);
+            DxTextureReportMemory(ctx);
             return DDI_RESULT_OK;
         }
         return DxPresent(ctx);

@@ -161,6 +161,7 @@ struct DxTexture {
     uint32_t           dims[2] = {};
     uint32_t           levels = 0;
     uint32_t           flags = 0;
+    uint32_t           bytes = 0;        // video memory of its levels
 };
 
 struct DxGeoset {
@@ -213,6 +214,10 @@ struct DxContext {
     DdiLight lights[DDI_LIGHT_SLOTS] = {};
     uint32_t lightValid = 0;
 
+    // Video memory of the textures held: reported once a frame to the core's
+    // counters 16 (resources) and 17 (resources plus the back and depth
+    // buffers) through callback slot 20.
+    uint64_t               textureBytes = 0;
     std::vector<DxTexture> textures;  // by texture id
     std::vector<DxGeoset>  geosets;   // by geoset data id
     std::vector<DxPasses>  passes;    // by description id
@@ -246,6 +251,8 @@ void       DxTextureRelease(DxContext* ctx, uint32_t id);
 // Render-target textures live in the default pool: dropped before a reset.
 void       DxTextureReleaseDefaultPool(DxContext* ctx);
 void       DxTextureReleaseAll(DxContext* ctx);
+// Once a frame: the video-memory counters (16 and 17).
+void       DxTextureReportMemory(DxContext* ctx);
 uint32_t   DxTextureUpdateRect(DxContext* ctx, uint32_t id, const uint32_t rect[4]);
 // Fills a 32 x 32 ARGB surface with the texture's top-left 32 x 32 texels.
 bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* surface);

@@ -27,7 +27,6 @@ void GrDeviceRenderModels(HGrDevice, uint32_t, const HGrModel*, uint32_t) {}
 
 // --- Frame captures: no image library front end yet ------------------------
 
-void     GrDeviceReadPixels(HGrDevice, uint32_t, const uint32_t*, GrImage*) {}
 GrImage* GrImageAlloc(uint32_t, const uint32_t*, uint32_t, const void*) { return nullptr; }
 void     GrImageBlt(GrImage*, const void*, uint32_t, const GrImage*, const void*, uint32_t, const uint32_t*, uint32_t,
                     uint32_t) {}
@@ -66,12 +65,7 @@ HGrModel GrFontCreateTextModel(HGrFont, const wchar_t*, uint32_t, float, const f
 }
 
 HGrTexture GrTextureLoad(const wchar_t*, uint32_t) { return nullptr; }
-HGrTexture GrTextureCreate(const void*, uint32_t, const uint32_t*, uint32_t, uint32_t) {
-    return (HGrTexture)ProvisionalHandle("HGrTexture");
-}
-HGrTexture GrTextureClone(HGrTexture) { return (HGrTexture)ProvisionalHandle("HGrTexture"); }
 void       GrTextureCopy(HGrTexture, const uint32_t*, HGrTexture, uint32_t) {}
 
-void GrDeviceSetCursor(HGrDevice, HGrTexture, const uint32_t*) {}
 void GrModelCaptureTransforms(HGrModel) {}
 void GrModelSetSubmodelMaterial(HGrModel, uint32_t, HGrMaterial) {}

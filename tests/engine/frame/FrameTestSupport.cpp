@@ -311,7 +311,7 @@ HGrTexture GrTextureLoad(const wchar_t* filename, uint32_t flags) {
     return texture;
 }
 HGrTexture GrTextureCreate(const void* bits, uint32_t format, const uint32_t dims[2], uint32_t, uint32_t flags) {
-    return NewTexture(format, dims, flags, bits);
+    return NewTexture(format, dims, flags, ((const void* const*)bits)[0]);  // level 0 of the table
 }
 HGrTexture GrTextureCreateBlank(uint32_t format, const uint32_t dims[2], uint32_t, uint32_t flags) {
     return NewTexture(format, dims, flags, nullptr);

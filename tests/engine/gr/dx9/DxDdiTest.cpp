@@ -10,6 +10,8 @@
 
 #include "TestChild.h"
 
+#include "DxTestViews.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -160,17 +162,6 @@ uint32_t MaterialGetPass(uint32_t, uint32_t pass, uint32_t* stageCounts, DdiStag
     return 1;
 }
 
-void TransformState(uint32_t, float view[16], float projection[16], float eye[3]) {
-    static const float id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    memcpy(view, id, sizeof(id));
-    memcpy(projection, id, sizeof(id));
-    eye[0] = eye[1] = eye[2] = 0;
-}
-void SubmodelMatrices(uint32_t, uint32_t, uint32_t* count, const float** out) {
-    *count = 0;
-    *out = nullptr;
-}
-
 DdiCallbacks MakeTable() {
     DdiCallbacks cb{};
     cb.materialGetTextureIds = TextureIds;
@@ -193,8 +184,8 @@ DdiCallbacks MakeTable() {
     cb.textureGetFormat = TextureGetFormat;
     cb.textureGetType = TextureType;
     cb.textureExists = TextureExists;
-    cb.transformStateGet = TransformState;
-    cb.modelGetSubmodelMatrices = SubmodelMatrices;
+    cb.transformStateGet = DxTestIdentityState;
+    cb.modelGetSubmodelMatrices = DxTestNoSubmodelMatrices;
     return cb;
 }
 const DdiCallbacks g_table = MakeTable();
