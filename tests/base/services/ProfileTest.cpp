@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/services/ProfilePrivate.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,23 +46,33 @@ Lines TakeLog(LogQueue* log) {
     return lines;
 }
 
-std::wstring TempPath(const char* dir, const wchar_t* name) {
-    std::string d = TestTempDir(dir);
-    return std::wstring(d.begin(), d.end()) + L"\\" + name;
+// A scratch folder, made empty by the call.
+std::wstring TempDir(const char* name) {
+    std::string d = TestTempDir(name);
+    return std::wstring(d.begin(), d.end()) + L"\\";
 }
 
+// Written at once (the file layer's writes end in the background).
 void WriteFile(const std::wstring& path, const void* data, uint32_t bytes) {
-    uint32_t error = 0;
-    HFile file = FileOpen(path.c_str(), FILE_OPEN_WRITE, &error);
-    ASSERT_NE(nullptr, file) << error;
-    FileWrite(file, data, bytes);
-    HandleClose(file);
+    std::ofstream out(std::string(path.begin(), path.end()), std::ios::binary | std::ios::trunc);
+    out.write((const char*)data, bytes);
+}
+
+// Waits until the file layer's background write of a save has ended.
+HFile OpenWritten(const std::wstring& path) {
+    HFile file = nullptr;
+    TestWaitFor([&] {
+        uint32_t error = 0;
+        file = FileOpen(path.c_str(), FILE_OPEN_READ, &error);
+        return file != nullptr;
+    });
+    return file;
 }
 
 std::string ReadFile(const std::wstring& path) {
-    uint32_t error = 0, bytes = 0;
-    HFile file = FileOpen(path.c_str(), FILE_OPEN_READ, &error);
-    EXPECT_NE(nullptr, file) << error;
+    uint32_t bytes = 0;
+    HFile file = OpenWritten(path);
+    EXPECT_NE(nullptr, file);
     if (!file)
         return {};
     const void* data = FileLock(file, &bytes);
@@ -122,15 +134,16 @@ TEST(Profile, TextWithoutTheMarkStoresNothing) {
 }
 
 TEST(Profile, FilesMergeInOrderAndParseLazily) {
-    std::wstring first = TempPath("ProfileMerge", L"first.ini");
-    std::wstring second = TempPath("ProfileMerge", L"second.ini");
+    std::wstring dir = TempDir("ProfileMerge");
+    std::wstring first = dir + L"first.ini";
+    std::wstring second = dir + L"second.ini";
     std::wstring a = WithMark(L"[S]\r\nk=1,2\r\nonly=first\r\n");
     WriteFile(first, a.data(), (uint32_t)(a.size() * 2));
     const char narrow[] = "[s]\nK=9\n[T]\nx=y\n";  // narrow text in the system code page
     WriteFile(second, narrow, sizeof(narrow) - 1);
 
     HProfile p = ProfileCreate();
-    EXPECT_EQ(0u, ProfileAddFile(p, TempPath("ProfileMerge", L"missing.ini").c_str()));
+    EXPECT_EQ(0u, ProfileAddFile(p, (dir + L"missing.ini").c_str()));
     EXPECT_EQ(1u, ProfileAddFile(p, first.c_str()));
     EXPECT_EQ(1u, ProfileAddFile(p, second.c_str()));
     // A value set while the files wait is set after they are read.
@@ -189,7 +202,8 @@ TEST(Profile, ReadsNumbers) {
 }
 
 TEST(Profile, SavesTheExampleByteForByte) {
-    std::wstring path = TempPath("ProfileSave", L"video.ini");
+    std::wstring dir = TempDir("ProfileSave");
+    std::wstring path = dir + L"video.ini";
     HProfile p = ProfileCreate();
     ProfileSetValue(p, L"Video", L"Size", 800, 0);
     ProfileSetValue(p, L"Video", L"Size", 600, 1);
@@ -197,13 +211,13 @@ TEST(Profile, SavesTheExampleByteForByte) {
     EXPECT_EQ(1u, ProfileSave(p, path.c_str()));
     std::wstring expected = WithMark(L"[Video]\r\nSize=800,600\r\nMode=\r\n\r\n");
     EXPECT_EQ(std::string((const char*)expected.data(), expected.size() * 2), ReadFile(path));
-    EXPECT_EQ(0u, ProfileSave(p, TempPath("ProfileSave", L"no\\such\\folder\\x.ini").c_str()));
+    EXPECT_EQ(0u, ProfileSave(p, (dir + L"no\\such\\folder\\x.ini").c_str()));
     HandleClose(p);
 }
 
 TEST(Profile, AwkwardValuesReadBackAfterSaving) {
     LogQueue* log = LogQueueOpen(0);
-    std::wstring path = TempPath("ProfileRoundTrip", L"awkward.ini");
+    std::wstring path = TempDir("ProfileRoundTrip") + L"awkward.ini";
     std::wstring longValue(5000, L'x');
     longValue += L"end";
     const wchar_t* values[] = {L"a,b", L" edge ", L"x ;y", L"line\nfeed", L"semi;colon", L"=eq", L"\tboth\t",
@@ -218,6 +232,7 @@ TEST(Profile, AwkwardValuesReadBackAfterSaving) {
               TakeLog(log));
     HandleClose(p);
 
+    HandleClose(OpenWritten(path));
     p = ProfileCreate();
     ASSERT_EQ(1u, ProfileAddFile(p, path.c_str()));
     index = 0;

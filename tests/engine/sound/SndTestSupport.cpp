@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 std::vector<SndTestPlay> g_sndTestPlays;
 SndTestDevice            g_sndTestDevice;
@@ -136,11 +137,14 @@ std::wstring SndTestAddProfile(const std::wstring& name,
         for (const auto& key : section.second)
             text += key.first + L"=" + std::to_wstring(key.second) + L"\r\n";
     }
-    std::wstring path = name;
     if (!ExtractArchiveFileId(name.c_str(), nullptr)) {
-        std::string dir = TestTempDir("SndCategories");
-        path = std::wstring(dir.begin(), dir.end()) + L"\\" + name;
+        // Written at once: the file layer's writes end in the background.
+        std::string path = TestTempDir("SndCategories") + "\\" + std::string(name.begin(), name.end());
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write((const char*)text.data(), (std::streamsize)(text.size() * sizeof(wchar_t)));
+        return std::wstring(path.begin(), path.end());
     }
+    std::wstring path = name;
     uint32_t error = 0;
     HFile file = FileOpen(path.c_str(), FILE_OPEN_WRITE, &error);
     EXPECT_NE(nullptr, file) << error;
