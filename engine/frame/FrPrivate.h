@@ -147,6 +147,14 @@ struct CFrameState {
     bool Test(uint32_t mask) const { return (bits & mask) != 0; }
 };
 
+// Form part: the form control that places the frame (an index of the
+// control table, -1 for none) and the form applied to its children.
+constexpr uint32_t FRAME_FORM_NONE = 0xFFFFFFFF;
+struct FrameFormPart {
+    int32_t  m_ctlSpec = -1;
+    uint32_t formHash = FRAME_FORM_NONE;
+};
+
 struct Frame {
     FrameCachePart cache;
     FrameContent   content;
@@ -157,6 +165,7 @@ struct Frame {
     uint32_t       styles;
     FrameTimerPart timer;
     uintptr_t      userValue;
+    FrameFormPart  form;
 };
 
 // Records and ids (FrRecord.cpp).
@@ -304,8 +313,10 @@ void      FrameCaptureEnd();
 // The device given to FrameInitialize (null before).
 HGrDevice FrameGetDevice();
 
-// Forms and layout anchors (FrForm.cpp): until forms are loaded no frame has
-// a form control and these answer 0.
+// Forms and layout anchors (FrForm.cpp). A frame without a form control (or
+// without an applied form, for the design size) gets 0; positions are in
+// design units from the parent's top-left, y down; reference is the parent
+// content's top-left on the screen, y down (used for screen-anchored controls).
 bool      FrameFormHasControl(const Frame* frame);
 FrameSize FrameFormGetDefaultSize(const Frame* frame);
 FrameSize FrameFormGetControlSize(const Frame* frame, FrameSize parentSize);

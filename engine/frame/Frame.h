@@ -501,6 +501,48 @@ void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* model
 void FrameClearContent(uint32_t frameId);
 void FrameClearContentLayers(uint32_t frameId, uint32_t layerFlags);
 
+// --- Forms ---------------------------------------------------------------------
+//
+// A form places a window's children by anchor letters: each control is a
+// rectangle in design units (x right, y down from the form's top-left) that
+// keeps its distance to the anchored edges of its parent, is stretched when
+// anchored at both edges and keeps its offset from the centre when anchored at
+// neither. A control anchored to the screen (S) follows the screen instead of
+// the parent. Forms are known by the case-blind hash of their names and never
+// change once defined; a second form of the same hash is ignored.
+
+enum FormCtlFlags : uint32_t {
+    FORM_CTL_BOTTOM  = 0x1,
+    FORM_CTL_LEFT    = 0x2,
+    FORM_CTL_RIGHT   = 0x4,
+    FORM_CTL_TOP     = 0x8,
+    FORM_CTL_SCREEN  = 0x10,
+    FORM_CTL_DEFINED = 0x80000000,  // defined in memory: matched by child code
+};
+
+// A control defined in memory; sizes and positions are kept in 16 bits.
+struct FormControl {
+    uint32_t childCode;
+    int32_t  x, y;
+    uint32_t width, height;
+    uint32_t flags;        // FORM_CTL_*
+    uint32_t defWidth, defHeight;
+};
+static_assert(sizeof(FormControl) == 32, "eight words");
+
+// Loads every form of a form file (a text profile: one section per form, key
+// "DefSize" = design width, height; every other key a control: x, y, width,
+// height, letters of BLRST, default width, default height). Failures are
+// logged.
+void FrameLoadFormFile(const wchar_t* filename);
+// Places the frame's children (frameId 0: the root's) by the named form:
+// file controls match children by control name, defined ones by child code.
+// An unknown form changes nothing.
+void FrameApplyForm(uint32_t frameId, const wchar_t* formName);
+// Defines the form unless one of the same name exists, then applies it.
+void FrameDefineForm(uint32_t frameId, const wchar_t* formName, uint32_t width, uint32_t height,
+                     uint32_t formControlCount, const FormControl* formControls);
+
 #if defined(_M_IX86) || defined(__i386__)
 static_assert(sizeof(FrameMsgHdr) == 24, "six words");
 static_assert(sizeof(FrameGetBaseMsg) == 24, "six words");
