@@ -1,7 +1,8 @@
-// Frame API: the content calls.
+// Frame API: the content calls and the quads a frame adds to its layers.
 #include "engine/frame/FrPrivate.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Handle.h"
 
 void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* models, uint32_t layer) {
     ASSERT(frameId);
@@ -21,3 +22,55 @@ void FrameClearContentLayers(uint32_t frameId, uint32_t flags) {
 }
 
 void FrameClearContent(uint32_t frameId) { FrameClearContentLayers(frameId, (1u << FRAME_CONTENT_LAYERS) - 1); }
+
+// --- Quads -----------------------------------------------------------------------
+
+const uint32_t s_layerColor[FRAME_CONTENT_LAYERS] = {
+    0xFF000000, 0xFF202020, 0xFF808080, 0xFFFFFFFF, 0xFF808080,
+    0xFF808080, 0xFFFFFFFF, 0xFFFFFFFF, 0x20000000, 0x20000000,
+};
+
+// Adds the new quad to the layer; with a slot the caller keeps the model too.
+static void AddQuad(Frame* frame, HGrModel model, uint32_t layer, HGrModel* out) {
+    ASSERT(model);
+    FrameContentAddModels(&frame->content, 1, &model, layer, out == nullptr);
+    if (out)
+        *out = model;
+}
+
+uint32_t FrameAddColorRect(uint32_t frameId, uint32_t kind, uint32_t value, const FrameRect& rect, uint32_t layer,
+                           HGrModel* model) {
+    ASSERT(frameId);
+    ASSERT(layer < FRAME_CONTENT_LAYERS);
+    FrameAddRectMsg msg = {kind, value, rect, layer, model};
+    return FrameMsgDispatch(FrameFromId(frameId), FRAME_MSG_ADD_RECT, &msg, nullptr);
+}
+
+uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId != FRAME_MSG_ADD_RECT)
+        return FrameDefProc(hdr, param, result);
+    const FrameAddRectMsg& add = *(const FrameAddRectMsg*)param;
+    ASSERT(add.layer < sizeof(s_layerColor) / sizeof(s_layerColor[0]));
+    uint32_t   texOp = 0, layerFlags = 0;
+    HGrTexture texture = GrTextureCreateColorEx(&s_layerColor[add.layer], 0);
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HandleCloseSafe(texture);
+    HGrModel model = FrameModelCreateQuad(FrameRectSnap(add.rect), material);
+    HandleCloseSafe(material);
+    AddQuad(FrameFromId(hdr->frameId), model, add.layer, add.model);
+    return 1;
+}
+
+void FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial material, const float texSize[2],
+                          const float texOffset[2], uint32_t layer, HGrModel* model) {
+    ASSERT(frameId);
+    ASSERT(material);
+    ASSERT(layer < FRAME_CONTENT_LAYERS);
+    Frame* frame = FrameFromId(frameId);
+    const float region[4] = {texOffset[0], texOffset[1], texOffset[0] + texSize[0], texOffset[1] + texSize[1]};
+    AddQuad(frame, FrameModelCreateQuadRegion(FrameRectSnap(rect), material, region), layer, model);
+}
+
+void FrameEmptyArtCache() { FrameModelEmptyArtCache(); }
+
+float FrameGetFontScale() { return FrameFontGetScale(); }

@@ -8,12 +8,17 @@ constexpr uint32_t FRAME_RENDER_LAYER = 6;
 constexpr uint32_t FRAME_MODEL_TAG    = 0x66726D65;
 
 HGrModel FrameModelCreateQuad(const FrameRect& r, HGrMaterial material) {
-    // Position (x, y, z) and one texture pair per corner.
+    const float region[4] = {0, 0, 1, 1};
+    return FrameModelCreateQuadRegion(r, material, region);
+}
+
+HGrModel FrameModelCreateQuadRegion(const FrameRect& r, HGrMaterial material, const float region[4]) {
+    // Position (x, y, z) and one texture pair per corner; v runs down the texture.
     const float vertices[4][5] = {
-        {r.left, r.bottom, 0, 0, 1},
-        {r.right, r.bottom, 0, 1, 1},
-        {r.right, r.top, 0, 1, 0},
-        {r.left, r.top, 0, 0, 0},
+        {r.left, r.bottom, 0, region[0], region[3]},
+        {r.right, r.bottom, 0, region[2], region[3]},
+        {r.right, r.top, 0, region[2], region[1]},
+        {r.left, r.top, 0, region[0], region[1]},
     };
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     HGrGeoset geoset = GrGeosetCreate(4, GR_VERTEX_POS_TEX, vertices, 6, indices, 0);

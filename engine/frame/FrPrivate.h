@@ -350,6 +350,8 @@ void      FrameFontEmptyCache();
 void      FrameModelEmptyArtCache();
 // A quad of rect with the material over texture region {0, 0} to {1, 1}.
 HGrModel  FrameModelCreateQuad(const FrameRect& rect, HGrMaterial material);
+// The same over texture region {u0, v0, u1, v1} (u0, v0 at the top-left).
+HGrModel  FrameModelCreateQuadRegion(const FrameRect& rect, HGrMaterial material, const float region[4]);
 
 // Timers (FrTimer.cpp).
 void     FrameTimerInit(Frame* frame);

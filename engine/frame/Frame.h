@@ -501,6 +501,27 @@ void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* model
 void FrameClearContent(uint32_t frameId);
 void FrameClearContentLayers(uint32_t frameId, uint32_t layerFlags);
 
+// Quads. Each call snaps the rectangle outward to whole pixels, builds the
+// quad and adds it to the layer (only while the frame paints it). With a model
+// slot the caller also gets the model (and closes it); the layer keeps its own.
+//
+// The colour of each content layer in the default colour rectangle.
+extern const uint32_t s_layerColor[FRAME_CONTENT_LAYERS];
+// Message 1 (FrameAddRectMsg) to the frame's classes; the procedure's value.
+uint32_t FrameAddColorRect(uint32_t frameId, uint32_t kind, uint32_t value, const FrameRect& rect, uint32_t layer,
+                           HGrModel* model);
+// The default colour rectangle: the most basic class of every control. For
+// message 1 it adds a quad of the layer's colour; the rest goes on.
+uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result);
+// A quad of the material over the texture region from texOffset to
+// texOffset + texSize.
+void     FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial material, const float texSize[2],
+                              const float texOffset[2], uint32_t layer, HGrModel* model);
+// Drops the art textures kept for frame models.
+void     FrameEmptyArtCache();
+// The font scale of the interface size.
+float    FrameGetFontScale();
+
 // --- Forms ---------------------------------------------------------------------
 //
 // A form places a window's children by anchor letters: each control is a

@@ -1,0 +1,97 @@
+#include "FrameTestSupport.h"
+
+#include "TestChild.h"
+
+namespace {
+
+typedef FrameTest FrameApiTest;
+
+// A control class on the default colour rectangle: while painting it asks for
+// a colour rectangle of layer s_paint.layer.
+struct PaintRequest {
+    uint32_t  layer = 2;
+    HGrModel* out = nullptr;
+    uint32_t  result = 99;
+};
+PaintRequest s_paint;
+
+uint32_t ControlProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE)
+        *((FrameGetBaseMsg*)param)->baseProc = FrameColorRectProc;
+    if (hdr->msgId == FRAME_MSG_PAINT && (((const FramePaintMsg*)param)->layers & (1u << s_paint.layer)))
+        s_paint.result = FrameAddColorRect(hdr->frameId, 0, 0, FrameRect{2, 3, 12, 13}, s_paint.layer, s_paint.out);
+    return FrameDefProc(hdr, param, result);
+}
+
+void Tick() {
+    FrameRectLayoutPass();
+    FrameContentUpdate(0);
+}
+
+uint32_t LayerCount(uint32_t frameId, uint32_t layer) {
+    const auto& layers = FrameLookup(frameId)->content.m_layers;
+    return layer < layers.Count() ? layers[layer].Count() : 0;
+}
+
+}  // namespace
+
+TEST_F(FrameApiTest, DefaultColorRectangleAddsAQuadOfTheLayerColour) {
+    EXPECT_EQ(0x20000000u, s_layerColor[9]);
+    s_paint = PaintRequest();
+    HGrModel kept = nullptr;
+    s_paint.out = &kept;
+    uint32_t control = FrameCreate(0, 0, 1, ControlProc, nullptr, nullptr);
+    FrameSetRect(control, {0, 0}, {50, 50});
+    GrTakeLog();
+    Tick();
+    EXPECT_EQ(1u, s_paint.result);
+    // Painting asks for the layer 0 background first: black over the content.
+    EXPECT_EQ((Lines{"TextureColor(ff000000,0)", "Material(1,0,0,992,0)", "Geoset(4,0,0,50,50)",
+                     "TextureColor(ff808080,0)", "Material(1,0,0,992,0)", "Geoset(4,2,3,12,13)"}),
+              GrTakeLog({"TextureColor", "Material", "Geoset"}));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(1u, LayerCount(control, 2));   // the layer keeps the model as well
+    HandleClose(kept);
+
+    // A frame whose classes never reach the colour rectangle adds nothing.
+    s_paint = PaintRequest();
+    uint32_t plain = TestCreate(0, "plain");
+    FrameSetRect(plain, {0, 0}, {50, 50});
+    TestOn("plain", FRAME_MSG_PAINT, [](const FrameMsgHdr* hdr, void*, void*) {
+        s_paint.result = FrameAddColorRect(hdr->frameId, 0, 0, FrameRect{0, 0, 5, 5}, 3, nullptr);
+        return 0u;
+    });
+    Tick();
+    EXPECT_EQ(0u, s_paint.result);
+    EXPECT_EQ(0u, LayerCount(plain, 3));
+}
+
+TEST_F(FrameApiTest, MaterialQuadsGoIntoTheLayer) {
+    uint32_t a = TestCreate(0, "a");
+    FrameSetRect(a, {0, 0}, {50, 50});
+    TestOn("a", FRAME_MSG_PAINT, [](const FrameMsgHdr* hdr, void*, void*) {
+        HGrModel material = GrTestModel("material");
+        const float size[2] = {0.5f, 0.25f}, offset[2] = {0.5f, 0};
+        FrameAddMaterialQuad(hdr->frameId, FrameRect{1, 1, 9, 9}, (HGrMaterial)material, size, offset, 5, nullptr);
+        HandleClose(material);
+        return 0u;
+    });
+    Tick();
+    EXPECT_EQ(1u, LayerCount(a, 5));
+    EXPECT_EQ(Lines{"Geoset(4,1,1,9,9)"}, GrTakeLog({"Geoset"}));
+}
+
+TEST(FrameApiChild, DISABLED_ColorRectLayerTen) {
+    FrameAddColorRect(1, 0, 0, FrameRect{0, 0, 1, 1}, 10, nullptr);
+}
+TEST(FrameApiChild, DISABLED_ColorRectNoFrame) {
+    FrameAddColorRect(0, 0, 0, FrameRect{0, 0, 1, 1}, 1, nullptr);
+}
+
+TEST(FrameApi, MisuseFailsItsAssertions) {
+    TestAssertCase cases[] = {
+        {"FrameApiChild.DISABLED_ColorRectLayerTen", "layer < FRAME_CONTENT_LAYERS"},
+        {"FrameApiChild.DISABLED_ColorRectNoFrame", "frameId"},
+    };
+    TestExpectAssertions(cases);
+}
