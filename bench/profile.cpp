@@ -4,7 +4,9 @@
 // file, walk sections and keys, read each value) and once through
 // GetPrivateProfileSectionW on the same file (each section's key=value text,
 // walked entry by entry). Figures are MB/s of each and the ratio
-// profile / system (above 1: the profile is faster); the best of several runs.
+// profile / system (above 1: the profile is faster); the best of several runs,
+// each on a freshly written file (the system reader keeps the file it read
+// last and would otherwise not read it again).
 //
 // Usage: bench_profile [runs]
 #include "base/services/Profile.h"
@@ -77,6 +79,24 @@ size_t ReadWithSystem(const wchar_t* path) {
     return chars;
 }
 
+// Writes the text with a last-write time of its own, so no reader takes it
+// for the file it read before.
+void WriteText(const wchar_t* path, const std::wstring& text, int run) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), (DWORD)(text.size() * 2), &written, nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= (ULONGLONG)(run + 1) * 20000000;   // 2 s apart
+    now.dwLowDateTime = t.LowPart;
+    now.dwHighDateTime = t.HighPart;
+    SetFileTime(file, nullptr, nullptr, &now);
+    CloseHandle(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,15 +105,13 @@ int main(int argc, char** argv) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH - 40, dir);
     std::wstring path = std::wstring(dir) + L"sk-bench-profile.ini";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), (DWORD)(text.size() * 2), &written, nullptr);
-    CloseHandle(file);
-    double mb = written / 1e6;
+    double mb = text.size() * 2 / 1e6;
 
     double best[2] = {1e30, 1e30};
     size_t chars[2] = {0, 0};
     for (int r = 0; r < runs; ++r) {
+        // A new file each run: the system reader may keep the last file it read.
+        WriteText(path.c_str(), text, r);
         Clock::time_point t = Clock::now();
         chars[0] = ReadWithProfile(path.c_str());
         best[0] = std::min(best[0], Seconds(t));

@@ -15,68 +15,133 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 
+#include <cstring>
 #include <cwchar>
+#include <new>
 
 namespace {
 
 constexpr wchar_t MARK = 0xFEFF;
 constexpr uint32_t MAX_SLOTS = 1024;
 
+// The profile's own memory: names, values and records are cut from blocks
+// that live as long as the profile (one heap block for many strings). A value
+// replaced by one that fits is overwritten in place; else the old one stays
+// unused in its block.
+class CProfArena {
+public:
+    CProfArena() = default;
+    CProfArena(const CProfArena&) = delete;
+    CProfArena& operator=(const CProfArena&) = delete;
+    ~CProfArena() {
+        while (Block* b = m_blocks) {
+            m_blocks = b->next;
+            MemFree(b);
+        }
+    }
+
+    void* Alloc(size_t bytes) {
+        bytes = (bytes + 7) & ~(size_t)7;
+        if (bytes > BLOCK_BYTES / 4)
+            return NewBlock(bytes);   // a large piece gets a block of its own
+        if (m_left < bytes) {
+            m_next = (char*)NewBlock(BLOCK_BYTES);
+            m_left = BLOCK_BYTES;
+        }
+        void* at = m_next;
+        m_next += bytes;
+        m_left -= bytes;
+        return at;
+    }
+    wchar_t* Copy(const wchar_t* text, uint32_t chars) {
+        wchar_t* copy = (wchar_t*)Alloc(((size_t)chars + 1) * sizeof(wchar_t));
+        memcpy(copy, text, (size_t)chars * sizeof(wchar_t));
+        copy[chars] = 0;
+        return copy;
+    }
+
+private:
+    static constexpr size_t BLOCK_BYTES = 65536 - 64;
+    struct Block {
+        Block* next;
+        void*  pad;   // keeps the data 8-byte aligned
+    };
+    void* NewBlock(size_t bytes) {
+        Block* b = (Block*)MEMALLOC(sizeof(Block) + bytes, 0);
+        b->next = m_blocks;
+        m_blocks = b;
+        return b + 1;
+    }
+
+    Block* m_blocks = nullptr;
+    char*  m_next = nullptr;
+    size_t m_left = 0;
+};
+
+// A key: its name and its values (a null entry is a value never set). Lives in
+// the arena; needs no destructor.
 class CProfKey {
 public:
-    explicit CProfKey(const wchar_t* name) : m_name(StrDup(name)) {}
-    ~CProfKey() {
-        for (wchar_t* value : m_values)
-            MemFree(value);
-        MemFree(m_name);
-    }
-    CProfKey(const CProfKey&) = delete;
-    CProfKey& operator=(const CProfKey&) = delete;
+    explicit CProfKey(wchar_t* name) : m_name(name) {}
     bool operator==(const CHashKeyStrI& key) const { return !StrCmpI(m_name, key.GetString()); }
 
-    void Store(const wchar_t* value, uint32_t index) {
-        if (m_values.Count() <= index) {
-            uint32_t old = m_values.Count();
-            m_values.Resize(index + 1, index + 1);
-            for (uint32_t i = old; i <= index; ++i)
-                m_values[i] = nullptr;
+    void Store(CProfArena* arena, const wchar_t* value, uint32_t chars, uint32_t index) {
+        ASSERT(index < MAX_VALUES);
+        if (index >= m_alloc) {
+            uint32_t alloc = m_alloc ? 2 * m_alloc : 4;
+            while (alloc <= index)
+                alloc *= 2;
+            wchar_t** values = (wchar_t**)arena->Alloc(sizeof(wchar_t*) * alloc);
+            for (uint32_t i = 0; i < alloc; ++i)
+                values[i] = i < m_count ? m_values[i] : nullptr;
+            m_values = values;
+            m_alloc = alloc;
         }
-        MemFree(m_values[index]);
-        m_values[index] = StrDup(value);
+        if (index >= m_count)
+            m_count = index + 1;
+        wchar_t* old = m_values[index];
+        if (old && StrLen(old) >= chars) {
+            memmove(old, value, (size_t)chars * sizeof(wchar_t));   // value may be old itself
+            old[chars] = 0;
+        } else {
+            m_values[index] = arena->Copy(value, chars);
+        }
     }
-    const wchar_t* Value(uint32_t index) const { return index < m_values.Count() ? m_values[index] : nullptr; }
+    const wchar_t* Value(uint32_t index) const { return index < m_count ? m_values[index] : nullptr; }
+    uint32_t       Count() const { return m_count; }
+
+    static constexpr uint32_t MAX_VALUES = 0x1000000;
 
     wchar_t*            m_name;
-    TArray<wchar_t*>    m_values;
+    wchar_t**           m_values = nullptr;
+    uint32_t            m_count = 0;
+    uint32_t            m_alloc = 0;
     THashLink<CProfKey> m_link;
 };
 
+// A section and its keys; lives in the arena, its key table on the heap.
 class CProfSection {
 public:
-    explicit CProfSection(const wchar_t* name) : m_name(StrDup(name)) {
+    explicit CProfSection(wchar_t* name) : m_name(name) {
         m_keys.Initialize(HASH_OFFSET(CProfKey, m_link));
         m_keys.SetMaxSlots(MAX_SLOTS);
-    }
-    ~CProfSection() {
-        m_keys.DeleteAll();
-        MemFree(m_name);
     }
     CProfSection(const CProfSection&) = delete;
     CProfSection& operator=(const CProfSection&) = delete;
     bool operator==(const CHashKeyStrI& key) const { return !StrCmpI(m_name, key.GetString()); }
 
     CProfKey* Find(const wchar_t* name) const { return m_keys.Find(CHashKeyStrI(name)); }
-    CProfKey* FindOrCreate(const wchar_t* name) {
+    CProfKey* FindOrCreate(CProfArena* arena, const wchar_t* name, uint32_t chars) {
         if (CProfKey* key = Find(name))
             return key;
-        CProfKey* key = new CProfKey(name);
+        CProfKey* key = new (arena->Alloc(sizeof(CProfKey))) CProfKey(arena->Copy(name, chars));
         m_keys.Add(key, StrHashI(name));
         return key;
     }
 
-    wchar_t*                          m_name;
+    wchar_t*                           m_name;
     THashTable<CProfKey, CHashKeyStrI> m_keys;
-    THashLink<CProfSection>           m_link;
+    THashLink<CProfSection>            m_link;
 };
 
 class CProfile : public CRefObject {
@@ -86,18 +151,24 @@ public:
         m_sections.SetMaxSlots(MAX_SLOTS);
     }
     ~CProfile() override {
-        m_sections.DeleteAll();
+        while (CProfSection* s = m_sections.Head()) {
+            m_sections.Unlink(s);
+            s->~CProfSection();
+        }
         for (HFile file : m_pending)
             HandleClose(file);
     }
 
     CProfSection* Find(const wchar_t* name) const { return m_sections.Find(CHashKeyStrI(name)); }
-    CProfSection* FindOrCreate(const wchar_t* name) {
+    CProfSection* FindOrCreate(const wchar_t* name, uint32_t chars) {
         if (CProfSection* section = Find(name))
             return section;
-        CProfSection* section = new CProfSection(name);
+        CProfSection* section = new (m_arena.Alloc(sizeof(CProfSection))) CProfSection(m_arena.Copy(name, chars));
         m_sections.Add(section, StrHashI(name));
         return section;
+    }
+    CProfKey* FindOrCreateKey(const wchar_t* section, const wchar_t* key) {
+        return FindOrCreate(section, StrLen(section))->FindOrCreate(&m_arena, key, StrLen(key));
     }
     const wchar_t* FindValue(const wchar_t* section, const wchar_t* key, uint32_t index) const {
         CProfSection* s = Find(section);
@@ -105,6 +176,7 @@ public:
         return k ? k->Value(index) : nullptr;
     }
 
+    CProfArena                             m_arena;   // destroyed last: everything below lives in it
     THashTable<CProfSection, CHashKeyStrI> m_sections;
     TArray<HFile>                          m_pending;
 };
@@ -189,14 +261,20 @@ public:
     void Parse(const wchar_t* text);
 
 private:
+    void EndSection() {
+        const wchar_t* name = m_sectionName.Finish();
+        m_section = m_profile->FindOrCreate(name, m_sectionName.chars.Count());
+    }
     void EndKey() {
         if (!m_section)
-            m_section = m_profile->FindOrCreate(m_sectionName.Finish());
-        m_key = m_section->FindOrCreate(m_keyName.Finish());
+            EndSection();
+        const wchar_t* name = m_keyName.Finish();
+        m_key = m_section->FindOrCreate(&m_profile->m_arena, name, m_keyName.chars.Count());
         m_keyName.Clear();
     }
     void EndValue() {
-        m_key->Store(m_value.Finish(), m_valueIndex++);
+        const wchar_t* value = m_value.Finish();
+        m_key->Store(&m_profile->m_arena, value, m_value.chars.Count(), m_valueIndex++);
         m_value.Clear();
     }
 
@@ -245,7 +323,7 @@ void CProfParser::Parse(const wchar_t* text) {
                 break;
             case STATE_SECTION:
                 if (c == L']' || IsLineEnd(c)) {
-                    m_section = m_profile->FindOrCreate(m_sectionName.Finish());
+                    EndSection();
                     state = STATE_LINE;
                 } else {
                     m_sectionName.Append(c);
@@ -394,10 +472,10 @@ void AppendSection(TArray<wchar_t>* out, const CProfSection* s) {
     for (const CProfKey* k = s->m_keys.Head(); k; k = s->m_keys.Next(k)) {
         AppendText(out, k->m_name);
         out->Add(L'=');
-        for (uint32_t i = 0; i < k->m_values.Count(); ++i) {
+        for (uint32_t i = 0; i < k->Count(); ++i) {
             if (i)
                 out->Add(L',');
-            if (const wchar_t* value = k->m_values[i])
+            if (const wchar_t* value = k->Value(i))
                 AppendValue(out, s, k, value);
         }
         AppendText(out, L"\r\n");
@@ -472,7 +550,8 @@ void ProfileSetString(HProfile profile, const wchar_t* sectionStr, const wchar_t
     ASSERT(sectionStr);
     ASSERT(keyStr);
     ASSERT(valuestr);
-    ProfileObject(profile)->FindOrCreate(sectionStr)->FindOrCreate(keyStr)->Store(valuestr, index);
+    CProfile* prof = ProfileObject(profile);
+    prof->FindOrCreateKey(sectionStr, keyStr)->Store(&prof->m_arena, valuestr, StrLen(valuestr), index);
 }
 
 void ProfileSetValue(HProfile profile, const wchar_t* sectionStr, const wchar_t* keyStr, uint32_t value,
