@@ -74,3 +74,71 @@ void FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial m
 void FrameEmptyArtCache() { FrameModelEmptyArtCache(); }
 
 float FrameGetFontScale() { return FrameFontGetScale(); }
+
+// --- Text -----------------------------------------------------------------------------
+
+// The layer of FrameAddTextRec.
+constexpr uint32_t FRAME_TEXT_LAYER = 6;
+
+void FrameAddText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect, uint32_t layoutFlags,
+                  int32_t style, uint32_t fontFlags, uint32_t color, FrameTextParams* params,
+                  TArray<HGrModel>* models, uint32_t layer) {
+    ASSERT(frameId);
+    ASSERT(text);
+    ASSERT(layer < FRAME_CONTENT_LAYERS);
+    Frame* frame = FrameFromId(frameId);
+    TArray<HGrModel> own;
+    TArray<HGrModel>* list = models ? models : &own;
+    uint32_t first = list->Count();
+    FrameTextLayout(FrameTextStyleOf(frame), text, count, rect, layoutFlags, style, fontFlags, color, params, list);
+    if (list->Count() > first)
+        FrameContentAddModels(&frame->content, list->Count() - first, list->Ptr() + first, layer, !models);
+}
+
+void FrameAddTextRec(uint32_t frameId, const FrameTextRec* rec) {
+    ASSERT(rec);
+    FrameAddText(frameId, rec->text, rec->count, rec->rect, rec->layoutFlags, FRAME_TEXT_STYLE_DEFAULT,
+                 rec->fontFlags, 0, rec->params, rec->models, FRAME_TEXT_LAYER);
+}
+
+void FrameLayoutText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                     uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
+                     FrameTextParams* params, TArray<HGrModel>* models) {
+    ASSERT(frameId);
+    ASSERT(text);
+    FrameTextLayout(FrameTextStyleOf(FrameFromId(frameId)), text, count, rect, layoutFlags, style, fontFlags, color,
+                    params, models);
+}
+
+FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                           uint32_t layoutFlags, int32_t style, uint32_t fontFlags) {
+    ASSERT(frameId);
+    ASSERT(text);
+    FrameRect bounds;
+    uint32_t chars = 0;
+    FrameTextParams params = {FRAME_TEXT_PARAM_BOUNDS | FRAME_TEXT_PARAM_CHARS, &bounds, &chars, nullptr, nullptr};
+    FrameTextLayout(FrameTextStyleOf(FrameFromId(frameId)), text, count, rect, layoutFlags, style, fontFlags, 0,
+                    &params, nullptr);
+    // Without a line the bounds are the area turned inside out, which for an
+    // area given inside out is a rectangle again: nothing was laid out either way.
+    if (!chars || bounds.right < bounds.left || bounds.top < bounds.bottom)
+        return {0, 0};
+    return {bounds.right - bounds.left, bounds.top - bounds.bottom};
+}
+
+void FrameSetTextStyle(uint32_t frameId, int32_t style) {
+    ASSERT(frameId);
+    Frame* frame = FrameFromId(frameId);
+    *FrameTextStyleOf(frame) = (uint32_t)style;
+    FrameMsgDispatch(frame, FRAME_MSG_TEXT_STYLE, nullptr, nullptr);
+}
+
+float FrameGetFontHeight(uint32_t frameId) {
+    ASSERT(frameId);
+    return FrameTextStyleHeight(*FrameTextStyleOf(FrameFromId(frameId)));
+}
+
+float FrameGetTextStyleHeight(int32_t style) {
+    ASSERT(style != FRAME_TEXT_STYLE_DEFAULT);
+    return FrameTextStyleHeight((uint32_t)style);
+}

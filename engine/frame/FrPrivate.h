@@ -353,6 +353,17 @@ HGrModel  FrameModelCreateQuad(const FrameRect& rect, HGrMaterial material);
 // The same over texture region {u0, v0, u1, v1} (u0, v0 at the top-left).
 HGrModel  FrameModelCreateQuadRegion(const FrameRect& rect, HGrMaterial material, const float region[4]);
 
+// Text layout and styles (a provisional stand-in in FrTextProvisional.cpp
+// until the text layout lands): lays the text out in the style (or the
+// frame's, for FRAME_TEXT_STYLE_DEFAULT; frameStyle names it) and appends one
+// model per line to models, when given.
+void      FrameTextLayout(uint32_t* frameStyle, const wchar_t* text, int32_t count, const FrameRect& rect,
+                          uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
+                          FrameTextParams* params, TArray<HGrModel>* models);
+// The frame's text style number (its parent's when it was made).
+uint32_t* FrameTextStyleOf(Frame* frame);
+float     FrameTextStyleHeight(uint32_t style);
+
 // Timers (FrTimer.cpp).
 void     FrameTimerInit(Frame* frame);
 void     FrameTimerDestroy(Frame* frame);

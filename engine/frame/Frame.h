@@ -13,6 +13,7 @@
 //
 // Misuse (a zero or dead id, a bad index, a bad value) is a fatal assertion.
 #pragma once
+#include "base/rtl/Array.h"
 #include "engine/gr/Gr.h"
 
 #include <cstdint>
@@ -521,6 +522,60 @@ void     FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMateri
 void     FrameEmptyArtCache();
 // The font scale of the interface size.
 float    FrameGetFontScale();
+
+// --- Text ------------------------------------------------------------------------
+//
+// Text is laid out in lines inside a rectangle of frame coordinates (y up:
+// the first line sits against the top) in a text style; the line models go
+// into a content layer or a caller's list (whose handles the caller owns).
+
+constexpr int32_t FRAME_TEXT_STYLE_DEFAULT = -1;   // the frame's own style
+
+// Optional layout outputs; each flag says its member is given.
+enum : uint32_t {
+    FRAME_TEXT_PARAM_BOUNDS    = 0x1,
+    FRAME_TEXT_PARAM_CHARS     = 0x2,
+    FRAME_TEXT_PARAM_LINE_DATA = 0x4,
+    FRAME_TEXT_PARAM_PEN       = 0x8,
+};
+struct FrameTextParams {
+    uint32_t    flags;
+    FrameRect*  bounds;     // the union of the line rectangles; stays inverted without lines
+    uint32_t*   chars;      // characters consumed
+    void*       lineData;   // the lines, for the layout's own record type
+    FramePoint* pen;        // where the text goes on from
+};
+
+// Lays the text out (count -1: to the terminator; colour alpha 0: the style's)
+// and adds the line models to the layer; a given model list gets the handles
+// as well, else the layer takes them.
+void      FrameAddText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                       uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
+                       FrameTextParams* params, TArray<HGrModel>* models, uint32_t layer);
+// FrameAddText in the frame's style and colour, into content layer 6.
+struct FrameTextRec {
+    const wchar_t*    text;
+    int32_t           count;
+    FrameRect         rect;
+    uint32_t          layoutFlags;
+    uint32_t          fontFlags;
+    uint32_t          reserved;
+    FrameTextParams*  params;
+    TArray<HGrModel>* models;   // or null
+};
+void      FrameAddTextRec(uint32_t frameId, const FrameTextRec* rec);
+// Lays the text out into the caller's list only.
+void      FrameLayoutText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                          uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
+                          FrameTextParams* params, TArray<HGrModel>* models);
+// The width and height the text takes; (0, 0) when no line is made.
+FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                           uint32_t layoutFlags, int32_t style, uint32_t fontFlags);
+// Stores the frame's text style, then sends it message 53.
+void      FrameSetTextStyle(uint32_t frameId, int32_t style);
+// Line heights: of the frame's style, and of a style by number (not -1).
+float     FrameGetFontHeight(uint32_t frameId);
+float     FrameGetTextStyleHeight(int32_t style);
 
 // --- Forms ---------------------------------------------------------------------
 //

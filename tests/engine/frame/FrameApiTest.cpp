@@ -81,6 +81,46 @@ TEST_F(FrameApiTest, MaterialQuadsGoIntoTheLayer) {
     EXPECT_EQ(Lines{"Geoset(4,1,1,9,9)"}, GrTakeLog({"Geoset"}));
 }
 
+TEST_F(FrameApiTest, TextGoesIntoLayersAndMeasuresZeroWithoutALine) {
+    uint32_t a = TestCreate(0, "a");
+    FrameSetRect(a, {0, 0}, {200, 50});
+    TestOn("a", FRAME_MSG_PAINT, [](const FrameMsgHdr* hdr, void*, void*) {
+        FrameTextRec rec = {L"hello", -1, {0, 0, 200, 50}, 0, 0, 0, nullptr, nullptr};
+        FrameAddTextRec(hdr->frameId, &rec);
+        TArray<HGrModel> kept;
+        FrameAddText(hdr->frameId, L"kept", -1, FrameRect{0, 0, 200, 50}, 0, FRAME_TEXT_STYLE_DEFAULT, 0, 0,
+                     nullptr, &kept, 4);
+        EXPECT_EQ(1u, kept.Count());
+        for (HGrModel m : kept)
+            HandleClose(m);
+        return 0u;
+    });
+    Tick();
+    EXPECT_EQ(1u, LayerCount(a, 6));   // the record's text: the frame's style, layer 6
+    EXPECT_EQ(1u, LayerCount(a, 4));   // the layer keeps its own handle of the caller's model
+
+    FrameSize size = FrameMeasureText(a, L"hello", -1, FrameRect{0, 0, 200, 50}, 0, FRAME_TEXT_STYLE_DEFAULT, 0);
+    EXPECT_GT(size.width, 0.0f);
+    EXPECT_GT(size.height, 0.0f);
+    // Bounds that stay inverted (no line fits, or no text) measure (0, 0).
+    struct {
+        const wchar_t* text;
+        FrameRect      rect;
+    } empty[] = {{L"", {0, 0, 200, 50}}, {L"hello", {0, 0, 0, 50}}, {L"hello", {10, 10, 5, 5}}};
+    for (const auto& e : empty) {
+        size = FrameMeasureText(a, e.text, -1, e.rect, 0, FRAME_TEXT_STYLE_DEFAULT, 0);
+        EXPECT_EQ(0.0f, size.width);
+        EXPECT_EQ(0.0f, size.height);
+    }
+
+    TestTakeLog();
+    FrameSetTextStyle(a, 3);
+    EXPECT_EQ(Lines{"A:53@a"}, TestTakeLog({FRAME_MSG_TEXT_STYLE}));
+    EXPECT_EQ(FrameGetTextStyleHeight(3), FrameGetFontHeight(a));
+}
+
+TEST(FrameApiChild, DISABLED_DefaultStyleHeight) { FrameGetTextStyleHeight(FRAME_TEXT_STYLE_DEFAULT); }
+
 TEST(FrameApiChild, DISABLED_ColorRectLayerTen) {
     FrameAddColorRect(1, 0, 0, FrameRect{0, 0, 1, 1}, 10, nullptr);
 }
@@ -92,6 +132,7 @@ TEST(FrameApi, MisuseFailsItsAssertions) {
     TestAssertCase cases[] = {
         {"FrameApiChild.DISABLED_ColorRectLayerTen", "layer < FRAME_CONTENT_LAYERS"},
         {"FrameApiChild.DISABLED_ColorRectNoFrame", "frameId"},
+        {"FrameApiChild.DISABLED_DefaultStyleHeight", "style != FRAME_TEXT_STYLE_DEFAULT"},
     };
     TestExpectAssertions(cases);
 }
