@@ -234,7 +234,11 @@ uint32_t EventPlaybackRefill(EventPlayback* reader) {
     EventStreamAppend(reader->m_context, reader->m_curr, &bytes);
     reader->m_curr += bytes;
     ASSERT(reader->m_curr <= reader->m_term);
-    return bytes != 0;
+    // The whole file was offered: what is left is a cut or invalid record,
+    // which no later call could decode (nor should log again).
+    uint32_t used = bytes;
+    reader->m_curr = reader->m_term;
+    return used != 0;
 }
 
 void EventPlaybackDestroy(EventPlayback* reader) {

@@ -30,6 +30,11 @@ const uint32_t s_layerColor[FRAME_CONTENT_LAYERS] = {
     0xFF808080, 0xFFFFFFFF, 0xFFFFFFFF, 0x20000000, 0x20000000,
 };
 
+template <class T, size_t N>
+static constexpr size_t arrsize(const T (&)[N]) {
+    return N;
+}
+
 // Adds the new quad to the layer; with a slot the caller keeps the model too.
 static void AddQuad(Frame* frame, HGrModel model, uint32_t layer, HGrModel* out) {
     ASSERT(model);
@@ -50,7 +55,7 @@ uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId != FRAME_MSG_ADD_RECT)
         return FrameDefProc(hdr, param, result);
     const FrameAddRectMsg& add = *(const FrameAddRectMsg*)param;
-    ASSERT(add.layer < sizeof(s_layerColor) / sizeof(s_layerColor[0]));
+    ASSERT(add.layer < arrsize(s_layerColor));
     uint32_t   texOp = 0, layerFlags = 0;
     HGrTexture texture = GrTextureCreateColorEx(&s_layerColor[add.layer], 0);
     HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);

@@ -292,6 +292,17 @@ TEST(EventRecord, ARecordedSessionReplaysWithTheSameHandlerCalls) {
     std::vector<std::string> partial = Replay(cut, 0);
     EXPECT_FALSE(partial.empty());
     EXPECT_EQ("quit 0", partial.back());
+
+    // An invalid id ends the file there, with one log line.
+    std::string invalid = dir + "\\invalid.rec";
+    WriteBytes(invalid, file + std::string("\x7F\x06\x06", 3));
+    LogQueue* log = LogQueueOpen(0);
+    EXPECT_EQ(live, Replay(invalid, 0));
+    uint32_t severity, lines = 0;
+    while (const wchar_t* text = LogQueueRead(log, &severity))
+        lines += std::wstring(text) == L"Event log file invalid";
+    EXPECT_EQ(1u, lines);
+    LogQueueClose(log);
 }
 
 TEST(EventRecord, ARecordPastItsLimitIsNotSaved) {
