@@ -56,6 +56,11 @@ TEST_F(FrameFormTest, LoadMessagesAndTheirExceptions) {
     EXPECT_EQ((std::vector<std::wstring>{L"Frame: Form 'FtNoSize' hashes to same value as an existing form.",
                                          L"Frame: Form 'FtSized' hashes to same value as an existing form."}),
               TakeLog(log));
+    // Two control names of one hash: the later one is skipped.
+    FrameLoadFormFile(FormFile("FrameFormDup", L"[FtDup]\nDefSize=10,10\nkaaa3=1,1,1,1\nkaaqc=2,2,2,2\n").c_str());
+    EXPECT_EQ((std::vector<std::wstring>{L"Frame: Control key 'kaaqc' in form 'FtDup' hashes to the same value as "
+                                         L"another key in the same section."}),
+              TakeLog(log));
     FrameLoadFormFile(L"no-such-forms.ini");
     EXPECT_EQ((std::vector<std::wstring>{L"Frame: Failed to load form file no-such-forms.ini"}), TakeLog(log));
 
