@@ -3,6 +3,7 @@
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
+#include "base/rtl/Math.h"
 
 void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* models, uint32_t layer) {
     ASSERT(frameId);
@@ -74,6 +75,50 @@ void FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial m
     Frame* frame = FrameFromId(frameId);
     const float region[4] = {texOffset[0], texOffset[1], texOffset[0] + texSize[0], texOffset[1] + texSize[1]};
     AddQuad(frame, FrameModelCreateQuadRegion(FrameRectSnap(rect), material, region), layer, model);
+}
+
+// The checks every art call makes; false for an empty rectangle (the slot is
+// then cleared).
+static bool ArtAccepted(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                        const FrameArtDims& artDims, uint32_t layer, HGrModel* model) {
+    ASSERT(frameId);
+    ASSERT(artFilename);
+    ASSERT(MathIsPow2(artDims.x));
+    ASSERT(MathIsPow2(artDims.y));
+    ASSERT(artDims.x >= artDims.y);
+    ASSERT(layer < FRAME_CONTENT_LAYERS);
+    FrameValidate(frameId);
+    if (rect.left < rect.right && rect.bottom < rect.top)
+        return true;
+    if (model)
+        *model = nullptr;
+    return false;
+}
+
+void FrameAddArt(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename, const FrameArtDims& artDims,
+                 const float artPos[2], const float artSize[2], uint32_t blendMode, uint32_t flags, uint32_t layer,
+                 HGrModel* model) {
+    if (!ArtAccepted(frameId, rect, artFilename, artDims, layer, model))
+        return;
+    HGrModel art =
+        FrameModelCreateArtQuad(FrameRectSnap(rect), artFilename, artDims, artPos, artSize, blendMode, flags);
+    AddQuad(FrameFromId(frameId), art, layer, model);
+}
+
+void FrameAddArtGrid(uint32_t frameId, const FrameRect& rect, const FrameRect& edges, const wchar_t* artFilename,
+                     const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                     HGrModel* model) {
+    if (!ArtAccepted(frameId, rect, artFilename, artDims, layer, model))
+        return;
+    HGrModel grid = FrameModelCreateNineGrid(FrameRectSnap(rect), edges, artFilename, artDims, blendMode, flags);
+    AddQuad(FrameFromId(frameId), grid, layer, model);
+}
+
+void FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                           const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                           HGrModel* model) {
+    float x = artDims.x / 3.0f, y = artDims.y / 3.0f;
+    FrameAddArtGrid(frameId, rect, FrameRect{x, y, x, y}, artFilename, artDims, blendMode, flags, layer, model);
 }
 
 void FrameEmptyArtCache() { FrameModelEmptyArtCache(); }

@@ -353,7 +353,16 @@ HGrModel  FrameModelCreateQuad(const FrameRect& rect, HGrMaterial material);
 // The same over texture region {u0, v0, u1, v1} (u0, v0 at the top-left).
 HGrModel  FrameModelCreateQuadRegion(const FrameRect& rect, HGrMaterial material, const float region[4]);
 
-// Text layout and styles (a provisional stand-in in FrTextProvisional.cpp
+// Art models (a provisional stand-in in FrProvisional.cpp until the frame
+// models land): a quad of the art's sub-rectangle (position and size in art
+// pixels), and a nine-grid whose edges {left, bottom, right, top} keep their
+// size while the centre stretches. Art dims are powers of two, x >= y.
+HGrModel  FrameModelCreateArtQuad(const FrameRect& rect, const wchar_t* artFilename, const FrameArtDims& artDims,
+                                  const float artPos[2], const float artSize[2], uint32_t blendMode, uint32_t flags);
+HGrModel  FrameModelCreateNineGrid(const FrameRect& rect, const FrameRect& edges, const wchar_t* artFilename,
+                                   const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags);
+
+// Text layout and styles (a provisional stand-in in FrProvisional.cpp
 // until the text layout lands): lays the text out in the style (or the
 // frame's, for FRAME_TEXT_STYLE_DEFAULT; frameStyle names it) and appends one
 // model per line to models, when given.

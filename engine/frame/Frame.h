@@ -518,6 +518,25 @@ uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result);
 // texOffset + texSize.
 void     FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial material, const float texSize[2],
                               const float texOffset[2], uint32_t layer, HGrModel* model);
+// Size of an art file in pixels.
+struct FrameArtDims {
+    uint32_t x, y;
+};
+// Art: the sub-rectangle (position and size in art pixels) of an art file
+// whose dims are powers of two with x >= y, mapped onto the rectangle. An
+// empty rectangle (left >= right or bottom >= top) adds nothing and clears
+// the model slot.
+void     FrameAddArt(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename, const FrameArtDims& artDims,
+                     const float artPos[2], const float artSize[2], uint32_t blendMode, uint32_t flags,
+                     uint32_t layer, HGrModel* model);
+// A nine-grid of the art: the edges {left, bottom, right, top} keep their
+// size, the centre stretches; the thirds form takes a third of the art dims.
+void     FrameAddArtGrid(uint32_t frameId, const FrameRect& rect, const FrameRect& edges, const wchar_t* artFilename,
+                         const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                         HGrModel* model);
+void     FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                               const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                               HGrModel* model);
 // Drops the art textures kept for frame models.
 void     FrameEmptyArtCache();
 // The font scale of the interface size.

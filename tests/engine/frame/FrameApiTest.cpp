@@ -119,6 +119,41 @@ TEST_F(FrameApiTest, TextGoesIntoLayersAndMeasuresZeroWithoutALine) {
     EXPECT_EQ(FrameGetTextStyleHeight(3), FrameGetFontHeight(a));
 }
 
+TEST_F(FrameApiTest, AnEmptyArtRectangleAddsNothing) {
+    uint32_t a = TestCreate(0, "a");
+    FrameSetRect(a, {0, 0}, {50, 50});
+    static HGrModel s_models[4];
+    TestOn("a", FRAME_MSG_PAINT, [](const FrameMsgHdr* hdr, void*, void*) {
+        const FrameArtDims dims = {64, 32};
+        const float pos[2] = {0, 0}, size[2] = {16, 16};
+        for (HGrModel& m : s_models)
+            m = (HGrModel)1;   // to see the slot cleared
+        FrameAddArt(hdr->frameId, FrameRect{5, 5, 5, 20}, L"art.tga", dims, pos, size, 0, 0, 3, &s_models[0]);
+        FrameAddArtGrid(hdr->frameId, FrameRect{5, 20, 30, 5}, FrameRect{4, 4, 4, 4}, L"art.tga", dims, 0, 0, 3,
+                        &s_models[1]);
+        FrameAddArt(hdr->frameId, FrameRect{5, 5, 30, 20}, L"art.tga", dims, pos, size, 0, 0, 3, &s_models[2]);
+        FrameAddArtGridThirds(hdr->frameId, FrameRect{0, 0, 40, 40}, L"art.tga", dims, 0, 0, 3, nullptr);
+        return 0u;
+    });
+    Tick();
+    EXPECT_EQ(nullptr, s_models[0]);
+    EXPECT_EQ(nullptr, s_models[1]);
+    ASSERT_NE(nullptr, s_models[2]);
+    EXPECT_EQ(2u, LayerCount(a, 3));   // the one art quad and the thirds grid
+    HandleClose(s_models[2]);
+}
+
+TEST(FrameApiChild, DISABLED_ArtTallerThanWide) {
+    const FrameArtDims dims = {64, 128};
+    const float pos[2] = {0, 0};
+    FrameAddArt(1, FrameRect{0, 0, 1, 1}, L"a.tga", dims, pos, pos, 0, 0, 0, nullptr);
+}
+TEST(FrameApiChild, DISABLED_ArtNotPowerOfTwo) {
+    const FrameArtDims dims = {48, 16};
+    const float pos[2] = {0, 0};
+    FrameAddArt(1, FrameRect{0, 0, 1, 1}, L"a.tga", dims, pos, pos, 0, 0, 0, nullptr);
+}
+
 TEST(FrameApiChild, DISABLED_DefaultStyleHeight) { FrameGetTextStyleHeight(FRAME_TEXT_STYLE_DEFAULT); }
 
 TEST(FrameApiChild, DISABLED_ColorRectLayerTen) {
@@ -133,6 +168,8 @@ TEST(FrameApi, MisuseFailsItsAssertions) {
         {"FrameApiChild.DISABLED_ColorRectLayerTen", "layer < FRAME_CONTENT_LAYERS"},
         {"FrameApiChild.DISABLED_ColorRectNoFrame", "frameId"},
         {"FrameApiChild.DISABLED_DefaultStyleHeight", "style != FRAME_TEXT_STYLE_DEFAULT"},
+        {"FrameApiChild.DISABLED_ArtTallerThanWide", "artDims.x >= artDims.y"},
+        {"FrameApiChild.DISABLED_ArtNotPowerOfTwo", "MathIsPow2(artDims.x)"},
     };
     TestExpectAssertions(cases);
 }

@@ -1,8 +1,9 @@
-// Provisional text layout and styles, until the real layout and style table
+// Provisional text layout, text styles and art models, until the real ones
 // land (then this file goes). Every style is a fixed-width font of 7 x 14
 // pixels; a text is one line against the top of the rectangle, cut to its
 // width, drawn as one quad without a material. A frame's style number is kept
-// beside it by id.
+// beside it by id. Art models are plain quads of the rectangle without a
+// material (no art is loaded).
 #include "engine/frame/FrPrivate.h"
 
 #include "base/os/win32/exe/Err.h"
@@ -47,4 +48,14 @@ void FrameTextLayout(uint32_t*, const wchar_t* text, int32_t count, const FrameR
         if (HGrModel model = FrameModelCreateQuad(box, nullptr))
             models->Add(model);
     }
+}
+
+HGrModel FrameModelCreateArtQuad(const FrameRect& rect, const wchar_t*, const FrameArtDims&, const float[2],
+                                 const float[2], uint32_t, uint32_t) {
+    return FrameModelCreateQuad(rect, nullptr);
+}
+
+HGrModel FrameModelCreateNineGrid(const FrameRect& rect, const FrameRect&, const wchar_t*, const FrameArtDims&,
+                                  uint32_t, uint32_t) {
+    return FrameModelCreateQuad(rect, nullptr);
 }
