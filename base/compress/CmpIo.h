@@ -5,7 +5,8 @@
 // on to the next word; a field of n bits is written most significant bit first.
 // The writer drops whole words once its room is used up (the caller then stores
 // the data instead); the reader ignores trailing bytes that do not make a whole
-// word and reads zero bits past the last word. Private to base/compress.
+// word and reads zero bits past the last word. Shared by base/compress and
+// the image library's own texture container.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -83,8 +84,13 @@ public:
         m_end = m_cursor + (bytes & ~3u);
         m_rack = 0;
         m_valid = 0;
+        m_consumed = 0;
         Refill();
     }
+
+    // Bits taken so far. Data after the stream starts at word
+    // ceil(BitsConsumed() / 32), whatever the reader has prefetched.
+    uint64_t BitsConsumed() const { return m_consumed; }
 
     // The next 32 bits of the stream, the next bit at the top.
     uint32_t Peek() const { return static_cast<uint32_t>(m_rack >> 32); }
@@ -93,6 +99,7 @@ public:
     void Consume(uint32_t bitCount) {
         m_rack <<= bitCount;
         m_valid -= bitCount;
+        m_consumed += bitCount;
         if (m_valid < 32)
             Refill();
     }
@@ -120,4 +127,5 @@ private:
     const uint8_t* m_end;
     uint64_t       m_rack;
     uint32_t       m_valid;
+    uint64_t       m_consumed;
 };

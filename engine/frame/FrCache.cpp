@@ -58,6 +58,8 @@ void FrCacheInvalidateCommands() {
 void FrCacheInvalidateOrder() {
     s_order.SetCount(0);
     FrCacheInvalidateCommands();
+    // What lies under the mouse may have changed.
+    FrameMouseSetHitTestDue();
 }
 
 void FrCacheFrameInit(Frame* frame) {

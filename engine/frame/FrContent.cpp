@@ -399,9 +399,15 @@ static void FadeStep(FrameContent* content, float dt) {
         content->opacity = fade.target;
     bool ended = fade.elapsed >= fade.duration;
     bool destroy = (fade.flags & FRAME_FADE_DESTROY) != 0;
+    bool focus   = (fade.flags & FRAME_FADE_KEY_FOCUS) != 0;
     ApplyOpacity(frame, FrameContentGetOpacity(content));
     if (!FrameIdValidate(id) || !ended)
         return;
+    if (focus) {
+        FrameKeySetFocus(frame);
+        if (!FrameIdValidate(id))
+            return;
+    }
     if (destroy)
         s_destroyList.Link(&content->m_fadeNode, LIST_LINK_BEFORE, nullptr);
     else

@@ -1,5 +1,7 @@
-// The mouse cursor as the render tick drives it: shown or hidden, updated and
-// drawn after the frames. No cursor model is built yet; the show state is kept.
+// The mouse cursor as the render tick and the mouse part drive it: shown or
+// hidden, moved, following the mouse focus and the non-client elements,
+// updated and drawn after the frames. No cursor model is built yet; the show
+// state is kept.
 #include "engine/frame/FrPrivate.h"
 
 // Game thread: hidden while the mouse is captured or by request.
@@ -17,3 +19,11 @@ void FrameCursorUpdate(float) {}
 void FrameCursorRender(float) {}
 
 void FrameCursorRecreateModel() {}
+
+void FrameCursorSetPosition(const EventMousePayload&) {}
+
+void FrameCursorFollowFocus(Frame*) {}
+
+void FrameCursorSetNcCursor(uint32_t) {}
+
+void FrameCursorOnDragEnd() {}

@@ -12,9 +12,6 @@
 // a form's controls are contiguous. Sizes are 16-bit, as the records hold
 // them; indexes too, so a form whose controls would pass index 65535 is
 // refused. Game thread only.
-//
-// Anchors (layout of children relative to siblings) are not here yet: the
-// layout calls answer 0 until they are.
 #include "engine/frame/FrPrivate.h"
 
 #include "base/os/win32/exe/Err.h"
@@ -260,10 +257,6 @@ FramePoint FrameFormPlace(const Frame* frame, FramePoint reference, FrameSize pa
     }
     return {(float)x, (float)y};
 }
-
-FrameSize FrameLayoutMeasure(Frame*, FrameSize) { return {0, 0}; }
-
-void FrameLayoutArrange(Frame*, FrameSize) {}
 
 // --- Calls ------------------------------------------------------------------------------
 

@@ -117,6 +117,10 @@ void FrameMsgBuildChain(Frame* frame, uint32_t parentId, FrameProc proc, const v
     FrameRelOnCreate(frame);
     FrameContentOnCreate(frame);
     FrameStateInitFromStyles(frame);
+    FrameKeyOnCreate(frame);
+    if (!FrameIdValidate(frame->msg.id))
+        return;
+    FrameMouseOnCreate(frame);
 
     uint32_t id = frame->msg.id;
     for (uint32_t i = 0; i < count; ++i) {

@@ -142,6 +142,43 @@ struct FrameRectPart {
     Frame*               m_frame;
 };
 
+// Key part: a registration or a delivered key-down, on the frame's list and
+// on its key's list (or the character list). A node without a frame is a
+// walking marker.
+struct KeyRegNode {
+    uint32_t          key;   // 0xFFFFFFFF: character input
+    uint32_t          flags;
+    Frame*            frame;
+    TLink<KeyRegNode> m_frameLink;
+    TLink<KeyRegNode> m_keyLink;
+};
+
+struct FrameKeyPart {
+    TList<KeyRegNode> m_dispatchList; // key-downs delivered here, not yet released
+    TList<KeyRegNode> m_registerList;
+};
+
+// Mouse part: a pressed button held by a frame, on the frame's list and on
+// the list of all presses. A node without a frame is a walking marker.
+struct MouseDownNode {
+    uint32_t             button;
+    Frame*               frame;
+    TLink<MouseDownNode> m_frameLink;
+    TLink<MouseDownNode> m_allLink;
+};
+
+struct FrameMousePart {
+    uint32_t             m_buttonState; // buttons pressed here and still held
+    uint32_t             flags;         // FRAME_MOUSE_*
+    TList<MouseDownNode> m_dispatchList;
+};
+
+// Layout part: the frame's anchors in the order added.
+class FrameLayoutItem;
+struct FrameLayoutPart {
+    TArray<FrameLayoutItem*> m_items;
+};
+
 struct CFrameState {
     uint32_t bits;
     bool Test(uint32_t mask) const { return (bits & mask) != 0; }
@@ -165,7 +202,11 @@ struct Frame {
     uint32_t       styles;
     FrameTimerPart timer;
     uintptr_t      userValue;
-    FrameFormPart  form;
+    // Input routing and layout.
+    FrameKeyPart    key;
+    FrameLayoutPart layout;
+    FrameMousePart  mouse;
+    FrameFormPart   form;
 };
 
 // Records and ids (FrRecord.cpp).
@@ -313,26 +354,74 @@ void      FrameCaptureEnd();
 // The device given to FrameInitialize (null before).
 HGrDevice FrameGetDevice();
 
-// Forms and layout anchors (FrForm.cpp). A frame without a form control (or
-// without an applied form, for the design size) gets 0; positions are in
-// design units from the parent's top-left, y down; reference is the parent
-// content's top-left on the screen, y down (used for screen-anchored controls).
+// Forms (FrForm.cpp). A frame without a form control (or without an applied
+// form, for the design size) gets 0; positions are in design units from the
+// parent's top-left, y down; reference is the parent content's top-left on the
+// screen, y down (used for screen-anchored controls).
 bool      FrameFormHasControl(const Frame* frame);
 FrameSize FrameFormGetDefaultSize(const Frame* frame);
 FrameSize FrameFormGetControlSize(const Frame* frame, FrameSize parentSize);
 FrameSize FrameFormGetDesignSize(const Frame* frame);
 FramePoint FrameFormPlace(const Frame* frame, FramePoint reference, FrameSize parentSize, FrameSize size);
-FrameSize FrameLayoutMeasure(Frame* frame, FrameSize available);
-void      FrameLayoutArrange(Frame* frame, FrameSize contentSize);
 
-// Keys, input method, mouse and non-client parts (FrInput.cpp).
+// Input events of the frame system (FrInput.cpp): payloads are checked
+// there and handed on as records.
 void      FrameInputOnEvent(const EventMsg* msg, const void* payload);
-void      FrameImeStatusRelay(uint32_t status);
+// A fixed-size event payload, copied out; false (logged) for any other size
+// (FrSystem.cpp).
+bool      FramePayloadIs(const EventMsg* msg, const void* payload, void* out, uint32_t bytes);
+
+// Keys, focus and the modal stack (FrKey.cpp).
+void      FrameKeyInit(Frame* frame);
+// Creation, after the styles are final: a modal frame takes the focus away.
+void      FrameKeyOnCreate(Frame* frame);
+void      FrameKeyOnStateChange(Frame* frame, uint32_t newState, uint32_t changed);
+// Destruction: focus, modal stack, registrations and held keys released.
+void      FrameKeyRelease(Frame* frame);
+void      FrameKeyDestroy(Frame* frame);
+bool      FrameCanTakeKeys(const Frame* frame);
+uint32_t  FrameKeySetFocus(Frame* frame);
+void      FrameKeyOnKeyDown(const EventKeyPayload& evt);
+void      FrameKeyOnKeyUp(const EventKeyPayload& evt);
+void      FrameKeyOnChar(const EventKeyPayload& evt);
+// Input-method events 15-18 and 20-23, whole payload (checked by the caller
+// for its head only).
+void      FrameKeyOnIme(uint32_t eventId, const void* payload, uint32_t bytes);
+void      FrameImeStatusRelay(uint32_t type, uint32_t status);
 uint32_t  FrameImeGetStatus();
+
+// Mouse dispatch, capture, drag and drop (FrMouse.cpp).
+void      FrameMouseInit(Frame* frame);
+void      FrameMouseOnCreate(Frame* frame);
+void      FrameMouseOnStateChange(Frame* frame, uint32_t newState, uint32_t changed);
+void      FrameMouseRelease(Frame* frame);
+void      FrameMouseDestroy(Frame* frame);
+void      FrameMouseOnEvent(uint32_t eventId, const EventMousePayload& evt);
+// Escape: 1 when it ended a drag or closed the ephemeral frame.
+uint32_t  FrameMouseOfferEscape();
 void      FrameMouseSetHitTestDue();
 void      FrameMouseHitTestIfDue();
+
+// Non-client parts and titles (FrNc.cpp). The calls of the mouse part take
+// the tracked frame, the event and the element under the mouse (0 when the
+// mouse is over another frame).
+void      FrameNcOnPress(Frame* frame, const EventMousePayload& evt, uint32_t element);
+void      FrameNcOnMove(Frame* frame, const EventMousePayload& evt, uint32_t element);
+void      FrameNcOnRelease(Frame* frame, const EventMousePayload& evt, uint32_t element);
+void      FrameNcReleaseTracking(Frame* frame);
+void      FrameNcDestroy(Frame* frame);
 void      FrameNcRedecodeTitles();
 FrameRect FrameNcGetInsets(const Frame* frame);
+
+// Layout anchors (FrLayout.cpp).
+void      FrameLayoutDestroy(Frame* frame);
+FrameSize FrameLayoutMeasure(Frame* frame, FrameSize available);
+void      FrameLayoutArrange(Frame* frame, FrameSize contentSize);
+// The line height of text style 0, the unit of anchor spacing.
+float     FrameLayoutSpacing();
+
+// Tooltips (FrTooltip.cpp): the frame under the mouse whose tip is active.
+void      FrameTooltipSetActive(Frame* frame);
 
 // Cursor (FrCursor.cpp).
 void      FrameCursorOnCapture(uint32_t captured);
@@ -340,6 +429,12 @@ void      FrameCursorShow(uint32_t show);
 void      FrameCursorUpdate(float seconds);
 void      FrameCursorRender(float seconds);
 void      FrameCursorRecreateModel();
+// The cursor at a mouse event's position; the cursor of the mouse focus; the
+// cursor index a non-client element asks for; the end of a drag.
+void      FrameCursorSetPosition(const EventMousePayload& evt);
+void      FrameCursorFollowFocus(Frame* focus);
+void      FrameCursorSetNcCursor(uint32_t cursor);
+void      FrameCursorOnDragEnd();
 
 // Fonts and frame models (FrFont.cpp, FrModel.cpp).
 float     FrameFontGetScale();

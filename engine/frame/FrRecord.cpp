@@ -52,6 +52,8 @@ static Frame* FrameConstruct(Frame* parent, uint32_t styles, uint32_t childCode,
     Frame* frame = new (MEMALLOC(sizeof(Frame), MEM_FLAG_ZERO)) Frame();
     FrCacheFrameInit(frame);
     FrameContentInit(frame);
+    FrameKeyInit(frame);
+    FrameMouseInit(frame);
     FrameMsgInit(frame);
     frame->msg.childCode = childCode;
     frame->msg.id        = s_frameIds.Add(frame);
@@ -76,11 +78,19 @@ static void FrameMsgPartDestroy(Frame* frame) {
 }
 
 static void FrameFree(Frame* frame) {
+    // Focus, held keys and pressed buttons go first: their messages reach
+    // other frames while this one is still whole.
+    FrameKeyRelease(frame);
+    FrameMouseRelease(frame);
     FrameTimerDestroy(frame);
     // The rectangle part still needs the parent.
     FrameRectDestroy(frame);
     FrameRelDestroy(frame);
+    FrameNcDestroy(frame);
     FrameMsgPartDestroy(frame);
+    FrameMouseDestroy(frame);
+    FrameLayoutDestroy(frame);
+    FrameKeyDestroy(frame);
     FrameContentDestroy(frame);
     FrCacheFrameDestroy(frame);
     frame->~Frame();

@@ -15,6 +15,8 @@ void FrameStateChange(Frame* frame, uint32_t set, uint32_t clear, uint32_t toggl
     uint32_t changed  = oldState ^ newState;
     FrCacheOnStateChange(frame, newState, changed);
     FrameContentOnStateChange(frame, newState, changed);
+    FrameKeyOnStateChange(frame, newState, changed);
+    FrameMouseOnStateChange(frame, newState, changed);
 }
 
 void FrameStateInitFromStyles(Frame* frame) {

@@ -175,7 +175,7 @@ void FrameOnPosted(const void* payload, uint32_t bytes) {
 // take their events and do nothing.
 
 // A fixed-size payload, copied out; false (logged) for any other size.
-static bool PayloadIs(const EventMsg* msg, const void* payload, void* out, uint32_t bytes) {
+bool FramePayloadIs(const EventMsg* msg, const void* payload, void* out, uint32_t bytes) {
     if (msg->bytes != bytes) {
         LogMsg(1, "Frame: dropped event %u of %u bytes (%u expected)", msg->id, msg->bytes, bytes);
         return false;
@@ -186,7 +186,7 @@ static bool PayloadIs(const EventMsg* msg, const void* payload, void* out, uint3
 
 static void OnTick(const EventMsg* msg, const void* payload) {
     uint32_t ms;
-    if (s_sys.initialized && PayloadIs(msg, payload, &ms, sizeof(ms)))
+    if (s_sys.initialized && FramePayloadIs(msg, payload, &ms, sizeof(ms)))
         FrameOnTimeTick(ms);
 }
 
@@ -197,26 +197,26 @@ static void OnRender(const EventMsg* msg, const void*) {
 
 static void OnSize(const EventMsg* msg, const void* payload) {
     uint32_t size[2];
-    if (s_sys.initialized && PayloadIs(msg, payload, size, sizeof(size)))
+    if (s_sys.initialized && FramePayloadIs(msg, payload, size, sizeof(size)))
         FrameOnSize(size[0], size[1]);
 }
 
 static void OnMouseCapture(const EventMsg* msg, const void* payload) {
     uint32_t captured;
-    if (s_sys.initialized && PayloadIs(msg, payload, &captured, sizeof(captured)))
+    if (s_sys.initialized && FramePayloadIs(msg, payload, &captured, sizeof(captured)))
         FrameCursorOnCapture(captured);
 }
 
 static void OnImeStatus(const EventMsg* msg, const void* payload) {
     uint32_t rec[3];
-    if (!s_sys.initialized || !PayloadIs(msg, payload, rec, sizeof(rec)))
+    if (!s_sys.initialized || !FramePayloadIs(msg, payload, rec, sizeof(rec)))
         return;
     if (rec[2] == 3 && rec[0] == 0 && GrDeviceGetModeMetric(s_sys.device, 0, 2) == 0) {
         GrDeviceSetModeMetric(s_sys.device, 0, 2, 1);
         GrDeviceSetModeMetric(s_sys.device, 0, 5, 0);
     }
     uint32_t old = FrameImeGetStatus();
-    FrameImeStatusRelay(rec[2]);
+    FrameImeStatusRelay(rec[1], rec[2]);
     uint32_t now = FrameImeGetStatus();
     if (now != old) {
         FrameImeStatusMsg change = {old, now};

@@ -596,6 +596,195 @@ void      FrameSetTextStyle(uint32_t frameId, int32_t style);
 float     FrameGetFontHeight(uint32_t frameId);
 float     FrameGetTextStyleHeight(int32_t style);
 
+// --- Keys, mouse, window parts and layout anchors --------------------------------
+//
+// Keys go to the frame with the key focus unless a registration claims them;
+// a key-up reaches exactly the frames that got its key-down, with the code
+// they got. Mouse events go to the topmost frame under the mouse that takes
+// them (a modal frame hides everything beneath it), and a pressed button stays
+// with the frame it was pressed on until its release. Windows claim their
+// close box, title bar, edges and corners by answering message 21.
+
+// Registration flags of FrameRegisterKey and FrameRegisterChars.
+enum : uint32_t {
+    KEY_REG_PRIORITY      = 0x1,  // wins over the focus frame
+    KEY_REG_ALT           = 0x2,  // modifiers that must be held
+    KEY_REG_ANY_MODIFIERS = 0x4,  // matches whatever modifiers are held
+    KEY_REG_CTRL          = 0x8,
+    KEY_REG_REPEAT        = 0x10, // also gets auto-repeated keys and characters
+    KEY_REG_SHIFT         = 0x20,
+    KEY_REG_REGISTERED    = 0x40, // set on every key registration; never given
+};
+
+// Mouse flags of a frame (17 at creation): a frame takes part in a hit test
+// only when it has every flag the test asks for.
+enum : uint32_t {
+    FRAME_MOUSE_LEFT        = 0x1,
+    FRAME_MOUSE_MIDDLE      = 0x2,
+    FRAME_MOUSE_RIGHT       = 0x4,
+    FRAME_MOUSE_DRAG_TARGET = 0x8,
+    FRAME_MOUSE_HOVER       = 0x10,
+    FRAME_MOUSE_WHEEL       = 0x20,
+};
+
+// Elements a frame may claim in message 21 (element 1 is its client area).
+enum FrameNcElement : uint32_t {
+    FRAME_NC_NONE         = 0,
+    FRAME_NC_CLIENT       = 1,
+    FRAME_NC_CLOSE        = 2,
+    FRAME_NC_TOP_LEFT     = 4,
+    FRAME_NC_TOP_RIGHT    = 5,
+    FRAME_NC_BOTTOM_RIGHT = 6,
+    FRAME_NC_BOTTOM_LEFT  = 7,
+    FRAME_NC_TOP          = 8,
+    FRAME_NC_RIGHT        = 9,
+    FRAME_NC_BOTTOM       = 10,
+    FRAME_NC_LEFT         = 11,
+    FRAME_NC_TITLE        = 12,
+};
+
+// Layout anchor flags (FrameAddAnchor). "Across" is the height for right of
+// and left of, the width for above and below.
+enum : uint32_t {
+    FRAME_LAYOUT_ABOVE        = 0x1,
+    FRAME_LAYOUT_RIGHT_OF     = 0x2,
+    FRAME_LAYOUT_LEFT_OF      = 0x4,
+    FRAME_LAYOUT_BELOW        = 0x8,
+    FRAME_LAYOUT_ROW          = 0x10,      // against the sibling's whole row or column
+    FRAME_LAYOUT_SPACING      = 0x20,      // one text line between child and reference
+    FRAME_LAYOUT_BOTTOM       = 0x40,
+    FRAME_LAYOUT_CENTER       = 0x80,
+    FRAME_LAYOUT_LEFT         = 0x100,
+    FRAME_LAYOUT_RIGHT        = 0x200,
+    FRAME_LAYOUT_TOP          = 0x400,
+    FRAME_LAYOUT_PARENT       = 0x800,     // against the parent (the first anchor always is)
+    FRAME_LAYOUT_FILL_WIDTH   = 0x10000,
+    FRAME_LAYOUT_FILL_HEIGHT  = 0x20000,
+    FRAME_LAYOUT_NO_HEIGHT    = 0x40000,   // measuring only
+    FRAME_LAYOUT_NO_WIDTH     = 0x80000,   // measuring only
+    FRAME_LAYOUT_COPY_ACROSS  = 0x100000,
+    FRAME_LAYOUT_MAX_ACROSS   = 0x200000,
+    FRAME_LAYOUT_MIN_ACROSS   = 0x400000,
+    FRAME_LAYOUT_LIMIT        = 0x800000,
+    FRAME_LAYOUT_MINIMUM      = 0x1000000,
+    FRAME_LAYOUT_OFFSET       = 0x2000000,
+    FRAME_LAYOUT_HIDDEN_EMPTY = 0x4000000,
+};
+
+// Parameter of messages 30, 32 and 3 (the character in the low 16 bits).
+struct FrameKeyMsg {
+    uint32_t key;
+    uint32_t repeat;
+    uint32_t modifiers;
+};
+// Messages 34, 42, 43, 44 and 45; x and y frame-local (43: the motion).
+struct FrameMouseMsg {
+    uint32_t button;       // 45: the wheel value
+    uint32_t doubleClick;
+    float    x, y;
+    uint32_t over;         // 1 when the frame is the one under the mouse
+    uint32_t buttonState;  // the buttons held on the receiver after the event
+    uint32_t modifiers;
+};
+// Messages 40 and 38 (to the target): set *accept non-zero to take the drop.
+struct FrameDragTargetMsg {
+    float       x, y;
+    uint32_t    type;
+    const void* data;
+    int32_t*    accept;
+    uint32_t    modifiers;
+    uint32_t    doubleClick;
+};
+// Messages 37 and 36 (to the source).
+struct FrameDragSourceMsg {
+    float       x, y;
+    uint32_t    type;
+    const void* data;
+    int32_t     accept;
+    uint32_t    modifiers;
+    uint32_t    doubleClick;
+};
+// Message 41: the pressed or hovered element changed.
+struct FrameNcElementMsg {
+    uint32_t doubleClick;
+    uint32_t changed;      // bits 1 << old and 1 << new of each changed element
+    uint32_t clickElement;
+    uint32_t trackElement;
+};
+// Broadcast 65.
+struct FrameMouseFocusMsg {
+    uint32_t newFocusId;
+    uint32_t oldFocusId;   // 0 when it no longer lives
+};
+// Input-method messages to the key focus: 22 and 24 (candidate list), 27
+// (reading), 29 (composition), 25 (status) and 28.
+struct FrameImeListMsg {
+    uint32_t    head[8];   // head[7]: bytes of the string area at data
+    const void* data;
+};
+struct FrameImeReadingMsg {
+    uint32_t    head[4];
+    const void* data;
+};
+struct FrameImeCompositionMsg {
+    uint32_t       head[5];
+    const wchar_t* text;
+    uint32_t       textChars; // terminator included
+    const void*    runs;      // null without runs
+    uint32_t       runCount;
+};
+struct FrameImeStatusRelayMsg {
+    uint32_t type, status;
+};
+struct FrameImeWordsMsg {
+    uint32_t words[3];
+};
+
+// Key focus: 0 when nothing changed (already the focus, or frameId 0 given
+// without a focus, or a frame that is not visible), else the new focus's
+// answer to message 31 (1 when the focus was cleared).
+uint32_t FrameSetKeyFocus(uint32_t frameId);
+uint32_t FrameGetKeyFocus();
+void     FrameRegisterKey(uint32_t frameId, uint32_t key, uint32_t flags);
+void     FrameUnregisterKey(uint32_t frameId, uint32_t key, uint32_t flags);
+void     FrameUnregisterAllKeys(uint32_t frameId);
+// Characters while the frame is not the focus; a second call replaces the first.
+void     FrameRegisterChars(uint32_t frameId, uint32_t flags);
+void     FrameUnregisterChars(uint32_t frameId);
+// Entry k of the remap table is the code key k also acts as; count is 117.
+void     FrameSetKeyRemapTable(uint32_t count, const int32_t* table);
+void     FrameGetKeyRemapTable(uint32_t count, int32_t* table);
+// Lists the keys that act as key: 1 and *osKey set, 0 when exhausted.
+uint32_t FrameEnumKeys(uint32_t key, uint32_t* enumIndex, uint32_t* osKey);
+uint32_t FrameIsKeyDown(uint32_t key);
+uint32_t FrameIsKeyToggled(uint32_t key);
+uint32_t FrameIsButtonDown(uint32_t button);
+
+// Drag and drop. Flags: 1 drops on the next press of the button, else on its
+// release. With size non-zero the data is copied and the copy lives as long
+// as the drag.
+void     FrameDragStart(uint32_t sourceFrameId, uint32_t button, uint32_t flags, uint32_t type, const void* data,
+                        uint32_t size);
+void     FrameDragCancel();
+void     FrameSetMouseFlags(uint32_t frameId, uint32_t set, uint32_t clear);
+uint32_t FrameGetMouseFocus();
+// Relative motion (message 43) while the button stays held.
+void     FrameBeginMouseCapture(uint32_t button);
+
+// Titles and hot-key texts from coded strings; the readers return the decoded
+// text, empty until the text layer has answered. The text stays valid until
+// the next change of that frame's texts.
+void           FrameSetTitle(uint32_t frameId, const wchar_t* encodedTitle);
+void           FrameSetHotkey(uint32_t frameId, const wchar_t* encodedHotkey);
+const wchar_t* FrameGetTitleText(uint32_t frameId);
+const wchar_t* FrameGetHotkeyText(uint32_t frameId);
+// The pressed and hovered elements; 0 and 0 for a frame that is not tracked.
+void           FrameGetNcElements(uint32_t frameId, uint32_t* clickElement, uint32_t* trackElement);
+
+// Places the child of that code by the flags, against the parent or a sibling
+// (the child placed just before for -1). Anchors run in the order added.
+void FrameAddAnchor(uint32_t frameId, int32_t childCode, uint32_t anchorFlags, int32_t siblingCode);
+
 // --- Forms ---------------------------------------------------------------------
 //
 // A form places a window's children by anchor letters: each control is a
@@ -645,3 +834,5 @@ static_assert(sizeof(FrameNotifyMsg) == 20, "five words");
 static_assert(sizeof(FrameMarginsParams) == 28, "seven words");
 #endif
 static_assert(sizeof(FramePosition) == 20, "five words");
+static_assert(sizeof(FrameMouseMsg) == 28, "seven words");
+static_assert(sizeof(FrameNcElementMsg) == 16, "four words");

@@ -121,3 +121,19 @@ typedef CodedString (*TextSubstituteFunc)(uint32_t value);
 // func returns, or an empty literal of kind 7 + (k - firstKind) when it
 // returns null. An invalid result gives the coded string of id 0.
 CodedString TextSubstitute(CodedString coded, uint32_t firstKind, uint32_t lastKind, TextSubstituteFunc func);
+
+// --- Decoding (game thread) ------------------------------------------------------
+
+// Receives the decoded text of a coded string with the parameter its request
+// was started with. Called on the game thread; the text lives for the call.
+typedef void (*TextDecodeResultFunc)(uintptr_t param, const wchar_t* text);
+struct TextDecodeRequest;
+
+// Starts decoding a valid coded string (it must begin with a string id) in
+// the text layer of the current property context; resultFunc is called once
+// when the text is ready, possibly before TextDecode returns. Returns the
+// pending request.
+TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resultFunc, uintptr_t param);
+// Cancels every pending request started with exactly this pair; none of them
+// is called back afterwards. Nothing happens when there is none.
+void               TextDecodeCancel(TextDecodeResultFunc resultFunc, uintptr_t param);

@@ -1,6 +1,7 @@
 // Image library: pixel formats, image memory, the converter registry with its
-// whole-image blit, the DXT block codec with its constant tables, palettes and
-// the PCX and DCX files.
+// whole-image and rectangle blits, the DXT block codec with its constant
+// tables, palettes, mip maps, colour adjustment, alpha sampling and
+// unpacking, and the PCX, DCX and own texture container files.
 //
 // Every picture in memory is one heap block (ImgBits): a null-terminated table
 // of level addresses, an optional 256-entry palette and the pixels of every mip
@@ -276,6 +277,35 @@ void ImgBlt(const ImgLevel* destBits, uint32_t* destPalette, EGrFormat destForma
             const ImgLevel* sourceBits, const uint32_t* sourcePalette, EGrFormat sourceFormat,
             const uint32_t* sourcePitches, const Coord2u& dims, uint32_t levels, uint32_t flags, uint32_t* passes);
 
+// A rectangle in pixels or blocks; x1 and y1 are exclusive.
+struct ImgRect {
+    uint32_t x0;
+    uint32_t y0;
+    uint32_t x1;
+    uint32_t y1;
+};
+
+// Converts sourceRect (level-0 pixels) of the source to destPos of the
+// destination in every one of `levels` levels, keeping the destination's
+// smaller levels its own mip chain: each level is converted directly while
+// source and destination positions fall on the same pixel and block grid,
+// and the partly covered blocks and every level after that are rebuilt from
+// the destination's level above (ImgMipGenerate). Both images have
+// power-of-two sides that are block multiples; the rectangle is clipped to
+// the destination and its edges are block-aligned in both formats. Any level
+// count is accepted. Null pitch tables are computed; *passes as ImgBlt.
+void ImgBltRect(const ImgLevel* destBits, uint32_t* destPalette, EGrFormat destFormat, const Coord2u& destPos,
+                const Coord2u& destDims, const uint32_t* destPitches, const ImgLevel* sourceBits,
+                const uint32_t* sourcePalette, EGrFormat sourceFormat, const ImgRect& sourceRect,
+                const Coord2u& sourceDims, const uint32_t* sourcePitches, uint32_t levels, uint32_t flags,
+                uint32_t* passes);
+// Rebuilds `rect` (blocks of that level) of level `level` (at least 1) from
+// the level above. blockDims and bytesPerBlock describe the format's blocks;
+// a null pitch table means tightly packed levels.
+void ImgBltShrinkRect(const ImgLevel* destBits, EGrFormat destFormat, const Coord2u& destDims,
+                      const uint32_t* destPitches, const Coord2u& blockDims, uint32_t bytesPerBlock,
+                      const ImgRect& rect, uint32_t level);
+
 // ---------------------------------------------------------------------------
 // Image flip
 
@@ -323,3 +353,101 @@ bool ImgDcxDecode(const void* data, uint32_t bytes, EGrFormat format, const Coor
                   const ImgLevel* bits, uint32_t* palette);
 bool ImgDcxEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
                   uint32_t levels, TArray<uint8_t>* out);
+
+// ---------------------------------------------------------------------------
+// Own texture container ("ATEX", and "ATTX" for terrain textures)
+//
+// Holds the DXT blocks of every mip level of one compressed texture. Probe and
+// decode follow the PCX rules above: a file that does not match gives false
+// (decode: and one log line) and never an assertion; raw parts cut short by
+// the end of a level read as zeros. No description of 2^31 bytes or more is
+// accepted.
+
+constexpr uint32_t IMG_ATEX_MAGIC = 0x58455441;  // "ATEX"
+constexpr uint32_t IMG_ATTX_MAGIC = 0x58545441;  // "ATTX"
+
+bool ImgAtexProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels);
+// Fills the levels of a block allocated for the probed description; the
+// palette must be null.
+bool ImgAtexDecode(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
+                   const ImgLevel* bits, uint32_t* palette);
+// Appends the file to `out`. False (nothing appended) when the format is not
+// one of the eight DXT formats, a side is 0 or above 65535, or levels is 0.
+bool ImgAtexEncode(const ImgLevel* bits, EGrFormat format, const Coord2u& dims, uint32_t levels, uint32_t magic,
+                   TArray<uint8_t>* out);
+// Writer entries by extension ("atex", "attx"); the palette is ignored.
+bool ImgAtexEncodeAtex(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                       uint32_t levels, TArray<uint8_t>* out);
+bool ImgAtexEncodeAttx(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                       uint32_t levels, TArray<uint8_t>* out);
+// The ARGB colour of pixel 0 of an 8-byte colour block (alpha 255, or 0 for
+// index 3 of a three-colour block).
+uint32_t ImgAtexSolidColor(const void* colorPart);
+
+// ---------------------------------------------------------------------------
+// Mip maps
+//
+// Every level is made from the one above in the image's own format: plain
+// means of the fields ((sum + 2) / 4, (sum + 1) / 2), alpha-weighted means
+// for formats with a multi-bit alpha (XRGB 8888's X byte counts as alpha),
+// and for one-bit alpha the colour of the opaque pixels. Compressed levels
+// are made block by block. R 32F, P 8, VU 88 and DXTN have no filter.
+
+// True when ImgMipGenerate can make levels of the format; textures cap their
+// level count to what they are given otherwise.
+bool ImgMipHasFilter(EGrFormat format);
+// Computes levels levelsProvided .. levelsRequested - 1 in place, each from
+// the one above. pitches (may be null: tightly packed) holds the row pitch
+// of every level. Asserts "shrink" for a format without filter, a side
+// above 1 that is odd, and levelsProvided of 0 or above levelsRequested.
+void ImgMipGenerate(const ImgLevel* bits, EGrFormat format, const Coord2u& dims, const uint32_t* pitches,
+                    uint32_t levelsProvided, uint32_t levelsRequested);
+
+// ---------------------------------------------------------------------------
+// Colour adjustment
+//
+// One affine colour matrix, three rows of four floats in the order blue,
+// green, red; column 3 is an offset in 8-bit steps:
+//   blue' = m[0] B + m[1] G + m[2] R + m[3], green' = m[4..7], red' = m[8..11].
+// ImgAdjust applies it in 16.16 fixed point (coefficients truncated toward
+// zero and saturated to the 32-bit range), sums in 64 bits, clamps each
+// result to 0..255 and drops the fraction. Alpha is never changed, except in
+// AL 8 whose one byte is luminance and alpha at once. Builders compose onto
+// the matrix they get: the builder called last acts last.
+
+struct ImgAdjustMatrix {
+    float m[12];
+};
+
+// Adjusts levels 0 .. levels - 1 in place. Asserts for a format without
+// colour or luminance, a paletted format, 0 levels, a null matrix, and "adj"
+// for R 32F.
+void ImgAdjust(const ImgLevel* bits, EGrFormat format, const Coord2u& dims, uint32_t levels,
+               const ImgAdjustMatrix* matrix);
+void ImgAdjustMatrixIdentity(ImgAdjustMatrix* matrix);
+// matrix := n applied after matrix.
+void ImgAdjustMatrixConcat(const ImgAdjustMatrix& n, ImgAdjustMatrix* matrix);
+// Contrast c about mid-grey and a brightness per channel: v -> c v + 128 (1 - c) + 256 b.
+void ImgAdjustMatrixBrightnessContrast3(float brightness0, float brightness1, float brightness2, float contrast,
+                                        ImgAdjustMatrix* matrix);
+void ImgAdjustMatrixBrightnessContrast(float brightness, float contrast, ImgAdjustMatrix* matrix);
+void ImgAdjustMatrixScale(float scale0, float scale1, float scale2, ImgAdjustMatrix* matrix);
+// Hue rotation by `hue` radians about the grey axis, saturation scaling the
+// colour plane and value scaling the grey axis.
+void ImgAdjustMatrixHsv(float hue, float saturation, float value, ImgAdjustMatrix* matrix);
+
+// ---------------------------------------------------------------------------
+// Alpha sampling and unpacking
+
+// The alpha (0..255) of the texel nearest to (u, v) in a DXT5 level; asserts
+// a non-null level, the format, non-zero sides and u, v inside 0..1.
+uint32_t ImgSampleAlpha(const uint8_t* bits, EGrFormat format, const Coord2u& dims, float u, float v);
+
+enum : uint32_t {
+    IMG_UNPACK_UPPER = 0,  // a' = 2 (a - 128) from 128 up, 0 below
+    IMG_UNPACK_LOWER = 1,  // a' = 2 a below 128, 255 from 128 up
+};
+// Stretches one half of the alpha range to the whole range in every level,
+// in place (ARGB 8888 and DXT5; any other format asserts "unpack"). A DXT5
+// block whose alpha0 is 0 is left as it is.
+void ImgUnpack(const ImgLevel* bits, EGrFormat format, const Coord2u& dims, uint32_t levels, uint32_t half);

@@ -225,15 +225,52 @@ static std::string NameOf(uint32_t id) {
 
 static std::string Describe(const FrameMsgHdr* hdr, void* param) {
     std::string text = std::to_string(hdr->msgId);
-    bool byValue = hdr->msgId == FRAME_MSG_ACTIVATE || hdr->msgId == FRAME_MSG_ENABLE || hdr->msgId == FRAME_MSG_SHOW;
+    bool byValue = hdr->msgId == FRAME_MSG_ACTIVATE || hdr->msgId == FRAME_MSG_ENABLE || hdr->msgId == FRAME_MSG_SHOW ||
+                   hdr->msgId == FRAME_MSG_KEY_FOCUS || hdr->msgId == FRAME_MSG_MOUSE_FOCUS ||
+                   hdr->msgId == FRAME_MSG_DRAG_TARGET;
     if (!param && !byValue)
         return text;
     switch (hdr->msgId) {
     case FRAME_MSG_ACTIVATE:
     case FRAME_MSG_ENABLE:
     case FRAME_MSG_SHOW:
+    case FRAME_MSG_KEY_FOCUS:
+    case FRAME_MSG_MOUSE_FOCUS:
+    case FRAME_MSG_DRAG_TARGET:
         text += "=" + std::to_string((uintptr_t)param);
         break;
+    case FRAME_MSG_KEY_DOWN:
+    case FRAME_MSG_KEY_UP:
+    case FRAME_MSG_CHAR: {
+        const FrameKeyMsg* k = (const FrameKeyMsg*)param;
+        text += "(" + std::to_string(k->key) + " " + std::to_string(k->repeat) + " " + std::to_string(k->modifiers) +
+                ")";
+        break;
+    }
+    case FRAME_MSG_MOUSE_DOWN:
+    case FRAME_MSG_MOUSE_MOVE:
+    case FRAME_MSG_MOUSE_MOTION:
+    case FRAME_MSG_MOUSE_UP:
+    case FRAME_MSG_MOUSE_WHEEL: {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+        text += "(b" + std::to_string(m->button) + " " + Num(m->x) + " " + Num(m->y) + " over" +
+                std::to_string(m->over) + " held" + std::to_string(m->buttonState) + ")";
+        break;
+    }
+    case FRAME_MSG_DRAG_END:
+    case FRAME_MSG_DRAG_MOVE:
+        text += "(accept" + std::to_string(((const FrameDragSourceMsg*)param)->accept) + ")";
+        break;
+    case FRAME_MSG_DROP:
+    case FRAME_MSG_DRAG_OVER:
+        text += "(accept" + std::to_string(*((const FrameDragTargetMsg*)param)->accept) + ")";
+        break;
+    case FRAME_MSG_NC_ELEMENT: {
+        const FrameNcElementMsg* m = (const FrameNcElementMsg*)param;
+        text += "(" + std::to_string(m->clickElement) + " " + std::to_string(m->trackElement) + " mask" +
+                std::to_string(m->changed) + ")";
+        break;
+    }
     case FRAME_MSG_NOTIFY:
     case FRAME_MSG_NOTIFY_SELF: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -69,3 +71,24 @@ protected:
     void TearDown() override;
 };
 
+// For tests that run the program on a thread: whatever fails, the run ends.
+// When the run is still going at the end of the scope, close is called and
+// the run gets 5 s to end; then, always, after.
+class TestRunGuard {
+public:
+    TestRunGuard(std::future<void>& run, std::function<void()> close, std::function<void()> after = nullptr)
+        : m_run(run), m_close(std::move(close)), m_after(std::move(after)) {}
+    ~TestRunGuard() {
+        if (m_run.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            m_close();
+            m_run.wait_for(std::chrono::seconds(5));
+        }
+        if (m_after)
+            m_after();
+    }
+
+private:
+    std::future<void>&    m_run;
+    std::function<void()> m_close;
+    std::function<void()> m_after;
+};

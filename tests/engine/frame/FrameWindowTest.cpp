@@ -70,16 +70,7 @@ TEST(FrameWindow, HiddenOrMinimisedWindowKeepsTicksAndHandsTheTimeToTheFirstRend
     ASSERT_NE(nullptr, EventContextCreate(OnCreate, 0, nullptr, nullptr));
     std::future<void> run = std::async(std::launch::async, [] { ExeRun(); });
     // Whatever fails, the program ends and the frame system with it.
-    struct Ending {
-        std::future<void>& run;
-        ~Ending() {
-            if (run.wait_for(0s) != std::future_status::ready) {
-                PostMessageA(s_run.window, WM_CLOSE, 0, 0);
-                run.wait_for(5s);
-            }
-            EventSetMaxFps(0);
-        }
-    } ending{run};
+    TestRunGuard ending(run, [] { PostMessageA(s_run.window, WM_CLOSE, 0, 0); }, [] { EventSetMaxFps(0); });
     ASSERT_TRUE(TestWaitFor([] { return s_run.updates > 10; }));
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(0u, Renders()) << "nothing is drawn without a screen size";
