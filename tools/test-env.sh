@@ -7,7 +7,8 @@ set -u
 build=$(cd "$1" && pwd); shift
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG="${WINEDEBUG:-fixme-all,err-all}"
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries or desktop files for shortcuts the tests create.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export SK_BUILD_DIR="$build"
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
@@ -41,6 +42,11 @@ export LIBGL_ALWAYS_SOFTWARE=1
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p >/dev/null 2>&1 </dev/null
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 </dev/null
+# Wine links the user's Desktop, Documents and other shell folders to the
+# Linux home: keep what the tests write there inside the prefix.
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+done
 "$@"
 rc=$?
 exit $rc

@@ -2,5 +2,12 @@
 #pragma once
 #include <cstdint>
 
+struct MsgConn;
+
 // Removes every agent of the context (at quit, with 1).
 void AgentClearAll(uint32_t all);
+
+// The game server's message connection, through which agent requests are
+// sent; null while no game server is joined. Game thread.
+void     AgentSetMsgConn(MsgConn* conn);
+MsgConn* AgentGetMsgConn();

@@ -219,6 +219,8 @@ uint32_t GrDeviceGetMode(HGrDevice device);
 void     GrDeviceSetModeMetric(HGrDevice device, uint32_t mode, uint32_t metric, uint32_t value);
 uint32_t GrDeviceGetModeMetric(HGrDevice device, uint32_t mode, uint32_t metric);
 uint32_t GrDeviceGetMetric(HGrDevice device, uint32_t metric);
+// The window title (the device interface applies it with the next state).
+void     GrDeviceSetTitle(HGrDevice device, const wchar_t* title);
 
 // Named material constants: dense ids from 0 in registration order. A name
 // registered again with another register count keeps the smaller (logged).
@@ -284,3 +286,7 @@ void GrModelSetRenderLayer(HGrModel model, uint32_t layer);
 void GrModelSetTag(HGrModel model, uint32_t tag);
 // Copies the current world transform into the model's slot.
 void GrModelSetTransform(HGrModel model, uint32_t slot);
+
+// A performance counter over a period (counter 4 over period 3: frames per
+// second); 0 while nothing was counted.
+float GrPerfGetCounter(uint32_t counter, uint32_t period);

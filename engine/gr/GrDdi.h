@@ -64,6 +64,41 @@ enum : uint32_t {
     DDI_TEXTURE_CUBE = 2,
 };
 
+// Texture flags the device interface reads (texture-description callback).
+enum : uint32_t {
+    DDI_TEXTURE_RENDER_TARGET   = 0x10000,  // rendered into; no system copy
+    DDI_TEXTURE_TRANSFER_DEVICE = 0x20000,  // the system copy goes once the device holds the pixels
+};
+
+// Vertex formats: components in this order, each present by its bit.
+enum : uint32_t {
+    GR_FVF_POSITION      = 0x1,   // 3 floats
+    GR_FVF_GROUP         = 0x2,   // u32 group index
+    GR_FVF_NORMAL        = 0x4,   // 3 floats
+    GR_FVF_DIFFUSE       = 0x8,   // u32 ARGB
+    GR_FVF_TANGENT       = 0x10,  // 3 floats
+    GR_FVF_BITANGENT     = 0x20,  // 3 floats
+    GR_FVF_TANGENT_FRAME = 0x40,  // 3 packed u32
+    GR_FVF_TEXCOORD0     = 0x100, // texture set k: 0x100 << k, 2 floats each
+};
+constexpr uint32_t GR_FVF_TEXCOORDS(uint32_t n) { return ((1u << n) - 1) << 8; }
+
+// A stage record of a material pass (nine words); a pass is its stages and
+// a terminator whose alpha op is DDI_TEXOPS.
+struct DdiStage {
+    uint32_t args;        // argument word
+    uint32_t colorOp;     // the terminator: the pass's frame-buffer op
+    uint32_t alphaOp;     // 16 keeps the current alpha
+    uint32_t texFlags;
+    int32_t  texLayer;    // index into the texture set, -1 none
+    int32_t  texArray;    // coordinate set, or -1, -2, -3 generated
+    int32_t  transform;   // texture-transform slot, -1 none
+    uint32_t pixelProgram;
+    uint32_t vertexProgram;
+};
+static_assert(sizeof(DdiStage) == 36, "nine words");
+constexpr uint32_t DDI_TEXOPS = 24;
+
 // Clear flags of command 0.
 enum : uint32_t {
     DDI_CLEAR_COLOR   = 1,
@@ -128,6 +163,23 @@ struct DdiCmdTextureRegion      { DdiCmd hdr; uint32_t textureId; uint32_t rect[
 // directly (DdiCmdTouchedBits); the command is DdiCmdTouchedSize(words) bytes.
 struct DdiCmdTouchedTextures    { DdiCmd hdr; uint32_t words; };
 struct DdiCmdPerfGraphValues    { DdiCmd hdr; uint32_t graphId; const float* values; };
+struct DdiCmdCursor             { DdiCmd hdr; uint32_t textureId; int32_t hotX; int32_t hotY; };
+struct DdiCmdDisableCaps        { DdiCmd hdr; uint32_t caps; };
+struct DdiCmdFog                { DdiCmd hdr; uint32_t color; float start; float end; uint32_t applyNow; };
+struct DdiCmdHaze               { DdiCmd hdr; float start; float end; uint32_t applyNow; };
+struct DdiCmdIme                { DdiCmd hdr; uint32_t args[3]; };
+struct DdiCmdPerfOverlay        { DdiCmd hdr; uint32_t on; };
+struct DdiCmdRenderTarget       { DdiCmd hdr; uint32_t textureId; uint32_t useDepthBuffer; };
+struct DdiCmdViewport           { DdiCmd hdr; float x0, y0, x1, y1; uint32_t applyNow; };
+// Light data: type (0 directional, 1 omni), colour, secondary colour,
+// position or direction, near and far distance.
+struct DdiLight                 { uint32_t type; float color[3]; float color2[3]; float vec[3]; float nearDist, farDist; };
+struct DdiCmdLightSlot          { DdiCmd hdr; uint32_t slot; DdiLight light; };
+// The count planes of four floats follow the count (DdiCmdClipPlaneData).
+struct DdiCmdClipPlanes         { DdiCmd hdr; uint32_t applyNow; uint32_t count; };
+inline const float* DdiCmdClipPlaneData(const DdiCmdClipPlanes* cmd) { return (const float*)(cmd + 1); }
+inline float* DdiCmdClipPlaneData(DdiCmdClipPlanes* cmd) { return (float*)(cmd + 1); }
+constexpr uint32_t DDI_LIGHT_SLOTS = 32;
 struct DdiCmdValidateMaterial   { DdiCmd hdr; uint32_t shaderId; };
 
 // The device interface calls the procedure of command 16 with the back buffer
@@ -201,6 +253,15 @@ static_assert(sizeof(DdiCmdReleaseId) == 16, "command 28");
 static_assert(sizeof(DdiCmdPerfGraphValues) == 16, "command 30");
 static_assert(sizeof(DdiCmdTouchedTextures) == 12, "command 33");
 static_assert(sizeof(DdiCmdTextureRegion) == 28, "command 34");
+static_assert(sizeof(DdiCmdClipPlanes) == 16, "command 1");
+static_assert(sizeof(DdiCmdCursor) == 20, "command 4");
+static_assert(sizeof(DdiCmdDisableCaps) == 12, "command 6");
+static_assert(sizeof(DdiCmdFog) == 24, "command 9");
+static_assert(sizeof(DdiCmdHaze) == 20, "command 10");
+static_assert(sizeof(DdiCmdIme) == 20, "command 11");
+static_assert(sizeof(DdiCmdRenderTarget) == 16, "command 18");
+static_assert(sizeof(DdiCmdViewport) == 28, "command 20");
+static_assert(sizeof(DdiCmdLightSlot) == 60, "command 29");
 #endif
 
 // Bytes of a command of a given record size plus extra bytes, rounded up to
@@ -219,7 +280,7 @@ constexpr uint32_t DdiCmdTouchedSize(uint32_t words) {
 // yet hold DdiCallbackProc until their module gives them a type.
 typedef void (*DdiCallbackProc)();
 struct DdiCallbacks {
-    DdiCallbackProc materialGetTextureIds;                                             // 0
+    void (*materialGetTextureIds)(uint32_t textureSetId, uint32_t* count, const uint32_t** ids);  // 0
     DdiCallbackProc nop;                                                               // 1: any arguments
     const float* (*deviceGetMatConsts)(uint32_t deviceId, uint32_t* count);            // 2: count x 4 floats
     bool (*deviceGetMetric)(uint32_t deviceId, uint32_t metric, uint32_t* value);      // 3
@@ -230,34 +291,54 @@ struct DdiCallbacks {
                                 uint32_t markDirty);                                   // 7
     void (*deviceSetMode)(uint32_t deviceId, uint32_t mode, uint32_t markAllDirty);    // 8
     void (*deviceNotePresented)(uint32_t deviceId);                                    // 9
-    DdiCallbackProc geometryGetFvf;                                                    // 10
-    DdiCallbackProc geometryGetIndexCount;                                             // 11
-    DdiCallbackProc geometryGetVertexCount;                                            // 12
-    DdiCallbackProc geometryOutputVertices;                                            // 13
-    DdiCallbackProc computePlaneDistances;                                             // 14
-    DdiCallbackProc convertVertices;                                                   // 15
-    DdiCallbackProc geosetGetIndices;                                                  // 16
-    DdiCallbackProc geosetGetVertices;                                                 // 17
+    uint32_t (*geometryGetFvf)(uint32_t geometryId);                                   // 10
+    uint32_t (*geometryGetIndexCount)(uint32_t geometryId);                            // 11
+    uint32_t (*geometryGetVertexCount)(uint32_t geometryId);                           // 12
+    // 13: writes exactly vertexCount vertices and indexCount indices;
+    // *transformed nonzero when the vertices are already moved through
+    // groupTransforms.
+    void (*geometryOutputVertices)(uint32_t vertexCount, void* vertices, uint32_t vertexFvf, uint32_t indexCount,
+                                   uint16_t* indices, uint32_t geometryId, uint32_t stateId,
+                                   const GrMatrix* groupTransforms, uint32_t* transformed, uint32_t drawFlags);
+    // 14: count depths, planes (a, b, c, d) by group.
+    void (*computeVertexDepths)(float* depths, const void* vertices, uint32_t fvf, uint32_t count,
+                                const float (*planes)[4]);
+    // 15: a grouped source into an ungrouped format goes through transforms[group].
+    void (*convertVertices)(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, uint32_t count,
+                            const GrMatrix* transforms);
+    void (*geosetGetIndices)(uint32_t geosetId, uint32_t* indexCount, const uint16_t** indices,
+                             uint32_t* vertexCount);                                   // 16
+    void (*geosetGetVertices)(uint32_t geosetId, uint32_t* vertexCount, const void** vertices,
+                              uint32_t* fvf);                                          // 17
     void (*idMarkCreated)(uint32_t deviceId, uint32_t idType, uint32_t id);            // 18
     DdiCallbackProc modelGetTag;                                                       // 19
     DdiCallbackProc perfAddCounter;                                                    // 20
     DdiCallbackProc perfGraphGetInfo;                                                  // 21
     DdiCallbackProc perfGraphSetToggles;                                               // 22
-    DdiCallbackProc materialGetPass;                                                   // 23
+    // 23: stageCounts[pass] offers that many records and answers the count
+    // written; 0 when the default pass was written instead.
+    uint32_t (*materialGetPass)(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,
+                                uint32_t* ddiFlags, uint32_t* lastPass);
     uint32_t (*matConstRegister)(const char* name, uint32_t registers);                // 24
     const char* (*matConstGetName)(uint32_t id);                                       // 25
     DdiCallbackProc materialGetBinary;                                                 // 26
     DdiCallbackProc materialGetPixelProgram;                                           // 27
     DdiCallbackProc materialGetVertexProgram;                                          // 28
     DdiCallbackProc materialIsBinary;                                                  // 29
-    DdiCallbackProc textureReleaseBits;                                                // 30
-    DdiCallbackProc textureBlt;                                                        // 31
-    DdiCallbackProc textureBltRect;                                                    // 32
+    void (*textureReleaseBits)(uint32_t textureId);                                   // 30
+    // 31: one level converted into the device's locked level.
+    void (*textureBlt)(uint32_t textureId, void* dest, uint32_t destFormat, uint32_t destPitch, uint32_t level);
+    // 32: the source rectangle {x0, y0, x1, y1} of level 0 to destPos of the
+    // destination levels (and the matching part of the next levels).
+    void (*textureBltRect)(uint32_t textureId, void* const* destLevels, uint32_t destFormat,
+                           const uint32_t destPos[2], const uint32_t destDims[2], const uint32_t* destPitches,
+                           const uint32_t srcRect[4], uint32_t levels);
     DdiCallbackProc textureCubeBlt;                                                    // 33
-    DdiCallbackProc textureGetBits;                                                    // 34
-    DdiCallbackProc textureGetFormat;                                                  // 35
-    DdiCallbackProc textureGetType;                                                    // 36
-    DdiCallbackProc textureExists;                                                     // 37
+    void (*textureGetBits)(uint32_t textureId, uint32_t dims[2], uint32_t* levels, uint32_t* flags);  // 34
+    // 35: candidate index -> 1 and the format, 0 once the list is exhausted.
+    uint32_t (*textureGetFormat)(uint32_t textureId, uint32_t index, uint32_t* format, uint32_t* bits);
+    uint32_t (*textureGetType)(uint32_t textureId);                                    // 36
+    bool (*textureExists)(uint32_t textureId);                                         // 37
     // 38: view and projection in device form (16 floats each) and the eye.
     void (*transformStateGet)(uint32_t stateId, float view[16], float projection[16], float eye[3]);
     // 39: per submodel matrix, the row giving projected depth.

@@ -7,6 +7,11 @@
 // when the next sub-frame opens).
 #include "engine/gr/GrInt.h"
 
+#include "base/os/win32/OsString.h"
+#include "base/os/win32/exe/Mem.h"
+
+#include <cwchar>
+
 // Dirty bits of each metric when it changes in the current mode.
 static const uint32_t GR_METRIC_DIRTY[GR_METRICS] = {
     0x1,    0x4,     0x8,    0x10,    0x20,    0x100, 0x400, 0x400, 0x800, 0x1000, 0x2000, 0x2000, 0x4000,
@@ -83,6 +88,40 @@ uint32_t GrDeviceGetMetric(HGrDevice device, uint32_t metric) {
     CIGrDevice* ptr = GrDeviceResolve(device);
     GrDeviceValidateForRead(ptr);
     return GrDeviceReadMetric(ptr, ptr->m_mode, metric);
+}
+
+void GrDeviceSetTitle(HGrDevice device, const wchar_t* title) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    ASSERT(title);
+    MemFree(ptr->m_title);
+    uint32_t chars = 4 * (uint32_t)wcslen(title) + 1;
+    ptr->m_title = (char*)MemAlloc(chars, 0, __FILE__, __LINE__);
+    OsStrToNarrow(ptr->m_title, title, chars);
+    ptr->m_dirty |= 0x10000;
+}
+
+void GrDeviceSetViewport(HGrDevice device, const float rect[4]) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    ASSERT(rect[0] >= 0);
+    ASSERT(rect[1] >= 0);
+    ASSERT(rect[2] >= rect[0]);
+    ASSERT(rect[3] >= rect[1]);
+    ASSERT(rect[2] <= 1);
+    ASSERT(rect[3] <= 1);
+    DdiCmdViewport* cmd = IGrDeviceAllocCmd<DdiCmdViewport>(ptr, 2, DDI_CMD_VIEWPORT);
+    cmd->x0 = rect[0];
+    cmd->y0 = rect[1];
+    cmd->x1 = rect[2];
+    cmd->y1 = rect[3];
+    cmd->applyNow = ptr->InFrame() ? 1 : 0;
+    if (!cmd->applyNow)
+        ptr->m_dirty |= 0x40000;
+}
+
+bool GrDeviceValidate(HGrDevice device) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    ASSERT(!ptr->InSubFrame());
+    return IGrDeviceValidate(ptr);
 }
 
 // Callbacks of the device interface, by device id.

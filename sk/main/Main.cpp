@@ -130,7 +130,7 @@ int MainInstallCheck(int arg) {
         case 0:
             if (!PathIsFile(installed))
                 return 1;
-            OsPatchRun(nullptr, 0, installed, arg);
+            OsPatchInstall(nullptr, 0, installed, (uint32_t)arg);
             return 0;
         case 1:
             s_mainProcess.installedCopy = 0;

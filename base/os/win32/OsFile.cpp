@@ -3,6 +3,9 @@
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
+#include "base/os/win32/OsLog.h"
+
+#include <aclapi.h>
 
 #include <shlobj.h>
 #include <cwchar>
@@ -190,4 +193,43 @@ BOOL OsSetWindowText(HWND window, const wchar_t* text) {
     BOOL ok = SetWindowTextA(window, narrow);
     MemFree(narrow);
     return ok;
+}
+
+HMODULE OsLoadSystemLibrary(const wchar_t* name) {
+    ASSERT(name);
+    wchar_t path[MAX_PATH];
+    UINT    chars = GetSystemDirectoryW(path, MAX_PATH);
+    size_t  len   = wcslen(name);
+    if (!chars || chars + len + 2 > MAX_PATH)
+        return nullptr;
+    path[chars] = L'\\';
+    wmemcpy(path + chars + 1, name, len + 1);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+uint32_t OsFileSetOpenSecurity(const wchar_t* path) {
+    ASSERT(path);
+    if (OsIsAnsiOnly())
+        return 1;
+    PACL                 dacl       = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD result = GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                         nullptr, &descriptor);
+    if (result != ERROR_SUCCESS) {
+        OsLogError("OsFileSetOpenSecurity: reading the access list of %S failed [%u]", path, (unsigned)result);
+        return 0;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD                       revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    if (dacl && (control & SE_DACL_PROTECTED)) {
+        result = SetNamedSecurityInfoW((wchar_t*)path, SE_FILE_OBJECT,
+                                       DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                       nullptr, dacl, nullptr);
+        if (result != ERROR_SUCCESS)
+            OsLogError("OsFileSetOpenSecurity: opening %S to its folder's access list failed [%u]", path,
+                       (unsigned)result);
+    }
+    LocalFree(descriptor);
+    return result == ERROR_SUCCESS;
 }

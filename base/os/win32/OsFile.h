@@ -29,3 +29,13 @@ DWORD  OsGetTempPath(DWORD destChars, wchar_t* dest);
 uint32_t OsGetPersonalFolder(wchar_t* dest);
 int    OsGetWindowText(HWND window, wchar_t* dest, int chars);
 BOOL   OsSetWindowText(HWND window, const wchar_t* text);
+
+// Loads a library of the system folder by its full path, so that no copy in
+// the program's or the current folder is picked up; null when missing.
+HMODULE OsLoadSystemLibrary(const wchar_t* name);
+
+// Lets the file take the access list its folder hands down (an access list
+// of its own that blocks inheritance is opened to it); nothing on the
+// Windows 95 family. The file never gets a null access list: updates of a
+// machine-wide installation run elevated instead. 1 on success.
+uint32_t OsFileSetOpenSecurity(const wchar_t* path);

@@ -238,6 +238,12 @@ void OsInputAppend(const OsInputRawMsg* raw) {
     QueueAppend(raw, (uint32_t)sizeof(*raw));
 }
 
+uint32_t OsInputTranslate(const OsInputRawMsg* raw, OsInputMsg* osMsg) {
+    ASSERT(raw);
+    ASSERT(osMsg);
+    return Translate(*raw, osMsg) ? 1 : 0;
+}
+
 uint32_t OsInputRead(OsInputMsg* osMsg) {
     ASSERT(osMsg);
     OsInputRawMsg raw;

@@ -129,6 +129,10 @@ void     OsInputAppend(const OsInputRawMsg* raw);
 // Handles one waiting window message of the calling thread: 0 when none was
 // waiting, else 1; *quit is set to 1 when the message was WM_QUIT.
 uint32_t OsInputPumpOne(uint32_t* quit);
+// Translates one window message without queueing it (the dialog windows):
+// 1 and *osMsg filled, or 0 when it translates to nothing. WM_CLOSE destroys
+// the window.
+uint32_t OsInputTranslate(const OsInputRawMsg* raw, OsInputMsg* osMsg);
 // Next translated message: 1 and *osMsg filled, or 0 when the queue is
 // exhausted. Records that translate to nothing are skipped.
 uint32_t OsInputRead(OsInputMsg* osMsg);

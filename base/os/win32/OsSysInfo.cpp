@@ -2,6 +2,7 @@
 // libraries (Direct3D 8, DirectDraw, the set-up API, WinINet, COM) are
 // loaded at run time; a missing one leaves its fields 0 or its answer unknown.
 #include "base/os/win32/OsSysInfo.h"
+#include "base/os/win32/OsFile.h"
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/ExeClock.h"
@@ -90,6 +91,11 @@ static uint16_t OsSysInfoMeasureMhz() {
 
 // --- Windows, memory ----------------------------------------------------
 
+uint16_t OsSysInfoMegabytes(uint64_t bytes) {
+    uint64_t mb = (bytes + 0x80000) >> 20;
+    return mb > 0xFFFF ? 0xFFFF : (uint16_t)mb;
+}
+
 static void OsSysInfoWindows(OsSystemInfoRecord* info) {
     typedef LONG(WINAPI * RtlGetVersionProc)(OSVERSIONINFOW*);
     HMODULE ntdll = GetModuleHandleW(L"ntdll");
@@ -111,8 +117,7 @@ static void OsSysInfoMemory(OsSystemInfoRecord* info) {
     status.dwLength = sizeof(status);
     if (!GlobalMemoryStatusEx(&status))
         return;
-    uint64_t mb = (status.ullTotalPhys + 0x80000) >> 20;
-    info->memoryMb = mb > 0xFFFF ? 0xFFFF : (uint16_t)mb;
+    info->memoryMb = OsSysInfoMegabytes(status.ullTotalPhys);
 }
 
 // --- Connection and drives ----------------------------------------------
@@ -120,7 +125,7 @@ static void OsSysInfoMemory(OsSystemInfoRecord* info) {
 uint32_t OsIsModemConnection(uint32_t* flag) {
     ASSERT(flag);
     *flag = 0;
-    HMODULE wininet = LoadLibraryW(L"wininet.dll");
+    HMODULE wininet = OsLoadSystemLibrary(L"wininet.dll");
     if (!wininet)
         return 0;
     typedef BOOL(WINAPI * ConnectedStateProc)(DWORD*, DWORD);
@@ -169,7 +174,7 @@ static uint32_t OsDvdAskDrive(const char* devicePath, uint32_t* flag) {
 uint32_t OsHasDvdDrive(uint32_t* flag) {
     ASSERT(flag);
     *flag = 0;
-    HMODULE setupapi = LoadLibraryW(L"setupapi.dll");
+    HMODULE setupapi = OsLoadSystemLibrary(L"setupapi.dll");
     if (!setupapi)
         return 0;
     typedef HDEVINFO(WINAPI * ClassDevsProc)(const GUID*, PCSTR, HWND, DWORD);
@@ -213,7 +218,7 @@ uint32_t OsHasDvdDrive(uint32_t* flag) {
 // --- Display ------------------------------------------------------------
 
 static void OsSysInfoAdapter(OsSystemInfoRecord* info) {
-    HMODULE d3d8 = LoadLibraryW(L"d3d8.dll");
+    HMODULE d3d8 = OsLoadSystemLibrary(L"d3d8.dll");
     if (!d3d8)
         return;
     typedef IDirect3D8*(WINAPI * CreateProc)(UINT);
@@ -232,7 +237,7 @@ static void OsSysInfoAdapter(OsSystemInfoRecord* info) {
 }
 
 static void OsSysInfoVideoMemory(OsSystemInfoRecord* info) {
-    HMODULE ddraw = LoadLibraryW(L"ddraw.dll");
+    HMODULE ddraw = OsLoadSystemLibrary(L"ddraw.dll");
     if (!ddraw)
         return;
     typedef HRESULT(WINAPI * CreateProc)(GUID*, IDirectDraw**, IUnknown*);
@@ -246,7 +251,7 @@ static void OsSysInfoVideoMemory(OsSystemInfoRecord* info) {
             caps.dwCaps = DDSCAPS_LOCALVIDMEM | DDSCAPS_3DDEVICE;
             DWORD total = 0, freeBytes = 0;
             if (SUCCEEDED(dd7->GetAvailableVidMem(&caps, &total, &freeBytes)))
-                info->videoMemoryMb = (uint16_t)(((uint64_t)total + 0x80000) >> 20);
+                info->videoMemoryMb = OsSysInfoMegabytes(total);
             dd7->Release();
         }
         dd->Release();
@@ -408,7 +413,7 @@ uint32_t OsCreateGuid(uint8_t guid[16]) {
     ASSERT(guid);
     memset(guid, 0, 16);
     if (!s_guid.tried) {
-        s_guid.ole32 = LoadLibraryW(L"ole32.dll");
+        s_guid.ole32 = OsLoadSystemLibrary(L"ole32.dll");
         if (s_guid.ole32)
             s_guid.createGuid = (void*)GetProcAddress(s_guid.ole32, "CoCreateGuid");
         s_guid.tried = true;

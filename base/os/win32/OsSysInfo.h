@@ -2,6 +2,7 @@
 // the server and printed in crash reports, the user's language, code page and
 // country as the program's own ids, the computer and user names, and GUIDs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The system record (little-endian; fields not named are 0).
@@ -30,6 +31,15 @@ struct OsSystemInfoRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(OsSystemInfoRecord) == 92, "OsSystemInfoRecord");
+static_assert(offsetof(OsSystemInfoRecord, processorVendor) == 12, "vendor text");
+static_assert(offsetof(OsSystemInfoRecord, windowsMajor) == 24, "Windows version");
+static_assert(offsetof(OsSystemInfoRecord, flags) == 28, "flags");
+static_assert(offsetof(OsSystemInfoRecord, adapterDeviceId) == 32, "display adapter");
+static_assert(offsetof(OsSystemInfoRecord, videoMemoryMb) == 44, "video memory");
+static_assert(offsetof(OsSystemInfoRecord, directXLevel) == 46, "DirectX level");
+static_assert(offsetof(OsSystemInfoRecord, soundName) == 48, "sound output name");
+static_assert(offsetof(OsSystemInfoRecord, soundKind) == 72, "sound output kind");
+static_assert(offsetof(OsSystemInfoRecord, soundWord) == 88, "sound output word");
 
 enum : uint16_t {
     OS_CPU_3DNOW    = 0x1,
@@ -65,6 +75,9 @@ uint32_t OsGetFileVersion(const wchar_t* path, uint32_t version[2]);
 // major.minor.build.revision.
 bool     OsVersionAtLeast(const uint32_t version[2], uint32_t major, uint32_t minor, uint32_t build,
                           uint32_t revision);
+// Bytes to the record's u16 megabytes, to the nearest megabyte; sizes of
+// 64 GB and more give 0xFFFF.
+uint16_t OsSysInfoMegabytes(uint64_t bytes);
 // 1 when the answer is known (then *flag tells).
 uint32_t OsHasDvdDrive(uint32_t* flag);
 uint32_t OsIsModemConnection(uint32_t* flag);

@@ -3,8 +3,6 @@
 // deleted when its module lands; until then the program starts, finds no
 // user interface, logs it and ends.
 #include "base/os/win32/OsInstance.h"
-#include "base/os/win32/OsPatch.h"
-#include "base/os/win32/install/Install.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -14,6 +12,7 @@
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrInt.h"
+#include "engine/frame/Frame.h"
 #include "engine/model/Model.h"
 #include "engine/text/Text.h"
 #include "net/diaglib/Diag.h"
@@ -21,7 +20,6 @@
 #include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
 #include "sk/download/Download.h"
-#include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
 
@@ -67,23 +65,56 @@ void DownloadShutdown() {
     s_provisionalArchive = nullptr;
 }
 
-// --- Network client, file client, diagnostics -----------------------------
+// --- File client, diagnostics -----------------------------
 
-void     GcApiSetAuthServer(const wchar_t*) {}
-int      GcApiPortalInitialize(uint32_t) { return 1; }
-void     GcApiShutdown() {}
-uint32_t FileCliGetClientPort() { return 0; }
+uint32_t FileCliGetClientPort() { return 6112; }
 int      DiagRun(const wchar_t*) { return 0; }
 
-// --- User interface: none yet, so the program ends ------------------------
+// --- User interface: the graphics device and the frames' render tick ------
+//
+// The device opens the game's window; one frame clears it on every render
+// of the frame system, which has nothing else to draw yet. Closing the window
+// ends the program.
+
+static HGrDevice s_uiDevice;
 
 bool UiStartup(LogQueue**, const MainStartInfo*) {
-    LogMsg(1, "No user interface yet: ending the program");
-    EventShutdown();
-    return false;
+    s_uiDevice = GrDeviceCreate(0, 0, nullptr);
+    if (s_uiDevice) {
+        GrDeviceSetModeMetric(s_uiDevice, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 800);
+        GrDeviceSetModeMetric(s_uiDevice, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 600);
+        GrDeviceSetTitle(s_uiDevice, ProductGetName());
+        GrDeviceSetMode(s_uiDevice, GR_MODE_WINDOWED);
+    }
+    if (!s_uiDevice || !GrDeviceValidate(s_uiDevice)) {
+        LogMsg(2, "No graphics device: ending the program");
+        HandleCloseSafe(s_uiDevice);
+        s_uiDevice = nullptr;
+        EventShutdown();
+        return false;
+    }
+    FrameInitialize(s_uiDevice);
+    return true;
 }
-void UiShutdown() {}
-void UiCreateRoot() {}
+
+void UiShutdown() {
+    FrameShutdown();
+    HandleCloseSafe(s_uiDevice);
+    s_uiDevice = nullptr;
+}
+
+static uint32_t UiClearProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_RENDER) {
+        uint32_t color = 0xff203040;
+        GrDeviceClear(s_uiDevice, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, color);
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+void UiCreateRoot() {
+    uint32_t frame = FrameCreate(0, 0, 0, UiClearProc, nullptr, nullptr);
+    FrameRegisterMsg(frame, FRAME_MSG_RENDER);
+}
 void UiUpdateFrameRateLimit(uint32_t) {}
 
 // --- Text decoding: no string files are read yet, so titles stay empty ---
@@ -118,10 +149,3 @@ const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject*, uint32_t* count) {
     *count = 0;
     return nullptr;
 }
-
-// --- Installer actions ----------------------------------------------------
-
-uint32_t InstallIsAdministrator() { return 1; }
-void     InstallRelaunchElevated() {}
-void     InstallUninstall() {}
-void     OsPatchRun(const void*, uint32_t, const wchar_t*, int) {}

@@ -85,8 +85,9 @@ public:
 
     // Reads the client's handshake record from the front of bytes (which it
     // removes) and returns the seed record to answer with. False when the
-    // record is not a well-formed public value.
-    bool Accept(std::string* bytes, std::string* seedRecord, uint8_t seedByte = 0x5E) {
+    // record is not a well-formed public value. The session key both sides
+    // derive goes to sessionKey (20 bytes) when it is not null.
+    bool Accept(std::string* bytes, std::string* seedRecord, uint8_t seedByte = 0x5E, uint8_t* sessionKey = nullptr) {
         if (bytes->size() < 2 || (uint8_t)(*bytes)[0] != 0 || (uint8_t)(*bytes)[1] > bytes->size())
             return false;
         uint32_t length = (uint8_t)(*bytes)[1];
@@ -109,6 +110,8 @@ public:
             seed[k] = (uint8_t)(seedByte + 7 * k);
             key[k] ^= seed[k];
         }
+        if (sessionKey)
+            memcpy(sessionKey, key, sizeof(key));
         Key(key);
         seedRecord->assign("\x01\x16", 2);
         seedRecord->append((const char*)seed, sizeof(seed));

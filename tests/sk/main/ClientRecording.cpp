@@ -138,6 +138,7 @@ uint32_t InstallIsAdministrator() {
 }
 void InstallRelaunchElevated() { RecordingAdd("InstallRelaunchElevated"); }
 void InstallUninstall() { RecordingAdd("InstallUninstall"); }
-void OsPatchRun(const void* data, uint32_t bytes, const wchar_t*, int argument) {
-    RecordingAdd("OsPatchRun %d %u %d", data != nullptr, bytes, argument);
+uint32_t OsPatchInstall(const void* data, uint32_t bytes, const wchar_t*, uint32_t argument) {
+    RecordingAdd("OsPatchInstall %d %u %u", data != nullptr, bytes, argument);
+    return 1;
 }

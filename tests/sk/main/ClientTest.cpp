@@ -47,26 +47,35 @@ static std::wstring Folder(const std::wstring& path) { return path.substr(0, pat
 
 static std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// Copies exe into the scratch folder and runs the copy there with args;
-// the copy's exit code, or 0xFFFFFFFF when it could not run in 60 s.
-static uint32_t RunCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args) {
+// Copies exe into the scratch folder and starts the copy there with args.
+static bool StartCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args,
+                      PROCESS_INFORMATION* pi) {
     std::wstring copy = folder + exe.substr(exe.find_last_of(L'\\') + 1);
     if (!CopyFileW(exe.c_str(), copy.c_str(), FALSE))
-        return 0xFFFFFFFF;
+        return false;
     std::wstring cmd = L"\"" + copy + L"\" " + args;
     STARTUPINFOW si{};
     si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi))
-        return 0xFFFFFFFF;
+    *pi = PROCESS_INFORMATION{};
+    return CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, pi) != 0;
+}
+
+// The process's exit code, or 0xFFFFFFFF when it did not end within ms.
+static uint32_t WaitCopy(const PROCESS_INFORMATION& pi, uint32_t ms) {
     DWORD code = 0xFFFFFFFF;
-    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0)
         GetExitCodeProcess(pi.hProcess, &code);
     else
         TerminateProcess(pi.hProcess, code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return code;
+}
+
+// Runs the copy; its exit code, or 0xFFFFFFFF when it could not run in 60 s.
+static uint32_t RunCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args) {
+    PROCESS_INFORMATION pi;
+    return StartCopy(exe, folder, args, &pi) ? WaitCopy(pi, 60000) : 0xFFFFFFFF;
 }
 
 static uint32_t RunChildCopy(const char* child) {
@@ -191,7 +200,7 @@ TEST(ClientChild, DISABLED_InstallCheckBranches) {
         {L"archive beside", other, true, L"", 1, 1, 1, 1, {}},
         {L"no administrator", other, false, L"", 0, 1, 0, 0, {"InstallIsAdministrator"}},
         {L"run installed", other, false, L"", 1, 0, 0, 0,
-         {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7", "OsPatchRun 0 0 7"}},
+         {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7", "OsPatchInstall 0 0 7"}},
         {L"run missing", folder + L"Gone.exe", false, L"", 1, 0, 1, 0,
          {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7"}},
         {L"reinstall", other, false, L"", 1, 1, 1, 0, {"InstallIsAdministrator", "DownloadShowInstallMenu 0 7"}},
@@ -281,6 +290,46 @@ TEST(Client, ProductEndsEarlyWithExitOrDiag) {
         EXPECT_EQ(0u, RunCopy(sk, folder, args));
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"Sk.dat").c_str()));
     }
+}
+
+// The product opens the game's window, presents cleared frames until the
+// window is closed, and then ends with 0.
+TEST(Client, ProductShowsItsWindowUntilClosed) {
+    std::wstring sk = Folder(OwnPath()) + L"Sk.exe";
+    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "Sk.exe is not built";
+    std::wstring        folder = Widen(TestTempDir("client-window")) + L"\\";
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(StartCopy(sk, folder, L"", &pi));
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {
+        Sleep(100);
+        HWND found = FindWindowA("Corvane_Dx_Window_Class", nullptr);
+        DWORD pid = 0;
+        if (found)
+            GetWindowThreadProcessId(found, &pid);
+        if (pid == pi.dwProcessId && IsWindowVisible(found))
+            window = found;
+    }
+    EXPECT_NE(nullptr, window) << "the window never showed";
+    if (window) {
+        // Presented frames show the colour every render clears to.
+        COLORREF pixel = 0;
+        for (int i = 0; i < 100 && pixel != RGB(0x20, 0x30, 0x40); ++i) {
+            Sleep(100);
+            POINT centre{400, 300};
+            ClientToScreen(window, &centre);
+            HDC screen = GetDC(nullptr);
+            pixel = GetPixel(screen, centre.x, centre.y);
+            ReleaseDC(nullptr, screen);
+        }
+        EXPECT_EQ(RGB(0x20, 0x30, 0x40), pixel);
+        char title[64] = {};
+        GetWindowTextA(window, title, sizeof(title));
+        EXPECT_STREQ("Skarnhold", title);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, WaitCopy(pi, 30000));
 }
 
 TEST(Client, SoundDeviceFirstSwitchWins) {

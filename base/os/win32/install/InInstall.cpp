@@ -1,5 +1,6 @@
 // The installation's registry folder, texts, territory and user data folder.
 #include "base/os/win32/install/Install.h"
+#include "base/os/win32/install/InstallPrivate.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/win32/OsReg.h"
 #include "base/os/win32/OsString.h"
@@ -18,6 +19,10 @@ static wchar_t     s_registryFolder[PATH_CHARS];
 static const char* s_installStrings[INSTALL_STRINGS];
 static wchar_t     s_gameName[PATH_CHARS];
 static uint8_t     s_appId[16];
+static const wchar_t* s_productName;   // test hook; the product's name otherwise
+
+void InstallTestSetProductName(const wchar_t* name) { s_productName = name; }
+const wchar_t* InstallGetProductName() { return s_productName ? s_productName : ProductGetName(); }
 
 void InstallInitialize(const char* const texts[INSTALL_STRINGS], const uint8_t appId[16]) {
     ASSERT(texts);
@@ -27,7 +32,7 @@ void InstallInitialize(const char* const texts[INSTALL_STRINGS], const uint8_t a
         s_installStrings[k] = texts[k] ? texts[k] : "";
     OsStrToWide(s_gameName, s_installStrings[0], PATH_CHARS);
     memcpy(s_appId, appId, sizeof(s_appId));
-    StrPrintf(s_registryFolder, PATH_CHARS, L"Software\\Corvane\\%s", ProductGetName());
+    StrPrintf(s_registryFolder, PATH_CHARS, L"Software\\Corvane\\%s", InstallGetProductName());
 }
 
 const char* InstallGetString(uint32_t index) {
@@ -87,29 +92,64 @@ int32_t InstallGetTerritory() {
     return -1;
 }
 
-void InstallSetTerritory(uint32_t territory) {
+// Calls write with the registry folder of each scope where "Path" is found
+// (machine first).
+template <typename Write>
+static void InstallWriteInstalledScopes(Write write) {
     OsRegKey roots[] = {OsRegRootLocalMachine(), OsRegRootCurrentUser()};
     for (OsRegKey root : roots) {
         OsRegKey key = InstallOpenFolder(root, OS_REG_READ | OS_REG_WRITE);
         wchar_t  path[PATH_CHARS];
         OsRegGetString(key, L"Path", PATH_CHARS, path);
         if (path[0])
-            OsRegSetDword(key, L"Territory", territory);
+            write(key);
         OsRegCloseKey(key);
     }
 }
 
-// Major version of the running system (RtlGetVersion, which is not subject
-// to the compatibility shims of GetVersion).
-static uint32_t InstallGetSystemMajor() {
+void InstallSetTerritory(uint32_t territory) {
+    InstallWriteInstalledScopes([&](OsRegKey key) { OsRegSetDword(key, L"Territory", territory); });
+}
+
+void InstallSetChapter(uint32_t chapter) {
+    wchar_t name[32];
+    StrPrintf(name, 32, L"%s %d", L"Chapter", (int)chapter);
+    InstallWriteInstalledScopes([&](OsRegKey key) { OsRegSetString(key, name, L"1"); });
+}
+
+void InstallGetStringW(uint32_t index, uint32_t chars, wchar_t* out) {
+    ASSERT(out);
+    ASSERT(chars);
+    OsStrToWide(out, InstallGetString(index), chars);
+}
+
+const wchar_t* InstallGetRegistryFolder() {
+    ASSERT(s_registryFolder[0]);
+    return s_registryFolder;
+}
+
+// Version of the running system (RtlGetVersion, which is not subject to the
+// compatibility shims of GetVersion).
+void InstallGetSystemVersion(uint32_t* major, uint32_t* minor) {
     typedef LONG(WINAPI * RtlGetVersionProc)(OSVERSIONINFOW*);
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     RtlGetVersionProc proc = ntdll ? (RtlGetVersionProc)(void*)GetProcAddress(ntdll, "RtlGetVersion") : nullptr;
     OSVERSIONINFOW info = {};
     info.dwOSVersionInfoSize = sizeof(info);
-    if (proc && proc(&info) == 0)
-        return info.dwMajorVersion;
-    return LOBYTE(LOWORD(GetVersion()));
+    if (proc && proc(&info) == 0) {
+        *major = info.dwMajorVersion;
+        *minor = info.dwMinorVersion;
+        return;
+    }
+    DWORD version = GetVersion();
+    *major = LOBYTE(LOWORD(version));
+    *minor = HIBYTE(LOWORD(version));
+}
+
+uint32_t InstallGetSystemMajor() {
+    uint32_t major, minor;
+    InstallGetSystemVersion(&major, &minor);
+    return major;
 }
 
 void InstallGetUserDataPath(wchar_t* out, uint32_t chars) {

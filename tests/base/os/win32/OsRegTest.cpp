@@ -1,6 +1,7 @@
 // Registry values by type and size, the product lookup and the clipboard.
 #include <gtest/gtest.h>
 #include "base/os/win32/OsReg.h"
+#include "base/os/win32/OsString.h"
 
 #include <windows.h>
 #include <string>
@@ -87,4 +88,32 @@ TEST(OsClipboard, TextRoundTripAndCapacity) {
         GTEST_SKIP() << "no clipboard on this display";
     EXPECT_STREQ(L"clip text", got);
     EXPECT_STREQ(L"clip", OsClipboardGetText(5, &cut));
+}
+
+TEST(OsReg, AnsiCallsKeepTheSameRules) {
+    RegScratch scratch;
+    ASSERT_NE(nullptr, scratch.key);
+    OsSetAnsiOnly(1);
+    OsRegSetString(scratch.key, L"Text", L"abc");
+    OsRegSetDword(scratch.key, L"Number", 42);
+    wchar_t  text[8];
+    uint32_t value = 0;
+    OsRegGetString(scratch.key, L"Text", 4, text);
+    EXPECT_STREQ(L"abc", text);
+    OsRegGetString(scratch.key, L"Text", 3, text);   // one character too long
+    EXPECT_STREQ(L"", text);
+    OsRegGetString(scratch.key, L"Number", 8, text);
+    EXPECT_STREQ(L"", text);
+    EXPECT_EQ(1u, OsRegGetDword(scratch.key, L"Number", &value));
+    EXPECT_EQ(42u, value);
+    EXPECT_EQ(0u, OsRegGetDword(scratch.key, L"Text", &value));
+    OsRegKey sub = OsRegCreateKey(scratch.key, L"Sub", OS_REG_ALL);
+    EXPECT_NE(nullptr, sub);
+    OsRegCloseKey(sub);
+    EXPECT_EQ(0, OsRegDeleteKey(scratch.key, L"Sub"));
+    OsSetAnsiOnly(0);
+    // What the ANSI calls wrote reads the same through the wide ones.
+    OsRegGetString(scratch.key, L"Text", 8, text);
+    EXPECT_STREQ(L"abc", text);
+    EXPECT_EQ(nullptr, OsRegOpenKey(scratch.key, L"Sub", OS_REG_READ));
 }

@@ -71,3 +71,15 @@ TEST(OsSysInfo, GuidsAndNames) {
     OsGetUserName(4, user);   // cut to the buffer, never beyond
     EXPECT_LE(wcslen(user), 3u);
 }
+
+TEST(OsSysInfo, MegabytesSaturate) {
+    struct {
+        uint64_t bytes;
+        uint16_t mb;
+    } cases[] = {
+        {0, 0}, {0x7FFFF, 0}, {0x80000, 1}, {4095ull << 20, 4095},
+        {(0xFFFFull << 20), 0xFFFF}, {64ull << 30, 0xFFFF}, {1ull << 40, 0xFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.mb, OsSysInfoMegabytes(c.bytes)) << c.bytes;
+}

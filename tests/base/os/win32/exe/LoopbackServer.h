@@ -11,14 +11,16 @@
 
 class CLoopbackServer {
 public:
-    CLoopbackServer() {
+    // host: a loopback address in host order; port 0: one the system picks.
+    explicit CLoopbackServer(uint32_t host = INADDR_LOOPBACK, uint16_t port = 0) {
         WSADATA data;
         WSAStartup(0x0202, &data);
         m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in addr = {};
         addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, (sockaddr*)&addr, sizeof(addr));
+        addr.sin_addr.s_addr = htonl(host);
+        addr.sin_port = htons(port);
+        m_bound = bind(m_listen, (sockaddr*)&addr, sizeof(addr)) == 0;
         listen(m_listen, 4);
         int length = sizeof(addr);
         getsockname(m_listen, (sockaddr*)&addr, &length);
@@ -33,6 +35,7 @@ public:
     CLoopbackServer& operator=(const CLoopbackServer&) = delete;
 
     uint16_t Port() const { return m_port; }
+    bool     Bound() const { return m_bound; }
 
     // Waits at most `ms` for a client; false when none came.
     bool Accept(uint32_t ms = 5000) {
@@ -111,5 +114,6 @@ private:
     SOCKET      m_listen = INVALID_SOCKET;
     SOCKET      m_client = INVALID_SOCKET;
     uint16_t    m_port = 0;
+    bool        m_bound = false;
     std::string m_pending;
 };

@@ -1,0 +1,241 @@
+// The Direct3D 9 device layer: what its files share.
+//
+// IDxDdiProcess (GrDdi.h) runs the command buffers of the graphics core on
+// one device context per device index. A context owns the render window
+// (DxWindow.h), the Direct3D device on it and everything the device made
+// for the graphics core's ids: textures (id type 10), geoset buffers (4) and
+// the passes of material descriptions (7). Each such resource is announced to
+// the core once through callback slot 18, and dropped on a release command
+// (28); the next use fetches it again through the callbacks.
+//
+// Meanings this layer chooses (nothing else defines them):
+//
+// Capability word (command 26, metric 19):
+//   0x40      hardware cursor          0x100     normals renormalised
+//   0x400, 0x800, 0x1000, 0x2000       multisampling 2, 4, 6, 8 samples
+//   0x4000    back buffer copies (stretch from the back buffer)
+//   0x8000, 0x10000, 0x20000           pixel shaders 1.1, 1.4, 2.0
+//   0x40000   the adapter cannot render into a window (full screen only)
+//   0x80000   render-target textures   0x100000  render targets of 2048
+//   0x400000, 0x800000                 vertex shaders 1.1, 2.0
+// Only 0xc08000 can be disabled (command 6); disabling 0x800000 also
+// disables 0x400000.
+// Metric 20: pixel-shader level (0 none, 1 for 1.x, 2 for 2.0, 3 for 3.0).
+// Metric 21: fixed-function level (0 below 4 texture stages, 1 for 4 to 7,
+// 2 for 8 stages with hardware vertex processing).
+//
+// Texture ops, S the new value (first argument), D the current one (second
+// argument or the frame buffer), Sa and Da their alphas. A reversed op gives
+// the same result with S and D swapped:
+//   0 S                       1 S where Sa >= 1/2, else D   2 S where Sa > 0, else D
+//   3 S x D                   4 S x Sa + D                  5 S + D x (1 - Sa)
+//   6 S + D - S x D           7 S x Sa + D x (1 - Sa)       8 S x (1 - Sa) + D x Sa
+//   9 S - D                   10 D - S                      11 S x Da
+//   12 D x Sa                 13 S + D                      14 2 x S x D
+//   15 D x (1 - Sa)           16 D (keeps the current value, alpha included)
+//   17 D where Da > 0, else S 18 D where Da >= 1/2, else S  19 S x (1 - Da) + D
+//   20 S + D x Da             21 S x Da + D x (1 - Da)      22 S x (1 - Da) + D x Da
+//   23 bump perturbation of the next stage's coordinates; 24 ends a pass.
+// Inside a pass the alpha tests of 1, 2, 17 and 18 become blends by the
+// deciding alpha; as frame-buffer ops 1 and 2 are alpha tests, 17 and 18
+// blends by the frame buffer's alpha, 23 a plain load. Depth is written only
+// by passes whose frame-buffer op is a load (0 to 2).
+//
+// Stage sampling bits (texFlags): 0x80 clamps u, 0x100 clamps v (else
+// wrapped), 0x2000 samples the nearest texel, 0x10000 uses no mip levels,
+// 0x20000 filters anisotropically where the adapter can; 0x4000 and 0x8000
+// bias the level of detail by +0.5 and -0.5. Generated coordinates
+// (texArray): -1 camera-space position, -2 camera-space normal, -3
+// camera-space reflection vector; flag 0x1000 makes them three components.
+//
+// Material payload of the "DX9S" chunk (drawn by a later step): a list of
+// {u32 tag, u32 bytes, bytes} records, bytes rounded up to 4; tag "VSH1" a
+// vertex shader, "PSH1" a pixel shader, each as compiled tokens.
+//
+// Commands of the later steps (input-method commands, the performance
+// overlay and graphs, material validation) answer 0: every material is drawn,
+// with the default pass where it has none the layer can use.
+//
+// Lights: the direction of a directional light is the way its light travels.
+// At most 8 of the 32 slots light a draw (what the adapter allows):
+// the directional lights of the draw's mask first, then the omni lights, each
+// in slot order. The secondary colour is the light's ambient part. Omni
+// lights reach to their far distance (unbounded without one) and fall off as
+// 1 / (1 + 8 d^2 / far^2).
+// Haze: fades to the fog colour like fog; with both set, fog covers the
+// distances from the nearer start to the nearer end.
+// Detail reduction: the texture level-of-detail metric (13) skips that many
+// top mip levels when sampling.
+//
+// Window: the core's metrics place it (size 10, 11, position 6, 7, border
+// style 16); the window hears its client size after every placement. A move
+// or resize by the user goes back to the core as its own change (slot 7 with
+// dirty marking), so the next state validation resizes the back buffer.
+// Device loss: a lost device skips drawing until it can be reset; the reset
+// drops the default-pool resources (render targets, their depth buffers),
+// which are made again on their next use, and presents a cleared frame
+// itself (slot 9).
+//
+// Everything here runs on the one thread that calls IDxDdiProcess.
+#pragma once
+#include "engine/gr/GrDdi.h"
+
+#include <d3d9.h>
+
+#include <cstdint>
+#include <vector>
+
+// The layer's own results, reported as 0 by IDxDdiProcess.
+enum : uint32_t {
+    DX_RESULT_SKIPPED = 2,  // nothing to do (lost device, unknown id)
+    DX_RESULT_LATER   = 3,  // kept until state is applied
+};
+
+enum : uint32_t {
+    DX_CAPS_HW_CURSOR      = 0x40,
+    DX_CAPS_NORMALIZE      = 0x100,
+    DX_CAPS_MULTISAMPLE_2  = 0x400,
+    DX_CAPS_MULTISAMPLE_4  = 0x800,
+    DX_CAPS_MULTISAMPLE_6  = 0x1000,
+    DX_CAPS_MULTISAMPLE_8  = 0x2000,
+    DX_CAPS_STRETCH_RECT   = 0x4000,
+    DX_CAPS_PS_11          = 0x8000,
+    DX_CAPS_PS_14          = 0x10000,
+    DX_CAPS_PS_20          = 0x20000,
+    DX_CAPS_NO_WINDOW      = 0x40000,
+    DX_CAPS_RENDER_TARGETS = 0x80000,
+    DX_CAPS_TARGET_SHEETS  = 0x100000,
+    DX_CAPS_VS_11          = 0x400000,
+    DX_CAPS_VS_20          = 0x800000,
+    DX_CAPS_DISABLEABLE    = 0xc08000,
+};
+
+// Dirty bits of command 17.
+enum : uint32_t {
+    DX_DIRTY_COLOR_BITS  = 0x1,
+    DX_DIRTY_CLIP_PLANES = 0x2,
+    DX_DIRTY_LOCKABLE    = 0x8,
+    DX_DIRTY_GAMMA       = 0x20,
+    DX_DIRTY_FOG         = 0x40,
+    DX_DIRTY_MULTISAMPLE = 0x100,
+    DX_DIRTY_POSITION    = 0x400,
+    DX_DIRTY_REFRESH     = 0x800,
+    DX_DIRTY_SIZE        = 0x2000,
+    DX_DIRTY_FILTER      = 0x4000,
+    DX_DIRTY_LOD         = 0x8000,
+    DX_DIRTY_TITLE       = 0x10000,
+    DX_DIRTY_TRILINEAR   = 0x20000,
+    DX_DIRTY_VIEWPORT    = 0x40000,
+    DX_DIRTY_BORDERLESS  = 0x80000,
+    DX_DIRTY_RESET       = DX_DIRTY_COLOR_BITS | DX_DIRTY_LOCKABLE | DX_DIRTY_MULTISAMPLE | DX_DIRTY_REFRESH |
+                           DX_DIRTY_SIZE | DX_DIRTY_BORDERLESS,
+    DX_DIRTY_SAMPLERS    = DX_DIRTY_FILTER | DX_DIRTY_LOD | DX_DIRTY_TRILINEAR,
+};
+
+enum : uint32_t { DX_METRICS = 26, DX_MAX_STAGES = 8, DX_MAX_CLIP_PLANES = 6 };
+enum : uint32_t {
+    DX_METRIC_WIDTH        = 10,
+    DX_METRIC_HEIGHT       = 11,
+    DX_METRIC_FILTER       = 12,
+    DX_METRIC_CAPS         = 19,
+    DX_METRIC_VIDEO_MEMORY = 25,
+};
+
+struct DxTexture {
+    IDirect3DTexture9* tex = nullptr;
+    IDirect3DSurface9* depth = nullptr;  // render targets drawn with a depth buffer
+    D3DFORMAT          d3dFormat = D3DFMT_UNKNOWN;
+    uint32_t           format = 0;       // the graphics core's format
+    uint32_t           dims[2] = {};
+    uint32_t           levels = 0;
+    uint32_t           flags = 0;
+};
+
+struct DxGeoset {
+    IDirect3DVertexBuffer9* vb = nullptr;  // null for grouped vertices (converted per draw)
+    IDirect3DIndexBuffer9*  ib = nullptr;
+    uint32_t                fvf = 0;       // drawn format
+    uint32_t                stride = 0;
+    uint32_t                vertexCount = 0;
+    uint32_t                indexCount = 0;
+    bool                    grouped = false;
+    bool                    valid = false;
+};
+
+struct DxPasses {
+    bool                               valid = false;
+    uint32_t                           ddiFlags = 0;
+    std::vector<std::vector<DdiStage>> passes;  // each ends with its terminator
+};
+
+struct DxContext {
+    uint32_t              deviceId = 0;
+    uint32_t              adapter = 0;
+    DdiCallbacks          cb{};
+    HWND                  window = nullptr;
+    IDirect3DDevice9*     dev = nullptr;
+    D3DPRESENT_PARAMETERS pp{};
+    D3DCAPS9              caps{};
+    uint32_t              capsWord = 0;
+    uint32_t              disabledCaps = 0;
+    uint32_t              metrics[DX_METRICS] = {};
+    uint32_t              metricMask = 0;
+    uint32_t              mode = 2;
+    bool                  inScene = false;
+    bool                  lost = false;
+    RECT                  windowRect{};  // where the window was last placed (screen)
+
+    // Render state the commands keep.
+    float    viewport[4] = {0, 0, 1, 1};
+    uint32_t fogColor = 0;
+    float    fogStart = 0, fogEnd = 0, hazeStart = 0, hazeEnd = 0;
+    uint32_t clipCount = 0;
+    float    clipPlanes[DX_MAX_CLIP_PLANES][4] = {};
+    uint32_t renderTarget = DDI_INVALID_ID;
+    bool     targetDepth = true;
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* backDepth = nullptr;
+    uint32_t cursorTexture = DDI_INVALID_ID;
+    int32_t  cursorHot[2] = {};
+
+    DdiLight lights[DDI_LIGHT_SLOTS] = {};
+    uint32_t lightValid = 0;
+
+    std::vector<DxTexture> textures;  // by texture id
+    std::vector<DxGeoset>  geosets;   // by geoset data id
+    std::vector<DxPasses>  passes;    // by description id
+    std::vector<uint8_t>   scratch;   // per-draw vertices
+    std::vector<uint8_t>   scratch2;
+};
+
+// DxDdi.cpp
+IDirect3D9* DxGetD3d();
+D3DFORMAT   DxFormatToD3d(uint32_t format);
+bool        DxBeginScene(DxContext* ctx);
+void        DxEndScene(DxContext* ctx);
+void        DxApplyViewport(DxContext* ctx);
+// Logs a failed Direct3D call once per call site and code.
+void        DxLogFailure(const char* call, HRESULT hr);
+
+// DxTex.cpp
+// The device texture of an id, made from the callbacks when missing; null
+// when the id names no texture or it cannot be made.
+DxTexture* DxTextureGet(DxContext* ctx, uint32_t id);
+void       DxTextureRelease(DxContext* ctx, uint32_t id);
+// Render-target textures live in the default pool: dropped before a reset.
+void       DxTextureReleaseDefaultPool(DxContext* ctx);
+void       DxTextureReleaseAll(DxContext* ctx);
+uint32_t   DxTextureUpdateRect(DxContext* ctx, uint32_t id, const uint32_t rect[4]);
+// Fills a 32 x 32 ARGB surface with the texture's top-left 32 x 32 texels.
+bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* surface);
+
+// DxDraw.cpp
+uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes);
+void     DxDrawReleaseGeoset(DxContext* ctx, uint32_t id);
+void     DxDrawReleasePasses(DxContext* ctx, uint32_t id);
+void     DxDrawReleaseAll(DxContext* ctx);
+void     DxDrawApplyFog(DxContext* ctx);
+void     DxDrawApplyClipPlanes(DxContext* ctx);
+void     DxDrawApplySamplers(DxContext* ctx);
+// Frame-buffer blending of a texture op.
+void     DxDrawSetFrameOp(DxContext* ctx, uint32_t op);
