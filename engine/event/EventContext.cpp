@@ -86,6 +86,7 @@ struct EventContext {
     CBitArray               signals;
     uint32_t                waitBit = 0;
     uint32_t                boundWorker = 0;
+    bool                    clockSet = false;   // the context clock has its real time
     EventPlayback*          reader = nullptr;
     EventRecWriter          writer;
     wchar_t                 recordFile[RECORD_NAME_CHARS] = {};   // empty: not recording
@@ -243,7 +244,10 @@ void HandleEvent(EventContext* c, bool fromStream, bool source, uint32_t id, uin
             uint32_t elapsed = 0;
             if (bytes >= 4)
                 memcpy(&elapsed, payload, 4);
-            c->contextTime = TimeAdvance(elapsed);
+            // A record file may tick before its creation: the clock has no
+            // real time to advance yet.
+            if (c->clockSet)
+                c->contextTime = TimeAdvance(elapsed);
             break;
         }
         case EVENT_RENDER:
@@ -256,8 +260,10 @@ void HandleEvent(EventContext* c, bool fromStream, bool source, uint32_t id, uin
             if (bytes < sizeof(head) || (c->flags & CONTEXT_CREATED))
                 break;
             memcpy(&head, payload, sizeof(head));
-            if (head.systemTime)
+            if (head.systemTime) {
                 TimeSetRealTime(head.systemTime, head.timeMs);
+                c->clockSet = true;
+            }
             c->flags |= CONTEXT_CREATED;
             c->contextTime = c->timeBase = head.timeMs;
             break;

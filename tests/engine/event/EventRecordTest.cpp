@@ -286,6 +286,14 @@ TEST(EventRecord, ARecordedSessionReplaysWithTheSameHandlerCalls) {
     WriteBytes(empty, file.substr(0, 8));
     EXPECT_EQ(std::vector<std::string>{}, Replay(empty, 0));
 
+    // Ticks before the creation (the clock has no real time yet) are handled
+    // without advancing it.
+    std::string early = dir + "\\early.rec";
+    WriteBytes(early, file.substr(0, 8) + std::string("\x81\x10\x00\x00\x00", 5) + file.substr(8));
+    std::vector<std::string> withEarlyTick = Replay(early, 0);
+    ASSERT_FALSE(withEarlyTick.empty());
+    EXPECT_EQ(live.back(), withEarlyTick.back());
+
     // A truncated last record is ignored.
     std::string cut = dir + "\\cut.rec";
     WriteBytes(cut, file.substr(0, file.size() - 1));

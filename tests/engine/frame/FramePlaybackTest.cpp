@@ -33,9 +33,13 @@ void OnCreate(const EventMsg*, const void*) {
     }
 }
 
+// The main loop until the last context ends (asked to end after 10 s).
 void RunProgram() {
     std::future<void> run = std::async(std::launch::async, [] { ExeRun(); });
-    ASSERT_EQ(std::future_status::ready, run.wait_for(std::chrono::seconds(10)));
+    bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(ended);
+    if (!ended)
+        EventShutdown();
 }
 
 }  // namespace
