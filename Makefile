@@ -1,5 +1,6 @@
 # make run  : install what is missing, build, start Sk.exe under wine
 # make test : install what is missing, build both targets, run every test under wine
+#             (the log, ending with the ten slowest tests, is left in build/x86_64/test.log)
 # make bench: build and run the benchmarks (x86_64, under wine)
 
 BUILD64 ?= build/x86_64
@@ -27,7 +28,7 @@ build32: $(BUILD32)/build.ninja
 build: deps build64 build32
 
 test: build
-	bash tools/test-env.sh $(BUILD64) ctest --test-dir $(BUILD64) --output-on-failure -j $(JOBS)
+	bash tools/test-env.sh $(BUILD64) bash tools/run-tests.sh $(BUILD64) $(JOBS)
 
 run: deps build64
 	bash tools/test-env.sh $(BUILD64) bash tools/wine-run.sh $(BUILD64)/bin/Sk.exe $(ARGS)

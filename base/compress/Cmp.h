@@ -18,6 +18,18 @@
 void CmpCompress(void* outputData, uint32_t* outputBytes, const void* sourceData, uint32_t sourceBytes,
                  const void* oldSourceData, uint32_t oldSourceBytes, uint32_t flags);
 
+// The most bytes a compressed stream of compressedBytes can rebuild, for
+// bounding a size kept beside the data before allocating it. A block of the
+// stream takes at least 37 bits (table sizes, a one-symbol literal table and
+// its symbol count) and yields at most 65536 symbols of at most 271 bytes; the
+// decoder refuses a stream that needs bits past its end. So a byte of stream
+// rebuilds at most 65536 * 271 * 8 / 37 bytes, rounded up: CMP_MAX_EXPANSION.
+// The stored form (equal sizes) is within the bound.
+constexpr uint64_t CMP_MAX_EXPANSION = 3840056;
+inline uint64_t CmpMaxDecompressedBytes(uint32_t compressedBytes) {
+    return (uint64_t)compressedBytes * CMP_MAX_EXPANSION;
+}
+
 // Rebuilds outputBytes bytes (the size the caller kept) from compressed data,
 // with the old source a delta stream was made against (null when none).
 // Returns false for corrupt data (logged once); the output's contents are then

@@ -485,6 +485,9 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
 
     HuffDecodeTable litLen, window, delta;
     while (out < end) {
+        // A stream that ran out of bits is cut short, whatever zeros decode to.
+        if (reader->Overran())
+            return false;
         if (!HuffReadTable(&litLen, reader, DELTA ? LIT_LEN_DELTA : LIT_LEN_SYMBOLS) ||
             !HuffReadTable(&window, reader, WINDOW_DIST_TABLE) ||
             (DELTA && !HuffReadTable(&delta, reader, DELTA_DIST_CODES)))
@@ -530,6 +533,8 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             lastSource = source;
         }
     }
+    if (reader->Overran())
+        return false;
     *stream = local;
     return true;
 }

@@ -5,8 +5,9 @@
 // on to the next word; a field of n bits is written most significant bit first.
 // The writer drops whole words once its room is used up (the caller then stores
 // the data instead); the reader ignores trailing bytes that do not make a whole
-// word and reads zero bits past the last word. Shared by base/compress and
-// the image library's own texture container.
+// word and reads zero bits past the last word, counting them: a stream that
+// used any of them was cut short. Shared by base/compress and the image
+// library's own texture container.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -84,9 +85,13 @@ public:
         m_end = m_cursor + (bytes & ~3u);
         m_rack = 0;
         m_valid = 0;
+        m_phantom = 0;
         m_consumed = 0;
         Refill();
     }
+
+    // True once bits past the last word were consumed.
+    bool Overran() const { return m_phantom > m_valid; }
 
     // Bits taken so far. Data after the stream starts at word
     // ceil(BitsConsumed() / 32), whatever the reader has prefetched.
@@ -118,6 +123,8 @@ private:
             word = uint32_t(m_cursor[0]) | uint32_t(m_cursor[1]) << 8 | uint32_t(m_cursor[2]) << 16 |
                    uint32_t(m_cursor[3]) << 24;
             m_cursor += 4;
+        } else {
+            m_phantom += 32;
         }
         m_rack |= uint64_t(word) << (32 - m_valid);
         m_valid += 32;
@@ -127,5 +134,6 @@ private:
     const uint8_t* m_end;
     uint64_t       m_rack;
     uint32_t       m_valid;
+    uint32_t       m_phantom; // zero bits added past the last word
     uint64_t       m_consumed;
 };

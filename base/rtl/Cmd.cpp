@@ -236,11 +236,9 @@ static bool CmdParseText(CCmdParser* p, CmdParseState* st, const wchar_t* text);
 // Reads a whole stand-alone file as UTF-16 text into an owned, terminated copy; a
 // trailing odd byte is dropped.
 static bool CmdReadFile(const wchar_t* path, TArray<wchar_t>* text) {
-    // Only a real file: a name that reads as an archive file id is refused.
-    if (ExtractArchiveFileId(path, nullptr))
-        return false;
+    // Always a real file, even when its name reads as an archive file id.
     uint32_t error = 0;
-    HFile    file  = FileOpen(path, FILE_OPEN_READ, &error);
+    HFile    file  = FileOpenStandalone(path, FILE_OPEN_READ, &error);
     if (!file)
         return false;
     uint32_t    bytes = 0;

@@ -70,6 +70,9 @@ typedef void (*ArchiveProgressProc)(uint32_t numerator, uint32_t denominator);
 // stand-alone file, whose *error then tells why it is read-only when it is.
 // FILE_OPEN_READ starts reading the whole file; FileLock waits for it.
 HFile FileOpen(const wchar_t* path, uint32_t flags, uint32_t* error);
+// As FileOpen, always as a stand-alone file: for names that come from outside
+// (a response file's name), which may look like a pseudo path.
+HFile FileOpenStandalone(const wchar_t* path, uint32_t flags, uint32_t* error);
 // Stream 0 of fileId in the default archive. Error 2 when it is missing,
 // unless FILE_OPEN_WRITE is given (the first FileWrite makes it).
 HFile FileOpenId(uint32_t fileId, uint32_t flags, uint32_t* error);

@@ -97,6 +97,15 @@ HFile FileOpen(const wchar_t* path, uint32_t flags, uint32_t* error) {
     uint32_t stream;
     if (uint32_t fileId = ExtractArchiveFileId(path, &stream))
         return OpenArchiveFile(nullptr, fileId, stream, flags, error);
+    return FileOpenStandalone(path, flags, error);
+}
+
+HFile FileOpenStandalone(const wchar_t* path, uint32_t flags, uint32_t* error) {
+    ASSERT(error);
+    if (!path) {
+        *error = FILE_ERROR_NO_ARCHIVE;
+        return nullptr;
+    }
     wchar_t fullPath[PATH_CHARS];
     if (!PathFromString(fullPath, path, PATH_CHARS)) {
         *error = FILE_ERROR_BAD_PATH;

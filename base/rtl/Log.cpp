@@ -7,6 +7,7 @@
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/OsLog.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/exe/Mem.h"
 
 #include <atomic>
@@ -271,6 +272,24 @@ void LogQueueClose(LogQueue* logQ) {
     if (--s->readerCount == 0)
         LogSinkUnregister(LogQueueSink);
 }
+
+bool LogQueueWalk(uint32_t waitMs, LogWalkProc proc, void* user) {
+    LogState* s = LogGetState();
+    uint32_t start = TimeGetRealMs();
+    while (!CritSectTryEnter(&s->lock)) {
+        if (TimeGetRealMs() - start >= waitMs)
+            return false;
+        ExeSleep(10);
+    }
+    for (LogNode* node = s->queue.Head(); node; node = s->queue.Next(node)) {
+        if (node->kind != LOG_KIND_READER)
+            proc(node->kind, reinterpret_cast<LogMessage*>(node)->text, user);
+    }
+    CritSectLeave(&s->lock);
+    return true;
+}
+
+CCritSect* LogDebugLock() { return &LogGetState()->lock; }
 
 // The platform layer reports its failing system calls through this module.
 static void LogFromOs(uint32_t severity, const char* text) {

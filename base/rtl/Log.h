@@ -48,8 +48,20 @@ LogQueue*      LogQueueOpen(uint32_t flags);
 const wchar_t* LogQueueRead(LogQueue* reader, uint32_t* severity);
 void           LogQueueClose(LogQueue* logQ);
 
+// The fatal path's view of the queue: calls proc for every queued message,
+// oldest first, while holding the module's lock, which it waits for at most
+// waitMs (a thread stopped by the fatal path may hold it for good). False,
+// with nothing walked, when the lock stayed held. Allocates nothing; proc
+// must not log.
+typedef void (*LogWalkProc)(uint32_t severity, const wchar_t* text, void* user);
+bool LogQueueWalk(uint32_t waitMs, LogWalkProc proc, void* user);
+
 // Sinks receive (severity, text); at most LOG_SINKS. A full table ignores the
 // registration. A sink runs on the logging thread and must not log.
 typedef void (*LogSinkProc)(uint32_t severity, const wchar_t* text);
 void LogSinkRegister(LogSinkProc sink);
 void LogSinkUnregister(LogSinkProc sink);
+
+// Test hook: the module's lock, for holding it from a test.
+struct CCritSect;
+CCritSect* LogDebugLock();

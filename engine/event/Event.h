@@ -14,55 +14,70 @@
 #pragma once
 #include <cstdint>
 
+// Every event id once, in id order: its enumerator, its number and its
+// payload bytes (-1 for a variable size). The enum, the name table and the
+// size table all come from this list. EVENT_SIGNAL is for queues and record
+// files only, EVENT_WAKE for record files only.
+#define EVENT_ID_LIST(X) \
+    X(EVENT_ACTIVATE, 0, 4)              \
+    X(EVENT_TICK, 1, 4)                  \
+    X(EVENT_RENDER, 2, 4)                \
+    X(EVENT_CHAR, 3, 12)                 \
+    X(EVENT_CREATE, 4, -1)               \
+    X(EVENT_MOUSE_CAPTURE, 5, 4)         \
+    X(EVENT_QUIT, 6, 0)                  \
+    X(EVENT_PLAYBACK_DIVERGED, 7, 16)    \
+    X(EVENT_APP0, 8, 0)                  \
+    X(EVENT_APP1, 9, 0)                  \
+    X(EVENT_RESERVED_10, 10, 4)          \
+    X(EVENT_RESERVED_11, 11, 4)          \
+    X(EVENT_RESERVED_12, 12, 28)         \
+    X(EVENT_RESERVED_13, 13, 8)          \
+    X(EVENT_RESERVED_14, 14, 8)          \
+    X(EVENT_IME_0, 15, -1)               \
+    X(EVENT_IME_1, 16, 0)                \
+    X(EVENT_IME_2, 17, -1)               \
+    X(EVENT_IME_3, 18, 12)               \
+    X(EVENT_IME_4, 19, 12)               \
+    X(EVENT_IME_5, 20, -1)               \
+    X(EVENT_IME_6, 21, 0)                \
+    X(EVENT_IME_7, 22, 12)               \
+    X(EVENT_IME_8, 23, -1)               \
+    X(EVENT_RESERVED_24, 24, 4)          \
+    X(EVENT_KEY_DOWN, 25, 12)            \
+    X(EVENT_KEY_UP, 26, 12)              \
+    X(EVENT_FOCUS_LOST, 27, 0)           \
+    X(EVENT_MOUSE_MOVE_RELATIVE, 28, 24) \
+    X(EVENT_MOUSE_DOWN, 29, 24)          \
+    X(EVENT_MOUSE_LEAVE, 30, 0)          \
+    X(EVENT_MOUSE_MOVE, 31, 24)          \
+    X(EVENT_MOUSE_UP, 32, 24)            \
+    X(EVENT_MOUSE_WHEEL, 33, 24)         \
+    X(EVENT_WINDOW_MOVE, 34, 8)          \
+    X(EVENT_POSTED, 35, -1)              \
+    X(EVENT_FOCUS_GAINED, 36, 0)         \
+    X(EVENT_SIZE, 37, 8)                 \
+    X(EVENT_STARTED, 38, 0)              \
+    X(EVENT_TIMER, 39, 8)                \
+    X(EVENT_SIGNAL, 40, 4)               \
+    X(EVENT_WAKE, 41, 8)
+
 enum EventId : uint32_t {
-    EVENT_ACTIVATE              = 0,
-    EVENT_TICK                  = 1,
-    EVENT_RENDER                = 2,
-    EVENT_CHAR                  = 3,
-    EVENT_CREATE                = 4,
-    EVENT_MOUSE_CAPTURE         = 5,
-    EVENT_QUIT                  = 6,
-    EVENT_PLAYBACK_DIVERGED     = 7,
-    EVENT_APP0                  = 8,
-    EVENT_APP1                  = 9,
-    EVENT_RESERVED_10           = 10,
-    EVENT_RESERVED_11           = 11,
-    EVENT_RESERVED_12           = 12,
-    EVENT_RESERVED_13           = 13,
-    EVENT_RESERVED_14           = 14,
-    EVENT_IME_0                 = 15,
-    EVENT_IME_1                 = 16,
-    EVENT_IME_2                 = 17,
-    EVENT_IME_3                 = 18,
-    EVENT_IME_4                 = 19,
-    EVENT_IME_5                 = 20,
-    EVENT_IME_6                 = 21,
-    EVENT_IME_7                 = 22,
-    EVENT_IME_8                 = 23,
-    EVENT_RESERVED_24           = 24,
-    EVENT_KEY_DOWN              = 25,
-    EVENT_KEY_UP                = 26,
-    EVENT_FOCUS_LOST            = 27,
-    EVENT_MOUSE_MOVE_RELATIVE   = 28,
-    EVENT_MOUSE_DOWN            = 29,
-    EVENT_MOUSE_LEAVE           = 30,
-    EVENT_MOUSE_MOVE            = 31,
-    EVENT_MOUSE_UP              = 32,
-    EVENT_MOUSE_WHEEL           = 33,
-    EVENT_WINDOW_MOVE           = 34,
-    EVENT_POSTED                = 35,
-    EVENT_FOCUS_GAINED          = 36,
-    EVENT_SIZE                  = 37,
-    EVENT_STARTED               = 38,
-    EVENT_TIMER                 = 39,
-    EVENTS                      = 40,   // ids below can have handlers (except EVENT_TIMER)
-    EVENT_SIGNAL                = 40,   // queues and record files only
-    EVENT_WAKE                  = 41,   // record files only
-    EVENT_IDS                   = 42,
+#define EVENT_ID_ENUM(name, id, bytes) name = id,
+    EVENT_ID_LIST(EVENT_ID_ENUM)
+#undef EVENT_ID_ENUM
+    EVENTS    = 40,   // ids below can have handlers (except EVENT_TIMER)
+    EVENT_IDS = 42,
 };
 
 // Payload bytes by id; -1 for a variable size.
 extern const int32_t s_sizeof[EVENT_IDS];
+// The id's enumerator as text ("EVENT_TICK"); "?" beyond the list.
+const char* EventGetName(uint32_t id);
+// Whether bytes is a payload the id may carry: its fixed size, any size for a
+// variable one; false for an id beyond the list. Input events are checked
+// with it when appended, and record files' events when played back.
+bool EventPayloadFits(uint32_t id, uint32_t bytes);
 
 enum : uint32_t {
     EVENT_MSG_FLAG_PLAYBACK = 1,   // the event comes from the playback stream

@@ -25,13 +25,38 @@
 #include <cstring>
 #include <new>
 
-const int32_t s_sizeof[EVENT_IDS] = {
-    4, 4, 4, 12, -1, 4, 0, 16, 0, 0,         // 0-9
-    4, 4, 28, 8, 8,                          // 10-14
-    -1, 0, -1, 12, 12, -1, 0, 12, -1,        // 15-23 input method
-    4, 12, 12, 0, 24, 24, 0, 24, 24, 24,     // 24-33
-    8, -1, 0, 8, 0, 8, 4, 8,                 // 34-41
-};
+#define EVENT_ID_SIZE(name, id, bytes) bytes,
+const int32_t s_sizeof[EVENT_IDS] = {EVENT_ID_LIST(EVENT_ID_SIZE)};
+#undef EVENT_ID_SIZE
+
+namespace {
+
+#define EVENT_ID_NUMBER(name, id, bytes) id,
+constexpr uint32_t s_eventNumbers[] = {EVENT_ID_LIST(EVENT_ID_NUMBER)};
+#undef EVENT_ID_NUMBER
+#define EVENT_ID_NAME(name, id, bytes) #name,
+const char* const s_eventNames[] = {EVENT_ID_LIST(EVENT_ID_NAME)};
+#undef EVENT_ID_NAME
+
+// The list is indexed by id: every id once, in order, none missing.
+constexpr bool ListedInIdOrder() {
+    for (uint32_t i = 0; i < sizeof(s_eventNumbers) / sizeof(s_eventNumbers[0]); ++i)
+        if (s_eventNumbers[i] != i)
+            return false;
+    return true;
+}
+static_assert(sizeof(s_eventNumbers) / sizeof(s_eventNumbers[0]) == EVENT_IDS, "one row an event id");
+static_assert(ListedInIdOrder(), "event ids listed in order without gaps");
+
+}  // namespace
+
+const char* EventGetName(uint32_t id) {
+    return id < EVENT_IDS ? s_eventNames[id] : "?";
+}
+
+bool EventPayloadFits(uint32_t id, uint32_t bytes) {
+    return id < EVENT_IDS && (s_sizeof[id] < 0 || (uint32_t)s_sizeof[id] == bytes);
+}
 
 namespace {
 
@@ -317,6 +342,11 @@ void StreamStep(EventContext* c) {
     while (const void* payload = EventQueueRead(&reader, &id, &bytes, &source)) {
         if (id == EVENT_QUIT || id == EVENT_RESERVED_24 || id == EVENT_STARTED)
             continue;
+        // A record file's event whose payload does not fit its id is skipped.
+        if (!EventPayloadFits(id, bytes)) {
+            LOG_MSG_ONCE(2, "Playback: event %u (%s) with %u payload bytes skipped", id, EventGetName(id), bytes);
+            continue;
+        }
         if (id == EVENT_RENDER) {
             DispatchQueue(c);
             if (c->flags & CONTEXT_QUITTING) {

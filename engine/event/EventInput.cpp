@@ -55,7 +55,9 @@ float NormY(int32_t py) {
     return s_state.height ? 1.0f - (float)(py + 1) / (float)s_state.height : 0.0f;
 }
 
+// Every input event is appended here: its size is the one its id carries.
 void Append(EventQueue* queue, uint32_t id, uint32_t bytes = 0, const void* data = nullptr) {
+    ASSERT(EventPayloadFits(id, bytes));
     EventQueueAppend(queue, id, bytes, data);
 }
 

@@ -37,8 +37,14 @@ static constexpr size_t arrsize(const T (&)[N]) {
 }
 
 // Adds the new quad to the layer; with a slot the caller keeps the model too.
+// Art that could not be loaded gives no model: nothing is added and the slot
+// is cleared.
 static void AddQuad(Frame* frame, HGrModel model, uint32_t layer, HGrModel* out) {
-    ASSERT(model);
+    if (!model) {
+        if (out)
+            *out = nullptr;
+        return;
+    }
     FrameContentAddModels(&frame->content, 1, &model, layer, out == nullptr);
     if (out)
         *out = model;
@@ -73,8 +79,9 @@ void FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial m
     ASSERT(material);
     ASSERT(layer < FRAME_CONTENT_LAYERS);
     Frame* frame = FrameFromId(frameId);
-    const float region[4] = {texOffset[0], texOffset[1], texOffset[0] + texSize[0], texOffset[1] + texSize[1]};
-    AddQuad(frame, FrameModelCreateQuadRegion(FrameRectSnap(rect), material, region), layer, model);
+    FramePoint uv0 = {texOffset[0], texOffset[1]};
+    FramePoint uv1 = {texOffset[0] + texSize[0], texOffset[1] + texSize[1]};
+    AddQuad(frame, FrameModelCreateQuadUv(FrameRectSnap(rect), uv0, uv1, material), layer, model);
 }
 
 // The checks every art call makes; false for an empty rectangle (the slot is
@@ -95,13 +102,15 @@ static bool ArtAccepted(uint32_t frameId, const FrameRect& rect, const wchar_t* 
     return false;
 }
 
+static FrameSize ArtSize(const FrameArtDims& artDims) { return {(float)artDims.x, (float)artDims.y}; }
+
 void FrameAddArt(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename, const FrameArtDims& artDims,
                  const float artPos[2], const float artSize[2], uint32_t blendMode, uint32_t flags, uint32_t layer,
                  HGrModel* model) {
     if (!ArtAccepted(frameId, rect, artFilename, artDims, layer, model))
         return;
-    HGrModel art =
-        FrameModelCreateArtQuad(FrameRectSnap(rect), artFilename, artDims, artPos, artSize, blendMode, flags);
+    HGrModel art = FrameModelCreateArtQuad(FrameRectSnap(rect), artFilename, ArtSize(artDims), {artPos[0], artPos[1]},
+                                           {artSize[0], artSize[1]}, blendMode, flags);
     AddQuad(FrameFromId(frameId), art, layer, model);
 }
 
@@ -110,7 +119,8 @@ void FrameAddArtGrid(uint32_t frameId, const FrameRect& rect, const FrameRect& e
                      HGrModel* model) {
     if (!ArtAccepted(frameId, rect, artFilename, artDims, layer, model))
         return;
-    HGrModel grid = FrameModelCreateNineGrid(FrameRectSnap(rect), edges, artFilename, artDims, blendMode, flags);
+    HGrModel grid =
+        FrameModelCreateNineGrid(FrameRectSnap(rect), edges, artFilename, ArtSize(artDims), blendMode, flags);
     AddQuad(FrameFromId(frameId), grid, layer, model);
 }
 
@@ -123,12 +133,25 @@ void FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_
 
 void FrameEmptyArtCache() { FrameModelEmptyArtCache(); }
 
-float FrameGetFontScale() { return FrameFontGetScale(); }
-
 // --- Text -----------------------------------------------------------------------------
 
 // The layer of FrameAddTextRec.
 constexpr uint32_t FRAME_TEXT_LAYER = 6;
+
+// Lays the text out in the frame's style for FRAME_TEXT_STYLE_DEFAULT.
+static void LayoutFor(Frame* frame, const wchar_t* text, int32_t count, const FrameRect& rect, uint32_t layoutFlags,
+                      int32_t style, uint32_t fontFlags, uint32_t color, const FrameTextParams* params,
+                      TArray<HGrModel>* models) {
+    const float area[4] = {rect.left, rect.bottom, rect.right, rect.top};
+    FrameTextLayout(&frame->textStyle, text, count, area, layoutFlags, style, fontFlags, color, params, models);
+}
+
+// The line height of a text style's font.
+static float StyleHeight(uint32_t style) {
+    float height = 0;
+    FrameFontGet(FrameGetTextStyleData(style)->font, nullptr, &height, nullptr);
+    return height;
+}
 
 void FrameAddText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect, uint32_t layoutFlags,
                   int32_t style, uint32_t fontFlags, uint32_t color, FrameTextParams* params,
@@ -140,7 +163,7 @@ void FrameAddText(uint32_t frameId, const wchar_t* text, int32_t count, const Fr
     TArray<HGrModel> own;
     TArray<HGrModel>* list = models ? models : &own;
     uint32_t first = list->Count();
-    FrameTextLayout(FrameTextStyleOf(frame), text, count, rect, layoutFlags, style, fontFlags, color, params, list);
+    LayoutFor(frame, text, count, rect, layoutFlags, style, fontFlags, color, params, list);
     if (list->Count() > first)
         FrameContentAddModels(&frame->content, list->Count() - first, list->Ptr() + first, layer, !models);
 }
@@ -156,39 +179,37 @@ void FrameLayoutText(uint32_t frameId, const wchar_t* text, int32_t count, const
                      FrameTextParams* params, TArray<HGrModel>* models) {
     ASSERT(frameId);
     ASSERT(text);
-    FrameTextLayout(FrameTextStyleOf(FrameFromId(frameId)), text, count, rect, layoutFlags, style, fontFlags, color,
-                    params, models);
+    LayoutFor(FrameFromId(frameId), text, count, rect, layoutFlags, style, fontFlags, color, params, models);
 }
 
 FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
                            uint32_t layoutFlags, int32_t style, uint32_t fontFlags) {
     ASSERT(frameId);
     ASSERT(text);
-    FrameRect bounds;
+    float    bounds[4];
     uint32_t chars = 0;
-    FrameTextParams params = {FRAME_TEXT_PARAM_BOUNDS | FRAME_TEXT_PARAM_CHARS, &bounds, &chars, nullptr, nullptr};
-    FrameTextLayout(FrameTextStyleOf(FrameFromId(frameId)), text, count, rect, layoutFlags, style, fontFlags, 0,
-                    &params, nullptr);
+    FrameTextParams params = {FRAME_TEXT_PARAM_BOUNDS | FRAME_TEXT_PARAM_CHARS, bounds, &chars, nullptr, nullptr};
+    LayoutFor(FrameFromId(frameId), text, count, rect, layoutFlags, style, fontFlags, 0, &params, nullptr);
     // Without a line the bounds are the area turned inside out, which for an
     // area given inside out is a rectangle again: nothing was laid out either way.
-    if (!chars || bounds.right < bounds.left || bounds.top < bounds.bottom)
+    if (!chars || bounds[2] < bounds[0] || bounds[3] < bounds[1])
         return {0, 0};
-    return {bounds.right - bounds.left, bounds.top - bounds.bottom};
+    return {bounds[2] - bounds[0], bounds[3] - bounds[1]};
 }
 
 void FrameSetTextStyle(uint32_t frameId, int32_t style) {
     ASSERT(frameId);
     Frame* frame = FrameFromId(frameId);
-    *FrameTextStyleOf(frame) = (uint32_t)style;
+    frame->textStyle = (uint32_t)style;
     FrameMsgDispatch(frame, FRAME_MSG_TEXT_STYLE, nullptr, nullptr);
 }
 
 float FrameGetFontHeight(uint32_t frameId) {
     ASSERT(frameId);
-    return FrameTextStyleHeight(*FrameTextStyleOf(FrameFromId(frameId)));
+    return StyleHeight(FrameFromId(frameId)->textStyle);
 }
 
 float FrameGetTextStyleHeight(int32_t style) {
     ASSERT(style != FRAME_TEXT_STYLE_DEFAULT);
-    return FrameTextStyleHeight((uint32_t)style);
+    return StyleHeight((uint32_t)style);
 }

@@ -18,14 +18,15 @@
 #include <algorithm>
 #include <cmath>
 
-// The line height of text style 0 until text styles exist: 14 pixels.
-constexpr float SPACING_PIXELS = 14;
-
 constexpr uint32_t DIR_ACROSS_H = FRAME_LAYOUT_RIGHT_OF | FRAME_LAYOUT_LEFT_OF; // across is the height
 constexpr uint32_t DIR_ACROSS_W = FRAME_LAYOUT_ABOVE | FRAME_LAYOUT_BELOW;      // across is the width
 constexpr uint32_t PAIR_RULES   = FRAME_LAYOUT_LIMIT | FRAME_LAYOUT_MINIMUM | FRAME_LAYOUT_OFFSET;
 
-float FrameLayoutSpacing() { return SPACING_PIXELS * s_interfaceScale; }
+float FrameLayoutSpacing() {
+    float height;
+    FrameFontGet(FrameGetTextStyleData(0)->font, nullptr, &height, nullptr);
+    return height;
+}
 
 namespace {
 

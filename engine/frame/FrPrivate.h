@@ -207,6 +207,10 @@ struct Frame {
     FrameLayoutPart layout;
     FrameMousePart  mouse;
     FrameFormPart   form;
+    // Text style, own cursor and tooltip.
+    uint32_t              textStyle;
+    struct FrameCursorArt* cursorArt;
+    struct FrameTip*       tip;
 };
 
 // Records and ids (FrRecord.cpp).
@@ -437,7 +441,6 @@ void      FrameCursorSetNcCursor(uint32_t cursor);
 void      FrameCursorOnDragEnd();
 
 // Fonts and frame models (FrFont.cpp, FrModel.cpp).
-float     FrameFontGetScale();
 void      FrameFontSetStep(uint32_t step);
 uint32_t  FrameFontGetStep();
 void      FrameFontSelectSet(uint32_t language);
@@ -445,28 +448,42 @@ void      FrameFontEmptyCache();
 void      FrameModelEmptyArtCache();
 // A quad of rect with the material over texture region {0, 0} to {1, 1}.
 HGrModel  FrameModelCreateQuad(const FrameRect& rect, HGrMaterial material);
-// The same over texture region {u0, v0, u1, v1} (u0, v0 at the top-left).
-HGrModel  FrameModelCreateQuadRegion(const FrameRect& rect, HGrMaterial material, const float region[4]);
+// The same over the region from uv0 (the top-left corner) to uv1 (the
+// bottom-right one).
+HGrModel  FrameModelCreateQuadUv(const FrameRect& rect, FramePoint uv0, FramePoint uv1, HGrMaterial material);
+// Art textures by file name (case ignored), each loaded once and kept until
+// its cache is emptied; null (logged) when it cannot be loaded. No new
+// reference. Models load art with flags 48, cursors with 68.
+enum : uint32_t { FRAME_ART_MODELS, FRAME_ART_CURSORS, FRAME_ART_CACHES };
+HGrTexture  FrameArtCacheGet(uint32_t cache, const wchar_t* filename);
+void        FrameArtCacheEmpty(uint32_t cache);
+HGrTexture  FrameModelGetArt(const wchar_t* filename);
+// One-layer materials of the frame models; the caller closes them.
+HGrMaterial FrameModelCreateMaterial(HGrTexture texture, uint32_t blendMode, uint32_t flags);
+HGrMaterial FrameModelCreateArtMaterial(const wchar_t* filename, uint32_t blendMode, uint32_t flags);
+// Art models; null when the art cannot be loaded. The caller closes them.
+// artPos and artSize: pixels of the art from its top-left corner.
+HGrModel  FrameModelCreateArtQuad(const FrameRect& rect, const wchar_t* filename, FrameSize artDims,
+                                  FramePoint artPos, FrameSize artSize, uint32_t blendMode, uint32_t flags);
+// Edges {left, bottom, right, top} keep their size; the centre stretches. An
+// area narrower than its two edges shrinks both in proportion.
+HGrModel  FrameModelCreateNineGrid(const FrameRect& rect, const FrameRect& edges, const wchar_t* filename,
+                                   FrameSize artDims, uint32_t blendMode, uint32_t flags);
+// Bit i of the pattern set: column i of every 32 units drawn in the colour.
+HGrModel  FrameModelCreateDashedRect(const FrameRect& rect, uint32_t color, uint32_t pattern);
 
-// Art models (a provisional stand-in in FrProvisional.cpp until the frame
-// models land): a quad of the art's sub-rectangle (position and size in art
-// pixels), and a nine-grid whose edges {left, bottom, right, top} keep their
-// size while the centre stretches. Art dims are powers of two, x >= y.
-HGrModel  FrameModelCreateArtQuad(const FrameRect& rect, const wchar_t* artFilename, const FrameArtDims& artDims,
-                                  const float artPos[2], const float artSize[2], uint32_t blendMode, uint32_t flags);
-HGrModel  FrameModelCreateNineGrid(const FrameRect& rect, const FrameRect& edges, const wchar_t* artFilename,
-                                   const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags);
+// Debug hooks: every font definition and text style forgotten, the font
+// selection back to set 0 and step 0.
+void      FrameFontUndefineAll();
+void      FrameTextUndefineStyles();
 
-// Text layout and styles (a provisional stand-in in FrProvisional.cpp
-// until the text layout lands): lays the text out in the style (or the
-// frame's, for FRAME_TEXT_STYLE_DEFAULT; frameStyle names it) and appends one
-// model per line to models, when given.
-void      FrameTextLayout(uint32_t* frameStyle, const wchar_t* text, int32_t count, const FrameRect& rect,
-                          uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
-                          FrameTextParams* params, TArray<HGrModel>* models);
-// The frame's text style number (its parent's when it was made).
-uint32_t* FrameTextStyleOf(Frame* frame);
-float     FrameTextStyleHeight(uint32_t style);
+// Cursor and tooltip parts of every frame (FrCursor.cpp, FrTooltip.cpp); the
+// root's cursor part builds the system cursors, the last one frees them.
+void      FrameCursorInit(Frame* frame);
+void      FrameCursorDestroy(Frame* frame);
+bool      FrameIsDragFrame(const Frame* frame);
+void      FrameTooltipDestroy(Frame* frame);
+bool      FrameIsTipWindow(const Frame* frame);
 
 // Timers (FrTimer.cpp).
 void     FrameTimerInit(Frame* frame);

@@ -64,6 +64,8 @@ static Frame* FrameConstruct(Frame* parent, uint32_t styles, uint32_t childCode,
     frame->styles     = styles;
     FrameTimerInit(frame);
     frame->userValue = 0;
+    frame->textStyle = parent ? parent->textStyle : 0;
+    FrameCursorInit(frame);
     return frame;
 }
 
@@ -82,6 +84,8 @@ static void FrameFree(Frame* frame) {
     // other frames while this one is still whole.
     FrameKeyRelease(frame);
     FrameMouseRelease(frame);
+    FrameTooltipDestroy(frame);
+    FrameTextDecodeCancelAll(frame->msg.id);
     FrameTimerDestroy(frame);
     // The rectangle part still needs the parent.
     FrameRectDestroy(frame);
@@ -92,6 +96,7 @@ static void FrameFree(Frame* frame) {
     FrameLayoutDestroy(frame);
     FrameKeyDestroy(frame);
     FrameContentDestroy(frame);
+    FrameCursorDestroy(frame);
     FrCacheFrameDestroy(frame);
     frame->~Frame();
     MemFree(frame);

@@ -46,7 +46,7 @@ HGrDevice FrameGetDevice() { return s_sys.device; }
 
 void FrameScreenSize(uint32_t width, uint32_t height) {
     float w = (float)width, h = (float)height;
-    float c = FrameFontGetScale();
+    float c = FrameGetFontScale();
     if (w < MIN_UNITS_W || h < MIN_UNITS_H) {
         float s = fminf(h / MIN_UNITS_H, w / MIN_UNITS_W);
         if (s > 0) {

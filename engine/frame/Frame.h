@@ -539,31 +539,16 @@ void     FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wc
                                HGrModel* model);
 // Drops the art textures kept for frame models.
 void     FrameEmptyArtCache();
-// The font scale of the interface size.
-float    FrameGetFontScale();
 
 // --- Text ------------------------------------------------------------------------
 //
 // Text is laid out in lines inside a rectangle of frame coordinates (y up:
 // the first line sits against the top) in a text style; the line models go
 // into a content layer or a caller's list (whose handles the caller owns).
+// Styles, layout flags and the optional outputs (FrameTextParams) are those
+// of the text layout below.
 
-constexpr int32_t FRAME_TEXT_STYLE_DEFAULT = -1;   // the frame's own style
-
-// Optional layout outputs; each flag says its member is given.
-enum : uint32_t {
-    FRAME_TEXT_PARAM_BOUNDS    = 0x1,
-    FRAME_TEXT_PARAM_CHARS     = 0x2,
-    FRAME_TEXT_PARAM_LINE_DATA = 0x4,
-    FRAME_TEXT_PARAM_PEN       = 0x8,
-};
-struct FrameTextParams {
-    uint32_t    flags;
-    FrameRect*  bounds;     // the union of the line rectangles; stays inverted without lines
-    uint32_t*   chars;      // characters consumed
-    void*       lineData;   // the lines, for the layout's own record type
-    FramePoint* pen;        // where the text goes on from
-};
+struct FrameTextParams;
 
 // Lays the text out (count -1: to the terminator; colour alpha 0: the style's)
 // and adds the line models to the layer; a given model list gets the handles
@@ -826,6 +811,149 @@ void FrameApplyForm(uint32_t frameId, const wchar_t* formName);
 // Defines the form unless one of the same name exists, then applies it.
 void FrameDefineForm(uint32_t frameId, const wchar_t* formName, uint32_t width, uint32_t height,
                      uint32_t formControlCount, const FormControl* formControls);
+
+// --- Fonts, text styles, text layout and decoding ----------------------------------
+//
+// Fonts are numbered (0, 1, 2 ...) within a row chosen by the font set and the
+// interface size step; the graphics fonts of the current row are built on
+// first use and shared by the numbers that fall back to one definition.
+
+struct FrameFontExtents {
+    uint32_t x, y;  // y: the height, never 0
+};
+struct FrameFontRange {
+    uint32_t first, last;
+};
+
+// Stores a definition; a slot that already has files cannot be defined again.
+// Names may be null (no file for that range).
+void  FrameFontDefine(uint32_t fontSet, uint32_t sizeStep, uint32_t fontNumber, uint32_t flags,
+                      FrameFontExtents extents, uint32_t fileCount, const wchar_t* const* filenames,
+                      const FrameFontRange* charRanges);
+// Builds the font when needed. font: a new reference the caller closes;
+// height: the line height in interface units; flags: the font's own flags. A
+// number past the row uses the last definition, an undefined one the nearest
+// lower one, and takes that definition's font, height and flags; without any
+// definition every number is the built-in font of height 14 with flags 0.
+void  FrameFontGet(uint32_t fontNumber, HGrFont* font, float* height, uint32_t* flags);
+// 1 + 0.1 x step below step 0; else the current row's font-0 height over the
+// base row's (set 0, step 0), 1 when either is undefined.
+float FrameGetFontScale();
+// Both empty the font cache.
+void  FrameFontSetSet(uint32_t fontSet);
+void  FrameFontSetScale(int32_t sizeStep);
+void  FrameFontFlush();
+
+// Text styles: style numbers name a font, font flags, an ARGB colour (alpha
+// never 0) and an optional markup tag.
+struct TextStyleData {
+    uint32_t       font;
+    uint32_t       fontFlags;
+    uint32_t       color;
+    const wchar_t* tag;
+};
+constexpr int32_t FRAME_TEXT_STYLE_DEFAULT = -1;  // the frame's own style
+
+void                 FrameDefineTextStyle(uint32_t style, uint32_t font, uint32_t fontFlags, uint32_t color,
+                                          const wchar_t* tag);
+// Past the end: the last style; an undefined slot: the nearest lower defined
+// one; no style at all: font 0 in opaque white.
+const TextStyleData* FrameGetTextStyleData(uint32_t style);
+// The first style whose tag matches without regard to ASCII case; -1 for none.
+int32_t              FrameFindTextStyleTag(const wchar_t* tag);
+
+// Layout flags.
+enum : uint32_t {
+    FRAME_TEXT_HCENTER     = 0x1,
+    FRAME_TEXT_RIGHT       = 0x2,  // wins over FRAME_TEXT_HCENTER
+    FRAME_TEXT_VCENTER     = 0x4,
+    FRAME_TEXT_BOTTOM      = 0x8,  // wins over FRAME_TEXT_VCENTER
+    FRAME_TEXT_SINGLE_LINE = 0x10,
+};
+// Members present in FrameTextParams.
+enum : uint32_t {
+    FRAME_TEXT_PARAM_BOUNDS    = 0x1,
+    FRAME_TEXT_PARAM_CHARS     = 0x2,
+    FRAME_TEXT_PARAM_LINE_DATA = 0x4,
+    FRAME_TEXT_PARAM_PEN       = 0x8,
+};
+
+template <class T> class TArray;
+
+struct FrameTextLine {
+    const wchar_t* text;      // the line's first character
+    uint32_t       drawn;     // characters drawn
+    uint32_t       consumed;  // characters up to the next line's start
+    float          x0, y0, x1, y1;
+};
+struct FrameTextParams {
+    uint32_t                flags;     // FRAME_TEXT_PARAM_*
+    float*                  bounds;    // {x0, y0, x1, y1}: the lines' union, inverted when none
+    uint32_t*               chars;     // characters consumed
+    TArray<FrameTextLine>*  lineData;  // one record appended per line
+    float*                  pen;       // {x, y}, read and updated
+};
+
+// Lays text out in rect {x0, y0, x1, y1} (y up: the first line against y1).
+// count -1: to the terminator. style FRAME_TEXT_STYLE_DEFAULT: *frameStyle.
+// color with alpha 0: the style's. Line models are appended to models as
+// handles the caller owns. params or models (or both) must be given.
+void FrameTextLayout(const uint32_t* frameStyle, const wchar_t* text, int32_t count, const float rect[4],
+                     uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
+                     const FrameTextParams* params, TArray<HGrModel>* models);
+
+// Parameter of message 54.
+struct FrameTextReadyMsg {
+    uint32_t       key;
+    const wchar_t* text;
+};
+// Decodes a coded string for the frame; the text arrives as message 54. A
+// newer request for the same frame and key cancels the older one.
+void FrameTextDecode(uint32_t frameId, const wchar_t* codedString, uint32_t key);
+void FrameTextDecodeCancelAll(uint32_t frameId);
+
+// --- Cursors and the drag frame ------------------------------------------------------
+//
+// Six system cursors (0 arrow, 2 to 5 the resize shapes, 1 free for frames)
+// of 32 x 32 art with a hot spot; a frame's own cursor shows while it is the
+// mouse focus. The device shows the cursor when it can, else a software quad
+// is drawn after the frames.
+
+constexpr uint32_t FRAME_CURSORS = 6;
+
+void     FrameSetSysCursor(uint32_t cursor, const wchar_t* filename, int32_t hotX, int32_t hotY);
+void     FrameSetCursor(uint32_t frameId, uint32_t cursor);
+void     FrameSetCursorImage(uint32_t frameId, const wchar_t* filename, int32_t hotX, int32_t hotY);
+void     FrameSetCursorFile(uint32_t frameId, const wchar_t* filename);
+void     FrameSetCursorTexture(uint32_t frameId, HGrTexture texture);
+void     FrameClearCursor(uint32_t frameId);
+// Nested: two hides need two shows.
+void     FrameShowCursor(uint32_t show);
+// A top-level child of the root (child code -2) that follows the mouse with
+// grab offset under it, never hit by the mouse; one at a time.
+uint32_t FrameDragFrameCreate(uint32_t styles, FrameProc frameProc, const void* createParam, FrameSize size,
+                              FramePoint grabOffset);
+void     FrameDragFrameClose();
+
+// --- Tooltips --------------------------------------------------------------------------
+//
+// Anchor flags pick the point of the owner's frame rectangle, placement flags
+// the point of the tip put on it: x left, else right, else the centre; y
+// bottom, else top, else the middle. Defaults: anchor right and top (12),
+// placement left and bottom (3), so the tip opens above and to the right.
+enum : uint32_t {
+    FRAME_TIP_BOTTOM = 0x1,
+    FRAME_TIP_LEFT   = 0x2,
+    FRAME_TIP_RIGHT  = 0x4,
+    FRAME_TIP_TOP    = 0x8,
+};
+
+// paramSize non-zero: the parameter is copied and the copy lives with the tip.
+void     FrameSetTooltip(uint32_t frameId, uint32_t styles, FrameProc frameProc, const void* createParam,
+                         uint32_t paramSize);
+void     FrameSetTooltipStyle(uint32_t frameId, uint32_t anchorFlags, uint32_t placementFlags, FramePoint offset);
+void     FrameClearTooltip(uint32_t frameId);
+uint32_t FrameHasTooltip(uint32_t frameId);
 
 #if defined(_M_IX86) || defined(__i386__)
 static_assert(sizeof(FrameMsgHdr) == 24, "six words");

@@ -287,6 +287,133 @@ void GrModelSetTag(HGrModel model, uint32_t tag);
 // Copies the current world transform into the model's slot.
 void GrModelSetTransform(HGrModel model, uint32_t slot);
 
-// A performance counter over a period (counter 4 over period 3: frames per
-// second); 0 while nothing was counted.
-float GrPerfGetCounter(uint32_t counter, uint32_t period);
+// ---------------------------------------------------------------------------
+// Performance counters and graphs
+//
+// 18 cumulative counters; at the end of every frame a snapshot goes to a
+// window that starts with the newest snapshot at least one second old.
+
+enum : uint32_t {
+    GR_COUNTERS = 18,
+};
+enum : uint32_t {
+    GR_PERIOD_AVERAGE    = 0,  // per frame over the window, rounded half up (needs a frame in it)
+    GR_PERIOD_CURRENT    = 1,  // the unfinished frame
+    GR_PERIOD_LAST_FRAME = 2,
+    GR_PERIOD_WINDOW     = 3,  // the whole window (counter 4: frames in about a second)
+    GR_PERIOD_TOTAL      = 4,
+    GR_PERIODS           = 5,
+};
+uint32_t GrPerfGetCounter(uint32_t counter, uint32_t period);
+
+HANDLE_DECLARE(HGrPerfGraph);
+// A graph the device interface draws in its overlay: series of values in
+// [range[0], range[1]], at most 32 named toggles.
+HGrPerfGraph GrPerfGraphCreate(const wchar_t* title, uint32_t seriesCount, const wchar_t* const* seriesNames,
+                               const uint32_t* seriesColors, const float range[2], uint32_t toggleCount,
+                               const wchar_t* const* toggleNames);
+// One value per series; the device interface sees the last values added
+// before a submission.
+void GrPerfGraphAddValues(HGrPerfGraph graph, const float* values);
+
+// ---------------------------------------------------------------------------
+// Textures
+//
+// bits is a level table (ImgBits: level addresses, null-terminated) holding
+// at least `levels` levels; sides are powers of two of at least 4. Flags
+// GR_TEXTURE_* (engine/gr/GrInt.h lists them). A read-only texture (without
+// GR_TEXTURE_ENABLE_MODIFICATION) has one owner object for all its handles; a
+// modifiable one copies its data on the first change made through an owner
+// that shares it.
+
+HGrTexture GrTextureCreate(const void* bits, uint32_t format, const uint32_t dims[2], uint32_t levels,
+                           uint32_t flags);
+// No pixels until the first change; levels only with GR_TEXTURE_FORCE_MIP_LEVELS.
+HGrTexture GrTextureCreateBlank(uint32_t format, const uint32_t dims[2], uint32_t levels, uint32_t flags);
+HGrTexture GrTextureCreateRenderTarget(const uint32_t dims[2], uint32_t withAlpha);
+HGrTexture GrTextureCreateRenderTargetEx(const uint32_t dims[2], uint32_t format, uint32_t preload);
+void       GrTextureResizeRenderTarget(HGrTexture texture, const uint32_t dims[2], uint32_t format);
+// A second handle on the same texture.
+HGrTexture GrTextureClone(HGrTexture texture);
+
+// ---------------------------------------------------------------------------
+// Device state
+
+void GrDeviceSetFog(HGrDevice device, const uint32_t& color, float start, float end);
+void GrDeviceSetHaze(HGrDevice device, float start, float end);
+void GrDevicePushFog(HGrDevice device);
+void GrDevicePopFog(HGrDevice device);
+// count planes of four floats (a, b, c, d).
+void GrDeviceSetClipPlanes(HGrDevice device, uint32_t count, const float (*planes)[4]);
+void GrDeviceSetMatConst(HGrDevice device, uint32_t id, const float value[4]);
+// Null: the back buffer (always with its depth buffer). A texture target opens
+// a sub-frame that setting the back buffer again closes.
+void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture texture, uint32_t useDepthBuffer);
+// The hardware cursor (a 32 x 32 texture); a null texture hides it.
+void GrDeviceSetCursor(HGrDevice device, HGrTexture texture, const uint32_t hotSpot[2]);
+enum : uint32_t {
+    GR_DEBUGS = 6,  // 0 none, 1 performance overlay, 2 to 5 debug drawing
+};
+void     GrDeviceSetDebugMode(HGrDevice device, uint32_t debugMode);
+uint32_t GrDeviceGetDebugMode(HGrDevice device);
+void GrDeviceDisableCaps(HGrDevice device, uint32_t caps);
+bool GrDeviceImeCommand(HGrDevice device, uint32_t a, uint32_t b, uint32_t c);
+// Marks textures as used in this frame on the device and submits; false
+// (nothing marked) when one of them is no texture.
+bool GrDeviceTouchTextures(HGrDevice device, uint32_t count, const HGrTexture* textures);
+// Copies the back buffer into the texture; outside a sub-frame.
+bool GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture);
+
+// ---------------------------------------------------------------------------
+// Fonts, texture loads and changes, and adapter queries of the frame system
+// (not defined by the core yet)
+//
+// Texture dims and points are pixels {x, y}; rectangles {x0, y0, x1, y1}
+// (x1 and y1 excluded). Handles returned are new references the caller closes.
+
+HANDLE_DECLARE(HGrFont);
+
+enum : uint32_t {
+    GR_PIXEL_DXT1 = 15, // 4 x 4 blocks of 8 bytes: two RGB565 colours and 2-bit indices
+};
+
+// Adapter capability bits of GrDeviceGetAdapterInfo.
+enum : uint32_t {
+    GR_ADAPTER_CAP_HW_CURSOR = 0x40,
+};
+
+// A font of the given cell extents and no character ranges yet.
+HGrFont  GrFontCreate(uint32_t flags, const uint32_t extents[2]);
+// The built-in font, which needs no glyph files.
+HGrFont  GrFontCreateDefault();
+// size[1] is the height in pixels.
+void     GrFontGetSize(HGrFont font, uint32_t size[2]);
+void     GrFontSetRange(HGrFont font, uint16_t first, uint16_t last, const wchar_t* filename);
+// How many of count characters fit in width at that line height, and their
+// width.
+void     GrFontMeasureText(HGrFont font, const wchar_t* text, uint32_t count, float width, float height,
+                           uint32_t flags, uint32_t* fitChars, float* fitWidth);
+HGrModel GrFontCreateTextModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
+                               const float rect[4], const uint32_t* color, uint32_t flags);
+
+// Pixels held by the caller: pitch bytes from one row to the next.
+struct GrPicture {
+    const void* bits;
+    uint32_t    format;
+    uint32_t    width, height;
+    uint32_t    pitch;
+};
+
+// Null when the file cannot be loaded.
+HGrTexture GrTextureLoad(const wchar_t* filename, uint32_t flags);
+// The whole source into the destination at point.
+void       GrTextureCopy(HGrTexture dst, const uint32_t point[2], HGrTexture src, uint32_t flags);
+// The source rectangle of a texture (srcTexture) or of caller pixels
+// (srcPicture, when srcTexture is null) into the destination at point; blend
+// non-zero blends over what is there.
+void       GrTextureBlt(HGrTexture dst, const uint32_t point[2], HGrTexture srcTexture, const GrPicture* srcPicture,
+                        const uint32_t rect[4], uint32_t bltFlags, uint32_t blend);
+
+// Binds the current world, view and projection transforms to the model.
+void GrModelCaptureTransforms(HGrModel model);
+void GrModelSetSubmodelMaterial(HGrModel model, uint32_t submodel, HGrMaterial material);

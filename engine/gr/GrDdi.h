@@ -58,6 +58,20 @@ enum EDdiInterface : uint32_t {
 // Capability bit (command 26, metric 19): the adapter cannot render into a window.
 constexpr uint32_t DDI_CAPS_NO_WINDOW = 0x40000;
 
+// Performance counters the device interface adds to (callback slot 20) and
+// the core's own that name them; 16 and 17 are the device's video memory.
+enum : uint32_t {
+    GR_COUNTER_RENDER_CALLS                = 0,
+    GR_COUNTER_DRAW_CALLS                  = 2,
+    GR_COUNTER_FRAMES                      = 4,
+    GR_COUNTER_MATERIALS                   = 6,
+    GR_COUNTER_MATERIAL_PASSES             = 7,
+    GR_COUNTER_VERTICES_HARDWARE_TRANSFORM = 14,
+    GR_COUNTER_VERTICES_SOFTWARE_TRANSFORM = 15,
+    GR_COUNTER_VIDMEM_RESOURCES            = 16,
+    GR_COUNTER_VIDMEM_TOTAL                = 17,
+};
+
 // Texture types answered by the texture-type callback.
 enum : uint32_t {
     DDI_TEXTURE_2D   = 0,
@@ -312,9 +326,12 @@ struct DdiCallbacks {
                               uint32_t* fvf);                                          // 17
     void (*idMarkCreated)(uint32_t deviceId, uint32_t idType, uint32_t id);            // 18
     DdiCallbackProc modelGetTag;                                                       // 19
-    DdiCallbackProc perfAddCounter;                                                    // 20
-    DdiCallbackProc perfGraphGetInfo;                                                  // 21
-    DdiCallbackProc perfGraphSetToggles;                                               // 22
+    void (*perfAddCounter)(uint32_t counter, uint32_t amount);                         // 20
+    // 21: every output of a graph; a released id answers zero series and toggles.
+    void (*perfGraphGetInfo)(uint32_t graphId, const wchar_t** title, uint32_t* seriesCount,
+                             const wchar_t* const** seriesNames, const uint32_t** seriesColors, float range[2],
+                             uint32_t* toggleCount, const wchar_t* const** toggleNames, uint32_t* toggleState);
+    void (*perfGraphSetToggles)(uint32_t graphId, uint32_t toggles);                   // 22
     // 23: stageCounts[pass] offers that many records and answers the count
     // written; 0 when the default pass was written instead.
     uint32_t (*materialGetPass)(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,

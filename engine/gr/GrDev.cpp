@@ -9,9 +9,13 @@
 // allocation from frame to frame.
 #include "engine/gr/GrInt.h"
 
+#include "base/rtl/Log.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"
+#include "base/rtl/Time.h"
+
+#include <algorithm>
 
 constexpr uint32_t GR_QUEUE_CHUNK = 0x10000;
 
@@ -21,7 +25,14 @@ static struct {
     uint32_t       count;
     uint32_t       interfaceId;  // 0 until chosen
     DdiProcessProc dx9Process = IDxDdiProcess;
+    float          smoothedTime = 0.03f;  // seconds
+    float          timeCarry;
 } s_dev;
+
+void IGrDeviceResetFrameTime() {
+    s_dev.smoothedTime = 0.03f;
+    s_dev.timeCarry = 0.0f;
+}
 
 CIGrDevice::CIGrDevice()
     : IGrIdObject(DDI_ID_DEVICE), m_debugDraw(nullptr), m_debugMode(0), m_skipPresent(0), m_inFrame(0),
@@ -30,6 +41,10 @@ CIGrDevice::CIGrDevice()
       m_title(nullptr), m_dirty(GR_DIRTY_ALL_MODE), m_lastFrameTime(0), m_frameTimeGraph(nullptr),
       m_categoryTriangles{} {
     m_fogStack.Add(GrFogEntry{});
+    static const wchar_t* const series[] = {L"Time", L"Smooth time"};
+    static const uint32_t       colors[] = {0xff4040ff, 0xffffff00};
+    static const float          range[] = {0.0f, 100.0f};
+    m_frameTimeGraph = IGrPerfGraphCreate(L"Frame Time (ms)", 2, series, colors, range, 0, nullptr);
     for (uint32_t mode = 0; mode < GR_MODES; ++mode) {
         m_metrics[mode][GR_METRIC_SHADER_QUALITY] = 3;
         m_metricMasks[mode] = 1u << GR_METRIC_SHADER_QUALITY;
@@ -174,7 +189,7 @@ bool IGrDeviceValidate(CIGrDevice* device) {
     return true;
 }
 
-static void GrDeviceOpenSubFrame(CIGrDevice* device) {
+void IGrDeviceOpenSubFrame(CIGrDevice* device) {
     device->m_inFrame = 1;
     if (!device->m_inSubFrame) {
         IGrDeviceValidate(device);
@@ -182,7 +197,7 @@ static void GrDeviceOpenSubFrame(CIGrDevice* device) {
     }
 }
 
-static bool GrDeviceCloseSubFrame(CIGrDevice* device) {
+bool IGrDeviceCloseSubFrame(CIGrDevice* device) {
     bool result = IGrDeviceSubmit(device);
     IGrModelReleaseRenderRefs(device->m_id);
     IGrLightForgetSlots(device->m_id);
@@ -241,7 +256,7 @@ uint32_t GrDeviceGetInterface(HGrDevice device) {
 void GrDeviceClear(HGrDevice device, uint32_t flags, const uint32_t& color) {
     CIGrDevice* ptr = IGrDeviceFromHandle(device);
     ASSERT(ptr);
-    GrDeviceOpenSubFrame(ptr);
+    IGrDeviceOpenSubFrame(ptr);
     DdiCmdClear* cmd = IGrDeviceAllocCmd<DdiCmdClear>(ptr, 2, DDI_CMD_CLEAR);
     cmd->flags = flags;
     cmd->color = color;
@@ -250,8 +265,8 @@ void GrDeviceClear(HGrDevice device, uint32_t flags, const uint32_t& color) {
 bool GrDeviceFlush(HGrDevice device) {
     CIGrDevice* ptr = IGrDeviceFromHandle(device);
     ASSERT(ptr);
-    GrDeviceOpenSubFrame(ptr);
-    return GrDeviceCloseSubFrame(ptr);
+    IGrDeviceOpenSubFrame(ptr);
+    return IGrDeviceCloseSubFrame(ptr);
 }
 
 uint32_t GrDevicePresent(HGrDevice device) {
@@ -267,17 +282,34 @@ uint32_t GrDevicePresent(HGrDevice device) {
 void GrDeviceEndFrame(HGrDevice device) {
     CIGrDevice* ptr = IGrDeviceFromHandle(device);
     ASSERT(ptr);
-    GrDeviceOpenSubFrame(ptr);
+    IGrDeviceOpenSubFrame(ptr);
     ASSERT(ptr->InFrame());
+    if (ptr->m_frameTimeGraph) {
+        uint64_t now = TimeGetFileTime();
+        float    ms = (float)(now - ptr->m_lastFrameTime) / 10000.0f;
+        float    seconds = ms / 1000.0f;
+        float    shown;
+        if (seconds < 0.25f) {
+            s_dev.smoothedTime = s_dev.smoothedTime + (seconds - s_dev.smoothedTime) * 0.125f;
+            shown = s_dev.smoothedTime + s_dev.timeCarry * 0.125f;
+            s_dev.timeCarry = s_dev.timeCarry + seconds - shown;
+        } else {  // a hitch of a quarter second or more
+            shown = seconds + s_dev.timeCarry;
+            s_dev.timeCarry = 0.0f;
+        }
+        ptr->m_lastFrameTime = now;
+        const float sample[2] = {ms, shown * 1000.0f};
+        IGrPerfGraphAddValues(ptr->m_frameTimeGraph, sample);
+    }
     IGrDeviceAllocCmd<DdiCmdPresent>(ptr, 2, DDI_CMD_PRESENT)->skipPresent = ptr->m_skipPresent;
     ptr->m_skipPresent = 0;
     if (ptr->m_inSubFrame)
-        GrDeviceCloseSubFrame(ptr);
+        IGrDeviceCloseSubFrame(ptr);
     ptr->m_inFrame = 0;
 
     GrFontEndFrame();
     IGrLightEndFrame();
-    IGrPerfEndFrame();
+    IGrPerfCountFrame();
     IGrTextureResetModifyCount();
     GrMaterialPollFiles();
     IGrTextureFrame();
@@ -338,4 +370,57 @@ bool GrDeviceEnumModes(uint32_t interfaceId, uint32_t adapter, uint32_t mode, ui
     cmd.colorBits = colorBits;
     cmd.refreshRate = refreshRate;
     return GrDeviceProcessCmd(interfaceId, 0, &cmd, DDI_CMD_DISPLAY_MODE) == DDI_RESULT_OK;
+}
+
+// Runs inside the device interface with the back buffer locked.
+static void GrDeviceCopyPixels(void* destBits, uint32_t destFormat, const uint32_t destDims[2],
+                               const void* sourceBits, uint32_t sourceFormat, const uint32_t sourceDims[2],
+                               uint32_t sourcePitch) {
+    uint32_t destPitch = destDims[0] * ImgFmtGetBitCount((EGrFormat)destFormat) / 8;
+    if (!sourceBits) {
+        memset(destBits, 0, (size_t)destPitch * destDims[1]);
+        return;
+    }
+    Coord2u        dims = {std::min(destDims[0], sourceDims[0]), std::min(destDims[1], sourceDims[1])};
+    const ImgLevel dest[] = {(ImgLevel)destBits, nullptr};
+    const ImgLevel source[] = {(ImgLevel)sourceBits, nullptr};
+    ImgBlt(dest, nullptr, (EGrFormat)destFormat, &destPitch, source, nullptr, (EGrFormat)sourceFormat, &sourcePitch,
+           dims, 1, 0, nullptr);
+}
+
+void GrDeviceReadPixels(HGrDevice device, uint32_t format, const uint32_t size[2], GrImage* pixels) {
+    CIGrDevice* ptr = IGrDeviceFromHandle(device);
+    ASSERT(ptr);
+    void* bits = pixels;
+    ASSERT(bits);
+    ASSERT(format < GR_FORMATS);
+    uint32_t flags = ImgFmtClassify((EGrFormat)format);
+    ASSERT(!(flags & IMG_FMT_COMPRESSED));
+    if (ptr->m_inSubFrame)
+        IGrDeviceCloseSubFrame(ptr);
+    DdiCmdReadBackBuffer* cmd = IGrDeviceAllocCmd<DdiCmdReadBackBuffer>(ptr, 2, DDI_CMD_READ_BACK_BUFFER);
+    cmd->copyProc = GrDeviceCopyPixels;
+    cmd->format = format;
+    cmd->width = size[0];
+    cmd->height = size[1];
+    cmd->bits = bits;
+    IGrDeviceSubmit(ptr);
+}
+
+bool GrDeviceCopyBackBuffer(HGrDevice device, HGrTexture texture) {
+    CIGrDevice* ptr = IGrDeviceFromHandle(device);
+    ASSERT(ptr);
+    if (!IGrDeviceOutsideSubFrame(ptr, "GrDeviceCopyBackBuffer"))
+        return false;
+    CGrTexture* owner = IGrTextureFromHandle(texture);
+    ASSERT(owner);
+    IGrDeviceAllocCmd<DdiCmdCopyBackBuffer>(ptr, 2, DDI_CMD_COPY_BACK_BUFFER)->textureId = IGrTextureGetId(owner);
+    return IGrDeviceSubmit(ptr);
+}
+
+bool IGrDeviceOutsideSubFrame(CIGrDevice* device, const char* operation) {
+    if (!device->InSubFrame())
+        return true;
+    LOG_MSG_ONCE(2, "%s: not allowed while drawing; ignored", operation);
+    return false;
 }

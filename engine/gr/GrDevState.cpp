@@ -9,8 +9,11 @@
 
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Log.h"
 
+#include <cstring>
 #include <cwchar>
+#include <vector>
 
 // Dirty bits of each metric when it changes in the current mode.
 static const uint32_t GR_METRIC_DIRTY[GR_METRICS] = {
@@ -120,8 +123,184 @@ void GrDeviceSetViewport(HGrDevice device, const float rect[4]) {
 
 bool GrDeviceValidate(HGrDevice device) {
     CIGrDevice* ptr = GrDeviceResolve(device);
-    ASSERT(!ptr->InSubFrame());
+    if (!IGrDeviceOutsideSubFrame(ptr, "GrDeviceValidate"))
+        return false;
     return IGrDeviceValidate(ptr);
+}
+
+// Outside a frame a setting waits for the next state validation (its dirty bit).
+static uint32_t GrDeviceApplyNow(CIGrDevice* device, uint32_t dirtyBit) {
+    if (device->InFrame())
+        return 1;
+    device->m_dirty |= dirtyBit;
+    return 0;
+}
+
+static void GrDeviceQueueFog(CIGrDevice* device, const GrFogEntry& entry) {
+    DdiCmdFog* cmd = IGrDeviceAllocCmd<DdiCmdFog>(device, 2, DDI_CMD_FOG);
+    cmd->color = entry.fogColor;
+    cmd->start = entry.fogStart;
+    cmd->end = entry.fogEnd;
+    cmd->applyNow = GrDeviceApplyNow(device, 0x40);
+}
+
+static void GrDeviceQueueHaze(CIGrDevice* device, const GrFogEntry& entry) {
+    DdiCmdHaze* cmd = IGrDeviceAllocCmd<DdiCmdHaze>(device, 2, DDI_CMD_HAZE);
+    cmd->start = entry.hazeStart;
+    cmd->end = entry.hazeEnd;
+    cmd->applyNow = GrDeviceApplyNow(device, 0x40);
+}
+
+void GrDeviceSetFog(HGrDevice device, const uint32_t& color, float start, float end) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    GrFogEntry& top = ptr->m_fogStack[ptr->m_fogStack.Count() - 1];
+    top.fogColor = color;
+    top.fogStart = start;
+    top.fogEnd = end;
+    GrDeviceQueueFog(ptr, top);
+}
+
+void GrDeviceSetHaze(HGrDevice device, float start, float end) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    GrFogEntry& top = ptr->m_fogStack[ptr->m_fogStack.Count() - 1];
+    top.hazeStart = start;
+    top.hazeEnd = end;
+    GrDeviceQueueHaze(ptr, top);
+}
+
+void GrDevicePushFog(HGrDevice device) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    GrFogEntry  top = ptr->m_fogStack[ptr->m_fogStack.Count() - 1];
+    ptr->m_fogStack.Add(top);
+}
+
+void GrDevicePopFog(HGrDevice device) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    ASSERT(ptr->m_fogStack.Count() > 1);
+    ptr->m_fogStack.Trim(ptr->m_fogStack.Count() - 1);
+    GrFogEntry top = ptr->m_fogStack[ptr->m_fogStack.Count() - 1];
+    GrDeviceQueueFog(ptr, top);
+    GrDeviceQueueHaze(ptr, top);
+}
+
+void GrDeviceSetClipPlanes(HGrDevice device, uint32_t count, const float (*planes)[4]) {
+    CIGrDevice*       ptr = GrDeviceResolve(device);
+    uint32_t          bytes = 16 * count;
+    DdiCmdClipPlanes* cmd = IGrDeviceAllocCmd<DdiCmdClipPlanes>(ptr, 2, DDI_CMD_CLIP_PLANES, bytes);
+    cmd->applyNow = GrDeviceApplyNow(ptr, 0x2);
+    cmd->count = count;
+    if (count)
+        memcpy(DdiCmdClipPlaneData(cmd), planes, bytes);
+}
+
+void GrDeviceSetMatConst(HGrDevice device, uint32_t id, const float value[4]) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    uint32_t    count = ptr->m_matConstValues.Count();
+    if (4 * (id + 1) > count) {
+        ptr->m_matConstValues.Resize(count, 4 * (id + 1));
+        for (uint32_t i = count; i < 4 * (id + 1); ++i)
+            ptr->m_matConstValues[i] = 0.0f;
+    }
+    memcpy(&ptr->m_matConstValues[4 * id], value, 4 * sizeof(float));
+}
+
+static void GrDeviceHold(CRefObject** slot, CRefObject* object) {
+    if (object)
+        object->AddRef();
+    if (*slot)
+        (*slot)->Release();
+    *slot = object;
+}
+
+// Resolves the texture (null allowed) and sends everything queued with the
+// pending state; a texture change inside a sub-frame is refused.
+static bool GrDeviceSettleForTexture(CIGrDevice* device, HGrTexture texture, const char* operation,
+                                     CGrTexture** owner) {
+    if (texture) {
+        *owner = IGrTextureFromHandle(texture);
+        ASSERT(*owner);
+        if (!IGrDeviceOutsideSubFrame(device, operation))
+            return false;
+    }
+    if (!device->m_dirty || !IGrDeviceValidate(device))
+        IGrDeviceSubmit(device);  // validation submits when there is state
+    return true;
+}
+
+void GrDeviceSetRenderTarget(HGrDevice device, HGrTexture texture, uint32_t useDepthBuffer) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    ASSERT(texture || useDepthBuffer);
+    CGrTexture* owner = nullptr;
+    if (!GrDeviceSettleForTexture(ptr, texture, "GrDeviceSetRenderTarget", &owner))
+        return;
+    GrDeviceHold(&ptr->m_renderTarget, owner);
+    DdiCmdRenderTarget* cmd = IGrDeviceAllocCmd<DdiCmdRenderTarget>(ptr, 2, DDI_CMD_RENDER_TARGET);
+    cmd->textureId = owner ? IGrTextureGetId(owner) : DDI_INVALID_ID;
+    cmd->useDepthBuffer = useDepthBuffer;
+    IGrDeviceOpenSubFrame(ptr);
+    if (!owner)
+        IGrDeviceCloseSubFrame(ptr);
+}
+
+void GrDeviceSetCursor(HGrDevice device, HGrTexture texture, const uint32_t hotSpot[2]) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    CGrTexture* owner = nullptr;
+    if (!GrDeviceSettleForTexture(ptr, texture, "GrDeviceSetCursor", &owner))
+        return;
+    if (owner)
+        IGrTextureUpdate(owner);
+    GrDeviceHold(&ptr->m_cursorTexture, owner);
+    DdiCmdCursor* cmd = IGrDeviceAllocCmd<DdiCmdCursor>(ptr, 2, DDI_CMD_CURSOR);
+    cmd->textureId = owner ? IGrTextureGetId(owner) : DDI_INVALID_ID;
+    cmd->hotX = (int32_t)hotSpot[0];
+    cmd->hotY = (int32_t)hotSpot[1];
+}
+
+// The debug-draw objects of modes 2 to 5 come with the debug drawing; mode 1
+// (the performance overlay) needs none.
+void GrDeviceSetDebugMode(HGrDevice device, uint32_t debugMode) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    ASSERT(debugMode < GR_DEBUGS);
+    GrDeviceHold(&ptr->m_debugDraw, nullptr);
+    ptr->m_debugMode = debugMode;
+}
+
+uint32_t GrDeviceGetDebugMode(HGrDevice device) {
+    return GrDeviceResolve(device)->m_debugMode;
+}
+
+void GrDeviceDisableCaps(HGrDevice device, uint32_t caps) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    IGrDeviceAllocCmd<DdiCmdDisableCaps>(ptr, 2, DDI_CMD_DISABLE_CAPS)->caps = caps;
+    IGrDeviceSubmit(ptr);
+}
+
+bool GrDeviceImeCommand(HGrDevice device, uint32_t a, uint32_t b, uint32_t c) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    if (!IGrDeviceOutsideSubFrame(ptr, "GrDeviceImeCommand"))
+        return false;
+    DdiCmdIme* cmd = IGrDeviceAllocCmd<DdiCmdIme>(ptr, 2, DDI_CMD_IME);
+    cmd->args[0] = a;
+    cmd->args[1] = b;
+    cmd->args[2] = c;
+    return IGrDeviceSubmit(ptr);
+}
+
+bool GrDeviceTouchTextures(HGrDevice device, uint32_t count, const HGrTexture* textures) {
+    CIGrDevice* ptr = GrDeviceResolve(device);
+    if (!count)
+        return true;
+    std::vector<uint32_t> ids(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        CGrTexture* owner = IGrTextureFromHandleChecked(textures[i]);
+        if (!owner) {
+            LOG_MSG_ONCE(2, "GrDeviceTouchTextures: texture %u is no texture; nothing marked", i);
+            return false;
+        }
+        ids[i] = IGrTextureGetId(owner);
+    }
+    IGrIdTouchTextures(ptr->m_id, count, ids.data(), 0xffffffffu, 0);
+    return IGrDeviceSubmit(ptr);
 }
 
 // Callbacks of the device interface, by device id.
@@ -192,12 +371,21 @@ const DdiCallbacks g_grDdiCallbacks = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 10..17 geometry
     DdiIdMarkCreated,            // 18
     nullptr,                     // 19 model tag
-    nullptr, nullptr, nullptr,   // 20..22 performance counters and graphs
+    DdiPerfAddCounter,           // 20
+    DdiPerfGraphGetInfo,         // 21
+    DdiPerfGraphSetToggles,      // 22
     nullptr,                     // 23 material pass
     GrMatConstRegister,          // 24
     DdiMatConstGetName,          // 25
     nullptr, nullptr, nullptr, nullptr,                                      // 26..29 materials
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 30..37 textures
+    DdiTextureReleaseBits,       // 30
+    DdiTextureBlt,               // 31
+    DdiTextureBltRect,           // 32
+    nullptr,                     // 33 cube textures
+    DdiTextureGetBits,           // 34
+    DdiTextureGetFormat,         // 35
+    DdiTextureGetType,           // 36
+    DdiTextureExists,            // 37
     DdiTransformStateGet,                // 38
     DdiTransformStateGetSubmodelMatrix,  // 39
     DdiModelGetSubmodelMatrix,           // 40

@@ -11,6 +11,7 @@
 #include "base/rtl/List.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
+#include "engine/gr/img/Img.h"
 
 #include <cstdint>
 
@@ -127,6 +128,12 @@ bool        IGrDeviceValidate(CIGrDevice* device);
 void        IGrDeviceSetModeMetric(CIGrDevice* device, uint32_t mode, uint32_t metric, uint32_t value,
                                    bool markDirty);
 void        IGrDeviceSetMode(CIGrDevice* device, uint32_t mode, bool markAllDirty);
+// Operations that talk to the device interface at once are refused while a
+// sub-frame is open: false then, logged once a while.
+bool        IGrDeviceOutsideSubFrame(CIGrDevice* device, const char* operation);
+// Opens a sub-frame (validating state); closes one (submitting it).
+void        IGrDeviceOpenSubFrame(CIGrDevice* device);
+bool        IGrDeviceCloseSubFrame(CIGrDevice* device);
 
 // Test seam: the entry point of interface 1 (the device layer by default);
 // also forgets the chosen interface.
@@ -203,7 +210,7 @@ const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject* model, uint32_t* count);
 
 void GrFontEndFrame();                  // GrFont.cpp
 void IGrLightEndFrame();                // GrLight.cpp: the frame's light maximum
-void IGrPerfEndFrame();                 // GrPerf.cpp: frame counters
+void IGrPerfCountFrame();               // GrPerf.cpp: frame counters
 void IGrTextureResetModifyCount();      // GrTex.cpp
 void GrMaterialPollFiles();             // GrMat.cpp
 void IGrTextureFrame();                 // GrTex.cpp
@@ -211,3 +218,144 @@ void IGrTextureCubeFrame();             // GrTexCube.cpp
 void FontRampPurge(bool all);           // fnt/FntColor.cpp
 void IGrTextureFlushDirtyRects();       // GrTex.cpp: before every submission
 void IGrLightForgetSlots(uint32_t deviceId);  // GrLight.cpp: when a sub-frame closes
+
+// ---------------------------------------------------------------------------
+// Performance counters and graphs (GrPerf.cpp)
+
+
+// Adds to a counter of the core (any counter).
+void IGrPerfAdd(uint32_t counter, uint32_t amount);
+// Callback slots 20 to 22.
+void DdiPerfAddCounter(uint32_t counter, uint32_t amount);
+void DdiPerfGraphGetInfo(uint32_t graphId, const wchar_t** title, uint32_t* seriesCount,
+                         const wchar_t* const** seriesNames, const uint32_t** seriesColors, float range[2],
+                         uint32_t* toggleCount, const wchar_t* const** toggleNames, uint32_t* toggleState);
+void DdiPerfGraphSetToggles(uint32_t graphId, uint32_t toggles);
+// A graph owned by the core: the object with one reference, no handle.
+CRefObject* IGrPerfGraphCreate(const wchar_t* title, uint32_t seriesCount, const wchar_t* const* seriesNames,
+                               const uint32_t* seriesColors, const float range[2], uint32_t toggleCount,
+                               const wchar_t* const* toggleNames);
+void        IGrPerfGraphAddValues(CRefObject* graph, const float* values);
+// Test seam: the frame list back to one record of the current counters, and
+// the device's frame-time smoothing back to its start (0.03 s, no carry).
+void IGrPerfResetForTest();
+void IGrDeviceResetFrameTime();  // GrDev.cpp
+
+// ---------------------------------------------------------------------------
+// 2D textures (GrTex2d.cpp) and their device interface (GrTex.cpp)
+
+enum : uint32_t {
+    GR_TEXTURE_TRANSFER_OWNERSHIP  = 0x1,
+    GR_TEXTURE_BLIT_SOURCE         = 0x2,
+    GR_TEXTURE_CURSOR              = 0x4,
+    GR_TEXTURE_HIGH_DETAIL         = 0x8,
+    GR_TEXTURE_FULL_DETAIL         = 0x10,
+    GR_TEXTURE_NO_MIP_LEVELS       = 0x20,
+    GR_TEXTURE_ENABLE_MODIFICATION = 0x40,
+    GR_TEXTURE_FORCE_MIP_LEVELS    = 0x100,
+    GR_TEXTURE_PRELOAD             = 0x200,
+};
+
+class CGrTexture;
+
+// The pixels of a texture and their description, shared by its owners; the
+// DDI id (type 10) names it to the devices.
+class CIGrTexture2dData : public IGrIdObject {
+public:
+    explicit CIGrTexture2dData(uint32_t flags);
+    ~CIGrTexture2dData() override;
+
+    virtual void               AddOwner(CGrTexture* owner, bool readOnly);
+    virtual void               RemoveOwner(CGrTexture* owner);
+    virtual void               ReleaseBits();
+    virtual CIGrTexture2dData* Clone(uint32_t flags);
+    virtual void               Update();
+    virtual void               GetBits(uint32_t dims[2], uint32_t* levels, uint32_t* flags);
+    virtual uint32_t           GetFlags() const { return m_flags; }
+    virtual EGrFormat          GetFormat();
+    virtual uint32_t           GetTextureType() const { return DDI_TEXTURE_2D; }
+    virtual bool               IsReady() const { return m_ready && !m_modHead; }
+    virtual bool               MakeExclusive();
+
+    bool IsRenderTarget() const { return (m_flags & DDI_TEXTURE_RENDER_TARGET) != 0; }
+    // Installs pixels into a texture that has none; *rejected (may be null)
+    // tells that a block handed over was copied and freed instead.
+    void SetBits(ImgBits bits, EGrFormat format, const Coord2u& dims, uint32_t providedLevels,
+                 uint32_t wantedLevels, bool transfer, bool* rejected);
+    // The description of a texture without pixels: levels as given, none yet.
+    void SetBlank(EGrFormat format, const Coord2u& dims, uint32_t levels);
+    void CopyFrom(CIGrTexture2dData* source);
+    // One level for the device: null pixels without a system copy.
+    void GetLevel(uint32_t level, ImgLevel* bits, EGrFormat* format, Coord2u* dims);
+    // The whole texture changed: the devices drop their copies.
+    void MarkReleased();
+    // A rectangle {x0, y0, x1, y1} changed: sent to the devices at the next submission.
+    void AddDirtyRect(const uint32_t rect[4]);
+    // The message of the first failed test, or null.
+    static const char* CheckDimsError(const Coord2u& dims);
+
+    ImgBits     m_bits;
+    Coord2u     m_dims;
+    uint32_t    m_dirtyRect[4];
+    void*       m_file;  // load-cache entry; none in this build
+    uint32_t    m_flags;
+    EGrFormat   m_format;
+    uint32_t    m_levels;
+    uint32_t    m_ownerCount;
+    CGrTexture* m_readOnlyTexture;
+    bool        m_ready;
+    bool        m_released;
+    bool        m_valid;
+    void*       m_modHead;  // modification records; none in this build
+    void*       m_modTail;
+    TLink<CIGrTexture2dData> m_pendingLink;
+    TLink<CIGrTexture2dData> m_dirtyLink;
+
+    static uint32_t s_textureCount;
+    static uint32_t s_cloneCount;
+};
+
+typedef void (*GrTextureCloseProc)(CGrTexture* owner, uintptr_t data);
+
+// The object behind an HGrTexture: one owner registration on its data.
+class CGrTexture : public CRefObject {
+public:
+    ~CGrTexture() override;
+    CIGrTexture2dData* m_data = nullptr;
+    GrTextureCloseProc m_closeProc = nullptr;
+    uintptr_t          m_closeData = 0;
+};
+
+// The owner object behind a handle (tag "grtx"); null for a null handle.
+CGrTexture*        IGrTextureFromHandle(HGrTexture texture);
+// The same without asserting: null for a handle that names no texture.
+CGrTexture*        IGrTextureFromHandleChecked(HGrTexture texture);
+CIGrTexture2dData* IGrTextureGetData(CGrTexture* owner);
+uint32_t           IGrTextureGetId(CGrTexture* owner);
+uint32_t           IGrTextureGetType(CGrTexture* owner);
+bool               IGrTextureIsReady(CGrTexture* owner);
+void               IGrTextureUpdate(CGrTexture* owner);
+CGrTexture*        IGrTextureCreateObject(CIGrTexture2dData* data, bool readOnly);
+void               IGrTextureSetCloseCallback(CGrTexture* owner, GrTextureCloseProc proc, uintptr_t data);
+// Copy on write: afterwards the owner's data is its own.
+void               IGrTextureMakeWritable(CGrTexture* owner);
+uint32_t           IGrTextureGetCloneCount();
+// GrTextureCreate without a handle: the owner with one reference.
+CGrTexture*        IGrTextureCreate(const void* bits, uint32_t format, const uint32_t dims[2], uint32_t levels,
+                                    uint32_t flags);
+
+// Callback slots 30 to 37 (33, cube textures, belongs to the cube module).
+void     DdiTextureReleaseBits(uint32_t textureId);
+void     DdiTextureBlt(uint32_t textureId, void* dest, uint32_t destFormat, uint32_t destPitch, uint32_t level);
+void     DdiTextureBltRect(uint32_t textureId, void* const* destLevels, uint32_t destFormat, const uint32_t destPos[2],
+                           const uint32_t destDims[2], const uint32_t* destPitches, const uint32_t srcRect[4],
+                           uint32_t levels);
+void     DdiTextureGetBits(uint32_t textureId, uint32_t dims[2], uint32_t* levels, uint32_t* flags);
+uint32_t DdiTextureGetFormat(uint32_t textureId, uint32_t index, uint32_t* format, uint32_t* bits);
+uint32_t DdiTextureGetType(uint32_t textureId);
+bool     DdiTextureExists(uint32_t textureId);
+// Membership of the list of textures whose changed rectangle waits.
+void     IGrTextureLinkDirty(CIGrTexture2dData* data);
+// The slow-conversion report of the texture copies.
+void     GrPerfReportSlowBlit(const char* file, int line, const char* caller, uint32_t destFormat,
+                              uint32_t sourceFormat, uint32_t flags);

@@ -19,6 +19,10 @@ static std::string BuildEnvironment(const char* extraEnv) {
     std::string env;
     char* block = GetEnvironmentStringsA();
     for (const char* p = block; *p; p += strlen(p) + 1) {
+        // A child runs the one test it is named, whichever shard its parent is.
+        if (!strncmp(p, "GTEST_SHARD_INDEX=", 18) || !strncmp(p, "GTEST_TOTAL_SHARDS=", 19) ||
+            !strncmp(p, "GTEST_SHARD_STATUS_FILE=", 24))
+            continue;
         env.append(p);
         env.push_back('\0');
     }
@@ -39,12 +43,12 @@ static std::string BuildEnvironment(const char* extraEnv) {
     return env;
 }
 
-TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs, const char* extraEnv) {
+static TestChildResult RunChild(const std::string& filter, uint32_t timeoutMs, const char* extraEnv, bool brief) {
     TestChildResult result{0xFFFFFFFFu, {}};
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string cmd = std::string("\"") + exe + "\" --gtest_also_run_disabled_tests --gtest_brief=1 --gtest_filter=" +
-                      fullTestName;
+    std::string cmd = std::string("\"") + exe + "\" --gtest_also_run_disabled_tests" +
+                      (brief ? " --gtest_brief=1" : "") + " --gtest_filter=" + filter;
 
     SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
     HANDLE readPipe = nullptr, writePipe = nullptr;
@@ -102,6 +106,10 @@ TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs, const
     return result;
 }
 
+TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs, const char* extraEnv) {
+    return RunChild(fullTestName, timeoutMs, extraEnv, true);
+}
+
 std::vector<TestChildResult> TestRunChildren(const std::vector<std::string>& fullTestNames, uint32_t timeoutMs,
                                              const char* extraEnv) {
     std::vector<TestChildResult> results(fullTestNames.size());
@@ -143,15 +151,46 @@ std::string TestTempDir(const char* name) {
     return dir;
 }
 
+// The output of one test in a child's full output: from its start line to
+// the next test's; empty when it never started.
+static std::string TestSection(const std::string& output, const std::string& name) {
+    std::string start = "[ RUN      ] " + name;
+    for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1)) {
+        char next = at + start.size() < output.size() ? output[at + start.size()] : '\n';
+        if (next != '\r' && next != '\n')
+            continue;
+        size_t end = output.find("[ RUN      ] ", at + start.size());
+        return output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    return "";
+}
+
 void TestExpectAssertions(const TestAssertCase* cases, size_t count) {
-    std::vector<std::string> names;
+    // All cases in one child, each failed assertion thrown on the test's
+    // thread; a case whose section does not show its text as such a failure
+    // (another thread asserted, the child ended, the text came from
+    // elsewhere) runs again alone through the real fatal path.
+    std::string filter;
     for (size_t i = 0; i < count; ++i)
+        filter += (i ? ":" : "") + std::string(cases[i].test);
+    TestChildResult batch = RunChild(filter, 60000, "SK_TEST_ASSERT_THROWS=1", false);
+    std::vector<size_t> again;
+    for (size_t i = 0; i < count; ++i) {
+        std::string section = TestSection(batch.output, cases[i].test);
+        bool thrown = section.find("[  FAILED  ] " + std::string(cases[i].test)) != std::string::npos &&
+                      section.find("Assertion: ") != std::string::npos;
+        if (!thrown || section.find(cases[i].expect) == std::string::npos)
+            again.push_back(i);
+    }
+    std::vector<std::string> names;
+    for (size_t i : again)
         names.push_back(cases[i].test);
     std::vector<TestChildResult> results = TestRunChildren(names);
-    for (size_t i = 0; i < count; ++i) {
-        const TestChildResult& r = results[i];
-        EXPECT_EQ(1u, r.exitCode) << cases[i].test << "\n" << r.output;
-        EXPECT_NE(std::string::npos, r.output.find(cases[i].expect)) << cases[i].test << "\n" << r.output;
+    for (size_t k = 0; k < again.size(); ++k) {
+        const TestAssertCase& c = cases[again[k]];
+        const TestChildResult& r = results[k];
+        EXPECT_EQ(1u, r.exitCode) << c.test << "\n" << r.output;
+        EXPECT_NE(std::string::npos, r.output.find(c.expect)) << c.test << "\n" << r.output;
     }
 }
 

@@ -48,8 +48,12 @@ struct TestAssertCase {
     const char* expect;
 };
 
-// Runs every case's child at once and expects each to end with exit code 1
-// after printing its expected text.
+// Expects each case to fail an assertion printing its expected text. The
+// cases run together in one child, where the assertion hook throws on the
+// test's thread so that one case ends and the next begins; a case not seen
+// to fail so (its assertion came on another thread, its text from elsewhere,
+// the child ended) runs alone through the real fatal path, and must end
+// with exit code 1 after printing its text.
 void TestExpectAssertions(const TestAssertCase* cases, size_t count);
 template <size_t N>
 void TestExpectAssertions(const TestAssertCase (&cases)[N]) {

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <stdexcept>
+#include <string>
 
 #include "TestChild.h"
 #include "base/os/win32/OsUserData.h"
@@ -57,7 +60,29 @@ static void UseUnmanagedWindowsUnderWine() {
     }
 }
 
+// In a child that runs several misuse cases at once, a failed assertion on
+// the test's own thread ends just that test: it throws, and the framework
+// reports the text as the test's failure and goes on with the next case.
+static DWORD s_testThread;
+static void ThrowAssertion(const char* expression, const char* file, int line) {
+    if (GetCurrentThreadId() != s_testThread)
+        return;
+    throw std::runtime_error(std::string("Assertion: ") + expression + "\n" + file + "(" + std::to_string(line) + ")");
+}
+
 int main(int argc, char** argv) {
+    // A child runs exactly the tests its filter names, whichever shard of
+    // its parent started it.
+    if (TestIsChild()) {
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"}) {
+            SetEnvironmentVariableA(name, nullptr);
+            _putenv((std::string(name) + "=").c_str());
+        }
+    }
+    if (GetEnvironmentVariableA("SK_TEST_ASSERT_THROWS", nullptr, 0)) {
+        s_testThread = GetCurrentThreadId();
+        ErrSetAssertHook(ThrowAssertion);
+    }
     UseUnmanagedWindowsUnderWine();
     // No system error boxes: a crash must end the test process, not wait for a person.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);

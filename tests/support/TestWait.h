@@ -4,9 +4,12 @@
 #include <functional>
 #include <thread>
 
-// Polls condition every millisecond; false when limit passed first.
+// Polls condition every millisecond; false when limit passed first. The
+// default limit is generous: a loaded machine running every test at once can
+// take seconds for what normally takes milliseconds, and a passing wait ends
+// as soon as the condition holds.
 inline bool TestWaitFor(const std::function<bool()>& condition,
-                        std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)

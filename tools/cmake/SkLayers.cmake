@@ -23,12 +23,16 @@ function(sk_add_layer name)
   target_link_libraries(${name} ${scope} ${L_DEPS} ${L_LIBS})
 endfunction()
 
-# sk_add_test(NAME DIRS dir... [LIBS lib...])
+# sk_add_test(NAME DIRS dir... [LIBS lib...] [SHARDS n])
 # One test executable per subsystem, from every .cpp below the given folders of
-# tests/, registered whole with ctest (it runs under wine through the emulator).
-# A folder written "!dir" is left out (a sub-folder another executable owns).
+# tests/ (it runs under wine through the emulator). A folder written "!dir" is
+# left out (a sub-folder another executable owns). ctest sees the executable as
+# n entries NAME.0 .. NAME.<n-1> (SK_TEST_SHARDS, 4, unless given), each running
+# every n-th test of it, so that `ctest -j` spreads one executable's tests over
+# the cores.
+set(SK_TEST_SHARDS 4 CACHE STRING "ctest entries per test executable")
 function(sk_add_test name)
-  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "DIRS;LIBS" ${ARGN})
   set(srcs "")
   set(skipped "")
   foreach(d ${T_DIRS})
@@ -48,9 +52,17 @@ function(sk_add_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE sktestsupport ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set(shards ${SK_TEST_SHARDS})
+  if(T_SHARDS)
+    set(shards ${T_SHARDS})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}.${i} COMMAND ${name} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(${name}.${i} PROPERTIES TIMEOUT 900
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # sk_add_bench(NAME SOURCES... [LIBS lib...])

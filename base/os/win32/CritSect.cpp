@@ -8,4 +8,7 @@ static_assert(alignof(CCritSect) >= alignof(CRITICAL_SECTION), "critical section
 void CritSectInit(CCritSect* cs)    { InitializeCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }
 void CritSectDestroy(CCritSect* cs) { DeleteCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }
 void CritSectEnter(CCritSect* cs)   { EnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }
+bool CritSectTryEnter(CCritSect* cs) {
+    return TryEnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)) != 0;
+}
 void CritSectLeave(CCritSect* cs)   { LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs->m_storage)); }

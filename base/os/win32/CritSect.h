@@ -11,6 +11,8 @@ struct CCritSect {
 void CritSectInit(CCritSect* cs);
 void CritSectDestroy(CCritSect* cs);
 void CritSectEnter(CCritSect* cs);
+// Enters when no other thread holds the lock; false (not entered) otherwise.
+bool CritSectTryEnter(CCritSect* cs);
 void CritSectLeave(CCritSect* cs);
 
 // Scoped hold of a critical section.

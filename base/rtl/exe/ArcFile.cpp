@@ -283,7 +283,15 @@ static uint32_t OpenStreamForRead(ExeArchive* archive, uint32_t fileId, uint32_t
     ASSERT(!file->m_buffer);
     file->AddRef();
     archive->AddRef();
-    file->m_buffer = ExeFileBuffer::Create(size);
+    // The stored size lies within the archive's file, yet it may be more than
+    // this process can hold: the stream then locks as damaged.
+    file->m_buffer = ExeFileBuffer::TryCreate(size);
+    if (!file->m_buffer) {
+        LogMsg(2, "File 0x%x stream 0x%x: no memory for %u bytes", fileId, stream, size);
+        file->m_buffer = ExeFileBuffer::Create(0);
+        file->m_buffer->m_corrupt = true;
+        return 1;
+    }
     file->m_buffer->m_extraBytes = extraBytes;
     if (!size)
         return 1;
@@ -383,10 +391,15 @@ const void* ArcFileLock(ExeArchive* archive, uint32_t fileId, uint32_t stream, u
         *bytes = payload;
         return buffer->Data();
     }
-    // The size comes from the file: it must hold the payload and be allocatable.
-    if (size < payload || (uint64_t)size + sizeof(ExeFileBuffer) + 2 >= MAX_ALLOC)
+    // The size comes from the file: it must hold the payload, be no more than
+    // the payload can expand to, and be allocatable.
+    if (size < payload || size > CmpMaxDecompressedBytes(payload))
         return LockCorrupt(archive, file, buffer, bytes);
-    ExeFileBuffer* plain = ExeFileBuffer::Create(size);
+    ExeFileBuffer* plain = ExeFileBuffer::TryCreate(size);
+    if (!plain) {
+        LogMsg(2, "File 0x%x stream 0x%x: no memory for %u bytes", file->m_fileId, file->m_stream, size);
+        return LockCorrupt(archive, file, buffer, bytes);
+    }
     if (!CmpDecompress(plain->Data(), size, buffer->Data(), payload, nullptr, 0)) {
         plain->Release();
         return LockCorrupt(archive, file, buffer, bytes);
@@ -533,7 +546,11 @@ static void CopyStream(ExeArchive* src, ExeArchive* dst, const ArcFileRec& rec) 
     uint32_t index, size, extraBytes;
     if (!ArchiveMgrGetStream(src->m_archiveMgr, rec.highestFileId, rec.stream, &index, &size, &extraBytes) || !size)
         return;
-    ExeFileBuffer* buffer = ExeFileBuffer::Create(size);
+    ExeFileBuffer* buffer = ExeFileBuffer::TryCreate(size);
+    if (!buffer) {
+        LogMsg(2, "File 0x%x stream 0x%x: no memory for %u bytes", rec.highestFileId, rec.stream, size);
+        return;
+    }
     buffer->m_extraBytes = extraBytes;
     ExeOpenStream* reader = new ExeOpenStream(src, rec.highestFileId, rec.stream);
     reader->AddRef();

@@ -117,6 +117,11 @@ struct ArchiveMgr {
 
     // First-stream entry of every stream entry, from the last table load.
     TArray<uint32_t> m_owner;
+    // The last table load dropped entries or ids that the tables on disk
+    // still hold: a writable archive commits the cleaned tables at once, so
+    // that no later cut of the file leaves the disk's tables naming bytes
+    // beyond its end.
+    bool m_cleanedAtLoad = false;
 };
 
 //============================================================================
@@ -801,6 +806,7 @@ static void CheckOwnership(ArchiveMgr* mgr) {
             LogMsg(2, "Entry %u belongs to no file", i);
         entries[i] = MftEntry();
         mgr->m_owner[i] = 0;
+        mgr->m_cleanedAtLoad = true;
     }
 }
 
@@ -810,6 +816,7 @@ static bool LoadMft(ArchiveMgr* mgr, uint64_t offset, uint64_t size, uint32_t* c
         return false;
     uint32_t count = (uint32_t)(size / sizeof(MftEntry));
     mgr->m_freeIndexes.SetCount(0);
+    mgr->m_cleanedAtLoad = false;
     ResetFreeSpace(mgr);
     TArray<MftEntry>& entries = mgr->m_entryArray;
     Fill(&entries, (uint32_t)INDEX_FIRST_FILE, MftEntry());
@@ -896,22 +903,28 @@ static bool LoadDirectory(ArchiveMgr* mgr) {
     }
     std::sort(outside.begin(), outside.end());
     outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+    if (!outside.empty())
+        mgr->m_cleanedAtLoad = true;
 
-    // Reconcile in ascending entry order.
+    // Reconcile in ascending entry order, over every entry the MFT had: a
+    // freed chain may end in the last entry, which then leaves the array
+    // while ids may still name it.
     auto out = outside.begin();
     for (; out != outside.end() && *out < INDEX_FIRST_FILE; ++out)
         LogNotInMft(*out);
-    for (uint32_t i = INDEX_FIRST_FILE; i < mgr->m_entryArray.Count(); ++i) {
-        bool first = IsFirst(mgr->m_entryArray[i]);
+    for (uint32_t i = INDEX_FIRST_FILE; i < count; ++i) {
+        bool first = i < mgr->m_entryArray.Count() && IsFirst(mgr->m_entryArray[i]);
         bool named = mgr->m_mftArray[i].refCount != 0;
         if (named && !first) {
             // The entry is no file: only the ids naming it go.
             LogNotInMft(i);
             while (mgr->m_mftArray[i].head != NONE)
                 UnlinkNode(mgr, mgr->m_mftArray[i].head);
+            mgr->m_cleanedAtLoad = true;
         } else if (first && !named) {
             LogMsg(2, "Entry %u exists in mft but not directory", i);
             FreeFileEntries(mgr, i);
+            mgr->m_cleanedAtLoad = true;
         }
     }
     for (; out != outside.end(); ++out)
@@ -1031,8 +1044,13 @@ static bool ArchiveMgrLoad(ArchiveMgr* mgr) {
     mgr->m_header.flags &= ~(HEADER_FLAG_MODIFYING | HEADER_FLAG_CHECK);
     uint32_t counter;
     bool loaded = h.mftBytes && LoadTables(mgr, h.mftOffset, h.mftBytes, &counter);
-    if (loaded && !needCheck)
+    if (loaded && !needCheck) {
+        if (mgr->m_cleanedAtLoad && mgr->m_writable) {
+            BeginModification(mgr);
+            ArchiveMgrCommit(mgr);
+        }
         return true;
+    }
     return Repair(mgr, loaded);
 }
 
@@ -1080,7 +1098,11 @@ ArchiveMgr* ArchiveMgrCreate(uint64_t fileSize, bool writable, const ArchiveMgrC
     ResetIndex(mgr);
     if (ArchiveMgrLoad(mgr))
         return mgr;
-    if (!writable) {
+    // A file with a sound header is an archive, whatever became of its
+    // tables: it is never replaced by a new one.
+    if (!writable || mgr->m_header.magic == ARCHIVE_MAGIC) {
+        if (mgr->m_header.magic == ARCHIVE_MAGIC)
+            LogMsg(1, "Archive tables could not be loaded or found");
         delete mgr;
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "base/os/win32/OsFile.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,12 +146,13 @@ ExeDiskFile* DiskFileOpen(const wchar_t* path, uint32_t flags, uint32_t* error) 
         file->m_size = file->m_writtenEnd = file->m_fileSize;
     if ((flags & FILE_OPEN_READ) && !file->m_buffer) {
         // The whole file must fit one buffer: a larger file cannot be read.
-        if (file->m_size + sizeof(ExeFileBuffer) + 2 >= MAX_ALLOC) {
+        file->m_buffer = ExeFileBuffer::TryCreate(file->m_size);
+        if (!file->m_buffer) {
+            LogMsg(2, "File of %llu bytes is too large to read", (unsigned long long)file->m_size);
             file->Release();
             *error = FILE_ERROR_ACCESS;
             return nullptr;
         }
-        file->m_buffer = ExeFileBuffer::Create((uint32_t)file->m_size);
         if (file->m_size)
             ExeBufferStartRead(file->m_buffer, file->m_conn, 0, file);
     }

@@ -5,6 +5,7 @@
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 
 #include <cstring>
@@ -116,6 +117,19 @@ ExeFileBuffer* ExeFileBuffer::Create(uint32_t bytes) {
     ExeFileBuffer* buffer = new (bytes) ExeFileBuffer;
     buffer->m_allocBytes = bytes;
     buffer->SetBytes(bytes);
+    buffer->AddRef();
+    return buffer;
+}
+
+ExeFileBuffer* ExeFileBuffer::TryCreate(uint64_t bytes) {
+    if (bytes + sizeof(ExeFileBuffer) + 2 >= MAX_ALLOC)
+        return nullptr;
+    void* block = MemAlloc(sizeof(ExeFileBuffer) + (size_t)bytes + 2, MEM_FLAG_MAY_FAIL, __FILE__, __LINE__);
+    if (!block)
+        return nullptr;
+    ExeFileBuffer* buffer = ::new (block) ExeFileBuffer;
+    buffer->m_allocBytes = (uint32_t)bytes;
+    buffer->SetBytes((uint32_t)bytes);
     buffer->AddRef();
     return buffer;
 }
@@ -263,9 +277,16 @@ const void* FileDataToText(const void* data, uint32_t bytes, uint32_t* bytesOut)
         *bytesOut = bytes;
         return data;
     }
-    ExeFileBuffer* text;
-    if (bytes >= 2 && in[0] == 0xFE && in[1] == 0xFF) {
-        text = ExeFileBuffer::Create(bytes);
+    // Narrow text doubles: a size near the largest block cannot be had, and
+    // the text then comes back empty (the mark alone).
+    bool swapped = bytes >= 2 && in[0] == 0xFE && in[1] == 0xFF;
+    ExeFileBuffer* text = ExeFileBuffer::TryCreate(swapped ? (uint64_t)bytes : 2 * (uint64_t)bytes + 2);
+    if (!text) {
+        LogMsg(2, "Text of %u bytes is too large to convert", bytes);
+        text = ExeFileBuffer::Create(2);
+        const wchar_t mark = 0xFEFF;
+        memcpy(text->Data(), &mark, 2);
+    } else if (swapped) {
         for (uint32_t i = 0; i + 1 < bytes; i += 2) {
             text->Data()[i] = in[i + 1];
             text->Data()[i + 1] = in[i];
@@ -273,7 +294,6 @@ const void* FileDataToText(const void* data, uint32_t bytes, uint32_t* bytesOut)
         if (bytes & 1)
             text->Data()[bytes - 1] = in[bytes - 1];
     } else {
-        text = ExeFileBuffer::Create(2 * bytes + 2);
         memset(text->Data(), 0, 2 * bytes + 2);
         wchar_t* out = (wchar_t*)text->Data();
         out[0] = 0xFEFF;

@@ -72,6 +72,8 @@ struct ExeFileBuffer : CRefObject {
 
     // A buffer of bytes (contents undefined, terminated) with one reference.
     static ExeFileBuffer* Create(uint32_t bytes);
+    // As Create for a size read from a file: null when it cannot be had.
+    static ExeFileBuffer* TryCreate(uint64_t bytes);
     static ExeFileBuffer* FromData(const void* data);
     uint8_t* Data() { return (uint8_t*)(this + 1); }
     // Sets the byte count (at most the allocation) and terminates the data.

@@ -215,6 +215,11 @@ static DxContext* DxContextGet(uint32_t deviceId) {
     return s_dx.contexts[deviceId];
 }
 
+IDirect3DDevice9* DxDeviceGet(uint32_t deviceId) {
+    DxContext* ctx = deviceId < s_dx.contexts.size() ? s_dx.contexts[deviceId] : nullptr;
+    return ctx ? ctx->dev : nullptr;
+}
+
 // Metrics of the core's current mode, as far as they are set.
 static void DxReadMetrics(DxContext* ctx) {
     ctx->metricMask = 0;
@@ -346,6 +351,7 @@ static void DxRestoreState(DxContext* ctx) {
     DxDrawApplyFog(ctx);
     DxDrawApplyClipPlanes(ctx);
     DxDrawApplySamplers(ctx);
+    DxDrawResetConstants(ctx);
     ctx->renderTarget = DDI_INVALID_ID;
 }
 
@@ -535,6 +541,7 @@ static void DxCheckWindowMoved(DxContext* ctx) {
 
 static uint32_t DxPresent(DxContext* ctx) {
     DxEndScene(ctx);
+    DxTextureReportMemory(ctx);
     HRESULT hr = ctx->dev->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST) {
         ctx->lost = true;
@@ -961,6 +968,7 @@ static uint32_t DxRunCommand(uint32_t deviceId, const DdiCmd* cmd) {
     case DDI_CMD_PRESENT:
         if (((const DdiCmdPresent*)cmd)->skipPresent) {
             DxEndScene(ctx);
+            DxTextureReportMemory(ctx);
             return DDI_RESULT_OK;
         }
         return DxPresent(ctx);

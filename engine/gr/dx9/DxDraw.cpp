@@ -489,6 +489,77 @@ static uint32_t DxApplyLights(DxContext* ctx, uint32_t mask, uint32_t* enabled) 
 }
 
 // ---------------------------------------------------------------------------
+// Material constants
+
+void DxDrawResetConstants(DxContext* ctx) {
+    const D3DCAPS9& caps = ctx->caps;
+    ctx->vsConstants = caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) ? caps.MaxVertexShaderConst : 0;
+    uint32_t ps = (caps.PixelShaderVersion >> 8) & 0xff;
+    ctx->psConstants = ps >= 3 ? 224 : ps == 2 ? 32 : ps == 1 ? 8 : 0;
+    // After a reset nothing is known of the registers: the next draw sets them all.
+    ctx->constantsBound = std::max(ctx->vsConstants, ctx->psConstants);
+}
+
+// Entries a draw can be bound with: an address that holds count entries, in
+// ascending id order.
+static bool DxConstantsValid(const DdiCmdBatchDraw* draw) {
+    uint32_t                count = draw->matConstCount;
+    const DdiMatConstEntry* entries = draw->matConsts;
+    if (!count)
+        return true;
+    uintptr_t at = (uintptr_t)entries;
+    if (!entries || at % alignof(DdiMatConstEntry) ||
+        (uint64_t)count * sizeof(DdiMatConstEntry) > (uint64_t)(UINTPTR_MAX - at))
+        return false;
+    for (uint32_t i = 1; i < count; ++i) {
+        if (entries[i].id <= entries[i - 1].id)
+            return false;
+    }
+    return true;
+}
+
+// Register N takes constant id N: the draw's entry, else the device's value,
+// else zero.
+static void DxBindConstants(DxContext* ctx, const DdiCmdBatchDraw* draw) {
+    uint32_t registers = std::max(ctx->vsConstants, ctx->psConstants);
+    uint32_t tableCount = 0;
+    const float* table = ctx->cb.deviceGetMatConsts ? ctx->cb.deviceGetMatConsts(ctx->deviceId, &tableCount) : nullptr;
+    if (!table)
+        tableCount = 0;
+    const DdiMatConstEntry* entries = draw->matConsts;
+    uint32_t                entryCount = draw->matConstCount;
+    uint64_t                wanted = tableCount;
+    if (entryCount)
+        wanted = std::max<uint64_t>(wanted, (uint64_t)entries[entryCount - 1].id + 1);
+    if (wanted > registers) {
+        if (!ctx->constantsLogged) {
+            LogMsg(2, "Dx: material constants from id %u on have no shader register; not bound", registers);
+            ctx->constantsLogged = true;
+        }
+        wanted = registers;
+    }
+    uint32_t used = (uint32_t)wanted;
+    uint32_t count = std::max(used, ctx->constantsBound);
+    if (!count)
+        return;
+    ctx->constants.assign((size_t)count * 4, 0.0f);
+    float* values = ctx->constants.data();
+    if (table)
+        memcpy(values, table, (size_t)std::min(tableCount, used) * 4 * sizeof(float));
+    for (uint32_t i = 0; i < entryCount && entries[i].id < used; ++i)
+        memcpy(values + (size_t)entries[i].id * 4, entries[i].value, sizeof(entries[i].value));
+    IDirect3DDevice9* dev = ctx->dev;
+    HRESULT hr = S_OK;
+    if (uint32_t vs = std::min(count, ctx->vsConstants))
+        hr = dev->SetVertexShaderConstantF(0, values, vs);
+    if (uint32_t ps = std::min(count, ctx->psConstants); ps && SUCCEEDED(hr))
+        hr = dev->SetPixelShaderConstantF(0, values, ps);
+    if (FAILED(hr))
+        DxLogFailure("IDirect3DDevice9::SetShaderConstantF", hr);
+    ctx->constantsBound = used;
+}
+
+// ---------------------------------------------------------------------------
 // Draws
 
 struct DxDrawItem {
@@ -649,6 +720,7 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         return DDI_RESULT_REFUSED;
     IDirect3DDevice9* dev = ctx->dev;
     DxSetTransforms(ctx, draw, mesh.worldIdentity);
+    DxBindConstants(ctx, draw);
     dev->SetFVF(DxFvfToD3d(mesh.fvf));
     dev->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
     bool lit = draw->lightMask && (mesh.fvf & GR_FVF_NORMAL) &&
@@ -682,6 +754,7 @@ uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes) {
     std::vector<DxDrawItem> items;
     uint32_t shaderId = DDI_INVALID_ID, textureSetId = DDI_INVALID_ID;
     uint32_t result = DDI_RESULT_OK;
+    bool     refused = false;
     for (uint32_t offset = head->hdr.bytes; offset < bytes;) {
         uint32_t remaining = bytes - offset;
         DdiCmd   sub;
@@ -701,7 +774,17 @@ uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes) {
         case DDI_CMD_BATCH_SHADER: shaderId = ((const DdiCmdBatchShader*)p)->shaderId; break;
         case DDI_CMD_BATCH_TEXTURE_SET: textureSetId = ((const DdiCmdBatchTextureSet*)p)->textureSetId; break;
         case DDI_CMD_BATCH_DRAW_GEOMETRY:
-        case DDI_CMD_BATCH_DRAW_GEOSET: items.push_back({shaderId, textureSetId, (const DdiCmdBatchDraw*)p}); break;
+        case DDI_CMD_BATCH_DRAW_GEOSET: {
+            const DdiCmdBatchDraw* draw = (const DdiCmdBatchDraw*)p;
+            if (DxConstantsValid(draw)) {
+                items.push_back({shaderId, textureSetId, draw});
+                break;
+            }
+            LogMsg(2, "Dx: draw of model %u submodel %u refused: %u material constants at %p", draw->modelId,
+                   draw->submodel, draw->matConstCount, (const void*)draw->matConsts);
+            refused = true;
+            break;
+        }
         default: result = DDI_RESULT_UNKNOWN_TYPE; break;
         }
         offset += sub.bytes;
@@ -722,5 +805,5 @@ uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes) {
         if (one != DX_RESULT_SKIPPED && result != DDI_RESULT_UNKNOWN_TYPE)
             result = one;
     }
-    return result;
+    return refused && result != DDI_RESULT_UNKNOWN_TYPE ? (uint32_t)DDI_RESULT_REFUSED : result;
 }

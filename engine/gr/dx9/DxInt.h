@@ -67,6 +67,18 @@
 // Detail reduction: the texture level-of-detail metric (13) skips that many
 // top mip levels when sampling.
 //
+// Material constants: constant id N goes to vertex-shader and pixel-shader
+// constant register N, as far as the adapter has that register (its
+// vertex-shader constant count; 8, 32 or 224 pixel-shader constants for pixel
+// shaders 1.x, 2.x and 3.0). Every draw binds the ids below the larger of the
+// device's value table (slot 2) and its own last entry: the draw's entry
+// where it has one, else the table's value, else zero; registers an earlier
+// draw bound beyond those are zeroed. Ids past every register are not bound
+// (logged once per device). A draw whose entries are not in ascending id
+// order, or whose count and address cannot describe them (no address, a
+// misaligned one, or entries running past the address space), is not drawn
+// and makes its batch answer 7.
+//
 // Window: the core's metrics place it (size 10, 11, position 6, 7, border
 // style 16); the window hears its client size after every placement. A move
 // or resize by the user goes back to the core as its own change (slot 7 with
@@ -149,6 +161,7 @@ struct DxTexture {
     uint32_t           dims[2] = {};
     uint32_t           levels = 0;
     uint32_t           flags = 0;
+    uint32_t           bytes = 0;        // video memory of its levels
 };
 
 struct DxGeoset {
@@ -201,11 +214,22 @@ struct DxContext {
     DdiLight lights[DDI_LIGHT_SLOTS] = {};
     uint32_t lightValid = 0;
 
+    // Video memory of the textures held: reported once a frame to the core's
+    // counters 16 (resources) and 17 (resources plus the back and depth
+    // buffers) through callback slot 20.
+    uint64_t               textureBytes = 0;
     std::vector<DxTexture> textures;  // by texture id
     std::vector<DxGeoset>  geosets;   // by geoset data id
     std::vector<DxPasses>  passes;    // by description id
     std::vector<uint8_t>   scratch;   // per-draw vertices
     std::vector<uint8_t>   scratch2;
+
+    // Material constants (DxDraw.cpp).
+    uint32_t           vsConstants = 0;     // registers the adapter has
+    uint32_t           psConstants = 0;
+    uint32_t           constantsBound = 0;  // registers that may hold a value
+    bool               constantsLogged = false;
+    std::vector<float> constants;           // 4 floats per register, per draw
 };
 
 // DxDdi.cpp
@@ -214,6 +238,8 @@ D3DFORMAT   DxFormatToD3d(uint32_t format);
 bool        DxBeginScene(DxContext* ctx);
 void        DxEndScene(DxContext* ctx);
 void        DxApplyViewport(DxContext* ctx);
+// The Direct3D device of a device index, or null; for inspecting its state.
+IDirect3DDevice9* DxDeviceGet(uint32_t deviceId);
 // Logs a failed Direct3D call once per call site and code.
 void        DxLogFailure(const char* call, HRESULT hr);
 
@@ -225,6 +251,8 @@ void       DxTextureRelease(DxContext* ctx, uint32_t id);
 // Render-target textures live in the default pool: dropped before a reset.
 void       DxTextureReleaseDefaultPool(DxContext* ctx);
 void       DxTextureReleaseAll(DxContext* ctx);
+// Once a frame: the video-memory counters (16 and 17).
+void       DxTextureReportMemory(DxContext* ctx);
 uint32_t   DxTextureUpdateRect(DxContext* ctx, uint32_t id, const uint32_t rect[4]);
 // Fills a 32 x 32 ARGB surface with the texture's top-left 32 x 32 texels.
 bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* surface);
@@ -237,5 +265,7 @@ void     DxDrawReleaseAll(DxContext* ctx);
 void     DxDrawApplyFog(DxContext* ctx);
 void     DxDrawApplyClipPlanes(DxContext* ctx);
 void     DxDrawApplySamplers(DxContext* ctx);
+// Register counts from the caps; the next draw rewrites every register.
+void     DxDrawResetConstants(DxContext* ctx);
 // Frame-buffer blending of a texture op.
 void     DxDrawSetFrameOp(DxContext* ctx, uint32_t op);

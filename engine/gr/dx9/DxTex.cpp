@@ -10,6 +10,7 @@
 #include "base/rtl/Log.h"
 #include "engine/gr/img/Img.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Ids are dense from 1; anything far beyond is not an id of ours.
@@ -102,6 +103,9 @@ DxTexture* DxTextureGet(DxContext* ctx, uint32_t id) {
     }
     if (!target && (tex.flags & DDI_TEXTURE_TRANSFER_DEVICE) && cb.textureReleaseBits)
         cb.textureReleaseBits(id);
+    for (uint32_t level = 0; level < tex.levels; ++level)
+        tex.bytes += ImgCalcFormatLevelSize((EGrFormat)tex.format, Coord2u{tex.dims[0], tex.dims[1]}, level);
+    ctx->textureBytes += tex.bytes;
     if (id >= ctx->textures.size())
         ctx->textures.resize((size_t)id + 1);
     ctx->textures[id] = tex;
@@ -110,7 +114,8 @@ DxTexture* DxTextureGet(DxContext* ctx, uint32_t id) {
     return &ctx->textures[id];
 }
 
-static void DxTextureDrop(DxTexture* tex) {
+static void DxTextureDrop(DxContext* ctx, DxTexture* tex) {
+    ctx->textureBytes -= tex->bytes;
     if (tex->tex)
         tex->tex->Release();
     if (tex->depth)
@@ -120,13 +125,13 @@ static void DxTextureDrop(DxTexture* tex) {
 
 void DxTextureRelease(DxContext* ctx, uint32_t id) {
     if (id < ctx->textures.size())
-        DxTextureDrop(&ctx->textures[id]);
+        DxTextureDrop(ctx, &ctx->textures[id]);
 }
 
 void DxTextureReleaseDefaultPool(DxContext* ctx) {
     for (DxTexture& tex : ctx->textures) {
         if (tex.flags & DDI_TEXTURE_RENDER_TARGET)
-            DxTextureDrop(&tex);
+            DxTextureDrop(ctx, &tex);
         else if (tex.depth) {
             tex.depth->Release();
             tex.depth = nullptr;
@@ -136,7 +141,7 @@ void DxTextureReleaseDefaultPool(DxContext* ctx) {
 
 void DxTextureReleaseAll(DxContext* ctx) {
     for (DxTexture& tex : ctx->textures)
-        DxTextureDrop(&tex);
+        DxTextureDrop(ctx, &tex);
     ctx->textures.clear();
 }
 
@@ -201,4 +206,13 @@ bool DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* surface
     }
     surface->UnlockRect();
     return true;
+}
+
+void DxTextureReportMemory(DxContext* ctx) {
+    if (!ctx->cb.perfAddCounter)
+        return;
+    uint64_t buffers = (uint64_t)ctx->pp.BackBufferWidth * ctx->pp.BackBufferHeight * 4 * 2;  // colour and depth
+    uint64_t resources = ctx->textureBytes;
+    ctx->cb.perfAddCounter(GR_COUNTER_VIDMEM_RESOURCES, (uint32_t)std::min<uint64_t>(resources, UINT32_MAX));
+    ctx->cb.perfAddCounter(GR_COUNTER_VIDMEM_TOTAL, (uint32_t)std::min<uint64_t>(resources + buffers, UINT32_MAX));
 }

@@ -3,6 +3,7 @@
 // images. Nothing is made, so the frame system draws no models; each block
 // goes when its module lands.
 #include "engine/gr/Gr.h"
+#include "base/rtl/Handle.h"
 
 // --- Models, materials, geosets, colour textures: none are made -----------
 
@@ -26,9 +27,45 @@ void GrDeviceRenderModels(HGrDevice, uint32_t, const HGrModel*, uint32_t) {}
 
 // --- Frame captures: no image library front end yet ------------------------
 
-void     GrDeviceReadPixels(HGrDevice, uint32_t, const uint32_t*, GrImage*) {}
 GrImage* GrImageAlloc(uint32_t, const uint32_t*, uint32_t, const void*) { return nullptr; }
 void     GrImageBlt(GrImage*, const void*, uint32_t, const GrImage*, const void*, uint32_t, const uint32_t*, uint32_t,
                     uint32_t) {}
 void     GrImageFree(GrImage*) {}
 bool     GrImageSave(const wchar_t*, const GrImage*, const void*, uint32_t, const uint32_t*, uint32_t) { return false; }
+
+// --- Fonts, textures and the hardware cursor --------------------------------
+// Fonts and textures are empty objects, so callers that need a handle get
+// one; nothing is drawn with them. The font measures fixed 8 x 14 cells.
+
+namespace {
+class CProvisionalObject : public CRefObject {};
+constexpr uint32_t PROVISIONAL_CELL[2] = {8, 14};
+
+HandleRec* ProvisionalHandle(const char* typeName) {
+    return HandleCreate(new CProvisionalObject, typeName, 0, nullptr, nullptr);
+}
+}  // namespace
+
+HGrFont GrFontCreate(uint32_t, const uint32_t*) { return (HGrFont)ProvisionalHandle("HGrFont"); }
+HGrFont GrFontCreateDefault() { return (HGrFont)ProvisionalHandle("HGrFont"); }
+void    GrFontGetSize(HGrFont, uint32_t size[2]) {
+    size[0] = PROVISIONAL_CELL[0];
+    size[1] = PROVISIONAL_CELL[1];
+}
+void GrFontSetRange(HGrFont, uint16_t, uint16_t, const wchar_t*) {}
+void GrFontMeasureText(HGrFont, const wchar_t*, uint32_t count, float width, float, uint32_t, uint32_t* fitChars,
+                       float* fitWidth) {
+    uint32_t fit = width > 0 ? (uint32_t)(width / (float)PROVISIONAL_CELL[0]) : 0;
+    *fitChars    = fit < count ? fit : count;
+    *fitWidth    = (float)(*fitChars * PROVISIONAL_CELL[0]);
+}
+HGrModel GrFontCreateTextModel(HGrFont, const wchar_t*, uint32_t, float, const float*, const float*, const uint32_t*,
+                               uint32_t) {
+    return nullptr;
+}
+
+HGrTexture GrTextureLoad(const wchar_t*, uint32_t) { return nullptr; }
+void       GrTextureCopy(HGrTexture, const uint32_t*, HGrTexture, uint32_t) {}
+
+void GrModelCaptureTransforms(HGrModel) {}
+void GrModelSetSubmodelMaterial(HGrModel, uint32_t, HGrMaterial) {}

@@ -337,3 +337,36 @@ TEST(Cmp, FuzzedStreamsStayInBounds) {
         }
     }
 }
+
+// A block whose symbols run on past the last word decodes from zero bits that
+// the stream does not hold: it was cut short, whatever those zeros decode to.
+// Streams the encoder makes stay within the documented expansion bound.
+TEST(Cmp, StreamsCutShortFailAndExpansionStaysBounded) {
+    Bytes buf(256, 0);
+    CmpBitWriter w;
+    w.Init(buf.data(), uint32_t(buf.size()));
+    w.Write(4, 0);
+    w.Write(4, 2);
+    std::vector<uint32_t> litLen(286, 0), dist(32, 0);
+    litLen['a'] = litLen['b'] = 1;
+    HuffEncodeTable tl, td;
+    HuffBuildTable(&tl, 286, litLen.data(), &w);
+    HuffBuildTable(&td, 32, dist.data(), &w);
+    w.Write(4, 15);  // 65536 symbols, of one bit each
+    Bytes written;
+    for (int i = 0; i < 800; ++i) {
+        written.push_back(i % 3 ? 'a' : 'b');
+        HuffWriteSymbol(&tl, &w, written.back());
+    }
+    buf.resize(w.Flush());
+    Bytes out;
+    EXPECT_TRUE(Decompress(buf, 800, &out));
+    EXPECT_EQ(written, out);
+    EXPECT_FALSE(Decompress(buf, 65536, nullptr)) << "symbols past the last word";
+
+    Bytes same(1 << 20, 'q');
+    Bytes comp = Compress(same);
+    ASSERT_LT(comp.size(), same.size());
+    EXPECT_LE(uint64_t(same.size()), CmpMaxDecompressedBytes(uint32_t(comp.size())));
+    EXPECT_LT(CmpMaxDecompressedBytes(64), uint64_t(0x7FFFFFFF)) << "a few bytes never claim 2 GiB";
+}

@@ -147,9 +147,6 @@ TEST(BTreeChild, DISABLED_RemoveWhileIterating) {
 }
 
 TEST(BTree, ChangesWhileIteratingFailTheAssertion) {
-    for (const char* test : {"BTreeChild.DISABLED_InsertWhileIterating", "BTreeChild.DISABLED_RemoveWhileIterating"}) {
-        TestChildResult r = TestRunChild(test);
-        EXPECT_EQ(1u, r.exitCode) << test << "\n" << r.output;
-        EXPECT_NE(std::string::npos, r.output.find("!m_iterators")) << test << "\n" << r.output;
-    }
+    TestExpectAssertions({{"BTreeChild.DISABLED_InsertWhileIterating", "!m_iterators"},
+                          {"BTreeChild.DISABLED_RemoveWhileIterating", "!m_iterators"}});
 }

@@ -3,6 +3,8 @@
 #include "base/rtl/Cmd.h"
 #include "base/rtl/Handle.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -173,6 +175,28 @@ TEST_F(Cmd, ResponseFiles) {
         EXPECT_EQ(L"Invalid file: " + path, m_errors.messages[0]);
     }
     EXPECT_EQ(1u, CmdGetBool(m_parser, ID_X)); // read down to the depth limit
+}
+
+// A response file's name of two or three characters from U+0100 up reads
+// like an archive file id; it is still a file on disk.
+TEST_F(Cmd, ResponseFileNamesThatLookLikeArchiveIdsAreFiles) {
+    for (const wchar_t* name : {L"\x100\x100", L"\x4E00\x4E01\x4E02"}) {
+        EXPECT_EQ(0, Parse((std::wstring(L"@") + name).c_str())) << "no such file here";
+        ASSERT_EQ(1u, m_errors.codes.size());
+        EXPECT_EQ((uint32_t)CMD_ERROR_INVALID_FILE, m_errors.codes[0]);
+        EXPECT_EQ(std::wstring(L"Invalid file: ") + name, m_errors.messages[0]);
+    }
+    std::wstring written = WriteResponse("ids.txt", L"-n 12 one two");
+    std::wstring dir = written.substr(0, written.rfind(L'\\'));
+    std::wstring named = dir + L"\\\x4E00\x4E01";
+    ASSERT_TRUE(MoveFileW(written.c_str(), named.c_str()));
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    SetCurrentDirectoryW(dir.c_str());
+    EXPECT_EQ(1, Parse(L"@\x4E00\x4E01"));
+    SetCurrentDirectoryW(cwd);
+    EXPECT_EQ(12, CmdGetInt(m_parser, ID_N));
+    EXPECT_STREQ(L"two", CmdGetString(m_parser, ID_SECOND));
 }
 
 // Run as a child: its command line is the quoted program path followed by

@@ -160,12 +160,8 @@ TEST(HashTableChild, DISABLED_SlotCountOne) {
 }
 
 TEST(HashTable, SlotCountMustBeAPowerOfTwoFromTwo) {
-    TestChildResult r = TestRunChild("HashTableChild.DISABLED_SlotCountThree");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("!(count & (count - 1))")) << r.output;
-    r = TestRunChild("HashTableChild.DISABLED_SlotCountOne");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("count >= 2")) << r.output;
+    TestExpectAssertions({{"HashTableChild.DISABLED_SlotCountThree", "!(count & (count - 1))"},
+                          {"HashTableChild.DISABLED_SlotCountOne", "count >= 2"}});
 }
 
 // ---- priority queue
@@ -303,9 +299,7 @@ TEST(PriQueueChild, DISABLED_AddTwice) {
 }
 
 TEST(PriQueue, AddingAQueuedElementFails) {
-    TestChildResult r = TestRunChild("PriQueueChild.DISABLED_AddTwice");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("!priority->IsLinked()")) << r.output;
+    TestExpectAssertions({{"PriQueueChild.DISABLED_AddTwice", "!priority->IsLinked()"}});
 }
 
 // ---- id manager
@@ -375,9 +369,7 @@ TEST(IdMgrChild, DISABLED_LookupDead) {
 }
 
 TEST(IdMgr, LookupOfADeadIdFails) {
-    TestChildResult r = TestRunChild("IdMgrChild.DISABLED_LookupDead");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("!index || m_refArray[index]")) << r.output;
+    TestExpectAssertions({{"IdMgrChild.DISABLED_LookupDead", "!index || m_refArray[index]"}});
 }
 
 // ---- FIFO
@@ -483,7 +475,5 @@ TEST(FifoChild, DISABLED_PopEmpty) {
 }
 
 TEST(Fifo, PopOnEmptyFails) {
-    TestChildResult r = TestRunChild("FifoChild.DISABLED_PopEmpty");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("m_count")) << r.output;
+    TestExpectAssertions({{"FifoChild.DISABLED_PopEmpty", "m_count"}});
 }

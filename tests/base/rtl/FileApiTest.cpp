@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,8 +144,13 @@ TEST(FileApi, WrongUseFailsItsAssertion) {
         {"FileApiChild.DISABLED_NoDefaultArchive", "archivePtr"},
         {"FileApiChild.DISABLED_PseudoPathAsArchive", "!ExtractArchiveFileId(path, 0)"},
     };
-    for (const auto& c : cases) {
-        TestChildResult r = TestRunChild(c.test);
+    std::vector<std::string> names;
+    for (const auto& c : cases)
+        names.push_back(c.test);
+    std::vector<TestChildResult> results = TestRunChildren(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto& c = cases[i];
+        const TestChildResult& r = results[i];
         EXPECT_EQ(1u, r.exitCode) << c.test << "\n" << r.output;
         std::string line = std::string("Assertion: ") + c.expect;
         size_t at = r.output.find(line);

@@ -78,9 +78,7 @@ TEST(Prop, MisuseFailsAssertions) {
     TestChildResult r = TestRunChild("PropChild.DISABLED_SetOnMarkedThread");
     EXPECT_EQ(1u, r.exitCode) << r.output;
     EXPECT_EQ(std::string::npos, r.output.find("Failure")) << r.output;
-    r = TestRunChild("PropChild.DISABLED_RandWithoutGenerator");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("context")) << r.output;
+    TestExpectAssertions({{"PropChild.DISABLED_RandWithoutGenerator", "context"}});
 }
 
 // Runs fn with a fresh context of its own on a new thread.

@@ -80,15 +80,9 @@ TEST(TimeChild, DISABLED_SetZero) {
 }
 
 TEST(Time, MisuseFailsAssertions) {
-    struct Case { const char* child; const char* text; };
-    const Case cases[] = {
+    TestExpectAssertions({
         {"TimeChild.DISABLED_ReadUnsetContextClock", "context->realTime"},
         {"TimeChild.DISABLED_SetTwice", "!context->realTime"},
         {"TimeChild.DISABLED_SetZero", "realTime"},
-    };
-    for (const Case& c : cases) {
-        TestChildResult r = TestRunChild(c.child);
-        EXPECT_EQ(1u, r.exitCode) << c.child;
-        EXPECT_NE(std::string::npos, r.output.find(c.text)) << r.output;
-    }
+    });
 }

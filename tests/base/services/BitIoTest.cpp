@@ -85,10 +85,6 @@ TEST(BitIoChild, DISABLED_NoTarget) {
 }
 
 TEST(BitIo, WriterMisuseFailsItsAssertion) {
-    TestChildResult r = TestRunChild("BitIoChild.DISABLED_ValueWiderThanCount");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("!(value & ~MathBitMaskCreate(bitCount))")) << r.output;
-    r = TestRunChild("BitIoChild.DISABLED_NoTarget");
-    EXPECT_EQ(1u, r.exitCode);
-    EXPECT_NE(std::string::npos, r.output.find("m_targetArray")) << r.output;
+    TestExpectAssertions({{"BitIoChild.DISABLED_ValueWiderThanCount", "!(value & ~MathBitMaskCreate(bitCount))"},
+                          {"BitIoChild.DISABLED_NoTarget", "m_targetArray"}});
 }

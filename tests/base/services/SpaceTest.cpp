@@ -50,19 +50,11 @@ TEST(SpaceChild, DISABLED_StillInUseAtExit) {
 TEST(Space, ReuseAndMisuse) {
     TestChildResult r = TestRunChild("SpaceChild.DISABLED_ReuseOrder");
     EXPECT_EQ(0u, r.exitCode) << r.output;
-    struct Case {
-        const char* test;
-        const char* text;
-    } cases[] = {
+    TestExpectAssertions({
         {"SpaceChild.DISABLED_LargeBufferIsNotKept", "space"},
         {"SpaceChild.DISABLED_ForeignAddress", "space"},
         {"SpaceChild.DISABLED_StillInUseAtExit", "spaceReleased"},
-    };
-    for (const Case& c : cases) {
-        r = TestRunChild(c.test);
-        EXPECT_EQ(1u, r.exitCode) << c.test;
-        EXPECT_NE(std::string::npos, r.output.find(c.text)) << c.test << r.output;
-    }
+    });
 }
 
 // A 64 KiB buffer is kept, and every buffer holds its bytes while in use.

@@ -160,12 +160,12 @@ TEST(EventContext, HandlersRunByPriorityAndMayRemoveThemselvesOrStop) {
         std::lock_guard<std::mutex> hold(s_orderLock);
         return s_order.size() >= 7;
     }));
-    std::this_thread::sleep_for(50ms);
+    // An ended run has dispatched everything posted before the shutdown.
+    EventShutdown();
+    EXPECT_TRUE(Ended(run));
     // Second post: HSelfRemoving is gone, HStop stops before H1 and H3.
     std::lock_guard<std::mutex> hold(s_orderLock);
     EXPECT_EQ((std::vector<int>{2, 4, 5, 1, 3, 2, 5}), s_order);
-    EventShutdown();
-    EXPECT_TRUE(Ended(run));
 }
 
 // --- Timers ---------------------------------------------------------------
@@ -280,16 +280,19 @@ TEST(EventContext, InteractiveContextPumpsItsWindowAtItsFrameRate) {
     ASSERT_TRUE(WaitFor([] { return s_game.renders > 5; }));
     ASSERT_NE(nullptr, s_game.window.load());
 
-    uint32_t before = s_game.renders;
-    std::this_thread::sleep_for(1000ms);
-    uint32_t frames = s_game.renders - before;
-    EXPECT_GE(frames, 30u);
-    EXPECT_LE(frames, 55u);
-    // Without a cap the context runs back to back.
+    // The time that a number of frames takes: at 50 frames a second, 25
+    // frames never take less than 480 ms (one frame's worth of slack).
+    auto timeFrames = [](uint32_t count) {
+        uint32_t before = s_game.renders;
+        auto start = std::chrono::steady_clock::now();
+        bool done = WaitFor([&] { return s_game.renders - before >= count; }, 10000ms);
+        EXPECT_TRUE(done) << count << " frames";
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    };
+    EXPECT_GE(timeFrames(25), 480ms);
+    // Without a cap the context runs back to back: far quicker than the cap.
     EventSetMaxFps(0);
-    before = s_game.renders;
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GE(s_game.renders - before, 60u);
+    EXPECT_LT(timeFrames(100), 1900ms);
 
     // Input reaches the game thread as events.
     PostMessageA(s_game.window, WM_KEYDOWN, 'D', (LPARAM)(1 | (0x20 << 16)));

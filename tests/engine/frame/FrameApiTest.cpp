@@ -99,9 +99,23 @@ TEST_F(FrameApiTest, TextGoesIntoLayersAndMeasuresZeroWithoutALine) {
     EXPECT_EQ(1u, LayerCount(a, 6));   // the record's text: the frame's style, layer 6
     EXPECT_EQ(1u, LayerCount(a, 4));   // the layer keeps its own handle of the caller's model
 
-    FrameSize size = FrameMeasureText(a, L"hello", -1, FrameRect{0, 0, 200, 50}, 0, FRAME_TEXT_STYLE_DEFAULT, 0);
-    EXPECT_GT(size.width, 0.0f);
-    EXPECT_GT(size.height, 0.0f);
+    // The test font is 10 x 14 a character; lines are 2 apart.
+    struct {
+        const wchar_t* text;
+        FrameRect      rect;
+        FrameSize      size;
+    } measured[] = {
+        {L"hello", {0, 0, 200, 50}, {50, 14}},
+        {L"hello world", {0, 0, 60, 50}, {50, 30}},     // breaks at the blank
+        {L"hello world", {0, 0, 60, 20}, {50, 14}},     // the second line does not fit
+        {L"abcdefgh", {0, 0, 35, 50}, {30, 46}},        // a long word is cut where it stops fitting
+    };
+    for (const auto& m : measured) {
+        FrameSize size = FrameMeasureText(a, m.text, -1, m.rect, 0, FRAME_TEXT_STYLE_DEFAULT, 0);
+        EXPECT_EQ(m.size.width, size.width) << m.rect.right << "x" << m.rect.top;
+        EXPECT_EQ(m.size.height, size.height) << m.rect.right << "x" << m.rect.top;
+    }
+    FrameSize size;
     // Bounds that stay inverted (no line fits, or no text) measure (0, 0).
     struct {
         const wchar_t* text;
@@ -133,14 +147,19 @@ TEST_F(FrameApiTest, AnEmptyArtRectangleAddsNothing) {
                         &s_models[1]);
         FrameAddArt(hdr->frameId, FrameRect{5, 5, 30, 20}, L"art.tga", dims, pos, size, 0, 0, 3, &s_models[2]);
         FrameAddArtGridThirds(hdr->frameId, FrameRect{0, 0, 40, 40}, L"art.tga", dims, 0, 0, 3, nullptr);
+        // Art that cannot be loaded adds nothing either.
+        FrameAddArt(hdr->frameId, FrameRect{5, 5, 30, 20}, L"gone.tga", dims, pos, size, 0, 0, 3, &s_models[3]);
         return 0u;
     });
+    g_grTestMissingFiles.push_back(L"gone.tga");
     Tick();
     EXPECT_EQ(nullptr, s_models[0]);
     EXPECT_EQ(nullptr, s_models[1]);
     ASSERT_NE(nullptr, s_models[2]);
+    EXPECT_EQ(nullptr, s_models[3]);
     EXPECT_EQ(2u, LayerCount(a, 3));   // the one art quad and the thirds grid
     HandleClose(s_models[2]);
+    FrameEmptyArtCache();
 }
 
 TEST(FrameApiChild, DISABLED_ArtTallerThanWide) {

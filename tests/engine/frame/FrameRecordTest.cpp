@@ -268,7 +268,7 @@ TEST(FrameRecord, MisuseFailsItsAssertion) {
         {"DISABLED_DeadId", "Assertion: Validate(id)"},
         {"DISABLED_PopupAndOverlay", "Assertion: A frame cannot be both a popup and an overlay."},
         {"DISABLED_BroadcastSystemId", "Assertion: msgId >= FRAME_MSG_EX"},
-        {"DISABLED_InfiniteTimer", "Assertion: seconds < (float)((double)((float)(1e+300 * 1e+300)))"},
+        {"DISABLED_InfiniteTimer", "Assertion: seconds < (float)"},  // by name: the infinity macro expands differently by library
     };
     for (const auto& c : cases) {
         TestChildResult r = TestRunChild((std::string("FrameAssertChild.") + c.test).c_str());

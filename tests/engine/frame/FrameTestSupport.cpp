@@ -1,5 +1,6 @@
 #include "FrameTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -12,11 +13,7 @@ namespace {
 
 constexpr uint32_t KEY_MODEL = HandleKey("grmd");
 
-struct CTestGrObject : public CRefObject {
-    std::string name;
-    int         cached = 0;
-    explicit CTestGrObject(const std::string& n) : name(n) {}
-};
+typedef GrTestObject CTestGrObject;
 
 int   s_modelsAlive;
 Lines s_grLog;
@@ -25,6 +22,13 @@ struct CTestModel : public CTestGrObject {
     explicit CTestModel(const std::string& n) : CTestGrObject(n) { ++s_modelsAlive; }
     ~CTestModel() override { --s_modelsAlive; }
 };
+
+GrTestObject* Held(const void* handle) {
+    GrTestObject* object = handle ? GrTestObjectOf(handle) : nullptr;
+    if (object)
+        object->AddRef();
+    return object;
+}
 
 CTestModel* ModelOf(HGrModel model) { return static_cast<CTestModel*>(HandleGetObject(model, KEY_MODEL)); }
 
@@ -142,20 +146,39 @@ HGrTexture GrTextureCreateColorEx(const uint32_t* color, uint32_t flags) {
     Log(text);
     return (HGrTexture)Create(new CTestGrObject("texture"), 0);
 }
-HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture*, const uint32_t* texOps,
+HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
                              const uint32_t* layerFlags, const void*, const void*, uint32_t materialFlags,
                              uint32_t sortOrder) {
     Log("Material(" + std::to_string(layerCount) + "," + std::to_string(texOps[0]) + "," +
         std::to_string(layerFlags[0]) + "," + std::to_string(materialFlags) + "," + std::to_string(sortOrder) + ")");
-    return (HGrMaterial)Create(new CTestGrObject("material"), 0);
+    CTestGrObject* material = new CTestGrObject("material");
+    for (uint32_t i = 0; i < layerCount; ++i) {
+        material->textures.push_back(Held(textures[i]));
+        material->texOps.push_back(texOps[i]);
+        material->layerFlags.push_back(layerFlags[i]);
+    }
+    material->materialFlags = materialFlags;
+    material->sortOrder     = sortOrder;
+    return (HGrMaterial)Create(material, 0);
 }
-HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t, const void* vertices, uint32_t, const uint16_t*, uint32_t) {
-    const float* v = (const float*)vertices;
-    Log("Geoset(" + std::to_string(vertexCount) + "," + Num(v[0]) + "," + Num(v[1]) + "," + Num(v[10]) + "," +
-        Num(v[11]) + ")");
-    return (HGrGeoset)Create(new CTestGrObject("geoset"), 0);
+HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t format, const void* vertices, uint32_t indexCount,
+                         const uint16_t* indices, uint32_t) {
+    EXPECT_EQ(GR_VERTEX_POS_TEX, format);
+    const float* v    = (const float*)vertices;
+    const float* last = v + (vertexCount - 1) * 5;
+    Log("Geoset(" + std::to_string(vertexCount) + "," + Num(v[0]) + "," + Num(v[1]) + "," + Num(last[0]) + "," +
+        Num(last[1]) + ")");
+    CTestGrObject* geoset = new CTestGrObject("geoset");
+    geoset->vertices.assign(v, v + vertexCount * 5);
+    geoset->indices.assign(indices, indices + indexCount);
+    return (HGrGeoset)Create(geoset, 0);
 }
-HGrModel GrModelCreate(uint32_t, const HGrGeoset*, const HGrMaterial*) { return GrTestModel("quad"); }
+HGrModel GrModelCreate(uint32_t, const HGrGeoset* geosets, const HGrMaterial* materials) {
+    CTestModel* model = new CTestModel("quad");
+    model->geoset     = Held(geosets[0]);
+    model->material   = Held(materials[0]);
+    return (HGrModel)Create(model, KEY_MODEL);
+}
 
 void GrModelArrayAcquireCache(uint32_t count, const HGrModel* models) {
     for (uint32_t i = 0; i < count; ++i)
@@ -175,9 +198,169 @@ void GrModelArrayCaptureTransforms(uint32_t count, const HGrModel* models) {
 void GrModelSetVisible(HGrModel model, uint32_t visible) {
     Log("Visible(" + GrTestModelName(model) + "," + std::to_string(visible) + ")");
 }
-void GrModelSetRenderLayer(HGrModel, uint32_t) {}
-void GrModelSetTag(HGrModel, uint32_t) {}
-void GrModelSetTransform(HGrModel, uint32_t) {}
+void GrModelSetRenderLayer(HGrModel model, uint32_t layer) { ModelOf(model)->layer = layer; }
+void GrModelSetTag(HGrModel model, uint32_t tag) { ModelOf(model)->tag = tag; }
+void GrModelSetTransform(HGrModel model, uint32_t slot) { ModelOf(model)->transformSlot = (int)slot; }
+
+// --- Fonts, textures, cursors and adapter of the stand-in ---------------------------
+
+static uint32_t s_grSerial;
+static int      s_grObjectsAlive;
+
+uint32_t                      g_grTestAdapterCaps = GR_ADAPTER_CAP_HW_CURSOR;
+std::vector<GrTestCursorCall> g_grTestCursorCalls;
+Lines                         g_grTestBlts;
+std::vector<std::wstring>     g_grTestMissingFiles;
+
+static std::map<uint32_t, GrTestObject*> s_grObjects;
+
+GrTestObject::GrTestObject(const std::string& n) : name(n), serial(++s_grSerial) {
+    ++s_grObjectsAlive;
+    s_grObjects[serial] = this;
+}
+
+GrTestObject* GrTestFindObject(uint32_t serial) {
+    auto it = s_grObjects.find(serial);
+    return it == s_grObjects.end() ? nullptr : it->second;
+}
+
+GrTestObject::~GrTestObject() {
+    for (GrTestObject* texture : textures)
+        if (texture)
+            texture->Release();
+    if (geoset)
+        geoset->Release();
+    if (material)
+        material->Release();
+    --s_grObjectsAlive;
+    s_grObjects.erase(serial);
+}
+
+GrTestObject* GrTestObjectOf(const void* handle) {
+    return handle ? static_cast<GrTestObject*>(((const HandleRec*)handle)->object) : nullptr;
+}
+
+int GrTestObjectsAlive() { return s_grObjectsAlive; }
+
+static GrTestObject* NewFont(uint32_t x, uint32_t y) {
+    GrTestObject* font = new GrTestObject("font");
+    font->cell[0]      = x;
+    font->cell[1]      = y;
+    return font;
+}
+
+HGrFont GrFontCreate(uint32_t, const uint32_t extents[2]) {
+    return (HGrFont)HandleCreate(NewFont(extents[0], extents[1]), "HGrTest", 0, nullptr, nullptr);
+}
+HGrFont GrFontCreateDefault() { return (HGrFont)HandleCreate(NewFont(10, 14), "HGrTest", 0, nullptr, nullptr); }
+void    GrFontGetSize(HGrFont font, uint32_t size[2]) {
+    size[0] = GrTestObjectOf(font)->cell[0];
+    size[1] = GrTestObjectOf(font)->cell[1];
+}
+void GrFontSetRange(HGrFont font, uint16_t first, uint16_t last, const wchar_t* filename) {
+    GrTestObjectOf(font)->rangeFiles.push_back(std::to_wstring(first) + L"-" + std::to_wstring(last) + L":" +
+                                               filename);
+}
+void GrFontMeasureText(HGrFont font, const wchar_t*, uint32_t count, float width, float height, uint32_t,
+                       uint32_t* fitChars, float* fitWidth) {
+    EXPECT_GT(height, 0);
+    float    cell = (float)GrTestObjectOf(font)->cell[0];
+    uint32_t fit  = width > 0 ? (uint32_t)std::min<double>(count, std::floor(width / cell)) : 0;
+    *fitChars     = fit;
+    *fitWidth     = fit * cell;
+}
+HGrModel GrFontCreateTextModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
+                               const float rect[4], const uint32_t* color, uint32_t flags) {
+    EXPECT_TRUE(font);
+    EXPECT_GT(height, 0);
+    CTestModel* model = new CTestModel("text");
+    model->text.assign(text, count);
+    model->textHeight = height;
+    memcpy(model->pos, pos, sizeof(model->pos));
+    memcpy(model->rect, rect, sizeof(model->rect));
+    model->color     = *color;
+    model->fontFlags = flags;
+    return (HGrModel)Create(model, KEY_MODEL);
+}
+
+static uint32_t BytesOf(uint32_t format, uint32_t w, uint32_t h) {
+    if (format == GR_PIXEL_DXT1)
+        return ((w + 3) / 4) * ((h + 3) / 4) * 8;
+    return w * h * 4;
+}
+
+static HGrTexture NewTexture(uint32_t format, const uint32_t dims[2], uint32_t flags, const void* bits) {
+    GrTestObject* texture = new GrTestObject("texture");
+    texture->format       = format;
+    texture->flags        = flags;
+    texture->dims[0]      = dims[0];
+    texture->dims[1]      = dims[1];
+    texture->bits.assign(BytesOf(format, dims[0], dims[1]), 0);
+    if (bits)
+        memcpy(texture->bits.data(), bits, texture->bits.size());
+    return (HGrTexture)Create(texture, 0);
+}
+
+HGrTexture GrTextureLoad(const wchar_t* filename, uint32_t flags) {
+    for (const std::wstring& missing : g_grTestMissingFiles)
+        if (missing == filename)
+            return nullptr;
+    const uint32_t dims[2] = {64, 32};
+    HGrTexture     texture = NewTexture(GR_PIXEL_ARGB8888, dims, flags, nullptr);
+    GrTestObjectOf(texture)->file = filename;
+    return texture;
+}
+HGrTexture GrTextureCreate(const void* bits, uint32_t format, const uint32_t dims[2], uint32_t, uint32_t flags) {
+    return NewTexture(format, dims, flags, ((const void* const*)bits)[0]);  // level 0 of the table
+}
+HGrTexture GrTextureCreateBlank(uint32_t format, const uint32_t dims[2], uint32_t, uint32_t flags) {
+    return NewTexture(format, dims, flags, nullptr);
+}
+HGrTexture GrTextureClone(HGrTexture texture) {
+    const GrTestObject* source = GrTestObjectOf(texture);
+    HGrTexture          clone  = NewTexture(source->format, source->dims, source->flags, source->bits.data());
+    GrTestObjectOf(clone)->file = source->file;
+    return clone;
+}
+void GrTextureCopy(HGrTexture dst, const uint32_t point[2], HGrTexture src, uint32_t) {
+    GrTestObject*       d = GrTestObjectOf(dst);
+    const GrTestObject* s = GrTestObjectOf(src);
+    if (d->format == s->format && d->dims[0] == s->dims[0] && d->dims[1] == s->dims[1] && !point[0] && !point[1])
+        d->bits = s->bits;
+    d->file = s->file;
+    g_grTestBlts.push_back("copy " + std::to_string(d->serial) + "<-" + std::to_string(s->serial));
+}
+void GrTextureBlt(HGrTexture dst, const uint32_t point[2], HGrTexture srcTexture, const GrPicture* srcPicture,
+                  const uint32_t rect[4], uint32_t, uint32_t blend) {
+    std::string src = srcTexture ? std::to_string(GrTestObjectOf(srcTexture)->serial) : srcPicture ? "pic" : "?";
+    g_grTestBlts.push_back(std::to_string(GrTestObjectOf(dst)->serial) + "<-" + src + " (" + std::to_string(point[0]) +
+                           "," + std::to_string(point[1]) + ") [" + std::to_string(rect[0]) + "," +
+                           std::to_string(rect[1]) + "," + std::to_string(rect[2]) + "," + std::to_string(rect[3]) +
+                           "] " + std::to_string(blend));
+}
+
+bool GrDeviceGetAdapterInfo(uint32_t, uint32_t, uint32_t nameChars, wchar_t* name, uint32_t* caps,
+                            uint32_t* videoMemory) {
+    if (name && nameChars)
+        name[0] = 0;
+    if (caps)
+        *caps = g_grTestAdapterCaps;
+    if (videoMemory)
+        *videoMemory = 0;
+    return true;
+}
+void GrDeviceSetCursor(HGrDevice, HGrTexture texture, const uint32_t hotSpot[2]) {
+    g_grTestCursorCalls.push_back({texture ? GrTestObjectOf(texture)->serial : 0, hotSpot[0], hotSpot[1]});
+}
+void GrModelCaptureTransforms(HGrModel model) { Log("CaptureOne(" + GrTestModelName(model) + ")"); }
+void GrModelSetSubmodelMaterial(HGrModel model, uint32_t submodel, HGrMaterial material) {
+    EXPECT_EQ(0u, submodel);
+    GrTestObject* m = ModelOf(model);
+    GrTestObject* held = Held(material);
+    if (m->material)
+        m->material->Release();
+    m->material = held;
+}
 
 void  GrTransformLoadIdentity(uint32_t stack) { Log("Identity(" + std::to_string(stack) + ")"); }
 float GrTransformConvertFov(float fov, float aspect, uint32_t fromKind, uint32_t kind) {
@@ -405,6 +588,10 @@ void FrameTest::SetUp() {
     s_rules.clear();
     g_grAlphaCalls.clear();
     s_grLog.clear();
+    g_grTestAdapterCaps = GR_ADAPTER_CAP_HW_CURSOR;
+    g_grTestCursorCalls.clear();
+    g_grTestBlts.clear();
+    g_grTestMissingFiles.clear();
     s_rootSize       = {1024, 768};
     s_interfaceScale = 1;
     ASSERT_EQ(0u, FrameGetCount());

@@ -36,6 +36,57 @@ std::vector<std::string> TestTakeLog();
 std::vector<std::string> TestTakeLog(std::initializer_list<uint32_t> msgIds);
 
 
+// What the graphics stand-in keeps of every object it makes, for the tests
+// to read. Fonts are fixed-width: every character is one cell of cell[0] x
+// cell[1] pixels (the built-in font's cell is 10 x 14).
+struct GrTestObject : public CRefObject {
+    std::string name;
+    int         cached = 0;
+    uint32_t    serial = 0;  // unique per object
+    // Textures (GrTextureCreate keeps the pixels; loaded ones keep the file name).
+    uint32_t             format = 0, flags = 0, dims[2] = {0, 0};
+    std::vector<uint8_t> bits;
+    std::wstring         file;
+    // Fonts.
+    uint32_t                  cell[2] = {0, 0};
+    std::vector<std::wstring> rangeFiles;  // "first-last:file"
+    // Geosets: five floats per vertex (x, y, z, u, v).
+    std::vector<float>    vertices;
+    std::vector<uint16_t> indices;
+    // Materials.
+    std::vector<GrTestObject*> textures;
+    std::vector<uint32_t>      texOps, layerFlags;
+    uint32_t                   materialFlags = 0, sortOrder = 0;
+    // Models.
+    GrTestObject* geoset = nullptr;
+    GrTestObject* material = nullptr;
+    uint32_t      tag = 0, layer = 0, color = 0, fontFlags = 0;
+    int           transformSlot = -1;
+    std::wstring  text;
+    float         pos[3] = {0, 0, 0}, rect[4] = {0, 0, 0, 0}, textHeight = 0;
+
+    explicit GrTestObject(const std::string& n);
+    ~GrTestObject() override;
+};
+GrTestObject* GrTestObjectOf(const void* handle);
+// The live object of that serial, or null.
+GrTestObject* GrTestFindObject(uint32_t serial);
+// Objects of the stand-in alive now (models included).
+int           GrTestObjectsAlive();
+// The capability word of GrDeviceGetAdapterInfo (GR_ADAPTER_CAP_HW_CURSOR by
+// default, restored for every test).
+extern uint32_t g_grTestAdapterCaps;
+// Calls of GrDeviceSetCursor: texture serial (0 for none) and hot spot.
+struct GrTestCursorCall {
+    uint32_t serial, x, y;
+};
+extern std::vector<GrTestCursorCall> g_grTestCursorCalls;
+// Calls of GrTextureBlt and GrTextureCopy: "dst<-src (x,y) [x0,y0,x1,y1] blend"
+// with serials, or "pic" for caller pixels.
+extern Lines g_grTestBlts;
+// Texture loads that fail: files named here give null.
+extern std::vector<std::wstring> g_grTestMissingFiles;
+
 // Recording graphics stand-in. Every call is logged as one line
 // "<Call>(<arguments>)" (models by name, floats with at most 3 decimals).
 struct GrAlphaCall {

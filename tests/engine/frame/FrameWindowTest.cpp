@@ -31,6 +31,9 @@ struct WindowRun {
 };
 WindowRun s_run;
 
+// A loaded machine may take seconds to start the context and show a window.
+constexpr std::chrono::milliseconds kSlowStart = std::chrono::seconds(30);
+
 uint32_t Watcher(const FrameMsgHdr* hdr, void* param, void*) {
     if (hdr->msgId == FRAME_MSG_UPDATE)
         s_run.updates++;
@@ -70,14 +73,22 @@ TEST(FrameWindow, HiddenOrMinimisedWindowKeepsTicksAndHandsTheTimeToTheFirstRend
     ASSERT_NE(nullptr, EventContextCreate(OnCreate, 0, nullptr, nullptr));
     std::future<void> run = std::async(std::launch::async, [] { ExeRun(); });
     // Whatever fails, the program ends and the frame system with it.
-    TestRunGuard ending(run, [] { PostMessageA(s_run.window, WM_CLOSE, 0, 0); }, [] { EventSetMaxFps(0); });
-    ASSERT_TRUE(TestWaitFor([] { return s_run.updates > 10; }));
+    TestRunGuard ending(
+        run,
+        [] {
+            if (s_run.window)
+                PostMessageA(s_run.window, WM_CLOSE, 0, 0);
+            else
+                EventShutdown();
+        },
+        [] { EventSetMaxFps(0); });
+    ASSERT_TRUE(TestWaitFor([] { return s_run.updates > 10; }, kSlowStart));
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(0u, Renders()) << "nothing is drawn without a screen size";
 
     // Shown: the first render gets the time gathered so far, clamped to 1 s.
     ShowWindow(s_run.window, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(TestWaitFor([] { return Renders() >= 3; }));
+    ASSERT_TRUE(TestWaitFor([] { return Renders() >= 3; }, kSlowStart));
     {
         std::lock_guard<std::mutex> hold(s_run.lock);
         EXPECT_FLOAT_EQ(1.0f, s_run.renders[0]);

@@ -183,14 +183,16 @@ TEST_F(GrDevTest, FramesValidateStatePresentAndCountFrames) {
     EXPECT_FALSE(ptr->InFrame());
     EXPECT_FALSE(ptr->InSubFrame());
     EXPECT_EQ(std::vector<uint32_t>{IdOf(device)}, g_grTestRenderRefReleases);
-    ASSERT_EQ((std::vector<uint32_t>{DDI_CMD_APPLY_STATE, DDI_CMD_CLEAR, DDI_CMD_PRESENT}), ddi.Types());
+    // The frame-time graph's sample goes out with the frame.
+    ASSERT_EQ((std::vector<uint32_t>{DDI_CMD_APPLY_STATE, DDI_CMD_CLEAR, DDI_CMD_PERF_GRAPH_VALUES, DDI_CMD_PRESENT}),
+              ddi.Types());
     const uint32_t* clear = ddi.cmds[1].As<uint32_t>();
     EXPECT_EQ((std::vector<uint32_t>{16, 0, 3, 0xff102030}), std::vector<uint32_t>(clear, clear + 4));
-    EXPECT_EQ(1u, ddi.cmds[2].As<DdiCmdPresent>()->skipPresent);
+    EXPECT_EQ(1u, ddi.cmds[3].As<DdiCmdPresent>()->skipPresent);
     ddi.Clear();
     GrDeviceEndFrame(device);
-    ASSERT_EQ(std::vector<uint32_t>{DDI_CMD_PRESENT}, ddi.Types());
-    EXPECT_EQ(0u, ddi.cmds[0].As<DdiCmdPresent>()->skipPresent);
+    ASSERT_EQ((std::vector<uint32_t>{DDI_CMD_PERF_GRAPH_VALUES, DDI_CMD_PRESENT}), ddi.Types());
+    EXPECT_EQ(0u, ddi.cmds[1].As<DdiCmdPresent>()->skipPresent);
 
     // Present counts the frame whatever the answer and returns it unchanged.
     ddi.Clear();
@@ -214,7 +216,9 @@ TEST_F(GrDevTest, FailedValidationKeepsTheDirtyState) {
     ddi.failType = DDI_CMD_TYPES;
     GrDeviceEndFrame(device);
     EXPECT_EQ(0u, ptr->m_dirty);
-    EXPECT_EQ((std::vector<uint32_t>{DDI_CMD_APPLY_STATE, DDI_CMD_APPLY_STATE, DDI_CMD_PRESENT}), ddi.Types());
+    EXPECT_EQ((std::vector<uint32_t>{DDI_CMD_APPLY_STATE, DDI_CMD_APPLY_STATE, DDI_CMD_PERF_GRAPH_VALUES,
+                                     DDI_CMD_PRESENT}),
+              ddi.Types());
     HandleClose(device);
 }
 

@@ -111,12 +111,11 @@ TEST(ParamChild, DISABLED_BadValueId) { ParamGetValue(55); }
 TEST(ParamChild, DISABLED_BadSetString) { ParamSetString(51, L"x"); }
 
 TEST(Param, BadIdsFailTheirAssertions) {
+    // Matched by the names in the check, whatever the table-size macro expands to.
     TestExpectAssertions({
-        {"ParamChild.DISABLED_BadFlagId", "flag - PARAM_FLAG_FIRST < (sizeof(s_flags) / sizeof((s_flags)[0]))"},
-        {"ParamChild.DISABLED_BadStringId",
-         "string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))"},
-        {"ParamChild.DISABLED_BadValueId", "value - PARAM_VALUE_FIRST < (sizeof(s_values) / sizeof((s_values)[0]))"},
-        {"ParamChild.DISABLED_BadSetString",
-         "string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))"},
+        {"ParamChild.DISABLED_BadFlagId", "flag - PARAM_FLAG_FIRST < "},
+        {"ParamChild.DISABLED_BadStringId", "string - PARAM_STRING_FIRST < "},
+        {"ParamChild.DISABLED_BadValueId", "value - PARAM_VALUE_FIRST < "},
+        {"ParamChild.DISABLED_BadSetString", "string - PARAM_STRING_FIRST < "},
     });
 }

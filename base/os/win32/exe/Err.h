@@ -41,6 +41,12 @@ const char* ErrGetDialogText(uint32_t index);
 typedef void (*ErrExceptionHook)();
 void ErrSetExceptionHook(ErrExceptionHook hook);
 
+// Test hook: a failed assertion first calls the hook on the failing thread,
+// before the fatal path is claimed; when the hook returns, the fatal path
+// runs as usual. Null removes it.
+typedef void (*ErrAssertHook)(const char* expression, const char* file, int line);
+void ErrSetAssertHook(ErrAssertHook hook);
+
 // Test hook: skips the minidump of the fatal path (the rest is unchanged).
 void ErrSetMiniDumpEnabled(bool enabled);
 

@@ -17,8 +17,9 @@
 #include <atomic>
 
 constexpr uint32_t NAME_CHARS = 16;
-constexpr DWORD WATCHDOG_PERIOD_MS = 5000;
-constexpr uint32_t SHUTDOWN_WAIT_MS = 10000;
+// Settable by tests (ExeThreadSetTimes).
+DWORD    s_watchdogPeriodMs = 5000;
+uint32_t s_shutdownWaitMs = 10000;
 constexpr uint32_t SHUTDOWN_STEP_MS = 10;
 
 struct ExeThreadRec {
@@ -73,7 +74,7 @@ bool HotKeyHeld() {
 
 unsigned __stdcall WatchdogThread(void*) {
     for (;;) {
-        DWORD waited = WaitForSingleObject(s_watchdog.wake, WATCHDOG_PERIOD_MS);
+        DWORD waited = WaitForSingleObject(s_watchdog.wake, s_watchdogPeriodMs);
         if (s_watchdog.quit)
             return 0;
         if (waited == WAIT_OBJECT_0 || ((s_watchdog.flags & 1) && HotKeyHeld())) {
@@ -163,7 +164,7 @@ void ExeWatchdogSetFlags(uint32_t set, uint32_t clear) {
 
 void ExeThreadsShutdown(uint32_t waitLimit) {
     WatchdogStop(waitLimit);
-    for (uint32_t waited = 0; IoGetPerfCounter(IOPERF_THREADS_RUNNING) && waited < SHUTDOWN_WAIT_MS;
+    for (uint32_t waited = 0; IoGetPerfCounter(IOPERF_THREADS_RUNNING) && waited < s_shutdownWaitMs;
          waited += SHUTDOWN_STEP_MS)
         ExeSleep(SHUTDOWN_STEP_MS);
     CCritSectHold hold(&s_list.lock);
@@ -171,6 +172,11 @@ void ExeThreadsShutdown(uint32_t waitLimit) {
         LogMsg(2, "Deadlock on shutdown");
         ErrDeadlockReport(&s_list.threads);
     }
+}
+
+void ExeThreadSetTimes(uint32_t watchdogPeriodMs, uint32_t shutdownWaitMs) {
+    s_watchdogPeriodMs = watchdogPeriodMs;
+    s_shutdownWaitMs = shutdownWaitMs;
 }
 
 void ExeWatchdogWake() {

@@ -41,5 +41,8 @@ void  ErrDeadlockReport(const TList<ExeThreadRec>* threads);
 // Test hooks: wakes the watchdog as its hot key would; the watchdog's thread
 // handle (null while it does not run); the number of named threads listed.
 void     ExeWatchdogWake();
+// Test hook: the watchdog's period (5000 ms) and the shutdown wait for named
+// threads (10000 ms); set before the watchdog starts.
+void     ExeThreadSetTimes(uint32_t watchdogPeriodMs, uint32_t shutdownWaitMs);
 void*    ExeWatchdogGetThread();
 uint32_t ExeThreadsListed();

@@ -7,15 +7,13 @@
 #include <malloc.h>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 
-static std::atomic<uint32_t> s_outOfMemory{0};
 static thread_local PropContext* s_propContext = nullptr;
 
+// Like every failure: the first one reports; another thread running out of
+// memory meanwhile is parked (never ended, since it may hold a lock the
+// report needs), and the reporting thread running out again ends the process.
 void MemOutOfMemory(const char* file, int line) {
-    // A second report while the first one runs ends the reporting thread.
-    if (s_outOfMemory.exchange(1) != 0)
-        TerminateThread(GetCurrentThread(), 1);
     ErrAssert("Out of memory", file, line);
 }
 
@@ -23,15 +21,18 @@ void* MemAlloc(size_t bytes, uint32_t flags, const char* file, int line) {
     if (!(bytes < MAX_ALLOC))
         ErrAssert("bytes < MAX_ALLOC", file, line);
     void* block = malloc(bytes ? bytes : 1);
-    if (!block)
+    if (!block) {
+        if (flags & MEM_FLAG_MAY_FAIL)
+            return nullptr;
         MemOutOfMemory(file, line);
+    }
     if (flags & MEM_FLAG_ZERO)
         memset(block, 0, bytes);
     return block;
 }
 
 void* MemAllocCopy(const void* source, size_t bytes, uint32_t flags, const char* file, int line) {
-    void* block = MemAlloc(bytes, flags & ~MEM_FLAG_ZERO, file, line);
+    void* block = MemAlloc(bytes, flags & ~(MEM_FLAG_ZERO | MEM_FLAG_MAY_FAIL), file, line);
     if (bytes)
         memcpy(block, source, bytes);
     return block;

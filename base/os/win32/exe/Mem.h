@@ -3,7 +3,8 @@
 // Every allocation goes through MemAlloc, MemRealloc and MemFree with the
 // caller's source file and line, so running out of memory is reported at the
 // place that asked. Requests must be strictly below MAX_ALLOC. None of these
-// returns null except a failed in-place MemRealloc. Safe on every thread.
+// returns null except a failed in-place MemRealloc and a MemAlloc given
+// MEM_FLAG_MAY_FAIL. Safe on every thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@ constexpr size_t MAX_ALLOC = 0x7FFFFFFF;
 enum : uint32_t {
     MEM_FLAG_IN_PLACE = 1, // MemRealloc: resize without moving, or return null
     MEM_FLAG_ZERO     = 2, // zero-fill a newly allocated block
+    MEM_FLAG_MAY_FAIL = 4, // MemAlloc: null when the heap has no such block (a size read from outside)
 };
 
 void*  MemAlloc(size_t bytes, uint32_t flags, const char* file, int line);

@@ -475,6 +475,69 @@ TEST(ArcFile, TrailersAreParsedOrMakeTheStreamCorrupt) {
     Settle();
 }
 
+// Compressed streams whose trailer claims more than their payload can expand
+// to: each locks as corrupt without the claimed allocation, and the streams
+// around them stay readable.
+TEST(ArcFile, LyingUncompressedSizesAreCorruptAndTheRestReadable) {
+    auto trailer = [](uint32_t claimed) {
+        return std::vector<uint8_t>{8, 0, 1, 0x80, (uint8_t)claimed, (uint8_t)(claimed >> 8), (uint8_t)(claimed >> 16),
+                                    (uint8_t)(claimed >> 24)};
+    };
+    std::vector<uint8_t> text(20000);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = (uint8_t)("abcabcabd"[i % 9] + i / 1000);
+    std::vector<uint8_t> packed(text.size());
+    uint32_t packedBytes = 0;
+    CmpCompress(packed.data(), &packedBytes, text.data(), (uint32_t)text.size(), nullptr, 0, 0);
+    ASSERT_LT(packedBytes, text.size());
+    packed.resize(packedBytes);
+    struct Case {
+        const char*          name;
+        std::vector<uint8_t> payload;
+        uint32_t             claimed;
+    } cases[] = {
+        {"2 GiB over 4 bytes", {0, 1, 2, 3}, 0x7FFFFFFE},
+        {"1 GiB over 8 bytes", std::vector<uint8_t>(8, 0x55), 0x40000000},
+        {"one byte past the bound", std::vector<uint8_t>(16, 0x55), (uint32_t)CmpMaxDecompressedBytes(16) + 1},
+        {"within the bound but not a stream", std::vector<uint8_t>(16, 0x55), 1 << 20},
+        {"a real stream claiming one byte more", packed, (uint32_t)text.size() + 1},
+        {"a real stream claiming its size", packed, (uint32_t)text.size()},
+    };
+    TestArcDisk image;
+    image.Open(true);
+    std::vector<uint8_t> plain(700, 9);
+    ArchiveMgrWriteStream(image.m_mgr, 1, 0, plain.data(), (uint32_t)plain.size(), 0);
+    uint32_t id = 2;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> stored = c.payload, t = trailer(c.claimed);
+        stored.insert(stored.end(), t.begin(), t.end());
+        ArchiveMgrWriteStream(image.m_mgr, id++, 0, stored.data(), (uint32_t)stored.size(), (uint32_t)t.size());
+    }
+    ArchiveMgrWriteStream(image.m_mgr, id, 0, plain.data(), (uint32_t)plain.size(), 0);
+    image.Close();
+    std::wstring path = TempPath("ArcFileLyingSizes", L"data.dat");
+    WriteWhole(path, std::string(image.m_disk.begin(), image.m_disk.end()));
+
+    uint32_t error = 0;
+    ExeArchive* arc = ArcOpen(path.c_str(), 0, &error, nullptr);
+    ASSERT_NE(nullptr, arc);
+    TestLogTake();
+    std::vector<uint8_t> read;
+    id = 2;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Get(arc, id++, 0, &read)) << c.name;
+        bool good = c.claimed == text.size() && c.payload == packed;
+        EXPECT_EQ(!good, TestLogHas(TestLogTake(), "is corrupt")) << c.name;
+        EXPECT_EQ(good ? text : std::vector<uint8_t>(), read) << c.name;
+    }
+    for (uint32_t plainId : {1u, id}) {
+        ASSERT_TRUE(Get(arc, plainId, 0, &read));
+        EXPECT_EQ(plain, read);
+    }
+    ArcRelease(arc);
+    Settle();
+}
+
 TEST(ArcFileChild, DISABLED_DeleteWhileOpen) {
     std::wstring path = TempPath("ArcFileDeleteOpen", L"data.dat");
     uint32_t error = 0, opened = 0;

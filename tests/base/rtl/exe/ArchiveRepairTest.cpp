@@ -364,8 +364,15 @@ TEST(ArchiveRepair, TruncatedArchiveLoadsWhatIsIntact) {
         TwoCommits f;
         if (keep < f.disk.m_disk.size())
             f.disk.m_disk.resize(keep);
+        std::vector<uint8_t> cut = f.disk.m_disk;
         ArchiveMgr* mgr = f.disk.Open(true);
-        ASSERT_NE(nullptr, mgr) << keep;
+        if (!mgr) {
+            // No tables left to find: the archive is kept, never replaced.
+            EXPECT_EQ(cut, f.disk.m_disk) << keep;
+            EXPECT_EQ(nullptr, f.disk.Open(false)) << keep;
+            f.disk.m_mgr = nullptr;
+            continue;
+        }
         ExpectListedStreamsIntact(mgr);
         f.disk.Close();
         ASSERT_NE(nullptr, f.disk.Open(false)) << keep;
@@ -402,9 +409,11 @@ TEST(ArchiveRepair, GarbledArchivesNeverCrashOrServeBadData) {
             }
         }
         bool writable = rng() % 2;
+        std::vector<uint8_t> before = disk.m_disk;
         ArchiveMgr* mgr = disk.Open(writable);
         if (!mgr) {
-            EXPECT_FALSE(writable);
+            // An archive that cannot be loaded is left as it was.
+            EXPECT_EQ(before, disk.m_disk) << "round " << round;
             continue;
         }
         // Damaged data may fail its CRC here: the reader reports it and asks
@@ -427,6 +436,157 @@ TEST(ArchiveRepair, GarbledArchivesNeverCrashOrServeBadData) {
             EXPECT_TRUE(TestArcRead(disk.m_mgr, 1000, 7, &read));
             EXPECT_EQ(bytes, read);
         }
+        TestLogTake();
+        if (HasFailure())
+            FAIL() << "round " << round;
+    }
+}
+
+namespace {
+
+// The readable streams of an archive opened for reading only: (id, stream)
+// to bytes, for every id up to IDS that reads back with its CRC.
+std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> ReadableStreams(TestArcDisk* disk) {
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> readable;
+    ArchiveMgr* mgr = disk->Open(false);
+    if (!mgr)
+        return readable;
+    TArray<ArcFileRec> list;
+    ArchiveMgrListFiles(mgr, &list);
+    for (const ArcFileRec& rec : list) {
+        for (uint32_t id = rec.lowestFileId; id <= rec.highestFileId && id <= IDS; ++id) {
+            std::vector<uint8_t> bytes;
+            if (TestArcRead(mgr, id, rec.stream, &bytes))
+                readable[{id, rec.stream}] = bytes;
+        }
+    }
+    ArchiveMgrDestroy(mgr, nullptr);
+    disk->m_mgr = nullptr;
+    return readable;
+}
+
+// Moves an entry's bytes to a new extent at the end of the file.
+void MoveToTheEnd(TestArcDisk* disk, std::vector<MftEntry>* e, uint32_t index) {
+    MftEntry& entry = (*e)[index];
+    uint64_t end = (disk->m_disk.size() + 511) / 512 * 512;
+    disk->m_disk.resize((size_t)(end + (entry.size + 511) / 512 * 512));
+    memcpy(disk->m_disk.data() + end, disk->m_disk.data() + entry.offset, entry.size);
+    entry.offset = end;
+}
+
+} // namespace
+
+// An entry the load drops while the tables on disk still name it, its
+// extent last in the file: a writable open and close must not cut bytes the
+// disk's tables still name, so that the archive loads again with every file.
+TEST(ArchiveRepair, EntriesDroppedAtLoadAreCommittedBeforeTheFileIsCut) {
+    enum Kind { STREAM_OF_NO_FILE, CHAINED_FROM_A_RESERVED_ENTRY };
+    for (Kind kind : {STREAM_OF_NO_FILE, CHAINED_FROM_A_RESERVED_ENTRY}) {
+        SCOPED_TRACE(kind);
+        TwoCommits f;
+        std::vector<MftEntry> e = f.disk.Mft();
+        uint32_t first = FirstStreamIndex(f.disk, 2);
+        uint32_t second = e[first].nextStream;
+        e[first].nextStream = 0;
+        if (kind == CHAINED_FROM_A_RESERVED_ENTRY) {
+            e[4].flags = FLAG_ENTRY_USED;
+            e[4].nextStream = second;
+        }
+        MoveToTheEnd(&f.disk, &e, second);
+        f.disk.SetMft(e);
+        TestArcModel expected = f.b;
+        expected.m_streams[expected.m_group[2]].erase(1);
+        std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> before = ReadableStreams(&f.disk);
+
+        ASSERT_NE(nullptr, f.disk.Open(true));
+        EXPECT_TRUE(TestLogHas(TestLogTake(), "belongs to no file"));
+        f.disk.Close();
+        ASSERT_NE(nullptr, f.disk.Open(false));
+        expected.Expect(f.disk.m_mgr, IDS);
+        f.disk.Close();
+        EXPECT_EQ(before, ReadableStreams(&f.disk));
+        ASSERT_NE(nullptr, f.disk.Open(true));
+        expected.Expect(f.disk.m_mgr, IDS);
+        TestLogTake();
+    }
+}
+
+// An unnamed first stream chained to the last MFT entry, which the directory
+// names under another id: freeing the chain removes that entry, and the id
+// naming it goes as well instead of pointing past the table.
+TEST(ArchiveRepair, AnIdNamingAnEntryFreedWithAChainIsDropped) {
+    for (bool writable : {false, true}) {
+        TwoCommits f;
+        std::vector<MftEntry> e = f.disk.Mft();
+        uint32_t last = (uint32_t)e.size() - 1;
+        std::vector<DirEntry> d = f.disk.Directory();
+        uint32_t owner = 0;
+        for (const DirEntry& s : d)
+            owner = s.mftIndex == last ? s.fileId : owner;
+        ASSERT_NE(0u, owner) << "the last entry is some file's first stream";
+        ASSERT_EQ(0u, e[last].nextStream);
+        uint32_t unnamed = owner == 4 ? 5 : 4;
+        uint32_t first = FirstStreamIndex(f.disk, unnamed);
+        e[first].nextStream = last;
+        e[last].flags = FLAG_ENTRY_USED;
+        e[last].stream = 1;
+        f.disk.SetMft(e);
+        for (DirEntry& s : d)
+            s = s.fileId == unnamed ? DirEntry{0, 0} : s;
+        f.disk.SetDirectory(d);
+        TestArcModel expected = f.b;
+        expected.Forget(unnamed);
+        expected.Forget(owner);
+
+        ASSERT_NE(nullptr, f.disk.Open(writable));
+        std::vector<std::string> logged = TestLogTake();
+        EXPECT_TRUE(TestLogHas(logged, "exists in mft but not directory"));
+        EXPECT_TRUE(TestLogHas(logged, ("Entry " + std::to_string(last) + " exists in directory but not mft").c_str()));
+        expected.Expect(f.disk.m_mgr, IDS);
+        f.disk.Close();
+        ASSERT_NE(nullptr, f.disk.Open(false));
+        expected.Expect(f.disk.m_mgr, IDS);
+        TestLogTake();
+    }
+}
+
+// Table damage by mutation, with the CRCs made to match: whatever loads,
+// a writable open and close keeps every stream that read back before it.
+TEST(ArchiveRepair, MutatedTablesKeepWhatWasReadableThroughAWritableOpen) {
+    std::mt19937 rng(77);
+    TwoCommits pristine;
+    for (int round = 0; round < 200; ++round) {
+        TestArcDisk disk;
+        disk.m_disk = pristine.disk.m_disk;
+        std::vector<MftEntry> e = disk.Mft();
+        for (int i = rng() % 3 + 1; i > 0; --i) {
+            MftEntry& m = e[4 + rng() % (e.size() - 4)];
+            switch (rng() % 5) {
+                case 0: m.flags = (uint8_t)(rng() % 4); break;
+                case 1: m.nextStream = rng() % 2 ? 0 : (uint32_t)(rng() % e.size()); break;
+                case 2: m.stream = (uint8_t)(rng() % 3); break;
+                case 3: MoveToTheEnd(&disk, &e, (uint32_t)(&m - e.data())); break;
+                default: m.size = m.size ? m.size - 1 : 0; break;
+            }
+        }
+        disk.SetMft(e);
+        if (rng() % 2) {
+            std::vector<DirEntry> d = disk.Directory();
+            DirEntry& s = d[rng() % d.size()];
+            (rng() % 2 ? s.fileId : s.mftIndex) = rng() % 2 ? (uint32_t)(rng() % e.size()) : 0;
+            disk.SetDirectory(d);
+        }
+        std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> before = ReadableStreams(&disk);
+        std::vector<uint8_t> image = disk.m_disk;
+        if (!disk.Open(true)) {
+            EXPECT_EQ(image, disk.m_disk) << "round " << round;
+            continue;
+        }
+        disk.Close();
+        std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> after = ReadableStreams(&disk);
+        for (const auto& r : before)
+            EXPECT_TRUE(after.count(r.first) && after[r.first] == r.second)
+                << "round " << round << " file " << r.first.first << ":" << r.first.second;
         TestLogTake();
         if (HasFailure())
             FAIL() << "round " << round;

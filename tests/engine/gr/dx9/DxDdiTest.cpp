@@ -4,9 +4,13 @@
 // serving one texture, one geoset and one material.
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
+#include "engine/gr/dx9/DxInt.h"
 #include "engine/gr/img/Img.h"
+#include "base/rtl/Log.h"
 
 #include "TestChild.h"
+
+#include "DxTestViews.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -49,6 +53,8 @@ struct FakeCore {
     float    quad[4][5] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
     uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     uint32_t textureSet[1] = {TEXTURE};
+
+    std::vector<float> matConsts;  // the device's value table, 4 floats per id
 };
 FakeCore* g_core;
 
@@ -68,6 +74,11 @@ void SetModeMetric(uint32_t, uint32_t, uint32_t metric, uint32_t value, uint32_t
 }
 void SetMode(uint32_t, uint32_t mode, uint32_t) { g_core->mode = mode; }
 void NotePresented(uint32_t) { ++g_core->presentedByLayer; }
+const float* MatConsts(uint32_t deviceId, uint32_t* count) {
+    EXPECT_EQ(DEVICE, deviceId);
+    *count = (uint32_t)g_core->matConsts.size() / 4;
+    return g_core->matConsts.data();
+}
 void MarkCreated(uint32_t deviceId, uint32_t type, uint32_t id) {
     EXPECT_EQ(DEVICE, deviceId);
     g_core->created.insert(g_core->created.end(), {type, id});
@@ -151,20 +162,10 @@ uint32_t MaterialGetPass(uint32_t, uint32_t pass, uint32_t* stageCounts, DdiStag
     return 1;
 }
 
-void TransformState(uint32_t, float view[16], float projection[16], float eye[3]) {
-    static const float id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    memcpy(view, id, sizeof(id));
-    memcpy(projection, id, sizeof(id));
-    eye[0] = eye[1] = eye[2] = 0;
-}
-void SubmodelMatrices(uint32_t, uint32_t, uint32_t* count, const float** out) {
-    *count = 0;
-    *out = nullptr;
-}
-
 DdiCallbacks MakeTable() {
     DdiCallbacks cb{};
     cb.materialGetTextureIds = TextureIds;
+    cb.deviceGetMatConsts = MatConsts;
     cb.deviceGetMetric = GetMetric;
     cb.deviceGetMode = GetMode;
     cb.deviceGetTitle = GetTitle;
@@ -183,8 +184,8 @@ DdiCallbacks MakeTable() {
     cb.textureGetFormat = TextureGetFormat;
     cb.textureGetType = TextureType;
     cb.textureExists = TextureExists;
-    cb.transformStateGet = TransformState;
-    cb.modelGetSubmodelMatrices = SubmodelMatrices;
+    cb.transformStateGet = DxTestIdentityState;
+    cb.modelGetSubmodelMatrices = DxTestNoSubmodelMatrices;
     return cb;
 }
 const DdiCallbacks g_table = MakeTable();
@@ -268,13 +269,7 @@ void Viewport(float x0, float y0, float x1, float y1) {
     ASSERT_EQ(0u, RunOne(DDI_CMD_VIEWPORT, cmd));
 }
 
-// Draws the quad with the material and texture set in one batch.
-uint32_t DrawQuad(uint32_t lightMask = 0) {
-    Buf              b;
-    DdiCmdBatch&     head = b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
-    head.ambientColor = 0;
-    b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER).shaderId = SHADER;
-    b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+void AddQuadDraw(Buf& b, uint32_t lightMask, const DdiMatConstEntry* consts, uint32_t constCount) {
     DdiCmdBatchDraw& draw = b.Add<DdiCmdBatchDraw>(DDI_CMD_BATCH_DRAW_GEOSET);
     draw.modelId = 1;
     draw.geometryId = GEOSET;
@@ -282,6 +277,18 @@ uint32_t DrawQuad(uint32_t lightMask = 0) {
     draw.color = 0xffffffff;
     draw.reorderKey = 1;
     draw.lightMask = lightMask;
+    draw.matConsts = consts;
+    draw.matConstCount = constCount;
+}
+
+// Draws the quad with the material and texture set in one batch.
+uint32_t DrawQuad(uint32_t lightMask = 0, const DdiMatConstEntry* consts = nullptr, uint32_t constCount = 0) {
+    Buf              b;
+    DdiCmdBatch&     head = b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
+    head.ambientColor = 0;
+    b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER).shaderId = SHADER;
+    b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+    AddQuadDraw(b, lightMask, consts, constCount);
     ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
     return b.Run();
 }
@@ -738,6 +745,95 @@ TEST_F(DxDdi, DrawsChangePlacesOnlyWithinAReorderKey) {
         ASSERT_EQ(0u, b.Run());
         EXPECT_EQ(c.order, g_passOrder) << c.what;
     }
+}
+
+// Log lines about material constants.
+uint32_t g_constantLines;
+void CountConstantLines(uint32_t, const wchar_t* text) {
+    g_constantLines += wcsstr(text, L"material constants") != nullptr;
+}
+
+// Registers 0 to 7 of one shader kind, 4 floats each.
+std::vector<float> Registers(bool pixel) {
+    std::vector<float> values(32, -1.0f);
+    IDirect3DDevice9*  dev = DxDeviceGet(DEVICE);
+    HRESULT hr = pixel ? dev->GetPixelShaderConstantF(0, values.data(), 8)
+                       : dev->GetVertexShaderConstantF(0, values.data(), 8);
+    EXPECT_EQ(S_OK, hr);
+    return values;
+}
+
+TEST_F(DxDdi, MaterialConstantsComeFromTheDrawThenTheDeviceElseZero) {
+    ASSERT_NE(nullptr, DxDeviceGet(DEVICE));
+    std::vector<float> garbage(32, 99.0f);
+    DxDeviceGet(DEVICE)->SetVertexShaderConstantF(0, garbage.data(), 8);
+    DxDeviceGet(DEVICE)->SetPixelShaderConstantF(0, garbage.data(), 8);
+    // The device holds ids 0 to 3; the draw ids 1 and 5, and one past every register.
+    m_core.matConsts = {10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13};
+    const DdiMatConstEntry entries[3] = {{1, {1, 2, 3, 4}}, {5, {5, 6, 7, 8}}, {0x7fffffff, {9, 9, 9, 9}}};
+    g_constantLines = 0;
+    LogSinkRegister(CountConstantLines);
+    struct Case {
+        const char*        what;
+        uint32_t           tableIds;
+        uint32_t           entryCount;
+        std::vector<float> expect;  // registers 0 to 7
+    } cases[] = {
+        {"entry over table, table, zero, entry past the table", 4, 2,
+         {10, 10, 10, 10, 1, 2, 3, 4, 12, 12, 12, 12, 13, 13, 13, 13, 0, 0, 0, 0, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"what the last draw bound beyond the table is zeroed", 2, 0,
+         {10, 10, 10, 10, 11, 11, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"no table: the entries alone", 0, 2,
+         {0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        m_core.matConsts.resize(c.tableIds * 4);
+        ASSERT_EQ(0u, DrawQuad(0, entries, c.entryCount)) << c.what;
+        EXPECT_EQ(c.expect, Registers(false)) << c.what;
+        EXPECT_EQ(c.expect, Registers(true)) << c.what;
+    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(0u, DrawQuad(0, entries, 3));
+    std::vector<float> bound = Registers(false);
+    bound.resize(8);
+    EXPECT_EQ(std::vector<float>({0, 0, 0, 0, 1, 2, 3, 4}), bound) << "ids with a register are still bound";
+    LogSinkUnregister(CountConstantLines);
+    EXPECT_EQ(1u, g_constantLines) << "an id without a register is logged once";
+}
+
+TEST_F(DxDdi, DrawsWhoseEntriesCannotBeReadAreRefused) {
+    static const DdiMatConstEntry good[3] = {{0, {1, 1, 1, 1}}, {2, {2, 2, 2, 2}}, {7, {7, 7, 7, 7}}};
+    static const DdiMatConstEntry unsorted[2] = {{4, {}}, {2, {}}};
+    static const DdiMatConstEntry twice[2] = {{3, {}}, {3, {}}};
+    struct Case {
+        const char*             what;
+        const DdiMatConstEntry* entries;
+        uint32_t                count;
+    } cases[] = {
+        {"a count without an address", nullptr, 1},
+        {"ids out of order", unsorted, 2},
+        {"one id twice", twice, 2},
+        {"a misaligned address", (const DdiMatConstEntry*)((const uint8_t*)good + 1), 1},
+        {"entries past the end of the address space", (const DdiMatConstEntry*)(UINTPTR_MAX & ~(uintptr_t)3), 1},
+    };
+    LogSinkRegister(CountConstantLines);
+    for (const Case& c : cases) {
+        // The refused draw comes first; the good one after it is still drawn.
+        Clear(0);
+        Buf b;
+        b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
+        b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER).shaderId = SHADER;
+        b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+        AddQuadDraw(b, 0, c.entries, c.count);
+        AddQuadDraw(b, 0, good, 3);
+        ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
+        g_constantLines = 0;
+        EXPECT_EQ((uint32_t)DDI_RESULT_REFUSED, b.Run()) << c.what;
+        EXPECT_EQ(1u, g_constantLines) << c.what;
+        ReadBack();
+        ExpectTexels(m_core.texels);
+    }
+    LogSinkUnregister(CountConstantLines);
 }
 
 std::vector<uint32_t> LightSlot32() {

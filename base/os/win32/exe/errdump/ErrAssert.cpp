@@ -15,6 +15,9 @@
 #include <cwchar>
 
 static std::atomic<DWORD> s_reportingThread{0};
+static std::atomic<ErrAssertHook> s_assertHook{nullptr};
+
+void ErrSetAssertHook(ErrAssertHook hook) { s_assertHook = hook; }
 static ErrExceptionHook   s_exceptionHook;
 
 void ErrSetExceptionHook(ErrExceptionHook hook) { s_exceptionHook = hook; }
@@ -85,6 +88,8 @@ void ErrAssert(const char* expression, const char* file, int line) {
         file = ERR_OWN_SOURCE;
     if (!expression)
         expression = "";
+    if (ErrAssertHook hook = s_assertHook.load())
+        hook(expression, file, line);
     ErrClaimFirstFailure();
 
     // The assertion point: this function's own registers.

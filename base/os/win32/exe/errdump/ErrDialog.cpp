@@ -185,13 +185,42 @@ static void EndMailThread(DialogState* state) {
     state->mailThread = nullptr;
 }
 
+void ErrFormatCountdown(char* dest, uint32_t destChars, const char* format, uint32_t seconds) {
+    if (!destChars)
+        return;
+    char number[16];
+    snprintf(number, sizeof(number), "%u", seconds);
+    bool substituted = false;
+    uint32_t used = 0;
+    auto put = [&](char c) {
+        if (used + 1 < destChars)
+            dest[used++] = c;
+    };
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            put('%');
+            ++p;
+        } else if (p[0] == '%' && p[1] == 'u' && !substituted) {
+            for (const char* n = number; *n; ++n)
+                put(*n);
+            substituted = true;
+            ++p;
+        } else {
+            put(*p);
+        }
+    }
+    dest[used] = 0;
+}
+
 static void RefreshCountdown(HWND dialog, DialogState* state) {
-    uint32_t seconds = (uint32_t)(state->deadline - GetTickCount()) / 1000;
+    // Past the deadline the countdown rests at 0 until the timer moves on.
+    int32_t left = (int32_t)(state->deadline - GetTickCount());
+    uint32_t seconds = left > 0 ? (uint32_t)left / 1000 : 0;
     if (seconds == state->shown)
         return;
     state->shown = seconds;
-    char caption[64];
-    StrPrintf(caption, sizeof(caption), ErrGetDialogText(8), seconds);
+    char caption[256];
+    ErrFormatCountdown(caption, sizeof(caption), ErrGetDialogText(8), seconds);
     SetDlgItemTextA(dialog, ID_SEND, caption);
 }
 

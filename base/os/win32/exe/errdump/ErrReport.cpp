@@ -258,27 +258,38 @@ void ErrReportThread(ErrReport* report, HANDLE thread, const wchar_t* name, cons
 
 // The retained log messages, oldest first; a text equal to one of the last
 // four written is left out.
+// The log lock may be held by a thread the fatal path stopped: the report
+// waits this long for it and then goes on without the log.
+constexpr uint32_t ERR_LOG_LOCK_WAIT_MS = 2000;
+
+struct LogsWalk {
+    ErrReport* report;
+    // Copies of the last four texts written.
+    wchar_t    recent[4][1024];
+    bool       filled[4];
+    uint32_t   next;
+};
+
+static void ReportLogMessage(uint32_t severity, const wchar_t* text, void* user) {
+    LogsWalk* walk = (LogsWalk*)user;
+    for (uint32_t i = 0; i < 4; ++i) {
+        if (walk->filled[i] && !wcscmp(walk->recent[i], text))
+            return;
+    }
+    ErrReportPrintf(walk->report, "(%u) %S\r\n", severity, text);
+    wcsncpy(walk->recent[walk->next], text, 1023);
+    walk->recent[walk->next][1023] = 0;
+    walk->filled[walk->next] = true;
+    walk->next = (walk->next + 1) & 3;
+}
+
 void ErrReportLogs(ErrReport* report) {
     ErrReportTitle(report, "Error Logs");
-    // Copies of the last four texts: a read text lives only until the next read.
-    static wchar_t s_recent[4][1024];
-    bool filled[4] = {};
-    uint32_t next = 0;
-    LogQueue* reader = LogQueueOpen(LOG_QUEUE_FROM_OLDEST);
-    uint32_t severity;
-    while (const wchar_t* text = LogQueueRead(reader, &severity)) {
-        bool repeat = false;
-        for (uint32_t i = 0; i < 4; ++i)
-            repeat = repeat || (filled[i] && !wcscmp(s_recent[i], text));
-        if (repeat)
-            continue;
-        ErrReportPrintf(report, "(%u) %S\r\n", severity, text);
-        wcsncpy(s_recent[next], text, 1023);
-        s_recent[next][1023] = 0;
-        filled[next] = true;
-        next = (next + 1) & 3;
-    }
-    LogQueueClose(reader);
+    static LogsWalk s_walk;
+    memset(&s_walk, 0, sizeof(s_walk));
+    s_walk.report = report;
+    if (!LogQueueWalk(ERR_LOG_LOCK_WAIT_MS, ReportLogMessage, &s_walk))
+        ErrReportPrintf(report, "(log locked by another thread)\r\n");
     ErrReportPrintf(report, "\r\n");
 }
 

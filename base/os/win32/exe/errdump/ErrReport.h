@@ -47,6 +47,11 @@ void       ErrGetProgramFileName(char* dest, uint32_t destChars);
 // time-out; null restores the built-in server.
 void ErrDialogSetMailServer(const char* server, uint32_t timeoutMs);
 
+// The send button's countdown: the settable format with its first "%u"
+// replaced by seconds and "%%" by "%"; any other "%" sequence is kept as
+// text, since a translation is never a format string. Cut to destChars.
+void ErrFormatCountdown(char* dest, uint32_t destChars, const char* format, uint32_t seconds);
+
 // The error dialog; returns its end code (0 when it cannot be created).
 intptr_t ErrDialogShow(const char* title, const char* kind, const char* file, int line, uint32_t capacity,
                        const char* text);

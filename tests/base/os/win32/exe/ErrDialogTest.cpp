@@ -74,7 +74,8 @@ TEST_F(ErrDialogTest, DetailsEnlargeTheDialogOnceAndDisappear) {
     EXPECT_FALSE(Visible(1003)) << "the report view starts hidden";
     EXPECT_TRUE(Visible(1006));
     Press(1006);
-    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 500 && !Visible(1003); ++i)
+        std::this_thread::sleep_for(10ms);
     GetWindowRect(m_dialog, &after);
     EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
     EXPECT_FALSE(Visible(1006));
@@ -134,21 +135,23 @@ TEST_F(ErrDialogTest, FailedSendShowsItsTextAndKeepsTheDialogWithoutItsButtons) 
     EXPECT_NE(std::future_status::ready, m_result.wait_for(0ms));
 }
 
-TEST_F(ErrDialogTest, PressingSendAgainWhileSendingCancels) {
-    // A server that accepts and never answers: the send runs until cancelled.
-    WSADATA data;
-    ASSERT_EQ(0, WSAStartup(MAKEWORD(2, 2), &data));
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, bind(listener, (sockaddr*)&addr, sizeof(addr)));
-    ASSERT_EQ(0, listen(listener, 1));
-    int len = sizeof(addr);
-    getsockname(listener, (sockaddr*)&addr, &len);
-    std::string server = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+// A server that never answers (nor accepts): a send to it runs until
+// cancelled or timed out.
+class SilentServer {
+public:
+    const char* Address() {
+        m_address = "127.0.0.1:" + std::to_string(m_server.Port());
+        return m_address.c_str();
+    }
 
-    Show(server.c_str(), 30000);
+private:
+    CLoopbackServer m_server;
+    std::string     m_address;
+};
+
+TEST_F(ErrDialogTest, PressingSendAgainWhileSendingCancels) {
+    SilentServer server;
+    Show(server.Address(), 30000);
     Press(IDOK);
     std::this_thread::sleep_for(300ms);
     char caption[64] = {};
@@ -157,8 +160,60 @@ TEST_F(ErrDialogTest, PressingSendAgainWhileSendingCancels) {
     EXPECT_FALSE(Visible(IDCANCEL));
     Press(IDOK);
     ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
-    closesocket(listener);
-    WSACleanup();
+}
+
+// A translated countdown is text with one number put in, whatever else it holds.
+TEST(ErrDialogCountdown, OnlyTheFirstNumberIsSubstituted) {
+    struct Case {
+        const char* format;
+        uint32_t    seconds;
+        const char* expect;
+    } cases[] = {
+        {"Cancel send:%u", 12, "Cancel send:12"},
+        {"%s%s%n wait %u", 3, "%s%s%n wait 3"},
+        {"%u of %u, 100%%", 7, "7 of %u, 100%"},
+        {"no number", 5, "no number"},
+        {"trailing %", 5, "trailing %"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        ErrFormatCountdown(out, sizeof(out), c.format, c.seconds);
+        EXPECT_STREQ(c.expect, out) << c.format;
+    }
+    char small[6];
+    ErrFormatCountdown(small, sizeof(small), "%u seconds", 4294967295u);
+    EXPECT_STREQ("42949", small);
+}
+
+TEST_F(ErrDialogTest, CountdownWithAFormatInItsTextIsShownAsText) {
+    const char* saved = ErrGetDialogText(8);
+    ErrSetDialogText(8, "%s%s%s wait %u s");
+    SilentServer server;
+    Show(server.Address(), 30000);
+    Press(IDOK);
+    char caption[64] = {};
+    bool shown = false;
+    for (int i = 0; i < 500 && !shown; ++i) {
+        GetDlgItemTextA(m_dialog, IDOK, caption, sizeof(caption));
+        shown = !strncmp(caption, "%s%s%s wait ", 12);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(shown) << caption;
+    EXPECT_STREQ(" s", caption + strlen(caption) - 2);
+    Press(IDOK);
+    ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
+    ErrSetDialogText(8, saved);
+}
+
+TEST_F(ErrDialogTest, CountdownRestsAtZeroAfterTheDeadline) {
+    SilentServer server;
+    Show(server.Address(), 1);
+    Press(IDOK);
+    EXPECT_EQ(ErrGetDialogText(7), AnswerMessageBox());
+    char caption[64] = {};
+    GetDlgItemTextA(m_dialog, IDOK, caption, sizeof(caption));
+    EXPECT_STREQ("Cancel send:0", caption);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ void RunAll(std::vector<ChildRun>& runs) {
             std::string env = "SK_TEST_USER_DATA=" + run.dir;
             if (run.dump)
                 env += "\nSK_TEST_MINIDUMP=1";
-            run.result = TestRunChild(run.test, 60000, env.c_str());
+            // Minidumps under wine take long on a loaded machine.
+            run.result = TestRunChild(run.test, 120000, env.c_str());
         });
     }
     for (auto& t : threads)

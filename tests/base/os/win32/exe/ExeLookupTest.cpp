@@ -1,5 +1,6 @@
 #include "base/os/win32/exe/ExeAddr.h"
 #include "base/os/win32/exe/ExeSys.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -60,6 +61,12 @@ bool WaitDone(LookupResult* result) {
     return s_changed.wait_for(lock, std::chrono::seconds(5), [&] { return result->done; });
 }
 
+// Waits until every lookup started since the count was running has returned
+// from its procedure: no further call can come after that.
+bool LookupsSettle(uint32_t running) {
+    return TestWaitFor([&] { return IoGetPerfCounter(IOPERF_LOOKUPS_RUNNING) == running; });
+}
+
 TEST(ExeAddrLookup, ResolvesWithThePortOfTheNameOrTheDefault) {
     struct Case {
         const wchar_t* name;
@@ -90,16 +97,17 @@ TEST(ExeAddrLookup, ResolvesWithThePortOfTheNameOrTheDefault) {
                 EXPECT_EQ(0, zero);
         }
     }
-    Sleep(50);  // the running count drops after the procedure returns
+    // The running count drops after the procedure returns.
+    EXPECT_TRUE(LookupsSettle(running));
     EXPECT_EQ(started + 4, IoGetPerfCounter(IOPERF_LOOKUPS_STARTED));
-    EXPECT_EQ(running, IoGetPerfCounter(IOPERF_LOOKUPS_RUNNING));
 }
 
 TEST(ExeAddrLookup, APortThatDoesNotFitFailsWithNoAddresses) {
+    uint32_t running = IoGetPerfCounter(IOPERF_LOOKUPS_RUNNING);
     LookupResult result;
     ExeAddrLookup(nullptr, RecordLookup, L"localhost:70000", 80, reinterpret_cast<uintptr_t>(&result));
     ASSERT_TRUE(WaitDone(&result));
-    Sleep(50);
+    ASSERT_TRUE(LookupsSettle(running));
     std::lock_guard<std::mutex> lock(s_mutex);
     EXPECT_EQ(1u, result.calls);
     EXPECT_TRUE(result.addresses.empty());
@@ -108,6 +116,7 @@ TEST(ExeAddrLookup, APortThatDoesNotFitFailsWithNoAddresses) {
 
 TEST(ExeAddrLookup, CancelByIdEndsOnlyThatLookupAndEachCallsOnce) {
     // Hold the lookup thread in a callback so that nothing completes while we cancel.
+    uint32_t running = IoGetPerfCounter(IOPERF_LOOKUPS_RUNNING);
     HoldLookupThread();
     uint32_t firstId, secondId, thirdId;
     LookupResult first, second, third;
@@ -123,7 +132,7 @@ TEST(ExeAddrLookup, CancelByIdEndsOnlyThatLookupAndEachCallsOnce) {
     ASSERT_TRUE(WaitDone(&first));
     ASSERT_TRUE(WaitDone(&second));
     ASSERT_TRUE(WaitDone(&third));
-    Sleep(100);
+    ASSERT_TRUE(LookupsSettle(running));
     std::lock_guard<std::mutex> lock(s_mutex);
     EXPECT_EQ(1u, first.calls);
     EXPECT_EQ(1u, second.calls);
@@ -136,6 +145,7 @@ TEST(ExeAddrLookup, CancelByIdEndsOnlyThatLookupAndEachCallsOnce) {
 }
 
 TEST(ExeAddrLookup, CancelAllOfAProcedureRightAfterStart) {
+    uint32_t running = IoGetPerfCounter(IOPERF_LOOKUPS_RUNNING);
     HoldLookupThread();
     LookupResult a, b;
     ExeAddrLookup(nullptr, RecordLookup, L"localhost", 1, reinterpret_cast<uintptr_t>(&a));
@@ -144,7 +154,7 @@ TEST(ExeAddrLookup, CancelAllOfAProcedureRightAfterStart) {
     SetEvent(s_gate);
     ASSERT_TRUE(WaitDone(&a));
     ASSERT_TRUE(WaitDone(&b));
-    Sleep(100);
+    ASSERT_TRUE(LookupsSettle(running));
     std::lock_guard<std::mutex> lock(s_mutex);
     EXPECT_EQ(1u, a.calls);
     EXPECT_EQ(1u, b.calls);

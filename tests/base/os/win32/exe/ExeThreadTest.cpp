@@ -3,6 +3,7 @@
 #include "base/os/win32/exe/ExeSys.h"
 #include "base/rtl/Log.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,7 +73,10 @@ TEST(ExeThreadChild, DISABLED_WatchdogStartsOnce) {
     s_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     void* blocked = ExeThreadCreate(BlockProc, nullptr, L"StuckHere");
     ExeWatchdogWake();
-    Sleep(500);
+    char dir[MAX_PATH] = {};
+    GetEnvironmentVariableA("SK_TEST_USER_DATA", dir, MAX_PATH);
+    if (TestWaitFor([&] { return ReadFileText(std::string(dir) + "\\Corvane.log").find("StuckHere") != std::string::npos; }))
+        printf("reported\n");
     SetEvent(s_release);
     ExeThreadWait(blocked);
     printf("resumed\n");
@@ -87,6 +93,7 @@ TEST(ExeThread, WatchdogStartsOnceAndWritesTheDeadlockReportOnRequest) {
     EXPECT_EQ(std::string::npos, r.output.find("started by a clear"));
     EXPECT_NE(std::string::npos, r.output.find("one watchdog"));
     EXPECT_NE(std::string::npos, r.output.find("highest priority"));
+    EXPECT_NE(std::string::npos, r.output.find("reported"));
     EXPECT_NE(std::string::npos, r.output.find("resumed"));
     EXPECT_NE(std::string::npos, r.output.find("watchdog ended"));
     std::string log = ReadFileText(dir + "\\Corvane.log");
@@ -98,6 +105,7 @@ TEST(ExeThread, WatchdogStartsOnceAndWritesTheDeadlockReportOnRequest) {
 }
 
 TEST(ExeThreadChild, DISABLED_ThreadLeftAtShutdown) {
+    ExeThreadSetTimes(5000, 300);
     LogQueue* log = LogQueueOpen(0);
     s_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ExeThreadCreate(BlockProc, nullptr, L"NeverEnds");
@@ -134,23 +142,28 @@ TEST(ExeThreadChild, DISABLED_ThreadEndingInTime) {
 TEST(ExeThread, ThreadsStillRunningAtShutdownAreReportedAsADeadlock) {
     std::string inTime = TestTempDir("shutdown-in-time");
     std::string env = "SK_TEST_USER_DATA=" + inTime;
-    TestChildResult r = TestRunChild("ExeThreadChild.DISABLED_ThreadEndingInTime", 30000, env.c_str());
+    std::string dir = TestTempDir("shutdown");
+    std::string envLeft = "SK_TEST_USER_DATA=" + dir;
+    std::vector<TestChildResult> results(2);
+    std::thread other([&] {
+        results[1] = TestRunChild("ExeThreadChild.DISABLED_ThreadLeftAtShutdown", 30000, envLeft.c_str());
+    });
+    results[0] = TestRunChild("ExeThreadChild.DISABLED_ThreadEndingInTime", 30000, env.c_str());
+    other.join();
+    TestChildResult r = results[0];
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("done"));
     EXPECT_EQ(std::string::npos, r.output.find("Deadlock on shutdown"));
     EXPECT_EQ("", ReadFileText(inTime + "\\Corvane.log")) << "no report";
 
-    std::string dir = TestTempDir("shutdown");
-    env = "SK_TEST_USER_DATA=" + dir;
-
-    r = TestRunChild("ExeThreadChild.DISABLED_ThreadLeftAtShutdown", 30000, env.c_str());
+    r = results[1];
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("log 2 Deadlock on shutdown")) << r.output;
     unsigned waited = 0;
     size_t at = r.output.find("waited ");
     ASSERT_NE(std::string::npos, at);
     sscanf(r.output.c_str() + at, "waited %u", &waited);
-    EXPECT_GE(waited, 9900u);
+    EXPECT_GE(waited, 290u) << "the whole shutdown wait";
     std::string log = ReadFileText(dir + "\\Corvane.log");
     EXPECT_NE(std::string::npos, log.find("Check Deadlock"));
     EXPECT_NE(std::string::npos, log.find("*--> NeverEndsThread 0x"));

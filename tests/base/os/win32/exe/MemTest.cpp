@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "base/os/win32/CritSect.h"
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Log.h"
+
+#include <windows.h>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include <cstring>
 #include <thread>
@@ -79,15 +87,49 @@ TEST(Heap, SizePreconditionEndsProcessWithCodeOne) {
         {"HeapChild.DISABLED_TooLarge", "bytes < MAX_ALLOC"},
         {"HeapChild.DISABLED_TooLargeRealloc", "bytes < MAX_ALLOC"},
     };
-    for (auto& c : cases) {
-        TestChildResult r = TestRunChild(c.test);
-        EXPECT_EQ(1u, r.exitCode) << c.test << "\n" << r.output;
-        EXPECT_NE(std::string::npos, r.output.find(c.expect)) << r.output;
+    std::vector<TestChildResult> results =
+        TestRunChildren({cases[0].test, cases[1].test, "HeapChild.DISABLED_LargestAccepted"});
+    for (size_t i = 0; i < 2; ++i) {
+        const TestChildResult& r = results[i];
+        EXPECT_EQ(1u, r.exitCode) << cases[i].test << "\n" << r.output;
+        EXPECT_NE(std::string::npos, r.output.find(cases[i].expect)) << r.output;
         EXPECT_NE(std::string::npos, r.output.find("caller.cpp(4")) << r.output;
     }
-    TestChildResult r = TestRunChild("HeapChild.DISABLED_LargestAccepted");
+    const TestChildResult& r = results[2];
     EXPECT_EQ(std::string::npos, r.output.find("bytes < MAX_ALLOC")) << r.output;
     if (r.exitCode != 0) {
         EXPECT_NE(std::string::npos, r.output.find("Out of memory")) << r.output;
     }
+}
+
+// One thread holds the log's lock for good; two others run out of memory at
+// once. The first reports without the log, the second is parked.
+TEST(HeapChild, DISABLED_OutOfMemoryWhileTheLogIsHeld) {
+    LogQueueOpen(0);
+    LogMsg(1, "before the fault");
+    std::atomic<bool> held{false};
+    std::thread([&] {
+        CritSectEnter(LogDebugLock());
+        held = true;
+        Sleep(INFINITE);
+    }).detach();
+    while (!held)
+        Sleep(1);
+    std::thread([] { MemOutOfMemory("second.cpp", 2); }).detach();
+    MemOutOfMemory("first.cpp", 1);
+}
+
+TEST(Heap, OutOfMemoryReportIsWrittenWhileAnotherThreadHoldsTheLog) {
+    std::string dir = TestTempDir("oom-log-held");
+    std::string env = "SK_TEST_USER_DATA=" + dir;
+    TestChildResult r = TestRunChild("HeapChild.DISABLED_OutOfMemoryWhileTheLogIsHeld", 60000, env.c_str());
+    EXPECT_EQ(1u, r.exitCode) << r.output;
+    std::ifstream in(dir + "\\Corvane.log", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string log = all.str();
+    EXPECT_NE(std::string::npos, log.find("Assertion: Out of memory")) << log;
+    EXPECT_NE(std::string::npos, log.find("(log locked by another thread)")) << log;
+    size_t first = log.find("*--> Crash <--*");
+    EXPECT_EQ(std::string::npos, log.find("*--> Crash <--*", first + 1)) << "one report only";
 }
