@@ -1,9 +1,13 @@
 // Frame API: the content calls and the quads a frame adds to its layers.
 #include "engine/frame/FrPrivate.h"
 
+#include "engine/frame/FrImgList.h"
+
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Math.h"
+
+#include <algorithm>
 
 void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* models, uint32_t layer) {
     ASSERT(frameId);
@@ -73,15 +77,21 @@ uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 1;
 }
 
+// A quad of the snapped rectangle with the material over the texture region
+// from offset to offset + size.
+static void AddRegionQuad(Frame* frame, const FrameRect& rect, HGrMaterial material, const float texSize[2],
+                          const float texOffset[2], uint32_t layer, HGrModel* model) {
+    FramePoint uv0 = {texOffset[0], texOffset[1]};
+    FramePoint uv1 = {texOffset[0] + texSize[0], texOffset[1] + texSize[1]};
+    AddQuad(frame, FrameModelCreateQuadUv(FrameRectSnap(rect), uv0, uv1, material), layer, model);
+}
+
 void FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial material, const float texSize[2],
                           const float texOffset[2], uint32_t layer, HGrModel* model) {
     ASSERT(frameId);
     ASSERT(material);
     ASSERT(layer < FRAME_CONTENT_LAYERS);
-    Frame* frame = FrameFromId(frameId);
-    FramePoint uv0 = {texOffset[0], texOffset[1]};
-    FramePoint uv1 = {texOffset[0] + texSize[0], texOffset[1] + texSize[1]};
-    AddQuad(frame, FrameModelCreateQuadUv(FrameRectSnap(rect), uv0, uv1, material), layer, model);
+    AddRegionQuad(FrameFromId(frameId), rect, material, texSize, texOffset, layer, model);
 }
 
 // The checks every art call makes; false for an empty rectangle (the slot is
@@ -132,6 +142,109 @@ void FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_
 }
 
 void FrameEmptyArtCache() { FrameModelEmptyArtCache(); }
+
+void FrameAddDashedRect(const FrameDashedRectRec* rec) {
+    ASSERT(rec);
+    uint32_t frame = rec->frameId;
+    ASSERT(frame);
+    ASSERT(rec->rect);
+    ASSERT(rec->layer < FRAME_CONTENT_LAYERS);
+    const FrameRect& r       = *rec->rect;
+    FrameRect        rounded = {FrameSnapToPixel(r.left), FrameSnapToPixel(r.bottom), FrameSnapToPixel(r.right),
+                                FrameSnapToPixel(r.top)};
+    AddQuad(FrameFromId(frame), FrameModelCreateDashedRect(rounded, rec->color, rec->pattern), rec->layer,
+            rec->model);
+}
+
+// --- Image lists ----------------------------------------------------------------------
+
+HFrameImageList FrameImageListCreate(uint32_t format, uint32_t texOp, uint32_t texFlags, const uint32_t imgDims[2],
+                                     uint32_t) {
+    ASSERT(imgDims);
+    return FrImgListCreate(format, texOp, texFlags, imgDims);
+}
+
+HFrameImageList FrameImageListCreateFromArt(uint32_t format, uint32_t texOp, uint32_t texFlags,
+                                            const uint32_t imgDims[2], const uint32_t artDims[2],
+                                            const wchar_t* artFilename, uint32_t imageCount) {
+    ASSERT(artFilename);
+    ASSERT(imgDims && artDims);
+    return FrImgListCreateFromArt(format, texOp, texFlags, imgDims, artDims, artFilename, imageCount);
+}
+
+void FrameImageListAddLayer(HFrameImageList imgList, uint32_t format, uint32_t texOp, uint32_t texFlags) {
+    ASSERT(imgList);
+    FrImgListAddLayer(imgList, format, texOp, texFlags);
+}
+
+void FrameImageListSetParams(HFrameImageList imgList, uint32_t materialFlags, uint32_t sortOrder) {
+    ASSERT(imgList);
+    FrImgListSetParams(imgList, materialFlags, sortOrder);
+}
+
+uint32_t FrameImageListAllocImage(HFrameImageList imgList) {
+    ASSERT(imgList);
+    return FrImgListAllocImage(imgList);
+}
+
+void FrameImageListFreeImage(HFrameImageList imgList, uint32_t index) {
+    ASSERT(imgList);
+    FrImgListFreeImage(imgList, index);
+}
+
+HGrMaterial FrameImageListGetMaterial(HFrameImageList imgList, uint32_t index, float texDims[2], float texPos[2]) {
+    ASSERT(imgList);
+    ASSERT(texDims);
+    ASSERT(texPos);
+    return FrImgListGetMaterial(imgList, index, texDims, texPos);
+}
+
+HGrTexture FrameImageListGetTexture(HFrameImageList imgList, uint32_t index) {
+    ASSERT(imgList);
+    return FrImgListGetTexture(imgList, index, nullptr, nullptr);
+}
+
+FrameSize FrameImageListGetImageDims(HFrameImageList imgList) {
+    ASSERT(imgList);
+    return FrImgListGetImageDims(imgList);
+}
+
+void FrameImageListCopyImage(HFrameImageList dstList, uint32_t dstIndex, HFrameImageList srcList, uint32_t srcIndex) {
+    ASSERT(dstList);
+    ASSERT(srcList);
+    FrImgListCopyImage(dstList, dstIndex, srcList, srcIndex, 0);
+}
+
+void FrameImageListSetImage(HFrameImageList imgList, uint32_t index, const GrPicture* pixels) {
+    ASSERT(imgList);
+    ASSERT(pixels);
+    // No more than the picture holds.
+    FrameSize      dims      = FrImgListGetImageDims(imgList);
+    const uint32_t offset[2] = {0, 0};
+    const uint32_t rect[4]   = {0, 0, std::min((uint32_t)dims.width, pixels->width),
+                                std::min((uint32_t)dims.height, pixels->height)};
+    FrImgListSetImage(imgList, index, offset, pixels, rect, 0, 0);
+}
+
+void FrameImageListBlitImage(HFrameImageList imgList, uint32_t index, const GrPicture* picture,
+                             const uint32_t sourcePos[2]) {
+    ASSERT(imgList);
+    ASSERT(sourcePos);
+    FrImgListBlitImage(imgList, index, picture, sourcePos, 0, 0);
+}
+
+void FrameAddImage(uint32_t frameId, const FrameRect& rect, HFrameImageList imgList, uint32_t index, uint32_t layer,
+                   HGrModel* model) {
+    ASSERT(frameId);
+    ASSERT(imgList);
+    ASSERT(layer < FRAME_CONTENT_LAYERS);
+    Frame*      frame = FrameFromId(frameId);
+    float       texSize[2], texPos[2];
+    HGrMaterial material = FrImgListGetMaterial(imgList, index, texSize, texPos);
+    ASSERT(material);
+    AddRegionQuad(frame, rect, material, texSize, texPos, layer, model);
+    HandleClose(material);
+}
 
 // --- Text -----------------------------------------------------------------------------
 

@@ -539,6 +539,57 @@ void     FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wc
                                HGrModel* model);
 // Drops the art textures kept for frame models.
 void     FrameEmptyArtCache();
+// A dashed outline of *rect: bit i of the pattern set draws column i of every
+// 32 units in the colour. Every coordinate is first rounded up to the pixel
+// scale.
+struct FrameDashedRectRec {
+    uint32_t         frameId;
+    const FrameRect* rect;
+    uint32_t         color;
+    uint32_t         pattern;
+    uint32_t         layer;
+    HGrModel*        model;   // or null
+};
+void     FrameAddDashedRect(const FrameDashedRectRec* rec);
+
+// --- Image lists -----------------------------------------------------------------
+//
+// Many small images of one size packed on shared texture pages, addressed by
+// indexes the list gives out and takes back (the last freed first). A list is
+// a reference-counted handle closed with HandleClose. Sizes are {x, y} in
+// pixels.
+
+HANDLE_DECLARE(HFrameImageList);
+
+// The last word is not used.
+HFrameImageList FrameImageListCreate(uint32_t format, uint32_t texOp, uint32_t texFlags, const uint32_t imgDims[2],
+                                     uint32_t reserved);
+// A list over an art file holding imageCount images in a grid.
+HFrameImageList FrameImageListCreateFromArt(uint32_t format, uint32_t texOp, uint32_t texFlags,
+                                            const uint32_t imgDims[2], const uint32_t artDims[2],
+                                            const wchar_t* artFilename, uint32_t imageCount);
+void            FrameImageListAddLayer(HFrameImageList imgList, uint32_t format, uint32_t texOp, uint32_t texFlags);
+void            FrameImageListSetParams(HFrameImageList imgList, uint32_t materialFlags, uint32_t sortOrder);
+uint32_t        FrameImageListAllocImage(HFrameImageList imgList);
+void            FrameImageListFreeImage(HFrameImageList imgList, uint32_t index);
+// The material of the image's page (a new reference the caller closes) and
+// the image's region on it.
+HGrMaterial     FrameImageListGetMaterial(HFrameImageList imgList, uint32_t index, float texDims[2],
+                                          float texPos[2]);
+// A new texture of the image alone.
+HGrTexture      FrameImageListGetTexture(HFrameImageList imgList, uint32_t index);
+FrameSize       FrameImageListGetImageDims(HFrameImageList imgList);
+// Layer 0 of the source image over the destination image (same image size).
+void            FrameImageListCopyImage(HFrameImageList dstList, uint32_t dstIndex, HFrameImageList srcList,
+                                        uint32_t srcIndex);
+// The picture's top-left image-sized area becomes the image.
+void            FrameImageListSetImage(HFrameImageList imgList, uint32_t index, const GrPicture* pixels);
+// The image-sized area of the picture at sourcePos becomes the image.
+void            FrameImageListBlitImage(HFrameImageList imgList, uint32_t index, const GrPicture* picture,
+                                        const uint32_t sourcePos[2]);
+// A quad of the image: its page's material over the image's region.
+void            FrameAddImage(uint32_t frameId, const FrameRect& rect, HFrameImageList imgList, uint32_t index,
+                              uint32_t layer, HGrModel* model);
 
 // --- Text ------------------------------------------------------------------------
 //

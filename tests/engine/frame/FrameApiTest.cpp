@@ -162,6 +162,95 @@ TEST_F(FrameApiTest, AnEmptyArtRectangleAddsNothing) {
     FrameEmptyArtCache();
 }
 
+TEST_F(FrameApiTest, ImagesAndDashedOutlinesGoIntoLayers) {
+    uint32_t a = TestCreate(0, "a");
+    FrameSetRect(a, {0, 0}, {100, 100});
+    static HFrameImageList s_list;
+    static HGrModel        s_image, s_dashes;
+    const uint32_t         img[2] = {24, 24};
+    s_list = FrameImageListCreate(0, 1, 0, img, 12345);
+    for (uint32_t i = 0; i < 7; ++i)
+        FrameImageListAllocImage(s_list);
+    TestOn("a", FRAME_MSG_PAINT, [](const FrameMsgHdr* hdr, void*, void*) {
+        FrameAddImage(hdr->frameId, FrameRect{10.2f, 10, 34, 34}, s_list, 6, 2, &s_image);
+        const FrameRect    outline = {0.4f, 0.4f, 63.2f, 15.5f};
+        FrameDashedRectRec rec     = {hdr->frameId, &outline, 0xFF00FF00, 0xF0F0F0F0, 5, &s_dashes};
+        FrameAddDashedRect(&rec);
+        return 0u;
+    });
+    Tick();
+    ASSERT_TRUE(s_image);
+    ASSERT_TRUE(s_dashes);
+    EXPECT_EQ(1u, LayerCount(a, 2)) << "the caller's image stays in the layer as well";
+    EXPECT_EQ(1u, LayerCount(a, 5));
+    // 24-pixel images on 32-pixel pages: image 6 is the first of page 6, half a
+    // texel inside on every side; the rectangle snaps outward.
+    const float in = 0.5f / 32, out = 23.5f / 32;
+    EXPECT_EQ((std::vector<float>{10, 34, 10, 34}), GrTestColumn(s_image, 0));
+    EXPECT_EQ((std::vector<float>{in, out, in, out}), GrTestColumn(s_image, 3));
+    EXPECT_EQ((std::vector<float>{out, out, in, in}), GrTestColumn(s_image, 4));
+    // Every outline coordinate rounds up to the pixel.
+    EXPECT_EQ((std::vector<float>{1, 64, 1, 64, 1, 1, 64, 64}), GrTestColumn(s_dashes, 0));
+    EXPECT_EQ((std::vector<float>{1, 1, 16, 16, 1, 16, 1, 16}), GrTestColumn(s_dashes, 1));
+    HandleClose(s_image);
+    HandleClose(s_dashes);
+    HandleClose(s_list);
+}
+
+TEST_F(FrameApiTest, ImageListCallsReachTheList) {
+    const uint32_t  img[2] = {20, 12}, art[2] = {64, 64};
+    HFrameImageList list   = FrameImageListCreateFromArt(0, 1, 0, img, art, L"faces.tga", 8);
+    FrameSize       dims   = FrameImageListGetImageDims(list);
+    EXPECT_EQ(20.0f, dims.width);
+    EXPECT_EQ(12.0f, dims.height);
+    // Freed 3 and then 5: 5 comes back first, then 3, then a new index.
+    FrameImageListFreeImage(list, 3);
+    FrameImageListFreeImage(list, 5);
+    EXPECT_EQ(5u, FrameImageListAllocImage(list));
+    EXPECT_EQ(3u, FrameImageListAllocImage(list));
+    EXPECT_EQ(8u, FrameImageListAllocImage(list));
+
+    // Whole-image writes at the image's place: a picture smaller than the
+    // image gives only what it holds.
+    uint32_t       bits[30 * 30] = {};
+    GrPicture      big = {bits, 0, 30, 30, 120}, small = {bits, 0, 8, 30, 32};
+    const uint32_t from[2] = {4, 6};
+    g_grTestBlts.clear();
+    FrameImageListSetImage(list, 4, &big);
+    FrameImageListSetImage(list, 4, &small);
+    FrameImageListBlitImage(list, 4, &big, from);
+    FrameImageListCopyImage(list, 4, list, 0);
+    const char* expected[] = {"<-pic (20,12) [0,0,20,12] 0", "<-pic (20,12) [0,0,8,12] 0",
+                              "<-pic (20,12) [4,6,24,18] 0", "(20,12) [0,0,20,12] 0"};
+    ASSERT_EQ(4u, g_grTestBlts.size());
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NE(std::string::npos, g_grTestBlts[i].find(expected[i])) << g_grTestBlts[i];
+
+    FrameImageListSetParams(list, 0x1, 7);
+    float       size[2], pos[2];
+    HGrMaterial material = FrameImageListGetMaterial(list, 4, size, pos);
+    EXPECT_EQ(7u, GrTestObjectOf(material)->sortOrder);
+    HGrTexture texture = FrameImageListGetTexture(list, 4);
+    EXPECT_EQ(32u, GrTestObjectOf(texture)->dims[0]);
+    HandleClose(texture);
+    HandleClose(material);
+    HandleClose(list);
+}
+
+TEST(FrameApiChild, DISABLED_ImageLayerTen) {
+    const uint32_t  img[2] = {16, 16};
+    HFrameImageList list   = FrameImageListCreate(0, 1, 0, img, 0);
+    FrameAddImage(1, FrameRect{0, 0, 1, 1}, list, FrameImageListAllocImage(list), 10, nullptr);
+}
+TEST(FrameApiChild, DISABLED_ImageListNull) { FrameImageListAllocImage(nullptr); }
+TEST(FrameApiChild, DISABLED_DashedRectNoFrame) {
+    const FrameRect    r   = {0, 0, 1, 1};
+    FrameDashedRectRec rec = {0, &r, 0, 0, 0, nullptr};
+    FrameAddDashedRect(&rec);
+}
+
+TEST(FrameApiChild, DISABLED_TooltipWithoutProcedure) { FrameSetTooltip(1, 0, nullptr, nullptr, 0); }
+
 TEST(FrameApiChild, DISABLED_ArtTallerThanWide) {
     const FrameArtDims dims = {64, 128};
     const float pos[2] = {0, 0};
@@ -189,6 +278,10 @@ TEST(FrameApi, MisuseFailsItsAssertions) {
         {"FrameApiChild.DISABLED_DefaultStyleHeight", "style != FRAME_TEXT_STYLE_DEFAULT"},
         {"FrameApiChild.DISABLED_ArtTallerThanWide", "artDims.x >= artDims.y"},
         {"FrameApiChild.DISABLED_ArtNotPowerOfTwo", "MathIsPow2(artDims.x)"},
+        {"FrameApiChild.DISABLED_ImageLayerTen", "layer < FRAME_CONTENT_LAYERS"},
+        {"FrameApiChild.DISABLED_ImageListNull", "imgList"},
+        {"FrameApiChild.DISABLED_DashedRectNoFrame", "frame"},
+        {"FrameApiChild.DISABLED_TooltipWithoutProcedure", "frameProc"},
     };
     TestExpectAssertions(cases);
 }
