@@ -428,7 +428,7 @@ float     FrameLayoutSpacing();
 void      FrameTooltipSetActive(Frame* frame);
 
 // Cursor (FrCursor.cpp).
-void      FrameCursorOnCapture(uint32_t captured);
+void      FrameCursorOnCapture(uint32_t released);  // 0 when a capture begins, 1 at its end
 void      FrameCursorShow(uint32_t show);
 void      FrameCursorUpdate(float seconds);
 void      FrameCursorRender(float seconds);
