@@ -119,6 +119,12 @@ struct EventPostedPayload {     // followed by bytes of posted data
 };
 static_assert(sizeof(EventPostedPayload) == 12, "posted payload head");
 
+struct EventDivergedPayload {   // recorded wake values, then the live ones
+    uint32_t recorded[2];
+    uint32_t live[2];
+};
+static_assert(sizeof(EventDivergedPayload) == 16, "diverged payload");
+
 struct EventTimerPayload {
     uint32_t param;
     float    elapsedSeconds;    // since the timer was added
@@ -134,6 +140,14 @@ static_assert(sizeof(EventTimerPayload) == 8, "timer payload");
 // then ends before it ever runs).
 EventContext* EventContextCreate(EventHandler createHandler, uint32_t dataBytes, const void* data,
                                  const wchar_t* recordFileName);
+// Creates an interactive context that replays a record file written by a
+// context given a record file name: the file's events are handled as if they
+// happened, without waiting for their recorded time, and the context ends when
+// they run out. A file that cannot be opened, lacks the header or comes from
+// another build is fatal. When a render handler sets other wake values than
+// the recorded ones, EVENT_PLAYBACK_DIVERGED {recorded value0, value1, live
+// value0, value1} is dispatched. Returns null when shutting down already.
+EventContext* EventContextCreatePlayback(EventHandler createHandler, const wchar_t* recordFilename);
 // Creates a non-interactive context (a background simulation) the same way;
 // any thread.
 EventContext* EventContextCreateBackground(EventHandler createHandler, uint32_t dataBytes, const void* data);
@@ -150,6 +164,10 @@ uint32_t EventPost(EventContext* context, uint32_t key, uint32_t msgId, const vo
 void     EventPostQuit();
 // Signal `number`: on a live context EVENT_SIGNAL is queued. Any thread.
 void     EventSignal(EventContext* context, uint32_t number);
+// Decodes the whole records of record-file bytes into the context's playback
+// stream; *bytes becomes the bytes used (an invalid id ends decoding there).
+// 1 when any record was decoded. Any thread.
+uint32_t EventStreamAppend(EventContext* context, const void* streamData, uint32_t* streamBytes);
 
 // Handlers of the active context; higher priorities run first, equal ones in
 // the order they were set. Removal takes the first handler with the procedure.

@@ -111,7 +111,10 @@ struct EventContext {
     CBitArray               signals;
     uint32_t                waitBit = 0;
     uint32_t                boundWorker = 0;
-    wchar_t                 recordFile[RECORD_NAME_CHARS] = {};
+    bool                    clockSet = false;   // the context clock has its real time
+    EventPlayback*          reader = nullptr;
+    EventRecWriter          writer;
+    wchar_t                 recordFile[RECORD_NAME_CHARS] = {};   // empty: not recording
 
     EventContext() {
         for (TList<EventHandlerNode>& list : handlers)
@@ -119,6 +122,7 @@ struct EventContext {
         CritSectInit(&lock);
     }
     ~EventContext() {
+        EventPlaybackDestroy(reader);
         EventTimersDestroy(timers);
         CritSectDestroy(&lock);
     }
@@ -194,6 +198,11 @@ void AllDueLocked() {
     }
 }
 
+// The thread runs no property context of its own.
+bool PropIsDefault() {
+    return !PropContextGet();
+}
+
 EventContext* ActiveContext() {
     return PropContextGet() ? (EventContext*)PropGetValue(PROP_SLOT_EVENT) : nullptr;
 }
@@ -221,11 +230,37 @@ void Dispatch(EventContext* c, uint32_t msgFlags, uint32_t id, uint32_t bytes, c
     list.Unlink(&cursor);
 }
 
-void RecordWake(EventContext*) {
-    // Record files keep the wake values; without a recording there is nothing to do.
+// A failed write (the limit) ends the recording: nothing will be saved.
+void Record(EventContext* c, bool source, uint32_t id, uint32_t bytes, const void* payload) {
+    if (!c->recordFile[0])
+        return;
+    if (!EventRecWrite(&c->writer, id, bytes, payload, source)) {
+        LogMsg(2, "Event: the record passed %u bytes; recording stopped", c->writer.limit);
+        EventRecFree(&c->writer);
+        c->recordFile[0] = 0;
+    }
 }
 
-// One event through the tracker, the special ids and the handlers.
+// The wake values the render handlers set are compared with a recorded pair.
+void CompareWake(EventContext* c, bool fromStream, uint32_t bytes, const void* payload) {
+    EventDivergedPayload diverged;
+    if (bytes < sizeof(diverged.recorded))
+        return;
+    memcpy(diverged.recorded, payload, sizeof(diverged.recorded));
+    diverged.live[0] = c->wakeRecord.value0;
+    diverged.live[1] = c->wakeRecord.value1;
+    if (diverged.recorded[0] == diverged.live[0] && diverged.recorded[1] == diverged.live[1])
+        return;
+    Dispatch(c, fromStream ? (uint32_t)EVENT_MSG_FLAG_PLAYBACK : 0u, EVENT_PLAYBACK_DIVERGED,
+             sizeof(diverged), &diverged, nullptr);
+}
+
+void RecordWake(EventContext* c, bool source) {
+    uint32_t values[2] = {c->wakeRecord.value0, c->wakeRecord.value1};
+    Record(c, source, EVENT_WAKE, sizeof(values), values);
+}
+
+// One event through the tracker, the special ids, the record and the handlers.
 void HandleEvent(EventContext* c, bool fromStream, bool source, uint32_t id, uint32_t bytes, const void* payload) {
     EventInputTrack(id, bytes, payload);
     EventWakeRecord* result = nullptr;
@@ -234,7 +269,10 @@ void HandleEvent(EventContext* c, bool fromStream, bool source, uint32_t id, uin
             uint32_t elapsed = 0;
             if (bytes >= 4)
                 memcpy(&elapsed, payload, 4);
-            c->contextTime = TimeAdvance(elapsed);
+            // A record file may tick before its creation: the clock has no
+            // real time to advance yet.
+            if (c->clockSet)
+                c->contextTime = TimeAdvance(elapsed);
             break;
         }
         case EVENT_RENDER:
@@ -247,8 +285,10 @@ void HandleEvent(EventContext* c, bool fromStream, bool source, uint32_t id, uin
             if (bytes < sizeof(head) || (c->flags & CONTEXT_CREATED))
                 break;
             memcpy(&head, payload, sizeof(head));
-            if (head.systemTime)
+            if (head.systemTime) {
                 TimeSetRealTime(head.systemTime, head.timeMs);
+                c->clockSet = true;
+            }
             c->flags |= CONTEXT_CREATED;
             c->contextTime = c->timeBase = head.timeMs;
             break;
@@ -256,9 +296,13 @@ void HandleEvent(EventContext* c, bool fromStream, bool source, uint32_t id, uin
         case EVENT_QUIT:
             c->flags |= CONTEXT_QUITTING;
             break;
+        case EVENT_WAKE:
+            CompareWake(c, fromStream, bytes, payload);
+            break;
         default:
             break;
     }
+    Record(c, source, id, bytes, payload);
     if (id >= EVENTS)
         return;
     uint32_t msgFlags = 0;
@@ -329,6 +373,10 @@ void StreamStep(EventContext* c) {
         HandleEvent(c, true, source, id, bytes, payload);
     }
     EventQueueRelease(&reader);
+    if (c->reader && !EventPlaybackRefill(c->reader)) {
+        EventPlaybackDestroy(c->reader);
+        c->reader = nullptr;
+    }
 }
 
 // One run: 1 when the context lives on, 0 when it ended.
@@ -347,7 +395,7 @@ uint32_t ContextRun(EventContext* c, uint32_t now) {
     }
     if (quitting) {
         QuitStep(c, source);
-    } else if (!EventQueueIsEmpty(&c->stream)) {
+    } else if (c->reader || !EventQueueIsEmpty(&c->stream)) {
         StreamStep(c);
     } else if ((c->flags & CONTEXT_PLAYBACK) && (c->flags & CONTEXT_END_WITH_STREAM)) {
         QuitStep(c, source);
@@ -358,10 +406,12 @@ uint32_t ContextRun(EventContext* c, uint32_t now) {
         DispatchQueue(c);
         if (!(c->flags & CONTEXT_QUITTING)) {
             HandleEvent(c, false, source, EVENT_RENDER, sizeof(elapsed), &elapsed);
-            RecordWake(c);
+            RecordWake(c, source);
         }
     }
     if (c->flags & CONTEXT_QUITTING) {
+        if ((c->flags & CONTEXT_INTERACTIVE) && c->recordFile[0])
+            EventRecSave(&c->writer, c->recordFile);
         PropContextDestroy(c->property);
         return 0;
     }
@@ -462,7 +512,7 @@ const uint32_t s_slotCreate = PropRegisterCreateProc(PROP_SLOT_EVENT, SlotCreate
 const uint32_t s_slotDestroy = PropRegisterDestroyProc(PROP_SLOT_EVENT, SlotDestroy);
 
 EventContext* ContextCreate(uint32_t flags, EventHandler createHandler, uint32_t dataBytes, const void* data,
-                            const wchar_t* recordFileName) {
+                            const wchar_t* recordFileName, const wchar_t* playbackFileName = nullptr) {
     ASSERT(dataBytes <= EVENT_MAX_PAYLOAD - sizeof(EventCreatePayload));
     ASSERT(!dataBytes || data);
     PropContext* property = PropContextCreate((flags & CONTEXT_INTERACTIVE) ? (uint32_t)PROP_FLAG_INTERACTIVE : 0u);
@@ -479,8 +529,14 @@ EventContext* ContextCreate(uint32_t flags, EventHandler createHandler, uint32_t
     EventQueueSetSource(&c->queue, !(flags & CONTEXT_PLAYBACK));
     c->run.m_sequence = NextSequence();
     c->run.m_time = c->now;
-    if (recordFileName)
+    if (recordFileName && *recordFileName) {
         StrCopyLen(c->recordFile, recordFileName, RECORD_NAME_CHARS);
+        c->writer.limit = EVENT_RECORD_LIMIT;
+    }
+    if (playbackFileName) {
+        c->reader = EventPlaybackCreate(playbackFileName);
+        EventPlaybackAttach(c->reader, c);
+    }
     EventSetHandler(EVENT_CREATE, createHandler, 0);
     if (!(flags & CONTEXT_PLAYBACK)) {
         EventCreatePayload head{ExeTimeGetSystemTime(), c->now, dataBytes};
@@ -511,6 +567,14 @@ EventContext* EventContextCreate(EventHandler createHandler, uint32_t dataBytes,
     ASSERT(!PropContextGet());
     ASSERT(createHandler);
     return ContextCreate(CONTEXT_INTERACTIVE, createHandler, dataBytes, data, recordFileName);
+}
+
+EventContext* EventContextCreatePlayback(EventHandler createHandler, const wchar_t* recordFilename) {
+    ASSERT(PropIsDefault());
+    ASSERT(createHandler);
+    ASSERT(recordFilename);
+    return ContextCreate(CONTEXT_INTERACTIVE | CONTEXT_PLAYBACK | CONTEXT_END_WITH_STREAM, createHandler, 0, nullptr,
+                         nullptr, recordFilename);
 }
 
 EventContext* EventContextCreateBackground(EventHandler createHandler, uint32_t dataBytes, const void* data) {
@@ -737,6 +801,33 @@ uint32_t EventWorker(uint32_t now, uint32_t threadId) {
     uint32_t sleep = wait;
     ASSERT(!isInteractive || !sleep);
     return sleep;
+}
+
+uint32_t EventStreamAppend(EventContext* contextPtr, const void* streamData, uint32_t* streamBytes) {
+    ASSERT(contextPtr);
+    ASSERT(streamData);
+    ASSERT(streamBytes);
+    const uint8_t* start = (const uint8_t*)streamData;
+    const uint8_t* at = start;
+    const uint8_t* term = start + *streamBytes;
+    uint32_t id, bytes;
+    bool source;
+    bool any = false;
+    while (const void* payload = EventRecParse(&at, term, &id, &bytes, &source)) {
+        any = true;
+        // Never handled from a file; a quit would also close the stream queue.
+        if (id == EVENT_QUIT || id == EVENT_RESERVED_24 || id == EVENT_STARTED)
+            continue;
+        EventQueueAppend(&contextPtr->stream, id, bytes, payload, 0, nullptr, source);
+    }
+    *streamBytes = (uint32_t)(at - start);
+    if (any)
+        MakeDue(contextPtr);
+    return any ? 1 : 0;
+}
+
+void EventContextSetFlags(EventContext* context, uint32_t flags) {
+    context->flags |= flags;
 }
 
 EventQueue* EventContextQueue(EventContext* context) {

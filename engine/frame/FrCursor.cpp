@@ -202,6 +202,9 @@ void FrameCursorDestroy(Frame* frame) {
     s_cursor.activeArt   = nullptr;
     s_cursor.activeOwner = nullptr;
     s_cursor.sysCursor   = 0;
+    // A hide that outlives the frames (a replay hides the cursor for the
+    // whole session) does not carry over to the next root.
+    s_cursor.show = 0;
     FrameArtCacheEmpty(FRAME_ART_CURSORS);
 }
 

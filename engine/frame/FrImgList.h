@@ -11,8 +11,6 @@
 #pragma once
 #include "engine/frame/Frame.h"
 
-HANDLE_DECLARE(HFrameImageList);
-
 constexpr uint32_t FRAME_IMAGE_LIST_LAYERS    = 2;
 constexpr uint32_t FRAME_IMAGE_LIST_MAX_IMAGE = 512;  // pixels, either side
 

@@ -184,6 +184,14 @@ struct CFrameState {
     bool Test(uint32_t mask) const { return (bits & mask) != 0; }
 };
 
+// Form part: the form control that places the frame (an index of the
+// control table, -1 for none) and the form applied to its children.
+constexpr uint32_t FRAME_FORM_NONE = 0xFFFFFFFF;
+struct FrameFormPart {
+    int32_t  m_ctlSpec = -1;
+    uint32_t formHash = FRAME_FORM_NONE;
+};
+
 struct Frame {
     FrameCachePart cache;
     FrameContent   content;
@@ -198,6 +206,7 @@ struct Frame {
     FrameKeyPart    key;
     FrameLayoutPart layout;
     FrameMousePart  mouse;
+    FrameFormPart   form;
     // Text style, own cursor and tooltip.
     uint32_t              textStyle;
     struct FrameCursorArt* cursorArt;
@@ -349,8 +358,10 @@ void      FrameCaptureEnd();
 // The device given to FrameInitialize (null before).
 HGrDevice FrameGetDevice();
 
-// Forms (FrForm.cpp): until forms are loaded no frame has a form control
-// and these answer 0.
+// Forms (FrForm.cpp). A frame without a form control (or without an applied
+// form, for the design size) gets 0; positions are in design units from the
+// parent's top-left, y down; reference is the parent content's top-left on the
+// screen, y down (used for screen-anchored controls).
 bool      FrameFormHasControl(const Frame* frame);
 FrameSize FrameFormGetDefaultSize(const Frame* frame);
 FrameSize FrameFormGetControlSize(const Frame* frame, FrameSize parentSize);
@@ -417,7 +428,7 @@ float     FrameLayoutSpacing();
 void      FrameTooltipSetActive(Frame* frame);
 
 // Cursor (FrCursor.cpp).
-void      FrameCursorOnCapture(uint32_t captured);
+void      FrameCursorOnCapture(uint32_t released);  // 0 when a capture begins, 1 at its end
 void      FrameCursorShow(uint32_t show);
 void      FrameCursorUpdate(float seconds);
 void      FrameCursorRender(float seconds);

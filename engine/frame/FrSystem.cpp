@@ -202,9 +202,9 @@ static void OnSize(const EventMsg* msg, const void* payload) {
 }
 
 static void OnMouseCapture(const EventMsg* msg, const void* payload) {
-    uint32_t captured;
-    if (s_sys.initialized && FramePayloadIs(msg, payload, &captured, sizeof(captured)))
-        FrameCursorOnCapture(captured);
+    uint32_t released;
+    if (s_sys.initialized && FramePayloadIs(msg, payload, &released, sizeof(released)))
+        FrameCursorOnCapture(released);
 }
 
 static void OnImeStatus(const EventMsg* msg, const void* payload) {

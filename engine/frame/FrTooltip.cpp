@@ -127,6 +127,7 @@ static FrameTip* NewRecord(uint32_t capacity, const FrameTip* old) {
 void FrameSetTooltip(uint32_t frameId, uint32_t styles, FrameProc frameProc, const void* createParam,
                      uint32_t paramSize) {
     ASSERT(frameId);
+    ASSERT(frameProc);
     ASSERT(!paramSize || createParam);
     Frame* frame = FrameFromId(frameId);
     if (!frame->tip || frame->tip->capacity < paramSize) {

@@ -13,6 +13,7 @@
 //
 // Misuse (a zero or dead id, a bad index, a bad value) is a fatal assertion.
 #pragma once
+#include "base/rtl/Array.h"
 #include "engine/gr/Gr.h"
 
 #include <cstdint>
@@ -501,6 +502,136 @@ void FrameAddModels(uint32_t frameId, uint32_t modelCount, const HGrModel* model
 void FrameClearContent(uint32_t frameId);
 void FrameClearContentLayers(uint32_t frameId, uint32_t layerFlags);
 
+// Quads. Each call snaps the rectangle outward to whole pixels, builds the
+// quad and adds it to the layer (only while the frame paints it). With a model
+// slot the caller also gets the model (and closes it); the layer keeps its own.
+//
+// The colour of each content layer in the default colour rectangle.
+extern const uint32_t s_layerColor[FRAME_CONTENT_LAYERS];
+// Message 1 (FrameAddRectMsg) to the frame's classes; the procedure's value.
+uint32_t FrameAddColorRect(uint32_t frameId, uint32_t kind, uint32_t value, const FrameRect& rect, uint32_t layer,
+                           HGrModel* model);
+// The default colour rectangle: the most basic class of every control. For
+// message 1 it adds a quad of the layer's colour; the rest goes on.
+uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result);
+// A quad of the material over the texture region from texOffset to
+// texOffset + texSize.
+void     FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial material, const float texSize[2],
+                              const float texOffset[2], uint32_t layer, HGrModel* model);
+// Size of an art file in pixels.
+struct FrameArtDims {
+    uint32_t x, y;
+};
+// Art: the sub-rectangle (position and size in art pixels) of an art file
+// whose dims are powers of two with x >= y, mapped onto the rectangle. An
+// empty rectangle (left >= right or bottom >= top) adds nothing and clears
+// the model slot.
+void     FrameAddArt(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename, const FrameArtDims& artDims,
+                     const float artPos[2], const float artSize[2], uint32_t blendMode, uint32_t flags,
+                     uint32_t layer, HGrModel* model);
+// A nine-grid of the art: the edges {left, bottom, right, top} keep their
+// size, the centre stretches; the thirds form takes a third of the art dims.
+void     FrameAddArtGrid(uint32_t frameId, const FrameRect& rect, const FrameRect& edges, const wchar_t* artFilename,
+                         const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                         HGrModel* model);
+void     FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                               const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                               HGrModel* model);
+// Drops the art textures kept for frame models.
+void     FrameEmptyArtCache();
+// A dashed outline of *rect: bit i of the pattern set draws column i of every
+// 32 units in the colour. Every coordinate is first rounded up to the pixel
+// scale.
+struct FrameDashedRectRec {
+    uint32_t         frameId;
+    const FrameRect* rect;
+    uint32_t         color;
+    uint32_t         pattern;
+    uint32_t         layer;
+    HGrModel*        model;   // or null
+};
+void     FrameAddDashedRect(const FrameDashedRectRec* rec);
+
+// --- Image lists -----------------------------------------------------------------
+//
+// Many small images of one size packed on shared texture pages, addressed by
+// indexes the list gives out and takes back (the last freed first). A list is
+// a reference-counted handle closed with HandleClose. Sizes are {x, y} in
+// pixels.
+
+HANDLE_DECLARE(HFrameImageList);
+
+// The last word is not used.
+HFrameImageList FrameImageListCreate(uint32_t format, uint32_t texOp, uint32_t texFlags, const uint32_t imgDims[2],
+                                     uint32_t reserved);
+// A list over an art file holding imageCount images in a grid.
+HFrameImageList FrameImageListCreateFromArt(uint32_t format, uint32_t texOp, uint32_t texFlags,
+                                            const uint32_t imgDims[2], const uint32_t artDims[2],
+                                            const wchar_t* artFilename, uint32_t imageCount);
+void            FrameImageListAddLayer(HFrameImageList imgList, uint32_t format, uint32_t texOp, uint32_t texFlags);
+void            FrameImageListSetParams(HFrameImageList imgList, uint32_t materialFlags, uint32_t sortOrder);
+uint32_t        FrameImageListAllocImage(HFrameImageList imgList);
+void            FrameImageListFreeImage(HFrameImageList imgList, uint32_t index);
+// The material of the image's page (a new reference the caller closes) and
+// the image's region on it.
+HGrMaterial     FrameImageListGetMaterial(HFrameImageList imgList, uint32_t index, float texDims[2],
+                                          float texPos[2]);
+// A new texture of the image alone.
+HGrTexture      FrameImageListGetTexture(HFrameImageList imgList, uint32_t index);
+FrameSize       FrameImageListGetImageDims(HFrameImageList imgList);
+// Layer 0 of the source image over the destination image (same image size).
+void            FrameImageListCopyImage(HFrameImageList dstList, uint32_t dstIndex, HFrameImageList srcList,
+                                        uint32_t srcIndex);
+// The picture's top-left image-sized area becomes the image.
+void            FrameImageListSetImage(HFrameImageList imgList, uint32_t index, const GrPicture* pixels);
+// The image-sized area of the picture at sourcePos becomes the image.
+void            FrameImageListBlitImage(HFrameImageList imgList, uint32_t index, const GrPicture* picture,
+                                        const uint32_t sourcePos[2]);
+// A quad of the image: its page's material over the image's region.
+void            FrameAddImage(uint32_t frameId, const FrameRect& rect, HFrameImageList imgList, uint32_t index,
+                              uint32_t layer, HGrModel* model);
+
+// --- Text ------------------------------------------------------------------------
+//
+// Text is laid out in lines inside a rectangle of frame coordinates (y up:
+// the first line sits against the top) in a text style; the line models go
+// into a content layer or a caller's list (whose handles the caller owns).
+// Styles, layout flags and the optional outputs (FrameTextParams) are those
+// of the text layout below.
+
+struct FrameTextParams;
+
+// Lays the text out (count -1: to the terminator; colour alpha 0: the style's)
+// and adds the line models to the layer; a given model list gets the handles
+// as well, else the layer takes them.
+void      FrameAddText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                       uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
+                       FrameTextParams* params, TArray<HGrModel>* models, uint32_t layer);
+// FrameAddText in the frame's style and colour, into content layer 6.
+struct FrameTextRec {
+    const wchar_t*    text;
+    int32_t           count;
+    FrameRect         rect;
+    uint32_t          layoutFlags;
+    uint32_t          fontFlags;
+    uint32_t          reserved;
+    FrameTextParams*  params;
+    TArray<HGrModel>* models;   // or null
+};
+void      FrameAddTextRec(uint32_t frameId, const FrameTextRec* rec);
+// Lays the text out into the caller's list only.
+void      FrameLayoutText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                          uint32_t layoutFlags, int32_t style, uint32_t fontFlags, uint32_t color,
+                          FrameTextParams* params, TArray<HGrModel>* models);
+// The width and height the text takes; (0, 0) when no line is made.
+FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
+                           uint32_t layoutFlags, int32_t style, uint32_t fontFlags);
+// Stores the frame's text style, then sends it message 53.
+void      FrameSetTextStyle(uint32_t frameId, int32_t style);
+// Line heights: of the frame's style, and of a style by number (not -1).
+float     FrameGetFontHeight(uint32_t frameId);
+float     FrameGetTextStyleHeight(int32_t style);
+
 // --- Keys, mouse, window parts and layout anchors --------------------------------
 //
 // Keys go to the frame with the key focus unless a registration claims them;
@@ -689,6 +820,48 @@ void           FrameGetNcElements(uint32_t frameId, uint32_t* clickElement, uint
 // Places the child of that code by the flags, against the parent or a sibling
 // (the child placed just before for -1). Anchors run in the order added.
 void FrameAddAnchor(uint32_t frameId, int32_t childCode, uint32_t anchorFlags, int32_t siblingCode);
+
+// --- Forms ---------------------------------------------------------------------
+//
+// A form places a window's children by anchor letters: each control is a
+// rectangle in design units (x right, y down from the form's top-left) that
+// keeps its distance to the anchored edges of its parent, is stretched when
+// anchored at both edges and keeps its offset from the centre when anchored at
+// neither. A control anchored to the screen (S) follows the screen instead of
+// the parent. Forms are known by the case-blind hash of their names and never
+// change once defined; a second form of the same hash is ignored.
+
+enum FormCtlFlags : uint32_t {
+    FORM_CTL_BOTTOM  = 0x1,
+    FORM_CTL_LEFT    = 0x2,
+    FORM_CTL_RIGHT   = 0x4,
+    FORM_CTL_TOP     = 0x8,
+    FORM_CTL_SCREEN  = 0x10,
+    FORM_CTL_DEFINED = 0x80000000,  // defined in memory: matched by child code
+};
+
+// A control defined in memory; sizes and positions are kept in 16 bits.
+struct FormControl {
+    uint32_t childCode;
+    int32_t  x, y;
+    uint32_t width, height;
+    uint32_t flags;        // FORM_CTL_*
+    uint32_t defWidth, defHeight;
+};
+static_assert(sizeof(FormControl) == 32, "eight words");
+
+// Loads every form of a form file (a text profile: one section per form, key
+// "DefSize" = design width, height; every other key a control: x, y, width,
+// height, letters of BLRST, default width, default height). Failures are
+// logged.
+void FrameLoadFormFile(const wchar_t* filename);
+// Places the frame's children (frameId 0: the root's) by the named form:
+// file controls match children by control name, defined ones by child code.
+// An unknown form changes nothing.
+void FrameApplyForm(uint32_t frameId, const wchar_t* formName);
+// Defines the form unless one of the same name exists, then applies it.
+void FrameDefineForm(uint32_t frameId, const wchar_t* formName, uint32_t width, uint32_t height,
+                     uint32_t formControlCount, const FormControl* formControls);
 
 // --- Fonts, text styles, text layout and decoding ----------------------------------
 //

@@ -17,7 +17,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Log.h"
-#include "base/rtl/Profile.h"
+#include "base/services/Profile.h"
 #include "base/rtl/Str.h"
 
 #include <algorithm>

@@ -18,14 +18,7 @@ typedef std::vector<float> Floats;
 
 const GrTestObject* GeosetOf(HGrModel model) { return GrTestObjectOf(model)->geoset; }
 
-// Component k (0 x, 1 y, 3 u, 4 v) of every vertex.
-Floats Column(HGrModel model, uint32_t k) {
-    Floats out;
-    const std::vector<float>& v = GeosetOf(model)->vertices;
-    for (size_t i = k; i < v.size(); i += 5)
-        out.push_back(v[i]);
-    return out;
-}
+Floats Column(HGrModel model, uint32_t k) { return GrTestColumn(model, k); }
 
 void ExpectNear(const Floats& expected, const Floats& actual, const char* what) {
     ASSERT_EQ(expected.size(), actual.size()) << what;

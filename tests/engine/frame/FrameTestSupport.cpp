@@ -161,6 +161,14 @@ HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, co
     material->sortOrder     = sortOrder;
     return (HGrMaterial)Create(material, 0);
 }
+std::vector<float> GrTestColumn(HGrModel model, uint32_t k) {
+    std::vector<float>        out;
+    const std::vector<float>& v = GrTestObjectOf(model)->geoset->vertices;
+    for (size_t i = k; i < v.size(); i += 5)
+        out.push_back(v[i]);
+    return out;
+}
+
 HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t format, const void* vertices, uint32_t indexCount,
                          const uint16_t* indices, uint32_t) {
     EXPECT_EQ(GR_VERTEX_POS_TEX, format);

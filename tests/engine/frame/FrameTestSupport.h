@@ -69,6 +69,8 @@ struct GrTestObject : public CRefObject {
     ~GrTestObject() override;
 };
 GrTestObject* GrTestObjectOf(const void* handle);
+// Component k (0 x, 1 y, 3 u, 4 v) of every vertex of a model's geoset.
+std::vector<float> GrTestColumn(HGrModel model, uint32_t k);
 // The live object of that serial, or null.
 GrTestObject* GrTestFindObject(uint32_t serial);
 // Objects of the stand-in alive now (models included).

@@ -241,8 +241,7 @@ TEST_F(SndLayerTest, MuteDeviceScratchDuplicatesAndEmptySounds) {
 // The queue's count includes the sound being started: 255 playing sounds and
 // a new one make the 256 at which stealing begins.
 TEST_F(SndLayerTest, StealingAtTwoHundredFiftySixSounds) {
-    SndTestAddProfile(L"cat.ini", {{L"big", {{L"MinSounds", 400}, {L"MaxSounds", 400}}}});
-    SndLoadCategories(L"cat.ini");
+    SndLoadCategories(SndTestAddProfile(L"cat.ini", {{L"big", {{L"MinSounds", 400}, {L"MaxSounds", 400}}}}).c_str());
     Start();
     SndPlayInfo info;
     info.flags = SND_FLAG_CATEGORY;  // background
@@ -268,8 +267,7 @@ TEST_F(SndLayerTest, StealingAtTwoHundredFiftySixSounds) {
 }
 
 TEST_F(SndLayerTest, LimitOneCategorySwapsLoopingSoundsAsTheListenerMoves) {
-    SndTestAddProfile(L"cat.ini", {{L"duo", {{L"MinSounds", 1}, {L"MaxSounds", 1}}}});
-    SndLoadCategories(L"cat.ini");
+    SndLoadCategories(SndTestAddProfile(L"cat.ini", {{L"duo", {{L"MinSounds", 1}, {L"MaxSounds", 1}}}}).c_str());
     Start();
     SndPlayInfo info;
     info.flags = SND_FLAG_CATEGORY | SND_FLAG_LOOPING | SND_FLAG_3D | 1;
@@ -378,8 +376,7 @@ TEST_F(SndLayerTest, CategoryFiles) {
     }
 
     SndCategoryDestroyAll();
-    SndTestAddProfile(L"solo.ini", {{L"one", {{L"Solo", 1}}}, {L"two", {}}});
-    SndLoadCategories(L"solo.ini");
+    SndLoadCategories(SndTestAddProfile(L"solo.ini", {{L"one", {{L"Solo", 1}}}, {L"two", {}}}).c_str());
     EXPECT_EQ(8, SndCategoryFind(SndCategoryPack("one"))->GetLimit());
     EXPECT_EQ(0, SndCategoryFind(SndCategoryPack("two"))->GetLimit());
 }

@@ -1,10 +1,14 @@
 // Fakes for the modules the sound layer calls but which are not built here.
 #include "SndTestSupport.h"
 
+#include "TestChild.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
-#include "base/rtl/Profile.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 std::vector<SndTestPlay> g_sndTestPlays;
 SndTestDevice            g_sndTestDevice;
@@ -13,7 +17,7 @@ uint32_t                 g_sndTestNow;
 namespace {
 
 std::map<std::wstring, SndTestFile>    s_files;
-std::map<std::wstring, std::vector<std::pair<std::wstring, std::map<std::wstring, int32_t>>>> s_profiles;
+HArchive  s_archive;  // the default archive, for category files by id
 uint32_t  s_deviceKind;  // the setting the test device answers for (0: none)
 LogQueue* s_log;
 
@@ -121,27 +125,47 @@ public:
 
 TestDevice s_testDevice;
 
-// --- Profiles -------------------------------------------------------------------
-
-class FakeProfile : public CRefObject {
-public:
-    std::vector<std::pair<std::wstring, std::map<std::wstring, int32_t>>> sections;
-    size_t next = 0;
-    FakeProfile* owner = nullptr;
-};
-
 }  // namespace
 
 void SndTestAddFile(const std::wstring& name, const SndTestFile& file) { s_files[name] = file; }
 
-void SndTestAddProfile(const std::wstring& path,
-                       const std::vector<std::pair<std::wstring, std::map<std::wstring, int32_t>>>& sections) {
-    s_profiles[path] = sections;
+std::wstring SndTestAddProfile(const std::wstring& name,
+                               const std::vector<std::pair<std::wstring, std::map<std::wstring, int32_t>>>& sections) {
+    std::wstring text(1, (wchar_t)0xFEFF);
+    for (const auto& section : sections) {
+        text += L"[" + section.first + L"]\r\n";
+        for (const auto& key : section.second)
+            text += key.first + L"=" + std::to_wstring(key.second) + L"\r\n";
+    }
+    if (!ExtractArchiveFileId(name.c_str(), nullptr)) {
+        // Written at once: the file layer's writes end in the background.
+        std::string path = TestTempDir("SndCategories") + "\\" + std::string(name.begin(), name.end());
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write((const char*)text.data(), (std::streamsize)(text.size() * sizeof(wchar_t)));
+        return std::wstring(path.begin(), path.end());
+    }
+    std::wstring path = name;
+    uint32_t error = 0;
+    HFile file = FileOpen(path.c_str(), FILE_OPEN_WRITE, &error);
+    EXPECT_NE(nullptr, file) << error;
+    if (file) {
+        FileWrite(file, text.data(), (uint32_t)(text.size() * sizeof(wchar_t)));
+        HandleClose(file);
+    }
+    return path;
 }
 
 void SndTestInstallDevice(uint32_t kind) { s_deviceKind = kind; }
 
 void SndTestReset() {
+    if (!s_archive) {
+        std::string dir = TestTempDir("SndArchive");
+        uint32_t error = 0;
+        s_archive = ArchiveOpen((std::wstring(dir.begin(), dir.end()) + L"\\Sound.arc").c_str(),
+                                FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+        EXPECT_NE(nullptr, s_archive) << error;
+        ArchiveSetDefault(s_archive);
+    }
     SndShutdown();
     DropEntries();
     g_sndTestNow = 0xFFFFFFFFu - 450;
@@ -229,36 +253,3 @@ void SndCacheRefreshVolumes(uint32_t type) {
 }
 uint32_t SndCacheGetBytes() { return 0; }
 uint32_t SndCacheGetDecodedCount() { return 0; }
-
-HProfile ProfileCreate() { return (HProfile)HandleCreate(new FakeProfile(), "HProfile", 0, nullptr, nullptr); }
-
-uint32_t ProfileAddFile(HProfile profile, const wchar_t* path) {
-    auto found = s_profiles.find(path);
-    if (found == s_profiles.end())
-        return 0;
-    FakeProfile* p = (FakeProfile*)HandleGetObject(profile, 0);
-    p->sections.insert(p->sections.end(), found->second.begin(), found->second.end());
-    return 1;
-}
-
-int32_t ProfileGetInt(HProfile profile, const wchar_t* section, const wchar_t* key, int32_t defaultValue, uint32_t) {
-    FakeProfile* p = (FakeProfile*)HandleGetObject(profile, 0);
-    for (auto& s : p->sections) {
-        if (s.first != section)
-            continue;
-        auto k = s.second.find(key);
-        return k == s.second.end() ? defaultValue : k->second;
-    }
-    return defaultValue;
-}
-
-HProfSectionEnum ProfileSectionEnumCreate(HProfile profile) {
-    FakeProfile* e = new FakeProfile();
-    e->sections = ((FakeProfile*)HandleGetObject(profile, 0))->sections;
-    return (HProfSectionEnum)HandleCreate(e, "HProfSectionEnum", 0, nullptr, nullptr);
-}
-
-const wchar_t* ProfileSectionEnumNext(HProfSectionEnum enumerator) {
-    FakeProfile* e = (FakeProfile*)HandleGetObject(enumerator, 0);
-    return e->next < e->sections.size() ? e->sections[e->next++].first.c_str() : nullptr;
-}

@@ -1,6 +1,6 @@
 // Test support for the sound layer: a fake file cache serving 16-bit PCM
-// entries, a recording device over the mute device, a fake profile reader
-// and the test clock.
+// entries, a recording device over the mute device, category init files and
+// the test clock.
 #pragma once
 #include "engine/sound/SndPrivate.h"
 
@@ -25,9 +25,12 @@ struct SndTestPlay {
 };
 extern std::vector<SndTestPlay> g_sndTestPlays;
 
-// Category init files by path: section -> key -> value.
-typedef std::map<std::wstring, std::map<std::wstring, int32_t>> SndTestProfile;
-void SndTestAddProfile(const std::wstring& path, const std::vector<std::pair<std::wstring, std::map<std::wstring, int32_t>>>& sections);
+// Writes a category init file (sections in order, key -> value) and returns
+// the path to load it by: a plain name becomes a file in a scratch folder, a
+// pseudo path a file of the scratch archive (the default archive, opened by
+// SndTestReset).
+std::wstring SndTestAddProfile(const std::wstring& name,
+                               const std::vector<std::pair<std::wstring, std::map<std::wstring, int32_t>>>& sections);
 
 // The recording device: behaves as the mute device, reports the voices set
 // here and records volume calls; AuralDeviceGet (SND_DEVICE_LIBRARY) or
