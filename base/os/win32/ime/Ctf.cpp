@@ -1,11 +1,14 @@
 // Text Services Framework client: the framework's objects, focus, message
 // pump and keystrokes.
 #include "base/os/win32/ime/Ctf.h"
-#include "base/os/win32/ime/ImePrivate.h"
+#include "base/os/win32/ime/CtfPrivate.h"
 
+#include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Log.h"
 
-#include <msctf.h>
+#include <new>
+
+CtfFlags s_ctfFlags;
 
 namespace {
 
@@ -23,13 +26,71 @@ struct CtfState {
     ITfMessagePump*  pump = nullptr;
     ITfDocumentMgr*  enabledDoc = nullptr;
     ITfDocumentMgr*  disabledDoc = nullptr;
+    ITfUIElementMgr* elementMgr = nullptr;
+    ITfInputProcessorProfiles* profiles = nullptr;
+    ITfSource*       source = nullptr;
+    DWORD            uiCookie = TF_INVALID_COOKIE;
+    CCtfTextStore*   store = nullptr;
+    ITfContext*      context = nullptr;
+    TfEditCookie     editCookie = 0;
+    ITfSource*       contextSource = nullptr;
+    DWORD            editCookieSink = TF_INVALID_COOKIE;
     HWND window = nullptr;
-    bool enabled = false;
-    bool shuttingDown = false;
-    bool systemDraws = false;
 };
 
 CtfState s_ctf;
+
+// The UI element sink and the text edit sink of the client: one static
+// object each, advised while the client lives.
+class CUiElementSink : public ITfUIElementSink, public ITfTextEditSink {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out)
+            return E_INVALIDARG;
+        *out = nullptr;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ITfUIElementSink))
+            *out = static_cast<ITfUIElementSink*>(this);
+        else if (IsEqualIID(iid, IID_ITfTextEditSink))
+            *out = static_cast<ITfTextEditSink*>(this);
+        else
+            return E_NOINTERFACE;
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE BeginUIElement(DWORD id, BOOL* show) override {
+        CtfUiBegin(id, show);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE UpdateUIElement(DWORD id) override {
+        CtfUiUpdate(id);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE EndUIElement(DWORD id) override {
+        CtfUiEnd(id);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnEndEdit(ITfContext*, TfEditCookie, ITfEditRecord*) override {
+        if (s_ctf.store && !s_ctfFlags.shuttingDown)
+            s_ctf.store->PostComposition();
+        return S_OK;
+    }
+};
+CUiElementSink s_sink;
+
+ITfUIElement* GetElementReal(DWORD id) {
+    ITfUIElement* element = nullptr;
+    if (!s_ctf.elementMgr || FAILED(s_ctf.elementMgr->GetUIElement(id, &element)))
+        return nullptr;
+    return element;
+}
+
+LANGID GetLanguageReal() {
+    LANGID lang = 0;
+    if (!s_ctf.profiles || FAILED(s_ctf.profiles->GetCurrentLanguage(&lang)))
+        return 0;
+    return lang;
+}
 
 template <class T>
 void Drop(T*& p) {
@@ -46,6 +107,8 @@ void LogFailure(const char* call, HRESULT hr) {
 
 uint32_t CtfInitialize() {
     s_ctf = CtfState{};
+    s_ctfFlags = CtfFlags{};
+    CtfUiReset();
     HRESULT hr = CoInitialize(nullptr);
     if (FAILED(hr)) {
         LogFailure("CoInitialize", hr);
@@ -64,6 +127,16 @@ uint32_t CtfInitialize() {
         hr = s_ctf.threadMgr->CreateDocumentMgr(&s_ctf.enabledDoc);
     if (SUCCEEDED(hr))
         hr = s_ctf.threadMgr->CreateDocumentMgr(&s_ctf.disabledDoc);
+    if (SUCCEEDED(hr))
+        hr = CoCreateInstance(CLSID_TF_InputProcessorProfiles, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_ITfInputProcessorProfiles, (void**)&s_ctf.profiles);
+    if (SUCCEEDED(hr))
+        hr = s_ctf.threadMgr->QueryInterface(IID_ITfUIElementMgr, (void**)&s_ctf.elementMgr);
+    if (SUCCEEDED(hr))
+        hr = s_ctf.threadMgr->QueryInterface(IID_ITfSource, (void**)&s_ctf.source);
+    if (SUCCEEDED(hr))
+        hr = s_ctf.source->AdviseSink(IID_ITfUIElementSink, static_cast<ITfUIElementSink*>(&s_sink),
+                                      &s_ctf.uiCookie);
     if (FAILED(hr)) {
         LogFailure("CtfInitialize", hr);
         CtfShutdown();
@@ -82,14 +155,40 @@ void CtfAttachWindow(void* window) {
         return;
     }
     s_ctf.activated = true;
+    CtfElementSource source{GetElementReal, GetLanguageReal};
+    CtfSetElementSource(&source);
+    s_ctf.store = CtfCreateTextStore(s_ctf.window);
+    hr = s_ctf.enabledDoc->CreateContext(s_ctf.clientId, 0, static_cast<ITextStoreACP*>(s_ctf.store), &s_ctf.context,
+                                         &s_ctf.editCookie);
+    if (SUCCEEDED(hr))
+        hr = s_ctf.enabledDoc->Push(s_ctf.context);
+    if (SUCCEEDED(hr))
+        hr = s_ctf.context->QueryInterface(IID_ITfSource, (void**)&s_ctf.contextSource);
+    if (SUCCEEDED(hr))
+        hr = s_ctf.contextSource->AdviseSink(IID_ITfTextEditSink, static_cast<ITfTextEditSink*>(&s_sink),
+                                             &s_ctf.editCookieSink);
+    if (FAILED(hr))
+        LogFailure("CtfAttachWindow", hr);
 }
 
 void CtfShutdown() {
-    s_ctf.shuttingDown = true;
+    s_ctfFlags.shuttingDown = true;
+    if (s_ctf.contextSource && s_ctf.editCookieSink != TF_INVALID_COOKIE)
+        s_ctf.contextSource->UnadviseSink(s_ctf.editCookieSink);
+    Drop(s_ctf.contextSource);
+    if (s_ctf.source && s_ctf.uiCookie != TF_INVALID_COOKIE)
+        s_ctf.source->UnadviseSink(s_ctf.uiCookie);
+    Drop(s_ctf.source);
+    CtfSetElementSource(nullptr);
+    CtfUiReset();
     if (s_ctf.enabledDoc)
         s_ctf.enabledDoc->Pop(TF_POPF_ALL);
+    Drop(s_ctf.context);
+    Drop(s_ctf.store);
     Drop(s_ctf.enabledDoc);
     Drop(s_ctf.disabledDoc);
+    Drop(s_ctf.elementMgr);
+    Drop(s_ctf.profiles);
     Drop(s_ctf.pump);
     Drop(s_ctf.keystrokes);
     if (s_ctf.activated && s_ctf.threadMgr)
@@ -108,21 +207,54 @@ static void Focus(ITfDocumentMgr* doc) {
 }
 
 void CtfEnable() {
-    s_ctf.enabled = true;
+    s_ctfFlags.enabled = true;
     Focus(s_ctf.enabledDoc);
 }
 
 void CtfDisable() {
-    s_ctf.enabled = false;
+    s_ctfFlags.enabled = false;
     Focus(s_ctf.disabledDoc);
 }
 
-void CtfCancelCandidates() {}
-void CtfSelectCandidate(uint32_t) {}
-void CtfEndComposition() {}
-void CtfSetText(const wchar_t*, uint32_t) {}
-void CtfSetTextExtent(int32_t, int32_t, int32_t, int32_t) {}
-void CtfSetSelection(uint32_t, uint32_t, uint32_t) {}
+void CtfCancelCandidates() {
+    if (ICtfCandidateListBehavior* behavior = CtfUiOpenCandidates()) {
+        behavior->Abort();
+        behavior->Release();
+    }
+}
+
+void CtfSelectCandidate(uint32_t candidate) {
+    if (ICtfCandidateListBehavior* behavior = CtfUiOpenCandidates()) {
+        behavior->SetSelection(candidate);
+        behavior->Release();
+    }
+}
+
+void CtfEndComposition() {
+    if (s_ctf.store)
+        s_ctf.store->EndComposition();
+    ITfContextOwnerCompositionServices* services = nullptr;
+    if (s_ctf.context &&
+        SUCCEEDED(s_ctf.context->QueryInterface(IID_ITfContextOwnerCompositionServices, (void**)&services))) {
+        services->TerminateComposition(nullptr);
+        services->Release();
+    }
+}
+
+void CtfSetText(const wchar_t* text, uint32_t count) {
+    if (s_ctf.store)
+        s_ctf.store->SetTextFromEdit(text, count);
+}
+
+void CtfSetTextExtent(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (s_ctf.store)
+        s_ctf.store->SetExtent(RECT{left, top, right, bottom});
+}
+
+void CtfSetSelection(uint32_t caret, uint32_t start, uint32_t end) {
+    if (s_ctf.store)
+        s_ctf.store->SetSelectionFromEdit(caret, start, end);
+}
 
 uint32_t CtfPeekMessage() {
     MSG msg;
@@ -158,5 +290,9 @@ uint32_t CtfKeyDown(const void* msg) { return Keystroke(msg, true); }
 uint32_t CtfKeyUp(const void* msg) { return Keystroke(msg, false); }
 
 void CtfSetUiOwner(uint32_t gameDraws) {
-    s_ctf.systemDraws = gameDraws == 0;
+    bool systemDraws = gameDraws == 0;
+    if (systemDraws == s_ctfFlags.systemDraws)
+        return;
+    s_ctfFlags.systemDraws = systemDraws;
+    CtfEndComposition();
 }
