@@ -30,6 +30,7 @@ struct CtfState {
     ITfInputProcessorProfiles* profiles = nullptr;
     ITfSource*       source = nullptr;
     DWORD            uiCookie = TF_INVALID_COOKIE;
+    DWORD            profileCookie = TF_INVALID_COOKIE;
     CCtfTextStore*   store = nullptr;
     ITfContext*      context = nullptr;
     TfEditCookie     editCookie = 0;
@@ -137,6 +138,9 @@ uint32_t CtfInitialize() {
     if (SUCCEEDED(hr))
         hr = s_ctf.source->AdviseSink(IID_ITfUIElementSink, static_cast<ITfUIElementSink*>(&s_sink),
                                       &s_ctf.uiCookie);
+    if (SUCCEEDED(hr))
+        hr = s_ctf.source->AdviseSink(IID_ITfInputProcessorProfileActivationSink, CtfProfileSink(),
+                                      &s_ctf.profileCookie);
     if (FAILED(hr)) {
         LogFailure("CtfInitialize", hr);
         CtfShutdown();
@@ -169,6 +173,7 @@ void CtfAttachWindow(void* window) {
                                              &s_ctf.editCookieSink);
     if (FAILED(hr))
         LogFailure("CtfAttachWindow", hr);
+    CtfWatchCompartments(s_ctf.threadMgr);
 }
 
 void CtfShutdown() {
@@ -176,8 +181,11 @@ void CtfShutdown() {
     if (s_ctf.contextSource && s_ctf.editCookieSink != TF_INVALID_COOKIE)
         s_ctf.contextSource->UnadviseSink(s_ctf.editCookieSink);
     Drop(s_ctf.contextSource);
+    CtfUnwatchCompartments();
     if (s_ctf.source && s_ctf.uiCookie != TF_INVALID_COOKIE)
         s_ctf.source->UnadviseSink(s_ctf.uiCookie);
+    if (s_ctf.source && s_ctf.profileCookie != TF_INVALID_COOKIE)
+        s_ctf.source->UnadviseSink(s_ctf.profileCookie);
     Drop(s_ctf.source);
     CtfSetElementSource(nullptr);
     CtfUiReset();
@@ -209,6 +217,7 @@ static void Focus(ITfDocumentMgr* doc) {
 void CtfEnable() {
     s_ctfFlags.enabled = true;
     Focus(s_ctf.enabledDoc);
+    CtfPostOpenStatus(GetLanguageReal());
 }
 
 void CtfDisable() {

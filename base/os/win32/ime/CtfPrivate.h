@@ -171,3 +171,19 @@ void CtfUiEnd(DWORD id);
 void CtfUiReset();
 // The open candidate element's behaviour (a new reference) or null.
 ICtfCandidateListBehavior* CtfUiOpenCandidates();
+
+// Open status (CtfCompartment.cpp). The compartment reader answers false when
+// the compartment or its 32-bit value cannot be read; tests install a fake.
+typedef bool (*CtfCompartmentReader)(const GUID& guid, int32_t* value);
+void CtfSetCompartmentReader(CtfCompartmentReader reader);
+// Posts the open status for input language `lang` (while enabled and not
+// shutting down).
+void CtfPostOpenStatus(LANGID lang);
+// A profile became active: the status for its language, the second candidate
+// flag and the compartments watched anew.
+void CtfOnProfileActivated(DWORD type, LANGID lang, const GUID& profile);
+// Watches the open/close and the Korean compartments of the thread manager
+// (again, after dropping an older advice); Unwatch drops them all.
+void CtfWatchCompartments(ITfThreadMgr* threadMgr);
+void CtfUnwatchCompartments();
+ITfInputProcessorProfileActivationSink* CtfProfileSink();

@@ -309,6 +309,34 @@ TEST_F(CtfUiTest, NothingIsPostedWhileShuttingDownOrSystemDraws) {
     EXPECT_TRUE(Drain().empty());
 }
 
+bool FakeCompartment(const GUID& guid, int32_t* value) {
+    *value = IsEqualGUID(guid, GUID_COMPARTMENT_KEYBOARD_OPENCLOSE) ? 0 : 1;  // only the Korean one is open
+    return true;
+}
+
+TEST_F(CtfUiTest, OpenStatusFollowsTheLanguagesCompartment) {
+    CtfSetCompartmentReader(FakeCompartment);
+    const GUID other = {1, 2, 3, {4}};
+    const GUID flat = {0x037B2C25, 0x480C, 0x4D7F, {0xB0, 0x27, 0xD6, 0xCA, 0x6B, 0x69, 0x78, 0x8A}};
+    CtfOnProfileActivated(TF_PROFILETYPE_INPUTPROCESSOR, 0x0412, other);
+    EXPECT_EQ(1u, s_ctfFlags.secondFlag);
+    CtfOnProfileActivated(TF_PROFILETYPE_INPUTPROCESSOR, 0x0411, flat);
+    EXPECT_EQ(0u, s_ctfFlags.secondFlag);
+    CtfOnProfileActivated(TF_PROFILETYPE_KEYBOARDLAYOUT, 0x0409, other);
+    s_ctfFlags.enabled = false;
+    CtfPostOpenStatus(0x0412);
+    CtfSetCompartmentReader(nullptr);
+    auto msgs = Drain();
+    ASSERT_EQ(3u, msgs.size());
+    struct { uint32_t open, lang; } expect[] = {{1, IME_LANG_KOR}, {0, IME_LANG_JPN}, {0, IME_LANG_NONE}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(OS_INPUT_IME_STATUS, msgs[i].type);
+        EXPECT_EQ(1, msgs[i].value1);
+        EXPECT_EQ(expect[i].open, msgs[i].value3) << i;
+        EXPECT_EQ(expect[i].lang, msgs[i].value4) << i;
+    }
+}
+
 TEST(CtfFramework, StartsAttachesAndShutsDownOnAHiddenWindow) {
     HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 64, 32, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(window);
