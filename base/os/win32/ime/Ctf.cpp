@@ -28,6 +28,8 @@ struct CtfState {
     ITfDocumentMgr*  disabledDoc = nullptr;
     ITfUIElementMgr* elementMgr = nullptr;
     ITfInputProcessorProfiles* profiles = nullptr;
+    ITfCategoryMgr*  categories = nullptr;          // optional: display attributes
+    ITfDisplayAttributeMgr* displayAttrs = nullptr; // optional: display attributes
     ITfSource*       source = nullptr;
     DWORD            uiCookie = TF_INVALID_COOKIE;
     DWORD            profileCookie = TF_INVALID_COOKIE;
@@ -71,10 +73,70 @@ public:
         CtfUiEnd(id);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE OnEndEdit(ITfContext*, TfEditCookie, ITfEditRecord*) override {
-        if (s_ctf.store && !s_ctfFlags.shuttingDown)
-            s_ctf.store->PostComposition();
+    HRESULT STDMETHODCALLTYPE OnEndEdit(ITfContext* context, TfEditCookie cookie, ITfEditRecord* record) override {
+        if (!s_ctf.store || s_ctfFlags.shuttingDown)
+            return S_OK;
+        if (context && record)
+            ReadDisplayAttributes(context, cookie, record);
+        s_ctf.store->PostComposition();
         return S_OK;
+    }
+
+private:
+    // Attribute kind of one property value (an atom of the category manager).
+    static bool AttributeKind(const VARIANT& value, uint32_t* kind) {
+        GUID guid;
+        ITfDisplayAttributeInfo* info = nullptr;
+        TF_DISPLAYATTRIBUTE da{};
+        if (value.vt != VT_I4 || FAILED(s_ctf.categories->GetGUID((TfGuidAtom)value.lVal, &guid)) ||
+            FAILED(s_ctf.displayAttrs->GetDisplayAttributeInfo(guid, &info, nullptr)) || !info)
+            return false;
+        bool ok = SUCCEEDED(info->GetAttributeInfo(&da));
+        info->Release();
+        *kind = (uint32_t)da.bAttr;
+        return ok;
+    }
+    // Records the display attributes of the ranges whose attribute changed.
+    static void ReadDisplayAttributes(ITfContext* context, TfEditCookie cookie, ITfEditRecord* record) {
+        if (!s_ctf.categories || !s_ctf.displayAttrs)
+            return;
+        const GUID* props[] = {&GUID_PROP_ATTRIBUTE};
+        IEnumTfRanges* changed = nullptr;
+        ITfProperty* property = nullptr;
+        if (FAILED(record->GetTextAndPropertyUpdates(0, props, 1, &changed)) || !changed)
+            return;
+        if (SUCCEEDED(context->GetProperty(GUID_PROP_ATTRIBUTE, &property)) && property) {
+            ITfRange* range = nullptr;
+            while (changed->Next(1, &range, nullptr) == S_OK) {
+                IEnumTfRanges* parts = nullptr;
+                if (SUCCEEDED(property->EnumRanges(cookie, &parts, range)) && parts) {
+                    ITfRange* part = nullptr;
+                    while (parts->Next(1, &part, nullptr) == S_OK) {
+                        RecordPart(property, cookie, part);
+                        part->Release();
+                    }
+                    parts->Release();
+                }
+                range->Release();
+            }
+            property->Release();
+            s_ctf.store->SetRunsValid();
+        }
+        changed->Release();
+    }
+    static void RecordPart(ITfProperty* property, TfEditCookie cookie, ITfRange* part) {
+        VARIANT value;
+        VariantInit(&value);
+        ITfRangeACP* acp = nullptr;
+        LONG start = 0, length = 0;
+        uint32_t kind = 6;
+        if (SUCCEEDED(property->GetValue(cookie, part, &value)) && AttributeKind(value, &kind) &&
+            SUCCEEDED(part->QueryInterface(IID_ITfRangeACP, (void**)&acp))) {
+            if (SUCCEEDED(acp->GetExtent(&start, &length)) && start >= 0 && length > 0)
+                s_ctf.store->SetCharAttributes((uint32_t)start, (uint32_t)start + (uint32_t)length, kind);
+            acp->Release();
+        }
+        VariantClear(&value);
     }
 };
 CUiElementSink s_sink;
@@ -141,6 +203,16 @@ uint32_t CtfInitialize() {
     if (SUCCEEDED(hr))
         hr = s_ctf.source->AdviseSink(IID_ITfInputProcessorProfileActivationSink, CtfProfileSink(),
                                       &s_ctf.profileCookie);
+    // Display attributes are optional: without them compositions carry no runs.
+    if (SUCCEEDED(hr) &&
+        (FAILED(CoCreateInstance(CLSID_TF_CategoryMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ITfCategoryMgr,
+                                 (void**)&s_ctf.categories)) ||
+         FAILED(CoCreateInstance(CLSID_TF_DisplayAttributeMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_ITfDisplayAttributeMgr, (void**)&s_ctf.displayAttrs)))) {
+        LogMsg(2, "Ctf: no display attributes");
+        Drop(s_ctf.categories);
+        Drop(s_ctf.displayAttrs);
+    }
     if (FAILED(hr)) {
         LogFailure("CtfInitialize", hr);
         CtfShutdown();
@@ -197,6 +269,8 @@ void CtfShutdown() {
     Drop(s_ctf.disabledDoc);
     Drop(s_ctf.elementMgr);
     Drop(s_ctf.profiles);
+    Drop(s_ctf.displayAttrs);
+    Drop(s_ctf.categories);
     Drop(s_ctf.pump);
     Drop(s_ctf.keystrokes);
     if (s_ctf.activated && s_ctf.threadMgr)
