@@ -3,7 +3,8 @@
 //
 // imm32.dll is loaded at run time from the system folder by its full path; a
 // missing library or entry point makes the operations that need it do nothing.
-// Only the wide composition and candidate functions are used.
+// The wide composition and candidate functions are used where the system has
+// them; elsewhere the ANSI ones, converted with the input method's code page.
 #include "base/os/win32/ime/ImePrivate.h"
 #include "base/os/win32/ime/Ctf.h"
 
@@ -99,8 +100,22 @@ void LoadImm32() {
     Entry(&s_sys.ImmDestroyContext, "ImmDestroyContext");
     Entry(&s_sys.ImmGetConversionStatus, "ImmGetConversionStatus");
     Entry(&s_sys.ImmGetOpenStatus, "ImmGetOpenStatus");
-    Entry(&s_sys.ImmGetCompositionStringW, "ImmGetCompositionStringW");
-    Entry(&s_sys.ImmGetCandidateListW, "ImmGetCandidateListW");
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    bool wide = GetVersionExA(&info) &&
+                (info.dwPlatformId == VER_PLATFORM_WIN32_NT || info.dwMajorVersion > 4 ||
+                 (info.dwMajorVersion == 4 && info.dwMinorVersion != 0));
+#pragma GCC diagnostic pop
+    s_ime.ansi = !wide;
+    if (wide) {
+        Entry(&s_sys.ImmGetCompositionStringW, "ImmGetCompositionStringW");
+        Entry(&s_sys.ImmGetCandidateListW, "ImmGetCandidateListW");
+    } else {
+        Entry(&s_sys.ImmGetCompositionStringA, "ImmGetCompositionStringA");
+        Entry(&s_sys.ImmGetCandidateListA, "ImmGetCandidateListA");
+    }
     Entry(&s_sys.ImmGetIMEFileNameA, "ImmGetIMEFileNameA");
     Entry(&s_sys.ImmGetVirtualKey, "ImmGetVirtualKey");
     Entry(&s_sys.ImmNotifyIME, "ImmNotifyIME");
@@ -236,27 +251,63 @@ void StatusMessage(HKL layout, OsInputMsg* osMsg) {
     osMsg->value4 = s_ime.lang;
 }
 
+enum : uint32_t { ANSI_MAX_BYTES = 2 * IME_MAX_STRING };
+
+bool HasCompFunctions() {
+    return s_ime.ansi ? s_sys.ImmGetCompositionStringA != nullptr : s_sys.ImmGetCompositionStringW != nullptr;
+}
+
+LONG CompPart(HIMC context, DWORD part, void* buffer, DWORD bytes) {
+    return s_ime.ansi ? s_sys.ImmGetCompositionStringA(context, part, buffer, bytes)
+                      : s_sys.ImmGetCompositionStringW(context, part, buffer, bytes);
+}
+
 // Reads a composition-string part (up to 255 characters); its length.
-uint32_t ReadCompString(HIMC context, DWORD part, wchar_t* buffer) {
-    if (!s_sys.ImmGetCompositionStringW)
-        return 0;
-    LONG bytes = s_sys.ImmGetCompositionStringW(context, part, buffer, IME_MAX_STRING * sizeof(wchar_t));
+// charAt (ANSI only, ANSI_MAX_BYTES + 1 entries) maps byte to character indexes.
+uint32_t ReadCompString(HIMC context, DWORD part, wchar_t* buffer, uint16_t* charAt = nullptr) {
+    if (s_ime.ansi) {
+        char bytes[ANSI_MAX_BYTES];
+        LONG got = CompPart(context, part, bytes, sizeof(bytes));
+        uint32_t n = got > 0 ? ((uint32_t)got < ANSI_MAX_BYTES ? (uint32_t)got : ANSI_MAX_BYTES) : 0;
+        return ImeAnsiToWide(bytes, n, buffer, IME_MAX_STRING, charAt);
+    }
+    LONG bytes = CompPart(context, part, buffer, IME_MAX_STRING * sizeof(wchar_t));
     if (bytes <= 0)
         return 0;
     uint32_t n = (uint32_t)bytes / sizeof(wchar_t);
     return n < IME_MAX_STRING ? n : IME_MAX_STRING;
 }
 
-void UpdateClauses(HIMC context, uint32_t length) {
+// Position reported by the input method in characters (bytes in ANSI).
+uint32_t CharIndex(LONG value, const uint16_t* charAt) {
+    if (value <= 0)
+        return 0;
+    if (!s_ime.ansi)
+        return (uint32_t)value;
+    return charAt[(uint32_t)value < ANSI_MAX_BYTES ? (uint32_t)value : ANSI_MAX_BYTES];
+}
+
+void UpdateClauses(HIMC context, uint32_t length, const uint16_t* charAt) {
     ImeEditState& e = *s_ime.edit;
-    uint8_t attrs[IME_MAX_STRING] = {};
+    uint8_t attrs[ANSI_MAX_BYTES] = {};
     DWORD clauses[IME_MAX_RUNS] = {};
-    LONG attrBytes = s_sys.ImmGetCompositionStringW(context, GCS_COMPATTR, attrs, sizeof(attrs));
-    LONG clauseBytes = s_sys.ImmGetCompositionStringW(context, GCS_COMPCLAUSE, clauses, sizeof(clauses));
+    LONG attrBytes = CompPart(context, GCS_COMPATTR, attrs, s_ime.ansi ? (DWORD)ANSI_MAX_BYTES : (DWORD)IME_MAX_STRING);
+    LONG clauseBytes = CompPart(context, GCS_COMPCLAUSE, clauses, sizeof(clauses));
     uint32_t nAttrs = attrBytes > 0 ? (uint32_t)attrBytes : 0;
     uint32_t nClauses = clauseBytes > 0 ? (uint32_t)clauseBytes / 4 : 0;
     if (nClauses > IME_MAX_RUNS)
         nClauses = IME_MAX_RUNS;
+    if (s_ime.ansi) {
+        // Byte attributes and byte clause positions to characters: a lead
+        // byte and its trail byte count as one character.
+        uint32_t n = 0;
+        for (uint32_t b = 0; b < nAttrs && b < ANSI_MAX_BYTES; ++b)
+            if (!b || charAt[b] != charAt[b - 1])
+                attrs[n++] = attrs[b];
+        nAttrs = n;
+        for (uint32_t i = 0; i < nClauses; ++i)
+            clauses[i] = CharIndex((LONG)(clauses[i] < (DWORD)ANSI_MAX_BYTES ? clauses[i] : (DWORD)ANSI_MAX_BYTES), charAt);
+    }
     e.runCount = 0;
     if (nClauses < 1)
         return;
@@ -282,7 +333,7 @@ void UpdateClauses(HIMC context, uint32_t length) {
 
 void UpdateComposition(uintptr_t flags) {
     ImeEditState* e = s_ime.edit;
-    if (!e || !(flags & (GCS_RESULTSTR | GCS_COMPSTR)) || !s_sys.ImmGetContext || !s_sys.ImmGetCompositionStringW)
+    if (!e || !(flags & (GCS_RESULTSTR | GCS_COMPSTR)) || !s_sys.ImmGetContext || !HasCompFunctions())
         return;
     HIMC context = s_sys.ImmGetContext(s_ime.window);
     if (!context)
@@ -300,35 +351,75 @@ void UpdateComposition(uintptr_t flags) {
             uint32_t n = ReadCompString(context, GCS_COMPSTR, buffer);
             ImePost(IME_MSG_READING, 0, 0, ImeBuildReading(1, buffer, n, IME_NO_SELECTION));
         } else {
-            uint32_t n = ReadCompString(context, GCS_COMPSTR, buffer);
-            LONG cursor = s_sys.ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
+            uint16_t charAt[ANSI_MAX_BYTES + 1] = {};
+            uint32_t n = ReadCompString(context, GCS_COMPSTR, buffer, charAt);
+            LONG cursor = CompPart(context, GCS_CURSORPOS, nullptr, 0);
             uint32_t start = ImeTextSplice(e->text, e->compStart, e->compEnd, buffer, n);
-            uint32_t at = cursor > 0 ? (uint32_t)cursor : 0;
+            uint32_t at = CharIndex(cursor, charAt);
             e->compStart = start;
             e->caret = start + (at < n ? at : n);
             e->blockCaret = s_ime.lang == IME_LANG_KOR ? 1 : 0;
             e->compEnd = start + n;
             e->composing = 1;
             if (s_ime.lang == IME_LANG_JPN)
-                UpdateClauses(context, n);
+                UpdateClauses(context, n, charAt);
         }
     }
     if (s_sys.ImmReleaseContext)
         s_sys.ImmReleaseContext(s_ime.window, context);
 }
 
+// A wide copy of an ANSI candidate list; null when the list is malformed.
+CANDIDATELIST* WideCandidateList(const CANDIDATELIST* list, uint32_t bytes, uint32_t* outBytes) {
+    uint32_t size = list->dwSize < bytes ? list->dwSize : bytes;
+    uint32_t headBytes = (uint32_t)offsetof(CANDIDATELIST, dwOffset);
+    if (size < headBytes)
+        return nullptr;
+    uint32_t count = list->dwCount < (size - headBytes) / 4 ? list->dwCount : (size - headBytes) / 4;
+    uint32_t wideHead = headBytes + 4 * count;
+    uint32_t total = wideHead + 2 * (size + count);
+    CANDIDATELIST* wide = (CANDIDATELIST*)MEMALLOC(total, MEM_FLAG_ZERO);
+    memcpy(wide, list, headBytes);
+    uint32_t at = wideHead;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t offset = list->dwOffset[i];
+        wide->dwOffset[i] = at;
+        if (offset < headBytes || offset >= size)
+            continue;
+        const char* s = (const char*)list + offset;
+        uint32_t n = 0;
+        while (offset + n < size && s[n])
+            ++n;
+        wchar_t* out = (wchar_t*)((uint8_t*)wide + at);
+        uint32_t chars = ImeAnsiToWide(s, n, out, n, nullptr);
+        out[chars] = 0;
+        at += 2 * (chars + 1);
+    }
+    wide->dwSize = at;
+    wide->dwCount = count;
+    *outBytes = at;
+    return wide;
+}
+
 uint32_t UpdateCandidates(OsInputRawMsg* raw) {
-    if (!s_sys.ImmGetContext || !s_sys.ImmGetCandidateListW)
+    auto getList = s_ime.ansi ? s_sys.ImmGetCandidateListA : s_sys.ImmGetCandidateListW;
+    if (!s_sys.ImmGetContext || !getList)
         return 1;
     HIMC context = s_sys.ImmGetContext(s_ime.window);
     if (!context)
         return 1;
-    DWORD bytes = s_sys.ImmGetCandidateListW(context, 0, nullptr, 0);
+    DWORD bytes = getList(context, 0, nullptr, 0);
     if (bytes >= sizeof(CANDIDATELIST) && bytes < 0x100000) {
         CANDIDATELIST* list = (CANDIDATELIST*)MEMALLOC(bytes, MEM_FLAG_ZERO);
-        DWORD got = s_sys.ImmGetCandidateListW(context, 0, list, bytes);
-        if (got >= sizeof(CANDIDATELIST) && got <= bytes)
-            raw->data = ImeCandidatesFromList(list, got);
+        DWORD got = getList(context, 0, list, bytes);
+        if (got >= sizeof(CANDIDATELIST) && got <= bytes) {
+            uint32_t wideBytes = got;
+            CANDIDATELIST* wide = s_ime.ansi ? WideCandidateList(list, got, &wideBytes) : list;
+            if (wide)
+                raw->data = ImeCandidatesFromList(wide, wideBytes);
+            if (wide != list)
+                MemFree(wide);
+        }
         MemFree(list);
     }
     if (s_sys.ImmReleaseContext)
@@ -414,6 +505,25 @@ void ImeSetSystem(const ImeSystem* sys) {
     UnloadImm32();
     s_fakeSystem = sys != nullptr;
     s_sys = sys ? *sys : RealSystem();
+}
+
+uint32_t ImeAnsiToWide(const char* bytes, uint32_t n, wchar_t* out, uint32_t maxChars, uint16_t* charAt) {
+    uint32_t chars = 0, b = 0;
+    while (b < n && chars < maxChars) {
+        uint32_t width = s_ime.leadByte[(uint8_t)bytes[b]] && b + 1 < n ? 2 : 1;
+        if (charAt)
+            for (uint32_t k = 0; k < width; ++k)
+                charAt[b + k] = (uint16_t)chars;
+        wchar_t wc = 0;
+        if (MultiByteToWideChar(s_ime.codePage ? s_ime.codePage : CP_ACP, 0, bytes + b, (int)width, &wc, 1) != 1)
+            wc = L'?';
+        out[chars++] = wc;
+        b += width;
+    }
+    if (charAt)
+        for (; b <= n; ++b)
+            charAt[b] = (uint16_t)chars;
+    return chars;
 }
 
 uint32_t ImeClassifyLayout(uintptr_t layout) {

@@ -66,6 +66,10 @@ struct ImeSystem {
     BOOL (WINAPI* ImmGetOpenStatus)(HIMC);
     LONG (WINAPI* ImmGetCompositionStringW)(HIMC, DWORD, void*, DWORD);
     DWORD (WINAPI* ImmGetCandidateListW)(HIMC, DWORD, CANDIDATELIST*, DWORD);
+    // ANSI forms (systems without the wide ones): converted with the input
+    // method's code page.
+    LONG (WINAPI* ImmGetCompositionStringA)(HIMC, DWORD, void*, DWORD);
+    DWORD (WINAPI* ImmGetCandidateListA)(HIMC, DWORD, CANDIDATELIST*, DWORD);
     UINT (WINAPI* ImmGetIMEFileNameA)(HKL, char*, UINT);
     UINT (WINAPI* ImmGetVirtualKey)(HWND);
     BOOL (WINAPI* ImmNotifyIME)(HIMC, DWORD, DWORD, DWORD);
@@ -98,6 +102,7 @@ struct ImeState {
     bool enabled = false;
     bool candidatesOpen = false;
     bool immLoaded = false;
+    bool ansi = false;          // the ANSI composition and candidate functions are used
     HKL  layout = nullptr;
     uint32_t lang = IME_LANG_NONE;
     uint32_t vertical = 0;
@@ -163,6 +168,10 @@ uint32_t ImePeekMessage();
 int32_t  ImeGetMessage(void* msg, uint32_t* swallow);
 // Whether (Ctrl, Shift, virtual key) is a key the pump swallows.
 bool     ImeIsSwallowedKey(bool ctrl, bool shift, uint32_t vk);
+// Converts `n` ANSI bytes in the input method's code page to at most
+// `maxChars` UTF-16 characters (a lead byte and its trail byte make one);
+// charAt[i] (n + 1 entries, optional) receives the character index of byte i.
+uint32_t ImeAnsiToWide(const char* bytes, uint32_t n, wchar_t* out, uint32_t maxChars, uint16_t* charAt);
 // Candidate payload of a candidate list (IMM layout) under the current state.
 void*    ImeCandidatesFromList(const CANDIDATELIST* list, uint32_t bytes);
 

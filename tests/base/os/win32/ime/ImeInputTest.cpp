@@ -53,6 +53,21 @@ LONG WINAPI FakeCompString(HIMC, DWORD part, void* buf, DWORD len) {
     }
 }
 
+// ANSI forms: the same fake data given as Shift-JIS bytes.
+std::string g_ansiComp;
+std::vector<uint8_t> g_ansiAttrs;
+std::vector<DWORD> g_ansiClauses;
+LONG g_ansiCursor = 0;
+LONG WINAPI FakeCompStringA(HIMC, DWORD part, void* buf, DWORD len) {
+    switch (part) {
+        case GCS_COMPSTR: return CopyOut(g_ansiComp.data(), (DWORD)g_ansiComp.size(), buf, len);
+        case GCS_CURSORPOS: return g_ansiCursor;
+        case GCS_COMPATTR: return CopyOut(g_ansiAttrs.data(), (DWORD)g_ansiAttrs.size(), buf, len);
+        case GCS_COMPCLAUSE: return CopyOut(g_ansiClauses.data(), (DWORD)g_ansiClauses.size() * 4, buf, len);
+        default: return 0;
+    }
+}
+
 DWORD WINAPI FakeCandidates(HIMC, DWORD, CANDIDATELIST* list, DWORD len) {
     return (DWORD)CopyOut(g_fake->candidates.data(), (DWORD)g_fake->candidates.size(), list, len);
 }
@@ -294,6 +309,29 @@ TEST_F(ImeInputTest, CompositionThenResultReplaceTheSelection) {
     ASSERT_TRUE(Road(WM_IME_ENDCOMPOSITION, 0, 0, &msg));
     uint32_t end[] = {3, 3, 0, 0, 0, 0};
     EXPECT_EQ(0, memcmp(end, msg.data, sizeof(end)));
+    MemFree(msg.data);
+}
+
+TEST_F(ImeInputTest, AnsiCompositionCountsALeadAndTrailByteAsOneCharacter) {
+    s_ime.ansi = true;
+    s_sys.ImmGetCompositionStringA = FakeCompStringA;
+    s_ime.codePage = 932;
+    for (uint32_t b = 0; b < 256; ++b)
+        s_ime.leadByte[b] = IsDBCSLeadByteEx(932, (BYTE)b) ? 1 : 0;
+    g_ansiComp = "a\x8A\xBF" "b";   // a, a kanji in two bytes, b
+    g_ansiCursor = 3;                 // after the kanji
+    g_ansiAttrs = {0, 1, 1, 2};
+    g_ansiClauses = {0, 1, 3, 4};
+    OsInputMsg msg;
+    ASSERT_TRUE(Road(WM_IME_COMPOSITION, 0, GCS_COMPSTR, &msg));
+    EXPECT_EQ(L"a\x6F22" L"b", Text());
+    EXPECT_EQ(2u, s_ime.edit->caret);
+    ASSERT_EQ(3u, s_ime.edit->runCount);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(i, s_ime.edit->runs[i].start);
+        EXPECT_EQ(i + 1, s_ime.edit->runs[i].end);
+        EXPECT_EQ(i, s_ime.edit->runs[i].attribute);
+    }
     MemFree(msg.data);
 }
 
