@@ -110,6 +110,8 @@ private:
     bool  m_composing = false;
     uint32_t m_compStart = 0;
     uint32_t m_compEnd = 0;
+    wchar_t  m_compText[IME_MAX_STRING + 1] = {};
+    uint32_t m_compLength = 0;
     bool  m_runsValid = false;
     uint8_t m_charAttr[256] = {};
     TArray<wchar_t> m_text;

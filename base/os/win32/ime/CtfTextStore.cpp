@@ -457,10 +457,18 @@ HRESULT CCtfTextStore::OnUpdateComposition(ITfCompositionView* view, ITfRange* r
             m_selEnd = ClampTo(newStart, Length());
         old->Release();
     }
-    if (RangeExtent(range, &newStart, &newLength)) {
-        m_compStart = ClampTo(newStart, Length());
-        m_compEnd = ClampTo(newStart + newLength, Length());
-    }
+    if (!RangeExtent(range, &newStart, &newLength))
+        return S_OK;
+    uint32_t start = ClampTo(newStart, Length());
+    uint32_t end = ClampTo(newStart + newLength, Length());
+    uint32_t n = end - start < IME_MAX_STRING ? end - start : IME_MAX_STRING;
+    if (n == m_compLength && !memcmp(m_compText, m_text.Ptr() + start, n * sizeof(wchar_t)))
+        return S_OK;
+    memcpy(m_compText, m_text.Ptr() + start, n * sizeof(wchar_t));
+    m_compText[n] = 0;
+    m_compLength = n;
+    m_compStart = start;
+    m_compEnd = end;
     return S_OK;
 }
 
@@ -474,6 +482,7 @@ HRESULT CCtfTextStore::OnEndComposition(ITfCompositionView* view) {
     }
     m_composing = false;
     m_compStart = m_compEnd = ClampTo(start + length, Length());
+    m_compLength = 0;
     m_caret = 0;
     m_runsValid = false;
     return S_OK;
