@@ -8,6 +8,7 @@
 #include "base/os/win32/OsInputPrivate.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Array.h"
 
 #include <windows.h>
@@ -170,7 +171,11 @@ bool Translate(const OsInputRawMsg& raw, OsInputMsg* osMsg) {
             return TranslateIme(raw, osMsg);
         case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
             return OsInputTranslateKey(raw.message, raw.wParam, raw.lParam, osMsg) != 0;
-        case WM_KILLFOCUS: osMsg->type = OS_INPUT_FOCUS_LOST; return true;
+        case WM_KILLFOCUS:
+            if (s_ime.onKillFocus)
+                s_ime.onKillFocus(raw.window);
+            osMsg->type = OS_INPUT_FOCUS_LOST;
+            return true;
         case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN: case WM_XBUTTONDOWN:
             ButtonDown(raw, false, osMsg);
             return true;
@@ -206,7 +211,11 @@ bool Translate(const OsInputRawMsg& raw, OsInputMsg* osMsg) {
             osMsg->type = OS_INPUT_ACTIVATE;
             osMsg->value3 = LOWORD(raw.wParam) != 0 ? 1 : 0;
             return true;
-        case WM_SETFOCUS: osMsg->type = OS_INPUT_FOCUS_GAINED; return true;
+        case WM_SETFOCUS:
+            if (s_ime.onSetFocus)
+                s_ime.onSetFocus(raw.window);
+            osMsg->type = OS_INPUT_FOCUS_GAINED;
+            return true;
         case WM_SIZE:
             osMsg->type = OS_INPUT_SIZE;
             osMsg->value1 = LOWORD(raw.lParam);
@@ -261,6 +270,12 @@ void OsInputCompact(void* window) {
     q.m_mark[q.m_phase] = count;
     if (n > count)
         n = count;
+    // Payloads of records that nobody read go with them.
+    for (uint32_t at = q.m_read; at + sizeof(OsInputRawMsg) <= n; at += sizeof(OsInputRawMsg)) {
+        OsInputRawMsg raw;
+        memcpy(&raw, q.m_bytes.Ptr() + at, sizeof(raw));
+        MemFree(raw.data);
+    }
     q.m_bytes.Move(0, n, count - n);
     q.m_bytes.Trim(count - n);
     q.m_read = SubClamped(q.m_read, n);

@@ -161,8 +161,8 @@ uint32_t OsInputIsCapsLockOn(uint32_t key);
 // and the pump uses the plain message functions.
 struct OsInputImeHooks {
     // Sees every window message before it is queued; non-zero keeps it from
-    // the default window procedure.
-    uint32_t (*filterMessage)(const OsInputRawMsg* raw);
+    // the default window procedure. May attach a payload (raw->data).
+    uint32_t (*filterMessage)(OsInputRawMsg* raw);
     // WM_INPUTLANGCHANGE, the composition messages, WM_IME_SETCONTEXT,
     // WM_IME_NOTIFY and OS_MSG_IME_READING: 1 when *osMsg was produced.
     uint32_t (*translateMessage)(const OsInputRawMsg* raw, OsInputMsg* osMsg);
@@ -174,6 +174,9 @@ struct OsInputImeHooks {
     // getMessage fills the MSG at `msg`; returns the GetMessage result and
     // sets *eaten when the message must not be dispatched.
     int32_t  (*getMessage)(void* msg, uint32_t* eaten);
+    // WM_SETFOCUS and WM_KILLFOCUS of the window, when they are translated.
+    void     (*onSetFocus)(void* window);
+    void     (*onKillFocus)(void* window);
 };
 // Installs the input-method hooks (null: none). Game thread.
 void OsInputSetImeHooks(const OsInputImeHooks* hooks);

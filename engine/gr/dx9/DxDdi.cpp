@@ -295,6 +295,7 @@ static void DxBuildPresentParams(DxContext* ctx) {
 
 static void DxPlaceWindow(DxContext* ctx) {
     HWND window = ctx->window;
+    DxWindowSetImeUiOwner(ctx->mode == 0 ? 1 : 0);
     if (ctx->mode == 1) {
         ShowWindow(window, SW_HIDE);
         return;
@@ -949,7 +950,11 @@ static uint32_t DxRunCommand(uint32_t deviceId, const DdiCmd* cmd) {
     case DDI_CMD_BATCH_DRAW_GEOMETRY:
     case DDI_CMD_BATCH_DRAW_GEOSET:
     case DDI_CMD_BATCH_SHADER: return DDI_RESULT_REFUSED;
-    case DDI_CMD_IME:
+    case DDI_CMD_IME: {
+        const DdiCmdIme* ime = (const DdiCmdIme*)cmd;
+        return DxWindowImeCommand(ctx->window, ime->args[0], ime->args[1], ime->args[2]) ? DDI_RESULT_OK
+                                                                                         : DDI_RESULT_REFUSED;
+    }
     case DDI_CMD_PERF_OVERLAY:
     case DDI_CMD_PERF_GRAPH_VALUES:
     case DDI_CMD_VALIDATE_MATERIAL: return DX_RESULT_SKIPPED;

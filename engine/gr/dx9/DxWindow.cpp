@@ -3,6 +3,7 @@
 #include "engine/gr/dx9/DxWindow.h"
 
 #include "base/os/win32/OsInput.h"
+#include "base/os/win32/ime/ImeInput.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>
@@ -13,8 +14,10 @@ static bool UseAnsi() {
 
 static LRESULT CALLBACK DxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     uint32_t eaten = OsInputPostMsg(window, message, wParam, lParam);
-    if (message == WM_DESTROY)
+    if (message == WM_DESTROY) {
+        ImeShutdown(window);
         PostQuitMessage(0);
+    }
     // The input queue destroys the window when the request is read.
     if (message == WM_CLOSE || eaten)
         return 0;
@@ -75,9 +78,13 @@ void* DxWindowCreate(const wchar_t* title, uint32_t width, uint32_t height, uint
                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     }
-    if (!window)
+    if (!window) {
         LogMsg(2, "DxWindow: CreateWindowEx failed (%#lx)", GetLastError());
-    if (window && (flags & DX_WINDOW_VISIBLE))
+        return nullptr;
+    }
+    ImeInitialize();
+    ImeAttachWindow(window);
+    if (flags & DX_WINDOW_VISIBLE)
         ShowWindow(window, SW_SHOW);
     return window;
 }
@@ -89,4 +96,12 @@ void DxWindowDestroy(void* window) {
 
 void DxWindowFramePresented(void* window) {
     OsInputCompact(window);
+}
+
+uint32_t DxWindowImeCommand(void* window, uint32_t command, uint32_t index, uint32_t candidate) {
+    return ImeCommand(window, command, index, candidate);
+}
+
+void DxWindowSetImeUiOwner(uint32_t gameDraws) {
+    ImeSetUiOwner(gameDraws);
 }

@@ -25,3 +25,11 @@ void  DxWindowDestroy(void* window);
 
 // Once per presented frame: compacts the window's input queue.
 void  DxWindowFramePresented(void* window);
+
+// The input-method layer lives with the window: created with it, ended when it
+// is destroyed. The engine's IME command {command 0-6, index, candidate}
+// (disable, enable, close candidates, select candidate, select candidate page,
+// cancel and complete the composition); 0 for an unknown command.
+uint32_t DxWindowImeCommand(void* window, uint32_t command, uint32_t index, uint32_t candidate);
+// 1 when the game draws the input method's interface (full-screen mode).
+void     DxWindowSetImeUiOwner(uint32_t gameDraws);

@@ -5,6 +5,7 @@
 #include "TestWait.h"
 
 #include "base/os/win32/exe/Exe.h"
+#include "base/os/win32/ime/ImePrivate.h"
 #include "engine/event/Event.h"
 #include "engine/gr/dx9/DxWindow.h"
 
@@ -34,11 +35,26 @@ uint32_t Receiver(const FrameMsgHdr* hdr, void* param, void*) {
     switch (hdr->msgId) {
     case FRAME_MSG_KEY_DOWN:
     case FRAME_MSG_KEY_UP: line = std::to_string(hdr->msgId) + " " + std::to_string(((FrameKeyMsg*)param)->key); break;
+    case 29: {  // an input method composition
+        const FrameImeCompositionMsg* m = (const FrameImeCompositionMsg*)param;
+        line = "29 " + std::to_string(m->textChars) + " " + std::to_string(m->head[3]) + " " +
+               std::to_string(m->text[0]) + std::to_string(m->text[1]);
+        break;
+    }
     case FRAME_MSG_MOUSE_DOWN:
     case FRAME_MSG_MOUSE_UP:
         line = std::to_string(hdr->msgId) + " " + std::to_string(((FrameMouseMsg*)param)->button);
         break;
     default: return 0;
+    }
+    if (hdr->msgId == FRAME_MSG_KEY_UP) {
+        // What a text service's edit reports: a composition posted to the
+        // render window's input queue by the input-method layer.
+        ImeEditState edit;
+        edit.composing = 1;
+        edit.text.Append(L"hi", 3);
+        edit.compEnd = 2;
+        ImePost(IME_MSG_COMPOSITION, 0, 0, ImeBuildComposition(edit));
     }
     std::lock_guard<std::mutex> hold(s_run.lock);
     s_run.got.push_back(line);
@@ -78,10 +94,14 @@ TEST(FrameWindowInput, PostedWindowMessagesReachTheFocusAndTheFrameUnderTheMouse
     PostMessageA(window, WM_KEYUP, 'A', (LPARAM)(0xC0000001u | (uint32_t)scanA));
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-    EXPECT_TRUE(TestWaitFor([] { return Received() >= 4; }));
+    EXPECT_TRUE(TestWaitFor([] { return Received() >= 5; }));
     {
         std::lock_guard<std::mutex> hold(s_run.lock);
-        EXPECT_EQ((std::vector<std::string>{"30 65", "32 65", "34 0", "44 0"}), s_run.got);
+        std::vector<std::string> ime, other;
+        for (const std::string& line : s_run.got)
+            (line.compare(0, 3, "29 ") ? other : ime).push_back(line);
+        EXPECT_EQ((std::vector<std::string>{"30 65", "32 65", "34 0", "44 0"}), other);
+        EXPECT_EQ((std::vector<std::string>{"29 3 1 104105"}), ime);
     }
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
