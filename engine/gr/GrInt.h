@@ -359,3 +359,46 @@ void     IGrTextureLinkDirty(CIGrTexture2dData* data);
 // The slow-conversion report of the texture copies.
 void     GrPerfReportSlowBlit(const char* file, int line, const char* caller, uint32_t destFormat,
                               uint32_t sourceFormat, uint32_t flags);
+
+// ---------------------------------------------------------------------------
+// Texture ops, texture-layer flags and the stage compiler (GrStage.cpp)
+
+enum : uint32_t {
+    GR_TEXOP_LOAD         = 0,
+    GR_TEXOP_FIRST_EFFECT = 16,  // ops from here on are device effects, not layer ops
+    GR_TEXOPS             = DDI_TEXOPS,
+};
+
+// Texture-layer flags of a stage.
+enum : uint32_t {
+    GR_TEXFLAG_OP_ARG_ADD        = 0x1,       // op argument combined with op 3
+    GR_TEXFLAG_OP_ARG_MODULATE   = 0x2,       // ... with op 13
+    GR_TEXFLAG_MODULATE_2X_ARG   = 0x4,       // ... with op 14
+    GR_TEXFLAG_OP_ARG_MASK       = 0x7,
+    GR_TEXFLAG_ARG_CONST_COLOR   = 0x8,
+    GR_TEXFLAG_ARG_CONST_ALPHA   = 0x10,
+    GR_TEXFLAG_ARG_VERTEX_COLOR  = 0x20,
+    GR_TEXFLAG_ARG_VERTEX_ALPHA  = 0x40,
+    GR_TEXFLAG_ARG_COLOR_MASK    = 0x28,
+    GR_TEXFLAG_ARG_ALPHA_MASK    = 0x50,
+    GR_TEXFLAG_TRANSFORM         = 0x800,     // the layer uses its texture transform
+    GR_TEXFLAG_GEN_3D            = 0x1000,    // three-component generated coordinates
+    GR_TEXFLAG_NOT_TRANSLUCENT   = 0x40000,   // a blend that keeps the material opaque
+    GR_TEXFLAG_STICKY            = 0x80000,   // marks every later stage of every later pass
+    GR_TEXFLAG_DXTL              = 0x100000,  // op argument with op 7 and the constant colour
+    GR_TEXFLAG_TEXTURE_IDENTITY  = 0x200000,  // no texture: the op argument alone
+    GR_TEXFLAG_PASS_BREAK        = 0x400000,  // starts a pass; sticky until its end
+    GR_TEXFLAG_OP_EFFECT         = 0x800000,  // a stage op of 23
+    DDI_TEXFLAG_PROCEDURAL_3D    = 0x1000000, // generated texture coordinates
+};
+
+// Ops 16 and up, ops whose reversed op is 16 or up (or none), and 11 and 12.
+bool GrTexOpUsesAlpha(uint32_t op);
+// Compiles the layers from layer 0 up to the requested pass and writes that
+// pass's records (colour op, alpha op, texture flags, texture layer, pixel
+// program) into stages. stageCounts holds the record counts of the earlier
+// passes and, for the requested one, the records offered; that entry becomes
+// the count written, terminator included. Never writes past the offer; an
+// offer below 2 writes nothing and leaves the count as it was.
+void GrStageBuildPass(uint32_t layerCount, const uint32_t* texOps, const uint32_t* layerFlags, uint32_t pass,
+                      uint32_t* stageCounts, DdiStage* stages, uint32_t* lastPass);
