@@ -269,9 +269,23 @@ bool     GrImageSave(const wchar_t* path, const GrImage* image, const void* pale
 
 // A 4 x 4 texture of one colour.
 HGrTexture  GrTextureCreateColorEx(const uint32_t* color, uint32_t flags);
+// A material of texture layers: layers before the last load (op 0) are
+// dropped; layer flags, coordinate arrays and transform slots may be null
+// (zeros). Equal materials are one object. Null when a handle names no
+// texture. Game thread.
 HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
-                             const uint32_t* layerFlags, const void* reserved0, const void* reserved1,
+                             const uint32_t* layerFlags, const int32_t* texArrays, const int32_t* texTransforms,
                              uint32_t materialFlags, uint32_t sortOrder);
+// A material of explicit passes: per pass its frame-buffer op and stage
+// count, then per stage its argument word, texture (null: none), colour and
+// alpha ops, and optional flags, coordinate arrays and transform slots.
+HGrMaterial GrMaterialCreatePasses(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,
+                                   uint32_t stageTotalCount, const uint32_t* args, const HGrTexture* textures,
+                                   const uint32_t* texColorOps, const uint32_t* texAlphaOps,
+                                   const uint32_t* texFlags, const int32_t* texArrays, const int32_t* texTransforms,
+                                   uint32_t materialFlags, uint32_t sortOrder);
+// 1 unless the material waits for textures that are not ready yet.
+bool        GrMaterialIsReady(HGrMaterial material);
 HGrGeoset   GrGeosetCreate(uint32_t vertexCount, uint32_t vertexFormat, const void* vertices, uint32_t indexCount,
                            const uint16_t* indices, uint32_t flags);
 HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials);

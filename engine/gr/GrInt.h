@@ -14,6 +14,7 @@
 #include "engine/gr/img/Img.h"
 
 #include <cstdint>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Id objects
@@ -402,3 +403,101 @@ bool GrTexOpUsesAlpha(uint32_t op);
 // offer below 2 writes nothing and leaves the count as it was.
 void GrStageBuildPass(uint32_t layerCount, const uint32_t* texOps, const uint32_t* layerFlags, uint32_t pass,
                       uint32_t* stageCounts, DdiStage* stages, uint32_t* lastPass);
+
+// ---------------------------------------------------------------------------
+// Materials (GrMat.cpp) and their shading descriptions (GrShader.cpp)
+
+constexpr uint32_t GR_SORT_DEFAULT = 0;  // input only: chosen from the flags and the description
+constexpr uint32_t GR_SORTS = 17;
+
+enum : uint32_t {
+    GR_MATERIAL_WAIT_TEXTURES   = 0x2,   // not ready until every texture is
+    GR_MATERIAL_DISABLE_CULLING = 0x80,
+    GR_MATERIAL_ORDER_FLAGS     = 0xe0000,  // kept only for order-dependent descriptions
+    GR_MATERIAL_SORT_FIRST      = 0x100000,
+    GR_MATERIAL_SORT_SECOND     = 0x200000,
+    GR_MATERIAL_SORT_THIRD      = 0x400000,
+};
+
+// The DDI flag word of a description.
+enum : uint32_t {
+    DDI_MATERIAL_SHARED_MASK     = 0x3381b9fe,  // the bits converted from the material flags
+    DDI_MATERIAL_OP_EFFECT       = 0x4000,
+    DDI_MATERIAL_CONSTANT_ARG    = 0x20000,
+    DDI_MATERIAL_DXTL            = 0x40000,
+    DDI_MATERIAL_VERTEX_ARG      = 0x80000,
+    DDI_MATERIAL_GENERATED_COORD = 0x100000,
+    DDI_MATERIAL_ORDER_DEPENDENT = 0x400000,
+    DDI_MATERIAL_TRANSLUCENT     = 0x4000000,
+    DDI_MATERIAL_BLENDED         = 0x8000000,
+    DDI_MATERIAL_PASS_BREAK      = 0x40000000,
+};
+
+// A shading description (id type 7 once registered): what the device turns
+// into passes of texture stages.
+class CIGrShader : public IGrIdObject {
+public:
+    CIGrShader() : IGrIdObject(DDI_IDS) {}
+    ~CIGrShader() override;
+
+    // Writes one pass (stageCounts[pass] offers that many records and becomes
+    // the count written); 0 when the pass does not fit the offer.
+    virtual uint32_t GetPass(uint32_t pass, uint32_t* stageCounts, DdiStage* stages, uint32_t* lastPass) = 0;
+    // Texture layers used at detail level 0..3.
+    virtual uint32_t GetTextureMask(uint32_t) { return 0xffffffffu; }
+    virtual bool     IsBinary() const { return false; }
+
+    bool IsTranslucent() const { return (m_ddiFlags & DDI_MATERIAL_TRANSLUCENT) != 0; }
+
+    uint32_t              m_ddiFlags = 0;
+    uint32_t              m_texArrayRange = 0;
+    uint32_t              m_texTransformRange = 0;
+    std::vector<uint32_t> m_key;  // its entry in the shared table
+};
+
+// The layers kind: ops and flags of every layer, with coordinate arrays and
+// transform slots (missing arrays read as zeros). The layer flags are checked.
+// Returns the shared description with one reference added.
+CIGrShader* IGrShaderCreateLayers(uint32_t layerCount, const uint32_t* texOps, const uint32_t* layerFlags,
+                                  const int32_t* texArrays, const int32_t* texTransforms, uint32_t ddiFlags);
+// The passes kind: per pass its frame-buffer op and stage count, then every
+// stage in order. A texture index of -1 is a stage without texture.
+CIGrShader* IGrShaderCreatePasses(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,
+                                  const uint32_t* args, const int32_t* texIndex, const uint32_t* texColorOps,
+                                  const uint32_t* texAlphaOps, const uint32_t* texFlags, const int32_t* texArrays,
+                                  const int32_t* texTransforms, uint32_t ddiFlags);
+// The default pass: one stage selecting the vertex colour, and its terminator.
+extern const DdiStage GR_DEFAULT_PASS[2];
+// Material flags and sort order to the DDI bits of a description.
+uint32_t IGrMaterialConvertFlags(uint32_t materialFlags, uint32_t sortOrder);
+
+class CIGrTextureSet;
+class CIGrMaterial;
+
+// GrMaterialCreate with texture objects: no checks and no dropping of layers;
+// the shared material with one reference added.
+CIGrMaterial* IGrMaterialCreate(uint32_t layerCount, CGrTexture* const* textures, const uint32_t* texOps,
+                                const uint32_t* layerFlags, const int32_t* texArrays, const int32_t* texTransforms,
+                                uint32_t materialFlags, uint32_t sortOrder);
+void IGrMaterialGetDdi(CIGrMaterial* material, uint32_t* shaderId, uint32_t* ddiFlags, uint32_t* textureSetId,
+                       uint32_t* materialFlags, uint32_t* sortOrder);
+bool IGrMaterialIsValid(CIGrMaterial* material);
+bool IGrMaterialIsReady(CIGrMaterial* material);
+void IGrMaterialGetTexArrayRange(CIGrMaterial* material, uint32_t* range);
+void IGrMaterialGetTexTransformRange(CIGrMaterial* material, uint32_t* range);
+// Marks the textures the description uses at the detail level as used at
+// that depth on the device.
+void IGrMaterialTouchTextures(CIGrMaterial* material, uint32_t deviceId, uint32_t detail, float depth);
+CIGrMaterial* IGrMaterialFromHandle(HGrMaterial material);
+// A handle on the material, taking over one reference (game thread).
+HGrMaterial   IGrMaterialMakeHandle(CIGrMaterial* material);
+// The texture objects behind handles, appended; false (logged) for a handle
+// that names no texture.
+bool          IGrMaterialResolveTextures(uint32_t count, const HGrTexture* handles, std::vector<CGrTexture*>* out);
+void IGrMaterialAddRef(CIGrMaterial* material);
+void IGrMaterialRelease(CIGrMaterial* material);
+
+// Callback slots 0 and 23.
+void     DdiMaterialGetTextureIds(uint32_t textureSetId, uint32_t* count, const uint32_t** ids);
+uint32_t DdiMaterialGetPass(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,
+                            uint32_t* ddiFlags, uint32_t* lastPass);

@@ -8,10 +8,6 @@
 // --- Models, materials, geosets, colour textures: none are made -----------
 
 HGrTexture  GrTextureCreateColorEx(const uint32_t*, uint32_t) { return nullptr; }
-HGrMaterial GrMaterialCreate(uint32_t, const HGrTexture*, const uint32_t*, const uint32_t*, const void*, const void*,
-                             uint32_t, uint32_t) {
-    return nullptr;
-}
 HGrGeoset GrGeosetCreate(uint32_t, uint32_t, const void*, uint32_t, const uint16_t*, uint32_t) { return nullptr; }
 HGrModel  GrModelCreate(uint32_t, const HGrGeoset*, const HGrMaterial*) { return nullptr; }
 
