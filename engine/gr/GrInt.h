@@ -501,3 +501,54 @@ void IGrMaterialRelease(CIGrMaterial* material);
 void     DdiMaterialGetTextureIds(uint32_t textureSetId, uint32_t* count, const uint32_t** ids);
 uint32_t DdiMaterialGetPass(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,
                             uint32_t* ddiFlags, uint32_t* lastPass);
+
+// ---------------------------------------------------------------------------
+// Model rendering (GrRender.cpp) and what it asks of the models and lights
+
+// A submodel queued for drawing: written by the model queue, read by the
+// renderer, which also writes the light mask.
+struct GrRenderItem {
+    uint32_t                modelId;
+    uint32_t                submodel;
+    uint32_t                geometryId;    // DDI_INVALID_ID: the geoset's static data
+    uint32_t                geosetDataId;
+    uint32_t                sortGroup;     // the material's sort order
+    float                   depth;         // normalised depth of the bound, at least 0
+    uint32_t                shaderId;
+    uint32_t                ddiFlags;      // DDI_MATERIAL_VERTEX_ARG asks for lighting
+    uint32_t                textureSetId;
+    uint32_t                materialFlags; // GR_MATERIAL_HALF_COLOR halves the colour sent
+    uint32_t                stateId;       // transform-state snapshot
+    uint32_t                color;         // ARGB
+    void*                   lightZone;
+    void*                   extraLightZone;
+    float                   sphere[4];     // world bound: centre and radius
+    uint32_t                lightMask;     // bit s: device light slot s lights the item
+    const DdiMatConstEntry* matConsts;
+    uint32_t                matConstCount;
+};
+constexpr uint32_t GR_MATERIAL_HALF_COLOR = 0x2000;
+typedef TArray<GrRenderItem*> GrSortGroup;
+
+// Flags of GrDeviceRenderModels.
+enum : uint32_t {
+    GR_RENDER_KEEP_DEPTHS     = 0x1,  // group by the nearest depths of the previous call
+    GR_RENDER_POST_PROCESSING = 0x2,  // only sort group 16 (otherwise it is skipped)
+};
+constexpr uint32_t GR_COUNTER_MODELS = 8;
+
+// Takes a render reference on the model for the device and appends every
+// drawable submodel of a category in the mask to the array of its sort group
+// (groups: GR_SORTS arrays), honouring GR_RENDER_POST_PROCESSING.
+void IGrModelQueueRender(uint32_t deviceId, IGrIdObject* model, float* categoryTriangles, uint32_t categoryMask,
+                         uint32_t flags, GrSortGroup* groups);
+
+// The ambient colour (ARGB) of a device's draw batches.
+uint32_t IGrLightGetAmbient(uint32_t deviceId);
+// Chooses the device light slots that light an item: sets its mask and adds
+// the slots to the batch's set; false when no free slot outside the batch's
+// set was left for a light it needs.
+bool     IGrLightSelect(uint32_t deviceId, void* zone, void* extraZone, const float sphere[4], bool omni,
+                        uint32_t* lightMask, uint32_t* batchSlots);
+// Sorts one sort group by its sort type with the current nearest-depth tables.
+void     IGrRenderSortGroup(uint32_t sortGroup, GrRenderItem** items, uint32_t count);

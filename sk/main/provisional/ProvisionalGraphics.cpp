@@ -19,7 +19,6 @@ void GrModelSetVisible(HGrModel, uint32_t) {}
 void GrModelSetRenderLayer(HGrModel, uint32_t) {}
 void GrModelSetTag(HGrModel, uint32_t) {}
 void GrModelSetTransform(HGrModel, uint32_t) {}
-void GrDeviceRenderModels(HGrDevice, uint32_t, const HGrModel*, uint32_t) {}
 
 // --- Frame captures: no image library front end yet ------------------------
 

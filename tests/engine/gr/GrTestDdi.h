@@ -62,7 +62,11 @@ class GrTestModel : public IGrIdObject {
 public:
     GrTestModel() : IGrIdObject(DDI_ID_MODEL) {}
     std::vector<GrMatrix> submodel, perturb, texture;
+    // What IGrModelQueueRender queues: the items of the groups the flags ask for.
+    std::vector<GrRenderItem> items;
 };
+// A handle (tag "grmd") on a stand-in model, holding one reference.
+HGrModel GrTestModelHandle(GrTestModel* model);
 extern std::vector<uint32_t> g_grTestRenderRefReleases;
 
 // Puts the game thread into the interactive context (once) and every
