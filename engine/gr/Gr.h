@@ -302,6 +302,46 @@ void GrModelSetTag(HGrModel model, uint32_t tag);
 void GrModelSetTransform(HGrModel model, uint32_t slot);
 
 // ---------------------------------------------------------------------------
+// Lights and light zones
+//
+// Lights live in zones: the lights of a model's zone (or of the current zone
+// when it has none), of its extra zone, and of the default zone (unless the
+// zone is exclusive) light it. A light is directional or omni; an omni light
+// with a finite range lights only what its range box touches. Colours are
+// words whose bytes 0, 1 and 2 (lowest first) give the three components,
+// each scaled by the intensity. Game thread.
+
+HANDLE_DECLARE(HGrLight);
+HANDLE_DECLARE(HGrLightZone);
+
+enum : uint32_t {
+    GR_LIGHT_DIRECTIONAL = 0,
+    GR_LIGHT_OMNI        = 1,
+    GR_LIGHTTYPES        = 2,
+};
+constexpr uint32_t GR_LIGHTZONE_EXCLUSIVE = 0x1;  // no lights of the default zone
+
+HGrLightZone GrLightZoneCreate(uint32_t flags);
+void         GrLightZoneSetCurrent(HGrLightZone zone);
+// The current zone becomes the default zone.
+void         GrLightZoneResetCurrent();
+// Keeps the bounds {x0, y0, x1, y1} and tile size of a zone (null: the default zone).
+void         GrLightZoneSetPartition(HGrLightZone zone, const float bounds[4], float tileSize);
+// A light in the default zone (made on first use).
+HGrLight     GrLightCreate(uint32_t type, const uint32_t* color, float intensity);
+HGrLight     GrLightCreateInZone(HGrLightZone zone, uint32_t type, const uint32_t* color, float intensity);
+void         GrLightEnable(HGrLight light);
+void         GrLightDisable(HGrLight light);
+void         GrLightSetColor(HGrLight light, const uint32_t* color, float intensity);
+void         GrLightSetSecondaryColor(HGrLight light, const uint32_t* color, float intensity);
+// Directional lights; the direction is normalised (through the world
+// transform without its translation when asked).
+void         GrLightSetDirection(HGrLight light, const GrVec3& direction, bool throughWorld);
+// Omni lights.
+void         GrLightSetPosition(HGrLight light, const GrVec3& position, bool throughWorld);
+void         GrLightSetRange(HGrLight light, float nearDist, float farDist);
+
+// ---------------------------------------------------------------------------
 // Performance counters and graphs
 //
 // 18 cumulative counters; at the end of every frame a snapshot goes to a

@@ -543,6 +543,18 @@ constexpr uint32_t GR_COUNTER_MODELS = 8;
 void IGrModelQueueRender(uint32_t deviceId, IGrIdObject* model, float* categoryTriangles, uint32_t categoryMask,
                          uint32_t flags, GrSortGroup* groups);
 
+// True when the box around center (half extents) overlaps the box
+// {boxMin, boxMax} strictly on all three axes.
+bool GrBoundOverlapsBox(const GrVec3& center, const GrVec3& halfExtents, const GrVec3& boxMin,
+                        const GrVec3& boxMax);
+class CGrLightZone;
+// The current zone (what models without a zone of their own store), or null.
+CGrLightZone* IGrLightZoneGetCurrent();
+// A new zone with the flags, kept bounds and lights of the source; one reference.
+CGrLightZone* GrLightZoneClone(CGrLightZone* zone);
+// Test seam: the slot that a light last took.
+uint32_t      IGrLightGetSlot(HGrLight light);
+
 // The ambient colour (ARGB) of a device's draw batches.
 uint32_t IGrLightGetAmbient(uint32_t deviceId);
 // Chooses the device light slots that light an item: sets its mask and adds

@@ -122,7 +122,9 @@ CIGrMaterial* MaterialShare(CIGrTextureSet* set, CIGrShader* shader, uint32_t fl
 
 HGrMaterial IGrMaterialMakeHandle(CIGrMaterial* material) {
     ASSERT(PropIsInteractive());
-    return (HGrMaterial)HandleCreate(material, "HGrMaterial", HandleKey("grmt"), nullptr, nullptr);
+    HGrMaterial handle = (HGrMaterial)HandleCreate(material, "HGrMaterial", HandleKey("grmt"), nullptr, nullptr);
+    material->Release();  // the handle holds its own reference
+    return handle;
 }
 
 bool IGrMaterialResolveTextures(uint32_t count, const HGrTexture* handles, std::vector<CGrTexture*>* out) {

@@ -20,17 +20,8 @@ struct Batch {
 
 class GrRenderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        GrTestSetUp();
-        device = GrDeviceCreate(0, 0, nullptr);
-        GrDeviceFlush(device);
-        ddi.Clear();
-    }
-    void TearDown() override {
-        for (HGrModel h : handles)
-            HandleClose(h);
-        HandleClose(device);
-    }
+    void SetUp() override { scene.Open(); }
+    void TearDown() override { scene.Close(); }
 
     GrRenderItem Item(uint32_t group, float depth, uint32_t shader, uint32_t set, uint32_t state) {
         GrRenderItem item{};
@@ -47,11 +38,8 @@ protected:
     }
     // One model per call holding the items.
     std::vector<Batch> Render(const std::vector<GrRenderItem>& items, uint32_t flags = 0) {
-        GrTestModel* model = new GrTestModel;
-        model->items = items;
-        handles.push_back(GrTestModelHandle(model));
         ddi.Clear();
-        GrDeviceRenderModels(device, 1, &handles.back(), flags);
+        scene.Render(items, flags);
         GrDeviceFlush(device);
         return Parse();
     }
@@ -103,10 +91,10 @@ protected:
         return keys;
     }
 
-    GrTestDdi             ddi;
-    HGrDevice             device = nullptr;
-    std::vector<HGrModel> handles;
-    uint32_t              nextModel = 0;
+    GrTestScene scene;
+    GrTestDdi&  ddi = scene.ddi;
+    HGrDevice&  device = scene.device;
+    uint32_t    nextModel = 0;
 };
 
 }  // namespace

@@ -116,8 +116,28 @@ void IGrModelQueueRender(uint32_t, IGrIdObject* model, float*, uint32_t, uint32_
 }
 
 HGrModel GrTestModelHandle(GrTestModel* model) {
-    model->AddRef();
     return (HGrModel)HandleCreate(model, "HGrModel", HandleKey("grmd"), nullptr, nullptr);
+}
+
+void GrTestScene::Open() {
+    GrTestSetUp();
+    device = GrDeviceCreate(0, 0, nullptr);
+    GrDeviceFlush(device);
+    ddi.Clear();
+}
+
+void GrTestScene::Close() {
+    for (HGrModel h : models)
+        HandleClose(h);
+    models.clear();
+    HandleClose(device);
+}
+
+void GrTestScene::Render(const std::vector<GrRenderItem>& items, uint32_t flags) {
+    GrTestModel* model = new GrTestModel;
+    model->items = items;
+    models.push_back(GrTestModelHandle(model));
+    GrDeviceRenderModels(device, 1, &models.back(), flags);
 }
 
 void GrTestSetUp() {

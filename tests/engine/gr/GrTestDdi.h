@@ -67,6 +67,18 @@ public:
 };
 // A handle (tag "grmd") on a stand-in model, holding one reference.
 HGrModel GrTestModelHandle(GrTestModel* model);
+
+// A device on the recording stand-in, and the stand-in models rendered on it
+// (one model per Render, closed with the scene).
+struct GrTestScene {
+    GrTestDdi             ddi;
+    HGrDevice             device = nullptr;
+    std::vector<HGrModel> models;
+
+    void Open();
+    void Close();
+    void Render(const std::vector<GrRenderItem>& items, uint32_t flags = 0);
+};
 extern std::vector<uint32_t> g_grTestRenderRefReleases;
 
 // Puts the game thread into the interactive context (once) and every
