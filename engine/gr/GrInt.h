@@ -562,5 +562,8 @@ uint32_t IGrLightGetAmbient(uint32_t deviceId);
 // set was left for a light it needs.
 bool     IGrLightSelect(uint32_t deviceId, void* zone, void* extraZone, const float sphere[4], bool omni,
                         uint32_t* lightMask, uint32_t* batchSlots);
+// The order of a sort group's type (reads the current nearest-depth tables).
+typedef bool (*GrRenderLess)(const GrRenderItem* a, const GrRenderItem* b);
+GrRenderLess IGrRenderGetLess(uint32_t sortGroup);
 // Sorts one sort group by its sort type with the current nearest-depth tables.
-void     IGrRenderSortGroup(uint32_t sortGroup, GrRenderItem** items, uint32_t count);
+void         IGrRenderSortGroup(uint32_t sortGroup, GrRenderItem** items, uint32_t count);

@@ -221,14 +221,18 @@ void WriteBatch(CIGrDevice* device, uint32_t ambient, Cursor cur, Cursor end) {
 
 }  // namespace
 
-void IGrRenderSortGroup(uint32_t sortGroup, GrRenderItem** items, uint32_t count) {
+GrRenderLess IGrRenderGetLess(uint32_t sortGroup) {
     ASSERT(sortGroup < GR_SORTS);
     switch (s_sortType[sortGroup]) {
-    case 1: std::sort(items, items + count, GroupedFrontToBack); break;
-    case 2: std::sort(items, items + count, BackToFront); break;
-    case 3: std::sort(items, items + count, ByState); break;
+    case 1: return GroupedFrontToBack;
+    case 2: return BackToFront;
+    case 3: return ByState;
     default: ASSERT_NO_CASE(s_sortType[sortGroup]);
     }
+}
+
+void IGrRenderSortGroup(uint32_t sortGroup, GrRenderItem** items, uint32_t count) {
+    std::sort(items, items + count, IGrRenderGetLess(sortGroup));
 }
 
 void GrDeviceRenderModels(HGrDevice device, uint32_t count, const HGrModel* models, uint32_t flags) {

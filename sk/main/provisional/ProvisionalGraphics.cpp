@@ -3,6 +3,7 @@
 // images. Nothing is made, so the frame system draws no models; each block
 // goes when its module lands.
 #include "engine/gr/Gr.h"
+#include "engine/gr/GrInt.h"
 #include "base/rtl/Handle.h"
 
 // --- Models, materials, geosets, colour textures: none are made -----------
@@ -10,6 +11,8 @@
 HGrTexture  GrTextureCreateColorEx(const uint32_t*, uint32_t) { return nullptr; }
 HGrGeoset GrGeosetCreate(uint32_t, uint32_t, const void*, uint32_t, const uint16_t*, uint32_t) { return nullptr; }
 HGrModel  GrModelCreate(uint32_t, const HGrGeoset*, const HGrMaterial*) { return nullptr; }
+// No models: nothing to queue for drawing.
+void IGrModelQueueRender(uint32_t, IGrIdObject*, float*, uint32_t, uint32_t, GrSortGroup*) {}
 
 void GrModelSetAlpha(HGrModel, uint8_t) {}
 void GrModelArrayAcquireCache(uint32_t, const HGrModel*) {}
