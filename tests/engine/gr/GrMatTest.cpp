@@ -113,6 +113,10 @@ TEST_F(GrMatTest, ALoadDropsTheLayersBeforeItAndEqualMaterialsAreShared) {
     EXPECT_EQ(ShaderOf(m), ShaderOf(other)) << "one description";
     EXPECT_NE(TextureIds(m), TextureIds(other));
     EXPECT_TRUE(GrMaterialIsReady(m)) << "no waiting for textures";
+    HGrMaterial waiting = GrMaterialCreate(2, t + 2, sameOps, nullptr, nullptr, nullptr, GR_MATERIAL_WAIT_TEXTURES, 0);
+    EXPECT_NE(IGrMaterialFromHandle(m), IGrMaterialFromHandle(waiting)) << "other flags, other material";
+    EXPECT_TRUE(GrMaterialIsReady(waiting)) << "textures with pixels are ready";
+    HandleClose(waiting);
     for (HGrMaterial h : {m, again, other})
         HandleClose(h);
     for (HGrTexture h : t)
@@ -215,6 +219,15 @@ TEST_F(GrMatTest, AnOpArgumentMovesToTheFrontWithItsArguments) {
     ExpectStage({0x401, 13, 16, 0x62, 1, 0, -1, NONE, NONE}, recs[0], "texture times vertex colour");
     ExpectStage({0x1, 13, 16, 0, 0, 0, -1, NONE, NONE}, recs[1], "the load becomes its reversed op");
     ExpectStage({0, 0, GR_TEXOPS, 0, -1, UNUSED, -1, NONE, NONE}, recs[2], "terminator");
+
+    // One layer lit by the vertex colour: texture times vertex colour in one stage.
+    const uint32_t lit = 0x22;
+    HGrMaterial    single = GrMaterialCreate(1, t, ops, &lit, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(1u, Pass(ShaderOf(single), 0, 4, counts, &recs, &last));
+    ASSERT_EQ(2u, recs.size());
+    ExpectStage({0x401, 13, 16, 0x22, 0, 0, -1, NONE, NONE}, recs[0], "texture times vertex colour");
+    EXPECT_NE(0u, FlagsOf(single) & DDI_MATERIAL_VERTEX_ARG) << "asks for lighting";
+    HandleClose(single);
     HandleClose(m);
     for (HGrTexture h : t)
         HandleClose(h);
