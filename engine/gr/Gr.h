@@ -269,9 +269,23 @@ bool     GrImageSave(const wchar_t* path, const GrImage* image, const void* pale
 
 // A 4 x 4 texture of one colour.
 HGrTexture  GrTextureCreateColorEx(const uint32_t* color, uint32_t flags);
+// A material of texture layers: layers before the last load (op 0) are
+// dropped; layer flags, coordinate arrays and transform slots may be null
+// (zeros). Equal materials are one object. Null when a handle names no
+// texture. Game thread.
 HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
-                             const uint32_t* layerFlags, const void* reserved0, const void* reserved1,
+                             const uint32_t* layerFlags, const int32_t* texArrays, const int32_t* texTransforms,
                              uint32_t materialFlags, uint32_t sortOrder);
+// A material of explicit passes: per pass its frame-buffer op and stage
+// count, then per stage its argument word, texture (null: none), colour and
+// alpha ops, and optional flags, coordinate arrays and transform slots.
+HGrMaterial GrMaterialCreatePasses(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,
+                                   uint32_t stageTotalCount, const uint32_t* args, const HGrTexture* textures,
+                                   const uint32_t* texColorOps, const uint32_t* texAlphaOps,
+                                   const uint32_t* texFlags, const int32_t* texArrays, const int32_t* texTransforms,
+                                   uint32_t materialFlags, uint32_t sortOrder);
+// 1 unless the material waits for textures that are not ready yet.
+bool        GrMaterialIsReady(HGrMaterial material);
 HGrGeoset   GrGeosetCreate(uint32_t vertexCount, uint32_t vertexFormat, const void* vertices, uint32_t indexCount,
                            const uint16_t* indices, uint32_t flags);
 HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials);
@@ -286,6 +300,46 @@ void GrModelSetRenderLayer(HGrModel model, uint32_t layer);
 void GrModelSetTag(HGrModel model, uint32_t tag);
 // Copies the current world transform into the model's slot.
 void GrModelSetTransform(HGrModel model, uint32_t slot);
+
+// ---------------------------------------------------------------------------
+// Lights and light zones
+//
+// Lights live in zones: the lights of a model's zone (or of the current zone
+// when it has none), of its extra zone, and of the default zone (unless the
+// zone is exclusive) light it. A light is directional or omni; an omni light
+// with a finite range lights only what its range box touches. Colours are
+// words whose bytes 0, 1 and 2 (lowest first) give the three components,
+// each scaled by the intensity. Game thread.
+
+HANDLE_DECLARE(HGrLight);
+HANDLE_DECLARE(HGrLightZone);
+
+enum : uint32_t {
+    GR_LIGHT_DIRECTIONAL = 0,
+    GR_LIGHT_OMNI        = 1,
+    GR_LIGHTTYPES        = 2,
+};
+constexpr uint32_t GR_LIGHTZONE_EXCLUSIVE = 0x1;  // no lights of the default zone
+
+HGrLightZone GrLightZoneCreate(uint32_t flags);
+void         GrLightZoneSetCurrent(HGrLightZone zone);
+// The current zone becomes the default zone.
+void         GrLightZoneResetCurrent();
+// Keeps the bounds {x0, y0, x1, y1} and tile size of a zone (null: the default zone).
+void         GrLightZoneSetPartition(HGrLightZone zone, const float bounds[4], float tileSize);
+// A light in the default zone (made on first use).
+HGrLight     GrLightCreate(uint32_t type, const uint32_t* color, float intensity);
+HGrLight     GrLightCreateInZone(HGrLightZone zone, uint32_t type, const uint32_t* color, float intensity);
+void         GrLightEnable(HGrLight light);
+void         GrLightDisable(HGrLight light);
+void         GrLightSetColor(HGrLight light, const uint32_t* color, float intensity);
+void         GrLightSetSecondaryColor(HGrLight light, const uint32_t* color, float intensity);
+// Directional lights; the direction is normalised (through the world
+// transform without its translation when asked).
+void         GrLightSetDirection(HGrLight light, const GrVec3& direction, bool throughWorld);
+// Omni lights.
+void         GrLightSetPosition(HGrLight light, const GrVec3& position, bool throughWorld);
+void         GrLightSetRange(HGrLight light, float nearDist, float farDist);
 
 // ---------------------------------------------------------------------------
 // Performance counters and graphs

@@ -358,7 +358,7 @@ static void DdiDeviceNotePresented(uint32_t deviceId) {
 
 // Slots whose modules are not built yet stay empty until those modules fill them.
 const DdiCallbacks g_grDdiCallbacks = {
-    nullptr,                     // 0 material texture ids
+    DdiMaterialGetTextureIds,    // 0
     DdiNop,                      // 1
     DdiDeviceGetMatConsts,       // 2
     DdiDeviceGetMetric,          // 3
@@ -374,7 +374,7 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiPerfAddCounter,           // 20
     DdiPerfGraphGetInfo,         // 21
     DdiPerfGraphSetToggles,      // 22
-    nullptr,                     // 23 material pass
+    DdiMaterialGetPass,          // 23
     GrMatConstRegister,          // 24
     DdiMatConstGetName,          // 25
     nullptr, nullptr, nullptr, nullptr,                                      // 26..29 materials

@@ -14,6 +14,7 @@
 #include "engine/gr/img/Img.h"
 
 #include <cstdint>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Id objects
@@ -359,3 +360,210 @@ void     IGrTextureLinkDirty(CIGrTexture2dData* data);
 // The slow-conversion report of the texture copies.
 void     GrPerfReportSlowBlit(const char* file, int line, const char* caller, uint32_t destFormat,
                               uint32_t sourceFormat, uint32_t flags);
+
+// ---------------------------------------------------------------------------
+// Texture ops, texture-layer flags and the stage compiler (GrStage.cpp)
+
+enum : uint32_t {
+    GR_TEXOP_LOAD         = 0,
+    GR_TEXOP_FIRST_EFFECT = 16,  // ops from here on are device effects, not layer ops
+    GR_TEXOPS             = DDI_TEXOPS,
+};
+
+// Texture-layer flags of a stage.
+enum : uint32_t {
+    GR_TEXFLAG_OP_ARG_ADD        = 0x1,       // op argument combined with op 3
+    GR_TEXFLAG_OP_ARG_MODULATE   = 0x2,       // ... with op 13
+    GR_TEXFLAG_MODULATE_2X_ARG   = 0x4,       // ... with op 14
+    GR_TEXFLAG_OP_ARG_MASK       = 0x7,
+    GR_TEXFLAG_ARG_CONST_COLOR   = 0x8,
+    GR_TEXFLAG_ARG_CONST_ALPHA   = 0x10,
+    GR_TEXFLAG_ARG_VERTEX_COLOR  = 0x20,
+    GR_TEXFLAG_ARG_VERTEX_ALPHA  = 0x40,
+    GR_TEXFLAG_ARG_COLOR_MASK    = 0x28,
+    GR_TEXFLAG_ARG_ALPHA_MASK    = 0x50,
+    GR_TEXFLAG_TRANSFORM         = 0x800,     // the layer uses its texture transform
+    GR_TEXFLAG_GEN_3D            = 0x1000,    // three-component generated coordinates
+    GR_TEXFLAG_NOT_TRANSLUCENT   = 0x40000,   // a blend that keeps the material opaque
+    GR_TEXFLAG_STICKY            = 0x80000,   // marks every later stage of every later pass
+    GR_TEXFLAG_DXTL              = 0x100000,  // op argument with op 7 and the constant colour
+    GR_TEXFLAG_TEXTURE_IDENTITY  = 0x200000,  // no texture: the op argument alone
+    GR_TEXFLAG_PASS_BREAK        = 0x400000,  // starts a pass; sticky until its end
+    GR_TEXFLAG_OP_EFFECT         = 0x800000,  // a stage op of 23
+    DDI_TEXFLAG_PROCEDURAL_3D    = 0x1000000, // generated texture coordinates
+};
+
+// Ops 16 and up, ops whose reversed op is 16 or up (or none), and 11 and 12.
+bool GrTexOpUsesAlpha(uint32_t op);
+// Compiles the layers from layer 0 up to the requested pass and writes that
+// pass's records (colour op, alpha op, texture flags, texture layer, pixel
+// program) into stages. stageCounts holds the record counts of the earlier
+// passes and, for the requested one, the records offered; that entry becomes
+// the count written, terminator included. Never writes past the offer; an
+// offer below 2 writes nothing and leaves the count as it was.
+void GrStageBuildPass(uint32_t layerCount, const uint32_t* texOps, const uint32_t* layerFlags, uint32_t pass,
+                      uint32_t* stageCounts, DdiStage* stages, uint32_t* lastPass);
+
+// ---------------------------------------------------------------------------
+// Materials (GrMat.cpp) and their shading descriptions (GrShader.cpp)
+
+constexpr uint32_t GR_SORT_DEFAULT = 0;  // input only: chosen from the flags and the description
+constexpr uint32_t GR_SORTS = 17;
+
+enum : uint32_t {
+    GR_MATERIAL_WAIT_TEXTURES   = 0x2,   // not ready until every texture is
+    GR_MATERIAL_DISABLE_CULLING = 0x80,
+    GR_MATERIAL_ORDER_FLAGS     = 0xe0000,  // kept only for order-dependent descriptions
+    GR_MATERIAL_SORT_FIRST      = 0x100000,
+    GR_MATERIAL_SORT_SECOND     = 0x200000,
+    GR_MATERIAL_SORT_THIRD      = 0x400000,
+};
+
+// The DDI flag word of a description.
+enum : uint32_t {
+    DDI_MATERIAL_SHARED_MASK     = 0x3381b9fe,  // the bits converted from the material flags
+    DDI_MATERIAL_OP_EFFECT       = 0x4000,
+    DDI_MATERIAL_CONSTANT_ARG    = 0x20000,
+    DDI_MATERIAL_DXTL            = 0x40000,
+    DDI_MATERIAL_VERTEX_ARG      = 0x80000,
+    DDI_MATERIAL_GENERATED_COORD = 0x100000,
+    DDI_MATERIAL_ORDER_DEPENDENT = 0x400000,
+    DDI_MATERIAL_TRANSLUCENT     = 0x4000000,
+    DDI_MATERIAL_BLENDED         = 0x8000000,
+    DDI_MATERIAL_PASS_BREAK      = 0x40000000,
+};
+
+// A shading description (id type 7 once registered): what the device turns
+// into passes of texture stages.
+class CIGrShader : public IGrIdObject {
+public:
+    CIGrShader() : IGrIdObject(DDI_IDS) {}
+    ~CIGrShader() override;
+
+    // Writes one pass (stageCounts[pass] offers that many records and becomes
+    // the count written); 0 when the pass does not fit the offer.
+    virtual uint32_t GetPass(uint32_t pass, uint32_t* stageCounts, DdiStage* stages, uint32_t* lastPass) = 0;
+    // Texture layers used at detail level 0..3.
+    virtual uint32_t GetTextureMask(uint32_t) { return 0xffffffffu; }
+    virtual bool     IsBinary() const { return false; }
+
+    bool IsTranslucent() const { return (m_ddiFlags & DDI_MATERIAL_TRANSLUCENT) != 0; }
+
+    uint32_t              m_ddiFlags = 0;
+    uint32_t              m_texArrayRange = 0;
+    uint32_t              m_texTransformRange = 0;
+    std::vector<uint32_t> m_key;  // its entry in the shared table
+};
+
+// The layers kind: ops and flags of every layer, with coordinate arrays and
+// transform slots (missing arrays read as zeros). The layer flags are checked.
+// Returns the shared description with one reference added.
+CIGrShader* IGrShaderCreateLayers(uint32_t layerCount, const uint32_t* texOps, const uint32_t* layerFlags,
+                                  const int32_t* texArrays, const int32_t* texTransforms, uint32_t ddiFlags);
+// The passes kind: per pass its frame-buffer op and stage count, then every
+// stage in order. A texture index of -1 is a stage without texture.
+CIGrShader* IGrShaderCreatePasses(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,
+                                  const uint32_t* args, const int32_t* texIndex, const uint32_t* texColorOps,
+                                  const uint32_t* texAlphaOps, const uint32_t* texFlags, const int32_t* texArrays,
+                                  const int32_t* texTransforms, uint32_t ddiFlags);
+// The default pass: one stage selecting the vertex colour, and its terminator.
+extern const DdiStage GR_DEFAULT_PASS[2];
+// Material flags and sort order to the DDI bits of a description.
+uint32_t IGrMaterialConvertFlags(uint32_t materialFlags, uint32_t sortOrder);
+
+class CIGrTextureSet;
+class CIGrMaterial;
+
+// GrMaterialCreate with texture objects: no checks and no dropping of layers;
+// the shared material with one reference added.
+CIGrMaterial* IGrMaterialCreate(uint32_t layerCount, CGrTexture* const* textures, const uint32_t* texOps,
+                                const uint32_t* layerFlags, const int32_t* texArrays, const int32_t* texTransforms,
+                                uint32_t materialFlags, uint32_t sortOrder);
+void IGrMaterialGetDdi(CIGrMaterial* material, uint32_t* shaderId, uint32_t* ddiFlags, uint32_t* textureSetId,
+                       uint32_t* materialFlags, uint32_t* sortOrder);
+bool IGrMaterialIsValid(CIGrMaterial* material);
+bool IGrMaterialIsReady(CIGrMaterial* material);
+void IGrMaterialGetTexArrayRange(CIGrMaterial* material, uint32_t* range);
+void IGrMaterialGetTexTransformRange(CIGrMaterial* material, uint32_t* range);
+// Marks the textures the description uses at the detail level as used at
+// that depth on the device.
+void IGrMaterialTouchTextures(CIGrMaterial* material, uint32_t deviceId, uint32_t detail, float depth);
+CIGrMaterial* IGrMaterialFromHandle(HGrMaterial material);
+// A handle on the material, taking over one reference (game thread).
+HGrMaterial   IGrMaterialMakeHandle(CIGrMaterial* material);
+// The texture objects behind handles, appended; false (logged) for a handle
+// that names no texture.
+bool          IGrMaterialResolveTextures(uint32_t count, const HGrTexture* handles, std::vector<CGrTexture*>* out);
+void IGrMaterialAddRef(CIGrMaterial* material);
+void IGrMaterialRelease(CIGrMaterial* material);
+
+// Callback slots 0 and 23.
+void     DdiMaterialGetTextureIds(uint32_t textureSetId, uint32_t* count, const uint32_t** ids);
+uint32_t DdiMaterialGetPass(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,
+                            uint32_t* ddiFlags, uint32_t* lastPass);
+
+// ---------------------------------------------------------------------------
+// Model rendering (GrRender.cpp) and what it asks of the models and lights
+
+// A submodel queued for drawing: written by the model queue, read by the
+// renderer, which also writes the light mask.
+struct GrRenderItem {
+    uint32_t                modelId;
+    uint32_t                submodel;
+    uint32_t                geometryId;    // DDI_INVALID_ID: the geoset's static data
+    uint32_t                geosetDataId;
+    uint32_t                sortGroup;     // the material's sort order
+    float                   depth;         // normalised depth of the bound, at least 0
+    uint32_t                shaderId;
+    uint32_t                ddiFlags;      // DDI_MATERIAL_VERTEX_ARG asks for lighting
+    uint32_t                textureSetId;
+    uint32_t                materialFlags; // GR_MATERIAL_HALF_COLOR halves the colour sent
+    uint32_t                stateId;       // transform-state snapshot
+    uint32_t                color;         // ARGB
+    void*                   lightZone;
+    void*                   extraLightZone;
+    float                   sphere[4];     // world bound: centre and radius
+    uint32_t                lightMask;     // bit s: device light slot s lights the item
+    const DdiMatConstEntry* matConsts;
+    uint32_t                matConstCount;
+};
+constexpr uint32_t GR_MATERIAL_HALF_COLOR = 0x2000;
+typedef TArray<GrRenderItem*> GrSortGroup;
+
+// Flags of GrDeviceRenderModels.
+enum : uint32_t {
+    GR_RENDER_KEEP_DEPTHS     = 0x1,  // group by the nearest depths of the previous call
+    GR_RENDER_POST_PROCESSING = 0x2,  // only sort group 16 (otherwise it is skipped)
+};
+constexpr uint32_t GR_COUNTER_MODELS = 8;
+
+// Takes a render reference on the model for the device and appends every
+// drawable submodel of a category in the mask to the array of its sort group
+// (groups: GR_SORTS arrays), honouring GR_RENDER_POST_PROCESSING.
+void IGrModelQueueRender(uint32_t deviceId, IGrIdObject* model, float* categoryTriangles, uint32_t categoryMask,
+                         uint32_t flags, GrSortGroup* groups);
+
+// True when the box around center (half extents) overlaps the box
+// {boxMin, boxMax} strictly on all three axes.
+bool GrBoundOverlapsBox(const GrVec3& center, const GrVec3& halfExtents, const GrVec3& boxMin,
+                        const GrVec3& boxMax);
+class CGrLightZone;
+// The current zone (what models without a zone of their own store), or null.
+CGrLightZone* IGrLightZoneGetCurrent();
+// A new zone with the flags, kept bounds and lights of the source; one reference.
+CGrLightZone* GrLightZoneClone(CGrLightZone* zone);
+// Test seam: the slot that a light last took.
+uint32_t      IGrLightGetSlot(HGrLight light);
+
+// The ambient colour (ARGB) of a device's draw batches.
+uint32_t IGrLightGetAmbient(uint32_t deviceId);
+// Chooses the device light slots that light an item: sets its mask and adds
+// the slots to the batch's set; false when no free slot outside the batch's
+// set was left for a light it needs.
+bool     IGrLightSelect(uint32_t deviceId, void* zone, void* extraZone, const float sphere[4], bool omni,
+                        uint32_t* lightMask, uint32_t* batchSlots);
+// The order of a sort group's type (reads the current nearest-depth tables).
+typedef bool (*GrRenderLess)(const GrRenderItem* a, const GrRenderItem* b);
+GrRenderLess IGrRenderGetLess(uint32_t sortGroup);
+// Sorts one sort group by its sort type with the current nearest-depth tables.
+void         IGrRenderSortGroup(uint32_t sortGroup, GrRenderItem** items, uint32_t count);

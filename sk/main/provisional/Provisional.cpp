@@ -133,19 +133,3 @@ void AgentClearAll(uint32_t) {}
 
 void CompositeStartup() {}
 void CompositeShutdown() {}
-
-// --- Graphics models: none exist yet, so the device finds no model data ---
-
-void            IGrModelReleaseRenderRefs(uint32_t) {}
-const GrMatrix* IGrModelGetSubmodelMatrix(IGrIdObject*, uint32_t, uint32_t* count) {
-    *count = 0;
-    return nullptr;
-}
-const GrMatrix* IGrModelGetPerturbMatrices(IGrIdObject*, uint32_t* count) {
-    *count = 0;
-    return nullptr;
-}
-const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject*, uint32_t* count) {
-    *count = 0;
-    return nullptr;
-}

@@ -3,17 +3,16 @@
 // images. Nothing is made, so the frame system draws no models; each block
 // goes when its module lands.
 #include "engine/gr/Gr.h"
+#include "engine/gr/GrInt.h"
 #include "base/rtl/Handle.h"
 
 // --- Models, materials, geosets, colour textures: none are made -----------
 
 HGrTexture  GrTextureCreateColorEx(const uint32_t*, uint32_t) { return nullptr; }
-HGrMaterial GrMaterialCreate(uint32_t, const HGrTexture*, const uint32_t*, const uint32_t*, const void*, const void*,
-                             uint32_t, uint32_t) {
-    return nullptr;
-}
 HGrGeoset GrGeosetCreate(uint32_t, uint32_t, const void*, uint32_t, const uint16_t*, uint32_t) { return nullptr; }
 HGrModel  GrModelCreate(uint32_t, const HGrGeoset*, const HGrMaterial*) { return nullptr; }
+// No models: nothing to queue for drawing.
+void IGrModelQueueRender(uint32_t, IGrIdObject*, float*, uint32_t, uint32_t, GrSortGroup*) {}
 
 void GrModelSetAlpha(HGrModel, uint8_t) {}
 void GrModelArrayAcquireCache(uint32_t, const HGrModel*) {}
@@ -23,7 +22,6 @@ void GrModelSetVisible(HGrModel, uint32_t) {}
 void GrModelSetRenderLayer(HGrModel, uint32_t) {}
 void GrModelSetTag(HGrModel, uint32_t) {}
 void GrModelSetTransform(HGrModel, uint32_t) {}
-void GrDeviceRenderModels(HGrDevice, uint32_t, const HGrModel*, uint32_t) {}
 
 // --- Frame captures: no image library front end yet ------------------------
 

@@ -147,7 +147,7 @@ HGrTexture GrTextureCreateColorEx(const uint32_t* color, uint32_t flags) {
     return (HGrTexture)Create(new CTestGrObject("texture"), 0);
 }
 HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
-                             const uint32_t* layerFlags, const void*, const void*, uint32_t materialFlags,
+                             const uint32_t* layerFlags, const int32_t*, const int32_t*, uint32_t materialFlags,
                              uint32_t sortOrder) {
     Log("Material(" + std::to_string(layerCount) + "," + std::to_string(texOps[0]) + "," +
         std::to_string(layerFlags[0]) + "," + std::to_string(materialFlags) + "," + std::to_string(sortOrder) + ")");

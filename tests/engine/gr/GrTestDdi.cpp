@@ -107,6 +107,39 @@ const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject* model, uint32_t* count) 
     return GrTestModelArray(static_cast<GrTestModel*>(model)->texture, count);
 }
 
+void IGrModelQueueRender(uint32_t, IGrIdObject* model, float*, uint32_t, uint32_t flags, GrSortGroup* groups) {
+    const bool post = (flags & GR_RENDER_POST_PROCESSING) != 0;
+    for (GrRenderItem& item : static_cast<GrTestModel*>(model)->items) {
+        if ((item.sortGroup == 16) == post)
+            groups[item.sortGroup].Add(&item);
+    }
+}
+
+HGrModel GrTestModelHandle(GrTestModel* model) {
+    return (HGrModel)HandleCreate(model, "HGrModel", HandleKey("grmd"), nullptr, nullptr);
+}
+
+void GrTestScene::Open() {
+    GrTestSetUp();
+    device = GrDeviceCreate(0, 0, nullptr);
+    GrDeviceFlush(device);
+    ddi.Clear();
+}
+
+void GrTestScene::Close() {
+    for (HGrModel h : models)
+        HandleClose(h);
+    models.clear();
+    HandleClose(device);
+}
+
+void GrTestScene::Render(const std::vector<GrRenderItem>& items, uint32_t flags) {
+    GrTestModel* model = new GrTestModel;
+    model->items = items;
+    models.push_back(GrTestModelHandle(model));
+    GrDeviceRenderModels(device, 1, &models.back(), flags);
+}
+
 void GrTestSetUp() {
     static bool s_interactive;
     if (!s_interactive) {

@@ -62,6 +62,22 @@ class GrTestModel : public IGrIdObject {
 public:
     GrTestModel() : IGrIdObject(DDI_ID_MODEL) {}
     std::vector<GrMatrix> submodel, perturb, texture;
+    // What IGrModelQueueRender queues: the items of the groups the flags ask for.
+    std::vector<GrRenderItem> items;
+};
+// A handle (tag "grmd") on a stand-in model, holding one reference.
+HGrModel GrTestModelHandle(GrTestModel* model);
+
+// A device on the recording stand-in, and the stand-in models rendered on it
+// (one model per Render, closed with the scene).
+struct GrTestScene {
+    GrTestDdi             ddi;
+    HGrDevice             device = nullptr;
+    std::vector<HGrModel> models;
+
+    void Open();
+    void Close();
+    void Render(const std::vector<GrRenderItem>& items, uint32_t flags = 0);
 };
 extern std::vector<uint32_t> g_grTestRenderRefReleases;
 
