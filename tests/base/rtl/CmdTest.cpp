@@ -189,7 +189,8 @@ TEST_F(Cmd, ResponseFileNamesThatLookLikeArchiveIdsAreFiles) {
     std::wstring written = WriteResponse("ids.txt", L"-n 12 one two");
     std::wstring dir = written.substr(0, written.rfind(L'\\'));
     std::wstring named = dir + L"\\\x4E00\x4E01";
-    ASSERT_TRUE(MoveFileW(written.c_str(), named.c_str()));
+    // A name the narrow clean-up cannot spell may be left by an earlier run.
+    ASSERT_TRUE(MoveFileExW(written.c_str(), named.c_str(), MOVEFILE_REPLACE_EXISTING));
     wchar_t cwd[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, cwd);
     SetCurrentDirectoryW(dir.c_str());
