@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include "PrefTestSupport.h"
+#include "TestChild.h"
+#include "sk/param/Param.h"
 #include "base/services/Profile.h"
 #include "sk/pref/Pref.h"
 
@@ -15,6 +17,11 @@ protected:
     void SetUp() override { PrefTestReset(); }
     // Writes a profile with these lines as the stored local preferences.
     static void WriteProfile(std::initializer_list<std::pair<const wchar_t*, std::wstring>> lines) {
+        WriteStored(lines);
+    }
+
+public:
+    static void WriteStored(std::initializer_list<std::pair<const wchar_t*, std::wstring>> lines) {
         HProfile profile = ProfileCreate();
         for (const auto& line : lines)
             ProfileSetString(profile, L"Prefs", line.first, line.second.c_str(), 0);
@@ -60,6 +67,31 @@ TEST_F(PrefLocal, StoredLinesAreCheckedAsTheyAreRead) {
     EXPECT_EQ(4u, lines.size());
     for (const std::wstring& line : lines)
         EXPECT_EQ(std::wstring::npos, line.find(L"abc"));
+}
+
+// In a process of its own: a stored profile, then start-up with
+// prefresetlocal.
+TEST(PrefLocalChild, DISABLED_ResetLocalKeepsTheDefaults) {
+    std::string dir   = TestTempDir("PrefResetLocal");
+    std::wstring arc  = std::wstring(dir.begin(), dir.end()) + L"\\Pref.arc";
+    uint32_t     error = 0;
+    HArchive     archive = ArchiveOpen(arc.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+    ASSERT_NE(nullptr, archive);
+    ArchiveSetDefault(archive);
+    PrefLocal::WriteStored({{L"VolMusic", L"10"}});
+    ParamSetFlag(PARAM_PREFRESETLOCAL, 1);
+    PrefInitialize();
+    EXPECT_EQ(75u, PrefGetValue(PREF_VALUE_VOL_MUSIC));
+    PrefSetValue(PREF_VALUE_VOL_UI, 12);
+    PrefFlushLocal();
+    PrefSetValue(PREF_VALUE_VOL_MUSIC, 30);
+    PrefLoadLocal();
+    EXPECT_EQ(75u, PrefGetValue(PREF_VALUE_VOL_MUSIC)) << "the save overwrote the stored profile";
+}
+
+TEST(PrefLocalReset, ResetLocalKeepsTheDefaults) {
+    TestChildResult r = TestRunChild("PrefLocalChild.DISABLED_ResetLocalKeepsTheDefaults", 30000);
+    EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 
 }  // namespace
