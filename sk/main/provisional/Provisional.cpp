@@ -20,17 +20,7 @@
 #include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
 #include "sk/download/Download.h"
-#include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
-
-// --- Preferences: defaults only -----------------------------------------
-
-void           PrefInitialize() {}
-void           PrefFlushLocal() {}
-uint32_t       PrefGetEnum(uint32_t) { return 0; }
-uint32_t       PrefGetFlag(uint32_t) { return 0; }
-uint32_t       PrefGetValue(uint32_t) { return 0; }
-const wchar_t* PrefGetString(uint32_t) { return L""; }
 
 // --- Downloader: single-instance lock and the data archive --------------
 

@@ -1,0 +1,7 @@
+// The character client: requests the player makes through the game server.
+#pragma once
+#include <cstdint>
+
+// Hands the character's preference blob (at most 256 bytes) to the game
+// server for the controlled character.
+void CharCliPrefUpload(uint32_t bytes, const void* data);
