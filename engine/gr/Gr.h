@@ -404,8 +404,15 @@ struct GrPicture {
     uint32_t    pitch;
 };
 
-// Null when the file cannot be loaded.
+// A working handle at once (drawn transparent until the file is read in the
+// background); a file that cannot be read leaves a transparent texture and a
+// line in the log.
 HGrTexture GrTextureLoad(const wchar_t* filename, uint32_t flags);
+// The interface images of a model file: from a file id, streams 1 (main) and
+// 12 (second); from a real path, the main image of its chunk container. An
+// output is null when there is no such image.
+void       GrTextureLoadUiImages(const wchar_t* path, HGrTexture* mainOut, uint32_t mainFlags,
+                                 HGrTexture* secondOut, uint32_t secondFlags);
 // The whole source into the destination at point.
 void       GrTextureCopy(HGrTexture dst, const uint32_t point[2], HGrTexture src, uint32_t flags);
 // The source rectangle of a texture (srcTexture) or of caller pixels

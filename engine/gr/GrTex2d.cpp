@@ -39,6 +39,9 @@ CIGrTexture2dData::CIGrTexture2dData(uint32_t flags)
 CIGrTexture2dData::~CIGrTexture2dData() {
     MemFree(m_bits);
     m_bits = nullptr;
+    if (m_file)
+        IGrTextureFileDestroy(m_file);
+    m_file = nullptr;
     ASSERT(s_textureCount);
     --s_textureCount;
     m_dirtyLink.Unlink();
@@ -162,12 +165,16 @@ CIGrTexture2dData* CIGrTexture2dData::Clone(uint32_t flags) {
     return copy;
 }
 
-void CIGrTexture2dData::Update() {}
+void CIGrTexture2dData::Update() {
+    if (!IsReady() || m_modHead)
+        IGrTextureFileLoadNow(this);
+}
 
 bool CIGrTexture2dData::MakeExclusive() {
     if (m_ownerCount > 1)
         return false;
-    // A texture from a file leaves the load cache here; no cache yet.
+    // Later loads of the file must not see this texture's changes.
+    IGrTextureFileForget(this);
     return true;
 }
 
@@ -224,7 +231,7 @@ void IGrTextureMakeWritable(CGrTexture* owner) {
     ++CIGrTexture2dData::s_cloneCount;
 }
 
-static HGrTexture GrTextureMakeHandle(CGrTexture* owner) {
+HGrTexture IGrTextureMakeHandle(CGrTexture* owner) {
     ASSERT(PropIsInteractive());
     return (HGrTexture)HandleCreate(owner, "HGrTexture", HandleKey("grtx"), nullptr, nullptr);
 }
@@ -237,7 +244,7 @@ static CGrTexture* GrTextureTakeOwner(CIGrTexture2dData* data, bool readOnly) {
 }
 
 static HGrTexture GrTextureHandleOf(CGrTexture* owner) {
-    HGrTexture handle = GrTextureMakeHandle(owner);
+    HGrTexture handle = IGrTextureMakeHandle(owner);
     owner->Release();
     return handle;
 }
@@ -306,5 +313,5 @@ HGrTexture GrTextureClone(HGrTexture texture) {
     ASSERT(texturePtr);
     if (texturePtr->m_data->GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION)
         return GrTextureHandleOf(GrTextureTakeOwner(texturePtr->m_data, false));
-    return GrTextureMakeHandle(texturePtr);
+    return IGrTextureMakeHandle(texturePtr);
 }
