@@ -258,6 +258,7 @@ enum : uint32_t {
 
 class CGrTexture;
 class CIGrTextureFile;
+struct GrModRecord;
 
 // The pixels of a texture and their description, shared by its owners; the
 // DDI id (type 10) names it to the devices.
@@ -310,8 +311,8 @@ public:
     bool        m_ready;
     bool        m_released;
     bool        m_valid;
-    void*       m_modHead;  // modification records; none in this build
-    void*       m_modTail;
+    GrModRecord* m_modHead;  // first and last modification record it takes part in
+    GrModRecord* m_modTail;
     TLink<CIGrTexture2dData> m_pendingLink;
     TLink<CIGrTexture2dData> m_dirtyLink;
 
@@ -357,12 +358,27 @@ void     IGrTextureFileDestroy(CIGrTextureFile* file);
 // file again; a complete entry is destroyed and m_file cleared.
 void     IGrTextureFileForget(CIGrTexture2dData* data);
 // A blocking load step when the entry's file is open and the texture is not
-// ready.
-void     IGrTextureFileLoadNow(CIGrTexture2dData* data);
+// ready; false when there was none to run.
+bool     IGrTextureFileLoadNow(CIGrTexture2dData* data);
 // First half of the per-frame texture work: the background loader.
 void     IGrTextureLoadFrame();
 // Live cache entries (tests).
 uint32_t IGrTextureFileCount();
+
+// Texture modification queue (GrTexMod.cpp).
+// Applies the texture's records in order while each is first in the lists of
+// both its textures; forced: whatever the frame's budget, loading the other
+// texture's file when it is open and waiting.
+void IGrTextureProcessModifications(CIGrTexture2dData* data, bool force);
+// Drops the records of a texture that is going: all of them at destruction,
+// at the last owner those at the tail that feed no live texture.
+void IGrTextureDropModifications(CIGrTexture2dData* data, bool ownerless);
+// Queues a copy of source into target (a clone of a texture still busy).
+void IGrTextureQueueCopy(CIGrTexture2dData* target, CIGrTexture2dData* source);
+// The background pass of the end of a frame.
+void IGrTextureModifyFrame();
+// The budget spent this frame (tests).
+uint32_t IGrTextureGetModifyCount();
 
 // Services of the models module that the interface-image loader uses.
 // True when the interface image of that model file could be made available

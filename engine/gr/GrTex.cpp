@@ -24,11 +24,11 @@ static TList<CIGrTexture2dData>& GrTextureDirtyList() {
     return list;
 }
 
-// Start of a frame's modification budget (nothing is modified yet).
-void IGrTextureResetModifyCount() {}
-
 // Per-frame loader, then the modification pass.
-void IGrTextureFrame() { IGrTextureLoadFrame(); }
+void IGrTextureFrame() {
+    IGrTextureLoadFrame();
+    IGrTextureModifyFrame();
+}
 
 void CIGrTexture2dData::MarkReleased() {
     if (m_released)

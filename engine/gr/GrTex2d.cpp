@@ -37,6 +37,7 @@ CIGrTexture2dData::CIGrTexture2dData(uint32_t flags)
 }
 
 CIGrTexture2dData::~CIGrTexture2dData() {
+    IGrTextureDropModifications(this, false);
     MemFree(m_bits);
     m_bits = nullptr;
     if (m_file)
@@ -112,6 +113,8 @@ void CIGrTexture2dData::SetBits(ImgBits bits, EGrFormat format, const Coord2u& d
         ImgMipGenerate(m_bits, format, dims, nullptr, providedLevels, m_levels);
     m_ready = true;
     MarkReleased();
+    if (m_modHead)
+        IGrTextureProcessModifications(this, false);
 }
 
 void CIGrTexture2dData::SetBlank(EGrFormat format, const Coord2u& dims, uint32_t levels) {
@@ -120,6 +123,8 @@ void CIGrTexture2dData::SetBlank(EGrFormat format, const Coord2u& dims, uint32_t
     m_levels = GrTextureLevelsFor(m_flags, format, dims, 0, levels);
     m_ready = true;
     MarkReleased();
+    if (m_modHead)
+        IGrTextureProcessModifications(this, false);
 }
 
 void CIGrTexture2dData::CopyFrom(CIGrTexture2dData* source) {
@@ -153,7 +158,8 @@ void CIGrTexture2dData::RemoveOwner(CGrTexture* owner) {
         m_readOnlyTexture = nullptr;
     ASSERT(m_ownerCount);
     --m_ownerCount;
-    // Modification records come with the modification queue; none are kept yet.
+    if (!m_ownerCount)
+        IGrTextureDropModifications(this, true);
     Release();
 }
 
@@ -161,13 +167,18 @@ CIGrTexture2dData* CIGrTexture2dData::Clone(uint32_t flags) {
     ASSERT(!(m_flags & DDI_TEXTURE_TRANSFER_DEVICE));
     CIGrTexture2dData* copy = new CIGrTexture2dData(flags);
     copy->m_valid = m_valid;
-    copy->CopyFrom(this);
+    if (!m_modHead && m_ready)
+        copy->CopyFrom(this);
+    else
+        IGrTextureQueueCopy(copy, this);
     return copy;
 }
 
 void CIGrTexture2dData::Update() {
-    if (!IsReady() || m_modHead)
+    if (!IsReady() || m_modHead) {
         IGrTextureFileLoadNow(this);
+        IGrTextureProcessModifications(this, true);
+    }
 }
 
 bool CIGrTexture2dData::MakeExclusive() {

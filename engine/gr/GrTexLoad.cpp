@@ -183,10 +183,12 @@ void IGrTextureFileForget(CIGrTexture2dData* data) {
     data->m_file = nullptr;
 }
 
-void IGrTextureFileLoadNow(CIGrTexture2dData* data) {
+bool IGrTextureFileLoadNow(CIGrTexture2dData* data) {
     CIGrTextureFile* entry = data->m_file;
-    if (entry && entry->m_file && !data->m_ready)
-        LoadStep(entry, true, nullptr);
+    if (!entry || !entry->m_file || data->m_ready)
+        return false;
+    LoadStep(entry, true, nullptr);
+    return true;
 }
 
 void CIGrTexture2dData::Reload(bool blocking) {

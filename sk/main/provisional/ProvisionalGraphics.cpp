@@ -56,7 +56,6 @@ HGrModel GrFontCreateTextModel(HGrFont, const wchar_t*, uint32_t, float, const f
     return nullptr;
 }
 
-void       GrTextureCopy(HGrTexture, const uint32_t*, HGrTexture, uint32_t) {}
 
 void GrModelCaptureTransforms(HGrModel) {}
 void GrModelSetSubmodelMaterial(HGrModel, uint32_t, HGrMaterial) {}

@@ -314,3 +314,151 @@ TEST_F(GrTexLoadTest, InterfaceImagesOfModelFiles) {
     EXPECT_EQ(nullptr, main);
     EXPECT_EQ(std::vector<uint32_t>{0x3001}, s_impostorIds);
 }
+
+// ---------------------------------------------------------------------------
+// Modification queue
+
+namespace {
+
+constexpr uint32_t MOD = GR_TEXTURE_ENABLE_MODIFICATION;
+
+HGrTexture Solid(uint32_t w, uint32_t h, uint32_t colour, EGrFormat format = GR_FORMAT_ARGB8888) {
+    ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB8888, {w, h}, 1, nullptr);
+    for (uint32_t i = 0; i < w * h; ++i)
+        ((uint32_t*)bits[0])[i] = colour;
+    ImgBits converted = ImgMemAlloc(format, {w, h}, 1, nullptr);
+    ImgBlt(converted, nullptr, format, nullptr, bits, nullptr, GR_FORMAT_ARGB8888, nullptr, {w, h}, 1, 0, nullptr);
+    MemFree(bits);
+    const uint32_t size[2] = {w, h};
+    return GrTextureCreate(converted, format, size, 1, MOD | GR_TEXTURE_TRANSFER_OWNERSHIP);
+}
+
+HGrTexture Blank(uint32_t w, uint32_t h) {
+    const uint32_t size[2] = {w, h};
+    return GrTextureCreateBlank(GR_FORMAT_ARGB8888, size, 0, 0);
+}
+
+uint32_t Pixel(CIGrTexture2dData* data, uint32_t x, uint32_t y) {
+    return ((const uint32_t*)data->m_bits[0])[y * data->m_dims.x + x];
+}
+
+}  // namespace
+
+TEST_F(GrTexLoadTest, TheBudgetHoldsBackTheSixtyFirstAdjustment) {
+    Frames(1);
+    HGrTexture texture = Solid(8, 8, 0xff808080);
+    for (int i = 0; i < 60; ++i)
+        GrTextureAdjustColor(texture, 0, 1, 0, 1, 1);
+    EXPECT_EQ(60u, IGrTextureGetModifyCount());
+    CIGrTexture2dData* data = Data(texture);
+    EXPECT_EQ(nullptr, data->m_modHead);
+    data->m_released = false;
+    GrTextureAdjustColor(texture, 0.25f, 1, 0, 1, 1);
+    EXPECT_NE(nullptr, data->m_modHead) << "recorded";
+    EXPECT_TRUE(data->m_released);
+    EXPECT_EQ(0xff808080u, Pixel(data, 0, 0));
+    Frames(1);
+    EXPECT_EQ(nullptr, data->m_modHead) << "the next frame's pass";
+    EXPECT_NE(0xff808080u, Pixel(data, 0, 0));
+
+    // A device fetch applies a recorded change at once, whatever the budget.
+    for (int i = 0; i < 61; ++i)
+        GrTextureAdjustColor(texture, 0, 1, 0, 1, 1);
+    ASSERT_NE(nullptr, data->m_modHead);
+    uint32_t dims[2], levels, flags;
+    DdiTextureGetBits(data->m_id, dims, &levels, &flags);
+    EXPECT_EQ(nullptr, data->m_modHead);
+    HandleClose(texture);
+}
+
+TEST_F(GrTexLoadTest, BlitsWaitForLoadingSourcesInTheOrderIssued) {
+    // A (loading) -> B, then B -> C: C must get A's pixels through B.
+    const uint32_t     at[2] = {0, 0}, whole[4] = {0, 0, 8, 8};
+    std::vector<uint8_t> image = Pcx({8, 8}, nullptr);
+    HGrTexture         a = GrTextureLoad(PseudoPath(0x4000).c_str(), GR_TEXTURE_BLIT_SOURCE);
+    HGrTexture         b = Solid(8, 8, 0xff0000ff), c = Solid(8, 8, 0xff00ff00);
+    GrTextureBlt(b, at, a, whole, 0, 0);
+    GrTextureBlt(c, at, b, whole, 0, 0);
+    EXPECT_NE(nullptr, Data(b)->m_modHead);
+    EXPECT_NE(nullptr, Data(c)->m_modHead) << "B has a change before it";
+    Frames(15);
+    EXPECT_EQ(0xff00ff00u, Pixel(Data(c), 0, 0));
+
+    WriteStream(0x4000, 0, image);
+    ASSERT_TRUE(FramesUntilReady(a));
+    Frames(1);
+    EXPECT_EQ(nullptr, Data(c)->m_modHead);
+    ImgBits  decoded = nullptr;
+    EGrFormat format;
+    Coord2u  dims;
+    ASSERT_EQ(1u, GrImageDecode((uint32_t)image.size(), image.data(), &decoded, nullptr, &format, &dims, nullptr));
+    const uint8_t* p = decoded[0];
+    uint32_t       expected = 0xff000000u | p[2] << 16 | p[1] << 8 | p[0];
+    GrImageFree(decoded);
+    EXPECT_EQ(expected, Pixel(Data(b), 0, 0));
+    EXPECT_EQ(expected, Pixel(Data(c), 0, 0)) << "C was written after B";
+    for (HGrTexture t : {a, b, c})
+        HandleClose(t);
+}
+
+TEST_F(GrTexLoadTest, CopiesIntoBlankTexturesAndWhatTheyCost) {
+    HGrTexture big = Solid(128, 128, 0xff112233);
+    HGrTexture blank = Blank(64, 64);
+    const uint32_t origin[2] = {0, 0}, inside[2] = {32, 32};
+    GrTextureCopy(blank, origin, big, 0);
+    CIGrTexture2dData* data = Data(blank);
+    ASSERT_NE(nullptr, data->m_bits);
+    EXPECT_EQ(0xff112233u, Pixel(data, 63, 63));
+    EXPECT_EQ(0u, IGrTextureGetModifyCount()) << "an unblended blit costs nothing";
+
+    // Only a quarter covered: the rest of the new copy is zero.
+    HGrTexture part = Blank(64, 64);
+    GrTextureCopy(part, inside, big, 0);
+    EXPECT_EQ(0u, Pixel(Data(part), 0, 0));
+    EXPECT_EQ(0xff112233u, Pixel(Data(part), 40, 40));
+
+    HGrTexture wide = Solid(128, 32, 0x80ffffff), small = Solid(64, 64, 0x80ffffff);
+    GrTextureCopy(blank, origin, wide, GR_BLT_BLEND);
+    EXPECT_EQ(10u, IGrTextureGetModifyCount());
+    GrTextureCopy(blank, origin, small, GR_BLT_BLEND);
+    EXPECT_EQ(11u, IGrTextureGetModifyCount());
+    Frames(1);
+    for (HGrTexture t : {big, blank, part, wide, small})
+        HandleClose(t);
+}
+
+TEST_F(GrTexLoadTest, LevelRemovalAndAlphaSampling) {
+    HGrTexture dxt = Solid(8, 4, 0xff808080, GR_FORMAT_DXT1);
+    GrTextureRemoveLevel(dxt, 0);
+    EXPECT_EQ(std::vector<std::wstring>{L"ProcessRemoveLevel(): Attempted to remove last level"}, Log());
+    EXPECT_EQ(0u, GrTextureSampleAlpha(dxt, 0.5f, 0.5f, 0)) << "not DXT5";
+
+    HGrTexture argb = Solid(16, 16, 0xff808080);
+    uint32_t   levels = Data(argb)->m_levels;
+    GrTextureRemoveLevel(argb, 1);
+    EXPECT_EQ(8u, Data(argb)->m_dims.x);
+    EXPECT_EQ(levels - 1, Data(argb)->m_levels);
+
+    HGrTexture alpha = Solid(8, 8, 0x40808080, GR_FORMAT_DXT5);
+    EXPECT_NEAR(0x40, (int)GrTextureSampleAlpha(alpha, 0.5f, 0.5f, 7), 2) << "the level is capped";
+
+    // A texture left with the fallback answers 0.
+    std::wstring missing = dir + L"missing.atex";
+    HGrTexture   fallback = GrTextureLoad(missing.c_str(), 0);
+    Log();
+    EXPECT_EQ(0u, GrTextureSampleAlpha(fallback, 0.5f, 0.5f, 0));
+    for (HGrTexture t : {dxt, argb, alpha, fallback})
+        HandleClose(t);
+}
+
+TEST_F(GrTexLoadTest, ClosingTexturesDropsTheirWaitingChanges) {
+    const uint32_t at[2] = {0, 0}, whole[4] = {0, 0, 8, 8};
+    HGrTexture     source = GrTextureLoad(PseudoPath(0x4100).c_str(), GR_TEXTURE_BLIT_SOURCE);
+    HGrTexture     target = Solid(8, 8, 0xff0000ff);
+    GrTextureBlt(target, at, source, whole, 0, 0);
+    GrTextureAdjustColor(target, 0, 1, 0, 0.3f, 0.8f);
+    ASSERT_NE(nullptr, Data(target)->m_modHead);
+    HandleClose(target);
+    HandleClose(source);
+    Frames(1);
+}
