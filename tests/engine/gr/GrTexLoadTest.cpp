@@ -462,3 +462,23 @@ TEST_F(GrTexLoadTest, ClosingTexturesDropsTheirWaitingChanges) {
     HandleClose(source);
     Frames(1);
 }
+
+TEST_F(GrTexLoadTest, AModifiedTextureLeavesTheCache) {
+    std::wstring path = dir + L"m.atex";
+    WriteTestFile(path, Atex({8, 8}, 0));
+    for (bool loadFirst : {false, true}) {
+        HGrTexture modified = GrTextureLoad(path.c_str(), MOD);
+        if (loadFirst)
+            ASSERT_TRUE(FramesUntilReady(modified));
+        GrTextureRemoveLevel(modified, 0);  // waits for the pixels when still loading
+        HGrTexture again = GrTextureLoad(path.c_str(), MOD);
+        EXPECT_NE(Data(modified), Data(again)) << "later loads read the file anew";
+        ASSERT_TRUE(FramesUntilReady(modified));
+        Frames(1);
+        EXPECT_EQ(4u, Data(modified)->m_dims.x);
+        ASSERT_TRUE(FramesUntilReady(again));
+        EXPECT_EQ(8u, Data(again)->m_dims.x);
+        HandleClose(modified);
+        HandleClose(again);
+    }
+}
