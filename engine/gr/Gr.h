@@ -458,8 +458,15 @@ struct GrPicture {
     uint32_t    pitch;
 };
 
-// Null when the file cannot be loaded.
+// A working handle at once (drawn transparent until the file is read in the
+// background); a file that cannot be read leaves a transparent texture and a
+// line in the log.
 HGrTexture GrTextureLoad(const wchar_t* filename, uint32_t flags);
+// The interface images of a model file: from a file id, streams 1 (main) and
+// 12 (second); from a real path, the main image of its chunk container. An
+// output is null when there is no such image.
+void       GrTextureLoadUiImages(const wchar_t* path, HGrTexture* mainOut, uint32_t mainFlags,
+                                 HGrTexture* secondOut, uint32_t secondFlags);
 // The whole source into the destination at point.
 void       GrTextureCopy(HGrTexture dst, const uint32_t point[2], HGrTexture src, uint32_t flags);
 // The source rectangle of a texture (srcTexture) or of caller pixels
@@ -467,6 +474,27 @@ void       GrTextureCopy(HGrTexture dst, const uint32_t point[2], HGrTexture src
 // non-zero blends over what is there.
 void       GrTextureBlt(HGrTexture dst, const uint32_t point[2], HGrTexture srcTexture, const GrPicture* srcPicture,
                         const uint32_t rect[4], uint32_t bltFlags, uint32_t blend);
+
+// Changes of textures made with GR_TEXTURE_ENABLE_MODIFICATION. A change is
+// applied at once when the textures involved are ready with nothing pending
+// and the frame's budget (60 by default) is not used up; otherwise it waits,
+// in the order issued, for the end of a frame or a device that needs the
+// texture. Identity colour adjustment is (0, 1, 0, 1, 1); hue in radians.
+void     GrTextureAdjustColor(HGrTexture texture, float brightness, float contrast, float hue, float saturation,
+                              float value);
+// rect {x0, y0, x1, y1} (exclusive) of a source level into the destination at
+// pos; flags GR_BLT_*.
+void     GrTextureBlt(HGrTexture dest, const uint32_t pos[2], HGrTexture source, const uint32_t rect[4],
+                      uint32_t level, uint32_t flags);
+// Drops the top level; invalidate non-zero tells the devices at once.
+void     GrTextureRemoveLevel(HGrTexture texture, uint32_t invalidate);
+// Stretches one half of the alpha range (0 upper, 1 lower) to the whole range.
+void     GrTextureUnpack(HGrTexture texture, uint32_t half);
+// Alpha 0..255 of the texel nearest to (u, v) of a level of a DXT5 texture;
+// 0 for any other texture and for a texture whose file could not be used.
+uint32_t GrTextureSampleAlpha(HGrTexture texture, float u, float v, uint32_t level);
+// Non-zero: at most 60 budgeted changes a frame; zero: no limit.
+void     GrTextureSetModifyLimit(uint32_t enable);
 
 // Binds the current world, view and projection transforms to the model.
 void GrModelCaptureTransforms(HGrModel model);

@@ -258,6 +258,8 @@ enum : uint32_t {
 };
 
 class CGrTexture;
+class CIGrTextureFile;
+struct GrModRecord;
 
 // The pixels of a texture and their description, shared by its owners; the
 // DDI id (type 10) names it to the devices.
@@ -294,11 +296,14 @@ public:
     void AddDirtyRect(const uint32_t rect[4]);
     // The message of the first failed test, or null.
     static const char* CheckDimsError(const Coord2u& dims);
+    // Reads the file again (m_file set): not ready until the loader has it;
+    // blocking loads at once when the file is already open.
+    void Reload(bool blocking);
 
     ImgBits     m_bits;
     Coord2u     m_dims;
     uint32_t    m_dirtyRect[4];
-    void*       m_file;  // load-cache entry; none in this build
+    CIGrTextureFile* m_file;  // load-cache entry of a texture loaded from a file
     uint32_t    m_flags;
     EGrFormat   m_format;
     uint32_t    m_levels;
@@ -307,8 +312,8 @@ public:
     bool        m_ready;
     bool        m_released;
     bool        m_valid;
-    void*       m_modHead;  // modification records; none in this build
-    void*       m_modTail;
+    GrModRecord* m_modHead;  // first and last modification record it takes part in
+    GrModRecord* m_modTail;
     TLink<CIGrTexture2dData> m_pendingLink;
     TLink<CIGrTexture2dData> m_dirtyLink;
 
@@ -341,9 +346,47 @@ void               IGrTextureSetCloseCallback(CGrTexture* owner, GrTextureCloseP
 // Copy on write: afterwards the owner's data is its own.
 void               IGrTextureMakeWritable(CGrTexture* owner);
 uint32_t           IGrTextureGetCloneCount();
+// A handle on the owner (tag "grtx"); the handle holds its own reference.
+HGrTexture         IGrTextureMakeHandle(CGrTexture* owner);
 // GrTextureCreate without a handle: the owner with one reference.
 CGrTexture*        IGrTextureCreate(const void* bits, uint32_t format, const uint32_t dims[2], uint32_t levels,
                                     uint32_t flags);
+
+// Texture load cache (GrTexLoad.cpp). An entry belongs to the data object
+// that names it in m_file.
+void     IGrTextureFileDestroy(CIGrTextureFile* file);
+// The entry leaves the cache's lookup, so later loads of the name read the
+// file again; a complete entry is destroyed and m_file cleared.
+void     IGrTextureFileForget(CIGrTexture2dData* data);
+// A blocking load step when the entry's file is open and the texture is not
+// ready; false when there was none to run.
+bool     IGrTextureFileLoadNow(CIGrTexture2dData* data);
+// First half of the per-frame texture work: the background loader.
+void     IGrTextureLoadFrame();
+// Live cache entries (tests).
+uint32_t IGrTextureFileCount();
+
+// Texture modification queue (GrTexMod.cpp).
+// Applies the texture's records in order while each is first in the lists of
+// both its textures; forced: whatever the frame's budget, loading the other
+// texture's file when it is open and waiting.
+void IGrTextureProcessModifications(CIGrTexture2dData* data, bool force);
+// Drops the records of a texture that is going: all of them at destruction,
+// at the last owner those at the tail that feed no live texture.
+void IGrTextureDropModifications(CIGrTexture2dData* data, bool ownerless);
+// Queues a copy of source into target (a clone of a texture still busy).
+void IGrTextureQueueCopy(CIGrTexture2dData* target, CIGrTexture2dData* source);
+// The background pass of the end of a frame.
+void IGrTextureModifyFrame();
+// The budget spent this frame (tests).
+uint32_t IGrTextureGetModifyCount();
+
+// Services of the models module that the interface-image loader uses.
+// True when the interface image of that model file could be made available
+// as stream 1 of the file id.
+bool       IMdlDecompUnpackUiImpostor(uint32_t fileId);
+// The models' 4 x 4 DXT1 default picture of three levels, with those flags.
+HGrTexture ModelCreateDefaultTexture(uint32_t flags);
 
 // Callback slots 30 to 37 (33, cube textures, belongs to the cube module).
 void     DdiTextureReleaseBits(uint32_t textureId);

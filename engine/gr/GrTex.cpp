@@ -24,11 +24,11 @@ static TList<CIGrTexture2dData>& GrTextureDirtyList() {
     return list;
 }
 
-// Start of a frame's modification budget (nothing is modified yet).
-void IGrTextureResetModifyCount() {}
-
-// Per-frame loader and modification pass (nothing is loading yet).
-void IGrTextureFrame() {}
+// Per-frame loader, then the modification pass.
+void IGrTextureFrame() {
+    IGrTextureLoadFrame();
+    IGrTextureModifyFrame();
+}
 
 void CIGrTexture2dData::MarkReleased() {
     if (m_released)
@@ -60,9 +60,12 @@ void IGrTextureFlushDirtyRects() {
     }
 }
 
-// Files come with the loader; a texture whose copy went to the device has
-// nothing to reload from yet and shows the placeholder.
-static void GrTextureReloadIfNeeded(CIGrTexture2dData*) {}
+// A texture whose copy went to the device reads its file again; until the
+// pixels are back it shows the placeholder.
+static void GrTextureReloadIfNeeded(CIGrTexture2dData* data) {
+    if (data->m_file)
+        data->Reload(true);
+}
 
 void CIGrTexture2dData::GetBits(uint32_t dims[2], uint32_t* levels, uint32_t* flags) {
     if (!IsReady() || m_modHead)

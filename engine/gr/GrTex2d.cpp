@@ -37,8 +37,12 @@ CIGrTexture2dData::CIGrTexture2dData(uint32_t flags)
 }
 
 CIGrTexture2dData::~CIGrTexture2dData() {
+    IGrTextureDropModifications(this, false);
     MemFree(m_bits);
     m_bits = nullptr;
+    if (m_file)
+        IGrTextureFileDestroy(m_file);
+    m_file = nullptr;
     ASSERT(s_textureCount);
     --s_textureCount;
     m_dirtyLink.Unlink();
@@ -109,6 +113,8 @@ void CIGrTexture2dData::SetBits(ImgBits bits, EGrFormat format, const Coord2u& d
         ImgMipGenerate(m_bits, format, dims, nullptr, providedLevels, m_levels);
     m_ready = true;
     MarkReleased();
+    if (m_modHead)
+        IGrTextureProcessModifications(this, false);
 }
 
 void CIGrTexture2dData::SetBlank(EGrFormat format, const Coord2u& dims, uint32_t levels) {
@@ -117,6 +123,8 @@ void CIGrTexture2dData::SetBlank(EGrFormat format, const Coord2u& dims, uint32_t
     m_levels = GrTextureLevelsFor(m_flags, format, dims, 0, levels);
     m_ready = true;
     MarkReleased();
+    if (m_modHead)
+        IGrTextureProcessModifications(this, false);
 }
 
 void CIGrTexture2dData::CopyFrom(CIGrTexture2dData* source) {
@@ -150,7 +158,8 @@ void CIGrTexture2dData::RemoveOwner(CGrTexture* owner) {
         m_readOnlyTexture = nullptr;
     ASSERT(m_ownerCount);
     --m_ownerCount;
-    // Modification records come with the modification queue; none are kept yet.
+    if (!m_ownerCount)
+        IGrTextureDropModifications(this, true);
     Release();
 }
 
@@ -158,16 +167,25 @@ CIGrTexture2dData* CIGrTexture2dData::Clone(uint32_t flags) {
     ASSERT(!(m_flags & DDI_TEXTURE_TRANSFER_DEVICE));
     CIGrTexture2dData* copy = new CIGrTexture2dData(flags);
     copy->m_valid = m_valid;
-    copy->CopyFrom(this);
+    if (!m_modHead && m_ready)
+        copy->CopyFrom(this);
+    else
+        IGrTextureQueueCopy(copy, this);
     return copy;
 }
 
-void CIGrTexture2dData::Update() {}
+void CIGrTexture2dData::Update() {
+    if (!IsReady() || m_modHead) {
+        IGrTextureFileLoadNow(this);
+        IGrTextureProcessModifications(this, true);
+    }
+}
 
 bool CIGrTexture2dData::MakeExclusive() {
     if (m_ownerCount > 1)
         return false;
-    // A texture from a file leaves the load cache here; no cache yet.
+    // Later loads of the file must not see this texture's changes.
+    IGrTextureFileForget(this);
     return true;
 }
 
@@ -224,7 +242,7 @@ void IGrTextureMakeWritable(CGrTexture* owner) {
     ++CIGrTexture2dData::s_cloneCount;
 }
 
-static HGrTexture GrTextureMakeHandle(CGrTexture* owner) {
+HGrTexture IGrTextureMakeHandle(CGrTexture* owner) {
     ASSERT(PropIsInteractive());
     return (HGrTexture)HandleCreate(owner, "HGrTexture", HandleKey("grtx"), nullptr, nullptr);
 }
@@ -237,7 +255,7 @@ static CGrTexture* GrTextureTakeOwner(CIGrTexture2dData* data, bool readOnly) {
 }
 
 static HGrTexture GrTextureHandleOf(CGrTexture* owner) {
-    HGrTexture handle = GrTextureMakeHandle(owner);
+    HGrTexture handle = IGrTextureMakeHandle(owner);
     owner->Release();
     return handle;
 }
@@ -306,5 +324,5 @@ HGrTexture GrTextureClone(HGrTexture texture) {
     ASSERT(texturePtr);
     if (texturePtr->m_data->GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION)
         return GrTextureHandleOf(GrTextureTakeOwner(texturePtr->m_data, false));
-    return GrTextureMakeHandle(texturePtr);
+    return IGrTextureMakeHandle(texturePtr);
 }

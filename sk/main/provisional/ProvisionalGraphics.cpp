@@ -1,7 +1,7 @@
 // Stand-ins for the graphics calls the frame system makes that the graphics
-// core does not have yet: models, materials, geosets, colour textures and
-// images. Nothing is made, so the frame system draws no models; each block
-// goes when its module lands.
+// core does not have yet: models, materials, geosets and colour textures.
+// Nothing is made, so the frame system draws no models; each block goes when
+// its module lands.
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrInt.h"
 #include "base/rtl/Handle.h"
@@ -22,14 +22,6 @@ void GrModelSetVisible(HGrModel, uint32_t) {}
 void GrModelSetRenderLayer(HGrModel, uint32_t) {}
 void GrModelSetTag(HGrModel, uint32_t) {}
 void GrModelSetTransform(HGrModel, uint32_t) {}
-
-// --- Frame captures: no image library front end yet ------------------------
-
-GrImage* GrImageAlloc(uint32_t, const uint32_t*, uint32_t, const void*) { return nullptr; }
-void     GrImageBlt(GrImage*, const void*, uint32_t, const GrImage*, const void*, uint32_t, const uint32_t*, uint32_t,
-                    uint32_t) {}
-void     GrImageFree(GrImage*) {}
-bool     GrImageSave(const wchar_t*, const GrImage*, const void*, uint32_t, const uint32_t*, uint32_t) { return false; }
 
 // --- Fonts, textures and the hardware cursor --------------------------------
 // Fonts and textures are empty objects, so callers that need a handle get
@@ -62,8 +54,6 @@ HGrModel GrFontCreateTextModel(HGrFont, const wchar_t*, uint32_t, float, const f
     return nullptr;
 }
 
-HGrTexture GrTextureLoad(const wchar_t*, uint32_t) { return nullptr; }
-void       GrTextureCopy(HGrTexture, const uint32_t*, HGrTexture, uint32_t) {}
 
 void GrModelCaptureTransforms(HGrModel) {}
 void GrModelSetSubmodelMaterial(HGrModel, uint32_t, HGrMaterial) {}
