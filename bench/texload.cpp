@@ -27,22 +27,6 @@
 #include <stb_image_write.h>
 #endif
 
-// The graphics models, which the device links to, are not part of this
-// benchmark: no model exists.
-void            IGrModelReleaseRenderRefs(uint32_t) {}
-const GrMatrix* IGrModelGetSubmodelMatrix(IGrIdObject*, uint32_t, uint32_t* count) {
-    *count = 0;
-    return nullptr;
-}
-const GrMatrix* IGrModelGetPerturbMatrices(IGrIdObject*, uint32_t* count) {
-    *count = 0;
-    return nullptr;
-}
-const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject*, uint32_t* count) {
-    *count = 0;
-    return nullptr;
-}
-
 namespace {
 
 constexpr uint32_t COUNT = 256;
