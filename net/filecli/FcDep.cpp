@@ -49,32 +49,32 @@ static bool HostileId(uint32_t id) {
 template <typename RecordProc>
 static uint32_t WalkTable(uint32_t size, const void* data, RecordProc record) {
     const uint8_t* bytes = (const uint8_t*)data;
-    uint32_t       words = size / 4;
-    auto word = [bytes](uint32_t index) {
+    auto word = [bytes](uint32_t offset) {
         uint32_t v;
-        memcpy(&v, bytes + 4 * index, 4);
+        memcpy(&v, bytes + offset, 4);
         return v;
     };
-    if (!bytes || words < 1)
+    if (!bytes || size < 4)
         return FC_DEP_SHORT;
     if (word(0))
         return FC_DEP_BAD_HEADER;
     std::vector<uint32_t> list;
-    for (uint32_t at = 1; at < words;) {
-        if (words - at < 2)
+    for (uint32_t at = 4; at < size;) {
+        if (size - at < 8)
             return FC_DEP_SHORT;
-        uint32_t fileId = word(at), baseId = word(at + 1);
+        uint32_t fileId = word(at), baseId = word(at + 4);
         if (!fileId)
             return FC_DEP_NO_FILE_ID;
         if (!baseId)
             return FC_DEP_NO_BASE_ID;
-        at += 2;
+        at += 8;
         list.clear();
         bool hostile = HostileId(fileId) || HostileId(baseId);
         for (;;) {
-            if (at >= words)
+            if (size - at < 4)
                 return FC_DEP_UNTERMINATED;
-            uint32_t dep = word(at++);
+            uint32_t dep = word(at);
+            at += 4;
             if (!dep)
                 break;
             hostile = hostile || HostileId(dep);

@@ -37,7 +37,7 @@ TEST(FcDep, ParseCodes) {
         { "no base id", Table({ 0, 100, 10, 0, 101, 0, 0 }), FC_DEP_NO_BASE_ID, "100:10" },
         { "no terminator", Table({ 0, 100, 10 }), FC_DEP_UNTERMINATED, "" },
         { "list runs to the end", Table({ 0, 100, 10, 11 }), FC_DEP_UNTERMINATED, "" },
-        { "trailing bytes ignored", Table({ 0, 100, 10, 0 }) + "xy", FC_DEP_LOADED, "100:10" },
+        { "bytes after the last record", Table({ 0, 100, 10, 0 }) + "xy", FC_DEP_SHORT, "100:10" },
         { "repeated base id keeps the first", Table({ 0, 100, 10, 0, 101, 10, 0, 102, 11, 0 }), FC_DEP_LOADED,
           "100:10 102:11" },
         { "reserved and own ids dropped",
