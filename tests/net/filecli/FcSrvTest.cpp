@@ -7,7 +7,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/services/Profile.h"
-#include "TestChild.h"
+#include "FcTestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -118,11 +118,7 @@ class FcSrvTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g = Fake();
-        std::string dir = TestTempDir("FcSrv") + "\\";
-        std::wstring path(dir.begin(), dir.end());
-        path += L"Test.arc";
-        uint32_t error = 0;
-        m_archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+        m_archive = FcTestOpenArchive("FcSrv");
         ASSERT_NE(nullptr, m_archive);
         ArchiveSetDefault(m_archive);
         FcSrvSetPlatform(&s_fake);

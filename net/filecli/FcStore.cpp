@@ -1,0 +1,101 @@
+// Stored files, kept versions and writing into the archive.
+#include "net/filecli/FcStore.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/exe/ArcFile.h"
+
+// Each pass changes one id; a table of links cannot need more than a few.
+static constexpr uint32_t MAX_ID_CHANGES = 32;
+
+static ExeArchive* Arc(HArchive archive) { return (ExeArchive*)FileGetArchive(archive); }
+
+static bool IdRange(ExeArchive* arc, uint32_t id, uint32_t* lo, uint32_t* hi) {
+    return ArcFileGetIdRange(arc, id, lo, hi) != 0;
+}
+
+// Makes a plain older version a kept one: its base id and its file id with
+// bit 31 refer to the content, the plain id goes.
+static void Demote(ExeArchive* arc, uint32_t baseId, uint32_t id) {
+    uint32_t keptBase = baseId | FILE_ID_RESERVED_BIT, kept = id | FILE_ID_RESERVED_BIT;
+    if (!ArcFileExists(arc, keptBase, 0))
+        ArcFileLink(arc, keptBase, id);
+    if (!ArcFileExists(arc, kept, 0))
+        ArcFileLink(arc, kept, id);
+    ArcFileDelete(arc, id);
+}
+
+uint32_t FcStoreQuery(HArchive archive, uint32_t fileId, uint32_t baseId, uint32_t* held) {
+    *held = 0;
+    ExeArchive* arc = Arc(archive);
+    uint32_t    lo = 0, hi = 0;
+    if (IdRange(arc, fileId, &lo, &hi) && lo == baseId && hi == fileId)
+        return 1;
+    for (uint32_t pass = 0;; ++pass) {
+        if (pass == MAX_ID_CHANGES) {
+            LogMsg(1, "file %#x: the archive's links of base id %#x do not settle", fileId, baseId);
+            return 0;
+        }
+        if (!IdRange(arc, baseId, &lo, &hi) && !IdRange(arc, baseId | FILE_ID_RESERVED_BIT, &lo, &hi))
+            return 0;
+        uint32_t plainLo = lo & ~FILE_ID_RESERVED_BIT, plainHi = hi & ~FILE_ID_RESERVED_BIT;
+        if (plainLo < baseId) {
+            ArcFileDelete(arc, lo);
+        } else if (plainHi > fileId) {
+            ArcFileDelete(arc, hi);
+        } else if (!(lo & FILE_ID_RESERVED_BIT) && lo != fileId) {
+            Demote(arc, baseId, lo);
+        } else if (!(hi & FILE_ID_RESERVED_BIT) && hi != fileId) {
+            Demote(arc, baseId, hi);
+        } else {
+            if (plainHi < fileId)
+                *held = plainHi;
+            else if (plainLo < fileId)
+                *held = plainLo;
+            return 0;
+        }
+    }
+}
+
+bool FcStoreReadKept(HArchive archive, uint32_t heldId, std::vector<uint8_t>* content) {
+    content->clear();
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(archive, heldId | FILE_ID_RESERVED_BIT, 0, FILE_OPEN_READ, &error);
+    if (!file)
+        return false;
+    uint32_t    bytes = 0;
+    const void* data = FileLock(file, &bytes);
+    if (data && bytes)
+        content->assign((const uint8_t*)data, (const uint8_t*)data + bytes);
+    if (data)
+        FileUnlock(file, data);
+    HandleClose(file);
+    return !content->empty();
+}
+
+bool FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void* data, uint32_t bytes) {
+    ExeArchive* arc = Arc(archive);
+    ArcFileDelete(arc, fileId);
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(archive, fileId, 0, FILE_OPEN_WRITE, &error);
+    if (!file) {
+        LogMsg(1, "file %#x: cannot be written into the archive (%u)", fileId, error);
+        return false;
+    }
+    FileWrite(file, data, bytes);
+    HandleClose(file);
+    uint32_t lo = 0, hi = 0;
+    for (uint32_t pass = 0; pass < MAX_ID_CHANGES && IdRange(arc, baseId | FILE_ID_RESERVED_BIT, &lo, &hi) &&
+                            hi > fileId;
+         ++pass)
+        ArcFileDelete(arc, hi);
+    if (baseId != fileId) {
+        // A plain base id still naming another content would block the link.
+        if (IdRange(arc, baseId, &lo, &hi) && (lo != baseId || hi != fileId))
+            ArcFileDelete(arc, baseId);
+        if (!ArcFileLink(arc, baseId, fileId)) {
+            LogMsg(1, "file %#x: base id %#x cannot be linked to it", fileId, baseId);
+            return false;
+        }
+    }
+    return true;
+}
