@@ -1,11 +1,15 @@
 // Stored files, kept versions and writing into the archive.
 #include "net/filecli/FcStore.h"
+#include "net/filecli/FcStoreData.h"
+#include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/exe/ArcFile.h"
 
 // Each pass changes one id; a table of links cannot need more than a few.
 static constexpr uint32_t MAX_ID_CHANGES = 32;
+
+static FcStoreKindHook s_kindHook;
 
 static ExeArchive* Arc(HArchive archive) { return (ExeArchive*)FileGetArchive(archive); }
 
@@ -97,5 +101,81 @@ bool FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void
             return false;
         }
     }
+    return true;
+}
+
+void FcStoreSetKindHook(const FcStoreKindHook* hook) { s_kindHook = hook ? *hook : FcStoreKindHook(); }
+
+uint32_t FcStoreFinish(HArchive archive, FcReceivedFile* file) {
+    if (file->transferBytes) {
+        std::vector<uint8_t> held, output;
+        if (file->heldId && !FcStoreReadKept(archive, file->heldId, &held)) {
+            LogMsg(1, "file %#x: held version %#x cannot be read, expanding without it", file->fileId,
+                   file->heldId);
+            file->heldId = 0;
+        }
+        if (!FcExpandReceived(file->fileId, file->crc, file->outputBytes, file->data.data(), file->transferBytes,
+                              held.empty() ? nullptr : held.data(), (uint32_t)held.size(), &output))
+            return FC_STORE_REFETCH;
+        file->data.swap(output);
+        file->transferBytes = 0;
+    } else if (file->data.size() != file->outputBytes ||
+               FcFileCrc(file->fileId, file->data.data(), (uint32_t)file->data.size()) != file->crc) {
+        LogMsg(1, "file %#x: CRC mismatch, requesting it again", file->fileId);
+        return FC_STORE_REFETCH;
+    }
+    TArray<uint8_t> expanded;
+    if (s_kindHook.expand) {
+        bool failed = false;
+        s_kindHook.expand(file->fileId, (uint32_t)file->data.size(), file->data.data(), &failed, &expanded, nullptr);
+        if (failed)
+            return FC_STORE_REFETCH;
+    }
+    const void* content = expanded.Count() ? (const void*)expanded.Ptr() : file->data.data();
+    uint32_t    bytes = expanded.Count() ? expanded.Count() : (uint32_t)file->data.size();
+    return FcStoreWrite(archive, file->fileId, file->baseId, content, bytes) ? FC_STORE_DONE : FC_STORE_FAILED;
+}
+
+bool FcStoreSave(HArchive archive, const FcReceivedFile& file) {
+    FcSavedFile saved;
+    saved.crc = file.crc;
+    saved.outputBytes = file.outputBytes;
+    saved.transferBytes = file.transferBytes;
+    saved.data = file.data;
+    std::vector<uint8_t> bytes = FcSavedBuild(saved);
+    if (bytes.empty())
+        return false;
+    uint32_t error = 0;
+    HFile    out = FileOpenStream(archive, file.fileId, FC_SAVED_STREAM, FILE_OPEN_WRITE, &error);
+    if (!out) {
+        LogMsg(1, "file %#x: the download cannot be saved (%u)", file.fileId, error);
+        return false;
+    }
+    FileWrite(out, bytes.data(), (uint32_t)bytes.size());
+    HandleClose(out);
+    return true;
+}
+
+bool FcStoreLoadSaved(HArchive archive, uint32_t fileId, FcReceivedFile* file) {
+    uint32_t error = 0;
+    HFile    in = FileOpenStream(archive, fileId, FC_SAVED_STREAM, FILE_OPEN_READ, &error);
+    if (!in)
+        return false;
+    uint32_t    size = 0;
+    const void* bytes = FileLock(in, &size);
+    FcSavedFile saved;
+    bool        ok = bytes && FcSavedParse(fileId, bytes, size, &saved);
+    if (bytes)
+        FileUnlock(in, bytes);
+    HandleClose(in);
+    if (!ok) {
+        ArcFileDelete(Arc(archive), fileId);
+        return false;
+    }
+    file->fileId = fileId;
+    file->crc = saved.crc;
+    file->outputBytes = saved.outputBytes;
+    file->transferBytes = saved.transferBytes;
+    file->data.swap(saved.data);
     return true;
 }

@@ -1,5 +1,6 @@
 // Received files by kind and their expansion.
 #include "sk/download/DnBloat.h"
+#include "net/filecli/FcStore.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
@@ -79,4 +80,9 @@ void DnBloatExpand(uint32_t fileId, uint32_t bytes, const void* data, bool* fail
     }
     if (newData->Count() && (newData->Count() < bytes || memcmp(newData->Ptr(), data, bytes)))
         LogMsg(2, "Bloating mismatch %#x type %u", fileId, kind);
+}
+
+void DnBloatRegister() {
+    static const FcStoreKindHook hook = { DnBloatGetFlags, DnBloatExpand };
+    FcStoreSetKindHook(&hook);
 }

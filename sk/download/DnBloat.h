@@ -42,3 +42,5 @@ uint32_t DnBloatGetFlags(uint32_t bytes, const void* data);
 // expansion, non-null while unfinished.
 void     DnBloatExpand(uint32_t fileId, uint32_t bytes, const void* data, bool* failed, TArray<uint8_t>* newData,
                        void** incremental);
+// Makes these the expansions storing runs for received files.
+void     DnBloatRegister();

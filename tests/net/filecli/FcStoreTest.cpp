@@ -1,12 +1,16 @@
 // Storing into a real archive: current files, kept versions for a delta
 // download, and the ids after a newer version is stored.
 #include "net/filecli/FcStore.h"
+#include "net/filecli/FcStoreData.h"
+#include "base/compress/Cmp.h"
+#include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "FcTestArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -30,8 +34,51 @@ protected:
         return text;
     }
 
+    std::string Content(uint32_t id, uint32_t stream = 0) {
+        uint32_t error = 0;
+        HFile    file = FileOpenStream(m_archive, id, stream, FILE_OPEN_READ, &error);
+        if (!file)
+            return "none";
+        uint32_t    bytes = 0;
+        const void* data = FileLock(file, &bytes);
+        std::string text((const char*)data, bytes);
+        FileUnlock(file, data);
+        HandleClose(file);
+        return text;
+    }
+    std::string Snapshot(const std::vector<uint32_t>& ids) {
+        std::string text;
+        for (uint32_t id : ids)
+            text += Range(id) + "=" + Content(id) + "/" + Content(id, FC_SAVED_STREAM) + ";";
+        return text;
+    }
+
     HArchive m_archive = nullptr;
 };
+
+FcReceivedFile Received(uint32_t fileId, uint32_t baseId, uint32_t heldId, const std::string& content,
+                        const std::string* held) {
+    FcReceivedFile file;
+    file.fileId = fileId;
+    file.baseId = baseId;
+    file.heldId = heldId;
+    file.crc = FcFileCrc(fileId, content.data(), (uint32_t)content.size());
+    file.outputBytes = (uint32_t)content.size();
+    file.data.resize(content.size());
+    uint32_t bytes = 0;
+    CmpCompress(file.data.data(), &bytes, content.data(), (uint32_t)content.size(), held ? held->data() : nullptr,
+                held ? (uint32_t)held->size() : 0, 0);
+    file.data.resize(bytes);
+    file.transferBytes = bytes;
+    return file;
+}
+
+std::string Text(uint32_t seed) {
+    std::string text;
+    for (uint32_t i = 0; i < 300; ++i)
+        text += "row " + std::to_string(i * seed % 89) + " of the stored file\n";
+    return text;
+}
 
 TEST_F(FcStoreTest, NewerVersionUsesTheOldOneAsItsBaseAndReplacesIt) {
     const uint32_t base = 300, v1 = 5000, v2 = 5001;
@@ -77,6 +124,80 @@ TEST_F(FcStoreTest, IdsThatCannotServeAreDropped) {
     // A file that is its own base id.
     ASSERT_TRUE(FcStoreWrite(m_archive, 8000, 8000, data.data(), (uint32_t)data.size()));
     EXPECT_EQ(FcStoreQuery(m_archive, 8000, 8000, &held), 1u);
+}
+
+TEST_F(FcStoreTest, FailedChecksLeaveTheArchiveAsItWas) {
+    const uint32_t base = 500, v1 = 9000, v2 = 9001;
+    std::string    one = Text(5), two = Text(5);
+    two[40] = '#';
+    FcReceivedFile first = Received(v1, base, 0, one, nullptr);
+    ASSERT_EQ(FcStoreFinish(m_archive, &first), FC_STORE_DONE);
+    EXPECT_EQ(Content(base), one);
+    uint32_t held = 0;
+    ASSERT_EQ(FcStoreQuery(m_archive, v2, base, &held), 0u);
+    ASSERT_EQ(held, v1);
+    const std::vector<uint32_t> ids = { base, v1, v2, base | FILE_ID_RESERVED_BIT, v1 | FILE_ID_RESERVED_BIT };
+    std::string before = Snapshot(ids);
+
+    FcReceivedFile good = Received(v2, base, v1, two, &one);
+    struct Case {
+        const char*                           name;
+        std::function<void(FcReceivedFile*)> damage;
+    };
+    const Case cases[] = {
+        { "flipped byte", [](FcReceivedFile* f) { f->data[f->data.size() / 2] ^= 0x20; } },
+        { "truncated", [](FcReceivedFile* f) { f->data.resize(f->data.size() - 5), f->transferBytes -= 5; } },
+        { "wrong crc", [](FcReceivedFile* f) { f->crc ^= 1; } },
+        { "expanded data with a changed byte", [&two](FcReceivedFile* f) {
+              f->data.assign(two.begin(), two.end()), f->transferBytes = 0, f->data[3] ^= 1; } },
+    };
+    for (const Case& c : cases) {
+        FcReceivedFile bad = good;
+        c.damage(&bad);
+        EXPECT_EQ(FcStoreFinish(m_archive, &bad), FC_STORE_REFETCH) << c.name;
+        EXPECT_EQ(Snapshot(ids), before) << c.name;
+    }
+    // A failing expansion by kind changes nothing either.
+    FcStoreKindHook failing = { nullptr, [](uint32_t, uint32_t, const void*, bool* failed, TArray<uint8_t>*,
+                                            void**) { *failed = true; } };
+    FcStoreSetKindHook(&failing);
+    FcReceivedFile refused = good;
+    EXPECT_EQ(FcStoreFinish(m_archive, &refused), FC_STORE_REFETCH);
+    EXPECT_EQ(Snapshot(ids), before);
+    FcStoreSetKindHook(nullptr);
+
+    ASSERT_EQ(FcStoreFinish(m_archive, &good), FC_STORE_DONE);
+    EXPECT_EQ(Content(base), two);
+    EXPECT_EQ(Range(v1 | FILE_ID_RESERVED_BIT), "none");
+}
+
+TEST_F(FcStoreTest, ParkedDownloadsAreFinishedLater) {
+    std::string    content = Text(7);
+    FcReceivedFile file = Received(9100, 600, 0, content, nullptr);
+    ASSERT_TRUE(FcStoreSave(m_archive, file));
+    EXPECT_EQ(Content(9100), "none");  // only the saved stream
+    FcReceivedFile back;
+    ASSERT_TRUE(FcStoreLoadSaved(m_archive, 9100, &back));
+    back.baseId = 600;
+    EXPECT_EQ(back.data, file.data);
+    ASSERT_EQ(FcStoreFinish(m_archive, &back), FC_STORE_DONE);
+    EXPECT_EQ(Content(600), content);
+    EXPECT_EQ(Content(9100, FC_SAVED_STREAM), "none");
+
+    // A damaged trailer: the stream goes and the file is fetched again.
+    FcReceivedFile damaged = Received(9200, 700, 0, content, nullptr);
+    ASSERT_TRUE(FcStoreSave(m_archive, damaged));
+    std::string saved = Content(9200, FC_SAVED_STREAM);
+    uint32_t    huge = 0xFFFFFF;
+    saved.replace(saved.size() - 4, 4, (const char*)&huge, 4);
+    uint32_t error = 0;
+    HFile    out = FileOpenStream(m_archive, 9200, FC_SAVED_STREAM, FILE_OPEN_WRITE, &error);
+    ASSERT_NE(out, nullptr);
+    FileWrite(out, saved.data(), (uint32_t)saved.size());
+    HandleClose(out);
+    EXPECT_FALSE(FcStoreLoadSaved(m_archive, 9200, &back));
+    EXPECT_EQ(Content(9200, FC_SAVED_STREAM), "none");
+    EXPECT_EQ(Content(600), content);
 }
 
 }  // namespace
