@@ -1,10 +1,14 @@
 // Stored files, kept versions and writing into the archive.
 #include "net/filecli/FcStore.h"
 #include "net/filecli/FcStoreData.h"
+#include "net/filecli/FcDep.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/exe/ArcFile.h"
+#include "base/rtl/exe/ArcFormat.h"
+
+#include <algorithm>
 
 // Each pass changes one id; a table of links cannot need more than a few.
 static constexpr uint32_t MAX_ID_CHANGES = 32;
@@ -178,4 +182,34 @@ bool FcStoreLoadSaved(HArchive archive, uint32_t fileId, FcReceivedFile* file) {
     file->transferBytes = saved.transferBytes;
     file->data.swap(saved.data);
     return true;
+}
+
+// Ids below this belong to the client itself and are never cleaned up.
+static constexpr uint32_t CLEAN_UP_FIRST_ID = 8192;
+
+void FcStoreCleanUp(HArchive archive) {
+    ExeArchive* arc = Arc(archive);
+    std::vector<FcDepPair> table;
+    FcDepListAll(&table);
+    auto byBase = [](const FcDepPair& a, const FcDepPair& b) { return a.baseId < b.baseId; };
+    std::sort(table.begin(), table.end(), byBase);
+    TArray<ArcFileRec> files;
+    ArcListFiles(arc, &files);
+    std::vector<std::pair<uint32_t, uint32_t>> contents;
+    for (const ArcFileRec& file : files)
+        contents.push_back({ file.lowestFileId, file.highestFileId });
+    std::sort(contents.begin(), contents.end());
+    contents.erase(std::unique(contents.begin(), contents.end()), contents.end());
+    ArcSetAutoCommit(arc, false);
+    for (const auto& [lowest, highest] : contents) {
+        if ((lowest & FILE_ID_RESERVED_BIT) || lowest < CLEAN_UP_FIRST_ID)
+            continue;
+        auto it = std::lower_bound(table.begin(), table.end(), FcDepPair{ 0, lowest }, byBase);
+        if (it == table.end() || it->baseId != lowest || it->fileId == highest)
+            continue;
+        Demote(arc, lowest, highest);
+        if (highest != lowest)
+            Demote(arc, lowest, lowest);
+    }
+    ArcSetAutoCommit(arc, true);
 }

@@ -62,3 +62,8 @@ bool     FcStoreSave(HArchive archive, const FcReceivedFile& file);
 // Reads a parked file back (base and held ids as given). false when there is
 // none or its stream is damaged; a damaged stream is deleted.
 bool     FcStoreLoadSaved(HArchive archive, uint32_t fileId, FcReceivedFile* file);
+
+// Once the dependency table is loaded: every stored content whose lowest id
+// is a base id of at least 8192 that the table now gives another file id
+// becomes the kept older version of that base id.
+void     FcStoreCleanUp(HArchive archive);

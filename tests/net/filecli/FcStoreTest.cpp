@@ -2,6 +2,7 @@
 // download, and the ids after a newer version is stored.
 #include "net/filecli/FcStore.h"
 #include "net/filecli/FcStoreData.h"
+#include "net/filecli/FcDep.h"
 #include "base/compress/Cmp.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
@@ -198,6 +199,28 @@ TEST_F(FcStoreTest, ParkedDownloadsAreFinishedLater) {
     EXPECT_FALSE(FcStoreLoadSaved(m_archive, 9200, &back));
     EXPECT_EQ(Content(9200, FC_SAVED_STREAM), "none");
     EXPECT_EQ(Content(600), content);
+}
+
+TEST_F(FcStoreTest, CleanUpKeepsOutdatedContentAsTheNextDeltaBase) {
+    std::string data = "content";
+    // Outdated: the table names file 9501 for base 8200. Current: 8300 -> 9600.
+    // Client range: base 100 with an old file. Unknown base 8400.
+    ASSERT_TRUE(FcStoreWrite(m_archive, 9500, 8200, data.data(), (uint32_t)data.size()));
+    ASSERT_TRUE(FcStoreWrite(m_archive, 9600, 8300, data.data(), (uint32_t)data.size()));
+    ASSERT_TRUE(FcStoreWrite(m_archive, 9700, 100, data.data(), (uint32_t)data.size()));
+    ASSERT_TRUE(FcStoreWrite(m_archive, 9800, 8400, data.data(), (uint32_t)data.size()));
+    const uint32_t table[] = { 0, 9501, 8200, 0, 9600, 8300, 0, 9701, 100, 0 };
+    ASSERT_EQ(FcDepLoad(sizeof(table), table), FC_DEP_LOADED);
+    FcStoreCleanUp(m_archive);
+    EXPECT_EQ(Range(8200), "none");
+    EXPECT_EQ(Range(9500 | FILE_ID_RESERVED_BIT), "80002008-8000251c");
+    EXPECT_EQ(Range(8300), "206c-2580");
+    EXPECT_EQ(Range(100), "64-25e4");
+    EXPECT_EQ(Range(8400), "20d0-2648");
+    uint32_t held = 0;
+    EXPECT_EQ(FcStoreQuery(m_archive, 9501, 8200, &held), 0u);
+    EXPECT_EQ(held, 9500u);
+    FcDepFree();
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <string>
 
+// Each call gets a folder of its own: an archive that was the default one may
+// outlive its handle.
 inline HArchive FcTestOpenArchive(const char* name) {
-    std::string  dir = TestTempDir(name) + "\\";
+    static int   s_count = 0;
+    std::string  dir = TestTempDir((std::string(name) + std::to_string(++s_count)).c_str()) + "\\";
     std::wstring path(dir.begin(), dir.end());
     path += L"Test.arc";
     uint32_t error = 0;
