@@ -9,3 +9,8 @@ void ModelSuspendAnimation(uint32_t flag);
 void ModelForceFullAnimRate(uint32_t flag);
 // Releases every model at exit.
 void ModelShutdown();
+
+// Expands a downloaded compact model file and stores the result for the file
+// itself. Nonzero on success. May run in steps: *incremental (when given)
+// holds the state, non-null while unfinished.
+uint32_t ModelRebloat(uint32_t fileId, uint32_t bytes, const void* data, void** incremental);

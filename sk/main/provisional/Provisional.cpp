@@ -55,9 +55,8 @@ void DownloadShutdown() {
     s_provisionalArchive = nullptr;
 }
 
-// --- File client, diagnostics -----------------------------
+// --- Diagnostics -----------------------------
 
-uint32_t FileCliGetClientPort() { return 6112; }
 int      DiagRun(const wchar_t*) { return 0; }
 
 // --- User interface: the graphics device and the frames' render tick ------

@@ -1,0 +1,215 @@
+// Stored files, kept versions and writing into the archive.
+#include "net/filecli/FcStore.h"
+#include "net/filecli/FcStoreData.h"
+#include "net/filecli/FcDep.h"
+#include "base/rtl/Array.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/exe/ArcFile.h"
+#include "base/rtl/exe/ArcFormat.h"
+
+#include <algorithm>
+
+// Each pass changes one id; a table of links cannot need more than a few.
+static constexpr uint32_t MAX_ID_CHANGES = 32;
+
+static FcStoreKindHook s_kindHook;
+
+static ExeArchive* Arc(HArchive archive) { return (ExeArchive*)FileGetArchive(archive); }
+
+static bool IdRange(ExeArchive* arc, uint32_t id, uint32_t* lo, uint32_t* hi) {
+    return ArcFileGetIdRange(arc, id, lo, hi) != 0;
+}
+
+// Makes a plain older version a kept one: its base id and its file id with
+// bit 31 refer to the content, the plain id goes.
+static void Demote(ExeArchive* arc, uint32_t baseId, uint32_t id) {
+    uint32_t keptBase = baseId | FILE_ID_RESERVED_BIT, kept = id | FILE_ID_RESERVED_BIT;
+    if (!ArcFileExists(arc, keptBase, 0))
+        ArcFileLink(arc, keptBase, id);
+    if (!ArcFileExists(arc, kept, 0))
+        ArcFileLink(arc, kept, id);
+    ArcFileDelete(arc, id);
+}
+
+uint32_t FcStoreQuery(HArchive archive, uint32_t fileId, uint32_t baseId, uint32_t* held) {
+    *held = 0;
+    ExeArchive* arc = Arc(archive);
+    uint32_t    lo = 0, hi = 0;
+    if (IdRange(arc, fileId, &lo, &hi) && lo == baseId && hi == fileId)
+        return 1;
+    for (uint32_t pass = 0;; ++pass) {
+        if (pass == MAX_ID_CHANGES) {
+            LogMsg(1, "file %#x: the archive's links of base id %#x do not settle", fileId, baseId);
+            return 0;
+        }
+        if (!IdRange(arc, baseId, &lo, &hi) && !IdRange(arc, baseId | FILE_ID_RESERVED_BIT, &lo, &hi))
+            return 0;
+        uint32_t plainLo = lo & ~FILE_ID_RESERVED_BIT, plainHi = hi & ~FILE_ID_RESERVED_BIT;
+        if (plainLo < baseId) {
+            ArcFileDelete(arc, lo);
+        } else if (plainHi > fileId) {
+            ArcFileDelete(arc, hi);
+        } else if (!(lo & FILE_ID_RESERVED_BIT) && lo != fileId) {
+            Demote(arc, baseId, lo);
+        } else if (!(hi & FILE_ID_RESERVED_BIT) && hi != fileId) {
+            Demote(arc, baseId, hi);
+        } else {
+            if (plainHi < fileId)
+                *held = plainHi;
+            else if (plainLo < fileId)
+                *held = plainLo;
+            return 0;
+        }
+    }
+}
+
+bool FcStoreReadKept(HArchive archive, uint32_t heldId, std::vector<uint8_t>* content) {
+    content->clear();
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(archive, heldId | FILE_ID_RESERVED_BIT, 0, FILE_OPEN_READ, &error);
+    if (!file)
+        return false;
+    uint32_t    bytes = 0;
+    const void* data = FileLock(file, &bytes);
+    if (data && bytes)
+        content->assign((const uint8_t*)data, (const uint8_t*)data + bytes);
+    if (data)
+        FileUnlock(file, data);
+    HandleClose(file);
+    return !content->empty();
+}
+
+bool FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void* data, uint32_t bytes) {
+    ExeArchive* arc = Arc(archive);
+    ArcFileDelete(arc, fileId);
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(archive, fileId, 0, FILE_OPEN_WRITE, &error);
+    if (!file) {
+        LogMsg(1, "file %#x: cannot be written into the archive (%u)", fileId, error);
+        return false;
+    }
+    FileWrite(file, data, bytes);
+    HandleClose(file);
+    uint32_t lo = 0, hi = 0;
+    for (uint32_t pass = 0; pass < MAX_ID_CHANGES && IdRange(arc, baseId | FILE_ID_RESERVED_BIT, &lo, &hi) &&
+                            hi > fileId;
+         ++pass)
+        ArcFileDelete(arc, hi);
+    if (baseId != fileId) {
+        // A plain base id still naming another content would block the link.
+        if (IdRange(arc, baseId, &lo, &hi) && (lo != baseId || hi != fileId))
+            ArcFileDelete(arc, baseId);
+        if (!ArcFileLink(arc, baseId, fileId)) {
+            LogMsg(1, "file %#x: base id %#x cannot be linked to it", fileId, baseId);
+            return false;
+        }
+    }
+    return true;
+}
+
+void FcStoreSetKindHook(const FcStoreKindHook* hook) { s_kindHook = hook ? *hook : FcStoreKindHook(); }
+
+uint32_t FcStoreFinish(HArchive archive, FcReceivedFile* file) {
+    if (file->transferBytes) {
+        std::vector<uint8_t> held, output;
+        if (file->heldId && !FcStoreReadKept(archive, file->heldId, &held)) {
+            LogMsg(1, "file %#x: held version %#x cannot be read, expanding without it", file->fileId,
+                   file->heldId);
+            file->heldId = 0;
+        }
+        if (!FcExpandReceived(file->fileId, file->crc, file->outputBytes, file->data.data(), file->transferBytes,
+                              held.empty() ? nullptr : held.data(), (uint32_t)held.size(), &output))
+            return FC_STORE_REFETCH;
+        file->data.swap(output);
+        file->transferBytes = 0;
+    } else if (file->data.size() != file->outputBytes ||
+               FcFileCrc(file->fileId, file->data.data(), (uint32_t)file->data.size()) != file->crc) {
+        LogMsg(1, "file %#x: CRC mismatch, requesting it again", file->fileId);
+        return FC_STORE_REFETCH;
+    }
+    TArray<uint8_t> expanded;
+    if (s_kindHook.expand) {
+        bool failed = false;
+        s_kindHook.expand(file->fileId, (uint32_t)file->data.size(), file->data.data(), &failed, &expanded, nullptr);
+        if (failed)
+            return FC_STORE_REFETCH;
+    }
+    const void* content = expanded.Count() ? (const void*)expanded.Ptr() : file->data.data();
+    uint32_t    bytes = expanded.Count() ? expanded.Count() : (uint32_t)file->data.size();
+    return FcStoreWrite(archive, file->fileId, file->baseId, content, bytes) ? FC_STORE_DONE : FC_STORE_FAILED;
+}
+
+bool FcStoreSave(HArchive archive, const FcReceivedFile& file) {
+    FcSavedFile saved;
+    saved.crc = file.crc;
+    saved.outputBytes = file.outputBytes;
+    saved.transferBytes = file.transferBytes;
+    saved.data = file.data;
+    std::vector<uint8_t> bytes = FcSavedBuild(saved);
+    if (bytes.empty())
+        return false;
+    uint32_t error = 0;
+    HFile    out = FileOpenStream(archive, file.fileId, FC_SAVED_STREAM, FILE_OPEN_WRITE, &error);
+    if (!out) {
+        LogMsg(1, "file %#x: the download cannot be saved (%u)", file.fileId, error);
+        return false;
+    }
+    FileWrite(out, bytes.data(), (uint32_t)bytes.size());
+    HandleClose(out);
+    return true;
+}
+
+bool FcStoreLoadSaved(HArchive archive, uint32_t fileId, FcReceivedFile* file) {
+    uint32_t error = 0;
+    HFile    in = FileOpenStream(archive, fileId, FC_SAVED_STREAM, FILE_OPEN_READ, &error);
+    if (!in)
+        return false;
+    uint32_t    size = 0;
+    const void* bytes = FileLock(in, &size);
+    FcSavedFile saved;
+    bool        ok = bytes && FcSavedParse(fileId, bytes, size, &saved);
+    if (bytes)
+        FileUnlock(in, bytes);
+    HandleClose(in);
+    if (!ok) {
+        ArcFileDelete(Arc(archive), fileId);
+        return false;
+    }
+    file->fileId = fileId;
+    file->crc = saved.crc;
+    file->outputBytes = saved.outputBytes;
+    file->transferBytes = saved.transferBytes;
+    file->data.swap(saved.data);
+    return true;
+}
+
+// Ids below this belong to the client itself and are never cleaned up.
+static constexpr uint32_t CLEAN_UP_FIRST_ID = 8192;
+
+void FcStoreCleanUp(HArchive archive) {
+    ExeArchive* arc = Arc(archive);
+    std::vector<FcDepPair> table;
+    FcDepListAll(&table);
+    auto byBase = [](const FcDepPair& a, const FcDepPair& b) { return a.baseId < b.baseId; };
+    std::sort(table.begin(), table.end(), byBase);
+    TArray<ArcFileRec> files;
+    ArcListFiles(arc, &files);
+    std::vector<std::pair<uint32_t, uint32_t>> contents;
+    for (const ArcFileRec& file : files)
+        contents.push_back({ file.lowestFileId, file.highestFileId });
+    std::sort(contents.begin(), contents.end());
+    contents.erase(std::unique(contents.begin(), contents.end()), contents.end());
+    ArcSetAutoCommit(arc, false);
+    for (const auto& [lowest, highest] : contents) {
+        if ((lowest & FILE_ID_RESERVED_BIT) || lowest < CLEAN_UP_FIRST_ID)
+            continue;
+        auto it = std::lower_bound(table.begin(), table.end(), FcDepPair{ 0, lowest }, byBase);
+        if (it == table.end() || it->baseId != lowest || it->fileId == highest)
+            continue;
+        Demote(arc, lowest, highest);
+        if (highest != lowest)
+            Demote(arc, lowest, lowest);
+    }
+    ArcSetAutoCommit(arc, true);
+}
