@@ -219,11 +219,16 @@ TEST_F(TextDecodeFixture, AStringUnusedForAMinuteIsReadAgain) {
 }
 
 TEST_F(TextDecodeFixture, CancelStopsEveryRequestOfThePair) {
-    SetFiles(0, {Cat({Plain(L"a"), Plain(L"b"), Plain(L"c"), Plain(L"d")})});
+    // The file appears only after the requests, so that none is served at once.
+    std::vector<uint8_t> bytes = Cat({Plain(L"a"), Plain(L"b"), Plain(L"c"), Plain(L"d")});
+    SetFiles(0, {bytes});
+    remove((m_dir + "\\strings0.dat").c_str());
     TextDecode(TextEncodeId(0), Collect, 1);
     TextDecode(TextEncodeId(1), Collect, 1);
     TextDecode(TextEncodeId(2), Collect, 2);
+    EXPECT_TRUE(s_results[2].empty());
     TextDecodeCancel(Collect, 1);
+    WriteFile(0, bytes);
     Settle();
     EXPECT_TRUE(s_results[1].empty());
     EXPECT_EQ(std::vector<std::wstring>{L"c"}, s_results[2]);

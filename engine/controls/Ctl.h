@@ -1,0 +1,92 @@
+// Engine controls: the default procedures every control and dialog builds on,
+// and the simple controls (static text, image list picture).
+//
+// A control is a frame procedure; its class messages are numbered from
+// FRAME_MSG_EX and sent through the thin wrappers below. Game thread only.
+#pragma once
+#include "engine/frame/Frame.h"
+#include "base/rtl/Array.h"
+
+#include <cstdint>
+
+// Styles the default procedures read.
+enum : uint32_t {
+    CTL_STYLE_NO_DIALOG_ENABLE = 0x20,    // a dialog's enable leaves this subtree alone
+    CTL_STYLE_TAB_STOP         = 0x1000,  // takes the key focus by Tab and by a click
+};
+
+// Base of every engine control: Tab and Shift+Tab move the key focus among the
+// tab stops of the nearest dialog; a click focuses a tab stop.
+uint32_t CtlDefProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Base of dialogs: focus goes to the first tab stop inside; enabling the
+// dialog enables its descendants.
+uint32_t CtlDefDlgProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Moves the key focus from start forward (or backward) to the next enabled,
+// visible tab stop; wraps only inside a dialog. Returns the focused frame or 0.
+uint32_t CtlFocusTraverse(uint32_t startId, bool forward, bool skipOwnSubtree);
+// Focuses the first tab stop inside the dialog; returns it or 0.
+uint32_t CtlFocusFirstTabStop(uint32_t dialogId);
+
+// --- Static text ------------------------------------------------------------------
+
+// Text flags of the static text's styles (as the layout's flags 1, 2, 4, 8, 16).
+enum : uint32_t {
+    CTLTEXT_STYLE_FLAG1 = 0x4000,
+    CTLTEXT_STYLE_FLAG2 = 0x8000,
+    CTLTEXT_STYLE_FLAG8 = 0x10000,
+    CTLTEXT_STYLE_FLAG4 = 0x20000,
+    CTLTEXT_STYLE_LINE  = 0x80000,   // flag 16; an empty text measures one line high
+    CTLTEXT_STYLE_MODEL = 0x100000,  // keeps its text models and colours them
+};
+
+enum : uint32_t {
+    CTLTEXT_MSG_GET_CODED_TEXT = 70,
+    CTLTEXT_MSG_GET_COLOR      = 71,
+    CTLTEXT_MSG_GET_TEXT       = 72,
+    CTLTEXT_MSG_SET_MODEL_COLOR = 73,
+    CTLTEXT_MSG_SET_COLOR      = 74,
+    CTLTEXT_MSG_SET_FORMAT     = 75,
+    CTLTEXT_MSG_SET_CODED_TEXT = 76,
+    CTLTEXT_MSG_SET_TEXT       = 77,
+};
+// Notification: a decoded text arrived (parameter: the request key).
+constexpr uint32_t CTLTEXT_NOTIFY_TEXT_READY = 6;
+
+// Create parameter: a coded string or null.
+uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result);
+void     CtlTextGetCodedText(uint32_t frameId, TArray<wchar_t>* codedText);
+uint32_t CtlTextGetColor(uint32_t frameId);
+void     CtlTextGetText(uint32_t frameId, TArray<wchar_t>* decodedText);
+void     CtlTextSetModelColor(uint32_t frameId, uint32_t color);
+void     CtlTextSetColor(uint32_t frameId, uint32_t color);
+void     CtlTextSetFormat(uint32_t frameId, uint32_t format);
+void     CtlTextSetCodedText(uint32_t frameId, const wchar_t* codedText);
+void     CtlTextSetText(uint32_t frameId, const wchar_t* text);
+
+// --- Image list picture --------------------------------------------------------------
+
+enum : uint32_t {
+    CTLIMAGELIST_MSG_GET_IMAGE = 70,
+    CTLIMAGELIST_MSG_GET_INDEX = 71,
+    CTLIMAGELIST_MSG_SET_INDEX = 72,
+    CTLIMAGELIST_MSG_SET_IMAGE = 73,
+};
+// Notifications of pictures: mouse down, mouse focus and drag ended, each
+// with the frame message's record.
+enum : uint32_t {
+    CTL_NOTIFY_MOUSE_FOCUS = 6,
+    CTL_NOTIFY_MOUSE_DOWN  = 7,
+    CTL_NOTIFY_DRAG_END    = 8,
+};
+struct CtlImageListImage {
+    HFrameImageList imageList;
+    int32_t         index;
+};
+// Create parameter: a CtlImageListImage or null.
+uint32_t CtlImageListProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The caller closes the image list it receives.
+CtlImageListImage CtlImageListGetImage(uint32_t frameId);
+int32_t  CtlImageListGetIndex(uint32_t frameId);
+void     CtlImageListSetIndex(uint32_t frameId, int32_t index);
+void     CtlImageListSetImage(uint32_t frameId, const CtlImageListImage& image);

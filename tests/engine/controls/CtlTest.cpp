@@ -1,0 +1,122 @@
+// The default control and dialog procedures, the static text and the image
+// list picture.
+#include "engine/controls/Ctl.h"
+#include "../frame/FrameTestSupport.h"
+#include "engine/frame/FrPrivate.h"
+#include "../frame/FrameInputSupport.h"
+#include "base/rtl/Handle.h"
+
+namespace {
+
+class CtlTest : public FrameTest {};
+
+// Frames are placed with a size so that they are visible.
+uint32_t Placed(uint32_t id) {
+    FrameSetRect(id, {0, 0}, {100, 100});
+    FrameRectLayoutPass();
+    return id;
+}
+uint32_t Control(uint32_t parent, uint32_t styles = CTL_STYLE_TAB_STOP) {
+    return Placed(FrameCreate(parent, styles, 0, CtlDefProc, nullptr, nullptr));
+}
+uint32_t Dialog() { return Placed(FrameCreate(0, 0, 0, CtlDefDlgProc, nullptr, nullptr)); }
+
+TEST_F(CtlTest, TabTraversalSkipsDisabledAndHiddenAndWrapsInADialog) {
+    uint32_t dialog = Dialog();
+    uint32_t a = Control(dialog);
+    uint32_t group = Control(dialog, 0);  // not a tab stop itself
+    uint32_t b = Control(group);
+    uint32_t c = Control(group);
+    uint32_t d = Control(dialog);
+    uint32_t e = Control(dialog);
+    FrameEnable(c, 0);
+    FrameShow(e, 0);
+
+    struct Case {
+        uint32_t from;
+        bool     forward;
+        uint32_t expect;
+    } cases[] = {
+        {a, true, b}, {b, true, d}, {d, true, a}, {a, false, d}, {d, false, b}, {b, false, a},
+    };
+    for (const Case& k : cases) {
+        FrameSetKeyFocus(k.from);
+        EXPECT_EQ(k.expect, CtlFocusTraverse(k.from, k.forward, true)) << k.from << " " << k.forward;
+        EXPECT_EQ(k.expect, FrameGetKeyFocus());
+    }
+    // Focusing the dialog hands the focus to its first tab stop.
+    FrameSetKeyFocus(dialog);
+    EXPECT_EQ(a, FrameGetKeyFocus());
+}
+
+TEST_F(CtlTest, WithoutADialogTraversalDoesNotWrap) {
+    uint32_t parent = Control(0, 0);
+    uint32_t a = Control(parent);
+    uint32_t b = Control(parent);
+    FrameSetKeyFocus(b);
+    EXPECT_EQ(0u, CtlFocusTraverse(b, true, true));
+    EXPECT_EQ(b, CtlFocusTraverse(a, true, true));
+}
+
+TEST_F(CtlTest, DialogEnableLeavesSubtreesOfStyle32Alone) {
+    uint32_t dialog = Dialog();
+    uint32_t a = Control(dialog);
+    uint32_t inner = Control(a);
+    uint32_t own = Control(dialog, CTL_STYLE_NO_DIALOG_ENABLE);
+    uint32_t ownChild = Control(own);
+    FrameEnable(dialog, 0);
+    EXPECT_FALSE(FrameIsEnabled(a));
+    EXPECT_FALSE(FrameIsEnabled(inner));
+    EXPECT_TRUE(FrameIsEnabled(own));
+    EXPECT_TRUE(FrameIsEnabled(ownChild));
+    FrameEnable(dialog, 1);
+    EXPECT_TRUE(FrameIsEnabled(inner));
+}
+
+std::wstring Text(const TArray<wchar_t>& text) { return std::wstring(text.Ptr(), text.Count() - 1); }
+
+TEST_F(CtlTest, StaticTextPlainAndCoded) {
+    uint32_t text = FrameCreate(0, 0, 0, CtlTextProc, nullptr, nullptr);
+    TArray<wchar_t> out;
+    CtlTextSetText(text, L"plain");
+    CtlTextGetText(text, &out);
+    EXPECT_EQ(L"plain", Text(out));
+    CtlTextSetColor(text, 0xff102030);
+    EXPECT_EQ(0xff102030u, CtlTextGetColor(text));
+    const wchar_t coded[] = {0x0104, 0};
+    CtlTextSetCodedText(text, coded);
+    CtlTextGetText(text, &out);
+    EXPECT_EQ(L"", Text(out));  // until decoded
+    CtlTextGetCodedText(text, &out);
+    EXPECT_EQ(std::wstring(coded), Text(out));
+    DecodePump();
+    CtlTextGetText(text, &out);
+    EXPECT_EQ(L"text 4", Text(out));
+    CtlTextGetCodedText(text, &out);
+    EXPECT_EQ(std::wstring(coded), Text(out));
+    // A plain text drops the coded one.
+    CtlTextSetText(text, L"again");
+    CtlTextGetCodedText(text, &out);
+    EXPECT_EQ(L"again", Text(out));
+}
+
+TEST_F(CtlTest, ImageListPictureMeasuresItsImageAndHandsOutDuplicates) {
+    const uint32_t dims[2] = {32, 16};
+    HFrameImageList list = FrameImageListCreate(0, 1, 0, dims, 0);
+    CtlImageListImage image = {list, 2};
+    uint32_t picture = FrameCreate(0, 0, 0, CtlImageListProc, &image, nullptr);
+    FrameSize size = FrameMeasureSize(picture, {100, 100});
+    EXPECT_EQ(32.0f, size.width);
+    EXPECT_EQ(16.0f, size.height);
+    CtlImageListImage got = CtlImageListGetImage(picture);
+    EXPECT_NE((void*)list, (void*)got.imageList);
+    EXPECT_EQ(32.0f, FrameImageListGetImageDims(got.imageList).width);
+    EXPECT_EQ(2, got.index);
+    HandleClose(got.imageList);
+    CtlImageListSetIndex(picture, 5);
+    EXPECT_EQ(5, CtlImageListGetIndex(picture));
+    HandleClose(list);  // the picture keeps its own
+    FrameDestroy(picture);
+}
+
+}  // namespace
