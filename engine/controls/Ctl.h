@@ -79,6 +79,9 @@ enum : uint32_t {
     CTL_NOTIFY_MOUSE_DOWN  = 7,
     CTL_NOTIFY_DRAG_END    = 8,
 };
+// Sends the picture notification of messages 34, 35 and 36 to the parent;
+// 1 when the message was one of them.
+uint32_t CtlNotifyMouse(const FrameMsgHdr* hdr, void* param);
 struct CtlImageListImage {
     HFrameImageList imageList;
     int32_t         index;
@@ -90,3 +93,38 @@ CtlImageListImage CtlImageListGetImage(uint32_t frameId);
 int32_t  CtlImageListGetIndex(uint32_t frameId);
 void     CtlImageListSetIndex(uint32_t frameId, int32_t index);
 void     CtlImageListSetImage(uint32_t frameId, const CtlImageListImage& image);
+
+// --- Image -----------------------------------------------------------------------------
+
+enum : uint32_t {
+    CTLIMG_STYLE_COVER_CENTER = 0x2000,   // fills the frame, the picture cut evenly
+    CTLIMG_STYLE_COVER_CORNER = 0x4000,   // fills the frame from the texture offset
+    CTLIMG_STYLE_CONTAIN      = 0x8000,   // whole picture, centred (letterbox)
+};
+enum : uint32_t {
+    CTLIMG_MSG_IMAGE_TO_FRAME = 70,
+    CTLIMG_MSG_FRAME_TO_IMAGE = 71,
+    CTLIMG_MSG_SET_IMAGE      = 72,
+};
+struct CtlImgImage {
+    HGrMaterial material;     // duplicated by the control
+    float       texScale[2];  // the part of the texture shown, in fractions of it
+    float       texOffset[2];
+    float       artSize[2];   // the size the picture wants
+};
+// Where the picture goes in a frame of width w and height h with the image
+// styles: the quad {left, bottom, right, top} and the texture part shown.
+struct CtlImgPlacement {
+    FrameRect quad;
+    float     texScale[2];
+    float     texOffset[2];
+};
+CtlImgPlacement CtlImgPlace(uint32_t styles, float w, float h, const CtlImgImage& image);
+// The art size scaled down proportionally to fit the width, then the height.
+FrameSize       CtlImgMeasure(const float artSize[2], float maxWidth, float maxHeight);
+
+// Create parameter: a CtlImgImage or null. Notifies as the image list picture.
+uint32_t   CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result);
+FramePoint CtlImgImageToFrame(uint32_t frameId, FramePoint uv);
+FramePoint CtlImgFrameToImage(uint32_t frameId, FramePoint point);
+void       CtlImgSetImage(uint32_t frameId, const CtlImgImage& image);

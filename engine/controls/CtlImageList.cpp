@@ -27,8 +27,7 @@ void SetImage(CtlImageList* rec, const CtlImageListImage& image) {
 
 }  // namespace
 
-// The picture controls' notifications of mouse messages, with the message's record.
-static uint32_t CtlNotifyMouse(const FrameMsgHdr* hdr, void* param) {
+uint32_t CtlNotifyMouse(const FrameMsgHdr* hdr, void* param) {
     switch (hdr->msgId) {
     case FRAME_MSG_MOUSE_DOWN:
         FrameNotifyParent(hdr->frameId, CTL_NOTIFY_MOUSE_DOWN, (uintptr_t)param, 0);

@@ -120,3 +120,41 @@ TEST_F(CtlTest, ImageListPictureMeasuresItsImageAndHandsOutDuplicates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CtlImg, PlacementCoversContainsOrStretches) {
+    CtlImgImage image = {nullptr, {1, 1}, {0, 0}, {200, 100}};
+    struct Case {
+        uint32_t  styles;
+        float     w, h;
+        FrameRect quad;
+        float     scale[2], offset[2];
+    } cases[] = {
+        {0, 100, 100, {0, 0, 100, 100}, {1, 1}, {0, 0}},
+        {CTLIMG_STYLE_CONTAIN, 100, 100, {0, 25, 100, 75}, {1, 1}, {0, 0}},
+        {CTLIMG_STYLE_CONTAIN, 400, 100, {100, 0, 300, 100}, {1, 1}, {0, 0}},
+        {CTLIMG_STYLE_COVER_CENTER, 100, 100, {0, 0, 100, 100}, {0.5f, 1}, {0.25f, 0}},
+        {CTLIMG_STYLE_COVER_CORNER, 100, 100, {0, 0, 100, 100}, {0.5f, 1}, {0, 0}},
+        {CTLIMG_STYLE_COVER_CENTER, 400, 100, {0, 0, 400, 100}, {1, 0.5f}, {0, 0.25f}},
+    };
+    for (const Case& c : cases) {
+        CtlImgPlacement p = CtlImgPlace(c.styles, c.w, c.h, image);
+        EXPECT_EQ(c.quad.left, p.quad.left) << c.styles << " " << c.w;
+        EXPECT_EQ(c.quad.bottom, p.quad.bottom) << c.styles << " " << c.w;
+        EXPECT_EQ(c.quad.right, p.quad.right) << c.styles << " " << c.w;
+        EXPECT_EQ(c.quad.top, p.quad.top) << c.styles << " " << c.w;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_FLOAT_EQ(c.scale[k], p.texScale[k]) << c.styles << " " << c.w;
+            EXPECT_FLOAT_EQ(c.offset[k], p.texOffset[k]) << c.styles << " " << c.w;
+        }
+    }
+    FrameSize size = CtlImgMeasure(image.artSize, 100, 100);
+    EXPECT_EQ(100.0f, size.width);
+    EXPECT_EQ(50.0f, size.height);
+    size = CtlImgMeasure(image.artSize, 300, 20);
+    EXPECT_EQ(40.0f, size.width);
+    EXPECT_EQ(20.0f, size.height);
+}
+
+}  // namespace
