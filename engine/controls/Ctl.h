@@ -128,3 +128,44 @@ uint32_t   CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result);
 FramePoint CtlImgImageToFrame(uint32_t frameId, FramePoint uv);
 FramePoint CtlImgFrameToImage(uint32_t frameId, FramePoint point);
 void       CtlImgSetImage(uint32_t frameId, const CtlImgImage& image);
+
+// --- Button -----------------------------------------------------------------------------
+
+enum : uint32_t {
+    CTLBTN_STYLE_ESCAPE     = 0x2000,   // Escape clicks it (priority)
+    CTLBTN_STYLE_DEFAULT    = 0x4000,   // Enter clicks it (priority), Space as well
+    CTLBTN_STYLE_CHECKBOX   = 0x8000,
+    CTLBTN_STYLE_ON_PRESS   = 0x10000,  // clicks on press instead of release
+    CTLBTN_STYLE_NO_SQUARE  = 0x20000,
+    CTLBTN_STYLE_RADIO      = 0x40000,
+    CTLBTN_STYLE_GROUP      = 0x80000,  // first button of a radio group
+    CTLBTN_STYLE_WIDTH_MASK = 0x300000, // minimum width 3, 4.5 or 6 heights
+    CTLBTN_STYLE_KEYS       = 0x400000, // Enter and Space click it
+};
+enum : uint32_t {
+    CTLBTN_MSG_CLICK          = 70,
+    CTLBTN_MSG_SET_CHECKED    = 71,
+    CTLBTN_MSG_GET_CHECKED    = 72,
+    CTLBTN_MSG_IS_PUSHED      = 73,
+    CTLBTN_MSG_SET_IMAGE_INDEX = 74,
+    CTLBTN_MSG_SET_IMAGE_LIST = 75,
+    CTLBTN_MSG_SET_CODED_TEXT = 76,
+    CTLBTN_MSG_SET_FLASH      = 77,
+    CTLBTN_MSG_SET_TEXT       = 78,
+};
+enum : uint32_t {
+    CTLBTN_NOTIFY_CLICKED   = 6,
+    CTLBTN_NOTIFY_CHECKED   = 7,
+    CTLBTN_NOTIFY_UNCHECKED = 8,
+};
+// Create parameter: a coded string or null.
+uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
+void     CtlBtnClick(uint32_t frameId);
+void     CtlBtnSetChecked(uint32_t frameId, uint32_t checked);
+uint32_t CtlBtnGetChecked(uint32_t frameId);
+uint32_t CtlBtnIsPushed(uint32_t frameId);
+void     CtlBtnSetText(uint32_t frameId, const wchar_t* text);
+void     CtlBtnSetCodedText(uint32_t frameId, const wchar_t* codedText);
+// The hot key of a label: the character after its first '_' (ASCII letters
+// upper-cased) when it is a letter or digit; 0 for none.
+uint32_t CtlBtnHotKey(const wchar_t* label);

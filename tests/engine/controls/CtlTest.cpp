@@ -158,3 +158,71 @@ TEST(CtlImg, PlacementCoversContainsOrStretches) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent that records its children's notifications as "<child>:<id>".
+std::vector<std::string> s_notes;
+uint32_t NoteProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        s_notes.push_back(std::to_string(n->childId) + ":" + std::to_string(n->notifyId));
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+uint32_t Button(uint32_t parent, uint32_t styles) {
+    return FrameCreate(parent, styles, 0, CtlBtnProc, nullptr, nullptr);
+}
+
+TEST_F(CtlTest, ButtonChecksRadiosAndNotifies) {
+    uint32_t parent = FrameCreate(0, 0, 0, NoteProc, nullptr, nullptr);
+    uint32_t r1 = Button(parent, CTLBTN_STYLE_RADIO | CTLBTN_STYLE_GROUP);
+    uint32_t r2 = Button(parent, CTLBTN_STYLE_RADIO);
+    uint32_t r3 = Button(parent, CTLBTN_STYLE_RADIO);
+    uint32_t r4 = Button(parent, CTLBTN_STYLE_RADIO | CTLBTN_STYLE_GROUP);
+    for (uint32_t r : {r1, r3, r4})
+        CtlBtnSetChecked(r, 1);
+    s_notes.clear();
+    CtlBtnClick(r2);
+    EXPECT_EQ(0u, CtlBtnGetChecked(r1));
+    EXPECT_EQ(1u, CtlBtnGetChecked(r2));
+    EXPECT_EQ(0u, CtlBtnGetChecked(r3));
+    EXPECT_EQ(1u, CtlBtnGetChecked(r4));
+    EXPECT_EQ((std::vector<std::string>{std::to_string(r2) + ":7", std::to_string(r2) + ":6"}), s_notes);
+
+    uint32_t box = Button(parent, CTLBTN_STYLE_CHECKBOX);
+    s_notes.clear();
+    CtlBtnClick(box);
+    CtlBtnClick(box);
+    std::string b = std::to_string(box);
+    EXPECT_EQ((std::vector<std::string>{b + ":7", b + ":6", b + ":8", b + ":6"}), s_notes);
+    // Disabled: nothing at all.
+    FrameEnable(box, 0);
+    s_notes.clear();
+    CtlBtnClick(box);
+    EXPECT_TRUE(s_notes.empty());
+    EXPECT_EQ(0u, CtlBtnGetChecked(box));
+}
+
+TEST_F(CtlTest, ButtonHotKeysAndMeasure) {
+    struct Case {
+        const wchar_t* label;
+        uint32_t       key;
+    } cases[] = {{L"_Options", 'O'}, {L"Save _2", '2'}, {L"a_", 0}, {L"_x_y", 'X'}, {L"no key", 0}, {L"_!", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, CtlBtnHotKey(c.label)) << c.label;
+
+    uint32_t empty = Button(0, 0);
+    float h = FrameGetFontHeight(empty);
+    FrameSize size = FrameMeasureSize(empty, {1000, 1000});
+    EXPECT_EQ(h, size.width);
+    EXPECT_EQ(h, size.height);
+    // Minimum width 4.5 heights.
+    uint32_t wide = Button(0, 0x200000);
+    CtlBtnSetText(wide, L"x");
+    size = FrameMeasureSize(wide, {1000, 1000});
+    EXPECT_FLOAT_EQ(size.height * 4.5f, size.width);
+}
+
+}  // namespace
