@@ -1,6 +1,6 @@
 // The button: push button, check box and radio button, with a label (coded
 // or plain), an optional image-list image, hot keys and a flashing label.
-#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlLabel.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 
@@ -26,13 +26,11 @@ constexpr uint32_t LAYER_TEXT_BIT = 0x40;
 
 struct CtlBtn {
     uint32_t        state = 0;
-    TArray<wchar_t> label;
-    int32_t         decodedStart = -1;
+    CtlLabel        label;
     HFrameImageList imageList = nullptr;
     uint32_t        imageIndex = 0;
     float           flashInterval = 0;
     uint32_t        hotKey = 0;
-    uint32_t        decodeKey = 0;
 };
 
 struct BoxMetrics {
@@ -41,18 +39,7 @@ struct BoxMetrics {
 
 CtlBtn* Record(const FrameMsgHdr* hdr) { return (CtlBtn*)*hdr->param; }
 
-uint32_t Length(const wchar_t* text) {
-    uint32_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
-const wchar_t* Decoded(const CtlBtn* rec) {
-    return rec->decodedStart >= 0 && (uint32_t)rec->decodedStart < rec->label.Count()
-               ? rec->label.Ptr() + rec->decodedStart
-               : nullptr;
-}
+const wchar_t* Decoded(const CtlBtn* rec) { return rec->label.Decoded(); }
 
 void UnregisterHotKey(uint32_t frameId, CtlBtn* rec) {
     if (!rec->hotKey)
@@ -73,18 +60,12 @@ void RegisterHotKey(uint32_t frameId, CtlBtn* rec) {
 
 void SetCoded(uint32_t frameId, CtlBtn* rec, const wchar_t* coded) {
     UnregisterHotKey(frameId, rec);
-    rec->label.Trim(0);
-    rec->label.Append(coded, Length(coded) + 1);
-    rec->decodedStart = -1;
-    FrameTextDecode(frameId, rec->label.Ptr(), ++rec->decodeKey);
+    rec->label.SetCoded(frameId, coded);
 }
 
 void SetPlain(uint32_t frameId, CtlBtn* rec, const wchar_t* text) {
     UnregisterHotKey(frameId, rec);
-    FrameTextDecodeCancelAll(frameId);
-    rec->label.Trim(0);
-    rec->label.Append(text, Length(text) + 1);
-    rec->decodedStart = 0;
+    rec->label.SetPlain(frameId, text);
     FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
     FrameInvalidateSize(frameId);
     RegisterHotKey(frameId, rec);
@@ -277,12 +258,9 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     }
     case FRAME_MSG_TEXT_READY: {
-        const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)param;
         CtlBtn* rec = Record(hdr);
-        if (rec->decodedStart >= 0 || ready->key != rec->decodeKey)
+        if (!rec->label.TextReady((const FrameTextReadyMsg*)param))
             break;
-        rec->decodedStart = (int32_t)rec->label.Count();
-        rec->label.Append(ready->text, Length(ready->text) + 1);
         FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
         FrameInvalidateSize(hdr->frameId);
         RegisterHotKey(hdr->frameId, rec);
@@ -290,10 +268,9 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case FRAME_MSG_LANGUAGE: {
         CtlBtn* rec = Record(hdr);
-        if (rec->decodedStart != 0 && rec->label.Count()) {
-            TArray<wchar_t> coded;
-            coded.Append(rec->label.Ptr(), Length(rec->label.Ptr()) + 1);
-            SetCoded(hdr->frameId, rec, coded.Ptr());
+        if (rec->label.Coded()) {
+            UnregisterHotKey(hdr->frameId, rec);
+            rec->label.LanguageChanged(hdr->frameId);
         }
         break;
     }

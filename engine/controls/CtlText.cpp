@@ -1,6 +1,6 @@
 // The static text control: a plain text, or a coded string decoded in the
 // current language (and again when the language changes).
-#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlLabel.h"
 #include "base/os/win32/exe/Err.h"
 
 namespace {
@@ -9,12 +9,10 @@ constexpr uint32_t LAYER_TEXT = 6;
 constexpr uint32_t LAYER_TEXT_BIT = 1u << LAYER_TEXT;
 
 struct CtlText {
-    TArray<wchar_t> text;        // the coded string then its decoded text, or the plain text
-    int32_t         decodedStart = -1;
-    uint32_t        color = 0;
-    uint32_t        format = 0;
-    uint32_t        modelColor = 0xffffffff;
-    uint32_t        decodeKey = 0;
+    CtlLabel label;
+    uint32_t color = 0;
+    uint32_t format = 0;
+    uint32_t modelColor = 0xffffffff;
 };
 
 CtlText* Record(const FrameMsgHdr* hdr) { return (CtlText*)*hdr->param; }
@@ -34,32 +32,16 @@ uint32_t TextFlags(uint32_t styles) {
     return flags;
 }
 
-const wchar_t* Decoded(const CtlText* rec) {
-    return rec->decodedStart >= 0 && (uint32_t)rec->decodedStart < rec->text.Count() ? rec->text.Ptr() + rec->decodedStart
-                                                                                    : nullptr;
-}
-
-uint32_t Length(const wchar_t* text) {
-    uint32_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
+const wchar_t* Decoded(const CtlText* rec) { return rec->label.Decoded(); }
 
 void SetCoded(uint32_t frameId, CtlText* rec, const wchar_t* coded) {
-    rec->text.Trim(0);
-    rec->text.Append(coded, Length(coded) + 1);
-    rec->decodedStart = -1;
+    rec->label.SetCoded(frameId, coded);
     FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
     FrameInvalidateSize(frameId);
-    FrameTextDecode(frameId, rec->text.Ptr(), ++rec->decodeKey);
 }
 
 void SetPlain(uint32_t frameId, CtlText* rec, const wchar_t* text) {
-    FrameTextDecodeCancelAll(frameId);
-    rec->text.Trim(0);
-    rec->text.Append(text, Length(text) + 1);
-    rec->decodedStart = 0;
+    rec->label.SetPlain(frameId, text);
     FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
     FrameInvalidateSize(frameId);
 }
@@ -114,32 +96,26 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     case FRAME_MSG_TEXT_READY: {
         const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)param;
-        CtlText* rec = Record(hdr);
-        if (rec->decodedStart >= 0 || ready->key != rec->decodeKey)
+        if (!Record(hdr)->label.TextReady(ready))
             break;
-        rec->decodedStart = (int32_t)rec->text.Count();
-        rec->text.Append(ready->text, Length(ready->text) + 1);
         FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
         FrameInvalidateSize(hdr->frameId);
         FrameNotifyParent(hdr->frameId, CTLTEXT_NOTIFY_TEXT_READY, ready->key, 0);
         break;
     }
-    case FRAME_MSG_LANGUAGE: {
-        CtlText* rec = Record(hdr);
-        if (rec->decodedStart != 0 && rec->text.Count()) {
-            TArray<wchar_t> coded;
-            coded.Append(rec->text.Ptr(), Length(rec->text.Ptr()) + 1);
-            SetCoded(hdr->frameId, rec, coded.Ptr());
+    case FRAME_MSG_LANGUAGE:
+        if (Record(hdr)->label.LanguageChanged(hdr->frameId)) {
+            FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+            FrameInvalidateSize(hdr->frameId);
         }
         break;
-    }
     case CTLTEXT_MSG_GET_CODED_TEXT: {
         TArray<wchar_t>* out = (TArray<wchar_t>*)result;
         ASSERT(out);
         out->Trim(0);
-        CtlText* rec = Record(hdr);
-        if (rec->text.Count())
-            out->Append(rec->text.Ptr(), Length(rec->text.Ptr()));
+        const TArray<wchar_t>& text = Record(hdr)->label.text;
+        if (text.Count())
+            out->Append(text.Ptr(), CtlTextLength(text.Ptr()));
         out->Add(0);
         return 1;
     }
@@ -152,7 +128,7 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         ASSERT(out);
         const wchar_t* text = Decoded(Record(hdr));
         if (text)
-            out->Append(text, Length(text));
+            out->Append(text, CtlTextLength(text));
         out->Add(0);
         return 1;
     }
