@@ -36,6 +36,7 @@ enum FrameMsgId : uint32_t {
     FRAME_MSG_CREATED       = 10,
     FRAME_MSG_DESTROY       = 11,
     FRAME_MSG_ENABLE        = 12, // the value 1 enabled, 0 disabled
+    FRAME_MSG_COMMAND       = 15, // a record whose second word 1 asks a control to act; result word
     FRAME_MSG_QUERY_RECT    = 19,
     FRAME_MSG_HIT_CONTENT   = 20,
     FRAME_MSG_HIT_FRAME     = 21,

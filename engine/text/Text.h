@@ -137,3 +137,33 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
 // Cancels every pending request started with exactly this pair; none of them
 // is called back afterwards. Nothing happens when there is none.
 void               TextDecodeCancel(TextDecodeResultFunc resultFunc, uintptr_t param);
+
+// Advances the string cache by ms milliseconds: strings unused for a minute
+// are evicted, string files waited on are read and ready strings are served
+// to their requests. Called on every update tick, then TextRecycleBuffers.
+void               TextUpdate(uint32_t ms);
+
+// Called with the archive file id of a string file that is not yet present;
+// it must not call back into the text layer. The text layer polls the file.
+typedef void (*TextDownloadFunc)(uint32_t fileId);
+// Once, before the language files: the download function and how many
+// consecutive string ids each string file holds.
+void               TextSetDownloadFunc(TextDownloadFunc func, uint32_t stringsPerFile);
+// Once per language: its string files, file k holding the records of ids
+// k * stringsPerFile up to (k + 1) * stringsPerFile. Paths are copied.
+void               TextSetLanguageFiles(uint32_t language, uint32_t fileCount, const wchar_t* const* paths);
+uint32_t           TextGetLanguage();
+void               TextSetLanguage(uint32_t language);
+// Nonzero selects feminine forms for the player's character in later requests.
+void               TextSetPlayerFeminine(uint32_t feminine);
+
+// String file record header; the packed characters follow.
+#pragma pack(push, 1)
+struct StringHeader {
+    uint16_t bytes;          // the whole record, header included
+    uint16_t base;           // character of code 32
+    uint8_t  bitsPerChar;    // 1-16; base 0 with 16 is plain UTF-16
+    uint8_t  reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(StringHeader) == 6, "string record header");

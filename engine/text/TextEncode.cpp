@@ -16,6 +16,8 @@ static void* TextContextCreate() {
 
 static void TextContextDestroy(void* value) {
     TextContext* context = (TextContext*)value;
+    if (context->decode && context->decodeDestroy)
+        context->decodeDestroy(context->decode);
     for (CTextBuffer* buffer : context->handedList)
         delete buffer;
     for (CTextBuffer* buffer : context->freeList)

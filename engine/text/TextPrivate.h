@@ -49,6 +49,10 @@ struct TextContext {
     uint32_t               language;
     uint32_t               strCount;
     const uint8_t*         securityBits;
+    // The decoder's string cache and requests (made on first use) and how to
+    // free them with the context.
+    struct TextDecodeData* decode;
+    void                 (*decodeDestroy)(struct TextDecodeData* data);
 };
 
 // The current property context's text context (created with it).
@@ -111,3 +115,9 @@ struct TextFixupRecord {
     uint32_t position;
 };
 const TextFixupRecord* TextFixupTable(uint32_t* count);
+
+// --- Decoding ---------------------------------------------------------------
+
+// Unpacks a string record's data bytes (after the header, deciphered) into
+// out, ended by 0.
+void TextUnpackRecord(const StringHeader& header, const uint8_t* data, uint32_t bytes, CTextBuffer* out);

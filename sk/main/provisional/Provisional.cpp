@@ -106,11 +106,6 @@ void UiCreateRoot() {
 }
 void UiUpdateFrameRateLimit(uint32_t) {}
 
-// --- Text decoding: no string files are read yet, so titles stay empty ---
-
-TextDecodeRequest* TextDecode(CodedString, TextDecodeResultFunc, uintptr_t) { return nullptr; }
-void               TextDecodeCancel(TextDecodeResultFunc, uintptr_t) {}
-
 // --- Models, agents, composite models, graphics --------------------
 
 void ModelSetKeepCache(uint32_t) {}

@@ -1,0 +1,171 @@
+// Engine controls: the default procedures every control and dialog builds on,
+// and the simple controls (static text, image list picture).
+//
+// A control is a frame procedure; its class messages are numbered from
+// FRAME_MSG_EX and sent through the thin wrappers below. Game thread only.
+#pragma once
+#include "engine/frame/Frame.h"
+#include "base/rtl/Array.h"
+
+#include <cstdint>
+
+// Styles the default procedures read.
+enum : uint32_t {
+    CTL_STYLE_NO_DIALOG_ENABLE = 0x20,    // a dialog's enable leaves this subtree alone
+    CTL_STYLE_TAB_STOP         = 0x1000,  // takes the key focus by Tab and by a click
+};
+
+// Base of every engine control: Tab and Shift+Tab move the key focus among the
+// tab stops of the nearest dialog; a click focuses a tab stop.
+uint32_t CtlDefProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Base of dialogs: focus goes to the first tab stop inside; enabling the
+// dialog enables its descendants.
+uint32_t CtlDefDlgProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Moves the key focus from start forward (or backward) to the next enabled,
+// visible tab stop; wraps only inside a dialog. Returns the focused frame or 0.
+uint32_t CtlFocusTraverse(uint32_t startId, bool forward, bool skipOwnSubtree);
+// Focuses the first tab stop inside the dialog; returns it or 0.
+uint32_t CtlFocusFirstTabStop(uint32_t dialogId);
+
+// --- Static text ------------------------------------------------------------------
+
+// Text flags of the static text's styles (as the layout's flags 1, 2, 4, 8, 16).
+enum : uint32_t {
+    CTLTEXT_STYLE_FLAG1 = 0x4000,
+    CTLTEXT_STYLE_FLAG2 = 0x8000,
+    CTLTEXT_STYLE_FLAG8 = 0x10000,
+    CTLTEXT_STYLE_FLAG4 = 0x20000,
+    CTLTEXT_STYLE_LINE  = 0x80000,   // flag 16; an empty text measures one line high
+    CTLTEXT_STYLE_MODEL = 0x100000,  // keeps its text models and colours them
+};
+
+enum : uint32_t {
+    CTLTEXT_MSG_GET_CODED_TEXT = 70,
+    CTLTEXT_MSG_GET_COLOR      = 71,
+    CTLTEXT_MSG_GET_TEXT       = 72,
+    CTLTEXT_MSG_SET_MODEL_COLOR = 73,
+    CTLTEXT_MSG_SET_COLOR      = 74,
+    CTLTEXT_MSG_SET_FORMAT     = 75,
+    CTLTEXT_MSG_SET_CODED_TEXT = 76,
+    CTLTEXT_MSG_SET_TEXT       = 77,
+};
+// Notification: a decoded text arrived (parameter: the request key).
+constexpr uint32_t CTLTEXT_NOTIFY_TEXT_READY = 6;
+
+// Create parameter: a coded string or null.
+uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result);
+void     CtlTextGetCodedText(uint32_t frameId, TArray<wchar_t>* codedText);
+uint32_t CtlTextGetColor(uint32_t frameId);
+void     CtlTextGetText(uint32_t frameId, TArray<wchar_t>* decodedText);
+void     CtlTextSetModelColor(uint32_t frameId, uint32_t color);
+void     CtlTextSetColor(uint32_t frameId, uint32_t color);
+void     CtlTextSetFormat(uint32_t frameId, uint32_t format);
+void     CtlTextSetCodedText(uint32_t frameId, const wchar_t* codedText);
+void     CtlTextSetText(uint32_t frameId, const wchar_t* text);
+
+// --- Image list picture --------------------------------------------------------------
+
+enum : uint32_t {
+    CTLIMAGELIST_MSG_GET_IMAGE = 70,
+    CTLIMAGELIST_MSG_GET_INDEX = 71,
+    CTLIMAGELIST_MSG_SET_INDEX = 72,
+    CTLIMAGELIST_MSG_SET_IMAGE = 73,
+};
+// Notifications of pictures: mouse down, mouse focus and drag ended, each
+// with the frame message's record.
+enum : uint32_t {
+    CTL_NOTIFY_MOUSE_FOCUS = 6,
+    CTL_NOTIFY_MOUSE_DOWN  = 7,
+    CTL_NOTIFY_DRAG_END    = 8,
+};
+// Sends the picture notification of messages 34, 35 and 36 to the parent;
+// 1 when the message was one of them.
+uint32_t CtlNotifyMouse(const FrameMsgHdr* hdr, void* param);
+struct CtlImageListImage {
+    HFrameImageList imageList;
+    int32_t         index;
+};
+// Create parameter: a CtlImageListImage or null.
+uint32_t CtlImageListProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The caller closes the image list it receives.
+CtlImageListImage CtlImageListGetImage(uint32_t frameId);
+int32_t  CtlImageListGetIndex(uint32_t frameId);
+void     CtlImageListSetIndex(uint32_t frameId, int32_t index);
+void     CtlImageListSetImage(uint32_t frameId, const CtlImageListImage& image);
+
+// --- Image -----------------------------------------------------------------------------
+
+enum : uint32_t {
+    CTLIMG_STYLE_COVER_CENTER = 0x2000,   // fills the frame, the picture cut evenly
+    CTLIMG_STYLE_COVER_CORNER = 0x4000,   // fills the frame from the texture offset
+    CTLIMG_STYLE_CONTAIN      = 0x8000,   // whole picture, centred (letterbox)
+};
+enum : uint32_t {
+    CTLIMG_MSG_IMAGE_TO_FRAME = 70,
+    CTLIMG_MSG_FRAME_TO_IMAGE = 71,
+    CTLIMG_MSG_SET_IMAGE      = 72,
+};
+struct CtlImgImage {
+    HGrMaterial material;     // duplicated by the control
+    float       texScale[2];  // the part of the texture shown, in fractions of it
+    float       texOffset[2];
+    float       artSize[2];   // the size the picture wants
+};
+// Where the picture goes in a frame of width w and height h with the image
+// styles: the quad {left, bottom, right, top} and the texture part shown.
+struct CtlImgPlacement {
+    FrameRect quad;
+    float     texScale[2];
+    float     texOffset[2];
+};
+CtlImgPlacement CtlImgPlace(uint32_t styles, float w, float h, const CtlImgImage& image);
+// The art size scaled down proportionally to fit the width, then the height.
+FrameSize       CtlImgMeasure(const float artSize[2], float maxWidth, float maxHeight);
+
+// Create parameter: a CtlImgImage or null. Notifies as the image list picture.
+uint32_t   CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result);
+FramePoint CtlImgImageToFrame(uint32_t frameId, FramePoint uv);
+FramePoint CtlImgFrameToImage(uint32_t frameId, FramePoint point);
+void       CtlImgSetImage(uint32_t frameId, const CtlImgImage& image);
+
+// --- Button -----------------------------------------------------------------------------
+
+enum : uint32_t {
+    CTLBTN_STYLE_ESCAPE     = 0x2000,   // Escape clicks it (priority)
+    CTLBTN_STYLE_DEFAULT    = 0x4000,   // Enter clicks it (priority), Space as well
+    CTLBTN_STYLE_CHECKBOX   = 0x8000,
+    CTLBTN_STYLE_ON_PRESS   = 0x10000,  // clicks on press instead of release
+    CTLBTN_STYLE_NO_SQUARE  = 0x20000,
+    CTLBTN_STYLE_RADIO      = 0x40000,
+    CTLBTN_STYLE_GROUP      = 0x80000,  // first button of a radio group
+    CTLBTN_STYLE_WIDTH_MASK = 0x300000, // minimum width 3, 4.5 or 6 heights
+    CTLBTN_STYLE_KEYS       = 0x400000, // Enter and Space click it
+};
+enum : uint32_t {
+    CTLBTN_MSG_CLICK          = 70,
+    CTLBTN_MSG_SET_CHECKED    = 71,
+    CTLBTN_MSG_GET_CHECKED    = 72,
+    CTLBTN_MSG_IS_PUSHED      = 73,
+    CTLBTN_MSG_SET_IMAGE_INDEX = 74,
+    CTLBTN_MSG_SET_IMAGE_LIST = 75,
+    CTLBTN_MSG_SET_CODED_TEXT = 76,
+    CTLBTN_MSG_SET_FLASH      = 77,
+    CTLBTN_MSG_SET_TEXT       = 78,
+};
+enum : uint32_t {
+    CTLBTN_NOTIFY_CLICKED   = 6,
+    CTLBTN_NOTIFY_CHECKED   = 7,
+    CTLBTN_NOTIFY_UNCHECKED = 8,
+};
+// Create parameter: a coded string or null.
+uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
+void     CtlBtnClick(uint32_t frameId);
+void     CtlBtnSetChecked(uint32_t frameId, uint32_t checked);
+uint32_t CtlBtnGetChecked(uint32_t frameId);
+uint32_t CtlBtnIsPushed(uint32_t frameId);
+void     CtlBtnSetText(uint32_t frameId, const wchar_t* text);
+void     CtlBtnSetCodedText(uint32_t frameId, const wchar_t* codedText);
+// The hot key of a label: the character after its first '_' (ASCII letters
+// upper-cased) when it is a letter or digit; 0 for none.
+uint32_t CtlBtnHotKey(const wchar_t* label);

@@ -1,0 +1,228 @@
+// The default control and dialog procedures, the static text and the image
+// list picture.
+#include "engine/controls/Ctl.h"
+#include "../frame/FrameTestSupport.h"
+#include "engine/frame/FrPrivate.h"
+#include "../frame/FrameInputSupport.h"
+#include "base/rtl/Handle.h"
+
+namespace {
+
+class CtlTest : public FrameTest {};
+
+// Frames are placed with a size so that they are visible.
+uint32_t Placed(uint32_t id) {
+    FrameSetRect(id, {0, 0}, {100, 100});
+    FrameRectLayoutPass();
+    return id;
+}
+uint32_t Control(uint32_t parent, uint32_t styles = CTL_STYLE_TAB_STOP) {
+    return Placed(FrameCreate(parent, styles, 0, CtlDefProc, nullptr, nullptr));
+}
+uint32_t Dialog() { return Placed(FrameCreate(0, 0, 0, CtlDefDlgProc, nullptr, nullptr)); }
+
+TEST_F(CtlTest, TabTraversalSkipsDisabledAndHiddenAndWrapsInADialog) {
+    uint32_t dialog = Dialog();
+    uint32_t a = Control(dialog);
+    uint32_t group = Control(dialog, 0);  // not a tab stop itself
+    uint32_t b = Control(group);
+    uint32_t c = Control(group);
+    uint32_t d = Control(dialog);
+    uint32_t e = Control(dialog);
+    FrameEnable(c, 0);
+    FrameShow(e, 0);
+
+    struct Case {
+        uint32_t from;
+        bool     forward;
+        uint32_t expect;
+    } cases[] = {
+        {a, true, b}, {b, true, d}, {d, true, a}, {a, false, d}, {d, false, b}, {b, false, a},
+    };
+    for (const Case& k : cases) {
+        FrameSetKeyFocus(k.from);
+        EXPECT_EQ(k.expect, CtlFocusTraverse(k.from, k.forward, true)) << k.from << " " << k.forward;
+        EXPECT_EQ(k.expect, FrameGetKeyFocus());
+    }
+    // Focusing the dialog hands the focus to its first tab stop.
+    FrameSetKeyFocus(dialog);
+    EXPECT_EQ(a, FrameGetKeyFocus());
+}
+
+TEST_F(CtlTest, WithoutADialogTraversalDoesNotWrap) {
+    uint32_t parent = Control(0, 0);
+    uint32_t a = Control(parent);
+    uint32_t b = Control(parent);
+    FrameSetKeyFocus(b);
+    EXPECT_EQ(0u, CtlFocusTraverse(b, true, true));
+    EXPECT_EQ(b, CtlFocusTraverse(a, true, true));
+}
+
+TEST_F(CtlTest, DialogEnableLeavesSubtreesOfStyle32Alone) {
+    uint32_t dialog = Dialog();
+    uint32_t a = Control(dialog);
+    uint32_t inner = Control(a);
+    uint32_t own = Control(dialog, CTL_STYLE_NO_DIALOG_ENABLE);
+    uint32_t ownChild = Control(own);
+    FrameEnable(dialog, 0);
+    EXPECT_FALSE(FrameIsEnabled(a));
+    EXPECT_FALSE(FrameIsEnabled(inner));
+    EXPECT_TRUE(FrameIsEnabled(own));
+    EXPECT_TRUE(FrameIsEnabled(ownChild));
+    FrameEnable(dialog, 1);
+    EXPECT_TRUE(FrameIsEnabled(inner));
+}
+
+std::wstring Text(const TArray<wchar_t>& text) { return std::wstring(text.Ptr(), text.Count() - 1); }
+
+TEST_F(CtlTest, StaticTextPlainAndCoded) {
+    uint32_t text = FrameCreate(0, 0, 0, CtlTextProc, nullptr, nullptr);
+    TArray<wchar_t> out;
+    CtlTextSetText(text, L"plain");
+    CtlTextGetText(text, &out);
+    EXPECT_EQ(L"plain", Text(out));
+    CtlTextSetColor(text, 0xff102030);
+    EXPECT_EQ(0xff102030u, CtlTextGetColor(text));
+    const wchar_t coded[] = {0x0104, 0};
+    CtlTextSetCodedText(text, coded);
+    CtlTextGetText(text, &out);
+    EXPECT_EQ(L"", Text(out));  // until decoded
+    CtlTextGetCodedText(text, &out);
+    EXPECT_EQ(std::wstring(coded), Text(out));
+    DecodePump();
+    CtlTextGetText(text, &out);
+    EXPECT_EQ(L"text 4", Text(out));
+    CtlTextGetCodedText(text, &out);
+    EXPECT_EQ(std::wstring(coded), Text(out));
+    // A plain text drops the coded one.
+    CtlTextSetText(text, L"again");
+    CtlTextGetCodedText(text, &out);
+    EXPECT_EQ(L"again", Text(out));
+}
+
+TEST_F(CtlTest, ImageListPictureMeasuresItsImageAndHandsOutDuplicates) {
+    const uint32_t dims[2] = {32, 16};
+    HFrameImageList list = FrameImageListCreate(0, 1, 0, dims, 0);
+    CtlImageListImage image = {list, 2};
+    uint32_t picture = FrameCreate(0, 0, 0, CtlImageListProc, &image, nullptr);
+    FrameSize size = FrameMeasureSize(picture, {100, 100});
+    EXPECT_EQ(32.0f, size.width);
+    EXPECT_EQ(16.0f, size.height);
+    CtlImageListImage got = CtlImageListGetImage(picture);
+    EXPECT_NE((void*)list, (void*)got.imageList);
+    EXPECT_EQ(32.0f, FrameImageListGetImageDims(got.imageList).width);
+    EXPECT_EQ(2, got.index);
+    HandleClose(got.imageList);
+    CtlImageListSetIndex(picture, 5);
+    EXPECT_EQ(5, CtlImageListGetIndex(picture));
+    HandleClose(list);  // the picture keeps its own
+    FrameDestroy(picture);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CtlImg, PlacementCoversContainsOrStretches) {
+    CtlImgImage image = {nullptr, {1, 1}, {0, 0}, {200, 100}};
+    struct Case {
+        uint32_t  styles;
+        float     w, h;
+        FrameRect quad;
+        float     scale[2], offset[2];
+    } cases[] = {
+        {0, 100, 100, {0, 0, 100, 100}, {1, 1}, {0, 0}},
+        {CTLIMG_STYLE_CONTAIN, 100, 100, {0, 25, 100, 75}, {1, 1}, {0, 0}},
+        {CTLIMG_STYLE_CONTAIN, 400, 100, {100, 0, 300, 100}, {1, 1}, {0, 0}},
+        {CTLIMG_STYLE_COVER_CENTER, 100, 100, {0, 0, 100, 100}, {0.5f, 1}, {0.25f, 0}},
+        {CTLIMG_STYLE_COVER_CORNER, 100, 100, {0, 0, 100, 100}, {0.5f, 1}, {0, 0}},
+        {CTLIMG_STYLE_COVER_CENTER, 400, 100, {0, 0, 400, 100}, {1, 0.5f}, {0, 0.25f}},
+    };
+    for (const Case& c : cases) {
+        CtlImgPlacement p = CtlImgPlace(c.styles, c.w, c.h, image);
+        EXPECT_EQ(c.quad.left, p.quad.left) << c.styles << " " << c.w;
+        EXPECT_EQ(c.quad.bottom, p.quad.bottom) << c.styles << " " << c.w;
+        EXPECT_EQ(c.quad.right, p.quad.right) << c.styles << " " << c.w;
+        EXPECT_EQ(c.quad.top, p.quad.top) << c.styles << " " << c.w;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_FLOAT_EQ(c.scale[k], p.texScale[k]) << c.styles << " " << c.w;
+            EXPECT_FLOAT_EQ(c.offset[k], p.texOffset[k]) << c.styles << " " << c.w;
+        }
+    }
+    FrameSize size = CtlImgMeasure(image.artSize, 100, 100);
+    EXPECT_EQ(100.0f, size.width);
+    EXPECT_EQ(50.0f, size.height);
+    size = CtlImgMeasure(image.artSize, 300, 20);
+    EXPECT_EQ(40.0f, size.width);
+    EXPECT_EQ(20.0f, size.height);
+}
+
+}  // namespace
+
+namespace {
+
+// A parent that records its children's notifications as "<child>:<id>".
+std::vector<std::string> s_notes;
+uint32_t NoteProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        s_notes.push_back(std::to_string(n->childId) + ":" + std::to_string(n->notifyId));
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+uint32_t Button(uint32_t parent, uint32_t styles) {
+    return FrameCreate(parent, styles, 0, CtlBtnProc, nullptr, nullptr);
+}
+
+TEST_F(CtlTest, ButtonChecksRadiosAndNotifies) {
+    uint32_t parent = FrameCreate(0, 0, 0, NoteProc, nullptr, nullptr);
+    uint32_t r1 = Button(parent, CTLBTN_STYLE_RADIO | CTLBTN_STYLE_GROUP);
+    uint32_t r2 = Button(parent, CTLBTN_STYLE_RADIO);
+    uint32_t r3 = Button(parent, CTLBTN_STYLE_RADIO);
+    uint32_t r4 = Button(parent, CTLBTN_STYLE_RADIO | CTLBTN_STYLE_GROUP);
+    for (uint32_t r : {r1, r3, r4})
+        CtlBtnSetChecked(r, 1);
+    s_notes.clear();
+    CtlBtnClick(r2);
+    EXPECT_EQ(0u, CtlBtnGetChecked(r1));
+    EXPECT_EQ(1u, CtlBtnGetChecked(r2));
+    EXPECT_EQ(0u, CtlBtnGetChecked(r3));
+    EXPECT_EQ(1u, CtlBtnGetChecked(r4));
+    EXPECT_EQ((std::vector<std::string>{std::to_string(r2) + ":7", std::to_string(r2) + ":6"}), s_notes);
+
+    uint32_t box = Button(parent, CTLBTN_STYLE_CHECKBOX);
+    s_notes.clear();
+    CtlBtnClick(box);
+    CtlBtnClick(box);
+    std::string b = std::to_string(box);
+    EXPECT_EQ((std::vector<std::string>{b + ":7", b + ":6", b + ":8", b + ":6"}), s_notes);
+    // Disabled: nothing at all.
+    FrameEnable(box, 0);
+    s_notes.clear();
+    CtlBtnClick(box);
+    EXPECT_TRUE(s_notes.empty());
+    EXPECT_EQ(0u, CtlBtnGetChecked(box));
+}
+
+TEST_F(CtlTest, ButtonHotKeysAndMeasure) {
+    struct Case {
+        const wchar_t* label;
+        uint32_t       key;
+    } cases[] = {{L"_Options", 'O'}, {L"Save _2", '2'}, {L"a_", 0}, {L"_x_y", 'X'}, {L"no key", 0}, {L"_!", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, CtlBtnHotKey(c.label)) << c.label;
+
+    uint32_t empty = Button(0, 0);
+    float h = FrameGetFontHeight(empty);
+    FrameSize size = FrameMeasureSize(empty, {1000, 1000});
+    EXPECT_EQ(h, size.width);
+    EXPECT_EQ(h, size.height);
+    // Minimum width 4.5 heights.
+    uint32_t wide = Button(0, 0x200000);
+    CtlBtnSetText(wide, L"x");
+    size = FrameMeasureSize(wide, {1000, 1000});
+    EXPECT_FLOAT_EQ(size.height * 4.5f, size.width);
+}
+
+}  // namespace
