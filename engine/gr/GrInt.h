@@ -542,6 +542,18 @@ const uint8_t* IGrMaterialFileFindChunk(const void* data, size_t bytes, uint32_t
 // Reads the header chunk; false (logged once for a range out of bounds) when
 // it is missing, short or invalid.
 bool           IGrMaterialFileReadHeader(const void* data, size_t bytes, IGrMaterialFileHeader* header);
+// The layer table chunk, converted: file ops to texture ops, file layer
+// flags to texture-layer flags, coordinate arrays below -3 to -2; texture
+// indices and transform indices as stored. False (logged once) when the
+// chunk is missing, its count is not 1..32 or an array leaves the chunk.
+struct IGrMaterialFileLayers {
+    std::vector<uint32_t> texOps;
+    std::vector<uint32_t> layerFlags;
+    std::vector<int32_t>  texArrays;
+    std::vector<int32_t>  texTransforms;
+    std::vector<int32_t>  texIndex;
+};
+bool           IGrMaterialFileReadLayers(const void* data, size_t bytes, IGrMaterialFileLayers* layers);
 // Sort order of a header sort code.
 uint32_t       IGrMaterialFileSortOrder(uint32_t code);
 // Texture op of a file op code.

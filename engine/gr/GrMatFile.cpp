@@ -137,3 +137,38 @@ uint32_t IGrMaterialFileLayerFlags(uint32_t f) {
         out &= ~(uint32_t)GR_TEXFLAG_OP_ARG_MASK;
     return out;
 }
+
+bool IGrMaterialFileReadLayers(const void* data, size_t bytes, IGrMaterialFileLayers* layers) {
+    const uint32_t MAX_LAYERS = 32;
+    uint32_t       size = 0;
+    const uint8_t* c = IGrMaterialFileFindChunk(data, bytes, GR_MATFILE_TAG_LAYERS, &size);
+    if (!c)
+        return false;
+    size_t   end = (size_t)CHUNK_HEADER_BYTES + size;  // chunk bytes, from its tag
+    uint32_t count = size >= 24 ? ReadU32(c + 8) : 0;
+    bool     ok = count >= 1 && count <= MAX_LAYERS;
+    // Each array: an offset relative to its own field, count words inside the chunk.
+    const uint8_t* arrays[5] = {};
+    for (uint32_t a = 0; ok && a < 5; ++a) {
+        size_t  field = 12 + 4 * a;
+        int64_t start = (int64_t)field + (int32_t)ReadU32(c + field);
+        ok = start >= 0 && (uint64_t)start + 4ull * count <= end;
+        if (ok)
+            arrays[a] = c + start;
+    }
+    if (!ok) {
+        LOG_MSG_ONCE(2, "Material layer table invalid.");
+        return false;
+    }
+    IGrMaterialFileLayers out;
+    for (uint32_t layer = 0; layer < count; ++layer) {
+        out.texOps.push_back(IGrMaterialFileTexOp(ReadU32(arrays[0] + 4 * layer)));
+        int32_t texArray = (int32_t)ReadU32(arrays[1] + 4 * layer);
+        out.texArrays.push_back(texArray < -3 ? -2 : texArray);
+        out.texTransforms.push_back((int32_t)ReadU32(arrays[2] + 4 * layer));
+        out.layerFlags.push_back(IGrMaterialFileLayerFlags(ReadU32(arrays[3] + 4 * layer)));
+        out.texIndex.push_back((int32_t)ReadU32(arrays[4] + 4 * layer));
+    }
+    *layers = std::move(out);
+    return true;
+}

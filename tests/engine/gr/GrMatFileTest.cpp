@@ -37,6 +37,25 @@ std::vector<uint8_t> HeaderPayload(uint8_t arrays, uint8_t textures, uint8_t tra
     return p;
 }
 
+// A layer table of two layers, arrays right after the offsets; `patch`
+// changes a word of the payload (index counted in words from the count).
+std::vector<uint8_t> LayersImage(uint32_t count = 2, int patchWord = -1, uint32_t patchValue = 0) {
+    std::vector<uint32_t> words = {count, 20, 24, 28, 32, 36,
+                                   6, 16,                    // ops
+                                   (uint32_t)-5, (uint32_t)-3,  // coordinate arrays
+                                   (uint32_t)-1, 1,           // transforms
+                                   0x1 | 0x4, 0x400,          // flags
+                                   1, 0};                     // texture indices
+    if (patchWord >= 0)
+        words[patchWord] = patchValue;
+    std::vector<uint8_t> payload;
+    for (uint32_t w : words)
+        PutU32(&payload, w);
+    std::vector<uint8_t> image = Image();
+    Chunk(&image, GR_MATFILE_TAG_LAYERS, payload);
+    return image;
+}
+
 class GrMatFileTest : public testing::Test {
 protected:
     void SetUp() override { log = LogQueueOpen(0); }
@@ -183,6 +202,44 @@ TEST_F(GrMatFileTest, FileOpsAndLayerFlagsConvert) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.layer, IGrMaterialFileLayerFlags(c.file)) << std::hex << c.file;
+}
+
+TEST_F(GrMatFileTest, LayerTableConvertsAndStaysInsideItsChunk) {
+    std::vector<uint8_t>  image = LayersImage();
+    IGrMaterialFileLayers l;
+    ASSERT_TRUE(IGrMaterialFileReadLayers(image.data(), image.size(), &l));
+    EXPECT_EQ((std::vector<uint32_t>{7, 0}), l.texOps);
+    EXPECT_EQ((std::vector<int32_t>{-2, -3}), l.texArrays);
+    EXPECT_EQ((std::vector<int32_t>{-1, 1}), l.texTransforms);
+    EXPECT_EQ((std::vector<uint32_t>{0x1 | 0x8, GR_TEXFLAG_TRANSFORM}), l.layerFlags);
+    EXPECT_EQ((std::vector<int32_t>{1, 0}), l.texIndex);
+
+    Log();
+    struct Case {
+        const char* name;
+        uint32_t    count;
+        int         word;
+        uint32_t    value;
+    } bad[] = {
+        {"no layers", 0, -1, 0},
+        {"33 layers", 33, -1, 0},
+        {"array one word past the chunk", 2, 5, 40},
+        {"array before the chunk", 2, 1, (uint32_t)-24},
+        {"offset that wraps", 2, 3, 0x7FFFFFFF},
+    };
+    for (const Case& c : bad) {
+        std::vector<uint8_t> b = LayersImage(c.count, c.word, c.value);
+        grfix::Guarded       g(b);
+        ASSERT_TRUE(g.data);
+        EXPECT_FALSE(IGrMaterialFileReadLayers(g.data, b.size(), &l)) << c.name;
+    }
+    EXPECT_EQ(1u, Log().size()) << "one line for a bad table";
+    for (size_t cut = 0; cut < image.size(); ++cut) {
+        std::vector<uint8_t> part(image.begin(), image.begin() + cut);
+        grfix::Guarded       g(part);
+        ASSERT_TRUE(g.data);
+        EXPECT_FALSE(IGrMaterialFileReadLayers(g.data, cut, &l)) << cut;
+    }
 }
 
 }  // namespace
