@@ -514,6 +514,54 @@ extern const DdiStage GR_DEFAULT_PASS[2];
 // Material flags and sort order to the DDI bits of a description.
 uint32_t IGrMaterialConvertFlags(uint32_t materialFlags, uint32_t sortOrder);
 
+// Material images: "AMAT", version 4, then tagged chunks (u32 tag, u32
+// payload size, payload) to the end of the data.
+enum : uint32_t {
+    GR_MATFILE_SIGNATURE = 0x54414D41,  // "AMAT"
+    GR_MATFILE_VERSION   = 4,
+    GR_MATFILE_TAG_HEADER = 0x544D5247,  // "GRMT"
+    GR_MATFILE_TAG_LAYERS = 0x4E535247,  // "GRSN"
+    GR_MATFILE_TAG_DX9    = 0x53395844,  // "DX9S"
+};
+// What the "GRMT" chunk says about a material.
+struct IGrMaterialFileHeader {
+    uint32_t texArrayRange;
+    uint32_t textureCount;
+    uint32_t texTransformRange;
+    uint32_t sortOrder;
+    uint32_t ddiFlags;   // DDI material bits of the header flags
+    uint32_t cubeMask;
+    uint32_t texMask[4]; // per detail level
+};
+// Null when the image can be taken, else the reason it is refused.
+const char*    IGrMaterialFileCheck(const void* data, size_t bytes);
+// The first chunk with the tag whose payload lies wholly inside the data,
+// with its payload size; null when there is none. The walk stops at a chunk
+// that runs past the end.
+const uint8_t* IGrMaterialFileFindChunk(const void* data, size_t bytes, uint32_t tag, uint32_t* payloadBytes);
+// Reads the header chunk; false (logged once for a range out of bounds) when
+// it is missing, short or invalid.
+bool           IGrMaterialFileReadHeader(const void* data, size_t bytes, IGrMaterialFileHeader* header);
+// The layer table chunk, converted: file ops to texture ops, file layer
+// flags to texture-layer flags, coordinate arrays below -3 to -2; texture
+// indices and transform indices as stored. False (logged once) when the
+// chunk is missing, its count is not 1..32 or an array leaves the chunk.
+struct IGrMaterialFileLayers {
+    std::vector<uint32_t> texOps;
+    std::vector<uint32_t> layerFlags;
+    std::vector<int32_t>  texArrays;
+    std::vector<int32_t>  texTransforms;
+    std::vector<int32_t>  texIndex;
+};
+bool           IGrMaterialFileReadLayers(const void* data, size_t bytes, IGrMaterialFileLayers* layers);
+// Sort order of a header sort code.
+uint32_t       IGrMaterialFileSortOrder(uint32_t code);
+// Texture op of a file op code.
+uint32_t       IGrMaterialFileTexOp(uint32_t code);
+// Texture-layer flags of the file's layer flag word, with contradictory or
+// idle argument bits cleared.
+uint32_t       IGrMaterialFileLayerFlags(uint32_t fileFlags);
+
 class CIGrTextureSet;
 class CIGrMaterial;
 

@@ -2,14 +2,25 @@
 // of bytes that ends right at a page that cannot be read.
 #pragma once
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Log.h"
 #include "engine/gr/img/Img.h"
 
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace grfix {
+
+// The lines logged since the queue was last read.
+inline std::vector<std::wstring> ReadLog(LogQueue* log) {
+    std::vector<std::wstring> lines;
+    uint32_t                  severity;
+    while (const wchar_t* text = LogQueueRead(log, &severity))
+        lines.push_back(text);
+    return lines;
+}
 
 inline std::vector<uint8_t> Bytes(const TArray<uint8_t>& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
 

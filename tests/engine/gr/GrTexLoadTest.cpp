@@ -92,13 +92,7 @@ protected:
         EXPECT_EQ(startTextures, CIGrTexture2dData::s_textureCount) << "every texture freed";
         EXPECT_EQ(startFiles, IGrTextureFileCount()) << "no cache entry left";
     }
-    std::vector<std::wstring> Log() {
-        std::vector<std::wstring> lines;
-        uint32_t                  severity;
-        while (const wchar_t* text = LogQueueRead(log, &severity))
-            lines.push_back(text);
-        return lines;
-    }
+    std::vector<std::wstring> Log() { return grfix::ReadLog(log); }
     void Frames(uint32_t n) {
         for (uint32_t i = 0; i < n; ++i)
             GrDeviceEndFrame(device);
