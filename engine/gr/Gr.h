@@ -325,7 +325,8 @@ HGrLightZone GrLightZoneCreate(uint32_t flags);
 void         GrLightZoneSetCurrent(HGrLightZone zone);
 // The current zone becomes the default zone.
 void         GrLightZoneResetCurrent();
-// Keeps the bounds {x0, y0, x1, y1} and tile size of a zone (null: the default zone).
+// Keeps the ranged omni lights of a zone (null: the default zone) in a grid over
+// the bounds {x0, y0, x1, y1} with cells of tileSize (2, 4, 8, 16 or 32) x 96.
 void         GrLightZoneSetPartition(HGrLightZone zone, const float bounds[4], float tileSize);
 // A light in the default zone (made on first use).
 HGrLight     GrLightCreate(uint32_t type, const uint32_t* color, float intensity);

@@ -643,6 +643,8 @@ class CGrLightZone;
 CGrLightZone* IGrLightZoneGetCurrent();
 // A new zone with the flags, kept bounds and lights of the source; one reference.
 CGrLightZone* GrLightZoneClone(CGrLightZone* zone);
+// Drops one reference on a zone (a clone's owner lets it go).
+void          IGrLightZoneRelease(CGrLightZone* zone);
 // Test seam: the slot that a light last took.
 uint32_t      IGrLightGetSlot(HGrLight light);
 

@@ -7,11 +7,17 @@
 // and a closed sub-frame forgets every owner. The slot table is shared by all
 // devices (the program draws with one).
 //
-// Partition bounds given to a zone are kept (and copied by cloning); the
-// lights of a zone are all tested against each item's bound.
+// A zone may keep its ranged omni lights in a grid of square cells over a
+// world rectangle (side = tile count x 96); an item then visits only the
+// cells under its bound. Tile counts other than 2, 4, 8, 16 or 32, empty or
+// non-finite bounds and grids of 256 or more cells a side are refused with a
+// log line and the zone keeps all its lights in its list. Rebuilding a zone's
+// grid moves the lights of the old grid into the new one. A clone of a zone
+// with a grid gets a grid over the same bounds.
 #include "engine/gr/GrInt.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Prop.h"
 
@@ -37,7 +43,34 @@ public:
     uint32_t      m_enabled = 1;
     uint32_t      m_slot = 0;
     bool          m_ownedByZone = false;  // a clone's light: the zone holds it, not the other way round
+    std::vector<uint32_t> m_cells;        // grid cells holding the light
+    uint32_t              m_queryStamp = 0xffffffff;
 };
+
+namespace {
+// The cells of a zone's light grid; rows run from the top (bounds y1) down.
+struct LightGrid {
+    float                               bounds[4];
+    float                               inverse;
+    uint32_t                            dims[2];
+    std::vector<std::vector<CGrLight*>> cells;
+    uint32_t                            stamp = 0;
+
+    // Cells {x0, y0, x1, y1} (x1, y1 exclusive) under a world rectangle;
+    // false when it misses the bounds.
+    bool CellRect(const float rect[4], uint32_t out[4]) const {
+        const float ix0 = std::max(rect[0], bounds[0]), iy0 = std::max(rect[1], bounds[1]);
+        const float ix1 = std::min(rect[2], bounds[2]), iy1 = std::min(rect[3], bounds[3]);
+        if (!(ix0 < ix1 && iy0 < iy1))
+            return false;
+        const float f[4] = {std::floor((ix0 - bounds[0]) * inverse), std::floor((bounds[3] - iy1) * inverse),
+                            std::ceil((ix1 - bounds[0]) * inverse), std::ceil((bounds[3] - iy0) * inverse)};
+        for (uint32_t i = 0; i < 4; ++i)
+            out[i] = (uint32_t)std::min(std::max(f[i], 0.0f), (float)dims[i & 1]);
+        return out[0] < out[2] && out[1] < out[3];
+    }
+};
+}  // namespace
 
 class CGrLightZone : public CRefObject {
 public:
@@ -47,6 +80,7 @@ public:
     uint32_t               m_flags = 0;
     float                  m_bounds[4] = {};
     float                  m_tileSize = 0;
+    LightGrid*             m_grid = nullptr;
 };
 
 namespace {
@@ -94,10 +128,36 @@ void Unlink(CGrLight* light) {
     list.erase(std::remove(list.begin(), list.end(), light), list.end());
 }
 
+void RemoveFromGrid(CGrLight* light) {
+    LightGrid* grid = light->m_zone->m_grid;
+    for (uint32_t cell : light->m_cells) {
+        std::vector<CGrLight*>& tags = grid->cells[cell];
+        tags.erase(std::remove(tags.begin(), tags.end(), light), tags.end());
+    }
+    light->m_cells.clear();
+}
+
 void Place(CGrLight* light) {
     Unlink(light);
+    RemoveFromGrid(light);
     if (!light->m_enabled)
         return;
+    LightGrid* grid = light->m_zone->m_grid;
+    const DdiLight& d = light->m_data;
+    if (grid && light->IsOmni() && std::isfinite(d.farDist)) {
+        const float rect[4] = {d.vec[0] - d.farDist, d.vec[1] - d.farDist, d.vec[0] + d.farDist,
+                               d.vec[1] + d.farDist};
+        uint32_t cells[4];
+        if (grid->CellRect(rect, cells)) {
+            for (uint32_t y = cells[1]; y < cells[3]; ++y) {
+                for (uint32_t x = cells[0]; x < cells[2]; ++x) {
+                    light->m_cells.push_back(y * grid->dims[0] + x);
+                    grid->cells[y * grid->dims[0] + x].push_back(light);
+                }
+            }
+        }
+        return;
+    }
     std::vector<CGrLight*>& list = light->m_zone->m_lights;
     if (light->IsOmni())
         list.push_back(light);
@@ -180,26 +240,98 @@ uint32_t AssignSlot(uint32_t deviceId, CGrLight* light, uint32_t batchSlots) {
     return slot;
 }
 
+// Gives the light a slot when it reaches the item; false when no slot is left.
+bool SelectLight(uint32_t deviceId, CGrLight* light, const float sphere[4], bool omni, uint32_t* mask,
+                 uint32_t* batchSlots) {
+    const GrVec3    center{sphere[0], sphere[1], sphere[2]}, half{sphere[3], sphere[3], sphere[3]};
+    const DdiLight& d = light->m_data;
+    if (std::isfinite(d.nearDist)) {
+        const GrVec3 lo{d.vec[0] - d.farDist, d.vec[1] - d.farDist, d.vec[2] - d.farDist};
+        const GrVec3 hi{d.vec[0] + d.farDist, d.vec[1] + d.farDist, d.vec[2] + d.farDist};
+        if (!GrBoundOverlapsBox(center, half, lo, hi))
+            return true;
+    }
+    if (light->IsOmni() && !omni)
+        return true;
+    const uint32_t slot = AssignSlot(deviceId, light, *batchSlots);
+    if (slot == NO_SLOT)
+        return false;
+    *mask |= 1u << slot;
+    *batchSlots |= 1u << slot;
+    return true;
+}
+
 bool SelectZone(uint32_t deviceId, CGrLightZone* zone, const float sphere[4], bool omni, uint32_t* mask,
                 uint32_t* batchSlots) {
-    const GrVec3 center{sphere[0], sphere[1], sphere[2]}, half{sphere[3], sphere[3], sphere[3]};
     for (CGrLight* light : zone->m_lights) {
-        const DdiLight& d = light->m_data;
-        if (std::isfinite(d.nearDist)) {
-            const GrVec3 lo{d.vec[0] - d.farDist, d.vec[1] - d.farDist, d.vec[2] - d.farDist};
-            const GrVec3 hi{d.vec[0] + d.farDist, d.vec[1] + d.farDist, d.vec[2] + d.farDist};
-            if (!GrBoundOverlapsBox(center, half, lo, hi))
-                continue;
-        }
-        if (light->IsOmni() && !omni)
-            continue;
-        const uint32_t slot = AssignSlot(deviceId, light, *batchSlots);
-        if (slot == NO_SLOT)
+        ASSERT(!zone->m_grid || !light->IsOmni() || light->m_data.farDist == UNATTENUATING_NEAR_DIST);
+        if (!SelectLight(deviceId, light, sphere, omni, mask, batchSlots))
             return false;
-        *mask |= 1u << slot;
-        *batchSlots |= 1u << slot;
+    }
+    LightGrid* grid = zone->m_grid;
+    if (!grid || !omni)
+        return true;
+    const float rect[4] = {sphere[0] - sphere[3], sphere[1] - sphere[3], sphere[0] + sphere[3],
+                           sphere[1] + sphere[3]};
+    uint32_t cells[4];
+    if (!grid->CellRect(rect, cells))
+        return true;
+    const uint32_t stamp = ++grid->stamp;
+    for (uint32_t y = cells[1]; y < cells[3]; ++y) {
+        for (uint32_t x = cells[0]; x < cells[2]; ++x) {
+            for (CGrLight* light : grid->cells[y * grid->dims[0] + x]) {
+                if (light->m_queryStamp == stamp)
+                    continue;
+                light->m_queryStamp = stamp;
+                if (!SelectLight(deviceId, light, sphere, omni, mask, batchSlots))
+                    return false;
+            }
+        }
     }
     return true;
+}
+
+// Every light of a zone, those of its grid once each.
+std::vector<CGrLight*> ZoneLights(const CGrLightZone* zone) {
+    std::vector<CGrLight*> lights = zone->m_lights;
+    if (zone->m_grid) {
+        for (const std::vector<CGrLight*>& cell : zone->m_grid->cells)
+            lights.insert(lights.end(), cell.begin(), cell.end());
+        std::sort(lights.begin(), lights.end());
+        lights.erase(std::unique(lights.begin(), lights.end()), lights.end());
+    }
+    return lights;
+}
+
+// Builds a zone's grid, moving the lights of an old one into it.
+void BuildGrid(CGrLightZone* zone, const float bounds[4], float tileSize) {
+    std::vector<CGrLight*> lights = ZoneLights(zone);
+    for (CGrLight* light : lights)
+        light->m_cells.clear();
+    delete zone->m_grid;
+    zone->m_grid = nullptr;
+    std::copy_n(bounds, 4, zone->m_bounds);
+    zone->m_tileSize = tileSize;
+    const uint32_t tiles = (uint32_t)tileSize;
+    const float    side = (float)tiles * 96.0f;
+    const bool     tilesOk = tileSize >= 2 && tileSize <= 32 && (float)tiles == tileSize && !(tiles & (tiles - 1));
+    const float    w = (bounds[2] - bounds[0]) / side, h = (bounds[3] - bounds[1]) / side;
+    if (!tilesOk || !(w >= 0.5f && w < 255.5f && h >= 0.5f && h < 255.5f)) {
+        LogMsg(2, "Light zone partition refused: tile size %g, bounds %g %g %g %g", (double)tileSize,
+               (double)bounds[0], (double)bounds[1], (double)bounds[2], (double)bounds[3]);
+    } else {
+        LightGrid* grid = new LightGrid;
+        std::copy_n(bounds, 4, grid->bounds);
+        grid->inverse = 1.0f / side;
+        grid->dims[0] = (uint32_t)std::lround(w);
+        grid->dims[1] = (uint32_t)std::lround(h);
+        grid->cells.resize((size_t)grid->dims[0] * grid->dims[1]);
+        zone->m_grid = grid;
+    }
+    for (CGrLight* light : lights) {
+        if (light->m_enabled)
+            Place(light);
+    }
 }
 
 // Zones whose items get no lights of the default zone.
@@ -226,16 +358,18 @@ bool SelectAll(uint32_t deviceId, CGrLightZone* zone, CGrLightZone* extra, const
 CGrLight::~CGrLight() {
     ReleaseSlot(this);
     Unlink(this);
+    RemoveFromGrid(this);
     if (!m_ownedByZone)
         m_zone->Release();
 }
 
 CGrLightZone::~CGrLightZone() {
-    const std::vector<CGrLight*> lights = m_lights;
+    const std::vector<CGrLight*> lights = ZoneLights(this);
     for (CGrLight* light : lights) {
         if (light->m_ownedByZone)
             light->Release();
     }
+    delete m_grid;
     if (s_light.defaultZone == this)
         s_light.defaultZone = nullptr;
     if (s_light.currentZone == this)
@@ -259,9 +393,7 @@ void GrLightZoneResetCurrent() { s_light.currentZone = s_light.defaultZone; }
 CGrLightZone* IGrLightZoneGetCurrent() { return s_light.currentZone; }
 
 void GrLightZoneSetPartition(HGrLightZone zone, const float bounds[4], float tileSize) {
-    CGrLightZone* ptr = zone ? ZoneFrom(zone) : DefaultZone();
-    std::copy_n(bounds, 4, ptr->m_bounds);
-    ptr->m_tileSize = tileSize;
+    BuildGrid(zone ? ZoneFrom(zone) : DefaultZone(), bounds, tileSize);
 }
 
 CGrLightZone* GrLightZoneClone(CGrLightZone* zone) {
@@ -269,8 +401,10 @@ CGrLightZone* GrLightZoneClone(CGrLightZone* zone) {
     copy->m_flags = zone->m_flags;
     std::copy_n(zone->m_bounds, 4, copy->m_bounds);
     copy->m_tileSize = zone->m_tileSize;
+    if (zone->m_grid)
+        BuildGrid(copy, zone->m_bounds, zone->m_tileSize);
     copy->AddRef();
-    for (const CGrLight* light : zone->m_lights) {
+    for (const CGrLight* light : ZoneLights(zone)) {
         CGrLight* l = new CGrLight;
         l->m_data = light->m_data;
         l->m_enabled = light->m_enabled;
@@ -281,6 +415,8 @@ CGrLightZone* GrLightZoneClone(CGrLightZone* zone) {
     }
     return copy;
 }
+
+void IGrLightZoneRelease(CGrLightZone* zone) { zone->Release(); }
 
 HGrLight GrLightCreate(uint32_t type, const uint32_t* color, float intensity) {
     return LightMakeHandle(LightCreate(DefaultZone(), type, color, intensity));

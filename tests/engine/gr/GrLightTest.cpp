@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -165,6 +166,78 @@ TEST_F(GrLightTest, RangedOmniLightsLightOnlyWhatTheyTouch) {
     Render({nearItem});
     GrDeviceFlush(device);
     EXPECT_EQ(1u, Uploads().size()) << "the same position is no change";
+}
+
+// Omni lights with an unbounded near distance skip the box test, so only the
+// grid keeps them from items elsewhere in the zone.
+TEST_F(GrLightTest, AZoneGridLightsOnlyItemsInTheLightsCells) {
+    const float bounds[4] = {0, 0, 1920, 1920};  // 10 x 10 cells of 192
+    struct Case {
+        const char* name;
+        float       tiles;
+        bool        rebuild;   // a second grid over the same bounds
+        float       far;       // range given after the grid
+        bool        farItemLit;
+    };
+    const Case cases[] = {
+        {"grid", 2, false, 300, false},
+        {"grid rebuilt", 2, true, 300, false},
+        {"unbounded range back in the list", 2, false, std::numeric_limits<float>::infinity(), true},
+        {"tile count refused", 3, false, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGrLightZone* zone = Zone(GR_LIGHTZONE_EXCLUSIVE);
+        const uint32_t white = 0xffffff;
+        lights.push_back(GrLightCreateInZone(zones.back(), GR_LIGHT_OMNI, &white, 1));
+        HGrLight omni = lights.back();
+        GrLightSetPosition(omni, GrVec3{200, 200, 0}, false);
+        GrLightSetRange(omni, std::numeric_limits<float>::infinity(), 300);  // spans four cells
+        GrLightZoneSetPartition(zones.back(), bounds, c.tiles);
+        if (c.rebuild)
+            GrLightZoneSetPartition(zones.back(), bounds, c.tiles);
+        GrLightSetRange(omni, std::numeric_limits<float>::infinity(), c.far);
+        GrRenderItem nearItem = Lit(zone), sameCell = Lit(zone), farItem = Lit(zone);
+        nearItem.sphere[0] = nearItem.sphere[1] = 200;
+        nearItem.sphere[3] = 100;  // several cells under it, the light counted once
+        sameCell.sphere[0] = 390;
+        sameCell.sphere[1] = 10;
+        farItem.sphere[0] = farItem.sphere[1] = 1500;
+        ddi.Clear();
+        Render({nearItem, sameCell, farItem});
+        GrDeviceFlush(device);
+        std::vector<std::vector<uint32_t>> masks = Masks();
+        ASSERT_EQ(1u, masks.size());
+        ASSERT_EQ(3u, masks[0].size());
+        EXPECT_EQ(1, __builtin_popcount(masks[0][0]));
+        EXPECT_EQ(masks[0][0], masks[0][1]);
+        EXPECT_EQ(c.farItemLit ? masks[0][0] : 0u, masks[0][2]);
+        EXPECT_EQ(1u, Uploads().size());
+        HandleClose(omni);
+        lights.pop_back();
+    }
+}
+
+TEST_F(GrLightTest, ACloneOfAGridZoneKeepsItsLightsInAGrid) {
+    const float bounds[4] = {0, 0, 1920, 1920};
+    Zone(GR_LIGHTZONE_EXCLUSIVE);
+    const uint32_t white = 0xffffff;
+    lights.push_back(GrLightCreateInZone(zones.back(), GR_LIGHT_OMNI, &white, 1));
+    GrLightSetPosition(lights.back(), GrVec3{200, 200, 0}, false);
+    GrLightSetRange(lights.back(), std::numeric_limits<float>::infinity(), 100);
+    GrLightZoneSetCurrent(zones.back());
+    GrLightZoneSetPartition(zones.back(), bounds, 4);
+    CGrLightZone* copy = GrLightZoneClone(IGrLightZoneGetCurrent());
+    GrLightZoneResetCurrent();
+    GrRenderItem nearItem = Lit(copy), farItem = Lit(copy);
+    nearItem.sphere[0] = nearItem.sphere[1] = 200;
+    farItem.sphere[0] = farItem.sphere[1] = 1500;
+    Render({nearItem, farItem});
+    GrDeviceFlush(device);
+    ASSERT_EQ(1u, Masks().size());
+    EXPECT_NE(0u, Masks()[0][0]);
+    EXPECT_EQ(0u, Masks()[0][1]);
+    IGrLightZoneRelease(copy);
 }
 
 TEST(GrBoundTest, OverlapIsStrictOnEveryAxis) {
