@@ -3,6 +3,7 @@
 #include "base/crypt/CptPriv.h"
 #include "base/crypt/Crypt.h"
 #include "base/services/BigNum.h"
+#include "BenchTime.h"
 
 #include <gcrypt.h>
 
@@ -10,24 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
-
-static double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Runs fn repeatedly for about the given time; returns runs per second.
-template <class F>
-static double Rate(F fn, double minSeconds = 0.4) {
-    fn();
-    uint32_t runs = 0;
-    double   start = Seconds(), now;
-    do {
-        fn();
-        ++runs;
-        now = Seconds();
-    } while (now - start < minSeconds);
-    return runs / (now - start);
-}
 
 static void Row(const char* what, const char* unit, double scale, double ours, double ref) {
     printf("%-17s ours %10.1f %-6s reference %10.1f %-6s ratio %.2f\n", what, ours * scale, unit, ref * scale, unit,

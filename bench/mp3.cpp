@@ -4,6 +4,7 @@
 // (tools/build-mpg123-ref.sh, run by make bench); ratios ours / reference.
 #include "engine/sound/mp3/mp3api.h"
 #include "tests/engine/sound/Mp3TestUtil.h"
+#include "BenchTime.h"
 
 #include <windows.h>
 
@@ -15,10 +16,6 @@
 #if defined(SK_HAVE_REF_MPG123)
 #include <mpg123.h>
 #endif
-
-static double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 static std::vector<uint8_t> ReadBeside(const char* name) {
     char  path[MAX_PATH];

@@ -5,6 +5,7 @@
 #include "base/crypt/Crypt.h"
 #include "net/msg/MsgPrivate.h"
 #include "sk/net/cli/GcCatalogue.h"
+#include "BenchTime.h"
 
 #include <gcrypt.h>
 
@@ -18,23 +19,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-static double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-template <class F>
-static double Rate(F fn, double minSeconds = 0.4) {
-    fn();
-    uint32_t runs = 0;
-    double   start = Seconds(), now;
-    do {
-        fn();
-        ++runs;
-        now = Seconds();
-    } while (now - start < minSeconds);
-    return runs / (now - start);
-}
 
 // The best of three short runs: the machine is shared, so the slowest runs
 // say more about the neighbours than about the code.
