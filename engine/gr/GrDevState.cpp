@@ -6,6 +6,7 @@
 // device interface must apply again (the dirty word, sent with command 17
 // when the next sub-frame opens).
 #include "engine/gr/GrInt.h"
+#include "engine/gr/grfvf/GrFvf.h"
 
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Mem.h"
@@ -368,7 +369,14 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiDeviceSetModeMetric,      // 7
     DdiDeviceSetMode,            // 8
     DdiDeviceNotePresented,      // 9
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 10..17 geometry
+    nullptr,                     // 10 geometry format
+    nullptr,                     // 11 geometry index count
+    nullptr,                     // 12 geometry vertex count
+    nullptr,                     // 13 geometry vertices
+    DdiComputeVertexDepths,      // 14
+    DdiConvertVertices,          // 15
+    nullptr,                     // 16 geoset indices
+    nullptr,                     // 17 geoset vertices
     DdiIdMarkCreated,            // 18
     nullptr,                     // 19 model tag
     DdiPerfAddCounter,           // 20
