@@ -81,35 +81,35 @@ public:
 
     // The stack is realigned for the vector locals: 32-bit callers may
     // arrive with 4-byte alignment.
-    __attribute__((force_align_arg_pointer)) void Convert(void* dest, const void* destTerm, const void* source,
+    __attribute__((force_align_arg_pointer)) void Convert(void* destStart, const void* destTerm, const void* source,
                                                           uint32_t count, const GrMatrix* transforms) override {
-        uint8_t*       out = (uint8_t*)dest;
+        uint8_t*       dest = (uint8_t*)destStart;
         const uint8_t* in = (const uint8_t*)source;
         Columns        m = {};
         if (T && !GROUPED)
             m = LoadColumns(transforms[0]);
-        for (uint32_t i = 0; i < count; ++i, out += DEST_SIZE, in += SOURCE_SIZE) {
+        for (uint32_t i = 0; i < count; ++i, dest += DEST_SIZE, in += SOURCE_SIZE) {
             if (T && GROUPED)
                 m = LoadColumns(GrFvfGroupMatrix(transforms, in));
             __m128 p = Move<T, true>(in, m);
-            Store3(out, p);
+            Store3(dest, p);
             if constexpr ((D & GR_FVF_GROUP) != 0)
-                memcpy(out + 12, in + 12, 4);
+                memcpy(dest + 12, in + 12, 4);
             if constexpr ((D & GR_FVF_TANGENT_FRAME) != 0) {
                 const uint32_t frame[3] = {Pack(Move<T, false>(in + Offset(S, GR_FVF_NORMAL), m)),
                                            Pack(Move<T, false>(in + Offset(S, GR_FVF_TANGENT), m)),
                                            Pack(Move<T, false>(in + Offset(S, GR_FVF_BITANGENT), m))};
-                memcpy(out + Offset(D, GR_FVF_TANGENT_FRAME), frame, 12);
+                memcpy(dest + Offset(D, GR_FVF_TANGENT_FRAME), frame, 12);
             } else if constexpr ((D & S & GR_FVF_NORMAL) != 0) {
-                Store3(out + Offset(D, GR_FVF_NORMAL), Move<T, false>(in + Offset(S, GR_FVF_NORMAL), m));
+                Store3(dest + Offset(D, GR_FVF_NORMAL), Move<T, false>(in + Offset(S, GR_FVF_NORMAL), m));
             } else if constexpr ((D & GR_FVF_NORMAL) != 0) {
-                memset(out + Offset(D, GR_FVF_NORMAL), 0, 12);
+                memset(dest + Offset(D, GR_FVF_NORMAL), 0, 12);
             }
-            memcpy(out + Offset(D, 0x100), in + Offset(S, 0x100), TEX_COPY);
+            memcpy(dest + Offset(D, 0x100), in + Offset(S, 0x100), TEX_COPY);
             if constexpr (TEX_ZERO != 0)
-                memset(out + Offset(D, 0x100) + TEX_COPY, 0, TEX_ZERO);
+                memset(dest + Offset(D, 0x100) + TEX_COPY, 0, TEX_ZERO);
         }
-        ASSERT(out == destTerm);
+        ASSERT(dest == destTerm);
     }
 };
 }  // namespace
