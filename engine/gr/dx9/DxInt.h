@@ -28,10 +28,10 @@
 // argument or the frame buffer), Sa and Da their alphas. A reversed op gives
 // the same result with S and D swapped:
 //   0 S                       1 S where Sa >= 1/2, else D   2 S where Sa > 0, else D
-//   3 S x D                   4 S x Sa + D                  5 S + D x (1 - Sa)
+//   3 S + D                   4 S x Sa + D                  5 S + D x (1 - Sa)
 //   6 S + D - S x D           7 S x Sa + D x (1 - Sa)       8 S x (1 - Sa) + D x Sa
 //   9 S - D                   10 D - S                      11 S x Da
-//   12 D x Sa                 13 S + D                      14 2 x S x D
+//   12 D x Sa                 13 S x D                      14 2 x S x D
 //   15 D x (1 - Sa)           16 D (keeps the current value, alpha included)
 //   17 D where Da > 0, else S 18 D where Da >= 1/2, else S  19 S x (1 - Da) + D
 //   20 S + D x Da             21 S x Da + D x (1 - Da)      22 S x (1 - Da) + D x Da
@@ -57,6 +57,10 @@
 // with the default pass where it has none the layer can use.
 //
 // Lights: the direction of a directional light is the way its light travels.
+// A draw is lit when its vertices have normals and its light mask is not
+// empty or its description takes the vertex colour (DDI flag 0x80000 of
+// command 25): a lit draw out of every light's reach shows only the ambient
+// colour. Lit vertices without colours are white.
 // At most 8 of the 32 slots light a draw (what the adapter allows):
 // the directional lights of the draw's mask first, then the omni lights, each
 // in slot order. The secondary colour is the light's ambient part. Omni
@@ -143,6 +147,9 @@ enum : uint32_t {
                            DX_DIRTY_SIZE | DX_DIRTY_BORDERLESS,
     DX_DIRTY_SAMPLERS    = DX_DIRTY_FILTER | DX_DIRTY_LOD | DX_DIRTY_TRILINEAR,
 };
+
+// Description flag of command 25: the stages take the (lit) vertex colour.
+constexpr uint32_t DX_MATERIAL_VERTEX_ARG = 0x80000;
 
 enum : uint32_t { DX_METRICS = 26, DX_MAX_STAGES = 8, DX_MAX_CLIP_PLANES = 6 };
 enum : uint32_t {

@@ -478,7 +478,7 @@ TEST_F(DxDdi, FrameBufferOpsBlendOverTheTarget) {
     struct Case {
         uint32_t op;
         uint32_t expect;
-    } cases[] = {{13, 0x80c0ff}, {3, 0x002040}, {0, 0x004080}, {16, 0x808080}};
+    } cases[] = {{3, 0x80c0ff}, {13, 0x002040}, {0, 0x004080}, {16, 0x808080}};
     for (const Case& c : cases) {
         g_frameOp = c.op;
         DdiCmdReleaseId release{};
