@@ -744,9 +744,19 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         set.count = 0;
     const DxPasses* passes = DxPassesGet(ctx, item.shaderId);
     for (const std::vector<DdiStage>& pass : passes->passes) {
+        const bool program = pass.back().pixelProgram != DDI_INVALID_ID;
+        if (program && !DxProgramBind(ctx, pass.back())) {
+            static const std::vector<DdiStage> s_defaultPass(DX_DEFAULT_PASS, DX_DEFAULT_PASS + 2);
+            DxApplyStages(ctx, s_defaultPass, set, draw->modelId);
+            DxDrawSetFrameOp(ctx, 0);
+            DxDrawMesh(ctx, mesh);
+            continue;
+        }
         DxApplyStages(ctx, pass, set, draw->modelId);
         DxDrawSetFrameOp(ctx, pass.back().colorOp);
         DxDrawMesh(ctx, mesh);
+        if (program)
+            DxProgramUnbind(ctx);
     }
     return DDI_RESULT_OK;
 }

@@ -48,6 +48,13 @@
 // (texArray): -1 camera-space position, -2 camera-space normal, -3
 // camera-space reflection vector; flag 0x1000 makes them three components.
 //
+// Program passes (a terminator naming a pixel program): each stage record
+// binds its texture, coordinates, transform and sampling to the sampler of
+// its index, and the pass draws with the pixel program (and the vertex
+// program when it names one) in place of the stage ops. Program bytes are
+// checked before the device sees them (DxProgram.cpp); a pass whose program
+// cannot be made is drawn as the default pass.
+//
 // Material payload of the "DX9S" chunk (drawn by a later step): a list of
 // {u32 tag, u32 bytes, bytes} records, bytes rounded up to 4; tag "VSH1" a
 // vertex shader, "PSH1" a pixel shader, each as compiled tokens.
@@ -188,6 +195,12 @@ struct DxPasses {
     std::vector<std::vector<DdiStage>> passes;  // each ends with its terminator
 };
 
+// A program's Direct3D shader (null when it could not be made).
+struct DxProgram {
+    IUnknown* shader = nullptr;
+    bool      fetched = false;
+};
+
 struct DxContext {
     uint32_t              deviceId = 0;
     uint32_t              adapter = 0;
@@ -228,6 +241,8 @@ struct DxContext {
     std::vector<DxTexture> textures;  // by texture id
     std::vector<DxGeoset>  geosets;   // by geoset data id
     std::vector<DxPasses>  passes;    // by description id
+    std::vector<DxProgram> pixelPrograms;   // by program id (type 8)
+    std::vector<DxProgram> vertexPrograms;  // by program id (type 9)
     std::vector<uint8_t>   scratch;   // per-draw vertices
     std::vector<uint8_t>   scratch2;
 
@@ -263,6 +278,14 @@ void       DxTextureReportMemory(DxContext* ctx);
 uint32_t   DxTextureUpdateRect(DxContext* ctx, uint32_t id, const uint32_t rect[4]);
 // Fills a 32 x 32 ARGB surface with the texture's top-left 32 x 32 texels.
 bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* surface);
+
+// DxProgram.cpp
+// Sets the shaders a program pass's terminator names; false (nothing set)
+// when a program cannot be used.
+bool DxProgramBind(DxContext* ctx, const DdiStage& terminator);
+void DxProgramUnbind(DxContext* ctx);
+void DxProgramRelease(DxContext* ctx, uint32_t type, uint32_t id);
+void DxProgramReleaseAll(DxContext* ctx);
 
 // DxDraw.cpp
 uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes);
