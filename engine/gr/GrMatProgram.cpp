@@ -81,6 +81,7 @@ CIGrMaterialProgram::~CIGrMaterialProgram() {
 
 HGrMaterialProgram GrMaterialProgramCreate(uint32_t kind, uint32_t bytes, const void* data, uint32_t constantCount,
                                            const char* const* constants) {
+    ASSERT(PropIsInteractive());
     ASSERT(bytes);
     ASSERT(data);
     ASSERT(!constantCount || constants);
@@ -100,7 +101,6 @@ HGrMaterialProgram GrMaterialProgramCreate(uint32_t kind, uint32_t bytes, const 
         program->AcquireId(kind == GR_PROGRAM_PIXEL ? DDI_ID_PIXEL_PROGRAM : DDI_ID_VERTEX_PROGRAM);
         s_programs[std::move(key)] = program;
     }
-    ASSERT(PropIsInteractive());
     return (HGrMaterialProgram)HandleCreate(program, "HGrMaterialProgram", HandleKey("grmp"), nullptr, nullptr);
 }
 

@@ -801,9 +801,13 @@ TEST_F(DxDdi, MaterialConstantsComeFromTheDrawThenTheDeviceElseZero) {
     EXPECT_EQ(1u, g_constantLines) << "an id without a register is logged once";
 }
 
-// Program passes: one texture stage and a terminator naming pixel program 21,
-// whose words the test sets (ps 1.1 "mov r0, c0" shows constant 0).
-constexpr uint32_t PIXEL_PROGRAM = 21;
+// Program passes: one texture stage and a terminator naming pixel program 21
+// (and vertex program 22 when g_passVertexProgram says so), whose words the
+// test sets; ps 1.1 "mov r0, c0" shows constant 0.
+constexpr uint32_t PIXEL_PROGRAM = 21, VERTEX_PROGRAM = 22;
+const uint32_t        g_showConstant0[5] = {0xffff0101, 0x00000001, 0x800f0000, 0xa0e40000, 0x0000ffff};
+uint32_t              g_passVertexProgram = DDI_INVALID_ID;
+std::vector<uint32_t> g_vertexWords;
 std::vector<uint32_t> g_programWords;
 uint32_t              g_programFetches;
 uint32_t              g_programCut;  // bytes taken off the end
@@ -811,7 +815,7 @@ uint32_t              g_programCut;  // bytes taken off the end
 uint32_t ProgramPass(uint32_t, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags, uint32_t* last) {
     *flags = 0x10000000;
     stages[0] = {3, 0, 16, 0x2000, 0, 0, -1, DDI_INVALID_ID, DDI_INVALID_ID};
-    stages[1] = {0x7fffffff, 0, DDI_TEXOPS, 0, -1, 0x7fffffff, 0x7fffffff, PIXEL_PROGRAM, DDI_INVALID_ID};
+    stages[1] = {0x7fffffff, 0, DDI_TEXOPS, 0, -1, 0x7fffffff, 0x7fffffff, PIXEL_PROGRAM, g_passVertexProgram};
     counts[pass] = 2;
     *last = 1;
     return 1;
@@ -825,26 +829,42 @@ void PixelProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* con
     *constantCount = 0;
     *constants = nullptr;
 }
+void VertexProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* constantCount,
+                   const char* const** constants) {
+    EXPECT_EQ(VERTEX_PROGRAM, id);
+    *bytes = (uint32_t)g_vertexWords.size() * 4;
+    *data = g_vertexWords.data();
+    *constantCount = 0;
+    *constants = nullptr;
+}
+// The device made on program passes, or false when the adapter has no
+// shaders 1.1.
+bool CreateOnPrograms() {
+    D3DCAPS9 caps{};
+    EXPECT_EQ(S_OK, DxDeviceGet(DEVICE)->GetDeviceCaps(&caps));
+    if ((caps.PixelShaderVersion & 0xffff) < 0x101 || (caps.VertexShaderVersion & 0xffff) < 0x101)
+        return false;
+    static DdiCallbacks table;
+    table = g_table;
+    table.materialGetPass = ProgramPass;
+    table.materialGetPixelProgram = PixelProgram;
+    table.materialGetVertexProgram = VertexProgram;
+    CreateOn(&table);
+    g_programWords.assign(g_showConstant0, g_showConstant0 + 5);
+    g_programFetches = 0;
+    g_programCut = 0;
+    g_passVertexProgram = DDI_INVALID_ID;
+    return true;
+}
 uint32_t g_programLines;
 void CountProgramLines(uint32_t, const wchar_t* text) {
     g_programLines += wcsstr(text, L"program") != nullptr;
 }
 
 TEST_F(DxDdi, ProgramPassesDrawWithTheirPixelProgramAndRefusedBytesGiveTheDefaultPass) {
-    D3DCAPS9 caps{};
-    ASSERT_EQ(S_OK, DxDeviceGet(DEVICE)->GetDeviceCaps(&caps));
-    if ((caps.PixelShaderVersion & 0xffff) < 0x101)
-        GTEST_SKIP() << "no pixel shaders 1.1";
-    static DdiCallbacks table;
-    table = g_table;
-    table.materialGetPass = ProgramPass;
-    table.materialGetPixelProgram = PixelProgram;
-    CreateOn(&table);
-    const uint32_t         good[5] = {0xffff0101, 0x00000001, 0x800f0000, 0xa0e40000, 0x0000ffff};
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
     const DdiMatConstEntry tint[1] = {{0, {0.25f, 0.5f, 0.75f, 1.0f}}};
-    g_programWords.assign(good, good + 5);
-    g_programFetches = 0;
-    g_programCut = 0;
     for (int frame = 0; frame < 2; ++frame) {
         Clear(0);
         ASSERT_EQ(0u, DrawQuad(0, tint, 1));
@@ -883,6 +903,35 @@ TEST_F(DxDdi, ProgramPassesDrawWithTheirPixelProgramAndRefusedBytesGiveTheDefaul
         EXPECT_EQ(1u, g_programLines) << c.what;
     }
     LogSinkUnregister(CountProgramLines);
+}
+
+TEST_F(DxDdi, AVertexProgramPlacesTheVerticesOfItsPass) {
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
+    // vs 1.1: dcl_position v0; mul oPos, v0, c1 (c1 halves x and y).
+    g_vertexWords = {0xfffe0101, 0x0000001f, 0x80000000, 0x900f0000,
+                     0x00000005, 0xc00f0000, 0x90e40000, 0xa0e40001, 0x0000ffff};
+    g_passVertexProgram = VERTEX_PROGRAM;
+    const DdiMatConstEntry consts[2] = {{0, {0.25f, 0.5f, 0.75f, 1.0f}}, {1, {0.5f, 0.5f, 1.0f, 1.0f}}};
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad(0, consts, 2));
+    ReadBack();
+    uint32_t centre = Pixel(W / 2, H / 2);
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_NEAR((int)((0x4080bfu >> shift) & 0xff), (int)((centre >> shift) & 0xff), 2) << std::hex << centre;
+    EXPECT_EQ(0u, Pixel(W / 8, H / 8)) << "outside the halved quad";
+    EXPECT_EQ(1u, Created(DDI_ID_VERTEX_PROGRAM));
+
+    // Without the vertex program the quad fills the frame again.
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_SHADER;
+    release.id = SHADER;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+    g_passVertexProgram = DDI_INVALID_ID;
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad(0, consts, 2));
+    ReadBack();
+    EXPECT_NE(0u, Pixel(W / 8, H / 8)) << "the fixed-function vertices";
 }
 
 TEST_F(DxDdi, DrawsWhoseEntriesCannotBeReadAreRefused) {
