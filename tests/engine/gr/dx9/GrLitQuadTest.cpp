@@ -4,6 +4,7 @@
 // geoset callbacks 15 to 17 with quads of position, normal and one texture
 // pair, format 0x105). Pixels are read back at quadrant centres.
 #include "engine/gr/GrInt.h"
+#include "engine/gr/dx9/DxInt.h"
 
 #include "base/os/win32/exe/Mem.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -208,4 +210,33 @@ TEST_F(GrLitQuad, TranslucentQuadsAreDrawnFarThenNear) {
     HandleClose(nearMaterial);
     HandleClose(red);
     HandleClose(blue);
+}
+
+// A program material through the core: ps 1.1 "tex t0; add r0, t0, t0" shows
+// the pass's one texture twice as bright (the stage records alone would show
+// it as it is, the default pass white).
+TEST_F(GrLitQuad, AProgramMaterialShowsItsTextureThroughItsPixelProgram) {
+    D3DCAPS9 caps{};
+    ASSERT_EQ(S_OK, DxDeviceGet(IGrDeviceFromHandle(device)->GetId())->GetDeviceCaps(&caps));
+    if ((caps.PixelShaderVersion & 0xffff) < 0x101)
+        GTEST_SKIP() << "no pixel shaders 1.1";
+    const uint32_t words[8] = {0xffff0101, 0x00000042, 0xb00f0000, 0x00000002,
+                               0x800f0000, 0xb0e40000, 0xb0e40000, 0x0000ffff};
+    HGrMaterialProgram ps = GrMaterialProgramCreate(GR_PROGRAM_PIXEL, sizeof(words), words, 0, nullptr);
+    HGrTexture         texture = QuadrantTexture();
+    const uint32_t     count = 1, blend = 0;
+    HGrMaterial material = GrMaterialCreatePixelProgram(1, &ps, nullptr, &count, &blend, &texture, nullptr, nullptr,
+                                                        nullptr, 0, 0);
+    ASSERT_TRUE(material);
+    model->items = {Item(material, QUAD_MID, 0.5f)};
+    RenderRead();
+    for (uint32_t q = 0; q < 4; ++q) {
+        uint32_t want = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            want |= std::min(2 * ((g_texels[q] >> shift) & 0xff), 255u) << shift;
+        ExpectNear(want, Quadrant(q), 2, "quadrant", q);
+    }
+    HandleClose(material);
+    HandleClose(texture);
+    HandleClose(ps);
 }
