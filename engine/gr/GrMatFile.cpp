@@ -23,8 +23,13 @@
 // is invalid and never drawn; its description answers the device with the
 // default pass. An image without a layer table stays valid: the device may
 // draw it from its own chunks.
+//
+// Everything runs on the game thread except the device's reads of chunks and
+// passes, which may load a file first: the record table and the pending list
+// are kept under one lock, and an image, once taken, never changes.
 #include "engine/gr/GrInt.h"
 
+#include "base/os/win32/CritSect.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
@@ -247,6 +252,14 @@ std::map<BinaryKey, CIGrShaderBinary*>        s_binaryShaders;
 const uint32_t INVALID_BINARY_FLAGS = 0x718418;
 const int32_t  UNUSED_ARRAY = 0x7fffffff;
 
+// Holds the record table, the pending list and the reads of the records.
+CCritSect* RecordLock() {
+    static CCritSect lock;
+    static const bool ready = (CritSectInit(&lock), true);
+    (void)ready;
+    return &lock;
+}
+
 bool IsPending(const CIGrMaterialFile* record) {
     return std::find(s_pending.begin(), s_pending.end(), record) != s_pending.end();
 }
@@ -255,6 +268,7 @@ void Unpend(const CIGrMaterialFile* record) {
 }
 
 void DestroyRecord(CIGrMaterialFile* record) {
+    CCritSectHold hold(RecordLock());
     if (record->m_file)
         HandleClose(record->m_file);
     auto it = s_files.find(record->m_name);
@@ -267,6 +281,7 @@ void DestroyRecord(CIGrMaterialFile* record) {
 // One load step: opens the file, then (blocking, or once the read is done)
 // takes the image. False only when a path was not found.
 bool LoadStep(CIGrMaterialFile* record, bool blocking) {
+    CCritSectHold hold(RecordLock());
     if (!IsPending(record))
         return true;
     if (!record->m_file) {
@@ -482,20 +497,24 @@ HGrMaterial GrMaterialLoad(const wchar_t* filename, uint32_t textureCount, const
         return nullptr;
     CIGrMaterialFile* record = nullptr;
     CIGrBinarySource* source = nullptr;
-    auto              it = s_files.find(filename);
-    const bool        fresh = it == s_files.end();
-    if (!fresh) {
-        record = it->second;
-        source = record->m_source;
-        source->AddRef();
-    } else {
-        source = new CIGrBinarySource;
-        source->AddRef();
-        record = new CIGrMaterialFile;
-        record->m_name = filename;
-        record->m_source = source;
-        s_files[record->m_name] = record;
-        s_pending.push_back(record);
+    bool              fresh = false;
+    {
+        CCritSectHold hold(RecordLock());
+        auto          it = s_files.find(filename);
+        fresh = it == s_files.end();
+        if (!fresh) {
+            record = it->second;
+            source = record->m_source;
+            source->AddRef();
+        } else {
+            source = new CIGrBinarySource;
+            source->AddRef();
+            record = new CIGrMaterialFile;
+            record->m_name = filename;
+            record->m_source = source;
+            s_files[record->m_name] = record;
+            s_pending.push_back(record);
+        }
     }
     HGrMaterial handle = BinaryMaterial(source, objects, texTransformCount, texTransform, materialFlags);
     if (fresh) {
@@ -510,12 +529,14 @@ HGrMaterial GrMaterialLoad(const wchar_t* filename, uint32_t textureCount, const
 }
 
 void GrMaterialPollFiles() {
+    CCritSectHold                        hold(RecordLock());
     const std::vector<CIGrMaterialFile*> pending = s_pending;
     for (CIGrMaterialFile* record : pending)
         LoadStep(record, false);
 }
 
 uint32_t IGrMaterialFileCount(uint32_t* pending) {
+    CCritSectHold hold(RecordLock());
     if (pending)
         *pending = (uint32_t)s_pending.size();
     return (uint32_t)s_files.size();

@@ -359,6 +359,7 @@ protected:
         return false;
     }
 
+    GrTestDdi    ddi;  // the device below draws into the recording stand-in
     HGrDevice    device = nullptr;
     HGrTexture   textures[4] = {};
     uint32_t     startFiles = 0;
