@@ -624,3 +624,47 @@ TEST_F(GrMatBinaryTest, MissingAndRefusedFilesLeaveTheMaterialInvalid) {
         HandleClose(h);
     }
 }
+
+// Layer tables of random ops and flags, compiled pass after pass for offers of
+// 2 to 8 records: whatever a file holds, the compiler asserts nothing, every
+// pass fits its offer and the passes end.
+TEST_F(GrMatBinaryTest, RandomLayerTablesCompileWithoutFault) {
+    const uint32_t fileBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800,
+                                 0x1000, 0x2000, 0x4000, 0x10000, 0x20000, 0x100000, 0x200000};
+    uint32_t       seed = 12345;
+    auto           next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    uint32_t       compiled = 0;
+    for (uint32_t round = 0; round < 300; ++round) {
+        MatSpec m;
+        m.layers.clear();
+        const uint32_t count = 1 + next() % (round < 200 ? 6 : 32);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t flags = 0;
+            for (uint32_t bit : fileBits) {
+                if (next() % 5 == 0)
+                    flags |= bit;
+            }
+            m.layers.push_back({next() % 18, flags, (int32_t)(next() % 5) - 3, (int32_t)(next() % 2) - 1,
+                                (int32_t)(next() % 2)});
+        }
+        HGrMaterial h = FromData(Amat(m));
+        ASSERT_TRUE(h);
+        const uint32_t offer = 2 + round % 7;
+        uint32_t       counts[80] = {};
+        DdiStage       records[9];
+        uint32_t       pass = 0, last = 0;
+        for (; pass < 80 && !last; ++pass) {
+            counts[pass] = offer;
+            uint32_t ddiFlags = 0;
+            const uint32_t answer =
+                g_grDdiCallbacks.materialGetPass(ShaderId(h), pass, counts, records, &ddiFlags, &last);
+            ASSERT_LE(counts[pass], offer) << round;
+            if (!answer)
+                break;
+            compiled += pass == 0;
+        }
+        EXPECT_LT(pass, 80u) << round;
+        HandleClose(h);
+    }
+    EXPECT_GT(compiled, 50u) << "most tables are valid";
+}
