@@ -21,8 +21,9 @@
 // below the material's texture count, transform indices -1 or inside the map,
 // layer flags within the rules the layers kind asserts). A material that fails
 // is invalid and never drawn; its description answers the device with the
-// default pass. An image without a layer table stays valid: the device may
-// draw it from its own chunks.
+// default pass. So does an image with a chunk cut off by its end. An image
+// without a layer table stays valid: the device may draw it from its own
+// chunks.
 //
 // Everything runs on the game thread except the device's reads of chunks and
 // passes, which may load a file first: the record table and the pending list
@@ -376,13 +377,17 @@ public:
 
     // The image's layer table when it has one the compiler can take: count,
     // arrays, transform indices inside the map and layer flags within the
-    // rules. *present tells a missing table from a bad one.
+    // rules. *present tells a missing table from a bad one; an image with a
+    // chunk cut off by its end is a bad one.
     bool Layers(IGrMaterialFileLayers* out, bool* present) {
         const std::vector<uint8_t>& image = Image(m_source);
         const bool found = IGrMaterialFileFindChunk(image.data(), image.size(), GR_MATFILE_TAG_LAYERS, nullptr);
-        if (present)  // a table cut off by the end of the image counts as a bad one
-            *present = found || IGrMaterialFileTruncated(image.data(), image.size());
-        if (!found || !IGrMaterialFileReadLayers(image.data(), image.size(), out))
+        const bool cut = IGrMaterialFileTruncated(image.data(), image.size());
+        if (present)
+            *present = found || cut;
+        if (cut)
+            LOG_MSG_ONCE(2, "Material image cut short.");
+        if (cut || !found || !IGrMaterialFileReadLayers(image.data(), image.size(), out))
             return false;
         bool ok = !IGrLayerFlagsFault((uint32_t)out->layerFlags.size(), out->layerFlags.data());
         for (int32_t t : out->texTransforms)

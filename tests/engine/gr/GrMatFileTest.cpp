@@ -493,7 +493,7 @@ TEST_F(GrMatBinaryTest, PreparationChecksTheImageAgainstTheMaterial) {
 
 // Every cut of a valid image and lying sizes: the image is copied and read
 // only inside its bytes (a no-access page follows the caller's copy), the
-// material is valid only while its header and layer table are whole.
+// material is valid only with its header whole and no chunk cut off.
 TEST_F(GrMatBinaryTest, CutAndLyingImagesNeverReadPastTheirData) {
     std::vector<uint8_t> image = Amat(MatSpec());
     const size_t         layersAt = 8 + 8 + 24, layersEnd = layersAt + 8 + 24 + 5 * 4 * 2, dx9End = layersEnd + 12;
@@ -509,14 +509,15 @@ TEST_F(GrMatBinaryTest, CutAndLyingImagesNeverReadPastTheirData) {
         HGrMaterial h = GrMaterialCreateFromData((uint32_t)cut, g.data, 2, textures, 1, std::vector<uint32_t>{5}.data(), 0);
         ASSERT_TRUE(h);
         const bool headerWhole = cut >= layersAt;
-        EXPECT_EQ(headerWhole && !tableCut, IGrMaterialIsValid(Mat(h))) << cut;
+        EXPECT_EQ(headerWhole && !chunkCut, IGrMaterialIsValid(Mat(h))) << cut;
         std::vector<DdiStage> recs;
-        EXPECT_EQ(cut >= layersEnd ? 1u : 0u, Pass0(h, &recs)) << cut;
+        EXPECT_EQ(cut >= layersEnd && !chunkCut ? 1u : 0u, Pass0(h, &recs)) << cut;
         uint32_t        mapCount;
         const uint32_t* map;
         EXPECT_EQ(cut == image.size(), IGrShaderGetBinary(Shader(h), GR_MATFILE_TAG_DX9, &mapCount, &map) != nullptr);
         HandleClose(h);
     }
+    EXPECT_TRUE(Contains(Log(), L"Material image cut short.")) << "a damaged image is logged";
     struct Lie {
         size_t   at;
         uint32_t value;
