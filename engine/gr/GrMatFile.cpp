@@ -375,6 +375,13 @@ public:
 
     bool IsBinary() const override { return true; }
 
+    // The first chunk with the tag in the image, and the texture-transform map.
+    const void* GetBinaryChunk(uint32_t tag, uint32_t* mapCount, const uint32_t** map) {
+        *mapCount = (uint32_t)m_texTransform.size();
+        *map = m_texTransform.data();
+        return IGrMaterialFindChunk(m_source, tag);
+    }
+
     // The image's layer table when it has one the compiler can take: count,
     // arrays, transform indices inside the map and layer flags within the
     // rules. *present tells a missing table from a bad one; an image with a
@@ -554,10 +561,7 @@ const void* IGrMaterialFindChunk(CIGrBinarySource* source, uint32_t tag) {
 
 const void* IGrShaderGetBinary(CIGrShader* shader, uint32_t tag, uint32_t* mapCount, const uint32_t** map) {
     ASSERT(shader->IsBinary());
-    CIGrShaderBinary* binary = static_cast<CIGrShaderBinary*>(shader);
-    *mapCount = (uint32_t)binary->m_texTransform.size();
-    *map = binary->m_texTransform.data();
-    return IGrMaterialFindChunk(binary->m_source, tag);
+    return static_cast<CIGrShaderBinary*>(shader)->GetBinaryChunk(tag, mapCount, map);
 }
 
 bool IGrShaderPrepareBinary(CIGrShader** shaderInOut, uint32_t textureCount, uint32_t cubeMask,
