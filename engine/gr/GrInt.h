@@ -550,8 +550,8 @@ const char*    IGrMaterialFileCheck(const void* data, size_t bytes);
 const uint8_t* IGrMaterialFileFindChunk(const void* data, size_t bytes, uint32_t tag, uint32_t* payloadBytes);
 // True when a chunk of the image runs past its end.
 bool           IGrMaterialFileTruncated(const void* data, size_t bytes);
-// Reads the header chunk; false (logged once) when
-// it is missing, short or invalid.
+// Reads the header chunk; false (logged once) when it is missing, short or
+// invalid.
 bool           IGrMaterialFileReadHeader(const void* data, size_t bytes, IGrMaterialFileHeader* header);
 // The layer table chunk, converted: file ops to texture ops, file layer
 // flags to texture-layer flags, coordinate arrays below -3 to -2; texture
