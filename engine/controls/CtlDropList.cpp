@@ -549,7 +549,11 @@ uint32_t CtlDropListProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (!(uintptr_t)param)
             CloseList(frameId, Record(hdr));
         break;
-    case FRAME_MSG_MOUSE_DOWN:
+    case FRAME_MSG_MOUSE_DOWN:  // then to the base, which focuses a tab stop
+        OnMouse(hdr, (const FrameMouseMsg*)param);
+        if (!FrameIsValid(frameId))
+            return 1;
+        break;
     case FRAME_MSG_MOUSE_MOVE:
     case FRAME_MSG_MOUSE_UP:
         if (OnMouse(hdr, (const FrameMouseMsg*)param) || !FrameIsValid(frameId))
