@@ -18,7 +18,6 @@
 #include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "base/rtl/Prop.h"
-#include "BenchNullGr.h"
 #include "BenchTime.h"
 
 #include <windows.h>
