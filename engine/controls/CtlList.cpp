@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Item {
     uint32_t         imageRoom = 0, dataRoom = 0;  // what the field was made with
 };
 
-typedef TArray<Item*> Row;
+typedef std::vector<Item*> Row;
 
 uint32_t s_requestCounter;
 
@@ -57,7 +58,7 @@ struct CtlList {
     HFrameImageList imageList = nullptr;
     uint32_t        fitAtEnd = 1;
     int32_t         first = 0;  // data rows
-    TArray<Row>     m_rowArray;
+    std::vector<Row> m_rowArray;
     float           scrollReserve = 0;
     uint32_t        m_selection = NONE;
     uint32_t        hoverColumn = NONE, hoverRow = NONE;
@@ -79,7 +80,7 @@ uint32_t ScrollBar(const CtlList* list) { return FrameGetChild(list->frameId, SC
 
 uint32_t DataRows(const CtlList* list) {
     uint32_t h = HeaderRows(list->frameId);
-    return list->m_rowArray.Count() > h ? list->m_rowArray.Count() - h : 0;
+    return list->m_rowArray.size() > h ? list->m_rowArray.size() - h : 0;
 }
 
 CtlListMetrics Metrics(uint32_t frameId) {
@@ -130,7 +131,7 @@ void Invalidate(uint32_t frameId) {
 }
 
 void MarkRow(CtlList* list, uint32_t row) {
-    if (row < list->m_rowArray.Count())
+    if (row < list->m_rowArray.size())
         for (Item* item : list->m_rowArray[row])
             item->state &= ~STATE_BUILT;
 }
@@ -176,7 +177,7 @@ FrameSize MeasureField(CtlList* list, uint32_t row, uint32_t column, Item* item,
 float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
     Row& fields = list->m_rowArray[row];
     float height = 0;
-    for (uint32_t c = 0; c < fields.Count(); ++c) {
+    for (uint32_t c = 0; c < fields.size(); ++c) {
         Item* item = fields[c];
         if (!(item->state & STATE_MEASURED)) {
             item->size = MeasureField(list, row, c, item, list->m_widths[c] * list->columnsWidth, list->rowsHeight);
@@ -194,7 +195,7 @@ float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
 void ComputeFitAtEnd(CtlList* list, const CtlListMetrics& metrics) {
     uint32_t h = HeaderRows(list->frameId), count = 0;
     float sum = 0;
-    for (uint32_t row = list->m_rowArray.Count(); row-- > h;) {
+    for (uint32_t row = list->m_rowArray.size(); row-- > h;) {
         sum += RowHeight(list, row, metrics) + (count ? metrics.rowSpacing : 0);
         if (sum > list->rowsHeight + 0.00001f)
             break;
@@ -216,12 +217,12 @@ void SendScrollPos(CtlList* list) {
         return;
     int32_t pos = list->first;
     if (OriginBottom(list->frameId))
-        pos = std::max((int32_t)list->m_rowArray.Count() - (int32_t)list->fitAtEnd - list->first, 0);
+        pos = std::max((int32_t)list->m_rowArray.size() - (int32_t)list->fitAtEnd - list->first, 0);
     CtlScrollSetPos(bar, pos);
 }
 
 void SetFirstRow(CtlList* list, int32_t first) {
-    int32_t last = (int32_t)list->m_rowArray.Count() - (int32_t)list->fitAtEnd - (int32_t)HeaderRows(list->frameId);
+    int32_t last = (int32_t)list->m_rowArray.size() - (int32_t)list->fitAtEnd - (int32_t)HeaderRows(list->frameId);
     first = std::min(first, last);
     first = std::max(first, 0);  // a top below 0 gives 0
     if (first == list->first)
@@ -234,7 +235,7 @@ void SetFirstRow(CtlList* list, int32_t first) {
 
 bool RowSelectable(const CtlList* list, uint32_t row) {
     const Row& fields = list->m_rowArray[row];
-    return fields.Count() && !(fields[0]->style & CtlListItem::STYLE_UNSELECTABLE);
+    return fields.size() && !(fields[0]->style & CtlListItem::STYLE_UNSELECTABLE);
 }
 
 void Select(CtlList* list, uint32_t row, bool notify) {
@@ -243,7 +244,7 @@ void Select(CtlList* list, uint32_t row, bool notify) {
         return;
     if (row != list->m_selection) {
         MarkRow(list, list->m_selection);
-        if (row != NONE && (row >= list->m_rowArray.Count() || !RowSelectable(list, row)))
+        if (row != NONE && (row >= list->m_rowArray.size() || !RowSelectable(list, row)))
             row = NONE;
         list->m_selection = row;
         if (row != NONE && list->page) {
@@ -304,7 +305,7 @@ Item* NewItem(CtlList* list, const CtlListItem& desc) {
 
 void InsertRow(CtlList* list, CtlListItem* items) {
     uint32_t frameId = list->frameId, h = HeaderRows(frameId);
-    uint32_t count = list->m_rowArray.Count();
+    uint32_t count = list->m_rowArray.size();
     uint32_t index = count;
     if ((items[0].fieldMask & CtlListItem::FIELD_INDEX) && items[0].row < count)
         index = items[0].row;
@@ -313,12 +314,9 @@ void InsertRow(CtlList* list, CtlListItem* items) {
     for (uint32_t c = 0; c < list->m_widths.Count(); ++c) {
         items[c].row = index;
         items[c].column = c;
-        row.Add(NewItem(list, items[c]));
+        row.push_back(NewItem(list, items[c]));
     }
-    list->m_rowArray.New(1);
-    for (uint32_t i = count; i > index; --i)
-        list->m_rowArray[i] = std::move(list->m_rowArray[i - 1]);
-    list->m_rowArray[index] = std::move(row);
+    list->m_rowArray.insert(list->m_rowArray.begin() + index, std::move(row));
     TouchBuilt(list, index);
     if (list->m_selection != NONE && list->m_selection >= index) {
         uint32_t moved = list->m_selection + 1;
@@ -335,17 +333,17 @@ void InsertRow(CtlList* list, CtlListItem* items) {
 
 void FreeRow(CtlList* list, uint32_t index) {
     Row& row = list->m_rowArray[index];
-    if (row.Count())
+    if (row.size())
         FrameNotifyParent(list->frameId, CTL_LIST_NOTIFY_FREE_ROW, index, 0);
     for (Item* item : row)
         FreeItem(list, item);
-    row.Trim(0);
+    row.clear();
 }
 
 // A selectable row for a deleted selection: the row now at index and back to
 // row 0 (from the new last row when the last was deleted), then forwards.
 uint32_t ReplacementRow(const CtlList* list, uint32_t index) {
-    uint32_t count = list->m_rowArray.Count();
+    uint32_t count = list->m_rowArray.size();
     if (!count)
         return NONE;
     for (uint32_t row = std::min(index, count - 1) + 1; row-- > 0;)
@@ -361,11 +359,11 @@ void DeleteRow(CtlList* list, uint32_t index) {
     uint32_t frameId = list->frameId;
     if (index == NONE)
         index = list->m_selection;
-    if (index >= list->m_rowArray.Count() || !list->m_widths.Count())
+    if (index >= list->m_rowArray.size() || !list->m_widths.Count())
         return;
     ASSERT(!FrameTestStyles(frameId, CTL_LIST_STYLE_HEADER) || index != CTL_LIST_INDEX_HEADER);
     FreeRow(list, index);
-    list->m_rowArray.RemoveAt(index);
+    list->m_rowArray.erase(list->m_rowArray.begin() + index);
     TouchBuilt(list, index);
     SetFirstRow(list, list->first);
     if (list->m_selection != NONE && list->m_selection > index) {
@@ -383,10 +381,10 @@ void DeleteRow(CtlList* list, uint32_t index) {
 
 void Clear(CtlList* list) {
     uint32_t h = HeaderRows(list->frameId);
-    while (list->m_rowArray.Count() > h) {
-        uint32_t last = list->m_rowArray.Count() - 1;
+    while (list->m_rowArray.size() > h) {
+        uint32_t last = list->m_rowArray.size() - 1;
         FreeRow(list, last);
-        list->m_rowArray.Pop();
+        list->m_rowArray.pop_back();
     }
     list->m_selection = NONE;
     list->hoverColumn = list->hoverRow = NONE;
@@ -403,7 +401,7 @@ void Clear(CtlList* list) {
 }
 
 void MoveRow(CtlList* list, const CtlListMove& move) {
-    uint32_t count = list->m_rowArray.Count();
+    uint32_t count = list->m_rowArray.size();
     ASSERT(move.srcIndex < count);
     ASSERT(move.dstIndex < count);
     if (FrameTestStyles(list->frameId, CTL_LIST_STYLE_HEADER)) {
@@ -411,14 +409,11 @@ void MoveRow(CtlList* list, const CtlListMove& move) {
         ASSERT(move.dstIndex != CTL_LIST_INDEX_HEADER);
     }
     uint32_t src = move.srcIndex, dst = move.dstIndex;
-    Row row = std::move(list->m_rowArray[src]);
+    auto rows = list->m_rowArray.begin();
     if (src < dst)
-        for (uint32_t i = src; i < dst; ++i)
-            list->m_rowArray[i] = std::move(list->m_rowArray[i + 1]);
+        std::rotate(rows + src, rows + src + 1, rows + dst + 1);
     else
-        for (uint32_t i = src; i > dst; --i)
-            list->m_rowArray[i] = std::move(list->m_rowArray[i - 1]);
-    list->m_rowArray[dst] = std::move(row);
+        std::rotate(rows + dst, rows + src, rows + src + 1);
     uint32_t& sel = list->m_selection;
     if (sel == src)
         sel = dst;
@@ -435,16 +430,16 @@ void MoveRow(CtlList* list, const CtlListMove& move) {
 }
 
 Item* FieldAt(CtlList* list, uint32_t row, uint32_t column) {
-    ASSERT(row < list->m_rowArray.Count());
+    ASSERT(row < list->m_rowArray.size());
     uint32_t c = ColumnOf(list, column);
     Row& fields = list->m_rowArray[row];
-    return c < fields.Count() ? fields[c] : nullptr;
+    return c < fields.size() ? fields[c] : nullptr;
 }
 
 void GetItem(CtlList* list, CtlListItem* desc) {
     if (desc->row == NONE)
         desc->row = list->m_selection;
-    if (desc->row >= list->m_rowArray.Count()) {
+    if (desc->row >= list->m_rowArray.size()) {
         desc->row = NONE;
         return;
     }
@@ -481,7 +476,7 @@ void GetItem(CtlList* list, CtlListItem* desc) {
 
 void SetItem(CtlList* list, const CtlListItem& desc) {
     uint32_t row = desc.row == NONE ? list->m_selection : desc.row;
-    ASSERT(row < list->m_rowArray.Count());
+    ASSERT(row < list->m_rowArray.size());
     Item* item = FieldAt(list, row, desc.column);
     if (!item)
         return;
@@ -522,9 +517,9 @@ bool Matches(const Item* item, const CtlListItem& desc) {
 void FindRow(CtlList* list, CtlListItem* desc) {
     uint32_t c = ColumnOf(list, desc->column);
     desc->row = NONE;
-    for (uint32_t row = HeaderRows(list->frameId); row < list->m_rowArray.Count(); ++row) {
+    for (uint32_t row = HeaderRows(list->frameId); row < list->m_rowArray.size(); ++row) {
         const Row& fields = list->m_rowArray[row];
-        if (c < fields.Count() && Matches(fields[c], *desc)) {
+        if (c < fields.size() && Matches(fields[c], *desc)) {
             desc->row = row;
             return;
         }
@@ -532,12 +527,12 @@ void FindRow(CtlList* list, CtlListItem* desc) {
 }
 
 void Refresh(CtlList* list, const CtlListField& field) {
-    uint32_t count = list->m_rowArray.Count();
+    uint32_t count = list->m_rowArray.size();
     for (uint32_t row = 0; row < count; ++row) {
         if (field.row != NONE && row != field.row)
             continue;
         Row& fields = list->m_rowArray[row];
-        for (uint32_t c = 0; c < fields.Count(); ++c)
+        for (uint32_t c = 0; c < fields.size(); ++c)
             if (field.column == NONE || c == ColumnOf(list, field.column))
                 Unmark(fields[c]);
     }
@@ -596,7 +591,7 @@ FrameSize OnMeasure(CtlList* list, const FrameMeasureMsg* m) {
     list->rowsHeight = height;
     uint32_t skip = (uint32_t)list->first + HeaderRows(list->frameId);
     float total = 0, widest = 0;
-    for (uint32_t row = 0; row < list->m_rowArray.Count(); ++row) {
+    for (uint32_t row = 0; row < list->m_rowArray.size(); ++row) {
         float add = RowHeight(list, row, metrics) + (row != skip ? metrics.rowSpacing : 0);
         if (total + add > height + 0.00001f)
             break;
@@ -615,14 +610,14 @@ FrameSize OnMeasure(CtlList* list, const FrameMeasureMsg* m) {
 uint32_t CountPage(CtlList* list, const CtlListMetrics& metrics) {
     uint32_t h = HeaderRows(list->frameId), page = 0;
     float total = 0, limit = list->rowsHeight + 0.25f;
-    if (h && list->m_rowArray.Count()) {
+    if (h && list->m_rowArray.size()) {
         total = RowHeight(list, 0, metrics);
         if (total > limit)
             return 0;
         page = 1;
     }
     bool firstData = true;
-    for (uint32_t row = (uint32_t)list->first + h; row < list->m_rowArray.Count(); ++row) {
+    for (uint32_t row = (uint32_t)list->first + h; row < list->m_rowArray.size(); ++row) {
         float add = RowHeight(list, row, metrics) + (firstData ? 0 : metrics.rowSpacing);
         if (total + add > limit)
             break;
@@ -692,7 +687,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
         (bar && !FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ALWAYS) &&
          (FrameIsShown(bar) != 0) != (list->fitAtEnd < DataRows(list))))
         OnSize(list, {paint->content.right - paint->content.left, height});
-    uint32_t h = HeaderRows(frameId), count = list->m_rowArray.Count();
+    uint32_t h = HeaderRows(frameId), count = list->m_rowArray.size();
     list->page = CountPage(list, metrics);
     uint32_t pageFirst = (uint32_t)list->first + h;
     uint32_t pageEnd = std::min(count, pageFirst + (list->page > h ? list->page - h : 0));
@@ -718,7 +713,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
         if (FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT))
             x += list->scrollReserve;
         Row& fields = list->m_rowArray[row];
-        for (uint32_t c = 0; c < fields.Count(); ++c) {
+        for (uint32_t c = 0; c < fields.size(); ++c) {
             Item* item = fields[c];
             item->pos = FrameRoundToPixel({x, y});
             bool current = (item->state & STATE_BUILT) && item->builtAt.x == item->pos.x &&
@@ -761,7 +756,7 @@ CtlListHit HitTest(CtlList* list, float x, float y) {
     CtlListHit hit = {x, y, NONE, NONE};
     if (!list->page)
         return hit;
-    uint32_t h = HeaderRows(list->frameId), count = list->m_rowArray.Count();
+    uint32_t h = HeaderRows(list->frameId), count = list->m_rowArray.size();
     uint32_t pageFirst = (uint32_t)list->first + h, pageEnd = pageFirst + list->page - (h ? 1 : 0);
     if (pageEnd > count) {
         std::string chain;
@@ -772,7 +767,7 @@ CtlListHit HitTest(CtlList* list, float x, float y) {
     }
     auto test = [&](uint32_t row) {
         const Row& fields = list->m_rowArray[row];
-        for (uint32_t c = 0; c < fields.Count(); ++c) {
+        for (uint32_t c = 0; c < fields.size(); ++c) {
             if (FieldHit(fields[c], list->m_widths[c] * list->columnsWidth, x, y)) {
                 hit.row = row;
                 hit.column = c;
@@ -795,7 +790,7 @@ FramePoint ToParent(uint32_t frameId, float x, float y) {
 }
 
 void OnKey(CtlList* list, uint32_t key) {
-    uint32_t count = list->m_rowArray.Count(), sel = list->m_selection, target = sel;
+    uint32_t count = list->m_rowArray.size(), sel = list->m_selection, target = sel;
     if (key == KEY_DOWN || key == KEY_RIGHT) {
         for (uint32_t row = sel == NONE ? 0 : sel + 1; row < count; ++row)
             if (RowSelectable(list, row)) {
@@ -836,7 +831,7 @@ void OnPress(CtlList* list, const FrameMouseMsg* m) {
 }
 
 void NotifyHover(CtlList* list, uint32_t id, uint32_t row, uint32_t column, float x, float y) {
-    if (row >= list->m_rowArray.Count() || column >= list->m_rowArray[row].Count())
+    if (row >= list->m_rowArray.size() || column >= list->m_rowArray[row].size())
         return;
     const Item* item = list->m_rowArray[row][column];
     FramePoint p = ToParent(list->frameId, x, y);
@@ -891,7 +886,7 @@ void OnScrollNotify(CtlList* list, const FrameNotifyMsg* n) {
     case CTLSCROLL_NOTIFY_GOTO: {
         int32_t value = (int32_t)(intptr_t)n->param;
         if (OriginBottom(list->frameId))
-            value = (int32_t)list->m_rowArray.Count() - page - value;
+            value = (int32_t)list->m_rowArray.size() - page - value;
         SetFirstRow(list, value);
         break;
     }
@@ -976,7 +971,7 @@ void Create(const FrameMsgHdr* hdr, const CtlListCreate* create) {
 
 void Destroy(const FrameMsgHdr* hdr) {
     CtlList* list = Record(hdr);
-    for (uint32_t row = 0; row < list->m_rowArray.Count(); ++row)
+    for (uint32_t row = 0; row < list->m_rowArray.size(); ++row)
         FreeRow(list, row);
     HandleCloseSafe(list->imageList);
     delete list;
@@ -1010,7 +1005,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         GetItem(list, (CtlListItem*)param);
         return 1;
     case CTL_LIST_MSG_GET_ROW_COUNT:
-        *(uint32_t*)result = list->m_rowArray.Count();
+        *(uint32_t*)result = list->m_rowArray.size();
         return 1;
     case CTL_LIST_MSG_METRICS:
         return 0;
@@ -1024,7 +1019,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     case CTL_LIST_MSG_RIGHT_CLICK_ROW: {
         const CtlListClick* click = (const CtlListClick*)param;
         uint32_t row = click->row == NONE ? list->m_selection : click->row;
-        if (row < list->m_rowArray.Count()) {
+        if (row < list->m_rowArray.size()) {
             FramePoint p = ToParent(hdr->frameId, click->x, click->y);
             CtlListClickNote note = {row, p.x, p.y};
             FrameNotifyParent(hdr->frameId,
@@ -1053,7 +1048,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         return 1;
     case CTL_LIST_MSG_SELECT: {
         uint32_t row = (uint32_t)(uintptr_t)param;
-        ASSERT(row == NONE || row < list->m_rowArray.Count());
+        ASSERT(row == NONE || row < list->m_rowArray.size());
         Select(list, row, false);
         return 1;
     }

@@ -274,6 +274,17 @@ TEST_F(CtlListTest, BordersFromASubclassAndMovedRows) {
     get.row = 1;
     CtlListGetItem(list, &get);
     EXPECT_EQ(6u, get.param);
+    // Inserting above the selection moves it down with its row.
+    CtlListItem at = TextItem(42);
+    at.fieldMask |= CtlListItem::FIELD_INDEX;
+    at.row = 1;
+    NotesTake();
+    CtlListInsertRow(list, &at);
+    EXPECT_EQ(7u, CtlListGetSelection(list));
+    EXPECT_EQ(Notes{}, NotesTake());
+    CtlListGetItem(list, &get);
+    EXPECT_EQ(42u, get.param);
+    EXPECT_EQ(11u, CtlListGetRowCount(list));
 }
 
 TEST_F(CtlListTest, MouseHoverPressAndDoubleClick) {

@@ -57,7 +57,8 @@ TEST_F(CtlTextBtnTest, ButtonInputAgainstNotifications) {
         // Enter, Space and keypad Enter push on the key down and notify on its key up.
         {0, {{KEY_DOWN, 20, 0}, {KEY_UP, 20, 0}, {KEY_DOWN, 21, 0}, {KEY_UP, 21, 0}, {KEY_DOWN, 105, 0}, {KEY_UP, 105, 0}},
          {"6:0", "6:0", "6:0"}},
-        {CTL_TEXTBTN_STYLE_ON_PRESS, {{KEY_DOWN, 105, 0}, {KEY_UP, 105, 0}, {KEY_DOWN, 65, 0}}, {"6:0"}},
+        {CTL_TEXTBTN_STYLE_ON_PRESS, {{KEY_DOWN, 105, 0}, {KEY_UP, 105, 0}, {KEY_DOWN, 65, 0}, {KEY_UP, 65, 0}},
+         {"6:0"}},
     };
     for (const Case& c : cases) {
         uint32_t btn = Place(FrameCreate(parent, c.styles, 0, CtlTextBtnProc, nullptr, nullptr));
