@@ -13,19 +13,12 @@ namespace {
 typedef std::vector<std::string> Notes;
 constexpr uint32_t NONE = CTL_DROPLIST_NONE;
 
-class CtlDropListTest : public FrameTest {
+class CtlDropListTest : public CtlNotesTest {
 protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        DecodeSetMode(DECODE_IN_CALL);
-        parent = NotesParent();
-    }
     void TearDown() override {
         for (auto& c : codes)
             DecodeSetText(c.second[0], nullptr);
-        DecodeSetMode(DECODE_AT_PUMP);
-        DecodePump();
-        FrameTest::TearDown();
+        CtlNotesTest::TearDown();
     }
     // A coded string that decodes to text.
     const wchar_t* Coded(const wchar_t* text) {
@@ -57,7 +50,6 @@ protected:
         FrameMsgDispatch(FrameLookup(frameId), FRAME_MSG_TIMER, &timer, nullptr);
     }
     std::map<std::wstring, std::vector<wchar_t>> codes;
-    uint32_t parent = 0;
 };
 
 TEST_F(CtlDropListTest, KeysOpenStepAndClose) {

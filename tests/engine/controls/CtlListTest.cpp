@@ -40,17 +40,8 @@ uint32_t BorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
-class CtlListTest : public FrameTest {
+class CtlListTest : public CtlNotesTest {
 protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        DecodeSetMode(DECODE_IN_CALL);
-        parent = NotesParent();
-    }
-    void TearDown() override {
-        DecodeSetMode(DECODE_AT_PUMP);
-        FrameTest::TearDown();
-    }
     // A list 200 x 100 at (100, 100): 7 rows of 14 fit.
     uint32_t List(uint32_t styles = 0, const CtlListCreate* create = nullptr) {
         uint32_t list = FrameCreate(parent, styles, 0, CtlListProc, create, nullptr);
@@ -68,7 +59,6 @@ protected:
         FrameContentUpdate(0);
     }
     CtlScrollRange Range(uint32_t list) { return CtlScrollGetRange(FrameGetChild(list, 0)); }
-    uint32_t parent = 0;
     CtlListItem headers[1] = {TextItem(99)};
     CtlListCreate headerCreate = {1, nullptr, headers};
 };
@@ -195,8 +185,9 @@ TEST_F(CtlListTest, PendingTextsDrawALineUntilTheyArrive) {
     Rows(list, 0, 2);
     FrameSize size = FrameMeasureSize(list, {200, 100});
     EXPECT_EQ(6.0f, size.height);  // two rows of 3
-    Tick();
     GrTakeLog();
+    Tick();
+    EXPECT_EQ((Lines{"TextureColor(ff000000,0)", "TextureColor(ff000000,0)"}), GrTakeLog({"TextureColor"}));
     DecodePump();
     size = FrameMeasureSize(list, {200, 100});
     EXPECT_EQ(28.0f, size.height);
@@ -212,6 +203,15 @@ TEST_F(CtlListTest, PendingTextsDrawALineUntilTheyArrive) {
     get.row = 5;
     CtlListGetItem(list, &get);
     EXPECT_EQ(NONE, get.row);
+    // A new language: pending again, then decoded again.
+    FrameLanguageMsg language = {1, 0};
+    FrameMsgBroadcast(FRAME_MSG_LANGUAGE, &language, nullptr);
+    get.row = 1;
+    CtlListGetItem(list, &get);
+    EXPECT_EQ(std::wstring(L""), text);
+    EXPECT_EQ(2, DecodePump());
+    CtlListGetItem(list, &get);
+    EXPECT_EQ(std::wstring(L"text 1"), text);
 }
 
 TEST_F(CtlListTest, FieldsKeepTheirCreatedRoomAndOneColumnIgnoresColumnIndexes) {

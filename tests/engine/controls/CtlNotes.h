@@ -1,7 +1,7 @@
 // A parent frame that records its children's notifications, for the control
 // tests.
 #pragma once
-#include "engine/frame/Frame.h"
+#include "../frame/FrameInputSupport.h"
 
 #include <string>
 #include <vector>
@@ -12,3 +12,20 @@ std::vector<std::string> NotesTake();
 uint32_t NotesParent();
 // The data word of the last notification.
 uintptr_t NotesLastData();
+
+// A frame test whose controls live under a notes parent, with decodes
+// answered inside the call.
+class CtlNotesTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        DecodeSetMode(DECODE_IN_CALL);
+        parent = NotesParent();
+    }
+    void TearDown() override {
+        DecodeSetMode(DECODE_AT_PUMP);
+        DecodePump();
+        FrameTest::TearDown();
+    }
+    uint32_t parent = 0;
+};
