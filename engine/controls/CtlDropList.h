@@ -8,7 +8,8 @@
 // optional sort function orders them by decoded text; the selection follows
 // its item when they are sorted again. With the tab-stop style the open list
 // takes the key focus and letters typed within a second of each other jump to
-// the first item beginning with them (case ignored).
+// the first item beginning with them (case ignored). Letters, digits (the
+// keypad's too) and the space bar type; other keys pass on to the base class.
 //
 // Driven only through frame messages; game thread only.
 #pragma once
@@ -65,7 +66,8 @@ struct CtlDropListData {
     uint32_t data;  // out for message 78
 };
 
-// Create parameter: null, or zero-terminated coded strings ended by an empty one.
+// Create parameter: null, or zero-terminated coded strings ended by an empty
+// one; these items are selectable and carry the data value 0.
 uint32_t CtlDropListProc(const FrameMsgHdr* hdr, void* param, void* result);
 void     CtlDropListAddItem(uint32_t frameId, const wchar_t* codedText, uint32_t data);
 void     CtlDropListAddDisabledItem(uint32_t frameId, const wchar_t* codedText, uint32_t data);
