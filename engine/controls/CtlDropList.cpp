@@ -162,15 +162,9 @@ void PlaceList(uint32_t frameId, CtlDropList* drop) {
     FrameSetRect(list, at, {width, height});
 }
 
-void OpenList(uint32_t frameId, uint32_t styles, CtlDropList* drop) {
-    if (ListOf(frameId))
-        return;
-    CtlDropListInfo info = ListInfo(frameId);
-    uint32_t list = FrameCreate(frameId, LIST_STYLES, LIST_CODE, info.listProc ? info.listProc : DefaultListProc,
-                                nullptr, nullptr);
-    if (!FrameIsValid(list))
-        return;
-    FrameSubclass(list, HoverProc, 0);
+// One row per item, the selection's row selected.
+void FillList(uint32_t list, uint32_t styles, const CtlDropList* drop) {
+    CtlListClear(list);
     for (const DropItem& item : drop->items) {
         CtlListItem row = {};
         row.fieldMask = CtlListItem::FIELD_TEXT | CtlListItem::FIELD_STYLE;
@@ -181,8 +175,26 @@ void OpenList(uint32_t frameId, uint32_t styles, CtlDropList* drop) {
     }
     if (drop->selection != NONE)
         CtlListSelect(list, drop->selection);
+}
+
+void OpenList(uint32_t frameId, uint32_t styles, CtlDropList* drop) {
+    if (ListOf(frameId))
+        return;
+    CtlDropListInfo info = ListInfo(frameId);
+    uint32_t list = FrameCreate(frameId, LIST_STYLES, LIST_CODE, info.listProc ? info.listProc : DefaultListProc,
+                                nullptr, nullptr);
+    if (!FrameIsValid(list))
+        return;
+    FrameSubclass(list, HoverProc, 0);
+    FillList(list, styles, drop);
     PlaceList(frameId, drop);
     FrameClearContent(frameId);
+}
+
+// After the items moved: an open list shows them in their new order.
+void Resorted(uint32_t frameId, uint32_t styles, CtlDropList* drop) {
+    if (uint32_t list = ListOf(frameId))
+        FillList(list, styles, drop);
 }
 
 void CloseList(uint32_t frameId, CtlDropList* drop) {
@@ -403,8 +415,10 @@ void OnTextReady(const FrameMsgHdr* hdr, const FrameTextReadyMsg* ready) {
         ASSERT(item.offset == NONE);
         item.offset = (uint32_t)item.text.size();
         item.text.insert(item.text.end(), ready->text, ready->text + CtlTextLength(ready->text) + 1);
-        if (drop->sortFunc)
+        if (drop->sortFunc) {
             Sort(drop);
+            Resorted(hdr->frameId, hdr->styles, drop);
+        }
         Changed(hdr->frameId);
         return;
     }
@@ -486,6 +500,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
             drop->sortFunc = func;
             if (func) {
                 Sort(drop);
+                Resorted(frameId, hdr->styles, drop);
                 FrameClearContent(frameId);
             }
         }

@@ -128,10 +128,22 @@ TEST_F(CtlDropListTest, LateTextsUnderASortKeepTheSelectionOnItsItem) {
     EXPECT_EQ(L"fig", Text(drop, 1));
     EXPECT_EQ(L"pear", Text(drop, 2));
     EXPECT_EQ(2u, CtlDropListGetSelection(drop));
-    // A late arrival sorts again.
+    // A late arrival sorts again, the open list too.
     CtlDropListAddItem(drop, Coded(L"banana"), 7);
     EXPECT_EQ(L"", Text(drop, 3));
+    CtlDropListOpen(drop);
     DecodePump();
+    DecodePump();  // the rows of the refilled list
+    uint32_t list = FrameGetChild(drop, 0);
+    wchar_t row[16];
+    CtlListItem get = {};
+    get.fieldMask = CtlListItem::FIELD_TEXT;
+    get.row = 1;
+    get.text = row;
+    get.textChars = 16;
+    CtlListGetItem(list, &get);
+    EXPECT_EQ(std::wstring(L"banana"), row);
+    EXPECT_EQ(3u, CtlListGetSelection(list));
     EXPECT_EQ(L"banana", Text(drop, 1));
     EXPECT_EQ(7u, CtlDropListGetItemData(drop, 1));
     EXPECT_EQ(3u, CtlDropListGetSelection(drop));
