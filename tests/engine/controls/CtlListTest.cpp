@@ -318,3 +318,64 @@ TEST_F(CtlListTest, MouseHoverPressAndDoubleClick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Owner drawing: fields are 20 high; each draw adds one model named by the row.
+std::vector<std::string> s_ownerCalls;
+uint32_t OwnerProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (n->notifyId == CTL_LIST_NOTIFY_MEASURE) {
+            const CtlListMeasureNote* m = (const CtlListMeasureNote*)n->param;
+            *m->size = {m->width, 20};
+            s_ownerCalls.push_back("measure " + std::to_string(m->row));
+        } else if (n->notifyId == CTL_LIST_NOTIFY_DRAW) {
+            const CtlListDrawNote* d = (const CtlListDrawNote*)n->param;
+            d->models->Add(GrTestModel("row" + std::to_string(d->row)));
+            s_ownerCalls.push_back("draw " + std::to_string(d->row) + " at " + std::to_string((int)d->y));
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+TEST_F(CtlListTest, OwnerDrawnFieldsAndImagesAreBuiltOncePerChange) {
+    uint32_t owner = FrameCreate(0, 0, 0, OwnerProc, nullptr, nullptr);
+    InputPlace(owner, 0, 0, 1024, 768);
+    uint32_t list = FrameCreate(owner, CTL_LIST_STYLE_OWNER_DRAW, 0, CtlListProc, nullptr, nullptr);
+    InputPlace(list, 100, 100, 200, 50);
+    s_ownerCalls.clear();
+    Rows(list, 0, 4);
+    Tick();
+    // Two rows of 20 fit in 50: only they are drawn, from the top down.
+    Lines draws;
+    for (const std::string& call : s_ownerCalls)
+        if (!call.compare(0, 4, "draw"))
+            draws.push_back(call);
+    EXPECT_EQ((Lines{"draw 0 at 30", "draw 1 at 10"}), draws);
+    s_ownerCalls.clear();
+    FrameClearContent(list);
+    Tick();  // rebuilt from the kept models
+    EXPECT_EQ(Lines{}, s_ownerCalls);
+    CtlListSetFirstRow(list, 1);
+    Tick();
+    EXPECT_EQ((Lines{"draw 1 at 30", "draw 2 at 10"}), s_ownerCalls);
+
+    // Images: a square per image in front of the text.
+    const uint32_t dims[2] = {16, 16};
+    HFrameImageList images = FrameImageListCreate(0, 1, 0, dims, 0);
+    uint32_t plain = List();
+    uint32_t indexes[2] = {FrameImageListAllocImage(images), FrameImageListAllocImage(images)};
+    CtlListItem item = TextItem(1);
+    item.fieldMask |= CtlListItem::FIELD_IMAGES;
+    item.imageCount = 2;
+    item.images = indexes;
+    CtlListInsertRow(plain, &item);
+    CtlListSetImageList(plain, images);
+    HandleClose(images);  // the list keeps its own
+    GrTakeLog();
+    Tick();
+    EXPECT_EQ(3u, FrameLookup(plain)->content.m_layers[6].Count());  // the text and two images
+}
+
+}  // namespace
