@@ -164,6 +164,9 @@ TEST_F(CtlListTest, BottomOriginReversesTheWheelAndTheBar) {
     Tick();
     uint32_t bar = FrameGetChild(list, 0);
     EXPECT_TRUE(FrameIsShown(bar));
+    FrameRect barRect = FrameGetRect(bar);  // against the list's right edge, its whole height
+    EXPECT_EQ(300.0f, barRect.right);
+    EXPECT_EQ(100.0f, barRect.top - barRect.bottom);
     CtlListSetFirstRow(list, 3);
     EXPECT_EQ(20 - 7 - 3, CtlScrollGetPos(bar));
     InputMouse(EVENT_MOUSE_MOVE, NO_BUTTON, 150, 150, 0);
