@@ -288,7 +288,9 @@ HGrMaterial GrMaterialCreatePasses(uint32_t passCount, const uint32_t* bufferOps
 bool        GrMaterialIsReady(HGrMaterial material);
 HGrGeoset   GrGeosetCreate(uint32_t vertexCount, uint32_t vertexFormat, const void* vertices, uint32_t indexCount,
                            const uint16_t* indices, uint32_t flags);
-HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials);
+// visible and colors may be null (all 1, all 0xffffffff).
+HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials,
+                          const uint32_t* visible = nullptr, const uint32_t* colors = nullptr);
 
 // Cached counts: a listed model is counted until its list lets it go.
 void GrModelArrayAcquireCache(uint32_t count, const HGrModel* models);

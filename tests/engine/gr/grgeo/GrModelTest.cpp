@@ -1,0 +1,393 @@
+// Graphics models: the combiner's layouts and blends, bad world matrices, the
+// submodel setters, cloning, and queueing for a device.
+#include "GrGeoTestSupport.h"
+
+#include <random>
+
+using namespace grgeo;
+
+namespace {
+
+constexpr uint32_t FF = 0xFFFFFFFFu;
+
+class GrModelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GrTestSetUp();
+        material = Material(0xFF808080);
+    }
+    void TearDown() override {
+        for (HGrModel m : models)
+            HandleClose(m);
+        for (HGrGeoset g : geosets)
+            HandleClose(g);
+        HandleClose(material);
+    }
+    HGrModel Model(const std::vector<HGrGeoset>& sets, HGrMaterial mat = nullptr) {
+        std::vector<HGrMaterial> mats(sets.size(), mat ? mat : material);
+        models.push_back(GrModelCreate((uint32_t)sets.size(), sets.data(), mats.data()));
+        return models.back();
+    }
+    HGrGeoset Keep(HGrGeoset g) {
+        geosets.push_back(g);
+        return g;
+    }
+    static CIGrModel* Of(HGrModel m) { return IGrModelFromHandle(m); }
+    static IGrIdObject* Obj(HGrModel m) { return IGrIdObjectFromHandle(m, HandleKey("grmd"), DDI_ID_MODEL); }
+
+    HGrMaterial            material;
+    std::vector<HGrModel>  models;
+    std::vector<HGrGeoset> geosets;
+};
+
+TEST_F(GrModelTest, CombinerLayouts) {
+    struct Case {
+        const char*                        name;
+        std::vector<std::vector<uint32_t>> groups;  // per submodel: one group's world indices
+        std::vector<uint32_t>              program, worldToCombined;
+    } cases[] = {
+        {"one group, one transform", {{0}}, {FF, FF, FF, FF}, {0}},
+        {"two submodels on transform 0", {{0}, {0}}, {FF, FF, FF, 0, 1, FF}, {1}},
+        {"one group of two", {{0, 1}}, {FF, FF, 0, 0, 1, FF, FF}, {0, 1}},
+        {"transforms 0 and 1 unused get private slots", {{2}}, {FF, FF, FF, FF}, {2, 1, 0}},
+        {"four, three and one", {{0, 1, 2, 3}, {1, 2, 4}, {4}}, {0, 0, 1, 4, 3, FF, 1, 1, 4, 2, FF, FF, FF}, {0, 1, 4, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<HGrGeoset> sets;
+        for (const auto& g : c.groups)
+            sets.push_back(Keep(Grouped(1, {(uint32_t)g.size()}, g)));
+        HGrModel m = Model(sets);
+        EXPECT_EQ(c.program, IGrModelGetProgram(Of(m))) << c.name;
+        EXPECT_EQ(c.worldToCombined, IGrModelGetWorldToCombined(Of(m))) << c.name;
+        for (uint32_t t = 0; t < c.worldToCombined.size(); ++t)
+            SetTransform(m, t, Translation((float)t, 0, 0));  // every slot accepts its transform
+    }
+}
+
+TEST_F(GrModelTest, BlendsAverageTheSourcesWithTheirFlags) {
+    HGrModel  two = Model({Keep(Grouped(1, {2}, {0, 1}))});
+    const float r0[4] = {2, 0, 0, 4}, r1[4] = {0, 2, 0, 6}, r2[4] = {0, 0, 2, 8};
+    SetTransform(two, 0, Translation(2, 0, 0));
+    SetTransform(two, 1, Rows(r0, r1, r2));
+    uint32_t        count = 0;
+    const GrMatrix* g = IGrModelGetSubmodelMatrix(Obj(two), 0, &count);
+    ASSERT_EQ(1u, count);
+    EXPECT_FLOAT_EQ(1.5f, g->m[0][0]);
+    EXPECT_FLOAT_EQ(3.0f, g->m[0][3]);
+    EXPECT_FLOAT_EQ(3.0f, g->m[1][3]);
+    EXPECT_EQ((uint32_t)GR_MATRIX_SCALE, g->flags);
+    // Transform 0 kept the group's slot: it now reads as the blend.
+    EXPECT_TRUE(SameMatrix(*g, *IGrModelGetTransform(Of(two), 0)));
+
+    HGrModel three = Model({Keep(Grouped(1, {3}, {0, 1, 2}))});
+    SetTransform(three, 0, Translation(1, 0, 0));
+    SetTransform(three, 1, Translation(1, 0, 0));
+    SetTransform(three, 2, Translation(2, 0, 0));
+    g = IGrModelGetSubmodelMatrix(Obj(three), 0, &count);
+    EXPECT_EQ((1.0f + 1.0f + 2.0f) * 0.33333334f, g->m[0][3]);
+    EXPECT_EQ((1.0f + 1.0f + 1.0f) * 0.33333334f, g->m[0][0]);
+}
+
+// Random layouts: every group's matrix is the plain average of the matrices
+// last set on its transforms.
+TEST_F(GrModelTest, RandomLayoutsMatchAPlainPerGroupAverage) {
+    std::mt19937 rng(39);
+    for (int round = 0; round < 40; ++round) {
+        const uint32_t                                  W = 1 + rng() % 8;
+        std::vector<HGrGeoset>                          sets;
+        std::vector<std::vector<std::vector<uint32_t>>> layout;
+        for (uint32_t s = 0, n = 1 + rng() % 3; s < n; ++s) {
+            const uint32_t        groups = 1 + rng() % 4;
+            std::vector<uint32_t> counts, indices;
+            layout.emplace_back();
+            for (uint32_t g = 0; g < groups; ++g) {
+                std::vector<uint32_t> pool(W);
+                for (uint32_t t = 0; t < W; ++t)
+                    pool[t] = t;
+                std::shuffle(pool.begin(), pool.end(), rng);
+                pool.resize(1 + rng() % std::min<uint32_t>(4, W));
+                counts.push_back((uint32_t)pool.size());
+                indices.insert(indices.end(), pool.begin(), pool.end());
+                layout.back().push_back(pool);
+            }
+            sets.push_back(Keep(Grouped(groups, counts, indices)));
+        }
+        HGrModel       m = Model(sets);
+        const uint32_t worlds = IGrModelGetWorldTransformCount(Of(m));
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<GrMatrix> set(worlds);
+            for (uint32_t t = 0; t < worlds; ++t) {
+                float r[3][4];
+                for (auto& row : r)
+                    for (float& x : row)
+                        x = (float)((int)(rng() % 2001) - 1000) / 100.0f;
+                set[t] = Rows(r[0], r[1], r[2]);
+                SetTransform(m, t, set[t]);
+            }
+            for (uint32_t s = 0; s < layout.size(); ++s) {
+                uint32_t        count = 0;
+                const GrMatrix* got = IGrModelGetSubmodelMatrix(Obj(m), s, &count);
+                ASSERT_EQ(layout[s].size(), count);
+                for (uint32_t g = 0; g < count; ++g) {
+                    const std::vector<uint32_t>& ts = layout[s][g];
+                    static const float           FACTOR[5] = {0, 1, 0.5f, 0.33333334f, 0.25f};
+                    GrMatrix                     want = set[ts[0]];
+                    for (size_t k = 1; k < ts.size(); ++k) {
+                        for (int r = 0; r < 3; ++r)
+                            for (int c = 0; c < 4; ++c)
+                                want.m[r][c] += set[ts[k]].m[r][c];
+                        want.flags |= set[ts[k]].flags;
+                    }
+                    if (ts.size() > 1)
+                        for (auto& row : want.m)
+                            for (float& x : row)
+                                x *= FACTOR[ts.size()];
+                    EXPECT_TRUE(SameMatrix(want, got[g])) << "round " << round << " submodel " << s << " group " << g;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GrModelTest, BadWorldMatricesBecomeTheIdentityAndOnlyEightAreLogged) {
+    HGrModel    m = Model({Keep(Triangle())});
+    const float inf = INFINITY, nan = NAN;
+    struct Case {
+        float x, y, z, scale;
+        bool  bad;
+    } cases[] = {
+        {1000000.0f, 0, 0, 1, true},   {999999.9f, 0, 0, 1, false},  {0, -1000000.0f, 0, 1, true},
+        {0, 0, 1e7f, 1, true},         {0, 0, 0, inf, true},         {nan, 0, 0, 1, false},
+        {0, 0, 0, 1e20f, true},        {5, 6, 7, 1e18f, false},
+    };
+    IGrCombinerResetBadTransformCount();
+    LogCatcher log(L"Bad transform");
+    uint32_t   bad = 0;
+    for (const Case& c : cases) {
+        const float r0[4] = {c.scale, 0, 0, c.x}, r1[4] = {0, 1, 0, c.y}, r2[4] = {0, 0, 1, c.z};
+        GrMatrix    given;
+        memcpy(given.m[0], r0, 16);
+        memcpy(given.m[1], r1, 16);
+        memcpy(given.m[2], r2, 16);
+        given.flags = 0;
+        SetTransform(m, 0, given);
+        const GrMatrix* stored = IGrModelGetTransform(Of(m), 0);
+        if (c.bad) {
+            ++bad;
+            GrMatrix identity;
+            GrMatrixSetIdentity(&identity);
+            EXPECT_TRUE(SameMatrix(identity, *stored)) << c.x << " " << c.scale;
+        } else {
+            EXPECT_EQ(c.scale, stored->m[0][0]);
+            EXPECT_TRUE(std::isnan(c.x) ? std::isnan(stored->m[0][3]) : stored->m[0][3] == c.x);
+        }
+    }
+    EXPECT_EQ(bad, log.Count());
+    // The ninth and later are replaced without a word.
+    const GrMatrix far = Translation(2e6f, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        SetTransform(m, 0, far);
+    EXPECT_EQ(8u, log.Count());
+    EXPECT_EQ(0, IGrModelGetTransform(Of(m), 0)->m[0][3]);
+}
+
+TEST_F(GrModelTest, SubmodelDefaultsColoursAndConstants) {
+    HGrModel m = Model({Keep(Triangle()), Keep(Triangle())});
+    for (uint32_t s = 0; s < 2; ++s) {
+        EXPECT_EQ(1u, IGrModelGetSubmodelVisible(Of(m), s));
+        EXPECT_EQ(0xFFFFFFFFu, IGrModelGetSubmodelItem(Of(m), s)->color);
+        EXPECT_EQ(FF, IGrModelGetSubmodelItem(Of(m), s)->stateId);
+        EXPECT_EQ(FF, IGrModelGetSubmodelItem(Of(m), s)->geometryId);
+        EXPECT_EQ(s, IGrModelGetSubmodelItem(Of(m), s)->submodel);
+    }
+    GrModelSetAlpha(m, 128);
+    EXPECT_EQ(0x80FFFFFFu, IGrModelGetSubmodelItem(Of(m), 1)->color);
+
+    const float a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8}, c[4] = {9, 9, 9, 9};
+    GrModelSetSubmodelConstant(m, 1, 7, a);
+    GrModelSetSubmodelConstant(m, 1, 3, b);
+    GrModelSetSubmodelConstant(m, 1, 7, c);
+    const GrRenderItem* item = IGrModelGetSubmodelItem(Of(m), 1);
+    ASSERT_EQ(2u, item->matConstCount);
+    EXPECT_EQ(3u, item->matConsts[0].id);
+    EXPECT_EQ(7u, item->matConsts[1].id);
+    EXPECT_EQ(9, item->matConsts[1].value[0]);
+    EXPECT_EQ(0u, IGrModelGetSubmodelItem(Of(m), 0)->matConstCount);
+}
+
+TEST_F(GrModelTest, TextureTransformSlotsStartZeroed) {
+    HGrMaterial withTransform = Material(0xFF00FF00, 2, 1);
+    HGrModel    m = Model({Keep(Triangle())}, withTransform);
+    uint32_t    count = 0;
+    const GrMatrix* slots = IGrModelGetTextureTransforms(Of(m), &count);
+    ASSERT_EQ(2u, count);
+    for (uint32_t i = 0; i < count; ++i)
+        EXPECT_TRUE(SameMatrix(GrMatrix{}, slots[i]));
+
+    GrMatrix texture = Translation(0.5f, 0.25f, 0);
+    GrTransformLoadMatrix(GR_TRANSFORM_TEXTURE, &texture);
+    GrModelSetTextureTransform(m, 5);
+    slots = IGrModelGetTextureTransforms(Of(m), &count);
+    ASSERT_EQ(6u, count);
+    for (uint32_t i = 2; i < 5; ++i)
+        EXPECT_TRUE(SameMatrix(GrMatrix{}, slots[i]));
+    EXPECT_TRUE(SameMatrix(texture, slots[5]));
+
+    // A material change that needs more slots adds zeroed ones to both arrays.
+    HGrMaterial wide = Material(0xFF0000FF, 2, 7);
+    GrModelSetSubmodelMaterial(m, 0, wide);
+    slots = IGrModelGetTextureTransforms2(Of(m), &count);
+    ASSERT_EQ(8u, count);
+    for (uint32_t i = 0; i < count; ++i)
+        EXPECT_TRUE(SameMatrix(GrMatrix{}, slots[i]));
+    HandleClose(wide);
+    HandleClose(withTransform);
+}
+
+TEST_F(GrModelTest, CloneMovesIndependentlyAndStartsUntagged) {
+    HGrModel m = Model({Keep(Triangle())});
+    GrModelSetTag(m, 0x74657374);
+    GrModelSetRenderLayer(m, 6);
+    SetTransform(m, 0, Translation(1, 2, 3));
+    HGrModel clone = GrModelClone(m);
+    models.push_back(clone);
+    EXPECT_EQ(0u, IGrModelGetTag(Of(clone)));
+    EXPECT_NE(Obj(m)->GetId(), Obj(clone)->GetId());
+    EXPECT_EQ(Obj(clone)->GetId(), IGrModelGetSubmodelItem(Of(clone), 0)->modelId);
+    EXPECT_EQ(2, IGrModelGetTransform(Of(clone), 0)->m[1][3]);
+    SetTransform(clone, 0, Translation(9, 9, 9));
+    EXPECT_EQ(1, IGrModelGetTransform(Of(m), 0)->m[0][3]);
+    EXPECT_EQ(9, IGrModelGetTransform(Of(clone), 0)->m[0][3]);
+}
+
+TEST_F(GrModelTest, ReplacingGeometryKeepsTheRemainingTransforms) {
+    HGrModel m = Model({Keep(Grouped(1, {1}, {2}))});
+    ASSERT_EQ(3u, IGrModelGetWorldTransformCount(Of(m)));
+    for (uint32_t t = 0; t < 3; ++t)
+        SetTransform(m, t, Translation((float)t + 1, 0, 0));
+    HGrGeoset fewer = Keep(Grouped(1, {1}, {1}));
+    GrModelSetGeosets(m, 1, &fewer);
+    ASSERT_EQ(2u, IGrModelGetWorldTransformCount(Of(m)));
+    EXPECT_EQ(1, IGrModelGetTransform(Of(m), 0)->m[0][3]);
+    EXPECT_EQ(2, IGrModelGetTransform(Of(m), 1)->m[0][3]);
+    EXPECT_EQ(IGrGeosetGetId((IGrGeoset*)IGrGeometryFromHandle(fewer)), IGrModelGetSubmodelItem(Of(m), 0)->geosetDataId);
+}
+
+// ---------------------------------------------------------------------------
+// Queueing
+
+class GrModelQueueTest : public GrModelTest {
+protected:
+    void SetUp() override {
+        GrModelTest::SetUp();
+        scene.Open();
+        View();
+        row = IGrDeviceFromHandle(scene.device)->GetId();
+    }
+    // Models let their snapshots go while the device still lives.
+    void TearDown() override {
+        IGrModelReleaseRenderRefs(row);
+        GrModelTest::TearDown();
+        scene.Close();
+    }
+    // Queues on the device's row; the items per sort group.
+    std::vector<std::vector<const GrRenderItem*>> Queue(HGrModel m, uint32_t mask, uint32_t flags) {
+        GrSortGroup groups[GR_SORTS];
+        float       triangles[GR_RENDER_LAYERS] = {};
+        IGrModelQueueRender(row, Obj(m), triangles, mask, flags, groups);
+        std::vector<std::vector<const GrRenderItem*>> out(GR_SORTS);
+        for (uint32_t g = 0; g < GR_SORTS; ++g)
+            for (GrRenderItem* item : groups[g])
+                out[g].push_back(item);
+        lastTriangles = triangles[0];
+        return out;
+    }
+
+    GrTestScene scene;
+    uint32_t    row = 0;
+    float       lastTriangles = 0;
+};
+
+TEST_F(GrModelQueueTest, LayerMaskMissStillCountsARenderReference) {
+    HGrModel m = Model({Keep(Triangle())});
+    GrModelCaptureTransforms(m);
+    GrModelSetRenderLayer(m, 3);
+    auto groups = Queue(m, ~(1u << 3), 0);
+    EXPECT_EQ(1u, IGrModelGetRenderRefCount(Of(m)));
+    for (const auto& g : groups)
+        EXPECT_TRUE(g.empty());
+    IGrModelReleaseRenderRefs(row);
+    EXPECT_EQ(0u, IGrModelGetRenderRefCount(Of(m)));
+    IGrModelReleaseRenderRefs(row + 1000);  // a row never used is ignored
+}
+
+TEST_F(GrModelQueueTest, PassFlagQueuesOnlySortGroupSixteen) {
+    HGrMaterial post = Material(0xFFFFFFFF, 16);
+    HGrModel    m = Model({Keep(Triangle()), Keep(Triangle())});
+    GrModelSetSubmodelMaterial(m, 1, post);
+    GrModelCaptureTransforms(m);
+    auto withPass = Queue(m, FF, GR_RENDER_POST_PROCESSING);
+    EXPECT_EQ(1u, withPass[16].size());
+    EXPECT_TRUE(withPass[2].empty());
+    auto without = Queue(m, FF, 0);
+    EXPECT_TRUE(without[16].empty());
+    ASSERT_EQ(1u, without[2].size());
+    EXPECT_EQ(0u, without[2][0]->submodel);
+    EXPECT_EQ(2u, IGrModelGetRenderRefCount(Of(m)));
+    HandleClose(post);
+}
+
+TEST_F(GrModelQueueTest, CullingDepthAndSnapshot) {
+    HGrModel m = Model({Keep(Triangle(0, 0, 10)), Keep(Triangle(0, 0, -10)), Keep(Triangle(0, 0, 99.5f))});
+    GrModelSetSubmodelVisible(m, 2, 0);
+    GrModelCaptureTransforms(m);
+    auto groups = Queue(m, FF, 0);
+    ASSERT_EQ(1u, groups[2].size());
+    const GrRenderItem* front = groups[2][0];
+    EXPECT_EQ(0u, front->submodel);
+    EXPECT_NE(FF, front->stateId);
+    EXPECT_GT(front->depth, 0.0f);
+    EXPECT_LT(front->depth, 1.0f);
+    EXPECT_FLOAT_EQ(10, front->sphere[2]);
+    // The culled and the hidden submodels keep the snapshot they had.
+    EXPECT_EQ(FF, IGrModelGetSubmodelItem(Of(m), 1)->stateId);
+    EXPECT_EQ(FF, IGrModelGetSubmodelItem(Of(m), 2)->stateId);
+
+    // Moving the model behind the eye culls it.
+    IGrModelReleaseRenderRefs(row);
+    SetTransform(m, 0, Translation(0, 0, -50));
+    groups = Queue(m, FF, 0);
+    EXPECT_TRUE(groups[2].empty());
+}
+
+TEST_F(GrModelQueueTest, DeviceDrawsQueuedGeosetsAndDropsTheReferencesWhenItFlushes) {
+    HGrGeoset tri = Keep(Triangle());
+    HGrModel  m = Model({tri});
+    GrModelCaptureTransforms(m);
+    GrDeviceRenderModels(scene.device, 1, &m, 0);
+    EXPECT_EQ(1u, IGrModelGetRenderRefCount(Of(m)));
+    GrDeviceFlush(scene.device);
+    EXPECT_EQ(0u, IGrModelGetRenderRefCount(Of(m)));
+    uint32_t draws = 0;
+    for (const GrTestCmd& c : scene.ddi.cmds) {
+        if (c.Type() != DDI_CMD_BATCH_DRAW_GEOSET)
+            continue;
+        ++draws;
+        EXPECT_EQ(Obj(m)->GetId(), c.As<DdiCmdBatchDraw>()->modelId);
+        EXPECT_EQ(IGrGeosetGetId((IGrGeoset*)IGrGeometryFromHandle(tri)), c.As<DdiCmdBatchDraw>()->geometryId);
+    }
+    EXPECT_EQ(1u, draws);
+    EXPECT_EQ(0u, DdiModelGetTag(Obj(m)->GetId()));
+}
+
+TEST_F(GrModelQueueTest, CacheCountsFollowAcquireAndRelease) {
+    HGrModel m = Model({Keep(Triangle())});
+    GrModelArrayAcquireCache(1, &m);
+    GrModelArrayAcquireCache(1, &m);
+    EXPECT_EQ(2u, IGrModelGetCachedCount(Of(m)));
+    GrModelArrayReleaseCache(1, &m);
+    GrModelArrayReleaseCache(1, &m);
+    EXPECT_EQ(0u, IGrModelGetCachedCount(Of(m)));
+}
+
+}  // namespace
