@@ -14,10 +14,13 @@ namespace {
 
 constexpr float TOLERANCE = 1.0f;
 
-// The table square root; exactly 0 for 0 (a point or a flat box).
+// The table square root; exactly 0 for 0 (a point or a flat box), and
+// non-finite values kept as they are (so that the bound check sees them).
 float Sqrt(float v) {
     if (v <= 0)
         return 0;
+    if (!std::isfinite(v))
+        return v;
     MathSqrt(&v);
     return v;
 }

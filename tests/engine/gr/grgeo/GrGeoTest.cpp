@@ -126,6 +126,27 @@ TEST_F(GrGeoTest, GroupBoundsFollowTheGroupsVertexRanges) {
     HandleClose(h);
 }
 
+TEST_F(GrGeoTest, OutputVerticesAppendsMovedVerticesAndShiftedIndices) {
+    const float    v[6][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    const uint16_t idx[3] = {5, 0, 2};
+    HGrGeoset      h = GrGeosetCreate(6, GR_FVF_POSITION, v, 3, idx, 0);
+    std::vector<float>    out(106 * 3, -1);
+    std::vector<uint16_t> indices(10, 0);
+    uint32_t              vertexOffset = 100, indexOffset = 4;
+    const GrMatrix        world = Translation(10, 20, 30);
+    IGrGeosetOutputVertices(Of(h), out.data(), GR_FVF_POSITION, indices.data(), &vertexOffset, &indexOffset, &world,
+                            nullptr);
+    EXPECT_EQ(106u, vertexOffset);
+    EXPECT_EQ(7u, indexOffset);
+    EXPECT_EQ(105, indices[4]);
+    EXPECT_EQ(100, indices[5]);
+    EXPECT_EQ(102, indices[6]);
+    EXPECT_EQ(-1, out[99 * 3]);
+    EXPECT_EQ(12, out[105 * 3]);
+    EXPECT_EQ(21, out[105 * 3 + 1]);
+    HandleClose(h);
+}
+
 // A dynamic geometry object for the callbacks: one triangle, or none.
 class CTestGeometry : public IGrGeometry {
 public:

@@ -273,6 +273,56 @@ TEST_F(GrModelTest, ReplacingGeometryKeepsTheRemainingTransforms) {
     EXPECT_EQ(IGrGeosetGetId((IGrGeoset*)IGrGeometryFromHandle(fewer)), IGrModelGetSubmodelItem(Of(m), 0)->geosetDataId);
 }
 
+// Fill code 0x21: set 0 filled with the instance's position where the geoset
+// has no coordinates, set 1 zeroed; a box keeps its own set 0, moved by the
+// texture rows.
+TEST_F(GrModelTest, InstancesArePreTransformedAndFilled) {
+    HGrGeoset box = Keep(GrBuildBox(GrVec3{0, 0, 0}, GrVec3{1, 1, 1}));
+    const float    tri[3][6] = {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}};
+    const uint16_t idx[3] = {0, 1, 2};
+    HGrGeoset      plain = Keep(GrGeosetCreate(3, GR_FVF_POSITION | GR_FVF_NORMAL, tri, 3, idx, 0));
+    const HGrGeoset sets[2] = {box, plain};
+    const float x[2][4] = {{1, 0, 0, 5}, {1, 0, 0, 7}}, y[2][4] = {{0, 1, 0, 6}, {0, 1, 0, 8}},
+                z[2][4] = {{0, 0, 1, 0}, {0, 0, 1, 1}};
+    const float tx[2][3] = {{1, 0, 0.5f}, {1, 0, 0}}, ty[2][3] = {{0, 1, 0}, {0, 1, 0}};
+    HGrModel m = GrModelCreateInstances(2, sets, material, x, y, z, tx, ty, 0x21);
+    models.push_back(m);
+    IGrGeoset* g = (IGrGeoset*)IGrModelGetSubmodelGeometry(Of(m), 0);
+    ASSERT_EQ(GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TEXCOORDS(2), IGrGeosetGetFvf(g));
+    ASSERT_EQ(29u, IGrGeosetGetTotalVertexCount(g));
+    ASSERT_EQ(51u, IGrGeosetGetIndexCount(g));
+    EXPECT_EQ(26 + 2, IGrGeosetGetIndices(g)[50]);
+    struct V { float p[3], n[3], t0[2], t1[2]; };
+    const V* v = (const V*)IGrGeosetGetVertices(g);
+    EXPECT_EQ(5.5f, v[0].p[0]);               // box centre moved by instance 0
+    EXPECT_EQ(0.5f, v[2].t0[0] - 0.25f);       // its set 0 moved by the texture rows
+    EXPECT_EQ(0, v[2].t1[0]);
+    EXPECT_EQ(8, v[27].p[0]);                  // triangle moved by instance 1
+    EXPECT_EQ(7, v[27].t0[0]);                 // set 0 filled with the instance's x and y
+    EXPECT_EQ(8, v[27].t0[1]);
+    EXPECT_EQ(0, v[28].t1[1]);
+}
+
+// Indices are 16-bit: an instance that would end past 65,536 vertices is left
+// out (and logged) instead of wrapping into wrong triangles.
+TEST_F(GrModelTest, InstancesPastSixteenBitIndicesAreLeftOut) {
+    std::vector<float> big(40000 * 3, 0);
+    const uint16_t     idx[3] = {0, 1, 39999};
+    HGrGeoset          g = Keep(GrGeosetCreate(40000, GR_FVF_POSITION, big.data(), 3, idx, 0));
+    const HGrGeoset    sets[3] = {g, g, Keep(Triangle())};
+    const float x[3][4] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}, y[3][4] = {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}},
+                z[3][4] = {{0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
+    const float tx[3][3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}, ty[3][3] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    LogCatcher log(L"left out");
+    HGrModel   m = GrModelCreateInstances(3, sets, material, x, y, z, tx, ty, 0);
+    models.push_back(m);
+    IGrGeoset* merged = (IGrGeoset*)IGrModelGetSubmodelGeometry(Of(m), 0);
+    EXPECT_EQ(40003u, IGrGeosetGetTotalVertexCount(merged));
+    EXPECT_EQ(6u, IGrGeosetGetIndexCount(merged));
+    EXPECT_EQ(40002, IGrGeosetGetIndices(merged)[5]);
+    EXPECT_EQ(1u, log.Count());
+}
+
 // ---------------------------------------------------------------------------
 // Queueing
 
