@@ -47,9 +47,6 @@ void GrModelLoadTransform(HGrModel model, uint32_t index);
 void GrModelSetTextureTransform(HGrModel model, uint32_t index);
 void GrModelSetTextureTransform2(HGrModel model, uint32_t index);
 inline void GrModelSetPerturbTransform(HGrModel model, uint32_t index) { GrModelSetTextureTransform2(model, index); }
-// Nonzero when a submodel was hit nearer than *nearest (lowered to the hit).
-uint32_t GrModelIntersectRay(HGrModel model, const float origin[3], const float direction[3], float slope,
-                             float* nearest, uint32_t flags);
 void GrModelsGetBoundingCylinder(uint32_t count, const HGrModel* models, const float centreXY[2], float* outRadius,
                                  float outZRange[2]);
 
@@ -79,4 +76,9 @@ uint32_t        IGrModelGetSubmodelVisible(CIGrModel* model, uint32_t submodel);
 void            IGrCombinerResetBadTransformCount();
 // Callback 19.
 uint32_t        DdiModelGetTag(uint32_t modelId);
+// The render queue under the names the graphics core uses.
+inline void IGrModelQueueForRender(uint32_t row, IGrIdObject* model, float* trianglesPerLayer, uint32_t layerMask,
+                                   uint32_t passFlags, GrSortGroup* groups) {
+    IGrModelQueueRender(row, model, trianglesPerLayer, layerMask, passFlags, groups);
+}
 

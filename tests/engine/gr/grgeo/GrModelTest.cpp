@@ -193,6 +193,8 @@ TEST_F(GrModelTest, BadWorldMatricesBecomeTheIdentityAndOnlyEightAreLogged) {
 
 TEST_F(GrModelTest, SubmodelDefaultsColoursAndConstants) {
     HGrModel m = Model({Keep(Triangle()), Keep(Triangle())});
+    // The handle's reference and two of the submodel's.
+    EXPECT_EQ(3, IGrGeometryFromHandle(geosets[0])->GetRefCount());
     for (uint32_t s = 0; s < 2; ++s) {
         EXPECT_EQ(1u, IGrModelGetSubmodelVisible(Of(m), s));
         EXPECT_EQ(0xFFFFFFFFu, IGrModelGetSubmodelItem(Of(m), s)->color);
@@ -428,6 +430,33 @@ TEST_F(GrModelQueueTest, DeviceDrawsQueuedGeosetsAndDropsTheReferencesWhenItFlus
     }
     EXPECT_EQ(1u, draws);
     EXPECT_EQ(0u, DdiModelGetTag(Obj(m)->GetId()));
+}
+
+// A new material or new geometry makes the devices that drew the model drop
+// what they keep for it.
+TEST_F(GrModelQueueTest, MaterialAndGeometryChangesReleaseTheModelWithItsDevices) {
+    HGrModel       m = Model({Keep(Triangle())});
+    const uint32_t id = Obj(m)->GetId();
+    auto           releases = [&] {
+        GrDeviceFlush(scene.device);
+        uint32_t n = 0;
+        for (const GrTestCmd& c : scene.ddi.cmds)
+            n += c.Type() == DDI_CMD_RELEASE_ID && c.As<DdiCmdReleaseId>()->idType == DDI_ID_MODEL &&
+                 c.As<DdiCmdReleaseId>()->id == id;
+        scene.ddi.Clear();
+        return n;
+    };
+    HGrMaterial other = Material(0xFF123456);
+    GrModelSetSubmodelMaterial(m, 0, other);
+    EXPECT_EQ(0u, releases()) << "never drawn";
+    scene.ddi.table.idMarkCreated(row, DDI_ID_MODEL, id);
+    GrModelSetMaterial(m, material);
+    EXPECT_EQ(1u, releases());
+    scene.ddi.table.idMarkCreated(row, DDI_ID_MODEL, id);
+    HGrGeoset again = Keep(Triangle());
+    GrModelSetSubmodelGeometry(m, 0, again);
+    EXPECT_EQ(1u, releases());
+    HandleClose(other);
 }
 
 TEST_F(GrModelQueueTest, CacheCountsFollowAcquireAndRelease) {
