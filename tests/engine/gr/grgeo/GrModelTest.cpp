@@ -2,6 +2,8 @@
 // submodel setters, cloning, and queueing for a device.
 #include "GrGeoTestSupport.h"
 
+#include "TestChild.h"
+
 #include <random>
 
 using namespace grgeo;
@@ -262,6 +264,20 @@ TEST_F(GrModelTest, CloneMovesIndependentlyAndStartsUntagged) {
     EXPECT_EQ(9, IGrModelGetTransform(Of(clone), 0)->m[0][3]);
 }
 
+TEST_F(GrModelTest, BoundingCylinderOfTransformedGroupSpheres) {
+    HGrModel m = Model({Keep(Triangle(0, 0, 10))});
+    SetTransform(m, 0, Translation(3, 4, 0));
+    const float centre[2] = {0, 0};
+    float       radius = -1, zRange[2];
+    GrModelsGetBoundingCylinder(1, &m, centre, &radius, zRange);
+    EXPECT_NEAR(5 + std::sqrt(2.0f), radius, 0.05f);
+    EXPECT_NEAR(10 - std::sqrt(2.0f), zRange[0], 0.05f);
+    EXPECT_NEAR(10 + std::sqrt(2.0f), zRange[1], 0.05f);
+    GrModelsGetBoundingCylinder(0, nullptr, centre, &radius, zRange);
+    EXPECT_EQ(0, radius);
+    EXPECT_GT(zRange[0], zRange[1]);  // nothing: an empty range
+}
+
 TEST_F(GrModelTest, ReplacingGeometryKeepsTheRemainingTransforms) {
     HGrModel m = Model({Keep(Grouped(1, {1}, {2}))});
     ASSERT_EQ(3u, IGrModelGetWorldTransformCount(Of(m)));
@@ -467,6 +483,75 @@ TEST_F(GrModelQueueTest, CacheCountsFollowAcquireAndRelease) {
     GrModelArrayReleaseCache(1, &m);
     GrModelArrayReleaseCache(1, &m);
     EXPECT_EQ(0u, IGrModelGetCachedCount(Of(m)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Misuse: each case ends the process with its assertion.
+
+namespace {
+
+void MisuseSetUp() { GrTestSetUp(); }
+
+TEST(GrModelMisuseChild, DISABLED_TooManyGeosets) {
+    MisuseSetUp();
+    HGrMaterial material = Material(0xFF808080);
+    HGrGeoset   sets[2] = {Triangle(), Triangle()};
+    HGrModel    m = GrModelCreate(1, sets, &material);
+    GrModelSetGeosets(m, 2, sets);
+}
+
+TEST(GrModelMisuseChild, DISABLED_NoSubmodels) {
+    MisuseSetUp();
+    HGrMaterial material = Material(0xFF808080);
+    HGrGeoset   set = Triangle();
+    GrModelCreate(0, &set, &material);
+}
+
+// A model that the scene's device holds in its row.
+HGrModel QueuedModel(GrTestScene* scene, HGrMaterial* material) {
+    scene->Open();
+    View();
+    *material = Material(0xFF808080);
+    HGrGeoset set = Triangle();
+    HGrModel  m = GrModelCreate(1, &set, material);
+    GrModelCaptureTransforms(m);
+    GrDeviceRenderModels(scene->device, 1, &m, 0);
+    return m;
+}
+
+TEST(GrModelMisuseChild, DISABLED_ClosedWhileQueued) {
+    GrTestScene scene;
+    HGrMaterial material;
+    HandleClose(QueuedModel(&scene, &material));
+}
+
+TEST(GrModelMisuseChild, DISABLED_NewMaterialWhileQueued) {
+    GrTestScene scene;
+    HGrMaterial material;
+    HGrModel    m = QueuedModel(&scene, &material);
+    GrModelSetSubmodelMaterial(m, 0, material);
+}
+
+TEST(GrModelMisuseChild, DISABLED_QueuedWithoutSnapshot) {
+    GrTestScene scene;
+    scene.Open();
+    HGrMaterial material = Material(0xFF808080);
+    HGrGeoset   set = Triangle();
+    HGrModel    m = GrModelCreate(1, &set, &material);
+    GrDeviceRenderModels(scene.device, 1, &m, 0);
+}
+
+TEST(GrModelMisuse, PreconditionsFailTheirAssertions) {
+    const TestAssertCase cases[] = {
+        {"GrModelMisuseChild.DISABLED_TooManyGeosets", "count <="},
+        {"GrModelMisuseChild.DISABLED_NoSubmodels", "combinedTransformRange"},
+        {"GrModelMisuseChild.DISABLED_ClosedWhileQueued", "Model closed while in render queue"},
+        {"GrModelMisuseChild.DISABLED_NewMaterialWhileQueued", "m_renderRefCount == 0"},
+        {"GrModelMisuseChild.DISABLED_QueuedWithoutSnapshot", "m_frustum"},
+    };
+    TestExpectAssertions(cases);
 }
 
 }  // namespace
