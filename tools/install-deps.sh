@@ -13,6 +13,7 @@ PKGS=(
   libz-mingw-w64-dev libgcrypt-mingw-w64-dev
   libstb-dev
   libmsgpuck-dev
+  libglm-dev
   x11-xkb-utils
   lame mpg123 python3
 )

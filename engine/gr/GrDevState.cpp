@@ -386,7 +386,10 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiMaterialGetPass,          // 23
     GrMatConstRegister,          // 24
     DdiMatConstGetName,          // 25
-    nullptr, nullptr, nullptr, nullptr,                                      // 26..29 materials
+    DdiMaterialGetBinary,        // 26
+    DdiMaterialGetPixelProgram,  // 27
+    DdiMaterialGetVertexProgram, // 28
+    DdiMaterialIsBinary,         // 29
     DdiTextureReleaseBits,       // 30
     DdiTextureBlt,               // 31
     DdiTextureBltRect,           // 32

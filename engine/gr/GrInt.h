@@ -473,6 +473,8 @@ enum : uint32_t {
     DDI_MATERIAL_ORDER_DEPENDENT = 0x400000,
     DDI_MATERIAL_TRANSLUCENT     = 0x4000000,
     DDI_MATERIAL_BLENDED         = 0x8000000,
+    DDI_MATERIAL_PROGRAM         = 0x10000000,
+    DDI_MATERIAL_VERTEX_PROGRAM  = 0x20000000,
     DDI_MATERIAL_PASS_BREAK      = 0x40000000,
 };
 
@@ -489,6 +491,13 @@ public:
     // Texture layers used at detail level 0..3.
     virtual uint32_t GetTextureMask(uint32_t) { return 0xffffffffu; }
     virtual bool     IsBinary() const { return false; }
+    // Binary kind: the first chunk with the tag in the image and the
+    // texture-transform map; null for other kinds.
+    virtual const void* GetBinaryChunk(uint32_t, uint32_t* mapCount, const uint32_t** map) {
+        *mapCount = 0;
+        *map = nullptr;
+        return nullptr;
+    }
 
     bool IsTranslucent() const { return (m_ddiFlags & DDI_MATERIAL_TRANSLUCENT) != 0; }
 
@@ -509,6 +518,14 @@ CIGrShader* IGrShaderCreatePasses(uint32_t passCount, const uint32_t* bufferOps,
                                   const uint32_t* args, const int32_t* texIndex, const uint32_t* texColorOps,
                                   const uint32_t* texAlphaOps, const uint32_t* texFlags, const int32_t* texArrays,
                                   const int32_t* texTransforms, uint32_t ddiFlags);
+// The programs kind: per pass a pixel program, an optional vertex program
+// (vertexPrograms or its entries may be null) and a texture count and
+// frame-buffer op; then per texture its optional flags, coordinate array and
+// transform slot. The description holds a reference on every program.
+CIGrShader* IGrShaderCreatePrograms(uint32_t passCount, IGrIdObject* const* pixelPrograms,
+                                    IGrIdObject* const* vertexPrograms, const uint32_t* textureCounts,
+                                    const uint32_t* frameBlends, const uint32_t* texFlags, const int32_t* texArrays,
+                                    const int32_t* texTransforms, uint32_t ddiFlags);
 // The default pass: one stage selecting the vertex colour, and its terminator.
 extern const DdiStage GR_DEFAULT_PASS[2];
 // Material flags and sort order to the DDI bits of a description.
@@ -592,6 +609,25 @@ void IGrMaterialRelease(CIGrMaterial* material);
 void     DdiMaterialGetTextureIds(uint32_t textureSetId, uint32_t* count, const uint32_t** ids);
 uint32_t DdiMaterialGetPass(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,
                             uint32_t* ddiFlags, uint32_t* lastPass);
+
+// Material programs (GrMatProgram.cpp): id type 8 for pixel programs, 9 for
+// vertex programs.
+enum : uint32_t {
+    GR_PROGRAM_PIXEL  = 0,
+    GR_PROGRAM_VERTEX = 1,
+};
+// The program behind a handle, or null (logged) when the handle names none
+// of that kind.
+IGrIdObject* IGrMaterialProgramFromHandle(HGrMaterialProgram program, uint32_t kind);
+
+// Callback slots 26 to 29.
+const void* DdiMaterialGetBinary(uint32_t shaderId, uint32_t tag, uint32_t* ddiFlags, uint32_t* mapCount,
+                                 const uint32_t** map);
+void        DdiMaterialGetPixelProgram(uint32_t programId, uint32_t* bytes, const void** data,
+                                       uint32_t* constantCount, const char* const** constants);
+void        DdiMaterialGetVertexProgram(uint32_t programId, uint32_t* bytes, const void** data,
+                                        uint32_t* constantCount, const char* const** constants);
+uint32_t    DdiMaterialIsBinary(uint32_t shaderId);
 
 // ---------------------------------------------------------------------------
 // Model rendering (GrRender.cpp) and what it asks of the models and lights

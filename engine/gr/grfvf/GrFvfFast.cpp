@@ -1,11 +1,12 @@
 // The registered fast paths: one converter per frequent (destination,
 // source, transform) triple, each a loop with the offsets of its two formats
 // fixed when compiling. They do the general path's arithmetic in the same
-// order, so they write the same bytes.
+// order (four lanes at a time), so they write the same bytes.
 #include "engine/gr/grfvf/GrFvfInt.h"
 #include "base/os/win32/exe/Err.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 constexpr GrFvf FVF_VECTORS = GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT;
@@ -19,34 +20,45 @@ constexpr bool IsTexRun(GrFvf fvf) {
     return !((sets + 1) & sets);
 }
 
-// One 3 x 4 matrix held in locals, so that stores into the destination do
-// not force it to be read again.
-struct FastMatrix {
-    GrMatrix m;
-    void Load(const GrMatrix& from) { memcpy(&m, &from, sizeof(m)); }
+// A matrix as its four columns, so that moving a vector is three products
+// and sums four lanes wide, added in the order of the general path's scalar
+// expressions (((m0 x + m1 y) + m2 z) + m3): the lanes get the same bits.
+struct Columns {
+    __m128 c0, c1, c2, c3;
 };
 
-template <bool T>
-void ConvertVector(uint8_t* out, const uint8_t* in, const FastMatrix& m) {
-    float v[3];
-    memcpy(v, in, 12);
-    if (T)
-        GrFvfTransformVector(v, m.m, v);
-    memcpy(out, v, 12);
+inline Columns LoadColumns(const GrMatrix& m) {
+    __m128 r0 = _mm_loadu_ps(m.m[0]), r1 = _mm_loadu_ps(m.m[1]), r2 = _mm_loadu_ps(m.m[2]);
+    __m128 r3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    return Columns{r0, r1, r2, r3};
 }
 
-template <GrFvf S, bool T>
-void PackFrame(uint8_t* out, const uint8_t* in, const FastMatrix& m) {
-    const uint32_t offsets[3] = {Offset(S, GR_FVF_NORMAL), Offset(S, GR_FVF_TANGENT), Offset(S, GR_FVF_BITANGENT)};
-    uint32_t words[3];
-    for (int i = 0; i < 3; ++i) {
-        float v[3];
-        memcpy(v, in + offsets[i], 12);
-        if (T)
-            GrFvfTransformVector(v, m.m, v);
-        words[i] = GrFvfPack3(v);
-    }
-    memcpy(out, words, 12);
+// Three floats of a vertex, moved as a point or a direction when T.
+template <bool T, bool POINT>
+inline __m128 Move(const uint8_t* in, const Columns& m) {
+    float v[3];
+    memcpy(v, in, 12);
+    if (!T)
+        return _mm_setr_ps(v[0], v[1], v[2], 0.0f);
+    __m128 r = _mm_add_ps(_mm_mul_ps(m.c0, _mm_set1_ps(v[0])), _mm_mul_ps(m.c1, _mm_set1_ps(v[1])));
+    r = _mm_add_ps(r, _mm_mul_ps(m.c2, _mm_set1_ps(v[2])));
+    return POINT ? _mm_add_ps(r, m.c3) : r;
+}
+
+inline void Store3(uint8_t* out, __m128 v) {
+    _mm_storel_pi((__m64*)out, v);
+    _mm_store_ss((float*)(out + 8), _mm_movehl_ps(v, v));
+}
+
+// GrFvfPack3 on the first three lanes.
+inline uint32_t Pack(__m128 v) {
+    __m128  biased = _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(1048575.0f / 2097152.0f)), _mm_set1_ps(1.5f));
+    __m128i bytes = _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(biased), 15), _mm_set1_epi32(0xFF));
+    bytes = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));  // z, y, x in the low three lanes
+    bytes = _mm_packs_epi32(bytes, bytes);
+    bytes = _mm_packus_epi16(bytes, bytes);
+    return (uint32_t)_mm_cvtsi128_si32(bytes) & 0x00FFFFFF;
 }
 
 template <GrFvf D, GrFvf S, bool T>
@@ -67,34 +79,37 @@ class CFvfFast final : public IGrFvfConverter {
 public:
     CFvfFast() : IGrFvfConverter(D, S, T) {}
 
-    void Convert(void* dest, const void* destTerm, const void* source, uint32_t count,
-                 const GrMatrix* transforms) override {
-        uint8_t*       out = (uint8_t*)dest;
+    // The stack is realigned for the vector locals: 32-bit callers may
+    // arrive with 4-byte alignment.
+    __attribute__((force_align_arg_pointer)) void Convert(void* destStart, const void* destTerm, const void* source,
+                                                          uint32_t count, const GrMatrix* transforms) override {
+        uint8_t*       dest = (uint8_t*)destStart;
         const uint8_t* in = (const uint8_t*)source;
-        FastMatrix     m;
+        Columns        m = {};
         if (T && !GROUPED)
-            m.Load(transforms[0]);
-        for (uint32_t i = 0; i < count; ++i, out += DEST_SIZE, in += SOURCE_SIZE) {
+            m = LoadColumns(transforms[0]);
+        for (uint32_t i = 0; i < count; ++i, dest += DEST_SIZE, in += SOURCE_SIZE) {
             if (T && GROUPED)
-                m.Load(GrFvfGroupMatrix(transforms, in));
-            float p[3];
-            memcpy(p, in, 12);
-            if (T)
-                GrFvfTransformPoint(p, m.m, p);
-            memcpy(out, p, 12);
-            if (D & GR_FVF_GROUP)
-                memcpy(out + 12, in + 12, 4);
-            if ((D & GR_FVF_NORMAL) && (S & GR_FVF_NORMAL))
-                ConvertVector<T>(out + Offset(D, GR_FVF_NORMAL), in + Offset(S, GR_FVF_NORMAL), m);
-            else if (D & GR_FVF_NORMAL)
-                memset(out + Offset(D, GR_FVF_NORMAL), 0, 12);
-            if (D & GR_FVF_TANGENT_FRAME)
-                PackFrame<S, T>(out + Offset(D, GR_FVF_TANGENT_FRAME), in, m);
-            memcpy(out + Offset(D, 0x100), in + Offset(S, 0x100), TEX_COPY);
-            if (TEX_ZERO)
-                memset(out + Offset(D, 0x100) + TEX_COPY, 0, TEX_ZERO);
+                m = LoadColumns(GrFvfGroupMatrix(transforms, in));
+            __m128 p = Move<T, true>(in, m);
+            Store3(dest, p);
+            if constexpr ((D & GR_FVF_GROUP) != 0)
+                memcpy(dest + 12, in + 12, 4);
+            if constexpr ((D & GR_FVF_TANGENT_FRAME) != 0) {
+                const uint32_t frame[3] = {Pack(Move<T, false>(in + Offset(S, GR_FVF_NORMAL), m)),
+                                           Pack(Move<T, false>(in + Offset(S, GR_FVF_TANGENT), m)),
+                                           Pack(Move<T, false>(in + Offset(S, GR_FVF_BITANGENT), m))};
+                memcpy(dest + Offset(D, GR_FVF_TANGENT_FRAME), frame, 12);
+            } else if constexpr ((D & S & GR_FVF_NORMAL) != 0) {
+                Store3(dest + Offset(D, GR_FVF_NORMAL), Move<T, false>(in + Offset(S, GR_FVF_NORMAL), m));
+            } else if constexpr ((D & GR_FVF_NORMAL) != 0) {
+                memset(dest + Offset(D, GR_FVF_NORMAL), 0, 12);
+            }
+            memcpy(dest + Offset(D, 0x100), in + Offset(S, 0x100), TEX_COPY);
+            if constexpr (TEX_ZERO != 0)
+                memset(dest + Offset(D, 0x100) + TEX_COPY, 0, TEX_ZERO);
         }
-        ASSERT(out == destTerm);
+        ASSERT(dest == destTerm);
     }
 };
 }  // namespace

@@ -84,16 +84,14 @@ inline void GrFvfTransformVector(float* out, const GrMatrix& m, const float* v) 
     out[2] = m.m[2][0] * x + m.m[2][1] * y + m.m[2][2] * z;
 }
 
-// One byte of a packed vector: the top 8 fraction bits of c * 0.49999952 + 1.5.
-inline uint32_t GrFvfPackComponent(float c) {
-    float    biased = c * (1048575.0f / 2097152.0f) + 1.5f;
-    uint32_t bits;
-    memcpy(&bits, &biased, 4);
-    return (bits >> 15) & 0xFF;
-}
-
+// A packed vector: each byte the top 8 fraction bits of c * 0.49999952 + 1.5
+// (the constant is 1048575 / 2097152).
 inline uint32_t GrFvfPack3(const float* v) {
-    return (GrFvfPackComponent(v[0]) << 16) | (GrFvfPackComponent(v[1]) << 8) | GrFvfPackComponent(v[2]);
+    const float K = 1048575.0f / 2097152.0f;
+    const float biased[3] = {v[0] * K + 1.5f, v[1] * K + 1.5f, v[2] * K + 1.5f};
+    uint32_t bits[3];
+    memcpy(bits, biased, 12);
+    return (((bits[0] >> 15) & 0xFF) << 16) | (((bits[1] >> 15) & 0xFF) << 8) | ((bits[2] >> 15) & 0xFF);
 }
 
 // The matrix of a vertex: the low byte of its group word selects it.

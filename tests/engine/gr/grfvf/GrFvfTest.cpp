@@ -1,4 +1,5 @@
 #include "engine/gr/grfvf/GrFvfInt.h"
+#include "engine/gr/GrInt.h"
 #include "TestChild.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,7 @@ TEST(GrFvf, TextureSetTransforms) {
     }
 }
 
+// The device reaches both through the callback table.
 TEST(GrFvf, DepthsUseTheWholeGroupWord) {
     std::vector<float> planes(4 * 262, 0.0f);
     planes[0] = 1.0f;                        // plane 0: x
@@ -292,13 +294,30 @@ TEST(GrFvf, DepthsUseTheWholeGroupWord) {
         memcpy(grouped[i] + 12, &groups[i], 4);
     }
     float depths[2];
-    DdiComputeVertexDepths(depths, grouped, 0x3, 2, (const float(*)[4])planes.data());
+    g_grDdiCallbacks.computeVertexDepths(depths, grouped, 0x3, 2, (const float(*)[4])planes.data());
     EXPECT_EQ(11.0f, depths[0]);
     EXPECT_EQ(3.0f, depths[1]);
     uint8_t plain[24];
     SetFloats(plain, {-2, 0, 9, 1, 1, 1});
-    DdiComputeVertexDepths(depths, plain, 0x5, 1, (const float(*)[4])planes.data());
+    g_grDdiCallbacks.computeVertexDepths(depths, plain, 0x5, 1, (const float(*)[4])planes.data());
     EXPECT_EQ(-2.0f, depths[0]);
+}
+
+TEST(GrFvf, DeviceConversionMovesGroupedVerticesIntoUngroupedFormats) {
+    std::vector<GrMatrix> matrices(3);
+    for (GrMatrix& m : matrices)
+        GrMatrixSetIdentity(&m);
+    matrices[2].m[2][3] = 10.0f;
+    uint8_t source[2][16];
+    const uint32_t groups[2] = {2, 0x100};
+    for (int i = 0; i < 2; ++i) {
+        SetFloats(source[i], {1, 2, 3});
+        memcpy(source[i] + 12, &groups[i], 4);
+    }
+    uint8_t dest[2][12];
+    g_grDdiCallbacks.convertVertices(dest, 0x1, source, 0x3, 2, matrices.data());
+    EXPECT_EQ((std::vector<float>{1, 2, 13}), Floats(dest[0], 3));
+    EXPECT_EQ((std::vector<float>{1, 2, 3}), Floats(dest[1], 3)) << "group 0x100 uses transforms[0]";
 }
 
 TEST(GrFvfChild, DISABLED_TransformIntoGroupedDestination) {
