@@ -314,7 +314,9 @@ HGrMaterial GrMaterialLoad(const wchar_t* filename, uint32_t textureCount, const
                            uint32_t texTransformCount, const uint32_t* texTransform, uint32_t materialFlags);
 HGrGeoset   GrGeosetCreate(uint32_t vertexCount, uint32_t vertexFormat, const void* vertices, uint32_t indexCount,
                            const uint16_t* indices, uint32_t flags);
-HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials);
+// visible and colors may be null (all 1, all 0xffffffff).
+HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials,
+                          const uint32_t* visible = nullptr, const uint32_t* colors = nullptr);
 
 // Cached counts: a listed model is counted until its list lets it go.
 void GrModelArrayAcquireCache(uint32_t count, const HGrModel* models);

@@ -7,6 +7,8 @@
 // when the next sub-frame opens).
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grfvf/GrFvf.h"
+#include "engine/gr/grgeo/GrGeo.h"
+#include "engine/gr/grmodel/GrModel.h"
 
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Mem.h"
@@ -369,16 +371,16 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiDeviceSetModeMetric,      // 7
     DdiDeviceSetMode,            // 8
     DdiDeviceNotePresented,      // 9
-    nullptr,                     // 10 geometry format
-    nullptr,                     // 11 geometry index count
-    nullptr,                     // 12 geometry vertex count
-    nullptr,                     // 13 geometry vertices
+    DdiGeometryGetFvf,           // 10
+    DdiGeometryGetIndexCount,    // 11
+    DdiGeometryGetVertexCount,   // 12
+    DdiGeometryOutputVertices,   // 13
     DdiComputeVertexDepths,      // 14
     DdiConvertVertices,          // 15
-    nullptr,                     // 16 geoset indices
-    nullptr,                     // 17 geoset vertices
+    DdiGeosetGetIndices,         // 16
+    DdiGeosetGetVertices,        // 17
     DdiIdMarkCreated,            // 18
-    nullptr,                     // 19 model tag
+    DdiModelGetTag,              // 19
     DdiPerfAddCounter,           // 20
     DdiPerfGraphGetInfo,         // 21
     DdiPerfGraphSetToggles,      // 22

@@ -101,7 +101,7 @@ public:
     uint32_t           m_dirty;
     uint64_t           m_lastFrameTime;
     CRefObject*        m_frameTimeGraph;
-    float              m_categoryTriangles[9];
+    float              m_categoryTriangles[32];  // by render layer
 };
 
 constexpr uint32_t GR_DIRTY_ALL_MODE = 0xfff7ffff;
@@ -684,11 +684,16 @@ struct GrRenderItem {
     uint32_t                color;         // ARGB
     void*                   lightZone;
     void*                   extraLightZone;
-    float                   sphere[4];     // world bound: centre and radius
+    float                   sphere[4];     // world bound: centre and radius,
+    float                   boxExtent[3];  // then the box half-extents
     uint32_t                lightMask;     // bit s: device light slot s lights the item
-    const DdiMatConstEntry* matConsts;
+    const DdiMatConstEntry* matConsts;     // ascending ids
+    uint32_t                matConstAlloc;
     uint32_t                matConstCount;
 };
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(GrRenderItem) == 100, "25 words");
+#endif
 constexpr uint32_t GR_MATERIAL_HALF_COLOR = 0x2000;
 typedef TArray<GrRenderItem*> GrSortGroup;
 
@@ -716,6 +721,11 @@ CGrLightZone* IGrLightZoneGetCurrent();
 CGrLightZone* GrLightZoneClone(CGrLightZone* zone);
 // Drops one reference on a zone (a clone's owner lets it go).
 void          IGrLightZoneRelease(CGrLightZone* zone);
+void          IGrLightZoneAddRef(CGrLightZone* zone);
+// The default zone (made on first use).
+CGrLightZone* IGrLightZoneGetDefault();
+// The zone behind a handle (tag "grlz").
+CGrLightZone* IGrLightZoneFromHandle(HGrLightZone zone);
 // Test seam: the slot that a light last took.
 uint32_t      IGrLightGetSlot(HGrLight light);
 
