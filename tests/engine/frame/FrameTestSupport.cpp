@@ -92,6 +92,11 @@ void GrModelSetAlpha(HGrModel model, uint8_t alpha) {
     Log("Alpha(" + GrTestModelName(model) + "," + std::to_string(alpha) + ")");
 }
 
+bool GrDeviceImeCommand(HGrDevice, uint32_t a, uint32_t b, uint32_t c) {
+    Log("ImeCommand(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ")");
+    return true;
+}
+
 void GrDeviceClear(HGrDevice, uint32_t flags, const uint32_t& color) {
     Log("Clear(" + std::to_string(flags) + "," + std::to_string(color) + ")");
 }
