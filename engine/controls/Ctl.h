@@ -110,6 +110,17 @@ enum : uint32_t {
     CTLIMG_MSG_IMAGE_TO_FRAME = 70,
     CTLIMG_MSG_FRAME_TO_IMAGE = 71,
     CTLIMG_MSG_SET_IMAGE      = 72,
+    CTLIMG_MSG_SET_TEXTURE_TRANSFORMS = 73,
+};
+// A texture transform of one texture stage: three rows of a rotation plus
+// translation, composed on an identity each time the image is drawn.
+struct CtlImgTextureTransform {
+    uint32_t stage;
+    float    rows[3][4];
+};
+struct CtlImgTextureTransforms {
+    uint32_t                      count;
+    const CtlImgTextureTransform* entries;
 };
 struct CtlImgImage {
     HGrMaterial material;     // duplicated by the control
@@ -133,6 +144,8 @@ uint32_t   CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result);
 FramePoint CtlImgImageToFrame(uint32_t frameId, FramePoint uv);
 FramePoint CtlImgFrameToImage(uint32_t frameId, FramePoint point);
 void       CtlImgSetImage(uint32_t frameId, const CtlImgImage& image);
+// Replaces the texture transforms (copied); count 0 removes them.
+void       CtlImgSetTextureTransforms(uint32_t frameId, uint32_t count, const CtlImgTextureTransform* entries);
 
 // --- Button -----------------------------------------------------------------------------
 

@@ -252,6 +252,12 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case FRAME_MSG_PAINT:
         Paint(hdr, (const FramePaintMsg*)param);
         break;
+    case FRAME_MSG_QUERY_RECT:
+        if (result) {
+            float* insets = (float*)result;
+            insets[0] = insets[1] = insets[2] = insets[3] = 4;
+        }
+        return 1;
     case FRAME_MSG_MEASURE: {
         FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
         *measure->wanted = Measure(hdr, measure->width, measure->height);
