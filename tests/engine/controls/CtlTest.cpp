@@ -4,6 +4,7 @@
 #include "../frame/FrameTestSupport.h"
 #include "engine/frame/FrPrivate.h"
 #include "../frame/FrameInputSupport.h"
+#include "engine/event/Event.h"
 #include "base/rtl/Handle.h"
 
 namespace {
@@ -285,6 +286,23 @@ TEST_F(CtlTest, ModelTextColoursItsModelsAndButtonsReportInsets) {
     EXPECT_EQ(4.0f, insets.bottom);
     EXPECT_EQ(4.0f, insets.right);
     EXPECT_EQ(4.0f, insets.top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CtlTest, AFocusedButtonIsClickedByEnterAndSpaceButNotByOtherKeys) {
+    uint32_t parent = Placed(FrameCreate(0, 0, 0, NoteProc, nullptr, nullptr));
+    uint32_t button = Placed(Button(parent, CTL_STYLE_TAB_STOP));
+    FrameSetKeyFocus(button);
+    s_notes.clear();
+    for (uint32_t key : {22u, 65u, 9u, 20u, 21u}) {  // Tab, A, Escape, Enter, Space
+        InputKey(EVENT_KEY_DOWN, key);
+        InputKey(EVENT_KEY_UP, key);
+    }
+    std::string b = std::to_string(button);
+    EXPECT_EQ((std::vector<std::string>{b + ":6", b + ":6"}), s_notes);
 }
 
 }  // namespace
