@@ -464,6 +464,19 @@ void CtlEdit::ForEachMark(uint32_t length,
         mark(clause.kind + 5, std::min(clause.first, length), std::min(clause.term, length));
 }
 
+// The input method's window goes at the composition caret: its rectangle in
+// window pixels (y down).
+static void PlaceImeWindow(uint32_t frameId, const FrameRect& local) {
+    FrameRect frame = FrameGetRect(frameId);
+    float     scale = FrameGetScale();
+    float     height = FrameGetRootSize().height;
+    if (scale <= 0)
+        return;
+    auto px = [scale](float v) { return (int32_t)std::lround(v / scale); };
+    ImeSetTextExtent(px(frame.left + local.left), px(height - (frame.bottom + local.top)),
+                     px(frame.left + local.right), px(height - (frame.bottom + local.bottom)));
+}
+
 static float Shift(float pos, float low, float high) {
     if (pos > high)
         return -std::ceil((pos - high) / SCROLL_STEP) * SCROLL_STEP;
@@ -523,7 +536,9 @@ void CtlEdit::Draw(uint32_t styles, const FramePaintMsg* paint) {
         if (m_candidate) {
             float size = std::max(16 * FrameGetFontScale(), lineHeight);
             m_imeCaret = {x, bottom};
-            AddPart(PART_IME_CARET, {x, top - size, x + size, top}, CTLEDIT_LAYER_CARET);
+            FrameRect part = {x, top - size, x + size, top};
+            AddPart(PART_IME_CARET, part, CTLEDIT_LAYER_CARET);
+            PlaceImeWindow(m_frameId, part);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "base/os/win32/OsReg.h"
 #include "engine/event/Event.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST(CtlEditFilter, CharactersByStyle) {
@@ -323,7 +325,14 @@ TEST_F(CtlEditTest, TheInputMethodOpensWithTheFocusAndItsIndexesAreClamped) {
     FrameMsgDispatch(FrameLookup(edit), 29, &comp, nullptr);
     EXPECT_EQ(L"\x65e5\x672c", Text(edit));
     EXPECT_EQ((Lines{"6"}), Notes());
+    // With a candidate record the composition caret is drawn for the input
+    // method's window to be placed at.
+    FrameImeStatusRelayMsg status = {1, 1};
+    FrameMsgDispatch(FrameLookup(edit), 25, &status, nullptr);
+    s_parts.clear();
     FrameContentUpdate(0);
+    EXPECT_NE(s_parts.end(), std::find_if(s_parts.begin(), s_parts.end(),
+                                          [](const std::string& p) { return p.rfind("12@7 ", 0) == 0; }));
     // A typed character completes the composition first.
     Type(L"x");
     EXPECT_EQ((Lines{"ImeCommand(6,0,0)"}), GrTakeLog({"ImeCommand"}));
