@@ -386,6 +386,17 @@ TEST_F(CtlEditTest, MultiLineScrollsWithItsBarAndMovesByLines) {
     FrameNotifyParent(bar, CTLSCROLL_NOTIFY_GOTO, 0, 0);
     FrameContentUpdate(0);
     EXPECT_EQ(0, CtlScrollGetPos(bar));
+    // The wheel pages: towards the end for a negative value.
+    FrameMouseMsg wheel = {(uint32_t)-120, 0, 0, 0, 1, 0, 0};
+    FrameMsgDispatch(FrameLookup(edit), FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    FrameContentUpdate(0);
+    EXPECT_EQ(2, CtlScrollGetPos(bar));
+    // Page Up moves the caret three lines up (from the last to the second),
+    // and the view follows it.
+    Key(27);
+    FrameContentUpdate(0);
+    EXPECT_EQ(1, CtlScrollGetPos(bar));
+    Key(26);
     // Enter types a line feed and notifies.
     Notes();
     Key(20);
