@@ -317,7 +317,9 @@ struct CtlEditChildProcs {
     FrameProc readingWindow;  // child 2
     FrameProc scrollBar;      // child 0 of the multi-line form
 };
-// The caps-lock indicator of a password: coded strings; no text, no indicator.
+// The caps-lock indicator of a password: coded strings that stay valid while
+// the indicator lives (the tooltip's is read when the tip opens); no text, no
+// indicator.
 struct CtlEditCapsText {
     const wchar_t* text;
     const wchar_t* tooltip;

@@ -619,7 +619,7 @@ static void CapsUpdate(const FrameMsgHdr* hdr) {
         if (!FrameIsValid(child))
             return;
         if (caps.tooltip)
-            FrameSetTooltip(child, 0, CtlTextProc, &caps.tooltip, 0);
+            FrameSetTooltip(child, 0, CtlTextProc, &caps.tooltip, sizeof(caps.tooltip));
         FrameFade(child, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     } else if (child) {
         float opacity = FrameGetOpacity(child);

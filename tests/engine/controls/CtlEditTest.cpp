@@ -5,6 +5,7 @@
 #include "base/os/win32/OsReg.h"
 #include "engine/event/Event.h"
 
+#include <windows.h>
 #include <algorithm>
 
 namespace {
@@ -55,6 +56,7 @@ uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 // A derived class that logs what the edit draws as text and may name the children.
 CtlEditChildProcs s_procs = {nullptr, nullptr, nullptr};
+const wchar_t*    s_capsText = nullptr;
 Lines             s_childMsgs;
 uint32_t ChildProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_EX)
@@ -76,6 +78,10 @@ uint32_t SkinProc(const FrameMsgHdr* hdr, void* param, void* result) {
         char line[96];
         snprintf(line, sizeof(line), "%u@%u %g..%g", add->kind, add->layer, add->rect.left, add->rect.right);
         s_parts.push_back(line);
+    }
+    if (hdr->msgId == CTLEDIT_MSG_CAPS_TEXT && s_capsText) {
+        ((CtlEditCapsText*)result)->text = s_capsText;
+        return 1;
     }
     if (hdr->msgId == CTLEDIT_MSG_CHILD_PROCS) {
         CtlEditChildProcs* procs = (CtlEditChildProcs*)result;
@@ -99,6 +105,7 @@ protected:
         s_parts.clear();
         s_childMsgs.clear();
         s_procs = {nullptr, nullptr, nullptr};
+        s_capsText = nullptr;
         m_parent = FrameCreate(0, 0, 0, ParentProc, nullptr, nullptr);
         InputPlace(m_parent, 0, 0, 1024, 768);
     }
@@ -289,6 +296,29 @@ TEST_F(CtlEditTest, ClipboardCopiesCutsAndPastesWithinTheRoomButNeverFromAPasswo
     Key(88, CTRL);
     EXPECT_EQ(L"before", Clipboard());
     EXPECT_EQ(L"secret", Text(password));
+}
+
+void SetCapsLock(bool on) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CAPITAL] = on ? 1 : 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(CtlEditTest, APasswordShowsItsCapsLockIndicatorOnlyWithATextForIt) {
+    SetCapsLock(true);
+    uint32_t plain = Edit(CTLEDIT_STYLE_PASSWORD);
+    EXPECT_EQ(0u, FrameGetChild(plain, 3));  // no text: no indicator
+    static const wchar_t caps[] = {0x0105, 0};
+    s_capsText = caps;
+    uint32_t password = Edit(CTLEDIT_STYLE_PASSWORD);
+    uint32_t indicator = FrameGetChild(password, 3);
+    ASSERT_NE(0u, indicator);
+    EXPECT_TRUE(FrameHasClass(indicator, CtlTextProc));
+    SetCapsLock(false);
+    Key(5);
+    EXPECT_EQ(indicator, FrameGetChild(password, 3));  // kept, fading out
+    SetCapsLock(false);
 }
 
 TEST_F(CtlEditTest, AnEmptyFieldShowsItsHintAndAClickPutsTheCaretAtTheStart) {
