@@ -34,6 +34,10 @@ struct FcStoreKindHook {
 };
 // Null: every file is stored as received.
 void FcStoreSetKindHook(const FcStoreKindHook* hook);
+// Base ids 4096 and 4097 carry dependency tables.
+bool FcStoreIsDepTable(uint32_t baseId);
+// The hook in force (members null when none).
+const FcStoreKindHook& FcStoreGetKindHook();
 
 // A received file on its way into the archive.
 struct FcReceivedFile {
@@ -52,6 +56,11 @@ enum : uint32_t {
     FC_STORE_FAILED  = 2,  // the archive refused the write
 };
 
+// Rebuilds the expanded file from the transfer bytes against its held
+// version and checks its CRC (data already expanded is checked as it is);
+// for a dependency table the ids only the old table named are deleted.
+// FC_STORE_DONE (transfer bytes now 0) or FC_STORE_REFETCH.
+uint32_t FcStoreExpandTransfer(HArchive archive, FcReceivedFile* file);
 // Expands the file against its held version, checks its CRC, expands its
 // content by kind and writes it. Every check comes before the archive
 // changes, so a failure leaves every stored file and kept version as it was.
