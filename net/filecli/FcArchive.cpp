@@ -74,6 +74,15 @@ static void SetData(FcArchiveRec* rec, std::vector<uint8_t>* data) {
     rec->hasData = true;
 }
 
+// Moves the data out of the record (and out of the count in memory).
+static void TakeData(FcArchiveRec* rec, std::vector<uint8_t>* data) {
+    if (rec->hasData)
+        s_st.memoryBytes -= rec->data.size();
+    data->swap(rec->data);
+    std::vector<uint8_t>().swap(rec->data);
+    rec->hasData = false;
+}
+
 static void FreeData(FcArchiveRec* rec) {
     if (rec->hasData)
         s_st.memoryBytes -= rec->data.size();
@@ -202,15 +211,13 @@ static uint32_t Process(FcArchiveRec* rec, bool deferOk, bool flush, EventContex
         return PROC_IDLE;
     if (rec->hasData && rec->transferBytes && !rec->incremental) {
         FcReceivedFile file = FileOf(rec);
-        file.data.swap(rec->data);
+        TakeData(rec, &file.data);
         uint32_t result = FcStoreExpandTransfer(s_st.archive, &file);
         rec->heldId = file.heldId;
         if (result != FC_STORE_DONE) {
-            FreeData(rec);
             NeedAgain(rec, after);
             return PROC_IDLE;
         }
-        FreeData(rec);
         rec->transferBytes = 0;
         rec->outputBytes = (uint32_t)file.data.size();
         SetData(rec, &file.data);
