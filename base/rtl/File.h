@@ -35,7 +35,7 @@ enum FileError : uint32_t {
 };
 
 constexpr uint32_t FILE_ID_UNUSED       = 0;
-constexpr uint32_t FILE_ID_RESERVED_BIT = 0x80000000;  // temporary ids during archive copies
+constexpr uint32_t FILE_ID_RESERVED_BIT = 0x80000000;  // ids of older versions the file client keeps
 constexpr uint32_t FILE_ID_MAX          = 65280u * 65280u;  // the largest id a pseudo path can hold
 constexpr uint32_t FILE_ID_MAX_PATH     = 4;           // wide characters of the longest pseudo path
 constexpr uint32_t FILE_STREAM_MAX      = 255;
