@@ -130,6 +130,7 @@ static struct {
     uint32_t                                      indexTotal = 0;
     uint32_t                                      ownTaskId = 0;
     uint32_t                                      flags = 0;
+    bool                                          started = false;
 } s_cli;
 
 static CCritSect* Lock() { return s_cli.lock.Get(); }
@@ -480,6 +481,7 @@ void FileCliStartup(HArchive archive, uint32_t domain) {
         s_cli.flags = 0;
         s_cli.programFileId = s_cli.depFileId = s_cli.helloWord = 0;
         s_cli.downloadIndex = s_cli.skipIndex = s_cli.bloatIndex = s_cli.indexTotal = 0;
+        s_cli.started = true;
     }
     FcArchiveStartup(archive);
     FcArchiveSetClientContext();
@@ -488,6 +490,12 @@ void FileCliStartup(HArchive archive, uint32_t domain) {
 }
 
 void FileCliShutdown() {
+    {
+        CCritSectHold hold(Lock());
+        if (!s_cli.started)
+            return;
+        s_cli.started = false;
+    }
     FcSrvShutdown();
     FcSrvSetHandler(nullptr);
     s_cli.io.deleteTimer(FILECLI_TIMER_DEP_LOAD);
