@@ -764,6 +764,8 @@ void FcSrvSetHandler(const FcSrvHandler* handler) {
     s_fc.handler = handler ? *handler : FcSrvHandler();
 }
 
+const FcSrvPlatform& FcSrvGetRealPlatform() { return s_realPlatform; }
+
 void FcSrvSetPlatform(const FcSrvPlatform* platform) {
     CCritSectHold hold(Lock());
     s_fc.io = platform ? *platform : s_realPlatform;

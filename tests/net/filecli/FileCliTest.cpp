@@ -13,6 +13,7 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/exe/ArcFile.h"
+#include "FcFakeServer.h"
 #include "FcTestArchive.h"
 
 #include <gtest/gtest.h>
@@ -25,75 +26,8 @@
 
 namespace {
 
-std::string U32(uint32_t v) { return std::string((const char*)&v, 4); }
-
-std::string Msg(uint8_t seq, uint8_t type, const std::string& body) {
-    uint16_t length = (uint16_t)(4 + body.size());
-    return std::string(1, (char)seq) + std::string(1, (char)type) + std::string((const char*)&length, 2) + body;
-}
-
 EventContext* const CLIENT = (EventContext*)(uintptr_t)0x1000;
 EventContext* const OTHER = (EventContext*)(uintptr_t)0x2000;
-
-// A file server: answers the client's requests from its files, compressed
-// against the held version the client names.
-struct FakeServer {
-    std::map<uint32_t, std::string> files;
-    std::set<uint32_t>              corrupt;   // one byte of the transfer flipped
-    std::set<uint32_t>              withhold;  // never answered
-    std::set<uint32_t>              repeat;    // sent twice
-    std::vector<FcRequestEntry>     requests;  // every entry asked for
-    uint32_t                        requestMessages = 0;
-    uint32_t                        cancels = 0;
-    uint8_t                         seq = 0xF1;
-    size_t                          parsed = 0;
-
-    std::string Answer(uint32_t fileId, uint32_t heldId) {
-        const std::string& content = files.at(fileId);
-        std::string        held = heldId && files.count(heldId) ? files[heldId] : std::string();
-        std::string        transfer(content.size(), '\0');
-        uint32_t           bytes = 0;
-        CmpCompress(&transfer[0], &bytes, content.data(), (uint32_t)content.size(), held.empty() ? nullptr : held.data(),
-                    (uint32_t)held.size(), 0);
-        transfer.resize(bytes);
-        if (corrupt.count(fileId))
-            transfer[transfer.size() / 2] ^= 0x10;
-        std::string out = Msg(seq, FC_MSG_FILE_HEADER, U32(fileId) + U32((uint32_t)content.size()) + U32(bytes) +
-                                                           U32(FcFileCrc(fileId, content.data(), (uint32_t)content.size())));
-        for (size_t at = 0; at < transfer.size(); at += 32768)
-            out += Msg(seq, FC_MSG_FILE_DATA, transfer.substr(at, 32768));
-        return out;
-    }
-
-    // Reads what the client sent since the last call; returns the answers.
-    std::string Serve(const std::string& sent) {
-        std::string out;
-        while (parsed + 4 <= sent.size()) {
-            uint16_t length;
-            memcpy(&length, &sent[parsed + 2], 2);
-            uint8_t     type = (uint8_t)sent[parsed + 1];
-            std::string body = sent.substr(parsed + 4, length - 4);
-            if (type == FC_MSG_REQUEST) {
-                seq = (uint8_t)sent[parsed];
-                ++requestMessages;
-                for (size_t at = 0; at + 8 <= body.size(); at += 8) {
-                    FcRequestEntry entry;
-                    memcpy(&entry, &body[at], 8);
-                    requests.push_back(entry);
-                    if (withhold.count(entry.fileId))
-                        continue;
-                    out += Answer(entry.fileId, entry.heldFileId);
-                    if (repeat.count(entry.fileId))
-                        out += Answer(entry.fileId, entry.heldFileId);
-                }
-            } else if (type == FC_MSG_CANCEL) {
-                ++cancels;
-            }
-            parsed += length;
-        }
-        return out;
-    }
-};
 
 struct Fake {
     uint32_t                  now = 1000000;
@@ -164,16 +98,6 @@ std::string Text(uint32_t seed, uint32_t rows = 300) {
     return text;
 }
 
-std::string Table(const std::vector<std::vector<uint32_t>>& records) {
-    std::string table = U32(0);
-    for (const auto& record : records) {
-        for (uint32_t id : record)
-            table += U32(id);
-        table += U32(0);
-    }
-    return table;
-}
-
 constexpr uint32_t PROGRAM = 77, TABLE = 9000;
 
 class FileCliTest : public ::testing::Test {
@@ -236,7 +160,7 @@ protected:
         m_server.seq = 0xF1;
         m_server.parsed = g.sent.size();
         g.now += 20;
-        Feed(Msg(0xF1, FC_MSG_SERVER_HELLO, U32(7) + U32(TABLE) + U32(PROGRAM) + std::string(12, '\0') + U32(0)));
+        Feed(FcTestHello(0xF1, PROGRAM, TABLE));
         Settle();
     }
 
@@ -322,7 +246,7 @@ protected:
 };
 
 TEST_F(FileCliTest, FetchesTheTableThenFilesWithTheirDependenciesAndSignalsTheTask) {
-    m_server.files[TABLE] = Table({ { 9101, 8200, 8201 }, { 9102, 8201 }, { 9103, 8300, 8201 } });
+    m_server.files[TABLE] = FcTestTable({ { 9101, 8200, 8201 }, { 9102, 8201 }, { 9103, 8300, 8201 } });
     m_server.files[9101] = Text(1);
     m_server.files[9102] = Text(2);
     m_server.files[9103] = Text(3);
@@ -365,7 +289,7 @@ TEST_F(FileCliTest, NewerVersionComesAsADeltaAndAFlippedByteIsFetchedWholeThenFr
     const uint32_t base = 8200, v1 = 9100, v2 = 9101;
     std::string    one = Text(4), two = Text(4);
     two.replace(100, 10, "changed!!!");
-    Put(TABLE, 4097, Table({ { v2, base } }));
+    Put(TABLE, 4097, FcTestTable({ { v2, base } }));
     Put(v1, base, one);
     m_server.files[v1] = one;
     m_server.files[v2] = two;
@@ -404,7 +328,7 @@ TEST_F(FileCliTest, DeltaAgainstTheHeldVersionIsStoredAndTheOldVersionGoes) {
     const uint32_t base = 8200, v1 = 9100, v2 = 9101;
     std::string    one = Text(6, 2000), two = one;
     two.replace(5000, 6, "edited");
-    Put(TABLE, 4097, Table({ { v2, base } }));
+    Put(TABLE, 4097, FcTestTable({ { v2, base } }));
     Put(v1, base, one);
     m_server.files[v1] = one;
     m_server.files[v2] = two;
@@ -431,7 +355,7 @@ const FcStoreKindHook s_clientKind = {
 };
 
 TEST_F(FileCliTest, QuitMidDownloadParksFilesAndTheNextRunFinishesThemWithoutTraffic) {
-    m_server.files[TABLE] = Table({ { 9201, 8201 }, { 9202, 8202 }, { 9203, 8203 } });
+    m_server.files[TABLE] = FcTestTable({ { 9201, 8201 }, { 9202, 8202 }, { 9203, 8203 } });
     for (uint32_t id : { 9201, 9202, 9203 })
         m_server.files[id] = "CLNT" + Text(id);
     FcStoreSetKindHook(&s_clientKind);
@@ -485,7 +409,7 @@ TEST_F(FileCliTest, AtMost32OutstandingAndANewBatchOnlyWith16SlotsFree) {
         m_server.files[10000 + i] = Text(i, 3);
         m_server.withhold.insert(10000 + i);
     }
-    Put(TABLE, 4097, Table(records));
+    Put(TABLE, 4097, FcTestTable(records));
     Start();
     FileCliRequestFiles(wanted.data(), (uint32_t)wanted.size(), 0);
     Connect();
@@ -514,7 +438,7 @@ TEST_F(FileCliTest, CancellingTheLastTaskTellsTheServerOnce) {
         m_server.files[10000 + i] = Text(i);
         m_server.withhold.insert(10000 + i);
     }
-    Put(TABLE, 4097, Table(records));
+    Put(TABLE, 4097, FcTestTable(records));
     Start();
     const uint32_t first[] = { 8200, 8201 }, second[] = { 8202, 8203 };
     uint32_t       a = FileCliRequestFiles(first, 2, 0), b = FileCliRequestFiles(second, 2, 0);
@@ -531,7 +455,7 @@ TEST_F(FileCliTest, CancellingTheLastTaskTellsTheServerOnce) {
     Settle();
     EXPECT_EQ(m_server.cancels, 1u);
     // The server was serving 10001; the later ones are released and asked again later.
-    Feed(Msg(m_server.seq, FC_MSG_CANCEL, U32(10001)));
+    Feed(FcTestMsg(m_server.seq, FC_MSG_CANCEL, FcTestU32(10001)));
     Deliver({ 10001 });
     EXPECT_EQ(Content(8201), Text(1));
     m_server.withhold.clear();
@@ -544,7 +468,7 @@ TEST_F(FileCliTest, CancellingTheLastTaskTellsTheServerOnce) {
 }
 
 TEST_F(FileCliTest, AnUnreadableTableIsDeletedAndFetchedAgainNeverEndingTheProgram) {
-    m_server.files[TABLE] = U32(5) + U32(9101) + U32(8200) + U32(0);  // the first word must be 0
+    m_server.files[TABLE] = FcTestU32(5) + FcTestU32(9101) + FcTestU32(8200) + FcTestU32(0);  // the first word must be 0
     Start();
     const uint32_t wanted[] = { 8200 };
     uint32_t       task = FileCliRequestFiles(wanted, 1, 0);
@@ -555,7 +479,7 @@ TEST_F(FileCliTest, AnUnreadableTableIsDeletedAndFetchedAgainNeverEndingTheProgr
     EXPECT_EQ(Content(TABLE), "none");
     EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_KNOWN);
     // A good table from the next server lets the task go on.
-    m_server.files[TABLE] = Table({ { 9101, 8200 } });
+    m_server.files[TABLE] = FcTestTable({ { 9101, 8200 } });
     m_server.files[9101] = Text(9);
     Connect();
     EXPECT_EQ(Content(8200), Text(9));
