@@ -99,6 +99,10 @@ void        FileUnlock(HFile file, const void* data);
 // Replaces the file's bytes (an archive file is stored compressed when that
 // pays); the write completes in the background.
 void        FileWrite(HFile file, const void* buffer, uint32_t bytes);
+// Archive files only: replaces the file's `bytes` bytes by a compressed form
+// of them the caller already holds and has checked (made without an old
+// source; packedBytes + 8 <= bytes), stored as it is.
+void        FileWritePacked(HFile file, const void* packed, uint32_t packedBytes, uint32_t bytes);
 
 bool FileDelete(HArchive archive, uint32_t fileId);
 // A pseudo path deletes every stream of its id from the default archive

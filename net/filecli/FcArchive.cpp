@@ -38,6 +38,7 @@ struct FcArchiveRec {
     void*                incremental = nullptr;
     bool                 hasData = false;
     std::vector<uint8_t> data;
+    std::vector<uint8_t> packed;  // the received compressed form, stored as it is when it can be
     TArray<uint8_t>      expanded;
     int32_t              expandFlags = -1;
 };
@@ -87,6 +88,8 @@ static void FreeData(FcArchiveRec* rec) {
     if (rec->hasData)
         s_st.memoryBytes -= rec->data.size();
     std::vector<uint8_t>().swap(rec->data);
+    s_st.memoryBytes -= rec->packed.size();
+    std::vector<uint8_t>().swap(rec->packed);
     rec->hasData = false;
 }
 
@@ -184,7 +187,8 @@ static uint32_t Store(FcArchiveRec* rec, bool deferOk, bool flush, FcAfter* afte
     bool        useExpanded = rec->expanded.Count() != 0;
     const void* content = useExpanded ? (const void*)rec->expanded.Ptr() : rec->data.data();
     uint32_t    bytes = useExpanded ? rec->expanded.Count() : (uint32_t)rec->data.size();
-    bool        written = FcStoreWrite(s_st.archive, rec->fileId, rec->baseId, content, bytes);
+    bool        written =
+        FcStoreWrite(s_st.archive, rec->fileId, rec->baseId, content, bytes, useExpanded ? nullptr : &rec->packed);
     rec->heldId = 0;
     rec->savedOnDisk = false;
     if (!written) {
@@ -212,7 +216,8 @@ static uint32_t Process(FcArchiveRec* rec, bool deferOk, bool flush, EventContex
     if (rec->hasData && rec->transferBytes && !rec->incremental) {
         FcReceivedFile file = FileOf(rec);
         TakeData(rec, &file.data);
-        uint32_t result = FcStoreExpandTransfer(s_st.archive, &file);
+        uint32_t result = FcStoreExpandTransfer(s_st.archive, &file, &rec->packed);
+        s_st.memoryBytes += rec->packed.size();
         rec->heldId = file.heldId;
         if (result != FC_STORE_DONE) {
             NeedAgain(rec, after);

@@ -470,11 +470,13 @@ static void StoreBuffer(ExeArchive* archive, ExeOpenStream* file, bool isNew, Ex
         ASSERT(file->m_uniqueId == uniqueId);
 }
 
-void ArcFileWrite(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* data, uint32_t bytes,
-                  uint32_t flags, uint32_t* opened) {
+// Stores a built buffer as the stream, taking the caller's open token.
+static void WriteBuffer(ExeArchive* archive, uint32_t fileId, uint32_t stream, uint32_t* opened,
+                        ExeFileBuffer* (*build)(const void*, uint32_t, uint32_t, uint32_t), const void* data,
+                        uint32_t dataBytes, uint32_t bytes, uint32_t flags) {
     ASSERT(archive);
     ASSERT(fileId);
-    ASSERT(data || !bytes);
+    ASSERT(data || !dataBytes);
     ASSERT(opened);
     CCritSectHold hold(FileLayerLock());
     ExeThrottleWait();
@@ -490,9 +492,34 @@ void ArcFileWrite(ExeArchive* archive, uint32_t fileId, uint32_t stream, const v
         archive->AddRef();
         file->AddRef();
     }
-    StoreBuffer(archive, file, isNew, MakeStoredBuffer(data, bytes, flags));
+    StoreBuffer(archive, file, isNew, build(data, dataBytes, bytes, flags));
     if (isNew)
         file->Release();
+}
+
+void ArcFileWrite(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* data, uint32_t bytes,
+                  uint32_t flags, uint32_t* opened) {
+    WriteBuffer(archive, fileId, stream, opened,
+                [](const void* d, uint32_t n, uint32_t, uint32_t f) { return MakeStoredBuffer(d, n, f); }, data,
+                bytes, bytes, flags);
+}
+
+// A compressed stream kept as it is, with the trailer that names its size.
+static ExeFileBuffer* MakePackedBuffer(const void* packed, uint32_t packedBytes, uint32_t bytes, uint32_t) {
+    ExeFileBuffer* buffer = ExeFileBuffer::Create(bytes);
+    memcpy(buffer->Data(), packed, packedBytes);
+    StreamTrailerRec rec = {TRAILER_COMPRESSED_BYTES, TRAILER_TYPE_COMPRESSED};
+    memcpy(buffer->Data() + packedBytes, &rec, sizeof(rec));
+    memcpy(buffer->Data() + packedBytes + sizeof(rec), &bytes, sizeof(bytes));
+    buffer->SetBytes(packedBytes + TRAILER_COMPRESSED_BYTES);
+    buffer->m_extraBytes = TRAILER_COMPRESSED_BYTES;
+    return buffer;
+}
+
+void ArcFileWritePacked(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* packed,
+                        uint32_t packedBytes, uint32_t bytes, uint32_t* opened) {
+    ASSERT(packedBytes + TRAILER_COMPRESSED_BYTES <= bytes);
+    WriteBuffer(archive, fileId, stream, opened, MakePackedBuffer, packed, packedBytes, bytes, 0);
 }
 
 //============================================================================

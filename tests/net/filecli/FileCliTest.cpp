@@ -30,12 +30,7 @@ EventContext* const CLIENT = (EventContext*)(uintptr_t)0x1000;
 EventContext* const OTHER = (EventContext*)(uintptr_t)0x2000;
 
 struct Fake {
-    uint32_t                  now = 1000000;
     uint32_t                  connects = 0;
-    std::vector<uintptr_t>    connectParams;
-    std::string               sent;
-    uint32_t                  disconnects = 0;
-    bool                      dropped = false;
     EventContext*             active = CLIENT;
     std::vector<std::string>  events;
     int32_t                   timers[FILECLI_TIMERS] = { -1, -1 };
@@ -43,42 +38,6 @@ struct Fake {
 } g;
 
 IoSocket* const SOCKET = (IoSocket*)(uintptr_t)0x5000;
-
-const FcSrvPlatform s_srvPlatform = {
-    [] { return g.now; },
-    [](uint32_t* key, const ExeSockAddr*, IoSocketNotifyProc, uintptr_t param, const void*, uint32_t) -> uint32_t {
-        g.connectParams.push_back(param);
-        *key = ++g.connects * 2 + 1;
-        return 10035;
-    },
-    // Cancelling fails every connect left unanswered, as the socket layer does.
-    [](IoSocketNotifyProc notify, uint32_t) {
-        for (uintptr_t param : g.connectParams) {
-            IoSocketConnectInfo info = {};
-            info.connectParam = param;
-            uintptr_t word = 0;
-            notify(nullptr, IO_SOCKET_FAILED, &info, &word);
-        }
-        g.connectParams.clear();
-    },
-    [](IoSocket*, const void* data, uint32_t length) -> uint32_t {
-        g.sent.append((const char*)data, length);
-        return 1;
-    },
-    [](IoSocket*) {
-        ++g.disconnects;
-        g.dropped = true;
-    },
-    [](IoSocket*) {},
-    [](uint32_t, const wchar_t*, uint16_t) {},
-    // Cancelled lookups still report, with no address.
-    [] {
-        for (uint32_t index = 0; index < FC_HOST_NAMES; ++index)
-            FcSrvLookupDone(index, 0, nullptr);
-    },
-    [] { return false; },
-    [] {},
-};
 
 const FileCliPlatform s_cliPlatform = {
     [] { return g.active; },
@@ -108,7 +67,8 @@ protected:
         m_archive = FcTestOpenArchive("FileCli");
         ASSERT_NE(nullptr, m_archive);
         ArchiveSetDefault(m_archive);
-        FcSrvSetPlatform(&s_srvPlatform);
+        FcTestGetLink() = FcTestLink();
+        FcSrvSetPlatform(&FcTestLinkPlatform());
         FileCliSetPlatform(&s_cliPlatform);
     }
     void TearDown() override {
@@ -135,7 +95,7 @@ protected:
         m_running = false;
     }
     void Closed() {
-        g.dropped = false;
+        FcTestGetLink().dropped = false;
         FcSrvSocketNotify(SOCKET, IO_SOCKET_CLOSED, nullptr, &m_word);
         m_connected = false;
         m_word = 0;
@@ -144,22 +104,22 @@ protected:
 
     // A server at 127.0.0.1 connects and says hello.
     void Connect() {
-        g.now += 10001;  // past the wait between attempts
+        FcTestGetLink().now += 10001;  // past the wait between attempts
         ExeAddrRecord record = {};
         record.addr.family = 2;
         record.addr.addr = 0x0100007F + (m_serverCount++ << 24);
         ExeAddrSetPort(6112, &record.addr);
         FcSrvLookupDone(0, 1, &record);
-        ASSERT_FALSE(g.connectParams.empty());
+        ASSERT_FALSE(FcTestGetLink().connectParams.empty());
         IoSocketConnectInfo info = {};
-        info.connectParam = g.connectParams.back();
-        g.connectParams.pop_back();
+        info.connectParam = FcTestGetLink().connectParams.back();
+        FcTestGetLink().connectParams.pop_back();
         m_word = 0;
         ASSERT_NE(FcSrvSocketNotify(SOCKET, IO_SOCKET_CONNECTED, &info, &m_word), 0u);
         m_connected = true;
         m_server.seq = 0xF1;
-        m_server.parsed = g.sent.size();
-        g.now += 20;
+        m_server.parsed = FcTestGetLink().sent.size();
+        FcTestGetLink().now += 20;
         Feed(FcTestHello(0xF1, PROGRAM, TABLE));
         Settle();
     }
@@ -173,7 +133,7 @@ protected:
             info.bytes = (uint32_t)m_pending.size();
             uint32_t result = FcSrvSocketNotify(SOCKET, IO_SOCKET_RECEIVED, &info, &m_word);
             m_pending.erase(0, info.consumed);
-            if (!result || g.dropped)
+            if (!result || FcTestGetLink().dropped)
                 Closed();
         }
     }
@@ -193,10 +153,10 @@ protected:
                 moved = true;
             }
             g.active = active;
-            if (m_connected && g.dropped)
+            if (m_connected && FcTestGetLink().dropped)
                 Closed();
             if (m_connected) {
-                std::string answer = m_server.Serve(g.sent);
+                std::string answer = m_server.Serve(FcTestGetLink().sent);
                 if (!answer.empty()) {
                     Feed(answer);
                     moved = true;

@@ -420,6 +420,34 @@ TEST(ArcFile, CopyFillsTheDestinationGroupByGroup) {
     Settle();
 }
 
+// A stream handed over already compressed is stored as it is and reads back
+// as its bytes, also after the archive is opened again.
+TEST(ArcFile, PackedStreamsReadAsTheirBytes) {
+    std::wstring path = TempPath("ArcFilePacked", L"data.dat");
+    uint32_t     error = 0;
+    ExeArchive*  arc = ArcOpen(path.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    std::vector<uint8_t> bytes(20000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = (uint8_t)("packed stream "[i % 14]);
+    std::vector<uint8_t> packed(bytes.size());
+    uint32_t             packedBytes = 0;
+    CmpCompress(packed.data(), &packedBytes, bytes.data(), (uint32_t)bytes.size(), nullptr, 0, 0);
+    ASSERT_LT(packedBytes + 8, bytes.size());
+    uint32_t opened = 0;
+    ArcFileWritePacked(arc, 40, 0, packed.data(), packedBytes, (uint32_t)bytes.size(), &opened);
+    ArcFileClose(arc, 40, 0, &opened);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(Get(arc, 40, 0, &read));
+    EXPECT_EQ(bytes, read);
+    ArcRelease(arc);
+    Settle();
+    arc = ArcOpen(path.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    ASSERT_TRUE(Get(arc, 40, 0, &read));
+    EXPECT_EQ(bytes, read);
+    ArcRelease(arc);
+    Settle();
+}
+
 // Copies never use the ids the file client keeps older versions under: a
 // kept version whose id is a copied group's id with bit 31 survives the copy,
 // even while it is open.
