@@ -375,17 +375,21 @@ TEST_F(FileCliTest, AtMost32OutstandingAndANewBatchOnlyWith16SlotsFree) {
     Connect();
     EXPECT_EQ(m_server.requestMessages, 2u);
     EXPECT_EQ(m_server.requests.size(), 32u);
-    // 20 outstanding: only 12 slots free, no batch starts.
-    Deliver(std::vector<uint32_t>(files.begin(), files.begin() + 12));
+    // 20 outstanding: only 12 slots free, no batch starts. Files arriving
+    // out of order are stored while the earlier ones still wait.
+    Deliver(std::vector<uint32_t>(files.begin() + 20, files.begin() + 32));
     EXPECT_EQ(m_server.requests.size(), 32u);
+    EXPECT_EQ(Content(8231), Text(31, 3));
     // 16 outstanding: one batch of 16; at 31 it takes one more and stops.
-    Deliver(std::vector<uint32_t>(files.begin() + 12, files.begin() + 16));
+    Deliver(std::vector<uint32_t>(files.begin() + 16, files.begin() + 20));
     EXPECT_EQ(m_server.requestMessages, 3u);
     EXPECT_EQ(m_server.requests.size(), 48u);
-    Deliver({ files[16] });
+    Deliver({ files[0] });
     EXPECT_EQ(m_server.requests.size(), 48u);
     m_server.withhold.clear();
-    Deliver(std::vector<uint32_t>(files.begin() + 17, files.begin() + 48));
+    std::vector<uint32_t> rest(files.begin() + 1, files.begin() + 16);
+    rest.insert(rest.end(), files.begin() + 32, files.begin() + 48);
+    Deliver(rest);
     EXPECT_EQ(m_server.requests.size(), 60u);
     for (uint32_t i = 0; i < 60; ++i)
         ASSERT_EQ(Content(8200 + i), Text(i, 3)) << i;
@@ -425,6 +429,33 @@ TEST_F(FileCliTest, CancellingTheLastTaskTellsTheServerOnce) {
     Settle();
     EXPECT_EQ(Asked(), std::vector<uint32_t>({ 10002, 10003 }));
     EXPECT_EQ(FileCliGetTaskState(c), FILECLI_STATE_COMPLETE);
+}
+
+TEST_F(FileCliTest, FilesNotOutstandingDropTheConnection) {
+    Put(TABLE, 4097, FcTestTable({ { 9101, 8200 }, { 9102, 8201 } }));
+    m_server.files[9101] = Text(1);
+    m_server.files[9102] = Text(2);
+    m_server.files[9999] = Text(3);
+    m_server.repeat.insert(9101);
+    Start();
+    const uint32_t wanted[] = { 8200, 8201 };
+    uint32_t       task = FileCliRequestFiles(wanted, 2, 0);
+    // 9101 comes twice: the second copy is not outstanding any more.
+    Connect();
+    EXPECT_FALSE(m_connected);
+    EXPECT_EQ(Content(8200), Text(1));
+    // A file never asked for.
+    m_server.repeat.clear();
+    m_server.withhold.insert(9102);
+    Connect();
+    EXPECT_TRUE(m_connected);
+    Feed(m_server.Answer(9999, 0));
+    EXPECT_FALSE(m_connected);
+    EXPECT_EQ(Content(9999), "none");
+    m_server.withhold.clear();
+    Connect();
+    EXPECT_EQ(Content(8201), Text(2));
+    EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_COMPLETE);
 }
 
 TEST_F(FileCliTest, AnUnreadableTableIsDeletedAndFetchedAgainNeverEndingTheProgram) {
