@@ -12,6 +12,7 @@
 #include "base/os/win32/exe/IoSocket.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
+#include "base/rtl/Prop.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "FcFakeServer.h"
 #include "FcTestArchive.h"
@@ -429,6 +430,47 @@ TEST_F(FileCliTest, CancellingTheLastTaskTellsTheServerOnce) {
     Settle();
     EXPECT_EQ(Asked(), std::vector<uint32_t>({ 10002, 10003 }));
     EXPECT_EQ(FileCliGetTaskState(c), FILECLI_STATE_COMPLETE);
+}
+
+TEST_F(FileCliTest, ANewTableComesAsADeltaAndTheFilesOnlyTheOldOneNamedGo) {
+    const std::string oldTable = FcTestTable({ { 9300, 8300 }, { 9101, 8200 } });
+    Put(8999, 4097, oldTable);
+    Put(9300, 8300, "dropped by the new table");
+    m_server.files[8999] = oldTable;
+    m_server.files[TABLE] = FcTestTable({ { 9101, 8200 } });
+    m_server.files[9101] = Text(1);
+    Start();
+    const uint32_t wanted[] = { 8200 };
+    uint32_t       task = FileCliRequestFiles(wanted, 1, 0);
+    Connect();
+    ASSERT_EQ(Asked(), std::vector<uint32_t>({ TABLE, 9101 }));
+    EXPECT_EQ(m_server.requests[0].heldFileId, 8999u);
+    EXPECT_EQ(Content(4097), m_server.files[TABLE]);
+    EXPECT_EQ(Range(8300), "none");
+    EXPECT_EQ(Range(9300), "none");
+    EXPECT_EQ(Range(8999 | FILE_ID_RESERVED_BIT), "none");
+    EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_COMPLETE);
+}
+
+// Tasks belong to the property context they were asked in: ids count per
+// context, and destroying the context deletes its tasks.
+TEST_F(FileCliTest, TasksGoWithTheirPropertyContext) {
+    Start();
+    const uint32_t wanted[] = { 8200 };
+    PropContext*   caller = PropContextGet();
+    PropContext*   other = PropContextCreate(PROP_FLAG_NO_CREATE);
+    PropContextSet(other);
+    uint32_t first = FileCliRequestFiles(wanted, 1, 0), second = FileCliRequestFiles(wanted, 1, 0);
+    PropContextSet(caller);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(second, 2u);
+    EXPECT_EQ(FileCliGetTaskState(first), FILECLI_STATE_NO_SERVER);
+    // Another context cannot cancel them.
+    FileCliCancelTask(first);
+    EXPECT_EQ(FileCliGetTaskState(first), FILECLI_STATE_NO_SERVER);
+    PropContextDestroy(other);
+    EXPECT_EQ(FileCliGetTaskState(first), FILECLI_STATE_COMPLETE);
+    EXPECT_EQ(FileCliGetTaskState(second), FILECLI_STATE_COMPLETE);
 }
 
 TEST_F(FileCliTest, FilesNotOutstandingDropTheConnection) {
