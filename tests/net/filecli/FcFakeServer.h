@@ -48,6 +48,7 @@ struct FakeServer {
     std::set<uint32_t>              corrupt;   // one byte of the transfer flipped
     std::set<uint32_t>              withhold;  // never answered
     std::set<uint32_t>              repeat;    // sent twice
+    std::set<uint32_t>              truncate;  // cut off halfway, as by a lost connection
     std::vector<FcRequestEntry>     requests;  // every entry asked for
     uint32_t                        requestMessages = 0;
     uint32_t                        cancels = 0;
@@ -68,6 +69,8 @@ struct FakeServer {
                                                            FcTestU32(FcFileCrc(fileId, content.data(), (uint32_t)content.size())));
         for (size_t at = 0; at < transfer.size(); at += 32768)
             out += FcTestMsg(seq, FC_MSG_FILE_DATA, transfer.substr(at, 32768));
+        if (truncate.count(fileId))
+            out.resize(out.size() / 2);
         return out;
     }
 

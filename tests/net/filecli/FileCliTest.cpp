@@ -473,6 +473,29 @@ TEST_F(FileCliTest, TasksGoWithTheirPropertyContext) {
     EXPECT_EQ(FileCliGetTaskState(second), FILECLI_STATE_COMPLETE);
 }
 
+TEST_F(FileCliTest, ATransferCutOffIsAskedForAgainFromTheNextServer) {
+    Put(TABLE, 4097, FcTestTable({ { 9101, 8200 } }));
+    Put(9100, 8200, Text(1));
+    m_server.files[9100] = Text(1);
+    m_server.files[9101] = Text(2, 3000);
+    m_server.truncate.insert(9101);
+    const std::vector<uint32_t> ids = { 8200, 9100, 9101, 8200 | FILE_ID_RESERVED_BIT, 9100 | FILE_ID_RESERVED_BIT };
+    Start();
+    const uint32_t wanted[] = { 8200 };
+    uint32_t       task = FileCliRequestFiles(wanted, 1, 0);
+    Connect();
+    std::string before = Snapshot(ids);
+    Closed();
+    Settle();
+    EXPECT_EQ(Snapshot(ids), before);
+    EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_KNOWN);
+    m_server.truncate.clear();
+    Connect();
+    EXPECT_EQ(Asked(), std::vector<uint32_t>({ 9101, 9101 }));
+    EXPECT_TRUE(Content(8200) == Text(2, 3000));
+    EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_COMPLETE);
+}
+
 TEST_F(FileCliTest, FilesNotOutstandingDropTheConnection) {
     Put(TABLE, 4097, FcTestTable({ { 9101, 8200 }, { 9102, 8201 } }));
     m_server.files[9101] = Text(1);
