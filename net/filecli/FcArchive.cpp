@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <list>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -349,7 +350,7 @@ void FcArchiveShutdown() {
         }
     }
     while (s_st.busy.exchange(true))
-        ;
+        std::this_thread::yield();
     for (uint32_t list : { (uint32_t)LIST_BG, (uint32_t)LIST_CLIENT })
         while (Step(list, true))
             ;
@@ -503,7 +504,7 @@ uint32_t FcArchivePollClient() {
 
 void FcArchiveQuit() {
     while (s_st.busy.exchange(true))
-        ;
+        std::this_thread::yield();
     while (Step(LIST_CLIENT, true))
         ;
     CCritSectHold hold(Lock());
