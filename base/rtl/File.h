@@ -35,7 +35,7 @@ enum FileError : uint32_t {
 };
 
 constexpr uint32_t FILE_ID_UNUSED       = 0;
-constexpr uint32_t FILE_ID_RESERVED_BIT = 0x80000000;  // temporary ids during archive copies
+constexpr uint32_t FILE_ID_RESERVED_BIT = 0x80000000;  // ids of older versions the file client keeps
 constexpr uint32_t FILE_ID_MAX          = 65280u * 65280u;  // the largest id a pseudo path can hold
 constexpr uint32_t FILE_ID_MAX_PATH     = 4;           // wide characters of the longest pseudo path
 constexpr uint32_t FILE_STREAM_MAX      = 255;
@@ -99,6 +99,10 @@ void        FileUnlock(HFile file, const void* data);
 // Replaces the file's bytes (an archive file is stored compressed when that
 // pays); the write completes in the background.
 void        FileWrite(HFile file, const void* buffer, uint32_t bytes);
+// Archive files only: replaces the file's `bytes` bytes by a compressed form
+// of them the caller already holds and has checked (made without an old
+// source; packedBytes + 8 <= bytes), stored as it is.
+void        FileWritePacked(HFile file, const void* packed, uint32_t packedBytes, uint32_t bytes);
 
 bool FileDelete(HArchive archive, uint32_t fileId);
 // A pseudo path deletes every stream of its id from the default archive

@@ -206,6 +206,15 @@ void FileWrite(HFile file, const void* buffer, uint32_t bytes) {
     ArcFileWrite(object->m_archive, object->m_fileId, object->m_stream, buffer, bytes, 0, &object->m_opened);
 }
 
+void FileWritePacked(HFile file, const void* packed, uint32_t packedBytes, uint32_t bytes) {
+    CFileObject* object = FileObject(file);
+    ASSERT(packed);
+    ASSERT(object->m_flags & FILE_OPEN_WRITE);
+    ASSERT(object->m_fileId);
+    ArcFileWritePacked(object->m_archive, object->m_fileId, object->m_stream, packed, packedBytes, bytes,
+                       &object->m_opened);
+}
+
 bool FileDelete(HArchive archive, uint32_t fileId) {
     return ArcFileDelete(ArchiveObject(archive)->m_archive, fileId) != 0;
 }

@@ -1,6 +1,6 @@
 // The file dependency table and request expansion.
 #include "net/filecli/FcDep.h"
-#include "base/os/win32/CritSect.h"
+#include "net/filecli/FcLock.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 
@@ -25,21 +25,13 @@ struct FcDepScratch {
 };
 
 static struct {
-    CCritSect                              lock;
-    bool                                   lockReady = false;
+    CFcLock                              lock;
     std::vector<FcDepRecord>               records;  // table order
     std::unordered_map<uint32_t, uint32_t> byBase;   // base id -> index in records
     std::vector<uint32_t>                  deps;
 } s_fileDeps;
 
-static CCritSect* Lock() {
-    // The first use comes from the file client's start-up, before other threads.
-    if (!s_fileDeps.lockReady) {
-        CritSectInit(&s_fileDeps.lock);
-        s_fileDeps.lockReady = true;
-    }
-    return &s_fileDeps.lock;
-}
+static CCritSect* Lock() { return s_fileDeps.lock.Get(); }
 
 static bool HostileId(uint32_t id) {
     return (id & FILE_ID_RESERVED_BIT) || (id >= 1 && id <= OWN_FILE_LAST);

@@ -10,7 +10,7 @@
 // looked up again.
 #include "net/filecli/FcSrv.h"
 #include "net/filecli/FileCli.h"
-#include "base/os/win32/CritSect.h"
+#include "net/filecli/FcLock.h"
 #include "base/os/win32/exe/ExeClock.h"
 #include "base/os/win32/exe/ExeTimer.h"
 #include "base/os/win32/exe/IoSocket.h"
@@ -112,8 +112,7 @@ static const FcSrvPlatform s_realPlatform = {
 };
 
 static struct {
-    CCritSect              lock;
-    bool                   lockReady = false;
+    CFcLock              lock;
     FcSrvPlatform          io = s_realPlatform;
     FcSrvHandler           handler = {};
     std::vector<FcServer*> servers;
@@ -142,14 +141,7 @@ static struct {
     ExeTimer*              timer = nullptr;
 } s_fc;
 
-static CCritSect* Lock() {
-    // The first call comes from start-up, before any other thread uses the module.
-    if (!s_fc.lockReady) {
-        CritSectInit(&s_fc.lock);
-        s_fc.lockReady = true;
-    }
-    return &s_fc.lock;
-}
+static CCritSect* Lock() { return s_fc.lock.Get(); }
 
 static uint32_t Now() { return s_fc.io.timeMs(); }
 
@@ -356,14 +348,14 @@ static void Deliver(FcNotices* notices) {
     FcNotices copy = *notices;
     *notices = FcNotices();
     FcSrvHandler handler = s_fc.handler;
-    CritSectLeave(&s_fc.lock);
+    CritSectLeave(s_fc.lock.Get());
     if (copy.lost && handler.serverLost)
         handler.serverLost();
     if (copy.cancelAck && handler.cancelAcknowledged)
         handler.cancelAcknowledged(copy.cancelFileId);
     if (copy.current && handler.serverCurrent)
         handler.serverCurrent(copy.hello[0], copy.hello[1], copy.hello[2]);
-    CritSectEnter(&s_fc.lock);
+    CritSectEnter(s_fc.lock.Get());
 }
 
 // --- Receiving ----------------------------------------------------------------
@@ -460,11 +452,11 @@ static bool Dispatch(FcServer* server, const uint8_t* msg, uint32_t length, FcNo
                 FreeFileInProgress();
                 Deliver(notices);
                 FcSrvHandler handler = s_fc.handler;
-                CritSectLeave(&s_fc.lock);
+                CritSectLeave(s_fc.lock.Get());
                 bool known = handler.fileComplete && handler.fileComplete(fileId, crc, output, transfer, buffer);
                 if (!handler.fileComplete)
                     delete[] buffer;
-                CritSectEnter(&s_fc.lock);
+                CritSectEnter(s_fc.lock.Get());
                 if (!known) {
                     LogMsg(1, "file server: sent file %u, which is not outstanding", fileId);
                     return false;
@@ -771,6 +763,8 @@ void FcSrvSetHandler(const FcSrvHandler* handler) {
     CCritSectHold hold(Lock());
     s_fc.handler = handler ? *handler : FcSrvHandler();
 }
+
+const FcSrvPlatform& FcSrvGetRealPlatform() { return s_realPlatform; }
 
 void FcSrvSetPlatform(const FcSrvPlatform* platform) {
     CCritSectHold hold(Lock());

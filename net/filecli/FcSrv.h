@@ -98,6 +98,8 @@ struct FcSrvPlatform {
 void     FcSrvSetHandler(const FcSrvHandler* handler);
 // Null restores the platform's own services.
 void     FcSrvSetPlatform(const FcSrvPlatform* platform);
+// The platform's own services, for a fake that replaces only some.
+const FcSrvPlatform& FcSrvGetRealPlatform();
 
 void     FcSrvStartup(uint32_t domain);
 void     FcSrvShutdown();

@@ -80,7 +80,11 @@ bool FcStoreReadKept(HArchive archive, uint32_t heldId, std::vector<uint8_t>* co
     return !content->empty();
 }
 
-bool FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void* data, uint32_t bytes) {
+// The archive keeps a compressed stream only when it saves this much.
+static constexpr uint32_t PACKED_SAVING = 8;
+
+static bool WriteAndLink(HArchive archive, uint32_t fileId, uint32_t baseId, const void* data, uint32_t bytes,
+                         const std::vector<uint8_t>* packed) {
     ExeArchive* arc = Arc(archive);
     ArcFileDelete(arc, fileId);
     uint32_t error = 0;
@@ -89,7 +93,10 @@ bool FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void
         LogMsg(1, "file %#x: cannot be written into the archive (%u)", fileId, error);
         return false;
     }
-    FileWrite(file, data, bytes);
+    if (packed && !packed->empty() && packed->size() + PACKED_SAVING <= bytes)
+        FileWritePacked(file, packed->data(), (uint32_t)packed->size(), bytes);
+    else
+        FileWrite(file, data, bytes);
     HandleClose(file);
     uint32_t lo = 0, hi = 0;
     for (uint32_t pass = 0; pass < MAX_ID_CHANGES && IdRange(arc, baseId | FILE_ID_RESERVED_BIT, &lo, &hi) &&
@@ -108,26 +115,59 @@ bool FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void
     return true;
 }
 
+bool FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void* data, uint32_t bytes,
+                  const std::vector<uint8_t>* packed) {
+    // The archive's table is committed once, after every id has changed.
+    ExeArchive* arc = Arc(archive);
+    ArcSetAutoCommit(arc, false);
+    bool written = WriteAndLink(archive, fileId, baseId, data, bytes, packed);
+    ArcSetAutoCommit(arc, true);
+    return written;
+}
+
 void FcStoreSetKindHook(const FcStoreKindHook* hook) { s_kindHook = hook ? *hook : FcStoreKindHook(); }
 
-uint32_t FcStoreFinish(HArchive archive, FcReceivedFile* file) {
-    if (file->transferBytes) {
-        std::vector<uint8_t> held, output;
-        if (file->heldId && !FcStoreReadKept(archive, file->heldId, &held)) {
-            LogMsg(1, "file %#x: held version %#x cannot be read, expanding without it", file->fileId,
-                   file->heldId);
-            file->heldId = 0;
-        }
-        if (!FcExpandReceived(file->fileId, file->crc, file->outputBytes, file->data.data(), file->transferBytes,
-                              held.empty() ? nullptr : held.data(), (uint32_t)held.size(), &output))
+const FcStoreKindHook& FcStoreGetKindHook() { return s_kindHook; }
+
+bool FcStoreIsDepTable(uint32_t baseId) { return baseId == 4096 || baseId == FC_DEP_TABLE_BASE_ID; }
+
+uint32_t FcStoreExpandTransfer(HArchive archive, FcReceivedFile* file, std::vector<uint8_t>* packed) {
+    if (!file->transferBytes) {
+        if (file->data.size() != file->outputBytes ||
+            FcFileCrc(file->fileId, file->data.data(), (uint32_t)file->data.size()) != file->crc) {
+            LogMsg(1, "file %#x: CRC mismatch, requesting it again", file->fileId);
             return FC_STORE_REFETCH;
-        file->data.swap(output);
-        file->transferBytes = 0;
-    } else if (file->data.size() != file->outputBytes ||
-               FcFileCrc(file->fileId, file->data.data(), (uint32_t)file->data.size()) != file->crc) {
-        LogMsg(1, "file %#x: CRC mismatch, requesting it again", file->fileId);
-        return FC_STORE_REFETCH;
+        }
+        return FC_STORE_DONE;
     }
+    std::vector<uint8_t> held, output;
+    if (file->heldId && !FcStoreReadKept(archive, file->heldId, &held)) {
+        LogMsg(1, "file %#x: held version %#x cannot be read, expanding without it", file->fileId, file->heldId);
+        file->heldId = 0;
+    }
+    if (!FcExpandReceived(file->fileId, file->crc, file->outputBytes, file->data.data(), file->transferBytes,
+                          held.empty() ? nullptr : held.data(), (uint32_t)held.size(), &output))
+        return FC_STORE_REFETCH;
+    // A new dependency table: the files only the old one named go.
+    std::vector<uint32_t> obsolete;
+    if (!held.empty() && FcStoreIsDepTable(file->baseId) &&
+        FcDepObsoleteIds(held.data(), (uint32_t)held.size(), output.data(), (uint32_t)output.size(), &obsolete)) {
+        ExeArchive* arc = Arc(archive);
+        for (uint32_t id : obsolete)
+            if (id != file->heldId && id != (file->heldId | FILE_ID_RESERVED_BIT) && id != file->baseId &&
+                id != (file->baseId | FILE_ID_RESERVED_BIT))
+                ArcFileDelete(arc, id);
+    }
+    if (packed && !file->heldId && file->transferBytes < file->outputBytes)
+        packed->swap(file->data);
+    file->data.swap(output);
+    file->transferBytes = 0;
+    return FC_STORE_DONE;
+}
+
+uint32_t FcStoreFinish(HArchive archive, FcReceivedFile* file) {
+    if (FcStoreExpandTransfer(archive, file) != FC_STORE_DONE)
+        return FC_STORE_REFETCH;
     TArray<uint8_t> expanded;
     if (s_kindHook.expand) {
         bool failed = false;

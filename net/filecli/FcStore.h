@@ -21,8 +21,11 @@ uint32_t FcStoreQuery(HArchive archive, uint32_t fileId, uint32_t baseId, uint32
 bool     FcStoreReadKept(HArchive archive, uint32_t heldId, std::vector<uint8_t>* content);
 // Writes the verified content as stream 0 of fileId (dropping any saved
 // download), deletes the kept older versions of the base id and links the
-// base id to the file. false (logged) when the archive refuses.
-bool     FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void* data, uint32_t bytes);
+// base id to the file. packed (may be null) is a checked compressed form of
+// the content made without an old source, stored as it is when it saves
+// room. false (logged) when the archive refuses.
+bool     FcStoreWrite(HArchive archive, uint32_t fileId, uint32_t baseId, const void* data, uint32_t bytes,
+                      const std::vector<uint8_t>* packed = nullptr);
 
 template <typename T> class TArray;
 
@@ -34,6 +37,10 @@ struct FcStoreKindHook {
 };
 // Null: every file is stored as received.
 void FcStoreSetKindHook(const FcStoreKindHook* hook);
+// Base ids 4096 and 4097 carry dependency tables.
+bool FcStoreIsDepTable(uint32_t baseId);
+// The hook in force (members null when none).
+const FcStoreKindHook& FcStoreGetKindHook();
 
 // A received file on its way into the archive.
 struct FcReceivedFile {
@@ -52,6 +59,13 @@ enum : uint32_t {
     FC_STORE_FAILED  = 2,  // the archive refused the write
 };
 
+// Rebuilds the expanded file from the transfer bytes against its held
+// version and checks its CRC (data already expanded is checked as it is);
+// for a dependency table the ids only the old table named are deleted.
+// FC_STORE_DONE (transfer bytes now 0) or FC_STORE_REFETCH.
+// With `packed`, transfer bytes made without a held version are kept there
+// (a compressed form of the file the archive can store as it is).
+uint32_t FcStoreExpandTransfer(HArchive archive, FcReceivedFile* file, std::vector<uint8_t>* packed = nullptr);
 // Expands the file against its held version, checks its CRC, expands its
 // content by kind and writes it. Every check comes before the archive
 // changes, so a failure leaves every stored file and kept version as it was.

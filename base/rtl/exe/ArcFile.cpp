@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 
 struct ExeOpenStream;
 
@@ -468,11 +470,13 @@ static void StoreBuffer(ExeArchive* archive, ExeOpenStream* file, bool isNew, Ex
         ASSERT(file->m_uniqueId == uniqueId);
 }
 
-void ArcFileWrite(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* data, uint32_t bytes,
-                  uint32_t flags, uint32_t* opened) {
+// Stores a built buffer as the stream, taking the caller's open token.
+static void WriteBuffer(ExeArchive* archive, uint32_t fileId, uint32_t stream, uint32_t* opened,
+                        ExeFileBuffer* (*build)(const void*, uint32_t, uint32_t, uint32_t), const void* data,
+                        uint32_t dataBytes, uint32_t bytes, uint32_t flags) {
     ASSERT(archive);
     ASSERT(fileId);
-    ASSERT(data || !bytes);
+    ASSERT(data || !dataBytes);
     ASSERT(opened);
     CCritSectHold hold(FileLayerLock());
     ExeThrottleWait();
@@ -488,9 +492,34 @@ void ArcFileWrite(ExeArchive* archive, uint32_t fileId, uint32_t stream, const v
         archive->AddRef();
         file->AddRef();
     }
-    StoreBuffer(archive, file, isNew, MakeStoredBuffer(data, bytes, flags));
+    StoreBuffer(archive, file, isNew, build(data, dataBytes, bytes, flags));
     if (isNew)
         file->Release();
+}
+
+void ArcFileWrite(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* data, uint32_t bytes,
+                  uint32_t flags, uint32_t* opened) {
+    WriteBuffer(archive, fileId, stream, opened,
+                [](const void* d, uint32_t n, uint32_t, uint32_t f) { return MakeStoredBuffer(d, n, f); }, data,
+                bytes, bytes, flags);
+}
+
+// A compressed stream kept as it is, with the trailer that names its size.
+static ExeFileBuffer* MakePackedBuffer(const void* packed, uint32_t packedBytes, uint32_t bytes, uint32_t) {
+    ExeFileBuffer* buffer = ExeFileBuffer::Create(bytes);
+    memcpy(buffer->Data(), packed, packedBytes);
+    StreamTrailerRec rec = {TRAILER_COMPRESSED_BYTES, TRAILER_TYPE_COMPRESSED};
+    memcpy(buffer->Data() + packedBytes, &rec, sizeof(rec));
+    memcpy(buffer->Data() + packedBytes + sizeof(rec), &bytes, sizeof(bytes));
+    buffer->SetBytes(packedBytes + TRAILER_COMPRESSED_BYTES);
+    buffer->m_extraBytes = TRAILER_COMPRESSED_BYTES;
+    return buffer;
+}
+
+void ArcFileWritePacked(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* packed,
+                        uint32_t packedBytes, uint32_t bytes, uint32_t* opened) {
+    ASSERT(packedBytes + TRAILER_COMPRESSED_BYTES <= bytes);
+    WriteBuffer(archive, fileId, stream, opened, MakePackedBuffer, packed, packedBytes, bytes, 0);
 }
 
 //============================================================================
@@ -541,8 +570,30 @@ static uint64_t MarkCopies(ArcFileRec* src, uint32_t count, TArray<ArcFileRec>* 
     return total;
 }
 
-// Copies one stored stream, unchanged, under the temporary id.
-static void CopyStream(ExeArchive* src, ExeArchive* dst, const ArcFileRec& rec) {
+// Temporary ids of the groups being copied. A group's streams are written
+// under an id the destination does not hold and the source does not name,
+// taken from the top of the id space downwards, so a copy never touches an
+// id of the destination: not even the ids with FILE_ID_RESERVED_BIT that the
+// file client keeps older versions under.
+struct ArcCopyIds {
+    std::map<uint32_t, uint32_t> byGroup;  // highest id of the group -> temporary id
+    std::set<uint32_t>           sourceIds;
+    uint32_t                     next = 0xFFFFFFFF;
+};
+
+static uint32_t TempIdFor(ExeArchive* dst, ArcCopyIds* ids, uint32_t highest) {
+    auto it = ids->byGroup.find(highest);
+    if (it != ids->byGroup.end())
+        return it->second;
+    uint32_t lowest, top;
+    while (ids->sourceIds.count(ids->next) || ArchiveMgrGetIdRange(dst->m_archiveMgr, ids->next, &lowest, &top))
+        --ids->next;
+    ids->byGroup[highest] = ids->next;
+    return ids->next--;
+}
+
+// Copies one stored stream, unchanged, under the group's temporary id.
+static void CopyStream(ExeArchive* src, ExeArchive* dst, const ArcFileRec& rec, uint32_t tempId) {
     uint32_t index, size, extraBytes;
     if (!ArchiveMgrGetStream(src->m_archiveMgr, rec.highestFileId, rec.stream, &index, &size, &extraBytes) || !size)
         return;
@@ -560,7 +611,6 @@ static void CopyStream(ExeArchive* src, ExeArchive* dst, const ArcFileRec& rec) 
     src->m_activeFile = nullptr;
     ExeBufferWaitRead(buffer);
     if (!buffer->m_corrupt && buffer->m_totalBytes) {
-        uint32_t tempId = rec.highestFileId | FILE_ID_RESERVED_BIT;
         ASSERT(!FindRecord(dst, tempId, rec.stream));
         ExeOpenStream* writer = new ExeOpenStream(dst, tempId, rec.stream);
         writer->AddRef();
@@ -573,15 +623,10 @@ static void CopyStream(ExeArchive* src, ExeArchive* dst, const ArcFileRec& rec) 
 
 // Replaces the destination's old group of the record's lowest id by the
 // copied streams under the temporary id, then names them by the group's ids.
-static void FinishGroup(ExeArchive* dst, const ArcFileRec& rec) {
-    uint32_t tempId = rec.highestFileId | FILE_ID_RESERVED_BIT;
+static void FinishGroup(ExeArchive* dst, const ArcFileRec& rec, uint32_t tempId) {
     uint32_t lowest, highest;
-    while (ArchiveMgrGetIdRange(dst->m_archiveMgr, rec.lowestFileId, &lowest, &highest)) {
-        // The temporary id of the group being finished is spared.
-        if ((highest | FILE_ID_RESERVED_BIT) != tempId)
-            ArchiveMgrDeleteFile(dst->m_archiveMgr, highest | FILE_ID_RESERVED_BIT);
+    while (ArchiveMgrGetIdRange(dst->m_archiveMgr, rec.lowestFileId, &lowest, &highest))
         ArchiveMgrDeleteFile(dst->m_archiveMgr, highest);
-    }
     if (!ArchiveMgrLinkFile(dst->m_archiveMgr, rec.highestFileId, tempId))
         return;
     ArchiveMgrLinkFile(dst->m_archiveMgr, rec.lowestFileId, tempId);
@@ -603,6 +648,9 @@ void ArcCopyFiles(ExeArchive* source, ExeArchive* destination, TArray<ArcFileRec
     std::sort(files->begin(), files->end(), ByOffset);
     ArchiveMgrSetAutoCommit(destination->m_archiveMgr, false);
     ExeThrottleSet(FILE_THROTTLE_COPY);
+    ArcCopyIds ids;
+    for (const ArcFileRec& rec : *files)
+        ids.sourceIds.insert({ rec.lowestFileId, rec.highestFileId });
     uint64_t done = 0;
     uint64_t offset = 0;
     for (const ArcFileRec& rec : *files) {
@@ -611,9 +659,10 @@ void ArcCopyFiles(ExeArchive* source, ExeArchive* destination, TArray<ArcFileRec
         if (!(rec.copyFlags & 1))
             continue;
         ExeThrottleWait();
-        CopyStream(source, destination, rec);
+        uint32_t tempId = TempIdFor(destination, &ids, rec.highestFileId);
+        CopyStream(source, destination, rec, tempId);
         if (rec.copyFlags & 2)
-            FinishGroup(destination, rec);
+            FinishGroup(destination, rec, tempId);
         done += rec.bytes;
         CritSectLeave(FileLayerLock());
         uint32_t go = progress(value, done, total);

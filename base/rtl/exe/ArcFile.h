@@ -76,6 +76,12 @@ void ArcFileClose(ExeArchive* archive, uint32_t fileId, uint32_t stream, uint32_
 void ArcFileWrite(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* data, uint32_t bytes,
                   uint32_t flags, uint32_t* opened);
 
+// Replaces the stream's bytes by `bytes` bytes that the caller already holds
+// compressed without an old source (a stream the caller has checked against
+// its bytes), kept as they are. packedBytes + 8 must not exceed bytes.
+void ArcFileWritePacked(ExeArchive* archive, uint32_t fileId, uint32_t stream, const void* packed,
+                        uint32_t packedBytes, uint32_t bytes, uint32_t* opened);
+
 // Stand-alone files. DiskFileOpen writes the error of the read-write attempt
 // to *error also on success (not 0 when the file is open for reading only).
 ExeDiskFile* DiskFileOpen(const wchar_t* path, uint32_t flags, uint32_t* error);

@@ -19,6 +19,7 @@
 #include "net/filecli/FileCli.h"
 #include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
+#include "sk/download/DnBloat.h"
 #include "sk/download/Download.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/ui/Ui.h"
@@ -47,11 +48,20 @@ int DownloadStartup() {
     return 1;
 }
 
-int      DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
+// Starts the file client on the game thread; the start-up download itself
+// comes with the downloader.
+int DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t fqdn) {
+    DnBloatRegister();
+    FileCliStartup(s_provisionalArchive, fqdn);
+    FileCliSetMode(1);
+    return 1;
+}
+
 uint32_t DownloadShowInstallMenu(const wchar_t*, uint32_t, uint32_t) { return 1; }
 void     DownloadCloseSplash() {}
 
 void DownloadShutdown() {
+    FileCliShutdown();
     HandleCloseSafe(s_provisionalArchive);
     s_provisionalArchive = nullptr;
 }

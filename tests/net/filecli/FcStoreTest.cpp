@@ -26,33 +26,10 @@ protected:
     }
     void TearDown() override { HandleClose(m_archive); }
 
-    std::string Range(uint32_t id) {
-        uint32_t lo = 0, hi = 0;
-        if (!FileGetIdRange(m_archive, id, &lo, &hi))
-            return "none";
-        char text[32];
-        snprintf(text, sizeof(text), "%x-%x", lo, hi);
-        return text;
-    }
+    std::string Range(uint32_t id) { return FcTestRange(m_archive, id); }
 
-    std::string Content(uint32_t id, uint32_t stream = 0) {
-        uint32_t error = 0;
-        HFile    file = FileOpenStream(m_archive, id, stream, FILE_OPEN_READ, &error);
-        if (!file)
-            return "none";
-        uint32_t    bytes = 0;
-        const void* data = FileLock(file, &bytes);
-        std::string text((const char*)data, bytes);
-        FileUnlock(file, data);
-        HandleClose(file);
-        return text;
-    }
-    std::string Snapshot(const std::vector<uint32_t>& ids) {
-        std::string text;
-        for (uint32_t id : ids)
-            text += Range(id) + "=" + Content(id) + "/" + Content(id, FC_SAVED_STREAM) + ";";
-        return text;
-    }
+    std::string Content(uint32_t id, uint32_t stream = 0) { return FcTestContent(m_archive, id, stream); }
+    std::string Snapshot(const std::vector<uint32_t>& ids) { return FcTestSnapshot(m_archive, ids); }
 
     HArchive m_archive = nullptr;
 };

@@ -420,6 +420,81 @@ TEST(ArcFile, CopyFillsTheDestinationGroupByGroup) {
     Settle();
 }
 
+// A stream handed over already compressed is stored as it is and reads back
+// as its bytes, also after the archive is opened again.
+TEST(ArcFile, PackedStreamsReadAsTheirBytes) {
+    std::wstring path = TempPath("ArcFilePacked", L"data.dat");
+    uint32_t     error = 0;
+    ExeArchive*  arc = ArcOpen(path.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    std::vector<uint8_t> bytes(20000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = (uint8_t)("packed stream "[i % 14]);
+    std::vector<uint8_t> packed(bytes.size());
+    uint32_t             packedBytes = 0;
+    CmpCompress(packed.data(), &packedBytes, bytes.data(), (uint32_t)bytes.size(), nullptr, 0, 0);
+    ASSERT_LT(packedBytes + 8, bytes.size());
+    uint32_t opened = 0;
+    ArcFileWritePacked(arc, 40, 0, packed.data(), packedBytes, (uint32_t)bytes.size(), &opened);
+    ArcFileClose(arc, 40, 0, &opened);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(Get(arc, 40, 0, &read));
+    EXPECT_EQ(bytes, read);
+    ArcRelease(arc);
+    Settle();
+    arc = ArcOpen(path.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    ASSERT_TRUE(Get(arc, 40, 0, &read));
+    EXPECT_EQ(bytes, read);
+    ArcRelease(arc);
+    Settle();
+}
+
+// Copies never use the ids the file client keeps older versions under: a
+// kept version whose id is a copied group's id with bit 31 survives the copy,
+// even while it is open.
+TEST(ArcFile, CopyLeavesKeptVersionsAlone) {
+    std::wstring srcPath = TempPath("ArcFileCopyKept", L"src.dat");
+    std::wstring dstPath = TempPath("ArcFileCopyKept2", L"dst.dat");
+    uint32_t     error = 0;
+    ExeArchive*  src = ArcOpen(srcPath.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    ExeArchive*  dst = ArcOpen(dstPath.c_str(), FILE_OPEN_WRITE, &error, nullptr);
+    std::vector<uint8_t> newer(500, 3), older(400, 4), keptA(300, 5), keptB(200, 6);
+    Put(src, 9100, 0, newer);
+    ArcFileLink(src, 6, 9100);
+    Put(dst, 9000, 0, older);
+    ArcFileLink(dst, 6 | FILE_ID_RESERVED_BIT, 9000);
+    Put(dst, 9000 | FILE_ID_RESERVED_BIT, 0, keptA);
+    Put(dst, 9100 | FILE_ID_RESERVED_BIT, 0, keptB);
+    uint32_t opened = 0;
+    ASSERT_EQ(1u, ArcFileOpen(dst, 9100 | FILE_ID_RESERVED_BIT, 0, FILE_OPEN_READ, &opened));
+
+    TArray<ArcFileRec> files;
+    ArcListFiles(src, &files);
+    uint32_t canceled = 0;
+    ArcCopyFiles(src, dst, &files, [](uintptr_t, uint64_t, uint64_t) -> uint32_t { return 1; }, 0, &canceled);
+    ArcFileClose(dst, 9100 | FILE_ID_RESERVED_BIT, 0, &opened);
+
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(Get(dst, 6, 0, &read));
+    EXPECT_EQ(newer, read);
+    uint32_t lo, hi;
+    ASSERT_EQ(1u, ArcFileGetIdRange(dst, 6, &lo, &hi));
+    EXPECT_EQ(6u, lo);
+    EXPECT_EQ(9100u, hi);
+    ASSERT_TRUE(Get(dst, 9000 | FILE_ID_RESERVED_BIT, 0, &read));
+    EXPECT_EQ(keptA, read);
+    ASSERT_TRUE(Get(dst, 9100 | FILE_ID_RESERVED_BIT, 0, &read));
+    EXPECT_EQ(keptB, read);
+    ASSERT_TRUE(Get(dst, 6 | FILE_ID_RESERVED_BIT, 0, &read));
+    EXPECT_EQ(older, read);
+    // Nothing else is left behind.
+    TArray<ArcFileRec> after;
+    ArcListFiles(dst, &after);
+    EXPECT_EQ(4u, after.Count());
+    ArcRelease(src);
+    ArcRelease(dst);
+    Settle();
+}
+
 // Streams with hand-made trailers, stored through the manager and read
 // through the layer.
 TEST(ArcFile, TrailersAreParsedOrMakeTheStreamCorrupt) {
