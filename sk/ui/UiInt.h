@@ -2,6 +2,8 @@
 // display mode, judge the video card and cap the frame rate, kept apart from
 // the device so that they can be checked on their own.
 #pragma once
+#include "engine/frame/Frame.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -49,3 +51,29 @@ struct UiFrameRateInputs {
 };
 // The cap for a requested rate (0 = as fast as allowed); 0 = paced by the display.
 uint32_t UiFrameRateCap(uint32_t requested, const UiFrameRateInputs& in);
+
+// --- Fonts -------------------------------------------------------------------------
+
+// The compiled-in font rows fill the frame system's fonts set by set: each
+// set has UI_FONT_STEPS interface sizes of UI_FONT_NUMBERS fonts.
+constexpr uint32_t UI_FONT_STEPS   = 4;
+constexpr uint32_t UI_FONT_NUMBERS = 10;
+uint32_t UiFontSetOfRow(uint32_t row);
+uint32_t UiFontStepOfRow(uint32_t row);
+uint32_t UiFontNumberOfRow(uint32_t row);
+
+// --- Root frame -------------------------------------------------------------------
+
+struct UiContext;
+// The play-time notice due at minute now: 0 for none, else its text (the
+// longer one after 120 minutes of play); a notice restarts the hour.
+uint32_t UiPlayTimeNotice(UiContext* context, uint32_t now);
+// The interface size step for a display mode: the preferred step only above
+// 800 x 600, else the smallest (-1).
+int32_t  UiInterfaceStep(uint32_t width, uint32_t height, int32_t preferred);
+// An address the browser may be given: absolute http or https with a host,
+// no control characters.
+bool     UiUrlIsSafe(const char* url);
+// Root frame procedure and the title buttons' class.
+uint32_t UiRootProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t UiTitleBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
