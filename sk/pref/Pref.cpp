@@ -631,6 +631,8 @@ void PrefSetGraphicsInputs(const PrefGraphicsInputs& device, const PrefGraphicsI
     s_graphicsInputs = {true, device, adapter};
 }
 
+void PrefForgetGraphicsInputs() { s_graphicsInputs = {}; }
+
 void PrefRecommendGraphics(bool useDevice, PrefGraphicsRecommendation* out) {
     PrefGraphicsInputs in = {};
     if (s_graphicsInputs.known)

@@ -24,6 +24,8 @@ void UiShutdown();
 bool UiCreateDevice(HGrDevice* device, bool safeMode);
 
 // The interface's copy of the start record (valid for the whole run).
+// UiSetStartRecord copies it (UiStartup does so once).
+void                 UiSetStartRecord(const MainStartInfo* record);
 const MainStartInfo* UiGetStartRecord();
 // Overwrites the copy's password (auto-login uses it once).
 void UiWipeStartPassword();

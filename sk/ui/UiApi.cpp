@@ -62,8 +62,6 @@ enum : uint32_t {
     TEXT_NO_3D_OUTPUT      = 59,
 };
 
-// Process lifetime: the copy of the start record (valid for the whole run).
-MainStartInfo s_startRecord;
 bool          s_started;
 // From UiStartup to UiShutdown: the device's reference. Making it the
 // default does not keep it alive, so the interface holds it until the frame
@@ -248,14 +246,15 @@ bool UiStartup(LogQueue**, const MainStartInfo* startInfo) {
     ASSERT(startInfo);
     ASSERT(!s_started);
     UiContextCreate();
-    s_startRecord = *startInfo;
-    s_started     = true;
+    UiSetStartRecord(startInfo);
+    s_started = true;
     // The caller's copy keeps no password: the interface's copy is the one
     // auto-login reads, once.
     MemWipe(const_cast<MainStartInfo*>(startInfo)->password, sizeof(startInfo->password));
 
     HGrDevice device = nullptr;
-    if (!UiCreateDevice(&device, s_startRecord.resetDisplay != 0)) {
+    const MainStartInfo& record = *UiGetStartRecord();
+    if (!UiCreateDevice(&device, record.resetDisplay != 0)) {
         AlertShow(ConstTextEmbGet(TEXT_NO_3D_OUTPUT), 1);
         HandleCloseSafe(device);
         EventPostQuit();
@@ -289,9 +288,9 @@ bool UiStartup(LogQueue**, const MainStartInfo* startInfo) {
     for (uint32_t i = 0; i < CONST_KEYS; ++i)
         table[i] = (int32_t)keys[i];
     FrameSetKeyRemapTable(CONST_KEYS, table);
-    if (s_startRecord.postProcess)
+    if (record.postProcess)
         PostProcCheckDevice();
-    ApplySettings(s_startRecord);
+    ApplySettings(record);
     ModelImpostorsCreate();
     wchar_t path[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(FILE_MODEL_EFFECTS, 0, path);
@@ -324,7 +323,3 @@ void UiUpdateFrameRateLimit(uint32_t rate) {
     }
     EventSetMaxFps(UiFrameRateCap(rate, in));
 }
-
-const MainStartInfo* UiGetStartRecord() { return &s_startRecord; }
-
-void UiWipeStartPassword() { MemWipe(s_startRecord.password, sizeof(s_startRecord.password)); }
