@@ -129,6 +129,7 @@ const wchar_t* AppendLiteral(const wchar_t* coded, const wchar_t* literal) {
     s_joined.assign(coded);
     s_joined.push_back((wchar_t)CONCAT_LITERAL);
     s_joined.append(literal);
+    s_joined.push_back((wchar_t)TERM_INTERMEDIATE);
     if (!TextValidateCoded(s_joined.c_str()))
         return coded;
     return s_joined.c_str();

@@ -187,7 +187,7 @@ void MissionCliRedirectMission(uint32_t gameType, uint32_t mission, int32_t terr
          std::to_string(territory) + " " + std::to_string(district) + " " + std::to_string(language));
 }
 void MissionCliPlayGameType(uint32_t gameType, const uint8_t*) { Note("MissionCliPlayGameType " + std::to_string(gameType)); }
-void MissionCliGetGameServerAddress(uint8_t address[24]) { memset(address, 0, 24); }
+void MissionCliGetGameServerAddress(uint8_t address[24]) { memcpy(address, g_uiFake.gameServer, 24); }
 
 // --- Interface services -----------------------------------------------------------------
 

@@ -23,6 +23,7 @@ struct UiFake {
     uint32_t dataType     = 0;  // mission client data type of every mission
     std::wstring accountName;
     uint32_t checked = 0;       // what the message box answers to "is checked"
+    uint8_t  gameServer[24] = {};
 };
 extern UiFake g_uiFake;
 
