@@ -267,8 +267,11 @@ uint32_t ReplaceMessageBox(uint32_t frame, uint32_t code, uint32_t styles) {
 }
 
 void OnLaunchUrl(uint32_t frame, const char* url) {
-    ASSERT(url);
-    ASSERT(url[0]);
+    // Links may come from texts the servers send: an empty one is logged.
+    if (!url || !url[0]) {
+        LogMsg(2, "Web link: an empty address was not opened");
+        return;
+    }
     bool wiki = UiUrlIsWiki(url);
     if (!PrefGetFlag(wiki ? PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI : PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC)) {
         UiUrlOpen(url);

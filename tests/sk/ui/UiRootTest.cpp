@@ -115,3 +115,12 @@ TEST_F(UiRootTest, WebLinksWarnByKindAndTheTickClearsOnlyThatKind) {
     EXPECT_EQ((std::vector<std::string>{}), UiTakeCalls({"UrlOpen"}));
     PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 1);
 }
+
+TEST_F(UiRootTest, AnEmptyBroadcastAddressIsLoggedAndNothingOpens) {
+    PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 0);
+    FrameBroadcastMsg(UI_MSG_LAUNCH_URL, (void*)"", nullptr);
+    FrameBroadcastMsg(UI_MSG_LAUNCH_URL, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{}), UiTakeCalls({"UrlOpen"}));
+    EXPECT_FALSE(FrameGetChild(m_root, 8));
+    PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 1);
+}
