@@ -1,5 +1,6 @@
 // The controller base: which handler each message reaches, that the lower
 // classes always see it, the object's lifetime and close vetoes.
+#include "sk/ui/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "../../engine/frame/FrameTestSupport.h"
 
@@ -201,4 +202,47 @@ TEST_F(UiCtlTest, Query82AnswersZeroUnlessTheFrameWritesThePair) {
     UiCtlPair pair = UiCtlQuery82(answering);
     EXPECT_EQ(1.5f, pair.a);
     EXPECT_EQ(2.5f, pair.b);
+}
+
+namespace {
+
+int s_twinAlive;
+std::vector<std::string> s_twin;
+
+// A control object of the twin: set up with its create parameter, answers
+// class message 71 and the key-down message.
+struct CTwinCtl {
+    CTwinCtl() { ++s_twinAlive; }
+    ~CTwinCtl() { --s_twinAlive; }
+    void Setup(const void* createParam) {
+        s_twin.push_back(std::string("setup ") + (createParam ? (const char*)createParam : "(null)"));
+    }
+    bool OnMsg(const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        if (hdr->msgId == 71 || hdr->msgId == FRAME_MSG_KEY_DOWN) {
+            s_twin.push_back("msg " + std::to_string(hdr->msgId));
+            *answer = 5;
+            return true;
+        }
+        return false;
+    }
+    uint32_t m_frameId = 0;
+};
+
+}  // namespace
+
+TEST_F(UiCtlTest, TwinSetsUpAnswersItsMessagesAndPassesTheRestOn) {
+    s_twin.clear();
+    s_twinAlive = 0;
+    uint32_t f = TestCreate(0, "t");
+    FrameSubclass(f, CtlInstanceProc<CTwinCtl>, 0);
+    EXPECT_EQ(1, s_twinAlive);
+    TestTakeLog();
+    EXPECT_EQ(5u, FrameSendMsg(f, 71, nullptr, nullptr));
+    FrameSendMsg(f, 72, nullptr, nullptr);
+    FrameKeyMsg key = {20, 0, 0};
+    FrameMsgDispatch(FrameLookup(f), FRAME_MSG_KEY_DOWN, &key, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"setup (null)", "msg 71", "msg 30"}), s_twin);
+    EXPECT_EQ((Lines{"A:72@t"}), TestTakeLog()) << "only what the object does not answer reaches the base";
+    FrameDestroy(f);
+    EXPECT_EQ(0, s_twinAlive);
 }
