@@ -5,7 +5,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
-#include "engine/controls/Ctl.h"
+#include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/download/Download.h"
@@ -20,6 +20,7 @@
 #include "sk/ui/UiPregame.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
@@ -184,6 +185,22 @@ void OnPlayResult(uint32_t frame, const UiPlayResult* result) {
     }
 }
 
+// Record of UI_MSG_SHOW_QUESTION.
+struct UiQuestion {
+    uint32_t       word;
+    const wchar_t* text;
+};
+
+void ShowQuestion(uint32_t frame, const wchar_t* text) {
+    DestroyChild(frame, CONTROL_QUESTION);
+    uint32_t box = FrameCreate(frame, 0x294000, CONTROL_QUESTION, DlgMsgProc, text, nullptr);
+    if (!FrameIsValid(box))
+        return;
+    FrameSubclass(box, UiCtlDlgProc, 0);
+    FrameSendMsg(box, DLG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(26), nullptr);
+    FrameSendMsg(box, DLG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(25), nullptr);
+}
+
 void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CONTROL_ACCOUNT_CREATE:
@@ -208,6 +225,10 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         } else if (n->notifyId == 7 || n->notifyId == 9) {
             SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)0);
             FrameCreate(frame, n->notifyId == 7 ? 0 : 0x2000, CONTROL_ACCOUNT_EDIT, UiAccountEditProc, nullptr, nullptr);
+        } else if (n->notifyId == 13) {
+            const wchar_t* account = (const wchar_t*)n->data;
+            if (account)
+                MissionCliSetAccountName(account);
         } else if (n->notifyId == 14) {
             CreateWait(frame, CONTROL_CREATE_WAIT);
             s_game.flags |= FLAG_CREATING;
@@ -328,6 +349,12 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param, void* result) {
         const wchar_t* text = (const wchar_t*)param;
         if (text && text[0])
             UiMsgBoxCreate(frame, CONTROL_NOTICE, text, false, false);
+        break;
+    }
+    case UI_MSG_SHOW_QUESTION: {
+        const UiQuestion* q = (const UiQuestion*)param;
+        if (q && q->text && q->text[0])
+            ShowQuestion(frame, q->text);
         break;
     }
     case UI_MSG_TRAVEL_TO_TARGET:

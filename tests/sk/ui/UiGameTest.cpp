@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "base/rtl/MemOps.h"
+#include "engine/text/Text.h"
 #include "sk/main/Main.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiError.h"
@@ -195,4 +196,24 @@ TEST(UiTravel, PlayChoosesTheFirstMatchingRule) {
         EXPECT_EQ(c.wantMission, r.mission) << c.name;
         EXPECT_EQ(c.territory, r.territory) << c.name;
     }
+}
+
+TEST_F(UiGameTest, QuestionButtonsTravelAgainOrCancel) {
+    uint32_t game = CreateGame();
+    struct {
+        uint32_t       word;
+        const wchar_t* text;
+    } question = {0, TextEncodeId(9)};
+    Broadcast(UI_MSG_SHOW_QUESTION, &question);
+    uint32_t box = FrameGetChild(game, CONTROL_QUESTION);
+    ASSERT_TRUE(box);
+    UiTravel(game, UiTravelToMission(12), 0);
+    UiTakeCalls();
+    FrameNotifyParent(box, 11, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"MissionCliRedirectMission 10 12 -3 0 -1"}), UiTakeCalls({"MissionCliRedirect"}))
+        << "button 6 repeats the last travel";
+    question.text = L"";
+    Broadcast(UI_MSG_SHOW_QUESTION, &question);
+    EXPECT_EQ(box, FrameGetChild(game, CONTROL_QUESTION)) << "an empty question shows nothing new";
+    FrameDestroy(game);
 }
