@@ -11,3 +11,8 @@ uint32_t MapBloatData(uint32_t fileId, uint32_t bytes, const void* data, uint32_
 // Converts an "ATTX" terrain texture file (256 x 256) into a DXT3 chunk
 // container in newData. Nonzero on success.
 uint32_t MapConvertAttx(uint32_t bytes, const void* data, TArray<uint8_t>* newData);
+
+// Map detail preferences: 1 reflections, 2 terrain quality, 3 no level of
+// detail. MapApplyPrefs makes the set values take effect.
+void MapSetPref(uint32_t pref, uint32_t value);
+void MapApplyPrefs();

@@ -14,3 +14,10 @@ void ModelShutdown();
 // itself. Nonzero on success. May run in steps: *incremental (when given)
 // holds the state, non-null while unfinished.
 uint32_t ModelRebloat(uint32_t fileId, uint32_t bytes, const void* data, void** incremental);
+
+// Impostors (distant models drawn as pictures): made at interface start-up,
+// released at shutdown.
+void ModelImpostorsCreate();
+void ModelImpostorsRelease();
+// Reads the model effects file (a file name or embedded archive file id).
+void ModelEffectsStartup(const wchar_t* filename);

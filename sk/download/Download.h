@@ -18,3 +18,10 @@ uint32_t DownloadShowInstallMenu(const wchar_t* path, uint32_t noRun, uint32_t c
 void DownloadCloseSplash();
 // Main thread, after the run: stops the file client and closes the archive.
 void DownloadShutdown();
+
+// Download modes of the screens: 1 login or character select, 2 character
+// creation or store, 3 loading screen, 4 a map is loaded.
+void DownloadSetMode(uint32_t mode);
+// Starts the downloads queued while the mode held them back.
+void DownloadFetchQueued();
+void DownloadCancelAll();

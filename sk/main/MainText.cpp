@@ -32,8 +32,3 @@ void MainTextStartup() {
     if (language < LANGUAGES && LangIsValidForText(language))
         TextSetLanguage(language);
 }
-
-void MainTextUpdate(float seconds) {
-    TextUpdate(seconds > 0 ? (uint32_t)(seconds * 1000 + 0.5f) : 0);
-    TextRecycleBuffers();
-}

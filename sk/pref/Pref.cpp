@@ -621,9 +621,23 @@ void PrefRecommendGraphicsFrom(const PrefGraphicsInputs& in, PrefGraphicsRecomme
     out->textureLod = mb <= 8 ? 2 : (mb <= 16 ? 1 : 0);
 }
 
+// Process lifetime: the inputs the interface start-up handed over.
+static struct {
+    bool               known;
+    PrefGraphicsInputs device, adapter;
+} s_graphicsInputs;
+
+void PrefSetGraphicsInputs(const PrefGraphicsInputs& device, const PrefGraphicsInputs& adapter) {
+    s_graphicsInputs = {true, device, adapter};
+}
+
+void PrefForgetGraphicsInputs() { s_graphicsInputs = {}; }
+
 void PrefRecommendGraphics(bool useDevice, PrefGraphicsRecommendation* out) {
     PrefGraphicsInputs in = {};
-    if (!s_services->graphicsInputs(useDevice, &in))
+    if (s_graphicsInputs.known)
+        in = useDevice ? s_graphicsInputs.device : s_graphicsInputs.adapter;
+    else if (!s_services->graphicsInputs(useDevice, &in))
         in = {};
     PrefRecommendGraphicsFrom(in, out);
 }

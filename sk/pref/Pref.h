@@ -10,6 +10,7 @@
 // before the game context exists.
 #pragma once
 #include "sk/pref/PrefCatalog.h"
+#include "sk/ui/UiMsg.h"
 
 #include <cstdint>
 
@@ -26,12 +27,17 @@ enum PrefEnum : uint32_t {
 enum PrefFlag : uint32_t {
     PREF_FLAG_FILTER_HIGH           = 2,
     PREF_FLAG_FILTER_OFF            = 3,
+    PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT = 19,
     PREF_FLAG_POST_PROCESS          = 44,
     PREF_FLAG_WINDOWED              = 46,
     PREF_FLAG_SOUND_EAX             = 54,
     PREF_FLAG_SOUND_GLOBAL_FOCUS    = 55,
     PREF_FLAG_SOUND_HARDWARE3D      = 56,
+    PREF_FLAG_VERTICAL_SYNC         = 65,
+    PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC = 67,
+    PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI    = 68,
     PREF_FLAG_SOUND_OPTIMIZE_STEREO = 78,
+    PREF_FLAG_WINDOWED_FULLSCREEN   = 83,
     PREF_FLAG_NO_LOD                = 84,
 };
 enum PrefString : uint32_t {
@@ -41,30 +47,37 @@ enum PrefString : uint32_t {
 };
 enum PrefValue : uint32_t {
     PREF_VALUE_AUTO_TOURN_PARTY_SORT = 0,
+    PREF_VALUE_FULLSCREEN_GAMMA = 8,
     PREF_VALUE_LANGUAGE       = 10,
     PREF_VALUE_LANGUAGE_AUDIO = 11,
+    PREF_VALUE_LAST_DEVICE    = 12,
+    PREF_VALUE_REFRESH        = 13,
+    PREF_VALUE_SCREEN_SIZE_X  = 14,
+    PREF_VALUE_SCREEN_SIZE_Y  = 15,
     PREF_VALUE_SOUND_QUALITY  = 19,
     PREF_VALUE_TERRITORY      = 21,
     PREF_VALUE_TEXTURE_LOD    = 22,
+    PREF_VALUE_TEX_FILTER_MODE = 23,
     PREF_VALUE_VOL_BACKGROUND = 24,
     PREF_VALUE_VOL_DIALOG     = 25,
     PREF_VALUE_VOL_EFFECT     = 26,
     PREF_VALUE_VOL_MUSIC      = 27,
     PREF_VALUE_VOL_UI         = 28,
+    PREF_VALUE_WINDOW_POS_X   = 30,
+    PREF_VALUE_WINDOW_POS_Y   = 31,
+    PREF_VALUE_WINDOW_SIZE_X  = 32,
+    PREF_VALUE_WINDOW_SIZE_Y  = 33,
     PREF_VALUE_SEALED_SEED    = 34,
     PREF_VALUE_CAMERA_FOV     = 36,
+    PREF_VALUE_CAMERA_ROTATION_SPEED = 37,
+    PREF_VALUE_SCREEN_BORDERLESS     = 38,
     PREF_VALUE_VOL_MASTER     = 39,
     PREF_VALUE_CLOCK_MODE     = 40,
 };
 
 // Change messages; payload {u32 pref, u32 index or value}, or {u32 pref,
 // pointer to the stored record} for windows.
-enum : uint32_t {
-    UI_MSG_PREF_ENUM_CHANGED   = 0x1000013e,
-    UI_MSG_PREF_FLAG_CHANGED   = 0x1000013f,
-    UI_MSG_PREF_VALUE_CHANGED  = 0x10000140,
-    UI_MSG_PREF_WINDOW_CHANGED = 0x10000141,
-};
+// (UI_MSG_PREF_ENUM_CHANGED, _FLAG_, _VALUE_ and _WINDOW_CHANGED in UiMsg.h).
 constexpr uint32_t PREF_STRING_CHARS = 256;   // units of a stored string, terminator included
 
 // A window record: flags (bit 0 shown, bits 1 to 5 the placement's anchor
@@ -165,4 +178,9 @@ void PrefWindowToPlacement(const PrefWindow* window, PrefPlacement* placement);
 void PrefGetWindowWithDefaults(uint32_t pref, const PrefPlacement& placement, PrefWindow* window);
 
 void PrefRecommendGraphics(bool useDevice, PrefGraphicsRecommendation* out);
+// The inputs of the recommendation, handed over by the interface start-up
+// once the device exists (the store never asks the device itself: the device
+// belongs to the game thread): the device's answers, and the adapter's with
+// metrics 20 and 21 taken as 1. Until then the services' inputs are used.
+void PrefSetGraphicsInputs(const PrefGraphicsInputs& device, const PrefGraphicsInputs& adapter);
 void PrefRecommendGraphicsFrom(const PrefGraphicsInputs& in, PrefGraphicsRecommendation* out);

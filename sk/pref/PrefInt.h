@@ -3,6 +3,7 @@
 // stored formats and the outside services the store calls, which tests replace.
 #pragma once
 #include "base/rtl/Array.h"
+#include "base/services/Profile.h"
 #include "engine/event/Event.h"
 #include "sk/pref/Pref.h"
 
@@ -29,6 +30,12 @@ void PrefApplyBlob(uint32_t location, uint32_t bytes, const void* data);
 constexpr uint32_t PREF_LOCAL_FILE_ID = 3;
 // 1 written, 0 failed (logged).
 uint32_t PrefSaveLocal();
+// Test hook: writes the local profile instead of ProfileSave (1 written);
+// null restores ProfileSave. The archive layer cannot be made to fail.
+typedef uint32_t (*PrefLocalWriteProc)(HProfile profile, const wchar_t* path);
+void     PrefSetLocalWriteProc(PrefLocalWriteProc proc);
+// Test hook: forgets the inputs PrefSetGraphicsInputs handed over.
+void     PrefForgetGraphicsInputs();
 void     PrefLoadLocal();
 
 // Outside services. The product's table is in its own file so that a test

@@ -72,6 +72,10 @@ void PrefLoadLocal() {
     HandleClose(profile);
 }
 
+static PrefLocalWriteProc s_writeProc;
+
+void PrefSetLocalWriteProc(PrefLocalWriteProc proc) { s_writeProc = proc; }
+
 uint32_t PrefSaveLocal() {
     HProfile profile = ProfileCreate();
     uint32_t cursor  = 0, pref;
@@ -90,7 +94,7 @@ uint32_t PrefSaveLocal() {
         ProfileSetString(profile, s_section, PrefCatString(pref).name, PrefGetString(pref), 0);
     wchar_t path[FILE_ID_MAX_PATH];
     LocalPath(path);
-    uint32_t written = ProfileSave(profile, path);
+    uint32_t written = s_writeProc ? s_writeProc(profile, path) : ProfileSave(profile, path);
     HandleClose(profile);
     if (!written)
         LogMsg(2, "Failed to write preferences file to archive.");

@@ -22,7 +22,8 @@ void RealSetKeyRemap(const uint32_t* keys) {
 void RealUploadAccount(uint32_t bytes, const void* data) { GcApiUploadAuthData(bytes, data); }
 // The graphics device binds its interface to the thread that first uses it,
 // which is the game thread's; the store runs first on the main thread, so it
-// asks nothing yet and recommends from no capabilities.
+// asks nothing and recommends from no capabilities until the interface
+// start-up hands over the device's answers (PrefSetGraphicsInputs).
 bool RealGraphicsInputs(bool, PrefGraphicsInputs*) { return false; }
 
 }  // namespace

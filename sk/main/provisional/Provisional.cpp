@@ -21,8 +21,6 @@
 #include "sk/const/ConstText.h"
 #include "sk/download/DnBloat.h"
 #include "sk/download/Download.h"
-#include "sk/main/MainPrivate.h"
-#include "sk/ui/Ui.h"
 
 // --- Downloader: single-instance lock and the data archive --------------
 
@@ -69,56 +67,6 @@ void DownloadShutdown() {
 // --- Diagnostics -----------------------------
 
 int      DiagRun(const wchar_t*) { return 0; }
-
-// --- User interface: the graphics device and the frames' render tick ------
-//
-// The device opens the game's window; one frame clears it on every render
-// of the frame system, which has nothing else to draw yet, and advances the
-// text layer on every update tick. Closing the window ends the program.
-
-static HGrDevice s_uiDevice;
-
-bool UiStartup(LogQueue**, const MainStartInfo*) {
-    s_uiDevice = GrDeviceCreate(0, 0, nullptr);
-    if (s_uiDevice) {
-        GrDeviceSetModeMetric(s_uiDevice, GR_MODE_WINDOWED, GR_METRIC_WIDTH, 800);
-        GrDeviceSetModeMetric(s_uiDevice, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, 600);
-        GrDeviceSetTitle(s_uiDevice, ProductGetName());
-        GrDeviceSetMode(s_uiDevice, GR_MODE_WINDOWED);
-    }
-    if (!s_uiDevice || !GrDeviceValidate(s_uiDevice)) {
-        LogMsg(2, "No graphics device: ending the program");
-        HandleCloseSafe(s_uiDevice);
-        s_uiDevice = nullptr;
-        EventShutdown();
-        return false;
-    }
-    FrameInitialize(s_uiDevice);
-    return true;
-}
-
-void UiShutdown() {
-    FrameShutdown();
-    HandleCloseSafe(s_uiDevice);
-    s_uiDevice = nullptr;
-}
-
-static uint32_t UiClearProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_UPDATE && param)
-        MainTextUpdate(((const FrameUpdateMsg*)param)->elapsed);
-    if (hdr->msgId == FRAME_MSG_RENDER) {
-        uint32_t color = 0xff203040;
-        GrDeviceClear(s_uiDevice, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, color);
-    }
-    return FrameDefProc(hdr, param, result);
-}
-
-void UiCreateRoot() {
-    uint32_t frame = FrameCreate(0, 0, 0, UiClearProc, nullptr, nullptr);
-    FrameRegisterMsg(frame, FRAME_MSG_RENDER);
-    FrameRegisterMsg(frame, FRAME_MSG_UPDATE);
-}
-void UiUpdateFrameRateLimit(uint32_t) {}
 
 // --- Models, agents, composite models, graphics --------------------
 

@@ -53,6 +53,8 @@ void PrefTestReset() {
         ArchiveSetDefault(s_archive);
         PrefInitialize();
     }
+    PrefSetLocalWriteProc(nullptr);
+    PrefForgetGraphicsInputs();
     PrefFlushLocal();
     PrefResetServerData();
     g_prefFake = PrefFake();

@@ -1,0 +1,8 @@
+// The friends module: what the interface's screens call. Game thread.
+#pragma once
+#include <cstdint>
+
+void FriendStartup();
+void FriendShutdown();
+// The online status shown to friends (0 offline).
+void FriendSetPlayerStatus(uint32_t status);

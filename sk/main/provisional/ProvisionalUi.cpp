@@ -1,0 +1,151 @@
+// Stand-ins for what the interface's start-up, root and Game frame call of
+// modules the program does not have yet. Each logs once the first time it
+// is used and answers neutrally: nothing is shown, every request is as good
+// as refused, every screen is an empty frame. Each block goes when its
+// module lands.
+#include "base/rtl/Log.h"
+#include "engine/dialog/DlgMsg.h"
+#include "engine/gr/Gr.h"
+#include "engine/map/Map.h"
+#include "engine/model/Model.h"
+#include "engine/services/PostProc.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/alert/Alert.h"
+#include "sk/chatlog/ChatLog.h"
+#include "sk/comm/CommCli.h"
+#include "sk/const/ConstTime.h"
+#include "sk/download/Download.h"
+#include "sk/friend/Friend.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/UiLanguage.h"
+#include "sk/ui/UiReconnect.h"
+#include "sk/ui/UiScreenshot.h"
+#include "sk/ui/account/UiAccount.h"
+#include "sk/ui/account/UiLogin.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlNetWait.h"
+#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/loading/UiLoading.h"
+
+#include <cstring>
+
+#define NOT_YET(name)                                                        \
+    do {                                                                     \
+        static bool s_logged;                                                \
+        if (!s_logged) {                                                     \
+            s_logged = true;                                                 \
+            LogMsg(1, "%s: not in this build yet", name);                   \
+        }                                                                    \
+    } while (0)
+
+// An empty frame for a screen that is not built.
+#define EMPTY_SCREEN(proc)                                                   \
+    uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) {       \
+        if (hdr->msgId == FRAME_MSG_CREATE)                                  \
+            NOT_YET(#proc);                                                  \
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
+    }
+
+// --- Alerts: logged instead of shown; questions continue ------------------------
+
+void AlertShow(const char* text, uint32_t) { LogMsg(2, "Alert: %s", text ? text : ""); }
+uint32_t AlertAsk(const char* text, const char*, uint32_t) {
+    LogMsg(2, "Alert (continuing): %s", text ? text : "");
+    return 1;
+}
+
+// --- Graphics, map, models, post-processing, agent view ----------------------------
+
+void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
+void MapApplyPrefs() {}
+void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
+void ModelImpostorsRelease() {}
+void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
+void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
+void PostProcReset() {}
+void AvDisable() { NOT_YET("AvDisable"); }
+void AvEnable() {}
+void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
+
+// --- Session modules: chat log, chat, friends, downloads, mission client --------------
+
+void ChatLogClear() {}
+void ChatLogEnable() {}
+void ChatLogDisable() {}
+void ChatLogReset() {}
+void ChatLogAdd(const wchar_t*, uint32_t) { NOT_YET("ChatLogAdd"); }
+void CommCliShowMessage(uint32_t, const wchar_t*) { NOT_YET("CommCliShowMessage"); }
+const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return L""; }
+void FriendStartup() {}
+void FriendShutdown() {}
+void FriendSetPlayerStatus(uint32_t) {}
+void DownloadSetMode(uint32_t) {}
+void DownloadFetchQueued() {}
+void DownloadCancelAll() {}
+
+void           MissionCliStartup() { NOT_YET("MissionCliStartup"); }
+void           MissionCliShutdown() {}
+static wchar_t s_accountName[256];
+void           MissionCliSetAccountName(const wchar_t* name) {
+    wcsncpy(s_accountName, name ? name : L"", 255);
+    s_accountName[255] = 0;
+}
+const wchar_t* MissionCliGetAccountName() { return s_accountName; }
+void           MissionCliPrepareCharCreate(uint32_t) {}
+void           MissionCliResetAccessCache() {}
+void           MissionCliQueryFlags() {}
+bool           MissionCliCanReconnect(const uint8_t*) { return false; }
+void           MissionCliForgetReconnect() {}
+bool           MissionCliReconnect() { return false; }
+void           MissionCliCancelPlay() {}
+void           MissionCliRetryPlay() {}
+bool           MissionCliIsInGame() { return false; }
+bool           MissionCliIsLeaving() { return false; }
+bool           MissionCliIsObserving() { return false; }
+bool           MissionCliIsPvpFlagged() { return false; }
+uint32_t       MissionCliGetPlayerMission() { return MISSION_NONE; }
+uint32_t       MissionCliGetGameType(uint32_t, uint32_t) { return 0; }
+uint32_t       MissionCliGetClientDataType(uint32_t) { return 0; }
+void           MissionCliSendTravelGuid(const uint8_t*, uint32_t) {}
+void           MissionCliSendTravelMission(uint32_t, int32_t, uint32_t, int32_t, uint32_t) {}
+void           MissionCliSendTravelBack(uint32_t) {}
+void           MissionCliRedirectMission(uint32_t, uint32_t, int32_t, uint32_t, int32_t) { NOT_YET("MissionCliRedirectMission"); }
+void           MissionCliPlayGameType(uint32_t, const uint8_t*) { NOT_YET("MissionCliPlayGameType"); }
+void           MissionCliGetGameServerAddress(uint8_t address[24]) { memset(address, 0, 24); }
+
+// --- Interface services: languages, district counts, camera, screenshots ---------------
+
+bool     UiLanguageSet(uint32_t, uint32_t) {
+    NOT_YET("UiLanguageSet");
+    return true;
+}
+void     UiLanguageRegisterStringFiles() { NOT_YET("UiLanguageRegisterStringFiles"); }
+void     UiLanguageToggleAlternate() {}
+void     UiLanguageApplyPending() {}
+void     UiDistrictCountsCreate() {}
+void     UiDistrictCountsDestroy() {}
+void     UiDistrictCountsReset() {}
+uint32_t UiTerritoryGetTextId(int32_t) { return 17; }
+void     GmContextCreate() {}
+void     GmContextDestroy() {}
+void     GmContextReset() {}
+void     GmApiSetCameraFov(float) {}
+void     GmApiSetCameraRotationSpeed(float) {}
+void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
+void     UiScreenshotFinish() {}
+
+// --- Screens and dialogs ---------------------------------------------------------------
+
+EMPTY_SCREEN(DlgMsgProc)
+EMPTY_SCREEN(UiCtlDlgProc)
+EMPTY_SCREEN(DlgNetCancelProc)
+EMPTY_SCREEN(UiLoadingProc)
+EMPTY_SCREEN(GmViewProc)
+EMPTY_SCREEN(UiCharCreateProc)
+EMPTY_SCREEN(UiAccountCreateProc)
+EMPTY_SCREEN(UiAccountEditProc)
+EMPTY_SCREEN(UiLoginDlgProc)
+EMPTY_SCREEN(UiReconnectProc)

@@ -1,0 +1,91 @@
+// The Game frame (root child 2): which screen is shown. The screens are its
+// children with fixed codes; the UI state is derived from which of them
+// exist (a child being destroyed does not count) and is never stored.
+// Game thread.
+#pragma once
+#include "engine/frame/Frame.h"
+
+#include <cstdint>
+
+enum UiState : uint32_t {
+    UI_STATE_ACCOUNT_EDIT                = 0,
+    UI_STATE_LOGIN                       = 1,
+    UI_STATE_CHAR_SELECT                 = 2,
+    UI_STATE_PREGAME_CHAR_CREATE_PREPARE = 3,
+    UI_STATE_CHAR_CREATE                 = 4,
+    UI_STATE_PREGAME                     = 5,
+    UI_STATE_STORE                       = 6,
+    UI_STATE_LOADING                     = 7,
+    UI_STATE_GAME                        = 8,
+    UI_STATE_GAME_LEAVING                = 9,
+    UI_STATE_NONE                        = 10,
+};
+
+enum UiGameControl : uint32_t {
+    CONTROL_LOADING         = 0,
+    CONTROL_ACCOUNT_CREATE  = 1,
+    CONTROL_ACCOUNT_EDIT    = 2,
+    CONTROL_CHAR_CREATE     = 3,
+    CONTROL_STORE           = 4,
+    CONTROL_PREGAME         = 5,
+    CONTROL_GAME_VIEW       = 6,
+    CONTROL_SKILL_OFFER     = 7,
+    CONTROL_CREATE_WAIT     = 8,
+    CONTROL_RECONNECT       = 9,
+    CONTROL_RECONNECT_LOGIN = 10,
+    CONTROL_NOTICE          = 11,
+    CONTROL_QUESTION        = 12,
+    CONTROL_PLAY_WAIT       = 13,
+    CONTROL_ACCOUNT_BOX     = 14,
+    CONTROL_SCREEN_BOX      = 15,
+    CONTROL_PLAY_ERROR      = 16,
+    CONTROL_ERROR_BOX       = 17,
+};
+
+// A travel request. Kinds: 0 to the target id, 1 to a mission, 2 back, 3 none.
+struct UiTravelRequest {
+    uint8_t  target[16];
+    uint32_t district;
+    int32_t  language;   // -1 any
+    uint32_t mission;    // 877 none
+    int32_t  territory;  // -3 any
+    uint32_t kind;
+};
+
+// The state, asked of the Game frame; UI_STATE_NONE without one.
+UiState  UiGetState();
+uint32_t UiGameProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Travel records with the defaults (district 0, language -1, mission 877,
+// territory -3).
+UiTravelRequest UiTravelToTarget(const uint8_t target[16]);
+UiTravelRequest UiTravelToMission(uint32_t mission);
+UiTravelRequest UiTravelToDistrict(uint32_t mission, int32_t territory, int32_t language, uint32_t district);
+UiTravelRequest UiTravelNone();
+
+// What playing a character starts from.
+struct UiPlaySource {
+    uint32_t mission;        // 877: none asked
+    uint8_t  target[16];     // zero: none
+    bool     resetMap;       // the resetmap switch
+    bool     hasLocation;    // the character's saved location
+    uint8_t  locationTarget[16];
+    uint32_t locationMission;
+    int32_t  preferredTerritory, preferredLanguage;
+    bool     regionsCompatible;  // the account region and that territory
+};
+// The first rule that matches; a mission of 877 or above, or one whose client
+// data type is 21, becomes mission 0.
+UiTravelRequest UiChoosePlayTravel(const UiPlaySource& source, uint32_t (*missionDataType)(uint32_t mission));
+
+// Screen operations (frame: the Game frame).
+void UiShowLogin(uint32_t frame);
+void UiShowCharacterSelect(uint32_t frame);
+void UiLogout(uint32_t frame);
+void UiPlay(uint32_t frame, uint32_t mission, const uint8_t target[16], uint32_t status, uint32_t summaryBytes,
+            const void* summary);
+void UiTravel(uint32_t frame, const UiTravelRequest& request, uint32_t flag);
+void UiCreateGameView(uint32_t frame);
+void UiOnGameLeft(uint32_t frame, uint32_t code);
+void UiGameTeardown();
+void UiEnableScreens(uint32_t frame, uint32_t enabled);

@@ -1,0 +1,20 @@
+// Interface languages: the text and the audio language and the string
+// files of each. Game thread.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t UI_LANGUAGES = 11;
+enum : uint32_t {
+    UI_LANGUAGE_USE_TEXT  = 0,
+    UI_LANGUAGE_USE_AUDIO = 1,
+};
+// Selects a language 0..10 for text or audio; false when it is refused
+// (not installed or not allowed for the territory); nothing changes then.
+bool UiLanguageSet(uint32_t language, uint32_t use);
+// Registers the download function and the string files of every language.
+void UiLanguageRegisterStringFiles();
+
+// Switches the shown text to the alternate language while the key is held,
+// and applies the choice when it is released.
+void UiLanguageToggleAlternate();
+void UiLanguageApplyPending();

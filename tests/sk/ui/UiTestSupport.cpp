@@ -1,0 +1,204 @@
+#include "UiTestSupport.h"
+#include "../pref/PrefTestSupport.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "base/services/Url.h"
+#include "engine/dialog/DlgMsg.h"
+#include "engine/sound/Snd.h"
+#include "engine/text/Text.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/chatlog/ChatLog.h"
+#include "sk/comm/CommCli.h"
+#include "sk/const/ConstTime.h"
+#include "sk/download/Download.h"
+#include "sk/friend/Friend.h"
+#include "sk/main/Main.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/Ui.h"
+#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/UiLanguage.h"
+#include "sk/ui/UiReconnect.h"
+#include "sk/ui/UiScreenshot.h"
+#include "sk/ui/account/UiAccount.h"
+#include "sk/ui/account/UiLogin.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlNetWait.h"
+#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/loading/UiLoading.h"
+
+#include <cstring>
+
+UiFake g_uiFake;
+
+namespace {
+
+std::vector<std::string> s_calls;
+
+void Note(const std::string& call) { s_calls.push_back(call); }
+
+intptr_t RecordShell(const wchar_t* url) {
+    std::wstring w(url);
+    Note("UrlOpen " + std::string(w.begin(), w.end()));
+    return 33;
+}
+
+uint32_t RecordingScreen(const char* name, const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        Note(std::string("create ") + name + " " + std::to_string(FrameGetChildCode(hdr->frameId)));
+    else if (hdr->msgId >= FRAME_MSG_EX && hdr->msgId < FRAME_MSG_UI) {
+        Note(std::string(name) + " " + std::to_string(hdr->msgId));
+        if (hdr->msgId == DLG_MSG_IS_CHECKED && result)
+            *(uint32_t*)result = g_uiFake.checked;
+        return 0;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+}  // namespace
+
+#define SCREEN(proc) \
+    uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) { return RecordingScreen(#proc, hdr, param, result); }
+
+SCREEN(DlgMsgProc)
+SCREEN(DlgNetCancelProc)
+SCREEN(UiLoadingProc)
+SCREEN(GmViewProc)
+SCREEN(UiCharCreateProc)
+SCREEN(UiAccountCreateProc)
+SCREEN(UiAccountEditProc)
+SCREEN(UiLoginDlgProc)
+SCREEN(UiReconnectProc)
+uint32_t UiCtlDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? FrameDefProc(hdr, param, result) : FrameDefProc(hdr, param, result);
+}
+
+std::vector<std::string> UiTakeCalls() {
+    std::vector<std::string> calls;
+    calls.swap(s_calls);
+    return calls;
+}
+
+std::vector<std::string> UiTakeCalls(std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> kept;
+    for (const std::string& c : UiTakeCalls()) {
+        for (const char* p : prefixes) {
+            if (c.rfind(p, 0) == 0) {
+                kept.push_back(c);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+void UiTest::SetUp() {
+    FrameTest::SetUp();
+    PrefTestReset();
+    m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(m_context);
+    TimeSetRealTime(0x01d9000000000000ull, 1000);  // a fixed wall clock for the play-time stamps
+    static uint8_t bits[200000 / 8] = {};
+    TextSetStringCount(200000, bits);
+    g_uiFake = UiFake();
+    UrlSetShellProc(RecordShell);
+    static bool contextMade;
+    if (!contextMade) {
+        UiContextCreate();
+        contextMade = true;
+    }
+    UiTakeCalls();
+}
+
+void UiTest::TearDown() {
+    TextRecycleBuffers();
+    FrameTest::TearDown();
+    PropContextSet(nullptr);
+    PropContextDestroy(m_context);
+}
+
+// --- Graphics device, sound, network client ------------------------------------------
+
+bool     GrDeviceHasDefault() { return g_uiFake.hasDevice; }
+uint32_t GrDeviceGetMode(HGrDevice) { return g_uiFake.mode; }
+uint32_t GrDeviceGetMetric(HGrDevice, uint32_t metric) { return metric < 26 ? g_uiFake.metrics[metric] : 0; }
+void*    GrDeviceGetWindow(HGrDevice) { return nullptr; }
+static uint32_t s_debugMode;
+void     GrDeviceSetDebugMode(HGrDevice, uint32_t mode) {
+    s_debugMode = mode;
+    Note("GrDeviceSetDebugMode " + std::to_string(mode));
+}
+uint32_t GrDeviceGetDebugMode(HGrDevice) { return s_debugMode; }
+void     SndUpdate() {}
+void     GcApiFlush(uint32_t) {}
+void     GcApiLogout() { Note("GcApiLogout"); }
+uint32_t GcApiGetAccountRegion() { return 0; }
+
+// --- Session modules ------------------------------------------------------------------
+
+void AvDisable() { Note("AvDisable"); }
+void AvEnable() { Note("AvEnable"); }
+void AvSetPref(uint32_t, uint32_t) {}
+void ChatLogClear() { Note("ChatLogClear"); }
+void ChatLogEnable() { Note("ChatLogEnable"); }
+void ChatLogDisable() { Note("ChatLogDisable"); }
+void ChatLogReset() { Note("ChatLogReset"); }
+void ChatLogAdd(const wchar_t*, uint32_t channel) { Note("ChatLogAdd " + std::to_string(channel)); }
+void CommCliShowMessage(uint32_t channel, const wchar_t*) { Note("CommCliShowMessage " + std::to_string(channel)); }
+const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return TextEncodeId(1); }
+void FriendStartup() {}
+void FriendShutdown() {}
+void FriendSetPlayerStatus(uint32_t status) { Note("FriendSetPlayerStatus " + std::to_string(status)); }
+void DownloadEnable(uint32_t on) { Note("DownloadEnable " + std::to_string(on)); }
+void DownloadSetMode(uint32_t mode) { Note("DownloadSetMode " + std::to_string(mode)); }
+void DownloadFetchQueued() { Note("DownloadFetchQueued"); }
+void DownloadCancelAll() { Note("DownloadCancelAll"); }
+
+void           MissionCliStartup() {}
+void           MissionCliShutdown() {}
+void           MissionCliSetAccountName(const wchar_t* name) { g_uiFake.accountName = name ? name : L""; }
+const wchar_t* MissionCliGetAccountName() { return g_uiFake.accountName.c_str(); }
+void           MissionCliPrepareCharCreate(uint32_t pvp) { Note("MissionCliPrepareCharCreate " + std::to_string(pvp)); }
+void           MissionCliResetAccessCache() { Note("MissionCliResetAccessCache"); }
+void           MissionCliQueryFlags() {}
+bool           MissionCliCanReconnect(const uint8_t*) { return g_uiFake.canReconnect; }
+void           MissionCliForgetReconnect() { Note("MissionCliForgetReconnect"); }
+bool           MissionCliReconnect() { return g_uiFake.reconnectMakesRequest; }
+void           MissionCliCancelPlay() { Note("MissionCliCancelPlay"); }
+void           MissionCliRetryPlay() { Note("MissionCliRetryPlay"); }
+bool           MissionCliIsInGame() { return g_uiFake.inGame; }
+bool           MissionCliIsLeaving() { return false; }
+bool           MissionCliIsObserving() { return false; }
+bool           MissionCliIsPvpFlagged() { return false; }
+uint32_t       MissionCliGetPlayerMission() { return MISSION_NONE; }
+uint32_t       MissionCliGetGameType(uint32_t, uint32_t flag) { return 10 + flag; }
+uint32_t       MissionCliGetClientDataType(uint32_t) { return g_uiFake.dataType; }
+void MissionCliSendTravelGuid(const uint8_t*, uint32_t flag) { Note("MissionCliSendTravelGuid " + std::to_string(flag)); }
+void MissionCliSendTravelMission(uint32_t mission, int32_t, uint32_t, int32_t, uint32_t flag) {
+    Note("MissionCliSendTravelMission " + std::to_string(mission) + " " + std::to_string(flag));
+}
+void MissionCliSendTravelBack(uint32_t flag) { Note("MissionCliSendTravelBack " + std::to_string(flag)); }
+void MissionCliRedirectMission(uint32_t gameType, uint32_t mission, int32_t territory, uint32_t district,
+                               int32_t language) {
+    Note("MissionCliRedirectMission " + std::to_string(gameType) + " " + std::to_string(mission) + " " +
+         std::to_string(territory) + " " + std::to_string(district) + " " + std::to_string(language));
+}
+void MissionCliPlayGameType(uint32_t gameType, const uint8_t*) { Note("MissionCliPlayGameType " + std::to_string(gameType)); }
+void MissionCliGetGameServerAddress(uint8_t address[24]) { memcpy(address, g_uiFake.gameServer, 24); }
+
+// --- Interface services -----------------------------------------------------------------
+
+void     UiLanguageToggleAlternate() { Note("UiLanguageToggleAlternate"); }
+void     UiLanguageApplyPending() { Note("UiLanguageApplyPending"); }
+void     UiDistrictCountsCreate() {}
+void     UiDistrictCountsDestroy() {}
+void     UiDistrictCountsReset() { Note("UiDistrictCountsReset"); }
+uint32_t UiTerritoryGetTextId(int32_t territory) { return 500 + (uint32_t)territory; }
+void     GmContextCreate() {}
+void     GmContextDestroy() {}
+void     GmContextReset() { Note("GmContextReset"); }
+void     UiScreenshotBegin(uint32_t withInterface) { Note("UiScreenshotBegin " + std::to_string(withInterface)); }
+void     UiScreenshotFinish() {}

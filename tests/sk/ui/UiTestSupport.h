@@ -1,0 +1,35 @@
+// Recording stand-ins for what the interface's frames call of modules that
+// are not built (or not wanted) in the interface tests, and a fixture that
+// runs the frames on the frame tests' scripted root.
+#pragma once
+#include "../../engine/frame/FrameTestSupport.h"
+
+#include <string>
+#include <vector>
+
+// Calls noted by the stand-ins, in order ("MissionCliCancelPlay",
+// "create DlgMsgProc 16", "DlgMsgProc 72", ...).
+std::vector<std::string> UiTakeCalls();
+// Only the calls that begin with one of the prefixes.
+std::vector<std::string> UiTakeCalls(std::initializer_list<const char*> prefixes);
+
+struct UiFake {
+    bool     canReconnect = false;
+    bool     inGame       = false;
+    bool     reconnectMakesRequest = true;
+    bool     hasDevice    = false;
+    uint32_t mode         = 2;  // device mode
+    uint32_t metrics[26]  = {};
+    uint32_t dataType     = 0;  // mission client data type of every mission
+    std::wstring accountName;
+    uint32_t checked = 0;       // what the message box answers to "is checked"
+    uint8_t  gameServer[24] = {};
+};
+extern UiFake g_uiFake;
+
+class UiTest : public FrameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    struct PropContext* m_context = nullptr;
+};
