@@ -338,6 +338,10 @@ void EventInputReset() {
     }
     s_asyncState.keys.SetCount(0);
     s_asyncState.buttonState = s_asyncState.modifiers = 0;
+    // The window that reported the client size is gone with the last context:
+    // a fresh session learns its own size from its own window.
+    s_state.width = s_state.height = 0;
+    s_asyncState.width = s_asyncState.height = 0;
 }
 
 uint32_t EventIsButtonDown(uint32_t button) {
