@@ -77,8 +77,10 @@ IoFile* IoFileOpenEx(const wchar_t* path, IoFileNotifyProc notify, uint32_t* err
                      uint32_t creationDisposition, uint32_t shareMode, uint32_t attributes, uintptr_t userValue,
                      uint64_t* sizeOut, uint64_t* timeOut);
 // Cuts or extends the file to size (unless IO_FILE_DONT_TRUNCATE) at once, then
-// releases the opener's reference; the handle closes after the last queued
-// operation.
+// releases the opener's reference. The handle closes once the opener has let
+// go and every queued operation has run, without waiting for the workers to
+// finish notifying: with nothing left to run (also when called from the last
+// notification), the path is free when this returns.
 void IoFileSetSize(IoFile* file, uint64_t size);
 // Queue a read or write (flags IO_FILE_NOTIFY, IO_FILE_NOW) and return its
 // operation id, or run it at once with IO_FILE_NOW and return 0. The buffer

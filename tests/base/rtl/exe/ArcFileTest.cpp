@@ -37,9 +37,11 @@ std::string ReadWhole(const std::wstring& path) {
 
 void WriteWhole(const std::wstring& path, const std::string& data) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << "error " << GetLastError();
     DWORD done = 0;
     WriteFile(h, data.data(), (DWORD)data.size(), &done, nullptr);
     CloseHandle(h);
+    EXPECT_EQ(data.size(), done);
 }
 
 // Waits (at most 10 s) until the file on disk holds expected.
@@ -200,6 +202,7 @@ TEST(ArcFile, CorruptStreamLocksEmptyAndIsDroppedAtTheNextOpen) {
     Settle();
 
     std::string disk = ReadWhole(path);
+    ASSERT_LT(offset + 100, disk.size());
     disk[(size_t)offset + 100] ^= 0x55;
     WriteWhole(path, disk);
     TestLogTake();

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 
 static const char W9X_FILE_SOURCE[] = "base/os/win32/exe/w9x/w9xfile";
@@ -29,7 +30,10 @@ struct W9xFileOp {
 };
 
 // The platform file: reference counted, one reference for the opener and one
-// per queued operation.
+// per queued operation. The handle closes as soon as the opener has let go and
+// every queued operation has run, even while the worker still holds the last
+// operation's reference through its notification and completion: once its
+// owner is gone, the path can be opened again at once.
 struct IoFile final : public CIoOpTarget, public CRefObject {
     IoFile(HANDLE handle, IoFileNotifyProc notify, uintptr_t userValue)
         : m_handle(handle), m_notify(notify), m_userValue(userValue) {
@@ -37,8 +41,7 @@ struct IoFile final : public CIoOpTarget, public CRefObject {
         AddRef();  // the opener's
     }
     ~IoFile() override {
-        CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
+        CloseNow();
         CritSectDestroy(&m_lock);
     }
 
@@ -51,11 +54,15 @@ struct IoFile final : public CIoOpTarget, public CRefObject {
     void Read(uint64_t offset, void* buffer, uint32_t bytes);
     void Write(uint64_t offset, const void* buffer, uint32_t bytes);
     void SetEnd(uint64_t size);
+    void CloseNow();
+    uint32_t Queue(W9xFileOp* op);
 
-    CCritSect        m_lock;
-    HANDLE           m_handle;
-    IoFileNotifyProc m_notify;
-    uintptr_t        m_userValue;
+    CCritSect             m_lock;
+    HANDLE                m_handle;
+    IoFileNotifyProc      m_notify;
+    uintptr_t             m_userValue;
+    std::atomic<uint32_t> m_unrun{0};        // queued operations that have not run yet
+    bool                  m_openerGone = false; // under m_lock
 };
 
 static uint64_t JoinSize(uint32_t low, uint32_t high) { return uint64_t(high) << 32 | low; }
@@ -102,6 +109,18 @@ void IoFile::SetEnd(uint64_t size) {
         SetEndOfFile(m_handle);
 }
 
+void IoFile::CloseNow() {
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+}
+
+// Only the opener queues, so no operation is queued once it has let go.
+uint32_t IoFile::Queue(W9xFileOp* op) {
+    ++m_unrun;
+    return IoOpQueue(this, reinterpret_cast<uintptr_t>(op));
+}
+
 void IoFile::Execute(W9xFileOp* op) {
     IoFileOpInfo& info = op->info;
     switch (op->code) {
@@ -132,6 +151,8 @@ void IoFile::OpRun(uintptr_t param, CCritSect* opLock, uint32_t opId) {
     CritSectEnter(&m_lock);
     CritSectLeave(opLock);
     Execute(op);
+    if (!--m_unrun && m_openerGone)
+        CloseNow();
     CritSectLeave(&m_lock);
     if (op->notify) {
         op->info.opId = opId;
@@ -237,8 +258,13 @@ void* W9xIoAlloc(size_t bytes) { return MemAlloc(bytes, 0, W9X_FILE_SOURCE, __LI
 void W9xMemFreePlain(void* block) { MemFree(block); }
 
 void W9xFileSetSize(IoFile* file, uint64_t size) {
+    CritSectEnter(&file->m_lock);
     if (size != IO_FILE_DONT_TRUNCATE)
         file->SetEnd(size);
+    file->m_openerGone = true;
+    if (!file->m_unrun)
+        file->CloseNow();
+    CritSectLeave(&file->m_lock);
     file->OpRelease();
 }
 
@@ -252,7 +278,7 @@ static uint32_t W9xQueue(IoFile* file, uint32_t code, uint32_t notify, uintptr_t
     op->info.rw.offsetHigh = word1;
     op->info.rw.buffer = buffer;
     op->info.rw.bytes = bytes;
-    return IoOpQueue(file, reinterpret_cast<uintptr_t>(op));
+    return file->Queue(op);
 }
 
 uint32_t W9xFileRead(IoFile* file, uint64_t offset, void* buffer, uint32_t bytes, uint32_t flags, uintptr_t param) {
@@ -281,7 +307,7 @@ uint32_t W9xFileFlush(IoFile* file, uint64_t size, uint32_t notifyFlag, uintptr_
     op->info.param = param;
     op->info.flush.sizeLow = uint32_t(size);
     op->info.flush.sizeHigh = uint32_t(size >> 32);
-    return IoOpQueue(file, reinterpret_cast<uintptr_t>(op));
+    return file->Queue(op);
 }
 
 uint32_t W9xFileBarrier(IoFile* file, uint32_t notifyFlag, uintptr_t param) {

@@ -280,6 +280,45 @@ TEST(IoFile, FlushKeepsOrCutsTheSizeAndSetSizeWaitsForQueuedOperations) {
     EXPECT_EQ(10u, SizeOnDisk(path));
 }
 
+namespace {
+
+// What a notify procedure that lets go of its file sees: whether the path
+// could be opened exclusively right after, and the size on disk then.
+struct LetGoProbe {
+    std::wstring path;
+    uint32_t     openError = 99;
+    uint64_t     size = 0;
+};
+
+void LetGoInNotice(IoFile* file, uint32_t, void*, uintptr_t* userValue) {
+    LetGoProbe* probe = reinterpret_cast<LetGoProbe*>(*userValue);
+    IoFileSetSize(file, 40);
+    HANDLE h = CreateFileW(probe->path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    probe->openError = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    probe->size = SizeOnDisk(probe->path);
+}
+
+}  // namespace
+
+// An owner that lets go of the file in the notification of its last operation
+// (as a closing archive does) leaves the path free before the worker is done
+// with that operation: a new open right after it does not meet the old handle.
+TEST(IoFile, LettingGoInTheLastNotificationFreesThePathAtOnce) {
+    LetGoProbe probe;
+    probe.path = TempDir("IoFileLetGo") + L"letgo.bin";
+    uint32_t error;
+    IoFile* file = IoFileOpen(probe.path.c_str(), LetGoInNotice, &error, IO_FILE_OPEN_WRITE,
+                              reinterpret_cast<uintptr_t>(&probe), nullptr, nullptr);
+    ASSERT_NE(nullptr, file);
+    std::string data(100, 'x');
+    uint32_t id = IoFileWrite(file, 0, data.data(), 100, IO_FILE_NOTIFY, 0);
+    EXPECT_EQ(1u, IoOpWait(nullptr, id, 10000));
+    EXPECT_EQ(0u, probe.openError);
+    EXPECT_EQ(40u, probe.size);
+}
+
 TEST(IoFile, ImmediateOperationsRunOnTheCallerAndNotifyNothing) {
     std::wstring path = TempDir("IoFileNow") + L"now.bin";
     Recorder rec;
