@@ -22,6 +22,11 @@ uint32_t CtlDefProc(const FrameMsgHdr* hdr, void* param, void* result);
 // dialog enables its descendants.
 uint32_t CtlDefDlgProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// A quad of one solid colour (ARGB) on the layer, for a control's own answer
+// to message 1; only while the frame paints. With a model slot the caller
+// also gets the model (and closes it).
+void CtlAddColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer, HGrModel* model);
+
 // Moves the key focus from start forward (or backward) to the next enabled,
 // visible tab stop; wraps only inside a dialog. Returns the focused frame or 0.
 uint32_t CtlFocusTraverse(uint32_t startId, bool forward, bool skipOwnSubtree);
@@ -169,3 +174,75 @@ void     CtlBtnSetCodedText(uint32_t frameId, const wchar_t* codedText);
 // The hot key of a label: the character after its first '_' (ASCII letters
 // upper-cased) when it is a letter or digit; 0 for none.
 uint32_t CtlBtnHotKey(const wchar_t* label);
+
+// --- Scroll bar ---------------------------------------------------------------------------
+//
+// A bar with a button at each end, a track and a thumb. It never moves itself:
+// presses, drags, keys and smooth scrolls become notifications, and the parent
+// sends the new position back. Positions run from min to max - size + 1 (only
+// min when the size covers the whole range). A vertical bar has its forward
+// button at the bottom, a horizontal one at the right; position min shows the
+// top (left) end unless reversed.
+
+enum : uint32_t {
+    CTLSCROLL_STYLE_HORZ         = 0x2000,
+    CTLSCROLL_STYLE_REVERSE      = 0x4000,  // positions run the other way; step notifications swap
+    CTLSCROLL_STYLE_BUTTONS_ONLY = 0x8000,  // no track and no thumb
+};
+enum : uint32_t {
+    CTLSCROLL_MSG_METRICS        = 70,  // to itself: out float {thickness, button length}; 0 = default
+    CTLSCROLL_MSG_GET_ELEMENT    = 71,
+    CTLSCROLL_MSG_GET_SIZE       = 72,
+    CTLSCROLL_MSG_GET_POS        = 73,
+    CTLSCROLL_MSG_GET_RANGE      = 74,
+    CTLSCROLL_MSG_SMOOTH         = 75,
+    CTLSCROLL_MSG_ENSURE_VISIBLE = 76,
+    CTLSCROLL_MSG_SET_SIZE       = 77,
+    CTLSCROLL_MSG_SET_POS        = 78,
+    CTLSCROLL_MSG_SET_RANGE      = 79,
+};
+enum : uint32_t {
+    CTLSCROLL_NOTIFY_STEP_FORWARD = 6,
+    CTLSCROLL_NOTIFY_STEP_BACK    = 7,
+    CTLSCROLL_NOTIFY_PAGE_FORWARD = 8,
+    CTLSCROLL_NOTIFY_PAGE_BACK    = 9,
+    CTLSCROLL_NOTIFY_GOTO         = 10,  // param: the position (as intptr_t)
+};
+// Elements of the bar (the pressed one is kept until the button's release)
+// and its drawn parts (1 to 4, asked of the classes with message 1).
+enum : uint32_t {
+    CTLSCROLL_NONE         = 0,
+    CTLSCROLL_FORWARD      = 1,
+    CTLSCROLL_BACK         = 2,
+    CTLSCROLL_PAGE_FORWARD = 3,  // part 3: the track
+    CTLSCROLL_PAGE_BACK    = 4,  // part 4: the thumb
+    CTLSCROLL_THUMB        = 5,
+};
+struct CtlScrollRange {
+    int32_t min, max;
+};
+// Geometry along the axis, measured from the back end of the bar towards the
+// forward end.
+struct CtlScrollGeometry {
+    float len, button;       // bar length, button length
+    float thumbBack, thumb;  // the thumb's back edge and length
+    float step;              // track units per position, 0 when the size covers the range
+};
+// Button length default (0): the thickness; at most half the length.
+CtlScrollGeometry CtlScrollLayout(float len, float thickness, float buttonLength, uint32_t size,
+                                  const CtlScrollRange& range, int32_t pos, bool reverse);
+
+// Create parameter: none.
+uint32_t       CtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t       CtlScrollGetElement(uint32_t frameId);
+uint32_t       CtlScrollGetSize(uint32_t frameId);
+int32_t        CtlScrollGetPos(uint32_t frameId);
+CtlScrollRange CtlScrollGetRange(uint32_t frameId);
+// Scrolls by delta positions over 0.25 s, in notifications 10.
+void           CtlScrollSmooth(uint32_t frameId, int32_t delta);
+// Asks the parent to bring positions range.min up to range.max into view.
+void           CtlScrollEnsureVisible(uint32_t frameId, const CtlScrollRange& range);
+// Sizes below 2 become 1. None of the setters notifies.
+void           CtlScrollSetSize(uint32_t frameId, uint32_t size);
+void           CtlScrollSetPos(uint32_t frameId, int32_t pos);
+void           CtlScrollSetRange(uint32_t frameId, const CtlScrollRange& range);

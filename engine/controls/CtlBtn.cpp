@@ -246,7 +246,7 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
                          : FrameHasMouseFocus(hdr->frameId)             ? 0xff808080
                                                                         : 0xff404040;
         FrameRect rect = {add->rect.left + 1, add->rect.bottom + 1, add->rect.right - 1, add->rect.top - 1};
-        FrameAddColorRect(hdr->frameId, 0, color, rect, add->layer, nullptr);
+        CtlAddColorQuad(hdr->frameId, rect, color, add->layer, add->model);
         return 1;
     }
     case FRAME_MSG_PAINT:

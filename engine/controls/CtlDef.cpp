@@ -1,6 +1,7 @@
 // The default control and dialog procedures and key-focus traversal.
 #include "engine/controls/Ctl.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Handle.h"
 
 namespace {
 
@@ -165,4 +166,19 @@ uint32_t CtlDefDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     }
     return FrameDefProc(hdr, param, result);
+}
+
+void CtlAddColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer, HGrModel* model) {
+    uint32_t    texOp = 0, layerFlags = 0;
+    HGrTexture  texture = GrTextureCreateColorEx(&color, 0);
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HandleCloseSafe(texture);
+    if (!material) {
+        if (model)
+            *model = nullptr;
+        return;
+    }
+    const float texSize[2] = {1, 1}, texOffset[2] = {0, 0};
+    FrameAddMaterialQuad(frameId, rect, material, texSize, texOffset, layer, model);
+    HandleCloseSafe(material);
 }

@@ -57,3 +57,7 @@ HGrModel GrFontCreateTextModel(HGrFont, const wchar_t*, uint32_t, float, const f
 
 void GrModelCaptureTransforms(HGrModel) {}
 void GrModelSetSubmodelMaterial(HGrModel, uint32_t, HGrMaterial) {}
+
+// --- Picture blits into textures (image lists): nothing is copied ----------
+
+void GrTextureBlt(HGrTexture, const uint32_t[2], HGrTexture, const GrPicture*, const uint32_t[4], uint32_t, uint32_t) {}

@@ -226,3 +226,14 @@ TEST_F(CtlTest, ButtonHotKeysAndMeasure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CtlTest, ButtonDrawsItsBackgroundAsOneQuad) {
+    uint32_t button = Placed(Button(0, CTLBTN_STYLE_CHECKBOX));
+    CtlBtnSetText(button, L"box");
+    FrameContentUpdate(0);
+    EXPECT_EQ(1u, FrameLookup(button)->content.m_layers[0].Count());
+}
+
+}  // namespace

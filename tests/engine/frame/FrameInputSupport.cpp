@@ -2,6 +2,8 @@
 
 #include "engine/text/Text.h"
 
+#include <map>
+
 void InputSend(uint32_t eventId, const void* payload, uint32_t bytes) {
     uint32_t stop = 0;
     EventMsg msg  = {0, eventId, bytes, &stop, nullptr};
@@ -33,7 +35,15 @@ struct Pending {
 };
 std::vector<Pending> s_pending;
 DecodeMode           s_mode = DECODE_AT_PUMP;
+std::map<wchar_t, std::wstring> s_texts;
 }  // namespace
+
+void DecodeSetText(wchar_t code, const wchar_t* text) {
+    if (text)
+        s_texts[code] = text;
+    else
+        s_texts.erase(code);
+}
 
 void DecodeSetMode(DecodeMode mode) { s_mode = mode; }
 
@@ -49,7 +59,8 @@ int DecodePump() {
 
 TextDecodeRequest* TextDecode(CodedString coded, TextDecodeResultFunc func, uintptr_t param) {
     EXPECT_GE(coded[0], 0x100);
-    std::wstring text = L"text " + std::to_wstring(coded[0] - 0x100);
+    auto own = s_texts.find(coded[0]);
+    std::wstring text = own != s_texts.end() ? own->second : L"text " + std::to_wstring(coded[0] - 0x100);
     if (s_mode == DECODE_IN_CALL) {
         func(param, text.c_str());
         return nullptr;

@@ -17,6 +17,8 @@ void InputPlace(uint32_t frameId, float x, float y, float w, float h);
 // Text layer stand-in: a coded string {0x100 + n, 0} decodes to "text n".
 enum DecodeMode { DECODE_AT_PUMP, DECODE_IN_CALL };
 void DecodeSetMode(DecodeMode mode);
+// The coded string {code, 0} decodes to text instead (null: back to "text n").
+void DecodeSetText(wchar_t code, const wchar_t* text);
 // Answers every pending request; returns how many were answered.
 int  DecodePump();
 int  DecodePending();

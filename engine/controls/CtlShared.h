@@ -1,0 +1,16 @@
+// Drawing helpers the engine controls share.
+#pragma once
+#include "engine/frame/Frame.h"
+
+#include <cstdint>
+
+// A quad of one solid ARGB colour over the rectangle, added to the layer
+// (only while the frame paints that layer).
+void CtlAddSolidQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer);
+// The default answer to a control's text message: the text as the message
+// asks, in the colour given (alpha 0: the style's), into the layer; models,
+// when given, also receive the line models.
+void CtlDrawTextMsg(uint32_t frameId, const FrameTextMsg* msg, uint32_t color, uint32_t layer,
+                    TArray<HGrModel>* models);
+// Closes every model of the list and empties it.
+void CtlCloseModels(TArray<HGrModel>* models);
