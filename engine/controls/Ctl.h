@@ -110,6 +110,17 @@ enum : uint32_t {
     CTLIMG_MSG_IMAGE_TO_FRAME = 70,
     CTLIMG_MSG_FRAME_TO_IMAGE = 71,
     CTLIMG_MSG_SET_IMAGE      = 72,
+    CTLIMG_MSG_SET_TEXTURE_TRANSFORMS = 73,
+};
+// A texture transform of one texture stage: three rows of a rotation plus
+// translation, composed on an identity each time the image is drawn.
+struct CtlImgTextureTransform {
+    uint32_t stage;
+    float    rows[3][4];
+};
+struct CtlImgTextureTransforms {
+    uint32_t                      count;
+    const CtlImgTextureTransform* entries;
 };
 struct CtlImgImage {
     HGrMaterial material;     // duplicated by the control
@@ -133,6 +144,8 @@ uint32_t   CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result);
 FramePoint CtlImgImageToFrame(uint32_t frameId, FramePoint uv);
 FramePoint CtlImgFrameToImage(uint32_t frameId, FramePoint point);
 void       CtlImgSetImage(uint32_t frameId, const CtlImgImage& image);
+// Replaces the texture transforms (copied); count 0 removes them.
+void       CtlImgSetTextureTransforms(uint32_t frameId, uint32_t count, const CtlImgTextureTransform* entries);
 
 // --- Button -----------------------------------------------------------------------------
 
@@ -246,3 +259,96 @@ void           CtlScrollEnsureVisible(uint32_t frameId, const CtlScrollRange& ra
 void           CtlScrollSetSize(uint32_t frameId, uint32_t size);
 void           CtlScrollSetPos(uint32_t frameId, int32_t pos);
 void           CtlScrollSetRange(uint32_t frameId, const CtlScrollRange& range);
+
+// --- Edit ---------------------------------------------------------------------------------
+//
+// One UTF-16 text with a caret and a selection; typed and pasted characters
+// are filtered by the styles, the length is limited, the clipboard copies,
+// cuts and pastes (never from a password), a hint shows while the field is
+// empty, and the input method composes into it. The multi-line form wraps
+// its lines and scrolls them with a scroll bar (child 0).
+//
+// The maximum character count counts the terminator: a maximum of n holds
+// n - 1 characters.
+
+enum : uint32_t {
+    CTLEDIT_STYLE_ALPHA          = 0x2000,     // letters accepted
+    CTLEDIT_STYLE_LOWERCASE      = 0x4000,
+    CTLEDIT_STYLE_UPPERCASE      = 0x8000,
+    CTLEDIT_STYLE_CAPITALIZE     = 0xC000,     // first letter of each word upper case
+    CTLEDIT_STYLE_CASE_MASK      = 0xC000,
+    CTLEDIT_STYLE_NO_PASTE       = 0x10000,
+    CTLEDIT_STYLE_ENABLE_IME     = 0x20000,
+    CTLEDIT_STYLE_NO_SCROLLBAR   = 0x40000,
+    CTLEDIT_STYLE_MULTILINE      = 0x80000,
+    CTLEDIT_STYLE_MULTIWORD      = 0x100000,   // words separated by single spaces
+    CTLEDIT_STYLE_NO_NEWLINE     = 0x200000,
+    CTLEDIT_STYLE_NO_WHITESPACE  = 0x400000,
+    CTLEDIT_STYLE_NUMERIC        = 0x800000,   // digits accepted
+    CTLEDIT_STYLE_PASSWORD       = 0x1000000,  // shown as '*', never copied
+    CTLEDIT_STYLE_KEEP_SELECTION = 0x2000000,  // focus changes leave the selection
+};
+enum : uint32_t {
+    CTLEDIT_MSG_IS_READ_ONLY     = 70,
+    CTLEDIT_MSG_GET_TEXT         = 71,
+    CTLEDIT_MSG_GET_TEXT_LENGTH  = 72,
+    CTLEDIT_MSG_SET_HIGHLIGHTS   = 73,
+    CTLEDIT_MSG_SET_MAX_CHARS    = 74,
+    CTLEDIT_MSG_SET_READ_ONLY    = 75,
+    CTLEDIT_MSG_SET_HINT         = 76,
+    CTLEDIT_MSG_SET_SELECTION    = 77,
+    CTLEDIT_MSG_SET_TEXT         = 78,
+    CTLEDIT_MSG_DRAW_TEXT        = 79,  // to itself: a FrameTextMsg of its display text
+    CTLEDIT_MSG_CAPS_TEXT        = 80,  // to itself: out CtlEditCapsText
+    CTLEDIT_MSG_CHILD_PROCS      = 81,  // to itself: in/out CtlEditChildProcs
+};
+enum : uint32_t {
+    CTLEDIT_NOTIFY_CHANGED    = 6,
+    CTLEDIT_NOTIFY_FOCUS      = 7,
+    CTLEDIT_NOTIFY_FOCUS_LOST = 8,
+    CTLEDIT_NOTIFY_ENTER      = 9,
+    CTLEDIT_NOTIFY_ESCAPE     = 10,
+    CTLEDIT_NOTIFY_TAB        = 11,
+};
+// The procedures of the children: preset to no candidate list, no reading
+// window and the engine's scroll bar; a subclass may name others.
+struct CtlEditChildProcs {
+    FrameProc candidateList;  // child 1
+    FrameProc readingWindow;  // child 2
+    FrameProc scrollBar;      // child 0 of the multi-line form
+};
+// The caps-lock indicator of a password: coded strings; no text, no indicator.
+struct CtlEditCapsText {
+    const wchar_t* text;
+    const wchar_t* tooltip;
+};
+struct CtlEditGetTextParam {
+    uint32_t chars;    // the buffer's size, terminator included
+    wchar_t* buffer;
+};
+struct CtlEditHighlights {
+    uint32_t        count;
+    const uint32_t* kinds;  // one per character of the display text
+};
+struct CtlEditSelection {
+    uint32_t cursor, term;
+};
+
+// The character as the styles take it (case folded, control characters as
+// spaces), or 0 when they reject it; previous and next are its neighbours
+// (0 at either end).
+wchar_t  CtlEditFilterChar(uint32_t styles, wchar_t ch, wchar_t previous, wchar_t next);
+
+// Create parameter: none.
+uint32_t CtlEditProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t CtlEditIsReadOnly(uint32_t frameId);
+// Copies at most chars - 1 characters and a terminator.
+void     CtlEditGetText(uint32_t frameId, uint32_t chars, wchar_t* buffer);
+uint32_t CtlEditGetTextLength(uint32_t frameId);
+void     CtlEditSetHighlights(uint32_t frameId, uint32_t count, const uint32_t* kinds);
+void     CtlEditSetMaxChars(uint32_t frameId, uint32_t count);
+void     CtlEditSetReadOnly(uint32_t frameId, uint32_t readOnly);
+// Null or empty clears the hint.
+void     CtlEditSetHint(uint32_t frameId, const wchar_t* codedString);
+void     CtlEditSetSelection(uint32_t frameId, uint32_t cursor, uint32_t term);
+void     CtlEditSetText(uint32_t frameId, const wchar_t* text);

@@ -190,6 +190,16 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     }
 }
 
+// The keys that click a button: its registered keys, and Enter and Space while
+// it has the key focus. Other keys (Tab among them) pass on to the base.
+bool ClicksOn(uint32_t styles, const CtlBtn* rec, uint32_t key) {
+    if (key == KEY_ENTER || key == KEY_PAD_ENTER || key == KEY_SPACE)
+        return true;
+    if (key == KEY_ESCAPE && (styles & CTLBTN_STYLE_ESCAPE))
+        return true;
+    return rec->hotKey && key == rec->hotKey;
+}
+
 }  // namespace
 
 uint32_t CtlBtnHotKey(const wchar_t* label) {
@@ -252,6 +262,12 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case FRAME_MSG_PAINT:
         Paint(hdr, (const FramePaintMsg*)param);
         break;
+    case FRAME_MSG_QUERY_RECT:
+        if (result) {
+            float* insets = (float*)result;
+            insets[0] = insets[1] = insets[2] = insets[3] = 4;
+        }
+        return 1;
     case FRAME_MSG_MEASURE: {
         FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
         *measure->wanted = Measure(hdr, measure->width, measure->height);
@@ -301,7 +317,8 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     }
     case FRAME_MSG_KEY_DOWN:
-        Click(hdr->frameId, hdr->styles, Record(hdr));
+        if (ClicksOn(hdr->styles, Record(hdr), ((const FrameKeyMsg*)param)->key))
+            Click(hdr->frameId, hdr->styles, Record(hdr));
         break;
     case FRAME_MSG_COMMAND:
         if (param && ((const uint32_t*)param)[1] == 1) {

@@ -12,8 +12,9 @@ constexpr uint32_t LAYER_IMAGE = 5;
 constexpr uint32_t LAYER_IMAGE_BIT = 1u << LAYER_IMAGE;
 
 struct CtlImg {
-    CtlImgImage image = {};
-    FrameRect      quad = {0, 0, 0, 0};
+    CtlImgImage                    image = {};
+    FrameRect                      quad = {0, 0, 0, 0};
+    TArray<CtlImgTextureTransform> transforms;
 };
 
 CtlImg* Record(const FrameMsgHdr* hdr) { return (CtlImg*)*hdr->param; }
@@ -25,6 +26,17 @@ void SetImage(uint32_t frameId, CtlImg* rec, const CtlImgImage& image) {
     HandleCloseSafe(old);
     FrameClearContent(frameId);
     FrameInvalidateSize(frameId);
+}
+
+// Each entry composed on the texture stack and given to its stage.
+void ApplyTransforms(HGrModel model, const TArray<CtlImgTextureTransform>& transforms) {
+    for (const CtlImgTextureTransform& t : transforms) {
+        GrTransformPush(GR_TRANSFORM_TEXTURE);
+        GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
+        GrTransformMultiply(GR_TRANSFORM_TEXTURE, t.rows[0], t.rows[1], t.rows[2]);
+        GrModelSetTextureTransform(model, t.stage);
+        GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+    }
 }
 
 }  // namespace
@@ -101,8 +113,13 @@ uint32_t CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result) {
             CtlImgPlacement place = CtlImgPlace(hdr->styles, paint->frame.right - paint->frame.left,
                                                 paint->frame.top - paint->frame.bottom, rec->image);
             rec->quad = place.quad;
+            HGrModel model = nullptr;
             FrameAddMaterialQuad(hdr->frameId, place.quad, rec->image.material, place.texScale, place.texOffset,
-                                 LAYER_IMAGE, nullptr);
+                                 LAYER_IMAGE, &model);
+            if (model) {
+                ApplyTransforms(model, rec->transforms);
+                HandleClose(model);
+            }
         }
         break;
     }
@@ -129,6 +146,15 @@ uint32_t CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result) {
         ASSERT(param);
         SetImage(hdr->frameId, Record(hdr), *(const CtlImgImage*)param);
         return 1;
+    case CTLIMG_MSG_SET_TEXTURE_TRANSFORMS: {
+        const CtlImgTextureTransforms* set = (const CtlImgTextureTransforms*)param;
+        CtlImg* rec = Record(hdr);
+        rec->transforms.Trim(0);
+        if (set && set->count)
+            rec->transforms.Append(set->entries, set->count);
+        FrameClearContent(hdr->frameId);
+        return 1;
+    }
     default:
         break;
     }
@@ -147,4 +173,9 @@ FramePoint CtlImgFrameToImage(uint32_t frameId, FramePoint point) {
 }
 void CtlImgSetImage(uint32_t frameId, const CtlImgImage& image) {
     FrameSendMsg(frameId, CTLIMG_MSG_SET_IMAGE, (void*)&image, nullptr);
+}
+void CtlImgSetTextureTransforms(uint32_t frameId, uint32_t count, const CtlImgTextureTransform* entries) {
+    ASSERT(!count || entries);
+    CtlImgTextureTransforms set = {count, entries};
+    FrameSendMsg(frameId, CTLIMG_MSG_SET_TEXTURE_TRANSFORMS, &set, nullptr);
 }

@@ -2,6 +2,7 @@
 // current language (and again when the language changes).
 #include "engine/controls/CtlLabel.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Handle.h"
 
 namespace {
 
@@ -9,11 +10,18 @@ constexpr uint32_t LAYER_TEXT = 6;
 constexpr uint32_t LAYER_TEXT_BIT = 1u << LAYER_TEXT;
 
 struct CtlText {
-    CtlLabel label;
-    uint32_t color = 0;
-    uint32_t format = 0;
-    uint32_t modelColor = 0xffffffff;
+    CtlLabel         label;
+    uint32_t         color = 0;
+    uint32_t         format = 0;
+    uint32_t         modelColor = 0xffffffff;
+    TArray<HGrModel> models;  // the text's models, kept by the model variant
 };
+
+void CloseModels(CtlText* rec) {
+    for (HGrModel model : rec->models)
+        HandleCloseSafe(model);
+    rec->models.Trim(0);
+}
 
 CtlText* Record(const FrameMsgHdr* hdr) { return (CtlText*)*hdr->param; }
 
@@ -64,8 +72,11 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     }
     case FRAME_MSG_DESTROY:
-        delete Record(hdr);
-        *hdr->param = 0;
+        if (CtlText* rec = Record(hdr)) {
+            CloseModels(rec);
+            delete rec;
+            *hdr->param = 0;
+        }
         break;
     case FRAME_MSG_PAINT: {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
@@ -73,8 +84,13 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const wchar_t* text = Decoded(rec);
         if ((paint->layers & LAYER_TEXT_BIT) && text) {
             FrameRect rect = {0, 0, paint->frame.right - paint->frame.left, paint->frame.top - paint->frame.bottom};
+            bool keep = hdr->styles & CTLTEXT_STYLE_MODEL;
+            if (keep)
+                CloseModels(rec);
             FrameAddText(hdr->frameId, text, -1, rect, TextFlags(hdr->styles), -1, rec->format, rec->color,
-                         nullptr, nullptr, LAYER_TEXT);
+                         nullptr, keep ? &rec->models : nullptr, LAYER_TEXT);
+            for (HGrModel model : rec->models)
+                GrModelSetColor(model, &rec->modelColor);
         }
         break;
     }
@@ -134,7 +150,12 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case CTLTEXT_MSG_SET_MODEL_COLOR:
         ASSERT(FrameTestStyles(hdr->frameId, CTLTEXT_STYLE_MODEL));
-        Record(hdr)->modelColor = (uint32_t)(uintptr_t)param;
+        if (Record(hdr)->modelColor != (uint32_t)(uintptr_t)param) {
+            CtlText* rec = Record(hdr);
+            rec->modelColor = (uint32_t)(uintptr_t)param;
+            for (HGrModel model : rec->models)
+                GrModelSetColor(model, &rec->modelColor);
+        }
         return 1;
     case CTLTEXT_MSG_SET_COLOR: {
         CtlText* rec = Record(hdr);

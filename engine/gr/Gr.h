@@ -326,6 +326,11 @@ void GrModelSetRenderLayer(HGrModel model, uint32_t layer);
 void GrModelSetTag(HGrModel model, uint32_t tag);
 // Copies the current world transform into the model's slot.
 void GrModelSetTransform(HGrModel model, uint32_t slot);
+// Sets the colour (ARGB) of every submodel of the model.
+void GrModelSetColor(HGrModel model, const uint32_t* color);
+// Copies the current texture transform (stack GR_TRANSFORM_TEXTURE) into the
+// model's texture-transform slot of that texture stage.
+void GrModelSetTextureTransform(HGrModel model, uint32_t index);
 
 // ---------------------------------------------------------------------------
 // Lights and light zones

@@ -206,6 +206,7 @@ void MainOnCreate(const EventMsg* msg, const void* payload) {
     EventSetMaxFps(60);
     MainSeedRandom();
     TextSetStringCount(TEXT_STRING_COUNT, ConstTextGetSecurityBits());
+    MainTextStartup();
     ModelSetKeepCache(1);
     if (EventIsPlayback())
         ModelSuspendAnimation(1);

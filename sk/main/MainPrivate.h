@@ -17,3 +17,10 @@ extern MainProcessState s_mainProcess;
 
 // Makes every module that registers itself before main part of the program.
 void MainLinkModules();
+
+// Game thread, after TextSetStringCount: the text layer's download function,
+// the string files of every language and the preferred text language.
+void MainTextStartup();
+// On every update tick (frame message 60) of the interface: advances the
+// text layer's string cache and recycles its buffers.
+void MainTextUpdate(float seconds);

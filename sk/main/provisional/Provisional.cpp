@@ -20,6 +20,7 @@
 #include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
 #include "sk/download/Download.h"
+#include "sk/main/MainPrivate.h"
 #include "sk/ui/Ui.h"
 
 // --- Downloader: single-instance lock and the data archive --------------
@@ -62,8 +63,8 @@ int      DiagRun(const wchar_t*) { return 0; }
 // --- User interface: the graphics device and the frames' render tick ------
 //
 // The device opens the game's window; one frame clears it on every render
-// of the frame system, which has nothing else to draw yet. Closing the window
-// ends the program.
+// of the frame system, which has nothing else to draw yet, and advances the
+// text layer on every update tick. Closing the window ends the program.
 
 static HGrDevice s_uiDevice;
 
@@ -93,6 +94,8 @@ void UiShutdown() {
 }
 
 static uint32_t UiClearProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_UPDATE && param)
+        MainTextUpdate(((const FrameUpdateMsg*)param)->elapsed);
     if (hdr->msgId == FRAME_MSG_RENDER) {
         uint32_t color = 0xff203040;
         GrDeviceClear(s_uiDevice, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, color);
@@ -103,6 +106,7 @@ static uint32_t UiClearProc(const FrameMsgHdr* hdr, void* param, void* result) {
 void UiCreateRoot() {
     uint32_t frame = FrameCreate(0, 0, 0, UiClearProc, nullptr, nullptr);
     FrameRegisterMsg(frame, FRAME_MSG_RENDER);
+    FrameRegisterMsg(frame, FRAME_MSG_UPDATE);
 }
 void UiUpdateFrameRateLimit(uint32_t) {}
 

@@ -22,6 +22,8 @@ void GrModelSetVisible(HGrModel, uint32_t) {}
 void GrModelSetRenderLayer(HGrModel, uint32_t) {}
 void GrModelSetTag(HGrModel, uint32_t) {}
 void GrModelSetTransform(HGrModel, uint32_t) {}
+void GrModelSetColor(HGrModel, const uint32_t*) {}
+void GrModelSetTextureTransform(HGrModel, uint32_t) {}
 
 // --- Fonts, textures and the hardware cursor --------------------------------
 // Fonts and textures are empty objects, so callers that need a handle get

@@ -232,6 +232,7 @@ TEST_F(CtlScrollTest, KeysNotifyStepsAndPagesSwappedWhenReversed) {
     }
     FrameSetKeyFocus(bar);
     InputKey(EVENT_KEY_DOWN, 24);  // Home: not the bar's
+    InputKey(EVENT_KEY_UP, 24);
     EXPECT_EQ(Lines{}, Notes());
 }
 

@@ -4,6 +4,7 @@
 #include "../frame/FrameTestSupport.h"
 #include "engine/frame/FrPrivate.h"
 #include "../frame/FrameInputSupport.h"
+#include "engine/event/Event.h"
 #include "base/rtl/Handle.h"
 
 namespace {
@@ -215,14 +216,14 @@ TEST_F(CtlTest, ButtonHotKeysAndMeasure) {
 
     uint32_t empty = Button(0, 0);
     float h = FrameGetFontHeight(empty);
-    FrameSize size = FrameMeasureSize(empty, {1000, 1000});
-    EXPECT_EQ(h, size.width);
-    EXPECT_EQ(h, size.height);
+    FrameSize size = FrameMeasureSize(empty, {1000, 1000});  // insets of 4 on each side included
+    EXPECT_EQ(h + 8, size.width);
+    EXPECT_EQ(h + 8, size.height);
     // Minimum width 4.5 heights.
     uint32_t wide = Button(0, 0x200000);
     CtlBtnSetText(wide, L"x");
     size = FrameMeasureSize(wide, {1000, 1000});
-    EXPECT_FLOAT_EQ(size.height * 4.5f, size.width);
+    EXPECT_FLOAT_EQ((size.height - 8) * 4.5f, size.width - 8);
 }
 
 }  // namespace
@@ -234,6 +235,74 @@ TEST_F(CtlTest, ButtonDrawsItsBackgroundAsOneQuad) {
     CtlBtnSetText(button, L"box");
     FrameContentUpdate(0);
     EXPECT_EQ(1u, FrameLookup(button)->content.m_layers[0].Count());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CtlTest, ImageComposesItsTextureTransformsOnTheTextureStack) {
+    const uint32_t color = 0xff00ff00;
+    uint32_t       texOp = 0, layerFlags = 0;
+    HGrTexture     texture = GrTextureCreateColorEx(&color, 0);
+    HGrMaterial    material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0, 0);
+    CtlImgImage    image = {material, {1, 1}, {0, 0}, {64, 64}};
+    uint32_t       img = Placed(FrameCreate(0, 0, 0, CtlImgProc, &image, nullptr));
+    const CtlImgTextureTransform transforms[] = {{1, {{1, 0, 0, 0.5f}, {0, 1, 0, 0}, {0, 0, 1, 0}}}};
+    CtlImgSetTextureTransforms(img, 1, transforms);
+    GrTakeLog();
+    FrameContentUpdate(0);
+    Lines log = GrTakeLog({"Push", "Identity(3", "Multiply", "TexTransform", "Pop"});
+    ASSERT_EQ(5u, log.size());
+    EXPECT_EQ("Push(3)", log[0]);
+    EXPECT_EQ("Identity(3)", log[1]);
+    EXPECT_EQ("Multiply(3,1,0,0,0.5,0,1,0,0,0,0,1,0)", log[2]);
+    EXPECT_EQ("TexTransform", log[3].substr(0, 12));
+    EXPECT_EQ(",1)", log[3].substr(log[3].size() - 3));
+    EXPECT_EQ("Pop(3,1)", log[4]);
+    HandleClose(material);
+    HandleClose(texture);
+}
+
+TEST_F(CtlTest, ModelTextColoursItsModelsAndButtonsReportInsets) {
+    uint32_t text = Placed(FrameCreate(0, CTLTEXT_STYLE_MODEL, 0, CtlTextProc, nullptr, nullptr));
+    CtlTextSetText(text, L"ab");
+    GrTakeLog();
+    FrameContentUpdate(0);
+    Lines colors = GrTakeLog({"Color("});
+    ASSERT_FALSE(colors.empty());
+    for (const std::string& line : colors)
+        EXPECT_EQ(",ffffffff)", line.substr(line.size() - 10));
+    CtlTextSetModelColor(text, 0xff102030);
+    Lines again = GrTakeLog({"Color("});
+    ASSERT_EQ(colors.size(), again.size());
+    EXPECT_EQ(",ff102030)", again[0].substr(again[0].size() - 10));
+    CtlTextSetModelColor(text, 0xff102030);
+    EXPECT_EQ(Lines{}, GrTakeLog({"Color("}));
+
+    uint32_t button = Placed(Button(0, 0));
+    FrameRect insets = FrameGetInsets(button);
+    EXPECT_EQ(4.0f, insets.left);
+    EXPECT_EQ(4.0f, insets.bottom);
+    EXPECT_EQ(4.0f, insets.right);
+    EXPECT_EQ(4.0f, insets.top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CtlTest, AFocusedButtonIsClickedByEnterAndSpaceButNotByOtherKeys) {
+    uint32_t parent = Placed(FrameCreate(0, 0, 0, NoteProc, nullptr, nullptr));
+    uint32_t button = Placed(Button(parent, CTL_STYLE_TAB_STOP));
+    FrameSetKeyFocus(button);
+    s_notes.clear();
+    for (uint32_t key : {22u, 65u, 9u, 20u, 21u}) {  // Tab, A, Escape, Enter, Space
+        InputKey(EVENT_KEY_DOWN, key);
+        InputKey(EVENT_KEY_UP, key);
+    }
+    std::string b = std::to_string(button);
+    EXPECT_EQ((std::vector<std::string>{b + ":6", b + ":6"}), s_notes);
 }
 
 }  // namespace

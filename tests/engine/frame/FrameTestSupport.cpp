@@ -92,6 +92,11 @@ void GrModelSetAlpha(HGrModel model, uint8_t alpha) {
     Log("Alpha(" + GrTestModelName(model) + "," + std::to_string(alpha) + ")");
 }
 
+bool GrDeviceImeCommand(HGrDevice, uint32_t a, uint32_t b, uint32_t c) {
+    Log("ImeCommand(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ")");
+    return true;
+}
+
 void GrDeviceClear(HGrDevice, uint32_t flags, const uint32_t& color) {
     Log("Clear(" + std::to_string(flags) + "," + std::to_string(color) + ")");
 }
@@ -209,6 +214,15 @@ void GrModelSetVisible(HGrModel model, uint32_t visible) {
 void GrModelSetRenderLayer(HGrModel model, uint32_t layer) { ModelOf(model)->layer = layer; }
 void GrModelSetTag(HGrModel model, uint32_t tag) { ModelOf(model)->tag = tag; }
 void GrModelSetTransform(HGrModel model, uint32_t slot) { ModelOf(model)->transformSlot = (int)slot; }
+void GrModelSetColor(HGrModel model, const uint32_t* color) {
+    ModelOf(model)->color = *color;
+    char hex[16];
+    snprintf(hex, sizeof(hex), "%08x", *color);
+    Log("Color(" + GrTestModelName(model) + "," + hex + ")");
+}
+void GrModelSetTextureTransform(HGrModel model, uint32_t index) {
+    Log("TexTransform(" + GrTestModelName(model) + "," + std::to_string(index) + ")");
+}
 
 // --- Fonts, textures, cursors and adapter of the stand-in ---------------------------
 
@@ -371,6 +385,17 @@ void GrModelSetSubmodelMaterial(HGrModel model, uint32_t submodel, HGrMaterial m
 }
 
 void  GrTransformLoadIdentity(uint32_t stack) { Log("Identity(" + std::to_string(stack) + ")"); }
+void  GrTransformPush(uint32_t stack) { Log("Push(" + std::to_string(stack) + ")"); }
+void  GrTransformPop(uint32_t stack, uint32_t count) {
+    Log("Pop(" + std::to_string(stack) + "," + std::to_string(count) + ")");
+}
+void GrTransformMultiply(uint32_t stack, const float row0[4], const float row1[4], const float row2[4]) {
+    std::string line = "Multiply(" + std::to_string(stack);
+    for (const float* row : {row0, row1, row2})
+        for (int k = 0; k < 4; ++k)
+            line += "," + Num(row[k]);
+    Log(line + ")");
+}
 float GrTransformConvertFov(float fov, float aspect, uint32_t fromKind, uint32_t kind) {
     EXPECT_EQ(0u, fromKind);
     Log("ConvertFov(" + Num(fov) + "," + Num(aspect) + "," + std::to_string(kind) + ")");
