@@ -115,6 +115,64 @@ HGrMaterial ImageMaterialCreate(const wchar_t* filename);
 
 }  // namespace CtlTextMl
 
+// --- The marked-up text control -------------------------------------------------------
+//
+// Shows a coded string, decoded in the user's language, as wrapped marked-up
+// text. Links become text-button children (code 2) and images image children
+// (code 1 inside a link, else 0), rebuilt at every size change; a click on
+// either reaches the parent as CTL_TEXTML_NOTIFY_LINK with the anchor id.
+// Messages 75 to 80 do nothing when the value is unchanged.
+
+enum : uint32_t {
+    CTL_TEXTML_STYLE_LINE_FLAG   = 0x2000,  // text laid out with text flag 16
+    CTL_TEXTML_STYLE_COLLECT     = 0x4000,  // links hidden, collected and reported
+    CTL_TEXTML_STYLE_LINK_PRESS  = 0x8000,  // link children notify on press
+};
+enum : uint32_t {
+    CTL_TEXTML_MSG_REDECODE            = 70,
+    CTL_TEXTML_MSG_GET_ANCHOR_TEXT     = 71,  // CtlTextMlAnchorQuery; out wide buffer
+    CTL_TEXTML_MSG_GET_ANCHOR_PARAM    = 72,  // CtlTextMlAnchorQuery; out wide buffer
+    CTL_TEXTML_MSG_GET_TEXT            = 73,  // out TArray<wchar_t>
+    CTL_TEXTML_MSG_GET_CODED_TEXT      = 74,  // out TArray<wchar_t>
+    CTL_TEXTML_MSG_SET_LINK_COLOR      = 75,  // const uint32_t*
+    CTL_TEXTML_MSG_SET_LINK_FORMAT     = 76,  // u32
+    CTL_TEXTML_MSG_SET_LINK_HOVER_COLOR = 77, // const uint32_t*
+    CTL_TEXTML_MSG_SET_TEXT_COLOR      = 78,  // const uint32_t*
+    CTL_TEXTML_MSG_SET_TEXT_FILTER     = 79,  // u32
+    CTL_TEXTML_MSG_SET_FORMAT          = 80,  // u32
+    CTL_TEXTML_MSG_SET_CODED_TEXT      = 82,  // coded string
+    CTL_TEXTML_MSG_SET_CODED_TEXT_WITH_IMAGES = 83,  // CtlTextMlImagesMsg
+};
+enum : uint32_t {
+    CTL_TEXTML_NOTIFY_ANCHORS = 6,  // param: const CtlTextMlAnchors*, valid until the next decode (style 0x4000)
+    CTL_TEXTML_NOTIFY_LINK    = 7,  // param: anchor id; data: the child's notification data
+    CTL_TEXTML_NOTIFY_FILTER  = 8,  // param 0; data: TArray<wchar_t>* the parent may rewrite
+    CTL_TEXTML_NOTIFY_READY   = 9,  // param: the request id
+};
+struct CtlTextMlAnchor {
+    uint32_t id;
+    wchar_t* text;  // owned by the control
+};
+struct CtlTextMlAnchors {
+    const CtlTextMlAnchor* anchors;
+    uint32_t               count;
+};
+struct CtlTextMlAnchorQuery {
+    uint32_t anchorId;
+    uint32_t maxChars;
+};
+struct CtlTextMlImagesMsg {
+    const wchar_t*        codedText;
+    uint32_t              imageCount;
+    const wchar_t* const* imageFilenames;
+};
+
+// Create parameter: a coded string or null.
+uint32_t CtlTextMlProc(const FrameMsgHdr* hdr, void* param, void* result);
+void     CtlTextMlSetCodedText(uint32_t frameId, const wchar_t* codedText);
+void     CtlTextMlGetText(uint32_t frameId, TArray<wchar_t>* text);
+void     CtlTextMlSetLinkColor(uint32_t frameId, uint32_t color);
+
 // The bullet of list items, shared by every marked-up text: its texture file
 // (null: none, the old one is only released), art size, view position, view
 // size (also its drawn size) and position offset.

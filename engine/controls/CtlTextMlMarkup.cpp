@@ -503,7 +503,8 @@ HGrMaterial ImageMaterial(Walk* w, const TagParams& t, const wchar_t* tagStart) 
                 3, t.value, w->imageCount, w->imageCount ? w->imageCount - 1 : 0);
             return nullptr;
         }
-        return (HGrMaterial)HandleDuplicate(w->images[t.value]);
+        // A file that could not be loaded leaves its slot empty.
+        return w->images[t.value] ? (HGrMaterial)HandleDuplicate(w->images[t.value]) : nullptr;
     }
     if (t.specified & MARKUP_PARAM_FILE_ID) {
         wchar_t path[FILE_ID_MAX_PATH];
