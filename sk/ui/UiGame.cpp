@@ -197,8 +197,8 @@ void ShowQuestion(uint32_t frame, const wchar_t* text) {
     if (!FrameIsValid(box))
         return;
     FrameSubclass(box, UiCtlDlgProc, 0);
-    FrameSendMsg(box, DLG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(26), nullptr);
-    FrameSendMsg(box, DLG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(25), nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(26), nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(25), nullptr);
 }
 
 void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {

@@ -47,7 +47,7 @@ uint32_t UiMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
             styles |= 0x400000;
         uint32_t inner = CreateInner(frame, styles, CreateText(param));
         if (FrameIsValid(inner))
-            FrameSendMsg(inner, DLG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
+            FrameSendMsg(inner, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
         break;
     }
     case FRAME_MSG_ACTIVATE:
@@ -77,8 +77,8 @@ uint32_t UiErrorQuestionProc(const FrameMsgHdr* hdr, void* param, void* result) 
     if (hdr->msgId == FRAME_MSG_CREATE) {
         uint32_t inner = CreateInner(frame, 0x49000, CreateText(param));
         if (FrameIsValid(inner)) {
-            FrameSendMsg(inner, DLG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
-            FrameSendMsg(inner, DLG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(24), nullptr);
+            FrameSendMsg(inner, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
+            FrameSendMsg(inner, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(24), nullptr);
         }
     } else if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;

@@ -236,7 +236,7 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
             FrameBroadcastMsg(UI_MSG_URL_LAUNCH_DECLINED, (void*)url, nullptr);
         } else if (n->notifyId == 10 && url) {
             uint32_t checked = 0;
-            FrameSendMsg(n->childId, DLG_MSG_IS_CHECKED, nullptr, &checked);
+            FrameSendMsg(n->childId, DLG_MSG_MSG_IS_CHECKED, nullptr, &checked);
             if (checked)
                 PrefSetFlag(UiUrlIsWiki(url) ? PREF_FLAG_WARN_ON_URL_LAUNCH_WIKI : PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC,
                             0);
@@ -284,12 +284,12 @@ void OnLaunchUrl(uint32_t frame, const char* url) {
     char*  copy  = new char[bytes];
     memcpy(copy, url, bytes);
     FrameSetUserValue(box, (uintptr_t)copy);
-    FrameSendMsg(box, DLG_MSG_SET_CHECKED, (void*)(uintptr_t)0, nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_CHECKED, (void*)(uintptr_t)0, nullptr);
     CodedString text = wiki ? TextEncodeAppendId(TextEncodeAppendId(TextEncodeId(68604), 7), 69099) : TextEncodeId(68604);
-    FrameSendMsg(box, DLG_MSG_SET_TEXT, (void*)text, nullptr);
-    FrameSendMsg(box, DLG_MSG_SET_CHECK_TEXT, (void*)TextEncodeId(68605), nullptr);
-    FrameSendMsg(box, DLG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
-    FrameSendMsg(box, DLG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(24), nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_TEXT, (void*)text, nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_CHECK_TEXT, (void*)TextEncodeId(68605), nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(24), nullptr);
 }
 
 void AddChatLine(const wchar_t* coded, uint32_t channel) {
@@ -373,9 +373,9 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param) {
         if (param) {
             uint32_t box = ReplaceMessageBox(frame, ROOT_RETURN, 0x89000);
             if (FrameIsValid(box)) {
-                FrameSendMsg(box, DLG_MSG_SET_TEXT, (void*)TextEncodeId(87737), nullptr);
-                FrameSendMsg(box, DLG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
-                FrameSendMsg(box, DLG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(24), nullptr);
+                FrameSendMsg(box, DLG_MSG_MSG_SET_TEXT, (void*)TextEncodeId(87737), nullptr);
+                FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
+                FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(24), nullptr);
             }
         }
         break;

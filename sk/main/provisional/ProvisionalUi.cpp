@@ -139,7 +139,6 @@ void     UiScreenshotFinish() {}
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
-EMPTY_SCREEN(DlgMsgProc)
 EMPTY_SCREEN(UiCtlDlgProc)
 EMPTY_SCREEN(DlgNetCancelProc)
 EMPTY_SCREEN(UiLoadingProc)

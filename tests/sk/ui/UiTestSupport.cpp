@@ -51,7 +51,7 @@ uint32_t RecordingScreen(const char* name, const FrameMsgHdr* hdr, void* param, 
         Note(std::string("create ") + name + " " + std::to_string(FrameGetChildCode(hdr->frameId)));
     else if (hdr->msgId >= FRAME_MSG_EX && hdr->msgId < FRAME_MSG_UI) {
         Note(std::string(name) + " " + std::to_string(hdr->msgId));
-        if (hdr->msgId == DLG_MSG_IS_CHECKED && result)
+        if (hdr->msgId == DLG_MSG_MSG_IS_CHECKED && result)
             *(uint32_t*)result = g_uiFake.checked;
         return 0;
     }
