@@ -437,19 +437,36 @@ enum : uint32_t {
     GR_ADAPTER_CAP_HW_CURSOR = 0x40,
 };
 
-// A font of the given cell extents and no character ranges yet.
-HGrFont  GrFontCreate(uint32_t flags, const uint32_t extents[2]);
-// The built-in font, which needs no glyph files.
-HGrFont  GrFontCreateDefault();
-// size[1] is the height in pixels.
+// Graphics fonts. A font is a cell size and a list of character ranges, each
+// read from its glyph file the first time one of its characters is needed
+// (a file that cannot be read leaves its characters blank, logged once).
+// Layout sets letters tightly by their shapes; the cell height is the line
+// height. Text flags: 0x1 thickened (one more pixel after each glyph), 0x2
+// '_' underlines the next character and takes no space ("__" is one '_'),
+// 0x80 a line through the middle, 0x100 underlined; 0x4, 0x8, 0x10, 0x20 and
+// 0x40 are colour effects (inverted, glow, shadow to the lower right or upper
+// left, soft glow). Game thread.
+
+// computeLevels false: fixed colour thresholds (what interface fonts use);
+// true: thresholds chosen from the glyph data.
+HGrFont  GrFontCreate(bool computeLevels, const uint32_t cell[2]);
+// The built-in font (characters 33 to 126), which needs no glyph files.
+HGrFont  GrFontCreateBuiltin();
+// size = the cell (width, height) in pixels.
 void     GrFontGetSize(HGrFont font, uint32_t size[2]);
-void     GrFontSetRange(HGrFont font, uint16_t first, uint16_t last, const wchar_t* filename);
-// How many of count characters fit in width at that line height, and their
-// width.
+// Characters first up to termChar (excluded) come from the glyph file.
+void     GrFontSetRange(HGrFont font, uint16_t first, uint16_t termChar, const wchar_t* filename);
+// How many of count characters fit in width (world units) when the cell is
+// height high, and their width. A width below 0 (or undefined) fits nothing.
 void     GrFontMeasureText(HGrFont font, const wchar_t* text, uint32_t count, float width, float height,
                            uint32_t flags, uint32_t* fitChars, float* fitWidth);
-HGrModel GrFontCreateTextModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
-                               const float rect[4], const uint32_t* color, uint32_t flags);
+// A model drawing the text with its lower-left corner at pos, cell height
+// height, clipped to rect {left, lower, right, upper}; colour ARGB. Null
+// without a font or text.
+HGrModel GrFontBuildModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
+                          const float rect[4], const uint32_t* color, uint32_t flags);
+// Drops the glyph data of ranges unused for five minutes (read again on use).
+void     GrFontPurgeUnused();
 
 // Pixels held by the caller: pitch bytes from one row to the next.
 struct GrPicture {

@@ -627,6 +627,7 @@ enum : uint32_t {
     GR_RENDER_POST_PROCESSING = 0x2,  // only sort group 16 (otherwise it is skipped)
 };
 constexpr uint32_t GR_COUNTER_MODELS = 8;
+constexpr uint32_t GR_COUNTER_FONT_PAGES = 3;
 
 // Takes a render reference on the model for the device and appends every
 // drawable submodel of a category in the mask to the array of its sort group

@@ -68,11 +68,7 @@ std::wstring PseudoPath(uint32_t fileId, uint32_t stream = 0) {
 }
 
 void WriteTestFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-    CloseHandle(h);
+    ASSERT_TRUE(grfix::WriteFileBytes(path, bytes));
 }
 
 class GrTexLoadTest : public testing::Test {
