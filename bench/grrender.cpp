@@ -53,6 +53,12 @@ void IGrModelQueueRender(uint32_t, IGrIdObject* model, float*, uint32_t, uint32_
         groups[item.sortGroup].Add(&item);
 }
 
+// The model data the device reads back: none.
+void            IGrModelReleaseRenderRefs(uint32_t) {}
+const GrMatrix* IGrModelGetSubmodelMatrix(IGrIdObject*, uint32_t, uint32_t* count) { return *count = 0, nullptr; }
+const GrMatrix* IGrModelGetPerturbMatrices(IGrIdObject*, uint32_t* count) { return *count = 0, nullptr; }
+const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject*, uint32_t* count) { return *count = 0, nullptr; }
+
 int main() {
     PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
     IGrDeviceSetDx9Process(NullProcess);

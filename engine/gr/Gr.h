@@ -284,11 +284,29 @@ HGrMaterial GrMaterialCreatePasses(uint32_t passCount, const uint32_t* bufferOps
                                    const uint32_t* texColorOps, const uint32_t* texAlphaOps,
                                    const uint32_t* texFlags, const int32_t* texArrays, const int32_t* texTransforms,
                                    uint32_t materialFlags, uint32_t sortOrder);
+// A program for program materials: kind 0 a pixel program, 1 a vertex
+// program (compiled shader tokens beginning with the matching version token),
+// and the names of its constants (copied). Equal programs are one object.
+HANDLE_DECLARE(HGrMaterialProgram);
+HGrMaterialProgram GrMaterialProgramCreate(uint32_t kind, uint32_t bytes, const void* data, uint32_t constantCount,
+                                           const char* const* constants);
+// A material drawn by programs: per pass a pixel program, an optional vertex
+// program (the array or entries may be null), a texture count and a
+// frame-buffer op; then the textures of all passes in order with optional
+// flags, coordinate arrays and transform slots. Null when a handle names no
+// texture or program. Game thread.
+HGrMaterial GrMaterialCreatePixelProgram(uint32_t passCount, const HGrMaterialProgram* pixelPrograms,
+                                         const HGrMaterialProgram* vertexPrograms, const uint32_t* textureCounts,
+                                         const uint32_t* frameBlends, const HGrTexture* textures,
+                                         const uint32_t* texFlags, const int32_t* texArrays,
+                                         const int32_t* texTransforms, uint32_t materialFlags, uint32_t sortOrder);
 // 1 unless the material waits for textures that are not ready yet.
 bool        GrMaterialIsReady(HGrMaterial material);
 HGrGeoset   GrGeosetCreate(uint32_t vertexCount, uint32_t vertexFormat, const void* vertices, uint32_t indexCount,
                            const uint16_t* indices, uint32_t flags);
-HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials);
+// visible and colors may be null (all 1, all 0xffffffff).
+HGrModel    GrModelCreate(uint32_t submodelCount, const HGrGeoset* geosets, const HGrMaterial* materials,
+                          const uint32_t* visible = nullptr, const uint32_t* colors = nullptr);
 
 // Cached counts: a listed model is counted until its list lets it go.
 void GrModelArrayAcquireCache(uint32_t count, const HGrModel* models);

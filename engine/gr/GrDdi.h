@@ -338,10 +338,17 @@ struct DdiCallbacks {
                                 uint32_t* ddiFlags, uint32_t* lastPass);
     uint32_t (*matConstRegister)(const char* name, uint32_t registers);                // 24
     const char* (*matConstGetName)(uint32_t id);                                       // 25
-    DdiCallbackProc materialGetBinary;                                                 // 26
-    DdiCallbackProc materialGetPixelProgram;                                           // 27
-    DdiCallbackProc materialGetVertexProgram;                                          // 28
-    DdiCallbackProc materialIsBinary;                                                  // 29
+    // 26: the first chunk with the tag in a binary description's image (null
+    // when it has none), its flag word and its texture-transform map.
+    const void* (*materialGetBinary)(uint32_t shaderId, uint32_t tag, uint32_t* ddiFlags, uint32_t* mapCount,
+                                     const uint32_t** map);
+    // 27 (pixel, id type 8) and 28 (vertex, id type 9): the program's bytes and
+    // its constant names (0 and null without constants).
+    void (*materialGetPixelProgram)(uint32_t programId, uint32_t* bytes, const void** data, uint32_t* constantCount,
+                                    const char* const** constants);
+    void (*materialGetVertexProgram)(uint32_t programId, uint32_t* bytes, const void** data,
+                                     uint32_t* constantCount, const char* const** constants);
+    uint32_t (*materialIsBinary)(uint32_t shaderId);                                   // 29
     void (*textureReleaseBits)(uint32_t textureId);                                   // 30
     // 31: one level converted into the device's locked level.
     void (*textureBlt)(uint32_t textureId, void* dest, uint32_t destFormat, uint32_t destPitch, uint32_t level);

@@ -7,6 +7,7 @@
 // when the next sub-frame opens).
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grfvf/GrFvf.h"
+#include "engine/gr/grgeo/GrGeo.h"
 
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Mem.h"
@@ -369,14 +370,14 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiDeviceSetModeMetric,      // 7
     DdiDeviceSetMode,            // 8
     DdiDeviceNotePresented,      // 9
-    nullptr,                     // 10 geometry format
-    nullptr,                     // 11 geometry index count
-    nullptr,                     // 12 geometry vertex count
-    nullptr,                     // 13 geometry vertices
+    DdiGeometryGetFvf,           // 10
+    DdiGeometryGetIndexCount,    // 11
+    DdiGeometryGetVertexCount,   // 12
+    DdiGeometryOutputVertices,   // 13
     DdiComputeVertexDepths,      // 14
     DdiConvertVertices,          // 15
-    nullptr,                     // 16 geoset indices
-    nullptr,                     // 17 geoset vertices
+    DdiGeosetGetIndices,         // 16
+    DdiGeosetGetVertices,        // 17
     DdiIdMarkCreated,            // 18
     nullptr,                     // 19 model tag
     DdiPerfAddCounter,           // 20
@@ -385,7 +386,10 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiMaterialGetPass,          // 23
     GrMatConstRegister,          // 24
     DdiMatConstGetName,          // 25
-    nullptr, nullptr, nullptr, nullptr,                                      // 26..29 materials
+    DdiMaterialGetBinary,        // 26
+    DdiMaterialGetPixelProgram,  // 27
+    DdiMaterialGetVertexProgram, // 28
+    DdiMaterialIsBinary,         // 29
     DdiTextureReleaseBits,       // 30
     DdiTextureBlt,               // 31
     DdiTextureBltRect,           // 32

@@ -101,7 +101,7 @@ public:
     uint32_t           m_dirty;
     uint64_t           m_lastFrameTime;
     CRefObject*        m_frameTimeGraph;
-    float              m_categoryTriangles[9];
+    float              m_categoryTriangles[32];  // by render layer
 };
 
 constexpr uint32_t GR_DIRTY_ALL_MODE = 0xfff7ffff;
@@ -473,6 +473,8 @@ enum : uint32_t {
     DDI_MATERIAL_ORDER_DEPENDENT = 0x400000,
     DDI_MATERIAL_TRANSLUCENT     = 0x4000000,
     DDI_MATERIAL_BLENDED         = 0x8000000,
+    DDI_MATERIAL_PROGRAM         = 0x10000000,
+    DDI_MATERIAL_VERTEX_PROGRAM  = 0x20000000,
     DDI_MATERIAL_PASS_BREAK      = 0x40000000,
 };
 
@@ -489,6 +491,13 @@ public:
     // Texture layers used at detail level 0..3.
     virtual uint32_t GetTextureMask(uint32_t) { return 0xffffffffu; }
     virtual bool     IsBinary() const { return false; }
+    // Binary kind: the first chunk with the tag in the image and the
+    // texture-transform map; null for other kinds.
+    virtual const void* GetBinaryChunk(uint32_t, uint32_t* mapCount, const uint32_t** map) {
+        *mapCount = 0;
+        *map = nullptr;
+        return nullptr;
+    }
 
     bool IsTranslucent() const { return (m_ddiFlags & DDI_MATERIAL_TRANSLUCENT) != 0; }
 
@@ -509,6 +518,14 @@ CIGrShader* IGrShaderCreatePasses(uint32_t passCount, const uint32_t* bufferOps,
                                   const uint32_t* args, const int32_t* texIndex, const uint32_t* texColorOps,
                                   const uint32_t* texAlphaOps, const uint32_t* texFlags, const int32_t* texArrays,
                                   const int32_t* texTransforms, uint32_t ddiFlags);
+// The programs kind: per pass a pixel program, an optional vertex program
+// (vertexPrograms or its entries may be null) and a texture count and
+// frame-buffer op; then per texture its optional flags, coordinate array and
+// transform slot. The description holds a reference on every program.
+CIGrShader* IGrShaderCreatePrograms(uint32_t passCount, IGrIdObject* const* pixelPrograms,
+                                    IGrIdObject* const* vertexPrograms, const uint32_t* textureCounts,
+                                    const uint32_t* frameBlends, const uint32_t* texFlags, const int32_t* texArrays,
+                                    const int32_t* texTransforms, uint32_t ddiFlags);
 // The default pass: one stage selecting the vertex colour, and its terminator.
 extern const DdiStage GR_DEFAULT_PASS[2];
 // Material flags and sort order to the DDI bits of a description.
@@ -593,6 +610,25 @@ void     DdiMaterialGetTextureIds(uint32_t textureSetId, uint32_t* count, const 
 uint32_t DdiMaterialGetPass(uint32_t shaderId, uint32_t pass, uint32_t* stageCounts, DdiStage* stages,
                             uint32_t* ddiFlags, uint32_t* lastPass);
 
+// Material programs (GrMatProgram.cpp): id type 8 for pixel programs, 9 for
+// vertex programs.
+enum : uint32_t {
+    GR_PROGRAM_PIXEL  = 0,
+    GR_PROGRAM_VERTEX = 1,
+};
+// The program behind a handle, or null (logged) when the handle names none
+// of that kind.
+IGrIdObject* IGrMaterialProgramFromHandle(HGrMaterialProgram program, uint32_t kind);
+
+// Callback slots 26 to 29.
+const void* DdiMaterialGetBinary(uint32_t shaderId, uint32_t tag, uint32_t* ddiFlags, uint32_t* mapCount,
+                                 const uint32_t** map);
+void        DdiMaterialGetPixelProgram(uint32_t programId, uint32_t* bytes, const void** data,
+                                       uint32_t* constantCount, const char* const** constants);
+void        DdiMaterialGetVertexProgram(uint32_t programId, uint32_t* bytes, const void** data,
+                                        uint32_t* constantCount, const char* const** constants);
+uint32_t    DdiMaterialIsBinary(uint32_t shaderId);
+
 // ---------------------------------------------------------------------------
 // Model rendering (GrRender.cpp) and what it asks of the models and lights
 
@@ -613,11 +649,16 @@ struct GrRenderItem {
     uint32_t                color;         // ARGB
     void*                   lightZone;
     void*                   extraLightZone;
-    float                   sphere[4];     // world bound: centre and radius
+    float                   sphere[4];     // world bound: centre and radius,
+    float                   boxExtent[3];  // then the box half-extents
     uint32_t                lightMask;     // bit s: device light slot s lights the item
-    const DdiMatConstEntry* matConsts;
+    const DdiMatConstEntry* matConsts;     // ascending ids
+    uint32_t                matConstAlloc;
     uint32_t                matConstCount;
 };
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(sizeof(GrRenderItem) == 100, "25 words");
+#endif
 constexpr uint32_t GR_MATERIAL_HALF_COLOR = 0x2000;
 typedef TArray<GrRenderItem*> GrSortGroup;
 
@@ -646,6 +687,11 @@ CGrLightZone* IGrLightZoneGetCurrent();
 CGrLightZone* GrLightZoneClone(CGrLightZone* zone);
 // Drops one reference on a zone (a clone's owner lets it go).
 void          IGrLightZoneRelease(CGrLightZone* zone);
+void          IGrLightZoneAddRef(CGrLightZone* zone);
+// The default zone (made on first use).
+CGrLightZone* IGrLightZoneGetDefault();
+// The zone behind a handle (tag "grlz").
+CGrLightZone* IGrLightZoneFromHandle(HGrLightZone zone);
 // Test seam: the slot that a light last took.
 uint32_t      IGrLightGetSlot(HGrLight light);
 

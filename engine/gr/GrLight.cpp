@@ -417,6 +417,9 @@ CGrLightZone* GrLightZoneClone(CGrLightZone* zone) {
 }
 
 void IGrLightZoneRelease(CGrLightZone* zone) { zone->Release(); }
+void IGrLightZoneAddRef(CGrLightZone* zone) { zone->AddRef(); }
+CGrLightZone* IGrLightZoneGetDefault() { return DefaultZone(); }
+CGrLightZone* IGrLightZoneFromHandle(HGrLightZone zone) { return ZoneFrom(zone); }
 
 HGrLight GrLightCreate(uint32_t type, const uint32_t* color, float intensity) {
     return LightMakeHandle(LightCreate(DefaultZone(), type, color, intensity));

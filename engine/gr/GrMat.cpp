@@ -233,6 +233,38 @@ HGrMaterial GrMaterialCreatePasses(uint32_t passCount, const uint32_t* bufferOps
     return IGrMaterialMakeHandle(MaterialShare(set, shader, materialFlags, sortOrder));
 }
 
+HGrMaterial GrMaterialCreatePixelProgram(uint32_t passCount, const HGrMaterialProgram* pixelPrograms,
+                                         const HGrMaterialProgram* vertexPrograms, const uint32_t* textureCounts,
+                                         const uint32_t* frameBlends, const HGrTexture* textures,
+                                         const uint32_t* texFlags, const int32_t* texArrays,
+                                         const int32_t* texTransforms, uint32_t materialFlags, uint32_t sortOrder) {
+    ASSERT(passCount);
+    ASSERT(pixelPrograms);
+    ASSERT(textureCounts);
+    ASSERT(frameBlends);
+    uint32_t textureCount = 0;
+    for (uint32_t p = 0; p < passCount; ++p)
+        textureCount += textureCounts[p];
+    ASSERT(!textureCount || textures);
+    std::vector<CGrTexture*> objects;
+    if (!IGrMaterialResolveTextures(textureCount, textures, &objects))
+        return nullptr;
+    std::vector<IGrIdObject*> pixel(passCount), vertex(passCount);
+    for (uint32_t p = 0; p < passCount; ++p) {
+        pixel[p] = IGrMaterialProgramFromHandle(pixelPrograms[p], GR_PROGRAM_PIXEL);
+        vertex[p] = vertexPrograms ? IGrMaterialProgramFromHandle(vertexPrograms[p], GR_PROGRAM_VERTEX) : nullptr;
+        if (!pixel[p] || (vertexPrograms && vertexPrograms[p] && !vertex[p])) {
+            LogMsg(2, "Material pass %u names no program", p);
+            return nullptr;
+        }
+    }
+    CIGrTextureSet* set = TextureSetCreate(textureCount, objects.data());
+    CIGrShader*     shader = IGrShaderCreatePrograms(passCount, pixel.data(), vertex.data(), textureCounts,
+                                                     frameBlends, texFlags, texArrays, texTransforms,
+                                                     IGrMaterialConvertFlags(materialFlags, sortOrder));
+    return IGrMaterialMakeHandle(MaterialShare(set, shader, materialFlags, sortOrder));
+}
+
 CIGrMaterial* IGrMaterialFromHandle(HGrMaterial material) {
     return static_cast<CIGrMaterial*>(HandleGetObject(material, HandleKey("grmt")));
 }

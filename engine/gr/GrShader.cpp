@@ -1,5 +1,6 @@
 // Shading descriptions of materials: the layers kind (compiled into passes on
-// demand) and the passes kind (records given by the caller), the default pass,
+// demand), the passes kind (records given by the caller) and the programs kind
+// (a pixel program, and maybe a vertex program, per pass), the default pass,
 // and the DDI flag word completed from the stages when a description is
 // registered. Equal descriptions are stored once: the shared table holds no
 // reference, a description leaves it with its last reference.
@@ -19,6 +20,7 @@ namespace {
 
 constexpr uint32_t KIND_LAYERS = 1;
 constexpr uint32_t KIND_PASSES = 2;
+constexpr uint32_t KIND_PROGRAMS = 3;
 constexpr int32_t  UNUSED = 0x7fffffff;  // coordinate array and transform of a record without texture
 constexpr uint32_t STICKY_BITS = GR_TEXFLAG_STICKY | GR_TEXFLAG_PASS_BREAK;
 
@@ -197,6 +199,38 @@ public:
     }
 };
 
+// Records of program passes: one per texture, then a terminator naming the
+// pass's programs. Holds a reference on every program.
+class CIGrShaderPrograms : public CIGrShaderPasses {
+public:
+    std::vector<IGrIdObject*> m_programs;
+
+    ~CIGrShaderPrograms() override {
+        for (IGrIdObject* program : m_programs)
+            program->Release();
+    }
+
+    void CompleteFlags() {
+        const uint32_t firstBlend = m_records[m_passCounts[0] - 1].colorOp;
+        const bool     translucent = !IsLoadOp(firstBlend);
+        for (const DdiStage& r : m_records) {
+            if (r.alphaOp == GR_TEXOPS) {
+                if (translucent && r.colorOp != 3 && r.colorOp != 13)
+                    m_ddiFlags |= DDI_MATERIAL_ORDER_DEPENDENT;
+                continue;
+            }
+            if (r.texArray >= 0 && r.texArray != UNUSED)
+                m_texArrayRange = std::max(m_texArrayRange, (uint32_t)r.texArray + 1);
+            if ((r.texFlags & GR_TEXFLAG_TRANSFORM) && r.transform >= 0)
+                m_texTransformRange = std::max(m_texTransformRange, (uint32_t)r.transform + 1);
+            if (r.texFlags & GR_TEXFLAG_OP_EFFECT)
+                m_ddiFlags |= DDI_MATERIAL_OP_EFFECT;
+        }
+        if (translucent)
+            m_ddiFlags |= DDI_MATERIAL_TRANSLUCENT;
+    }
+};
+
 template <class T>
 void AppendWords(std::vector<uint32_t>& key, const T* words, size_t count) {
     const uint32_t* p = (const uint32_t*)words;
@@ -218,6 +252,22 @@ CIGrShader* Register(CIGrShader* shader, std::vector<uint32_t> key) {
     s_shaders[shader->m_key] = shader;
     shader->AddRef();
     return shader;
+}
+
+// The shared description of records of passes: an equal one when there is
+// one (the new one deleted), else this one, completed and registered.
+template <class T>
+CIGrShader* ShareRecords(T* s, uint32_t kind) {
+    const uint32_t        passCount = (uint32_t)s->m_passCounts.size();
+    std::vector<uint32_t> key = {kind, s->m_ddiFlags, passCount};
+    AppendWords(key, s->m_passCounts.data(), passCount);
+    AppendWords(key, s->m_records.data(), s->m_records.size());
+    if (CIGrShader* shared = FindShared(key)) {
+        delete s;
+        return shared;
+    }
+    s->CompleteFlags();
+    return Register(s, std::move(key));
 }
 
 void CheckLayerFlags(uint32_t count, const uint32_t* flags) {
@@ -316,13 +366,57 @@ CIGrShader* IGrShaderCreatePasses(uint32_t passCount, const uint32_t* bufferOps,
                                 DDI_INVALID_ID});
     }
     s->m_ddiFlags = ddiFlags & DDI_MATERIAL_SHARED_MASK;
-    std::vector<uint32_t> key = {KIND_PASSES, s->m_ddiFlags, passCount};
-    AppendWords(key, s->m_passCounts.data(), passCount);
-    AppendWords(key, s->m_records.data(), s->m_records.size());
-    if (CIGrShader* shared = FindShared(key)) {
-        delete s;
-        return shared;
+    return ShareRecords(s, KIND_PASSES);
+}
+
+CIGrShader* IGrShaderCreatePrograms(uint32_t passCount, IGrIdObject* const* pixelPrograms,
+                                    IGrIdObject* const* vertexPrograms, const uint32_t* textureCounts,
+                                    const uint32_t* frameBlends, const uint32_t* texFlags, const int32_t* texArrays,
+                                    const int32_t* texTransforms, uint32_t ddiFlags) {
+    ASSERT(passCount);
+    CIGrShaderPrograms* s = new CIGrShaderPrograms;
+    bool anyVertex = false;
+    int32_t texture = 0;
+    for (uint32_t p = 0; p < passCount; ++p) {
+        s->m_passFirst.push_back((uint32_t)s->m_records.size());
+        s->m_passCounts.push_back(textureCounts[p] + 1);
+        for (uint32_t i = 0; i < textureCounts[p]; ++i, ++texture) {
+            DdiStage r{3, 0, 16, texFlags ? texFlags[texture] : 0, texture, texArrays ? texArrays[texture] : 0, -1,
+                       DDI_INVALID_ID, DDI_INVALID_ID};
+            if (r.texArray < 0)
+                r.texFlags |= DDI_TEXFLAG_PROCEDURAL_3D;
+            if (r.texFlags & GR_TEXFLAG_TRANSFORM)
+                r.transform = texTransforms ? texTransforms[texture] : 0;
+            s->m_records.push_back(r);
+        }
+        ASSERT(frameBlends[p] < GR_TEXOPS);
+        IGrIdObject* pixel = pixelPrograms[p];
+        IGrIdObject* vertex = vertexPrograms ? vertexPrograms[p] : nullptr;
+        ASSERT(pixel);
+        s->m_records.push_back({(uint32_t)UNUSED, frameBlends[p], GR_TEXOPS, 0, -1, UNUSED, UNUSED, pixel->GetId(),
+                                vertex ? vertex->GetId() : DDI_INVALID_ID});
+        for (IGrIdObject* program : {pixel, vertex}) {
+            if (program) {
+                program->AddRef();
+                s->m_programs.push_back(program);
+            }
+        }
+        anyVertex = anyVertex || vertex;
     }
-    s->CompleteFlags();
-    return Register(s, std::move(key));
+    // Every converted bit takes part in sharing: a description shared across
+    // materials that differ in them would light or tint one of them wrongly.
+    s->m_ddiFlags = ddiFlags | DDI_MATERIAL_PROGRAM | (anyVertex ? (uint32_t)DDI_MATERIAL_VERTEX_PROGRAM : 0u);
+    return ShareRecords(s, KIND_PROGRAMS);
+}
+
+const void* DdiMaterialGetBinary(uint32_t shaderId, uint32_t tag, uint32_t* ddiFlags, uint32_t* mapCount,
+                                 const uint32_t** map) {
+    CIGrShader* shader = static_cast<CIGrShader*>(IGrIdLookup(DDI_ID_SHADER, shaderId));
+    ASSERT(shader->IsBinary());
+    *ddiFlags = shader->m_ddiFlags;
+    return shader->GetBinaryChunk(tag, mapCount, map);
+}
+
+uint32_t DdiMaterialIsBinary(uint32_t shaderId) {
+    return static_cast<CIGrShader*>(IGrIdLookup(DDI_ID_SHADER, shaderId))->IsBinary() ? 1 : 0;
 }

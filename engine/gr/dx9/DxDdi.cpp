@@ -432,6 +432,7 @@ static void DxContextFree(uint32_t deviceId) {
         DxDropBackBuffer(ctx);
         DxTextureReleaseAll(ctx);
         DxDrawReleaseAll(ctx);
+        DxProgramReleaseAll(ctx);
         ctx->dev->Release();
     }
     DxWindowDestroy(ctx->window);
@@ -856,6 +857,8 @@ static uint32_t DxReleaseId(DxContext* ctx, const DdiCmdReleaseId* cmd) {
     case DDI_ID_TEXTURE: DxTextureRelease(ctx, cmd->id); break;
     case DDI_ID_GEOSET: DxDrawReleaseGeoset(ctx, cmd->id); break;
     case DDI_ID_SHADER: DxDrawReleasePasses(ctx, cmd->id); break;
+    case DDI_ID_PIXEL_PROGRAM:
+    case DDI_ID_VERTEX_PROGRAM: DxProgramRelease(ctx, cmd->idType, cmd->id); break;
     default: return DX_RESULT_SKIPPED;
     }
     return DDI_RESULT_OK;

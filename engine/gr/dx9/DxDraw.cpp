@@ -233,7 +233,7 @@ static DxOpArgs DxStageOp(uint32_t op, DWORD s, DWORD d) {
     case 1:
     case 2:
     case 7: return {D3DTOP_LERP, s | A, s, d};
-    case 3: return {D3DTOP_MODULATE, s, s, d};
+    case 3: return {D3DTOP_ADD, s, s, d};
     case 4: return {D3DTOP_MULTIPLYADD, d, s, s | A};
     case 5: return {D3DTOP_MULTIPLYADD, s, d, s | A | C};
     case 6: return {D3DTOP_ADDSMOOTH, s, s, d};
@@ -242,7 +242,7 @@ static DxOpArgs DxStageOp(uint32_t op, DWORD s, DWORD d) {
     case 10: return {D3DTOP_SUBTRACT, s, d, s};
     case 11: return {D3DTOP_MODULATE, s, s, d | A};
     case 12: return {D3DTOP_MODULATE, s, d, s | A};
-    case 13: return {D3DTOP_ADD, s, s, d};
+    case 13: return {D3DTOP_MODULATE, s, s, d};
     case 14: return {D3DTOP_MODULATE2X, s, s, d};
     case 15: return {D3DTOP_MODULATE, s, d, s | A | C};
     case 17:
@@ -375,7 +375,7 @@ void DxDrawSetFrameOp(DxContext* ctx, uint32_t op) {
         {D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLENDOP_ADD},                   // 0
         {D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLENDOP_ADD},                   // 1
         {D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLENDOP_ADD},                   // 2
-        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, D3DBLENDOP_ADD},             // 3
+        {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD},                    // 3
         {D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DBLENDOP_ADD},               // 4
         {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD},            // 5
         {D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE, D3DBLENDOP_ADD},           // 6
@@ -385,7 +385,7 @@ void DxDrawSetFrameOp(DxContext* ctx, uint32_t op) {
         {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_REVSUBTRACT},            // 10
         {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, D3DBLENDOP_ADD},             // 11
         {D3DBLEND_ZERO, D3DBLEND_SRCALPHA, D3DBLENDOP_ADD},              // 12
-        {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD},                    // 13
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, D3DBLENDOP_ADD},             // 13
         {D3DBLEND_DESTCOLOR, D3DBLEND_SRCCOLOR, D3DBLENDOP_ADD},         // 14
         {D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD},           // 15
         {D3DBLEND_ZERO, D3DBLEND_ONE, D3DBLENDOP_ADD},                   // 16
@@ -564,6 +564,7 @@ static void DxBindConstants(DxContext* ctx, const DdiCmdBatchDraw* draw) {
 
 struct DxDrawItem {
     uint32_t               shaderId;
+    uint32_t               ddiFlags;  // of the description's command 25
     uint32_t               textureSetId;
     const DdiCmdBatchDraw* draw;
 };
@@ -723,8 +724,9 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     DxBindConstants(ctx, draw);
     dev->SetFVF(DxFvfToD3d(mesh.fvf));
     dev->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
-    bool lit = draw->lightMask && (mesh.fvf & GR_FVF_NORMAL) &&
-               DxApplyLights(ctx, draw->lightMask, &state->lightsEnabled);
+    bool lit = (mesh.fvf & GR_FVF_NORMAL) && (draw->lightMask || (item.ddiFlags & DX_MATERIAL_VERTEX_ARG));
+    if (lit)
+        DxApplyLights(ctx, draw->lightMask, &state->lightsEnabled);
     dev->SetRenderState(D3DRS_LIGHTING, lit ? TRUE : FALSE);
     if (lit) {
         D3DMATERIAL9 material{};
@@ -742,9 +744,19 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         set.count = 0;
     const DxPasses* passes = DxPassesGet(ctx, item.shaderId);
     for (const std::vector<DdiStage>& pass : passes->passes) {
+        const bool program = pass.back().pixelProgram != DDI_INVALID_ID;
+        if (program && !DxProgramBind(ctx, pass.back())) {
+            static const std::vector<DdiStage> s_defaultPass(DX_DEFAULT_PASS, DX_DEFAULT_PASS + 2);
+            DxApplyStages(ctx, s_defaultPass, set, draw->modelId);
+            DxDrawSetFrameOp(ctx, 0);
+            DxDrawMesh(ctx, mesh);
+            continue;
+        }
         DxApplyStages(ctx, pass, set, draw->modelId);
         DxDrawSetFrameOp(ctx, pass.back().colorOp);
         DxDrawMesh(ctx, mesh);
+        if (program)
+            DxProgramUnbind(ctx);
     }
     return DDI_RESULT_OK;
 }
@@ -752,7 +764,7 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
 uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes) {
     const DdiCmdBatch* head = (const DdiCmdBatch*)batch;
     std::vector<DxDrawItem> items;
-    uint32_t shaderId = DDI_INVALID_ID, textureSetId = DDI_INVALID_ID;
+    uint32_t shaderId = DDI_INVALID_ID, shaderFlags = 0, textureSetId = DDI_INVALID_ID;
     uint32_t result = DDI_RESULT_OK;
     bool     refused = false;
     for (uint32_t offset = head->hdr.bytes; offset < bytes;) {
@@ -771,13 +783,16 @@ uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes) {
         }
         const uint8_t* p = batch + offset;
         switch (sub.type) {
-        case DDI_CMD_BATCH_SHADER: shaderId = ((const DdiCmdBatchShader*)p)->shaderId; break;
+        case DDI_CMD_BATCH_SHADER:
+            shaderId = ((const DdiCmdBatchShader*)p)->shaderId;
+            shaderFlags = ((const DdiCmdBatchShader*)p)->ddiFlags;
+            break;
         case DDI_CMD_BATCH_TEXTURE_SET: textureSetId = ((const DdiCmdBatchTextureSet*)p)->textureSetId; break;
         case DDI_CMD_BATCH_DRAW_GEOMETRY:
         case DDI_CMD_BATCH_DRAW_GEOSET: {
             const DdiCmdBatchDraw* draw = (const DdiCmdBatchDraw*)p;
             if (DxConstantsValid(draw)) {
-                items.push_back({shaderId, textureSetId, draw});
+                items.push_back({shaderId, shaderFlags, textureSetId, draw});
                 break;
             }
             LogMsg(2, "Dx: draw of model %u submodel %u refused: %u material constants at %p", draw->modelId,

@@ -28,10 +28,10 @@
 // argument or the frame buffer), Sa and Da their alphas. A reversed op gives
 // the same result with S and D swapped:
 //   0 S                       1 S where Sa >= 1/2, else D   2 S where Sa > 0, else D
-//   3 S x D                   4 S x Sa + D                  5 S + D x (1 - Sa)
+//   3 S + D                   4 S x Sa + D                  5 S + D x (1 - Sa)
 //   6 S + D - S x D           7 S x Sa + D x (1 - Sa)       8 S x (1 - Sa) + D x Sa
 //   9 S - D                   10 D - S                      11 S x Da
-//   12 D x Sa                 13 S + D                      14 2 x S x D
+//   12 D x Sa                 13 S x D                      14 2 x S x D
 //   15 D x (1 - Sa)           16 D (keeps the current value, alpha included)
 //   17 D where Da > 0, else S 18 D where Da >= 1/2, else S  19 S x (1 - Da) + D
 //   20 S + D x Da             21 S x Da + D x (1 - Da)      22 S x (1 - Da) + D x Da
@@ -48,6 +48,13 @@
 // (texArray): -1 camera-space position, -2 camera-space normal, -3
 // camera-space reflection vector; flag 0x1000 makes them three components.
 //
+// Program passes (a terminator naming a pixel program): each stage record
+// binds its texture, coordinates, transform and sampling to the sampler of
+// its index, and the pass draws with the pixel program (and the vertex
+// program when it names one) in place of the stage ops. Program bytes are
+// checked before the device sees them (DxProgram.cpp); a pass whose program
+// cannot be made is drawn as the default pass.
+//
 // Material payload of the "DX9S" chunk (drawn by a later step): a list of
 // {u32 tag, u32 bytes, bytes} records, bytes rounded up to 4; tag "VSH1" a
 // vertex shader, "PSH1" a pixel shader, each as compiled tokens.
@@ -57,6 +64,10 @@
 // with the default pass where it has none the layer can use.
 //
 // Lights: the direction of a directional light is the way its light travels.
+// A draw is lit when its vertices have normals and its light mask is not
+// empty or its description takes the vertex colour (DDI flag 0x80000 of
+// command 25): a lit draw out of every light's reach shows only the ambient
+// colour. Lit vertices without colours are white.
 // At most 8 of the 32 slots light a draw (what the adapter allows):
 // the directional lights of the draw's mask first, then the omni lights, each
 // in slot order. The secondary colour is the light's ambient part. Omni
@@ -144,6 +155,9 @@ enum : uint32_t {
     DX_DIRTY_SAMPLERS    = DX_DIRTY_FILTER | DX_DIRTY_LOD | DX_DIRTY_TRILINEAR,
 };
 
+// Description flag of command 25: the stages take the (lit) vertex colour.
+constexpr uint32_t DX_MATERIAL_VERTEX_ARG = 0x80000;
+
 enum : uint32_t { DX_METRICS = 26, DX_MAX_STAGES = 8, DX_MAX_CLIP_PLANES = 6 };
 enum : uint32_t {
     DX_METRIC_WIDTH        = 10,
@@ -179,6 +193,12 @@ struct DxPasses {
     bool                               valid = false;
     uint32_t                           ddiFlags = 0;
     std::vector<std::vector<DdiStage>> passes;  // each ends with its terminator
+};
+
+// A program's Direct3D shader (null when it could not be made).
+struct DxProgram {
+    IUnknown* shader = nullptr;
+    bool      fetched = false;
 };
 
 struct DxContext {
@@ -221,6 +241,8 @@ struct DxContext {
     std::vector<DxTexture> textures;  // by texture id
     std::vector<DxGeoset>  geosets;   // by geoset data id
     std::vector<DxPasses>  passes;    // by description id
+    std::vector<DxProgram> pixelPrograms;   // by program id (type 8)
+    std::vector<DxProgram> vertexPrograms;  // by program id (type 9)
     std::vector<uint8_t>   scratch;   // per-draw vertices
     std::vector<uint8_t>   scratch2;
 
@@ -256,6 +278,14 @@ void       DxTextureReportMemory(DxContext* ctx);
 uint32_t   DxTextureUpdateRect(DxContext* ctx, uint32_t id, const uint32_t rect[4]);
 // Fills a 32 x 32 ARGB surface with the texture's top-left 32 x 32 texels.
 bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* surface);
+
+// DxProgram.cpp
+// Sets the shaders a program pass's terminator names; false (nothing set)
+// when a program cannot be used.
+bool DxProgramBind(DxContext* ctx, const DdiStage& terminator);
+void DxProgramUnbind(DxContext* ctx);
+void DxProgramRelease(DxContext* ctx, uint32_t type, uint32_t id);
+void DxProgramReleaseAll(DxContext* ctx);
 
 // DxDraw.cpp
 uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes);

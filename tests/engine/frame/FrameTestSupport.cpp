@@ -181,7 +181,8 @@ HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t format, const void* vert
     geoset->indices.assign(indices, indices + indexCount);
     return (HGrGeoset)Create(geoset, 0);
 }
-HGrModel GrModelCreate(uint32_t, const HGrGeoset* geosets, const HGrMaterial* materials) {
+HGrModel GrModelCreate(uint32_t, const HGrGeoset* geosets, const HGrMaterial* materials, const uint32_t*,
+                       const uint32_t*) {
     CTestModel* model = new CTestModel("quad");
     model->geoset     = Held(geosets[0]);
     model->material   = Held(materials[0]);

@@ -153,7 +153,8 @@ TEST_F(GrLightTest, RangedOmniLightsLightOnlyWhatTheyTouch) {
     nearItem.sphere[0] = 9;
     farItem.sphere[0] = 3;
     unlit.sphere[0] = 9;
-    unlit.geometryId = 77;  // a geometry without normals
+    GrTestGeometry withoutNormals(GR_FVF_POSITION);
+    unlit.geometryId = withoutNormals.GetId();
     Render({nearItem, farItem, unlit});
     GrDeviceFlush(device);
     ASSERT_EQ(1u, Masks().size());

@@ -17,15 +17,7 @@ class GrMatTest : public testing::Test {
 protected:
     void SetUp() override { GrTestSetUp(); }
 
-    static HGrTexture Texture(uint32_t color) {
-        const uint32_t dims[2] = {4, 4};
-        ImgBits bits = ImgMemAlloc(GR_FORMAT_ARGB8888, Coord2u{4, 4}, 1, nullptr);
-        for (uint32_t i = 0; i < 16; ++i)
-            ((uint32_t*)bits[0])[i] = color;
-        HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_FORCE_MIP_LEVELS);
-        MemFree(bits);
-        return texture;
-    }
+    static HGrTexture Texture(uint32_t color) { return GrTestTexture(color); }
     static void Ddi(HGrMaterial m, uint32_t* shaderId, uint32_t* ddiFlags, uint32_t* setId, uint32_t* flags,
                     uint32_t* sort) {
         IGrMaterialGetDdi(IGrMaterialFromHandle(m), shaderId, ddiFlags, setId, flags, sort);

@@ -146,7 +146,8 @@ TEST_F(GrRenderTest, StateChangesOnlyOnChangeAndTheColourIsHalved) {
     items[0].color = 0xff80ff02;
     items[0].materialFlags = GR_MATERIAL_HALF_COLOR;
     items[1].color = 0xff80ff02;
-    items[3].geometryId = 55;
+    GrTestGeometry geometry(GR_FVF_POSITION);
+    items[3].geometryId = geometry.GetId();
     std::vector<Batch> batches = Render(items);
     ASSERT_EQ(1u, batches.size());
     const Batch& b = batches[0];

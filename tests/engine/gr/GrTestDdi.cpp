@@ -1,5 +1,6 @@
 #include "GrTestDdi.h"
 
+#include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Prop.h"
 
 #include <gtest/gtest.h>
@@ -84,41 +85,6 @@ uint32_t GrTestDdi::Process(uint32_t deviceId, uint32_t bytes, const void* buffe
     return result;
 }
 
-std::vector<uint32_t> g_grTestRenderRefReleases;
-
-void IGrModelReleaseRenderRefs(uint32_t deviceId) {
-    g_grTestRenderRefReleases.push_back(deviceId);
-}
-
-static const GrMatrix* GrTestModelArray(std::vector<GrMatrix>& array, uint32_t* count) {
-    *count = (uint32_t)array.size();
-    return array.data();
-}
-
-const GrMatrix* IGrModelGetSubmodelMatrix(IGrIdObject* model, uint32_t, uint32_t* count) {
-    return GrTestModelArray(static_cast<GrTestModel*>(model)->submodel, count);
-}
-
-const GrMatrix* IGrModelGetPerturbMatrices(IGrIdObject* model, uint32_t* count) {
-    return GrTestModelArray(static_cast<GrTestModel*>(model)->perturb, count);
-}
-
-const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject* model, uint32_t* count) {
-    return GrTestModelArray(static_cast<GrTestModel*>(model)->texture, count);
-}
-
-void IGrModelQueueRender(uint32_t, IGrIdObject* model, float*, uint32_t, uint32_t flags, GrSortGroup* groups) {
-    const bool post = (flags & GR_RENDER_POST_PROCESSING) != 0;
-    for (GrRenderItem& item : static_cast<GrTestModel*>(model)->items) {
-        if ((item.sortGroup == 16) == post)
-            groups[item.sortGroup].Add(&item);
-    }
-}
-
-HGrModel GrTestModelHandle(GrTestModel* model) {
-    return (HGrModel)HandleCreate(model, "HGrModel", HandleKey("grmd"), nullptr, nullptr);
-}
-
 void GrTestScene::Open() {
     GrTestSetUp();
     device = GrDeviceCreate(0, 0, nullptr);
@@ -133,13 +99,6 @@ void GrTestScene::Close() {
     HandleClose(device);
 }
 
-void GrTestScene::Render(const std::vector<GrRenderItem>& items, uint32_t flags) {
-    GrTestModel* model = new GrTestModel;
-    model->items = items;
-    models.push_back(GrTestModelHandle(model));
-    GrDeviceRenderModels(device, 1, &models.back(), flags);
-}
-
 void GrTestSetUp() {
     static bool s_interactive;
     if (!s_interactive) {
@@ -148,4 +107,14 @@ void GrTestSetUp() {
     }
     for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
         GrTransformLoadIdentity(t);
+}
+
+HGrTexture GrTestTexture(uint32_t color) {
+    const uint32_t dims[2] = {4, 4};
+    ImgBits        bits = ImgMemAlloc(GR_FORMAT_ARGB8888, Coord2u{4, 4}, 1, nullptr);
+    for (uint32_t i = 0; i < 16; ++i)
+        ((uint32_t*)bits[0])[i] = color;
+    HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_FORCE_MIP_LEVELS);
+    MemFree(bits);
+    return texture;
 }

@@ -9,6 +9,7 @@
 // the graphics core the way the device layer does while a buffer is read.
 #pragma once
 #include "engine/gr/GrInt.h"
+#include "engine/gr/grgeo/GrGeo.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,22 @@ public:
     // What IGrModelQueueRender queues: the items of the groups the flags ask for.
     std::vector<GrRenderItem> items;
 };
+// A geometry object of a format (no vertices are ever asked of it): its id
+// names it to the renderer.
+class GrTestGeometry : public IGrGeometry {
+public:
+    explicit GrTestGeometry(uint32_t fvf) : m_fvf(fvf) {}
+    uint32_t GetFvf() override { return m_fvf; }
+    void     OutputVertices(uint32_t, void*, uint32_t, uint32_t, uint16_t*, const GrMatrix*, const CIGrTransformState*,
+                            uint32_t* transformed, uint32_t) override {
+        *transformed = 0;
+    }
+    uint32_t GetVertexCount() override { return 3; }
+
+private:
+    uint32_t m_fvf;
+};
+
 // A handle (tag "grmd") on a stand-in model, holding one reference.
 HGrModel GrTestModelHandle(GrTestModel* model);
 
@@ -80,6 +97,9 @@ struct GrTestScene {
     void Render(const std::vector<GrRenderItem>& items, uint32_t flags = 0);
 };
 extern std::vector<uint32_t> g_grTestRenderRefReleases;
+
+// A 4 x 4 texture of one ARGB colour.
+HGrTexture GrTestTexture(uint32_t color);
 
 // Puts the game thread into the interactive context (once) and every
 // transform stack back to an identity top.

@@ -478,7 +478,7 @@ TEST_F(DxDdi, FrameBufferOpsBlendOverTheTarget) {
     struct Case {
         uint32_t op;
         uint32_t expect;
-    } cases[] = {{13, 0x80c0ff}, {3, 0x002040}, {0, 0x004080}, {16, 0x808080}};
+    } cases[] = {{3, 0x80c0ff}, {13, 0x002040}, {0, 0x004080}, {16, 0x808080}};
     for (const Case& c : cases) {
         g_frameOp = c.op;
         DdiCmdReleaseId release{};
@@ -799,6 +799,139 @@ TEST_F(DxDdi, MaterialConstantsComeFromTheDrawThenTheDeviceElseZero) {
     EXPECT_EQ(std::vector<float>({0, 0, 0, 0, 1, 2, 3, 4}), bound) << "ids with a register are still bound";
     LogSinkUnregister(CountConstantLines);
     EXPECT_EQ(1u, g_constantLines) << "an id without a register is logged once";
+}
+
+// Program passes: one texture stage and a terminator naming pixel program 21
+// (and vertex program 22 when g_passVertexProgram says so), whose words the
+// test sets; ps 1.1 "mov r0, c0" shows constant 0.
+constexpr uint32_t PIXEL_PROGRAM = 21, VERTEX_PROGRAM = 22;
+const uint32_t        g_showConstant0[5] = {0xffff0101, 0x00000001, 0x800f0000, 0xa0e40000, 0x0000ffff};
+uint32_t              g_passVertexProgram = DDI_INVALID_ID;
+std::vector<uint32_t> g_vertexWords;
+std::vector<uint32_t> g_programWords;
+uint32_t              g_programFetches;
+uint32_t              g_programCut;  // bytes taken off the end
+
+uint32_t ProgramPass(uint32_t, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags, uint32_t* last) {
+    *flags = 0x10000000;
+    stages[0] = {3, 0, 16, 0x2000, 0, 0, -1, DDI_INVALID_ID, DDI_INVALID_ID};
+    stages[1] = {0x7fffffff, 0, DDI_TEXOPS, 0, -1, 0x7fffffff, 0x7fffffff, PIXEL_PROGRAM, g_passVertexProgram};
+    counts[pass] = 2;
+    *last = 1;
+    return 1;
+}
+void PixelProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* constantCount,
+                  const char* const** constants) {
+    EXPECT_EQ(PIXEL_PROGRAM, id);
+    ++g_programFetches;
+    *bytes = (uint32_t)g_programWords.size() * 4 - g_programCut;
+    *data = g_programWords.data();
+    *constantCount = 0;
+    *constants = nullptr;
+}
+void VertexProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* constantCount,
+                   const char* const** constants) {
+    EXPECT_EQ(VERTEX_PROGRAM, id);
+    *bytes = (uint32_t)g_vertexWords.size() * 4;
+    *data = g_vertexWords.data();
+    *constantCount = 0;
+    *constants = nullptr;
+}
+// The device made on program passes, or false when the adapter has no
+// shaders 1.1.
+bool CreateOnPrograms() {
+    D3DCAPS9 caps{};
+    EXPECT_EQ(S_OK, DxDeviceGet(DEVICE)->GetDeviceCaps(&caps));
+    if ((caps.PixelShaderVersion & 0xffff) < 0x101 || (caps.VertexShaderVersion & 0xffff) < 0x101)
+        return false;
+    static DdiCallbacks table;
+    table = g_table;
+    table.materialGetPass = ProgramPass;
+    table.materialGetPixelProgram = PixelProgram;
+    table.materialGetVertexProgram = VertexProgram;
+    CreateOn(&table);
+    g_programWords.assign(g_showConstant0, g_showConstant0 + 5);
+    g_programFetches = 0;
+    g_programCut = 0;
+    g_passVertexProgram = DDI_INVALID_ID;
+    return true;
+}
+uint32_t g_programLines;
+void CountProgramLines(uint32_t, const wchar_t* text) {
+    g_programLines += wcsstr(text, L"program") != nullptr;
+}
+
+TEST_F(DxDdi, ProgramPassesDrawWithTheirPixelProgramAndRefusedBytesGiveTheDefaultPass) {
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
+    const DdiMatConstEntry tint[1] = {{0, {0.25f, 0.5f, 0.75f, 1.0f}}};
+    for (int frame = 0; frame < 2; ++frame) {
+        Clear(0);
+        ASSERT_EQ(0u, DrawQuad(0, tint, 1));
+        ReadBack();
+        uint32_t got = Pixel(W / 2, H / 2);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR((int)((0x4080bfu >> shift) & 0xff), (int)((got >> shift) & 0xff), 2) << std::hex << got;
+    }
+    EXPECT_EQ(1u, g_programFetches) << "made once, kept";
+    EXPECT_EQ(1u, Created(DDI_ID_PIXEL_PROGRAM));
+
+    struct Case {
+        const char*           what;
+        std::vector<uint32_t> words;
+        uint32_t              cutBytes;  // bytes short of whole tokens
+    } cases[] = {
+        {"a vertex program's version token", {0xfffe0101, 0x0000ffff}, 0},
+        {"a version above the adapter's", {0xffff0900, 0x0000ffff}, 0},
+        {"no end token", {0xffff0101, 0x00000001, 0x800f0000, 0xa0e40000}, 0},
+        {"a part of a token", {0xffff0101, 0x00000001, 0x800f0000, 0xa0e40000, 0x0000ffff}, 1},
+        {"too short", {0x0000ffff}, 0},
+    };
+    LogSinkRegister(CountProgramLines);
+    for (const Case& c : cases) {
+        DdiCmdReleaseId release{};
+        release.idType = DDI_ID_PIXEL_PROGRAM;
+        release.id = PIXEL_PROGRAM;
+        ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+        g_programWords = c.words;
+        g_programCut = c.cutBytes;
+        g_programLines = 0;
+        Clear(0);
+        ASSERT_EQ(0u, DrawQuad(0, tint, 1));
+        ReadBack();
+        EXPECT_EQ(0xffffffu, Pixel(W / 2, H / 2)) << c.what << ": the default pass's (white) vertex colour";
+        EXPECT_EQ(1u, g_programLines) << c.what;
+    }
+    LogSinkUnregister(CountProgramLines);
+}
+
+TEST_F(DxDdi, AVertexProgramPlacesTheVerticesOfItsPass) {
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
+    // vs 1.1: dcl_position v0; mul oPos, v0, c1 (c1 halves x and y).
+    g_vertexWords = {0xfffe0101, 0x0000001f, 0x80000000, 0x900f0000,
+                     0x00000005, 0xc00f0000, 0x90e40000, 0xa0e40001, 0x0000ffff};
+    g_passVertexProgram = VERTEX_PROGRAM;
+    const DdiMatConstEntry consts[2] = {{0, {0.25f, 0.5f, 0.75f, 1.0f}}, {1, {0.5f, 0.5f, 1.0f, 1.0f}}};
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad(0, consts, 2));
+    ReadBack();
+    uint32_t centre = Pixel(W / 2, H / 2);
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_NEAR((int)((0x4080bfu >> shift) & 0xff), (int)((centre >> shift) & 0xff), 2) << std::hex << centre;
+    EXPECT_EQ(0u, Pixel(W / 8, H / 8)) << "outside the halved quad";
+    EXPECT_EQ(1u, Created(DDI_ID_VERTEX_PROGRAM));
+
+    // Without the vertex program the quad fills the frame again.
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_SHADER;
+    release.id = SHADER;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+    g_passVertexProgram = DDI_INVALID_ID;
+    Clear(0);
+    ASSERT_EQ(0u, DrawQuad(0, consts, 2));
+    ReadBack();
+    EXPECT_NE(0u, Pixel(W / 8, H / 8)) << "the fixed-function vertices";
 }
 
 TEST_F(DxDdi, DrawsWhoseEntriesCannotBeReadAreRefused) {

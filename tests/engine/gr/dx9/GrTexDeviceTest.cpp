@@ -6,21 +6,14 @@
 #include "engine/gr/GrInt.h"
 
 #include "base/os/win32/exe/Mem.h"
-#include "base/rtl/Prop.h"
 
+#include "DxTestCore.h"
 #include "DxTestViews.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstring>
 #include <vector>
-
-// The models module is not part of this test: no render references, no matrices.
-void            IGrModelReleaseRenderRefs(uint32_t) {}
-const GrMatrix* IGrModelGetSubmodelMatrix(IGrIdObject*, uint32_t, uint32_t* count) { return *count = 0, nullptr; }
-const GrMatrix* IGrModelGetPerturbMatrices(IGrIdObject*, uint32_t* count) { return *count = 0, nullptr; }
-const GrMatrix* IGrModelGetTextureMatrices(IGrIdObject*, uint32_t* count) { return *count = 0, nullptr; }
 
 namespace {
 
@@ -78,19 +71,6 @@ DdiCallbacks MakeSeamTable() {
 }
 const DdiCallbacks g_seamTable = MakeSeamTable();
 
-uint32_t SeamProcess(uint32_t deviceId, uint32_t bytes, const void* buffer) {
-    std::vector<uint8_t> copy((const uint8_t*)buffer, (const uint8_t*)buffer + bytes);
-    for (uint32_t at = 0; at + sizeof(DdiCmd) <= bytes;) {
-        DdiCmd* cmd = (DdiCmd*)(copy.data() + at);
-        if (cmd->type == DDI_CMD_CREATE_DEVICE)
-            ((DdiCmdCreateDevice*)cmd)->callbacks = &g_seamTable;
-        if (!cmd->bytes)
-            break;
-        at += cmd->bytes;
-    }
-    return IDxDdiProcess(deviceId, bytes, copy.data());
-}
-
 // The batch the model queue would send: the quad with the texture set.
 void QueueQuad(CIGrDevice* device, uint32_t shaderId) {
     uint32_t bytes = DdiCmdSize(sizeof(DdiCmdBatch)) + DdiCmdSize(sizeof(DdiCmdBatchShader)) +
@@ -139,28 +119,13 @@ ImgBits Quadrants(EGrFormat format, const uint32_t colours[4]) {
 class GrTexDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool interactive;
-        if (!interactive) {
-            PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
-            interactive = true;
-        }
         startTextures = CIGrTexture2dData::s_textureCount;
-        IGrDeviceSetDx9Process(SeamProcess);
-        device = GrDeviceCreate(DDI_INTERFACE_DX9, 0, nullptr);
+        device = DxTestOpenDevice(SIDE, &g_seamTable);
         ASSERT_TRUE(device);
         ptr = IGrDeviceFromHandle(device);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, SIDE);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, SIDE);
-        GrDeviceSetMode(device, GR_MODE_WINDOWED);
-        ASSERT_TRUE(GrDeviceValidate(device));
     }
     void TearDown() override {
-        HandleCloseSafe(device);
-        IGrDeviceSetDx9Process(IDxDdiProcess);
-        // The destroyed window left its quit message: not for the next test.
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        DxTestCloseDevice(device);
         EXPECT_EQ(startTextures, CIGrTexture2dData::s_textureCount) << "every texture freed";
     }
 
@@ -172,20 +137,12 @@ protected:
             QueueQuad(ptr, shaderId);
         Read();
     }
-    void Read() {
-        pixels.assign(SIDE * SIDE, 0xdeadbeef);
-        const uint32_t size[2] = {SIDE, SIDE};
-        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
-        GrDeviceEndFrame(device);
-    }
-    uint32_t Quadrant(uint32_t q) const {
-        uint32_t x = (q & 1) ? SIDE * 3 / 4 : SIDE / 4, y = (q & 2) ? SIDE * 3 / 4 : SIDE / 4;
-        return pixels[y * SIDE + x] & 0xffffff;
-    }
+    void Read() { frame.Read(device); }
+    uint32_t Quadrant(uint32_t q) const { return frame.Quadrant(q); }
 
     HGrDevice             device = nullptr;
     CIGrDevice*           ptr = nullptr;
-    std::vector<uint32_t> pixels;
+    DxTestFrame           frame{SIDE, {}};
     uint32_t              startTextures = 0;
 };
 
