@@ -409,6 +409,18 @@ void       GrTextureResizeRenderTarget(HGrTexture texture, const uint32_t dims[2
 // A second handle on the same texture.
 HGrTexture GrTextureClone(HGrTexture texture);
 
+// Texture sheets: rectangles of one render-target texture (ARGB 8888). An
+// allocation is a handle on the whole sheet texture with the rectangle
+// {x0, y0, x1, y1} it reserves; closing it frees the rectangle. Null when the
+// rectangle does not fit.
+HANDLE_DECLARE(HGrTextureSheet);
+HGrTextureSheet GrTextureSheetCreate(const uint32_t dims[2]);
+HGrTexture      GrTextureSheetAlloc(HGrTextureSheet sheet, const uint32_t dims[2], uint32_t rect[4]);
+bool            GrTextureSheetCanFit(HGrTextureSheet sheet, const uint32_t dims[2]);
+// A new handle on the sheet's texture.
+HGrTexture      GrTextureSheetGetTexture(HGrTextureSheet sheet);
+bool            GrTextureSheetIsFull(HGrTextureSheet sheet);
+
 // ---------------------------------------------------------------------------
 // Device state
 

@@ -76,10 +76,17 @@ uint32_t  IGrFontGetClock();
 // Test seam: the font clock.
 void      IGrFontSetClock(uint32_t ms);
 
-// The text-model builder (GrFontModel.cpp): glyph sheets held, and the
-// builds counted for the frame tick.
-uint32_t IGrFontSheetCount();
+// Builds counted for the frame tick (GrFont.cpp).
 void     IGrFontCountBuild();
+// The glyph sheets of the text models (GrFontSheet.cpp): how many, and the
+// first with room for a page image (dataDims of it, from its pageDims
+// picture), a new one when none has; the owner comes with one reference.
+uint32_t    IGrFontSheetCount();
+CGrTexture* IGrFontSheetPlace(const uint32_t dataDims[2], const ImgLevel* image, const uint32_t pageDims[2],
+                              uint32_t rect[4]);
+uint32_t GrFontConvertColor(EGrFormat format, uint32_t argb);
 // Fonts hold the sheet cache: the first font makes it, the last one frees it.
 void     IGrFontSheetCacheAcquire();
 void     IGrFontSheetCacheRelease();
+// Test seam: glyph sheet i.
+CIGrRectangleSheet* IGrFontSheetGet(uint32_t i);

@@ -352,6 +352,22 @@ HGrTexture         IGrTextureMakeHandle(CGrTexture* owner);
 CGrTexture*        IGrTextureCreate(const void* bits, uint32_t format, const uint32_t dims[2], uint32_t levels,
                                     uint32_t flags);
 
+// Texture sheets (GrTexSheet.cpp): pictures packed into one texture. An
+// allocation is an owner object on the sheet texture whose closing frees its
+// rectangle {x0, y0, x1, y1}; null when it does not fit.
+class CIGrRectangleSheet;
+CIGrRectangleSheet* IGrTextureSheetCreate(const uint32_t dims[2], uint32_t format, uint32_t flags);
+// Nothing for null; allocations still out only free their records later.
+void                IGrTextureSheetDestroy(CIGrRectangleSheet* sheet);
+// Copies the size x size corner of the picture (bitsDims) into the rectangle; the
+// owner comes with one reference.
+CGrTexture*         IGrTextureSheetAdd(CIGrRectangleSheet* sheet, const uint32_t size[2], const ImgLevel* bits,
+                                       uint32_t format, const uint32_t bitsDims[2], uint32_t levels,
+                                       uint32_t rect[4]);
+uint32_t            IGrTextureSheetGetFree(CIGrRectangleSheet* sheet);
+// The sheet texture's data, null before the first allocation (tests).
+CIGrTexture2dData*  IGrTextureSheetGetData(CIGrRectangleSheet* sheet);
+
 // Texture load cache (GrTexLoad.cpp). An entry belongs to the data object
 // that names it in m_file.
 void     IGrTextureFileDestroy(CIGrTextureFile* file);
