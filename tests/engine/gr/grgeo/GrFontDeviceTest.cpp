@@ -34,12 +34,8 @@ class GrFontDevice : public testing::Test {
 protected:
     void SetUp() override {
         GrTestSetUp();
-        device = GrDeviceCreate(DDI_INTERFACE_DX9, 0, nullptr);
+        device = grgeo::OpenWindowedDevice(W, H);
         ASSERT_TRUE(device);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
-        GrDeviceSetMode(device, GR_MODE_WINDOWED);
-        ASSERT_TRUE(GrDeviceValidate(device));
         for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
             GrTransformLoadIdentity(t);
         const GrRect screen = {0, 0, (float)W, (float)H};
