@@ -267,8 +267,16 @@ void     GrImageFree(GrImage* image);
 bool     GrImageSave(const wchar_t* path, const GrImage* image, const void* palette, uint32_t format,
                      const uint32_t size[2], uint32_t levels);
 
-// A 4 x 4 texture of one colour.
+// 4 x 4 textures of one colour (ARGB), three levels of one DXT block.
+HGrTexture  GrTextureCreateColor(const uint32_t* color);
 HGrTexture  GrTextureCreateColorEx(const uint32_t* color, uint32_t flags);
+// One layer on a colour texture: loaded when opaque, blended (op 7) else.
+HGrMaterial GrMaterialCreateSolid(const uint32_t* color);
+HGrMaterial GrMaterialCreateColor(const uint32_t* color, uint32_t materialFlags, uint32_t textureFlags);
+// A quad {x0, y0, x1, y1} at z facing -z (format 0x105); mode 1 maps (x0, y0)
+// to (0, 1) and (x1, y1) to (1, 0), any other mode spans -1..1.
+HGrGeoset   GrBuildQuadGeoset(const float rect[4], float z, uint32_t mode);
+HGrModel    GrBuildQuadModel(const float rect[4], float z, uint32_t mode, HGrMaterial material);
 // A material of texture layers: layers before the last load (op 0) are
 // dropped; layer flags, coordinate arrays and transform slots may be null
 // (zeros). Equal materials are one object. Null when a handle names no
