@@ -267,6 +267,15 @@ void     GrImageFree(GrImage* image);
 bool     GrImageSave(const wchar_t* path, const GrImage* image, const void* palette, uint32_t format,
                      const uint32_t size[2], uint32_t levels);
 
+// Cube textures: six square faces (ImgCube: six level tables) of one format,
+// size and mip chain; read-only. Sides are powers of two of at least 4;
+// missing levels are generated. Handles are closed with HandleClose.
+HANDLE_DECLARE(HGrTextureCube);
+HGrTextureCube GrTextureCubeCreate(const void* faces, uint32_t format, const uint32_t dims[2], uint32_t levels,
+                                   uint32_t flags);
+// All six faces of one colour (ARGB).
+HGrTextureCube GrTextureCubeCreateColor(const uint32_t* color, uint32_t flags);
+
 // 4 x 4 textures of one colour (ARGB), three levels of one DXT block.
 HGrTexture  GrTextureCreateColor(const uint32_t* color);
 HGrTexture  GrTextureCreateColorEx(const uint32_t* color, uint32_t flags);

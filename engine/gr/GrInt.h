@@ -404,6 +404,15 @@ bool       IMdlDecompUnpackUiImpostor(uint32_t fileId);
 // The models' 4 x 4 DXT1 default picture of three levels, with those flags.
 HGrTexture ModelCreateDefaultTexture(uint32_t flags);
 
+// One level into a device's locked level; null bits give the transparent
+// 4 x 4 DXT1 picture (cut to dims). Slow conversions are reported for caller.
+void     IGrTextureBltLevel(void* dest, uint32_t destFormat, uint32_t destPitch, ImgLevel bits, EGrFormat format,
+                            Coord2u dims, const char* caller);
+// Callback slot 33 (GrTexCube.cpp).
+void     DdiTextureCubeBlt(uint32_t textureId, uint32_t face, void* dest, uint32_t destFormat, uint32_t destPitch,
+                           uint32_t level);
+// Live cube textures (tests).
+uint32_t IGrTextureCubeCount();
 // Callback slots 30 to 37 (33, cube textures, belongs to the cube module).
 void     DdiTextureReleaseBits(uint32_t textureId);
 void     DdiTextureBlt(uint32_t textureId, void* dest, uint32_t destFormat, uint32_t destPitch, uint32_t level);
