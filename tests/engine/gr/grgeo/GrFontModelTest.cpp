@@ -185,3 +185,14 @@ TEST_F(GrFontModelTest, EscapedLetterIsUnderlinedInItsLastRow) {
     }
     HandleClose(font);
 }
+
+// A cell taller than a band: drawing and lines stop at the band's last row.
+TEST_F(GrFontModelTest, CellsTallerThanABandStayInsideIt) {
+    HGrFont font = MakeFont(300, 127, 4, 128);
+    for (uint32_t flags : {0u, (uint32_t)GR_FONT_UNDERLINE, (uint32_t)(GR_FONT_STRIKE | GR_FONT_ESCAPES)}) {
+        HGrModel model = Build(font, L"_aa", flags, 30);
+        ASSERT_NE(nullptr, model) << flags;
+        HandleClose(model);
+    }
+    HandleClose(font);
+}
