@@ -319,6 +319,16 @@ HGrMaterial GrMaterialCreatePixelProgram(uint32_t passCount, const HGrMaterialPr
                                          const int32_t* texTransforms, uint32_t materialFlags, uint32_t sortOrder);
 // 1 unless the material waits for textures that are not ready yet.
 bool        GrMaterialIsReady(HGrMaterial material);
+// A material from a material image in memory (copied; equal images are kept
+// once) or from a file (a path or an archive file reference, read in the
+// background). The textures and the texture-transform map (the image's
+// transform indices to the caller's slots) are checked against the image the
+// first time the material is used. Null when a handle names no texture.
+HGrMaterial GrMaterialCreateFromData(uint32_t bytes, const void* data, uint32_t textureCount,
+                                     const HGrTexture* textures, uint32_t texTransformCount,
+                                     const uint32_t* texTransform, uint32_t materialFlags);
+HGrMaterial GrMaterialLoad(const wchar_t* filename, uint32_t textureCount, const HGrTexture* textures,
+                           uint32_t texTransformCount, const uint32_t* texTransform, uint32_t materialFlags);
 HGrGeoset   GrGeosetCreate(uint32_t vertexCount, uint32_t vertexFormat, const void* vertices, uint32_t indexCount,
                            const uint16_t* indices, uint32_t flags);
 // visible and colors may be null (all 1, all 0xffffffff).

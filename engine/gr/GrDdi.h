@@ -325,7 +325,7 @@ struct DdiCallbacks {
     void (*geosetGetVertices)(uint32_t geosetId, uint32_t* vertexCount, const void** vertices,
                               uint32_t* fvf);                                          // 17
     void (*idMarkCreated)(uint32_t deviceId, uint32_t idType, uint32_t id);            // 18
-    DdiCallbackProc modelGetTag;                                                       // 19
+    uint32_t (*modelGetTag)(uint32_t modelId);                                         // 19
     void (*perfAddCounter)(uint32_t counter, uint32_t amount);                         // 20
     // 21: every output of a graph; a released id answers zero series and toggles.
     void (*perfGraphGetInfo)(uint32_t graphId, const wchar_t** title, uint32_t* seriesCount,

@@ -8,6 +8,7 @@
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grfvf/GrFvf.h"
 #include "engine/gr/grgeo/GrGeo.h"
+#include "engine/gr/grmodel/GrModel.h"
 
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Mem.h"
@@ -379,7 +380,7 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiGeosetGetIndices,         // 16
     DdiGeosetGetVertices,        // 17
     DdiIdMarkCreated,            // 18
-    nullptr,                     // 19 model tag
+    DdiModelGetTag,              // 19
     DdiPerfAddCounter,           // 20
     DdiPerfGraphGetInfo,         // 21
     DdiPerfGraphSetToggles,      // 22

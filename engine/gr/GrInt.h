@@ -381,6 +381,9 @@ bool     IGrTextureFileLoadNow(CIGrTexture2dData* data);
 void     IGrTextureLoadFrame();
 // Live cache entries (tests).
 uint32_t IGrTextureFileCount();
+// The name of a file in messages: an archive file reference as its id
+// ("%#08x", written into idName), any other path as it is.
+const wchar_t* IGrFileShownName(const wchar_t* name, wchar_t (&idName)[16]);
 
 // Texture modification queue (GrTexMod.cpp).
 // Applies the texture's records in order while each is first in the lists of
@@ -553,6 +556,12 @@ CIGrShader* IGrShaderCreatePrograms(uint32_t passCount, IGrIdObject* const* pixe
                                     const int32_t* texTransforms, uint32_t ddiFlags);
 // The default pass: one stage selecting the vertex colour, and its terminator.
 extern const DdiStage GR_DEFAULT_PASS[2];
+// The argument word, ops and program ids of a record compiled from layers
+// (its coordinate array and transform are the caller's).
+void        IGrStageCompleteArgs(DdiStage* record, bool first);
+// The first texture-layer flag rule that the layers break (its text), or null.
+const char* IGrLayerFlagsFault(uint32_t count, const uint32_t* flags);
+
 // Material flags and sort order to the DDI bits of a description.
 uint32_t IGrMaterialConvertFlags(uint32_t materialFlags, uint32_t sortOrder);
 
@@ -581,8 +590,10 @@ const char*    IGrMaterialFileCheck(const void* data, size_t bytes);
 // with its payload size; null when there is none. The walk stops at a chunk
 // that runs past the end.
 const uint8_t* IGrMaterialFileFindChunk(const void* data, size_t bytes, uint32_t tag, uint32_t* payloadBytes);
-// Reads the header chunk; false (logged once for a range out of bounds) when
-// it is missing, short or invalid.
+// True when a chunk of the image runs past its end.
+bool           IGrMaterialFileTruncated(const void* data, size_t bytes);
+// Reads the header chunk; false (logged once) when it is missing, short or
+// invalid.
 bool           IGrMaterialFileReadHeader(const void* data, size_t bytes, IGrMaterialFileHeader* header);
 // The layer table chunk, converted: file ops to texture ops, file layer
 // flags to texture-layer flags, coordinate arrays below -3 to -2; texture
@@ -603,6 +614,25 @@ uint32_t       IGrMaterialFileTexOp(uint32_t code);
 // Texture-layer flags of the file's layer flag word, with contradictory or
 // idle argument bits cleared.
 uint32_t       IGrMaterialFileLayerFlags(uint32_t fileFlags);
+
+// Binary materials: a material image (from a file or from memory) shared by
+// its descriptions, which check it against a material's textures the first
+// time the material is used.
+class CIGrBinarySource;
+// The first chunk with the tag in the source's image (a file is read first,
+// waiting for it), or null.
+const void* IGrMaterialFindChunk(CIGrBinarySource* source, uint32_t tag);
+// Live material file records, and those still to be read (tests).
+uint32_t    IGrMaterialFileCount(uint32_t* pending);
+// What the device reads of a binary description: the first chunk with the
+// tag (or null) and the texture-transform map.
+const void* IGrShaderGetBinary(CIGrShader* shader, uint32_t tag, uint32_t* mapCount, const uint32_t** map);
+// Checks a binary description against a material's textures and flags, once:
+// false when the material cannot be drawn. Gives the sort order of the image;
+// *shader may become another (shared) description whose flag word suits the
+// material, the reference moving with it.
+bool        IGrShaderPrepareBinary(CIGrShader** shader, uint32_t textureCount, uint32_t cubeMask,
+                                   uint32_t materialFlags, uint32_t* sortOrder);
 
 class CIGrTextureSet;
 class CIGrMaterial;
@@ -627,6 +657,11 @@ HGrMaterial   IGrMaterialMakeHandle(CIGrMaterial* material);
 // The texture objects behind handles, appended; false (logged) for a handle
 // that names no texture.
 bool          IGrMaterialResolveTextures(uint32_t count, const HGrTexture* handles, std::vector<CGrTexture*>* out);
+// A binary material on these textures, taking over the description's
+// reference; shared by (textures, description, flags); sort order 2 until it
+// is prepared.
+CIGrMaterial* IGrMaterialCreateBinary(uint32_t textureCount, CGrTexture* const* textures, CIGrShader* shader,
+                                      uint32_t materialFlags);
 void IGrMaterialAddRef(CIGrMaterial* material);
 void IGrMaterialRelease(CIGrMaterial* material);
 

@@ -38,6 +38,7 @@ public:
     uint32_t        m_flags = 0;
     uint32_t        m_sortOrder = GR_SORT_DEFAULT;
     uint32_t        m_valid = 1;
+    uint32_t        m_prepared = 1;  // binary descriptions: 0 until checked against the textures
 };
 
 namespace {
@@ -46,6 +47,11 @@ typedef std::tuple<CIGrTextureSet*, CIGrShader*, uint32_t, uint32_t> MaterialKey
 
 std::map<std::vector<uintptr_t>, CIGrTextureSet*> s_textureSets;
 std::map<MaterialKey, CIGrMaterial*>               s_materials;
+// Binary materials, by (texture set, description, flags): their sort order
+// comes from the image when they are prepared.
+std::map<MaterialKey, CIGrMaterial*>               s_binaryMaterials;
+
+MaterialKey BinaryKeyOf(const CIGrMaterial* m) { return MaterialKey(m->m_set, m->m_shader, m->m_flags, 0); }
 
 MaterialKey KeyOf(const CIGrMaterial* m) { return MaterialKey(m->m_set, m->m_shader, m->m_flags, m->m_sortOrder); }
 
@@ -77,6 +83,29 @@ CIGrTextureSet* TextureSetCreate(uint32_t count, CGrTexture* const* textures) {
     return set;
 }
 
+// The material of the key (texture set, description, flags) in the table, or
+// a new one listed there; takes over the caller's references on the set and
+// description.
+CIGrMaterial* ShareIn(std::map<MaterialKey, CIGrMaterial*>& table, const MaterialKey& key, uint32_t sortOrder,
+                      uint32_t prepared) {
+    auto it = table.find(key);
+    if (it != table.end()) {
+        std::get<0>(key)->Release();
+        std::get<1>(key)->Release();
+        it->second->AddRef();
+        return it->second;
+    }
+    CIGrMaterial* material = new CIGrMaterial;
+    material->m_set = std::get<0>(key);
+    material->m_shader = std::get<1>(key);
+    material->m_flags = std::get<2>(key);
+    material->m_sortOrder = sortOrder;
+    material->m_prepared = prepared;
+    table[key] = material;
+    material->AddRef();
+    return material;
+}
+
 // Chooses and checks the sort order, then finds or makes the shared
 // material; takes over the caller's references on the set and description.
 CIGrMaterial* MaterialShare(CIGrTextureSet* set, CIGrShader* shader, uint32_t flags, uint32_t sortOrder) {
@@ -101,24 +130,34 @@ CIGrMaterial* MaterialShare(CIGrTextureSet* set, CIGrShader* shader, uint32_t fl
     }
     if (!(shader->m_ddiFlags & DDI_MATERIAL_ORDER_DEPENDENT))
         flags &= ~GR_MATERIAL_ORDER_FLAGS;
-    auto it = s_materials.find(MaterialKey(set, shader, flags, sortOrder));
-    if (it != s_materials.end()) {
-        set->Release();
-        shader->Release();
-        it->second->AddRef();
-        return it->second;
+    return ShareIn(s_materials, MaterialKey(set, shader, flags, sortOrder), sortOrder, 1);
+}
+
+// A binary material is checked against its textures once, the first time it
+// is used; a failure leaves it invalid (never drawn).
+void Prepare(CIGrMaterial* m) {
+    if (m->m_prepared)
+        return;
+    m->m_prepared = 1;
+    auto it = s_binaryMaterials.find(BinaryKeyOf(m));
+    const bool listed = it != s_binaryMaterials.end() && it->second == m;
+    uint32_t sortOrder = m->m_sortOrder;
+    m->m_valid = IGrShaderPrepareBinary(&m->m_shader, (uint32_t)m->m_set->m_texture.size(), m->m_set->m_cubeMask,
+                                        m->m_flags, &sortOrder);
+    m->m_sortOrder = sortOrder;
+    if (listed && it->first != BinaryKeyOf(m)) {  // moved to another description
+        s_binaryMaterials.erase(it);
+        s_binaryMaterials.emplace(BinaryKeyOf(m), m);
     }
-    CIGrMaterial* material = new CIGrMaterial;
-    material->m_set = set;
-    material->m_shader = shader;
-    material->m_flags = flags;
-    material->m_sortOrder = sortOrder;
-    s_materials[KeyOf(material)] = material;
-    material->AddRef();
-    return material;
 }
 
 }  // namespace
+
+CIGrMaterial* IGrMaterialCreateBinary(uint32_t textureCount, CGrTexture* const* textures, CIGrShader* shader,
+                                      uint32_t materialFlags) {
+    CIGrTextureSet* set = TextureSetCreate(textureCount, textures);
+    return ShareIn(s_binaryMaterials, MaterialKey(set, shader, materialFlags, 0), 2, 0);
+}
 
 HGrMaterial IGrMaterialMakeHandle(CIGrMaterial* material) {
     ASSERT(PropIsInteractive());
@@ -160,6 +199,9 @@ CIGrMaterial::~CIGrMaterial() {
     auto it = s_materials.find(KeyOf(this));
     if (it != s_materials.end() && it->second == this)
         s_materials.erase(it);
+    auto binary = s_binaryMaterials.find(BinaryKeyOf(this));
+    if (binary != s_binaryMaterials.end() && binary->second == this)
+        s_binaryMaterials.erase(binary);
     m_set->Release();
     m_shader->Release();
 }
@@ -273,6 +315,7 @@ void IGrMaterialRelease(CIGrMaterial* material) { material->Release(); }
 
 void IGrMaterialGetDdi(CIGrMaterial* material, uint32_t* shaderId, uint32_t* ddiFlags, uint32_t* textureSetId,
                        uint32_t* materialFlags, uint32_t* sortOrder) {
+    Prepare(material);
     ASSERT(material->m_sortOrder != GR_SORT_DEFAULT);
     ASSERT(material->m_shader);
     *shaderId = material->m_shader->GetId();
@@ -282,17 +325,23 @@ void IGrMaterialGetDdi(CIGrMaterial* material, uint32_t* shaderId, uint32_t* ddi
     *sortOrder = material->m_sortOrder;
 }
 
-bool IGrMaterialIsValid(CIGrMaterial* material) { return material->m_valid != 0; }
+bool IGrMaterialIsValid(CIGrMaterial* material) {
+    Prepare(material);
+    return material->m_valid != 0;
+}
 
 void IGrMaterialGetTexArrayRange(CIGrMaterial* material, uint32_t* range) {
+    Prepare(material);
     *range = material->m_shader->m_texArrayRange;
 }
 
 void IGrMaterialGetTexTransformRange(CIGrMaterial* material, uint32_t* range) {
+    Prepare(material);
     *range = material->m_shader->m_texTransformRange;
 }
 
 bool IGrMaterialIsReady(CIGrMaterial* material) {
+    Prepare(material);
     if (!material->m_valid)
         return false;
     if (!(material->m_flags & GR_MATERIAL_WAIT_TEXTURES))
@@ -344,6 +393,3 @@ uint32_t DdiMaterialGetPass(uint32_t shaderId, uint32_t pass, uint32_t* stageCou
     *lastPass = 1;
     return 0;
 }
-
-// One load step of the pending material files (none yet).
-void GrMaterialPollFiles() {}

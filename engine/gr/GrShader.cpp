@@ -57,44 +57,8 @@ public:
 
     // The arguments, programs, coordinate array and transform of a compiled record.
     void CompleteRecord(DdiStage* r, bool first) const {
-        r->args = 0;
-        r->pixelProgram = r->vertexProgram = DDI_INVALID_ID;
+        IGrStageCompleteArgs(r, first);
         const bool texture = r->texLayer >= 0;
-        if (r->alphaOp != GR_TEXOPS) {
-            const uint32_t f = r->texFlags;
-            if (texture) {
-                r->args = 0x1;
-                if (first && (f & GR_TEXFLAG_ARG_VERTEX_COLOR))
-                    r->args = 0x401;
-                else if (first && (f & (GR_TEXFLAG_ARG_CONST_COLOR | GR_TEXFLAG_DXTL)))
-                    r->args = 0x101;
-                else if (first)
-                    r->colorOp = GR_TEXOP_LOAD;
-            } else if (f & GR_TEXFLAG_ARG_VERTEX_COLOR) {
-                r->args = 0x10;
-            } else if (f & GR_TEXFLAG_ARG_CONST_COLOR) {
-                r->args = 0x4;
-            } else {
-                r->colorOp = 16;
-            }
-            if (r->alphaOp != 16) {
-                if (texture) {
-                    r->args |= 0x2;
-                    if (first && (f & GR_TEXFLAG_ARG_VERTEX_ALPHA))
-                        r->args |= 0x800;
-                    else if (first && (f & GR_TEXFLAG_ARG_CONST_ALPHA))
-                        r->args |= 0x200;
-                    else if (first)
-                        r->alphaOp = 0;
-                } else if (f & GR_TEXFLAG_ARG_VERTEX_ALPHA) {
-                    r->args |= 0x20;
-                } else if (f & GR_TEXFLAG_ARG_CONST_ALPHA) {
-                    r->args |= 0x8;
-                } else {
-                    r->alphaOp = 16;
-                }
-            }
-        }
         if (texture) {
             ASSERT((size_t)r->texLayer < m_texArray.size());
             ASSERT((size_t)r->texLayer < m_texTransform.size());
@@ -271,23 +235,74 @@ CIGrShader* ShareRecords(T* s, uint32_t kind) {
 }
 
 void CheckLayerFlags(uint32_t count, const uint32_t* flags) {
-    bool anyDxtl = false, anyConstant = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t f = flags[i];
-        ASSERT(!(f & GR_TEXFLAG_TEXTURE_IDENTITY) || (f & GR_TEXFLAG_OP_ARG_MASK));
-        ASSERT(!(f & GR_TEXFLAG_OP_ARG_MASK) || (f & GR_TEXFLAG_ARG_COLOR_MASK) || (f & GR_TEXFLAG_ARG_ALPHA_MASK));
-        ASSERT(!(f & (GR_TEXFLAG_ARG_COLOR_MASK | GR_TEXFLAG_ARG_ALPHA_MASK)) || (f & GR_TEXFLAG_OP_ARG_MASK));
-        ASSERT(OneBitAtMost(f & GR_TEXFLAG_OP_ARG_MASK));
-        ASSERT(OneBitAtMost(f & GR_TEXFLAG_ARG_COLOR_MASK));
-        ASSERT(OneBitAtMost(f & GR_TEXFLAG_ARG_ALPHA_MASK));
-        ASSERT(!(f & GR_TEXFLAG_DXTL) || !(f & GR_TEXFLAG_OP_ARG_MASK));
-        anyDxtl = anyDxtl || (f & GR_TEXFLAG_DXTL);
-        anyConstant = anyConstant || (f & (GR_TEXFLAG_ARG_CONST_COLOR | GR_TEXFLAG_ARG_CONST_ALPHA));
-    }
-    ASSERT(!anyDxtl || !anyConstant);
+    if (const char* fault = IGrLayerFlagsFault(count, flags))
+        ErrAssert(fault, __FILE__, __LINE__);
 }
 
 }  // namespace
+
+void IGrStageCompleteArgs(DdiStage* r, bool first) {
+    r->args = 0;
+    r->pixelProgram = r->vertexProgram = DDI_INVALID_ID;
+    const bool texture = r->texLayer >= 0;
+    if (r->alphaOp == GR_TEXOPS)
+        return;
+    const uint32_t f = r->texFlags;
+    if (texture) {
+        r->args = 0x1;
+        if (first && (f & GR_TEXFLAG_ARG_VERTEX_COLOR))
+            r->args = 0x401;
+        else if (first && (f & (GR_TEXFLAG_ARG_CONST_COLOR | GR_TEXFLAG_DXTL)))
+            r->args = 0x101;
+        else if (first)
+            r->colorOp = GR_TEXOP_LOAD;
+    } else if (f & GR_TEXFLAG_ARG_VERTEX_COLOR) {
+        r->args = 0x10;
+    } else if (f & GR_TEXFLAG_ARG_CONST_COLOR) {
+        r->args = 0x4;
+    } else {
+        r->colorOp = 16;
+    }
+    if (r->alphaOp == 16)
+        return;
+    if (texture) {
+        r->args |= 0x2;
+        if (first && (f & GR_TEXFLAG_ARG_VERTEX_ALPHA))
+            r->args |= 0x800;
+        else if (first && (f & GR_TEXFLAG_ARG_CONST_ALPHA))
+            r->args |= 0x200;
+        else if (first)
+            r->alphaOp = 0;
+    } else if (f & GR_TEXFLAG_ARG_VERTEX_ALPHA) {
+        r->args |= 0x20;
+    } else if (f & GR_TEXFLAG_ARG_CONST_ALPHA) {
+        r->args |= 0x8;
+    } else {
+        r->alphaOp = 16;
+    }
+}
+
+const char* IGrLayerFlagsFault(uint32_t count, const uint32_t* flags) {
+#define GR_LAYER_RULE(expr) \
+    if (!(expr))            \
+        return #expr;
+    bool anyDxtl = false, anyConstant = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t f = flags[i];
+        GR_LAYER_RULE(!(f & GR_TEXFLAG_TEXTURE_IDENTITY) || (f & GR_TEXFLAG_OP_ARG_MASK));
+        GR_LAYER_RULE(!(f & GR_TEXFLAG_OP_ARG_MASK) || (f & GR_TEXFLAG_ARG_COLOR_MASK) || (f & GR_TEXFLAG_ARG_ALPHA_MASK));
+        GR_LAYER_RULE(!(f & (GR_TEXFLAG_ARG_COLOR_MASK | GR_TEXFLAG_ARG_ALPHA_MASK)) || (f & GR_TEXFLAG_OP_ARG_MASK));
+        GR_LAYER_RULE(OneBitAtMost(f & GR_TEXFLAG_OP_ARG_MASK));
+        GR_LAYER_RULE(OneBitAtMost(f & GR_TEXFLAG_ARG_COLOR_MASK));
+        GR_LAYER_RULE(OneBitAtMost(f & GR_TEXFLAG_ARG_ALPHA_MASK));
+        GR_LAYER_RULE(!(f & GR_TEXFLAG_DXTL) || !(f & GR_TEXFLAG_OP_ARG_MASK));
+        anyDxtl = anyDxtl || (f & GR_TEXFLAG_DXTL);
+        anyConstant = anyConstant || (f & (GR_TEXFLAG_ARG_CONST_COLOR | GR_TEXFLAG_ARG_CONST_ALPHA));
+    }
+    GR_LAYER_RULE(!anyDxtl || !anyConstant);
+#undef GR_LAYER_RULE
+    return nullptr;
+}
 
 CIGrShader::~CIGrShader() {
     auto it = s_shaders.find(m_key);

@@ -82,11 +82,8 @@ void Report(CIGrTextureFile* entry, const char* message) {
     for (; message[n] && n + 1 < 128; ++n)
         format[n] = (wchar_t)(uint8_t)message[n];
     format[n] = 0;
-    wchar_t  idName[16];
-    uint32_t fileId = ExtractArchiveFileId(entry->m_name, nullptr);
-    if (fileId)
-        StrPrintf(idName, 16, L"%#08x", fileId);
-    LogMsg(2, format, fileId ? idName : entry->m_name);
+    wchar_t idName[16];
+    LogMsg(2, format, IGrFileShownName(entry->m_name, idName));
 
     CIGrTexture2dData* data = entry->m_data;
     data->m_valid = false;
@@ -200,6 +197,14 @@ void CIGrTexture2dData::Reload(bool blocking) {
 }
 
 uint32_t IGrTextureFileCount() { return s_fileCount; }
+
+const wchar_t* IGrFileShownName(const wchar_t* name, wchar_t (&idName)[16]) {
+    uint32_t fileId = ExtractArchiveFileId(name, nullptr);
+    if (!fileId)
+        return name;
+    StrPrintf(idName, 16, L"%#08x", fileId);
+    return idName;
+}
 
 void IGrTextureLoadFrame() {
     ++s_frame;

@@ -2,6 +2,7 @@
 // metrics, layout and measuring, purging, the built-in font.
 #include "GrFontFixtures.h"
 #include "GrImageFixtures.h"
+#include "GrTestFiles.h"
 #include "GrTestDdi.h"
 #include "TestChild.h"
 
@@ -21,9 +22,7 @@ using namespace fontfix;
 
 namespace {
 
-void WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(grfix::WriteFileBytes(path, bytes));
-}
+using grfix::WriteTestFile;
 
 // Glyphs 'a'..'d' (four pixels apart in a 24-row cell) and '_'.
 std::vector<uint8_t> Letters() {
@@ -38,8 +37,8 @@ protected:
         GrTestSetUp();
         log = LogQueueOpen(0);
         dir = grfix_Wide(TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name())) + L"\\";
-        WriteFileBytes(dir + L"letters.fnt", Letters());
-        WriteFileBytes(dir + L"under.fnt", Underscore());
+        WriteTestFile(dir + L"letters.fnt", Letters());
+        WriteTestFile(dir + L"under.fnt", Underscore());
         const uint32_t cell[2] = {12, 24};
         font = GrFontCreate(false, cell);
         GrFontSetRange(font, 'a', 'e', (dir + L"letters.fnt").c_str());
@@ -113,8 +112,8 @@ TEST_F(GrFontTest, MissingOrBrokenRangesGoBlankAndAreLoggedOnce) {
     const uint32_t cell[2] = {12, 24};
     std::vector<uint8_t> broken = Letters();
     broken.resize(broken.size() - 2);
-    WriteFileBytes(dir + L"broken.fnt", broken);
-    WriteFileBytes(dir + L"toomany.fnt", Letters());
+    WriteTestFile(dir + L"broken.fnt", broken);
+    WriteTestFile(dir + L"toomany.fnt", Letters());
     struct {
         const wchar_t* file;
         uint16_t       term;
@@ -147,7 +146,7 @@ TEST_F(GrFontTest, CutAndFlippedRangeFilesLoadOrFail) {
             seed = seed * 1103515245u + 12345u;
             bytes[(seed >> 8) % bytes.size()] ^= (uint8_t)(1u << ((seed >> 4) & 7));
         }
-        WriteFileBytes(dir + L"cut.fnt", bytes);
+        WriteTestFile(dir + L"cut.fnt", bytes);
         HGrFont f = GrFontCreate(false, cell);
         GrFontSetRange(f, 'a', 'e', (dir + L"cut.fnt").c_str());
         uint32_t chars;

@@ -61,17 +61,6 @@ inline std::vector<uint8_t> Pcx(Coord2u dims, const uint32_t* palette, bool dcx 
     return ok ? Bytes(out) : std::vector<uint8_t>();
 }
 
-// Writes a file whole (replacing it).
-inline bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-    CloseHandle(h);
-    return written == bytes.size();
-}
-
 // The bytes copied to the end of a readable area followed by a page that
 // cannot be read.
 struct Guarded {

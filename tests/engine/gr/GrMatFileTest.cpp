@@ -1,10 +1,12 @@
 #include "GrImageFixtures.h"
 #include "GrTestDdi.h"
+#include "GrTestFiles.h"
 
 #include "base/rtl/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,3 +245,427 @@ TEST_F(GrMatFileTest, LayerTableConvertsAndStaysInsideItsChunk) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Binary materials: images from memory and files, checked on first use.
+
+namespace {
+
+using grfix::PseudoPath;
+using grfix::WriteStream;
+using grfix::WriteTestFile;
+
+struct FileLayer {
+    uint32_t op, flags;
+    int32_t  texArray, transform, texIndex;
+};
+
+// What a material image holds; the defaults make a valid two-layer image:
+// a load and a modulate whose layer has a modulating op argument with vertex
+// colour and alpha (file flags 0x32), texture indices swapped, the second
+// layer's transform index 0.
+struct MatSpec {
+    uint8_t                arrays = 2, textures = 2, transforms = 1, sortCode = 4;
+    uint16_t               flags = 0x80, cube = 0;
+    std::vector<FileLayer> layers = {{0, 0, 0, -1, 1}, {12, 0x32, 1, 0, 0}};
+    bool                   header = true, layerTable = true, dx9 = true;
+    uint32_t               layerCount = 0xFFFFFFFF;  // as stored; all means layers.size()
+};
+
+std::vector<uint8_t> Amat(const MatSpec& m) {
+    std::vector<uint8_t> image = Image();
+    if (m.header)
+        Chunk(&image, GR_MATFILE_TAG_HEADER, HeaderPayload(m.arrays, m.textures, m.transforms, m.sortCode, m.flags, m.cube));
+    if (m.layerTable) {
+        const uint32_t n = (uint32_t)m.layers.size();
+        std::vector<uint8_t> p;
+        PutU32(&p, m.layerCount == 0xFFFFFFFF ? n : m.layerCount);
+        for (uint32_t a = 0; a < 5; ++a)  // each array right after the offsets, relative to its own field
+            PutU32(&p, 20 - 4 * a + 4 * n * a);
+        for (const FileLayer& l : m.layers) PutU32(&p, l.op);
+        for (const FileLayer& l : m.layers) PutU32(&p, (uint32_t)l.texArray);
+        for (const FileLayer& l : m.layers) PutU32(&p, (uint32_t)l.transform);
+        for (const FileLayer& l : m.layers) PutU32(&p, l.flags);
+        for (const FileLayer& l : m.layers) PutU32(&p, (uint32_t)l.texIndex);
+        Chunk(&image, GR_MATFILE_TAG_LAYERS, p);
+    }
+    if (m.dx9)
+        Chunk(&image, GR_MATFILE_TAG_DX9, {0xD9, 0x51, 0x00, 0x01});
+    return image;
+}
+
+class GrMatBinaryTest : public GrMatFileTest {
+protected:
+    void SetUp() override {
+        grfix::TestArchive();
+        GrTestSetUp();
+        device = GrDeviceCreate(0, 0, nullptr);
+        GrMatFileTest::SetUp();
+        startFiles = IGrMaterialFileCount(nullptr);
+        dir = grfix::Wide(TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name())) + L"\\";
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t dims[2] = {4, 4};
+            const uint8_t  block[8] = {(uint8_t)i};
+            const ImgLevel table[] = {(ImgLevel)block, nullptr};
+            textures[i] = GrTextureCreate((ImgBits)table, GR_FORMAT_DXT1, dims, 1, 0);
+        }
+    }
+    void TearDown() override {
+        for (HGrTexture t : textures)
+            HandleClose(t);
+        HandleClose(device);
+        GrMatFileTest::TearDown();
+        EXPECT_EQ(startFiles, IGrMaterialFileCount(nullptr)) << "no file record left";
+    }
+    static CIGrMaterial* Mat(HGrMaterial h) { return IGrMaterialFromHandle(h); }
+    static uint32_t ShaderId(HGrMaterial h, uint32_t* ddiFlags = nullptr, uint32_t* sortOrder = nullptr) {
+        uint32_t id, f, set, flags, sort;
+        IGrMaterialGetDdi(Mat(h), &id, &f, &set, &flags, &sort);
+        if (ddiFlags)
+            *ddiFlags = f;
+        if (sortOrder)
+            *sortOrder = sort;
+        return id;
+    }
+    static CIGrShader* Shader(HGrMaterial h) {
+        return static_cast<CIGrShader*>(IGrIdLookup(DDI_ID_SHADER, ShaderId(h)));
+    }
+    // The records of pass 0 through callback slot 23 (offer 8), and its answer.
+    static uint32_t Pass0(HGrMaterial h, std::vector<DdiStage>* out) {
+        uint32_t counts[1] = {8}, ddiFlags = 0, last = 0;
+        out->assign(8, DdiStage{});
+        uint32_t answer = g_grDdiCallbacks.materialGetPass(ShaderId(h), 0, counts, out->data(), &ddiFlags, &last);
+        out->resize(counts[0]);
+        return answer;
+    }
+    HGrMaterial FromData(const std::vector<uint8_t>& image, uint32_t textureCount = 2,
+                         std::vector<uint32_t> map = {5}, uint32_t flags = 0) {
+        return GrMaterialCreateFromData((uint32_t)image.size(), image.data(), textureCount, textures,
+                                        (uint32_t)map.size(), map.data(), flags);
+    }
+    HGrMaterial Load(const std::wstring& name, std::vector<uint32_t> map = {5}, uint32_t flags = 0) {
+        return GrMaterialLoad(name.c_str(), 2, textures, (uint32_t)map.size(), map.data(), flags);
+    }
+    static uint32_t Pending() {
+        uint32_t pending = 0;
+        IGrMaterialFileCount(&pending);
+        return pending;
+    }
+    bool Contains(const std::vector<std::wstring>& lines, const std::wstring& text) {
+        for (const std::wstring& l : lines) {
+            if (l.find(text) != std::wstring::npos)
+                return true;
+        }
+        return false;
+    }
+
+    GrTestDdi    ddi;  // the device below draws into the recording stand-in
+    HGrDevice    device = nullptr;
+    HGrTexture   textures[4] = {};
+    uint32_t     startFiles = 0;
+    std::wstring dir;
+};
+
+void ExpectRecord(const DdiStage& want, const DdiStage& got, const char* what) {
+    EXPECT_EQ(std::vector<uint32_t>((const uint32_t*)&want, (const uint32_t*)(&want + 1)),
+              std::vector<uint32_t>((const uint32_t*)&got, (const uint32_t*)(&got + 1)))
+        << what;
+}
+
+}  // namespace
+
+TEST_F(GrMatBinaryTest, MemoryImagesAreSharedPreparedOnFirstUseAndCompiledFromTheirLayerTable) {
+    std::vector<uint8_t> image = Amat(MatSpec());
+    std::vector<uint8_t> copy = image;
+    HGrMaterial a = FromData(image);
+    HGrMaterial b = FromData(copy);
+    HGrMaterial other = FromData(image, 2, {5}, 0x80);
+    ASSERT_TRUE(a && b && other);
+    EXPECT_EQ(Mat(a), Mat(b)) << "byte-equal images: one material";
+    EXPECT_NE(Mat(a), Mat(other));
+    EXPECT_TRUE(Log().empty()) << "nothing checked before the first use";
+
+    uint32_t ddiFlags = 0, sortOrder = 0;
+    ShaderId(a, &ddiFlags, &sortOrder);
+    EXPECT_EQ(7u, sortOrder) << "sort code 4";
+    EXPECT_EQ((uint32_t)DDI_MATERIAL_TRANSLUCENT, ddiFlags) << "header bits, no converted ones";
+    ShaderId(other, &ddiFlags, nullptr);
+    EXPECT_EQ(DDI_MATERIAL_TRANSLUCENT | 0x10u, ddiFlags) << "culling off converts to 0x10";
+    uint32_t arrays = 0, transforms = 0;
+    IGrMaterialGetTexArrayRange(Mat(a), &arrays);
+    IGrMaterialGetTexTransformRange(Mat(a), &transforms);
+    EXPECT_EQ(2u, arrays);
+    EXPECT_EQ(6u, transforms) << "one past the largest slot of the map";
+    EXPECT_TRUE(IGrMaterialIsValid(Mat(a)));
+    EXPECT_TRUE(GrMaterialIsReady(a));
+    EXPECT_EQ(0x10u, Shader(a)->GetTextureMask(0));
+    EXPECT_EQ(0x80u, Shader(a)->GetTextureMask(3));
+
+    uint32_t        mapCount = 0;
+    const uint32_t* map = nullptr;
+    const uint8_t*  dx9 = (const uint8_t*)IGrShaderGetBinary(Shader(a), GR_MATFILE_TAG_DX9, &mapCount, &map);
+    ASSERT_TRUE(dx9);
+    EXPECT_EQ(0xD9, dx9[8]);
+    ASSERT_EQ(1u, mapCount);
+    EXPECT_EQ(5u, map[0]);
+    EXPECT_EQ(dx9, IGrShaderGetBinary(Shader(other), GR_MATFILE_TAG_DX9, &mapCount, &map)) << "one source";
+    EXPECT_FALSE(IGrShaderGetBinary(Shader(a), 0x58585858, &mapCount, &map));
+
+    // The layer that modulates by vertex colour moves to the front; texture
+    // indices, coordinate arrays and transforms come from the table and map.
+    std::vector<DdiStage> recs;
+    EXPECT_EQ(1u, Pass0(a, &recs));
+    ASSERT_EQ(3u, recs.size());
+    ExpectRecord({0x401, 13, 16, 0x62, 0, 1, 5, DDI_INVALID_ID, DDI_INVALID_ID}, recs[0], "op argument first");
+    ExpectRecord({0x1, 13, 16, 0, 1, 0, -1, DDI_INVALID_ID, DDI_INVALID_ID}, recs[1], "reversed load");
+    ExpectRecord({0, 0, GR_TEXOPS, 0, -1, 0x7fffffff, -1, DDI_INVALID_ID, DDI_INVALID_ID}, recs[2], "terminator");
+    EXPECT_TRUE(Log().empty());
+    for (HGrMaterial h : {a, b, other})
+        HandleClose(h);
+}
+
+// Each case: an image, the textures and map given, whether the material
+// stays valid, the pass it gets and the line logged (when the text is new).
+TEST_F(GrMatBinaryTest, PreparationChecksTheImageAgainstTheMaterial) {
+    struct Case {
+        const char*           name;
+        MatSpec               spec;
+        uint32_t              textureCount;
+        std::vector<uint32_t> map;
+        bool                  valid, compiled;
+        const wchar_t*        line;
+    };
+    auto with = [](std::function<void(MatSpec&)> change) {
+        MatSpec m;
+        change(m);
+        return m;
+    };
+    const Case cases[] = {
+        {"signature and version only", with([](MatSpec& m) { m.header = m.layerTable = m.dx9 = false; }), 2, {5},
+         false, false, nullptr},
+        {"texArrayRange 9", with([](MatSpec& m) { m.arrays = 9; }), 2, {5}, false, true, nullptr},
+        {"three textures expected, four given", with([](MatSpec& m) { m.textures = 3; }), 4, {5}, true, true,
+         L"Material expected 3 textures but got 4."},
+        {"three textures expected, two given", with([](MatSpec& m) { m.textures = 3; }), 2, {5}, false, true,
+         L"Material expected 3 textures but got 2."},
+        {"cube mask differs", with([](MatSpec& m) { m.cube = 1; }), 2, {5}, true, true,
+         L"Embedded material texture types 0x1 don't match collage 0x0!"},
+        {"map shorter than the header says", with([](MatSpec& m) { m.transforms = 2; }), 2, {5}, false, true,
+         nullptr},
+        {"map longer than the header says", MatSpec(), 2, {5, 6}, true, true, nullptr},
+        {"sort code 12", with([](MatSpec& m) { m.sortCode = 12; }), 2, {5}, true, true, nullptr},
+        {"no layer table", with([](MatSpec& m) { m.layerTable = false; }), 2, {5}, true, false, nullptr},
+        {"no layers", with([](MatSpec& m) { m.layerCount = 0; }), 2, {5}, false, false, nullptr},
+        {"33 layers", with([](MatSpec& m) { m.layerCount = 33; }), 2, {5}, false, false, nullptr},
+        {"texture index past the textures", with([](MatSpec& m) { m.layers[0].texIndex = 2; }), 2, {5}, false,
+         true, L"Material layer texture 2 invalid for 2 textures."},
+        {"negative texture index", with([](MatSpec& m) { m.layers[0].texIndex = -1; }), 2, {5}, false, true,
+         L"Material layer texture -1 invalid for 2 textures."},
+        {"transform index past the map", with([](MatSpec& m) { m.layers[1].transform = 1; }), 2, {5}, false,
+         false, L"Material layer table indices or flags invalid."},
+        {"transform index -2", with([](MatSpec& m) { m.layers[1].transform = -2; }), 2, {5}, false, false,
+         nullptr},
+        {"identity layer without op argument", with([](MatSpec& m) { m.layers[1].flags = 0x100000; }), 2, {5},
+         false, false, nullptr},
+    };
+    Log();
+    for (const Case& c : cases) {
+        HGrMaterial h = FromData(Amat(c.spec), c.textureCount, c.map);
+        ASSERT_TRUE(h) << c.name;
+        EXPECT_EQ(c.valid, IGrMaterialIsValid(Mat(h))) << c.name;
+        EXPECT_EQ(c.valid, GrMaterialIsReady(h)) << c.name;
+        uint32_t sortOrder = 0;
+        ShaderId(h, nullptr, &sortOrder);
+        if (c.valid)
+            EXPECT_EQ(c.spec.sortCode == 12 ? 2u : 7u, sortOrder) << c.name;
+        std::vector<DdiStage> recs;
+        EXPECT_EQ(c.compiled ? 1u : 0u, Pass0(h, &recs)) << c.name;
+        if (!c.compiled) {
+            ASSERT_EQ(2u, recs.size()) << c.name;
+            ExpectRecord(GR_DEFAULT_PASS[0], recs[0], c.name);
+        }
+        std::vector<std::wstring> lines = Log();
+        if (c.line)
+            EXPECT_TRUE(Contains(lines, c.line)) << c.name << ": " << (lines.empty() ? "" : std::string(lines[0].begin(), lines[0].end()));
+        HandleClose(h);
+    }
+}
+
+// Every cut of a valid image and lying sizes: the image is copied and read
+// only inside its bytes (a no-access page follows the caller's copy), the
+// material is valid only with its header whole and no chunk cut off.
+TEST_F(GrMatBinaryTest, CutAndLyingImagesNeverReadPastTheirData) {
+    std::vector<uint8_t> image = Amat(MatSpec());
+    const size_t         layersAt = 8 + 8 + 24, layersEnd = layersAt + 8 + 24 + 5 * 4 * 2, dx9End = layersEnd + 12;
+    ASSERT_EQ(GR_MATFILE_TAG_LAYERS, *(const uint32_t*)&image[layersAt]);
+    Log();
+    for (size_t cut = 1; cut <= image.size(); ++cut) {
+        std::vector<uint8_t> part(image.begin(), image.begin() + cut);
+        grfix::Guarded       g(part);
+        ASSERT_TRUE(g.data);
+        const bool tableCut = cut >= layersAt + 8 && cut < layersEnd;
+        const bool chunkCut = (cut >= 16 && cut < layersAt) || tableCut || (cut >= layersEnd + 8 && cut < dx9End);
+        EXPECT_EQ(chunkCut, IGrMaterialFileTruncated(g.data, cut)) << cut;
+        HGrMaterial h = GrMaterialCreateFromData((uint32_t)cut, g.data, 2, textures, 1, std::vector<uint32_t>{5}.data(), 0);
+        ASSERT_TRUE(h);
+        const bool headerWhole = cut >= layersAt;
+        EXPECT_EQ(headerWhole && !chunkCut, IGrMaterialIsValid(Mat(h))) << cut;
+        std::vector<DdiStage> recs;
+        EXPECT_EQ(cut >= layersEnd && !chunkCut ? 1u : 0u, Pass0(h, &recs)) << cut;
+        uint32_t        mapCount;
+        const uint32_t* map;
+        EXPECT_EQ(cut == image.size(), IGrShaderGetBinary(Shader(h), GR_MATFILE_TAG_DX9, &mapCount, &map) != nullptr);
+        HandleClose(h);
+    }
+    EXPECT_TRUE(Contains(Log(), L"Material image cut short.")) << "a damaged image is logged";
+    struct Lie {
+        size_t   at;
+        uint32_t value;
+    } lies[] = {
+        {8 + 4, 0xFFFFFFFF},         // header chunk size
+        {8 + 4, 0xFFFFFFF0},
+        {layersAt + 4, 0xFFFFFFF8},  // layer table size
+        {layersAt + 4, 25},
+        {layersAt + 8, 0x40000000},  // layer count
+        {layersAt + 12, 0x7FFFFFF0}, // an array offset
+        {layersAt + 28, 0xFFFFFFE0},
+    };
+    for (const Lie& l : lies) {
+        std::vector<uint8_t> bad = image;
+        memcpy(&bad[l.at], &l.value, 4);
+        HGrMaterial h = FromData(bad);
+        EXPECT_FALSE(IGrMaterialIsValid(Mat(h))) << l.at << " " << l.value;
+        std::vector<DdiStage> recs;
+        EXPECT_EQ(0u, Pass0(h, &recs));
+        HandleClose(h);
+    }
+}
+
+TEST_F(GrMatBinaryTest, FilesAreReadInTheBackgroundOnceAndSharedByName) {
+    std::vector<uint8_t> image = Amat(MatSpec());
+    const std::wstring   path = dir + L"a.amat";
+    WriteTestFile(path, image);
+    HGrMaterial a = Load(path);
+    HGrMaterial b = Load(path);
+    HGrMaterial c = Load(path, {5}, 0x1);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(Mat(a), Mat(b));
+    EXPECT_EQ(startFiles + 1, IGrMaterialFileCount(nullptr)) << "one record for the name";
+    for (uint32_t frame = 0; frame < 100 && Pending(); ++frame) {
+        Sleep(5);
+        GrDeviceEndFrame(device);
+    }
+    EXPECT_EQ(0u, Pending()) << "read by the frames";
+    DeleteFileW(path.c_str());  // read once: the copy is kept
+    EXPECT_TRUE(IGrMaterialIsValid(Mat(a)));
+    EXPECT_TRUE(IGrMaterialIsValid(Mat(c)));
+    uint32_t        mapCount;
+    const uint32_t* map;
+    EXPECT_EQ(IGrShaderGetBinary(Shader(a), GR_MATFILE_TAG_DX9, &mapCount, &map),
+              IGrShaderGetBinary(Shader(c), GR_MATFILE_TAG_DX9, &mapCount, &map))
+        << "one source";
+    std::vector<DdiStage> recs;
+    EXPECT_EQ(1u, Pass0(a, &recs));
+    EXPECT_TRUE(Log().empty());
+    for (HGrMaterial h : {a, b, c})
+        HandleClose(h);
+    EXPECT_EQ(startFiles, IGrMaterialFileCount(nullptr)) << "the record goes with its source";
+
+    // A first use before any frame waits for the file.
+    WriteTestFile(path, image);
+    HGrMaterial now = Load(path);
+    EXPECT_EQ(1u, Pending());
+    EXPECT_TRUE(IGrMaterialIsValid(Mat(now)));
+    EXPECT_EQ(0u, Pending());
+    HandleClose(now);
+}
+
+TEST_F(GrMatBinaryTest, MissingAndRefusedFilesLeaveTheMaterialInvalid) {
+    const std::wstring missing = dir + L"missing.amat";
+    HGrMaterial        m = Load(missing);
+    ASSERT_TRUE(m);
+    std::vector<std::wstring> lines = Log();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::wstring::npos, lines[0].find(L"Material '" + missing + L"' file not found"));
+    EXPECT_EQ(startFiles, IGrMaterialFileCount(nullptr)) << "the record is dropped";
+    EXPECT_FALSE(IGrMaterialIsValid(Mat(m)));
+    HandleClose(m);
+
+    // An archive file that is not there: no line, the source stays empty.
+    HGrMaterial late = Load(PseudoPath(0x5000));
+    EXPECT_EQ(0u, Pending());
+    WriteStream(0x5000, 0, Amat(MatSpec()));
+    EXPECT_FALSE(IGrMaterialIsValid(Mat(late)));
+    lines = Log();
+    EXPECT_FALSE(Contains(lines, L"not found"));
+    HandleClose(late);
+
+    std::vector<uint8_t> good = Amat(MatSpec());
+    std::vector<uint8_t> badVersion = good, badSignature = good;
+    badVersion[4] = 3;
+    memcpy(&badSignature[0], "TAMA", 4);
+    struct Case {
+        uint32_t             id;
+        std::vector<uint8_t> bytes;
+        const wchar_t*       line;
+    } cases[] = {
+        {0x5001, std::vector<uint8_t>(good.begin(), good.begin() + 7),
+         L"Failed to load material from '0x005001': No or insufficient data"},
+        {0x5002, badSignature, L"Failed to load material from '0x005002': Incorrect signature"},
+        {0x5003, badVersion, L"Failed to load material from '0x005003': Incorrect version"},
+    };
+    for (const Case& c : cases) {
+        WriteStream(c.id, 0, c.bytes);
+        HGrMaterial h = Load(PseudoPath(c.id));
+        EXPECT_FALSE(IGrMaterialIsValid(Mat(h))) << c.id;
+        lines = Log();
+        EXPECT_TRUE(Contains(lines, c.line)) << c.id;
+        std::vector<DdiStage> recs;
+        EXPECT_EQ(0u, Pass0(h, &recs));
+        HandleClose(h);
+    }
+}
+
+// Layer tables of random ops and flags, compiled pass after pass for offers of
+// 2 to 8 records: whatever a file holds, the compiler asserts nothing, every
+// pass fits its offer and the passes end.
+TEST_F(GrMatBinaryTest, RandomLayerTablesCompileWithoutFault) {
+    const uint32_t fileBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800,
+                                 0x1000, 0x2000, 0x4000, 0x10000, 0x20000, 0x100000, 0x200000};
+    uint32_t       seed = 12345;
+    auto           next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    uint32_t       compiled = 0;
+    for (uint32_t round = 0; round < 300; ++round) {
+        MatSpec m;
+        m.layers.clear();
+        const uint32_t count = 1 + next() % (round < 200 ? 6 : 32);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t flags = 0;
+            for (uint32_t bit : fileBits) {
+                if (next() % 5 == 0)
+                    flags |= bit;
+            }
+            m.layers.push_back({next() % 18, flags, (int32_t)(next() % 5) - 3, (int32_t)(next() % 2) - 1,
+                                (int32_t)(next() % 2)});
+        }
+        HGrMaterial h = FromData(Amat(m));
+        ASSERT_TRUE(h);
+        const uint32_t offer = 2 + round % 7;
+        uint32_t       counts[80] = {};
+        DdiStage       records[9];
+        uint32_t       pass = 0, last = 0;
+        for (; pass < 80 && !last; ++pass) {
+            counts[pass] = offer;
+            uint32_t ddiFlags = 0;
+            const uint32_t answer =
+                g_grDdiCallbacks.materialGetPass(ShaderId(h), pass, counts, records, &ddiFlags, &last);
+            ASSERT_LE(counts[pass], offer) << round;
+            if (!answer)
+                break;
+            compiled += pass == 0;
+        }
+        EXPECT_LT(pass, 80u) << round;
+        HandleClose(h);
+    }
+    EXPECT_GT(compiled, 50u) << "most tables are valid";
+}

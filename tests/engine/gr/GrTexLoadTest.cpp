@@ -3,6 +3,7 @@
 // archive files that arrive late, reloads, and interface images of model
 // files.
 #include "GrImageFixtures.h"
+#include "GrTestFiles.h"
 #include "GrTestDdi.h"
 #include "TestChild.h"
 
@@ -37,39 +38,6 @@ HGrTexture ModelCreateDefaultTexture(uint32_t flags) {
 }
 
 namespace {
-
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-// One scratch archive for the whole run, made the default one from a thread
-// without a property context.
-HArchive TestArchive() {
-    static HArchive archive;
-    if (!archive) {
-        std::wstring dir = Wide(TestTempDir("GrTexLoadArchive")) + L"\\";
-        uint32_t     error = 0;
-        archive = ArchiveOpen((dir + L"Test.arc").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
-        std::thread([] { ArchiveSetDefault(archive); }).join();
-    }
-    return archive;
-}
-
-void WriteStream(uint32_t fileId, uint32_t stream, const std::vector<uint8_t>& bytes) {
-    uint32_t error = 0;
-    HFile    file = FileOpenStream(TestArchive(), fileId, stream, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-    ASSERT_NE(nullptr, file);
-    FileWrite(file, bytes.data(), (uint32_t)bytes.size());
-    HandleClose(file);
-}
-
-std::wstring PseudoPath(uint32_t fileId, uint32_t stream = 0) {
-    wchar_t path[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(fileId, stream, path);
-    return path;
-}
-
-void WriteTestFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(grfix::WriteFileBytes(path, bytes));
-}
 
 class GrTexLoadTest : public testing::Test {
 protected:

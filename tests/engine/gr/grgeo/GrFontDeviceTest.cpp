@@ -4,6 +4,7 @@
 #include "GrFontFixtures.h"
 #include "GrGeoTestSupport.h"
 #include "GrImageFixtures.h"
+#include "GrTestFiles.h"
 #include "TestChild.h"
 
 #include "engine/gr/GrFontInt.h"
@@ -44,11 +45,11 @@ protected:
         std::string  d = TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
         std::wstring path = std::wstring(d.begin(), d.end()) + L"\\digits.fnt";
         // '0' is 16 columns of full coverage, 12 rows from row 2.
-        grfix::WriteFileBytes(path, Range({Draw(2, std::vector<std::string>(12, std::string(16, '#'))),
+        grfix::WriteTestFile(path, Range({Draw(2, std::vector<std::string>(12, std::string(16, '#'))),
                                            Draw(3, ONE), Draw(5, TWO)}));
-        grfix::WriteFileBytes(std::wstring(d.begin(), d.end()) + L"\\under.fnt", Range({Draw(15, UNDERSCORE)}));
-        grfix::WriteFileBytes(std::wstring(d.begin(), d.end()) + L"\\t.fnt", Range({Draw(2, T)}));
-        grfix::WriteFileBytes(std::wstring(d.begin(), d.end()) + L"\\o.fnt", Range({Draw(8, O)}));
+        grfix::WriteTestFile(std::wstring(d.begin(), d.end()) + L"\\under.fnt", Range({Draw(15, UNDERSCORE)}));
+        grfix::WriteTestFile(std::wstring(d.begin(), d.end()) + L"\\t.fnt", Range({Draw(2, T)}));
+        grfix::WriteTestFile(std::wstring(d.begin(), d.end()) + L"\\o.fnt", Range({Draw(8, O)}));
         const uint32_t cell[2] = {16, CELL};
         font = GrFontCreate(false, cell);
         GrFontSetRange(font, '0', '3', path.c_str());

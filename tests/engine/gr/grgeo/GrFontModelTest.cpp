@@ -3,6 +3,7 @@
 // and the quads' texture coordinates.
 #include "GrFontFixtures.h"
 #include "GrImageFixtures.h"
+#include "GrTestFiles.h"
 #include "GrTestDdi.h"
 #include "TestChild.h"
 
@@ -71,7 +72,7 @@ protected:
     HGrFont MakeFont(uint32_t h, uint32_t top, uint32_t w, uint32_t rows) {
         std::wstring path(dir.begin(), dir.end());
         path += L"a" + std::to_wstring(h) + L".fnt";
-        grfix::WriteFileBytes(path, Range({Draw(top, std::vector<std::string>(rows, std::string(w, '#')))}));
+        grfix::WriteTestFile(path, Range({Draw(top, std::vector<std::string>(rows, std::string(w, '#')))}));
         const uint32_t cell[2] = {w + 2, h};
         HGrFont        font = GrFontCreate(false, cell);
         GrFontSetRange(font, 'a', 'b', path.c_str());

@@ -1,4 +1,4 @@
-// Shared pieces of the geometry and model tests: materials, small geosets,
+// Shared helpers of the geometry and model tests: materials, small geosets,
 // a view to cull against and a log catcher.
 #pragma once
 #include "GrTestDdi.h"

@@ -256,6 +256,7 @@ TEST_F(GrModelTest, CloneMovesIndependentlyAndStartsUntagged) {
     HGrModel clone = GrModelClone(m);
     models.push_back(clone);
     EXPECT_EQ(0u, IGrModelGetTag(Of(clone)));
+    EXPECT_EQ(0x74657374u, g_grDdiCallbacks.modelGetTag(Obj(m)->GetId()));
     EXPECT_NE(Obj(m)->GetId(), Obj(clone)->GetId());
     EXPECT_EQ(Obj(clone)->GetId(), IGrModelGetSubmodelItem(Of(clone), 0)->modelId);
     EXPECT_EQ(2, IGrModelGetTransform(Of(clone), 0)->m[1][3]);
