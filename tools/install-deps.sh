@@ -11,7 +11,7 @@ PKGS=(
   libgl1-mesa-dri libglx-mesa0 mesa-utils
   googletest
   libz-mingw-w64-dev libgcrypt-mingw-w64-dev
-  libstb-dev
+  libstb-dev fonts-dejavu-core
   libmsgpuck-dev
   libglm-dev
   x11-xkb-utils

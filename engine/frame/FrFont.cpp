@@ -32,8 +32,6 @@ struct FontCacheEntry {
 typedef TArray<FontData>     FontRow;
 typedef TArray<FontRow>      FontSteps;
 
-constexpr uint32_t BUILT_IN_HEIGHT = 14;
-
 }  // namespace
 
 // Process lifetime: definitions (made once at interface start-up), their name
@@ -95,11 +93,11 @@ static const FontRow* FrameFontGetRow(uint32_t fontSet, int32_t step) {
 static void BuildEntry(FontCacheEntry* entry, const FontData& data) {
     entry->flags = data.flags;
     if (!data.fileCount) {
-        entry->font   = GrFontCreateDefault();
+        entry->font   = GrFontCreateBuiltin();
         entry->height = data.extents[1];
         return;
     }
-    entry->font = GrFontCreate(0, data.extents);
+    entry->font = GrFontCreate(false, data.extents);
     const wchar_t* name = &s_namePool[data.firstName];
     for (uint32_t i = 0; i < data.fileCount; ++i) {
         const FrameFontRange& range = s_rangePool[data.firstRange + i];
@@ -120,8 +118,12 @@ static const FontCacheEntry& CacheEntry(uint32_t n) {
     const FontRow* row = FrameFontGetRow(s_fontSet, s_curScale);
     uint32_t       i   = 0;
     if (!row) {
-        if (!s_fontCache[0].font)
-            s_fontCache[0] = {GrFontCreateDefault(), 0, BUILT_IN_HEIGHT};
+        if (!s_fontCache[0].font) {
+            uint32_t size[2];
+            HGrFont  font = GrFontCreateBuiltin();
+            GrFontGetSize(font, size);
+            s_fontCache[0] = {font, 0, size[1]};
+        }
     } else {
         i = std::min(n, row->Count() - 1);
         while (i && !(*row)[i].extents[1])

@@ -275,8 +275,8 @@ void FrameTextLayout(const uint32_t* frameStyle, const wchar_t* text, int32_t co
             params->lineData->Add({text + line.start, line.fit.drawn, line.fit.advance, r[0], r[1], r[2], r[3]});
         if (models && f.height != 0) {
             float    position[3] = {xs, ys, 0};
-            HGrModel model = GrFontCreateTextModel(f.font, text + line.start, line.fit.drawn, f.height, position, r,
-                                                   &color, f.flags);
+            HGrModel model = GrFontBuildModel(f.font, text + line.start, line.fit.drawn, f.height, position, r, &color,
+                                              f.flags);
             models->Add(model);
         }
         y -= f.height + gap;

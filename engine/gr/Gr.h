@@ -267,8 +267,25 @@ void     GrImageFree(GrImage* image);
 bool     GrImageSave(const wchar_t* path, const GrImage* image, const void* palette, uint32_t format,
                      const uint32_t size[2], uint32_t levels);
 
-// A 4 x 4 texture of one colour.
+// Cube textures: six square faces (ImgCube: six level tables) of one format,
+// size and mip chain; read-only. Sides are powers of two of at least 4;
+// missing levels are generated. Handles are closed with HandleClose.
+HANDLE_DECLARE(HGrTextureCube);
+HGrTextureCube GrTextureCubeCreate(const void* faces, uint32_t format, const uint32_t dims[2], uint32_t levels,
+                                   uint32_t flags);
+// All six faces of one colour (ARGB).
+HGrTextureCube GrTextureCubeCreateColor(const uint32_t* color, uint32_t flags);
+
+// 4 x 4 textures of one colour (ARGB), three levels of one DXT block.
+HGrTexture  GrTextureCreateColor(const uint32_t* color);
 HGrTexture  GrTextureCreateColorEx(const uint32_t* color, uint32_t flags);
+// One layer on a colour texture: loaded when opaque, blended (op 7) else.
+HGrMaterial GrMaterialCreateSolid(const uint32_t* color);
+HGrMaterial GrMaterialCreateColor(const uint32_t* color, uint32_t materialFlags, uint32_t textureFlags);
+// A quad {x0, y0, x1, y1} at z facing -z (format 0x105); mode 1 maps (x0, y0)
+// to (0, 1) and (x1, y1) to (1, 0), any other mode spans -1..1.
+HGrGeoset   GrBuildQuadGeoset(const float rect[4], float z, uint32_t mode);
+HGrModel    GrBuildQuadModel(const float rect[4], float z, uint32_t mode, HGrMaterial material);
 // A material of texture layers: layers before the last load (op 0) are
 // dropped; layer flags, coordinate arrays and transform slots may be null
 // (zeros). Equal materials are one object. Null when a handle names no
@@ -424,6 +441,18 @@ void       GrTextureResizeRenderTarget(HGrTexture texture, const uint32_t dims[2
 // A second handle on the same texture.
 HGrTexture GrTextureClone(HGrTexture texture);
 
+// Texture sheets: rectangles of one render-target texture (ARGB 8888). An
+// allocation is a handle on the whole sheet texture with the rectangle
+// {x0, y0, x1, y1} it reserves; closing it frees the rectangle. Null when the
+// rectangle does not fit.
+HANDLE_DECLARE(HGrTextureSheet);
+HGrTextureSheet GrTextureSheetCreate(const uint32_t dims[2]);
+HGrTexture      GrTextureSheetAlloc(HGrTextureSheet sheet, const uint32_t dims[2], uint32_t rect[4]);
+bool            GrTextureSheetCanFit(HGrTextureSheet sheet, const uint32_t dims[2]);
+// A new handle on the sheet's texture.
+HGrTexture      GrTextureSheetGetTexture(HGrTextureSheet sheet);
+bool            GrTextureSheetIsFull(HGrTextureSheet sheet);
+
 // ---------------------------------------------------------------------------
 // Device state
 
@@ -470,19 +499,36 @@ enum : uint32_t {
     GR_ADAPTER_CAP_HW_CURSOR = 0x40,
 };
 
-// A font of the given cell extents and no character ranges yet.
-HGrFont  GrFontCreate(uint32_t flags, const uint32_t extents[2]);
-// The built-in font, which needs no glyph files.
-HGrFont  GrFontCreateDefault();
-// size[1] is the height in pixels.
+// Graphics fonts. A font is a cell size and a list of character ranges, each
+// read from its glyph file the first time one of its characters is needed
+// (a file that cannot be read leaves its characters blank, logged once).
+// Layout sets letters tightly by their shapes; the cell height is the line
+// height. Text flags: 0x1 thickened (one more pixel after each glyph), 0x2
+// '_' underlines the next character and takes no space ("__" is one '_'),
+// 0x80 a line through the middle, 0x100 underlined; 0x4, 0x8, 0x10, 0x20 and
+// 0x40 are colour effects (inverted, glow, shadow to the lower right or upper
+// left, soft glow). Game thread.
+
+// computeLevels false: fixed colour thresholds (what interface fonts use);
+// true: thresholds chosen from the glyph data.
+HGrFont  GrFontCreate(bool computeLevels, const uint32_t cell[2]);
+// The built-in font (characters 33 to 126), which needs no glyph files.
+HGrFont  GrFontCreateBuiltin();
+// size = the cell (width, height) in pixels.
 void     GrFontGetSize(HGrFont font, uint32_t size[2]);
-void     GrFontSetRange(HGrFont font, uint16_t first, uint16_t last, const wchar_t* filename);
-// How many of count characters fit in width at that line height, and their
-// width.
+// Characters first up to termChar (excluded) come from the glyph file.
+void     GrFontSetRange(HGrFont font, uint16_t first, uint16_t termChar, const wchar_t* filename);
+// How many of count characters fit in width (world units) when the cell is
+// height high, and their width. A width below 0 (or undefined) fits nothing.
 void     GrFontMeasureText(HGrFont font, const wchar_t* text, uint32_t count, float width, float height,
                            uint32_t flags, uint32_t* fitChars, float* fitWidth);
-HGrModel GrFontCreateTextModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
-                               const float rect[4], const uint32_t* color, uint32_t flags);
+// A model drawing the text with its lower-left corner at pos, cell height
+// height, clipped to rect {left, lower, right, upper}; colour ARGB. Null
+// without a font or text.
+HGrModel GrFontBuildModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
+                          const float rect[4], const uint32_t* color, uint32_t flags);
+// Drops the glyph data of ranges unused for five minutes (read again on use).
+void     GrFontPurgeUnused();
 
 // Pixels held by the caller: pitch bytes from one row to the next.
 struct GrPicture {

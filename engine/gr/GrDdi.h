@@ -357,7 +357,9 @@ struct DdiCallbacks {
     void (*textureBltRect)(uint32_t textureId, void* const* destLevels, uint32_t destFormat,
                            const uint32_t destPos[2], const uint32_t destDims[2], const uint32_t* destPitches,
                            const uint32_t srcRect[4], uint32_t levels);
-    DdiCallbackProc textureCubeBlt;                                                    // 33
+    // 33: one level of one face (0..5) of a cube texture, converted.
+    void (*textureCubeBlt)(uint32_t textureId, uint32_t face, void* dest, uint32_t destFormat, uint32_t destPitch,
+                           uint32_t level);
     void (*textureGetBits)(uint32_t textureId, uint32_t dims[2], uint32_t* levels, uint32_t* flags);  // 34
     // 35: candidate index -> 1 and the format, 0 once the list is exhausted.
     uint32_t (*textureGetFormat)(uint32_t textureId, uint32_t index, uint32_t* format, uint32_t* bits);

@@ -394,7 +394,7 @@ const DdiCallbacks g_grDdiCallbacks = {
     DdiTextureReleaseBits,       // 30
     DdiTextureBlt,               // 31
     DdiTextureBltRect,           // 32
-    nullptr,                     // 33 cube textures
+    DdiTextureCubeBlt,           // 33
     DdiTextureGetBits,           // 34
     DdiTextureGetFormat,         // 35
     DdiTextureGetType,           // 36

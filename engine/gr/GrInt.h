@@ -352,6 +352,22 @@ HGrTexture         IGrTextureMakeHandle(CGrTexture* owner);
 CGrTexture*        IGrTextureCreate(const void* bits, uint32_t format, const uint32_t dims[2], uint32_t levels,
                                     uint32_t flags);
 
+// Texture sheets (GrTexSheet.cpp): pictures packed into one texture. An
+// allocation is an owner object on the sheet texture whose closing frees its
+// rectangle {x0, y0, x1, y1}; null when it does not fit.
+class CIGrRectangleSheet;
+CIGrRectangleSheet* IGrTextureSheetCreate(const uint32_t dims[2], uint32_t format, uint32_t flags);
+// Nothing for null; allocations still out only free their records later.
+void                IGrTextureSheetDestroy(CIGrRectangleSheet* sheet);
+// Copies the size x size corner of the picture (bitsDims) into the rectangle; the
+// owner comes with one reference.
+CGrTexture*         IGrTextureSheetAdd(CIGrRectangleSheet* sheet, const uint32_t size[2], const ImgLevel* bits,
+                                       uint32_t format, const uint32_t bitsDims[2], uint32_t levels,
+                                       uint32_t rect[4]);
+uint32_t            IGrTextureSheetGetFree(CIGrRectangleSheet* sheet);
+// The sheet texture's data, null before the first allocation (tests).
+CIGrTexture2dData*  IGrTextureSheetGetData(CIGrRectangleSheet* sheet);
+
 // Texture load cache (GrTexLoad.cpp). An entry belongs to the data object
 // that names it in m_file.
 void     IGrTextureFileDestroy(CIGrTextureFile* file);
@@ -391,6 +407,15 @@ bool       IMdlDecompUnpackUiImpostor(uint32_t fileId);
 // The models' 4 x 4 DXT1 default picture of three levels, with those flags.
 HGrTexture ModelCreateDefaultTexture(uint32_t flags);
 
+// One level into a device's locked level; null bits give the transparent
+// 4 x 4 DXT1 picture (cut to dims). Slow conversions are reported for caller.
+void     IGrTextureBltLevel(void* dest, uint32_t destFormat, uint32_t destPitch, ImgLevel bits, EGrFormat format,
+                            Coord2u dims, const char* caller);
+// Callback slot 33 (GrTexCube.cpp).
+void     DdiTextureCubeBlt(uint32_t textureId, uint32_t face, void* dest, uint32_t destFormat, uint32_t destPitch,
+                           uint32_t level);
+// Live cube textures (tests).
+uint32_t IGrTextureCubeCount();
 // Callback slots 30 to 37 (33, cube textures, belongs to the cube module).
 void     DdiTextureReleaseBits(uint32_t textureId);
 void     DdiTextureBlt(uint32_t textureId, void* dest, uint32_t destFormat, uint32_t destPitch, uint32_t level);
@@ -703,6 +728,7 @@ enum : uint32_t {
     GR_RENDER_POST_PROCESSING = 0x2,  // only sort group 16 (otherwise it is skipped)
 };
 constexpr uint32_t GR_COUNTER_MODELS = 8;
+constexpr uint32_t GR_COUNTER_FONT_PAGES = 3;
 
 // Takes a render reference on the model for the device and appends every
 // drawable submodel of a category in the mask to the array of its sort group

@@ -140,6 +140,11 @@ void DdiTextureBlt(uint32_t textureId, void* dest, uint32_t destFormat, uint32_t
     EGrFormat format;
     Coord2u   dims;
     data.GetLevel(level, &bits, &format, &dims);
+    IGrTextureBltLevel(dest, destFormat, destPitch, bits, format, dims, "DdiTextureBlt()");
+}
+
+void IGrTextureBltLevel(void* dest, uint32_t destFormat, uint32_t destPitch, ImgLevel bits, EGrFormat format,
+                        Coord2u dims, const char* caller) {
     if (!bits) {
         bits = (ImgLevel)GR_TEXTURE_PLACEHOLDER;
         format = GR_FORMAT_DXT1;
@@ -152,7 +157,7 @@ void DdiTextureBlt(uint32_t textureId, void* dest, uint32_t destFormat, uint32_t
     ImgBlt(destTable, nullptr, (EGrFormat)destFormat, &destPitch, sourceTable, nullptr, format, nullptr, dims, 1, 0,
            &passes);
     if (passes > 1)
-        GrPerfReportSlowBlit(__FILE__, __LINE__, "DdiTextureBlt()", destFormat, format, 0);
+        GrPerfReportSlowBlit(__FILE__, __LINE__, caller, destFormat, format, 0);
 }
 
 void DdiTextureBltRect(uint32_t textureId, void* const* destLevels, uint32_t destFormat, const uint32_t destPos[2],

@@ -1,45 +1,6 @@
 // Stand-ins for the graphics calls the frame system makes that the graphics
-// core does not have yet: colour textures, fonts and their text models. Each
-// block goes when its module lands.
+// core does not have yet. Each block goes when its module lands.
 #include "engine/gr/Gr.h"
-#include "engine/gr/GrInt.h"
-#include "base/rtl/Handle.h"
-
-// --- Colour textures: none are made ---------------------------------------
-
-HGrTexture  GrTextureCreateColorEx(const uint32_t*, uint32_t) { return nullptr; }
-
-// --- Fonts, textures and the hardware cursor --------------------------------
-// Fonts and textures are empty objects, so callers that need a handle get
-// one; nothing is drawn with them. The font measures fixed 8 x 14 cells.
-
-namespace {
-class CProvisionalObject : public CRefObject {};
-constexpr uint32_t PROVISIONAL_CELL[2] = {8, 14};
-
-HandleRec* ProvisionalHandle(const char* typeName) {
-    return HandleCreate(new CProvisionalObject, typeName, 0, nullptr, nullptr);
-}
-}  // namespace
-
-HGrFont GrFontCreate(uint32_t, const uint32_t*) { return (HGrFont)ProvisionalHandle("HGrFont"); }
-HGrFont GrFontCreateDefault() { return (HGrFont)ProvisionalHandle("HGrFont"); }
-void    GrFontGetSize(HGrFont, uint32_t size[2]) {
-    size[0] = PROVISIONAL_CELL[0];
-    size[1] = PROVISIONAL_CELL[1];
-}
-void GrFontSetRange(HGrFont, uint16_t, uint16_t, const wchar_t*) {}
-void GrFontMeasureText(HGrFont, const wchar_t*, uint32_t count, float width, float, uint32_t, uint32_t* fitChars,
-                       float* fitWidth) {
-    uint32_t fit = width > 0 ? (uint32_t)(width / (float)PROVISIONAL_CELL[0]) : 0;
-    *fitChars    = fit < count ? fit : count;
-    *fitWidth    = (float)(*fitChars * PROVISIONAL_CELL[0]);
-}
-HGrModel GrFontCreateTextModel(HGrFont, const wchar_t*, uint32_t, float, const float*, const float*, const uint32_t*,
-                               uint32_t) {
-    return nullptr;
-}
-
 
 // --- Picture blits into textures (image lists): nothing is copied ----------
 

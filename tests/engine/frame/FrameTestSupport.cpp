@@ -272,10 +272,10 @@ static GrTestObject* NewFont(uint32_t x, uint32_t y) {
     return font;
 }
 
-HGrFont GrFontCreate(uint32_t, const uint32_t extents[2]) {
+HGrFont GrFontCreate(bool, const uint32_t extents[2]) {
     return (HGrFont)HandleCreate(NewFont(extents[0], extents[1]), "HGrTest", 0, nullptr, nullptr);
 }
-HGrFont GrFontCreateDefault() { return (HGrFont)HandleCreate(NewFont(10, 14), "HGrTest", 0, nullptr, nullptr); }
+HGrFont GrFontCreateBuiltin() { return (HGrFont)HandleCreate(NewFont(10, 14), "HGrTest", 0, nullptr, nullptr); }
 void    GrFontGetSize(HGrFont font, uint32_t size[2]) {
     size[0] = GrTestObjectOf(font)->cell[0];
     size[1] = GrTestObjectOf(font)->cell[1];
@@ -292,8 +292,8 @@ void GrFontMeasureText(HGrFont font, const wchar_t*, uint32_t count, float width
     *fitChars     = fit;
     *fitWidth     = fit * cell;
 }
-HGrModel GrFontCreateTextModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
-                               const float rect[4], const uint32_t* color, uint32_t flags) {
+HGrModel GrFontBuildModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
+                          const float rect[4], const uint32_t* color, uint32_t flags) {
     EXPECT_TRUE(font);
     EXPECT_GT(height, 0);
     CTestModel* model = new CTestModel("text");

@@ -71,6 +71,18 @@ inline void SetTransform(HGrModel model, uint32_t index, const GrMatrix& m) {
     GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
 }
 
+// A Direct3D 9 device with a windowed back buffer of w x h, state sent.
+inline HGrDevice OpenWindowedDevice(uint32_t w, uint32_t h) {
+    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_DX9, 0, nullptr);
+    if (!device)
+        return nullptr;
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, w);
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, h);
+    GrDeviceSetMode(device, GR_MODE_WINDOWED);
+    EXPECT_TRUE(GrDeviceValidate(device));
+    return device;
+}
+
 // Eye at the origin looking along +z, far plane at 100.
 inline void View() {
     for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)

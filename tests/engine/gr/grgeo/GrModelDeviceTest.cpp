@@ -21,12 +21,8 @@ class GrModelDevice : public testing::Test {
 protected:
     void SetUp() override {
         GrTestSetUp();
-        device = GrDeviceCreate(DDI_INTERFACE_DX9, 0, nullptr);
+        device = grgeo::OpenWindowedDevice(SIDE, SIDE);
         ASSERT_TRUE(device);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, SIDE);
-        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, SIDE);
-        GrDeviceSetMode(device, GR_MODE_WINDOWED);
-        ASSERT_TRUE(GrDeviceValidate(device));
         View();
     }
     void TearDown() override {
