@@ -251,6 +251,8 @@ TEST_F(GrMatFileTest, LayerTableConvertsAndStaysInsideItsChunk) {
 
 namespace {
 
+using grfix::FileOpsDone;
+using grfix::HeldFileOps;
 using grfix::PseudoPath;
 using grfix::WriteStream;
 using grfix::WriteTestFile;
@@ -551,11 +553,9 @@ TEST_F(GrMatBinaryTest, FilesAreReadInTheBackgroundOnceAndSharedByName) {
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(Mat(a), Mat(b));
     EXPECT_EQ(startFiles + 1, IGrMaterialFileCount(nullptr)) << "one record for the name";
-    for (uint32_t frame = 0; frame < 100 && Pending(); ++frame) {
-        Sleep(5);
-        GrDeviceEndFrame(device);
-    }
-    EXPECT_EQ(0u, Pending()) << "read by the frames";
+    ASSERT_TRUE(FileOpsDone());
+    GrDeviceEndFrame(device);
+    EXPECT_EQ(0u, Pending()) << "read by the next frame";
     DeleteFileW(path.c_str());  // read once: the copy is kept
     EXPECT_TRUE(IGrMaterialIsValid(Mat(a)));
     EXPECT_TRUE(IGrMaterialIsValid(Mat(c)));
@@ -573,6 +573,7 @@ TEST_F(GrMatBinaryTest, FilesAreReadInTheBackgroundOnceAndSharedByName) {
 
     // A first use before any frame waits for the file.
     WriteTestFile(path, image);
+    HeldFileOps held;  // still being read at the first use
     HGrMaterial now = Load(path);
     EXPECT_EQ(1u, Pending());
     EXPECT_TRUE(IGrMaterialIsValid(Mat(now)));

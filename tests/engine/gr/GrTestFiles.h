@@ -2,8 +2,11 @@
 // (made the default archive once), its streams, pseudo paths and plain files.
 #pragma once
 #include "TestChild.h"
+#include "TestWait.h"
 
+#include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/rtl/File.h"
+#include "base/rtl/exe/ArcFile.h"
 
 #include <windows.h>
 
@@ -43,6 +46,19 @@ inline std::wstring PseudoPath(uint32_t fileId, uint32_t stream = 0) {
     EmbedArchiveFileId(fileId, stream, path);
     return path;
 }
+
+// While one lives, the platform starts no queued file operation: a file
+// opened meanwhile is still being read when the code under test first looks
+// at it. A blocking read (FileLock) ends the hold.
+struct HeldFileOps {
+    HeldFileOps() { W9xHoldOps(true); }
+    ~HeldFileOps() { W9xHoldOps(false); }
+    HeldFileOps(const HeldFileOps&) = delete;
+    HeldFileOps& operator=(const HeldFileOps&) = delete;
+};
+
+// Waits until every file read and write issued so far has completed.
+inline bool FileOpsDone() { return TestWaitFor([] { return ArcGetBytesInFlight() == 0; }); }
 
 inline void WriteTestFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

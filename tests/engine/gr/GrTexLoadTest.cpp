@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,13 +62,13 @@ protected:
         for (uint32_t i = 0; i < n; ++i)
             GrDeviceEndFrame(device);
     }
-    // Frames (with a pause for the reads) until the texture is ready.
-    bool FramesUntilReady(HGrTexture texture, uint32_t maxFrames = 60) {
-        for (uint32_t i = 0; i < maxFrames && !Data(texture)->m_ready; ++i) {
-            Sleep(5);
-            GrDeviceEndFrame(device);
-        }
-        return Data(texture)->m_ready;
+    // Frames, one a millisecond, until the texture is ready: its read ends
+    // in its own time, later on a loaded machine.
+    bool FramesUntilReady(HGrTexture texture) {
+        return Data(texture)->m_ready || TestWaitFor([&] {
+                   GrDeviceEndFrame(device);
+                   return Data(texture)->m_ready;
+               });
     }
     static CIGrTexture2dData* Data(HGrTexture texture) { return IGrTextureFromHandle(texture)->m_data; }
     static void ExpectFallback(HGrTexture texture, const char* what) {
@@ -174,15 +175,22 @@ TEST_F(GrTexLoadTest, ArchiveFilesAreRetriedUntilTheyArrive) {
 
 TEST_F(GrTexLoadTest, AFrameDecodesUntilItsBytesPassTheBudget) {
     // Three files of 32788 bytes: the second brings the count past 65536.
+    // Their reads wait until every texture is made, so none is decoded at
+    // its load.
     std::vector<HGrTexture> textures;
-    for (uint32_t i = 0; i < 3; ++i) {
-        std::vector<uint8_t> file = Atex({256, 256}, 1, i);
-        ASSERT_EQ(32788u, file.size());
-        WriteStream(0x2000 + i, 0, file);
-        textures.push_back(GrTextureLoad(PseudoPath(0x2000 + i).c_str(), 0));
+    {
+        HeldFileOps held;
+        for (uint32_t i = 0; i < 3; ++i) {
+            std::vector<uint8_t> file = Atex({256, 256}, 1, i);
+            ASSERT_EQ(32788u, file.size());
+            WriteStream(0x2000 + i, 0, file);
+            textures.push_back(GrTextureLoad(PseudoPath(0x2000 + i).c_str(), 0));
+        }
+        for (HGrTexture t : textures)
+            ASSERT_FALSE(Data(t)->m_ready) << "still reading";
     }
+    ASSERT_TRUE(FileOpsDone());
     Frames(9);
-    Sleep(300);  // every read completes
     for (HGrTexture t : textures)
         EXPECT_FALSE(Data(t)->m_ready) << "no visit before 10 frames";
     Frames(1);
@@ -425,11 +433,17 @@ TEST_F(GrTexLoadTest, AModifiedTextureLeavesTheCache) {
     std::wstring path = dir + L"m.atex";
     WriteTestFile(path, Atex({8, 8}, 0));
     for (bool loadFirst : {false, true}) {
+        std::optional<HeldFileOps> held;
+        if (!loadFirst)
+            held.emplace();  // the file is still being read at the change
         HGrTexture modified = GrTextureLoad(path.c_str(), MOD);
         if (loadFirst)
             ASSERT_TRUE(FramesUntilReady(modified));
-        GrTextureRemoveLevel(modified, 0);  // waits for the pixels when still loading
+        EXPECT_EQ(loadFirst, Data(modified)->m_ready);
+        GrTextureRemoveLevel(modified, 0);
+        EXPECT_EQ(!loadFirst, Data(modified)->m_modHead != nullptr) << "a change waits for the pixels";
         HGrTexture again = GrTextureLoad(path.c_str(), MOD);
+        held.reset();
         EXPECT_NE(Data(modified), Data(again)) << "later loads read the file anew";
         ASSERT_TRUE(FramesUntilReady(modified));
         Frames(1);

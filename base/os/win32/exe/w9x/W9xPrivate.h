@@ -25,3 +25,10 @@ uint32_t W9xFileWrite(IoFile* file, uint64_t offset, const void* buffer, uint32_
 uint32_t W9xFileFlush(IoFile* file, uint64_t size, uint32_t notifyFlag, uintptr_t param);
 uint32_t W9xFileBarrier(IoFile* file, uint32_t notifyFlag, uintptr_t param);
 uint32_t W9xFileSetTime(IoFile* file, uint64_t fileTime);
+
+// Test hooks. W9xSetLastOpId sets the operation id counter. W9xHoldOps(true)
+// keeps the workers from starting queued operations until W9xHoldOps(false);
+// a thread that waits for an operation (IoOpWait with a time) ends the hold,
+// so a hold never stalls a blocking read, and so does destroying the workers.
+void W9xSetLastOpId(uint32_t id);
+void W9xHoldOps(bool hold);

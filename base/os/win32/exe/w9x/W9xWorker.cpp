@@ -41,6 +41,7 @@ static struct W9xWorkers {
     TList<W9xOpRec>       pendingOps{offsetof(W9xOpRec, link)};
     TList<W9xOpRec>       runningOps{offsetof(W9xOpRec, link)};
     uint32_t              lastOpId = 0;
+    bool                  holdOps = false;  // test hook: queued operations wait
     CCritSect             idleLock;
     TArray<ExeIdleProc>   idleProcs;
 
@@ -64,7 +65,7 @@ static void W9xReleaseRole() {
 // Runs the first pending operation, if any. Returns false when none was queued.
 static bool W9xRunOneOp() {
     CritSectEnter(&s_w9x.opLock);
-    W9xOpRec* op = s_w9x.pendingOps.Head();
+    W9xOpRec* op = s_w9x.holdOps ? nullptr : s_w9x.pendingOps.Head();
     if (!op) {
         CritSectLeave(&s_w9x.opLock);
         return false;
@@ -149,6 +150,7 @@ void W9xWorkersCreate() {
 }
 
 void W9xWorkersDestroy(uint32_t waitMs) {
+    W9xHoldOps(false);
     for (;;) {
         CritSectEnter(&s_w9x.opLock);
         if (!s_w9x.pendingOps.Head() && !s_w9x.runningOps.Head())
@@ -283,11 +285,16 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
         CritSectLeave(&s_w9x.opLock);
         return 0;
     }
+    // A held operation would never come: the wait ends the hold.
+    bool released = s_w9x.holdOps;
+    s_w9x.holdOps = false;
     W9xOpWaiter waiter;
     waiter.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     ASSERT(waiter.event);
     op->waiters.Link(&waiter, LIST_LINK_BEFORE, nullptr);
     CritSectLeave(&s_w9x.opLock);
+    if (released)
+        SetEvent(s_w9x.signalEvent);
 
     uint32_t result = 1;
     if (WaitForSingleObject(waiter.event, ms) != WAIT_OBJECT_0) {
@@ -303,8 +310,16 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
     return result;
 }
 
-// Test hooks: the operation id counter.
+// Test hooks: the operation id counter, and holding the queue.
 void W9xSetLastOpId(uint32_t id) {
     CCritSectHold hold(&s_w9x.opLock);
     s_w9x.lastOpId = id;
+}
+
+void W9xHoldOps(bool hold) {
+    CritSectEnter(&s_w9x.opLock);
+    s_w9x.holdOps = hold;
+    CritSectLeave(&s_w9x.opLock);
+    if (!hold && s_w9x.signalEvent)
+        SetEvent(s_w9x.signalEvent);
 }

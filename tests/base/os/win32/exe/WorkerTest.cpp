@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include "base/os/win32/exe/Exe.h"
+#include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/CritSect.h"
 
 #include <windows.h>
 #include <atomic>
 #include <vector>
-
-void W9xSetLastOpId(uint32_t id);
 
 namespace {
 
@@ -101,6 +100,23 @@ TEST(Workers, OperationIdsSkipZero) {
     EXPECT_EQ(0xFFFFFFFFu, a);
     EXPECT_EQ(1u, b);
     EXPECT_EQ(1u, IoOpWait(nullptr, b, 10000));
+}
+
+TEST(Workers, AHeldQueueRunsOnceReleasedOrAwaited) {
+    CFakeTarget target;
+    ExeInitialize();
+    W9xHoldOps(true);
+    uint32_t a = IoOpQueue(&target, 1);
+    EXPECT_EQ(0u, IoOpWait(nullptr, a, 0)) << "held";
+    W9xHoldOps(false);
+    EXPECT_EQ(1u, IoOpWait(nullptr, a, 10000));
+
+    // Waiting for a held operation lets the queue go on.
+    W9xHoldOps(true);
+    uint32_t b = IoOpQueue(&target, 2);
+    EXPECT_EQ(1u, IoOpWait(nullptr, b, 10000));
+    W9xHoldOps(false);
+    EXPECT_EQ((std::vector<uintptr_t>{1, 2}), target.m_order);
 }
 
 TEST(Workers, IdleResultIsUnsignedMinimum) {
