@@ -1,0 +1,103 @@
+// Reading the run-time chunks of a model file into loaded geometry and
+// skeleton data.
+//
+// The parsers take a chunk's bytes (file memory, never kept), check every
+// section against the end of the chunk and every count, index and offset
+// against what it indexes, and on success keep a private copy of the chunk in
+// which times, vertex formats and emitter order are converted. Any fault
+// leaves the data empty and gives the chunk's load result (ModelFile.h); no
+// byte of the file reaches an assertion.
+//
+// Geometry faults beyond what a section's size shows, each failing with the
+// section's result: texture array codes below -3, pixel shader id 8 in a
+// layered record, 16 or more shaders in one layered material, AMAT indices
+// past the material file list, material indices past the materials, indices
+// at or past the geoset's vertex count, group transform counts outside 1-4
+// or not adding up to the total, emitter counts of the clouds adding up to
+// more than the section holds, and falling key times. The section with flag
+// 0x400 has no reader: its records are stepped over.
+#pragma once
+#include "engine/model/ModelFile.h"
+#include "engine/gr/grfvf/GrFvf.h"
+#include "base/services/Riff.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ModelGeometryData {
+    bool     loaded = false;
+    std::vector<std::wstring> texturePaths;
+    std::vector<std::wstring> materialFiles;
+    ModelGeometryHeader header = {};
+    std::vector<uint8_t> chunk;          // checked, converted copy of chunk 4000
+    uint32_t geometryFlags  = 0;
+    uint32_t transformCount = 0;
+    uint32_t layeredMtlCount = 0;
+    uint32_t binaryMtlCount  = 0;
+    std::vector<uint32_t> geosets;       // offsets of the geoset heads in chunk
+    std::vector<uint32_t> emitterCloud;  // per sorted emitter: its cloud (cloudCount: none)
+    std::vector<uint32_t> emitterRank;   // per sorted emitter: its rank within the cloud
+    uint32_t emitterOffset = 0;          // offset of the emitter records in chunk
+};
+
+struct ModelLoadedSequence {
+    uint32_t id;
+    uint32_t skelIndex;
+    uint32_t start;
+    uint32_t end;
+    float    rate;
+    uint32_t loopStart;
+    uint32_t keyCount;
+    uint32_t firstKey;
+};
+
+struct ModelLoadedKey {
+    uint32_t value;
+    float    seconds;
+};
+
+enum : uint32_t {
+    MODEL_SKELETON_FLAG_IMPOSTOR   = 0x1,
+    MODEL_SKELETON_FLAG_ANIMATED   = 0x2,
+    MODEL_SKELETON_FLAG_COMPOSITED = 0x4,
+};
+
+enum : uint32_t {
+    MODEL_GEOMETRY_FLAG_NO_TRANSFORM = 0x1,
+    MODEL_GEOMETRY_FLAG_DYNAMIC      = 0x2,
+    MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM   = 0x4,
+    MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM = 0x8,
+    MODEL_GEOMETRY_FLAG_CLASS_0x1000 = 0x20,
+    MODEL_GEOMETRY_FLAG_PLAIN_PATH   = 0x40,
+};
+
+struct ModelSkeletonData {
+    bool     loaded = false;
+    std::vector<std::wstring> soundFiles;
+    std::vector<std::wstring> partialSkeletons;
+    std::vector<std::wstring> skeletonNames;
+    ModelSkeletonHeader header = {};
+    std::vector<uint8_t> chunk;          // checked copy of chunk 4001
+    ModelCylinderRecord cylinders[3] = {};
+    uint32_t skeletonFlags = 0;
+    float    impostorDistance = 0.0f;
+    std::vector<ModelLoadedSequence> sequences;
+    std::vector<ModelLoadedKey> seqKeys;
+};
+
+// Runs the geometry and skeleton parsers over a chunk. The lists the chunk
+// indexes (texture paths, material files; sound files, partial skeletons,
+// skeleton names) must be read into the data first.
+uint32_t ModelGeometryParse(const void* data, uint32_t bytes, ModelGeometryData* geometry);
+uint32_t ModelSkeletonParse(const void* data, uint32_t bytes, ModelSkeletonData* skeleton);
+void     ModelGeometryUnload(ModelGeometryData* geometry);
+void     ModelSkeletonUnload(ModelSkeletonData* skeleton);
+
+// A string list chunk {u32 count, count zero-terminated UTF-16 strings}; a
+// missing chunk is an empty list. False (list emptied) when the count does
+// not match the strings the chunk holds.
+bool ModelReadStringList(HRiff riff, uint32_t chunkId, std::vector<std::wstring>* list);
+
+// Stored texture flags to run-time texture flags.
+uint32_t ModelConvertTexFlags(uint32_t stored);
