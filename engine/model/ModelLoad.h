@@ -20,6 +20,7 @@
 #include "engine/model/ModelFile.h"
 #include "engine/gr/grfvf/GrFvf.h"
 #include "base/services/Riff.h"
+#include "base/rtl/File.h"
 
 #include <cstdint>
 #include <string>
@@ -84,6 +85,7 @@ struct ModelSkeletonData {
     float    impostorDistance = 0.0f;
     std::vector<ModelLoadedSequence> sequences;
     std::vector<ModelLoadedKey> seqKeys;
+    std::vector<ModelSkeletonData*> lineage;  // one slot per partial skeleton name
 };
 
 // Runs the geometry and skeleton parsers over a chunk. The lists the chunk
@@ -101,3 +103,35 @@ bool ModelReadStringList(HRiff riff, uint32_t chunkId, std::vector<std::wstring>
 
 // Stored texture flags to run-time texture flags.
 uint32_t ModelConvertTexFlags(uint32_t stored);
+
+//---------------------------------------------------------------------------
+// Opening model files (game thread)
+//
+// ModelFileOpen finds each wanted data object in the model data cache by
+// (kind, path, case-insensitive) or creates, caches and loads it. A cached
+// object is handed out as it is, loaded or not: a file that failed to load
+// stays cached, empty. The run-time stream (2) of an archive file that is
+// missing is made from the stored stream (0) by the expansion; a skeleton
+// that fails to load is loaded once more after a fresh expansion. With file
+// given, the caller receives the open run-time file and closes it.
+//
+// Partial skeleton names must be archive pseudo paths or relative paths
+// without "..", resolved against the model's folder; a chain of them deeper
+// than 8 or leading back to a file being loaded fails the skeleton with 4.
+//
+// Log lines: "Model: file '%S' could not be opened (%u)",
+// "Model: invalid model file '%S'", "Model: rebloating '%S'" and
+// "Model: load failed on '%S' (%u)"; an archive file shows as its id.
+//---------------------------------------------------------------------------
+
+// The expansion of a stored model file; null until one is installed (no
+// expansion then happens).
+typedef uint32_t (*ModelRebloatProc)(uint32_t fileId, uint32_t bytes, const void* data, void** incremental);
+void ModelSetRebloatProc(ModelRebloatProc proc);
+
+void  ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkeletonData** skeleton, HFile* file);
+// The run-time stream of path; null (logged unless FILE_OPEN_WRITE) when it
+// cannot be opened or made.
+HFile ModelFileOpenStream(const wchar_t* path, uint32_t flags);
+// Destroys every cached data object.
+void  ModelDataCacheClear();
