@@ -1,5 +1,6 @@
 #include "engine/model/ModelLoad.h"
 #include "engine/model/mdlfvf/MdlFvf.h"
+#include "engine/gr/Gr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,20 +113,40 @@ uint32_t ParseMaterials(Cursor& c, ModelGeometryData* g) {
         ModelLayeredMtlRecord r = c.Rec<ModelLayeredMtlRecord>(at + i * sizeof(r));
         if (r.pixelShaderId == MDLEXP_PIXELSHADER_AMAT || r.shaderCount >= MODEL_MAX_SHADERS)
             return MODEL_LOAD_MATERIALS;
+        ModelLayeredMtl m = {};
+        ModelConvertMtlFlags(r.flags, &m.flags, &m.flags2);
+        m.sortOrder = ModelConvertSortOrder(r.sortOrder);
+        m.colourTrack = r.colourTrack;
+        m.pixelShaderId = r.pixelShaderId;
+        m.firstShader = shaders;
+        m.shaderCount = r.shaderCount;
+        g->layeredMtls.push_back(m);
         shaders += r.shaderCount;
     }
     if (shaders != S) return MODEL_LOAD_MATERIALS;
-    uint32_t flagsAt, codesAt, opsAt, pathsAt;
-    if (!c.Take(uint64_t(S) * 2, &flagsAt) || !c.Take(S, &codesAt) || !c.Skip(uint64_t(S) * 4) ||
-        !c.Take(S, &opsAt) || !c.Take(S, &pathsAt) || !c.Skip(uint64_t(S) * blit))
+    uint32_t flagsAt, codesAt, hashesAt, opsAt, pathsAt, blitAt = 0;
+    if (!c.Take(uint64_t(S) * 2, &flagsAt) || !c.Take(S, &codesAt) || !c.Take(uint64_t(S) * 4, &hashesAt) ||
+        !c.Take(S, &opsAt) || !c.Take(S, &pathsAt) || !c.Take(uint64_t(S) * blit, &blitAt))
         return MODEL_LOAD_MATERIALS;
     for (uint32_t i = 0; i < S; ++i) {
         int8_t code = static_cast<int8_t>(c.base[codesAt + i]);
         if (code < -3) return MODEL_LOAD_MATERIALS;
-        uint32_t flags = ModelConvertTexFlags(c.U16(flagsAt + 2 * i));
-        uint32_t path = c.base[pathsAt + i] & 0x7F;
-        if (path >= g->texturePaths.size() && !(flags & 0x200000)) return MODEL_LOAD_MATERIALS;
+        ModelLayeredShader sh = {};
+        sh.texFlags = ModelConvertTexFlags(c.U16(flagsAt + 2 * i));
+        sh.arrayCode = ModelConvertArrayCode(code);
+        sh.texTransformHash = c.U32(hashesAt + 4 * i);
+        sh.texOp = ModelConvertTexOp(c.base[opsAt + i]);
+        sh.pathIndex = c.base[pathsAt + i];
+        sh.blitSlot = blit ? ModelConvertBlitSlot(c.base[blitAt + i], sh.pathIndex) : 6;
+        if ((sh.pathIndex & 0x7F) >= g->texturePaths.size() && !(sh.texFlags & 0x200000))
+            return MODEL_LOAD_MATERIALS;
+        if (sh.arrayCode < 0 && !(sh.texFlags & 0x800))
+            g->geometryFlags |= MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM;
+        g->layeredShaders.push_back(sh);
     }
+    for (ModelLayeredMtl& m : g->layeredMtls)
+        for (uint32_t k = 0; k < m.shaderCount; ++k)
+            if (g->layeredShaders[m.firstShader + k].texFlags & 0x60) m.flags2 |= 0x1;
 
     const uint32_t M = h.binaryMtlCount, T = h.binaryTexCount, K = h.binaryConstCount,
                    U = h.binaryUvAnimCount;
@@ -134,23 +155,61 @@ uint32_t ParseMaterials(Cursor& c, ModelGeometryData* g) {
     for (uint32_t i = 0; i < M; ++i) {
         ModelBinaryMtlRecord r = c.Rec<ModelBinaryMtlRecord>(at + i * sizeof(r));
         if (r.amatIndex >= g->materialFiles.size()) return MODEL_LOAD_MATERIALS;
+        ModelBinaryMtl m = {};
+        ModelConvertMtlFlags(r.flags, &m.flags, &m.flags2);
+        m.flags2 |= 0x1;
+        m.amatIndex = r.amatIndex;
+        m.colourTrack = r.colourTrack;
+        m.firstTex = texs, m.texCount = r.texCount;
+        m.firstConst = consts, m.constCount = r.constCount;
+        m.firstUvAnim = uvs, m.uvAnimCount = r.uvAnimCount;
+        g->binaryMtls.push_back(m);
         texs += r.texCount;
         consts += r.constCount;
         uvs += r.uvAnimCount;
     }
     if (texs != T || consts != K || uvs != U) return MODEL_LOAD_MATERIALS;
-    if (!c.Skip(uint64_t(T) * (3 + blit)) || !c.Skip(uint64_t(K) * 8)) return MODEL_LOAD_MATERIALS;
+    uint32_t texFlagsAt, texPathsAt, texBlitAt = 0, constFlagsAt, constTracksAt;
+    if (!c.Take(uint64_t(T) * 2, &texFlagsAt) || !c.Take(T, &texPathsAt) || !c.Take(uint64_t(T) * blit, &texBlitAt) ||
+        !c.Take(uint64_t(K) * 4, &constFlagsAt) || !c.Take(uint64_t(K) * 4, &constTracksAt))
+        return MODEL_LOAD_MATERIALS;
+    for (uint32_t i = 0; i < T; ++i) {
+        ModelBinaryTex t = {};
+        t.texFlags = ModelConvertTexFlags(c.U16(texFlagsAt + 2 * i) & 0xFF);
+        t.pathIndex = c.base[texPathsAt + i];
+        t.blitSlot = blit ? ModelConvertBlitSlot(c.base[texBlitAt + i], t.pathIndex) : 6;
+        g->binaryTexs.push_back(t);
+    }
     for (uint32_t i = 0; i < K; ++i) {
         const char* name = reinterpret_cast<const char*>(c.base + c.pos);
         const char* end = reinterpret_cast<const char*>(c.base + c.size);
         const char* cursor = name;
         if (!StrNextInBlock(&cursor, end)) return MODEL_LOAD_MATERIALS;
         c.pos += static_cast<uint64_t>(cursor - name);
+        g->binaryConsts.push_back({c.U32(constFlagsAt + 4 * i), c.U32(constTracksAt + 4 * i), name,
+                                   GrMatConstGetId(name)});
     }
-    if (!c.Skip(uint64_t(U) * 8)) return MODEL_LOAD_MATERIALS;
+    uint32_t uvAt;
+    if (!c.Take(uint64_t(U) * 8, &uvAt)) return MODEL_LOAD_MATERIALS;
+    for (uint32_t i = 0; i < U; ++i) {
+        ModelBinaryUvAnim uv = {c.U32(uvAt + 4 * i), c.U32(uvAt + 4 * (U + i))};
+        if (!uv.flags) g->geometryFlags |= MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM;
+        g->binaryUvAnims.push_back(uv);
+    }
     g->layeredMtlCount = L;
     g->binaryMtlCount = M;
     return MODEL_LOAD_OK;
+}
+
+// A cloud's material draws particles: marked so, and sorted with them.
+void MarkCloudMaterial(ModelGeometryData* g, uint32_t material) {
+    if (material < g->layeredMtls.size()) {
+        ModelLayeredMtl& m = g->layeredMtls[material];
+        m.flags2 |= 0x8;
+        if (m.sortOrder == 0 || m.sortOrder == 11) m.sortOrder = 15;
+    } else if (material - g->layeredMtls.size() < g->binaryMtls.size()) {
+        g->binaryMtls[material - g->layeredMtls.size()].flags2 |= 0x8;
+    }
 }
 
 uint32_t ParseGeosets(Cursor& c, ModelGeometryData* g, uint32_t materials) {
@@ -214,6 +273,7 @@ uint32_t ParseEmitters(Cursor& c, ModelGeometryData* g, uint32_t materials) {
     for (uint32_t i = 0; i < h.cloudCount; ++i) {
         ModelCloudRecord r = c.Rec<ModelCloudRecord>(at + i * sizeof(r));
         if (r.material >= materials) return MODEL_LOAD_EMITTERS;
+        MarkCloudMaterial(g, r.material);
         emitters += r.emitterCount;
         planes += r.planeCount;
         RaiseTransforms(g, r.transform);
@@ -520,6 +580,41 @@ uint32_t ModelConvertTexFlags(uint32_t stored) {
     return f;
 }
 
+uint32_t ModelConvertTexOp(uint32_t stored) {
+    static const uint8_t map[13] = {0, 3, 4, 5, 7, 8, 13, 14, 1, 2, 9, 10, 6};
+    return stored < 13 ? map[stored] : 0;
+}
+
+int32_t ModelConvertArrayCode(int32_t stored) {
+    static const int32_t s_convert[3] = {-1, -2, -3};
+    return stored >= 0 || stored < -3 ? stored : s_convert[-stored - 1];
+}
+
+uint32_t ModelConvertBlitSlot(uint32_t stored, uint32_t pathIndex) {
+    static const uint8_t map[7] = {6, 0, 1, 2, 3, 4, 5};
+    uint32_t low = stored & 0x1F;
+    uint32_t slot = low < 7 ? map[low] : 6;
+    if (low == 5 && !(pathIndex & 0x80)) slot = 6;
+    return slot | (stored & 0x20);
+}
+
+void ModelConvertMtlFlags(uint32_t b, uint32_t* flags, uint32_t* flags2) {
+    uint32_t f = 0;
+    if (b & 1) f |= 0x80;
+    if (b & 2) f |= 0x20000;
+    if (b & 4) f |= 0x80000;
+    if ((b & 6) == 6) f |= 0x40000;
+    if (b & 8) f |= 0x40;
+    *flags = f;
+    *flags2 = ((b >> 2) & 0xC) | (b & 2);
+}
+
+uint32_t ModelConvertSortOrder(uint32_t stored) {
+    static const uint8_t map[11] = {0, 1, 2, 3, 4, 5, 5, 5, 11, 11, 15};
+    uint32_t c = stored & 0x7F;
+    return c < 11 ? map[c] : 0;
+}
+
 uint32_t ModelGeometryParse(const void* data, uint32_t bytes, ModelGeometryData* g) {
     ModelGeometryUnload(g);
     uint32_t version = 0;
@@ -564,6 +659,12 @@ void ModelGeometryUnload(ModelGeometryData* g) {
     g->emitterCloud.clear();
     g->emitterRank.clear();
     g->emitterOffset = 0;
+    g->layeredMtls.clear();
+    g->layeredShaders.clear();
+    g->binaryMtls.clear();
+    g->binaryTexs.clear();
+    g->binaryConsts.clear();
+    g->binaryUvAnims.clear();
 }
 
 void ModelSkeletonUnload(ModelSkeletonData* s) {

@@ -26,6 +26,54 @@
 #include <string>
 #include <vector>
 
+// Materials as loading converts them from their stored codes.
+struct ModelLayeredShader {
+    uint32_t texFlags;
+    int32_t  arrayCode;
+    uint32_t texTransformHash;
+    uint32_t texOp;
+    uint32_t pathIndex;  // bits 0-6 the texture path, bit 7 a cube map
+    uint32_t blitSlot;   // 0-5, 6 none; bit 0x20 kept
+};
+
+struct ModelLayeredMtl {
+    uint32_t flags;
+    uint32_t flags2;
+    uint32_t sortOrder;
+    uint32_t colourTrack;
+    uint32_t pixelShaderId;
+    uint32_t firstShader;
+    uint32_t shaderCount;
+};
+
+struct ModelBinaryTex {
+    uint32_t texFlags;
+    uint32_t pathIndex;
+    uint32_t blitSlot;
+};
+
+struct ModelBinaryConst {
+    uint32_t    flags;
+    uint32_t    track;
+    std::string name;
+    uint32_t    constId;
+};
+
+struct ModelBinaryUvAnim {
+    uint32_t hash;
+    uint32_t flags;
+};
+
+struct ModelBinaryMtl {
+    uint32_t flags;
+    uint32_t flags2;
+    uint32_t amatIndex;
+    uint32_t colourTrack;
+    uint32_t firstTex, texCount;
+    uint32_t firstConst, constCount;
+    uint32_t firstUvAnim, uvAnimCount;
+};
+
 struct ModelGeometryData {
     bool     loaded = false;
     std::vector<std::wstring> texturePaths;
@@ -40,6 +88,12 @@ struct ModelGeometryData {
     std::vector<uint32_t> emitterCloud;  // per sorted emitter: its cloud (cloudCount: none)
     std::vector<uint32_t> emitterRank;   // per sorted emitter: its rank within the cloud
     uint32_t emitterOffset = 0;          // offset of the emitter records in chunk
+    std::vector<ModelLayeredMtl>    layeredMtls;
+    std::vector<ModelLayeredShader> layeredShaders;
+    std::vector<ModelBinaryMtl>     binaryMtls;
+    std::vector<ModelBinaryTex>     binaryTexs;
+    std::vector<ModelBinaryConst>   binaryConsts;
+    std::vector<ModelBinaryUvAnim>  binaryUvAnims;
 };
 
 struct ModelLoadedSequence {
@@ -101,8 +155,16 @@ void     ModelSkeletonUnload(ModelSkeletonData* skeleton);
 // not match the strings the chunk holds.
 bool ModelReadStringList(HRiff riff, uint32_t chunkId, std::vector<std::wstring>* list);
 
-// Stored texture flags to run-time texture flags.
+// Stored codes to their run-time values: texture flags, texture operations,
+// texture array codes (-1..-3 and 0 up; other codes are not in the format),
+// blit slot codes (pathIndex: the shader's texture path index), material flag
+// bits (first and second word) and layered sort order codes.
 uint32_t ModelConvertTexFlags(uint32_t stored);
+uint32_t ModelConvertTexOp(uint32_t stored);
+int32_t  ModelConvertArrayCode(int32_t stored);
+uint32_t ModelConvertBlitSlot(uint32_t stored, uint32_t pathIndex);
+void     ModelConvertMtlFlags(uint32_t stored, uint32_t* flags, uint32_t* flags2);
+uint32_t ModelConvertSortOrder(uint32_t stored);
 
 //---------------------------------------------------------------------------
 // Opening model files (game thread)

@@ -84,7 +84,26 @@ TEST(ModelLoad, WellFormedGeometryLoadsWithItsFormatsAndTransforms) {
     EXPECT_EQ(MdlFvfToGrFvf(0x1), head.fvf);
     // Transform 3 of the second geoset, and the cloud without a transform.
     EXPECT_EQ(4u, g.transformCount);
-    EXPECT_EQ(uint32_t(MODEL_GEOMETRY_FLAG_NO_TRANSFORM | MODEL_GEOMETRY_FLAG_DYNAMIC), g.geometryFlags);
+    // The negative texture array code reserves the projection slot.
+    EXPECT_EQ(uint32_t(MODEL_GEOMETRY_FLAG_NO_TRANSFORM | MODEL_GEOMETRY_FLAG_DYNAMIC |
+                       MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM),
+              g.geometryFlags);
+
+    // Materials: clouds mark theirs; stored texture flags 0x0801 give 0x11 in
+    // a layered shader and 0 in a binary texture (low byte only).
+    ASSERT_EQ(2u, g.layeredMtls.size());
+    ASSERT_EQ(3u, g.layeredShaders.size());
+    EXPECT_EQ(2u, g.layeredMtls[0].shaderCount);
+    EXPECT_EQ(2u, g.layeredMtls[1].firstShader);
+    EXPECT_EQ(-2, g.layeredShaders[1].arrayCode);
+    EXPECT_EQ(6u, g.layeredShaders[1].blitSlot);
+    EXPECT_EQ(0x8u, g.layeredMtls[1].flags2);
+    EXPECT_EQ(15u, g.layeredMtls[1].sortOrder);
+    EXPECT_EQ(0u, g.layeredMtls[0].flags2);
+    ASSERT_EQ(1u, g.binaryMtls.size());
+    EXPECT_EQ(0x9u, g.binaryMtls[0].flags2);
+    ASSERT_EQ(1u, g.binaryTexs.size());
+    EXPECT_EQ(0u, g.binaryTexs[0].texFlags);
 
     // Keyed track times become time units (truncated).
     uint32_t timesAt = sizeof(ModelGeometryHeader) + 2 * 28 + 24;
@@ -212,12 +231,34 @@ TEST(ModelLoad, EmittersAreSortedStablyByTheirKeyWithinTheirClouds) {
     }
 }
 
-TEST(ModelLoad, TextureFlagsConvert) {
-    const uint32_t cases[][2] = {
+TEST(ModelLoad, StoredCodesConvert) {
+    const uint32_t texFlags[][2] = {
         {0x0801, 0x11}, {0x0001, 0}, {0x0003, 0}, {0x0005, 0x9}, {0x000D, 0}, {0x0010, 0x200000},
         {0x0801 & 0xFF, 0},  // a binary texture keeps only the low byte
     };
-    for (const auto& c : cases) EXPECT_EQ(c[1], ModelConvertTexFlags(c[0])) << std::hex << c[0];
+    for (const auto& c : texFlags) EXPECT_EQ(c[1], ModelConvertTexFlags(c[0])) << std::hex << c[0];
+
+    const uint32_t ops[][2] = {{0, 0}, {1, 3}, {6, 13}, {12, 6}, {13, 0}, {255, 0}};
+    for (const auto& c : ops) EXPECT_EQ(c[1], ModelConvertTexOp(c[0])) << c[0];
+
+    // {stored code, path index, slot}
+    const uint32_t blits[][3] = {{0, 0, 6}, {1, 0, 0}, {6, 0, 5}, {7, 0, 6}, {0x1F, 0, 6},
+                                 {5, 0, 6}, {5, 0x80, 4}, {0x22, 0, 0x21}};
+    for (const auto& c : blits) EXPECT_EQ(c[2], ModelConvertBlitSlot(c[0], c[1])) << c[0] << " " << c[1];
+
+    const uint32_t sorts[][2] = {{0, 0}, {6, 5}, {8, 11}, {10, 15}, {11, 0}, {0x88, 11}};
+    for (const auto& c : sorts) EXPECT_EQ(c[1], ModelConvertSortOrder(c[0])) << c[0];
+
+    // {bits, flags, second word}
+    const uint32_t mtls[][3] = {{1, 0x80, 0}, {2, 0x20000, 2}, {6, 0xE0000, 2}, {8, 0x40, 0}, {0xF, 0xE00C0, 2}, {0x30, 0, 0xC}};
+    for (const auto& c : mtls) {
+        uint32_t flags, flags2;
+        ModelConvertMtlFlags(c[0], &flags, &flags2);
+        EXPECT_EQ(c[1], flags) << c[0];
+        EXPECT_EQ(c[2], flags2) << c[0];
+    }
+    EXPECT_EQ(-3, ModelConvertArrayCode(-3));
+    EXPECT_EQ(4, ModelConvertArrayCode(4));
 }
 
 TEST(ModelLoad, SkeletonLoadsCylindersSequencesAndFlags) {
