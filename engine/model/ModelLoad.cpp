@@ -1,6 +1,7 @@
 #include "engine/model/ModelLoad.h"
 #include "engine/model/mdlfvf/MdlFvf.h"
 #include "engine/gr/Gr.h"
+#include "engine/gr/GrDdi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +225,9 @@ uint32_t ParseGeosets(Cursor& c, ModelGeometryData* g, uint32_t materials) {
             return MODEL_LOAD_GEOSETS;
         GrFvf fvf = MdlFvfToGrFvf(h.fvf);
         uint32_t vertexSize = GrFvfGetVertexSize(fvf);
-        if (!vertexSize) return MODEL_LOAD_GEOSETS;
+        // Geosets of several groups carry each vertex's group.
+        if (!vertexSize || !(fvf & GR_FVF_POSITION) || (h.groupCount > 1 && !(fvf & GR_FVF_GROUP)))
+            return MODEL_LOAD_GEOSETS;
         h.fvf = fvf;
         memcpy(c.base + at, &h, sizeof(h));
         g->geosets.push_back(at);
@@ -365,11 +368,19 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
     }
     if (sect & MODEL_GEO_SECT_COLLISION) {
         for (uint32_t i = 0; i < h.collisionCount; ++i) {
-            uint32_t indices, vertices, listAt;
+            uint32_t indices, vertices, listAt, positionsAt;
             if (!c.Word(&indices) || !c.Word(&vertices) || !indices || !vertices ||
                 !c.Take(uint64_t(indices) * 2, &listAt) || !IndicesBelow(c, listAt, indices, vertices) ||
-                !c.Skip(uint64_t(vertices) * 12))
+                !c.Take(uint64_t(vertices) * 12, &positionsAt))
                 return MODEL_LOAD_GEOSETS;
+            // Copied out: the chunk keeps no alignment.
+            std::vector<uint16_t> list(indices);
+            std::vector<float> positions(size_t(vertices) * 3);
+            memcpy(list.data(), c.base + listAt, list.size() * 2);
+            memcpy(positions.data(), c.base + positionsAt, positions.size() * 4);
+            HGrGeoset layer = GrGeosetCreate(vertices, GR_FVF_POSITION, positions.data(), indices, list.data(), 0);
+            if (!layer) return MODEL_LOAD_GEOSETS;
+            g->collisionLayers.push_back(layer);
         }
     }
     if (sect & MODEL_GEO_SECT_SKIPPED) {
@@ -665,6 +676,12 @@ void ModelGeometryUnload(ModelGeometryData* g) {
     g->binaryTexs.clear();
     g->binaryConsts.clear();
     g->binaryUvAnims.clear();
+    for (HGrGeoset layer : g->collisionLayers) HandleClose(layer);
+    g->collisionLayers.clear();
+}
+
+ModelGeometryData::~ModelGeometryData() {
+    ModelGeometryUnload(this);
 }
 
 void ModelSkeletonUnload(ModelSkeletonData* s) {

@@ -19,6 +19,7 @@
 #pragma once
 #include "engine/model/ModelFile.h"
 #include "engine/gr/grfvf/GrFvf.h"
+#include "engine/gr/Gr.h"
 #include "base/services/Riff.h"
 #include "base/rtl/File.h"
 
@@ -75,6 +76,11 @@ struct ModelBinaryMtl {
 };
 
 struct ModelGeometryData {
+    ModelGeometryData() = default;
+    ModelGeometryData(const ModelGeometryData&) = delete;
+    ModelGeometryData& operator=(const ModelGeometryData&) = delete;
+    ~ModelGeometryData();
+
     bool     loaded = false;
     std::vector<std::wstring> texturePaths;
     std::vector<std::wstring> materialFiles;
@@ -94,6 +100,7 @@ struct ModelGeometryData {
     std::vector<ModelBinaryTex>     binaryTexs;
     std::vector<ModelBinaryConst>   binaryConsts;
     std::vector<ModelBinaryUvAnim>  binaryUvAnims;
+    std::vector<HGrGeoset>          collisionLayers;  // position-only geosets
 };
 
 struct ModelLoadedSequence {

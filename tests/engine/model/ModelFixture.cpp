@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "base/rtl/Handle.h"
+#include "engine/model/mdlfvf/MdlFvf.h"
 #include "base/services/Riff.h"
 
 std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
@@ -86,7 +87,12 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
                 b.U16(k == 0 && i < gs.indices.size() ? gs.indices[i]
                                                       : static_cast<uint16_t>(gs.vertexCount ? i % gs.vertexCount : 0));
         }
-        for (uint32_t v = 0; v < gs.vertexCount; ++v) b.F32(float(v & 1)).F32(float(v >> 1)).F32(0.0f);
+        uint32_t vertexSize = GrFvfGetVertexSize(MdlFvfToGrFvf(gs.fvf));
+        for (uint32_t v = 0; v < gs.vertexCount; ++v) {
+            size_t start = b.bytes.size();
+            b.F32(float(v & 1)).F32(float(v >> 1)).F32(0.0f);
+            b.bytes.resize(start + vertexSize);
+        }
         for (uint32_t n : gs.groups) b.U32(n);
         for (uint32_t t : gs.transforms) b.U32(t);
         for (uint32_t i = 0; i < gs.seams; ++i) b.U32(i).U32(0).U32(0);

@@ -43,6 +43,7 @@ FixtureGeometry RichGeometry() {
     lod.indexCount[1] = 9;
     lod.indexCount[2] = 3;
     lod.vertexCount = 5;
+    lod.fvf = 0x3;  // position and group word
     lod.groups = {2, 1};
     lod.transforms = {0, 3, 1};
     lod.seams = 2;
@@ -104,6 +105,8 @@ TEST(ModelLoad, WellFormedGeometryLoadsWithItsFormatsAndTransforms) {
     EXPECT_EQ(0x9u, g.binaryMtls[0].flags2);
     ASSERT_EQ(1u, g.binaryTexs.size());
     EXPECT_EQ(0u, g.binaryTexs[0].texFlags);
+    ASSERT_EQ(1u, g.collisionLayers.size());
+    EXPECT_NE(nullptr, g.collisionLayers[0]);
 
     // Keyed track times become time units (truncated).
     uint32_t timesAt = sizeof(ModelGeometryHeader) + 2 * 28 + 24;
@@ -177,6 +180,10 @@ TEST(ModelLoad, MalformedGeometryGivesItsSectionsResult) {
          MODEL_LOAD_GEOSETS},
         {"group sum", [](FixtureGeometry* f) { f->geosets[0].groups = {2}; }, MODEL_LOAD_GEOSETS},
         {"no format", [](FixtureGeometry* f) { f->geosets[0].fvf = 0; }, MODEL_LOAD_GEOSETS},
+        {"no position", [](FixtureGeometry* f) { f->geosets[0].fvf = 0x4; }, MODEL_LOAD_GEOSETS},
+        {"groups without group words",
+         [](FixtureGeometry* f) { f->geosets[0].groups = {1, 1}, f->geosets[0].transforms = {0, 1}; },
+         MODEL_LOAD_GEOSETS},
         {"seam past vertices", [](FixtureGeometry* f) { f->geosets[0].seams = 5; }, MODEL_LOAD_GEOSETS},
         {"collision index", [](FixtureGeometry* f) { f->collisionLayers = {2}; }, MODEL_LOAD_GEOSETS},
         {"no streak emitters", [](FixtureGeometry* f) { f->streakSystems = 1; }, MODEL_LOAD_STREAKS},
