@@ -1,10 +1,12 @@
 #include "engine/model/ModelLoad.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
+#include "base/rtl/Time.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <map>
 #include <memory>
 
@@ -12,9 +14,28 @@ namespace {
 
 ModelRebloatProc s_rebloat = nullptr;
 
-// The model data cache: kind 1 geometries, kind 0 skeletons, by lowered path.
-std::map<std::wstring, std::unique_ptr<ModelGeometryData>> s_geometries;
-std::map<std::wstring, std::unique_ptr<ModelSkeletonData>> s_skeletons;
+// The model data cache by (kind, lowered path), and the data nobody holds,
+// oldest first.
+std::map<std::pair<uint32_t, std::wstring>, std::unique_ptr<ModelFileData>> s_cache;
+std::list<ModelFileData*> s_unused;
+uint32_t s_retain = 0;
+
+void Destroy(ModelFileData* data) {
+    if (data->unused) s_unused.remove(data);
+    s_cache.erase({data->kind, data->name});
+}
+
+template <class T>
+T* FindOrCreate(uint32_t kind, const std::wstring& key, bool* created) {
+    auto& slot = s_cache[{kind, key}];
+    *created = !slot;
+    if (!slot) {
+        slot.reset(new T);
+        slot->kind = kind;
+        slot->name = key;
+    }
+    return static_cast<T*>(slot.get());
+}
 
 // Files whose skeletons are being loaded, outermost first.
 std::vector<std::wstring> s_loading;
@@ -78,7 +99,6 @@ uint32_t LoadSkeleton(HRiff riff, const wchar_t* path, ModelSkeletonData* s) {
     ModelReadStringList(riff, MODEL_CHUNK_SOUND_FILES, &s->soundFiles);
     ModelReadStringList(riff, MODEL_CHUNK_PARTIAL_SKELS, &s->partialSkeletons);
     ModelReadStringList(riff, MODEL_CHUNK_SKELETON_NAMES, &s->skeletonNames);
-    s->lineage.assign(s->partialSkeletons.size(), nullptr);
 
     uint32_t bytes = 0;
     const void* data = RiffChunkLock(riff, MODEL_CHUNK_SKELETON, &bytes);
@@ -92,6 +112,7 @@ uint32_t LoadSkeleton(HRiff riff, const wchar_t* path, ModelSkeletonData* s) {
         return result;
     }
 
+    s->lineage.assign(s->partialSkeletons.size(), nullptr);
     s_loading.push_back(CacheKey(path));
     for (size_t i = 0; i < s->partialSkeletons.size(); ++i) {
         std::wstring partial = PartialPath(path, s->partialSkeletons[i]);
@@ -107,6 +128,7 @@ uint32_t LoadSkeleton(HRiff riff, const wchar_t* path, ModelSkeletonData* s) {
             s->lineage.assign(s->partialSkeletons.size(), nullptr);
             return MODEL_LOAD_TRAILING;
         }
+        ModelDataAcquire(slot);
         s->lineage[i] = slot;
     }
     s_loading.pop_back();
@@ -163,22 +185,14 @@ void ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkele
     const std::wstring key = CacheKey(path);
     ModelGeometryData* g = nullptr;
     ModelSkeletonData* s = nullptr;
+    bool created = false;
     if (geometry) {
-        auto& slot = s_geometries[key];
-        if (!slot) {
-            slot.reset(new ModelGeometryData);
-            g = slot.get();
-        }
-        *geometry = slot.get();
+        *geometry = FindOrCreate<ModelGeometryData>(ModelFileData::KIND_GEOMETRY, key, &created);
+        if (created) g = *geometry;
     }
     if (skeleton) {
-        auto& slot = s_skeletons[key];
-        if (!slot) {
-            slot.reset(new ModelSkeletonData);
-            ModelSkeletonUnload(slot.get());
-            s = slot.get();
-        }
-        *skeleton = slot.get();
+        *skeleton = FindOrCreate<ModelSkeletonData>(ModelFileData::KIND_SKELETON, key, &created);
+        if (created) s = *skeleton;
     }
     if (!g && !s) return;
 
@@ -222,6 +236,50 @@ void ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkele
 }
 
 void ModelDataCacheClear() {
-    s_geometries.clear();
-    s_skeletons.clear();
+    // Everything goes: lineage members need no releasing.
+    for (auto& entry : s_cache)
+        if (entry.second->kind == ModelFileData::KIND_SKELETON)
+            static_cast<ModelSkeletonData*>(entry.second.get())->lineage.clear();
+    s_unused.clear();
+    s_cache.clear();
+}
+
+uint32_t ModelDataCacheCount() {
+    return static_cast<uint32_t>(s_cache.size());
+}
+
+void ModelDataAcquire(ModelFileData* data) {
+    if (data->unused) {
+        s_unused.remove(data);
+        data->unused = false;
+    }
+    ++data->instanceCount;
+}
+
+void ModelDataRelease(ModelFileData* data, bool delayed) {
+    if (!data->instanceCount || --data->instanceCount) return;
+    if (!delayed) {
+        Destroy(data);
+        return;
+    }
+    data->expiry = TimeGetMs() + 1000;
+    data->unused = true;
+    s_unused.push_back(data);
+}
+
+void ModelPurgeUnusedData() {
+    while (!s_unused.empty() && static_cast<int32_t>(TimeGetMs() - s_unused.front()->expiry) > 0)
+        Destroy(s_unused.front());
+}
+
+void ModelDestroyUnusedData() {
+    while (!s_unused.empty()) Destroy(s_unused.front());
+}
+
+void ModelSetDataRetain(uint32_t on) {
+    s_retain = on;
+}
+
+uint32_t ModelGetDataRetain() {
+    return s_retain;
 }

@@ -684,6 +684,10 @@ ModelGeometryData::~ModelGeometryData() {
     ModelGeometryUnload(this);
 }
 
+ModelSkeletonData::~ModelSkeletonData() {
+    ModelSkeletonUnload(this);
+}
+
 void ModelSkeletonUnload(ModelSkeletonData* s) {
     s->loaded = false;
     s->header = {};
@@ -693,6 +697,9 @@ void ModelSkeletonUnload(ModelSkeletonData* s) {
     s->impostorDistance = 0.0f;
     s->sequences.clear();
     s->seqKeys.clear();
+    for (ModelSkeletonData* member : s->lineage)
+        if (member) ModelDataRelease(member, true);
+    s->lineage.clear();
 }
 
 bool ModelReadStringList(HRiff riff, uint32_t chunkId, std::vector<std::wstring>* list) {

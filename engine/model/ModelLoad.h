@@ -75,11 +75,25 @@ struct ModelBinaryMtl {
     uint32_t firstUvAnim, uvAnimCount;
 };
 
-struct ModelGeometryData {
+// The shared data of one model file, one object per (kind, name): kind 1 the
+// geometry, 0 the skeleton. Holders (models, lineage owners) count
+// themselves in instanceCount; an object nobody holds waits on the unused
+// list for at least a second before it may be destroyed.
+struct ModelFileData {
+    enum : uint32_t { KIND_SKELETON = 0, KIND_GEOMETRY = 1 };
+    uint32_t     kind = 0;
+    std::wstring name;
+    uint32_t     instanceCount = 0;
+    uint32_t     expiry = 0;       // tick after which an unused object may go
+    bool         unused = false;   // on the unused list
+    virtual ~ModelFileData() = default;
+};
+
+struct ModelGeometryData : ModelFileData {
     ModelGeometryData() = default;
     ModelGeometryData(const ModelGeometryData&) = delete;
     ModelGeometryData& operator=(const ModelGeometryData&) = delete;
-    ~ModelGeometryData();
+    ~ModelGeometryData() override;
 
     bool     loaded = false;
     std::vector<std::wstring> texturePaths;
@@ -134,7 +148,12 @@ enum : uint32_t {
     MODEL_GEOMETRY_FLAG_PLAIN_PATH   = 0x40,
 };
 
-struct ModelSkeletonData {
+struct ModelSkeletonData : ModelFileData {
+    ModelSkeletonData() = default;
+    ModelSkeletonData(const ModelSkeletonData&) = delete;
+    ModelSkeletonData& operator=(const ModelSkeletonData&) = delete;
+    ~ModelSkeletonData() override;
+
     bool     loaded = false;
     std::vector<std::wstring> soundFiles;
     std::vector<std::wstring> partialSkeletons;
@@ -204,3 +223,17 @@ void  ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkel
 HFile ModelFileOpenStream(const wchar_t* path, uint32_t flags);
 // Destroys every cached data object.
 void  ModelDataCacheClear();
+uint32_t ModelDataCacheCount();
+
+// Holders of shared data. Release with delayed set puts an object nobody
+// holds on the unused list for 1000 ms; else it is destroyed at once.
+void ModelDataAcquire(ModelFileData* data);
+void ModelDataRelease(ModelFileData* data, bool delayed);
+// Destroys the expired objects at the head of the unused list (an unexpired
+// head keeps those behind it).
+void ModelPurgeUnusedData();
+// Destroys every object on the unused list.
+void ModelDestroyUnusedData();
+// 1: data stays on the unused list when the last model goes (set at start-up).
+void ModelSetDataRetain(uint32_t on);
+uint32_t ModelGetDataRetain();
