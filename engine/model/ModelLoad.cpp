@@ -241,8 +241,8 @@ uint32_t ParseGeosets(Cursor& c, ModelGeometryData* g, uint32_t materials) {
             if (!c.Take(uint64_t(n) * 2, &listAt) || !IndicesBelow(c, listAt, n, h.vertexCount))
                 return MODEL_LOAD_GEOSETS;
         }
-        uint32_t groupsAt, transformsAt, seamsAt;
-        if (!c.Skip(uint64_t(h.vertexCount) * vertexSize) || !c.Take(uint64_t(h.groupCount) * 4, &groupsAt) ||
+        uint32_t verticesAt, groupsAt, transformsAt, seamsAt;
+        if (!c.Take(uint64_t(h.vertexCount) * vertexSize, &verticesAt) || !c.Take(uint64_t(h.groupCount) * 4, &groupsAt) ||
             !c.Take(uint64_t(h.groupTransformTotal) * 4, &transformsAt) ||
             !c.Take(uint64_t(h.seamCount) * 12, &seamsAt))
             return MODEL_LOAD_GEOSETS;
@@ -253,6 +253,11 @@ uint32_t ParseGeosets(Cursor& c, ModelGeometryData* g, uint32_t materials) {
             total += n;
         }
         if (total != h.groupTransformTotal) return MODEL_LOAD_GEOSETS;
+        // Each vertex's group word (after its position) names one of the groups.
+        if (fvf & GR_FVF_GROUP) {
+            for (uint32_t v = 0; v < h.vertexCount; ++v)
+                if (c.U32(verticesAt + v * vertexSize + 12) >= h.groupCount) return MODEL_LOAD_GEOSETS;
+        }
         for (uint32_t k = 0; k < h.groupTransformTotal; ++k) {
             uint32_t t = c.U32(transformsAt + 4 * k);
             if (t == MODEL_NO_TRANSFORM) return MODEL_LOAD_GEOSETS;

@@ -92,6 +92,7 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
             size_t start = b.bytes.size();
             b.F32(float(v & 1)).F32(float(v >> 1)).F32(0.0f);
             b.bytes.resize(start + vertexSize);
+            if (gs.fvf & 0x2) memcpy(b.bytes.data() + start + 12, &gs.groupWord, 4);
         }
         for (uint32_t n : gs.groups) b.U32(n);
         for (uint32_t t : gs.transforms) b.U32(t);

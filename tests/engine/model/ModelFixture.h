@@ -40,6 +40,7 @@ struct FixtureGeoset {
     std::vector<uint32_t> groups = {1};
     std::vector<uint32_t> transforms = {0};
     uint32_t seams = 0;
+    uint32_t groupWord = 0;            // of every vertex, when the format has one
 };
 
 struct FixtureLayeredShader {

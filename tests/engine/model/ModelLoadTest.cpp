@@ -178,6 +178,8 @@ TEST(ModelLoad, MalformedGeometryGivesItsSectionsResult) {
         {"index past vertices", [](FixtureGeometry* f) { f->geosets[0].indices = {0, 1, 4}; }, MODEL_LOAD_GEOSETS},
         {"group of 5", [](FixtureGeometry* f) { f->geosets[0].groups = {5}, f->geosets[0].transforms.assign(5, 0); },
          MODEL_LOAD_GEOSETS},
+        {"vertex group past the groups",
+         [](FixtureGeometry* f) { f->geosets[0].fvf = 0x3, f->geosets[0].groupWord = 1; }, MODEL_LOAD_GEOSETS},
         {"group sum", [](FixtureGeometry* f) { f->geosets[0].groups = {2}; }, MODEL_LOAD_GEOSETS},
         {"no format", [](FixtureGeometry* f) { f->geosets[0].fvf = 0; }, MODEL_LOAD_GEOSETS},
         {"no position", [](FixtureGeometry* f) { f->geosets[0].fvf = 0x4; }, MODEL_LOAD_GEOSETS},
