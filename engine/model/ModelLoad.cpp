@@ -463,9 +463,13 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         return MODEL_LOAD_TRANSFORMS;
     const bool composited = h.flags & 0x1;
     bool still = true;
+    uint64_t pointsOnTransforms = 0;
     for (uint32_t i = 0; i < h.transformCount; ++i) {
         ModelTransformHead r = c.Rec<ModelTransformHead>(at + i * sizeof(r));
         if (composited && (r.flags & 0xFF) > i) return MODEL_LOAD_TRANSFORMS;  // parents come first
+        // The transforms take the action points in order.
+        pointsOnTransforms += (r.flags >> 8) & 0x1F;
+        if (pointsOnTransforms > h.actionPointCount) return MODEL_LOAD_TRANSFORMS;
         uint32_t countsAt;
         if (!c.Take(6, &countsAt)) return MODEL_LOAD_TRANSFORMS;
         static const uint32_t valueBytes[3] = {12, 16, 12};

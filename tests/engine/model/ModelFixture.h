@@ -84,6 +84,7 @@ struct FixtureSkeleton {
     float    impostorDistance = 0.0f;
     uint32_t actionPoints = 0;
     std::vector<uint16_t> translationKeys = {0};         // per transform
+    uint32_t firstTransformFlags = 0;
     uint32_t chunkFlags = 0;
     std::vector<uint32_t> visTrackTimes;                 // one track
     std::vector<uint32_t> seqKeyTimes;

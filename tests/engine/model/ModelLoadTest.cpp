@@ -62,6 +62,7 @@ FixtureSkeleton RichSkeleton() {
     f.cylinders = {{0, 10.0f}, {2, 20.0f}};
     f.actionPoints = 2;
     f.translationKeys = {3, 0};
+    f.firstTransformFlags = 2 << 8;  // both action points ride on transform 1
     f.visTrackTimes = {0, 100, 100};
     f.seqKeyTimes = {0, 50000};
     f.sequences = 2;
@@ -305,6 +306,10 @@ TEST(ModelLoad, MalformedSkeletonGivesItsSectionsResult) {
         {"version 37", [](FixtureSkeleton* f) { f->version = 37; }, MODEL_LOAD_VERSION},
         {"cylinder slot 3", [](FixtureSkeleton* f) { f->cylinders = {{3, 1.0f}}; }, MODEL_LOAD_CYLINDERS},
         {"no transforms", [](FixtureSkeleton* f) { f->translationKeys.clear(), f->actionPoints = 0; }, MODEL_LOAD_TRANSFORMS},
+        {"action points past the list", [](FixtureSkeleton* f) { f->firstTransformFlags = 3 << 8; },
+         MODEL_LOAD_TRANSFORMS},
+        {"parent after child", [](FixtureSkeleton* f) { f->flags = 0x1, f->firstTransformFlags = 1; },
+         MODEL_LOAD_TRANSFORMS},
         {"no sequences", [](FixtureSkeleton* f) { f->sequences = 0; }, MODEL_LOAD_SEQUENCES},
         {"key range past table", [](FixtureSkeleton* f) { f->seqEndKey = 3; }, MODEL_LOAD_SEQUENCES},
         {"key range reversed", [](FixtureSkeleton* f) { f->seqFirstKey = 2, f->seqEndKey = 1; }, MODEL_LOAD_SEQUENCES},
