@@ -1,0 +1,193 @@
+#include "ModelFixture.h"
+
+#include "base/rtl/Handle.h"
+#include "engine/model/mdlfvf/MdlFvf.h"
+#include "base/services/Riff.h"
+
+std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
+    ModelGeometryHeader h = {};
+    h.version = g.version;
+    h.classFlags = g.classFlags;
+    uint32_t shaders = 0;
+    for (const auto& m : g.layered) shaders += static_cast<uint32_t>(m.size());
+    h.layeredMtlCount = static_cast<uint8_t>(g.layered.size());
+    h.layeredShaderCount = static_cast<uint8_t>(shaders);
+    h.binaryMtlCount = static_cast<uint8_t>(g.binaryAmat.size());
+    h.binaryTexCount = static_cast<uint8_t>(g.binaryAmat.size());
+    if (g.lights) h.sectionFlags |= MODEL_GEO_SECT_LIGHTS, h.lightCount = static_cast<uint8_t>(g.lights);
+    if (!g.keyedTracks.empty())
+        h.sectionFlags |= MODEL_GEO_SECT_KEYED, h.keyedTrackCount = static_cast<uint16_t>(g.keyedTracks.size());
+    if (g.cloth) h.sectionFlags |= MODEL_GEO_SECT_CLOTHS;
+    if (g.lightning) h.sectionFlags |= MODEL_GEO_SECT_LIGHTNING, h.lightningCount = 1;
+    if (!g.geosets.empty())
+        h.sectionFlags |= MODEL_GEO_SECT_GEOSETS, h.geosetCount = static_cast<uint32_t>(g.geosets.size());
+    if (!g.collisionLayers.empty())
+        h.sectionFlags |= MODEL_GEO_SECT_COLLISION, h.collisionCount = static_cast<uint16_t>(g.collisionLayers.size());
+    if (!g.skipped.empty())
+        h.sectionFlags |= MODEL_GEO_SECT_SKIPPED, h.skippedCount = static_cast<uint16_t>(g.skipped.size());
+    if (g.streakSystems || g.streakEmitters) {
+        h.sectionFlags |= MODEL_GEO_SECT_STREAKS;
+        h.streakSystemCount = static_cast<uint8_t>(g.streakSystems);
+        h.streakEmitterCount = static_cast<uint8_t>(g.streakEmitters);
+    }
+    if (!g.visLists.empty())
+        h.sectionFlags |= MODEL_GEO_SECT_VISLISTS, h.visListCount = static_cast<uint32_t>(g.visLists.size());
+    uint32_t emitters = g.extraEmitters, planes = g.extraPlanes;
+    for (const auto& c : g.clouds) emitters += static_cast<uint32_t>(c.emitterKeys.size()), planes += c.planes;
+    if (!g.clouds.empty() || emitters) {
+        h.sectionFlags |= MODEL_GEO_SECT_EMITTERS;
+        h.cloudCount = static_cast<uint32_t>(g.clouds.size());
+        h.emitterCount = emitters;
+        h.planeCount = planes;
+        h.emitterBytes = h.cloudCount * 88 + emitters * 80 + planes * 24;
+    }
+
+    FixtureBytes b;
+    b.Put(h);
+    for (uint32_t i = 0; i < g.lights; ++i) b.Zeros(28);
+    for (const auto& times : g.keyedTracks) {
+        b.U32(1).U32(0).U32(static_cast<uint32_t>(times.size())).U32(0).U32(0).U32(0);
+        for (float t : times) b.F32(t);
+        b.Zeros(times.size() * 3);
+    }
+    for (const auto& m : g.layered) {
+        b.U8(0).U8(0).U32(0).U8(g.layeredShaderId).U8(static_cast<uint8_t>(m.size()));
+    }
+    for (const auto& m : g.layered)
+        for (const auto& s : m) b.U16(s.texFlags);
+    for (const auto& m : g.layered)
+        for (const auto& s : m) b.Put(s.arrayCode);
+    for (uint32_t i = 0; i < shaders; ++i) b.U32(0);
+    for (uint32_t i = 0; i < shaders; ++i) b.U8(1);
+    for (const auto& m : g.layered)
+        for (const auto& s : m) b.U8(s.pathIndex);
+    for (uint8_t amat : g.binaryAmat) b.U8(0).U8(amat).U32(0).U8(1).U8(0).U8(0);
+    for (size_t i = 0; i < g.binaryAmat.size(); ++i) b.U16(0x0801);
+    for (size_t i = 0; i < g.binaryAmat.size(); ++i) b.U8(0);
+    if (g.cloth) b.U32(46).U32(g.clothCount).Zeros(46);
+    if (g.lightning) {
+        b.U32(0).U32(0).Zeros(32).U32(1).U32(1);
+        b.Zeros(24).Zeros(16);
+    }
+    for (const auto& gs : g.geosets) {
+        ModelGeosetHeader gh = {};
+        gh.material = gs.material;
+        for (int k = 0; k < 3; ++k) gh.indexCount[k] = gs.indexCount[k];
+        gh.vertexCount = gs.vertexCount;
+        gh.fvf = gs.fvf;
+        gh.groupCount = static_cast<uint32_t>(gs.groups.size());
+        gh.groupTransformTotal = static_cast<uint32_t>(gs.transforms.size());
+        gh.seamCount = gs.seams;
+        b.Put(gh);
+        uint32_t prev = ~0u;
+        for (int k = 0; k < 3; ++k) {
+            if (gs.indexCount[k] == prev) continue;
+            prev = gs.indexCount[k];
+            for (uint32_t i = 0; i < prev; ++i)
+                b.U16(k == 0 && i < gs.indices.size() ? gs.indices[i]
+                                                      : static_cast<uint16_t>(gs.vertexCount ? i % gs.vertexCount : 0));
+        }
+        uint32_t vertexSize = GrFvfGetVertexSize(MdlFvfToGrFvf(gs.fvf));
+        for (uint32_t v = 0; v < gs.vertexCount; ++v) {
+            size_t start = b.bytes.size();
+            b.F32(float(v & 1)).F32(float(v >> 1)).F32(0.0f);
+            b.bytes.resize(start + vertexSize);
+            if (gs.fvf & 0x2) memcpy(b.bytes.data() + start + 12, &gs.groupWord, 4);
+        }
+        for (uint32_t n : gs.groups) b.U32(n);
+        for (uint32_t t : gs.transforms) b.U32(t);
+        for (uint32_t i = 0; i < gs.seams; ++i) b.U32(i).U32(0).U32(0);
+    }
+    for (uint32_t vertices : g.collisionLayers) {
+        b.U32(3).U32(vertices).U16(0).U16(1).U16(2);
+        b.Zeros(vertices * 12);
+    }
+    for (uint32_t a : g.skipped) b.U32(7).U32(a).U32(1).Zeros((a + 6) * 2);
+    if (g.streakSystems || g.streakEmitters) {
+        for (uint32_t i = 0; i < g.streakSystems; ++i) b.U32(0).U32(0).U32(MODEL_NO_TRANSFORM).U32(0);
+        for (uint32_t i = 0; i < g.streakEmitters; ++i) b.U32(0).U32(0).Zeros(76);
+    }
+    for (const auto& list : g.visLists) {
+        b.U32(static_cast<uint32_t>(list.size()));
+        for (uint32_t type : list) b.U32(type).U32(0);
+    }
+    if (h.emitterBytes) {
+        for (const auto& c : g.clouds) {
+            b.U32(0).U32(c.transform).U32(c.material).U32(0).F32(1.0f).Zeros(4 + 4 + 12 + 12 + 8 + 20);
+            b.U32(static_cast<uint32_t>(c.emitterKeys.size())).U32(c.planes);
+        }
+        uint32_t serial = 0;
+        for (const auto& c : g.clouds)
+            for (uint8_t key : c.emitterKeys) b.U32(serial++).Zeros(12).U32(key).Zeros(60);
+        for (uint32_t i = 0; i < g.extraEmitters; ++i) b.U32(serial++).Zeros(12).U32(0).Zeros(60);
+        b.Zeros(planes * 20);
+        for (uint32_t i = 0; i < planes; ++i) b.U32(i + 2);
+    }
+    return b.bytes;
+}
+
+std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
+    ModelSkeletonHeader h = {};
+    h.version = s.version;
+    h.flags = s.flags;
+    h.cylinderCount = static_cast<uint32_t>(s.cylinders.size());
+    h.sequenceCount = s.sequences;
+    h.impostorDistance = s.impostorDistance;
+    h.transformCount = static_cast<uint32_t>(s.translationKeys.size());
+    h.chunkFlags = s.chunkFlags;
+    h.actionPointCount = s.actionPoints;
+    h.visTrackCount = s.visTrackTimes.empty() ? 0 : 1;
+    h.seqKeyCount = static_cast<uint16_t>(s.seqKeyTimes.size());
+    h.eventCount = static_cast<uint16_t>(s.eventNames.size());
+    h.soundCount = s.sounds;
+    h.keyedACount = static_cast<uint16_t>(s.keyedA);
+
+    FixtureBytes b;
+    b.Put(h);
+    for (const auto& c : s.cylinders) b.U32(c.first).F32(c.second).F32(2 * c.second).F32(0.0f);
+    for (uint32_t i = 0; i < s.actionPoints; ++i) b.U32(i).Zeros(12).U32(0).U32(0);
+    for (size_t i = 0; i < s.translationKeys.size(); ++i) b.Zeros(12).U32(i ? 0 : s.firstTransformFlags);
+    for (uint16_t t : s.translationKeys) {
+        b.U16(t).U16(0).U16(0);
+        for (uint32_t k = 0; k < t; ++k) b.U32(k * 1000);
+        b.Zeros(t * 12u);
+    }
+    if (!s.visTrackTimes.empty()) {
+        b.U32(3).U32(static_cast<uint32_t>(s.visTrackTimes.size())).U32(0);
+        for (uint32_t t : s.visTrackTimes) b.U32(t);
+    }
+    for (uint32_t t : s.seqKeyTimes) b.U32(t);
+    for (size_t i = 0; i < s.seqKeyTimes.size(); ++i) b.U8(static_cast<uint8_t>(i + 1));
+    for (uint32_t i = 0; i < s.sequences; ++i)
+        b.U8(0).U32(100 + i).U32(0).U32(100000).U8(s.seqFirstKey).U8(s.seqEndKey).U32(0).F32(1.0f);
+    for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0);
+    for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0).U32(0).F32(1.0f).Zeros(6);
+    for (uint32_t i = 0; i < s.keyedA; ++i) b.U32(i + 1).U32(2).U32(0).U32(5000).U32(0xFF0000FF).U32(0xFFFFFFFF);
+    for (size_t i = 0; i < s.eventNames.size(); ++i) b.U32(static_cast<uint32_t>(i * 10));
+    for (uint32_t n : s.eventNames) b.U32(0).U32(n);
+    return b.bytes;
+}
+
+std::vector<uint8_t> FixtureStringList(const std::vector<std::wstring>& names) {
+    FixtureBytes b;
+    b.U32(static_cast<uint32_t>(names.size()));
+    for (const auto& n : names) {
+        for (wchar_t ch : n) b.U16(static_cast<uint16_t>(ch));
+        b.U16(0);
+    }
+    return b.bytes;
+}
+
+std::vector<uint8_t> FixtureModelFile(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& chunks,
+                                      uint8_t type) {
+    HRiff riff = RiffCreate(type);
+    for (const auto& c : chunks) {
+        TArray<uint8_t>* buffer = RiffChunkBeginWrite(riff, c.first);
+        buffer->Append(c.second.data(), static_cast<uint32_t>(c.second.size()));
+        RiffChunkEndWrite(riff, c.first);
+    }
+    TArray<uint8_t> out;
+    RiffSerialize(riff, &out);
+    HandleClose(riff);
+    return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
+}

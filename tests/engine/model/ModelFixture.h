@@ -1,0 +1,106 @@
+// Writes small run-time model files for the tests: chunk 4000 and 4001 bytes
+// from a plain description, and whole files through the chunk container.
+#pragma once
+#include "engine/model/ModelFile.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct FixtureBytes {
+    std::vector<uint8_t> bytes;
+
+    template <class T>
+    FixtureBytes& Put(const T& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof(T));
+        return *this;
+    }
+    FixtureBytes& U8(uint8_t v) { return Put(v); }
+    FixtureBytes& U16(uint16_t v) { return Put(v); }
+    FixtureBytes& U32(uint32_t v) { return Put(v); }
+    FixtureBytes& F32(float v) { return Put(v); }
+    FixtureBytes& Zeros(size_t n) {
+        bytes.insert(bytes.end(), n, 0);
+        return *this;
+    }
+    FixtureBytes& Text(const char* s) {
+        bytes.insert(bytes.end(), s, s + strlen(s) + 1);
+        return *this;
+    }
+};
+
+struct FixtureGeoset {
+    uint16_t material = 0;
+    uint32_t indexCount[3] = {6, 6, 6};
+    uint32_t vertexCount = 4;
+    uint32_t fvf = 0x1;                // position only: 12 bytes a vertex
+    std::vector<uint16_t> indices;     // the full list (index i % vertexCount when empty)
+    std::vector<uint32_t> groups = {1};
+    std::vector<uint32_t> transforms = {0};
+    uint32_t seams = 0;
+    uint32_t groupWord = 0;            // of every vertex, when the format has one
+};
+
+struct FixtureLayeredShader {
+    uint16_t texFlags = 0x0001;
+    int8_t   arrayCode = 0;
+    uint8_t  pathIndex = 0;
+};
+
+struct FixtureCloud {
+    uint32_t transform = 0;
+    uint32_t material = 0;
+    uint32_t planes = 0;
+    std::vector<uint8_t> emitterKeys;  // order key (byte 16) of each emitter
+};
+
+struct FixtureGeometry {
+    uint32_t version = MODEL_FILE_VERSION;
+    uint32_t classFlags = 0;
+    uint32_t lights = 0;
+    std::vector<std::vector<float>> keyedTracks;  // colour key times (seconds) per track
+    std::vector<std::vector<FixtureLayeredShader>> layered = {{FixtureLayeredShader{}}};
+    uint8_t  layeredShaderId = 0;
+    std::vector<uint8_t> binaryAmat;   // AMAT index per binary material
+    bool     cloth = false;
+    uint32_t clothCount = 1;
+    bool     lightning = false;
+    std::vector<FixtureGeoset> geosets = {FixtureGeoset{}};
+    std::vector<uint32_t> collisionLayers;   // vertex count per layer (3 indices each)
+    std::vector<uint32_t> skipped;           // a of {u32, a, b = 1} per record
+    uint32_t streakSystems = 0, streakEmitters = 0;
+    std::vector<std::vector<uint32_t>> visLists;  // object types per list
+    std::vector<FixtureCloud> clouds;
+    uint32_t extraEmitters = 0;
+    uint32_t extraPlanes = 0;
+};
+
+struct FixtureSkeleton {
+    uint32_t version = MODEL_FILE_VERSION;
+    uint32_t flags = 0;
+    std::vector<std::pair<uint32_t, float>> cylinders;  // slot, radius (top = 2 x radius)
+    float    impostorDistance = 0.0f;
+    uint32_t actionPoints = 0;
+    std::vector<uint16_t> translationKeys = {0};         // per transform
+    uint32_t firstTransformFlags = 0;
+    uint32_t chunkFlags = 0;
+    std::vector<uint32_t> visTrackTimes;                 // one track
+    std::vector<uint32_t> seqKeyTimes;
+    uint32_t sequences = 1;
+    uint8_t  seqFirstKey = 0, seqEndKey = 0;
+    uint32_t sounds = 0;                                  // each names sound file 0
+    uint32_t keyedA = 0;
+    std::vector<uint32_t> eventNames;                     // name index per event
+};
+
+std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g);
+std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s);
+
+// A string list chunk's bytes.
+std::vector<uint8_t> FixtureStringList(const std::vector<std::wstring>& names);
+
+// A whole model file (type 2) of the given chunks, serialised.
+std::vector<uint8_t> FixtureModelFile(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& chunks,
+                                      uint8_t type = MODEL_RIFF_TYPE);
