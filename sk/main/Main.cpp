@@ -32,7 +32,6 @@
 #include <cstring>
 
 constexpr uint32_t MAIN_INSTALL_TEXT_FIRST = 27;
-constexpr uint32_t MAIN_TERRITORY_MAX      = 6;
 constexpr uint32_t MAIN_FILE_SND_CATEGORIES   = 175192;
 constexpr uint32_t MAIN_FILE_SND_ENVIRONMENTS = 175191;
 
@@ -155,13 +154,6 @@ static void MainSeedRandom() {
     uint32_t a  = ((hi << 22) | (lo >> 10)) ^ ~lo;
     uint32_t b  = ~hi ^ lo;
     RandSeed(HashKeyFromBytes(&a, sizeof(a)), HashKeyFromBytes(&b, sizeof(b)));
-}
-
-// A territory outside 0..6 in the registry is replaced by the preference's.
-static void MainFixTerritory() {
-    int32_t territory = InstallGetTerritory();
-    if (territory < 0 || territory > (int32_t)MAIN_TERRITORY_MAX)
-        InstallSetTerritory(PrefGetValue(PREF_VALUE_TERRITORY));
 }
 
 void MainChooseSoundDevice() {

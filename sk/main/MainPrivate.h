@@ -15,6 +15,11 @@ struct MainProcessState {
 };
 extern MainProcessState s_mainProcess;
 
+// Game thread, once the preferences are read: a "Territory" missing from the
+// installation's registry folder, or outside 0..6, is replaced by the
+// preference's (written only where the installation's "Path" is).
+void MainFixTerritory();
+
 // Makes every module that registers itself before main part of the program.
 void MainLinkModules();
 

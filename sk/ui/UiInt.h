@@ -77,3 +77,6 @@ bool     UiUrlIsSafe(const char* url);
 // Root frame procedure and the title buttons' class.
 uint32_t UiRootProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiTitleBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The title button's image in its class's list: exit 0, restore 2 (style
+// 0x1000000), minimise 4 (style 0x800000); one more while pushed.
+uint32_t UiTitleBtnImage(uint32_t styles, bool pushed);

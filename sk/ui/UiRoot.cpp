@@ -9,10 +9,12 @@
 #include "base/os/win32/OsWindow.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
 #include "base/services/Url.h"
+#include "engine/controls/Ctl.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
@@ -68,6 +70,12 @@ struct {
     uint32_t count;
     bool     uiHidden;
 } s_root;
+
+// The image list the three title buttons share (their class's lifetime).
+HFrameImageList s_titleImages;
+constexpr uint32_t TITLE_ART_FILE      = 143762;
+constexpr uint32_t TITLE_STYLE_MIN     = 0x800000;
+constexpr uint32_t TITLE_STYLE_RESTORE = 0x1000000;
 
 const uint32_t s_cursorFiles[6]  = {8957, 134682, 134688, 134690, 134692, 134694};
 const int32_t  s_cursorHot[6][2] = {{0, 0}, {8, 0}, {16, 16}, {16, 16}, {16, 16}, {16, 16}};
@@ -461,14 +469,56 @@ uint32_t UiRootProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
-// A title button reports a left click released over it as notification 6.
+// A title button: a borderless button drawing one image of the class's image
+// list (exit, restore or minimise by its styles; the odd image while pushed).
+// The button base notifies 6 when a left click is released over it.
 uint32_t UiTitleBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_MOUSE_UP && param) {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)param;
-        if (mouse->button == 0 && mouse->over)
-            FrameNotifyParent(hdr->frameId, 6, 0, 0);
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlBtnProc;
+        return 0;
+    case FRAME_MSG_CLASS_INIT: {
+        ASSERT(!s_titleImages);
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(TITLE_ART_FILE, 0, path);
+        const uint32_t imgDims[2] = {21, 21}, artDims[2] = {128, 32};
+        s_titleImages = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, 6);
+        return 0;
+    }
+    case FRAME_MSG_CLASS_TERM:
+        HandleCloseSafe(s_titleImages);
+        s_titleImages = nullptr;
+        return 0;
+    case FRAME_MSG_CREATE: {
+        uint32_t answer = FrameDefProc(hdr, param, result);
+        FrameSendMsg(hdr->frameId, CTLBTN_MSG_SET_IMAGE_LIST, s_titleImages, nullptr);
+        FrameSendMsg(hdr->frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)UiTitleBtnImage(hdr->styles, false),
+                     nullptr);
+        return answer;
+    }
+    case FRAME_MSG_ADD_RECT:
+        if (!((const FrameAddRectMsg*)param)->kind)
+            return 1;  // no button background: the image is the whole button
+        break;
+    case FRAME_MSG_MOUSE_DOWN:
+    case FRAME_MSG_MOUSE_MOVE:
+    case FRAME_MSG_MOUSE_UP: {
+        uint32_t answer = FrameDefProc(hdr, param, result);
+        if (FrameIsValid(hdr->frameId)) {
+            uint32_t image = UiTitleBtnImage(hdr->styles, CtlBtnIsPushed(hdr->frameId) != 0);
+            FrameSendMsg(hdr->frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)image, nullptr);
+        }
+        return answer;
+    }
+    default:
+        break;
     }
     return FrameDefProc(hdr, param, result);
+}
+
+uint32_t UiTitleBtnImage(uint32_t styles, bool pushed) {
+    uint32_t first = (styles & TITLE_STYLE_RESTORE) ? 2 : (styles & TITLE_STYLE_MIN) ? 4 : 0;
+    return first + (pushed ? 1 : 0);
 }
 
 void UiCreateRoot() {

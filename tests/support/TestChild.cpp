@@ -194,3 +194,26 @@ void TestExpectAssertions(const TestAssertCase* cases, size_t count) {
     }
 }
 
+
+bool TestStartCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args,
+                   PROCESS_INFORMATION* pi) {
+    std::wstring copy = folder + exe.substr(exe.find_last_of(L'\\') + 1);
+    if (!CopyFileW(exe.c_str(), copy.c_str(), FALSE))
+        return false;
+    std::wstring cmd = L"\"" + copy + L"\" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    *pi = PROCESS_INFORMATION{};
+    return CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, pi) != 0;
+}
+
+uint32_t TestWaitCopy(const PROCESS_INFORMATION& pi, uint32_t ms) {
+    DWORD code = 0xFFFFFFFF;
+    if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    else
+        TerminateProcess(pi.hProcess, code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}

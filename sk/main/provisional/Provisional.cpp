@@ -56,7 +56,6 @@ int DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t fqdn) {
 }
 
 uint32_t DownloadShowInstallMenu(const wchar_t*, uint32_t, uint32_t) { return 1; }
-void     DownloadCloseSplash() {}
 
 void DownloadShutdown() {
     FileCliShutdown();

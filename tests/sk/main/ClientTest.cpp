@@ -47,35 +47,10 @@ static std::wstring Folder(const std::wstring& path) { return path.substr(0, pat
 
 static std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// Copies exe into the scratch folder and starts the copy there with args.
-static bool StartCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args,
-                      PROCESS_INFORMATION* pi) {
-    std::wstring copy = folder + exe.substr(exe.find_last_of(L'\\') + 1);
-    if (!CopyFileW(exe.c_str(), copy.c_str(), FALSE))
-        return false;
-    std::wstring cmd = L"\"" + copy + L"\" " + args;
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    *pi = PROCESS_INFORMATION{};
-    return CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, pi) != 0;
-}
-
-// The process's exit code, or 0xFFFFFFFF when it did not end within ms.
-static uint32_t WaitCopy(const PROCESS_INFORMATION& pi, uint32_t ms) {
-    DWORD code = 0xFFFFFFFF;
-    if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0)
-        GetExitCodeProcess(pi.hProcess, &code);
-    else
-        TerminateProcess(pi.hProcess, code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code;
-}
-
 // Runs the copy; its exit code, or 0xFFFFFFFF when it could not run in 60 s.
 static uint32_t RunCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args) {
     PROCESS_INFORMATION pi;
-    return StartCopy(exe, folder, args, &pi) ? WaitCopy(pi, 60000) : 0xFFFFFFFF;
+    return TestStartCopy(exe, folder, args, &pi) ? TestWaitCopy(pi, 60000) : 0xFFFFFFFF;
 }
 
 static uint32_t RunChildCopy(const char* child) {
@@ -300,7 +275,7 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         GTEST_SKIP() << "Sk.exe is not built";
     std::wstring        folder = Widen(TestTempDir("client-window")) + L"\\";
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartCopy(sk, folder, L"", &pi));
+    ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
     HWND window = nullptr;
     for (int i = 0; i < 300 && !window; ++i) {
         Sleep(100);
@@ -329,7 +304,7 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         EXPECT_STREQ("Skarnhold", title);
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
-    EXPECT_EQ(0u, WaitCopy(pi, 30000));
+    EXPECT_EQ(0u, TestWaitCopy(pi, 30000));
 }
 
 TEST(Client, SoundDeviceFirstSwitchWins) {

@@ -2,6 +2,7 @@
 // size, the play-time notice, and web links with their warning.
 #include "UiTestSupport.h"
 
+#include "engine/controls/Ctl.h"
 #include "sk/main/Main.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
@@ -123,4 +124,43 @@ TEST_F(UiRootTest, AnEmptyBroadcastAddressIsLoggedAndNothingOpens) {
     EXPECT_EQ((std::vector<std::string>{}), UiTakeCalls({"UrlOpen"}));
     EXPECT_FALSE(FrameGetChild(m_root, 8));
     PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 1);
+}
+
+// The title buttons are engine buttons: a left click released over one acts,
+// a press dragged off it does nothing; restore leaves a borderless window
+// windowed and switches full screen to windowed.
+TEST_F(UiRootTest, TitleButtonsAreButtonsThatActOnAReleaseOverThem) {
+    uint32_t restore = FrameGetChild(m_root, 4);
+    ASSERT_TRUE(restore);
+    for (uint32_t code : {3u, 4u, 5u})
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(m_root, code), CtlBtnProc)) << code;
+    EXPECT_EQ(0u, UiTitleBtnImage(0x20000, false));
+    EXPECT_EQ(3u, UiTitleBtnImage(0x1020000, true));
+    EXPECT_EQ(4u, UiTitleBtnImage(0x820000, false));
+
+    auto mouse = [&](uint32_t msgId, uint32_t over, uint32_t held) {
+        FrameMouseMsg msg = {0, 0, 5, 5, over, held, 0};
+        FrameMsgDispatch(FrameLookup(restore), msgId, &msg, nullptr);
+    };
+    g_uiFake.hasDevice = true;
+    struct Case {
+        uint32_t    mode;
+        bool        dragOff;
+        const char* call;  // null: nothing
+    } const cases[] = {
+        {2, false, "SetModeMetric(2,16,0)"}, {0, false, "SetMode(2)"}, {2, true, nullptr}};
+    for (const Case& c : cases) {
+        g_uiFake.mode = c.mode;
+        GrTakeLog();
+        mouse(FRAME_MSG_MOUSE_DOWN, 1, FRAME_MOUSE_LEFT);
+        EXPECT_EQ(1u, CtlBtnIsPushed(restore));
+        if (c.dragOff)
+            mouse(FRAME_MSG_MOUSE_MOVE, 0, FRAME_MOUSE_LEFT);
+        mouse(FRAME_MSG_MOUSE_UP, !c.dragOff, 0);
+        EXPECT_EQ(0u, CtlBtnIsPushed(restore));
+        Lines want;
+        if (c.call)
+            want.push_back(c.call);
+        EXPECT_EQ(want, GrTakeLog({"SetMode"})) << c.mode << " " << c.dragOff;
+    }
 }
