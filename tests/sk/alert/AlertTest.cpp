@@ -132,3 +132,56 @@ TEST(AlertPaint, TheNoticeLayoutDrawsItsBackgroundAndDefaultButton) {
 }
 
 }  // namespace
+
+// --- A real window, fed through its message queue ------------------------------
+
+#include <windows.h>
+
+namespace {
+
+// Posts the messages, then a close so that a missed answer ends the run.
+void RunWith(TestDialog* d, const std::vector<MSG>& messages) {
+    d->Show("Alert");
+    HWND window = (HWND)OsWindowGetHandle(d);
+    ASSERT_NE(nullptr, window);
+    for (const MSG& m : messages)
+        PostMessageW(window, m.message, m.wParam, m.lParam);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    d->Run();
+}
+
+MSG Key(UINT message, UINT vKey, UINT scan) {
+    MSG m = {};
+    m.message = message;
+    m.wParam = vKey;
+    m.lParam = 1 | (LPARAM)scan << 16 | (message == WM_KEYUP ? (LPARAM)0xC0000000 : 0);
+    return m;
+}
+
+MSG Mouse(UINT message, int x, int y) {
+    MSG m = {};
+    m.message = message;
+    m.lParam = MAKELPARAM(x, y);
+    return m;
+}
+
+TEST(AlertWindowInput, EnterOnNoAnswersNo) {
+    TestDialog d("Continue?", 1);
+    RunWith(&d, { Key(WM_KEYDOWN, VK_TAB, 0x0F), Key(WM_KEYUP, VK_TAB, 0x0F), Key(WM_KEYDOWN, VK_TAB, 0x0F),
+                  Key(WM_KEYUP, VK_TAB, 0x0F), Key(WM_KEYDOWN, VK_RETURN, 0x1C), Key(WM_KEYUP, VK_RETURN, 0x1C) });
+    EXPECT_EQ(1u, d.m_result);
+    EXPECT_EQ(0u, d.m_answer);
+    EXPECT_EQ(0u, d.m_links);
+}
+
+TEST(AlertWindowInput, APressAndReleaseApartChooseNothing) {
+    TestDialog d("Continue?", 1);
+    RunWith(&d, { Mouse(WM_LBUTTONDOWN, 230, 170), Mouse(WM_LBUTTONUP, 310, 170) });
+    EXPECT_EQ(0u, d.m_result);
+    TestDialog again("Continue?", 1);
+    RunWith(&again, { Mouse(WM_LBUTTONDOWN, 230, 170), Mouse(WM_LBUTTONUP, 231, 171) });
+    EXPECT_EQ(1u, again.m_result);
+    EXPECT_EQ(1u, again.m_answer);
+}
+
+}  // namespace
