@@ -2,7 +2,9 @@
 // optional web link, and OK or Yes and No.
 #include "sk/alert/Alert.h"
 #include "sk/alert/AlertCtl.h"
+#include "base/os/win32/OsWindow.h"
 #include "base/services/Url.h"
+#include "engine/gr/Gr.h"
 #include "sk/const/ConstText.h"
 
 enum : uint32_t {
@@ -70,6 +72,9 @@ void AlertDialog::Command(uint32_t id) {
 }
 
 void AlertDialog::OpenLink() {
+    // The browser comes up in front of the game's full-screen window.
+    if (GrDeviceHasDefault())
+        OsWindowMinimize(GrDeviceGetWindow(nullptr));
     UrlOpen(m_url.c_str());
 }
 

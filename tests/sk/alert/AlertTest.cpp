@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +92,25 @@ TEST(AlertInput, KeysMoveTheFocusAndEnterChoosesTheFocusedControl) {
         d.Tap(KEY_ENTER);
         EXPECT_EQ(1u, d.m_answer);
     }
+}
+
+std::wstring s_opened;
+intptr_t KeepUrl(const wchar_t* url) {
+    s_opened = url;
+    return 33;
+}
+
+TEST(AlertInput, TheLinkOpensItsAddressInTheBrowser) {
+    AlertDialog d("Message", nullptr, English(1));
+    UrlShellProc old = UrlSetShellProc(KeepUrl);
+    s_opened.clear();
+    d.OnInput({ OS_INPUT_KEY_DOWN, 0, 0, KEY_ENTER, 0, nullptr });
+    d.OnInput({ OS_INPUT_KEY_UP, 0, 0, KEY_ENTER, 0, nullptr });
+    UrlSetShellProc(old);
+    char url[512];
+    UrlGet(1, sizeof(url), url);
+    EXPECT_EQ(std::wstring(url, url + strlen(url)), s_opened);
+    EXPECT_EQ(0u, d.m_result) << "the alert stays open";
 }
 
 TEST(AlertInput, APressReleasedOnAnotherButtonActivatesNothing) {
