@@ -13,6 +13,7 @@
 #include "base/os/win32/exe/ExeSys.h"
 #include "engine/agent/Agent.h"
 #include "base/crypt/Crypt.h"
+#include "base/os/win32/install/Install.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/net/cli/win32/GcPortal.h"
 
@@ -983,4 +984,59 @@ TEST_F(GcPortalTest, AForeignFileBesideTheProgramIsReplacedAndAMatchingOneKept) 
     ASSERT_TRUE(GetFileAttributesExW(Beside().c_str(), GetFileExInfoStandard, &after));
     EXPECT_EQ(0, CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime)) << "not rewritten";
     EXPECT_EQ(242u, Fails(L"status42").error);
+}
+
+TEST_F(GcPortalTest, NotificationsTheStandInNeverSendsFollowTheirRules) {
+    Install(m_bytes);
+    Start();
+    struct Case {
+        uint32_t code;
+        uint16_t status;
+        uint32_t eventId;  // 0: none
+        uint32_t value;    // the event's first word
+    } const cases[] = {
+        { 3, 0, GCAPI_EVENT_LOGIN, 243 }, { 16, 0, GCAPI_EVENT_LOGIN, 243 }, { 99, 0, GCAPI_EVENT_LOGIN, 243 },
+        { 1, 0, 205, 77 },                { 1, 11, GCAPI_EVENT_LOGIN, 11 },  { 2, 12, GCAPI_EVENT_LOGIN, 12 },
+        { 6, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        PortalNotifyRecord record = {};
+        record.status = c.status;
+        record.values[0] = 77;
+        m_game->Run([&] { GcApiPortalNotify(c.code, 0, &record); });
+        if (!c.eventId) {
+            EXPECT_FALSE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, nullptr, 200)) << c.code;
+            continue;
+        }
+        GcTestEvent e;
+        ASSERT_TRUE(m_game->WaitEvent(c.eventId, &e)) << c.code;
+        uint32_t first = 0;
+        memcpy(&first, e.payload.data(), std::min<size_t>(4, e.payload.size()));
+        EXPECT_EQ(c.value, first) << c.code;
+    }
+}
+
+TEST_F(GcPortalTest, AnUnwritableFolderLeavesTheLibraryUnloadedWithoutATemporaryCopy) {
+    ASSERT_TRUE(CreateDirectoryW(Beside().c_str(), nullptr)) << "a folder where the file would go";
+    Install(m_bytes);
+    Start();
+    EXPECT_EQ(248u, Fails(L"tester").error);
+    uint32_t needsElevation = 7;
+    EXPECT_EQ(0u, m_game->Get<uint32_t>([&] { return GcPortalLoad(L"", &needsElevation); }));
+    EXPECT_EQ(InstallIsAdministrator() ? 0u : 1u, needsElevation);
+    {
+        std::lock_guard<std::mutex> hold(s_logLock);
+        bool denied = false;
+        for (const std::wstring& line : s_logLines)
+            denied |= line.find(L"not written err=5") != std::wstring::npos;
+        EXPECT_TRUE(denied) << "refused for want of access";
+    }
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((std::wstring(temp) + L"\\SkA*.dll").c_str(), &found);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, find);
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+    RemoveDirectoryW(Beside().c_str());
 }
