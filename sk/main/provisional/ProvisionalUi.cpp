@@ -10,7 +10,6 @@
 #include "engine/model/Model.h"
 #include "engine/services/PostProc.h"
 #include "sk/agentview/AgentView.h"
-#include "sk/alert/Alert.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -48,14 +47,6 @@
             NOT_YET(#proc);                                                  \
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
-
-// --- Alerts: logged instead of shown; questions continue ------------------------
-
-void AlertShow(const char* text, uint32_t) { LogMsg(2, "Alert: %s", text ? text : ""); }
-uint32_t AlertAsk(const char* text, const char*, uint32_t) {
-    LogMsg(2, "Alert (continuing): %s", text ? text : "");
-    return 1;
-}
 
 // --- Graphics, map, models, post-processing, agent view ----------------------------
 

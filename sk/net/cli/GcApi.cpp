@@ -513,6 +513,7 @@ int GcApiPortalInitialize(uint32_t port) {
 void GcApiFlush(uint32_t periodMs) {
     if (!s_client.queue)
         return;
+    GcPortalPoll();
     MsgQueueSetPeriod(s_client.queue, periodMs);
     if (MsgQueueGetSecondsToFlush(s_client.queue) <= 0.0f)
         MsgQueueFlush(s_client.queue);

@@ -316,6 +316,7 @@ void GcAuthForgetRunStateForTest() {
     s_run.cachedAddressKnown = false;
     s_run.helloStatus = -1;
     s_run.fileStatus = -1;
+    s_run.language = 0;
 }
 
 // --- Registration and queries -------------------------------------------

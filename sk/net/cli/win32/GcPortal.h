@@ -9,3 +9,13 @@ uint32_t GcPortalLoad(const wchar_t* portalText, uint32_t* needsElevation);
 void     GcPortalStartCleanup();
 void     GcPortalCancelLogin();
 void     GcPortalUnload();
+
+// The library's digest (SHA-256) that the archive's copy must match before it
+// is written beside the program or loaded. The product pins none yet, so the
+// library is never loaded and portal logins fail with 248. Null unpins.
+void GcPortalPinDigest(const uint8_t digest[32]);
+// Tests: the folder the library is written to instead of the program's.
+void GcPortalSetFolderForTest(const wchar_t* folder);
+// Game thread: hands the notifications the library delivered on its own
+// threads to the notification rules (called with every flush).
+void GcPortalPoll();

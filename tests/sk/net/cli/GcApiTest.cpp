@@ -1,7 +1,8 @@
 // The network client against fake login and game servers on loopback: the
 // session start, the login with a token, the character requests, joining a
 // game with its control messages and leaving, connect retries, id wrap and
-// the server's text file. Results are compared byte by byte.
+// the server's text file, and portal logins through the stand-in library.
+// Results are compared byte by byte.
 #include "GcTestServer.h"
 #include "tests/net/gamelib/RsaOaepTestKey.h"
 
@@ -11,6 +12,10 @@
 #include "base/rtl/Time.h"
 #include "base/os/win32/exe/ExeSys.h"
 #include "engine/agent/Agent.h"
+#include "base/crypt/Crypt.h"
+#include "base/os/win32/install/Install.h"
+#include "sk/net/cli/GcPortalApi.h"
+#include "sk/net/cli/win32/GcPortal.h"
 
 #include <atomic>
 #include <memory>
@@ -770,3 +775,268 @@ TEST(GcAuthCache, MachineIdAndCachedAddressFollowTheirRules) {
 }
 
 }  // namespace
+
+// --- Portal logins through the stand-in library ---------------------------------
+
+namespace {
+
+std::mutex               s_logLock;
+std::vector<std::wstring> s_logLines;
+void KeepLogLine(uint32_t, const wchar_t* text) {
+    std::lock_guard<std::mutex> hold(s_logLock);
+    s_logLines.push_back(text);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    std::string bytes;
+    if (!f)
+        return bytes;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof(buffer), f)) > 0;)
+        bytes.append(buffer, got);
+    fclose(f);
+    return bytes;
+}
+
+// The stand-in library built beside the tests.
+std::string StandInBytes() {
+    wchar_t path[MAX_PATH];
+    if (!GetModuleFileNameW(nullptr, path, MAX_PATH) || !wcsrchr(path, L'\\'))
+        return {};
+    *wcsrchr(path, L'\\') = 0;
+    return ReadFileBytes(std::wstring(path) + L"\\SkPortalStandIn.dll");
+}
+
+class GcPortalTest : public GcApiTest {
+protected:
+    GcPortalTest() {
+        std::string dir = TestTempDir(TestName().c_str());
+        m_folder.assign(dir.begin(), dir.end());
+        m_bytes = StandInBytes();
+        LogSinkRegister(KeepLogLine);
+    }
+    ~GcPortalTest() override {
+        m_game.reset();
+        LogSinkUnregister(KeepLogLine);
+        std::lock_guard<std::mutex> hold(s_logLock);
+        if (HasFailure()) {
+            for (const std::wstring& line : s_logLines)
+                printf("log: %ls\n", line.c_str());
+        }
+        s_logLines.clear();
+        GcPortalSetFolderForTest(nullptr);
+        GcPortalPinDigest(nullptr);
+    }
+
+    // The archive holds `archived`; the digest of the stand-in is pinned.
+    void Install(const std::string& archived) {
+        ASSERT_FALSE(m_bytes.empty());
+        uint8_t digest[32];
+        CryptHash(CRYPT_ALG_SHA256, digest, (uint32_t)m_bytes.size(), m_bytes.data());
+        GcPortalPinDigest(digest);
+        GcPortalSetFolderForTest(m_folder.c_str());
+        uint32_t error = 0;
+        HFile    file = FileOpenId(376457, FILE_OPEN_WRITE, &error);
+        ASSERT_NE(nullptr, file);
+        FileWrite(file, archived.data(), (uint32_t)archived.size());
+        HandleClose(file);
+    }
+    std::wstring Beside() const { return m_folder + L"\\SkLoginClient.dll"; }
+
+    // A portal login whose result is a failure event.
+    GcApiLoginResult Fails(const wchar_t* name) {
+        m_game->Run([=] {
+            wchar_t password[] = L"pw";
+            GcApiPortalLogin(name, password, L"Hero", L"Second");
+        });
+        GcTestEvent result;
+        EXPECT_TRUE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, &result)) << "no result";
+        GcApiLoginResult record = {};
+        memcpy(&record, result.payload.data(), std::min(sizeof(record), result.payload.size()));
+        return record;
+    }
+
+    std::wstring m_folder;
+    std::string  m_bytes;
+};
+
+}  // namespace
+
+TEST_F(GcPortalTest, ALoginGoesThroughTheLibraryToTheTokenLoginAndTheSecretIsGone) {
+    Install(m_bytes);
+    Start();
+    Connect();
+    EXPECT_EQ(m_bytes, ReadFileBytes(Beside()));
+    wchar_t password[] = L"Sw0rdfish-secret";
+    m_game->Run([&] {
+        GcApiSetLanguage(3);
+        GcApiPortalLogin(L"tester", password, nullptr, L"Second");
+    });
+    for (wchar_t c : password)
+        EXPECT_EQ(0, c) << "the password is wiped once the library has it";
+    GcTestRecord login;
+    ASSERT_TRUE(m_auth.Expect(56, &login));
+    EXPECT_EQ(Bytes(USER_ID, 16), login.bytes.substr(8, 16));
+    EXPECT_EQ(Bytes(TOKEN, 16), login.bytes.substr(24, 16));
+    EXPECT_EQ(std::wstring(L"Second"), login.Str(80));
+
+    std::lock_guard<std::mutex> hold(s_logLock);
+    for (const std::wstring& line : s_logLines)
+        EXPECT_EQ(std::wstring::npos, line.find(L"Sw0rdfish")) << "logged: " << std::string(line.begin(), line.end());
+}
+
+TEST_F(GcPortalTest, FailedLoginsEndInTheirErrors) {
+    Install(m_bytes);
+    Start();
+    struct Case {
+        const wchar_t* name;
+        uint32_t       error;
+        uint16_t       portal[4];
+        const wchar_t* accountName;
+    } const cases[] = {
+        { L"status42", 242, { 42, 1, 2, 3 }, L"" },
+        { L"noaccount", 244, { 0, 0, 0, 0 }, L"noaccount" },
+        { L"twoaccounts", 245, { 0, 0, 0, 0 }, L"" },
+        { L"migrate", 243, { 0, 0, 0, 0 }, L"" },
+        { L"stranger", 9, { 9, 0, 0, 0 }, L"" },
+    };
+    for (const Case& c : cases) {
+        GcApiLoginResult r = Fails(c.name);
+        EXPECT_EQ(c.error, r.error) << c.name;
+        EXPECT_EQ(Bytes(c.portal, 8), Bytes(r.portal, 8)) << c.name;
+        EXPECT_EQ(std::wstring(c.accountName), std::wstring(r.accountName)) << c.name;
+    }
+    std::lock_guard<std::mutex> hold(s_logLock);
+    bool named = false;
+    for (const std::wstring& line : s_logLines)
+        named |= line.find(L"PORTAL_NOTIFY_MIGRATE_ACCOUNT") != std::wstring::npos;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(GcPortalTest, SeveralAccountsLetTheUserChooseAndANullPasswordAsksForATokenAtOnce) {
+    Install(m_bytes);
+    Start();
+    Connect();
+    EXPECT_EQ(245u, Fails(L"twoaccounts").error);
+    PortalAccountList list = {};
+    EXPECT_EQ(1u, m_game->Get<uint32_t>([&] { return GcApiPortalGetAccountList(&list); }));
+    EXPECT_EQ(2u, list.count);
+    m_game->Run([] { GcApiPortalSetAccount(L"second"); });
+    GcTestRecord login;
+    ASSERT_TRUE(m_auth.Expect(56, &login));
+    EXPECT_EQ(Bytes(TOKEN, 16), login.bytes.substr(24, 16));
+    m_auth.Send(CGcRecord(3).U32(login.U32(4)).U32(0));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_LOGIN));
+
+    m_game->Run([] { GcApiPortalLogin(nullptr, nullptr, L"Alt", nullptr); });
+    ASSERT_TRUE(m_auth.Expect(56, &login));
+    EXPECT_EQ(Bytes(TOKEN, 16), login.bytes.substr(24, 16));
+    EXPECT_EQ(std::wstring(L"Alt"), login.Str(40));
+}
+
+TEST_F(GcPortalTest, CancellingDropsTheHeldAnswer) {
+    Install(m_bytes);
+    Start();
+    EXPECT_EQ(7u, Fails(L"held").error) << "uncancelled, the held answer comes";
+    m_game->Run([] {
+        wchar_t password[] = L"pw";
+        GcApiPortalLogin(L"held", password, L"Hero", L"Second");
+        GcApiCancelRequests(1);
+    });
+    EXPECT_FALSE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, nullptr, 700));
+}
+
+TEST_F(GcPortalTest, TamperedOrUnpinnedBytesAreNeitherWrittenNorLoaded) {
+    std::string tampered = m_bytes;
+    ASSERT_GT(tampered.size(), 200u);
+    tampered[tampered.size() / 2] ^= 0x40;
+    Install(tampered);
+    Start();
+    EXPECT_EQ(248u, Fails(L"tester").error);
+    EXPECT_TRUE(ReadFileBytes(Beside()).empty());
+    m_game.reset();
+
+    Install(m_bytes);
+    GcPortalPinDigest(nullptr);
+    Start();
+    EXPECT_EQ(248u, Fails(L"tester").error);
+    EXPECT_TRUE(ReadFileBytes(Beside()).empty());
+}
+
+TEST_F(GcPortalTest, AForeignFileBesideTheProgramIsReplacedAndAMatchingOneKept) {
+    {
+        FILE* f = _wfopen(Beside().c_str(), L"wb");
+        ASSERT_NE(nullptr, f);
+        fputs("not the library", f);
+        fclose(f);
+    }
+    Install(m_bytes);
+    Start();
+    EXPECT_EQ(m_bytes, ReadFileBytes(Beside()));
+    EXPECT_EQ(242u, Fails(L"status42").error) << "loaded";
+    m_game.reset();
+
+    WIN32_FILE_ATTRIBUTE_DATA before, after;
+    ASSERT_TRUE(GetFileAttributesExW(Beside().c_str(), GetFileExInfoStandard, &before));
+    Sleep(50);
+    Start();
+    ASSERT_TRUE(GetFileAttributesExW(Beside().c_str(), GetFileExInfoStandard, &after));
+    EXPECT_EQ(0, CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime)) << "not rewritten";
+    EXPECT_EQ(242u, Fails(L"status42").error);
+}
+
+TEST_F(GcPortalTest, NotificationsTheStandInNeverSendsFollowTheirRules) {
+    Install(m_bytes);
+    Start();
+    struct Case {
+        uint32_t code;
+        uint16_t status;
+        uint32_t eventId;  // 0: none
+        uint32_t value;    // the event's first word
+    } const cases[] = {
+        { 3, 0, GCAPI_EVENT_LOGIN, 243 }, { 16, 0, GCAPI_EVENT_LOGIN, 243 }, { 99, 0, GCAPI_EVENT_LOGIN, 243 },
+        { 1, 0, 205, 77 },                { 1, 11, GCAPI_EVENT_LOGIN, 11 },  { 2, 12, GCAPI_EVENT_LOGIN, 12 },
+        { 6, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        PortalNotifyRecord record = {};
+        record.status = c.status;
+        record.values[0] = 77;
+        m_game->Run([&] { GcApiPortalNotify(c.code, 0, &record); });
+        if (!c.eventId) {
+            EXPECT_FALSE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, nullptr, 200)) << c.code;
+            continue;
+        }
+        GcTestEvent e;
+        ASSERT_TRUE(m_game->WaitEvent(c.eventId, &e)) << c.code;
+        uint32_t first = 0;
+        memcpy(&first, e.payload.data(), std::min<size_t>(4, e.payload.size()));
+        EXPECT_EQ(c.value, first) << c.code;
+    }
+}
+
+TEST_F(GcPortalTest, AnUnwritableFolderLeavesTheLibraryUnloadedWithoutATemporaryCopy) {
+    ASSERT_TRUE(CreateDirectoryW(Beside().c_str(), nullptr)) << "a folder where the file would go";
+    Install(m_bytes);
+    Start();
+    EXPECT_EQ(248u, Fails(L"tester").error);
+    uint32_t needsElevation = 7;
+    EXPECT_EQ(0u, m_game->Get<uint32_t>([&] { return GcPortalLoad(L"", &needsElevation); }));
+    EXPECT_EQ(InstallIsAdministrator() ? 0u : 1u, needsElevation);
+    {
+        std::lock_guard<std::mutex> hold(s_logLock);
+        bool denied = false;
+        for (const std::wstring& line : s_logLines)
+            denied |= line.find(L"not written err=5") != std::wstring::npos;
+        EXPECT_TRUE(denied) << "refused for want of access";
+    }
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((std::wstring(temp) + L"\\SkA*.dll").c_str(), &found);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, find);
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+    RemoveDirectoryW(Beside().c_str());
+}
