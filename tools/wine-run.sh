@@ -9,4 +9,16 @@ set -u
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 WINE64=/usr/lib/wine/wine64
 [ -x "$WINE64" ] || WINE64=$(command -v wine64 || true)
-exec "$WINE64" "$@"
+# On a loaded machine the loader now and then fails before the program starts
+# (a program needs about 200 ms to reach its first line; a failed start ends within 100 ms): such a
+# start is tried once more. A program that ran and failed is never repeated.
+start=$(date +%s%N)
+"$WINE64" "$@"
+rc=$?
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+if [ "$rc" -ne 0 ] && [ "$elapsed_ms" -lt 100 ]; then
+  echo "wine-run: the loader ended with $rc after ${elapsed_ms} ms; starting again" >&2
+  "$WINE64" "$@"
+  rc=$?
+fi
+exit $rc
