@@ -9,9 +9,10 @@ set -u
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 WINE64=/usr/lib/wine/wine64
 [ -x "$WINE64" ] || WINE64=$(command -v wine64 || true)
-# On a loaded machine the loader now and then fails before the program starts
-# (a program needs about 200 ms to reach its first line; a failed start ends within 100 ms): such a
-# start is tried once more. A program that ran and failed is never repeated.
+# On a loaded machine the loader now and then fails before the program
+# starts. A program needs about 200 ms to reach its first line and a failed
+# start ends within 100 ms: such a start is tried once more. A program that
+# ran and failed is never repeated.
 start=$(date +%s%N)
 "$WINE64" "$@"
 rc=$?
