@@ -1,0 +1,105 @@
+// The arithmetic of the game's bars.
+#include "sk/ui/controls/UiCtlProgress.h"
+
+#include <algorithm>
+#include <cmath>
+
+float UiCtlEase(float a, float b) {
+    if (b <= 0)
+        return 1;
+    float c = std::min(1.0f, std::max(0.0f, 1 - a / b));
+    float s = 3 * c * c - 2 * c * c * c;
+    return std::min(1.0f, std::max(0.0f, s));
+}
+
+uint32_t UiCtlBlendColor(uint32_t from, uint32_t to, float remaining, float seconds) {
+    if (remaining <= 0)
+        return to;
+    if (remaining >= seconds)
+        return from;
+    float    f      = UiCtlEase(remaining, seconds);
+    uint32_t result = 0;
+    for (uint32_t shift = 0; shift < 32; shift += 8) {
+        float a = (float)((from >> shift) & 0xFF), b = (float)((to >> shift) & 0xFF);
+        float v = a + (b - a) * f;
+        result |= (uint32_t)std::min(255.0f, std::max(0.0f, std::floor(v))) << shift;
+    }
+    return result;
+}
+
+bool UiCtlColorFade::Set(uint32_t color) {
+    if (color == to)
+        return false;
+    from      = Shown();
+    to        = color;
+    remaining = seconds;
+    return true;
+}
+
+bool UiCtlColorFade::Tick(float elapsed) {
+    remaining = std::max(0.0f, remaining - elapsed);
+    return remaining > 0;
+}
+
+float UiCtlFillFraction(uint32_t value, uint32_t max) {
+    if (!max)
+        return 0;
+    return (float)std::min(1.0, (double)value / (double)max);
+}
+
+float UiCtlFillEdge(float x0, float x1, float fraction, float firstEdge, float secondEdge) {
+    return std::round(x0 + fraction * ((x1 - x0) - (secondEdge - firstEdge)));
+}
+
+bool UiCtlActionSkinValid(uint32_t skin) { return skin <= UI_CTL_PROGRESS_ACTION_SKINS; }
+bool UiCtlStatSkinValid(uint32_t skin) { return skin <= UI_CTL_PROGRESS_STAT_SKINS; }
+bool UiCtlColorIdValid(uint32_t colorId) { return colorId <= UI_CTL_PROGRESS_COLOR_IDS; }
+
+uint32_t UiCtlStatFill(uint32_t skin, uint32_t teamColorId) {
+    if (teamColorId == UI_CTL_PROGRESS_TEAM_NONE) {
+        if (skin <= 6)
+            return skin;
+        if (skin == 7)
+            return 8;
+        if (skin == 8)
+            return 9;
+        return UI_CTL_FILL_NONE;
+    }
+    if (skin == 5 && teamColorId < UI_CTL_FILL_TEAM_HEALTH_TERM - UI_CTL_FILL_TEAM_HEALTH_FIRST)
+        return UI_CTL_FILL_TEAM_HEALTH_FIRST + teamColorId;
+    return UI_CTL_FILL_NONE;
+}
+
+std::vector<UiCtlRateArrow> UiCtlRateArrows(const FrameRect& bounds, int32_t count, float arrowHeight,
+                                            float imageAspect, float textWidth) {
+    std::vector<UiCtlRateArrow> arrows;
+    if (!count || !(arrowHeight > 0) || !(imageAspect > 0) || !(bounds.right >= bounds.left) ||
+        !(bounds.top >= bounds.bottom))
+        return arrows;
+    const float w      = arrowHeight * imageAspect;
+    const float centre = (bounds.left + bounds.right) / 2;
+    const float middle = (bounds.bottom + bounds.top) / 2;
+    const float e      = textWidth > 0 ? (textWidth + 2 * w) / 2 : 1.5f * w;
+    const float y0 = middle - arrowHeight / 2, y1 = middle + arrowHeight / 2;
+    if (count > 0) {
+        // The start may lie far left of the bar for a large count: the
+        // arrows left of it are skipped at once, counted in whole arrows.
+        double  start = std::min((double)bounds.right - w - (double)count * w, (double)(centre + e));
+        int32_t i     = 0;
+        if (start < bounds.left) {
+            double skip = std::ceil((bounds.left - start) / w);
+            if (skip >= (double)count)
+                return arrows;
+            i = (int32_t)skip;
+            start += skip * w;
+        }
+        float x = (float)start;
+        for (; i < count && x + w <= bounds.right; ++i, x += w)
+            arrows.push_back({{x, y0, x + w, y1}, 1});
+    } else {
+        float x = std::max(bounds.left + w + (float)count * w, centre - e) - w;
+        for (int32_t i = 0; i > count && x >= bounds.left; --i, x -= w)
+            arrows.push_back({{x, y0, x + w, y1}, 0});
+    }
+    return arrows;
+}

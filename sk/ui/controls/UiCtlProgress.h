@@ -1,0 +1,71 @@
+// The arithmetic of the game's bars: the ease that times their fades, colour
+// fades that restart from what is shown, the fill's edge, the fill a stat
+// bar's skin and team colour choose, and where the rate arrows go.
+//
+// Skins, colour ids and arrow counts come from callers that may be handed
+// values from the server; the checks below refuse what is out of range
+// instead of asserting. Game thread only.
+#pragma once
+#include "engine/frame/Frame.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr uint32_t UI_CTL_PROGRESS_ACTION_SKINS = 4;  // skins 0..4; 4 is the plain bar
+constexpr uint32_t UI_CTL_PROGRESS_STAT_SKINS   = 9;  // skins 0..9
+constexpr uint32_t UI_CTL_PROGRESS_COLOR_IDS    = 8;  // team colour ids 0..8; 8 is none
+constexpr uint32_t UI_CTL_PROGRESS_TEAM_NONE    = 8;
+
+// Stat fill sources: 0..9 the stat fills, 10..17 the team health fills, 18 none.
+constexpr uint32_t UI_CTL_FILL_TEAM_HEALTH_FIRST = 10;
+constexpr uint32_t UI_CTL_FILL_TEAM_HEALTH_TERM  = 18;
+constexpr uint32_t UI_CTL_FILL_NONE              = 18;
+
+// The ease S(a, b): 1 when b <= 0; else, with c = 1 - a / b, 3c^2 - 2c^3
+// limited to [0, 1].
+float UiCtlEase(float a, float b);
+
+// A colour fade of `seconds`: at remaining time 0 the target, at the full
+// time the start, in between each byte moves by UiCtlEase(remaining, seconds)
+// with the fraction dropped.
+uint32_t UiCtlBlendColor(uint32_t from, uint32_t to, float remaining, float seconds);
+
+// A colour that fades to each new value from the colour shown at that moment.
+struct UiCtlColorFade {
+    uint32_t from = 0, to = 0;
+    float    remaining = 0;  // seconds left
+    float    seconds = 0.5f;
+
+    uint32_t Shown() const { return UiCtlBlendColor(from, to, remaining, seconds); }
+    // Starts a fade to color from what is shown now; false when nothing changes.
+    bool     Set(uint32_t color);
+    // Advances by elapsed seconds; true while the fade still runs afterwards.
+    bool     Tick(float elapsed);
+};
+
+// value / max limited to [0, 1]; 0 when max is 0.
+float UiCtlFillFraction(uint32_t value, uint32_t max);
+// The fill's moving edge: x0 + c ((x1 - x0) - (second - first)), to the nearest unit.
+float UiCtlFillEdge(float x0, float x1, float fraction, float firstEdge, float secondEdge);
+
+// The checks of the bars' class messages: skins 0..4 (action), 0..9 (stat),
+// colour ids 0..8.
+bool UiCtlActionSkinValid(uint32_t skin);
+bool UiCtlStatSkinValid(uint32_t skin);
+bool UiCtlColorIdValid(uint32_t colorId);
+
+// The fill a stat bar shows for its skin and team colour id: without a team
+// colour skins 0..6 fill 0..6, 7 fill 8, 8 fill 9; with team colour 0..7
+// skin 5 (team health) fill 10 + id; anything else none.
+uint32_t UiCtlStatFill(uint32_t skin, uint32_t teamColorId);
+
+// The rectangles of the rate arrows inside bounds: count > 0 points one way
+// (image 1) from the right of the text, count < 0 the other (image 0) from
+// its left; arrows that would leave bounds are dropped. A count of 0, an
+// invalid rectangle or a height that is not positive gives none.
+struct UiCtlRateArrow {
+    FrameRect rect;
+    uint32_t  image;
+};
+std::vector<UiCtlRateArrow> UiCtlRateArrows(const FrameRect& bounds, int32_t count, float arrowHeight,
+                                            float imageAspect, float textWidth);
