@@ -81,11 +81,8 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
         FrameAddText(frameId, text, -1, rect, 20, 1, 0x40, 0xFFDCDCDC, nullptr, nullptr, 3);
     }
     if ((paint->layers & 0x4) && close && s_imgList) {
-        uint32_t click = 0, track = 0;
-        FrameGetNcElements(frameId, &click, &track);
-        uint32_t image = track != FRAME_NC_CLOSE ? 0 : click == FRAME_NC_CLOSE ? 2 : 1;
         FrameRect rect = {R.right + b - 16, R.top + d - 16, R.right + b, R.top + d};
-        FrameAddImage(frameId, rect, s_imgList, image, 2, nullptr);
+        FrameAddImage(frameId, rect, s_imgList, UiCloseButtonImage(frameId), 2, nullptr);
     }
 }
 
@@ -189,10 +186,7 @@ uint32_t UiCtlDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
         }
         break;
     case UICTLDLG_MSG_SET_TINT:
-        if (param && hdr->param && *(const uint32_t*)param != (uint32_t)*hdr->param) {
-            *hdr->param = *(const uint32_t*)param;
-            FrameClearContent(hdr->frameId);
-        }
+        UiStoreTint(hdr, param);
         break;
     default:
         break;

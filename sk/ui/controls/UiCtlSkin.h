@@ -56,3 +56,18 @@ void UiSetInsets(void* result, float left, float bottom, float right, float top)
 // An image list cut from an art file.
 HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, uint32_t artX, uint32_t artY,
                                uint32_t fileId, uint32_t count);
+
+// Tip-style frames (no base): class flag 0x01 gives a close button; the tint
+// (ARGB, alpha 0 none) is kept in the class's parameter word and set with
+// class message 0x7fffffff (parameter: pointer to the colour).
+constexpr uint32_t UICTLTIP_FLAG_CLOSE  = 0x01;
+constexpr uint32_t UICTLTIP_MSG_SET_TINT = 0x7fffffff;
+// Shared by the framed windows: the close-button image (0 normal, 1 under the
+// mouse, 2 held down on it), and storing a new tint in the class's word (the
+// frame is drawn again when it changes).
+uint32_t UiCloseButtonImage(uint32_t frameId);
+void     UiStoreTint(const FrameMsgHdr* hdr, const void* param);
+uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result);
+// A game button (child 0) inside a tip-style frame: class messages go to the
+// button, its notifications from 6 up come from the frame.
+uint32_t UiCtlTipButtonProc(const FrameMsgHdr* hdr, void* param, void* result);

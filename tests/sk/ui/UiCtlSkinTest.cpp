@@ -216,3 +216,57 @@ TEST_F(UiCtlSkinTest, PanelArtByClassFlags) {
         FrameDestroy(id);
     }
 }
+
+TEST_F(UiCtlSkinTest, TipFrameArtTintInsetsAndCloseHit) {
+    struct Case {
+        uint32_t flags, tint;
+        Lines    layer0, layer1;
+        size_t   closeImages;
+        float    top;
+    } cases[] = {
+        {0, 0, {}, {"art 143005 [0,0,100,60]"}, 0, 9},
+        {UICTLTIP_FLAG_CLOSE, 0, {}, {"art 143005 [0,0,100,60]"}, 1, 20},
+        {0, 0xBE00FF00, {"image [2,2,98,58]"}, {"art 284000 [0,0,100,60]"}, 0, 9},
+        {0, 0x0000FF00, {}, {"art 143005 [0,0,100,60]"}, 0, 9},  // alpha 0: untinted
+    };
+    for (const Case& c : cases) {
+        uint32_t id = FrameCreate(0, 0, 0, UiCtlTipProc, nullptr, nullptr);
+        FrameSetClassFlags(id, UiCtlTipProc, c.flags, 0);
+        FrameSetRect(id, {0, 0}, {100, 60});
+        uint32_t tint = c.tint;
+        FrameSendMsg(id, UICTLTIP_MSG_SET_TINT, &tint, nullptr);
+        FrameClearContent(id);
+        SkinTick();
+        EXPECT_EQ(c.layer0, SkinLayer(id, 0)) << c.flags << " " << c.tint;
+        EXPECT_EQ(c.layer1, SkinLayer(id, 1)) << c.flags << " " << c.tint;
+        EXPECT_EQ(c.closeImages, SkinLayer(id, 2).size()) << c.flags;
+        EXPECT_EQ(c.top, FrameGetInsets(id).top) << c.flags;
+        uint32_t    element = 1;
+        FrameHitMsg hit     = {85, 45, 100, 60, &element};
+        FrameMsgDispatch(FrameLookup(id), FRAME_MSG_HIT_FRAME, &hit, nullptr);
+        EXPECT_EQ(c.flags ? 2u : 1u, element) << c.flags;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiCtlSkinTest, TipButtonWrapsAGameButton) {
+    uint32_t parent = TestCreate(0, "parent");
+    uint32_t id     = FrameCreate(parent, 0x1000, 0, UiCtlTipButtonProc, nullptr, nullptr);
+    uint32_t button = FrameGetChild(id, 0);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(FrameHasClass(button, UiCtlBtnProc));
+    EXPECT_EQ(0x280u, FrameTestStyles(button, 0xFFF));
+    EXPECT_EQ(0x1000u, FrameTestStyles(button, 0x1000)) << "the parent's high styles pass through";
+    // Insets: the tip's, each 2 less.
+    FrameRect insets = FrameGetInsets(id);
+    EXPECT_EQ((std::vector<float>{5, 7, 5, 7}), (std::vector<float>{insets.left, insets.bottom, insets.right, insets.top}));
+    // Class messages reach the button; its clicks come from the frame.
+    TestTakeLog();
+    CtlBtnClick(id);
+    bool clicked = false;
+    for (const std::string& line : TestTakeLog({FRAME_MSG_NOTIFY}))
+        clicked |= line.find("@parent") != std::string::npos;
+    EXPECT_TRUE(clicked);
+    FrameEnable(id, 0);
+    EXPECT_FALSE(FrameIsEnabled(button));
+}
