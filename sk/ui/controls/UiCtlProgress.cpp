@@ -41,6 +41,27 @@ bool UiCtlColorFade::Tick(float elapsed) {
     return remaining > 0;
 }
 
+void UiCtlSpringStep(float* value, float* velocity, float target, float smoothTime, float dt) {
+    float w      = 2 / smoothTime;
+    float x      = w * dt;
+    float k      = 1 / (1 + x + x * x / 2 + x * x * x / 6);
+    float change = *value - target;
+    float temp   = (*velocity + w * change) * dt;
+    *velocity    = (*velocity - w * temp) * k;
+    *value       = target + (change + temp) * k;
+}
+
+uint32_t UiCtlWhiten(uint32_t color, float whiteness, float opacity) {
+    whiteness      = std::min(1.0f, std::max(0.0f, whiteness));
+    opacity        = std::min(1.0f, std::max(0.0f, opacity));
+    uint32_t result = (uint32_t)((float)(color >> 24) * opacity) << 24;
+    for (uint32_t shift = 0; shift < 24; shift += 8) {
+        float c = (float)((color >> shift) & 0xFF);
+        result |= (uint32_t)std::min(255.0f, c + (255 - c) * whiteness) << shift;
+    }
+    return result;
+}
+
 float UiCtlFillFraction(uint32_t value, uint32_t max) {
     if (!max)
         return 0;

@@ -43,6 +43,22 @@ struct UiCtlColorFade {
     bool     Tick(float elapsed);
 };
 
+// One step of a critically damped spring that takes value to target in about
+// smoothTime seconds.
+void UiCtlSpringStep(float* value, float* velocity, float target, float smoothTime, float dt);
+// The smooth bar's foreground colour: red, green and blue moved toward 255 by
+// whiteness (0..1), the alpha scaled by the opacity.
+uint32_t UiCtlWhiten(uint32_t color, float whiteness, float opacity);
+
+// The smooth bar: a plain bar that flashes toward white (class message 80)
+// and glides back; class message 81 (pointer to an ARGB colour) sets its
+// colour. Base: the engine progress control.
+enum : uint32_t {
+    UICTL_SMOOTH_MSG_FLASH     = 80,
+    UICTL_SMOOTH_MSG_SET_COLOR = 81,
+};
+uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* result);
+
 // value / max limited to [0, 1]; 0 when max is 0.
 float UiCtlFillFraction(uint32_t value, uint32_t max);
 // The fill's moving edge: x0 + c ((x1 - x0) - (second - first)), to the nearest unit.

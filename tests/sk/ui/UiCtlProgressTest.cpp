@@ -93,3 +93,18 @@ TEST(UiCtlProgress, RateArrowsFromTheTextOutwardAndCut) {
     EXPECT_TRUE(UiCtlRateArrows(FrameRect{10, 0, 0, 16}, 2, 16, 10.0f / 16, 0).empty());
     EXPECT_TRUE(UiCtlRateArrows(bar, 2, 0, 10.0f / 16, 0).empty());
 }
+
+TEST(UiCtlProgress, SpringSettlesOnTargetWithoutOvershoot) {
+    float w = 1, v = 0;
+    float last = w;
+    for (int i = 0; i < 120; ++i) {
+        UiCtlSpringStep(&w, &v, 0, 0.5f, 1.0f / 60);
+        EXPECT_LE(w, last);
+        EXPECT_GE(w, 0.0f);
+        last = w;
+    }
+    EXPECT_LT(w, 0.01f);
+    EXPECT_EQ(0xFFFFFFFFu, UiCtlWhiten(0xFF102030, 1, 1));
+    EXPECT_EQ(0xFF102030u, UiCtlWhiten(0xFF102030, 0, 1));
+    EXPECT_EQ(0x7F878F97u, UiCtlWhiten(0xFF102030, 0.5f, 0.5f));
+}
