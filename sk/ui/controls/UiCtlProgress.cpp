@@ -91,6 +91,28 @@ uint32_t UiCtlStatFill(uint32_t skin, uint32_t teamColorId) {
     return UI_CTL_FILL_NONE;
 }
 
+bool UiCtlStatState::SetSkin(uint32_t value, bool allowFade) {
+    if (!UiCtlStatSkinValid(value) || value == skin)
+        return false;
+    skin = value;
+    Choose(allowFade);
+    return true;
+}
+
+bool UiCtlStatState::SetTeam(uint32_t value, bool allowFade) {
+    if (!UiCtlColorIdValid(value) || value == team)
+        return false;
+    team = value;
+    Choose(allowFade);
+    return true;
+}
+
+void UiCtlStatState::Choose(bool allowFade) {
+    previous = current;
+    current  = UiCtlStatFill(skin, team);
+    fade     = (allowFade && previous != UI_CTL_FILL_NONE && current != UI_CTL_FILL_NONE) ? UICTL_STAT_FADE_SECONDS : 0;
+}
+
 std::vector<UiCtlRateArrow> UiCtlRateArrows(const FrameRect& bounds, int32_t count, float arrowHeight,
                                             float imageAspect, float textWidth) {
     std::vector<UiCtlRateArrow> arrows;

@@ -59,6 +59,38 @@ enum : uint32_t {
 };
 uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// The stat bar: health, energy and other stats. Skins 0..9 and team colour
+// ids 0..8 (8 none) choose its fill; changes cross-fade over 0.2 s unless
+// the frame has style 0x20000. Out-of-range skins and colour ids are
+// refused (logged, nothing changes).
+enum : uint32_t {
+    UICTL_STAT_MSG_SET_FLAG0  = 80,  // value: non-zero sets flag bit 0
+    UICTL_STAT_MSG_SET_COLOR  = 81,  // value: ARGB
+    UICTL_STAT_MSG_SET_ARROWS = 82,  // value: signed arrow count
+    UICTL_STAT_MSG_SET_FLAG1  = 83,  // value: non-zero sets flag bit 1
+    UICTL_STAT_MSG_SET_SKIN   = 84,  // value: skin 0..9
+    UICTL_STAT_MSG_SET_TEAM   = 85,  // value: team colour id 0..8
+};
+constexpr uint32_t UICTL_STAT_STYLE_NO_FADE = 0x20000;
+constexpr float    UICTL_STAT_FADE_SECONDS  = 0.2f;
+
+// The stat bar's choice of fill and its cross-fade.
+struct UiCtlStatState {
+    uint32_t skin = 0, team = UI_CTL_PROGRESS_TEAM_NONE;
+    uint32_t previous = UI_CTL_FILL_NONE, current = UI_CTL_FILL_NONE;
+    float    fade = 0;  // seconds left
+
+    // Each returns false when the value is refused or nothing changed; a
+    // change chooses the fill again (starting a fade when fade is true).
+    bool SetSkin(uint32_t value, bool fade);
+    bool SetTeam(uint32_t value, bool fade);
+    // The previous fill's share of the picture (1 at the fade's start).
+    float PreviousWeight() const { return 1 - UiCtlEase(fade, UICTL_STAT_FADE_SECONDS); }
+
+private:
+    void Choose(bool allowFade);
+};
+
 // value / max limited to [0, 1]; 0 when max is 0.
 float UiCtlFillFraction(uint32_t value, uint32_t max);
 // The fill's moving edge: x0 + c ((x1 - x0) - (second - first)), to the nearest unit.

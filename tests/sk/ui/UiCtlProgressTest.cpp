@@ -108,3 +108,26 @@ TEST(UiCtlProgress, SpringSettlesOnTargetWithoutOvershoot) {
     EXPECT_EQ(0xFF102030u, UiCtlWhiten(0xFF102030, 0, 1));
     EXPECT_EQ(0x7F878F97u, UiCtlWhiten(0xFF102030, 0.5f, 0.5f));
 }
+
+TEST(UiCtlProgress, StatStateRefusesOutOfRangeAndRestartsFades) {
+    UiCtlStatState s;
+    EXPECT_FALSE(s.SetSkin(10, true));  // one past the last skin
+    EXPECT_FALSE(s.SetTeam(9, true));   // one past "none"
+    EXPECT_EQ(UI_CTL_FILL_NONE, s.current);
+    EXPECT_TRUE(s.SetSkin(5, true));
+    EXPECT_EQ(5u, s.current);
+    EXPECT_EQ(0.0f, s.fade) << "no fade from no fill";
+    EXPECT_TRUE(s.SetTeam(3, true));
+    EXPECT_EQ(13u, s.current);
+    EXPECT_EQ(5u, s.previous);
+    EXPECT_EQ(UICTL_STAT_FADE_SECONDS, s.fade);
+    EXPECT_EQ(1.0f, s.PreviousWeight());
+    // A second change within the fade fades from the fill shown last.
+    s.fade = 0.1f;
+    EXPECT_TRUE(s.SetTeam(UI_CTL_PROGRESS_TEAM_NONE, true));
+    EXPECT_EQ(13u, s.previous);
+    EXPECT_EQ(5u, s.current);
+    EXPECT_TRUE(s.SetSkin(1, false));
+    EXPECT_EQ(0.0f, s.fade) << "style 0x20000: no fade";
+    EXPECT_FALSE(s.SetSkin(1, true));
+}
