@@ -1,6 +1,8 @@
 // The arithmetic of the game's bars.
 #include "sk/ui/controls/UiCtlProgress.h"
 
+#include "engine/controls/CtlProgress.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,12 @@ uint32_t UiCtlStatFill(uint32_t skin, uint32_t teamColorId) {
     if (skin == 5 && teamColorId < UI_CTL_FILL_TEAM_HEALTH_TERM - UI_CTL_FILL_TEAM_HEALTH_FIRST)
         return UI_CTL_FILL_TEAM_HEALTH_FIRST + teamColorId;
     return UI_CTL_FILL_NONE;
+}
+
+void UiCtlProgressRebuild(uint32_t frameId, const void* param, uint32_t textLayer) {
+    uint32_t mask = (uint32_t)(uintptr_t)param;
+    FrameClearContentLayers(frameId, ((mask & CTL_PROGRESS_REBUILD_BAR) ? 0x30u : 0u) |
+                                         ((mask & CTL_PROGRESS_REBUILD_TEXT) ? (1u << textLayer) : 0u));
 }
 
 bool UiCtlStatState::SetSkin(uint32_t value, bool allowFade) {

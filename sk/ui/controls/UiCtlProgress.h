@@ -59,6 +59,10 @@ enum : uint32_t {
 };
 uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// The game bars' answer to the progress control's rebuild request (its mask
+// as the message parameter): the fill layers 4 and 5, and the bar's text layer.
+void UiCtlProgressRebuild(uint32_t frameId, const void* param, uint32_t textLayer);
+
 // The stat bar: health, energy and other stats. Skins 0..9 and team colour
 // ids 0..8 (8 none) choose its fill; changes cross-fade over 0.2 s unless
 // the frame has style 0x20000. Out-of-range skins and colour ids are
@@ -73,6 +77,10 @@ enum : uint32_t {
 };
 constexpr uint32_t UICTL_STAT_STYLE_NO_FADE = 0x20000;
 constexpr float    UICTL_STAT_FADE_SECONDS  = 0.2f;
+
+uint32_t UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* param, void* result);
+constexpr uint32_t UICTL_STAT_STYLE_FREE_TEXT = 0x8000;   // text at any height, 5000 units past both ends
+constexpr uint32_t UICTL_STAT_STYLE_OWN_INSETS = 0x10000; // insets left to lower classes
 
 // The stat bar's choice of fill and its cross-fade.
 struct UiCtlStatState {

@@ -113,12 +113,9 @@ uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* resu
         if (UiCtlSmooth* rec = Record(hdr))
             Draw(hdr->frameId, rec, (const CtlProgressDrawMsg*)param);
         return 1;
-    case CTL_PROGRESS_MSG_REBUILD: {
-        uint32_t mask = (uint32_t)(uintptr_t)param;
-        FrameClearContentLayers(hdr->frameId, ((mask & CTL_PROGRESS_REBUILD_BAR) ? 0x30u : 0u) |
-                                                  ((mask & CTL_PROGRESS_REBUILD_TEXT) ? 0x40u : 0u));
+    case CTL_PROGRESS_MSG_REBUILD:
+        UiCtlProgressRebuild(hdr->frameId, param, 6);
         return 1;
-    }
     case UICTL_SMOOTH_MSG_FLASH:
         if (UiCtlSmooth* rec = Record(hdr)) {
             rec->whiteness = 1;
