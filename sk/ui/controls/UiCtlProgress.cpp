@@ -99,6 +99,14 @@ void UiCtlProgressRebuild(uint32_t frameId, const void* param, uint32_t textLaye
                                          ((mask & CTL_PROGRESS_REBUILD_TEXT) ? (1u << textLayer) : 0u));
 }
 
+float UiCtlActionFlashAlpha(float t) {
+    if (t < 0.2f)
+        return UiCtlEase(0.2f - t, 0.2f);
+    if (t < 1.2f)
+        return UiCtlEase(t - 0.2f, 1);
+    return -1;
+}
+
 bool UiCtlStatState::SetSkin(uint32_t value, bool allowFade) {
     if (!UiCtlStatSkinValid(value) || value == skin)
         return false;

@@ -59,9 +59,32 @@ enum : uint32_t {
 };
 uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// A fill drawn from its art: the texture one unit per pixel with its moving
+// edge (between the two edge columns) at the value, its first column
+// stretched over the bar left of the texture, in the colour (0: the art's)
+// and alpha given.
+struct UiCtlFillArt {
+    uint32_t art, width, height;
+    float    firstEdge, secondEdge;
+};
+void UiCtlDrawFillArt(uint32_t frameId, const UiCtlFillArt& fill, const FrameRect& rect, float fraction,
+                      uint32_t layer, uint32_t color, uint8_t alpha);
+
 // The game bars' answer to the progress control's rebuild request (its mask
 // as the message parameter): the fill layers 4 and 5, and the bar's text layer.
 void UiCtlProgressRebuild(uint32_t frameId, const void* param, uint32_t textLayer);
+
+// The action bar: casting and action progress in skins 0..3 (art fills) or
+// 4 (the plain bar), with a flash. Out-of-range skins are refused (logged).
+enum : uint32_t {
+    UICTL_ACTION_MSG_FLASH0   = 80,
+    UICTL_ACTION_MSG_FLASH1   = 81,
+    UICTL_ACTION_MSG_SET_SKIN = 82,  // value: skin 0..4
+};
+constexpr uint32_t UICTL_ACTION_SKIN_PLAIN = 4;
+uint32_t UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The flash's alpha t seconds after it started; negative once it is over.
+float UiCtlActionFlashAlpha(float t);
 
 // The stat bar: health, energy and other stats. Skins 0..9 and team colour
 // ids 0..8 (8 none) choose its fill; changes cross-fade over 0.2 s unless

@@ -39,23 +39,6 @@ struct UiCtlStat {
 
 UiCtlStat* Record(const FrameMsgHdr* hdr) { return hdr->param ? (UiCtlStat*)*hdr->param : nullptr; }
 
-void AddFillQuad(uint32_t frameId, uint32_t art, const FrameRect& rect, float u0, float u1, uint32_t layer,
-                 uint32_t color, uint8_t alpha) {
-    if (rect.right <= rect.left)
-        return;
-    wchar_t path[FILE_ID_MAX_PATH];
-    UiArtPath(art, path);
-    const float pos[2] = {u0, 0}, size[2] = {std::max(u1 - u0, 1.0f), FILL_SIZE};
-    HGrModel model = nullptr;
-    FrameAddArt(frameId, rect, path, FrameArtDims{16, 16}, pos, size, 7, 0, layer, &model);
-    if (!model)
-        return;
-    if (color)
-        GrModelSetColor(model, &color);
-    GrModelSetAlpha(model, alpha);
-    HandleClose(model);
-}
-
 void DrawFill(uint32_t frameId, uint32_t fill, const FrameRect& r, float fraction, uint32_t layer, uint8_t alpha) {
     if (fill >= UI_CTL_FILL_NONE)
         return;
@@ -64,13 +47,37 @@ void DrawFill(uint32_t frameId, uint32_t fill, const FrameRect& r, float fractio
         uint32_t team = fill == UI_CTL_FILL_TEAM_HEALTH_FIRST ? 7 : fill - UI_CTL_FILL_TEAM_HEALTH_FIRST;
         ConstColorGetPrimary(&color, team);
     }
-    float edge  = UiCtlFillEdge(r.left, r.right, fraction, EDGE_FIRST, EDGE_SECOND);
-    float start = edge - EDGE_FIRST, end = start + FILL_SIZE;
-    float left = std::max(r.left, start), right = std::min(r.right, end);
-    AddFillQuad(frameId, art, FrameRect{r.left, r.bottom, std::min(left, r.right), r.top}, 0, 1, layer, color, alpha);
-    AddFillQuad(frameId, art, FrameRect{left, r.bottom, right, r.top}, left - start, right - start, layer, color,
-                alpha);
+    UiCtlFillArt fillArt = {art, 16, 16, EDGE_FIRST, EDGE_SECOND};
+    UiCtlDrawFillArt(frameId, fillArt, r, fraction, layer, color, alpha);
 }
+
+}  // namespace
+
+void UiCtlDrawFillArt(uint32_t frameId, const UiCtlFillArt& fill, const FrameRect& r, float fraction,
+                      uint32_t layer, uint32_t color, uint8_t alpha) {
+    float edge  = UiCtlFillEdge(r.left, r.right, fraction, fill.firstEdge, fill.secondEdge);
+    float start = edge - fill.firstEdge, end = start + (float)fill.width;
+    float left = std::max(r.left, start), right = std::min(r.right, end);
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(fill.art, path);
+    auto add = [&](const FrameRect& rect, float u0, float u1) {
+        if (rect.right <= rect.left)
+            return;
+        const float pos[2] = {u0, 0}, size[2] = {std::max(u1 - u0, 1.0f), (float)fill.height};
+        HGrModel model = nullptr;
+        FrameAddArt(frameId, rect, path, FrameArtDims{fill.width, fill.height}, pos, size, 7, 0, layer, &model);
+        if (!model)
+            return;
+        if (color)
+            GrModelSetColor(model, &color);
+        GrModelSetAlpha(model, alpha);
+        HandleClose(model);
+    };
+    add(FrameRect{r.left, r.bottom, std::min(left, r.right), r.top}, 0, 1);
+    add(FrameRect{left, r.bottom, right, r.top}, left - start, right - start);
+}
+
+namespace {
 
 void Draw(const FrameMsgHdr* hdr, UiCtlStat* rec, const CtlProgressDrawMsg* draw) {
     const uint32_t frameId = hdr->frameId;
