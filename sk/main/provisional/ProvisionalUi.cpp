@@ -22,8 +22,6 @@
 #include "sk/ui/UiScreenshot.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
-#include "sk/ui/controls/UiCtlDlg.h"
-#include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
@@ -130,8 +128,6 @@ void     UiScreenshotFinish() {}
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
-EMPTY_SCREEN(UiCtlDlgProc)
-EMPTY_SCREEN(DlgNetCancelProc)
 EMPTY_SCREEN(UiLoadingProc)
 EMPTY_SCREEN(GmViewProc)
 EMPTY_SCREEN(UiCharCreateProc)

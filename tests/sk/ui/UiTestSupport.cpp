@@ -72,9 +72,6 @@ SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
 SCREEN(UiLoginDlgProc)
 SCREEN(UiReconnectProc)
-uint32_t UiCtlDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? FrameDefProc(hdr, param, result) : FrameDefProc(hdr, param, result);
-}
 
 std::vector<std::string> UiTakeCalls() {
     std::vector<std::string> calls;

@@ -1,0 +1,151 @@
+// The game button: framed art behind push buttons (style 0x20000), the game's
+// check-box images and label colours.
+#include "sk/ui/controls/UiCtlSkin.h"
+
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "engine/controls/Ctl.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t ART_GLOW = 134700;
+constexpr uint32_t ART_CHECK = 134699;
+
+constexpr uint32_t MSG_DRAW_LABEL = 79;
+constexpr uint32_t MSG_BOX_METRICS = 80;
+constexpr uint32_t LAYER_LABEL = 6;
+
+HFrameImageList s_btnCheckImageList;
+
+struct BtnState {
+    bool enabled, checked, pushed;
+};
+
+BtnState StateOf(uint32_t frameId) {
+    return {FrameIsEnabled(frameId) != 0, CtlBtnGetChecked(frameId) != 0, CtlBtnIsPushed(frameId) != 0};
+}
+
+uint32_t BackgroundArt(uint32_t styles, uint32_t classFlags, const BtnState& s) {
+    bool down = s.checked || s.pushed;
+    if (classFlags & UICTLBTN_FLAG_SMALL)
+        return !s.enabled ? 134707 : down ? 134708 : 134709;
+    if (!s.enabled)
+        return 134703;
+    if (styles & 0x404000)
+        return down ? 195338 : 134702;
+    return down ? 134704 : 134705;
+}
+
+uint32_t CheckImage(const BtnState& s) {
+    if (!s.enabled)
+        return s.checked ? 4 : 5;
+    return (s.checked ? 2 : 0) + (s.pushed ? 1 : 0);
+}
+
+}  // namespace
+
+void UiArtPath(uint32_t fileId, wchar_t* path) { EmbedArchiveFileId(fileId, 0, path); }
+
+void UiArtGrid(uint32_t frameId, const FrameRect& rect, uint32_t fileId, uint32_t artX, uint32_t artY,
+               uint32_t layer, HGrModel* model) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(fileId, path);
+    FrameAddArtGridThirds(frameId, rect, path, FrameArtDims{artX, artY}, 7, 0, layer, model);
+}
+
+void UiArtGlow(uint32_t frameId, const FrameRect& rect, uint32_t layer) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(ART_GLOW, path);
+    const float pos[2] = {0, 0}, size[2] = {32, 32};
+    FrameAddArt(frameId, rect, path, FrameArtDims{32, 32}, pos, size, 14, 0x100000, layer, nullptr);
+}
+
+HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, uint32_t artX, uint32_t artY,
+                               uint32_t fileId, uint32_t count) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(fileId, path);
+    const uint32_t img[2] = {imgX, imgY}, art[2] = {artX, artY};
+    return FrameImageListCreateFromArt(format, 7, 18, img, art, path, count);
+}
+
+uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const bool small = hdr->classFlags & UICTLBTN_FLAG_SMALL;
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlBtnProc;
+        return 0;
+    case FRAME_MSG_CLASS_INIT:
+        if (s_btnCheckImageList)
+            ErrAssert("!s_btnCheckImageList", __FILE__, __LINE__);
+        s_btnCheckImageList = UiArtImageList(17, 21, 21, 128, 32, ART_CHECK, 6);
+        return 0;
+    case FRAME_MSG_CLASS_TERM:
+        HandleCloseSafe(s_btnCheckImageList);
+        s_btnCheckImageList = nullptr;
+        return 0;
+    case FRAME_MSG_ADD_RECT: {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (add->kind == 0) {
+            if (hdr->styles & UICTLBTN_STYLE_FRAMED) {
+                BtnState s = StateOf(hdr->frameId);
+                UiArtGrid(hdr->frameId, add->rect, BackgroundArt(hdr->styles, hdr->classFlags, s), 32, 32,
+                          add->layer);
+                if (FrameHasMouseFocus(hdr->frameId))
+                    UiArtGlow(hdr->frameId, add->rect, add->layer);
+            }
+            return 1;
+        }
+        if (add->kind == 1) {
+            if (s_btnCheckImageList)
+                FrameAddImage(hdr->frameId, add->rect, s_btnCheckImageList, CheckImage(StateOf(hdr->frameId)),
+                              add->layer, add->model);
+            return 1;
+        }
+        break;
+    }
+    case FRAME_MSG_QUERY_RECT:
+        if ((hdr->styles & UICTLBTN_STYLE_FRAMED) && result) {
+            float* insets = (float*)result;
+            static const float normal[4] = {10, 11, 10, 9}, smallInsets[4] = {6, 5, 8, 6};
+            static const float down[4] = {1, -1, -1, 1}, smallDown[4] = {0, -1, 0, 1};
+            BtnState s = StateOf(hdr->frameId);
+            for (int i = 0; i < 4; ++i) {
+                insets[i] = small ? smallInsets[i] : normal[i];
+                if (s.checked || s.pushed)
+                    insets[i] += small ? smallDown[i] : down[i];
+            }
+        }
+        return 1;
+    case FRAME_MSG_MEASURE: {
+        uint32_t answer = FrameDefProc(hdr, param, result);
+        FrameSize* wanted = ((FrameMeasureMsg*)param)->wanted;
+        if (hdr->classFlags & UICTLBTN_FLAG_MIN_100)
+            wanted->width = std::max(wanted->width, 100.0f);
+        else if (hdr->classFlags & UICTLBTN_FLAG_MIN_120)
+            wanted->width = std::max(wanted->width, 120.0f);
+        return answer;
+    }
+    case MSG_DRAW_LABEL: {
+        const FrameTextMsg* text = (const FrameTextMsg*)param;
+        uint32_t color = (!FrameIsEnabled(hdr->frameId) || (text->color & 1)) ? 0xFFA0A0A0 : 0xFFFFFFFF;
+        FrameRect rect = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
+        FrameAddText(hdr->frameId, text->text, text->count, rect, text->layoutFlags, -1, text->fontFlags | 0x40,
+                     color, nullptr, nullptr, LAYER_LABEL);
+        return 1;
+    }
+    case MSG_BOX_METRICS:
+        if (result) {
+            float* box = (float*)result;
+            box[0] = 18;
+            box[1] = 18;
+            box[2] = 4;
+        }
+        return 1;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}

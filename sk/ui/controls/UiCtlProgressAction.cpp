@@ -1,0 +1,192 @@
+// The action bar: casting and action progress drawn from the action fills,
+// cross-fading between skins, with a flash; it applies the frame's opacity
+// itself.
+#include "sk/ui/controls/UiCtlProgress.h"
+
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlProgress.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t LAYER_PREVIOUS = 4, LAYER_CURRENT = 5, LAYER_TEXT = 6, LAYER_FLASH = 9;
+constexpr uint32_t FILL_LAYERS = (1u << LAYER_PREVIOUS) | (1u << LAYER_CURRENT);
+constexpr float    SKIN_FADE = 0.3f;
+const uint32_t     s_actionArt[4] = {205419, 205420, 205421, 205422};
+
+enum : uint32_t { FLASH_FIRST = 0, FLASH_SECOND = 1, FLASH_NONE = 2 };
+
+struct UiCtlAction {
+    float    opacity = 1, fade = 0, flashTime = 0, flashAlpha = 0;
+    uint32_t previous = UICTL_ACTION_SKIN_PLAIN, current = UICTL_ACTION_SKIN_PLAIN;
+    uint32_t flash = FLASH_NONE;
+    bool     ticking = false;
+};
+
+UiCtlAction* Record(const FrameMsgHdr* hdr) { return hdr->param ? (UiCtlAction*)*hdr->param : nullptr; }
+
+uint8_t Alpha(float share) { return (uint8_t)std::min(255.0f, std::max(0.0f, share * 255)); }
+
+void DrawSkin(uint32_t frameId, uint32_t skin, const FrameRect& r, float fraction, uint32_t layer, uint8_t alpha) {
+    if (skin < UICTL_ACTION_SKIN_PLAIN) {
+        UiCtlFillArt fill = {s_actionArt[skin], 256, 16, 180, 186};
+        UiCtlDrawFillArt(frameId, fill, r, fraction, layer, 0, alpha);
+        return;
+    }
+    float    split = r.left + (r.right - r.left) * fraction;
+    HGrModel model = nullptr;
+    if (split > r.left) {
+        CtlAddColorQuad(frameId, FrameRect{r.left, r.bottom, split, r.top}, 0xFFFF00FF, layer, &model);
+        if (model)
+            GrModelSetAlpha(model, alpha);
+        HandleCloseSafe(model);
+        model = nullptr;
+    }
+    if (split < r.right) {
+        CtlAddColorQuad(frameId, FrameRect{split, r.bottom, r.right, r.top}, 0xFF800080, layer, &model);
+        if (model)
+            GrModelSetAlpha(model, alpha);
+        HandleCloseSafe(model);
+    }
+}
+
+void Draw(const FrameMsgHdr* hdr, UiCtlAction* rec, const CtlProgressDrawMsg* draw) {
+    const uint32_t       frameId = hdr->frameId;
+    const FramePaintMsg& paint   = draw->paint;
+    FrameRect r = {0, 0, paint.frame.right - paint.frame.left, paint.frame.top - paint.frame.bottom};
+    float fraction = UiCtlFillFraction(draw->current, draw->max);
+    if ((paint.layers & (1u << LAYER_PREVIOUS)) && rec->fade > 0)
+        DrawSkin(frameId, rec->previous, r, fraction, LAYER_PREVIOUS,
+                 Alpha(rec->opacity * (1 - UiCtlEase(rec->fade, SKIN_FADE))));
+    if (paint.layers & (1u << LAYER_CURRENT))
+        DrawSkin(frameId, rec->current, r, fraction, LAYER_CURRENT, Alpha(rec->opacity));
+    if ((paint.layers & (1u << LAYER_FLASH)) && rec->flash != FLASH_NONE) {
+        HGrModel model = nullptr;
+        CtlAddColorQuad(frameId, r, 0xFFFFFFFF, LAYER_FLASH, &model);
+        if (model)
+            GrModelSetAlpha(model, Alpha(rec->opacity * rec->flashAlpha));
+        HandleCloseSafe(model);
+    }
+    if ((paint.layers & (1u << LAYER_TEXT)) && draw->text)
+        FrameAddText(frameId, draw->text, -1, r, 21, -1, 0, 0xFFF0F0F0, nullptr, nullptr, LAYER_TEXT);
+}
+
+void Animate(const FrameMsgHdr* hdr, UiCtlAction* rec) {
+    if (!rec->ticking) {
+        rec->ticking = true;
+        FrameRegisterMsg(hdr->frameId, FRAME_MSG_TIME);
+    }
+}
+
+void Tick(const FrameMsgHdr* hdr, UiCtlAction* rec, float elapsed) {
+    if (rec->fade > 0) {
+        rec->fade = std::max(0.0f, rec->fade - elapsed);
+        FrameClearContentLayers(hdr->frameId, FILL_LAYERS);
+    }
+    if (rec->flash != FLASH_NONE) {
+        rec->flashTime += elapsed;
+        float alpha = UiCtlActionFlashAlpha(rec->flashTime);
+        if (alpha < 0)
+            rec->flash = FLASH_NONE;
+        else
+            rec->flashAlpha = alpha;
+        FrameClearContentLayers(hdr->frameId, 1u << LAYER_FLASH);
+    }
+    if (rec->fade <= 0 && rec->flash == FLASH_NONE && rec->ticking) {
+        rec->ticking = false;
+        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
+    }
+}
+
+uint32_t ClassMsg(const FrameMsgHdr* hdr, UiCtlAction* rec, void* param) {
+    switch (hdr->msgId) {
+    case UICTL_ACTION_MSG_FLASH0:
+    case UICTL_ACTION_MSG_FLASH1:
+        rec->flash      = hdr->msgId == UICTL_ACTION_MSG_FLASH0 ? FLASH_FIRST : FLASH_SECOND;
+        rec->flashTime  = 0;
+        rec->flashAlpha = 0;
+        Animate(hdr, rec);
+        FrameClearContentLayers(hdr->frameId, 1u << LAYER_FLASH);
+        return 1;
+    case UICTL_ACTION_MSG_SET_SKIN: {
+        uint32_t skin = (uint32_t)(uintptr_t)param;
+        if (!UiCtlActionSkinValid(skin)) {
+            LogMsg(2, "Action bar: skin %u refused", skin);
+            return 1;
+        }
+        if (skin == rec->current)
+            return 1;
+        rec->previous = rec->current;
+        rec->current  = skin;
+        rec->fade     = (rec->previous == UICTL_ACTION_SKIN_PLAIN || skin == UICTL_ACTION_SKIN_PLAIN) ? 0 : SKIN_FADE;
+        if (rec->fade > 0)
+            Animate(hdr, rec);
+        FrameClearContentLayers(hdr->frameId, FILL_LAYERS);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+uint32_t UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlProgressProc;
+        return 0;
+    case FRAME_MSG_CLASS_INIT:
+    case FRAME_MSG_CLASS_TERM:
+        return 0;
+    case FRAME_MSG_CREATE:
+        if (!hdr->param || *hdr->param)
+            ErrAssert("!*hdr.param", __FILE__, __LINE__);
+        *hdr->param = (uintptr_t) new UiCtlAction;
+        FrameSetOpacityByMsg(hdr->frameId, 1);
+        break;
+    case FRAME_MSG_DESTROY:
+        delete Record(hdr);
+        if (hdr->param)
+            *hdr->param = 0;
+        break;
+    case FRAME_MSG_OPACITY:
+        if (UiCtlAction* rec = Record(hdr)) {
+            if (param)
+                rec->opacity = *(const float*)param;
+            FrameClearContent(hdr->frameId);
+        }
+        return 0;
+    case FRAME_MSG_TIME:
+        if (UiCtlAction* rec = Record(hdr))
+            Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
+        break;
+    case FRAME_MSG_QUERY_RECT:
+        ASSERT(result);  // clientBorder
+        UiSetInsets(result, 4, 2, 4, 2);
+        return 1;
+    case FRAME_MSG_MEASURE: {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
+        *measure->wanted = FrameSize{measure->width, FrameGetFontHeight(hdr->frameId) + 2};
+        return 0;
+    }
+    case CTL_PROGRESS_MSG_DRAW_BAR:
+        if (UiCtlAction* rec = Record(hdr))
+            Draw(hdr, rec, (const CtlProgressDrawMsg*)param);
+        return 1;
+    case CTL_PROGRESS_MSG_REBUILD:
+        UiCtlProgressRebuild(hdr->frameId, param, LAYER_TEXT);
+        return 1;
+    default:
+        if (hdr->msgId >= UICTL_ACTION_MSG_FLASH0 && hdr->msgId <= UICTL_ACTION_MSG_SET_SKIN)
+            if (UiCtlAction* rec = Record(hdr))
+                return ClassMsg(hdr, rec, param);
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}

@@ -1,0 +1,73 @@
+// The game's look of the engine controls: frame procedures that derive from
+// an engine control (they name it in message 4), draw its parts from the
+// game's art, set its insets and sizes and pass everything else on. None
+// keeps an object of its own; the shared image lists live from the class's
+// first use (message 5) to the frame system's class termination (message 6).
+//
+// Insets are {left, bottom, right, top}. Game thread only.
+#pragma once
+#include "engine/frame/Frame.h"
+
+#include <cstdint>
+
+// Class flags of the game button.
+enum : uint32_t {
+    UICTLBTN_FLAG_SMALL     = 0x01,
+    UICTLBTN_FLAG_MIN_100   = 0x02,  // measured at least 100 wide
+    UICTLBTN_FLAG_MIN_120   = 0x04,  // at least 120 wide (without 0x02)
+};
+// Styles of the game button: 0x20000 gives it its framed background and insets.
+constexpr uint32_t UICTLBTN_STYLE_FRAMED = 0x20000;
+
+// Push buttons and check boxes (base: the engine button).
+uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Scroll bars (base: the engine scroll bar); style 0x2000 picks the second art set.
+uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Lists (base: the engine list): the game's scroll bar, borders and text colours.
+uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Drop-down lists (base: the engine drop list) and their open list.
+uint32_t UiCtlDropListProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Title banners (base: the engine static text).
+uint32_t UiCtlTitleTextProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Panel backgrounds chosen by class flags (no base).
+uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Panel class flags.
+enum : uint32_t {
+    UICTLPANEL_FLAG_OVERLAY = 0x01,  // layer 9 only; insets left to lower classes
+    UICTLPANEL_FLAG_DARK    = 0x02,
+    UICTLPANEL_FLAG_LIGHT   = 0x04,
+    UICTLPANEL_FLAG_INSET   = 0x08,
+    UICTLPANEL_FLAG_PLAIN   = 0x10,
+    UICTLPANEL_FLAG_FADED   = 0x20,  // the drawn art at half alpha
+};
+
+// Helpers the game's controls share.
+// The pseudo path of an archive file id (at least FILE_ID_MAX_PATH characters).
+void UiArtPath(uint32_t fileId, wchar_t* path);
+// Nine-grid art (thirds) with mode 7 and flags 0; the model is returned when asked.
+void UiArtGrid(uint32_t frameId, const FrameRect& rect, uint32_t fileId, uint32_t artX, uint32_t artY,
+               uint32_t layer, HGrModel* model = nullptr);
+// The glow drawn over a part while the mouse is on it.
+void UiArtGlow(uint32_t frameId, const FrameRect& rect, uint32_t layer);
+// Writes the four insets into a message 19 result (null: nothing).
+void UiSetInsets(void* result, float left, float bottom, float right, float top);
+// An image list cut from an art file.
+HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, uint32_t artX, uint32_t artY,
+                               uint32_t fileId, uint32_t count);
+
+// Tip-style frames (no base): class flag 0x01 gives a close button; the tint
+// (ARGB, alpha 0 none) is kept in the class's parameter word and set with
+// class message 0x7fffffff (parameter: pointer to the colour).
+constexpr uint32_t UICTLTIP_FLAG_CLOSE  = 0x01;
+constexpr uint32_t UICTLTIP_MSG_SET_TINT = 0x7fffffff;
+// Shared by the framed windows: the close-button image (0 normal, 1 under the
+// mouse, 2 held down on it), and storing a new tint in the class's word (the
+// frame is drawn again when it changes).
+uint32_t UiCloseButtonImage(uint32_t frameId);
+void     UiStoreTint(const FrameMsgHdr* hdr, const void* param);
+uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result);
+// A game button (child 0) inside a tip-style frame: class messages go to the
+// button, its notifications from 6 up come from the frame.
+uint32_t UiCtlTipButtonProc(const FrameMsgHdr* hdr, void* param, void* result);

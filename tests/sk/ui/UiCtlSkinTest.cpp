@@ -1,0 +1,272 @@
+// The game's looks of the engine controls: which art goes where for each
+// style and state, and the insets and sizes they report.
+#include "UiCtlSkinSupport.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlDropList.h"
+#include "engine/controls/CtlList.h"
+#include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+
+namespace {
+
+class UiCtlSkinTest : public UiTest {};
+
+uint32_t MakeButton(uint32_t styles, uint32_t classFlags, FrameSize size = {150, 40}) {
+    uint32_t id = FrameCreate(0, styles, 0, UiCtlBtnProc, nullptr, nullptr);
+    if (classFlags)
+        FrameSetClassFlags(id, UiCtlBtnProc, classFlags, 0);
+    FrameSetRect(id, {0, 0}, size);
+    return id;
+}
+
+void Press(uint32_t id) {
+    FrameMouseMsg mouse = {0, 0, 5, 5, 1, 1, 0};
+    FrameMsgDispatch(FrameLookup(id), FRAME_MSG_MOUSE_DOWN, &mouse, nullptr);
+}
+
+}  // namespace
+
+TEST_F(UiCtlSkinTest, ButtonBackgroundArtFollowsStylesAndState) {
+    enum { NONE, CHECKED, PUSHED, DISABLED };
+    struct Case {
+        uint32_t styles, classFlags;
+        int      state;
+        uint32_t art;
+    } cases[] = {
+        {0x20000, 0, NONE, 134705},
+        {0x20000, 0, CHECKED, 134704},
+        {0x20000, 0, PUSHED, 134704},
+        {0x20000, 0, DISABLED, 134703},
+        {0x20000 | 0x4000, 0, NONE, 134702},
+        {0x20000 | 0x400000, 0, PUSHED, 195338},
+        {0x20000 | 0x4000, 0, DISABLED, 134703},
+        {0x20000, UICTLBTN_FLAG_SMALL, NONE, 134709},
+        {0x20000 | 0x4000, UICTLBTN_FLAG_SMALL, CHECKED, 134708},
+        {0x20000, UICTLBTN_FLAG_SMALL, DISABLED, 134707},
+    };
+    for (const Case& c : cases) {
+        uint32_t id = MakeButton(c.styles, c.classFlags);
+        if (c.state == CHECKED)
+            CtlBtnSetChecked(id, 1);
+        if (c.state == PUSHED)
+            Press(id);
+        if (c.state == DISABLED)
+            FrameEnable(id, 0);
+        SkinTick();
+        Lines drawn = SkinLayer(id, 0);
+        ASSERT_EQ(1u, drawn.size()) << c.styles << " " << c.state;
+        EXPECT_EQ("art " + std::to_string(c.art) + " [0,0,150,40]", drawn[0]) << c.styles << " " << c.state;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiCtlSkinTest, ButtonWithoutFramedStyleDrawsNoBackgroundAndKeepsInsets) {
+    uint32_t id = MakeButton(CTLBTN_STYLE_CHECKBOX, 0);
+    SkinTick();
+    EXPECT_EQ(Lines{}, SkinLayer(id, 0));
+    FrameRect insets = FrameGetInsets(id);
+    EXPECT_EQ(0.0f, insets.left);
+    EXPECT_EQ(0.0f, insets.top);
+    // The check image is still drawn (image list from the check-box art).
+    EXPECT_EQ(1u, SkinLayer(id, 4).size());
+}
+
+TEST_F(UiCtlSkinTest, ButtonInsetsShiftWhileCheckedOrPushed) {
+    struct Case {
+        uint32_t  classFlags;
+        bool      down;
+        FrameRect insets;
+    } cases[] = {
+        {0, false, {10, 11, 10, 9}},
+        {0, true, {11, 10, 9, 10}},
+        {UICTLBTN_FLAG_SMALL, false, {6, 5, 8, 6}},
+        {UICTLBTN_FLAG_SMALL, true, {6, 4, 8, 7}},
+    };
+    for (const Case& c : cases) {
+        uint32_t id = MakeButton(0x20000 | CTLBTN_STYLE_CHECKBOX, c.classFlags);
+        if (c.down)
+            CtlBtnSetChecked(id, 1);
+        FrameRect got = FrameGetInsets(id);
+        EXPECT_EQ(c.insets.left, got.left) << c.classFlags << c.down;
+        EXPECT_EQ(c.insets.bottom, got.bottom) << c.classFlags << c.down;
+        EXPECT_EQ(c.insets.right, got.right) << c.classFlags << c.down;
+        EXPECT_EQ(c.insets.top, got.top) << c.classFlags << c.down;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiCtlSkinTest, ButtonMinimumWidthsAndCheckMetrics) {
+    struct Case {
+        uint32_t classFlags;
+        float    width;
+    } cases[] = {{UICTLBTN_FLAG_MIN_100, 100}, {UICTLBTN_FLAG_MIN_120, 120},
+                 {UICTLBTN_FLAG_MIN_100 | UICTLBTN_FLAG_MIN_120, 100}};
+    for (const Case& c : cases) {
+        uint32_t id = MakeButton(0, c.classFlags);
+        EXPECT_EQ(c.width, FrameMeasureSize(id, {1000, 1000}).width) << c.classFlags;
+        FrameDestroy(id);
+    }
+    uint32_t id = MakeButton(0, 0);
+    EXPECT_GT(100.0f, FrameMeasureSize(id, {1000, 1000}).width);
+    float metrics[3] = {};
+    FrameSendMsg(id, 80, nullptr, metrics);
+    EXPECT_EQ(18.0f, metrics[0]);
+    EXPECT_EQ(18.0f, metrics[1]);
+    EXPECT_EQ(4.0f, metrics[2]);
+}
+
+TEST_F(UiCtlSkinTest, ButtonLabelColourFollowsEnableAndFlash) {
+    uint32_t id = MakeButton(0x20000, 0);
+    CtlBtnSetText(id, L"Go");
+    SkinTick();
+    EXPECT_EQ((Lines{"text Go 0xffffffff"}), SkinLayer(id, 6));
+    FrameEnable(id, 0);
+    SkinTick();
+    EXPECT_EQ((Lines{"text Go 0xffa0a0a0"}), SkinLayer(id, 6));
+}
+
+TEST_F(UiCtlSkinTest, DropListShowsOpenArtEvenDisabled) {
+    std::wstring item = TextEncodeId(17);
+    std::wstring items = item + L'\0' + item + L'\0' + L'\0';
+    uint32_t     id    = FrameCreate(0, 0, 0, UiCtlDropListProc, items.c_str(), nullptr);
+    FrameSetRect(id, {0, 200}, {200, 32});
+    SkinTick();
+    Lines drawn = SkinLayer(id, 0);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ("art 134713 [0,0,200,32]", drawn[0]);
+    FrameEnable(id, 0);
+    SkinTick();
+    drawn = SkinLayer(id, 0);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ("art 300838 [0,0,200,32]", drawn[0]);
+    FrameEnable(id, 1);
+    CtlDropListOpen(id);
+    FrameEnable(id, 0);
+    SkinTick();
+    ASSERT_TRUE(CtlDropListIsOpen(id));
+    drawn = SkinLayer(id, 0);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ("art 134715 [0,0,200,32]", drawn[0]);
+    FrameRect insets = FrameGetInsets(id);
+    EXPECT_EQ((std::vector<float>{14, 9, 36, 11}),
+              (std::vector<float>{insets.left, insets.bottom, insets.right, insets.top}));
+    // The open list is the game's popup over the game's list.
+    uint32_t popup = FrameGetChild(id, 0);
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(FrameHasClass(popup, UiCtlDropListPopupProc));
+    EXPECT_TRUE(FrameHasClass(popup, UiCtlListProc));
+}
+
+TEST_F(UiCtlSkinTest, ScrollBarMetricsAndListLook) {
+    uint32_t scroll = FrameCreate(0, 0, 0, UiCtlScrollProc, nullptr, nullptr);
+    float metrics[2] = {};
+    FrameSendMsg(scroll, CTLSCROLL_MSG_METRICS, nullptr, metrics);
+    EXPECT_EQ(16.0f, metrics[0]);
+    EXPECT_EQ(16.0f, metrics[1]);
+    FrameSetRect(scroll, {0, 0}, {16, 200});
+    CtlScrollSetRange(scroll, {0, 100});
+    CtlScrollSetSize(scroll, 10);
+    SkinTick();
+    // Arrows from the first set's image list, the track and the thumb art.
+    Lines all;
+    for (uint32_t layer = 0; layer < FRAME_CONTENT_LAYERS; ++layer)
+        for (const std::string& line : SkinLayer(scroll, layer))
+            all.push_back(line.substr(0, line.find(' ', 4)));
+    EXPECT_NE(all.end(), std::find(all.begin(), all.end(), "art 134725"));
+    EXPECT_NE(all.end(), std::find(all.begin(), all.end(), "art 134727"));
+
+    uint32_t       list = FrameCreate(0, 0, 0, UiCtlListProc, nullptr, nullptr);
+    CtlListMetrics look = {};
+    FrameSendMsg(list, CTL_LIST_MSG_METRICS, nullptr, &look);
+    EXPECT_EQ((FrameProc)UiCtlScrollProc, look.scrollProc);
+    EXPECT_EQ((std::vector<float>{4, 2, 4, 2, 2, 2}),
+              (std::vector<float>{look.leftBorder, look.topBorder, look.rightBorder, look.bottomBorder,
+                                  look.rowSpacing, look.columnSpacing}));
+}
+
+TEST_F(UiCtlSkinTest, PanelArtByClassFlags) {
+    struct Case {
+        uint32_t flags, layer, art;
+        FrameRect insets;
+    } cases[] = {
+        {0, 0, 134698, {6, 4, 6, 4}},
+        {UICTLPANEL_FLAG_DARK, 0, 134696, {6, 4, 6, 4}},
+        {UICTLPANEL_FLAG_LIGHT, 0, 134697, {6, 4, 6, 4}},
+        {UICTLPANEL_FLAG_PLAIN, 0, 191395, {6, 4, 6, 4}},
+        {UICTLPANEL_FLAG_INSET | UICTLPANEL_FLAG_DARK, 0, 156340, {4, 9, 4, 10}},
+        {UICTLPANEL_FLAG_OVERLAY | UICTLPANEL_FLAG_DARK, 9, 144524, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        uint32_t id = FrameCreate(0, 0, 0, UiCtlPanelProc, nullptr, nullptr);
+        FrameSetClassFlags(id, UiCtlPanelProc, c.flags, 0);
+        FrameSetRect(id, {0, 0}, {64, 64});
+        FrameClearContent(id);
+        SkinTick();
+        for (uint32_t layer = 0; layer < FRAME_CONTENT_LAYERS; ++layer) {
+            Lines expected;
+            if (layer == c.layer)
+                expected.push_back("art " + std::to_string(c.art) + " [0,0,64,64]");
+            EXPECT_EQ(expected, SkinLayer(id, layer)) << c.flags << " layer " << layer;
+        }
+        FrameRect insets = FrameGetInsets(id);
+        EXPECT_EQ(c.insets.left, insets.left) << c.flags;
+        EXPECT_EQ(c.insets.bottom, insets.bottom) << c.flags;
+        EXPECT_EQ(c.insets.top, insets.top) << c.flags;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiCtlSkinTest, TipFrameArtTintInsetsAndCloseHit) {
+    struct Case {
+        uint32_t flags, tint;
+        Lines    layer0, layer1;
+        size_t   closeImages;
+        float    top;
+    } cases[] = {
+        {0, 0, {}, {"art 143005 [0,0,100,60]"}, 0, 9},
+        {UICTLTIP_FLAG_CLOSE, 0, {}, {"art 143005 [0,0,100,60]"}, 1, 20},
+        {0, 0xBE00FF00, {"image [2,2,98,58]"}, {"art 284000 [0,0,100,60]"}, 0, 9},
+        {0, 0x0000FF00, {}, {"art 143005 [0,0,100,60]"}, 0, 9},  // alpha 0: untinted
+    };
+    for (const Case& c : cases) {
+        uint32_t id = FrameCreate(0, 0, 0, UiCtlTipProc, nullptr, nullptr);
+        FrameSetClassFlags(id, UiCtlTipProc, c.flags, 0);
+        FrameSetRect(id, {0, 0}, {100, 60});
+        uint32_t tint = c.tint;
+        FrameSendMsg(id, UICTLTIP_MSG_SET_TINT, &tint, nullptr);
+        FrameClearContent(id);
+        SkinTick();
+        EXPECT_EQ(c.layer0, SkinLayer(id, 0)) << c.flags << " " << c.tint;
+        EXPECT_EQ(c.layer1, SkinLayer(id, 1)) << c.flags << " " << c.tint;
+        EXPECT_EQ(c.closeImages, SkinLayer(id, 2).size()) << c.flags;
+        EXPECT_EQ(c.top, FrameGetInsets(id).top) << c.flags;
+        uint32_t    element = 1;
+        FrameHitMsg hit     = {85, 45, 100, 60, &element};
+        FrameMsgDispatch(FrameLookup(id), FRAME_MSG_HIT_FRAME, &hit, nullptr);
+        EXPECT_EQ(c.flags ? 2u : 1u, element) << c.flags;
+        FrameDestroy(id);
+    }
+}
+
+TEST_F(UiCtlSkinTest, TipButtonWrapsAGameButton) {
+    uint32_t parent = TestCreate(0, "parent");
+    uint32_t id     = FrameCreate(parent, 0x1000, 0, UiCtlTipButtonProc, nullptr, nullptr);
+    uint32_t button = FrameGetChild(id, 0);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(FrameHasClass(button, UiCtlBtnProc));
+    EXPECT_EQ(0x280u, FrameTestStyles(button, 0xFFF));
+    EXPECT_EQ(0x1000u, FrameTestStyles(button, 0x1000)) << "the parent's high styles pass through";
+    // Insets: the tip's, each 2 less.
+    FrameRect insets = FrameGetInsets(id);
+    EXPECT_EQ((std::vector<float>{5, 7, 5, 7}), (std::vector<float>{insets.left, insets.bottom, insets.right, insets.top}));
+    // Class messages reach the button; its clicks come from the frame.
+    TestTakeLog();
+    CtlBtnClick(id);
+    bool clicked = false;
+    for (const std::string& line : TestTakeLog({FRAME_MSG_NOTIFY}))
+        clicked |= line.find("@parent") != std::string::npos;
+    EXPECT_TRUE(clicked);
+    FrameEnable(id, 0);
+    EXPECT_FALSE(FrameIsEnabled(button));
+}
