@@ -44,7 +44,7 @@ void RunAll(std::vector<ChildRun>& runs) {
             if (run.dump)
                 env += "\nSK_TEST_MINIDUMP=1";
             // Minidumps under wine take long on a loaded machine.
-            run.result = TestRunChild(run.test, 120000, env.c_str());
+            run.result = TestRunChild(run.test, 300000, env.c_str());
         });
     }
     for (auto& t : threads)
