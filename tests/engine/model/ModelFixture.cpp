@@ -145,7 +145,8 @@ std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
     FixtureBytes b;
     b.Put(h);
     for (const auto& c : s.cylinders) b.U32(c.first).F32(c.second).F32(2 * c.second).F32(0.0f);
-    for (uint32_t i = 0; i < s.actionPoints; ++i) b.U32(i).Zeros(12).U32(0).U32(0);
+    for (uint32_t i = 0; i < s.actionPoints; ++i)
+        b.U32(i < s.actionPointKeys.size() ? s.actionPointKeys[i] : i).Zeros(12).U32(0).U32(0);
     for (size_t i = 0; i < s.translationKeys.size(); ++i) b.Zeros(12).U32(i ? 0 : s.firstTransformFlags);
     for (uint16_t t : s.translationKeys) {
         b.U16(t).U16(0).U16(0);
