@@ -93,6 +93,7 @@ struct FixtureSkeleton {
     uint32_t sequences = 1;
     uint8_t  seqFirstKey = 0, seqEndKey = 0;
     uint32_t sounds = 0;                                  // each names sound file 0
+    std::vector<std::pair<uint32_t, uint32_t>> keyFiles;  // {sound file index, key} table records
     uint32_t keyedA = 0;
     std::vector<uint32_t> eventNames;                     // name index per event
 };

@@ -35,7 +35,9 @@ protected:
         parent.actionPoints = 4;
         parent.actionPointKeys = {KEY_HAND, KEY_HEAD, KEY_HAND, KEY_SPHERE};
         parent.cylinders = {{0, 10.0f}, {2, 30.0f}};
-        WriteStream(FILE_PARENT, MODEL_STREAM_RUNTIME, ModelBytes(parent));
+        parent.keyFiles = {{0, 3}, {2, 7}, {1, 7}, {0, 9}};
+        WriteStream(FILE_PARENT, MODEL_STREAM_RUNTIME,
+                    ModelBytes(parent, {{MODEL_CHUNK_SOUND_FILES, FixtureStringList({L"a.wav", L"b.wav", L"c.wav"})}}));
         WriteStream(FILE_CHILD, MODEL_STREAM_RUNTIME, ModelBytes(FixtureSkeleton{}));
         FixtureSkeleton none;
         none.sequences = 0;
@@ -225,6 +227,16 @@ TEST_F(ModelObjectTest, QueriesReadTheSkeleton) {
         EXPECT_EQ(s.result, ModelGetBoundingSphere(s.model, s.index, centre, &radius)) << s.index;
         EXPECT_EQ(s.result ? 7.0f : -1.0f, centre[0]);
         EXPECT_EQ(s.result ? 30.0f : -1.0f, radius);
+    }
+
+    struct KeyFiles {
+        uint32_t key;
+        std::vector<std::wstring> files;
+    } keyFiles[] = {{3, {L"a.wav"}}, {7, {L"c.wav", L"b.wav"}}, {9, {L"a.wav"}}, {1, {}}, {8, {}}, {10, {}}};
+    for (const KeyFiles& k : keyFiles) {
+        std::vector<const wchar_t*> files;
+        ModelGetKeyFiles(h, k.key, &files);
+        EXPECT_EQ(k.files, std::vector<std::wstring>(files.begin(), files.end())) << k.key;
     }
 
     wchar_t name[64];
