@@ -54,6 +54,8 @@ CModel::~CModel() {
     ModelMtlsRelease(m_iOpaqueMtls);
     ModelMtlsRelease(m_iTranslucentMtls);
     for (HGrTexture& tex : m_blitTexs) HandleCloseSafe(tex);
+    for (const ModelSound& s : m_eventSounds) HandleCloseSafe(s.sound);
+    for (const ModelSound& s : m_sounds) HandleCloseSafe(s.sound);
     for (size_t i = m_actionPoints.size(); i-- > 0;) {
         std::vector<CModel*>* children = m_actionPoints[i].children;
         if (!children) continue;

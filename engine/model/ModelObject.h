@@ -17,6 +17,7 @@
 #pragma once
 #include "engine/model/ModelLoad.h"
 #include "engine/gr/Gr.h"
+#include "engine/sound/Snd.h"
 #include "base/rtl/Handle.h"
 
 #include <cstdint>
@@ -75,6 +76,12 @@ struct ModelSeqChannel {
     const ModelLoadedSequence* seq = nullptr;
 };
 
+// A sound of the model with its offset in model space.
+struct ModelSound {
+    HSound sound;
+    float  offset[3];
+};
+
 class CModel;
 
 struct ModelActionPointSlot {
@@ -117,6 +124,9 @@ public:
     ModelMtls* m_appliedMtls = nullptr;  // the set last given to the submodels
     std::vector<ModelActionPointSlot> m_actionPoints;
     HGrTexture m_blitTexs[MODEL_NUM_TEX_BLITIDS] = {};
+    std::vector<ModelSound> m_eventSounds;   // started by sequence events
+    std::vector<ModelSound> m_sounds;        // one per sound emitter of the skeleton
+    std::vector<std::pair<uint32_t, uint32_t>> m_soundValues;  // script values by key
     uint32_t m_switchMask = 0xFFFFFFFFu;
     uint32_t m_targetAlpha = 255;
     uint32_t m_alpha = 255;

@@ -266,6 +266,31 @@ TEST_F(ModelObjectTest, ImpostorDistanceIsStoredSquaredWithItsSign) {
     m->m_skel->skeletonFlags &= ~MODEL_SKELETON_FLAG_IMPOSTOR;
 }
 
+struct Counted : CRefObject {
+    static int live;
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+};
+int Counted::live = 0;
+
+TEST_F(ModelObjectTest, DestructionClosesSoundsAndBlitTexturesAndReleasesChildren) {
+    const HGrTexture blits[MODEL_NUM_TEX_BLITIDS] = {
+        nullptr, reinterpret_cast<HGrTexture>(HandleCreate(new Counted, "HGrTexture", 0, nullptr, nullptr))};
+    HModel h = ModelCreate(PseudoPath(FILE_PARENT).c_str(), ORIGIN, 0, blits);
+    HandleClose(blits[1]);  // the model keeps its own copy
+    EXPECT_EQ(1, Counted::live);
+    CModel* m = M(h);
+    m->m_sounds.push_back({reinterpret_cast<HSound>(HandleCreate(new Counted, "HSound", 0, nullptr, nullptr)), {}});
+    m->m_eventSounds.push_back({reinterpret_cast<HSound>(HandleCreate(new Counted, "HSound", 0, nullptr, nullptr)), {}});
+    HModel child = Make(FILE_CHILD);
+    ModelLink(h, KEY_HEAD, child, 0);
+    EXPECT_EQ(3, Counted::live);
+    HandleClose(h);
+    EXPECT_EQ(0, Counted::live);
+    EXPECT_EQ(1, M(child)->GetRefCount());
+    EXPECT_EQ(0u, M(child)->m_flags & MODEL_FLAG_LINKED);
+}
+
 TEST_F(ModelObjectTest, SharedDataOutlivesItsModels) {
     HModel first = Make(FILE_CHILD);
     ModelGeometryData* geom = M(first)->m_geom;
