@@ -47,15 +47,6 @@ std::wstring CacheKey(const wchar_t* path) {
     return key;
 }
 
-// The name as log lines show it: an archive file by its id.
-std::wstring ShownName(const wchar_t* path) {
-    uint32_t id = ExtractArchiveFileId(path, nullptr);
-    if (!id) return path;
-    char text[16];
-    snprintf(text, sizeof(text), "%#08x", id);
-    return std::wstring(text, text + strlen(text));
-}
-
 void Rebloat(uint32_t fileId) {
     uint32_t error = 0;
     HFile stored = FileOpenStream(nullptr, fileId, MODEL_STREAM_STORED, FILE_OPEN_READ, &error);
@@ -105,7 +96,7 @@ uint32_t LoadSkeleton(HRiff riff, const wchar_t* path, ModelSkeletonData* s) {
     if (!data) return MODEL_LOAD_OK;
     uint32_t result = ModelSkeletonParse(data, bytes, s);
     RiffChunkUnlock(riff, MODEL_CHUNK_SKELETON);
-    const std::wstring shown = ShownName(path);
+    const std::wstring shown = ModelFileIdText(path);
     if (result) {
         LogMsg(2, "Model: load failed on '%S' (%u)", shown.c_str(), result);
         ModelSkeletonUnload(s);
@@ -144,7 +135,7 @@ void LoadGeometry(HRiff riff, const wchar_t* path, ModelGeometryData* g) {
         uint32_t result = ModelGeometryParse(data, bytes, g);
         RiffChunkUnlock(riff, MODEL_CHUNK_GEOMETRY);
         if (result) {
-            LogMsg(2, "Model: load failed on '%S' (%u)", ShownName(path).c_str(), result);
+            LogMsg(2, "Model: load failed on '%S' (%u)", ModelFileIdText(path).c_str(), result);
             ModelGeometryUnload(g);
         }
     }
@@ -168,6 +159,14 @@ void CheckImpostor(ModelSkeletonData* s, const ModelGeometryData* g) {
 
 }  // namespace
 
+std::wstring ModelFileIdText(const wchar_t* path) {
+    uint32_t id = ExtractArchiveFileId(path, nullptr);
+    if (!id) return path;
+    char text[16];
+    snprintf(text, sizeof(text), "%#08x", id);
+    return std::wstring(text, text + strlen(text));
+}
+
 void ModelSetRebloatProc(ModelRebloatProc proc) {
     s_rebloat = proc;
 }
@@ -176,7 +175,7 @@ HFile ModelFileOpenStream(const wchar_t* path, uint32_t flags) {
     uint32_t error = 0;
     HFile file = OpenStream(path, flags, &error);
     if (!file && !(flags & FILE_OPEN_WRITE))
-        LogMsg(2, "Model: file '%S' could not be opened (%u)", ShownName(path).c_str(), error);
+        LogMsg(2, "Model: file '%S' could not be opened (%u)", ModelFileIdText(path).c_str(), error);
     return file;
 }
 
@@ -203,12 +202,12 @@ void ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkele
     uint8_t type = RiffGetType(bytes, data);
     HRiff riff = nullptr;
     if (type != MODEL_RIFF_TYPE && type != MODEL_RIFF_TYPE_WITH_PIC) {
-        LogMsg(2, "Model: invalid model file '%S'", ShownName(path).c_str());
+        LogMsg(2, "Model: invalid model file '%S'", ModelFileIdText(path).c_str());
     } else {
         riff = RiffCreateFromData(RIFF_CREATE_IN_PLACE, bytes, data);
     }
     if (riff && s && LoadSkeleton(riff, path, s)) {
-        LogMsg(1, "Model: rebloating '%S'", ShownName(path).c_str());
+        LogMsg(1, "Model: rebloating '%S'", ModelFileIdText(path).c_str());
         ModelSkeletonUnload(s);
         HandleClose(riff);
         riff = nullptr;

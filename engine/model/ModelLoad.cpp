@@ -457,6 +457,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
     for (uint32_t i = 0; i < h.actionPointCount; ++i) {
         ModelActionPointRecord r = c.Rec<ModelActionPointRecord>(at + i * sizeof(r));
         if (r.transform >= h.transformCount || r.visTrack > h.visTrackCount) return MODEL_LOAD_ACTION_POINTS;
+        s->actionPointKeys.push_back(r.key);
     }
 
     if (!h.transformCount || !c.Take(uint64_t(h.transformCount) * sizeof(ModelTransformHead), &at))
@@ -524,8 +525,10 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         if ((seq >= h.sequenceCount && seq != 0x10000) || r.soundFile >= s->soundFiles.size())
             return MODEL_LOAD_SOUNDS;
     }
-    for (uint32_t i = 0; i < h.soundExtraCount; ++i)
+    for (uint32_t i = 0; i < h.soundExtraCount; ++i) {
         if (c.U32(extrasAt + 12 * i) >= s->soundFiles.size()) return MODEL_LOAD_SOUNDS;
+        s->keyFiles.push_back({c.U32(extrasAt + 12 * i + 8), c.U32(extrasAt + 12 * i)});
+    }
 
     if (!c.Take(uint64_t(h.texAnimCount) * sizeof(ModelTexAnimHead), &at)) return MODEL_LOAD_TEX_ANIMS;
     for (uint32_t i = 0; i < h.texAnimCount; ++i) {
@@ -706,6 +709,8 @@ void ModelSkeletonUnload(ModelSkeletonData* s) {
     s->impostorDistance = 0.0f;
     s->sequences.clear();
     s->seqKeys.clear();
+    s->actionPointKeys.clear();
+    s->keyFiles.clear();
     for (ModelSkeletonData* member : s->lineage)
         if (member) ModelDataRelease(member, true);
     s->lineage.clear();

@@ -165,6 +165,10 @@ struct ModelSkeletonData : ModelFileData {
     float    impostorDistance = 0.0f;
     std::vector<ModelLoadedSequence> sequences;
     std::vector<ModelLoadedKey> seqKeys;
+    std::vector<uint32_t> actionPointKeys;   // in action-point order
+    // The key-to-file table of the sound section in file order (stored
+    // sorted by key): {key, index into soundFiles}.
+    std::vector<std::pair<uint32_t, uint32_t>> keyFiles;
     std::vector<ModelSkeletonData*> lineage;  // one slot per partial skeleton name
 };
 
@@ -216,6 +220,9 @@ uint32_t ModelConvertSortOrder(uint32_t stored);
 // expansion then happens).
 typedef uint32_t (*ModelRebloatProc)(uint32_t fileId, uint32_t bytes, const void* data, void** incremental);
 void ModelSetRebloatProc(ModelRebloatProc proc);
+// A file name as messages show it: an archive pseudo path as its file id
+// ("%#08x"), any other name as it is.
+std::wstring ModelFileIdText(const wchar_t* path);
 
 void  ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkeletonData** skeleton, HFile* file);
 // The run-time stream of path; null (logged unless FILE_OPEN_WRITE) when it

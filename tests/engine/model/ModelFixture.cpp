@@ -140,12 +140,14 @@ std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
     h.seqKeyCount = static_cast<uint16_t>(s.seqKeyTimes.size());
     h.eventCount = static_cast<uint16_t>(s.eventNames.size());
     h.soundCount = s.sounds;
+    h.soundExtraCount = static_cast<uint32_t>(s.keyFiles.size());
     h.keyedACount = static_cast<uint16_t>(s.keyedA);
 
     FixtureBytes b;
     b.Put(h);
     for (const auto& c : s.cylinders) b.U32(c.first).F32(c.second).F32(2 * c.second).F32(0.0f);
-    for (uint32_t i = 0; i < s.actionPoints; ++i) b.U32(i).Zeros(12).U32(0).U32(0);
+    for (uint32_t i = 0; i < s.actionPoints; ++i)
+        b.U32(i < s.actionPointKeys.size() ? s.actionPointKeys[i] : i).Zeros(12).U32(0).U32(0);
     for (size_t i = 0; i < s.translationKeys.size(); ++i) b.Zeros(12).U32(i ? 0 : s.firstTransformFlags);
     for (uint16_t t : s.translationKeys) {
         b.U16(t).U16(0).U16(0);
@@ -162,6 +164,7 @@ std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
         b.U8(0).U32(100 + i).U32(0).U32(100000).U8(s.seqFirstKey).U8(s.seqEndKey).U32(0).F32(1.0f);
     for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0);
     for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0).U32(0).F32(1.0f).Zeros(6);
+    for (const auto& r : s.keyFiles) b.U32(r.first).U32(0).U32(r.second);
     for (uint32_t i = 0; i < s.keyedA; ++i) b.U32(i + 1).U32(2).U32(0).U32(5000).U32(0xFF0000FF).U32(0xFFFFFFFF);
     for (size_t i = 0; i < s.eventNames.size(); ++i) b.U32(static_cast<uint32_t>(i * 10));
     for (uint32_t n : s.eventNames) b.U32(0).U32(n);

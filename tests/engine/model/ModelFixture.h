@@ -2,6 +2,7 @@
 // from a plain description, and whole files through the chunk container.
 #pragma once
 #include "engine/model/ModelFile.h"
+#include "base/rtl/Log.h"
 
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,7 @@ struct FixtureSkeleton {
     std::vector<std::pair<uint32_t, float>> cylinders;  // slot, radius (top = 2 x radius)
     float    impostorDistance = 0.0f;
     uint32_t actionPoints = 0;
+    std::vector<uint32_t> actionPointKeys;                // key of point i (i when not given)
     std::vector<uint16_t> translationKeys = {0};         // per transform
     uint32_t firstTransformFlags = 0;
     uint32_t chunkFlags = 0;
@@ -91,6 +93,7 @@ struct FixtureSkeleton {
     uint32_t sequences = 1;
     uint8_t  seqFirstKey = 0, seqEndKey = 0;
     uint32_t sounds = 0;                                  // each names sound file 0
+    std::vector<std::pair<uint32_t, uint32_t>> keyFiles;  // {sound file index, key} table records
     uint32_t keyedA = 0;
     std::vector<uint32_t> eventNames;                     // name index per event
 };
@@ -104,3 +107,15 @@ std::vector<uint8_t> FixtureStringList(const std::vector<std::wstring>& names);
 // A whole model file (type 2) of the given chunks, serialised.
 std::vector<uint8_t> FixtureModelFile(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& chunks,
                                       uint8_t type = MODEL_RIFF_TYPE);
+
+// The log lines written while it lives.
+struct LogLines {
+    LogQueue* queue = LogQueueOpen(0);
+    ~LogLines() { LogQueueClose(queue); }
+    std::vector<std::wstring> Read() {
+        std::vector<std::wstring> lines;
+        uint32_t severity;
+        while (const wchar_t* text = LogQueueRead(queue, &severity)) lines.emplace_back(text);
+        return lines;
+    }
+};

@@ -1,0 +1,321 @@
+#include "engine/model/ModelObject.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Str.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+uint32_t s_liveModels = 0;
+constexpr uint32_t BOUNDING_SPHERE_KEY = 0x64b0b3fa;
+
+CModel* Resolve(HModel model) {
+    return static_cast<CModel*>(HandleGetObject(model, MODEL_HANDLE_KEY));
+}
+
+bool Drawable(const ModelGeometryData* g) {
+    return !g->geosets.empty() || g->header.cloudCount ||
+           (g->header.sectionFlags & (MODEL_GEO_SECT_CLOTHS | MODEL_GEO_SECT_LIGHTNING | MODEL_GEO_SECT_STREAKS));
+}
+
+}  // namespace
+
+void ModelMtlsRelease(ModelMtls* mtls) {
+    if (!mtls || --mtls->refCount) return;
+    for (HGrMaterial material : mtls->mtls) HandleCloseSafe(material);
+    delete mtls;
+}
+
+CModel::CModel(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3], uint32_t creationFlags)
+    : m_geom(geom), m_skel(skel), m_impostorDistSq(std::numeric_limits<float>::infinity()),
+      m_flags(creationFlags | MODEL_FLAG_DIRTY | MODEL_FLAG_ORIENTED) {
+    memcpy(m_position, position, sizeof(m_position));
+    if (m_geom) ModelDataAcquire(m_geom);
+    if (m_skel) {
+        ModelDataAcquire(m_skel);
+        if (!m_skel->sequences.empty()) m_seq.seq = &m_skel->sequences[0];
+        m_actionPoints.resize(m_skel->actionPointKeys.size());
+        const float far = std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < m_actionPoints.size(); ++i) {
+            ModelActionPointSlot& slot = m_actionPoints[i];
+            slot.position[0] = slot.position[1] = slot.position[2] = far;
+            slot.key = m_skel->actionPointKeys[i];
+        }
+    }
+    ++s_liveModels;
+}
+
+CModel::~CModel() {
+    ModelMtlsRelease(m_iOpaqueMtls);
+    ModelMtlsRelease(m_iTranslucentMtls);
+    for (HGrTexture& tex : m_blitTexs) HandleCloseSafe(tex);
+    for (const ModelSound& s : m_eventSounds) HandleCloseSafe(s.sound);
+    for (const ModelSound& s : m_sounds) HandleCloseSafe(s.sound);
+    for (size_t i = m_actionPoints.size(); i-- > 0;) {
+        std::vector<CModel*>* children = m_actionPoints[i].children;
+        if (!children) continue;
+        for (CModel* child : *children) {
+            child->m_flags &= ~MODEL_FLAG_LINKED;
+            child->Release();
+        }
+        delete children;
+    }
+    HandleCloseSafe(m_grModel);
+    HandleCloseSafe(m_grEffectModel);
+    if (m_geom) ModelDataRelease(m_geom, true);
+    if (m_skel) ModelDataRelease(m_skel, true);
+    if (!--s_liveModels && !ModelGetDataRetain()) ModelDestroyUnusedData();
+}
+
+bool CModel::Link(uint32_t key, CModel* child, uint32_t options) {
+    if (child->m_flags & MODEL_FLAG_LINKED) {
+        LogMsg(2, "ModelLink(): Trying to link model that is already linked");
+        return false;
+    }
+    auto slot = std::find_if(m_actionPoints.begin(), m_actionPoints.end(),
+                             [key](const ModelActionPointSlot& s) { return s.key == key; });
+    if (slot == m_actionPoints.end()) return false;
+    if ((options & MODEL_LINK_STOPPING) && !(child->m_flags & MODEL_FLAG_VALID)) {
+        std::wstring name = child->m_skel ? ModelFileIdText(child->m_skel->name.c_str()) : std::wstring();
+        LogMsg(2, "Model %S: invalid model file cannot be linked", name.c_str());
+        return false;
+    }
+    if (!slot->children) slot->children = new std::vector<CModel*>;
+    slot->children->push_back(child);
+    child->m_flags |= MODEL_FLAG_LINKED;
+    if (options & MODEL_LINK_STOPPING) child->m_flags |= MODEL_FLAG_STOPPING;
+    ++m_linkCount;
+    child->AddRef();
+    if (options & MODEL_LINK_DRAW_HIDDEN) child->m_flags |= MODEL_FLAG_DRAW_HIDDEN_POINT;
+    if (!(options & MODEL_LINK_OWN_ALPHA)) {
+        child->m_flags |= MODEL_FLAG_FOLLOW_ALPHA;
+        child->ApplyAlpha(m_targetAlpha, true);
+    }
+    if (!(options & MODEL_LINK_OWN_SEQUENCE)) child->m_flags |= MODEL_FLAG_FOLLOW_SEQUENCE;
+    if (options & MODEL_LINK_NOT_DRAWN) child->m_flags |= MODEL_FLAG_NOT_DRAWN_BY_PARENT;
+    m_flags |= MODEL_FLAG_DIRTY;
+    if (m_flags & MODEL_FLAG_FINEST_DETAIL) child->m_flags |= MODEL_FLAG_FINEST_DETAIL;
+    return true;
+}
+
+bool CModel::Unlink(uint32_t key, CModel* child) {
+    if (!(child->m_flags & MODEL_FLAG_LINKED)) return false;
+    auto slot = std::find_if(m_actionPoints.begin(), m_actionPoints.end(),
+                             [key](const ModelActionPointSlot& s) { return s.key == key; });
+    if (slot == m_actionPoints.end() || !slot->children) return false;
+    std::vector<CModel*>& children = *slot->children;
+    auto at = std::find(children.begin(), children.end(), child);
+    if (at == children.end()) return false;
+    *at = children.back();
+    children.pop_back();
+    child->m_flags &= ~(MODEL_FLAG_FOLLOW_ALPHA | MODEL_FLAG_FOLLOW_SEQUENCE | MODEL_FLAG_NOT_DRAWN_BY_PARENT |
+                        MODEL_FLAG_STOPPING | MODEL_FLAG_LINKED);
+    child->m_flags |= MODEL_FLAG_DIRTY;
+    --m_linkCount;
+    child->Release();
+    return true;
+}
+
+void CModel::ApplyAlpha(uint32_t alpha, bool target) {
+    if (!(m_flags & MODEL_FLAG_VALID)) return;
+    if (target) {
+        if (alpha == m_targetAlpha) return;
+        m_targetAlpha = alpha;
+    } else if (alpha != m_alpha) {
+        uint32_t old = m_alpha;
+        m_alpha = alpha;
+        if (old == 255 || alpha == 255) ApplyMaterials();
+    }
+    m_flags |= MODEL_FLAG_DIRTY | MODEL_FLAG_REAPPLY_COLOURS;
+    for (ModelActionPointSlot& slot : m_actionPoints) {
+        if (!slot.children) continue;
+        for (CModel* child : *slot.children)
+            if (child->m_flags & MODEL_FLAG_FOLLOW_ALPHA) child->ApplyAlpha(alpha, target);
+    }
+}
+
+void CModel::ApplyMaterials() {
+    ModelMtls* set = m_iOpaqueMtls;
+    if (!(m_flags & MODEL_FLAG_EFFECT_COLOUR) && m_alpha < 255) set = m_iTranslucentMtls;
+    m_appliedMtls = set;
+    if (!set || !m_grModel || !m_geom) return;
+    for (uint32_t i = 0; i < m_geom->geosets.size(); ++i) {
+        ModelGeosetHeader head;
+        memcpy(&head, m_geom->chunk.data() + m_geom->geosets[i], sizeof(head));
+        // Material indices were checked against the materials at load.
+        uint32_t mtlIndex = head.material;
+        ASSERT(mtlIndex < set->mtls.size() && set->mtls[mtlIndex]);
+        GrModelSetSubmodelMaterial(m_grModel, i, set->mtls[mtlIndex]);
+    }
+}
+
+void CModel::ApplyRenderLayer(uint32_t layer) {
+    if (m_grModel) GrModelSetRenderLayer(m_grModel, layer);
+    if (m_grEffectModel) GrModelSetRenderLayer(m_grEffectModel, layer);
+}
+
+HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures) {
+    ModelGeometryData* g = nullptr;
+    ModelSkeletonData* s = nullptr;
+    ModelFileOpen(filename, &g, &s, nullptr);
+    CModel* model = new CModel(g, s, position, flags);
+    if (blitTextures)
+        for (uint32_t i = 0; i < MODEL_NUM_TEX_BLITIDS; ++i)
+            if (blitTextures[i]) model->m_blitTexs[i] = reinterpret_cast<HGrTexture>(HandleDuplicate(blitTextures[i]));
+    if (Drawable(g) && !s->sequences.empty()) model->m_flags |= MODEL_FLAG_VALID;
+    model->m_flags2 = 0x1 | ((flags & MODEL_FLAG_MTLS_READY) ? 0x20 : 0);
+    return reinterpret_cast<HModel>(HandleCreate(model, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
+}
+
+CModel* ModelFromHandle(HModel model) {
+    return Resolve(model);
+}
+
+uint32_t ModelGetLiveCount() {
+    return s_liveModels;
+}
+
+void ModelLink(HModel parent, uint32_t key, HModel child, uint32_t options) {
+    CModel* iModel = Resolve(parent);
+    CModel* iLink = Resolve(child);
+    ASSERT(iModel);
+    ASSERT(iLink);
+    iModel->Link(key, iLink, options);
+}
+
+void ModelUnlink(HModel parent, uint32_t key, HModel child) {
+    CModel* iModel = Resolve(parent);
+    CModel* iLink = Resolve(child);
+    ASSERT(iModel);
+    ASSERT(iLink);
+    iModel->Unlink(key, iLink);
+}
+
+void ModelSetAlpha(HModel model, uint8_t alpha) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    iModel->ApplyAlpha(alpha, true);
+}
+
+void ModelSetRenderLayer(HModel model, uint32_t layer) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    iModel->ApplyRenderLayer(layer);
+}
+
+void ModelSetImpostorDistance(HModel model, float distance) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    if (!(iModel->m_skel->skeletonFlags & MODEL_SKELETON_FLAG_IMPOSTOR) || !(iModel->m_flags & MODEL_FLAG_VALID))
+        return;
+    if (distance == 0.0f) distance = iModel->m_skel->impostorDistance;
+    iModel->m_impostorDistSq = distance * std::fabs(distance);
+    if (std::isinf(distance) && distance > 0.0f) {
+        iModel->m_flags &= ~MODEL_FLAG_IMPOSTOR_IN_USE;
+        iModel->m_flags |= MODEL_FLAG_DIRTY;
+    } else if (iModel->m_impostor) {
+        iModel->m_flags |= MODEL_FLAG_IMPOSTOR_IN_USE;
+    }
+}
+
+uint32_t ModelIsLoaded(HModel model) {
+    CModel* iModel = Resolve(model);
+    return iModel && (iModel->m_flags & MODEL_FLAG_VALID) ? 1 : 0;
+}
+
+uint32_t ModelIsPosed(HModel model) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    return (iModel->m_flags & MODEL_FLAG_POSED) ? 1 : 0;
+}
+
+void ModelGetFileName(HModel model, uint32_t chars, wchar_t* filename) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    ASSERT(filename);
+    StrCopy(filename, iModel->m_skel->name.c_str(), chars);
+}
+
+uint32_t ModelGetFileFlags(HModel model) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    return iModel->m_geom->header.classFlags;
+}
+
+uint32_t ModelGetSkeletonClassFlags(HModel model) {
+    CModel* iModel = Resolve(model);
+    return iModel ? iModel->m_skel->header.classFlags : 0;
+}
+
+uint32_t ModelGetLinkKey(HModel model) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    return iModel->m_skel->header.linkKey;
+}
+
+float ModelGetLinkScale(HModel model) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    float scale = iModel->m_skel->header.linkScale;
+    return scale == 0.0f ? 1.0f : scale;
+}
+
+void ModelGetLinkPointKeys(HModel model, std::vector<uint32_t>* keys) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    keys->reserve(keys->size() + iModel->m_actionPoints.size());
+    for (const ModelActionPointSlot& slot : iModel->m_actionPoints) keys->push_back(slot.key);
+}
+
+void ModelGetLinkPoints(HModel model, uint32_t key, std::vector<std::array<float, 3>>* positions,
+                        std::vector<std::array<float, 3>>* directions) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    if (!(iModel->m_flags & MODEL_FLAG_VALID)) return;
+    const bool posed = iModel->m_flags & MODEL_FLAG_POSED;
+    for (const ModelActionPointSlot& slot : iModel->m_actionPoints) {
+        if (slot.key != key) continue;
+        const float* p = posed ? slot.position : iModel->m_position;
+        const float* d = posed ? slot.direction : iModel->m_forward;
+        positions->push_back({p[0], p[1], p[2]});
+        if (directions) directions->push_back({d[0], d[1], d[2]});
+    }
+}
+
+void ModelGetCylinder(HModel model, uint32_t index, float* radius, float* top, float* bottom) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    ASSERT(index < 3);
+    const ModelCylinderRecord& c = iModel->m_skel->cylinders[index];
+    *radius = c.radius;
+    *top = c.top;
+    *bottom = c.bottom;
+}
+
+uint32_t ModelGetBoundingSphere(HModel model, uint32_t index, float centre[3], float* radius) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    ASSERT(radius);
+    if (index != 2) return 0;
+    std::vector<std::array<float, 3>> points;
+    ModelGetLinkPoints(model, BOUNDING_SPHERE_KEY, &points, nullptr);
+    if (points.size() != 1) return 0;
+    memcpy(centre, points[0].data(), 3 * sizeof(float));
+    *radius = iModel->m_skel->cylinders[2].radius;
+    return 1;
+}
+
+void ModelGetKeyFiles(HModel model, uint32_t key, std::vector<const wchar_t*>* files) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    ASSERT(files);
+    const ModelSkeletonData* s = iModel->m_skel;
+    auto at = std::lower_bound(s->keyFiles.begin(), s->keyFiles.end(), key,
+                               [](const std::pair<uint32_t, uint32_t>& r, uint32_t k) { return r.first < k; });
+    for (; at != s->keyFiles.end() && at->first == key; ++at) files->push_back(s->soundFiles[at->second].c_str());
+}
