@@ -26,33 +26,47 @@ void AlertBlendPixel(uint8_t* bgr, uint32_t argb) {
 
 // --- Controls ---------------------------------------------------------------------
 
+static AlertControl Make(AlertCtlKind kind, uint32_t id, OsWindowRect r, uint32_t flags, uint32_t c0, uint32_t c1,
+                         uint32_t c2, uint32_t style, const char* text) {
+    AlertControl c;
+    c.kind = kind;
+    c.id = id;
+    c.rect = r;
+    c.flags = flags;
+    c.colors[0] = c0;
+    c.colors[1] = c1;
+    c.colors[2] = c2;
+    c.style = style;
+    c.text = text ? text : "";
+    return c;
+}
+
 AlertControl AlertControl::Text(OsWindowRect r, uint32_t color, uint32_t style, const char* text) {
-    return { ALERT_CTL_TEXT, 0, r, 0, { color, 0, 0 }, style, text ? text : "" };
+    return Make(ALERT_CTL_TEXT, 0, r, 0, color, 0, 0, style, text);
 }
 
 AlertControl AlertControl::Button(uint32_t id, OsWindowRect r, uint32_t face, uint32_t textColor, uint32_t style,
                                   const char* text) {
     uint32_t flags = ALERT_CTL_PRESSABLE | ALERT_CTL_HOVERS | ALERT_CTL_FOCUSABLE | (style & ALERT_CTL_DEFAULT);
-    return { ALERT_CTL_BUTTON, id, r, flags, { face, textColor, 0 }, OS_TEXT_CENTER | OS_TEXT_VCENTER,
-             text ? text : "" };
+    return Make(ALERT_CTL_BUTTON, id, r, flags, face, textColor, 0, OS_TEXT_CENTER | OS_TEXT_VCENTER, text);
 }
 
 AlertControl AlertControl::Link(uint32_t id, OsWindowRect r, uint32_t normal, uint32_t hover, uint32_t style,
                                 const char* text) {
     uint32_t flags = ALERT_CTL_PRESSABLE | ALERT_CTL_HOVERS | ALERT_CTL_FOCUSABLE;
-    return { ALERT_CTL_LINK, id, r, flags, { normal, hover, 0 }, style | ALERT_STYLE_UNDERLINE, text ? text : "" };
+    return Make(ALERT_CTL_LINK, id, r, flags, normal, hover, 0, style | ALERT_STYLE_UNDERLINE, text);
 }
 
 AlertControl AlertControl::Fill(OsWindowRect r, uint32_t color) {
-    return { ALERT_CTL_FILL, 0, r, 0, { color, 0, 0 }, 0, "" };
+    return Make(ALERT_CTL_FILL, 0, r, 0, color, 0, 0, 0, "");
 }
 
 AlertControl AlertControl::Frame(OsWindowRect r, uint32_t color) {
-    return { ALERT_CTL_FRAME, 0, r, 0, { color, 0, 0 }, 0, "" };
+    return Make(ALERT_CTL_FRAME, 0, r, 0, color, 0, 0, 0, "");
 }
 
 static AlertControl WithData(AlertCtlKind kind, uint32_t id, OsWindowRect r, const void* bytes, uint32_t size) {
-    AlertControl c = { kind, id, r, 0, { 0, 0, 0 }, 0, "" };
+    AlertControl c = Make(kind, id, r, 0, 0, 0, 0, 0, "");
     c.SetData(bytes, size);
     return c;
 }
@@ -70,21 +84,21 @@ AlertControl AlertControl::Pattern(OsWindowRect r, const uint32_t* colors, uint3
 }
 
 AlertControl AlertControl::Bar(uint32_t id, OsWindowRect r, uint32_t color, uint32_t value) {
-    AlertControl c = { ALERT_CTL_BAR, id, r, 0, { color, 0, 0 }, 0, "" };
+    AlertControl c = Make(ALERT_CTL_BAR, id, r, 0, color, 0, 0, 0, "");
     c.value = value;
     return c;
 }
 
 AlertControl AlertControl::PercentBar(uint32_t id, OsWindowRect r, uint32_t frame, uint32_t fill,
                                       uint32_t textColor, uint32_t value) {
-    AlertControl c = { ALERT_CTL_PERCENT_BAR, id, r, 0, { frame, fill, textColor }, OS_TEXT_CENTER | OS_TEXT_VCENTER,
-                       "" };
+    AlertControl c =
+        Make(ALERT_CTL_PERCENT_BAR, id, r, 0, frame, fill, textColor, OS_TEXT_CENTER | OS_TEXT_VCENTER, "");
     c.value = value;
     return c;
 }
 
 AlertControl AlertControl::ActivityBar(uint32_t id, OsWindowRect r, uint32_t low, uint32_t high, uint32_t value) {
-    AlertControl c = { ALERT_CTL_ACTIVITY_BAR, id, r, 0, { low, high, 0 }, 0, "" };
+    AlertControl c = Make(ALERT_CTL_ACTIVITY_BAR, id, r, 0, low, high, 0, 0, "");
     c.value = value;
     return c;
 }
@@ -92,7 +106,7 @@ AlertControl AlertControl::ActivityBar(uint32_t id, OsWindowRect r, uint32_t low
 AlertControl AlertControl::Choice(uint32_t id, OsWindowRect r, uint32_t normal, uint32_t focus, uint32_t style,
                                   const char* text) {
     uint32_t flags = ALERT_CTL_PRESSABLE | ALERT_CTL_HOVERS | ALERT_CTL_FOCUSABLE;
-    return { ALERT_CTL_CHOICE, id, r, flags, { normal, focus, 0 }, style, text ? text : "" };
+    return Make(ALERT_CTL_CHOICE, id, r, flags, normal, focus, 0, style, text);
 }
 
 void AlertControl::SetData(const void* bytes, uint32_t size) {
@@ -562,10 +576,13 @@ void AlertWindow::DrawControl(uint8_t* pixels, const AlertControl& c) {
             if (c.flags & ALERT_CTL_FOCUSED)
                 canvas.Dotted(r);
             break;
-        case ALERT_CTL_CHOICE:
-            DrawText(r, c.text.c_str(), (c.flags & ALERT_CTL_FOCUSED) ? c.colors[1] : c.colors[0],
-                     (c.style & ~ALERT_STYLE_UNDERLINE) | ((c.flags & ALERT_CTL_HOVERED) ? ALERT_STYLE_UNDERLINE : 0));
+        case ALERT_CTL_CHOICE: {
+            uint32_t style = c.style & ~ALERT_STYLE_UNDERLINE;
+            if (c.flags & ALERT_CTL_HOVERED)
+                style |= ALERT_STYLE_UNDERLINE;
+            DrawText(r, c.text.c_str(), (c.flags & ALERT_CTL_FOCUSED) ? c.colors[1] : c.colors[0], style);
             break;
+        }
         case ALERT_CTL_TILED_IMAGE:
         case ALERT_CTL_TINT_IMAGE:
             DrawImage(canvas, c, c.kind == ALERT_CTL_TINT_IMAGE);

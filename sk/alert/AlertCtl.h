@@ -72,13 +72,13 @@ uint32_t AlertBlend(uint32_t source, uint32_t destination, uint32_t alpha);
 void     AlertBlendPixel(uint8_t* bgr, uint32_t argb);
 
 struct AlertControl {
-    AlertCtlKind kind;
-    uint32_t     id;       // 0: activates nothing
-    OsWindowRect rect;
-    uint32_t     flags;
-    uint32_t     colors[3];  // text: colour; button: face, text; link and choice: normal, hover or focus;
+    AlertCtlKind kind = ALERT_CTL_TEXT;
+    uint32_t     id = 0;   // 0: activates nothing
+    OsWindowRect rect = {};
+    uint32_t     flags = 0;
+    uint32_t     colors[3] = {};  // text: colour; button: face, text; link and choice: normal, hover or focus;
                              // percent bar: frame, fill, text; activity bar: low and high keys
-    uint32_t     style;
+    uint32_t     style = 0;
     std::string  text;
     std::vector<uint8_t> data;     // the image or colour row as given
     uint32_t     value = 0;        // bars
