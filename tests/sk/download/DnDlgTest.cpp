@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -172,6 +173,54 @@ TEST(DnDlgInput, ChoicesButtonsTextsAndDevices) {
     d.Tap(KEY_ENTER);
     d.OnInput({ OS_INPUT_MOUSE_MOVE, 5, 5, 0, 0, nullptr });
     EXPECT_EQ(2u, d.m_commands.size());
+}
+
+}  // namespace
+
+// --- On a real window: the percent bar's text -------------------------------------
+
+#include <windows.h>
+
+namespace {
+
+class ShownDialog : public TestDialog {
+public:
+    std::vector<uint8_t> m_last;
+    void OnPaint(uint8_t* pixels, uint32_t width) override {
+        TestDialog::OnPaint(pixels, width);
+        GdiFlush();
+        m_last.assign(pixels, pixels + (size_t)width * H * 3);
+    }
+};
+
+TEST(DnDlgWindow, ThePercentBarWritesItsValueInTheMiddle) {
+    ShownDialog d;
+    d.Show("Download");
+    d.Add({ AlertControl::Fill({ 0, 0, W, H }, 0xFFFFFFFF),
+            AlertControl::PercentBar(1, { 0, 0, W, H }, 0xFF808080, 0xFFFFFFFF, 0xFF000000, 7) });
+    auto darkSpan = [&](int* left, int* right) {
+        *left = W, *right = -1;
+        for (int y = 2; y < H - 2; ++y) {
+            for (int x = 2; x < W - 2; ++x) {
+                if (At(d.m_last, x, y) == 0) {
+                    *left = std::min(*left, x);
+                    *right = std::max(*right, x);
+                }
+            }
+        }
+    };
+    ASSERT_EQ(0u, OsWindowRedraw(&d));
+    int l7, r7;
+    darkSpan(&l7, &r7);
+    ASSERT_LE(l7, r7) << "\"7%\" drawn";
+    EXPECT_NEAR(W / 2, (l7 + r7) / 2, 3) << "centred";
+
+    DnDlgSetControlValue(&d, 1, 1000);  // shown as 100 %
+    ASSERT_EQ(0u, OsWindowRedraw(&d));
+    int l100, r100;
+    darkSpan(&l100, &r100);
+    EXPECT_GT(r100 - l100, r7 - l7) << "\"100%\" is wider";
+    EXPECT_NEAR(W / 2, (l100 + r100) / 2, 3);
 }
 
 }  // namespace
