@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,17 @@ MSG Mouse(UINT message, int x, int y) {
     m.message = message;
     m.lParam = MAKELPARAM(x, y);
     return m;
+}
+
+TEST(AlertWindowInput, TheTitleKeepsCharactersBeyondAscii) {
+    const char* title = "Caf\xE9 \xC4";
+    TestDialog  d(nullptr, 0);
+    d.Show(title);
+    wchar_t want[16], got[16] = {};
+    MultiByteToWideChar(CP_ACP, 0, title, -1, want, 16);
+    GetWindowTextW((HWND)OsWindowGetHandle(&d), got, 16);
+    EXPECT_STREQ(want, got);
+    EXPECT_EQ(nullptr, wcschr(got, L'?'));
 }
 
 TEST(AlertWindowInput, EnterOnNoAnswersNo) {
