@@ -10,7 +10,6 @@
 #include "base/os/win32/OsReg.h"
 #include "base/os/win32/exe/Exe.h"
 #include "engine/event/Event.h"
-#include "engine/gr/dx9/DxWindow.h"
 
 #include <windows.h>
 #include <atomic>
@@ -22,8 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class CTestDevice : public CRefObject {};
-
 enum : uint32_t { CODE_NAME = 1, CODE_OK = 2, CODE_PASSWORD = 3, CODE_COPY = 4 };
 
 struct EditRun {
@@ -31,7 +28,6 @@ struct EditRun {
     std::atomic<bool>        ready{false};
     std::mutex               lock;
     std::vector<std::string> notes;  // "<child code>:<notify id>[ <text>]"
-    HGrDevice                device = nullptr;
 };
 EditRun s_run;
 
@@ -65,16 +61,8 @@ uint32_t DialogProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
-void OnQuit(const EventMsg*, const void*) {
-    FrameShutdown();
-    HandleClose(s_run.device);
-}
-
 void OnCreate(const EventMsg*, const void*) {
-    s_run.device = (HGrDevice)HandleCreate(new CTestDevice, "HGrDevice", HandleKey("grdv"), nullptr, nullptr);
-    s_run.window = (HWND)DxWindowCreate(L"Edits", 320, 240, 0);
-    FrameInitialize(s_run.device);
-    EventSetHandler(EVENT_QUIT, OnQuit, 0);
+    s_run.window = (HWND)WindowFramesStart(L"Edits");
     uint32_t dialog = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 0, DialogProc, nullptr, nullptr);
     uint32_t name = FrameCreate(dialog, 0, CODE_NAME, CtlEditProc, nullptr, nullptr);
     uint32_t ok = FrameCreate(dialog, CTL_STYLE_TAB_STOP | CTLBTN_STYLE_DEFAULT, CODE_OK, CtlBtnProc, nullptr,

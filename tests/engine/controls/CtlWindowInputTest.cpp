@@ -9,7 +9,6 @@
 
 #include "base/os/win32/exe/Exe.h"
 #include "engine/event/Event.h"
-#include "engine/gr/dx9/DxWindow.h"
 
 #include <windows.h>
 #include <atomic>
@@ -20,8 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class CTestDevice : public CRefObject {};
 
 struct Snapshot {
     bool     open = false;
@@ -39,7 +36,6 @@ struct Run {
     std::mutex               lock;
     std::vector<std::string> notes;  // "drop:<id>:<param>" or "list:<id>"
     Snapshot                 now;
-    HGrDevice                device = nullptr;
     uint32_t                 drop = 0, list = 0;
     FrameSize                root = {0, 0};
     struct FrameRect         dropRect = {}, listRect = {};
@@ -87,16 +83,8 @@ uint32_t Ticker(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
-void OnQuit(const EventMsg*, const void*) {
-    FrameShutdown();
-    HandleClose(s_run.device);
-}
-
 void OnCreate(const EventMsg*, const void*) {
-    s_run.device = (HGrDevice)HandleCreate(new CTestDevice, "HGrDevice", HandleKey("grdv"), nullptr, nullptr);
-    s_run.window = (HWND)DxWindowCreate(L"Controls", 320, 240, 0);
-    FrameInitialize(s_run.device);
-    EventSetHandler(EVENT_QUIT, OnQuit, 0);
+    s_run.window = (HWND)WindowFramesStart(L"Controls");
     DecodeSetMode(DECODE_IN_CALL);
     for (int i = 0; i < 4; ++i)
         DecodeSetText(kCoded[i][0], kTexts[i]);
@@ -126,13 +114,7 @@ void OnCreate(const EventMsg*, const void*) {
 }
 
 // The window pixel of a point of the root (y up) and its message word.
-LPARAM Pixel(float x, float y) {
-    RECT client;
-    GetClientRect(s_run.window, &client);
-    int px = (int)(x / s_run.root.width * client.right);
-    int py = (int)((1 - y / s_run.root.height) * client.bottom);
-    return MAKELPARAM(px, py);
-}
+LPARAM Pixel(float x, float y) { return (LPARAM)WindowRootPixel(s_run.window, x, y, s_run.root); }
 
 void Post(UINT msg, WPARAM w, float x, float y) { PostMessageA(s_run.window, msg, w, Pixel(x, y)); }
 

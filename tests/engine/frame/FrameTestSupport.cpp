@@ -1,5 +1,9 @@
 #include "FrameTestSupport.h"
 
+#include "engine/event/Event.h"
+#include "engine/gr/dx9/DxWindow.h"
+
+#include <windows.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -644,4 +648,31 @@ void FrameTest::TearDown() {
     s_grLog.clear();
     TestTakeLog();
     s_names.clear();
+}
+
+namespace {
+class CStandInDevice : public CRefObject {};
+HGrDevice s_windowDevice;
+
+void WindowFramesQuit(const EventMsg*, const void*) {
+    FrameShutdown();
+    HandleClose(s_windowDevice);
+    s_windowDevice = nullptr;
+}
+}  // namespace
+
+void* WindowFramesStart(const wchar_t* title) {
+    s_windowDevice = (HGrDevice)HandleCreate(new CStandInDevice, "HGrDevice", HandleKey("grdv"), nullptr, nullptr);
+    void* window = DxWindowCreate(title, 320, 240, 0);
+    FrameInitialize(s_windowDevice);
+    EventSetHandler(EVENT_QUIT, WindowFramesQuit, 0);
+    return window;
+}
+
+uintptr_t WindowRootPixel(void* window, float x, float y, FrameSize root) {
+    RECT client;
+    GetClientRect((HWND)window, &client);
+    int px = (int)(x / root.width * client.right);
+    int py = (int)((1 - y / root.height) * client.bottom);
+    return (uintptr_t)MAKELPARAM(px, py);
 }

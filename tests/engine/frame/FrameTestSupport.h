@@ -145,3 +145,11 @@ private:
     std::function<void()> m_close;
     std::function<void()> m_after;
 };
+
+// For a test's event-context create handler: a hidden 320 x 240 render window
+// and the frame system on a stand-in device; the context's quit shuts the
+// frame system down and closes the device. Returns the window (an HWND).
+void* WindowFramesStart(const wchar_t* title);
+// The client pixel of the window under a point of a root of that size (y up),
+// as a mouse message's position word.
+uintptr_t WindowRootPixel(void* window, float x, float y, FrameSize root);

@@ -7,7 +7,6 @@
 #include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/ime/ImePrivate.h"
 #include "engine/event/Event.h"
-#include "engine/gr/dx9/DxWindow.h"
 
 #include <windows.h>
 #include <atomic>
@@ -19,14 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class CTestDevice : public CRefObject {};
-
 struct InputRun {
     std::atomic<HWND>        window{nullptr};
     std::atomic<bool>        ready{false};
     std::mutex               lock;
     std::vector<std::string> got;   // "<message> <key or button>"
-    HGrDevice                device = nullptr;
 };
 InputRun s_run;
 
@@ -61,16 +57,8 @@ uint32_t Receiver(const FrameMsgHdr* hdr, void* param, void*) {
     return 0;
 }
 
-void OnQuit(const EventMsg*, const void*) {
-    FrameShutdown();
-    HandleClose(s_run.device);
-}
-
 void OnCreate(const EventMsg*, const void*) {
-    s_run.device = (HGrDevice)HandleCreate(new CTestDevice, "HGrDevice", HandleKey("grdv"), nullptr, nullptr);
-    s_run.window = (HWND)DxWindowCreate(L"Frames", 320, 240, 0);
-    FrameInitialize(s_run.device);
-    EventSetHandler(EVENT_QUIT, OnQuit, 0);
+    s_run.window = (HWND)WindowFramesStart(L"Frames");
     uint32_t frame = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 0, Receiver, nullptr, nullptr);
     FrameSetKeyFocus(frame);
     // The hidden window draws nothing, so no render tick places the frame.

@@ -33,6 +33,33 @@ TEST(GrColor, BlocksAndTexturesOfOneColour) {
     EXPECT_EQ(std::vector<uint8_t>(8, 0xff), std::vector<uint8_t>(block, block + 8));
 }
 
+// A solid material draws its layer with op 0 when opaque and op 7 when
+// translucent: its shader is the one a material of that op gets.
+TEST(GrColor, SolidMaterialsLoadOpaqueAndBlendTranslucentColours) {
+    GrTestSetUp();
+    auto shaderOf = [](HGrMaterial material) {
+        uint32_t shaderId = 0, ddiFlags, textureSet, flags, sortOrder;
+        IGrMaterialGetDdi(IGrMaterialFromHandle(material), &shaderId, &ddiFlags, &textureSet, &flags, &sortOrder);
+        return shaderId;
+    };
+    struct {
+        uint32_t color, op, otherOp;
+    } cases[] = {{0xff204060, GR_TEXOP_LOAD, 7}, {0x80204060, 7, GR_TEXOP_LOAD}, {0x01204060, 7, GR_TEXOP_LOAD}};
+    for (const auto& c : cases) {
+        HGrMaterial solid = GrMaterialCreateSolid(&c.color);
+        ASSERT_NE(nullptr, solid);
+        HGrTexture  texture = GrTextureCreateColor(&c.color);
+        HGrMaterial same = GrMaterialCreate(1, &texture, &c.op, nullptr, nullptr, nullptr, 0, 0);
+        HGrMaterial other = GrMaterialCreate(1, &texture, &c.otherOp, nullptr, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(shaderOf(same), shaderOf(solid)) << std::hex << c.color;
+        EXPECT_NE(shaderOf(other), shaderOf(solid)) << std::hex << c.color;
+        HandleClose(other);
+        HandleClose(same);
+        HandleClose(texture);
+        HandleClose(solid);
+    }
+}
+
 TEST(GrColor, QuadCoordinatesAndClothWriters) {
     GrTestSetUp();
     const float rect[4] = {1, 2, 3, 4};
