@@ -23,6 +23,9 @@ constexpr uint32_t UICTLBTN_STYLE_FRAMED = 0x20000;
 uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Scroll bars (base: the engine scroll bar); style 0x2000 picks the second art set.
 uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Sliders (base: the engine slider): track and thumb art, a 16-thick track
+// and a 32 x 32 thumb.
+uint32_t UiCtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Lists (base: the engine list): the game's scroll bar, borders and text colours.
 uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Drop-down lists (base: the engine drop list) and their open list.
@@ -71,3 +74,17 @@ uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result);
 // A game button (child 0) inside a tip-style frame: class messages go to the
 // button, its notifications from 6 up come from the frame.
 uint32_t UiCtlTipButtonProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// An edit field (child 0) with a marked-up caption (child 1) on its left.
+// Create parameter: UiCtlLabelEditParam (null: no styles, no caption). Class
+// messages 70 to 81 go to the field, whose notifications 6 to 11 come from
+// this frame.
+struct UiCtlLabelEditParam {
+    uint32_t       editStyles;
+    const wchar_t* caption;  // coded text
+};
+enum : uint32_t {
+    UICTLLABELEDIT_MSG_CAPTION_SIZE = 82,  // out FrameSize
+    UICTLLABELEDIT_MSG_SET_CAPTION  = 83,  // coded text
+};
+uint32_t UiCtlLabelEditProc(const FrameMsgHdr* hdr, void* param, void* result);
