@@ -70,6 +70,9 @@ constexpr uint32_t UICTLTIP_MSG_SET_TINT = 0x7fffffff;
 // frame is drawn again when it changes).
 uint32_t UiCloseButtonImage(uint32_t frameId);
 void     UiStoreTint(const FrameMsgHdr* hdr, const void* param);
+// A hit test (message 20 record) inside the box {width - left, height -
+// bottom} to {width - right, height - top} (ends excluded) hits the close button.
+void     UiHitCloseBox(const void* param, float left, float right, float bottom, float top);
 uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result);
 // A game button (child 0) inside a tip-style frame: class messages go to the
 // button, its notifications from 6 up come from the frame.
@@ -88,3 +91,12 @@ enum : uint32_t {
     UICTLLABELEDIT_MSG_SET_CAPTION  = 83,  // coded text
 };
 uint32_t UiCtlLabelEditProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Hint frames (no base): a framed note; class flag 0x01 gives a close button,
+// 0x02 the warning look (over 0x04), 0x04 the light look.
+enum : uint32_t {
+    UICTLHINT_FLAG_CLOSE   = 0x01,
+    UICTLHINT_FLAG_WARNING = 0x02,
+    UICTLHINT_FLAG_LIGHT   = 0x04,
+};
+uint32_t UiCtlHintProc(const FrameMsgHdr* hdr, void* param, void* result);

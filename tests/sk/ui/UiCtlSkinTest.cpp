@@ -355,3 +355,40 @@ TEST_F(UiCtlSkinTest, LabelEditPassesTheFieldsNotificationsAndEnable) {
     EXPECT_EQ(300.0f, size.width);
     EXPECT_EQ(std::max(FrameGetDesiredSize(field).height, FrameGetDesiredSize(caption).height), size.height);
 }
+
+TEST_F(UiCtlSkinTest, HintArtCloseButtonAndHits) {
+    struct Case {
+        uint32_t flags;
+        Lines    body;
+        size_t   closeImages;
+        float    top;
+    } cases[] = {
+        {0, {"art 151817 [0,0,100,60]"}, 0, 12},
+        {UICTLHINT_FLAG_CLOSE, {"art 151817 [0,0,100,60]"}, 1, 26},
+        {UICTLHINT_FLAG_LIGHT, {"art 344369 [0,0,100,60]"}, 0, 12},
+        {UICTLHINT_FLAG_WARNING | UICTLHINT_FLAG_LIGHT | UICTLHINT_FLAG_CLOSE, {"art 151819 [0,0,100,60]"}, 1, 26},
+    };
+    for (const Case& c : cases) {
+        uint32_t id = FrameCreate(0, 0, 0, UiCtlHintProc, nullptr, nullptr);
+        FrameSetClassFlags(id, UiCtlHintProc, c.flags, 0);
+        FrameSetRect(id, {0, 0}, {100, 60});
+        SkinTick();
+        EXPECT_EQ(c.body, SkinLayer(id, 1)) << c.flags;
+        EXPECT_EQ(c.closeImages, SkinLayer(id, 2).size()) << c.flags;
+        FrameRect insets = FrameGetInsets(id);
+        EXPECT_EQ((std::vector<float>{10, 12, 10, c.top}),
+                  (std::vector<float>{insets.left, insets.bottom, insets.right, insets.top}));
+        // The close box is [82, 98) x [34, 50).
+        struct Hit {
+            float    x, y;
+            uint32_t element;
+        } hits[] = {{82, 34, 2}, {97.5f, 49.5f, 2}, {98, 40, 1}, {90, 50, 1}, {81, 40, 1}};
+        for (const Hit& h : hits) {
+            uint32_t    element = 1;
+            FrameHitMsg hit     = {h.x, h.y, 100, 60, &element};
+            FrameMsgDispatch(FrameLookup(id), FRAME_MSG_HIT_FRAME, &hit, nullptr);
+            EXPECT_EQ((c.flags & UICTLHINT_FLAG_CLOSE) ? h.element : 1u, element) << c.flags << " " << h.x << "," << h.y;
+        }
+        FrameDestroy(id);
+    }
+}
