@@ -100,3 +100,12 @@ enum : uint32_t {
     UICTLHINT_FLAG_LIGHT   = 0x04,
 };
 uint32_t UiCtlHintProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Separator lines (no base, nothing passed on; never takes the mouse). The
+// thickness is measured as the width when vertical, else as the height.
+enum : uint32_t {
+    UICTLSEPARATOR_STYLE_ALT      = 0x1000,  // the second look
+    UICTLSEPARATOR_STYLE_WIDE     = 0x2000,  // a 12-unit wide band
+    UICTLSEPARATOR_STYLE_VERTICAL = 0x4000,
+};
+uint32_t UiCtlSeparatorProc(const FrameMsgHdr* hdr, void* param, void* result);
