@@ -223,20 +223,83 @@ uint32_t UiCtlMenuToggleProc(const FrameMsgHdr* hdr, void* param, void* result) 
     return UiCtlInstanceProc<UiCtlMenuToggle>(hdr, param, result);
 }
 
+namespace {
+
+constexpr uint32_t ENTRY_ICON = 0;
+constexpr uint32_t ENTRY_TEXT = 1;
+
+// Text colour and icon lighting follow enable and the mouse.
+void RefreshEntry(uint32_t frameId) {
+    const bool enabled = FrameIsEnabled(frameId) != 0;
+    const bool hover   = FrameHasMouseFocus(frameId) != 0;
+    if (uint32_t text = FrameGetChild(frameId, ENTRY_TEXT))
+        CtlTextSetColor(text, !enabled ? 0xFFA0A0A0 : hover ? 0xFFFFEAB8 : 0xFFF0F0F0);
+    if (uint32_t icon = FrameGetChild(frameId, ENTRY_ICON))
+        FrameSendMsg(icon, FRAME_MSG_EX, (void*)(uintptr_t)(enabled && hover ? 1 : 0), nullptr);
+    FrameClearContent(frameId);
+}
+
+void ArrangeEntry(uint32_t frameId, const FrameSizeMsg* size) {
+    FrameRect margins = {0, 0, size->contentWidth, size->contentHeight};
+    FrameMarginsShrink(12, FRAME_EDGE_LEFT, &margins);
+    if (uint32_t icon = FrameGetChild(frameId, ENTRY_ICON)) {
+        FramePlaceInMargins(icon, FRAME_PLACE_CENTER | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_H, &margins, nullptr);
+        FrameMarginsShrink(4, FRAME_EDGE_LEFT, &margins);
+    }
+    if (uint32_t text = FrameGetChild(frameId, ENTRY_TEXT))
+        FramePlaceInMargins(text, FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &margins, nullptr);
+}
+
+void MeasureEntry(uint32_t frameId, FrameMeasureMsg* measure) {
+    FrameRect margins  = {0, 0, measure->width, measure->height};
+    FrameSize occupied = {0, 0};
+    FrameMarginsReserve(12, FRAME_EDGE_LEFT, &margins, &occupied);
+    if (uint32_t icon = FrameGetChild(frameId, ENTRY_ICON)) {
+        FrameMeasureInMargins(icon, FRAME_PLACE_CENTER | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_H, &margins,
+                              &occupied, nullptr);
+        FrameMarginsReserve(4, FRAME_EDGE_LEFT, &margins, &occupied);
+    }
+    if (uint32_t text = FrameGetChild(frameId, ENTRY_TEXT))
+        FrameMeasureInMargins(text, FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &margins, &occupied, nullptr);
+    *measure->wanted = occupied;
+}
+
+}  // namespace
+
 uint32_t UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: {
         const UiCtlDropMenuEntryParam* entry = param ? *(const UiCtlDropMenuEntryParam* const*)param : nullptr;
         ASSERT(entry);
         if (entry->iconProc)
-            FrameCreate(hdr->frameId, 0x1300, 0, entry->iconProc, entry->iconParam, nullptr);
-        if (entry->codedText)
-            FrameCreate(hdr->frameId, 0xa0200, 1, CtlTextProc, entry->codedText, nullptr);
+            FrameCreate(hdr->frameId, 0x1300, ENTRY_ICON, entry->iconProc, entry->iconParam, nullptr);
+        if (entry->codedText) {
+            uint32_t text = FrameCreate(hdr->frameId, 0xa0200, ENTRY_TEXT, CtlTextProc, entry->codedText, nullptr);
+            if (text)
+                CtlTextSetFormat(text, 64);
+        }
+        RefreshEntry(hdr->frameId);
         break;
+    }
+    case FRAME_MSG_ENABLE:
+    case FRAME_MSG_MOUSE_FOCUS: {
+        uint32_t answer = FrameDefProc(hdr, param, result);
+        RefreshEntry(hdr->frameId);
+        return answer;
     }
     case FRAME_MSG_QUERY_RECT:
         UiSetInsets(result, 0, 2, 0, 2);
         return 1;
+    case FRAME_MSG_SIZE:
+        if (param)
+            ArrangeEntry(hdr->frameId, (const FrameSizeMsg*)param);
+        break;
+    case FRAME_MSG_MEASURE:
+        if (param) {
+            MeasureEntry(hdr->frameId, (FrameMeasureMsg*)param);
+            return 0;
+        }
+        break;
     case FRAME_MSG_MOUSE_UP: {
         const FrameMouseMsg* mouse = (const FrameMouseMsg*)param;
         if (mouse && mouse->button == 0)

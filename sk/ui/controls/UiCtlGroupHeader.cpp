@@ -83,17 +83,10 @@ public:
             ASSERT(result);
             *(uint32_t*)result = self->Button() ? CtlBtnGetChecked(self->Button()) : 0;
             return true;
-        case UICTLGROUPHEADER_MSG_GET_NAME: {
+        case UICTLGROUPHEADER_MSG_GET_NAME:
             ASSERT(result);
-            TArray<wchar_t>* text  = (TArray<wchar_t>*)result;
-            uint32_t         name  = self->Name();
-            uint32_t         count = name ? CtlTextBtnGetTextLength(name) + 1 : 1;
-            text->SetCount(count);
-            (*text)[0] = 0;
-            if (name)
-                CtlTextBtnGetText(name, text->Ptr(), count);
+            UiTextBtnCopyText(self->Name(), (TArray<wchar_t>*)result);
             return true;
-        }
         case UICTLGROUPHEADER_MSG_SET_OPEN:
             if (uint32_t button = self->Button())
                 CtlBtnSetChecked(button, param ? 1 : 0);

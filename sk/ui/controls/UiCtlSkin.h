@@ -6,6 +6,7 @@
 //
 // Insets are {left, bottom, right, top}. Game thread only.
 #pragma once
+#include "base/rtl/Array.h"
 #include "engine/frame/Frame.h"
 
 #include <cstdint>
@@ -56,6 +57,9 @@ void UiArtGrid(uint32_t frameId, const FrameRect& rect, uint32_t fileId, uint32_
 void UiArtGlow(uint32_t frameId, const FrameRect& rect, uint32_t layer);
 // Writes the four insets into a message 19 result (null: nothing).
 void UiSetInsets(void* result, float left, float bottom, float right, float top);
+// The decoded text of a text button, terminated (one terminator when empty
+// or when there is no button).
+void UiTextBtnCopyText(uint32_t textBtn, TArray<wchar_t>* text);
 // An image list cut from an art file.
 HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, uint32_t artX, uint32_t artY,
                                uint32_t fileId, uint32_t count);

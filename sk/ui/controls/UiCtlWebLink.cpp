@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/Ui.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstdio>
 #include <cstring>
@@ -244,15 +245,8 @@ uint32_t UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* param, void* result) {
         }
         break;
     case UICTLWEBLINK_MSG_GET_TEXT:
-        if (result) {
-            TArray<wchar_t>* text  = (TArray<wchar_t>*)result;
-            uint32_t         label = FrameGetChild(hdr->frameId, CHILD_LABEL);
-            uint32_t         count = label ? CtlTextBtnGetTextLength(label) + 1 : 1;
-            text->SetCount(count);
-            (*text)[0] = 0;
-            if (label)
-                CtlTextBtnGetText(label, text->Ptr(), count);
-        }
+        ASSERT(result);
+        UiTextBtnCopyText(FrameGetChild(hdr->frameId, CHILD_LABEL), (TArray<wchar_t>*)result);
         return 1;
     case UICTLWEBLINK_MSG_IS_AVAILABLE:
         ASSERT(result);

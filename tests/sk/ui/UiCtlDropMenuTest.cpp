@@ -3,6 +3,7 @@
 // reopening it, and the separator's and toggle's shapes.
 #include "UiCtlSkinSupport.h"
 
+#include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
@@ -72,6 +73,13 @@ TEST_F(UiCtlDropMenuTest, OpeningAsksForEntriesAndAChoiceReportsItsValue) {
     EXPECT_TRUE(FrameIsEnabled(items[0]));
     EXPECT_FALSE(FrameIsEnabled(items[1]));
     EXPECT_TRUE(FrameHasClass(items[2], UiCtlSeparatorProc));
+    // Entry text colours: enabled, and disabled.
+    ASSERT_TRUE(FrameGetChild(items[0], 1));
+    EXPECT_EQ(0xFFF0F0F0u, CtlTextGetColor(FrameGetChild(items[0], 1)));
+    FrameEnable(items[0], 0);
+    EXPECT_EQ(0xFFA0A0A0u, CtlTextGetColor(FrameGetChild(items[0], 1)));
+    FrameEnable(items[0], 1);
+    EXPECT_FALSE(FrameGetChild(items[1], 1));  // no text given
     s_notes.clear();
     FrameMouseMsg up = {0, 0, 5, 5, 1, 0, 0};
     FrameMsgDispatch(FrameLookup(items[0]), FRAME_MSG_MOUSE_UP, &up, nullptr);
