@@ -113,3 +113,13 @@ enum : uint32_t {
     UICTLSEPARATOR_STYLE_VERTICAL = 0x4000,
 };
 uint32_t UiCtlSeparatorProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The bullet (base: the engine image control): image 0 on, 1 off.
+constexpr uint32_t UICTLBULLET_MSG_SET_ON = 74;  // u32
+uint32_t UiCtlBulletProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Shy text (base: the engine static text): fades to 0.2 while the mouse is
+// over the sibling with the watched child code (none at first), back to full
+// when it leaves.
+constexpr uint32_t UICTLTEXTSHY_MSG_WATCH = 78;  // u32 child code
+uint32_t UiCtlTextShyProc(const FrameMsgHdr* hdr, void* param, void* result);

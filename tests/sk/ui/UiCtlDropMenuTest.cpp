@@ -144,3 +144,53 @@ TEST_F(UiCtlDropMenuTest, SeparatorAndToggleShapes) {
     EXPECT_EQ(24.0f, FrameMeasureSize(button, {100, 50}).width);
     EXPECT_EQ(10.0f, FrameMeasureSize(button, {10, 50}).height);
 }
+
+TEST_F(UiCtlDropMenuTest, BulletOnAndOffImages) {
+    uint32_t bullet = FrameCreate(0, 0, 0, UiCtlBulletProc, nullptr, nullptr);
+    EXPECT_TRUE(FrameHasClass(bullet, CtlImageListProc));
+    EXPECT_TRUE(CtlImageListGetImage(bullet).imageList);
+    for (uint32_t on : {0u, 1u, 0u}) {
+        FrameSendMsg(bullet, UICTLBULLET_MSG_SET_ON, (void*)(uintptr_t)on, nullptr);
+        EXPECT_EQ(on ? 0 : 1, CtlImageListGetIndex(bullet)) << on;
+    }
+    EXPECT_EQ(12.0f, FrameMeasureSize(bullet, {100, 100}).width);  // 10 and the right inset
+    FrameDestroy(bullet);
+}
+
+namespace {
+uint32_t PlainProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+}  // namespace
+
+TEST_F(UiCtlDropMenuTest, ShyTextFadesWhileTheMouseIsOverItsSibling) {
+    uint32_t box     = FrameCreate(0, 0, 0, PlainProc, nullptr, nullptr);
+    uint32_t sibling = FrameCreate(box, 0, 5, PlainProc, nullptr, nullptr);
+    uint32_t inner   = FrameCreate(sibling, 0, 1, PlainProc, nullptr, nullptr);
+    uint32_t other   = FrameCreate(box, 0, 7, PlainProc, nullptr, nullptr);
+    uint32_t shy     = FrameCreate(box, 0, 6, UiCtlTextShyProc, nullptr, nullptr);
+    auto focus = [&](uint32_t newFocus, uint32_t oldFocus) {
+        FrameMouseFocusMsg msg = {newFocus, oldFocus};
+        FrameMsgDispatch(FrameLookup(shy), FRAME_MSG_MOUSE_FOCUS_CHANGED, &msg, nullptr);
+    };
+    // No sibling watched yet: nothing fades.
+    focus(sibling, other);
+    FrameContentUpdate(1);
+    EXPECT_FLOAT_EQ(1, FrameGetOpacity(shy));
+    FrameSendMsg(shy, UICTLTEXTSHY_MSG_WATCH, (void*)(uintptr_t)5, nullptr);
+    focus(inner, other);  // into a frame inside the sibling
+    FrameContentUpdate(0.2f);
+    EXPECT_FLOAT_EQ(0.2f, FrameGetOpacity(shy));
+    focus(sibling, inner);  // still inside: no change
+    FrameContentUpdate(0.3f);
+    EXPECT_FLOAT_EQ(0.2f, FrameGetOpacity(shy));
+    focus(other, sibling);
+    FrameContentUpdate(0.3f);
+    EXPECT_FLOAT_EQ(0.6f, FrameGetOpacity(shy));
+    FrameContentUpdate(0.3f);
+    EXPECT_FLOAT_EQ(1, FrameGetOpacity(shy));
+    // A code naming no sibling never fades.
+    FrameSendMsg(shy, UICTLTEXTSHY_MSG_WATCH, (void*)(uintptr_t)9, nullptr);
+    focus(sibling, other);
+    FrameContentUpdate(1);
+    EXPECT_FLOAT_EQ(1, FrameGetOpacity(shy));
+    FrameDestroy(box);
+}
