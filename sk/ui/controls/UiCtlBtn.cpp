@@ -6,6 +6,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlTextBtn.h"
 
 #include <algorithm>
 
@@ -61,6 +62,14 @@ void UiArtGlow(uint32_t frameId, const FrameRect& rect, uint32_t layer) {
     UiArtPath(ART_GLOW, path);
     const float pos[2] = {0, 0}, size[2] = {32, 32};
     FrameAddArt(frameId, rect, path, FrameArtDims{32, 32}, pos, size, 14, 0x100000, layer, nullptr);
+}
+
+void UiTextBtnCopyText(uint32_t textBtn, TArray<wchar_t>* text) {
+    uint32_t count = textBtn ? CtlTextBtnGetTextLength(textBtn) + 1 : 1;
+    text->SetCount(count);
+    (*text)[0] = 0;
+    if (textBtn)
+        CtlTextBtnGetText(textBtn, text->Ptr(), count);
 }
 
 HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, uint32_t artX, uint32_t artY,

@@ -5,6 +5,7 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlView.h"
 #include "engine/dialog/DlgMsg.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiMsg.h"
@@ -210,6 +211,10 @@ uint32_t UiCtlMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t UiCtlViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE) {
+        *((FrameGetBaseMsg*)param)->baseProc = CtlViewProc;
+        return 0;
+    }
     if (hdr->msgId == UICTLVIEW_MSG_SCROLL_PROC) {
         if (result)
             *(FrameProc*)result = UiCtlScrollProc;

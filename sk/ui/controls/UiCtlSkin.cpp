@@ -7,6 +7,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlList.h"
+#include "engine/controls/CtlSlider.h"
 
 namespace {
 
@@ -86,6 +87,41 @@ uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
             ((float*)result)[0] = 16;
             ((float*)result)[1] = 16;
         }
+        return 1;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+uint32_t UiCtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlSliderProc;
+        return 0;
+    case FRAME_MSG_ADD_RECT: {
+        const FrameAddRectMsg* add     = (const FrameAddRectMsg*)param;
+        const bool             enabled = FrameIsEnabled(hdr->frameId) != 0;
+        if (add->kind == 1) {
+            UiArtGrid(hdr->frameId, add->rect, enabled ? 134729 : 205451, 32, 16, add->layer, add->model);
+            return 1;
+        }
+        if (add->kind == 2) {
+            wchar_t path[FILE_ID_MAX_PATH];
+            UiArtPath(enabled ? 134730 : 205452, path);
+            const float pos[2] = {0, 0}, size[2] = {32, 32};
+            FrameAddArt(hdr->frameId, add->rect, path, FrameArtDims{32, 32}, pos, size, 7, 0, add->layer,
+                        add->model);
+            return 1;
+        }
+        break;
+    }
+    case FRAME_MSG_ENABLE:
+        FrameClearContent(hdr->frameId);
+        break;
+    case CTL_SLIDER_MSG_METRICS:
+        if (result)
+            *(CtlSliderMetrics*)result = CtlSliderMetrics{16, 32, 32};
         return 1;
     default:
         break;

@@ -6,6 +6,7 @@
 //
 // Insets are {left, bottom, right, top}. Game thread only.
 #pragma once
+#include "base/rtl/Array.h"
 #include "engine/frame/Frame.h"
 
 #include <cstdint>
@@ -23,6 +24,9 @@ constexpr uint32_t UICTLBTN_STYLE_FRAMED = 0x20000;
 uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Scroll bars (base: the engine scroll bar); style 0x2000 picks the second art set.
 uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Sliders (base: the engine slider): track and thumb art, a 16-thick track
+// and a 32 x 32 thumb.
+uint32_t UiCtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Lists (base: the engine list): the game's scroll bar, borders and text colours.
 uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Drop-down lists (base: the engine drop list) and their open list.
@@ -53,6 +57,9 @@ void UiArtGrid(uint32_t frameId, const FrameRect& rect, uint32_t fileId, uint32_
 void UiArtGlow(uint32_t frameId, const FrameRect& rect, uint32_t layer);
 // Writes the four insets into a message 19 result (null: nothing).
 void UiSetInsets(void* result, float left, float bottom, float right, float top);
+// The decoded text of a text button, terminated (one terminator when empty
+// or when there is no button).
+void UiTextBtnCopyText(uint32_t textBtn, TArray<wchar_t>* text);
 // An image list cut from an art file.
 HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, uint32_t artX, uint32_t artY,
                                uint32_t fileId, uint32_t count);
@@ -67,7 +74,52 @@ constexpr uint32_t UICTLTIP_MSG_SET_TINT = 0x7fffffff;
 // frame is drawn again when it changes).
 uint32_t UiCloseButtonImage(uint32_t frameId);
 void     UiStoreTint(const FrameMsgHdr* hdr, const void* param);
+// A hit test (message 20 record) inside the box {width - left, height -
+// bottom} to {width - right, height - top} (ends excluded) hits the close button.
+void     UiHitCloseBox(const void* param, float left, float right, float bottom, float top);
 uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result);
 // A game button (child 0) inside a tip-style frame: class messages go to the
 // button, its notifications from 6 up come from the frame.
 uint32_t UiCtlTipButtonProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// An edit field (child 0) with a marked-up caption (child 1) on its left.
+// Create parameter: UiCtlLabelEditParam (null: no styles, no caption). Class
+// messages 70 to 81 go to the field, whose notifications 6 to 11 come from
+// this frame.
+struct UiCtlLabelEditParam {
+    uint32_t       editStyles;
+    const wchar_t* caption;  // coded text
+};
+enum : uint32_t {
+    UICTLLABELEDIT_MSG_CAPTION_SIZE = 82,  // out FrameSize
+    UICTLLABELEDIT_MSG_SET_CAPTION  = 83,  // coded text
+};
+uint32_t UiCtlLabelEditProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Hint frames (no base): a framed note; class flag 0x01 gives a close button,
+// 0x02 the warning look (over 0x04), 0x04 the light look.
+enum : uint32_t {
+    UICTLHINT_FLAG_CLOSE   = 0x01,
+    UICTLHINT_FLAG_WARNING = 0x02,
+    UICTLHINT_FLAG_LIGHT   = 0x04,
+};
+uint32_t UiCtlHintProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Separator lines (no base, nothing passed on; never takes the mouse). The
+// thickness is measured as the width when vertical, else as the height.
+enum : uint32_t {
+    UICTLSEPARATOR_STYLE_ALT      = 0x1000,  // the second look
+    UICTLSEPARATOR_STYLE_WIDE     = 0x2000,  // a 12-unit wide band
+    UICTLSEPARATOR_STYLE_VERTICAL = 0x4000,
+};
+uint32_t UiCtlSeparatorProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The bullet (base: the engine image control): image 0 on, 1 off.
+constexpr uint32_t UICTLBULLET_MSG_SET_ON = 74;  // u32
+uint32_t UiCtlBulletProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Shy text (base: the engine static text): fades to 0.2 while the mouse is
+// over the sibling with the watched child code (none at first), back to full
+// when it leaves.
+constexpr uint32_t UICTLTEXTSHY_MSG_WATCH = 78;  // u32 child code
+uint32_t UiCtlTextShyProc(const FrameMsgHdr* hdr, void* param, void* result);

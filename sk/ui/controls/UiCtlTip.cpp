@@ -41,6 +41,13 @@ uint32_t UiCloseButtonImage(uint32_t frameId) {
     return track != FRAME_NC_CLOSE ? 0 : click == FRAME_NC_CLOSE ? 2 : 1;
 }
 
+void UiHitCloseBox(const void* param, float left, float right, float bottom, float top) {
+    const FrameHitMsg* hit = (const FrameHitMsg*)param;
+    if (hit && hit->element && hit->x >= hit->width - left && hit->x < hit->width - right &&
+        hit->y >= hit->height - bottom && hit->y < hit->height - top)
+        *hit->element = FRAME_NC_CLOSE;
+}
+
 void UiStoreTint(const FrameMsgHdr* hdr, const void* param) {
     if (param && hdr->param && *(const uint32_t*)param != (uint32_t)*hdr->param) {
         *hdr->param = *(const uint32_t*)param;
@@ -67,12 +74,8 @@ uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result) {
             TipInsets(hdr->classFlags, (float*)result);
         return 1;
     case FRAME_MSG_HIT_FRAME:
-        if (param && (hdr->classFlags & UICTLTIP_FLAG_CLOSE)) {
-            const FrameHitMsg* hit = (const FrameHitMsg*)param;
-            if (hit->element && hit->x >= hit->width - 20 && hit->x < hit->width - 4 && hit->y >= hit->height - 20 &&
-                hit->y < hit->height - 4)
-                *hit->element = FRAME_NC_CLOSE;
-        }
+        if (hdr->classFlags & UICTLTIP_FLAG_CLOSE)
+            UiHitCloseBox(param, 20, 4, 20, 4);
         return 0;
     case FRAME_MSG_NC_ELEMENT:
         if (param && (((const FrameNcElementMsg*)param)->changed & (1u << FRAME_NC_CLOSE)))

@@ -5,7 +5,11 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlList.h"
+#include "engine/controls/CtlSlider.h"
+#include "engine/controls/CtlTextMl.h"
+#include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 namespace {
@@ -269,4 +273,122 @@ TEST_F(UiCtlSkinTest, TipButtonWrapsAGameButton) {
     EXPECT_TRUE(clicked);
     FrameEnable(id, 0);
     EXPECT_FALSE(FrameIsEnabled(button));
+}
+
+TEST_F(UiCtlSkinTest, SliderArtAndSizesFollowEnable) {
+    CtlSliderRange range = {0, 10};
+    uint32_t       id    = FrameCreate(0, 0, 0, UiCtlSliderProc, &range, nullptr);
+    FrameSetRect(id, {0, 0}, {200, 40});
+    CtlSliderMetrics metrics = {};
+    FrameSendMsg(id, CTL_SLIDER_MSG_METRICS, nullptr, &metrics);
+    EXPECT_EQ(16.0f, metrics.trackThickness);
+    EXPECT_EQ(32.0f, metrics.thumbHeight);
+    EXPECT_EQ(32.0f, metrics.thumbWidth);
+    struct Case {
+        bool        enabled;
+        const char* track;
+        const char* thumb;
+    } cases[] = {
+        {true, "art 134729 [0,12,200,28]", "art 134730 [0,4,32,36]"},
+        {false, "art 205451 [0,12,200,28]", "art 205452 [0,4,32,36]"},
+    };
+    for (const Case& c : cases) {
+        FrameEnable(id, c.enabled);
+        SkinTick();
+        EXPECT_EQ((Lines{c.track}), SkinLayer(id, 4)) << c.enabled;
+        EXPECT_EQ((Lines{c.thumb}), SkinLayer(id, 5)) << c.enabled;
+    }
+}
+
+namespace {
+uint32_t TallPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_MEASURE) {
+        FrameMeasureMsg* m = (FrameMeasureMsg*)param;
+        *m->wanted         = {m->width, 500};
+        return 0;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+}  // namespace
+
+TEST_F(UiCtlSkinTest, ViewScrollsWithTheGameScrollBar) {
+    CtlViewChild page = {0, TallPageProc, nullptr};
+    uint32_t     view = FrameCreate(0, CTL_VIEW_STYLE_SCROLL_ON_RIGHT, 0, UiCtlViewProc, &page, nullptr);
+    EXPECT_TRUE(FrameHasClass(view, CtlViewProc));
+    FrameSetRect(view, {0, 0}, {200, 100});
+    SkinTick();
+    uint32_t bar = FrameGetChild(view, 3);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(FrameHasClass(bar, UiCtlScrollProc));
+    EXPECT_TRUE(FrameHasClass(bar, CtlScrollProc));
+}
+
+namespace {
+std::vector<uint32_t> s_notes;
+uint32_t NoteParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY)
+        s_notes.push_back(((const FrameNotifyMsg*)param)->notifyId);
+    return FrameDefProc(hdr, param, result);
+}
+}  // namespace
+
+TEST_F(UiCtlSkinTest, LabelEditPassesTheFieldsNotificationsAndEnable) {
+    uint32_t            parent = FrameCreate(0, 0, 0, NoteParentProc, nullptr, nullptr);
+    UiCtlLabelEditParam create = {0x1000, nullptr};
+    uint32_t            id     = FrameCreate(parent, 0, 4, UiCtlLabelEditProc, &create, nullptr);
+    uint32_t            field = FrameGetChild(id, 0), caption = FrameGetChild(id, 1);
+    ASSERT_TRUE(field && caption);
+    EXPECT_TRUE(FrameHasClass(field, CtlEditProc));
+    EXPECT_TRUE(FrameHasClass(caption, CtlTextMlProc));
+    EXPECT_EQ(0x1300u, FrameTestStyles(field, 0x1300));
+    s_notes.clear();
+    for (uint32_t note : {6u, 11u, 12u})
+        FrameNotifyParent(field, note, 0, 0);
+    FrameNotifyParent(caption, 7, 0, 0);
+    EXPECT_EQ((std::vector<uint32_t>{6, 11}), s_notes);
+    FrameEnable(id, 0);
+    EXPECT_FALSE(FrameIsEnabled(field));
+    FrameEnable(id, 1);
+    EXPECT_TRUE(FrameIsEnabled(field));
+    // The height is the taller child's; the width the one given.
+    FrameSize size = FrameMeasureSize(id, {300, 1000});
+    EXPECT_EQ(300.0f, size.width);
+    EXPECT_EQ(std::max(FrameGetDesiredSize(field).height, FrameGetDesiredSize(caption).height), size.height);
+}
+
+TEST_F(UiCtlSkinTest, HintArtCloseButtonAndHits) {
+    struct Case {
+        uint32_t flags;
+        Lines    body;
+        size_t   closeImages;
+        float    top;
+    } cases[] = {
+        {0, {"art 151817 [0,0,100,60]"}, 0, 12},
+        {UICTLHINT_FLAG_CLOSE, {"art 151817 [0,0,100,60]"}, 1, 26},
+        {UICTLHINT_FLAG_LIGHT, {"art 344369 [0,0,100,60]"}, 0, 12},
+        {UICTLHINT_FLAG_WARNING | UICTLHINT_FLAG_LIGHT | UICTLHINT_FLAG_CLOSE, {"art 151819 [0,0,100,60]"}, 1, 26},
+    };
+    for (const Case& c : cases) {
+        uint32_t id = FrameCreate(0, 0, 0, UiCtlHintProc, nullptr, nullptr);
+        FrameSetClassFlags(id, UiCtlHintProc, c.flags, 0);
+        FrameSetRect(id, {0, 0}, {100, 60});
+        SkinTick();
+        EXPECT_EQ(c.body, SkinLayer(id, 1)) << c.flags;
+        EXPECT_EQ(c.closeImages, SkinLayer(id, 2).size()) << c.flags;
+        FrameRect insets = FrameGetInsets(id);
+        EXPECT_EQ((std::vector<float>{10, 12, 10, c.top}),
+                  (std::vector<float>{insets.left, insets.bottom, insets.right, insets.top}));
+        // The close box is [82, 98) x [34, 50).
+        struct Hit {
+            float    x, y;
+            uint32_t element;
+        } hits[] = {{82, 34, 2}, {97.5f, 49.5f, 2}, {98, 40, 1}, {90, 50, 1}, {81, 40, 1}};
+        for (const Hit& h : hits) {
+            uint32_t    element = 1;
+            FrameHitMsg hit     = {h.x, h.y, 100, 60, &element};
+            FrameMsgDispatch(FrameLookup(id), FRAME_MSG_HIT_FRAME, &hit, nullptr);
+            EXPECT_EQ((c.flags & UICTLHINT_FLAG_CLOSE) ? h.element : 1u, element) << c.flags << " " << h.x << "," << h.y;
+        }
+        FrameDestroy(id);
+    }
 }

@@ -1,0 +1,64 @@
+// The drop menu: a button (child 0) that opens a tip-framed list of entries
+// (child 1) below itself; choosing an entry closes the list and reports its
+// value. The parent fills the list when asked (notification 6). A list that
+// closed itself (a click outside it) latches the button shut until the next
+// update, so the same click cannot reopen it.
+//
+// The menu toggle is the default button: a small square that is open or
+// closed. Game thread only.
+#pragma once
+#include "engine/frame/Frame.h"
+
+#include <cstdint>
+
+enum : uint32_t {
+    UICTLDROPMENU_CHILD_BUTTON  = 0,
+    UICTLDROPMENU_CHILD_ENTRIES = 1,
+};
+enum : uint32_t {
+    UICTLDROPMENU_MSG_ADD_ENTRY          = 70,  // UiCtlDropMenuEntryAdd
+    UICTLDROPMENU_MSG_ADD_DISABLED_ENTRY = 71,  // UiCtlDropMenuEntryAdd
+    UICTLDROPMENU_MSG_ADD_SEPARATOR      = 72,  // FrameProc or null
+    UICTLDROPMENU_MSG_GET_BUTTON         = 73,  // out frame id
+    UICTLDROPMENU_MSG_REFILL             = 74,
+    UICTLDROPMENU_MSG_SET_BUTTON_VALUE   = 75,  // the button's class message 71
+};
+enum : uint32_t {
+    UICTLDROPMENU_NOTIFY_FILL   = 6,  // param 0: the list wants its entries
+    UICTLDROPMENU_NOTIFY_CHOSEN = 7,  // param: the chosen entry's value
+};
+struct UiCtlDropMenuCreate {
+    FrameProc   buttonProc;
+    const void* buttonParam;
+};
+// What a menu entry is created with.
+struct UiCtlDropMenuEntryParam {
+    FrameProc      entryProc;  // not read by the entry
+    FrameProc      iconProc;   // or null
+    const void*    iconParam;
+    const wchar_t* codedText;  // or null
+};
+struct UiCtlDropMenuEntryAdd {
+    uintptr_t               value;
+    UiCtlDropMenuEntryParam entry;  // entryProc null: the menu entry
+};
+
+uint32_t UiCtlDropMenuProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The toggle. Class messages: 70 mouse over, 71 value, 72 open (each a u32).
+// Notifications: 7 opened, 6 closed. Style 0x1000: transparent to the mouse,
+// no background.
+enum : uint32_t {
+    UICTLMENUTOGGLE_MSG_SET_HOVER = 70,
+    UICTLMENUTOGGLE_MSG_SET_VALUE = 71,
+    UICTLMENUTOGGLE_MSG_SET_OPEN  = 72,
+};
+enum : uint32_t {
+    UICTLMENUTOGGLE_NOTIFY_CLOSED = 6,
+    UICTLMENUTOGGLE_NOTIFY_OPENED = 7,
+};
+uint32_t UiCtlMenuToggleProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// An entry: an optional icon (child 0) and text (child 1); notification 6
+// when clicked.
+uint32_t UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* result);
