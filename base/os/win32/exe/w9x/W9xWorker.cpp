@@ -37,6 +37,9 @@ static struct W9xWorkers {
     void*                 threads[2] = {};
     uint32_t              destroying = 0;
     std::atomic<int32_t>  pumpRole{-1};
+    // Set by a worker that wanted the idle procedures while another ran them:
+    // the runner runs them once more, so a wake-up is never lost.
+    std::atomic<bool>     roleWanted{false};
     CCritSect             opLock;
     TList<W9xOpRec>       pendingOps{offsetof(W9xOpRec, link)};
     TList<W9xOpRec>       runningOps{offsetof(W9xOpRec, link)};
@@ -52,8 +55,11 @@ static struct W9xWorkers {
 } s_w9x;
 
 static bool W9xTakeRole() {
-    if (++s_w9x.pumpRole == 0)
+    s_w9x.roleWanted = true;
+    if (++s_w9x.pumpRole == 0) {
+        s_w9x.roleWanted = false;
         return true;
+    }
     --s_w9x.pumpRole;
     return false;
 }
@@ -106,6 +112,8 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
             if (wait != 0) {
                 W9xReleaseRole();
                 holdsRole = false;
+                if (s_w9x.roleWanted.exchange(false))
+                    wait = 0;  // another worker was woken while these ran
             } else {
                 runOps = false;   // asked to run again at once: no file operation
             }
