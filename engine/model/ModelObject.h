@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <array>
+#include <string>
 #include <vector>
 
 HANDLE_DECLARE(HModel);
@@ -44,6 +45,7 @@ enum : uint32_t {
     MODEL_FLAG_ORIENTED         = 0x20000,
     MODEL_FLAG_STOPPING         = 0x80000,
     MODEL_FLAG_DRAW_HIDDEN_POINT = 0x200000,
+    MODEL_FLAG_SOUNDS_PLAYING   = 0x400000,
     MODEL_FLAG_LINKED           = 0x800000,
     MODEL_FLAG_VALID            = 0x1000000,
     MODEL_FLAG_POSED            = 0x2000000,
@@ -60,6 +62,13 @@ enum : uint32_t {
     MODEL_LINK_NOT_DRAWN       = 0x8,
     MODEL_LINK_OWN_SEQUENCE    = 0x10,
 };
+
+// Play flags of the model's sounds: emitters loop and move with the model;
+// event sounds move with it, and are important for models made with
+// MODEL_FLAG_ALT_SOUND_PLAY.
+constexpr uint32_t MODEL_SOUND_EMITTER_FLAGS   = 0x811;
+constexpr uint32_t MODEL_SOUND_EVENT_FLAGS     = 0x801;
+constexpr uint32_t MODEL_SOUND_EVENT_ALT_FLAGS = 0x2801;
 
 // A material set: one material per material of a geometry, shared by the
 // models that hold it.
@@ -106,6 +115,24 @@ public:
     void ApplyMaterials();
     void ApplyRenderLayer(uint32_t layer);
 
+    // Sounds. A model-space offset through the placement (no scale).
+    void PlaceOffset(const float offset[3], float world[3]) const;
+    // Starts the skeleton's sound emitters (the trailing sound effects whose
+    // sequence index is past the sequences) into m_sounds; nothing with
+    // MODEL_FLAG_NO_SOUNDS.
+    void StartSoundEmitters();
+    // Plays sound file fileIndex of the skeleton at a model-space offset as an
+    // event sound (kept in m_eventSounds).
+    void StartEventSound(uint32_t fileIndex, const int16_t offset[3], float distanceScale);
+    // Moves the playing sounds with the model; event sounds that ended are
+    // closed and forgotten.
+    void RefreshSoundPositions();
+    // Sets a script value on every sound of the model now and on every one
+    // started later.
+    void SetSoundValue(uint32_t key, uint32_t value);
+    // Sets the submodel colour of every geoset and cloth from m_params[0].
+    void ApplyEffectColor();
+
     ModelGeometryData* m_geom;
     ModelSkeletonData* m_skel;
     float    m_position[3];
@@ -139,6 +166,8 @@ public:
 // model is valid when the file gave drawable parts and sequences; blit
 // textures (six, null entries allowed) are duplicated.
 HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures);
+// ModelCreate with creation flags 0 and no blit textures.
+HModel ModelCreateBasic(const wchar_t* filename, const float position[3]);
 CModel* ModelFromHandle(HModel model);
 uint32_t ModelGetLiveCount();
 
@@ -147,6 +176,23 @@ void     ModelUnlink(HModel parent, uint32_t key, HModel child);
 void     ModelSetAlpha(HModel model, uint8_t alpha);
 void     ModelSetRenderLayer(HModel model, uint32_t layer);
 void     ModelSetImpostorDistance(HModel model, float distance);
+void     ModelSetSoundValue(HModel model, uint32_t key, uint32_t value);
+// Index 0..3; a built model re-applies its effect colour (index 0, with
+// MODEL_FLAG_EFFECT_COLOUR) or its submodel colours (index 3).
+void     ModelSetParam(HModel model, uint32_t index, const float value[4]);
+// Copies the geometry's slot texture over the model's own texture of a blit
+// slot (when it has one).
+void     ModelUpdateBlitTexture(HModel model, uint32_t blitTexId);
+// New handles on the model's texture and the geometry's alternate texture of
+// a blit slot (null when there is none); the caller closes them.
+void     ModelGetTexture(HModel model, uint32_t blitTexId, HGrTexture* modelTexture, HGrTexture* altTexture);
+// A sound name of a skeleton as the file to play: a relative name joins the
+// folder of a skeleton named by a plain path; other names stay as they are.
+std::wstring ModelSoundPath(const std::wstring& skeleton, const std::wstring& sound);
+// The world placement rows of a model (rotation elements times scale, the
+// translation column unscaled).
+void     ModelBuildPlacementRows(const float position[3], const float forward[3], const float up[3], float scale,
+                                 float rows[3][4]);
 
 uint32_t ModelIsLoaded(HModel model);
 uint32_t ModelIsPosed(HModel model);
