@@ -690,6 +690,26 @@ void ModelConvertMtlFlags(uint32_t b, uint32_t* flags, uint32_t* flags2) {
     *flags2 = ((b >> 2) & 0xC) | (b & 2);
 }
 
+bool ModelConvertEffectLayers(uint32_t count, void* texOps, void* texFlags, const void* texArrays) {
+    uint8_t* ops = static_cast<uint8_t*>(texOps);
+    uint8_t* flags = static_cast<uint8_t*>(texFlags);
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t code;
+        memcpy(&code, static_cast<const uint8_t*>(texArrays) + 4 * i, 4);
+        if (code < -3) return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t v;
+        memcpy(&v, ops + 4 * i, 4);
+        v = ModelConvertTexOp(v);
+        memcpy(ops + 4 * i, &v, 4);
+        memcpy(&v, flags + 4 * i, 4);
+        v = ModelConvertTexFlags(v);
+        memcpy(flags + 4 * i, &v, 4);
+    }
+    return true;
+}
+
 uint32_t ModelConvertSortOrder(uint32_t stored) {
     static const uint8_t map[11] = {0, 1, 2, 3, 4, 5, 5, 5, 11, 11, 15};
     uint32_t c = stored & 0x7F;

@@ -235,6 +235,11 @@ int32_t  ModelConvertArrayCode(int32_t stored);
 uint32_t ModelConvertBlitSlot(uint32_t stored, uint32_t pathIndex);
 void     ModelConvertMtlFlags(uint32_t stored, uint32_t* flags, uint32_t* flags2);
 uint32_t ModelConvertSortOrder(uint32_t stored);
+// The layers of an effect (u32 texture operations, u32 texture flags and
+// i32 texture array codes, count of each, any alignment) from their stored
+// codes, in place. False, with nothing converted, when an array code is
+// below -3.
+bool     ModelConvertEffectLayers(uint32_t count, void* texOps, void* texFlags, const void* texArrays);
 
 //---------------------------------------------------------------------------
 // Opening model files (game thread)

@@ -54,6 +54,7 @@ CModel::CModel(ModelGeometryData* geom, ModelSkeletonData* skel, const float pos
 CModel::~CModel() {
     ModelMtlsRelease(m_iOpaqueMtls);
     ModelMtlsRelease(m_iTranslucentMtls);
+    for (HGrLight light : m_lights) HandleCloseSafe(light);
     for (HGrTexture& tex : m_blitTexs) HandleCloseSafe(tex);
     for (const ModelSound& s : m_eventSounds) HandleCloseSafe(s.sound);
     for (const ModelSound& s : m_sounds) HandleCloseSafe(s.sound);

@@ -85,6 +85,15 @@ struct ModelSeqChannel {
     const ModelLoadedSequence* seq = nullptr;
 };
 
+// A channel that overrides one bone with a sequence of its own.
+struct ModelOverrideChannel {
+    uint32_t flags;
+    int32_t  time;
+    const ModelLoadedSequence* seq;
+    uint32_t bone;
+    float    weight;
+};
+
 // A sound of the model with its offset in model space.
 struct ModelSound {
     HSound sound;
@@ -143,14 +152,25 @@ public:
     HGrModel m_grEffectModel = nullptr;
     uint32_t m_impostor = 0;
     float    m_impostorDistSq;
+    int32_t  m_blendElapsed = 0;   // time units into the running sequence blend
+    float    m_blendRatio = 1.0f;
+    int32_t  m_blendTime = 0;
+    int32_t  m_rampIn = 0, m_rampOut = 0;
+    int32_t  m_fadeStart = 0;      // model clock when the fade-in after material loading began
     uint32_t m_linkCount = 0;
     ModelSeqChannel m_seq;
     ModelSeqChannel m_blendSeq;
+    std::vector<HGrLight> m_lights;  // one per light of the geometry
+    int32_t  m_cloudTime = 0;
     ModelMtls* m_iOpaqueMtls = nullptr;
     ModelMtls* m_iTranslucentMtls = nullptr;
     ModelMtls* m_appliedMtls = nullptr;  // the set last given to the submodels
     std::vector<ModelActionPointSlot> m_actionPoints;
+    std::vector<ModelOverrideChannel> m_channels;
     HGrTexture m_blitTexs[MODEL_NUM_TEX_BLITIDS] = {};
+    uint8_t  m_effectIds[4] = {};  // sorted descending, 0 free
+    uint32_t m_debugMtlMode = 0;
+    uint32_t m_debugOverlay = 0;
     std::vector<ModelSound> m_eventSounds;   // started by sequence events
     std::vector<ModelSound> m_sounds;        // one per sound emitter of the skeleton
     std::vector<std::pair<uint32_t, uint32_t>> m_soundValues;  // script values by key

@@ -298,6 +298,27 @@ TEST(ModelLoad, StoredCodesConvert) {
     EXPECT_EQ(4, ModelConvertArrayCode(4));
 }
 
+TEST(ModelLoad, EffectLayersConvertInPlaceUnlessAnArrayCodeIsOutsideTheFormat) {
+    // Operations, flags and array codes of two layers, one byte off alignment.
+    FixtureBytes b;
+    b.U8(0).U32(1).U32(13).U32(0x0801).U32(0x0003);
+    b.Put(int32_t(-1)).Put(int32_t(0));
+    uint8_t* base = b.bytes.data() + 1;
+    ASSERT_TRUE(ModelConvertEffectLayers(2, base, base + 8, base + 16));
+    uint32_t v[4];
+    memcpy(v, base, sizeof(v));
+    EXPECT_EQ(3u, v[0]);
+    EXPECT_EQ(0u, v[1]);
+    EXPECT_EQ(0x11u, v[2]);
+    EXPECT_EQ(0u, v[3]);
+
+    const int32_t bad = -4;
+    memcpy(base + 20, &bad, 4);
+    const std::vector<uint8_t> withBad = b.bytes;
+    EXPECT_FALSE(ModelConvertEffectLayers(2, base, base + 8, base + 16));
+    EXPECT_EQ(withBad, b.bytes);
+}
+
 TEST(ModelLoad, SkeletonLoadsCylindersSequencesAndFlags) {
     ModelSkeletonData s;
     ASSERT_EQ(MODEL_LOAD_OK, ParseSkel(FixtureSkeletonChunk(RichSkeleton()), &s));
