@@ -28,21 +28,18 @@ bool ModelPreload(const wchar_t* path) {
     if (ModelDataCacheFind(ModelFileData::KIND_GEOMETRY, path)) return true;
     if (!FileExists(nullptr, id, MODEL_STREAM_RUNTIME)) return true;
 
+    uint32_t error = 0;
+    HFile file = FileOpenStream(nullptr, id, MODEL_STREAM_RUNTIME, FILE_OPEN_READ, &error);
+    // A stream that went away since it was found is as good as none: making
+    // the model reports it.
+    if (!file) return true;
     ModelPreloadEntry* entry = new ModelPreloadEntry;
     entry->fileId = id;
-    uint32_t error = 0;
-    entry->file = FileOpenStream(nullptr, id, MODEL_STREAM_RUNTIME, FILE_OPEN_READ, &error);
+    entry->file = file;
     ++q.count;
     q.table.Add(entry, HashKeyU32(id));
     q.lru.Link(entry, LIST_LINK_BEFORE, nullptr);
     q.pending.Link(entry, LIST_LINK_BEFORE, nullptr);
-    if (!entry->file) {
-        // The stream went away since it was found: the model is made (and
-        // reports the file) at once.
-        const float origin[3] = {0.0f, 0.0f, 0.0f};
-        entry->model = ModelCreateBasic(path, origin);
-        q.pending.Unlink(entry);
-    }
     Complete(q, entry);
     return entry->model != nullptr;
 }
