@@ -159,6 +159,10 @@ struct ModelLoadedKey {
     uint32_t value;
     float    seconds;
 };
+static_assert(sizeof(ModelLoadedSequence) == 32, "ModelLoadedSequence");
+static_assert(sizeof(ModelLoadedKey) == 8, "ModelLoadedKey");
+static_assert(sizeof(ModelKeyedEntry<ModelTransformHead>) == 20, "transform entry");
+static_assert(sizeof(ModelKeyedEntry<ModelTexAnimHead>) == 24, "texture animation entry");
 
 enum : uint32_t {
     MODEL_SKELETON_FLAG_IMPOSTOR   = 0x1,
