@@ -3,9 +3,9 @@
 // model files and as glTF binary files holding the same mesh (positions,
 // normals, texture coordinates, triangle list), skin (two bones a vertex) and
 // animation keys (translation, rotation and scale of every bone). The model
-// loader opens its files (geometry and skeleton data, dropped after each
-// round); tinygltf loads the glTF files from the same archive; both are timed
-// in the same run. Figures are models per second; the ratio is ours over the
+// loader opens its files (geometry and skeleton data); tinygltf loads the
+// glTF files from the same archive; each drops a model before it loads the
+// next, and both are timed in the same run. Figures are models per second; the ratio is ours over the
 // reference (targets: >= 2 for the prop, >= 1 for the large model). The
 // archive read alone is shown too: both loaders pay it, so it bounds the
 // ratio.
@@ -20,6 +20,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -39,6 +40,7 @@ namespace {
 
 constexpr uint32_t COPIES = 64;
 constexpr uint32_t KEYS = 30;  // keys of every channel
+constexpr uint32_t ROUNDS = 5;
 
 struct Shape {
     const char* name;
@@ -353,46 +355,35 @@ int main() {
         const Shape& s = shapes[k];
         std::vector<std::wstring> paths;
         for (uint32_t i = 0; i < COPIES; ++i) paths.push_back(Path(s.firstId + i));
-        uint32_t loaded = 0;
-        double ours = Rate([&] {
+        uint32_t loaded = 0, parsed = 0;
+        std::string firstError;
+        // Each loader drops a model before it loads the next.
+        auto ours = [&] {
             loaded = 0;
             for (const std::wstring& p : paths) {
                 ModelGeometryData* g = nullptr;
                 ModelSkeletonData* sk = nullptr;
                 ModelFileOpen(p.c_str(), &g, &sk, nullptr);
                 loaded += (g->loaded && sk->loaded) ? 1 : 0;
+                ModelDataCacheClear();
             }
-            ModelDataCacheClear();
-        }) * COPIES;
-        printf("modelload: %s\n", s.name);
-        if (loaded != COPIES) {
-            printf("  only %u of %u model files loaded\n", loaded, COPIES);
-            rc = 1;
-        }
-        printf("  %-40s %10.1f models/s\n", "model loader, geometry and skeleton", ours);
+        };
         // The archive read that both loaders start with, for reading the ratio.
-#ifdef SK_REF_GLTF
-        const uint32_t kinds = 2;
-#else
-        const uint32_t kinds = 1;
-#endif
-        for (uint32_t kind = 0; kind < kinds; ++kind) {
-            double read = Rate([&] {
+        auto readAlone = [&](uint32_t first, uint32_t stream) {
+            return [&error, first, stream] {
                 for (uint32_t i = 0; i < COPIES; ++i) {
-                    const uint32_t stream = kind ? 0u : uint32_t(MODEL_STREAM_RUNTIME);
-                    HFile file = FileOpenStream(nullptr, s.firstId + kind * COPIES + i, stream, FILE_OPEN_READ, &error);
+                    HFile file = FileOpenStream(nullptr, first + i, stream, FILE_OPEN_READ, &error);
                     uint32_t bytes = 0;
                     const void* data = FileLock(file, &bytes);
                     FileUnlock(file, data);
                     HandleClose(file);
                 }
-            }) * COPIES;
-            printf("  %-40s %10.1f files/s\n", kind ? "(archive read alone, glTF)" : "(archive read alone, model)", read);
-        }
+            };
+        };
+        auto readOurs = readAlone(s.firstId, MODEL_STREAM_RUNTIME);
 #ifdef SK_REF_GLTF
-        uint32_t parsed = 0;
-        std::string firstError;
-        double ref = Rate([&] {
+        auto readRef = readAlone(s.firstId + COPIES, 0);
+        auto ref = [&] {
             parsed = 0;
             for (uint32_t i = 0; i < COPIES; ++i) {
                 HFile file = FileOpenStream(nullptr, s.firstId + COPIES + i, 0, FILE_OPEN_READ, &error);
@@ -408,13 +399,34 @@ int main() {
                 FileUnlock(file, data);
                 HandleClose(file);
             }
-        }) * COPIES;
+        };
+#endif
+        // Best of a few rounds, the loaders taking turns, so that both meet
+        // the same load of the machine.
+        double rate[4] = {};
+        for (uint32_t round = 0; round < ROUNDS; ++round) {
+            rate[0] = std::max(rate[0], Rate(ours, 0.25) * COPIES);
+            rate[1] = std::max(rate[1], Rate(readOurs, 0.25) * COPIES);
+#ifdef SK_REF_GLTF
+            rate[2] = std::max(rate[2], Rate(ref, 0.25) * COPIES);
+            rate[3] = std::max(rate[3], Rate(readRef, 0.25) * COPIES);
+#endif
+        }
+        printf("modelload: %s\n", s.name);
+        if (loaded != COPIES) {
+            printf("  only %u of %u model files loaded\n", loaded, COPIES);
+            rc = 1;
+        }
+        printf("  %-40s %10.1f models/s\n", "model loader, geometry and skeleton", rate[0]);
+        printf("  %-40s %10.1f files/s\n", "(archive read alone, model file)", rate[1]);
+#ifdef SK_REF_GLTF
         if (parsed != COPIES) {
             printf("  only %u of %u glTF files loaded: %s\n", parsed, COPIES, firstError.c_str());
             rc = 1;
         }
-        printf("  %-40s %10.1f models/s\n", "tinygltf, glTF binary", ref);
-        printf("  ratio %.2f (target %.1f)\n", ours / ref, targets[k]);
+        printf("  %-40s %10.1f models/s\n", "tinygltf, glTF binary", rate[2]);
+        printf("  %-40s %10.1f files/s\n", "(archive read alone, glTF file)", rate[3]);
+        printf("  ratio %.2f (target %.1f)\n", rate[0] / rate[2], targets[k]);
 #else
         (void)targets;
 #endif
