@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t LAYER_FILL = 5, LAYER_ARROWS = 6, LAYER_FRAME = 8;
 constexpr uint32_t FILL_SIDE = 16;
 constexpr float    FILL_FIRST_EDGE = 6, FILL_SECOND_EDGE = 5, MARKER_EDGE = 6;
-constexpr uint32_t FRAME_MODEL_SORT_ORDER = 0x3e0;  // the sort group of every frame model
+constexpr uint32_t FRAME_MODEL_MATERIAL_FLAGS = 0x3e0;  // as every frame model's
 constexpr uint32_t START_COLOR = 0xFFFFFFFF;
 
 struct FillSource {
@@ -56,7 +56,7 @@ HGrMaterial MakeSource(uint32_t first, uint32_t last) {
         return nullptr;
     uint32_t    texOp = 7, layerFlags = 0x192;
     HGrMaterial material =
-        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0, FRAME_MODEL_SORT_ORDER);
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleClose(texture);
     return material;
 }
