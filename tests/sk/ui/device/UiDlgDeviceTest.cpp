@@ -167,25 +167,20 @@ uint32_t PlainProc(const FrameMsgHdr* hdr, void* param, void* result) { return F
 
 // The colours up the column x and along the row y, where they change.
 std::string Profile(const Picture& p, float x, float y) {
-    std::string out = "up x=" + std::to_string((int)x) + ":";
-    uint32_t    last = 1;
-    for (float v = 0; v < p.root.height; v += 2)
-        if (At(p, x, v) != last) {
-            last = At(p, x, v);
-            char part[32];
-            snprintf(part, sizeof(part), " %g:%x", v, last);
-            out += part;
-        }
-    out += "; along y=" + std::to_string((int)y) + ":";
-    last = 1;
-    for (float u = 0; u < p.root.width; u += 2)
-        if (At(p, u, y) != last) {
-            last = At(p, u, y);
-            char part[32];
-            snprintf(part, sizeof(part), " %g:%x", u, last);
-            out += part;
-        }
-    return out;
+    auto walk = [&](const char* name, float end, const std::function<uint32_t(float)>& at) {
+        std::string out = name;
+        uint32_t    last = 1;
+        for (float v = 0; v < end; v += 2)
+            if (at(v) != last) {
+                last = at(v);
+                char part[32];
+                snprintf(part, sizeof(part), " %g:%x", v, last);
+                out += part;
+            }
+        return out;
+    };
+    return walk("up the column:", p.root.height, [&](float v) { return At(p, x, v); }) +
+           walk("; along the row:", p.root.width, [&](float u) { return At(p, u, y); });
 }
 
 Picture Snapshot() {
