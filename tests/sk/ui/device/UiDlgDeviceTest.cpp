@@ -16,6 +16,7 @@
 #include "engine/gr/img/Img.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 
 #include <windows.h>
@@ -34,7 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t W = 320, H = 240;  // the back buffer
-constexpr uint32_t ART_TITLE = 134731, ART_BODY = 134712;
+constexpr uint32_t ART_TITLE = 134731, ART_BODY = 134712, ART_WIDE_SEPARATOR = 294789;
 constexpr uint32_t RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF;
 
 // A scratch archive, the default one, holding flat DXT1 art.
@@ -194,6 +195,7 @@ TEST(UiDlgDeviceChild, DISABLED_DialogFrameDrawnFromPlaceholderArt) {
     MakeArchive("ui-dlg-device");
     WriteFlatArt(ART_TITLE, GREEN, 32);
     WriteFlatArt(ART_BODY, BLUE, 32);
+    WriteFlatArt(ART_WIDE_SEPARATOR, RED, 32);
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
     // A titled dialog without resize grips or close button filling a frame
     // at {200, 150, 600, 450}: the band of entry 8 over the top 32 of the art
@@ -206,6 +208,12 @@ TEST(UiDlgDeviceChild, DISABLED_DialogFrameDrawnFromPlaceholderArt) {
         FrameSetRect(holder, {200, 150}, {400, 300});
         uint32_t dlg = s_dialog = FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, PlainProc, nullptr, nullptr);
         FrameSubclass(dlg, UiCtlDlgProc, UICTLDLG_STYLE_TITLE);
+        // Beside it a wide vertical separator over {650, 100, 674, 500}: its
+        // art is laid out lying and stood up, so it runs up the frame.
+        uint32_t line = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
+        FrameSetRect(line, {650, 100}, {24, 400});
+        FrameCreate(line, FRAME_STYLE_FILL_PARENT | UICTLSEPARATOR_STYLE_WIDE | UICTLSEPARATOR_STYLE_VERTICAL, 0,
+                    UiCtlSeparatorProc, nullptr, nullptr);
     };
     s_run.drawn = [] {
         Picture p;
@@ -222,10 +230,10 @@ TEST(UiDlgDeviceChild, DISABLED_DialogFrameDrawnFromPlaceholderArt) {
         // The art arrives over a few frames: wait for both parts.
         bool drawn = TestWaitFor([] {
             Picture p = Snapshot();
-            return p.renders > 2 && At(p, 400, 440) == GREEN && At(p, 400, 300) == BLUE;
+            return p.renders > 2 && At(p, 400, 440) == GREEN && At(p, 400, 300) == BLUE && At(p, 662, 300) == RED;
         });
         Picture p = Snapshot();
-        ASSERT_TRUE(drawn) << Profile(p, 400, 300);
+        ASSERT_TRUE(drawn) << Profile(p, 400, 300) << "; " << Profile(p, 662, 300);
         EXPECT_EQ(200, p.dialog.left);
         EXPECT_EQ(450, p.dialog.top);
         const uint32_t clear = At(p, 20, 20);
@@ -242,6 +250,10 @@ TEST(UiDlgDeviceChild, DISABLED_DialogFrameDrawnFromPlaceholderArt) {
             {590, 300, BLUE, "the body's right edge"}, {185, 300, clear, "left of the frame"},
             {615, 300, clear, "right of it"},       {400, 135, clear, "below it"},
             {400, 465, clear, "above it"},
+            {662, 110, RED, "the separator's foot"}, {662, 300, RED, "the separator"},
+            {662, 490, RED, "the separator's head"}, {662, 90, clear, "below the separator"},
+            {662, 510, clear, "above it"},          {640, 300, clear, "left of it"},
+            {684, 300, clear, "right of it"},
         };
         for (const Point& q : points)
             EXPECT_EQ(q.color, At(p, q.x, q.y)) << q.where << "; " << Profile(p, q.x, q.y);
