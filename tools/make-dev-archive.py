@@ -12,7 +12,9 @@ What it holds (the table ENTRIES below, one row per archive file):
   - the interface form file (text profile, one section per form),
   - the English string files (the rows of STRINGS; every other id is empty),
   - placeholder art: flat-coloured textures of the sizes the code cuts them
-    into, and simple cursor shapes.
+    into, and simple cursor shapes;
+  - the font files: every font gets the glyphs of tools/gen-builtin-font.py
+    (characters 33 to 126, the first character range) in a 12 x 14 cell.
 
 Adding a file: append a row to ENTRIES, (file id, what it is, bytes), with
 the bytes made by one of the helpers: form_file(...) for forms (add a section
@@ -22,8 +24,10 @@ STRINGS (string id: text; "%str1%" and "%num1%" name the parameters).
 
 The archive format is the client's own (base/rtl/exe/ArcFormat.h): a 32-byte
 header, the stored streams at block boundaries, the directory and the MFT.
-Every file here is one uncompressed stream 0 with its CRC.
+Every file here is one uncompressed stream 0 with its CRC; files of equal
+bytes are linked ids of one stream.
 """
+import importlib.util
 import os
 import struct
 import sys
@@ -52,13 +56,16 @@ def archive(files):
     body = bytearray(pad(b'\0' * 32))  # the header's block, filled last
     entries = [None] * FIRST_FILE
     directory = bytearray()
+    stored = {}  # bytes: MFT index; files of equal bytes are linked ids of one stream
     for file_id in sorted(files):
         data = files[file_id]
         if not 0 < file_id < 0x7FFFFFFF or not data:
             raise ValueError('file %d: bad id or no bytes' % file_id)
-        directory += struct.pack('<II', file_id, len(entries))
-        entries.append((len(body), len(data), 0, FLAGS_FIRST_STREAM, 0, 0, crc(data)))
-        body += pad(data)
+        if data not in stored:
+            stored[data] = len(entries)
+            entries.append((len(body), len(data), 0, FLAGS_FIRST_STREAM, 0, 0, crc(data)))
+            body += pad(data)
+        directory += struct.pack('<II', file_id, stored[data])
     entries[1] = (0, 32, 0, FLAGS_FIRST_STREAM, 0, 0, 0)
     if directory:
         entries[2] = (len(body), len(directory), 0, FLAGS_FIRST_STREAM, 0, 0, crc(bytes(directory)))
@@ -251,6 +258,22 @@ def cross_rows():
 CROSS = cross_rows()
 CURSOR_COLORS = {'O': (0, 0, 0), 'W': (255, 255, 255)}
 
+# --- Fonts ----------------------------------------------------------------------------------
+
+FONTS, FIRST_FONT_FILE = 120, 270000  # font k's file of its first character range is 270000 + k
+
+
+def font_glyphs():
+    """The glyph streams of characters 33 to 126 in the fonts' 12 x 14 cell."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gen-builtin-font.py')
+    spec = importlib.util.spec_from_file_location('gen_builtin_font', path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.glyph_streams(2)
+
+
+FONT_GLYPHS = font_glyphs()
+
 # --- The archive's files --------------------------------------------------------------------
 
 ENTRIES = [
@@ -266,7 +289,7 @@ ENTRIES = [
 ] + [(file_id, 'cursor: cross', mask_art(32, CROSS, CURSOR_COLORS))
      for file_id in (134688, 134690, 134692, 134694)] + [
     (file_id, 'English strings', data) for file_id, data in string_files(STRINGS, ENGLISH_FIRST_FILE).items()
-]
+] + [(FIRST_FONT_FILE + k, 'font %d: characters 33 to 126' % k, FONT_GLYPHS) for k in range(FONTS)]
 
 
 def main():
