@@ -198,7 +198,7 @@ def dxt1_block(texels):
         if t is None:
             index = 3
         else:
-            index = 0 if rgb565(t) == c0 else 1 if rgb565(t) == c1 else (0 if abs(rgb565(t) - c0) < abs(rgb565(t) - c1) else 1)
+            index = 0 if abs(rgb565(t) - c0) <= abs(rgb565(t) - c1) else 1
         indices |= index << (2 * i)
     return c0 | c1 << 16, indices
 
@@ -284,6 +284,7 @@ ENTRIES = [
     (144535, 'message-box images: 3 of 64 x 64',
      flat_art(256, 64, (64, 64), [(200, 160, 40), (200, 60, 40), (60, 120, 200)])),
     (106033, 'rating notice: 3 of 85 x 128', flat_art(256, 128, (85, 128), [(80, 80, 80)] * 3)),
+    (192402, 'multi-line text: default image', flat_art(16, 16, (16, 16), [(40, 40, 48)])),
     (8957, 'cursor: arrow', mask_art(32, ARROW, CURSOR_COLORS)),
     (134682, 'cursor: pointer', mask_art(32, ARROW, CURSOR_COLORS)),
 ] + [(file_id, 'cursor: cross', mask_art(32, CROSS, CURSOR_COLORS))
