@@ -16,6 +16,7 @@
 // Game thread only.
 #pragma once
 #include "engine/model/ModelLoad.h"
+#include "engine/model/ModelMtl.h"
 #include "engine/gr/Gr.h"
 #include "engine/sound/Snd.h"
 #include "base/rtl/Handle.h"
@@ -27,7 +28,6 @@
 HANDLE_DECLARE(HModel);
 
 constexpr uint32_t MODEL_HANDLE_KEY = HandleKey("mdl ");
-constexpr uint32_t MODEL_NUM_TEX_BLITIDS = 6;
 
 // Model flags (CModel::m_flags). Creation flags keep the low bits.
 enum : uint32_t {
@@ -60,15 +60,6 @@ enum : uint32_t {
     MODEL_LINK_NOT_DRAWN       = 0x8,
     MODEL_LINK_OWN_SEQUENCE    = 0x10,
 };
-
-// A material set: one material per material of a geometry, shared by the
-// models that hold it.
-struct ModelMtls {
-    uint32_t refCount = 1;
-    std::vector<HGrMaterial> mtls;
-};
-// Drops one holder; the last closes the materials.
-void ModelMtlsRelease(ModelMtls* mtls);
 
 struct ModelSeqChannel {
     uint32_t flags = 0;
