@@ -3,6 +3,8 @@
 // the sharing and retirement of sets.
 #include "engine/model/ModelMtl.h"
 #include "engine/model/ModelLoad.h"
+#include "engine/model/ModelObject.h"
+#include "tests/engine/gr/GrTestFiles.h"
 #include "engine/model/ModelAmatData.h"
 #include "ModelFixture.h"
 #include "base/rtl/File.h"
@@ -426,6 +428,33 @@ TEST_F(ModelMtlTest, InstallingASetSwapsItsFlagsInTheModel) {
     EXPECT_EQ(0x820u, flags);
     EXPECT_EQ(0u, first->refCount) << "the old set was released";
     slots.push_back(slot);
+}
+
+TEST_F(ModelMtlTest, ANewBlitTextureMakesTheSetsAgain) {
+    grfix::TestArchive();
+    grfix::WriteStream(0x5401, MODEL_STREAM_RUNTIME,
+                       FixtureModelFile({{MODEL_CHUNK_TEXTURE_PATHS, FixtureStringList({L"a.tex"})},
+                                         {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(FixtureGeometry{})},
+                                         {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(FixtureSkeleton{})}}));
+    const float origin[3] = {};
+    HModel h = ModelCreate(grfix::PseudoPath(0x5401).c_str(), origin, 0x20, nullptr);
+    CModel* m = ModelFromHandle(h);
+    HGrTexture dye = MakeFake<HGrTexture>("dye");
+    ModelSetBlitTexture(h, 2, dye);
+    EXPECT_EQ("dye", Name(m->m_blitTexs[2]));
+    EXPECT_NE(dye, m->m_blitTexs[2]) << "the model holds its own handle";
+    ASSERT_TRUE(m->m_iOpaqueMtls && m->m_iTranslucentMtls);
+    EXPECT_EQ(m->m_blitTexs[2], m->m_iOpaqueMtls->blitTexs[2]);
+    EXPECT_EQ(MODEL_MTLS_FLAG_TRANSLUCENT, m->m_iTranslucentMtls->flags);
+    EXPECT_EQ(0u, m->m_flags & MODEL_MTLS_FLAG_TRANSLUCENT) << "the translucent set's flags stay out";
+    ModelMtls* first = m->m_iOpaqueMtls;
+    ModelSetBlitTexture(h, 2, nullptr);
+    EXPECT_EQ(nullptr, m->m_blitTexs[2]);
+    EXPECT_NE(first, m->m_iOpaqueMtls);
+    EXPECT_EQ(2u, ModelMtlsRetiredCount()) << "both sets of the old look";
+    HandleClose(dye);
+    HandleClose(h);
+    ModelDataCacheClear();
 }
 
 }  // namespace
