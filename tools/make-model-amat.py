@@ -138,18 +138,10 @@ def image(tokens, textures, doubled, opaque):
             chunk(b"DX9S", dx9))
 
 
-def c_bytes(name, data):
-    lines = ["inline constexpr uint8_t %s[%d] = {" % (name, len(data))]
-    for i in range(0, len(data), 16):
-        lines.append("    " + ", ".join("0x%02x" % b for b in data[i:i + 16]) + ",")
-    lines.append("};")
-    return "\n".join(lines)
-
-
-def c_words(name, words):
-    lines = ["inline constexpr uint32_t %s[%d] = {" % (name, len(words))]
-    for i in range(0, len(words), 6):
-        lines.append("    " + ", ".join("0x%08x" % w for w in words[i:i + 6]) + ",")
+def c_array(ctype, name, values, per_line, digits):
+    lines = ["inline constexpr %s %s[%d] = {" % (ctype, name, len(values))]
+    for i in range(0, len(values), per_line):
+        lines.append("    " + ", ".join("0x%0*x" % (digits, v) for v in values[i:i + per_line]) + ",")
     lines.append("};")
     return "\n".join(lines)
 
@@ -169,10 +161,10 @@ def main():
            "#include <cstdint>",
            "",
            "// The glow program (pixel program 1.1).",
-           c_words("MODEL_GLOW_PROGRAM", glow_program()),
+           c_array("uint32_t", "MODEL_GLOW_PROGRAM", glow_program(), 6, 8),
            ""]
     for name, tokens, textures, doubled, opaque in images:
-        out.append(c_bytes(name, image(tokens, textures, doubled, opaque)))
+        out.append(c_array("uint8_t", name, image(tokens, textures, doubled, opaque), 16, 2))
         out.append("")
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(out))

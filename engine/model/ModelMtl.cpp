@@ -179,7 +179,7 @@ HGrMaterial PixelProgramMaterial(const ModelMtlLayers& l, uint32_t flags, uint32
     const uint32_t L = (effectFlags & 1) ? 0x303 : 3, C = (effectFlags & 1) ? 13 : 0;
     auto O = [&](uint32_t k) { return l.texOps[k] == 3 ? 4u : l.texOps[k]; };
     auto A = [&](uint32_t k) { return l.texOps[k] == 7 ? 21u : 16u; };
-    auto F = [&](uint32_t k, bool later) { return l.texFlags[k] | (later ? GR_TEXFLAG_STICKY : 0); };
+    auto F = [&](uint32_t k, bool later) { return l.texFlags[k] | (later ? uint32_t(GR_TEXFLAG_STICKY) : 0u); };
     StageList s;
     if (l.count == 2) {
         s.Add(l, 1, 0x603, 14, 14, F(1, false));

@@ -109,15 +109,7 @@ protected:
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
-    void Draw() {
-        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, BACKGROUND);
-        GrModelArrayCaptureTransforms((uint32_t)models.size(), models.data());
-        GrDeviceRenderModels(device, (uint32_t)models.size(), models.data(), 0);
-        pixels.assign(SIDE * SIDE, 0xdeadbeef);
-        const uint32_t size[2] = {SIDE, SIDE};
-        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
-        GrDeviceEndFrame(device);
-    }
+    void Draw() { grgeo::DrawAndRead(device, BACKGROUND, models, SIDE, &pixels); }
     // The colour drawn where the world point (x, y, 10) lands.
     uint32_t At(float x, float y) const {
         float clip[1][4] = {{x, y, 10, 1}};
