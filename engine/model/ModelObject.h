@@ -157,11 +157,6 @@ uint32_t ModelGetBoundingSphere(HModel model, uint32_t index, float centre[3], f
 // Blit texture blitTexId (below MODEL_NUM_TEX_BLITIDS) becomes a handle on
 // texture (null: none); the material sets are made again for the new look.
 void     ModelSetBlitTexture(HModel model, uint32_t blitTexId, HGrTexture texture);
-// Shader parameter index (0..3); on a built model, parameter 0 is the effect
-// colour (applied while the set wants it) and 3 asks for the colours again.
-void     ModelSetParam(HModel model, uint32_t index, const float value[4]);
-// The effect colour of parameter 0 on the geoset and cloth submodels.
-void     ModelApplyEffectColor(CModel* model);
 // 1 while materials are immediate, else whether the opaque set's materials
 // of the geosets are all ready.
 uint32_t ModelAreMaterialsReady(HModel model);
