@@ -300,4 +300,20 @@ TEST_F(ModelDrawTest, TheBuiltInProgramsRunOnTheDevice) {
     for (HGrTexture t : textures) HandleClose(t);
 }
 
+// The interface loader's placeholder: a three-level DXT1 texture that draws white.
+TEST_F(ModelDrawTest, TheWhiteTextureDrawsWhite) {
+    HGrTexture white = ModelCreateWhiteTexture(0);
+    ASSERT_TRUE(white);
+    const uint32_t op = 0;
+    HGrMaterial material = GrMaterialCreate(1, &white, &op, nullptr, nullptr, nullptr, 0x80, 2);
+    FixtureGeoset quad = Quad(-2, 2, -2, 2, 0);
+    geosets.push_back(GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), quad.vertexData.data(), 6,
+                                     quad.indices.data(), 0));
+    Model(1, geosets.data(), &material);
+    Draw();
+    EXPECT_EQ(0xFFFFFFu, At(0, 0));
+    HandleClose(material);
+    HandleClose(white);
+}
+
 }  // namespace
