@@ -15,8 +15,12 @@ int32_t ModelGetFullDetailCount();
 // The names the game uses for them.
 inline void ModelSuspendAnimation(uint32_t flag) { ModelSuspendImpostors(flag); }
 inline void ModelForceFullAnimRate(uint32_t flag) { ModelForceFullDetail(flag); }
-// At game shutdown: destroys the preload queue and every unused data object.
+// At game shutdown: destroys the preload queue and every unused data object
+// and shuts the model texture and material state down.
 void ModelShutdown();
+// The texture and material state names its shutdown when it starts, so that
+// a program that never made a material does not link it.
+void ModelSetTexShutdownProc(void (*shutdown)());
 
 // Expands a downloaded compact model file and stores the result for the file
 // itself. Nonzero on success. May run in steps: *incremental (when given)

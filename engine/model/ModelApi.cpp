@@ -6,6 +6,7 @@ namespace {
 
 int32_t s_impostorSuspend = 0;
 int32_t s_fullDetail = 0;
+void (*s_texShutdown)() = nullptr;
 
 }  // namespace
 
@@ -34,4 +35,9 @@ int32_t ModelGetFullDetailCount() {
 void ModelShutdown() {
     ModelPreloadShutdown();
     ModelDestroyUnusedData();
+    if (s_texShutdown) s_texShutdown();
+}
+
+void ModelSetTexShutdownProc(void (*shutdown)()) {
+    s_texShutdown = shutdown;
 }

@@ -1,4 +1,5 @@
 #include "engine/model/ModelLoad.h"
+#include "engine/model/ModelMtl.h"
 #include "engine/model/mdlfvf/MdlFvf.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
@@ -749,6 +750,7 @@ uint32_t ModelSkeletonParse(const void* data, uint32_t bytes, ModelSkeletonData*
 }
 
 void ModelGeometryUnload(ModelGeometryData* g) {
+    ModelMtlsUnloadGeometry(g);
     g->loaded = false;
     g->header = {};
     g->chunk.clear();
@@ -779,11 +781,6 @@ void ModelGeometryUnload(ModelGeometryData* g) {
     g->binaryUvAnims.clear();
     for (HGrGeoset layer : g->collisionLayers) HandleClose(layer);
     g->collisionLayers.clear();
-    for (uint32_t k = 0; k < 6; ++k) {
-        HandleCloseSafe(g->slotTexs[k]);
-        HandleCloseSafe(g->altSlotTexs[k]);
-        g->slotTexs[k] = g->altSlotTexs[k] = nullptr;
-    }
 }
 
 ModelGeometryData::~ModelGeometryData() {

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+struct ModelMtls;
+
 // Materials as loading converts them from their stored codes.
 struct ModelLayeredShader {
     uint32_t texFlags;
@@ -36,6 +38,7 @@ struct ModelLayeredShader {
     uint32_t texOp;
     uint32_t pathIndex;  // bits 0-6 the texture path, bit 7 a cube map
     uint32_t blitSlot;   // 0-5, 6 none; bit 0x20 kept
+    uint32_t texTransformSlot = 0;  // resolved by the model build
 };
 
 struct ModelLayeredMtl {
@@ -64,6 +67,7 @@ struct ModelBinaryConst {
 struct ModelBinaryUvAnim {
     uint32_t hash;
     uint32_t flags;
+    uint32_t slot = 0;  // texture-transform slot, resolved by the model build
 };
 
 struct ModelBinaryMtl {
@@ -130,10 +134,11 @@ struct ModelGeometryData : ModelFileData {
     std::vector<ModelBinaryUvAnim>  binaryUvAnims;
     std::vector<HGrGeoset>          collisionLayers;  // position-only geosets
     uint32_t CloudCount() const { return static_cast<uint32_t>(clouds.size()); }
-    // Textures of the six blit slots and their alternates, loaded by the
-    // materials and closed with the geometry.
-    HGrTexture slotTexs[6] = {};
+    // Textures and material sets (ModelMtl.h), owned.
+    std::vector<HGrTexture> baseTexs;    // per texture path, loaded on first need
+    HGrTexture slotTexs[6] = {};         // per blit slot
     HGrTexture altSlotTexs[6] = {};
+    std::vector<ModelMtls*> mtlSets;     // least recently released last
 };
 
 struct ModelLoadedSequence {
