@@ -1,4 +1,5 @@
 // Selectable rows in the game's colours: suggestion lists and candidate rows.
+// The highlight behind a row is still the engine's own.
 #include "sk/ui/controls/UiCtlEditBox.h"
 
 #include "engine/controls/CtlTextBtn.h"
