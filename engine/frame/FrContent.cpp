@@ -181,13 +181,13 @@ static FrameRect ContentSpaceRect(const Frame* frame) {
 static void CaptureGroups(FrameContent* content, uint32_t mask) {
     Frame* frame = content->m_frame;
     if (HasModels(content, mask & FRAME_SPACE_LAYERS)) {
-        FrameRectSetDrawTransforms(frame, true, {frame->rect.frame.left, frame->rect.frame.bottom});
+        FrameRectSetDrawTransforms({frame->rect.frame.left, frame->rect.frame.bottom});
         CaptureLayers(content, mask & FRAME_SPACE_LAYERS);
         if ((mask & 1) && content->overlay && content->overlay->model)
             GrModelArrayCaptureTransforms(1, &content->overlay->model);
     }
     if (HasModels(content, mask & CONTENT_SPACE_LAYERS)) {
-        FrameRectSetDrawTransforms(frame, false, {frame->rect.content.left, frame->rect.content.bottom});
+        FrameRectSetDrawTransforms({frame->rect.content.left, frame->rect.content.bottom});
         CaptureLayers(content, mask & CONTENT_SPACE_LAYERS);
     }
 }
@@ -224,7 +224,7 @@ static void Rebuild(FrameContent* content) {
         HandleCloseSafe(overlay->model);
         FrameRect screen = {-r.left, -r.bottom, s_rootSize.width - r.left, s_rootSize.height - r.bottom};
         overlay->model   = FrameModelCreateQuad(screen, s_material);
-        FrameRectSetDrawTransforms(frame, true, {r.left, r.bottom});
+        FrameRectSetDrawTransforms({r.left, r.bottom});
         if (overlay->model) {
             GrModelArrayCaptureTransforms(1, &overlay->model);
             GrModelSetAlpha(overlay->model, OverlayAlpha(overlay->time));

@@ -335,10 +335,10 @@ uint32_t  FrameRectElementTest(Frame* frame, FramePoint point);
 // Content insets from message 19; false when the frame died meanwhile.
 bool      FrameRectQueryInsets(Frame* frame, FrameRect* insets);
 void      FrameSet2dProjection(const FrameRect& rect);
-// Projection and world transform for building the frame's models: of the
-// frame's own child clip (content layers) or of the clip its parent gives it
-// (frame layers), translated to origin.
-void      FrameRectSetDrawTransforms(Frame* frame, bool givenClip, FramePoint origin);
+// Projection and world transform for building the frame's models: the
+// whole screen's 2D projection, translated to origin (the frame's or its
+// content's bottom-left corner).
+void      FrameRectSetDrawTransforms(FramePoint origin);
 
 // Placement and measuring (FrPlace.cpp).
 FrameRect FramePlacement(Frame* frame);

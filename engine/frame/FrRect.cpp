@@ -335,8 +335,12 @@ void FrameSet2dProjection(const FrameRect& r) {
     GrTransformScaleTranslate(0, scale, move);
 }
 
-void FrameRectSetDrawTransforms(Frame* frame, bool givenClip, FramePoint origin) {
-    FrameSet2dProjection(FrameRectSnap(givenClip ? FrameRectClipGiven(frame) : frame->rect.clip));
+// The device's projection spans its whole target and its viewport only cuts
+// the picture (the render cache sets it to the frame's or content rectangle):
+// the models are projected from the whole screen so that they land at their
+// own screen places and sizes.
+void FrameRectSetDrawTransforms(FramePoint origin) {
+    FrameSet2dProjection({0, 0, s_rootSize.width, s_rootSize.height});
     GrTransformLoadIdentity(1);
     float s         = s_interfaceScale;
     GrVec3 offset   = {roundf(origin.x / s) * s, roundf(origin.y / s) * s, 1};

@@ -559,6 +559,9 @@ static uint32_t DxPresent(DxContext* ctx) {
 // ---------------------------------------------------------------------------
 // State commands
 
+// The viewport clips the target (a scissor); the projection always spans the
+// whole target. Viewport fractions count y from the bottom, the target's
+// rows from the top.
 void DxApplyViewport(DxContext* ctx) {
     D3DSURFACE_DESC desc{};
     IDirect3DSurface9* target = nullptr;
@@ -566,16 +569,15 @@ void DxApplyViewport(DxContext* ctx) {
         return;
     target->GetDesc(&desc);
     target->Release();
-    D3DVIEWPORT9 vp;
-    vp.X = (DWORD)(ctx->viewport[0] * desc.Width + 0.5f);
-    vp.Y = (DWORD)(ctx->viewport[1] * desc.Height + 0.5f);
-    DWORD x1 = (DWORD)(ctx->viewport[2] * desc.Width + 0.5f), y1 = (DWORD)(ctx->viewport[3] * desc.Height + 0.5f);
-    vp.Width = x1 > vp.X ? x1 - vp.X : 0;
-    vp.Height = y1 > vp.Y ? y1 - vp.Y : 0;
-    vp.MinZ = 0;
-    vp.MaxZ = 1;
-    if (vp.Width && vp.Height)
-        ctx->dev->SetViewport(&vp);
+    D3DVIEWPORT9 vp = {0, 0, desc.Width, desc.Height, 0, 1};
+    ctx->dev->SetViewport(&vp);
+    RECT& r  = ctx->scissor;
+    r.left   = (LONG)(ctx->viewport[0] * desc.Width + 0.5f);
+    r.right  = (LONG)(ctx->viewport[2] * desc.Width + 0.5f);
+    r.top    = (LONG)((1 - ctx->viewport[3]) * desc.Height + 0.5f);
+    r.bottom = (LONG)((1 - ctx->viewport[1]) * desc.Height + 0.5f);
+    ctx->dev->SetScissorRect(&r);
+    ctx->dev->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
 }
 
 static uint32_t DxSetViewport(DxContext* ctx, const DdiCmdViewport* cmd) {
@@ -614,7 +616,12 @@ static uint32_t DxClear(DxContext* ctx, const DdiCmdClear* cmd) {
         return DDI_RESULT_OK;
     if (!DxBeginScene(ctx))
         return DDI_RESULT_REFUSED;
-    HRESULT hr = ctx->dev->Clear(0, nullptr, flags, cmd->color, 1.0f, 0);
+    // Only the viewport's part of the target.
+    const RECT& r = ctx->scissor;
+    if (r.right <= r.left || r.bottom <= r.top)
+        return DDI_RESULT_OK;
+    D3DRECT area = {r.left, r.top, r.right, r.bottom};
+    HRESULT hr = ctx->dev->Clear(1, &area, flags, cmd->color, 1.0f, 0);
     if (FAILED(hr)) {
         DxLogFailure("IDirect3DDevice9::Clear", hr);
         return DDI_RESULT_REFUSED;

@@ -90,6 +90,14 @@
 // misaligned one, or entries running past the address space), is not drawn
 // and makes its batch answer 7.
 //
+// Viewport (command 20): {x0, y0, x1, y1} as fractions of the render target
+// with y counted from the bottom, as the frame system's rectangles are. It
+// clips the target like a scissor: draws and clears touch only its pixels,
+// while the projection's unit square always covers the whole target, so a
+// picture is never stretched to the viewport. A frame's models are thus
+// drawn where their transforms put them and cut to the rectangle the
+// frame's render commands give.
+//
 // Window: the core's metrics place it (size 10, 11, position 6, 7, border
 // style 16); the window hears its client size after every placement. A move
 // or resize by the user goes back to the core as its own change (slot 7 with
@@ -220,6 +228,7 @@ struct DxContext {
 
     // Render state the commands keep.
     float    viewport[4] = {0, 0, 1, 1};
+    RECT     scissor = {0, 0, 0, 0};  // the viewport in target pixels (DxApplyViewport)
     uint32_t fogColor = 0;
     float    fogStart = 0, fogEnd = 0, hazeStart = 0, hazeEnd = 0;
     uint32_t clipCount = 0;

@@ -111,12 +111,101 @@ uint32_t RunCopy(const char* child) {
                                                                                           : 0xFFFFFFFF;
 }
 
+// --- What the screen shows ---------------------------------------------------
+//
+// A parent that clips its children to itself and a child inside it paint
+// plain layers (the parent layer 2 grey, the child layer 3 white); the
+// presented window is then read back pixel by pixel.
+
+bool s_screenTicks = false;
+
+struct Screen {
+    FrameSize root = {};
+    RECT      client = {};
+    struct FrameRect exit = {}, parent = {}, child = {};
+    uint32_t  exitPixels = 0, exitArt = 0;  // pixels in the exit button, those unlike the clear colour
+    COLORREF  clear = 0, inChild = 0, inParent = 0, outside = 0;
+    COLORREF  childEdges[4] = {};  // just inside the child's left, bottom, right, top edges
+    COLORREF  pastEdges[4]  = {};  // just outside them (inside the parent)
+} s_screen;
+
+uint32_t s_parent = 0, s_child = 0;
+
+uint32_t PlainProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_PAINT) {
+        const FramePaintMsg& paint = *(const FramePaintMsg*)param;
+        uint32_t layer = hdr->frameId == s_child ? 3 : 2;
+        if (paint.layers & (1u << layer))
+            FrameAddColorRect(hdr->frameId, 0, 0, paint.frame, layer, nullptr);
+    }
+    return FrameColorRectProc(hdr, param, result);
+}
+
+// The window's pixel under a point of the interface (y from the bottom).
+COLORREF PixelAt(HDC dc, float x, float y) {
+    int px = (int)(x / s_screen.root.width * s_screen.client.right);
+    int py = (int)((s_screen.root.height - y) / s_screen.root.height * s_screen.client.bottom);
+    return GetPixel(dc, px, py) & 0xFFFFFF;
+}
+
+void ReadScreen() {
+    HWND window = (HWND)GrDeviceGetWindow(nullptr);
+    GetClientRect(window, &s_screen.client);
+    HDC dc = GetDC(window);
+    const struct FrameRect& e = s_screen.exit;
+    s_screen.clear = PixelAt(dc, s_screen.root.width / 2, s_screen.root.height / 2);
+    float stepX = s_screen.root.width / s_screen.client.right, stepY = s_screen.root.height / s_screen.client.bottom;
+    for (float y = e.bottom + stepY / 2; y < e.top; y += stepY) {
+        for (float x = e.left + stepX / 2; x < e.right; x += stepX) {
+            ++s_screen.exitPixels;
+            s_screen.exitArt += PixelAt(dc, x, y) != s_screen.clear ? 1 : 0;
+        }
+    }
+    const struct FrameRect& c = s_screen.child;
+    const struct FrameRect& p = s_screen.parent;
+    float midX = (c.left + c.right) / 2, midY = (c.bottom + c.top) / 2;
+    s_screen.inChild  = PixelAt(dc, midX, midY);
+    s_screen.inParent = PixelAt(dc, (p.left + c.left) / 2, midY);
+    s_screen.outside  = PixelAt(dc, p.left - 4 * stepX, midY);
+    float in = 1.5f, out = 2.5f;  // pixels from the edge
+    float edgeX[4] = {c.left + in * stepX, midX, c.right - in * stepX, midX};
+    float edgeY[4] = {midY, c.bottom + in * stepY, midY, c.top - in * stepY};
+    float pastX[4] = {c.left - out * stepX, midX, c.right + out * stepX, midX};
+    float pastY[4] = {midY, c.bottom - out * stepY, midY, c.top + out * stepY};
+    for (int i = 0; i < 4; ++i) {
+        s_screen.childEdges[i] = PixelAt(dc, edgeX[i], edgeY[i]);
+        s_screen.pastEdges[i]  = PixelAt(dc, pastX[i], pastY[i]);
+    }
+    ReleaseDC(window, dc);
+}
+
+void OnScreenTick(const EventMsg*, const void*) {
+    uint32_t tick = ++s_seen.ticks;
+    if (tick == 3) {
+        s_screen.root = FrameGetRootSize();
+        float w = s_screen.root.width, h = s_screen.root.height;
+        // The parent's clip (itself) is unlike the child's rectangle.
+        s_parent = FrameCreate(Root(), FRAME_STYLE_CLIP_CHILDREN, 90, PlainProc, nullptr, nullptr);
+        FrameSetRect(s_parent, {w * 0.2f, h * 0.2f}, {w * 0.4f, h * 0.4f});
+        s_child = FrameCreate(s_parent, 0, 1, PlainProc, nullptr, nullptr);
+        FrameSetRect(s_child, {w * 0.1f, h * 0.1f}, {w * 0.1f, h * 0.05f});
+    } else if (tick == 30) {
+        s_screen.exit   = FrameGetRect(FrameGetChild(Root(), 3));
+        s_screen.parent = FrameGetRect(s_parent);
+        s_screen.child  = FrameGetRect(s_child);
+        ReadScreen();
+        EventShutdown();
+    } else if (tick > 600) {
+        EventShutdown();
+    }
+}
+
 }  // namespace
 
 // The start-up's last step; the product has no splash yet.
 void DownloadCloseSplash() {
     s_seen.started = true;
-    EventSetHandler(EVENT_TICK, OnTick, -1);
+    EventSetHandler(EVENT_TICK, s_screenTicks ? OnScreenTick : OnTick, -1);
 }
 
 TEST(UiDeviceChild, DISABLED_StartUpShowsTheLoginStateUnderTheRootAndABorderlessWindow) {
@@ -148,6 +237,35 @@ TEST(UiDeviceChild, DISABLED_StartUpShowsTheLoginStateUnderTheRootAndABorderless
 
 TEST(UiDevice, StartUpShowsTheLoginStateUnderTheRootAndABorderlessWindow) {
     EXPECT_EQ(0u, RunCopy("UiDeviceChild.DISABLED_StartUpShowsTheLoginStateUnderTheRootAndABorderlessWindow"));
+}
+
+// The title buttons' art shows at their places; a child inside a parent
+// whose clip differs from the child's rectangle fills exactly its own
+// rectangle (neither squeezed nor moved), over the parent's colour.
+TEST(UiDeviceChild, DISABLED_ScreenShowsTheFramesAtTheirPlaces) {
+    s_screenTicks = true;
+    ParamParseLine(L"");
+    ClientStartup();
+    ExeRun();
+    ClientShutdown();
+    ASSERT_TRUE(s_seen.started) << "the start-up did not finish";
+    ASSERT_LE(30u, s_seen.ticks);
+    ASSERT_GT(s_screen.exitPixels, 50u);
+    EXPECT_GT(s_screen.exitArt, s_screen.exitPixels / 4) << "the exit button's art is missing";
+    constexpr COLORREF WHITE = 0xFFFFFF, GREY = 0x808080;
+    EXPECT_EQ(WHITE, s_screen.inChild);
+    EXPECT_EQ(GREY, s_screen.inParent);
+    EXPECT_NE(GREY, s_screen.outside);
+    EXPECT_NE(WHITE, s_screen.outside);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(WHITE, s_screen.childEdges[i]);
+        EXPECT_EQ(GREY, s_screen.pastEdges[i]);
+    }
+}
+
+TEST(UiDevice, ScreenShowsTheFramesAtTheirPlaces) {
+    EXPECT_EQ(0u, RunCopy("UiDeviceChild.DISABLED_ScreenShowsTheFramesAtTheirPlaces"));
 }
 
 // --- The video-card question on the adapter ids wine reports --------------------
