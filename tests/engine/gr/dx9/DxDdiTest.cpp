@@ -377,6 +377,30 @@ TEST_F(DxDdi, HalfWidthViewportClearsTheLeftHalf) {
     EXPECT_EQ(0u, Pixel(W - 1, H - 1));
 }
 
+// The viewport (y from the bottom) cuts the picture: the quad covering the
+// whole target keeps its size and place, and shows only in the viewport's
+// bottom-right quarter; a clear there touches nothing else.
+TEST_F(DxDdi, ViewportCutsThePictureWithoutStretchingIt) {
+    Clear(0);
+    Viewport(0.5f, 0, 1, 0.5f);
+    ASSERT_EQ(0u, DrawQuad());
+    Viewport(0, 0, 1, 1);
+    ReadBack();
+    for (uint32_t j = 0; j < 4; ++j) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            uint32_t want = i >= 2 && j >= 2 ? m_core.texels[j * 4 + i] & 0xffffff : 0;
+            EXPECT_EQ(want, Pixel(i * W / 4 + W / 8, j * H / 4 + H / 8)) << "texel " << i << ", " << j;
+        }
+    }
+    Viewport(0, 0.75f, 1, 1);
+    Clear(0x00ff0000);
+    Viewport(0, 0, 1, 1);
+    ReadBack();
+    EXPECT_EQ(0xff0000u, Pixel(W - 1, 0));
+    EXPECT_EQ(0xff0000u, Pixel(0, H / 4 - 1));
+    EXPECT_EQ(0u, Pixel(0, H / 4));
+}
+
 TEST_F(DxDdi, TexturedQuadShowsEachTexel) {
     m_core.textureFlags = DDI_TEXTURE_TRANSFER_DEVICE;
     ClearDrawRead();
