@@ -5,6 +5,7 @@
 
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
+#include "sk/ui/UiCountdown.h"
 #include "sk/ui/controls/UiCtlHideUi.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -203,4 +204,33 @@ TEST_F(UiCtlHideUiTest, ASecondButtonDestroysTheFirst) {
     RunToHidden(second);
     FrameDestroy(second);
     EXPECT_EQ(1u, FrameIsUiShown());
+}
+
+TEST_F(UiCtlHideUiTest, CountdownFloorsItsSecondsAndWritesMinutesAndSeconds) {
+    struct Case {
+        int32_t        set;
+        float          advance;
+        bool           changed;
+        int32_t        seconds;
+        const wchar_t* minutes;
+        const wchar_t* secs;
+    } cases[] = {
+        {-10, 0.0f, false, -10, L"00", L"10"},
+        {-10, 0.5f, false, -10, L"00", L"10"},
+        {-10, 1.0f, true, -9, L"00", L"09"},
+        {-75, 0.0f, false, -75, L"01", L"15"},
+        {-3600, 1.5f, true, -3599, L"59", L"59"},
+        {-1, 1.0f, true, 0, L"00", L"00"},
+        {0, 125.25f, true, 125, L"02", L"05"},
+    };
+    for (const Case& c : cases) {
+        CUiCountdown countdown;
+        countdown.Set(c.set);
+        EXPECT_EQ(c.changed, countdown.Advance(c.advance)) << c.set << " + " << c.advance;
+        EXPECT_EQ(c.seconds, countdown.Seconds()) << c.set << " + " << c.advance;
+        EXPECT_EQ(std::wstring(TextEncode(1130, {TextParam(TEXT_PARAM_STR1, c.minutes),
+                                                 TextParam(TEXT_PARAM_STR1 + 1, c.secs)})),
+                  std::wstring(countdown.Format()))
+            << c.set << " + " << c.advance;
+    }
 }
