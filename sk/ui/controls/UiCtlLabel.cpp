@@ -4,9 +4,11 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlShared.h"
 #include "engine/controls/CtlTextBtn.h"
+#include "sk/ui/UiArt.h"
 
 namespace {
 
+constexpr uint32_t LAYER_HIGHLIGHT = 5;
 constexpr uint32_t LAYER_TEXT      = 6;
 constexpr uint32_t TEXT_STYLE      = 8;
 constexpr uint32_t COLOR_DISABLED  = 0xFFA0A0A0;
@@ -38,8 +40,16 @@ uint32_t UiCtlTextSelectableProc(const FrameMsgHdr* hdr, void* param, void* resu
             CtlDrawTextMsg(hdr->frameId, &text, SelectableColor(hdr->frameId), LAYER_TEXT, nullptr);
         }
         return 1;
-    case CTL_TEXTSELECTABLE_MSG_DRAW_HIGHLIGHT:
+    case CTL_TEXTSELECTABLE_MSG_DRAW_HIGHLIGHT: {
+        // The game's highlight art in place of the engine's flat quad.
+        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+        if (paint && (paint->layers & (1u << LAYER_HIGHLIGHT))) {
+            uint32_t frameId = hdr->frameId;
+            bool     lit     = FrameHasMouseFocus(frameId) && CtlTextSelectableIsSelectable(frameId);
+            UiArtAddHighlight(frameId, paint->frame, LAYER_HIGHLIGHT, CtlTextSelectableIsSelected(frameId) != 0, lit);
+        }
         return 1;
+    }
     default:
         break;
     }

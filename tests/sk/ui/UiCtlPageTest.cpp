@@ -105,30 +105,49 @@ TEST_F(UiCtlPageTest, LookRecordOnlyForTheTabbedLayout) {
     FrameDestroy(control);
 }
 
-TEST_F(UiCtlPageTest, SelectableTextColoursByState) {
+TEST_F(UiCtlPageTest, SelectableTextColoursAndHighlightByState) {
     uint32_t row = FrameCreate(0, 0, 0, UiCtlTextSelectableProc, nullptr, nullptr);
     FrameSetRect(row, {0, 0}, {200, 20});
     CtlTextSelectableSetText(row, L"Row");
     EXPECT_EQ("{1,0,1,2}", InsetsOf(row));
+    auto mouse = [row](bool on) {
+        const uint32_t focus = FRAME_STATE_MOUSE_FOCUS;
+        FrameStateChange(FrameLookup(row), on ? focus : 0u, on ? 0u : focus, 0);
+        FrameMsgDispatch(FrameLookup(row), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)on, nullptr);
+    };
+    // The highlight is the frame grown by 2: hover, selected, or both arts.
     struct Case {
         const char* what;
-        Lines       text;
+        Lines       text, highlight;
     } cases[] = {
-        {"plain", {"text Row 0xfff0f0f0"}},
-        {"numbered", {"text 3 0xfff0f0f0", "text Row 0xfff0f0f0"}},
-        {"selected", {"text 3 0xffffeab8", "text Row 0xffffeab8"}},
-        {"disabled", {"text 3 0xffa0a0a0", "text Row 0xffa0a0a0"}},
+        {"plain", {"text Row 0xfff0f0f0"}, {}},
+        {"numbered", {"text 3 0xfff0f0f0", "text Row 0xfff0f0f0"}, {}},
+        {"hover", {"text 3 0xfff0f0f0", "text Row 0xfff0f0f0"}, {"art 122681 [-2,-2,202,22]"}},
+        {"selected", {"text 3 0xffffeab8", "text Row 0xffffeab8"}, {"art 122683 [-2,-2,202,22]"}},
+        {"mouse gone", {"text 3 0xffffeab8", "text Row 0xffffeab8"}, {"art 122679 [-2,-2,202,22]"}},
+        {"unselectable hover", {"text 3 0xfff0f0f0", "text Row 0xfff0f0f0"}, {}},
+        {"disabled", {"text 3 0xffa0a0a0", "text Row 0xffa0a0a0"}, {}},
     };
     for (const Case& c : cases) {
         std::string what = c.what;
         if (what == "numbered")
             CtlTextSelectableSetNumber(row, 3, 20);
+        else if (what == "hover")
+            mouse(true);
         else if (what == "selected")
             FrameSendMsg(row, CTL_TEXTSELECTABLE_MSG_SELECT, nullptr, nullptr);
-        else if (what == "disabled")
+        else if (what == "mouse gone")
+            mouse(false);
+        else if (what == "unselectable hover") {
+            FrameSendMsg(row, CTL_TEXTSELECTABLE_MSG_DESELECT, nullptr, nullptr);
+            CtlTextSelectableSetSelectable(row, 0);
+            mouse(true);
+        } else if (what == "disabled")
             FrameEnable(row, 0);
         SkinTick();
         EXPECT_EQ(c.text, SkinLayer(row, 6)) << c.what;
+        EXPECT_EQ(c.highlight, SkinLayer(row, 5)) << c.what;
+        EXPECT_EQ(Lines{}, SkinLayer(row, 0)) << c.what << ": no engine highlight";
     }
     FrameDestroy(row);
 }
