@@ -35,8 +35,10 @@ uint32_t UiCtlTextSelectableProc(const FrameMsgHdr* hdr, void* param, void* resu
     case CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER:
         if (param) {
             FrameTextMsg text = *(const FrameTextMsg*)param;
-            text.layoutFlags |= 4;
-            text.fontFlags |= hdr->msgId == CTL_TEXTSELECTABLE_MSG_DRAW_TEXT ? 16 : 17;
+            // Vertically centred on one line; the number also centred in its column.
+            text.layoutFlags |= FRAME_TEXT_VCENTER | FRAME_TEXT_SINGLE_LINE;
+            if (hdr->msgId == CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER)
+                text.layoutFlags |= FRAME_TEXT_HCENTER;
             CtlDrawTextMsg(hdr->frameId, &text, SelectableColor(hdr->frameId), LAYER_TEXT, nullptr);
         }
         return 1;
