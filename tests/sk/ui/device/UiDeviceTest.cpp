@@ -189,14 +189,16 @@ void OnScreenTick(const EventMsg*, const void*) {
         FrameSetRect(s_parent, {w * 0.2f, h * 0.2f}, {w * 0.4f, h * 0.4f});
         s_child = FrameCreate(s_parent, 0, 1, PlainProc, nullptr, nullptr);
         FrameSetRect(s_child, {w * 0.1f, h * 0.1f}, {w * 0.1f, h * 0.05f});
-    } else if (tick == 30) {
+    } else if (tick >= 30 && tick % 10 == 0) {
+        // Read until the picture is there: a loaded machine presents late, and
+        // other tests' windows share the display for a while.
         s_screen.exit   = FrameGetRect(FrameGetChild(Root(), 3));
         s_screen.parent = FrameGetRect(s_parent);
         s_screen.child  = FrameGetRect(s_child);
+        s_screen.exitPixels = s_screen.exitArt = 0;
         ReadScreen();
-        EventShutdown();
-    } else if (tick > 600) {
-        EventShutdown();
+        if ((s_screen.inChild == 0xFFFFFF && s_screen.exitArt > s_screen.exitPixels / 4) || tick >= 600)
+            EventShutdown();
     }
 }
 
