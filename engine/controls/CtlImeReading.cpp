@@ -54,9 +54,11 @@ void SetReading(uint32_t frameId, CtlImeReading* rec, const FrameImeReadingMsg* 
 }
 
 void Paint(const FrameMsgHdr* hdr, const CtlImeReading* rec, const FramePaintMsg* paint) {
-    const FrameRect& area = paint->content;
     if (!(paint->layers & (1u << LAYER_TEXT)))
         return;
+    // The strings go inside the insets, in the frame's own coordinates.
+    const FrameRect r = FrameGetRect(hdr->frameId), c = FrameGetContentRect(hdr->frameId);
+    const FrameRect area = {c.left - r.left, c.bottom - r.bottom, c.right - r.left, c.top - r.bottom};
     float x = area.left, top = area.top;
     for (uint32_t i = 0; i < rec->count; ++i) {
         if (rec->sideBySide) {
