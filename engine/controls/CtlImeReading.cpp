@@ -3,6 +3,7 @@
 #include "engine/controls/CtlIme.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "engine/controls/CtlShared.h"
 
 #include <algorithm>
 
@@ -152,6 +153,9 @@ uint32_t CtlImeReadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
         FrameClearContent(hdr->frameId);
         FrameInvalidateSize(hdr->frameId);
         break;
+    case CTLIMEREADING_MSG_DRAW_TEXT:
+        CtlDrawTextMsg(hdr->frameId, (const FrameTextMsg*)param, 0, LAYER_TEXT, nullptr);
+        return 1;
     case CTLIMEREADING_MSG_SET_READING:
         if (!param)
             ErrAssert("ptr", __FILE__, __LINE__);
