@@ -103,12 +103,13 @@ TEST_F(CtlImeCandTest, PagingControlsAndPageTextByPosition) {
         for (uint32_t i = 0; i < 10; ++i) {
             uint32_t row = Child(CHILD_CANDIDATE_FIRST + i);
             EXPECT_EQ(i < 9, FrameIsShown(row) != 0) << i;
-            if (i < 9)
-                EXPECT_EQ(i < c.filled, FrameIsEnabled(row) != 0) << i;
-            if (i < 9 && i >= c.filled)
+            if (i >= 9)
+                continue;
+            EXPECT_EQ(i < c.filled, FrameIsEnabled(row) != 0) << i;
+            EXPECT_EQ(c.selection >= 0, CtlTextSelectableIsSelectable(row) != 0) << i;
+            if (i >= c.filled) {
                 EXPECT_EQ("", Text(row));
-            if (i < 9)
-                EXPECT_EQ(c.selection >= 0, CtlTextSelectableIsSelectable(row) != 0) << i;
+            }
         }
     }
 }
