@@ -125,7 +125,7 @@ TEST_F(CtlImeCandTest, AVerticalListScrollsWithItsBar) {
     EXPECT_EQ(5, CtlScrollGetPos(bar));
     EXPECT_EQ(24.0f, CtlTextSelectableGetNumber(Child(2)).width);
     // Rows are stacked from the top, left of the bar.
-    FrameRect first = FrameGetRect(Child(2)), second = FrameGetRect(Child(3)), barRect = FrameGetRect(bar);
+    auto first = FrameGetRect(Child(2)), second = FrameGetRect(Child(3)), barRect = FrameGetRect(bar);
     EXPECT_GT(first.bottom, second.bottom);
     EXPECT_LE(first.right, barRect.left);
     // Each notification of the bar moves the page and tells the input method.
@@ -147,12 +147,29 @@ TEST_F(CtlImeCandTest, AVerticalListScrollsWithItsBar) {
 
 TEST_F(CtlImeCandTest, AClickedRowChoosesItsCandidate) {
     Set(0, 25, 1, 12, 10, 10, 10);
-    FrameRect row = FrameGetRect(Child(5));
+    // At its measured size the rows and the paging controls lie side by side.
+    FrameSize size = FrameMeasureSize(cand, {1000, 30});
+    InputPlace(cand, 100, 100, size.width, 30);
+    EXPECT_LE(FrameGetRect(Child(11)).right, FrameGetRect(Child(CTLIMECAND_CHILD_PREV)).left);
+    auto row = FrameGetRect(Child(5));
     ASSERT_GT(row.right, row.left);
     float x = (row.left + row.right) / 2, y = (row.bottom + row.top) / 2;
     InputMouse(EVENT_MOUSE_DOWN, 0, x, y, 1);
     InputMouse(EVENT_MOUSE_UP, 0, x, y, 0);
     EXPECT_EQ((Lines{"ImeCommand(3,13,0)", "ImeCommand(2,0,0)"}), GrTakeLog({"ImeCommand"}));
+    // The paging buttons press Page Down and Page Up on the system's keyboard
+    // (down only).
+    struct Case {
+        uint32_t    code;
+        const char* key;
+    } cases[] = {{CTLIMECAND_CHILD_NEXT, "SendKey(34,1)"}, {CTLIMECAND_CHILD_PREV, "SendKey(33,1)"}};
+    for (const Case& c : cases) {
+        auto button = FrameGetRect(Child(c.code));
+        x = (button.left + button.right) / 2, y = (button.bottom + button.top) / 2;
+        InputMouse(EVENT_MOUSE_DOWN, 0, x, y, 1);
+        InputMouse(EVENT_MOUSE_UP, 0, x, y, 0);
+        EXPECT_EQ((Lines{c.key}), GrTakeLog({"SendKey", "ImeCommand"}));
+    }
 }
 
 TEST_F(CtlImeCandTest, TheInputMethodsDataIsHeldToTheRowsAndBytesThereAre) {
