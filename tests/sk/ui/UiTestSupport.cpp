@@ -60,6 +60,11 @@ uint32_t RecordingScreen(const char* name, const FrameMsgHdr* hdr, void* param, 
 
 }  // namespace
 
+void UiNoteCall(const std::string& call) { Note(call); }
+uint32_t UiRecordScreen(const char* name, const FrameMsgHdr* hdr, void* param, void* result) {
+    return RecordingScreen(name, hdr, param, result);
+}
+
 #define SCREEN(proc) \
     uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) { return RecordingScreen(#proc, hdr, param, result); }
 
