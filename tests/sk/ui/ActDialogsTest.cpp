@@ -1,10 +1,12 @@
 // The follow-up dialogs of a login: matrix-card cells and keypad, the account
 // name order, and the dialogs' answers.
+#include "UiGcApiFakes.h"
 #include "UiTestSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "sk/char/CharCli.h"
+#include "sk/net/cli/GcApi.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/ActMatrixCard.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
@@ -103,7 +105,7 @@ std::wstring             s_answer;
 uint32_t HostProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if ((n->childCode == 12 || n->childCode == 15) && n->notifyId >= FRAME_NOTIFY_EX) {
+        if (n->childCode >= 10 && n->childCode <= 16 && n->notifyId >= FRAME_NOTIFY_EX) {
             s_notes.push_back(std::to_string(n->notifyId));
             if ((n->childCode == 12 && n->notifyId == 7) || (n->childCode == 15 && n->notifyId == 6))
                 s_answer = (const wchar_t*)n->param;
@@ -119,6 +121,7 @@ protected:
         s_notes.clear();
         s_answer.clear();
         g_testAccountNameData = nullptr;
+        g_uiGcFake            = UiGcFake();
         m_host = FrameCreate(0, 0x80, 3, HostProc, nullptr, nullptr);
     }
     void TearDown() override {
@@ -193,6 +196,113 @@ TEST_F(ActDialogTest, VnAcctNameCompareSortsAFrameListOfNames) {
          child = FrameGetRelative(list, FRAME_REL_NEXT_SIBLING, child))
         order += std::to_string(FrameGetChildCode(child));
     EXPECT_EQ("21340", order) << "alpha, Bravo, bravo, Charlie, delta";
+}
+
+std::vector<std::string> ListOrder(uint32_t list) {
+    std::vector<std::string> names;
+    for (uint32_t child = FrameGetRelative(list, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelative(list, FRAME_REL_NEXT_SIBLING, child)) {
+        wchar_t name[VN_ACCT_NAME_CHARS] = {};
+        FrameSendMsg(child, VN_ACCT_NAME_MSG_GET_NAME, name, nullptr);
+        names.push_back(std::string(name, name + wcslen(name)));
+    }
+    return names;
+}
+
+TEST_F(ActDialogTest, ChooseAccountSortsNamesAndChoosesOnceButNeverTheCurrentName) {
+    g_uiGcFake.portalAccounts = {L"zed", L"Alpha", L"bob", L"alpha"};
+    g_testAccountNameData     = L"Alpha";
+    uint32_t dialog  = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
+    uint32_t list    = FrameGetChild(dialog, 1);
+    uint32_t confirm = FrameGetChild(dialog, 3);
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "alpha", "bob", "zed"}), ListOrder(list));
+    EXPECT_EQ(1u, CtlFrameListGetSelection(list).code) << "the first in order is selected";
+    EXPECT_FALSE(FrameIsEnabled(confirm)) << "the name the character client already uses";
+    CtlFrameListSelect(list, 2);
+    EXPECT_TRUE(FrameIsEnabled(confirm));
+    FrameNotifyParent(confirm, CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    EXPECT_EQ(L"bob", s_answer);
+    EXPECT_FALSE(FrameIsEnabled(confirm)) << "one choice only";
+    CtlFrameListSelect(list, 3);
+    EXPECT_FALSE(FrameIsEnabled(confirm));
+    FrameNotifyParent(FrameGetChild(dialog, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"6", "7"}), s_notes);
+}
+
+TEST_F(ActDialogTest, ChooseAccountTakesADoublePressAtOnceAndNeedsAnAccount) {
+    g_uiGcFake.portalAccounts = {L"main", L"second"};
+    uint32_t dialog = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
+    uint32_t item   = CtlFrameListGetItemFrameId(FrameGetChild(dialog, 1), 1);
+    FrameNotifyParent(item, 7, 0, 0);  // the first press selects
+    FrameNotifyParent(item, 8, 0, 0);  // the second chooses
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    EXPECT_EQ(L"second", s_answer);
+
+    g_uiGcFake.portalAccounts.clear();
+    uint32_t empty = FrameCreate(m_host, 0, 14, ActDlgChooseAcctProc, nullptr, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(empty, 3)));
+}
+
+TEST_F(ActDialogTest, ChangeEmailRefusesLocallyAndSendsTheRest) {
+    g_uiGcFake.accountName = L"player@example.com";
+    uint32_t dialog = FrameCreate(m_host, 0, 13, ActCtlChangeEmailProc, nullptr, L"Rename");
+    uint32_t submit = FrameGetChild(dialog, 7);
+    struct {
+        const wchar_t *address, *again;
+        bool sent;
+    } cases[] = {
+        {L"not an address", L"not an address", false},        // text 1276
+        {L"player@example.com", L"player@example.com", false}, // the current address: text 317
+        {L"new@example.com", L"other@example.com", false},     // confirmation differs: text 316
+        {L"Player@Example.com", L"Player@Example.com", true},  // other letter case is a new address
+    };
+    for (const auto& c : cases) {
+        CtlEditSetText(FrameGetChild(dialog, 1), c.address);
+        CtlEditSetText(FrameGetChild(dialog, 2), c.again);
+        CtlEditSetText(FrameGetChild(dialog, 3), L"secret1");
+        FrameEnable(submit, 1);
+        UiTakeCalls();
+        FrameNotifyParent(submit, CTLBTN_NOTIFY_CLICKED, 0, 0);
+        std::vector<std::string> sent = UiTakeCalls({"GcApiChangeAccountEmail"});
+        EXPECT_EQ(c.sent, !sent.empty()) << std::string(c.address, c.address + wcslen(c.address));
+        if (!c.sent) {
+            EXPECT_TRUE(FrameGetChild(dialog, 10)) << "a box explains the refusal";
+            FrameNotifyParent(FrameGetChild(dialog, 10), 6, 0, 0);
+            EXPECT_EQ(0u, CtlEditGetTextLength(FrameGetChild(dialog, 3))) << "closing the box empties the password";
+        }
+    }
+    EXPECT_EQ(L"secret1", g_uiGcFake.lastPassword);
+    EXPECT_TRUE(FrameGetChild(dialog, 9)) << "waiting for the server";
+    GcApiChangeEmailResult result = {};
+    FramePostedMsg posted = {GCAPI_EVENT_CHANGE_EMAIL, 0, sizeof(result), &result};
+    FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
+}
+
+TEST_F(ActDialogTest, AnAgreementThatDoesNotOpenCanOnlyBeDeclined) {
+    uint32_t dialog = FrameCreate(m_host, 0, 10, ActDlgEulaProc, (const void*)(uintptr_t)0, L"Eula");
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 2)));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(dialog, 3)));
+    FrameNotifyParent(FrameGetChild(dialog, 3), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"7"}), s_notes);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 3))) << "both buttons are spent";
+}
+
+TEST_F(ActDialogTest, TheSecondaryCodeGoesToThePortalAndTheFirstResultEndsTheDialog) {
+    uint32_t dialog = FrameCreate(m_host, 0, 16, ActDlgSecondaryAuthProc, (const void*)(uintptr_t)4, nullptr);
+    CtlEditSetText(FrameGetChild(dialog, 3), L"123456");
+    FrameNotifyParent(FrameGetChild(dialog, 5), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"GcApiPortalSecondaryAuth 123456 1"}), UiTakeCalls({"GcApiPortal"}));
+    EXPECT_EQ(0u, CtlEditGetTextLength(FrameGetChild(dialog, 3))) << "the code leaves the field";
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 5)));
+    uint32_t error = 42;
+    FramePostedMsg posted = {GCAPI_EVENT_LOGIN, 0, sizeof(error), &error};
+    FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(dialog, 6)));
+    error = 7;
+    FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 6)));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "UiPregameSupport.h"
 #include "UiTestSupport.h"
 
+#include "sk/main/Main.h"
+#include "sk/ui/Ui.h"
 #include "sk/ui/UiGame.h"
 #include "sk/ui/UiMsg.h"
 #include "sk/ui/UiPregame.h"
@@ -319,6 +321,26 @@ TEST_F(UiPregameTest, ShowAndHideTheCurrentScreen) {
     EXPECT_FALSE(FrameIsShown(FrameGetChild(m_pregame, 0)));
     FrameSendMsg(m_pregame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)1, nullptr);
     EXPECT_TRUE(FrameIsShown(FrameGetChild(m_pregame, 0)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiPregameTest, ALoginReplyThroughTheGameFrameReachesCharacterSelect) {
+    MainStartInfo record = {};
+    UiSetStartRecord(&record);
+    uint32_t game = FrameCreate(0, 0, 2, UiGameProc, nullptr, L"Game");
+    m_pregame     = FrameGetChild(game, 5);
+    ASSERT_TRUE(m_pregame);
+    EXPECT_EQ(UI_STATE_LOGIN, State());
+    GcApiLoginResult reply = {};
+    wcscpy(reply.accountName, L"player@example.com");
+    const GcApiLoginResult* stored = &reply;
+    FromChild(0, 6, (uintptr_t)&stored);
+    EXPECT_EQ(UI_STATE_CHAR_SELECT, State());
+    EXPECT_EQ(L"player@example.com", g_uiFake.accountName);
+    FrameDestroy(game);
 }
 
 }  // namespace
