@@ -344,3 +344,32 @@ TEST_F(UiPregameTest, ALoginReplyThroughTheGameFrameReachesCharacterSelect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiPregameTest, SlotsFollowRenamesAndDeletionsByExactName) {
+    Create(nullptr);
+    GcApiCharacter hero = {}, other = {};
+    wcscpy(hero.name, L"Hero");
+    wcscpy(other.name, L"Other");
+    CharSelectSlot slots[2] = {{&hero, UiTestCharModel()}, {&other, UiTestCharModel()}};
+    for (CharSelectSlot& slot : slots) {
+        FromChild(1, 7, (uintptr_t)&slot);
+        CharModelRelease(slot.model);
+    }
+    EXPECT_EQ(2u, g_pregameFake.liveCharModels);
+    wchar_t names[40] = {};
+    wcscpy(names, L"Hero");
+    wcscpy(names + 20, L"Champion");
+    FromChild(1, 13, (uintptr_t)names);
+    FromChild(1, 10, (uintptr_t)L"Hero");
+    FromChild(1, 10, (uintptr_t)L"hero");
+    EXPECT_EQ(2u, g_pregameFake.liveCharModels) << "the old name and another case match nothing";
+    FromChild(1, 15, (uintptr_t)L"Champion");
+    FromChild(1, 10, (uintptr_t)L"Champion");
+    EXPECT_EQ(1u, g_pregameFake.liveCharModels) << "the renamed slot goes, selected or not";
+    FromChild(1, 9);
+    EXPECT_EQ(0u, g_pregameFake.liveCharModels) << "clearing releases every slot";
+}
+
+}  // namespace
