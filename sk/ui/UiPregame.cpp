@@ -603,6 +603,9 @@ void Render(uint32_t frame, float dt) {
     SndVector forward  = {pose.lookAt.x - pose.eye.x, pose.lookAt.y - pose.eye.y, pose.lookAt.z - pose.eye.z};
     SndSetListener(listener, forward);
     GrDeviceFlush(nullptr);
+    // Every frame's transforms stay within this render.
+    GrTransformPush(GR_TRANSFORM_PROJECTION);
+    GrTransformPush(GR_TRANSFORM_VIEW);
     FrameSetProjection(frame, scene.camera.fov.value, CPregameCamera::FAR_PLANE, ProjectionFlags());
 
     HGrTexture target = PostProcGetTargetTexture(POST_TARGET);
@@ -638,6 +641,8 @@ void Render(uint32_t frame, float dt) {
     GrModelArrayCaptureTransforms(scene.list1.Count() - skyFirst, scene.list1.Ptr() + skyFirst);
 
     PostProcRenderScene(&scene.list1, &scene.list2, 1, CLEAR_COLOR);
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
+    GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
     scene.list1.Trim(0);
     scene.list2.Trim(0);
 }
