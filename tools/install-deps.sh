@@ -14,6 +14,7 @@ PKGS=(
   libstb-dev fonts-dejavu-core
   libmsgpuck-dev
   libglm-dev
+  libtinygltf-dev nlohmann-json3-dev
   x11-xkb-utils
   lame mpg123 python3
 )

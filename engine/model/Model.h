@@ -2,13 +2,25 @@
 #pragma once
 #include <cstdint>
 
-// 1 keeps released models cached.
+// 1 keeps the data of released models cached (the data-retain switch).
 void ModelSetKeepCache(uint32_t keep);
-// Counters raised by 1 (flag set) or lowered by 1.
-void ModelSuspendAnimation(uint32_t flag);
-void ModelForceFullAnimRate(uint32_t flag);
-// Releases every model at exit.
+// Counters raised by 1 (on) or lowered by 1 (off): while the first is not 0
+// no model is drawn as an impostor; while the second is not 0 every model
+// uses its finest detail level. ModelSuspendImpostors returns the amount
+// added.
+int32_t ModelSuspendImpostors(uint32_t on);
+void    ModelForceFullDetail(uint32_t on);
+int32_t ModelGetImpostorSuspendCount();
+int32_t ModelGetFullDetailCount();
+// The names the game uses for them.
+inline void ModelSuspendAnimation(uint32_t flag) { ModelSuspendImpostors(flag); }
+inline void ModelForceFullAnimRate(uint32_t flag) { ModelForceFullDetail(flag); }
+// At game shutdown: destroys the preload queue and every unused data object
+// and shuts the model texture and material state down.
 void ModelShutdown();
+// The texture and material state names its shutdown when it starts, so that
+// a program that never made a material does not link it.
+void ModelSetTexShutdownProc(void (*shutdown)());
 
 // Expands a downloaded compact model file and stores the result for the file
 // itself. Nonzero on success. May run in steps: *incremental (when given)

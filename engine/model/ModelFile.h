@@ -59,6 +59,7 @@ enum : uint32_t {
 };
 
 constexpr uint8_t  MDLEXP_PIXELSHADER_AMAT = 8;
+constexpr uint32_t MODEL_CLOTH_HEAD_BYTES  = 46;
 constexpr uint32_t MODEL_NO_TRANSFORM      = 0xFFFFFFFF;
 constexpr uint32_t MODEL_MAX_LIGHTS        = 4;
 constexpr uint32_t MODEL_MAX_GEOSETS       = 254;

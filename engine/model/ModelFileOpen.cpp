@@ -6,28 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <list>
-#include <map>
 #include <memory>
 
 namespace {
 
 ModelRebloatProc s_rebloat = nullptr;
 
-// The model data cache by (kind, lowered path), and the data nobody holds,
-// oldest first.
-std::map<std::pair<uint32_t, std::wstring>, std::unique_ptr<ModelFileData>> s_cache;
-std::list<ModelFileData*> s_unused;
-uint32_t s_retain = 0;
-
-void Destroy(ModelFileData* data) {
-    if (data->unused) s_unused.remove(data);
-    s_cache.erase({data->kind, data->name});
-}
-
 template <class T>
 T* FindOrCreate(uint32_t kind, const std::wstring& key, bool* created) {
-    auto& slot = s_cache[{kind, key}];
+    std::unique_ptr<ModelFileData>& slot = ModelDataCacheSlot(kind, key);
     *created = !slot;
     if (!slot) {
         slot.reset(new T);
@@ -41,11 +28,6 @@ T* FindOrCreate(uint32_t kind, const std::wstring& key, bool* created) {
 std::vector<std::wstring> s_loading;
 constexpr size_t MODEL_MAX_LINEAGE_DEPTH = 8;
 
-std::wstring CacheKey(const wchar_t* path) {
-    std::wstring key(path);
-    for (wchar_t& ch : key) ch = StrCharToLower(ch);
-    return key;
-}
 
 void Rebloat(uint32_t fileId) {
     uint32_t error = 0;
@@ -104,12 +86,12 @@ uint32_t LoadSkeleton(HRiff riff, const wchar_t* path, ModelSkeletonData* s) {
     }
 
     s->lineage.assign(s->partialSkeletons.size(), nullptr);
-    s_loading.push_back(CacheKey(path));
+    s_loading.push_back(ModelDataCacheKey(path));
     for (size_t i = 0; i < s->partialSkeletons.size(); ++i) {
         std::wstring partial = PartialPath(path, s->partialSkeletons[i]);
         bool refused = partial.empty() || s_loading.size() >= MODEL_MAX_LINEAGE_DEPTH;
         for (const std::wstring& loading : s_loading)
-            refused = refused || loading == CacheKey(partial.c_str());
+            refused = refused || loading == ModelDataCacheKey(partial.c_str());
         ModelSkeletonData* slot = nullptr;
         if (!refused) ModelFileOpen(partial.c_str(), nullptr, &slot, nullptr);
         if (refused || !slot || slot->sequences.empty()) {
@@ -181,7 +163,7 @@ HFile ModelFileOpenStream(const wchar_t* path, uint32_t flags) {
 
 void ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkeletonData** skeleton, HFile* file) {
     if (file) *file = nullptr;
-    const std::wstring key = CacheKey(path);
+    const std::wstring key = ModelDataCacheKey(path);
     ModelGeometryData* g = nullptr;
     ModelSkeletonData* s = nullptr;
     bool created = false;
@@ -232,53 +214,4 @@ void ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkele
         if (file) *file = handle;
         else HandleClose(handle);
     }
-}
-
-void ModelDataCacheClear() {
-    // Everything goes: lineage members need no releasing.
-    for (auto& entry : s_cache)
-        if (entry.second->kind == ModelFileData::KIND_SKELETON)
-            static_cast<ModelSkeletonData*>(entry.second.get())->lineage.clear();
-    s_unused.clear();
-    s_cache.clear();
-}
-
-uint32_t ModelDataCacheCount() {
-    return static_cast<uint32_t>(s_cache.size());
-}
-
-void ModelDataAcquire(ModelFileData* data) {
-    if (data->unused) {
-        s_unused.remove(data);
-        data->unused = false;
-    }
-    ++data->instanceCount;
-}
-
-void ModelDataRelease(ModelFileData* data, bool delayed) {
-    if (!data->instanceCount || --data->instanceCount) return;
-    if (!delayed) {
-        Destroy(data);
-        return;
-    }
-    data->expiry = TimeGetMs() + 1000;
-    data->unused = true;
-    s_unused.push_back(data);
-}
-
-void ModelPurgeUnusedData() {
-    while (!s_unused.empty() && static_cast<int32_t>(TimeGetMs() - s_unused.front()->expiry) > 0)
-        Destroy(s_unused.front());
-}
-
-void ModelDestroyUnusedData() {
-    while (!s_unused.empty()) Destroy(s_unused.front());
-}
-
-void ModelSetDataRetain(uint32_t on) {
-    s_retain = on;
-}
-
-uint32_t ModelGetDataRetain() {
-    return s_retain;
 }

@@ -76,8 +76,9 @@ bool SecondsToUnits(Cursor& c, uint32_t at, uint32_t n) {
 }
 
 // Keyed record lists {u32 id, u32 n, n x u32 times, n x valueBytes}.
-bool KeyedList(Cursor& c, uint32_t count, uint32_t valueBytes) {
+bool KeyedList(Cursor& c, uint32_t count, uint32_t valueBytes, std::vector<uint32_t>* table) {
     for (uint32_t i = 0; i < count; ++i) {
+        table->push_back(static_cast<uint32_t>(c.pos));
         uint32_t id, n, at;
         if (!c.Word(&id) || !c.Word(&n)) return false;
         if (!c.Take(uint64_t(n) * 4, &at) || !TimesRise(c, at, n)) return false;
@@ -282,6 +283,7 @@ uint32_t ParseEmitters(Cursor& c, ModelGeometryData* g, uint32_t materials) {
     for (uint32_t i = 0; i < h.cloudCount; ++i) {
         ModelCloudRecord r = c.Rec<ModelCloudRecord>(at + i * sizeof(r));
         if (r.material >= materials) return MODEL_LOAD_EMITTERS;
+        g->clouds.push_back(at + i * static_cast<uint32_t>(sizeof(r)));
         MarkCloudMaterial(g, r.material);
         emitters += r.emitterCount;
         planes += r.planeCount;
@@ -320,9 +322,36 @@ uint32_t ParseEmitters(Cursor& c, ModelGeometryData* g, uint32_t materials) {
     g->emitterOffset = emitAt;
     const uint32_t typesAt = emitAt + h.emitterCount * static_cast<uint32_t>(sizeof(ModelEmitterRecord)) +
                              h.planeCount * 20;
-    for (uint32_t i = 0; i < h.planeCount; ++i)
+    for (uint32_t i = 0; i < h.planeCount; ++i) {
+        g->planes.push_back(typesAt - h.planeCount * 20 + i * 20);
         if (c.U32(typesAt + 4 * i) >= 4) memset(c.base + typesAt + 4 * i, 0, 4);
+    }
     return MODEL_LOAD_OK;
+}
+
+// One run-time cloth record: its 46-byte head and the blocks the head counts,
+// with its material and every vertex number checked.
+bool ParseCloth(Cursor& c, uint32_t materials, uint32_t* head) {
+    if (!c.Take(MODEL_CLOTH_HEAD_BYTES, head)) return false;
+    const uint32_t at = *head;
+    const uint32_t sets = c.U32(at), transforms = c.U32(at + 4), material = c.U32(at + 8);
+    const uint8_t flags = c.base[at + 12], texSets = c.base[at + 19];
+    const uint32_t V = c.U16(at + 20), I = c.U32(at + 22), L = c.U32(at + 26), K = c.U32(at + 30);
+    const uint32_t soft = c.U16(at + 34), E0 = c.U16(at + 36), E1 = c.U16(at + 38), V1 = c.U16(at + 40);
+    const uint32_t I1 = c.U32(at + 42);
+    if (material >= materials || L > V || V1 > V || soft > V - L) return false;
+    const uint64_t setIndices = (flags & 0x40) ? V : L;
+    const uint64_t transitions = (flags & 0x2) ? 0 : V - V1;
+    uint32_t indicesAt, edges0At, edges1At, lowAt, baryAt;
+    if (!c.Skip(uint64_t(sets) * 4) || !c.Skip(uint64_t(transforms) * 4) || !c.Skip(setIndices * 4) ||
+        !c.Skip(uint64_t(V) * (12 + 8 * uint64_t(texSets))) || !c.Take(uint64_t(I) * 2, &indicesAt) ||
+        !c.Skip(uint64_t(K) * 36) || !c.Skip(uint64_t(soft) * 4) || !c.Take(uint64_t(E0) * 4, &edges0At) ||
+        !c.Skip(uint64_t(E0) * 4) || !c.Take(uint64_t(E1) * 4, &edges1At) || !c.Skip(uint64_t(E1) * 4) ||
+        !c.Take(uint64_t(I1) * 2, &lowAt) || !c.Skip(transitions * 12) || !c.Take(transitions * 6, &baryAt))
+        return false;
+    return IndicesBelow(c, indicesAt, I, V) && IndicesBelow(c, edges0At, 2 * E0, V) &&
+           IndicesBelow(c, edges1At, 2 * E1, V) && IndicesBelow(c, lowAt, I1, V) &&
+           IndicesBelow(c, baryAt, static_cast<uint32_t>(3 * transitions), V);
 }
 
 uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
@@ -333,12 +362,15 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
     const uint32_t sect = h.sectionFlags;
 
     if (sect & MODEL_GEO_SECT_LIGHTS) {
-        if (h.lightCount > MODEL_MAX_LIGHTS || !c.Skip(uint64_t(h.lightCount) * sizeof(ModelLightRecord)))
+        if (h.lightCount > MODEL_MAX_LIGHTS || !c.Take(uint64_t(h.lightCount) * sizeof(ModelLightRecord), &at))
             return MODEL_LOAD_KEYED_TRACKS;
+        for (uint32_t i = 0; i < h.lightCount; ++i)
+            g->lights.push_back(at + i * static_cast<uint32_t>(sizeof(ModelLightRecord)));
     }
     if (sect & MODEL_GEO_SECT_KEYED) {
         for (uint32_t i = 0; i < h.keyedTrackCount; ++i) {
             if (!c.Take(sizeof(ModelKeyedTrackHead), &at)) return MODEL_LOAD_KEYED_TRACKS;
+            g->keyedTracks.push_back(at);
             ModelKeyedTrackHead head = c.Rec<ModelKeyedTrackHead>(at);
             static const uint32_t valueBytes[4] = {3, 4, 4, 4};
             for (uint32_t k = 0; k < 4; ++k) {
@@ -354,8 +386,14 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
 
     if (sect & MODEL_GEO_SECT_CLOTHS) {
         uint32_t bytes, count;
-        if (!c.Word(&bytes) || !c.Word(&count) || !count || uint64_t(count) * 46 > bytes || !c.Skip(bytes))
-            return MODEL_LOAD_CLOTHS;
+        if (!c.Word(&bytes) || !c.Word(&count) || !count || !c.Take(bytes, &at)) return MODEL_LOAD_CLOTHS;
+        // The records must fit in the section's byte size.
+        Cursor records{c.base, uint64_t(at) + bytes, at};
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t head;
+            if (!ParseCloth(records, materials, &head)) return MODEL_LOAD_CLOTHS;
+            g->cloths.push_back(head);
+        }
     }
     if (sect & MODEL_GEO_SECT_LIGHTNING) {
         const uint32_t n = h.lightningCount;
@@ -366,8 +404,13 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
             if (r.material >= materials) return MODEL_LOAD_LIGHTNING;
             sources += r.sourceCount;
             targets += r.targetCount;
+            g->lightnings.push_back(at + i * static_cast<uint32_t>(sizeof(r)));
         }
-        if (!sources || !targets || !c.Skip(sources * 24) || !c.Skip(targets * 16)) return MODEL_LOAD_LIGHTNING;
+        uint32_t sourcesAt, targetsAt;
+        if (!sources || !targets || !c.Take(sources * 24, &sourcesAt) || !c.Take(targets * 16, &targetsAt))
+            return MODEL_LOAD_LIGHTNING;
+        for (uint32_t i = 0; i < sources; ++i) g->lightningSources.push_back(sourcesAt + 24 * i);
+        for (uint32_t i = 0; i < targets; ++i) g->lightningTargets.push_back(targetsAt + 16 * i);
     }
     if (sect & MODEL_GEO_SECT_GEOSETS) {
         if (uint32_t r = ParseGeosets(c, g, materials)) return r;
@@ -407,12 +450,16 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
             ModelStreakSystemRecord r = c.Rec<ModelStreakSystemRecord>(at + i * 16);
             if (r.material >= materials) return MODEL_LOAD_STREAKS;
             RaiseTransforms(g, r.transform);
+            g->streakSystems.push_back(at + i * 16);
         }
-        for (uint32_t i = 0; i < emitters; ++i)
+        for (uint32_t i = 0; i < emitters; ++i) {
             if (c.U32(emitAt + i * 84 + 4) >= systems) return MODEL_LOAD_STREAKS;
+            g->streakEmitters.push_back(emitAt + i * 84);
+        }
     }
     if (sect & MODEL_GEO_SECT_VISLISTS) {
         for (uint32_t i = 0; i < h.visListCount; ++i) {
+            g->visLists.push_back(static_cast<uint32_t>(c.pos));
             uint32_t n, listAt;
             if (!c.Word(&n) || !c.Take(uint64_t(n) * 8, &listAt)) return MODEL_LOAD_VIS_LISTS;
             for (uint32_t k = 0; k < n; ++k)
@@ -459,6 +506,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         ModelActionPointRecord r = c.Rec<ModelActionPointRecord>(at + i * sizeof(r));
         if (r.transform >= h.transformCount || r.visTrack > h.visTrackCount) return MODEL_LOAD_ACTION_POINTS;
         s->actionPointKeys.push_back(r.key);
+        s->actionPoints.push_back(at + i * static_cast<uint32_t>(sizeof(r)));
     }
 
     if (!h.transformCount || !c.Take(uint64_t(h.transformCount) * sizeof(ModelTransformHead), &at))
@@ -474,6 +522,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         if (pointsOnTransforms > h.actionPointCount) return MODEL_LOAD_TRANSFORMS;
         uint32_t countsAt;
         if (!c.Take(6, &countsAt)) return MODEL_LOAD_TRANSFORMS;
+        s->transforms.push_back({r, countsAt});
         static const uint32_t valueBytes[3] = {12, 16, 12};
         for (uint32_t k = 0; k < 3; ++k) {
             uint32_t n = c.U16(countsAt + 2 * k), timesAt;
@@ -485,6 +534,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
     }
 
     for (uint32_t i = 0; i < h.visTrackCount; ++i) {
+        s->visTracks.push_back(static_cast<uint32_t>(c.pos));
         uint32_t bit, n, off, timesAt;
         if (!c.Word(&bit) || !c.Word(&n) || !c.Word(&off) || bit > 31 || !c.Take(uint64_t(n) * 4, &timesAt) ||
             !TimesRise(c, timesAt, n))
@@ -506,6 +556,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
     }
 
     for (uint32_t i = 0; i < h.transformListCount; ++i) {
+        s->transformLists.push_back(static_cast<uint32_t>(c.pos));
         uint32_t unread, id, part, n, listAt;
         if (!c.Word(&unread) || !c.Word(&id) || !c.Word(&part) || !c.Word(&n) || !c.Take(uint64_t(n) * 4, &listAt))
             return MODEL_LOAD_TRANSFORM_LISTS;
@@ -526,6 +577,10 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         if ((seq >= h.sequenceCount && seq != 0x10000) || r.soundFile >= s->soundFiles.size())
             return MODEL_LOAD_SOUNDS;
     }
+    for (uint32_t i = 0; i < h.soundCount; ++i) {
+        s->soundSeqIndex.push_back(c.U32(seqIndexAt + 4 * i));
+        s->soundRecords.push_back(c.Rec<ModelSoundRecord>(soundsAt + i * sizeof(ModelSoundRecord)));
+    }
     for (uint32_t i = 0; i < h.soundExtraCount; ++i) {
         if (c.U32(extrasAt + 12 * i) >= s->soundFiles.size()) return MODEL_LOAD_SOUNDS;
         s->keyFiles.push_back({c.U32(extrasAt + 12 * i + 8), c.U32(extrasAt + 12 * i)});
@@ -535,6 +590,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
     for (uint32_t i = 0; i < h.texAnimCount; ++i) {
         uint32_t countsAt;
         if (!c.Take(4, &countsAt)) return MODEL_LOAD_TEX_ANIMS;
+        s->texAnims.push_back({c.Rec<ModelTexAnimHead>(at + i * sizeof(ModelTexAnimHead)), countsAt});
         for (uint32_t k = 0; k < 2; ++k) {
             uint32_t n = c.U16(countsAt + 2 * k), timesAt;
             if (!c.Take(uint64_t(n) * 4, &timesAt) || !TimesRise(c, timesAt, n) || !c.Skip(uint64_t(n) * 12))
@@ -542,11 +598,11 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         }
     }
 
-    if (!KeyedList(c, h.keyedACount, 4)) return MODEL_LOAD_KEYED_A;
-    if (!KeyedList(c, h.keyedBCount, 4)) return MODEL_LOAD_KEYED_B;
-    if (!KeyedList(c, h.keyedCCount, 4)) return MODEL_LOAD_KEYED_C;
-    if (!KeyedList(c, h.keyedDCount, 1)) return MODEL_LOAD_KEYED_D;
-    if (!KeyedList(c, h.keyedECount, 16)) return MODEL_LOAD_KEYED_E;
+    if (!KeyedList(c, h.keyedACount, 4, &s->keyedLists[0])) return MODEL_LOAD_KEYED_A;
+    if (!KeyedList(c, h.keyedBCount, 4, &s->keyedLists[1])) return MODEL_LOAD_KEYED_B;
+    if (!KeyedList(c, h.keyedCCount, 4, &s->keyedLists[2])) return MODEL_LOAD_KEYED_C;
+    if (!KeyedList(c, h.keyedDCount, 1, &s->keyedLists[3])) return MODEL_LOAD_KEYED_D;
+    if (!KeyedList(c, h.keyedECount, 16, &s->keyedLists[4])) return MODEL_LOAD_KEYED_E;
 
     uint32_t eventTimesAt, eventsAt;
     if (!c.Take(uint64_t(h.eventCount) * 4, &eventTimesAt) || !TimesRise(c, eventTimesAt, h.eventCount) ||
@@ -554,6 +610,8 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         return MODEL_LOAD_EVENTS;
     for (uint32_t i = 0; i < h.eventCount; ++i)
         if (c.U32(eventsAt + 8 * i + 4) >= s->skeletonNames.size()) return MODEL_LOAD_EVENTS;
+    s->eventTimes = eventTimesAt;
+    s->events = eventsAt;
 
     // Loaded forms of the sequences and their key table.
     s->seqKeys.resize(keys);
@@ -633,6 +691,26 @@ void ModelConvertMtlFlags(uint32_t b, uint32_t* flags, uint32_t* flags2) {
     *flags2 = ((b >> 2) & 0xC) | (b & 2);
 }
 
+bool ModelConvertEffectLayers(uint32_t count, void* texOps, void* texFlags, const void* texArrays) {
+    uint8_t* ops = static_cast<uint8_t*>(texOps);
+    uint8_t* flags = static_cast<uint8_t*>(texFlags);
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t code;
+        memcpy(&code, static_cast<const uint8_t*>(texArrays) + 4 * i, 4);
+        if (code < -3) return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t v;
+        memcpy(&v, ops + 4 * i, 4);
+        v = ModelConvertTexOp(v);
+        memcpy(ops + 4 * i, &v, 4);
+        memcpy(&v, flags + 4 * i, 4);
+        v = ModelConvertTexFlags(v);
+        memcpy(flags + 4 * i, &v, 4);
+    }
+    return true;
+}
+
 uint32_t ModelConvertSortOrder(uint32_t stored) {
     static const uint8_t map[11] = {0, 1, 2, 3, 4, 5, 5, 5, 11, 11, 15};
     uint32_t c = stored & 0x7F;
@@ -680,7 +758,18 @@ void ModelGeometryUnload(ModelGeometryData* g) {
     g->transformCount = 0;
     g->layeredMtlCount = 0;
     g->binaryMtlCount = 0;
+    g->lights.clear();
+    g->keyedTracks.clear();
+    g->cloths.clear();
+    g->lightnings.clear();
+    g->lightningSources.clear();
+    g->lightningTargets.clear();
     g->geosets.clear();
+    g->streakSystems.clear();
+    g->streakEmitters.clear();
+    g->visLists.clear();
+    g->clouds.clear();
+    g->planes.clear();
     g->emitterCloud.clear();
     g->emitterRank.clear();
     g->emitterOffset = 0;
@@ -712,7 +801,16 @@ void ModelSkeletonUnload(ModelSkeletonData* s) {
     s->sequences.clear();
     s->seqKeys.clear();
     s->actionPointKeys.clear();
+    s->actionPoints.clear();
+    s->transforms.clear();
+    s->visTracks.clear();
+    s->transformLists.clear();
+    s->texAnims.clear();
+    for (std::vector<uint32_t>& list : s->keyedLists) list.clear();
+    s->eventTimes = s->events = 0;
     s->keyFiles.clear();
+    s->soundSeqIndex.clear();
+    s->soundRecords.clear();
     for (ModelSkeletonData* member : s->lineage)
         if (member) ModelDataRelease(member, true);
     s->lineage.clear();

@@ -24,6 +24,7 @@
 #include "base/rtl/File.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,20 @@ struct ModelGeometryData : ModelFileData {
     uint32_t transformCount = 0;
     uint32_t layeredMtlCount = 0;
     uint32_t binaryMtlCount  = 0;
-    std::vector<uint32_t> geosets;       // offsets of the geoset heads in chunk
+    // Record tables: one entry per record of a section, the offset of the
+    // record (or of its head) in chunk.
+    std::vector<uint32_t> lights;            // ModelLightRecord
+    std::vector<uint32_t> keyedTracks;       // ModelKeyedTrackHead, then times (units) and values
+    std::vector<uint32_t> cloths;            // cloth record heads, MODEL_CLOTH_HEAD_BYTES each
+    std::vector<uint32_t> lightnings;        // ModelLightningRecord
+    std::vector<uint32_t> lightningSources;  // 24 bytes each
+    std::vector<uint32_t> lightningTargets;  // 16 bytes each
+    std::vector<uint32_t> geosets;           // ModelGeosetHeader, then the lists and vertices
+    std::vector<uint32_t> streakSystems;     // ModelStreakSystemRecord
+    std::vector<uint32_t> streakEmitters;    // 84 bytes each
+    std::vector<uint32_t> visLists;          // {u32 n, n x {u32 type, u32 index}}
+    std::vector<uint32_t> clouds;            // ModelCloudRecord
+    std::vector<uint32_t> planes;            // 20 bytes each; the type words follow all planes
     std::vector<uint32_t> emitterCloud;  // per sorted emitter: its cloud (cloudCount: none)
     std::vector<uint32_t> emitterRank;   // per sorted emitter: its rank within the cloud
     uint32_t emitterOffset = 0;          // offset of the emitter records in chunk
@@ -119,6 +133,7 @@ struct ModelGeometryData : ModelFileData {
     std::vector<ModelBinaryConst>   binaryConsts;
     std::vector<ModelBinaryUvAnim>  binaryUvAnims;
     std::vector<HGrGeoset>          collisionLayers;  // position-only geosets
+    uint32_t CloudCount() const { return static_cast<uint32_t>(clouds.size()); }
     // Textures and material sets (ModelMtl.h), owned.
     std::vector<HGrTexture> baseTexs;    // per texture path, loaded on first need
     HGrTexture slotTexs[6] = {};         // per blit slot
@@ -137,10 +152,22 @@ struct ModelLoadedSequence {
     uint32_t firstKey;
 };
 
+// A transform or texture animation of a skeleton: its head and the offset
+// of its key block in the skeleton's chunk.
+template <class Head>
+struct ModelKeyedEntry {
+    Head     head;
+    uint32_t keys;
+};
+
 struct ModelLoadedKey {
     uint32_t value;
     float    seconds;
 };
+static_assert(sizeof(ModelLoadedSequence) == 32, "ModelLoadedSequence");
+static_assert(sizeof(ModelLoadedKey) == 8, "ModelLoadedKey");
+static_assert(sizeof(ModelKeyedEntry<ModelTransformHead>) == 20, "transform entry");
+static_assert(sizeof(ModelKeyedEntry<ModelTexAnimHead>) == 24, "texture animation entry");
 
 enum : uint32_t {
     MODEL_SKELETON_FLAG_IMPOSTOR   = 0x1,
@@ -175,9 +202,22 @@ struct ModelSkeletonData : ModelFileData {
     std::vector<ModelLoadedSequence> sequences;
     std::vector<ModelLoadedKey> seqKeys;
     std::vector<uint32_t> actionPointKeys;   // in action-point order
+    // Record tables: offsets in chunk, one per record.
+    std::vector<uint32_t> actionPoints;      // ModelActionPointRecord
+    std::vector<ModelKeyedEntry<ModelTransformHead>> transforms;  // keys: 3 x u16 counts, then times and values
+    std::vector<uint32_t> visTracks;         // {u32 bit, u32 n, u32, n x u32 times}
+    std::vector<uint32_t> transformLists;    // {u32, u32 id, u32 part, u32 n, n x u32}
+    std::vector<ModelKeyedEntry<ModelTexAnimHead>> texAnims;      // keys: 2 x u16 counts, then times and values
+    std::vector<uint32_t> keyedLists[5];     // lists A to E: {u32 id, u32 n, n x u32 times, values}
+    uint32_t eventTimes = 0;                 // eventCount x u32 times, then
+    uint32_t events = 0;                     // eventCount x {u32, u32 name index}
     // The key-to-file table of the sound section in file order (stored
     // sorted by key): {key, index into soundFiles}.
     std::vector<std::pair<uint32_t, uint32_t>> keyFiles;
+    // The sound effects in file order: each one's sequence index (at or past
+    // the sequence count: a sound emitter of the whole model) and record.
+    std::vector<uint32_t> soundSeqIndex;
+    std::vector<ModelSoundRecord> soundRecords;
     std::vector<ModelSkeletonData*> lineage;  // one slot per partial skeleton name
 };
 
@@ -204,6 +244,11 @@ int32_t  ModelConvertArrayCode(int32_t stored);
 uint32_t ModelConvertBlitSlot(uint32_t stored, uint32_t pathIndex);
 void     ModelConvertMtlFlags(uint32_t stored, uint32_t* flags, uint32_t* flags2);
 uint32_t ModelConvertSortOrder(uint32_t stored);
+// The layers of an effect (u32 texture operations, u32 texture flags and
+// i32 texture array codes, count of each, any alignment) from their stored
+// codes, in place. False, with nothing converted, when an array code is
+// below -3.
+bool     ModelConvertEffectLayers(uint32_t count, void* texOps, void* texFlags, const void* texArrays);
 
 //---------------------------------------------------------------------------
 // Opening model files (game thread)
@@ -237,9 +282,16 @@ void  ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkel
 // The run-time stream of path; null (logged unless FILE_OPEN_WRITE) when it
 // cannot be opened or made.
 HFile ModelFileOpenStream(const wchar_t* path, uint32_t flags);
+// The model data cache: one object per (kind, path compared without case).
+// The cache key of a path, and the cache's slot for a kind and key (empty
+// until an object is put there).
+std::wstring ModelDataCacheKey(const wchar_t* path);
+std::unique_ptr<ModelFileData>& ModelDataCacheSlot(uint32_t kind, const std::wstring& key);
 // Destroys every cached data object.
 void  ModelDataCacheClear();
 uint32_t ModelDataCacheCount();
+// The cached data object of a kind for path, or null; nothing is loaded.
+ModelFileData* ModelDataCacheFind(uint32_t kind, const wchar_t* path);
 
 // Holders of shared data. Release with delayed set puts an object nobody
 // holds on the unused list for 1000 ms; else it is destroyed at once.

@@ -1,4 +1,5 @@
 #include "engine/model/ModelMtl.h"
+#include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelAmatData.h"
 #include "engine/gr/GrInt.h"
@@ -388,6 +389,7 @@ void ModelMtlsSetEffectLayersProc(ModelEffectLayersProc proc) {
 void ModelTexInitialize() {
     ASSERT(!s_texInitialized);
     s_texInitialized = true;
+    ModelSetTexShutdownProc(ModelTexShutdown);
     static const uint32_t COLORS[MODEL_TEX_BUILTINS] = {0x00000000, 0xFF300000, 0xFFFF0000, 0xFF00FF00,
                                                         0xFFFFFFFF, 0x60FF0000, 0x6000FF00, 0x600000FF};
     for (uint32_t i = 0; i < MODEL_TEX_BUILTINS; ++i) s_textures[i] = s_core->textureCreateColor(&COLORS[i]);

@@ -2,6 +2,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
+#include "engine/gr/grmodel/GrModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,7 @@ CModel::CModel(ModelGeometryData* geom, ModelSkeletonData* skel, const float pos
 CModel::~CModel() {
     ModelMtlsRelease(m_iOpaqueMtls);
     ModelMtlsRelease(m_iTranslucentMtls);
+    for (HGrLight light : m_lights) HandleCloseSafe(light);
     for (HGrTexture& tex : m_blitTexs) HandleCloseSafe(tex);
     for (const ModelSound& s : m_eventSounds) HandleCloseSafe(s.sound);
     for (const ModelSound& s : m_sounds) HandleCloseSafe(s.sound);
@@ -149,6 +151,13 @@ void CModel::ApplyMaterials() {
         ASSERT(mtlIndex < set->mtls.size() && set->mtls[mtlIndex]);
         GrModelSetSubmodelMaterial(m_grModel, i, set->mtls[mtlIndex]);
     }
+    const uint32_t firstCloth = static_cast<uint32_t>(m_geom->geosets.size()) + m_geom->CloudCount();
+    for (uint32_t j = 0; j < m_geom->cloths.size(); ++j) {
+        uint32_t mtlIndex;
+        memcpy(&mtlIndex, m_geom->chunk.data() + m_geom->cloths[j] + 8, sizeof(mtlIndex));
+        ASSERT(mtlIndex < set->mtls.size() && set->mtls[mtlIndex]);
+        GrModelSetSubmodelMaterial(m_grModel, firstCloth + j, set->mtls[mtlIndex]);
+    }
 }
 
 void CModel::ApplyRenderLayer(uint32_t layer) {
@@ -167,6 +176,10 @@ HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t fl
     if (Drawable(g) && !s->sequences.empty()) model->m_flags |= MODEL_FLAG_VALID;
     model->m_flags2 = 0x1 | ((flags & MODEL_FLAG_MTLS_READY) ? 0x20 : 0);
     return reinterpret_cast<HModel>(HandleCreate(model, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
+}
+
+HModel ModelCreateBasic(const wchar_t* filename, const float position[3]) {
+    return ModelCreate(filename, position, 0, nullptr);
 }
 
 CModel* ModelFromHandle(HModel model) {
@@ -315,4 +328,45 @@ void ModelGetKeyFiles(HModel model, uint32_t key, std::vector<const wchar_t*>* f
     auto at = std::lower_bound(s->keyFiles.begin(), s->keyFiles.end(), key,
                                [](const std::pair<uint32_t, uint32_t>& r, uint32_t k) { return r.first < k; });
     for (; at != s->keyFiles.end() && at->first == key; ++at) files->push_back(s->soundFiles[at->second].c_str());
+}
+
+void CModel::ApplyEffectColor() {
+    if (!m_grModel || !m_geom) return;
+    const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(m_params[0][0] * 255.0f) << 16 |
+                            static_cast<uint32_t>(m_params[0][1] * 255.0f) << 8 |
+                            static_cast<uint32_t>(m_params[0][2] * 255.0f);
+    const uint32_t geosets = static_cast<uint32_t>(m_geom->geosets.size());
+    for (uint32_t i = 0; i < geosets; ++i) GrModelSetSubmodelColor(m_grModel, i, &colour);
+    const uint32_t firstCloth = geosets + m_geom->CloudCount();
+    for (uint32_t j = 0; j < m_geom->cloths.size(); ++j) GrModelSetSubmodelColor(m_grModel, firstCloth + j, &colour);
+}
+
+void ModelSetParam(HModel model, uint32_t index, const float value[4]) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    ASSERT(index < 4);
+    memcpy(iModel->m_params[index], value, sizeof(iModel->m_params[index]));
+    if (!iModel->m_grModel) return;
+    if (index == 0 && (iModel->m_flags & MODEL_FLAG_EFFECT_COLOUR)) iModel->ApplyEffectColor();
+    if (index == 3) iModel->m_flags |= MODEL_FLAG_REAPPLY_COLOURS;
+}
+
+void ModelUpdateBlitTexture(HModel model, uint32_t blitTexId) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    ASSERT(blitTexId < MODEL_NUM_TEX_BLITIDS);
+    HGrTexture own = iModel->m_blitTexs[blitTexId];
+    HGrTexture slot = iModel->m_geom ? iModel->m_geom->slotTexs[blitTexId] : nullptr;
+    if (!own || !slot) return;
+    const uint32_t at[2] = {0, 0};
+    GrTextureCopy(own, at, slot, 0);
+}
+
+void ModelGetTexture(HModel model, uint32_t blitTexId, HGrTexture* modelTexture, HGrTexture* altTexture) {
+    CModel* iModel = Resolve(model);
+    ASSERT(iModel);
+    ASSERT(blitTexId < MODEL_NUM_TEX_BLITIDS);
+    auto dup = [](HGrTexture t) { return t ? reinterpret_cast<HGrTexture>(HandleDuplicate(t)) : nullptr; };
+    if (modelTexture) *modelTexture = dup(iModel->m_blitTexs[blitTexId]);
+    if (altTexture) *altTexture = dup(iModel->m_geom ? iModel->m_geom->altSlotTexs[blitTexId] : nullptr);
 }

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <array>
+#include <string>
 #include <vector>
 
 HANDLE_DECLARE(HModel);
@@ -44,6 +45,7 @@ enum : uint32_t {
     MODEL_FLAG_ORIENTED         = 0x20000,
     MODEL_FLAG_STOPPING         = 0x80000,
     MODEL_FLAG_DRAW_HIDDEN_POINT = 0x200000,
+    MODEL_FLAG_SOUNDS_PLAYING   = 0x400000,
     MODEL_FLAG_LINKED           = 0x800000,
     MODEL_FLAG_VALID            = 0x1000000,
     MODEL_FLAG_POSED            = 0x2000000,
@@ -61,10 +63,26 @@ enum : uint32_t {
     MODEL_LINK_OWN_SEQUENCE    = 0x10,
 };
 
+// Play flags of the model's sounds: emitters loop and move with the model;
+// event sounds move with it, and are important for models made with
+// MODEL_FLAG_ALT_SOUND_PLAY.
+constexpr uint32_t MODEL_SOUND_EMITTER_FLAGS   = 0x811;
+constexpr uint32_t MODEL_SOUND_EVENT_FLAGS     = 0x801;
+constexpr uint32_t MODEL_SOUND_EVENT_ALT_FLAGS = 0x2801;
+
 struct ModelSeqChannel {
     uint32_t flags = 0;
     int32_t  time = 0;
     const ModelLoadedSequence* seq = nullptr;
+};
+
+// A channel that overrides one bone with a sequence of its own.
+struct ModelOverrideChannel {
+    uint32_t flags;
+    int32_t  time;
+    const ModelLoadedSequence* seq;
+    uint32_t bone;
+    float    weight;
 };
 
 // A sound of the model with its offset in model space.
@@ -97,6 +115,24 @@ public:
     void ApplyMaterials();
     void ApplyRenderLayer(uint32_t layer);
 
+    // Sounds. A model-space offset through the placement (no scale).
+    void PlaceOffset(const float offset[3], float world[3]) const;
+    // Starts the skeleton's sound emitters (the trailing sound effects whose
+    // sequence index is past the sequences) into m_sounds; nothing with
+    // MODEL_FLAG_NO_SOUNDS.
+    void StartSoundEmitters();
+    // Plays sound file fileIndex of the skeleton at a model-space offset as an
+    // event sound (kept in m_eventSounds).
+    void StartEventSound(uint32_t fileIndex, const int16_t offset[3], float distanceScale);
+    // Moves the playing sounds with the model; event sounds that ended are
+    // closed and forgotten.
+    void RefreshSoundPositions();
+    // Sets a script value on every sound of the model now and on every one
+    // started later.
+    void SetSoundValue(uint32_t key, uint32_t value);
+    // Sets the submodel colour of every geoset and cloth from m_params[0].
+    void ApplyEffectColor();
+
     ModelGeometryData* m_geom;
     ModelSkeletonData* m_skel;
     float    m_position[3];
@@ -107,14 +143,25 @@ public:
     HGrModel m_grEffectModel = nullptr;
     uint32_t m_impostor = 0;
     float    m_impostorDistSq;
+    int32_t  m_blendElapsed = 0;   // time units into the running sequence blend
+    float    m_blendRatio = 1.0f;
+    int32_t  m_blendTime = 0;
+    int32_t  m_rampIn = 0, m_rampOut = 0;
+    int32_t  m_fadeStart = 0;      // model clock when the fade-in after material loading began
     uint32_t m_linkCount = 0;
     ModelSeqChannel m_seq;
     ModelSeqChannel m_blendSeq;
+    std::vector<HGrLight> m_lights;  // one per light of the geometry
+    int32_t  m_cloudTime = 0;
     ModelMtls* m_iOpaqueMtls = nullptr;
     ModelMtls* m_iTranslucentMtls = nullptr;
     ModelMtls* m_appliedMtls = nullptr;  // the set last given to the submodels
     std::vector<ModelActionPointSlot> m_actionPoints;
+    std::vector<ModelOverrideChannel> m_channels;
     HGrTexture m_blitTexs[MODEL_NUM_TEX_BLITIDS] = {};
+    uint8_t  m_effectIds[4] = {};  // sorted descending, 0 free
+    uint32_t m_debugMtlMode = 0;
+    uint32_t m_debugOverlay = 0;
     std::vector<ModelSound> m_eventSounds;   // started by sequence events
     std::vector<ModelSound> m_sounds;        // one per sound emitter of the skeleton
     std::vector<std::pair<uint32_t, uint32_t>> m_soundValues;  // script values by key
@@ -130,6 +177,8 @@ public:
 // model is valid when the file gave drawable parts and sequences; blit
 // textures (six, null entries allowed) are duplicated.
 HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures);
+// ModelCreate with creation flags 0 and no blit textures.
+HModel ModelCreateBasic(const wchar_t* filename, const float position[3]);
 CModel* ModelFromHandle(HModel model);
 uint32_t ModelGetLiveCount();
 
@@ -138,6 +187,23 @@ void     ModelUnlink(HModel parent, uint32_t key, HModel child);
 void     ModelSetAlpha(HModel model, uint8_t alpha);
 void     ModelSetRenderLayer(HModel model, uint32_t layer);
 void     ModelSetImpostorDistance(HModel model, float distance);
+void     ModelSetSoundValue(HModel model, uint32_t key, uint32_t value);
+// Index 0..3; a built model re-applies its effect colour (index 0, with
+// MODEL_FLAG_EFFECT_COLOUR) or its submodel colours (index 3).
+void     ModelSetParam(HModel model, uint32_t index, const float value[4]);
+// Copies the geometry's slot texture over the model's own texture of a blit
+// slot (when it has one).
+void     ModelUpdateBlitTexture(HModel model, uint32_t blitTexId);
+// New handles on the model's texture and the geometry's alternate texture of
+// a blit slot (null when there is none); the caller closes them.
+void     ModelGetTexture(HModel model, uint32_t blitTexId, HGrTexture* modelTexture, HGrTexture* altTexture);
+// A sound name of a skeleton as the file to play: a relative name joins the
+// folder of a skeleton named by a plain path; other names stay as they are.
+std::wstring ModelSoundPath(const std::wstring& skeleton, const std::wstring& sound);
+// The world placement rows of a model (rotation elements times scale, the
+// translation column unscaled).
+void     ModelBuildPlacementRows(const float position[3], const float forward[3], const float up[3], float scale,
+                                 float rows[3][4]);
 
 uint32_t ModelIsLoaded(HModel model);
 uint32_t ModelIsPosed(HModel model);

@@ -13,7 +13,6 @@
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrInt.h"
 #include "engine/frame/Frame.h"
-#include "engine/model/Model.h"
 #include "engine/text/Text.h"
 #include "net/diaglib/Diag.h"
 #include "net/filecli/FileCli.h"
@@ -67,12 +66,7 @@ void DownloadShutdown() {
 
 int      DiagRun(const wchar_t*) { return 0; }
 
-// --- Models, agents, composite models, graphics --------------------
-
-void ModelSetKeepCache(uint32_t) {}
-void ModelSuspendAnimation(uint32_t) {}
-void ModelForceFullAnimRate(uint32_t) {}
-void ModelShutdown() {}
+// --- Agents, composite models, graphics --------------------
 
 void AgentClearAll(uint32_t) {}
 

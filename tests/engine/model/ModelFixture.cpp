@@ -65,7 +65,15 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     for (uint8_t amat : g.binaryAmat) b.U8(g.mtlFlagBits).U8(amat).U32(0).U8(1).U8(0).U8(0);
     for (size_t i = 0; i < g.binaryAmat.size(); ++i) b.U16(0x0801);
     for (size_t i = 0; i < g.binaryAmat.size(); ++i) b.U8(i < g.binaryTexPath.size() ? g.binaryTexPath[i] : 0);
-    if (g.cloth) b.U32(46).U32(g.clothCount).Zeros(46);
+    if (g.cloth) {
+        // One record without a lower level: its vertices and full list.
+        const uint32_t indices = static_cast<uint32_t>(g.clothIndices.size());
+        b.U32(46 + 12u * g.clothVertices + 2 * indices).U32(g.clothCount);
+        b.U32(0).U32(0).U32(g.clothMaterial).U8(0x2).F32(1.0f).U8(1).U8(0).U8(0);
+        b.U16(g.clothVertices).U32(indices).U32(0).U32(0).U16(0).U16(0).U16(0).U16(0).U32(0);
+        b.Zeros(12u * g.clothVertices);
+        for (uint16_t i : g.clothIndices) b.U16(i);
+    }
     if (g.lightning) {
         b.U32(0).U32(0).Zeros(32).U32(1).U32(1);
         b.Zeros(24).Zeros(16);
@@ -141,7 +149,7 @@ std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
     h.visTrackCount = s.visTrackTimes.empty() ? 0 : 1;
     h.seqKeyCount = static_cast<uint16_t>(s.seqKeyTimes.size());
     h.eventCount = static_cast<uint16_t>(s.eventNames.size());
-    h.soundCount = s.sounds;
+    h.soundCount = s.sounds + static_cast<uint32_t>(s.soundList.size());
     h.soundExtraCount = static_cast<uint32_t>(s.keyFiles.size());
     h.keyedACount = static_cast<uint16_t>(s.keyedA);
 
@@ -165,7 +173,9 @@ std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
     for (uint32_t i = 0; i < s.sequences; ++i)
         b.U8(0).U32(100 + i).U32(0).U32(100000).U8(s.seqFirstKey).U8(s.seqEndKey).U32(0).F32(1.0f);
     for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0);
+    for (const auto& r : s.soundList) b.U32(r.seq);
     for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0).U32(0).F32(1.0f).Zeros(6);
+    for (const auto& r : s.soundList) b.U32(0).U32(r.file).F32(2.0f).Put(r.offset);
     for (const auto& r : s.keyFiles) b.U32(r.first).U32(0).U32(r.second);
     for (uint32_t i = 0; i < s.keyedA; ++i) b.U32(i + 1).U32(2).U32(0).U32(5000).U32(0xFF0000FF).U32(0xFFFFFFFF);
     for (size_t i = 0; i < s.eventNames.size(); ++i) b.U32(static_cast<uint32_t>(i * 10));

@@ -70,7 +70,10 @@ struct FixtureGeometry {
     std::vector<uint8_t> binaryAmat;   // AMAT index per binary material
     std::vector<uint8_t> binaryTexPath;  // texture path of each binary material's texture (0 when not given)
     bool     cloth = false;
-    uint32_t clothCount = 1;
+    uint32_t clothCount = 1;            // records written: one
+    uint32_t clothMaterial = 0;
+    uint16_t clothVertices = 3;
+    std::vector<uint16_t> clothIndices = {0, 1, 2};
     bool     lightning = false;
     std::vector<FixtureGeoset> geosets = {FixtureGeoset{}};
     std::vector<uint32_t> collisionLayers;   // vertex count per layer (3 indices each)
@@ -97,6 +100,12 @@ struct FixtureSkeleton {
     uint32_t sequences = 1;
     uint8_t  seqFirstKey = 0, seqEndKey = 0;
     uint32_t sounds = 0;                                  // each names sound file 0
+    struct Sound {
+        uint32_t seq, file;
+        int16_t  offset[3];
+    };
+    std::vector<Sound> soundList;                         // after those
+
     std::vector<std::pair<uint32_t, uint32_t>> keyFiles;  // {sound file index, key} table records
     uint32_t keyedA = 0;
     std::vector<uint32_t> eventNames;                     // name index per event

@@ -23,6 +23,13 @@ uint32_t ParseGeo(const FixtureGeometry& f) {
     return ParseGeo(FixtureGeometryChunk(f), &g);
 }
 
+template <class T>
+T Read(const std::vector<uint8_t>& chunk, uint32_t at) {
+    T v;
+    memcpy(&v, chunk.data() + at, sizeof(v));
+    return v;
+}
+
 uint32_t ParseSkel(const std::vector<uint8_t>& bytes, ModelSkeletonData* s) {
     s->soundFiles.assign(1, L"s.wav");
     s->skeletonNames.assign(1, L"child.mdl");
@@ -109,6 +116,22 @@ TEST(ModelLoad, WellFormedGeometryLoadsWithItsFormatsAndTransforms) {
     ASSERT_EQ(1u, g.collisionLayers.size());
     EXPECT_NE(nullptr, g.collisionLayers[0]);
 
+    // One table entry per record, each at its record.
+    EXPECT_EQ(2u, g.lights.size());
+    EXPECT_EQ(1u, g.keyedTracks.size());
+    EXPECT_EQ(1u, g.lightnings.size());
+    EXPECT_EQ(1u, g.lightningSources.size());
+    EXPECT_EQ(1u, g.lightningTargets.size());
+    EXPECT_EQ(1u, g.streakSystems.size());
+    EXPECT_EQ(2u, g.streakEmitters.size());
+    EXPECT_EQ(1u, g.visLists.size());
+    EXPECT_EQ(2u, g.planes.size());
+    ASSERT_EQ(1u, g.cloths.size());
+    EXPECT_EQ(3u, Read<uint16_t>(g.chunk, g.cloths[0] + 20));  // its vertex count
+    ASSERT_EQ(2u, g.CloudCount());
+    EXPECT_EQ(2u, Read<uint32_t>(g.chunk, g.clouds[1] + 8));   // its material
+    EXPECT_EQ(3u, Read<uint32_t>(g.chunk, g.visLists[0]));      // its object count
+
     // Keyed track times become time units (truncated).
     uint32_t timesAt = sizeof(ModelGeometryHeader) + 2 * 28 + 24;
     uint32_t units[3];
@@ -172,6 +195,10 @@ TEST(ModelLoad, MalformedGeometryGivesItsSectionsResult) {
          MODEL_LOAD_MATERIALS},
         {"AMAT past the list", [](FixtureGeometry* f) { f->binaryAmat = {1}; }, MODEL_LOAD_MATERIALS},
         {"no cloths", [](FixtureGeometry* f) { f->cloth = true, f->clothCount = 0; }, MODEL_LOAD_CLOTHS},
+        {"cloth past its section", [](FixtureGeometry* f) { f->cloth = true, f->clothCount = 2; }, MODEL_LOAD_CLOTHS},
+        {"cloth material", [](FixtureGeometry* f) { f->cloth = true, f->clothMaterial = 1; }, MODEL_LOAD_CLOTHS},
+        {"cloth index past its vertices", [](FixtureGeometry* f) { f->cloth = true, f->clothIndices = {0, 1, 3}; },
+         MODEL_LOAD_CLOTHS},
         {"geoset material", [](FixtureGeometry* f) { f->geosets[0].material = 1; }, MODEL_LOAD_GEOSETS},
         {"zero indices", [](FixtureGeometry* f) { f->geosets[0].indexCount[0] = 0; }, MODEL_LOAD_GEOSETS},
         {"zero vertices", [](FixtureGeometry* f) { f->geosets[0].vertexCount = 0; }, MODEL_LOAD_GEOSETS},
@@ -271,6 +298,27 @@ TEST(ModelLoad, StoredCodesConvert) {
     EXPECT_EQ(4, ModelConvertArrayCode(4));
 }
 
+TEST(ModelLoad, EffectLayersConvertInPlaceUnlessAnArrayCodeIsOutsideTheFormat) {
+    // Operations, flags and array codes of two layers, one byte off alignment.
+    FixtureBytes b;
+    b.U8(0).U32(1).U32(13).U32(0x0801).U32(0x0003);
+    b.Put(int32_t(-1)).Put(int32_t(0));
+    uint8_t* base = b.bytes.data() + 1;
+    ASSERT_TRUE(ModelConvertEffectLayers(2, base, base + 8, base + 16));
+    uint32_t v[4];
+    memcpy(v, base, sizeof(v));
+    EXPECT_EQ(3u, v[0]);
+    EXPECT_EQ(0u, v[1]);
+    EXPECT_EQ(0x11u, v[2]);
+    EXPECT_EQ(0u, v[3]);
+
+    const int32_t bad = -4;
+    memcpy(base + 20, &bad, 4);
+    const std::vector<uint8_t> withBad = b.bytes;
+    EXPECT_FALSE(ModelConvertEffectLayers(2, base, base + 8, base + 16));
+    EXPECT_EQ(withBad, b.bytes);
+}
+
 TEST(ModelLoad, SkeletonLoadsCylindersSequencesAndFlags) {
     ModelSkeletonData s;
     ASSERT_EQ(MODEL_LOAD_OK, ParseSkel(FixtureSkeletonChunk(RichSkeleton()), &s));
@@ -283,6 +331,18 @@ TEST(ModelLoad, SkeletonLoadsCylindersSequencesAndFlags) {
     EXPECT_FLOAT_EQ(0.5f, s.seqKeys[1].seconds);
     EXPECT_EQ(2u, s.seqKeys[1].value);
     EXPECT_EQ(uint32_t(MODEL_SKELETON_FLAG_ANIMATED), s.skeletonFlags);
+
+    // Record tables: transforms keep their heads and find their key blocks.
+    EXPECT_EQ(2u, s.actionPoints.size());
+    ASSERT_EQ(2u, s.transforms.size());
+    EXPECT_EQ(2u << 8, s.transforms[0].head.flags);
+    EXPECT_EQ(3u, Read<uint16_t>(s.chunk, s.transforms[0].keys));  // translation keys
+    EXPECT_EQ(0u, Read<uint16_t>(s.chunk, s.transforms[1].keys));
+    ASSERT_EQ(1u, s.visTracks.size());
+    EXPECT_EQ(3u, Read<uint32_t>(s.chunk, s.visTracks[0] + 4));     // its time count
+    EXPECT_EQ(1u, s.keyedLists[0].size());
+    EXPECT_EQ(1u, s.soundRecords.size());
+    EXPECT_EQ(0u, Read<uint32_t>(s.chunk, s.events + 4));           // its name index
 
     // A still skeleton: no cylinders, computed impostor distance.
     FixtureSkeleton still;

@@ -2,6 +2,8 @@
 
 #include "engine/model/ModelObject.h"
 #include "base/rtl/Log.h"
+#include "engine/gr/GrInt.h"
+#include "engine/gr/grmodel/GrModel.h"
 #include "tests/engine/gr/GrTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,47 @@ struct Counted : CRefObject {
     ~Counted() override { --live; }
 };
 int Counted::live = 0;
+
+TEST_F(ModelObjectTest, BlitTexturesAreHandedOutAsNewHandles) {
+    HGrTexture own = reinterpret_cast<HGrTexture>(HandleCreate(new Counted, "HGrTexture", 0, nullptr, nullptr));
+    HGrTexture alt = reinterpret_cast<HGrTexture>(HandleCreate(new Counted, "HGrTexture", 0, nullptr, nullptr));
+    const HGrTexture blits[MODEL_NUM_TEX_BLITIDS] = {nullptr, nullptr, own};
+    HModel h = ModelCreate(PseudoPath(FILE_CHILD).c_str(), ORIGIN, 0, blits);
+    m_models.push_back(h);
+    HandleClose(own);
+    M(h)->m_geom->altSlotTexs[2] = alt;  // the geometry closes it
+    HGrTexture gotOwn = nullptr, gotAlt = nullptr;
+    ModelGetTexture(h, 2, &gotOwn, &gotAlt);
+    ASSERT_NE(nullptr, gotOwn);
+    EXPECT_EQ(HandleGetObject(M(h)->m_blitTexs[2], 0), HandleGetObject(gotOwn, 0));
+    EXPECT_EQ(HandleGetObject(alt, 0), HandleGetObject(gotAlt, 0));
+    EXPECT_NE(alt, gotAlt);
+    HandleClose(gotOwn);
+    HandleClose(gotAlt);
+    ModelGetTexture(h, 0, &gotOwn, nullptr);
+    EXPECT_EQ(nullptr, gotOwn);
+    EXPECT_EQ(2, Counted::live);
+}
+
+TEST_F(ModelObjectTest, ParamsAreStoredAndReapplied) {
+    HModel h = Make(FILE_CHILD);
+    CModel* m = M(h);
+    const float colour[4] = {0.5f, 1.0f, 0.25f, 1.0f};
+    ModelSetParam(h, 3, colour);  // not built: stored only
+    EXPECT_EQ(0.25f, m->m_params[3][2]);
+    EXPECT_EQ(0u, m->m_flags & MODEL_FLAG_REAPPLY_COLOURS);
+
+    const uint32_t white = 0xFFFFFFFF;
+    const float rect[4] = {0, 0, 1, 1};
+    HGrMaterial solid = GrMaterialCreateSolid(&white);
+    m->m_grModel = GrBuildQuadModel(rect, 0.0f, 0, solid);
+    HandleClose(solid);
+    ModelSetParam(h, 3, colour);
+    EXPECT_NE(0u, m->m_flags & MODEL_FLAG_REAPPLY_COLOURS);
+    m->m_flags |= MODEL_FLAG_EFFECT_COLOUR;
+    ModelSetParam(h, 0, colour);
+    EXPECT_EQ(0xFF7FFF3Fu, IGrModelGetSubmodelItem(IGrModelFromHandle(m->m_grModel), 0)->color);
+}
 
 TEST_F(ModelObjectTest, DestructionClosesSoundsAndBlitTexturesAndReleasesChildren) {
     const HGrTexture blits[MODEL_NUM_TEX_BLITIDS] = {

@@ -8,7 +8,6 @@
 #include "engine/agent/Agent.h"
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
-#include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
 #include "net/diaglib/Diag.h"
@@ -120,10 +119,6 @@ void SndStartup(uint32_t seed) { RecordingAdd("SndStartup %u", seed); }
 void SndSetAppActive(uint32_t active) { RecordingAdd("SndSetAppActive %u", active); }
 void SndShutdown() { RecordingAdd("SndShutdown"); }
 
-void ModelSetKeepCache(uint32_t keep) { RecordingAdd("ModelSetKeepCache %u", keep); }
-void ModelSuspendAnimation(uint32_t flag) { RecordingAdd("ModelSuspendAnimation %u", flag); }
-void ModelForceFullAnimRate(uint32_t flag) { RecordingAdd("ModelForceFullAnimRate %u", flag); }
-void ModelShutdown() { RecordingAdd("ModelShutdown"); }
 
 void AgentClearAll(uint32_t all) { RecordingAdd("AgentClearAll %u", all); }
 

@@ -11,6 +11,8 @@
 #include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelLoad.h"
 #include "sk/main/Client.h"
 #include "sk/main/Main.h"
 #include "sk/main/MainPrivate.h"
@@ -101,13 +103,17 @@ TEST(ClientChild, DISABLED_FullSequenceWithoutInstallation) {
     ExeRun();
     ClientShutdown();
     Calls expected = {"GcApiSetAuthServer 10.0.0.1", "DownloadEnable 1", "DownloadStartup", "PrefInitialize",
-                      "ModelSetKeepCache 1", "DownloadStartClient 1 0 1 0 0",
+                      "DownloadStartClient 1 0 1 0 0",
                       "CompositeStartup", "GcApiPortalInitialize 6112", "UiStartup 1", "SndSetDevice 4",
                       "SndLoadCategories 175192", "SndLoadEnvironments 175191", "SndStartup 0", "UiCreateRoot",
-                      "ModelForceFullAnimRate 1", "ModelSuspendAnimation 1", "DownloadCloseSplash",
+                      "DownloadCloseSplash",
                       "PrefFlushLocal", "UiShutdown", "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown",
-                      "ModelShutdown", "SndShutdown", "DownloadShutdown", "InstallRelaunchElevated"};
+                      "SndShutdown", "DownloadShutdown", "InstallRelaunchElevated"};
     EXPECT_EQ(expected, Sequence(RecordingTake()));
+    // The models keep their data cached; -lodfull forces full detail and no impostors.
+    EXPECT_EQ(1u, ModelGetDataRetain());
+    EXPECT_EQ(1, ModelGetFullDetailCount());
+    EXPECT_EQ(1, ModelGetImpostorSuspendCount());
 
     const MainStartInfo& info = g_recordedStartInfo;
     EXPECT_EQ(0u, info.flags);
@@ -133,10 +139,13 @@ TEST(ClientChild, DISABLED_InstalledCopyAndFailedStartupDownload) {
     PressResetKeys(false);
     RunStartupAndShutdown();
     Calls expected = {"DownloadEnable 1", "DownloadStartup", "PrefInitialize",
-                      "ModelSetKeepCache 1", "DownloadStartClient 0 1 0 0 1", "PrefFlushLocal", "UiShutdown",
-                      "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown", "ModelShutdown", "SndShutdown",
+                      "DownloadStartClient 0 1 0 0 1", "PrefFlushLocal", "UiShutdown",
+                      "AgentClearAll 1", "GcApiShutdown", "CompositeShutdown", "SndShutdown",
                       "DownloadShutdown", "InstallRelaunchElevated"};
     EXPECT_EQ(expected, Sequence(RecordingTake()));
+    EXPECT_EQ(1u, ModelGetDataRetain());
+    EXPECT_EQ(0, ModelGetFullDetailCount());
+    EXPECT_EQ(0, ModelGetImpostorSuspendCount());
     EXPECT_EQ(3, InstallGetTerritory());
     ClearInstallKey();
 }
