@@ -45,7 +45,6 @@ HANDLE_DECLARE(HModel);
 void   ModelPrepareRender(HModel model, float seconds, TArray<HGrModel>* list, uint32_t flags);
 void   ModelSetPositionFwd(HModel model, const GrVec3& position, const GrVec3& forward);
 void   ModelSetScale(HModel model, float scale);
-void   ModelSetBlitTexture(HModel model, uint32_t slot, HGrTexture texture);
 // The eye and view direction the models are prepared for.
 void   ModelSetView(const GrVec3& position, const GrVec3& direction);
 void   ModelAdvanceFrame(float seconds);

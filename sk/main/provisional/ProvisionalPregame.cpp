@@ -31,7 +31,6 @@
 void ModelPrepareRender(HModel, float, TArray<HGrModel>*, uint32_t) { NOT_YET("ModelPrepareRender"); }
 void ModelSetPositionFwd(HModel, const GrVec3&, const GrVec3&) {}
 void ModelSetScale(HModel, float) {}
-void ModelSetBlitTexture(HModel, uint32_t, HGrTexture) {}
 void ModelSetView(const GrVec3&, const GrVec3&) {}
 void ModelAdvanceFrame(float) {}
 void ModelSetTextureRetain(uint32_t) {}
