@@ -9,11 +9,11 @@
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/ui/UiCountdown.h"
 #include "sk/ui/UiDistrictCounts.h"
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -123,18 +123,6 @@ const wchar_t* AppendAddresses(uint32_t code, const UiServerAddress* address, co
     return text;
 }
 
-// The coded text with a literal segment joined to it (valid until the next call).
-const wchar_t* AppendLiteral(const wchar_t* coded, const wchar_t* literal) {
-    static std::wstring s_joined;
-    s_joined.assign(coded);
-    s_joined.push_back((wchar_t)CONCAT_LITERAL);
-    s_joined.append(literal);
-    s_joined.push_back((wchar_t)TERM_INTERMEDIATE);
-    if (!TextValidateCoded(s_joined.c_str()))
-        return coded;
-    return s_joined.c_str();
-}
-
 const wchar_t* Kind14Text(const UiErrorRecord& r, bool* shown) {
     const wchar_t* text;
     switch (r.code) {
@@ -156,7 +144,7 @@ const wchar_t* Kind14Text(const UiErrorRecord& r, bool* shown) {
         wchar_t suffix[64];
         swprintf(suffix, 64, L"\n\n[%d:%u:%u:%d]", (int)r.detail[0], (unsigned)r.detail[1], (unsigned)r.detail[2],
                  (int)r.detailLast);
-        text = AppendLiteral(text, suffix);
+        text = UiTextAppendLiteral(text, suffix);
     }
     return text;
 }

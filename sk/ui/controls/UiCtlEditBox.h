@@ -31,9 +31,6 @@ uint32_t UiCtlEditAutoCompleteProc(const FrameMsgHdr* hdr, void* param, void* re
 // draws its frame upside down and swaps its bottom and top insets.
 uint32_t UiCtlEditPopupProc(const FrameMsgHdr* hdr, void* param, void* result);
 
-// Selectable rows (base: the engine's selectable text) in the game's colours.
-uint32_t UiCtlTextSelectableProc(const FrameMsgHdr* hdr, void* param, void* result);
-
 // The square button (base: the game button): framed while pushed or under
 // the mouse, a mark while checked.
 uint32_t UiCtlArrowBtnProc(const FrameMsgHdr* hdr, void* param, void* result);

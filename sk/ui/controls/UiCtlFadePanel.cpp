@@ -1,0 +1,65 @@
+// The fading panel: a layout panel at 0.7 opacity that comes up to full
+// while the mouse is on it or on one of its descendants.
+#include "sk/ui/controls/UiCtlSkin.h"
+
+#include "engine/controls/CtlLayout.h"
+#include "sk/ui/controls/CtlInstance.h"
+
+namespace {
+
+constexpr float DIM_OPACITY  = 0.7f;
+constexpr float FADE_SECONDS = 0.2f;
+
+bool Inside(uint32_t panel, uint32_t focus) { return focus && FrameIsAncestor(panel, focus); }
+
+class CUiCtlFadePanel {
+public:
+    uint32_t    m_frameId = 0;
+    Ui::CLayout m_layout;
+
+    void Setup(const void*) {
+        m_layout.SetFrame(m_frameId);
+        FrameSetOpacity(m_frameId, DIM_OPACITY);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_MOUSE_FOCUS_CHANGED);
+    }
+
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        if (hdr->msgId == FRAME_MSG_MOUSE_FOCUS_CHANGED && param) {
+            const FrameMouseFocusMsg* focus = (const FrameMouseFocusMsg*)param;
+            bool now = Inside(m_frameId, focus->newFocusId), before = Inside(m_frameId, focus->oldFocusId);
+            if (now && !before)
+                FrameFade(m_frameId, DIM_OPACITY, 1, FADE_SECONDS, 0);
+            else if (before && !now)
+                FrameFade(m_frameId, 1, DIM_OPACITY, FADE_SECONDS, 0);
+            return false;
+        }
+        return UiLayoutSizeMsg(m_layout, hdr, param, result, answer);
+    }
+};
+
+}  // namespace
+
+bool UiLayoutSizeMsg(const Ui::CLayout& layout, const FrameMsgHdr* hdr, void* param, void* result,
+                     uint32_t* answer) {
+    if (!param)
+        return false;
+    if (hdr->msgId == FRAME_MSG_SIZE) {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        layout.Arrange({0, 0, size->contentWidth, size->contentHeight});
+        *answer = FrameDefProc(hdr, param, result);
+        return true;
+    }
+    if (hdr->msgId == FRAME_MSG_MEASURE) {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
+        *answer = FrameDefProc(hdr, param, result);
+        FrameSize wanted = layout.Measure({measure->width, measure->height});
+        if ((wanted.width != 0 || wanted.height != 0) && measure->wanted)
+            *measure->wanted = wanted;
+        return true;
+    }
+    return false;
+}
+
+uint32_t UiCtlFadePanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return CtlInstanceProc<CUiCtlFadePanel>(hdr, param, result);
+}

@@ -1,0 +1,78 @@
+// The game's text labels: the static label and the selectable text row.
+#include "sk/ui/controls/UiCtlSkin.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlShared.h"
+#include "engine/controls/CtlTextBtn.h"
+#include "sk/ui/UiArt.h"
+
+namespace {
+
+constexpr uint32_t LAYER_HIGHLIGHT = 5;
+constexpr uint32_t LAYER_TEXT      = 6;
+constexpr uint32_t TEXT_STYLE      = 8;
+constexpr uint32_t COLOR_DISABLED  = 0xFFA0A0A0;
+constexpr uint32_t COLOR_SELECTED  = 0xFFFFEAB8;
+constexpr uint32_t COLOR_TEXT      = 0xFFF0F0F0;
+
+uint32_t SelectableColor(uint32_t frameId) {
+    if (!FrameIsEnabled(frameId))
+        return COLOR_DISABLED;
+    return CtlTextSelectableIsSelected(frameId) ? COLOR_SELECTED : COLOR_TEXT;
+}
+
+}  // namespace
+
+uint32_t UiCtlTextSelectableProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlTextSelectableProc;
+        return 0;
+    case FRAME_MSG_QUERY_RECT:
+        UiSetInsets(result, 1, 0, 1, 2);
+        return 1;
+    case CTL_TEXTSELECTABLE_MSG_DRAW_TEXT:
+    case CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER:
+        if (param) {
+            FrameTextMsg text = *(const FrameTextMsg*)param;
+            // Vertically centred on one line; the number also centred in its column.
+            text.layoutFlags |= FRAME_TEXT_VCENTER | FRAME_TEXT_SINGLE_LINE;
+            if (hdr->msgId == CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER)
+                text.layoutFlags |= FRAME_TEXT_HCENTER;
+            CtlDrawTextMsg(hdr->frameId, &text, SelectableColor(hdr->frameId), LAYER_TEXT, nullptr);
+        }
+        return 1;
+    case CTL_TEXTSELECTABLE_MSG_DRAW_HIGHLIGHT: {
+        // The game's highlight art in place of the engine's flat quad.
+        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+        if (paint && (paint->layers & (1u << LAYER_HIGHLIGHT))) {
+            uint32_t frameId = hdr->frameId;
+            bool     lit     = FrameHasMouseFocus(frameId) && CtlTextSelectableIsSelectable(frameId);
+            UiArtAddHighlight(frameId, paint->frame, LAYER_HIGHLIGHT, CtlTextSelectableIsSelected(frameId) != 0, lit);
+        }
+        return 1;
+    }
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+uint32_t UiCtlLabelProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlTextProc;
+        return 0;
+    case FRAME_MSG_CREATE:
+        FrameSetTextStyle(hdr->frameId, TEXT_STYLE);
+        break;
+    case FRAME_MSG_QUERY_RECT: {
+        float half = (hdr->styles & UICTLLABEL_STYLE_PADDED) ? FrameGetFontHeight(hdr->frameId) / 2 : 0;
+        UiSetInsets(result, 0, half, 0, half);
+        break;
+    }
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
