@@ -137,8 +137,9 @@ uint32_t UiCtlEditBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
             ((CtlEditCapsText*)result)->text = TextEncodeId(CAPS_TEXT_ID);
         break;
     case CTLEDIT_MSG_CHILD_PROCS:
-        if (result)
-            ((CtlEditChildProcs*)result)->scrollBar = UiCtlScrollProc;
+        if (!result)
+            ErrAssert("param", __FILE__, __LINE__);
+        *(CtlEditChildProcs*)result = CtlEditChildProcs{UiCtlImeCandProc, UiCtlImeReadingProc, UiCtlScrollProc};
         break;
     default: break;
     }

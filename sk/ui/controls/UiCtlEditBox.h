@@ -40,3 +40,7 @@ uint32_t UiCtlImeNextProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiCtlImePrevProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiCtlImeItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiCtlImeNumberProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The input method's candidate and reading windows (bases: the engine's) on
+// the light panel; the candidate window names the parts above.
+uint32_t UiCtlImeCandProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t UiCtlImeReadingProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -1,9 +1,12 @@
-// The game look of the input method's candidate window parts: the square
-// arrow button, the paging buttons, the candidate rows and the page label.
+// The game look of the input method's windows: the candidate and reading
+// windows on a light panel, the square arrow button, the paging buttons, the
+// candidate rows and the page label.
 #include "sk/ui/controls/UiCtlEditBox.h"
 
+#include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlIme.h"
 #include "engine/controls/CtlTextBtn.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -34,7 +37,40 @@ uint32_t PagingProc(const FrameMsgHdr* hdr, void* param, void* result, const wch
     return FrameDefProc(hdr, param, result);
 }
 
+// Both windows stand on the light panel, added at create; their own create
+// and base are not passed on.
+uint32_t ImeWindowProc(const FrameMsgHdr* hdr, void* param, void* result, FrameProc base) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = base; return 0;
+    case FRAME_MSG_CREATE: FrameSubclass(hdr->frameId, UiCtlPanelProc, UICTLPANEL_FLAG_LIGHT); return 0;
+    default: break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 }  // namespace
+
+uint32_t UiCtlImeCandProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_PAINT: return 0;
+    case CTLIMECAND_MSG_METRICS:
+        if (!result)
+            ErrAssert("param", __FILE__, __LINE__);
+        *(CtlImeCandMetrics*)result = CtlImeCandMetrics{UiCtlImeNextProc, UiCtlImePrevProc,   UiCtlImeItemProc,
+                                                        UiCtlScrollProc,  UiCtlImeNumberProc, 2,
+                                                        3,                6,                  16,
+                                                        60,               24};
+        return 1;
+    default: break;
+    }
+    return ImeWindowProc(hdr, param, result, CtlImeCandProc);
+}
+
+uint32_t UiCtlImeReadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_ADD_RECT && ((const FrameAddRectMsg*)param)->kind == 0)
+        return 1;
+    return ImeWindowProc(hdr, param, result, CtlImeReadingProc);
+}
 
 uint32_t UiCtlArrowBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {

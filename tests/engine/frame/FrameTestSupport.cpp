@@ -96,6 +96,11 @@ void GrModelSetAlpha(HGrModel model, uint8_t alpha) {
     Log("Alpha(" + GrTestModelName(model) + "," + std::to_string(alpha) + ")");
 }
 
+// Synthesised keys are logged instead of reaching the shared desktop.
+void OsKeyboardSendKey(uint32_t virtualKey, bool down) {
+    Log("SendKey(" + std::to_string(virtualKey) + "," + std::to_string(down ? 1 : 0) + ")");
+}
+
 bool GrDeviceImeCommand(HGrDevice, uint32_t a, uint32_t b, uint32_t c) {
     Log("ImeCommand(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ")");
     return true;

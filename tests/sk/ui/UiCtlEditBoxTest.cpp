@@ -1,7 +1,8 @@
 // The game edit box: its background by focus and read-only state, its text
 // colours and insets, the input-method indicator by language and conversion
 // state; the completion field's popup (side, art, insets) and rows
-// (candidates, selection keys, closing); the square and paging buttons.
+// (candidates, selection keys, closing); the square and paging buttons; the
+// input method windows the edit box opens in the game look.
 #include "UiCtlSkinSupport.h"
 
 #include "base/os/win32/OsInput.h"
@@ -394,4 +395,38 @@ TEST_F(UiCtlEditBoxTest, CandidatePartsLabelsAndNumbers) {
     auto digit = extent(Layer(row, 6)[0]);
     EXPECT_GT(digit.first, 10.0f);  // in the middle of its 40-wide column
     EXPECT_LT(digit.second, 30.0f);
+}
+
+TEST_F(UiCtlEditBoxTest, InputMethodWindowsWearTheGameLook) {
+    uint32_t edit = MakeEditBox(CTLEDIT_STYLE_ENABLE_IME);
+    FrameSetKeyFocus(edit);
+    const wchar_t strings[] = L"a\0b";
+    FrameImeListMsg list = {{0, 2, 1, 0, 0, 2, 2, sizeof(strings)}, strings};
+    FrameMsgDispatch(FrameLookup(edit), 24, &list, nullptr);
+    FrameImeReadingMsg reading = {{0, 2, 0, sizeof(strings)}, strings};
+    FrameMsgDispatch(FrameLookup(edit), 27, &reading, nullptr);
+    uint32_t cand = FrameGetChild(edit, 1), read = FrameGetChild(edit, 2);
+    ASSERT_TRUE(cand && read);
+    EXPECT_TRUE(FrameHasClass(cand, UiCtlImeCandProc) && FrameHasClass(cand, UiCtlPanelProc));
+    EXPECT_TRUE(FrameHasClass(read, UiCtlImeReadingProc) && FrameHasClass(read, UiCtlPanelProc));
+    // The candidate window's parts are the game's.
+    struct Part {
+        uint32_t  code;
+        FrameProc proc;
+    } parts[] = {{0, UiCtlImeNextProc},  {1, UiCtlImePrevProc},    {2, UiCtlImeItemProc},
+                 {11, UiCtlImeItemProc}, {13, UiCtlScrollProc}, {14, UiCtlImeNumberProc}};
+    for (const Part& p : parts)
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(cand, p.code), p.proc)) << p.code;
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(cand, 0)));
+    FrameSetRect(cand, {100, 400}, {300, 40});
+    FrameSetRect(read, {100, 500}, {60, 80});
+    SkinTick();
+    // Neither draws the engine's dark background: only the panel's art.
+    for (uint32_t frame : {cand, read}) {
+        Lines background = SkinLayer(frame, 0);
+        ASSERT_FALSE(background.empty());
+        for (const std::string& line : background)
+            EXPECT_EQ(0u, line.rfind("art ", 0)) << line;
+    }
+    EXPECT_EQ((Lines{"text a 0xffffffff", "text b 0xffffffff"}), SkinLayer(read, 6));
 }

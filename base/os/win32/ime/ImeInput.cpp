@@ -8,6 +8,7 @@
 #include "base/os/win32/ime/ImePrivate.h"
 #include "base/os/win32/ime/Ctf.h"
 
+#include "base/os/win32/OsKeyboard.h"
 #include "base/os/win32/OsFile.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
@@ -769,13 +770,9 @@ void ImeSetTextExtent(int32_t left, int32_t top, int32_t right, int32_t bottom) 
         CtfSetTextExtent(left, top, right, bottom);
 }
 
-void ImePageDown() {
-    keybd_event(VK_NEXT, 0, 0, 0);
-}
+void ImePageDown() { OsKeyboardSendKey(OS_VK_PAGE_DOWN, true); }
 
-void ImePageUp() {
-    keybd_event(VK_PRIOR, 0, 0, 0);
-}
+void ImePageUp() { OsKeyboardSendKey(OS_VK_PAGE_UP, true); }
 
 uint32_t ImeFilterMessage(OsInputRawMsg* raw) {
     if (s_ime.tsfMode)
