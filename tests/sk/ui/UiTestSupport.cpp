@@ -70,7 +70,6 @@ SCREEN(GmViewProc)
 SCREEN(UiCharCreateProc)
 SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
-SCREEN(UiLoginDlgProc)
 SCREEN(UiReconnectProc)
 
 std::vector<std::string> UiTakeCalls() {
@@ -132,7 +131,6 @@ uint32_t GrDeviceGetDebugMode(HGrDevice) { return s_debugMode; }
 void     SndUpdate() {}
 void     GcApiFlush(uint32_t) {}
 void     GcApiLogout() { Note("GcApiLogout"); }
-uint32_t GcApiGetAccountRegion() { return 0; }
 
 // --- Session modules ------------------------------------------------------------------
 
