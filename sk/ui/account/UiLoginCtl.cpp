@@ -85,7 +85,7 @@ void UpdateSuffix(uint32_t edit, uint32_t loginTerritory, bool forced) {
                                                                 UiLoginClientTerritory());
     if (!territory) {
         if (suffix)
-            FrameDestroy(suffix);
+            LoginDestroy(suffix);
         return;
     }
     if (!suffix) {
@@ -205,7 +205,7 @@ void ReadName(uint32_t frame, wchar_t* buffer, uint32_t chars) {
     buffer[0]            = 0;
     LoginNameBuffer name = {chars, buffer};
     if (uint32_t edit = Child(frame, CHILD_EDIT_ACCOUNT))
-        FrameSendMsg(edit, ACCOUNT_MSG_GET_NAME, &name, nullptr);
+        LoginSend(edit, ACCOUNT_MSG_GET_NAME, &name, nullptr);
 }
 
 uint32_t IsComplete(uint32_t frame) {
@@ -225,9 +225,9 @@ uint32_t IsUsable(uint32_t edit) { return edit && FrameIsEnabled(edit); }
 void FocusFirstEmpty(uint32_t frame) {
     uint32_t account = Child(frame, CHILD_EDIT_ACCOUNT);
     if (IsUsable(account) && !CtlEditGetTextLength(account))
-        FrameSetKeyFocus(account);
+        LoginFocus(account);
     else if (uint32_t password = Child(frame, CHILD_EDIT_PASSWORD))
-        FrameSetKeyFocus(password);
+        LoginFocus(password);
 }
 
 void ClearPassword(uint32_t frame) {
@@ -250,7 +250,7 @@ void GetCredentials(uint32_t frame, LoginCredentials* out) {
 uint32_t CreateText(uint32_t frame, uint32_t code, uint32_t text, const wchar_t* name) {
     uint32_t child = FrameCreate(frame, 0x20000, code, CtlTextProc, TextEncodeId(text), name);
     if (FrameIsValid(child))
-        FrameSetTextStyle(child, 8);
+        LoginSetTextStyle(child, 8);
     return child;
 }
 
@@ -271,14 +271,14 @@ void Create(uint32_t frame, uint32_t styles, const LoginCtlInit* init) {
         uint32_t remember = FrameCreate(frame, CTLBTN_STYLE_CHECKBOX, CHILD_BTN_REMEMBER, UiCtlBtnProc,
                                         TextEncodeId(89051), L"BtnRemember");
         if (FrameIsValid(remember) && PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS))
-            FrameSendMsg(remember, CTLBTN_MSG_SET_CHECKED, (void*)(uintptr_t)1, nullptr);
+            LoginSend(remember, CTLBTN_MSG_SET_CHECKED, (void*)(uintptr_t)1, nullptr);
     }
     CreateText(frame, CHILD_TXT_PASSWORD, 172, L"TxtPassword");
     CreateEdit(frame, CHILD_EDIT_PASSWORD, CtlEditProc, CTLEDIT_STYLE_PASSWORD, LOGIN_PASSWORD_FIELD, L"EditPassword");
     CreateText(frame, CHILD_TXT_SEC_TITLE, 89049, L"TxtSecurityTitle");
     uint32_t desc = FrameCreate(frame, 0, CHILD_TXT_SEC_DESC, CtlTextMlProc, TextEncodeId(89050), L"TxtSecurityDesc");
     if (FrameIsValid(desc))
-        FrameSetTextStyle(desc, 0);
+        LoginSetTextStyle(desc, 0);
     uint32_t security = CreateEdit(frame, CHILD_EDIT_SECURITY, CtlEditProc, 0x92e000, LOGIN_SECURITY_CHARS,
                                    L"EditSecurity");
     bool hasEmail = init && init->email && init->email[0];
@@ -287,17 +287,17 @@ void Create(uint32_t frame, uint32_t styles, const LoginCtlInit* init) {
     if (init && init->securityName && init->securityName[0] && FrameIsValid(security))
         CtlEditSetText(security, init->securityName);
     if (styles & LOGIN_CTL_ACCOUNT_FIXED)
-        FrameEnable(account, 0);
+        LoginEnable(account, 0);
     if (styles & LOGIN_CTL_SECURITY_FIXED)
-        FrameEnable(security, 0);
-    FrameSetKeyFocus(Child(frame, hasEmail ? CHILD_EDIT_PASSWORD : CHILD_EDIT_ACCOUNT));
+        LoginEnable(security, 0);
+    LoginFocus(Child(frame, hasEmail ? CHILD_EDIT_PASSWORD : CHILD_EDIT_ACCOUNT));
     FrameApplyForm(frame, L"ActCtlLogin");
 }
 
 void OnEnable(uint32_t frame, uint32_t styles, uint32_t enabled) {
-    FrameEnable(Child(frame, CHILD_EDIT_ACCOUNT), enabled && !(styles & LOGIN_CTL_ACCOUNT_FIXED));
-    FrameEnable(Child(frame, CHILD_EDIT_PASSWORD), enabled);
-    FrameEnable(Child(frame, CHILD_EDIT_SECURITY), enabled && !(styles & LOGIN_CTL_SECURITY_FIXED));
+    LoginEnable(Child(frame, CHILD_EDIT_ACCOUNT), enabled && !(styles & LOGIN_CTL_ACCOUNT_FIXED));
+    LoginEnable(Child(frame, CHILD_EDIT_PASSWORD), enabled);
+    LoginEnable(Child(frame, CHILD_EDIT_SECURITY), enabled && !(styles & LOGIN_CTL_SECURITY_FIXED));
     if (enabled)
         FocusFirstEmpty(frame);
     else if (FrameIsAncestor(frame, FrameGetKeyFocus()))
@@ -311,13 +311,13 @@ void OnFieldFinished(uint32_t frame, uint32_t code) {
     uint32_t security = Child(frame, CHILD_EDIT_SECURITY);
     if (code == CHILD_EDIT_PASSWORD) {
         if (IsUsable(security))
-            FrameSetKeyFocus(security);
+            LoginFocus(security);
         else if (IsUsable(account))
-            FrameSetKeyFocus(account);
+            LoginFocus(account);
     } else if (code == CHILD_EDIT_SECURITY) {
-        FrameSetKeyFocus(IsUsable(account) ? account : password);
+        LoginFocus(IsUsable(account) ? account : password);
     } else {
-        FrameSetKeyFocus(password);
+        LoginFocus(password);
     }
 }
 
@@ -394,7 +394,7 @@ uint32_t ActCtlLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
         uint32_t account = Child(frame, CHILD_EDIT_ACCOUNT);
         if (account) {
             CtlEditSetText(account, L"");
-            FrameSetKeyFocus(account);
+            LoginFocus(account);
         }
         NotifyComplete(frame);
         return 1;
@@ -407,14 +407,14 @@ uint32_t ActCtlLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
             *(uint32_t*)result = IsComplete(frame);
         return 1;
     case LOGIN_MSG_FOCUS_ACCOUNT:
-        FrameSetKeyFocus(Child(frame, CHILD_EDIT_ACCOUNT));
+        LoginFocus(Child(frame, CHILD_EDIT_ACCOUNT));
         return 1;
     case LOGIN_MSG_FOCUS_FIRST_EMPTY:
         FocusFirstEmpty(frame);
         return 1;
     case LOGIN_MSG_SET_TERRITORY:
         if (uint32_t account = Child(frame, CHILD_EDIT_ACCOUNT))
-            FrameSendMsg(account, ACCOUNT_MSG_SET_TERRITORY, param, nullptr);
+            LoginSend(account, ACCOUNT_MSG_SET_TERRITORY, param, nullptr);
         return 1;
     default:
         if (hdr->msgId >= FRAME_MSG_EX)

@@ -75,7 +75,7 @@ uint32_t Control(uint32_t frame) { return FrameGetChild(frame, CHILD_LOGIN); }
 uint32_t SendControl(uint32_t frame, uint32_t msgId, void* param = nullptr) {
     uint32_t answer = 0;
     if (uint32_t control = Control(frame))
-        FrameSendMsg(control, msgId, param, &answer);
+        LoginSend(control, msgId, param, &answer);
     return answer;
 }
 
@@ -106,7 +106,7 @@ uint32_t LoginPageHostProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     default:
         if (hdr->msgId >= LOGIN_MSG_GET_CREDENTIALS && hdr->msgId <= LOGIN_MSG_SET_TERRITORY)
-            return page ? FrameSendMsg(page, hdr->msgId, param, result) : 0;
+            return page ? LoginSend(page, hdr->msgId, param, result) : 0;
         if (hdr->msgId >= FRAME_MSG_EX)
             return 0;
         break;
@@ -117,12 +117,12 @@ uint32_t LoginPageHostProc(const FrameMsgHdr* hdr, void* param, void* result) {
 // --- Dialog -------------------------------------------------------------------------------
 
 void EnableLoginButton(uint32_t frame) {
-    FrameEnable(FrameGetChild(frame, CHILD_BTN_LOGIN), SendControl(frame, LOGIN_MSG_IS_COMPLETE) ? 1 : 0);
+    LoginEnable(FrameGetChild(frame, CHILD_BTN_LOGIN), SendControl(frame, LOGIN_MSG_IS_COMPLETE) ? 1 : 0);
 }
 
 void Reenable(uint32_t frame) {
-    FrameEnable(frame, 1);
-    FrameEnable(Control(frame), 1);
+    LoginEnable(frame, 1);
+    LoginEnable(Control(frame), 1);
     EnableLoginButton(frame);
     SendControl(frame, LOGIN_MSG_CLEAR_PASSWORD);
     SendControl(frame, LOGIN_MSG_FOCUS_FIRST_EMPTY);
@@ -146,21 +146,21 @@ void SelectTerritory(uint32_t frame, uint32_t language) {
         }
     }
     if (drop)
-        FrameSendMsg(drop, CTL_DROPLIST_MSG_SELECT, (void*)(uintptr_t)item, nullptr);
+        LoginSend(drop, CTL_DROPLIST_MSG_SELECT, (void*)(uintptr_t)item, nullptr);
     if (matched)
         SendControl(frame, LOGIN_MSG_SET_TERRITORY, (void*)(uintptr_t)TERRITORY_ITEMS[item].loginTerritory);
     int32_t install = InstallGetTerritory();
     bool    shown   = install == (int32_t)TERRITORY_CHS || install == (int32_t)TERRITORY_CHN || language == LANGUAGE_CHS;
-    FrameShow(drop, shown ? 1 : 0);
-    FrameShow(FrameGetChild(frame, CHILD_TXT_TERRITORY), shown ? 1 : 0);
+    LoginShow(drop, shown ? 1 : 0);
+    LoginShow(FrameGetChild(frame, CHILD_TXT_TERRITORY), shown ? 1 : 0);
 }
 
 uint32_t CreateTextButton(uint32_t frame, uint32_t code, uint32_t text, const wchar_t* name) {
     uint32_t button = FrameCreate(frame, 0, code, CtlTextBtnProc, TextEncodeId(text), name);
     if (FrameIsValid(button)) {
         uint32_t color = TEXT_COLOR, hover = TEXT_HOVER_COLOR;
-        FrameSendMsg(button, CTL_TEXTBTN_MSG_SET_COLOR, &color, nullptr);
-        FrameSendMsg(button, CTL_TEXTBTN_MSG_SET_HOVER_COLOR, &hover, nullptr);
+        LoginSend(button, CTL_TEXTBTN_MSG_SET_COLOR, &color, nullptr);
+        LoginSend(button, CTL_TEXTBTN_MSG_SET_HOVER_COLOR, &hover, nullptr);
     }
     return button;
 }
@@ -181,14 +181,14 @@ void Create(uint32_t frame) {
     LoginCtlInit init = {email, security};
 
     uint32_t host = FrameCreate(frame, 0, CHILD_LOGIN, LoginPageHostProc, &init, L"Login");
-    FrameSetLayer(host, -1);
+    LoginSetLayer(host, -1);
     uint32_t button = FrameCreate(frame, 0x224002, CHILD_BTN_LOGIN, UiCtlBtnProc, TextEncodeId(173), L"BtnLogin");
-    FrameSetTextStyle(button, 1);
+    LoginSetTextStyle(button, 1);
     uint32_t text = FrameCreate(frame, 0, CHILD_TXT_TERRITORY, CtlTextProc, TextEncodeId(47364), L"TxtTerritory");
-    FrameSetLayer(text, 1);
+    LoginSetLayer(text, 1);
     uint32_t drop = FrameCreate(frame, 0, CHILD_DRP_TERRITORY, UiCtlDropListProc, nullptr, L"DrpTerritory");
     if (FrameIsValid(drop)) {
-        FrameSetLayer(drop, 1);
+        LoginSetLayer(drop, 1);
         CtlDropListSetListHeight(drop, 100.0f);
         for (const TerritoryItem& item : TERRITORY_ITEMS)
             CtlDropListAddItem(drop, TextEncodeId(item.text), item.loginTerritory);
@@ -199,15 +199,15 @@ void Create(uint32_t frame) {
     CreateTextButton(frame, CHILD_BTN_NETDIAG, 82770, L"BtnNetDiag");
     uint32_t url = FrameCreate(frame, 0, CHILD_URL_SUPPORT, UiCtlWebLinkProc, nullptr, L"UrlSupport");
     if (FrameIsValid(url))
-        FrameSendMsg(url, UICTLWEBLINK_MSG_SET_URL, (void*)(uintptr_t)13, nullptr);
+        LoginSend(url, UICTLWEBLINK_MSG_SET_URL, (void*)(uintptr_t)13, nullptr);
     FrameApplyForm(frame, L"ActDlgLogin");
     FrameRegisterMsg(frame, FRAME_MSG_LANGUAGE);
 }
 
 // Checks the name and starts the login; the password buffer is wiped either way.
 void StartLogin(uint32_t frame, const wchar_t* accountName, wchar_t* password, const wchar_t* securityName) {
-    FrameEnable(frame, 0);
-    FrameEnable(Control(frame), 0);
+    LoginEnable(frame, 0);
+    LoginEnable(Control(frame), 0);
     wchar_t  cleaned[LOGIN_NAME_CHARS];
     uint32_t check = ValidateEmail(cleaned, accountName, LOGIN_NAME_CHARS,
                                    VALIDATE_EMAIL_SHORT_PATTERN | VALIDATE_EMAIL_BACKSLASH);
@@ -254,16 +254,19 @@ void OnLoginResult(uint32_t frame, LoginDlg* dlg, const FramePostedMsg* posted) 
     memcpy(&r, posted->data, posted->bytes < sizeof(r) ? posted->bytes : sizeof(r));
     r.accountName[LOGIN_NAME_CHARS - 1] = 0;
     r.characterName[19] = r.secondName[19] = 0;
-    FrameDestroy(FrameGetChild(frame, CHILD_WAIT));
+    LoginDestroy(FrameGetChild(frame, CHILD_WAIT));
     FrameUnregisterMsg(frame, FRAME_MSG_POSTED);
-    if (r.error)
+    if (r.error) {
         LogMsg(0, "OnAccountLogin err=%u", (unsigned)r.error);
+        SendControl(frame, LOGIN_MSG_CLEAR_PASSWORD);
+    }
     switch (r.error) {
     case 0: {
         bool remember = PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS) != 0;
         PrefSetString(PREF_STRING_EMAIL, remember ? r.accountName : L"");
         PrefSetString(PREF_STRING_SECURITY_CHARACTER_NAME, remember ? r.secondName : L"");
         MissionCliResetAccessCache();
+        SendControl(frame, LOGIN_MSG_CLEAR_PASSWORD);  // the login is made: nothing needs it any more
         dlg->reply        = r;
         ActLoginDone done = {&dlg->reply, dlg->mailStatus};
         FrameNotifyParent(frame, 6, (uintptr_t)&done, 0);
@@ -322,7 +325,7 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_LOGIN:
         if (n->notifyId == 6)
-            FrameEnable(FrameGetChild(frame, CHILD_BTN_LOGIN), n->param ? 1 : 0);
+            LoginEnable(FrameGetChild(frame, CHILD_BTN_LOGIN), n->param ? 1 : 0);
         break;
     case CHILD_BTN_LOGIN:
         if (n->notifyId == 6)
@@ -350,12 +353,12 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     case CHILD_WAIT:
         if (n->notifyId == 7) {
             GcApiCancelRequests(1);
-            FrameEnable(n->childId, 0);
+            LoginEnable(n->childId, 0);
         }
         break;
     case CHILD_BOX:
         if (n->notifyId == 6) {
-            FrameDestroy(n->childId);
+            LoginDestroy(n->childId);
             Reenable(frame);
         }
         break;
@@ -396,7 +399,7 @@ void AuthCreate(uint32_t frame) {
     uint32_t styles = LOGIN_CTL_ACCOUNT_FIXED | LOGIN_CTL_NO_REMEMBER | (character[0] ? (uint32_t)LOGIN_CTL_SECURITY_FIXED : 0u);
     LoginCtlInit init = {account, character[0] ? character : PrefGetString(PREF_STRING_SECURITY_CHARACTER_NAME)};
     uint32_t title = FrameCreate(frame, 0, AUTH_TITLE, CtlTextProc, TextEncodeId(343), L"TxtTitle");
-    FrameSetTextStyle(title, 1);
+    LoginSetTextStyle(title, 1);
     FrameCreate(frame, styles, AUTH_LOGIN, LoginPageHostProc, &init, L"CtlLogin");
     FrameCreate(frame, 0x224002, AUTH_BTN_LOGIN, UiCtlBtnProc, TextEncodeId(344), L"BtnLogin");
     FrameCreate(frame, 0x222000, AUTH_BTN_CANCEL, UiCtlBtnProc, TextEncodeId(345), L"BtnCancel");
@@ -405,10 +408,10 @@ void AuthCreate(uint32_t frame) {
 
 void AuthLogin(uint32_t frame) {
     LoginCredentials credentials;
-    FrameSendMsg(FrameGetChild(frame, AUTH_LOGIN), LOGIN_MSG_GET_CREDENTIALS, &credentials, nullptr);
+    LoginSend(FrameGetChild(frame, AUTH_LOGIN), LOGIN_MSG_GET_CREDENTIALS, &credentials, nullptr);
     FrameCreate(frame, 0, AUTH_WAIT, DlgNetCancelProc, nullptr, nullptr);
     FrameRegisterMsg(frame, FRAME_MSG_POSTED);
-    FrameEnable(frame, 0);
+    LoginEnable(frame, 0);
     GcApiPortalLogin(credentials.accountName, credentials.password, nullptr, credentials.securityName);
     MemWipe(&credentials, sizeof(credentials));
 }
@@ -419,7 +422,7 @@ void AuthResult(uint32_t frame, const FramePostedMsg* posted) {
     GcApiLoginResult r = {};
     memcpy(&r, posted->data, posted->bytes < sizeof(r) ? posted->bytes : sizeof(r));
     r.accountName[LOGIN_NAME_CHARS - 1] = 0;
-    FrameDestroy(FrameGetChild(frame, AUTH_WAIT));
+    LoginDestroy(FrameGetChild(frame, AUTH_WAIT));
     FrameUnregisterMsg(frame, FRAME_MSG_POSTED);
     UiErrorRecord record = ErrorRecordOf(r);
     switch (r.error) {
@@ -428,7 +431,7 @@ void AuthResult(uint32_t frame, const FramePostedMsg* posted) {
         FrameNotifyParent(frame, 6, 0, 0);
         break;
     case ERROR_CANCELLED:
-        FrameEnable(frame, 1);
+        LoginEnable(frame, 1);
         break;
     case ERROR_SERVER:
         GcApiLogout();
@@ -451,7 +454,7 @@ void AuthNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case AUTH_LOGIN:
         if (n->notifyId == 6)
-            FrameEnable(FrameGetChild(frame, AUTH_BTN_LOGIN), n->param ? 1 : 0);
+            LoginEnable(FrameGetChild(frame, AUTH_BTN_LOGIN), n->param ? 1 : 0);
         break;
     case AUTH_BTN_LOGIN:
         if (n->notifyId == 6)
@@ -464,15 +467,15 @@ void AuthNotify(uint32_t frame, const FrameNotifyMsg* n) {
     case AUTH_WAIT:
         if (n->notifyId == 7) {
             GcApiCancelRequests(1);
-            FrameEnable(n->childId, 0);
+            LoginEnable(n->childId, 0);
         }
         break;
     case AUTH_BOX_FOCUS:
     case AUTH_BOX:
         if (n->notifyId == 6) {
-            FrameDestroy(n->childId);
-            FrameEnable(frame, 1);
-            FrameSendMsg(FrameGetChild(frame, AUTH_LOGIN),
+            LoginDestroy(n->childId);
+            LoginEnable(frame, 1);
+            LoginSend(FrameGetChild(frame, AUTH_LOGIN),
                          n->childCode == AUTH_BOX ? LOGIN_MSG_FOCUS_ACCOUNT : LOGIN_MSG_FOCUS_FIRST_EMPTY, nullptr,
                          nullptr);
         }

@@ -6,6 +6,8 @@
 
 #include "base/os/win32/OsLocale.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/MemOps.h"
 #include "engine/controls/Ctl.h"
@@ -55,6 +57,7 @@ constexpr int32_t  TERRITORY_UNKNOWN    = -1;
 constexpr uint32_t REGION_NONE          = (uint32_t)-1;
 constexpr uint32_t LOGIN_REQUESTS       = 1;  // GcApiCancelRequests: the portal login
 constexpr const wchar_t* FORM           = L"ActFrLogin";
+constexpr uint32_t RATING_ART_FILE      = 143790;  // 256 x 128, three 85 x 128 rating pictures
 
 struct DialogDef {
     FrameProc      proc;
@@ -89,7 +92,7 @@ int32_t EffectiveTerritory(const LoginFrameData* data) {
 
 uint32_t Dialog(uint32_t frame, uint32_t dialog) { return FrameGetChild(frame, CHILD_DIALOGS + dialog); }
 
-void DestroyDialog(uint32_t frame, uint32_t dialog) { FrameDestroy(Dialog(frame, dialog)); }
+void DestroyDialog(uint32_t frame, uint32_t dialog) { LoginDestroy(Dialog(frame, dialog)); }
 
 // Opens a dialog of the table. A dialog that is open already stays as it is
 // (a repeated server notification must not open a second one).
@@ -111,17 +114,17 @@ uint32_t OpenDialog(uint32_t frame, uint32_t dialog, const void* createParam) {
 }
 
 void HideLoginAndMotd(uint32_t frame) {
-    FrameShow(Dialog(frame, DLG_LOGIN), 0);
-    FrameShow(FrameGetChild(frame, CHILD_MOTD), 0);
+    LoginShow(Dialog(frame, DLG_LOGIN), 0);
+    LoginShow(FrameGetChild(frame, CHILD_MOTD), 0);
 }
 
 void ShowLoginDialog(uint32_t frame) {
     uint32_t login = Dialog(frame, DLG_LOGIN);
-    FrameShow(login, 1);
-    FrameEnable(login, 1);
-    FrameSetKeyFocus(login);
+    LoginShow(login, 1);
+    LoginEnable(login, 1);
+    LoginFocus(login);
     if (uint32_t motd = FrameGetChild(frame, CHILD_MOTD))
-        FrameShow(motd, 1);
+        LoginShow(motd, 1);
 }
 
 void Logout(uint32_t frame) {
@@ -156,24 +159,51 @@ uint32_t RatingReasonProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
+// The rating picture: image 2 of a strip of three, from one class-wide list.
+HFrameImageList s_ratingImages;
+
+uint32_t RatingPictureProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlImageListProc;
+        return 0;
+    case FRAME_MSG_CLASS_INIT: {
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(RATING_ART_FILE, 0, path);
+        const uint32_t imgDims[2] = {85, 128}, artDims[2] = {256, 128};
+        s_ratingImages = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, 3);
+        return 0;
+    }
+    case FRAME_MSG_CLASS_TERM:
+        HandleCloseSafe(s_ratingImages);
+        s_ratingImages = nullptr;
+        return 0;
+    case FRAME_MSG_CREATE:
+        if (s_ratingImages)
+            CtlImageListSetImage(hdr->frameId, {s_ratingImages, 2});
+        break;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 void UpdateRatingNotice(uint32_t frame, const LoginFrameData* data) {
     int32_t  territory = EffectiveTerritory(data);
     uint32_t rating    = FrameGetChild(frame, CHILD_RATING);
     if (rating && (int32_t)FrameGetUserValue(rating) == territory)
         return;
-    FrameDestroy(rating);
-    FrameDestroy(FrameGetChild(frame, CHILD_RATING_REASON));
-    FrameDestroy(FrameGetChild(frame, CHILD_RATING_TEXT));
+    LoginDestroy(rating);
+    LoginDestroy(FrameGetChild(frame, CHILD_RATING_REASON));
+    LoginDestroy(FrameGetChild(frame, CHILD_RATING_TEXT));
     if (territory == (int32_t)TERRITORY_KOREA) {
         FrameCreate(frame, 0, CHILD_RATING_REASON, RatingReasonProc, nullptr, L"RatingKoreaReason");
-        rating = FrameCreate(frame, 0, CHILD_RATING, CtlImageListProc, nullptr, L"RatingKorea");
-        if (FrameIsValid(rating)) {
+        rating = FrameCreate(frame, 0, CHILD_RATING, RatingPictureProc, nullptr, L"RatingKorea");
+        if (LoginLive(rating))
             FrameSetUserValue(rating, TERRITORY_KOREA);
-            FrameSendMsg(rating, CTLIMAGELIST_MSG_SET_INDEX, (void*)(uintptr_t)2, nullptr);
-        }
         uint32_t text = FrameCreate(frame, 0x4000, CHILD_RATING_TEXT, CtlTextProc, TextEncodeId(73187),
                                     L"RatingKoreaTxt");
-        FrameSetTextStyle(text, 7);
+        LoginSetTextStyle(text, 7);
     }
     FrameApplyForm(frame, FORM);
 }
@@ -181,7 +211,7 @@ void UpdateRatingNotice(uint32_t frame, const LoginFrameData* data) {
 // --- The login chain ----------------------------------------------------------------------
 
 void ChainDone(uint32_t frame, LoginFrameData* data) {
-    FrameEnable(frame, 0);
+    LoginEnable(frame, 0);
     data->recordPtr = &data->record;
     FrameNotifyParent(frame, 6, (uintptr_t)&data->recordPtr, 0);
 }
@@ -215,7 +245,7 @@ void ChainStart(uint32_t frame, LoginFrameData* data, const ActLoginDone* done) 
     data->done       = {&data->record, data->mailStatus};
     DestroyDialog(frame, DLG_SECONDARY_AUTH);
     if (data->mailStatus == NET_MAIL_VALIDATION_REJECTED || data->mailStatus == NET_MAIL_VALIDATION_RETURNED) {
-        FrameShow(Dialog(frame, DLG_LOGIN), 0);
+        LoginShow(Dialog(frame, DLG_LOGIN), 0);
         OpenDialog(frame, DLG_VALIDATION_ERROR, &data->done);
         return;
     }
@@ -255,7 +285,7 @@ void OnRename(uint32_t frame, const FrameNotifyMsg* n) {
     DestroyDialog(frame, DLG_RENAME);
     GcApiLogout();
     if (n->notifyId == 6)
-        FrameSendMsg(Dialog(frame, DLG_LOGIN), LOGIN_DLG_RESET, nullptr, nullptr);
+        LoginSend(Dialog(frame, DLG_LOGIN), LOGIN_DLG_RESET, nullptr, nullptr);
     ShowLoginDialog(frame);
     const GcApiChangeEmailResult* changed = (const GcApiChangeEmailResult*)n->param;
     if (n->notifyId != 6 || !changed)
@@ -274,7 +304,7 @@ void OnValidationError(uint32_t frame, LoginFrameData* data, const FrameNotifyMs
     DestroyDialog(frame, DLG_VALIDATION_ERROR);
     switch (n->notifyId) {
     case 6:
-        FrameShow(Dialog(frame, DLG_LOGIN), 0);
+        LoginShow(Dialog(frame, DLG_LOGIN), 0);
         OpenDialog(frame, DLG_RENAME, nullptr);
         break;
     case 7:
@@ -310,7 +340,7 @@ void OnNotify(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
         break;
     case CHILD_MATRIX_ERROR:
         if (id == 6) {
-            FrameDestroy(n->childId);
+            LoginDestroy(n->childId);
             DestroyDialog(frame, DLG_MATRIX_CARD);
             Logout(frame);
         }
@@ -335,7 +365,7 @@ void OnNotify(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
                 wcsncpy(answer, (const wchar_t*)n->param, 31);
             GcApiSendAuthCode(answer);
             MemWipe(answer, sizeof(answer));
-            FrameEnable(n->childId, 0);
+            LoginEnable(n->childId, 0);
         } else if (id == 6) {
             DestroyDialog(frame, DLG_MATRIX_CARD);
             Logout(frame);
@@ -395,13 +425,13 @@ void OnPosted(uint32_t frame, LoginFrameData* data, const FramePostedMsg* posted
         uint32_t matrix = Dialog(frame, DLG_MATRIX_CARD);
         if (!matrix)
             break;
-        FrameEnable(matrix, 1);
+        LoginEnable(matrix, 1);
         if (word) {
             UiErrorRecord record = {};
             record.code          = word;
             UiErrorBoxCreate(frame, CHILD_MATRIX_ERROR, GCAPI_EVENT_AUTH_CODE, record);
         } else {
-            FrameDestroy(matrix);
+            LoginDestroy(matrix);
             ChainDone(frame, data);
         }
         break;
@@ -414,11 +444,11 @@ void OnPosted(uint32_t frame, LoginFrameData* data, const FramePostedMsg* posted
 void Create(uint32_t frame, LoginFrameData* data, const void* createParam) {
     uint32_t hide = FrameCreate(frame, CTLBTN_STYLE_CHECKBOX, CHILD_HIDE_UI, UiCtlBtnProc, nullptr, L"HideUi");
     if (FrameIsValid(hide) && PrefGetFlag(PREF_FLAG_AUTO_HIDE))
-        FrameSendMsg(hide, CTLBTN_MSG_SET_CHECKED, (void*)(uintptr_t)1, nullptr);
+        LoginSend(hide, CTLBTN_MSG_SET_CHECKED, (void*)(uintptr_t)1, nullptr);
     OpenDialog(frame, DLG_LOGIN, createParam);
     FrameCreate(frame, 0x20000, CHILD_OPTIONS, UiCtlBtnProc, TextEncodeId(1345), L"OptionsBtn");
     uint32_t bar = FrameCreate(frame, 0, CHILD_BOTTOM_BAR, BottomBarProc, nullptr, L"BottomBar");
-    FrameSetLayer(bar, -1);
+    LoginSetLayer(bar, -1);
     data->serverTerritory = TERRITORY_UNKNOWN;
     int32_t locale        = OsGetLocaleTerritory();
     data->localeTerritory = locale == -1 ? 0 : locale;
@@ -430,7 +460,7 @@ void Create(uint32_t frame, LoginFrameData* data, const void* createParam) {
     data->mailStatus = 0;
     ShowLoginDialog(frame);
     if (uint32_t motd = FrameGetChild(frame, CHILD_MOTD))
-        FrameShow(motd, 1);
+        LoginShow(motd, 1);
     else
         CreateMotd(frame, false);
     FrameApplyForm(frame, FORM);
@@ -488,5 +518,5 @@ uint32_t ActFrLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
 
 void ActFrLoginAutoLogin(uint32_t frameId, const wchar_t*, const wchar_t* password, const wchar_t*) {
     if (uint32_t dialog = FrameGetChild(frameId, CHILD_DIALOGS + DLG_LOGIN))
-        FrameSendMsg(dialog, LOGIN_DLG_LOGIN_WITH, (void*)password, nullptr);
+        LoginSend(dialog, LOGIN_DLG_LOGIN_WITH, (void*)password, nullptr);
 }

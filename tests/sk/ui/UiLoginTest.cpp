@@ -4,6 +4,7 @@
 #include "UiLoginTestSupport.h"
 #include "UiTestSupport.h"
 
+#include "base/services/Url.h"
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
@@ -25,6 +26,7 @@ protected:
         UiTest::SetUp();
         g_loginFake = LoginFake();
         TextSetLanguage(0);
+        UrlSetLanguage(0);
         LoginTakeCalls();
     }
     void TearDown() override {
@@ -152,9 +154,9 @@ TEST_F(UiLoginTest, CredentialsCutThePasswordAndABackslashNameNeedsNone) {
     EXPECT_TRUE(FrameHasKeyFocus(account)) << "no e-mail given: the account field first";
     EXPECT_TRUE(FrameTestStyles(password, CTLEDIT_STYLE_PASSWORD));
 
-    std::wstring typed(404, L'p');
+    std::wstring typed(LOGIN_PASSWORD_FIELD - 1, L'p');  // the count holds the terminator
     CtlEditSetText(password, (typed + L"xyz").c_str());
-    EXPECT_EQ(typed, EditText(password)) << "the field takes 404";
+    EXPECT_EQ(typed, EditText(password)) << "the field takes 403";
     EXPECT_EQ(0u, IsComplete(control)) << "no account name";
     CtlEditSetText(account, L"who@where.net");
     EXPECT_EQ(1u, IsComplete(control));
@@ -262,7 +264,8 @@ TEST_F(UiLoginDlgTest, LoginResultsByErrorCode) {
         EXPECT_EQ(c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{}, notices) << c.error;
         EXPECT_EQ(L"", EditText(m_password)) << c.error << ": no password survives a result";
         // Back to editing.
-        FrameDestroy(FrameGetChild(m_dialog, 10));
+        if (uint32_t box = FrameGetChild(m_dialog, 10))
+            FrameDestroy(box);
         if (uint32_t box = FrameGetChild(m_dialog, 12))
             FrameNotifyParent(box, 6, 0, 0);
         FrameEnable(m_dialog, 1);
@@ -427,8 +430,8 @@ TEST_F(UiLoginFrameTest, DeclinesAndCancelsLogOutAndShowTheLoginDialogAgain) {
 }
 
 TEST_F(UiLoginFrameTest, AFailedMatrixAnswerShowsAnErrorAndLogsOut) {
-    LoggedIn(0, 0, 1);
     g_loginFake.accountRegion = 4;
+    LoggedIn(0, 0, 1);
     ASSERT_TRUE(Dialog(12));
     FrameNotifyParent(Dialog(12), 7, (uintptr_t)L"999", 0);
     EXPECT_FALSE(FrameIsEnabled(Dialog(12))) << "disabled until the result";

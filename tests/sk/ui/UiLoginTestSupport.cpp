@@ -1,6 +1,8 @@
 #include "UiLoginTestSupport.h"
 
 #include "base/os/win32/OsLocale.h"
+#include "base/os/win32/install/Install.h"
+#include "engine/sound/Snd.h"
 #include "net/diaglib/Diag.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
@@ -60,3 +62,5 @@ void GcApiGetCurrentCharacterName(wchar_t* buffer, uint32_t chars) {
     wcsncpy(buffer, g_loginFake.characterName.c_str(), chars - 1);
     buffer[chars - 1] = 0;
 }
+void SndStopAll(uint32_t fadeMs) { LoginNote("SndStopAll " + std::to_string(fadeMs)); }
+int32_t InstallGetTerritory() { return g_loginFake.installTerritory; }

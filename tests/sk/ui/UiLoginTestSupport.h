@@ -8,6 +8,7 @@
 struct LoginFake {
     int32_t      clientTerritory = -1;  // GcApiGetServerHello: -1 not known
     int32_t      localeTerritory = 0;   // OsGetLocaleTerritory
+    int32_t      installTerritory = -1; // InstallGetTerritory
     uint32_t     accountRegion   = 0;   // GcApiGetAccountRegion
     std::wstring lastPassword;          // what GcApiPortalLogin got (to see which one was used)
     std::wstring accountName;           // GcApiGetAccountName
