@@ -94,8 +94,13 @@ struct Bullet {
 };
 
 // One walk at a time (game thread): the state and the tag stack are shared.
+// s_applied[i] is the state with the stack's entries 0..i applied, for the
+// first s_appliedCount entries; a rebuild applies only the entries above,
+// so deep nesting costs one entry a tag rather than the whole stack.
 MarkupState      s_state;
 TArray<TagEntry> s_stack;
+MarkupState      s_applied[MARKUP_MAX_DEPTH];
+uint32_t         s_appliedCount;
 Bullet           s_bullet;
 
 struct Walk {
@@ -146,9 +151,23 @@ bool IsHex(wchar_t ch, uint32_t* digit) {
     return true;
 }
 
+wchar_t FoldAscii(wchar_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; }
+
+// The length of name (ASCII) when text starts with it, case aside; else 0.
+// Plain ASCII is compared here; a text with other characters where the name
+// stands goes to the full compare, which folds them as the platform does.
 uint32_t MatchLength(const wchar_t* text, const wchar_t* name) {
-    uint32_t length = StrLen(name);
-    return StrCmpI(text, name, length) ? 0 : length;
+    uint32_t length = 0;
+    for (; name[length]; ++length) {
+        wchar_t ch = text[length];
+        if (ch >= 0x80) {
+            length = StrLen(name);
+            return StrCmpI(text, name, length) ? 0 : length;
+        }
+        if (FoldAscii(ch) != FoldAscii(name[length]))
+            return 0;
+    }
+    return length;
 }
 
 FrameRect InvertedRect() { return {1e30f, 1e30f, -1e30f, -1e30f}; }
@@ -464,9 +483,12 @@ void Break(Walk* w, float advance) {
 
 void Rebuild(Walk* w, float oldHeight) {
     uint32_t oldIndent = s_state.indent;
-    s_state            = *w->initial;
-    for (uint32_t i = 0; i < s_stack.Count(); ++i)
+    s_state            = s_appliedCount ? s_applied[s_appliedCount - 1] : *w->initial;
+    for (uint32_t i = s_appliedCount; i < s_stack.Count(); ++i) {
         ApplyEntry(s_stack[i]);
+        s_applied[i] = s_state;
+    }
+    s_appliedCount = s_stack.Count();
     w->rebuild = false;
     // A new font height starts a new line, unless the pen stands at a line's start.
     if (FontHeight(*w, s_state.font) != oldHeight) {
@@ -632,6 +654,7 @@ void ApplyTag(Walk* w, uint32_t code, const TagParams& params, const wchar_t* ta
         for (uint32_t i = s_stack.Count(); i--;) {
             if (s_stack[i].id == code - TAG_CLOSE) {
                 s_stack.RemoveAt(i);
+                s_appliedCount = std::min(s_appliedCount, i);
                 break;
             }
         }
@@ -683,6 +706,7 @@ void CtlTextMl::Markup(const MarkupState& initial, float h0, const FrameRect& re
     w.control    = control;
     s_state      = initial;
     s_stack.Trim(0);
+    s_appliedCount = 0;
 
     const wchar_t* p = text;
     while (*p) {

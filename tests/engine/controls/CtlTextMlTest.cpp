@@ -158,6 +158,10 @@ TEST_F(CtlTextMlTest, TagsParametersAndValuesAsRecorded) {
         {L"<bold>x</b>y",
          {"run 'x' (0,100) c=00000000 f=1", "run 'y' (10,100) c=00000000 f=0",
           "log CtlTextMl::ConvertParamSeries() ERROR: Invalid parameter name detected. Context: \"<bold>"}},
+        // Closing a tag below the top keeps the ones above it.
+        {L"<b><u><c=#00FF00>x</u>y</c>z</b>w",
+         {"run 'x' (0,100) c=ff00ff00 f=101", "run 'y' (10,100) c=ff00ff00 f=1", "run 'z' (20,100) c=00000000 f=1",
+          "run 'w' (30,100) c=00000000 f=0"}},
         {L"<c=@Warning>w</c><c=#00FF00>g<u><s>h",
          {"run 'w' (0,100) c=ffed0002 f=0", "run 'g' (10,100) c=ff00ff00 f=0", "run 'h' (20,100) c=ff00ff00 f=180"}},
         {L"<a=5 color=#646464>go</a>",
