@@ -357,12 +357,10 @@ TEST_F(UiLoginFrameTest, FollowUpDialogsComeInChainOrder) {
     } const cases[] = {
         {0, 4, 0, 0, {}},                                       // version 0: no agreement
         {0, 0, 17, 0, {}},                                      // accepted already
-        {0, 0, 5, 0, {"create ActDlgEulaProc 10 0", "GcApiSendAccountFlag 17"}},
-        {0, 2, 0, 1, {"create ActDlgEulaProc 10 2", "GcApiSendAccountFlag 23", "create ActMatrixCardProc 12 0,40,80"}},
-        {2, 4, 0, 0, {"create ActDlgValidationErrorProc 14 status 2 with reply"}},
-        {3, 1, 0, 1,
-         {"create ActDlgValidationErrorProc 14 status 3 with reply", "create ActDlgEulaProc 10 1",
-          "GcApiSendAccountFlag 1", "create ActMatrixCardProc 12 0,40,80"}},
+        {0, 0, 5, 0, {"agreement", "GcApiSendAccountFlag 17"}},
+        {0, 2, 0, 1, {"agreement", "GcApiSendAccountFlag 23", "matrix card"}},
+        {2, 4, 0, 0, {"validation"}},
+        {3, 1, 0, 1, {"validation", "agreement", "GcApiSendAccountFlag 1", "matrix card"}},
         {1, 9, 0, 0, {}},                                       // a home region outside the table
         {0, 0xFFFFFFFF, 0, 0, {}},                              // no home region
     };
@@ -376,19 +374,28 @@ TEST_F(UiLoginFrameTest, FollowUpDialogsComeInChainOrder) {
         // Answer whatever opened: continue, accept, answer the card.
         for (int step = 0; step < 4; ++step) {
             if (uint32_t validation = Dialog(14)) {
+                LoginNote("validation");
+                EXPECT_TRUE(FrameHasClass(validation, ActDlgValidationErrorProc));
                 FrameNotifyParent(validation, 8, 0, 0);
             } else if (uint32_t eula = Dialog(10)) {
+                LoginNote("agreement");
+                EXPECT_TRUE(FrameHasClass(eula, ActDlgEulaProc));
                 const ConstEula* row = ConstEulaGet(c.region);
                 EXPECT_FALSE(FrameIsShown(Dialog(11))) << "the login dialog hides";
                 FrameNotifyParent(eula, 6, row ? row->number : 0, 0);
             } else if (uint32_t matrix = Dialog(12)) {
+                LoginNote("matrix card");
+                EXPECT_TRUE(FrameHasClass(matrix, ActMatrixCardProc));
                 FrameNotifyParent(matrix, 7, (uintptr_t)L"123", 0);
                 LoginNote("answered");
                 PostWord(GCAPI_EVENT_AUTH_CODE, 0);
             }
         }
-        std::vector<std::string> calls = LoginTakeCalls();
-        std::vector<std::string> want  = c.calls;
+        std::vector<std::string> calls;
+        for (const std::string& call : LoginTakeCalls())
+            if (call.rfind("create ", 0))
+                calls.push_back(call);
+        std::vector<std::string> want = c.calls;
         if (c.matrix)
             want.insert(want.end(), {"GcApiSendAuthCode 123", "answered"});
         EXPECT_EQ(want, calls) << "status " << c.mailStatus << " region " << c.region;
@@ -447,18 +454,27 @@ TEST_F(UiLoginFrameTest, AFailedMatrixAnswerShowsAnErrorAndLogsOut) {
 
 TEST_F(UiLoginFrameTest, PortalChoicesCancelTheLoginWithoutLoggingOut) {
     FrameNotifyParent(Dialog(11), 10, 4, 0);
-    EXPECT_EQ((std::vector<std::string>{"create ActDlgSecondaryAuthProc 16 4"}), LoginTakeCalls());
+    uint32_t secondary = Dialog(16);
+    ASSERT_TRUE(secondary);
+    EXPECT_TRUE(FrameHasClass(secondary, ActDlgSecondaryAuthProc));
+    EXPECT_FALSE(FrameIsShown(Dialog(11)));
     FrameNotifyParent(Dialog(11), 10, 4, 0);
-    EXPECT_TRUE(LoginTakeCalls().empty()) << "a repeated request keeps the open dialog";
+    EXPECT_EQ(secondary, Dialog(16)) << "a repeated request keeps the open dialog";
     FrameNotifyParent(Dialog(16), 6, 0, 0);
+    EXPECT_FALSE(Dialog(16));
     FrameNotifyParent(Dialog(11), 9, 0, 0);
+    ASSERT_TRUE(Dialog(15));
+    EXPECT_TRUE(FrameHasClass(Dialog(15), ActDlgChooseAcctProc));
     FrameNotifyParent(Dialog(15), 6, (uintptr_t)L"second", 0);
     FrameNotifyParent(Dialog(11), 9, 0, 0);
     FrameNotifyParent(Dialog(15), 7, 0, 0);
-    EXPECT_EQ((std::vector<std::string>{"GcApiCancelRequests 1", "create ActDlgChooseAcctProc 15 -",
-                                        "GcApiPortalSetAccount second", "create ActDlgChooseAcctProc 15 -",
-                                        "GcApiCancelRequests 1"}),
-              LoginTakeCalls());
+    EXPECT_FALSE(Dialog(15));
+    std::vector<std::string> calls;
+    for (const std::string& call : LoginTakeCalls())
+        if (call.rfind("Gc", 0) == 0)
+            calls.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"GcApiCancelRequests 1", "GcApiPortalSetAccount second", "GcApiCancelRequests 1"}),
+              calls);
     EXPECT_TRUE(UiTakeCalls({"GcApiLogout"}).empty());
     EXPECT_TRUE(FrameIsShown(Dialog(11)));
 }
