@@ -4,7 +4,6 @@
 #include "UiLoginTestSupport.h"
 #include "UiTestSupport.h"
 
-#include "base/services/Url.h"
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
@@ -26,7 +25,6 @@ protected:
         UiTest::SetUp();
         g_loginFake = LoginFake();
         TextSetLanguage(0);
-        UrlSetLanguage(0);
         LoginTakeCalls();
     }
     void TearDown() override {

@@ -101,6 +101,7 @@ void UiTest::SetUp() {
     TextSetStringCount(200000, bits);
     g_uiFake = UiFake();
     UrlSetShellProc(RecordShell);
+    UrlSetLanguage(0);  // as the start-up sets it
     static bool contextMade;
     if (!contextMade) {
         UiContextCreate();
