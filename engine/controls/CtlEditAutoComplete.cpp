@@ -95,7 +95,9 @@ void Place(uint32_t edit) {
     float     bottom = top - size.height;
     if (bottom < 0)
         bottom = r.top + m.offsetAbove;
-    FrameSetRect(list, {r.left + m.leftInset, bottom}, {width, size.height});
+    // The list is placed in the edit's content coordinates.
+    FrameRect content = FrameGetContentRect(edit);
+    FrameSetRect(list, {r.left + m.leftInset - content.left, bottom - content.bottom}, {width, size.height});
 }
 
 void Open(const FrameMsgHdr* hdr) {

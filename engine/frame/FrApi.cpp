@@ -141,6 +141,20 @@ void FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_
     FrameAddArtGrid(frameId, rect, FrameRect{x, y, x, y}, artFilename, artDims, blendMode, flags, layer, model);
 }
 
+void FrameAddArtGridThirdsFlipped(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                                  const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                                  HGrModel* model) {
+    if (!ArtAccepted(frameId, rect, artFilename, artDims, layer, model))
+        return;
+    // The grid laid from the top down: its rows, and the art with them, mirrored.
+    FrameRect snapped  = FrameRectSnap(rect);
+    FrameRect mirrored = {snapped.left, snapped.top, snapped.right, snapped.bottom};
+    float     x = artDims.x / 3.0f, y = artDims.y / 3.0f;
+    HGrModel  grid = FrameModelCreateNineGrid(mirrored, FrameRect{x, y, x, y}, artFilename, ArtSize(artDims),
+                                              blendMode, flags);
+    AddQuad(FrameFromId(frameId), grid, layer, model);
+}
+
 void FrameEmptyArtCache() { FrameModelEmptyArtCache(); }
 
 void FrameAddDashedRect(const FrameDashedRectRec* rec) {

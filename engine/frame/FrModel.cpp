@@ -18,7 +18,9 @@
 // Render layer and tag of every frame model.
 constexpr uint32_t FRAME_RENDER_LAYER = 6;
 constexpr uint32_t FRAME_MODEL_TAG    = 0x66726D65;
-constexpr uint32_t FRAME_MODEL_SORT   = 992;
+// Material flags of every frame model, as image lists and colour quads use
+// them; frame models sort in order 0.
+constexpr uint32_t FRAME_MODEL_MATERIAL_FLAGS = 0x3e0;
 
 struct FrameVertex {
     float x, y, z, u, v;
@@ -85,8 +87,8 @@ void FrameModelEmptyArtCache() { FrameArtCacheEmpty(FRAME_ART_MODELS); }
 HGrMaterial FrameModelCreateMaterial(HGrTexture texture, uint32_t blendMode, uint32_t flags) {
     ASSERT(texture);
     uint32_t layerFlags    = (flags & 0x100000) ? flags : flags | 0x12;
-    uint32_t materialFlags = blendMode >= 13 ? 12 : 0;
-    return GrMaterialCreate(1, &texture, &blendMode, &layerFlags, nullptr, nullptr, materialFlags, FRAME_MODEL_SORT);
+    uint32_t materialFlags = FRAME_MODEL_MATERIAL_FLAGS | (blendMode >= 13 ? 12 : 0);
+    return GrMaterialCreate(1, &texture, &blendMode, &layerFlags, nullptr, nullptr, materialFlags, 0);
 }
 
 HGrMaterial FrameModelCreateArtMaterial(const wchar_t* filename, uint32_t blendMode, uint32_t flags) {
@@ -200,7 +202,7 @@ HGrModel FrameModelCreateDashedRect(const FrameRect& r, uint32_t color, uint32_t
     ASSERT(texture);
     uint32_t    blendMode = 7, layerFlags = 0x400312;
     HGrMaterial material =
-        GrMaterialCreate(1, &texture, &blendMode, &layerFlags, nullptr, nullptr, 0, FRAME_MODEL_SORT);
+        GrMaterialCreate(1, &texture, &blendMode, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleClose(texture);
     float w = std::fabs(r.right - r.left) / 32, h = std::fabs(r.top - r.bottom) / 32;
     const FrameVertex vertices[8] = {

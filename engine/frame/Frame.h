@@ -538,6 +538,11 @@ void     FrameAddArtGrid(uint32_t frameId, const FrameRect& rect, const FrameRec
 void     FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
                                const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
                                HGrModel* model);
+// The thirds grid upside down: the art's top row along the rectangle's bottom
+// edge (for a popup that opens above what it belongs to).
+void     FrameAddArtGridThirdsFlipped(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                                      const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags,
+                                      uint32_t layer, HGrModel* model);
 // Drops the art textures kept for frame models.
 void     FrameEmptyArtCache();
 // A dashed outline of *rect: bit i of the pattern set draws column i of every

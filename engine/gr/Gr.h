@@ -257,6 +257,8 @@ void     GrDeviceRenderModels(HGrDevice device, uint32_t count, const HGrModel* 
 void     GrDeviceSetViewport(HGrDevice device, const float rect[4]);
 // Sends the pending state changes outside a sub-frame.
 bool     GrDeviceValidate(HGrDevice device);
+// Non-zero when the device (null: the default one) can draw the material.
+uint32_t GrDeviceValidateMaterial(HGrDevice device, HGrMaterial material);
 
 GrImage* GrImageAlloc(uint32_t format, const uint32_t size[2], uint32_t levels, const void* palette);
 void     GrImageBlt(GrImage* dst, const void* dstPalette, uint32_t dstFormat, const GrImage* src,

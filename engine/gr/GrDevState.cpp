@@ -306,6 +306,17 @@ bool GrDeviceTouchTextures(HGrDevice device, uint32_t count, const HGrTexture* t
     return IGrDeviceSubmit(ptr);
 }
 
+uint32_t GrDeviceValidateMaterial(HGrDevice device, HGrMaterial material) {
+    CIGrDevice*   ptr = GrDeviceResolve(device);
+    CIGrMaterial* m = IGrMaterialFromHandle(material);
+    if (!m || !IGrMaterialIsValid(m))
+        return 0;
+    uint32_t shaderId, ddiFlags, textureSetId, materialFlags, sortOrder;
+    IGrMaterialGetDdi(m, &shaderId, &ddiFlags, &textureSetId, &materialFlags, &sortOrder);
+    IGrDeviceAllocCmd<DdiCmdValidateMaterial>(ptr, 2, DDI_CMD_VALIDATE_MATERIAL)->shaderId = shaderId;
+    return IGrDeviceSubmit(ptr) ? 1 : 0;
+}
+
 // Callbacks of the device interface, by device id.
 
 static void DdiNop() {}

@@ -1,4 +1,5 @@
 #include "engine/model/ModelLoad.h"
+#include "engine/model/ModelMtl.h"
 #include "engine/model/mdlfvf/MdlFvf.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
@@ -671,6 +672,7 @@ uint32_t ModelSkeletonParse(const void* data, uint32_t bytes, ModelSkeletonData*
 }
 
 void ModelGeometryUnload(ModelGeometryData* g) {
+    ModelMtlsUnloadGeometry(g);
     g->loaded = false;
     g->header = {};
     g->chunk.clear();

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+struct ModelMtls;
+
 // Materials as loading converts them from their stored codes.
 struct ModelLayeredShader {
     uint32_t texFlags;
@@ -35,6 +37,7 @@ struct ModelLayeredShader {
     uint32_t texOp;
     uint32_t pathIndex;  // bits 0-6 the texture path, bit 7 a cube map
     uint32_t blitSlot;   // 0-5, 6 none; bit 0x20 kept
+    uint32_t texTransformSlot = 0;  // resolved by the model build
 };
 
 struct ModelLayeredMtl {
@@ -63,6 +66,7 @@ struct ModelBinaryConst {
 struct ModelBinaryUvAnim {
     uint32_t hash;
     uint32_t flags;
+    uint32_t slot = 0;  // texture-transform slot, resolved by the model build
 };
 
 struct ModelBinaryMtl {
@@ -115,6 +119,11 @@ struct ModelGeometryData : ModelFileData {
     std::vector<ModelBinaryConst>   binaryConsts;
     std::vector<ModelBinaryUvAnim>  binaryUvAnims;
     std::vector<HGrGeoset>          collisionLayers;  // position-only geosets
+    // Textures and material sets (ModelMtl.h), owned.
+    std::vector<HGrTexture> baseTexs;    // per texture path, loaded on first need
+    HGrTexture slotTexs[6] = {};         // per blit slot
+    HGrTexture altSlotTexs[6] = {};
+    std::vector<ModelMtls*> mtlSets;     // least recently released last
 };
 
 struct ModelLoadedSequence {

@@ -25,12 +25,6 @@ bool Drawable(const ModelGeometryData* g) {
 
 }  // namespace
 
-void ModelMtlsRelease(ModelMtls* mtls) {
-    if (!mtls || --mtls->refCount) return;
-    for (HGrMaterial material : mtls->mtls) HandleCloseSafe(material);
-    delete mtls;
-}
-
 CModel::CModel(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3], uint32_t creationFlags)
     : m_geom(geom), m_skel(skel), m_impostorDistSq(std::numeric_limits<float>::infinity()),
       m_flags(creationFlags | MODEL_FLAG_DIRTY | MODEL_FLAG_ORIENTED) {
@@ -69,7 +63,10 @@ CModel::~CModel() {
     HandleCloseSafe(m_grEffectModel);
     if (m_geom) ModelDataRelease(m_geom, true);
     if (m_skel) ModelDataRelease(m_skel, true);
-    if (!--s_liveModels && !ModelGetDataRetain()) ModelDestroyUnusedData();
+    if (!--s_liveModels && !ModelGetDataRetain()) {
+        ModelDestroyUnusedData();
+        ModelTexShutdown();
+    }
 }
 
 bool CModel::Link(uint32_t key, CModel* child, uint32_t options) {

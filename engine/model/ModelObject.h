@@ -16,6 +16,7 @@
 // Game thread only.
 #pragma once
 #include "engine/model/ModelLoad.h"
+#include "engine/model/ModelMtl.h"
 #include "engine/gr/Gr.h"
 #include "engine/sound/Snd.h"
 #include "base/rtl/Handle.h"
@@ -27,7 +28,6 @@
 HANDLE_DECLARE(HModel);
 
 constexpr uint32_t MODEL_HANDLE_KEY = HandleKey("mdl ");
-constexpr uint32_t MODEL_NUM_TEX_BLITIDS = 6;
 
 // Model flags (CModel::m_flags). Creation flags keep the low bits.
 enum : uint32_t {
@@ -60,15 +60,6 @@ enum : uint32_t {
     MODEL_LINK_NOT_DRAWN       = 0x8,
     MODEL_LINK_OWN_SEQUENCE    = 0x10,
 };
-
-// A material set: one material per material of a geometry, shared by the
-// models that hold it.
-struct ModelMtls {
-    uint32_t refCount = 1;
-    std::vector<HGrMaterial> mtls;
-};
-// Drops one holder; the last closes the materials.
-void ModelMtlsRelease(ModelMtls* mtls);
 
 struct ModelSeqChannel {
     uint32_t flags = 0;
@@ -163,5 +154,11 @@ void     ModelGetLinkPoints(HModel model, uint32_t key, std::vector<std::array<f
 void     ModelGetCylinder(HModel model, uint32_t index, float* radius, float* top, float* bottom);
 // 1 only for index 2 when exactly one action point has the key 0x64b0b3fa.
 uint32_t ModelGetBoundingSphere(HModel model, uint32_t index, float centre[3], float* radius);
+// Blit texture blitTexId (below MODEL_NUM_TEX_BLITIDS) becomes a handle on
+// texture (null: none); the material sets are made again for the new look.
+void     ModelSetBlitTexture(HModel model, uint32_t blitTexId, HGrTexture texture);
+// 1 while materials are immediate, else whether the opaque set's materials
+// of the geosets are all ready.
+uint32_t ModelAreMaterialsReady(HModel model);
 // Appends the sound files the skeleton's key-to-file table lists for key.
 void     ModelGetKeyFiles(HModel model, uint32_t key, std::vector<const wchar_t*>* files);

@@ -524,7 +524,7 @@ uint32_t UiTitleBtnImage(uint32_t styles, bool pushed) {
 void UiCreateRoot() {
     uint32_t root = FrameCreate(0, 0, 0, UiRootProc, nullptr, L"Root");
     if (FrameIsValid(root))
-        FrameApplyForm(root, L"SCREEN");
+        FrameApplyForm(0, L"SCREEN");  // places "Root" on the screen
 }
 
 bool UiUrlIsWiki(const char* url) { return url && strstr(url, "wiki.") != nullptr; }

@@ -196,8 +196,8 @@ void TestExpectAssertions(const TestAssertCase* cases, size_t count) {
 
 
 bool TestStartCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args,
-                   PROCESS_INFORMATION* pi) {
-    std::wstring copy = folder + exe.substr(exe.find_last_of(L'\\') + 1);
+                   PROCESS_INFORMATION* pi, const std::wstring& name) {
+    std::wstring copy = folder + (name.empty() ? exe.substr(exe.find_last_of(L'\\') + 1) : name);
     if (!CopyFileW(exe.c_str(), copy.c_str(), FALSE))
         return false;
     std::wstring cmd = L"\"" + copy + L"\" " + args;

@@ -41,10 +41,11 @@ bool TestIsChild();
 // by the next run's first call: <temp>\sk-test-<pid>-<name>.
 std::string TestTempDir(const char* name);
 
-// Copies the program exe into folder and starts the copy there (its working
-// folder) with args, sharing this program's output; false when it could not.
+// Copies the program exe into folder (under the file name name when given)
+// and starts the copy there (its working folder) with args, sharing this
+// program's output; false when it could not.
 bool     TestStartCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args,
-                       struct _PROCESS_INFORMATION* pi);
+                       struct _PROCESS_INFORMATION* pi, const std::wstring& name = std::wstring());
 // Waits for the started copy and closes its handles: its exit code, or
 // 0xFFFFFFFF when it did not end within ms (it is then ended).
 uint32_t TestWaitCopy(const struct _PROCESS_INFORMATION& pi, uint32_t ms);

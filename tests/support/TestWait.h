@@ -1,6 +1,7 @@
 // Waiting in tests for what another thread does.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -8,8 +9,10 @@
 // default limit is generous: a loaded machine running every test at once can
 // take seconds for what normally takes milliseconds, and a passing wait ends
 // as soon as the condition holds.
+constexpr uint32_t TEST_WAIT_MS = 30000;
+
 inline bool TestWaitFor(const std::function<bool()>& condition,
-                        std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(TEST_WAIT_MS)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)

@@ -6,6 +6,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/UiArt.h"
 
 #include <algorithm>
 
@@ -286,6 +287,12 @@ uint32_t UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* resul
         uint32_t answer = FrameDefProc(hdr, param, result);
         RefreshEntry(hdr->frameId);
         return answer;
+    }
+    case FRAME_MSG_PAINT: {
+        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+        if (paint && (paint->layers & 0x1))
+            UiArtAddHighlight(hdr->frameId, paint->content, 0, false, FrameHasMouseFocus(hdr->frameId) != 0);
+        break;
     }
     case FRAME_MSG_QUERY_RECT:
         UiSetInsets(result, 0, 2, 0, 2);

@@ -2,6 +2,9 @@
 #include "sk/ui/controls/UiCtlProgress.h"
 
 #include "engine/controls/CtlProgress.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+
+#include "base/rtl/Handle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,3 +165,36 @@ std::vector<UiCtlRateArrow> UiCtlRateArrows(const FrameRect& bounds, int32_t cou
     }
     return arrows;
 }
+
+namespace {
+
+constexpr uint32_t ART_ARROWS    = 31522;
+constexpr uint32_t ART_BAR_FRAME = 134698;  // the plain panel border
+
+HFrameImageList s_arrowList;
+uint32_t        s_arrowUsers;
+
+}  // namespace
+
+void UiCtlProgressMeasure(uint32_t frameId, void* param) {
+    FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
+    *measure->wanted = FrameSize{measure->width, FrameGetFontHeight(frameId) + 2};
+}
+
+void UiCtlProgressAddFrameArt(uint32_t frameId, const FrameRect& rect, uint32_t layer, HGrModel* model) {
+    UiArtGrid(frameId, rect, ART_BAR_FRAME, 32, 32, layer, model);
+}
+
+void UiCtlRateArrowsAcquire() {
+    if (!s_arrowUsers++)
+        s_arrowList = UiArtImageList(0, 10, 16, 32, 16, ART_ARROWS, 2);
+}
+
+void UiCtlRateArrowsRelease() {
+    if (s_arrowUsers && !--s_arrowUsers) {
+        HandleCloseSafe(s_arrowList);
+        s_arrowList = nullptr;
+    }
+}
+
+HFrameImageList UiCtlRateArrowList() { return s_arrowList; }

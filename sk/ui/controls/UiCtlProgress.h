@@ -138,6 +138,31 @@ bool UiCtlColorIdValid(uint32_t colorId);
 // skin 5 (team health) fill 10 + id; anything else none.
 uint32_t UiCtlStatFill(uint32_t skin, uint32_t teamColorId);
 
+// The fill bar: border and fill colours (class messages 80 and 81, pointer
+// to an ARGB colour) fade over 0.5 s from the colour shown to the new one;
+// class message 82 sets the signed rate-arrow count. Base: the engine
+// progress control.
+enum : uint32_t {
+    UICTL_FILL_MSG_SET_BORDER_COLOR = 80,
+    UICTL_FILL_MSG_SET_FILL_COLOR   = 81,
+    UICTL_FILL_MSG_SET_ARROWS       = 82,
+};
+uint32_t UiCtlProgressFillProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The bars' measure (message param): the given width, the font height plus 2.
+void UiCtlProgressMeasure(uint32_t frameId, void* param);
+
+// The frame art of the bars (a nine-grid over the bar) in a layer.
+void UiCtlProgressAddFrameArt(uint32_t frameId, const FrameRect& rect, uint32_t layer, HGrModel* model = nullptr);
+
+// The rate-arrow images (0 one way, 1 the other), shared by the bars that
+// draw arrows: each bar acquires them at create and releases them at
+// destroy; the list exists while some bar holds it.
+void            UiCtlRateArrowsAcquire();
+void            UiCtlRateArrowsRelease();
+HFrameImageList UiCtlRateArrowList();
+constexpr float UICTL_RATE_ARROW_ASPECT = 10.0f / 16;  // width over height
+
 // The rectangles of the rate arrows inside bounds: count > 0 points one way
 // (image 1) from the right of the text, count < 0 the other (image 0) from
 // its left; arrows that would leave bounds are dropped. A count of 0, an

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t LAYER_PREVIOUS = 4, LAYER_CURRENT = 5, LAYER_TEXT = 6, LAYER_FLASH = 9;
+constexpr uint32_t LAYER_PREVIOUS = 4, LAYER_CURRENT = 5, LAYER_TEXT = 6, LAYER_FRAME = 8, LAYER_FLASH = 9;
 constexpr uint32_t FILL_LAYERS = (1u << LAYER_PREVIOUS) | (1u << LAYER_CURRENT);
 constexpr float    SKIN_FADE = 0.3f;
 const uint32_t     s_actionArt[4] = {205419, 205420, 205421, 205422};
@@ -65,6 +65,13 @@ void Draw(const FrameMsgHdr* hdr, UiCtlAction* rec, const CtlProgressDrawMsg* dr
                  Alpha(rec->opacity * (1 - UiCtlEase(rec->fade, SKIN_FADE))));
     if (paint.layers & (1u << LAYER_CURRENT))
         DrawSkin(frameId, rec->current, r, fraction, LAYER_CURRENT, Alpha(rec->opacity));
+    if (paint.layers & (1u << LAYER_FRAME)) {
+        HGrModel model = nullptr;
+        UiCtlProgressAddFrameArt(frameId, r, LAYER_FRAME, &model);
+        if (model)
+            GrModelSetAlpha(model, Alpha(rec->opacity));
+        HandleCloseSafe(model);
+    }
     if ((paint.layers & (1u << LAYER_FLASH)) && rec->flash != FLASH_NONE) {
         HGrModel model = nullptr;
         CtlAddColorQuad(frameId, r, 0xFFFFFFFF, LAYER_FLASH, &model);
@@ -170,11 +177,9 @@ uint32_t UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* param, void* resu
         ASSERT(result);  // clientBorder
         UiSetInsets(result, 4, 2, 4, 2);
         return 1;
-    case FRAME_MSG_MEASURE: {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-        *measure->wanted = FrameSize{measure->width, FrameGetFontHeight(hdr->frameId) + 2};
+    case FRAME_MSG_MEASURE:
+        UiCtlProgressMeasure(hdr->frameId, param);
         return 0;
-    }
     case CTL_PROGRESS_MSG_DRAW_BAR:
         if (UiCtlAction* rec = Record(hdr))
             Draw(hdr, rec, (const CtlProgressDrawMsg*)param);

@@ -14,21 +14,18 @@
 #include "engine/controls/CtlProgress.h"
 #include "sk/const/ConstChar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/UiArt.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr uint32_t LAYER_PREVIOUS = 4, LAYER_CURRENT = 5, LAYER_TEXT = 8;
+constexpr uint32_t LAYER_PREVIOUS = 4, LAYER_CURRENT = 5, LAYER_FRAME = 6, LAYER_TEXT = 8, LAYER_OVERLAY = 9;
 constexpr uint32_t FILL_LAYERS = (1u << LAYER_PREVIOUS) | (1u << LAYER_CURRENT);
 constexpr float    EDGE_FIRST = 5, EDGE_SECOND = 4, FILL_SIZE = 16;
 constexpr uint32_t ART_TEAM_HEALTH = 205435;
-constexpr uint32_t ART_ARROWS = 31522;
 const uint32_t     s_fillArt[10] = {205426, 205427, 205428, 205429, 205430, 205431, 205432, 205433, 205434, 205436};
-
-HFrameImageList s_arrowList;
-uint32_t        s_arrowUsers;
 
 struct UiCtlStat {
     UiCtlStatState state;
@@ -89,6 +86,13 @@ void Draw(const FrameMsgHdr* hdr, UiCtlStat* rec, const CtlProgressDrawMsg* draw
                  (uint8_t)(rec->state.PreviousWeight() * 255));
     if (paint.layers & (1u << LAYER_CURRENT))
         DrawFill(frameId, rec->state.current, r, fraction, LAYER_CURRENT, 255);
+    if (paint.layers & (1u << LAYER_FRAME))
+        UiCtlProgressAddFrameArt(frameId, r, LAYER_FRAME);
+    // The overlay: the highlight of a bar under the mouse (flag bit 0) or
+    // selected (bit 1), its art grown out to the frame's edge.
+    if ((paint.layers & (1u << LAYER_OVERLAY)) && rec->flags)
+        UiArtAddHighlight(frameId, FrameRect{r.left + 2, r.bottom + 2, r.right - 2, r.top - 2}, LAYER_OVERLAY,
+                          (rec->flags & 2) != 0, (rec->flags & 1) != 0);
     if (!(paint.layers & (1u << LAYER_TEXT)))
         return;
     float font = FrameGetFontHeight(frameId), textWidth = 0;
@@ -98,9 +102,10 @@ void Draw(const FrameMsgHdr* hdr, UiCtlStat* rec, const CtlProgressDrawMsg* draw
         textWidth   = FrameMeasureText(frameId, draw->text, -1, t, 21, -1, 0).width;
         FrameAddText(frameId, draw->text, -1, t, 21, -1, 0, 0xFFF0F0F0, nullptr, nullptr, LAYER_TEXT);
     }
-    if (rec->arrows && s_arrowList)
-        for (const UiCtlRateArrow& a : UiCtlRateArrows(r, rec->arrows, r.top - r.bottom, 10.0f / 16, textWidth))
-            FrameAddImage(frameId, a.rect, s_arrowList, a.image, LAYER_TEXT, nullptr);
+    if (rec->arrows && UiCtlRateArrowList())
+        for (const UiCtlRateArrow& a :
+             UiCtlRateArrows(r, rec->arrows, r.top - r.bottom, UICTL_RATE_ARROW_ASPECT, textWidth))
+            FrameAddImage(frameId, a.rect, UiCtlRateArrowList(), a.image, LAYER_TEXT, nullptr);
 }
 
 void StartFade(const FrameMsgHdr* hdr, UiCtlStat* rec) {
@@ -130,7 +135,7 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, UiCtlStat* rec, void* param) {
         uint32_t flags = value ? rec->flags | bit : rec->flags & ~bit;
         if (flags != rec->flags) {
             rec->flags = flags;
-            FrameClearContentLayers(hdr->frameId, 1u << 9);
+            FrameClearContentLayers(hdr->frameId, 1u << LAYER_OVERLAY);
         }
         return 1;
     }
@@ -177,17 +182,13 @@ uint32_t UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* param, void* result
         if (!hdr->param || *hdr->param)
             ErrAssert("!*hdr.param", __FILE__, __LINE__);
         *hdr->param = (uintptr_t) new UiCtlStat;
-        if (!s_arrowUsers++)
-            s_arrowList = UiArtImageList(0, 10, 16, 32, 16, ART_ARROWS, 2);
+        UiCtlRateArrowsAcquire();
         break;
     case FRAME_MSG_DESTROY:
         if (UiCtlStat* rec = Record(hdr)) {
             delete rec;
             *hdr->param = 0;
-            if (s_arrowUsers && !--s_arrowUsers) {
-                HandleCloseSafe(s_arrowList);
-                s_arrowList = nullptr;
-            }
+            UiCtlRateArrowsRelease();
         }
         break;
     case FRAME_MSG_TIME:
@@ -200,11 +201,9 @@ uint32_t UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* param, void* result
         ASSERT(result);  // clientBorder
         UiSetInsets(result, 2, 2, 2, 2);
         return 1;
-    case FRAME_MSG_MEASURE: {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-        *measure->wanted = FrameSize{measure->width, FrameGetFontHeight(hdr->frameId) + 2};
+    case FRAME_MSG_MEASURE:
+        UiCtlProgressMeasure(hdr->frameId, param);
         return 0;
-    }
     case CTL_PROGRESS_MSG_DRAW_BAR:
         if (UiCtlStat* rec = Record(hdr))
             Draw(hdr, rec, (const CtlProgressDrawMsg*)param);

@@ -8,6 +8,7 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlList.h"
 #include "engine/controls/CtlSlider.h"
+#include "sk/ui/UiArt.h"
 
 namespace {
 
@@ -138,6 +139,16 @@ uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (result)
             *(CtlListMetrics*)result = CtlListMetrics{UiCtlScrollProc, 4, 2, 4, 2, 2, 2};
         return 1;
+    case FRAME_MSG_ADD_RECT: {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (add->kind != 1)
+            break;
+        // The selected row: the selection highlight a little wider than the row.
+        const FrameRect& r = add->rect;
+        UiArtAddHighlight(hdr->frameId, FrameRect{r.left - 3, r.bottom - 1, r.right + 5, r.top + 1}, add->layer, true,
+                          false, add->model);
+        return 1;
+    }
     case CTL_LIST_MSG_DRAW_TEXT:
     case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
     case CTL_LIST_MSG_DRAW_TEXT_SELECTED: {

@@ -412,7 +412,7 @@ TEST_F(CtlTextMlArchiveChild, DISABLED_ImagesByFileId) {
 }
 
 TEST(CtlTextMlImages, AFileIdNamesAnArchiveFileAndAMissingOneIsLogged) {
-    TestChildResult r = TestRunChild("CtlTextMlArchiveChild.DISABLED_ImagesByFileId", 30000);
+    TestChildResult r = TestRunChild("CtlTextMlArchiveChild.DISABLED_ImagesByFileId");
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_NE(std::string::npos, r.output.find(" at (68,68) size (32,32) art (32,32) view (0,0,32,32)")) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("run 'ab' (0,100)")) << r.output;

@@ -361,13 +361,13 @@ TEST(EventContextChild, DISABLED_SignalHandler) {
 }
 
 TEST(EventContext, ShutdownWithoutContextsAndHandlerMisuse) {
-    TestChildResult r = TestRunChild("EventContextChild.DISABLED_ShutdownWithoutContextsEndsAtOnce", 20000);
+    TestChildResult r = TestRunChild("EventContextChild.DISABLED_ShutdownWithoutContextsEndsAtOnce");
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("shutdown done"));
-    r = TestRunChild("EventContextChild.DISABLED_TimerHandler", 20000);
+    r = TestRunChild("EventContextChild.DISABLED_TimerHandler");
     EXPECT_EQ(1u, r.exitCode);
     EXPECT_NE(std::string::npos, r.output.find("id != EVENT_TIMER")) << r.output;
-    r = TestRunChild("EventContextChild.DISABLED_SignalHandler", 20000);
+    r = TestRunChild("EventContextChild.DISABLED_SignalHandler");
     EXPECT_EQ(1u, r.exitCode);
     EXPECT_NE(std::string::npos, r.output.find("id < EVENTS")) << r.output;
 }

@@ -170,7 +170,7 @@ TEST(FrameFormChild, DISABLED_ArchiveIdInTheMessage) {
 }
 
 TEST(FrameForm, AMissingArchiveFormFileIsNamedByItsId) {
-    TestChildResult r = TestRunChild("FrameFormChild.DISABLED_ArchiveIdInTheMessage", 20000);
+    TestChildResult r = TestRunChild("FrameFormChild.DISABLED_ArchiveIdInTheMessage");
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("log: Frame: Failed to load form file 0x017851")) << r.output;
 }

@@ -45,7 +45,8 @@ TEST_F(FrameModelTest, QuadVerticesIndicesAndModelSettings) {
     EXPECT_EQ(0x66726D65u, m->tag);
     EXPECT_EQ(6u, m->layer);
     EXPECT_EQ(0, m->transformSlot);
-    EXPECT_EQ(992u, m->material->sortOrder);
+    EXPECT_EQ(0u, m->material->sortOrder) << "a sort order the device takes";
+    EXPECT_EQ(0x3E0u, m->material->materialFlags);
     EXPECT_EQ(0x12u, m->material->layerFlags[0]);
     HandleClose(model);
 }
@@ -61,7 +62,7 @@ TEST_F(FrameModelTest, ArtQuadsInsetHalfATexelAndShareOneTexturePerName) {
     EXPECT_EQ(48u, ma->textures[0]->flags);
     EXPECT_EQ(0x1u | 0x180 | 0x12, ma->layerFlags[0]);
     EXPECT_EQ(13u, ma->texOps[0]);
-    EXPECT_EQ(12u, ma->materialFlags) << "blend modes from 13 take option 12";
+    EXPECT_EQ(0x3E0u | 12, ma->materialFlags) << "blend modes from 13 take option 12";
     EXPECT_EQ(0x100000u | 0x180, mb->layerFlags[0]) << "0x100000 keeps 0x12 off";
     HandleClose(a);
     HandleClose(b);

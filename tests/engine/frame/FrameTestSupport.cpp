@@ -170,6 +170,17 @@ HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, co
     material->sortOrder     = sortOrder;
     return (HGrMaterial)Create(material, 0);
 }
+// A colour material keeps its colour (ARGB) in the object's colour.
+HGrMaterial GrMaterialCreateColor(const uint32_t* color, uint32_t materialFlags, uint32_t) {
+    char text[64];
+    snprintf(text, sizeof(text), "MaterialColor(%08x,%u)", *color, materialFlags);
+    Log(text);
+    CTestGrObject* material = new CTestGrObject("material");
+    material->color         = *color;
+    material->materialFlags = materialFlags;
+    return (HGrMaterial)Create(material, 0);
+}
+HGrMaterial GrMaterialCreateSolid(const uint32_t* color) { return GrMaterialCreateColor(color, 0, 0); }
 std::vector<float> GrTestColumn(HGrModel model, uint32_t k) {
     std::vector<float>        out;
     const std::vector<float>& v = GrTestObjectOf(model)->geoset->vertices;

@@ -51,19 +51,20 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
         b.Zeros(times.size() * 3);
     }
     for (const auto& m : g.layered) {
-        b.U8(0).U8(0).U32(0).U8(g.layeredShaderId).U8(static_cast<uint8_t>(m.size()));
+        b.U8(g.mtlFlagBits).U8(0).U32(0).U8(g.layeredShaderId).U8(static_cast<uint8_t>(m.size()));
     }
     for (const auto& m : g.layered)
         for (const auto& s : m) b.U16(s.texFlags);
     for (const auto& m : g.layered)
         for (const auto& s : m) b.Put(s.arrayCode);
     for (uint32_t i = 0; i < shaders; ++i) b.U32(0);
-    for (uint32_t i = 0; i < shaders; ++i) b.U8(1);
+    for (const auto& m : g.layered)
+        for (const auto& s : m) b.U8(s.opCode);
     for (const auto& m : g.layered)
         for (const auto& s : m) b.U8(s.pathIndex);
-    for (uint8_t amat : g.binaryAmat) b.U8(0).U8(amat).U32(0).U8(1).U8(0).U8(0);
+    for (uint8_t amat : g.binaryAmat) b.U8(g.mtlFlagBits).U8(amat).U32(0).U8(1).U8(0).U8(0);
     for (size_t i = 0; i < g.binaryAmat.size(); ++i) b.U16(0x0801);
-    for (size_t i = 0; i < g.binaryAmat.size(); ++i) b.U8(0);
+    for (size_t i = 0; i < g.binaryAmat.size(); ++i) b.U8(i < g.binaryTexPath.size() ? g.binaryTexPath[i] : 0);
     if (g.cloth) b.U32(46).U32(g.clothCount).Zeros(46);
     if (g.lightning) {
         b.U32(0).U32(0).Zeros(32).U32(1).U32(1);
@@ -88,7 +89,8 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
                                                       : static_cast<uint16_t>(gs.vertexCount ? i % gs.vertexCount : 0));
         }
         uint32_t vertexSize = GrFvfGetVertexSize(MdlFvfToGrFvf(gs.fvf));
-        for (uint32_t v = 0; v < gs.vertexCount; ++v) {
+        for (float f : gs.vertexData) b.F32(f);
+        for (uint32_t v = 0; !gs.vertexData.size() && v < gs.vertexCount; ++v) {
             size_t start = b.bytes.size();
             b.F32(float(v & 1)).F32(float(v >> 1)).F32(0.0f);
             b.bytes.resize(start + vertexSize);

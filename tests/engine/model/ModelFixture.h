@@ -42,12 +42,14 @@ struct FixtureGeoset {
     std::vector<uint32_t> transforms = {0};
     uint32_t seams = 0;
     uint32_t groupWord = 0;            // of every vertex, when the format has one
+    std::vector<float> vertexData;     // every vertex, when given (else positions (v & 1, v >> 1, 0))
 };
 
 struct FixtureLayeredShader {
     uint16_t texFlags = 0x0001;
     int8_t   arrayCode = 0;
     uint8_t  pathIndex = 0;
+    uint8_t  opCode = 1;
 };
 
 struct FixtureCloud {
@@ -64,7 +66,9 @@ struct FixtureGeometry {
     std::vector<std::vector<float>> keyedTracks;  // colour key times (seconds) per track
     std::vector<std::vector<FixtureLayeredShader>> layered = {{FixtureLayeredShader{}}};
     uint8_t  layeredShaderId = 0;
+    uint8_t  mtlFlagBits = 0;          // stored flag bits of every layered and binary material
     std::vector<uint8_t> binaryAmat;   // AMAT index per binary material
+    std::vector<uint8_t> binaryTexPath;  // texture path of each binary material's texture (0 when not given)
     bool     cloth = false;
     uint32_t clothCount = 1;
     bool     lightning = false;

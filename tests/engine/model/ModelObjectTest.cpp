@@ -177,8 +177,14 @@ TEST_F(ModelObjectTest, TargetAlphaPassesToFollowingChildren) {
 
 TEST_F(ModelObjectTest, CurrentAlphaChoosesTheMaterialSet) {
     CModel* m = M(Make(FILE_CHILD));
-    m->m_iOpaqueMtls = new ModelMtls;
-    m->m_iTranslucentMtls = new ModelMtls;
+    auto newSet = [m] {
+        ModelMtls* set = new ModelMtls;
+        set->geometry = m->m_geom;
+        m->m_geom->mtlSets.push_back(set);
+        return set;
+    };
+    m->m_iOpaqueMtls = newSet();
+    m->m_iTranslucentMtls = newSet();
     ModelMtls* const untouched = reinterpret_cast<ModelMtls*>(1);
     struct Case {
         uint32_t alpha, extraFlags;

@@ -296,7 +296,7 @@ TEST(TextDecodeChild, DISABLED_DownloadAndThrottle) {
 }
 
 TEST(TextDecode, DownloadsOnceAndReadsOnTheThrottledSchedule) {
-    TestChildResult r = TestRunChild("TextDecodeChild.DISABLED_DownloadAndThrottle", 20000);
+    TestChildResult r = TestRunChild("TextDecodeChild.DISABLED_DownloadAndThrottle");
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("downloads 1 id 4321")) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("after 31: 0")) << r.output;

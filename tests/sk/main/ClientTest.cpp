@@ -268,43 +268,49 @@ TEST(Client, ProductEndsEarlyWithExitOrDiag) {
 }
 
 // The product opens the game's window, presents cleared frames until the
-// window is closed, and then ends with 0.
+// window is closed, and then ends with 0: on a new archive it makes itself
+// and on the development archive the build puts beside it.
 TEST(Client, ProductShowsItsWindowUntilClosed) {
     std::wstring sk = Folder(OwnPath()) + L"Sk.exe";
     if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "Sk.exe is not built";
-    std::wstring        folder = Widen(TestTempDir("client-window")) + L"\\";
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
-    HWND window = nullptr;
-    for (int i = 0; i < 300 && !window; ++i) {
-        Sleep(100);
-        HWND found = FindWindowA("Corvane_Dx_Window_Class", nullptr);
-        DWORD pid = 0;
-        if (found)
-            GetWindowThreadProcessId(found, &pid);
-        if (pid == pi.dwProcessId && IsWindowVisible(found))
-            window = found;
-    }
-    EXPECT_NE(nullptr, window) << "the window never showed";
-    if (window) {
-        // Presented frames show the colour every render clears to.
-        COLORREF pixel = 0;
-        for (int i = 0; i < 100 && pixel != RGB(0x20, 0x30, 0x40); ++i) {
+    for (bool devArchive : {false, true}) {
+        SCOPED_TRACE(devArchive ? "development archive" : "new archive");
+        std::wstring folder = Widen(TestTempDir("client-window")) + L"\\";
+        if (devArchive)
+            ASSERT_TRUE(CopyFileW((Folder(OwnPath()) + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+        PROCESS_INFORMATION pi;
+        ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
+        HWND window = nullptr;
+        for (int i = 0; i < 300 && !window; ++i) {
             Sleep(100);
-            POINT centre{400, 300};
-            ClientToScreen(window, &centre);
-            HDC screen = GetDC(nullptr);
-            pixel = GetPixel(screen, centre.x, centre.y);
-            ReleaseDC(nullptr, screen);
+            HWND found = FindWindowA("Corvane_Dx_Window_Class", nullptr);
+            DWORD pid = 0;
+            if (found)
+                GetWindowThreadProcessId(found, &pid);
+            if (pid == pi.dwProcessId && IsWindowVisible(found))
+                window = found;
         }
-        EXPECT_EQ(RGB(0x20, 0x30, 0x40), pixel);
-        char title[64] = {};
-        GetWindowTextA(window, title, sizeof(title));
-        EXPECT_STREQ("Skarnhold", title);
-        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_NE(nullptr, window) << "the window never showed";
+        if (window) {
+            // Presented frames show the colour every render clears to.
+            COLORREF pixel = 0;
+            for (int i = 0; i < 100 && pixel != RGB(0x20, 0x30, 0x40); ++i) {
+                Sleep(100);
+                POINT centre{400, 300};
+                ClientToScreen(window, &centre);
+                HDC screen = GetDC(nullptr);
+                pixel = GetPixel(screen, centre.x, centre.y);
+                ReleaseDC(nullptr, screen);
+            }
+            EXPECT_EQ(RGB(0x20, 0x30, 0x40), pixel);
+            char title[64] = {};
+            GetWindowTextA(window, title, sizeof(title));
+            EXPECT_STREQ("Skarnhold", title);
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        EXPECT_EQ(0u, TestWaitCopy(pi, 30000));
     }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 30000));
 }
 
 TEST(Client, SoundDeviceFirstSwitchWins) {

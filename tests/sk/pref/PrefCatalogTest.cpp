@@ -144,7 +144,7 @@ TEST(PrefDefaultsChild, DISABLED_EveryRowStartsAtItsDefault) {
 }
 
 TEST(PrefDefaults, EveryRowStartsAtItsDefault) {
-    TestChildResult r = TestRunChild("PrefDefaultsChild.DISABLED_EveryRowStartsAtItsDefault", 30000);
+    TestChildResult r = TestRunChild("PrefDefaultsChild.DISABLED_EveryRowStartsAtItsDefault");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 

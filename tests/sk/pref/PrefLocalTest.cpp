@@ -90,7 +90,7 @@ TEST(PrefLocalChild, DISABLED_ResetLocalKeepsTheDefaults) {
 }
 
 TEST(PrefLocalReset, ResetLocalKeepsTheDefaults) {
-    TestChildResult r = TestRunChild("PrefLocalChild.DISABLED_ResetLocalKeepsTheDefaults", 30000);
+    TestChildResult r = TestRunChild("PrefLocalChild.DISABLED_ResetLocalKeepsTheDefaults");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 

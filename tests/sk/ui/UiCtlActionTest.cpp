@@ -22,6 +22,7 @@ TEST_F(UiCtlActionTest, SkinsFadeExceptToAndFromThePlainBar) {
     SkinTick();
     // The plain bar: the filled quarter and the rest.
     EXPECT_EQ((Lines{"image [0,0,100,16]", "image [100,0,400,16]"}), SkinLayer(id, 5));
+    EXPECT_EQ(Lines{"art 134698 [0,0,400,16]"}, SkinLayer(id, 8)) << "the frame art";
     FrameSendMsg(id, UICTL_ACTION_MSG_SET_SKIN, (void*)(uintptr_t)2, nullptr);
     SkinTick();
     // Edge at 99 (columns 180 to 186): the texture from -81, cut at the bar's left.

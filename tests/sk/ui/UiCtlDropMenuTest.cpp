@@ -9,6 +9,7 @@
 #include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,49 @@ TEST_F(UiCtlDropMenuTest, SeparatorAndToggleShapes) {
     }
     EXPECT_EQ(24.0f, FrameMeasureSize(button, {100, 50}).width);
     EXPECT_EQ(10.0f, FrameMeasureSize(button, {10, 50}).height);
+}
+
+TEST_F(UiCtlDropMenuTest, VerticalSeparatorIsLaidOutLyingAndStoodUp) {
+    const float s  = FrameGetScale();
+    uint32_t    id = FrameCreate(0, UICTLSEPARATOR_STYLE_VERTICAL, 0, UiCtlSeparatorProc, nullptr, nullptr);
+    FrameSetRect(id, {10, 20}, {7 * s, 300});
+    GrTakeLog();
+    SkinTick();
+    // The paint record's client rectangle {0, 0, 7s, 300} laid out lying
+    // as {0, 0, 300, 7s}, then turned: (x, y) goes to (7s - y, x), so the
+    // line runs up the frame.
+    char lying[64];
+    snprintf(lying, sizeof(lying), "art 143760 [0,0,300,%g]", 7 * s);
+    EXPECT_EQ(Lines{lying}, SkinLayer(id, 0));
+    char turn[96];
+    snprintf(turn, sizeof(turn), "Multiply(2,0,-1,0,%g,1,0,0,0,0,0,1,0)", 7 * s);
+    EXPECT_EQ(Lines{turn}, GrTakeLog({"Multiply("}));
+
+    // A horizontal one is drawn where it lies.
+    uint32_t flat = FrameCreate(0, 0, 0, UiCtlSeparatorProc, nullptr, nullptr);
+    FrameSetRect(flat, {10, 20}, {300, 8 * s});
+    SkinTick();
+    EXPECT_EQ(Lines{}, GrTakeLog({"Multiply("}));
+    EXPECT_EQ(1u, SkinLayer(flat, 0).size());
+}
+
+TEST_F(UiCtlDropMenuTest, EntryIsLitWhileUnderTheMouse) {
+    static const UiCtlDropMenuEntryParam entry = {};
+    uint32_t id = FrameCreate(0, 0, 0, UiCtlDropMenuEntryProc, &entry, nullptr);
+    FrameSetRect(id, {0, 0}, {100, 20});
+    SkinTick();
+    EXPECT_EQ(Lines{}, SkinLayer(id, 0));
+    // The mouse arrives as the frame system tells it: state, then message.
+    FrameStateChange(FrameLookup(id), FRAME_STATE_MOUSE_FOCUS, 0, 0);
+    FrameMsgDispatch(FrameLookup(id), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)1, nullptr);
+    SkinTick();
+    // The paint record's client rectangle (the whole entry) grown by 2: the
+    // hover art.
+    EXPECT_EQ(Lines{"art 122681 [-2,-2,102,22]"}, SkinLayer(id, 0));
+    FrameStateChange(FrameLookup(id), 0, FRAME_STATE_MOUSE_FOCUS, 0);
+    FrameMsgDispatch(FrameLookup(id), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)0, nullptr);
+    SkinTick();
+    EXPECT_EQ(Lines{}, SkinLayer(id, 0));
 }
 
 TEST_F(UiCtlDropMenuTest, BulletOnAndOffImages) {

@@ -1,6 +1,8 @@
 #include "UiCtlSkinSupport.h"
 
 #include "base/rtl/File.h"
+#include "engine/controls/Ctl.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,4 +47,14 @@ Lines SkinLayer(uint32_t frameId, uint32_t layer) {
         }
     }
     return lines;
+}
+
+uint32_t SkinEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE) {
+        *((FrameGetBaseMsg*)param)->baseProc = CtlEditProc;
+        return 0;
+    }
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        FrameSubclass(hdr->frameId, UiCtlEditBoxProc, 0);
+    return FrameDefProc(hdr, param, result);
 }

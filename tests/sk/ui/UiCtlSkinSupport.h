@@ -10,3 +10,5 @@ void  SkinTick();
 //   "image [x0,y0,x1,y1]"          anything else (image-list images, flat quads)
 // Rectangles are the extent of the model's vertices, in frame coordinates.
 Lines SkinLayer(uint32_t frameId, uint32_t layer);
+// A game edit field: an engine edit that adds the game edit box at its create.
+uint32_t SkinEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -12,6 +12,8 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
+#include <cstdio>
+
 namespace {
 
 class UiCtlSkinTest : public UiTest {};
@@ -22,6 +24,16 @@ uint32_t MakeButton(uint32_t styles, uint32_t classFlags, FrameSize size = {150,
         FrameSetClassFlags(id, UiCtlBtnProc, classFlags, 0);
     FrameSetRect(id, {0, 0}, size);
     return id;
+}
+
+uint32_t EngineListWithGameMetrics(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE) {
+        *((FrameGetBaseMsg*)param)->baseProc = CtlListProc;
+        return 0;
+    }
+    if (hdr->msgId == CTL_LIST_MSG_METRICS)
+        return UiCtlListProc(hdr, param, result);
+    return FrameDefProc(hdr, param, result);
 }
 
 void Press(uint32_t id) {
@@ -187,6 +199,40 @@ TEST_F(UiCtlSkinTest, ScrollBarMetricsAndListLook) {
     EXPECT_EQ((std::vector<float>{4, 2, 4, 2, 2, 2}),
               (std::vector<float>{look.leftBorder, look.topBorder, look.rightBorder, look.bottomBorder,
                                   look.rowSpacing, look.columnSpacing}));
+}
+
+TEST_F(UiCtlSkinTest, ListSelectionIsTheSelectedHighlightAroundTheRow) {
+    // The same rows in the engine's list with the game's metrics and in the
+    // game's list: the engine draws the selected row as a quad, the game the
+    // highlight around it.
+    std::wstring text = TextEncodeId(17);
+    auto make = [&](FrameProc proc) {
+        uint32_t list = FrameCreate(0, 0, 0, proc, nullptr, nullptr);
+        FrameSetRect(list, {0, 0}, {200, 100});
+        for (uint32_t i = 0; i < 3; ++i) {
+            CtlListItem item = {};
+            item.fieldMask = CtlListItem::FIELD_TEXT;
+            item.text      = const_cast<wchar_t*>(text.c_str());
+            CtlListInsertRow(list, &item);
+        }
+        return list;
+    };
+    uint32_t plain = make(EngineListWithGameMetrics), game = make(UiCtlListProc);
+    SkinTick();
+    EXPECT_EQ(Lines{}, SkinLayer(game, 4)) << "nothing selected";
+    CtlListSelect(plain, 1);
+    CtlListSelect(game, 1);
+    SkinTick();
+    Lines row = SkinLayer(plain, 4), drawn = SkinLayer(game, 4);
+    ASSERT_EQ(1u, row.size());
+    ASSERT_EQ(1u, drawn.size());
+    float x0, y0, x1, y1;
+    ASSERT_EQ(4, sscanf(row[0].c_str(), "image [%g,%g,%g,%g]", &x0, &y0, &x1, &y1)) << row[0];
+    // The row widened by {3, 1, 5, 1} for the game's look, the art grown by
+    // 2 on every side around that; selected, not lit.
+    char expected[96];
+    snprintf(expected, sizeof(expected), "art 122679 [%g,%g,%g,%g]", x0 - 5, y0 - 3, x1 + 7, y1 + 3);
+    EXPECT_EQ(expected, drawn[0]);
 }
 
 TEST_F(UiCtlSkinTest, PanelArtByClassFlags) {

@@ -59,3 +59,27 @@ TEST_F(UiCtlStatTest, FillFollowsValueSkinAndTeam) {
     EXPECT_EQ(2.0f, insets.left);
     EXPECT_EQ(2.0f, insets.top);
 }
+
+TEST_F(UiCtlStatTest, FrameArtAndTheOverlayOfTheHighlightFlags) {
+    uint32_t id = FrameCreate(0, 0, 0, UiCtlProgressStatProc, nullptr, nullptr);
+    FrameSetRect(id, {0, 0}, {100, 16});
+    SkinTick();
+    EXPECT_EQ(Lines{"art 134698 [0,0,100,16]"}, SkinLayer(id, 6));
+    // Flag 0 (under the mouse) and flag 1 (selected) choose the highlight,
+    // drawn out to the frame's edge.
+    struct Case {
+        uint32_t    flag0, flag1;
+        const char* overlay;
+    } cases[] = {
+        {0, 0, nullptr},
+        {1, 0, "art 122681 [0,0,100,16]"},
+        {0, 1, "art 122679 [0,0,100,16]"},
+        {1, 1, "art 122683 [0,0,100,16]"},
+    };
+    for (const Case& c : cases) {
+        Send(id, UICTL_STAT_MSG_SET_FLAG0, c.flag0);
+        Send(id, UICTL_STAT_MSG_SET_FLAG1, c.flag1);
+        SkinTick();
+        EXPECT_EQ(c.overlay ? Lines{c.overlay} : Lines{}, SkinLayer(id, 9)) << c.flag0 << c.flag1;
+    }
+}

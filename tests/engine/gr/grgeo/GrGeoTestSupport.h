@@ -83,6 +83,19 @@ inline HGrDevice OpenWindowedDevice(uint32_t w, uint32_t h) {
     return device;
 }
 
+// Clears to the colour, draws the models and reads the side x side back
+// buffer into pixels (ARGB), ending the frame.
+inline void DrawAndRead(HGrDevice device, uint32_t clearColor, std::vector<HGrModel>& models, uint32_t side,
+                        std::vector<uint32_t>* pixels) {
+    GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, clearColor);
+    GrModelArrayCaptureTransforms((uint32_t)models.size(), models.data());
+    GrDeviceRenderModels(device, (uint32_t)models.size(), models.data(), 0);
+    pixels->assign(side * side, 0xdeadbeef);
+    const uint32_t size[2] = {side, side};
+    GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels->data());
+    GrDeviceEndFrame(device);
+}
+
 // Eye at the origin looking along +z, far plane at 100.
 inline void View() {
     for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)

@@ -44,15 +44,7 @@ protected:
         HandleClose(texture);
         return materials.back();
     }
-    void Draw() {
-        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, 0xff000000);
-        GrModelArrayCaptureTransforms((uint32_t)models.size(), models.data());
-        GrDeviceRenderModels(device, (uint32_t)models.size(), models.data(), 0);
-        pixels.assign(SIDE * SIDE, 0xdeadbeef);
-        const uint32_t size[2] = {SIDE, SIDE};
-        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
-        GrDeviceEndFrame(device);
-    }
+    void Draw() { DrawAndRead(device, 0xff000000, models, SIDE, &pixels); }
     uint32_t At(int x, int y) const { return pixels[(uint32_t)y * SIDE + (uint32_t)x] & 0xffffff; }
     // Where a world point lands on the back buffer, in pixels.
     static void Project(const GrVec3& p, float* x, float* y) {

@@ -140,7 +140,7 @@ public:
 
     // Accepts a client, reads its connect header and answers the key
     // exchange. The header goes to *header.
-    bool Accept(size_t headerBytes, std::string* header, uint32_t ms = 5000) {
+    bool Accept(size_t headerBytes, std::string* header, uint32_t ms = TEST_WAIT_MS) {
         Close();
         if (!m_server.Accept(ms))
             return false;
@@ -214,7 +214,7 @@ public:
         SetTimeout(ms);
         for (std::string bytes = m_server.Receive(1); !bytes.empty(); bytes = m_server.Receive(1))
             Feed(bytes);
-        SetTimeout(5000);
+        SetTimeout(TEST_WAIT_MS);
         std::vector<uint32_t> codes;
         for (const GcTestRecord& r : m_received)
             codes.push_back(r.code);
@@ -225,7 +225,7 @@ public:
     bool WaitClosed(uint32_t ms) {
         SetTimeout(ms);
         bool closed = m_server.WaitPeerClose();
-        SetTimeout(5000);
+        SetTimeout(TEST_WAIT_MS);
         return closed;
     }
     void Close() {
@@ -315,7 +315,7 @@ public:
     }
 
     // The next result event with that id (earlier ones of other ids stay).
-    bool WaitEvent(uint32_t id, GcTestEvent* out = nullptr, uint32_t ms = 8000) {
+    bool WaitEvent(uint32_t id, GcTestEvent* out = nullptr, uint32_t ms = TEST_WAIT_MS) {
         std::unique_lock<std::mutex> lock(m_lock);
         bool found = m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
             for (const GcTestEvent& e : m_events) {

@@ -1,7 +1,8 @@
 // The interface on the real graphics device: the product's own start-up runs
-// in a copy of this program in a scratch folder; once it has finished (the
-// splash would close) a tick handler of the test looks at the running
-// interface over a few frames and ends the program.
+// in a copy of this program in a scratch folder, beside a copy of the
+// development archive; once it has finished (the splash would close) a tick
+// handler of the test looks at the running interface over a few frames and
+// ends the program.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/win32/exe/Exe.h"
@@ -9,6 +10,7 @@
 #include "engine/event/Event.h"
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
+#include "engine/text/Text.h"
 #include "sk/download/Download.h"
 #include "sk/main/Client.h"
 #include "sk/param/Param.h"
@@ -16,6 +18,7 @@
 #include "sk/ui/UiInt.h"
 
 #include <windows.h>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -31,7 +34,12 @@ struct Seen {
     uint32_t titleShown[2] = {9, 9};
     uint32_t borderless[2] = {9, 9};  // the device's metric
     bool     popup[2] = {};           // the window's own style
+    struct FrameRect exitRect = {};         // "BtnExit", placed by the archive's form (winuser.h has a FrameRect too)
+    FrameSize    rootSize = {};
+    std::wstring okText   = L"(none)";      // string 23 from the archive's string file
 } s_seen;
+
+void OnOkText(uintptr_t, const wchar_t* text) { s_seen.okText = text; }
 
 uint32_t Root() { return FrameGetChild(0, 0); }
 
@@ -55,6 +63,9 @@ void OnTick(const EventMsg*, const void*) {
         s_seen.root       = FrameIsValid(root) && FrameHasClass(root, UiRootProc);
         s_seen.game       = FrameIsValid(game) && FrameHasClass(game, UiGameProc);
         s_seen.gameChild5 = FrameIsValid(FrameGetChild(game, 5));
+        s_seen.exitRect   = FrameGetRect(FrameGetChild(root, 3));
+        s_seen.rootSize   = FrameGetRootSize();
+        TextDecode(TextEncodeId(23), OnOkText, 0);
         Look(0);
         CtlBtnClick(FrameGetChild(root, 4));  // "BtnRestore"
     } else if (tick == 15) {
@@ -71,15 +82,33 @@ std::wstring OwnPath() {
     return path;
 }
 
-// Runs the child test in a copy of this program in a scratch folder (the
-// start-up makes its archive beside the program); its exit code.
+// The program's own folder, with the separator.
+std::wstring OwnFolder() {
+    std::wstring own = OwnPath();
+    return own.substr(0, own.find_last_of(L'\\') + 1);
+}
+
+// A scratch folder with a copy of the development archive (the start-up
+// would make an empty one).
+std::wstring FolderWithArchive(const char* name) {
+    std::string  temp = TestTempDir(name);
+    std::wstring folder = std::wstring(temp.begin(), temp.end()) + L"\\";
+    EXPECT_TRUE(CopyFileW((OwnFolder() + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE))
+        << "the build makes bin\\Sk.dat";
+    return folder;
+}
+
+std::wstring ChildArgs(const char* child) {
+    std::string name = child;
+    return L"--gtest_also_run_disabled_tests --gtest_brief=1 --gtest_filter=" + std::wstring(name.begin(), name.end());
+}
+
+// Runs the child test in a copy of this program in a scratch folder; its
+// exit code.
 uint32_t RunCopy(const char* child) {
-    std::string  temp = TestTempDir("ui-device"), name = child;
-    std::wstring folder(temp.begin(), temp.end());
     PROCESS_INFORMATION pi;
-    std::wstring args = L"--gtest_also_run_disabled_tests --gtest_brief=1 --gtest_filter=" +
-                        std::wstring(name.begin(), name.end());
-    return TestStartCopy(OwnPath(), folder + L"\\", args, &pi) ? TestWaitCopy(pi, 120000) : 0xFFFFFFFF;
+    return TestStartCopy(OwnPath(), FolderWithArchive("ui-device"), ChildArgs(child), &pi) ? TestWaitCopy(pi, 120000)
+                                                                                          : 0xFFFFFFFF;
 }
 
 }  // namespace
@@ -109,8 +138,142 @@ TEST(UiDeviceChild, DISABLED_StartUpShowsTheLoginStateUnderTheRootAndABorderless
     EXPECT_EQ(3u, s_seen.titleShown[0]);
     EXPECT_EQ(0u, s_seen.borderless[1]);
     EXPECT_FALSE(s_seen.popup[1]);
+    // The archive's form puts the exit button in the top-right corner; its
+    // English string file gives the texts.
+    EXPECT_GT(s_seen.exitRect.right - s_seen.exitRect.left, 10.f);
+    EXPECT_NEAR(s_seen.rootSize.width, s_seen.exitRect.right, 0.05f * s_seen.rootSize.width);
+    EXPECT_NEAR(s_seen.rootSize.height, s_seen.exitRect.top, 0.05f * s_seen.rootSize.height);
+    EXPECT_EQ(L"OK", s_seen.okText);
 }
 
 TEST(UiDevice, StartUpShowsTheLoginStateUnderTheRootAndABorderlessWindow) {
     EXPECT_EQ(0u, RunCopy("UiDeviceChild.DISABLED_StartUpShowsTheLoginStateUnderTheRootAndABorderlessWindow"));
+}
+
+// --- The video-card question on the adapter ids wine reports --------------------
+//
+// Wine reports the adapter's PCI vendor and device ids that its registry
+// names (HKCU\Software\Wine\AppDefaults\<program>\Direct3D, values
+// VideoPciVendorID and VideoPciDeviceID) when its own table of cards has the
+// pair (others give its default card): the copy gets a name of its own so
+// that only it sees them. The copy runs the product's start-up; this side
+// answers the question window when it comes. Starts in one folder share its
+// archive and with it the "LastDevice" preference.
+
+namespace {
+
+constexpr wchar_t CARD_COPY[]     = L"UiCardCheck.exe";
+constexpr wchar_t CARD_APP_KEY[]  = L"Software\\Wine\\AppDefaults\\UiCardCheck.exe";
+constexpr wchar_t CARD_D3D_KEY[]  = L"Software\\Wine\\AppDefaults\\UiCardCheck.exe\\Direct3D";
+
+void SetWineCard(uint32_t vendor, uint32_t device) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, CARD_D3D_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                             &key, nullptr));
+    DWORD v = vendor, d = device;
+    RegSetValueExW(key, L"VideoPciVendorID", 0, REG_DWORD, (const BYTE*)&v, sizeof(v));
+    RegSetValueExW(key, L"VideoPciDeviceID", 0, REG_DWORD, (const BYTE*)&d, sizeof(d));
+    RegCloseKey(key);
+}
+
+void ClearWineCard() {
+    RegDeleteKeyW(HKEY_CURRENT_USER, CARD_D3D_KEY);
+    RegDeleteKeyW(HKEY_CURRENT_USER, CARD_APP_KEY);
+}
+
+struct FindAlert {
+    DWORD pid;
+    HWND  found;
+};
+
+BOOL CALLBACK FindAlertProc(HWND window, LPARAM param) {
+    FindAlert* f   = (FindAlert*)param;
+    DWORD      pid = 0;
+    char       name[64] = {};
+    GetWindowThreadProcessId(window, &pid);
+    GetClassNameA(window, name, sizeof(name));
+    if (pid == f->pid && IsWindowVisible(window) && !strcmp(name, "Corvane_Dialog_Class")) {
+        f->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// One start of the copy in folder: whether the question came (answered yes
+// or no by a click on its button) and the child's exit code.
+struct CardRun {
+    bool     asked = false;
+    uint32_t exitCode = 0xFFFFFFFF;
+};
+
+CardRun StartWithCard(const std::wstring& folder, const char* child, bool answerYes) {
+    CardRun             run;
+    PROCESS_INFORMATION pi;
+    if (!TestStartCopy(OwnPath(), folder, ChildArgs(child), &pi, CARD_COPY))
+        return run;
+    for (int i = 0; i < 1200 && WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT; ++i) {
+        FindAlert f = {pi.dwProcessId, nullptr};
+        EnumWindows(FindAlertProc, (LPARAM)&f);
+        if (!f.found)
+            continue;
+        run.asked = true;
+        // The question's Yes and No buttons.
+        LPARAM at = answerYes ? MAKELPARAM(258, 178) : MAKELPARAM(342, 178);
+        PostMessageW(f.found, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(f.found, WM_LBUTTONUP, 0, at);
+        Sleep(500);
+    }
+    run.exitCode = TestWaitCopy(pi, 1000);
+    return run;
+}
+
+constexpr char CARD_CHILD_UP[]  = "UiDeviceChild.DISABLED_StartUpComesUp";
+constexpr char CARD_CHILD_END[] = "UiDeviceChild.DISABLED_StartUpEndsBeforeTheInterface";
+
+}  // namespace
+
+TEST(UiDeviceChild, DISABLED_StartUpComesUp) {
+    ParamParseLine(L"");
+    ClientStartup();
+    ExeRun();
+    ClientShutdown();
+    EXPECT_TRUE(s_seen.started);
+}
+
+TEST(UiDeviceChild, DISABLED_StartUpEndsBeforeTheInterface) {
+    ParamParseLine(L"");
+    ClientStartup();
+    ExeRun();
+    ClientShutdown();
+    EXPECT_FALSE(s_seen.started);
+}
+
+// A card on the always-warned list is asked about at every start; refusing
+// ends the program before the interface. A card of a vendor outside the
+// known ones is asked about once: its id is kept before the question. A known
+// vendor's new card is asked about when it is on the change list only.
+TEST(UiDevice, VideoCardQuestionFollowsTheAdapterIdsWineReports) {
+    struct Case {
+        const char* what;
+        int         folder;   // starts with one folder share its preferences
+        uint32_t    vendor, device;
+        bool        asked, answerYes, up;
+    } cases[] = {
+        {"always warned, refused", 0, 0x10de, 0x0020, true, false, false},
+        {"always warned again, accepted", 0, 0x10de, 0x0020, true, true, true},
+        {"unknown vendor, first start", 1, 0x1af4, 0x1010, true, true, true},
+        {"unknown vendor, same card again", 1, 0x1af4, 0x1010, false, true, true},
+        {"known vendor, card on no list", 2, 0x10de, 0x0402, false, true, true},
+        {"known vendor, new card on the change list", 3, 0x8086, 0x2562, true, true, true},
+    };
+    std::wstring folders[4] = {FolderWithArchive("ui-card-0"), FolderWithArchive("ui-card-1"),
+                               FolderWithArchive("ui-card-2"), FolderWithArchive("ui-card-3")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWineCard(c.vendor, c.device);
+        CardRun run = StartWithCard(folders[c.folder], c.up ? CARD_CHILD_UP : CARD_CHILD_END, c.answerYes);
+        EXPECT_EQ(c.asked, run.asked);
+        EXPECT_EQ(0u, run.exitCode);
+    }
+    ClearWineCard();
 }

@@ -1,0 +1,400 @@
+// Game dialogs on the real Direct3D 9 device and its render window, each run
+// in a child process of its own: a framed dialog drawn from flat-coloured
+// placeholder art and read back from the back buffer, and the count-down
+// box answering its clock, keys and a click posted to the window.
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "TestWait.h"
+
+#include "base/os/win32/exe/Exe.h"
+#include "base/rtl/File.h"
+#include "base/rtl/exe/ArcFile.h"
+#include "engine/dialog/DlgMsg.h"
+#include "engine/event/Event.h"
+#include "engine/frame/Frame.h"
+#include "engine/gr/Gr.h"
+#include "engine/gr/img/Img.h"
+#include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/dialog/DlgTimeout.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t W = 320, H = 240;  // the back buffer
+constexpr uint32_t ART_TITLE = 134731, ART_BODY = 134712, ART_WIDE_SEPARATOR = 294789;
+constexpr uint32_t RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF;
+
+// A scratch archive, the default one, holding flat DXT1 art.
+void MakeArchive(const char* name) {
+    std::string  dir = TestTempDir(name);
+    std::wstring path(dir.begin(), dir.end());
+    uint32_t     error = 0;
+    HArchive     archive = ArchiveOpen((path + L"\\Art.arc").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+    ASSERT_TRUE(archive) << error;
+    std::thread([archive] { ArchiveSetDefault(archive); }).join();
+}
+
+// Every block of every level one 5:6:5 colour (colour 0 = colour 1, index 0).
+void WriteFlatArt(uint32_t fileId, uint32_t rgb, uint32_t side) {
+    const uint16_t c565 = (uint16_t)(((rgb >> 19) & 0x1F) << 11 | ((rgb >> 10) & 0x3F) << 5 | ((rgb >> 3) & 0x1F));
+    const Coord2u  dims = {side, side};
+    const uint32_t levels = ImgCalcLevelCount(dims);
+    ImgBits        bits = ImgMemAlloc(GR_FORMAT_DXT1, dims, levels, nullptr);
+    for (uint32_t l = 0; l < levels; ++l) {
+        const uint32_t bytes = ImgCalcFormatLevelSize(GR_FORMAT_DXT1, dims, l);
+        for (uint32_t i = 0; i + 8 <= bytes; i += 8) {
+            const uint32_t words[2] = {(uint32_t)c565 | (uint32_t)c565 << 16, 0};
+            memcpy(bits[l] + i, words, 8);
+        }
+    }
+    TArray<uint8_t> out;
+    ASSERT_TRUE(ImgAtexEncode(bits, GR_FORMAT_DXT1, dims, levels, IMG_ATEX_MAGIC, &out));
+    MemFree(bits);
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(nullptr, fileId, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(file) << error;
+    FileWrite(file, out.Ptr(), out.Count());
+    HandleClose(file);
+}
+
+// The program on a thread: the real device (a windowed W x H back buffer)
+// under the frame system, started by the event context's create handler.
+struct Run {
+    std::atomic<HWND> window{nullptr};
+    std::atomic<bool> ready{false};
+    std::mutex        lock;
+    HGrDevice         device = nullptr;
+    std::function<void()> start;  // on the game thread, after the frame system
+    std::function<void()> tick;   // every update, on the game thread
+    std::function<void()> drawn;  // after every render, before the frame ends
+};
+Run s_run;
+
+uint32_t Watcher(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_UPDATE && s_run.ready && s_run.tick)
+        s_run.tick();
+    if (hdr->msgId == FRAME_MSG_RENDER_DONE && s_run.ready && s_run.drawn)
+        s_run.drawn();
+    return FrameDefProc(hdr, param, result);
+}
+
+void OnQuit(const EventMsg*, const void*) {
+    FrameShutdown();
+    HandleCloseSafe(s_run.device);
+    s_run.device = nullptr;
+}
+
+void OnCreate(const EventMsg*, const void*) {
+    HGrDevice device = GrDeviceCreate(0, 0, nullptr);
+    if (!device) {
+        EventShutdown();
+        return;
+    }
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, W);
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, H);
+    GrDeviceSetMode(device, GR_MODE_WINDOWED);
+    GrDeviceSetDefault(device);
+    s_run.device = device;
+    FrameInitialize(device);
+    EventSetHandler(EVENT_QUIT, OnQuit, 0);
+    uint32_t watcher = FrameCreate(0, 0, 0, Watcher, nullptr, nullptr);
+    FrameRegisterMsg(watcher, FRAME_MSG_UPDATE);
+    FrameRegisterMsg(watcher, FRAME_MSG_RENDER_DONE);
+    if (s_run.start)
+        s_run.start();
+    s_run.window = (HWND)GrDeviceGetWindow(device);
+    s_run.ready  = true;
+}
+
+// Runs the program until body returns; then closes the window and waits.
+void RunProgram(const std::function<void()>& body) {
+    EventSetMaxFps(60);
+    ASSERT_NE(nullptr, EventContextCreate(OnCreate, 0, nullptr, nullptr));
+    std::future<void> run = std::async(std::launch::async, [] { ExeRun(); });
+    struct Ending {
+        std::future<void>& run;
+        ~Ending() {
+            if (run.wait_for(0s) != std::future_status::ready) {
+                if (s_run.window)
+                    PostMessageA(s_run.window, WM_CLOSE, 0, 0);
+                else
+                    EventShutdown();
+                run.wait_for(10s);
+            }
+            EventSetMaxFps(0);
+        }
+    } ending{run};
+    ASSERT_TRUE(TestWaitFor([&] { return s_run.ready.load() || run.wait_for(0s) == std::future_status::ready; }));
+    ASSERT_TRUE(s_run.ready.load()) << "no device";
+    body();
+    PostMessageA(s_run.window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(std::future_status::ready, run.wait_for(10s));
+}
+
+// --- A dialog frame drawn and read back -------------------------------------
+
+struct Picture {
+    std::vector<uint32_t> pixels;  // W x H, top row first
+    FrameSize             root = {0, 0};
+    struct FrameRect      dialog = {};
+    uint32_t              renders = 0;
+};
+Picture  s_picture;
+uint32_t s_dialog;
+
+// The colour (RGB) at a point of the root, y up.
+uint32_t At(const Picture& p, float x, float y) {
+    int px = (int)(x / p.root.width * W), py = (int)((1 - y / p.root.height) * H);
+    if (px < 0 || py < 0 || px >= (int)W || py >= (int)H)
+        return 0xDEADBEEF;
+    return p.pixels[(size_t)py * W + (size_t)px] & 0xFFFFFF;
+}
+
+uint32_t PlainProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+
+// The colours up the column x and along the row y, where they change.
+std::string Profile(const Picture& p, float x, float y) {
+    auto walk = [&](const char* name, float end, const std::function<uint32_t(float)>& at) {
+        std::string out = name;
+        uint32_t    last = 1;
+        for (float v = 0; v < end; v += 2)
+            if (at(v) != last) {
+                last = at(v);
+                char part[32];
+                snprintf(part, sizeof(part), " %g:%x", v, last);
+                out += part;
+            }
+        return out;
+    };
+    return walk("up the column:", p.root.height, [&](float v) { return At(p, x, v); }) +
+           walk("; along the row:", p.root.width, [&](float u) { return At(p, u, y); });
+}
+
+Picture Snapshot() {
+    std::lock_guard<std::mutex> hold(s_run.lock);
+    return s_picture;
+}
+
+}  // namespace
+
+TEST(UiDlgDeviceChild, DISABLED_DialogFrameDrawnFromPlaceholderArt) {
+    MakeArchive("ui-dlg-device");
+    WriteFlatArt(ART_TITLE, GREEN, 32);
+    WriteFlatArt(ART_BODY, BLUE, 32);
+    WriteFlatArt(ART_WIDE_SEPARATOR, RED, 32);
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    // A titled dialog without resize grips or close button filling a frame
+    // at {200, 150, 600, 450}: the band of entry 8 over the top 32 of the art
+    // rectangle (the frame widened by {3, 5, 3, 12}), the body of entry 7
+    // below it. The frame system draws a frame's layers in the viewport of
+    // its rectangle, so the art's margins beyond it are cut: the band shows
+    // from 430 to 450, the body from 150 to 430.
+    s_run.start = [] {
+        uint32_t holder = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
+        FrameSetRect(holder, {200, 150}, {400, 300});
+        uint32_t dlg = s_dialog = FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, PlainProc, nullptr, nullptr);
+        FrameSubclass(dlg, UiCtlDlgProc, UICTLDLG_STYLE_TITLE);
+        // Beside it a wide vertical separator over {650, 100, 674, 500}: its
+        // art is laid out lying and stood up, so it runs up the frame.
+        uint32_t line = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
+        FrameSetRect(line, {650, 100}, {24, 400});
+        FrameCreate(line, FRAME_STYLE_FILL_PARENT | UICTLSEPARATOR_STYLE_WIDE | UICTLSEPARATOR_STYLE_VERTICAL, 0,
+                    UiCtlSeparatorProc, nullptr, nullptr);
+    };
+    s_run.drawn = [] {
+        Picture p;
+        p.pixels.assign((size_t)W * H, 0xDEADBEEF);
+        const uint32_t size[2] = {W, H};
+        GrDeviceReadPixels(nullptr, GR_PIXEL_ARGB8888, size, (GrImage*)p.pixels.data());
+        p.root   = FrameGetRootSize();
+        p.dialog = FrameGetRect(s_dialog);
+        std::lock_guard<std::mutex> hold(s_run.lock);
+        p.renders = s_picture.renders + 1;
+        s_picture = p;
+    };
+    RunProgram([] {
+        // The art arrives over a few frames: wait for both parts.
+        bool drawn = TestWaitFor([] {
+            Picture p = Snapshot();
+            return p.renders > 2 && At(p, 400, 440) == GREEN && At(p, 400, 300) == BLUE && At(p, 662, 300) == RED;
+        });
+        Picture p = Snapshot();
+        ASSERT_TRUE(drawn) << Profile(p, 400, 300) << "; " << Profile(p, 662, 300);
+        EXPECT_EQ(200, p.dialog.left);
+        EXPECT_EQ(450, p.dialog.top);
+        const uint32_t clear = At(p, 20, 20);
+        EXPECT_NE(GREEN, clear);
+        EXPECT_NE(BLUE, clear);
+        struct Point {
+            float       x, y;
+            uint32_t    color;
+            const char* where;
+        } points[] = {
+            {400, 440, GREEN, "the band"},          {210, 440, GREEN, "the band's left end"},
+            {590, 440, GREEN, "the band's right end"}, {400, 420, BLUE, "the body under the band"},
+            {400, 160, BLUE, "the body's bottom"},  {210, 300, BLUE, "the body's left edge"},
+            {590, 300, BLUE, "the body's right edge"}, {185, 300, clear, "left of the frame"},
+            {615, 300, clear, "right of it"},       {400, 135, clear, "below it"},
+            {400, 465, clear, "above it"},
+            {662, 110, RED, "the separator's foot"}, {662, 300, RED, "the separator"},
+            {662, 490, RED, "the separator's head"}, {662, 90, clear, "below the separator"},
+            {662, 510, clear, "above it"},          {640, 300, clear, "left of it"},
+            {684, 300, clear, "right of it"},
+        };
+        for (const Point& q : points)
+            EXPECT_EQ(q.color, At(p, q.x, q.y)) << q.where << "; " << Profile(p, q.x, q.y);
+    });
+}
+
+TEST(UiDlgDevice, DialogFrameDrawnFromPlaceholderArtReadsBack) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_DialogFrameDrawnFromPlaceholderArt", 120000);
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+// --- The count-down box under the clock, keys and a click -------------------
+
+namespace {
+
+struct Boxes {
+    std::vector<std::string> notes;          // "<box>:<notify id>"
+    uint32_t                 live[3] = {};   // 0 before it is made and once destroyed
+    struct FrameRect         no = {};        // the live box's No button, in the root
+    FrameSize                root = {0, 0};
+    uint32_t                 ticks = 0;
+};
+Boxes                 s_boxes;
+uint32_t              s_opener, s_box[3];
+std::atomic<int>      s_make{-1};  // the box the game thread makes next
+
+uint32_t Opener(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (n->notifyId >= FRAME_NOTIFY_EX) {
+            std::lock_guard<std::mutex> hold(s_run.lock);
+            // Frame ids are used again: a box is named by its child code.
+            const uint32_t code = FrameGetChildCode(n->childId);
+            if (code >= 10 && code < 13)
+                s_boxes.notes.push_back(std::to_string(code - 10) + ":" + std::to_string(n->notifyId));
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+void MakeBox(uint32_t i) {
+    static const std::wstring question = TextEncodeId(17);
+    const wchar_t*            coded = question.c_str();
+    s_box[i] = FrameCreate(s_opener, 0, 10 + i, DlgTimeoutProc, coded, nullptr);
+    FrameSetRect(s_box[i], {200, 200}, {360, 180});
+    DlgTimeoutStart(s_box[i], i == 0 ? 2 : 60);
+}
+
+// Every update on the game thread: make a box when asked, and copy what the
+// test reads (as laid out by the last render).
+void CountDownTick() {
+    int make = s_make.exchange(-1);
+    if (make >= 0)
+        MakeBox((uint32_t)make);
+    uint32_t  live[3];
+    struct FrameRect no = {};
+    for (uint32_t i = 0; i < 3; ++i) {
+        live[i] = s_box[i] && FrameIsValid(s_box[i]) && FrameGetChildCode(s_box[i]) == 10 + i ? s_box[i] : 0;
+        if (!live[i])
+            continue;
+        if (uint32_t button = FrameGetChild(s_box[i], 4))
+            no = FrameGetRect(button);
+    }
+    std::lock_guard<std::mutex> hold(s_run.lock);
+    for (uint32_t i = 0; i < 3; ++i)
+        s_boxes.live[i] = live[i];
+    s_boxes.no    = no;
+    s_boxes.root  = FrameGetRootSize();
+    s_boxes.ticks++;
+}
+
+Boxes Now() {
+    std::lock_guard<std::mutex> hold(s_run.lock);
+    return s_boxes;
+}
+
+void PostKey(WPARAM key, uint32_t scan) {
+    PostMessageA(s_run.window, WM_KEYDOWN, key, (LPARAM)(1 | scan << 16));
+    PostMessageA(s_run.window, WM_KEYUP, key, (LPARAM)(0xC0000001u | scan << 16));
+}
+
+bool WaitTicks(uint32_t n) {
+    uint32_t from = Now().ticks;
+    return TestWaitFor([&] { return Now().ticks >= from + n; });
+}
+
+// Makes box i on the game thread and waits until it is laid out.
+bool Make(uint32_t i) {
+    s_make = (int)i;
+    return TestWaitFor([i] { return Now().live[i] != 0; }) && WaitTicks(2);
+}
+
+}  // namespace
+
+TEST(UiDlgDeviceChild, DISABLED_CountDownBoxAnswersItsClockKeysAndClicks) {
+    MakeArchive("ui-countdown-device");
+    s_run.start = [] {
+        static uint8_t strings[200000 / 8] = {};
+        TextSetStringCount(200000, strings);
+        s_opener = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 0, Opener, nullptr, nullptr);
+    };
+    s_run.tick  = CountDownTick;
+    RunProgram([] {
+        // Left alone, a box of 2 s answers No by itself (notification 9),
+        // once, and closes.
+        ASSERT_TRUE(Make(0));
+        ASSERT_TRUE(TestWaitFor([] { return Now().live[0] == 0; }));
+        ASSERT_TRUE(WaitTicks(20));
+        EXPECT_EQ(std::vector<std::string>{"0:9"}, Now().notes);
+
+        // The box's buttons are no tab stops: Tab changes nothing and the box
+        // keeps counting. Enter is the Yes button's key: Yes (notification
+        // 11) answers, and the box closes.
+        ASSERT_TRUE(Make(1));
+        PostKey(VK_TAB, 0x0F);
+        ASSERT_TRUE(WaitTicks(10));
+        EXPECT_NE(0u, Now().live[1]);
+        EXPECT_EQ(std::vector<std::string>{"0:9"}, Now().notes);
+        PostKey(VK_RETURN, 0x1C);
+        ASSERT_TRUE(TestWaitFor([] { return Now().live[1] == 0; }));
+        EXPECT_EQ((std::vector<std::string>{"0:9", "1:11"}), Now().notes);
+
+        // A click on No answers No, before the clock does.
+        ASSERT_TRUE(Make(2));
+        Boxes now = Now();
+        ASSERT_LT(now.no.left, now.no.right) << "the No button is laid out";
+        RECT client;
+        GetClientRect(s_run.window, &client);
+        const float  x = (now.no.left + now.no.right) / 2, y = (now.no.bottom + now.no.top) / 2;
+        const LPARAM at = MAKELPARAM((int)(x / now.root.width * client.right),
+                                     (int)((1 - y / now.root.height) * client.bottom));
+        PostMessageA(s_run.window, WM_MOUSEMOVE, 0, at);
+        PostMessageA(s_run.window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(s_run.window, WM_LBUTTONUP, 0, at);
+        ASSERT_TRUE(TestWaitFor([] { return Now().live[2] == 0; }));
+        ASSERT_TRUE(WaitTicks(20));
+        EXPECT_EQ((std::vector<std::string>{"0:9", "1:11", "2:9"}), Now().notes);
+    });
+}
+
+TEST(UiDlgDevice, CountDownBoxAnswersItsClockKeysAndClicks) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CountDownBoxAnswersItsClockKeysAndClicks", 120000);
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
