@@ -75,7 +75,6 @@ SCREEN(GmViewProc)
 SCREEN(UiCharCreateProc)
 SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
-SCREEN(UiLoginDlgProc)
 SCREEN(UiReconnectProc)
 
 std::vector<std::string> UiTakeCalls() {
@@ -107,6 +106,7 @@ void UiTest::SetUp() {
     TextSetStringCount(200000, bits);
     g_uiFake = UiFake();
     UrlSetShellProc(RecordShell);
+    UrlSetLanguage(0);  // as the start-up sets it
     static bool contextMade;
     if (!contextMade) {
         UiContextCreate();
@@ -137,7 +137,6 @@ uint32_t GrDeviceGetDebugMode(HGrDevice) { return s_debugMode; }
 void     SndUpdate() {}
 void     GcApiFlush(uint32_t) {}
 void     GcApiLogout() { Note("GcApiLogout"); }
-uint32_t GcApiGetAccountRegion() { return 0; }
 
 // --- Session modules ------------------------------------------------------------------
 
