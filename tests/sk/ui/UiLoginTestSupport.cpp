@@ -54,13 +54,8 @@ int  DiagRun(const wchar_t* logPath) {
 }
 int32_t OsGetLocaleTerritory() { return g_loginFake.localeTerritory; }
 uint32_t GcApiGetAccountRegion() { return g_loginFake.accountRegion; }
-void GcApiGetAccountName(wchar_t* buffer, uint32_t chars) {
-    wcsncpy(buffer, g_loginFake.accountName.c_str(), chars - 1);
-    buffer[chars - 1] = 0;
-}
 void GcApiGetCurrentCharacterName(wchar_t* buffer, uint32_t chars) {
     wcsncpy(buffer, g_loginFake.characterName.c_str(), chars - 1);
     buffer[chars - 1] = 0;
 }
-void SndStopAll(uint32_t fadeMs) { LoginNote("SndStopAll " + std::to_string(fadeMs)); }
 int32_t InstallGetTerritory() { return g_loginFake.installTerritory; }

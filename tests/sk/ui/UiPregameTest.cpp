@@ -3,6 +3,7 @@
 #include "UiPregameSupport.h"
 #include "UiTestSupport.h"
 
+#include "sk/ui/account/ActFrLogin.h"
 #include "sk/main/Main.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiGame.h"
@@ -223,15 +224,17 @@ TEST_F(UiPregameTest, TheLoginScreenBuildsTheSceneAndCountsAsLogin) {
     EXPECT_EQ((std::vector<std::string>{"ModelSetTextureRetain 1", "SndStopAll 500", "ModelCreate 301007 34",
                                         "ModelCreate 301072 34", "ModelCreate 300852 34", "ModelCreate 300851 34",
                                         "ModelCreate 229360 34", "ModelCreate 164377 34", "ModelCreate 301069 162",
-                                        "ModelCreate 301016 34", "ModelCreate 301026 34", "create ActFrLoginProc 0",
+                                        "ModelCreate 301016 34", "ModelCreate 301026 34",
                                         "create DnStatProc 3", "DownloadRequestFiles 134812 17", "SndPlay 96693 65"}),
               UiTakeCalls({"ModelSetTextureRetain", "SndStopAll", "ModelCreate", "create", "Download", "SndPlay"}));
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(m_pregame, 0), ActFrLoginProc)) << "the login screen";
     EXPECT_EQ(UI_STATE_LOGIN, State());
     EXPECT_TRUE(FrameTestStyles(m_pregame, FRAME_STYLE_CLIP_CHILDREN)) << "the scene draws itself";
 
     UiAutoLogin login = {L"player@example.com", L"secret", L"Hero"};
     FrameSendMsg(m_pregame, UI_PREGAME_AUTO_LOGIN, &login, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"ActFrLoginAutoLogin player@example.com"}), UiTakeCalls({"ActFrLogin"}));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(FrameGetChild(m_pregame, 0), 11))) << "the login dialog logs in";
+    UiTakeCalls();  // no account name was typed: the login dialog's box
 
     FromChild(0, 6, 1234);
     FromChild(0, 7, 77);
@@ -296,8 +299,9 @@ TEST_F(UiPregameTest, NoAccountGoesToCharacterSelectAndBackToLoginLogsOut) {
     FromChild(1, 11);
     EXPECT_EQ(UI_STATE_LOGIN, State());
     EXPECT_EQ(0u, g_pregameFake.liveCharModels);
-    EXPECT_EQ((std::vector<std::string>{"ChatLogClear", "GcApiLogout", "create ActFrLoginProc 0"}),
+    EXPECT_EQ((std::vector<std::string>{"ChatLogClear", "GcApiLogout"}),
               UiTakeCalls({"ChatLogClear", "GcApiLogout", "create"}));
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(m_pregame, 0), ActFrLoginProc));
 }
 
 TEST_F(UiPregameTest, LeavingAGameReturnsToLoginOnlyWhenAsked) {
