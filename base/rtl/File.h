@@ -83,6 +83,8 @@ HArchive ArchiveOpen(const wchar_t* path, uint32_t flags, uint32_t* error, Archi
 // Makes archive the default one; called once from a thread without a
 // property context. The default ends when its object does.
 void ArchiveSetDefault(HArchive archive);
+// 1 while a default archive is set.
+bool ArchiveHasDefault();
 void ArchiveSetAutoCommit(HArchive archive, bool on);
 // The archive object (ExeArchive*) of an HArchive or archive file, or the
 // stand-alone file object (ExeDiskFile*) of a stand-alone HFile.

@@ -153,6 +153,8 @@ void ArchiveSetDefault(HArchive archive) {
     s_defaultArchive = archivePtr;
 }
 
+bool ArchiveHasDefault() { return s_defaultArchive != nullptr; }
+
 void ArchiveSetAutoCommit(HArchive archive, bool on) { ArcSetAutoCommit(ArchiveObject(archive)->m_archive, on); }
 
 void* FileGetArchive(const void* handle) {

@@ -5,6 +5,8 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/ime/ImeInput.h"
 #include "base/rtl/Handle.h"
+#include "base/rtl/MemOps.h"
+#include "engine/event/Event.h"
 #include "base/services/NameChars.h"
 
 #include <algorithm>
@@ -110,7 +112,17 @@ wchar_t CtlEditFilterChar(uint32_t styles, wchar_t ch, wchar_t previous, wchar_t
 
 CtlEdit::CtlEdit(uint32_t frameId) : m_frameId(frameId) { m_text.Add(0); }
 
-CtlEdit::~CtlEdit() = default;
+CtlEdit::~CtlEdit() {
+    if (m_secret)
+        MemWipe(m_text.Ptr(), m_text.AllocCount() * sizeof(wchar_t));
+    if (m_secretInput)
+        EventRecordSecretEnd();
+}
+
+void CtlEdit::WipeSpare() {
+    if (m_secret && m_text.AllocCount() > m_text.Count())
+        MemWipe(m_text.Ptr() + m_text.Count(), (m_text.AllocCount() - m_text.Count()) * sizeof(wchar_t));
+}
 
 bool CtlEdit::HintShown() const { return m_text.Count() == 1 && !m_composing && m_hint.Decoded(); }
 
@@ -141,6 +153,7 @@ void CtlEdit::DeleteRange(uint32_t first, uint32_t term) {
         return;
     m_text.Move(first, term, m_text.Count() - term);
     m_text.SetCount(m_text.Count() - (term - first));
+    WipeSpare();
     m_cursor = m_term = first;
 }
 
@@ -255,8 +268,11 @@ bool CtlEdit::Paste(uint32_t styles) {
 
 void CtlEdit::SetText(uint32_t styles, const wchar_t* text) {
     CompleteComposition();
+    if (m_secret)
+        MemWipe(m_text.Ptr(), m_text.Bytes());
     m_text.Trim(0);
     m_text.Append(text, CtlTextLength(text) + 1);
+    WipeSpare();
     TextReplaced();
     ApplyFilter(styles, false, true);
     Refresh();
@@ -265,6 +281,8 @@ void CtlEdit::SetText(uint32_t styles, const wchar_t* text) {
 void CtlEdit::SetMaxChars(uint32_t count) {
     ASSERT(count >= 1);
     m_maxCharCount = count;
+    if (m_secret && m_text.AllocCount() < count)
+        m_text.Reserve(count - m_text.Count());  // typing up to the limit moves no copy
     if (m_text.Count() > count) {
         m_text.SetCount(count);
         m_text[count - 1] = 0;
@@ -648,6 +666,10 @@ static void CapsPlace(const FrameMsgHdr* hdr) {
 
 static void FocusGained(const FrameMsgHdr* hdr, CtlEdit* edit) {
     CapsUpdate(hdr);
+    if (edit->m_secret && !edit->m_secretInput) {
+        edit->m_secretInput = true;
+        EventRecordSecretBegin();
+    }
     if (!edit->m_readOnly && !(hdr->styles & CTLEDIT_STYLE_KEEP_SELECTION)) {
         edit->m_cursor = edit->Length();
         edit->m_term = 0;
@@ -665,6 +687,10 @@ static void FocusGained(const FrameMsgHdr* hdr, CtlEdit* edit) {
 
 static void FocusLost(const FrameMsgHdr* hdr, CtlEdit* edit) {
     CapsFadeOut(hdr);
+    if (edit->m_secretInput) {
+        edit->m_secretInput = false;
+        EventRecordSecretEnd();
+    }
     CloseIme(edit);
     if (!FrameIsValid(hdr->frameId))
         return;
@@ -820,6 +846,7 @@ uint32_t CtlEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
             edit = new CtlEditMl(hdr->frameId);
         else
             edit = new CtlEdit(hdr->frameId);
+        edit->m_secret = (hdr->styles & CTLEDIT_STYLE_PASSWORD) != 0;
         *hdr->param = (uintptr_t)edit;
         break;
     case FRAME_MSG_CREATED:

@@ -107,6 +107,8 @@ public:
     void  AddPart(uint32_t part, const FrameRect& rect, uint32_t layer);
     // Each highlight run and, while composing, each clause as {part, first, term}
     // within the display text's length.
+    // Zeroes the room behind the text (a password's old characters).
+    void  WipeSpare();
     void  ForEachMark(uint32_t length, const std::function<void(uint32_t, uint32_t, uint32_t)>& mark) const;
     // The selection and caret shown, the composition considered.
     void  ShownSelection(uint32_t* first, uint32_t* term, bool* caret, uint32_t styles) const;
@@ -124,6 +126,8 @@ public:
     float                   m_textOffset = 0;
     uint32_t                m_maxCharCount = 0xFFFF;
     bool                    m_readOnly = false;
+    bool                    m_secret = false;      // a password: its storage is wiped, its typing not recorded
+    bool                    m_secretInput = false; // holds an EventRecordSecretBegin
     TArray<wchar_t>         m_text;
     CtlLabel                m_hint;
     TArray<uint32_t>        m_highlights;

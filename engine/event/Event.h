@@ -152,6 +152,12 @@ EventContext* EventContextCreatePlayback(EventHandler createHandler, const wchar
 // any thread.
 EventContext* EventContextCreateBackground(EventHandler createHandler, uint32_t dataBytes, const void* data);
 
+// Secret input (a password being typed): while more begins than ends have
+// been made, keyboard, character and input-method events are handled but
+// never written to a record file. Game thread.
+void          EventRecordSecretBegin();
+void          EventRecordSecretEnd();
+
 // The calling thread's context; null (and a failed assertion) without one.
 EventContext* EventContextGetActive();
 bool          EventIsPlayback();

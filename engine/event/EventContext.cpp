@@ -230,9 +230,16 @@ void Dispatch(EventContext* c, uint32_t msgFlags, uint32_t id, uint32_t bytes, c
     list.Unlink(&cursor);
 }
 
+// Open begins of secret input (game thread).
+uint32_t s_secretInput;
+
+bool IsTextInput(uint32_t id) {
+    return id == EVENT_CHAR || id == EVENT_KEY_DOWN || id == EVENT_KEY_UP || (id >= EVENT_IME_0 && id <= EVENT_IME_8);
+}
+
 // A failed write (the limit) ends the recording: nothing will be saved.
 void Record(EventContext* c, bool source, uint32_t id, uint32_t bytes, const void* payload) {
-    if (!c->recordFile[0])
+    if (!c->recordFile[0] || (s_secretInput && IsTextInput(id)))
         return;
     if (!EventRecWrite(&c->writer, id, bytes, payload, source)) {
         LogMsg(2, "Event: the record passed %u bytes; recording stopped", c->writer.limit);
@@ -851,4 +858,13 @@ uint32_t EventRunningContextDescribe(char* text, uint32_t chars) {
     StrPrintf(text, chars, "MapId: %u\r\nFlags: 0x%x\r\nElapsedTime: %02u:%02u:%02u\r\n", c->mapId, c->flags,
               seconds / 3600, seconds / 60 % 60, seconds % 60);
     return 1;
+}
+
+void EventRecordSecretBegin() {
+    ++s_secretInput;
+}
+
+void EventRecordSecretEnd() {
+    if (s_secretInput)
+        --s_secretInput;
 }

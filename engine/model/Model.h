@@ -33,3 +33,22 @@ void ModelImpostorsCreate();
 void ModelImpostorsRelease();
 // Reads the model effects file (a file name or embedded archive file id).
 void ModelEffectsStartup(const wchar_t* filename);
+
+// --- Scene models ----------------------------------------------------------------
+#include "engine/gr/Gr.h"
+#include "base/rtl/Array.h"
+
+// Models are made with ModelCreate (ModelObject.h) and closed with HandleClose.
+HANDLE_DECLARE(HModel);
+
+// Advances the model by seconds and appends its graphics models to list.
+void   ModelPrepareRender(HModel model, float seconds, TArray<HGrModel>* list, uint32_t flags);
+void   ModelSetPositionFwd(HModel model, const GrVec3& position, const GrVec3& forward);
+void   ModelSetScale(HModel model, float scale);
+// The eye and view direction the models are prepared for.
+void   ModelSetView(const GrVec3& position, const GrVec3& direction);
+void   ModelAdvanceFrame(float seconds);
+// 1 keeps model textures that nothing references cached; 0 purges them.
+void   ModelSetTextureRetain(uint32_t retain);
+// The wind that cloth and foliage read.
+void   ModelSetWind(const GrVec3& wind);

@@ -5,3 +5,5 @@
 // Hands the character's preference blob (at most 256 bytes) to the game
 // server for the controlled character.
 void CharCliPrefUpload(uint32_t bytes, const void* data);
+// The account name of the character context, or null while none is set.
+const wchar_t* CharCliGetAccountNameData();

@@ -5,3 +5,5 @@
 void CompositeStartup();
 // Releases the composite cache and data.
 void CompositeShutdown();
+// Polls the composite models waiting for their files.
+void CompositeUpdatePending(float seconds);

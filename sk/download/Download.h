@@ -25,3 +25,6 @@ void DownloadSetMode(uint32_t mode);
 // Starts the downloads queued while the mode held them back.
 void DownloadFetchQueued();
 void DownloadCancelAll();
+// Asks the file client for archive files (flags 0x10: in the background,
+// 0x01: before other requests).
+void DownloadRequestFiles(uint32_t count, const uint32_t* fileIds, uint32_t flags);

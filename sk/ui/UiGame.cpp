@@ -14,6 +14,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/param/Param.h"
+#include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiMsg.h"
@@ -114,6 +115,24 @@ void EnableScreens(uint32_t frame, uint32_t enabled) {
 void SendPregame(uint32_t frame, uint32_t msg, void* param) {
     if (uint32_t pregame = FrameGetChild(frame, CONTROL_PREGAME))
         FrameSendMsg(pregame, msg, param, nullptr);
+}
+
+// The account is logged in: its key, name and preference blob, then the
+// pre-game frame moves on to character select.
+void UiOnLoggedIn(uint32_t frame, const GcApiLoginResult& reply) {
+    uint32_t key[4];
+    memcpy(key, reply.accountId, sizeof(key));
+    UiContextSetAccount(key);
+    wchar_t account[65];
+    memcpy(account, reply.accountName, sizeof(reply.accountName));
+    account[64] = 0;
+    MissionCliSetAccountName(account);
+    uint32_t       bytes = 0;
+    const uint8_t* data  = nullptr;
+    GcApiGetAuthData(&bytes, &data);
+    if (data && bytes)
+        PrefApplyAccountData(bytes, data);
+    SendPregame(frame, UI_PREGAME_LOGGED_IN, (void*)&reply);
 }
 
 void CreateWait(uint32_t frame, uint32_t code) {
@@ -225,6 +244,10 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         } else if (n->notifyId == 7 || n->notifyId == 9) {
             SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)0);
             FrameCreate(frame, n->notifyId == 7 ? 0 : 0x2000, CONTROL_ACCOUNT_EDIT, UiAccountEditProc, nullptr, nullptr);
+        } else if (n->notifyId == 11) {
+            const GcApiLoginResult* const* reply = (const GcApiLoginResult* const*)n->param;
+            if (reply && *reply)
+                UiOnLoggedIn(frame, **reply);
         } else if (n->notifyId == 13) {
             const wchar_t* account = (const wchar_t*)n->data;
             if (account)

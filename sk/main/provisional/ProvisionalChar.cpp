@@ -3,3 +3,4 @@
 #include "sk/char/CharCli.h"
 
 void CharCliPrefUpload(uint32_t, const void*) {}
+const wchar_t* CharCliGetAccountNameData() { return nullptr; }

@@ -16,6 +16,11 @@ uint32_t GcApiPortalLogin(const wchar_t* name, wchar_t* password, const wchar_t*
 // After failure 245: asks for the game token of the chosen account.
 void     GcApiPortalSetAccount(const wchar_t* name);
 uint32_t GcApiPortalGetAccountList(PortalAccountList* out);
+// The game account names of the portal account (the library's list holds
+// count pointers to terminated UTF-16 names): at most max non-empty names,
+// each cut to 63 characters, copied into names; the number copied.
+constexpr uint32_t GCAPI_PORTAL_NAME_CHARS = 64;
+uint32_t GcApiGetPortalAccounts(wchar_t (*names)[GCAPI_PORTAL_NAME_CHARS], uint32_t max);
 uint32_t GcApiPortalSecondaryAuth(uintptr_t a, uintptr_t b);
 // The notification procedure (any thread).
 void PORTAL_CALL GcApiPortalNotify(uint32_t code, uint32_t reserved, const PortalNotifyRecord* record);

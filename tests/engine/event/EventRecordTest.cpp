@@ -162,6 +162,7 @@ struct Session {
     uint32_t                 wakeOffset = 0;   // added to the wake values set
     uint32_t                 bigPosts = 0;     // frames that post 60000 bytes
     bool                     live = false;     // the user's input happens only in the live run
+    bool                     secret = false;   // frames 3 and 4 hold secret input (a password typed)
 };
 Session s_session;
 
@@ -196,6 +197,10 @@ void OnRender(const EventMsg* msg, const void*) {
         EventPost(self, 0, 500, data, 3);
         EventPost(self, 0, 501, nullptr, 0);
     }
+    if (frame == 3 && s_session.secret)
+        EventRecordSecretBegin();
+    if (frame == 5 && s_session.secret)
+        EventRecordSecretEnd();
     if (frame == 3 && s_session.live) {
         EventKeyPayload key{77, 0, 0};
         EventQueueAppend(EventContextQueue(self), EVENT_KEY_DOWN, sizeof(key), &key);
@@ -311,6 +316,18 @@ TEST(EventRecord, ARecordedSessionReplaysWithTheSameHandlerCalls) {
         lines += std::wstring(text) == L"Event log file invalid";
     EXPECT_EQ(1u, lines);
     LogQueueClose(log);
+}
+
+TEST(EventRecord, SecretInputIsHandledButNeverRecorded) {
+    std::string path = TestTempDir("EventRecordSecret") + "\\secret.rec";
+    s_session = Session();
+    s_session.live = s_session.secret = true;
+    uint8_t data = 42;
+    ASSERT_NE(nullptr, EventContextCreate(OnCreate, 1, &data, Wide(path).c_str()));
+    EXPECT_TRUE(RunToEnd());
+    std::vector<std::string> live = s_session.log;
+    ASSERT_EQ(1u, live.size() - Without(live, "key 77").size()) << "handled live";
+    EXPECT_EQ(Without(live, "key 77"), Replay(path, 0)) << "absent from the file";
 }
 
 TEST(EventRecord, ARecordPastItsLimitIsNotSaved) {

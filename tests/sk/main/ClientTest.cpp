@@ -302,9 +302,9 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         }
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
-            // Presented frames show the colour every render clears to.
+            // Presented frames show the pre-game scene's clear colour behind the login screen.
             COLORREF pixel = 0;
-            for (int i = 0; i < 100 && pixel != RGB(0x20, 0x30, 0x40); ++i) {
+            for (int i = 0; i < 100 && pixel != RGB(0x11, 0x15, 0x23); ++i) {
                 Sleep(100);
                 POINT centre{400, 300};
                 ClientToScreen(window, &centre);
@@ -312,7 +312,7 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
                 pixel = GetPixel(screen, centre.x, centre.y);
                 ReleaseDC(nullptr, screen);
             }
-            EXPECT_EQ(RGB(0x20, 0x30, 0x40), pixel);
+            EXPECT_EQ(RGB(0x11, 0x15, 0x23), pixel);
             char title[64] = {};
             GetWindowTextA(window, title, sizeof(title));
             EXPECT_STREQ("Skarnhold", title);

@@ -5,6 +5,7 @@
 #include "base/os/win32/exe/ExeAddr.h"
 #include "engine/text/Text.h"
 #include "sk/ui/UiError.h"
+#include "sk/ui/account/UiLogin.h"
 
 #include <cstring>
 #include <string>
@@ -164,8 +165,8 @@ TEST_F(UiErrorTest, Box7IsPlain) {
 TEST_F(UiErrorTest, Box14IsTheLoginDialog) {
     uint32_t parent = TestCreate(0, "parent");
     UiTakeCalls();
-    UiErrorBoxCreateForCode(parent, 3, 14);
-    EXPECT_EQ((std::vector<std::string>{"create UiLoginDlgProc 0"}), UiTakeCalls({"create"}));
+    uint32_t box = UiErrorBoxCreateForCode(parent, 3, 14);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(box, 0), UiLoginDlgProc));
     FrameDestroy(parent);
 }
 

@@ -65,7 +65,7 @@ TEST_F(UiGameTest, StateFollowsTheChildren) {
     EXPECT_EQ(UI_STATE_GAME_LEAVING, UiGetState());
     uint32_t code = 0;
     Broadcast(UI_MSG_GAME_LEFT, &code);
-    EXPECT_EQ(UI_STATE_LOGIN, UiGetState()) << "back to the pre-game frame";
+    EXPECT_EQ(UI_STATE_CHAR_SELECT, UiGetState()) << "back to the pre-game frame's character select";
     EXPECT_FALSE(FrameGetChild(game, CONTROL_GAME_VIEW));
     EXPECT_EQ((std::vector<std::string>{}), UiTakeCalls({"GcApiLogout"})) << "{1, 1} returns to character select";
     FrameDestroy(game);

@@ -60,6 +60,11 @@ uint32_t RecordingScreen(const char* name, const FrameMsgHdr* hdr, void* param, 
 
 }  // namespace
 
+void UiNoteCall(const std::string& call) { Note(call); }
+uint32_t UiRecordScreen(const char* name, const FrameMsgHdr* hdr, void* param, void* result) {
+    return RecordingScreen(name, hdr, param, result);
+}
+
 #define SCREEN(proc) \
     uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) { return RecordingScreen(#proc, hdr, param, result); }
 
@@ -70,7 +75,6 @@ SCREEN(GmViewProc)
 SCREEN(UiCharCreateProc)
 SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
-SCREEN(UiLoginDlgProc)
 SCREEN(UiReconnectProc)
 
 std::vector<std::string> UiTakeCalls() {
@@ -102,6 +106,7 @@ void UiTest::SetUp() {
     TextSetStringCount(200000, bits);
     g_uiFake = UiFake();
     UrlSetShellProc(RecordShell);
+    UrlSetLanguage(0);  // as the start-up sets it
     static bool contextMade;
     if (!contextMade) {
         UiContextCreate();
@@ -132,7 +137,6 @@ uint32_t GrDeviceGetDebugMode(HGrDevice) { return s_debugMode; }
 void     SndUpdate() {}
 void     GcApiFlush(uint32_t) {}
 void     GcApiLogout() { Note("GcApiLogout"); }
-uint32_t GcApiGetAccountRegion() { return 0; }
 
 // --- Session modules ------------------------------------------------------------------
 

@@ -12,6 +12,11 @@
 std::vector<std::string> UiTakeCalls();
 // Only the calls that begin with one of the prefixes.
 std::vector<std::string> UiTakeCalls(std::initializer_list<const char*> prefixes);
+// Notes a call of a stand-in defined elsewhere.
+void UiNoteCall(const std::string& call);
+// A recording empty screen: notes "create <name> <child code>" and its class
+// messages ("<name> <id>").
+uint32_t UiRecordScreen(const char* name, const FrameMsgHdr* hdr, void* param, void* result);
 
 struct UiFake {
     bool     canReconnect = false;

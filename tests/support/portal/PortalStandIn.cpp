@@ -184,7 +184,7 @@ EXPORT void PORTAL_CALL PortalCancelLogin() {
 }
 
 EXPORT uint32_t PORTAL_CALL PortalGetGameAccountList(PortalAccountList* out) {
-    static const uint32_t LIST[2] = { 1, 2 };
+    static const wchar_t* const LIST[2] = {L"first", L"second"};
     out->list = LIST;
     out->count = s_accounts;
     return 1;

@@ -368,6 +368,26 @@ uint32_t GcApiPortalGetAccountList(PortalAccountList* out) {
     return s_portal.fns.GetGameAccountList(out);
 }
 
+uint32_t GcApiGetPortalAccounts(wchar_t (*names)[GCAPI_PORTAL_NAME_CHARS], uint32_t max) {
+    PortalAccountList list = {};
+    if (!names || !GcApiPortalGetAccountList(&list) || !list.list)
+        return 0;
+    const wchar_t* const* entries = (const wchar_t* const*)list.list;
+    uint32_t              count   = 0;
+    for (uint32_t i = 0; i < list.count && count < max; ++i) {
+        const wchar_t* name = entries[i];
+        if (!name)
+            continue;
+        uint32_t k = 0;
+        for (; k + 1 < GCAPI_PORTAL_NAME_CHARS && name[k]; ++k)
+            names[count][k] = name[k];
+        names[count][k] = 0;
+        if (k)
+            ++count;
+    }
+    return count;
+}
+
 uint32_t GcApiPortalSecondaryAuth(uintptr_t a, uintptr_t b) {
     return s_portal.loaded ? s_portal.fns.LoginSecondaryAuth(a, b) : 0;
 }

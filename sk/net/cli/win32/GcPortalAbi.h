@@ -18,7 +18,8 @@ struct PortalNotifyRecord {
 #pragma pack(pop)
 static_assert(sizeof(PortalNotifyRecord) == 24, "notification record");
 
-// Filled by PortalGetGameAccountList.
+// Filled by PortalGetGameAccountList: list points to count pointers to
+// zero-terminated UTF-16 account names.
 struct PortalAccountList {
     const void* list;
     uint32_t    count;

@@ -1,0 +1,132 @@
+// Stand-ins for what the pre-game scene calls of modules the program does not
+// have yet: models, the effects pass, composites, character models, the
+// character select screen, the PvP/PvE page and the download indicator. The
+// scene pass only clears the screen and draws the lists; character select
+// lists the account's character names. Each block goes when its module lands.
+#include "base/rtl/Log.h"
+#include "engine/controls/Ctl.h"
+#include "engine/gr/Gr.h"
+#include "engine/gr/GrDdi.h"
+#include "engine/model/Model.h"
+#include "engine/services/PostProc.h"
+#include "sk/composite/Composite.h"
+#include "sk/download/Download.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/UiCardSelect.h"
+#include "sk/ui/UiCharModel.h"
+#include "sk/ui/UiDnStat.h"
+#include "sk/ui/char/UiCharSelect.h"
+
+#define NOT_YET(name)                                                        \
+    do {                                                                     \
+        static bool s_logged;                                                \
+        if (!s_logged) {                                                     \
+            s_logged = true;                                                 \
+            LogMsg(1, "%s: not in this build yet", name);                   \
+        }                                                                    \
+    } while (0)
+
+// --- Models, effects, composites, downloads -------------------------------------------
+
+void ModelPrepareRender(HModel, float, TArray<HGrModel>*, uint32_t) { NOT_YET("ModelPrepareRender"); }
+void ModelSetPositionFwd(HModel, const GrVec3&, const GrVec3&) {}
+void ModelSetScale(HModel, float) {}
+void ModelSetView(const GrVec3&, const GrVec3&) {}
+void ModelAdvanceFrame(float) {}
+void ModelSetTextureRetain(uint32_t) {}
+void ModelSetWind(const GrVec3&) {}
+
+void       PostProcClearEffects() {}
+void       PostProcSetBloom(float, uint32_t) {}
+void       PostProcUpdateFrame(float) {}
+HGrTexture PostProcGetTargetTexture(uint32_t) { return nullptr; }
+void       PostProcRenderScene(const TArray<HGrModel>* list, const TArray<HGrModel>* secondList, uint32_t,
+                               uint32_t clearColor) {
+    if (!GrDeviceHasDefault())
+        return;
+    GrDeviceClear(nullptr, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, clearColor);
+    for (const TArray<HGrModel>* models : {list, secondList}) {
+        if (models && models->Count())
+            GrDeviceRenderModels(nullptr, models->Count(), models->Ptr(), 0);
+    }
+}
+
+void CompositeUpdatePending(float) {}
+void DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) { NOT_YET("DownloadRequestFiles"); }
+
+// --- Character models ------------------------------------------------------------------
+
+class CCharModel {
+public:
+    uint32_t refs = 1;
+};
+CCharModel* CharModelCreate() {
+    NOT_YET("CharModelCreate");
+    return new CCharModel;
+}
+void CharModelAddRef(CCharModel* model) { ++model->refs; }
+void CharModelRelease(CCharModel* model) {
+    if (!--model->refs)
+        delete model;
+}
+void CharModelGetSize(CCharModel*, float* height, float refHeights[2]) {
+    *height = refHeights[0] = refHeights[1] = 0.0f;
+}
+void  CharModelSetPosition(CCharModel*, const GrVec3&, const GrVec3&) {}
+void  CharModelStartIdle(CCharModel*) {}
+void  CharModelSetAppearance(CCharModel*, uint32_t) {}
+float CharModelGetScale(CCharModel*) { return 1.0f; }
+void  CharModelSetItem(CCharModel*, uint32_t, uint32_t) {}
+void  CharModelUpdate(CCharModel*, float, TArray<HGrModel>*) {}
+void  CharModelGetLinkPoints(CCharModel*, uint32_t, TArray<GrVec3>*, TArray<GrVec3>*) {}
+void  CharModelMakeCurrentPlayer(CCharModel*) {}
+
+// --- Screens ---------------------------------------------------------------------------
+
+// Character select: the account's character names, one text a line from the
+// top left, in the login server's order.
+uint32_t CharSelectProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    constexpr float LEFT = 40.0f, TOP = 60.0f, LINE = 30.0f, WIDTH = 400.0f;
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE: {
+        NOT_YET("CharSelectProc");
+        GcApiCharacter character;
+        for (uint32_t i = 0; GcApiGetCharacter(i, &character); ++i) {
+            wchar_t name[21] = {};
+            for (uint32_t k = 0; k < 20 && character.name[k]; ++k)
+                name[k] = character.name[k];
+            uint32_t text = FrameCreate(hdr->frameId, 0, i, CtlTextProc, nullptr, nullptr);
+            CtlTextSetText(text, name);
+        }
+        break;
+    }
+    case FRAME_MSG_SIZE: {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        uint32_t            i    = 0;
+        for (uint32_t child = FrameGetRelative(hdr->frameId, FRAME_REL_FIRST_CHILD, 0); child && size;
+             child = FrameGetRelative(hdr->frameId, FRAME_REL_NEXT_SIBLING, child), ++i)
+            FrameSetRect(child, FramePoint{LEFT, size->contentHeight - TOP - LINE * (float)(i + 1)},
+                         FrameSize{WIDTH, LINE});
+        break;
+    }
+    case CHARSELECT_MSG_GET_FOCUSED_SLOT:
+        if (result)
+            *(uint32_t*)result = (uint32_t)-1;
+        return 1;
+    default:
+        if (hdr->msgId >= FRAME_MSG_EX)
+            return 0;
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+uint32_t PvpPvmPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("PvpPvmPageProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+uint32_t DnStatProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}

@@ -1,0 +1,36 @@
+// The follow-up dialogs of a login, each opened by the login screen as one of
+// its children and answering by notifications only.
+//
+// Frame name and procedure, create parameter, notifications to the parent:
+//   "Eula"            ActDlgEulaProc: the territory (uintptr_t, below 7);
+//                     6 accepted (param: the agreement version), 7 declined
+//   "ValidationError" ActDlgValidationErrorProc: const ActLoginDone*, whose
+//                     e-mail status is 2 or 3; 6 change the e-mail, 7 log out,
+//                     8 continue the login, 9 a validation e-mail was sent
+//   "Rename"          ActCtlChangeEmailProc: none; 6 changed (param: the
+//                     GcApiChangeEmailResult), 7 cancelled
+//   "MatrixCard"      ActMatrixCardProc: const uint32_t[3], the challenge
+//                     cells; 7 answer given (param: the typed text, UTF-16,
+//                     at most 31 characters, valid during the call), 6 cancelled
+//   (secondary code)  ActDlgSecondaryAuthProc: the kind (uintptr_t); 6 finished
+//                     (cancelled, or a login result arrived)
+//   "ChooseAccount"   ActDlgChooseAcctProc: none; 6 chosen (param: the name,
+//                     UTF-16, valid during the call), 7 cancelled
+#pragma once
+#include "engine/frame/Frame.h"
+
+struct GcApiLoginResult;
+
+// What the login dialog notifies (6) after a successful login, and the
+// "ValidationError" dialog's create parameter.
+struct ActLoginDone {
+    const GcApiLoginResult* login;
+    uint32_t                emailStatus;
+};
+
+uint32_t ActDlgEulaProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t ActDlgValidationErrorProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t ActCtlChangeEmailProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t ActMatrixCardProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t ActDlgSecondaryAuthProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t ActDlgChooseAcctProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -1,0 +1,237 @@
+// The choose-account dialog: the game accounts of a portal account, one of
+// which the player picks once.
+#include "sk/ui/account/ActDialogs.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlTextMl.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharCli.h"
+#include "sk/net/cli/GcPortalApi.h"
+#include "sk/ui/Ui.h"
+#include "sk/ui/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/vendor/VnAcctName.h"
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+enum : uint32_t {
+    CHILD_TEXT    = 0,
+    CHILD_LIST    = 1,
+    CHILD_CANCEL  = 2,
+    CHILD_CONFIRM = 3,
+};
+enum : uint32_t {
+    FLAG_TRANSACTION_CONFIRMING = 1,
+    FLAG_TRANSACTION_ISSUED     = 2,
+};
+enum : uint32_t {
+    ITEM_MSG_DESELECTED = 70,
+    ITEM_MSG_SELECTED   = 71,
+};
+constexpr uint32_t MAX_ACCOUNTS    = 64;
+constexpr uint32_t NAME_COLOR      = 0xFFF0F0F0;
+constexpr uint32_t SELECTED_COLOR  = 0xFFFFEAB8;
+constexpr uint32_t HIGHLIGHT_COLOR = 0x40FFEAB8;
+constexpr float    ITEM_HEIGHT     = 32.0f;
+constexpr uint32_t URL_ACCOUNT     = 10;
+
+// The highlight behind a selected name.
+struct CHighlight {
+    uint32_t m_frameId = 0;
+    uint32_t m_on      = 0;
+    void     Setup(const void*) {}
+    bool     OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        if (hdr->msgId == 71) {
+            m_on = (uint32_t)(uintptr_t)param;
+            FrameShow(m_frameId, m_on);
+            return true;
+        }
+        if (hdr->msgId == FRAME_MSG_PAINT && param && m_on) {
+            const FramePaintMsg* paint = (const FramePaintMsg*)param;
+            if (paint->layers & 0x1)
+                CtlAddColorQuad(m_frameId, paint->frame, HIGHLIGHT_COLOR, 0, nullptr);
+        }
+        return false;
+    }
+};
+uint32_t HighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return CtlInstanceProc<CHighlight>(hdr, param, result);
+}
+
+// One account name: its text and a highlight; a press notifies the list 7,
+// a double press 8.
+struct CAccountItem {
+    uint32_t m_frameId = 0;
+    wchar_t  m_name[VN_ACCT_NAME_CHARS] = {};
+
+    void Setup(const void* createParam) {
+        if (createParam)
+            wcsncpy(m_name, (const wchar_t*)createParam, VN_ACCT_NAME_CHARS - 1);
+        uint32_t highlight = FrameCreate(m_frameId, FRAME_STYLE_FILL_PARENT | FRAME_STYLE_HIDDEN, 0, HighlightProc,
+                                         nullptr, nullptr);
+        FrameSetLayer(highlight, -1);
+        uint32_t text = FrameCreate(m_frameId, 0x20300 | FRAME_STYLE_FILL_PARENT, 1, CtlTextProc, nullptr, nullptr);
+        CtlTextSetFormat(text, FRAME_TEXT_VCENTER);
+        CtlTextSetText(text, m_name);
+        CtlTextSetColor(text, NAME_COLOR);
+    }
+    void Mark(uint32_t selected) {
+        CtlTextSetColor(FrameGetChild(m_frameId, 1), selected ? SELECTED_COLOR : NAME_COLOR);
+        FrameSendMsg(FrameGetChild(m_frameId, 0), 71, (void*)(uintptr_t)selected, nullptr);
+    }
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        switch (hdr->msgId) {
+        case ITEM_MSG_DESELECTED:
+            Mark(0);
+            return true;
+        case ITEM_MSG_SELECTED:
+            Mark(1);
+            return true;
+        case VN_ACCT_NAME_MSG_GET_NAME:
+            ASSERT(param);  // "name"
+            memcpy(param, m_name, sizeof(m_name));
+            return true;
+        case FRAME_MSG_MEASURE: {
+            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+            if (m && m->wanted)
+                *m->wanted = FrameSize{m->width, ITEM_HEIGHT};
+            return true;
+        }
+        case FRAME_MSG_MOUSE_DOWN: {
+            const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+            if (m && m->button == 0)
+                FrameNotifyParent(m_frameId, m->doubleClick ? 8 : 7, 0, 0);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+};
+uint32_t AccountItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return CtlInstanceProc<CAccountItem>(hdr, param, result);
+}
+
+struct CChooseAccount {
+    uint32_t m_frameId = 0;
+    uint32_t m_flags   = 0;
+
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+
+    void Setup(const void*) {
+        uint32_t text = FrameCreate(m_frameId, 0x100, CHILD_TEXT, CtlTextMlProc, nullptr, nullptr);
+        FrameSendMsg(text, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)TextEncodeId(88097), nullptr);
+        uint32_t list = FrameCreate(m_frameId, 0x18000, CHILD_LIST, CtlFrameListSelectProc, nullptr, nullptr);
+        FrameCreate(m_frameId, 0x20100, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), nullptr);
+        FrameCreate(m_frameId, 0x20100, CHILD_CONFIRM, UiCtlBtnProc, TextEncodeId(173), nullptr);
+
+        static wchar_t names[MAX_ACCOUNTS][GCAPI_PORTAL_NAME_CHARS];
+        uint32_t       count = GcApiGetPortalAccounts(names, MAX_ACCOUNTS);
+        for (uint32_t i = 0; i < count; ++i)
+            CtlFrameListAddItem(list, CtlFrameListItem{0, i, AccountItemProc, names[i]});
+        memset(names, 0, sizeof(names));
+        CtlFrameListSetSortFunc(list, VnAcctNameCompare);
+        FrameSendMsg(list, CTL_FRAMELIST_MSG_SORT, nullptr, nullptr);
+        uint32_t first = 0;
+        CtlFrameListRelated related = {CTL_FRAMELIST_FIRST, 0, nullptr, &first};
+        FrameSendMsg(list, CTL_FRAMELIST_MSG_GET_RELATED, &related, nullptr);
+        if (count)
+            CtlFrameListSelect(list, first);
+        if (count)
+            UpdateConfirm();
+        else
+            FrameEnable(Child(CHILD_CONFIRM), 0);
+    }
+
+    // The selected name into name (VN_ACCT_NAME_CHARS); false without one.
+    bool SelectedName(wchar_t* name) const {
+        CtlFrameListSelection selection = CtlFrameListGetSelection(Child(CHILD_LIST));
+        if (!selection.hasSelection)
+            return false;
+        uint32_t item = CtlFrameListGetItemFrameId(Child(CHILD_LIST), selection.code);
+        if (!item)
+            return false;
+        FrameSendMsg(item, VN_ACCT_NAME_MSG_GET_NAME, name, nullptr);
+        name[VN_ACCT_NAME_CHARS - 1] = 0;
+        return true;
+    }
+
+    void UpdateConfirm() {
+        bool enable = !(m_flags & (FLAG_TRANSACTION_CONFIRMING | FLAG_TRANSACTION_ISSUED));
+        if (enable) {
+            const wchar_t* current = CharCliGetAccountNameData();
+            wchar_t        name[VN_ACCT_NAME_CHARS];
+            if (!SelectedName(name))
+                enable = false;
+            else if (current && current[0] && !wcscmp(current, name))
+                enable = false;
+        }
+        FrameEnable(Child(CHILD_CONFIRM), enable ? 1 : 0);
+    }
+
+    void Confirm() {
+        ASSERT(!(m_flags & FLAG_TRANSACTION_ISSUED));
+        wchar_t name[VN_ACCT_NAME_CHARS];
+        bool    selected = SelectedName(name);
+        ASSERT(selected);  // "selected"
+        m_flags |= FLAG_TRANSACTION_ISSUED;
+        UpdateConfirm();
+        FrameNotifyParent(m_frameId, 6, (uintptr_t)name, 0);
+    }
+
+    void Layout(const FrameSizeMsg* size) {
+        const float w = size->contentWidth, h = size->contentHeight;
+        const float text = 60.0f, buttons = 32.0f;
+        FrameSetRect(Child(CHILD_TEXT), FramePoint{0, h - text}, FrameSize{w, text});
+        FrameSetRect(Child(CHILD_LIST), FramePoint{0, buttons + 8.0f},
+                     FrameSize{w, h - text - buttons - 16.0f > 0 ? h - text - buttons - 16.0f : 0});
+        FrameSetRect(Child(CHILD_CONFIRM), FramePoint{w - 240.0f, 0}, FrameSize{120.0f, buttons});
+        FrameSetRect(Child(CHILD_CANCEL), FramePoint{w - 120.0f, 0}, FrameSize{120.0f, buttons});
+    }
+
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        if (hdr->msgId == FRAME_MSG_SIZE && param) {
+            Layout((const FrameSizeMsg*)param);
+            return false;
+        }
+        if (hdr->msgId != FRAME_MSG_NOTIFY || !param)
+            return false;
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        switch (n->childCode) {
+        case CHILD_LIST:
+            if (n->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && n->param &&
+                ((const CtlFrameListNotify*)n->param)->notifyId == 8) {
+                if (FrameIsEnabled(Child(CHILD_CONFIRM)))
+                    CtlBtnClick(Child(CHILD_CONFIRM));
+            } else if (n->notifyId == CTL_FRAMELIST_NOTIFY_SELECTED) {
+                UpdateConfirm();
+            }
+            break;
+        case CHILD_CONFIRM:
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED && !(m_flags & FLAG_TRANSACTION_ISSUED))
+                Confirm();
+            break;
+        case CHILD_CANCEL:
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+                FrameNotifyParent(m_frameId, 7, 0, 0);
+            break;
+        case CHILD_TEXT:
+            if (n->notifyId == 7 && n->param == 1)
+                UiLaunchUrlById(URL_ACCOUNT);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+uint32_t ActDlgChooseAcctProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return CtlInstanceProc<CChooseAccount>(hdr, param, result);
+}

@@ -1,0 +1,164 @@
+// The e-mail validation error dialog: the account's address was rejected or
+// bounced; the player may change it, have the validation e-mail sent again,
+// go on or log out.
+#include "sk/ui/account/ActDialogs.h"
+
+#include "base/rtl/Handle.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlTextMl.h"
+#include "engine/text/Text.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/UiError.h"
+#include "sk/ui/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlNetWait.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+
+#include <cstring>
+
+namespace {
+
+enum : uint32_t {
+    CHILD_ADDRESS = 0,
+    CHILD_CHANGE  = 1,
+    CHILD_RESEND  = 2,
+    CHILD_GO_ON   = 3,
+    CHILD_LOG_OUT = 4,
+    CHILD_ERROR   = 5,
+    CHILD_WAIT    = 6,
+};
+// The request number of the validation e-mail (its transaction type).
+constexpr uint32_t REQUEST_VALIDATION_MAIL = 3;
+constexpr uint32_t TEXT_COLOR      = 0xFFFFEAB8;
+constexpr uint32_t LINK_COLOR      = 0xFFFFF5DF;
+constexpr uint32_t HIGHLIGHT_COLOR = 0xFFF0F0F0;
+
+struct CValidationError {
+    uint32_t m_frameId = 0;
+
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+
+    void Setup(const void* createParam) {
+        const ActLoginDone* done = (const ActLoginDone*)createParam;
+        ASSERT(done && done->login);
+        ASSERT(done->emailStatus == NET_MAIL_VALIDATION_REJECTED || done->emailStatus == NET_MAIL_VALIDATION_RETURNED);
+        wchar_t email[65];
+        memcpy(email, done->login->accountName, sizeof(done->login->accountName));
+        email[64] = 0;
+        FrameCreate(m_frameId, 0x20300, CHILD_ADDRESS, CtlTextProc, TextEncode(334, {TextParam(7, email)}), nullptr);
+        for (uint32_t k = 0; k < 3; ++k) {
+            uint32_t text = FrameCreate(m_frameId, 0x300, CHILD_CHANGE + k, CtlTextMlProc, nullptr, nullptr);
+            FrameSendMsg(text, CTL_TEXTML_MSG_SET_TEXT_COLOR, (void*)&TEXT_COLOR, nullptr);
+            FrameSendMsg(text, CTL_TEXTML_MSG_SET_LINK_COLOR, (void*)&LINK_COLOR, nullptr);
+            FrameSendMsg(text, CTL_TEXTML_MSG_SET_LINK_HOVER_COLOR, (void*)&HIGHLIGHT_COLOR, nullptr);
+            FrameSendMsg(text, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)TextEncodeId(335 + k), nullptr);
+        }
+        FrameCreate(m_frameId, 0x222300, CHILD_LOG_OUT, UiCtlBtnProc, TextEncodeId(24), nullptr);
+    }
+
+    void Resend() {
+        FrameEnable(m_frameId, 0);
+        FrameCreate(m_frameId, 0, CHILD_WAIT, DlgNetCancelProc, nullptr, nullptr);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_POSTED);
+        GcApiRequestValidationMail();
+    }
+
+    void OnResult(const FramePostedMsg* posted) {
+        if (posted->msgId != GCAPI_EVENT_VALIDATION_MAIL || posted->bytes < sizeof(GcApiErrorResult) ||
+            !posted->data)
+            return;
+        FrameUnregisterMsg(m_frameId, FRAME_MSG_POSTED);
+        if (uint32_t wait = Child(CHILD_WAIT))
+            FrameDestroy(wait);
+        uint32_t error = ((const GcApiErrorResult*)posted->data)->error;
+        if (error == 0) {
+            FrameNotifyParent(m_frameId, 9, 0, 0);
+        } else if (error == 1) {
+            FrameEnable(m_frameId, 1);
+        } else {
+            UiErrorRecord record = {};
+            record.code          = error;
+            UiErrorBoxCreate(m_frameId, CHILD_ERROR, GCAPI_EVENT_VALIDATION_MAIL, record);
+        }
+    }
+
+    void Layout(const FrameSizeMsg* size) {
+        const float w = size->contentWidth, h = size->contentHeight;
+        float       line = 0.0f;
+        HGrFont     font = nullptr;
+        uint32_t    flags = 0;
+        FrameFontGet(0, &font, &line, &flags);
+        HandleCloseSafe(font);
+        float top = h;
+        for (uint32_t code = CHILD_ADDRESS; code <= CHILD_GO_ON; ++code) {
+            FrameSize wanted = FrameMeasureSize(Child(code), FrameSize{w, h});
+            top -= wanted.height;
+            FrameSetRect(Child(code), FramePoint{0, top}, FrameSize{w, wanted.height});
+            top -= line;
+        }
+        FrameSize button = FrameGetDesiredSize(Child(CHILD_LOG_OUT));
+        FrameSetRect(Child(CHILD_LOG_OUT), FramePoint{w - button.width, 0}, button);
+    }
+
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        switch (hdr->msgId) {
+        case FRAME_MSG_SIZE:
+            if (param)
+                Layout((const FrameSizeMsg*)param);
+            return false;
+        case FRAME_MSG_POSTED:
+            if (param)
+                OnResult((const FramePostedMsg*)param);
+            return false;
+        case FRAME_MSG_NOTIFY:
+            break;
+        default:
+            return false;
+        }
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (!n)
+            return false;
+        switch (n->childCode) {
+        case CHILD_CHANGE:
+            if (n->notifyId == 6 || n->notifyId == 7)
+                FrameNotifyParent(m_frameId, 6, 0, 0);
+            break;
+        case CHILD_RESEND:
+            if (n->notifyId == 7)
+                Resend();
+            break;
+        case CHILD_GO_ON:
+            if (n->notifyId == 7)
+                FrameNotifyParent(m_frameId, 8, 0, 0);
+            break;
+        case CHILD_LOG_OUT:
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+                FrameNotifyParent(m_frameId, 7, 0, 0);
+            break;
+        case CHILD_ERROR:
+            if (n->notifyId == 7)
+                Resend();
+            else if (n->notifyId == 6)
+                FrameEnable(m_frameId, 1);
+            break;
+        case CHILD_WAIT:
+            if (n->notifyId == 7) {
+                FrameEnable(n->childId, 0);
+                GcApiCancelRequests(REQUEST_VALIDATION_MAIL);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+uint32_t ActDlgValidationErrorProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE) {
+        *((FrameGetBaseMsg*)param)->baseProc = CtlDefDlgProc;
+        return 0;
+    }
+    return CtlInstanceProc<CValidationError>(hdr, param, result);
+}

@@ -1,0 +1,522 @@
+// The login frame: hosts the login dialog, the message of the day, the screen
+// buttons and the rating notice, and runs the chain of follow-up dialogs that
+// a successful login may need (e-mail validation, agreement, matrix card)
+// before it tells the pre-game frame that the player is logged in.
+#include "sk/ui/account/ActFrLogin.h"
+
+#include "base/os/win32/OsLocale.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/MemOps.h"
+#include "engine/controls/Ctl.h"
+#include "engine/text/Text.h"
+#include "sk/const/ConstText.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/net/cli/GcPortalApi.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/UiError.h"
+#include "sk/ui/UiMsg.h"
+#include "sk/ui/account/ActDialogs.h"
+#include "sk/ui/account/UiLogin.h"
+#include "sk/ui/account/UiLoginPrivate.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+
+#include <cstring>
+
+namespace {
+
+enum : uint32_t {
+    CHILD_BOTTOM_BAR     = 0,
+    CHILD_HIDE_UI        = 1,
+    CHILD_RATING         = 2,
+    CHILD_RATING_REASON  = 3,
+    CHILD_MOTD           = 4,
+    CHILD_OPTIONS        = 5,
+    CHILD_RESENT_BOX     = 6,
+    CHILD_MATRIX_ERROR   = 7,
+    CHILD_RATING_TEXT    = 9,
+    CHILD_DIALOGS        = 10,
+};
+enum : uint32_t {
+    DLG_EULA = 0,
+    DLG_LOGIN,
+    DLG_MATRIX_CARD,
+    DLG_RENAME,
+    DLG_VALIDATION_ERROR,
+    DLG_CHOOSE_ACCOUNT,
+    DLG_SECONDARY_AUTH,
+    DIALOGS
+};
+constexpr uint32_t TEXT_NONE            = 100298;
+constexpr uint32_t PREF_FLAG_AUTO_HIDE  = 20;
+constexpr uint32_t TERRITORY_KOREA      = 1;
+constexpr int32_t  TERRITORY_UNKNOWN    = -1;
+constexpr uint32_t REGION_NONE          = (uint32_t)-1;
+constexpr uint32_t LOGIN_REQUESTS       = 1;  // GcApiCancelRequests: the portal login
+constexpr const wchar_t* FORM           = L"ActFrLogin";
+constexpr uint32_t RATING_ART_FILE      = 143790;  // 256 x 128, three 85 x 128 rating pictures
+
+struct DialogDef {
+    FrameProc      proc;
+    const wchar_t* name;
+    uint32_t       title;
+};
+const DialogDef DIALOG_DEFS[] = {
+    {ActDlgEulaProc, L"Eula", 292},
+    {ActDlgLoginProc, L"Login", 173},
+    {ActMatrixCardProc, L"MatrixCard", 58760},
+    {ActCtlChangeEmailProc, L"Rename", 311},
+    {ActDlgValidationErrorProc, L"ValidationError", 333},
+    {ActDlgChooseAcctProc, L"ChooseAccount", 1},
+    {ActDlgSecondaryAuthProc, nullptr, 1},
+};
+static_assert(sizeof(DIALOG_DEFS) / sizeof(DIALOG_DEFS[0]) == DIALOGS, "dialog table");
+
+struct LoginFrameData {
+    int32_t          serverTerritory = TERRITORY_UNKNOWN;
+    int32_t          localeTerritory = 0;
+    GcApiLoginResult record          = {};  // the successful login's reply
+    uint32_t         mailStatus      = 0;
+    ActLoginDone     done            = {};  // points at record: the validation dialog's parameter
+    const GcApiLoginResult* recordPtr = nullptr;  // what notification 6 points to
+};
+
+LoginFrameData* DataOf(const FrameMsgHdr* hdr) { return hdr->param ? (LoginFrameData*)*hdr->param : nullptr; }
+
+int32_t EffectiveTerritory(const LoginFrameData* data) {
+    return data->serverTerritory == TERRITORY_UNKNOWN ? data->localeTerritory : data->serverTerritory;
+}
+
+uint32_t Dialog(uint32_t frame, uint32_t dialog) { return FrameGetChild(frame, CHILD_DIALOGS + dialog); }
+
+void DestroyDialog(uint32_t frame, uint32_t dialog) { LoginDestroy(Dialog(frame, dialog)); }
+
+// Opens a dialog of the table. A dialog that is open already stays as it is
+// (a repeated server notification must not open a second one).
+uint32_t OpenDialog(uint32_t frame, uint32_t dialog, const void* createParam) {
+    ASSERT(dialog < DIALOGS);
+    if (uint32_t open = Dialog(frame, dialog)) {
+        LogMsg(1, "Login: dialog %u is open already", (unsigned)dialog);
+        return open;
+    }
+    const DialogDef& def = DIALOG_DEFS[dialog];
+    uint32_t child = FrameCreate(frame, 0, CHILD_DIALOGS + dialog, def.proc, createParam, def.name);
+    if (!FrameIsValid(child))
+        return 0;
+    FrameSubclass(child, UiCtlDlgProc, 0);
+    if (def.title < TEXT_NONE)
+        FrameSetTitle(child, TextEncodeId(def.title));
+    FrameApplyForm(frame, FORM);
+    return child;
+}
+
+void HideLoginAndMotd(uint32_t frame) {
+    LoginShow(Dialog(frame, DLG_LOGIN), 0);
+    LoginShow(FrameGetChild(frame, CHILD_MOTD), 0);
+}
+
+void ShowLoginDialog(uint32_t frame) {
+    uint32_t login = Dialog(frame, DLG_LOGIN);
+    LoginShow(login, 1);
+    LoginEnable(login, 1);
+    LoginFocus(login);
+    if (uint32_t motd = FrameGetChild(frame, CHILD_MOTD))
+        LoginShow(motd, 1);
+}
+
+void Logout(uint32_t frame) {
+    GcApiLogout();
+    ShowLoginDialog(frame);
+}
+
+// The message of the day's place until its panel is built.
+uint32_t MotdPanelProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+
+// The bottom band behind everything.
+uint32_t BottomBarProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+
+uint32_t CreateMotd(uint32_t frame, bool hidden) {
+    uint32_t motd = FrameCreate(frame, hidden ? (uint32_t)FRAME_STYLE_HIDDEN : 0u, CHILD_MOTD, MotdPanelProc, nullptr, L"Motd");
+    FrameApplyForm(frame, FORM);
+    return motd;
+}
+
+// The reason art's border reaches out of its rectangle; its insets make room.
+uint32_t RatingReasonProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlImgProc;
+        return 0;
+    case FRAME_MSG_QUERY_RECT:
+        UiSetInsets(result, 9, 3, 9, 10);
+        return 1;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// The rating picture: image 2 of a strip of three, from one class-wide list.
+HFrameImageList s_ratingImages;
+
+uint32_t RatingPictureProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlImageListProc;
+        return 0;
+    case FRAME_MSG_CLASS_INIT: {
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(RATING_ART_FILE, 0, path);
+        const uint32_t imgDims[2] = {85, 128}, artDims[2] = {256, 128};
+        s_ratingImages = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, 3);
+        return 0;
+    }
+    case FRAME_MSG_CLASS_TERM:
+        HandleCloseSafe(s_ratingImages);
+        s_ratingImages = nullptr;
+        return 0;
+    case FRAME_MSG_CREATE:
+        if (s_ratingImages)
+            CtlImageListSetImage(hdr->frameId, {s_ratingImages, 2});
+        break;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+void UpdateRatingNotice(uint32_t frame, const LoginFrameData* data) {
+    int32_t  territory = EffectiveTerritory(data);
+    uint32_t rating    = FrameGetChild(frame, CHILD_RATING);
+    if (rating && (int32_t)FrameGetUserValue(rating) == territory)
+        return;
+    LoginDestroy(rating);
+    LoginDestroy(FrameGetChild(frame, CHILD_RATING_REASON));
+    LoginDestroy(FrameGetChild(frame, CHILD_RATING_TEXT));
+    if (territory == (int32_t)TERRITORY_KOREA) {
+        FrameCreate(frame, 0, CHILD_RATING_REASON, RatingReasonProc, nullptr, L"RatingKoreaReason");
+        rating = FrameCreate(frame, 0, CHILD_RATING, RatingPictureProc, nullptr, L"RatingKorea");
+        if (LoginLive(rating))
+            FrameSetUserValue(rating, TERRITORY_KOREA);
+        uint32_t text = FrameCreate(frame, 0x4000, CHILD_RATING_TEXT, CtlTextProc, TextEncodeId(73187),
+                                    L"RatingKoreaTxt");
+        LoginSetTextStyle(text, 7);
+    }
+    FrameApplyForm(frame, FORM);
+}
+
+// --- The login chain ----------------------------------------------------------------------
+
+void ChainDone(uint32_t frame, LoginFrameData* data) {
+    LoginEnable(frame, 0);
+    data->recordPtr = &data->record;
+    FrameNotifyParent(frame, 6, (uintptr_t)&data->recordPtr, 0);
+}
+
+void ChainMatrixCard(uint32_t frame, LoginFrameData* data) {
+    if (!data->record.flag) {
+        ChainDone(frame, data);
+        return;
+    }
+    HideLoginAndMotd(frame);
+    OpenDialog(frame, DLG_MATRIX_CARD, data->record.extra);
+}
+
+// A home region outside the agreement table has no agreement to show.
+void ChainAgreement(uint32_t frame, LoginFrameData* data) {
+    uint32_t         region = GcApiGetAccountRegion();
+    const ConstEula* row    = region != REGION_NONE ? ConstEulaGet(region) : nullptr;
+    if (!row || !row->number || row->number == (data->record.value & 0xFF)) {
+        ChainMatrixCard(frame, data);
+        return;
+    }
+    HideLoginAndMotd(frame);
+    OpenDialog(frame, DLG_EULA, (const void*)(uintptr_t)row->territory);
+}
+
+void ChainStart(uint32_t frame, LoginFrameData* data, const ActLoginDone* done) {
+    if (!done || !done->login)
+        return;
+    data->record     = *done->login;
+    data->mailStatus = done->emailStatus;
+    data->done       = {&data->record, data->mailStatus};
+    DestroyDialog(frame, DLG_SECONDARY_AUTH);
+    if (data->mailStatus == NET_MAIL_VALIDATION_REJECTED || data->mailStatus == NET_MAIL_VALIDATION_RETURNED) {
+        LoginShow(Dialog(frame, DLG_LOGIN), 0);
+        OpenDialog(frame, DLG_VALIDATION_ERROR, &data->done);
+        return;
+    }
+    ChainAgreement(frame, data);
+}
+
+// --- Notifications ------------------------------------------------------------------------
+
+void OnLoginDialog(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
+    switch (n->notifyId) {
+    case 6:
+        ChainStart(frame, data, (const ActLoginDone*)n->param);
+        break;
+    case 7: {
+        int32_t territory = EffectiveTerritory(data);
+        FrameNotifyParent(frame, 7, (uintptr_t)&territory, 0);
+        break;
+    }
+    case 8:
+        FrameNotifyParent(frame, 8, 0, 0);
+        break;
+    case 9:
+        HideLoginAndMotd(frame);
+        DestroyDialog(frame, DLG_SECONDARY_AUTH);
+        OpenDialog(frame, DLG_CHOOSE_ACCOUNT, nullptr);
+        break;
+    case 10:
+        HideLoginAndMotd(frame);
+        OpenDialog(frame, DLG_SECONDARY_AUTH, (const void*)n->param);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnRename(uint32_t frame, const FrameNotifyMsg* n) {
+    DestroyDialog(frame, DLG_RENAME);
+    GcApiLogout();
+    if (n->notifyId == 6)
+        LoginSend(Dialog(frame, DLG_LOGIN), LOGIN_DLG_RESET, nullptr, nullptr);
+    ShowLoginDialog(frame);
+    const GcApiChangeEmailResult* changed = (const GcApiChangeEmailResult*)n->param;
+    if (n->notifyId != 6 || !changed)
+        return;
+    wchar_t oldEmail[64], newEmail[64];
+    wcsncpy(oldEmail, changed->oldEmail, 63);
+    wcsncpy(newEmail, changed->newEmail, 63);
+    oldEmail[63] = newEmail[63] = 0;
+    UiMsgBoxCreate(frame, 0, TextEncode(315, {TextParam(TEXT_PARAM_STR1, oldEmail), TextParam(8, newEmail)}), true,
+                   false);
+}
+
+void OnValidationError(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
+    if (n->notifyId < 6 || n->notifyId > 9)
+        return;
+    DestroyDialog(frame, DLG_VALIDATION_ERROR);
+    switch (n->notifyId) {
+    case 6:
+        LoginShow(Dialog(frame, DLG_LOGIN), 0);
+        OpenDialog(frame, DLG_RENAME, nullptr);
+        break;
+    case 7:
+        Logout(frame);
+        break;
+    case 8:
+        ChainAgreement(frame, data);
+        break;
+    case 9:
+        ShowLoginDialog(frame);
+        UiMsgBoxCreate(frame, CHILD_RESENT_BOX,
+                       TextEncode(338, {TextParam(TEXT_PARAM_STR1, data->record.accountName)}), true, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnNotify(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
+    uint32_t id = n->notifyId;
+    switch (n->childCode) {
+    case CHILD_HIDE_UI:
+        if (id == CTLBTN_NOTIFY_CHECKED || id == CTLBTN_NOTIFY_UNCHECKED)
+            PrefSetFlag(PREF_FLAG_AUTO_HIDE, id == CTLBTN_NOTIFY_CHECKED ? 1 : 0);
+        break;
+    case CHILD_OPTIONS:
+        if (id == 6)
+            FrameBroadcastMsg(UI_MSG_SHOW_OPTIONS, nullptr, nullptr);
+        break;
+    case CHILD_RESENT_BOX:
+        if (id == 6)
+            ChainAgreement(frame, data);
+        break;
+    case CHILD_MATRIX_ERROR:
+        if (id == 6) {
+            LoginDestroy(n->childId);
+            DestroyDialog(frame, DLG_MATRIX_CARD);
+            Logout(frame);
+        }
+        break;
+    case CHILD_DIALOGS + DLG_EULA:
+        if (id == 6) {
+            GcApiSendAccountFlag((uint32_t)n->param & 0xFF);
+            DestroyDialog(frame, DLG_EULA);
+            ChainMatrixCard(frame, data);
+        } else if (id == 7) {
+            DestroyDialog(frame, DLG_EULA);
+            Logout(frame);
+        }
+        break;
+    case CHILD_DIALOGS + DLG_LOGIN:
+        OnLoginDialog(frame, data, n);
+        break;
+    case CHILD_DIALOGS + DLG_MATRIX_CARD:
+        if (id == 7) {
+            wchar_t answer[32] = {};
+            if (n->param)
+                wcsncpy(answer, (const wchar_t*)n->param, 31);
+            GcApiSendAuthCode(answer);
+            MemWipe(answer, sizeof(answer));
+            LoginEnable(n->childId, 0);
+        } else if (id == 6) {
+            DestroyDialog(frame, DLG_MATRIX_CARD);
+            Logout(frame);
+        }
+        break;
+    case CHILD_DIALOGS + DLG_RENAME:
+        if (id == 6 || id == 7)
+            OnRename(frame, n);
+        break;
+    case CHILD_DIALOGS + DLG_VALIDATION_ERROR:
+        OnValidationError(frame, data, n);
+        break;
+    case CHILD_DIALOGS + DLG_CHOOSE_ACCOUNT:
+        if (id == 6) {
+            wchar_t name[LOGIN_NAME_CHARS] = {};
+            if (n->param)
+                wcsncpy(name, (const wchar_t*)n->param, LOGIN_NAME_CHARS - 1);
+            GcApiPortalSetAccount(name);
+            DestroyDialog(frame, DLG_CHOOSE_ACCOUNT);
+            ShowLoginDialog(frame);
+        } else if (id == 7) {
+            DestroyDialog(frame, DLG_CHOOSE_ACCOUNT);
+            GcApiCancelRequests(LOGIN_REQUESTS);
+            ShowLoginDialog(frame);
+        }
+        break;
+    case CHILD_DIALOGS + DLG_SECONDARY_AUTH:
+        if (id == 6) {
+            DestroyDialog(frame, DLG_SECONDARY_AUTH);
+            GcApiCancelRequests(LOGIN_REQUESTS);
+            ShowLoginDialog(frame);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void OnPosted(uint32_t frame, LoginFrameData* data, const FramePostedMsg* posted) {
+    if (!posted || (posted->bytes && !posted->data))
+        return;
+    uint32_t word = 0;
+    if (posted->bytes >= sizeof(word))
+        memcpy(&word, posted->data, sizeof(word));
+    switch (posted->msgId) {
+    case GCAPI_EVENT_HELLO:
+        if (posted->bytes >= sizeof(word)) {
+            data->serverTerritory = (int32_t)word;
+            UpdateRatingNotice(frame, data);
+        }
+        break;
+    case GCAPI_EVENT_SERVER_FILE:
+        if (!FrameGetChild(frame, CHILD_MOTD))
+            CreateMotd(frame, Dialog(frame, DLG_SECONDARY_AUTH) != 0);
+        break;
+    case GCAPI_EVENT_AUTH_CODE: {
+        uint32_t matrix = Dialog(frame, DLG_MATRIX_CARD);
+        if (!matrix)
+            break;
+        LoginEnable(matrix, 1);
+        if (word) {
+            UiErrorRecord record = {};
+            record.code          = word;
+            UiErrorBoxCreate(frame, CHILD_MATRIX_ERROR, GCAPI_EVENT_AUTH_CODE, record);
+        } else {
+            LoginDestroy(matrix);
+            ChainDone(frame, data);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Create(uint32_t frame, LoginFrameData* data, const void* createParam) {
+    uint32_t hide = FrameCreate(frame, CTLBTN_STYLE_CHECKBOX, CHILD_HIDE_UI, UiCtlBtnProc, nullptr, L"HideUi");
+    if (FrameIsValid(hide) && PrefGetFlag(PREF_FLAG_AUTO_HIDE))
+        LoginSend(hide, CTLBTN_MSG_SET_CHECKED, (void*)(uintptr_t)1, nullptr);
+    OpenDialog(frame, DLG_LOGIN, createParam);
+    FrameCreate(frame, 0x20000, CHILD_OPTIONS, UiCtlBtnProc, TextEncodeId(1345), L"OptionsBtn");
+    uint32_t bar = FrameCreate(frame, 0, CHILD_BOTTOM_BAR, BottomBarProc, nullptr, L"BottomBar");
+    LoginSetLayer(bar, -1);
+    data->serverTerritory = TERRITORY_UNKNOWN;
+    int32_t locale        = OsGetLocaleTerritory();
+    data->localeTerritory = locale == -1 ? 0 : locale;
+    FrameRegisterMsg(frame, FRAME_MSG_POSTED);
+    int32_t known = UiLoginClientTerritory();
+    if (known != TERRITORY_UNKNOWN)
+        data->serverTerritory = known;
+    UpdateRatingNotice(frame, data);
+    data->mailStatus = 0;
+    ShowLoginDialog(frame);
+    if (uint32_t motd = FrameGetChild(frame, CHILD_MOTD))
+        LoginShow(motd, 1);
+    else
+        CreateMotd(frame, false);
+    FrameApplyForm(frame, FORM);
+    FrameRegisterMsg(frame, FRAME_MSG_LANGUAGE);
+}
+
+}  // namespace
+
+int32_t UiLoginClientTerritory() {
+    uint32_t territory = 0;
+    return GcApiGetServerHello(&territory) == 0 ? (int32_t)territory : TERRITORY_UNKNOWN;
+}
+
+uint32_t ActFrLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    uint32_t        frame = hdr->frameId;
+    LoginFrameData* data  = DataOf(hdr);
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlDefDlgProc;
+        return 0;
+    case FRAME_MSG_CREATE:
+        ASSERT(!data);
+        data        = new LoginFrameData;
+        *hdr->param = (uintptr_t)data;
+        Create(frame, data, param ? *(const void* const*)param : nullptr);
+        break;
+    case FRAME_MSG_DESTROY:
+        ASSERT(data);
+        if (data) {
+            MemWipe(&data->record, sizeof(data->record));
+            delete data;
+            *hdr->param = 0;
+        }
+        break;
+    case FRAME_MSG_NOTIFY:
+        if (param && data)
+            OnNotify(frame, data, (const FrameNotifyMsg*)param);
+        break;
+    case FRAME_MSG_POSTED:
+        if (data)
+            OnPosted(frame, data, (const FramePostedMsg*)param);
+        return 0;
+    case FRAME_MSG_SHOW:
+        FrameDefProc(hdr, param, result);
+        if ((uint32_t)(uintptr_t)param)
+            ShowLoginDialog(frame);
+        return 0;
+    default:
+        if (hdr->msgId >= FRAME_MSG_EX)
+            return 0;
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+void ActFrLoginAutoLogin(uint32_t frameId, const wchar_t*, const wchar_t* password, const wchar_t*) {
+    if (uint32_t dialog = FrameGetChild(frameId, CHILD_DIALOGS + DLG_LOGIN))
+        LoginSend(dialog, LOGIN_DLG_LOGIN_WITH, (void*)password, nullptr);
+}

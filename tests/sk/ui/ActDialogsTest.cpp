@@ -1,0 +1,308 @@
+// The follow-up dialogs of a login: matrix-card cells and keypad, the account
+// name order, and the dialogs' answers.
+#include "UiGcApiFakes.h"
+#include "UiTestSupport.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
+#include "sk/char/CharCli.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/account/ActDialogs.h"
+#include "sk/ui/account/ActMatrixCard.h"
+#include "sk/ui/game/vendor/VnAcctName.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+// The character client's account name, as the choose-account dialog reads it.
+const wchar_t* g_testAccountNameData;
+const wchar_t* CharCliGetAccountNameData() { return g_testAccountNameData; }
+
+namespace {
+
+TEST(ActMatrixCard, ChallengeCellsMapToTheGridWithinTheCard) {
+    struct {
+        uint32_t n, row, column;
+    } cells[] = {{0, 1, 1}, {8, 1, 9}, {9, 2, 1}, {40, 5, 5}, {44, 5, 9}, {72, 9, 1}, {80, 9, 9}};
+    for (const auto& c : cells) {
+        uint32_t row = 0, column = 0;
+        ASSERT_TRUE(ActMatrixCellOf(c.n, &row, &column)) << c.n;
+        EXPECT_EQ(c.row, row) << c.n;
+        EXPECT_EQ(c.column, column) << c.n;
+    }
+    for (uint32_t n : {81u, 99u, 0xFFFFFFFFu}) {
+        uint32_t row = 7, column = 7;
+        EXPECT_FALSE(ActMatrixCellOf(n, &row, &column)) << n;
+    }
+}
+
+TEST(ActMatrixCard, KeypadShufflesArePermutationsWithEveryPlaceEquallyLikely) {
+    constexpr uint32_t RUNS = 20000;
+    uint32_t           counts[10][10] = {};
+    std::set<std::string> orders;
+    for (uint32_t run = 0; run < RUNS; ++run) {
+        uint32_t place[10];
+        ActKeypadShuffle(place);
+        std::string order;
+        uint32_t    seen = 0;
+        for (uint32_t digit = 0; digit < 10; ++digit) {
+            ASSERT_LT(place[digit], 10u);
+            seen |= 1u << place[digit];
+            ++counts[digit][place[digit]];
+            order += (char)('0' + place[digit]);
+        }
+        ASSERT_EQ(0x3FFu, seen) << "every place once";
+        orders.insert(order);
+    }
+    // Expected 2000 per cell (standard deviation about 42): a swap with a
+    // place drawn from all ten, or a modulo-biased draw, lands far outside.
+    for (uint32_t digit = 0; digit < 10; ++digit) {
+        for (uint32_t place = 0; place < 10; ++place) {
+            EXPECT_GT(counts[digit][place], 1800u) << digit << " at " << place;
+            EXPECT_LT(counts[digit][place], 2200u) << digit << " at " << place;
+        }
+    }
+    EXPECT_GT(orders.size(), RUNS * 9 / 10) << "orders rarely repeat (10! of them)";
+}
+
+TEST(ActMatrixCard, KeypadPlacesFillRowsOfThreeFromTheTopAndClearStaysPut) {
+    const float height = 200.0f, font = 16.0f, d = 40.0f;  // d = font / 2 + 32
+    struct {
+        uint32_t place;
+        float    x, y, width;
+    } places[] = {{0, 0, height - d, 32}, {2, 2 * d, height - d, 32}, {3, 0, height - 2 * d, 32},
+                  {8, 2 * d, height - 3 * d, 32}, {9, 0, height - 4 * d, 32}, {ACT_KEYPAD_CLEAR, d, height - 4 * d, d + 32}};
+    for (const auto& p : places) {
+        ActKeypadRect r = ActKeypadPlaceRect(p.place, height, font);
+        EXPECT_FLOAT_EQ(p.x, r.x) << p.place;
+        EXPECT_FLOAT_EQ(p.y, r.y) << p.place;
+        EXPECT_FLOAT_EQ(p.width, r.width) << p.place;
+        EXPECT_FLOAT_EQ(32.0f, r.height) << p.place;
+    }
+}
+
+TEST(VnAcctName, NamesOrderWithoutCaseThenExactly) {
+    struct {
+        const wchar_t *a, *b;
+        int order;
+    } cases[] = {
+        {L"alpha", L"Beta", -1}, {L"Beta", L"alpha", 1}, {L"alpha", L"ALPHA", 1}, {L"ALPHA", L"alpha", -1},
+        {L"alpha", L"alpha", 0}, {L"Al", L"alpha", -1}, {L"alphabet", L"Alpha", 1}, {L"", L"a", -1},
+        {L"a_b", L"aB", -1},
+    };
+    for (const auto& c : cases) {
+        int order = VnAcctNameOrder(c.a, c.b);
+        EXPECT_EQ(c.order, order < 0 ? -1 : order > 0 ? 1 : 0) << std::wstring(c.a).size() << " " << c.order;
+    }
+}
+
+// --- Dialogs on frames ----------------------------------------------------------------
+
+std::vector<std::string> s_notes;
+std::wstring             s_answer;
+
+uint32_t HostProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (n->childCode >= 10 && n->childCode <= 16 && n->notifyId >= FRAME_NOTIFY_EX) {
+            s_notes.push_back(std::to_string(n->notifyId));
+            if ((n->childCode == 12 && n->notifyId == 7) || (n->childCode == 15 && n->notifyId == 6))
+                s_answer = (const wchar_t*)n->param;
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+class ActDialogTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        s_notes.clear();
+        s_answer.clear();
+        g_testAccountNameData = nullptr;
+        g_uiGcFake            = UiGcFake();
+        m_host = FrameCreate(0, 0x80, 3, HostProc, nullptr, nullptr);
+    }
+    void TearDown() override {
+        FrameDestroy(m_host);
+        UiTest::TearDown();
+    }
+    std::wstring CellText(uint32_t dialog, uint32_t code) {
+        uint32_t        cell = CtlFrameListGetItemFrameId(FrameGetChild(dialog, 5), code);
+        TArray<wchar_t> text;
+        CtlTextGetText(cell, &text);
+        return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
+    }
+    void Press(uint32_t dialog, uint32_t keypadChild) {
+        FrameNotifyParent(FrameGetChild(FrameGetChild(dialog, 6), keypadChild), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    }
+    uint32_t m_host = 0;
+};
+
+TEST_F(ActDialogTest, MatrixCardMarksTheAskedCellsAndAnswersFromTheKeypad) {
+    const uint32_t challenge[3] = {0, 80, 40};
+    uint32_t       dialog       = FrameCreate(m_host, 0, 12, ActMatrixCardProc, challenge, L"MatrixCard");
+    EXPECT_EQ(L"", CellText(dialog, 0));
+    EXPECT_EQ(L"A", CellText(dialog, 1));
+    EXPECT_EQ(L"I", CellText(dialog, 9));
+    EXPECT_EQ(L"9", CellText(dialog, 90));
+    EXPECT_EQ(L"1", CellText(dialog, 11)) << "cell 0: row 1, column A";
+    EXPECT_EQ(L"2", CellText(dialog, 99)) << "cell 80: row 9, column I";
+    EXPECT_EQ(L"3", CellText(dialog, 55)) << "cell 40: row 5, column E";
+
+    uint32_t confirm = FrameGetChild(dialog, 2);
+    EXPECT_FALSE(FrameIsEnabled(confirm)) << "an empty answer cannot be confirmed";
+    Press(dialog, 4);
+    Press(dialog, 2);
+    EXPECT_TRUE(FrameIsEnabled(confirm));
+    Press(dialog, ACT_KEYPAD_CLEAR);
+    EXPECT_FALSE(FrameIsEnabled(confirm));
+    for (uint32_t k = 0; k < 40; ++k)
+        Press(dialog, k % 10);
+    EXPECT_EQ(31u, CtlEditGetTextLength(FrameGetChild(dialog, 3))) << "the keypad stops at 31 digits";
+    FrameNotifyParent(confirm, CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"7"}), s_notes);
+    EXPECT_EQ(L"0123456789012345678901234567890", s_answer);
+    EXPECT_EQ(0u, CtlEditGetTextLength(FrameGetChild(dialog, 3))) << "the answer leaves the field";
+    FrameNotifyParent(FrameGetChild(dialog, 1), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"7", "6"}), s_notes);
+}
+
+TEST_F(ActDialogTest, AChallengeOutsideTheCardLogsOutThroughTheLoginScreensBox) {
+    const uint32_t challenge[3] = {3, 81, 5};
+    uint32_t       dialog       = FrameCreate(m_host, 0, 12, ActMatrixCardProc, challenge, L"MatrixCard");
+    EXPECT_TRUE(FrameIsValid(dialog));
+    EXPECT_FALSE(FrameIsEnabled(dialog));
+    EXPECT_TRUE(FrameGetChild(m_host, 7)) << "the box after a failed answer, whose closing logs out";
+    EXPECT_EQ(L"", CellText(dialog, 14)) << "no cell is asked";
+}
+
+TEST_F(ActDialogTest, VnAcctNameCompareSortsAFrameListOfNames) {
+    uint32_t list = FrameCreate(m_host, 0, 1, CtlFrameListProc, nullptr, nullptr);
+    static const wchar_t* const NAMES[] = {L"delta", L"Bravo", L"alpha", L"bravo", L"Charlie"};
+    auto itemProc = [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {
+        if (hdr->msgId == VN_ACCT_NAME_MSG_GET_NAME) {
+            wcsncpy((wchar_t*)param, NAMES[FrameGetChildCode(hdr->frameId)], VN_ACCT_NAME_CHARS);
+            return 1;
+        }
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    };
+    for (uint32_t i = 0; i < 5; ++i)
+        CtlFrameListAddItem(list, CtlFrameListItem{0, i, itemProc, nullptr});
+    CtlFrameListSetSortFunc(list, VnAcctNameCompare);
+    std::string order;
+    for (uint32_t child = FrameGetRelative(list, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelative(list, FRAME_REL_NEXT_SIBLING, child))
+        order += std::to_string(FrameGetChildCode(child));
+    EXPECT_EQ("21340", order) << "alpha, Bravo, bravo, Charlie, delta";
+}
+
+std::vector<std::string> ListOrder(uint32_t list) {
+    std::vector<std::string> names;
+    for (uint32_t child = FrameGetRelative(list, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelative(list, FRAME_REL_NEXT_SIBLING, child)) {
+        wchar_t name[VN_ACCT_NAME_CHARS] = {};
+        FrameSendMsg(child, VN_ACCT_NAME_MSG_GET_NAME, name, nullptr);
+        names.push_back(std::string(name, name + wcslen(name)));
+    }
+    return names;
+}
+
+TEST_F(ActDialogTest, ChooseAccountSortsNamesAndChoosesOnceButNeverTheCurrentName) {
+    g_uiGcFake.portalAccounts = {L"zed", L"Alpha", L"bob", L"alpha"};
+    g_testAccountNameData     = L"Alpha";
+    uint32_t dialog  = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
+    uint32_t list    = FrameGetChild(dialog, 1);
+    uint32_t confirm = FrameGetChild(dialog, 3);
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "alpha", "bob", "zed"}), ListOrder(list));
+    EXPECT_EQ(1u, CtlFrameListGetSelection(list).code) << "the first in order is selected";
+    EXPECT_FALSE(FrameIsEnabled(confirm)) << "the name the character client already uses";
+    CtlFrameListSelect(list, 2);
+    EXPECT_TRUE(FrameIsEnabled(confirm));
+    FrameNotifyParent(confirm, CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    EXPECT_EQ(L"bob", s_answer);
+    EXPECT_FALSE(FrameIsEnabled(confirm)) << "one choice only";
+    CtlFrameListSelect(list, 3);
+    EXPECT_FALSE(FrameIsEnabled(confirm));
+    FrameNotifyParent(FrameGetChild(dialog, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"6", "7"}), s_notes);
+}
+
+TEST_F(ActDialogTest, ChooseAccountTakesADoublePressAtOnceAndNeedsAnAccount) {
+    g_uiGcFake.portalAccounts = {L"main", L"second"};
+    uint32_t dialog = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
+    uint32_t item   = CtlFrameListGetItemFrameId(FrameGetChild(dialog, 1), 1);
+    FrameNotifyParent(item, 7, 0, 0);  // the first press selects
+    FrameNotifyParent(item, 8, 0, 0);  // the second chooses
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    EXPECT_EQ(L"second", s_answer);
+
+    g_uiGcFake.portalAccounts.clear();
+    uint32_t empty = FrameCreate(m_host, 0, 14, ActDlgChooseAcctProc, nullptr, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(empty, 3)));
+}
+
+TEST_F(ActDialogTest, ChangeEmailRefusesLocallyAndSendsTheRest) {
+    g_uiGcFake.accountName = L"player@example.com";
+    uint32_t dialog = FrameCreate(m_host, 0, 13, ActCtlChangeEmailProc, nullptr, L"Rename");
+    uint32_t submit = FrameGetChild(dialog, 7);
+    struct {
+        const wchar_t *address, *again;
+        bool sent;
+    } cases[] = {
+        {L"not an address", L"not an address", false},        // text 1276
+        {L"player@example.com", L"player@example.com", false}, // the current address: text 317
+        {L"new@example.com", L"other@example.com", false},     // confirmation differs: text 316
+        {L"Player@Example.com", L"Player@Example.com", true},  // other letter case is a new address
+    };
+    for (const auto& c : cases) {
+        CtlEditSetText(FrameGetChild(dialog, 1), c.address);
+        CtlEditSetText(FrameGetChild(dialog, 2), c.again);
+        CtlEditSetText(FrameGetChild(dialog, 3), L"secret1");
+        FrameEnable(submit, 1);
+        UiTakeCalls();
+        FrameNotifyParent(submit, CTLBTN_NOTIFY_CLICKED, 0, 0);
+        std::vector<std::string> sent = UiTakeCalls({"GcApiChangeAccountEmail"});
+        EXPECT_EQ(c.sent, !sent.empty()) << std::string(c.address, c.address + wcslen(c.address));
+        if (!c.sent) {
+            EXPECT_TRUE(FrameGetChild(dialog, 10)) << "a box explains the refusal";
+            FrameNotifyParent(FrameGetChild(dialog, 10), 6, 0, 0);
+            EXPECT_EQ(0u, CtlEditGetTextLength(FrameGetChild(dialog, 3))) << "closing the box empties the password";
+        }
+    }
+    EXPECT_EQ(L"secret1", g_uiGcFake.lastPassword);
+    EXPECT_TRUE(FrameGetChild(dialog, 9)) << "waiting for the server";
+    GcApiChangeEmailResult result = {};
+    FramePostedMsg posted = {GCAPI_EVENT_CHANGE_EMAIL, 0, sizeof(result), &result};
+    FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
+}
+
+TEST_F(ActDialogTest, AnAgreementThatDoesNotOpenCanOnlyBeDeclined) {
+    uint32_t dialog = FrameCreate(m_host, 0, 10, ActDlgEulaProc, (const void*)(uintptr_t)0, L"Eula");
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 2)));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(dialog, 3)));
+    FrameNotifyParent(FrameGetChild(dialog, 3), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"7"}), s_notes);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 3))) << "both buttons are spent";
+}
+
+TEST_F(ActDialogTest, TheSecondaryCodeGoesToThePortalAndTheFirstResultEndsTheDialog) {
+    uint32_t dialog = FrameCreate(m_host, 0, 16, ActDlgSecondaryAuthProc, (const void*)(uintptr_t)4, nullptr);
+    CtlEditSetText(FrameGetChild(dialog, 3), L"123456");
+    FrameNotifyParent(FrameGetChild(dialog, 5), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"GcApiPortalSecondaryAuth 123456 1"}), UiTakeCalls({"GcApiPortal"}));
+    EXPECT_EQ(0u, CtlEditGetTextLength(FrameGetChild(dialog, 3))) << "the code leaves the field";
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 5)));
+    uint32_t error = 42;
+    FramePostedMsg posted = {GCAPI_EVENT_LOGIN, 0, sizeof(error), &error};
+    FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(dialog, 6)));
+    error = 7;
+    FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 6)));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Recording stand-ins for the login-server client calls of the account
+// dialogs and the Game frame's login step.
+#include "UiGcApiFakes.h"
+#include "UiTestSupport.h"
+
+#include "sk/net/cli/GcApi.h"
+#include "sk/net/cli/GcPortalApi.h"
+
+#include <cstring>
+
+UiGcFake g_uiGcFake;
+
+namespace {
+std::string Narrow(const wchar_t* text) {
+    std::string out;
+    for (; text && *text; ++text)
+        out += (char)*text;
+    return out;
+}
+}  // namespace
+
+void GcApiGetAccountName(wchar_t* buffer, uint32_t chars) {
+    if (!chars)
+        return;
+    wcsncpy(buffer, g_uiGcFake.accountName.c_str(), chars - 1);
+    buffer[chars - 1] = 0;
+}
+void GcApiGetAuthData(uint32_t* bytes, const uint8_t** data) {
+    *bytes = 0;
+    *data  = nullptr;
+}
+void GcApiRequestValidationMail() { UiNoteCall("GcApiRequestValidationMail"); }
+void GcApiChangeAccountEmail(const wchar_t* newEmail, const wchar_t* password) {
+    g_uiGcFake.lastPassword = password ? password : L"";
+    UiNoteCall("GcApiChangeAccountEmail " + Narrow(newEmail));
+}
+uint32_t GcApiGetPortalAccounts(wchar_t (*names)[GCAPI_PORTAL_NAME_CHARS], uint32_t max) {
+    uint32_t count = 0;
+    for (const std::wstring& name : g_uiGcFake.portalAccounts) {
+        if (count == max)
+            break;
+        wcsncpy(names[count], name.c_str(), GCAPI_PORTAL_NAME_CHARS - 1);
+        names[count][GCAPI_PORTAL_NAME_CHARS - 1] = 0;
+        ++count;
+    }
+    return count;
+}
+uint32_t GcApiPortalSecondaryAuth(uintptr_t code, uintptr_t flag) {
+    UiNoteCall("GcApiPortalSecondaryAuth " + Narrow((const wchar_t*)code) + " " + std::to_string(flag));
+    return 0;
+}

@@ -1,0 +1,11 @@
+// What the login-server client stand-ins of the interface tests answer.
+#pragma once
+#include <string>
+#include <vector>
+
+struct UiGcFake {
+    std::wstring              accountName;     // GcApiGetAccountName
+    std::vector<std::wstring> portalAccounts;  // GcApiGetPortalAccounts
+    std::wstring              lastPassword;    // what GcApiChangeAccountEmail got
+};
+extern UiGcFake g_uiGcFake;
