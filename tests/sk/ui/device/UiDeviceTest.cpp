@@ -187,6 +187,7 @@ void OnScreenTick(const EventMsg*, const void*) {
         // The parent's clip (itself) is unlike the child's rectangle.
         s_parent = FrameCreate(Root(), FRAME_STYLE_CLIP_CHILDREN, 90, PlainProc, nullptr, nullptr);
         FrameSetRect(s_parent, {w * 0.2f, h * 0.2f}, {w * 0.4f, h * 0.4f});
+        FrameSetLayer(s_parent, 1);  // above the login screen
         s_child = FrameCreate(s_parent, 0, 1, PlainProc, nullptr, nullptr);
         FrameSetRect(s_child, {w * 0.1f, h * 0.1f}, {w * 0.1f, h * 0.05f});
     } else if (tick >= 30 && tick % 10 == 0) {
