@@ -585,6 +585,11 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
         if (c.U32(extrasAt + 12 * i) >= s->soundFiles.size()) return MODEL_LOAD_SOUNDS;
         s->keyFiles.push_back({c.U32(extrasAt + 12 * i + 8), c.U32(extrasAt + 12 * i)});
     }
+    // Looked up by key with a binary search: a file need not list its keys in order.
+    std::stable_sort(s->keyFiles.begin(), s->keyFiles.end(),
+                     [](const std::pair<uint32_t, uint32_t>& a, const std::pair<uint32_t, uint32_t>& b) {
+                         return a.first < b.first;
+                     });
 
     if (!c.Take(uint64_t(h.texAnimCount) * sizeof(ModelTexAnimHead), &at)) return MODEL_LOAD_TEX_ANIMS;
     for (uint32_t i = 0; i < h.texAnimCount; ++i) {

@@ -37,7 +37,7 @@ protected:
         parent.actionPoints = 4;
         parent.actionPointKeys = {KEY_HAND, KEY_HEAD, KEY_HAND, KEY_SPHERE};
         parent.cylinders = {{0, 10.0f}, {2, 30.0f}};
-        parent.keyFiles = {{0, 3}, {2, 7}, {1, 7}, {0, 9}};
+        parent.keyFiles = {{0, 9}, {2, 7}, {0, 3}, {1, 7}};  // not in key order
         WriteStream(FILE_PARENT, MODEL_STREAM_RUNTIME,
                     ModelBytes(parent, {{MODEL_CHUNK_SOUND_FILES, FixtureStringList({L"a.wav", L"b.wav", L"c.wav"})}}));
         WriteStream(FILE_CHILD, MODEL_STREAM_RUNTIME, ModelBytes(FixtureSkeleton{}));
