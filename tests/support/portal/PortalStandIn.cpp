@@ -39,6 +39,7 @@ Answer           s_answers[16];
 uint32_t         s_count;
 uint32_t         s_accounts;
 char             s_language[16];
+volatile LONG    s_noUserId;
 
 void Queue(uint32_t code, uint16_t status, DWORD delayMs = 0) {
     EnterCriticalSection(&s_lock);
@@ -164,7 +165,7 @@ EXPORT uint32_t PORTAL_CALL PortalLoginSecondaryAuth(uintptr_t, uintptr_t) {
 }
 
 EXPORT const uint8_t* PORTAL_CALL PortalGetUserId() {
-    return USER_ID;
+    return s_noUserId ? nullptr : USER_ID;
 }
 
 EXPORT uint32_t PORTAL_CALL PortalListGameAccounts(const wchar_t*) {
@@ -188,6 +189,11 @@ EXPORT uint32_t PORTAL_CALL PortalGetGameAccountList(PortalAccountList* out) {
     out->list = LIST;
     out->count = s_accounts;
     return 1;
+}
+
+// Tests: a nonzero value makes PortalGetUserId answer null.
+EXPORT void PORTAL_CALL StandInSetNoUserId(uint32_t on) {
+    InterlockedExchange(&s_noUserId, on ? 1 : 0);
 }
 
 // Tests: the language tag of the last login.

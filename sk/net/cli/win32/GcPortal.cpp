@@ -410,7 +410,10 @@ static void HandleNotify(uint32_t code, const PortalNotifyRecord& rec) {
                 PostFailure(rec.status, &rec, nullptr);
             break;
         case PORTAL_NOTIFY_TOKEN:
-            if (!rec.status) {
+            if (!rec.status && !s_portal.fns.GetUserId()) {
+                LogMsg(2, "Portal gave a game token without a user id");
+                PostFailure(243, nullptr, nullptr);
+            } else if (!rec.status) {
                 uint8_t userId[16];
                 memcpy(userId, s_portal.fns.GetUserId(), 16);
                 GcApiLoginWithToken(userId, (const uint8_t*)rec.values,

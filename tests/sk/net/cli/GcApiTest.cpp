@@ -914,6 +914,24 @@ TEST_F(GcPortalTest, FailedLoginsEndInTheirErrors) {
     EXPECT_TRUE(named);
 }
 
+TEST_F(GcPortalTest, ATokenWithoutAUserIdFailsInsteadOfCrashing) {
+    Install(m_bytes);
+    Start();
+    HMODULE library = GetModuleHandleW(L"SkLoginClient.dll");
+    ASSERT_NE(nullptr, library);
+    typedef void(PORTAL_CALL * SetNoUserIdFn)(uint32_t);
+    SetNoUserIdFn setNoUserId = (SetNoUserIdFn)(void*)GetProcAddress(library, "StandInSetNoUserId");
+    ASSERT_NE(nullptr, setNoUserId);
+    setNoUserId(1);
+    EXPECT_EQ(243u, Fails(L"tester").error);
+    setNoUserId(0);
+    std::lock_guard<std::mutex> hold(s_logLock);
+    bool logged = false;
+    for (const std::wstring& line : s_logLines)
+        logged |= line.find(L"without a user id") != std::wstring::npos;
+    EXPECT_TRUE(logged);
+}
+
 TEST_F(GcPortalTest, SeveralAccountsLetTheUserChooseAndANullPasswordAsksForATokenAtOnce) {
     Install(m_bytes);
     Start();
