@@ -2,6 +2,7 @@
 // password, checked locally before the request goes out.
 #include "sk/ui/account/ActDialogs.h"
 
+#include "base/rtl/MemOps.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "net/gamelib/GmEmail.h"
@@ -93,7 +94,7 @@ struct CChangeEmail {
         FrameCreate(m_frameId, 0, CHILD_WAIT, DlgNetCancelProc, nullptr, nullptr);
         FrameRegisterMsg(m_frameId, FRAME_MSG_POSTED);
         GcApiChangeAccountEmail(address, password);
-        memset(password, 0, sizeof(password));
+        MemWipe(password, sizeof(password));
     }
 
     void OnResult(const FramePostedMsg* posted) {

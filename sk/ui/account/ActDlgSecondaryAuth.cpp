@@ -2,6 +2,7 @@
 // asks for.
 #include "sk/ui/account/ActDialogs.h"
 
+#include "base/rtl/MemOps.h"
 #include "base/services/Url.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
@@ -60,7 +61,7 @@ struct CSecondaryAuth {
         wchar_t code[CODE_CHARS] = {};
         CtlEditGetText(Child(CHILD_CODE), CODE_CHARS, code);
         GcApiPortalSecondaryAuth((uintptr_t)code, CtlBtnGetChecked(Child(CHILD_REMEMBER)));
-        memset(code, 0, sizeof(code));
+        MemWipe(code, sizeof(code));
         CtlEditSetText(Child(CHILD_CODE), L"");
     }
 

@@ -4,6 +4,7 @@
 #include "sk/ui/account/ActMatrixCard.h"
 #include "sk/ui/account/ActDialogs.h"
 
+#include "base/rtl/MemOps.h"
 #include "base/crypt/Crypt.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -262,7 +263,7 @@ struct CMatrixCard {
             text[length + 1] = 0;
             CtlEditSetText(edit, text);
         }
-        memset(text, 0, sizeof(text));
+        MemWipe(text, sizeof(text));
         UpdateConfirm();
     }
 
@@ -271,7 +272,7 @@ struct CMatrixCard {
         wchar_t  answer[ANSWER_CHARS];
         CtlEditGetText(edit, ANSWER_CHARS, answer);
         FrameNotifyParent(m_frameId, 7, (uintptr_t)answer, 0);
-        memset(answer, 0, sizeof(answer));
+        MemWipe(answer, sizeof(answer));
         if (FrameIsValid(edit)) {
             CtlEditSetText(edit, L"");
             UpdateConfirm();
