@@ -23,6 +23,30 @@ T* CtlInstanceGet(const FrameMsgHdr* hdr) {
     return (T*)*hdr->param;
 }
 
+// The per-frame record of a control that keeps its own message switch: made
+// on FRAME_MSG_CREATE, found on later messages (nullptr when there is none),
+// deleted and cleared on FRAME_MSG_DESTROY.
+template <class T>
+T* CtlRecordCreate(const FrameMsgHdr* hdr) {
+    if (!hdr->param || *hdr->param)
+        ErrAssert("!*hdr.param", __FILE__, __LINE__);
+    T* rec      = new T;
+    *hdr->param = (uintptr_t)rec;
+    return rec;
+}
+
+template <class T>
+T* CtlRecordFind(const FrameMsgHdr* hdr) {
+    return hdr->param ? (T*)*hdr->param : nullptr;
+}
+
+template <class T>
+void CtlRecordDestroy(const FrameMsgHdr* hdr) {
+    delete CtlRecordFind<T>(hdr);
+    if (hdr->param)
+        *hdr->param = 0;
+}
+
 template <class T>
 uint32_t CtlInstanceProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {

@@ -8,6 +8,7 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
+#include "sk/ui/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <algorithm>
@@ -27,8 +28,6 @@ struct UiCtlAction {
     uint32_t flash = FLASH_NONE;
     bool     ticking = false;
 };
-
-UiCtlAction* Record(const FrameMsgHdr* hdr) { return hdr->param ? (UiCtlAction*)*hdr->param : nullptr; }
 
 uint8_t Alpha(float share) { return (uint8_t)std::min(255.0f, std::max(0.0f, share * 255)); }
 
@@ -152,25 +151,21 @@ uint32_t UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* param, void* resu
     case FRAME_MSG_CLASS_TERM:
         return 0;
     case FRAME_MSG_CREATE:
-        if (!hdr->param || *hdr->param)
-            ErrAssert("!*hdr.param", __FILE__, __LINE__);
-        *hdr->param = (uintptr_t) new UiCtlAction;
+        CtlRecordCreate<UiCtlAction>(hdr);
         FrameSetOpacityByMsg(hdr->frameId, 1);
         break;
     case FRAME_MSG_DESTROY:
-        delete Record(hdr);
-        if (hdr->param)
-            *hdr->param = 0;
+        CtlRecordDestroy<UiCtlAction>(hdr);
         break;
     case FRAME_MSG_OPACITY:
-        if (UiCtlAction* rec = Record(hdr)) {
+        if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr)) {
             if (param)
                 rec->opacity = *(const float*)param;
             FrameClearContent(hdr->frameId);
         }
         return 0;
     case FRAME_MSG_TIME:
-        if (UiCtlAction* rec = Record(hdr))
+        if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr))
             Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
         break;
     case FRAME_MSG_QUERY_RECT:
@@ -181,7 +176,7 @@ uint32_t UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* param, void* resu
         UiCtlProgressMeasure(hdr->frameId, param);
         return 0;
     case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlAction* rec = Record(hdr))
+        if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr))
             Draw(hdr, rec, (const CtlProgressDrawMsg*)param);
         return 1;
     case CTL_PROGRESS_MSG_REBUILD:
@@ -189,7 +184,7 @@ uint32_t UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* param, void* resu
         return 1;
     default:
         if (hdr->msgId >= UICTL_ACTION_MSG_FLASH0 && hdr->msgId <= UICTL_ACTION_MSG_SET_SKIN)
-            if (UiCtlAction* rec = Record(hdr))
+            if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr))
                 return ClassMsg(hdr, rec, param);
         break;
     }

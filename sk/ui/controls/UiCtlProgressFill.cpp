@@ -10,6 +10,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/CtlProgress.h"
+#include "sk/ui/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <algorithm>
@@ -40,8 +41,6 @@ struct UiCtlFill {
         fill.from = fill.to = START_COLOR;
     }
 };
-
-UiCtlFill* Record(const FrameMsgHdr* hdr) { return hdr->param ? (UiCtlFill*)*hdr->param : nullptr; }
 
 // A 16 x 16 white texture whose columns in [first, last] are opaque.
 HGrMaterial MakeSource(uint32_t first, uint32_t last) {
@@ -162,22 +161,19 @@ uint32_t UiCtlProgressFillProc(const FrameMsgHdr* hdr, void* param, void* result
         }
         return 0;
     case FRAME_MSG_CREATE:
-        if (!hdr->param || *hdr->param)
-            ErrAssert("!*hdr.param", __FILE__, __LINE__);
-        *hdr->param = (uintptr_t) new UiCtlFill;
+        CtlRecordCreate<UiCtlFill>(hdr);
         UiCtlRateArrowsAcquire();
         break;
     case FRAME_MSG_DESTROY:
-        if (UiCtlFill* rec = Record(hdr)) {
+        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr)) {
             CloseModels(rec);
             HandleCloseSafe(rec->borderModel);
-            delete rec;
-            *hdr->param = 0;
+            CtlRecordDestroy<UiCtlFill>(hdr);
             UiCtlRateArrowsRelease();
         }
         break;
     case FRAME_MSG_TIME:
-        if (UiCtlFill* rec = Record(hdr))
+        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr))
             Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
         break;
     case FRAME_MSG_QUERY_RECT:
@@ -188,7 +184,7 @@ uint32_t UiCtlProgressFillProc(const FrameMsgHdr* hdr, void* param, void* result
         UiCtlProgressMeasure(hdr->frameId, param);
         return 0;
     case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlFill* rec = Record(hdr))
+        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr))
             Draw(hdr, rec, (const CtlProgressDrawMsg*)param);
         return 1;
     case CTL_PROGRESS_MSG_REBUILD:
@@ -196,7 +192,7 @@ uint32_t UiCtlProgressFillProc(const FrameMsgHdr* hdr, void* param, void* result
         return 1;
     case UICTL_FILL_MSG_SET_BORDER_COLOR:
     case UICTL_FILL_MSG_SET_FILL_COLOR: {
-        UiCtlFill* rec = Record(hdr);
+        UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr);
         if (!rec)
             break;
         ASSERT(param);  // borderColor / fillColor
@@ -205,7 +201,7 @@ uint32_t UiCtlProgressFillProc(const FrameMsgHdr* hdr, void* param, void* result
         return 1;
     }
     case UICTL_FILL_MSG_SET_ARROWS:
-        if (UiCtlFill* rec = Record(hdr)) {
+        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr)) {
             int32_t arrows = (int32_t)(uintptr_t)param;
             if (arrows != rec->arrows) {
                 rec->arrows = arrows;

@@ -6,6 +6,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
+#include "sk/ui/controls/CtlInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,6 @@ struct UiCtlSmooth {
     HGrModel background = nullptr, foreground = nullptr;
     bool     ticking    = false;
 };
-
-UiCtlSmooth* Record(const FrameMsgHdr* hdr) { return hdr->param ? (UiCtlSmooth*)*hdr->param : nullptr; }
 
 void Recolor(UiCtlSmooth* rec) {
     if (rec->background) {
@@ -76,28 +75,25 @@ uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* resu
         *((FrameGetBaseMsg*)param)->baseProc = CtlProgressProc;
         return 0;
     case FRAME_MSG_CREATE:
-        if (!hdr->param || *hdr->param)
-            ErrAssert("!*hdr.param", __FILE__, __LINE__);
-        *hdr->param = (uintptr_t) new UiCtlSmooth;
+        CtlRecordCreate<UiCtlSmooth>(hdr);
         FrameSetOpacityByMsg(hdr->frameId, 1);
         break;
     case FRAME_MSG_DESTROY:
-        if (UiCtlSmooth* rec = Record(hdr)) {
+        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
             HandleCloseSafe(rec->background);
             HandleCloseSafe(rec->foreground);
-            delete rec;
-            *hdr->param = 0;
+            CtlRecordDestroy<UiCtlSmooth>(hdr);
         }
         break;
     case FRAME_MSG_OPACITY:
-        if (UiCtlSmooth* rec = Record(hdr)) {
+        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
             if (param)
                 rec->opacity = *(const float*)param;
             Recolor(rec);
         }
         return 0;
     case FRAME_MSG_TIME:
-        if (UiCtlSmooth* rec = Record(hdr))
+        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr))
             Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
         break;
     case FRAME_MSG_QUERY_RECT:
@@ -110,14 +106,14 @@ uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* resu
         return 0;
     }
     case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlSmooth* rec = Record(hdr))
+        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr))
             Draw(hdr->frameId, rec, (const CtlProgressDrawMsg*)param);
         return 1;
     case CTL_PROGRESS_MSG_REBUILD:
         UiCtlProgressRebuild(hdr->frameId, param, 6);
         return 1;
     case UICTL_SMOOTH_MSG_FLASH:
-        if (UiCtlSmooth* rec = Record(hdr)) {
+        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
             rec->whiteness = 1;
             Recolor(rec);
             if (!rec->ticking) {
@@ -127,7 +123,7 @@ uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* resu
         }
         return 1;
     case UICTL_SMOOTH_MSG_SET_COLOR:
-        if (UiCtlSmooth* rec = Record(hdr)) {
+        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
             if (param && *(const uint32_t*)param != rec->color) {
                 rec->color = *(const uint32_t*)param;
                 Recolor(rec);

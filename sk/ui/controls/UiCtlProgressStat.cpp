@@ -13,6 +13,7 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlProgress.h"
 #include "sk/const/ConstChar.h"
+#include "sk/ui/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/UiArt.h"
 
@@ -33,8 +34,6 @@ struct UiCtlStat {
     int32_t        arrows = 0;
     bool           ticking = false;
 };
-
-UiCtlStat* Record(const FrameMsgHdr* hdr) { return hdr->param ? (UiCtlStat*)*hdr->param : nullptr; }
 
 void DrawFill(uint32_t frameId, uint32_t fill, const FrameRect& r, float fraction, uint32_t layer, uint8_t alpha) {
     if (fill >= UI_CTL_FILL_NONE)
@@ -179,20 +178,17 @@ uint32_t UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* param, void* result
     case FRAME_MSG_CLASS_TERM:
         return 0;
     case FRAME_MSG_CREATE:
-        if (!hdr->param || *hdr->param)
-            ErrAssert("!*hdr.param", __FILE__, __LINE__);
-        *hdr->param = (uintptr_t) new UiCtlStat;
+        CtlRecordCreate<UiCtlStat>(hdr);
         UiCtlRateArrowsAcquire();
         break;
     case FRAME_MSG_DESTROY:
-        if (UiCtlStat* rec = Record(hdr)) {
-            delete rec;
-            *hdr->param = 0;
+        if (CtlRecordFind<UiCtlStat>(hdr)) {
+            CtlRecordDestroy<UiCtlStat>(hdr);
             UiCtlRateArrowsRelease();
         }
         break;
     case FRAME_MSG_TIME:
-        if (UiCtlStat* rec = Record(hdr))
+        if (UiCtlStat* rec = CtlRecordFind<UiCtlStat>(hdr))
             Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
         break;
     case FRAME_MSG_QUERY_RECT:
@@ -205,7 +201,7 @@ uint32_t UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* param, void* result
         UiCtlProgressMeasure(hdr->frameId, param);
         return 0;
     case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlStat* rec = Record(hdr))
+        if (UiCtlStat* rec = CtlRecordFind<UiCtlStat>(hdr))
             Draw(hdr, rec, (const CtlProgressDrawMsg*)param);
         return 1;
     case CTL_PROGRESS_MSG_REBUILD:
@@ -213,7 +209,7 @@ uint32_t UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* param, void* result
         return 1;
     default:
         if (hdr->msgId >= UICTL_STAT_MSG_SET_FLAG0 && hdr->msgId <= UICTL_STAT_MSG_SET_TEAM)
-            if (UiCtlStat* rec = Record(hdr))
+            if (UiCtlStat* rec = CtlRecordFind<UiCtlStat>(hdr))
                 return ClassMsg(hdr, rec, param);
         break;
     }

@@ -3,6 +3,7 @@
 
 #include "base/os/win32/exe/Err.h"
 #include "engine/controls/Ctl.h"
+#include "sk/ui/controls/CtlInstance.h"
 
 namespace {
 
@@ -30,21 +31,17 @@ void FadeFor(uint32_t frameId, bool wasInside, bool isInside) {
 }  // namespace
 
 uint32_t UiCtlTextShyProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CTextShy* shy = hdr->param ? (CTextShy*)*hdr->param : nullptr;
+    CTextShy* shy = CtlRecordFind<CTextShy>(hdr);
     switch (hdr->msgId) {
     case FRAME_MSG_GET_BASE:
         *((FrameGetBaseMsg*)param)->baseProc = CtlTextProc;
         return 0;
     case FRAME_MSG_CREATE:
-        if (!hdr->param || *hdr->param)
-            ErrAssert("!*hdr.param", __FILE__, __LINE__);
-        *hdr->param = (uintptr_t) new CTextShy;
+        CtlRecordCreate<CTextShy>(hdr);
         FrameRegisterMsg(hdr->frameId, FRAME_MSG_MOUSE_FOCUS_CHANGED);
         break;
     case FRAME_MSG_DESTROY:
-        delete shy;
-        if (hdr->param)
-            *hdr->param = 0;
+        CtlRecordDestroy<CTextShy>(hdr);
         break;
     case FRAME_MSG_MOUSE_FOCUS_CHANGED:
         if (shy && param) {

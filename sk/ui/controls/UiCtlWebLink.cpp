@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/Ui.h"
+#include "sk/ui/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstdio>
@@ -29,8 +30,6 @@ struct CWebLink {
     // The tooltip's coded text: the tip frame is made later and reads it then.
     std::vector<wchar_t> tip;
 };
-
-CWebLink* Obj(const FrameMsgHdr* hdr) { return hdr->param ? (CWebLink*)*hdr->param : nullptr; }
 
 void SetTooltip(CWebLink* link) {
     uint32_t label = FrameGetChild(link->frameId, CHILD_LABEL);
@@ -193,14 +192,11 @@ std::string UiWebLinkTip(const char* page) {
 }
 
 uint32_t UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CWebLink* link = Obj(hdr);
+    CWebLink* link = CtlRecordFind<CWebLink>(hdr);
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: {
-        if (!hdr->param || *hdr->param)
-            ErrAssert("!*hdr.param", __FILE__, __LINE__);
-        link          = new CWebLink;
+        link          = CtlRecordCreate<CWebLink>(hdr);
         link->frameId = hdr->frameId;
-        *hdr->param   = (uintptr_t)link;
         FrameCreate(hdr->frameId, 0x300, CHILD_LABEL, CtlTextBtnProc, TextEncodeId(LABEL_TEXT_ID), nullptr);
         UiWebLinkTarget home;
         home.id = URL_ID_HOME;
@@ -209,9 +205,7 @@ uint32_t UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     }
     case FRAME_MSG_DESTROY:
-        delete link;
-        if (hdr->param)
-            *hdr->param = 0;
+        CtlRecordDestroy<CWebLink>(hdr);
         break;
     case FRAME_MSG_LANGUAGE:
         if (link)
