@@ -2,8 +2,10 @@
 """Writes the development data archive "Sk.dat": what the interface needs to
 come up without the game's real data.
 
-Run: tools/make-dev-archive.py OUT.dat
-The build runs it (CMake custom command) into the build's bin folder, beside
+Run: tools/make-dev-archive.py [--portal LIBRARY] OUT.dat
+--portal adds the portal login library's bytes as file 376457 (the
+development build adds the stand-in library whose digest Sk.exe pins; see
+base/os/win32/exe/main/ExeMain.cpp). The build runs it (CMake custom command) into the build's bin folder, beside
 Sk.exe, which opens "Sk.dat" in its own folder; `make run` and the
 end-to-end tests use it. The program writes its local preferences into the
 same archive: delete bin/Sk.dat and build again for a fresh one.
@@ -118,6 +120,18 @@ FORMS = [
                 ('BtnRestore', control(752, 4, 21, 21, 'TR')),
                 ('BtnExit', control(775, 4, 21, 21, 'TR')),
                 ('RatingKorea', control(8, 40, 256, 128, 'LT'))]),
+    # The login screen: the login dialog in the middle, its login fields and
+    # the log-in button; the other children keep no room.
+    ('ActFrLogin', [('DefSize', '800,600'),
+                    ('Login', control(230, 200, 340, 200, ''))]),
+    ('ActDlgLogin', [('DefSize', '340,200'),
+                     ('Login', control(10, 40, 320, 90, 'LT')),
+                     ('BtnLogin', control(120, 150, 100, 28, 'LT'))]),
+    ('ActCtlLogin', [('DefSize', '320,90'),
+                     ('TxtAccount', control(0, 0, 110, 24, 'LT')),
+                     ('EditAccount', control(120, 0, 200, 24, 'LT')),
+                     ('TxtPassword', control(0, 40, 110, 24, 'LT')),
+                     ('EditPassword', control(120, 40, 200, 24, 'LT'))]),
 ]
 
 # --- String files ---------------------------------------------------------------------
@@ -135,7 +149,11 @@ STRINGS = {
     24: 'Cancel',
     25: 'Yes',
     26: 'No',
+    171: 'Account',
+    172: 'Password',
     173: 'Log In',
+    174: 'Create Account',
+    177: 'Forgot Password',
     342: 'Please wait...',
     1240: '%str1%\n\n[%str2%]',
     1241: '%str1%\n\n%str2%',
@@ -293,15 +311,26 @@ ENTRIES = [
 ] + [(FIRST_FONT_FILE + k, 'font %d: characters 33 to 126' % k, FONT_GLYPHS) for k in range(FONTS)]
 
 
+PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit('usage: make-dev-archive.py OUT.dat')
+    args = sys.argv[1:]
+    portal = None
+    if len(args) == 3 and args[0] == '--portal':
+        portal, args = args[1], args[2:]
+    if len(args) != 1:
+        sys.exit('usage: make-dev-archive.py [--portal LIBRARY] OUT.dat')
+    entries = list(ENTRIES)
+    if portal:
+        with open(portal, 'rb') as f:
+            entries.append((PORTAL_FILE, 'portal login library', f.read()))
     files = {}
-    for file_id, what, data in ENTRIES:
+    for file_id, what, data in entries:
         if file_id in files:
             sys.exit('file %d (%s) is listed twice' % (file_id, what))
         files[file_id] = data
-    out = sys.argv[1]
+    out = args[0]
     with open(out + '.part', 'wb') as f:
         f.write(archive(files))
     os.replace(out + '.part', out)

@@ -529,6 +529,12 @@ void     GrFontMeasureText(HGrFont font, const wchar_t* text, uint32_t count, fl
 // without a font or text.
 HGrModel GrFontBuildModel(HGrFont font, const wchar_t* text, uint32_t count, float height, const float pos[3],
                           const float rect[4], const uint32_t* color, uint32_t flags);
+// The coverage (a byte a pixel, 0 to 255, rows from the top) of the text
+// as the text models rasterise it at the font's cell size: dims = {width of
+// the line, cell height}; coverage (dims[0] x dims[1] bytes) may be null to
+// ask for the dims alone.
+void     GrFontRasterize(HGrFont font, const wchar_t* text, uint32_t count, uint32_t flags, uint32_t dims[2],
+                         uint8_t* coverage);
 // Drops the glyph data of ranges unused for five minutes (read again on use).
 void     GrFontPurgeUnused();
 

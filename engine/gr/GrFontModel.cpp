@@ -106,6 +106,36 @@ static bool DrawBand(CIGrFont* font, CFontBand* band, uint32_t i, BandCursor* cu
     return true;
 }
 
+void GrFontRasterize(HGrFont font, const wchar_t* text, uint32_t count, uint32_t flags, uint32_t dims[2],
+                     uint8_t* coverage) {
+    CIGrFont* fontPtr = IGrFontFromHandle(font);
+    ASSERT(fontPtr);
+    ASSERT(text);
+    const wchar_t* end = text + count;
+    uint32_t       w = fontPtr->Layout(text, end, 0xffffffffu, flags, nullptr), h = fontPtr->m_cell[1];
+    dims[0] = w;
+    dims[1] = h;
+    if (!coverage || !w || !h)
+        return;
+    memset(coverage, 0, (size_t)w * h);
+    const float clip[4] = {0.0f, 0.0f, (float)w, (float)h};
+    CFontBand   band((float)h, 0.0f, 0.0f, clip, w, h);
+    BandCursor  cursor = {text, CFontPen{}, true, false};
+    cursor.pen.Clear();
+    uint32_t minTop = FONT_MAX_CY, maxBottom = 0, bandDims[2], rect[4];
+    for (uint32_t i = 0; DrawBand(fontPtr, &band, i, &cursor, end, flags, &minTop, &maxBottom, bandDims); ++i) {
+        band.GetBandRect(i, nullptr, rect, nullptr);
+        // Band column k is text column rect[0] + k; band 0 starts one column left of the text.
+        const int64_t left = (int32_t)rect[0];
+        for (uint32_t row = rect[1]; row < rect[3] && row < h; ++row) {
+            const uint8_t* from = band.GetLevels()[0] + (size_t)(row - rect[1]) * bandDims[0];
+            for (int64_t column = std::max<int64_t>(0, left); column < (int64_t)rect[2] && column < (int64_t)w;
+                 ++column)
+                coverage[(size_t)row * w + (size_t)column] = from[column - left];
+        }
+    }
+}
+
 uint32_t GrFontConvertColor(EGrFormat format, uint32_t argb) {
     return ImgFmtConvertPixel(format, GR_FORMAT_ARGB8888, argb);
 }

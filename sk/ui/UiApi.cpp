@@ -173,8 +173,9 @@ void RegisterFontsAndStyles() {
     uint32_t              rangeCount = 0;
     const ConstCharRange* ranges     = ConstFontGetCharRanges(&rangeCount);
     FrameFontRange        frameRanges[CONST_FONT_FILES];
+    // The frame's ranges end one past their last character, as the constant table's.
     for (uint32_t i = 0; i < CONST_FONT_FILES; ++i)
-        frameRanges[i] = i < rangeCount ? FrameFontRange{ranges[i].first, ranges[i].end - 1} : FrameFontRange{0, 0};
+        frameRanges[i] = i < rangeCount ? FrameFontRange{ranges[i].first, ranges[i].end} : FrameFontRange{0, 0};
     for (uint32_t k = 0; k < CONST_FONTS; ++k) {
         const ConstFont* row = ConstFontGet(k);
         const wchar_t*   files[CONST_FONT_FILES];

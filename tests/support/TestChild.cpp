@@ -217,3 +217,16 @@ uint32_t TestWaitCopy(const PROCESS_INFORMATION& pi, uint32_t ms) {
     CloseHandle(pi.hProcess);
     return code;
 }
+
+void* TestFindProductWindow(const PROCESS_INFORMATION& pi, uint32_t ms) {
+    for (uint32_t waited = 0; waited < ms; waited += 100) {
+        Sleep(100);
+        HWND  found = FindWindowA("Corvane_Dx_Window_Class", nullptr);
+        DWORD pid = 0;
+        if (found)
+            GetWindowThreadProcessId(found, &pid);
+        if (pid == pi.dwProcessId && IsWindowVisible(found))
+            return found;
+    }
+    return nullptr;
+}

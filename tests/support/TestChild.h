@@ -50,6 +50,10 @@ bool     TestStartCopy(const std::wstring& exe, const std::wstring& folder, cons
 // 0xFFFFFFFF when it did not end within ms (it is then ended).
 uint32_t TestWaitCopy(const struct _PROCESS_INFORMATION& pi, uint32_t ms);
 
+// The started product copy's game window once it is visible (an HWND), or
+// null when it did not show within ms.
+void*    TestFindProductWindow(const struct _PROCESS_INFORMATION& pi, uint32_t ms);
+
 // One misuse case: the child test to run and a text its failed assertion
 // must print.
 struct TestAssertCase {

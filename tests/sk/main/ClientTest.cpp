@@ -290,16 +290,7 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
             ASSERT_TRUE(CopyFileW((Folder(OwnPath()) + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
         PROCESS_INFORMATION pi;
         ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
-        HWND window = nullptr;
-        for (int i = 0; i < 300 && !window; ++i) {
-            Sleep(100);
-            HWND found = FindWindowA("Corvane_Dx_Window_Class", nullptr);
-            DWORD pid = 0;
-            if (found)
-                GetWindowThreadProcessId(found, &pid);
-            if (pid == pi.dwProcessId && IsWindowVisible(found))
-                window = found;
-        }
+        HWND window = (HWND)TestFindProductWindow(pi, 30000);
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
             // Presented frames show the pre-game scene's clear colour behind the login screen.

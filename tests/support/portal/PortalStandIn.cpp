@@ -2,7 +2,9 @@
 // through the registered notification procedure from a thread of its own.
 //
 // Account names choose the answers:
-//   "tester"       login 0, one game account (4, count 1), game token (2)
+//   "tester"       login 0, one game account (4, count 1), game token (2);
+//                  "tester@example.com" (the login screen asks for an e-mail
+//                  address) the same
 //   "status42"     login fails with status 42 (details 1, 2, 3)
 //   "noaccount"    login 0, no game account (4, count 0)
 //   "twoaccounts"  login 0, two game accounts (4, count 2)
@@ -10,6 +12,7 @@
 //   "held"         login status 7, held back 300 ms; PortalCancelLogin drops it
 // Anything else fails with status 9.
 #include "sk/net/cli/win32/GcPortalAbi.h"
+#include "tests/support/portal/PortalStandIn.h"
 
 #include <windows.h>
 
@@ -19,10 +22,8 @@
 
 namespace {
 
-const uint8_t USER_ID[16] = { 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
-                              0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x10 };
-const uint8_t TOKEN[16] = { 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,
-                            0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x20 };
+const uint8_t* const USER_ID = PORTAL_STANDIN_USER_ID;
+const uint8_t* const TOKEN = PORTAL_STANDIN_TOKEN;
 
 struct Answer {
     uint32_t           code;
@@ -147,7 +148,7 @@ EXPORT uint32_t PORTAL_CALL PortalLogin(const wchar_t* name, const wchar_t* pass
     if (!password)
         return 1;
     s_accounts = Is(name, L"noaccount") ? 0 : Is(name, L"twoaccounts") ? 2 : 1;
-    if (Is(name, L"tester") || Is(name, L"noaccount") || Is(name, L"twoaccounts"))
+    if (Is(name, L"tester") || Is(name, L"tester@example.com") || Is(name, L"noaccount") || Is(name, L"twoaccounts"))
         Queue(PORTAL_NOTIFY_LOGIN, 0);
     else if (Is(name, L"status42"))
         Queue(PORTAL_NOTIFY_LOGIN, 42);

@@ -11,8 +11,10 @@ void     GcPortalCancelLogin();
 void     GcPortalUnload();
 
 // The library's digest (SHA-256) that the archive's copy must match before it
-// is written beside the program or loaded. The product pins none yet, so the
-// library is never loaded and portal logins fail with 248. Null unpins.
+// is written beside the program or loaded. The product pins the digest of its
+// build setting at start-up (base/os/win32/exe/main/ExeMain.cpp); without a
+// pinned digest the library is never loaded and portal logins fail with 248.
+// Null unpins.
 void GcPortalPinDigest(const uint8_t digest[32]);
 // Tests: the folder the library is written to instead of the program's.
 void GcPortalSetFolderForTest(const wchar_t* folder);

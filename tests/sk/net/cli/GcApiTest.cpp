@@ -4,6 +4,7 @@
 // the server's text file, and portal logins through the stand-in library.
 // Results are compared byte by byte.
 #include "GcTestServer.h"
+#include "portal/PortalStandIn.h"
 #include "tests/net/gamelib/RsaOaepTestKey.h"
 
 #include "base/compress/Cmp.h"
@@ -22,17 +23,13 @@
 
 namespace {
 
-const uint8_t USER_ID[16] = { 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
-                             0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x10 };
-const uint8_t TOKEN[16] = { 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,
-                             0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x20 };
-const uint8_t ACCOUNT_ID[16] = { 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8,
-                             0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xA0 };
-const uint8_t DISTRICT_ID[16] = { 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8,
-                             0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xD0 };
-const uint8_t EXTRA[12] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
-const uint64_t CONTENT_MASK = 0x4000000000000001ull;  // all access
-const uint64_t UNLOCK_MASK = 0x10;
+const uint8_t* const USER_ID = PORTAL_STANDIN_USER_ID;
+const uint8_t* const TOKEN = PORTAL_STANDIN_TOKEN;
+const uint8_t* const ACCOUNT_ID = GC_TEST_ACCOUNT_ID;
+const uint8_t* const DISTRICT_ID = GC_TEST_DISTRICT_ID;
+const uint8_t* const EXTRA = GC_TEST_EXTRA;
+const uint64_t CONTENT_MASK = GC_TEST_CONTENT_MASK;
+const uint64_t UNLOCK_MASK = GC_TEST_UNLOCK_MASK;
 
 std::string Bytes(const void* p, size_t n) {
     return std::string((const char*)p, n);
@@ -72,24 +69,16 @@ protected:
 
     // The connect header, the handshake messages and the session hello.
     void Connect() {
-        std::string header;
-        ASSERT_TRUE(m_auth.Accept(16, &header));
+        GcTestSession session;
+        ASSERT_TRUE(GcTestAcceptSession(m_auth, &session));
         const uint32_t expected[4] = { 0x000C0400, 36992, 1, 4 };
-        EXPECT_EQ(Bytes(expected, 16), header);
-        GcTestRecord names, build;
-        ASSERT_TRUE(m_auth.Expect(1, &names));
-        ASSERT_TRUE(m_auth.Expect(2, &build));
-        EXPECT_EQ(36992u, build.U32(4));
+        EXPECT_EQ(Bytes(expected, 16), session.header);
+        EXPECT_EQ(36992u, session.build.U32(4));
         uint8_t machineId[16];
         m_game->Run([&] { GcApiGetMachineId(machineId); });
-        EXPECT_EQ(Bytes(machineId, 16), build.bytes.substr(8, 16));
-
-        m_auth.Send(CGcRecord(1).U32(0x5151).U32(7).U32(0).U32(0));
-        GcTestRecord keepAlive, crc;
-        ASSERT_TRUE(m_auth.Expect(0, &keepAlive));
-        EXPECT_EQ(1u, keepAlive.U32(4) & 1) << "the keep-alive value is odd";
-        ASSERT_TRUE(m_auth.Expect(35, &crc));
-        m_fileCrc = crc.U32(4);
+        EXPECT_EQ(Bytes(machineId, 16), session.build.bytes.substr(8, 16));
+        EXPECT_EQ(1u, session.keepAlive.U32(4) & 1) << "the keep-alive value is odd";
+        m_fileCrc = session.fileCrc.U32(4);
         GcTestEvent hello;
         ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_HELLO, &hello));
         EXPECT_EQ(Bytes("\x07\0\0\0", 4), hello.payload);
@@ -109,16 +98,7 @@ protected:
         EXPECT_EQ(std::wstring(characterName ? characterName : L""), login.Str(40));
         EXPECT_EQ(std::wstring(L"Second"), login.Str(80));
 
-        const uint16_t products[4] = { 9, 2, 3, 5 };  // (id, count): 9 x2, 3 x5
-        m_auth.Send(CGcRecord(17).U32(trans).U32(2).U32(0x55).Raw(&CONTENT_MASK, 8).Raw(&UNLOCK_MASK, 8)
-                        .Raw(ACCOUNT_ID, 16).Raw(DISTRICT_ID, 16).U32(3).Arr(products, 8, 200).U32(9).U32(41));
-        const uint8_t id1[16] = { 1 }, id2[16] = { 2 };
-        m_auth.Send(CGcRecord(7).U32(trans).Raw(id1, 16).U32(100).Str(L"Hero", 20).Arr("ab", 2, 64));
-        m_auth.Send(CGcRecord(7).U32(trans).Raw(id2, 16).U32(200).Str(L"Alt", 20).Arr("xyz", 3, 64));
-        m_auth.Send(CGcRecord(22).U32(trans).Arr("prefs", 5, 2048));
-        m_auth.Send(CGcRecord(20).U32(trans).U32(1));
-        m_auth.Send(CGcRecord(34).U32(trans).Raw(EXTRA, 12));
-        m_auth.Send(CGcRecord(27).U32(trans).U32(0x61).U32(0x62).U32(0));
+        GcTestSendLoginReplies(m_auth, trans);
         GcTestEvent result;
         EXPECT_TRUE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, &result));
         GcApiLoginResult record = {};

@@ -1,7 +1,18 @@
-// Process entry of the product: timer resolution, client start-up, the wait
-// for shutdown, client shutdown.
+// Process entry of the product: the portal library's digest, timer
+// resolution, client start-up, the wait for shutdown, client shutdown.
+//
+// The portal login library runs code in this process, so the network client
+// loads it only when its bytes match a digest pinned before the start-up.
+// The digest is a build setting compiled in here: the CMake cache variable
+// SK_PORTAL_SHA256 (64 hexadecimal digits). Left empty, the build pins the
+// digest of the stand-in library that the development archive carries as
+// its file 376457 (tools/make-portal-digest.py writes ExePortalDigest.h at
+// build time). The digest never comes from the command line, the registry or
+// a file read at run time: outside input must not choose what code runs.
 #include "base/os/win32/exe/Exe.h"
 #include "sk/main/Client.h"
+#include "sk/net/cli/win32/GcPortal.h"
+#include "ExePortalDigest.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -17,6 +28,8 @@ int main() {
             period = 0;
     }
 
+    if (EXE_PORTAL_PINNED)
+        GcPortalPinDigest(EXE_PORTAL_DIGEST);
     ClientStartup();
     ExeRun();
     ClientShutdown();

@@ -1,4 +1,5 @@
-// Fakes for the network client's tests: a server that speaks the server side
+// Fakes for the network client's tests (and the client's end-to-end login
+// test, which runs the product against the same login server): a server that speaks the server side
 // of a message connection over real Winsock on a loopback address (the login
 // server on channel 3's tables, the game server on the control rows), and a
 // game thread: a background event context that runs posted jobs and records
@@ -244,7 +245,10 @@ public:
         uint32_t bytes = MsgChannelCalcMsgBytes(row->fields, row->count, MSG_FIELD_MAX_RECV_BYTES);
         r.bytes.assign((const char*)record, bytes);
         m_received.push_back(r);
+        m_transcript.append(r.bytes);
     }
+    // Every record received so far, decoded, back to back.
+    const std::string& Transcript() const { return m_transcript; }
 
 private:
     void SetTimeout(uint32_t ms) {
@@ -262,11 +266,72 @@ private:
     MsgRc4                   m_send = {};
     std::deque<GcTestRecord> m_received;
     std::vector<uint32_t>    m_skipped;
+    std::string              m_transcript;
 };
 
 inline uint32_t GcTestDispatch(const void* record, void* param) {
     static_cast<CGcTestServer*>(param)->OnRecord(record);
     return 1;
+}
+
+// --- Login server scripts ------------------------------------------------------
+
+// A session's first messages as the server sees them.
+struct GcTestSession {
+    std::string  header;   // the 16-byte connect header
+    GcTestRecord names;    // 1
+    GcTestRecord build;    // 2: build number, machine id
+    GcTestRecord keepAlive;  // 0
+    GcTestRecord fileCrc;  // 35
+};
+
+// Accepts the client's session on the login server: its connect header,
+// names (1) and build (2), the server's hello (1: 0x5151, version 7), then
+// the client's keep-alive (0) and server-file CRC (35).
+inline bool GcTestAcceptSession(CGcTestServer& auth, GcTestSession* out, uint32_t ms = TEST_WAIT_MS) {
+    if (!auth.Accept(16, &out->header, ms) || !auth.Expect(1, &out->names) || !auth.Expect(2, &out->build))
+        return false;
+    auth.Send(CGcRecord(1).U32(0x5151).U32(7).U32(0).U32(0));
+    return auth.Expect(0, &out->keepAlive) && auth.Expect(35, &out->fileCrc);
+}
+
+// The account the login server answers a login with.
+constexpr uint8_t  GC_TEST_ACCOUNT_ID[16] = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8,
+                                             0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xA0};
+constexpr uint8_t  GC_TEST_DISTRICT_ID[16] = {0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8,
+                                              0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xD0};
+constexpr uint8_t  GC_TEST_EXTRA[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr uint64_t GC_TEST_CONTENT_MASK = 0x4000000000000001ull;  // all access
+constexpr uint64_t GC_TEST_UNLOCK_MASK = 0x10;
+
+// What may change between scripts: the home region, the account value (its
+// low byte is the accepted agreement version), the e-mail status and whether
+// a matrix-card challenge (34) comes with the login.
+struct GcTestLoginReply {
+    uint32_t region = 2;
+    uint32_t value = 9;
+    uint32_t mailStatus = 1;
+    bool     matrixCard = true;
+};
+
+// The login server's answer to the login transaction trans: the account
+// (17: products 9 x2 and 3 x5, account value 3, counter 41), the characters
+// "Hero" (value 100, summary "ab") and "Alt" (200, "xyz") (7), the
+// preferences blob "prefs" (22), the e-mail status (20), the matrix-card
+// challenge (34) and reply 27 (0x61, 0x62) that closes the login.
+inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const GcTestLoginReply& reply = {}) {
+    const uint16_t products[4] = {9, 2, 3, 5};  // (id, count)
+    auth.Send(CGcRecord(17).U32(trans).U32(reply.region).U32(0x55).Raw(&GC_TEST_CONTENT_MASK, 8)
+                  .Raw(&GC_TEST_UNLOCK_MASK, 8).Raw(GC_TEST_ACCOUNT_ID, 16).Raw(GC_TEST_DISTRICT_ID, 16).U32(3)
+                  .Arr(products, 8, 200).U32(reply.value).U32(41));
+    const uint8_t id1[16] = {1}, id2[16] = {2};
+    auth.Send(CGcRecord(7).U32(trans).Raw(id1, 16).U32(100).Str(L"Hero", 20).Arr("ab", 2, 64));
+    auth.Send(CGcRecord(7).U32(trans).Raw(id2, 16).U32(200).Str(L"Alt", 20).Arr("xyz", 3, 64));
+    auth.Send(CGcRecord(22).U32(trans).Arr("prefs", 5, 2048));
+    auth.Send(CGcRecord(20).U32(trans).U32(reply.mailStatus));
+    if (reply.matrixCard)
+        auth.Send(CGcRecord(34).U32(trans).Raw(GC_TEST_EXTRA, 12));
+    auth.Send(CGcRecord(27).U32(trans).U32(0x61).U32(0x62).U32(0));
 }
 
 // --- Game thread --------------------------------------------------------------

@@ -1,0 +1,512 @@
+// The product end to end: Sk.exe from a scratch copy with the development
+// archive and its login server at a fake one on loopback. The test types into
+// the real window (SendInput after bringing the window to the foreground: the
+// keys take the same road as a player's), the fake server sees the token login
+// of the stand-in portal library's account and answers it with two
+// characters, and the character select lists them.
+//
+// The screen is read back through the screen device context: under wine it
+// reads the X server's framebuffer (the Xvfb screen), where the game's frames
+// are presented. Each text is looked for inside the rectangle that the
+// development archive's forms (or the provisional character select) give it,
+// and compared with the same text drawn in this process by the engine's own
+// text rasteriser from the same font file: as ink masks, at the best offset
+// within the rectangle. A text that differs in one letter fails the same
+// comparison, which the test checks as well.
+//
+// The password typed, as UTF-16 and as UTF-8, must be in no file the run wrote
+// under the wine prefix (the temporary folders, the program's copy and its
+// archive, logs and crash reports), in no registry value of the user, in
+// nothing the login server received, and not on the screen (the field shows
+// one mask per character).
+#include <gtest/gtest.h>
+#include "GcTestServer.h"
+#include "TestChild.h"
+#include "portal/PortalStandIn.h"
+
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Prop.h"
+#include "engine/gr/Gr.h"
+
+#include <windows.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::wstring OwnFolder() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring own = path;
+    return own.substr(0, own.find_last_of(L'\\') + 1);
+}
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::string Utf8(const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::string Utf16Bytes(const std::wstring& text) { return std::string((const char*)text.data(), 2 * text.size()); }
+
+// --- Screen -----------------------------------------------------------------------------
+
+// A grab of the screen: 32-bit pixels, rows from the top.
+struct Grab {
+    int32_t               width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int32_t x, int32_t y) const {
+        return x >= 0 && y >= 0 && x < width && y < height ? pixels[(size_t)y * width + x] : 0;
+    }
+};
+
+Grab GrabScreen() {
+    Grab    g;
+    HDC     screen = GetDC(nullptr);
+    g.width = GetDeviceCaps(screen, HORZRES);
+    g.height = GetDeviceCaps(screen, VERTRES);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = g.width;
+    info.bmiHeader.biHeight = -g.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void*   bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC     memory = CreateCompatibleDC(screen);
+    if (dib && bits) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, g.width, g.height, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        g.pixels.assign((const uint32_t*)bits, (const uint32_t*)bits + (size_t)g.width * g.height);
+        SelectObject(memory, old);
+    }
+    DeleteDC(memory);
+    if (dib)
+        DeleteObject(dib);
+    ReleaseDC(nullptr, screen);
+    return g;
+}
+
+// Ink: the light text on the scene's dark clear colour.
+bool Ink(uint32_t pixel) {
+    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 3 + g * 6 + b) / 10 >= 128;
+}
+
+// An ink mask of a text as the engine draws it: rows from the top.
+struct Mask {
+    uint32_t          width = 0, height = 0;
+    std::vector<bool> ink;
+    uint32_t          inked = 0;
+};
+
+// The development archive's fonts: every font file holds the same glyphs of
+// characters 33 to 126 in a 12 x 14 cell (tools/make-dev-archive.py); the text
+// styles of the login screen draw them unscaled and without effects.
+class CExpectedText {
+public:
+    explicit CExpectedText(const std::wstring& archivePath) : m_folder(Widen(TestTempDir("client-login-font"))) {
+        uint32_t error = 0;
+        HArchive archive = ArchiveOpen(archivePath.c_str(), FILE_OPEN_READ, &error, nullptr);
+        if (!archive)
+            return;
+        HFile file = FileOpenStream(archive, 270000, 0, FILE_OPEN_READ, &error);
+        if (file) {
+            uint32_t    bytes = 0;
+            const void* data = FileLock(file, &bytes);
+            std::wstring path = m_folder + L"\\font0.fnt";
+            HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            if (out != INVALID_HANDLE_VALUE && data && WriteFile(out, data, bytes, &written, nullptr) && written == bytes)
+                m_fontFile = path;
+            if (out != INVALID_HANDLE_VALUE)
+                CloseHandle(out);
+            if (data)
+                FileUnlock(file, data);
+            HandleClose(file);
+        }
+        HandleClose(archive);
+    }
+    bool Ready() const { return !m_fontFile.empty(); }
+
+    // The text's looks: its mask as drawn at a whole pixel, then as sampled
+    // half a pixel off to the right, down, and both (where a control centres
+    // its text on a half pixel). Drawn on a thread of its own that has the
+    // interactive property context the graphics fonts ask for.
+    std::vector<Mask> Draw(const std::wstring& text) const {
+        uint32_t             dims[2] = {0, 0};
+        std::vector<uint8_t> coverage;
+        std::thread worker([&] {
+            PropContext* context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+            PropContextSet(context);
+            const uint32_t cell[2] = {12, 14};
+            HGrFont font = GrFontCreate(false, cell);
+            GrFontSetRange(font, 0x21, 0x7F, m_fontFile.c_str());
+            GrFontRasterize(font, text.c_str(), (uint32_t)text.size(), 0, dims, nullptr);
+            coverage.resize((size_t)dims[0] * dims[1]);
+            GrFontRasterize(font, text.c_str(), (uint32_t)text.size(), 0, dims, coverage.data());
+            HandleClose(font);
+            PropContextSet(nullptr);
+            PropContextDestroy(context);
+        });
+        worker.join();
+        auto at = [&](int32_t x, int32_t y) -> uint32_t {
+            return x >= 0 && y >= 0 && x < (int32_t)dims[0] && y < (int32_t)dims[1] ? coverage[(size_t)y * dims[0] + x]
+                                                                                    : 0;
+        };
+        std::vector<Mask> looks;
+        for (int32_t shift : {0, 1, 2, 3}) {
+            const int32_t sx = shift & 1, sy = shift >> 1;
+            Mask m;
+            m.width = dims[0] + sx;
+            m.height = dims[1] + sy;
+            for (int32_t y = 0; y < (int32_t)m.height; ++y) {
+                for (int32_t x = 0; x < (int32_t)m.width; ++x) {
+                    uint32_t sum = at(x, y) + at(x - sx, y) + at(x, y - sy) + at(x - sx, y - sy);
+                    bool ink = sum >= 4 * 128;
+                    m.ink.push_back(ink);
+                    m.inked += ink;
+                }
+            }
+            looks.push_back(m);
+        }
+        return looks;
+    }
+
+private:
+    std::wstring m_folder;
+    std::wstring m_fontFile;
+};
+
+// Where a text should be: a rectangle of the window's client area (pixels,
+// from its top-left).
+struct Place {
+    int32_t x, y, width, height;
+};
+// The place of a text for the window's client size, which may change while
+// the program comes up.
+using Placer = std::function<Place(const RECT& client)>;
+
+// The share of the text's ink that differs from the screen at the best look
+// and offset inside the place (grown by margin); 1 when it does not fit.
+// Outside its ink a look expects background.
+double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<Mask>& looks, int32_t margin) {
+    double best = 1.0;
+    for (const Mask& m : looks) {
+        if (!m.inked)
+            continue;
+        for (int32_t y = p.y - margin; y + (int32_t)m.height <= p.y + p.height + margin; ++y) {
+            for (int32_t x = p.x - margin; x + (int32_t)m.width <= p.x + p.width + margin; ++x) {
+                uint32_t wrong = 0;
+                for (uint32_t row = 0; row < m.height; ++row) {
+                    for (uint32_t col = 0; col < m.width; ++col) {
+                        bool screen = Ink(g.At(origin.x + x + (int32_t)col, origin.y + y + (int32_t)row));
+                        wrong += screen != m.ink[(size_t)row * m.width + col];
+                    }
+                }
+                best = std::min(best, (double)wrong / looks[0].inked);
+            }
+        }
+    }
+    return best;
+}
+
+// A text matches when at most this share of its ink differs. The labels and
+// names are drawn pixel for pixel as here (no difference at all); a text one
+// letter off differs in 5 % ("Passward") or more.
+constexpr double MATCH = 0.02;
+constexpr int32_t MARGIN = 24;
+
+// --- The run's files ---------------------------------------------------------------------
+
+std::string ReadAll(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char  buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+// The files under folder written at or after since, holding any of the
+// secrets: their paths.
+void FindSecrets(const std::wstring& folder, const FILETIME& since, const std::vector<std::string>& secrets,
+                 std::vector<std::wstring>* found, uint32_t* scanned) {
+    WIN32_FIND_DATAW fd;
+    HANDLE           h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::wstring path = folder + L"\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            FindSecrets(path, since, secrets, found, scanned);
+            continue;
+        }
+        if (CompareFileTime(&fd.ftLastWriteTime, &since) < 0 && CompareFileTime(&fd.ftCreationTime, &since) < 0)
+            continue;
+        ++*scanned;
+        std::string bytes = ReadAll(path);
+        for (const std::string& s : secrets) {
+            if (bytes.find(s) != std::string::npos)
+                found->push_back(path);
+        }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+}
+
+// The registry values under key (recursively) holding any of the secrets.
+void FindSecretsInRegistry(HKEY root, const std::wstring& key, const std::vector<std::string>& secrets,
+                           std::vector<std::wstring>* found) {
+    HKEY handle;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD   nameChars = 256, type = 0, bytes = 0;
+        if (RegEnumValueW(handle, i, name, &nameChars, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
+            break;
+        std::string data(bytes, '\0');
+        nameChars = 256;
+        if (RegEnumValueW(handle, i, name, &nameChars, nullptr, &type, (BYTE*)&data[0], &bytes) != ERROR_SUCCESS)
+            continue;
+        for (const std::string& s : secrets) {
+            if (data.find(s) != std::string::npos)
+                found->push_back(key + L"\\" + name);
+        }
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD   nameChars = 256;
+        if (RegEnumKeyExW(handle, i, name, &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        FindSecretsInRegistry(root, key.empty() ? name : key + L"\\" + name, secrets, found);
+    }
+    RegCloseKey(handle);
+}
+
+// --- Input ------------------------------------------------------------------------------
+
+void SendKey(WORD vk, bool shift) {
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD key, DWORD flags) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        in.ki.wScan = (WORD)MapVirtualKeyW(key, 0);
+        in.ki.dwFlags = flags;
+        inputs.push_back(in);
+    };
+    if (shift)
+        add(VK_SHIFT, 0);
+    add(vk, 0);
+    add(vk, KEYEVENTF_KEYUP);
+    if (shift)
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
+    Sleep(30);
+}
+
+// Letters, digits, '@' and '.' as a US keyboard types them.
+void Type(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (c >= L'a' && c <= L'z')
+            SendKey((WORD)(L'A' + (c - L'a')), false);
+        else if (c >= L'A' && c <= L'Z')
+            SendKey((WORD)c, true);
+        else if (c >= L'0' && c <= L'9')
+            SendKey((WORD)c, false);
+        else if (c == L'@')
+            SendKey('2', true);
+        else if (c == L'.')
+            SendKey(VK_OEM_PERIOD, false);
+    }
+}
+
+// --- The fake login server -----------------------------------------------------------------
+
+// Runs on a thread of its own: the session, the token login and its answer,
+// then everything the client sends until it closes the connection.
+struct ServerRun {
+    CGcTestServer     auth{GC_TEST_AUTH_CHANNEL, 0x7F000001};
+    std::atomic<bool> sessionStarted{false}, loginSeen{false}, repliesSent{false}, stop{false};
+    GcTestRecord      login;
+
+    void Run() {
+        GcTestSession session;
+        if (!GcTestAcceptSession(auth, &session, 90000))
+            return;
+        sessionStarted = true;
+        bool found = false;
+        for (int i = 0; i < 6 && !found && !stop; ++i)
+            found = auth.Expect(56, &login);
+        if (!found)
+            return;
+        loginSeen = true;
+        // The account's home region 2 with its agreement version (23)
+        // accepted and no matrix card: the login goes straight on.
+        GcTestLoginReply reply;
+        reply.value = 23;
+        reply.matrixCard = false;
+        GcTestSendLoginReplies(auth, login.U32(4), reply);
+        repliesSent = true;
+        while (!stop && !auth.WaitClosed(200)) {
+        }
+    }
+};
+
+POINT ClientOrigin(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return origin;
+}
+
+// Waits until every text matches at its place; the mismatches of the last try.
+bool WaitForTexts(HWND window, const CExpectedText& fonts, const std::vector<std::pair<std::wstring, Placer>>& texts,
+                  uint32_t ms, std::vector<double>* last, double match = MATCH) {
+    std::vector<std::vector<Mask>> masks;
+    for (const auto& t : texts)
+        masks.push_back(fonts.Draw(t.first));
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        RECT client;
+        GetClientRect(window, &client);
+        Grab g = GrabScreen();
+        last->clear();
+        bool all = true;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            last->push_back(Mismatch(g, ClientOrigin(window), texts[i].second(client), masks[i], MARGIN));
+            all = all && last->back() <= match;
+        }
+        if (all || std::chrono::steady_clock::now() > end)
+            return all;
+        Sleep(250);
+    }
+}
+
+// The text's mismatch on the screen now.
+double MismatchNow(HWND window, const CExpectedText& fonts, const std::wstring& text, const Placer& place) {
+    RECT client;
+    GetClientRect(window, &client);
+    return Mismatch(GrabScreen(), ClientOrigin(window), place(client), fonts.Draw(text), MARGIN);
+}
+
+}  // namespace
+
+TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
+    const std::wstring bin = OwnFolder();
+    const std::wstring sk = bin + L"Sk.exe";
+    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "Sk.exe is not built";
+    CExpectedText fonts(bin + L"Sk.dat");
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+
+    // The login screen: the login dialog (340 x 200) in the middle of the
+    // screen (ActFrLogin), the login control at (10, 40) in it (ActDlgLogin),
+    // its labels and fields (ActCtlLogin); the margin takes the dialog's border.
+    auto login = [](Place p) {
+        return Placer([p](const RECT& client) {
+            return Place{(int32_t)(client.right - 340) / 2 + 10 + p.x, (int32_t)(client.bottom - 200) / 2 + 40 + p.y,
+                         p.width, p.height};
+        });
+    };
+    const Placer account = login({0, 0, 110, 24}), password = login({0, 40, 110, 24}),
+                 passwordEdit = login({120, 40, 200, 24});
+    // The character select lists one name a line from (40, 60), 30 high.
+    const Placer hero = [](const RECT&) { return Place{40, 60, 400, 30}; };
+    const Placer alt = [](const RECT&) { return Place{40, 90, 400, 30}; };
+
+    ServerRun server;
+    ASSERT_TRUE(server.auth.Bound());
+    std::thread serverThread([&] { server.Run(); });
+
+    FILETIME start;
+    GetSystemTimeAsFileTime(&start);
+    start.dwLowDateTime -= 20000000;  // 2 s of clock slack
+    const std::wstring secret = L"Kq" + std::to_wstring(10000000 + GetTickCount() % 89999999) + L"Vx";
+    std::wstring folder = Widen(TestTempDir("client-login")) + L"\\";
+    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+    PROCESS_INFORMATION pi;
+    std::wstring args = L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port());
+    ASSERT_TRUE(TestStartCopy(sk, folder, args, &pi));
+
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed";
+    if (window) {
+        std::vector<double> mismatch;
+        bool shown = WaitForTexts(window, fonts, {{L"Account", account}, {L"Password", password}}, 60000, &mismatch);
+        EXPECT_TRUE(shown) << "login labels differ by " << mismatch[0] << ", " << mismatch[1];
+        // One letter off does not pass.
+        EXPECT_GT(MismatchNow(window, fonts, L"Accuont", account), MATCH);
+        EXPECT_GT(MismatchNow(window, fonts, L"Passward", password), MATCH);
+
+        // The account field has the key focus: the stand-in portal library's
+        // test account (as the e-mail address the field asks for), Tab, password.
+        SetForegroundWindow(window);
+        Sleep(200);
+        Type(L"tester@example.com");
+        SendKey(VK_TAB, false);
+        Type(secret);
+        // The password field shows a mask for each character typed, never the
+        // password. The edit box draws its text off the pixel grid, so the
+        // masks are only told apart from the password (a quarter of their ink
+        // differs, of the password's nearly all).
+        std::vector<double> masksSeen;
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{std::wstring(secret.size(), L'*'), passwordEdit}}, 20000,
+                                 &masksSeen, 0.4))
+            << "masks differ by " << masksSeen[0];
+        EXPECT_GT(MismatchNow(window, fonts, secret, passwordEdit), 0.6);
+        SendKey(VK_RETURN, false);
+
+        // The server sees the token login and answers; the names show.
+        for (int i = 0; i < 600 && !server.repliesSent; ++i)
+            Sleep(100);
+        EXPECT_TRUE(server.sessionStarted);
+        EXPECT_TRUE(server.loginSeen) << "no token login";
+        if (server.loginSeen) {
+            EXPECT_EQ(std::string((const char*)PORTAL_STANDIN_USER_ID, 16), server.login.bytes.substr(8, 16));
+            EXPECT_EQ(std::string((const char*)PORTAL_STANDIN_TOKEN, 16), server.login.bytes.substr(24, 16));
+        }
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Hero", hero}, {L"Alt", alt}}, 30000, &mismatch))
+            << "names differ by " << mismatch[0] << ", " << mismatch[1];
+        EXPECT_GT(MismatchNow(window, fonts, L"Hera", hero), MATCH);
+
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    server.stop = true;
+    serverThread.join();
+
+    // The password is nowhere: not in a file written under the prefix (the
+    // temporary folders and the program's copy are under it), the user's
+    // registry or what the server received.
+    const std::vector<std::string> secrets = {Utf16Bytes(secret), Utf8(secret)};
+    std::vector<std::wstring> found;
+    uint32_t                  scanned = 0;
+    FindSecrets(L"C:", start, secrets, &found, &scanned);
+    FindSecretsInRegistry(HKEY_CURRENT_USER, L"Software", secrets, &found);
+    EXPECT_LT(0u, scanned) << "no file written";
+    for (const std::wstring& path : found)
+        ADD_FAILURE() << "the password is in " << std::string(path.begin(), path.end());
+    for (const std::string& s : secrets)
+        EXPECT_EQ(std::string::npos, server.auth.Transcript().find(s)) << "the password reached the server";
+}
