@@ -11,6 +11,7 @@
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstring>
@@ -48,7 +49,8 @@ struct CSecondaryAuth {
         FrameSendMsg(link, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)TextEncode(100278, {TextParam(7, address)}),
                      nullptr);
         FrameCreate(m_frameId, 0, CHILD_LABEL, CtlTextProc, TextEncodeId(100276), nullptr);
-        uint32_t code = FrameCreate(m_frameId, 0xC00100 | CTL_STYLE_TAB_STOP, CHILD_CODE, CtlEditProc, nullptr, nullptr);
+        uint32_t code =
+            FrameCreate(m_frameId, 0xC00100 | CTL_STYLE_TAB_STOP, CHILD_CODE, UiCtlEditFieldProc, nullptr, nullptr);
         CtlEditSetMaxChars(code, 8 + 1);
         uint32_t remember = FrameCreate(m_frameId, 0x8000, CHILD_REMEMBER, UiCtlBtnProc, TextEncodeId(100277), nullptr);
         CtlBtnSetChecked(remember, 1);
