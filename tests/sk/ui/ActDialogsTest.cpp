@@ -305,4 +305,63 @@ TEST_F(ActDialogTest, TheSecondaryCodeGoesToThePortalAndTheFirstResultEndsTheDia
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 6)));
 }
 
+TEST_F(ActDialogTest, TheSecondaryCodeDialogCentresOnTheRootWhereverItsParentIs) {
+    uint32_t parent = FrameCreate(m_host, 0, 2, HostProc, nullptr, nullptr);
+    FrameSetRect(parent, {40, 30}, {500, 420});
+    uint32_t dialog = FrameCreate(parent, 0, 16, ActDlgSecondaryAuthProc, (const void*)(uintptr_t)1, nullptr);
+    FrameRectLayoutPass();
+    FrameRectLayoutPass();
+    FrameSize root = FrameGetRootSize();
+    FrameRect r    = FrameGetRect(dialog);
+    EXPECT_FLOAT_EQ(400.0f, r.right - r.left);
+    EXPECT_FLOAT_EQ(200.0f, r.top - r.bottom);
+    EXPECT_FLOAT_EQ(root.width / 2, (r.left + r.right) / 2);
+    EXPECT_FLOAT_EQ(root.height / 2, (r.bottom + r.top) / 2);
+
+    FrameSetRect(parent, {300, 200}, {600, 500});  // the parent moves: the dialog stays put
+    FrameRectLayoutPass();
+    FrameRectLayoutPass();
+    r = FrameGetRect(dialog);
+    EXPECT_FLOAT_EQ(root.width / 2, (r.left + r.right) / 2);
+    EXPECT_FLOAT_EQ(root.height / 2, (r.bottom + r.top) / 2);
+}
+
+TEST_F(ActDialogTest, TheValidationErrorStacksItsTextsAFontHeightApartAndMeasuresTheirSum) {
+    GcApiLoginResult login = {};
+    wcscpy(login.accountName, L"player@example.com");
+    ActLoginDone done   = {&login, NET_MAIL_VALIDATION_REJECTED};
+    uint32_t     dialog = FrameCreate(m_host, 0, 11, ActDlgValidationErrorProc, &done, L"ValidationError");
+    // The texts as they arrive decoded; the second one takes three lines.
+    const wchar_t* texts[4] = {L"Your address player@example.com was refused.", L"Change it.",
+                               L"Send the e-mail again. Send the e-mail again. Send the e-mail again. Send "
+                               L"the e-mail again. Send the e-mail again.",
+                               L"Go on."};
+    CtlTextSetText(FrameGetChild(dialog, 0), texts[0]);
+    for (uint32_t code = 1; code < 4; ++code) {
+        FrameTextReadyMsg ready = {0, texts[code]};
+        FrameMsgDispatch(FrameFromId(FrameGetChild(dialog, code)), FRAME_MSG_TEXT_READY, &ready, nullptr);
+    }
+    FrameSetRect(dialog, {100, 50}, {500, 400});
+    FrameRectLayoutPass();
+    const float font = FrameGetFontHeight(dialog);
+    FrameRect   area = FrameGetContentRect(dialog);
+    float       top  = area.top, sum = 0;
+    for (uint32_t code = 0; code <= 3; ++code) {
+        FrameRect r = FrameGetRect(FrameGetChild(dialog, code));
+        EXPECT_GT(r.top - r.bottom, 0.0f) << code;
+        EXPECT_FLOAT_EQ(top, r.top) << code;
+        EXPECT_FLOAT_EQ(area.left, r.left) << code;
+        EXPECT_FLOAT_EQ(area.right, r.right) << code << ": the full width";
+        top = r.bottom - font;
+        sum += r.top - r.bottom + font;
+    }
+    FrameRect button = FrameGetRect(FrameGetChild(dialog, 4));
+    EXPECT_FLOAT_EQ(area.right, button.right);
+    EXPECT_FLOAT_EQ(area.bottom, button.bottom);
+    sum += button.top - button.bottom;
+    FrameRect insets = FrameGetInsets(dialog);
+    FrameSize wanted = FrameMeasureSize(dialog, {500, 0});
+    EXPECT_FLOAT_EQ(sum, wanted.height - insets.bottom - insets.top);
+}
+
 }  // namespace
