@@ -1,10 +1,17 @@
 // The follow-up dialogs of a login: matrix-card cells and keypad, the account
 // name order, and the dialogs' answers.
+#include "TestChild.h"
+#include "UiCtlSkinSupport.h"
 #include "UiGcApiFakes.h"
 #include "UiTestSupport.h"
 
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
+#include "sk/const/ConstText.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/account/ActDialogs.h"
@@ -14,6 +21,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 // The character client's account name, as the choose-account dialog reads it.
 const wchar_t* g_testAccountNameData;
@@ -362,6 +370,75 @@ TEST_F(ActDialogTest, TheValidationErrorStacksItsTextsAFontHeightApartAndMeasure
     FrameRect insets = FrameGetInsets(dialog);
     FrameSize wanted = FrameMeasureSize(dialog, {500, 0});
     EXPECT_FLOAT_EQ(sum, wanted.height - insets.bottom - insets.top);
+}
+
+// The default archive stays for the rest of a process: the agreement runs in
+// a child, its text in a scratch archive as the file of territory 1.
+class ActEulaChild : public ActDialogTest {
+protected:
+    void SetUp() override {
+        ActDialogTest::SetUp();
+        std::string  dir = TestTempDir("ActEula");
+        std::wstring path(dir.begin(), dir.end());
+        uint32_t     error   = 0;
+        HArchive     archive = ArchiveOpen((path + L"\\Eula.arc").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error,
+                                           nullptr);
+        ASSERT_TRUE(archive) << error;
+        std::thread([archive] { ArchiveSetDefault(archive); }).join();
+        uint32_t id = ExtractArchiveFileId(ConstEulaGet(1)->files[0], nullptr);
+        HFile    file = FileOpenId(id, FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file) << error;
+        // UTF-16 with its mark, as the agreement files are.
+        const wchar_t text[] = L"\xFEFF" L"aaaa bbbb cccc dddd\nsecond line";
+        FileWrite(file, text, sizeof(text) - sizeof(wchar_t));
+        HandleClose(file);
+    }
+    // Each line item's painted text, top down, and the items' heights.
+    std::vector<std::string> LineTexts(uint32_t dialog, std::vector<float>* heights = nullptr) {
+        SkinTick();
+        SkinTick();
+        std::vector<std::string> lines;
+        uint32_t list = CtlViewGetPage(FrameGetChild(dialog, 1));
+        for (uint32_t item = FrameGetRelative(list, FRAME_REL_FIRST_CHILD, 0); item;
+             item = FrameGetRelative(list, FRAME_REL_NEXT_SIBLING, item)) {
+            std::vector<std::string> painted = SkinLayer(item, 6);
+            lines.push_back(painted.size() == 1 ? painted[0] : "?");
+            if (heights) {
+                FrameRect r = FrameGetRect(item);
+                heights->push_back(r.top - r.bottom);
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(ActEulaChild, DISABLED_LinesFollowTheListWidthAndTheLanguage) {
+    uint32_t dialog = FrameCreate(m_host, 0, 10, ActDlgEulaProc, (const void*)(uintptr_t)1, L"Eula");
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(dialog, 2))) << "the text locked: accept is possible";
+    FrameSetRect(dialog, {100, 100}, {600, 500});
+    FrameSetRect(FrameGetChild(dialog, 1), {0, 100}, {220, 300});  // lines of 200: 20 characters
+    std::vector<float> heights;
+    EXPECT_EQ((std::vector<std::string>{"text aaaa bbbb cccc dddd 0xffffffff", "text second line 0xffffffff"}),
+              LineTexts(dialog, &heights))
+        << "no mark on the first line";
+    EXPECT_EQ((std::vector<float>{16, 16}), heights) << "a line and 2 below it";
+
+    FrameSetRect(FrameGetChild(dialog, 1), {0, 100}, {120, 300});  // lines of 100: 10 characters
+    EXPECT_EQ((std::vector<std::string>{"text aaaa bbbb 0xffffffff", "text cccc dddd 0xffffffff",
+                                        "text second 0xffffffff", "text line 0xffffffff"}),
+              LineTexts(dialog));
+
+    FrameMsgDispatch(FrameFromId(dialog), FRAME_MSG_LANGUAGE, nullptr, nullptr);
+    EXPECT_EQ(4u, LineTexts(dialog).size()) << "read again, split at the same width";
+    FrameNotifyParent(FrameGetChild(dialog, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    FrameDestroy(dialog);
+}
+
+TEST(ActEula, TheAgreementSplitsIntoLineItemsAtTheListWidth) {
+    TestChildResult r = TestRunChild("ActEulaChild.DISABLED_LinesFollowTheListWidthAndTheLanguage");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("[  PASSED  ] 1 test")) << r.output;
 }
 
 }  // namespace
