@@ -221,7 +221,7 @@ TEST_F(ActDialogTest, ChooseAccountSortsNamesAndChoosesOnceButNeverTheCurrentNam
     g_uiGcFake.portalAccounts = {L"zed", L"Alpha", L"bob", L"alpha"};
     g_testAccountNameData     = L"Alpha";
     uint32_t dialog  = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
-    uint32_t list    = FrameGetChild(dialog, 1);
+    uint32_t list    = CtlViewGetPage(FrameGetChild(dialog, 1));
     uint32_t confirm = FrameGetChild(dialog, 3);
     EXPECT_EQ((std::vector<std::string>{"Alpha", "alpha", "bob", "zed"}), ListOrder(list));
     EXPECT_EQ(1u, CtlFrameListGetSelection(list).code) << "the first in order is selected";
@@ -241,7 +241,7 @@ TEST_F(ActDialogTest, ChooseAccountSortsNamesAndChoosesOnceButNeverTheCurrentNam
 TEST_F(ActDialogTest, ChooseAccountTakesADoublePressAtOnceAndNeedsAnAccount) {
     g_uiGcFake.portalAccounts = {L"main", L"second"};
     uint32_t dialog = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
-    uint32_t item   = CtlFrameListGetItemFrameId(FrameGetChild(dialog, 1), 1);
+    uint32_t item   = CtlFrameListGetItemFrameId(CtlViewGetPage(FrameGetChild(dialog, 1)), 1);
     FrameNotifyParent(item, 7, 0, 0);  // the first press selects
     FrameNotifyParent(item, 8, 0, 0);  // the second chooses
     EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
@@ -250,6 +250,36 @@ TEST_F(ActDialogTest, ChooseAccountTakesADoublePressAtOnceAndNeedsAnAccount) {
     g_uiGcFake.portalAccounts.clear();
     uint32_t empty = FrameCreate(m_host, 0, 14, ActDlgChooseAcctProc, nullptr, nullptr);
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(empty, 3)));
+}
+
+TEST_F(ActDialogTest, ChooseAccountScrollsNamesThatShowTheirSelectionAndTheMouse) {
+    for (uint32_t k = 0; k < 12; ++k)
+        g_uiGcFake.portalAccounts.push_back(L"account" + std::to_wstring(10 + k));
+    uint32_t dialog = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
+    FrameSetRect(dialog, {100, 100}, {400, 300});
+    SkinTick();
+    SkinTick();
+    uint32_t view = FrameGetChild(dialog, 1), list = CtlViewGetPage(view);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(FrameTestStyles(view, 0x20000));
+    EXPECT_TRUE(FrameTestStyles(list, 0x18000));
+    EXPECT_GT(CtlViewGetVertScroll(view).max, 0) << "twelve names of 32 overflow the view";
+    uint32_t first = CtlFrameListGetItemFrameId(list, 0), second = CtlFrameListGetItemFrameId(list, 1);
+    FrameRect r    = FrameGetRect(first);
+    EXPECT_FLOAT_EQ(32.0f, r.top - r.bottom);
+    // Selected: the name in the selected colour over the highlight art; the
+    // other name plain until the mouse is over it.
+    uint32_t highlight = FrameGetChild(first, 0), otherHighlight = FrameGetChild(second, 0);
+    EXPECT_EQ(0xFFFFEAB8u, CtlTextGetColor(FrameGetChild(first, 1)));
+    EXPECT_EQ(0xFFF0F0F0u, CtlTextGetColor(FrameGetChild(second, 1)));
+    EXPECT_FALSE(SkinLayer(highlight, 0).empty());
+    EXPECT_TRUE(SkinLayer(otherHighlight, 0).empty());
+    FrameMsgDispatch(FrameFromId(second), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)1, nullptr);
+    SkinTick();
+    EXPECT_FALSE(SkinLayer(otherHighlight, 0).empty()) << "under the mouse";
+    FrameMsgDispatch(FrameFromId(second), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)0, nullptr);
+    SkinTick();
+    EXPECT_TRUE(SkinLayer(otherHighlight, 0).empty());
 }
 
 TEST_F(ActDialogTest, ChangeEmailRefusesLocallyAndSendsTheRest) {
