@@ -16,6 +16,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/ActMatrixCard.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
 
 #include <cstring>
@@ -280,6 +281,34 @@ TEST_F(ActDialogTest, ChooseAccountScrollsNamesThatShowTheirSelectionAndTheMouse
     FrameMsgDispatch(FrameFromId(second), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)0, nullptr);
     SkinTick();
     EXPECT_TRUE(SkinLayer(otherHighlight, 0).empty());
+}
+
+TEST_F(ActDialogTest, TypedFieldsAreGameEditBoxesAndSecretsShowOnlyMasks) {
+    g_uiGcFake.accountName           = L"player@example.com";
+    const uint32_t challenge[3]      = {0, 1, 2};
+    struct {
+        FrameProc   proc;
+        const void* param;
+        uint32_t    child;
+        bool        secret;
+    } fields[] = {
+        {ActCtlChangeEmailProc, nullptr, 1, false},
+        {ActCtlChangeEmailProc, nullptr, 3, true},
+        {ActDlgSecondaryAuthProc, (const void*)(uintptr_t)4, 3, false},
+        {ActMatrixCardProc, challenge, 3, true},
+    };
+    for (const auto& f : fields) {
+        uint32_t dialog = FrameCreate(m_host, 0, 9, f.proc, f.param, nullptr);
+        uint32_t edit   = FrameGetChild(dialog, f.child);
+        EXPECT_TRUE(FrameHasClass(edit, UiCtlEditBoxProc)) << f.child;
+        FrameSetRect(dialog, {0, 0}, {600, 400});
+        FrameSetRect(edit, {10, 10}, {300, 30});
+        CtlEditSetText(edit, L"4711");
+        SkinTick();
+        std::string shown = f.secret ? "text **** 0xfff0f0f0" : "text 4711 0xfff0f0f0";
+        EXPECT_EQ((std::vector<std::string>{shown}), SkinLayer(edit, 6)) << f.child;
+        FrameDestroy(dialog);
+    }
 }
 
 TEST_F(ActDialogTest, ChangeEmailRefusesLocallyAndSendsTheRest) {
