@@ -159,10 +159,12 @@ struct CEula {
         m_width = width;
         if (!m_text)
             return;
+        // Up to the first zero: a converted narrow text may end early.
         const wchar_t* text  = (const wchar_t*)m_text;
+        const uint32_t limit = m_bytes / (uint32_t)sizeof(wchar_t);
         uint32_t       chars = 0;
-        for (uint32_t limit = m_bytes / (uint32_t)sizeof(wchar_t); chars < limit && text[chars]; ++chars) {
-        }
+        while (chars < limit && text[chars])
+            ++chars;
         if (chars && text[0] == BYTE_ORDER_MARK) {
             ++text;
             --chars;

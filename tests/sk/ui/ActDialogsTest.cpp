@@ -451,6 +451,11 @@ protected:
         const wchar_t text[] = L"\xFEFF" L"aaaa bbbb cccc dddd\nsecond line";
         FileWrite(file, text, sizeof(text) - sizeof(wchar_t));
         HandleClose(file);
+        // Territory 2's is narrow text, without a mark.
+        file = FileOpenId(ExtractArchiveFileId(ConstEulaGet(2)->files[0], nullptr), FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file) << error;
+        FileWrite(file, "narrow text", 11);
+        HandleClose(file);
     }
     // Each line item's painted text, top down, and the items' heights.
     std::vector<std::string> LineTexts(uint32_t dialog, std::vector<float>* heights = nullptr) {
@@ -492,6 +497,11 @@ TEST_F(ActEulaChild, DISABLED_LinesFollowTheListWidthAndTheLanguage) {
     FrameNotifyParent(FrameGetChild(dialog, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
     EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
     FrameDestroy(dialog);
+
+    uint32_t narrow = FrameCreate(m_host, 0, 10, ActDlgEulaProc, (const void*)(uintptr_t)2, L"Eula");
+    FrameSetRect(narrow, {100, 100}, {600, 500});
+    FrameSetRect(FrameGetChild(narrow, 1), {0, 100}, {220, 300});
+    EXPECT_EQ((std::vector<std::string>{"text narrow text 0xffffffff"}), LineTexts(narrow)) << "read as text";
 }
 
 TEST(ActEula, TheAgreementSplitsIntoLineItemsAtTheListWidth) {
