@@ -27,10 +27,10 @@ enum : uint32_t {
     CHILD_CONFIRM = 5,
     CHILD_CANCEL  = 6,
 };
-constexpr uint32_t CODE_CHARS   = 16;
+constexpr uint32_t CODE_CHARS    = 16;
+constexpr uint32_t URL_SECURITY  = 10;
 constexpr float    DIALOG_WIDTH  = 400.0f;
 constexpr float    DIALOG_HEIGHT = 200.0f;
-constexpr uint32_t URL_SECURITY = 10;
 
 struct CSecondaryAuth {
     uint32_t m_frameId = 0;
