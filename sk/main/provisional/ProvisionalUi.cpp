@@ -114,6 +114,12 @@ bool     UiLanguageSet(uint32_t, uint32_t) {
     return true;
 }
 void     UiLanguageRegisterStringFiles() { NOT_YET("UiLanguageRegisterStringFiles"); }
+uint32_t UiLanguageGet(uint32_t) { return 0; }
+bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
+    *reason = 0;
+    return true;
+}
+void     UiLanguageFixForAccount() { NOT_YET("UiLanguageFixForAccount"); }
 void     UiLanguageToggleAlternate() {}
 void     UiLanguageApplyPending() {}
 void     UiDistrictCountsCreate() {}
@@ -136,3 +142,4 @@ EMPTY_SCREEN(UiCharCreateProc)
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
 EMPTY_SCREEN(UiReconnectProc)
+EMPTY_SCREEN(ActDlgConciseSkillTextOfferProc)
