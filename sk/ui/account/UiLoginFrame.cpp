@@ -61,6 +61,9 @@ constexpr int32_t  TERRITORY_UNKNOWN    = -1;
 constexpr uint32_t REGION_NONE          = (uint32_t)-1;
 constexpr uint32_t LOGIN_REQUESTS       = 1;  // GcApiCancelRequests: the portal login
 constexpr const wchar_t* FORM           = L"ActFrLogin";
+// The rating pictures, the rating reasons and the three logos have no file ids
+// of their own in the content yet: these ids are placeholders until the login
+// screen's art is delivered.
 constexpr uint32_t RATING_ART_FILE      = 143790;  // 256 x 128, three 85 x 128 rating pictures
 constexpr uint32_t REASON_ART_FILE      = 143791;  // 256 x 128, the rating reasons
 constexpr uint32_t REASON_BORDER_FILE   = 164437;  // 128 x 128 nine-grid
@@ -214,7 +217,7 @@ uint32_t RatingReasonProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     }
     case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 9, 3, 9, 10);
+        UiSetInsets(result, 9, 10, 9, 3);
         return 1;
     default:
         break;

@@ -589,7 +589,7 @@ TEST_F(UiLoginFrameTest, RatingReasonDrawsItsArtInsideABorder) {
     EXPECT_EQ((Lines{"art 164437 [-3,-12,203,105]"}), SkinLayer(reason, 0));
     EXPECT_EQ((Lines{"art 143791 [0,0,200,100]"}), SkinLayer(reason, 5));
     FrameRect insets = FrameGetInsets(reason);
-    EXPECT_EQ((std::vector<float>{9, 3, 9, 10}),
+    EXPECT_EQ((std::vector<float>{9, 10, 9, 3}),
               (std::vector<float>{insets.left, insets.bottom, insets.right, insets.top}));
 }
 
