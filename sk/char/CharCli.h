@@ -7,3 +7,6 @@
 void CharCliPrefUpload(uint32_t bytes, const void* data);
 // The account name of the character context, or null while none is set.
 const wchar_t* CharCliGetAccountNameData();
+// The character name of a player of the current map instance; null for a
+// player the client does not know.
+const wchar_t* CharCliPlayerGetCharName(uint32_t playerId);

@@ -6,3 +6,5 @@ void FriendStartup();
 void FriendShutdown();
 // The online status shown to friends (0 offline).
 void FriendSetPlayerStatus(uint32_t status);
+// Empties the friend table (before a new login).
+void FriendCliReset();

@@ -14,6 +14,8 @@ const wchar_t* MissionCliGetAccountName();
 void           MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name);
 void           MissionCliPrepareCharCreate(uint32_t pvp);
 void           MissionCliResetAccessCache();
+// The player id of the player in the current map instance; 0 outside one.
+uint32_t       MissionCliGetPlayerId();
 void           MissionCliQueryFlags();
 
 // Reconnecting to the game the current character was in.

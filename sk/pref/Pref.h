@@ -28,6 +28,7 @@ enum PrefFlag : uint32_t {
     PREF_FLAG_FILTER_HIGH           = 2,
     PREF_FLAG_FILTER_OFF            = 3,
     PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT = 19,
+    PREF_FLAG_CONCISE_OFFER_PENDING = 37,  // the concise skill text offer is still to be shown
     PREF_FLAG_POST_PROCESS          = 44,
     PREF_FLAG_WINDOWED              = 46,
     PREF_FLAG_SOUND_EAX             = 54,

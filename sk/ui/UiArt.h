@@ -9,3 +9,7 @@
 // neither is set. The model is returned when asked (null when nothing drawn).
 void UiArtAddHighlight(uint32_t frameId, const FrameRect& rect, uint32_t layer, bool selected, bool highlighted,
                        HGrModel* model = nullptr);
+
+// The header band: art 164426 (256 x 64) over (0, 0)-(width, 64) in the given
+// layer; the model is returned when asked.
+void UiArtAddHeader(uint32_t frameId, float width, uint32_t layer, HGrModel* model = nullptr);

@@ -3,6 +3,8 @@
 #include "sk/ui/UiGame.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "base/os/win32/exe/ErrMail.h"
+#include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/dialog/DlgMsg.h"
@@ -10,6 +12,7 @@
 #include "sk/chatlog/ChatLog.h"
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
+#include "sk/lang/Lang.h"
 #include "sk/main/Main.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
@@ -17,6 +20,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiError.h"
+#include "sk/ui/UiLanguage.h"
 #include "sk/ui/UiMsg.h"
 #include "sk/ui/UiPregame.h"
 #include "sk/ui/UiReconnect.h"
@@ -44,6 +48,7 @@ enum : uint32_t {
     MODE_MAP     = 4,
 };
 constexpr uint32_t MISSION_DATA_NO_TRAVEL = 21;
+constexpr uint32_t REGION_NONE            = 0xFFFFFFFF;  // the account has no home region yet
 
 // The Game frame's state, from its creation to its destruction (one frame).
 struct {
@@ -118,21 +123,47 @@ void SendPregame(uint32_t frame, uint32_t msg, void* param) {
 }
 
 // The account is logged in: its key, name and preference blob, then the
-// pre-game frame moves on to character select.
+// pre-game frame moves on to character select; the account's territory is
+// kept for the next start, and what the account still has to settle (its
+// details, a language it may not use, a game to go back to, a one-time offer)
+// is put in front of the player.
 void UiOnLoggedIn(uint32_t frame, const GcApiLoginResult& reply) {
     uint32_t key[4];
     memcpy(key, reply.accountId, sizeof(key));
     UiContextSetAccount(key);
+    PrefResetServerData();
+    FrameBroadcastMsg(UI_MSG_GUILD_LIST_RESET, nullptr, nullptr);
     wchar_t account[65];
     memcpy(account, reply.accountName, sizeof(reply.accountName));
     account[64] = 0;
     MissionCliSetAccountName(account);
+    ErrSetReplyAddress(account);
     uint32_t       bytes = 0;
     const uint8_t* data  = nullptr;
     GcApiGetAuthData(&bytes, &data);
     if (data && bytes)
         PrefApplyAccountData(bytes, data);
     SendPregame(frame, UI_PREGAME_LOGGED_IN, (void*)&reply);
+
+    // The four account-detail words are the two access masks of the record.
+    uint32_t territory = GcApiGetAccountRegion();
+    if (territory == REGION_NONE && !reply.contentMask && !reply.unlockMask)
+        UiShowAccountEdit(frame, 0x4000);
+    InstallSetTerritory(territory);
+    PrefSetValue(PREF_VALUE_TERRITORY, territory);
+
+    uint32_t language = UiLanguageGet(UI_LANGUAGE_USE_TEXT);
+    uint32_t reason   = 0;
+    if (!UiLanguageCanSelect(language, UI_LANGUAGE_USE_TEXT, &reason)) {
+        UiLanguageFixForAccount();
+        if (reason == 1)
+            UiMsgBoxCreate(0, 0, TextEncode(1382, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(LangGetNameText(language)))}),
+                           false, false);
+    }
+    if (MissionCliCanReconnect(reply.districtId) && !FrameGetChild(frame, CONTROL_RECONNECT_LOGIN))
+        FrameCreate(frame, 0x20, CONTROL_RECONNECT_LOGIN, UiReconnectProc, (const void*)(uintptr_t)47344, nullptr);
+    if (PrefGetFlag(PREF_FLAG_CONCISE_OFFER_PENDING) && !FrameGetChild(frame, CONTROL_SKILL_OFFER))
+        FrameCreate(frame, 0, CONTROL_SKILL_OFFER, ActDlgConciseSkillTextOfferProc, nullptr, nullptr);
 }
 
 void CreateWait(uint32_t frame, uint32_t code) {
@@ -192,8 +223,7 @@ void OnPlayResult(uint32_t frame, const UiPlayResult* result) {
         if (!(s_game.flags & FLAG_CREATING))
             UiLogout(frame);
     } else if (code == 106 || code == 116) {
-        FrameCreate(frame, 0x4000, CONTROL_ACCOUNT_EDIT, UiAccountEditProc, nullptr, nullptr);
-        SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)0);
+        UiShowAccountEdit(frame, 0x4000);
         UiMsgBoxCreate(frame, CONTROL_ACCOUNT_BOX, TextEncodeId(1260), false, false);
     } else {
         UiErrorRecord record = {};
@@ -240,18 +270,19 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         break;
     case CONTROL_PREGAME:
         if (n->notifyId == 6) {
-            FrameCreate(frame, 0, CONTROL_ACCOUNT_CREATE, UiAccountCreateProc, (const void*)n->data, nullptr);
+            FrameCreate(frame, 0, CONTROL_ACCOUNT_CREATE, UiAccountCreateProc, (const void*)n->param, nullptr);
         } else if (n->notifyId == 7 || n->notifyId == 9) {
-            SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)0);
-            FrameCreate(frame, n->notifyId == 7 ? 0 : 0x2000, CONTROL_ACCOUNT_EDIT, UiAccountEditProc, nullptr, nullptr);
+            UiShowAccountEdit(frame, n->notifyId == 7 ? 0 : 0x2000);
         } else if (n->notifyId == 11) {
             const GcApiLoginResult* const* reply = (const GcApiLoginResult* const*)n->param;
             if (reply && *reply)
                 UiOnLoggedIn(frame, **reply);
         } else if (n->notifyId == 13) {
-            const wchar_t* account = (const wchar_t*)n->data;
-            if (account)
+            const wchar_t* account = (const wchar_t*)n->param;
+            if (account) {
                 MissionCliSetAccountName(account);
+                ErrSetReplyAddress(account);
+            }
         } else if (n->notifyId == 14) {
             CreateWait(frame, CONTROL_CREATE_WAIT);
             s_game.flags |= FLAG_CREATING;
@@ -427,6 +458,7 @@ void OnCreate(uint32_t frame) {
           UI_MSG_TRAVEL_TO_DISTRICT})
         FrameRegisterMsg(frame, msg);
     MissionCliSetAccountName(UiGetStartRecord()->email);
+    ErrSetReplyAddress(UiGetStartRecord()->email);
     UiShowLogin(frame);
 }
 
@@ -495,6 +527,11 @@ UiState UiGetState() {
     uint32_t state = UI_STATE_NONE;
     FrameBroadcastMsg(UI_MSG_GET_UI_STATE, nullptr, &state);
     return (UiState)state;
+}
+
+void UiShowAccountEdit(uint32_t frame, uint32_t styles) {
+    SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)0);
+    FrameCreate(frame, styles, CONTROL_ACCOUNT_EDIT, UiAccountEditProc, nullptr, nullptr);
 }
 
 void UiShowLogin(uint32_t frame) {

@@ -82,6 +82,8 @@ UiTravelRequest UiChoosePlayTravel(const UiPlaySource& source, uint32_t (*missio
 void UiShowLogin(uint32_t frame);
 void UiShowCharacterSelect(uint32_t frame);
 void UiLogout(uint32_t frame);
+// Hides the pre-game screen and opens account edit with the styles.
+void UiShowAccountEdit(uint32_t frame, uint32_t styles);
 void UiPlay(uint32_t frame, uint32_t mission, const uint8_t target[16], uint32_t status, uint32_t summaryBytes,
             const void* summary);
 void UiTravel(uint32_t frame, const UiTravelRequest& request, uint32_t flag);

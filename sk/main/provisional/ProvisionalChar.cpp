@@ -4,3 +4,4 @@
 
 void CharCliPrefUpload(uint32_t, const void*) {}
 const wchar_t* CharCliGetAccountNameData() { return nullptr; }
+const wchar_t* CharCliPlayerGetCharName(uint32_t) { return nullptr; }

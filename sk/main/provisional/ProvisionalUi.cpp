@@ -71,6 +71,7 @@ const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return L""; }
 void FriendStartup() {}
 void FriendShutdown() {}
 void FriendSetPlayerStatus(uint32_t) {}
+void FriendCliReset() {}
 void DownloadSetMode(uint32_t) {}
 void DownloadFetchQueued() {}
 void DownloadCancelAll() {}
@@ -85,6 +86,7 @@ void           MissionCliSetAccountName(const wchar_t* name) {
 const wchar_t* MissionCliGetAccountName() { return s_accountName; }
 void           MissionCliPrepareCharCreate(uint32_t) {}
 void           MissionCliResetAccessCache() {}
+uint32_t       MissionCliGetPlayerId() { return 0; }
 void           MissionCliQueryFlags() {}
 bool           MissionCliCanReconnect(const uint8_t*) { return false; }
 void           MissionCliForgetReconnect() {}
@@ -112,6 +114,12 @@ bool     UiLanguageSet(uint32_t, uint32_t) {
     return true;
 }
 void     UiLanguageRegisterStringFiles() { NOT_YET("UiLanguageRegisterStringFiles"); }
+uint32_t UiLanguageGet(uint32_t) { return 0; }
+bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
+    *reason = 0;
+    return true;
+}
+void     UiLanguageFixForAccount() { NOT_YET("UiLanguageFixForAccount"); }
 void     UiLanguageToggleAlternate() {}
 void     UiLanguageApplyPending() {}
 void     UiDistrictCountsCreate() {}
@@ -134,3 +142,4 @@ EMPTY_SCREEN(UiCharCreateProc)
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
 EMPTY_SCREEN(UiReconnectProc)
+EMPTY_SCREEN(ActDlgConciseSkillTextOfferProc)

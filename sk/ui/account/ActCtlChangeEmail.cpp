@@ -9,6 +9,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -49,16 +50,18 @@ struct CChangeEmail {
             uint32_t text = FrameCreate(m_frameId, 0, label[0], CtlTextProc, TextEncodeId(label[1]), nullptr);
             CtlTextSetColor(text, LABEL_COLOR);
         }
-        CtlEditSetMaxChars(FrameCreate(m_frameId, CTL_STYLE_TAB_STOP, CHILD_EDIT_EMAIL, CtlEditProc, nullptr, nullptr),
-                           EMAIL_CHARS + 1);
-        CtlEditSetMaxChars(FrameCreate(m_frameId, CTL_STYLE_TAB_STOP, CHILD_EDIT_AGAIN, CtlEditProc, nullptr, nullptr),
-                           EMAIL_CHARS + 1);
-        CtlEditSetMaxChars(FrameCreate(m_frameId, CTL_STYLE_TAB_STOP | 0x1000000, CHILD_EDIT_PASS, CtlEditProc,
-                                       nullptr, nullptr),
-                           FIELD_CHARS + 1);
+        CreateEdit(CHILD_EDIT_EMAIL, 0, EMAIL_CHARS);
+        CreateEdit(CHILD_EDIT_AGAIN, 0, EMAIL_CHARS);
+        CreateEdit(CHILD_EDIT_PASS, CTLEDIT_STYLE_PASSWORD, FIELD_CHARS);
         FrameCreate(m_frameId, 0x224002 | FRAME_STYLE_DISABLED, CHILD_SUBMIT, UiCtlBtnProc, TextEncodeId(33), nullptr);
         FrameCreate(m_frameId, 0x222000, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), nullptr);
         FrameApplyForm(m_frameId, L"ActCtlChangeEmail");
+    }
+
+    // A game edit box taking at most chars characters.
+    void CreateEdit(uint32_t code, uint32_t styles, uint32_t chars) {
+        uint32_t edit = FrameCreate(m_frameId, CTL_STYLE_TAB_STOP | styles, code, UiCtlEditFieldProc, nullptr, nullptr);
+        CtlEditSetMaxChars(edit, chars + 1);
     }
 
     void UpdateSubmit() {

@@ -5,10 +5,12 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
+#include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/ui/Ui.h"
+#include "sk/ui/UiArt.h"
 #include "sk/ui/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
@@ -32,56 +34,80 @@ enum : uint32_t {
     ITEM_MSG_DESELECTED = 70,
     ITEM_MSG_SELECTED   = 71,
 };
+enum : uint32_t {
+    HIGHLIGHT_MSG_HOVER  = 70,  // the mouse state: 1 over the item, 0 not
+    HIGHLIGHT_MSG_SELECT = 71,  // 1 selected, 0 not
+};
+enum : uint32_t {
+    ITEM_CHILD_HIGHLIGHT = 0,
+    ITEM_CHILD_NAME      = 1,
+};
 constexpr uint32_t MAX_ACCOUNTS    = 64;
 constexpr uint32_t NAME_COLOR      = 0xFFF0F0F0;
 constexpr uint32_t SELECTED_COLOR  = 0xFFFFEAB8;
-constexpr uint32_t HIGHLIGHT_COLOR = 0x40FFEAB8;
+constexpr uint32_t NAME_FONT_FLAGS = 64;
 constexpr float    ITEM_HEIGHT     = 32.0f;
 constexpr uint32_t URL_ACCOUNT     = 10;
+constexpr uint32_t LAYER_HIGHLIGHT = 0;
 
-// The highlight behind a selected name.
+// The game's highlight art behind a name: selected, under the mouse, or both.
 struct CHighlight {
-    uint32_t m_frameId = 0;
-    uint32_t m_on      = 0;
-    void     Setup(const void*) {}
-    bool     OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        if (hdr->msgId == 71) {
-            m_on = (uint32_t)(uintptr_t)param;
-            FrameShow(m_frameId, m_on);
+    uint32_t m_frameId  = 0;
+    bool     m_selected = false;
+    bool     m_hover    = false;
+    void     Setup(const void*) { FrameSetMouseFlags(m_frameId, 0, 0xffffffffu); }
+    void     Set(bool* state, bool on) {
+        if (*state == on)
+            return;
+        *state = on;
+        FrameClearContentLayers(m_frameId, 1u << LAYER_HIGHLIGHT);
+    }
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        switch (hdr->msgId) {
+        case HIGHLIGHT_MSG_HOVER:
+            Set(&m_hover, param != nullptr);
             return true;
-        }
-        if (hdr->msgId == FRAME_MSG_PAINT && param && m_on) {
+        case HIGHLIGHT_MSG_SELECT:
+            Set(&m_selected, param != nullptr);
+            return true;
+        case FRAME_MSG_PAINT: {
             const FramePaintMsg* paint = (const FramePaintMsg*)param;
-            if (paint->layers & 0x1)
-                CtlAddColorQuad(m_frameId, paint->frame, HIGHLIGHT_COLOR, 0, nullptr);
+            if (paint && (paint->layers & (1u << LAYER_HIGHLIGHT)))
+                UiArtAddHighlight(m_frameId, paint->frame, LAYER_HIGHLIGHT, m_selected, m_hover);
+            return false;
         }
-        return false;
+        default:
+            return false;
+        }
     }
 };
 uint32_t HighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return CtlInstanceProc<CHighlight>(hdr, param, result);
 }
 
-// One account name: its text and a highlight; a press notifies the list 7,
-// a double press 8.
+// One account name: its text over a highlight, one list item of the
+// selectable list; a press notifies the list 7, a double press 8.
 struct CAccountItem {
     uint32_t m_frameId = 0;
     wchar_t  m_name[VN_ACCT_NAME_CHARS] = {};
 
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+
     void Setup(const void* createParam) {
         if (createParam)
             wcsncpy(m_name, (const wchar_t*)createParam, VN_ACCT_NAME_CHARS - 1);
-        uint32_t highlight = FrameCreate(m_frameId, FRAME_STYLE_FILL_PARENT | FRAME_STYLE_HIDDEN, 0, HighlightProc,
-                                         nullptr, nullptr);
+        uint32_t highlight =
+            FrameCreate(m_frameId, FRAME_STYLE_FILL_PARENT, ITEM_CHILD_HIGHLIGHT, HighlightProc, nullptr, nullptr);
         FrameSetLayer(highlight, -1);
-        uint32_t text = FrameCreate(m_frameId, 0x20300 | FRAME_STYLE_FILL_PARENT, 1, CtlTextProc, nullptr, nullptr);
-        CtlTextSetFormat(text, FRAME_TEXT_VCENTER);
+        uint32_t text =
+            FrameCreate(m_frameId, 0x20300 | FRAME_STYLE_FILL_PARENT, ITEM_CHILD_NAME, CtlTextProc, nullptr, nullptr);
+        CtlTextSetFormat(text, NAME_FONT_FLAGS);
         CtlTextSetText(text, m_name);
         CtlTextSetColor(text, NAME_COLOR);
     }
     void Mark(uint32_t selected) {
-        CtlTextSetColor(FrameGetChild(m_frameId, 1), selected ? SELECTED_COLOR : NAME_COLOR);
-        FrameSendMsg(FrameGetChild(m_frameId, 0), 71, (void*)(uintptr_t)selected, nullptr);
+        CtlTextSetColor(Child(ITEM_CHILD_NAME), selected ? SELECTED_COLOR : NAME_COLOR);
+        FrameSendMsg(Child(ITEM_CHILD_HIGHLIGHT), HIGHLIGHT_MSG_SELECT, (void*)(uintptr_t)selected, nullptr);
     }
     bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
         switch (hdr->msgId) {
@@ -101,6 +127,9 @@ struct CAccountItem {
                 *m->wanted = FrameSize{m->width, ITEM_HEIGHT};
             return true;
         }
+        case FRAME_MSG_MOUSE_FOCUS:
+            FrameSendMsg(Child(ITEM_CHILD_HIGHLIGHT), HIGHLIGHT_MSG_HOVER, param, nullptr);
+            return false;
         case FRAME_MSG_MOUSE_DOWN: {
             const FrameMouseMsg* m = (const FrameMouseMsg*)param;
             if (m && m->button == 0)
@@ -121,11 +150,16 @@ struct CChooseAccount {
     uint32_t m_flags   = 0;
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+    // The selectable list: the page of the scrolling view.
+    uint32_t List() const { return CtlViewGetPage(Child(CHILD_LIST)); }
 
     void Setup(const void*) {
         uint32_t text = FrameCreate(m_frameId, 0x100, CHILD_TEXT, CtlTextMlProc, nullptr, nullptr);
         FrameSendMsg(text, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)TextEncodeId(88097), nullptr);
-        uint32_t list = FrameCreate(m_frameId, 0x18000, CHILD_LIST, CtlFrameListSelectProc, nullptr, nullptr);
+        CtlViewChild page = {CTL_FRAMELIST_STYLE_KEEP_SELECTION | CTL_FRAMELIST_STYLE_SELECT_FIRST,
+                             CtlFrameListSelectProc, nullptr};
+        FrameCreate(m_frameId, CTL_VIEW_STYLE_SCROLL_ON_RIGHT, CHILD_LIST, CtlViewProc, &page, nullptr);
+        uint32_t list = List();
         FrameCreate(m_frameId, 0x20100, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), nullptr);
         FrameCreate(m_frameId, 0x20100, CHILD_CONFIRM, UiCtlBtnProc, TextEncodeId(173), nullptr);
 
@@ -149,10 +183,11 @@ struct CChooseAccount {
 
     // The selected name into name (VN_ACCT_NAME_CHARS); false without one.
     bool SelectedName(wchar_t* name) const {
-        CtlFrameListSelection selection = CtlFrameListGetSelection(Child(CHILD_LIST));
+        uint32_t              list      = List();
+        CtlFrameListSelection selection = CtlFrameListGetSelection(list);
         if (!selection.hasSelection)
             return false;
-        uint32_t item = CtlFrameListGetItemFrameId(Child(CHILD_LIST), selection.code);
+        uint32_t item = CtlFrameListGetItemFrameId(list, selection.code);
         if (!item)
             return false;
         FrameSendMsg(item, VN_ACCT_NAME_MSG_GET_NAME, name, nullptr);

@@ -11,6 +11,7 @@
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
 #include "sk/ui/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstring>
@@ -26,6 +27,58 @@ enum : uint32_t {
 constexpr wchar_t  BYTE_ORDER_MARK = 0xFEFF;
 constexpr float    LINE_MARGIN     = 20.0f;
 constexpr float    HEIGHT_LIMIT    = 100000.0f;
+constexpr float    LINE_SPACING    = 2.0f;
+constexpr uint32_t LAYER_TEXT      = 6;
+
+// One line of the agreement: a copy of the line record the text measure made,
+// pointing into the dialog's locked text. The dialog empties its list before
+// it lets go of the text, and the list goes before the dialog, so no line
+// outlives the characters it points at.
+class CEulaLine : public CUiCtl {
+public:
+    FrameTextLine m_lineData = {};
+
+    void OnCreate(void* record) override {
+        if (const FrameTextLine* line = (const FrameTextLine*)CreateParam(record))
+            m_lineData = *line;
+        FrameSetMouseFlags(m_frameId, 0, 0xffffffffu);
+    }
+
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint || !(paint->layers & (1u << LAYER_TEXT)) || !m_lineData.text || !m_lineData.drawn)
+            return;
+        FrameAddText(m_frameId, m_lineData.text, (int32_t)m_lineData.drawn, paint->content, FRAME_TEXT_SINGLE_LINE,
+                     FRAME_TEXT_STYLE_DEFAULT, 0, 0, nullptr, nullptr, LAYER_TEXT);
+    }
+
+    // The line's rectangle and a little room below it.
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            *measure->wanted = FrameSize{m_lineData.x1 - m_lineData.x0, m_lineData.y1 - m_lineData.y0 + LINE_SPACING};
+    }
+};
+
+uint32_t EulaLineProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CEulaLine>(hdr, param, result);
+}
+
+// The view's page: a frame list that tells the dialog (through the view)
+// its size whenever it changes, since only the list knows its own width
+// once its view is laid out. Param: the FrameSizeMsg.
+constexpr uint32_t NOTIFY_LIST_SIZE = 0x1000;
+
+uint32_t EulaListProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE) {
+        *((FrameGetBaseMsg*)param)->baseProc = CtlFrameListProc;
+        return 0;
+    }
+    uint32_t answer = FrameDefProc(hdr, param, result);
+    if (hdr->msgId == FRAME_MSG_SIZE && param && FrameIsValid(hdr->frameId))
+        FrameNotifyParent(hdr->frameId, NOTIFY_LIST_SIZE, (uintptr_t)param, 0);
+    return answer;
+}
 
 struct CEula {
     uint32_t    m_frameId   = 0;
@@ -39,14 +92,15 @@ struct CEula {
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
     uint32_t List() const { return CtlViewGetPage(Child(CHILD_TEXT)); }
 
-    ~CEula() { Unload(); }
+    // The children, the lines among them, are gone by now.
+    ~CEula() { Release(); }
 
     void Setup(const void* createParam) {
         m_territory = (uint32_t)(uintptr_t)createParam;
         ASSERT(m_territory < CONST_TERRITORIES);  // "m_territory < TERRITORIES"
         uint32_t title = FrameCreate(m_frameId, 0, CHILD_TITLE, CtlTextProc, TextEncodeId(82), nullptr);
         FrameSetTextStyle(title, 8);
-        CtlViewChild page = {0, CtlFrameListProc, nullptr};
+        CtlViewChild page = {0, EulaListProc, nullptr};
         FrameCreate(m_frameId, 0x20000, CHILD_TEXT, CtlViewProc, &page, nullptr);
         FrameCreate(m_frameId, 0x24000, CHILD_ACCEPT, UiCtlBtnProc, TextEncodeId(83), nullptr);
         FrameCreate(m_frameId, 0x22000, CHILD_DECLINE, UiCtlBtnProc, TextEncodeId(84), nullptr);
@@ -56,7 +110,8 @@ struct CEula {
     }
 
     // The agreement file of the text language (languages past the row: the
-    // first one). A file that does not open or lock leaves accept disabled.
+    // first one), locked as UTF-16 text. A file that does not open or lock
+    // leaves accept disabled.
     void Load() {
         ASSERT(!m_file);
         ASSERT(!m_text);
@@ -71,15 +126,21 @@ struct CEula {
         if (path && path[0] && (!pseudo || ArchiveHasDefault()))
             m_file = FileOpen(path, FILE_OPEN_READ, &error);
         if (m_file)
-            m_text = FileLock(m_file, &m_bytes);
+            m_text = FileLockText(m_file, &m_bytes);
         if (!m_text) {
             LogMsg(2, "Eula: agreement text of territory %u unavailable", m_territory);
             FrameEnable(Child(CHILD_ACCEPT), 0);
         }
-        m_width = -1.0f;
     }
 
+    // The lines go first: they point into the text.
     void Unload() {
+        if (uint32_t list = List())
+            FrameSendMsg(list, CTL_FRAMELIST_MSG_CLEAR, nullptr, nullptr);
+        Release();
+    }
+
+    void Release() {
         if (m_file && m_text)
             FileUnlock(m_file, m_text);
         HandleCloseSafe(m_file);
@@ -88,7 +149,8 @@ struct CEula {
         m_bytes = 0;
     }
 
-    // One list item per line of the text at the list's width less 20.
+    // One list item per line of the text at the list's width less 20, in the
+    // list's text style (which its items take over).
     void Split(float width) {
         uint32_t list = List();
         if (!list)
@@ -97,46 +159,43 @@ struct CEula {
         m_width = width;
         if (!m_text)
             return;
+        // Up to the first zero: a converted narrow text may end early.
         const wchar_t* text  = (const wchar_t*)m_text;
-        uint32_t       chars = m_bytes / (uint32_t)sizeof(wchar_t);
+        const uint32_t limit = m_bytes / (uint32_t)sizeof(wchar_t);
+        uint32_t       chars = 0;
+        while (chars < limit && text[chars])
+            ++chars;
         if (chars && text[0] == BYTE_ORDER_MARK) {
             ++text;
             --chars;
         }
         TArray<FrameTextLine> lines;
         FrameTextParams       params = {FRAME_TEXT_PARAM_LINE_DATA, nullptr, nullptr, &lines, nullptr};
-        const float           rect[4] = {0.0f, 0.0f, width - LINE_MARGIN > 1.0f ? width - LINE_MARGIN : 1.0f,
-                                         HEIGHT_LIMIT};
-        const uint32_t style = 0;
-        FrameTextLayout(&style, text, (int32_t)chars, rect, 0, 0, 0, 0, &params, nullptr);
-        TArray<wchar_t> line;
-        for (uint32_t i = 0; i < lines.Count(); ++i) {
-            line.Assign(lines[i].text, lines[i].drawn);
-            line.Add(0);
-            uint32_t item = CtlFrameListAddItem(list, CtlFrameListItem{0, i, CtlTextProc, nullptr});
-            CtlTextSetText(item, line.Ptr());
-        }
+        const float           lineWidth = width - LINE_MARGIN > 1.0f ? width - LINE_MARGIN : 1.0f;
+        FrameLayoutText(list, text, (int32_t)chars, FrameRect{0.0f, 0.0f, lineWidth, HEIGHT_LIMIT}, 0,
+                        FRAME_TEXT_STYLE_DEFAULT, 0, 0, &params, nullptr);
+        for (uint32_t i = 0; i < lines.Count(); ++i)
+            CtlFrameListAddItem(list, CtlFrameListItem{0, i, EulaLineProc, &lines[i]});
     }
 
     bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
         switch (hdr->msgId) {
-        case FRAME_MSG_SIZE: {
-            uint32_t list = List();
-            if (list) {
-                FrameRect r = FrameGetContentRect(Child(CHILD_TEXT));
-                float     w = r.right - r.left;
-                if (w != m_width)
-                    Split(w);
-            }
-            return false;
-        }
-        case FRAME_MSG_LANGUAGE:
+        case FRAME_MSG_LANGUAGE: {
+            float width = m_width;
             Unload();
             Load();
-            Split(m_width < 0.0f ? 0.0f : m_width);
+            if (width >= 0.0f)
+                Split(width);
             return false;
+        }
         case FRAME_MSG_NOTIFY: {
             const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+            if (n && n->childCode == CHILD_TEXT && n->notifyId == NOTIFY_LIST_SIZE && n->param) {
+                float width = ((const FrameSizeMsg*)n->param)->contentWidth;
+                if (width != m_width)
+                    Split(width);
+                return false;
+            }
             if (!n || n->notifyId != CTLBTN_NOTIFY_CLICKED ||
                 (n->childCode != CHILD_ACCEPT && n->childCode != CHILD_DECLINE))
                 return false;

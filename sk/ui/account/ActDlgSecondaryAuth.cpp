@@ -11,6 +11,7 @@
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstring>
@@ -26,8 +27,10 @@ enum : uint32_t {
     CHILD_CONFIRM = 5,
     CHILD_CANCEL  = 6,
 };
-constexpr uint32_t CODE_CHARS   = 16;
-constexpr uint32_t URL_SECURITY = 10;
+constexpr uint32_t CODE_CHARS    = 16;
+constexpr uint32_t URL_SECURITY  = 10;
+constexpr float    DIALOG_WIDTH  = 400.0f;
+constexpr float    DIALOG_HEIGHT = 200.0f;
 
 struct CSecondaryAuth {
     uint32_t m_frameId = 0;
@@ -37,6 +40,7 @@ struct CSecondaryAuth {
     void Setup(const void* createParam) {
         uint32_t kind = (uint32_t)(uintptr_t)createParam;
         FrameRegisterMsg(m_frameId, FRAME_MSG_POSTED);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_SCREEN_SIZE);
         uint32_t prompt = FrameCreate(m_frameId, 0, CHILD_PROMPT, CtlTextMlProc, nullptr, nullptr);
         FrameSendMsg(prompt, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)TextEncodeId(kind == 4 ? 99707 : 88922), nullptr);
         char    narrow[256] = {};
@@ -48,12 +52,35 @@ struct CSecondaryAuth {
         FrameSendMsg(link, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)TextEncode(100278, {TextParam(7, address)}),
                      nullptr);
         FrameCreate(m_frameId, 0, CHILD_LABEL, CtlTextProc, TextEncodeId(100276), nullptr);
-        uint32_t code = FrameCreate(m_frameId, 0xC00100 | CTL_STYLE_TAB_STOP, CHILD_CODE, CtlEditProc, nullptr, nullptr);
+        uint32_t code =
+            FrameCreate(m_frameId, 0xC00100 | CTL_STYLE_TAB_STOP, CHILD_CODE, UiCtlEditFieldProc, nullptr, nullptr);
         CtlEditSetMaxChars(code, 8 + 1);
         uint32_t remember = FrameCreate(m_frameId, 0x8000, CHILD_REMEMBER, UiCtlBtnProc, TextEncodeId(100277), nullptr);
         CtlBtnSetChecked(remember, 1);
         FrameCreate(m_frameId, 0x24100, CHILD_CONFIRM, UiCtlBtnProc, TextEncodeId(173), nullptr);
         FrameCreate(m_frameId, 0x22100, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), nullptr);
+        Centre();
+    }
+
+    // Centred on the root, whatever rectangle the parent has: the offset of
+    // the root's centre from the parent's, kept from the parent's centre.
+    void Centre() {
+        uint32_t parent = FrameGetParent(m_frameId);
+        if (!parent)
+            return;
+        FrameSize  root   = FrameGetRootSize();
+        FrameSize  size   = FrameMeasureSize(m_frameId, root);
+        FrameRect  area   = FrameGetContentRect(parent);
+        FramePoint centre = FrameMapPoint(0, FramePoint{root.width / 2, root.height / 2}, parent);
+        float      dx = centre.x - (area.right - area.left) / 2, dy = centre.y - (area.top - area.bottom) / 2;
+        // Neither edge anchored: x0 is how far the left edge lies left of the
+        // parent's centre, x1 how far the right edge lies right of it.
+        FramePosition wanted = {0, size.width / 2 - dx, size.height / 2 - dy, dx + size.width / 2,
+                                dy + size.height / 2};
+        FramePosition now = {};
+        FrameGetPosition(m_frameId, &now);
+        if (memcmp(&now, &wanted, sizeof(wanted)))
+            FrameSetPosition(m_frameId, &wanted);
     }
 
     void Confirm() {
@@ -86,9 +113,13 @@ struct CSecondaryAuth {
         case FRAME_MSG_MEASURE: {
             const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
             if (m && m->wanted)
-                *m->wanted = FrameSize{400.0f, 200.0f};
+                *m->wanted = FrameSize{DIALOG_WIDTH, DIALOG_HEIGHT};
             return false;
         }
+        case FRAME_MSG_RECT_CHANGED:
+        case FRAME_MSG_SCREEN_SIZE:
+            Centre();
+            return false;
         case FRAME_MSG_POSTED: {
             const FramePostedMsg* posted = (const FramePostedMsg*)param;
             if (!posted || posted->msgId != GCAPI_EVENT_LOGIN || posted->bytes < sizeof(uint32_t) || !posted->data)

@@ -3,7 +3,6 @@
 // go on or log out.
 #include "sk/ui/account/ActDialogs.h"
 
-#include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
@@ -81,22 +80,45 @@ struct CValidationError {
         }
     }
 
+    // Top down at the full width, each at its measured height: the address,
+    // then the three texts, each one font height below the one before; the
+    // button at the bottom right, one font height below the last text.
     void Layout(const FrameSizeMsg* size) {
-        const float w = size->contentWidth, h = size->contentHeight;
-        float       line = 0.0f;
-        HGrFont     font = nullptr;
-        uint32_t    flags = 0;
-        FrameFontGet(0, &font, &line, &flags);
-        HandleCloseSafe(font);
-        float top = h;
+        const float w = size->contentWidth, gap = FrameGetFontHeight(m_frameId);
+        float       top = size->contentHeight;
         for (uint32_t code = CHILD_ADDRESS; code <= CHILD_GO_ON; ++code) {
-            FrameSize wanted = FrameMeasureSize(Child(code), FrameSize{w, h});
+            uint32_t child = Child(code);
+            if (!child)
+                continue;
+            FrameSize wanted = FrameMeasureSize(child, FrameSize{w, 0});
             top -= wanted.height;
-            FrameSetRect(Child(code), FramePoint{0, top}, FrameSize{w, wanted.height});
-            top -= line;
+            FrameSetRect(child, FramePoint{0, top}, FrameSize{w, wanted.height});
+            top -= gap;
         }
-        FrameSize button = FrameGetDesiredSize(Child(CHILD_LOG_OUT));
-        FrameSetRect(Child(CHILD_LOG_OUT), FramePoint{w - button.width, 0}, button);
+        if (uint32_t button = Child(CHILD_LOG_OUT)) {
+            FrameSize wanted = FrameGetDesiredSize(button);
+            FrameSetRect(button, FramePoint{w - wanted.width, 0}, wanted);
+        }
+    }
+
+    // The sum of what the layout stacks, at the width offered.
+    FrameSize Measure(float width) const {
+        const float gap = FrameGetFontHeight(m_frameId);
+        FrameSize   total = {0, 0};
+        for (uint32_t code = CHILD_ADDRESS; code <= CHILD_GO_ON; ++code) {
+            uint32_t child = Child(code);
+            if (!child)
+                continue;
+            FrameSize wanted = FrameMeasureSize(child, FrameSize{width, 0});
+            total.width      = wanted.width > total.width ? wanted.width : total.width;
+            total.height += wanted.height + gap;
+        }
+        if (uint32_t button = Child(CHILD_LOG_OUT)) {
+            FrameSize wanted = FrameGetDesiredSize(button);
+            total.width      = wanted.width > total.width ? wanted.width : total.width;
+            total.height += wanted.height;
+        }
+        return total;
     }
 
     bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
@@ -105,6 +127,12 @@ struct CValidationError {
             if (param)
                 Layout((const FrameSizeMsg*)param);
             return false;
+        case FRAME_MSG_MEASURE: {
+            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+            if (m && m->wanted)
+                *m->wanted = Measure(m->width);
+            return false;
+        }
         case FRAME_MSG_POSTED:
             if (param)
                 OnResult((const FramePostedMsg*)param);

@@ -14,6 +14,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstring>
@@ -212,7 +213,7 @@ struct CMatrixCard {
         FrameCreate(m_frameId, 0x20100, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), nullptr);
         FrameCreate(m_frameId, 0x20100 | FRAME_STYLE_DISABLED, CHILD_CONFIRM, UiCtlBtnProc, TextEncodeId(31),
                     nullptr);
-        uint32_t edit = FrameCreate(m_frameId, 0x1000100, CHILD_EDIT, CtlEditProc, nullptr, nullptr);
+        uint32_t edit = FrameCreate(m_frameId, 0x1000100, CHILD_EDIT, UiCtlEditFieldProc, nullptr, nullptr);
         CtlEditSetReadOnly(edit, 1);
         CtlEditSetMaxChars(edit, ANSWER_CHARS);
         FrameCreate(m_frameId, 0x100, CHILD_HINT, CtlTextProc, TextEncodeId(58761), nullptr);

@@ -1,6 +1,8 @@
-// Account creation (Game frame child 1) and account edit (child 2).
+// Account creation (Game frame child 1), account edit (child 2) and the
+// one-time concise skill text offer after a login (child 7).
 #pragma once
 #include "engine/frame/Frame.h"
 
 uint32_t UiAccountCreateProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiAccountEditProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t ActDlgConciseSkillTextOfferProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -1,6 +1,8 @@
 // The login control: account e-mail (with the regional login-name suffix of
 // some territories), password and security character name.
 //
+// The three fields are game edit boxes: the engine edit (the account field
+// through its own procedure) with the game's edit box added at creation.
 // The password field shows masks and never reaches the clipboard (the edit's
 // password style); the control hands the password out only inside a
 // LoginCredentials block, which the reader wipes.
@@ -15,6 +17,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/account/UiLoginPrivate.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstring>
@@ -254,11 +257,15 @@ uint32_t CreateText(uint32_t frame, uint32_t code, uint32_t text, const wchar_t*
     return child;
 }
 
+// A game edit box: the engine edit (or a procedure based on it) with the
+// game's edit box added.
 uint32_t CreateEdit(uint32_t frame, uint32_t code, FrameProc proc, uint32_t styles, uint32_t maxChars,
                     const wchar_t* name) {
     uint32_t edit = FrameCreate(frame, styles, code, proc, nullptr, name);
-    if (FrameIsValid(edit))
-        CtlEditSetMaxChars(edit, maxChars);
+    if (!FrameIsValid(edit))
+        return 0;
+    FrameSubclass(edit, UiCtlEditBoxProc, 0);
+    CtlEditSetMaxChars(edit, maxChars);
     return edit;
 }
 

@@ -17,6 +17,9 @@
 #include "engine/text/Text.h"
 #include "net/diaglib/Diag.h"
 #include "net/gamelib/GmEmail.h"
+#include "sk/char/CharCli.h"
+#include "sk/chat/Chat.h"
+#include "sk/friend/Friend.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
@@ -221,6 +224,7 @@ void StartLogin(uint32_t frame, const wchar_t* accountName, wchar_t* password, c
     }
     FrameCreate(frame, 0, CHILD_WAIT, DlgNetCancelProc, nullptr, nullptr);
     FrameRegisterMsg(frame, FRAME_MSG_POSTED);
+    FriendCliReset();
     const wchar_t* character = ParamGetString(PARAM_CHARACTER);
     GcApiPortalLogin(accountName, password, character && character[0] ? character : nullptr, securityName);
     MemWipe(password, LOGIN_PASSWORD_CHARS * sizeof(wchar_t));
@@ -395,7 +399,9 @@ enum : uint32_t {
 void AuthCreate(uint32_t frame) {
     wchar_t account[LOGIN_NAME_CHARS] = {}, character[LOGIN_SECURITY_CHARS] = {};
     GcApiGetAccountName(account, LOGIN_NAME_CHARS);
-    GcApiGetCurrentCharacterName(character, LOGIN_SECURITY_CHARS);
+    // The name of the character the player plays, without its tag.
+    if (uint32_t player = MissionCliGetPlayerId())
+        ChatCopyNameWithoutTag(character, CharCliPlayerGetCharName(player), LOGIN_SECURITY_CHARS);
     uint32_t styles = LOGIN_CTL_ACCOUNT_FIXED | LOGIN_CTL_NO_REMEMBER | (character[0] ? (uint32_t)LOGIN_CTL_SECURITY_FIXED : 0u);
     LoginCtlInit init = {account, character[0] ? character : PrefGetString(PREF_STRING_SECURITY_CHARACTER_NAME)};
     uint32_t title = FrameCreate(frame, 0, AUTH_TITLE, CtlTextProc, TextEncodeId(343), L"TxtTitle");

@@ -5,23 +5,27 @@
 #include "sk/ui/account/ActFrLogin.h"
 
 #include "base/os/win32/OsLocale.h"
+#include "base/os/win32/OsSysInfo.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/MemOps.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/UiArt.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiMsg.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlHideUi.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstring>
@@ -57,7 +61,25 @@ constexpr int32_t  TERRITORY_UNKNOWN    = -1;
 constexpr uint32_t REGION_NONE          = (uint32_t)-1;
 constexpr uint32_t LOGIN_REQUESTS       = 1;  // GcApiCancelRequests: the portal login
 constexpr const wchar_t* FORM           = L"ActFrLogin";
+// The rating pictures, the rating reasons and the three logos have no file ids
+// of their own in the content yet: these ids are placeholders until the login
+// screen's art is delivered.
 constexpr uint32_t RATING_ART_FILE      = 143790;  // 256 x 128, three 85 x 128 rating pictures
+constexpr uint32_t REASON_ART_FILE      = 143791;  // 256 x 128, the rating reasons
+constexpr uint32_t REASON_BORDER_FILE   = 164437;  // 128 x 128 nine-grid
+constexpr uint32_t LANGUAGE_CHT         = 6;
+constexpr uint32_t LANGUAGE_CHS         = 7;
+constexpr uint32_t LAYER_BACK           = 0;
+
+// The logo over the login screen, by language.
+struct LogoArt {
+    uint32_t file;
+    float    width, height;
+    float    offset;  // of its upper edge above the frame's top
+};
+constexpr LogoArt LOGO_CHT   = {143787, 512, 256, 0};
+constexpr LogoArt LOGO_CHS   = {143788, 512, 256, 26};
+constexpr LogoArt LOGO_OTHER = {143789, 512, 128, -18};
 
 struct DialogDef {
     FrameProc      proc;
@@ -136,7 +158,22 @@ void Logout(uint32_t frame) {
 uint32_t MotdPanelProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
 
 // The bottom band behind everything.
-uint32_t BottomBarProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+uint32_t BottomBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_PAINT && param) {
+        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+        if (paint->layers & (1u << LAYER_BACK))
+            UiArtAddHeader(hdr->frameId, paint->frame.right - paint->frame.left, LAYER_BACK);
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// Whole art pieces, the art file as large as the piece.
+void AddArtPiece(uint32_t frame, const FrameRect& rect, uint32_t file, float width, float height, uint32_t layer) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(file, path);
+    const float pos[2] = {0, 0}, size[2] = {width, height};
+    FrameAddArt(frame, rect, path, FrameArtDims{(uint32_t)width, (uint32_t)height}, pos, size, 7, 0, layer, nullptr);
+}
 
 uint32_t CreateMotd(uint32_t frame, bool hidden) {
     uint32_t motd = FrameCreate(frame, hidden ? (uint32_t)FRAME_STYLE_HIDDEN : 0u, CHILD_MOTD, MotdPanelProc, nullptr, L"Motd");
@@ -144,14 +181,43 @@ uint32_t CreateMotd(uint32_t frame, bool hidden) {
     return motd;
 }
 
-// The reason art's border reaches out of its rectangle; its insets make room.
+// The rating reasons: an image control with the reason art (one material for
+// the class), inside a border that reaches out of its rectangle.
+HGrMaterial s_reasonMaterial;
+
+HGrMaterial ArtMaterial(uint32_t file) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(file, path);
+    return CtlTextMl::ImageMaterialCreate(path);
+}
+
 uint32_t RatingReasonProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {
     case FRAME_MSG_GET_BASE:
         *((FrameGetBaseMsg*)param)->baseProc = CtlImgProc;
         return 0;
+    case FRAME_MSG_CLASS_INIT:
+        s_reasonMaterial = ArtMaterial(REASON_ART_FILE);
+        return 0;
+    case FRAME_MSG_CLASS_TERM:
+        HandleCloseSafe(s_reasonMaterial);
+        s_reasonMaterial = nullptr;
+        return 0;
+    case FRAME_MSG_CREATE:
+        if (s_reasonMaterial)
+            CtlImgSetImage(hdr->frameId, CtlImgImage{s_reasonMaterial, {1, 1}, {0, 0}, {256, 128}});
+        return 0;
+    case FRAME_MSG_PAINT: {
+        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+        if (paint && (paint->layers & (1u << LAYER_BACK))) {
+            const FrameRect& r = paint->frame;
+            UiArtGrid(hdr->frameId, FrameRect{r.left - 3, r.bottom - 12, r.right + 3, r.top + 5}, REASON_BORDER_FILE,
+                      128, 128, LAYER_BACK);
+        }
+        break;
+    }
     case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 9, 3, 9, 10);
+        UiSetInsets(result, 9, 10, 9, 3);
         return 1;
     default:
         break;
@@ -442,7 +508,7 @@ void OnPosted(uint32_t frame, LoginFrameData* data, const FramePostedMsg* posted
 }
 
 void Create(uint32_t frame, LoginFrameData* data, const void* createParam) {
-    uint32_t hide = FrameCreate(frame, CTLBTN_STYLE_CHECKBOX, CHILD_HIDE_UI, UiCtlBtnProc, nullptr, L"HideUi");
+    uint32_t hide = FrameCreate(frame, 0, CHILD_HIDE_UI, UiCtlHideUiProc, nullptr, L"HideUi");
     if (FrameIsValid(hide) && PrefGetFlag(PREF_FLAG_AUTO_HIDE))
         LoginSend(hide, CTLBTN_MSG_SET_CHECKED, (void*)(uintptr_t)1, nullptr);
     OpenDialog(frame, DLG_LOGIN, createParam);
@@ -465,6 +531,25 @@ void Create(uint32_t frame, LoginFrameData* data, const void* createParam) {
         CreateMotd(frame, false);
     FrameApplyForm(frame, FORM);
     FrameRegisterMsg(frame, FRAME_MSG_LANGUAGE);
+}
+
+const LogoArt& LogoFor(uint32_t textLanguage, uint32_t systemLanguage) {
+    if (textLanguage == LANGUAGE_CHT || systemLanguage == LANGUAGE_CHT)
+        return LOGO_CHT;
+    if (textLanguage == LANGUAGE_CHS || systemLanguage == LANGUAGE_CHS)
+        return LOGO_CHS;
+    return LOGO_OTHER;
+}
+
+// The logo, centred; its upper edge lies offset above the frame's top.
+void PaintLogo(uint32_t frame, const FramePaintMsg* paint) {
+    if (!(paint->layers & (1u << LAYER_BACK)))
+        return;
+    const LogoArt& logo = LogoFor(TextGetLanguage(), OsGetSystemLanguage());
+    const FrameRect& r  = paint->frame;
+    float centre = (r.left + r.right) / 2, top = r.top + logo.offset;
+    AddArtPiece(frame, FrameRect{centre - logo.width / 2, top - logo.height, centre + logo.width / 2, top},
+                logo.file, logo.width, logo.height, LAYER_BACK);
 }
 
 }  // namespace
@@ -508,6 +593,13 @@ uint32_t ActFrLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if ((uint32_t)(uintptr_t)param)
             ShowLoginDialog(frame);
         return 0;
+    case FRAME_MSG_PAINT:
+        if (param)
+            PaintLogo(frame, (const FramePaintMsg*)param);
+        break;
+    case FRAME_MSG_LANGUAGE:
+        FrameClearContent(frame);
+        break;
     default:
         if (hdr->msgId >= FRAME_MSG_EX)
             return 0;

@@ -146,6 +146,15 @@ uint32_t UiCtlEditBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
+uint32_t UiCtlEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlEditProc; return 0;
+    case FRAME_MSG_CREATE: FrameSubclass(hdr->frameId, UiCtlEditBoxProc, 0); break;
+    default: break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 uint32_t UiCtlEditAutoCompleteProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {
     case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlEditAutoCompleteProc; return 0;

@@ -16,6 +16,10 @@
 // framed background, caret, selection and input-method indicator, the text
 // colours, the caps-lock text and the game's scroll bar for the multi-line form.
 uint32_t UiCtlEditBoxProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The game edit box as a class of its own: the engine edit (all its styles,
+// the password style's masks, clipboard refusal and wiped storage included)
+// with the edit box added at create. Create parameter: none.
+uint32_t UiCtlEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The indicator image of the input method's language and conversion state as
 // the event system keeps them (EventGetImeStatus), or -1 for none. Both come

@@ -36,8 +36,9 @@ void ExpectWithinBounds() {
     for (uint32_t pref = 0; pref < PREF_VALUES; ++pref) {
         const PrefValueInfo& info = PrefCatValue(pref);
         uint32_t             v    = PrefGetValue(pref);
-        if (info.clampProc)
+        if (info.clampProc) {
             EXPECT_EQ(v, info.clampProc(pref, v)) << "value " << pref;
+        }
         if (info.getMappingProc) {
             uint32_t           count;
             const PrefMapping* table = info.getMappingProc(&count);
@@ -190,8 +191,9 @@ TEST_F(PrefBlob, WindowPairsAndTheBitsThatAreNotStored) {
         Bytes w = Section(Build(PREF_LOCATION_ACCT), 'w');
         ASSERT_GE(w.size(), 17u);
         EXPECT_EQ(c.written, (w[1] & 0x08) != 0) << c.flags << " " << c.c1;
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(c.packed, w[17]) << c.flags << " " << c.c1;
+        }
     }
 }
 

@@ -1,19 +1,28 @@
 // The follow-up dialogs of a login: matrix-card cells and keypad, the account
 // name order, and the dialogs' answers.
+#include "TestChild.h"
+#include "UiCtlSkinSupport.h"
 #include "UiGcApiFakes.h"
 #include "UiTestSupport.h"
 
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
+#include "sk/const/ConstText.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/ActMatrixCard.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
 
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 // The character client's account name, as the choose-account dialog reads it.
 const wchar_t* g_testAccountNameData;
@@ -213,7 +222,7 @@ TEST_F(ActDialogTest, ChooseAccountSortsNamesAndChoosesOnceButNeverTheCurrentNam
     g_uiGcFake.portalAccounts = {L"zed", L"Alpha", L"bob", L"alpha"};
     g_testAccountNameData     = L"Alpha";
     uint32_t dialog  = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
-    uint32_t list    = FrameGetChild(dialog, 1);
+    uint32_t list    = CtlViewGetPage(FrameGetChild(dialog, 1));
     uint32_t confirm = FrameGetChild(dialog, 3);
     EXPECT_EQ((std::vector<std::string>{"Alpha", "alpha", "bob", "zed"}), ListOrder(list));
     EXPECT_EQ(1u, CtlFrameListGetSelection(list).code) << "the first in order is selected";
@@ -233,7 +242,7 @@ TEST_F(ActDialogTest, ChooseAccountSortsNamesAndChoosesOnceButNeverTheCurrentNam
 TEST_F(ActDialogTest, ChooseAccountTakesADoublePressAtOnceAndNeedsAnAccount) {
     g_uiGcFake.portalAccounts = {L"main", L"second"};
     uint32_t dialog = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
-    uint32_t item   = CtlFrameListGetItemFrameId(FrameGetChild(dialog, 1), 1);
+    uint32_t item   = CtlFrameListGetItemFrameId(CtlViewGetPage(FrameGetChild(dialog, 1)), 1);
     FrameNotifyParent(item, 7, 0, 0);  // the first press selects
     FrameNotifyParent(item, 8, 0, 0);  // the second chooses
     EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
@@ -242,6 +251,64 @@ TEST_F(ActDialogTest, ChooseAccountTakesADoublePressAtOnceAndNeedsAnAccount) {
     g_uiGcFake.portalAccounts.clear();
     uint32_t empty = FrameCreate(m_host, 0, 14, ActDlgChooseAcctProc, nullptr, nullptr);
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(empty, 3)));
+}
+
+TEST_F(ActDialogTest, ChooseAccountScrollsNamesThatShowTheirSelectionAndTheMouse) {
+    for (uint32_t k = 0; k < 12; ++k)
+        g_uiGcFake.portalAccounts.push_back(L"account" + std::to_wstring(10 + k));
+    uint32_t dialog = FrameCreate(m_host, 0, 15, ActDlgChooseAcctProc, nullptr, L"ChooseAccount");
+    FrameSetRect(dialog, {100, 100}, {400, 300});
+    SkinTick();
+    SkinTick();
+    uint32_t view = FrameGetChild(dialog, 1), list = CtlViewGetPage(view);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(FrameTestStyles(view, 0x20000));
+    EXPECT_TRUE(FrameTestStyles(list, 0x18000));
+    EXPECT_GT(CtlViewGetVertScroll(view).max, 0) << "twelve names of 32 overflow the view";
+    uint32_t first = CtlFrameListGetItemFrameId(list, 0), second = CtlFrameListGetItemFrameId(list, 1);
+    FrameRect r    = FrameGetRect(first);
+    EXPECT_FLOAT_EQ(32.0f, r.top - r.bottom);
+    // Selected: the name in the selected colour over the highlight art; the
+    // other name plain until the mouse is over it.
+    uint32_t highlight = FrameGetChild(first, 0), otherHighlight = FrameGetChild(second, 0);
+    EXPECT_EQ(0xFFFFEAB8u, CtlTextGetColor(FrameGetChild(first, 1)));
+    EXPECT_EQ(0xFFF0F0F0u, CtlTextGetColor(FrameGetChild(second, 1)));
+    EXPECT_FALSE(SkinLayer(highlight, 0).empty());
+    EXPECT_TRUE(SkinLayer(otherHighlight, 0).empty());
+    FrameMsgDispatch(FrameFromId(second), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)1, nullptr);
+    SkinTick();
+    EXPECT_FALSE(SkinLayer(otherHighlight, 0).empty()) << "under the mouse";
+    FrameMsgDispatch(FrameFromId(second), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)0, nullptr);
+    SkinTick();
+    EXPECT_TRUE(SkinLayer(otherHighlight, 0).empty());
+}
+
+TEST_F(ActDialogTest, TypedFieldsAreGameEditBoxesAndSecretsShowOnlyMasks) {
+    g_uiGcFake.accountName           = L"player@example.com";
+    const uint32_t challenge[3]      = {0, 1, 2};
+    struct {
+        FrameProc   proc;
+        const void* param;
+        uint32_t    child;
+        bool        secret;
+    } fields[] = {
+        {ActCtlChangeEmailProc, nullptr, 1, false},
+        {ActCtlChangeEmailProc, nullptr, 3, true},
+        {ActDlgSecondaryAuthProc, (const void*)(uintptr_t)4, 3, false},
+        {ActMatrixCardProc, challenge, 3, true},
+    };
+    for (const auto& f : fields) {
+        uint32_t dialog = FrameCreate(m_host, 0, 9, f.proc, f.param, nullptr);
+        uint32_t edit   = FrameGetChild(dialog, f.child);
+        EXPECT_TRUE(FrameHasClass(edit, UiCtlEditBoxProc)) << f.child;
+        FrameSetRect(dialog, {0, 0}, {600, 400});
+        FrameSetRect(edit, {10, 10}, {300, 30});
+        CtlEditSetText(edit, L"4711");
+        SkinTick();
+        std::string shown = f.secret ? "text **** 0xfff0f0f0" : "text 4711 0xfff0f0f0";
+        EXPECT_EQ((std::vector<std::string>{shown}), SkinLayer(edit, 6)) << f.child;
+        FrameDestroy(dialog);
+    }
 }
 
 TEST_F(ActDialogTest, ChangeEmailRefusesLocallyAndSendsTheRest) {
@@ -303,6 +370,144 @@ TEST_F(ActDialogTest, TheSecondaryCodeGoesToThePortalAndTheFirstResultEndsTheDia
     error = 7;
     FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(dialog, 6)));
+}
+
+TEST_F(ActDialogTest, TheSecondaryCodeDialogCentresOnTheRootWhereverItsParentIs) {
+    uint32_t parent = FrameCreate(m_host, 0, 2, HostProc, nullptr, nullptr);
+    FrameSetRect(parent, {40, 30}, {500, 420});
+    uint32_t dialog = FrameCreate(parent, 0, 16, ActDlgSecondaryAuthProc, (const void*)(uintptr_t)1, nullptr);
+    FrameRectLayoutPass();
+    FrameRectLayoutPass();
+    FrameSize root = FrameGetRootSize();
+    FrameRect r    = FrameGetRect(dialog);
+    EXPECT_FLOAT_EQ(400.0f, r.right - r.left);
+    EXPECT_FLOAT_EQ(200.0f, r.top - r.bottom);
+    EXPECT_FLOAT_EQ(root.width / 2, (r.left + r.right) / 2);
+    EXPECT_FLOAT_EQ(root.height / 2, (r.bottom + r.top) / 2);
+
+    FrameSetRect(parent, {300, 200}, {600, 500});  // the parent moves: the dialog stays put
+    FrameRectLayoutPass();
+    FrameRectLayoutPass();
+    r = FrameGetRect(dialog);
+    EXPECT_FLOAT_EQ(root.width / 2, (r.left + r.right) / 2);
+    EXPECT_FLOAT_EQ(root.height / 2, (r.bottom + r.top) / 2);
+}
+
+TEST_F(ActDialogTest, TheValidationErrorStacksItsTextsAFontHeightApartAndMeasuresTheirSum) {
+    GcApiLoginResult login = {};
+    wcscpy(login.accountName, L"player@example.com");
+    ActLoginDone done   = {&login, NET_MAIL_VALIDATION_REJECTED};
+    uint32_t     dialog = FrameCreate(m_host, 0, 11, ActDlgValidationErrorProc, &done, L"ValidationError");
+    // The texts as they arrive decoded; the second one takes three lines.
+    const wchar_t* texts[4] = {L"Your address player@example.com was refused.", L"Change it.",
+                               L"Send the e-mail again. Send the e-mail again. Send the e-mail again. Send "
+                               L"the e-mail again. Send the e-mail again.",
+                               L"Go on."};
+    CtlTextSetText(FrameGetChild(dialog, 0), texts[0]);
+    for (uint32_t code = 1; code < 4; ++code) {
+        FrameTextReadyMsg ready = {0, texts[code]};
+        FrameMsgDispatch(FrameFromId(FrameGetChild(dialog, code)), FRAME_MSG_TEXT_READY, &ready, nullptr);
+    }
+    FrameSetRect(dialog, {100, 50}, {500, 400});
+    FrameRectLayoutPass();
+    const float font = FrameGetFontHeight(dialog);
+    FrameRect   area = FrameGetContentRect(dialog);
+    float       top  = area.top, sum = 0;
+    for (uint32_t code = 0; code <= 3; ++code) {
+        FrameRect r = FrameGetRect(FrameGetChild(dialog, code));
+        EXPECT_GT(r.top - r.bottom, 0.0f) << code;
+        EXPECT_FLOAT_EQ(top, r.top) << code;
+        EXPECT_FLOAT_EQ(area.left, r.left) << code;
+        EXPECT_FLOAT_EQ(area.right, r.right) << code << ": the full width";
+        top = r.bottom - font;
+        sum += r.top - r.bottom + font;
+    }
+    FrameRect button = FrameGetRect(FrameGetChild(dialog, 4));
+    EXPECT_FLOAT_EQ(area.right, button.right);
+    EXPECT_FLOAT_EQ(area.bottom, button.bottom);
+    sum += button.top - button.bottom;
+    FrameRect insets = FrameGetInsets(dialog);
+    FrameSize wanted = FrameMeasureSize(dialog, {500, 0});
+    EXPECT_FLOAT_EQ(sum, wanted.height - insets.bottom - insets.top);
+}
+
+// The default archive stays for the rest of a process: the agreement runs in
+// a child, its text in a scratch archive as the file of territory 1.
+class ActEulaChild : public ActDialogTest {
+protected:
+    void SetUp() override {
+        ActDialogTest::SetUp();
+        std::string  dir = TestTempDir("ActEula");
+        std::wstring path(dir.begin(), dir.end());
+        uint32_t     error   = 0;
+        HArchive     archive = ArchiveOpen((path + L"\\Eula.arc").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error,
+                                           nullptr);
+        ASSERT_TRUE(archive) << error;
+        std::thread([archive] { ArchiveSetDefault(archive); }).join();
+        uint32_t id = ExtractArchiveFileId(ConstEulaGet(1)->files[0], nullptr);
+        HFile    file = FileOpenId(id, FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file) << error;
+        // UTF-16 with its mark, as the agreement files are.
+        const wchar_t text[] = L"\xFEFF" L"aaaa bbbb cccc dddd\nsecond line";
+        FileWrite(file, text, sizeof(text) - sizeof(wchar_t));
+        HandleClose(file);
+        // Territory 2's is narrow text, without a mark.
+        file = FileOpenId(ExtractArchiveFileId(ConstEulaGet(2)->files[0], nullptr), FILE_OPEN_WRITE, &error);
+        ASSERT_TRUE(file) << error;
+        FileWrite(file, "narrow text", 11);
+        HandleClose(file);
+    }
+    // Each line item's painted text, top down, and the items' heights.
+    std::vector<std::string> LineTexts(uint32_t dialog, std::vector<float>* heights = nullptr) {
+        SkinTick();
+        SkinTick();
+        std::vector<std::string> lines;
+        uint32_t list = CtlViewGetPage(FrameGetChild(dialog, 1));
+        for (uint32_t item = FrameGetRelative(list, FRAME_REL_FIRST_CHILD, 0); item;
+             item = FrameGetRelative(list, FRAME_REL_NEXT_SIBLING, item)) {
+            std::vector<std::string> painted = SkinLayer(item, 6);
+            lines.push_back(painted.size() == 1 ? painted[0] : "?");
+            if (heights) {
+                FrameRect r = FrameGetRect(item);
+                heights->push_back(r.top - r.bottom);
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(ActEulaChild, DISABLED_LinesFollowTheListWidthAndTheLanguage) {
+    uint32_t dialog = FrameCreate(m_host, 0, 10, ActDlgEulaProc, (const void*)(uintptr_t)1, L"Eula");
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(dialog, 2))) << "the text locked: accept is possible";
+    FrameSetRect(dialog, {100, 100}, {600, 500});
+    FrameSetRect(FrameGetChild(dialog, 1), {0, 100}, {220, 300});  // lines of 200: 20 characters
+    std::vector<float> heights;
+    EXPECT_EQ((std::vector<std::string>{"text aaaa bbbb cccc dddd 0xffffffff", "text second line 0xffffffff"}),
+              LineTexts(dialog, &heights))
+        << "no mark on the first line";
+    EXPECT_EQ((std::vector<float>{16, 16}), heights) << "a line and 2 below it";
+
+    FrameSetRect(FrameGetChild(dialog, 1), {0, 100}, {120, 300});  // lines of 100: 10 characters
+    EXPECT_EQ((std::vector<std::string>{"text aaaa bbbb 0xffffffff", "text cccc dddd 0xffffffff",
+                                        "text second 0xffffffff", "text line 0xffffffff"}),
+              LineTexts(dialog));
+
+    FrameMsgDispatch(FrameFromId(dialog), FRAME_MSG_LANGUAGE, nullptr, nullptr);
+    EXPECT_EQ(4u, LineTexts(dialog).size()) << "read again, split at the same width";
+    FrameNotifyParent(FrameGetChild(dialog, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"6"}), s_notes);
+    FrameDestroy(dialog);
+
+    uint32_t narrow = FrameCreate(m_host, 0, 10, ActDlgEulaProc, (const void*)(uintptr_t)2, L"Eula");
+    FrameSetRect(narrow, {100, 100}, {600, 500});
+    FrameSetRect(FrameGetChild(narrow, 1), {0, 100}, {220, 300});
+    EXPECT_EQ((std::vector<std::string>{"text narrow text 0xffffffff"}), LineTexts(narrow)) << "read as text";
+}
+
+TEST(ActEula, TheAgreementSplitsIntoLineItemsAtTheListWidth) {
+    TestChildResult r = TestRunChild("ActEulaChild.DISABLED_LinesFollowTheListWidthAndTheLanguage");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("[  PASSED  ] 1 test")) << r.output;
 }
 
 }  // namespace

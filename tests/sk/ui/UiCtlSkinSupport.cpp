@@ -50,11 +50,5 @@ Lines SkinLayer(uint32_t frameId, uint32_t layer) {
 }
 
 uint32_t SkinEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlEditProc;
-        return 0;
-    }
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        FrameSubclass(hdr->frameId, UiCtlEditBoxProc, 0);
-    return FrameDefProc(hdr, param, result);
+    return UiCtlEditFieldProc(hdr, param, result);
 }

@@ -113,8 +113,9 @@ TEST_F(UiGameTest, PlayResultCodes) {
         FrameCreate(game, 0, CONTROL_PLAY_WAIT, UiLoadingProc, nullptr, nullptr);
         PlayResult(c.code);
         EXPECT_FALSE(FrameGetChild(game, CONTROL_PLAY_WAIT)) << c.code;
-        if (c.child != 99)
+        if (c.child != 99) {
             EXPECT_TRUE(FrameGetChild(game, c.child)) << c.code;
+        }
         EXPECT_EQ(c.logout, !UiTakeCalls({"GcApiLogout"}).empty()) << c.code;
         FrameDestroy(game);
     }

@@ -26,8 +26,8 @@ void GcApiGetAccountName(wchar_t* buffer, uint32_t chars) {
     buffer[chars - 1] = 0;
 }
 void GcApiGetAuthData(uint32_t* bytes, const uint8_t** data) {
-    *bytes = 0;
-    *data  = nullptr;
+    *bytes = (uint32_t)g_uiGcFake.authData.size();
+    *data  = g_uiGcFake.authData.empty() ? nullptr : g_uiGcFake.authData.data();
 }
 void GcApiRequestValidationMail() { UiNoteCall("GcApiRequestValidationMail"); }
 void GcApiChangeAccountEmail(const wchar_t* newEmail, const wchar_t* password) {

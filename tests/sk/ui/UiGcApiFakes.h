@@ -7,5 +7,6 @@ struct UiGcFake {
     std::wstring              accountName;     // GcApiGetAccountName
     std::vector<std::wstring> portalAccounts;  // GcApiGetPortalAccounts
     std::wstring              lastPassword;    // what GcApiChangeAccountEmail got
+    std::vector<uint8_t>      authData;        // GcApiGetAuthData: the account's preference blob
 };
 extern UiGcFake g_uiGcFake;

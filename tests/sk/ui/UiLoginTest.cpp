@@ -1,6 +1,8 @@
 // The login screen: the login control's fields and suffixes, the login
 // dialog's local check and its handling of login results, and the order of
 // the follow-up dialogs after a successful login.
+#include "UiCtlSkinSupport.h"
+#include "UiGcApiFakes.h"
 #include "UiLoginTestSupport.h"
 #include "UiTestSupport.h"
 
@@ -11,6 +13,8 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/account/UiLogin.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
+#include "sk/ui/controls/UiCtlHideUi.h"
 
 #include <cstring>
 #include <string>
@@ -18,6 +22,7 @@
 namespace {
 
 constexpr uint32_t PREF_FLAG_EMAIL_ADDRESS = 45;
+constexpr uint32_t PREF_FLAG_AUTO_HIDE_UI  = 20;
 
 class UiLoginTest : public UiTest {
 protected:
@@ -171,6 +176,31 @@ TEST_F(UiLoginTest, CredentialsCutThePasswordAndABackslashNameNeedsNone) {
     FrameDestroy(parent);
 }
 
+TEST_F(UiLoginTest, FieldsAreGameEditBoxesAndThePasswordDrawsOnlyMasks) {
+    uint32_t     parent  = TestCreate(0, "parent");
+    LoginCtlInit init    = {L"name@home.net", L"Sec"};
+    uint32_t     control = FrameCreate(parent, 0, 1, ActCtlLoginProc, &init, nullptr);
+    for (uint32_t code : {1u, 4u, 7u}) {
+        uint32_t edit = FrameGetChild(control, code);
+        EXPECT_TRUE(FrameHasClass(edit, UiCtlEditBoxProc)) << code;
+        EXPECT_TRUE(FrameHasClass(edit, CtlEditProc)) << code;
+        FrameSetRect(edit, {100, 100.0f + 40 * code}, {300, 30});
+    }
+    uint32_t password = FrameGetChild(control, 4);
+    EXPECT_TRUE(FrameHasKeyFocus(password)) << "an e-mail given: the password first";
+    CtlEditSetText(password, L"secret");
+    SkinTick();
+    EXPECT_EQ((Lines{"text ****** 0xfff0f0f0"}), SkinLayer(password, 6));
+    EXPECT_EQ((Lines{"text name@home.net 0xfff0f0f0"}), SkinLayer(FrameGetChild(control, 1), 6));
+    EXPECT_EQ(std::wstring(L"secret"), Credentials(control).password);
+    // The account field keeps its own rule under the game look: the at sign
+    // leaves the suffix out, and its absence brings it back.
+    g_loginFake.clientTerritory = 3;
+    CtlEditSetText(FrameGetChild(control, 1), L"name");
+    EXPECT_EQ(std::wstring(L"name") + LoginSuffixText(3), Credentials(control).accountName);
+    FrameDestroy(parent);
+}
+
 // --- Login dialog -------------------------------------------------------------------------
 
 class UiLoginDlgTest : public UiLoginTest {
@@ -211,7 +241,7 @@ TEST_F(UiLoginDlgTest, ANameWithoutAtSignIsRefusedLocally) {
 
     Type(L"Domain\\User", L"secret");
     Press();
-    EXPECT_EQ((std::vector<std::string>{"GcApiPortalLogin Domain\\User - "}), LoginTakeCalls())
+    EXPECT_EQ((std::vector<std::string>{"FriendCliReset", "GcApiPortalLogin Domain\\User - "}), LoginTakeCalls())
         << "a backslash stands for the at sign";
     EXPECT_TRUE(FrameGetChild(m_dialog, 11));
 }
@@ -220,7 +250,7 @@ TEST_F(UiLoginDlgTest, AutoLoginUsesTheGivenPasswordAndWipesIt) {
     Type(L"who@where.net", L"typed");
     FrameSendMsg(m_dialog, LOGIN_DLG_LOGIN_WITH, (void*)L"given", nullptr);
     EXPECT_EQ(L"given", g_loginFake.lastPassword);
-    EXPECT_EQ((std::vector<std::string>{"GcApiPortalLogin who@where.net - "}), LoginTakeCalls());
+    EXPECT_EQ((std::vector<std::string>{"FriendCliReset", "GcApiPortalLogin who@where.net - "}), LoginTakeCalls());
 
     // The pre-game frame's automatic login reaches the dialog through the frame.
     uint32_t frame = FrameCreate(m_parent, 0, 3, ActFrLoginProc, nullptr, nullptr);
@@ -229,7 +259,7 @@ TEST_F(UiLoginDlgTest, AutoLoginUsesTheGivenPasswordAndWipesIt) {
     CtlEditSetText(FrameGetChild(FrameGetChild(FrameGetChild(dialog, 1), 0), 1), L"a@b");
     ActFrLoginAutoLogin(frame, L"ignored@x", L"auto", L"ignored");
     EXPECT_EQ(L"auto", g_loginFake.lastPassword);
-    EXPECT_EQ((std::vector<std::string>{"GcApiPortalLogin a@b - "}), LoginTakeCalls());
+    EXPECT_EQ((std::vector<std::string>{"FriendCliReset", "GcApiPortalLogin a@b - "}), LoginTakeCalls());
 }
 
 TEST_F(UiLoginDlgTest, LoginResultsByErrorCode) {
@@ -297,7 +327,8 @@ TEST_F(UiLoginDlgTest, HidingOrCancellingClearsThePassword) {
     Type(L"who@where.net", L"secret");
     Press();
     FrameNotifyParent(FrameGetChild(m_dialog, 11), 7, 0, 0);
-    EXPECT_EQ((std::vector<std::string>{"GcApiPortalLogin who@where.net - ", "GcApiCancelRequests 1"}),
+    EXPECT_EQ((std::vector<std::string>{"FriendCliReset", "GcApiPortalLogin who@where.net - ",
+                                        "GcApiCancelRequests 1"}),
               LoginTakeCalls());
     // The cancelled request's result: back to editing without a message.
     GcApiLoginResult r = Reply(1);
@@ -506,4 +537,92 @@ TEST_F(UiLoginFrameTest, CreateAccountPassesTheEffectiveTerritory) {
     PostWord(GCAPI_EVENT_HELLO, 3);
     FrameNotifyParent(Dialog(11), 7, 0, 0);
     EXPECT_EQ(3, seen);
+}
+
+TEST_F(UiLoginFrameTest, HideUiButtonFollowsTheAutoHidePreference) {
+    for (uint32_t on : {1u, 0u}) {
+        FrameDestroy(m_frame);
+        PrefSetFlag(PREF_FLAG_AUTO_HIDE_UI, on);
+        m_frame      = FrameCreate(m_parent, 0, 0, ActFrLoginProc, nullptr, nullptr);
+        uint32_t hide = FrameGetChild(m_frame, 1);
+        ASSERT_TRUE(hide) << on;
+        EXPECT_TRUE(FrameHasClass(hide, UiCtlHideUiProc)) << on;
+        EXPECT_EQ(on, CtlBtnGetChecked(hide)) << on;
+        FrameNotifyParent(hide, on ? CTLBTN_NOTIFY_UNCHECKED : CTLBTN_NOTIFY_CHECKED, 0, 0);
+        EXPECT_EQ(on ? 0u : 1u, PrefGetFlag(PREF_FLAG_AUTO_HIDE_UI)) << on;
+    }
+    PrefSetFlag(PREF_FLAG_AUTO_HIDE_UI, 0);
+}
+
+// The logo by text language, picked again when the language changes; the
+// band along the bottom.
+TEST_F(UiLoginFrameTest, LogoFollowsTheLanguageAndTheBottomBarDrawsTheBand) {
+    FrameSetRect(m_frame, {0, 0}, {1024, 768});
+    struct Case {
+        uint32_t    language;
+        const char* logo;
+    } const cases[] = {
+        {0, "art 143789 [256,622,768,750]"},
+        {6, "art 143787 [256,512,768,768]"},
+        {7, "art 143788 [256,538,768,794]"},
+        {1, "art 143789 [256,622,768,750]"},
+    };
+    for (const Case& c : cases) {
+        TextSetLanguage(c.language);
+        FrameSetFontSet(c.language, 1);  // the language change reaches the frames
+        SkinTick();
+        EXPECT_EQ((Lines{c.logo}), SkinLayer(m_frame, 0)) << c.language;
+    }
+    uint32_t bar = FrameGetChild(m_frame, 0);
+    FrameSetRect(bar, {0, 0}, {1024, 64});
+    SkinTick();
+    EXPECT_EQ((Lines{"art 164426 [0,0,1024,64]"}), SkinLayer(bar, 0));
+}
+
+TEST_F(UiLoginFrameTest, RatingReasonDrawsItsArtInsideABorder) {
+    PostWord(GCAPI_EVENT_HELLO, 1);
+    uint32_t reason = FrameGetChild(m_frame, 3);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(FrameHasClass(reason, CtlImgProc));
+    FrameSetRect(reason, {100, 100}, {200, 100});
+    SkinTick();
+    EXPECT_EQ((Lines{"art 164437 [-3,-12,203,105]"}), SkinLayer(reason, 0));
+    EXPECT_EQ((Lines{"art 143791 [0,0,200,100]"}), SkinLayer(reason, 5));
+    FrameRect insets = FrameGetInsets(reason);
+    EXPECT_EQ((std::vector<float>{9, 10, 9, 3}),
+              (std::vector<float>{insets.left, insets.bottom, insets.right, insets.top}));
+}
+
+// --- Re-authentication dialog --------------------------------------------------------------
+
+// The security name is the played character's, without its tag, and then
+// fixed; outside a map the remembered one, open to change.
+TEST_F(UiLoginTest, ReauthenticationTakesThePlayedCharactersName) {
+    struct Case {
+        uint32_t     player;
+        std::wstring charName, want;
+        bool         fixed;
+    } const cases[] = {
+        {7, L"Hero Name [TAG]", L"Hero Name", true},
+        {7, L"Hero Name (Guild)", L"Hero Name", true},
+        {7, L"A Very Long Character Name", L"A Very Long Charact", true},
+        {0, L"Hero Name", L"Remembered", false},
+    };
+    g_uiGcFake.accountName = L"player@example.com";
+    PrefSetString(PREF_STRING_SECURITY_CHARACTER_NAME, L"Remembered");
+    for (const Case& c : cases) {
+        g_loginFake.playerId       = c.player;
+        g_loginFake.playerCharName = c.charName;
+        uint32_t dialog  = FrameCreate(0, 0, 0, UiLoginDlgProc, nullptr, nullptr);
+        uint32_t control = FrameGetChild(FrameGetChild(dialog, 1), 0);
+        uint32_t account = FrameGetChild(control, 1), security = FrameGetChild(control, 7);
+        EXPECT_EQ(std::wstring(L"player@example.com"), EditText(account));
+        EXPECT_FALSE(FrameIsEnabled(account));
+        EXPECT_FALSE(FrameGetChild(control, 2)) << "no remember button";
+        EXPECT_EQ(c.want, EditText(security));
+        EXPECT_EQ(!c.fixed, FrameIsEnabled(security) != 0) << c.player;
+        FrameDestroy(dialog);
+    }
+    g_loginFake.playerId = 0;
+    PrefSetString(PREF_STRING_SECURITY_CHARACTER_NAME, L"");
 }

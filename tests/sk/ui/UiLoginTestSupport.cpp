@@ -4,6 +4,9 @@
 #include "base/os/win32/install/Install.h"
 #include "engine/sound/Snd.h"
 #include "net/diaglib/Diag.h"
+#include "sk/char/CharCli.h"
+#include "sk/friend/Friend.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
 
@@ -59,3 +62,8 @@ void GcApiGetCurrentCharacterName(wchar_t* buffer, uint32_t chars) {
     buffer[chars - 1] = 0;
 }
 int32_t InstallGetTerritory() { return g_loginFake.installTerritory; }
+void FriendCliReset() { LoginNote("FriendCliReset"); }
+uint32_t MissionCliGetPlayerId() { return g_loginFake.playerId; }
+const wchar_t* CharCliPlayerGetCharName(uint32_t playerId) {
+    return playerId == g_loginFake.playerId && playerId ? g_loginFake.playerCharName.c_str() : nullptr;
+}

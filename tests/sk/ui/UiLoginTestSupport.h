@@ -13,11 +13,13 @@ struct LoginFake {
     std::wstring lastPassword;          // what GcApiPortalLogin got (to see which one was used)
     std::wstring accountName;           // GcApiGetAccountName
     std::wstring characterName;         // GcApiGetCurrentCharacterName
+    uint32_t     playerId = 0;          // MissionCliGetPlayerId: 0 outside a map
+    std::wstring playerCharName;        // CharCliPlayerGetCharName of that player
 };
 extern LoginFake g_loginFake;
 
 // "GcApiPortalLogin <name> <character or -> <security>", "GcApiCancelRequests 1",
 // "GcApiSendAccountFlag 5", "GcApiSendAuthCode <answer>", "GcApiPortalSetAccount <name>",
-// "DiagRun <file name>", "create <dialog proc> <child code>".
+// "DiagRun <file name>", "create <dialog proc> <child code>", "FriendCliReset".
 std::vector<std::string> LoginTakeCalls();
 void                     LoginNote(const std::string& call);

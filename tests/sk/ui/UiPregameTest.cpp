@@ -1,6 +1,8 @@
 // The pre-game scene: springs, camera limits and presets, and the frame's
 // screens, states and notifications.
 #include "UiPregameSupport.h"
+#include "UiGcApiFakes.h"
+#include "UiLoginTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "sk/ui/account/ActFrLogin.h"
@@ -14,7 +16,9 @@
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/char/UiCharSelect.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/pref/PrefInt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -345,6 +349,65 @@ TEST_F(UiPregameTest, ALoginReplyThroughTheGameFrameReachesCharacterSelect) {
     EXPECT_EQ(UI_STATE_CHAR_SELECT, State());
     EXPECT_EQ(L"player@example.com", g_uiFake.accountName);
     FrameDestroy(game);
+}
+
+// What the account still has to settle after the login reply: its details
+// (no home region and no access on record), a text language its region may not
+// use, a game to go back to, the one-time concise skill offer.
+TEST_F(UiPregameTest, ALoginReplyOpensWhatTheAccountStillHasToSettle) {
+    struct Case {
+        uint32_t region;
+        uint64_t contentMask;
+        uint32_t languageReason;
+        bool     reconnect;
+        uint32_t offerPending;
+        bool     accountEdit, languageFix, languageBox;
+    } cases[] = {
+        {0xFFFFFFFF, 0, 0, false, 0, true, false, false},
+        {0xFFFFFFFF, 4, 0, false, 0, false, false, false},
+        {2, 0, 1, false, 0, false, true, true},
+        {2, 0, 4, true, 1, false, true, false},
+    };
+    MainStartInfo record = {};
+    UiSetStartRecord(&record);
+    for (const Case& c : cases) {
+        g_loginFake.accountRegion   = c.region;
+        g_uiFake.languageReason     = c.languageReason;
+        g_uiFake.canReconnect       = c.reconnect;
+        g_uiFake.installTerritory   = -2;
+        // The offer flag comes with the account's preference blob.
+        PrefSetFlag(PREF_FLAG_CONCISE_OFFER_PENDING, c.offerPending);
+        TArray<uint8_t> blob;
+        PrefBuildBlob(PREF_LOCATION_ACCT, &blob);
+        g_uiGcFake.authData.assign(blob.Ptr(), blob.Ptr() + blob.Count());
+        PrefSetFlag(PREF_FLAG_CONCISE_OFFER_PENDING, 0);
+        uint32_t game = FrameCreate(0, 0, 2, UiGameProc, nullptr, L"Game");
+        m_pregame     = FrameGetChild(game, 5);
+        UiTakeCalls();
+        GcApiLoginResult reply = {};
+        reply.contentMask      = c.contentMask;
+        const GcApiLoginResult* stored = &reply;
+        FromChild(0, 6, (uintptr_t)&stored);
+        std::vector<std::string> calls = UiTakeCalls({"create", "UiLanguageFixForAccount"});
+        auto has = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); };
+        SCOPED_TRACE(c.region);
+        SCOPED_TRACE(c.languageReason);
+        EXPECT_EQ(c.accountEdit, has("create UiAccountEditProc 2"));
+        EXPECT_EQ(c.accountEdit, (bool)FrameGetChild(game, CONTROL_ACCOUNT_EDIT));
+        EXPECT_EQ((int32_t)c.region, g_uiFake.installTerritory) << "the territory is kept for the next start";
+        if (c.region != 0xFFFFFFFF) {
+            EXPECT_EQ(c.region, PrefGetValue(PREF_VALUE_TERRITORY));
+        }
+        EXPECT_EQ(c.languageFix, has("UiLanguageFixForAccount"));
+        EXPECT_EQ(c.languageBox, has("create DlgMsgProc 0"));
+        EXPECT_EQ(c.reconnect, (bool)FrameGetChild(game, CONTROL_RECONNECT_LOGIN));
+        EXPECT_EQ(c.offerPending != 0, (bool)FrameGetChild(game, CONTROL_SKILL_OFFER));
+        FrameDestroy(game);
+        if (c.languageBox)
+            FrameDestroy(FrameGetChild(0, 0));
+    }
+    g_uiGcFake.authData.clear();
+    PrefSetFlag(PREF_FLAG_CONCISE_OFFER_PENDING, 0);
 }
 
 }  // namespace

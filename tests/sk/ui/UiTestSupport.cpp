@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "../pref/PrefTestSupport.h"
 
+#include "base/os/win32/install/Install.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "base/services/Url.h"
@@ -76,6 +77,7 @@ SCREEN(UiCharCreateProc)
 SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
 SCREEN(UiReconnectProc)
+SCREEN(ActDlgConciseSkillTextOfferProc)
 
 std::vector<std::string> UiTakeCalls() {
     std::vector<std::string> calls;
@@ -193,6 +195,13 @@ void MissionCliGetGameServerAddress(uint8_t address[24]) { memcpy(address, g_uiF
 // --- Interface services -----------------------------------------------------------------
 
 void     UiLanguageToggleAlternate() { Note("UiLanguageToggleAlternate"); }
+uint32_t UiLanguageGet(uint32_t) { return 7; }
+bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
+    *reason = g_uiFake.languageReason;
+    return !*reason;
+}
+void     UiLanguageFixForAccount() { Note("UiLanguageFixForAccount"); }
+void     InstallSetTerritory(uint32_t territory) { g_uiFake.installTerritory = (int32_t)territory; }
 void     UiLanguageApplyPending() { Note("UiLanguageApplyPending"); }
 void     UiDistrictCountsCreate() {}
 void     UiDistrictCountsDestroy() {}

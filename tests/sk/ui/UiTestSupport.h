@@ -29,6 +29,8 @@ struct UiFake {
     std::wstring accountName;
     uint32_t checked = 0;       // what the message box answers to "is checked"
     uint8_t  gameServer[24] = {};
+    uint32_t languageReason = 0;  // UiLanguageCanSelect refuses the text language with it (0: allowed)
+    int32_t  installTerritory = -2;  // what InstallSetTerritory wrote (-2: nothing)
 };
 extern UiFake g_uiFake;
 
