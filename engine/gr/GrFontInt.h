@@ -90,3 +90,16 @@ void     IGrFontSheetCacheAcquire();
 void     IGrFontSheetCacheRelease();
 // Test seam: glyph sheet i.
 CIGrRectangleSheet* IGrFontSheetGet(uint32_t i);
+
+// Where the next band resumes: the text and the pen after the last character
+// that ended before the band's first column.
+struct GrFontBandCursor {
+    const wchar_t* text;
+    CFontPen       pen;
+    bool           previous;
+    bool           escaped;
+};
+// Rasterises band i of the line into the band's level 0 (GrFontRaster.cpp);
+// false past the last band.
+bool IGrFontDrawBand(CIGrFont* font, CFontBand* band, uint32_t i, GrFontBandCursor* cursor, const wchar_t* end,
+                     uint32_t flags, uint32_t* minTop, uint32_t* maxBottom, uint32_t dims[2]);

@@ -210,3 +210,30 @@ TEST_F(GrFontTest, BuiltinFontMeasuresItsGlyphs) {
     EXPECT_EQ((uint32_t)GR_FONT_RANGE_IN_MEMORY, f->m_ranges[0].state) << "never purged";
     HandleClose(builtin);
 }
+
+// The coverage of a line wider than one band: every band lands where it
+// belongs, so a run of one letter repeats exactly across the seams.
+TEST_F(GrFontTest, RasterisedLineRepeatsAcrossItsBands) {
+    auto draw = [&](const std::wstring& text, uint32_t dims[2]) {
+        GrFontRasterize(font, text.c_str(), (uint32_t)text.size(), 0, dims, nullptr);
+        std::vector<uint8_t> coverage((size_t)dims[0] * dims[1]);
+        GrFontRasterize(font, text.c_str(), (uint32_t)text.size(), 0, dims, coverage.data());
+        return coverage;
+    };
+    uint32_t one[2], two[2], line[2];
+    draw(L"a", one);
+    draw(L"aa", two);
+    std::vector<uint8_t> coverage = draw(std::wstring(120, L'a'), line);
+    const uint32_t period = two[0] - one[0];
+    ASSERT_GT(period, 0u);
+    ASSERT_GT(line[0], 2 * 256u) << "three bands at least";
+    EXPECT_EQ(24u, line[1]);
+    uint32_t inked = 0;
+    for (uint32_t y = 0; y < line[1]; ++y) {
+        for (uint32_t x = 0; x + period < line[0]; ++x) {
+            ASSERT_EQ(coverage[(size_t)y * line[0] + x], coverage[(size_t)y * line[0] + x + period]) << x << ", " << y;
+            inked += coverage[(size_t)y * line[0] + x] != 0;
+        }
+    }
+    EXPECT_GT(inked, 0u);
+}
