@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
 """Writes the header that holds the portal login library's pinned digest.
 
-Run: tools/make-portal-digest.py OUT.h (--hex DIGEST | --file LIBRARY | --none)
+Run: tools/make-portal-digest.py OUT.h (--hex DIGEST | --file LIBRARY)
   --hex   the digest given as 64 hexadecimal digits (the SK_PORTAL_SHA256
           build setting);
   --file  the SHA-256 of a library file (the development build: the stand-in
-          library that the development archive carries);
-  --none  no digest: the library is never loaded.
-The header defines EXE_PORTAL_PINNED (0 or 1) and EXE_PORTAL_DIGEST, the 32
-bytes of the digest. The file is rewritten only when its text changes, so an
+          library that the development archive carries).
+The header defines EXE_PORTAL_DIGEST, the 32 bytes of the digest. The file is rewritten only when its text changes, so an
 unchanged digest rebuilds nothing.
 """
 import hashlib
@@ -18,8 +16,8 @@ import sys
 
 
 def main():
-    if len(sys.argv) != 4 and not (len(sys.argv) == 3 and sys.argv[2] == '--none'):
-        sys.exit('usage: make-portal-digest.py OUT.h (--hex DIGEST | --file LIBRARY | --none)')
+    if len(sys.argv) != 4:
+        sys.exit('usage: make-portal-digest.py OUT.h (--hex DIGEST | --file LIBRARY)')
     out, how = sys.argv[1], sys.argv[2]
     if how == '--hex':
         text = sys.argv[3].strip().lower()
@@ -29,16 +27,12 @@ def main():
     elif how == '--file':
         with open(sys.argv[3], 'rb') as f:
             digest = hashlib.sha256(f.read()).digest()
-    elif how == '--none':
-        digest = None
     else:
         sys.exit('unknown option %s' % how)
     lines = ['// Written by tools/make-portal-digest.py at build time: do not edit.',
              '#pragma once',
              '#include <cstdint>',
-             '#define EXE_PORTAL_PINNED %d' % (1 if digest else 0),
-             'static const uint8_t EXE_PORTAL_DIGEST[32] = {%s};' %
-             ', '.join('0x%02x' % b for b in (digest or bytes(32))),
+             'static const uint8_t EXE_PORTAL_DIGEST[32] = {%s};' % ', '.join('0x%02x' % b for b in digest),
              '']
     text = '\n'.join(lines)
     if os.path.exists(out):

@@ -462,7 +462,9 @@ TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
         // The account field has the key focus: the stand-in portal library's
         // test account (as the e-mail address the field asks for), Tab, password.
         SetForegroundWindow(window);
-        Sleep(200);
+        for (int i = 0; i < 50 && GetForegroundWindow() != window; ++i)
+            Sleep(100);
+        EXPECT_EQ(window, GetForegroundWindow()) << "the window must have the keyboard";
         Type(L"tester@example.com");
         SendKey(VK_TAB, false);
         Type(secret);

@@ -28,8 +28,7 @@ int main() {
             period = 0;
     }
 
-    if (EXE_PORTAL_PINNED)
-        GcPortalPinDigest(EXE_PORTAL_DIGEST);
+    GcPortalPinDigest(EXE_PORTAL_DIGEST);
     ClientStartup();
     ExeRun();
     ClientShutdown();
