@@ -18,7 +18,9 @@
 // under the wine prefix (the temporary folders, the program's copy and its
 // archive, logs and crash reports), in no registry value of the user, in
 // nothing the login server received, and not on the screen (the field shows
-// one mask per character).
+// masks where the password would be). The product's log lives in memory; it
+// reaches files only as crash reports and diagnostics, which the file scan
+// covers.
 #include <gtest/gtest.h>
 #include "GcTestServer.h"
 #include "TestChild.h"
