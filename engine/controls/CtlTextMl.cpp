@@ -86,7 +86,7 @@ void LayoutRun(const WalkCtx* ctx, const MarkupState& state, const FrameRect& re
                               &runBounds->left, &chars, lines, pen};
     if (lines)
         params.flags |= FRAME_TEXT_PARAM_LINE_DATA;
-    uint32_t layoutFlags = (ctx->styles & CTL_TEXTML_STYLE_LINE_FLAG) ? FRAME_TEXT_SINGLE_LINE : 0;
+    uint32_t layoutFlags = (ctx->styles & CTL_TEXTML_STYLE_LINE_FLAG) ? (uint32_t)FRAME_TEXT_SINGLE_LINE : 0u;
     uint32_t format = state.anchorActive ? state.linkFormat : state.format;
     if (draw)
         FrameAddText(ctx->rec->frameId, text, (int32_t)*count, rect, layoutFlags, state.font, format,
@@ -121,7 +121,7 @@ void ChildRun(const MarkupState& state, const FrameRect& rect, float pen[2], Fra
     LayoutRun(ctx, state, rect, pen, runBounds, count, text, false, &lines);
     CtlTextMlRec* rec = ctx->rec;
     for (const FrameTextLine& line : lines) {
-        uint32_t style = (ctx->styles & CTL_TEXTML_STYLE_LINK_PRESS) ? CTL_TEXTBTN_STYLE_ON_PRESS : 0;
+        uint32_t style = (ctx->styles & CTL_TEXTML_STYLE_LINK_PRESS) ? (uint32_t)CTL_TEXTBTN_STYLE_ON_PRESS : 0u;
         uint32_t child = FrameCreate(rec->frameId, style, CODE_LINK, CtlTextBtnProc, nullptr, nullptr);
         AnchorParam* param = new AnchorParam;
         param->anchorId = (uint32_t)state.anchorId;

@@ -125,7 +125,7 @@ void Layout(const FrameMsgHdr* hdr, const FrameSizeMsg* size) {
     }
     ApplyOffsets(frameId);
     bool barShown = FrameGetChild(frameId, CODE_VERT) || FrameGetChild(frameId, CODE_HORZ);
-    FrameSetMouseFlags(frameId, barShown ? FRAME_MOUSE_WHEEL : 0, barShown ? 0 : FRAME_MOUSE_WHEEL);
+    FrameSetMouseFlags(frameId, barShown ? (uint32_t)FRAME_MOUSE_WHEEL : 0u, barShown ? 0u : (uint32_t)FRAME_MOUSE_WHEEL);
     if (pageSize.width != view->page.width || pageSize.height != view->page.height) {
         CtlViewPageChange change = {view->page.width, view->page.height, oldHorz, oldVert,
                                     pageSize.width,   pageSize.height,   ScrollData(frameId, CODE_HORZ),

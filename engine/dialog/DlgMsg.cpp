@@ -94,16 +94,16 @@ uint32_t Translate(const FrameNotifyMsg* n, uintptr_t* param) {
     switch (n->childCode) {
     case CODE_VIEW:
         *param = n->param;
-        return n->notifyId == CTL_TEXTML_NOTIFY_LINK ? DLG_MSG_NOTIFY_LINK : 0;
+        return n->notifyId == CTL_TEXTML_NOTIFY_LINK ? (uint32_t)DLG_MSG_NOTIFY_LINK : 0u;
     case CODE_CHECK:
         if (n->notifyId != CTLBTN_NOTIFY_CHECKED && n->notifyId != CTLBTN_NOTIFY_UNCHECKED)
             return 0;
         *param = n->notifyId == CTLBTN_NOTIFY_CHECKED;
         return DLG_MSG_NOTIFY_CHECK;
-    case CODE_BTN2: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? DLG_MSG_NOTIFY_BUTTON2 : 0;
-    case CODE_BTN4: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? DLG_MSG_NOTIFY_BUTTON4 : 0;
-    case CODE_BTN5: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? DLG_MSG_NOTIFY_BUTTON5 : 0;
-    case CODE_BTN6: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? DLG_MSG_NOTIFY_BUTTON6 : 0;
+    case CODE_BTN2: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? (uint32_t)DLG_MSG_NOTIFY_BUTTON2 : 0u;
+    case CODE_BTN4: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? (uint32_t)DLG_MSG_NOTIFY_BUTTON4 : 0u;
+    case CODE_BTN5: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? (uint32_t)DLG_MSG_NOTIFY_BUTTON5 : 0u;
+    case CODE_BTN6: return n->notifyId == CTLBTN_NOTIFY_CLICKED ? (uint32_t)DLG_MSG_NOTIFY_BUTTON6 : 0u;
     default: return 0;
     }
 }

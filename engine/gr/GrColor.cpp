@@ -35,7 +35,7 @@ HGrTexture GrTextureCreateColor(const uint32_t* color) { return GrTextureCreateC
 
 HGrMaterial GrMaterialCreateColor(const uint32_t* color, uint32_t materialFlags, uint32_t textureFlags) {
     HGrTexture     texture = GrTextureCreateColorEx(color, textureFlags);
-    const uint32_t op = (*color >> 24) == 255 ? GR_TEXOP_LOAD : 7;
+    const uint32_t op = (*color >> 24) == 255 ? (uint32_t)GR_TEXOP_LOAD : 7u;
     HGrMaterial    material = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr, materialFlags, 0);
     HandleClose(texture);
     return material;
