@@ -162,6 +162,19 @@ static FrameRect ScreenClip(const FrameRect& r) {
             std::min(r.top, s_rootSize.height)};
 }
 
+// Where a frame's group draws: its frame or content rectangle within the clip
+// its parent gives it, so a child of a clipping parent (a scrolled page) shows
+// only inside the parent.
+static FrameRect ViewportRect(const Frame* frame, bool content) {
+    const FrameRect& r    = content ? frame->rect.content : frame->rect.frame;
+    FrameRect        clip = FrameRectClipGiven(frame);
+    FrameRect        v    = {std::max(r.left, clip.left), std::max(r.bottom, clip.bottom), std::min(r.right, clip.right),
+                             std::min(r.top, clip.top)};
+    v.right = std::max(v.right, v.left);
+    v.top   = std::max(v.top, v.bottom);
+    return v;
+}
+
 static bool RectSame(const FrameRect& a, const FrameRect& b) {
     return a.left == b.left && a.bottom == b.bottom && a.right == b.right && a.top == b.top;
 }
@@ -179,8 +192,8 @@ static void BuildCommands() {
         uint32_t bucket = 0;
         bool    stopFrame = false;
         for (const FrCacheGroup& group : GROUPS) {
-            const FrameRect& rect   = group.content ? frame->rect.content : frame->rect.frame;
-            bool             usable = !FrameRectIsEmpty(ScreenClip(rect));
+            const FrameRect rect   = ViewportRect(frame, group.content);
+            bool            usable = !FrameRectIsEmpty(ScreenClip(rect));
             if (!RectSame(rect, viewport)) {
                 viewport      = rect;
                 viewportValid = usable;
@@ -226,7 +239,15 @@ static void SetViewport(Frame* frame, bool content) {
     float            v[4] = {std::max(r.left / w, 0.0f), std::max(r.bottom / h, 0.0f), std::min(r.right / w, 1.0f),
                   std::min(r.top / h, 1.0f)};
     if (v[2] >= v[0] && v[3] >= v[1]) {
-        GrDeviceSetViewport(nullptr, v);
+        // Cut to the clip the parent gives (an empty cut draws nothing).
+        FrameRect c    = ViewportRect(frame, content);
+        float     cut[4] = {std::max(c.left / w, 0.0f), std::max(c.bottom / h, 0.0f), std::min(c.right / w, 1.0f),
+                            std::min(c.top / h, 1.0f)};
+        cut[0] = std::min(cut[0], 1.0f);
+        cut[1] = std::min(cut[1], 1.0f);
+        cut[2] = std::max(cut[2], cut[0]);
+        cut[3] = std::max(cut[3], cut[1]);
+        GrDeviceSetViewport(nullptr, cut);
         return;
     }
     if (content)

@@ -2,6 +2,7 @@
 
 #include "base/rtl/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -145,6 +146,32 @@ TEST_F(FrameCacheTest, OffScreenFramesDrawNothingAndCustomRenderersAreAsked) {
               text);
     EXPECT_EQ(1u, severity);
     LogQueueClose(reader);
+}
+
+// A scrolled page shows only inside its view: the child's viewport is its own
+// rectangle cut to the clip its parent gives; a frame without a clipping parent
+// keeps its own rectangle.
+TEST_F(FrameCacheTest, AChildOfAScrolledViewIsCutToTheView) {
+    uint32_t view = TestCreate(0, "view");
+    FrameSetRect(view, {256, 256}, {512, 256});
+    FrameSetContentOffset(view, {0, 64});
+    uint32_t page = TestCreate(view, "page");
+    FrameSetRect(page, {0, -128}, {512, 512});
+    TestPaintModels("page", {{0, "p0"}});
+    uint32_t free = TestCreate(0, "free");
+    FrameSetRect(free, {0, 0}, {256, 128});
+    TestPaintModels("free", {{0, "f0"}});
+    FrameRectLayoutPass();
+    FrameContentUpdate(0);
+    GrTakeLog();
+    FrCacheRender(0);
+    Lines log = GrTakeLog({"Viewport", "Render"});
+    auto  at  = [&](const std::string& model) {
+        auto it = std::find(log.begin(), log.end(), "Render(" + model + ")");
+        return it == log.begin() || it == log.end() ? std::string() : *(it - 1);
+    };
+    EXPECT_EQ("Viewport(0.25,0.333,0.75,0.667)", at("p0")) << "the page within the view";
+    EXPECT_EQ("Viewport(0,0,0.25,0.167)", at("f0"));
 }
 
 }  // namespace
