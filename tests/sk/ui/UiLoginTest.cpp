@@ -246,6 +246,26 @@ TEST_F(UiLoginDlgTest, ANameWithoutAtSignIsRefusedLocally) {
     EXPECT_TRUE(FrameGetChild(m_dialog, 11));
 }
 
+// The territory choice shows only on installations of the two territories
+// that need it, or in the language of one of them.
+TEST_F(UiLoginTest, TerritoryChoiceShowsForItsInstallationsOrLanguage) {
+    struct Case {
+        int32_t  install;
+        uint32_t language;
+        bool     shown;
+    } cases[] = {{-1, 0, false}, {2, 0, false}, {5, 0, true}, {6, 1, true}, {-1, 7, true}, {4, 6, false}};
+    for (const Case& c : cases) {
+        g_loginFake.installTerritory = c.install;
+        TextSetLanguage(c.language);
+        uint32_t parent = TestCreate(0, "parent");
+        uint32_t dialog = FrameCreate(parent, 0, 11, ActDlgLoginProc, nullptr, L"Login");
+        EXPECT_EQ(c.shown, FrameIsShown(FrameGetChild(dialog, 4)) != 0) << c.install << "/" << c.language;
+        EXPECT_EQ(c.shown, FrameIsShown(FrameGetChild(dialog, 5)) != 0) << c.install << "/" << c.language;
+        FrameDestroy(parent);
+        TextSetLanguage(0);
+    }
+}
+
 TEST_F(UiLoginDlgTest, AutoLoginUsesTheGivenPasswordAndWipesIt) {
     Type(L"who@where.net", L"typed");
     FrameSendMsg(m_dialog, LOGIN_DLG_LOGIN_WITH, (void*)L"given", nullptr);
