@@ -198,6 +198,11 @@ TEST_F(UiLoginTest, FieldsAreGameEditBoxesAndThePasswordDrawsOnlyMasks) {
     g_loginFake.clientTerritory = 3;
     CtlEditSetText(FrameGetChild(control, 1), L"name");
     EXPECT_EQ(std::wstring(L"name") + LoginSuffixText(3), Credentials(control).accountName);
+    FrameDestroy(control);
+
+    LoginCtlInit empty = {L"", L""};
+    control            = FrameCreate(parent, 0, 1, ActCtlLoginProc, &empty, nullptr);
+    EXPECT_TRUE(FrameHasKeyFocus(FrameGetChild(control, 1))) << "no e-mail: the account first";
     FrameDestroy(parent);
 }
 
