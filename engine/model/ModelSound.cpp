@@ -1,5 +1,6 @@
 #include "engine/model/ModelObject.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Path.h"
 
 #include <algorithm>
@@ -69,7 +70,12 @@ void CModel::StartSoundEmitters() {
 
 void CModel::StartEventSound(uint32_t fileIndex, const int16_t offset[3], float distanceScale) {
     if ((m_flags & MODEL_FLAG_NO_SOUNDS) || !m_skel) return;
-    ASSERT(fileIndex < m_skel->soundFiles.size());
+    // The index comes with the animation's events, from the file.
+    if (fileIndex >= m_skel->soundFiles.size()) {
+        LOG_MSG_ONCE(2, L"Model: event sound %u of %u in '%s'", fileIndex, (uint32_t)m_skel->soundFiles.size(),
+                     m_skel->name.c_str());
+        return;
+    }
     ModelSound entry;
     for (uint32_t k = 0; k < 3; ++k) entry.offset[k] = static_cast<float>(offset[k]);
     float world[3];

@@ -11,20 +11,12 @@
 #include "engine/services/PostProc.h"
 #include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
+#include "sk/main/provisional/NotYet.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiCardSelect.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
-
-#define NOT_YET(name)                                                        \
-    do {                                                                     \
-        static bool s_logged;                                                \
-        if (!s_logged) {                                                     \
-            s_logged = true;                                                 \
-            LogMsg(1, "%s: not in this build yet", name);                   \
-        }                                                                    \
-    } while (0)
 
 // --- Models, effects, composites, downloads -------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "sk/const/ConstTime.h"
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
+#include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/UiDistrictCounts.h"
 #include "sk/ui/UiLanguage.h"
@@ -28,15 +29,6 @@
 #include "sk/ui/loading/UiLoading.h"
 
 #include <cstring>
-
-#define NOT_YET(name)                                                        \
-    do {                                                                     \
-        static bool s_logged;                                                \
-        if (!s_logged) {                                                     \
-            s_logged = true;                                                 \
-            LogMsg(1, "%s: not in this build yet", name);                   \
-        }                                                                    \
-    } while (0)
 
 // An empty frame for a screen that is not built.
 #define EMPTY_SCREEN(proc)                                                   \

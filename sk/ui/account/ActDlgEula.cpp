@@ -110,8 +110,8 @@ struct CEula {
     }
 
     // The agreement file of the text language (languages past the row: the
-    // first one), locked as UTF-16 text. A file that does not open or lock
-    // leaves accept disabled.
+    // first one), locked as UTF-16 text. Accept is enabled only while a text
+    // is loaded.
     void Load() {
         ASSERT(!m_file);
         ASSERT(!m_text);
@@ -127,10 +127,9 @@ struct CEula {
             m_file = FileOpen(path, FILE_OPEN_READ, &error);
         if (m_file)
             m_text = FileLockText(m_file, &m_bytes);
-        if (!m_text) {
+        if (!m_text)
             LogMsg(2, "Eula: agreement text of territory %u unavailable", m_territory);
-            FrameEnable(Child(CHILD_ACCEPT), 0);
-        }
+        FrameEnable(Child(CHILD_ACCEPT), m_text ? 1 : 0);
     }
 
     // The lines go first: they point into the text.

@@ -75,6 +75,10 @@ TEST_F(ModelSoundTest, EndedEventSoundsAreForgottenWhileEmittersStay) {
     EXPECT_TRUE(m->m_eventSounds.empty());
     EXPECT_EQ(0u, m->m_flags & MODEL_FLAG_SOUNDS_PLAYING);
 
+    // An index past the skeleton's sound files (file data) plays nothing.
+    m->StartEventSound(1000, offset, 1.0f);
+    EXPECT_TRUE(m->m_eventSounds.empty());
+
     m->StartSoundEmitters();
     m->StartEventSound(0, offset, 1.0f);
     m->RefreshSoundPositions();

@@ -502,6 +502,18 @@ TEST_F(ActEulaChild, DISABLED_LinesFollowTheListWidthAndTheLanguage) {
     FrameSetRect(narrow, {100, 100}, {600, 500});
     FrameSetRect(FrameGetChild(narrow, 1), {0, 100}, {220, 300});
     EXPECT_EQ((std::vector<std::string>{"text narrow text 0xffffffff"}), LineTexts(narrow)) << "read as text";
+
+    // Territory 3's file is missing until after the dialog opens: read again
+    // on a language change, it makes accept possible.
+    uint32_t late = FrameCreate(m_host, 0, 11, ActDlgEulaProc, (const void*)(uintptr_t)3, L"Eula");
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(late, 2)));
+    uint32_t error = 0;
+    HFile    file  = FileOpenId(ExtractArchiveFileId(ConstEulaGet(3)->files[0], nullptr), FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(file) << error;
+    FileWrite(file, "late", 4);
+    HandleClose(file);
+    FrameMsgDispatch(FrameFromId(late), FRAME_MSG_LANGUAGE, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(late, 2)));
 }
 
 TEST(ActEula, TheAgreementSplitsIntoLineItemsAtTheListWidth) {
