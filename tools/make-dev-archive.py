@@ -12,9 +12,12 @@ same archive: delete bin/Sk.dat and build again for a fresh one.
 
 What it holds (the table ENTRIES below, one row per archive file):
   - the interface form file (text profile, one section per form),
-  - the English string files (the rows of STRINGS; every other id is empty),
-  - placeholder art: flat-coloured textures of the sizes the code cuts them
-    into, and simple cursor shapes;
+  - the English string files (the rows of STRINGS and ERROR_STRINGS; every
+    other id is empty),
+  - placeholder art: flat-coloured and framed textures of the sizes the code
+    cuts them into (nine-grids for fields, buttons and dialogs), and simple
+    cursor shapes;
+  - the agreement text of the territories that have one;
   - the font files: every font gets the glyphs of tools/gen-builtin-font.py
     (characters 33 to 126, the first character range) in a 12 x 14 cell.
 
@@ -124,7 +127,8 @@ FORMS = [
     # has no anchor): the login dialog in the middle, the options button and
     # the hide-interface toggle on the bottom band, the message of the day on
     # the right, the rating notice top left, and the follow-up dialogs in the
-    # middle (a size of 0 takes the dialog's own measure).
+    # middle (a size of 0 takes the dialog's own measure; the matrix card
+    # lays its card and keypad out in the room it is given).
     ('ActFrLogin', [('DefSize', '800,600'),
                     ('Login', control(210, 150, 380, 318, '')),
                     ('BottomBar', control(0, 540, 800, 60, 'LRB')),
@@ -137,7 +141,7 @@ FORMS = [
                     ('Eula', control(150, 90, 500, 420, '')),
                     ('Rename', control(190, 130, 420, 340, '')),
                     ('ValidationError', control(400, 300, 0, 0, '')),
-                    ('MatrixCard', control(400, 300, 0, 0, '')),
+                    ('MatrixCard', control(160, 100, 480, 400, '')),
                     ('ChooseAccount', control(400, 300, 0, 0, ''))]),
     # The login dialog's content (the dialog less its 14, 10, 14, 16 border):
     # the login fields, the log-in button, the territory choice (shown for
