@@ -515,15 +515,25 @@ void ExpectLabels(HWND window, const CExpectedText& fonts, const std::vector<Lab
     }
 }
 
+// The built product beside the tests, and the development archive's font.
+class ClientLogin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (GetFileAttributesW(m_sk.c_str()) == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "Sk.exe is not built";
+        ASSERT_TRUE(m_fonts.Ready()) << "the development archive's font";
+    }
+    const std::wstring m_bin = OwnFolder();
+    const std::wstring m_sk  = m_bin + L"Sk.exe";
+    CExpectedText      m_fonts{m_bin + L"Sk.dat"};
+};
+
 }  // namespace
 
-TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "Sk.exe is not built";
-    CExpectedText fonts(bin + L"Sk.dat");
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
+    const std::wstring& bin = m_bin;
+    const std::wstring& sk = m_sk;
+    const CExpectedText& fonts = m_fonts;
 
     const Placer account = LoginScreen::Dialog({0, 0, 124, 26}), password = LoginScreen::Dialog({0, 60, 124, 26}),
                  passwordEdit = LoginScreen::Dialog({128, 60, 224, 26});
@@ -622,13 +632,10 @@ TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
         EXPECT_EQ(std::string::npos, server.auth.Transcript().find(s)) << "the password reached the server";
 }
 
-TEST(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAndButton) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "Sk.exe is not built";
-    CExpectedText fonts(bin + L"Sk.dat");
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAndButton) {
+    const std::wstring& bin = m_bin;
+    const std::wstring& sk = m_sk;
+    const CExpectedText& fonts = m_fonts;
     // A loopback port that was just given up: nothing listens there.
     uint16_t port = 0;
     {
