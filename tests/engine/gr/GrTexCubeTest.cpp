@@ -1,9 +1,7 @@
 // Cube textures: six faces with their generated levels, as the device reads
 // them face by face; cube files through their own cache and loader, with the
 // log lines and the transparent fallback of files that are no cube map.
-#include "GrImageFixtures.h"
-#include "GrTestDdi.h"
-#include "GrTestFiles.h"
+#include "GrLoadFixture.h"
 
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Str.h"
@@ -111,32 +109,20 @@ bool DecodeCube(const void* data, uint32_t bytes, EGrFormat format, const Coord2
 
 const GrImageCubeReader TEST_CUBE_READER = {ProbeCube, DecodeCube};
 
-class GrTexCubeLoadTest : public testing::Test {
+class GrTexCubeLoadTest : public GrLoadFixture {
 protected:
     void SetUp() override {
-        TestArchive();
-        GrTestSetUp();
+        GrLoadFixture::SetUp();
         GrImageSetCubeReaderForTest(&TEST_CUBE_READER);
-        device = GrDeviceCreate(0, 0, nullptr);
         startCubes = IGrTextureCubeCount();
-        startFiles = IGrTextureFileCount();
-        log = LogQueueOpen(0);
-        dir = Wide(TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name())) + L"\\";
     }
     void TearDown() override {
-        LogQueueClose(log);
-        HandleClose(device);
+        GrLoadFixture::TearDown();
         GrImageSetCubeReaderForTest(nullptr);
         EXPECT_EQ(startCubes, IGrTextureCubeCount()) << "every cube freed";
-        EXPECT_EQ(startFiles, IGrTextureFileCount()) << "no cache entry left";
     }
     static CIGrTexture2dData* Data(HGrTextureCube cube) { return IGrTextureFromHandle((HGrTexture)cube)->m_data; }
-    bool FramesUntilReady(HGrTextureCube cube) {
-        return Data(cube)->m_ready || TestWaitFor([&] {
-                   GrDeviceEndFrame(device);
-                   return Data(cube)->m_ready;
-               });
-    }
+    bool FramesUntilReady(HGrTextureCube cube) { return GrLoadFixture::FramesUntilReady(Data(cube)); }
     // Level `level` of a face as the device reads it, in ARGB 8888.
     static std::vector<uint32_t> Face(HGrTextureCube cube, uint32_t face, uint32_t level) {
         uint32_t size[2], levels, flags;
@@ -157,13 +143,7 @@ protected:
         EXPECT_EQ(0u, Face(cube, 5, 0)[0] >> 24) << what << ": transparent";
         EXPECT_EQ(0u, Face(cube, 5, 2)[0] >> 24) << what << ": its generated levels too";
     }
-    std::vector<std::wstring> Log() { return ReadLog(log); }
-
-    HGrDevice    device = nullptr;
-    uint32_t     startCubes = 0;
-    uint32_t     startFiles = 0;
-    LogQueue*    log = nullptr;
-    std::wstring dir;
+    uint32_t startCubes = 0;
 };
 
 }  // namespace
@@ -190,10 +170,7 @@ TEST_F(GrTexCubeLoadTest, CubeFilesShareTheirOwnCacheAndReachTheDeviceFaceByFace
         EXPECT_EQ(std::vector<uint32_t>(64, CubeColor(face)), Face(a, face, 0)) << face;
         EXPECT_EQ(CubeColor(face), Face(a, face, 3)[0]) << face;
     }
-    ASSERT_TRUE(TestWaitFor([&] {
-        GrDeviceEndFrame(device);
-        return IGrTextureFromHandle(plain)->m_data->m_ready;
-    }));
+    ASSERT_TRUE(GrLoadFixture::FramesUntilReady(IGrTextureFromHandle(plain)->m_data));
     EXPECT_EQ((std::vector<std::wstring>{L"Texture '" + path + L"' format unrecognized"}), Log())
         << "only the 2D load refuses the cube file";
     for (HGrTextureCube c : {a, b, flat})
@@ -252,8 +229,7 @@ TEST_F(GrTexCubeLoadTest, BadCubeFilesLogALineAndShowTransparentFaces) {
 
 TEST_F(GrTexCubeLoadTest, ArchiveCubesWaitTransparentUntilTheirFileArrives) {
     HGrTextureCube late = GrTextureCubeLoad(PseudoPath(0x3100).c_str(), 0);
-    for (uint32_t i = 0; i < 25; ++i)
-        GrDeviceEndFrame(device);
+    Frames(25);
     EXPECT_FALSE(Data(late)->m_ready);
     EXPECT_TRUE(Log().empty()) << "a missing archive file is not reported";
     EXPECT_EQ(std::vector<uint32_t>{Face(late, 5, 2)[0]}, Face(late, 5, 2)) << "face 5, level 2 while loading: 1 x 1";
