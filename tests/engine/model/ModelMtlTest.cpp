@@ -129,9 +129,14 @@ HGrTexture StubLoadTexture(const wchar_t* path, uint32_t flags) {
     return MakeFake<HGrTexture>("file " + std::string(w.begin(), w.end()) + " " + Hex(flags));
 }
 HGrTexture StubClone(HGrTexture t) { return MakeFake<HGrTexture>("clone of " + Name(t)); }
+HGrTexture StubLoadCube(const wchar_t* path, uint32_t flags) {
+    std::wstring w(path);
+    return MakeFake<HGrTexture>("cube " + std::string(w.begin(), w.end()) + " " + Hex(flags));
+}
 
-const ModelGrCore STUB = {StubMetric, StubValidate, StubCreate, StubPasses, StubProgram, StubFromData,
-                          StubLoad, StubProgramCreate, StubReady, StubColor, StubLoadTexture, StubClone};
+const ModelGrCore STUB = {StubMetric,        StubValidate, StubCreate, StubPasses,      StubProgram,
+                          StubFromData,      StubLoad,     StubProgramCreate, StubReady, StubColor,
+                          StubLoadTexture,   StubClone,    StubLoadCube};
 
 // A geometry of layered and binary materials written by hand.
 struct Layer {
@@ -328,6 +333,16 @@ TEST_F(ModelMtlTest, TexturesComeFromTheFolderTheSlotsOrTheMissingTexture) {
     HGrMaterial m = ModelCreateBinaryMaterial(archived, L"Fx\\Glow.amat", 0, nullptr, 0, nullptr, 0);
     EXPECT_EQ("load Fx\\Glow.amat transforms=0 mtl=0", Name(m));
     HandleClose(m);
+}
+
+TEST_F(ModelMtlTest, CubePathsLoadAsCubeTexturesAlsoInSlots) {
+    TestGeometry& g = Geometry();
+    g.Layered({{0, 0, 0x80 | 1}});     // a base cube texture
+    g.Layered({{0, 0, 0x80 | 2, 4}});  // a cube in slot 4: not made modifiable
+    ModelLoadMaterialTextures(&g, 1, blit, 0);
+    EXPECT_EQ("cube c:\\art\\props\\glow.tex 0", Name(g.baseTexs[1]));
+    EXPECT_EQ("cube c:\\art\\props\\skin.tex 80", Name(g.slotTexs[4]));
+    EXPECT_EQ("clone of cube c:\\art\\props\\skin.tex 80", Name(blit[4]));
 }
 
 TEST_F(ModelMtlTest, ASlotTextureNeverLoadedClonesTheMissingTexture) {
