@@ -488,7 +488,7 @@ HModel CreateModel(uint32_t index) {
 void Construct(uint32_t frame, const void* createParam) {
     CPregameScene& scene = *s_scene;
     scene.frame          = frame;
-    ModelSetTextureRetain(1);
+    ModelSetOverbright(1);
     Reframe(false);
 
     SndStopAll(500);
@@ -554,7 +554,7 @@ void Construct(uint32_t frame, const void* createParam) {
 
 void Destruct() {
     CPregameScene& scene = *s_scene;
-    ModelSetTextureRetain(0);
+    ModelSetOverbright(0);
     for (HModel model : scene.models)
         HandleCloseSafe(model);
     HandleCloseSafe(scene.mainLight);
