@@ -168,6 +168,9 @@ struct TestGeometry : ModelGeometryData {
 class ModelMtlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The built-in textures and materials an earlier test made on the real
+        // core go before the stubs take over.
+        ModelTexShutdown();
         Recorder::s_current = &rec;
         ModelSetGrCore(&STUB);
         ModelSetOverbright(0);
