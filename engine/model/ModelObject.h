@@ -111,7 +111,7 @@ struct ModelSeqChannel {
     const ModelLoadedSequence* seq = nullptr;
 };
 
-// Channel flags (the play mode of Part of the sequence calls adds 0x1, 0x10).
+// Channel flags; a play request adds 0x1 and 0x10 to them.
 enum : uint32_t {
     MODEL_SEQ_FROM_END  = 0x1,   // play: start at the end
     MODEL_SEQ_CUT       = 0x2,   // play: no cross-fade; channel: no seam smoothing

@@ -26,7 +26,7 @@ bool Drawable(const ModelGeometryData* g) {
             !g->streakSystems.empty());
 }
 
-// Why a geometry cannot be a cluster model, or null.
+// Whether a geometry is simple enough for a cluster model.
 bool Simple(const ModelGeometryData* g) {
     if (g->geosets.size() != 1 || g->layeredMtlCount + g->binaryMtlCount != 1 || g->header.blitSlots) return false;
     if (!g->layeredMtlCount) return true;

@@ -277,7 +277,7 @@ TEST_F(ModelAnimTest, QueriesAnswerForSequenceZeroOrZeros) {
 TEST_F(ModelAnimTest, DeformerChannels) {
     CModel* m = Make(FILE_SEQS);
     HModel h = m_models.back();
-    // Part 0 of sequence 20 is missing: the next higher part's transforms.
+    // Sequence 20 has no deformers of part 0: those of the next higher part.
     ModelAddSequenceChannels(h, 20, 0.5f, 0);
     ASSERT_EQ(2u, m->m_channels.size());
     EXPECT_EQ(1u, m->m_channels[0].bone);
