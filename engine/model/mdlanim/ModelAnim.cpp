@@ -33,35 +33,34 @@ inline int32_t AddUnits(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// The three key tracks of transform `bone` of a skeleton (no tracks when
-// the skeleton has no such transform).
-void BoneTracks(const ModelSkeletonData* s, uint32_t bone, ModelTrack tracks[3]) {
-    for (uint32_t k = 0; k < 3; ++k) tracks[k] = ModelTrack{};
-    if (bone >= s->transforms.size()) return;
-    static const uint32_t VALUE_BYTES[3] = {12, 16, 12};
-    const uint8_t* p = s->chunk.data() + s->transforms[bone].keys;
+// Key tracks laid out as {u16 count per track}, then each track's times and
+// values in turn.
+void ReadTracks(const uint8_t* p, uint32_t n, const uint32_t* valueBytes, ModelTrack* tracks) {
     uint16_t counts[3];
-    memcpy(counts, p, sizeof(counts));
-    p += sizeof(counts);
-    for (uint32_t k = 0; k < 3; ++k) {
+    memcpy(counts, p, 2 * n);
+    p += 2 * n;
+    for (uint32_t k = 0; k < n; ++k) {
         tracks[k].count = counts[k];
         tracks[k].times = p;
         tracks[k].values = p + 4u * counts[k];
-        p += counts[k] * (4 + VALUE_BYTES[k]);
+        p += counts[k] * (4 + valueBytes[k]);
     }
 }
 
-void TexAnimTracks(const ModelSkeletonData* s, uint32_t index, ModelTrack tracks[2]) {
-    const uint8_t* p = s->chunk.data() + s->texAnims[index].keys;
-    uint16_t counts[2];
-    memcpy(counts, p, sizeof(counts));
-    p += sizeof(counts);
-    for (uint32_t k = 0; k < 2; ++k) {
-        tracks[k].count = counts[k];
-        tracks[k].times = p;
-        tracks[k].values = p + 4u * counts[k];
-        p += counts[k] * 16u;
+// The three key tracks of transform `bone` of a skeleton (no tracks when
+// the skeleton has no such transform).
+void BoneTracks(const ModelSkeletonData* s, uint32_t bone, ModelTrack tracks[3]) {
+    static const uint32_t VALUE_BYTES[3] = {12, 16, 12};
+    if (bone < s->transforms.size()) {
+        ReadTracks(s->chunk.data() + s->transforms[bone].keys, 3, VALUE_BYTES, tracks);
+        return;
     }
+    for (uint32_t k = 0; k < 3; ++k) tracks[k] = ModelTrack{};
+}
+
+void TexAnimTracks(const ModelSkeletonData* s, uint32_t index, ModelTrack tracks[2]) {
+    static const uint32_t VALUE_BYTES[2] = {12, 12};
+    ReadTracks(s->chunk.data() + s->texAnims[index].keys, 2, VALUE_BYTES, tracks);
 }
 
 int32_t LastTime(const ModelTrack& t) {

@@ -7,23 +7,16 @@
 #include <gtest/gtest.h>
 #include "GcTestServer.h"
 #include "TestChild.h"
+#include "ClientScreen.h"
 
 #include <windows.h>
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::wstring BinFolder() {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring own = path;
-    return own.substr(0, own.find_last_of(L'\\') + 1);
-}
-
-// The client area of the window as 32-bit pixels, rows from the top.
+// The client area of the window in a grab of the screen, rows from the top.
 std::vector<uint32_t> GrabClient(HWND window, int32_t* width, int32_t* height) {
     RECT client;
     GetClientRect(window, &client);
@@ -31,27 +24,10 @@ std::vector<uint32_t> GrabClient(HWND window, int32_t* width, int32_t* height) {
     ClientToScreen(window, &origin);
     *width = client.right;
     *height = client.bottom;
+    const Grab g = GrabScreen();
     std::vector<uint32_t> pixels((size_t)*width * *height);
-    HDC screen = GetDC(nullptr);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = *width;
-    info.bmiHeader.biHeight = -*height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, *width, *height, screen, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-        memcpy(pixels.data(), bits, pixels.size() * 4);
-        SelectObject(memory, old);
-    }
-    DeleteDC(memory);
-    if (dib) DeleteObject(dib);
-    ReleaseDC(nullptr, screen);
+    for (int32_t y = 0; y < *height; ++y)
+        for (int32_t x = 0; x < *width; ++x) pixels[(size_t)y * *width + x] = g.At(origin.x + x, origin.y + y);
     return pixels;
 }
 
@@ -64,7 +40,7 @@ bool Near(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b, uint32_t tolerance
 }  // namespace
 
 TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
-    const std::wstring bin = BinFolder();
+    const std::wstring bin = OwnFolder();
     const std::wstring sk = bin + L"Sk.exe";
     if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "Sk.exe is not built";
