@@ -9,10 +9,10 @@ container of type 2 with chunks 4005 texture paths, 4000 geometry and 4001
 skeleton; engine/model/ModelFile.h).
 
 The pre-game camera orbits the scene's stand point (action point 36543) in
-the login view; the backdrop is round about it (a ground disc and two
-walls), so that the orbit leaves it unchanged on the screen. The fixture
-stands at the world origin, above and beside the stand, where it shows in
-the upper part of the login view. The scene's other models draw nothing
+the login view; the backdrop is round about it (a ground disc and a low
+wall), so that the orbit leaves it unchanged on the screen, and stays below
+the login screen's texts. The fixture stands at the world origin, beside
+the stand and level with the eye, where it shows right of the login dialog. The scene's other models draw nothing
 (empty(...)). The animated model has two transforms, the root turning about z
 (a full turn in 4 s in its first sequence, in 2 s in its second) and a
 child bobbing on it, with two crossed blades on the root and a block on the
@@ -114,26 +114,29 @@ def skeleton(bones, points, sequences, final_pop):
 
 def backdrop(ground_texture, wall_texture, rim_texture):
     """The pre-game scene: a ground disc of radius 2000 at the stand's height
-    and a wall round the stand (radius 700) rising out of the view, a colour
-    close to the ground's: the orbit moves none of their edges in the view
-    by more than a shade."""
+    and a low wall round the stand (radius 700, 28 high) in a colour close to
+    the ground's; above them the clear colour, behind the login screen's
+    texts. The wall is round to well below a pixel, so the orbit moves none
+    of its edges in the view."""
     sx, sy, sz = STAND
-    geosets = []
-    sides = 32
-    ring = [(sx + math.cos(2 * math.pi * k / sides), sy + math.sin(2 * math.pi * k / sides))
-            for k in range(sides + 1)]
-    for k in range(sides):
-        (x0, y0), (x1, y1) = ring[k], ring[k + 1]
-        d = 2000.0
-        corners, indices = quad((sx, sy, sz), (sx, sy, sz), (sx + d * (x0 - sx), sy + d * (y0 - sy), sz),
-                                (sx + d * (x1 - sx), sy + d * (y1 - sy), sz))
-        geosets.append((0, 0, corners, indices))
-        for material, radius, top, bottom in ((1, 700.0, sz - 3000.0, sz),):
-            a = (sx + radius * (x0 - sx), sy + radius * (y0 - sy))
-            b = (sx + radius * (x1 - sx), sy + radius * (y1 - sy))
-            corners, indices = quad((a[0], a[1], top), (b[0], b[1], top), (a[0], a[1], bottom),
-                                    (b[0], b[1], bottom))
-            geosets.append((material, 0, corners, indices))
+
+    def ring(sides):
+        return [(math.cos(2 * math.pi * k / sides), math.sin(2 * math.pi * k / sides)) for k in range(sides + 1)]
+
+    def merged(quads):
+        corners, indices = [], []
+        for c, i in quads:
+            indices += [len(corners) + k for k in i]
+            corners += c
+        return corners, indices
+
+    ground = merged(quad((sx, sy, sz), (sx, sy, sz), (sx + 2000 * c0, sy + 2000 * s0, sz),
+                         (sx + 2000 * c1, sy + 2000 * s1, sz))
+                    for (c0, s0), (c1, s1) in zip(ring(64)[:-1], ring(64)[1:]))
+    wall = merged(quad((sx + 700 * c0, sy + 700 * s0, sz - 28), (sx + 700 * c1, sy + 700 * s1, sz - 28),
+                       (sx + 700 * c0, sy + 700 * s0, sz), (sx + 700 * c1, sy + 700 * s1, sz))
+                  for (c0, s0), (c1, s1) in zip(ring(256)[:-1], ring(256)[1:]))
+    geosets = [(0, 0) + ground, (1, 0) + wall]
     bones = [((0.0, 0.0, 0.0), 1 << 8, [], [])]
     chunks = [
         (4005, string_list([pseudo_path(t) for t in (ground_texture, wall_texture, rim_texture)])),

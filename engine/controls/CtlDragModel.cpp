@@ -6,8 +6,9 @@
 
 namespace {
 
-// The model goes on layer 4 when the paint's mask has the bit of layer 5; a
-// new model clears both, so that layer 4 never keeps the old one.
+// The model goes on layer 4 when the paint's mask has the bit of layer 5
+// (and layer 4 is being painted: nothing may be added to a layer that is
+// not); a new model clears both, so that layer 4 never keeps the old one.
 constexpr uint32_t LAYER_MODEL = 4;
 constexpr uint32_t LAYER_MODEL_BIT = 0x20;
 constexpr uint32_t LAYER_MODEL_CLEAR = LAYER_MODEL_BIT | (1u << LAYER_MODEL);
@@ -40,7 +41,7 @@ uint32_t CtlDragModelProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case FRAME_MSG_PAINT: {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
         CtlDragModel* rec = CtlRecordFind<CtlDragModel>(hdr);
-        if (rec && rec->model && (paint->layers & LAYER_MODEL_BIT))
+        if (rec && rec->model && (paint->layers & LAYER_MODEL_CLEAR) == LAYER_MODEL_CLEAR)
             FrameAddModels(hdr->frameId, 1, &rec->model, LAYER_MODEL);
         return 1;
     }
