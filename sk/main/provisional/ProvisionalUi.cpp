@@ -6,7 +6,6 @@
 #include "base/rtl/Log.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/Map.h"
 #include "engine/model/Model.h"
 #include "engine/services/PostProc.h"
 #include "sk/agentview/AgentView.h"
@@ -38,10 +37,8 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, post-processing, agent view ----------------------------
+// --- Graphics, models, post-processing, agent view ------------------------------------
 
-void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
-void MapApplyPrefs() {}
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
