@@ -9,6 +9,7 @@
 #pragma once
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
+#include "engine/gr/Gr.h"
 #include "engine/map/MapIter.h"
 
 #include <cstdint>
@@ -87,3 +88,6 @@ void TerrainSetViewScale(uint32_t scale);
 // Level-of-detail scale of every terrain: larger is coarser at a distance;
 // terrain (may be null) re-evaluates its levels.
 void TerrainSetLodScale(ITerrain::Terrain* terrain, float scale);
+// Appends the models of every built chunk of the update window (the map's
+// visibility is not in the program yet: every chunk counts as visible).
+void TerrainCollectModels(ITerrain::Terrain* terrain, TArray<HGrModel>* models);

@@ -194,6 +194,12 @@ bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const vo
     ASSERT(!stripDataLength || stripData);
     ASSERT(buffer);
     BloatState     state = {context, buffer, {}, {0, 0}};
+    // The bloated form is about 6.25 bytes a tile plus the shadows: one
+    // allocation for all of it.
+    const MapParams& rect = context->params;
+    double tiles = (double)(rect.x1 - rect.x0) / 96 * (double)(rect.y1 - rect.y0) / 96;
+    if (tiles > 0 && tiles <= 0x1000000)
+        buffer->Reserve((uint32_t)(tiles * 6.25) + stripDataLength + 1024);
     const uint8_t* cursor = (const uint8_t*)stripData;
     const uint8_t* end = cursor + stripDataLength;
     for (const BloatStepInfo& info : s_bloatSteps) {

@@ -102,8 +102,6 @@ void ChunkMgr::Create(Dims gridDims) {
 static void FreeChunk(Chunk* chunk) {
     for (ChunkBox& box : chunk->boxes)
         ChunkBoxFree(&box);
-    for (SplitList& list : chunk->splits)
-        MemFree(list.records);
     MemFree(chunk->m_peakField);
     MemFree(chunk->indices);
     delete chunk;
@@ -157,8 +155,8 @@ Chunk* ChunkMgr::Acquire(Coord coord) {
     chunk->flags = CHUNK_FLAGS_INITIAL;
     chunk->texLevel = chunk->appliedTexLevel = -1;
     chunk->triangleCount = 0;
-    for (SplitList& list : chunk->splits)
-        list.count = 0;
+    for (TArray<uint16_t>& list : chunk->splits)
+        list.SetCount(0);
     chunk->edgeBits = chunk->m_splitsToBeSent = 0;
     chunk->vertexSet = chunk->pendingVertexSet = nullptr;
     chunk->material = chunk->pendingMaterial = nullptr;

@@ -17,6 +17,7 @@
 namespace ITerrain {
 
 constexpr uint32_t CHUNK_VERTS       = CHUNK_SIZE + 1;  // 33 a side
+constexpr float    CHUNK_DIMS_UNITS  = 3072.0f;
 constexpr uint32_t SHADOW_ROW_BITS   = 272;
 constexpr uint32_t SHADOW_ROW_BYTES  = 34;
 constexpr uint32_t SHADOW_ROWS       = 272;
@@ -108,12 +109,6 @@ struct ChunkBox {
     uint8_t* TriMap() { return maps + BOX_MAP_BYTES; }
 };
 
-// Split records of one direction: box numbers in the neighbour's numbering.
-struct SplitList {
-    uint32_t  count;
-    uint16_t* records;  // blocks of 32 from the process-wide reserve
-};
-
 struct Chunk {
     Coord     coord;
     float     originX0, originY1;
@@ -131,7 +126,7 @@ struct Chunk {
     uint32_t  flags;
     int32_t   texLevel, appliedTexLevel;
     uint32_t  triangleCount;
-    SplitList splits[DIRECTIONS];
+    TArray<uint16_t> splits[DIRECTIONS];  // box numbers, in the neighbour's numbering, along each edge
     uint8_t   edgeBits;
     uint8_t   m_splitsToBeSent;
     HGrGeoset   vertexSet;
