@@ -34,7 +34,8 @@ void CBitReader::Skip(uint32_t bitCount) {
     m_window = bitCount ? m_window << bitCount : m_window;
     m_valid = bitCount < m_valid ? m_valid - bitCount : 0;
     m_consumed += bitCount;
-    Refill();
+    if (m_valid < 32)
+        Refill();
 }
 
 uint32_t CBitReader::Read(uint32_t bitCount) {

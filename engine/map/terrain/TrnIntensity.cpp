@@ -2,18 +2,20 @@
 #include "engine/map/terrain/TrnTerrain.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ITerrain {
 
 static MathVec3 Sub(const MathVec3& a, const MathVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-// The triangle's normal (R - Q) x (P - Q), scaled twice by the table
-// reciprocal square root of its squared length.
+// v scaled twice by the table reciprocal square root of its squared length.
 static MathVec3 FastUnit(const MathVec3& v) {
-    MathVec3 once, twice;
-    MathNormalizeFast3f(&once, v);
-    MathNormalizeFast3f(&twice, once);
-    return twice;
+    float s = v.x * v.x + v.y * v.y + v.z * v.z;
+    MathRecipSqrt(&s);
+    MathVec3 once = {v.x * s, v.y * s, v.z * s};
+    s = once.x * once.x + once.y * once.y + once.z * once.z;
+    MathRecipSqrt(&s);
+    return {once.x * s, once.y * s, once.z * s};
 }
 
 static MathVec3 TriangleNormal(const MathVec3& p, const MathVec3& q, const MathVec3& r) {
@@ -33,11 +35,6 @@ static uint8_t VertexIntensity(float h, float up, float left, float right, float
     return (uint8_t)MathFloatToUnsigned(255 * (1 - f * f));
 }
 
-// Height of stored vertex (x, y) of a block-ordered array.
-static float Stored(const float* heights, uint32_t blocksX, uint32_t x, uint32_t y) {
-    return heights[((size_t)(y / 32) * blocksX + x / 32) * 1024 + (y % 32) * 32 + x % 32];
-}
-
 }  // namespace ITerrain
 
 using namespace ITerrain;
@@ -45,19 +42,33 @@ using namespace ITerrain;
 void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* heights, TArray<uint8_t>* output) {
     ASSERT(lightDir.y == 0);
     uint32_t blocksX = dims.x / 32;
-    uint32_t first = output->Count();
     uint8_t* out = output->New(dims.x * dims.y);
-    (void)first;
+    // Three rows of heights in row order, the one above, this one and the one below.
+    TArray<float> rows;
+    rows.SetCount(3 * dims.x);
+    auto load = [&](uint32_t y, float* row) {
+        for (uint32_t x = 0; x < dims.x; x += 32)
+            memcpy(row + x, heights + ((size_t)(y / 32) * blocksX + x / 32) * 1024 + (y % 32) * 32, 32 * 4);
+    };
+    float* above = rows.Ptr();
+    float* row = above + dims.x;
+    float* below = row + dims.x;
+    load(0, row);
+    memcpy(above, row, dims.x * 4);
     for (uint32_t y = 0; y < dims.y; ++y) {
+        if (y + 1 < dims.y)
+            load(y + 1, below);
+        else
+            memcpy(below, row, dims.x * 4);
+        uint8_t* outRow = out + (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
         for (uint32_t x = 0; x < dims.x; ++x) {
-            float h = Stored(heights, blocksX, x, y);
-            float up = y ? Stored(heights, blocksX, x, y - 1) : h;
-            float left = x ? Stored(heights, blocksX, x - 1, y) : h;
-            float right = x + 1 < dims.x ? Stored(heights, blocksX, x + 1, y) : h;
-            float down = y + 1 < dims.y ? Stored(heights, blocksX, x, y + 1) : h;
-            out[((size_t)(y / 32) * blocksX + x / 32) * 1024 + (y % 32) * 32 + x % 32] =
-                VertexIntensity(h, up, left, right, down, lightDir);
+            float h = row[x];
+            float left = x ? row[x - 1] : h;
+            float right = x + 1 < dims.x ? row[x + 1] : h;
+            outRow[(x / 32) * 1024 + x % 32] = VertexIntensity(h, above[x], left, right, below[x], lightDir);
         }
+        float* spare = above;
+        above = row, row = below, below = spare;
     }
 }
 
