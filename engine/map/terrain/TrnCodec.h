@@ -114,3 +114,18 @@ bool ShadowDecode(const uint8_t* code, uint32_t codeLength, uint8_t* bitmap, uin
                   uint32_t rows);
 
 }  // namespace ITerrain
+
+namespace ITerrain {
+
+// Compressed-texture operations of the tile blending, on 4 x 4 texel blocks.
+// A DXT1 block is {u16 c0, u16 c1 (RGB565), u32 indices (2 bits a texel,
+// texel 0 lowest)}; a DXT3 block is 64 bits of 4-bit alphas followed by a
+// DXT1 colour block. Colours stay in 5:6:5 precision throughout.
+//
+// Composes three DXT3 layers (bottom, middle, top) into one DXT1 block.
+void DxtBlendLayers(const uint8_t bottom[16], const uint8_t middle[16], const uint8_t top[16], uint8_t out[8]);
+// One DXT1 block from the 2 x 2 reduction of the blocks at (x, y),
+// (x + 1, y), (x, y + 1) and (x + 1, y + 1).
+void DxtReduce(const uint8_t* const blocks[4], uint8_t out[8]);
+
+}  // namespace ITerrain

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace ITerrain;
@@ -249,6 +250,49 @@ TEST(TrnCodec, ShadowRowsRoundTrip) {
     std::vector<uint8_t> ones = RowOfRuns({0, 272});
     ASSERT_TRUE(ShadowEncode(ones.data(), 272, 34, 2, small, 3, &bytes));
     EXPECT_EQ(3u, bytes);  // stops at the limit
+}
+
+std::vector<uint8_t> Dxt3(uint8_t alpha, uint16_t colour) {
+    std::vector<uint8_t> block(8, alpha);
+    block.push_back((uint8_t)colour), block.push_back((uint8_t)(colour >> 8));
+    block.push_back((uint8_t)colour), block.push_back((uint8_t)(colour >> 8));
+    block.insert(block.end(), 4, 0);
+    return block;
+}
+
+std::vector<uint8_t> Dxt1(uint16_t c0, uint16_t c1, uint32_t indices) {
+    std::vector<uint8_t> block(8);
+    memcpy(block.data(), &c0, 2), memcpy(block.data() + 2, &c1, 2), memcpy(block.data() + 4, &indices, 4);
+    return block;
+}
+
+TEST(TrnCodec, DxtBlocksBlendAndReduceInFiveSixFive) {
+    const uint16_t white = 0xFFFF, black = 0, red = 0xF800;
+    std::vector<uint8_t> out(8);
+    struct Case {
+        const char*          name;
+        std::vector<uint8_t> bottom, middle, top, expect;
+    };
+    const uint16_t half = 16 << 11 | 33 << 5 | 16;  // white at alpha 8 (136 of 255) over black
+    const Case cases[] = {
+        {"opaque top", Dxt3(0xff, black), Dxt3(0xff, red), Dxt3(0xff, white), Dxt1(white, white, 0)},
+        {"transparent top, opaque middle", Dxt3(0xff, black), Dxt3(0xff, red), Dxt3(0, white), Dxt1(red, red, 0)},
+        {"nothing above the bottom", Dxt3(0xff, black), Dxt3(0, red), Dxt3(0, white), Dxt1(black, black, 0)},
+        {"half top over an opaque middle", Dxt3(0xff, red), Dxt3(0xff, black), Dxt3(0x88, white),
+         Dxt1(half, half, 0)},
+    };
+    for (const Case& c : cases) {
+        DxtBlendLayers(c.bottom.data(), c.middle.data(), c.top.data(), out.data());
+        EXPECT_EQ(c.expect, out) << c.name;
+    }
+    // Top blocks white, bottom blocks black: the top two rows white.
+    std::vector<uint8_t> w = Dxt1(white, white, 0), b = Dxt1(black, black, 0);
+    const uint8_t*       blocks[4] = {w.data(), w.data(), b.data(), b.data()};
+    DxtReduce(blocks, out.data());
+    EXPECT_EQ(Dxt1(white, black, 0x55550000), out);
+    const uint8_t* same[4] = {b.data(), b.data(), b.data(), b.data()};
+    DxtReduce(same, out.data());
+    EXPECT_EQ(Dxt1(black, black, 0), out);  // one colour: c0 = c1, every index 0
 }
 
 TEST(TrnCodecChild, DISABLED_PutTooWide) {
