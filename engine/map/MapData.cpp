@@ -168,11 +168,17 @@ static bool IsMapRiff(uint32_t bytes, const void* data) {
     return type == 1 || type == 3;
 }
 
-MapData* MapDataCreate(uint32_t type, float width, float height, MsProgress* progress) {
-    ASSERT(type < MAP_TYPES);
+// A zero-filled map of a type with every render flag set.
+static MapData* NewMap(uint32_t type) {
     MapData* map = new MapData();
     map->type = type;
     map->renderFlags = ~0u;
+    return map;
+}
+
+MapData* MapDataCreate(uint32_t type, float width, float height, MsProgress* progress) {
+    ASSERT(type < MAP_TYPES);
+    MapData* map = NewMap(type);
     const MapTypeInfo& info = s_typeInfo[type];
     for (uint32_t i = 0; i < info.count; ++i) {
         const MapChunkInfo& row = ChunkInfo(info.kinds[i]);
@@ -223,9 +229,7 @@ MapData* MapDataLoad(uint32_t type, const wchar_t* filename, uint32_t dataBytes,
     }
     HRiff riff = RiffCreateFromData(RIFF_CREATE_IN_PLACE, dataBytes, data);
     ASSERT(riff);
-    MapData* map = new MapData();
-    map->type = type;
-    map->renderFlags = ~0u;
+    MapData*           map = NewMap(type);
     const MapTypeInfo& info = s_typeInfo[type];
     TArray<wchar_t>    deps;
     const wchar_t*     word = nullptr;

@@ -49,7 +49,8 @@ struct MapMission {
 // (an odd count puts the extra chunk on the positive side), format level 3
 // with the variant bit, GUID zero. Asserts whole chunks.
 void MapParamsInit(MapParams* params, float width, float height);
-// The load; false for a bad chunk. filename is not empty.
+// The load; false for a bad chunk (a rectangle that is not whole chunks or
+// is wider or taller than 4096 tiles included). filename is not empty.
 bool MapParamsLoad(MapParams* params, const wchar_t* filename, uint32_t bytes, const void* data);
 
 void                 MapMissionInit(MapMission* mission);

@@ -14,19 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 using namespace maptest;
 
 namespace {
-
-std::vector<uint8_t> Fixture(const char* name) {
-    std::ifstream in(std::string("map\\") + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 HArchive TestArchive() {
     static HArchive archive;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,13 @@ public:
 private:
     static void Sink(uint32_t, const wchar_t* text) { Lines().push_back(text); }
 };
+
+// A file the map writer wrote for the tests (bin\\map).
+inline std::vector<uint8_t> Fixture(const char* name) {
+    std::ifstream in(std::string("map\\") + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 inline void Put32(std::vector<uint8_t>* out, uint32_t value) {
     const uint8_t* p = (const uint8_t*)&value;

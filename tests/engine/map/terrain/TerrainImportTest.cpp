@@ -8,19 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 using namespace ITerrain;
 using namespace maptest;
 
 namespace {
-
-std::vector<uint8_t> Fixture(const char* name) {
-    std::ifstream in(std::string("map\\") + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // The terrain chunk of a fixture at a stage.
 std::vector<uint8_t> TerrainChunk(const std::vector<uint8_t>& file, uint32_t stage) {
