@@ -166,8 +166,9 @@ void     AgentSetConnection(MsgConn* conn);
 MsgConn* AgentGetConnection();
 // How a message record reaches a connection (the message layer's send, set
 // where the agent protocol's tables are registered).
+// Returns the previous one.
 typedef void (*AgentSendProc)(MsgConn* conn, uint32_t recordBytes, const void* record);
-void AgentSetSendProc(AgentSendProc send);
+AgentSendProc AgentSetSendProc(AgentSendProc send);
 
 void     AgentDisableSyncWarning();
 // The sync world's time.

@@ -271,8 +271,10 @@ MsgConn* AgentGetConnection() {
     return AgentContextGet()->track.conn;
 }
 
-void AgentSetSendProc(AgentSendProc send) {
+AgentSendProc AgentSetSendProc(AgentSendProc send) {
+    AgentSendProc previous = s_sendProc;
     s_sendProc = send;
+    return previous;
 }
 
 void AgentSendCode(uint32_t code) {

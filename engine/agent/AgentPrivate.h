@@ -216,6 +216,12 @@ bool    AgentInsideDims(const AgentContext* context, float x, float y);
 // Sends a record of the code alone to the game connection, when one is set.
 void    AgentSendCode(uint32_t code);
 
+// The set id after id, or -1.
+inline int32_t AgentNextId(const CBitArray& ids, int32_t id) {
+    uint32_t next = (uint32_t)id + 1;
+    return ids.FindNextSet(next >> 5, ~0u << (next & 31));
+}
+
 // A scratch id set for the duration of a grid query loop.
 class CAgentScratch {
 public:
