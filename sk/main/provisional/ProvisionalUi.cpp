@@ -9,7 +9,6 @@
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
 #include "engine/services/PostProc.h"
-#include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -38,7 +37,7 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, post-processing, agent view ----------------------------
+// --- Graphics, map, models, post-processing ----------------------------------------
 
 void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
 void MapApplyPrefs() {}
@@ -47,9 +46,6 @@ void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
 void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
 void PostProcReset() {}
-void AvDisable() { NOT_YET("AvDisable"); }
-void AvEnable() {}
-void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
 
 // --- Session modules: chat log, chat, friends, downloads, mission client --------------
 
@@ -79,6 +75,8 @@ const wchar_t* MissionCliGetAccountName() { return s_accountName; }
 void           MissionCliPrepareCharCreate(uint32_t) {}
 void           MissionCliResetAccessCache() {}
 uint32_t       MissionCliGetPlayerId() { return 0; }
+uint32_t       MissionCliGetMap() { return MISSION_MAP_NONE; }
+uint32_t       MissionCliGetMission() { return MISSION_NONE; }
 void           MissionCliQueryFlags() {}
 bool           MissionCliCanReconnect(const uint8_t*) { return false; }
 void           MissionCliForgetReconnect() {}
