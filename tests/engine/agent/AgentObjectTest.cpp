@@ -179,4 +179,18 @@ TEST_F(AgentObjectTest, ASegmentLongerThanTheCapGoesOnAtEachFiring) {
     EXPECT_TRUE(Client(1)->IsMoving());
 }
 
+TEST_F(AgentObjectTest, ARotationLongerThanTheCapGoesOnAtEachFiring) {
+    Create(1, 100, 100);
+    uint32_t t = Context()->world[WORLD_SYNC].timerQueue.GetTime();
+    Sync(1)->RotateTo(1.0f, 0.0001f);  // 10,000 s
+    EXPECT_EQ(t + AGENT_DURATION_CAP, Sync(1)->m_timeRotationEnd);
+    AdvanceSync(AGENT_DURATION_CAP);
+    EXPECT_TRUE(Sync(1)->IsRotating());
+    EXPECT_NEAR(0.0001f * AGENT_DURATION_CAP / 1000.0f, Sync(1)->AngleAt(AgentGetTime()), 1e-5f);
+    for (int i = 0; i < 3; ++i)
+        AdvanceSync(AGENT_DURATION_CAP);
+    EXPECT_FALSE(Sync(1)->IsRotating());
+    EXPECT_EQ(1.0f, Sync(1)->AngleAt(AgentGetTime()));
+}
+
 }  // namespace
