@@ -29,7 +29,11 @@ int32_t CAgentTimerQueue::Advance(uint32_t elapsedMs) {
     ASSERT((int32_t)elapsedMs >= 0);
     ASSERT(!m_advancing);
     m_advancing = 1;
+    // A timer that keeps firing at the same time is a fault. The limits grow
+    // with the queue as the time is reached, so that however many agents
+    // the server makes, each may fire a few times at one time.
     uint32_t repsAtTime = 0;
+    uint32_t slack = 4 * m_heap.Count();
     AgentContext* context = AgentContextGet();
     for (;;) {
         context->notifyQueue.Flush();
@@ -39,8 +43,8 @@ int32_t CAgentTimerQueue::Advance(uint32_t elapsedMs) {
         uint32_t delay = timer->GetTargetMs() - m_time;
         if (!delay) {
             ++repsAtTime;
-            m_errorRepsAtTime = repsAtTime >= 0xC00;
-            ASSERT(repsAtTime < 0x1000);
+            m_errorRepsAtTime = repsAtTime >= 0xC00 + slack;
+            ASSERT(repsAtTime < 0x1000 + slack);
             timer->Fire();
             continue;
         }
@@ -50,6 +54,7 @@ int32_t CAgentTimerQueue::Advance(uint32_t elapsedMs) {
         m_time += delay;
         elapsedMs -= delay;
         repsAtTime = 0;
+        slack = 4 * m_heap.Count();
         m_errorRepsAtTime = 0;
         timer->Fire();
     }

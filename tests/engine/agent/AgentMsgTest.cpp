@@ -193,4 +193,13 @@ TEST_F(AgentMsgTest, MessagesBreakingTheRulesAreLoggedAndDropped) {
     EXPECT_TRUE(AgentIsValid(9));
 }
 
+TEST_F(AgentMsgTest, ThousandsOfAgentsMadeAtOneTimeAllFireThen) {
+    for (uint32_t i = 0; i < 5000; ++i)
+        SendCreate(i + 1, 50.0f * (i % 80), 50.0f * (i / 80));
+    Send(Rec(AGENT_MSG_TIME_STEP).U(16));
+    AgentAdvance(16);
+    EXPECT_TRUE(AgentIsValid(5000));
+    EXPECT_EQ(0u, Context()->world[WORLD_SYNC].timerQueue.Count()) << "every standing agent fired and left";
+}
+
 }  // namespace
