@@ -2,8 +2,6 @@
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvPartition.h"
-#include "sk/char/CharCli.h"
-#include "sk/mission/MissionCli.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -242,7 +240,7 @@ void ManagerSetViewAgent(uint32_t agentId) {
     CAgent*  previous = ManagerFindAgent(m.viewAgent);
     m.viewAgent = agentId;
     m.viewMarker = 0;
-    if (agentId == CharCliAgentGetControlled())
+    if (agentId == AvGame().controlledAgent())
         m.flags &= ~AV_MANAGER_FOREIGN_VIEW;
     else
         m.flags |= AV_MANAGER_FOREIGN_VIEW;
@@ -306,7 +304,7 @@ uint32_t ManagerTestFlags(uint32_t bits) {
 }
 
 bool ManagerIsForeignView() {
-    return (M().flags & AV_MANAGER_FOREIGN_VIEW) || MissionCliIsObserving();
+    return (M().flags & AV_MANAGER_FOREIGN_VIEW) || AvGame().observing();
 }
 
 static void SetMask(uint32_t* stored, uint32_t mask, uint32_t flag) {

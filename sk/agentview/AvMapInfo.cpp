@@ -1,8 +1,6 @@
 // Facts about the current map: its kind and its mission's constant row.
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvModules.h"
-#include "sk/const/Const.h"
-#include "sk/mission/MissionCli.h"
 
 namespace {
 
@@ -15,9 +13,8 @@ struct MapInfo {
 }  // namespace
 
 void AvMapStartup() {
-    s_map.kind = MissionCliGetMap();
-    uint32_t mission = MissionCliGetMission();
-    s_map.mission = mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
+    s_map.kind = AvGame().mapKind();
+    s_map.mission = AvGame().missionClientData(AvGame().mission());
 }
 
 void AvMapShutdown() {

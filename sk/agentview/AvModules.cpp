@@ -6,7 +6,24 @@ namespace {
 // Process state: the shadow setting.
 uint32_t s_shadowPref;
 
+const AvGameProcs s_noGame = {
+    [] { return 0u; },
+    [] { return 2u; },
+    [] { return 877u; },
+    [](uint32_t) -> const uint32_t* { return nullptr; },
+    [] { return false; },
+};
+const AvGameProcs* s_game = &s_noGame;
+
 }  // namespace
+
+void AvSetGameProcs(const AvGameProcs* procs) {
+    s_game = procs ? procs : &s_noGame;
+}
+
+const AvGameProcs& AvGame() {
+    return *s_game;
+}
 
 void AvOverlayPlace(HMapOverlay, const AgentPoint&, const MathVec2&) {}
 void AvOverlayClose(HMapOverlay) {}

@@ -10,6 +10,20 @@
 
 #include <cstdint>
 
+// What the agent view asks of the game modules above it (the character and
+// mission clients, the constant tables), set by the game at start-up. Until
+// then: no controlled agent, no map, no mission, not observing.
+struct AvGameProcs {
+    uint32_t (*controlledAgent)();
+    uint32_t (*mapKind)();  // 0 outpost, 1 game, 2 none
+    uint32_t (*mission)();
+    // The mission's constant row of client data, or null.
+    const uint32_t* (*missionClientData)(uint32_t mission);
+    bool (*observing)();
+};
+void               AvSetGameProcs(const AvGameProcs* procs);
+const AvGameProcs& AvGame();
+
 // Ground overlays of the map (selection marks, decals). Until the map's
 // overlays exist none is made; operations on none do nothing.
 struct AvMapOverlay;

@@ -10,5 +10,3 @@ const wchar_t* CharCliGetAccountNameData();
 // The character name of a player of the current map instance; null for a
 // player the client does not know.
 const wchar_t* CharCliPlayerGetCharName(uint32_t playerId);
-// The agent of the character the player controls; 0 when there is none.
-uint32_t CharCliAgentGetControlled();

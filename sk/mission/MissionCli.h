@@ -5,12 +5,6 @@
 
 constexpr uint32_t MISSION_NONE = 877;
 
-enum : uint32_t {
-    MISSION_MAP_OUTPOST = 0,
-    MISSION_MAP_GAME    = 1,
-    MISSION_MAP_NONE    = 2,
-};
-
 void           MissionCliStartup();
 void           MissionCliShutdown();
 // The account name (e-mail) shown and sent with requests; never null.
@@ -20,10 +14,6 @@ const wchar_t* MissionCliGetAccountName();
 void           MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name);
 void           MissionCliPrepareCharCreate(uint32_t pvp);
 void           MissionCliResetAccessCache();
-// The kind of the current map (MISSION_MAP_...) and its mission
-// (MISSION_NONE outside a map).
-uint32_t       MissionCliGetMap();
-uint32_t       MissionCliGetMission();
 // The player id of the player in the current map instance; 0 outside one.
 uint32_t       MissionCliGetPlayerId();
 void           MissionCliQueryFlags();

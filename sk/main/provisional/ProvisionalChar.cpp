@@ -5,4 +5,3 @@
 void CharCliPrefUpload(uint32_t, const void*) {}
 const wchar_t* CharCliGetAccountNameData() { return nullptr; }
 const wchar_t* CharCliPlayerGetCharName(uint32_t) { return nullptr; }
-uint32_t CharCliAgentGetControlled() { return 0; }

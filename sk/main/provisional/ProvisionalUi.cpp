@@ -75,8 +75,6 @@ const wchar_t* MissionCliGetAccountName() { return s_accountName; }
 void           MissionCliPrepareCharCreate(uint32_t) {}
 void           MissionCliResetAccessCache() {}
 uint32_t       MissionCliGetPlayerId() { return 0; }
-uint32_t       MissionCliGetMap() { return MISSION_MAP_NONE; }
-uint32_t       MissionCliGetMission() { return MISSION_NONE; }
 void           MissionCliQueryFlags() {}
 bool           MissionCliCanReconnect(const uint8_t*) { return false; }
 void           MissionCliForgetReconnect() {}

@@ -1,7 +1,6 @@
 #include "AvTestSupport.h"
 #include "sk/const/Const.h"
-#include "sk/mission/MissionCli.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 
 namespace {
 
@@ -180,8 +179,8 @@ TEST_F(AvAgentTest, PreferencesAndMapFacts) {
     AvMapShutdown();
     EXPECT_EQ(AV_MAP_NONE, AvMapGetKind());
     EXPECT_EQ(0u, AvMapGetRegion());
-    g_avTestMapKind = MISSION_MAP_NONE;
-    g_avTestMission = MISSION_NONE;
+    g_avTestMapKind = AV_MAP_NONE;
+    g_avTestMission = CONST_MISSIONS;
     AvMapStartup();
     EXPECT_EQ(0u, AvMapGetFlags()) << "no mission, no row";
     AvMapShutdown();

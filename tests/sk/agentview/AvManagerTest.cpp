@@ -1,5 +1,5 @@
 #include "AvTestSupport.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
 

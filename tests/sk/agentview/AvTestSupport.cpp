@@ -1,26 +1,22 @@
 #include "AvTestSupport.h"
-#include "sk/char/CharCli.h"
-#include "sk/mission/MissionCli.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/const/Const.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <cstring>
 
-uint32_t g_avTestMapKind = MISSION_MAP_NONE;
-uint32_t g_avTestMission = MISSION_NONE;
+uint32_t g_avTestMapKind = AV_MAP_NONE;
+uint32_t g_avTestMission = CONST_MISSIONS;
 uint32_t g_avTestControlled = 0;
 
-uint32_t MissionCliGetMap() {
-    return g_avTestMapKind;
-}
-uint32_t MissionCliGetMission() {
-    return g_avTestMission;
-}
-bool MissionCliIsObserving() {
-    return false;
-}
-uint32_t CharCliAgentGetControlled() {
-    return g_avTestControlled;
-}
+const AvGameProcs g_avTestGame = {
+    [] { return g_avTestControlled; },
+    [] { return g_avTestMapKind; },
+    [] { return g_avTestMission; },
+    [](uint32_t mission) -> const uint32_t* {
+        return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
+    },
+    [] { return false; },
+};
 void ModelSetPositionFwd(HModel, const GrVec3&, const GrVec3&) {}
 void ModelSetScale(HModel, float) {}
 

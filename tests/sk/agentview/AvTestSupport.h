@@ -92,11 +92,12 @@ public:
     static inline uint32_t s_destroyed = 0;
 };
 
-// The view tests' neighbours: the map kind and mission, and the agent the
-// player controls.
-extern uint32_t g_avTestMapKind;
-extern uint32_t g_avTestMission;
-extern uint32_t g_avTestControlled;
+// The view tests' game: the map kind and mission, and the agent the player
+// controls.
+extern uint32_t          g_avTestMapKind;
+extern uint32_t          g_avTestMission;
+extern uint32_t          g_avTestControlled;
+extern const AvGameProcs g_avTestGame;
 
 class CAvTest : public CAgentTest {
 protected:
@@ -105,8 +106,10 @@ protected:
         m_models.Install();
         m_broadcasts.Install();
         m_map.Install();
+        AvSetGameProcs(&g_avTestGame);
     }
     void TearDown() override {
+        AvSetGameProcs(nullptr);
         m_broadcasts.Uninstall();
         m_models.Uninstall();
         CAgentTest::TearDown();
