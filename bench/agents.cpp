@@ -84,7 +84,8 @@ double RunAgents(uint32_t count, float side, uint64_t* moves) {
     PropContext* context = PropContextCreate(0);
     PropContextSet(context);
     AgentRegisterDef(1, Factory);
-    AgentSetWorldDims({ 0, 0, side, side });
+    const float map[4] = { 0, 0, side, side };
+    AgentSetWorldDims(map);
     Walkers w(count, side);
     CreateAgents(w, count);
     *moves = 0;

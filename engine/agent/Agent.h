@@ -156,8 +156,9 @@ int32_t AgentAdvance(uint32_t elapsedMs);
 // Removes every agent of both worlds (running AgentAdvance(0) before and
 // after with a non-zero advance).
 void AgentClearAll(uint32_t advance);
-// The map rectangle; agents live within it widened by 1024 units.
-void AgentSetWorldDims(const AgentRect& rect);
+// The map rectangle {x0, y0, x1, y1}; agents live within it widened by
+// 1024 units.
+void AgentSetWorldDims(const float rect[4]);
 void AgentGetWorldDims(AgentRect* dims);
 
 // The game server's connection, which receives messages 12 and 13; null while

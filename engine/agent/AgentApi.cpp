@@ -240,25 +240,6 @@ int32_t AgentAdvance(uint32_t elapsedMs) {
     return -1;
 }
 
-void AgentSetWorldDims(const AgentRect& rect) {
-    AgentContext* context = AgentContextGet();
-    AgentRect dims = { rect.x0 - 1024.0f, rect.y0 - 1024.0f, rect.x1 + 1024.0f, rect.y1 + 1024.0f };
-    auto cell = [](float v, float add) {
-        float c = floorf(v / AGENT_CELL_SIZE) + add;
-        return (int8_t)(c < -128.0f ? -128.0f : c > 127.0f ? 127.0f : c);
-    };
-    AgentCellRect cells = { cell(dims.x0, 0.0f), cell(dims.y0, 0.0f), cell(dims.x1, 1.0f), cell(dims.y1, 1.0f) };
-    // A map larger than the grid's coordinates can hold keeps to the part of
-    // it that they cover.
-    dims.x0 = fmaxf(dims.x0, cells.x0 * AGENT_CELL_SIZE);
-    dims.y0 = fmaxf(dims.y0, cells.y0 * AGENT_CELL_SIZE);
-    dims.x1 = fminf(dims.x1, cells.x1 * AGENT_CELL_SIZE);
-    dims.y1 = fminf(dims.y1, cells.y1 * AGENT_CELL_SIZE);
-    context->worldDims = dims;
-    for (uint32_t world = 0; world < AGENT_WORLDS; ++world)
-        context->world[world].grid.SetDims(cells);
-}
-
 void AgentGetWorldDims(AgentRect* dims) {
     *dims = AgentContextGet()->worldDims;
 }

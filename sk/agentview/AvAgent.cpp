@@ -168,7 +168,9 @@ float CAgent::GroundQuery(const AgentPoint& point) {
 }
 
 void CAgent::PlaceModel() {
-    MathVec3 f = { m_facing.x, m_facing.y, 0.0f };
+    float    facingLength = sqrtf(m_facing.x * m_facing.x + m_facing.y * m_facing.y);
+    MathVec3 f = facingLength > 0.0f ? MathVec3{ m_facing.x / facingLength, m_facing.y / facingLength, 0.0f }
+                                     : MathVec3{ 1.0f, 0.0f, 0.0f };
     MathVec3 up = { 0.0f, 0.0f, -1.0f };
     uint32_t renderFlags = m_model ? AvModel().getRenderFlags(m_model) : 0;
     if ((renderFlags & AV_MODEL_RENDER_FOLLOW_SLOPE) || (m_flags & AV_FLAG_ALIGN_GROUND)) {

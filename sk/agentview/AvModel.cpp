@@ -12,20 +12,24 @@ void GetFileName(HModel model, uint32_t chars, wchar_t* name) {
     ModelGetFileName(model, chars, name);
 }
 
+void GetSequenceIds(HModel model, TArray<uint32_t>* ids) {
+    ModelGetSequenceIds(model, ids);
+}
+
 void NoIds(HModel, TArray<uint32_t>*) {}
 
-void NoRange(HModel, uint32_t, uint32_t* count, uint32_t* start) {
-    *count = 0;
-    *start = 0;
+void GetSequenceRange(HModel model, uint32_t kind, uint32_t* count, uint32_t* start) {
+    ModelGetSequenceRange(model, kind, count, start);
 }
 
-void NoSequence(HModel, uint32_t, AvSeqInfo* info) {
-    *info = {};
+void QuerySequence(HModel model, uint32_t index, AvSeqInfo* info) {
+    ModelSequenceInfo data = {};
+    ModelQuerySequence(model, index, &data);
+    *info = { data.id, data.seconds, data.rate };
 }
 
-const AvSeqTrigger* NoTriggers(HModel, uint32_t, uint32_t* count) {
-    *count = 0;
-    return nullptr;
+const AvSeqTrigger* GetTriggers(HModel model, uint32_t index, uint32_t* count) {
+    return ModelGetSequenceKeys(model, index, count);
 }
 
 void GetLinkPoints(HModel model, uint32_t key, TArray<MathVec3>* points) {
@@ -35,11 +39,8 @@ void GetLinkPoints(HModel model, uint32_t key, TArray<MathVec3>* points) {
         points->Add({ p[0], p[1], p[2] });
 }
 
-// The fallbacks wait here until the model layer plays sequences by id.
-TArray<uint32_t> s_fallbacks;
-
-void KeepFallbacks(uint32_t count, const uint32_t (*pairs)[2]) {
-    s_fallbacks.Assign(&pairs[0][0], 2 * count);
+void SetFallbacks(uint32_t count, const uint32_t (*pairs)[2]) {
+    ModelSetSequenceFallbacks(count, pairs);
 }
 
 void GetCylinder(HModel model, uint32_t index, float* radius, float* top, float* bottom) {
@@ -50,8 +51,8 @@ uint32_t NoRenderFlags(HModel) {
     return 0;
 }
 
-void SetPosition(HModel model, const MathVec3& position, const MathVec3& forward, const MathVec3&) {
-    ModelSetPositionFwd(model, position, forward);
+void SetPosition(HModel model, const MathVec3& position, const MathVec3& forward, const MathVec3& up) {
+    ModelSetPosition(model, &position.x, &forward.x, &up.x);
 }
 
 void SetAlpha(HModel model, uint8_t alpha) {
@@ -69,8 +70,9 @@ bool NoHit(HGrModel, const MathVec3&, const MathVec3&, float, float*) {
 }
 
 const AvModelProcs s_default = {
-    GetFileName, NoIds,       NoIds,       NoRange,   NoSequence, NoTriggers, GetLinkPoints, KeepFallbacks,
-    GetCylinder, NoRenderFlags, SetPosition, SetAlpha, SetScale,   NoEffect,   NoEffect,      NoHit,
+    GetFileName, GetSequenceIds, NoIds,       GetSequenceRange, QuerySequence, GetTriggers, GetLinkPoints,
+    SetFallbacks, GetCylinder,   NoRenderFlags, SetPosition,    SetAlpha,      SetScale,    NoEffect,
+    NoEffect,    NoHit,
 };
 
 // Process state: the table in use.

@@ -1,14 +1,14 @@
 // What the agent view asks of its models, as one table of procedures, so
 // that views run on the model layer as far as it goes and on fakes in tests.
-// The default table reads the model layer's file names, cylinders and link
-// points and places and fades its models; what the model layer does not
-// answer yet (sequence lists and ranges, record ids, triggers, render flags,
-// model effects, ray tests of graphics models) answers "none".
+// The default table is the model layer's; what it does not answer yet
+// (record ids, render flags, model effects, ray tests of graphics models)
+// answers "none".
 #pragma once
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
 #include "engine/model/Model.h"
+#include "engine/model/ModelLoad.h"
 
 #include <cstdint>
 
@@ -18,10 +18,8 @@ struct AvSeqInfo {
     float    speed;
 };
 
-struct AvSeqTrigger {
-    uint32_t key;
-    float    time;  // seconds into the sequence
-};
+// A sequence's trigger: {key, seconds into the sequence}.
+typedef ModelLoadedKey AvSeqTrigger;
 
 struct AvModelProcs {
     void (*getFileName)(HModel model, uint32_t chars, wchar_t* name);

@@ -167,8 +167,8 @@ float AvSeqTriggerTime(HModel model, uint32_t sequenceIndex, uint32_t key) {
         uint32_t            count = 0;
         const AvSeqTrigger* triggers = AvModel().getSequenceTriggers(model, sequenceIndex, &count);
         for (uint32_t i = 0; triggers && i < count; ++i) {
-            if (triggers[i].key == key)
-                return triggers[i].time;
+            if (triggers[i].value == key)
+                return triggers[i].seconds;
         }
     }
     return std::numeric_limits<float>::infinity();

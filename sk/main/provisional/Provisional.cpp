@@ -69,3 +69,4 @@ int      DiagRun(const wchar_t*) { return 0; }
 
 void CompositeStartup() {}
 void CompositeShutdown() {}
+void CompositeSetCurrentPlayer(HCompositePlayer) {}

@@ -26,7 +26,7 @@ TEST_F(AgentApiTest, ValidityNeverAssertsAndEndsWhenRemovalBegins) {
 
 TEST_F(AgentApiTest, WorldDimensionsWidenTheMapAndCoverItWithCells) {
     struct Case {
-        AgentRect     map;
+        float         map[4];
         AgentRect     dims;
         AgentCellRect cells;
     } cases[] = {
@@ -43,14 +43,16 @@ TEST_F(AgentApiTest, WorldDimensionsWidenTheMapAndCoverItWithCells) {
         EXPECT_EQ(c.dims.x1, dims.x1);
         EXPECT_EQ(c.dims.y1, dims.y1);
         for (uint32_t world = 0; world < AGENT_WORLDS; ++world)
-            EXPECT_TRUE(c.cells == Context()->world[world].grid.Dims()) << c.map.x0;
+            EXPECT_TRUE(c.cells == Context()->world[world].grid.Dims()) << c.map[0];
     }
-    AgentSetWorldDims({ 0, 0, 4096, 4096 });
+    const float map[4] = { 0, 0, 4096, 4096 };
+    AgentSetWorldDims(map);
     const AgentCellRect& cells = Context()->world[WORLD_SYNC].grid.Dims();
     EXPECT_EQ(16, (cells.x1 - cells.x0) * (cells.y1 - cells.y0));
 
     // A map beyond what signed 8-bit cells reach keeps to what they cover.
-    AgentSetWorldDims({ -1000000, 0, 1000000, 100 });
+    const float huge[4] = { -1000000, 0, 1000000, 100 };
+    AgentSetWorldDims(huge);
     AgentRect dims;
     AgentGetWorldDims(&dims);
     EXPECT_EQ(-128 * 2048.0f, dims.x0);

@@ -140,7 +140,8 @@ protected:
         s_current = this;
         for (uint32_t def = 1; def <= 2; ++def)
             AgentRegisterDef(def, Factory);
-        AgentSetWorldDims({ 0.0f, 0.0f, 4096.0f, 4096.0f });
+        const float map[4] = { 0.0f, 0.0f, 4096.0f, 4096.0f };
+        AgentSetWorldDims(map);
     }
     void TearDown() override {
         AgentSetMapQueries(nullptr);

@@ -17,8 +17,6 @@ const AvGameProcs g_avTestGame = {
     },
     [] { return false; },
 };
-void ModelSetPositionFwd(HModel, const GrVec3&, const GrVec3&) {}
-void ModelSetScale(HModel, float) {}
 
 namespace {
 

@@ -36,7 +36,8 @@ protected:
         m_game->Run([] {
             s_notes.clear();
             AgentRegisterDef(1, Factory);
-            AgentSetWorldDims({ 0, 0, 4096, 4096 });
+            const float map[4] = { 0, 0, 4096, 4096 };
+            AgentSetWorldDims(map);
         });
     }
     void TearDown() override {
