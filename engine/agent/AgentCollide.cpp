@@ -224,9 +224,7 @@ bool CAgent::ContactCheck(uint32_t time, const AgentPoint& point, bool recalc, b
                     StopAt(point);
                 } else {
                     bool detoured = false;
-                    bool atTarget = m_point.x == m_targetPoint.x && m_point.y == m_targetPoint.y &&
-                                    m_point.plane == m_targetPoint.plane;
-                    if (!atTarget && m_detourAttempts < AGENT_MAX_DETOURS) {
+                    if (!AgentSamePoint(m_point, m_targetPoint) && m_detourAttempts < AGENT_MAX_DETOURS) {
                         ++m_detourAttempts;
                         AgentPoint detour;
                         if (DetourPoint(this, point, position.x, position.y, r, &detour)) {

@@ -83,11 +83,7 @@ void CAgentTimerQueue::SetTime(uint32_t time) {
 void CAgentNotifyQueue::Register(uint32_t agentId, AgentNotifyProc func, void* defData) {
     ASSERT(agentId);
     ASSERT(func);
-    if (agentId >= m_entries.Count()) {
-        uint32_t old = m_entries.Count();
-        m_entries.Resize(agentId + 1, agentId + 1);
-        m_entries.Zero(old, agentId + 1 - old);
-    }
+    AgentGrowTo(&m_entries, agentId);
     m_entries[agentId] = { func, defData };
 }
 
@@ -175,11 +171,7 @@ void CAgentVisibility::SetLevel(uint32_t observer, uint32_t other, uint32_t leve
         m_rows.Resize(observer + 1, observer + 1);
     TArray<uint32_t>& row = m_rows[observer];
     uint32_t word = other >> 4;
-    if (word >= row.Count()) {
-        uint32_t old = row.Count();
-        row.Resize(word + 1, word + 1);
-        row.Zero(old, word + 1 - old);
-    }
+    AgentGrowTo(&row, word);
     uint32_t shift = (other & 15) * 2;
     row[word] = (row[word] & ~(3u << shift)) | (level << shift);
 }

@@ -20,10 +20,6 @@
 static const float PI_F = 3.14159265f;
 static const float INFINITE_ANGLE = std::numeric_limits<float>::infinity();
 
-static bool SamePoint(const AgentPoint& a, const AgentPoint& b) {
-    return a.x == b.x && a.y == b.y && a.plane == b.plane;
-}
-
 CAgent::CAgent(const AgentCreateParams& params)
     : m_id(params.id), m_defParam(params.defParam), m_def(params.def), m_flags(params.flags & ~INTERNAL_FLAGS),
       m_world(params.world), m_cachedAngle(INFINITE_ANGLE) {
@@ -31,11 +27,7 @@ CAgent::CAgent(const AgentCreateParams& params)
     m_lastMapPoint = m_point = m_segmentPoint = m_targetPoint = m_segmentEnd = AGENT_INVALID_POSITION;
     AgentContext* context = AgentContextGet();
     TArray<CAgent*>& agents = context->world[m_world].agentArray;
-    if (m_id >= agents.Count()) {
-        uint32_t old = agents.Count();
-        agents.Resize(m_id + 1, m_id + 1);
-        agents.Zero(old, m_id + 1 - old);
-    }
+    AgentGrowTo(&agents, m_id);
     ASSERT(!agents[m_id]);
     agents[m_id] = this;
     AgentTrackRegister(m_id);
@@ -82,7 +74,7 @@ CAgent::CAgent(const AgentCreateParams& params)
         m_targetPoint = params.targetPoint;
         m_targetAgent = params.targetAgent;
         m_timeStopMovement = params.stopTime;
-        if (!SamePoint(m_segmentPoint, m_targetPoint))
+        if (!AgentSamePoint(m_segmentPoint, m_targetPoint))
             m_flags |= INTERNAL_FLAG_INTERMEDIATE;
     }
     m_timeRotationEnd = params.rotationEnd;

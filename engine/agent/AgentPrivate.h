@@ -33,6 +33,18 @@ inline uint32_t AgentTimeNonZero(uint32_t t) {
 inline bool AgentTimeReached(uint32_t a, uint32_t b) {
     return (int32_t)(a - b) >= 0;
 }
+// Grows an array indexed by id to hold index, the new entries zeroed.
+template <class T>
+inline void AgentGrowTo(TArray<T>* array, uint32_t index) {
+    if (index < array->Count())
+        return;
+    uint32_t old = array->Count();
+    array->Resize(index + 1, index + 1);
+    array->Zero(old, index + 1 - old);
+}
+inline bool AgentSamePoint(const AgentPoint& a, const AgentPoint& b) {
+    return a.x == b.x && a.y == b.y && a.plane == b.plane;
+}
 // Milliseconds for a non-negative number of seconds times 1000, rounded down
 // or up, limited to the cap (NaN and infinity give the cap).
 uint32_t AgentMsFloor(float ms, uint32_t cap);

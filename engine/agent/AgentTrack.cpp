@@ -23,10 +23,6 @@ static const uint32_t STOP_MS = 3250;
 static const uint32_t AGENT_MSG_STALLED = 12;
 static const uint32_t AGENT_MSG_RESUMED = 13;
 
-static bool SamePoint(const AgentPoint& a, const AgentPoint& b) {
-    return a.x == b.x && a.y == b.y && a.plane == b.plane;
-}
-
 static float DistSq(const AgentPoint& a, const AgentPoint& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
@@ -38,11 +34,7 @@ static AgentTrackEntry* Entry(uint32_t agentId) {
 
 void AgentTrackRegister(uint32_t agentId) {
     AgentTrackState& state = AgentContextGet()->track;
-    if (agentId >= state.entries.Count()) {
-        uint32_t old = state.entries.Count();
-        state.entries.Resize(agentId + 1, agentId + 1);
-        state.entries.Zero(old, agentId + 1 - old);
-    }
+    AgentGrowTo(&state.entries, agentId);
     ++state.agentCount;
     if (agentId == state.lastControlled)
         state.lastControlled = 0;
@@ -138,7 +130,7 @@ static void RecordState(AgentTrackEntry* entry, CAgent* agent) {
     AgentPoint p = moving ? agent->m_segmentPoint : q;
     uint32_t   time = moving ? agent->m_timeStopMovement : t;
     AgentHistoryNode* newest = entry->history;
-    if (newest && (int32_t)(t - newest->time) <= 2500 && SamePoint(p, entry->recordedPoint) &&
+    if (newest && (int32_t)(t - newest->time) <= 2500 && AgentSamePoint(p, entry->recordedPoint) &&
         agent->m_velocity.x == newest->velocity.x && agent->m_velocity.y == newest->velocity.y &&
         agent->m_maxSpeed == newest->maxSpeed && agent->m_moveSpeed == newest->moveSpeed &&
         agent->m_facing == newest->facing) {
@@ -398,13 +390,13 @@ void AgentTrackStep() {
                 LookupHistory(entry, t, q, client->m_velocity, &found);
                 bool heads = found.node && AgentPointIsValid(found.d);
                 if (AgentMapPathDistance(found.h, q, 25.0f, false) <= 25.0f) {
-                    if (heads && !SamePoint(found.d, q) && !SamePoint(found.d, client->m_targetPoint)) {
+                    if (heads && !AgentSamePoint(found.d, q) && !AgentSamePoint(found.d, client->m_targetPoint)) {
                         client->SetMoveSpeed(found.node->moveSpeed, found.node->facing);
                         client->MoveTo(found.d, 0, -1);
                     }
                 } else {
                     client->PlaceAt(found.h);
-                    if (heads && !SamePoint(found.d, found.h)) {
+                    if (heads && !AgentSamePoint(found.d, found.h)) {
                         client->SetMoveSpeed(found.node->moveSpeed, found.node->facing);
                         client->MoveTo(found.d, 0, -1);
                     }
