@@ -6,9 +6,9 @@
 #include "base/rtl/Log.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/gr/Gr.h"
+#include "engine/map/Map.h"
 #include "engine/model/Model.h"
 #include "engine/services/PostProc.h"
-#include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -40,7 +40,7 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, models, post-processing, agent view ------------------------------------
+// --- Graphics, map, models, post-processing ----------------------------------------
 
 // The map draws nothing until its render passes are built.
 void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderReflection"); }
@@ -50,10 +50,6 @@ void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
 void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
 void PostProcReset() {}
-void AvDisable() { NOT_YET("AvDisable"); }
-void AvEnable() {}
-void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
-void AvShutdown() {}
 
 // --- Session modules: chat log, chat, friends, downloads, mission client --------------
 
