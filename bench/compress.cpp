@@ -1,9 +1,11 @@
-// Compression and CRC speed against the reference library, on a corpus made
-// here from fixed seeds (text-like and binary-like). Figures are ratios:
-// time ratio = ours / reference (below 1 is faster), size ratio = our stream /
-// reference stream.
+// Compression and CRC speed against zlib (level 6), on a corpus made here
+// from fixed seeds (text-like and binary-like). Speed ratios are ours /
+// reference in the same run (above 1 is faster); size ratio = our stream /
+// reference stream. The delta method has no counterpart in the reference: its
+// row shows figures only.
 #include "base/compress/Cmp.h"
 #include "base/rtl/Crc.h"
+#include "BenchGoal.h"
 
 #include <zlib.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 typedef std::vector<uint8_t> Bytes;
@@ -95,6 +98,16 @@ static double Best(int runs, F fn) {
     return best;
 }
 
+static const double COMPRESS_GOAL = 0.8, DECOMPRESS_GOAL = 1.2, CRC_GOAL = 1.0;
+
+static void SpeedRow(const char* name, double tComp, double tDecomp, double tRefComp, double tRefDecomp) {
+    printf("%-22s compress ", name);
+    BenchRatio(tRefComp / tComp, COMPRESS_GOAL);
+    printf("   decompress ");
+    BenchRatio(tRefDecomp / tDecomp, DECOMPRESS_GOAL);
+    printf("\n");
+}
+
 static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
     const uint32_t n = uint32_t(src.size());
     Bytes ours(n), back(n);
@@ -109,8 +122,13 @@ static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
                             old ? uint32_t(old->size()) : 0);
     });
     if (!ok || back != src) {
-        printf("%s: round trip FAILED\n", name);
+        BenchFail((std::string(name) + ": round trip").c_str());
         return 1;
+    }
+    if (old) {
+        printf("%-22s %8u bytes  ours %.3f of input, compress %.0f MB/s, decompress %.0f MB/s\n", name, n,
+               double(oursBytes) / n, n / tComp / 1e6, n / tDecomp / 1e6);
+        return 0;
     }
 
     uLongf refBytes = compressBound(n);
@@ -126,8 +144,9 @@ static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
 
     printf("%-22s %8u bytes  size ratio %.3f (ours %.3f of input, reference %.3f)\n", name, n,
            double(oursBytes) / double(refBytes), double(oursBytes) / n, double(refBytes) / n);
-    printf("%-22s compress time ratio %.2f   decompress time ratio %.2f   (reference %.0f / %.0f MB/s)\n", "",
-           tComp / tRefComp, tDecomp / tRefDecomp, n / tRefComp / 1e6, n / tRefDecomp / 1e6);
+    printf("%-22s reference %.0f MB/s compress, %.0f MB/s decompress\n", "", n / tRefComp / 1e6,
+           n / tRefDecomp / 1e6);
+    SpeedRow("", tComp, tDecomp, tRefComp, tRefDecomp);
     return 0;
 }
 
@@ -162,13 +181,12 @@ static int SmallFiles(const Bytes& src, uint32_t pieceBytes) {
         refTotal += refBytes;
     }
     if (!ok) {
-        printf("small files: round trip FAILED\n");
+        BenchFail("small files: round trip");
         return 1;
     }
     printf("%-22s %8u x %u bytes  size ratio %.3f\n", "small text files", pieces, pieceBytes,
            double(oursTotal) / double(refTotal));
-    printf("%-22s compress time ratio %.2f   decompress time ratio %.2f\n", "", tComp / tRefComp,
-           tDecomp / tRefDecomp);
+    SpeedRow("", tComp, tDecomp, tRefComp, tRefDecomp);
     return 0;
 }
 
@@ -194,6 +212,9 @@ int main() {
     volatile uint32_t sink = 0;
     double tCrc = Best(5, [&] { sink = sink + CrcCompute(0, big.data(), uint32_t(big.size())); });
     double tRef = Best(5, [&] { sink = sink + uint32_t(crc32(0, big.data(), uInt(big.size()))); });
-    printf("%-22s time ratio %.2f (reference %.0f MB/s)\n", "crc", tCrc / tRef, big.size() / tRef / 1e6);
-    return rc;
+    printf("%-22s reference %.0f MB/s, ", "crc", big.size() / tRef / 1e6);
+    BenchRatio(tRef / tCrc, CRC_GOAL);
+    printf("\n");
+    (void)rc;
+    return BenchGoalSummary();
 }
