@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -84,18 +85,19 @@ static double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best of a few runs of fn.
-template <class F>
-static double Best(int runs, F fn) {
-    double best = 1e30;
+// The best times of two pieces of work run in turns, so that a noisy machine
+// slows both alike.
+template <class A, class B>
+static void BestPair(int runs, A ours, B reference, double* oursSeconds, double* referenceSeconds) {
+    *oursSeconds = *referenceSeconds = 1e30;
     for (int i = 0; i < runs; ++i) {
         auto t = std::chrono::steady_clock::now();
-        fn();
-        double s = Seconds(t);
-        if (s < best)
-            best = s;
+        ours();
+        *oursSeconds = std::min(*oursSeconds, Seconds(t));
+        t = std::chrono::steady_clock::now();
+        reference();
+        *referenceSeconds = std::min(*referenceSeconds, Seconds(t));
     }
-    return best;
 }
 
 static const double COMPRESS_GOAL = 0.8, DECOMPRESS_GOAL = 1.2, CRC_GOAL = 1.0;
@@ -110,17 +112,32 @@ static void SpeedRow(const char* name, double tComp, double tDecomp, double tRef
 
 static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
     const uint32_t n = uint32_t(src.size());
+    const uint8_t* oldData = old ? old->data() : nullptr;
+    const uint32_t oldBytes = old ? uint32_t(old->size()) : 0;
     Bytes ours(n), back(n);
     uint32_t oursBytes = 0;
-    double tComp = Best(3, [&] {
-        CmpCompress(ours.data(), &oursBytes, src.data(), n, old ? old->data() : nullptr,
-                    old ? uint32_t(old->size()) : 0, 0);
-    });
     bool ok = true;
-    double tDecomp = Best(5, [&] {
-        ok &= CmpDecompress(back.data(), n, ours.data(), oursBytes, old ? old->data() : nullptr,
-                            old ? uint32_t(old->size()) : 0);
-    });
+    auto compressOurs = [&] { CmpCompress(ours.data(), &oursBytes, src.data(), n, oldData, oldBytes, 0); };
+    auto decompressOurs = [&] { ok &= CmpDecompress(back.data(), n, ours.data(), oursBytes, oldData, oldBytes); };
+    uLongf refBytes = compressBound(n);
+    Bytes ref(refBytes), refBack(n);
+    auto compressRef = [&] {
+        refBytes = compressBound(n);
+        compress2(ref.data(), &refBytes, src.data(), n, Z_DEFAULT_COMPRESSION);
+    };
+    auto decompressRef = [&] {
+        uLongf outBytes = n;
+        uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
+    };
+    double tComp, tDecomp, tRefComp, tRefDecomp;
+    if (old) {
+        // No counterpart in the reference: our figures only.
+        BestPair(3, compressOurs, [] {}, &tComp, &tRefComp);
+        BestPair(5, decompressOurs, [] {}, &tDecomp, &tRefDecomp);
+    } else {
+        BestPair(5, compressOurs, compressRef, &tComp, &tRefComp);
+        BestPair(9, decompressOurs, decompressRef, &tDecomp, &tRefDecomp);
+    }
     if (!ok || back != src) {
         BenchFail((std::string(name) + ": round trip").c_str());
         return 1;
@@ -130,18 +147,6 @@ static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
                double(oursBytes) / n, n / tComp / 1e6, n / tDecomp / 1e6);
         return 0;
     }
-
-    uLongf refBytes = compressBound(n);
-    Bytes ref(refBytes), refBack(n);
-    double tRefComp = Best(3, [&] {
-        refBytes = compressBound(n);
-        compress2(ref.data(), &refBytes, src.data(), n, Z_DEFAULT_COMPRESSION);
-    });
-    double tRefDecomp = Best(5, [&] {
-        uLongf outBytes = n;
-        uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
-    });
-
     printf("%-22s %8u bytes  size ratio %.3f (ours %.3f of input, reference %.3f)\n", name, n,
            double(oursBytes) / double(refBytes), double(oursBytes) / n, double(refBytes) / n);
     printf("%-22s reference %.0f MB/s compress, %.0f MB/s decompress\n", "", n / tRefComp / 1e6,
@@ -153,32 +158,47 @@ static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
 // Many small files, as the archive holds them: per-call costs show here.
 static int SmallFiles(const Bytes& src, uint32_t pieceBytes) {
     const uint32_t pieces = uint32_t(src.size()) / pieceBytes;
-    Bytes ours(pieceBytes), back(pieceBytes);
+    std::vector<Bytes> ours(pieces, Bytes(pieceBytes)), refs(pieces);
+    std::vector<uint32_t> oursBytes(pieces);
+    std::vector<uLongf> refBytes(pieces);
+    Bytes back(pieceBytes);
     uLongf refBound = compressBound(pieceBytes);
-    Bytes ref(refBound), refBack(pieceBytes);
-    uint64_t oursTotal = 0, refTotal = 0;
     bool ok = true;
-    double tComp = 0, tDecomp = 0, tRefComp = 0, tRefDecomp = 0;
+    auto piece = [&](uint32_t i) { return src.data() + size_t(i) * pieceBytes; };
+    double tComp, tDecomp, tRefComp, tRefDecomp;
+    BestPair(
+        5,
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i)
+                CmpCompress(ours[i].data(), &oursBytes[i], piece(i), pieceBytes, nullptr, 0, 0);
+        },
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i) {
+                refs[i].resize(refBound);
+                refBytes[i] = refBound;
+                compress2(refs[i].data(), &refBytes[i], piece(i), pieceBytes, Z_DEFAULT_COMPRESSION);
+            }
+        },
+        &tComp, &tRefComp);
+    BestPair(
+        9,
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i)
+                ok &= CmpDecompress(back.data(), pieceBytes, ours[i].data(), oursBytes[i], nullptr, 0);
+        },
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i) {
+                uLongf outBytes = pieceBytes;
+                uncompress(back.data(), &outBytes, refs[i].data(), refBytes[i]);
+            }
+        },
+        &tDecomp, &tRefDecomp);
+    uint64_t oursTotal = 0, refTotal = 0;
     for (uint32_t i = 0; i < pieces; ++i) {
-        const uint8_t* piece = src.data() + size_t(i) * pieceBytes;
-        uint32_t oursBytes = 0;
-        auto t = std::chrono::steady_clock::now();
-        CmpCompress(ours.data(), &oursBytes, piece, pieceBytes, nullptr, 0, 0);
-        tComp += Seconds(t);
-        t = std::chrono::steady_clock::now();
-        ok &= CmpDecompress(back.data(), pieceBytes, ours.data(), oursBytes, nullptr, 0);
-        tDecomp += Seconds(t);
-        ok &= memcmp(back.data(), piece, pieceBytes) == 0;
-        uLongf refBytes = refBound;
-        t = std::chrono::steady_clock::now();
-        compress2(ref.data(), &refBytes, piece, pieceBytes, Z_DEFAULT_COMPRESSION);
-        tRefComp += Seconds(t);
-        uLongf outBytes = pieceBytes;
-        t = std::chrono::steady_clock::now();
-        uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
-        tRefDecomp += Seconds(t);
-        oursTotal += oursBytes;
-        refTotal += refBytes;
+        ok &= CmpDecompress(back.data(), pieceBytes, ours[i].data(), oursBytes[i], nullptr, 0) &&
+              memcmp(back.data(), piece(i), pieceBytes) == 0;
+        oursTotal += oursBytes[i];
+        refTotal += refBytes[i];
     }
     if (!ok) {
         BenchFail("small files: round trip");
@@ -210,8 +230,10 @@ int main() {
     for (auto& b : big)
         b = uint8_t(rng());
     volatile uint32_t sink = 0;
-    double tCrc = Best(5, [&] { sink = sink + CrcCompute(0, big.data(), uint32_t(big.size())); });
-    double tRef = Best(5, [&] { sink = sink + uint32_t(crc32(0, big.data(), uInt(big.size()))); });
+    double tCrc, tRef;
+    BestPair(
+        9, [&] { sink = sink + CrcCompute(0, big.data(), uint32_t(big.size())); },
+        [&] { sink = sink + uint32_t(crc32(0, big.data(), uInt(big.size()))); }, &tCrc, &tRef);
     printf("%-22s reference %.0f MB/s, ", "crc", big.size() / tRef / 1e6);
     BenchRatio(tRef / tCrc, CRC_GOAL);
     printf("\n");

@@ -518,6 +518,38 @@ static inline void CopyMatch(uint8_t* out, const uint8_t* end, uint32_t distance
     }
 }
 
+// A symbol and the extra bits behind it: with both inside the 32 bits the
+// reader shows, one step takes them (the reader ends in the same state as
+// taking them one after the other).
+struct CodeAndExtra {
+    uint32_t symbol;
+    uint32_t bits;    // the code's length; 0 for a pattern no code owns
+    uint32_t window;  // the 32 bits the code starts
+};
+
+static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBitReader* reader) {
+    CodeAndExtra c;
+    c.window = reader->Peek();
+    uint32_t entry = table->m_lookup[c.window >> (32 - HUFF_LOOKUP_BITS)];
+    c.bits = entry & 0xFF;
+    c.symbol = entry >> 8;
+    if (c.bits == 0xFF) {
+        uint32_t bits;  // kept apart so that c stays in registers
+        c.symbol = HuffDecodeLong(table, c.window, &bits);
+        c.bits = bits;
+    }
+    return c;
+}
+
+static inline uint32_t TakeExtra(const CodeAndExtra& c, uint32_t extra, CmpBitReader* reader) {
+    if (c.bits + extra <= 32) {
+        reader->Consume(c.bits + extra);
+        return static_cast<uint32_t>(uint64_t(c.window << c.bits) >> (32 - extra));
+    }
+    reader->Consume(c.bits);
+    return reader->Read(extra);
+}
+
 template <bool DELTA>
 static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stream, const uint8_t* old,
                        uint32_t oldBytes) {
@@ -540,21 +572,26 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             (DELTA && !HuffReadTable(&delta, reader, DELTA_DIST_CODES)))
             return false;
         uint32_t symbols = (reader->Read(4) + 1) * BLOCK_GRAIN;
+        // The block's symbols on a copy of the reader whose address no call
+        // takes, so that it lives in registers.
+        CmpBitReader blockReader = local;
+        reader = &blockReader;
         for (; symbols && out < end; --symbols) {
-            uint32_t symbol = HuffDecodeSymbol(&litLen, reader);
-            if (symbol < 256) {
-                *out++ = static_cast<uint8_t>(symbol);
+            CodeAndExtra c = DecodeCode(&litLen, reader);
+            if (c.symbol < 256) {
+                reader->Consume(c.bits);
+                *out++ = static_cast<uint8_t>(c.symbol);
                 if (DELTA)
                     ++predicted;
                 continue;
             }
-            uint32_t code = symbol - 256;
+            uint32_t code = c.symbol - 256;
             if (code < LENGTH_CODES) {
-                uint32_t length = s_lengthBase[code] + reader->Read(s_extraBitsLength[code]) + minLength;
-                uint32_t k = HuffDecodeSymbol(&window, reader);
-                if (k >= WINDOW_DIST_CODES)
+                uint32_t length = s_lengthBase[code] + TakeExtra(c, s_extraBitsLength[code], reader) + minLength;
+                CodeAndExtra d = DecodeCode(&window, reader);
+                if (d.symbol >= WINDOW_DIST_CODES)
                     return false;
-                uint32_t distance = s_maps.distBase[k] + reader->Read(s_maps.extraBitsDistance[k]) + 1;
+                uint32_t distance = s_maps.distBase[d.symbol] + TakeExtra(d, s_maps.extraBitsDistance[d.symbol], reader) + 1;
                 if (distance > uint32_t(out - output) || length > uint32_t(end - out))
                     return false;
                 CopyMatch(out, end, distance, length);
@@ -566,11 +603,12 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             code -= LENGTH_CODES;
             if (!DELTA || code >= LENGTH_CODES)
                 return false;
-            uint32_t length = s_lengthBase[code] + reader->Read(s_extraBitsLength[code]) + minDelta;
-            uint32_t w = HuffDecodeSymbol(&delta, reader);
-            if (w >= DELTA_DIST_CODES)
+            uint32_t length = s_lengthBase[code] + TakeExtra(c, s_extraBitsLength[code], reader) + minDelta;
+            CodeAndExtra d = DecodeCode(&delta, reader);
+            if (d.symbol >= DELTA_DIST_CODES)
                 return false;
-            uint32_t value = s_maps.distBase[w >> 1] + reader->Read(s_maps.extraBitsDistance[w >> 1]);
+            uint32_t w = d.symbol;
+            uint32_t value = s_maps.distBase[w >> 1] + TakeExtra(d, s_maps.extraBitsDistance[w >> 1], reader);
             uint32_t source = predicted + ((w & 1) ? 0u - value : value);
             if (source > oldBytes || length > oldBytes - source || length > uint32_t(end - out))
                 return false;
@@ -579,6 +617,8 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             predicted = DeltaPredict(predicted, lastSource, source, length, minDelta);
             lastSource = source;
         }
+        local = blockReader;
+        reader = &local;
     }
     if (reader->Overran())
         return false;
