@@ -76,6 +76,8 @@ SHA_NI_FUNC void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint3
     for (; blocks; --blocks, data += 64) {
         const __m128i save0 = state0, save1 = state1;
         __m128i w[4];
+        // Unrolled whole, so that the four message words stay in registers.
+#pragma GCC unroll 16
         for (int i = 0; i < 16; ++i) {
             __m128i m;
             if (i < 4)
