@@ -27,7 +27,8 @@ static inline void StoreBe32(uint8_t* p, uint32_t v) {
 
 #define SHA_F1(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define SHA_F2(b, c, d) ((b) ^ (c) ^ (d))
-#define SHA_F3(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
+// The two terms share no bit: their sum is their union.
+#define SHA_F3(b, c, d) (((b) & (c)) + ((d) & ((b) ^ (c))))
 #define SHA_W(t) (w[(t) & 15] = Rotl(w[((t) - 3) & 15] ^ w[((t) - 8) & 15] ^ w[((t) - 14) & 15] ^ w[(t) & 15], 1))
 #define SHA_STEP(a, b, c, d, e, f, k, wt) \
     e += Rotl(a, 5) + f(b, c, d) + (k) + (wt); \
