@@ -399,7 +399,6 @@ struct UniformAnswer {
     uint32_t index;
 };
 constexpr uint32_t UNIFORM_ANSWERS = 256;
-thread_local UniformAnswer t_uniformAnswers[UNIFORM_ANSWERS];
 
 // Blocks of a few colours repeat in interface art (panel edges, bands):
 // recent ones are kept per thread with their colour parts. A pixel enters
@@ -410,7 +409,13 @@ struct BlockAnswer {
     uint8_t  out[8];
 };
 constexpr uint32_t BLOCK_ANSWERS = 64;
-thread_local BlockAnswer t_blockAnswers[BLOCK_ANSWERS];
+
+// Both, per thread (reached once per block: thread storage is not free).
+struct Answers {
+    UniformAnswer uniform[UNIFORM_ANSWERS];
+    BlockAnswer   blocks[BLOCK_ANSWERS];
+};
+thread_local Answers t_answers;
 
 void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t threshold) {
     ColorBlock blk;
@@ -438,10 +443,11 @@ void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t thresho
     // A block of one colour comes out as its colour and its transparency
     // decide (the search below compares errors that are all the pixel count
     // times one pixel's): answers of recent such blocks are kept per thread.
+    Answers* answers = blk.colourCount ? &t_answers : nullptr;
     UniformAnswer* answer = nullptr;
     if (blk.uniform) {
         uint32_t key = (pixels[blk.first] & 0xffffff) | (blk.transparent ? 1u << 24 : 0) | 1u << 25;
-        answer = &t_uniformAnswers[((key * 2654435761u) >> 24) % UNIFORM_ANSWERS];
+        answer = &answers->uniform[((key * 2654435761u) >> 24) % UNIFORM_ANSWERS];
         if (answer->key == key) {
             Store32(out, answer->endpoints);
             Store32(out + 4, blk.transparentSpread | answer->index * blk.colourSpread[0]);
@@ -457,7 +463,7 @@ void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t thresho
             repeatKey[k] = blk.opaque[k] ? (pixels[k] & 0xffffff) | 1u << 24 : 0;
             hash = (hash ^ repeatKey[k]) * 0x01000193u;
         }
-        repeat = &t_blockAnswers[(hash >> 16) % BLOCK_ANSWERS];
+        repeat = &answers->blocks[(hash >> 16) % BLOCK_ANSWERS];
         if (memcmp(repeat->key, repeatKey, sizeof(repeatKey)) == 0) {
             memcpy(out, repeat->out, 8);
             return;
@@ -585,21 +591,28 @@ void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc
     // Apart from the one-bit case the palette's alpha bytes are 0, so the
     // alpha part's value is simply added.
     switch (alphaEnc) {
+    // The index fields are taken from the bottom as they are used (the loops
+    // are written out whole).
     case IMG_DXT_ALPHA_1BIT:
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = palette[(indices >> (2 * k)) & 3];
+#pragma GCC unroll 16
+        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2)
+            pixels[k] = palette[indices & 3];
         break;
     case IMG_DXT_ALPHA_EXPLICIT: {
         uint64_t bits = Load32(in) | (uint64_t)Load32(in + 4) << 32;
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = palette[(indices >> (2 * k)) & 3] | g_alphaExpandTable[(bits >> (4 * k)) & 0xf];
+#pragma GCC unroll 16
+        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2, bits >>= 4)
+            pixels[k] = palette[indices & 3] | g_alphaExpandTable[bits & 0xf];
         break;
     }
     case IMG_DXT_ALPHA_INTERP: {
         uint32_t values[8];
         uint64_t codes = InterpAlphaValues(values, in);
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = palette[(indices >> (2 * k)) & 3] | values[(codes >> (3 * k)) & 7] << 24;
+        for (uint32_t& v : values)
+            v <<= 24;
+#pragma GCC unroll 16
+        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2, codes >>= 3)
+            pixels[k] = palette[indices & 3] | values[codes & 7];
         break;
     }
     default:
