@@ -6,7 +6,7 @@
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiDnStat.h"
 #include "sk/ui/UiGame.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregameCamera.h"
 #include "sk/ui/account/ActFrLogin.h"
 #include "sk/ui/char/UiCharSelect.h"

@@ -4,7 +4,7 @@
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiGame.h"
 #include "sk/ui/UiInt.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include "base/os/win32/OsWindow.h"
 #include "base/os/win32/exe/Err.h"

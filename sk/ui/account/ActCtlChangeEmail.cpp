@@ -52,7 +52,7 @@ struct CChangeEmail {
         }
         CreateEdit(CHILD_EDIT_EMAIL, 0, EMAIL_CHARS);
         CreateEdit(CHILD_EDIT_AGAIN, 0, EMAIL_CHARS);
-        CreateEdit(CHILD_EDIT_PASS, CTLEDIT_STYLE_PASSWORD, FIELD_CHARS);
+        CreateEdit(CHILD_EDIT_PASS, CTL_EDIT_STYLE_PASSWORD, FIELD_CHARS);
         FrameCreate(m_frameId, 0x224002 | FRAME_STYLE_DISABLED, CHILD_SUBMIT, UiCtlBtnProc, TextEncodeId(33), nullptr);
         FrameCreate(m_frameId, 0x222000, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), nullptr);
         FrameApplyForm(m_frameId, L"ActCtlChangeEmail");

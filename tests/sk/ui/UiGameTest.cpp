@@ -8,7 +8,7 @@
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiGame.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/loading/UiLoading.h"
 

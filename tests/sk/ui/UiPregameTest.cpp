@@ -9,7 +9,7 @@
 #include "sk/main/Main.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiGame.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregame.h"
 #include "sk/ui/UiPregameCamera.h"
 #include "sk/ui/UiSpring.h"

@@ -7,7 +7,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiInt.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 
 namespace {
 
