@@ -2,7 +2,8 @@
 # Usage: tools/build-sdl2-ref.sh BUILD_DIR
 # Builds the mixing benchmark's reference, SDL2 (its audio mixer,
 # SDL_MixAudioFormat), once from Debian's libsdl2 source package as a static
-# x86_64 mingw-w64 library with only its audio part, into
+# x86_64 mingw-w64 library (every part: its dynamic API table names them all),
+# into
 # BUILD_DIR/ref/sdl2 (lib/libSDL2.a and include/SDL2). Run on the benchmark
 # path only; the product and the tests never link it. Fails loudly when the
 # source cannot be had.
@@ -13,12 +14,9 @@ build=$(mkdir -p "$1" && cd "$1" && pwd)
 dest=$build/ref/sdl2
 [ -e "$dest/lib/libSDL2.a" ] && exit 0
 src=$build/ref-src/$(bash "$here/deb-src.sh" libsdl2 "$build/ref-src")
-off=(VIDEO RENDER JOYSTICK HAPTIC HIDAPI SENSOR POWER LOCALE MISC FILESYSTEM LOADSO CPUINFO)
-flags=()
-for s in "${off[@]}"; do flags+=("-DSDL_$s=OFF"); done
 cmake -S "$src" -B "$build/ref/sdl2-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/tools/cmake/mingw-x86_64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR= \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_AUDIO=ON "${flags[@]}" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
   -DCMAKE_INSTALL_PREFIX="$dest" >/dev/null
 cmake --build "$build/ref/sdl2-build" -j "${JOBS:-3}" >/dev/null
 cmake --install "$build/ref/sdl2-build" >/dev/null
