@@ -242,8 +242,8 @@ int main() {
     BenchRatio(ratios[1] / ratios[0], 1.5, BENCH_AT_MOST);
     printf("\n");
     DeleteFileW(strings.c_str());
-    HandleClose(device);
     PropContextSet(nullptr);
     PropContextDestroy(context);
+    HandleClose(device);
     return BenchGoalSummary();
 }
