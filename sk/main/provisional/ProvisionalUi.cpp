@@ -8,7 +8,6 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
-#include "engine/services/PostProc.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
@@ -41,7 +40,7 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, post-processing, agent view ----------------------------
+// --- Graphics, map, models, agent view ---------------------------------------------
 
 void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
 void MapApplyPrefs() {}
@@ -63,8 +62,6 @@ void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
-void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
-void PostProcReset() {}
 void AvDisable() { NOT_YET("AvDisable"); }
 void AvEnable() {}
 void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
