@@ -320,9 +320,16 @@ def main():
     for name, vs, ps, textures, blended in PASSES:
         out.append(c_array("uint8_t", "POSTPROC_AMAT_" + name, image(vs(), ps(), textures, blended), 16, 2))
         out.append("")
-    out.append("// Texture registers each pass samples, in the order above.")
-    out.append("inline constexpr uint32_t POSTPROC_AMAT_TEXTURES[%d] = {%s};" %
-               (len(PASSES), ", ".join(str(p[3]) for p in PASSES)))
+    out.append("// Every pass image in the order above, with the textures it samples.")
+    out.append("struct PostProcAmatImage {")
+    out.append("    const uint8_t* data;")
+    out.append("    uint32_t       bytes;")
+    out.append("    uint32_t       textures;")
+    out.append("};")
+    out.append("inline constexpr PostProcAmatImage POSTPROC_AMAT_IMAGES[%d] = {" % len(PASSES))
+    for name, _, _, textures, _ in PASSES:
+        out.append("    {POSTPROC_AMAT_%s, sizeof(POSTPROC_AMAT_%s), %d}," % (name, name, textures))
+    out.append("};")
     out.append("")
     os.makedirs(os.path.dirname(os.path.abspath(sys.argv[1])), exist_ok=True)
     with open(sys.argv[1], "w") as f:

@@ -133,22 +133,7 @@ void CRenderTargets::Release() {
 
 // --- Pass cache --------------------------------------------------------------------------
 
-struct PassImage {
-    const uint8_t* data;
-    uint32_t       bytes;
-};
-const PassImage IMAGES[POSTPROC_KINDS] = {
-    {POSTPROC_AMAT_BLOOM, sizeof(POSTPROC_AMAT_BLOOM)},
-    {POSTPROC_AMAT_BLOOM_ADD_SMOOTH, sizeof(POSTPROC_AMAT_BLOOM_ADD_SMOOTH)},
-    {POSTPROC_AMAT_SATURATION, sizeof(POSTPROC_AMAT_SATURATION)},
-    {POSTPROC_AMAT_TINT, sizeof(POSTPROC_AMAT_TINT)},
-    {POSTPROC_AMAT_DISTORTION, sizeof(POSTPROC_AMAT_DISTORTION)},
-    {POSTPROC_AMAT_BLUR_A, sizeof(POSTPROC_AMAT_BLUR_A)},
-    {POSTPROC_AMAT_BLUR_B, sizeof(POSTPROC_AMAT_BLUR_B)},
-    {POSTPROC_AMAT_DOWNSAMPLE, sizeof(POSTPROC_AMAT_DOWNSAMPLE)},
-    {POSTPROC_AMAT_COPY, sizeof(POSTPROC_AMAT_COPY)},
-    {POSTPROC_AMAT_MOTION_BLUR, sizeof(POSTPROC_AMAT_MOTION_BLUR)},
-};
+static_assert(sizeof(POSTPROC_AMAT_IMAGES) / sizeof(POSTPROC_AMAT_IMAGES[0]) == POSTPROC_KINDS, "an image a kind");
 
 enum : uint32_t { SLOT_DOWNSAMPLE, SLOT_BLUR_A, SLOT_BLUR_B, SLOT_COMBINE, SLOT_COPY, SLOT_MOTION_BLUR, SLOTS };
 
@@ -213,14 +198,14 @@ void CaptureIdentity(HGrModel model) {
 
 HGrModel SlotModel(uint32_t index, EPostProcKind kind, HGrTexture input0, HGrTexture input1) {
     PassSlot&       slot = s_cache.slots[index];
-    const PassImage image = IMAGES[kind];
+    const PostProcAmatImage& image = POSTPROC_AMAT_IMAGES[kind];
     const bool      grid = kind == POSTPROC_KIND_DISTORTION;
     if (slot.model && slot.image == image.data && slot.grid == grid && slot.inputs[0] == input0 &&
         slot.inputs[1] == input1)
         return slot.model;
     HandleCloseSafe(slot.model);
     slot = PassSlot{};
-    const uint32_t texCount = POSTPROC_AMAT_TEXTURES[kind];
+    const uint32_t texCount = image.textures;
     ASSERT(texCount);
     // Every sampler reads its own texture: one input for every tap, or the
     // scene and the blurred picture.

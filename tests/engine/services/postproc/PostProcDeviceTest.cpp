@@ -267,6 +267,26 @@ TEST_F(PostProcDevice, TheChainMatchesTheReferenceOfItsPasses) {
     EXPECT_EQ(0u, dx.Count());
 }
 
+// The passes no reference above covers draw without a word from the device:
+// the distortion combine on its moved grid, and motion blur over two frames.
+TEST_F(PostProcDevice, DistortionAndMotionBlurDrawOnTheDevice) {
+    const std::vector<uint32_t> plain = Plain();
+    PostProcForceMetricsForTest(1, CHAIN_CAPS, CHAIN_MEMORY);
+    PostProcCheckDevice();
+    grgeo::LogCatcher dx(L"Dx:");
+    Apply({0.25f, 0, 0.0f, 1.0f, 0xFFFFFFFF});
+    PostProcFadeIn(0.01f);
+    PostProcFadeDistortion(0.05f, 4.0f, 1.0f);
+    Processed();
+    EXPECT_NE(plain, Processed()) << "distortion";
+    Apply({0.0f, 0, 0.0f, 1.0f, 0xFFFFFFFF});
+    PostProcFadeIn(0.01f);
+    PostProcFadeMotionBlur(0.5f, 1.2f);
+    Processed();
+    EXPECT_NE(plain, Processed()) << "motion blur";
+    EXPECT_EQ(0u, dx.Count());
+}
+
 TEST_F(PostProcDevice, WithoutTheChainTheGlowQuadBrightensByTheBloom) {
     const std::vector<uint32_t> plain = Plain();
     PostProcForceMetricsForTest(1, CHAIN_CAPS | 0x200, CHAIN_MEMORY);
@@ -299,25 +319,10 @@ TEST_F(PostProcDevice, WithoutTheChainTheGlowQuadBrightensByTheBloom) {
 
 // The programs of every pass image, as the device takes them.
 TEST_F(PostProcDevice, TheDeviceTakesEveryPassProgram) {
-    const struct {
-        const uint8_t* data;
-        size_t         bytes;
-    } images[] = {
-        {POSTPROC_AMAT_BLOOM, sizeof(POSTPROC_AMAT_BLOOM)},
-        {POSTPROC_AMAT_BLOOM_ADD_SMOOTH, sizeof(POSTPROC_AMAT_BLOOM_ADD_SMOOTH)},
-        {POSTPROC_AMAT_SATURATION, sizeof(POSTPROC_AMAT_SATURATION)},
-        {POSTPROC_AMAT_TINT, sizeof(POSTPROC_AMAT_TINT)},
-        {POSTPROC_AMAT_DISTORTION, sizeof(POSTPROC_AMAT_DISTORTION)},
-        {POSTPROC_AMAT_BLUR_A, sizeof(POSTPROC_AMAT_BLUR_A)},
-        {POSTPROC_AMAT_BLUR_B, sizeof(POSTPROC_AMAT_BLUR_B)},
-        {POSTPROC_AMAT_DOWNSAMPLE, sizeof(POSTPROC_AMAT_DOWNSAMPLE)},
-        {POSTPROC_AMAT_COPY, sizeof(POSTPROC_AMAT_COPY)},
-        {POSTPROC_AMAT_MOTION_BLUR, sizeof(POSTPROC_AMAT_MOTION_BLUR)},
-    };
     GrDeviceFlush(device);
     IDirect3DDevice9* d3d = DxDeviceGet(IGrDeviceFromHandle(device)->m_id);
     ASSERT_TRUE(d3d);
-    for (const auto& image : images) {
+    for (const PostProcAmatImage& image : POSTPROC_AMAT_IMAGES) {
         // The "DX9S" chunk's "VSH1" and "PSH1" records.
         std::vector<std::vector<DWORD>> programs[2];
         const uint8_t*                  p = image.data;
