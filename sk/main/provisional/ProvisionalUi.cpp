@@ -6,7 +6,6 @@
 #include "base/rtl/Log.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/Map.h"
 #include "engine/model/Model.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
@@ -42,23 +41,9 @@
 
 // --- Graphics, map, models, agent view ---------------------------------------------
 
-void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
-void MapApplyPrefs() {}
-// No map is ever made, so the map's other operations are not reached.
-bool MapLoad(const wchar_t*, MapProgressProc, uintptr_t) {
-    NOT_YET("MapLoad");
-    return false;
-}
-void MapDestroy() {}
-bool MapIsCreated() { return false; }
-void MapSetId(uint32_t) {}
-void MapGetRect(float rect[4]) { rect[0] = rect[1] = rect[2] = rect[3] = 0; }
-void MapSetCamera(float, const float[3], const float[3], const float[3], float forward[3]) {
-    forward[0] = 1;
-    forward[1] = forward[2] = 0;
-}
-void MapRenderReflection(float, uint32_t, const HGrModel*) {}
-void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) {}
+// The map draws nothing until its render passes are built.
+void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderReflection"); }
+void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { NOT_YET("MapRender"); }
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }

@@ -75,12 +75,12 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
     const std::vector<uint32_t> second = GrabClient(window, &w2, &h2);
     ASSERT_EQ(width, w2);
     ASSERT_EQ(height, h2);
-    // The login dialog (340 x 200 in the middle, with its border) may blink
-    // its caret; the backdrop's long edges may flip a pixel here and there as
-    // the camera orbits (sub-pixel), never a patch: a change counts where most
-    // of its neighbours changed too.
-    const int32_t dx0 = (width - 340) / 2 - 8, dx1 = (width + 340) / 2 + 8;
-    const int32_t dy0 = (height - 200) / 2 - 8, dy1 = (height + 200) / 2 + 8;
+    // The login dialog (its form's 352 x 292 about the middle, with its
+    // border) may blink its caret; the backdrop's long edges may flip a pixel
+    // here and there as the camera orbits (sub-pixel), never a patch: a change
+    // counts where most of its neighbours changed too.
+    const int32_t dx0 = (width - 352) / 2 - 24, dx1 = (width + 352) / 2 + 24;
+    const int32_t dy0 = (height - 292) / 2 - 40, dy1 = (height + 292) / 2 + 40;
     std::vector<uint8_t> diff((size_t)width * height, 0);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
