@@ -6,8 +6,8 @@
 #include "base/rtl/Log.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/gr/Gr.h"
+#include "engine/map/Map.h"
 #include "engine/model/Model.h"
-#include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -39,7 +39,7 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, agent view ---------------------------------------------
+// --- Graphics, map, models ---------------------------------------------------------
 
 // The map draws nothing until its render passes are built.
 void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderReflection"); }
@@ -47,10 +47,6 @@ void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
-void AvDisable() { NOT_YET("AvDisable"); }
-void AvEnable() {}
-void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
-void AvShutdown() {}
 
 // --- Session modules: chat log, chat, friends, downloads, mission client --------------
 
