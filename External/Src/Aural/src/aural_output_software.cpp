@@ -3,8 +3,12 @@
 
 #include <cstring>
 
+#include <new>
+
+#include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_sample_software.h"
 
 namespace Aural {
 
@@ -95,6 +99,44 @@ void OutputSoftware::releaseSampleStorage(SampleStorage* storage) {
     storage->loopSave = nullptr;
     storage->block    = nullptr;
     storage->data     = nullptr;
+}
+
+AURAL_RESULT OutputSoftware::createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample) {
+    if (!sample)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (waveFormat) {
+        int          bits   = 0;
+        AURAL_RESULT result = FormatGetBits(waveFormat->format, &bits);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        bool block = waveFormat->format >= AURAL_FORMAT_ADPCM_14_8;
+        if (bits == 0 && waveFormat->format != AURAL_FORMAT_NONE && !block)
+            return AURAL_RESULT_FORMAT;
+    }
+    SampleSoftware* created = (SampleSoftware*)*sample;
+    void*           memory  = nullptr;
+    if (!created) {
+        memory = gGlobal->memPool->calloc(sizeof(SampleSoftware), kSrc, __LINE__);
+        if (!memory)
+            return AURAL_RESULT_MEMORY;
+        created = new (memory) SampleSoftware();
+    }
+    if (waveFormat) {
+        AURAL_RESULT result = createSampleStorage(mode, waveFormat->format, waveFormat->channels,
+                                                  waveFormat->lengthPcm, waveFormat->lengthBytes,
+                                                  &created->mStorage);
+        if (result != AURAL_RESULT_OK) {
+            if (memory) {
+                created->~SampleSoftware();
+                gGlobal->memPool->free(memory, kSrc, __LINE__);
+            }
+            return result;
+        }
+        created->mFormat = waveFormat->format;
+        created->mLength = waveFormat->lengthPcm;
+    }
+    *sample = created;
+    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT OutputEmulated::createChannels(int count) {

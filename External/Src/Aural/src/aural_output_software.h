@@ -10,11 +10,8 @@
 
 namespace Aural {
 
-// Mode bits the sample storage reads.
-enum {
-    AURAL_MODE_OPEN_MEMORY_POINT = 0x10000000,  // the data stays where the caller has it
-    AURAL_MODE_SAMPLE_MEMORY_HW  = 0x20000000,  // ask the heap for memory type 0x400000
-};
+class Sample;
+struct CodecWaveFormat;
 
 // The memory of one sample's data. The block holds byteLength + 2 x guard +
 // 16 bytes; data is the first 16-byte boundary at or after block + guard, so
@@ -51,6 +48,11 @@ public:
     AURAL_RESULT createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
                                      unsigned int byteLength, SampleStorage* storage);
     static void  releaseSampleStorage(SampleStorage* storage);
+    // A software sample with its data memory for the wave format (formats
+    // 7, 9 and 10 by its byte length). A sample passed in (*sample not null)
+    // is filled instead of a new one. Bits 0 for a known format other than
+    // 0: AURAL_RESULT_FORMAT; no memory: AURAL_RESULT_MEMORY, nothing kept.
+    AURAL_RESULT createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample);
 
     static int getSampleMaxChannels(OutputState* state, unsigned int mode, int format);
 };

@@ -144,3 +144,20 @@ AURAL_RESULT SystemI::getChannel(int, Channel**) {
 }
 
 }  // namespace Aural
+
+namespace Aural {
+
+AURAL_RESULT SystemI::stopSound(SoundI* sound) {
+    return sound ? AURAL_RESULT_OK : AURAL_RESULT_INVALID_PARAM;
+}
+
+AURAL_RESULT GeometryMgr::lineTestAll(const AURAL_VECTOR*, const AURAL_VECTOR*, float* direct, float* reverb) {
+    changed = changed;
+    if (direct)
+        *direct = 0.0f;
+    if (reverb)
+        *reverb = 0.0f;
+    return AURAL_RESULT_OK;
+}
+
+}  // namespace Aural

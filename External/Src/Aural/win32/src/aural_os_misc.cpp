@@ -56,6 +56,17 @@ AURAL_RESULT OsFileOpen(const char* name, char*, int unicode, unsigned int* file
     return AURAL_RESULT_OK;
 }
 
+AURAL_RESULT OsFileCheckPath(const char* name, int unicode, int maxLength) {
+    if (!name || maxLength <= 0)
+        return AURAL_RESULT_INVALID_PARAM;
+    DWORD length = unicode ? GetFullPathNameW((const wchar_t*)name, 0, nullptr, nullptr)
+                           : GetFullPathNameA(name, 0, nullptr, nullptr);
+    // The length asked for counts the terminator.
+    if (length == 0 || length > (DWORD)maxLength + 1)
+        return AURAL_RESULT_INVALID_PARAM;
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT OsFileClose(void* handle) {
     if (handle == INVALID_HANDLE_VALUE)
         return AURAL_RESULT_FILE_BAD;

@@ -23,6 +23,9 @@ typedef unsigned long(__stdcall* OsThreadFunction)(void* param);
 // AURAL_RESULT_FILE_NOT_FOUND; any other failure AURAL_RESULT_FILE_BAD.
 AURAL_RESULT OsFileOpen(const char* name, char* unused, int unicode, unsigned int* fileSize, void** handle);
 AURAL_RESULT OsFileClose(void* handle);
+// Whether the name converts to an absolute path of at most `maxLength`
+// characters (AURAL_RESULT_INVALID_PARAM when not).
+AURAL_RESULT OsFileCheckPath(const char* name, int unicode, int maxLength);
 // AURAL_RESULT_FILE_EOF (with *bytesRead set) when fewer bytes than asked were read.
 AURAL_RESULT OsFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead);
 AURAL_RESULT OsFileSeek(void* handle, unsigned int offset);

@@ -158,5 +158,5 @@ TEST(AuralSoundHandles, NullAndOpeningSounds) {
     sound.mOpenState = AURAL_OPENSTATE_READY;
     EXPECT_EQ(AURAL_RESULT_OK, handle->lock(0, 4, &first, nullptr, nullptr, nullptr));
     EXPECT_EQ((void*)&sound, first);
-    EXPECT_EQ(AURAL_RESULT_UNSUPPORTED, handle->unlock(nullptr, nullptr, 0, 0));
+    EXPECT_EQ(AURAL_RESULT_BAD_COMMAND, handle->unlock(nullptr, nullptr, 0, 0));
 }
