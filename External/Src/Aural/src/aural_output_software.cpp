@@ -5,10 +5,14 @@
 
 #include <new>
 
+#include "External/Src/Aural/src/aural_channel_emulated.h"
+#include "External/Src/Aural/src/aural_channel_software.h"
+#include "External/Src/Aural/src/aural_channelgroupi.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_sample_software.h"
+#include "External/Src/Aural/src/aural_systemi.h"
 
 namespace Aural {
 
@@ -29,18 +33,72 @@ int OutputSoftware::getSampleMaxChannels(OutputState*, unsigned int, int) {
     return 16;
 }
 
-// Channel records come with the channel pool; until then only the
-// arguments are checked.
-static AURAL_RESULT CreateChannelRecords(const SystemI* system, int count) {
+// A pool of `count` channels of type T, its primary and 3D pool.
+template <typename T>
+static AURAL_RESULT CreatePool(Output* output, int count, DSPI* groupHead, T** channels, int* numChannels) {
+    SystemI* system = output->mSystem;
     if (!system)
         return AURAL_RESULT_UNINITIALIZED;
     if (count <= 0)
         return AURAL_RESULT_OK;
-    return AURAL_RESULT_UNSUPPORTED;
+    void* memory = gGlobal->memPool->calloc(sizeof(ChannelPool), kSrc, __LINE__);
+    if (!memory)
+        return AURAL_RESULT_MEMORY;
+    ChannelPool* pool      = new (memory) ChannelPool();
+    output->mChannelPool   = pool;
+    output->mChannelPool3D = pool;
+    AURAL_RESULT result    = pool->init(system, output, count);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    uint64_t bytes = (uint64_t)sizeof(T) * (uint64_t)count;
+    T*       array = bytes < 0x7FFFFFF0u ? (T*)gGlobal->memPool->calloc((unsigned int)bytes, kSrc, __LINE__) : nullptr;
+    if (!array)
+        return AURAL_RESULT_MEMORY;
+    for (int i = 0; i < count; ++i)
+        new (&array[i]) T();
+    *channels    = array;
+    *numChannels = count;
+    for (int i = 0; i < count; ++i) {
+        result = pool->setChannel(i, &array[i], groupHead);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return AURAL_RESULT_OK;
+}
+
+template <typename T>
+static void ReleasePool(Output* output, T** channels, int* numChannels) {
+    if (output->mChannelPool)
+        output->mChannelPool->release();
+    output->mChannelPool   = nullptr;
+    output->mChannelPool3D = nullptr;
+    if (*channels) {
+        for (int i = 0; i < *numChannels; ++i)
+            (*channels)[i].~T();
+        gGlobal->memPool->free(*channels, kSrc, __LINE__);
+    }
+    *channels    = nullptr;
+    *numChannels = 0;
 }
 
 AURAL_RESULT OutputSoftware::createChannels(int count) {
-    return CreateChannelRecords(mSystem, count);
+    SystemI* system = mSystem;
+    DSPI*    head   = system && system->mMasterChannelGroup ? system->mMasterChannelGroup->mHeadUnit : nullptr;
+    return CreatePool(this, count, head, &mChannels, &mNumChannels);
+}
+
+AURAL_RESULT OutputSoftware::release(bool freeMemory) {
+    ReleasePool(this, &mChannels, &mNumChannels);
+    return Output::release(freeMemory);
+}
+
+AURAL_RESULT OutputEmulated::createChannels(int count) {
+    return CreatePool(this, count, nullptr, &mChannels, &mNumChannels);
+}
+
+AURAL_RESULT OutputEmulated::release(bool freeMemory) {
+    ReleasePool(this, &mChannels, &mNumChannels);
+    return Output::release(freeMemory);
 }
 
 AURAL_RESULT OutputSoftware::createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
@@ -137,10 +195,6 @@ AURAL_RESULT OutputSoftware::createSample(unsigned int mode, const CodecWaveForm
     }
     *sample = created;
     return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT OutputEmulated::createChannels(int count) {
-    return CreateChannelRecords(mSystem, count);
 }
 
 }  // namespace Aural

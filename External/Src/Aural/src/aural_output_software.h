@@ -11,6 +11,8 @@
 namespace Aural {
 
 class Sample;
+class ChannelSoftware;
+class ChannelEmulated;
 struct CodecWaveFormat;
 
 // The memory of one sample's data. The block holds byteLength + 2 x guard +
@@ -36,9 +38,11 @@ public:
 
     OutputSoftware();
 
-    // Software channels come with the channel pool: AURAL_RESULT_UNSUPPORTED
-    // for a positive count until then; nothing for 0; no system:
-    // AURAL_RESULT_UNINITIALIZED.
+    // Releases the pool (closing every channel) and the channels first.
+    AURAL_RESULT release(bool freeMemory = true) override;
+    // One software channel per voice, in one pool used for 2D and 3D; each
+    // channel is connected to the master channel group's unit. Nothing for
+    // 0; no system: AURAL_RESULT_UNINITIALIZED; no memory: AURAL_RESULT_MEMORY.
     AURAL_RESULT createChannels(int count);
     // Allocates a sample's data memory for `length` samples. Sizes are
     // computed in 64 bits: a block of 2^31 bytes or more gives
@@ -50,17 +54,24 @@ public:
     static void  releaseSampleStorage(SampleStorage* storage);
     // A software sample with its data memory for the wave format (formats
     // 7, 9 and 10 by its byte length). A sample passed in (*sample not null)
-    // is filled instead of a new one. Bits 0 for a known format other than
-    // 0: AURAL_RESULT_FORMAT; no memory: AURAL_RESULT_MEMORY, nothing kept.
+    // is filled instead of a new one. No memory: AURAL_RESULT_MEMORY,
+    // nothing kept.
     AURAL_RESULT createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample);
 
     static int getSampleMaxChannels(OutputState* state, unsigned int mode, int format);
+
+    ChannelSoftware* mChannels    = nullptr;
+    int              mNumChannels = 0;
 };
 
 class OutputEmulated : public Output {
 public:
-    // As the software output's, with emulated channels.
+    AURAL_RESULT release(bool freeMemory = true) override;
+    // As the software output's, with emulated channels and no group unit.
     AURAL_RESULT createChannels(int count);
+
+    ChannelEmulated* mChannels    = nullptr;
+    int              mNumChannels = 0;
 };
 
 }  // namespace Aural

@@ -178,49 +178,7 @@ AURAL_RESULT PluginFactory::createCodec(const CodecDescription* description, Cod
 }
 
 AURAL_RESULT PluginFactory::createDSP(const DSPDescription* description, DSPI** dsp) {
-    if (!description || !dsp)
-        return AURAL_RESULT_INVALID_PARAM;
-    DSPI* unit  = *dsp;
-    void* owned = nullptr;
-    if (!unit) {
-        int category = description->category;
-        if (category >= 1 && category <= 3)
-            return AURAL_RESULT_FORMAT;
-        unsigned int size = DSPUnitSize(category);
-        if (size == 0)
-            return AURAL_RESULT_INVALID_PARAM;
-        if (description->instanceSize > size)
-            size = description->instanceSize;
-        owned = gGlobal->memPool->calloc(size, kSrc, __LINE__);
-        if (!owned)
-            return AURAL_RESULT_MEMORY;
-        unit = DSPUnitConstruct(category, owned);
-        if (!unit) {
-            gGlobal->memPool->free(owned, kSrc, __LINE__);
-            return AURAL_RESULT_UNSUPPORTED;
-        }
-    }
-    unit->mSystem       = mSystem;
-    AURAL_RESULT result = unit->alloc(description);
-    if (result == AURAL_RESULT_OK) {
-        if (mSystem)
-            unit->mNode.addAfter(mSystem->mDSPHead.prev);
-        if (unit->mDescription.create) {
-            unit->mState.instance = unit;
-            result                = unit->mDescription.create(&unit->mState);
-            if (result != AURAL_RESULT_OK)
-                unit->mNode.removeNode();
-        }
-    }
-    if (result != AURAL_RESULT_OK) {
-        if (owned) {
-            unit->~DSPI();
-            gGlobal->memPool->free(owned, kSrc, __LINE__);
-        }
-        return result;
-    }
-    *dsp = unit;
-    return AURAL_RESULT_OK;
+    return DSPUnitCreate(mSystem, description, dsp);
 }
 
 AURAL_RESULT PluginFactory::createOutput(const OutputDescription* description, Output** output) {

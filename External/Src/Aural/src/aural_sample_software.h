@@ -29,6 +29,7 @@ public:
     AURAL_RESULT restoreLoopArea();
 
     void* data() const { return mStorage.data; }
+    void* sampleData() override { return mStorage.data; }
 
     SampleStorage mStorage   = {};
     bool          mLoopSaved = false;

@@ -56,6 +56,8 @@ public:
     virtual ~SoundI();
 
     virtual bool         isStream() { return false; }
+    // The PCM data the wave table reads; null for sounds without it.
+    virtual void*        sampleData() { return nullptr; }
     virtual AURAL_RESULT setPosition(unsigned int position);
     virtual AURAL_RESULT getPosition(unsigned int* position);
     virtual AURAL_RESULT release(bool freeThis);

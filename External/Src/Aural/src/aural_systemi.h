@@ -113,6 +113,12 @@ struct GeometryMgr {
     AURAL_RESULT lineTestAll(const AURAL_VECTOR* from, const AURAL_VECTOR* to, float* direct, float* reverb);
 };
 
+// Whether a sound name is a URL (http, https or mms, either slash, any case).
+bool SystemNameIsNet(const char* name, bool unicode);
+// A stream's block and ring lengths in samples for a codec block and a
+// decode length.
+void SystemStreamRing(unsigned int codecBlock, unsigned int decodeLength, unsigned int* block, unsigned int* ring);
+
 class SystemI {
 public:
     static constexpr int kMaxSystems = 15;

@@ -77,4 +77,20 @@ AURAL_RESULT OsCheckDriverListChanged(bool* changed, bool reserved);
 typedef int (*OsDeviceCountFunction)();
 void OsSetDeviceCountFunction(OsDeviceCountFunction function);
 
+// The operating system's major version.
+AURAL_RESULT OsGetVersionMajor(int* major);
+
+// The audio compression manager: a conversion of a compressed wave format
+// record (the file's "fmt " chunk) to 16-bit PCM. `pcmFormat` receives the
+// 18-byte record of the PCM format the manager suggests. Any failure of the
+// manager: AURAL_RESULT_FORMAT.
+struct OsAcmStream;
+AURAL_RESULT OsAcmOpen(const void* sourceFormat, unsigned int sourceFormatSize, void* pcmFormat,
+                       OsAcmStream** stream);
+// PCM bytes `sourceBytes` of compressed data give.
+AURAL_RESULT OsAcmSize(OsAcmStream* stream, unsigned int sourceBytes, unsigned int* pcmBytes);
+AURAL_RESULT OsAcmConvert(OsAcmStream* stream, const void* source, unsigned int sourceBytes, void* destination,
+                          unsigned int destinationSize, unsigned int* produced);
+AURAL_RESULT OsAcmClose(OsAcmStream* stream);
+
 }  // namespace Aural

@@ -352,7 +352,7 @@ TEST_F(DspGraph, UnitCategoriesCheckTheirChannels) {
     EXPECT_EQ(AURAL_RESULT_TOO_MANY_CHANNELS, mSystem->createDSP(&description, &unit));
     description.channels = -1;
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, mSystem->createDSP(&description, &unit));
-    EXPECT_EQ(AURAL_RESULT_PLUGIN_MISSING, mSystem->createDSPByType(3, &unit));
+    EXPECT_EQ(AURAL_RESULT_UNINITIALIZED, mSystem->createDSPByType(3, &unit));  // no plug-in factory
     ASSERT_EQ(AURAL_RESULT_OK, mSystem->createDSPByType(DSP_TYPE_MIXER, &unit));
     char name[32];
     unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);

@@ -19,8 +19,9 @@ class SoftwareSample : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(AURAL_RESULT_OK, System_Create(&mHandle)); }
     void TearDown() override {
-        if (mSample)
+        if (mSample) {
             EXPECT_EQ(AURAL_RESULT_OK, mSample->release(true));
+        }
         ((SystemI*)mHandle)->release();
     }
     void make(int format, int channels, unsigned int length, unsigned int mode) {
