@@ -358,7 +358,8 @@ AURAL_RESULT ChannelSoftware::stopEx(bool first, bool, bool tail) {
         mResampler = nullptr;
     }
     if (mWaveTable) {
-        mWaveTable->setFinished(true, false);
+        // At once: the voice is free for the next play of the same update.
+        mWaveTable->setFinished(true, true);
         mWaveTable->setActive(false);
         mWaveTable->disconnectAll(false, true);
         mWaveTable->mFlags &= ~DSP_FLAG_EXECUTED;

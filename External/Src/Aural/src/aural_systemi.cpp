@@ -609,10 +609,20 @@ AURAL_RESULT SystemI::close() {
 }
 
 AURAL_RESULT SystemI::closeEx(bool partial) {
+    AURAL_RESULT stopped = AURAL_RESULT_OK;
     if (!partial) {
         for (int i = 0; i < mNumChannels; ++i)
             if (mChannel[i].mRealChannel[0])
                 mChannel[i].stop();
+        // The output stops first, so that the closing update feeds no device
+        // (a file output is complete before it).
+        if (mOutput && mInitialised) {
+            OutputDescription& d = mOutput->mDescription;
+            if (d.stop)
+                stopped = d.stop(&mOutput->mState);
+            else if (d.polling)
+                ((OutputPolled*)mOutput)->stop();
+        }
         if (mInitialised)
             update();
         if (gGlobal->initialisedSystems <= 1 && mInitialised) {
@@ -621,13 +631,6 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
                 gGlobal->soundListLock = nullptr;
             }
             File::shutDown();
-        }
-        if (mOutput) {
-            OutputDescription& d = mOutput->mDescription;
-            if (d.stop)
-                d.stop(&mOutput->mState);
-            else if (d.polling)
-                ((OutputPolled*)mOutput)->stop();
         }
     }
     if (mMasterChannelGroup)
@@ -671,7 +674,7 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
     if (!partial && mInitialised)
         gGlobal->initialisedSystems--;
     mInitialised = false;
-    return AURAL_RESULT_OK;
+    return stopped;
 }
 
 AURAL_RESULT SystemI::set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) {
@@ -915,14 +918,15 @@ AURAL_RESULT SystemI::giveVoicesToVirtualChannels() {
     ChannelI* channel = sortedFirst();
     int       guard   = 0;
     while (channel && guard++ < 4 * (mNumChannels + 1)) {
+        // A channel where a cursor stands is the pass's last: it may still
+        // take free voices, but no channel behind it is a victim.
+        bool last = channel == cursor[0] || channel == cursor[1] || channel == cursor[2];
         if (!IsVirtual(channel) || (channel->mFlags & CHANNELI_FORCE_VIRTUAL)) {
-            if (channel == cursor[0] || channel == cursor[1] || channel == cursor[2])
+            if (last)
                 break;
             channel = sortedNext(channel);
             continue;
         }
-        if (channel == cursor[0] || channel == cursor[1] || channel == cursor[2])
-            break;
         SoundI* sound = nullptr;
         channel->getCurrentSound(&sound);
         DSPI* dsp = channel->mRealChannel[0]->mDSP;
@@ -961,15 +965,20 @@ AURAL_RESULT SystemI::giveVoicesToVirtualChannels() {
         }
         if (found < needed) {
             channel->mFlags &= ~CHANNELI_VIRTUAL_SWAP;
+            if (last)
+                break;
             continue;
         }
         if (numVictims == 0) {
             ChannelState state;
             channel->saveState(&state);
+            ChannelI* next = sortedNext(channel);
             channel->stopEx(false, false, false, true, false, false, false);
             channel->mFlags &= ~CHANNELI_VIRTUAL_SWAP;
             Replay(channel, gathered, needed, state);
-            channel = sortedNext(channel);
+            if (last)
+                break;
+            channel = next;
             continue;
         }
         for (int i = 0; i < numVictims; ++i) {
