@@ -8,6 +8,7 @@
 #include "AuralTestSystem.h"
 #include "External/Src/Aural/src/aural_channel_emulated.h"
 #include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 
@@ -351,6 +352,46 @@ TEST_F(Sys, SpeakerSettingsOfAChannel) {
     EXPECT_EQ(0.5f, back[1]);
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, c->setSpeakerLevels(3, loud, 2));  // past the two outputs
     EXPECT_EQ(AURAL_RESULT_TOO_MANY_CHANNELS, c->setSpeakerLevels(0, loud, 7));
+}
+
+}  // namespace
+
+namespace {
+
+int OneChannel(OutputState*, unsigned int, int) {
+    return 1;
+}
+
+// An output whose samples hold one channel: a stereo sample becomes a
+// container of two mono parts; a lock interleaves them in the shared buffer.
+TEST_F(Sys, StereoOnAMonoOutputSplitsIntoParts) {
+    make();
+    mSystem->mOutput->mDescription.getSampleMaxChannels = OneChannel;
+    mSystem->mOutput->mNum2DChannels                   = 8;
+    CodecWaveFormat w = {};
+    w.format          = AURAL_FORMAT_PCM16;
+    w.channels        = 2;
+    w.frequency       = 44100;
+    w.lengthPcm       = 100;
+    Sample* sample    = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->createSample(AURAL_MODE_HARDWARE | AURAL_MODE_2D, &w, &sample));
+    ASSERT_EQ(2, sample->mNumParts);
+    EXPECT_EQ(1, sample->mParts[0]->mChannels);
+    EXPECT_EQ(sample, sample->mParts[1]->mSampleOwner);
+    EXPECT_NE(nullptr, sample->mSharedBuffer);
+    void *       p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, sample->lock(0, 400, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(sample->mSharedBuffer, p1);
+    int16_t* frames = (int16_t*)p1;
+    for (int i = 0; i < 100; ++i) {
+        frames[i * 2]     = (int16_t)i;
+        frames[i * 2 + 1] = (int16_t)-i;
+    }
+    ASSERT_EQ(AURAL_RESULT_OK, sample->unlock(p1, p2, l1, l2));
+    ASSERT_EQ(AURAL_RESULT_OK, sample->mParts[1]->lockInternal(0, 200, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(-57, ((int16_t*)p1)[57]);
+    EXPECT_EQ(AURAL_RESULT_OK, sample->release(true));
 }
 
 }  // namespace
