@@ -124,6 +124,30 @@ void ChannelI::advanceSyncCursor(unsigned int position) {
     mSyncLastPosition = position;
 }
 
+void ChannelI::resetForPlay() {
+    mFlags &= ~(CHANNELI_PAUSED | CHANNELI_MUTED | CHANNELI_SILENCED | CHANNELI_FORCE_VIRTUAL | CHANNELI_3D_CHANGED);
+    for (float& v : mInputMix)
+        v = 1.0f;
+    mEndDelay   = 0;
+    mEndClock   = 0;
+    mStartClock = mSystem->mDSPClock;
+    m3DVolume = m3DPitch = mConeVolume = mDirectOcclusionInverse = mReverbDirectGain = mDopplerLevel = 1.0f;
+    mDistance = 0.0f;
+}
+
+AURAL_RESULT ChannelI::startReal() {
+    AURAL_RESULT result = EachReal(this, [](ChannelReal* r, int) { return r->start(); });
+    if (result != AURAL_RESULT_OK)
+        return result;
+    EachReal(this, [](ChannelReal* r, int) {
+        r->mFlags &= ~(CHANNELREAL_STOPPED | CHANNELREAL_ALLOCATED);
+        r->mFlags |= CHANNELREAL_PLAYING;
+        return AURAL_RESULT_OK;
+    });
+    mFlags &= ~CHANNELI_END_DELAY;
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT ChannelI::play(SoundI* sound, bool paused, bool reset, bool startMuted) {
     if (!sound)
         return AURAL_RESULT_INVALID_PARAM;
@@ -133,15 +157,7 @@ AURAL_RESULT ChannelI::play(SoundI* sound, bool paused, bool reset, bool startMu
         return AURAL_RESULT_SUBSOUNDS;
     if (reset) {
         setChannelGroupInternal(mSystem->mMasterChannelGroup, false);
-        mFlags &= ~(CHANNELI_PAUSED | CHANNELI_MUTED | CHANNELI_SILENCED | CHANNELI_FORCE_VIRTUAL |
-                    CHANNELI_3D_CHANGED);
-        for (float& v : mInputMix)
-            v = 1.0f;
-        mEndDelay   = 0;
-        mEndClock   = 0;
-        mStartClock = mSystem->mDSPClock;
-        m3DVolume = m3DPitch = mConeVolume = mDirectOcclusionInverse = mReverbDirectGain = mDopplerLevel = 1.0f;
-        mDistance           = 0.0f;
+        resetForPlay();
         mSyncCursor         = nullptr;
         mMinDistance        = sound->mMinDistance;
         mMaxDistance        = sound->mMaxDistance;
@@ -182,15 +198,9 @@ AURAL_RESULT ChannelI::play(SoundI* sound, bool paused, bool reset, bool startMu
         setDefaults();
         setPosition(0, AURAL_TIMEUNIT_PCM);
     }
-    AURAL_RESULT result = EachReal(this, [](ChannelReal* r, int) { return r->start(); });
+    AURAL_RESULT result = startReal();
     if (result != AURAL_RESULT_OK)
         return result;
-    EachReal(this, [](ChannelReal* r, int) {
-        r->mFlags &= ~(CHANNELREAL_STOPPED | CHANNELREAL_ALLOCATED);
-        r->mFlags |= CHANNELREAL_PLAYING;
-        return AURAL_RESULT_OK;
-    });
-    mFlags &= ~CHANNELI_END_DELAY;
     ++sound->mPlayingChannels;
     if (sound->mSoundGroup && sound->mSoundGroup != mSystem->mMasterSoundGroup) {
         OsCriticalSection* lock = gGlobal->soundListLock;
@@ -222,15 +232,7 @@ AURAL_RESULT ChannelI::playDSP(DSPI* dsp, bool paused, bool reset, bool startMut
     if (!mRealChannel[0])
         return AURAL_RESULT_INVALID_HANDLE;
     if (reset) {
-        mFlags &= ~(CHANNELI_PAUSED | CHANNELI_MUTED | CHANNELI_SILENCED | CHANNELI_FORCE_VIRTUAL |
-                    CHANNELI_3D_CHANGED);
-        for (float& v : mInputMix)
-            v = 1.0f;
-        mEndDelay   = 0;
-        mEndClock   = 0;
-        mStartClock = mSystem->mDSPClock;
-        m3DVolume = m3DPitch = mConeVolume = mDirectOcclusionInverse = mReverbDirectGain = mDopplerLevel = 1.0f;
-        mDistance          = 0.0f;
+        resetForPlay();
         mMinDistance       = 1.0f;
         mMaxDistance       = 10000.0f;
         mConeInsideAngle   = 360.0f;
@@ -262,15 +264,9 @@ AURAL_RESULT ChannelI::playDSP(DSPI* dsp, bool paused, bool reset, bool startMut
         setDefaults();
         setPosition(0, AURAL_TIMEUNIT_PCM);
     }
-    AURAL_RESULT result = EachReal(this, [](ChannelReal* r, int) { return r->start(); });
+    AURAL_RESULT result = startReal();
     if (result != AURAL_RESULT_OK)
         return result;
-    EachReal(this, [](ChannelReal* r, int) {
-        r->mFlags &= ~(CHANNELREAL_STOPPED | CHANNELREAL_ALLOCATED);
-        r->mFlags |= CHANNELREAL_PLAYING;
-        return AURAL_RESULT_OK;
-    });
-    mFlags &= ~CHANNELI_END_DELAY;
     if (reset && is3D()) {
         AURAL_VECTOR zero = {0, 0, 0};
         set3DAttributes(&mSystem->mListeners[0].position, &zero);

@@ -192,7 +192,11 @@ public:
     float          mDopplerLevel;
 
 private:
-    void advanceSyncCursor(unsigned int position);
+    void         advanceSyncCursor(unsigned int position);
+    // What every play with reset sets back.
+    void         resetForPlay();
+    // Starts the real channels and marks them playing.
+    AURAL_RESULT startReal();
 };
 
 }  // namespace Aural
