@@ -35,7 +35,7 @@ struct FakeCodec {
         return AURAL_RESULT_OK;
     }
     static CodecDescription description() {
-        CodecDescription d = {};
+        CodecDescription d = CodecDescription();
         d.name             = "fake";
         d.timeUnits        = AURAL_TIMEUNIT_PCMBYTES;
         d.read             = read;
@@ -176,7 +176,7 @@ TEST(PluginFactory, RegistrationOrderAndHandles) {
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, factory->registerCodec(nullptr, &type, &index));
     EXPECT_EQ(-1, index);
 
-    OutputDescription outputs[3] = {};
+    OutputDescription outputs[3] = {OutputDescription(), OutputDescription(), OutputDescription()};
     for (auto& o : outputs)
         ASSERT_EQ(AURAL_RESULT_OK, factory->registerOutput(&o, nullptr, nullptr));
     EXPECT_EQ(AURAL_RESULT_PLUGIN_MISSING, factory->unregister(PLUGIN_TYPE_OUTPUT, 5));
