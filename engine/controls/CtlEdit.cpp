@@ -504,7 +504,7 @@ static float Shift(float pos, float low, float high) {
 }
 
 void CtlEdit::Draw(uint32_t styles, const FramePaintMsg* paint) {
-    const FrameRect c = CtlEditTextArea(paint->frame);
+    const FrameRect c = CtlEditTextArea(m_frameId);
     float    width = c.right - c.left, lineHeight = FrameGetFontHeight(m_frameId);
     uint32_t length = 0;
     const wchar_t* text = DisplayText(styles, &length);

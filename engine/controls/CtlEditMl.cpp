@@ -21,10 +21,8 @@ float CtlEditMl::TextWidth() const {
 }
 
 void CtlEditMl::Layout(uint32_t styles) {
-    if (m_content.right <= m_content.left) {
-        FrameRect r = FrameGetRect(m_frameId);
-        m_content = CtlEditTextArea({0, 0, r.right - r.left, r.top - r.bottom});
-    }
+    if (m_content.right <= m_content.left)
+        m_content = CtlEditTextArea(m_frameId);
     uint32_t       length = 0;
     const wchar_t* text = DisplayText(styles, &length);
     m_lines.Trim(0);
@@ -179,7 +177,7 @@ bool CtlEditMl::KeyDown(uint32_t styles, const FrameKeyMsg* key) {
 }
 
 void CtlEditMl::Draw(uint32_t styles, const FramePaintMsg* paint) {
-    m_content = CtlEditTextArea(paint->frame);
+    m_content = CtlEditTextArea(m_frameId);
     Layout(styles);
     const FrameRect& c = m_content;
     uint32_t count = m_lines.Count(), visible = VisibleLines();

@@ -172,37 +172,67 @@ TEST_F(CtlEditTest, TypingFiltersByStyleAndMultiwordTrimsOneTrailingSpace) {
 }
 
 TEST_F(CtlEditTest, SelectionAndCaretPartsFollowTheTextScrolledBy80) {
-    // Content from x 4 to 96; characters 10 wide.
+    // The parts lie in content space: the content (inside the edit's
+    // margins of 4) runs from x 0 to 92; characters 10 wide.
     uint32_t edit = Edit(0, 100, 30);
     Type(L"abc");
     Key(29, SHIFT);
     s_parts.clear();
     FrameContentUpdate(0);
-    EXPECT_EQ((Lines{"13@8 24..34"}), s_parts);
+    EXPECT_EQ((Lines{"13@8 20..30"}), s_parts);
     Key(30);
     s_parts.clear();
     FrameContentUpdate(0);
-    EXPECT_EQ((Lines{"1@7 33..35"}), s_parts);
+    EXPECT_EQ((Lines{"1@7 29..31"}), s_parts);
     // Past the right edge the text moves left (by 80, then no further than
     // its end needs); the caret stays inside the content.
     Type(L"defghijkl");
     s_parts.clear();
     FrameContentUpdate(0);
-    EXPECT_EQ((Lines{"1@7 94..96"}), s_parts);
+    EXPECT_EQ((Lines{"1@7 90..92"}), s_parts);
     Key(29);
     Key(29);
     Key(29);
     Key(29);
     s_parts.clear();
     FrameContentUpdate(0);
-    EXPECT_EQ((Lines{"1@7 55..57"}), s_parts);
+    EXPECT_EQ((Lines{"1@7 51..53"}), s_parts);
     // Highlights are runs of equal kinds.
     const uint32_t kinds[] = {1, 1, 0, 3};
     CtlEditSetHighlights(edit, 4, kinds);
     Key(24);
     s_parts.clear();
     FrameContentUpdate(0);
-    EXPECT_EQ((Lines{"3@4 4..24", "5@4 34..44", "1@7 4..6"}), s_parts);
+    EXPECT_EQ((Lines{"3@4 0..20", "5@4 30..40", "1@7 0..2"}), s_parts);
+}
+
+// A skin's wider margins (a framed field) narrow the content: the text
+// scrolls within it, so the caret at the end of a long text stays in view.
+uint32_t s_skinInset = 0;
+uint32_t WideSkinProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_QUERY_RECT && result) {
+        float* insets = (float*)result;
+        insets[0] = insets[1] = insets[2] = insets[3] = (float)s_skinInset;
+        return 1;
+    }
+    return SkinProc(hdr, param, result);
+}
+
+TEST_F(CtlEditTest, TheCaretStaysInsideTheContentThatASkinsMarginsLeave) {
+    s_skinInset = 10;  // content 80 wide in a 100-wide field
+    uint32_t edit = FrameCreate(m_parent, 0, 0, WideSkinProc, nullptr, nullptr);
+    InputPlace(edit, 100, 100, 100, 30);
+    FrameSetKeyFocus(edit);
+    FrameContentUpdate(0);
+    EXPECT_EQ(80.0f, FrameGetContentRect(edit).right - FrameGetContentRect(edit).left);
+    Type(L"abcdefghijkl");  // 120 wide
+    s_parts.clear();
+    FrameContentUpdate(0);
+    EXPECT_EQ((Lines{"1@7 78..80"}), s_parts);
+    Key(24);  // home: the text moves back to its start
+    s_parts.clear();
+    FrameContentUpdate(0);
+    EXPECT_EQ((Lines{"1@7 0..2"}), s_parts);
 }
 
 TEST_F(CtlEditTest, TheMaximumCountsTheTerminator) {
