@@ -95,3 +95,64 @@ CodecDescription* CodecRaw_GetDescription() {
 }
 
 }  // namespace Aural
+
+namespace Aural {
+
+// User reader codec: sounds of the open-user mode, whose data the caller
+// writes afterwards. It describes the record's format and reads nothing.
+static AURAL_RESULT UserOpen(CodecState* state, unsigned int, AURAL_CREATESOUNDEXINFO* exInfo) {
+    state->numSubSounds = 0;
+    state->waveFormat   = nullptr;
+    if (!state->file || !exInfo)
+        return AURAL_RESULT_FORMAT;
+    AURAL_RESULT result = state->fileSeek(state->file, 0);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (exInfo->format < AURAL_FORMAT_PCM8 || exInfo->format > AURAL_FORMAT_PCMFLOAT || exInfo->numChannels < 1)
+        return AURAL_RESULT_FORMAT;
+    CodecWaveFormat* format = (CodecWaveFormat*)gGlobal->memPool->calloc(sizeof(CodecWaveFormat), kSrc, __LINE__);
+    if (!format)
+        return AURAL_RESULT_MEMORY;
+    result = state->file->getSize(&format->lengthBytes);
+    if (result == AURAL_RESULT_OK)
+        result = BytesToSamples(exInfo->length, &format->lengthPcm, exInfo->numChannels, exInfo->format);
+    if (result != AURAL_RESULT_OK) {
+        gGlobal->memPool->free(format, kSrc, __LINE__);
+        return result;
+    }
+    format->format            = exInfo->format;
+    format->channels          = exInfo->numChannels;
+    format->frequency         = exInfo->defaultFrequency;
+    format->blockAlign        = (unsigned int)exInfo->numChannels * 16 / 8;
+    state->waveFormat         = format;
+    state->pluginData         = format;
+    state->codec->mDataOffset = 0;
+    return AURAL_RESULT_OK;
+}
+
+static AURAL_RESULT UserRead(CodecState*, void*, unsigned int bytes, unsigned int* bytesRead) {
+    *bytesRead = bytes;
+    return AURAL_RESULT_OK;
+}
+
+static AURAL_RESULT UserSetPosition(CodecState*, int, unsigned int, AURAL_TIMEUNIT) {
+    return AURAL_RESULT_OK;
+}
+
+CodecDescription* CodecUser_GetDescription() {
+    static CodecDescription description;
+    description              = CodecDescription();
+    description.name         = "Aural User Reader Codec";
+    description.version      = 0x00010100;
+    description.timeUnits    = AURAL_TIMEUNIT_PCM;
+    description.open         = UserOpen;
+    description.close        = RawClose;
+    description.read         = UserRead;
+    description.setPosition  = UserSetPosition;
+    description.type         = CODEC_TYPE_USER;
+    description.instanceSize = sizeof(Codec);
+    description.node.initNode();
+    return &description;
+}
+
+}  // namespace Aural

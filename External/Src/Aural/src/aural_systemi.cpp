@@ -155,6 +155,8 @@ AURAL_RESULT SystemI::registerPlugins() {
     if (result == AURAL_RESULT_OK)
         result = f->registerDSP(DSPLowpassSimple_GetDescription(), nullptr, nullptr);
     if (result == AURAL_RESULT_OK)
+        result = f->registerCodec(CodecUser_GetDescription(), nullptr, nullptr);
+    if (result == AURAL_RESULT_OK)
         mPluginsRegistered = true;
     return result;
 }

@@ -260,6 +260,28 @@ TEST_F(Create, RecordsAndModesRefusedUpFront) {
     sound->release(true);
 }
 
+TEST_F(Create, OpenUserSoundsTakeTheRecordAndAreWrittenLater) {
+    AURAL_CREATESOUNDEXINFO info = {};
+    info.size                    = sizeof(info);
+    info.length                  = 44100;
+    info.numChannels             = 2;
+    info.defaultFrequency        = 22050;
+    info.format                  = AURAL_FORMAT_PCM16;
+    SoundI* sound                = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->createSound(nullptr, AURAL_MODE_OPEN_USER | AURAL_MODE_SOFTWARE, &info, &sound));
+    EXPECT_EQ(CODEC_TYPE_USER, sound->mType);
+    EXPECT_EQ(11025u, sound->mLength);
+    std::vector<uint8_t> data = bytesOf(sound);
+    ASSERT_EQ(44100u, data.size());
+    EXPECT_EQ(std::vector<uint8_t>(44100, 0), data);  // the reader left the fresh memory as it was
+    sound->release(true);
+    const int formats[][2] = {{0, AURAL_RESULT_INVALID_PARAM}, {AURAL_FORMAT_ADPCM_14_8, AURAL_RESULT_FORMAT}};
+    for (const auto& f : formats) {
+        info.format = f[0];
+        EXPECT_EQ(f[1], mSystem->createSound(nullptr, AURAL_MODE_OPEN_USER | AURAL_MODE_SOFTWARE, &info, &sound));
+    }
+}
+
 // WAVs cut at every byte and flipped at seeded bits give a result code,
 // never a read past their data.
 TEST_F(Create, DamagedWavsEndInACode) {
