@@ -7,6 +7,7 @@
 #include "External/Src/Aural/src/aural.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
@@ -15,7 +16,10 @@ using namespace Aural;
 
 namespace {
 
+// A whole life: create, play, update until the end, release; the library's
+// pool holds afterwards what it held before.
 TEST(AuralSmoke, PlaysARawMemorySoundOnTheNonRealTimeOutput) {
+    int     before = gGlobal->memPool->bytesInUse();
     System* system = nullptr;
     ASSERT_EQ(AURAL_RESULT_OK, System_Create(&system));
     ASSERT_EQ(AURAL_RESULT_OK, system->setOutput(AURAL_OUTPUTTYPE_NOSOUND_NRT));
@@ -45,6 +49,7 @@ TEST(AuralSmoke, PlaysARawMemorySoundOnTheNonRealTimeOutput) {
     EXPECT_NE(AURAL_RESULT_OK, channel->isPlaying(&playing));
     EXPECT_EQ(AURAL_RESULT_OK, sound->release());
     EXPECT_EQ(AURAL_RESULT_OK, system->release());
+    EXPECT_EQ(before, gGlobal->memPool->bytesInUse());
 }
 
 }  // namespace
