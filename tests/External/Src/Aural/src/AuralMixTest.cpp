@@ -240,6 +240,24 @@ TEST_F(Mix, A3DVoiceMovesBetweenSpeakersAsTheListenerTurns) {
     EXPECT_LT(rightSide[2] * 10, left[2]);  // facing back: to the left
 }
 
+TEST_F(Mix, ASourceAtTheListenerSpreadsOverTheActiveSpeakers) {
+    TestSystemSetup setup;
+    setup.speakerMode = 5;  // 5.1: five panning speakers
+    start("centre51", setup);
+    std::vector<int16_t> source  = Tone(4096, 1, 333);
+    ChannelI*            channel = play(sound(source, 1, 48000, AURAL_MODE_3D_WORLD_RELATIVE), true);
+    AURAL_VECTOR         zero    = {0, 0, 0};
+    channel->set3DAttributes(&zero, &zero);
+    channel->setPaused(false);
+    updates(1);
+    ChannelSoftware* real = (ChannelSoftware*)channel->mRealChannel[0];
+    ASSERT_NE(nullptr, real->mGroupConnection);
+    float levels[16 * 16];
+    real->mGroupConnection->getLevels(levels, 16);
+    for (int row : {0, 1, 2, 4, 5})
+        EXPECT_FLOAT_EQ(1.4142135f / 5.0f, levels[row * 16]) << row;
+}
+
 TEST_F(Mix, WavWriterHeaderAndSize) {
     start("header");
     updates(10);
