@@ -8,6 +8,8 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
                     the height encoder below, packed tables, no intensities
     bad-*.map       one corrupt variant per failure the loader and the bloat
                     report, listed with the kind they name in list.txt
+    path-*.chunk    bare Path chunks (bloated) of the path tests: trapezoid
+                    maps with their query graphs, portals and obstacle grids
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -23,7 +25,7 @@ import sys
 
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
-KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Map Parameters": 12}
+KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Map Parameters": 12}
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -292,6 +294,182 @@ def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None):
     return riff(3, chunks)
 
 
+# Path chunks. A plane is a list of trapezoids (top y, bottom y, top-left x,
+# top-right x, bottom-left x, bottom-right x) whose tops and bottoms lie on
+# the plane's band lines, plus portals {"left"/"right": [trapezoid indices],
+# "target", "link", "flags"}. Neighbours above and below come from shared
+# edges; the query graph is a tree of Y nodes over the band lines with, in
+# each band, a chain of X nodes on the trapezoids' sides (null outside).
+PATH_MAGIC, PATH_VERSION = 0xEEFE704C, 12
+NONE32 = 0xFFFFFFFF
+Y_BASE, SINK_BASE = 0x40000000, 0x80000000
+
+
+def path_plane(traps, portals=(), seeds=(), bad=None):
+    """bad names one stored index to break: above, child, sink, root, run, vertex."""
+    n = len(traps)
+    above = [[] for _ in range(n)]
+    below = [[] for _ in range(n)]
+    for i, a in enumerate(traps):
+        for j, b in enumerate(traps):
+            if a[0] == b[1] and min(a[3], b[5]) > max(a[2], b[4]):
+                above[i].append(j)
+                below[j].append(i)
+    for lst in above + below:
+        lst.sort(key=lambda k: traps[k][2] + traps[k][4])
+        assert len(lst) <= 2
+    pl = [0xFFFF] * n
+    pr = [0xFFFF] * n
+    refs = []
+    stored_portals = b""
+    for index, portal in enumerate(portals):
+        side = "left" if "left" in portal else "right"
+        members = portal[side]
+        for k in members:
+            (pl if side == "left" else pr)[k] = index
+        first = len(refs) + (1 if bad == "run" else 0)
+        stored_portals += struct.pack("<HHHHB", len(members), first, portal["target"], portal["link"],
+                                      portal.get("flags", 0))
+        refs += members
+    vertices, xnodes, ynodes = [], [], []
+
+    def vertex(x, y):
+        vertices.append((x, y))
+        return len(vertices) - 1
+
+    bands = sorted({t[0] for t in traps} | {t[1] for t in traps})
+
+    def band_chain(lo, hi):
+        members = sorted((k for k, t in enumerate(traps) if t[1] == lo and t[0] == hi), key=lambda k: traps[k][2])
+        nxt = NONE32
+        for k in reversed(members):
+            t = traps[k]
+            right = len(xnodes)
+            xnodes.append([vertex(t[3], t[0]), vertex(t[5], t[1]), SINK_BASE + k, nxt])
+            left = len(xnodes)
+            xnodes.append([vertex(t[2], t[0]), vertex(t[4], t[1]), NONE32, right])
+            nxt = left
+        return nxt
+
+    def tree(i0, i1):  # bands between line i0 and line i1
+        if i1 - i0 == 1:
+            return band_chain(bands[i0], bands[i1])
+        mid = (i0 + i1) // 2
+        node = len(ynodes)
+        ynodes.append([vertex(-1e9, bands[mid]), NONE32, NONE32])
+        ynodes[node][1] = tree(mid, i1)
+        ynodes[node][2] = tree(i0, mid)
+        return Y_BASE + node
+
+    # Two Y nodes on the outer lines keep points above and below out.
+    ynodes.append([vertex(-1e9, bands[-1]), NONE32, NONE32])
+    ynodes.append([vertex(-1e9, bands[0]), NONE32, NONE32])
+    ynodes[0][2] = Y_BASE + 1
+    ynodes[1][1] = tree(0, len(bands) - 1)
+    root_type = 1
+    if bad == "child":
+        xnodes[0][3] = len(xnodes)
+    if bad == "vertex":
+        xnodes[0][0] = len(vertices)
+    if bad == "root":
+        root_type = 3
+    stored_traps = b""
+    for k, t in enumerate(traps):
+        ab = above[k] + [NONE32] * (2 - len(above[k]))
+        be = below[k] + [NONE32] * (2 - len(below[k]))
+        if bad == "above":
+            ab[0] = n
+        stored_traps += struct.pack("<4I2H6f", *ab, *be, pl[k], pr[k], t[0], t[1], t[2], t[3], t[4], t[5])
+    B = STAGE_BLOATED
+    out = rec(0, struct.pack("<8I", len(seeds), len(vertices), n, len(xnodes), len(ynodes), n, len(portals),
+                             len(refs)), B)
+    out += rec(11, b"".join(struct.pack("<2f", *p) for p in seeds), B)
+    out += rec(1, b"".join(struct.pack("<2f", *v) for v in vertices), B)
+    out += rec(2, stored_traps, B)
+    out += rec(3, bytes([root_type]), B)
+    out += rec(4, b"".join(struct.pack("<4I", *x) for x in xnodes), B)
+    out += rec(5, b"".join(struct.pack("<3I", *y) for y in ynodes), B)
+    out += rec(6, b"".join(struct.pack("<I", n if bad == "sink" else k) for k in range(n)), B)
+    out += rec(10, b"".join(struct.pack("<I", k) for k in refs), B)
+    out += rec(9, stored_portals, B)
+    return out
+
+
+def obstacle_grid(across, down, cells=None, obstacles=()):
+    """cells: per cell (row-major) the list of obstacle indices."""
+    cells = cells if cells is not None else [[] for _ in range(across * down)]
+    order, body = [], b""
+    for cell in cells:
+        body += struct.pack("<BH", len(cell), len(order))
+        order += cell
+    return struct.pack("<3H", across, down, len(order)) + body + b"".join(
+        struct.pack("<3f", *obstacles[i]) for i in order)
+
+
+def path_chunk(planes, props=None, grid=None, starts=((0.0, 0.0),), checksum=0, flag=0, version=PATH_VERSION,
+               magic=PATH_MAGIC, sequence=1):
+    B = STAGE_BLOATED
+    out = struct.pack("<3I", magic, version, sequence)
+    out += rec(7, struct.pack("<H", len(starts)) + b"".join(struct.pack("<2f", *p) for p in starts), B)
+    out += rec(8, struct.pack("<I", len(planes)) + b"".join(planes), B)
+    props = props if props is not None else [0]
+    out += rec(12, struct.pack("<H", len(props)) + b"".join(struct.pack("<H", p) for p in props), B)
+    out += rec(13, grid if grid is not None else obstacle_grid(0, 0), B)
+    out += rec(14, struct.pack("<IB", checksum, flag), B)
+    out += rec(255, b"", B)
+    return out
+
+
+SQUARE = [(1000.0, 0.0, 0.0, 1000.0, 0.0, 1000.0)]
+# A zigzag corridor 200 wide: leaning right, straight up, leaning back.
+CORRIDOR = [(200.0, 0.0, 150.0, 350.0, 0.0, 200.0), (400.0, 200.0, 300.0, 500.0, 150.0, 350.0),
+            (600.0, 400.0, 300.0, 500.0, 300.0, 500.0), (800.0, 600.0, 150.0, 350.0, 300.0, 500.0),
+            (1000.0, 800.0, 150.0, 350.0, 150.0, 350.0)]
+# Two arms of 300 joined by a floor 200 high.
+U_TURN = [(200.0, 0.0, 0.0, 1000.0, 0.0, 1000.0), (1000.0, 200.0, 0.0, 300.0, 0.0, 300.0),
+          (1000.0, 200.0, 700.0, 1000.0, 700.0, 1000.0)]
+# 600 bands of 1 unit: a walk up it crosses more than 500 trapezoids.
+LADDER = [(float(i + 1), float(i), 0.0, 100.0, 0.0, 100.0) for i in range(600)]
+SQUARE_EAST = [(1000.0, 0.0, 1000.0, 2000.0, 1000.0, 2000.0)]
+
+
+def path_fixtures():
+    two_planes = [path_plane(SQUARE, [{"right": [0], "target": 1, "link": 5}]),
+                  path_plane(SQUARE_EAST, [{"left": [0], "target": 0, "link": 5}])]
+    one_way = [path_plane(SQUARE, [{"right": [0], "target": 1, "link": 5, "flags": 4}]),
+               path_plane(SQUARE_EAST, [{"left": [0], "target": 0, "link": 5}])]
+    # 3000 x 1500 map: obstacles at x0 + 50 (column 0) and x0 + 1000 (columns 0 and 1), both in row 0.
+    grid = obstacle_grid(3, 2, [[0, 1], [1], [], [], [], []], [(50.0, 1400.0, 10.0), (1000.0, 1400.0, 10.0)])
+    files = {
+        "path-square.chunk": path_chunk([path_plane(SQUARE)]),
+        "path-corridor.chunk": path_chunk([path_plane(CORRIDOR)]),
+        "path-uturn.chunk": path_chunk([path_plane(U_TURN)]),
+        "path-ladder.chunk": path_chunk([path_plane(LADDER)]),
+        "path-portal.chunk": path_chunk(two_planes, props=[0, 9]),
+        "path-oneway.chunk": path_chunk(one_way),
+        "path-obstacles.chunk": path_chunk([path_plane(SQUARE)], grid=grid, flag=1),
+        "path-props.chunk": path_chunk([path_plane(SQUARE)] * 5, props=[7, 9, 9, 4, 9]),
+        # Rejections: one per failure row.
+        "path-bad-version11.chunk": path_chunk([path_plane(SQUARE)], version=11),
+        "path-bad-version13.chunk": path_chunk([path_plane(SQUARE)], version=13),
+        "path-bad-magic.chunk": path_chunk([path_plane(SQUARE)], magic=0xEEFE704D),
+        "path-bad-sequence.chunk": path_chunk([path_plane(SQUARE)], sequence=0xFFFFFFFF),
+        "path-bad-props.chunk": path_chunk([path_plane(SQUARE)], props=[0, 1]),
+        "path-bad-pairing.chunk": path_chunk(two_planes + [path_plane(SQUARE, [{"left": [0], "target": 0,
+                                                                                 "link": 5}])]),
+        "path-bad-neighbour.chunk": path_chunk([path_plane(SQUARE, bad="above")]),
+        "path-bad-child.chunk": path_chunk([path_plane(U_TURN, bad="child")]),
+        "path-bad-vertex.chunk": path_chunk([path_plane(U_TURN, bad="vertex")]),
+        "path-bad-sink.chunk": path_chunk([path_plane(SQUARE, bad="sink")]),
+        "path-bad-root.chunk": path_chunk([path_plane(SQUARE, bad="root")]),
+        "path-bad-run.chunk": path_chunk([path_plane(SQUARE, [{"right": [0], "target": 0, "link": 5}], bad="run")]),
+        "path-bad-target.chunk": path_chunk([path_plane(SQUARE, [{"right": [0], "target": 3, "link": 5}])]),
+        "path-bad-cell.chunk": path_chunk([path_plane(SQUARE)], grid=obstacle_grid(1, 1, [[0]], [(1, 1, 1)])[:6]
+                                          + struct.pack("<BH", 1, 1) + struct.pack("<3f", 1, 1, 1)),
+    }
+    return files
+
+
 def main():
     out_dir = sys.argv[1]
     os.makedirs(out_dir, exist_ok=True)
@@ -324,6 +502,7 @@ def main():
     files["bad-rect-part.map"] = write_map(STAGE_BLOATED, None, param_bytes=params((-3072.0, -3072.0, 3000.0, 3072.0)))
     files["bad-rect-large.map"] = write_map(STAGE_BLOATED, None, param_bytes=params((0.0, 0.0, 4097 * 96.0, 3072.0)))
     files["bad-header.map"] = write_map(STAGE_BLOATED, None, head=header(2))
+    files.update(path_fixtures())
     for name, data in files.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)

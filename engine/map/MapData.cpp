@@ -76,7 +76,7 @@ static MapChunkInfo s_chunkInfo[] = {
     EMPTY_ROW(MAP_KIND_OBSOLETE1, L"Obsolete (1)"),
     LAYER_ROW(MAP_KIND_WATER, L"Water"),
     {MAP_KIND_MISSION, MissionCreate, nullptr, MissionLoad, nullptr, L"Mission"},
-    LAYER_ROW(MAP_KIND_PATH, L"Path"),
+    {MAP_KIND_PATH, PathRowCreate, PathRowDestroy, PathRowLoad, nullptr, L"Path"},
     LAYER_ROW(MAP_KIND_ENVIRONMENT, L"Environment"),
     LAYER_ROW(MAP_KIND_LOCATIONS, L"Locations"),
     EMPTY_ROW(MAP_KIND_OBSOLETE2, L"Obsolete (2)"),

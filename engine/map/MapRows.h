@@ -10,3 +10,9 @@ bool TerrainRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* 
                      MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
 // Releases the terrain a bloat run built.
 void TerrainRowDestroyBloatState(MapBloatState* state);
+
+// "Path".
+void PathRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void PathRowDestroy(uint32_t stage, MapData* map);
+bool PathRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                 const wchar_t* deps, MsProgress* progress, MapData* map);

@@ -1,0 +1,28 @@
+// The chunk-table rows of the navigation layers: "Path".
+#include "engine/map/MapRows.h"
+#include "base/rtl/Log.h"
+#include "engine/map/path/Path.h"
+
+void PathRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
+    ASSERT(!map->path);
+    MathVec2 origin = {0, 0};
+    map->path = PathCreate(map->params.guid, 1, &origin);
+    ASSERT(map->path);
+}
+
+void PathRowDestroy(uint32_t, MapData* map) {
+    ASSERT(map->path);
+    PathDestroy(map->path);
+    map->path = nullptr;
+}
+
+bool PathRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, const void* data, const wchar_t*,
+                 MsProgress* progress, MapData* map) {
+    if (stage != MAP_STAGE_BLOATED)
+        ASSERT_NO_CASE(stage);
+    ASSERT(!map->path);
+    if (!data)
+        return false;
+    map->path = PathImport(map->params.guid, bytes, data, progress);
+    return map->path != nullptr;
+}
