@@ -284,13 +284,15 @@ def deps(names):
     return struct.pack("<IB", 0x29939830, 1) + names.encode("utf-16-le")
 
 
-def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None):
+def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None):
     chunks = [(chunk_id(KIND["Header"], 0, stage), head if head is not None else header()),
               (chunk_id(KIND["Map Parameters"], 0, stage), param_bytes if param_bytes is not None else params(rect)),
               (chunk_id(KIND["Mission"], 0, stage), mission())]
     if terrain is not None:
         chunks.append((chunk_id(KIND["Terrain"], 0, stage), terrain))
         chunks.append((chunk_id(KIND["Terrain"], 1, stage), deps(DEPS)))
+    if path is not None:
+        chunks.append((chunk_id(KIND["Path"], 0, stage), path))
     return riff(3, chunks)
 
 
@@ -430,6 +432,9 @@ U_TURN = [(200.0, 0.0, 0.0, 1000.0, 0.0, 1000.0), (1000.0, 200.0, 0.0, 300.0, 0.
           (1000.0, 200.0, 700.0, 1000.0, 700.0, 1000.0)]
 # 600 bands of 1 unit: a walk up it crosses more than 500 trapezoids.
 LADDER = [(float(i + 1), float(i), 0.0, 100.0, 0.0, 100.0) for i in range(600)]
+# The whole map rectangle with a wall 200 wide from y -1000 to 1000 across x 0.
+WALL = [(-1000.0, -3072.0, -3072.0, 3072.0, -3072.0, 3072.0), (1000.0, -1000.0, -3072.0, -100.0, -3072.0, -100.0),
+        (1000.0, -1000.0, 100.0, 3072.0, 100.0, 3072.0), (3072.0, 1000.0, -3072.0, 3072.0, -3072.0, 3072.0)]
 SQUARE_EAST = [(1000.0, 0.0, 1000.0, 2000.0, 1000.0, 2000.0)]
 
 
@@ -477,6 +482,7 @@ def main():
     chunks = coefficients(dims)
     files = {
         "client.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks)),
+        "client-wall.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks), path=path_chunk([path_plane(WALL)])),
         "stripped.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks)),
     }
     strip_bad = {

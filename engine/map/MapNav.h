@@ -1,0 +1,40 @@
+// The map interface's routes, walks and obstacles: what agents and the game
+// modules ask of the current map's path data. Every operation assumes a map
+// exists (MapLoad); game thread only.
+#pragma once
+#include "base/rtl/Math.h"
+#include "engine/map/path/Path.h"
+
+#include <cstdint>
+
+// A walking route from `from` to `to` (at most capacity points after the
+// start; 0 when none): the single point `to` for points that meet, else a
+// straight walk when nothing is in the way, else a route search within the
+// limit.
+uint32_t MapFindPath(const PathPoint& from, const PathPoint& to, float limit, uint32_t capacity, uint32_t* count,
+                     PathPoint* points);
+// The walk from start along the direction for its length (flag 1: stop at
+// the first barrier, 0: slide along barriers); a zero direction gives start.
+uint32_t MapFindPathDirection(const PathPoint& start, const MathVec2& direction, uint32_t flag, uint32_t capacity,
+                              uint32_t* count, PathPoint* points);
+// The walking distance, at most limit + 1 (limit + 1 when no route is found
+// within limit + 500); straight for points on one plane within 1 unit or
+// when straight is allowed. Symmetric in its two points.
+float    MapQueryPathDistance(const PathPoint& from, const PathPoint& to, float limit, bool straight);
+// True when the point is on a trapezoid without snapping and in no obstacle.
+bool     MapIsPointOnPath(const PathPoint& point);
+// True when a trapezoid lies within 50 units of the point.
+bool     MapLocatePathPoint(const PathPoint& point);
+// The movement parameter of the first contact of a circle of the radius
+// moving from start by t * movement with an obstacle circle inside clip
+// {x0, y0, x1, y1}; +infinity when none, with its centre and radius.
+float    MapGetPathObstacle(const PathPoint& start, const MathVec2& movement, float radius, const float clip[4],
+                            MathVec2* obstacleCenter, float* obstacleRadius);
+// True when the path data matches the checksum stored with the map.
+bool     MapPathIsCurrent();
+// Opens or closes the path plane of a prop's walkable layer (gates, bridges).
+void     MapSetPropLayerPassable(uint32_t propId, uint32_t layer, bool passable);
+// Shows or hides the path data's walls and obstacles in the colour (ARGB).
+void     MapTogglePathDebug(uint32_t color);
+void     MapAddPathDebugModel(TArray<HGrModel>* models);
+
