@@ -10,6 +10,7 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
                     report, listed with the kind they name in list.txt
     path-*.chunk    bare Path chunks (bloated) of the path tests: trapezoid
                     maps with their query graphs, portals and obstacle grids
+    sight-*.chunk   bare Sight chunks (bloated): solids, placements, kd tree
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -25,7 +26,7 @@ import sys
 
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
-KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Map Parameters": 12}
+KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Map Parameters": 12, "Sight": 17}
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -284,7 +285,7 @@ def deps(names):
     return struct.pack("<IB", 0x29939830, 1) + names.encode("utf-16-le")
 
 
-def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None):
+def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None, sight=None):
     chunks = [(chunk_id(KIND["Header"], 0, stage), head if head is not None else header()),
               (chunk_id(KIND["Map Parameters"], 0, stage), param_bytes if param_bytes is not None else params(rect)),
               (chunk_id(KIND["Mission"], 0, stage), mission())]
@@ -293,6 +294,8 @@ def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None)
         chunks.append((chunk_id(KIND["Terrain"], 1, stage), deps(DEPS)))
     if path is not None:
         chunks.append((chunk_id(KIND["Path"], 0, stage), path))
+    if sight is not None:
+        chunks.append((chunk_id(KIND["Sight"], 0, stage), sight))
     return riff(3, chunks)
 
 
@@ -475,6 +478,79 @@ def path_fixtures():
     return files
 
 
+# Sight chunks. Models are lists of solids (flags, planes); a box solid has
+# six planes. Placements are (model index, x, y, key): a translation only.
+SIGHT_MAGIC, SIGHT_VERSION = 0x53474854, 2
+
+
+def box_planes(hx, hy=None, hz=None):
+    hy = hx if hy is None else hy
+    hz = hx if hz is None else hz
+    return [(1, 0, 0, -hx), (-1, 0, 0, -hx), (0, 1, 0, -hy), (0, -1, 0, -hy), (0, 0, 1, -hz), (0, 0, -1, -hz)]
+
+
+def sight_models(models):
+    out, offsets = bytearray(), []
+    for solids in models:
+        solid_offsets = []
+        body = bytearray()
+        base = len(out) + 4 + 4 * len(solids)
+        for flags, planes in solids:
+            solid_offsets.append(base + len(body))
+            body += struct.pack("<II", flags, len(planes)) + b"".join(struct.pack("<4f", *p) for p in planes)
+        offsets.append(len(out))
+        out += struct.pack("<I", len(solids)) + b"".join(struct.pack("<I", o) for o in solid_offsets) + body
+    return bytes(out), offsets
+
+
+def sight_tree(nodes):
+    """nodes: (child0 index or None, child1 index or None, split, placement list); node 0 is the root."""
+    offsets, at = [], 0
+    for node in nodes:
+        offsets.append(at)
+        at += 16 + 4 * len(node[3])
+    out = b""
+    for c0, c1, split, indices in nodes:
+        out += struct.pack("<IIfI", offsets[c0] if c0 is not None else 0, offsets[c1] if c1 is not None else 0,
+                           split, len(indices)) + b"".join(struct.pack("<I", i) for i in indices)
+    return out
+
+
+def sight_chunk(tree, placements, models, version=SIGHT_VERSION, placement_bytes=None):
+    model_bytes, offsets = sight_models(models)
+    stored = b"".join(struct.pack("<I12fi", offsets[m], 1, 0, 0, -x, 0, 1, 0, -y, 0, 0, 1, 0, key)
+                      for m, x, y, key in placements)
+    B = STAGE_BLOATED
+    out = struct.pack("<II", SIGHT_MAGIC, version)
+    out += rec(0, tree, B) + rec(1, stored if placement_bytes is None else placement_bytes, B)
+    out += rec(2, model_bytes, B) + rec(255, b"", B)
+    return out
+
+
+def sight_fixtures():
+    # Boxes of 100: kind 8 walls at x 300 and 600, a kind 4 rock at (0, 500),
+    # a kind 8 gate of value 2 at (0, -500) with key 42. The root splits x at
+    # 450; the wall at 300 is listed on both sides.
+    models = [[(8, box_planes(50))], [(4, box_planes(50))], [(8 | 2, box_planes(50))]]
+    placements = [(0, 300, 0, -1), (0, 600, 0, -1), (1, 0, 500, -1), (2, 0, -500, 42)]
+    tree = sight_tree([(1, 2, 450.0, []), (None, None, 0.0, [0, 2, 3]), (None, None, 0.0, [1, 0])])
+    return {
+        "sight-gate.chunk": sight_chunk(tree, placements, models),
+        "sight-bad-version.chunk": sight_chunk(tree, placements, models, version=3),
+        "sight-bad-length.chunk": sight_chunk(tree, placements, models, placement_bytes=bytes(57)),
+        "sight-bad-index.chunk": sight_chunk(sight_tree([(None, None, 0.0, [4])]), placements, models),
+        "sight-bad-child.chunk": sight_chunk(sight_tree([(1, None, 0.0, []), (1, None, 0.0, [0])]), placements,
+                                             models),
+        "sight-bad-model.chunk": sight_chunk(tree, placements, models, placement_bytes=struct.pack(
+            "<I12fi", 10000, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1)),
+    }
+
+
+# The wall of WALL as a solid of both kinds, 1000 high.
+WALL_SIGHT = sight_chunk(sight_tree([(None, None, 0.0, [0])]), [(0, 0, 0, -1)],
+                         [[(4 | 8, box_planes(100, 1000, 500))]])
+
+
 def main():
     out_dir = sys.argv[1]
     os.makedirs(out_dir, exist_ok=True)
@@ -482,7 +558,8 @@ def main():
     chunks = coefficients(dims)
     files = {
         "client.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks)),
-        "client-wall.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks), path=path_chunk([path_plane(WALL)])),
+        "client-wall.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks), path=path_chunk([path_plane(WALL)]),
+                                     sight=WALL_SIGHT),
         "stripped.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks)),
     }
     strip_bad = {
@@ -509,6 +586,7 @@ def main():
     files["bad-rect-large.map"] = write_map(STAGE_BLOATED, None, param_bytes=params((0.0, 0.0, 4097 * 96.0, 3072.0)))
     files["bad-header.map"] = write_map(STAGE_BLOATED, None, head=header(2))
     files.update(path_fixtures())
+    files.update(sight_fixtures())
     for name, data in files.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)

@@ -85,7 +85,7 @@ static MapChunkInfo s_chunkInfo[] = {
     LAYER_ROW(MAP_KIND_COLLISION, L"Collision"),
     LAYER_ROW(MAP_KIND_LIGHT, L"Light"),
     LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
-    LAYER_ROW(MAP_KIND_SIGHT, L"Sight"),
+    {MAP_KIND_SIGHT, SightRowCreate, SightRowDestroy, SightRowLoad, nullptr, L"Sight"},
     LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
     LAYER_ROW(MAP_KIND_CUBEMAP, L"CubeMap"),
     LAYER_ROW(MAP_KIND_VISDATA, L"VisData"),

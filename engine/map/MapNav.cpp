@@ -1,10 +1,10 @@
-// The map interface over the path data, the path-finding library and the
-// sight data of the current map.
+// The map interface over the path data and the sight data of the current map.
 #include "engine/map/MapNav.h"
 #include "base/rtl/Prop.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
 #include "engine/map/MapNavLayers.h"
+#include "engine/map/sight/Sight.h"
 
 #include <cmath>
 
@@ -131,3 +131,17 @@ void MapSetPropLayerPassable(uint32_t propId, uint32_t layer, bool passable) {
 void MapTogglePathDebug(uint32_t color) { PathToggleDebug(NavPath(), color, nullptr); }
 
 void MapAddPathDebugModel(TArray<HGrModel>* models) { PathAddDebugModel(NavPath(), models); }
+
+bool MapTestLineOfSight(const MathVec3& from, const MathVec3& to, uint32_t flags, float* distance, float radius) {
+    if (from.x == to.x && from.y == to.y && from.z == to.z)
+        return false;
+    MapData* map = NavMap();
+    ASSERT(map->sight);
+    return SightTestLine(map->sight, from, to, flags, distance, radius);
+}
+
+void MapSetSightValue(int32_t key, uint32_t value) {
+    MapData* map = NavMap();
+    ASSERT(map->sight);
+    SightSetValue(map->sight, key, value);
+}

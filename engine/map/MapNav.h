@@ -1,6 +1,7 @@
-// The map interface's routes, walks and obstacles: what agents and the game
-// modules ask of the current map's path data. Every operation assumes a map
-// exists (MapLoad); game thread only.
+// The map interface's routes, walks, obstacles and lines of sight: what
+// agents, the camera, the sound layer and the game modules ask of the
+// current map's path and sight data. Every operation assumes a map exists
+// (MapLoad); game thread only.
 #pragma once
 #include "base/rtl/Math.h"
 #include "engine/map/path/Path.h"
@@ -38,3 +39,9 @@ void     MapSetPropLayerPassable(uint32_t propId, uint32_t layer, bool passable)
 void     MapTogglePathDebug(uint32_t color);
 void     MapAddPathDebugModel(TArray<HGrModel>* models);
 
+// Lines of sight: true when a solid of the kinds in flags (0x4, 0x8; 0 means
+// 0x8) blocks the segment; distance then gets the hit fraction (0 at from, 1
+// at to). radius > 0 tests a thick line. Identical points give false.
+bool MapTestLineOfSight(const MathVec3& from, const MathVec3& to, uint32_t flags, float* distance, float radius);
+// The value of the placement with the key (gates: 1 or 2 make their solids count).
+void MapSetSightValue(int32_t key, uint32_t value);

@@ -16,3 +16,9 @@ void PathRowCreate(float width, float height, uint32_t type, uint32_t stage, MsP
 void PathRowDestroy(uint32_t stage, MapData* map);
 bool PathRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                  const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Sight".
+void SightRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void SightRowDestroy(uint32_t stage, MapData* map);
+bool SightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);

@@ -1,5 +1,5 @@
-// The map interface over the path data: routes round the fixture map's wall,
-// walks, distances and point tests.
+// The map interface over the path and sight data: routes round the fixture
+// map's wall, walks, distances, point tests and lines of sight.
 #include "engine/map/Map.h"
 #include "MapTestSupport.h"
 
@@ -74,6 +74,15 @@ TEST_F(WallMap, DirectionWalksAndPointTests) {
     // Without a props layer no prop layer is found: nothing changes.
     MapSetPropLayerPassable(3, 0, false);
     ASSERT_EQ(3u, MapFindPath(Pt(-500, 0), Pt(500, 0), 10000, 8, &count, points));
+}
+
+TEST_F(WallMap, TheWallCutsTheSight) {
+    float distance = -1;
+    EXPECT_TRUE(MapTestLineOfSight({-500, 0, 0}, {500, 0, 0}, 4, &distance, 0));
+    EXPECT_NEAR(0.4f, distance, 1e-4f);
+    EXPECT_TRUE(MapTestLineOfSight({-500, 0, 0}, {500, 0, 0}, 0x1C, &distance, 0));
+    EXPECT_FALSE(MapTestLineOfSight({-500, -2000, 0}, {500, -2000, 0}, 4, &distance, 0));
+    EXPECT_FALSE(MapTestLineOfSight({-500, 0, 0}, {-500, 0, 0}, 4, &distance, 0));
 }
 
 }  // namespace

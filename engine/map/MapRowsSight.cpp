@@ -1,0 +1,33 @@
+// The "Sight" row of the chunk table.
+#include "engine/map/MapRows.h"
+#include "base/rtl/Log.h"
+#include "engine/map/sight/Sight.h"
+
+static void SightRect(const MapParams& params, float rect[4]) {
+    rect[0] = params.x0, rect[1] = params.y0, rect[2] = params.x1, rect[3] = params.y1;
+}
+
+void SightRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
+    ASSERT(!map->sight);
+    float rect[4];
+    SightRect(map->params, rect);
+    map->sight = SightCreate(map->params.guid, rect);
+}
+
+void SightRowDestroy(uint32_t, MapData* map) {
+    SightDestroy(map->sight);
+    map->sight = nullptr;
+}
+
+bool SightRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, const void* data, const wchar_t*,
+                  MsProgress*, MapData* map) {
+    if (stage != MAP_STAGE_BLOATED)
+        ASSERT_NO_CASE(stage);
+    ASSERT(!map->sight);
+    if (!data)
+        return false;
+    float rect[4];
+    SightRect(map->params, rect);
+    map->sight = SightImport(map->params.guid, rect, bytes, data);
+    return map->sight != nullptr;
+}
