@@ -90,7 +90,7 @@ static MapChunkInfo s_chunkInfo[] = {
     LAYER_ROW(MAP_KIND_CUBEMAP, L"CubeMap"),
     LAYER_ROW(MAP_KIND_VISDATA, L"VisData"),
     LAYER_ROW(MAP_KIND_OCCLUDERS, L"Occluders"),
-    LAYER_ROW(MAP_KIND_NAVENGINE, L"NavEngine"),
+    {MAP_KIND_NAVENGINE, NavEngineRowCreate, NavEngineRowDestroy, NavEngineRowLoad, nullptr, L"NavEngine"},
 };
 static_assert(sizeof(s_chunkInfo) / sizeof(s_chunkInfo[0]) == MAP_KINDS, "s_chunkInfo");
 

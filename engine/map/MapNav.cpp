@@ -1,9 +1,11 @@
-// The map interface over the path data and the sight data of the current map.
+// The map interface over the path data, the path-finding library and the
+// sight data of the current map.
 #include "engine/map/MapNav.h"
 #include "base/rtl/Prop.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
 #include "engine/map/MapNavLayers.h"
+#include "engine/map/navengine/PeApi.h"
 #include "engine/map/sight/Sight.h"
 
 #include <cmath>
@@ -37,6 +39,8 @@ uint32_t MapFindPath(const PathPoint& from, const PathPoint& to, float limit, ui
         *count = 1;
         return 1;
     }
+    if (PeHasMesh(NavMap()->navEngine))
+        return PeFindPath(NavMap()->navEngine, {from.x, from.y}, {to.x, to.y}, true, capacity, count, points);
     IPath::Path* path = NavPath();
     float        distance = sqrtf(distSq);
     MathVec2     direction = {dx / distance, dy / distance};
@@ -60,7 +64,9 @@ uint32_t MapFindPathDirection(const PathPoint& start, const MathVec2& direction,
     ASSERT(points);
     *count = 0;
     float length = sqrtf(direction.x * direction.x + direction.y * direction.y);
-    if (length == 0) {
+    if (PeHasMesh(NavMap()->navEngine)) {
+        PeWalkDirection(NavMap()->navEngine, {start.x, start.y}, direction, flag != 0, capacity, count, points);
+    } else if (length == 0) {
         points[0] = start;
         *count = 1;
     } else {

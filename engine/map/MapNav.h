@@ -9,13 +9,14 @@
 #include <cstdint>
 
 // A walking route from `from` to `to` (at most capacity points after the
-// start; 0 when none): the single point `to` for points that meet, else a
-// straight walk when nothing is in the way, else a route search within the
-// limit.
+// start; 0 when none): the single point `to` for points that meet, the
+// library's route when the map carries its mesh, else a straight walk when
+// nothing is in the way, else a route search within the limit.
 uint32_t MapFindPath(const PathPoint& from, const PathPoint& to, float limit, uint32_t capacity, uint32_t* count,
                      PathPoint* points);
 // The walk from start along the direction for its length (flag 1: stop at
 // the first barrier, 0: slide along barriers); a zero direction gives start.
+// With the library's mesh the library walks (flag 1: one leg).
 uint32_t MapFindPathDirection(const PathPoint& start, const MathVec2& direction, uint32_t flag, uint32_t capacity,
                               uint32_t* count, PathPoint* points);
 // The walking distance, at most limit + 1 (limit + 1 when no route is found

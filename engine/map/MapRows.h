@@ -22,3 +22,9 @@ void SightRowCreate(float width, float height, uint32_t type, uint32_t stage, Ms
 void SightRowDestroy(uint32_t stage, MapData* map);
 bool SightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "NavEngine".
+void NavEngineRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void NavEngineRowDestroy(uint32_t stage, MapData* map);
+bool NavEngineRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                      const wchar_t* deps, MsProgress* progress, MapData* map);
