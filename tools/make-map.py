@@ -425,6 +425,13 @@ def path_chunk(planes, props=None, grid=None, starts=((0.0, 0.0),), checksum=0, 
     return out
 
 
+def stripped_path(checksum=0x12345678):
+    """The shipped form: start points and the checksum only."""
+    out = struct.pack("<IBI", PATH_MAGIC, PATH_VERSION, 1)
+    out += rec(7, struct.pack("<H2f", 1, 100.0, -200.0), STAGE_STRIP)
+    return out + rec(14, struct.pack("<IB", checksum, 0), STAGE_STRIP) + rec(255, b"", STAGE_STRIP)
+
+
 SQUARE = [(1000.0, 0.0, 0.0, 1000.0, 0.0, 1000.0)]
 # A zigzag corridor 200 wide: leaning right, straight up, leaning back.
 CORRIDOR = [(200.0, 0.0, 150.0, 350.0, 0.0, 200.0), (400.0, 200.0, 300.0, 500.0, 150.0, 350.0),
@@ -561,6 +568,8 @@ def main():
         "client-wall.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks), path=path_chunk([path_plane(WALL)]),
                                      sight=WALL_SIGHT),
         "stripped.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks)),
+        "stripped-nav.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks), path=stripped_path(),
+                                      sight=struct.pack("<II", SIGHT_MAGIC, SIGHT_VERSION) + bytes([255])),
     }
     strip_bad = {
         "bad-dims.map": stripped_terrain((96, 64), coefficients((96, 64))),

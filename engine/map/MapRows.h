@@ -16,12 +16,16 @@ void PathRowCreate(float width, float height, uint32_t type, uint32_t stage, MsP
 void PathRowDestroy(uint32_t stage, MapData* map);
 bool PathRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                  const wchar_t* deps, MsProgress* progress, MapData* map);
+bool PathRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                  MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
 
 // "Sight".
 void SightRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
 void SightRowDestroy(uint32_t stage, MapData* map);
 bool SightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);
+bool SightRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                   MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
 
 // "NavEngine".
 void NavEngineRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);

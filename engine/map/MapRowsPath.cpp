@@ -26,3 +26,16 @@ bool PathRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, const
     map->path = PathImport(map->params.guid, bytes, data, progress);
     return map->path != nullptr;
 }
+
+bool PathRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t*,
+                  MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOATED)
+        return true;
+    if (type != MAP_TYPE_CLIENT && type != MAP_TYPE_CLIENT_EDITOR) {
+        LogMsg(2, "Only servers can bloat server maps");
+        return false;
+    }
+    if (!state->terrain || !data)
+        return false;
+    return PathBloat(state, progress, bytes, data, out);
+}

@@ -31,3 +31,16 @@ bool SightRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, cons
     map->sight = SightImport(map->params.guid, rect, bytes, data);
     return map->sight != nullptr;
 }
+
+bool SightRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t*,
+                   MapBloatState* state, MsProgress*, TArray<uint8_t>* out) {
+    if (stage != MAP_STAGE_BLOATED)
+        return true;
+    if (type != MAP_TYPE_CLIENT && type != MAP_TYPE_CLIENT_EDITOR) {
+        LogMsg(2, "Only servers can bloat server maps");
+        return false;
+    }
+    if (!data)
+        return false;
+    return SightBloat(*state, bytes, data, out);
+}

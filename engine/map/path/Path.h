@@ -31,6 +31,7 @@ struct Path;
 struct Trapezoid;
 }  // namespace IPath
 class MsProgress;
+struct MapBloatState;
 
 constexpr uint32_t PATH_MAGIC                = 0xEEFE704C;
 constexpr uint32_t PATH_VERSION              = 12;
@@ -48,9 +49,14 @@ struct PathPoint {
 };
 
 // Chunk operations. PathCreate copies the start points; PathImport reads a
-// Bloated chunk (null when rejected).
+// Bloated chunk (null when rejected); PathBloat writes the Bloated chunk of a
+// Stripped one from the bloat state's layers (false on failure, logged): the
+// checksum flag is set when the stored checksum differs from the CRC-32 of
+// the built planes XOR that of the built obstacle grid.
 IPath::Path* PathCreate(const uint32_t guid[4], uint32_t startCount, const MathVec2* startPoints);
 IPath::Path* PathImport(const uint32_t guid[4], uint32_t bytes, const void* data, MsProgress* progress);
+bool         PathBloat(MapBloatState* state, MsProgress* progress, uint32_t bytes, const void* data,
+                       TArray<uint8_t>* out);
 void         PathDestroy(IPath::Path* path);
 
 // Searches. PathLocatePoint gives the trapezoid under the point or, within 50

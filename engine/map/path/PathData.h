@@ -245,3 +245,12 @@ bool BuildObstacleGrid(const float rect[4], const TArray<Obstacle>& circles, Obs
 void WriteObstacleGrid(const ObstacleGrid& grid, TArray<uint8_t>* out);
 
 }  // namespace IPath
+
+// What the bloat needs of the map's other layers. The planes (the body of
+// tag 8: u32 plane count, the plane records) and the prop index of every
+// plane, built from the bloat state's layers and the start points; false
+// when the build fails (logged).
+bool PathBuildPlanes(const MapBloatState& state, const TArray<MathVec2>& starts, MsProgress* progress,
+                     TArray<uint8_t>* planes, TArray<uint16_t>* planeProps);
+// The obstacle circles of the zones' placements (from level 2, radius only).
+void PathGetObstacleCircles(const MapBloatState& state, TArray<IPath::Obstacle>* circles);

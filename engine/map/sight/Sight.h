@@ -10,11 +10,13 @@
 // offset against its array (a bad one rejects the chunk), so a query never
 // reads outside the data. Game thread; a query is not reentrant.
 #pragma once
+#include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
 
 #include <cstdint>
 
 struct StSight;
+struct MapBloatState;
 
 constexpr uint32_t SIGHT_MAGIC   = 0x53474854;
 constexpr uint32_t SIGHT_VERSION = 2;
@@ -41,3 +43,7 @@ bool SightTestLine(StSight* sight, const MathVec3& from, const MathVec3& to, uin
                    float radius);
 // Sets the value of the placement with the key (gates); an unknown key changes nothing.
 void SightSetValue(StSight* sight, int32_t key, uint32_t value);
+
+// The Bloated chunk of a Stripped one (header and end only), built from the
+// bloat state's props and zones; false on failure (logged).
+bool SightBloat(const MapBloatState& state, uint32_t bytes, const void* data, TArray<uint8_t>* out);

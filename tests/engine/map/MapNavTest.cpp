@@ -85,4 +85,19 @@ TEST_F(WallMap, TheWallCutsTheSight) {
     EXPECT_FALSE(MapTestLineOfSight({-500, 0, 0}, {-500, 0, 0}, 4, &distance, 0));
 }
 
+// A shipped map bloats its path and sight data: the stand-in builders give
+// one plane over the whole map, no solids, and a checksum flag.
+TEST(StrippedNavMap, BloatsAndRoutes) {
+    WriteStream(0x5B02, 0, Fixture("stripped-nav.map"));
+    ASSERT_TRUE(MapLoad(Pseudo(0x5B02).c_str(), nullptr, 0));
+    EXPECT_FALSE(MapPathIsCurrent());
+    PathPoint points[4];
+    uint32_t  count = 0;
+    ASSERT_EQ(1u, MapFindPath(Pt(-500, 0), Pt(500, 0), 10000, 4, &count, points));
+    EXPECT_EQ(500.0f, points[0].x);
+    float distance = 0;
+    EXPECT_FALSE(MapTestLineOfSight({-500, 0, 0}, {500, 0, 0}, 4, &distance, 0));
+    MapDestroy();
+}
+
 }  // namespace
