@@ -26,7 +26,8 @@ import sys
 
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
-KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Map Parameters": 12, "Sight": 17}
+KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Locations": 10, "Map Parameters": 12,
+        "Collision": 14, "Sight": 17}
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -285,7 +286,7 @@ def deps(names):
     return struct.pack("<IB", 0x29939830, 1) + names.encode("utf-16-le")
 
 
-def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None, sight=None):
+def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None, sight=None, extra=()):
     chunks = [(chunk_id(KIND["Header"], 0, stage), head if head is not None else header()),
               (chunk_id(KIND["Map Parameters"], 0, stage), param_bytes if param_bytes is not None else params(rect)),
               (chunk_id(KIND["Mission"], 0, stage), mission())]
@@ -296,6 +297,8 @@ def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None,
         chunks.append((chunk_id(KIND["Path"], 0, stage), path))
     if sight is not None:
         chunks.append((chunk_id(KIND["Sight"], 0, stage), sight))
+    for kind, data in extra:
+        chunks.append((chunk_id(KIND[kind], 0, stage), data))
     return riff(3, chunks)
 
 
@@ -423,6 +426,13 @@ def path_chunk(planes, props=None, grid=None, starts=((0.0, 0.0),), checksum=0, 
     out += rec(14, struct.pack("<IB", checksum, flag), B)
     out += rec(255, b"", B)
     return out
+
+
+# A square outline whose first edge is special, and one location per list.
+COLLISION = struct.pack("<IBHH", 0xfa9a8550, 0, 1, 4) + bytes([4]) + b"".join(
+    struct.pack("<iiB", x, y, f) for x, y, f in ((-200, -200, 1), (200, -200, 0), (200, 200, 0), (-200, 200, 0)))
+LOCATIONS = struct.pack("<II", 0x090923f8, 0) + b"".join(
+    bytes([tag]) + struct.pack("<H2fBH", 1, 10.0 * tag, 20.0, 64, 65535) for tag in (0, 1)) + bytes([255])
 
 
 def stripped_path(checksum=0x12345678):
@@ -569,7 +579,8 @@ def main():
                                      sight=WALL_SIGHT),
         "stripped.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks)),
         "stripped-nav.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks), path=stripped_path(),
-                                      sight=struct.pack("<II", SIGHT_MAGIC, SIGHT_VERSION) + bytes([255])),
+                                      sight=struct.pack("<II", SIGHT_MAGIC, SIGHT_VERSION) + bytes([255]),
+                                      extra=[("Collision", COLLISION), ("Locations", LOCATIONS)]),
     }
     strip_bad = {
         "bad-dims.map": stripped_terrain((96, 64), coefficients((96, 64))),

@@ -2,6 +2,9 @@
 // map's wall, walks, distances, point tests and lines of sight.
 #include "engine/map/Map.h"
 #include "MapTestSupport.h"
+#include "base/rtl/Prop.h"
+#include "engine/map/collision/Collision.h"
+#include "engine/map/locations/Locations.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,12 @@ TEST(StrippedNavMap, BloatsAndRoutes) {
     EXPECT_EQ(500.0f, points[0].x);
     float distance = 0;
     EXPECT_FALSE(MapTestLineOfSight({-500, 0, 0}, {500, 0, 0}, 4, &distance, 0));
+    // Its collision outlines went to the bloat only; its locations were converted.
+    const MapData* map = (const MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_TRUE(map && map->collision && map->locations);
+    EXPECT_EQ(0u, map->collision->shapes.Count());
+    ASSERT_EQ(1u, map->locations->lists[1].Count());
+    EXPECT_EQ(10.0f, map->locations->lists[1][0].x);
     MapDestroy();
 }
 
