@@ -15,21 +15,8 @@ using namespace IPath;
 
 namespace {
 
-// A bounded run of stripped bytes.
-struct Reader {
-    const uint8_t* p;
-    const uint8_t* end;
-
-    template <class T>
-    bool Get(T* value) {
-        if ((size_t)(end - p) < sizeof(T))
-            return false;
-        memcpy(value, p, sizeof(T));
-        p += sizeof(T);
-        return true;
-    }
-    bool Tag(uint32_t tag) { return MsChunkRead(MAP_STAGE_STRIP, &p, end, tag, nullptr); }
-};
+// The next stripped sub-chunk, which must carry the tag.
+bool Tag(ByteReader* in, uint32_t tag) { return MsChunkRead(MAP_STAGE_STRIP, &in->p, in->end, tag, nullptr); }
 
 // Appends one bloated sub-chunk; returns the body's CRC-32 (seed 0).
 uint32_t WriteSub(uint32_t tag, const TArray<uint8_t>& body, TArray<uint8_t>* out) {
@@ -48,7 +35,7 @@ bool Fail(const char* what) {
 bool PathBloat(MapBloatState* state, MsProgress* progress, uint32_t bytes, const void* data, TArray<uint8_t>* out) {
     ASSERT(data || !bytes);
     ASSERT(out);
-    Reader   in = {(const uint8_t*)data, (const uint8_t*)data + bytes};
+    ByteReader in = {(const uint8_t*)data, (const uint8_t*)data + bytes};
     uint32_t magic = 0, sequence = 0;
     uint8_t  version = 0;
     if (!in.Get(&magic) || !in.Get(&version) || !in.Get(&sequence) || magic != PATH_MAGIC || version != PATH_VERSION)
@@ -57,7 +44,7 @@ bool PathBloat(MapBloatState* state, MsProgress* progress, uint32_t bytes, const
     out->Append((const uint8_t*)header, sizeof(header));
 
     uint16_t startCount = 0;
-    if (!in.Tag(7) || !in.Get(&startCount) || (size_t)(in.end - in.p) < (size_t)startCount * 8)
+    if (!Tag(&in, 7) || !in.Get(&startCount) || (size_t)(in.end - in.p) < (size_t)startCount * 8)
         return Fail("start points");
     TArray<MathVec2> starts;
     starts.SetCount(startCount);
@@ -96,14 +83,14 @@ bool PathBloat(MapBloatState* state, MsProgress* progress, uint32_t bytes, const
 
     uint32_t stored = 0;
     uint8_t  unused = 0;
-    if (!in.Tag(14) || !in.Get(&stored) || !in.Get(&unused))
+    if (!Tag(&in, 14) || !in.Get(&stored) || !in.Get(&unused))
         return Fail("checksum");
     body.SetCount(0);
     body.Append((const uint8_t*)&stored, 4);
     body.Add(stored != crc ? 1 : 0);
     WriteSub(14, body, out);
 
-    if (!in.Tag(MS_CHUNK_END_TAG))
+    if (!Tag(&in, MS_CHUNK_END_TAG))
         return Fail("end");
     MsChunkWrite(MAP_STAGE_BLOATED, MS_CHUNK_END_TAG, 0, nullptr, out);
     return true;

@@ -13,20 +13,7 @@ namespace IPath {
 
 namespace {
 
-// A bounded run of stored bytes.
-struct Bytes {
-    const uint8_t* p;
-    const uint8_t* end;
-
-    template <class T>
-    bool Get(T* value) {
-        if ((size_t)(end - p) < sizeof(T))
-            return false;
-        memcpy(value, p, sizeof(T));
-        p += sizeof(T);
-        return true;
-    }
-};
+typedef ByteReader Bytes;
 
 // The pairing table of one import: portals keyed by (plane << 16 | link id).
 struct PairEntry {

@@ -41,6 +41,28 @@ struct Barrier {
     Trapezoid* trapezoid;
 };
 
+// The neighbours across the top (or bottom) edge in order and the stretch
+// [l, r] of the edge each one shares; misaligned when a neighbour's edge
+// lies 0.01 or more off this one's.
+uint32_t Overlaps(const Trapezoid& t, bool top, Trapezoid* list[2], float l[2], float r[2], bool* misaligned) {
+    Trapezoid* const* n = top ? t.above : t.below;
+    float             y = top ? t.topY : t.bottomY;
+    float             lo = top ? t.topLeft : t.bottomLeft, hi = top ? t.topRight : t.bottomRight;
+    uint32_t          count = 0;
+    for (uint32_t i = 0; i < 2; ++i) {
+        if (!n[i])
+            continue;
+        float nl = top ? n[i]->bottomLeft : n[i]->topLeft, nr = top ? n[i]->bottomRight : n[i]->topRight;
+        float ny = top ? n[i]->bottomY : n[i]->topY;
+        *misaligned = *misaligned || fabsf(ny - y) >= 0.01f;
+        list[count] = n[i];
+        l[count] = lo > nl ? lo : nl;
+        r[count] = hi < nr ? hi : nr;
+        ++count;
+    }
+    return count;
+}
+
 enum WalkResult { WALK_DONE, WALK_BLOCKED, WALK_FAILED };
 
 class CWalker {
@@ -224,23 +246,15 @@ void CWalker::SetBarrier(const MathVec2& start, const MathVec2& end, uint32_t ed
 WalkResult CWalker::CrossHorizontal(uint32_t edge) {
     const Trapezoid& t = *m_trap;
     bool             top = edge == 0;
-    Trapezoid* const* n = top ? t.above : t.below;
     float            y = top ? t.topY : t.bottomY;
     float            lo = top ? t.topLeft : t.bottomLeft, hi = top ? t.topRight : t.bottomRight;
+    Trapezoid*       list[2];
     float            l[2], r[2];
-    uint32_t         count = 0;
-    for (uint32_t i = 0; i < 2; ++i) {
-        if (!n[i])
-            continue;
-        float nl = top ? n[i]->bottomLeft : n[i]->topLeft, nr = top ? n[i]->bottomRight : n[i]->topRight;
-        float ny = top ? n[i]->bottomY : n[i]->topY;
-        if (fabsf(ny - y) >= 0.01f && !EventIsPlayback())
-            LogMsg(1, "PathDir: map=%d (0x%x,0x%x,%d) (0x%08x,0x%08x)", (int)LogMapId(), FloatBits(m_start.x),
-                   FloatBits(m_start.y), (int)m_start.plane, FloatBits(m_dir.x), FloatBits(m_dir.y));
-        l[count] = lo > nl ? lo : nl;
-        r[count] = hi < nr ? hi : nr;
-        ++count;
-    }
+    bool             misaligned = false;
+    uint32_t         count = Overlaps(t, top, list, l, r, &misaligned);
+    if (misaligned && !EventIsPlayback())
+        LogMsg(1, "PathDir: map=%d (0x%x,0x%x,%d) (0x%08x,0x%08x)", (int)LogMapId(), FloatBits(m_start.x),
+               FloatBits(m_start.y), (int)m_start.plane, FloatBits(m_dir.x), FloatBits(m_dir.y));
     // Stretches left to right; a bottom edge runs right to left.
     auto block = [&](float a, float b) {
         if (top)
@@ -251,7 +265,6 @@ WalkResult CWalker::CrossHorizontal(uint32_t edge) {
     };
     float      x = m_pos.x;
     Trapezoid* into = nullptr;
-    Trapezoid* first = n[0] ? n[0] : n[1];
     if (!count)
         return block(lo, hi);
     if (count == 1) {
@@ -259,18 +272,18 @@ WalkResult CWalker::CrossHorizontal(uint32_t edge) {
             return block(lo, l[0]);
         if (x > r[0])
             return block(r[0], hi);
-        into = first;
+        into = list[0];
     } else {
         if (x < l[0])
             return block(lo, l[0]);
         if (x > r[1])
             return block(r[1], hi);
         if (x == r[0] && x == l[1])
-            into = m_dir.x > 0 ? n[1] : n[0];
+            into = m_dir.x > 0 ? list[1] : list[0];
         else if (x <= r[0])
-            into = n[0];
+            into = list[0];
         else if (x >= l[1])
-            into = n[1];
+            into = list[1];
         else
             return block(r[0], l[1]);
     }
@@ -366,7 +379,6 @@ uint32_t FirstEdge(const Trapezoid& t, uint32_t e, uint32_t side) {
 int CWalker::ExamineHorizontal(Trapezoid** tp, uint32_t* edge, uint32_t side, Barrier* next) {
     const Trapezoid& t = **tp;
     bool             top = *edge == 0;
-    Trapezoid* const* n = top ? t.above : t.below;
     float            y = top ? t.topY : t.bottomY;
     float            lo = top ? t.topLeft : t.bottomLeft, hi = top ? t.topRight : t.bottomRight;
     // Tie rules are written for the top edge; the bottom edge swaps the sides.
@@ -382,16 +394,8 @@ int CWalker::ExamineHorizontal(Trapezoid** tp, uint32_t* edge, uint32_t side, Ba
     };
     Trapezoid* list[2];
     float      l[2], r[2];
-    uint32_t   count = 0;
-    for (uint32_t i = 0; i < 2; ++i) {
-        if (!n[i])
-            continue;
-        float nl = top ? n[i]->bottomLeft : n[i]->topLeft, nr = top ? n[i]->bottomRight : n[i]->topRight;
-        list[count] = n[i];
-        l[count] = lo > nl ? lo : nl;
-        r[count] = hi < nr ? hi : nr;
-        ++count;
-    }
+    bool       misaligned = false;
+    uint32_t   count = Overlaps(t, top, list, l, r, &misaligned);
     float x = m_pos.x;
     if (!count)
         return barrier(lo, hi);
