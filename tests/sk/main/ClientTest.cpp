@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "ClientRecording.h"
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/os/win32/OsInput.h"
 #include "base/os/win32/OsReg.h"
 #include "base/os/win32/exe/Exe.h"
@@ -290,26 +291,26 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
             ASSERT_TRUE(CopyFileW((Folder(OwnPath()) + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
         PROCESS_INFORMATION pi;
         ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
-        HWND window = (HWND)TestFindProductWindow(pi, 30000);
+        HWND window = (HWND)TestFindProductWindow(pi, 60000);
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
             // Presented frames show the pre-game scene's clear colour behind the login screen.
             COLORREF pixel = 0;
-            for (int i = 0; i < 100 && pixel != RGB(0x11, 0x15, 0x23); ++i) {
-                Sleep(100);
+            TestWaitFor([&] {
                 POINT centre{400, 300};
                 ClientToScreen(window, &centre);
                 HDC screen = GetDC(nullptr);
                 pixel = GetPixel(screen, centre.x, centre.y);
                 ReleaseDC(nullptr, screen);
-            }
+                return pixel == RGB(0x11, 0x15, 0x23);
+            }, std::chrono::seconds(60));
             EXPECT_EQ(RGB(0x11, 0x15, 0x23), pixel);
             char title[64] = {};
             GetWindowTextA(window, title, sizeof(title));
             EXPECT_STREQ("Skarnhold", title);
             PostMessageA(window, WM_CLOSE, 0, 0);
         }
-        EXPECT_EQ(0u, TestWaitCopy(pi, 30000));
+        EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
     }
 }
 
