@@ -130,7 +130,9 @@ TEST(FrameWindow, HiddenOrMinimisedWindowKeepsTicksAndHandsTheTimeToTheFirstRend
         EventSetMaxFps(0);
         EventSetClockForTest(nullptr);
     });
-    ASSERT_TRUE(StepUntil([] { return s_run.window && s_run.updates > 10; }));
+    // Created on the first pass, which sees no step.
+    ASSERT_TRUE(TestWaitFor([] { return s_run.window.load() != nullptr; }));
+    ASSERT_TRUE(StepUntil([] { return s_run.updates > 10; }));
     ASSERT_TRUE(Step(20));
     EXPECT_EQ(0u, Renders()) << "nothing is drawn without a screen size";
 

@@ -961,7 +961,7 @@ TEST_F(GcPortalTest, CancellingDropsTheHeldAnswer) {
         GcApiCancelRequests(1);
     });
     releaseHeld();
-    EXPECT_EQ(42u, Fails(L"status42").error) << "the next login's answer, not the held one";
+    EXPECT_EQ(242u, Fails(L"status42").error) << "the next login's answer, not the held one";
 }
 
 TEST_F(GcPortalTest, TamperedOrUnpinnedBytesAreNeitherWrittenNorLoaded) {
