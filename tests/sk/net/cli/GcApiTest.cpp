@@ -525,14 +525,15 @@ TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
     wchar_t text[64];
     StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)authPort);
     GcApiSetAuthServer(text);
+    m_game = std::make_unique<CGcGameThread>();
+    m_game->Run([=] { GcApiPortalInitialize(gamePort); });
+    // The start's own login connect has failed for good before the request's
+    // begins: its attempts are not counted.
+    ASSERT_TRUE(TestWaitFor([] { return GcConnGetOutstandingForTest() == 0; }));
     s_authRetries = 0;
     s_gameRetries = 0;
     LogSinkRegister(CountRetries);
-    m_game = std::make_unique<CGcGameThread>();
-    m_game->Run([=] {
-        GcApiPortalInitialize(gamePort);
-        GcApiGetAccountContent();
-    });
+    m_game->Run([] { GcApiGetAccountContent(); });
     GcTestEvent e;
     ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_ACCOUNT_CONTENT, &e));
     EXPECT_EQ(58u, e.payload.size() >= 4 ? *(const uint32_t*)e.payload.data() : 0u);
