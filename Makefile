@@ -7,6 +7,11 @@ BUILD64 ?= build/x86_64
 BUILD32 ?= build/i686
 JOBS    ?= $(shell nproc)
 CMAKE_ARGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The development configuration of the x86_64 build that `make run` and
+# `make test` use: Sk.exe pins the stand-in portal library (tests/support/portal),
+# which logs in the test account with any password. The i686 product, like a
+# plain cmake configure, pins no stand-in (a release sets SK_PORTAL_SHA256).
+DEV_PORTAL_STANDIN ?= ON
 
 .PHONY: deps build build64 build32 test run bench clean
 
@@ -14,12 +19,18 @@ deps:
 	@bash tools/install-deps.sh
 
 $(BUILD64)/build.ninja:
-	cmake -S . -B $(BUILD64) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-x86_64.cmake
+	cmake -S . -B $(BUILD64) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-x86_64.cmake \
+	      -DSK_DEV_PORTAL_STANDIN=$(DEV_PORTAL_STANDIN)
 
 $(BUILD32)/build.ninja:
-	cmake -S . -B $(BUILD32) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-i686.cmake -DSK_BUILD_TESTS=OFF -DSK_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD32) $(CMAKE_ARGS) -DCMAKE_TOOLCHAIN_FILE=tools/cmake/mingw-i686.cmake -DSK_BUILD_TESTS=OFF -DSK_BUILD_BENCH=OFF \
+	      -DSK_DEV_PORTAL_STANDIN=OFF
 
+# A build folder configured before the setting existed (or with another
+# value) is configured again with it.
 build64: $(BUILD64)/build.ninja
+	@grep -qx 'SK_DEV_PORTAL_STANDIN:BOOL=$(DEV_PORTAL_STANDIN)' $(BUILD64)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD64) -DSK_DEV_PORTAL_STANDIN=$(DEV_PORTAL_STANDIN)
 	cmake --build $(BUILD64) -j $(JOBS)
 
 build32: $(BUILD32)/build.ninja

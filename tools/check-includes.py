@@ -77,6 +77,28 @@ def check(root):
                             problems.append("%s: folder has no row in ARCHITECTURE.md" % where)
                         elif not any(under(target, allowed) for allowed in rules[own]):
                             problems.append("%s: %s may not include %s" % (where, own, target))
+    problems.extend(check_table_loops(rules))
+    return problems
+
+
+def allows(rules, row, other):
+    """True when folder row's allowed names reach headers that belong to other's row."""
+    for name in rules[row]:
+        if under(other, name) or (under(name, other) and rule_folder(name, rules) == other):
+            return True
+    return False
+
+
+def check_table_loops(rules):
+    """Rows inside engine and sk never allow each other: the lower one declares a hook."""
+    inner = sorted(r for r in rules if r.split("/")[0] in ("engine", "sk") and "/" in r)
+    problems = []
+    for i, a in enumerate(inner):
+        for b in inner[i + 1:]:
+            if under(a, b) or under(b, a):
+                continue
+            if allows(rules, a, b) and allows(rules, b, a):
+                problems.append("ARCHITECTURE.md: %s and %s allow each other" % (a, b))
     return problems
 
 
@@ -86,6 +108,10 @@ def self_test(root):
         ("base/compress/Cmp.h", '#include "engine/event/Event.h"\n', "base/compress may not include engine"),
         ("engine/event/Event.h", "#include <windows.h>\n", "<windows.h> outside"),
         ("net/msg/Planted.h", '#include "sk/const/Const.h"\n', "net may not include sk/const"),
+        ("engine/gr/Planted.h", '#include "engine/frame/Frame.h"\n', "engine/gr may not include engine/frame"),
+        ("sk/pref/Planted.h", '#include "sk/ui/Ui.h"\n', "sk/pref may not include sk/ui/Ui.h"),
+        ("engine/planted/Planted.h", '#include "engine/gr/Gr.h"\n', "folder has no row"),
+        ("ARCHITECTURE.md", "", "sk/lang and sk/net allow each other"),
     ]
     failures = 0
     for path, line, expected in plants:
@@ -100,9 +126,17 @@ def self_test(root):
                 failures += 1
                 continue
             target = os.path.join(scratch, path)
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            with open(target, "a", encoding="utf-8") as f:
-                f.write(line)
+            if path == "ARCHITECTURE.md":
+                # A row that reaches upward: the lower folder allows the higher one.
+                with open(target, encoding="utf-8") as f:
+                    text = f.read()
+                text = text.replace("| sk/lang | sk/lang engine base |", "| sk/lang | sk/lang sk/net engine base |")
+                with open(target, "w", encoding="utf-8") as f:
+                    f.write(text)
+            else:
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "a", encoding="utf-8") as f:
+                    f.write(line)
             found = check(scratch)
             if not any(expected in p for p in found):
                 print("planted %r in %s: not reported (%s)" % (line.strip(), path, found))

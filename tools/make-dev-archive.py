@@ -12,9 +12,12 @@ same archive: delete bin/Sk.dat and build again for a fresh one.
 
 What it holds (the table ENTRIES below, one row per archive file):
   - the interface form file (text profile, one section per form),
-  - the English string files (the rows of STRINGS; every other id is empty),
-  - placeholder art: flat-coloured textures of the sizes the code cuts them
-    into, and simple cursor shapes;
+  - the English string files (the rows of STRINGS and ERROR_STRINGS; every
+    other id is empty),
+  - placeholder art: flat-coloured and framed textures of the sizes the code
+    cuts them into (nine-grids for fields, buttons and dialogs), and simple
+    cursor shapes;
+  - the agreement text of the territories that have one;
   - the font files: every font gets the glyphs of tools/gen-builtin-font.py
     (characters 33 to 126, the first character range) in a 12 x 14 cell.
 
@@ -54,7 +57,8 @@ def pad(data):
 
 
 def archive(files):
-    """The bytes of an archive holding files: {file id: bytes}, stream 0 each."""
+    """The bytes of an archive holding files: {file id: bytes} (stream 0) or
+    {file id: {stream: bytes}}."""
     body = bytearray(pad(b'\0' * 32))  # the header's block, filled last
     entries = [None] * FIRST_FILE
     directory = bytearray()
@@ -63,6 +67,16 @@ def archive(files):
         data = files[file_id]
         if not 0 < file_id < 0x7FFFFFFF or not data:
             raise ValueError('file %d: bad id or no bytes' % file_id)
+        if isinstance(data, dict):
+            # Streams chained from the first one's entry.
+            first = len(entries)
+            for k, stream in enumerate(sorted(data)):
+                more = k + 1 < len(data)
+                entries.append((len(body), len(data[stream]), 0, FLAGS_FIRST_STREAM if k == 0 else 1, stream,
+                                len(entries) + 1 if more else 0, crc(data[stream])))
+                body += pad(data[stream])
+            directory += struct.pack('<II', file_id, first)
+            continue
         if data not in stored:
             stored[data] = len(entries)
             entries.append((len(body), len(data), 0, FLAGS_FIRST_STREAM, 0, 0, crc(data)))
@@ -120,18 +134,72 @@ FORMS = [
                 ('BtnRestore', control(752, 4, 21, 21, 'TR')),
                 ('BtnExit', control(775, 4, 21, 21, 'TR')),
                 ('RatingKorea', control(8, 40, 256, 128, 'LT'))]),
-    # The login screen: the login dialog in the middle, its login fields and
-    # the log-in button; the other children keep no room.
+    # The login screen (the root's size, 1024 x 768 at least, centres what
+    # has no anchor): the login dialog in the middle, the options button and
+    # the hide-interface toggle on the bottom band, the message of the day on
+    # the right, the rating notice top left, and the follow-up dialogs in the
+    # middle (a size of 0 takes the dialog's own measure; the matrix card
+    # lays its card and keypad out in the room it is given).
     ('ActFrLogin', [('DefSize', '800,600'),
-                    ('Login', control(230, 200, 340, 200, ''))]),
-    ('ActDlgLogin', [('DefSize', '340,200'),
-                     ('Login', control(10, 40, 320, 90, 'LT')),
-                     ('BtnLogin', control(120, 150, 100, 28, 'LT'))]),
-    ('ActCtlLogin', [('DefSize', '320,90'),
-                     ('TxtAccount', control(0, 0, 110, 24, 'LT')),
-                     ('EditAccount', control(120, 0, 200, 24, 'LT')),
-                     ('TxtPassword', control(0, 40, 110, 24, 'LT')),
-                     ('EditPassword', control(120, 40, 200, 24, 'LT'))]),
+                    ('Login', control(210, 150, 380, 318, '')),
+                    ('BottomBar', control(0, 540, 800, 60, 'LRB')),
+                    ('OptionsBtn', control(16, 552, 120, 36, 'LB')),
+                    ('HideUi', control(584, 558, 200, 24, 'RB')),
+                    ('Motd', control(600, 150, 184, 318, 'RT')),
+                    ('RatingKorea', control(16, 16, 85, 128, 'LT')),
+                    ('RatingKoreaReason', control(116, 16, 256, 128, 'LT')),
+                    ('RatingKoreaTxt', control(116, 156, 300, 20, 'LT')),
+                    ('Eula', control(150, 90, 500, 420, '')),
+                    ('Rename', control(190, 130, 420, 340, '')),
+                    ('ValidationError', control(400, 300, 0, 0, '')),
+                    ('MatrixCard', control(160, 100, 480, 400, '')),
+                    ('ChooseAccount', control(400, 300, 0, 0, ''))]),
+    # The login dialog's content (the dialog less its 14, 10, 14, 16 border):
+    # the login fields, the log-in button, the territory choice (shown for
+    # the Chinese installations only) and two rows of links.
+    ('ActDlgLogin', [('DefSize', '352,292'),
+                     ('Login', control(0, 0, 352, 160, 'LT')),
+                     ('BtnLogin', control(116, 166, 120, 36, 'LT')),
+                     ('TxtTerritory', control(0, 212, 124, 26, 'LT')),
+                     ('DrpTerritory', control(128, 210, 224, 30, 'LT')),
+                     ('BtnCreate', control(0, 246, 170, 20, 'LT')),
+                     ('BtnForgot', control(182, 246, 170, 20, 'LT')),
+                     ('BtnNetDiag', control(0, 272, 170, 20, 'LT')),
+                     ('UrlSupport', control(182, 272, 170, 20, 'LT'))]),
+    # The login fields: a label column and a field column; the security
+    # character name has its own label and a line that says what it is for.
+    ('ActCtlLogin', [('DefSize', '352,160'),
+                     ('TxtAccount', control(0, 0, 124, 26, 'LT')),
+                     ('EditAccount', control(128, 0, 224, 26, 'LT')),
+                     ('BtnRemember', control(128, 30, 224, 22, 'LT')),
+                     ('TxtPassword', control(0, 60, 124, 26, 'LT')),
+                     ('EditPassword', control(128, 60, 224, 26, 'LT')),
+                     ('TxtSecurityTitle', control(0, 96, 124, 26, 'LT')),
+                     ('EditSecurity', control(128, 96, 224, 26, 'LT')),
+                     ('TxtSecurityDesc', control(0, 126, 352, 34, 'LT'))]),
+    # The sign-in again of a lost login (inside its error box).
+    ('ActDlgAuth', [('DefSize', '352,250'),
+                    ('TxtTitle', control(0, 0, 352, 24, 'LT')),
+                    ('CtlLogin', control(0, 30, 352, 160, 'LT')),
+                    ('BtnLogin', control(52, 204, 120, 36, 'LT')),
+                    ('BtnCancel', control(180, 204, 120, 36, 'LT'))]),
+    # The agreement: its title, the scrolling text and the two answers.
+    ('ActDlgEula', [('DefSize', '472,394'),
+                    ('TxtTitle', control(0, 0, 472, 24, 'LRT')),
+                    ('TxtEula', control(0, 30, 472, 310, 'LRTB')),
+                    ('BtnAccept', control(96, 354, 130, 36, 'LB')),
+                    ('BtnDecline', control(246, 354, 130, 36, 'LB'))]),
+    # The change of the login e-mail: labels left of their fields.
+    ('ActCtlChangeEmail', [('DefSize', '392,314'),
+                           ('TxtTitle', control(0, 0, 392, 44, 'LT')),
+                           ('TxtEmail1', control(0, 60, 150, 26, 'LT')),
+                           ('EditEmail1', control(156, 60, 236, 26, 'LT')),
+                           ('TxtEmail2', control(0, 100, 150, 26, 'LT')),
+                           ('EditEmail2', control(156, 100, 236, 26, 'LT')),
+                           ('TxtPass', control(0, 140, 150, 26, 'LT')),
+                           ('EditPass', control(156, 140, 236, 26, 'LT')),
+                           ('BtnSubmit', control(66, 270, 120, 36, 'LT')),
+                           ('BtnCancel', control(206, 270, 120, 36, 'LT'))]),
 ]
 
 # --- String files ---------------------------------------------------------------------
@@ -142,6 +210,7 @@ ENGLISH_FIRST_FILE = 200000  # the English string file of ids 1024 k .. 1024 k +
 # English texts by string id (development wording).
 STRINGS = {
     1: '',
+    3: 'Support',
     7: ' ',
     8: '%str1%',
     17: 'International',
@@ -149,25 +218,152 @@ STRINGS = {
     24: 'Cancel',
     25: 'Yes',
     26: 'No',
+    31: 'Confirm',
+    33: 'Submit',
+    42: 'Caps Lock is on',
+    82: 'Terms of Use',
+    83: 'Accept',
+    84: 'Decline',
     171: 'Account',
     172: 'Password',
     173: 'Log In',
     174: 'Create Account',
     177: 'Forgot Password',
+    292: 'Terms of Use',
+    310: 'Change the login e-mail of %str1%',
+    311: 'Change E-mail',
+    312: 'New e-mail',
+    313: 'Repeat e-mail',
+    315: 'Your login e-mail has changed from %str1% to %str2%. Log in with the new address.',
+    316: 'The two e-mail addresses differ.',
+    317: 'This is the e-mail address you log in with now.',
+    333: 'E-mail Not Confirmed',
+    334: 'Mail to %str1% could not be delivered.',
+    335: '<a=1>Change your login e-mail</a>',
+    336: '<a=1>Send the confirmation mail again</a>',
+    337: '<a=1>Go on without confirming</a>',
+    338: 'A confirmation mail has been sent to %str1%.',
     342: 'Please wait...',
-    1240: '%str1%\n\n[%str2%]',
-    1241: '%str1%\n\n%str2%',
-    1272: 'An unknown error occurred.',
+    343: 'Your login has ended. Log in again to go on.',
+    344: 'Log In',
+    345: 'Quit',
     1345: 'Options',
     1643: '%str1%: %str2%',
     31476: 'You have been playing for %str1%.',
     31477: 'You have been playing for %str1%. Please take a break.',
     47358: 'The game could not be started.',
+    47364: 'Region',
+    47368: 'China (simplified)',
+    47369: 'Other regions',
+    47759: 'Mainland China',
+    50513: 'Hide interface',
+    58760: 'Security Card',
+    58761: 'Type the values of the marked cells.',
+    61655: 'Clear',
     68604: 'You are about to open a web page in your browser.',
     68605: 'Do not show this warning again',
     69099: 'The page is an external site.',
+    73187: 'Rated for ages 12 and up',
+    82770: 'Network Test',
     87737: 'Return to the character selection screen?',
+    88097: 'Choose the game account to play:',
+    88922: 'Enter the code that was sent to you.',
+    89049: 'Character',
+    89050: 'Optional: the name of one of your characters.',
+    89051: 'Remember e-mail',
+    89218: 'Log In',
+    99707: 'Enter the code of your authenticator.',
+    100276: 'Code',
+    100277: 'Trust this computer',
+    100278: 'No code? See %str1%.',
 }
+
+# The texts of failed requests (the login's among them): the general table of
+# error codes and the login's own texts. Shown inside 1240 with the code.
+ERROR_STRINGS = {
+    1240: '%str1%\n\n[%str2%]',
+    1241: '%str1%\n\n%str2%',
+    1243: 'The character could not be found.',
+    1244: 'The character name is already taken.',
+    1245: 'The account is already logged in.',
+    1246: 'Do you want to try again?',
+    1247: 'The character is in use.',
+    1248: 'The game server is full.',
+    1249: 'The game server is closing.',
+    1250: 'The game server is not running.',
+    1251: 'The district is full.',
+    1252: 'The password is wrong.',
+    1253: 'The login server could not be reached. Check the network connection and try again.',
+    1254: 'The character could not be deleted.',
+    1255: 'The server refused the connection.',
+    1256: 'The server is busy. Please try again later.',
+    1257: 'The connection to the server was lost.',
+    1258: 'The game server could not be reached.',
+    1259: 'The account has no access to this content.',
+    1260: 'The account has no access to this area.',
+    1261: 'The account has not been activated yet.',
+    1262: 'The server could not do this. Please try again later.',
+    1263: 'This version of the game is out of date. Please restart it.',
+    1264: 'The address of the server is not known.',
+    1265: 'The e-mail address or the password is wrong.',
+    1266: 'The account is closed.',
+    1267: 'The account is suspended.',
+    1268: 'The account has been closed for a breach of the rules.',
+    1269: 'The password could not be reset.',
+    1270: 'The name %str1% is already in use.',
+    1271: 'The account is blocked.',
+    1272: 'An unknown error occurred.',
+    1273: 'The name %str1% is not allowed.',
+    1274: 'The name %str1% is too short.',
+    1275: 'The name %str1% is too long.',
+    1276: '"%str1%" is not a valid e-mail address.',
+    1277: 'There is no account %str1%.',
+    1278: 'The account %str1% has no e-mail address.',
+    1279: 'The server is down for maintenance.',
+    1280: 'Too many failed logins: please wait a few minutes.',
+    1281: 'The request timed out.',
+    1282: 'The account is already in use on another computer.',
+    1283: 'The server is full. Please try again later.',
+    1284: 'The security character name is wrong.',
+    1288: 'The account has no playable content.',
+    1289: 'The map could not be entered.',
+    1290: 'The map could not be entered: the party is too large.',
+    1291: 'The map is full.',
+    1295: 'The login server of %str1% is not available. %str2%',
+    1296: 'The login server of %str1% at %str2% is not available. %str3%',
+    1297: 'The account has no game time left.',
+    1298: 'The account is waiting for payment.',
+    1299: 'The security card answer is wrong.',
+    1300: 'The security card has expired.',
+    1302: 'The game is not available in your region.',
+    1305: 'The purchase could not be completed.',
+    1306: 'The item is not available.',
+    1307: 'The account is closed for good: cheating.',
+    1308: 'The account is closed for good: payment fraud.',
+    1309: 'The account is closed for good: account trading.',
+    1310: 'The account is closed for good.',
+    1316: 'The account is blocked for %num1% hours: cheating.',
+    1317: 'The account is blocked for %num1% hours: payment problems.',
+    1318: 'The account is blocked for %num1% hours: account trading.',
+    1319: 'The account is blocked for %num1% hours: offensive language.',
+    1323: 'The account is blocked for %num1% hours.',
+    31412: 'the account website',
+    31413: 'The account needs attention: see %str1%.',
+    38864: '%str1%\n\nServers: %str2%, %str3%',
+    41983: 'The account has not been confirmed.',
+    59815: 'The server is being updated.',
+    61773: 'This account has been moved.',
+    81475: 'The region is closed.',
+    81862: 'the parental controls',
+    81864: 'the play-time limit',
+    81871: 'Playing is not allowed at this time.',
+    81872: 'The login was stopped by %str1%.',
+    81873: 'The play time for today is used up (%str1%).',
+    82873: 'The account must be upgraded to log in.',
+    89055: 'The account must confirm its age.',
+    99708: 'The account %str1% has been locked. Check your e-mail.',
+}
+STRINGS.update(ERROR_STRINGS)
 
 
 def string_record(text):
@@ -256,6 +452,41 @@ def mask_art(side, rows, colors):
     return atex(side, side, pixel)
 
 
+def framed_art(width, height, border, fill, edge=2, margins=(0, 0, 0, 0)):
+    """Nine-grid art: a border edge pixels wide around a filled middle, inside
+    transparent margins (left, top, right, bottom) for art drawn over a
+    rectangle larger than its frame."""
+    left, top, right, bottom = margins
+
+    def pixel(x, y):
+        if not (left <= x < width - right and top <= y < height - bottom):
+            return None
+        inside = left + edge <= x < width - right - edge and top + edge <= y < height - bottom - edge
+        return fill if inside else border
+    return atex(width, height, pixel)
+
+
+def check_art():
+    """The check box images, 6 of 21 x 21 in a 128 x 32 strip: unchecked,
+    unchecked pushed, checked, checked pushed, disabled checked, disabled
+    unchecked; a box with a filled mark when checked."""
+    looks = [(False, (200, 200, 210)), (False, (255, 255, 255)), (True, (200, 200, 210)),
+             (True, (255, 255, 255)), (True, (110, 110, 110)), (False, (110, 110, 110))]
+
+    def pixel(x, y):
+        k = x // 21
+        if k >= len(looks) or y >= 21:
+            return None
+        checked, color = looks[k]
+        cx, cy = x % 21, y
+        if 3 <= cx <= 17 and 3 <= cy <= 17:
+            if cx in (3, 17) or cy in (3, 17):
+                return color
+            return color if checked and 7 <= cx <= 13 and 7 <= cy <= 13 else (30, 32, 40)
+        return None
+    return atex(128, 32, pixel)
+
+
 ARROW = [
     'O', 'OO', 'OWO', 'OWWO', 'OWWWO', 'OWWWWO', 'OWWWWWO', 'OWWWWWWO', 'OWWWWWWWO', 'OWWWWWWWWO',
     'OWWWWWOOOOO', 'OWWOWWO', 'OWO.OWWO', 'OO..OWWO', 'O....OWWO', '.....OWWO', '......OO',
@@ -292,6 +523,25 @@ def font_glyphs():
 
 FONT_GLYPHS = font_glyphs()
 
+# --- Agreements ------------------------------------------------------------------------
+# The agreement text of each territory whose agreement has a version (one
+# file serves every language): UTF-16 with its byte-order mark.
+
+AGREEMENT_FIRST_FILE, AGREEMENT_TERRITORIES = 260000, 4
+AGREEMENT = (
+    'Terms of Use (development text)\n\n'
+    'This is the placeholder agreement of the development archive. A release '
+    'build shows the agreement of the player\'s region in its place.\n\n'
+    '1. You play with an account of your own and keep its password to yourself.\n'
+    '2. You treat the other players with respect.\n'
+    '3. You do not use programs that play for you or change the game.\n\n'
+    'Accept to go on to your characters; decline to return to the login screen.')
+
+
+def agreement_file():
+    return '\ufeff'.encode('utf-16-le') + AGREEMENT.encode('utf-16-le')
+
+
 # --- The archive's files --------------------------------------------------------------------
 
 ENTRIES = [
@@ -303,12 +553,53 @@ ENTRIES = [
      flat_art(256, 64, (64, 64), [(200, 160, 40), (200, 60, 40), (60, 120, 200)])),
     (106033, 'rating notice: 3 of 85 x 128', flat_art(256, 128, (85, 128), [(80, 80, 80)] * 3)),
     (192402, 'multi-line text: default image', flat_art(16, 16, (16, 16), [(40, 40, 48)])),
+    (134710, 'dialog frame without a title: 128 x 128 nine-grid, drawn 3, 12, 3, 5 beyond the frame',
+     framed_art(128, 128, (150, 130, 90), (28, 30, 40), edge=3, margins=(3, 12, 3, 5))),
+    (134716, 'edit box frame: 32 x 16 nine-grid', framed_art(32, 16, (110, 110, 120), (20, 22, 28))),
+    (134717, 'edit box frame with the key focus: 32 x 16 nine-grid',
+     framed_art(32, 16, (210, 180, 110), (26, 28, 36))),
+    (134705, 'button: 32 x 32 nine-grid', framed_art(32, 32, (160, 140, 100), (60, 62, 80))),
+    (134702, 'default button: 32 x 32 nine-grid', framed_art(32, 32, (210, 180, 110), (70, 72, 96))),
+    (134704, 'button pressed: 32 x 32 nine-grid', framed_art(32, 32, (160, 140, 100), (40, 42, 56))),
+    (195338, 'default button pressed: 32 x 32 nine-grid', framed_art(32, 32, (210, 180, 110), (44, 46, 62))),
+    (134703, 'button disabled: 32 x 32 nine-grid', framed_art(32, 32, (90, 90, 96), (44, 44, 50))),
+    (134707, 'small button disabled: 32 x 32 nine-grid', framed_art(32, 32, (90, 90, 96), (44, 44, 50))),
+    (134708, 'small button pressed: 32 x 32 nine-grid', framed_art(32, 32, (160, 140, 100), (40, 42, 56))),
+    (134709, 'small button: 32 x 32 nine-grid', framed_art(32, 32, (160, 140, 100), (60, 62, 80))),
+    (134700, 'glow under the mouse: 32 x 32', flat_art(32, 32, (32, 32), [(40, 40, 56)])),
+    (134699, 'check box: 6 of 21 x 21', check_art()),
+    (134713, 'drop list: 128 x 32 nine-grid', framed_art(128, 32, (110, 110, 120), (20, 22, 28))),
+    (134715, 'drop list open: 128 x 32 nine-grid', framed_art(128, 32, (210, 180, 110), (26, 28, 36))),
+    (300838, 'drop list disabled: 128 x 32 nine-grid', framed_art(128, 32, (70, 70, 76), (20, 22, 28))),
+    (134714, 'drop list popup: 32 x 32 nine-grid', framed_art(32, 32, (110, 110, 120), (20, 22, 28))),
+    (164426, 'bottom band: 256 x 64', framed_art(256, 64, (60, 52, 40), (24, 24, 32), edge=4)),
+    (143789, 'login logo: 512 x 128', framed_art(512, 128, (150, 130, 90), (46, 40, 34), edge=8)),
     (8957, 'cursor: arrow', mask_art(32, ARROW, CURSOR_COLORS)),
     (134682, 'cursor: pointer', mask_art(32, ARROW, CURSOR_COLORS)),
-] + [(file_id, 'cursor: cross', mask_art(32, CROSS, CURSOR_COLORS))
+] + [(AGREEMENT_FIRST_FILE + k, 'agreement of territory %d' % k, agreement_file())
+     for k in range(AGREEMENT_TERRITORIES)] + [(file_id, 'cursor: cross', mask_art(32, CROSS, CURSOR_COLORS))
      for file_id in (134688, 134690, 134692, 134694)] + [
     (file_id, 'English strings', data) for file_id, data in string_files(STRINGS, ENGLISH_FIRST_FILE).items()
 ] + [(FIRST_FONT_FILE + k, 'font %d: characters 33 to 126' % k, FONT_GLYPHS) for k in range(FONTS)]
+
+# The pre-game scene's backdrop and animated model (run-time model files in
+# stream 2, tools/make-dev-models.py) with their flat textures.
+def dev_models():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    tex = {name: 2990001 + k for k, name in enumerate(('ground', 'wall', 'rim', 'blade', 'block'))}
+    colours = {'ground': (62, 70, 86), 'wall': (70, 78, 96), 'rim': (235, 225, 190), 'blade': (230, 120, 40),
+               'block': (60, 170, 220)}
+    return [(tex[n], 'pre-game model texture: ' + n, flat_art(16, 16, (16, 16), [colours[n]])) for n in tex] + [
+        (301007, 'pre-game backdrop (stream 2)', {2: models.backdrop(tex['ground'], tex['wall'], tex['rim'])}),
+        (301016, 'pre-game animated model (stream 2)', {2: models.fixture(tex['blade'], tex['block'])}),
+    ] + [(file_id, 'pre-game model that draws nothing (stream 2)', {2: models.empty(tex['rim'])})
+         for file_id in (301072, 300852, 300851, 229360, 164377, 301069, 301026)]
+
+
+ENTRIES += dev_models()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

@@ -95,7 +95,8 @@ bool        FileIsReady(HFile file);
 // Waits for the read; the bytes, followed by two zero bytes, and their count.
 // A damaged archive stream locks as 0 bytes.
 const void* FileLock(HFile file, uint32_t* bytes);
-// As FileLock, as UTF-16 text starting with the mark 0xFEFF.
+// As FileLock, as UTF-16 text starting with the mark 0xFEFF and ending in a
+// zero unit after its *bytes bytes (always even: an odd last byte is dropped).
 const void* FileLockText(HFile file, uint32_t* bytes);
 void        FileUnlock(HFile file, const void* data);
 // Replaces the file's bytes (an archive file is stored compressed when that

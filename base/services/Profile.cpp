@@ -291,9 +291,12 @@ private:
 void CProfParser::Parse(const wchar_t* text) {
     ParseState state = STATE_START;
     wchar_t prev = 0;
+    // What follows the "]" of a header is read as a new line.
+    bool afterHeader = false;
     for (const wchar_t* at = text; *at; prev = *at++) {
         wchar_t c = *at;
-        bool comment = c == L';' && (prev == MARK || IsBlank(prev) || IsLineEnd(prev));
+        bool comment = c == L';' && (afterHeader || prev == MARK || IsBlank(prev) || IsLineEnd(prev));
+        afterHeader = false;
         switch (state) {
             case STATE_START:
                 if (c != MARK) {
@@ -324,6 +327,7 @@ void CProfParser::Parse(const wchar_t* text) {
             case STATE_SECTION:
                 if (c == L']' || IsLineEnd(c)) {
                     EndSection();
+                    afterHeader = c == L']';
                     state = STATE_LINE;
                 } else {
                     m_sectionName.Append(c);

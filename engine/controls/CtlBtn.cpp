@@ -165,7 +165,10 @@ FrameSize Measure(const FrameMsgHdr* hdr, float maxWidth, float maxHeight) {
 
 void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     CtlBtn* rec = Record(hdr);
-    float width = paint->frame.right - paint->frame.left, height = paint->frame.top - paint->frame.bottom;
+    // The image and the label lie in content space: inside the insets a
+    // skin gives the button (a framed game button's art border).
+    FrameRect content = FrameGetContentRect(hdr->frameId);
+    float width = content.right - content.left, height = content.top - content.bottom;
     BoxMetrics box = Metrics(hdr->frameId);
     bool square = HasSquare(hdr->styles);
     FrameRect image = {0, 0, 0, 0};

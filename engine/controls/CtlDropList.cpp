@@ -393,7 +393,10 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     const wchar_t* text = Decoded(drop->items[drop->selection]);
     if (!text)
         return;
-    const float r[4] = {rect.left, rect.bottom, rect.right, rect.top};
+    // The text lies in content space: inside the insets a skin gives the
+    // field (its frame and its arrow).
+    FrameRect   content = FrameGetContentRect(hdr->frameId);
+    const float r[4]    = {0, 0, content.right - content.left, content.top - content.bottom};
     FrameSendTextMsg(hdr->frameId, CTL_DROPLIST_MSG_DRAW_TEXT, text, -1, r, FRAME_TEXT_VCENTER, -1, 0, 0, nullptr);
 }
 

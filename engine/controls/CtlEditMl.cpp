@@ -15,16 +15,14 @@ uint32_t ScrollBar(uint32_t frameId) { return FrameGetChild(frameId, CTLEDIT_CHI
 float CtlEditMl::TextWidth() const {
     float width = m_content.right - m_content.left;
     uint32_t bar = ScrollBar(m_frameId);
-    if (bar && !FrameTestStyles(m_frameId, CTLEDIT_STYLE_NO_SCROLLBAR))
+    if (bar && !FrameTestStyles(m_frameId, CTL_EDIT_STYLE_NO_SCROLLBAR))
         width -= FrameMeasureSize(bar, {0, 0}).width;
     return std::max(width, 1.0f);
 }
 
 void CtlEditMl::Layout(uint32_t styles) {
-    if (m_content.right <= m_content.left) {
-        FrameRect r = FrameGetRect(m_frameId);
-        m_content = CtlEditTextArea({0, 0, r.right - r.left, r.top - r.bottom});
-    }
+    if (m_content.right <= m_content.left)
+        m_content = CtlEditTextArea(m_frameId);
     uint32_t       length = 0;
     const wchar_t* text = DisplayText(styles, &length);
     m_lines.Trim(0);
@@ -88,7 +86,7 @@ void CtlEditMl::ResetView() {
         FrameSendMsg(m_frameId, CTLEDIT_MSG_CHILD_PROCS, nullptr, &procs);
         if (procs.scrollBar) {
             uint32_t hidden = FRAME_STYLE_HIDDEN;
-            uint32_t styles = FrameTestStyles(m_frameId, CTLEDIT_STYLE_NO_SCROLLBAR) ? hidden : 0u;
+            uint32_t styles = FrameTestStyles(m_frameId, CTL_EDIT_STYLE_NO_SCROLLBAR) ? hidden : 0u;
             uint32_t bar = FrameCreate(m_frameId, styles, CTLEDIT_CHILD_SCROLL, procs.scrollBar, nullptr, nullptr);
             if (FrameIsValid(bar)) {
                 float width = FrameMeasureSize(bar, {0, 0}).width;
@@ -179,7 +177,7 @@ bool CtlEditMl::KeyDown(uint32_t styles, const FrameKeyMsg* key) {
 }
 
 void CtlEditMl::Draw(uint32_t styles, const FramePaintMsg* paint) {
-    m_content = CtlEditTextArea(paint->frame);
+    m_content = CtlEditTextArea(m_frameId);
     Layout(styles);
     const FrameRect& c = m_content;
     uint32_t count = m_lines.Count(), visible = VisibleLines();

@@ -43,10 +43,12 @@ enum : uint32_t {
 
 // Content insets on every side.
 constexpr float CTLEDIT_INSET = 4;
-// The text area inside a frame rectangle.
-inline FrameRect CtlEditTextArea(const FrameRect& frame) {
-    return {frame.left + CTLEDIT_INSET, frame.bottom + CTLEDIT_INSET, frame.right - CTLEDIT_INSET,
-            frame.top - CTLEDIT_INSET};
+// The text area: the frame's content rectangle (inside the margins that
+// frame message 19 gives: the edit's own or a skin's) in content space, where
+// the text, its marks and the caret are drawn.
+inline FrameRect CtlEditTextArea(uint32_t frameId) {
+    FrameRect content = FrameGetContentRect(frameId);
+    return {0, 0, content.right - content.left, content.top - content.bottom};
 }
 
 struct CtlEditClause {

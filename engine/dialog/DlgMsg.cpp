@@ -139,11 +139,14 @@ FrameMarginsParams Fixed(float width, float height) {
 void Arrange(const FrameMsgHdr* hdr, const FrameSizeMsg* size) {
     uint32_t  frameId = hdr->frameId;
     FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
+    // The buttons fill a row of their own from the right; above it the
+    // message has the whole width, as the measure reckons.
+    FrameRect row = m;
     float     tallest = 0;
     for (uint32_t code : PLACE_ORDER) {
         if (uint32_t btn = FrameGetChild(frameId, code)) {
             FrameMarginsParams params = MinWidth(MIN_BUTTON_WIDTH);
-            FramePlaceInMargins(btn, 137, &m, &params);
+            FramePlaceInMargins(btn, 137, &row, &params);
             tallest = std::max(tallest, params.placedHeight);
         }
     }

@@ -419,13 +419,11 @@ static void ServerLost() {
 }
 
 static bool FileComplete(uint32_t fileId, uint32_t crc, uint32_t outputBytes, uint32_t transferBytes,
-                         uint8_t* data) {
+                         std::vector<uint8_t>* data) {
     CCritSectHold   hold(Lock());
     FileCliRequest* req = FindRequest(fileId);
-    if (!req || !req->outstanding) {
-        delete[] data;
+    if (!req || !req->outstanding)
         return false;
-    }
     ++req->refs;
     FcArchiveFileReceived(fileId, req->heldId, crc, outputBytes, transferBytes, data);
     CountDownloaded(req, false);

@@ -133,7 +133,7 @@ static void Save(FcArchiveRec* rec) {
     if (rec->hasData && !rec->savedOnDisk) {
         FcReceivedFile file = FileOf(rec);
         file.data.swap(rec->data);
-        rec->savedOnDisk = FcStoreSave(s_st.archive, file);
+        rec->savedOnDisk = FcStoreSave(s_st.archive, &file);
         file.data.swap(rec->data);
     }
     FreeData(rec);
@@ -416,9 +416,9 @@ uint32_t FcArchiveQuery(uint32_t priority, uint32_t fileId, uint32_t baseId, uin
 }
 
 void FcArchiveFileReceived(uint32_t fileId, uint32_t heldId, uint32_t crc, uint32_t outputBytes,
-                           uint32_t transferBytes, uint8_t* data) {
-    std::vector<uint8_t> bytes(data, data + (transferBytes ? transferBytes : outputBytes));
-    delete[] data;
+                           uint32_t transferBytes, std::vector<uint8_t>* data) {
+    std::vector<uint8_t> bytes;
+    bytes.swap(*data);
     bool wake = false;
     {
         CCritSectHold hold(Lock());

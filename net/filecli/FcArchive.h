@@ -19,6 +19,7 @@
 #include "base/rtl/File.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr uint64_t FC_ARCHIVE_MEMORY_CAP = 64u << 20;
 
@@ -35,10 +36,11 @@ void     FcArchiveShutdown();
 // made for the file on first asking; asking with a higher priority raises
 // it and the records of the files it depends on. priority < 3, ids nonzero.
 uint32_t FcArchiveQuery(uint32_t priority, uint32_t fileId, uint32_t baseId, uint32_t* held, uint32_t* pending);
-// Takes `data` (allocated with new[]). A file without a record, or whose
+// Takes the contents of `data` (the transfer bytes, or the output when
+// transfer bytes is 0), leaving it empty. A file without a record, or whose
 // record already holds data, is refused with a log line.
 void     FcArchiveFileReceived(uint32_t fileId, uint32_t heldId, uint32_t crc, uint32_t outputBytes,
-                               uint32_t transferBytes, uint8_t* data);
+                               uint32_t transferBytes, std::vector<uint8_t>* data);
 // Files of a priority below `threshold` (0-3) are parked on disk at once and
 // not worked; with `defer`, expansions that may wait do.
 void     FcArchiveSetMode(uint32_t threshold, bool defer);

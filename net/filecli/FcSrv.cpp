@@ -11,6 +11,7 @@
 #include "net/filecli/FcSrv.h"
 #include "net/filecli/FileCli.h"
 #include "net/filecli/FcLock.h"
+#include "net/filecli/FcStoreData.h"
 #include "base/os/win32/exe/ExeClock.h"
 #include "base/os/win32/exe/ExeTimer.h"
 #include "base/os/win32/exe/IoSocket.h"
@@ -22,7 +23,9 @@
 #include "base/services/Profile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
 
 static constexpr uint32_t DATA_CENTRES          = 3;
@@ -47,7 +50,6 @@ static constexpr uint32_t WINDOW_START          = 0x4000;
 static constexpr uint32_t ROUND_TRIPS_TO_CHANGE = 4;
 static constexpr uint32_t HOST_NAME_CHARS       = 128;
 static constexpr uint32_t SETTINGS_FILE_ID      = 1;
-static constexpr uint32_t FILE_BUFFER_STEP      = 256;
 
 static constexpr uint32_t FLAG_READY      = 0x1;
 static constexpr uint32_t FLAG_OTHER_PORT = 0x4;
@@ -426,20 +428,25 @@ static bool Dispatch(FcServer* server, const uint8_t* msg, uint32_t length, FcNo
                        output, transfer);
                 return false;
             }
+            // The one buffer of the transfer, with room to be parked as it is.
+            std::vector<uint8_t>().swap(s_fc.fileBuffer);
+            if (!FcSrvSizeBuffer(&s_fc.fileBuffer, transfer, FcSavedCapacity(transfer))) {
+                LogMsg(1, "file server: no memory for the %u bytes of file %u, dropping the transfer", transfer,
+                       fileId);
+                return false;
+            }
             s_fc.fileId = fileId;
             s_fc.fileOutput = output;
             s_fc.fileTransfer = transfer;
             s_fc.fileCrc = ReadU32(msg + 16);
             s_fc.fileReceived = 0;
-            s_fc.fileBuffer.clear();
-            s_fc.fileBuffer.reserve((transfer + FILE_BUFFER_STEP - 1) / FILE_BUFFER_STEP * FILE_BUFFER_STEP);
             return true;
         }
         case FC_MSG_FILE_DATA: {
             uint32_t payload = length - 4;
             if (!FromCurrent(server) || !s_fc.fileId || !payload || payload > s_fc.fileTransfer - s_fc.fileReceived)
                 return false;
-            s_fc.fileBuffer.insert(s_fc.fileBuffer.end(), msg + 4, msg + length);
+            memcpy(s_fc.fileBuffer.data() + s_fc.fileReceived, msg + 4, payload);
             s_fc.fileReceived += payload;
             server->unacked += payload;
             s_fc.totalReceived += payload;
@@ -447,15 +454,13 @@ static bool Dispatch(FcServer* server, const uint8_t* msg, uint32_t length, FcNo
             if (complete) {
                 uint32_t fileId = s_fc.fileId, crc = s_fc.fileCrc, output = s_fc.fileOutput;
                 uint32_t transfer = s_fc.fileTransfer;
-                uint8_t* buffer = new uint8_t[transfer];
-                memcpy(buffer, s_fc.fileBuffer.data(), transfer);
+                std::vector<uint8_t> buffer;
+                buffer.swap(s_fc.fileBuffer);
                 FreeFileInProgress();
                 Deliver(notices);
                 FcSrvHandler handler = s_fc.handler;
                 CritSectLeave(s_fc.lock.Get());
-                bool known = handler.fileComplete && handler.fileComplete(fileId, crc, output, transfer, buffer);
-                if (!handler.fileComplete)
-                    delete[] buffer;
+                bool known = handler.fileComplete && handler.fileComplete(fileId, crc, output, transfer, &buffer);
                 CritSectEnter(s_fc.lock.Get());
                 if (!known) {
                     LogMsg(1, "file server: sent file %u, which is not outstanding", fileId);
@@ -913,3 +918,23 @@ uint32_t FcSrvGetClientPort() {
 }
 
 uint32_t FileCliGetClientPort() { return FcSrvGetClientPort(); }
+
+// --- Buffers of a size the server chose ---------------------------------------
+
+static std::atomic<uint64_t> s_allocCap{ 0 };
+
+bool FcSrvSizeBuffer(std::vector<uint8_t>* buffer, size_t bytes, size_t capacity) {
+    capacity = std::max(capacity, bytes);
+    uint64_t cap = s_allocCap;
+    if (cap && capacity > cap)
+        return false;
+    try {
+        buffer->reserve(capacity);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    buffer->resize(bytes);
+    return true;
+}
+
+void FcSrvSetAllocCapForTest(uint64_t bytes) { s_allocCap = bytes; }

@@ -13,11 +13,19 @@
 // a type not accepted, a header outside 1..0x3F00000, data past the
 // transfer, a file the request layer did not ask for) drops the connection
 // and marks the server lost; nothing asserts on it.
+//
+// A file is received into one buffer of its announced transfer size, made
+// when its header comes and filled in place; the request layer takes it
+// whole. A transfer whose buffer cannot be had fails like a protocol error
+// (logged, the connection dropped, the requests issued again), never the
+// program.
 #pragma once
 #include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/exe/ExeAddr.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum : uint8_t {
     FC_MSG_CLIENT_HELLO = 0,
@@ -71,10 +79,11 @@ struct FcSrvProgress {
 struct FcSrvHandler {
     void (*serverCurrent)(uint32_t programFileId, uint32_t depTableFileId, uint32_t helloWord);
     void (*serverLost)();
-    // Takes the buffer (allocated with new[]); false when the file id is not
-    // outstanding, which drops the connection.
+    // May take the buffer's contents (transferBytes bytes) by swapping them
+    // out; false when the file id is not outstanding, which drops the
+    // connection.
     bool (*fileComplete)(uint32_t fileId, uint32_t crc, uint32_t outputBytes, uint32_t transferBytes,
-                         uint8_t* buffer);
+                         std::vector<uint8_t>* buffer);
     void (*cancelAcknowledged)(uint32_t fileId);
 };
 
@@ -119,3 +128,12 @@ uint32_t FcSrvSocketNotify(IoSocket* socket, uint32_t code, void* info, uintptr_
 void     FcSrvTimerTick();
 // The port host lookups use (settings "File"/"ClientPort", default 6112).
 uint32_t FcSrvGetClientPort();
+
+// A buffer of a size a file server chose (a transfer, an expanded file, a
+// parked download): resized to `bytes`, keeping what it held, with room for
+// `capacity` bytes in all. false, and the buffer as it was, when the memory
+// cannot be had: the caller fails that file, never the program.
+bool     FcSrvSizeBuffer(std::vector<uint8_t>* buffer, size_t bytes, size_t capacity = 0);
+// Tests: such buffers of more than `bytes` fail as if memory had run out
+// (0: no cap).
+void     FcSrvSetAllocCapForTest(uint64_t bytes);

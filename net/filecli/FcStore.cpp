@@ -2,6 +2,7 @@
 #include "net/filecli/FcStore.h"
 #include "net/filecli/FcStoreData.h"
 #include "net/filecli/FcDep.h"
+#include "net/filecli/FcSrv.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -9,6 +10,7 @@
 #include "base/rtl/exe/ArcFormat.h"
 
 #include <algorithm>
+#include <cstring>
 
 // Each pass changes one id; a table of links cannot need more than a few.
 static constexpr uint32_t MAX_ID_CHANGES = 32;
@@ -72,8 +74,8 @@ bool FcStoreReadKept(HArchive archive, uint32_t heldId, std::vector<uint8_t>* co
         return false;
     uint32_t    bytes = 0;
     const void* data = FileLock(file, &bytes);
-    if (data && bytes)
-        content->assign((const uint8_t*)data, (const uint8_t*)data + bytes);
+    if (data && bytes && FcSrvSizeBuffer(content, bytes))
+        memcpy(content->data(), data, bytes);
     if (data)
         FileUnlock(file, data);
     HandleClose(file);
@@ -180,24 +182,23 @@ uint32_t FcStoreFinish(HArchive archive, FcReceivedFile* file) {
     return FcStoreWrite(archive, file->fileId, file->baseId, content, bytes) ? FC_STORE_DONE : FC_STORE_FAILED;
 }
 
-bool FcStoreSave(HArchive archive, const FcReceivedFile& file) {
-    FcSavedFile saved;
-    saved.crc = file.crc;
-    saved.outputBytes = file.outputBytes;
-    saved.transferBytes = file.transferBytes;
-    saved.data = file.data;
-    std::vector<uint8_t> bytes = FcSavedBuild(saved);
-    if (bytes.empty())
-        return false;
-    uint32_t error = 0;
-    HFile    out = FileOpenStream(archive, file.fileId, FC_SAVED_STREAM, FILE_OPEN_WRITE, &error);
-    if (!out) {
-        LogMsg(1, "file %#x: the download cannot be saved (%u)", file.fileId, error);
+bool FcStoreSave(HArchive archive, FcReceivedFile* file) {
+    size_t bytes = file->data.size();
+    if (!FcSavedAppendTrailer(&file->data, file->crc, file->outputBytes, file->transferBytes)) {
+        if (bytes)
+            LogMsg(1, "file %#x: no memory to save the download", file->fileId);
         return false;
     }
-    FileWrite(out, bytes.data(), (uint32_t)bytes.size());
-    HandleClose(out);
-    return true;
+    uint32_t error = 0;
+    HFile    out = FileOpenStream(archive, file->fileId, FC_SAVED_STREAM, FILE_OPEN_WRITE, &error);
+    if (out) {
+        FileWrite(out, file->data.data(), (uint32_t)file->data.size());
+        HandleClose(out);
+    } else {
+        LogMsg(1, "file %#x: the download cannot be saved (%u)", file->fileId, error);
+    }
+    file->data.resize(bytes);
+    return out != nullptr;
 }
 
 bool FcStoreLoadSaved(HArchive archive, uint32_t fileId, FcReceivedFile* file) {

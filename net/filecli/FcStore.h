@@ -70,9 +70,10 @@ uint32_t FcStoreExpandTransfer(HArchive archive, FcReceivedFile* file, std::vect
 // content by kind and writes it. Every check comes before the archive
 // changes, so a failure leaves every stored file and kept version as it was.
 uint32_t FcStoreFinish(HArchive archive, FcReceivedFile* file);
-// Parks a file that cannot be finished now in its stream 0xFF; false when
-// there is nothing to save or the archive refuses.
-bool     FcStoreSave(HArchive archive, const FcReceivedFile& file);
+// Parks a file that cannot be finished now in its stream 0xFF, building the
+// stream in the file's own buffer (its data is as it was afterwards); false
+// when there is nothing to save, no memory or the archive refuses.
+bool     FcStoreSave(HArchive archive, FcReceivedFile* file);
 // Reads a parked file back (base and held ids as given). false when there is
 // none or its stream is damaged; a damaged stream is deleted.
 bool     FcStoreLoadSaved(HArchive archive, uint32_t fileId, FcReceivedFile* file);

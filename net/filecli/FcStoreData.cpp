@@ -10,27 +10,19 @@
 #include <algorithm>
 #include <cstring>
 
-static void PutU32(std::vector<uint8_t>* out, uint32_t value) {
-    const uint8_t* p = (const uint8_t*)&value;
-    out->insert(out->end(), p, p + 4);
-}
-
 uint32_t FcFileCrc(uint32_t fileId, const void* data, uint32_t bytes) {
     return CrcCompute(CrcCompute(0, data, bytes), &fileId, 4);
 }
 
-std::vector<uint8_t> FcSavedBuild(const FcSavedFile& file) {
-    uint32_t n = file.transferBytes ? file.transferBytes : file.outputBytes;
-    std::vector<uint8_t> out;
-    if (!n || n != file.data.size())
-        return out;
-    out.reserve((n + 3) / 4 * 4 + FC_SAVED_TRAILER_BYTES);
-    out.insert(out.end(), file.data.begin(), file.data.end());
-    out.resize((n + 3) / 4 * 4, 0);
-    PutU32(&out, file.crc);
-    PutU32(&out, file.outputBytes);
-    PutU32(&out, file.transferBytes);
-    return out;
+size_t FcSavedCapacity(uint32_t dataBytes) { return ((size_t)dataBytes + 3) / 4 * 4 + FC_SAVED_TRAILER_BYTES; }
+
+bool FcSavedAppendTrailer(std::vector<uint8_t>* data, uint32_t crc, uint32_t outputBytes, uint32_t transferBytes) {
+    uint32_t n = transferBytes ? transferBytes : outputBytes;
+    if (!n || n != data->size() || !FcSrvSizeBuffer(data, FcSavedCapacity(n)))
+        return false;
+    const uint32_t trailer[3] = { crc, outputBytes, transferBytes };
+    memcpy(data->data() + data->size() - FC_SAVED_TRAILER_BYTES, trailer, FC_SAVED_TRAILER_BYTES);
+    return true;
 }
 
 bool FcSavedParse(uint32_t fileId, const void* bytes, uint32_t size, FcSavedFile* file) {
@@ -51,10 +43,15 @@ bool FcSavedParse(uint32_t fileId, const void* bytes, uint32_t size, FcSavedFile
         LogMsg(1, "file %#x: saved download fails its CRC", fileId);
         return false;
     }
+    std::vector<uint8_t>().swap(file->data);
+    if (!FcSrvSizeBuffer(&file->data, n, FcSavedCapacity(n))) {
+        LogMsg(1, "file %#x: no memory to read its saved download of %u bytes", fileId, n);
+        return false;
+    }
+    memcpy(file->data.data(), p, n);
     file->crc = trailer[0];
     file->outputBytes = trailer[1];
     file->transferBytes = trailer[2];
-    file->data.assign(p, p + n);
     return true;
 }
 
@@ -66,7 +63,10 @@ bool FcExpandReceived(uint32_t fileId, uint32_t crc, uint32_t outputBytes, const
         LogMsg(1, "file %#x: %u bytes cannot expand to %u", fileId, transferBytes, outputBytes);
         return false;
     }
-    output->resize(outputBytes);
+    if (!FcSrvSizeBuffer(output, outputBytes, FcSavedCapacity(outputBytes))) {
+        LogMsg(1, "file %#x: no memory to expand it to %u bytes", fileId, outputBytes);
+        return false;
+    }
     if (!CmpDecompress(output->data(), outputBytes, transfer, transferBytes, held, held ? heldBytes : 0)) {
         LogMsg(1, "file %#x: the received data does not expand", fileId);
         output->clear();

@@ -11,6 +11,7 @@
 // file id. Saved data that is already expanded is checked against it as
 // well, so a damaged stream is never stored as the file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,18 +25,24 @@ struct FcSavedFile {
     std::vector<uint8_t> data;
 };
 
-// The stream 0xFF bytes for a file; empty when there is nothing to save.
-std::vector<uint8_t> FcSavedBuild(const FcSavedFile& file);
+// Bytes a buffer of `dataBytes` needs to become a saved stream in place.
+size_t FcSavedCapacity(uint32_t dataBytes);
+// Makes data (the transfer bytes, or the output when transfer bytes is 0)
+// the stream 0xFF bytes in place: zero bytes to a multiple of 4, then the
+// trailer. false, and the data as it was, when there is nothing to save or no
+// memory to grow it (a buffer with FcSavedCapacity bytes of room needs none).
+bool FcSavedAppendTrailer(std::vector<uint8_t>* data, uint32_t crc, uint32_t outputBytes, uint32_t transferBytes);
 // Reads a saved stream; false (logged) when it is too short, its sizes are
-// out of range or do not fit before the trailer, or expanded data fails its CRC.
+// out of range or do not fit before the trailer, expanded data fails its CRC,
+// or there is no memory for its data.
 bool FcSavedParse(uint32_t fileId, const void* bytes, uint32_t size, FcSavedFile* file);
 
 // The CRC word of an expanded file.
 uint32_t FcFileCrc(uint32_t fileId, const void* data, uint32_t bytes);
 // Rebuilds the output bytes from the transfer bytes (against the held
 // version when one is given) and checks the CRC word. false (logged) on a
-// decompression failure, a size out of range or a CRC mismatch; *output is
-// then empty.
+// decompression failure, a size out of range, no memory for the output or a
+// CRC mismatch; *output is then empty.
 bool FcExpandReceived(uint32_t fileId, uint32_t crc, uint32_t outputBytes, const void* transfer,
                       uint32_t transferBytes, const void* held, uint32_t heldBytes, std::vector<uint8_t>* output);
 

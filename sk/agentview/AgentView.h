@@ -8,3 +8,5 @@ void AvDisable();
 void AvEnable();
 // Sets a view preference: 0 shadow quality.
 void AvSetPref(uint32_t pref, uint32_t value);
+// Shuts the views of the map down (while the map still exists).
+void AvShutdown();

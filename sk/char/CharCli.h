@@ -10,3 +10,6 @@ const wchar_t* CharCliGetAccountNameData();
 // The character name of a player of the current map instance; null for a
 // player the client does not know.
 const wchar_t* CharCliPlayerGetCharName(uint32_t playerId);
+// The coded display name of a player of the current map instance; null for a
+// player the client does not know.
+const wchar_t* CharCliPlayerGetName(uint32_t playerId);

@@ -1,5 +1,8 @@
 // Composite character models.
 #pragma once
+#include "base/rtl/Handle.h"
+
+HANDLE_DECLARE(HCompositePlayer);
 
 // Loads the composite-model data (archive file 13290).
 void CompositeStartup();
@@ -7,3 +10,6 @@ void CompositeStartup();
 void CompositeShutdown();
 // Polls the composite models waiting for their files.
 void CompositeUpdatePending(float seconds);
+// The player composite that item models and summaries refer to (reference
+// counted; the previous one is released); null for none.
+void CompositeSetCurrentPlayer(HCompositePlayer composite);

@@ -7,40 +7,9 @@
 // then on. The record reaches the game thread only as that copy.
 #pragma once
 #include "engine/event/Event.h"
+#include "sk/main/start/MainStart.h"
 
 #include <cstdint>
-
-constexpr uint32_t MAIN_EMAIL_CHARS     = 256;
-constexpr uint32_t MAIN_PASSWORD_CHARS  = 256;
-constexpr uint32_t MAIN_SECURITY_CHARS  = 20;
-
-// The start record (1140 bytes).
-struct MainStartInfo {
-    uint32_t flags;   // always 0
-    uint32_t soundEax;
-    uint32_t soundOptimizeStereo;
-    wchar_t  email[MAIN_EMAIL_CHARS];
-    uint32_t resetDisplay;   // Alt, Ctrl and Shift were held when it was built
-    uint32_t postProcess;
-    uint32_t soundGlobalFocus;
-    uint32_t soundHardware3d;
-    wchar_t  password[MAIN_PASSWORD_CHARS];
-    wchar_t  securityCharacterName[MAIN_SECURITY_CHARS];
-    uint32_t reflections;
-    uint32_t shadowQuality;
-    uint32_t terrainQuality;
-    uint32_t textureLod;
-    uint32_t noLod;
-    uint32_t volMaster;
-    uint32_t volMusic;
-    uint32_t volBackground;
-    uint32_t volDialog;
-    uint32_t volEffect;
-    uint32_t volUi;
-    uint32_t soundQuality;
-};
-static_assert(sizeof(wchar_t) == 2, "UTF-16 units");
-static_assert(sizeof(MainStartInfo) == 1140, "MainStartInfo");
 
 // Fills the record from the switches and the loaded local preferences.
 void     MainBuildStartInfo(MainStartInfo* info);

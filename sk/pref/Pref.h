@@ -10,7 +10,7 @@
 // before the game context exists.
 #pragma once
 #include "sk/pref/PrefCatalog.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <cstdint>
 

@@ -23,7 +23,7 @@
 #include "sk/alert/Alert.h"
 #include "sk/const/ConstKey.h"
 #include "sk/const/ConstText.h"
-#include "sk/main/Main.h"
+#include "sk/main/start/MainStart.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiLanguage.h"

@@ -1,5 +1,5 @@
 // Names of the game-wide interface messages, for log lines.
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -36,10 +37,32 @@ void NotifyAndClose(uint32_t frame, uint32_t notifyId) {
 
 const wchar_t* CreateText(void* param) { return param ? *(const wchar_t* const*)param : nullptr; }
 
+// The outer frame fills its parent; the box inside it keeps its own measure
+// and sits in the middle (a box larger than its parent reaches out of it on
+// both sides). True when the box was placed (a box that measures nothing
+// keeps the default placement).
+bool CentreInner(const FrameMsgHdr* hdr, void* param) {
+    if (hdr->msgId != FRAME_MSG_SIZE || !param)
+        return false;
+    const FrameSizeMsg* size  = (const FrameSizeMsg*)param;
+    uint32_t            inner = FrameGetChild(hdr->frameId, INNER);
+    if (!inner)
+        return false;
+    FrameSize wanted = FrameMeasureSize(inner, {size->contentWidth, size->contentHeight});
+    if (wanted.width <= 0 || wanted.height <= 0)
+        return false;
+    FrameSetRect(inner, {std::floor((size->contentWidth - wanted.width) / 2),
+                         std::floor((size->contentHeight - wanted.height) / 2)},
+                 wanted);
+    return true;
+}
+
 }  // namespace
 
 uint32_t UiMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
     uint32_t frame = hdr->frameId;
+    if (CentreInner(hdr, param))
+        return FrameDefProc(hdr, param, result);
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: {
         uint32_t styles = (hdr->styles & BOX_NO_SECOND_BUTTON) ? 0x108000 : 0x188000;
@@ -74,6 +97,8 @@ uint32_t UiMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
 
 uint32_t UiErrorQuestionProc(const FrameMsgHdr* hdr, void* param, void* result) {
     uint32_t frame = hdr->frameId;
+    if (CentreInner(hdr, param))
+        return FrameDefProc(hdr, param, result);
     if (hdr->msgId == FRAME_MSG_CREATE) {
         uint32_t inner = CreateInner(frame, 0x49000, CreateText(param));
         if (FrameIsValid(inner)) {
@@ -92,6 +117,8 @@ uint32_t UiErrorQuestionProc(const FrameMsgHdr* hdr, void* param, void* result) 
 
 uint32_t UiAuthBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
     uint32_t frame = hdr->frameId;
+    if (CentreInner(hdr, param))
+        return FrameDefProc(hdr, param, result);
     if (hdr->msgId == FRAME_MSG_CREATE) {
         uint32_t dialog = FrameCreate(frame, 48, INNER, UiLoginDlgProc, nullptr, nullptr);
         if (FrameIsValid(dialog))

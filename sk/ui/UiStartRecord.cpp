@@ -2,7 +2,7 @@
 #include "sk/ui/Ui.h"
 
 #include "base/rtl/MemOps.h"
-#include "sk/main/Main.h"
+#include "sk/main/start/MainStart.h"
 
 // Process lifetime: valid for the whole run.
 static MainStartInfo s_startRecord;

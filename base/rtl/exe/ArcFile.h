@@ -96,7 +96,9 @@ void         DiskFileRelease(ExeDiskFile* file);
 
 // Locked data of either kind as UTF-16 text beginning with the mark 0xFEFF:
 // data so marked is returned as is; data marked 0xFFFE is byte-swapped; other
-// data is taken as narrow text. The result is locked (the given data may be
+// data is taken as narrow text. The text always ends in a zero unit right
+// after its *bytesOut bytes, an even count (marked data of odd length loses
+// its last byte, in a copy). The result is locked (the given data may be
 // unlocked and replaced); *bytesOut is its size.
 const void* FileDataToText(const void* data, uint32_t bytes, uint32_t* bytesOut);
 

@@ -273,26 +273,31 @@ const void* FileDataToText(const void* data, uint32_t bytes, uint32_t* bytesOut)
     ASSERT(data);
     ASSERT(bytesOut);
     const uint8_t* in = (const uint8_t*)data;
-    if (bytes >= 2 && in[0] == 0xFF && in[1] == 0xFE) {
+    bool marked = bytes >= 2 && in[0] == 0xFF && in[1] == 0xFE;
+    bool swapped = bytes >= 2 && in[0] == 0xFE && in[1] == 0xFF;
+    // UTF-16 text ends after its last whole unit, so the buffer's two zero
+    // bytes always make the zero unit that ends it; an odd trailing byte is
+    // dropped. Only an odd length needs a copy for that.
+    uint32_t units = bytes & ~1u;
+    if (marked && units == bytes) {
         *bytesOut = bytes;
         return data;
     }
     // Narrow text doubles: a size near the largest block cannot be had, and
     // the text then comes back empty (the mark alone).
-    bool swapped = bytes >= 2 && in[0] == 0xFE && in[1] == 0xFF;
-    ExeFileBuffer* text = ExeFileBuffer::TryCreate(swapped ? (uint64_t)bytes : 2 * (uint64_t)bytes + 2);
+    ExeFileBuffer* text = ExeFileBuffer::TryCreate(marked || swapped ? (uint64_t)units : 2 * (uint64_t)bytes + 2);
     if (!text) {
         LogMsg(2, "Text of %u bytes is too large to convert", bytes);
         text = ExeFileBuffer::Create(2);
         const wchar_t mark = 0xFEFF;
         memcpy(text->Data(), &mark, 2);
+    } else if (marked) {
+        memcpy(text->Data(), in, units);
     } else if (swapped) {
-        for (uint32_t i = 0; i + 1 < bytes; i += 2) {
+        for (uint32_t i = 0; i < units; i += 2) {
             text->Data()[i] = in[i + 1];
             text->Data()[i + 1] = in[i];
         }
-        if (bytes & 1)
-            text->Data()[bytes - 1] = in[bytes - 1];
     } else {
         memset(text->Data(), 0, 2 * bytes + 2);
         wchar_t* out = (wchar_t*)text->Data();

@@ -361,7 +361,9 @@ bool ImgDcxEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat forma
 // decode follow the PCX rules above: a file that does not match gives false
 // (decode: and one log line) and never an assertion; raw parts cut short by
 // the end of a level read as zeros. No description of 2^31 bytes or more is
-// accepted.
+// accepted, nor a level record with fewer than one bit for every six blocks
+// it declares (the cheapest code there is), so the bytes of a file bound
+// what reading it allocates.
 
 constexpr uint32_t IMG_ATEX_MAGIC = 0x58455441;  // "ATEX"
 constexpr uint32_t IMG_ATTX_MAGIC = 0x58545441;  // "ATTX"

@@ -159,6 +159,24 @@ Coord2u LevelDims(const Coord2u& dims, uint32_t level) {
 }
 uint32_t BlocksOf(const Coord2u& levelDims) { return ((levelDims.x + 3) / 4) * ((levelDims.y + 3) / 4); }
 
+// The blocks a level record codes: all of them but the terrain borders it
+// leaves out.
+uint32_t CodedBlocksOf(EGrFormat format, const Coord2u& levelDims, uint32_t flags) {
+    if (!(flags & ATEX_FLAG_TERRAIN_BORDERS) || !HasTerrainBorders(format, levelDims))
+        return BlocksOf(levelDims);
+    uint32_t inner = 0;
+    for (uint32_t v = 0; v < TERRAIN_BLOCKS_X; ++v)
+        inner += IsBorder(v) ? 0 : 1;
+    return inner * inner;
+}
+
+// Whether `dataBytes` of level data can code `blocks` blocks at all. The
+// cheapest code is a run of 18 blocks in 3 bits, a sixth of a bit a block;
+// a raw block takes 64 bits or more. So a record may never declare more than
+// six blocks per bit it holds, and a tiny file cannot make the reader
+// allocate and walk a huge level.
+bool CanCode(uint32_t dataBytes, uint32_t blocks) { return (uint64_t)dataBytes * 8 * 6 >= blocks; }
+
 // ---------------------------------------------------------------------------
 // Pass contents
 
@@ -598,6 +616,9 @@ bool ImgAtexProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* 
         AtexLevel l;
         memcpy(&l, p + offset, sizeof(l));
         if (l.bytes <= sizeof(AtexLevel) || l.bytes > bytes - offset || l.flags > ATEX_FLAGS_ALL)
+            return false;
+        if (!CanCode(l.bytes - (uint32_t)sizeof(AtexLevel),
+                     CodedBlocksOf(f, LevelDims(Coord2u{h.width, h.height}, count), l.flags)))
             return false;
         ++count;
         offset += l.bytes;

@@ -69,6 +69,8 @@ int      DiagRun(const wchar_t*) { return 0; }
 // --- Agents, composite models, graphics --------------------
 
 void AgentClearAll(uint32_t) {}
+void AgentSetWorldDims(const float[4]) {}
 
 void CompositeStartup() {}
 void CompositeShutdown() {}
+void CompositeSetCurrentPlayer(HCompositePlayer) {}

@@ -17,7 +17,9 @@
 #include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/chat/Chat.h"
 #include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/UiGame.h"
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/UiScreenshot.h"
@@ -28,6 +30,7 @@
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 
+#include <cmath>
 #include <cstring>
 
 // An empty frame for a screen that is not built.
@@ -42,6 +45,21 @@
 
 void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
 void MapApplyPrefs() {}
+// No map is ever made, so the map's other operations are not reached.
+bool MapLoad(const wchar_t*, MapProgressProc, uintptr_t) {
+    NOT_YET("MapLoad");
+    return false;
+}
+void MapDestroy() {}
+bool MapIsCreated() { return false; }
+void MapSetId(uint32_t) {}
+void MapGetRect(float rect[4]) { rect[0] = rect[1] = rect[2] = rect[3] = 0; }
+void MapSetCamera(float, const float[3], const float[3], const float[3], float forward[3]) {
+    forward[0] = 1;
+    forward[1] = forward[2] = 0;
+}
+void MapRenderReflection(float, uint32_t, const HGrModel*) {}
+void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) {}
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
@@ -50,6 +68,7 @@ void PostProcReset() {}
 void AvDisable() { NOT_YET("AvDisable"); }
 void AvEnable() {}
 void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
+void AvShutdown() {}
 
 // --- Session modules: chat log, chat, friends, downloads, mission client --------------
 
@@ -58,6 +77,7 @@ void ChatLogEnable() {}
 void ChatLogDisable() {}
 void ChatLogReset() {}
 void ChatLogAdd(const wchar_t*, uint32_t) { NOT_YET("ChatLogAdd"); }
+void ChatEditRefreshNames() { NOT_YET("ChatEditRefreshNames"); }
 void CommCliShowMessage(uint32_t, const wchar_t*) { NOT_YET("CommCliShowMessage"); }
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return L""; }
 void FriendStartup() {}
@@ -123,8 +143,23 @@ void     GmContextDestroy() {}
 void     GmContextReset() {}
 void     GmApiSetCameraFov(float) {}
 void     GmApiSetCameraRotationSpeed(float) {}
+// Without the map's ground heights the ground is at 0 (z grows downward).
+void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]) {
+    NOT_YET("GmApiGetOverviewCameraPose");
+    const float pitch = 0.224f, distance = 400;
+    target[0] = point[0];
+    target[1] = point[1];
+    target[2] = -80;
+    eye[0] = target[0] - distance * cosf(yaw) * cosf(pitch);
+    eye[1] = target[1] - distance * sinf(yaw) * cosf(pitch);
+    eye[2] = target[2] - distance * sinf(pitch);
+}
 void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
 void     UiScreenshotFinish() {}
+
+// --- The character summary: composites, the summary codec and its upload ------------
+
+void UiUploadCharSummary(uint32_t, uint32_t) { NOT_YET("UiUploadCharSummary"); }
 
 // --- Screens and dialogs ---------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 #include "net/gamelib/GmEmail.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiError.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -44,23 +44,30 @@ struct CChangeEmail {
     void Setup(const void*) {
         wchar_t current[EMAIL_CHARS + 1] = {};
         GcApiGetAccountName(current, EMAIL_CHARS);
-        FrameCreate(m_frameId, 0x40000, CHILD_TITLE, CtlTextProc, TextEncode(310, {TextParam(7, current)}), nullptr);
-        const uint32_t labels[3][2] = {{CHILD_TXT_EMAIL, 312}, {CHILD_TXT_AGAIN, 313}, {CHILD_TXT_PASS, 172}};
-        for (const auto& label : labels) {
-            uint32_t text = FrameCreate(m_frameId, 0, label[0], CtlTextProc, TextEncodeId(label[1]), nullptr);
+        FrameCreate(m_frameId, 0x40000, CHILD_TITLE, CtlTextProc, TextEncode(310, {TextParam(7, current)}),
+                    L"TxtTitle");
+        struct Label {
+            uint32_t       code, text;
+            const wchar_t* name;
+        };
+        const Label labels[3] = {{CHILD_TXT_EMAIL, 312, L"TxtEmail1"}, {CHILD_TXT_AGAIN, 313, L"TxtEmail2"},
+                                 {CHILD_TXT_PASS, 172, L"TxtPass"}};
+        for (const Label& label : labels) {
+            uint32_t text = FrameCreate(m_frameId, 0, label.code, CtlTextProc, TextEncodeId(label.text), label.name);
             CtlTextSetColor(text, LABEL_COLOR);
         }
-        CreateEdit(CHILD_EDIT_EMAIL, 0, EMAIL_CHARS);
-        CreateEdit(CHILD_EDIT_AGAIN, 0, EMAIL_CHARS);
-        CreateEdit(CHILD_EDIT_PASS, CTLEDIT_STYLE_PASSWORD, FIELD_CHARS);
-        FrameCreate(m_frameId, 0x224002 | FRAME_STYLE_DISABLED, CHILD_SUBMIT, UiCtlBtnProc, TextEncodeId(33), nullptr);
-        FrameCreate(m_frameId, 0x222000, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), nullptr);
+        CreateEdit(CHILD_EDIT_EMAIL, 0, EMAIL_CHARS, L"EditEmail1");
+        CreateEdit(CHILD_EDIT_AGAIN, 0, EMAIL_CHARS, L"EditEmail2");
+        CreateEdit(CHILD_EDIT_PASS, CTL_EDIT_STYLE_PASSWORD, FIELD_CHARS, L"EditPass");
+        FrameCreate(m_frameId, 0x224002 | FRAME_STYLE_DISABLED, CHILD_SUBMIT, UiCtlBtnProc, TextEncodeId(33),
+                    L"BtnSubmit");
+        FrameCreate(m_frameId, 0x222000, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), L"BtnCancel");
         FrameApplyForm(m_frameId, L"ActCtlChangeEmail");
     }
 
     // A game edit box taking at most chars characters.
-    void CreateEdit(uint32_t code, uint32_t styles, uint32_t chars) {
-        uint32_t edit = FrameCreate(m_frameId, CTL_STYLE_TAB_STOP | styles, code, UiCtlEditFieldProc, nullptr, nullptr);
+    void CreateEdit(uint32_t code, uint32_t styles, uint32_t chars, const wchar_t* name) {
+        uint32_t edit = FrameCreate(m_frameId, CTL_STYLE_TAB_STOP | styles, code, UiCtlEditFieldProc, nullptr, name);
         CtlEditSetMaxChars(edit, chars + 1);
     }
 

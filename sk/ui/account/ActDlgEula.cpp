@@ -10,7 +10,7 @@
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -98,12 +98,12 @@ struct CEula {
     void Setup(const void* createParam) {
         m_territory = (uint32_t)(uintptr_t)createParam;
         ASSERT(m_territory < CONST_TERRITORIES);  // "m_territory < TERRITORIES"
-        uint32_t title = FrameCreate(m_frameId, 0, CHILD_TITLE, CtlTextProc, TextEncodeId(82), nullptr);
+        uint32_t title = FrameCreate(m_frameId, 0, CHILD_TITLE, CtlTextProc, TextEncodeId(82), L"TxtTitle");
         FrameSetTextStyle(title, 8);
         CtlViewChild page = {0, EulaListProc, nullptr};
-        FrameCreate(m_frameId, 0x20000, CHILD_TEXT, CtlViewProc, &page, nullptr);
-        FrameCreate(m_frameId, 0x24000, CHILD_ACCEPT, UiCtlBtnProc, TextEncodeId(83), nullptr);
-        FrameCreate(m_frameId, 0x22000, CHILD_DECLINE, UiCtlBtnProc, TextEncodeId(84), nullptr);
+        FrameCreate(m_frameId, 0x20000, CHILD_TEXT, CtlViewProc, &page, L"TxtEula");
+        FrameCreate(m_frameId, 0x24000, CHILD_ACCEPT, UiCtlBtnProc, TextEncodeId(83), L"BtnAccept");
+        FrameCreate(m_frameId, 0x22000, CHILD_DECLINE, UiCtlBtnProc, TextEncodeId(84), L"BtnDecline");
         FrameApplyForm(m_frameId, L"ActDlgEula");
         FrameRegisterMsg(m_frameId, FRAME_MSG_LANGUAGE);
         Load();

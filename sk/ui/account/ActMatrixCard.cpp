@@ -13,10 +13,11 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiError.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
+#include <algorithm>
 #include <cstring>
 
 // --- Cells and keypad places -----------------------------------------------------------
@@ -280,17 +281,21 @@ struct CMatrixCard {
         }
     }
 
+    // From the bottom: the buttons (as high as their framed labels need),
+    // the answer, the hint, then the card with the keypad beside it; the
+    // title on top.
     void Layout(const FrameSizeMsg* size) {
         const float w = size->contentWidth, h = size->contentHeight, line = FontHeight() + 8.0f;
-        const float gridSize = h - 4.0f * line > 0.0f ? h - 4.0f * line : 0.0f;
+        const float buttons = std::max(line, FrameGetDesiredSize(Child(CHILD_CONFIRM)).height) + 4.0f;
+        const float card = buttons + 2.0f * line, gridSize = std::max(h - line - card, 0.0f);
         FrameSetRect(Child(CHILD_TITLE), FramePoint{0, h - line}, FrameSize{w, line});
-        FrameSetRect(Child(CHILD_GRID), FramePoint{0, 3.0f * line}, FrameSize{gridSize, gridSize});
+        FrameSetRect(Child(CHILD_GRID), FramePoint{0, card}, FrameSize{gridSize, gridSize});
         FrameSize keypad = FrameGetDesiredSize(Child(CHILD_KEYPAD));
-        FrameSetRect(Child(CHILD_KEYPAD), FramePoint{w - keypad.width, 3.0f * line}, keypad);
-        FrameSetRect(Child(CHILD_HINT), FramePoint{0, 2.0f * line}, FrameSize{w, line});
-        FrameSetRect(Child(CHILD_EDIT), FramePoint{0, line}, FrameSize{w, line});
-        FrameSetRect(Child(CHILD_CONFIRM), FramePoint{w - 240.0f, 0}, FrameSize{120.0f, line});
-        FrameSetRect(Child(CHILD_CANCEL), FramePoint{w - 120.0f, 0}, FrameSize{120.0f, line});
+        FrameSetRect(Child(CHILD_KEYPAD), FramePoint{w - keypad.width, card}, keypad);
+        FrameSetRect(Child(CHILD_HINT), FramePoint{0, buttons + line}, FrameSize{w, line});
+        FrameSetRect(Child(CHILD_EDIT), FramePoint{0, buttons}, FrameSize{w, line});
+        FrameSetRect(Child(CHILD_CONFIRM), FramePoint{w - 244.0f, 0}, FrameSize{120.0f, buttons - 4.0f});
+        FrameSetRect(Child(CHILD_CANCEL), FramePoint{w - 120.0f, 0}, FrameSize{120.0f, buttons - 4.0f});
     }
 
     bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {

@@ -20,7 +20,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiArt.h"
 #include "sk/ui/UiError.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/account/UiLoginPrivate.h"

@@ -8,7 +8,7 @@
 #include "engine/controls/CtlView.h"
 #include "engine/dialog/DlgMsg.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 namespace {

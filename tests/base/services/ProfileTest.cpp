@@ -107,6 +107,8 @@ TEST(Profile, ParsesTheLinesItIsGiven) {
         {L"a=\"open , rest\nb=3", L"[]a=open , rest\nb=3;"},     // an unclosed quote runs to the end
         {L"k", L"[]k=;"},
         {L"[ Sec ]k=v", L"[ Sec ]k=v;"},                         // after "]" a line begins
+        {L"[Video];note\nWidth=1", L"[Video]Width=1;"},         // ... so a ";" there starts a comment
+        {L"[A]k];x", L"[A]k];x=;"},                              // a "]" in a key is a character
         {L"[S\nk=v", L"[S]k=v;"},                                 // a line end closes the header
         {L"[S]\n[s]\nK=1\nk=2", L"[S]K=2;"},                      // names ignore case
         {L"[Empty]\n[Other", L"[Empty]"},                          // an unclosed last header makes nothing
@@ -242,6 +244,65 @@ TEST(Profile, AwkwardValuesReadBackAfterSaving) {
     EXPECT_TRUE(TakeLog(log).empty());
     HandleClose(p);
     LogQueueClose(log);
+}
+
+TEST(Profile, ACommentAfterAHeaderSurvivesASave) {
+    std::wstring path = TempDir("ProfileHeaderComment") + L"video.ini";
+    HProfile p = ProfileCreate();
+    ProfileParseText(p, WithMark(L"[Video];note\r\nWidth=1\r\n").c_str());
+    EXPECT_EQ(L"[Video]Width=1;", Dump(p));
+    EXPECT_EQ(1u, ProfileSave(p, path.c_str()));
+    HandleClose(p);
+    HandleClose(OpenWritten(path));
+    p = ProfileCreate();
+    ASSERT_EQ(1u, ProfileAddFile(p, path.c_str()));
+    EXPECT_EQ(L"[Video]Width=1;", Dump(p));
+    HandleClose(p);
+}
+
+// A UTF-16 file of odd length reads as the file without its last byte, in
+// either byte order, from the disk or from an archive.
+TEST(Profile, AnOddLengthFileParsesAsTheEvenOneWithoutItsLastByte) {
+    std::wstring dir = TempDir("ProfileOdd");
+    uint32_t error = 0;
+    HArchive archive = ArchiveOpen((dir + L"Test.arc").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+    ASSERT_NE(nullptr, archive);
+    ArchiveSetDefault(archive);
+    std::wstring text = WithMark(L"[A]\r\nk=1,2\r\n[B]\r\nx=y");
+    std::string even((const char*)text.data(), text.size() * 2);
+    std::string swapped = even;
+    for (size_t i = 0; i < swapped.size(); i += 2)
+        std::swap(swapped[i], swapped[i + 1]);
+    const std::string mark = std::string("\xFF\xFE", 2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring stored;
+    } cases[] = {
+        {"even", even, L"[A]k=1|2;[B]x=y;"},
+        {"odd", even + "[", L"[A]k=1|2;[B]x=y;"},
+        {"swapped odd", swapped + "[", L"[A]k=1|2;[B]x=y;"},
+        {"mark and one byte", mark + "[", L""},
+        {"swapped mark and one byte", std::string("\xFE\xFF[", 3), L""},
+    };
+    uint32_t fileId = 7000;
+    for (const Case& c : cases) {
+        std::wstring disk = dir + std::to_wstring(++fileId) + L".ini";
+        WriteFile(disk, c.bytes.data(), (uint32_t)c.bytes.size());
+        HFile stored = FileOpenId(fileId, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+        ASSERT_NE(nullptr, stored);
+        FileWrite(stored, c.bytes.data(), (uint32_t)c.bytes.size());
+        HandleClose(stored);
+        wchar_t pseudo[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(fileId, 0, pseudo);
+        for (const std::wstring& path : {disk, std::wstring(pseudo)}) {
+            HProfile p = ProfileCreate();
+            ASSERT_EQ(1u, ProfileAddFile(p, path.c_str())) << c.name;
+            EXPECT_EQ(c.stored, Dump(p)) << c.name << (path == disk ? " on disk" : " in the archive");
+            HandleClose(p);
+        }
+    }
+    HandleClose(archive);
 }
 
 TEST(Profile, EnumeratorsKeepTheProfileAlive) {

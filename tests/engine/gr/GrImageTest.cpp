@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace grfix;
@@ -146,6 +147,15 @@ TEST(GrImage, ShortOrLyingFilesGiveNothingAndCrashNothing) {
     EXPECT_EQ(0u, d.result);
     EXPECT_EQ(nullptr, d.bits);
     EXPECT_EQ(GR_FORMATS, d.format);
+    // An 80-byte texture declaring 65296 x 6399 texels (some 209 MB of
+    // blocks) in one level record of 68 bytes: refused by the probe.
+    std::vector<uint8_t> fuzzed(80, 0);
+    const uint32_t header[5] = {IMG_ATEX_MAGIC, 0x31545844 /* "DXT1" */, 6399u << 16 | 65296u, 68, 1};
+    memcpy(fuzzed.data(), header, sizeof(header));
+    Decoded f;
+    f.Run(fuzzed, true, false);
+    EXPECT_EQ(0u, f.result);
+    EXPECT_EQ(nullptr, f.bits);
 }
 
 TEST(GrImage, WritersAreChosenByExtension) {

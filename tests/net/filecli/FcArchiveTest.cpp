@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,10 +74,9 @@ protected:
 
     // Receives a file as the server sends it uncompressed.
     void Receive(uint32_t fileId, const std::string& content) {
-        uint8_t* data = new uint8_t[content.size()];
-        memcpy(data, content.data(), content.size());
-        uint32_t bytes = (uint32_t)content.size();
-        FcArchiveFileReceived(fileId, 0, FcFileCrc(fileId, content.data(), bytes), bytes, bytes, data);
+        std::vector<uint8_t> data(content.begin(), content.end());
+        uint32_t             bytes = (uint32_t)content.size();
+        FcArchiveFileReceived(fileId, 0, FcFileCrc(fileId, content.data(), bytes), bytes, bytes, &data);
     }
     uint32_t Query(uint32_t priority, uint32_t fileId, uint32_t baseId, uint32_t* pending = nullptr) {
         uint32_t held = 0, p = 0;

@@ -49,6 +49,7 @@ struct FakeServer {
     std::set<uint32_t>              withhold;  // never answered
     std::set<uint32_t>              repeat;    // sent twice
     std::set<uint32_t>              truncate;  // cut off halfway, as by a lost connection
+    std::set<uint32_t>              oversize;  // announced as the largest file allowed, never sent
     std::vector<FcRequestEntry>     requests;  // every entry asked for
     uint32_t                        requestMessages = 0;
     uint32_t                        cancels = 0;
@@ -56,6 +57,9 @@ struct FakeServer {
     size_t                          parsed = 0;
 
     std::string Answer(uint32_t fileId, uint32_t heldId) {
+        if (oversize.count(fileId))
+            return FcTestMsg(seq, FC_MSG_FILE_HEADER, FcTestU32(fileId) + FcTestU32(FC_FILE_MAX_BYTES) +
+                                                          FcTestU32(FC_FILE_MAX_BYTES) + FcTestU32(0));
         const std::string& content = files.at(fileId);
         std::string        held = heldId && files.count(heldId) ? files[heldId] : std::string();
         std::string        transfer(content.size(), '\0');

@@ -78,9 +78,9 @@ const FcSrvHandler s_handler = {
                           std::to_string(word));
     },
     [] { g.calls.push_back("lost"); },
-    [](uint32_t fileId, uint32_t crc, uint32_t output, uint32_t transfer, uint8_t* buffer) {
-        g.files.push_back(std::string((const char*)buffer, transfer));
-        delete[] buffer;
+    [](uint32_t fileId, uint32_t crc, uint32_t output, uint32_t transfer, std::vector<uint8_t>* buffer) {
+        EXPECT_EQ(transfer, buffer->size());
+        g.files.push_back(std::string(buffer->begin(), buffer->end()));
         g.calls.push_back("file " + std::to_string(fileId) + " " + std::to_string(crc) + " " +
                           std::to_string(output));
         return g.outstanding[fileId];

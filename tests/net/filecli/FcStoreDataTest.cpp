@@ -83,7 +83,8 @@ TEST(FcStoreData, SavedDownloads) {
     received.transferBytes = 5;
     received.data = Bytes("abcde");
 
-    std::vector<uint8_t> saved = FcSavedBuild(received);
+    std::vector<uint8_t> saved = received.data;
+    ASSERT_TRUE(FcSavedAppendTrailer(&saved, received.crc, received.outputBytes, received.transferBytes));
     ASSERT_EQ(saved.size(), 8u + 12u);  // padded to a multiple of 4
     FcSavedFile back;
     ASSERT_TRUE(FcSavedParse(9000, saved.data(), (uint32_t)saved.size(), &back));
@@ -91,11 +92,14 @@ TEST(FcStoreData, SavedDownloads) {
     EXPECT_EQ(back.crc, received.crc);
     EXPECT_EQ(back.outputBytes, 100u);
     EXPECT_EQ(back.transferBytes, 5u);
-    std::vector<uint8_t> savedExpanded = FcSavedBuild(expanded);
+    std::vector<uint8_t> savedExpanded = expanded.data;
+    ASSERT_TRUE(FcSavedAppendTrailer(&savedExpanded, expanded.crc, expanded.outputBytes, expanded.transferBytes));
     ASSERT_TRUE(FcSavedParse(9000, savedExpanded.data(), (uint32_t)savedExpanded.size(), &back));
     EXPECT_EQ(back.data, content);
     EXPECT_EQ(back.transferBytes, 0u);
-    EXPECT_TRUE(FcSavedBuild(FcSavedFile()).empty());
+    std::vector<uint8_t> nothing;
+    EXPECT_FALSE(FcSavedAppendTrailer(&nothing, 0, 0, 0));
+    EXPECT_TRUE(nothing.empty());
 
     auto patched = [](std::vector<uint8_t> bytes, size_t fromEnd, uint32_t value) {
         for (size_t i = 0; i < 4; ++i)

@@ -152,7 +152,7 @@ TEST_F(FcStoreTest, FailedChecksLeaveTheArchiveAsItWas) {
 TEST_F(FcStoreTest, ParkedDownloadsAreFinishedLater) {
     std::string    content = Text(7);
     FcReceivedFile file = Received(9100, 600, 0, content, nullptr);
-    ASSERT_TRUE(FcStoreSave(m_archive, file));
+    ASSERT_TRUE(FcStoreSave(m_archive, &file));
     EXPECT_EQ(Content(9100), "none");  // only the saved stream
     FcReceivedFile back;
     ASSERT_TRUE(FcStoreLoadSaved(m_archive, 9100, &back));
@@ -164,7 +164,7 @@ TEST_F(FcStoreTest, ParkedDownloadsAreFinishedLater) {
 
     // A damaged trailer: the stream goes and the file is fetched again.
     FcReceivedFile damaged = Received(9200, 700, 0, content, nullptr);
-    ASSERT_TRUE(FcStoreSave(m_archive, damaged));
+    ASSERT_TRUE(FcStoreSave(m_archive, &damaged));
     std::string saved = Content(9200, FC_SAVED_STREAM);
     uint32_t    huge = 0xFFFFFF;
     saved.replace(saved.size() - 4, 4, (const char*)&huge, 4);

@@ -12,6 +12,7 @@
 #include "base/os/win32/exe/IoSocket.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "FcFakeServer.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <set>
 #include <string>
@@ -74,6 +77,7 @@ protected:
     }
     void TearDown() override {
         Stop();
+        FcSrvSetAllocCapForTest(0);
         FcStoreSetKindHook(nullptr);
         FileCliSetPlatform(nullptr);
         FcSrvSetPlatform(nullptr);
@@ -493,6 +497,55 @@ TEST_F(FileCliTest, ATransferCutOffIsAskedForAgainFromTheNextServer) {
     Connect();
     EXPECT_EQ(Asked(), std::vector<uint32_t>({ 9101, 9101 }));
     EXPECT_TRUE(Content(8200) == Text(2, 3000));
+    EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_COMPLETE);
+}
+
+// Buffers whose size the server chose may not be had (a 32-bit client's
+// address space runs out): that file's transfer fails, the archive keeps
+// what it held, and the file comes once the memory is there.
+TEST_F(FileCliTest, AFileTooLargeForTheMemoryFailsItsTransferAndTouchesNoStoredFile) {
+    const uint32_t base = 8200, v1 = 9100, v2 = 9101;
+    std::string    one = Text(1), two(1 << 20, 'x');  // 1 MiB that travels as a few hundred bytes
+    Put(TABLE, 4097, FcTestTable({ { v2, base } }));
+    Put(v1, base, one);
+    m_server.files[v1] = one;
+    m_server.files[v2] = two;
+    m_server.oversize.insert(v2);
+    const std::vector<uint32_t> ids = { base, v1, v2, base | FILE_ID_RESERVED_BIT, v1 | FILE_ID_RESERVED_BIT };
+    LogQueue* log = LogQueueOpen(0);
+    FcSrvSetAllocCapForTest(512 << 10);
+    Start();
+    const uint32_t wanted[] = { base };
+    uint32_t       task = FileCliRequestFiles(wanted, 1, 0);
+    // A header announcing 66 MB: no buffer for it, the connection drops.
+    Connect();
+    EXPECT_FALSE(m_connected);
+    EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_KNOWN);
+    std::string before = Snapshot(ids);
+    EXPECT_EQ(Content(v2), "none");
+    EXPECT_EQ(Content(v2, FC_SAVED_STREAM), "none");
+    // A small transfer that expands past the memory: asked for again whole,
+    // then the server is dropped.
+    m_server.oversize.clear();
+    Connect();
+    EXPECT_FALSE(m_connected);
+    EXPECT_EQ(Snapshot(ids), before);
+    EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_KNOWN);
+    std::vector<std::string> lines;
+    uint32_t                 severity = 0;
+    while (const wchar_t* line = LogQueueRead(log, &severity))
+        lines.emplace_back(line, line + wcslen(line));
+    LogQueueClose(log);
+    auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("file server: no memory for the 66060288 bytes of file 9101, dropping the transfer"));
+    EXPECT_TRUE(logged("file 0x238d: no memory to expand it to 1048576 bytes"));
+
+    FcSrvSetAllocCapForTest(0);
+    Connect();
+    EXPECT_TRUE(Content(base) == two);
     EXPECT_EQ(FileCliGetTaskState(task), FILECLI_STATE_COMPLETE);
 }
 

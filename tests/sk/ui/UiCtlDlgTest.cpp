@@ -3,7 +3,7 @@
 #include "UiCtlSkinSupport.h"
 
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

@@ -5,7 +5,7 @@
 #include "base/rtl/Array.h"
 #include "base/services/Url.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/UiCtlWebLink.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // The message catalogue: ids as the screens name them, ascending and unique.
-#include "sk/ui/UiMsg.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
 

@@ -222,6 +222,7 @@ uint32_t WriteAndLoad(const uint8_t* bytes, uint32_t count, uint32_t* needsEleva
 
 void GcPortalPinDigest(const uint8_t digest[32]) {
     s_portal.pinned = digest != nullptr;
+    s_portal.unpinnedLogged = false;
     if (digest)
         memcpy(s_portal.digest, digest, CRYPT_SHA256_BYTES);
 }
@@ -246,6 +247,13 @@ uint32_t GcPortalLoad(const wchar_t* portalText, uint32_t* needsElevation) {
         return 0;
     }
     DeleteOldTemporaryCopies();
+    // A build without a digest trusts no library: none is read or loaded.
+    if (!s_portal.pinned) {
+        if (!s_portal.unpinnedLogged)
+            LogMsg(2, "Portal DLL not loaded: no digest is pinned");
+        s_portal.unpinnedLogged = true;
+        return 0;
+    }
 
     uint32_t error = 0;
     HFile    archived = FileOpenId(FILE_ID_PORTAL, FILE_OPEN_READ, &error);
@@ -256,11 +264,7 @@ uint32_t GcPortalLoad(const wchar_t* portalText, uint32_t* needsElevation) {
     uint8_t        digest[CRYPT_SHA256_BYTES];
     CryptHash(CRYPT_ALG_SHA256, digest, count, bytes);
     uint32_t loaded = 0;
-    if (!s_portal.pinned) {
-        if (!s_portal.unpinnedLogged)
-            LogMsg(2, "Portal DLL not loaded: no digest is pinned");
-        s_portal.unpinnedLogged = true;
-    } else if (memcmp(digest, s_portal.digest, sizeof(digest))) {
+    if (memcmp(digest, s_portal.digest, sizeof(digest))) {
         LogMsg(2, "Portal DLL not loaded: its digest does not match");
     } else {
         if (s_portal.folder[0]) {

@@ -13,7 +13,8 @@ void     GcPortalUnload();
 // The library's digest (SHA-256) that the archive's copy must match before it
 // is written beside the program or loaded. The product pins the digest of its
 // build setting at start-up (base/os/win32/exe/main/ExeMain.cpp); without a
-// pinned digest the library is never loaded and portal logins fail with 248.
+// pinned digest the library is never read or loaded (GcPortalLoad logs "Portal
+// DLL not loaded: no digest is pinned") and portal logins fail with 248.
 // Null unpins.
 void GcPortalPinDigest(const uint8_t digest[32]);
 // Tests: the folder the library is written to instead of the program's.

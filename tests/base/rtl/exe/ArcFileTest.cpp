@@ -360,6 +360,44 @@ TEST(FileData, TextIsMarkedUtf16) {
     }
 }
 
+// Readers stop at a zero unit: it must follow the last whole unit whatever
+// the byte count, or they read on past the buffer.
+TEST(FileData, Utf16TextEndsInAZeroUnitAfterItsLastWholeUnit) {
+    const struct {
+        const char* name;
+        std::string mark;
+        bool        swap;
+    } kinds[] = {{"marked", "\xFF\xFE", false}, {"swapped", "\xFE\xFF", true}, {"narrow", "", false}};
+    std::wstring path = TempPath("FileDataTextEnd", L"t.txt");
+    for (const auto& kind : kinds) {
+        for (uint32_t length = 2; length <= 7; ++length) {
+            std::string in = kind.mark;
+            while (in.size() < length)
+                in += (char)('a' + in.size());
+            WriteWhole(path, in);
+            uint32_t error = 0;
+            ExeDiskFile* f = DiskFileOpen(path.c_str(), FILE_OPEN_READ, &error);
+            ASSERT_NE(nullptr, f);
+            uint32_t bytes = 0, textBytes = 0;
+            const void* data = DiskFileLock(f, &bytes);
+            const uint16_t* text = (const uint16_t*)FileDataToText(data, bytes, &textBytes);
+            uint32_t expected = kind.mark.empty() ? 2 * length + 2 : length & ~1u;
+            EXPECT_EQ(expected, textBytes) << kind.name << " " << length;
+            EXPECT_EQ(0xFEFF, text[0]) << kind.name << " " << length;
+            for (uint32_t k = 1; k < textBytes / 2; ++k) {
+                uint16_t unit = kind.mark.empty() ? (uint8_t)in[k - 1]
+                                : kind.swap       ? (uint16_t)((uint8_t)in[2 * k] << 8 | (uint8_t)in[2 * k + 1])
+                                                  : (uint16_t)((uint8_t)in[2 * k + 1] << 8 | (uint8_t)in[2 * k]);
+                EXPECT_EQ(unit, text[k]) << kind.name << " " << length << " unit " << k;
+            }
+            EXPECT_EQ(0, text[textBytes / 2]) << kind.name << " " << length;
+            ArcFileUnlock(text);
+            DiskFileRelease(f);
+            Settle();
+        }
+    }
+}
+
 TEST(ArcFile, CopyFillsTheDestinationGroupByGroup) {
     std::wstring srcPath = TempPath("ArcFileCopy", L"src.dat");
     std::wstring dstPath = TempPath("ArcFileCopy2", L"dst.dat");

@@ -413,6 +413,41 @@ TEST(ImgAtexHostile, MalformedHeadersAreNotThisFormat) {
     }
 }
 
+// A level record holds at least one bit for every six blocks it declares
+// (a run of 18 blocks in 3 bits is the cheapest code); one that holds fewer
+// is refused before anything is allocated for it.
+TEST(ImgAtexHostile, LevelsTooShortToCodeTheirBlocksAreNotThisFormat) {
+    const uint32_t A = IMG_ATEX_MAGIC;
+    std::vector<uint32_t> fuzzed(17, 0);  // 80 bytes: 65296 x 6399 texels in one 68-byte record
+    fuzzed[0] = 68;
+    fuzzed[1] = 1;
+    std::vector<uint32_t> terrainLevel(19, 0);  // 68 bytes of data: 3264 blocks at most
+    terrainLevel[0] = 76;
+    terrainLevel[1] = 0x10 | 0x2;
+    std::vector<uint32_t> wholeLevel = terrainLevel;
+    wholeLevel[1] = 0x2;
+    struct Case {
+        const char*          name;
+        std::vector<uint8_t> file;
+        bool                 accepted;
+    } cases[] = {
+        {"found by fuzzing", File(A, "DXT1", 65296, 6399, fuzzed), false},
+        {"192 blocks in 32 bits", File(A, "DXT1", 768, 4, {12, 1, 0}), true},
+        {"193 blocks in 32 bits", File(A, "DXT1", 772, 4, {12, 1, 0}), false},
+        {"terrain frames left out (3136 blocks)", File(IMG_ATTX_MAGIC, "DXT3", 256, 256, terrainLevel), true},
+        {"terrain frames kept (4096 blocks)", File(IMG_ATTX_MAGIC, "DXT3", 256, 256, wholeLevel), false},
+        {"second level too short", File(A, "DXT1", 3072, 4, {36, 1, 0, 0, 0, 0, 0, 0, 0, 12, 1, 0}), false},
+        {"second level long enough", File(A, "DXT1", 3072, 4, {36, 1, 0, 0, 0, 0, 0, 0, 0, 16, 1, 0, 0}), true},
+    };
+    for (const Case& c : cases) {
+        Guarded g(c.file);
+        EGrFormat format;
+        Coord2u dims;
+        uint32_t levels;
+        EXPECT_EQ(c.accepted, ImgAtexProbe(g.data, (uint32_t)c.file.size(), &format, &dims, &levels)) << c.name;
+    }
+}
+
 TEST(ImgAtexHostile, BadStreamsFailTheDecodeAndShortRawPartsReadZeros) {
     const uint32_t A = IMG_ATEX_MAGIC;
     // One 4 x 4 DXT1 block: a run of 18 overruns it; a colour pass needs 24

@@ -1,9 +1,13 @@
 // The product end to end: Sk.exe from a scratch copy with the development
-// archive and its login server at a fake one on loopback. The test types into
-// the real window (SendInput after bringing the window to the foreground: the
-// keys take the same road as a player's), the fake server sees the token login
-// of the stand-in portal library's account and answers it with two
-// characters, and the character select lists them.
+// archive and its login server at a fake one on loopback. The test reads the
+// label of every control of the login screen, types into the real window
+// (SendInput after bringing the window to the foreground: the keys take the
+// same road as a player's), the fake server sees the token login of the
+// stand-in portal library's account and answers it for an account that has
+// not accepted the current agreement; the agreement dialog shows its title
+// and answers, a click accepts it, and the character select lists the two
+// characters of the answer. A second run, with no login server listening,
+// shows the connection error's text, its code and its button.
 //
 // The screen is read back through the screen device context: under wine it
 // reads the X server's framebuffer (the Xvfb screen), where the game's frames
@@ -25,6 +29,7 @@
 #include "GcTestServer.h"
 #include "TestChild.h"
 #include "portal/PortalStandIn.h"
+#include "ClientScreen.h"
 
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -42,13 +47,6 @@
 
 namespace {
 
-std::wstring OwnFolder() {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring own = path;
-    return own.substr(0, own.find_last_of(L'\\') + 1);
-}
-
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::string Utf8(const std::wstring& text) {
@@ -61,43 +59,6 @@ std::string Utf8(const std::wstring& text) {
 std::string Utf16Bytes(const std::wstring& text) { return std::string((const char*)text.data(), 2 * text.size()); }
 
 // --- Screen -----------------------------------------------------------------------------
-
-// A grab of the screen: 32-bit pixels, rows from the top.
-struct Grab {
-    int32_t               width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int32_t x, int32_t y) const {
-        return x >= 0 && y >= 0 && x < width && y < height ? pixels[(size_t)y * width + x] : 0;
-    }
-};
-
-Grab GrabScreen() {
-    Grab    g;
-    HDC     screen = GetDC(nullptr);
-    g.width = GetDeviceCaps(screen, HORZRES);
-    g.height = GetDeviceCaps(screen, VERTRES);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = g.width;
-    info.bmiHeader.biHeight = -g.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void*   bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC     memory = CreateCompatibleDC(screen);
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, g.width, g.height, screen, 0, 0, SRCCOPY);
-        GdiFlush();
-        g.pixels.assign((const uint32_t*)bits, (const uint32_t*)bits + (size_t)g.width * g.height);
-        SelectObject(memory, old);
-    }
-    DeleteDC(memory);
-    if (dib)
-        DeleteObject(dib);
-    ReleaseDC(nullptr, screen);
-    return g;
-}
 
 // Ink: the light text on the scene's dark clear colour.
 bool Ink(uint32_t pixel) {
@@ -203,24 +164,32 @@ using Placer = std::function<Place(const RECT& client)>;
 // and offset inside the place (grown by margin); 1 when it does not fit.
 // Outside its ink a look expects background.
 double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<Mask>& looks, int32_t margin) {
-    double best = 1.0;
+    // The screen's ink over the place and its margin, read once.
+    const int32_t left = p.x - margin, top = p.y - margin;
+    const int32_t width = p.width + 2 * margin, height = p.height + 2 * margin;
+    std::vector<uint8_t> ink((size_t)width * height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            ink[(size_t)y * width + x] = Ink(g.At(origin.x + left + x, origin.y + top + y));
+    // A position stops counting once it is no better than the best so far.
+    uint32_t bestWrong = looks.empty() ? 0 : looks[0].inked;
     for (const Mask& m : looks) {
         if (!m.inked)
             continue;
-        for (int32_t y = p.y - margin; y + (int32_t)m.height <= p.y + p.height + margin; ++y) {
-            for (int32_t x = p.x - margin; x + (int32_t)m.width <= p.x + p.width + margin; ++x) {
+        for (int32_t y = 0; y + (int32_t)m.height <= height && bestWrong; ++y) {
+            for (int32_t x = 0; x + (int32_t)m.width <= width && bestWrong; ++x) {
                 uint32_t wrong = 0;
-                for (uint32_t row = 0; row < m.height; ++row) {
-                    for (uint32_t col = 0; col < m.width; ++col) {
-                        bool screen = Ink(g.At(origin.x + x + (int32_t)col, origin.y + y + (int32_t)row));
-                        wrong += screen != m.ink[(size_t)row * m.width + col];
-                    }
+                for (uint32_t row = 0; row < m.height && wrong < bestWrong; ++row) {
+                    const uint8_t* screen = &ink[(size_t)(y + row) * width + x];
+                    const size_t   at = (size_t)row * m.width;
+                    for (uint32_t col = 0; col < m.width; ++col)
+                        wrong += (screen[col] != 0) != m.ink[at + col];
                 }
-                best = std::min(best, (double)wrong / looks[0].inked);
+                bestWrong = std::min(bestWrong, wrong);
             }
         }
     }
-    return best;
+    return looks.empty() || !looks[0].inked ? 1.0 : std::min(1.0, (double)bestWrong / looks[0].inked);
 }
 
 // A text matches when at most this share of its ink differs. The labels and
@@ -308,6 +277,13 @@ void FindSecretsInRegistry(HKEY root, const std::wstring& key, const std::vector
 
 // --- Input ------------------------------------------------------------------------------
 
+POINT ClientOrigin(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return origin;
+}
+
+
 void SendKey(WORD vk, bool shift) {
     std::vector<INPUT> inputs;
     auto add = [&](WORD key, DWORD flags) {
@@ -344,6 +320,24 @@ void Type(const std::wstring& text) {
     }
 }
 
+// A left click at a point of the window's client area.
+void Click(HWND window, POINT at) {
+    POINT screen = ClientOrigin(window);
+    int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in[3] = {};
+    for (INPUT& i : in)
+        i.type = INPUT_MOUSE;
+    in[0].mi.dx = (LONG)(((screen.x + at.x) * 65536 + width / 2) / width);
+    in[0].mi.dy = (LONG)(((screen.y + at.y) * 65536 + height / 2) / height);
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    Sleep(100);
+    SendInput(2, &in[1], sizeof(INPUT));
+    Sleep(30);
+}
+
 // --- The fake login server -----------------------------------------------------------------
 
 // Runs on a thread of its own: the session, the token login and its answer,
@@ -364,10 +358,10 @@ struct ServerRun {
         if (!found)
             return;
         loginSeen = true;
-        // The account's home region 2 with its agreement version (23)
-        // accepted and no matrix card: the login goes straight on.
+        // The account's home region 2, whose agreement (version 23) it has
+        // not accepted yet, and no matrix card: the agreement comes next.
         GcTestLoginReply reply;
-        reply.value = 23;
+        reply.value = 0;
         reply.matrixCard = false;
         GcTestSendLoginReplies(auth, login.U32(4), reply);
         repliesSent = true;
@@ -375,12 +369,6 @@ struct ServerRun {
         }
     }
 };
-
-POINT ClientOrigin(HWND window) {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    return origin;
-}
 
 // Waits until every text matches at its place; the mismatches of the last try.
 bool WaitForTexts(HWND window, const CExpectedText& fonts, const std::vector<std::pair<std::wstring, Placer>>& texts,
@@ -412,27 +400,100 @@ double MismatchNow(HWND window, const CExpectedText& fonts, const std::wstring& 
     return Mismatch(GrabScreen(), ClientOrigin(window), place(client), fonts.Draw(text), MARGIN);
 }
 
+// Where the development archive's forms put the login screen's controls, for
+// the window's client size: the forms centre what has no anchor and keep the
+// bottom row at the bottom; a dialog's content lies inside its border (14 left,
+// 10 top). The margin of the comparison takes a text's place inside its control.
+struct LoginScreen {
+    // The login dialog's content (ActFrLogin, 380 x 318, centred) and the
+    // login fields at its top (ActDlgLogin, ActCtlLogin).
+    static Placer Dialog(Place p) {
+        return [p](const RECT& c) {
+            return Place{(int32_t)c.right / 2 - 190 + 14 + p.x, (int32_t)c.bottom / 2 - 150 + 10 + p.y, p.width,
+                         p.height};
+        };
+    }
+    // The agreement dialog's content (500 x 420, centred).
+    static Placer Agreement(Place p) {
+        return [p](const RECT& c) {
+            return Place{(int32_t)c.right / 2 - 250 + 14 + p.x, (int32_t)c.bottom / 2 - 210 + 10 + p.y, p.width,
+                         p.height};
+        };
+    }
+    // The bottom row of the login frame: from the left or the right edge.
+    static Placer Bottom(Place p, bool right) {
+        return [p, right](const RECT& c) {
+            return Place{right ? (int32_t)c.right - p.x : p.x, (int32_t)c.bottom - p.y, p.width, p.height};
+        };
+    }
+    static POINT Centre(const Placer& placer, const RECT& client) {
+        Place p = placer(client);
+        return POINT{p.x + p.width / 2, p.y + p.height / 2};
+    }
+};
+
+// The labels of the login screen: the fields' labels, the check boxes, the
+// buttons and the links (the links are underlined: their ink differs from the
+// plain text's by the underline).
+struct Label {
+    std::wstring text;
+    Placer       place;
+    double       match;
+};
+// The underline adds 12 to 14 % of a link's ink; a link one letter off
+// differs by 21 % or more.
+constexpr double LINK_MATCH = 0.17;
+
+std::vector<Label> LoginLabels() {
+    return {
+        {L"Account", LoginScreen::Dialog({0, 0, 124, 26}), MATCH},
+        {L"Password", LoginScreen::Dialog({0, 60, 124, 26}), MATCH},
+        {L"Character", LoginScreen::Dialog({0, 96, 124, 26}), MATCH},
+        {L"Remember e-mail", LoginScreen::Dialog({152, 30, 200, 22}), MATCH},
+        {L"Log In", LoginScreen::Dialog({116, 166, 120, 36}), MATCH},
+        {L"Create Account", LoginScreen::Dialog({0, 246, 170, 20}), LINK_MATCH},
+        {L"Forgot Password", LoginScreen::Dialog({182, 246, 170, 20}), LINK_MATCH},
+        {L"Network Test", LoginScreen::Dialog({0, 272, 170, 20}), LINK_MATCH},
+        {L"Support", LoginScreen::Dialog({182, 272, 170, 20}), LINK_MATCH},
+        {L"Options", LoginScreen::Bottom({16, 48, 120, 36}, false), MATCH},
+        {L"Hide interface", LoginScreen::Bottom({192, 42, 192, 24}, true), MATCH},
+    };
+}
+
+// Waits for every label; each that differs is a failure with its mismatch.
+void ExpectLabels(HWND window, const CExpectedText& fonts, const std::vector<Label>& labels, uint32_t ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::vector<double> last;
+    for (const Label& label : labels) {
+        uint32_t left = (uint32_t)std::max<int64_t>(
+            1000, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        bool shown = WaitForTexts(window, fonts, {{label.text, label.place}}, left, &last, label.match);
+        EXPECT_TRUE(shown) << "\"" << std::string(label.text.begin(), label.text.end()) << "\" differs by " << last[0];
+    }
+}
+
+// The built product beside the tests, and the development archive's font.
+class ClientLogin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (GetFileAttributesW(m_sk.c_str()) == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "Sk.exe is not built";
+        ASSERT_TRUE(m_fonts.Ready()) << "the development archive's font";
+    }
+    const std::wstring m_bin = OwnFolder();
+    const std::wstring m_sk  = m_bin + L"Sk.exe";
+    CExpectedText      m_fonts{m_bin + L"Sk.dat"};
+};
+
 }  // namespace
 
-TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "Sk.exe is not built";
-    CExpectedText fonts(bin + L"Sk.dat");
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
+    const std::wstring& bin = m_bin;
+    const std::wstring& sk = m_sk;
+    const CExpectedText& fonts = m_fonts;
 
-    // The login screen: the login dialog (340 x 200) in the middle of the
-    // screen (ActFrLogin), the login control at (10, 40) in it (ActDlgLogin),
-    // its labels and fields (ActCtlLogin); the margin takes the dialog's border.
-    auto login = [](Place p) {
-        return Placer([p](const RECT& client) {
-            return Place{(int32_t)(client.right - 340) / 2 + 10 + p.x, (int32_t)(client.bottom - 200) / 2 + 40 + p.y,
-                         p.width, p.height};
-        });
-    };
-    const Placer account = login({0, 0, 110, 24}), password = login({0, 40, 110, 24}),
-                 passwordEdit = login({120, 40, 200, 24});
+    const Placer account = LoginScreen::Dialog({0, 0, 124, 26}), password = LoginScreen::Dialog({0, 60, 124, 26}),
+                 passwordEdit = LoginScreen::Dialog({128, 60, 224, 26});
     // The character select lists one name a line from (40, 60), 30 high.
     const Placer hero = [](const RECT&) { return Place{40, 60, 400, 30}; };
     const Placer alt = [](const RECT&) { return Place{40, 90, 400, 30}; };
@@ -457,9 +518,11 @@ TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
         std::vector<double> mismatch;
         bool shown = WaitForTexts(window, fonts, {{L"Account", account}, {L"Password", password}}, 60000, &mismatch);
         EXPECT_TRUE(shown) << "login labels differ by " << mismatch[0] << ", " << mismatch[1];
-        // One letter off does not pass.
+        ExpectLabels(window, fonts, LoginLabels(), 20000);
+        // One letter off does not pass, nor a link's text one letter off.
         EXPECT_GT(MismatchNow(window, fonts, L"Accuont", account), MATCH);
         EXPECT_GT(MismatchNow(window, fonts, L"Passward", password), MATCH);
+        EXPECT_GT(MismatchNow(window, fonts, L"Create Accuont", LoginScreen::Dialog({0, 246, 170, 20})), LINK_MATCH);
 
         // The account field has the key focus: the stand-in portal library's
         // test account (as the e-mail address the field asks for), Tab, password.
@@ -481,7 +544,8 @@ TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
         EXPECT_GT(MismatchNow(window, fonts, secret, passwordEdit), 0.6);
         SendKey(VK_RETURN, false);
 
-        // The server sees the token login and answers; the names show.
+        // The server sees the token login and answers; the agreement shows
+        // its title, its first line and its two answers; a click accepts it.
         for (int i = 0; i < 600 && !server.repliesSent; ++i)
             Sleep(100);
         EXPECT_TRUE(server.sessionStarted);
@@ -490,6 +554,16 @@ TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
             EXPECT_EQ(std::string((const char*)PORTAL_STANDIN_USER_ID, 16), server.login.bytes.substr(8, 16));
             EXPECT_EQ(std::string((const char*)PORTAL_STANDIN_TOKEN, 16), server.login.bytes.substr(24, 16));
         }
+        const Placer accept = LoginScreen::Agreement({96, 354, 130, 36});
+        ExpectLabels(window, fonts,
+                     {{L"Terms of Use", LoginScreen::Agreement({0, 0, 472, 24}), MATCH},
+                      {L"Terms of Use (development text)", LoginScreen::Agreement({0, 30, 472, 40}), MATCH},
+                      {L"Accept", accept, MATCH},
+                      {L"Decline", LoginScreen::Agreement({246, 354, 130, 36}), MATCH}},
+                     30000);
+        RECT client;
+        GetClientRect(window, &client);
+        Click(window, LoginScreen::Centre(accept, client));
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Hero", hero}, {L"Alt", alt}}, 30000, &mismatch))
             << "names differ by " << mismatch[0] << ", " << mismatch[1];
         EXPECT_GT(MismatchNow(window, fonts, L"Hera", hero), MATCH);
@@ -513,4 +587,47 @@ TEST(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) {
         ADD_FAILURE() << "the password is in " << std::string(path.begin(), path.end());
     for (const std::string& s : secrets)
         EXPECT_EQ(std::string::npos, server.auth.Transcript().find(s)) << "the password reached the server";
+}
+
+TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAndButton) {
+    const std::wstring& bin = m_bin;
+    const std::wstring& sk = m_sk;
+    const CExpectedText& fonts = m_fonts;
+    // A loopback port that was just given up: nothing listens there.
+    uint16_t port = 0;
+    {
+        CGcTestServer closed(GC_TEST_AUTH_CHANNEL, 0x7F000001);
+        ASSERT_TRUE(closed.Bound());
+        port = closed.Port();
+    }
+    std::wstring folder = Widen(TestTempDir("client-login-unreachable")) + L"\\";
+    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(port), &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed";
+    if (window) {
+        std::vector<double> mismatch;
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", LoginScreen::Dialog({0, 0, 124, 26})}}, 60000,
+                                 &mismatch))
+            << "the login screen never showed";
+        SetForegroundWindow(window);
+        for (int i = 0; i < 50 && GetForegroundWindow() != window; ++i)
+            Sleep(100);
+        Type(L"tester@example.com");
+        SendKey(VK_TAB, false);
+        Type(L"secret1");
+        SendKey(VK_RETURN, false);
+        // The error box sits in the middle of the login dialog: its text
+        // (wrapped right of the box's picture), the error code and the button.
+        ExpectLabels(window, fonts,
+                     {{L"The login server could not be", LoginScreen::Dialog({60, 88, 280, 16}), MATCH},
+                      {L"reached. Check the network", LoginScreen::Dialog({60, 104, 280, 16}), MATCH},
+                      {L"connection and try again.", LoginScreen::Dialog({60, 120, 280, 16}), MATCH},
+                      {L"[058]", LoginScreen::Dialog({60, 152, 280, 16}), MATCH},
+                      {L"OK", LoginScreen::Dialog({237, 188, 120, 20}), MATCH}},
+                     60000);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
 }

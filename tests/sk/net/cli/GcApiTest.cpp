@@ -19,6 +19,7 @@
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/net/cli/win32/GcPortal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -980,6 +981,23 @@ TEST_F(GcPortalTest, TamperedOrUnpinnedBytesAreNeitherWrittenNorLoaded) {
     Start();
     EXPECT_EQ(248u, Fails(L"tester").error);
     EXPECT_TRUE(ReadFileBytes(Beside()).empty());
+}
+
+// The product built with neither a digest nor the development stand-in: no
+// digest is pinned and the archive carries no library.
+TEST_F(GcPortalTest, WithoutADigestNoLibraryIsLoadedAndLoginsFailSayingSo) {
+    GcPortalPinDigest(nullptr);
+    GcPortalSetFolderForTest(m_folder.c_str());
+    Start();
+    EXPECT_EQ(248u, Fails(L"tester").error);
+    EXPECT_TRUE(ReadFileBytes(Beside()).empty());
+    std::lock_guard<std::mutex> hold(s_logLock);
+    auto logged = [](const wchar_t* text) {
+        return std::any_of(s_logLines.begin(), s_logLines.end(),
+                           [=](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    };
+    EXPECT_TRUE(logged(L"Portal DLL not loaded: no digest is pinned"));
+    EXPECT_TRUE(logged(L"Portal initialize failed = 0"));
 }
 
 TEST_F(GcPortalTest, AForeignFileBesideTheProgramIsReplacedAndAMatchingOneKept) {

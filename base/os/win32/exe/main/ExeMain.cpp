@@ -4,11 +4,14 @@
 // The portal login library runs code in this process, so the network client
 // loads it only when its bytes match a digest pinned before the start-up.
 // The digest is a build setting compiled in here: the CMake cache variable
-// SK_PORTAL_SHA256 (64 hexadecimal digits). Left empty, the build pins the
-// digest of the stand-in library that the development archive carries as
-// its file 376457 (tools/make-portal-digest.py writes ExePortalDigest.h at
-// build time). The digest never comes from the command line, the registry or
-// a file read at run time: outside input must not choose what code runs.
+// SK_PORTAL_SHA256 (64 hexadecimal digits). Without it, only the development
+// build (SK_DEV_PORTAL_STANDIN, which `make run` and `make test` turn on)
+// pins the digest of the stand-in library that the development archive
+// carries as its file 376457; any other build pins nothing, loads no library
+// and fails portal logins. tools/make-portal-digest.py writes
+// ExePortalDigest.h at build time. The digest never comes from the command
+// line, the registry or a file read at run time: outside input must not
+// choose what code runs.
 #include "base/os/win32/exe/Exe.h"
 #include "sk/main/Client.h"
 #include "sk/net/cli/win32/GcPortal.h"
