@@ -294,13 +294,14 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         HWND window = (HWND)TestFindProductWindow(pi, 60000);
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
-            // Presented frames show the pre-game scene's clear colour behind the login screen.
+            // Presented frames show the pre-game scene's clear colour left of
+            // the login screen's dialog, above the backdrop.
             COLORREF pixel = 0;
             TestWaitFor([&] {
-                POINT centre{400, 300};
-                ClientToScreen(window, &centre);
+                POINT at{40, 300};
+                ClientToScreen(window, &at);
                 HDC screen = GetDC(nullptr);
-                pixel = GetPixel(screen, centre.x, centre.y);
+                pixel = GetPixel(screen, at.x, at.y);
                 ReleaseDC(nullptr, screen);
                 return pixel == RGB(0x11, 0x15, 0x23);
             }, std::chrono::seconds(60));
