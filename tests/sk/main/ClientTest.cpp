@@ -294,11 +294,11 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         HWND window = (HWND)TestFindProductWindow(pi, 60000);
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
-            // Presented frames show the pre-game scene's clear colour left of
-            // the login screen's dialog, above the backdrop.
+            // Presented frames show the pre-game scene's clear colour beside the
+            // login dialog, above the backdrop's horizon.
             COLORREF pixel = 0;
             TestWaitFor([&] {
-                POINT at{40, 300};
+                POINT at{100, 200};
                 ClientToScreen(window, &at);
                 HDC screen = GetDC(nullptr);
                 pixel = GetPixel(screen, at.x, at.y);

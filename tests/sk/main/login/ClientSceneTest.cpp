@@ -70,13 +70,13 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
 
     // Later grabs differ from this one, outside the login dialog, once the
     // model has moved on (however long the frames take). The login dialog
-    // (340 x 200 in the middle, with its border) may blink its caret; the
-    // backdrop's long edges may flip a pixel here and there as the camera
-    // orbits (sub-pixel), never a patch: a change counts where most of its
-    // neighbours changed too.
+    // (its form's 352 x 292 about the middle, with its border) may blink its
+    // caret; the backdrop's long edges may flip a pixel here and there as the
+    // camera orbits (sub-pixel), never a patch: a change counts where most of
+    // its neighbours changed too.
     first = GrabClient(window, &width, &height);
-    const int32_t dx0 = (width - 340) / 2 - 8, dx1 = (width + 340) / 2 + 8;
-    const int32_t dy0 = (height - 200) / 2 - 8, dy1 = (height + 200) / 2 + 8;
+    const int32_t dx0 = (width - 352) / 2 - 24, dx1 = (width + 352) / 2 + 24;
+    const int32_t dy0 = (height - 292) / 2 - 40, dy1 = (height + 292) / 2 + 40;
     int32_t x0 = width, y0 = height, x1 = -1, y1 = -1, changed = 0;
     TestWaitFor([&] {
         int32_t w2 = 0, h2 = 0;
