@@ -8,7 +8,6 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
-#include "engine/services/PostProc.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -40,7 +39,7 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, post-processing ----------------------------------------
+// --- Graphics, map, models ---------------------------------------------------------
 
 // The map draws nothing until its render passes are built.
 void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderReflection"); }
@@ -48,8 +47,6 @@ void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
-void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
-void PostProcReset() {}
 
 // --- Session modules: chat log, chat, friends, downloads, mission client --------------
 
