@@ -7,3 +7,6 @@ void CompositeStartup();
 void CompositeShutdown();
 // Polls the composite models waiting for their files.
 void CompositeUpdatePending(float seconds);
+// The 17-word appearance summary of a player composite (null: the current
+// player's).
+void CompositeGetSummary(const void* composite, uint32_t out[17]);

@@ -20,6 +20,9 @@
 #include "sk/const/ConstText.h"
 #include "sk/download/DnBloat.h"
 #include "sk/download/Download.h"
+#include "sk/main/provisional/NotYet.h"
+
+#include <cstring>
 
 // --- Downloader: single-instance lock and the data archive --------------
 
@@ -72,3 +75,7 @@ void AgentClearAll(uint32_t) {}
 
 void CompositeStartup() {}
 void CompositeShutdown() {}
+void CompositeGetSummary(const void*, uint32_t out[17]) {
+    NOT_YET("CompositeGetSummary");
+    memset(out, 0, 17 * sizeof(uint32_t));
+}
