@@ -11,7 +11,6 @@
 #include "base/rtl/Str.h"
 #include "engine/event/Event.h"
 #include "engine/frame/Frame.h"
-#include "net/filecli/FileCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -34,12 +33,13 @@ struct PlayRequest {
 // Process state: the identity the interface plays and the access cache of
 // the account (kept across games).
 struct {
+    EventContext* context;
     bool     started;
     wchar_t  accountName[65];
     uint8_t  charGuid[16];
     wchar_t  charName[21];
     uint32_t pvmAccess = ACCESS_UNKNOWN, pvpAccess = ACCESS_UNKNOWN;
-    uint16_t portForTest;
+    MissionBroadcastProc broadcastForTest;
 } s_process;
 
 // Game state: from a play request to the end of the game it joined.
@@ -56,6 +56,7 @@ struct GameState {
     uint32_t      playerId;
     uint32_t      playerFlags;
     uint32_t      mapWord;
+    wchar_t       mapPath[FILE_ID_MAX_PATH + 1];   // the map being loaded
 };
 GameState s_game;
 
@@ -67,7 +68,12 @@ struct {
     uint32_t      a, b, c;
 } s_reconnect;
 
-void Broadcast(uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); }
+void Broadcast(uint32_t msgId, void* param) {
+    if (s_process.broadcastForTest)
+        s_process.broadcastForTest(msgId, param);
+    else
+        FrameBroadcastMsg(msgId, param, nullptr);
+}
 
 void PlayResult(uint32_t code, const ExeAddrRecord* address, uint32_t flag) {
     MissionPlayResult result = {};
@@ -77,8 +83,6 @@ void PlayResult(uint32_t code, const ExeAddrRecord* address, uint32_t flag) {
     result.flag = flag;
     Broadcast(UI_MSG_PLAY_RESULT, &result);
 }
-
-uint16_t JoinPort() { return s_process.portForTest ? s_process.portForTest : (uint16_t)FileCliGetClientPort(); }
 
 void StartTravel() {
     const PlayRequest& r = s_game.request;
@@ -96,29 +100,36 @@ void OnTravel(const GcApiTravelResult& r) {
         return;
     }
     ExeAddrRecord address = r.address;
-    address.addr.port = (uint16_t)((JoinPort() >> 8) | (JoinPort() << 8));
     s_game.address = address;
     s_game.joining = true;
     s_reconnect.valid = false;
     GcApiJoinGame(r.a, r.b, &address, r.c, 0, 0);
 }
 
-void OnJoin(const GcApiJoinResult& r) {
-    if (!s_game.joining)
-        return;
+// The game server accepted the player: its first message or the join's
+// result, whichever comes first.
+void Enter() {
     s_game.joining = false;
-    if (r.error) {
-        PlayResult(r.error, &s_game.address, 0);
-        return;
-    }
     s_game.inGame = true;
     s_reconnect.valid = true;
     memcpy(s_reconnect.charGuid, s_process.charGuid, 16);
     s_reconnect.address = s_game.address;
-    s_reconnect.a = r.a, s_reconnect.b = r.b, s_reconnect.c = r.c;
     PlayResult(0, &s_game.address, 0);
     uint32_t loading[3] = {s_game.request.mission, 0, 0};
     Broadcast(UI_MSG_LOADING_START, loading);
+}
+
+void OnJoin(const GcApiJoinResult& r) {
+    if (r.error) {
+        if (s_game.joining) {
+            s_game.joining = false;
+            PlayResult(r.error, &s_game.address, 0);
+        }
+        return;
+    }
+    if (s_game.joining)
+        Enter();
+    s_reconnect.a = r.a, s_reconnect.b = r.b, s_reconnect.c = r.c;
 }
 
 void ResetGame() {
@@ -135,6 +146,8 @@ void OnGameClosed(uint32_t code) {
 }
 
 void OnPosted(const EventMsg*, const void* payload) {
+    if (!s_process.started)
+        return;
     EventPostedPayload head;
     memcpy(&head, payload, sizeof(head));
     const uint8_t* data = (const uint8_t*)payload + sizeof(head);
@@ -191,6 +204,8 @@ void TakeInstance(const uint8_t* record) {
 uint32_t OnMissionRow(const void* record, void*) {
     const uint8_t* r = (const uint8_t*)record;
     uint32_t       code = ReadU32(r, 0);
+    if (s_game.joining)
+        Enter();
     if (code == 414) {
         TakeInstance(r);
         s_game.mapWord = ReadU32(r, 4);
@@ -199,7 +214,8 @@ uint32_t OnMissionRow(const void* record, void*) {
     // 425: the map to load.
     TakeInstance(r);
     uint32_t fileId = ReadU32(r, 4);
-    wchar_t  path[FILE_ID_MAX_PATH + 1] = {};
+    wchar_t* path = s_game.mapPath;
+    memset(s_game.mapPath, 0, sizeof(s_game.mapPath));
     if (fileId && fileId <= FILE_ID_MAX)
         EmbedArchiveFileId(fileId, 0, path);
     else
@@ -218,19 +234,20 @@ uint32_t OnMissionRow(const void* record, void*) {
 
 // --- Start-up -----------------------------------------------------------------------
 
+// The posted-event handler stays with the context it was set in (the game
+// context lives as long as the program); a second start-up in it sets none.
 void MissionCliStartup() {
-    if (s_process.started)
-        return;
+    EventContext* context = EventContextGetActive();
+    if (s_process.context != context) {
+        s_process.context = context;
+        EventSetHandler(EVENT_POSTED, OnPosted, 0);
+    }
     s_process.started = true;
-    EventSetHandler(EVENT_POSTED, OnPosted, 0);
     MissionMsgSetHandler(OnMissionRow);
 }
 
 void MissionCliShutdown() {
-    if (!s_process.started)
-        return;
     s_process.started = false;
-    EventRemoveHandler(EVENT_POSTED, OnPosted);
     MissionMsgSetHandler(nullptr);
     ResetGame();
     s_reconnect.valid = false;
@@ -354,4 +371,4 @@ void MissionCliGetGameServerAddress(uint8_t address[24]) {
         memset(address, 0, 24);
 }
 
-void MissionCliSetClientPortForTest(uint16_t port) { s_process.portForTest = port; }
+void MissionCliSetBroadcastForTest(MissionBroadcastProc proc) { s_process.broadcastForTest = proc; }

@@ -4,7 +4,8 @@
 //
 // Play road: a play request asks the login server to travel (its result is
 // network event 29, with the game server's address); the client then joins
-// that address on the client port (event 30) and broadcasts
+// that address (the network client connects on its client port; event 30)
+// and broadcasts
 // UI_MSG_PLAY_RESULT {0, address, 0} and UI_MSG_LOADING_START; a failure of
 // either step broadcasts UI_MSG_PLAY_RESULT with its code. The game server
 // then names the instance (mission message 414) and the map to load (425),
@@ -43,7 +44,7 @@ static_assert(sizeof(MissionPlayResult) == 32, "play result record");
 
 // UI_MSG_MAP_LOAD's record; the interface writes its result (0 loaded).
 struct MissionMapLoad {
-    const wchar_t* fileName;   // the archive pseudo path of the map file
+    const wchar_t* fileName;   // the archive pseudo path of the map file (kept until the next load)
     uint32_t       mapWord;
     uint32_t       music;
     float          startX, startY;
@@ -107,6 +108,6 @@ uint32_t MissionCliGetPvmAccess();
 // connection closes; the rest follows the closure.
 void     MissionCliLeaveGame();
 
-// Test seam: the port joins use instead of the client port (0: the client
-// port again).
-void MissionCliSetClientPortForTest(uint16_t port);
+// Test seam: the interface broadcasts go to proc (null: the frames again).
+typedef void (*MissionBroadcastProc)(uint32_t msgId, void* param);
+void MissionCliSetBroadcastForTest(MissionBroadcastProc proc);

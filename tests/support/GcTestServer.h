@@ -40,6 +40,9 @@
 
 constexpr int32_t GC_TEST_AUTH_CHANNEL = 0x83;
 constexpr int32_t GC_TEST_GAME_CHANNEL = 0x80;
+// The loopback game server's channel: every row of the client's game-server
+// channel (control and every module's), reversed.
+constexpr int32_t GC_TEST_LOOPBACK_CHANNEL = 0x84;
 
 // --- Server side ------------------------------------------------------------
 
@@ -58,8 +61,8 @@ struct GcTestRecord {
 class CGcTestServer;
 
 inline std::vector<MsgSendDef>& GcTestSendRows(int32_t channel) {
-    static std::vector<MsgSendDef> rows[2];
-    return rows[channel == GC_TEST_AUTH_CHANNEL ? 0 : 1];
+    static std::vector<MsgSendDef> rows[3];
+    return rows[channel == GC_TEST_AUTH_CHANNEL ? 0 : channel == GC_TEST_LOOPBACK_CHANNEL ? 2 : 1];
 }
 
 inline uint32_t GcTestDispatch(const void* record, void* param);
@@ -209,6 +212,23 @@ public:
                 return false;
             Feed(bytes);
         }
+    }
+    // Receives what arrives within ms; false once the client closed.
+    bool Pump(uint32_t ms) {
+        SetTimeout(ms);
+        char buffer[4096];
+        int  got = recv(m_server.Client(), buffer, (int)sizeof(buffer), 0);
+        int  error = got < 0 ? WSAGetLastError() : 0;
+        SetTimeout(TEST_WAIT_MS);
+        if (got > 0)
+            Feed(std::string(buffer, (size_t)got));
+        return got > 0 || (got < 0 && error == WSAETIMEDOUT);
+    }
+    // The records received and not taken yet, oldest first.
+    std::vector<GcTestRecord> TakeReceived() {
+        std::vector<GcTestRecord> records(m_received.begin(), m_received.end());
+        m_received.clear();
+        return records;
     }
     // The codes that arrive within ms and were not taken yet.
     std::vector<uint32_t> Drain(uint32_t ms = 300) {

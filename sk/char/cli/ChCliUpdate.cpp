@@ -833,13 +833,13 @@ void CharCliOnServerPair(uint32_t a, uint32_t b) {
 // --- Equipment ----------------------------------------------------------------------------------
 
 void CharCliOnEquipment(uint32_t agent, uint32_t first, uint32_t count, const uint32_t* items) {
+    if (first >= CHAR_EQUIPMENT_SLOTS || count > CHAR_EQUIPMENT_SLOTS - first) {
+        LogMsg(2, "Equipment (agent %u, slot %u): no such slot", agent, first);
+        return;
+    }
     CChar* record = CharFindAgent(agent);
     if (!record) {
         LogMsg(2, "Equipment (agent %u): not a character", agent);
-        return;
-    }
-    if (first >= CHAR_EQUIPMENT_SLOTS || count > CHAR_EQUIPMENT_SLOTS - first) {
-        LogMsg(2, "Equipment (agent %u, slot %u): no such slot", agent, first);
         return;
     }
     for (uint32_t i = 0; i < count; ++i)

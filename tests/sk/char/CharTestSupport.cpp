@@ -188,6 +188,8 @@ void RecordSend(uint32_t bytes, const void* record) {
 }
 
 void RecordLog(uint32_t, const wchar_t* text) {
+    if (getenv("CHAR_TEST_LOG"))
+        fprintf(stderr, "LOG %ls\n", text);
     if (s_state)
         s_state->log.push_back(text);
 }
@@ -208,7 +210,8 @@ void CharFixture::SetUp() {
 
 void CharFixture::TearDown() {
     PropContextSet(nullptr);
-    PropContextDestroy(m_context);
+    if (m_context)
+        PropContextDestroy(m_context);
     LogSinkUnregister(RecordLog);
     CharCliSetWorld(nullptr);
     CharCliSetSession(nullptr);
