@@ -277,6 +277,12 @@ HGrTextureCube GrTextureCubeCreate(const void* faces, uint32_t format, const uin
                                    uint32_t flags);
 // All six faces of one colour (ARGB).
 HGrTextureCube GrTextureCubeCreateColor(const uint32_t* color, uint32_t flags);
+// A cube texture of a cube-map file (a real path or an archive pseudo path),
+// shared by every load of the name and mip wish while it lives. The handle
+// works at once; the file is read in the background. A file that does not
+// decode as a cube map is logged and shows transparent faces. Flags may not
+// ask for a cursor, a handed-over block or modification.
+HGrTextureCube GrTextureCubeLoad(const wchar_t* filename, uint32_t flags);
 
 // 4 x 4 textures of one colour (ARGB), three levels of one DXT block.
 HGrTexture  GrTextureCreateColor(const uint32_t* color);

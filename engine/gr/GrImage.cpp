@@ -42,6 +42,9 @@ const GrImageWriter GR_IMAGE_WRITERS[] = {
     {L"pcx", ImgPcxEncode},
 };
 
+// The cube-map reader: DDS joins here with its reader.
+const GrImageCubeReader* s_cubeReader;
+
 bool IsPaletted(EGrFormat format) { return (ImgFmtClassify(format) & IMG_FMT_PALETTED) != 0; }
 
 // The full chain of dims cut to maxLevels when that is non-zero.
@@ -201,6 +204,47 @@ uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bits, uint32_t
         *levels = fileLevels;
     return 1;
 }
+
+uint32_t GrImageDecodeCube(uint32_t bytes, const void* data, ImgCube* cube, EGrFormat* format, Coord2u* dims,
+                           uint32_t* levels) {
+    if (cube)
+        *cube = nullptr;
+    if (format)
+        *format = GR_FORMATS;
+    if (dims)
+        *dims = Coord2u{0, 0};
+    if (levels)
+        *levels = 0;
+    if (!bytes || !data || !s_cubeReader)
+        return 0;
+    EGrFormat fileFormat = GR_FORMATS;
+    Coord2u   fileDims = {0, 0};
+    uint32_t  fileLevels = 0;
+    if (!s_cubeReader->probe(data, bytes, &fileFormat, &fileDims, &fileLevels))
+        return 0;
+    if (fileFormat >= GR_FORMATS || IsPaletted(fileFormat) || !fileDims.x || !fileDims.y || !fileLevels ||
+        fileLevels > ImgCalcLevelCount(fileDims))
+        return 0;
+    if (cube) {
+        if (ImgMemCalcCubeBytes(fileFormat, fileDims, 0) > GR_IMAGE_MAX_BLOCK_BYTES)
+            return 0;
+        ImgCube block = ImgMemAllocCube(fileFormat, fileDims, 0);
+        if (!s_cubeReader->decode(data, bytes, fileFormat, fileDims, fileLevels, block)) {
+            MemFree(block);
+            return 0;
+        }
+        *cube = block;
+    }
+    if (format)
+        *format = fileFormat;
+    if (dims)
+        *dims = fileDims;
+    if (levels)
+        *levels = fileLevels;
+    return 1;
+}
+
+void GrImageSetCubeReaderForTest(const GrImageCubeReader* reader) { s_cubeReader = reader; }
 
 uint32_t GrImageLoadFile(const wchar_t* path, ImgBits* bits, uint32_t** palette, EGrFormat* format, Coord2u* dims,
                          uint32_t* levels) {

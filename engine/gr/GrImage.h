@@ -10,6 +10,11 @@
 // "ATTX"), DCX, PCX. Written extensions: "atex", "attx", "dcx", "pcx". Other
 // formats join the two tables with their readers and writers.
 //
+// Cube maps come from one file format only, DDS, whose reader the image
+// library does not have yet: its cube reader is the one slot of
+// GrImageDecodeCube, empty until it joins, so no data decodes as a cube map
+// meanwhile (the own texture container holds one 2D chain and no faces).
+//
 // File bytes are outside input. A probe that accepts data does not make it
 // good: a decoder that finds the data short or lying makes GrImageDecode
 // answer 0 with every output reset and the block freed. An image whose block
@@ -50,6 +55,21 @@ void GrImageBltRect(const ImgLevel* dest, uint32_t* destPalette, EGrFormat destF
 // number of levels the file held (the others are undefined).
 uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bits, uint32_t** palette, EGrFormat* format,
                        Coord2u* dims, uint32_t* levels);
+// 1 when the data is a cube map: *cube (may be null) gets a block of six
+// faces (ImgMemAllocCube layout, the full chain; *levels is the number the
+// file held), freed with GrImageFree. 0 for anything else, every output
+// reset; a paletted cube map or one too large for a block is refused too.
+uint32_t GrImageDecodeCube(uint32_t bytes, const void* data, ImgCube* cube, EGrFormat* format, Coord2u* dims,
+                           uint32_t* levels);
+// The reader of cube-map files: a probe that accepts the data and gives its
+// description, and a decoder that fills the faces of a block made for it
+// (false when the data lies). Tests install one; null for none.
+struct GrImageCubeReader {
+    bool (*probe)(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels);
+    bool (*decode)(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
+                   ImgCube cube);
+};
+void GrImageSetCubeReaderForTest(const GrImageCubeReader* reader);
 // GrImageDecode of a file's contents; 0 when the file does not open.
 uint32_t GrImageLoadFile(const wchar_t* path, ImgBits* bits, uint32_t** palette, EGrFormat* format, Coord2u* dims,
                          uint32_t* levels);

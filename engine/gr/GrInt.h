@@ -368,8 +368,39 @@ uint32_t            IGrTextureSheetGetFree(CIGrRectangleSheet* sheet);
 // The sheet texture's data, null before the first allocation (tests).
 CIGrTexture2dData*  IGrTextureSheetGetData(CIGrRectangleSheet* sheet);
 
-// Texture load cache (GrTexLoad.cpp). An entry belongs to the data object
-// that names it in m_file.
+// Texture load caches (GrTexLoad.cpp): one for 2D textures, one for cube
+// textures, alike but for what each does with its files. An entry belongs to
+// the data object that names it in m_file.
+struct GrTextureFileKind {
+    // The log lines, one "%s" each: file not found, format unrecognized,
+    // dimensions too small, dimensions not a power of two.
+    const char* messages[4];
+    CIGrTexture2dData* (*create)(uint32_t flags);
+    // A cached texture receives the flags of a later load.
+    void (*applyFlags)(CIGrTexture2dData* data, uint32_t flags);
+    // The decoded block of a file (freed with MemFree), null for data that is
+    // no picture of the kind.
+    void* (*decode)(uint32_t bytes, const void* fileData, EGrFormat* format, Coord2u* dims, uint32_t* levels);
+    // Installs a decoded block, which it takes over.
+    void (*install)(CIGrTexture2dData* data, void* block, EGrFormat format, const Coord2u& dims, uint32_t levels);
+    // Installs the transparent 4 x 4 DXT1 picture.
+    void (*fallback)(CIGrTexture2dData* data);
+};
+class CIGrTextureLoader;
+// A cache, load list and frame counter of their own for that kind (one per
+// kind, living as long as the program).
+CIGrTextureLoader* IGrTextureLoaderCreate(const GrTextureFileKind* kind);
+// The data of (name, mip wish of flags) in the cache, with the flags applied;
+// a data object of the kind with a new entry on the load list when there is
+// none, *created then names the entry (else null).
+CIGrTexture2dData* IGrTextureLoaderFind(CIGrTextureLoader* loader, const wchar_t* name, uint32_t flags,
+                                        CIGrTextureFile** created);
+// The first load step of a new entry, once its texture has a handle: the
+// entry becomes the data's m_file, or is destroyed when its real path is
+// missing (the fallback installed), so a later load tries again.
+void     IGrTextureLoaderFirstStep(CIGrTextureFile* entry);
+// The per-frame visit of the loader's waiting files.
+void     IGrTextureLoaderFrame(CIGrTextureLoader* loader);
 void     IGrTextureFileDestroy(CIGrTextureFile* file);
 // The entry leaves the cache's lookup, so later loads of the name read the
 // file again; a complete entry is destroyed and m_file cleared.
@@ -377,7 +408,7 @@ void     IGrTextureFileForget(CIGrTexture2dData* data);
 // A blocking load step when the entry's file is open and the texture is not
 // ready; false when there was none to run.
 bool     IGrTextureFileLoadNow(CIGrTexture2dData* data);
-// First half of the per-frame texture work: the background loader.
+// First half of the per-frame texture work: the 2D loader's visit.
 void     IGrTextureLoadFrame();
 // Live cache entries (tests).
 uint32_t IGrTextureFileCount();
@@ -407,6 +438,9 @@ bool       IMdlDecompUnpackUiImpostor(uint32_t fileId);
 // The models' 4 x 4 DXT1 default picture of three levels, with those flags.
 HGrTexture ModelCreateDefaultTexture(uint32_t flags);
 
+// The transparent 4 x 4 DXT1 block (GrTex.cpp): what a texture without
+// pixels shows, and the fallback of files that cannot be used.
+extern const uint8_t GR_TEXTURE_PLACEHOLDER[8];
 // One level into a device's locked level; null bits give the transparent
 // 4 x 4 DXT1 picture (cut to dims). Slow conversions are reported for caller.
 void     IGrTextureBltLevel(void* dest, uint32_t destFormat, uint32_t destPitch, ImgLevel bits, EGrFormat format,

@@ -17,7 +17,7 @@
 #include <cstring>
 
 // Both endpoints 0xffff, every index 3: fully transparent.
-static const uint8_t GR_TEXTURE_PLACEHOLDER[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+const uint8_t GR_TEXTURE_PLACEHOLDER[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
 static TList<CIGrTexture2dData>& GrTextureDirtyList() {
     static TList<CIGrTexture2dData> list((int32_t)RtlMemberOffset(&CIGrTexture2dData::m_dirtyLink));

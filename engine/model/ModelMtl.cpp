@@ -19,10 +19,15 @@ uint32_t CoreValidateMaterial(HGrDevice device, HGrMaterial material) {
     return GrDeviceValidateMaterial(device, material);
 }
 
+// Cube and 2D texture handles name the same kind of owner object.
+HGrTexture CoreTextureCubeLoad(const wchar_t* filename, uint32_t flags) {
+    return (HGrTexture)GrTextureCubeLoad(filename, flags);
+}
+
 const ModelGrCore GR_CORE = {
     GrDeviceGetMetric, CoreValidateMaterial, GrMaterialCreate, GrMaterialCreatePasses,
     GrMaterialCreatePixelProgram, GrMaterialCreateFromData, GrMaterialLoad, GrMaterialProgramCreate,
-    GrMaterialIsReady, GrTextureCreateColor, GrTextureLoad, GrTextureClone,
+    GrMaterialIsReady, GrTextureCreateColor, GrTextureLoad, GrTextureClone, CoreTextureCubeLoad,
 };
 
 const ModelGrCore* s_core = &GR_CORE;
@@ -556,10 +561,8 @@ void ModelLoadMaterialTextures(ModelGeometryData* g, uint32_t highDetail, HGrTex
 }
 
 HGrTexture ModelLoadTexture(const wchar_t* modelFile, const wchar_t* texturePath, uint32_t cube, uint32_t texFlags) {
-    // Cube textures from files are not read by the graphics core yet: they
-    // load as plain textures.
-    (void)cube;
-    return s_core->textureLoad(Resolve(modelFile, texturePath).c_str(), texFlags);
+    const std::wstring path = Resolve(modelFile, texturePath);
+    return cube ? s_core->textureCubeLoad(path.c_str(), texFlags) : s_core->textureLoad(path.c_str(), texFlags);
 }
 
 HGrMaterial ModelCreateBinaryMaterial(const wchar_t* base, const wchar_t* materialPath, uint32_t textureCount,

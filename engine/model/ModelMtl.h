@@ -174,5 +174,7 @@ struct ModelGrCore {
     HGrTexture (*textureCreateColor)(const uint32_t* color);
     HGrTexture (*textureLoad)(const wchar_t* filename, uint32_t flags);
     HGrTexture (*textureClone)(HGrTexture texture);
+    // A cube texture, handed on as the texture it also is.
+    HGrTexture (*textureCubeLoad)(const wchar_t* filename, uint32_t flags);
 };
 void ModelSetGrCore(const ModelGrCore* core);

@@ -1,5 +1,8 @@
 // Composite character models.
 #pragma once
+#include "base/rtl/Handle.h"
+
+HANDLE_DECLARE(HCompositePlayer);
 
 // Loads the composite-model data (archive file 13290).
 void CompositeStartup();
@@ -7,6 +10,9 @@ void CompositeStartup();
 void CompositeShutdown();
 // Polls the composite models waiting for their files.
 void CompositeUpdatePending(float seconds);
+// The player composite that item models and summaries refer to (reference
+// counted; the previous one is released); null for none.
+void CompositeSetCurrentPlayer(HCompositePlayer composite);
 // The 17-word appearance summary of a player composite (null: the current
 // player's).
 void CompositeGetSummary(const void* composite, uint32_t out[17]);

@@ -6,10 +6,19 @@
 #include "base/os/win32/exe/ErrMail.h"
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"
+#include "base/rtl/Array.h"
 #include "base/rtl/Str.h"
+#include "engine/agent/Agent.h"
 #include "engine/dialog/DlgMsg.h"
+#include "engine/gr/Gr.h"
+#include "engine/map/Map.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelMtl.h"
+#include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
+#include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
 #include "sk/lang/Lang.h"
@@ -27,6 +36,7 @@
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
+#include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
@@ -234,6 +244,51 @@ void OnPlayResult(uint32_t frame, const UiPlayResult* result) {
     }
 }
 
+// Renders the new map once at the camera's first pose, its textures kept
+// meanwhile, so that the first frame after loading is complete.
+void WarmUpMap(const float eye[3], const float target[3]) {
+    MathVec3 forward;
+    MapSetCamera(0, MathVec3{eye[0], eye[1], eye[2]}, MathVec3{target[0], target[1], target[2]}, MathVec3{0, 0, -1},
+                 &forward);
+    ModelSetOverbright(1);
+    ModelSetView(GrVec3{eye[0], eye[1], eye[2]}, GrVec3{forward.x, forward.y, forward.z});
+    TArray<HGrModel> models;
+    MapRenderReflection(0, 0, nullptr);
+    MapRender(0, &models, nullptr, nullptr, nullptr);
+    ModelSetOverbright(0);
+    GrDeviceFlush(nullptr);
+}
+
+// The map of an entered game, behind the loading screen; the downloader
+// serves the map from now on.
+void OnMapLoad(uint32_t frame, const UiMapLoad* load) {
+    FrameUnregisterMsg(frame, FRAME_MSG_TIME);
+    DownloadSetMode(MODE_MAP);
+    SndStopAll(500);
+    bool created = load && load->fileName && MapLoad(load->fileName, nullptr, 0);
+    if (load && load->result)
+        *load->result = created ? 1 : 0;
+    if (!created)
+        return;
+    s_game.missionConnectFlags = load->connectFlags;
+    MapSetId(load->mapId);
+    SndSetMusicState(load->music ? 0 : 1, 0);
+    float rect[4];
+    MapGetRect(rect);
+    AgentSetWorldDims(rect);
+    AvShutdown();
+    float eye[3], target[3];
+    GmApiGetOverviewCameraPose(load->start, load->yaw, eye, target);
+    WarmUpMap(eye, target);
+}
+
+// Record of UI_MSG_UPLOAD_CHAR_SUMMARY: the second word is not read.
+struct UiSummaryUpload {
+    uint32_t mission;
+    uint32_t unused;
+    uint32_t value;
+};
+
 // Record of UI_MSG_SHOW_QUESTION.
 struct UiQuestion {
     uint32_t       word;
@@ -381,6 +436,13 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param, void* result) {
         break;
     case UI_MSG_LOADING_START:
         OnLoadingStart(frame, param);
+        break;
+    case UI_MSG_MAP_LOAD:
+        OnMapLoad(frame, (const UiMapLoad*)param);
+        break;
+    case UI_MSG_UPLOAD_CHAR_SUMMARY:
+        if (const UiSummaryUpload* upload = (const UiSummaryUpload*)param)
+            UiUploadCharSummary(upload->mission, upload->value);
         break;
     case UI_MSG_LEAVE_GAME: {
         const uint32_t* words = (const uint32_t*)param;
@@ -638,7 +700,20 @@ void UiCreateGameView(uint32_t frame) {
     DownloadEnable(1);
 }
 
-void UiGameTeardown() {}
+void UiGameTeardown() {
+    if (!(s_game.flags & FLAG_CREATING)) {
+        uint32_t creating = 0;
+        FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_ACTIVE, nullptr, &creating);
+        if (!creating)
+            UiUploadCharSummary(MISSION_NONE, 0);
+    }
+    CompositeSetCurrentPlayer(nullptr);
+    if (MapIsCreated()) {
+        AvShutdown();
+        MapDestroy();
+    }
+    GrFontPurgeUnused();
+}
 
 void UiOnGameLeft(uint32_t frame, uint32_t code) {
     DestroyChild(frame, CONTROL_GAME_VIEW);

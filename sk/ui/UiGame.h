@@ -42,6 +42,19 @@ enum UiGameControl : uint32_t {
     CONTROL_ERROR_BOX       = 17,
 };
 
+// Record of UI_MSG_MAP_LOAD: the map to load behind the loading screen and
+// where the camera first looks; *result (when given) tells whether a map was
+// made.
+struct UiMapLoad {
+    const wchar_t* fileName;
+    uint32_t       mapId;
+    uint32_t       music;       // 0: the map's music state
+    float          start[2];    // start point x, y
+    float          yaw;         // radians
+    uint32_t       connectFlags;  // bit 0: the loading screen stays until a cinematic starts
+    uint32_t*      result;
+};
+
 // A travel request. Kinds: 0 to the target id, 1 to a mission, 2 back, 3 none.
 struct UiTravelRequest {
     uint8_t  target[16];
@@ -89,5 +102,10 @@ void UiPlay(uint32_t frame, uint32_t mission, const uint8_t target[16], uint32_t
 void UiTravel(uint32_t frame, const UiTravelRequest& request, uint32_t flag);
 void UiCreateGameView(uint32_t frame);
 void UiOnGameLeft(uint32_t frame, uint32_t code);
+// Leaves the game: the character's summary goes up (unless a character is
+// being created), the player composite and the map go.
 void UiGameTeardown();
+// Uploads the controlled character's summary to the login server; with
+// mission 877 its location is the current mission and map.
+void UiUploadCharSummary(uint32_t mission, uint32_t value);
 void UiEnableScreens(uint32_t frame, uint32_t enabled);

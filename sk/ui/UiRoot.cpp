@@ -21,6 +21,8 @@
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/char/CharCli.h"
+#include "sk/chat/Chat.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -319,6 +321,12 @@ struct ChatFromName {
     const wchar_t* sender;
     const wchar_t* tag;
 };
+struct ChatFromPlayer {
+    uint32_t       channel;
+    const wchar_t* text;
+    uint32_t       playerId;
+};
+constexpr uint32_t CHAT_CHANNEL_OBSERVED = 11;
 
 uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param) {
     switch (msgId) {
@@ -370,6 +378,27 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param) {
         AddChatLine(line, m->channel);
         break;
     }
+    case UI_MSG_CHAT_FROM_PLAYER: {
+        const ChatFromPlayer* m = (const ChatFromPlayer*)param;
+        if (!m || !m->text)
+            break;
+        // A player the client does not know speaks with an empty name.
+        const wchar_t* name = CharCliPlayerGetName(m->playerId);
+        uint32_t format = (m->channel == CHAT_CHANNEL_OBSERVED && MissionCliIsObserving()) ? 1644 : 1643;
+        TextParam speaker = name ? TextParam(TEXT_PARAM_CODED1, name) : TextParam(TEXT_PARAM_STR1, L"");
+        AddChatLine(TextEncode(format, {speaker, TextParam(11, m->text)}), m->channel);
+        break;
+    }
+    case UI_MSG_GUILD_CHANGED:
+    case UI_MSG_GUILD_LIST_RESET:
+    case UI_MSG_GUILD_MEMBER_ADDED:
+    case UI_MSG_GUILD_ROSTER_CHANGED:
+    case UI_MSG_GUILD_MEMBER_UPDATED:
+    case UI_MSG_PARTY_CHANGED:
+    case UI_MSG_PARTY_MEMBER_ADDED:
+    case UI_MSG_PARTY_MEMBER_REMOVED:
+        ChatEditRefreshNames();
+        break;
     case UI_MSG_RATING_NOTICE_START:
         FrameKillTimer(frame, TIMER_RATING);
         FrameSetTimer(frame, TIMER_RATING, 1);

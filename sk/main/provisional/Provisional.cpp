@@ -8,7 +8,6 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Product.h"
 #include "base/rtl/Str.h"
-#include "engine/agent/Agent.h"
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrInt.h"
@@ -69,12 +68,11 @@ void DownloadShutdown() {
 
 int      DiagRun(const wchar_t*) { return 0; }
 
-// --- Agents, composite models, graphics --------------------
-
-void AgentClearAll(uint32_t) {}
+// --- Composite models, graphics --------------------
 
 void CompositeStartup() {}
 void CompositeShutdown() {}
+void CompositeSetCurrentPlayer(HCompositePlayer) {}
 void CompositeGetSummary(const void*, uint32_t out[17]) {
     NOT_YET("CompositeGetSummary");
     memset(out, 0, 17 * sizeof(uint32_t));

@@ -8,15 +8,15 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
-#include "engine/services/PostProc.h"
-#include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
+#include "sk/chat/Chat.h"
 #include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/UiGame.h"
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/UiScreenshot.h"
@@ -27,6 +27,7 @@
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 
+#include <cmath>
 #include <cstring>
 
 // An empty frame for a screen that is not built.
@@ -37,18 +38,14 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, post-processing, agent view ----------------------------
+// --- Graphics, map, models ---------------------------------------------------------
 
-void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
-void MapApplyPrefs() {}
+// The map draws nothing until its render passes are built.
+void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderReflection"); }
+void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { NOT_YET("MapRender"); }
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
-void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
-void PostProcReset() {}
-void AvDisable() { NOT_YET("AvDisable"); }
-void AvEnable() {}
-void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
 
 // --- Session modules: chat log, chat, friends, downloads ------------------------------
 
@@ -57,6 +54,7 @@ void ChatLogEnable() {}
 void ChatLogDisable() {}
 void ChatLogReset() {}
 void ChatLogAdd(const wchar_t*, uint32_t) { NOT_YET("ChatLogAdd"); }
+void ChatEditRefreshNames() { NOT_YET("ChatEditRefreshNames"); }
 void CommCliShowMessage(uint32_t, const wchar_t*) { NOT_YET("CommCliShowMessage"); }
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return L""; }
 void FriendStartup() {}
@@ -93,8 +91,23 @@ void     GmContextDestroy() {}
 void     GmContextReset() {}
 void     GmApiSetCameraFov(float) {}
 void     GmApiSetCameraRotationSpeed(float) {}
+// Without the map's ground heights the ground is at 0 (z grows downward).
+void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]) {
+    NOT_YET("GmApiGetOverviewCameraPose");
+    const float pitch = 0.224f, distance = 400;
+    target[0] = point[0];
+    target[1] = point[1];
+    target[2] = -80;
+    eye[0] = target[0] - distance * cosf(yaw) * cosf(pitch);
+    eye[1] = target[1] - distance * sinf(yaw) * cosf(pitch);
+    eye[2] = target[2] - distance * sinf(pitch);
+}
 void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
 void     UiScreenshotFinish() {}
+
+// --- The character summary: composites, the summary codec and its upload ------------
+
+void UiUploadCharSummary(uint32_t, uint32_t) { NOT_YET("UiUploadCharSummary"); }
 
 // --- Screens and dialogs ---------------------------------------------------------------
 

@@ -11,3 +11,6 @@ void GmContextReset();
 // Field of view in degrees; rotation speed as a factor (1 = normal).
 void GmApiSetCameraFov(float degrees);
 void GmApiSetCameraRotationSpeed(float factor);
+// The camera overlooking a map point {x, y} from the yaw (radians): eye and
+// target.
+void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]);

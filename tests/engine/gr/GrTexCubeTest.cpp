@@ -1,12 +1,18 @@
 // Cube textures: six faces with their generated levels, as the device reads
-// them face by face.
-#include "GrTestDdi.h"
+// them face by face; cube files through their own cache and loader, with the
+// log lines and the transparent fallback of files that are no cube map.
+#include "GrLoadFixture.h"
 
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Str.h"
+#include "engine/gr/GrImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST(GrTexCube, FacesGetTheirLevelsAndReachTheDeviceByFace) {
     GrTestSetUp();
@@ -52,4 +58,201 @@ TEST(GrTexCube, FacesGetTheirLevelsAndReachTheDeviceByFace) {
     EXPECT_EQ(0xffff0000u, texels[0]);
     EXPECT_EQ(0xffff0000u, texels[15]);
     HandleClose(solid);
+}
+
+// --- Cube textures from files ------------------------------------------------
+
+namespace {
+
+using namespace grfix;
+
+// A cube-map file of the test reader: "TCUB", u32 side, u32 format, then six
+// faces of level 0 (ARGB 8888 only), face f filled with CubeColor(f).
+uint32_t CubeColor(uint32_t face) { return 0xff000000u | (0x20u * (face + 1)) << 8; }
+
+std::vector<uint8_t> CubeFile(uint32_t side, EGrFormat format = GR_FORMAT_ARGB8888) {
+    std::vector<uint8_t> file(12);
+    memcpy(file.data(), "TCUB", 4);
+    memcpy(file.data() + 4, &side, 4);
+    uint32_t f32 = format;
+    memcpy(file.data() + 8, &f32, 4);
+    for (uint32_t face = 0; face < 6; ++face) {
+        for (uint32_t i = 0; i < side * side; ++i) {
+            uint32_t color = CubeColor(face);
+            file.insert(file.end(), (uint8_t*)&color, (uint8_t*)&color + 4);
+        }
+    }
+    return file;
+}
+
+bool ProbeCube(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels) {
+    if (bytes < 12 || memcmp(data, "TCUB", 4))
+        return false;
+    uint32_t side, f;
+    memcpy(&side, (const uint8_t*)data + 4, 4);
+    memcpy(&f, (const uint8_t*)data + 8, 4);
+    *format = (EGrFormat)f;
+    *dims = Coord2u{side, side};
+    *levels = 1;
+    return true;
+}
+
+// Refuses data shorter than its six faces.
+bool DecodeCube(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t, ImgCube cube) {
+    uint64_t faceBytes = (uint64_t)dims.x * dims.y * 4;
+    if (format != GR_FORMAT_ARGB8888 || bytes < 12 + 6 * faceBytes)
+        return false;
+    for (uint32_t face = 0; face < 6; ++face)
+        memcpy(cube[face][0], (const uint8_t*)data + 12 + face * faceBytes, (size_t)faceBytes);
+    return true;
+}
+
+const GrImageCubeReader TEST_CUBE_READER = {ProbeCube, DecodeCube};
+
+class GrTexCubeLoadTest : public GrLoadFixture {
+protected:
+    void SetUp() override {
+        GrLoadFixture::SetUp();
+        GrImageSetCubeReaderForTest(&TEST_CUBE_READER);
+        startCubes = IGrTextureCubeCount();
+    }
+    void TearDown() override {
+        GrLoadFixture::TearDown();
+        GrImageSetCubeReaderForTest(nullptr);
+        EXPECT_EQ(startCubes, IGrTextureCubeCount()) << "every cube freed";
+    }
+    static CIGrTexture2dData* Data(HGrTextureCube cube) { return IGrTextureFromHandle((HGrTexture)cube)->m_data; }
+    bool FramesUntilReady(HGrTextureCube cube) { return GrLoadFixture::FramesUntilReady(Data(cube)); }
+    // Level `level` of a face as the device reads it, in ARGB 8888.
+    static std::vector<uint32_t> Face(HGrTextureCube cube, uint32_t face, uint32_t level) {
+        uint32_t size[2], levels, flags;
+        Data(cube)->GetBits(size, &levels, &flags);
+        uint32_t side = std::max(size[0] >> level, 1u);
+        std::vector<uint32_t> texels(side * side);
+        DdiTextureCubeBlt(Data(cube)->GetId(), face, texels.data(), GR_FORMAT_ARGB8888, side * 4, level);
+        return texels;
+    }
+    static void ExpectTransparent(HGrTextureCube cube, const std::string& what) {
+        CIGrTexture2dData* data = Data(cube);
+        EXPECT_TRUE(data->m_ready) << what;
+        EXPECT_FALSE(data->m_valid) << what;
+        EXPECT_EQ(GR_FORMAT_DXT1, data->GetFormat()) << what;
+        EXPECT_EQ(3u, data->m_levels) << what;
+        for (uint32_t face : {0u, 5u})
+            EXPECT_EQ(std::vector<uint32_t>(16, Face(cube, face, 0)[0]), Face(cube, face, 0)) << what;
+        EXPECT_EQ(0u, Face(cube, 5, 0)[0] >> 24) << what << ": transparent";
+        EXPECT_EQ(0u, Face(cube, 5, 2)[0] >> 24) << what << ": its generated levels too";
+    }
+    uint32_t startCubes = 0;
+};
+
+}  // namespace
+
+TEST_F(GrTexCubeLoadTest, CubeFilesShareTheirOwnCacheAndReachTheDeviceFaceByFace) {
+    std::wstring path = dir + L"sky.cube";
+    WriteTestFile(path, CubeFile(8));
+    HGrTextureCube a = GrTextureCubeLoad(path.c_str(), 0);
+    HGrTextureCube b = GrTextureCubeLoad(path.c_str(), 0);
+    HGrTextureCube flat = GrTextureCubeLoad(path.c_str(), GR_TEXTURE_NO_MIP_LEVELS);
+    HGrTexture     plain = GrTextureLoad(path.c_str(), 0);
+    EXPECT_EQ(IGrTextureFromHandle((HGrTexture)a), IGrTextureFromHandle((HGrTexture)b)) << "one read-only owner";
+    EXPECT_NE(Data(a), Data(flat)) << "another mip wish, another entry";
+    EXPECT_NE(Data(a), IGrTextureFromHandle(plain)->m_data) << "the 2D cache is another";
+    EXPECT_EQ((uint32_t)DDI_TEXTURE_CUBE, Data(a)->GetTextureType());
+    EXPECT_EQ(startFiles + 3, IGrTextureFileCount());
+
+    ASSERT_TRUE(FramesUntilReady(a));
+    ASSERT_TRUE(FramesUntilReady(flat));
+    EXPECT_TRUE(Data(a)->m_valid);
+    EXPECT_EQ(4u, Data(a)->m_levels) << "8 x 8 down to 1 x 1, generated per face";
+    EXPECT_EQ(1u, Data(flat)->m_levels);
+    for (uint32_t face = 0; face < 6; ++face) {
+        EXPECT_EQ(std::vector<uint32_t>(64, CubeColor(face)), Face(a, face, 0)) << face;
+        EXPECT_EQ(CubeColor(face), Face(a, face, 3)[0]) << face;
+    }
+    ASSERT_TRUE(GrLoadFixture::FramesUntilReady(IGrTextureFromHandle(plain)->m_data));
+    EXPECT_EQ((std::vector<std::wstring>{L"Texture '" + path + L"' format unrecognized"}), Log())
+        << "only the 2D load refuses the cube file";
+    for (HGrTextureCube c : {a, b, flat})
+        HandleClose(c);
+    HandleClose(plain);
+}
+
+TEST_F(GrTexCubeLoadTest, BadCubeFilesLogALineAndShowTransparentFaces) {
+    std::vector<uint8_t> cut = CubeFile(8);
+    cut.resize(cut.size() - 1);
+    struct Case {
+        const wchar_t*       name;
+        std::vector<uint8_t> file;
+        const wchar_t*       message;
+    } cases[] = {
+        {L"flat.atex", Atex({8, 8}, 0), L"Cube texture '%s' format unrecognized"},
+        {L"cut.cube", cut, L"Cube texture '%s' format unrecognized"},
+        {L"paletted.cube", CubeFile(8, GR_FORMAT_P8), L"Cube texture '%s' format unrecognized"},
+        {L"huge.cube", CubeFile(1, GR_FORMAT_ARGB8888), L"Cube texture '%s' format unrecognized"},
+        {L"small.cube", CubeFile(2), L"Cube texture '%s' dimensions too small"},
+        {L"odd.cube", CubeFile(12), L"Cube texture '%s' dimensions not a power of two"},
+    };
+    // A header declaring 16384-texel sides: six faces past the block limit.
+    const uint32_t hugeSide = 16384;
+    memcpy(cases[3].file.data() + 4, &hugeSide, 4);
+    for (const Case& c : cases) {
+        std::wstring path = dir + c.name;
+        WriteTestFile(path, c.file);
+        HGrTextureCube cube = GrTextureCubeLoad(path.c_str(), 0);
+        ASSERT_TRUE(FramesUntilReady(cube));
+        std::string name(path.begin(), path.end());
+        ExpectTransparent(cube, name);
+        wchar_t expected[512];
+        StrPrintf(expected, 512, c.message, path.c_str());
+        EXPECT_EQ(std::vector<std::wstring>{expected}, Log()) << name;
+        HandleClose(cube);
+    }
+
+    // A missing real file: a working handle, the fallback, no entry kept.
+    std::wstring   missing = dir + L"missing.cube";
+    HGrTextureCube cube = GrTextureCubeLoad(missing.c_str(), 0);
+    ExpectTransparent(cube, "missing");
+    EXPECT_EQ(startFiles, IGrTextureFileCount());
+    EXPECT_EQ(std::vector<std::wstring>{L"Cube texture '" + missing + L"' file not found"}, Log());
+    HandleClose(cube);
+
+    // Without a cube-map reader nothing decodes as a cube.
+    GrImageSetCubeReaderForTest(nullptr);
+    std::vector<uint8_t> good = CubeFile(8);
+    ImgCube              faces = (ImgCube)1;
+    EGrFormat            format = GR_FORMAT_DXT1;
+    EXPECT_EQ(0u, GrImageDecodeCube((uint32_t)good.size(), good.data(), &faces, &format, nullptr, nullptr));
+    EXPECT_EQ(nullptr, faces);
+    EXPECT_EQ(GR_FORMATS, format);
+}
+
+TEST_F(GrTexCubeLoadTest, ArchiveCubesWaitTransparentUntilTheirFileArrives) {
+    HGrTextureCube late = GrTextureCubeLoad(PseudoPath(0x3100).c_str(), 0);
+    Frames(25);
+    EXPECT_FALSE(Data(late)->m_ready);
+    EXPECT_TRUE(Log().empty()) << "a missing archive file is not reported";
+    EXPECT_EQ(std::vector<uint32_t>{Face(late, 5, 2)[0]}, Face(late, 5, 2)) << "face 5, level 2 while loading: 1 x 1";
+    EXPECT_EQ(0u, Face(late, 5, 2)[0] >> 24);
+    WriteStream(0x3100, 0, CubeFile(16));
+    ASSERT_TRUE(FramesUntilReady(late));
+    EXPECT_EQ(5u, Data(late)->m_levels);
+    EXPECT_EQ(CubeColor(2), Face(late, 2, 4)[0]);
+
+    // A file still being read is read at once when the device asks for the faces.
+    WriteStream(0x3101, 0, CubeFile(4));
+    HGrTextureCube now;
+    {
+        HeldFileOps held;
+        now = GrTextureCubeLoad(PseudoPath(0x3101).c_str(), 0);
+        ASSERT_FALSE(Data(now)->m_ready) << "still reading";
+        uint32_t size[2], levels, flags;
+        Data(now)->GetBits(size, &levels, &flags);
+        EXPECT_TRUE(Data(now)->m_ready);
+        EXPECT_EQ(4u, size[0]);
+    }
+    EXPECT_EQ(CubeColor(1), Face(now, 1, 0)[15]);
+    EXPECT_TRUE(Log().empty());
+    HandleClose(late);
+    HandleClose(now);
 }

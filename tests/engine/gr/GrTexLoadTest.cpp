@@ -2,9 +2,7 @@
 // decoding over frames with its byte budget, fallbacks with their log lines,
 // archive files that arrive late, reloads, and interface images of model
 // files.
-#include "GrImageFixtures.h"
-#include "GrTestFiles.h"
-#include "GrTestDdi.h"
+#include "GrLoadFixture.h"
 #include "TestChild.h"
 
 #include "base/rtl/File.h"
@@ -40,36 +38,17 @@ HGrTexture ModelCreateDefaultTexture(uint32_t flags) {
 
 namespace {
 
-class GrTexLoadTest : public testing::Test {
+class GrTexLoadTest : public GrLoadFixture {
 protected:
     void SetUp() override {
-        TestArchive();
-        GrTestSetUp();
-        device = GrDeviceCreate(0, 0, nullptr);
+        GrLoadFixture::SetUp();
         startTextures = CIGrTexture2dData::s_textureCount;
-        startFiles = IGrTextureFileCount();
-        log = LogQueueOpen(0);
-        dir = Wide(TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name())) + L"\\";
     }
     void TearDown() override {
-        LogQueueClose(log);
-        HandleClose(device);
+        GrLoadFixture::TearDown();
         EXPECT_EQ(startTextures, CIGrTexture2dData::s_textureCount) << "every texture freed";
-        EXPECT_EQ(startFiles, IGrTextureFileCount()) << "no cache entry left";
     }
-    std::vector<std::wstring> Log() { return grfix::ReadLog(log); }
-    void Frames(uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i)
-            GrDeviceEndFrame(device);
-    }
-    // Frames, one a millisecond, until the texture is ready: its read ends
-    // in its own time, later on a loaded machine.
-    bool FramesUntilReady(HGrTexture texture) {
-        return Data(texture)->m_ready || TestWaitFor([&] {
-                   GrDeviceEndFrame(device);
-                   return Data(texture)->m_ready;
-               });
-    }
+    bool FramesUntilReady(HGrTexture texture) { return GrLoadFixture::FramesUntilReady(Data(texture)); }
     static CIGrTexture2dData* Data(HGrTexture texture) { return IGrTextureFromHandle(texture)->m_data; }
     static void ExpectFallback(HGrTexture texture, const char* what) {
         CIGrTexture2dData* data = Data(texture);
@@ -82,11 +61,7 @@ protected:
         EXPECT_EQ(std::vector<uint8_t>(8, 0xff), std::vector<uint8_t>(data->m_bits[0], data->m_bits[0] + 8)) << what;
     }
 
-    HGrDevice   device = nullptr;
-    uint32_t    startTextures = 0;
-    uint32_t    startFiles = 0;
-    LogQueue*   log = nullptr;
-    std::wstring dir;
+    uint32_t startTextures = 0;
 };
 
 }  // namespace

@@ -129,9 +129,14 @@ HGrTexture StubLoadTexture(const wchar_t* path, uint32_t flags) {
     return MakeFake<HGrTexture>("file " + std::string(w.begin(), w.end()) + " " + Hex(flags));
 }
 HGrTexture StubClone(HGrTexture t) { return MakeFake<HGrTexture>("clone of " + Name(t)); }
+HGrTexture StubLoadCube(const wchar_t* path, uint32_t flags) {
+    std::wstring w(path);
+    return MakeFake<HGrTexture>("cube " + std::string(w.begin(), w.end()) + " " + Hex(flags));
+}
 
-const ModelGrCore STUB = {StubMetric, StubValidate, StubCreate, StubPasses, StubProgram, StubFromData,
-                          StubLoad, StubProgramCreate, StubReady, StubColor, StubLoadTexture, StubClone};
+const ModelGrCore STUB = {StubMetric,        StubValidate, StubCreate, StubPasses,      StubProgram,
+                          StubFromData,      StubLoad,     StubProgramCreate, StubReady, StubColor,
+                          StubLoadTexture,   StubClone,    StubLoadCube};
 
 // A geometry of layered and binary materials written by hand.
 struct Layer {
@@ -168,6 +173,9 @@ struct TestGeometry : ModelGeometryData {
 class ModelMtlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The built-in textures and materials an earlier test made on the real
+        // core go before the stubs take over.
+        ModelTexShutdown();
         Recorder::s_current = &rec;
         ModelSetGrCore(&STUB);
         ModelSetOverbright(0);
@@ -330,6 +338,16 @@ TEST_F(ModelMtlTest, TexturesComeFromTheFolderTheSlotsOrTheMissingTexture) {
     HandleClose(m);
 }
 
+TEST_F(ModelMtlTest, CubePathsLoadAsCubeTexturesAlsoInSlots) {
+    TestGeometry& g = Geometry();
+    g.Layered({{0, 0, 0x80 | 1}});     // a base cube texture
+    g.Layered({{0, 0, 0x80 | 2, 4}});  // a cube in slot 4: not made modifiable
+    ModelLoadMaterialTextures(&g, 1, blit, 0);
+    EXPECT_EQ("cube c:\\art\\props\\glow.tex 0", Name(g.baseTexs[1]));
+    EXPECT_EQ("cube c:\\art\\props\\skin.tex 80", Name(g.slotTexs[4]));
+    EXPECT_EQ("clone of cube c:\\art\\props\\skin.tex 80", Name(blit[4]));
+}
+
 TEST_F(ModelMtlTest, ASlotTextureNeverLoadedClonesTheMissingTexture) {
     TestGeometry& g = Geometry();
     g.Layered({{0, 0, 2, 0}});
@@ -437,8 +455,15 @@ TEST_F(ModelMtlTest, ANewBlitTextureMakesTheSetsAgain) {
                                          {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(FixtureGeometry{})},
                                          {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(FixtureSkeleton{})}}));
     const float origin[3] = {};
-    HModel h = ModelCreate(grfix::PseudoPath(0x5401).c_str(), origin, 0x20, nullptr);
-    CModel* m = ModelFromHandle(h);
+    // A model with its material sets as the build makes them, without the
+    // graphics model (which takes no stub materials).
+    ModelGeometryData* g = nullptr;
+    ModelSkeletonData* s = nullptr;
+    ModelFileOpen(grfix::PseudoPath(0x5401).c_str(), &g, &s, nullptr);
+    CModel* m = new CModel(g, s, origin, 0x20);
+    m->m_flags |= MODEL_FLAG_VALID;
+    m->AcquireMaterialSets();
+    HModel h = reinterpret_cast<HModel>(HandleCreate(m, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
     HGrTexture dye = MakeFake<HGrTexture>("dye");
     ModelSetBlitTexture(h, 2, dye);
     EXPECT_EQ("dye", Name(m->m_blitTexs[2]));

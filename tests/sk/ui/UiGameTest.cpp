@@ -133,6 +133,70 @@ TEST_F(UiGameTest, DownloadModeChangesOnTheSecondTimeTick) {
     FrameDestroy(game);
 }
 
+TEST_F(UiGameTest, AMapLoadsBehindTheLoadingScreenAndIsDrawnOnceAtTheStartPose) {
+    uint32_t game     = CreateGame();
+    uint32_t words[3] = {};
+    Broadcast(UI_MSG_LOADING_START, words);
+    UiTakeCalls();
+    uint32_t  result = 7;
+    UiMapLoad load   = {L"maps\\harbour.map", 42, 0, {100, 200}, 1.5f, 1, &result};
+    Broadcast(UI_MSG_MAP_LOAD, &load);
+    EXPECT_EQ(1u, result);
+    EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "MapLoad maps\\harbour.map",
+                                        "MapSetId 42", "SndSetMusicState 1 0",
+                                        "AgentSetWorldDims -3072 -2048 3072 2048", "AvShutdown",
+                                        "GmApiGetOverviewCameraPose 100 200 150", "MapSetCamera 1 2 3 / 4 5 6",
+                                        "ModelSetOverbright 1", "MapRenderReflection", "MapRender",
+                                        "ModelSetOverbright 0"}),
+              UiTakeCalls({"Download", "Snd", "Map", "Agent", "Av", "GmApi", "ModelSetOverbright"}));
+    float tick[2] = {0.016f, 0.016f};
+    FrameMsgBroadcast(FRAME_MSG_TIME, tick, nullptr);
+    FrameMsgBroadcast(FRAME_MSG_TIME, tick, nullptr);
+    EXPECT_EQ((std::vector<std::string>{}), UiTakeCalls({"Download"})) << "the loading screen's mode is not applied";
+
+    // Connect flag bit 0: the loading screen stays until a cinematic starts.
+    Broadcast(UI_MSG_AGENT_INIT_REPORTING);
+    EXPECT_EQ((std::vector<std::string>{}), UiTakeCalls({"UiLoadingProc 70"}));
+    Broadcast(UI_MSG_CINEMATIC_STARTED);
+    EXPECT_EQ((std::vector<std::string>{"UiLoadingProc 70"}), UiTakeCalls({"UiLoadingProc 70"}));
+
+    // A map that cannot be made stops there.
+    g_uiFake.mapLoads = false;
+    load.music        = 3;
+    Broadcast(UI_MSG_MAP_LOAD, &load);
+    EXPECT_EQ(0u, result);
+    EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "MapLoad maps\\harbour.map"}),
+              UiTakeCalls({"Download", "Snd", "Map", "Agent", "Av", "GmApi", "ModelSetOverbright"}));
+    FrameDestroy(game);
+}
+
+TEST_F(UiGameTest, LeavingAGameUploadsTheSummaryAndUnloadsTheMap) {
+    const std::initializer_list<const char*> teardown = {"UiUpload", "Composite", "AvShutdown", "MapDestroy",
+                                                         "GrFont"};
+    uint32_t game     = CreateGame();
+    uint32_t words[3] = {};
+    Broadcast(UI_MSG_LOADING_START, words);
+    UiMapLoad load = {L"m.map", 1, 1, {0, 0}, 0, 0, nullptr};
+    Broadcast(UI_MSG_MAP_LOAD, &load);
+    Broadcast(UI_MSG_AGENT_INIT_REPORTING);
+    const uint32_t upload[3] = {12, 99, 5};
+    UiTakeCalls();
+    Broadcast(UI_MSG_UPLOAD_CHAR_SUMMARY, upload);
+    EXPECT_EQ((std::vector<std::string>{"UiUploadCharSummary 12 5"}), UiTakeCalls(teardown));
+    uint32_t leave[2] = {1, 1}, code = 0;
+    Broadcast(UI_MSG_LEAVE_GAME, leave);
+    Broadcast(UI_MSG_GAME_LEFT, &code);
+    EXPECT_EQ((std::vector<std::string>{"UiUploadCharSummary 877 0", "CompositeSetCurrentPlayer null", "AvShutdown",
+                                        "MapDestroy", "GrFontPurgeUnused"}),
+              UiTakeCalls(teardown));
+
+    // While a new character is requested its summary is not uploaded; no map, nothing to unload.
+    FrameNotifyParent(FrameGetChild(game, CONTROL_PREGAME), 14, 0, 0);
+    UiTakeCalls();
+    FrameDestroy(game);
+    EXPECT_EQ((std::vector<std::string>{"CompositeSetCurrentPlayer null", "GrFontPurgeUnused"}), UiTakeCalls(teardown));
+}
+
 TEST_F(UiGameTest, LoadingStartIsIgnoredWhileACharacterIsRequested) {
     uint32_t game    = CreateGame();
     uint32_t pregame = FrameGetChild(game, CONTROL_PREGAME);

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "engine/controls/Ctl.h"
+#include "engine/text/Text.h"
 #include "sk/main/Main.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
@@ -124,6 +125,44 @@ TEST_F(UiRootTest, AnEmptyBroadcastAddressIsLoggedAndNothingOpens) {
     EXPECT_EQ((std::vector<std::string>{}), UiTakeCalls({"UrlOpen"}));
     EXPECT_FALSE(FrameGetChild(m_root, 8));
     PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 1);
+}
+
+TEST_F(UiRootTest, PlayersChatLinesAndNameChangesReachTheirModules) {
+    uint32_t play[2] = {1, 0};
+    FrameBroadcastMsg(UI_MSG_PLAY_STATE_CHANGED, play, nullptr);
+    const std::wstring name = TextEncodeId(4321), said = TextEncodeId(77);
+    struct {
+        uint32_t       channel;
+        const wchar_t* text;
+        uint32_t       playerId;
+    } line = {0, said.c_str(), 7};
+    struct Case {
+        uint32_t       channel;
+        bool           observing;
+        const wchar_t* name;
+        uint32_t       format;
+    } const cases[] = {
+        {3, false, name.c_str(), 1643}, {11, true, name.c_str(), 1644}, {11, false, name.c_str(), 1643},
+        {3, true, name.c_str(), 1643},  {3, false, nullptr, 1643},  // an unknown player has an empty name
+    };
+    for (const Case& c : cases) {
+        g_uiFake.observing  = c.observing;
+        g_uiFake.playerName = c.name;
+        line.channel        = c.channel;
+        UiTakeCalls();
+        FrameBroadcastMsg(UI_MSG_CHAT_FROM_PLAYER, &line, nullptr);
+        EXPECT_EQ((std::vector<std::string>{"ChatLogAdd " + std::to_string(c.channel)}), UiTakeCalls({"ChatLogAdd"}));
+        TextParam    speaker = c.name ? TextParam(TEXT_PARAM_CODED1, c.name) : TextParam(TEXT_PARAM_STR1, L"");
+        std::wstring want    = TextEncode(c.format, {speaker, TextParam(11, said.c_str())});
+        EXPECT_EQ(want, g_uiFake.chatLine) << c.channel << " " << c.observing;
+    }
+
+    for (uint32_t msg : {UI_MSG_GUILD_CHANGED, UI_MSG_GUILD_LIST_RESET, UI_MSG_GUILD_MEMBER_ADDED,
+                         UI_MSG_GUILD_ROSTER_CHANGED, UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_PARTY_CHANGED,
+                         UI_MSG_PARTY_MEMBER_ADDED, UI_MSG_PARTY_MEMBER_REMOVED}) {
+        FrameBroadcastMsg(msg, nullptr, nullptr);
+        EXPECT_EQ((std::vector<std::string>{"ChatEditRefreshNames"}), UiTakeCalls({"ChatEdit"})) << std::hex << msg;
+    }
 }
 
 // The title buttons are engine buttons: a left click released over one acts,

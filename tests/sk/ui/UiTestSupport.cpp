@@ -5,11 +5,16 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "base/services/Url.h"
+#include "engine/agent/Agent.h"
 #include "engine/dialog/DlgMsg.h"
+#include "engine/map/Map.h"
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/char/CharCli.h"
+#include "sk/chat/Chat.h"
 #include "sk/chatlog/ChatLog.h"
+#include "sk/composite/Composite.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
 #include "sk/download/Download.h"
@@ -19,6 +24,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/UiGame.h"
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/UiScreenshot.h"
@@ -139,17 +145,70 @@ uint32_t GrDeviceGetDebugMode(HGrDevice) { return s_debugMode; }
 void     SndUpdate() {}
 void     GcApiFlush(uint32_t) {}
 void     GcApiLogout() { Note("GcApiLogout"); }
+void     GrFontPurgeUnused() { Note("GrFontPurgeUnused"); }
+void     SndSetMusicState(int32_t state, int32_t value) {
+    Note("SndSetMusicState " + std::to_string(state) + " " + std::to_string(value));
+}
+
+// --- Map and agents --------------------------------------------------------------------
+
+static std::string Floats(const float* v, uint32_t n) {
+    std::string text;
+    for (uint32_t i = 0; i < n; ++i)
+        text += (i ? " " : "") + std::to_string((int)v[i]);
+    return text;
+}
+bool MapLoad(const wchar_t* name, MapProgressProc, uintptr_t) {
+    std::wstring w(name);
+    Note("MapLoad " + std::string(w.begin(), w.end()));
+    g_uiFake.mapCreated = g_uiFake.mapCreated || g_uiFake.mapLoads;
+    return g_uiFake.mapLoads;
+}
+void MapDestroy() {
+    Note("MapDestroy");
+    g_uiFake.mapCreated = false;
+}
+bool MapIsCreated() { return g_uiFake.mapCreated; }
+void MapSetId(uint32_t id) { Note("MapSetId " + std::to_string(id)); }
+void MapGetRect(float rect[4]) {
+    const float r[4] = {-3072, -2048, 3072, 2048};
+    memcpy(rect, r, sizeof(r));
+}
+void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const MathVec3&, MathVec3* forward) {
+    const float e[3] = {eye.x, eye.y, eye.z}, t[3] = {target.x, target.y, target.z};
+    Note("MapSetCamera " + Floats(e, 3) + " / " + Floats(t, 3));
+    *forward = MathVec3{1, 0, 0};
+}
+void MapRenderReflection(float, uint32_t, const HGrModel*) { Note("MapRenderReflection"); }
+void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { Note("MapRender"); }
+void AgentSetWorldDims(const float rect[4]) { Note("AgentSetWorldDims " + Floats(rect, 4)); }
+void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]) {
+    Note("GmApiGetOverviewCameraPose " + Floats(point, 2) + " " + std::to_string((int)(yaw * 100)));
+    const float e[3] = {1, 2, 3}, t[3] = {4, 5, 6};
+    memcpy(eye, e, sizeof(e));
+    memcpy(target, t, sizeof(t));
+}
 
 // --- Session modules ------------------------------------------------------------------
 
 void AvDisable() { Note("AvDisable"); }
 void AvEnable() { Note("AvEnable"); }
 void AvSetPref(uint32_t, uint32_t) {}
+void AvShutdown() { Note("AvShutdown"); }
+void CompositeSetCurrentPlayer(HCompositePlayer player) { Note(player ? "CompositeSetCurrentPlayer" : "CompositeSetCurrentPlayer null"); }
+void UiUploadCharSummary(uint32_t mission, uint32_t value) {
+    Note("UiUploadCharSummary " + std::to_string(mission) + " " + std::to_string(value));
+}
+void ChatEditRefreshNames() { Note("ChatEditRefreshNames"); }
+const wchar_t* CharCliPlayerGetName(uint32_t) { return g_uiFake.playerName; }
 void ChatLogClear() { Note("ChatLogClear"); }
 void ChatLogEnable() { Note("ChatLogEnable"); }
 void ChatLogDisable() { Note("ChatLogDisable"); }
 void ChatLogReset() { Note("ChatLogReset"); }
-void ChatLogAdd(const wchar_t*, uint32_t channel) { Note("ChatLogAdd " + std::to_string(channel)); }
+void ChatLogAdd(const wchar_t* coded, uint32_t channel) {
+    g_uiFake.chatLine = coded;
+    Note("ChatLogAdd " + std::to_string(channel));
+}
 void CommCliShowMessage(uint32_t channel, const wchar_t*) { Note("CommCliShowMessage " + std::to_string(channel)); }
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return TextEncodeId(1); }
 void FriendStartup() {}
@@ -174,7 +233,7 @@ void           MissionCliCancelPlay() { Note("MissionCliCancelPlay"); }
 void           MissionCliRetryPlay() { Note("MissionCliRetryPlay"); }
 bool           MissionCliIsInGame() { return g_uiFake.inGame; }
 bool           MissionCliIsLeaving() { return false; }
-bool           MissionCliIsObserving() { return false; }
+bool           MissionCliIsObserving() { return g_uiFake.observing; }
 bool           MissionCliIsPvpFlagged() { return false; }
 uint32_t       MissionCliGetPlayerMission() { return MISSION_NONE; }
 uint32_t       MissionCliGetGameType(uint32_t, uint32_t flag) { return 10 + flag; }

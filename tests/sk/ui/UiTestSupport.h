@@ -31,6 +31,11 @@ struct UiFake {
     uint8_t  gameServer[24] = {};
     uint32_t languageReason = 0;  // UiLanguageCanSelect refuses the text language with it (0: allowed)
     int32_t  installTerritory = -2;  // what InstallSetTerritory wrote (-2: nothing)
+    bool     mapLoads = true;    // MapLoad makes a map
+    bool     mapCreated = false; // a map exists (MapLoad sets it, MapDestroy clears it)
+    bool     observing = false;
+    const wchar_t* playerName = nullptr;  // every player's coded name (null: unknown)
+    std::wstring chatLine;       // the coded text of the last ChatLogAdd
 };
 extern UiFake g_uiFake;
 

@@ -225,3 +225,48 @@ TEST_F(GrTexDevice, ABlankTextureLeavesTheClearColourAndMemoryIsCounted) {
     HandleClose(blank);
     MemFree(bits);
 }
+
+// An image-list page (a blank modifiable texture, flags 112) written from
+// pixels the caller holds: a picture whose rows are padded, its right half
+// skipped by the rectangle, then a half-transparent white picture blended
+// into the bottom-right quadrant; then a texture blended over the top left.
+TEST_F(GrTexDevice, PicturesBlittedIntoAPageShowOnTheDevice) {
+    const uint32_t dims[2] = {SIDE, SIDE};
+    HGrTexture     page = GrTextureCreateBlank(GR_FORMAT_ARGB8888, dims, 0, 112);
+    const uint32_t pitch = SIDE * 4 + 64;
+    std::vector<uint8_t> rows(pitch * SIDE, 0xee);
+    for (uint32_t y = 0; y < SIDE; ++y)
+        for (uint32_t x = 0; x < SIDE; ++x)
+            memcpy(&rows[y * pitch + x * 4], &g_colours[(y >= SIDE / 2) * 2 + (x >= SIDE / 2)], 4);
+    const GrPicture quadrants = {rows.data(), GR_FORMAT_ARGB8888, SIDE, SIDE, pitch};
+    const uint32_t  origin[2] = {0, 0}, left[4] = {0, 0, SIDE / 2, SIDE};
+    GrTextureBlt(page, origin, nullptr, &quadrants, left, 0, 0);
+
+    std::vector<uint32_t> half(SIDE / 2 * SIDE / 2, 0x80ffffff);
+    const GrPicture       shade = {half.data(), GR_FORMAT_ARGB8888, SIDE / 2, SIDE / 2, SIDE / 2 * 4};
+    const uint32_t        corner[2] = {SIDE / 2, SIDE / 2}, beyond[4] = {0, 0, SIDE, SIDE};
+    GrTextureBlt(page, corner, nullptr, &shade, beyond, 0, 1);  // the rectangle is cut to the picture
+    DrawRead(page);
+    EXPECT_EQ(0xff0000u, Quadrant(0));
+    EXPECT_EQ(0x000000u, Quadrant(1)) << "outside the rectangle: the zeroed page";
+    EXPECT_EQ(0x0000ffu, Quadrant(2));
+    for (uint32_t shift : {0u, 8u, 16u})
+        EXPECT_NEAR(0x80, (int)(Quadrant(3) >> shift & 0xff), 12) << "white blended half over black";
+
+    // From another texture, blended: white over red at half alpha gives pink
+    // (the blend kernels weigh alpha in steps: within 12 of half).
+    std::vector<uint32_t> white(SIDE * SIDE, 0x80ffffff);
+    const GrPicture       whitePicture = {white.data(), GR_FORMAT_ARGB8888, SIDE, SIDE, SIDE * 4};
+    HGrTexture            veil = GrTextureCreateBlank(GR_FORMAT_ARGB8888, dims, 0, 112);
+    GrTextureBlt(veil, origin, nullptr, &whitePicture, beyond, 0, 0);
+    const uint32_t quarter[4] = {0, 0, SIDE / 2, SIDE / 2};
+    GrTextureBlt(page, origin, veil, nullptr, quarter, 0, 1);
+    DrawRead(page);
+    uint32_t pink = Quadrant(0);
+    EXPECT_EQ(0xffu, pink >> 16 & 0xff);
+    EXPECT_NEAR(0x80, (int)(pink >> 8 & 0xff), 12);
+    EXPECT_NEAR(0x80, (int)(pink & 0xff), 12);
+    EXPECT_EQ(0x0000ffu, Quadrant(2)) << "outside the rectangle: unchanged";
+    HandleClose(veil);
+    HandleClose(page);
+}
