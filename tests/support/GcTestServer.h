@@ -12,6 +12,7 @@
 #pragma once
 #include "tests/base/os/win32/exe/LoopbackServer.h"
 #include "tests/net/msg/MsgTestPeer.h"
+#include "tests/support/GcTestRecord.h"
 
 #include "base/os/win32/exe/Exe.h"
 #include "base/rtl/File.h"
@@ -46,18 +47,6 @@ constexpr int32_t GC_TEST_GAME_CHANNEL = 0x80;
 constexpr int32_t GC_TEST_LOOPBACK_CHANNEL = 0x84;
 
 // --- Server side ------------------------------------------------------------
-
-struct GcTestRecord {
-    uint32_t    code;
-    std::string bytes;   // the whole record, code first
-    uint32_t U32(uint32_t offset) const {
-        uint32_t v = 0;
-        if (offset + 4 <= bytes.size())
-            memcpy(&v, bytes.data() + offset, 4);
-        return v;
-    }
-    std::wstring Str(uint32_t offset) const { return std::wstring((const wchar_t*)(bytes.data() + offset)); }
-};
 
 class CGcTestServer;
 

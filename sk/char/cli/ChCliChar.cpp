@@ -79,6 +79,12 @@ void CChar::ClearPath() {
         knot = EMPTY_KNOT;
 }
 
+void CChar::KeepLaterKnots(const Point* knots, uint32_t count) {
+    ClearPath();
+    for (uint32_t i = 1; i < count; ++i)
+        m_path[i - 1] = knots[i];
+}
+
 void CChar::Rearm() {
     const uint32_t due[2] = {facingDueMs, moveCheckDueMs};
     CharArmTimer(this, timerBits, 2, due);
@@ -250,9 +256,7 @@ uint32_t CChar::MoveInDirection(const Point& position, Vec2 direction, const Poi
         moveFacing = 0;
         CharWorld().agentMoveTo(m_agent, knots[0], speed, 0, moveSeq);
     }
-    ClearPath();
-    for (uint32_t i = 1; i < count; ++i)
-        m_path[i - 1] = knots[i];
+    KeepLaterKnots(knots, count);
     ASSERT(context->playerControlledChar == this);
     context->lastSentPos = EMPTY_KNOT;
     return 1;
@@ -283,9 +287,7 @@ uint32_t CChar::MoveToPoint(const Point& point) {
         moveDirCode = 1;
         moveFacing = 1;
         CharWorld().agentMoveTo(m_agent, knots[0], 1.0f, 1, moveSeq);
-        ClearPath();
-        for (uint32_t i = 1; i < count; ++i)
-            m_path[i - 1] = knots[i];
+        KeepLaterKnots(knots, count);
     }
     ASSERT(context->playerControlledChar == this);
     context->lastSentPos = EMPTY_KNOT;

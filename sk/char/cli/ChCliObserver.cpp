@@ -171,9 +171,17 @@ void CharScoreReset(Context* context) {
     context->scoreList.SetCount(0);
 }
 
-static void GrowColumns(Context* context, uint32_t column) {
-    if (column >= context->scoreColumns.Count())
-        context->scoreColumns.Resize(0, column + 1);
+// Calls f with the slices of each column of columnMask, lowest first,
+// adding the columns not held yet.
+template <class F>
+static void EachColumn(Context* context, uint32_t columnMask, F f) {
+    for (uint32_t bit = 0; bit < 32; ++bit) {
+        if (!(columnMask & (1u << bit)))
+            continue;
+        if (bit >= context->scoreColumns.Count())
+            context->scoreColumns.Resize(0, bit + 1);
+        f(context->scoreColumns[bit].slices);
+    }
 }
 
 // The words of scoreList must match the columns and slices exactly; a server
@@ -194,16 +202,12 @@ void ScoreSetAll(uint32_t timeSlices, uint32_t columnMask) {
         return;
     context->scoreColumns.SetCount(0);
     const uint32_t* words = context->scoreList.Ptr();
-    for (uint32_t bit = 0; bit < 32; ++bit) {
-        if (!(columnMask & (1u << bit)))
-            continue;
-        GrowColumns(context, bit);
-        TArray<ScoreSlice>& slices = context->scoreColumns[bit].slices;
+    EachColumn(context, columnMask, [&](TArray<ScoreSlice>& slices) {
         if (slices.Count() < timeSlices)
             slices.Resize(0, timeSlices);
         for (uint32_t i = 0; i < timeSlices; ++i, words += 3)
             memcpy(slices[i].values, words, 12);
-    }
+    });
     context->scoreTimeSliceCount = timeSlices;
 }
 
@@ -216,19 +220,15 @@ void ScoreAddSlice(uint32_t timeSlice, uint32_t columnMask) {
         return;
     }
     const uint32_t* words = context->scoreList.Ptr();
-    for (uint32_t bit = 0; bit < 32; ++bit) {
-        if (!(columnMask & (1u << bit)))
-            continue;
-        GrowColumns(context, bit);
-        TArray<ScoreSlice>& slices = context->scoreColumns[bit].slices;
-        uint32_t            count = slices.Count();
+    EachColumn(context, columnMask, [&](TArray<ScoreSlice>& slices) {
+        uint32_t count = slices.Count();
         if (count < timeSlice + 1) {
             slices.Resize(0, timeSlice + 1);
             slices.Zero(count, timeSlice + 1 - count);
         }
         memcpy(slices[timeSlice].values, words, 12);
         words += 3;
-    }
+    });
     ++context->scoreTimeSliceCount;
 }
 

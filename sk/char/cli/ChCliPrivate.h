@@ -189,6 +189,8 @@ public:
 
 private:
     void ClearPath();
+    // The path after the first of count knots (the one being walked to).
+    void KeepLaterKnots(const Point* knots, uint32_t count);
     void ScheduleFacingSync();
     void ScheduleMoveCheck();
     void FacingSync();

@@ -462,22 +462,32 @@ void PendingRemove(uint32_t agent, uint32_t skill, uint32_t copy) {
     CharBroadcast(0x1000005b, msg);
 }
 
-void RechargeStart(uint32_t agent, uint32_t skill, uint32_t copy, uint32_t seconds) {
+// The hot key of an agent's bar holding (skill, copy), or null.
+static HotKey* KeyOf(uint32_t agent, uint32_t skill, uint32_t copy) {
     HotKeyState* state = Find(agent);
-    HotKey*      key = state ? FindKey(*state, skill, copy) : nullptr;
-    if (!key)
-        return;
+    return state ? FindKey(*state, skill, copy) : nullptr;
+}
+
+// Empties both adrenaline counts; a shown count that changes is broadcast
+// for shownAgent.
+static void EmptyAdrenaline(HotKey* key, uint32_t shownAgent) {
     bool shown = key->adrenalineShown != 0;
     key->adrenaline = key->adrenalineShown = 0;
     if (shown)
-        BroadcastShown(CharCliAgentGetControlled());
+        BroadcastShown(shownAgent);
+}
+
+void RechargeStart(uint32_t agent, uint32_t skill, uint32_t copy, uint32_t seconds) {
+    HotKey* key = KeyOf(agent, skill, copy);
+    if (!key)
+        return;
+    EmptyAdrenaline(key, CharCliAgentGetControlled());
     key->rechargeEndMs = RechargeEnd((float)seconds);
     BroadcastRecharge(agent, skill, copy, (float)seconds, (float)seconds);
 }
 
 void RechargeSet(uint32_t agent, uint32_t skill, uint32_t copy, uint32_t total, float seconds) {
-    HotKeyState* state = Find(agent);
-    HotKey*      key = state ? FindKey(*state, skill, copy) : nullptr;
+    HotKey* key = KeyOf(agent, skill, copy);
     if (!key)
         return;
     key->rechargeEndMs = RechargeEnd(seconds);
@@ -485,20 +495,15 @@ void RechargeSet(uint32_t agent, uint32_t skill, uint32_t copy, uint32_t total, 
 }
 
 void RechargeDone(uint32_t agent, uint32_t skill, uint32_t copy) {
-    HotKeyState* state = Find(agent);
-    if (HotKey* key = state ? FindKey(*state, skill, copy) : nullptr)
+    if (HotKey* key = KeyOf(agent, skill, copy))
         key->rechargeEndMs = 0;
 }
 
 void RechargeDisable(uint32_t agent, uint32_t skill, uint32_t copy) {
-    HotKeyState* state = Find(agent);
-    HotKey*      key = state ? FindKey(*state, skill, copy) : nullptr;
+    HotKey* key = KeyOf(agent, skill, copy);
     if (!key)
         return;
-    bool shown = key->adrenalineShown != 0;
-    key->adrenaline = key->adrenalineShown = 0;
-    if (shown)
-        BroadcastShown(agent);
+    EmptyAdrenaline(key, agent);
     key->rechargeEndMs = RECHARGE_DISABLED;
     BroadcastRecharge(agent, skill, copy, CharInf(), CharInf());
 }

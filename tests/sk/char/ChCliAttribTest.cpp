@@ -97,8 +97,9 @@ TEST_F(CharAttrib, HeldAttributesFollowProfessionsAndChapterAccess) {
             secondaryPrimary = a;
     }
     EXPECT_TRUE(Holds(AGENT, m_attrib));
-    if (secondaryPrimary < 51)
+    if (secondaryPrimary < 51) {
         EXPECT_FALSE(Holds(AGENT, secondaryPrimary));
+    }
     // The controlled agent needs the account's access to each chapter; a
     // hero has every chapter.
     CharTest().pvmAccess = 0;

@@ -10,6 +10,7 @@
 #include "sk/char/cli/ChCliModules.h"
 
 #include "base/rtl/Prop.h"
+#include "tests/support/GcTestRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,8 @@ struct CharTestBroadcast {
     }
 };
 
-struct CharTestSent {
-    uint32_t    code;
-    std::string bytes;   // the whole record, code first
-    uint32_t U32(uint32_t offset) const {
-        uint32_t v = 0;
-        if (offset + 4 <= bytes.size())
-            memcpy(&v, bytes.data() + offset, 4);
-        return v;
-    }
+// A sent record: the code and the whole record, code first.
+struct CharTestSent : GcTestRecord {
     float F32(uint32_t offset) const {
         uint32_t v = U32(offset);
         float    f;

@@ -231,8 +231,9 @@ TEST_F(MissionLoopback, HostileRowsAreLoggedAndDropped) {
         Send(c.first);
     ASSERT_TRUE(Sync());
     for (auto& c : cases) {
-        if (c.second)
+        if (c.second) {
             EXPECT_TRUE(OnGame<bool>([&] { return Logged(c.second); })) << std::string(c.second, c.second + wcslen(c.second));
+        }
     }
     // The attribute acknowledgement named a sequence nothing is pending for.
     EXPECT_TRUE(OnGame<bool>([] { return CharCliAttribHasState(10); }));
