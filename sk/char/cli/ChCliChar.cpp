@@ -3,6 +3,7 @@
 // along a short path, the facing and their reports to the game server.
 #include "sk/char/cli/ChCliPrivate.h"
 #include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
 #include "sk/char/CharMsg.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -110,7 +111,10 @@ void CChar::BecomeControlled() {
     Context* context = CharCliContext();
     m_flags |= FLAG_CONTROLLED;
     context->playerControlledChar = this;
-    ASSERT(CharWorld().agentGetTeamToken(m_agent) == context->playerTeamToken);
+    uint32_t team = CharWorld().agentGetTeamToken(m_agent);
+    if (team != context->playerTeamToken)
+        LogMsg(2, "Controlled character (agent %u): team token 0x%x, the player's 0x%x", m_agent, team,
+               context->playerTeamToken);
 }
 
 void CChar::OnCreate() {
@@ -167,21 +171,25 @@ void CChar::OnAgentNotify(const AgentNotify& notify) {
             return;
         case NOTIFY_CONTROL: {
             uint32_t playerId = charId - CHAR_CLASS_PLAYER_BASE;
-            if (notify.param & 2) {
+            uint32_t param = notify.param;
+            if ((param & 1) && !IsPlayer()) {
+                LogMsg(2, "Control (agent %u): not a player's character, control not taken", m_agent);
+                param &= ~1u;
+            }
+            if (param & 2) {
                 context->keyedTextArray.SetCount(0);
                 context->lastSentPos = EMPTY_KNOT;
                 if (IsPlayer() && playerId < context->players.Count())
                     TextSetPlayerFeminine(
                         CharDataAppearanceUnpack(CHAR_APPEARANCE_SEX, context->players[playerId].data.appearance));
             }
-            if (notify.param & 1) {
-                ASSERT(IsPlayer());
+            if (param & 1) {
                 context->controlledPlayerId = playerId;
                 BecomeControlled();
             }
-            if (notify.param & 2)
+            if (param & 2)
                 CharBroadcast(0x10000013, nullptr);
-            if (notify.param & 1)
+            if (param & 1)
                 CharBroadcast(0x10000021, &playerId);
             CharView(CHAR_AV_SET_VIEWED_AGENT, {CharArgU(m_agent)});
             break;

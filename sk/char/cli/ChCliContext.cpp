@@ -222,8 +222,29 @@ bool CharSortedU32Remove(TArray<uint32_t>& array, uint32_t key) {
 
 // --- Context ----------------------------------------------------------------------------
 
+// The character id of a new agent comes from the server: a monster or player
+// id within its table's bound grows that table to it (every later look-up of
+// the record's id is then in range); any other id is logged and read as
+// monster 0.
+static uint32_t CheckedCharId(uint32_t agent, uint32_t charId) {
+    uint32_t baseClass = charId & CHAR_CLASS_BASE_MASK;
+    uint32_t index = charId & ~CHAR_CLASS_BASE_MASK;
+    if (baseClass == CHAR_CLASS_MONSTER_BASE && index < CHAR_MAX_MONSTER_ID) {
+        CharMonsterWrite(index);
+        return charId;
+    }
+    if (baseClass == CHAR_CLASS_PLAYER_BASE && index < CHAR_MAX_PLAYER_ID) {
+        CharPlayerWrite(index);
+        return charId;
+    }
+    LogMsg(2, "Character (agent %u): id 0x%x out of range, read as monster 0", agent, charId);
+    CharMonsterWrite(0);
+    return CHAR_CLASS_MONSTER_BASE;
+}
+
 static void* CharCliCharFactory(uint32_t agent, uint32_t charId, uint32_t, AgentNotifyProc* callbackOut,
                                 void** dataOut) {
+    charId = CheckedCharId(agent, charId);
     CChar* record = new (MemAlloc(sizeof(CChar), 0, "sk\\char\\cli\\chclicontext", __LINE__)) CChar(agent, charId);
     *callbackOut = [](void* data, const AgentNotify& notify) { ((CChar*)data)->OnAgentNotify(notify); };
     *dataOut = record;

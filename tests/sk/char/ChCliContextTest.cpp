@@ -66,3 +66,41 @@ TEST_F(CharFixture, TheFactoryGivesEveryCharacterAgentARecordInTheList) {
     EXPECT_EQ(player, Context()->charList.Head());
     EXPECT_EQ(1u, ViewsOf(CHAR_AV_AGENT_GONE).size());
 }
+
+// Character ids and control changes come from the game server: an id the
+// tables cannot hold, control of a monster and a foreign team token are
+// logged and the client runs on.
+TEST_F(CharFixture, CharacterIdsAndControlFromTheServerAreChecked) {
+    struct Case {
+        uint32_t       charId;
+        uint32_t       keptId;
+        const wchar_t* log;
+    };
+    const Case cases[] = {
+        {0x20000005, 0x20000005, nullptr},   // an unknown monster within bounds grows the table
+        {0x30000009, 0x30000009, nullptr},
+        {0x20004000, 0x20000000, L"id 0x20004000 out of range, read as monster 0"},
+        {0x30001000, 0x20000000, L"id 0x30001000 out of range, read as monster 0"},
+        {0x50000001, 0x20000000, L"id 0x50000001 out of range, read as monster 0"},
+    };
+    uint32_t agent = 20;
+    for (const Case& c : cases) {
+        CChar* record = CreateChar(agent, c.charId);
+        EXPECT_EQ(c.keptId, record->charId) << std::hex << c.charId;
+        if (c.log) {
+            EXPECT_TRUE(Logged(c.log)) << std::hex << c.charId;
+        }
+        CharCliAgentGetName(agent);   // reads the record of the id kept
+        ++agent;
+    }
+    EXPECT_EQ(6u, Context()->monsters.Count());
+    EXPECT_EQ(10u, Context()->players.Count());
+    Notify(20, 2, 1);
+    EXPECT_TRUE(Logged(L"Control (agent 20): not a player's character, control not taken"));
+    EXPECT_EQ(nullptr, Context()->playerControlledChar);
+    EXPECT_TRUE(BroadcastsOf(0x10000021).empty());
+    Context()->playerTeamToken = 7;
+    Notify(21, 2, 1);
+    EXPECT_TRUE(Logged(L"Controlled character (agent 21): team token 0x0, the player's 0x7"));
+    EXPECT_NE(nullptr, Context()->playerControlledChar);
+}
