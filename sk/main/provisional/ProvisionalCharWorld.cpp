@@ -1,5 +1,5 @@
-// Stand-in for the agent engine, the agent view and the map's paths that the
-// character client asks for: until they land there are no agents, so no
+// Stand-in for what the character client asks of the engine's agents, the
+// agent view and the map's paths: none of them is handed to it yet, so no
 // character record is ever made; the first registration logs once.
 #include "sk/char/CharCliSeams.h"
 #include "sk/main/provisional/NotYet.h"
