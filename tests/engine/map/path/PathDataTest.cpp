@@ -162,4 +162,32 @@ TEST(PathData, ObstacleGridThatCannotBeStoredFailsWithALine) {
     EXPECT_TRUE(IPath::BuildObstacleGrid(rect, circles, &grid));
 }
 
+// Corrupt bytes inside well-framed chunks: every chunk is either rejected or
+// answers searches and walks without faults.
+TEST(PathData, CorruptChunksNeverFault) {
+    uint32_t seed = 12345;
+    auto     next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    uint32_t imported = 0;
+    for (const char* name : {"path-portal.chunk", "path-uturn.chunk", "path-corridor.chunk"}) {
+        std::vector<uint8_t> good = maptest::Fixture(name);
+        for (int round = 0; round < 400; ++round) {
+            std::vector<uint8_t> bytes = good;
+            for (int k = 0; k < 1 + round % 2; ++k)
+                bytes[12 + next() % (bytes.size() - 12)] ^= (uint8_t)(1 + next() % 255);
+            IPath::Path* path = PathImport(Guid(), (uint32_t)bytes.size(), bytes.data(), nullptr);
+            if (!path)
+                continue;
+            ++imported;
+            PathPoint points[8];
+            uint32_t  count = 0;
+            PathFind(path, Pt(150, 900), Pt(850, 900, 1), 5000, 8, &count, points);
+            PathFind(path, Pt(500, 500), Pt(1500, 500, 1), 5000, 8, &count, points);
+            PathDir(path, Pt(500, 100), {0.6f, 0.8f}, 2000, 0, 8, &count, points);
+            EXPECT_LE(count, 8u);
+            PathDestroy(path);
+        }
+    }
+    EXPECT_GT(imported, 100u);  // of 1200: enough well-framed chunks reach the searches
+}
+
 }  // namespace

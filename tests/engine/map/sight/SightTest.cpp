@@ -88,4 +88,24 @@ TEST(Sight, BadChunksAreRejected) {
     }
 }
 
+// Corrupt bytes inside a well-framed chunk: rejected, or answering lines
+// without faults.
+TEST(Sight, CorruptChunksNeverFault) {
+    std::vector<uint8_t> good = Fixture("sight-gate.chunk");
+    uint32_t             seed = 777, imported = 0;
+    auto                 next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int round = 0; round < 600; ++round) {
+        std::vector<uint8_t> bytes = good;
+        bytes[8 + next() % (bytes.size() - 8)] ^= (uint8_t)(1 + next() % 255);
+        SightPtr sight(SightImport(kCheck, kRect, (uint32_t)bytes.size(), bytes.data()));
+        if (!sight)
+            continue;
+        ++imported;
+        float fraction = 0;
+        SightTestLine(sight.get(), {0, 0, 0}, {1000, 0, 0}, 8, &fraction, 0);
+        SightTestLine(sight.get(), {-1000, 500, 0}, {1000, -500, 0}, 0x1C, &fraction, 10);
+    }
+    EXPECT_GT(imported, 100u);
+}
+
 }  // namespace
