@@ -1,8 +1,10 @@
 // Expansion of stored model chunks into their run-time form.
 #pragma once
 #include "engine/gr/grfvf/GrFvf.h"
+#include "base/services/Riff.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ModelCodecCursor;
@@ -20,3 +22,34 @@ void ModelBuildLodIndices(GrFvf fvf, uint32_t stride, uint32_t vertexCount, cons
 // record does not fit or breaks its limits.
 bool ModelDecompressGeoset(ModelCodecCursor* c, bool groupsAlways, float reduce1, float reduce2,
                            std::vector<uint8_t>* out);
+
+// The run-time geometry chunk of a stored one (empty for fewer than 5
+// bytes); classFlags receives the header's class flags. False when a
+// section does not fit, breaks its limits, or is a cloth section.
+bool ModelDecompressGeometry(const void* data, uint32_t bytes, std::vector<uint8_t>* out, uint32_t* classFlags);
+
+// The run-time skeleton chunk of a stored one (empty for fewer than 5
+// bytes), with its class flags and its bounding cylinder records (for the
+// collision file). Sound effects bind to this file's sequences; records
+// without their sequence are logged with name and dropped.
+bool ModelDecompressSkeleton(const std::wstring& name, const void* data, uint32_t bytes, std::vector<uint8_t>* out,
+                             uint32_t* classFlags, std::vector<uint8_t>* cylinders, uint32_t* cylinderCount);
+
+// Expands every stored chunk of in into model and collision; a chunk that
+// fails is logged (its name, id, size and a checksum) and left out. False
+// when any chunk failed.
+bool ModelDecompressFile(const wchar_t* name, HRiff in, HRiff model, HRiff collision);
+
+// A stored chunk locked while it lives.
+struct ModelLockedChunk {
+    HRiff       riff;
+    uint32_t    id;
+    uint32_t    bytes = 0;
+    const void* data;
+    ModelLockedChunk(HRiff r, uint32_t chunk) : riff(r), id(chunk), data(RiffChunkLock(r, chunk, &bytes)) {}
+    ~ModelLockedChunk() {
+        if (data) RiffChunkUnlock(riff, id);
+    }
+    ModelLockedChunk(const ModelLockedChunk&) = delete;
+    ModelLockedChunk& operator=(const ModelLockedChunk&) = delete;
+};
