@@ -23,9 +23,18 @@ void ModelBuildLodIndices(GrFvf fvf, uint32_t stride, uint32_t vertexCount, cons
 bool ModelDecompressGeoset(ModelCodecCursor* c, bool groupsAlways, float reduce1, float reduce2,
                            std::vector<uint8_t>* out);
 
+// Expands count stored cloth records at the cursor, appending the run-time
+// records. False when a record does not fit or breaks its limits (counts,
+// indices, degenerate triangles, unused vertices, soft locks on locked
+// vertices, rest lengths of 0.001 or less).
+bool ModelClothDecompress(ModelCodecCursor* c, uint32_t count, std::vector<uint8_t>* out);
+// True when every edge of the level is connected to one of the locked
+// vertices 0 to locks - 1 (which must all be used); else one log line.
+bool ModelClothValidate(uint32_t vertexCount, uint32_t indexCount, const uint16_t* indices, uint32_t locks);
+
 // The run-time geometry chunk of a stored one (empty for fewer than 5
 // bytes); classFlags receives the header's class flags. False when a
-// section does not fit, breaks its limits, or is a cloth section.
+// section does not fit or breaks its limits.
 bool ModelDecompressGeometry(const void* data, uint32_t bytes, std::vector<uint8_t>* out, uint32_t* classFlags);
 
 // The run-time skeleton chunk of a stored one (empty for fewer than 5

@@ -106,8 +106,15 @@ bool ModelDecompressGeometry(const void* data, uint32_t bytes, std::vector<uint8
     }
     if (!Materials(&e, h)) return false;
     if (flags & SECT_CLOTHS) {
-        // Cloth records need their own expansion, which this build lacks.
-        return false;
+        uint32_t storedBytes, count;
+        if (!e.U32(&storedBytes) || !e.U32(&count) || !count || storedBytes > e.c.size - e.c.pos) return false;
+        const size_t head = out->size();
+        out->resize(head + 8);
+        ModelCodecCursor records{e.c.data + e.c.pos, storedBytes};
+        if (!ModelClothDecompress(&records, count, out) || records.pos != storedBytes) return false;
+        e.c.pos += storedBytes;
+        Store<uint32_t>(out, head, static_cast<uint32_t>(out->size() - head - 8));
+        Store<uint32_t>(out, head + 4, count);
     }
     if (flags & SECT_LIGHTNING) {
         uint32_t systems, sources, targets;
