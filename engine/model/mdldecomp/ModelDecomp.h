@@ -41,8 +41,36 @@ bool ModelDecompressGeometry(const void* data, uint32_t bytes, std::vector<uint8
 // bytes), with its class flags and its bounding cylinder records (for the
 // collision file). Sound effects bind to this file's sequences; records
 // without their sequence are logged with name and dropped.
+// With in (the stored container, of archive file selfId), its partial
+// skeleton files join (MdlBloat) and partials receives their names.
 bool ModelDecompressSkeleton(const std::wstring& name, const void* data, uint32_t bytes, std::vector<uint8_t>* out,
-                             uint32_t* classFlags, std::vector<uint8_t>* cylinders, uint32_t* cylinderCount);
+                             uint32_t* classFlags, std::vector<uint8_t>* cylinders, uint32_t* cylinderCount,
+                             HRiff in = nullptr, uint32_t selfId = 0, std::vector<std::wstring>* partials = nullptr);
+
+// A skeleton taking part in a sequence merge: its name, its 23-byte
+// sequence records and its sequence key table.
+struct ModelPartialSkeleton {
+    std::wstring name;
+    std::vector<uint8_t> sequences;
+    std::vector<uint32_t> keyTimes;
+    std::vector<uint8_t> keyValues;
+};
+
+// Appends to list the partial skeleton files that the stored list (chunk
+// 3005) of container names, and those their own stored lists name, whose
+// run-time skeleton matches the signatures and transform count. Partial
+// files are archive files (pseudo paths); a file being joined already, or
+// nested deeper than 8, is refused. Each refused file logs "failed to
+// combine skeleton %S".
+void MdlBloat(HRiff container, uint32_t selfId, uint32_t modelSignature, uint32_t transforms, uint32_t visSignature,
+              std::vector<ModelPartialSkeleton>* list);
+
+// The merged sequences (23-byte records, skelIndex = the record's position)
+// and sequence key table (times, then values) of records, the first being
+// the expanded skeleton: each id keeps the sequences of the first record
+// that defines it. False when the merged key table passes 255 keys.
+bool ModelMergeSequences(const std::vector<ModelPartialSkeleton>& records, std::vector<uint8_t>* sequences,
+                         std::vector<uint8_t>* keyTable);
 
 // Expands every stored chunk of in into model and collision; a chunk that
 // fails is logged (its name, id, size and a checksum) and left out. False

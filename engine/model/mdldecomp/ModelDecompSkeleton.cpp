@@ -3,6 +3,7 @@
 // their sequences, and the sections put in their run-time order.
 #include "engine/model/mdldecomp/ModelDecomp.h"
 #include "engine/model/mdldecomp/ModelCodec.h"
+#include "engine/model/ModelLoad.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>
@@ -112,7 +113,8 @@ uint32_t BindSoundEffects(const std::wstring& name, const std::vector<uint8_t>& 
 }  // namespace
 
 bool ModelDecompressSkeleton(const std::wstring& name, const void* data, uint32_t bytes, std::vector<uint8_t>* out,
-                             uint32_t* classFlags, std::vector<uint8_t>* cylinders, uint32_t* cylinderCount) {
+                             uint32_t* classFlags, std::vector<uint8_t>* cylinders, uint32_t* cylinderCount, HRiff in,
+                             uint32_t selfId, std::vector<std::wstring>* partials) {
     out->clear();
     cylinders->clear();
     *classFlags = 0;
@@ -183,21 +185,22 @@ bool ModelDecompressSkeleton(const std::wstring& name, const void* data, uint32_
         }
         set16(82, n);
     }
+    std::vector<std::vector<uint8_t>> soundRecords;
+    const uint8_t* soundExtras = nullptr;
+    uint32_t soundExtraCount = 0;
     if (flags & SK_SOUNDS) {
-        uint32_t w, m;
-        if (!r.U32(&w) || !r.U32(&m)) return false;
+        uint32_t w;
+        if (!r.U32(&w) || !r.U32(&soundExtraCount)) return false;
         const uint32_t count = w & 0xFFFF, size = (w & 0x10000) ? 21 : 20;
-        std::vector<std::vector<uint8_t>> records(count, std::vector<uint8_t>(21));
+        soundRecords.assign(count, std::vector<uint8_t>(21));
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* rec = r.Take(1, size);
             if (!rec) return false;
-            if (size == 21) memcpy(records[i].data(), rec, 21);
-            else ModelWidenSoundEffect(rec, records[i].data());
+            if (size == 21) memcpy(soundRecords[i].data(), rec, 21);
+            else ModelWidenSoundEffect(rec, soundRecords[i].data());
         }
-        const uint8_t* extras = r.Take(m, 12);
-        if (!extras) return false;
-        set32(64, BindSoundEffects(name, sequences, records, extras, m, &sounds));
-        set32(68, m);
+        soundExtras = r.Take(soundExtraCount, 12);
+        if (!soundExtras) return false;
     }
     if (flags & SK_KEYED_A) {
         if (!r.U32(&n) || n > 0xFFFF || !r.Keyed(&keyed[0], n, 8)) return false;
@@ -255,6 +258,35 @@ bool ModelDecompressSkeleton(const std::wstring& name, const void* data, uint32_
         head[84] = static_cast<uint8_t>(n);
     }
     if (r.c.pos != r.c.size) return false;
+
+    if (in) {
+        // Partial skeleton files add the sequences their ids bring.
+        std::vector<ModelPartialSkeleton> records(1);
+        const uint32_t keys = static_cast<uint32_t>(seqKeys.size() / 5);
+        records[0].sequences = sequences;
+        records[0].keyTimes.resize(keys);
+        memcpy(records[0].keyTimes.data(), seqKeys.data(), 4 * size_t(keys));
+        records[0].keyValues.assign(seqKeys.begin() + 4 * keys, seqKeys.end());
+        uint32_t transformCount;
+        memcpy(&transformCount, head.data() + 44, 4);
+        MdlBloat(in, selfId, Load<uint32_t>(h + 12), transformCount, Load<uint32_t>(h + 16), &records);
+        std::vector<uint8_t> merged, table;
+        while (records.size() > 1 && !ModelMergeSequences(records, &merged, &table)) {
+            LogMsg(2, "failed to combine skeleton %S", ModelFileIdText(records.back().name.c_str()).c_str());
+            records.pop_back();
+        }
+        if (records.size() > 1) {
+            sequences = std::move(merged);
+            seqKeys = std::move(table);
+            set32(24, static_cast<uint32_t>(sequences.size() / 23));
+            set16(60, static_cast<uint32_t>(seqKeys.size() / 5));
+            for (size_t k = 1; k < records.size() && partials; ++k) partials->push_back(records[k].name);
+        }
+    }
+    if (flags & SK_SOUNDS) {
+        set32(64, BindSoundEffects(name, sequences, soundRecords, soundExtras, soundExtraCount, &sounds));
+        set32(68, soundExtraCount);
+    }
 
     *out = std::move(head);
     for (const std::vector<uint8_t>* part :

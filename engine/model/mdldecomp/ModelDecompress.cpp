@@ -78,32 +78,30 @@ bool ModelDecompressFile(const wchar_t* name, HRiff in, HRiff model, HRiff colli
     d.Versioned(STORED_CARRIED, MODEL_CHUNK_CARRIED, 1, true);
     std::vector<uint8_t> cylinders;
     uint32_t cylinderCount = 0;
+    std::vector<std::wstring> partials;
     {
         ModelLockedChunk c(in, STORED_SKELETON);
         std::vector<uint8_t> out;
         if (c.bytes) {
             if (ModelDecompressSkeleton(ModelFileIdText(d.name.c_str()), c.data, c.bytes, &out, &skeletonFlags,
-                                        &cylinders, &cylinderCount))
+                                        &cylinders, &cylinderCount, in, ExtractArchiveFileId(d.name.c_str(), nullptr),
+                                        &partials))
                 WriteChunk(model, MODEL_CHUNK_SKELETON, out.data(), out.size());
             else
                 d.Failed(c, skeletonFlags);
         }
     }
-    {
-        // Partial skeleton files are not joined by this build: each is named.
-        ModelLockedChunk c(in, STORED_PARTIALS);
-        if (c.bytes >= 8 && Word(c.data, 0) == 1) {
-            const wchar_t* cursor = reinterpret_cast<const wchar_t*>(static_cast<const uint8_t*>(c.data) + 8);
-            std::vector<wchar_t> text((c.bytes - 8) / 2 + 1, 0);
-            memcpy(text.data(), cursor, (c.bytes - 8) / 2 * 2);
-            const wchar_t* at = text.data();
-            const wchar_t* end = text.data() + text.size() - 1;
-            for (uint32_t k = Word(c.data, 4); k && at < end; --k) {
-                const wchar_t* partial = StrNextInBlock(&at, end);
-                if (!partial) break;
-                LogMsg(2, "failed to combine skeleton %S", partial);
+    if (!partials.empty()) {
+        std::vector<uint8_t> chunk(4);
+        const uint32_t count = static_cast<uint32_t>(partials.size());
+        memcpy(chunk.data(), &count, 4);
+        for (const std::wstring& partial : partials)
+            for (size_t k = 0; k <= partial.size(); ++k) {
+                const uint16_t unit = static_cast<uint16_t>(k < partial.size() ? partial[k] : 0);
+                chunk.push_back(static_cast<uint8_t>(unit));
+                chunk.push_back(static_cast<uint8_t>(unit >> 8));
             }
-        }
+        WriteChunk(model, MODEL_CHUNK_PARTIAL_SKELS, chunk.data(), chunk.size());
     }
     const uint32_t signature[3] = {1, geometryFlags, skeletonFlags};
     WriteChunk(collision, MODEL_CHUNK_COLLISION_SIG, signature, sizeof(signature));

@@ -16,7 +16,8 @@ namespace {
 using grfix::PseudoPath;
 using grfix::WriteStream;
 
-constexpr uint32_t FILE_STORED = 0x6201, FILE_FLIPPED = 0x6202;
+constexpr uint32_t FILE_STORED = 0x6201, FILE_FLIPPED = 0x6202, FILE_PARTIAL = 0x6203, FILE_OTHER = 0x6204,
+                   FILE_JOINED = 0x6205;
 
 std::vector<uint8_t> StoredGeometry() {
     FixtureBytes b;
@@ -37,25 +38,30 @@ std::vector<uint8_t> StoredGeometry() {
     return b.bytes;
 }
 
-std::vector<uint8_t> StoredSkeleton() {
+// A skeleton of bones transforms with translations and rotations (near the
+// identity) at 0 and 1000, and sequences of the ids; with sounds, two
+// sound effects of sequence 100: variant 1 binds, variant 2 has no sequence.
+std::vector<uint8_t> StoredSkeleton(uint32_t bones = 1, std::vector<uint32_t> ids = {100, 100}, bool sounds = true) {
     FixtureBytes b;
-    b.U32(MODEL_FILE_VERSION).U32(0).U32(0x10 | 0x200).U32(0).U32(0).U32(1).U32(2).U32(0x77);
+    b.U32(MODEL_FILE_VERSION).U32(0).U32(0x10 | (sounds ? 0x200 : 0)).U32(0).U32(0).U32(1);
+    b.U32(static_cast<uint32_t>(ids.size())).U32(0x77);
     b.F32(0.0f).U32(0).F32(0.0f);
     b.U32(0).F32(20.0f).F32(40.0f).F32(0.0f);  // cylinder slot 0
-    // One transform: translations and rotations (near the identity) at 0 and 1000.
-    b.U32(1).U32(1);
-    b.F32(0).F32(0).F32(0).U32(0).U16(2).U16(2).U16(0);
-    b.U8(0x40).U8(0xE8).U8(0x0F);  // times 0 and 1000
-    for (int k = 0; k < 6; ++k) b.F32(float(k));
-    b.U8(0x40).U8(0xE8).U8(0x0F);
-    for (int k = 0; k < 3; ++k) b.U8(0xBF).U8(0xFF).U8(0x03);
-    for (int k = 0; k < 3; ++k) b.U8(0x00);
-    // Two variants of sequence 100.
-    for (int k = 0; k < 2; ++k) b.U32(100).U32(0).U32(100000).U8(0).U8(0).F32(1.0f).U32(0);
-    // Sound effects: variant 1 binds to sequence 1, variant 2 has no sequence.
-    b.U32(2).U32(0);
-    b.U32(5).U32(100).U8(1).U8(0).F32(1.0f).U16(0).U16(0).U16(0);
-    b.U32(7).U32(100).U8(2).U8(0).F32(1.0f).U16(0).U16(0).U16(0);
+    b.U32(bones).U32(bones);
+    for (uint32_t i = 0; i < bones; ++i) {
+        b.F32(0).F32(0).F32(0).U32(0).U16(2).U16(2).U16(0);
+        b.U8(0x40).U8(0xE8).U8(0x0F);  // times 0 and 1000
+        for (int k = 0; k < 6; ++k) b.F32(float(k));
+        b.U8(0x40).U8(0xE8).U8(0x0F);
+        for (int k = 0; k < 3; ++k) b.U8(0xBF).U8(0xFF).U8(0x03);
+        for (int k = 0; k < 3; ++k) b.U8(0x00);
+    }
+    for (uint32_t id : ids) b.U32(id).U32(0).U32(100000).U8(0).U8(0).F32(1.0f).U32(0);
+    if (sounds) {
+        b.U32(2).U32(0);
+        b.U32(5).U32(100).U8(1).U8(0).F32(1.0f).U16(0).U16(0).U16(0);
+        b.U32(7).U32(100).U8(2).U8(0).F32(1.0f).U16(0).U16(0).U16(0);
+    }
     return b.bytes;
 }
 
@@ -85,7 +91,7 @@ std::vector<uint8_t> ReadStream(uint32_t fileId, uint32_t stream) {
     return out;
 }
 
-bool Said(const std::vector<std::wstring>& lines, const wchar_t* text) {
+bool Said(const std::vector<std::wstring>& lines, const std::wstring& text) {
     bool said = false;
     for (const std::wstring& line : lines) said = said || line.find(text) != std::wstring::npos;
     return said;
@@ -164,6 +170,49 @@ TEST_F(ModelRebloatTest, AFailedChunkIsReportedAndLeftOut) {
     // Other container types are left alone.
     const uint8_t plain[16] = {};
     EXPECT_EQ(1u, ModelRebloat(FILE_STORED, sizeof(plain), plain, nullptr));
+}
+
+TEST_F(ModelRebloatTest, PartialSkeletonsJoinWithTheSequencesTheyAdd) {
+    // A partial file adding sequence 200 (its 100 is the base file's), and one
+    // of another transform count.
+    for (const auto& partial : {std::make_pair(FILE_PARTIAL, 1u), std::make_pair(FILE_OTHER, 2u)}) {
+        const std::vector<uint8_t> file =
+            FixtureModelFile({{3001, StoredSkeleton(partial.second, {100, 200}, false)}});
+        ASSERT_EQ(1u, ModelRebloat(partial.first, static_cast<uint32_t>(file.size()), file.data(), nullptr));
+    }
+    FixtureBytes list;
+    list.U32(1).U32(3);
+    for (uint32_t id : {FILE_PARTIAL, FILE_OTHER, FILE_JOINED}) {
+        for (wchar_t ch : PseudoPath(id)) list.U16(static_cast<uint16_t>(ch));
+        list.U16(0);
+    }
+    WriteStream(FILE_JOINED, MODEL_STREAM_STORED,
+                FixtureModelFile({{3000, StoredGeometry()},
+                                  {3001, StoredSkeleton()},
+                                  {3003, Versioned(FixtureStringList({L"quad.tex"}))},
+                                  {3004, Versioned(FixtureStringList({L"a.wav"}))},
+                                  {3005, list.bytes}}));
+    LogLines log;
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    HModel h = ModelCreate(PseudoPath(FILE_JOINED).c_str(), at, 0, nullptr);
+    ASSERT_TRUE(h);
+    const std::vector<std::wstring> lines = log.Read();
+    EXPECT_TRUE(Said(lines, L"MdlBloat: Animation counts differ"));
+    EXPECT_TRUE(Said(lines, L"failed to combine skeleton 0x006204"));
+    EXPECT_TRUE(Said(lines, L"failed to combine skeleton 0x006205"));  // itself
+    const CModel* m = ModelFromHandle(h);
+    EXPECT_NE(0u, m->m_flags & MODEL_FLAG_VALID);
+    const ModelSkeletonData* s = m->m_skel;
+    ASSERT_EQ(3u, s->sequences.size());
+    EXPECT_EQ(100u, s->sequences[0].id);
+    EXPECT_EQ(0u, s->sequences[0].skelIndex);
+    EXPECT_EQ(100u, s->sequences[1].id);
+    EXPECT_EQ(200u, s->sequences[2].id);
+    EXPECT_EQ(1u, s->sequences[2].skelIndex);
+    ASSERT_EQ(1u, s->lineage.size());
+    ASSERT_TRUE(s->lineage[0]);
+    EXPECT_EQ(1u, s->soundRecords.size());
+    HandleClose(h);
 }
 
 TEST_F(ModelRebloatTest, ByteFlippedStoredFilesNeverCrash) {
