@@ -8,20 +8,16 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
+#include "engine/model/mdldecomp/ModelDecompBytes.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t STORED_PARTIALS = 3005, RUNTIME_HEAD = 88, MAX_DEPTH = 8, MAX_KEYS = 255, MAX_RECORDS = 255;
+using ModelDecompBytes::Load;
 
-template <class T>
-T Load(const uint8_t* p) {
-    T v;
-    memcpy(&v, p, sizeof(T));
-    return v;
-}
+constexpr uint32_t STORED_PARTIALS = 3005, RUNTIME_HEAD = 88, MAX_DEPTH = 8, MAX_KEYS = 255, MAX_RECORDS = 255;
 
 // An archive file's stream, locked while it lives.
 struct Stream {

@@ -7,6 +7,7 @@
 #include "engine/model/mdldecomp/ModelCodec.h"
 #include "engine/services/meshreduce/MeshReduce.h"
 #include "base/rtl/Log.h"
+#include "engine/model/mdldecomp/ModelDecompBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +17,11 @@
 
 namespace {
 
-constexpr uint32_t STORED_HEAD = 31, CLOTH_NO_LOWER = 0x2, CLOTH_ALL_SETS = 0x40, COLLIDER_BYTES = 36;
+using ModelDecompBytes::Load;
+using ModelDecompBytes::Append;
+using ModelDecompBytes::Put;
 
-template <class T>
-T Load(const uint8_t* p) {
-    T v;
-    memcpy(&v, p, sizeof(T));
-    return v;
-}
-void Append(std::vector<uint8_t>* out, const void* data, size_t bytes) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), p, p + bytes);
-}
-template <class T>
-void Put(std::vector<uint8_t>* out, T v) {
-    Append(out, &v, sizeof(T));
-}
+constexpr uint32_t STORED_HEAD = 31, CLOTH_NO_LOWER = 0x2, CLOTH_ALL_SETS = 0x40, COLLIDER_BYTES = 36;
 
 struct EdgeList {
     std::vector<std::pair<uint16_t, uint16_t>> pairs;

@@ -1,10 +1,13 @@
 #include "engine/model/mdldecomp/ModelCodec.h"
 #include "base/rtl/Log.h"
+#include "engine/model/mdldecomp/ModelDecompBytes.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
+
+using ModelDecompBytes::Load;
 
 bool SignedFail(int level) {
     LogMsg(2, "ExpandSignedDeltaVLEToWord() parse error lvl(%d)", level);
@@ -22,13 +25,6 @@ constexpr float UNIT_Y_SCALE = 6.103702e-05f;    // 2 / 32767
 constexpr float TEX_FRACTION = 1.5259022e-05f;   // 1 / 65535
 constexpr float ANGLE_SCALE  = 9.5875264e-05f;   // 2 pi / 65535
 constexpr float ANGLE_OFFSET = 3.1415927f;       // pi
-
-template <class T>
-T Load(const uint8_t* p) {
-    T v;
-    memcpy(&v, p, sizeof(T));
-    return v;
-}
 
 }  // namespace
 

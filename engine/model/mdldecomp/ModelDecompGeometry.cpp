@@ -3,10 +3,13 @@
 // in their order.
 #include "engine/model/mdldecomp/ModelDecomp.h"
 #include "engine/model/mdldecomp/ModelCodec.h"
+#include "engine/model/mdldecomp/ModelDecompBytes.h"
 
 #include <cstring>
 
 namespace {
+
+using ModelDecompBytes::Load;
 
 constexpr uint32_t STORED_HEAD = 48, RUNTIME_HEAD = 84;
 
@@ -15,13 +18,6 @@ enum : uint32_t {
     SECT_CLOTHS = 0x20, SECT_KEYED = 0x40, SECT_LIGHTNING = 0x80, SECT_VISLISTS = 0x100, SECT_STREAKS = 0x200,
     SECT_UNREAD = 0x400,
 };
-
-template <class T>
-T Load(const uint8_t* p) {
-    T v;
-    memcpy(&v, p, sizeof(T));
-    return v;
-}
 
 template <class T>
 void Store(std::vector<uint8_t>* out, size_t at, T v) {

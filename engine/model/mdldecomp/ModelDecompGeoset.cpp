@@ -6,10 +6,13 @@
 #include "engine/model/mdlfvf/MdlFvf.h"
 #include "engine/model/ModelFile.h"
 #include "engine/services/meshreduce/MeshReduce.h"
+#include "engine/model/mdldecomp/ModelDecompBytes.h"
 
 #include <cstring>
 
 namespace {
+
+using ModelDecompBytes::Append;
 
 constexpr uint32_t GEOSET_NO_LEVEL1 = 0x2, GEOSET_NO_LEVEL2 = 0x4, GEOSET_VECTOR1 = 0x8, GEOSET_VECTOR2 = 0x10,
                    GEOSET_HIDDEN_LOW = 0x20;
@@ -19,11 +22,6 @@ const uint8_t* Take(ModelCodecCursor* c, uint64_t count, uint32_t size) {
     const uint64_t bytes = count * size;
     if (bytes > c->size - c->pos) return nullptr;
     return c->Take(static_cast<size_t>(bytes));
-}
-
-void Append(std::vector<uint8_t>* out, const void* data, size_t bytes) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), p, p + bytes);
 }
 
 std::vector<float> Vectors(const uint8_t* packed, uint32_t count) {

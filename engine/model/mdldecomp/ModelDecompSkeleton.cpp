@@ -5,11 +5,16 @@
 #include "engine/model/mdldecomp/ModelCodec.h"
 #include "engine/model/ModelLoad.h"
 #include "base/rtl/Log.h"
+#include "engine/model/mdldecomp/ModelDecompBytes.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+using ModelDecompBytes::Load;
+using ModelDecompBytes::Append;
+using ModelDecompBytes::Put;
 
 constexpr uint32_t STORED_HEAD = 44, RUNTIME_HEAD = 88, LOOPING_SOUND_ID = 0xD3BDF2C9u, LOOPING_SOUND_SEQ = 0x10000;
 
@@ -18,22 +23,6 @@ enum : uint32_t {
     SK_SEQKEYS = 0x100, SK_SOUNDS = 0x200, SK_KEYED_B = 0x400, SK_KEYED_C = 0x800, SK_KEYED_E = 0x1000,
     SK_KEYED_D = 0x2000, SK_LISTS = 0x4000, SK_EVENTS = 0x8000,
 };
-
-template <class T>
-T Load(const uint8_t* p) {
-    T v;
-    memcpy(&v, p, sizeof(T));
-    return v;
-}
-
-void Append(std::vector<uint8_t>* out, const void* data, size_t bytes) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), p, p + bytes);
-}
-template <class T>
-void Put(std::vector<uint8_t>* out, T v) {
-    Append(out, &v, sizeof(T));
-}
 
 struct Reader {
     ModelCodecCursor c;
