@@ -276,7 +276,6 @@ bool UiStartup(LogQueue**, const MainStartInfo* startInfo) {
     ChooseLanguage(PrefGetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT) ? PrefGetValue(PREF_VALUE_LANGUAGE)
                                                                      : PrefGetValue(PREF_VALUE_LANGUAGE_AUDIO),
                    UI_LANGUAGE_USE_AUDIO);
-    UiLanguageRegisterStringFiles();
     FrameSetInterfaceSize(PrefGetEnum(PREF_ENUM_UI_SCALE));
     SndSetWindow(GrDeviceGetWindow(device));
     s_device = device;
