@@ -26,6 +26,7 @@
 #include "sk/main/start/MainStart.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/game/GmApi.h"
 
@@ -306,6 +307,7 @@ void UiShutdown() {
     SndSetWindow(nullptr);
     PostProcReset();
     ModelImpostorsRelease();
+    UiIconShutdown();
     FrameShutdown();
     HandleCloseSafe(s_device);
     s_device = nullptr;

@@ -17,6 +17,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/chat/Chat.h"
 #include "sk/ui/UiGame.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/UiScreenshot.h"
 #include "sk/ui/account/UiAccount.h"
@@ -72,6 +73,12 @@ void DownloadCancelAll() {}
 bool MissionCliIsGameMaster() { return false; }
 void MissionCliSetTextLanguage(uint32_t) { NOT_YET("MissionCliSetTextLanguage"); }
 void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"); }
+
+// The skill table carries no icon files yet.
+uint32_t UiSkillGetIconFileId(uint32_t) {
+    NOT_YET("UiSkillGetIconFileId");
+    return 0;
+}
 
 // --- Interface services: camera, screenshots ------------------------------------------
 

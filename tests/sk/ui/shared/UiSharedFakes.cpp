@@ -3,12 +3,14 @@
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
+#include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiDistrictCounts.h"
 #include "sk/ui/UiGame.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/UiLanguage.h"
 
 UiSharedFake g_sharedFake;
@@ -61,3 +63,9 @@ void UiSharedTest::TearDown() {
     PropContextSet(nullptr);
     PropContextDestroy(m_context);
 }
+
+// Icons: the composites' and the skill table's loads give nothing here.
+HGrTexture CompositeLoadItemUiTexture(uint32_t) { return nullptr; }
+HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t*, uint32_t) { return nullptr; }
+HGrTexture CompositeLoadUnlockUiTexture(const uint32_t*) { return nullptr; }
+uint32_t   UiSkillGetIconFileId(uint32_t) { return 0; }
