@@ -44,6 +44,11 @@ bool              SndIsSilencedByFocus();
 float             SndGetCategoryScale();
 // Test seam: the program clock (null: the real one).
 void              SndSetClockHook(uint32_t (*clock)());
+// Test seam: the device SndStartup and SndRestart open whatever the device
+// setting (but SND_DEVICE_NONE); null: the chosen one.
+void              SndSetDeviceForTest(SndDevice* device);
+// The program clock through the hook: any thread.
+uint32_t          SndReadClock();
 
 // --- Sound objects (sndsound) --------------------------------------------
 class CSoundImp;

@@ -91,6 +91,7 @@ CBlockPool                      s_keyValuePool;
 THashTable<KeyValue, uint32_t>  s_globals;
 THashTable<KeyValue, uint32_t>  s_callbacks;
 uint32_t (*s_clock)() = nullptr;
+SndDevice* s_deviceForTest = nullptr;
 
 uint32_t ReadClock() { return s_clock ? s_clock() : ExeTimeGetMs(); }
 
@@ -264,6 +265,8 @@ float SndGetCullDistanceSq() { return s_frame.cullDistanceSq; }
 void SndSetAllocationNeeded() { s_frame.allocationNeeded = true; }
 float SndGetCategoryScale() { return s_frame.categoryScale; }
 void SndSetClockHook(uint32_t (*clock)()) { s_clock = clock; }
+uint32_t SndReadClock() { return ReadClock(); }
+void SndSetDeviceForTest(SndDevice* device) { s_deviceForTest = device; }
 bool SndIsSilencedByFocus() { return !s_prefs.appActive && !s_prefs.globalFocus; }
 
 int32_t SndGetTypeVolume(uint32_t type) {
@@ -294,7 +297,7 @@ void SndStartup(uint32_t seed) {
     case SND_DEVICE_NONE: s_frame.device = nullptr; return;
     default: break;
     }
-    s_frame.device = chosen;
+    s_frame.device = s_deviceForTest ? s_deviceForTest : chosen;
     if (!OpenDevice("Sound failed to init", "Sound decode thread failed to init"))
         return;
 
@@ -336,7 +339,7 @@ void SndRestart() {
     SndCacheDropForRestart();
     device->Shutdown();
     bool ds = s_prefs.deviceSetting == SND_DEVICE_DSOUND || s_prefs.voiceMode != 2;
-    s_frame.device = ds ? DsDeviceGet() : AuralDeviceGet();
+    s_frame.device = s_deviceForTest ? s_deviceForTest : ds ? DsDeviceGet() : AuralDeviceGet();
     if (!OpenDevice("Sound failed to re-initialize", "Sound decode thread failed to re-initialize"))
         return;
     ComputeVoiceLimit();
@@ -606,7 +609,7 @@ void SndUpdate() {
     }
     s_frame.now = now;
 
-    SndDecodeCollect();
+    SndDecodeReap();
     SndSoundCheckEnds();
     SndCacheUpdatePending();
     SndSoundRunScripts();

@@ -1,16 +1,9 @@
 // Stand-ins for the sound layer's neighbours that the program does not have
-// yet: the decode thread, scripts, environments and music. Each does nothing
+// yet: scripts, environments and music. Each does nothing
 // and succeeds. The sound layer's tests link this file too. Each block is
 // deleted when its module lands.
 #include "engine/sound/SndPrivate.h"
 #include "engine/sound/sndmusic.h"
-
-// --- Decode thread --------------------------------------------------------------
-
-bool SndDecodeStart() { return true; }
-void SndDecodeStop() {}
-void SndDecodeCollect() {}
-void SndDecodeFadeOut(SndDeviceSound*, uint32_t, int32_t) {}
 
 // --- Scripts --------------------------------------------------------------------
 
