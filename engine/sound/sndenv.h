@@ -23,6 +23,9 @@ struct SndEnvSoundProps {
 };
 
 void SndEnvApplyDefault();
+uint32_t SndEnvPresetCount();
+// Fades the environment level to scale over ms.
+void SndEnvFade(float scale, uint32_t ms);
 // At every voice allocation: the listener's environment.
 void SndEnvUpdateListener();
 // Recomputes one sound's properties; occlusion and nextTest are the sound's

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 RecDevice g_rec;
 uint32_t  g_playNow;
@@ -216,6 +218,18 @@ uint32_t PlayPasses(uint32_t passes) {
     for (uint32_t i = 0; i < passes; ++i)
         period = SndDecodePassForTest();
     return period;
+}
+
+void PlaySettle() {
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        PlayPasses();
+        PlayFrame(20);
+        if (!SndCacheIsPendingForTest() && !SndDecodeGetDecodingCount())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PlayFrame(20);
 }
 
 std::vector<uint8_t> PlayReadFile(const std::string& path) {

@@ -89,6 +89,11 @@ void PlayFrame(uint32_t ms);
 // Decode passes until the job list is idle or `passes` ran; the period of the last.
 uint32_t PlayPasses(uint32_t passes = 1);
 
+// Frames and decode passes until no cache entry has sounds waiting for data
+// and no whole-file decode remains (the archive reads on its own threads:
+// waits with a generous deadline).
+void PlaySettle();
+
 // Files beside the test executable.
 std::vector<uint8_t> PlayReadFile(const std::string& path);
 // Writes bytes as file id of the scratch archive (the default archive) and
