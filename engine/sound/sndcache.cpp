@@ -104,17 +104,6 @@ void AddBytes(CSndCacheImp* e, uint32_t bytes) {
     s_cacheBytes += bytes;
 }
 
-void LogName(const wchar_t* format, const wchar_t* name) {
-    uint32_t id = ExtractArchiveFileId(name, nullptr);
-    if (id) {
-        wchar_t text[16];
-        StrPrintf(text, 16, L"%#08x", id);
-        LogMsg(2, format, text);
-    } else {
-        LogMsg(2, format, name);
-    }
-}
-
 }  // namespace
 
 void* CSndCacheImp::operator new(size_t bytes) { return s_entryPool.Alloc((uint32_t)bytes, "CSndCacheImp"); }
@@ -306,7 +295,8 @@ void SndCachePlay(const wchar_t* name, CSoundHandle* handle, uint32_t flags, con
         uint32_t error = 0;
         e->m_file = FileOpen(e->m_name, FILE_OPEN_READ, &error);
         if (!e->m_file) {
-            LogName(L"Sound '%s' not found", e->m_name);
+            wchar_t id[16];
+            LogMsg(2, L"Sound '%s' not found", SndNameForLog(e->m_name, id));
             e->m_usable = 0;
         }
         s_pending.Link(e, LIST_LINK_BEFORE, nullptr);

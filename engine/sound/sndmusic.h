@@ -1,4 +1,6 @@
-// Music streams.
+// Music streams: one stream at a time, a music file streamed by the decode
+// thread or the music plug-in's stream. New music queues behind the current
+// one, which fades out; only the newest queued music follows. All game thread.
 #pragma once
 #include "base/rtl/Handle.h"
 #include "engine/sound/Snd.h"
@@ -20,7 +22,8 @@ void    SndMusicSetPluginValues(int32_t a, int32_t b, int32_t c);
 void    SndMusicStopAll(uint32_t fadeMs);
 
 void SndMusicUpdate();
-void SndMusicRefreshVolume();
+// The current music's volume after a change of type's volume.
+void SndMusicRefreshVolume(uint32_t type);
 // A music global changed (state, track value or mood).
 void SndMusicNotifyGlobal(uint32_t key, int32_t value);
 // The current music with its own fade time; the queued ones dropped.

@@ -100,6 +100,7 @@ public:
     HSndScriptContext GetScriptContext() override { return m_context; }
     SndDeviceSound*   GetDeviceSound() override { return m_buffer; }
     int32_t           GetVolume() override { return m_info.totalVolume; }
+    int32_t           GetOwnVolume() override { return m_info.ownVolume; }
     bool              IsVirtual() override { return m_virtual != 0; }
     bool              StartStream() override;
     bool              Play() override;

@@ -13,10 +13,19 @@ bool  OsPathIsAbsoluteLocal(const wchar_t* path);
 void* OsModuleLoad(const wchar_t* absolutePath);
 // Loads a system library by file name from the system folder only.
 void* OsModuleLoadSystem(const wchar_t* fileName);
+// Loads a library by file name from the program's folder, else from the
+// system folder; never from the current folder or the search path.
+void* OsModuleLoadBesideOrSystem(const wchar_t* fileName);
 // The export's address, or null.
 void* OsModuleGetProc(void* module, const char* name);
 // Null allowed.
 void  OsModuleFree(void* module);
+
+// Runs fn(arg) so that a processor fault inside it (access violation,
+// illegal instruction, division by zero, in-page error) returns false instead
+// of ending the program; what fn left half done stays so. Guards nest; C++
+// exceptions pass through. For calls into drivers that are known to fault.
+bool  OsCallGuarded(void (*fn)(void* arg), void* arg);
 
 // COM for the calling thread (apartment threaded); pair each Initialize that
 // returned true with an Uninitialize.

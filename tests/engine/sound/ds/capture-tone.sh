@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Usage: capture-tone.sh SOURCE_DIR TEST_EXE GTEST_FILTER HZ SIDE [SECONDS]
+# Records the null sink's monitor with parec while TEST_EXE runs the test
+# that plays a tone, then checks the recording: not silent, its strongest
+# frequency within 3 Hz of HZ, and SIDE (left, right or centre) the louder
+# channel. Needs the sound server that tools/test-env.sh starts.
+set -u
+src=$1; exe=$2; filter=$3; hz=$4; side=$5; seconds=${6:-0}
+[ -n "${PULSE_SERVER:-}" ] || { echo "capture-tone: no sound server (PULSE_SERVER)" >&2; exit 1; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$out/rec.raw" &
+rec=$!
+sleep 0.3
+if [ "$seconds" = 0 ]; then
+  bash "$src/tools/wine-run.sh" "$exe" --gtest_filter="$filter" --gtest_brief=1
+  rc=$?
+else
+  bash "$src/tools/wine-run.sh" "$exe" "${@:7}" &
+  prog=$!
+  sleep "$seconds"
+  kill "$prog" 2>/dev/null
+  wait "$prog" 2>/dev/null
+  rc=0
+fi
+sleep 0.3
+kill "$rec" 2>/dev/null
+wait "$rec" 2>/dev/null
+[ "$rc" -eq 0 ] || { echo "capture-tone: the program failed ($rc)" >&2; exit 1; }
+python3 "$src/tests/engine/sound/ds/tone_check.py" "$out/rec.raw" "$hz" "$side"
