@@ -362,7 +362,7 @@ public:
     ~CGcGameThread() {
         Run([] { GcApiShutdown(); });
         EventShutdown();
-        m_run.wait_for(std::chrono::seconds(10));
+        m_run.wait_for(TEST_WAIT);
         s_current = nullptr;
     }
     CGcGameThread(const CGcGameThread&) = delete;
@@ -379,7 +379,7 @@ public:
         auto future = j.done.get_future();
         Job* pointer = &j;
         EventPost(m_context, 0, JOB, &pointer, sizeof(pointer));
-        ASSERT_EQ(std::future_status::ready, future.wait_for(std::chrono::seconds(20)));
+        ASSERT_EQ(std::future_status::ready, future.wait_for(TEST_WAIT));
     }
     template <class T>
     T Get(std::function<T()> query) {
@@ -410,6 +410,7 @@ public:
         }
         return true;
     }
+    EventContext* Context() const { return m_context; }
     uint32_t Count(uint32_t id) {
         std::lock_guard<std::mutex> lock(m_lock);
         uint32_t n = 0;
