@@ -262,14 +262,15 @@ void CSndCacheImp::Update() {
         next = m_sounds.Next(s);
         if (s->GetDeviceSound() || s->GetScriptContext() || s->IsVirtual())
             continue;
-        if (m_flags & SND_FLAG_STREAMING) {
-            if (!s->StartStream())
-                waiting = true;
-        } else if (m_script) {
-            s->StartScript(m_script);
-        } else if (!s->Play()) {
-            SndSoundDestroy(s);
+        // A stream plays once its task has delivered the first buffer.
+        if ((m_flags & SND_FLAG_STREAMING) && !s->StartStream()) {
+            waiting = true;
+            continue;
         }
+        if (m_script)
+            s->StartScript(m_script);
+        else if (!s->Play())
+            SndSoundDestroy(s);
     }
     if (!waiting)
         m_pendingLink.Unlink();

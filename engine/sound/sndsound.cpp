@@ -396,9 +396,9 @@ bool CSoundImp::Play() {
     if (!(m_entry->GetFlags() & SND_FLAG_STREAMING)) {
         ASSERT(!m_buffer);
         m_buffer = m_entry->CreateDeviceSound();
-        if (!m_buffer)
-            return false;
     }
+    if (!m_buffer)
+        return false;
     m_info.flags |= SND_FLAG_COUNTED;
     m_category->AddPlaying();
     if (!(m_info.flags & SND_FLAG_LOOPING))

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Usage: capture-tone.sh SOURCE_DIR TEST_EXE GTEST_FILTER HZ SIDE [SECONDS]
+# Usage: capture-tone.sh SOURCE_DIR TEST_EXE GTEST_FILTER HZ[,HZ...] SIDE
+#        capture-tone.sh SOURCE_DIR PROGRAM - HZ[,HZ...] SIDE SECONDS ARGS...
 # Records the null sink's monitor with parec while TEST_EXE runs the test
-# that plays a tone, then checks the recording: not silent, its strongest
-# frequency within 3 Hz of HZ, and SIDE (left, right or centre) the louder
-# channel. Needs the sound server that tools/test-env.sh starts.
+# that plays a tone (or while a scratch copy of PROGRAM, with the "Sk.dat"
+# beside it, runs SECONDS with ARGS), then checks the recording: not silent,
+# every HZ standing out of the spectrum, and SIDE (left, right or centre) the
+# louder channel. Needs the sound server that tools/test-env.sh starts.
 set -u
 src=$1; exe=$2; filter=$3; hz=$4; side=$5; seconds=${6:-0}
 [ -n "${PULSE_SERVER:-}" ] || { echo "capture-tone: no sound server (PULSE_SERVER)" >&2; exit 1; }
@@ -16,11 +18,12 @@ if [ "$seconds" = 0 ]; then
   bash "$src/tools/wine-run.sh" "$exe" --gtest_filter="$filter" --gtest_brief=1
   rc=$?
 else
-  bash "$src/tools/wine-run.sh" "$exe" "${@:7}" &
-  prog=$!
-  sleep "$seconds"
-  kill "$prog" 2>/dev/null
-  wait "$prog" 2>/dev/null
+  mkdir -p "$out/app"
+  cp "$exe" "$out/app/"
+  [ -f "$(dirname "$exe")/Sk.dat" ] && cp "$(dirname "$exe")/Sk.dat" "$out/app/"
+  wine64=/usr/lib/wine/wine64
+  [ -x "$wine64" ] || wine64=$(command -v wine64)
+  (cd "$out/app" && timeout "$seconds" "$wine64" "./$(basename "$exe")" "${@:7}" >/dev/null 2>&1)
   rc=0
 fi
 sleep 0.3

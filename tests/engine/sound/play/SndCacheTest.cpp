@@ -75,6 +75,20 @@ TEST_F(SndCacheTest, OneDecodeIsDuplicatedForEveryPlay) {
         HandleClose(h);
 }
 
+TEST_F(SndCacheTest, LargeFileStreamsAndPlaysLooping) {
+    std::wstring name = PlayArchiveFile(0x1101, PlayReadFile("mp3/music523.mp3"));
+    HSound h = SndPlay(name.c_str(), SND_TYPE_MUSIC);
+    PlaySettle();
+    EXPECT_TRUE(SndIsPlaying(h));
+    ASSERT_EQ(1u, g_rec.sounds.size());
+    RecSound* stream = g_rec.sounds[0];
+    EXPECT_EQ(1, stream->plays);
+    EXPECT_TRUE(stream->lastPlay.flags & SND_FLAG_STREAMING);
+    EXPECT_EQ(1u, SndGetStat(1));
+    EXPECT_EQ(stream->data.size(), SndCacheGetBytes());
+    HandleClose(h);
+}
+
 TEST_F(SndCacheTest, MissingFileLogsOncePerEntryAndEveryPlayFails) {
     wchar_t path[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(0x2002, 0, path);
