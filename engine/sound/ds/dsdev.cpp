@@ -10,6 +10,7 @@
 // caught (OsCallGuarded) and turn into a log line. The device takes no lock of
 // its own: the game thread and the decode thread call it for different
 // buffers.
+#include "engine/sound/ds/dsdev.h"
 #include "engine/sound/SndPrivate.h"
 
 #include "base/os/win32/OsModule.h"
@@ -159,6 +160,7 @@ struct DsState {
     char                    info[2048] = {};
 };
 DsState s_ds;
+IKsPropertySet* s_propertySetForTest;
 
 template <class T>
 void ReleaseClear(T** p) {
@@ -456,6 +458,8 @@ void CommitGuarded(void*) { s_ds.listener->CommitDeferredSettings(); }
 
 SndDevice* DsDeviceGet() { return &s_device; }
 
+void DsDeviceSetPropertySetForTest(IKsPropertySet* set) { s_propertySetForTest = set; }
+
 bool DsDevice::Init() {
     s_ds.deviceCount = 0;
     s_ds.hardwareSounds = 0;
@@ -535,7 +539,10 @@ bool DsDevice::InitBody() {
     desc.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_LOCHARDWARE;
     desc.dwBufferBytes = 16;
     desc.lpwfxFormat = &mono;
-    if (SUCCEEDED(CreateBuffer8(&desc, &s_ds.propertyBuffer)) && s_ds.propertyBuffer) {
+    if (s_propertySetForTest) {
+        s_ds.propertySet = s_propertySetForTest;
+        s_ds.propertySet->AddRef();
+    } else if (SUCCEEDED(CreateBuffer8(&desc, &s_ds.propertyBuffer)) && s_ds.propertyBuffer) {
         s_ds.propertyBuffer->QueryInterface(kIidPropertySet, (void**)&s_ds.propertySet);
         if (!s_ds.propertySet)
             ReleaseClear(&s_ds.propertyBuffer);

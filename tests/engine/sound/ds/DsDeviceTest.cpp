@@ -3,6 +3,7 @@
 // duplicates, the clamps of out-of-range volumes; and a tone that
 // capture-tone.sh records from the sink's monitor.
 #include "engine/sound/SndPrivate.h"
+#include "engine/sound/ds/dsdev.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,88 @@ TEST_F(DsDeviceTest, StreamingAndPositionedBuffers) {
     EXPECT_FALSE(device->HasFailed());
     device->ReleaseSound(positioned);
     device->ReleaseSound(stream);
+}
+
+// Wine has no property sets: a stand-in that supports the sets of `level`
+// (2 to 5) and records what is set.
+class PropertySetStandIn final : public IKsPropertySet {
+public:
+    int32_t              level = 0;
+    bool                 failSet = false;
+    std::vector<GUID>    setIds;
+    std::vector<ULONG>   setSizes;
+    std::vector<uint8_t> last;
+    ULONG                refs = 1;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE Get(REFGUID, ULONG, void*, ULONG, void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Set(REFGUID set, ULONG, void*, ULONG, void* data, ULONG bytes) override {
+        setIds.push_back(set);
+        setSizes.push_back(bytes);
+        last.assign((uint8_t*)data, (uint8_t*)data + bytes);
+        return failSet ? E_FAIL : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE QuerySupport(REFGUID set, ULONG, ULONG* support) override {
+        // EAX 2 sets start 0306A6A7/8, EAX 3 A8FA6881/2; levels 4 and 5 need
+        // sets of their own, which stand for every other identifier here.
+        uint32_t d1 = set.Data1;
+        int32_t needs = (d1 == 0x0306a6a7 || d1 == 0x0306a6a8) ? 2 : (d1 == 0xa8fa6881 || d1 == 0xa8fa6882) ? 3 : 5;
+        if (d1 == 0x1d4870ad || d1 == 0xc4d79f1e || d1 == 0x08c00e96 || d1 == 0x1d433b88 || d1 == 0xefff08ea ||
+            d1 == 0x1b86b823)
+            needs = 4;
+        *support = level >= needs ? 3 : 1;
+        return S_OK;
+    }
+};
+
+TEST(DsDeviceEax, LevelsAreDetectedAndTheEnvironmentGoesInTheEax3Form) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"DsDeviceEax", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
+                                  nullptr, nullptr);
+    SndSetWindow(window);
+    SndDevice* device = DsDeviceGet();
+    SndEnvPreset preset = {};
+    preset.room = -1234;
+    preset.decayTime = 2.5f;
+    struct {
+        int32_t level, limit, detected;
+        ULONG   bytes;  // of the environment sent; 0: nothing sent
+    } cases[] = {{0, 5, 0, 0}, {2, 5, 2, 56}, {3, 5, 3, 112}, {5, 5, 5, 112}, {4, 5, 4, 112}, {5, 2, 2, 56}};
+    for (const auto& c : cases) {
+        PropertySetStandIn set;
+        set.level = c.level;
+        DsDeviceSetPropertySetForTest(&set);
+        device->SetMaxEaxVersion(c.limit);
+        ASSERT_TRUE(device->Init());
+        EXPECT_EQ(c.detected, device->GetEaxVersion()) << c.level << " " << c.limit;
+        device->SetEnvironment(&preset);
+        if (!c.bytes) {
+            EXPECT_TRUE(set.setSizes.empty());
+        } else {
+            ASSERT_EQ(1u, set.setSizes.size()) << c.level;
+            EXPECT_EQ(c.bytes, set.setSizes[0]);
+            // The room: the first field of the 2.0 form, the fourth of the 3.0 form.
+            int32_t room = 0;
+            memcpy(&room, set.last.data() + (c.bytes == 56 ? 0 : 12), 4);
+            EXPECT_EQ(-1234, room);
+        }
+        // A refused property gives the set up.
+        set.failSet = true;
+        device->SetEnvironment(&preset);
+        size_t sent = set.setSizes.size();
+        device->SetEnvironment(&preset);
+        EXPECT_EQ(sent, set.setSizes.size());
+        device->Shutdown();
+        EXPECT_EQ(1u, set.refs);
+    }
+    DsDeviceSetPropertySetForTest(nullptr);
+    device->SetMaxEaxVersion(5);
+    SndSetWindow(nullptr);
+    DestroyWindow(window);
 }
 
 // Played for capture-tone.sh: 330 Hz, panned left, 1.5 s.
