@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""tone_check.py RAW HZ[,HZ...] SIDE: checks a 44100 Hz stereo s16le recording.
+"""tone_check.py RAW HZ[,HZ...] SIDE [TAIL]: checks a 44100 Hz stereo s16le
+recording (its last TAIL seconds when given; -q prints nothing).
 
 Every HZ must stand out of the spectrum of the louder channel (a peak within
 3 Hz of it, at least ten times the median level), the recording must not be
@@ -19,15 +20,26 @@ def goertzel(samples, rate, hz):
 
 
 def main():
-    raw, wanted, side = sys.argv[1], [float(h) for h in sys.argv[2].split(',')], sys.argv[3]
-    data = array.array('h')
+    quiet = '-q' in sys.argv
+    args = [a for a in sys.argv[1:] if a != '-q']
+    raw, wanted, side = args[0], [float(h) for h in args[1].split(',')], args[2]
+    tail = float(args[3]) if len(args) > 3 else 0.0
     with open(raw, 'rb') as f:
-        data.frombytes(f.read())
+        raw_bytes = f.read()
+    frames = len(raw_bytes) // 4
+    if tail:
+        frames_kept = min(frames, int(tail * 44100))
+        raw_bytes = raw_bytes[(frames - frames_kept) * 4:frames * 4]
+    else:
+        raw_bytes = raw_bytes[:frames * 4]
+    data = array.array('h')
+    data.frombytes(raw_bytes)
+    say = (lambda *a: None) if quiet else print
     left, right = data[0::2], data[1::2]
     rms = [math.sqrt(sum(x * x for x in ch) / max(len(ch), 1)) for ch in (left, right)]
-    print("samples %d, rms left %.1f right %.1f" % (len(left), rms[0], rms[1]))
+    say("samples %d, rms left %.1f right %.1f" % (len(left), rms[0], rms[1]))
     if max(rms) < 100:
-        print("silent")
+        say("silent")
         return 1
     loud = left if rms[0] >= rms[1] else right
     ok = True
@@ -44,7 +56,7 @@ def main():
         probe = [goertzel(part, 44100, hz + d) for d in (-3, 0, 3)]
         noise = sorted(goertzel(part, 44100, f) for f in range(100, 2000, 37))
         median = noise[len(noise) // 2]
-        print("%.0f Hz: %.1f, median %.2f" % (hz, max(probe), median))
+        say("%.0f Hz: %.1f, median %.2f" % (hz, max(probe), median))
         if max(probe) < 10 * median or max(probe) < 50:
             ok = False
     if side == 'left' and not rms[0] > 1.5 * rms[1]:
@@ -53,7 +65,7 @@ def main():
         ok = False
     if side == 'centre' and max(rms) > 1.5 * min(rms):
         ok = False
-    print("ok" if ok else "failed")
+    say("ok" if ok else "failed")
     return 0 if ok else 1
 
 
