@@ -8,7 +8,7 @@
 #include "engine/sound/SndPrivate.h"
 #include "engine/sound/sndfilter.h"
 
-#include "base/os/win32/OsModule.h"
+#include "base/os/win32/OsLibrary.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/List.h"

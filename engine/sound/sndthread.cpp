@@ -12,7 +12,7 @@
 #include "engine/sound/sndfilter.h"
 
 #include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsModule.h"
+#include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/HashKey.h"

@@ -1,173 +1,46 @@
+// Run-time libraries by full path from the program's folder.
 #include "base/os/win32/OsModule.h"
-
-#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Path.h"
+#include "base/rtl/Str.h"
 
 #include <windows.h>
-#include <objbase.h>
 
-#include <cwchar>
+// Process state: the test folder, set before any library is loaded.
+static wchar_t s_testFolder[PATH_CHARS];
 
-bool OsPathIsAbsoluteLocal(const wchar_t* path) {
-    if (!path)
-        return false;
-    wchar_t d = path[0];
-    bool letter = (d >= L'A' && d <= L'Z') || (d >= L'a' && d <= L'z');
-    return letter && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
-}
+void OsModuleSetFolderForTest(const wchar_t* folder) { StrCopy(s_testFolder, folder ? folder : L"", PATH_CHARS); }
 
-void* OsModuleLoad(const wchar_t* absolutePath) {
-    if (!OsPathIsAbsoluteLocal(absolutePath))
+HOsModule OsModuleLoad(const wchar_t* fileName) {
+    ASSERT(fileName && fileName[0]);
+    // A bare file name only: no folder part can redirect the load.
+    if (wcschr(fileName, L'\\') || wcschr(fileName, L'/') || wcschr(fileName, L':'))
         return nullptr;
-    return (void*)LoadLibraryExW(absolutePath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
-void* OsModuleLoadSystem(const wchar_t* fileName) {
-    ASSERT(fileName);
-    wchar_t path[MAX_PATH];
-    UINT n = GetSystemDirectoryW(path, MAX_PATH);
-    size_t name = wcslen(fileName);
-    if (!n || n + 1 + name + 1 > MAX_PATH)
+    wchar_t folder[PATH_CHARS];
+    if (s_testFolder[0])
+        StrCopy(folder, s_testFolder, PATH_CHARS);
+    else
+        PathGetProgramDir(folder, PATH_CHARS);
+    wchar_t path[PATH_CHARS];
+    PathJoin(path, folder, fileName, PATH_CHARS);
+    if (!PathFromString(path, path, PATH_CHARS))
         return nullptr;
-    path[n] = L'\\';
-    wmemcpy(path + n + 1, fileName, name + 1);
-    return OsModuleLoad(path);
-}
-
-void* OsModuleLoadBesideOrSystem(const wchar_t* fileName) {
-    ASSERT(fileName);
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (n && n < MAX_PATH) {
-        wchar_t* slash = wcsrchr(path, L'\\');
-        size_t name = wcslen(fileName);
-        if (slash && (size_t)(slash + 1 - path) + name + 1 <= MAX_PATH) {
-            wmemcpy(slash + 1, fileName, name + 1);
-            if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
-                return OsModuleLoad(path);
-        }
-    }
-    return OsModuleLoadSystem(fileName);
-}
-
-// --- Guarded calls ------------------------------------------------------------
-//
-// A vectored handler sends a fault on a guarded thread back to the guard's
-// jump buffer. On 32-bit x86 the frame-based handler chain of the abandoned
-// frames is cut back to the guard's.
-
-namespace {
-
-struct GuardFrame {
-    void*       jump[5];
-    GuardFrame* outer;
-    void*       handlerChain;
-};
-
-DWORD s_guardSlot = TLS_OUT_OF_INDEXES;
-
-bool IsFault(DWORD code) {
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_PRIV_INSTRUCTION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void* HandlerChain() {
-#if defined(__i386__)
-    void* chain;
-    __asm__ volatile("movl %%fs:0, %0" : "=r"(chain));
-    return chain;
-#else
-    return nullptr;
-#endif
-}
-
-void SetHandlerChain(void* chain) {
-#if defined(__i386__)
-    __asm__ volatile("movl %0, %%fs:0" : : "r"(chain) : "memory");
-#else
-    (void)chain;
-#endif
-}
-
-LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* info) {
-    GuardFrame* frame = (GuardFrame*)TlsGetValue(s_guardSlot);
-    if (!frame || !IsFault(info->ExceptionRecord->ExceptionCode))
-        return EXCEPTION_CONTINUE_SEARCH;
-    TlsSetValue(s_guardSlot, frame->outer);
-    SetHandlerChain(frame->handlerChain);
-    __builtin_longjmp(frame->jump, 1);
-}
-
-BOOL CALLBACK InstallGuard(PINIT_ONCE, PVOID, PVOID*) {
-    s_guardSlot = TlsAlloc();
-    return s_guardSlot != TLS_OUT_OF_INDEXES && AddVectoredExceptionHandler(1, GuardHandler) != nullptr;
-}
-
-__attribute__((noinline)) bool RunGuarded(GuardFrame* frame, void (*fn)(void*), void* arg) {
-    if (__builtin_setjmp(frame->jump))
-        return false;
-    TlsSetValue(s_guardSlot, frame);
-    fn(arg);
-    TlsSetValue(s_guardSlot, frame->outer);
-    return true;
-}
-
-}  // namespace
-
-bool OsCallGuarded(void (*fn)(void*), void* arg) {
-    static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
-    if (!InitOnceExecuteOnce(&once, InstallGuard, nullptr, nullptr)) {
-        fn(arg);
-        return true;
-    }
-    GuardFrame frame = {};
-    frame.outer = (GuardFrame*)TlsGetValue(s_guardSlot);
-    frame.handlerChain = HandlerChain();
-    return RunGuarded(&frame, fn, arg);
-}
-
-void* OsModuleGetProc(void* module, const char* name) {
-    if (!module || !name)
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return nullptr;
-    return (void*)GetProcAddress((HMODULE)module, name);
+    // The library's own dependencies come from its folder and the system's.
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module)
+        LogMsg(1, L"Library '%s' did not load err=%u", path, (unsigned)GetLastError());
+    return (HOsModule)module;
 }
 
-void OsModuleFree(void* module) {
+void* OsModuleGetOrdinal(HOsModule module, uint16_t ordinal) {
+    ASSERT(module);
+    return (void*)GetProcAddress((HMODULE)module, MAKEINTRESOURCEA(ordinal));
+}
+
+void OsModuleFree(HOsModule module) {
     if (module)
         FreeLibrary((HMODULE)module);
-}
-
-bool OsComInitialize() { return SUCCEEDED(CoInitialize(nullptr)); }
-void OsComUninitialize() { CoUninitialize(); }
-
-void* OsEventCreate(bool autoReset) { return (void*)CreateEventW(nullptr, autoReset ? FALSE : TRUE, FALSE, nullptr); }
-void  OsEventSet(void* event) { SetEvent((HANDLE)event); }
-bool  OsEventWait(void* event, uint32_t ms) { return WaitForSingleObject((HANDLE)event, ms) == WAIT_OBJECT_0; }
-void  OsEventClose(void* event) {
-    if (event)
-        CloseHandle((HANDLE)event);
-}
-
-void OsThreadSetAboveNormal() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
-
-void OsMemoryStatus(OsMemoryStatusRecord* status) {
-    ASSERT(status);
-    MEMORYSTATUSEX m = {};
-    m.dwLength = sizeof(m);
-    GlobalMemoryStatusEx(&m);
-    status->totalPhysMb = (uint32_t)(m.ullTotalPhys >> 20);
-    status->availPhysMb = (uint32_t)(m.ullAvailPhys >> 20);
-    status->totalPageFileMb = (uint32_t)(m.ullTotalPageFile >> 20);
-    status->availPageFileMb = (uint32_t)(m.ullAvailPageFile >> 20);
-    status->totalVirtualMb = (uint32_t)(m.ullTotalVirtual >> 20);
-    status->availVirtualMb = (uint32_t)(m.ullAvailVirtual >> 20);
-    status->memoryLoad = m.dwMemoryLoad;
 }

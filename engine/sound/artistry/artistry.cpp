@@ -1,6 +1,6 @@
 #include "engine/sound/artistry/artistry.h"
 
-#include "base/os/win32/OsModule.h"
+#include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/OsReg.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
@@ -49,7 +49,7 @@ void SndPluginUnload() {
         s_plugin.entries.destroy();
     s_plugin.entries = PluginEntries{};
     s_plugin.instance = 0;
-    OsModuleFree(s_plugin.module);
+    OsLibraryFree(s_plugin.module);
     s_plugin.module = nullptr;
     if (s_plugin.status != SND_PLUGIN_INSTALLED)
         s_plugin.status = SND_PLUGIN_NOT_INSTALLED;
@@ -71,11 +71,11 @@ bool SndPluginLoad() {
         SndPluginUnload();
         return false;
     }
-    s_plugin.module = OsModuleLoad(path);
+    s_plugin.module = OsLibraryLoad(path);
     void** slots = (void**)&s_plugin.entries;
     bool found = s_plugin.module != nullptr;
     for (uint32_t i = 0; found && i < 8; ++i) {
-        slots[i] = OsModuleGetProc(s_plugin.module, s_names[i]);
+        slots[i] = OsLibraryGetProc(s_plugin.module, s_names[i]);
         found = slots[i] != nullptr;
     }
     if (found && s_plugin.entries.initialize()) {

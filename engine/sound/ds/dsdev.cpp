@@ -13,7 +13,7 @@
 #include "engine/sound/ds/dsdev.h"
 #include "engine/sound/SndPrivate.h"
 
-#include "base/os/win32/OsModule.h"
+#include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 
@@ -271,7 +271,7 @@ BOOL CALLBACK EnumerateDevice(LPGUID guid, LPCSTR description, LPCSTR module, LP
         return TRUE;
     ++s_ds.deviceCount;
     GUID id = {}, want = {};
-    DeviceIdProc deviceId = (DeviceIdProc)OsModuleGetProc(s_ds.library, "GetDeviceID");
+    DeviceIdProc deviceId = (DeviceIdProc)OsLibraryGetProc(s_ds.library, "GetDeviceID");
     if (!deviceId || FAILED(deviceId(guid, &id)) || FAILED(deviceId(&kDefaultPlayback, &want)) ||
         memcmp(&id, &want, sizeof(id)))
         return TRUE;
@@ -319,7 +319,7 @@ void GatherInfo() {
     snprintf(s_ds.deviceName, NAME_CHARS, "Unknown Device");
     snprintf(s_ds.vendorName, NAME_CHARS, "Unknown Vendor");
     s_ds.info[0] = 0;
-    if (EnumerateProc enumerate = (EnumerateProc)OsModuleGetProc(s_ds.library, "DirectSoundEnumerateA"))
+    if (EnumerateProc enumerate = (EnumerateProc)OsLibraryGetProc(s_ds.library, "DirectSoundEnumerateA"))
         enumerate(EnumerateDevice, nullptr);
     static const char* const names[] = {"None", "EAX 1", "EAX 2", "EAX 3", "EAX 4", "EAX 5"};
     AppendInfo("3D channels  = %i\r\n2D channels  = %i\r\nEAX support  = %s\r\nDevice count = %i\r\n", s_ds.channels3d,
@@ -357,7 +357,7 @@ public:
         ReleaseClear(&s_ds.listener);
         ReleaseClear(&s_ds.primary);
         ReleaseClear(&s_ds.ds);
-        OsModuleFree(s_ds.library);
+        OsLibraryFree(s_ds.library);
         s_ds.library = nullptr;
     }
     SndDeviceSound* DuplicateSound(SndDeviceSound* sound) override;
@@ -479,8 +479,8 @@ bool DsDevice::Init() {
 }
 
 bool DsDevice::InitBody() {
-    s_ds.library = OsModuleLoadBesideOrSystem(L"dsound.dll");
-    CreateProc create = (CreateProc)OsModuleGetProc(s_ds.library, "DirectSoundCreate8");
+    s_ds.library = OsLibraryLoadBesideOrSystem(L"dsound.dll");
+    CreateProc create = (CreateProc)OsLibraryGetProc(s_ds.library, "DirectSoundCreate8");
     if (!create || FAILED(create(nullptr, &s_ds.ds, nullptr)) || !s_ds.ds) {
         Shutdown();
         return false;

@@ -1,7 +1,7 @@
 // Guarded calls: a fault inside comes back as false (nested guards unwind to
 // the innermost), and libraries load from the program's or the system folder
 // only.
-#include "base/os/win32/OsModule.h"
+#include "base/os/win32/OsLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +40,12 @@ TEST(OsCallGuarded, FaultsReturnFalseAndTheProgramGoesOn) {
     EXPECT_EQ(2, calls);
 }
 
-TEST(OsModuleLoadBesideOrSystem, SystemLibrariesOnlyByFileName) {
-    void* module = OsModuleLoadBesideOrSystem(L"dsound.dll");
+TEST(OsLibraryLoadBesideOrSystem, SystemLibrariesOnlyByFileName) {
+    void* module = OsLibraryLoadBesideOrSystem(L"dsound.dll");
     EXPECT_NE(nullptr, module);
-    EXPECT_NE(nullptr, OsModuleGetProc(module, "DirectSoundCreate8"));
-    OsModuleFree(module);
-    EXPECT_EQ(nullptr, OsModuleLoadBesideOrSystem(L"no-such-library-here.dll"));
+    EXPECT_NE(nullptr, OsLibraryGetProc(module, "DirectSoundCreate8"));
+    OsLibraryFree(module);
+    EXPECT_EQ(nullptr, OsLibraryLoadBesideOrSystem(L"no-such-library-here.dll"));
 }
 
 }  // namespace
