@@ -24,18 +24,26 @@ else
   [ -f "$(dirname "$exe")/Sk.dat" ] && cp "$(dirname "$exe")/Sk.dat" "$out/app/"
   wine64=/usr/lib/wine/wine64
   [ -x "$wine64" ] || wine64=$(command -v wine64)
-  # SECONDS is an upper bound: the program ends as soon as the last 12 s of
-  # the recording hold every tone (start-up takes long on a loaded machine).
-  (cd "$out/app" && exec timeout "$seconds" "$wine64" "./$(basename "$exe")" "${@:7}" >/dev/null 2>&1) &
-  prog=$!
-  while kill -0 "$prog" 2>/dev/null; do
-    sleep 2
-    if python3 "$src/tests/engine/sound/ds/tone_check.py" -q "$out/rec.raw" "$hz" "$side" 12; then
-      kill "$prog" 2>/dev/null
-      break
-    fi
+  # MAX_SECONDS is an upper bound: the program ends as soon as the last 12 s
+  # of the recording hold every tone (start-up takes long on a loaded
+  # machine). A program that ended before that (on a loaded machine wine's
+  # loader now and then fails) is started again, at most three times.
+  heard=""
+  for attempt in 1 2 3; do
+    (cd "$out/app" && exec timeout "$seconds" "$wine64" "./$(basename "$exe")" "${@:7}" >/dev/null 2>&1) &
+    prog=$!
+    while kill -0 "$prog" 2>/dev/null; do
+      sleep 2
+      if python3 "$src/tests/engine/sound/ds/tone_check.py" -q "$out/rec.raw" "$hz" "$side" 12; then
+        heard=1
+        kill "$prog" 2>/dev/null
+        break
+      fi
+    done
+    wait "$prog" 2>/dev/null
+    [ -n "$heard" ] && break
+    echo "capture-tone: the program ended before the tones were heard (start $attempt)" >&2
   done
-  wait "$prog" 2>/dev/null
   rc=0
 fi
 sleep 0.3
