@@ -15,13 +15,11 @@
 #include "engine/text/Text.h"
 #include "net/diaglib/Diag.h"
 #include "net/filecli/FileCli.h"
-#include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
 #include "sk/download/DnBloat.h"
 #include "sk/download/Download.h"
 #include "sk/main/provisional/NotYet.h"
 
-#include <cstring>
 
 // --- Downloader: single-instance lock and the data archive --------------
 
@@ -67,13 +65,3 @@ void DownloadShutdown() {
 // --- Diagnostics -----------------------------
 
 int      DiagRun(const wchar_t*) { return 0; }
-
-// --- Composite models, graphics --------------------
-
-void CompositeStartup() {}
-void CompositeShutdown() {}
-void CompositeSetCurrentPlayer(HCompositePlayer) {}
-void CompositeGetSummary(const void*, uint32_t out[17]) {
-    NOT_YET("CompositeGetSummary");
-    memset(out, 0, 17 * sizeof(uint32_t));
-}
