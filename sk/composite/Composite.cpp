@@ -63,10 +63,17 @@ void MarkPending(CCompositePlayer* composite) {
     s_state.pending.push_back(composite);
 }
 
-void Compose(CCompositePlayer* composite) {
+// A model file is there when its run-time stream or its stored form is.
+bool FilePresent(uint32_t fileId) {
+    return ArchiveHasDefault() && (FileExists(nullptr, fileId, 2) || FileExists(nullptr, fileId, 0));
+}
+
+// Rebuilds the model from the body and the slots' items; false (nothing
+// done) while one of their files is missing.
+bool Compose(CCompositePlayer* composite) {
     const CompositeRecord* body = CompositeDataFind(composite->bodyId);
     if (!composite->model || !body)
-        return;
+        return true;
     std::vector<uint32_t> files;
     for (uint32_t k = 1; k < COMPOSITE_MAX_FILES && body->fileIds[k]; ++k)
         files.push_back(body->fileIds[k]);
@@ -74,7 +81,11 @@ void Compose(CCompositePlayer* composite) {
     for (uint32_t slot = 0; slot < COMPOSITE_SLOTS; ++slot)
         if (uint32_t count = CompositeGatherItemFiles(1, &composite->items[slot], itemFiles))
             files.insert(files.end(), itemFiles, itemFiles + count);
+    for (uint32_t fileId : files)
+        if (!FilePresent(fileId))
+            return false;
     ModelComposeFileIds(composite->model, (uint32_t)files.size(), files.data(), nullptr);
+    return true;
 }
 
 }  // namespace
@@ -104,8 +115,10 @@ void CompositeUpdatePending(float) {
     std::vector<CCompositePlayer*> due;
     due.swap(s_state.pending);
     for (CCompositePlayer* composite : due) {
-        Compose(composite);
-        composite->Release();
+        if (Compose(composite))
+            composite->Release();
+        else
+            s_state.pending.push_back(composite);  // keeps its reference
     }
 }
 
@@ -143,10 +156,15 @@ HCompositePlayer CompositeCreatePlayer(uint32_t kind, uint32_t flags, uint32_t a
     object->appearance       = appearance;
     if (const CompositeRecord* body = FindBody(AppearanceProfession(appearance))) {
         object->bodyId = body->id;
-        wchar_t skeleton[FILE_ID_MAX_PATH];
-        EmbedArchiveFileId(body->fileIds[0], 0, skeleton);
-        object->model = ModelCreateFromSkeleton(skeleton, position, 0, nullptr);
-        Compose(object);
+        if (FilePresent(body->fileIds[0])) {
+            wchar_t skeleton[FILE_ID_MAX_PATH];
+            EmbedArchiveFileId(body->fileIds[0], 0, skeleton);
+            object->model = ModelCreateFromSkeleton(skeleton, position, 0, nullptr);
+            if (!Compose(object))
+                MarkPending(object);
+        } else {
+            LogMsg(2, "Composite body %u: skeleton file %u is missing", body->id, body->fileIds[0]);
+        }
     }
     if (outModel)
         *outModel = object->model ? (HModel)HandleDuplicate(object->model) : nullptr;

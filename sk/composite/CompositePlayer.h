@@ -21,14 +21,15 @@ enum : uint32_t {
 
 // A player composite of an appearance word. *outModel (optional) receives a
 // new handle on its model: the body of the appearance's profession from the
-// composite data, null when the data has none. The caller closes both.
+// composite data, null when the data has none or its skeleton file is
+// missing. The caller closes both.
 HCompositePlayer CompositeCreatePlayer(uint32_t kind, uint32_t flags, uint32_t appearance, const float position[3],
                                        HModel* outModel);
 // Applies another appearance word in place; false (nothing changed) when it
 // needs another body, for which the caller creates a new composite.
 bool     CompositeApplyAppearance(HCompositePlayer composite, uint32_t appearance);
 // Puts an item composite (0 = none) and its dye into slot 0-8; the model is
-// rebuilt at the next CompositeUpdatePending.
+// rebuilt at the first CompositeUpdatePending that finds all its files.
 void     CompositeSetSlotItem(HCompositePlayer composite, uint32_t slot, uint32_t item, uint32_t dye);
 uint32_t CompositeGetSlotItem(HCompositePlayer composite, uint32_t slot);
 void     CompositeClearItems(HCompositePlayer composite);

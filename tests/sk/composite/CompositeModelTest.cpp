@@ -1,6 +1,7 @@
 // A player composite of a body from the composite data: its model is the
 // body combined on the body's skeleton, and armour put into its slots joins
-// it on the seam (7, 9) at the next poll.
+// it on the seam (7, 9) at the first poll that finds their files; the development archive's
+// composite data names a body for every profession and two armour items.
 #include "tests/engine/model/ModelFixture.h"
 
 #include "engine/gr/GrInt.h"
@@ -12,6 +13,8 @@
 #include "tests/engine/gr/GrTestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <cstring>
 
@@ -67,6 +70,26 @@ uint32_t IndexCount(HModel model) {
     return IGrGeosetGetIndexCount(reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(m->m_geom->lodGeosets[0])));
 }
 
+std::vector<uint8_t> ReadStream(HArchive archive, uint32_t fileId, uint32_t stream) {
+    uint32_t error = 0;
+    HFile    file  = FileOpenStream(archive, fileId, stream, FILE_OPEN_READ, &error);
+    if (!file)
+        return {};
+    uint32_t             bytes = 0;
+    const void*          data  = FileLock(file, &bytes);
+    std::vector<uint8_t> out((const uint8_t*)data, (const uint8_t*)data + bytes);
+    FileUnlock(file, data);
+    HandleClose(file);
+    return out;
+}
+
+void CloseModel(HModel model) {
+    HandleClose(model);
+    EXPECT_EQ(0u, ModelGetLiveCount());
+    ModelDestroyUnusedData();
+    ModelDataCacheClear();
+}
+
 }  // namespace
 
 TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
@@ -81,7 +104,6 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
                 FixtureModelFile({{MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(skeleton)}}));
     WriteStream(FILE_BODY, MODEL_STREAM_RUNTIME, Piece(0, C, 3));
     WriteStream(FILE_CHEST, MODEL_STREAM_RUNTIME, Piece(1, D, 0));
-    WriteStream(FILE_LEGS, MODEL_STREAM_RUNTIME, Piece(-1, B, 1));
 
     std::vector<uint8_t> image(sizeof(CompositeDataHead) + 3 * sizeof(CompositeRecord));
     CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 3, 0};
@@ -101,6 +123,9 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     CompositeCreateItemModel(player, LEGS, 0, 0);
     EXPECT_EQ(6u, IndexCount(model));  // rebuilt at the poll
     CompositeUpdatePending(0.0f);
+    EXPECT_EQ(6u, IndexCount(model));  // the legs' file is not there yet
+    WriteStream(FILE_LEGS, MODEL_STREAM_RUNTIME, Piece(-1, B, 1));
+    CompositeUpdatePending(0.0f);
     EXPECT_EQ(18u, IndexCount(model));
     const IGrGeoset* g =
         reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(ModelFromHandle(model)->m_geom->lodGeosets[0]));
@@ -110,8 +135,45 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     HandleClose(player);
     CompositeShutdown();
     EXPECT_EQ(18u, IndexCount(model));
-    HandleClose(model);
-    EXPECT_EQ(0u, ModelGetLiveCount());
-    ModelDestroyUnusedData();
-    ModelDataCacheClear();
+    CloseModel(model);
+}
+
+TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
+    grfix::TestArchive();  // the models' files are not in it: they stay placeholders
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::wstring copy   = grfix::Wide(TestTempDir("CompositeDevArchive")) + L"\\Sk.dat";
+    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error   = 0;
+    HArchive archive = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_TRUE(archive);
+    std::vector<uint8_t> data = ReadStream(archive, COMPOSITE_DATA_FILE_ID, 0);
+    ASSERT_TRUE(CompositeDataLoad(data.data(), (uint32_t)data.size()));
+    uint32_t count = 0;
+    const CompositeRecord* records = CompositeDataGetRecords(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t k = 0; k < COMPOSITE_MAX_FILES && records[i].fileIds[k]; ++k) {
+            EXPECT_FALSE(ReadStream(archive, records[i].fileIds[k], MODEL_STREAM_RUNTIME).empty())
+                << records[i].fileIds[k];
+        }
+    HandleClose(archive);
+
+    // Every profession has a body; the two armour pieces are items of slots 3 and 4.
+    constexpr uint32_t CHEST = 100, GREAVES = 101;
+    EXPECT_TRUE(CompositeIsItemComposite(CHEST));
+    EXPECT_TRUE(CompositeIsItemComposite(GREAVES));
+    for (uint32_t profession = 0; profession < 11; ++profession) {
+        SCOPED_TRACE(profession);
+        HCompositePlayer player = CompositeCreatePlayer(3, 0, profession << 20, nullptr, nullptr);
+        EXPECT_TRUE(CompositeApplyAppearance(player, profession << 20 | 1));  // a body: the same one
+        CompositeCreateItemModel(player, CHEST, 0, 0);
+        CompositeCreateItemModel(player, GREAVES, 0, 0);
+        EXPECT_EQ(CHEST, CompositeGetSlotItem(player, 3));
+        EXPECT_EQ(GREAVES, CompositeGetSlotItem(player, 4));
+        HandleClose(player);
+    }
+    CompositeUpdatePending(0.0f);
+    CompositeShutdown();
 }
