@@ -15,6 +15,7 @@
 #include "engine/text/Text.h"
 #include "net/diaglib/Diag.h"
 #include "net/filecli/FileCli.h"
+#include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
 #include "sk/download/DnBloat.h"
 #include "sk/download/Download.h"
@@ -65,3 +66,19 @@ void DownloadShutdown() {
 // --- Diagnostics -----------------------------
 
 int      DiagRun(const wchar_t*) { return 0; }
+
+// --- Composite models ------------------------------
+
+// Items have no interface textures until the composites' texture loads land.
+HGrTexture CompositeLoadItemUiTexture(uint32_t) {
+    NOT_YET("CompositeLoadItemUiTexture");
+    return nullptr;
+}
+HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t*, uint32_t) {
+    NOT_YET("CompositeLoadPvpItemUiTexture");
+    return nullptr;
+}
+HGrTexture CompositeLoadUnlockUiTexture(const uint32_t*) {
+    NOT_YET("CompositeLoadUnlockUiTexture");
+    return nullptr;
+}
