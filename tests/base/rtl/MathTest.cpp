@@ -224,3 +224,80 @@ TEST(MemOps, CompareIsUnsignedAndByFirstDifference) {
     MemFreePlain(block);
     MemFreePlain(nullptr);
 }
+
+TEST(Math, BitCountEqualsThePopulationCountOfEveryWord) {
+    // Every 32-bit word: the count of its high half plus the count of its low
+    // half, from a table of the 65536 halves counted bit by bit.
+    static uint8_t half[65536];
+    for (uint32_t v = 0; v < 65536; ++v) {
+        uint32_t n = 0;
+        for (uint32_t b = v; b; b >>= 1)
+            n += b & 1;
+        half[v] = (uint8_t)n;
+    }
+    uint64_t wrong = 0;
+    uint32_t firstWrongHigh = 0;
+    for (uint32_t hi = 0; hi < 65536; ++hi) {
+        const uint32_t high = half[hi], base = hi << 16;
+        uint32_t       bad  = 0;
+        for (uint32_t lo = 0; lo < 65536; ++lo)
+            bad += MathBitCount(base | lo) != high + half[lo];
+        if (bad && !wrong)
+            firstWrongHigh = hi;
+        wrong += bad;
+    }
+    EXPECT_EQ(0u, wrong) << "first wrong words have the high half " << firstWrongHigh;
+    EXPECT_EQ(32u, MathBitCount(0xffffffffu));
+    EXPECT_EQ(0u, MathBitCount(0));
+}
+
+TEST(Math, SmoothDamp3StepsEachComponentAsTheOneComponentSpring) {
+    MathSmoothDamp3State s = {1.0f, {1, 0, 0}, {0.5f, 0.25f, 0.75f}, {0, 0, 0}};
+    MathSmoothDamp3State rest = s;
+    MathSmoothDamp3(&rest, 0.0f);  // dt 0: k = 1, temp = 0
+    EXPECT_EQ(0, memcmp(&rest, &s, sizeof(s)));
+    MathSmoothDamp3State still = {0.25f, {3, 3, 3}, {3, 3, 3}, {0, 0, 0}};
+    MathSmoothDamp3(&still, 0.016f);
+    EXPECT_EQ(3.0f, still.value[1]);
+    EXPECT_EQ(0.0f, still.velocity[2]);
+    // One step by hand in single precision, for each component.
+    const float dt = 0.1f, omega = 2.0f / s.smoothTime, x = omega * dt;
+    const float k  = 1.0f / (1.0f + x + 0.5f * x * x + 0.16666667f * x * x * x);
+    MathSmoothDamp3State moved = s;
+    MathSmoothDamp3(&moved, dt);
+    for (int i = 0; i < 3; ++i) {
+        float change = s.value[i] - s.target[i];
+        float temp   = (s.velocity[i] + omega * change) * dt;
+        EXPECT_EQ(s.target[i] + (change + temp) * k, moved.value[i]) << i;
+        EXPECT_EQ((s.velocity[i] - omega * temp) * k, moved.velocity[i]) << i;
+        EXPECT_EQ(s.target[i], moved.target[i]);
+    }
+    // Many steps settle on the target.
+    for (int n = 0; n < 600; ++n)
+        MathSmoothDamp3(&moved, 1.0f / 60);
+    EXPECT_NEAR(0.75f, moved.value[2], 1e-4f);
+}
+
+TEST(Math, RectangleSumAndLerpHelpers) {
+    float r[4];
+    const float pos[2] = {10, 20}, size[2] = {30, 40}, neg[2] = {-5, -6};
+    const float want[4] = {10, 20, 40, 60}, wantNeg[4] = {10, 20, 5, 14};
+    EXPECT_EQ(0, memcmp(want, MathRectFromPosSize(r, pos, size), sizeof(r)));
+    EXPECT_EQ(0, memcmp(wantNeg, MathRectFromPosSize(r, pos, neg), sizeof(r)));
+    float a[4] = {1, 2, 3, 4};
+    const float b[4] = {-13, 16, 11, -26};
+    const float sum[4] = {-12, 18, 14, -22};
+    EXPECT_EQ(a, MathAdd4f(a, a, b));  // in place
+    EXPECT_EQ(0, memcmp(sum, a, sizeof(a)));
+    float p[2];
+    const float p0[2] = {1.5f, -2}, p1[2] = {7.25f, 9};
+    MathLerp2f(p, p0, p1, 0);
+    EXPECT_EQ(1.5f, p[0]);
+    EXPECT_EQ(-2.0f, p[1]);
+    MathLerp2f(p, p0, p1, 1);
+    EXPECT_EQ(7.25f, p[0]);
+    EXPECT_EQ(9.0f, p[1]);
+    MathLerp2f(p, p0, p1, 0.5f);
+    EXPECT_EQ(4.375f, p[0]);
+    EXPECT_EQ(3.5f, p[1]);
+}
