@@ -1,0 +1,72 @@
+// Fakes of the login-server client's account state and store requests, and
+// the broadcast recorder of the store's tests.
+#include "StoreTestSupport.h"
+
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/store/Store.h"
+#include "sk/ui/store/StoreShopCart.h"
+
+StoreFake g_storeFake;
+
+uint64_t GcApiGetAccountContentFlags(uint32_t) { return g_storeFake.content; }
+uint64_t GcApiGetAccountUnlockFlags(uint32_t) { return g_storeFake.unlock; }
+uint32_t GcApiGetProductCount(uint32_t product) {
+    auto it = g_storeFake.products.find(product);
+    return it == g_storeFake.products.end() ? 0 : it->second;
+}
+uint32_t GcApiGetCurrentRegion() { return g_storeFake.currentRegion; }
+
+namespace {
+
+std::vector<std::string> s_lines;
+
+std::string Line(uint32_t msg, const void* param) {
+    uint32_t word = StoreWordOf(param);
+    switch (msg) {
+    case STORE_MSG_ITEM_ADDED: return "ADDED " + std::to_string(word);
+    case STORE_MSG_ITEM_REMOVED: return "REMOVED " + std::to_string((int32_t)word);
+    case STORE_MSG_ITEM_COUNT: {
+        const StoreRowCount* rc = (const StoreRowCount*)param;
+        return "COUNT " + std::to_string(rc->row) + " " + std::to_string(rc->count);
+    }
+    case STORE_MSG_ITEM_REPLACED: {
+        const StoreRowPair* pair = (const StoreRowPair*)param;
+        return "REPLACED " + std::to_string(pair->oldRow) + " " + std::to_string(pair->newRow);
+    }
+    case STORE_MSG_ITEMS_RETARGETED: return "RETARGETED";
+    case STORE_MSG_BUY_ITEM: return "BUY " + std::to_string(word);
+    default: return "MSG " + std::to_string(msg - STORE_MSG_ITEM_ADDED) + " " + std::to_string(word);
+    }
+}
+
+uint32_t RecorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if ((hdr->msgId & 0xF0000000) == 0x20000000 && hdr->msgId != STORE_MSG_GET_CART &&
+        hdr->msgId != STORE_MSG_GET_PAGE)
+        s_lines.push_back(Line(hdr->msgId, param));
+    return FrameDefProc(hdr, param, result);
+}
+
+}  // namespace
+
+StoreRecorder::StoreRecorder() {
+    s_lines.clear();
+    m_frame = FrameCreate(0, 0, 0x7777, RecorderProc, nullptr, nullptr);
+    for (uint32_t n = 0; n <= 16; ++n) {
+        if (STORE_MSG_ITEM_ADDED + n != STORE_MSG_GET_CART && STORE_MSG_ITEM_ADDED + n != STORE_MSG_GET_PAGE)
+            FrameRegisterMsg(m_frame, STORE_MSG_ITEM_ADDED + n);
+    }
+}
+
+StoreRecorder::~StoreRecorder() { FrameDestroy(m_frame); }
+
+std::vector<std::string> StoreRecorder::Take() {
+    std::vector<std::string> lines;
+    lines.swap(s_lines);
+    return lines;
+}
+
+void StoreTest::SetUp() {
+    UiTest::SetUp();
+    g_storeFake = StoreFake();
+    StorePricesResetForTest();
+}
