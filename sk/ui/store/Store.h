@@ -221,3 +221,7 @@ uint32_t StoreFrameProc(const FrameMsgHdr* hdr, void* param, void* result);
 // answers.
 class CStoreShopCart;
 CStoreShopCart* StoreGetCart();
+
+// The store frame's current and next state (tests read them).
+uint32_t StoreFrameGetStateForTest(uint32_t storeFrame);
+int32_t  StoreFrameGetNextForTest(uint32_t storeFrame);

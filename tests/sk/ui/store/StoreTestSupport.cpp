@@ -16,6 +16,51 @@ uint32_t GcApiGetProductCount(uint32_t product) {
 }
 uint32_t GcApiGetCurrentRegion() { return g_storeFake.currentRegion; }
 
+// The store requests: noted by name ("GcApiStoreGetPrices 7"), their
+// contents kept in g_storeFake.
+void GcApiStoreGetPrices(uint32_t a) { UiNoteCall("GcApiStoreGetPrices " + std::to_string(a)); }
+void GcApiStoreGetCatalogue() { UiNoteCall("GcApiStoreGetCatalogue"); }
+void GcApiStoreGetCatalogue2() { UiNoteCall("GcApiStoreGetCatalogue2"); }
+void GcApiStoreAddPaymentMethod(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
+                                const wchar_t* const texts[16]) {
+    g_storeFake.accountValues = {a, b, c, d, e};
+    g_storeFake.accountTexts.clear();
+    for (uint32_t i = 0; i < 16; ++i)
+        g_storeFake.accountTexts.push_back(texts[i] ? texts[i] : L"");
+    UiNoteCall("GcApiStoreAddPaymentMethod");
+}
+void GcApiStoreCheckPaymentMethod(const wchar_t* name, const wchar_t* password) {
+    g_storeFake.linkName     = name ? name : L"";
+    g_storeFake.linkPassword = password ? password : L"";
+    UiNoteCall("GcApiStoreCheckPaymentMethod");
+}
+void GcApiStorePurchase(uint32_t count, const uint32_t* ids, const uint32_t* quantities, const uint32_t values[5],
+                        const wchar_t* const texts[14]) {
+    g_storeFake.purchaseValues.assign(values, values + 5);
+    g_storeFake.purchaseTexts.clear();
+    for (uint32_t i = 0; i < 14; ++i)
+        g_storeFake.purchaseTexts.push_back(texts[i] ? texts[i] : L"");
+    std::string items;
+    for (uint32_t i = 0; i < count; ++i)
+        items += " " + std::to_string(ids[i]) + "x" + std::to_string(quantities[i]);
+    UiNoteCall("GcApiStorePurchase" + items);
+}
+void GcApiStorePhonePay(uint32_t a, uint32_t b, uint32_t c, const wchar_t* code) {
+    g_storeFake.phoneCode = code ? code : L"";
+    UiNoteCall("GcApiStorePhonePay " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+}
+void GcApiStorePhoneQuote(uint32_t a, uint32_t b) {
+    UiNoteCall("GcApiStorePhoneQuote " + std::to_string(a) + " " + std::to_string(b));
+}
+void GcApiStoreCheckout(uint32_t count, const uint32_t* ids, const uint32_t* quantities) {
+    g_storeFake.checkoutIds.assign(ids, ids + count);
+    std::string items;
+    for (uint32_t i = 0; i < count; ++i)
+        items += " " + std::to_string(ids[i]) + "x" + std::to_string(quantities[i]);
+    UiNoteCall("GcApiStoreCheckout" + items);
+}
+void GcApiStoreGetBalance() { UiNoteCall("GcApiStoreGetBalance"); }
+
 namespace {
 
 std::vector<std::string> s_lines;
@@ -70,3 +115,6 @@ void StoreTest::SetUp() {
     g_storeFake = StoreFake();
     StorePricesResetForTest();
 }
+
+// The graphics stand-in has no colour adjustment: grey pictures are noted.
+void GrTextureAdjustColor(HGrTexture, float, float, float, float, float) { UiNoteCall("GrTextureAdjustColor"); }

@@ -13,6 +13,14 @@ struct StoreFake {
     uint64_t                     unlock  = 0;   // GcApiGetAccountUnlockFlags
     std::map<uint32_t, uint32_t> products;      // GcApiGetProductCount
     uint32_t                     currentRegion = 0;
+    // What the last store requests carried.
+    std::vector<std::wstring>    purchaseTexts;   // the fourteen texts of the card purchase
+    std::vector<uint32_t>        purchaseValues;  // its five values
+    std::vector<uint32_t>        checkoutIds;     // shop item ids of the last subtotal request
+    std::vector<std::wstring>    accountTexts;    // the sixteen texts of the store account creation
+    std::vector<uint32_t>        accountValues;
+    std::wstring                 linkName, linkPassword;
+    std::wstring                 phoneCode;
 };
 extern StoreFake g_storeFake;
 

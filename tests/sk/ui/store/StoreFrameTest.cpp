@@ -1,0 +1,248 @@
+#include "StoreTestSupport.h"
+
+#include "engine/event/Event.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/main/start/MainStart.h"
+#include "sk/ui/Ui.h"
+#include "sk/ui/UiGame.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/store/Store.h"
+#include "sk/ui/store/StoreShopCart.h"
+
+#include <cstring>
+
+typedef std::vector<std::string> Lines;
+
+namespace {
+
+std::vector<std::string> s_parentNotes;
+
+uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (n->childCode == 4 && n->notifyId >= 6)
+            s_parentNotes.push_back("store " + std::to_string(n->notifyId));
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+void Post(uint32_t eventId, const void* data, uint32_t bytes) {
+    std::vector<uint8_t> payload(sizeof(EventPostedPayload) + bytes);
+    EventPostedPayload head = {eventId, 0, bytes};
+    memcpy(payload.data(), &head, sizeof(head));
+    memcpy(payload.data() + sizeof(head), data, bytes);
+    FrameOnPosted(payload.data(), (uint32_t)payload.size());
+}
+
+void PostResult(uint32_t eventId, uint32_t error) {
+    GcApiValueResult r = {error, 0};
+    Post(eventId, &r, sizeof(r));
+}
+
+void PostPrices(uint32_t currency = 0, uint32_t count = 1) {
+    GcApiCatalogueResult* r = new GcApiCatalogueResult();
+    r->values[0]      = currency;
+    r->count          = count;
+    r->entryValues[0] = 37;  // row 61
+    r->groups[0][0][0] = 4.99f;
+    Post(GCAPI_EVENT_STORE_CATALOGUE, r, sizeof(*r));
+    delete r;
+}
+
+}  // namespace
+
+class StoreFrameTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        g_storeFake.content = 1;
+        s_parentNotes.clear();
+        m_parent = FrameCreate(0, 0, 99, ParentProc, nullptr, nullptr);
+    }
+    void Open(uint32_t options = 0, uint32_t promo = 0) {
+        StoreCreateRecord record = {7, options, promo};
+        m_store                  = FrameCreate(m_parent, 0x40, 4, StoreFrameProc, &record, nullptr);
+        ASSERT_TRUE(FrameIsValid(m_store));
+    }
+    uint32_t State() const { return StoreFrameGetStateForTest(m_store); }
+    int32_t  Next() const { return StoreFrameGetNextForTest(m_store); }
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_store, code); }
+    void     Notify(uint32_t code, uint32_t notifyId, uintptr_t param = 0) {
+        uint32_t child = Child(code);
+        ASSERT_TRUE(child) << code;
+        FrameNotifyParent(child, notifyId, param, 0);
+    }
+    CStoreShopCart* Cart() { return StoreGetCart(); }
+    // Opens a store that reaches the start page (a store account or a guest).
+    void OpenAtStart(uint32_t status) {
+        Open();
+        PostResult(GCAPI_EVENT_STORE, status);
+        PostPrices();
+        ASSERT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+    }
+    uint32_t m_parent = 0, m_store = 0, m_linkFake = 0;
+};
+
+TEST_F(StoreFrameTest, AFreshStoreWaitsForStatusAndPricesAndItsCancelClosesIt) {
+    Open();
+    EXPECT_EQ((Lines{"GcApiStoreGetPrices 7"}), UiTakeCalls({"GcApiStore"}));
+    EXPECT_TRUE(Child(STORE_CHILD_NET_WAIT));
+    for (uint32_t code = 0; code < STORE_CHILD_TABLE_ROWS; ++code)
+        EXPECT_FALSE(Child(code)) << code;
+    EXPECT_EQ((uint32_t)STORE_STATE_LINK, State());
+    PostResult(GCAPI_EVENT_STORE, 0);
+    EXPECT_EQ((Lines{"GcApiStoreGetCatalogue"}), UiTakeCalls({"GcApiStore"}));
+    EXPECT_FALSE(Child(STORE_CHILD_NET_WAIT));
+    EXPECT_FALSE(Child(STORE_CHILD_TOP_BAR));  // nothing applied before the prices
+
+    FrameDestroy(m_store);
+    UiTakeCalls();
+    Open();
+    Notify(STORE_CHILD_NET_WAIT, 7);
+    EXPECT_EQ((Lines{"store 6"}), s_parentNotes);
+    EXPECT_FALSE(FrameIsEnabled(m_store));
+    FrameDestroy(m_store);
+    EXPECT_EQ((Lines{"GcApiStoreGetBalance", "SndSetMusicState 4 -250325194"}),
+              UiTakeCalls({"GcApiStoreGetBalance", "SndSetMusicState"}));
+}
+
+TEST_F(StoreFrameTest, AGuestGoesToTheLinkPageAndAfterLinkingStraightToCheckout) {
+    Open();
+    UiTakeCalls();
+    PostResult(GCAPI_EVENT_STORE, 176);
+    EXPECT_EQ((Lines{"GcApiStoreGetCatalogue2"}), UiTakeCalls({"GcApiStore"}));
+    PostPrices();
+    EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+    EXPECT_TRUE(Child(STORE_CHILD_TOP_BAR));
+    EXPECT_FALSE(Child(STORE_CHILD_LOGO));  // every state but the start page
+    EXPECT_EQ(-1, Next());
+
+    // A catalogue page with an item: checkout leads to the link page.
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(1), nullptr);
+    EXPECT_EQ((uint32_t)STORE_STATE_STORE_LAST, State());
+    uint32_t page = 7;
+    FrameBroadcastMsg(STORE_MSG_GET_PAGE, nullptr, &page);
+    EXPECT_EQ(1u, page);
+    Cart()->AddItem(61);
+    EXPECT_EQ((int32_t)STORE_STATE_LINK, Next());
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(0), nullptr);
+    EXPECT_EQ((int32_t)STORE_STATE_LINK, Next());
+
+    // Linking: the login button sends the link; the prices come again and
+    // land on the checkout page with the start page behind it.
+    m_linkFake = FrameCreate(m_store, 0, STORE_CHILD_LINK, ParentProc, nullptr, nullptr);
+    Notify(STORE_CHILD_LINK, 6, 1);
+    EXPECT_EQ((uint32_t)STORE_STATE_LINK_LOGIN, State());
+    EXPECT_EQ(STORE_STATES, (uint32_t)Next());
+    Notify(STORE_CHILD_LOGIN_NEXT, 6);
+    EXPECT_EQ((Lines{"GcApiStoreCheckPaymentMethod"}), UiTakeCalls({"GcApiStore"}));
+    EXPECT_FALSE(FrameIsEnabled(m_store));
+    EXPECT_TRUE(Child(STORE_CHILD_WAIT_ACCOUNT));
+    PostResult(GCAPI_EVENT_STORE, 0);
+    EXPECT_EQ((Lines{"GcApiStoreGetCatalogue"}), UiTakeCalls({"GcApiStore"}));
+    EXPECT_FALSE(Child(STORE_CHILD_WAIT_ACCOUNT));
+    PostPrices();
+    EXPECT_EQ((uint32_t)STORE_STATE_CHECKOUT, State());
+    EXPECT_TRUE(FrameIsEnabled(m_store));
+    Notify(STORE_CHILD_BTN_PREV, 6);
+    EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+}
+
+TEST_F(StoreFrameTest, RemovingTheLastItemAtCheckoutGoesBackAndClearsTheWay) {
+    OpenAtStart(0);
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(0), nullptr);
+    Cart()->AddItem(61);
+    EXPECT_EQ((int32_t)STORE_STATE_CHECKOUT, Next());
+    // The navigation bar's checkout.
+    m_linkFake = FrameCreate(m_store, 0, STORE_CHILD_NAV_BAR, ParentProc, nullptr, nullptr);
+    Notify(STORE_CHILD_NAV_BAR, 70);
+    EXPECT_EQ((uint32_t)STORE_STATE_CHECKOUT, State());
+    // A count of 0 keeps the page but disables the purchase.
+    Cart()->RemoveItem(61);
+    EXPECT_EQ((uint32_t)STORE_STATE_STORE_START, State());
+    EXPECT_EQ(-1, Next());
+}
+
+TEST_F(StoreFrameTest, RepliesBeyondTheirLimitsOpenTheirErrorBox) {
+    Open();
+    PostResult(GCAPI_EVENT_STORE, 0);
+    PostPrices(NET_SHOP_CURS);
+    EXPECT_TRUE(Child(STORE_CHILD_ERROR_PRICES));
+    EXPECT_EQ((uint32_t)STORE_STATE_LINK, State());
+    FrameDestroy(Child(STORE_CHILD_ERROR_PRICES));
+    PostPrices(0, NET_SHOP_ITEMS + 1);
+    EXPECT_TRUE(Child(STORE_CHILD_ERROR_PRICES));
+    // Retry asks again; dismissing closes the store.
+    UiTakeCalls();
+    Notify(STORE_CHILD_ERROR_PRICES, 7);
+    FrameDestroy(Child(STORE_CHILD_ERROR_PRICES));  // as the box does after its notification
+    EXPECT_EQ((Lines{"GcApiStoreGetCatalogue"}), UiTakeCalls({"GcApiStore"}));
+    PostPrices();
+    EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+
+    GcApiPurchaseResult bad = {};
+    bad.values[1]           = 7;
+    Post(GCAPI_EVENT_STORE_PURCHASE, &bad, sizeof(bad));
+    EXPECT_TRUE(Child(STORE_CHILD_ERROR_PURCHASE));
+    FrameDestroy(Child(STORE_CHILD_ERROR_PURCHASE));
+    EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+    // Status 11 and other failures have boxes of their own.
+    PostResult(GCAPI_EVENT_STORE, 11);
+    EXPECT_TRUE(Child(STORE_CHILD_ERROR_ACCOUNT_11));
+    FrameDestroy(Child(STORE_CHILD_ERROR_ACCOUNT_11));
+    PostResult(GCAPI_EVENT_STORE, 5);
+    EXPECT_TRUE(Child(STORE_CHILD_ERROR_ACCOUNT));
+
+}
+
+TEST_F(StoreFrameTest, APurchaseConfirmsAndLeavingTheGameClosesTheStore) {
+    OpenAtStart(0);
+    GcApiPurchaseResult ok = {};
+    ok.values[2]           = 12345;
+    ok.amounts[2]          = 4.99f;
+    StoreRecorder rec;
+    Post(GCAPI_EVENT_STORE_PURCHASE, &ok, sizeof(ok));
+    EXPECT_EQ((uint32_t)STORE_STATE_CONFIRM, State());
+    EXPECT_EQ(STORE_STATES, (uint32_t)Next());
+    EXPECT_EQ((Lines{"MSG 2 1"}), rec.Take());
+    EXPECT_EQ((Lines{"MissionCliResetAccessCache"}), UiTakeCalls({"MissionCli"}));
+    uint32_t leave[2] = {1, 1};
+    FrameBroadcastMsg(UI_MSG_LEAVE_GAME, leave, nullptr);
+    EXPECT_EQ((Lines{"store 6"}), s_parentNotes);
+}
+
+TEST_F(StoreFrameTest, ThePromotionOpensOverTheStartPageAndTheLogoLeavesIt) {
+    Open(0, 1);
+    PostResult(GCAPI_EVENT_STORE, 0);
+    PostPrices();
+    EXPECT_EQ((uint32_t)STORE_STATE_PROMO, State());
+    Notify(STORE_CHILD_LOGO, 6);
+    EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(1), nullptr);
+    Notify(STORE_CHILD_LOGO, 6);
+    EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+}
+
+TEST_F(StoreFrameTest, ThePregamesStoreNotificationOpensTheStoreAsTheGameFramesChildFour) {
+    MainStartInfo start = {};
+    UiSetStartRecord(&start);
+    uint32_t game = FrameCreate(0, 0, 2, UiGameProc, nullptr, L"Game");
+    uint32_t pregame = FrameGetChild(game, CONTROL_PREGAME);
+    ASSERT_TRUE(pregame);
+    UiTakeCalls();
+    StoreCreateRecord record = {3, 8, 1};
+    FrameNotifyParent(pregame, 10, (uintptr_t)&record, 0);
+    uint32_t store = FrameGetChild(game, CONTROL_STORE);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(UI_STATE_STORE, UiGetState());
+    EXPECT_EQ((Lines{"DownloadCancelAll", "GcApiStoreGetPrices 3"}), UiTakeCalls({"DownloadCancelAll", "GcApiStore"}));
+    EXPECT_TRUE(FrameTestStyles(store, 0x80)) << "the store fills the Game frame";
+    // A second notification while it is open makes no second store.
+    FrameNotifyParent(pregame, 10, (uintptr_t)&record, 0);
+    EXPECT_TRUE(UiTakeCalls({"GcApiStore"}).empty());
+    // Closing: the store fades itself out and the pre-game comes back.
+    FrameNotifyParent(FrameGetChild(store, STORE_CHILD_NET_WAIT), 7, 0, 0);
+    FrameDestroy(store);
+    EXPECT_EQ(UI_STATE_LOGIN, UiGetState());
+    FrameDestroy(game);
+}
