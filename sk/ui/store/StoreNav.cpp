@@ -117,10 +117,9 @@ public:
         uint32_t drawer = FrameGetChild(m_frameId, CHILD_DRAWER);
         if (!drawer)
             return;
-        FrameSize bar = {0, 0};
-        FrameGetPlacement(m_frameId, nullptr, &bar, nullptr, nullptr);
-        float h = std::fmax(0.0f, m_drawer.value * 370);
-        FrameMoveToFromTop(drawer, bar.width - 385, -61 - h);
+        FrameRect bar = FrameGetRect(m_frameId);
+        float     h   = std::fmax(0.0f, m_drawer.value * 370);
+        FrameMoveToFromTop(drawer, bar.right - bar.left - 385, -61 - h);
         FrameSetSize(drawer, FrameSize{375, h});
         float opacity = FrameGetOpacity(drawer);
         if (m_drawer.target == 0 && m_drawer.value < 0.15f && opacity > 0)

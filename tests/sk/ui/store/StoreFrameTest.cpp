@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlView.h"
 #include "engine/event/Event.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/main/start/MainStart.h"
@@ -57,7 +59,7 @@ protected:
         StoreTest::SetUp();
         g_storeFake.content = 1;
         s_parentNotes.clear();
-        m_parent = FrameCreate(0, 0, 99, ParentProc, nullptr, nullptr);
+        m_parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 99, ParentProc, nullptr, nullptr);
     }
     void Open(uint32_t options = 0, uint32_t promo = 0) {
         StoreCreateRecord record = {7, options, promo};
@@ -245,4 +247,55 @@ TEST_F(StoreFrameTest, ThePregamesStoreNotificationOpensTheStoreAsTheGameFramesC
     FrameDestroy(store);
     EXPECT_EQ(UI_STATE_LOGIN, UiGetState());
     FrameDestroy(game);
+}
+
+TEST_F(StoreFrameTest, TheCartDrawerFollowsTheCartAndAZeroCountBlocksCheckout) {
+    OpenAtStart(0);
+    uint32_t nav = Child(STORE_CHILD_NAV_BAR);
+    ASSERT_TRUE(nav);
+    uint32_t checkout = FrameGetChild(nav, 1), drawer = FrameGetChild(nav, 3);
+    ASSERT_TRUE(checkout && drawer);
+    EXPECT_FALSE(FrameIsEnabled(checkout));
+    Cart()->AddItem(61);
+    EXPECT_TRUE(FrameIsEnabled(checkout));
+    uint32_t list = CtlViewGetPage(FrameGetChild(drawer, 0));
+    uint32_t row  = FrameGetRelative(list, FRAME_REL_FIRST_CHILD, 0);
+    ASSERT_TRUE(row);
+    uint32_t quantity = FrameGetChild(row, 1);
+    wchar_t  text[8];
+    CtlEditGetText(quantity, 8, text);
+    EXPECT_EQ(std::wstring(L"1"), text);
+    // Typing 0 keeps the row, blocks checkout (the next state goes) and
+    // turns the name red.
+    CtlEditSetText(quantity, L"");
+    FrameSetRect(nav, FramePoint{0, 0}, FrameSize{1024, 32});  // where the form puts it
+    FrameRectLayoutPass();
+    for (int i = 0; i < 40; ++i) {  // the drawer slides open
+        float elapsed = 0.05f;
+        FrameMsgBroadcast(FRAME_MSG_RENDER, &elapsed, nullptr);
+    }
+    FrameRectLayoutPass();
+    for (int i = 0; i < 4; ++i)  // the fades run out
+        FrameContentUpdate(0.2f);
+    FrameRectLayoutPass();
+    FrameSetKeyFocus(FrameGetChild(quantity, 0));
+    StoreType(L"0");
+    EXPECT_EQ(1u, Cart()->Count());
+    EXPECT_EQ(0u, Cart()->GetCount(61));
+    EXPECT_EQ(-1, Next());
+    EXPECT_EQ(0xffff0000u, CtlTextGetColor(FrameGetChild(row, 2)));
+    CtlEditSetText(quantity, L"");
+    StoreType(L"9");
+    EXPECT_EQ(5u, Cart()->GetCount(61));  // the rule's maximum
+    CtlEditGetText(quantity, 8, text);
+    EXPECT_EQ(std::wstring(L"5"), text);
+    EXPECT_EQ((int32_t)STORE_STATE_CHECKOUT, Next());
+
+    // Leaving with items asks first; accepting empties the cart and closes.
+    Notify(STORE_CHILD_NAV_BAR, 71);
+    ASSERT_TRUE(Child(STORE_CHILD_LEAVE_DIALOG));
+    EXPECT_TRUE(s_parentNotes.empty());
+    Notify(STORE_CHILD_LEAVE_DIALOG, 11);
+    EXPECT_EQ(0u, Cart()->Count());
+    EXPECT_EQ((Lines{"store 6"}), s_parentNotes);
 }

@@ -2,6 +2,10 @@
 // the broadcast recorder of the store's tests.
 #include "StoreTestSupport.h"
 
+#include <cstring>
+
+#include "engine/event/Event.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/store/Store.h"
 #include "sk/ui/store/StoreShopCart.h"
@@ -118,3 +122,23 @@ void StoreTest::SetUp() {
 
 // The graphics stand-in has no colour adjustment: grey pictures are noted.
 void GrTextureAdjustColor(HGrTexture, float, float, float, float, float) { UiNoteCall("GrTextureAdjustColor"); }
+
+void StoreType(const wchar_t* text) {
+    for (; *text; ++text) {
+        for (uint32_t eventId : {(uint32_t)EVENT_KEY_DOWN, (uint32_t)EVENT_CHAR, (uint32_t)EVENT_KEY_UP}) {
+            EventKeyPayload payload = {eventId == EVENT_CHAR ? (uint32_t)*text : 75u, 0, 0};
+            uint32_t        stop    = 0;
+            EventMsg        msg     = {0, eventId, sizeof(payload), &stop, nullptr};
+            FrameInputOnEvent(&msg, &payload);
+        }
+    }
+}
+
+void StorePost(uint32_t eventId, const void* data, uint32_t bytes) {
+    std::vector<uint8_t> payload(sizeof(EventPostedPayload) + bytes);
+    EventPostedPayload   head = {eventId, 0, bytes};
+    memcpy(payload.data(), &head, sizeof(head));
+    if (bytes)
+        memcpy(payload.data() + sizeof(head), data, bytes);
+    FrameOnPosted(payload.data(), (uint32_t)payload.size());
+}

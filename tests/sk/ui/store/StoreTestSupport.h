@@ -36,6 +36,11 @@ private:
     uint32_t m_frame;
 };
 
+// Typing into the key focus, as the input layer delivers it.
+void StoreType(const wchar_t* text);
+// A posted login-server result.
+void StorePost(uint32_t eventId, const void* data, uint32_t bytes);
+
 class StoreTest : public UiTest {
 protected:
     void SetUp() override;
