@@ -20,6 +20,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/ui/UiDistrictCounts.h"
 #include "sk/ui/UiGame.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/UiScreenshot.h"
@@ -44,6 +45,12 @@
 // --- Graphics, map, models, post-processing, agent view ----------------------------
 
 void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
+
+// Icons (the skill icon files): the store's skill lists show names only.
+uint32_t UiSkillGetIconFileId(uint32_t) {
+    NOT_YET("UiSkillGetIconFileId");
+    return 0;
+}
 void MapApplyPrefs() {}
 // No map is ever made, so the map's other operations are not reached.
 bool MapLoad(const wchar_t*, MapProgressProc, uintptr_t) {

@@ -59,10 +59,10 @@ const StoreChildDef CHILD_DEFS[STORE_CHILD_TABLE_ROWS] = {
     {L"LoginNext", StoreBtnNextProc, 0x20, 1, 0, 0, 1, 0},
     {L"Logo", StoreLogoProc, 0xfffffeff, 5, 0, 0, 0, 0},
     {L"PhonePayment", nullptr /*StorePhonePayProc*/, 0x40, 1, 0, 1, 0, 0},
-    {L"Promo", nullptr /*StorePromoProc*/, 0x80, 2, 0, 1, 0, 0},
+    {L"Promo", StorePromoProc, 0x80, 2, 0, 1, 0, 0},
     {L"NavBar", StoreNavBarProc, 0x780, 4, 0, 0, 0, 0},
-    {L"StartPage", nullptr /*StoreStartPageProc*/, 0x100, 1, 0, 1, 0, 0},
-    {L"Store", nullptr /*StoreCatalogProc*/, 0x600, 0, 0, 0, 0, 0},
+    {L"StartPage", StoreStartPageProc, 0x100, 1, 0, 1, 0, 0},
+    {L"Store", StoreCatalogProc, 0x600, 0, 0, 0, 0, 0},
     {L"TopBar", StoreTopBarProc, 0x780, -1, 0, 0, 0, 0},
     {L"Warning", StoreWarningProc, 0x641, 0, 0, 0, 0, 0},
 };

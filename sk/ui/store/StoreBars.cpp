@@ -91,7 +91,7 @@ uint32_t StoreLogoProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (uint32_t text = FrameGetChild(hdr->frameId, 0)) {
             const FrameSizeMsg* size    = (const FrameSizeMsg*)param;
             FrameRect           margins = {0, 0, size->contentWidth, size->contentHeight};
-            FramePlaceInMargins(text, FRAME_PLACE_BOTTOM | FRAME_PLACE_CENTER, &margins, nullptr);
+            StorePlace(text, FRAME_PLACE_BOTTOM | FRAME_PLACE_CENTER, &margins, nullptr);
         }
         break;
     default: break;

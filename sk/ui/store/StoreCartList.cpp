@@ -268,7 +268,7 @@ public:
             for (uint32_t code : {CHILD_CHECKOUT, CHILD_CLOSE}) {
                 if (uint32_t button = FrameGetChild(m_frameId, code)) {
                     FrameMarginsParams p = {};
-                    FramePlaceInMargins(button, FRAME_PLACE_RIGHT | FRAME_PLACE_TOP | FRAME_PLACE_CONSUME_H, &top, &p);
+                    StorePlace(button, FRAME_PLACE_RIGHT | FRAME_PLACE_TOP | FRAME_PLACE_CONSUME_H, &top, &p);
                     FrameMarginsShrink(10, FRAME_EDGE_RIGHT, &top);
                     below = std::fmax(below, p.placedHeight);
                 }
@@ -278,7 +278,7 @@ public:
                 margins.top = margins.bottom + 1;
         }
         if (uint32_t view = FrameGetChild(m_frameId, CHILD_VIEW))
-            FramePlaceInMargins(view, FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &margins, nullptr);
+            StorePlace(view, FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &margins, nullptr);
     }
 };
 

@@ -150,7 +150,7 @@ struct StoreBtn {
         FrameRect margins = {0, 0, size->contentWidth, size->contentHeight};
         uint32_t  look    = BtnLook(FrameTestStyles(m_frameId, 0x1000 | 0x10000 | 0x4000 | 0x2000 | 0x8000));
         FrameMarginsShrink(h, (look == 0 || look == 4) ? FRAME_EDGE_LEFT : FRAME_EDGE_RIGHT, &margins);
-        FramePlaceInMargins(text, FRAME_PLACE_CENTER, &margins, nullptr);
+        StorePlace(text, FRAME_PLACE_CENTER, &margins, nullptr);
     }
     bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         switch (hdr->msgId) {
@@ -340,7 +340,7 @@ struct StoreBadge {
             const FrameSizeMsg* size = (const FrameSizeMsg*)param;
             if (uint32_t text = FrameGetChild(m_frameId, 0)) {
                 FrameRect margins = {5, 5, size->contentWidth - 5, size->contentHeight - 5};
-                FramePlaceInMargins(text, FRAME_PLACE_CENTER, &margins, nullptr);
+                StorePlace(text, FRAME_PLACE_CENTER, &margins, nullptr);
             }
             break;
         }
@@ -625,4 +625,10 @@ void StoreClearEdit(uint32_t parent, uint32_t code) {
 void StoreShowChild(uint32_t parent, uint32_t code, bool show) {
     if (uint32_t child = FrameGetChild(parent, code))
         FrameShow(child, show ? 1 : 0);
+}
+
+void StorePlace(uint32_t child, uint32_t flags, FrameRect* margins, FrameMarginsParams* params) {
+    if (!child || margins->right < margins->left || margins->top < margins->bottom)
+        return;
+    FramePlaceInMargins(child, flags, margins, params);
 }

@@ -48,7 +48,7 @@ public:
         for (uint32_t tab = 0; tab < 2; ++tab) {
             FrameMarginsShrink(50, FRAME_EDGE_RIGHT, &margins);
             if (uint32_t child = FrameGetChild(m_frameId, tab))
-                FramePlaceInMargins(child, FRAME_PLACE_RIGHT | FRAME_PLACE_FILL_HEIGHT | FRAME_PLACE_CONSUME_H,
+                StorePlace(child, FRAME_PLACE_RIGHT | FRAME_PLACE_FILL_HEIGHT | FRAME_PLACE_CONSUME_H,
                                     &margins, nullptr);
         }
     }
@@ -127,29 +127,21 @@ public:
         else if (m_drawer.target == 1 && m_drawer.value > 0.15f && opacity < 1)
             FrameFade(drawer, 0, 1, 0.125f, FRAME_FADE_FROM_SOURCE);
     }
-    void Layout(FrameRect* margins, FrameSize* occupied) {
+    void Layout(FrameRect* margins) {
         const float h = FrameGetFontHeight(m_frameId) / 2;
         for (uint32_t code : {CHILD_LEAVE, CHILD_CART, CHILD_CHECKOUT}) {
-            uint32_t child = FrameGetChild(m_frameId, code);
-            if (!child)
-                continue;
             FrameMarginsParams p = {};
             p.inputMask          = FRAME_MARGINS_FIXED_HEIGHT;
             p.height             = 32;
-            if (occupied) {
-                FrameMeasureInMargins(child, FRAME_PLACE_RIGHT | FRAME_PLACE_TOP | FRAME_PLACE_CONSUME_H, margins,
-                                      occupied, &p);
-                FrameMarginsReserve(h, FRAME_EDGE_RIGHT, margins, occupied);
-            } else {
-                FramePlaceInMargins(child, FRAME_PLACE_RIGHT | FRAME_PLACE_TOP | FRAME_PLACE_CONSUME_H, margins, &p);
-                FrameMarginsShrink(h, FRAME_EDGE_RIGHT, margins);
-            }
+            StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_RIGHT | FRAME_PLACE_TOP | FRAME_PLACE_CONSUME_H,
+                       margins, &p);
+            FrameMarginsShrink(h, FRAME_EDGE_RIGHT, margins);
         }
     }
     void OnSize(void* record) override {
         const FrameSizeMsg* size    = (const FrameSizeMsg*)record;
         FrameRect           margins = {0, 0, size->contentWidth, size->contentHeight};
-        Layout(&margins, nullptr);
+        Layout(&margins);
     }
     void OnMeasure(void* record) override {
         FrameMeasureMsg* m = (FrameMeasureMsg*)record;

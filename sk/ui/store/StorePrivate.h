@@ -121,3 +121,13 @@ T StoreTakeRecord(const FramePostedMsg* posted) {
         memcpy(&record, posted->data, posted->bytes < sizeof(record) ? posted->bytes : sizeof(record));
     return record;
 }
+
+// The start page's banner: its promotion number by the option word and the
+// unlock mask's low word, and the row a click on it shows (STORE_ROW_NONE:
+// none).
+uint32_t StorePromotionNumber(const CStoreShopCart& cart, uint32_t unlockLow);
+uint32_t StoreBannerRow(const CStoreShopCart& cart, uint32_t unlockLow);
+
+// FramePlaceInMargins that skips a missing child and margins that a page
+// too small for its content has turned inside out.
+void StorePlace(uint32_t child, uint32_t flags, FrameRect* margins, FrameMarginsParams* params);

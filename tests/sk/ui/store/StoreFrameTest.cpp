@@ -9,6 +9,7 @@
 #include "sk/ui/UiGame.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/store/Store.h"
+#include "sk/ui/store/StorePrivate.h"
 #include "sk/ui/store/StoreShopCart.h"
 
 #include <cstring>
@@ -285,6 +286,7 @@ TEST_F(StoreFrameTest, TheCartDrawerFollowsTheCartAndAZeroCountBlocksCheckout) {
     EXPECT_EQ(-1, Next());
     EXPECT_EQ(0xffff0000u, CtlTextGetColor(FrameGetChild(row, 2)));
     CtlEditSetText(quantity, L"");
+    FrameSetKeyFocus(FrameGetChild(quantity, 0));  // the start page took the focus back
     StoreType(L"9");
     EXPECT_EQ(5u, Cart()->GetCount(61));  // the rule's maximum
     CtlEditGetText(quantity, 8, text);
@@ -298,4 +300,49 @@ TEST_F(StoreFrameTest, TheCartDrawerFollowsTheCartAndAZeroCountBlocksCheckout) {
     Notify(STORE_CHILD_LEAVE_DIALOG, 11);
     EXPECT_EQ(0u, Cart()->Count());
     EXPECT_EQ((Lines{"store 6"}), s_parentNotes);
+}
+
+TEST_F(StoreFrameTest, TheBannerChoosesARowByTheOptionWord) {
+    struct Case { uint32_t options, unlock, number, row; };
+    const Case cases[] = {
+        {0, 0, 12, STORE_ROW_NONE},        // no promotion bit: promotion 12, whose click does nothing
+        {8, 0, 4, 61},
+        {0x20 | 8, 0, 4, 73},              // the number's order and the row's differ
+        {0x100 | 0x80, 0x20000, 9, 79},    // 0x100 gives way while the account has unlock bit 0x20000
+        {0x100, 0, 10, 17},
+        {0x100 | 0x80000, 0x20000, 21, 98},
+    };
+    for (const Case& c : cases) {
+        CStoreShopCart cart;
+        cart.SetOptionWord(c.options);
+        EXPECT_EQ(c.number, StorePromotionNumber(cart, c.unlock)) << c.options;
+        EXPECT_EQ(c.row, StoreBannerRow(cart, c.unlock)) << c.options;
+    }
+}
+
+TEST_F(StoreFrameTest, TheBannersRowOpensItsDetailsAndAddingItFliesToTheCart) {
+    Open(8);
+    PostResult(GCAPI_EVENT_STORE, 0);
+    PostPrices();
+    uint32_t start = Child(STORE_CHILD_START_PAGE);
+    ASSERT_TRUE(start);
+    StoreRecorder rec;
+    FrameNotifyParent(FrameGetChild(start, 0), 6, 4, 0);  // the banner's click
+    EXPECT_EQ((uint32_t)STORE_STATE_STORE_LAST, State());  // row 61's category
+    uint32_t catalog = Child(STORE_CHILD_CATALOG);
+    ASSERT_TRUE(catalog);
+    uint32_t details = CtlViewGetPage(FrameGetChild(catalog, 1));
+    ASSERT_TRUE(details);
+    uint32_t add = FrameGetChild(details, 0);
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(FrameIsEnabled(add));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(details, 1))) << "no row is sold directly";
+    FrameNotifyParent(add, 6, 0, 0);
+    EXPECT_EQ(1u, Cart()->GetCount(61));
+    EXPECT_TRUE(FrameGetChild(catalog, 3)) << "the flying picture";
+    for (int i = 0; i < 4; ++i)
+        FrameNotifyParent(add, 6, 0, 0);
+    EXPECT_EQ(5u, Cart()->GetCount(61));
+    EXPECT_FALSE(FrameIsEnabled(add)) << "the row's maximum is in the cart";
+    EXPECT_EQ((int32_t)STORE_STATE_CHECKOUT, Next());
 }

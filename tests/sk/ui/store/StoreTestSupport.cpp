@@ -142,3 +142,6 @@ void StorePost(uint32_t eventId, const void* data, uint32_t bytes) {
         memcpy(payload.data() + sizeof(head), data, bytes);
     FrameOnPosted(payload.data(), (uint32_t)payload.size());
 }
+
+// Skill icons: one development picture for every skill.
+uint32_t UiSkillGetIconFileId(uint32_t) { return 391003; }
