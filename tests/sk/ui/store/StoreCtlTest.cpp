@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "engine/controls/Ctl.h"
+#include "sk/ui/store/StoreForms.h"
 #include "sk/ui/store/StorePrivate.h"
 
 #include <cwchar>
@@ -40,4 +41,50 @@ TEST_F(StoreTest, StoreFieldsRefuseMarkupAndKeepTheirTextSecret) {
     StoreGetEditText(parent, 0, text, 32);
     EXPECT_EQ(std::wstring(L""), text);
     FrameDestroy(parent);
+}
+
+TEST_F(StoreTest, PaymentFormsAreCompleteByTheirOptionsRules) {
+    struct Case { StoreCardFields f; bool complete; };
+    auto f = [](uint32_t type, uint32_t code) {
+        StoreCardFields fields = {};
+        fields.type = type;
+        fields.nameLength = 5;
+        fields.numberLength = 16;
+        fields.codeLength = code;
+        fields.expiryYear = 2030;
+        fields.expiryMonth = 5;
+        fields.startYear = 2020;
+        fields.startMonth = 5;
+        return fields;
+    };
+    StoreCardFields sameMonth = f(9, 3);
+    sameMonth.startYear       = 2030;
+    StoreCardFields boxTicked = sameMonth;
+    boxTicked.type            = 8;
+    boxTicked.noStartDate     = true;
+    StoreCardFields account   = f(12, 3);
+    StoreCardFields filled    = account;
+    filled.accountLengths[0] = filled.accountLengths[1] = filled.accountLengths[2] = 2;
+    StoreCardFields noName    = f(1, 3);
+    noName.nameLength         = 0;
+    const Case cases[] = {
+        {f(0, 3), false},  {f(1, 3), true},    {f(1, 2), false}, {f(4, 3), false}, {f(5, 4), true},
+        {sameMonth, false}, {boxTicked, true}, {account, false}, {filled, true},  {f(13, 0), true},
+        {noName, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.complete, StoreCardComplete(c.f)) << "type " << c.f.type << " code " << c.f.codeLength;
+}
+
+TEST_F(StoreTest, CountriesSortByPriorityThenByName) {
+    auto after = [](const wchar_t* a, const char* ca, const wchar_t* b, const char* cb) {
+        return StoreCountrySortCompare(a, ca, b, cb) != 0;
+    };
+    EXPECT_FALSE(after(L"Choose", "__", L"Albania", "AL"));
+    EXPECT_TRUE(after(L"Albania", "AL", L"Choose", "__"));
+    EXPECT_FALSE(after(L"Canada", "CA", L"France", "FR"));
+    EXPECT_TRUE(after(L"United States", "US", L"United Kingdom", "GB"));
+    EXPECT_TRUE(after(L"Albania", "AL", L"United States", "US"));
+    EXPECT_TRUE(after(L"benin", "BJ", L"Albania", "AL"));
+    EXPECT_FALSE(after(L"albania", "AL", L"Benin", "BJ"));
 }

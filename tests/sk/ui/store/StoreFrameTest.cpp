@@ -1,7 +1,9 @@
 #include "StoreTestSupport.h"
 
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/event/Event.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/main/start/MainStart.h"
@@ -9,6 +11,7 @@
 #include "sk/ui/UiGame.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/store/Store.h"
+#include "sk/ui/store/StoreForms.h"
 #include "sk/ui/store/StorePrivate.h"
 #include "sk/ui/store/StoreShopCart.h"
 
@@ -345,4 +348,109 @@ TEST_F(StoreFrameTest, TheBannersRowOpensItsDetailsAndAddingItFliesToTheCart) {
     EXPECT_EQ(5u, Cart()->GetCount(61));
     EXPECT_FALSE(FrameIsEnabled(add)) << "the row's maximum is in the cart";
     EXPECT_EQ((int32_t)STORE_STATE_CHECKOUT, Next());
+}
+
+namespace {
+void SetField(uint32_t form, uint32_t code, const wchar_t* text) {
+    uint32_t edit = FrameGetChild(form, code);
+    ASSERT_TRUE(edit) << code;
+    CtlEditSetText(edit, text);
+    FrameNotifyParent(edit, 6, 0, 0);
+}
+void Choose(uint32_t form, uint32_t code, uint32_t index) {
+    uint32_t list = FrameGetChild(form, code);
+    ASSERT_TRUE(list) << code;
+    CtlDropListSelect(list, index);
+    FrameNotifyParent(list, 6, index, 0);
+}
+}  // namespace
+
+TEST_F(StoreFrameTest, CheckoutCollectsTheFormsAndBuysByCard) {
+    OpenAtStart(0);
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(1), nullptr);
+    Cart()->AddItem(61);
+    Notify(STORE_CHILD_NAV_BAR, 70);
+    ASSERT_EQ((uint32_t)STORE_STATE_CHECKOUT, State());
+    uint32_t checkout = Child(STORE_CHILD_CHECKOUT);
+    ASSERT_TRUE(checkout);
+    UiTakeCalls();
+    FrameTimerTick(1.5f);
+    EXPECT_EQ((Lines{"GcApiStoreCheckout 37x1"}), UiTakeCalls({"GcApiStoreCheckout"}));
+    // Result 34: no message, asked again a second later.
+    GcApiCheckoutResult r = {};
+    r.error               = 34;
+    Post(GCAPI_EVENT_STORE_CHECKOUT, &r, sizeof(r));
+    FrameTimerTick(1.5f);
+    EXPECT_EQ((Lines{"GcApiStoreCheckout 37x1"}), UiTakeCalls({"GcApiStoreCheckout"}));
+    r.error     = 0;
+    r.count     = 3;
+    r.second[0] = 3;  // kept, not offered
+    r.second[1] = 0;  // no option
+    r.second[2] = 1;
+    r.first[0] = r.first[1] = r.first[2] = (uint32_t)-1;
+    r.amounts[0] = 4.99f;
+    Post(GCAPI_EVENT_STORE_CHECKOUT, &r, sizeof(r));
+    uint32_t card = FrameGetChild(checkout, 1), address = FrameGetChild(checkout, 2);
+    ASSERT_TRUE(card && address);
+    uint32_t options = FrameGetChild(card, 18);
+    ASSERT_EQ(1u, CtlDropListGetCount(options));
+    EXPECT_EQ(2u, CtlDropListGetItemData(options, 0)) << "the list keeps the option's index";
+    EXPECT_EQ(-1, Next());
+
+    SetField(card, 0, L"A Player");
+    SetField(card, 1, L"4111999988887777");
+    SetField(card, 2, L"123");
+    SetField(address, 0, L"1 Road");
+    SetField(address, 2, L"Town");
+    SetField(address, 5, L"AB1 2CD");
+    EXPECT_EQ(-1, Next()) << "no country yet";
+    uint32_t countries = FrameGetChild(address, 9);
+    Choose(address, 9, StoreFindListCode(countries, "GB", false));
+    EXPECT_EQ((int32_t)STORE_STATES, Next());
+    EXPECT_TRUE(FrameIsEnabled(Child(STORE_CHILD_CHECKOUT_NEXT)));
+
+    Notify(STORE_CHILD_CHECKOUT_NEXT, 6);
+    EXPECT_EQ((Lines{"GcApiStorePurchase 37x1"}), UiTakeCalls({"GcApiStorePurchase"}));
+    ASSERT_EQ(14u, g_storeFake.purchaseTexts.size());
+    EXPECT_EQ(L"A Player", g_storeFake.purchaseTexts[0]);
+    EXPECT_EQ(L"1 Road", g_storeFake.purchaseTexts[1]);
+    EXPECT_EQ(L"Ot", g_storeFake.purchaseTexts[3]);
+    EXPECT_EQ(L"GB", g_storeFake.purchaseTexts[4]);
+    EXPECT_EQ(L"4111999988887777", g_storeFake.purchaseTexts[5]);
+    EXPECT_EQ(L"AB1 2CD", g_storeFake.purchaseTexts[6]);
+    EXPECT_EQ(L"123", g_storeFake.purchaseTexts[13]);
+    EXPECT_EQ(1u, g_storeFake.purchaseValues[1]) << "card type";
+    EXPECT_FALSE(FrameIsEnabled(m_store));
+
+    GcApiPurchaseResult ok = {};
+    ok.values[2]           = 777;
+    ok.amounts[2]          = 4.99f;
+    Post(GCAPI_EVENT_STORE_PURCHASE, &ok, sizeof(ok));
+    EXPECT_EQ((uint32_t)STORE_STATE_CONFIRM, State());
+    // The payment form is reset after a successful purchase.
+    wchar_t text[32];
+    CtlEditGetText(FrameGetChild(card, 1), 32, text);
+    EXPECT_EQ(std::wstring(L""), text);
+    // Continue shopping: the cart empties and the start page comes back.
+    Notify(STORE_CHILD_CONFIRM, 7);
+    EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
+    EXPECT_EQ(0u, Cart()->Count());
+}
+
+TEST_F(StoreFrameTest, AnAbandonedCheckoutWipesItsFormsAndClosesTheStore) {
+    OpenAtStart(0);
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(1), nullptr);
+    Cart()->AddItem(61);
+    Notify(STORE_CHILD_NAV_BAR, 70);
+    uint32_t checkout = Child(STORE_CHILD_CHECKOUT);
+    ASSERT_TRUE(checkout);
+    uint32_t address = FrameGetChild(checkout, 2);
+    SetField(address, 0, L"1 Secret Road");
+    FrameTimerTick(601);
+    wchar_t text[32];
+    CtlEditGetText(FrameGetChild(address, 0), 32, text);
+    EXPECT_EQ(std::wstring(L""), text);
+    ASSERT_TRUE(Child(STORE_CHILD_TIMEOUT));
+    Notify(STORE_CHILD_TIMEOUT, 10);
+    EXPECT_EQ((Lines{"store 6"}), s_parentNotes);
 }
