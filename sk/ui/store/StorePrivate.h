@@ -131,3 +131,12 @@ uint32_t StoreBannerRow(const CStoreShopCart& cart, uint32_t unlockLow);
 // FramePlaceInMargins that skips a missing child and margins that a page
 // too small for its content has turned inside out.
 void StorePlace(uint32_t child, uint32_t flags, FrameRect* margins, FrameMarginsParams* params);
+
+// Rules of the store account pages: the age on a date, the telephone
+// number cleaned in place (true with at least nine digits), the login name
+// and the password with its repetition.
+int32_t StoreAccountAge(uint32_t year, uint32_t month, uint32_t day, uint32_t birthYear, uint32_t birthMonth,
+                        uint32_t birthDay);
+bool    StoreCleanTelephone(wchar_t* text, bool* changed);
+bool    StoreLoginNameOk(const wchar_t* name);
+bool    StorePasswordOk(const wchar_t* password, const wchar_t* again);

@@ -88,3 +88,35 @@ TEST_F(StoreTest, CountriesSortByPriorityThenByName) {
     EXPECT_TRUE(after(L"benin", "BJ", L"Albania", "AL"));
     EXPECT_FALSE(after(L"albania", "AL", L"Benin", "BJ"));
 }
+
+TEST_F(StoreTest, AccountPageRulesFromTheirEdgeCases) {
+    // Age on 2026-05-10: a birthday today counts.
+    EXPECT_EQ(13, StoreAccountAge(2026, 5, 10, 2013, 5, 10));
+    EXPECT_EQ(12, StoreAccountAge(2026, 5, 10, 2013, 5, 11));
+    EXPECT_EQ(13, StoreAccountAge(2026, 5, 10, 2013, 4, 30));
+    EXPECT_EQ(12, StoreAccountAge(2026, 5, 10, 2013, 6, 1));
+    EXPECT_LT(StoreAccountAge(2026, 5, 10, 2030, 1, 1), 0);
+
+    struct Tel { const wchar_t* typed; const wchar_t* kept; bool changed, ok; };
+    const Tel tels[] = {{L"+44 (0)20 7946-0000", L"+44 (0)20 7946-0000", false, true},
+                        {L"0123a45b678", L"012345678", true, true},
+                        {L"12345678x9", L"12345678x9", false, true},
+                        {L"1/2\\3 4-5", L"1/2\\3 4-5", false, false}};
+    for (const Tel& t : tels) {
+        wchar_t text[32];
+        wcscpy(text, t.typed);
+        bool changed = false;
+        EXPECT_EQ(t.ok, StoreCleanTelephone(text, &changed)) << t.typed;
+        EXPECT_EQ(std::wstring(t.kept), text);
+        EXPECT_EQ(t.changed, changed);
+    }
+
+    EXPECT_TRUE(StoreLoginNameOk(L"Abcde"));
+    EXPECT_FALSE(StoreLoginNameOk(L"Abcd"));
+    EXPECT_FALSE(StoreLoginNameOk(L"1bcde"));
+    EXPECT_TRUE(StorePasswordOk(L"Secret12", L"sECRET12"));
+    EXPECT_FALSE(StorePasswordOk(L"Secret1", L"Secret1"));
+    EXPECT_FALSE(StorePasswordOk(L"1Secret2", L"1Secret2"));
+    EXPECT_FALSE(StorePasswordOk(L"Secretxy", L"Secretxy"));
+    EXPECT_FALSE(StorePasswordOk(L"Secret12", L"Secret13"));
+}

@@ -454,3 +454,57 @@ TEST_F(StoreFrameTest, AnAbandonedCheckoutWipesItsFormsAndClosesTheStore) {
     Notify(STORE_CHILD_TIMEOUT, 10);
     EXPECT_EQ((Lines{"store 6"}), s_parentNotes);
 }
+
+TEST_F(StoreFrameTest, AGuestCreatesAStoreAccountOnTheWayToCheckout) {
+    Open();
+    PostResult(GCAPI_EVENT_STORE, 176);
+    PostPrices();
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(1), nullptr);
+    Cart()->AddItem(61);
+    Notify(STORE_CHILD_NAV_BAR, 70);
+    ASSERT_EQ((uint32_t)STORE_STATE_LINK, State());
+    uint32_t link = Child(STORE_CHILD_LINK);
+    ASSERT_TRUE(link);
+    FrameNotifyParent(FrameGetChild(link, 2), 6, 0, 0);  // create a new store account
+    EXPECT_EQ((int32_t)STORE_STATE_CREATE_NEW, Next());
+    Notify(STORE_CHILD_BTN_NEXT, 6);
+    ASSERT_EQ((uint32_t)STORE_STATE_CREATE_NEW, State());
+    uint32_t details = Child(STORE_CHILD_CREATE_NEW);
+    ASSERT_TRUE(details);
+    SetField(details, 8, L"Ann");
+    SetField(details, 9, L"Other");
+    Choose(details, 2, 0);
+    Choose(details, 3, 0);
+    Choose(details, 4, 0);  // 1900
+    SetField(details, 10, L"2 Lane");
+    SetField(details, 12, L"City");
+    SetField(details, 13, L"12345");
+    Choose(details, 1, StoreFindListCode(FrameGetChild(details, 1), "FR", false));
+    SetField(details, 15, L"0123 456 789");
+    EXPECT_EQ(-1, Next());
+    SetField(details, 16, L"ann@example.com");
+    EXPECT_EQ((int32_t)STORE_STATE_CREATE_LOGIN, Next());
+    Notify(STORE_CHILD_BTN_NEXT, 6);
+    ASSERT_EQ((uint32_t)STORE_STATE_CREATE_LOGIN, State());
+    uint32_t login = Child(STORE_CHILD_CREATE_LOGIN);
+    ASSERT_TRUE(login);
+    SetField(login, 2, L"Annie");
+    SetField(login, 3, L"Passw0rd");
+    SetField(login, 4, L"PASSW0RD");
+    SetField(login, 5, L"A long answer");
+    SetField(login, 6, L"short");
+    EXPECT_EQ((int32_t)STORE_STATES, Next());
+    UiTakeCalls();
+    Notify(STORE_CHILD_NEW_NEXT, 6);
+    EXPECT_EQ((Lines{"GcApiStoreAddPaymentMethod"}), UiTakeCalls({"GcApiStore"}));
+    ASSERT_EQ(16u, g_storeFake.accountTexts.size());
+    EXPECT_EQ(L"Annie", g_storeFake.accountTexts[0]);
+    EXPECT_EQ(L"Passw0rd", g_storeFake.accountTexts[1]);
+    EXPECT_EQ(L"FR", g_storeFake.accountTexts[11]);
+    EXPECT_EQ(L"Ot", g_storeFake.accountTexts[9]);
+    EXPECT_EQ(L"", g_storeFake.accountTexts[12]) << "the other country always goes empty";
+    EXPECT_EQ(1900u, g_storeFake.accountValues[0]);
+    PostResult(GCAPI_EVENT_STORE, 0);
+    PostPrices();
+    EXPECT_EQ((uint32_t)STORE_STATE_CHECKOUT, State());
+}
