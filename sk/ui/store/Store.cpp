@@ -58,7 +58,7 @@ const StoreChildDef CHILD_DEFS[STORE_CHILD_TABLE_ROWS] = {
     {L"LinkExisting", StoreLinkProc, 0x30, -1, 0, 1, 0, 1},
     {L"LoginNext", StoreBtnNextProc, 0x20, 1, 0, 0, 1, 0},
     {L"Logo", StoreLogoProc, 0xfffffeff, 5, 0, 0, 0, 0},
-    {L"PhonePayment", nullptr /*StorePhonePayProc*/, 0x40, 1, 0, 1, 0, 0},
+    {L"PhonePayment", StorePhonePayProc, 0x40, 1, 0, 1, 0, 0},
     {L"Promo", StorePromoProc, 0x80, 2, 0, 1, 0, 0},
     {L"NavBar", StoreNavBarProc, 0x780, 4, 0, 0, 0, 0},
     {L"StartPage", StoreStartPageProc, 0x100, 1, 0, 1, 0, 0},
@@ -147,8 +147,6 @@ void CStoreFrame::ApplyState() {
     const int32_t next = m_state.GetNextState();
     for (uint32_t r = 0; r < STORE_CHILD_TABLE_ROWS; ++r) {
         const StoreChildDef& def   = CHILD_DEFS[r];
-        if (!def.proc)
-            continue;
         uint32_t             child = FrameGetChild(m_frameId, r);
         if (def.stateMask & (1u << state)) {
             if (child) {

@@ -140,3 +140,9 @@ int32_t StoreAccountAge(uint32_t year, uint32_t month, uint32_t day, uint32_t bi
 bool    StoreCleanTelephone(wchar_t* text, bool* changed);
 bool    StoreLoginNameOk(const wchar_t* name);
 bool    StorePasswordOk(const wchar_t* password, const wchar_t* again);
+
+// The payment provider's page (0 privacy, 1 support, 2 terms) for a row sold
+// by phone, the panel's option and the country (1 "DE"): an absolute https
+// address, or empty when that row or entry has none.
+void StorePhoneProviderAddress(uint32_t page, uint32_t row, uint32_t option, uint32_t country, char* out,
+                               uint32_t chars);

@@ -120,3 +120,17 @@ TEST_F(StoreTest, AccountPageRulesFromTheirEdgeCases) {
     EXPECT_FALSE(StorePasswordOk(L"Secretxy", L"Secretxy"));
     EXPECT_FALSE(StorePasswordOk(L"Secret12", L"Secret13"));
 }
+
+TEST_F(StoreTest, ProviderPagesAreFixedHttpsAddressesOrNone) {
+    char url[256];
+    StorePhoneProviderAddress(2, 19, 0, 0, url, sizeof(url));
+    EXPECT_STREQ("https://payments.skarnhold.invalid/terms.aspx?PaywinID=921", url);
+    StorePhoneProviderAddress(0, 19, 1, 0, url, sizeof(url));
+    EXPECT_STREQ("https://payments.skarnhold.invalid/privacy.aspx?PaywinID=911", url);
+    StorePhoneProviderAddress(1, 40, 0, 1, url, sizeof(url));
+    EXPECT_STREQ("https://payments.skarnhold.invalid/support.aspx?PaywinID=942&langID=2", url);
+    StorePhoneProviderAddress(2, 49, 0, 0, url, sizeof(url));  // option 0 outside "DE": only indices 0 and 1
+    EXPECT_STREQ("", url);
+    StorePhoneProviderAddress(2, 20, 0, 0, url, sizeof(url));  // a row without links opens nothing
+    EXPECT_STREQ("", url);
+}

@@ -508,3 +508,38 @@ TEST_F(StoreFrameTest, AGuestCreatesAStoreAccountOnTheWayToCheckout) {
     PostPrices();
     EXPECT_EQ((uint32_t)STORE_STATE_CHECKOUT, State());
 }
+
+TEST_F(StoreFrameTest, ADirectPurchaseGoesToThePhonePageAndSendsTheCode) {
+    OpenAtStart(0);
+    UiTakeCalls();
+    Cart()->BuyItem(19);
+    ASSERT_EQ((uint32_t)STORE_STATE_PHONE_PAYMENT, State());
+    // With the offer test answering no, option 1's details are asked at once.
+    EXPECT_EQ((Lines{"GcApiStorePhoneQuote 3 0"}), UiTakeCalls({"GcApiStorePhone"}));
+    uint32_t page = Child(STORE_CHILD_PHONE);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(page, 0)));
+    GcApiPhoneQuoteResult quote = {};
+    wcscpy(quote.text4, L"GB");
+    wcscpy(quote.text20, L"0900 123");
+    Post(GCAPI_EVENT_PHONE_QUOTE, &quote, sizeof(quote));
+    uint32_t panel = FrameGetChild(page, 3);
+    ASSERT_TRUE(panel);
+    uint32_t submit = FrameGetChild(panel, 0), code = FrameGetChild(panel, 6);
+    EXPECT_FALSE(FrameIsEnabled(submit)) << "no code yet";
+    CtlEditSetText(code, L"654321");
+    FrameNotifyParent(code, 6, 0, 0);
+    EXPECT_TRUE(FrameIsEnabled(submit));
+    FrameNotifyParent(submit, 6, 0, 0);
+    EXPECT_EQ((Lines{"GcApiStorePhonePay 3 0 1"}), UiTakeCalls({"GcApiStorePhone"}));
+    EXPECT_EQ(L"654321", g_storeFake.phoneCode);
+    EXPECT_TRUE(Child(STORE_CHILD_WAIT_CARD));
+    // A failed purchase: error box, the code field emptied and enabled.
+    GcApiPurchaseResult failed = {};
+    failed.error               = 5;
+    Post(GCAPI_EVENT_PHONE_PAY, &failed, sizeof(failed));
+    EXPECT_TRUE(Child(STORE_CHILD_ERROR_PURCHASE));
+    EXPECT_EQ(0u, CtlEditGetTextLength(code));
+    EXPECT_TRUE(FrameIsEnabled(code));
+    EXPECT_FALSE(FrameIsEnabled(submit));
+}
