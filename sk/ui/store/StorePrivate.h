@@ -146,3 +146,8 @@ bool    StorePasswordOk(const wchar_t* password, const wchar_t* again);
 // address, or empty when that row or entry has none.
 void StorePhoneProviderAddress(uint32_t page, uint32_t row, uint32_t option, uint32_t country, char* out,
                                uint32_t chars);
+
+// The backdrop's clear colour word of a colour (components 0..255, the first
+// in the lowest byte) and the alpha of a model of a weight (at most 102).
+uint32_t StoreBackdropClearColor(const float color[3]);
+uint8_t  StoreBackdropAlpha(float weight);

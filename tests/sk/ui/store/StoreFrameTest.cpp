@@ -543,3 +543,24 @@ TEST_F(StoreFrameTest, ADirectPurchaseGoesToThePhonePageAndSendsTheCode) {
     EXPECT_TRUE(FrameIsEnabled(code));
     EXPECT_FALSE(FrameIsEnabled(submit));
 }
+
+TEST_F(StoreFrameTest, TheBackdropThemeFollowsStateAndProduct) {
+    const float brown[3] = {77.9f, 37.2f, 26.5f};
+    EXPECT_EQ(0xFF1A254Du, StoreBackdropClearColor(brown));
+    EXPECT_EQ(0u, StoreBackdropAlpha(0));
+    EXPECT_EQ(102u, StoreBackdropAlpha(1));
+    EXPECT_EQ(102u, StoreBackdropAlpha(1.2f)) << "a spring's overshoot never exceeds 0.4 of 255";
+    OpenAtStart(0);
+    UiTakeCalls();
+    // The start page keeps the state's theme and the music, whatever row.
+    FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(16), nullptr);
+    EXPECT_TRUE(UiTakeCalls({"SndSetMusicState"}).empty());
+    FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(0), nullptr);
+    EXPECT_EQ((Lines{"SndSetMusicState 4 -250325194"}), UiTakeCalls({"SndSetMusicState"}));
+    FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(7), nullptr);
+    Lines music = UiTakeCalls({"SndSetMusicState"});
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ("SndSetMusicState 4 1102953510", music.back());
+    FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(20), nullptr);
+    EXPECT_TRUE(UiTakeCalls({"SndSetMusicState"}).empty()) << "row 20 takes the state's theme";
+}

@@ -145,3 +145,14 @@ void StorePost(uint32_t eventId, const void* data, uint32_t bytes) {
 
 // Skill icons: one development picture for every skill.
 uint32_t UiSkillGetIconFileId(uint32_t) { return 391003; }
+
+// The backdrop's device calls the graphics stand-in lacks.
+void GrDeviceSetRenderTarget(HGrDevice, HGrTexture texture, uint32_t depth) {
+    UiNoteCall("GrDeviceSetRenderTarget " + std::to_string(texture ? 1 : 0) + " " + std::to_string(depth));
+}
+HGrGeoset GrBuildQuadGeoset(const float rect[4], float z, uint32_t) {
+    const float    v[20]   = {rect[0], rect[1], z, 0, 1, rect[0], rect[3], z, 0, 0,
+                              rect[2], rect[1], z, 1, 1, rect[2], rect[3], z, 1, 0};
+    const uint16_t idx[6]  = {0, 3, 1, 0, 2, 3};
+    return GrGeosetCreate(4, 0x105, v, 6, idx, 0);
+}
