@@ -48,6 +48,8 @@ bench: deps $(BUILD64)/build.ninja
 	bash tools/build-squish.sh $(BUILD64)
 	bash tools/build-mpg123-ref.sh $(BUILD64)
 	bash tools/build-libxml2-ref.sh $(BUILD64)
+	bash tools/build-libdeflate-ref.sh $(BUILD64)
+	bash tools/build-box2d.sh $(BUILD64)
 	-bash tools/ref-openal.sh
 	cmake -S . -B $(BUILD64)
 	cmake --build $(BUILD64) -j $(JOBS) --target all mp3_bench_streams

@@ -59,7 +59,8 @@ def pad(data):
 
 
 def archive(files):
-    """The bytes of an archive holding files: {file id: bytes}, stream 0 each."""
+    """The bytes of an archive holding files: {file id: bytes} (stream 0) or
+    {file id: {stream: bytes}}."""
     body = bytearray(pad(b'\0' * 32))  # the header's block, filled last
     entries = [None] * FIRST_FILE
     directory = bytearray()
@@ -68,6 +69,16 @@ def archive(files):
         data = files[file_id]
         if not 0 < file_id < 0x7FFFFFFF or not data:
             raise ValueError('file %d: bad id or no bytes' % file_id)
+        if isinstance(data, dict):
+            # Streams chained from the first one's entry.
+            first = len(entries)
+            for k, stream in enumerate(sorted(data)):
+                more = k + 1 < len(data)
+                entries.append((len(body), len(data[stream]), 0, FLAGS_FIRST_STREAM if k == 0 else 1, stream,
+                                len(entries) + 1 if more else 0, crc(data[stream])))
+                body += pad(data[stream])
+            directory += struct.pack('<II', file_id, first)
+            continue
         if data not in stored:
             stored[data] = len(entries)
             entries.append((len(body), len(data), 0, FLAGS_FIRST_STREAM, 0, 0, crc(data)))
@@ -695,6 +706,25 @@ ENTRIES = [
      for file_id in (134688, 134690, 134692, 134694)] + [
     (file_id, 'English strings', data) for file_id, data in string_files(STRINGS, ENGLISH_FIRST_FILE).items()
 ] + [(FIRST_FONT_FILE + k, 'font %d: characters 33 to 126' % k, FONT_GLYPHS) for k in range(FONTS)]
+
+# The pre-game scene's backdrop and animated model (run-time model files in
+# stream 2, tools/make-dev-models.py) with their flat textures.
+def dev_models():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    tex = {name: 2990001 + k for k, name in enumerate(('ground', 'wall', 'rim', 'blade', 'block'))}
+    colours = {'ground': (62, 70, 86), 'wall': (70, 78, 96), 'rim': (235, 225, 190), 'blade': (230, 120, 40),
+               'block': (60, 170, 220)}
+    return [(tex[n], 'pre-game model texture: ' + n, flat_art(16, 16, (16, 16), [colours[n]])) for n in tex] + [
+        (301007, 'pre-game backdrop (stream 2)', {2: models.backdrop(tex['ground'], tex['wall'], tex['rim'])}),
+        (301016, 'pre-game animated model (stream 2)', {2: models.fixture(tex['blade'], tex['block'])}),
+    ] + [(file_id, 'pre-game model that draws nothing (stream 2)', {2: models.empty(tex['rim'])})
+         for file_id in (301072, 300852, 300851, 229360, 164377, 301069, 301026)]
+
+
+ENTRIES += dev_models()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

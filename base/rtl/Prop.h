@@ -24,6 +24,7 @@ enum : uint32_t {
     PROP_SLOT_TIME      = 1,
     PROP_SLOT_AGENT     = 2,
     PROP_SLOT_EVENT     = 3,
+    PROP_SLOT_MAP       = 5,
     PROP_SLOT_TEXT      = 6,
     PROP_SLOT_FILECLI   = 8,
     PROP_SLOT_MSG       = 9,

@@ -59,6 +59,37 @@ enum : uint32_t {
 };
 
 constexpr uint8_t  MDLEXP_PIXELSHADER_AMAT = 8;
+
+// The skeleton's chunk flags: the low byte is the pop count that returns the
+// world transform stack to where it was before the first transform.
+constexpr uint32_t MDLEXP_CHUNKFLAG_LASTPOPCOUNTMASK = 0xFF;
+// Transform flags: the low byte is the number of stack levels to climb before
+// the transform (in a composited skeleton: the 1-based parent), bits 8-12
+// its action points.
+constexpr uint32_t MDLEXP_GEOANIMFLAG_POPCOUNTMASK = 0xFF;
+enum : uint32_t {
+    MODEL_TRANSFORM_POINTS_SHIFT = 8,
+    MODEL_TRANSFORM_POINTS_MASK  = 0x1F00,
+    MODEL_TRANSFORM_FLAG_LIGHT   = 0x4000000,   // the next light of the geometry rides on it
+    MODEL_TRANSFORM_FLAG_NO_SLOT = 0x10000000,  // no transform slot of its own
+    MODEL_TRANSFORM_FLAG_FACING  = 0x40000000,  // faces the eye
+    MODEL_TRANSFORM_FLAG_UPRIGHT = 0x80000000,  // faces the eye upright
+};
+
+// Texture animation flags.
+enum : uint32_t {
+    MODEL_TEX_ANIM_FLAG_CLOCK   = 0x8000000,   // runs on the model clock
+    MODEL_TEX_ANIM_FLAG_CENTRED = 0x20000000,  // centred projection transform
+};
+
+// Collision file (stream 11): path points, bounding cylinders, convex
+// volumes and the signature of the geometry and skeleton it was made from.
+constexpr uint32_t MODEL_COLLISION_PATHS_VERSION  = 2;
+constexpr uint32_t MODEL_COLLISION_RECORD_VERSION = 1;
+enum : uint8_t {
+    MODEL_FLAG_COLLISION_SINGLE = 0x1,  // a point of its own
+    MODEL_FLAG_COLLISION_END    = 0x2,  // the last point of a path
+};
 constexpr uint32_t MODEL_CLOTH_HEAD_BYTES  = 46;
 constexpr uint32_t MODEL_NO_TRANSFORM      = 0xFFFFFFFF;
 constexpr uint32_t MODEL_MAX_LIGHTS        = 4;
@@ -278,6 +309,41 @@ struct ModelSoundRecord {
     int16_t  offset[3];
 };
 static_assert(sizeof(ModelSoundRecord) == 18, "ModelSoundRecord");
+
+// Chunks 4004, 4007 and 4011 start {u32 version, u32 count}.
+struct ModelCollisionChunkHead {
+    uint32_t version;
+    uint32_t count;
+};
+static_assert(sizeof(ModelCollisionChunkHead) == 8, "ModelCollisionChunkHead");
+
+struct ModelCollisionPoint {
+    uint8_t unread0;
+    uint8_t flags;
+    uint8_t kind;
+    uint8_t unread3;
+    float   pos[3];
+};
+static_assert(sizeof(ModelCollisionPoint) == 16, "ModelCollisionPoint");
+
+// A convex volume of chunk 4011: its head, then planeCount planes.
+struct ModelCollisionVolumeHead {
+    uint32_t kind;
+    uint32_t planeCount;
+};
+static_assert(sizeof(ModelCollisionVolumeHead) == 8, "ModelCollisionVolumeHead");
+
+struct ModelCollisionPlane {
+    float plane[4];  // a, b, c, d
+};
+static_assert(sizeof(ModelCollisionPlane) == 16, "ModelCollisionPlane");
+
+struct ModelCollisionSignature {
+    uint32_t version;
+    uint32_t geometryClassFlags;
+    uint32_t skeletonClassFlags;
+};
+static_assert(sizeof(ModelCollisionSignature) == 12, "ModelCollisionSignature");
 
 struct ModelTexAnimHead {
     float    base[3];

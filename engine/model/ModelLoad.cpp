@@ -785,6 +785,9 @@ void ModelGeometryUnload(ModelGeometryData* g) {
     g->binaryConsts.clear();
     g->binaryUvAnims.clear();
     for (HGrGeoset layer : g->collisionLayers) HandleClose(layer);
+    for (HGrGeoset geoset : g->lodGeosets) HandleClose(geoset);
+    g->lodGeosets.clear();
+    g->bound = false;
     g->collisionLayers.clear();
 }
 

@@ -49,6 +49,7 @@ struct ModelLayeredMtl {
     uint32_t pixelShaderId;
     uint32_t firstShader;
     uint32_t shaderCount;
+    uint32_t colourTrackIndex = 0;  // 1-based in the skeleton's colour tracks; resolved by the model build
 };
 
 struct ModelBinaryTex {
@@ -62,6 +63,7 @@ struct ModelBinaryConst {
     uint32_t    track;
     std::string name;
     uint32_t    constId;
+    uint32_t    trackIndex = 0;  // 1-based in the keyed list of its kind; resolved by the model build
 };
 
 struct ModelBinaryUvAnim {
@@ -78,6 +80,7 @@ struct ModelBinaryMtl {
     uint32_t firstTex, texCount;
     uint32_t firstConst, constCount;
     uint32_t firstUvAnim, uvAnimCount;
+    uint32_t colourTrackIndex = 0;  // as for layered materials
 };
 
 // The shared data of one model file, one object per (kind, name): kind 1 the
@@ -133,6 +136,12 @@ struct ModelGeometryData : ModelFileData {
     std::vector<ModelBinaryConst>   binaryConsts;
     std::vector<ModelBinaryUvAnim>  binaryUvAnims;
     std::vector<HGrGeoset>          collisionLayers;  // position-only geosets
+    // Made by the first model build of the geometry and shared by every model
+    // of it: the track indices of the materials resolved against the
+    // skeleton, and the geosets at the three detail levels (full detail at i,
+    // middle at G + i, low at 2G + i).
+    bool bound = false;
+    std::vector<HGrGeoset>          lodGeosets;
     uint32_t CloudCount() const { return static_cast<uint32_t>(clouds.size()); }
     // Textures and material sets (ModelMtl.h), owned.
     std::vector<HGrTexture> baseTexs;    // per texture path, loaded on first need
@@ -220,6 +229,10 @@ struct ModelSkeletonData : ModelFileData {
     std::vector<ModelSoundRecord> soundRecords;
     std::vector<ModelSkeletonData*> lineage;  // one slot per partial skeleton name
 };
+
+// Makes the geometry's geosets at the three detail levels once (the first
+// model build or cluster query of the geometry).
+void ModelBuildGeosets(ModelGeometryData* geometry);
 
 // Runs the geometry and skeleton parsers over a chunk. The lists the chunk
 // indexes (texture paths, material files; sound files, partial skeletons,

@@ -19,11 +19,6 @@ CModel* Resolve(HModel model) {
     return static_cast<CModel*>(HandleGetObject(model, MODEL_HANDLE_KEY));
 }
 
-bool Drawable(const ModelGeometryData* g) {
-    return !g->geosets.empty() || g->header.cloudCount ||
-           (g->header.sectionFlags & (MODEL_GEO_SECT_CLOTHS | MODEL_GEO_SECT_LIGHTNING | MODEL_GEO_SECT_STREAKS));
-}
-
 }  // namespace
 
 CModel::CModel(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3], uint32_t creationFlags)
@@ -33,7 +28,10 @@ CModel::CModel(ModelGeometryData* geom, ModelSkeletonData* skel, const float pos
     if (m_geom) ModelDataAcquire(m_geom);
     if (m_skel) {
         ModelDataAcquire(m_skel);
-        if (!m_skel->sequences.empty()) m_seq.seq = &m_skel->sequences[0];
+        if (!m_skel->sequences.empty()) {
+            m_seq.seq = &m_skel->sequences[0];
+            m_seq.time = static_cast<int32_t>(m_seq.seq->start);
+        }
         m_actionPoints.resize(m_skel->actionPointKeys.size());
         const float far = std::numeric_limits<float>::infinity();
         for (size_t i = 0; i < m_actionPoints.size(); ++i) {
@@ -95,7 +93,10 @@ bool CModel::Link(uint32_t key, CModel* child, uint32_t options) {
         child->m_flags |= MODEL_FLAG_FOLLOW_ALPHA;
         child->ApplyAlpha(m_targetAlpha, true);
     }
-    if (!(options & MODEL_LINK_OWN_SEQUENCE)) child->m_flags |= MODEL_FLAG_FOLLOW_SEQUENCE;
+    if (!(options & MODEL_LINK_OWN_SEQUENCE)) {
+        child->m_flags |= MODEL_FLAG_FOLLOW_SEQUENCE;
+        if (m_seq.seq) child->PlaySequenceById(m_seq.seq->id, child->m_seq.flags);
+    }
     if (options & MODEL_LINK_NOT_DRAWN) child->m_flags |= MODEL_FLAG_NOT_DRAWN_BY_PARENT;
     m_flags |= MODEL_FLAG_DIRTY;
     if (m_flags & MODEL_FLAG_FINEST_DETAIL) child->m_flags |= MODEL_FLAG_FINEST_DETAIL;
@@ -151,8 +152,8 @@ void CModel::ApplyMaterials() {
         ASSERT(mtlIndex < set->mtls.size() && set->mtls[mtlIndex]);
         GrModelSetSubmodelMaterial(m_grModel, i, set->mtls[mtlIndex]);
     }
-    const uint32_t firstCloth = static_cast<uint32_t>(m_geom->geosets.size()) + m_geom->CloudCount();
-    for (uint32_t j = 0; j < m_geom->cloths.size(); ++j) {
+    const uint32_t firstCloth = static_cast<uint32_t>(m_geom->geosets.size()) + m_cloudCount;
+    for (uint32_t j = 0; j < m_clothCount; ++j) {
         uint32_t mtlIndex;
         memcpy(&mtlIndex, m_geom->chunk.data() + m_geom->cloths[j] + 8, sizeof(mtlIndex));
         ASSERT(mtlIndex < set->mtls.size() && set->mtls[mtlIndex]);
@@ -163,23 +164,6 @@ void CModel::ApplyMaterials() {
 void CModel::ApplyRenderLayer(uint32_t layer) {
     if (m_grModel) GrModelSetRenderLayer(m_grModel, layer);
     if (m_grEffectModel) GrModelSetRenderLayer(m_grEffectModel, layer);
-}
-
-HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures) {
-    ModelGeometryData* g = nullptr;
-    ModelSkeletonData* s = nullptr;
-    ModelFileOpen(filename, &g, &s, nullptr);
-    CModel* model = new CModel(g, s, position, flags);
-    if (blitTextures)
-        for (uint32_t i = 0; i < MODEL_NUM_TEX_BLITIDS; ++i)
-            if (blitTextures[i]) model->m_blitTexs[i] = reinterpret_cast<HGrTexture>(HandleDuplicate(blitTextures[i]));
-    if (Drawable(g) && !s->sequences.empty()) model->m_flags |= MODEL_FLAG_VALID;
-    model->m_flags2 = 0x1 | ((flags & MODEL_FLAG_MTLS_READY) ? 0x20 : 0);
-    return reinterpret_cast<HModel>(HandleCreate(model, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
-}
-
-HModel ModelCreateBasic(const wchar_t* filename, const float position[3]) {
-    return ModelCreate(filename, position, 0, nullptr);
 }
 
 CModel* ModelFromHandle(HModel model) {
@@ -331,14 +315,14 @@ void ModelGetKeyFiles(HModel model, uint32_t key, std::vector<const wchar_t*>* f
 }
 
 void CModel::ApplyEffectColor() {
-    if (!m_grModel || !m_geom) return;
+    if (!m_grModel || !m_geom || !(m_flags & MODEL_FLAG_VALID)) return;
     const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(m_params[0][0] * 255.0f) << 16 |
                             static_cast<uint32_t>(m_params[0][1] * 255.0f) << 8 |
                             static_cast<uint32_t>(m_params[0][2] * 255.0f);
     const uint32_t geosets = static_cast<uint32_t>(m_geom->geosets.size());
     for (uint32_t i = 0; i < geosets; ++i) GrModelSetSubmodelColor(m_grModel, i, &colour);
-    const uint32_t firstCloth = geosets + m_geom->CloudCount();
-    for (uint32_t j = 0; j < m_geom->cloths.size(); ++j) GrModelSetSubmodelColor(m_grModel, firstCloth + j, &colour);
+    const uint32_t firstCloth = geosets + m_cloudCount;
+    for (uint32_t j = 0; j < m_clothCount; ++j) GrModelSetSubmodelColor(m_grModel, firstCloth + j, &colour);
 }
 
 void ModelSetParam(HModel model, uint32_t index, const float value[4]) {

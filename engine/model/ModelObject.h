@@ -38,12 +38,17 @@ enum : uint32_t {
     MODEL_FLAG_ALT_SOUND_PLAY   = 0x8,
     MODEL_FLAG_FINEST_DETAIL    = 0x10,
     MODEL_FLAG_MTLS_READY       = 0x20,
+    MODEL_FLAG_HIGH_DETAIL_TEXS = 0x80,
+    MODEL_FLAG_EFFECT_TRANSFORM = 0x400,    // the effect model takes transform slot 0 too
     MODEL_FLAG_EFFECT_COLOUR    = 0x1000,
     MODEL_FLAG_FOLLOW_ALPHA     = 0x2000,
     MODEL_FLAG_FOLLOW_SEQUENCE  = 0x4000,
     MODEL_FLAG_NOT_DRAWN_BY_PARENT = 0x8000,
+    MODEL_FLAG_TIMED_BLEND      = 0x10000,
     MODEL_FLAG_ORIENTED         = 0x20000,
+    MODEL_FLAG_ANIMATE          = 0x40000,  // evaluated on every pass
     MODEL_FLAG_STOPPING         = 0x80000,
+    MODEL_FLAG_EMITTERS_STOPPED = 0x100000,
     MODEL_FLAG_DRAW_HIDDEN_POINT = 0x200000,
     MODEL_FLAG_SOUNDS_PLAYING   = 0x400000,
     MODEL_FLAG_LINKED           = 0x800000,
@@ -51,8 +56,32 @@ enum : uint32_t {
     MODEL_FLAG_POSED            = 0x2000000,
     MODEL_FLAG_DIRTY            = 0x4000000,
     MODEL_FLAG_IMPOSTOR_IN_USE  = 0x8000000,
+    MODEL_FLAG_CLOUDS_ALIVE     = 0x10000000,
     MODEL_FLAG_REAPPLY_COLOURS  = 0x20000000,
+    MODEL_FLAG_COLOUR_TRACKS    = 0x40000000,
+    MODEL_FLAG_MTL_CONSTANTS    = 0x80000000,
+    MODEL_FLAGS_EVALUATE        = 0xFC000000,  // any of these takes the full pass
 };
+
+// m_flags2: the detail level one-hot in bits 0-2, then the pass state.
+enum : uint32_t {
+    MODEL_FLAG2_LEVEL_MASK      = 0x7,
+    MODEL_FLAG2_CLOTH_COARSE    = 0x8,
+    MODEL_FLAG2_FADE_IN         = 0x10,
+    MODEL_FLAG2_MTLS_READY      = 0x20,
+    MODEL_FLAG2_CLOUDS_HIDDEN   = 0x40,
+    MODEL_FLAG2_GEOSETS_HIDDEN  = 0x80,
+};
+
+// The graphics model of a file that cannot be built: a white square prism.
+constexpr uint32_t MODEL_PLACEHOLDER_COLOUR = 0xFFFFFFFF;
+constexpr float    MODEL_PLACEHOLDER_RADIUS = 36.0f;
+constexpr float    MODEL_PLACEHOLDER_HEIGHT = 72.0f;
+constexpr uint32_t MODEL_PLACEHOLDER_SIDES  = 4;
+// Tag of a model's graphics model: the base, the bit of a geometry with a
+// file name, and the archive file id of the skeleton.
+constexpr uint32_t MODEL_TAG_BASE     = 0xE0000000;
+constexpr uint32_t MODEL_TAG_GEOMETRY = 0x10000000;
 
 // Link options.
 enum : uint32_t {
@@ -66,6 +95,12 @@ enum : uint32_t {
 // Play flags of the model's sounds: emitters loop and move with the model;
 // event sounds move with it, and are important for models made with
 // MODEL_FLAG_ALT_SOUND_PLAY.
+// The time of a model event that fires when the model is built: the model
+// it names stays linked for the model's whole life.
+constexpr uint32_t MODEL_EVENT_LASTING = 0x7FFFFFFF;
+// Models that model events make may make models of their own, this deep.
+constexpr uint32_t MODEL_EVENT_MAX_DEPTH = 8;
+
 constexpr uint32_t MODEL_SOUND_EMITTER_FLAGS   = 0x811;
 constexpr uint32_t MODEL_SOUND_EVENT_FLAGS     = 0x801;
 constexpr uint32_t MODEL_SOUND_EVENT_ALT_FLAGS = 0x2801;
@@ -76,11 +111,21 @@ struct ModelSeqChannel {
     const ModelLoadedSequence* seq = nullptr;
 };
 
+// Channel flags; a play request adds 0x1 and 0x10 to them.
+enum : uint32_t {
+    MODEL_SEQ_FROM_END  = 0x1,   // play: start at the end
+    MODEL_SEQ_CUT       = 0x2,   // play: no cross-fade; channel: no seam smoothing
+    MODEL_SEQ_ONCE      = 0x4,   // the time stops at the end
+    MODEL_SEQ_HOLD      = 0x8,   // the time does not move
+    MODEL_SEQ_KEEP_TIME = 0x10,  // play: the sequence playing runs on
+};
+constexpr int32_t MODEL_CROSSFADE_UNITS = 20000;
+constexpr int32_t MODEL_SEAM_UNITS      = 10000;
+constexpr uint32_t MODEL_LINK_KEY_KEEP_TIME = 0x8EBF;
+
 // A channel that overrides one bone with a sequence of its own.
 struct ModelOverrideChannel {
-    uint32_t flags;
-    int32_t  time;
-    const ModelLoadedSequence* seq;
+    ModelSeqChannel channel;
     uint32_t bone;
     float    weight;
 };
@@ -133,6 +178,61 @@ public:
     // Sets the submodel colour of every geoset and cloth from m_params[0].
     void ApplyEffectColor();
 
+    // The build (once per construction): the graphics model with its
+    // submodels, materials, tag and texture slots, the lights and the sound
+    // emitters; a file that cannot be used (nothing drawable, no sequences,
+    // or records that break the format's rules, logged) gets the placeholder.
+    void Build();
+    void BuildPlaceholder();
+    // Loads the textures the materials need and acquires the opaque and the
+    // translucent material sets.
+    void AcquireMaterialSets();
+    // The base submodel colour: m_alpha with the colour of m_params[3].
+    uint32_t BaseColour() const;
+    // Effect builders: each appends the graphics objects it made (in record
+    // order) and their material indices, and returns how many it made.
+    uint32_t BuildClouds(std::vector<HGrGeoset>* components, std::vector<uint32_t>* materials);
+    uint32_t BuildCloths(std::vector<HGrGeoset>* components, std::vector<uint32_t>* materials);
+    uint32_t BuildLightnings(std::vector<HGrGeoset>* components, std::vector<uint32_t>* materials);
+    uint32_t BuildStreaks(std::vector<HGrGeoset>* components, std::vector<uint32_t>* materials);
+    void     AttachSurfaceEmitters(CModel* child);
+    // Model events of a skeleton whose times t satisfy from <= t < to (the
+    // lasting event: its exact time): each names a model file that is made
+    // and linked at the action point of its link key.
+    void FireModelEvents(const ModelSkeletonData* skel, int32_t from, int32_t to);
+    void FireModelEvent(const ModelSkeletonData* skel, uint32_t index);
+
+    // Animation. A channel's advance fires the sound events (times from the
+    // sequence start, from <= t < to) and model events it passes, and returns
+    // 1 when the channel moved.
+    uint32_t AdvanceChannel(ModelSeqChannel* channel, int32_t units);
+    // Advances the primary, blend and override channels; the weight of the
+    // secondary channel in the pose.
+    float    AdvanceAnimation(int32_t units);
+    // Builds every transform's world matrix on the world stack (the placement
+    // already on it) into the transform slots, places lights, action points
+    // and children, and evaluates the texture animations.
+    void     EvaluatePose(float w);
+    // The skeleton that holds a sequence's animation: the model's own or a
+    // partial skeleton of its lineage (the own one when that is missing).
+    const ModelSkeletonData* SequenceSkeleton(const ModelLoadedSequence* seq) const;
+    // Pose steps of a transform: a light of the geometry through the world
+    // transform; an action point's slot and the children linked there.
+    void     PlaceLight(uint32_t index);
+    void     PlaceActionPoint(uint32_t index);
+    void     FireSoundEvents(const ModelLoadedSequence* seq, int32_t from, int32_t to);
+
+    // Sequences.
+    const ModelLoadedSequence* FindSequence(uint32_t id) const;  // no fallback
+    void FindSequences(uint32_t id, uint32_t* count, uint32_t* first) const;
+    void PlaySequence(const ModelLoadedSequence* seq, uint32_t mode);
+    void PlaySequenceById(uint32_t id, uint32_t mode);
+    void PropagateSequence(uint32_t id);
+    void SortChannels();
+    void AddSequenceDeformers(const ModelLoadedSequence* seq, uint32_t part, float weight, uint32_t flags);
+    void SetSequenceDeformerTime(const ModelLoadedSequence* seq, float fraction);
+    void RemoveSequenceDeformers(const ModelLoadedSequence* seq);
+
     ModelGeometryData* m_geom;
     ModelSkeletonData* m_skel;
     float    m_position[3];
@@ -141,6 +241,9 @@ public:
     float    m_scale = 1.0f;
     HGrModel m_grModel = nullptr;
     HGrModel m_grEffectModel = nullptr;
+    uint32_t m_grTransformCount = 0;  // world transform slots of m_grModel
+    // Effect submodels of m_grModel after the geosets, as the builders made them.
+    uint32_t m_cloudCount = 0, m_clothCount = 0, m_lightningCount = 0, m_streakCount = 0;
     uint32_t m_impostor = 0;
     float    m_impostorDistSq;
     int32_t  m_blendElapsed = 0;   // time units into the running sequence blend
@@ -204,6 +307,10 @@ std::wstring ModelSoundPath(const std::wstring& skeleton, const std::wstring& so
 // translation column unscaled).
 void     ModelBuildPlacementRows(const float position[3], const float forward[3], const float up[3], float scale,
                                  float rows[3][4]);
+
+// Loads the placement into the world transform; with store, into transform
+// slot 0 of the graphics models too.
+void     ModelLoadPlacement(CModel* model, bool store);
 
 uint32_t ModelIsLoaded(HModel model);
 uint32_t ModelIsPosed(HModel model);

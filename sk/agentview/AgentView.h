@@ -1,12 +1,39 @@
-// The game's view of the agents: what the interface start-up and the root
-// frame set. Game thread.
+// The game's view of the agents: one view per engine agent of the current
+// map that has a picture, started with the map and updated every frame.
+// Game thread.
 #pragma once
+#include "engine/agent/Agent.h"
+#include "base/rtl/Math.h"
+
 #include <cstdint>
 
-// Stops (and resumes) drawing and updating every agent view.
+// Starts the agent view on a new map (after the map exists and the agents'
+// world dimensions are set) and stops it when the map is left.
+void AvStartup();
+void AvShutdown();
+// The per-frame driver, with the frame's elapsed seconds.
+void AvUpdate(float elapsedSeconds);
+
+// Stops (and resumes) updating every agent view; nested.
 void AvDisable();
 void AvEnable();
-// Sets a view preference: 0 shadow quality.
-void AvSetPref(uint32_t pref, uint32_t value);
-// Shuts the views of the map down (while the map still exists).
-void AvShutdown();
+
+// View preferences: 0 the shadow setting.
+uint32_t AvGetPref(uint32_t pref);
+void     AvSetPref(uint32_t pref, uint32_t value);
+
+// The camera, as the game view hands it over each frame.
+void      AvSetCameraSegment(const MathVec3& position, const MathVec3& target);
+MathVec2  AvGetCameraLook();
+MathVec3  AvGetCameraPosition();
+float     AvGetCameraDistance(const MathVec3& point);
+
+// Facts about the current map, taken when the agent view starts on it.
+enum : uint32_t {
+    AV_MAP_OUTPOST = 0,
+    AV_MAP_GAME    = 1,
+    AV_MAP_NONE    = 2,
+};
+uint32_t AvMapGetKind();
+uint32_t AvMapGetRegion();
+uint32_t AvMapGetFlags();

@@ -62,7 +62,7 @@ void DnBloatExpand(uint32_t fileId, uint32_t bytes, const void* data, bool* fail
             ok = GrAtexExpand(bytes, data, newData, incremental);
             break;
         case DN_BLOAT_MAP_DATA:
-            ok = MapBloatData(fileId, bytes, data, 0, 0, 0);
+            ok = MapBloatArchiveFile(fileId, bytes, data, nullptr, nullptr, 0);
             break;
         case DN_BLOAT_MODEL:
         case DN_BLOAT_MODEL5:

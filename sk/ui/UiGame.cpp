@@ -13,6 +13,7 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
+#include "engine/model/ModelMtl.h"
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
@@ -247,15 +248,15 @@ void OnPlayResult(uint32_t frame, const UiPlayResult* result) {
 // Renders the new map once at the camera's first pose, its textures kept
 // meanwhile, so that the first frame after loading is complete.
 void WarmUpMap(const float eye[3], const float target[3]) {
-    const float up[3] = {0, 0, -1};
-    float       forward[3];
-    MapSetCamera(0, eye, target, up, forward);
-    ModelSetTextureRetain(1);
-    ModelSetView(GrVec3{eye[0], eye[1], eye[2]}, GrVec3{forward[0], forward[1], forward[2]});
+    MathVec3 forward;
+    MapSetCamera(0, MathVec3{eye[0], eye[1], eye[2]}, MathVec3{target[0], target[1], target[2]}, MathVec3{0, 0, -1},
+                 &forward);
+    ModelSetOverbright(1);
+    ModelSetView(GrVec3{eye[0], eye[1], eye[2]}, GrVec3{forward.x, forward.y, forward.z});
     TArray<HGrModel> models;
     MapRenderReflection(0, 0, nullptr);
     MapRender(0, &models, nullptr, nullptr, nullptr);
-    ModelSetTextureRetain(0);
+    ModelSetOverbright(0);
     GrDeviceFlush(nullptr);
 }
 

@@ -488,7 +488,7 @@ HModel CreateModel(uint32_t index) {
 void Construct(uint32_t frame, const void* createParam) {
     CPregameScene& scene = *s_scene;
     scene.frame          = frame;
-    ModelSetTextureRetain(1);
+    ModelSetOverbright(1);
     Reframe(false);
 
     SndStopAll(500);
@@ -554,7 +554,7 @@ void Construct(uint32_t frame, const void* createParam) {
 
 void Destruct() {
     CPregameScene& scene = *s_scene;
-    ModelSetTextureRetain(0);
+    ModelSetOverbright(0);
     for (HModel model : scene.models)
         HandleCloseSafe(model);
     HandleCloseSafe(scene.mainLight);
@@ -614,6 +614,8 @@ void Render(uint32_t frame, float dt) {
         ModelSetBlitTexture(scene.models[MODEL_SURFACE], SURFACE_BLIT_SLOT, target);
     }
 
+    // Each look-at starts from identity: the view the interface left is not the scene's.
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, pose.eye, pose.lookAt, UP);
     GrVec3 origin = GrTransformScreenToWorld(0.0f, 0.0f, false);
     GrVec3 ray    = GrTransformScreenToRay(0.0f, 0.0f);
@@ -636,6 +638,7 @@ void Render(uint32_t frame, float dt) {
 
     uint32_t skyFirst = scene.list1.Count();
     ModelPrepareRender(scene.models[MODEL_SKY], dt, &scene.list1, 0);
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{0.0f, 0.0f, pose.eye.z},
                       GrVec3{pose.lookAt.x - pose.eye.x, pose.lookAt.y - pose.eye.y, pose.lookAt.z}, UP);
     GrModelArrayCaptureTransforms(scene.list1.Count() - skyFirst, scene.list1.Ptr() + skyFirst);

@@ -5,7 +5,7 @@
 // Angles in radians; world z grows downward, so heights are negative z.
 #pragma once
 #include "engine/gr/Gr.h"
-#include "sk/ui/UiSpring.h"
+#include "base/rtl/MathSmoothDamp.h"
 
 #include <cstdint>
 

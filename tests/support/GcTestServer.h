@@ -20,6 +20,7 @@
 #include "engine/event/Event.h"
 #include "net/msg/MsgPrivate.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/net/cli/GcCatalogue.h"
 #include "sk/net/cli/GcPrivate.h"
 #include "TestChild.h"
 #include "TestWait.h"
@@ -84,6 +85,14 @@ inline void GcTestRegisterChannels() {
             recv[i].push_back({ send[k].fields, send[k].count, GcTestDispatch });
         for (uint32_t k = 0; k < recvCount; ++k)
             GcTestSendRows(channels[i].channel).push_back({ rows[k].fields, rows[k].count });
+        if (channels[i].channel == GC_TEST_GAME_CHANNEL) {
+            // The agent protocol shares the game server's channel.
+            const GcCatalogue& agent = GC_AGENT_MSG_CATALOGUE;
+            for (uint32_t k = 0; k < agent.sendCount; ++k)
+                recv[i].push_back({ agent.send[k].fields, agent.send[k].count, GcTestDispatch });
+            for (uint32_t k = 0; k < agent.recvCount; ++k)
+                GcTestSendRows(channels[i].channel).push_back({ agent.recv[k].fields, agent.recv[k].count });
+        }
         MsgChannelRegisterProtocol(channels[i].channel, nullptr, GcTestSendRows(channels[i].channel).data(),
                                    (uint32_t)GcTestSendRows(channels[i].channel).size(), recv[i].data(),
                                    (uint32_t)recv[i].size());

@@ -8,7 +8,6 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Product.h"
 #include "base/rtl/Str.h"
-#include "engine/agent/Agent.h"
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrInt.h"
@@ -66,10 +65,7 @@ void DownloadShutdown() {
 
 int      DiagRun(const wchar_t*) { return 0; }
 
-// --- Agents, composite models, graphics --------------------
-
-void AgentClearAll(uint32_t) {}
-void AgentSetWorldDims(const float[4]) {}
+// --- Composite models, graphics --------------------
 
 void CompositeStartup() {}
 void CompositeShutdown() {}

@@ -15,5 +15,4 @@ uint32_t ModelRebloat(uint32_t, uint32_t, const void*, void** incremental) {
         *incremental = nullptr;
     return 1;
 }
-uint32_t MapBloatData(uint32_t, uint32_t, const void*, uint32_t, uint32_t, uint32_t) { return 1; }
 uint32_t MapConvertAttx(uint32_t, const void*, TArray<uint8_t>*) { return 1; }

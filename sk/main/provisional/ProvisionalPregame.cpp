@@ -1,5 +1,5 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
-// have yet: models, the effects pass, composites, character models, the
+// have yet: the effects pass, composites, character models, the
 // character select screen, the PvP/PvE page and the download indicator. The
 // scene pass only clears the screen and draws the lists; character select
 // lists the account's character names. Each block goes when its module lands.
@@ -18,15 +18,7 @@
 #include "sk/ui/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
 
-// --- Models, effects, composites, downloads -------------------------------------------
-
-void ModelPrepareRender(HModel, float, TArray<HGrModel>*, uint32_t) { NOT_YET("ModelPrepareRender"); }
-void ModelSetPositionFwd(HModel, const GrVec3&, const GrVec3&) {}
-void ModelSetScale(HModel, float) {}
-void ModelSetView(const GrVec3&, const GrVec3&) {}
-void ModelAdvanceFrame(float) {}
-void ModelSetTextureRetain(uint32_t) {}
-void ModelSetWind(const GrVec3&) {}
+// --- Effects, composites, downloads -------------------------------------------
 
 void       PostProcClearEffects() {}
 void       PostProcSetBloom(float, uint32_t) {}

@@ -9,7 +9,6 @@
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
 #include "engine/services/PostProc.h"
-#include "sk/agentview/AgentView.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -42,40 +41,21 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, post-processing, agent view ----------------------------
-
-void MapSetPref(uint32_t, uint32_t) { NOT_YET("MapSetPref"); }
+// --- Graphics, map, models, post-processing ----------------------------------------
 
 // Icons (the skill icon files): the store's skill lists show names only.
 uint32_t UiSkillGetIconFileId(uint32_t) {
     NOT_YET("UiSkillGetIconFileId");
     return 0;
 }
-void MapApplyPrefs() {}
-// No map is ever made, so the map's other operations are not reached.
-bool MapLoad(const wchar_t*, MapProgressProc, uintptr_t) {
-    NOT_YET("MapLoad");
-    return false;
-}
-void MapDestroy() {}
-bool MapIsCreated() { return false; }
-void MapSetId(uint32_t) {}
-void MapGetRect(float rect[4]) { rect[0] = rect[1] = rect[2] = rect[3] = 0; }
-void MapSetCamera(float, const float[3], const float[3], const float[3], float forward[3]) {
-    forward[0] = 1;
-    forward[1] = forward[2] = 0;
-}
-void MapRenderReflection(float, uint32_t, const HGrModel*) {}
-void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) {}
+// The map draws nothing until its render passes are built.
+void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderReflection"); }
+void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { NOT_YET("MapRender"); }
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
 void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
 void PostProcReset() {}
-void AvDisable() { NOT_YET("AvDisable"); }
-void AvEnable() {}
-void AvSetPref(uint32_t, uint32_t) { NOT_YET("AvSetPref"); }
-void AvShutdown() {}
 
 // --- Session modules: chat log, chat, friends, downloads, mission client --------------
 

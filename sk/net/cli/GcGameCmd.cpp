@@ -129,7 +129,7 @@ static uint32_t GcGameOnHandshake(void*, uint32_t status) {
     MsgConnSetQueue(s_game.conn, GcApiGetMsgQueue());
     s_game.established = true;
     s_game.leaveMessagePending = true;
-    AgentSetMsgConn(s_game.conn);
+    AgentSetConnection(s_game.conn);
     return 1;
 }
 
@@ -212,7 +212,7 @@ uint32_t GcGameProtocolProc(uint32_t code, IoSocket* socket, uint32_t bytes, con
             if (s_game.leaveTimer)
                 EventTimerRemove(OnLeaveTimer, 0);
             s_game.leaveTimer = false;
-            AgentSetMsgConn(nullptr);
+            AgentSetConnection(nullptr);
             return 0;
         case GC_PROTO_DATA:
             if (connId != s_game.connId || !s_game.conn)

@@ -8,7 +8,7 @@
 #include "net/gamelib/GmEmail.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiError.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"

@@ -11,7 +11,7 @@
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiArt.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
 

@@ -10,7 +10,7 @@
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

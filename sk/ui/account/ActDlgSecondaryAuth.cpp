@@ -10,7 +10,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/ui/Ui.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

@@ -3,7 +3,7 @@
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include "engine/controls/CtlLayout.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 
 namespace {
 

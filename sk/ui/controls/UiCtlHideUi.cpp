@@ -7,7 +7,7 @@
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
 #include "sk/ui/UiCountdown.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/CtlProgress.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlProgress.h"
 #include "sk/const/ConstChar.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/UiArt.h"
 

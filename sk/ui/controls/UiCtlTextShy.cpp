@@ -3,7 +3,7 @@
 
 #include "base/os/win32/exe/Err.h"
 #include "engine/controls/Ctl.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 
 namespace {
 

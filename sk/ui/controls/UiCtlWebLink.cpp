@@ -9,7 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/Ui.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstdio>

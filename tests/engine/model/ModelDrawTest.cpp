@@ -8,6 +8,8 @@
 #include "engine/model/ModelAmatData.h"
 #include "engine/model/ModelMtl.h"
 #include "engine/model/ModelLoad.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelObject.h"
 #include "engine/gr/img/Img.h"
 #include "tests/engine/gr/GrTestFiles.h"
 #include "TestWait.h"
@@ -209,6 +211,94 @@ TEST_F(ModelDrawTest, AModelFromTheArchiveDrawsItsTexturesTheBlendAndTheMissingT
     for (HGrTexture t : blit) HandleCloseSafe(t);
     ModelDataRelease(g, false);
     ModelDataRelease(s, false);
+    ModelDataCacheClear();
+}
+
+// A skinned model drawn by the frame pass at two times: a quad on a child
+// transform two units out from a root that turns about z, a quarter turn in
+// 0.5 s. Each picture is compared with the quad's silhouette projected here
+// from the same transforms: inside it (two pixels in) the texture's colour,
+// outside (two pixels out) the background.
+TEST_F(ModelDrawTest, ASkinnedModelDrawsWhereItsTransformsPutIt) {
+    grfix::TestArchive();
+    constexpr uint32_t FILE_SKINNED = 0x5304, FILE_RED = 0x5305;
+    FixtureGeometry geometry;
+    geometry.mtlFlagBits = 0x1;
+    geometry.layered = {{FixtureLayeredShader{0x0001, 0, 0, 0}}};
+    FixtureGeoset quad = Quad(-1, 1, -1, 1, 0);
+    for (size_t v = 2; v < quad.vertexData.size(); v += 5) quad.vertexData[v] = 0;  // in the transform's plane
+    quad.transforms = {1};
+    geometry.geosets = {quad};
+    FixtureSkeleton skeleton;
+    FixtureBone root, arm;
+    const float h = std::sqrt(0.5f);
+    root.rotTimes = {0, 50000};
+    root.rot = {{0, 0, 0, 1}, {0, 0, h, h}};
+    arm.posTimes = {0, 100000};
+    arm.pos = {{2, 0, 0}, {2, 0, 0}};
+    skeleton.bones = {root, arm};
+    skeleton.chunkFlags = 2;
+    skeleton.sequenceList = {{1, 0, 100000}};
+    WriteStream(FILE_SKINNED, MODEL_STREAM_RUNTIME,
+                FixtureModelFile({{MODEL_CHUNK_TEXTURE_PATHS, FixtureStringList({PseudoPath(FILE_RED)})},
+                                  {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(geometry)},
+                                  {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(skeleton)}}));
+    WriteStream(FILE_RED, 0, FourColourTexture());
+
+    const float at[3] = {0.0f, 0.0f, 10.0f};
+    HModel model = ModelCreate(PseudoPath(FILE_SKINNED).c_str(), at, 0, nullptr);
+    ASSERT_EQ(1u, ModelIsLoaded(model));
+    ModelSetPositionOnly(model, at);
+    ModelPlaySequence(model, 1, MODEL_SEQ_CUT);
+    ASSERT_TRUE(TestWaitFor([&] {
+        GrDeviceEndFrame(device);
+        return ModelAreMaterialsReady(model) != 0;
+    })) << "the texture loads";
+
+    // The quad's corners (±1, ±1) two out along x, turned by angle about z:
+    // (x, y) goes to (x cos + y sin, y cos - x sin), as the rows of the pose.
+    auto silhouette = [](float angle, float box[4]) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        box[0] = box[1] = 1e9f, box[2] = box[3] = -1e9f;
+        for (float cx : {-1.0f, 1.0f})
+            for (float cy : {-1.0f, 1.0f}) {
+                const float x = 2 + cx, y = cy;
+                float p[1][4] = {{x * c + y * s, y * c - x * s, 10, 1}};
+                GrTransformProjectPoints(1, p);
+                const float px = (p[0][0] / p[0][3] + 1) * 0.5f * SIDE, py = (1 - p[0][1] / p[0][3]) * 0.5f * SIDE;
+                box[0] = std::min(box[0], px), box[1] = std::min(box[1], py);
+                box[2] = std::max(box[2], px), box[3] = std::max(box[3], py);
+            }
+    };
+    const float quarter = 3.14159265f / 2;
+    for (float seconds : {0.0f, 0.5f}) {
+        SCOPED_TRACE(seconds);
+        TArray<HGrModel> list;
+        ModelPrepareRender(model, seconds, &list, 0);
+        ASSERT_EQ(1u, list.Count());
+        std::vector<HGrModel> drawn(list.Ptr(), list.Ptr() + list.Count());
+        grgeo::DrawAndRead(device, BACKGROUND, drawn, SIDE, &pixels);
+        float box[4];
+        silhouette(seconds == 0.0f ? 0.0f : quarter, box);
+        uint32_t inside = 0, outside = 0, wrong = 0;
+        for (uint32_t y = 0; y < SIDE; ++y)
+            for (uint32_t x = 0; x < SIDE; ++x) {
+                const float fx = x + 0.5f, fy = y + 0.5f;
+                const uint32_t p = pixels[y * SIDE + x] & 0xFFFFFF;
+                if (fx > box[0] + 2 && fx < box[2] - 2 && fy > box[1] + 2 && fy < box[3] - 2) {
+                    ++inside;
+                    wrong += p == (BACKGROUND & 0xFFFFFF);
+                } else if (fx < box[0] - 2 || fx > box[2] + 2 || fy < box[1] - 2 || fy > box[3] + 2) {
+                    ++outside;
+                    wrong += p != (BACKGROUND & 0xFFFFFF);
+                }
+            }
+        EXPECT_GT(inside, 100u);
+        EXPECT_GT(outside, 100u);
+        EXPECT_EQ(0u, wrong) << "box " << box[0] << " " << box[1] << " " << box[2] << " " << box[3];
+    }
+    HandleClose(model);
+    ModelDestroyUnusedData();
     ModelDataCacheClear();
 }
 

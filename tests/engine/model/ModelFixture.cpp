@@ -57,7 +57,8 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
         for (const auto& s : m) b.U16(s.texFlags);
     for (const auto& m : g.layered)
         for (const auto& s : m) b.Put(s.arrayCode);
-    for (uint32_t i = 0; i < shaders; ++i) b.U32(0);
+    for (const auto& m : g.layered)
+        for (const auto& s : m) b.U32(s.hash);
     for (const auto& m : g.layered)
         for (const auto& s : m) b.U8(s.opCode);
     for (const auto& m : g.layered)
@@ -137,13 +138,28 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
 }
 
 std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
+    std::vector<FixtureBone> bones = s.bones;
+    if (bones.empty())
+        for (size_t i = 0; i < s.translationKeys.size(); ++i) {
+            FixtureBone bone;
+            bone.flags = i ? 0 : s.firstTransformFlags;
+            for (uint32_t k = 0; k < s.translationKeys[i]; ++k) {
+                bone.posTimes.push_back(k * 1000);
+                bone.pos.push_back({0.0f, 0.0f, 0.0f});
+            }
+            bones.push_back(bone);
+        }
+    std::vector<FixtureSequence> sequences = s.sequenceList;
+    if (sequences.empty())
+        for (uint32_t i = 0; i < s.sequences; ++i) sequences.push_back({100 + i, 0, 100000});
+
     ModelSkeletonHeader h = {};
     h.version = s.version;
     h.flags = s.flags;
     h.cylinderCount = static_cast<uint32_t>(s.cylinders.size());
-    h.sequenceCount = s.sequences;
+    h.sequenceCount = static_cast<uint32_t>(sequences.size());
     h.impostorDistance = s.impostorDistance;
-    h.transformCount = static_cast<uint32_t>(s.translationKeys.size());
+    h.transformCount = static_cast<uint32_t>(bones.size());
     h.chunkFlags = s.chunkFlags;
     h.actionPointCount = s.actionPoints;
     h.visTrackCount = s.visTrackTimes.empty() ? 0 : 1;
@@ -152,17 +168,28 @@ std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
     h.soundCount = s.sounds + static_cast<uint32_t>(s.soundList.size());
     h.soundExtraCount = static_cast<uint32_t>(s.keyFiles.size());
     h.keyedACount = static_cast<uint16_t>(s.keyedA);
+    h.transformListCount = static_cast<uint16_t>(s.deformers.size());
 
     FixtureBytes b;
     b.Put(h);
     for (const auto& c : s.cylinders) b.U32(c.first).F32(c.second).F32(2 * c.second).F32(0.0f);
-    for (uint32_t i = 0; i < s.actionPoints; ++i)
-        b.U32(i < s.actionPointKeys.size() ? s.actionPointKeys[i] : i).Zeros(12).U32(0).U32(0);
-    for (size_t i = 0; i < s.translationKeys.size(); ++i) b.Zeros(12).U32(i ? 0 : s.firstTransformFlags);
-    for (uint16_t t : s.translationKeys) {
-        b.U16(t).U16(0).U16(0);
-        for (uint32_t k = 0; k < t; ++k) b.U32(k * 1000);
-        b.Zeros(t * 12u);
+    for (uint32_t i = 0; i < s.actionPoints; ++i) {
+        b.U32(i < s.actionPointKeys.size() ? s.actionPointKeys[i] : i);
+        const std::array<float, 3> p = i < s.actionPointPos.size() ? s.actionPointPos[i] : std::array<float, 3>{};
+        b.F32(p[0]).F32(p[1]).F32(p[2]);
+        b.U32(i < s.actionPointBone.size() ? s.actionPointBone[i] : 0).U32(0);
+    }
+    for (const FixtureBone& bone : bones) b.F32(bone.pivot[0]).F32(bone.pivot[1]).F32(bone.pivot[2]).U32(bone.flags);
+    for (const FixtureBone& bone : bones) {
+        b.U16(static_cast<uint16_t>(bone.posTimes.size()))
+            .U16(static_cast<uint16_t>(bone.rotTimes.size()))
+            .U16(static_cast<uint16_t>(bone.scaleTimes.size()));
+        for (uint32_t t : bone.posTimes) b.U32(t);
+        for (const auto& v : bone.pos) b.Put(v);
+        for (uint32_t t : bone.rotTimes) b.U32(t);
+        for (const auto& v : bone.rot) b.Put(v);
+        for (uint32_t t : bone.scaleTimes) b.U32(t);
+        for (const auto& v : bone.scale) b.Put(v);
     }
     if (!s.visTrackTimes.empty()) {
         b.U32(3).U32(static_cast<uint32_t>(s.visTrackTimes.size())).U32(0);
@@ -170,17 +197,39 @@ std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s) {
     }
     for (uint32_t t : s.seqKeyTimes) b.U32(t);
     for (size_t i = 0; i < s.seqKeyTimes.size(); ++i) b.U8(static_cast<uint8_t>(i + 1));
-    for (uint32_t i = 0; i < s.sequences; ++i)
-        b.U8(0).U32(100 + i).U32(0).U32(100000).U8(s.seqFirstKey).U8(s.seqEndKey).U32(0).F32(1.0f);
+    for (const FixtureSequence& q : sequences)
+        b.U8(q.skelIndex).U32(q.id).U32(q.start).U32(q.end).U8(s.seqFirstKey).U8(s.seqEndKey).U32(q.loopStart).F32(1.0f);
+    for (const FixtureDeformer& d : s.deformers) {
+        b.U32(0).U32(d.id).U32(d.part).U32(static_cast<uint32_t>(d.bones.size()));
+        for (uint32_t bone : d.bones) b.U32(bone);
+    }
     for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0);
     for (const auto& r : s.soundList) b.U32(r.seq);
     for (uint32_t i = 0; i < s.sounds; ++i) b.U32(0).U32(0).F32(1.0f).Zeros(6);
-    for (const auto& r : s.soundList) b.U32(0).U32(r.file).F32(2.0f).Put(r.offset);
+    for (const auto& r : s.soundList) b.Put(r.time).U32(r.file).F32(2.0f).Put(r.offset);
     for (const auto& r : s.keyFiles) b.U32(r.first).U32(0).U32(r.second);
     for (uint32_t i = 0; i < s.keyedA; ++i) b.U32(i + 1).U32(2).U32(0).U32(5000).U32(0xFF0000FF).U32(0xFFFFFFFF);
     for (size_t i = 0; i < s.eventNames.size(); ++i) b.U32(static_cast<uint32_t>(i * 10));
     for (uint32_t n : s.eventNames) b.U32(0).U32(n);
     return b.bytes;
+}
+
+std::vector<uint8_t> FixtureCollisionFile(const FixtureCollision& c) {
+    FixtureBytes paths, cylinders, volumes, signature;
+    paths.Put(ModelCollisionChunkHead{MODEL_COLLISION_PATHS_VERSION, static_cast<uint32_t>(c.points.size())});
+    for (const auto& p : c.points) paths.Put(p);
+    cylinders.Put(ModelCollisionChunkHead{MODEL_COLLISION_RECORD_VERSION, static_cast<uint32_t>(c.cylinders.size())});
+    for (const auto& r : c.cylinders) cylinders.Put(r);
+    volumes.Put(ModelCollisionChunkHead{MODEL_COLLISION_RECORD_VERSION, static_cast<uint32_t>(c.volumes.size())});
+    for (const auto& v : c.volumes) {
+        volumes.Put(ModelCollisionVolumeHead{v.first, static_cast<uint32_t>(v.second.size())});
+        for (const auto& p : v.second) volumes.Put(p);
+    }
+    signature.Put(c.signature);
+    return FixtureModelFile({{MODEL_CHUNK_COLLISION_PATHS, paths.bytes},
+                             {MODEL_CHUNK_CYLINDERS, cylinders.bytes},
+                             {MODEL_CHUNK_COLLISION_PLANES, volumes.bytes},
+                             {MODEL_CHUNK_COLLISION_SIG, signature.bytes}});
 }
 
 std::vector<uint8_t> FixtureStringList(const std::vector<std::wstring>& names) {

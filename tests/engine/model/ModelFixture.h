@@ -4,6 +4,7 @@
 #include "engine/model/ModelFile.h"
 #include "base/rtl/Log.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -50,6 +51,7 @@ struct FixtureLayeredShader {
     int8_t   arrayCode = 0;
     uint8_t  pathIndex = 0;
     uint8_t  opCode = 1;
+    uint32_t hash = 0;                 // texture transform hash
 };
 
 struct FixtureCloud {
@@ -85,6 +87,33 @@ struct FixtureGeometry {
     uint32_t extraPlanes = 0;
 };
 
+// A transform with its key tracks (times in units).
+struct FixtureBone {
+    std::array<float, 3> pivot = {};
+    uint32_t flags = 0;  // pop count in the low byte
+    std::vector<uint32_t> posTimes;
+    std::vector<std::array<float, 3>> pos;
+    std::vector<uint32_t> rotTimes;
+    std::vector<std::array<float, 4>> rot;  // x, y, z, w
+    std::vector<uint32_t> scaleTimes;
+    std::vector<std::array<float, 3>> scale;
+};
+
+struct FixtureSequence {
+    uint32_t id;
+    uint32_t start;
+    uint32_t end;
+    uint32_t loopStart = 0;
+    uint8_t  skelIndex = 0;
+};
+
+// A transform list {sequence id, part, transform numbers from 1}.
+struct FixtureDeformer {
+    uint32_t id;
+    uint32_t part;
+    std::vector<uint32_t> bones;
+};
+
 struct FixtureSkeleton {
     uint32_t version = MODEL_FILE_VERSION;
     uint32_t flags = 0;
@@ -94,15 +123,21 @@ struct FixtureSkeleton {
     std::vector<uint32_t> actionPointKeys;                // key of point i (i when not given)
     std::vector<uint16_t> translationKeys = {0};         // per transform
     uint32_t firstTransformFlags = 0;
-    uint32_t chunkFlags = 0;
+    uint32_t chunkFlags = 1;                             // final pop count 1
+    std::vector<FixtureBone> bones;                      // when given, in place of translationKeys
+    std::vector<std::array<float, 3>> actionPointPos;    // position of point i (0 when not given)
+    std::vector<uint32_t> actionPointBone;               // transform of point i (0 when not given)
     std::vector<uint32_t> visTrackTimes;                 // one track
     std::vector<uint32_t> seqKeyTimes;
     uint32_t sequences = 1;
+    std::vector<FixtureSequence> sequenceList;            // when given, in place of sequences
+    std::vector<FixtureDeformer> deformers;
     uint8_t  seqFirstKey = 0, seqEndKey = 0;
     uint32_t sounds = 0;                                  // each names sound file 0
     struct Sound {
         uint32_t seq, file;
         int16_t  offset[3];
+        int32_t  time = 0;
     };
     std::vector<Sound> soundList;                         // after those
 
@@ -113,6 +148,16 @@ struct FixtureSkeleton {
 
 std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g);
 std::vector<uint8_t> FixtureSkeletonChunk(const FixtureSkeleton& s);
+
+// A collision file (type 2): path points, cylinder records, volumes of
+// planes per kind, and the signature.
+struct FixtureCollision {
+    std::vector<ModelCollisionPoint> points;
+    std::vector<ModelCylinderRecord> cylinders;
+    std::vector<std::pair<uint32_t, std::vector<ModelCollisionPlane>>> volumes;
+    ModelCollisionSignature signature = {MODEL_COLLISION_RECORD_VERSION, 0, 0};
+};
+std::vector<uint8_t> FixtureCollisionFile(const FixtureCollision& c);
 
 // A string list chunk's bytes.
 std::vector<uint8_t> FixtureStringList(const std::vector<std::wstring>& names);

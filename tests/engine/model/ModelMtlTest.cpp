@@ -173,6 +173,9 @@ struct TestGeometry : ModelGeometryData {
 class ModelMtlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The built-in textures and materials an earlier test made on the real
+        // core go before the stubs take over.
+        ModelTexShutdown();
         Recorder::s_current = &rec;
         ModelSetGrCore(&STUB);
         ModelSetOverbright(0);
@@ -452,8 +455,15 @@ TEST_F(ModelMtlTest, ANewBlitTextureMakesTheSetsAgain) {
                                          {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(FixtureGeometry{})},
                                          {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(FixtureSkeleton{})}}));
     const float origin[3] = {};
-    HModel h = ModelCreate(grfix::PseudoPath(0x5401).c_str(), origin, 0x20, nullptr);
-    CModel* m = ModelFromHandle(h);
+    // A model with its material sets as the build makes them, without the
+    // graphics model (which takes no stub materials).
+    ModelGeometryData* g = nullptr;
+    ModelSkeletonData* s = nullptr;
+    ModelFileOpen(grfix::PseudoPath(0x5401).c_str(), &g, &s, nullptr);
+    CModel* m = new CModel(g, s, origin, 0x20);
+    m->m_flags |= MODEL_FLAG_VALID;
+    m->AcquireMaterialSets();
+    HModel h = reinterpret_cast<HModel>(HandleCreate(m, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
     HGrTexture dye = MakeFake<HGrTexture>("dye");
     ModelSetBlitTexture(h, 2, dye);
     EXPECT_EQ("dye", Name(m->m_blitTexs[2]));

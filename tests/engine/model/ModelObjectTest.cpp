@@ -179,6 +179,12 @@ TEST_F(ModelObjectTest, TargetAlphaPassesToFollowingChildren) {
 
 TEST_F(ModelObjectTest, CurrentAlphaChoosesTheMaterialSet) {
     CModel* m = M(Make(FILE_CHILD));
+    // Empty sets in place of the built ones, and no graphics model to give
+    // them to.
+    ModelMtlsRelease(m->m_iOpaqueMtls);
+    ModelMtlsRelease(m->m_iTranslucentMtls);
+    HandleClose(m->m_grModel);
+    m->m_grModel = nullptr;
     auto newSet = [m] {
         ModelMtls* set = new ModelMtls;
         set->geometry = m->m_geom;
@@ -306,16 +312,9 @@ TEST_F(ModelObjectTest, ParamsAreStoredAndReapplied) {
     HModel h = Make(FILE_CHILD);
     CModel* m = M(h);
     const float colour[4] = {0.5f, 1.0f, 0.25f, 1.0f};
-    ModelSetParam(h, 3, colour);  // not built: stored only
-    EXPECT_EQ(0.25f, m->m_params[3][2]);
-    EXPECT_EQ(0u, m->m_flags & MODEL_FLAG_REAPPLY_COLOURS);
-
-    const uint32_t white = 0xFFFFFFFF;
-    const float rect[4] = {0, 0, 1, 1};
-    HGrMaterial solid = GrMaterialCreateSolid(&white);
-    m->m_grModel = GrBuildQuadModel(rect, 0.0f, 0, solid);
-    HandleClose(solid);
+    m->m_flags &= ~MODEL_FLAG_REAPPLY_COLOURS;
     ModelSetParam(h, 3, colour);
+    EXPECT_EQ(0.25f, m->m_params[3][2]);
     EXPECT_NE(0u, m->m_flags & MODEL_FLAG_REAPPLY_COLOURS);
     m->m_flags |= MODEL_FLAG_EFFECT_COLOUR;
     ModelSetParam(h, 0, colour);

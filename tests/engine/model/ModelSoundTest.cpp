@@ -47,26 +47,27 @@ protected:
 };
 
 TEST_F(ModelSoundTest, EmittersAreTheTrailingRunOfModelSounds) {
+    // The build starts them.
     CModel* m = Make(FILE_SOUNDS);
     m->SetSoundValue(7, 1);
-    m->StartSoundEmitters();
     ASSERT_EQ(2u, m->m_sounds.size());
     EXPECT_NE(nullptr, m->m_sounds[0].sound);
     EXPECT_EQ(10.0f, m->m_sounds[0].offset[0]);
     EXPECT_EQ(-2.0f, m->m_sounds[1].offset[2]);
     EXPECT_NE(0u, m->m_flags & MODEL_FLAG_SOUNDS_PLAYING);
     CModel* inner = Make(FILE_INNER);
-    inner->StartSoundEmitters();
     EXPECT_EQ(1u, inner->m_sounds.size());
     CModel* quiet = Make(FILE_SOUNDS, MODEL_FLAG_NO_SOUNDS);
-    quiet->StartSoundEmitters();
     EXPECT_TRUE(quiet->m_sounds.empty());
     EXPECT_EQ(0u, quiet->m_flags & MODEL_FLAG_SOUNDS_PLAYING);
 }
 
 TEST_F(ModelSoundTest, EndedEventSoundsAreForgottenWhileEmittersStay) {
     // Without a sound device no sound plays: every position update fails.
+    // The emitters the build started are put aside first.
     CModel* m = Make(FILE_SOUNDS);
+    for (ModelSound& s : m->m_sounds) HandleCloseSafe(s.sound);
+    m->m_sounds.clear();
     const int16_t offset[3] = {1, 2, 3};
     m->StartEventSound(1, offset, 1.0f);
     ASSERT_EQ(1u, m->m_eventSounds.size());

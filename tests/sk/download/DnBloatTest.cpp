@@ -33,9 +33,9 @@ uint32_t ModelRebloat(uint32_t fileId, uint32_t bytes, const void*, void** incre
     g_calls += "model " + std::to_string(fileId) + " " + std::to_string(bytes) + ";";
     return Step(incremental);
 }
-uint32_t MapBloatData(uint32_t fileId, uint32_t bytes, const void*, uint32_t, uint32_t, uint32_t) {
+bool MapBloatArchiveFile(uint32_t fileId, uint32_t bytes, const void*, TArray<uint8_t>*, MapProgressProc, uintptr_t) {
     g_calls += "map " + std::to_string(fileId) + " " + std::to_string(bytes) + ";";
-    return g_result;
+    return g_result != 0;
 }
 uint32_t MapConvertAttx(uint32_t bytes, const void*, TArray<uint8_t>* newData) {
     g_calls += "attx " + std::to_string(bytes) + ";";

@@ -293,11 +293,12 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         HWND window = (HWND)TestFindProductWindow(pi, 30000);
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
-            // Presented frames show the pre-game scene's clear colour behind the login screen.
+            // Presented frames show the pre-game scene's clear colour beside the
+            // login dialog, above the backdrop's horizon.
             COLORREF pixel = 0;
             for (int i = 0; i < 100 && pixel != RGB(0x11, 0x15, 0x23); ++i) {
                 Sleep(100);
-                POINT centre{400, 300};
+                POINT centre{100, 200};
                 ClientToScreen(window, &centre);
                 HDC screen = GetDC(nullptr);
                 pixel = GetPixel(screen, centre.x, centre.y);

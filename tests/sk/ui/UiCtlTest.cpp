@@ -1,6 +1,6 @@
 // The controller base: which handler each message reaches, that the lower
 // classes always see it, the object's lifetime and close vetoes.
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "../../engine/frame/FrameTestSupport.h"
 

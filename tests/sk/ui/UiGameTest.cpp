@@ -146,9 +146,9 @@ TEST_F(UiGameTest, AMapLoadsBehindTheLoadingScreenAndIsDrawnOnceAtTheStartPose) 
                                         "MapSetId 42", "SndSetMusicState 1 0",
                                         "AgentSetWorldDims -3072 -2048 3072 2048", "AvShutdown",
                                         "GmApiGetOverviewCameraPose 100 200 150", "MapSetCamera 1 2 3 / 4 5 6",
-                                        "ModelSetTextureRetain 1", "MapRenderReflection", "MapRender",
-                                        "ModelSetTextureRetain 0"}),
-              UiTakeCalls({"Download", "Snd", "Map", "Agent", "Av", "GmApi", "ModelSetTextureRetain"}));
+                                        "ModelSetOverbright 1", "MapRenderReflection", "MapRender",
+                                        "ModelSetOverbright 0"}),
+              UiTakeCalls({"Download", "Snd", "Map", "Agent", "Av", "GmApi", "ModelSetOverbright"}));
     float tick[2] = {0.016f, 0.016f};
     FrameMsgBroadcast(FRAME_MSG_TIME, tick, nullptr);
     FrameMsgBroadcast(FRAME_MSG_TIME, tick, nullptr);
@@ -166,7 +166,7 @@ TEST_F(UiGameTest, AMapLoadsBehindTheLoadingScreenAndIsDrawnOnceAtTheStartPose) 
     Broadcast(UI_MSG_MAP_LOAD, &load);
     EXPECT_EQ(0u, result);
     EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "MapLoad maps\\harbour.map"}),
-              UiTakeCalls({"Download", "Snd", "Map", "Agent", "Av", "GmApi", "ModelSetTextureRetain"}));
+              UiTakeCalls({"Download", "Snd", "Map", "Agent", "Av", "GmApi", "ModelSetOverbright"}));
     FrameDestroy(game);
 }
 

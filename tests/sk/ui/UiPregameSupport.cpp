@@ -42,7 +42,7 @@ void ModelSetScale(HModel, float) {}
 void ModelSetBlitTexture(HModel, uint32_t, HGrTexture) {}
 void ModelSetView(const GrVec3&, const GrVec3&) {}
 void ModelAdvanceFrame(float) {}
-void ModelSetTextureRetain(uint32_t on) { UiNoteCall("ModelSetTextureRetain " + std::to_string(on)); }
+void ModelSetOverbright(uint32_t on) { UiNoteCall("ModelSetOverbright " + std::to_string(on)); }
 void ModelSetWind(const GrVec3&) {}
 
 void       PostProcClearEffects() {}

@@ -1,4 +1,4 @@
-// The pre-game scene: springs, camera limits and presets, and the frame's
+// The pre-game scene: camera limits and presets, and the frame's
 // screens, states and notifications.
 #include "UiPregameSupport.h"
 #include "UiGcApiFakes.h"
@@ -12,7 +12,6 @@
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregame.h"
 #include "sk/ui/UiPregameCamera.h"
-#include "sk/ui/UiSpring.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/char/UiCharSelect.h"
 #include "sk/net/cli/GcApi.h"
@@ -25,43 +24,6 @@
 namespace {
 
 constexpr float PI = 3.14159265f;
-
-TEST(UiSpring, StepsMatchHandWorkedValues) {
-    struct {
-        float smoothTime, value, target, velocity, dt;
-        float wantValue, wantVelocity;
-    } cases[] = {
-        {1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.25f, 0.75f},     // omega 2, x 1, k 0.375
-        {2.0f, 10.0f, 0.0f, 0.0f, 1.0f, 7.5f, -3.75f},    // omega 1, x 1
-        {1.0f, 5.0f, 5.0f, 0.0f, 0.25f, 5.0f, 0.0f},      // at rest on the target
-        {1.0f, 3.0f, 7.0f, 2.0f, 0.0f, 3.0f, 2.0f},       // no time, no change
-        {1.0f, 0.0f, 0.0f, 4.0f, 0.5f, 0.75f, 0.0f},      // temp 2: 2 x 0.375, (4 - 2 x 2) x 0.375
-    };
-    for (const auto& c : cases) {
-        MathSmoothDamp1State one = {c.smoothTime, c.value, c.target, c.velocity};
-        MathSmoothDamp1(&one, c.dt);
-        EXPECT_NEAR(c.wantValue, one.value, 1e-5f);
-        EXPECT_NEAR(c.wantVelocity, one.velocity, 1e-5f);
-        MathSmoothDamp2State two = {c.smoothTime, {c.value, c.target}, {c.target, c.value}, {c.velocity, 0.0f}};
-        MathSmoothDamp2(&two, c.dt);
-        EXPECT_FLOAT_EQ(one.value, two.value[0]) << "the first component steps as the single spring";
-        MathSmoothDamp1State mirror = {c.smoothTime, c.target, c.value, 0.0f};
-        MathSmoothDamp1(&mirror, c.dt);
-        EXPECT_FLOAT_EQ(mirror.value, two.value[1]) << "the second component has its own target";
-    }
-}
-
-TEST(UiSpring, GlidesWithoutOvershootFromRest) {
-    MathSmoothDamp1State s = {1.0f, 100.0f, 250.0f, 0.0f};
-    float last = s.value;
-    for (int frame = 0; frame < 600; ++frame) {
-        MathSmoothDamp1(&s, 1.0f / 60.0f);
-        ASSERT_GE(s.value, last);
-        ASSERT_LE(s.value, 250.0f);
-        last = s.value;
-    }
-    EXPECT_NEAR(250.0f, s.value, 0.01f);
-}
 
 TEST(UiPregameCamera, ZoomPitchAndYawKeepTheirLimitsPerView) {
     struct {
@@ -225,12 +187,12 @@ protected:
 
 TEST_F(UiPregameTest, TheLoginScreenBuildsTheSceneAndCountsAsLogin) {
     Create(L"player@example.com");
-    EXPECT_EQ((std::vector<std::string>{"ModelSetTextureRetain 1", "SndStopAll 500", "ModelCreate 301007 34",
+    EXPECT_EQ((std::vector<std::string>{"ModelSetOverbright 1", "SndStopAll 500", "ModelCreate 301007 34",
                                         "ModelCreate 301072 34", "ModelCreate 300852 34", "ModelCreate 300851 34",
                                         "ModelCreate 229360 34", "ModelCreate 164377 34", "ModelCreate 301069 162",
                                         "ModelCreate 301016 34", "ModelCreate 301026 34",
                                         "create DnStatProc 3", "DownloadRequestFiles 134812 17", "SndPlay 96693 65"}),
-              UiTakeCalls({"ModelSetTextureRetain", "SndStopAll", "ModelCreate", "create", "Download", "SndPlay"}));
+              UiTakeCalls({"ModelSetOverbright", "SndStopAll", "ModelCreate", "create", "Download", "SndPlay"}));
     EXPECT_TRUE(FrameHasClass(FrameGetChild(m_pregame, 0), ActFrLoginProc)) << "the login screen";
     EXPECT_EQ(UI_STATE_LOGIN, State());
     EXPECT_TRUE(FrameTestStyles(m_pregame, FRAME_STYLE_CLIP_CHILDREN)) << "the scene draws itself";
@@ -251,7 +213,7 @@ TEST_F(UiPregameTest, TheLoginScreenBuildsTheSceneAndCountsAsLogin) {
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_pregame, 0))) << "the login screen fades out disabled";
 
     FrameDestroy(m_pregame);
-    EXPECT_EQ((std::vector<std::string>{"ModelSetTextureRetain 0"}), UiTakeCalls({"ModelSetTextureRetain"}));
+    EXPECT_EQ((std::vector<std::string>{"ModelSetOverbright 0"}), UiTakeCalls({"ModelSetOverbright"}));
 }
 
 TEST_F(UiPregameTest, NoAccountGoesToCharacterSelectAndBackToLoginLogsOut) {

@@ -174,10 +174,10 @@ void MapGetRect(float rect[4]) {
     const float r[4] = {-3072, -2048, 3072, 2048};
     memcpy(rect, r, sizeof(r));
 }
-void MapSetCamera(float, const float eye[3], const float target[3], const float[3], float forward[3]) {
-    Note("MapSetCamera " + Floats(eye, 3) + " / " + Floats(target, 3));
-    forward[0] = 1;
-    forward[1] = forward[2] = 0;
+void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const MathVec3&, MathVec3* forward) {
+    const float e[3] = {eye.x, eye.y, eye.z}, t[3] = {target.x, target.y, target.z};
+    Note("MapSetCamera " + Floats(e, 3) + " / " + Floats(t, 3));
+    *forward = MathVec3{1, 0, 0};
 }
 void MapRenderReflection(float, uint32_t, const HGrModel*) { Note("MapRenderReflection"); }
 void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { Note("MapRender"); }

@@ -452,7 +452,7 @@ TEST_F(GcApiTest, JoinControlMessagesAndLeave) {
     GcApiJoinResult joined = { 0, 1, 2, address, 3, 4, 5 };
     EXPECT_EQ(Bytes(&joined, sizeof(joined)), e.payload);
     EXPECT_EQ(1u, m_game->Get<uint32_t>([] { return GcGameGetConnIdForTest(); }));
-    EXPECT_NE(nullptr, m_game->Get<MsgConn*>([] { return AgentGetMsgConn(); }));
+    EXPECT_NE(nullptr, m_game->Get<MsgConn*>([] { return AgentGetConnection(); }));
 
     gameServer.Send(CGcRecord(12));
     GcTestRecord frameTime;
@@ -489,7 +489,7 @@ TEST_F(GcApiTest, JoinControlMessagesAndLeave) {
     EXPECT_GE(std::chrono::steady_clock::now() - leaveStart, std::chrono::milliseconds(3500));
     ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_GAME_CLOSED, &e));
     EXPECT_EQ(Bytes("\x09\0\0\0", 4), e.payload);
-    EXPECT_TRUE(TestWaitFor([&] { return m_game->Get<MsgConn*>([] { return AgentGetMsgConn(); }) == nullptr; }));
+    EXPECT_TRUE(TestWaitFor([&] { return m_game->Get<MsgConn*>([] { return AgentGetConnection(); }) == nullptr; }));
     m_game.reset();
     EXPECT_EQ(0, GcConnGetOutstandingForTest()) << "shutdown waits for every connection";
 }

@@ -1,6 +1,7 @@
 // Every game module's message catalogue: each row registered on the
 // game-server channel with its code and record size.
 #include "sk/net/cli/GcCatalogue.h"
+#include "engine/agent/AgentMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,26 @@ struct CatalogueRow {
 };
 
 const CatalogueRow s_rows[] = {
+    { "Agent", true, 12, 4 },
+    { "Agent", true, 13, 4 },
+    { "Agent", false, 31, 8 },
+    { "Agent", false, 32, 8 },
+    { "Agent", false, 33, 116 },
+    { "Agent", false, 34, 8 },
+    { "Agent", false, 35, 12 },
+    { "Agent", false, 36, 12 },
+    { "Agent", false, 37, 12 },
+    { "Agent", false, 38, 20 },
+    { "Agent", false, 39, 12 },
+    { "Agent", false, 40, 12 },
+    { "Agent", false, 41, 8 },
+    { "Agent", false, 42, 24 },
+    { "Agent", false, 43, 28 },
+    { "Agent", false, 44, 16 },
+    { "Agent", false, 45, 20 },
+    { "Agent", false, 46, 8 },
+    { "Agent", false, 47, 16 },
+    { "Agent", false, 48, 12 },
     { "Item", true, 107, 8 },
     { "Item", true, 108, 16 },
     { "Item", true, 109, 20 },
@@ -376,7 +397,7 @@ const CatalogueRow s_rows[] = {
 TEST(GcCatalogue, EveryRowIsRegisteredWithItsRecordSize) {
     uint32_t                  count;
     const GcCatalogue* const* all = GcCatalogueGetAll(&count);
-    ASSERT_EQ(8u, count);
+    ASSERT_EQ(9u, count);
     std::map<std::string, const GcCatalogue*> byName;
     for (uint32_t i = 0; i < count; ++i)
         byName[all[i]->module] = all[i];
@@ -398,7 +419,7 @@ TEST(GcCatalogue, EveryRowIsRegisteredWithItsRecordSize) {
         } else {
             const MsgRecvDef* def = MsgChannelGetRecvMsg(channel, row.code);
             ASSERT_TRUE(def);
-            EXPECT_EQ(&MsgDispatchAccept, def->dispatch);
+            EXPECT_EQ(std::string(row.module) == "Agent" ? &AgentMsgDispatch : &MsgDispatchAccept, def->dispatch);
             fields = def->fields;
             words = def->count;
             ++recvs[row.module];

@@ -1,5 +1,5 @@
 // Critically damped springs.
-#include "sk/ui/UiSpring.h"
+#include "base/rtl/MathSmoothDamp.h"
 
 namespace {
 
@@ -16,6 +16,15 @@ inline void Step(float omega, float k, float dt, float* value, float target, flo
     *velocity  = (*velocity - omega * temp) * k;
 }
 
+// Every component with one omega and one damping factor.
+template <int N, class State>
+void StepAll(State* state, float dt) {
+    float omega = 2.0f / state->smoothTime;
+    float k     = DampFactor(omega, dt);
+    for (int i = 0; i < N; ++i)
+        Step(omega, k, dt, &state->value[i], state->target[i], &state->velocity[i]);
+}
+
 }  // namespace
 
 void MathSmoothDamp1(MathSmoothDamp1State* state, float dt) {
@@ -24,8 +33,14 @@ void MathSmoothDamp1(MathSmoothDamp1State* state, float dt) {
 }
 
 void MathSmoothDamp2(MathSmoothDamp2State* state, float dt) {
-    float omega = 2.0f / state->smoothTime;
-    float k     = DampFactor(omega, dt);
+    StepAll<2>(state, dt);
+}
+
+void MathSmoothDamp3(MathSmoothDamp3State* state, float dt) {
+    StepAll<3>(state, dt);
+}
+
+void MathLerp2f(float out[2], const float a[2], const float b[2], float t) {
     for (int i = 0; i < 2; ++i)
-        Step(omega, k, dt, &state->value[i], state->target[i], &state->velocity[i]);
+        out[i] = a[i] + (b[i] - a[i]) * t;
 }

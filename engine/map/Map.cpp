@@ -1,0 +1,215 @@
+// The map interface over the current thread's map.
+#include "engine/map/Map.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Prop.h"
+#include "engine/event/Event.h"
+#include "engine/gr/Gr.h"
+#include "engine/map/MapData.h"
+#include "engine/map/terrain/Terrain.h"
+#include "engine/model/Model.h"
+#include "engine/sound/Snd.h"
+
+#include <cmath>
+
+// Process-wide preferences, kept across maps.
+struct MapPrefs {
+    uint32_t debugView;
+    uint32_t reflections;
+    bool     highDetail;
+};
+static MapPrefs s_prefs = {0, 2, false};
+
+// The last forward vector of the camera, kept for a camera whose eye and
+// target meet (no direction of its own).
+static MathVec3 s_lastForward = {0, 1, 0};
+
+static MapData* Current() { return (MapData*)PropGetValue(PROP_SLOT_MAP); }
+
+static MapData* Map() {
+    MapData* map = Current();
+    ASSERT(map);
+    return map;
+}
+
+bool MapLoad(const wchar_t* filename, MapProgressProc callback, uintptr_t user) {
+    ASSERT(filename);
+    if (!filename)
+        return false;
+    MsProgress progress(callback, user);
+    MapData*   map = MapLoadFile(filename, MAP_TYPE_CLIENT, nullptr, &progress);
+    if (!map) {
+        if (!EventIsPlayback())
+            LogMsg(2, "Creating default map");
+        progress.Rewind();
+        map = MapDataCreate(MAP_TYPE_CLIENT, MAP_DEFAULT_DIMS, MAP_DEFAULT_DIMS, &progress);
+        ASSERT(map);
+        if (!map)
+            return false;
+    }
+    if (MapData* old = Current())
+        MapDataDestroy(old);
+    PropSetValue(PROP_SLOT_MAP, map);
+    return true;
+}
+
+void MapDestroy() {
+    SndStopAll(500);
+    if (MapData* map = Current()) {
+        MapDataDestroy(map);
+        PropSetValue(PROP_SLOT_MAP, nullptr);
+    }
+}
+
+bool MapIsCreated() { return Current() != nullptr; }
+
+void     MapSetId(uint32_t id) { Map()->id = id; }
+uint32_t MapGetId() { return Map()->id; }
+
+bool MapBloatArchiveFile(uint32_t fileId, uint32_t bytes, const void* data, TArray<uint8_t>* buffer,
+                         MapProgressProc callback, uintptr_t user) {
+    MsProgress      progress(callback, user);
+    TArray<uint8_t> scratch;
+    return MapBloatFile(fileId, MAP_TYPE_CLIENT, bytes, data, buffer ? buffer : &scratch, &progress);
+}
+
+void MapBeginCinematic() {
+    MapData* map = Map();
+    map->cinematic = 1;
+    if (map->terrain)
+        TerrainSetBudget(map->terrain, 1);
+}
+
+void MapEndCinematic() {
+    MapData* map = Current();
+    if (!map)
+        return;
+    map->cinematic = 0;
+    if (map->terrain) {
+        TerrainSetBudget(map->terrain, 0);
+        TerrainSetUpdatesEnabled(map->terrain, true);
+    }
+}
+
+static bool SameVector(const MathVec3& a, const MathVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const MathVec3& up, MathVec3* forward) {
+    MapData* map = Map();
+    ++map->viewCounter;
+    MathVec3 view = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    float    length = sqrtf(view.x * view.x + view.y * view.y + view.z * view.z);
+    if (length > 0)
+        s_lastForward = {view.x / length, view.y / length, view.z / length};
+    *forward = s_lastForward;
+    if (!(map->viewFlags & MAP_VIEW_PRESENTED)) {
+        if (GrDeviceHasDefault())
+            GrDevicePresent(nullptr);
+        map->viewFlags |= MAP_VIEW_PRESENTED;
+    }
+    if (map->terrain)
+        TerrainUpdateView(map->terrain, eye, target, true);
+    MathVec3 listener = eye;
+    if (!map->cinematic && length > 360) {
+        listener = {target.x - forward->x * 360, target.y - forward->y * 360, target.z - forward->z * 360};
+    }
+    SndSetListener({listener.x, listener.y, listener.z}, {forward->x, forward->y, forward->z});
+    if (!SameVector(eye, map->eye) || !SameVector(target, map->target) || !SameVector(up, map->up)) {
+        map->eye = eye;
+        map->target = target;
+        map->up = up;
+    }
+    map->viewFlags |= MAP_VIEW_CAMERA_SET;
+}
+
+void MapUpdateTerrain(uint32_t budget) {
+    if (MapData* map = Map(); map->terrain)
+        TerrainSetBudget(map->terrain, budget);
+}
+
+void MapSetTerrainUpdatesEnabled(bool enabled) {
+    if (MapData* map = Map(); map->terrain)
+        TerrainSetUpdatesEnabled(map->terrain, enabled);
+}
+
+void MapGetRect(float rect[4]) {
+    const MapParams& p = Map()->params;
+    rect[0] = p.x0, rect[1] = p.y0, rect[2] = p.x1, rect[3] = p.y1;
+}
+
+void MapGetElementDims(uint32_t element, MathVec2* dims) {
+    Map();
+    switch (element) {
+        case 0: *dims = {3072, 3072}; return;
+        case 1: *dims = {96, 96}; return;
+    }
+    *dims = {0, 0};
+    ASSERT(element < MAP_ELEMENTS);
+}
+
+void MapGetMissionView(MathVec3* eye, MathVec3* target) { MapMissionGetView(&Map()->mission, eye, target); }
+
+const MapStartPoint* MapGetStartPoint(uint32_t type, uint32_t index) {
+    return MapMissionGetStart(&Map()->mission, type, index);
+}
+
+uint32_t MapGetStartPointCount(uint32_t type) { return MapMissionGetStartCount(&Map()->mission, type); }
+
+static ITerrain::Terrain* Terrain() {
+    ITerrain::Terrain* terrain = Map()->terrain;
+    ASSERT(terrain);
+    return terrain;
+}
+
+void MapGetVertexBounds(ITerrain::Rect* rect) {
+    ITerrain::Dims dims = TerrainGetDims(Terrain());
+    *rect = {0, 0, dims.x + 1, dims.y + 1};
+}
+
+void MapHeightIterInit(ITerrain::CTileMapIter<float>* iter, const ITerrain::Rect& vertexRect) {
+    TerrainHeightIterInit(iter, Terrain(), vertexRect);
+}
+
+void MapTileIterInit(ITerrain::CTileMapIter<uint8_t>* iter, const ITerrain::Rect& vertexRect) {
+    TerrainTileIterInit(iter, Terrain(), vertexRect);
+}
+
+const uint32_t* MapGetTileSurfaces(uint32_t* count) { return TerrainGetTileSurfaces(Terrain(), count); }
+
+uint32_t MapGetPref(uint32_t pref) {
+    switch (pref) {
+        case 0: return s_prefs.debugView;
+        case 1: return s_prefs.reflections;
+        case 2: return TerrainGetPref(2);
+        default: ASSERT_NO_CASE(pref);
+    }
+}
+
+// The high-detail mode: the terrain's view and detail reach further and models
+// animate at full rate.
+static void SetHighDetail(bool on) {
+    if (on == s_prefs.highDetail)
+        return;
+    s_prefs.highDetail = on;
+    MapData* map = Current();
+    TerrainSetViewScale(on ? 2 : 1);
+    TerrainSetLodScale(map ? map->terrain : nullptr, on ? 10.0f : 1.0f);
+    ModelForceFullAnimRate(on);
+    ModelSuspendAnimation(on);
+}
+
+void MapSetPref(uint32_t pref, uint32_t value) {
+    switch (pref) {
+        case 0: s_prefs.debugView = value; break;
+        case 1:
+            s_prefs.reflections = value;
+            TerrainSetPref(1, value);
+            break;
+        case 2: TerrainSetPref(2, value); break;
+        case 3: SetHighDetail(value != 0); break;
+        default: ASSERT_NO_CASE(pref);
+    }
+}
+
+void MapApplyPrefs() {
+    if (MapData* map = Current(); map && map->terrain)
+        TerrainApplyPrefs(map->terrain);
+}

@@ -1,0 +1,131 @@
+// Map parameters and mission start points.
+#include "engine/map/MapParams.h"
+#include "base/rtl/Str.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelMtl.h"
+
+#include <cmath>
+#include <cstring>
+
+void MapParamsInit(MapParams* params, float width, float height) {
+    MathVec2 dims = {width, height};
+    struct {
+        uint32_t x, y;
+    } chunkDims = {MathFloatToUnsigned(dims.x / CHUNK_DIMS), MathFloatToUnsigned(dims.y / CHUNK_DIMS)};
+    ASSERT(chunkDims.x * CHUNK_DIMS == dims.x);
+    ASSERT(chunkDims.y * CHUNK_DIMS == dims.y);
+    uint32_t cx = chunkDims.x, cy = chunkDims.y;
+    params->x0 = -(float)(cx / 2) * CHUNK_DIMS;
+    params->y0 = -(float)(cy / 2) * CHUNK_DIMS;
+    params->x1 = (float)(cx - cx / 2) * CHUNK_DIMS;
+    params->y1 = (float)(cy - cy / 2) * CHUNK_DIMS;
+    params->flags = 0x3000000 | MAP_FLAG_TEX_VARIANT;
+    ModelSetOverbright(1);
+    memset(params->guid, 0, sizeof(params->guid));
+}
+
+bool MapParamsLoad(MapParams* params, const wchar_t* filename, uint32_t bytes, const void* data) {
+    const uint8_t* p = (const uint8_t*)data;
+    uint32_t signature;
+    if (!p || bytes < 5 + sizeof(MapParams))
+        return false;
+    memcpy(&signature, p, 4);
+    if (signature != MAP_PARAMS_SIGNATURE || p[4] != 2)
+        return false;
+    MapParams read;
+    memcpy(&read, p + 5, sizeof(MapParams));
+    // The rectangle is whole chunks, at most 4096 tiles a side.
+    float w = read.x1 - read.x0, h = read.y1 - read.y0;
+    for (float side : {w, h}) {
+        if (!(side >= 0 && side <= 4096 * 96.0f) || fmodf(side, CHUNK_DIMS) != 0)
+            return false;
+    }
+    *params = read;
+    uint32_t level = params->flags >> 24;
+    if (level == 0) {
+        params->flags |= 0x1000000;
+        ModelSetOverbright(0);
+    } else if (level >= 3) {
+        params->flags |= MAP_FLAG_TEX_VARIANT;
+    }
+    ASSERT(filename[0]);
+    uint32_t d = (StrHashI(filename + 1) * 2) ^ StrHashI(filename);
+    for (uint32_t& word : params->guid)
+        word ^= d;
+    return true;
+}
+
+void MapMissionInit(MapMission* mission) {
+    for (TArray<MapStartPoint>& list : mission->starts) {
+        list.SetCount(0);
+        list.Add({0, 0, 0, 0});
+    }
+    mission->eye = {0, 0, -7000};
+    mission->target = {0, 1, 0};
+}
+
+// Reads one list of 13-byte records; a list that runs past the end adds nothing.
+static const uint8_t* ReadStartList(TArray<MapStartPoint>* list, const uint8_t* p, const uint8_t* end) {
+    if (end - p < 2)
+        return end;
+    uint16_t count;
+    memcpy(&count, p, 2);
+    p += 2;
+    if ((uint64_t)count * 13 > (uint64_t)(end - p))
+        return end;
+    for (uint32_t i = 0; i < count; ++i, p += 13) {
+        int32_t  x, y;
+        uint32_t value;
+        memcpy(&x, p, 4);
+        memcpy(&y, p + 4, 4);
+        memcpy(&value, p + 9, 4);
+        list->Add({(float)x, (float)y, (float)(int8_t)p[8] * 3.1415927f / 127, value});
+    }
+    return p;
+}
+
+bool MapMissionLoad(MapMission* mission, uint32_t bytes, const void* data) {
+    const uint8_t* p = (const uint8_t*)data;
+    uint32_t signature;
+    if (!p || bytes < 29)
+        return false;
+    memcpy(&signature, p, 4);
+    if (signature != MAP_MISSION_SIGNATURE || p[4] != 10)
+        return false;
+    memcpy(&mission->eye, p + 5, 12);
+    memcpy(&mission->target, p + 17, 12);
+    const uint8_t* end = p + bytes;
+    p += 29;
+    p = ReadStartList(&mission->starts[0], p, end);
+    p = ReadStartList(&mission->starts[1], p, end);
+    if (end - p >= 2) {
+        uint16_t count;
+        memcpy(&count, p, 2);
+        p += 2;
+        if (count && (uint64_t)count * 8 <= (uint64_t)(end - p)) {
+            for (uint32_t i = 0; i < count; ++i, p += 8) {
+                MapStartPoint point = {0, 0, 0, 0};
+                memcpy(&point.x, p, 4);
+                memcpy(&point.y, p + 4, 4);
+                mission->starts[2].Add(point);
+            }
+        }
+    }
+    return true;
+}
+
+const MapStartPoint* MapMissionGetStart(const MapMission* mission, uint32_t type, uint32_t index) {
+    ASSERT(type < MAP_MISSION_START_TYPES);
+    const TArray<MapStartPoint>& list = mission->starts[type];
+    return index < list.Count() ? &list[index] : nullptr;
+}
+
+uint32_t MapMissionGetStartCount(const MapMission* mission, uint32_t type) {
+    ASSERT(type < MAP_MISSION_START_TYPES);
+    return mission->starts[type].Count();
+}
+
+void MapMissionGetView(const MapMission* mission, MathVec3* eye, MathVec3* target) {
+    *eye = mission->eye;
+    *target = mission->target;
+}

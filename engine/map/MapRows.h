@@ -1,0 +1,12 @@
+// The chunk-table rows of the layers that live in sub-folders of the map.
+#pragma once
+#include "engine/map/MapData.h"
+
+void TerrainRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void TerrainRowDestroy(uint32_t stage, MapData* map);
+bool TerrainRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                    const wchar_t* deps, MsProgress* progress, MapData* map);
+bool TerrainRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                     MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+// Releases the terrain a bloat run built.
+void TerrainRowDestroyBloatState(MapBloatState* state);

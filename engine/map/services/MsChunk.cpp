@@ -1,0 +1,84 @@
+// Sub-chunk framing: headers of 1 byte (Stripped) or 5 bytes (Raw, Bloated).
+#include "engine/map/services/MsChunk.h"
+
+#include <cstring>
+
+static bool HasLength(uint32_t stage) { return stage == MAP_STAGE_RAW || stage == MAP_STAGE_BLOATED; }
+
+static bool Fits(const uint8_t* cursor, const uint8_t* end, uint64_t bytes) {
+    return cursor <= end && bytes <= (uint64_t)(end - cursor);
+}
+
+bool MsChunkReadAny(uint32_t stage, const uint8_t** cursor, const uint8_t* end, uint32_t* tag, uint32_t* bytes) {
+    if (!cursor || !*cursor)
+        return false;
+    const uint8_t* p = *cursor;
+    if (!HasLength(stage)) {
+        ASSERT(bytes == NULL);
+        if (!Fits(p, end, 1))
+            return false;
+        *tag = p[0];
+        *cursor = p + 1;
+        return true;
+    }
+    if (!Fits(p, end, 5))
+        return false;
+    uint32_t length;
+    memcpy(&length, p + 1, 4);
+    *tag = p[0];
+    *cursor = p + 5;
+    if (bytes)
+        *bytes = length;
+    return Fits(p + 5, end, length);
+}
+
+bool MsChunkRead(uint32_t stage, const uint8_t** cursor, const uint8_t* end, uint32_t tag, uint32_t* bytes) {
+    ASSERT(tag < 256);
+    uint32_t found = 0;
+    if (!HasLength(stage)) {
+        ASSERT(bytes == NULL);
+        return MsChunkReadAny(stage, cursor, end, &found, nullptr) && found == tag;
+    }
+    if (!cursor || !*cursor || !Fits(*cursor, end, 5))
+        return false;
+    bool fits = MsChunkReadAny(stage, cursor, end, &found, bytes);
+    return fits && found == tag;
+}
+
+bool MsChunkSkip(uint32_t stage, const uint8_t** cursor, const uint8_t* end) {
+    ASSERT(stage != MAP_STAGE_STRIP);
+    if (!cursor || !*cursor || !Fits(*cursor, end, 5))
+        return false;
+    uint32_t length;
+    memcpy(&length, *cursor + 1, 4);
+    bool fits = Fits(*cursor + 5, end, length);
+    // A body past the end leaves the cursor on the end: nothing more reads.
+    *cursor = fits ? *cursor + 5 + length : end;
+    return fits;
+}
+
+void MsChunkWrite(uint32_t stage, uint32_t tag, uint32_t bytes, uint32_t* place, TArray<uint8_t>* buffer) {
+    ASSERT(tag < 256);
+    uint8_t byte = (uint8_t)tag;
+    if (!HasLength(stage)) {
+        buffer->Add(byte);
+        return;
+    }
+    if (place)
+        *place = buffer->Count() + 1;
+    buffer->Add(byte);
+    buffer->Append((const uint8_t*)&bytes, 4);
+}
+
+void MsChunkEnd(uint32_t stage, uint32_t place, TArray<uint8_t>* buffer) {
+    ASSERT(stage != MAP_STAGE_STRIP);
+    ASSERT(place + 4 <= buffer->Count());
+    uint32_t length = buffer->Count() - place - 4;
+    memcpy(buffer->Ptr() + place, &length, 4);
+}
+
+bool MsChunkReadEnd(const void* state, const uint8_t** cursor, const uint8_t* end) {
+    uint32_t stage;
+    memcpy(&stage, state, 4);
+    return MsChunkRead(stage, cursor, end, MS_CHUNK_END_TAG, nullptr);
+}

@@ -1,0 +1,93 @@
+// The terrain of a map: a height field over the map's rectangle in chunks of
+// 32 x 32 tiles (96 world units each), built around the viewer a little
+// every frame. Row 0 of the samples lies on the top edge (y1) of the map and
+// rows grow as world y falls; column 0 lies on x0.
+//
+// The map owns one terrain through its "Terrain" chunk row. Everything runs
+// on the game thread. Stored terrain data is outside input: a bad chunk makes
+// the import or bloat fail with a log line, never an assertion.
+#pragma once
+#include "base/rtl/Array.h"
+#include "base/rtl/Math.h"
+#include "engine/gr/Gr.h"
+#include "engine/map/MapIter.h"
+
+#include <cstdint>
+
+class MsProgress;
+struct MapParams;
+struct MapBloatState;
+
+namespace ITerrain {
+struct Terrain;
+}
+
+constexpr float    XY_DIST         = 96.0f;
+constexpr uint32_t CHUNK_SIZE      = 32;
+constexpr uint32_t CHUNK_SIZE_LOG2 = 5;
+constexpr uint32_t TERRAIN_MAX_DIMS = 4096;
+constexpr uint32_t TERRAIN_TYPE_CLIENT = 0;
+
+constexpr uint32_t MAP_PREF_TEX_QUALITY_TERM = 5;
+constexpr uint32_t MAP_PREF_REFLECTIONS_TERM = 4;
+constexpr uint32_t MAP_TERRAIN_BUDGETS       = 3;
+
+struct TerrainRect {
+    float x0, y0, x1, y1;
+};
+
+// Lifecycle.
+void               TerrainAdjustRect(const TerrainRect& mapRect, ITerrain::Dims* adjDims, TerrainRect* adjRect);
+ITerrain::Terrain* TerrainCreate(const TerrainRect& mapRect, uint32_t createFlags);
+void               TerrainDestroy(ITerrain::Terrain* terrain);
+// Builds a terrain from a bloated "Terrain" chunk; null (logged) when the
+// chunk is bad. deps is the dependency list (an empty list is one zero).
+ITerrain::Terrain* TerrainImport(const MapParams& params, uint32_t bloatDataLength, const void* bloatData,
+                                 const wchar_t* deps, MsProgress* progress);
+ITerrain::Terrain* TerrainDataImport(const MapParams& params, uint32_t flags, uint32_t dataLength, const void* data,
+                                     const wchar_t* paths, MsProgress* progress);
+// Converts a stripped "Terrain" chunk into the bloated form, appended to
+// buffer; false for a bad chunk (nothing of the chunk is then usable).
+bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const void* stripData, MsProgress* progress,
+                      TArray<uint8_t>* buffer);
+
+// Light intensities (0..255) per vertex of a whole terrain from its stored
+// heights (block order), appended in block order. lightDir.y must be 0.
+void TerrainComputeIntensity(ITerrain::Dims dims, const MathVec3& lightDir, const float* heights,
+                             TArray<uint8_t>* output);
+// Recomputes the intensity map over a vertex rectangle with the terrain's sun.
+void TerrainUpdateIntensity(ITerrain::Terrain* terrain, const ITerrain::Rect& rect);
+
+// Preferences (process-wide): 1 reflections (0..3), 2 texture quality (0..4).
+uint32_t TerrainGetPref(uint32_t pref);
+void     TerrainSetPref(uint32_t pref, uint32_t value);
+void     TerrainApplyPrefs(ITerrain::Terrain* terrain);
+
+// Data.
+ITerrain::Dims  TerrainGetDims(const ITerrain::Terrain* terrain);
+TerrainRect     TerrainGetMapRect(const ITerrain::Terrain* terrain);
+uint32_t        TerrainGetSurface(ITerrain::Terrain* terrain, uint32_t x, uint32_t y);
+const uint32_t* TerrainGetTileSurfaces(ITerrain::Terrain* terrain, uint32_t* count);
+void            TerrainToggleGrid(ITerrain::Terrain* terrain);
+void TerrainHeightIterInit(ITerrain::CTileMapIter<float>* iter, ITerrain::Terrain* terrain, const ITerrain::Rect& rect);
+void TerrainTileIterInit(ITerrain::CTileMapIter<uint8_t>* iter, ITerrain::Terrain* terrain, const ITerrain::Rect& rect);
+void TerrainCopyHeights(ITerrain::Terrain* terrain, ITerrain::Dims* dims, TArray<float>* heights);
+
+// Scratch stacks of the terrain queries (four slots of 16376 bytes).
+void  ChunkStackAcquire(uint32_t index);
+void* ChunkStackGet(uint32_t index);
+void  ChunkStackRelease(uint32_t index);
+
+// Scheduler (per frame, game thread).
+// Records the viewer and, when run is set, runs queued work with the budget.
+void TerrainUpdateView(ITerrain::Terrain* terrain, const MathVec3& viewer, const MathVec3& target, bool run);
+void TerrainSetBudget(ITerrain::Terrain* terrain, uint32_t budget);
+void TerrainSetUpdatesEnabled(ITerrain::Terrain* terrain, bool enabled);
+// The view multiplier of every terrain (0 means 1).
+void TerrainSetViewScale(uint32_t scale);
+// Level-of-detail scale of every terrain: larger is coarser at a distance;
+// terrain (may be null) re-evaluates its levels.
+void TerrainSetLodScale(ITerrain::Terrain* terrain, float scale);
+// Appends the models of every built chunk of the update window (the map's
+// visibility is not in the program yet: every chunk counts as visible).
+void TerrainCollectModels(ITerrain::Terrain* terrain, TArray<HGrModel>* models);

@@ -1,0 +1,213 @@
+// The bloat of a stripped "Terrain" chunk into its bloated form (the layouts
+// are at the top of TrnImport.cpp): heights decoded, tables unpacked,
+// intensities computed from the heights and the sun.
+#include "engine/map/terrain/TrnTerrain.h"
+#include "engine/map/terrain/TrnCodec.h"
+#include "engine/map/MapData.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ITerrain {
+
+struct BloatState {
+    MapBloatState*   context;
+    TArray<uint8_t>* out;
+    TArray<float>    heights;  // decoded, block order
+    Dims             dims;
+};
+
+typedef bool (*BloatStep)(BloatState* state, const uint8_t** cursor, const uint8_t* end);
+
+static void WriteRecord(TArray<uint8_t>* out, uint32_t tag, const void* body, uint32_t bytes) {
+    MsChunkWrite(MAP_STAGE_BLOATED, tag, bytes, nullptr, out);
+    out->Append((const uint8_t*)body, bytes);
+}
+
+static bool Tag(const uint8_t** cursor, const uint8_t* end, uint32_t tag) {
+    return MsChunkRead(MAP_STAGE_STRIP, cursor, end, tag, nullptr);
+}
+
+static bool BloatHeader(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (end - *cursor < 8)
+        return false;
+    uint32_t header[2];
+    memcpy(header, *cursor, 8);
+    state->out->Append(*cursor, 8);
+    *cursor += 8;
+    return header[0] == 0x87821134 && header[1] == 17;
+}
+
+static bool BloatParams(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!Tag(cursor, end, 0) || end - *cursor < 9)
+        return false;
+    const uint8_t* p = *cursor;
+    *cursor += 9;
+    uint32_t w;
+    uint16_t shadow;
+    memcpy(&w, p, 4);
+    memcpy(&shadow, p + 5, 2);
+    if ((w & 0xc0) != 0x80 || ((w >> 8) & 0xff) != 96)
+        return false;
+    Dims dims = {((w >> 24) + 1) * 32, (((w >> 16) & 0xff) + 1) * 32};
+    // The stored size must be the map's: a mismatch makes the chunk corrupt.
+    const MapParams& rect = state->context->params;
+    if (dims.x * 96.0f != rect.x1 - rect.x0 || dims.y * 96.0f != rect.y1 - rect.y0)
+        return false;
+    float   angle = (float)(p[4] * 282.74335 / 45720.0);
+    uint8_t body[26];
+    float   range = (float)(w & 0x3f) * 3072.0f;
+    float   ambient = p[7] * 2.0f / 255.0f, diffuse = p[8] * 2.0f / 255.0f;
+    memcpy(body, &dims.x, 4);
+    memcpy(body + 4, &dims.y, 4);
+    memcpy(body + 8, &range, 4);
+    memcpy(body + 12, &angle, 4);
+    memcpy(body + 16, &shadow, 2);
+    memcpy(body + 18, &ambient, 4);
+    memcpy(body + 22, &diffuse, 4);
+    WriteRecord(state->out, 0, body, 26);
+    state->dims = dims;
+    state->context->terrainDims[0] = dims.x;
+    state->context->terrainDims[1] = dims.y;
+    state->context->sunElevation = angle;
+    return true;
+}
+
+static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!Tag(cursor, end, 1))
+        return false;
+    state->heights.SetCount(0);
+    if (!HeightStreamDecode(state->dims, cursor, end, &state->heights))
+        return false;
+    MsChunkWrite(MAP_STAGE_BLOATED, 1, state->heights.Bytes(), nullptr, state->out);
+    state->context->heightOffset = state->out->Count();
+    state->out->Append((const uint8_t*)state->heights.Ptr(), state->heights.Bytes());
+    return true;
+}
+
+// A raw body of `bytes` bytes copied under the same tag.
+static bool CopyRaw(BloatState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag, uint64_t bytes) {
+    if (!Tag(cursor, end, tag) || (uint64_t)(end - *cursor) < bytes)
+        return false;
+    WriteRecord(state->out, tag, *cursor, (uint32_t)bytes);
+    *cursor += bytes;
+    return true;
+}
+
+static bool BloatTileIds(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    return CopyRaw(state, cursor, end, 2, (uint64_t)state->dims.x * state->dims.y);
+}
+
+// A packed table written as {u8 n, n bytes}; an empty table is written empty.
+static bool BloatTable(BloatState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag) {
+    if (!Tag(cursor, end, tag))
+        return false;
+    CBitReader reader;
+    reader.Open(*cursor, (uint32_t)(end - *cursor));
+    TArray<uint8_t> values;
+    if (!PackedTableDecode(&reader, *cursor, end, &values))
+        return false;
+    *cursor += reader.BytesConsumed();
+    MsChunkWrite(MAP_STAGE_BLOATED, tag, 1 + values.Count(), nullptr, state->out);
+    state->out->Add((uint8_t)values.Count());
+    state->out->Append(values.Ptr(), values.Count());
+    return true;
+}
+
+static bool BloatTileTypes(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    return BloatTable(state, cursor, end, 4);
+}
+
+static bool BloatTileSurfaces(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    return BloatTable(state, cursor, end, 5);
+}
+
+static bool BloatTileFlags(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    return CopyRaw(state, cursor, end, 3, (uint64_t)state->dims.x * state->dims.y / 4);
+}
+
+static bool BloatIntensities(BloatState* state, const uint8_t**, const uint8_t*) {
+    float    angle = state->context->sunElevation;
+    MathVec3 light = {cosf(angle), 0, sinf(angle)};
+    MsChunkWrite(MAP_STAGE_BLOATED, 9, state->dims.x * state->dims.y, nullptr, state->out);
+    TerrainComputeIntensity(state->dims, light, state->heights.Ptr(), state->out);
+    return true;
+}
+
+static bool BloatShadows(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!Tag(cursor, end, 7))
+        return false;
+    uint32_t place = 0;
+    MsChunkWrite(MAP_STAGE_BLOATED, 7, 0, &place, state->out);
+    uint32_t       chunks = (state->dims.x / CHUNK_SIZE) * (state->dims.y / CHUNK_SIZE);
+    const uint8_t* p = *cursor;
+    for (uint32_t i = 0; i < chunks; ++i) {
+        if (end - p < 4)
+            return false;
+        uint32_t n;
+        memcpy(&n, p, 4);
+        if ((uint64_t)n + 4 + SHADOW_BLOCK > (uint64_t)(end - p))
+            return false;
+        state->out->Append(p, 4 + n + SHADOW_BLOCK);
+        p += 4 + n + SHADOW_BLOCK;
+    }
+    *cursor = p;
+    MsChunkEnd(MAP_STAGE_BLOATED, place, state->out);
+    return true;
+}
+
+static bool BloatShiny(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    const uint8_t* start = *cursor;
+    if (!Tag(cursor, end, 3) || end - *cursor < 17) {
+        *cursor = start;
+        return true;
+    }
+    WriteRecord(state->out, 3, *cursor, 17);
+    *cursor += 17;
+    return true;
+}
+
+static bool BloatEnd(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!Tag(cursor, end, MS_CHUNK_END_TAG))
+        return false;
+    MsChunkWrite(MAP_STAGE_BLOATED, MS_CHUNK_END_TAG, 0, nullptr, state->out);
+    return true;
+}
+
+struct BloatStepInfo {
+    BloatStep step;
+    float     cost;
+};
+
+static const BloatStepInfo s_bloatSteps[] = {
+    {BloatHeader, 0.04f},    {BloatParams, 0.10f},       {BloatHeights, 0.10f},   {BloatTileIds, 0.10f},
+    {BloatTileTypes, 0.10f}, {BloatTileSurfaces, 0.10f}, {BloatTileFlags, 0.10f}, {BloatIntensities, 0.10f},
+    {BloatShadows, 0.10f},   {BloatShiny, 0.04f},        {BloatEnd, 0.04f},
+};
+
+}  // namespace ITerrain
+
+using namespace ITerrain;
+
+bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const void* stripData, MsProgress* progress,
+                      TArray<uint8_t>* buffer) {
+    ASSERT(!stripDataLength || stripData);
+    ASSERT(buffer);
+    BloatState     state = {context, buffer, {}, {0, 0}};
+    // The bloated form is about 6.25 bytes a tile plus the shadows: one
+    // allocation for all of it.
+    const MapParams& rect = context->params;
+    double tiles = (double)(rect.x1 - rect.x0) / 96 * (double)(rect.y1 - rect.y0) / 96;
+    if (tiles > 0 && tiles <= 0x1000000)
+        buffer->Reserve((uint32_t)(tiles * 6.25) + stripDataLength + 1024);
+    const uint8_t* cursor = (const uint8_t*)stripData;
+    const uint8_t* end = cursor + stripDataLength;
+    for (const BloatStepInfo& info : s_bloatSteps) {
+        progress->Push(info.cost);
+        bool ok = info.step(&state, &cursor, end);
+        progress->Pop();
+        if (!ok)
+            return false;
+    }
+    return true;
+}

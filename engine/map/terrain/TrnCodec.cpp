@@ -1,0 +1,309 @@
+// Bit stream, canonical Huffman code, height codec, packed tables and the
+// shadow run code of the stored terrain data.
+#include "engine/map/terrain/TrnCodec.h"
+
+#include <cstring>
+
+namespace ITerrain {
+
+// --- Bit stream ---------------------------------------------------------------
+
+void CBitReader::Open(const uint8_t* data, uint32_t length) {
+    m_cursor = data;
+    m_end = data + length;
+    m_window = 0;
+    m_valid = 0;
+    m_consumed = 0;
+    Refill();
+}
+
+void CBitReader::Refill() {
+    while (m_valid <= 56 && m_cursor < m_end) {
+        m_window |= (uint64_t)*m_cursor++ << (56 - m_valid);
+        m_valid += 8;
+    }
+}
+
+uint32_t CBitReader::Peek(uint32_t bitCount) const {
+    ASSERT(bitCount < 8 * sizeof(uint32_t));
+    return bitCount ? (uint32_t)(m_window >> (64 - bitCount)) : 0;
+}
+
+void CBitReader::Skip(uint32_t bitCount) {
+    ASSERT(bitCount < 8 * sizeof(uint32_t));
+    m_window = bitCount ? m_window << bitCount : m_window;
+    m_valid = bitCount < m_valid ? m_valid - bitCount : 0;
+    m_consumed += bitCount;
+    if (m_valid < 32)
+        Refill();
+}
+
+uint32_t CBitReader::Read(uint32_t bitCount) {
+    ASSERT(bitCount);
+    uint32_t value = Peek(bitCount);
+    Skip(bitCount);
+    return value;
+}
+
+void CBitReader::AlignToByte() {
+    uint32_t partial = (uint32_t)(m_consumed % 8);
+    if (partial)
+        Skip(8 - partial);
+}
+
+void CBitWriter::Open(uint8_t* buffer, uint32_t limit) {
+    m_buffer = buffer;
+    m_limit = limit;
+    m_pos = 0;
+    m_acc = 0;
+    m_free = 32;
+}
+
+void CBitWriter::Put(uint32_t bitCount, uint32_t value) {
+    ASSERT(bitCount < 8 * sizeof(uint32_t));
+    ASSERT(!(value & ~((1u << bitCount) - 1)));
+    if (bitCount <= m_free) {
+        m_free -= bitCount;
+        m_acc |= bitCount ? value << m_free : 0;
+        if (!m_free) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                Store((uint8_t)(m_acc >> shift));
+            m_acc = 0;
+            m_free = 32;
+        }
+        return;
+    }
+    uint32_t high = bitCount - m_free;
+    Put(m_free, value >> high);
+    Put(high, value & ((1u << high) - 1));
+}
+
+void CBitWriter::Flush() {
+    uint32_t used = 32 - m_free;
+    for (uint32_t i = 0; i < (used + 7) / 8; ++i)
+        Store((uint8_t)(m_acc >> (24 - 8 * i)));
+    m_acc = 0;
+    m_free = 32;
+}
+
+// --- Canonical Huffman code ---------------------------------------------------
+
+bool CHuffmanTable::Read(CBitReader* reader, uint32_t wBits) {
+    uint32_t w = reader->Read(wBits);
+    if (w + 1 >= 32)
+        return false;
+    uint32_t total = 0;
+    uint64_t kraft = 0;  // sum of 2^(max - l) over the codes
+    count[0] = 0;
+    for (uint32_t l = 1; l <= HUFFMAN_HEIGHT_MAX_LENGTH; ++l) {
+        count[l] = reader->Read(w + 1);
+        total += count[l];
+        kraft += (uint64_t)count[l] << (HUFFMAN_HEIGHT_MAX_LENGTH - l);
+        if (total > HUFFMAN_HEIGHT_ALPHABET)
+            return false;
+    }
+    if (!reader->BitsLeft() || kraft > (1u << HUFFMAN_HEIGHT_MAX_LENGTH))
+        return false;
+    symbols.SetCount(total);
+    for (uint32_t i = 0; i < total; ++i)
+        symbols[i] = (uint16_t)reader->Read(10);
+    return true;
+}
+
+void CHuffmanDecoder::Build(const CHuffmanTable& table) {
+    memset(m_fast, 0, sizeof(m_fast));
+    m_symbols = table.symbols;
+    uint32_t code = 0, index = 0;
+    m_firstIndex[0] = 0;
+    m_firstCode[0] = 0;
+    m_lastCode[0] = -1;
+    for (uint32_t l = 1; l <= HUFFMAN_HEIGHT_MAX_LENGTH; ++l) {
+        m_firstIndex[l] = index;
+        m_firstCode[l] = (int32_t)code;
+        m_lastCode[l] = table.count[l] ? (int32_t)(code + table.count[l] - 1) : -1;
+        for (uint32_t i = 0; i < table.count[l]; ++i, ++index, ++code) {
+            if (l > 8)
+                continue;
+            uint32_t first = code << (8 - l);
+            for (uint32_t e = 0; e < (1u << (8 - l)); ++e)
+                m_fast[first + e] = {table.symbols[index], (uint8_t)l};
+        }
+        code <<= 1;
+    }
+}
+
+uint32_t CHuffmanDecoder::Decode(CBitReader* reader) const {
+    uint32_t v = reader->Peek(8);
+    if (m_fast[v].length) {
+        reader->Skip(m_fast[v].length);
+        return m_fast[v].symbol;
+    }
+    reader->Skip(8);
+    for (uint32_t l = 9; l <= HUFFMAN_HEIGHT_MAX_LENGTH; ++l) {
+        v = 2 * v + reader->Read(1);
+        if (m_lastCode[l] != -1 && m_lastCode[l] >= (int32_t)v) {
+            uint32_t index = m_firstIndex[l] + v - (uint32_t)m_firstCode[l];
+            return (int32_t)v >= m_firstCode[l] && index < m_symbols.Count() ? m_symbols[index] : 0;
+        }
+    }
+    return m_symbols.Count() ? m_symbols[0] : 0;
+}
+
+// --- Heights --------------------------------------------------------------------
+
+static int32_t SignExtend16(uint32_t value) { return (int32_t)(int16_t)(uint16_t)value; }
+
+// The inverse 4 x 4 transform of one sub-block: columns, then rows.
+static void InverseTransform(const int32_t k[16], int32_t h[16]) {
+    int32_t w[16];
+    for (int c = 0; c < 4; ++c) {
+        int32_t s = k[c], d1 = k[4 + c], d2 = k[8 + c], d3 = k[12 + c];
+        w[c] = s - d1 - d2;
+        w[4 + c] = s - d1 + d2;
+        w[8 + c] = s + d1 - d3;
+        w[12 + c] = s + d1 + d3;
+    }
+    for (int r = 0; r < 4; ++r) {
+        int32_t s = w[4 * r], d1 = w[4 * r + 1], d2 = w[4 * r + 2], d3 = w[4 * r + 3];
+        h[4 * r] = s - d1 - d2;
+        h[4 * r + 1] = s - d1 + d2;
+        h[4 * r + 2] = s + d1 - d3;
+        h[4 * r + 3] = s + d1 + d3;
+    }
+}
+
+static bool DecodeChunk(CBitReader* reader, float* out) {
+    int32_t  base1 = SignExtend16(reader->Read(16));
+    uint32_t width1 = reader->Read(4) + 1;
+    int32_t  base2 = SignExtend16(reader->Read(16));
+    uint32_t width2 = reader->Read(4) + 1;
+    reader->AlignToByte();
+    CHuffmanTable table;
+    if (!table.Read(reader))
+        return false;
+    CHuffmanDecoder decoder;
+    decoder.Build(table);
+    for (uint32_t block = 0; block < 64; ++block) {
+        if (!reader->BitsLeft())
+            return false;
+        int32_t k[16], h[16];
+        k[0] = (int32_t)reader->Read(width1) + base1;
+        for (int i = 1; i < 16; ++i) {
+            if (!reader->BitsLeft())
+                return false;
+            uint32_t s = decoder.Decode(reader);
+            k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)reader->Read(width2) + base2 : (int32_t)s - 512;
+        }
+        InverseTransform(k, h);
+        float* row = out + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                row[r * CHUNK_BLOCK_ROW + c] = (float)h[4 * r + c];
+    }
+    reader->AlignToByte();
+    return true;
+}
+
+bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output) {
+    ASSERT(dims.x % CHUNK_BLOCK_ROW == 0);
+    ASSERT(dims.y % CHUNK_BLOCK_ROW == 0);
+    uint32_t chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
+    CBitReader reader;
+    reader.Open(*cursor, (uint32_t)(end - *cursor));
+    uint32_t first = output->Count();
+    output->Resize(first + chunks * 1024, first + chunks * 1024);
+    for (uint32_t i = 0; i < chunks; ++i) {
+        if (!DecodeChunk(&reader, output->Ptr() + first + i * 1024)) {
+            output->SetCount(first);
+            return false;
+        }
+    }
+    *cursor += reader.BytesConsumed();
+    return true;
+}
+
+// --- Packed tables --------------------------------------------------------------
+
+bool PackedTableDecode(CBitReader* reader, const uint8_t* tableStart, const uint8_t* end, TArray<uint8_t>* values) {
+    values->SetCount(0);
+    uint32_t n = reader->Read(8);
+    if (!n)
+        return true;
+    uint32_t b = reader->Read(3);
+    if (!b)
+        return false;
+    if ((uint64_t)(end - tableStart) < (b * n + 18) / 8)
+        return false;
+    for (uint32_t i = 0; i < n; ++i)
+        values->Add((uint8_t)reader->Read(b));
+    reader->AlignToByte();
+    return true;
+}
+
+// --- Shadows ----------------------------------------------------------------------
+
+static uint32_t EmitRun(uint32_t run, uint8_t* output, uint32_t limit, uint32_t pos) {
+    while (run > 254) {
+        if (pos < limit)
+            output[pos++] = 255;
+        run -= 254;
+    }
+    if (run && pos < limit)
+        output[pos++] = (uint8_t)run;
+    return pos;
+}
+
+bool ShadowEncode(const uint8_t* bitmap, uint32_t rowBits, uint32_t stride, uint32_t rows, uint8_t* output,
+                  uint32_t limit, uint32_t* bytes) {
+    uint32_t pos = 0;
+    for (uint32_t r = 0; r < rows; ++r) {
+        CBitReader reader;
+        reader.Open(bitmap + r * stride, (rowBits + 7) / 8);
+        uint32_t value = reader.Peek(1);
+        if (value && pos < limit)
+            output[pos++] = 0;
+        uint32_t run = 0;
+        for (uint32_t i = 0; i < rowBits; ++i) {
+            uint32_t bit = reader.Read(1);
+            if (bit != value) {
+                pos = EmitRun(run, output, limit, pos);
+                value = bit;
+                run = 0;
+            }
+            ++run;
+        }
+        pos = EmitRun(run, output, limit, pos);
+    }
+    *bytes = pos;
+    return true;
+}
+
+bool ShadowDecode(const uint8_t* code, uint32_t codeLength, uint8_t* bitmap, uint32_t rowBits, uint32_t stride,
+                  uint32_t rows) {
+    uint32_t pos = 0;
+    for (uint32_t r = 0; r < rows; ++r) {
+        CBitWriter writer;
+        writer.Open(bitmap + r * stride, (rowBits + 7) / 8);
+        uint32_t value = 0, total = 0;
+        while (total < rowBits) {
+            if (pos >= codeLength)
+                return false;
+            uint8_t  b = code[pos++];
+            uint32_t run = b == 255 ? 254 : b;
+            if (total + run > rowBits)
+                return false;
+            total += run;
+            for (uint32_t left = run; left;) {
+                uint32_t piece = left < 31 ? left : 31;
+                writer.Put(piece, value ? (1u << piece) - 1 : 0);
+                left -= piece;
+            }
+            if (b != 255)
+                value ^= 1;
+        }
+        writer.Flush();
+    }
+    return true;
+}
+
+}  // namespace ITerrain

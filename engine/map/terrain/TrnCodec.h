@@ -1,0 +1,131 @@
+// Codecs of the stored terrain data.
+//
+// Bit stream: bits MSB first from bytes in order; past the end of the range
+// the reader fills with zero bits and its count of valid bits falls to 0,
+// which is how decoders see an exhausted stream.
+//
+// Height stream of one chunk (32 x 32 integer heights): base1 (16 bits,
+// signed), width1 - 1 (4), base2 (16, signed), width2 - 1 (4), pad to a byte;
+// the Huffman table: w (8 bits), per code length 1..18 the count in w + 1
+// bits, then every symbol in canonical order in 10 bits; then 64 sub-blocks of
+// 4 x 4 (row-major, 8 across): k[0] = width1-bit value + base1, k[1..15] one
+// symbol each (1023: escape, a width2-bit value + base2; else s - 512); pad to
+// a byte. The sub-block's heights are the inverse transform of k.
+//
+// Packed table: count n (8 bits); n > 0: width b (3 bits, not 0), n values of b
+// bits; pad to a byte.
+//
+// Shadow run code: each 272-bit row as bytes of run lengths; b in 0..254 is b
+// bits of the current value and a flip, 255 is 254 bits and no flip; each row
+// starts with the value 0 and its runs add up to exactly the row length.
+#pragma once
+#include "base/rtl/Array.h"
+#include "engine/map/MapIter.h"
+
+#include <cstdint>
+
+namespace ITerrain {
+
+class CBitReader {
+public:
+    void     Open(const uint8_t* data, uint32_t length);
+    uint32_t Peek(uint32_t bitCount) const;  // bitCount <= 31; 0 gives 0
+    void     Skip(uint32_t bitCount);
+    uint32_t Read(uint32_t bitCount);
+    void     AlignToByte();
+    // Valid bits not yet consumed (0 once the stream is exhausted).
+    uint32_t BitsLeft() const { return m_valid + (uint32_t)(m_end - m_cursor) * 8; }
+    uint32_t BytesConsumed() const { return (uint32_t)((m_consumed + 7) / 8); }
+
+private:
+    void Refill();
+
+    const uint8_t* m_end;
+    const uint8_t* m_cursor;
+    uint64_t       m_window;  // the next bits, MSB first; zeros past the valid ones
+    uint32_t       m_valid;
+    uint64_t       m_consumed;
+};
+
+class CBitWriter {
+public:
+    void     Open(uint8_t* buffer, uint32_t limit);
+    void     Put(uint32_t bitCount, uint32_t value);
+    void     Flush();
+    uint32_t BytesWritten() const { return m_pos; }
+
+private:
+    void Store(uint8_t byte) {
+        if (m_pos < m_limit)
+            m_buffer[m_pos++] = byte;
+    }
+    uint8_t* m_buffer;
+    uint32_t m_limit;
+    uint32_t m_pos;
+    uint32_t m_acc;
+    uint32_t m_free;
+};
+
+constexpr uint32_t CHUNK_BLOCK_ROW = 32;  // heights a chunk row
+constexpr uint32_t HUFFMAN_HEIGHT_ALPHABET = 1024;
+constexpr uint32_t HUFFMAN_HEIGHT_MAX_LENGTH = 18;
+constexpr uint32_t HUFFMAN_HEIGHT_ESCAPE = 1023;
+
+class CHuffmanTable {
+public:
+    // False when the stream runs out, a count does not fit its width, the
+    // code is over-subscribed or holds more symbols than the alphabet.
+    bool Read(CBitReader* reader, uint32_t wBits = 8);
+
+    uint32_t         count[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
+    TArray<uint16_t> symbols;
+};
+
+class CHuffmanDecoder {
+public:
+    void     Build(const CHuffmanTable& table);
+    uint32_t Decode(CBitReader* reader) const;
+
+private:
+    struct Entry {
+        uint16_t symbol;
+        uint8_t  length;
+    };
+    Entry            m_fast[256];
+    uint32_t         m_firstIndex[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
+    int32_t          m_firstCode[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
+    int32_t          m_lastCode[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
+    TArray<uint16_t> m_symbols;
+};
+
+// Decodes (dims.x / 32) x (dims.y / 32) chunk streams and appends their
+// heights, chunk after chunk, each as 32 rows of 32; the cursor moves by the
+// bytes consumed. False for an exhausted or malformed stream.
+bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output);
+
+// A packed table: false when it is short or malformed.
+bool PackedTableDecode(CBitReader* reader, const uint8_t* tableStart, const uint8_t* end, TArray<uint8_t>* values);
+
+// Encodes rows of a bitmap; output stops silently at the limit.
+bool ShadowEncode(const uint8_t* bitmap, uint32_t rowBits, uint32_t stride, uint32_t rows, uint8_t* output,
+                  uint32_t limit, uint32_t* bytes);
+// False when the code runs out or a row's runs do not add up to its length.
+bool ShadowDecode(const uint8_t* code, uint32_t codeLength, uint8_t* bitmap, uint32_t rowBits, uint32_t stride,
+                  uint32_t rows);
+
+}  // namespace ITerrain
+
+namespace ITerrain {
+
+// Compressed-texture operations of the tile blending, on 4 x 4 texel blocks.
+// A DXT1 block is {u16 c0, u16 c1 (RGB565), u32 indices (2 bits a texel,
+// texel 0 lowest)}; a DXT3 block is 64 bits of 4-bit alphas followed by a
+// DXT1 colour block. Colours stay in 5:6:5 precision throughout.
+//
+// Composes three DXT3 layers (bottom, middle, top) into one DXT1 block.
+void DxtBlendLayers(const uint8_t bottom[16], const uint8_t middle[16], const uint8_t top[16], uint8_t out[8]);
+// One DXT1 block from the 2 x 2 reduction of the blocks at (x, y),
+// (x + 1, y), (x, y + 1) and (x + 1, y + 1).
+void DxtReduce(const uint8_t* const blocks[4], uint8_t out[8]);
+
+}  // namespace ITerrain

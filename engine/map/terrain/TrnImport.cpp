@@ -1,0 +1,302 @@
+// The "Terrain" chunk: the import of its bloated form into a terrain, and the
+// bloat of its shipped (stripped) form.
+//
+// Both forms start with u32 0x87821134, u32 version 17 (no framing). Bloated,
+// each record {u8 tag, u32 length, body}: 0 parameters (26 bytes: u32 dims.x,
+// u32 dims.y, f32 view range, f32 sun elevation, u16 shadow colour RGB565,
+// f32 ambient, f32 diffuse); 1 heights (f32, the full 32 x 32 blocks in
+// row-major block order); 2 tile ids (bytes, same order); 4 tile types (u8 n,
+// n bytes); 5 tile surfaces (u8 n, n bytes); 3 tile flags (2 bits a tile,
+// blocks of 32 rows of 8 bytes); 9 intensities (bytes, block order); 7
+// shadows (per chunk u32 n, n bytes of run code, a 128-byte block); 3 again,
+// optional, shiny parameters (17 bytes: one unread, four floats); 255 end.
+// Stripped, each record {u8 tag, body}: 0 packed parameters (9 bytes: u32 w
+// with the view range in chunks in bits 0-5, binary 10 in bits 6-7, 96 in
+// bits 8-15, dims.y / 32 - 1 in 16-23, dims.x / 32 - 1 in 24-31; u8 angle code
+// (a * pi / 508); u16 shadow colour; u8 ambient and diffuse codes (c * 2 /
+// 255)); 1 height stream; 2 tile ids; 4 and 5 packed tables; 3 tile flags;
+// 7 shadows; 3 optional shiny parameters; 255 end. No intensities: the bloat
+// computes them.
+#include "engine/map/terrain/TrnTerrain.h"
+#include "engine/map/terrain/TrnCodec.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Str.h"
+#include "engine/map/MapData.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ITerrain {
+
+constexpr uint32_t TERRAIN_MAGIC   = 0x87821134;
+constexpr uint32_t TERRAIN_VERSION = 17;
+constexpr uint32_t PARAMS_BYTES    = 26;
+constexpr float    MAX_ELEVATION   = 1.5707964f;
+
+struct ImportState {
+    uint32_t         stage;  // first field: the framing of the records
+    const MapParams* params;
+    uint32_t         flags;
+    Terrain*         terrain;
+    uint32_t         maxTileId;
+    uint32_t         bodyBytes;  // length of the record just read
+};
+
+typedef bool (*ImportStep)(ImportState* state, const uint8_t** cursor, const uint8_t* end);
+
+static uint32_t Read32(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+static float ReadFloat(const uint8_t* p) {
+    float v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// Reads a record's header; true when its body holds at least `need` bytes.
+// The body starts at *cursor; *next is the record's end.
+static bool ReadRecord(ImportState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag, uint64_t need) {
+    uint32_t bytes = 0;
+    if (!MsChunkRead(MAP_STAGE_RAW, cursor, end, tag, &bytes) || bytes < need)
+        return false;
+    state->bodyBytes = bytes;
+    return true;
+}
+
+static uint64_t Samples(const Terrain* terrain) { return (uint64_t)terrain->dims.x * terrain->dims.y; }
+
+// Fills the full blocks of a sample map from stored block order and copies
+// the edges.
+template <class T>
+static void FillBlocks(CTileMap<T>* map, const uint8_t* body) {
+    uint32_t blocks = map->FullBlocks();
+    for (uint32_t n = 0; n < blocks; ++n)
+        memcpy(map->FullBlock(n), body + (size_t)n * 1024 * sizeof(T), 1024 * sizeof(T));
+    map->CopyEdges();
+}
+
+static bool StepHeader(ImportState*, const uint8_t** cursor, const uint8_t* end) {
+    if (end - *cursor < 8)
+        return false;
+    bool ok = Read32(*cursor) == TERRAIN_MAGIC && Read32(*cursor + 4) == TERRAIN_VERSION;
+    *cursor += 8;
+    return ok;
+}
+
+static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!ReadRecord(state, cursor, end, 0, PARAMS_BYTES))
+        return false;
+    const uint8_t* p = *cursor;
+    *cursor += state->bodyBytes;
+    Dims  dims = {Read32(p), Read32(p + 4)};
+    float range = ReadFloat(p + 8), angle = ReadFloat(p + 12);
+    if ((uint64_t)dims.x * dims.y > 0x1000000 || dims.x % CHUNK_SIZE || dims.y % CHUNK_SIZE || !dims.x || !dims.y)
+        return false;
+    if (!(range >= 0) || !(angle >= 0 && angle <= MAX_ELEVATION))
+        return false;
+    if (state->terrain)
+        return true;
+    Terrain* terrain = new Terrain();
+    terrain->type = TERRAIN_TYPE_CLIENT;
+    terrain->dims = dims;
+    terrain->chunkDims = {dims.x / CHUNK_SIZE, dims.y / CHUNK_SIZE};
+    terrain->createFlags = state->flags;
+    terrain->mapRect = {state->params->x0, state->params->y0, state->params->x1, state->params->y1};
+    TerrainBuildParts(terrain);
+    state->terrain = terrain;
+    uint16_t shadow;
+    memcpy(&shadow, p + 16, 2);
+    float ambient = ReadFloat(p + 18), diffuse = ReadFloat(p + 22);
+    UpdateSetViewRange(terrain, range);
+    terrain->tex.SetAmbient(ambient > 0.01f ? ambient : 0.01f);
+    terrain->tex.SetSunElevation(angle);
+    terrain->tex.SetShadowColor565(shadow);
+    terrain->tex.SetDiffuse(diffuse > 0.01f ? diffuse : 0.01f);
+    return true;
+}
+
+static bool StepHeights(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!ReadRecord(state, cursor, end, 1, Samples(state->terrain) * 4))
+        return false;
+    FillBlocks(&state->terrain->mapMgr.heightMap, *cursor);
+    *cursor += state->bodyBytes;
+    state->terrain->mapMgr.UpdateHeightRangeAll();
+    return true;
+}
+
+static bool StepTileIds(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    uint64_t samples = Samples(state->terrain);
+    if (!ReadRecord(state, cursor, end, 2, samples))
+        return false;
+    state->maxTileId = 0;
+    for (uint64_t i = 0; i < samples; ++i)
+        state->maxTileId = (*cursor)[i] > state->maxTileId ? (*cursor)[i] : state->maxTileId;
+    FillBlocks(&state->terrain->mapMgr.tileMap, *cursor);
+    *cursor += state->bodyBytes;
+    return true;
+}
+
+// A table {u8 n, n bytes}; false when short.
+static bool ReadTable(ImportState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag,
+                      const uint8_t** values, uint32_t* count) {
+    if (!ReadRecord(state, cursor, end, tag, 1) || state->bodyBytes < 1u + **cursor)
+        return false;
+    *count = **cursor;
+    *values = *cursor + 1;
+    *cursor += state->bodyBytes;
+    return true;
+}
+
+static bool StepTileTypes(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    const uint8_t* values;
+    uint32_t       count;
+    if (!ReadTable(state, cursor, end, 4, &values, &count))
+        return false;
+    // Every tile id must name a type.
+    if (state->maxTileId >= count)
+        return false;
+    state->terrain->mapMgr.SetTileTypes(count, values);
+    return true;
+}
+
+static bool StepTileSurfaces(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    const uint8_t* values;
+    uint32_t       count;
+    if (!ReadTable(state, cursor, end, 5, &values, &count))
+        return false;
+    if (count != state->terrain->mapMgr.GetTileCount())
+        return false;
+    state->terrain->mapMgr.SetTileSurfaces(count, values);
+    return true;
+}
+
+static bool StepTileFlags(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    Terrain* terrain = state->terrain;
+    if (!ReadRecord(state, cursor, end, 3, Samples(terrain) / 4))
+        return false;
+    const uint8_t* body = *cursor;
+    uint32_t       stride = terrain->dims.x / 4;
+    uint32_t       blocksX = terrain->dims.x / 32, blocksY = terrain->dims.y / 32;
+    uint8_t*       map = terrain->mapMgr.tileFlagMap.Ptr();
+    for (uint32_t by = 0; by < blocksY; ++by)
+        for (uint32_t bx = 0; bx < blocksX; ++bx, body += 256)
+            for (uint32_t row = 0; row < 32; ++row)
+                memcpy(map + (size_t)(by * 32 + row) * stride + bx * 8, body + row * 8, 8);
+    *cursor += state->bodyBytes;
+    return true;
+}
+
+static bool StepIntensities(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!ReadRecord(state, cursor, end, 9, Samples(state->terrain)))
+        return false;
+    FillBlocks(&state->terrain->mapMgr.intensityMap, *cursor);
+    *cursor += state->bodyBytes;
+    return true;
+}
+
+static bool StepShadows(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    if (!ReadRecord(state, cursor, end, 7, 0))
+        return false;
+    const uint8_t* p = *cursor;
+    const uint8_t* bodyEnd = p + state->bodyBytes;
+    *cursor = bodyEnd;
+    ShadowData&      shadow = state->terrain->mapMgr.shadowData;
+    uint32_t         chunks = shadow.records.Count();
+    TArray<uint32_t> offsets;
+    shadow.m_shadowData.SetCount(0);
+    for (uint32_t i = 0; i < chunks; ++i) {
+        if (bodyEnd - p < 4)
+            return false;
+        uint32_t n = Read32(p);
+        p += 4;
+        if ((uint64_t)n + SHADOW_BLOCK > (uint64_t)(bodyEnd - p))
+            return false;
+        offsets.Add(shadow.m_shadowData.Append(p, n));
+        shadow.records[i].byteCount = n;
+        memcpy(shadow.records[i].block, p + n, SHADOW_BLOCK);
+        p += n + SHADOW_BLOCK;
+    }
+    for (uint32_t i = 0; i < chunks; ++i)
+        shadow.records[i].data = shadow.m_shadowData.Ptr() + offsets[i];
+    return true;
+}
+
+static bool StepShiny(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    const uint8_t* start = *cursor;
+    uint32_t       bytes = 0;
+    if (!MsChunkRead(MAP_STAGE_RAW, cursor, end, 3, &bytes)) {
+        *cursor = start;
+        return true;
+    }
+    if (bytes < 17)
+        return false;
+    const uint8_t* p = *cursor;
+    float params[4] = {ReadFloat(p + 13), ReadFloat(p + 9), ReadFloat(p + 1), ReadFloat(p + 5)};
+    state->terrain->tex.SetShiny(nullptr, params);
+    *cursor += bytes;
+    return true;
+}
+
+static bool StepEnd(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+    return MsChunkReadEnd(state, cursor, end);
+}
+
+struct StepInfo {
+    ImportStep step;
+    float      cost;
+};
+
+static const StepInfo s_importSteps[] = {
+    {StepHeader, 0.04f},      {StepParams, 0.10f},      {StepHeights, 0.10f}, {StepTileIds, 0.10f},
+    {StepTileTypes, 0.10f},   {StepTileSurfaces, 0.10f}, {StepTileFlags, 0.10f}, {StepIntensities, 0.12f},
+    {StepShadows, 0.12f},     {StepShiny, 0.04f},       {StepEnd, 0.12f},
+};
+
+// The dependency list: the shiny texture file first (flag 0x08), then the
+// tile texture files.
+static void ReadPaths(Terrain* terrain, const wchar_t* paths) {
+    if ((terrain->createFlags & 0x08) && *paths) {
+        terrain->tex.SetShiny(paths, terrain->tex.Shiny());
+        paths += StrLen(paths) + 1;
+    }
+    terrain->tex.SetTileTextures(paths);
+}
+
+}  // namespace ITerrain
+
+using namespace ITerrain;
+
+Terrain* TerrainDataImport(const MapParams& params, uint32_t flags, uint32_t dataLength, const void* data,
+                           const wchar_t* paths, MsProgress* progress) {
+    ASSERT(!dataLength || data);
+    ASSERT(paths);
+    ImportState    state = {MAP_STAGE_RAW, &params, flags, nullptr, 0, 0};
+    const uint8_t* cursor = (const uint8_t*)data;
+    const uint8_t* end = cursor + dataLength;
+    for (const StepInfo& info : s_importSteps) {
+        progress->Push(info.cost);
+        bool ok = info.step(&state, &cursor, end);
+        progress->Pop();
+        if (!ok) {
+            if (state.terrain)
+                TerrainDestroy(state.terrain);
+            return nullptr;
+        }
+    }
+    ReadPaths(state.terrain, paths);
+    return state.terrain;
+}
+
+Terrain* TerrainImport(const MapParams& params, uint32_t bloatDataLength, const void* bloatData, const wchar_t* deps,
+                       MsProgress* progress) {
+    ASSERT(bloatDataLength);
+    ASSERT(bloatData);
+    ASSERT(deps);
+    ASSERT(progress);
+    Terrain* terrain = TerrainDataImport(params, params.flags, bloatDataLength, bloatData, deps, progress);
+    if (!terrain)
+        LogMsg(2, "Terrain: Failed to import data.");
+    return terrain;
+}

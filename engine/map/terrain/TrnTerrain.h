@@ -1,0 +1,105 @@
+// The terrain object with its task manager and per-frame scheduler.
+#pragma once
+#include "base/rtl/Array.h"
+#include "engine/map/terrain/TrnPrivate.h"
+
+#include <cstdint>
+
+namespace ITerrain {
+
+// Task kinds: the queue and the rank among the tasks of one generation.
+enum : uint32_t {
+    TASK_BUILD       = 0,
+    TASK_PREDECIMATE = 1,
+    TASK_DECIMATE    = 2,
+    TASK_LIGHT       = 3,
+    TASK_TEXTURE     = 4,
+    TASKS            = 5,
+    TASK_NONE        = 5,
+};
+
+struct Task {
+    uint32_t stamp;
+    Coord    coord;
+    uint32_t phase;
+    uint32_t step;
+};
+
+// FIFO queues of tasks, one per kind, run oldest generation first.
+struct TaskMgr {
+    TArray<Task> queues[TASKS];
+    uint32_t     heads[TASKS];  // index of each queue's head
+    uint32_t     currentStamp;
+    uint32_t     m_activeTask;
+    uint32_t     count;
+
+    void     Create();
+    void     Destroy();
+    void     Queue(uint32_t taskType, uint32_t stamp, Coord coord);
+    void     QueueDecimate(uint32_t taskType, uint32_t stamp);
+    Task*    Head(uint32_t taskType);
+    uint32_t QueueCount(uint32_t taskType) const { return queues[taskType].Count() - heads[taskType]; }
+    void     PopHead(uint32_t taskType);
+    void     RemoveChunk(uint32_t taskType, Coord coord);
+    uint32_t ActiveStamp();
+    void     MoveOn();
+};
+
+struct SendRecord {
+    uint32_t x, y, direction;
+};
+
+enum : uint32_t {
+    UPDATE_HD_NEAR     = 0x1,
+    UPDATE_SUSPENDED   = 0x2,
+    UPDATE_REEVALUATE  = 0x4,
+    UPDATE_VIEW_NOTRUN = 0x8,
+};
+
+struct Update {
+    uint32_t           installedStamp;
+    Rect               rect;
+    uint32_t           stamp;
+    uint32_t           boost;
+    uint32_t           budget;
+    int32_t            bufferCoord[2];
+    float              viewer[3];
+    float              viewerTarget[3];
+    int32_t            viewerChunk[2];
+    int32_t            viewerHalfChunk[2];
+    uint32_t           flags;
+    uint32_t           modelCursor, sendCursor, triangulateCursor;
+    TArray<Coord>      installList;
+    TArray<Coord>      modelList;
+    TArray<SendRecord> sendList;
+    TArray<Coord>      triangulateList;
+    TArray<uint8_t>    vertexBuffer;  // 1089 vertices of 32 bytes
+    uint8_t*           hdVertexBuffer;
+    uint32_t           viewChunks;
+};
+
+struct Terrain {
+    uint32_t    type;
+    Dims        dims;
+    Dims        chunkDims;
+    uint32_t    createFlags;
+    TerrainRect mapRect;
+    MapMgr      mapMgr;
+    ChunkMgr    chunkMgr;
+    TaskMgr     taskMgr;
+    TexMgr      tex;
+    Update      update;
+};
+
+// Builds the managers of a terrain whose type, dims, flags and rectangle are set.
+void TerrainBuildParts(Terrain* terrain);
+
+// Scheduler entry points used inside the terrain.
+void UpdateCreate(Terrain* terrain);
+void UpdateDestroy(Terrain* terrain);
+void UpdateRun(Terrain* terrain, uint32_t units);
+void UpdateFlush(Terrain* terrain);
+void UpdateRebuildRect(Terrain* terrain, const Rect& rect, uint32_t flags);
+void UpdateSetViewRange(Terrain* terrain, float units);
+
+}  // namespace ITerrain

@@ -1,0 +1,67 @@
+// The agent view's start, stop and per-frame driver, and the disabling
+// entry points.
+#include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvCharAnim.h"
+#include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvModules.h"
+
+#include <cmath>
+
+void AvStartup() {
+    AvSeqRegisterFallbacks();
+    ManagerStartup();
+    AvMapStartup();
+    AvDecalStartup();
+    AvFootprintStartup();
+    AvShadowStartup();
+    AvCharStartup();
+    AvSelectStartup();
+    AvSoundStartup();
+    AvMusicStartup();
+    AvTriggerReset();
+}
+
+void AvShutdown() {
+    AgentClearAll(1);
+    AvFreeActionPoints();
+    AvGhostShutdown();
+    AvStreakShutdown();
+    AvProjectileShutdown();
+    AvMusicShutdown();
+    AvSoundShutdown();
+    AvTriggerShutdown();
+    AvSelectShutdown();
+    AvFlagShutdown();
+    AvItemPendingShutdown();
+    AvCharShutdown();
+    AvMannequinShutdown();
+    CharAnimShutdown();
+    AvGadgetDropShutdown();
+    AvShadowShutdown();
+    AvFootprintShutdown();
+    AvDecalShutdown();
+    AvMapShutdown();
+    AvActionPoolShutdown();
+    ManagerShutdown();
+}
+
+void AvUpdate(float elapsedSeconds) {
+    if (!(elapsedSeconds > 0.0f))
+        return;
+    AgentAdvance((uint32_t)lroundf(elapsedSeconds * 1000.0f));
+    AvCharPendingGhostStep();
+    AvDecalUpdate(elapsedSeconds);
+    AvMusicUpdate();
+    AvTriggerUpdate(elapsedSeconds);
+    ManagerUpdate(elapsedSeconds);
+    AvSelectUpdate();
+    AvShadowUpdate();
+}
+
+void AvDisable() {
+    ManagerDisable();
+}
+
+void AvEnable() {
+    ManagerEnable();
+}

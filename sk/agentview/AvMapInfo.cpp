@@ -1,0 +1,35 @@
+// Facts about the current map: its kind and its mission's constant row.
+#include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvModules.h"
+
+namespace {
+
+// Map state: from AvMapStartup to AvMapShutdown.
+struct MapInfo {
+    uint32_t        kind = AV_MAP_NONE;
+    const uint32_t* mission = nullptr;  // the mission's client data row, or none
+} s_map;
+
+}  // namespace
+
+void AvMapStartup() {
+    s_map.kind = AvGame().mapKind();
+    s_map.mission = AvGame().missionClientData(AvGame().mission());
+}
+
+void AvMapShutdown() {
+    s_map.kind = AV_MAP_NONE;
+    s_map.mission = nullptr;
+}
+
+uint32_t AvMapGetKind() {
+    return s_map.kind;
+}
+
+uint32_t AvMapGetRegion() {
+    return s_map.mission ? s_map.mission[2] : 0;
+}
+
+uint32_t AvMapGetFlags() {
+    return s_map.mission ? s_map.mission[4] : 0;
+}

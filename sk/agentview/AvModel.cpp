@@ -1,0 +1,89 @@
+// The model services of the agent view: the model layer's where it answers.
+#include "sk/agentview/AvModel.h"
+#include "base/os/win32/exe/Err.h"
+#include "engine/model/ModelObject.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+void GetFileName(HModel model, uint32_t chars, wchar_t* name) {
+    ModelGetFileName(model, chars, name);
+}
+
+void GetSequenceIds(HModel model, TArray<uint32_t>* ids) {
+    ModelGetSequenceIds(model, ids);
+}
+
+void NoIds(HModel, TArray<uint32_t>*) {}
+
+void GetSequenceRange(HModel model, uint32_t kind, uint32_t* count, uint32_t* start) {
+    ModelGetSequenceRange(model, kind, count, start);
+}
+
+void QuerySequence(HModel model, uint32_t index, AvSeqInfo* info) {
+    ModelSequenceInfo data = {};
+    ModelQuerySequence(model, index, &data);
+    *info = { data.id, data.seconds, data.rate };
+}
+
+const AvSeqTrigger* GetTriggers(HModel model, uint32_t index, uint32_t* count) {
+    return ModelGetSequenceKeys(model, index, count);
+}
+
+void GetLinkPoints(HModel model, uint32_t key, TArray<MathVec3>* points) {
+    std::vector<std::array<float, 3>> positions;
+    ModelGetLinkPoints(model, key, &positions, nullptr);
+    for (const std::array<float, 3>& p : positions)
+        points->Add({ p[0], p[1], p[2] });
+}
+
+void SetFallbacks(uint32_t count, const uint32_t (*pairs)[2]) {
+    ModelSetSequenceFallbacks(count, pairs);
+}
+
+void GetCylinder(HModel model, uint32_t index, float* radius, float* top, float* bottom) {
+    ModelGetCylinder(model, index, radius, top, bottom);
+}
+
+uint32_t NoRenderFlags(HModel) {
+    return 0;
+}
+
+void SetPosition(HModel model, const MathVec3& position, const MathVec3& forward, const MathVec3& up) {
+    ModelSetPosition(model, &position.x, &forward.x, &up.x);
+}
+
+void SetAlpha(HModel model, uint8_t alpha) {
+    ModelSetAlpha(model, alpha);
+}
+
+void SetScale(HModel model, float scale) {
+    ModelSetScale(model, scale);
+}
+
+void NoEffect(HModel, uint32_t) {}
+
+bool NoHit(HGrModel, const MathVec3&, const MathVec3&, float, float*) {
+    return false;
+}
+
+const AvModelProcs s_default = {
+    GetFileName, GetSequenceIds, NoIds,       GetSequenceRange, QuerySequence, GetTriggers, GetLinkPoints,
+    SetFallbacks, GetCylinder,   NoRenderFlags, SetPosition,    SetAlpha,      SetScale,    NoEffect,
+    NoEffect,    NoHit,
+};
+
+// Process state: the table in use.
+const AvModelProcs* s_procs = &s_default;
+
+}  // namespace
+
+void AvModelSetProcs(const AvModelProcs* procs) {
+    s_procs = procs ? procs : &s_default;
+}
+
+const AvModelProcs& AvModel() {
+    return *s_procs;
+}

@@ -1,0 +1,56 @@
+// What the agent view asks of its models, as one table of procedures, so
+// that views run on the model layer as far as it goes and on fakes in tests.
+// The default table is the model layer's; what it does not answer yet
+// (record ids, render flags, model effects, ray tests of graphics models)
+// answers "none".
+#pragma once
+#include "base/rtl/Array.h"
+#include "base/rtl/Math.h"
+#include "engine/gr/Gr.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelLoad.h"
+
+#include <cstdint>
+
+struct AvSeqInfo {
+    uint32_t id;
+    float    duration;  // seconds
+    float    speed;
+};
+
+// A sequence's trigger: {key, seconds into the sequence}.
+typedef ModelLoadedKey AvSeqTrigger;
+
+struct AvModelProcs {
+    void (*getFileName)(HModel model, uint32_t chars, wchar_t* name);
+    // Every sequence id in model order.
+    void (*getSequenceIds)(HModel model, TArray<uint32_t>* ids);
+    // The first words of the records of the model's second record list.
+    void (*getRecordIds)(HModel model, TArray<uint32_t>* ids);
+    // The sequences of a kind: how many, from which index.
+    void (*getSequenceRange)(HModel model, uint32_t kind, uint32_t* count, uint32_t* start);
+    void (*querySequence)(HModel model, uint32_t index, AvSeqInfo* info);
+    // Null with count 0 past the last sequence.
+    const AvSeqTrigger* (*getSequenceTriggers)(HModel model, uint32_t index, uint32_t* count);
+    // Appends the positions of the model's link points with the key.
+    void (*getLinkPoints)(HModel model, uint32_t key, TArray<MathVec3>* points);
+    // Lettered sequence ids and the sequences to use when a model lacks them.
+    void (*setSequenceFallbacks)(uint32_t count, const uint32_t (*pairs)[2]);
+    void (*getCylinder)(HModel model, uint32_t index, float* radius, float* top, float* bottom);
+    uint32_t (*getRenderFlags)(HModel model);
+    void (*setPosition)(HModel model, const MathVec3& position, const MathVec3& forward, const MathVec3& up);
+    void (*setAlpha)(HModel model, uint8_t alpha);
+    void (*setScale)(HModel model, float scale);
+    void (*addEffect)(HModel model, uint32_t effect);
+    void (*removeEffect)(HModel model, uint32_t effect);
+    // The nearest hit of a ray on a graphics model within *distance.
+    bool (*intersectRay)(HGrModel model, const MathVec3& start, const MathVec3& direction, float tolerance,
+                         float* distance);
+};
+
+// Null restores the default table.
+void                AvModelSetProcs(const AvModelProcs* procs);
+const AvModelProcs& AvModel();
+
+// Model render flags.
+constexpr uint32_t AV_MODEL_RENDER_FOLLOW_SLOPE = 0x8;

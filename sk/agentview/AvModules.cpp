@@ -1,0 +1,81 @@
+// The agent-view modules that come with their own views: nothing to do yet.
+#include "sk/agentview/AvModules.h"
+
+namespace {
+
+// Process state: the shadow setting.
+uint32_t s_shadowPref;
+
+const AvGameProcs s_noGame = {
+    [] { return 0u; },
+    [] { return 2u; },
+    [] { return 877u; },
+    [](uint32_t) -> const uint32_t* { return nullptr; },
+    [] { return false; },
+};
+const AvGameProcs* s_game = &s_noGame;
+
+}  // namespace
+
+void AvSetGameProcs(const AvGameProcs* procs) {
+    s_game = procs ? procs : &s_noGame;
+}
+
+const AvGameProcs& AvGame() {
+    return *s_game;
+}
+
+void AvOverlayPlace(HMapOverlay, const AgentPoint&, const MathVec2&) {}
+void AvOverlayClose(HMapOverlay) {}
+void AvOverlaySetScale(HMapOverlay, float) {}
+void AvOverlaySetAlpha(HMapOverlay, uint8_t) {}
+void AvOverlayShow(HMapOverlay, bool) {}
+
+uint32_t AvShadowGetPref() {
+    return s_shadowPref;
+}
+void AvShadowSetPref(uint32_t value) {
+    s_shadowPref = value;
+}
+void AvShadowStartup() {}
+void AvShadowShutdown() {}
+void AvShadowUpdate() {}
+
+void AvCharStartup() {}
+void AvCharShutdown() {}
+void AvCharGlobalStep() {}
+bool AvCharIsCongested() {
+    return false;
+}
+void AvCharFlushCongestion() {}
+void AvCharPendingGhostStep() {}
+
+void        AvSelectStartup() {}
+void        AvSelectShutdown() {}
+void        AvSelectUpdate() {}
+void        AvSelectSuspend() {}
+void        AvSelectResume() {}
+void        AvSelectAgentGone(uint32_t, bool) {}
+HMapOverlay AvSelectCreateOverlay(float, uint32_t) {
+    return nullptr;
+}
+
+void AvTriggerReset() {}
+void AvTriggerUpdate(float) {}
+void AvTriggerShutdown() {}
+void AvMusicStartup() {}
+void AvMusicUpdate() {}
+void AvMusicShutdown() {}
+void AvSoundStartup() {}
+void AvSoundShutdown() {}
+void AvFootprintStartup() {}
+void AvFootprintShutdown() {}
+
+void AvGhostShutdown() {}
+void AvStreakShutdown() {}
+void AvProjectileShutdown() {}
+void AvFlagShutdown() {}
+void AvMannequinShutdown() {}
+void AvItemPendingShutdown() {}
+void AvGadgetDropShutdown() {}
+void AvActionPoolShutdown() {}

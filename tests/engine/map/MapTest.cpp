@@ -1,0 +1,170 @@
+// The map interface: loading through the archive's two streams, the default
+// map, the camera and the preferences.
+#include "engine/map/Map.h"
+#include "engine/map/MapData.h"
+#include "engine/map/terrain/TrnTerrain.h"
+#include "MapTestSupport.h"
+
+#include "TestChild.h"
+#include "TestWait.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Prop.h"
+#include "base/rtl/exe/ArcFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace maptest;
+
+namespace {
+
+HArchive TestArchive() {
+    static HArchive archive;
+    if (!archive) {
+        std::string  dir = TestTempDir("MapTestArchive");
+        std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\Map.arc";
+        uint32_t     error = 0;
+        archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+        std::thread([] { ArchiveSetDefault(archive); }).join();
+    }
+    return archive;
+}
+
+void WriteStream(uint32_t fileId, uint32_t stream, const std::vector<uint8_t>& bytes) {
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(TestArchive(), fileId, stream, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_NE(nullptr, file);
+    FileWrite(file, bytes.data(), (uint32_t)bytes.size());
+    HandleClose(file);
+}
+
+std::wstring Pseudo(uint32_t fileId) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, path);
+    return path;
+}
+
+float Rect(uint32_t i) {
+    float rect[4];
+    MapGetRect(rect);
+    return rect[i];
+}
+
+TEST(Map, AMissingFileBecomesTheDefaultMap) {
+    TestArchive();
+    LogCapture log;
+    ASSERT_TRUE(MapLoad(Pseudo(0x4A11).c_str(), nullptr, 0));
+    EXPECT_EQ(L"Map file '0x004a11' failed to load.  Attempting to re-bloat.\n"
+              L"Map '0x004a11' failed to load\nCreating default map\n",
+              log.Joined());
+    EXPECT_TRUE(MapIsCreated());
+    EXPECT_EQ(-3072.0f, Rect(0));
+    EXPECT_EQ(3072.0f, Rect(3));
+    ITerrain::Rect bounds;
+    MapGetVertexBounds(&bounds);
+    EXPECT_EQ(65u, bounds.x1);
+    MapSetId(77);
+    EXPECT_EQ(77u, MapGetId());
+    MapDestroy();
+    EXPECT_FALSE(MapIsCreated());
+
+    std::vector<float> reports;
+    ASSERT_TRUE(MapLoad(L"(null)", [](uintptr_t user, float f) { ((std::vector<float>*)user)->push_back(f); },
+                        (uintptr_t)&reports));
+    EXPECT_EQ(19u, reports.size());
+    MapDestroy();
+}
+
+TEST(Map, LoadBloatsStreamZeroOnceAndThenReadsStreamOne) {
+    const uint32_t id = 0x5A01;
+    WriteStream(id, 0, Fixture("stripped.map"));
+    {
+        LogCapture log;
+        ASSERT_TRUE(MapLoad(Pseudo(id).c_str(), nullptr, 0));
+        EXPECT_EQ(L"Map file '0x005a01' failed to load.  Attempting to re-bloat.\n", log.Joined());
+    }
+    ASSERT_TRUE(FileExists(nullptr, id, 1));
+    ITerrain::CTileMapIter<float> iter;
+    MapHeightIterInit(&iter, {10, 20, 11, 21});
+    float height = iter.Get();
+    MapDestroy();
+    {
+        LogCapture log;
+        ASSERT_TRUE(MapLoad(Pseudo(id).c_str(), nullptr, 0));
+        EXPECT_EQ(L"", log.Joined());
+    }
+    MapHeightIterInit(&iter, {10, 20, 11, 21});
+    EXPECT_EQ(height, iter.Get());
+    MapDestroy();
+
+    // A stream 1 that does not load is made again from stream 0.
+    WriteStream(id, 1, {'f', 'f', 'c', 'v', 3, 1, 2, 3, 4, 5, 6, 7, 8});
+    {
+        LogCapture log;
+        ASSERT_TRUE(MapLoad(Pseudo(id).c_str(), nullptr, 0));
+        EXPECT_EQ(L"Map '0x005a01' missing chunk 'Header Bloated Data'\n"
+                  L"Map file '0x005a01' failed to load.  Attempting to re-bloat.\n",
+                  log.Joined());
+    }
+    MapHeightIterInit(&iter, {10, 20, 11, 21});
+    EXPECT_EQ(height, iter.Get());
+    MapDestroy();
+
+    // The downloader's road writes stream 1 as well.
+    const uint32_t other = 0x5A02;
+    std::vector<uint8_t> stripped = Fixture("stripped.map");
+    EXPECT_TRUE(MapBloatArchiveFile(other, (uint32_t)stripped.size(), stripped.data(), nullptr, nullptr, 0));
+    EXPECT_TRUE(FileExists(nullptr, other, 1));
+}
+
+TEST(Map, ASecondFailedLoadKeepsTheOldMapUntilTheDefaultIsBuilt) {
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    EXPECT_TRUE(MapIsCreated());
+    MapDestroy();
+}
+
+TEST(Map, CameraKeepsTheLastForwardWhenEyeMeetsTarget) {
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    MathVec3 forward;
+    MapSetCamera(0.016f, {0, 0, -1000}, {0, 1000, -1000}, {0, 0, -1}, &forward);
+    EXPECT_FLOAT_EQ(1.0f, forward.y);
+    MapSetCamera(0.016f, {5, 5, 5}, {5, 5, 5}, {0, 0, -1}, &forward);
+    EXPECT_FLOAT_EQ(1.0f, forward.y);
+    EXPECT_TRUE(std::isfinite(forward.x));
+    MapDestroy();
+}
+
+TEST(Map, PreferencesOutliveMaps) {
+    EXPECT_EQ(2u, MapGetPref(1));
+    MapSetPref(1, 3);
+    EXPECT_EQ(3u, MapGetPref(1));
+    EXPECT_EQ(3u, TerrainGetPref(1));
+    MapSetPref(1, 2);
+    MapSetPref(2, 3);
+    EXPECT_EQ(3u, MapGetPref(2));
+    MapSetPref(2, 2);
+    MapSetPref(3, 1);
+    MapSetPref(3, 5);  // still on: nothing changes
+    MapSetPref(3, 0);
+    MapApplyPrefs();   // no map: nothing to apply
+}
+
+TEST(MapChild, DISABLED_GetPref3) { MapGetPref(3); }
+TEST(MapChild, DISABLED_Element2) {
+    MapLoad(L"(null)", nullptr, 0);
+    MathVec2 dims;
+    MapGetElementDims(2, &dims);
+}
+
+TEST(Map, MisuseIsAnAssertion) {
+    const TestAssertCase cases[] = {
+        {"MapChild.DISABLED_GetPref3", "No valid case for switch variable 'pref'"},
+        {"MapChild.DISABLED_Element2", "element < MAP_ELEMENTS"},
+    };
+    TestExpectAssertions(cases);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "AvTestSupport.h"
+#include "sk/const/Const.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cstring>
+
+uint32_t g_avTestMapKind = AV_MAP_NONE;
+uint32_t g_avTestMission = CONST_MISSIONS;
+uint32_t g_avTestControlled = 0;
+
+const AvGameProcs g_avTestGame = {
+    [] { return g_avTestControlled; },
+    [] { return g_avTestMapKind; },
+    [] { return g_avTestMission; },
+    [](uint32_t mission) -> const uint32_t* {
+        return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
+    },
+    [] { return false; },
+};
+
+namespace {
+
+CFakeModels::Model& Of(HModel model) {
+    return CFakeModels::s_current->models.at(model);
+}
+
+const AvModelProcs s_fakeProcs = {
+    [](HModel model, uint32_t chars, wchar_t* name) { wcsncpy(name, Of(model).name.c_str(), chars); },
+    [](HModel model, TArray<uint32_t>* ids) {
+        for (uint32_t id : Of(model).sequenceIds)
+            ids->Add(id);
+    },
+    [](HModel model, TArray<uint32_t>* ids) {
+        for (uint32_t id : Of(model).recordIds)
+            ids->Add(id);
+    },
+    [](HModel model, uint32_t, uint32_t* count, uint32_t* start) {
+        *count = Of(model).rangeCount;
+        *start = Of(model).rangeStart;
+    },
+    [](HModel model, uint32_t index, AvSeqInfo* info) { *info = Of(model).infos.at(index); },
+    [](HModel model, uint32_t, uint32_t* count) -> const AvSeqTrigger* {
+        *count = (uint32_t)Of(model).triggers.size();
+        return Of(model).triggers.data();
+    },
+    [](HModel model, uint32_t, TArray<MathVec3>* points) {
+        for (const MathVec3& p : Of(model).linkPoints)
+            points->Add(p);
+    },
+    [](uint32_t count, const uint32_t (*pairs)[2]) {
+        CFakeModels::s_current->fallbackCalls.emplace_back(&pairs[0][0], &pairs[0][0] + 2 * count);
+    },
+    [](HModel, uint32_t, float* radius, float* top, float* bottom) { *radius = *top = *bottom = 0.0f; },
+    [](HModel) -> uint32_t { return 0; },
+    [](HModel, const MathVec3&, const MathVec3&, const MathVec3&) {},
+    [](HModel, uint8_t) {},
+    [](HModel, float) {},
+    [](HModel, uint32_t) {},
+    [](HModel, uint32_t) {},
+    [](HGrModel, const MathVec3&, const MathVec3&, float, float*) { return false; },
+};
+
+void Record(uint32_t msgId, const void* record) {
+    CBroadcasts::Sent sent = {};
+    sent.msgId = msgId;
+    memcpy(&sent.agentId, record, 4);
+    if (msgId == UI_MSG_AGENT_NAME_SHOW || msgId == UI_MSG_AGENT_NAME_UPDATE)
+        sent.nameTag = *(const AvNameTagMsg*)record;
+    CBroadcasts::s_current->sent.push_back(sent);
+}
+
+}  // namespace
+
+void CFakeModels::Install() {
+    s_current = this;
+    AvModelSetProcs(&s_fakeProcs);
+}
+
+void CFakeModels::Uninstall() {
+    AvModelSetProcs(nullptr);
+    s_current = nullptr;
+}
+
+void CBroadcasts::Install() {
+    s_current = this;
+    AvSetBroadcastForTest(Record);
+}
+
+void CBroadcasts::Uninstall() {
+    AvSetBroadcastForTest(nullptr);
+    s_current = nullptr;
+}

@@ -1,0 +1,120 @@
+// The agent view's tests: fake models behind the model table, a recording of
+// the interface messages the views send, a view class for the tests, and the
+// neighbours the test program has no module for.
+#pragma once
+#include "tests/engine/agent/AgentTestSupport.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvCharAnim.h"
+#include "sk/agentview/AvManager.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Models by handle value: each with its file name, sequences, record ids and
+// link points.
+struct CFakeModels {
+    struct Model {
+        std::wstring              name;
+        std::vector<uint32_t>     sequenceIds;
+        std::vector<uint32_t>     recordIds;
+        std::vector<AvSeqInfo>    infos;
+        std::vector<AvSeqTrigger> triggers;  // of every sequence
+        uint32_t                  rangeCount = 0, rangeStart = 0;
+        std::vector<MathVec3>     linkPoints;
+    };
+    std::map<HModel, Model>             models;
+    std::vector<std::vector<uint32_t>>  fallbackCalls;  // each call's pairs, flattened
+
+    void Install();
+    void Uninstall();
+    HModel Add(const Model& model) {
+        HModel handle = (HModel)(uintptr_t)(0x1000 + 0x10 * models.size());
+        models[handle] = model;
+        return handle;
+    }
+    static inline CFakeModels* s_current = nullptr;
+};
+
+// The messages the views broadcast, with the name-tag records copied.
+struct CBroadcasts {
+    struct Sent {
+        uint32_t     msgId;
+        uint32_t     agentId;
+        AvNameTagMsg nameTag;
+    };
+    std::vector<Sent> sent;
+    void Install();
+    void Uninstall();
+    std::vector<uint32_t> Ids() const {
+        std::vector<uint32_t> ids;
+        for (const Sent& s : sent)
+            ids.push_back(s.msgId);
+        return ids;
+    }
+    static inline CBroadcasts* s_current = nullptr;
+};
+
+// A view of type word type whose name tag has a text and two colours; it
+// records the overlay kinds it is asked about and counts its updates.
+class CTestView : public IAgentView::CAgent {
+public:
+    CTestView(uint32_t agentId, uint32_t type = AV_TYPE_GADGET) : CAgent(agentId, type) {}
+    ~CTestView() override { ++s_destroyed; }
+    bool Render(bool culled, float, TArray<HGrModel>*) override {
+        lastCulled = culled;
+        ++renders;
+        return false;
+    }
+    void NameTagInfo(AvNameTagInfo* a, AvNameTagInfo* b) override {
+        if (a)
+            *a = { L"\x0101", 0, 0xFF00FF00, 0x8000FF00, 7 };
+        if (b)
+            *b = { L"\x0102", 1, 0xFF0000FF, 0, 9 };
+    }
+    void SelectionOverlayQuery(uint32_t kind, AvOverlayLook* look) override {
+        overlayKinds.push_back(kind);
+        CAgent::SelectionOverlayQuery(kind, look);
+    }
+    void ReleaseHook() override { ++releases; }
+    void Update(float elapsed) override {
+        ++updates;
+        if (agentId)
+            CAgent::Update(elapsed);
+    }
+    using CAgent::m_flags;
+    using CAgent::m_position;
+
+    std::vector<uint32_t> overlayKinds;
+    uint32_t              updates = 0, renders = 0, releases = 0;
+    bool                  lastCulled = false;
+    uint32_t              agentId = GetAgentId();
+    static inline uint32_t s_destroyed = 0;
+};
+
+// The view tests' game: the map kind and mission, and the agent the player
+// controls.
+extern uint32_t          g_avTestMapKind;
+extern uint32_t          g_avTestMission;
+extern uint32_t          g_avTestControlled;
+extern const AvGameProcs g_avTestGame;
+
+class CAvTest : public CAgentTest {
+protected:
+    void SetUp() override {
+        CAgentTest::SetUp();
+        m_models.Install();
+        m_broadcasts.Install();
+        m_map.Install();
+        AvSetGameProcs(&g_avTestGame);
+    }
+    void TearDown() override {
+        AvSetGameProcs(nullptr);
+        m_broadcasts.Uninstall();
+        m_models.Uninstall();
+        CAgentTest::TearDown();
+    }
+    CFakeModels m_models;
+    CBroadcasts m_broadcasts;
+    CFakeMap    m_map;
+};

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Run-time model files (archive stream 2) for the development archive.
+
+tools/make-dev-archive.py imports this module: backdrop(...) is the pre-game
+scene (file 301007) and fixture(...) the animated model beside it (file
+301016); each takes the archive file ids of the flat-coloured textures it
+draws with. The formats are the client's run-time model file (a chunk
+container of type 2 with chunks 4005 texture paths, 4000 geometry and 4001
+skeleton; engine/model/ModelFile.h).
+
+The pre-game camera orbits the scene's stand point (action point 36543) in
+the login view; the backdrop is round about it (a ground disc and a low
+wall), so that the orbit leaves it unchanged on the screen, and stays below
+the login screen's texts. The fixture stands at the world origin, beside
+the stand and level with the eye, where it shows right of the login dialog. The scene's other models draw nothing
+(empty(...)). The animated model has two transforms, the root turning about z
+(a full turn in 4 s in its first sequence, in 2 s in its second) and a
+child bobbing on it, with two crossed blades on the root and a block on the
+child.
+"""
+import math
+import struct
+
+RIFF_SIGNATURE = 0x76636666
+MODEL_TYPE = 2
+VERSION = 38
+UNIT = 100000  # model time units a second
+
+STAND_KEY = 36543
+STAND = (110.0, 210.0, 75.0)  # the stand point; the fixture is at the origin, level with the eye
+
+FVF_POS_TEX = 0x11  # position and one texture coordinate pair
+
+
+def pseudo_path(file_id):
+    """An archive file reference as a path (base/rtl/File.cpp)."""
+    units = ((file_id - 1) % 0xFF00 + 0x100, (file_id - 1) // 0xFF00 + 0x100)
+    return ''.join(chr(u) for u in units)
+
+
+def string_list(names):
+    out = struct.pack('<I', len(names))
+    for name in names:
+        out += name.encode('utf-16-le') + b'\0\0'
+    return out
+
+
+def container(chunks):
+    out = struct.pack('<IB', RIFF_SIGNATURE, MODEL_TYPE)
+    for chunk_id, data in chunks:
+        out += struct.pack('<II', chunk_id, len(data)) + data
+    return out
+
+
+def quad(a, b, c, d):
+    """Four corners (x, y, z) drawn as two triangles, texture corners 0..1."""
+    return [a, b, c, d], [0, 1, 2, 2, 1, 3]
+
+
+def geometry(geosets, textures):
+    """Chunk 4000: one layered material per texture (one shader loading it,
+    not culled), and geosets of (material, transform, corners, indices)."""
+    materials = len(textures)
+    header = struct.pack('<IIIIII', VERSION, 0, 0x8, 0, 0, 0)
+    header += struct.pack('<BBHBBHII', materials, 0, 0, materials, 0, 0, 0, 0)
+    header += struct.pack('<ff', 0.0, 0.0)
+    header += struct.pack('<BBBBIIIIIIHHHH', 0, 0, 0, 0, 0, 0, 0, 0, len(geosets), 0, 0, 0, 0, 0)
+    assert len(header) == 84
+    body = b''
+    for _ in range(materials):
+        body += struct.pack('<BBIBB', 0x1, 0, 0, 0, 1)
+    body += struct.pack('<%dH' % materials, *([0x0001] * materials))   # texture flags
+    body += struct.pack('<%db' % materials, *([0] * materials))       # texture arrays
+    body += struct.pack('<%dI' % materials, *([0] * materials))       # transform hashes
+    body += struct.pack('<%dB' % materials, *([0] * materials))       # operations: load
+    body += struct.pack('<%dB' % materials, *range(materials))        # texture paths
+    for material, transform, corners, indices in geosets:
+        n = len(indices)
+        body += struct.pack('<HHIIIIIIII', material, 0, n, n, n, len(corners), FVF_POS_TEX, 1, 1, 0)
+        body += struct.pack('<%dH' % n, *indices)
+        for k, (x, y, z) in enumerate(corners):
+            body += struct.pack('<5f', x, y, z, float(k & 1), float((k >> 1) & 1))
+        body += struct.pack('<II', 1, transform)
+    return header + body
+
+
+def quat_z(angle):
+    return (0.0, 0.0, math.sin(angle / 2), math.cos(angle / 2))
+
+
+def skeleton(bones, points, sequences, final_pop):
+    """Chunk 4001: bones of (pivot, flags, positions, rotations) with key
+    lists [(time, value)], action points of (key, position, bone), and
+    sequences of (id, start, end)."""
+    header = struct.pack('<IIIIIIIIfIf', VERSION, 0, 0, 0, 0, 0, len(sequences), 0, 0.0, 0, 1.0)
+    header += struct.pack('<IIIIHHIIIIHHBBBB', len(bones), final_pop, len(points), 0, 0, 0, 0, 0, 0, 0,
+                          0, 0, 0, 0, 0, 0)
+    assert len(header) == 88
+    body = b''
+    for key, pos, bone in points:
+        body += struct.pack('<I3fII', key, *pos, bone, 0)
+    for pivot, flags, _, _ in bones:
+        body += struct.pack('<3fI', *pivot, flags)
+    for _, _, positions, rotations in bones:
+        body += struct.pack('<HHH', len(positions), len(rotations), 0)
+        body += b''.join(struct.pack('<I', t) for t, _ in positions)
+        body += b''.join(struct.pack('<3f', *v) for _, v in positions)
+        body += b''.join(struct.pack('<I', t) for t, _ in rotations)
+        body += b''.join(struct.pack('<4f', *v) for _, v in rotations)
+    for seq_id, start, end in sequences:
+        body += struct.pack('<BIIIBBIf', 0, seq_id, start, end, 0, 0, 0, 1.0)
+    return header + body
+
+
+def backdrop(ground_texture, wall_texture, rim_texture):
+    """The pre-game scene: a ground disc of radius 2000 at the stand's height
+    and a low wall round the stand (radius 700, 28 high) in a colour close to
+    the ground's; above them the clear colour, behind the login screen's
+    texts. The wall is round to well below a pixel, so the orbit moves none
+    of its edges in the view."""
+    sx, sy, sz = STAND
+
+    def ring(sides):
+        return [(math.cos(2 * math.pi * k / sides), math.sin(2 * math.pi * k / sides)) for k in range(sides + 1)]
+
+    def merged(quads):
+        corners, indices = [], []
+        for c, i in quads:
+            indices += [len(corners) + k for k in i]
+            corners += c
+        return corners, indices
+
+    ground = merged(quad((sx, sy, sz), (sx, sy, sz), (sx + 2000 * c0, sy + 2000 * s0, sz),
+                         (sx + 2000 * c1, sy + 2000 * s1, sz))
+                    for (c0, s0), (c1, s1) in zip(ring(64)[:-1], ring(64)[1:]))
+    wall = merged(quad((sx + 700 * c0, sy + 700 * s0, sz - 28), (sx + 700 * c1, sy + 700 * s1, sz - 28),
+                       (sx + 700 * c0, sy + 700 * s0, sz), (sx + 700 * c1, sy + 700 * s1, sz))
+                  for (c0, s0), (c1, s1) in zip(ring(256)[:-1], ring(256)[1:]))
+    geosets = [(0, 0) + ground, (1, 0) + wall]
+    bones = [((0.0, 0.0, 0.0), 1 << 8, [], [])]
+    chunks = [
+        (4005, string_list([pseudo_path(t) for t in (ground_texture, wall_texture, rim_texture)])),
+        (4000, geometry(geosets, [ground_texture, wall_texture, rim_texture])),
+        (4001, skeleton(bones, [(STAND_KEY, STAND, 0)], [(1, 0, 0)], 1)),
+    ]
+    return container(chunks)
+
+
+def empty(texture):
+    """A model that draws nothing (one triangle of no area): the scene's other
+    models, which the development archive does not have."""
+    corners = [(0.0, 0.0, 0.0)] * 3
+    chunks = [
+        (4005, string_list([pseudo_path(texture)])),
+        (4000, geometry([(0, 0, corners, [0, 1, 2])], [texture])),
+        (4001, skeleton([((0.0, 0.0, 0.0), 0, [], [])], [], [(1, 0, 0)], 1)),
+    ]
+    return container(chunks)
+
+
+def fixture(blade_texture, block_texture):
+    """The animated model: crossed blades 60 across on the turning root, a
+    block on the bobbing child."""
+    h = 12.0
+    blades = [
+        quad((-30, 0, -h), (30, 0, -h), (-30, 0, h), (30, 0, h)),
+        quad((0, -30, -h), (0, 30, -h), (0, -30, h), (0, 30, h)),
+    ]
+    block = quad((-10, -10, -h - 20), (10, 10, -h - 20), (-10, -10, -h - 4), (10, 10, -h - 4))
+    geosets = [(0, 0) + b for b in blades] + [(1, 1) + block]
+    turn = [(k * UNIT, quat_z(math.pi * k / 2)) for k in range(5)]
+    fast = [(4 * UNIT + k * UNIT // 2, quat_z(2 * math.pi + math.pi * k / 2)) for k in range(1, 5)]
+    bob = [(0, (0.0, 0.0, 0.0)), (2 * UNIT, (0.0, 0.0, -10.0)), (4 * UNIT, (0.0, 0.0, 0.0)),
+           (5 * UNIT, (0.0, 0.0, -10.0)), (6 * UNIT, (0.0, 0.0, 0.0))]
+    bones = [((0.0, 0.0, 0.0), 0, [], turn + fast), ((0.0, 0.0, 0.0), 0, bob, [])]
+    chunks = [
+        (4005, string_list([pseudo_path(t) for t in (blade_texture, block_texture)])),
+        (4000, geometry(geosets, [blade_texture, block_texture])),
+        (4001, skeleton(bones, [], [(1, 0, 4 * UNIT), (2, 4 * UNIT, 6 * UNIT)], 2)),
+    ]
+    return container(chunks)
