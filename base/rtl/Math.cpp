@@ -386,18 +386,6 @@ static constexpr MathTerrainTables MathBuildTerrainTables() {
 
 constexpr MathTerrainTables MATH_TERRAIN_TABLES = MathBuildTerrainTables();
 
-void MathSmoothDamp3(MathSmoothDamp3State* state, float dt) {
-    const float omega = 2.0f / state->smoothTime;
-    const float x     = omega * dt;
-    const float k     = 1.0f / (1.0f + x + 0.5f * x * x + 0.16666667f * x * x * x);
-    for (int i = 0; i < 3; ++i) {
-        float change       = state->value[i] - state->target[i];
-        float temp         = (state->velocity[i] + omega * change) * dt;
-        state->value[i]    = state->target[i] + (change + temp) * k;
-        state->velocity[i] = (state->velocity[i] - omega * temp) * k;
-    }
-}
-
 float* MathRectFromPosSize(float out[4], const float pos[2], const float size[2]) {
     const float x = pos[0], y = pos[1], w = size[0], h = size[1];
     out[0] = x;
@@ -410,13 +398,5 @@ float* MathRectFromPosSize(float out[4], const float pos[2], const float size[2]
 float* MathAdd4f(float out[4], const float a[4], const float b[4]) {
     for (int i = 0; i < 4; ++i)
         out[i] = b[i] + a[i];
-    return out;
-}
-
-float* MathLerp2f(float out[2], const float p0[2], const float p1[2], float t) {
-    const float x = p0[0] + (p1[0] - p0[0]) * t;
-    const float y = p0[1] + t * (p1[1] - p0[1]);
-    out[0] = x;
-    out[1] = y;
     return out;
 }

@@ -74,27 +74,11 @@ void MathTriangleNormal(MathPlane* out, const MathVec3& a, const MathVec3& b, co
 
 // --- Small helpers of the interface --------------------------------------------
 
-// A critically damped spring of three components, ten floats in this order:
-// smooth time (seconds, > 0), current value, target value, velocity. The
-// step rewrites current value and velocity; smooth time and target stay.
-struct MathSmoothDamp3State {
-    float smoothTime;
-    float value[3];
-    float target[3];
-    float velocity[3];
-};
-static_assert(sizeof(MathSmoothDamp3State) == 40, "ten floats");
-// Advances the spring by dt seconds: omega = 2 / smooth time, the cubic
-// approximation of exp(-omega dt) as damping, all in single precision.
-void MathSmoothDamp3(MathSmoothDamp3State* state, float dt);
-
 // {x0, y0, x1, y1} = {pos.x, pos.y, pos.x + size.x, pos.y + size.y}; no
 // normalisation (a negative size gives x1 < x0). Returns out.
 float* MathRectFromPosSize(float out[4], const float pos[2], const float size[2]);
 // out[i] = b[i] + a[i] for four floats; out may be a or b. Returns out.
 float* MathAdd4f(float out[4], const float a[4], const float b[4]);
-// out = p0 + (p1 - p0) t, each product and sum rounded to float. Returns out.
-float* MathLerp2f(float out[2], const float p0[2], const float p1[2], float t);
 
 // The number of set bits of a (0..32), by three-bit groups.
 inline uint32_t MathBitCount(uint32_t a) {

@@ -219,6 +219,25 @@ public:
             Feed(bytes);
         }
     }
+    // The next client message whatever its code; false when none came within
+    // ms or the client closed.
+    bool Next(GcTestRecord* out, uint32_t ms) {
+        if (m_received.empty()) {
+            SetTimeout(ms);
+            while (m_received.empty()) {
+                std::string bytes = m_server.Receive(1);
+                if (bytes.empty())
+                    break;
+                Feed(bytes);
+            }
+            SetTimeout(TEST_WAIT_MS);
+        }
+        if (m_received.empty())
+            return false;
+        *out = m_received.front();
+        m_received.pop_front();
+        return true;
+    }
     // The codes that arrive within ms and were not taken yet.
     std::vector<uint32_t> Drain(uint32_t ms = 300) {
         SetTimeout(ms);

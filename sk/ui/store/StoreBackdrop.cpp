@@ -84,7 +84,7 @@ void CStoreFrame::OnPaint(void* record) {
     HGrTexture     texture = GrTextureLoad(path, 48);
     const uint32_t texOp   = 7;
     HGrMaterial    material =
-        texture ? GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, 0x3E0, 402) : nullptr;
+        texture ? GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, 0x3E0, 0) : nullptr;
     if (geoset && material)
         m_overlay = GrModelCreate(1, &geoset, &material);
     HandleCloseSafe(material);

@@ -9,7 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiError.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/store/StoreForms.h"

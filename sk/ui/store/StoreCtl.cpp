@@ -13,8 +13,8 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiSpring.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "base/rtl/MathSmoothDamp.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -578,7 +578,7 @@ HGrMaterial StoreMaterialFromFile(uint32_t fileId, bool grey) {
     if (grey)
         GrTextureAdjustColor(texture, 0, 1, 0, 0.3f, 0.8f);
     const uint32_t texOp = 7, layerFlags = 18;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0, 992);
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 992, 0);
     HandleClose(texture);
     return material;
 }

@@ -10,7 +10,7 @@
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/controls/CtlInstance.h"
+#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/store/StorePrivate.h"
 

@@ -5,7 +5,7 @@
 #include "base/rtl/Math.h"
 #include "engine/model/Model.h"
 #include "sk/ui/UiInterfaceState.h"
-#include "sk/ui/UiSpring.h"
+#include "base/rtl/MathSmoothDamp.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/store/StoreShopCart.h"
 

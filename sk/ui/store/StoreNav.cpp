@@ -6,7 +6,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiSpring.h"
+#include "base/rtl/MathSmoothDamp.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

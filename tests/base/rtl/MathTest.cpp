@@ -251,34 +251,7 @@ TEST(Math, BitCountEqualsThePopulationCountOfEveryWord) {
     EXPECT_EQ(0u, MathBitCount(0));
 }
 
-TEST(Math, SmoothDamp3StepsEachComponentAsTheOneComponentSpring) {
-    MathSmoothDamp3State s = {1.0f, {1, 0, 0}, {0.5f, 0.25f, 0.75f}, {0, 0, 0}};
-    MathSmoothDamp3State rest = s;
-    MathSmoothDamp3(&rest, 0.0f);  // dt 0: k = 1, temp = 0
-    EXPECT_EQ(0, memcmp(&rest, &s, sizeof(s)));
-    MathSmoothDamp3State still = {0.25f, {3, 3, 3}, {3, 3, 3}, {0, 0, 0}};
-    MathSmoothDamp3(&still, 0.016f);
-    EXPECT_EQ(3.0f, still.value[1]);
-    EXPECT_EQ(0.0f, still.velocity[2]);
-    // One step by hand in single precision, for each component.
-    const float dt = 0.1f, omega = 2.0f / s.smoothTime, x = omega * dt;
-    const float k  = 1.0f / (1.0f + x + 0.5f * x * x + 0.16666667f * x * x * x);
-    MathSmoothDamp3State moved = s;
-    MathSmoothDamp3(&moved, dt);
-    for (int i = 0; i < 3; ++i) {
-        float change = s.value[i] - s.target[i];
-        float temp   = (s.velocity[i] + omega * change) * dt;
-        EXPECT_EQ(s.target[i] + (change + temp) * k, moved.value[i]) << i;
-        EXPECT_EQ((s.velocity[i] - omega * temp) * k, moved.velocity[i]) << i;
-        EXPECT_EQ(s.target[i], moved.target[i]);
-    }
-    // Many steps settle on the target.
-    for (int n = 0; n < 600; ++n)
-        MathSmoothDamp3(&moved, 1.0f / 60);
-    EXPECT_NEAR(0.75f, moved.value[2], 1e-4f);
-}
-
-TEST(Math, RectangleSumAndLerpHelpers) {
+TEST(Math, RectangleAndSumHelpers) {
     float r[4];
     const float pos[2] = {10, 20}, size[2] = {30, 40}, neg[2] = {-5, -6};
     const float want[4] = {10, 20, 40, 60}, wantNeg[4] = {10, 20, 5, 14};
@@ -289,15 +262,4 @@ TEST(Math, RectangleSumAndLerpHelpers) {
     const float sum[4] = {-12, 18, 14, -22};
     EXPECT_EQ(a, MathAdd4f(a, a, b));  // in place
     EXPECT_EQ(0, memcmp(sum, a, sizeof(a)));
-    float p[2];
-    const float p0[2] = {1.5f, -2}, p1[2] = {7.25f, 9};
-    MathLerp2f(p, p0, p1, 0);
-    EXPECT_EQ(1.5f, p[0]);
-    EXPECT_EQ(-2.0f, p[1]);
-    MathLerp2f(p, p0, p1, 1);
-    EXPECT_EQ(7.25f, p[0]);
-    EXPECT_EQ(9.0f, p[1]);
-    MathLerp2f(p, p0, p1, 0.5f);
-    EXPECT_EQ(4.375f, p[0]);
-    EXPECT_EQ(3.5f, p[1]);
 }

@@ -4,6 +4,7 @@
 // the server's text file, and portal logins through the stand-in library.
 // Results are compared byte by byte.
 #include "GcTestServer.h"
+#include "GcTestStore.h"
 #include "portal/PortalStandIn.h"
 #include "tests/net/gamelib/RsaOaepTestKey.h"
 
@@ -1055,4 +1056,85 @@ TEST_F(GcPortalTest, AnUnwritableFolderLeavesTheLibraryUnloadedWithoutATemporary
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);
     RemoveDirectoryW(Beside().c_str());
+}
+
+// The fake login server's store table against the real client: every store
+// request is answered and its result decoded as the store reads it.
+TEST_F(GcApiTest, TheFakeServersStoreAnswersReachTheStoreAsResults) {
+    Start();
+    Connect();
+    GcTestStoreAccount account;
+    account.status          = 176;
+    account.checkoutRetries = 1;
+    auto answer = [&](uint32_t code) {
+        GcTestRecord r;
+        ASSERT_TRUE(m_auth.Expect(code, &r)) << code;
+        ASSERT_TRUE(GcTestStoreAnswer(m_auth, r, account)) << code;
+    };
+    GcTestEvent e;
+    m_game->Run([] { GcApiStoreGetPrices(7); });
+    answer(29);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE, &e));
+    EXPECT_EQ(176u, *(const uint32_t*)e.payload.data());
+
+    m_game->Run([] { GcApiStoreGetCatalogue2(); });
+    answer(48);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CATALOGUE, &e));
+    GcApiCatalogueResult prices;
+    memcpy(&prices, e.payload.data(), sizeof(prices));
+    EXPECT_EQ(0u, prices.error);
+    EXPECT_EQ(3u, prices.count);
+    EXPECT_EQ(37u, prices.entryValues[0]);
+    EXPECT_EQ(4.99f, prices.groups[0][2][0]);
+
+    const wchar_t* login = L"Annie";
+    m_game->Run([&] { GcApiStoreCheckPaymentMethod(login, L"Passw0rd"); });
+    answer(36);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE, &e));
+    EXPECT_EQ(0u, *(const uint32_t*)e.payload.data());
+
+    const uint32_t ids[1] = {37}, counts[1] = {1};
+    m_game->Run([&] { GcApiStoreCheckout(1, ids, counts); });
+    answer(43);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CHECKOUT, &e));
+    EXPECT_EQ(34u, *(const uint32_t*)e.payload.data()) << "try again";
+    m_game->Run([&] { GcApiStoreCheckout(1, ids, counts); });
+    answer(43);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CHECKOUT, &e));
+    GcApiCheckoutResult subtotal;
+    memcpy(&subtotal, e.payload.data(), sizeof(subtotal));
+    EXPECT_EQ(0u, subtotal.error);
+    EXPECT_EQ(2u, subtotal.count);
+    EXPECT_EQ(1u, subtotal.second[0]);
+    EXPECT_EQ((uint32_t)-1, subtotal.first[0]);
+    EXPECT_EQ(4.99f, subtotal.amounts[0]);
+
+    const wchar_t* texts[14] = {L"A", L"B", L"C", L"Ot", L"GB", L"4111999988887777", L"Z", L"01/30",
+                                L"",  L"",  L"",  L"",   L"",   L"123"};
+    const uint32_t values[5] = {0, 1, 0, 0, 0};
+    m_game->Run([&] { GcApiStorePurchase(1, ids, counts, values, texts); });
+    answer(54);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_PURCHASE, &e));
+    GcApiPurchaseResult bought;
+    memcpy(&bought, e.payload.data(), sizeof(bought));
+    EXPECT_EQ(0u, bought.error);
+    EXPECT_EQ(4711u, bought.values[2]);
+    EXPECT_GT(bought.amounts[2], 0.0f);
+
+    m_game->Run([] { GcApiStorePhoneQuote(3, 0); });
+    answer(52);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_PHONE_QUOTE, &e));
+    GcApiPhoneQuoteResult quote;
+    memcpy(&quote, e.payload.data(), sizeof(quote));
+    EXPECT_STREQ(L"GB", quote.text4);
+
+    m_game->Run([] { GcApiStoreGetBalance(); });
+    answer(45);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_BALANCE, &e));
+    // The log names requests and sizes, never what they carry.
+    for (const std::string& line : account.log) {
+        EXPECT_EQ(std::string::npos, line.find("4111")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Passw0rd")) << line;
+    }
+    EXPECT_EQ(8u, account.log.size());
 }
