@@ -56,26 +56,6 @@ void Panel(uint32_t frame) {
         FrameSetMouseFlags(panel, 0, 0xFFFFFFFF);
 }
 
-// Places the shown children top down in the order given.
-float Stack(uint32_t frame, float width, bool place, std::initializer_list<uint32_t> rows) {
-    const float u = FrameGetFontHeight(frame) / 2;
-    float       top = u;
-    for (uint32_t code : rows) {
-        uint32_t child = FrameGetChild(frame, code);
-        if (!child || !FrameIsShown(child))
-            continue;
-        FrameSize s = FrameMeasureSize(child, FrameSize{std::fmax(1.0f, width - 2 * u), 1000});
-        if (s.height < 1)
-            s.height = FrameGetFontHeight(frame) + u;
-        if (place) {
-            FrameMoveToFromTop(child, u, top);
-            FrameSetSize(child, FrameSize{std::fmax(1.0f, width - 2 * u), s.height});
-        }
-        top += s.height + u;
-    }
-    return top;
-}
-
 void UpdateLines(uint32_t frame, uint32_t firstLine, uint32_t lines, uint32_t word) {
     for (uint32_t i = 0; i < lines; ++i) {
         if (uint32_t line = FrameGetChild(frame, firstLine + i))
@@ -318,17 +298,18 @@ public:
         return true;
     }
     void OnSize(void* record) override {
-        Stack(m_frameId, ((const FrameSizeMsg*)record)->contentWidth, true,
-              {FIRST, LAST, 18, MONTH, DAY, YEAR, ADDRESS1, ADDRESS2, CITY, 17, COUNTRY, STATE_LABEL, STATE,
-               OTHER_STATE, POSTAL, TELEPHONE, EMAIL, BOX, BOX2, 23, 24, 25, 26, 27});
+        StoreStackChildren(m_frameId, ((const FrameSizeMsg*)record)->contentWidth, true,
+                           {FIRST, LAST, 18, MONTH, DAY, YEAR, ADDRESS1, ADDRESS2, CITY, 17, COUNTRY, STATE_LABEL,
+                            STATE, OTHER_STATE, POSTAL, TELEPHONE, EMAIL, BOX, BOX2, 23, 24, 25, 26, 27});
     }
     void OnMeasure(void* record) override {
         FrameMeasureMsg* m = (FrameMeasureMsg*)record;
         if (m && m->wanted)
-            *m->wanted = FrameSize{m->width, Stack(m_frameId, m->width, false,
-                                                   {FIRST, LAST, 18, MONTH, DAY, YEAR, ADDRESS1, ADDRESS2, CITY, 17,
-                                                    COUNTRY, STATE_LABEL, STATE, OTHER_STATE, POSTAL, TELEPHONE, EMAIL,
-                                                    BOX, BOX2, 23, 24, 25, 26, 27})};
+            *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
+                                                                {FIRST, LAST, 18, MONTH, DAY, YEAR, ADDRESS1, ADDRESS2,
+                                                                 CITY, 17, COUNTRY, STATE_LABEL, STATE, OTHER_STATE,
+                                                                 POSTAL, TELEPHONE, EMAIL, BOX, BOX2, 23, 24, 25, 26,
+                                                                 27})};
     }
 };
 
@@ -405,15 +386,15 @@ public:
         return true;
     }
     void OnSize(void* record) override {
-        Stack(m_frameId, ((const FrameSizeMsg*)record)->contentWidth, true,
-              {7, LOGIN, 8, PASSWORD, AGAIN, 9, LONG_ANSWER, SHORT_ANSWER, 10, BOX, 11, 12, 13});
+        StoreStackChildren(m_frameId, ((const FrameSizeMsg*)record)->contentWidth, true,
+                           {7, LOGIN, 8, PASSWORD, AGAIN, 9, LONG_ANSWER, SHORT_ANSWER, 10, BOX, 11, 12, 13});
     }
     void OnMeasure(void* record) override {
         FrameMeasureMsg* m = (FrameMeasureMsg*)record;
         if (m && m->wanted)
-            *m->wanted = FrameSize{m->width, Stack(m_frameId, m->width, false,
-                                                   {7, LOGIN, 8, PASSWORD, AGAIN, 9, LONG_ANSWER, SHORT_ANSWER, 10, BOX,
-                                                    11, 12, 13})};
+            *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
+                                                                {7, LOGIN, 8, PASSWORD, AGAIN, 9, LONG_ANSWER,
+                                                                 SHORT_ANSWER, 10, BOX, 11, 12, 13})};
     }
 };
 
@@ -489,8 +470,8 @@ public:
         }
     }
     void OnSize(void* record) override {
-        Stack(m_frameId, ((const FrameSizeMsg*)record)->contentWidth, true,
-              {TEXT, EXISTING, CREATE, LOGIN, PASSWORD, PICTURE});
+        StoreStackChildren(m_frameId, ((const FrameSizeMsg*)record)->contentWidth, true,
+                           {TEXT, EXISTING, CREATE, LOGIN, PASSWORD, PICTURE});
     }
 };
 

@@ -632,3 +632,22 @@ void StorePlace(uint32_t child, uint32_t flags, FrameRect* margins, FrameMargins
         return;
     FramePlaceInMargins(child, flags, margins, params);
 }
+
+float StoreStackChildren(uint32_t frame, float width, bool place, std::initializer_list<uint32_t> rows) {
+    const float u   = FrameGetFontHeight(frame) / 2;
+    float       top = u;
+    for (uint32_t code : rows) {
+        uint32_t child = FrameGetChild(frame, code);
+        if (!child || !FrameIsShown(child))
+            continue;
+        FrameSize s = FrameMeasureSize(child, FrameSize{std::fmax(1.0f, width - 2 * u), 1000});
+        if (s.height < 1)
+            s.height = FrameGetFontHeight(frame) + u;
+        if (place) {
+            FrameMoveToFromTop(child, u, top);
+            FrameSetSize(child, FrameSize{std::fmax(1.0f, width - 2 * u), s.height});
+        }
+        top += s.height + u;
+    }
+    return top;
+}

@@ -83,26 +83,6 @@ void CopyCode(wchar_t* out, const char* code) {
     out[2] = 0;
 }
 
-// Places the shown children top down, a label column for the lists.
-float StackForm(uint32_t frame, float width, bool place, std::initializer_list<uint32_t> rows) {
-    const float u   = FrameGetFontHeight(frame) / 2;
-    float       top = u;
-    for (uint32_t code : rows) {
-        uint32_t child = FrameGetChild(frame, code);
-        if (!child || !FrameIsShown(child))
-            continue;
-        FrameSize s = FrameMeasureSize(child, FrameSize{std::fmax(1.0f, width - 2 * u), 1000});
-        if (s.height < 1)
-            s.height = FrameGetFontHeight(frame) + u;
-        if (place) {
-            FrameMoveToFromTop(child, u, top);
-            FrameSetSize(child, FrameSize{std::fmax(1.0f, width - 2 * u), s.height});
-        }
-        top += s.height + u;
-    }
-    return top;
-}
-
 }  // namespace
 
 int StoreCountrySortCompare(const wchar_t* textA, const char* codeA, const wchar_t* textB, const char* codeB) {
@@ -395,18 +375,19 @@ struct StoreCardForm {
             break;
         }
         case FRAME_MSG_SIZE:
-            StackForm(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
-                      {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE, LOGOS, EXPIRY_LABEL, EXPIRY_MONTH, EXPIRY_YEAR,
-                       ACCOUNT1, ACCOUNT3, ACCOUNT2, START_LABEL, START_MONTH, START_YEAR, NO_START, ISSUE});
+            StoreStackChildren(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
+                               {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE, LOGOS, EXPIRY_LABEL, EXPIRY_MONTH,
+                                EXPIRY_YEAR, ACCOUNT1, ACCOUNT3, ACCOUNT2, START_LABEL, START_MONTH, START_YEAR,
+                                NO_START, ISSUE});
             break;
         case FRAME_MSG_MEASURE: {
             const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
             if (m && m->wanted)
-                *m->wanted = FrameSize{m->width, StackForm(m_frameId, m->width, false,
-                                                           {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE, LOGOS,
-                                                            EXPIRY_LABEL, EXPIRY_MONTH, EXPIRY_YEAR, ACCOUNT1, ACCOUNT3,
-                                                            ACCOUNT2, START_LABEL, START_MONTH, START_YEAR, NO_START,
-                                                            ISSUE})};
+                *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
+                                                                    {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE,
+                                                                     LOGOS, EXPIRY_LABEL, EXPIRY_MONTH, EXPIRY_YEAR,
+                                                                     ACCOUNT1, ACCOUNT3, ACCOUNT2, START_LABEL,
+                                                                     START_MONTH, START_YEAR, NO_START, ISSUE})};
             *answer = 0;
             return true;
         }
@@ -539,16 +520,17 @@ struct StoreAddressForm {
             break;
         }
         case FRAME_MSG_SIZE:
-            StackForm(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
-                      {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL, COUNTRY, OTHER_COUNTRY, STATE_LABEL, STATE,
-                       OTHER_STATE, POSTAL});
+            StoreStackChildren(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
+                               {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL, COUNTRY, OTHER_COUNTRY, STATE_LABEL, STATE,
+                                OTHER_STATE, POSTAL});
             break;
         case FRAME_MSG_MEASURE: {
             const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
             if (m && m->wanted)
-                *m->wanted = FrameSize{m->width, StackForm(m_frameId, m->width, false,
-                                                           {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL, COUNTRY,
-                                                            OTHER_COUNTRY, STATE_LABEL, STATE, OTHER_STATE, POSTAL})};
+                *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
+                                                                    {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL,
+                                                                     COUNTRY, OTHER_COUNTRY, STATE_LABEL, STATE,
+                                                                     OTHER_STATE, POSTAL})};
             *answer = 0;
             return true;
         }

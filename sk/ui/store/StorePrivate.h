@@ -5,6 +5,7 @@
 #include "sk/ui/store/Store.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class CStoreShopCart;
 
@@ -131,6 +132,10 @@ uint32_t StoreBannerRow(const CStoreShopCart& cart, uint32_t unlockLow);
 // FramePlaceInMargins that skips a missing child and margins that a page
 // too small for its content has turned inside out.
 void StorePlace(uint32_t child, uint32_t flags, FrameRect* margins, FrameMarginsParams* params);
+// Stacks the shown children of the codes top down, each as wide as the
+// frame less a margin of half the font height; place false only measures.
+// The height taken.
+float StoreStackChildren(uint32_t frame, float width, bool place, std::initializer_list<uint32_t> rows);
 
 // Rules of the store account pages: the age on a date, the telephone
 // number cleaned in place (true with at least nine digits), the login name

@@ -72,7 +72,7 @@ void StorePriceGetHalf(uint32_t row, float out[4]) {
 
 bool StoreIsFamilyRow(uint32_t row) { return (row >= 7 && row <= 12) || row == 14 || (row >= 31 && row <= 36); }
 
-void StorePricesResetForTest() {
+void StorePricesReset() {
     memset(s_shopPrices, 0, sizeof(s_shopPrices));
     memset(s_shopPrices2, 0, sizeof(s_shopPrices2));
     memset(s_shopPrices3, 0, sizeof(s_shopPrices3));
@@ -239,7 +239,7 @@ void CStoreShopCart::SetPrices(const GcApiCatalogueResult& shopData) {
     m_currency = shopData.values[0] < NET_SHOP_CURS ? shopData.values[0] : 0;
     // All three tables start again: a row that the new prices leave out
     // keeps no price of an earlier reply.
-    StorePricesResetForTest();
+    StorePricesReset();
     uint32_t count = shopData.count < NET_SHOP_ITEMS ? shopData.count : NET_SHOP_ITEMS;
     for (uint32_t i = 0; i < count; ++i) {
         for (uint32_t row = 0; row < STORE_ROWS; ++row) {

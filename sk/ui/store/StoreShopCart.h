@@ -109,5 +109,5 @@ void     StorePriceGetList(uint32_t row, float out[4]);
 void     StorePriceGetHalf(uint32_t row, float out[4]);
 // Whether the row is one of the family rows (7-12, 14, 31-36).
 bool     StoreIsFamilyRow(uint32_t row);
-// Empties the three price tables (a test's fresh start).
-void     StorePricesResetForTest();
+// Empties the three price tables (new prices, or a test's fresh start).
+void     StorePricesReset();

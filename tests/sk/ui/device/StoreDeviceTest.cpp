@@ -32,9 +32,11 @@
 #include "sk/ui/store/StoreForms.h"
 #include "sk/ui/store/StoreShopCart.h"
 
-// The fake login server brings the Winsock headers: after the frame headers.
+// The fake login server and the search for secrets bring the Windows
+// headers: after the frame headers.
 #include "GcTestServer.h"
 #include "GcTestStore.h"
+#include "TestSecrets.h"
 
 #include <windows.h>
 #include <atomic>
@@ -323,52 +325,6 @@ TEST(StoreDeviceChild, DISABLED_TheStoreJourneyInTheProductsWindow) {
         EXPECT_EQ(std::string::npos, line.find("4111")) << line;
 }
 
-namespace {
-
-std::string ReadAll(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char  buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-// Files under folder written since the start that hold the secret.
-void FindSecret(const std::wstring& folder, const FILETIME& since, const std::vector<std::string>& secrets,
-                std::vector<std::wstring>* found, uint32_t* scanned) {
-    WIN32_FIND_DATAW fd;
-    HANDLE           h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::wstring name = fd.cFileName;
-        if (name == L"." || name == L".." || (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
-        std::wstring path = folder + L"\\" + name;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            FindSecret(path, since, secrets, found, scanned);
-            continue;
-        }
-        if (CompareFileTime(&fd.ftLastWriteTime, &since) < 0 && CompareFileTime(&fd.ftCreationTime, &since) < 0)
-            continue;
-        ++*scanned;
-        std::string bytes = ReadAll(path);
-        for (const std::string& s : secrets) {
-            if (bytes.find(s) != std::string::npos)
-                found->push_back(path);
-        }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
-
-}  // namespace
-
 TEST(StoreDevice, TheStoreJourneyInTheProductsWindowKeepsTheCardNumberSecret) {
     FILETIME start;
     GetSystemTimeAsFileTime(&start);
@@ -378,7 +334,8 @@ TEST(StoreDevice, TheStoreJourneyInTheProductsWindowKeepsTheCardNumberSecret) {
     const std::vector<std::string> secrets = {std::string((const char*)card.data(), 2 * card.size()), utf8};
     std::vector<std::wstring> found;
     uint32_t                  scanned = 0;
-    FindSecret(L"C:", start, secrets, &found, &scanned);
+    TestFindSecrets(L"C:", start, secrets, &found, &scanned);
+    TestFindSecretsInRegistry(HKEY_CURRENT_USER, L"Software", secrets, &found);
     EXPECT_LT(0u, scanned) << "no file written";
     for (const std::wstring& path : found)
         ADD_FAILURE() << "the card number is in " << std::string(path.begin(), path.end());

@@ -32,17 +32,9 @@ uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
-void Post(uint32_t eventId, const void* data, uint32_t bytes) {
-    std::vector<uint8_t> payload(sizeof(EventPostedPayload) + bytes);
-    EventPostedPayload head = {eventId, 0, bytes};
-    memcpy(payload.data(), &head, sizeof(head));
-    memcpy(payload.data() + sizeof(head), data, bytes);
-    FrameOnPosted(payload.data(), (uint32_t)payload.size());
-}
-
 void PostResult(uint32_t eventId, uint32_t error) {
     GcApiValueResult r = {error, 0};
-    Post(eventId, &r, sizeof(r));
+    UiPostEvent(eventId, &r, sizeof(r));
 }
 
 void PostPrices(uint32_t currency = 0, uint32_t count = 1) {
@@ -51,7 +43,7 @@ void PostPrices(uint32_t currency = 0, uint32_t count = 1) {
     r->count          = count;
     r->entryValues[0] = 37;  // row 61
     r->groups[0][0][0] = 4.99f;
-    Post(GCAPI_EVENT_STORE_CATALOGUE, r, sizeof(*r));
+    UiPostEvent(GCAPI_EVENT_STORE_CATALOGUE, r, sizeof(*r));
     delete r;
 }
 
@@ -163,7 +155,8 @@ TEST_F(StoreFrameTest, RemovingTheLastItemAtCheckoutGoesBackAndClearsTheWay) {
     m_linkFake = FrameCreate(m_store, 0, STORE_CHILD_NAV_BAR, ParentProc, nullptr, nullptr);
     Notify(STORE_CHILD_NAV_BAR, 70);
     EXPECT_EQ((uint32_t)STORE_STATE_CHECKOUT, State());
-    // A count of 0 keeps the page but disables the purchase.
+    // The last item removed: back one state to the catalogue page, whose
+    // next state is cleared at once.
     Cart()->RemoveItem(61);
     EXPECT_EQ((uint32_t)STORE_STATE_STORE_START, State());
     EXPECT_EQ(-1, Next());
@@ -188,7 +181,7 @@ TEST_F(StoreFrameTest, RepliesBeyondTheirLimitsOpenTheirErrorBox) {
 
     GcApiPurchaseResult bad = {};
     bad.values[1]           = 7;
-    Post(GCAPI_EVENT_STORE_PURCHASE, &bad, sizeof(bad));
+    UiPostEvent(GCAPI_EVENT_STORE_PURCHASE, &bad, sizeof(bad));
     EXPECT_TRUE(Child(STORE_CHILD_ERROR_PURCHASE));
     FrameDestroy(Child(STORE_CHILD_ERROR_PURCHASE));
     EXPECT_EQ((uint32_t)STORE_STATE_START_PAGE, State());
@@ -207,7 +200,7 @@ TEST_F(StoreFrameTest, APurchaseConfirmsAndLeavingTheGameClosesTheStore) {
     ok.values[2]           = 12345;
     ok.amounts[2]          = 4.99f;
     StoreRecorder rec;
-    Post(GCAPI_EVENT_STORE_PURCHASE, &ok, sizeof(ok));
+    UiPostEvent(GCAPI_EVENT_STORE_PURCHASE, &ok, sizeof(ok));
     EXPECT_EQ((uint32_t)STORE_STATE_CONFIRM, State());
     EXPECT_EQ(STORE_STATES, (uint32_t)Next());
     EXPECT_EQ((Lines{"MSG 2 1"}), rec.Take());
@@ -379,7 +372,7 @@ TEST_F(StoreFrameTest, CheckoutCollectsTheFormsAndBuysByCard) {
     // Result 34: no message, asked again a second later.
     GcApiCheckoutResult r = {};
     r.error               = 34;
-    Post(GCAPI_EVENT_STORE_CHECKOUT, &r, sizeof(r));
+    UiPostEvent(GCAPI_EVENT_STORE_CHECKOUT, &r, sizeof(r));
     FrameTimerTick(1.5f);
     EXPECT_EQ((Lines{"GcApiStoreCheckout 37x1"}), UiTakeCalls({"GcApiStoreCheckout"}));
     r.error     = 0;
@@ -389,7 +382,7 @@ TEST_F(StoreFrameTest, CheckoutCollectsTheFormsAndBuysByCard) {
     r.second[2] = 1;
     r.first[0] = r.first[1] = r.first[2] = (uint32_t)-1;
     r.amounts[0] = 4.99f;
-    Post(GCAPI_EVENT_STORE_CHECKOUT, &r, sizeof(r));
+    UiPostEvent(GCAPI_EVENT_STORE_CHECKOUT, &r, sizeof(r));
     uint32_t card = FrameGetChild(checkout, 1), address = FrameGetChild(checkout, 2);
     ASSERT_TRUE(card && address);
     uint32_t options = FrameGetChild(card, 18);
@@ -425,7 +418,7 @@ TEST_F(StoreFrameTest, CheckoutCollectsTheFormsAndBuysByCard) {
     GcApiPurchaseResult ok = {};
     ok.values[2]           = 777;
     ok.amounts[2]          = 4.99f;
-    Post(GCAPI_EVENT_STORE_PURCHASE, &ok, sizeof(ok));
+    UiPostEvent(GCAPI_EVENT_STORE_PURCHASE, &ok, sizeof(ok));
     EXPECT_EQ((uint32_t)STORE_STATE_CONFIRM, State());
     // The payment form is reset after a successful purchase.
     wchar_t text[32];
@@ -522,7 +515,7 @@ TEST_F(StoreFrameTest, ADirectPurchaseGoesToThePhonePageAndSendsTheCode) {
     GcApiPhoneQuoteResult quote = {};
     wcscpy(quote.text4, L"GB");
     wcscpy(quote.text20, L"0900 123");
-    Post(GCAPI_EVENT_PHONE_QUOTE, &quote, sizeof(quote));
+    UiPostEvent(GCAPI_EVENT_PHONE_QUOTE, &quote, sizeof(quote));
     uint32_t panel = FrameGetChild(page, 3);
     ASSERT_TRUE(panel);
     uint32_t submit = FrameGetChild(panel, 0), code = FrameGetChild(panel, 6);
@@ -537,7 +530,7 @@ TEST_F(StoreFrameTest, ADirectPurchaseGoesToThePhonePageAndSendsTheCode) {
     // A failed purchase: error box, the code field emptied and enabled.
     GcApiPurchaseResult failed = {};
     failed.error               = 5;
-    Post(GCAPI_EVENT_PHONE_PAY, &failed, sizeof(failed));
+    UiPostEvent(GCAPI_EVENT_PHONE_PAY, &failed, sizeof(failed));
     EXPECT_TRUE(Child(STORE_CHILD_ERROR_PURCHASE));
     EXPECT_EQ(0u, CtlEditGetTextLength(code));
     EXPECT_TRUE(FrameIsEnabled(code));

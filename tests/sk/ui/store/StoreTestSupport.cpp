@@ -117,7 +117,7 @@ std::vector<std::string> StoreRecorder::Take() {
 void StoreTest::SetUp() {
     UiTest::SetUp();
     g_storeFake = StoreFake();
-    StorePricesResetForTest();
+    StorePricesReset();
 }
 
 // The graphics stand-in has no colour adjustment: grey pictures are noted.
@@ -132,15 +132,6 @@ void StoreType(const wchar_t* text) {
             FrameInputOnEvent(&msg, &payload);
         }
     }
-}
-
-void StorePost(uint32_t eventId, const void* data, uint32_t bytes) {
-    std::vector<uint8_t> payload(sizeof(EventPostedPayload) + bytes);
-    EventPostedPayload   head = {eventId, 0, bytes};
-    memcpy(payload.data(), &head, sizeof(head));
-    if (bytes)
-        memcpy(payload.data() + sizeof(head), data, bytes);
-    FrameOnPosted(payload.data(), (uint32_t)payload.size());
 }
 
 // Skill icons: one development picture for every skill.

@@ -38,8 +38,6 @@ private:
 
 // Typing into the key focus, as the input layer delivers it.
 void StoreType(const wchar_t* text);
-// A posted login-server result.
-void StorePost(uint32_t eventId, const void* data, uint32_t bytes);
 
 class StoreTest : public UiTest {
 protected:
