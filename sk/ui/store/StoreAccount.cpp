@@ -248,23 +248,7 @@ public:
     }
     void OnEnable(void*) override { ApplyVisibility(); }
     void OnLanguageChanged(void*) override {
-        for (auto def : {std::pair<uint32_t, const char*>{COUNTRY, m_country}, {STATE, m_state}}) {
-            uint32_t list = FrameGetChild(m_frameId, def.first);
-            if (!list)
-                continue;
-            uint32_t index = 1;
-            if (def.second) {
-                CtlDropListClear(list);
-                if (def.first == COUNTRY)
-                    StoreFillCountryList(list, false);
-                else
-                    StoreFillStateList(list);
-                index = StoreFindListCode(list, def.second, def.first == STATE);
-                if (index >= CtlDropListGetCount(list))
-                    index = 1;
-            }
-            CtlDropListSelect(list, index);
-        }
+        StoreRefillLists(m_frameId, COUNTRY, m_country, STATE, m_state);
     }
     void Fill(StoreAccountRecord* r) {
         if (!r)

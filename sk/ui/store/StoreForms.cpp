@@ -85,6 +85,26 @@ void CopyCode(wchar_t* out, const char* code) {
 
 }  // namespace
 
+void StoreRefillLists(uint32_t form, uint32_t countryCode, const char* country, uint32_t stateCode, const char* state) {
+    for (auto def : {std::pair<uint32_t, const char*>{countryCode, country}, {stateCode, state}}) {
+        uint32_t list = FrameGetChild(form, def.first);
+        if (!list)
+            continue;
+        uint32_t index = 1;
+        if (def.second) {
+            CtlDropListClear(list);
+            if (def.first == countryCode)
+                StoreFillCountryList(list, false);
+            else
+                StoreFillStateList(list);
+            index = StoreFindListCode(list, def.second, def.first == stateCode);
+            if (index >= CtlDropListGetCount(list))
+                index = 1;
+        }
+        CtlDropListSelect(list, index);
+    }
+}
+
 int StoreCountrySortCompare(const wchar_t* textA, const char* codeA, const wchar_t* textB, const char* codeB) {
     for (const char* code : PRIORITY_CODES) {
         bool a = SameCode(code, codeA), b = SameCode(code, codeB);
@@ -471,23 +491,7 @@ struct StoreAddressForm {
         StoreGetEditText(m_frameId, POSTAL, r->postalCode, 12);
     }
     void Relocalize() {
-        for (auto def : {std::pair<uint32_t, const char*>{COUNTRY, m_country}, {STATE, m_state}}) {
-            uint32_t list = FrameGetChild(m_frameId, def.first);
-            if (!list)
-                continue;
-            uint32_t index = 1;
-            if (def.second) {
-                CtlDropListClear(list);
-                if (def.first == COUNTRY)
-                    StoreFillCountryList(list, false);
-                else
-                    StoreFillStateList(list);
-                index = StoreFindListCode(list, def.second, def.first == STATE);
-                if (index >= CtlDropListGetCount(list))
-                    index = 1;
-            }
-            CtlDropListSelect(list, index);
-        }
+        StoreRefillLists(m_frameId, COUNTRY, m_country, STATE, m_state);
         FrameInvalidateSize(m_frameId);
     }
     void Wipe() {

@@ -28,6 +28,10 @@ void StoreFillCountryList(uint32_t list, bool withNone);
 void StoreFillStateList(uint32_t list);
 // The data of the list item showing the code, or the count when none does.
 uint32_t StoreFindListCode(uint32_t list, const char* code, bool state);
+// Fills the country and state lists of a form again (a new language) and
+// selects the chosen codes again; a list without a choice, or whose choice
+// is gone, selects entry 1.
+void StoreRefillLists(uint32_t form, uint32_t countryCode, const char* country, uint32_t stateCode, const char* state);
 // The payment form's completeness for an option type and its fields.
 struct StoreCardFields {
     uint32_t type;          // 0 none selected
