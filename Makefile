@@ -1,7 +1,7 @@
 # make run  : install what is missing, build, start Sk.exe under wine
 # make test : install what is missing, build both targets, run every test under wine
 #             (the log, ending with the ten slowest tests, is left in build/x86_64/test.log)
-# make bench: build and run the benchmarks (x86_64, under wine)
+# make bench: build and run the benchmarks (x86_64, under wine); ends with the goals met and short
 
 BUILD64 ?= build/x86_64
 BUILD32 ?= build/i686
@@ -50,7 +50,9 @@ bench: deps $(BUILD64)/build.ninja
 	bash tools/build-libxml2-ref.sh $(BUILD64)
 	bash tools/build-libdeflate-ref.sh $(BUILD64)
 	bash tools/build-box2d.sh $(BUILD64)
-	-bash tools/ref-openal.sh
+	-bash tools/build-sdl2-ref.sh $(BUILD64)
+	bash tools/build-mikmod-ref.sh $(BUILD64)
+	bash tools/build-samplerate-ref.sh $(BUILD64)
 	cmake -S . -B $(BUILD64)
 	cmake --build $(BUILD64) -j $(JOBS) --target all mp3_bench_streams
 	bash tools/test-env.sh $(BUILD64) bash tools/run-bench.sh $(BUILD64)/bench

@@ -5,6 +5,7 @@
 // circles as 2D physics bodies steered toward the same points, stepped at
 // the same frames. Prints both times and the ratio ours / reference (at most
 // 1 is the goal). The server's time messages flow, one a frame.
+#include "BenchGoal.h"
 #include "BenchTime.h"
 #include "engine/agent/Agent.h"
 #include "engine/agent/AgentMsg.h"
@@ -173,11 +174,12 @@ int main() {
 #ifdef SK_REF_BOX2D
         uint64_t refMoves = 0;
         double   ref = RunBodies(run.count, run.side, &refMoves);
-        printf("box2d  %4u: %.3f s (%llu walks)  ratio ours/box2d %.3f (goal <= 1)\n", run.count, ref,
-               (unsigned long long)refMoves, ours / ref);
+        printf("box2d  %4u: %.3f s (%llu walks)  time ours/box2d ", run.count, ref, (unsigned long long)refMoves);
+        BenchRatio(ours / ref, 1.0, BENCH_AT_MOST);
+        printf("\n");
 #else
-        printf("box2d: not built (tools/build-box2d.sh); no comparison\n");
+        BenchFail("the Box2D reference is not built (tools/build-box2d.sh)");
 #endif
     }
-    return 0;
+    return BenchGoalSummary();
 }

@@ -8,6 +8,7 @@
 // measured on the first PLAIN_MAX files only: that favours the plain files.
 //
 // Usage: bench_archive [file count] [plain file count]
+#include "BenchGoal.h"
 #include "base/rtl/exe/ArchiveMgr.h"
 
 #include <windows.h>
@@ -236,7 +237,10 @@ int main(int argc, char** argv) {
            plainWrite, plainMegabytes / plain.writeSeconds);
     printf("%-28s %12.0f %10.1f %12.0f %10.1f\n", "reopen, read by id (random)", arcRead,
            megabytes / arc.readSeconds, plainRead, plainMegabytes / plain.readSeconds);
-    printf("ratio archive/plain in files/s (above 1: archive faster): create %.2f, read %.2f\n",
-           arcWrite / plainWrite, arcRead / plainRead);
-    return 0;
+    printf("archive/plain in files/s (above 1: archive faster): create ");
+    BenchRatio(arcWrite / plainWrite, 1.0);
+    printf(", read ");
+    BenchRatio(arcRead / plainRead, 1.0);
+    printf("\n");
+    return BenchGoalSummary();
 }

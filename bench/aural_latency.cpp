@@ -5,6 +5,7 @@
 // device. Sleep mode polls with the thread's sleep period; semaphore mode is
 // woken by a device thread at every block boundary. Median, p90, p99 and max
 // over 2,000 blocks of 256, 512 and 1024 frames.
+#include "BenchGoal.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -103,7 +104,7 @@ static void Measure(unsigned int blockLength, bool semaphore) {
     SystemI* system = MakeSystem(Settings(blockLength, kLeaves + 1, semaphore ? OutputPolled::kSemaphoreModeFlag : 0));
     std::vector<float> source = MakeSource(blockLength, 2);
     if (!system || !BuildGraph(system, 1, kLeaves, source, 0.5f)) {
-        printf("  graph could not be built\n");
+        BenchFail("graph could not be built");
         return;
     }
     ClockDevice* device = new ClockDevice(system, blockLength);
@@ -112,7 +113,7 @@ static void Measure(unsigned int blockLength, bool semaphore) {
     HANDLE wakerThread  = nullptr;
     device->mStart      = Now();
     if (device->start() != AURAL_RESULT_OK) {
-        printf("  mixer thread did not start\n");
+        BenchFail("mixer thread did not start");
         return;
     }
     if (semaphore)
@@ -128,9 +129,11 @@ static void Measure(unsigned int blockLength, bool semaphore) {
     std::vector<double> latency = device->mLatencyMs;
     std::sort(latency.begin(), latency.end());
     auto at = [&](double q) { return latency[(size_t)(q * (latency.size() - 1))]; };
-    printf("%5u frames (%5.2f ms) %-9s median %6.2f  p90 %6.2f  p99 %6.2f  max %6.2f ms  (%.2f blocks of headroom at max)\n",
+    double headroom = 3.0 - latency.back() / (blockLength * 1000.0 / kRate);
+    printf("%5u frames (%5.2f ms) %-9s median %6.2f  p90 %6.2f  p99 %6.2f  max %6.2f ms  blocks of headroom at max "
+           "%.2f (%s)\n",
            blockLength, blockLength * 1000.0 / kRate, semaphore ? "semaphore" : "sleep", at(0.5), at(0.9), at(0.99),
-           latency.back(), 3.0 - latency.back() / (blockLength * 1000.0 / kRate));
+           latency.back(), headroom, BenchGoalMark(headroom, 0.0));
     delete device;
     FreeSystem(system);
 }
@@ -148,5 +151,5 @@ int main(int argc, char** argv) {
             fflush(stdout);
         }
     }
-    return 0;
+    return BenchGoalSummary();
 }

@@ -1,20 +1,18 @@
 // Sound-library mixing speed: blocks per second of 1024 stereo float frames
 // for N mixer units of M leaf inputs each, pulled through Output::mix, beside
-// the same copies and multiply-adds written as plain loops and, when the
-// reference is built, an OpenAL Soft loopback device mixing N x M sources at
-// the same rate and gain (direct channels). Figures are ratios to the
-// references of the same run: above 1 is faster.
+// the same copies and multiply-adds written as plain loops (goal >= 0.7), and
+// the same work through SDL2's audio mixer, SDL_MixAudioFormat, built from
+// Debian's libsdl2 source package by tools/build-sdl2-ref.sh (goal >= 0.5).
+// Figures are ratios to the references of the same run: above 1 is faster.
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "aural_mix_common.h"
 
-#if defined(SK_REF_OPENAL)
-#define AL_LIBTYPE_STATIC
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#if defined(SK_REF_SDL2)
+#include <SDL2/SDL_audio.h>
 #endif
 
 using namespace AuralBench;
@@ -50,7 +48,7 @@ public:
 static double RunAural(int units, int inputs, const std::vector<float>& source, float* checksum) {
     SystemI* system = MakeSystem(Settings(kBlock, units * inputs + units));
     if (!system || !BuildGraph(system, units, inputs, source, kGain)) {
-        printf("  graph could not be built\n");
+        BenchFail("graph could not be built");
         return 0;
     }
     BenchOutput        output(system);
@@ -86,48 +84,30 @@ static double RunPlain(int units, int inputs, const std::vector<float>& source, 
     return rate;
 }
 
-#if defined(SK_REF_OPENAL)
-static double RunOpenAL(int sources, const std::vector<float>& source, float* checksum) {
-    LPALCLOOPBACKOPENDEVICESOFT openLoopback =
-        (LPALCLOOPBACKOPENDEVICESOFT)alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT");
-    LPALCRENDERSAMPLESSOFT render = (LPALCRENDERSAMPLESSOFT)alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
-    if (!openLoopback || !render)
-        return 0;
-    ALCdevice* device = openLoopback(nullptr);
-    if (!device)
-        return 0;
-    ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                           ALC_FREQUENCY, kRate, ALC_MONO_SOURCES, 0, ALC_STEREO_SOURCES, sources,
-                           ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    if (!context) {
-        alcCloseDevice(device);
-        return 0;
-    }
-    alcMakeContextCurrent(context);
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, source.data(), (ALsizei)(source.size() * sizeof(float)), kRate);
-    std::vector<ALuint> ids(sources);
-    alGenSources(sources, ids.data());
-    for (ALuint id : ids) {
-        alSourcei(id, AL_BUFFER, (ALint)buffer);
-        alSourcef(id, AL_GAIN, kGain);
-        alSourcei(id, AL_LOOPING, AL_TRUE);
-        alSourcei(id, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-    }
-    alSourcePlayv(sources, ids.data());
-    std::vector<float> out(kBlock * 2);
-    double             rate = alGetError() == AL_NO_ERROR
-                                  ? BlocksPerSecond([&] { render(device, out.data(), (ALCsizei)kBlock); })
-                                  : 0;
-    *checksum = out[7];
-    alSourceStopv(sources, ids.data());
-    alDeleteSources(sources, ids.data());
-    alDeleteBuffers(1, &buffer);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
+#if defined(SK_REF_SDL2)
+// The same work through SDL2's audio mixer: every leaf's copy mixed into its
+// unit's sum at the gain (SDL's volume 64 of 128 is exactly 0.5), every unit's
+// sum mixed into the output at full volume. SDL clamps each sum to [-1, 1],
+// so its checksum may differ from ours where sums grow past that.
+static double RunSdl(int units, int inputs, const std::vector<float>& source, float* checksum) {
+    const size_t       n = kBlock * 2;
+    const Uint32       bytes = (Uint32)(n * sizeof(float));
+    const int          volume = (int)(kGain * SDL_MIX_MAXVOLUME);
+    std::vector<float> leaf(n), unit(n), mix(n), device(n);
+    double rate = BlocksPerSecond([&] {
+        memset(mix.data(), 0, bytes);
+        for (int u = 0; u < units; ++u) {
+            memset(unit.data(), 0, bytes);
+            for (int m = 0; m < inputs; ++m) {
+                memcpy(leaf.data(), source.data(), bytes);
+                SDL_MixAudioFormat((Uint8*)unit.data(), (const Uint8*)leaf.data(), AUDIO_F32SYS, bytes, volume);
+            }
+            SDL_MixAudioFormat((Uint8*)mix.data(), (const Uint8*)unit.data(), AUDIO_F32SYS, bytes,
+                               SDL_MIX_MAXVOLUME);
+        }
+        memcpy(device.data(), mix.data(), bytes);
+    });
+    *checksum = device[7];
     return rate;
 }
 #endif
@@ -137,31 +117,26 @@ int main() {
     std::vector<float> source = MakeSource(kBlock, 1);
     printf("mix of 1024 stereo float frames at %d Hz, gain %.2f (blocks/s; ratio = ours / reference)\n", kRate,
            kGain);
-    int failures = 0;
+#if !defined(SK_REF_SDL2)
+    BenchFail("SDL2 reference not built (tools/build-sdl2-ref.sh, run by make bench)");
+#endif
     for (const auto& config : configs) {
         int   units = config[0], inputs = config[1];
         float ours = 0, plainSum = 0;
         double aural = RunAural(units, inputs, source, &ours);
         double plain = RunPlain(units, inputs, source, &plainSum);
-        printf("%3d units x %d inputs: graph %9.0f  plain loops %9.0f  ratio %.2f (target >= 0.70)%s\n", units,
-               inputs, aural, plain, aural / plain, aural / plain >= 0.7 ? "" : "  BELOW");
-        failures += aural / plain >= 0.7 ? 0 : 1;
+        printf("%3d units x %d inputs: graph %9.0f  plain loops %9.0f  ", units, inputs, aural, plain);
+        BenchRatio(aural / plain, 0.7);
+        printf("\n");
         if (ours != plainSum)
             printf("  sums differ: %g vs %g\n", ours, plainSum);
-#if defined(SK_REF_OPENAL)
-        float  alSum  = 0;
-        double openal = RunOpenAL(units * inputs, source, &alSum);
-        if (openal > 0) {
-            printf("%22s OpenAL Soft %9.0f  ratio %.2f (target >= 0.50)%s\n", "", openal, aural / openal,
-                   aural / openal >= 0.5 ? "" : "  BELOW");
-            failures += aural / openal >= 0.5 ? 0 : 1;
-        } else {
-            printf("%22s OpenAL Soft loopback device not available\n", "");
-        }
-#else
-        if (&config == &configs[0])
-            printf("%22s (OpenAL Soft reference not built: tools/ref-openal.sh)\n", "");
+#if defined(SK_REF_SDL2)
+        float  sdlSum = 0;
+        double sdl    = RunSdl(units, inputs, source, &sdlSum);
+        printf("%22s SDL2 mixer %9.0f  ", "", sdl);
+        BenchRatio(aural / sdl, 0.5);
+        printf("\n");
 #endif
     }
-    return failures ? 1 : 0;
+    return BenchGoalSummary();
 }

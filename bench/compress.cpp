@@ -1,16 +1,20 @@
-// Compression and CRC speed against the reference library, on a corpus made
-// here from fixed seeds (text-like and binary-like). Figures are ratios:
-// time ratio = ours / reference (below 1 is faster), size ratio = our stream /
-// reference stream.
+// Compression and CRC speed against zlib (level 6), on a corpus made here
+// from fixed seeds (text-like and binary-like). Speed ratios are ours /
+// reference in the same run (above 1 is faster); size ratio = our stream /
+// reference stream. The delta method has no counterpart in the reference: its
+// row shows figures only.
 #include "base/compress/Cmp.h"
 #include "base/rtl/Crc.h"
+#include "BenchGoal.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 typedef std::vector<uint8_t> Bytes;
@@ -81,94 +85,128 @@ static double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best of a few runs of fn.
-template <class F>
-static double Best(int runs, F fn) {
-    double best = 1e30;
+// The best times of two pieces of work run in turns, so that a noisy machine
+// slows both alike.
+template <class A, class B>
+static void BestPair(int runs, A ours, B reference, double* oursSeconds, double* referenceSeconds) {
+    *oursSeconds = *referenceSeconds = 1e30;
     for (int i = 0; i < runs; ++i) {
         auto t = std::chrono::steady_clock::now();
-        fn();
-        double s = Seconds(t);
-        if (s < best)
-            best = s;
+        ours();
+        *oursSeconds = std::min(*oursSeconds, Seconds(t));
+        t = std::chrono::steady_clock::now();
+        reference();
+        *referenceSeconds = std::min(*referenceSeconds, Seconds(t));
     }
-    return best;
+}
+
+static const double COMPRESS_GOAL = 0.8, DECOMPRESS_GOAL = 1.2, CRC_GOAL = 1.0;
+
+static void SpeedRow(const char* name, double tComp, double tDecomp, double tRefComp, double tRefDecomp) {
+    printf("%-22s compress ", name);
+    BenchRatio(tRefComp / tComp, COMPRESS_GOAL);
+    printf("   decompress ");
+    BenchRatio(tRefDecomp / tDecomp, DECOMPRESS_GOAL);
+    printf("\n");
 }
 
 static int Corpus(const char* name, const Bytes& src, const Bytes* old) {
     const uint32_t n = uint32_t(src.size());
+    const uint8_t* oldData = old ? old->data() : nullptr;
+    const uint32_t oldBytes = old ? uint32_t(old->size()) : 0;
     Bytes ours(n), back(n);
     uint32_t oursBytes = 0;
-    double tComp = Best(3, [&] {
-        CmpCompress(ours.data(), &oursBytes, src.data(), n, old ? old->data() : nullptr,
-                    old ? uint32_t(old->size()) : 0, 0);
-    });
     bool ok = true;
-    double tDecomp = Best(5, [&] {
-        ok &= CmpDecompress(back.data(), n, ours.data(), oursBytes, old ? old->data() : nullptr,
-                            old ? uint32_t(old->size()) : 0);
-    });
-    if (!ok || back != src) {
-        printf("%s: round trip FAILED\n", name);
-        return 1;
-    }
-
+    auto compressOurs = [&] { CmpCompress(ours.data(), &oursBytes, src.data(), n, oldData, oldBytes, 0); };
+    auto decompressOurs = [&] { ok &= CmpDecompress(back.data(), n, ours.data(), oursBytes, oldData, oldBytes); };
     uLongf refBytes = compressBound(n);
     Bytes ref(refBytes), refBack(n);
-    double tRefComp = Best(3, [&] {
+    auto compressRef = [&] {
         refBytes = compressBound(n);
         compress2(ref.data(), &refBytes, src.data(), n, Z_DEFAULT_COMPRESSION);
-    });
-    double tRefDecomp = Best(5, [&] {
+    };
+    auto decompressRef = [&] {
         uLongf outBytes = n;
         uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
-    });
-
+    };
+    double tComp, tDecomp, tRefComp, tRefDecomp;
+    if (old) {
+        // No counterpart in the reference: our figures only.
+        BestPair(3, compressOurs, [] {}, &tComp, &tRefComp);
+        BestPair(5, decompressOurs, [] {}, &tDecomp, &tRefDecomp);
+    } else {
+        BestPair(5, compressOurs, compressRef, &tComp, &tRefComp);
+        BestPair(9, decompressOurs, decompressRef, &tDecomp, &tRefDecomp);
+    }
+    if (!ok || back != src) {
+        BenchFail((std::string(name) + ": round trip").c_str());
+        return 1;
+    }
+    if (old) {
+        printf("%-22s %8u bytes  ours %.3f of input, compress %.0f MB/s, decompress %.0f MB/s\n", name, n,
+               double(oursBytes) / n, n / tComp / 1e6, n / tDecomp / 1e6);
+        return 0;
+    }
     printf("%-22s %8u bytes  size ratio %.3f (ours %.3f of input, reference %.3f)\n", name, n,
            double(oursBytes) / double(refBytes), double(oursBytes) / n, double(refBytes) / n);
-    printf("%-22s compress time ratio %.2f   decompress time ratio %.2f   (reference %.0f / %.0f MB/s)\n", "",
-           tComp / tRefComp, tDecomp / tRefDecomp, n / tRefComp / 1e6, n / tRefDecomp / 1e6);
+    printf("%-22s reference %.0f MB/s compress, %.0f MB/s decompress\n", "", n / tRefComp / 1e6,
+           n / tRefDecomp / 1e6);
+    SpeedRow("", tComp, tDecomp, tRefComp, tRefDecomp);
     return 0;
 }
 
 // Many small files, as the archive holds them: per-call costs show here.
 static int SmallFiles(const Bytes& src, uint32_t pieceBytes) {
     const uint32_t pieces = uint32_t(src.size()) / pieceBytes;
-    Bytes ours(pieceBytes), back(pieceBytes);
+    std::vector<Bytes> ours(pieces, Bytes(pieceBytes)), refs(pieces);
+    std::vector<uint32_t> oursBytes(pieces);
+    std::vector<uLongf> refBytes(pieces);
+    Bytes back(pieceBytes);
     uLongf refBound = compressBound(pieceBytes);
-    Bytes ref(refBound), refBack(pieceBytes);
-    uint64_t oursTotal = 0, refTotal = 0;
     bool ok = true;
-    double tComp = 0, tDecomp = 0, tRefComp = 0, tRefDecomp = 0;
+    auto piece = [&](uint32_t i) { return src.data() + size_t(i) * pieceBytes; };
+    double tComp, tDecomp, tRefComp, tRefDecomp;
+    BestPair(
+        5,
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i)
+                CmpCompress(ours[i].data(), &oursBytes[i], piece(i), pieceBytes, nullptr, 0, 0);
+        },
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i) {
+                refs[i].resize(refBound);
+                refBytes[i] = refBound;
+                compress2(refs[i].data(), &refBytes[i], piece(i), pieceBytes, Z_DEFAULT_COMPRESSION);
+            }
+        },
+        &tComp, &tRefComp);
+    BestPair(
+        9,
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i)
+                ok &= CmpDecompress(back.data(), pieceBytes, ours[i].data(), oursBytes[i], nullptr, 0);
+        },
+        [&] {
+            for (uint32_t i = 0; i < pieces; ++i) {
+                uLongf outBytes = pieceBytes;
+                uncompress(back.data(), &outBytes, refs[i].data(), refBytes[i]);
+            }
+        },
+        &tDecomp, &tRefDecomp);
+    uint64_t oursTotal = 0, refTotal = 0;
     for (uint32_t i = 0; i < pieces; ++i) {
-        const uint8_t* piece = src.data() + size_t(i) * pieceBytes;
-        uint32_t oursBytes = 0;
-        auto t = std::chrono::steady_clock::now();
-        CmpCompress(ours.data(), &oursBytes, piece, pieceBytes, nullptr, 0, 0);
-        tComp += Seconds(t);
-        t = std::chrono::steady_clock::now();
-        ok &= CmpDecompress(back.data(), pieceBytes, ours.data(), oursBytes, nullptr, 0);
-        tDecomp += Seconds(t);
-        ok &= memcmp(back.data(), piece, pieceBytes) == 0;
-        uLongf refBytes = refBound;
-        t = std::chrono::steady_clock::now();
-        compress2(ref.data(), &refBytes, piece, pieceBytes, Z_DEFAULT_COMPRESSION);
-        tRefComp += Seconds(t);
-        uLongf outBytes = pieceBytes;
-        t = std::chrono::steady_clock::now();
-        uncompress(refBack.data(), &outBytes, ref.data(), refBytes);
-        tRefDecomp += Seconds(t);
-        oursTotal += oursBytes;
-        refTotal += refBytes;
+        ok &= CmpDecompress(back.data(), pieceBytes, ours[i].data(), oursBytes[i], nullptr, 0) &&
+              memcmp(back.data(), piece(i), pieceBytes) == 0;
+        oursTotal += oursBytes[i];
+        refTotal += refBytes[i];
     }
     if (!ok) {
-        printf("small files: round trip FAILED\n");
+        BenchFail("small files: round trip");
         return 1;
     }
     printf("%-22s %8u x %u bytes  size ratio %.3f\n", "small text files", pieces, pieceBytes,
            double(oursTotal) / double(refTotal));
-    printf("%-22s compress time ratio %.2f   decompress time ratio %.2f\n", "", tComp / tRefComp,
-           tDecomp / tRefDecomp);
+    SpeedRow("", tComp, tDecomp, tRefComp, tRefDecomp);
     return 0;
 }
 
@@ -192,8 +230,13 @@ int main() {
     for (auto& b : big)
         b = uint8_t(rng());
     volatile uint32_t sink = 0;
-    double tCrc = Best(5, [&] { sink = sink + CrcCompute(0, big.data(), uint32_t(big.size())); });
-    double tRef = Best(5, [&] { sink = sink + uint32_t(crc32(0, big.data(), uInt(big.size()))); });
-    printf("%-22s time ratio %.2f (reference %.0f MB/s)\n", "crc", tCrc / tRef, big.size() / tRef / 1e6);
-    return rc;
+    double tCrc, tRef;
+    BestPair(
+        9, [&] { sink = sink + CrcCompute(0, big.data(), uint32_t(big.size())); },
+        [&] { sink = sink + uint32_t(crc32(0, big.data(), uInt(big.size()))); }, &tCrc, &tRef);
+    printf("%-22s reference %.0f MB/s, ", "crc", big.size() / tRef / 1e6);
+    BenchRatio(tRef / tCrc, CRC_GOAL);
+    printf("\n");
+    (void)rc;
+    return BenchGoalSummary();
 }

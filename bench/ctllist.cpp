@@ -9,15 +9,18 @@
 // The reference keeps the rows in a std::vector: the same texts formatted,
 // the same std::stable_sort, the same page walk touching each row of a page.
 // Figures are times in ms and the ratio list / vector per step and in total,
-// at 1,000 and at 100,000 rows; targets: total ratio at most 10, and the ratio
-// at 100,000 rows at most 1.5 times the ratio at 1,000.
+// at 1,000 and at 100,000 rows; goals: total ratio at most 10, and the ratio
+// at 100,000 rows at most 1.5 times the ratio at 1,000. The frames draw on the
+// graphics layer's null device, as the product draws on its device.
 //
 // Usage: bench_ctllist
 #include "engine/controls/CtlList.h"
+#include "engine/gr/Gr.h"
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "base/rtl/Prop.h"
+#include "BenchGoal.h"
 #include "BenchTime.h"
 
 #include <windows.h>
@@ -201,8 +204,13 @@ int main() {
     PropContextSet(context);
     std::wstring strings = WriteStrings();
     if (strings.empty()) {
-        printf("bench_ctllist: cannot write the string file\n");
-        return 1;
+        BenchFail("cannot write the string file");
+        return BenchGoalSummary();
+    }
+    HGrDevice device = GrDeviceCreate(0, 0, nullptr);
+    if (!device) {
+        BenchFail("no graphics device");
+        return BenchGoalSummary();
     }
     TextSetDownloadFunc(nullptr, 4);
     const wchar_t* paths[1] = {strings.c_str()};
@@ -224,13 +232,18 @@ int main() {
                sizes[k], list.insert * 1e3, list.sort * 1e3, list.walk * 1e3, s_drawn / 3);
         printf("%6u rows: vector insert %.1f ms, re-sort %.1f ms, page walk %.3f ms\n", sizes[k], ref.insert * 1e3,
                ref.sort * 1e3, ref.walk * 1e3);
-        printf("%6u rows: ratio list / vector: insert %.2f, re-sort %.2f, page walk %.1f, total %.2f (target <= 10)\n",
-               sizes[k], list.insert / ref.insert, list.sort / ref.sort, list.walk / ref.walk, ratios[k]);
+        printf("%6u rows: ratio list / vector: insert %.2f, re-sort %.2f, page walk %.1f, total ", sizes[k],
+               list.insert / ref.insert, list.sort / ref.sort, list.walk / ref.walk);
+        BenchRatio(ratios[k], 10, BENCH_AT_MOST);
+        printf("\n");
         s_drawn = 0;
     }
-    printf("total ratio at 100,000 over the ratio at 1,000: %.2f (target <= 1.5)\n", ratios[1] / ratios[0]);
+    printf("total ratio at 100,000 over the ratio at 1,000: ");
+    BenchRatio(ratios[1] / ratios[0], 1.5, BENCH_AT_MOST);
+    printf("\n");
     DeleteFileW(strings.c_str());
     PropContextSet(nullptr);
     PropContextDestroy(context);
-    return 0;
+    HandleClose(device);
+    return BenchGoalSummary();
 }

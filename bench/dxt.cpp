@@ -3,10 +3,14 @@
 // with grain; UI-like: flat panels, hard edges, small glyphs). Speed is in
 // megapixels per second; quality is the RMSE of the decoded image against the
 // source (colour channels for DXT1, all four for DXT5), every output decoded
-// by the same decoder. Ratios are ours / reference: speed above 1 is faster,
-// RMSE below 1 is closer.
+// by the same decoder. Ratios are ours / stb_dxt's normal mode: speed above 1
+// is faster (goal >= 0.5), RMSE below 1 is closer (a figure: the blocks are
+// fixed); the other reference modes show their figures. Decoding is timed block by block
+// against squish (goal >= 1.5).
 #include "engine/gr/img/Img.h"
+#include "BenchGoal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -158,12 +162,15 @@ struct Result {
 
 typedef std::function<void(const Image&, uint32_t block, uint8_t* out)> BlockEncoder;
 
+// The best of three runs: the machine is shared.
 Result RunEncoder(const Image& image, bool dxt5, const BlockEncoder& encode) {
     std::vector<uint8_t> blocks((size_t)BLOCKS * (dxt5 ? 16 : 8));
-    double s = Seconds([&] {
-        for (uint32_t b = 0; b < BLOCKS; ++b)
-            encode(image, b, &blocks[(size_t)b * (dxt5 ? 16 : 8)]);
-    });
+    double s = 1e30;
+    for (int run = 0; run < 3; ++run)
+        s = std::min(s, Seconds([&] {
+                for (uint32_t b = 0; b < BLOCKS; ++b)
+                    encode(image, b, &blocks[(size_t)b * (dxt5 ? 16 : 8)]);
+            }));
     return Result{MPIX / s, Rmse(image, blocks, dxt5)};
 }
 
@@ -178,9 +185,16 @@ void EncodeOurs(const Image& image, uint32_t block, uint8_t* out, bool dxt5) {
     memcpy(out, words, count * 4);
 }
 
-void PrintRow(const char* name, const Result& r, const Result& ours) {
-    printf("  %-22s %8.2f Mpix/s  RMSE %6.3f   ours/ref: speed %5.2f  RMSE %5.3f\n", name, r.mpixPerS, r.rmse,
-           ours.mpixPerS / r.mpixPerS, ours.rmse / r.rmse);
+// The blocks themselves are fixed (today's encoder's, byte for byte), so
+// their RMSE ratio is a figure, not a goal of the speed work.
+void PrintRow(const char* name, const Result& r, const Result& ours, bool goals) {
+    printf("  %-22s %8.2f Mpix/s  RMSE %6.3f", name, r.mpixPerS, r.rmse);
+    if (goals) {
+        printf("   speed ");
+        BenchRatio(ours.mpixPerS / r.mpixPerS, 0.5);
+        printf("  RMSE ratio %.2f", ours.rmse / r.rmse);
+    }
+    printf("\n");
 }
 
 void BenchEncode(const Image& image, bool dxt5, std::vector<uint8_t>* oursBlocks) {
@@ -196,13 +210,10 @@ void BenchEncode(const Image& image, bool dxt5, std::vector<uint8_t>* oursBlocks
             GatherRgba(im, b, rgba, dxt5);
             stb_compress_dxt_block(out, rgba, dxt5 ? 1 : 0, mode);
         });
-        PrintRow(mode == STB_DXT_NORMAL ? "stb_dxt" : "stb_dxt high quality", r, ours);
-        if (mode == STB_DXT_NORMAL)
-            printf("    target: speed >= 0.50 (%s), RMSE <= 1.10 (%s)\n",
-                   ours.mpixPerS / r.mpixPerS >= 0.5 ? "met" : "missed", ours.rmse / r.rmse <= 1.1 ? "met" : "missed");
+        PrintRow(mode == STB_DXT_NORMAL ? "stb_dxt" : "stb_dxt high quality", r, ours, mode == STB_DXT_NORMAL);
     }
 #else
-    printf("  (stb_dxt header not found: install libstb-dev)\n");
+    BenchFail("stb_dxt header not found (libstb-dev)");
 #endif
 #ifdef SK_REF_SQUISH
     for (int fit : {squish::kColourRangeFit, squish::kColourClusterFit}) {
@@ -212,10 +223,10 @@ void BenchEncode(const Image& image, bool dxt5, std::vector<uint8_t>* oursBlocks
             GatherRgba(im, b, rgba, dxt5);
             squish::Compress(rgba, out, flags);
         });
-        PrintRow(fit == squish::kColourRangeFit ? "squish range fit" : "squish cluster fit", r, ours);
+        PrintRow(fit == squish::kColourRangeFit ? "squish range fit" : "squish cluster fit", r, ours, false);
     }
 #else
-    printf("  (squish not built: run make bench)\n");
+    BenchFail("squish not built (tools/build-squish.sh, run by make bench)");
 #endif
     oursBlocks->resize((size_t)BLOCKS * (dxt5 ? 16 : 8));
     for (uint32_t b = 0; b < BLOCKS; ++b)
@@ -225,25 +236,36 @@ void BenchEncode(const Image& image, bool dxt5, std::vector<uint8_t>* oursBlocks
 void BenchDecode(const Image& image, bool dxt5, const std::vector<uint8_t>& blocks) {
     uint32_t bytes = dxt5 ? 16 : 8;
     uint32_t sink = 0;
-    double ours = Seconds([&] {
+    auto decodeOurs = [&] {
         uint32_t pixels[16];
         for (uint32_t b = 0; b < BLOCKS; ++b) {
             ImgDxtDecodeBlock(pixels, &blocks[(size_t)b * bytes], dxt5 ? IMG_DXT_ALPHA_INTERP : IMG_DXT_ALPHA_1BIT,
                               IMG_DXT_COLOR_PLAIN);
             sink += pixels[b & 15];
         }
-    });
-    printf("%s %s decode\n  %-22s %8.2f Mpix/s\n", image.name, dxt5 ? "DXT5" : "DXT1", "ours", MPIX / ours);
+    };
 #ifdef SK_REF_SQUISH
-    double ref = Seconds([&] {
+    auto decodeRef = [&] {
         uint8_t rgba[64];
         for (uint32_t b = 0; b < BLOCKS; ++b) {
             squish::Decompress(rgba, &blocks[(size_t)b * bytes], dxt5 ? squish::kDxt5 : squish::kDxt1);
             sink += rgba[b & 63];
         }
-    });
-    printf("  %-22s %8.2f Mpix/s   ours/ref: speed %5.2f (target >= 1: %s)\n", "squish Decompress", MPIX / ref,
-           ref / ours, ref / ours >= 1 ? "met" : "missed");
+    };
+#endif
+    // The best of three runs of each, in turns.
+    double ours = 1e30, ref = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        ours = std::min(ours, Seconds(decodeOurs));
+#ifdef SK_REF_SQUISH
+        ref = std::min(ref, Seconds(decodeRef));
+#endif
+    }
+    printf("%s %s decode\n  %-22s %8.2f Mpix/s\n", image.name, dxt5 ? "DXT5" : "DXT1", "ours", MPIX / ours);
+#ifdef SK_REF_SQUISH
+    printf("  %-22s %8.2f Mpix/s   speed ", "squish Decompress", MPIX / ref);
+    BenchRatio(ref / ours, 1.5);
+    printf("\n");
 #endif
     if (sink == 0x12345678)
         printf(" ");
@@ -260,5 +282,5 @@ int main() {
             BenchDecode(image, dxt5, blocks);
         }
     }
-    return 0;
+    return BenchGoalSummary();
 }

@@ -4,6 +4,7 @@
 // Speeds are megapixels per second; ratios are ours / reference (above 1 is
 // faster). Targets: decoding >= 1.5 x the reference, one pass faster than two.
 #include "engine/gr/img/ImgBlt.h"
+#include "BenchGoal.h"
 
 #include <chrono>
 #include <cstdio>
@@ -86,8 +87,8 @@ int main() {
         if (f.squishFlags) {
             double ref =
                 Seconds([&] { squish::DecompressImage(argb.data(), SIDE, SIDE, blocks.data(), f.squishFlags); });
-            printf("   reference %8.2f Mpix/s   ours/ref %5.2f (target >= 1.5: %s)", MPIX / ref, ref / ours,
-                   ref / ours >= 1.5 ? "met" : "missed");
+            printf("   reference %8.2f Mpix/s   ", MPIX / ref);
+            BenchRatio(ref / ours, 1.5);
         }
 #endif
         printf("\n");
@@ -98,13 +99,14 @@ int main() {
     double decode = RunKernel(GR_FORMAT_ARGB8888, GR_FORMAT_DXT1, &argb, dxt1);
     double pack = RunKernel(GR_FORMAT_RGB565, GR_FORMAT_ARGB8888, &rgb565, argb);
     printf("  one pass            %8.2f Mpix/s\n", MPIX / onePass);
-    printf("  decode + pack       %8.2f Mpix/s   one/two %5.2f (target > 1: %s)\n", MPIX / (decode + pack),
-           (decode + pack) / onePass, decode + pack > onePass ? "met" : "missed");
+    printf("  decode + pack       %8.2f Mpix/s   one/two ", MPIX / (decode + pack));
+    BenchRatio((decode + pack) / onePass, 1.0);
+    printf("\n");
 #ifdef SK_REF_SQUISH
     double ref = Seconds([&] { squish::DecompressImage(argb.data(), SIDE, SIDE, dxt1.data(), squish::kDxt1); });
-    printf("  reference + pack    %8.2f Mpix/s   one/ref %5.2f\n", MPIX / (ref + pack), (ref + pack) / onePass);
+    printf("  reference + pack    %8.2f Mpix/s\n", MPIX / (ref + pack));
 #else
-    printf("  (reference not built: run make bench)\n");
+    BenchFail("squish not built (tools/build-squish.sh, run by make bench)");
 #endif
-    return 0;
+    return BenchGoalSummary();
 }

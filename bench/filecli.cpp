@@ -3,6 +3,7 @@
 // disk, against the reference library's inflate and CRC writing the same
 // outputs as plain files. Both sides start from the compressed bytes and end
 // with every file on disk; the figure is output MB/s, ours over the reference.
+#include "BenchGoal.h"
 #include "net/filecli/FcSrv.h"
 #include "net/filecli/FcStore.h"
 #include "net/filecli/FcStoreData.h"
@@ -265,10 +266,13 @@ int main() {
     ref = 1 / ref;
     double mb = FILES * (double)FILE_BYTES / (1 << 20);
     printf("filecli: %u files, %.1f MB out of %.1f MB sent\n", FILES, mb, transfer / double(1 << 20));
-    printf("filecli: download and store %.1f MB/s, reference inflate, CRC and write %.1f MB/s, ratio %.2f "
-           "(target >= 0.80)%s\n",
-           ours * mb, ref * mb, ours / ref, ok ? "" : " FAILED");
+    printf("filecli: download and store %.1f MB/s, reference inflate, CRC and write %.1f MB/s, ", ours * mb,
+           ref * mb);
+    BenchRatio(ours / ref, 0.8);
+    printf("\n");
+    if (!ok)
+        BenchFail("files stored differ from the reference's");
     FileCliSetPlatform(nullptr);
     FcSrvSetPlatform(nullptr);
-    return ok ? 0 : 1;
+    return BenchGoalSummary();
 }

@@ -4,6 +4,7 @@
 // reference that places the same glyphs by advance and kerning and
 // rasterises them (stb_truetype), in the same run.
 // Targets: layout at least 2x the reference, drawing at least 1x.
+#include "BenchGoal.h"
 #include "BenchTime.h"
 #include "../tests/engine/gr/GrFontFixtures.h"
 
@@ -45,14 +46,15 @@ std::vector<uint8_t> ReadAll(const char* path) {
 
 int main() {
 #ifndef SK_REF_STB
-    printf("grfont: stb_truetype is not installed; nothing measured\n");
-    return 0;
+    BenchFail("stb_truetype is not installed (libstb-dev)");
+    return BenchGoalSummary();
 #else
     std::vector<uint8_t> ttf = ReadAll(FONT_PATH);
     stbtt_fontinfo       info;
     if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0)) {
-        printf("grfont: %s not found (fonts-dejavu-core); nothing measured\n", FONT_PATH);
-        return 0;
+        printf("grfont: %s not found (fonts-dejavu-core)\n", FONT_PATH);
+        BenchFail("reference font missing");
+        return BenchGoalSummary();
     }
     PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
     const float scale = stbtt_ScaleForPixelHeight(&info, 16);
@@ -146,12 +148,13 @@ int main() {
         }
     }) * glyphsPerRun;
 
-    printf("grfont: layout  %12.0f glyphs/s, reference %12.0f: ratio %.2f (target >= 2)\n", ourLayout, refLayout,
-           ourLayout / refLayout);
-    printf("grfont: drawing %12.0f glyphs/s, reference %12.0f: ratio %.2f (target >= 1)\n", ourDraw, refDraw,
-           ourDraw / refDraw);
+    printf("grfont: layout  %12.0f glyphs/s, reference %12.0f: ", ourLayout, refLayout);
+    BenchRatio(ourLayout / refLayout, 2.0);
+    printf("\ngrfont: drawing %12.0f glyphs/s, reference %12.0f: ", ourDraw, refDraw);
+    BenchRatio(ourDraw / refDraw, 1.0);
+    printf("\n");
     HandleClose(font);
     DeleteFileA(path.c_str());
-    return 0;
+    return BenchGoalSummary();
 #endif
 }

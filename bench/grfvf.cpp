@@ -4,6 +4,7 @@
 // frames), with 1 and with 256 groups, beside the same work written with glm
 // (mat4x3 per group, mat3 for directions, the same packing) in the same run.
 // The ratio is our time over glm's (target: at most 1.25).
+#include "BenchGoal.h"
 #include "engine/gr/grfvf/GrFvf.h"
 #include "BenchTime.h"
 
@@ -151,7 +152,7 @@ int main() {
         }
     }
 #else
-    printf("grfvf: glm not found; our figures only\n");
+    BenchFail("glm not found (libglm-dev)");
 #endif
     printf("grfvf: %u vertices a call; million vertices per second\n", VERTICES);
     for (const Case& c : CASES) {
@@ -165,11 +166,12 @@ int main() {
 #ifdef SK_REF_GLM
             std::vector<uint8_t> ref(ours.size());
             double refRate = Rate([&] { GlmRun(c, ref.data(), source.data(), glmMatrices.data()); });
-            printf("  glm %8.1f  ratio %.2f (target <= 1.25)%s", refRate * VERTICES / 1e6, refRate / oursRate,
-                   ref == ours ? "" : "  [outputs differ]");
+            printf("  glm %8.1f  time ", refRate * VERTICES / 1e6);
+            BenchRatio(refRate / oursRate, 1.25, BENCH_AT_MOST);
+            printf("%s", ref == ours ? "" : "  [outputs differ]");
 #endif
             printf("\n");
         }
     }
-    return 0;
+    return BenchGoalSummary();
 }

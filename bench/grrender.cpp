@@ -6,6 +6,7 @@
 //   2. the sort of each case against std::sort on the same pointers with the
 //      same comparator (target: ratio >= 1 / 1.5, i.e. at most 1.5x slower).
 // Ratios are reference time / our time: above 1 is faster.
+#include "BenchGoal.h"
 #include "engine/gr/GrInt.h"
 #include "base/rtl/Prop.h"
 
@@ -69,7 +70,6 @@ int main() {
         const char* name;
         bool        mixed;
     };
-    bool ok = true;
     for (const Case& c : {Case{"mixed", true}, Case{"one material", false}}) {
         CBenchModel* model = new CBenchModel;
         for (uint32_t i = 0; i < count; ++i) {
@@ -115,11 +115,11 @@ int main() {
             reference += std::chrono::duration<double>(t3 - t2).count();
         }
         const double ratio = reference / ours;
-        ok = ok && ratio >= 1 / 1.5;
-        printf("%-13s render %.3f ms for %u items; sort ratio %.2f (target >= %.2f)\n", c.name, render * 1e3, count,
-               ratio, 1 / 1.5);
+        printf("%-13s render %.3f ms for %u items; sort ", c.name, render * 1e3, count);
+        BenchRatio(ratio, 1 / 1.5);
+        printf("\n");
         HandleClose(handle);
     }
     HandleClose(device);
-    return ok ? 0 : 1;
+    return BenchGoalSummary();
 }

@@ -11,6 +11,7 @@
 //      composite reduces to) and resizing the touched area of every level
 //      with stb_image_resize (target: ratio >= 5).
 // Ratios are reference time / our time: above 1 is faster.
+#include "BenchGoal.h"
 #include "engine/gr/img/Img.h"
 #include "base/os/win32/exe/Mem.h"
 
@@ -62,8 +63,9 @@ void MakeImage(uint32_t* argb, uint32_t side, uint32_t seed) {
 Coord2u Half(Coord2u d) { return Coord2u{d.x > 1 ? d.x / 2 : 1, d.y > 1 ? d.y / 2 : 1}; }
 
 void Report(const char* name, double ours, double ref, double target) {
-    printf("  %-40s ours %8.3f ms  ref %8.3f ms  ratio %5.2f (target %.1f)\n", name, ours * 1e3, ref * 1e3,
-           ref / ours, target);
+    printf("  %-40s ours %8.3f ms  ref %8.3f ms  ", name, ours * 1e3, ref * 1e3);
+    BenchRatio(ref / ours, target);
+    printf("\n");
 }
 
 #ifdef SK_REF_STB
@@ -93,6 +95,7 @@ void BenchArgbChain() {
     Report("2048^2 ARGB 8888 chain vs box resize", ours, ref, 1.0);
 #else
     printf("  2048^2 ARGB 8888 chain: %.3f ms (no reference)\n", ours * 1e3);
+    BenchFail("stb_image_resize and stb_dxt not installed (libstb-dev)");
 #endif
     MemFree(bits);
 }
@@ -138,9 +141,11 @@ void BenchDxt5Chain() {
     Report("2048^2 DXT5 chain vs squish+resize+stb_dxt", ours, ref, 0.5);
 #else
     Report("2048^2 DXT5 chain vs decode+resize+stb_dxt", ours, ref, 0.5);
+    BenchFail("squish not built (tools/build-squish.sh, run by make bench)");
 #endif
 #else
     printf("  2048^2 DXT5 chain: %.3f ms (no reference)\n", ours * 1e3);
+    BenchFail("stb_image_resize and stb_dxt not installed (libstb-dev)");
 #endif
     MemFree(bits);
     MemFree(argb);
@@ -181,6 +186,7 @@ void BenchRectBlit() {
     Report("64^2 rectangle into 512^2 chain vs copy+resize", ours, ref, 5.0);
 #else
     printf("  64^2 rectangle into 512^2 chain: %.3f ms (no reference)\n", ours * 1e3);
+    BenchFail("stb_image_resize and stb_dxt not installed (libstb-dev)");
 #endif
     MemFree(dest);
     MemFree(source);
@@ -193,5 +199,5 @@ int main() {
     BenchArgbChain();
     BenchDxt5Chain();
     BenchRectBlit();
-    return 0;
+    return BenchGoalSummary();
 }

@@ -2,6 +2,7 @@
 // (heights decoded, tables unpacked, intensities computed), in MB/s of
 // heights, beside the reference DEFLATE library inflating the same heights
 // deflated at level 9, in the same run.
+#include "BenchGoal.h"
 #include "BenchTime.h"
 #include "engine/map/MapData.h"
 #include "engine/map/terrain/Terrain.h"
@@ -115,8 +116,8 @@ int main() {
         },
         1.0);
     if (!ok) {
-        printf("map bloat FAILED\n");
-        return 1;
+        BenchFail("map bloat");
+        return BenchGoalSummary();
     }
     double ours = bloatRate * heightBytes / 1e6;
     printf("%-22s %u x %u tiles, %u stripped bytes: %.0f MB/s of heights\n", "terrain bloat", DIMS_X, DIMS_Y,
@@ -140,14 +141,16 @@ int main() {
         1.0);
     libdeflate_free_decompressor(d);
     if (!same || memcmp(back.data(), heights, n)) {
-        printf("reference round trip FAILED\n");
-        return 1;
+        BenchFail("reference round trip");
+        return BenchGoalSummary();
     }
     double ref = refRate * heightBytes / 1e6;
-    printf("%-22s deflated heights %u bytes: %.0f MB/s   speed ratio %.2f (ours / reference)\n", "reference inflate",
-           (unsigned)packedBytes, ref, ours / ref);
+    printf("%-22s deflated heights %u bytes: %.0f MB/s   speed ours / reference ", "reference inflate",
+           (unsigned)packedBytes, ref);
+    BenchRatio(ours / ref, 1.0);
+    printf("\n");
 #else
-    printf("%-22s not built (tools/build-libdeflate-ref.sh)\n", "reference inflate");
+    BenchFail("the libdeflate reference is not built (tools/build-libdeflate-ref.sh)");
 #endif
-    return 0;
+    return BenchGoalSummary();
 }

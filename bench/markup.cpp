@@ -17,6 +17,7 @@
 // Debian source (make bench does); without it only the markup is timed.
 //
 // Usage: bench_markup
+#include "BenchGoal.h"
 #include "engine/controls/CtlTextMl.h"
 #include "base/rtl/Prop.h"
 #include "BenchTime.h"
@@ -216,8 +217,9 @@ int main() {
            (unsigned long long)counted, wrap * 1e3, s_lines / 5);
     double nest = Best([&] { return WalkMarkup(nested, CountRun); });
     double perFlat = count / flat.markup.size(), perNested = nest / nested.markup.size();
-    printf("markup nested: %.2f ms; per character nested / flat %.2f (target <= 1.5)\n", nest * 1e3,
-           perNested / perFlat);
+    printf("markup nested: %.2f ms; per character nested / flat ", nest * 1e3);
+    BenchRatio(perNested / perFlat, 1.5, BENCH_AT_MOST);
+    printf("\n");
 
 #ifdef SK_REF_LIBXML2
     xmlInitParser();
@@ -228,13 +230,16 @@ int main() {
     double refWrap = Best([&] { return ParseHtml(flat, WrapChars); });
     printf("HTML parser: counting %.2f ms (%llu characters), wrapping %.2f ms (%u wrapped lines)\n",
            refCount * 1e3, (unsigned long long)counted, refWrap * 1e3, s_lines / 5);
-    printf("ratio markup / HTML parser: counting %.2f (target <= 1), wrapping %.2f (target <= 2)\n",
-           count / refCount, wrap / refWrap);
+    printf("time markup / HTML parser: counting ");
+    BenchRatio(count / refCount, 1.0, BENCH_AT_MOST);
+    printf(", wrapping ");
+    BenchRatio(wrap / refWrap, 2.0, BENCH_AT_MOST);
+    printf("\n");
     xmlCleanupParser();
 #else
-    printf("no HTML parser reference built (tools/build-libxml2-ref.sh): no ratios\n");
+    BenchFail("no HTML parser reference built (tools/build-libxml2-ref.sh, run by make bench)");
 #endif
     PropContextSet(nullptr);
     PropContextDestroy(context);
-    return 0;
+    return BenchGoalSummary();
 }

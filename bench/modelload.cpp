@@ -9,6 +9,7 @@
 // reference (targets: >= 2 for the prop, >= 1 for the large model). The
 // archive read alone is shown too: both loaders pay it, so it bounds the
 // ratio.
+#include "BenchGoal.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
 #include "base/services/Riff.h"
@@ -325,7 +326,8 @@ int main() {
         HArchive archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         if (!archive) {
             printf("modelload: no archive (error %u)\n", error);
-            return 1;
+            BenchFail("no archive");
+            return BenchGoalSummary();
         }
         for (const Shape& s : shapes) {
             const BenchMesh m = MakeMesh(s);
@@ -350,7 +352,6 @@ int main() {
     std::thread([archive] { ArchiveSetDefault(archive); }).join();
     PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
 
-    int rc = 0;
     for (uint32_t k = 0; k < 2; ++k) {
         const Shape& s = shapes[k];
         std::vector<std::wstring> paths;
@@ -415,22 +416,25 @@ int main() {
         printf("modelload: %s\n", s.name);
         if (loaded != COPIES) {
             printf("  only %u of %u model files loaded\n", loaded, COPIES);
-            rc = 1;
+            BenchFail("model files not loaded");
         }
         printf("  %-40s %10.1f models/s\n", "model loader, geometry and skeleton", rate[0]);
         printf("  %-40s %10.1f files/s\n", "(archive read alone, model file)", rate[1]);
 #ifdef SK_REF_GLTF
         if (parsed != COPIES) {
             printf("  only %u of %u glTF files loaded: %s\n", parsed, COPIES, firstError.c_str());
-            rc = 1;
+            BenchFail("glTF files not loaded");
         }
         printf("  %-40s %10.1f models/s\n", "tinygltf, glTF binary", rate[2]);
         printf("  %-40s %10.1f files/s\n", "(archive read alone, glTF file)", rate[3]);
-        printf("  ratio %.2f (target %.1f)\n", rate[0] / rate[2], targets[k]);
+        printf("  ");
+        BenchRatio(rate[0] / rate[2], targets[k]);
+        printf("\n");
 #else
         (void)targets;
+        BenchFail("tinygltf or the JSON header not installed (libtinygltf-dev, nlohmann-json3-dev)");
 #endif
     }
     std::thread([archive] { HandleClose(archive); }).join();  // the default archive ends outside the context
-    return rc;
+    return BenchGoalSummary();
 }

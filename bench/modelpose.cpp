@@ -3,10 +3,11 @@
 // world matrices: one sequence, two sequences blended, and an override
 // channel on every transform; beside the same parent · T · R · S · T(−pivot)
 // chain built from the same keys with glm (glm::slerp for the rotations) in
-// the same run. The ratio is our poses per second over glm's (target: at
+// the same run. The ratio is our poses per second over glm's (goal: at
 // least 1).
 #include "engine/model/ModelObject.h"
 #include "engine/model/mdlanim/ModelAnim.h"
+#include "BenchGoal.h"
 #include "BenchTime.h"
 
 #include <cmath>
@@ -157,8 +158,8 @@ int main() {
     const std::vector<uint8_t> chunk = SkeletonChunk(bones);
     ModelSkeletonData skel;
     if (ModelSkeletonParse(chunk.data(), static_cast<uint32_t>(chunk.size()), &skel)) {
-        printf("modelpose: the skeleton did not load\n");
-        return 1;
+        BenchFail("the skeleton did not load");
+        return BenchGoalSummary();
     }
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     CModel model(nullptr, &skel, origin, 0);
@@ -195,10 +196,13 @@ int main() {
             t = (t + 1237) % SPAN;
             GlmPose(bones, t, SPAN - t, w, &world);
         });
-        printf("  glm %9.0f  ratio %.2f (target >= 1)", ref, ours / ref);
+        printf("  glm %9.0f  ", ref);
+        BenchRatio(ours / ref, 1.0);
+#else
+        BenchFail("glm not found (libglm-dev)");
 #endif
         printf("\n");
     }
     model.m_skel = nullptr;  // the skeleton is this program's
-    return 0;
+    return BenchGoalSummary();
 }

@@ -1,13 +1,17 @@
 // Layer III decoding speed in real-time multiples (seconds of audio per
 // second of decoding) on five-minute streams, plain and SSE paths, beside the
-// reference library's generic and default decoders when it was built
-// (tools/build-mpg123-ref.sh, run by make bench); ratios ours / reference.
+// reference library's generic and default decoders (tools/build-mpg123-ref.sh,
+// run by make bench). The ratio compares the best kernels of each: our SSE
+// path over the reference's default decoder (goal >= 0.7); the plain path and
+// the generic decoder show their figures.
 #include "engine/sound/mp3/mp3api.h"
 #include "tests/engine/sound/Mp3TestUtil.h"
+#include "BenchGoal.h"
 #include "BenchTime.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -60,26 +64,41 @@ int main() {
     Mp3Startup();
 #if defined(SK_HAVE_REF_MPG123)
     mpg123_init();
+#else
+    BenchFail("reference decoder not built (tools/build-mpg123-ref.sh, run by make bench)");
 #endif
     for (const char* name : {"joint128", "stereo320", "lsf64"}) {
         std::vector<uint8_t> data = ReadBeside(name);
         if (data.empty()) {
-            printf("%-10s stream missing (make bench makes it)\n", name);
+            BenchFail((std::string(name) + ": stream missing (make bench makes it)").c_str());
             continue;
         }
-        double audio = 0;
-        Mp3CpuAllow(0);
-        const double plain = DecodeOurs(data, &audio);
-        Mp3CpuAllow(~0u);
-        const double sse = DecodeOurs(data, &audio);
+        // The best of two runs of each, in turns.
+        double audio = 0, plain = 1e30, sse = 1e30;
+#if defined(SK_HAVE_REF_MPG123)
+        double generic = 1e30, best = 1e30;
+#endif
+        for (int run = 0; run < 2; ++run) {
+            Mp3CpuAllow(0);
+            plain = std::min(plain, DecodeOurs(data, &audio));
+            Mp3CpuAllow(~0u);
+            sse = std::min(sse, DecodeOurs(data, &audio));
+#if defined(SK_HAVE_REF_MPG123)
+            generic = std::min(generic, DecodeReference(data, "generic"));
+            best    = std::min(best, DecodeReference(data, nullptr));
+#endif
+        }
         printf("%-10s %5.0f s audio  plain %7.1fx  sse %7.1fx", name, audio, audio / plain, audio / sse);
 #if defined(SK_HAVE_REF_MPG123)
-        const double generic = DecodeReference(data, "generic");
-        const double best    = DecodeReference(data, nullptr);
-        printf("  reference generic %7.1fx default %7.1fx  ratio plain %.2f sse %.2f", audio / generic, audio / best,
-               generic / plain, best / sse);
+        if (generic <= 0 || best <= 0) {
+            printf("\n");
+            BenchFail("reference decoder did not start");
+            continue;
+        }
+        printf("  reference generic %7.1fx default %7.1fx  sse / default ", audio / generic, audio / best);
+        BenchRatio(best / sse, 0.7);
 #endif
         printf("\n");
     }
-    return 0;
+    return BenchGoalSummary();
 }

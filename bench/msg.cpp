@@ -1,10 +1,12 @@
 // Message layer speed on a mix of game-server catalogue messages: encoding,
 // enciphering, deciphering and parsing, beside libgcrypt's arcfour on the same
 // bytes and msgpuck on the same values, measured in the same run and printed
-// as ratios (ours / reference; above 1 is faster).
+// as ratios of messages per second (ours / reference; above 1 is faster).
+// Goals: the cipher >= 1, encoding and parsing >= 0.8.
 #include "base/crypt/Crypt.h"
 #include "net/msg/MsgPrivate.h"
 #include "sk/net/cli/GcCatalogue.h"
+#include "BenchGoal.h"
 #include "BenchTime.h"
 
 #include <gcrypt.h>
@@ -32,8 +34,10 @@ static double Best(F fn) {
     return best;
 }
 
-static void Row(const char* what, double oursMB, double refMB, double ratio, const char* ref) {
-    printf("%-9s ours %8.1f MB/s  %-8s %8.1f MB/s  ratio %.2f\n", what, oursMB, ref, refMB, ratio);
+static void Row(const char* what, double oursMB, double refMB, double ratio, const char* ref, double goal) {
+    printf("%-9s ours %8.1f MB/s  %-8s %8.1f MB/s  ", what, oursMB, ref, refMB);
+    BenchRatio(ratio, goal);
+    printf("\n");
 }
 
 // A bench channel with the mix's rows on both sides (bit 7: 4096-byte fields
@@ -210,8 +214,10 @@ int main() {
 
     // The mix's rows, from the game-server channel (naming the catalogue list
     // links every catalogue).
-    if (!GcCatalogueLinkAll())
-        return 1;
+    if (!GcCatalogueLinkAll()) {
+        BenchFail("catalogues not linked");
+        return BenchGoalSummary();
+    }
     MsgChannel* game = MsgChannelAcquire(GC_GAME_CHANNEL, nullptr, nullptr);
     std::vector<MsgSendDef> send;
     std::vector<MsgRecvDef> recv;
@@ -219,7 +225,8 @@ int main() {
         const MsgRecvDef* row = MsgChannelGetRecvMsg(game, code);
         if (!row) {
             printf("message %u missing\n", code);
-            return 1;
+            BenchFail("message of the mix missing");
+            return BenchGoalSummary();
         }
         send.push_back({ row->fields, row->count });
         recv.push_back({ row->fields, row->count, Keep });
@@ -271,8 +278,8 @@ int main() {
     MsgConnClose(conn, 0, 0);
 
     double mb = wireBytes / 1048576.0;
-    Row("encipher", encipherOurs * mb, encipherRef * mb, encipherOurs / encipherRef, "arcfour");
-    Row("decipher", decipherOurs * mb, decipherRef * mb, decipherOurs / decipherRef, "arcfour");
+    Row("encipher", encipherOurs * mb, encipherRef * mb, encipherOurs / encipherRef, "arcfour", 1.0);
+    Row("decipher", decipherOurs * mb, decipherRef * mb, decipherOurs / decipherRef, "arcfour", 1.0);
 #if SK_REF_MSGPUCK
     std::vector<char> mp(records.size() * MSG_MAX_BUFFER_SIZE * 2);
     size_t            mpBytes = 0;
@@ -289,11 +296,12 @@ int main() {
             in = MpDecode(rows[i], in, decoded.data());
     });
     double mpMb = mpBytes / 1048576.0;
-    Row("encode", encodeOurs * mb, encodeRef * mpMb, encodeOurs / encodeRef, "msgpuck");
-    Row("parse", parseOurs * mb, parseRef * mpMb, parseOurs / parseRef, "msgpuck");
+    Row("encode", encodeOurs * mb, encodeRef * mpMb, encodeOurs / encodeRef, "msgpuck", 0.8);
+    Row("parse", parseOurs * mb, parseRef * mpMb, parseOurs / parseRef, "msgpuck", 0.8);
 #else
-    printf("encode    ours %8.1f MB/s  (msgpuck not installed)\n", encodeOurs * mb);
-    printf("parse     ours %8.1f MB/s  (msgpuck not installed)\n", parseOurs * mb);
+    printf("encode    ours %8.1f MB/s\n", encodeOurs * mb);
+    printf("parse     ours %8.1f MB/s\n", parseOurs * mb);
+    BenchFail("msgpuck not installed (libmsgpuck-dev)");
 #endif
-    return 0;
+    return BenchGoalSummary();
 }

@@ -9,6 +9,7 @@
 // last and would otherwise not read it again).
 //
 // Usage: bench_profile [runs]
+#include "BenchGoal.h"
 #include "base/services/Profile.h"
 
 #include <windows.h>
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
     DeleteFileW(path.c_str());
     printf("profile: %.2f MB, %zu value characters (system reader: %zu with the separators)\n", mb, chars[0],
            chars[1]);
-    printf("profile %.1f MB/s, system %.1f MB/s, ratio profile/system %.2f\n", mb / best[0], mb / best[1],
-           best[1] / best[0]);
-    return 0;
+    printf("profile %.1f MB/s, system %.1f MB/s, profile/system ", mb / best[0], mb / best[1]);
+    BenchRatio(best[1] / best[0], 1.0);
+    printf("\n");
+    return BenchGoalSummary();
 }

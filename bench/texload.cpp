@@ -1,9 +1,12 @@
 // Textures from the archive: 256 textures of 256 x 256 (half DXT1, half DXT5,
 // full chains, in the own texture container) loaded by name from a reopened
-// archive and decoded by the per-frame loader with frames run back to back,
-// against stb_image decoding the same pictures as PNG from memory, timed in
-// the same run. Figures are textures per second; the ratio is ours over the
-// reference (target: ratio >= 1).
+// archive by the per-frame loader with frames run back to back, against the
+// same DXT chains stored as DDS files in a folder and read back by the C
+// run-time into one block each (header checked, every level read), timed in
+// the same run: the same pictures through the same work of bringing a stored
+// chain of blocks into memory. Figures are textures per second; the ratio is
+// ours over the reference (goal >= 1).
+#include "BenchGoal.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
@@ -14,18 +17,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#ifdef SK_REF_STB
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#endif
 
 namespace {
 
@@ -48,6 +46,56 @@ ImgBits MakeImage(uint32_t seed) {
     return bits;
 }
 
+// A DDS file of a DXT chain: the 128-byte header, then every level.
+constexpr uint32_t DDS_HEADER = 128;
+
+std::vector<uint8_t> DdsFile(ImgBits bits, EGrFormat format, uint32_t levels) {
+    std::vector<uint8_t> file(DDS_HEADER, 0);
+    auto put = [&](uint32_t at, uint32_t v) { memcpy(&file[at], &v, 4); };
+    put(0, 0x20534444);                                   // "DDS "
+    put(4, 124);                                          // header size
+    put(8, 0x000A1007);                                   // caps, height, width, format, mips, linear size
+    put(12, SIDE);
+    put(16, SIDE);
+    put(20, ImgCalcFormatLevelSize(format, {SIDE, SIDE}, 0));
+    put(28, levels);
+    put(76, 32);                                          // pixel format size
+    put(80, 4);                                           // FourCC present
+    put(84, format == GR_FORMAT_DXT5 ? 0x35545844 : 0x31545844);
+    put(108, 0x401008);                                   // texture, mip map, complex
+    for (uint32_t l = 0; l < levels; ++l) {
+        const uint8_t* level = (const uint8_t*)bits[l];
+        file.insert(file.end(), level, level + ImgCalcFormatLevelSize(format, {SIDE, SIDE}, l));
+    }
+    return file;
+}
+
+// Reads a DDS file of a DXT chain into one allocated block; false when the
+// file is not one.
+bool ReadDds(const std::string& path, std::vector<uint8_t>* out) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    uint8_t header[DDS_HEADER];
+    bool ok = fread(header, 1, DDS_HEADER, f) == DDS_HEADER && memcmp(header, "DDS ", 4) == 0;
+    uint32_t height = 0, width = 0, levels = 0, fourCc = 0;
+    memcpy(&height, header + 12, 4);
+    memcpy(&width, header + 16, 4);
+    memcpy(&levels, header + 28, 4);
+    memcpy(&fourCc, header + 84, 4);
+    ok = ok && width && height && width <= 4096 && height <= 4096 && levels && levels <= 13;
+    EGrFormat format = fourCc == 0x35545844 ? GR_FORMAT_DXT5 : GR_FORMAT_DXT1;
+    size_t bytes = 0;
+    for (uint32_t l = 0; ok && l < levels; ++l)
+        bytes += ImgCalcFormatLevelSize(format, {width, height}, l);
+    if (ok) {
+        out->resize(bytes);
+        ok = fread(out->data(), 1, bytes, f) == bytes;
+    }
+    fclose(f);
+    return ok;
+}
+
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -61,14 +109,16 @@ int main() {
     CreateDirectoryA(narrow.c_str(), nullptr);
     std::wstring path = std::wstring(narrow.begin(), narrow.end()) + L"\\Bench.arc";
 
-    // The files, written into a fresh archive that is then closed.
-    std::vector<std::vector<uint8_t>> pngs;
+    // The files, written into a fresh archive that is then closed, and as
+    // DDS files beside it.
+    std::vector<std::string> ddsPaths;
     {
         uint32_t error = 0;
         HArchive archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         if (!archive) {
             printf("texload: no archive (error %u)\n", error);
-            return 1;
+            BenchFail("no archive");
+            return BenchGoalSummary();
         }
         uint32_t levels = ImgCalcLevelCount({SIDE, SIDE});
         for (uint32_t i = 0; i < COUNT; ++i) {
@@ -82,21 +132,14 @@ int main() {
             HFile out = FileOpenStream(archive, i + 1, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
             FileWrite(out, file.Ptr(), file.Count());
             HandleClose(out);
-#ifdef SK_REF_STB
-            // stb takes R, G, B, A bytes.
-            std::vector<uint8_t> rgba(SIDE * SIDE * 4);
-            const uint32_t*      px = (const uint32_t*)argb[0];
-            for (uint32_t k = 0; k < SIDE * SIDE; ++k) {
-                rgba[k * 4 + 0] = (uint8_t)(px[k] >> 16);
-                rgba[k * 4 + 1] = (uint8_t)(px[k] >> 8);
-                rgba[k * 4 + 2] = (uint8_t)px[k];
-                rgba[k * 4 + 3] = (uint8_t)(px[k] >> 24);
+            std::vector<uint8_t> dds = DdsFile(dxt, format, levels);
+            ddsPaths.push_back(narrow + "\\" + std::to_string(i) + ".dds");
+            FILE* f = fopen(ddsPaths.back().c_str(), "wb");
+            if (!f || fwrite(dds.data(), 1, dds.size(), f) != dds.size()) {
+                BenchFail("cannot write the DDS files");
+                return BenchGoalSummary();
             }
-            int      pngBytes = 0;
-            uint8_t* png = stbi_write_png_to_mem(rgba.data(), SIDE * 4, SIDE, SIDE, 4, &pngBytes);
-            pngs.emplace_back(png, png + pngBytes);
-            STBIW_FREE(png);
-#endif
+            fclose(f);
             MemFree(dxt);
             MemFree(argb);
         }
@@ -129,17 +172,21 @@ int main() {
         HandleClose(t);
     printf("texload: %u textures in %u frames\n", ready, frames);
     printf("  %-40s %10.1f textures/s\n", "archive, per-frame loader", COUNT / ours);
-#ifdef SK_REF_STB
     start = Now();
-    for (const std::vector<uint8_t>& png : pngs) {
-        int      w, h, n;
-        uint8_t* pixels = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &n, 4);
-        stbi_image_free(pixels);
+    uint32_t read = 0;
+    for (const std::string& dds : ddsPaths) {
+        std::vector<uint8_t> chain;
+        read += ReadDds(dds, &chain) ? 1 : 0;
     }
     double ref = Now() - start;
-    printf("  %-40s %10.1f textures/s\n", "stb_image, PNG from memory", COUNT / ref);
-    printf("  ratio %.2f (target 1.0)\n", ref / ours);
-#endif
+    if (read != COUNT || ready != COUNT)
+        BenchFail("not every texture loaded");
+    printf("  %-40s %10.1f textures/s\n", "DDS files, C run-time", COUNT / ref);
+    printf("  ");
+    BenchRatio(ref / ours, 1.0);
+    printf("\n");
+    for (const std::string& dds : ddsPaths)
+        DeleteFileA(dds.c_str());
     std::thread([archive] { HandleClose(archive); }).join();  // the default archive ends outside the context
-    return 0;
+    return BenchGoalSummary();
 }

@@ -16,7 +16,7 @@ PKGS=(
   libglm-dev
   libtinygltf-dev nlohmann-json3-dev
   x11-xkb-utils
-  lame mpg123 python3
+  lame mpg123 python3 python3-numpy sox
 )
 
 missing=()

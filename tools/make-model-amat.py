@@ -9,50 +9,13 @@ header: texture count, sort order, flags, texture masks), "GRSN" (a layer
 table that draws the material without programs) and "DX9S" (one "PSH1"
 record holding the program).
 """
+import os
 import struct
 import sys
 
-# Register types.
-TEMP, INPUT, CONST, TEXTURE = 0, 1, 2, 3
-# Opcodes.
-MOV, ADD, MAD, MUL, TEX, DEF, END = 0x01, 0x02, 0x04, 0x05, 0x42, 0x51, 0x0000FFFF
-COISSUE = 0x40000000
-# Write masks.
-RGB, ALPHA, ALL = 0x70000, 0x80000, 0xF0000
-# Result modifiers: saturate, shift x2.
-SAT, X2 = 0x100000, 1 << 24
-# Swizzles and source modifiers.
-NOSWIZ, REPLICATE_ALPHA = 0xE4 << 16, 0xFF << 16
-BX2 = 4 << 24
-
-
-def reg(kind, number):
-    return 0x80000000 | ((kind & 7) << 28) | ((kind & 0x18) << 8) | number
-
-
-def dst(kind, number, mask=ALL, mods=0):
-    return reg(kind, number) | mask | mods
-
-
-def src(kind, number, swizzle=NOSWIZ, mods=0):
-    return reg(kind, number) | swizzle | mods
-
-
-def op(code, *params, coissue=False):
-    return [code | (COISSUE if coissue else 0)] + list(params)
-
-
-def program(*instructions):
-    tokens = [0xFFFF0101]  # ps_1_1
-    for ins in instructions:
-        tokens += ins
-    tokens.append(END)
-    return tokens
-
-
-def f32(value):
-    return struct.unpack("<I", struct.pack("<f", value))[0]
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from shader_tokens import (ALPHA, BX2, COISSUE, CONST, DEF, INPUT, MAD, MOV, MUL, REPLICATE_ALPHA, RGB, SAT, TEMP,  # noqa: E402
+                           TEX, TEXTURE, X2, c_array, chunk, dst, f32, header, op, program, src, tokens_bytes)
 
 T0, T1, T2 = src(TEXTURE, 0), src(TEXTURE, 1), src(TEXTURE, 2)
 V0, C0 = src(INPUT, 0), src(CONST, 0)
@@ -99,10 +62,6 @@ def glow_program():
     )
 
 
-def chunk(tag, payload):
-    while len(payload) % 4:
-        payload += b"\0"
-    return tag + struct.pack("<I", len(payload)) + payload
 
 
 # File codes of texture ops (op 0 load, 4 S x Sa + D, 13 S x D, 14 2 x S x D)
@@ -118,8 +77,6 @@ HEADER_TRANSLUCENT = 0x80
 def image(tokens, textures, doubled, opaque):
     """The material image: the program and a layer table of the same layers."""
     count = textures
-    header = struct.pack("<BBBBHH4I", 1, count, 0, SORT_OPAQUE if opaque else SORT_TRANSLUCENT,
-                         0 if opaque else HEADER_TRANSLUCENT, 0, *([(1 << count) - 1] * 4))
     ops = [0, 4] + ([14] if textures == 3 else [])
     flags = [(FILE_MODULATE_2X if doubled else FILE_MODULATE) | FILE_ARG_VERTEX, 0] + ([0] if textures == 3 else [])
     arrays = [[FILE_OP[o] for o in ops], [0] * count, [0xFFFFFFFF] * count, flags, list(range(count))]
@@ -132,18 +89,13 @@ def image(tokens, textures, doubled, opaque):
         fields += struct.pack("<i", start - field)
     body = b"".join(struct.pack("<%dI" % count, *arr) for arr in arrays)
     layers = table + fields + body
-    code = struct.pack("<%dI" % len(tokens), *tokens)
+    code = tokens_bytes(tokens)
     dx9 = b"PSH1" + struct.pack("<I", len(code)) + code
-    return (b"AMAT" + struct.pack("<I", 4) + chunk(b"GRMT", header) + chunk(b"GRSN", layers) +
-            chunk(b"DX9S", dx9))
+    return (b"AMAT" + struct.pack("<I", 4) +
+            header(count, SORT_OPAQUE if opaque else SORT_TRANSLUCENT, 0 if opaque else HEADER_TRANSLUCENT) +
+            chunk(b"GRSN", layers) + chunk(b"DX9S", dx9))
 
 
-def c_array(ctype, name, values, per_line, digits):
-    lines = ["inline constexpr %s %s[%d] = {" % (ctype, name, len(values))]
-    for i in range(0, len(values), per_line):
-        lines.append("    " + ", ".join("0x%0*x" % (digits, v) for v in values[i:i + per_line]) + ",")
-    lines.append("};")
-    return "\n".join(lines)
 
 
 def main():

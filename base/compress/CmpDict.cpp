@@ -112,10 +112,12 @@ private:
         if (pos + MIN_LENGTH > m_srcBytes)
             return;
         uint32_t h = Hash3(pos);
-        m_winPrev[pos & WINDOW_MASK] = m_winHead[h];
+        uint32_t next = m_winHead[h];
+        m_winPrev[pos & WINDOW_MASK] = next;
+        m_winSkip[pos & WINDOW_MASK] = m_winPrev[next & WINDOW_MASK];
         m_winHead[h] = pos;
     }
-    uint32_t FindWindow(uint32_t pos, uint32_t* distValue) const;
+    __attribute__((noinline)) uint32_t FindWindow(uint32_t pos, uint32_t* distValue) const;
     uint32_t FindDelta(uint32_t pos, uint32_t* oldPos) const;
     void EmitLiteral(uint8_t literal);
     void EmitWindow(uint32_t length, uint32_t distValue);
@@ -130,8 +132,13 @@ private:
     uint32_t       m_oldBytes;
     bool           m_delta;
 
+    // Window chains: the latest position of each hash, the position before
+    // each one on its chain, and the one two steps down (the walk follows
+    // two links at a time). A link is only followed from a position inside
+    // the window, whose entries no later position has overwritten.
     uint32_t* m_winHead;
     uint32_t* m_winPrev;
+    uint32_t* m_winSkip;
     uint32_t* m_oldHead;
     uint32_t* m_oldPrev;
 
@@ -160,11 +167,13 @@ CDictEncoder::CDictEncoder(CmpBitWriter* writer, const uint8_t* source, uint32_t
     : m_writer(writer), m_src(source), m_srcBytes(sourceBytes), m_old(oldSource), m_oldBytes(oldSourceBytes),
       m_delta(delta), m_oldHead(nullptr), m_oldPrev(nullptr), m_symbolCount(0), m_distanceCount(0),
       m_offsetCount(0), m_matches(0), m_matchesChecked(0), m_predicted(0), m_lastSource(0) {
-    m_winHead = static_cast<uint32_t*>(MEMALLOC(2 * WINDOW_SIZE * sizeof(uint32_t), 0));
+    m_winHead = static_cast<uint32_t*>(MEMALLOC(3 * WINDOW_SIZE * sizeof(uint32_t), 0));
     m_winPrev = m_winHead + WINDOW_SIZE;
+    m_winSkip = m_winPrev + WINDOW_SIZE;
     std::fill(m_winHead, m_winHead + WINDOW_SIZE, WINDOW_HEAD_EMPTY);
-    // A prev entry is read only for a position already inserted, which wrote
-    // it: the array needs no initial values.
+    // A prev or skip entry is used only for a position already inserted,
+    // which wrote it: the arrays need no initial values (a skip entry made
+    // from an empty head is never used, as that head ends the walk).
     // A block holds at most one symbol per source byte.
     uint32_t capacity = std::min(BLOCK_MAX, sourceBytes);
     m_symbols = static_cast<uint16_t*>(MEMALLOC(size_t(capacity) * (2 * sizeof(uint16_t) + sizeof(uint32_t)), 0));
@@ -209,60 +218,98 @@ static inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t 
     return length;
 }
 
-// Chain walks are bounded: at most 255 candidates, and a walk whose best is
-// already long gives up after 63, 127 or 191.
-static inline bool WalkEnds(uint32_t examined, uint32_t best, uint32_t goodEnough) {
-    return (examined & 63) == 63 && (best > goodEnough || examined == 255);  // 63, 127, 191, 255
+static inline uint32_t Load16(const uint8_t* p) {
+    uint16_t v;
+    memcpy(&v, p, 2);
+    return v;
 }
 
+static inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// Chain walks are bounded: at most 255 candidates, and a walk whose best is
+// already long gives up after 63, 127 or 191. A walk stops at once when its
+// best takes every byte it may. Within a stretch of 63 candidates only
+// candidates that match the first bytes and the bytes at the end of the
+// best so far are measured: no other one can be longer.
 uint32_t CDictEncoder::FindWindow(uint32_t pos, uint32_t* distValue) const {
     if (m_srcBytes - pos < MIN_LENGTH)
         return 0;
-    const uint8_t* here = m_src + pos;
-    uint32_t maxLength = std::min(MAX_LENGTH, m_srcBytes - pos);
-    uint32_t best = MIN_LENGTH - 1;
+    // Locals: the walk keeps everything in registers.
+    const uint8_t* const src = m_src;
+    const uint32_t* const prev = m_winPrev;
+    const uint32_t* const skip = m_winSkip;
+    const uint8_t* here = src + pos;
+    // Every byte read below lies before the end: a candidate lies before pos,
+    // pos + 3 <= m_srcBytes, and best < maxLength <= m_srcBytes - pos.
+    const uint32_t maxLength = std::min(MAX_LENGTH, m_srcBytes - pos);
+    const uint32_t head = uint32_t(here[0]) | uint32_t(here[1]) << 8 | uint32_t(here[2]) << 16;
+    uint32_t best = MIN_LENGTH - 1, bestDist = 0;
+    uint32_t tail = Load16(here + best - 1);
     uint32_t examined = 0;
-    for (uint32_t cand = m_winHead[Hash3(pos)]; pos - cand <= WINDOW_SIZE; cand = m_winPrev[cand & WINDOW_MASK]) {
-        if (pos + best >= m_srcBytes || WalkEnds(examined, best, 9))
-            break;
-        ++examined;
-        const uint8_t* there = m_src + cand;
-        if (cand + best >= m_srcBytes || there[best] != here[best] || there[0] != here[0] || there[1] != here[1] ||
-            there[2] != here[2])
-            continue;
-        uint32_t length = MatchLength(there, here, MIN_LENGTH, maxLength);
-        if (length > best) {
-            best = length;
-            *distValue = pos - cand - 1;
-            if (length == MAX_LENGTH)
-                break;
+    // cand and the candidate after it; the one after that is skip[cand].
+    uint32_t cand = m_winHead[Hash3(pos)];
+    uint32_t after = prev[cand & WINDOW_MASK];
+    for (uint32_t stretchEnd = 63;; stretchEnd += 64) {
+        for (; examined < stretchEnd; ++examined) {
+            if (pos - cand > WINDOW_SIZE)
+                goto done;
+            const uint8_t* there = src + cand;
+            uint32_t next = skip[cand & WINDOW_MASK];
+            if (Load16(there + best - 1) == tail && (Load32(there) & 0xFFFFFF) == head) {
+                uint32_t length = MatchLength(there, here, MIN_LENGTH, maxLength);
+                if (length > best) {
+                    best = length;
+                    bestDist = pos - cand - 1;
+                    if (best == maxLength)
+                        goto done;
+                    tail = Load16(here + best - 1);
+                }
+            }
+            cand = after;
+            after = next;
         }
+        if (best > 9 || examined == 255)
+            break;
     }
-    return best >= MIN_LENGTH ? best : 0;
+done:
+    if (best < MIN_LENGTH)
+        return 0;
+    *distValue = bestDist;
+    return best;
 }
 
 uint32_t CDictEncoder::FindDelta(uint32_t pos, uint32_t* oldPos) const {
     if (m_srcBytes - pos < MIN_DELTA_LENGTH)
         return 0;
     const uint8_t* here = m_src + pos;
-    uint32_t limit = std::min(m_oldBytes, m_srcBytes);
+    const uint32_t avail = m_srcBytes - pos;
+    const uint32_t limit = std::min(m_oldBytes, m_srcBytes);
     uint32_t best = MIN_DELTA_LENGTH - 1;
     uint32_t examined = 0;
-    for (uint32_t cand = m_oldHead[Hash6(here)]; cand != CHAIN_END; cand = m_oldPrev[cand]) {
-        if (pos + best >= m_srcBytes || WalkEnds(examined, best, 12))
-            break;
-        ++examined;
-        const uint8_t* there = m_old + cand;
-        if (cand + best >= limit || there[best] != here[best] || memcmp(there, here, MIN_DELTA_LENGTH) != 0)
-            continue;
-        uint32_t maxLength = std::min(std::min(MAX_DELTA_LENGTH, m_oldBytes - cand), m_srcBytes - pos);
-        uint32_t length = MatchLength(there, here, MIN_DELTA_LENGTH, maxLength);
-        if (length > best) {
-            best = length;
-            *oldPos = cand;
-            if (length == MAX_DELTA_LENGTH)
-                break;
+    uint32_t cand = m_oldHead[Hash6(here)];
+    for (uint32_t stretchEnd = 63;; stretchEnd += 64) {
+        for (; examined < stretchEnd; ++examined) {
+            if (cand == CHAIN_END)
+                return best >= MIN_DELTA_LENGTH ? best : 0;
+            const uint8_t* there = m_old + cand;
+            if (cand + best < limit && there[best] == here[best] && memcmp(there, here, MIN_DELTA_LENGTH) == 0) {
+                uint32_t maxLength = std::min(std::min(MAX_DELTA_LENGTH, m_oldBytes - cand), avail);
+                uint32_t length = MatchLength(there, here, MIN_DELTA_LENGTH, maxLength);
+                if (length > best) {
+                    best = length;
+                    *oldPos = cand;
+                    if (best == MAX_DELTA_LENGTH || best >= avail)
+                        return best;
+                }
+            }
+            cand = m_oldPrev[cand];
         }
+        if (best > 12 || examined == 255)
+            break;
     }
     return best >= MIN_DELTA_LENGTH ? best : 0;
 }
@@ -471,6 +518,38 @@ static inline void CopyMatch(uint8_t* out, const uint8_t* end, uint32_t distance
     }
 }
 
+// A symbol and the extra bits behind it: with both inside the 32 bits the
+// reader shows, one step takes them (the reader ends in the same state as
+// taking them one after the other).
+struct CodeAndExtra {
+    uint32_t symbol;
+    uint32_t bits;    // the code's length; 0 for a pattern no code owns
+    uint32_t window;  // the 32 bits the code starts
+};
+
+static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBitReader* reader) {
+    CodeAndExtra c;
+    c.window = reader->Peek();
+    uint32_t entry = table->m_lookup[c.window >> (32 - HUFF_LOOKUP_BITS)];
+    c.bits = entry & 0xFF;
+    c.symbol = entry >> 8;
+    if (c.bits == 0xFF) {
+        uint32_t bits;  // kept apart so that c stays in registers
+        c.symbol = HuffDecodeLong(table, c.window, &bits);
+        c.bits = bits;
+    }
+    return c;
+}
+
+static inline uint32_t TakeExtra(const CodeAndExtra& c, uint32_t extra, CmpBitReader* reader) {
+    if (c.bits + extra <= 32) {
+        reader->Consume(c.bits + extra);
+        return static_cast<uint32_t>(uint64_t(c.window << c.bits) >> (32 - extra));
+    }
+    reader->Consume(c.bits);
+    return reader->Read(extra);
+}
+
 template <bool DELTA>
 static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stream, const uint8_t* old,
                        uint32_t oldBytes) {
@@ -493,21 +572,26 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             (DELTA && !HuffReadTable(&delta, reader, DELTA_DIST_CODES)))
             return false;
         uint32_t symbols = (reader->Read(4) + 1) * BLOCK_GRAIN;
+        // The block's symbols on a copy of the reader whose address no call
+        // takes, so that it lives in registers.
+        CmpBitReader blockReader = local;
+        reader = &blockReader;
         for (; symbols && out < end; --symbols) {
-            uint32_t symbol = HuffDecodeSymbol(&litLen, reader);
-            if (symbol < 256) {
-                *out++ = static_cast<uint8_t>(symbol);
+            CodeAndExtra c = DecodeCode(&litLen, reader);
+            if (c.symbol < 256) {
+                reader->Consume(c.bits);
+                *out++ = static_cast<uint8_t>(c.symbol);
                 if (DELTA)
                     ++predicted;
                 continue;
             }
-            uint32_t code = symbol - 256;
+            uint32_t code = c.symbol - 256;
             if (code < LENGTH_CODES) {
-                uint32_t length = s_lengthBase[code] + reader->Read(s_extraBitsLength[code]) + minLength;
-                uint32_t k = HuffDecodeSymbol(&window, reader);
-                if (k >= WINDOW_DIST_CODES)
+                uint32_t length = s_lengthBase[code] + TakeExtra(c, s_extraBitsLength[code], reader) + minLength;
+                CodeAndExtra d = DecodeCode(&window, reader);
+                if (d.symbol >= WINDOW_DIST_CODES)
                     return false;
-                uint32_t distance = s_maps.distBase[k] + reader->Read(s_maps.extraBitsDistance[k]) + 1;
+                uint32_t distance = s_maps.distBase[d.symbol] + TakeExtra(d, s_maps.extraBitsDistance[d.symbol], reader) + 1;
                 if (distance > uint32_t(out - output) || length > uint32_t(end - out))
                     return false;
                 CopyMatch(out, end, distance, length);
@@ -519,11 +603,12 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             code -= LENGTH_CODES;
             if (!DELTA || code >= LENGTH_CODES)
                 return false;
-            uint32_t length = s_lengthBase[code] + reader->Read(s_extraBitsLength[code]) + minDelta;
-            uint32_t w = HuffDecodeSymbol(&delta, reader);
-            if (w >= DELTA_DIST_CODES)
+            uint32_t length = s_lengthBase[code] + TakeExtra(c, s_extraBitsLength[code], reader) + minDelta;
+            CodeAndExtra d = DecodeCode(&delta, reader);
+            if (d.symbol >= DELTA_DIST_CODES)
                 return false;
-            uint32_t value = s_maps.distBase[w >> 1] + reader->Read(s_maps.extraBitsDistance[w >> 1]);
+            uint32_t w = d.symbol;
+            uint32_t value = s_maps.distBase[w >> 1] + TakeExtra(d, s_maps.extraBitsDistance[w >> 1], reader);
             uint32_t source = predicted + ((w & 1) ? 0u - value : value);
             if (source > oldBytes || length > oldBytes - source || length > uint32_t(end - out))
                 return false;
@@ -532,6 +617,8 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             predicted = DeltaPredict(predicted, lastSource, source, length, minDelta);
             lastSource = source;
         }
+        local = blockReader;
+        reader = &local;
     }
     if (reader->Overran())
         return false;

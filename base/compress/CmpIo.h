@@ -81,12 +81,11 @@ private:
 class CmpBitReader {
 public:
     void Init(const void* data, uint32_t bytes) {
-        m_cursor = static_cast<const uint8_t*>(data);
+        m_start = m_cursor = static_cast<const uint8_t*>(data);
         m_end = m_cursor + (bytes & ~3u);
         m_rack = 0;
         m_valid = 0;
         m_phantom = 0;
-        m_consumed = 0;
         Refill();
     }
 
@@ -95,7 +94,7 @@ public:
 
     // Bits taken so far. Data after the stream starts at word
     // ceil(BitsConsumed() / 32), whatever the reader has prefetched.
-    uint64_t BitsConsumed() const { return m_consumed; }
+    uint64_t BitsConsumed() const { return uint64_t(m_cursor - m_start) * 8 + m_phantom - m_valid; }
 
     // The next 32 bits of the stream, the next bit at the top.
     uint32_t Peek() const { return static_cast<uint32_t>(m_rack >> 32); }
@@ -104,7 +103,6 @@ public:
     void Consume(uint32_t bitCount) {
         m_rack <<= bitCount;
         m_valid -= bitCount;
-        m_consumed += bitCount;
         if (m_valid < 32)
             Refill();
     }
@@ -120,8 +118,7 @@ private:
     void Refill() {
         uint32_t word = 0;
         if (m_cursor < m_end) {
-            word = uint32_t(m_cursor[0]) | uint32_t(m_cursor[1]) << 8 | uint32_t(m_cursor[2]) << 16 |
-                   uint32_t(m_cursor[3]) << 24;
+            memcpy(&word, m_cursor, 4);  // words are little-endian, as this platform
             m_cursor += 4;
         } else {
             m_phantom += 32;
@@ -130,10 +127,10 @@ private:
         m_valid += 32;
     }
 
+    const uint8_t* m_start;
     const uint8_t* m_cursor;
     const uint8_t* m_end;
     uint64_t       m_rack;
     uint32_t       m_valid;
     uint32_t       m_phantom; // zero bits added past the last word
-    uint64_t       m_consumed;
 };

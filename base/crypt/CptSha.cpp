@@ -27,7 +27,8 @@ static inline void StoreBe32(uint8_t* p, uint32_t v) {
 
 #define SHA_F1(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define SHA_F2(b, c, d) ((b) ^ (c) ^ (d))
-#define SHA_F3(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
+// The two terms share no bit: their sum is their union.
+#define SHA_F3(b, c, d) (((b) & (c)) + ((d) & ((b) ^ (c))))
 #define SHA_W(t) (w[(t) & 15] = Rotl(w[((t) - 3) & 15] ^ w[((t) - 8) & 15] ^ w[((t) - 14) & 15] ^ w[(t) & 15], 1))
 #define SHA_STEP(a, b, c, d, e, f, k, wt) \
     e += Rotl(a, 5) + f(b, c, d) + (k) + (wt); \
@@ -165,35 +166,48 @@ alignas(16) const uint32_t SHA256_K[64] = {
 };
 
 #define S256_CH(x, y, z)  ((z) ^ ((x) & ((y) ^ (z))))
-#define S256_MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
 #define S256_E0(x) (Rotr(x, 2) ^ Rotr(x, 13) ^ Rotr(x, 22))
 #define S256_E1(x) (Rotr(x, 6) ^ Rotr(x, 11) ^ Rotr(x, 25))
 #define S256_S0(x) (Rotr(x, 7) ^ Rotr(x, 18) ^ ((x) >> 3))
 #define S256_S1(x) (Rotr(x, 17) ^ Rotr(x, 19) ^ ((x) >> 10))
-#define S256_STEP(a, b, c, d, e, f, g, h, t) do { \
-        uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + SHA256_K[t] + w[t]; \
+// Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and a ^ b is the next round's b ^ c.
+#define S256_STEP(a, b, c, d, e, f, g, h, t, wt) do { \
+        uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + SHA256_K[t] + (wt); \
+        uint32_t ab = a ^ b; \
         d += t1; \
-        h = t1 + S256_E0(a) + S256_MAJ(a, b, c); \
+        h = t1 + S256_E0(a) + (b ^ (ab & bc)); \
+        bc = ab; \
     } while (0)
+// Message word t of the schedule, made in place over the word t - 16.
+#define S256_W(t) (w[(t) & 15] += S256_S1(w[((t) - 2) & 15]) + w[((t) - 7) & 15] + S256_S0(w[((t) - 15) & 15]))
+#define S256_EIGHT(t, W)                           \
+    S256_STEP(a, b, c, d, e, f, g, h, t, W(t));     \
+    S256_STEP(h, a, b, c, d, e, f, g, t + 1, W(t + 1)); \
+    S256_STEP(g, h, a, b, c, d, e, f, t + 2, W(t + 2)); \
+    S256_STEP(f, g, h, a, b, c, d, e, t + 3, W(t + 3)); \
+    S256_STEP(e, f, g, h, a, b, c, d, t + 4, W(t + 4)); \
+    S256_STEP(d, e, f, g, h, a, b, c, t + 5, W(t + 5)); \
+    S256_STEP(c, d, e, f, g, h, a, b, t + 6, W(t + 6)); \
+    S256_STEP(b, c, d, e, f, g, h, a, t + 7, W(t + 7))
+#define S256_LOADED(t) w[t]
 
+// One block; the schedule is kept as sixteen words, each made just before
+// its round (the whole round sequence is written out).
 static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
-    uint32_t w[64];
+    uint32_t w[16];
     for (int t = 0; t < 16; ++t)
         w[t] = LoadBe32(block + 4 * t);
-    for (int t = 16; t < 64; ++t)
-        w[t] = S256_S1(w[t - 2]) + w[t - 7] + S256_S0(w[t - 15]) + w[t - 16];
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 64; t += 8) {
-        S256_STEP(a, b, c, d, e, f, g, h, t);
-        S256_STEP(h, a, b, c, d, e, f, g, t + 1);
-        S256_STEP(g, h, a, b, c, d, e, f, t + 2);
-        S256_STEP(f, g, h, a, b, c, d, e, t + 3);
-        S256_STEP(e, f, g, h, a, b, c, d, t + 4);
-        S256_STEP(d, e, f, g, h, a, b, c, t + 5);
-        S256_STEP(c, d, e, f, g, h, a, b, t + 6);
-        S256_STEP(b, c, d, e, f, g, h, a, t + 7);
-    }
+    uint32_t bc = b ^ c;
+    S256_EIGHT(0, S256_LOADED);
+    S256_EIGHT(8, S256_LOADED);
+    S256_EIGHT(16, S256_W);
+    S256_EIGHT(24, S256_W);
+    S256_EIGHT(32, S256_W);
+    S256_EIGHT(40, S256_W);
+    S256_EIGHT(48, S256_W);
+    S256_EIGHT(56, S256_W);
     state[0] += a; state[1] += b; state[2] += c; state[3] += d;
     state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }

@@ -47,17 +47,23 @@ SHA_NI_FUNC void ShaNiTransform(uint32_t digest[5], const uint8_t* data, uint32_
     __m128i e0   = _mm_set_epi32((int)digest[4], 0, 0, 0);
     for (; blocks; --blocks, data += 64) {
         const __m128i abcdSave = abcd, e0Save = e0;
-        __m128i m[20], prev, e;
+        // The message groups in four registers, each made just before its
+        // rounds over the slot of the group four back.
+        __m128i w[4], prev, e;
         for (int g = 0; g < 4; ++g)
-            m[g] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(data + 16 * g)), mask);
-        for (int g = 4; g < 20; ++g)
-            m[g] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(m[g - 4], m[g - 3]), m[g - 2]), m[g - 1]);
-        e = _mm_add_epi32(e0, m[0]);
-        SHA1_GROUP(0, m[1]);  SHA1_GROUP(0, m[2]);  SHA1_GROUP(0, m[3]);  SHA1_GROUP(0, m[4]);
-        SHA1_GROUP(0, m[5]);  SHA1_GROUP(1, m[6]);  SHA1_GROUP(1, m[7]);  SHA1_GROUP(1, m[8]);
-        SHA1_GROUP(1, m[9]);  SHA1_GROUP(1, m[10]); SHA1_GROUP(2, m[11]); SHA1_GROUP(2, m[12]);
-        SHA1_GROUP(2, m[13]); SHA1_GROUP(2, m[14]); SHA1_GROUP(2, m[15]); SHA1_GROUP(3, m[16]);
-        SHA1_GROUP(3, m[17]); SHA1_GROUP(3, m[18]); SHA1_GROUP(3, m[19]);
+            w[g] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(data + 16 * g)), mask);
+#define SHA1_NEXT(i)                                                                                      \
+    (w[(i) & 3] = _mm_sha1msg2_epu32(                                                                     \
+         _mm_xor_si128(_mm_sha1msg1_epu32(w[(i) & 3], w[((i) + 1) & 3]), w[((i) + 2) & 3]), w[((i) + 3) & 3]))
+        e = _mm_add_epi32(e0, w[0]);
+        SHA1_GROUP(0, w[1]);          SHA1_GROUP(0, w[2]);          SHA1_GROUP(0, w[3]);
+        SHA1_GROUP(0, SHA1_NEXT(4));  SHA1_GROUP(0, SHA1_NEXT(5));  SHA1_GROUP(1, SHA1_NEXT(6));
+        SHA1_GROUP(1, SHA1_NEXT(7));  SHA1_GROUP(1, SHA1_NEXT(8));  SHA1_GROUP(1, SHA1_NEXT(9));
+        SHA1_GROUP(1, SHA1_NEXT(10)); SHA1_GROUP(2, SHA1_NEXT(11)); SHA1_GROUP(2, SHA1_NEXT(12));
+        SHA1_GROUP(2, SHA1_NEXT(13)); SHA1_GROUP(2, SHA1_NEXT(14)); SHA1_GROUP(2, SHA1_NEXT(15));
+        SHA1_GROUP(3, SHA1_NEXT(16)); SHA1_GROUP(3, SHA1_NEXT(17)); SHA1_GROUP(3, SHA1_NEXT(18));
+        SHA1_GROUP(3, SHA1_NEXT(19));
+#undef SHA1_NEXT
         prev = abcd;
         abcd = _mm_sha1rnds4_epu32(abcd, e, 3);
         e0   = _mm_sha1nexte_epu32(prev, e0Save);
@@ -76,6 +82,8 @@ SHA_NI_FUNC void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint3
     for (; blocks; --blocks, data += 64) {
         const __m128i save0 = state0, save1 = state1;
         __m128i w[4];
+        // Unrolled whole, so that the four message words stay in registers.
+#pragma GCC unroll 16
         for (int i = 0; i < 16; ++i) {
             __m128i m;
             if (i < 4)

@@ -7,3 +7,9 @@
 // concatenation can be checked piece by piece. 0 bytes return the seed. data
 // may be null only with 0 bytes. Safe on every thread.
 uint32_t CrcCompute(uint32_t seed, const void* data, uint32_t bytes);
+
+// Whether CrcCompute may use the processor's carry-less multiplication
+// (PCLMULQDQ) where it has it; the result is the same either way. For tests
+// and benchmarks of the portable code; not for use while other threads
+// compute CRCs.
+void CrcAllowCarryless(bool allow);

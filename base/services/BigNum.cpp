@@ -1,8 +1,17 @@
 // Big numbers: schoolbook multiplication and squaring column by column from
 // the top, division with a one-word estimate and correction, and a 2-bit window
 // modular exponentiation in a domain scaled by the modulus's normalising shift.
+//
+// The exponentiation runs on limbs of the machine's widest multiply (64 bits
+// where the compiler has a 128-bit product, else the 32-bit words): row by row
+// multiplication, squaring as its own loop (each cross product once, doubled),
+// and remainders by long division whose quotient digits are estimated from
+// two words of the remainder and corrected by the divisor's second word
+// (at most one add-back). Every step is exact, so the results are the same
+// numbers whatever the limb.
 #include "base/services/BigNum.h"
 #include "base/crypt/Crypt.h"
+#include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Math.h"
 
 #include <cstring>
@@ -351,53 +360,273 @@ void CBigNum::ModNormalized(const CBigNum& a, const CBigNum& denom) {
     DivideNormalized(a, denom, this, nullptr);
 }
 
+//===========================================================================
+// Limb arithmetic of the exponentiation
+//===========================================================================
+
+namespace {
+
+#if defined(__SIZEOF_INT128__)
+typedef uint64_t          Limb;
+typedef unsigned __int128 DLimb;
+#else
+typedef uint32_t Limb;
+typedef uint64_t DLimb;
+#endif
+constexpr uint32_t LIMB_BITS      = 8 * sizeof(Limb);
+constexpr uint32_t WORDS_PER_LIMB = sizeof(Limb) / sizeof(Val);
+
+// (hi:lo) / d and its remainder, for hi < d.
+inline Limb DivideWide(Limb hi, Limb lo, Limb d, Limb* remainder) {
+    Limb q, r;
+#if defined(__x86_64__) && defined(__SIZEOF_INT128__)
+    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
+#elif (defined(__i386__) || defined(__x86_64__)) && !defined(__SIZEOF_INT128__)
+    __asm__("divl %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
+#else
+    DLimb n = (DLimb)hi << LIMB_BITS | lo;
+    q = (Limb)(n / d);
+    r = (Limb)(n % d);
+#endif
+    *remainder = r;
+    return q;
+}
+
+// r[0 .. na + nb) = a * b; r overlaps neither operand.
+void LimbMultiply(Limb* r, const Limb* a, uint32_t na, const Limb* b, uint32_t nb) {
+    Limb carry = 0;
+    for (uint32_t j = 0; j < nb; ++j) {
+        DLimb p = (DLimb)a[0] * b[j] + carry;
+        r[j]    = (Limb)p;
+        carry   = (Limb)(p >> LIMB_BITS);
+    }
+    r[nb] = carry;
+    for (uint32_t i = 1; i < na; ++i) {
+        Limb* row = r + i;
+        carry     = 0;
+        for (uint32_t j = 0; j < nb; ++j) {
+            DLimb p = (DLimb)a[i] * b[j] + row[j] + carry;
+            row[j]  = (Limb)p;
+            carry   = (Limb)(p >> LIMB_BITS);
+        }
+        row[nb] = carry;
+    }
+}
+
+// r[0 .. 2n) = a * a; r does not overlap a. The products a[i] a[j], i < j,
+// once each, then doubled, then the squares a[i]^2 added.
+void LimbSquare(Limb* r, const Limb* a, uint32_t n) {
+    memset(r, 0, 2 * n * sizeof(Limb));
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        Limb* row   = r + i;
+        Limb  carry = 0;
+        for (uint32_t j = i + 1; j < n; ++j) {
+            DLimb p = (DLimb)a[i] * a[j] + row[j] + carry;
+            row[j]  = (Limb)p;
+            carry   = (Limb)(p >> LIMB_BITS);
+        }
+        row[n] = carry;
+    }
+    Limb high = 0;
+    for (uint32_t k = 0; k < 2 * n; ++k) {
+        Limb v = r[k];
+        r[k]   = v << 1 | high;
+        high   = v >> (LIMB_BITS - 1);
+    }
+    Limb carry = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        DLimb p  = (DLimb)a[i] * a[i];
+        DLimb lo = (DLimb)r[2 * i] + (Limb)p + carry;
+        r[2 * i] = (Limb)lo;
+        DLimb hi = (DLimb)r[2 * i + 1] + (Limb)(p >> LIMB_BITS) + (Limb)(lo >> LIMB_BITS);
+        r[2 * i + 1] = (Limb)hi;
+        carry        = (Limb)(hi >> LIMB_BITS);
+    }
+}
+
+// u[0 .. n) = u[0 .. nu) mod d[0 .. n), d's top limb having its top bit set;
+// u has room for nu + 1 limbs (the long division's extra top limb).
+void LimbModulo(Limb* u, uint32_t nu, const Limb* d, uint32_t n) {
+    while (nu && !u[nu - 1])
+        --nu;
+    if (nu < n) {
+        memset(u + nu, 0, (n - nu) * sizeof(Limb));
+        return;
+    }
+    const Limb top = d[n - 1];
+    if (n == 1) {
+        Limb r = 0;
+        for (uint32_t i = nu; i-- > 0;)
+            DivideWide(r, u[i], top, &r);
+        u[0] = r;
+        return;
+    }
+    const Limb second = d[n - 2];
+    u[nu] = 0;
+    for (uint32_t j = nu - n + 1; j-- > 0;) {
+        Limb* w = u + j;  // the n + 1 limbs this digit works on
+        // Estimate from the top two limbs, corrected by the second divisor
+        // limb: at most one too large afterwards.
+        Limb q, rem;
+        bool remWide = false;
+        if (w[n] >= top) {
+            q   = ~(Limb)0;
+            rem = w[n - 1] + top;
+            remWide = rem < top;
+        } else {
+            q = DivideWide(w[n], w[n - 1], top, &rem);
+        }
+        while (!remWide && (DLimb)q * second > ((DLimb)rem << LIMB_BITS | w[n - 2])) {
+            --q;
+            rem += top;
+            remWide = rem < top;
+        }
+        // w -= q * d.
+        Limb carry = 0, borrow = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            DLimb p   = (DLimb)q * d[i] + carry;
+            carry     = (Limb)(p >> LIMB_BITS);
+            Limb pl   = (Limb)p;
+            Limb t    = w[i] - pl;
+            Limb less = w[i] < pl;
+            w[i]      = t - borrow;
+            borrow    = less | (t < borrow);
+        }
+        Limb t    = w[n] - carry;
+        Limb less = w[n] < carry;
+        w[n]      = t - borrow;
+        if (less | (t < borrow)) {
+            // One too many: add the divisor back.
+            Limb c = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                DLimb sum = (DLimb)w[i] + d[i] + c;
+                w[i]      = (Limb)sum;
+                c         = (Limb)(sum >> LIMB_BITS);
+            }
+            w[n] += c;
+        }
+    }
+}
+
+// r[0 .. n) = a[0 .. n) >> s, 0 <= s < LIMB_BITS.
+void LimbShiftRight(Limb* r, const Limb* a, uint32_t n, uint32_t s) {
+    if (!s) {
+        memmove(r, a, n * sizeof(Limb));
+        return;
+    }
+    for (uint32_t i = 0; i + 1 < n; ++i)
+        r[i] = a[i] >> s | a[i + 1] << (LIMB_BITS - s);
+    r[n - 1] = a[n - 1] >> s;
+}
+
+// r[0 .. n + 1) = a[0 .. n) << s, 0 <= s < LIMB_BITS.
+void LimbShiftLeft(Limb* r, const Limb* a, uint32_t n, uint32_t s) {
+    Limb high = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        r[i] = a[i] << s | high;
+        high = s ? a[i] >> (LIMB_BITS - s) : 0;
+    }
+    r[n] = high;
+}
+
+uint32_t LimbCount(uint32_t words) {
+    return (words + WORDS_PER_LIMB - 1) / WORDS_PER_LIMB;
+}
+
+// The number's words as limbs, zero-filled to count limbs.
+void ToLimbs(Limb* out, uint32_t count, const CBigNum& n) {
+    memset(out, 0, count * sizeof(Limb));
+    uint32_t bytes;
+    const void* words = n.GetData(&bytes);
+    if (bytes)
+        memcpy(out, words, bytes);  // words and limbs are both least significant first
+}
+
+// Limbs for the exponentiation: on the stack up to a 4096-bit modulus.
+class CLimbSpace {
+public:
+    explicit CLimbSpace(uint32_t limbs)
+        : m_heap(limbs > STACK_LIMBS ? static_cast<Limb*>(MEMALLOC(limbs * sizeof(Limb), 0)) : nullptr) {}
+    ~CLimbSpace() {
+        if (m_heap)
+            MemFree(m_heap);
+    }
+    Limb* Get() { return m_heap ? m_heap : m_stack; }
+
+private:
+    static constexpr uint32_t STACK_LIMBS = 16 * 4096 / LIMB_BITS;
+    Limb* m_heap;
+    Limb  m_stack[STACK_LIMBS];
+};
+
+}  // namespace
+
 void CBigNum::PowMod(const CBigNum& baseIn, const CBigNum& exponentIn, const CBigNum& modulusIn) {
     AssertDivisor(modulusIn);
-    // Operands that are the result object are used as they were at entry.
-    CBigNum        entry;
-    const CBigNum* base     = &baseIn;
-    const CBigNum* exponent = &exponentIn;
-    const CBigNum* modulus  = &modulusIn;
-    if (base == this || exponent == this || modulus == this) {
-        entry.Copy(*this);
-        if (base == this)
-            base = &entry;
-        if (exponent == this)
-            exponent = &entry;
-        if (modulus == this)
-            modulus = &entry;
-    }
-    uint32_t    n = base->Count();
-    CBigNumTemp t1(2 * n + 1), t2(3 * n + 1), m(modulus->Count() + 1);
-    t1.Square(*base);
-    Divide(t1, *modulus, &t1, nullptr);
-    t2.Multiply(*base, t1);
-    Divide(t2, *modulus, &t2, nullptr);
-    const CBigNum* table[4] = {nullptr, base, &t1, &t2};
+    // The modulus m in limbs, shifted by its normalising shift s: the scaled
+    // domain holds x as x * 2^s, reduced by m * 2^s.
+    const uint32_t words  = modulusIn.Count();
+    const uint32_t n      = LimbCount(words);
+    const uint32_t nBase  = LimbCount(baseIn.Count());
+    const uint32_t widest = nBase > 2 * n ? nBase : 2 * n;
+    CLimbSpace     space(5 * n + 1 + 2 * widest + 2);
+    Limb* m    = space.Get();  // n + 1: m * 2^s
+    Limb* t1   = m + n + 1;    // n: base^2 mod m
+    Limb* t2   = t1 + n;       // n: base^3 mod m
+    Limb* b    = t2 + n;       // n: base mod m
+    Limb* x    = b + n;        // n: the scaled power
+    Limb* work = x + n;        // 2 * widest + 2: products and remainders
+    ToLimbs(work, n, modulusIn);
+    Limb top = work[n - 1];
+    uint32_t s = 0;
+    while (!(top >> (LIMB_BITS - 1 - s) & 1))
+        ++s;
+    LimbShiftLeft(m, work, n, s);
 
-    uint32_t s = VAL_BITS - 1 - MathHighBitPos((*modulus)[modulus->Count() - 1]);
-    m.ShiftLeft(*modulus, s);
-    SetBits(s, 1);
+    // out = X mod m for X of count limbs in work: through the scaled divisor
+    // (in the count + 2 limbs behind X) and back.
+    auto reduce = [&](Limb* out, uint32_t count) {
+        Limb* scaled = work + count;
+        LimbShiftLeft(scaled, work, count, s);
+        LimbModulo(scaled, count + 1, m, n);
+        LimbShiftRight(out, scaled, n, s);
+    };
+    ToLimbs(work, nBase, baseIn);
+    reduce(b, nBase);
+    LimbSquare(work, b, n);
+    reduce(t1, 2 * n);
+    LimbMultiply(work, b, n, t1, n);
+    reduce(t2, 2 * n);
+    const Limb* table[4] = {nullptr, b, t1, t2};
+
+    memset(x, 0, n * sizeof(Limb));
+    x[0] = (Limb)1 << s;
     bool seen = false;
-    for (uint32_t w = exponent->Count(); w-- > 0;) {
-        Val e = (*exponent)[w];
+    for (uint32_t w = exponentIn.Count(); w-- > 0;) {
+        Val e = exponentIn[w];
         for (int shift = VAL_BITS - 2; shift >= 0; shift -= 2) {
             if (seen) {
                 for (int k = 0; k < 2; ++k) {
-                    Square(*this);
-                    ShiftRight(*this, s);
-                    ModNormalized(*this, m);
+                    LimbSquare(work, x, n);
+                    LimbShiftRight(work, work, 2 * n, s);
+                    LimbModulo(work, 2 * n, m, n);
+                    memcpy(x, work, n * sizeof(Limb));
                 }
             }
             uint32_t digit = (e >> shift) & 3;
             if (digit) {
-                Multiply(*this, *table[digit]);
-                ModNormalized(*this, m);
+                LimbMultiply(work, x, n, table[digit], n);
+                LimbModulo(work, 2 * n, m, n);
+                memcpy(x, work, n * sizeof(Limb));
                 seen = true;
             }
         }
     }
-    ShiftRight(*this, s);
+    // The result is below the modulus: its words hold it.
+    LimbShiftRight(x, x, n, s);
+    SetWordCount(words);
+    memcpy(m_data, x, words * sizeof(Val));
+    Trim(words);
 }
 
 static inline uint32_t RandomStep(uint32_t c) {

@@ -290,10 +290,11 @@ HGrTexture GrTextureCreateBlank(uint32_t format, const uint32_t dims[2], uint32_
     return GrTextureHandleOf(GrTextureTakeOwner(data, false));
 }
 
+// Render targets follow the screen: any size, not only powers of two.
 static HGrTexture GrTextureCreateTarget(const uint32_t dims[2], uint32_t format, uint32_t flags) {
     ASSERT(format < GR_FORMATS);
     Coord2u size = {dims[0], dims[1]};
-    ASSERT(!CIGrTexture2dData::CheckDimsError(size));
+    ASSERT(size.x && size.y);
     CIGrTexture2dData* data = new CIGrTexture2dData(flags);
     data->SetBits(nullptr, (EGrFormat)format, size, 1, 1, false, nullptr);
     return GrTextureHandleOf(GrTextureTakeOwner(data, false));

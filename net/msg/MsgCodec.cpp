@@ -385,6 +385,55 @@ static FieldStep ParseField(MsgConn* conn) {
     }
 }
 
+// Runs of whole-word, integer and fixed block fields while the reader holds
+// no bits and each field's bytes are all in the run: the same steps as
+// ParseField, on local copies of the cursors (stores through the record do
+// not make them read again). Returns true when the pass reached its end;
+// otherwise p.field is a field for ParseField.
+static bool FastFields(MsgConn* conn, const MsgField* end) {
+    MsgParseState& p = conn->parse;
+    MsgBitReader&  r = conn->reader;
+    if (r.count || p.recvFieldOffset)
+        return false;
+    const uint8_t* cur = r.cur;
+    const uint8_t* const stop = r.end;
+    uint8_t* out = p.out;
+    const MsgField* field = p.field;
+    for (; field != end; ++field) {
+        MsgField f = *field;
+        uint32_t n = MSG_FIELD_COUNT_GET(f), type = MSG_FIELD_TYPE_GET(f);
+        if (type <= MSG_FIELD_DWORD3) {
+            uint32_t bytes = 4 * (type ? type : 1);
+            if ((size_t)(stop - cur) < bytes)
+                break;
+            memcpy(out, cur, bytes);
+            out += bytes;
+            cur += bytes;
+        } else if (type == MSG_FIELD_INT || type == MSG_FIELD_INT_B) {
+            if (n > 4 || stop - cur < 4)
+                break;
+            uint32_t value;
+            memcpy(&value, cur, 4);
+            value &= ByteMask(n);
+            memcpy(out, &value, 4);
+            out += 4;
+            cur += n;
+        } else if (type == MSG_FIELD_BLOCK || type == MSG_FIELD_BLOCK_B) {
+            if ((size_t)(stop - cur) < n)
+                break;
+            memcpy(out, cur, n);
+            out += n;
+            cur += n;
+        } else {
+            break;
+        }
+    }
+    r.cur = cur;
+    p.out = out;
+    p.field = field;
+    return field == end;
+}
+
 // Starts the next message when its code is all there: 1 started, 0 wait, -1 fail.
 static int StartMessage(MsgConn* conn) {
     MsgParseState& p = conn->parse;
@@ -417,18 +466,22 @@ uint32_t MsgConnParseFields(MsgConn* conn, void* param) {
         const MsgField* end = p.row->fields + p.row->count;
         bool passEnd = p.field == end;
         while (!passEnd) {
-            switch (ParseField(conn)) {
-                case FIELD_WAIT:
-                    return 1;
-                case FIELD_FAIL:
-                    return 0;
-                case FIELD_DONE:
-                    passEnd = ++p.field == end;
-                    break;
-                case FIELD_PASS_END:
-                    ++p.field;
-                    passEnd = true;
-                    break;
+            if (FastFields(conn, end)) {
+                passEnd = true;
+            } else {
+                switch (ParseField(conn)) {
+                    case FIELD_WAIT:
+                        return 1;
+                    case FIELD_FAIL:
+                        return 0;
+                    case FIELD_DONE:
+                        passEnd = ++p.field == end;
+                        break;
+                    case FIELD_PASS_END:
+                        ++p.field;
+                        passEnd = true;
+                        break;
+                }
             }
             if (passEnd && p.recvStructCount) {
                 --p.recvStructCount;

@@ -17,7 +17,7 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
-#include "engine/services/PostProc.h"
+#include "engine/services/postproc/PostProc.h"
 #include "engine/sound/Snd.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/alert/Alert.h"

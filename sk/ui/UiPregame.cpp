@@ -20,7 +20,7 @@
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
-#include "engine/services/PostProc.h"
+#include "engine/services/postproc/PostProc.h"
 #include "engine/sound/Snd.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/composite/Composite.h"
@@ -643,7 +643,7 @@ void Render(uint32_t frame, float dt) {
                       GrVec3{pose.lookAt.x - pose.eye.x, pose.lookAt.y - pose.eye.y, pose.lookAt.z}, UP);
     GrModelArrayCaptureTransforms(scene.list1.Count() - skyFirst, scene.list1.Ptr() + skyFirst);
 
-    PostProcRenderScene(&scene.list1, &scene.list2, 1, CLEAR_COLOR);
+    PostProcRenderScene(&scene.list1, &scene.list2, 1, &CLEAR_COLOR);
     GrTransformPop(GR_TRANSFORM_VIEW, 1);
     GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
     scene.list1.Trim(0);

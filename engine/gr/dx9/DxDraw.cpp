@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 constexpr uint32_t DX_MAX_ID = 1u << 20;
@@ -165,8 +166,99 @@ static void DxPassesDefault(DxPasses* p) {
     p->passes.assign(1, std::vector<DdiStage>(DX_DEFAULT_PASS, DX_DEFAULT_PASS + 2));
 }
 
+DxChunkPass::~DxChunkPass() {
+    if (pixel)
+        pixel->Release();
+    if (vertex)
+        vertex->Release();
+}
+
+constexpr uint32_t DX_CHUNK_TAG = 0x53395844;  // "DX9S"
+constexpr uint32_t DX_RECORD_PIXEL = 0x31485350, DX_RECORD_VERTEX = 0x31485356;  // "PSH1", "VSH1"
+constexpr uint32_t DX_RECORD_CONSTANTS = 0x54534E43, DX_RECORD_BLEND = 0x444E4C42;  // "CNST", "BLND"
+constexpr uint32_t DX_MAX_CHUNK_REGISTERS = 256;
+
+static uint32_t DxReadU32(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// Register n's constant id for each name of a "CNST" record; false when a
+// name runs past the record or there are too many.
+static bool DxChunkConstants(DxContext* ctx, const uint8_t* names, uint32_t bytes, std::vector<uint32_t>* ids) {
+    for (uint32_t pos = 0; pos < bytes;) {
+        const uint8_t* end = (const uint8_t*)memchr(names + pos, 0, bytes - pos);
+        if (!end || ids->size() >= DX_MAX_CHUNK_REGISTERS)
+            return false;
+        const char* name = (const char*)names + pos;
+        ids->push_back(*name && ctx->cb.matConstRegister ? ctx->cb.matConstRegister(name, 1) : DDI_INVALID_ID);
+        pos = (uint32_t)(end - names) + 1;
+    }
+    return true;
+}
+
+// The pass of a binary description's device chunk; null when it has none it
+// can draw (a chunk it cannot read is logged).
+static std::unique_ptr<DxChunkPass> DxChunkRead(DxContext* ctx, uint32_t id) {
+    const DdiCallbacks& cb = ctx->cb;
+    if (!cb.materialIsBinary || !cb.materialGetBinary || !cb.materialIsBinary(id))
+        return nullptr;
+    uint32_t        ddiFlags = 0, mapCount = 0;
+    const uint32_t* map = nullptr;
+    const uint8_t*  chunk = (const uint8_t*)cb.materialGetBinary(id, DX_CHUNK_TAG, &ddiFlags, &mapCount, &map);
+    if (!chunk)
+        return nullptr;
+    const uint32_t size = DxReadU32(chunk + 4);
+    const uint8_t* payload = chunk + 8;
+    const uint8_t* programs[2] = {};
+    uint32_t       programBytes[2] = {};
+    auto           pass = std::make_unique<DxChunkPass>();
+    const char*    fault = nullptr;
+    for (uint32_t pos = 0; !fault && size - pos >= 8;) {
+        const uint32_t tag = DxReadU32(payload + pos), bytes = DxReadU32(payload + pos + 4);
+        const uint8_t* data = payload + pos + 8;
+        if (bytes > size - pos - 8) {
+            fault = "a record runs past the chunk";
+            break;
+        }
+        if (tag == DX_RECORD_PIXEL || tag == DX_RECORD_VERTEX) {
+            const uint32_t k = tag == DX_RECORD_PIXEL ? 0 : 1;
+            programs[k] = data;
+            programBytes[k] = bytes;
+        } else if (tag == DX_RECORD_CONSTANTS) {
+            pass->constants.clear();
+            if (!DxChunkConstants(ctx, data, bytes, &pass->constants))
+                fault = "constant names";
+        } else if (tag == DX_RECORD_BLEND && bytes >= 4) {
+            pass->frameOp = DxReadU32(data);
+        }
+        const uint32_t step = bytes + 3 < bytes ? bytes : (bytes + 3) & ~3u;
+        if (step > size - pos - 8)
+            break;
+        pos += 8 + step;
+    }
+    if (!fault && !programs[0])
+        return nullptr;
+    char what[32];
+    snprintf(what, sizeof(what), "of description %u", id);
+    if (!fault) {
+        pass->pixel = DxProgramCreate(ctx, true, programs[0], programBytes[0], what);
+        if (programs[1])
+            pass->vertex = DxProgramCreate(ctx, false, programs[1], programBytes[1], what);
+        if (!pass->pixel || (programs[1] && !pass->vertex))
+            fault = "program refused";
+    }
+    if (fault) {
+        LogMsg(2, "Dx: the device chunk %s cannot be drawn (%s)", what, fault);
+        return nullptr;
+    }
+    return pass;
+}
+
 // Passes of a description: asked one by one, each offered a whole set of
-// stages; a description that cannot give one gets the default pass.
+// stages; a description that cannot give one gets the default pass. A binary
+// description without a layer table is drawn from its device chunk.
 static DxPasses* DxPassesGet(DxContext* ctx, uint32_t id) {
     static DxPasses s_default;
     if (!s_default.valid) {
@@ -185,6 +277,8 @@ static DxPasses* DxPassesGet(DxContext* ctx, uint32_t id) {
         uint32_t       last = 0;
         stageCounts[pass] = offer;
         uint32_t answer = ctx->cb.materialGetPass(id, pass, stageCounts, records, &p.ddiFlags, &last);
+        if (!answer && pass == 0 && (p.chunk = DxChunkRead(ctx, id)))
+            break;
         uint32_t count = stageCounts[pass];
         if (!answer || !count || count > offer || records[count - 1].alphaOp != DDI_TEXOPS) {
             if (answer)
@@ -559,6 +653,39 @@ static void DxBindConstants(DxContext* ctx, const DdiCmdBatchDraw* draw) {
     ctx->constantsBound = used;
 }
 
+// The value of constant id: the draw's entry, else the device's value, else zero.
+static void DxConstantValue(DxContext* ctx, const DdiCmdBatchDraw* draw, uint32_t id, float out[4]) {
+    memset(out, 0, 4 * sizeof(float));
+    for (uint32_t i = 0; i < draw->matConstCount; ++i) {
+        if (draw->matConsts[i].id == id) {
+            memcpy(out, draw->matConsts[i].value, 4 * sizeof(float));
+            return;
+        }
+    }
+    uint32_t     tableCount = 0;
+    const float* table = ctx->cb.deviceGetMatConsts ? ctx->cb.deviceGetMatConsts(ctx->deviceId, &tableCount) : nullptr;
+    if (table && id < tableCount)
+        memcpy(out, table + (size_t)id * 4, 4 * sizeof(float));
+}
+
+// A chunk pass's registers take the constants its names give; the next draw
+// binds them again.
+static void DxBindChunkConstants(DxContext* ctx, const DxChunkPass& chunk, const DdiCmdBatchDraw* draw) {
+    IDirect3DDevice9* dev = ctx->dev;
+    for (uint32_t reg = 0; reg < chunk.constants.size(); ++reg) {
+        const uint32_t id = chunk.constants[reg];
+        if (id == DDI_INVALID_ID)
+            continue;
+        float value[4];
+        DxConstantValue(ctx, draw, id, value);
+        if (reg < ctx->vsConstants)
+            dev->SetVertexShaderConstantF(reg, value, 1);
+        if (reg < ctx->psConstants)
+            dev->SetPixelShaderConstantF(reg, value, 1);
+        ctx->constantsBound = std::max(ctx->constantsBound, reg + 1);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Draws
 
@@ -710,6 +837,32 @@ static void DxDrawMesh(DxContext* ctx, const DxMesh& mesh) {
         DxLogFailure("IDirect3DDevice9::DrawPrimitive", hr);
 }
 
+// A screen pass of a device chunk: its shaders, every texture of the set on
+// the sampler of its index, no depth, fog or clip planes.
+static void DxDrawChunk(DxContext* ctx, const DxChunkPass& chunk, const DxTextureSet& set,
+                        const DdiCmdBatchDraw* draw, const DxMesh& mesh) {
+    IDirect3DDevice9* dev = ctx->dev;
+    DxBindChunkConstants(ctx, chunk, draw);
+    const uint32_t        samplers = std::min<uint32_t>(set.count, DX_MAX_STAGES);
+    std::vector<DdiStage> stages(samplers + 1);
+    for (uint32_t i = 0; i < samplers; ++i)
+        stages[i] = {0x1, 0, 16, 0x80 | 0x100 | 0x10000, (int32_t)i, (int32_t)i, -1, DDI_INVALID_ID, DDI_INVALID_ID};
+    stages[samplers] = {0, chunk.frameOp, DDI_TEXOPS, 0, -1, -1, -1, DDI_INVALID_ID, DDI_INVALID_ID};
+    DxApplyStages(ctx, stages, set, draw->modelId);
+    dev->SetPixelShader((IDirect3DPixelShader9*)chunk.pixel);
+    dev->SetVertexShader((IDirect3DVertexShader9*)chunk.vertex);
+    DxDrawSetFrameOp(ctx, chunk.frameOp);
+    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    dev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    dev->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    DxDrawMesh(ctx, mesh);
+    DxProgramUnbind(ctx);
+    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    DxDrawApplyFog(ctx);
+    DxDrawApplyClipPlanes(ctx);
+}
+
 static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* state) {
     const DdiCmdBatchDraw* draw = item.draw;
     DxMesh                 mesh;
@@ -743,6 +896,10 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     if (!set.ids)
         set.count = 0;
     const DxPasses* passes = DxPassesGet(ctx, item.shaderId);
+    if (passes->chunk) {
+        DxDrawChunk(ctx, *passes->chunk, set, draw, mesh);
+        return DDI_RESULT_OK;
+    }
     for (const std::vector<DdiStage>& pass : passes->passes) {
         const bool program = pass.back().pixelProgram != DDI_INVALID_ID;
         if (program && !DxProgramBind(ctx, pass.back())) {

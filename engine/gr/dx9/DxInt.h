@@ -55,9 +55,19 @@
 // checked before the device sees them (DxProgram.cpp); a pass whose program
 // cannot be made is drawn as the default pass.
 //
-// Material payload of the "DX9S" chunk (drawn by a later step): a list of
-// {u32 tag, u32 bytes, bytes} records, bytes rounded up to 4; tag "VSH1" a
-// vertex shader, "PSH1" a pixel shader, each as compiled tokens.
+// Device chunks: a binary description whose image has no layer table is
+// drawn from its "DX9S" chunk, a list of {u32 tag, u32 bytes, bytes} records
+// (bytes rounded up to 4): "PSH1" a pixel shader and "VSH1" a vertex shader,
+// each as compiled tokens; "CNST" the names of the material constants bound
+// to registers c0, c1, ... of both shaders (zero-terminated names back to
+// back; an empty name leaves its register to the id rule below); "BLND" the
+// frame-buffer op (u32). Other tags are skipped. The chunk is the image's,
+// so outside input: a record that runs past its chunk, a name without its
+// end or a program that fails the program checks makes the description draw
+// the default pass (logged once per description). A chunk pass binds every
+// texture of the draw's set to the sampler of its index, clamped, filtered
+// linearly, without mip levels; it is a screen pass: drawn without depth
+// test or depth writes, fog and clip planes.
 //
 // Commands of the later steps (input-method commands, the performance
 // overlay and graphs, material validation) answer 0: every material is drawn,
@@ -114,6 +124,7 @@
 #include <d3d9.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The layer's own results, reported as 0 by IDxDdiProcess.
@@ -197,10 +208,24 @@ struct DxGeoset {
     bool                    valid = false;
 };
 
+// The pass of a description's device chunk; holds its shaders.
+struct DxChunkPass {
+    DxChunkPass() = default;
+    DxChunkPass(const DxChunkPass&) = delete;
+    DxChunkPass& operator=(const DxChunkPass&) = delete;
+    ~DxChunkPass();
+
+    IUnknown*             pixel = nullptr;
+    IUnknown*             vertex = nullptr;
+    std::vector<uint32_t> constants;  // register n takes constant id constants[n] (DDI_INVALID_ID: none)
+    uint32_t              frameOp = 0;
+};
+
 struct DxPasses {
     bool                               valid = false;
     uint32_t                           ddiFlags = 0;
     std::vector<std::vector<DdiStage>> passes;  // each ends with its terminator
+    std::unique_ptr<DxChunkPass>       chunk;   // drawn in place of the passes
 };
 
 // A program's Direct3D shader (null when it could not be made).
@@ -293,6 +318,9 @@ bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* s
 // when a program cannot be used.
 bool DxProgramBind(DxContext* ctx, const DdiStage& terminator);
 void DxProgramUnbind(DxContext* ctx);
+// A shader of program bytes (pixel or vertex) that pass the program checks;
+// null, logged with `what`, when the bytes or the device refuse it.
+IUnknown* DxProgramCreate(DxContext* ctx, bool pixel, const void* data, uint32_t bytes, const char* what);
 void DxProgramRelease(DxContext* ctx, uint32_t type, uint32_t id);
 void DxProgramReleaseAll(DxContext* ctx);
 

@@ -11,6 +11,7 @@
 
 #include "base/rtl/Log.h"
 
+#include <cstdio>
 #include <cstring>
 
 constexpr uint32_t DX_MAX_PROGRAM_ID = 1u << 20;
@@ -34,6 +35,26 @@ static const char* DxProgramCheck(const void* data, uint32_t bytes, uint32_t typ
     return nullptr;
 }
 
+IUnknown* DxProgramCreate(DxContext* ctx, bool pixel, const void* data, uint32_t bytes, const char* what) {
+    const uint32_t type = pixel ? DDI_ID_PIXEL_PROGRAM : DDI_ID_VERTEX_PROGRAM;
+    const uint32_t supported = pixel ? ctx->caps.PixelShaderVersion : ctx->caps.VertexShaderVersion;
+    if (const char* why = DxProgramCheck(data, bytes, type, supported)) {
+        LogMsg(2, "Dx: %s program %s of %u bytes refused (%s)", pixel ? "pixel" : "vertex", what, bytes, why);
+        return nullptr;
+    }
+    // Whole tokens, aligned: the bytes may sit anywhere in an image.
+    std::vector<DWORD> tokens(bytes / 4);
+    memcpy(tokens.data(), data, bytes);
+    IUnknown* shader = nullptr;
+    HRESULT   hr = pixel ? ctx->dev->CreatePixelShader(tokens.data(), (IDirect3DPixelShader9**)&shader)
+                         : ctx->dev->CreateVertexShader(tokens.data(), (IDirect3DVertexShader9**)&shader);
+    if (FAILED(hr)) {
+        DxLogFailure(pixel ? "IDirect3DDevice9::CreatePixelShader" : "IDirect3DDevice9::CreateVertexShader", hr);
+        return nullptr;
+    }
+    return shader;
+}
+
 static IUnknown* DxProgramMake(DxContext* ctx, uint32_t type, uint32_t id) {
     const bool  pixel = type == DDI_ID_PIXEL_PROGRAM;
     auto        fetch = pixel ? ctx->cb.materialGetPixelProgram : ctx->cb.materialGetVertexProgram;
@@ -43,19 +64,9 @@ static IUnknown* DxProgramMake(DxContext* ctx, uint32_t type, uint32_t id) {
     const void*        data = nullptr;
     const char* const* constants = nullptr;
     fetch(id, &bytes, &data, &constantCount, &constants);
-    const uint32_t supported = pixel ? ctx->caps.PixelShaderVersion : ctx->caps.VertexShaderVersion;
-    if (const char* why = DxProgramCheck(data, bytes, type, supported)) {
-        LogMsg(2, "Dx: %s program %u of %u bytes refused (%s)", pixel ? "pixel" : "vertex", id, bytes, why);
-        return nullptr;
-    }
-    IUnknown* shader = nullptr;
-    HRESULT   hr = pixel ? ctx->dev->CreatePixelShader((const DWORD*)data, (IDirect3DPixelShader9**)&shader)
-                         : ctx->dev->CreateVertexShader((const DWORD*)data, (IDirect3DVertexShader9**)&shader);
-    if (FAILED(hr)) {
-        DxLogFailure(pixel ? "IDirect3DDevice9::CreatePixelShader" : "IDirect3DDevice9::CreateVertexShader", hr);
-        return nullptr;
-    }
-    return shader;
+    char what[24];
+    snprintf(what, sizeof(what), "id %u", id);
+    return DxProgramCreate(ctx, pixel, data, bytes, what);
 }
 
 // The shader of a program id, made on its first use; null when it cannot be.

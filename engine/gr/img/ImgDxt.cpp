@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using namespace imgdxt;
@@ -33,11 +37,13 @@ struct Ycc {
     int64_t c[3];  // Y, Cb, Cr
 };
 
+// Every value lies in 0 .. 2^24 - 1: 32-bit arithmetic holds it exactly.
 Ycc ToYcc(uint32_t r, uint32_t g, uint32_t b) {
+    int32_t ri = (int32_t)r, gi = (int32_t)g, bi = (int32_t)b;
     Ycc v;
-    v.c[0] = 13992 * (int64_t)r + 47053 * (int64_t)g + 4748 * (int64_t)b;
-    v.c[1] = 32897 * (int64_t)b - 7540 * (int64_t)r - 25356 * (int64_t)g + 8388480;
-    v.c[2] = 32897 * (int64_t)r - 29881 * (int64_t)g - 3015 * (int64_t)b + 8388480;
+    v.c[0] = 13992 * ri + 47053 * gi + 4748 * bi;
+    v.c[1] = 32897 * bi - 7540 * ri - 25356 * gi + 8388480;
+    v.c[2] = 32897 * ri - 29881 * gi - 3015 * bi + 8388480;
     return v;
 }
 
@@ -125,6 +131,10 @@ struct ColorFit {
     int32_t  sums[3];  // blue, green, red: sum of (pixel - chosen colour)
 };
 
+// Blocks of few colours (interface art) are evaluated once per colour: the
+// colours' choices and errors are those of each of their pixels.
+constexpr uint32_t FEW_COLOURS = 4;
+
 struct ColorBlock {
     const uint32_t* pixels;
     bool            opaque[PIXELS];
@@ -134,21 +144,93 @@ struct ColorBlock {
     bool            transparent;
     bool            uniform;  // every opaque pixel has the same colour
     uint32_t        first;    // the first opaque pixel
+    // The opaque pixels' distinct colours when there are at most FEW_COLOURS
+    // of them (colourCount 0 otherwise): the first pixel of each, how many
+    // pixels have it, and its pixels as 01 in the 2-bit index fields.
+    uint32_t        colourCount;
+    uint8_t         colourOf[PIXELS];  // each opaque pixel's colour
+    uint32_t        colourPixel[FEW_COLOURS];
+    uint32_t        colourWeight[FEW_COLOURS];
+    uint32_t        colourSpread[FEW_COLOURS];
+    uint32_t        transparentSpread;  // the transparent pixels' fields, 11 each
 };
+
+// Sorts the opaque pixels into their distinct colours (see ColorBlock).
+void CollectColours(ColorBlock* blk) {
+    blk->colourCount = 0;
+    blk->transparentSpread = 0;
+    uint32_t count = 0;
+    uint32_t value[FEW_COLOURS];
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        if (!blk->opaque[k]) {
+            blk->transparentSpread |= 3u << (2 * k);
+            continue;
+        }
+        uint32_t rgb = blk->pixels[k] & 0xffffff, c = 0;
+        while (c < count && value[c] != rgb)
+            ++c;
+        if (c == count) {
+            if (count == FEW_COLOURS)
+                return;
+            value[c] = rgb;
+            blk->colourPixel[c] = k;
+            blk->colourWeight[c] = 0;
+            blk->colourSpread[c] = 0;
+            ++count;
+        }
+        blk->colourOf[k] = (uint8_t)c;
+        ++blk->colourWeight[c];
+        blk->colourSpread[c] |= 1u << (2 * k);
+    }
+    blk->colourCount = count;
+}
 
 // The palette index nearest to opaque pixel k (the lower of equals), its
 // distance and the pixel's difference from it in blue, green and red.
-void ChooseIndex(const ColorBlock& blk, uint32_t k, const int32_t pal[3][4], const uint32_t palette[4],
-                 uint32_t candidates, uint32_t* best, uint32_t* bestDist, int32_t diff[3]) {
+// The palette in the colour space, for ChooseIndex.
+struct PaletteYcc {
+#if defined(__SSE2__)
+    __m128i y, cb, cr;
+    __m128i unused;  // the largest distance in the fields of candidates not offered
+#endif
+    int32_t comp[3][4];
+    uint32_t candidates;
+};
+
+__attribute__((always_inline)) inline void ChooseIndex(const ColorBlock& blk, uint32_t k, const PaletteYcc& pal,
+                                                       const uint32_t palette[4], uint32_t* best, uint32_t* bestDist,
+                                                       int32_t diff[3]) {
     int32_t y = blk.comp[0][k], cb = blk.comp[1][k], cr = blk.comp[2][k];
+#if defined(__SSE2__)
+    // The four distances at once (each below 2^27), then the least and the
+    // first candidate at it.
+    auto absolute = [](__m128i v) {
+        __m128i sign = _mm_srai_epi32(v, 31);
+        return _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+    };
+    auto least = [](__m128i a, __m128i b) {
+        __m128i less = _mm_cmplt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+    };
+    __m128i dy = absolute(_mm_sub_epi32(_mm_set1_epi32(y), pal.y));
+    __m128i dcb = absolute(_mm_sub_epi32(_mm_set1_epi32(cb), pal.cb));
+    __m128i dcr = absolute(_mm_sub_epi32(_mm_set1_epi32(cr), pal.cr));
+    __m128i dist = _mm_or_si128(_mm_add_epi32(_mm_add_epi32(_mm_add_epi32(dy, dy), dcb), dcr), pal.unused);
+    __m128i low = least(dist, _mm_shuffle_epi32(dist, _MM_SHUFFLE(1, 0, 3, 2)));
+    low = least(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+    *bestDist = (uint32_t)_mm_cvtsi128_si32(low);
+    *best = (uint32_t)__builtin_ctz((unsigned)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(dist, low))));
+#else
     *best = 0;
     *bestDist = 0xFFFFFFFF;
-    for (uint32_t i = 0; i < candidates; ++i) {
-        uint32_t dist = (uint32_t)(2 * std::abs(y - pal[0][i]) + std::abs(cb - pal[1][i]) + std::abs(cr - pal[2][i]));
+    for (uint32_t i = 0; i < pal.candidates; ++i) {
+        uint32_t dist = (uint32_t)(2 * std::abs(y - pal.comp[0][i]) + std::abs(cb - pal.comp[1][i]) +
+                                   std::abs(cr - pal.comp[2][i]));
         bool closer = dist < *bestDist;
         *bestDist = closer ? dist : *bestDist;
         *best = closer ? i : *best;
     }
+#endif
     uint32_t p = blk.pixels[k], c = palette[*best];
     diff[0] = (int32_t)ChB(p) - (int32_t)ChB(c);
     diff[1] = (int32_t)ChG(p) - (int32_t)ChG(c);
@@ -161,26 +243,43 @@ void Evaluate(const ColorBlock& blk, ColorFit* fit) {
         ErrAssert("(endpoint[0] > endpoint[1]) == (!transparent)", __FILE__, __LINE__);
     uint32_t palette[4];
     BuildPalette(palette, e0, e1, 0);
-    int32_t pal[3][4];
+    PaletteYcc pal;
     for (uint32_t i = 0; i < 4; ++i) {
         Ycc v = ToYcc(ChR(palette[i]), ChG(palette[i]), ChB(palette[i]));
         for (uint32_t c = 0; c < 3; ++c)
-            pal[c][i] = (int32_t)v.c[c];
+            pal.comp[c][i] = (int32_t)v.c[c];
     }
-    uint32_t candidates = blk.n == PIXELS ? 4 : 3;
+    pal.candidates = blk.n == PIXELS ? 4 : 3;
+#if defined(__SSE2__)
+    pal.y = _mm_loadu_si128((const __m128i*)pal.comp[0]);
+    pal.cb = _mm_loadu_si128((const __m128i*)pal.comp[1]);
+    pal.cr = _mm_loadu_si128((const __m128i*)pal.comp[2]);
+    pal.unused = _mm_setr_epi32(0, 0, 0, pal.candidates == 4 ? 0 : 0x7FFFFFFF);
+#endif
     fit->indices = 0;
     fit->error = 0;
     fit->sums[0] = fit->sums[1] = fit->sums[2] = 0;
     uint32_t best = 0, dist = 0;
     int32_t diff[3] = {0, 0, 0};
+    if (blk.colourCount) {
+        // Once per colour; the sums are those of its pixels one by one.
+        fit->indices = blk.transparentSpread;
+        for (uint32_t c = 0; c < blk.colourCount; ++c) {
+            ChooseIndex(blk, blk.colourPixel[c], pal, palette, &best, &dist, diff);
+            uint32_t weight = blk.colourWeight[c];
+            fit->indices |= best * blk.colourSpread[c];
+            fit->error += weight * dist;
+            for (uint32_t i = 0; i < 3; ++i)
+                fit->sums[i] += (int32_t)weight * diff[i];
+        }
+        return;
+    }
     for (uint32_t k = 0; k < PIXELS; ++k) {
         if (!blk.opaque[k]) {
             fit->indices |= 3u << (2 * k);
             continue;
         }
-        // Pixels of one colour all make the first one's choice.
-        if (!blk.uniform || k == blk.first)
-            ChooseIndex(blk, k, pal, palette, candidates, &best, &dist, diff);
+        ChooseIndex(blk, k, pal, palette, &best, &dist, diff);
         fit->indices |= best << (2 * k);
         fit->error += dist;
         for (uint32_t c = 0; c < 3; ++c)
@@ -232,7 +331,10 @@ void InitialEndpoints(const ColorBlock& blk, uint32_t endpoint[2]) {
         lo[c] = INT64_MAX;
         hi[c] = INT64_MIN;
     }
-    for (uint32_t k = 0; k < PIXELS; ++k) {
+    // The range over the distinct colours is the range over the pixels.
+    uint32_t count = blk.colourCount ? blk.colourCount : PIXELS;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t k = blk.colourCount ? blk.colourPixel[i] : i;
         if (!blk.opaque[k])
             continue;
         for (uint32_t c = 0; c < 3; ++c) {
@@ -291,27 +393,43 @@ uint32_t StepChannel(uint32_t e, uint32_t channel, bool up) {
     return (e & ~(MASK[channel] << SHIFT[channel])) | field << SHIFT[channel];
 }
 
+struct UniformAnswer {
+    uint32_t key;  // colour, bit 24 transparent, bit 25 filled
+    uint32_t endpoints;
+    uint32_t index;
+};
+constexpr uint32_t UNIFORM_ANSWERS = 256;
+
+// Blocks of a few colours repeat in interface art (panel edges, bands):
+// recent ones are kept per thread with their colour parts. A pixel enters
+// the key as what the encoder sees of it: its colour when opaque, else
+// nothing.
+struct BlockAnswer {
+    uint32_t key[PIXELS];
+    uint8_t  out[8];
+};
+constexpr uint32_t BLOCK_ANSWERS = 64;
+
+// Both, per thread (reached once per block: thread storage is not free).
+struct Answers {
+    UniformAnswer uniform[UNIFORM_ANSWERS];
+    BlockAnswer   blocks[BLOCK_ANSWERS];
+};
+thread_local Answers t_answers;
+
 void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t threshold) {
     ColorBlock blk;
     blk.pixels = pixels;
     blk.n = 0;
-    blk.uniform = true;
     blk.first = 0;
     for (uint32_t k = 0; k < PIXELS; ++k) {
         blk.opaque[k] = ChA(pixels[k]) >= threshold;
-        if (blk.opaque[k]) {
-            blk.ycc[k] = ToYcc(ChR(pixels[k]), ChG(pixels[k]), ChB(pixels[k]));
-            for (uint32_t c = 0; c < 3; ++c)
-                blk.comp[c][k] = (int32_t)blk.ycc[k].c[c];
-            if (!blk.n)
-                blk.first = k;
-            else if ((pixels[k] ^ pixels[blk.first]) & 0xffffff)
-                blk.uniform = false;
-            ++blk.n;
-        }
+        if (blk.opaque[k] && !blk.n++)
+            blk.first = k;
     }
     blk.transparent = blk.n < PIXELS;
-
+    CollectColours(&blk);
+    blk.uniform = blk.colourCount == 1;
     if (!blk.n) {
         uint32_t p = pixels[0];
         uint32_t e = Pack565(g_imgPrecTable[IMG_PREC_8TO5 + ChR(p)], g_imgPrecTable[IMG_PREC_8TO6 + ChG(p)],
@@ -320,6 +438,50 @@ void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t thresho
         Store32(out, e0 | e1 << 16);
         Store32(out + 4, 0xFFFFFFFF);
         return;
+    }
+
+    // A block of one colour comes out as its colour and its transparency
+    // decide (the search below compares errors that are all the pixel count
+    // times one pixel's): answers of recent such blocks are kept per thread.
+    Answers* answers = blk.colourCount ? &t_answers : nullptr;
+    UniformAnswer* answer = nullptr;
+    if (blk.uniform) {
+        uint32_t key = (pixels[blk.first] & 0xffffff) | (blk.transparent ? 1u << 24 : 0) | 1u << 25;
+        answer = &answers->uniform[((key * 2654435761u) >> 24) % UNIFORM_ANSWERS];
+        if (answer->key == key) {
+            Store32(out, answer->endpoints);
+            Store32(out + 4, blk.transparentSpread | answer->index * blk.colourSpread[0]);
+            return;
+        }
+        answer->key = key;
+    }
+    BlockAnswer* repeat = nullptr;
+    uint32_t repeatKey[PIXELS];
+    if (blk.colourCount > 1) {
+        uint32_t hash = 0;
+        for (uint32_t k = 0; k < PIXELS; ++k) {
+            repeatKey[k] = blk.opaque[k] ? (pixels[k] & 0xffffff) | 1u << 24 : 0;
+            hash = (hash ^ repeatKey[k]) * 0x01000193u;
+        }
+        repeat = &answers->blocks[(hash >> 16) % BLOCK_ANSWERS];
+        if (memcmp(repeat->key, repeatKey, sizeof(repeatKey)) == 0) {
+            memcpy(out, repeat->out, 8);
+            return;
+        }
+    }
+
+    // The colour space values, once per colour where there are few.
+    Ycc colourYcc[FEW_COLOURS];
+    for (uint32_t c = 0; c < blk.colourCount; ++c) {
+        uint32_t p = pixels[blk.colourPixel[c]];
+        colourYcc[c] = ToYcc(ChR(p), ChG(p), ChB(p));
+    }
+    for (uint32_t k = 0; k < PIXELS; ++k) {
+        if (!blk.opaque[k])
+            continue;
+        blk.ycc[k] = blk.colourCount ? colourYcc[blk.colourOf[k]] : ToYcc(ChR(pixels[k]), ChG(pixels[k]), ChB(pixels[k]));
+        for (uint32_t c = 0; c < 3; ++c)
+            blk.comp[c][k] = (int32_t)blk.ycc[k].c[c];
     }
 
     ColorFit cand = {}, best = {};
@@ -347,6 +509,14 @@ void EncodeColor(uint8_t out[8], const uint32_t pixels[PIXELS], uint32_t thresho
     }
     Store32(out, best.endpoint[0] | best.endpoint[1] << 16);
     Store32(out + 4, best.indices);
+    if (answer) {
+        answer->endpoints = best.endpoint[0] | best.endpoint[1] << 16;
+        answer->index = (best.indices >> (2 * blk.first)) & 3;
+    }
+    if (repeat) {
+        memcpy(repeat->key, repeatKey, sizeof(repeatKey));
+        memcpy(repeat->out, out, 8);
+    }
 }
 
 }  // namespace
@@ -421,21 +591,28 @@ void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc
     // Apart from the one-bit case the palette's alpha bytes are 0, so the
     // alpha part's value is simply added.
     switch (alphaEnc) {
+    // The index fields are taken from the bottom as they are used (the loops
+    // are written out whole).
     case IMG_DXT_ALPHA_1BIT:
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = palette[(indices >> (2 * k)) & 3];
+#pragma GCC unroll 16
+        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2)
+            pixels[k] = palette[indices & 3];
         break;
     case IMG_DXT_ALPHA_EXPLICIT: {
         uint64_t bits = Load32(in) | (uint64_t)Load32(in + 4) << 32;
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = palette[(indices >> (2 * k)) & 3] | g_alphaExpandTable[(bits >> (4 * k)) & 0xf];
+#pragma GCC unroll 16
+        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2, bits >>= 4)
+            pixels[k] = palette[indices & 3] | g_alphaExpandTable[bits & 0xf];
         break;
     }
     case IMG_DXT_ALPHA_INTERP: {
         uint32_t values[8];
         uint64_t codes = InterpAlphaValues(values, in);
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = palette[(indices >> (2 * k)) & 3] | values[(codes >> (3 * k)) & 7] << 24;
+        for (uint32_t& v : values)
+            v <<= 24;
+#pragma GCC unroll 16
+        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2, codes >>= 3)
+            pixels[k] = palette[indices & 3] | values[codes & 7];
         break;
     }
     default:

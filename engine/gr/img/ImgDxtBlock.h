@@ -44,7 +44,8 @@ inline uint32_t LanesHalf(uint32_t t) { return (t >> 21) << 16 | ((t >> 11) & 0x
 
 // Four colours with the given opaque alpha; index 3 of a three-colour block
 // is the midpoint with alpha 0.
-inline void BuildPalette(uint32_t palette[4], uint32_t e0, uint32_t e1, uint32_t opaqueAlpha) {
+__attribute__((always_inline)) inline void BuildPalette(uint32_t palette[4], uint32_t e0, uint32_t e1,
+                                                        uint32_t opaqueAlpha) {
     uint32_t c0 = Widen565(e0), c1 = Widen565(e1);
     uint32_t a = opaqueAlpha << 24;
     palette[0] = c0 | a;

@@ -4,6 +4,7 @@
 #include "engine/sound/mp3/mp3priv.h"
 
 #include <cmath>
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 // 32-bit Windows guarantees only 4-byte stack alignment on entry.
@@ -52,8 +53,16 @@ void Mp3SseInit() {
         s_shortWindow[i] = (float)std::sin(0.2617993950843811 * (i + 0.5));
 }
 
+// Four outputs at a time; an odd sub-band's odd outputs change sign (the
+// sign bit flipped, as negation does).
 MP3_SSE_FUNC static void Finish(const float* raw, int sb, float* out, float* overlap) {
-    for (int i = 0; i < 18; ++i) {
+    const __m128 flip = (sb & 1) ? _mm_castsi128_ps(_mm_setr_epi32(0, (int)0x80000000u, 0, (int)0x80000000u)) : _mm_setzero_ps();
+    for (int i = 0; i < 16; i += 4) {
+        const __m128 o = _mm_add_ps(_mm_load_ps(raw + i), _mm_loadu_ps(overlap + i));
+        _mm_storeu_ps(out + i, _mm_xor_ps(o, flip));
+        _mm_storeu_ps(overlap + i, _mm_loadu_ps(raw + 18 + i));
+    }
+    for (int i = 16; i < 18; ++i) {
         const float o = raw[i] + overlap[i];
         out[i]        = (sb & 1) && (i & 1) ? -o : o;
         overlap[i]    = raw[18 + i];
@@ -138,10 +147,11 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
         // NaN gives 0; infinities and large values clip.
         __m128 x = _mm_and_ps(acc[g], _mm_cmpord_ps(acc[g], acc[g]));
         x        = _mm_min_ps(_mm_max_ps(x, lo), hi);
-        alignas(16) float v[4];
-        _mm_store_ps(v, x);
+        // Four conversions at once, rounding as one at a time does.
+        alignas(16) int32_t v[4];
+        _mm_store_si128((__m128i*)v, _mm_cvtps_epi32(x));
         for (int n = 0; n < 4; ++n)
-            dst[(4 * g + n) * stride] = (int16_t)_mm_cvtss_si32(_mm_set_ss(v[n]));
+            dst[(4 * g + n) * stride] = (int16_t)v[n];
     }
 }
 

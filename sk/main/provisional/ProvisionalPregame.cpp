@@ -1,14 +1,11 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
-// have yet: the effects pass, composites, character models, the
-// character select screen, the PvP/PvE page and the download indicator. The
-// scene pass only clears the screen and draws the lists; character select
-// lists the account's character names. Each block goes when its module lands.
+// have yet: composites, character models, the character select screen, the
+// PvP/PvE page and the download indicator. Character select lists the
+// account's character names. Each block goes when its module lands.
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
-#include "engine/gr/GrDdi.h"
 #include "engine/model/Model.h"
-#include "engine/services/PostProc.h"
 #include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
 #include "sk/main/provisional/NotYet.h"
@@ -18,22 +15,7 @@
 #include "sk/ui/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
 
-// --- Effects, composites, downloads -------------------------------------------
-
-void       PostProcClearEffects() {}
-void       PostProcSetBloom(float, uint32_t) {}
-void       PostProcUpdateFrame(float) {}
-HGrTexture PostProcGetTargetTexture(uint32_t) { return nullptr; }
-void       PostProcRenderScene(const TArray<HGrModel>* list, const TArray<HGrModel>* secondList, uint32_t,
-                               uint32_t clearColor) {
-    if (!GrDeviceHasDefault())
-        return;
-    GrDeviceClear(nullptr, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, clearColor);
-    for (const TArray<HGrModel>* models : {list, secondList}) {
-        if (models && models->Count())
-            GrDeviceRenderModels(nullptr, models->Count(), models->Ptr(), 0);
-    }
-}
+// --- Composites, downloads -------------------------------------------------------------
 
 void CompositeUpdatePending(float) {}
 void DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) { NOT_YET("DownloadRequestFiles"); }

@@ -8,7 +8,6 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
-#include "engine/services/PostProc.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
@@ -41,7 +40,7 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models, post-processing ----------------------------------------
+// --- Graphics, map, models ---------------------------------------------------------
 
 // Icons (the skill icon files): the store's skill lists show names only.
 uint32_t UiSkillGetIconFileId(uint32_t) {
@@ -54,8 +53,6 @@ void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
-void PostProcCheckDevice() { NOT_YET("PostProcCheckDevice"); }
-void PostProcReset() {}
 
 // --- Session modules: chat log, chat, friends, downloads, mission client --------------
 

@@ -3,6 +3,7 @@
 #include "base/compress/CmpHuff.h"
 #include "base/compress/CmpIo.h"
 #include "base/rtl/Log.h"
+#include "TestDigest.h"
 
 #include <cstring>
 #include <random>
@@ -369,4 +370,99 @@ TEST(Cmp, StreamsCutShortFailAndExpansionStaysBounded) {
     ASSERT_LT(comp.size(), same.size());
     EXPECT_LE(uint64_t(same.size()), CmpMaxDecompressedBytes(uint32_t(comp.size())));
     EXPECT_LT(CmpMaxDecompressedBytes(64), uint64_t(0x7FFFFFFF)) << "a few bytes never claim 2 GiB";
+}
+
+// Records of slowly changing integers and floats with some noise, as game
+// data files hold them.
+static Bytes RecordBytes(uint32_t count, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    uint32_t id = 1000, t = 0;
+    float x = 0;
+    while (b.size() < count) {
+        id += 1 + rng() % 3;
+        t += rng() % 50;
+        x += float(int(rng() % 200) - 100) / 64.0f;
+        uint32_t flags = (rng() % 8 == 0) ? rng() : 0x00010002;
+        uint32_t noise = rng() & 0xFF;
+        uint8_t rec[20];
+        memcpy(rec, &id, 4);
+        memcpy(rec + 4, &t, 4);
+        memcpy(rec + 8, &x, 4);
+        memcpy(rec + 12, &flags, 4);
+        memcpy(rec + 16, &noise, 4);
+        b.insert(b.end(), rec, rec + sizeof(rec));
+    }
+    b.resize(count);
+    return b;
+}
+
+// Natural-looking text: a skewed choice of words, sentences and numbers.
+static Bytes ProseBytes(uint32_t count, uint32_t seed) {
+    static const char* words[] = {"the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was",
+                                  "with", "be", "by", "on", "not", "this", "from", "which", "archive", "window",
+                                  "frame", "player", "guild", "sword", "quest", "mountain", "river", "silver"};
+    const uint32_t n = sizeof(words) / sizeof(words[0]);
+    std::mt19937 rng(seed);
+    Bytes b;
+    for (uint32_t w = 1; b.size() < count; ++w) {
+        uint32_t r = rng() % 1000;
+        const char* word = words[(r * r / 1000) * n / 1000];
+        b.insert(b.end(), word, word + strlen(word));
+        if (w % 12 == 0) {
+            std::string number = ".\n" + std::to_string(rng() % 100000) + " ";
+            b.insert(b.end(), number.begin(), number.end());
+        } else {
+            b.push_back(' ');
+        }
+    }
+    b.resize(count);
+    return b;
+}
+
+// Today's streams, pinned byte for byte: the encoder may get faster, but a
+// stream it writes never changes (stored files and peers compare them).
+TEST(Cmp, StreamsStayByteForByte) {
+    Bytes prose = ProseBytes(300000, 7), records = RecordBytes(200000, 8);
+    Bytes mixed = prose;
+    mixed.resize(100000);
+    Bytes tail = RecordBytes(100000, 9);
+    mixed.insert(mixed.end(), tail.begin(), tail.end());
+    Bytes runs(70000);
+    for (uint32_t i = 0; i < runs.size(); ++i)
+        runs[i] = uint8_t((i / 3000) * 7 + (i % 97 == 0 ? i : 0));
+    Bytes edited = prose;
+    for (uint32_t i = 0; i < edited.size(); i += 9000)
+        edited[i] ^= 0x20;
+    edited.insert(edited.begin() + 5000, 300, 'x');
+    edited.erase(edited.begin() + 150000, edited.begin() + 150700);
+    Bytes small[3] = {ProseBytes(64, 10), ProseBytes(700, 11), RecordBytes(2048, 12)};
+    Bytes text = TextBytes(120000, 13);
+
+    struct Case {
+        const char*  name;
+        const Bytes* source;
+        const Bytes* old;
+        uint32_t     bytes;
+        uint64_t     digest;
+    } cases[] = {
+        {"prose", &prose, nullptr, 85984, 0x8e649e7eb1576fc5ull},
+        {"records", &records, nullptr, 95300, 0xce8dc3e2e2a2cafeull},
+        {"prose then records", &mixed, nullptr, 76836, 0xecc8b4ba0066148full},
+        {"runs", &runs, nullptr, 2160, 0x2c6d6e6c51b361beull},
+        {"text", &text, nullptr, 17384, 0x999b320e383d0d8bull},
+        {"delta", &edited, &prose, 2192, 0x49b17e6793c06c0aull},
+        {"small prose", &small[0], nullptr, 64, 0xa9eba90c5ff06f3eull},
+        {"small prose 700", &small[1], nullptr, 332, 0x61744a147e467c10ull},
+        {"small records", &small[2], nullptr, 1004, 0xcc092881be598d3bull},
+    };
+    for (const Case& c : cases) {
+        Bytes stream = Compress(*c.source, c.old);
+        uint64_t digest = TestDigest(stream.data(), stream.size());
+        EXPECT_EQ(c.bytes, stream.size()) << c.name;
+        EXPECT_EQ(c.digest, digest) << c.name << ": " << TestDigestText(digest);
+        Bytes back;
+        EXPECT_TRUE(Decompress(stream, uint32_t(c.source->size()), &back, c.old)) << c.name;
+        EXPECT_TRUE(back == *c.source) << c.name;
+    }
 }

@@ -13,20 +13,25 @@ TEST(Crc, CheckValueAndPiecewiseContinuation) {
     EXPECT_EQ(0u, CrcCompute(0, "", 0));
 }
 
-// Every length from 0 to 40 (the 8-byte rounds and the tail), odd start
-// addresses, seeds and large buffers against the reference.
+// Every length from 0 to 300 (the 8-byte rounds, the 16- and 64-byte pieces
+// of the carry-less path and the tails), odd start addresses, seeds and large
+// buffers against the reference, on the carry-less and the portable path.
 TEST(Crc, MatchesReferenceOnRandomBuffers) {
     std::mt19937 rng(99);
     std::vector<uint8_t> buf(1 << 20);
     for (auto& b : buf)
         b = uint8_t(rng());
-    for (uint32_t len = 0; len <= 40; ++len)
-        for (uint32_t start = 0; start < 8; ++start)
-            ASSERT_EQ(uint32_t(crc32(0, buf.data() + start, len)), CrcCompute(0, buf.data() + start, len))
-                << len << " at " << start;
-    for (int i = 0; i < 50; ++i) {
-        uint32_t start = rng() % 4096, len = rng() % (uint32_t(buf.size()) - 4096);
-        uint32_t seed = rng();
-        ASSERT_EQ(uint32_t(crc32(seed, buf.data() + start, len)), CrcCompute(seed, buf.data() + start, len));
+    for (bool carryless : {true, false}) {
+        CrcAllowCarryless(carryless);
+        for (uint32_t len = 0; len <= 300; ++len)
+            for (uint32_t start = 0; start < 8; ++start)
+                ASSERT_EQ(uint32_t(crc32(len, buf.data() + start, len)), CrcCompute(len, buf.data() + start, len))
+                    << len << " at " << start << (carryless ? "" : ", portable");
+        for (int i = 0; i < 50; ++i) {
+            uint32_t start = rng() % 4096, len = rng() % (uint32_t(buf.size()) - 4096);
+            uint32_t seed = rng();
+            ASSERT_EQ(uint32_t(crc32(seed, buf.data() + start, len)), CrcCompute(seed, buf.data() + start, len));
+        }
     }
+    CrcAllowCarryless(true);
 }

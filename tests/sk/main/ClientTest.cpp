@@ -294,9 +294,14 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
             // Presented frames show the pre-game scene's clear colour beside the
-            // login dialog, above the backdrop's horizon.
+            // login dialog, above the backdrop's horizon, brightened by the
+            // scene's bloom: without post-processing in the development
+            // preferences, a glow quad of grey 143 doubles its share of each
+            // channel.
+            auto bloomed = [](uint32_t c) { return (BYTE)(2 * ((c * 143 + 127) / 255)); };
+            const COLORREF clear = RGB(bloomed(0x11), bloomed(0x15), bloomed(0x23));
             COLORREF pixel = 0;
-            for (int i = 0; i < 100 && pixel != RGB(0x11, 0x15, 0x23); ++i) {
+            for (int i = 0; i < 100 && pixel != clear; ++i) {
                 Sleep(100);
                 POINT centre{100, 200};
                 ClientToScreen(window, &centre);
@@ -304,7 +309,7 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
                 pixel = GetPixel(screen, centre.x, centre.y);
                 ReleaseDC(nullptr, screen);
             }
-            EXPECT_EQ(RGB(0x11, 0x15, 0x23), pixel);
+            EXPECT_EQ(clear, pixel);
             char title[64] = {};
             GetWindowTextA(window, title, sizeof(title));
             EXPECT_STREQ("Skarnhold", title);

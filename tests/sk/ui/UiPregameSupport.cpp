@@ -4,7 +4,7 @@
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
-#include "engine/services/PostProc.h"
+#include "engine/services/postproc/PostProc.h"
 #include "engine/sound/Snd.h"
 #include "base/rtl/File.h"
 #include "sk/composite/Composite.h"
@@ -49,8 +49,8 @@ void       PostProcClearEffects() {}
 void       PostProcSetBloom(float, uint32_t) {}
 void       PostProcUpdateFrame(float) {}
 HGrTexture PostProcGetTargetTexture(uint32_t) { return nullptr; }
-void       PostProcRenderScene(const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t, uint32_t clearColor) {
-    UiNoteCall("PostProcRenderScene " + std::to_string(clearColor));
+void       PostProcRenderScene(TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t, const uint32_t* clearColor) {
+    UiNoteCall("PostProcRenderScene " + std::to_string(*clearColor));
 }
 
 HSound SndPlay(const wchar_t* filename, uint32_t flags) {

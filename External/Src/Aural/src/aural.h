@@ -122,13 +122,94 @@ struct AURAL_GUID {
     uint8_t  Data4[8];
 };
 
-struct AURAL_CREATESOUNDEXINFO;
-
 namespace Aural {
 class System;
 class Sound;
 class Channel;
+class SoundGroup;
 }
+
+// Mode bits: the same word is a sound's mode and a channel's mode.
+enum : unsigned int {
+    AURAL_MODE_LOOP_OFF                 = 0x1,
+    AURAL_MODE_LOOP_NORMAL              = 0x2,
+    AURAL_MODE_LOOP_BIDI                = 0x4,  // samples only
+    AURAL_MODE_2D                       = 0x8,
+    AURAL_MODE_3D                       = 0x10,
+    AURAL_MODE_HARDWARE                 = 0x20,
+    AURAL_MODE_SOFTWARE                 = 0x40,
+    AURAL_MODE_CREATE_STREAM            = 0x80,
+    AURAL_MODE_CREATE_SAMPLE            = 0x100,
+    AURAL_MODE_CREATE_COMPRESSED_SAMPLE = 0x200,  // formats 7, 9 and 10 only
+    AURAL_MODE_OPEN_USER                = 0x400,  // no data: the record describes an empty sound
+    AURAL_MODE_OPEN_MEMORY              = 0x800,  // the name points at the record's length bytes (copied)
+    AURAL_MODE_OPEN_RAW                 = 0x1000, // headerless PCM described by the record
+    AURAL_MODE_OPEN_ONLY                = 0x2000, // describe only: no data read, the file stays open
+    AURAL_NONBLOCKING                   = 0x10000,
+    AURAL_MODE_UNIQUE                   = 0x20000,
+    AURAL_MODE_3D_HEAD_RELATIVE         = 0x40000,
+    AURAL_MODE_3D_WORLD_RELATIVE        = 0x80000,
+    AURAL_MODE_3D_LOG_ROLLOFF           = 0x100000,
+    AURAL_MODE_3D_LINEAR_ROLLOFF        = 0x200000,
+    AURAL_MODE_UNICODE                  = 0x1000000,
+    AURAL_MODE_IGNORE_TAGS              = 0x2000000,
+    AURAL_MODE_3D_CUSTOM_ROLLOFF        = 0x4000000,
+    AURAL_MODE_LOW_MEMORY               = 0x8000000,  // no name buffer
+    AURAL_MODE_OPEN_MEMORY_POINT        = 0x10000000, // the data is used in place, not copied
+    AURAL_MODE_SAMPLE_MEMORY_HW         = 0x20000000, // sample data from the heap's memory type 0x400000
+    AURAL_MODE_3D_IGNORE_GEOMETRY       = 0x40000000,
+};
+// The sub-bits that imply 3D.
+enum : unsigned int {
+    AURAL_MODE_3D_SUBBITS = AURAL_MODE_3D_HEAD_RELATIVE | AURAL_MODE_3D_WORLD_RELATIVE | AURAL_MODE_3D_LOG_ROLLOFF |
+                            AURAL_MODE_3D_LINEAR_ROLLOFF | AURAL_MODE_3D_CUSTOM_ROLLOFF,
+};
+
+// Callbacks a creation record may carry. The PCM callbacks receive the sound
+// they were given for; the file callbacks read a caller's own file.
+typedef AURAL_RESULT (*AURAL_SOUND_PCMREADCALLBACK)(Aural::Sound* sound, void* data, unsigned int dataLength);
+typedef AURAL_RESULT (*AURAL_SOUND_PCMSETPOSCALLBACK)(Aural::Sound* sound, int subSound, unsigned int position,
+                                                      AURAL_TIMEUNIT unit);
+typedef AURAL_RESULT (*AURAL_SOUND_NONBLOCKCALLBACK)(Aural::Sound* sound, AURAL_RESULT result);
+typedef AURAL_RESULT (*AURAL_FILE_OPENCALLBACK)(const char* name, int unicode, unsigned int* fileSize, void** handle,
+                                                void** userData);
+typedef AURAL_RESULT (*AURAL_FILE_CLOSECALLBACK)(void* handle, void* userData);
+typedef AURAL_RESULT (*AURAL_FILE_READCALLBACK)(void* handle, void* buffer, unsigned int bytes,
+                                                unsigned int* bytesRead, void* userData);
+typedef AURAL_RESULT (*AURAL_FILE_SEEKCALLBACK)(void* handle, unsigned int position, void* userData);
+
+// Extended information of Aural::System::createSound. `size` must be
+// sizeof(AURAL_CREATESOUNDEXINFO) (108 bytes on the 32-bit product).
+struct AURAL_CREATESOUNDEXINFO {
+    int                           size;
+    unsigned int                  length;            // bytes of memory data, or of an open-user sound
+    unsigned int                  fileOffset;        // start of the sound inside the file
+    int                           numChannels;       // open-user and open-raw
+    int                           defaultFrequency;  // open-user and open-raw
+    int                           format;            // open-user and open-raw (AURAL_FORMAT)
+    unsigned int                  decodeBufferSize;  // stream decode buffer in PCM samples
+    int                           initialSubSound;
+    int                           numSubSounds;       // overrides the codec's count when not 0
+    int*                          inclusionList;      // sub-sounds to load; null = all
+    int                           inclusionListNum;
+    AURAL_SOUND_PCMREADCALLBACK   pcmReadCallback;
+    AURAL_SOUND_PCMSETPOSCALLBACK pcmSetPosCallback;
+    AURAL_SOUND_NONBLOCKCALLBACK  nonBlockCallback;
+    const char*                   reservedName;      // not read
+    const char*                   decipherKey;       // passed to the file open
+    int                           reserved;          // not read
+    void*                         userData;          // copied into every created sound
+    int                           suggestedSoundType;
+    AURAL_FILE_OPENCALLBACK       userOpen;           // all four set: the sound is read through them
+    AURAL_FILE_CLOSECALLBACK      userClose;
+    AURAL_FILE_READCALLBACK       userRead;
+    AURAL_FILE_SEEKCALLBACK       userSeek;
+    int                           speakerMap;         // 1 every channel mono, 2 stereo pairs
+    Aural::SoundGroup*            initialSoundGroup;
+    unsigned int                  initialSeekPosition;
+    unsigned int                  initialSeekUnit;    // 0 none, 1 ms, 2 PCM samples, 4 PCM bytes
+};
+static_assert(sizeof(void*) != 4 || sizeof(AURAL_CREATESOUNDEXINFO) == 108, "the 32-bit record is 108 bytes");
 
 // What the system callback is told.
 typedef int AURAL_SYSTEM_CALLBACKTYPE;

@@ -264,6 +264,15 @@ static void AddDiagonal(float* __restrict out, const float* __restrict in, const
             out[i + c] = (Replace ? 0.0f : out[i + c]) + in[i + c] * gains[c];
 }
 
+bool DSPConnectionI::crossTermsBelow(int outChannels, float limit) const {
+    if (fabsf(mLevelCurrent[0][1]) >= limit || fabsf(mLevelCurrent[1][0]) >= limit)
+        return false;
+    for (int j = 2; j < outChannels; ++j)
+        if (fabsf(mLevelCurrent[j][0]) >= limit || fabsf(mLevelCurrent[j][1]) >= limit)
+            return false;
+    return true;
+}
+
 bool DSPConnectionI::isDiagonal(int channels) const {
     for (int j = 0; j < channels; ++j)
         for (int k = 0; k < channels; ++k)
@@ -321,6 +330,14 @@ void DSPConnectionI::mix(float* out, const float* in, int outChannels, int inCha
     }
     if (replace)
         memset(out, 0, (size_t)frames * (size_t)outChannels * sizeof(float));
+    // Stereo into 2, 6 or 8 outputs: cross terms below 0.0001 count as zero,
+    // and then only the two diagonal levels are applied.
+    if (inChannels == 2 && (outChannels == 2 || outChannels == 6 || outChannels == 8) &&
+        crossTermsBelow(outChannels, 0.0001f)) {
+        AddScaled(out, outChannels, in, 2, mLevelCurrent[0][0], frames);
+        AddScaled(out + 1, outChannels, in + 1, 2, mLevelCurrent[1][1], frames);
+        return;
+    }
     // Steady levels: one pass per non-zero level, a zero level adds nothing.
     for (int j = 0; j < outChannels; ++j) {
         for (int k = 0; k < inChannels; ++k) {

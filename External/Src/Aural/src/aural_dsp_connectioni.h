@@ -72,6 +72,8 @@ private:
     void recalcRamp();
     // No current level off the diagonal of the first `channels` rows and columns.
     bool isDiagonal(int channels) const;
+    // Of a two-column matrix: every level but [0][0] and [1][1] below `limit`.
+    bool crossTermsBelow(int outChannels, float limit) const;
 };
 
 class DSPConnectionPool {

@@ -123,7 +123,7 @@ public:
     virtual AURAL_RESULT read(float* scratch, float** outBuffer, unsigned int* length, int wantedChannels,
                               int* outChannels, int speakerMode);
     // The root's entry: runs this unit's read.
-    AURAL_RESULT         execute(float* scratch, float** outBuffer, unsigned int* length, int wantedChannels,
+    virtual AURAL_RESULT execute(float* scratch, float** outBuffer, unsigned int* length, int wantedChannels,
                                  int* outChannels, int speakerMode);
     virtual AURAL_RESULT alloc(const DSPDescription* description);
     virtual AURAL_RESULT setPosition(unsigned int position, bool recurse);

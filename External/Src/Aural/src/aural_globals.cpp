@@ -9,7 +9,7 @@ namespace Aural {
 
 static __constinit SystemI sSystemHead;
 static __constinit MemPool sMemPool;
-static __constinit Global  sGlobal = {&sSystemHead, &sMemPool, 0, 0, 0, nullptr, 0, 0, 0};
+static __constinit Global  sGlobal = {&sSystemHead, &sMemPool, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr};
 
 __constinit Global* gGlobal = &sGlobal;
 

@@ -13,6 +13,7 @@ namespace Aural {
 
 class MemPool;
 class SystemI;
+struct OsCriticalSection;
 
 // Node of a circular doubly linked list. An empty list is a head linked to
 // itself; a removed node is linked to itself again.
@@ -53,6 +54,8 @@ struct Global {
     unsigned int          memoryTypeMask;      // ANDed with the type handed to the pool's callbacks
     uint64_t              mixerClock;          // milliseconds mixed, 32.32 fixed point (one block per mix call)
     unsigned int          mixerClockStamp;     // millisecond time of the last addition
+    volatile int          diskBusy;            // a disk read of another thread than a system's own runs
+    OsCriticalSection*    soundListLock;       // sound and sound-group lists; made by the first init
 };
 
 extern Global* gGlobal;

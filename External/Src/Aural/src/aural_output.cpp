@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "External/Src/Aural/src/aural_channelreal.h"
 #include "External/Src/Aural/src/aural_dspi.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
@@ -39,16 +40,14 @@ AURAL_RESULT Output::release(bool freeMemory) {
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT Output::getFreeChannel(unsigned int mode, void** channels, int, int, int* found, bool) {
+AURAL_RESULT Output::getFreeChannel(unsigned int mode, void** channels, int count, int, int* found,
+                                    bool allowHeldBack) {
     if (!channels)
         return AURAL_RESULT_INVALID_PARAM;
     ChannelPool* pool = (mode & 0x10) ? mChannelPool3D : mChannelPool;
     if (!pool)
         return AURAL_RESULT_CHANNEL_ALLOC;
-    if (found)
-        *found = 0;
-    // Channel pools hand out channels once channels exist.
-    return AURAL_RESULT_CHANNEL_ALLOC;
+    return pool->allocateChannel((ChannelReal**)channels, -1, count, found, allowHeldBack);
 }
 
 AURAL_RESULT Output::readFromMixer(OutputState* state, void* buffer, unsigned int samples) {

@@ -3,8 +3,16 @@
 
 #include <cstring>
 
+#include <new>
+
+#include "External/Src/Aural/src/aural_channel_emulated.h"
+#include "External/Src/Aural/src/aural_channel_software.h"
+#include "External/Src/Aural/src/aural_channelgroupi.h"
+#include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_sample_software.h"
+#include "External/Src/Aural/src/aural_systemi.h"
 
 namespace Aural {
 
@@ -25,18 +33,72 @@ int OutputSoftware::getSampleMaxChannels(OutputState*, unsigned int, int) {
     return 16;
 }
 
-// Channel records come with the channel pool; until then only the
-// arguments are checked.
-static AURAL_RESULT CreateChannelRecords(const SystemI* system, int count) {
+// A pool of `count` channels of type T, its primary and 3D pool.
+template <typename T>
+static AURAL_RESULT CreatePool(Output* output, int count, DSPI* groupHead, T** channels, int* numChannels) {
+    SystemI* system = output->mSystem;
     if (!system)
         return AURAL_RESULT_UNINITIALIZED;
     if (count <= 0)
         return AURAL_RESULT_OK;
-    return AURAL_RESULT_UNSUPPORTED;
+    void* memory = gGlobal->memPool->calloc(sizeof(ChannelPool), kSrc, __LINE__);
+    if (!memory)
+        return AURAL_RESULT_MEMORY;
+    ChannelPool* pool      = new (memory) ChannelPool();
+    output->mChannelPool   = pool;
+    output->mChannelPool3D = pool;
+    AURAL_RESULT result    = pool->init(system, output, count);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    uint64_t bytes = (uint64_t)sizeof(T) * (uint64_t)count;
+    T*       array = bytes < 0x7FFFFFF0u ? (T*)gGlobal->memPool->calloc((unsigned int)bytes, kSrc, __LINE__) : nullptr;
+    if (!array)
+        return AURAL_RESULT_MEMORY;
+    for (int i = 0; i < count; ++i)
+        new (&array[i]) T();
+    *channels    = array;
+    *numChannels = count;
+    for (int i = 0; i < count; ++i) {
+        result = pool->setChannel(i, &array[i], groupHead);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return AURAL_RESULT_OK;
+}
+
+template <typename T>
+static void ReleasePool(Output* output, T** channels, int* numChannels) {
+    if (output->mChannelPool)
+        output->mChannelPool->release();
+    output->mChannelPool   = nullptr;
+    output->mChannelPool3D = nullptr;
+    if (*channels) {
+        for (int i = 0; i < *numChannels; ++i)
+            (*channels)[i].~T();
+        gGlobal->memPool->free(*channels, kSrc, __LINE__);
+    }
+    *channels    = nullptr;
+    *numChannels = 0;
 }
 
 AURAL_RESULT OutputSoftware::createChannels(int count) {
-    return CreateChannelRecords(mSystem, count);
+    SystemI* system = mSystem;
+    DSPI*    head   = system && system->mMasterChannelGroup ? system->mMasterChannelGroup->mHeadUnit : nullptr;
+    return CreatePool(this, count, head, &mChannels, &mNumChannels);
+}
+
+AURAL_RESULT OutputSoftware::release(bool freeMemory) {
+    ReleasePool(this, &mChannels, &mNumChannels);
+    return Output::release(freeMemory);
+}
+
+AURAL_RESULT OutputEmulated::createChannels(int count) {
+    return CreatePool(this, count, nullptr, &mChannels, &mNumChannels);
+}
+
+AURAL_RESULT OutputEmulated::release(bool freeMemory) {
+    ReleasePool(this, &mChannels, &mNumChannels);
+    return Output::release(freeMemory);
 }
 
 AURAL_RESULT OutputSoftware::createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
@@ -97,8 +159,42 @@ void OutputSoftware::releaseSampleStorage(SampleStorage* storage) {
     storage->data     = nullptr;
 }
 
-AURAL_RESULT OutputEmulated::createChannels(int count) {
-    return CreateChannelRecords(mSystem, count);
+AURAL_RESULT OutputSoftware::createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample) {
+    if (!sample)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (waveFormat) {
+        int          bits   = 0;
+        AURAL_RESULT result = FormatGetBits(waveFormat->format, &bits);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        bool block = waveFormat->format >= AURAL_FORMAT_ADPCM_14_8;
+        if (bits == 0 && waveFormat->format != AURAL_FORMAT_NONE && !block)
+            return AURAL_RESULT_FORMAT;
+    }
+    SampleSoftware* created = (SampleSoftware*)*sample;
+    void*           memory  = nullptr;
+    if (!created) {
+        memory = gGlobal->memPool->calloc(sizeof(SampleSoftware), kSrc, __LINE__);
+        if (!memory)
+            return AURAL_RESULT_MEMORY;
+        created = new (memory) SampleSoftware();
+    }
+    if (waveFormat) {
+        AURAL_RESULT result = createSampleStorage(mode, waveFormat->format, waveFormat->channels,
+                                                  waveFormat->lengthPcm, waveFormat->lengthBytes,
+                                                  &created->mStorage);
+        if (result != AURAL_RESULT_OK) {
+            if (memory) {
+                created->~SampleSoftware();
+                gGlobal->memPool->free(memory, kSrc, __LINE__);
+            }
+            return result;
+        }
+        created->mFormat = waveFormat->format;
+        created->mLength = waveFormat->lengthPcm;
+    }
+    *sample = created;
+    return AURAL_RESULT_OK;
 }
 
 }  // namespace Aural

@@ -10,11 +10,10 @@
 
 namespace Aural {
 
-// Mode bits the sample storage reads.
-enum {
-    AURAL_MODE_OPEN_MEMORY_POINT = 0x10000000,  // the data stays where the caller has it
-    AURAL_MODE_SAMPLE_MEMORY_HW  = 0x20000000,  // ask the heap for memory type 0x400000
-};
+class Sample;
+class ChannelSoftware;
+class ChannelEmulated;
+struct CodecWaveFormat;
 
 // The memory of one sample's data. The block holds byteLength + 2 x guard +
 // 16 bytes; data is the first 16-byte boundary at or after block + guard, so
@@ -39,9 +38,11 @@ public:
 
     OutputSoftware();
 
-    // Software channels come with the channel pool: AURAL_RESULT_UNSUPPORTED
-    // for a positive count until then; nothing for 0; no system:
-    // AURAL_RESULT_UNINITIALIZED.
+    // Releases the pool (closing every channel) and the channels first.
+    AURAL_RESULT release(bool freeMemory = true) override;
+    // One software channel per voice, in one pool used for 2D and 3D; each
+    // channel is connected to the master channel group's unit. Nothing for
+    // 0; no system: AURAL_RESULT_UNINITIALIZED; no memory: AURAL_RESULT_MEMORY.
     AURAL_RESULT createChannels(int count);
     // Allocates a sample's data memory for `length` samples. Sizes are
     // computed in 64 bits: a block of 2^31 bytes or more gives
@@ -51,14 +52,26 @@ public:
     AURAL_RESULT createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
                                      unsigned int byteLength, SampleStorage* storage);
     static void  releaseSampleStorage(SampleStorage* storage);
+    // A software sample with its data memory for the wave format (formats
+    // 7, 9 and 10 by its byte length). A sample passed in (*sample not null)
+    // is filled instead of a new one. No memory: AURAL_RESULT_MEMORY,
+    // nothing kept.
+    AURAL_RESULT createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample);
 
     static int getSampleMaxChannels(OutputState* state, unsigned int mode, int format);
+
+    ChannelSoftware* mChannels    = nullptr;
+    int              mNumChannels = 0;
 };
 
 class OutputEmulated : public Output {
 public:
-    // As the software output's, with emulated channels.
+    AURAL_RESULT release(bool freeMemory = true) override;
+    // As the software output's, with emulated channels and no group unit.
     AURAL_RESULT createChannels(int count);
+
+    ChannelEmulated* mChannels    = nullptr;
+    int              mNumChannels = 0;
 };
 
 }  // namespace Aural

@@ -1,19 +1,35 @@
-// The object behind a public system handle: what the public layer reads of it
-// (list link, system index, channel array) and the operations it forwards to.
-// Operations of a system's own work answer AURAL_RESULT_UNSUPPORTED until the
-// system object is built out.
+// The object behind a public system handle.
+//
+// A system holds the software format and buffer settings that must be fixed
+// before start, chooses and drives one output back-end, and on init builds
+// the playback machinery: the software output, the DSP graph's root units,
+// the connection pool, the master channel and sound groups, the channel
+// array and the emulated (virtual) output. Most setters are allowed only
+// before init (AURAL_RESULT_INITIALIZED after); operations that need an
+// initialised system answer AURAL_RESULT_UNINITIALIZED before.
+//
+// The system object is constant-initialised (the static head of the system
+// list is one), so every member has a constant default.
 #pragma once
 #include "External/Src/Aural/src/aural.h"
 #include "External/Src/Aural/src/aural_dsp_connectioni.h"
 #include "External/Src/Aural/src/aural_globals.h"
+#include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_output_polled.h"
 
 namespace Aural {
 
 class ChannelI;
+class ChannelGroupI;
 class SoundI;
+class Sample;
+class SoundGroupI;
 class DSPI;
 class Output;
+class OutputSoftware;
+class OutputEmulated;
+class PluginFactory;
+struct CodecWaveFormat;
 struct DSPDescription;
 struct OsCriticalSection;
 
@@ -48,11 +64,83 @@ struct MixerSettings {
     unsigned int initFlags;
 };
 
+// Init flags.
+enum : unsigned int {
+    SYSTEM_INIT_STREAM_FROM_UPDATE = 0x1,  // no stream thread: update decodes the streams
+    SYSTEM_INIT_3D_RIGHTHANDED     = 0x2,
+    SYSTEM_INIT_DISABLE_SOFTWARE   = 0x4,
+    SYSTEM_INIT_OCCLUSION_LOWPASS  = 0x8,   // software channels get a low-pass unit
+    SYSTEM_INIT_HRTF_LOWPASS       = 0x10,  // the low-pass also follows the source angle
+    SYSTEM_INIT_ENABLE_PROFILE     = 0x20,
+    SYSTEM_INIT_REVERB_FROM_HEAD   = 0x40,
+    SYSTEM_INIT_VOL0_BECOMES_VIRTUAL = 0x80,
+    SYSTEM_INIT_SYNCMIXERWITHUPDATE = 0x400000,
+};
+
+// Speaker modes.
+enum {
+    AURAL_SPEAKERMODE_RAW         = 0,
+    AURAL_SPEAKERMODE_MONO        = 1,
+    AURAL_SPEAKERMODE_STEREO      = 2,
+    AURAL_SPEAKERMODE_QUAD        = 3,
+    AURAL_SPEAKERMODE_SURROUND    = 4,
+    AURAL_SPEAKERMODE_5POINT1     = 5,
+    AURAL_SPEAKERMODE_7POINT1     = 6,
+    AURAL_SPEAKERMODE_PROLOGIC    = 7,
+};
+
+struct SpeakerRecord {
+    int   speaker;
+    float x, y, z;
+    int   angle;  // whole degrees, clockwise from ahead
+    bool  active;
+};
+
+struct Listener {
+    AURAL_VECTOR position, positionCopy;
+    AURAL_VECTOR velocity, velocityPrevious;
+    AURAL_VECTOR up, upPrevious;
+    AURAL_VECTOR forward, forwardPrevious;
+    AURAL_VECTOR right;
+    bool         moved, rotated;
+};
+
+// Geometry occlusion between two points. No geometry tree exists in this
+// library: every line passes unoccluded.
+struct GeometryMgr {
+    bool  changed  = true;
+    bool  hasTree  = false;
+    AURAL_RESULT lineTestAll(const AURAL_VECTOR* from, const AURAL_VECTOR* to, float* direct, float* reverb);
+};
+
+// Whether a sound name is a URL (http, https or mms, either slash, any case).
+bool SystemNameIsNet(const char* name, bool unicode);
+// A stream's block and ring lengths in samples for a codec block and a
+// decode length.
+void SystemStreamRing(unsigned int codecBlock, unsigned int decodeLength, unsigned int* block, unsigned int* ring);
+
 class SystemI {
 public:
     static constexpr int kMaxSystems = 15;
+    static constexpr int kMaxChannels = 4095;
 
-    constexpr SystemI() : mNode(this), mIndex(0), mChannel(nullptr), mNumChannels(0), mInitialised(false) {}
+    constexpr SystemI() : mNode(this), mIndex(0), mChannel(nullptr), mNumChannels(0), mInitialised(false) {
+        const float positions[8][2] = {{-1, 1}, {1, 1}, {0, 1}, {0, 0}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}};
+        for (int i = 0; i < 8; ++i) {
+            mSpeakers[i].speaker = i;
+            mSpeakers[i].x       = positions[i][0];
+            mSpeakers[i].y       = positions[i][1];
+            mSpeakers[i].z       = 0;
+            mSpeakers[i].angle   = SpeakerAngleFromXY((int)(positions[i][0] * 256), (int)(positions[i][1] * 256));
+            mSpeakers[i].active  = true;
+        }
+        for (int i = 0; i < 4; ++i) {
+            mListeners[i].up = mListeners[i].upPrevious = AURAL_VECTOR{0, 1, 0};
+            mListeners[i].forward = mListeners[i].forwardPrevious = AURAL_VECTOR{0, 0, 1};
+            mListeners[i].right = AURAL_VECTOR{1, 0, 0};
+        }
+        applySpeakerMode(AURAL_SPEAKERMODE_STEREO);
+    }
 
     // Null handle: AURAL_RESULT_INVALID_HANDLE; null target: AURAL_RESULT_INVALID_PARAM;
     // a handle that is not a living system (compared by address only): INVALID_HANDLE.
@@ -60,9 +148,34 @@ public:
     // The living system with that index; none gives AURAL_RESULT_INVALID_PARAM.
     static AURAL_RESULT getInstance(int index, SystemI** systemI);
 
+    // Whole degrees 0..359 clockwise from ahead of a direction (x to the
+    // right, y ahead), both scaled by 256; integer arithmetic throughout.
+    static constexpr int SpeakerAngleFromXY(int X, int Y) {
+        if (X == 0 && Y == 0)
+            return 0;
+        int x = X * 1024, y = Y * 1024, a = (x < 0 ? -x : x) + 1;
+        int t = 0;
+        if (y >= 0) {
+            int r = (y - a) / ((a + y) >> 10);
+            t     = 804 - ((r * 804) >> 10);
+        } else {
+            int r = (y + a) / ((a - y) >> 10);
+            t     = 2412 - ((r * 804) >> 10);
+        }
+        if (X < 0)
+            t = -t;
+        int angle = t * 180 / 3216;
+        if (angle < 0)
+            angle += 360;
+        if (angle >= 360)
+            angle -= 360;
+        return angle;
+    }
+
     // Unlinks the system (closing it when initialised) and frees it.
     AURAL_RESULT release();
     AURAL_RESULT setOutput(AURAL_OUTPUTTYPE output);
+    AURAL_RESULT getOutput(AURAL_OUTPUTTYPE* output);
     AURAL_RESULT getNumDrivers(int* numDrivers);
     AURAL_RESULT getDriverInfo(int id, char* name, int nameLen, AURAL_GUID* guid);
     AURAL_RESULT getDriverCaps(int id, AURAL_CAPS* caps, int* minFrequency, int* maxFrequency,
@@ -70,22 +183,55 @@ public:
     AURAL_RESULT getDriver(int* driver);
     AURAL_RESULT setSoftwareChannels(int numSoftwareChannels);
     AURAL_RESULT setDSPBufferSize(unsigned int bufferLength, int numBuffers);
+    AURAL_RESULT getDSPBufferSize(unsigned int* bufferLength, int* numBuffers);
+    AURAL_RESULT setSoftwareFormat(int rate, int format, int maxInputChannels);
+    AURAL_RESULT getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels,
+                                   int* resampleMethod, int* bits);
     AURAL_RESULT setSpeakerMode(AURAL_SPEAKERMODE speakerMode);
+    AURAL_RESULT set3DSpeakerPosition(int speaker, float x, float y, bool active);
     AURAL_RESULT init(int maxChannels, AURAL_INITFLAGS flags, void* extraDriverData);
+    AURAL_RESULT close();
+    AURAL_RESULT closeEx(bool partial);
     AURAL_RESULT update();
     AURAL_RESULT set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    AURAL_RESULT get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale);
     AURAL_RESULT set3DListenerAttributes(int listener, const AURAL_VECTOR* pos, const AURAL_VECTOR* vel,
                                          const AURAL_VECTOR* forward, const AURAL_VECTOR* up);
+    AURAL_RESULT get3DListenerAttributes(int listener, AURAL_VECTOR* pos, AURAL_VECTOR* vel, AURAL_VECTOR* forward,
+                                         AURAL_VECTOR* up);
+    AURAL_RESULT get3DNumListeners(int* count);
     AURAL_RESULT getHardwareChannels(int* num2D, int* num3D, int* total);
+    AURAL_RESULT getCPUUsage(float* mixer, float* stream, float* update, float* total);
     AURAL_RESULT createSound(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
                              SoundI** sound);
+    AURAL_RESULT createSoundInternal(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
+                                     SoundI** sound);
+    // Settles a sample's mode and has the right output make it (a container
+    // of mono parts when the output holds fewer channels per sample).
+    AURAL_RESULT createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample);
+    AURAL_RESULT createSoundGroup(const char* name, SoundGroupI** group);
+    AURAL_RESULT createChannelGroup(const char* name, ChannelGroupI** group);
+    AURAL_RESULT getMasterChannelGroup(ChannelGroupI** group);
+    AURAL_RESULT getDSPHead(DSPI** unit);
     // Channel handles in and out are handle values (see ChannelI).
     AURAL_RESULT playSound(AURAL_CHANNELINDEX channelId, SoundI* sound, bool paused, Channel** channel);
+    AURAL_RESULT allocateChannel(AURAL_CHANNELINDEX channelId, SoundI* sound, ChannelI** channel);
     AURAL_RESULT getChannel(int channelId, Channel** channel);
+    // Stops every channel playing the sound.
+    AURAL_RESULT stopSound(SoundI* sound);
+    AURAL_RESULT getReverbFlag(bool* flag);
+    AURAL_RESULT setReverbFlag(bool flag);
+    // Channels of the priority-sorted list from its front.
+    ChannelI*    sortedFirst() const;
+    ChannelI*    sortedNext(const ChannelI* channel) const;
+
+    // The mixer clock's millisecond source, for tests: null restores the
+    // platform clock.
+    static void setClockForTest(unsigned int (*clock)());
 
     // Mixer side. initMixer builds the locks, the connection pool, the
-    // request records, the scratch buffers and the root unit (a mixer unit
-    // until the sound card unit exists); closeMixer frees them. On failure
+    // request records, the scratch buffers and the root unit (the sound card
+    // unit in the software format); closeMixer frees them. On failure
     // initMixer leaves nothing allocated.
     static constexpr int kNumRequests    = 1024;
     static constexpr int kNumLevelBuffers = 128;
@@ -150,6 +296,129 @@ public:
     TimeStamp             mUpdateMeter;
     TimeStamp             mStreamMeter;
     SpeakerLevelsPool     mSpeakerLevelsPool;
+
+    // Settings (fixed by init).
+    unsigned int mInitFlags           = 0;
+    unsigned int mInitThread          = 0;  // the thread that called init
+    int          mOutputType          = 0;  // 0: chosen by the operating system
+    int          mOutputIndex         = 0;
+    int          mDriver              = 0;
+    int          mSoftwareRate        = 48000;
+    int          mSoftwareFormat      = 2;  // 16-bit PCM
+    int          mOutputChannels      = 2;
+    int          mMaxInputChannels    = 6;
+    int          mResampleMethod      = 1;  // linear
+    unsigned int mDSPBufferLength     = 1024;
+    unsigned int mDSPBufferTotal      = 4096;
+    int          mNumSoftwareChannels = 64;
+    unsigned int mStreamFileBufferSize = 16384;
+    unsigned int mStreamFileBufferUnit = 8;  // raw file bytes
+    unsigned int mStreamDecodeMs       = 400;
+    float        mLowpassMinAngle      = 180.0f;
+    float        mLowpassMaxAngle      = 360.0f;
+    float        mLowpassFrequency     = 4000.0f;
+    float        mVirtualThreshold     = 0.0f;
+    int          mSpeakerMode          = AURAL_SPEAKERMODE_STEREO;
+    SpeakerRecord mSpeakers[8]         = {};
+    int          mSpeakerOrder[8]      = {};  // speakers by angle
+    int          mNumSpeakerOrder      = 0;
+    Listener     mListeners[4]         = {};
+    int          mNumListeners         = 1;
+    float        mDopplerScale         = 1.0f;
+    float        mDistanceFactor       = 1.0f;
+    float        mRolloffScale         = 1.0f;
+    float (*mRolloffCallback)(Channel* channel, float distance) = nullptr;
+
+    // What init builds.
+    PluginFactory*  mPluginFactory     = nullptr;
+    bool            mPluginsRegistered = false;
+    int             mWavCodecIndex     = -1;
+    OutputSoftware* mSoftware          = nullptr;
+    OutputEmulated* mEmulated          = nullptr;
+    DSPI*           mChannelGroupTarget = nullptr;  // "Aural ChannelGroup Target Unit"
+    ChannelGroupI*  mMasterChannelGroup = nullptr;
+    LinkedListNode  mChannelGroups;
+    SoundGroupI*    mMasterSoundGroup   = nullptr;
+    LinkedListNode  mSoundGroupsActive;
+    LinkedListNode  mSoundGroupsInactive;
+    LinkedListNode  mSounds;         // every sound of the system
+    LinkedListNode  mChannelFree;    // idle channels, most recently freed first
+    LinkedListNode  mChannelUsed;    // channels handed out, newest last
+    LinkedListNode  mChannelSorted;  // by priority key, most important first
+    OsCriticalSection* mSampleLock     = nullptr;
+    OsCriticalSection* mStreamDataLock = nullptr;
+    OsCriticalSection* mStreamListLock = nullptr;
+    SharedBuffer    mSharedSampleBuffer;
+    GeometryMgr     mGeometry;
+    bool            mReverbFlag        = false;
+    bool            mUpdated           = false;  // an update has stored its time
+    unsigned int    mLastUpdateMs      = 0;
+    unsigned int    mDeviceCheckMs     = 0;
+
+private:
+    constexpr void applySpeakerMode(int mode) {
+        mSpeakerMode = mode;
+        struct Place {
+            int   speaker;
+            float x, y;
+        };
+        const Place stereo[]   = {{0, -1, 0}, {1, 1, 0}};
+        const Place quad[]     = {{0, -1, 1}, {1, 1, 1}, {4, -1, -1}, {5, 1, -1}};
+        const Place surround[] = {{0, -1, 1}, {1, 1, 1}, {2, 0, 1}, {4, -1, -1}, {5, 1, -1}, {6, -1, 0}, {7, 1, 0}};
+        const Place* places    = nullptr;
+        int          count     = 0;
+        switch (mode) {
+        case AURAL_SPEAKERMODE_MONO: mOutputChannels = 1; break;
+        case AURAL_SPEAKERMODE_STEREO: mOutputChannels = 2, places = stereo, count = 2; break;
+        case AURAL_SPEAKERMODE_QUAD: mOutputChannels = 4, places = quad, count = 4; break;
+        case AURAL_SPEAKERMODE_SURROUND: mOutputChannels = 5, places = surround, count = 5; break;
+        case AURAL_SPEAKERMODE_5POINT1: mOutputChannels = 6, places = surround, count = 5; break;
+        case AURAL_SPEAKERMODE_7POINT1: mOutputChannels = 8, places = surround, count = 7; break;
+        case AURAL_SPEAKERMODE_PROLOGIC: mOutputChannels = 2, places = surround, count = 5; break;
+        default: break;
+        }
+        for (int i = 0; i < count; ++i) {
+            SpeakerRecord& record = mSpeakers[places[i].speaker];
+            record.x              = places[i].x;
+            record.y              = places[i].y;
+            record.z              = 0;
+            record.angle          = SpeakerAngleFromXY((int)(places[i].x * 256), (int)(places[i].y * 256));
+            record.active         = true;
+        }
+        if (mode != AURAL_SPEAKERMODE_RAW)
+            updateSpeakerOrder();
+    }
+
+    // The active speakers but the low-frequency one by ascending angle.
+    constexpr void updateSpeakerOrder() {
+        int  n      = mSpeakerMode == AURAL_SPEAKERMODE_QUAD || mSpeakerMode == AURAL_SPEAKERMODE_PROLOGIC
+                          ? 6
+                          : mOutputChannels;
+        bool chosen[8] = {};
+        mNumSpeakerOrder = 0;
+        for (int i = 0; i < 8; ++i)
+            mSpeakerOrder[i] = 0;
+        for (int pass = 0; pass < n && pass < 8; ++pass) {
+            int best = -1;
+            for (int k = 0; k < n && k < 8; ++k) {
+                if (!mSpeakers[k].active || k == 3 || chosen[k] ||
+                    (k == 2 && mSpeakerMode == AURAL_SPEAKERMODE_QUAD) || mSpeakers[k].angle >= 361)
+                    continue;
+                if (best < 0 || mSpeakers[k].angle < mSpeakers[best].angle)
+                    best = k;
+            }
+            if (best >= 0) {
+                chosen[best]                        = true;
+                mSpeakerOrder[mNumSpeakerOrder++] = best;
+            }
+        }
+    }
+
+    AURAL_RESULT registerPlugins();
+    AURAL_RESULT ensureFactory();
+    AURAL_RESULT updateChannels(unsigned int elapsedMs);
+    AURAL_RESULT updateSoundGroups(unsigned int elapsedMs);
+    AURAL_RESULT giveVoicesToVirtualChannels();
 };
 
 }  // namespace Aural

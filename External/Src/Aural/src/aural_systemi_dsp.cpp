@@ -3,7 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "External/Src/Aural/src/aural_dspi.h"
+#include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_dsp_units.h"
+#include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
@@ -14,6 +17,7 @@ namespace Aural {
 static const char kSrc[] = "External/Src/Aural/src/aural_systemi_dsp";
 
 static const char         kMixerUnitName[] = "Aural Mixer unit";
+static const char         kSoundCardUnitName[] = "Aural SoundCard Unit";
 static const unsigned int kUnitVersion     = 0x00010100;
 // Largest block any mixer buffer may take.
 static const uint64_t     kMaxBufferBytes  = 0x7FFFFFF0u;
@@ -54,9 +58,17 @@ AURAL_RESULT SystemI::initMixer(const MixerSettings& settings) {
     if (settings.blockLength == 0 || settings.numBlocks <= 0 || settings.outputRate <= 0 ||
         settings.outputChannels < 1 || settings.outputChannels > DSPConnectionI::kMaxRows ||
         settings.maxInputChannels < 1 || settings.maxInputChannels > DSPConnectionI::kMaxRows ||
-        settings.maxSoftwareChannels < 0 || settings.softwareFormat != 5)
+        settings.maxSoftwareChannels < 0 || settings.softwareFormat < AURAL_FORMAT_PCM8 ||
+        settings.softwareFormat > AURAL_FORMAT_PCMFLOAT)
         return AURAL_RESULT_INVALID_PARAM;
-    mMixer = settings;
+    mMixer            = settings;
+    mSoftwareRate     = settings.outputRate;
+    mSoftwareFormat   = settings.softwareFormat;
+    mOutputChannels   = settings.outputChannels;
+    mMaxInputChannels = settings.maxInputChannels;
+    mSpeakerMode      = settings.speakerMode;
+    mDSPBufferLength  = settings.blockLength;
+    mDSPBufferTotal   = settings.blockLength * (unsigned int)settings.numBlocks;
     mDSPHead.owner = nullptr;
     mDSPHead.initNode();
     mRequestFree.initNode();
@@ -85,12 +97,17 @@ AURAL_RESULT SystemI::initMixer(const MixerSettings& settings) {
     for (int i = 0; i < 2 && result == AURAL_RESULT_OK; ++i)
         result = allocAligned(mixBufferFloats(), &mScratchMemory[i], &mScratch[i], kSrc, __LINE__);
     DSPI* root = nullptr;
-    if (result == AURAL_RESULT_OK)
-        result = createDSPByType(DSP_TYPE_MIXER, &root);
     if (result == AURAL_RESULT_OK) {
-        // Mixes every input through its levels, like the sound card unit
-        // that takes its place once it exists.
-        root->mDescription.category = DSP_CATEGORY_SOUNDCARD;
+        DSPDescription description = DSPDescription();
+        StrCopy(description.name, kSoundCardUnitName);
+        description.version  = kUnitVersion;
+        description.channels = settings.outputChannels;
+        description.format   = settings.softwareFormat;
+        description.category = DSP_CATEGORY_SOUNDCARD;
+        description.type     = DSP_CATEGORY_SOUNDCARD;
+        result               = DSPUnitCreate(this, &description, &root);
+    }
+    if (result == AURAL_RESULT_OK) {
         root->setActive(true);
         root->mTreeLevel = 0;
         mSoundCardUnit   = root;
@@ -227,33 +244,6 @@ AURAL_RESULT SystemI::queueDSPConnectionRequest(int type, DSPI* target, DSPI* in
     return AURAL_RESULT_OK;
 }
 
-// Builds a filter unit from a complete description and links it into the
-// system's list; the create callback runs last.
-static AURAL_RESULT BuildFilter(SystemI* system, const DSPDescription& description, DSPI** dsp) {
-    void* memory = gGlobal->memPool->calloc(sizeof(DSPFilter), kSrc, __LINE__);
-    if (!memory)
-        return AURAL_RESULT_MEMORY;
-    DSPFilter* unit = new (memory) DSPFilter();
-    unit->mSystem   = system;
-    AURAL_RESULT result = unit->alloc(&description);
-    if (result == AURAL_RESULT_OK) {
-        unit->mNode.addAfter(system->mDSPHead.prev);
-        if (unit->mDescription.create) {
-            unit->mState.instance = unit;
-            result                = unit->mDescription.create(&unit->mState);
-            if (result != AURAL_RESULT_OK)
-                unit->mNode.removeNode();
-        }
-    }
-    if (result != AURAL_RESULT_OK) {
-        unit->~DSPFilter();
-        gGlobal->memPool->free(memory, kSrc, __LINE__);
-        return result;
-    }
-    *dsp = unit;
-    return AURAL_RESULT_OK;
-}
-
 AURAL_RESULT SystemI::createDSP(const DSPDescription* description, DSPI** dsp) {
     if (!description || !dsp)
         return AURAL_RESULT_INVALID_PARAM;
@@ -278,7 +268,8 @@ AURAL_RESULT SystemI::createDSP(const DSPDescription* description, DSPI** dsp) {
     copy.configHeight  = description->configHeight;
     copy.userData      = description->userData;
     copy.format                      = 5;
-    return BuildFilter(this, copy, dsp);
+    *dsp                             = nullptr;
+    return DSPUnitCreate(this, &copy, dsp);
 }
 
 AURAL_RESULT SystemI::createDSPByType(int type, DSPI** dsp) {
@@ -286,19 +277,40 @@ AURAL_RESULT SystemI::createDSPByType(int type, DSPI** dsp) {
         return AURAL_RESULT_INVALID_PARAM;
     if (!mDSPConnectionLock)
         return AURAL_RESULT_UNINITIALIZED;
-    if (type != DSP_TYPE_MIXER)
-        return AURAL_RESULT_PLUGIN_MISSING;
+    *dsp = nullptr;
+    if (type != DSP_TYPE_MIXER) {
+        if (!mPluginFactory)
+            return AURAL_RESULT_UNINITIALIZED;
+        for (int i = 0;; ++i) {
+            DSPDescription* found = nullptr;
+            if (mPluginFactory->getDSP(i, &found) != AURAL_RESULT_OK)
+                return AURAL_RESULT_PLUGIN_MISSING;
+            if (found->type == type)
+                return DSPUnitCreate(this, found, dsp);
+        }
+    }
     DSPDescription description = DSPDescription();
     StrCopy(description.name, kMixerUnitName);
     description.version = kUnitVersion;
     description.format  = 5;
     description.type    = DSP_TYPE_MIXER;
-    return BuildFilter(this, description, dsp);
+    return DSPUnitCreate(this, &description, dsp);
 }
 
 AURAL_RESULT SystemI::stopDSP(DSPI* dsp) {
-    // No channel plays a unit until channels exist.
-    return dsp ? AURAL_RESULT_OK : AURAL_RESULT_INVALID_PARAM;
+    if (!dsp)
+        return AURAL_RESULT_INVALID_PARAM;
+    LinkedListNode* node = mChannelUsed.next;
+    while (node && node != &mChannelUsed) {
+        LinkedListNode* next    = node->next;
+        ChannelI*       channel = (ChannelI*)node->owner;
+        DSPI*           current = nullptr;
+        channel->getCurrentDSP(&current);
+        if (current == dsp)
+            channel->stop();
+        node = next;
+    }
+    return AURAL_RESULT_OK;
 }
 
 }  // namespace Aural

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/gr/img/Img.h"
+#include "TestDigest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 static uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
 static uint32_t Ch(uint32_t p, uint32_t shift) { return (p >> shift) & 0xff; }
@@ -273,4 +276,77 @@ TEST(ImgDxt, PremultipliedFormatsRestoreColour) {
     }
     for (uint32_t k = 8; k < 16; ++k)
         EXPECT_EQ(0u, out[k] >> 24);
+}
+
+// Pictures made with integers only: a photo-like one (smooth fields with
+// grain and soft alpha) and interface art (flat panels with borders, a
+// gradient band, glyph dots, and panels that are half or fully transparent).
+static std::vector<uint32_t> FixturePicture(bool interfaceArt, uint32_t side) {
+    std::vector<uint32_t> p(side * side);
+    uint32_t seed = interfaceArt ? 4242 : 20261217;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    if (!interfaceArt) {
+        for (uint32_t y = 0; y < side; ++y)
+            for (uint32_t x = 0; x < side; ++x) {
+                uint32_t grain = next() % 11;
+                p[y * side + x] = Argb((x * 3 + y * 2) % 256, (x * 5 + grain) % 256, (y * 4 + grain + 40) % 256,
+                                       (x + y + grain * 2 + 90) % 256);
+            }
+        return p;
+    }
+    std::fill(p.begin(), p.end(), 0xFF202830u);
+    auto fill = [&](uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, uint32_t color) {
+        for (uint32_t y = y0; y < y0 + h && y < side; ++y)
+            for (uint32_t x = x0; x < x0 + w && x < side; ++x)
+                p[y * side + x] = color;
+    };
+    for (int panel = 0; panel < 24; ++panel) {
+        uint32_t x = next() % side, y = next() % side, w = 12 + next() % 60, h = 10 + next() % 40;
+        uint32_t alpha = (next() % 3 == 0) ? (next() % 2 ? 0x80u : 0u) : 0xFFu;
+        uint32_t color = alpha << 24 | (next() & 0xFFFFFF);
+        fill(x, y, w, h, 0xFF000000 | (~color & 0xFFFFFF));
+        fill(x + 2, y + 2, w - 4, h - 4, color);
+        for (uint32_t gy = 0; gy < 8; ++gy)
+            fill(x + 4, y + 4 + gy, w / 2, 1, alpha << 24 | (gy * 30) << 16 | (gy * 20) << 8 | 200);
+        for (uint32_t gx = x + 6; gx + 6 < x + w - 4; gx += 7) {
+            uint32_t glyph = next();
+            for (uint32_t b = 0; b < 20; ++b)
+                if (glyph >> b & 1)
+                    fill(gx + b % 4, y + 14 + b / 4, 1, 1, 0xFFF0F0E0);
+        }
+    }
+    return p;
+}
+
+// Today's blocks, pinned byte for byte for every format on both pictures:
+// the encoder may get faster, but the blocks it writes never change.
+TEST(ImgDxt, BlocksStayByteForByte) {
+    static const EGrFormat formats[] = {GR_FORMAT_DXT1, GR_FORMAT_DXT2, GR_FORMAT_DXT3, GR_FORMAT_DXT4,
+                                        GR_FORMAT_DXT5, GR_FORMAT_DXTA, GR_FORMAT_DXTL, GR_FORMAT_DXTN};
+    static const uint64_t expected[2][8] = {
+        {0xf98416b0413e6b38ull, 0x80caf9e824137ffdull, 0x41685204acea09f9ull, 0xd66b5bce5e51b2d9ull,
+         0x19088e9fd93ac025ull, 0xa9088c9d7b54cdb5ull, 0x9b994c5032ac1f2eull, 0x19088e9fd93ac025ull},
+        {0xefbf37f54a66ab27ull, 0xd661726998ce3786ull, 0x5dbc31b687ba97a9ull, 0x7329de66989f194cull,
+         0x6d9f4d10d2411680ull, 0x1737ebcbb587fdaaull, 0xf3d0a67a3f29abb9ull, 0x6d9f4d10d2411680ull},
+    };
+    const uint32_t side = 128;
+    for (int art = 0; art < 2; ++art) {
+        std::vector<uint32_t> picture = FixturePicture(art == 1, side);
+        for (uint32_t f = 0; f < 8; ++f) {
+            uint64_t digest = TestDigest(nullptr, 0);
+            for (uint32_t by = 0; by < side; by += 4)
+                for (uint32_t bx = 0; bx < side; bx += 4) {
+                    uint32_t block[16];
+                    for (uint32_t y = 0; y < 4; ++y)
+                        memcpy(block + 4 * y, &picture[(by + y) * side + bx], 16);
+                    Encoded e = Encode(block, formats[f]);
+                    digest = TestDigest(e.words, e.count * 4, digest);
+                }
+            EXPECT_EQ(expected[art][f], digest) << (art ? "interface art" : "photo") << ", format " << f << ": "
+                                                << TestDigestText(digest);
+        }
+    }
 }

@@ -37,6 +37,8 @@ bool Near(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b, uint32_t tolerance
            d(pixel & 0xFF, b) <= tolerance;
 }
 
+uint32_t Bloomed(uint32_t channel) { return 2 * ((channel * 143 + 127) / 255); }
+
 }  // namespace
 
 TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
@@ -56,7 +58,9 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
     ASSERT_NE(nullptr, window) << "the window never showed";
 
     // The backdrop's wall colour fills a good part of the view once the
-    // scene draws.
+    // scene draws, brightened by the scene's bloom: without post-processing
+    // in the development preferences, a glow quad of grey 143 doubles its
+    // share of each channel.
     int32_t width = 0, height = 0;
     std::vector<uint32_t> first;
     size_t wall = 0;
@@ -64,7 +68,7 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
         Sleep(250);
         first = GrabClient(window, &width, &height);
         wall = (size_t)std::count_if(first.begin(), first.end(),
-                                     [](uint32_t p) { return Near(p, 70, 78, 96, 10); });
+                                     [](uint32_t p) { return Near(p, Bloomed(70), Bloomed(78), Bloomed(96), 10); });
     }
     EXPECT_GE(wall, 2000u) << "the backdrop's wall does not show";
 

@@ -3,9 +3,12 @@
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 
 #include <windows.h>
+#include <mmreg.h>
 #include <mmsystem.h>
+#include <msacm.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "External/Src/Aural/src/aural_globals.h"
 #include "External/Src/Aural/src/aural_memory.h"
@@ -53,6 +56,17 @@ AURAL_RESULT OsFileOpen(const char* name, char*, int unicode, unsigned int* file
         return AURAL_RESULT_FILE_BAD;
     }
     *fileSize = GetFileSize(file, nullptr);
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OsFileCheckPath(const char* name, int unicode, int maxLength) {
+    if (!name || maxLength <= 0)
+        return AURAL_RESULT_INVALID_PARAM;
+    DWORD length = unicode ? GetFullPathNameW((const wchar_t*)name, 0, nullptr, nullptr)
+                           : GetFullPathNameA(name, 0, nullptr, nullptr);
+    // The length asked for counts the terminator.
+    if (length == 0 || length > (DWORD)maxLength + 1)
+        return AURAL_RESULT_INVALID_PARAM;
     return AURAL_RESULT_OK;
 }
 
@@ -300,6 +314,86 @@ AURAL_RESULT OsCheckDriverListChanged(bool* changed, bool) {
     long sum      = sDeviceCount();
     long previous = InterlockedExchange(&sLastDeviceSum, sum);
     *changed      = previous != -1 && previous != sum;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OsGetVersionMajor(int* major) {
+    if (!major)
+        return AURAL_RESULT_INVALID_PARAM;
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    *major = GetVersionExA(&info) ? (int)info.dwMajorVersion : 6;
+#pragma GCC diagnostic pop
+    return AURAL_RESULT_OK;
+}
+
+struct OsAcmStream {
+    HACMSTREAM handle;
+};
+
+AURAL_RESULT OsAcmOpen(const void* sourceFormat, unsigned int sourceFormatSize, void* pcmFormat,
+                       OsAcmStream** stream) {
+    if (!sourceFormat || sourceFormatSize < sizeof(WAVEFORMATEX) || !pcmFormat || !stream)
+        return AURAL_RESULT_INVALID_PARAM;
+    const WAVEFORMATEX* source = (const WAVEFORMATEX*)sourceFormat;
+    if (sizeof(WAVEFORMATEX) + (size_t)source->cbSize > sourceFormatSize)
+        return AURAL_RESULT_FORMAT;
+    WAVEFORMATEX pcm = {};
+    pcm.wFormatTag   = WAVE_FORMAT_PCM;
+    if (acmFormatSuggest(nullptr, (WAVEFORMATEX*)source, &pcm, sizeof(pcm), ACM_FORMATSUGGESTF_WFORMATTAG) != 0)
+        return AURAL_RESULT_FORMAT;
+    HACMSTREAM handle = nullptr;
+    if (acmStreamOpen(&handle, nullptr, (WAVEFORMATEX*)source, &pcm, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) != 0)
+        return AURAL_RESULT_FORMAT;
+    OsAcmStream* created = (OsAcmStream*)gGlobal->memPool->calloc(sizeof(OsAcmStream), kSrc, __LINE__);
+    if (!created) {
+        acmStreamClose(handle, 0);
+        return AURAL_RESULT_MEMORY;
+    }
+    created->handle = handle;
+    memcpy(pcmFormat, &pcm, 18);
+    *stream = created;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OsAcmSize(OsAcmStream* stream, unsigned int sourceBytes, unsigned int* pcmBytes) {
+    if (!stream || !pcmBytes)
+        return AURAL_RESULT_INVALID_PARAM;
+    DWORD out = 0;
+    if (acmStreamSize(stream->handle, sourceBytes, &out, ACM_STREAMSIZEF_SOURCE) != 0)
+        return AURAL_RESULT_FORMAT;
+    *pcmBytes = out;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OsAcmConvert(OsAcmStream* stream, const void* source, unsigned int sourceBytes, void* destination,
+                          unsigned int destinationSize, unsigned int* produced) {
+    if (!stream || !source || !destination || !produced)
+        return AURAL_RESULT_INVALID_PARAM;
+    *produced             = 0;
+    ACMSTREAMHEADER header = {};
+    header.cbStruct        = sizeof(header);
+    header.pbSrc           = (BYTE*)source;
+    header.cbSrcLength     = sourceBytes;
+    header.pbDst           = (BYTE*)destination;
+    header.cbDstLength     = destinationSize;
+    if (acmStreamPrepareHeader(stream->handle, &header, 0) != 0)
+        return AURAL_RESULT_FORMAT;
+    MMRESULT converted = acmStreamConvert(stream->handle, &header, ACM_STREAMCONVERTF_BLOCKALIGN);
+    acmStreamUnprepareHeader(stream->handle, &header, 0);
+    if (converted != 0)
+        return AURAL_RESULT_FORMAT;
+    *produced = header.cbDstLengthUsed;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OsAcmClose(OsAcmStream* stream) {
+    if (!stream)
+        return AURAL_RESULT_INVALID_PARAM;
+    acmStreamClose(stream->handle, 0);
+    gGlobal->memPool->free(stream, kSrc, __LINE__);
     return AURAL_RESULT_OK;
 }
 

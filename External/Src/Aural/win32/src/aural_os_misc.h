@@ -23,6 +23,9 @@ typedef unsigned long(__stdcall* OsThreadFunction)(void* param);
 // AURAL_RESULT_FILE_NOT_FOUND; any other failure AURAL_RESULT_FILE_BAD.
 AURAL_RESULT OsFileOpen(const char* name, char* unused, int unicode, unsigned int* fileSize, void** handle);
 AURAL_RESULT OsFileClose(void* handle);
+// Whether the name converts to an absolute path of at most `maxLength`
+// characters (AURAL_RESULT_INVALID_PARAM when not).
+AURAL_RESULT OsFileCheckPath(const char* name, int unicode, int maxLength);
 // AURAL_RESULT_FILE_EOF (with *bytesRead set) when fewer bytes than asked were read.
 AURAL_RESULT OsFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead);
 AURAL_RESULT OsFileSeek(void* handle, unsigned int offset);
@@ -73,5 +76,21 @@ AURAL_RESULT OsCheckDriverListChanged(bool* changed, bool reserved);
 // The next check after a change reports no change again.
 typedef int (*OsDeviceCountFunction)();
 void OsSetDeviceCountFunction(OsDeviceCountFunction function);
+
+// The operating system's major version.
+AURAL_RESULT OsGetVersionMajor(int* major);
+
+// The audio compression manager: a conversion of a compressed wave format
+// record (the file's "fmt " chunk) to 16-bit PCM. `pcmFormat` receives the
+// 18-byte record of the PCM format the manager suggests. Any failure of the
+// manager: AURAL_RESULT_FORMAT.
+struct OsAcmStream;
+AURAL_RESULT OsAcmOpen(const void* sourceFormat, unsigned int sourceFormatSize, void* pcmFormat,
+                       OsAcmStream** stream);
+// PCM bytes `sourceBytes` of compressed data give.
+AURAL_RESULT OsAcmSize(OsAcmStream* stream, unsigned int sourceBytes, unsigned int* pcmBytes);
+AURAL_RESULT OsAcmConvert(OsAcmStream* stream, const void* source, unsigned int sourceBytes, void* destination,
+                          unsigned int destinationSize, unsigned int* produced);
+AURAL_RESULT OsAcmClose(OsAcmStream* stream);
 
 }  // namespace Aural

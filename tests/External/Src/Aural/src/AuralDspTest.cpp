@@ -352,7 +352,7 @@ TEST_F(DspGraph, UnitCategoriesCheckTheirChannels) {
     EXPECT_EQ(AURAL_RESULT_TOO_MANY_CHANNELS, mSystem->createDSP(&description, &unit));
     description.channels = -1;
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, mSystem->createDSP(&description, &unit));
-    EXPECT_EQ(AURAL_RESULT_PLUGIN_MISSING, mSystem->createDSPByType(3, &unit));
+    EXPECT_EQ(AURAL_RESULT_UNINITIALIZED, mSystem->createDSPByType(3, &unit));  // no plug-in factory
     ASSERT_EQ(AURAL_RESULT_OK, mSystem->createDSPByType(DSP_TYPE_MIXER, &unit));
     char name[32];
     unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
@@ -453,6 +453,32 @@ TEST(DspConnection, SteadyMixAddsInputThroughTheMatrixOrReplaces) {
             for (size_t i = 0; i < out.size(); ++i)
                 ASSERT_NEAR(expected[i], out[i], 1e-6f) << c.out << "x" << c.in << " replace " << replace << " at " << i;
         }
+    }
+    pool.close();
+}
+
+}  // namespace
+
+namespace {
+
+// Stereo into six outputs: cross terms below 0.0001 count as zero (the two
+// diagonal levels only); 0.0002 takes the full matrix.
+TEST(DspConnection, TinyCrossTermsTakeTheDiagonalPath) {
+    DSPConnectionPool pool;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.init(nullptr, 1, 6, 6));
+    DSPConnectionI* connection = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.alloc(&connection));
+    for (float cross : {0.00005f, 0.0002f}) {
+        connection->reset();
+        float levels[12] = {0.5f, 0, cross, 0.25f, cross, 0, 0, 0, 0, 0, 0, 0};
+        ASSERT_EQ(AURAL_RESULT_OK, connection->setLevels(levels, 2));
+        connection->finishRamp();
+        float in[2]  = {1.0f, 1.0f};
+        float out[6] = {};
+        connection->mix(out, in, 6, 2, 1);
+        EXPECT_EQ(0.5f, out[0]);
+        EXPECT_EQ(cross < 0.0001f ? 0.25f : 0.25f + cross, out[1]) << cross;
+        EXPECT_EQ(cross < 0.0001f ? 0.0f : cross, out[2]) << cross;
     }
     pool.close();
 }

@@ -87,7 +87,7 @@ TEST(AuralSystemHandles, OnlyLivingSystemsPass) {
     System* none       = NullHandle<System>();
     SystemI* found     = nullptr;
 
-    EXPECT_EQ(AURAL_RESULT_UNSUPPORTED, system->update());  // valid: forwarded
+    EXPECT_EQ(AURAL_RESULT_UNINITIALIZED, system->update());  // valid: forwarded
     EXPECT_EQ(AURAL_RESULT_INVALID_HANDLE, foreign->update());
     EXPECT_EQ(AURAL_RESULT_INVALID_HANDLE, none->init(32, 0, nullptr));
     EXPECT_EQ(AURAL_RESULT_INVALID_HANDLE, ((System*)gGlobal->systemHead)->update());  // the head is never found
@@ -101,14 +101,15 @@ TEST(AuralSystemHandles, OnlyLivingSystemsPass) {
 }
 
 TEST_F(AuralChannelHandles, GenerationsAndIndices) {
+    const AURAL_RESULT forwarded = AURAL_RESULT_OK;
     struct Case {
         Channel*     channel;
         AURAL_RESULT result;
     };
     const Case cases[] = {
-        {MakeChannel(mIndex, 2, 5), AURAL_RESULT_UNSUPPORTED},        // current: forwarded
-        {MakeChannel(mIndex, 2, 0), AURAL_RESULT_UNSUPPORTED},        // generation 0 matches any
-        {MakeChannel(mIndex, 0, 0), AURAL_RESULT_UNSUPPORTED},
+        {MakeChannel(mIndex, 2, 5), forwarded},                       // current
+        {MakeChannel(mIndex, 2, 0), forwarded},                       // generation 0 matches any
+        {MakeChannel(mIndex, 0, 0), forwarded},
         {MakeChannel(mIndex, 2, 4), AURAL_RESULT_INVALID_HANDLE},     // one behind
         {MakeChannel(mIndex, 2, 3), AURAL_RESULT_CHANNEL_STOLEN},     // two behind
         {MakeChannel(mIndex, 2, 1), AURAL_RESULT_CHANNEL_STOLEN},
@@ -120,19 +121,25 @@ TEST_F(AuralChannelHandles, GenerationsAndIndices) {
         {nullptr, AURAL_RESULT_INVALID_HANDLE},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.result, c.channel->setVolume(0.5f)) << std::hex << (uintptr_t)c.channel;
+        ChannelI* found = nullptr;
+        EXPECT_EQ(c.result, ChannelI::validate(c.channel, &found)) << std::hex << (uintptr_t)c.channel;
+        EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, ChannelI::validate(c.channel, nullptr));
+        if (c.result == forwarded) {
+            EXPECT_EQ(&mChannels[ChannelI::handleIndex((uint32_t)(uintptr_t)c.channel)], found);
+            continue;
+        }
+        EXPECT_EQ(nullptr, found);
+        EXPECT_EQ(c.result, c.channel->setVolume(0.5f));
         bool         playing  = true;
         unsigned int position = 77;
-        AURAL_RESULT result   = c.channel->isPlaying(&playing);
-        EXPECT_EQ(c.result, result);
-        EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, ChannelI::validate(c.channel, nullptr));
-        if (result != AURAL_RESULT_UNSUPPORTED) {
-            EXPECT_FALSE(playing);
-            EXPECT_EQ(c.result, c.channel->getPosition(&position, AURAL_TIMEUNIT_MS));
-            EXPECT_EQ(0u, position);
-        }
+        EXPECT_EQ(c.result, c.channel->isPlaying(&playing));
+        EXPECT_FALSE(playing);
+        EXPECT_EQ(c.result, c.channel->getPosition(&position, AURAL_TIMEUNIT_MS));
+        EXPECT_EQ(0u, position);
     }
     EXPECT_EQ(AURAL_RESULT_INVALID_HANDLE, MakeChannel(mIndex, 4, 0)->isPlaying(nullptr));
+    // A valid handle of a channel that plays nothing: no real channel.
+    EXPECT_EQ(AURAL_RESULT_INVALID_HANDLE, MakeChannel(mIndex, 0, 0)->setVolume(0.5f));
 }
 
 TEST_F(AuralChannelHandles, SystemWithoutChannelsIsUninitialised) {
@@ -158,5 +165,5 @@ TEST(AuralSoundHandles, NullAndOpeningSounds) {
     sound.mOpenState = AURAL_OPENSTATE_READY;
     EXPECT_EQ(AURAL_RESULT_OK, handle->lock(0, 4, &first, nullptr, nullptr, nullptr));
     EXPECT_EQ((void*)&sound, first);
-    EXPECT_EQ(AURAL_RESULT_UNSUPPORTED, handle->unlock(nullptr, nullptr, 0, 0));
+    EXPECT_EQ(AURAL_RESULT_BAD_COMMAND, handle->unlock(nullptr, nullptr, 0, 0));
 }

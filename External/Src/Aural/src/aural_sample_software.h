@@ -1,0 +1,42 @@
+// The software mixer's sample: PCM data in the software output's memory, read
+// directly by the wave table unit.
+//
+// The kernels read up to three frames past a position and two before it, so
+// the data keeps a margin of four frames on both sides, and around the loop
+// end the frames playback reaches next: for a forward loop a copy of the
+// loop's first frames, for a bidirectional loop a mirror of the frames before
+// the loop end. What that overwrites is saved, and restored when the loop is
+// switched off or a lock reaches into it.
+#pragma once
+#include "External/Src/Aural/src/aural_output_software.h"
+#include "External/Src/Aural/src/aural_soundi.h"
+
+namespace Aural {
+
+class SampleSoftware : public Sample {
+public:
+    AURAL_RESULT release(bool freeThis) override;
+    // The base mode rules, then the loop area follows the new loop mode.
+    AURAL_RESULT setMode(unsigned int mode) override;
+    // Offset and length in bytes; a range past the end wraps to the start.
+    // An offset or length beyond the data: AURAL_RESULT_INVALID_PARAM.
+    AURAL_RESULT lockInternal(unsigned int offset, unsigned int length, void** ptr1, void** ptr2,
+                              unsigned int* len1, unsigned int* len2) override;
+    AURAL_RESULT unlockInternal(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2) override;
+    AURAL_RESULT setBufferData(void* data) override;
+
+    AURAL_RESULT updateLoopArea();
+    AURAL_RESULT restoreLoopArea();
+
+    void* data() const { return mStorage.data; }
+    void* sampleData() override { return mStorage.data; }
+
+    SampleStorage mStorage   = {};
+    bool          mLoopSaved = false;
+
+private:
+    // Byte offset of the loop end, or false when the loop area does not fit.
+    bool loopEnd(unsigned int* offset) const;
+};
+
+}  // namespace Aural

@@ -1,0 +1,488 @@
+// Sound creation: modes, the creation record, the file and codec choice,
+// and the samples the codec's data is poured into.
+#include <cstring>
+#include <new>
+
+#include "External/Src/Aural/src/aural_codec.h"
+#include "External/Src/Aural/src/aural_file.h"
+#include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_output_software.h"
+#include "External/Src/Aural/src/aural_pluginfactory.h"
+#include "External/Src/Aural/src/aural_sample_software.h"
+#include "External/Src/Aural/src/aural_soundgroupi.h"
+#include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_string.h"
+#include "External/Src/Aural/src/aural_systemi.h"
+#include "External/Src/Aural/win32/src/aural_os_misc.h"
+
+namespace Aural {
+
+static const char kSrc[] = "External/Src/Aural/src/aural_systemi_sound";
+
+static const unsigned int kLoopBits = AURAL_MODE_LOOP_OFF | AURAL_MODE_LOOP_NORMAL | AURAL_MODE_LOOP_BIDI;
+
+// Whether a name is a URL the net file would open.
+bool SystemNameIsNet(const char* name, bool unicode) {
+    static const char* const kSchemes[] = {"http://", "http:\\\\", "https://", "https:\\\\", "mms://", "mms:\\\\"};
+    for (const char* scheme : kSchemes) {
+        int n = StrLen(scheme);
+        if (unicode) {
+            uint16_t wide[16] = {};
+            for (int i = 0; i < n; ++i)
+                wide[i] = (uint16_t)(unsigned char)scheme[i];
+            if (StrNCaseCmpW((const uint16_t*)name, wide, n) == 0)
+                return true;
+        } else if (StrNICmp(name, scheme, n) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A stream's block and ring in samples: a block below 256 becomes its
+// smallest multiple not below 256; the ring is the decode length cut down to
+// whole blocks, two blocks at least.
+void SystemStreamRing(unsigned int codecBlock, unsigned int decodeLength, unsigned int* block, unsigned int* ring) {
+    unsigned int b = codecBlock ? codecBlock : decodeLength;
+    if (b > 0 && b < 256)
+        b *= (256 + b - 1) / b;
+    unsigned int r = b ? decodeLength - decodeLength % b : decodeLength;
+    if (r <= b)
+        r = 2 * b;
+    *block = b;
+    *ring  = r;
+}
+
+template <typename T>
+static T* New() {
+    void* memory = gGlobal->memPool->calloc(sizeof(T), kSrc, __LINE__);
+    return memory ? new (memory) T() : nullptr;
+}
+
+AURAL_RESULT SystemI::createSound(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
+                                  SoundI** sound) {
+    if (!mInitialised)
+        return AURAL_RESULT_UNINITIALIZED;
+    if (!sound || (!nameOrData && !(mode & AURAL_MODE_OPEN_USER)))
+        return AURAL_RESULT_INVALID_PARAM;
+    if ((mode & AURAL_NONBLOCKING) && !(mode & (AURAL_MODE_HARDWARE | AURAL_MODE_SOFTWARE)))
+        mode |= AURAL_MODE_HARDWARE;
+    if (!(mode & AURAL_MODE_SOFTWARE) && !mOutput)
+        return AURAL_RESULT_OUTPUT_NO_HARDWARE;
+    if ((mode & AURAL_MODE_HARDWARE) && (mode & AURAL_MODE_OPEN_MEMORY_POINT) && !(mode & AURAL_MODE_CREATE_STREAM))
+        return AURAL_RESULT_NEEDS_SOFTWARE;
+    *sound = nullptr;
+    // Creation on the loading thread comes with the asynchronous loader.
+    if (mode & AURAL_NONBLOCKING)
+        return AURAL_RESULT_UNSUPPORTED;
+    AURAL_RESULT result = createSoundInternal(nameOrData, mode, exInfo, sound);
+    if (result == AURAL_RESULT_OK && *sound && exInfo && exInfo->initialSoundGroup)
+        (*sound)->setSoundGroup((SoundGroupI*)exInfo->initialSoundGroup);
+    return result;
+}
+
+AURAL_RESULT SystemI::createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample) {
+    if (!sample)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!waveFormat || waveFormat->lengthPcm == 0xFFFFFFFFu)
+        return AURAL_RESULT_MEMORY;
+    if (!(mode & (AURAL_MODE_HARDWARE | AURAL_MODE_SOFTWARE))) {
+        mode |= waveFormat->mode & (AURAL_MODE_HARDWARE | AURAL_MODE_SOFTWARE | AURAL_MODE_2D | AURAL_MODE_3D);
+        if (mode & AURAL_MODE_HARDWARE) {
+            int voices = 0;
+            if (mOutput)
+                voices = (mode & AURAL_MODE_3D) ? mOutput->mNum3DChannels : mOutput->mNum2DChannels;
+            if (voices == 0)
+                mode = (mode & ~AURAL_MODE_HARDWARE) | AURAL_MODE_SOFTWARE;
+        }
+        if (!(mode & (AURAL_MODE_HARDWARE | AURAL_MODE_SOFTWARE)))
+            mode |= AURAL_MODE_SOFTWARE;
+    }
+    Output* output = nullptr;
+    if (mode & AURAL_MODE_SOFTWARE) {
+        if (!mSoftware)
+            return AURAL_RESULT_NEEDS_SOFTWARE;
+        mode &= ~AURAL_MODE_HARDWARE;
+        output = mSoftware;
+    } else {
+        output = mOutput;
+        mode |= AURAL_MODE_HARDWARE;
+    }
+    if (!(mode & (AURAL_MODE_2D | AURAL_MODE_3D)))
+        mode |= waveFormat->mode & (AURAL_MODE_2D | AURAL_MODE_3D);
+    if (mode & AURAL_MODE_3D)
+        mode &= ~AURAL_MODE_2D;
+    else
+        mode |= AURAL_MODE_2D;
+    if (!(mode & kLoopBits))
+        mode |= waveFormat->mode & kLoopBits;
+    unsigned int loop = (mode & AURAL_MODE_LOOP_NORMAL) ? AURAL_MODE_LOOP_NORMAL
+                        : (mode & AURAL_MODE_LOOP_BIDI) ? AURAL_MODE_LOOP_BIDI
+                                                        : AURAL_MODE_LOOP_OFF;
+    mode = (mode & ~kLoopBits) | loop;
+    if (waveFormat->mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE)
+        mode = (mode & ~AURAL_MODE_CREATE_SAMPLE) | AURAL_MODE_CREATE_COMPRESSED_SAMPLE;
+
+    int channels = waveFormat->channels;
+    int maximum  = output->mDescription.getSampleMaxChannels
+                       ? output->mDescription.getSampleMaxChannels(&output->mState, mode, waveFormat->format)
+                       : 1;
+    if (channels > 16 && channels > maximum)
+        return AURAL_RESULT_TOO_MANY_CHANNELS;
+    bool    split     = channels >= 2 && channels > maximum;
+    Sample* container = nullptr;
+    if (split) {
+        container = *sample ? *sample : New<Sample>();
+        if (!container)
+            return AURAL_RESULT_MEMORY;
+        if (!(mode & AURAL_MODE_LOW_MEMORY))
+            container->mName = (char*)gGlobal->memPool->calloc(256, kSrc, __LINE__);
+        if (container->mName)
+            StrCopyN(container->mName, waveFormat->name, 255);
+        container->mDefaultFrequency = (float)waveFormat->frequency;
+        container->mChannelMask      = waveFormat->channelMask;
+        container->mLength           = waveFormat->lengthPcm;
+        container->mLoopLength       = waveFormat->lengthPcm;
+        container->mMode             = mode;
+        container->mFormat           = waveFormat->format;
+        container->mChannels         = channels;
+        container->mType             = CODEC_TYPE_USER;
+        container->mSystem           = this;
+        container->mMinDistance      = mDistanceFactor;
+        container->mMaxDistance      = mDistanceFactor * 10000.0f;
+        AURAL_RESULT result          = container->acquireSharedBuffer();
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    int parts = split ? channels : 1;
+    for (int i = 0; i < parts; ++i) {
+        CodecWaveFormat copy = *waveFormat;
+        copy.channels        = split ? 1 : channels;
+        Sample*         part = split ? nullptr : *sample;
+        AURAL_RESULT    result;
+        if (output->mDescription.createSample)
+            result = output->mDescription.createSample(&output->mState, mode, &copy, (void**)&part);
+        else
+            result = mSoftware ? mSoftware->createSample(mode, &copy, &part) : AURAL_RESULT_NEEDS_SOFTWARE;
+        if (result != AURAL_RESULT_OK) {
+            if (container && !*sample)
+                container->release(true);
+            return result;
+        }
+        if (!split && !(mode & AURAL_MODE_LOW_MEMORY) && !part->mName)
+            part->mName = (char*)gGlobal->memPool->calloc(256, kSrc, __LINE__);
+        if (part->mName)
+            StrCopyN(part->mName, waveFormat->name, 255);
+        part->mDefaultFrequency = (float)waveFormat->frequency;
+        part->mChannelMask      = waveFormat->channelMask;
+        part->mMode             = mode;
+        part->mLoopStart        = 0;
+        part->mLength           = waveFormat->lengthPcm;
+        part->mLoopLength       = waveFormat->lengthPcm;
+        part->mFormat           = waveFormat->format;
+        part->mChannels         = copy.channels;
+        part->mCodec            = nullptr;
+        part->mType             = CODEC_TYPE_USER;
+        part->mSystem           = this;
+        part->mMinDistance      = mDistanceFactor;
+        part->mMaxDistance      = mDistanceFactor * 10000.0f;
+        part->mSampleOwner      = split ? container : part;
+        if (split)
+            container->mParts[container->mNumParts++] = part;
+        else
+            container = part;
+    }
+    unsigned int end = waveFormat->loopEnd ? waveFormat->loopEnd
+                       : waveFormat->lengthPcm ? waveFormat->lengthPcm - 1
+                                               : 0;
+    container->setLoopPoints(waveFormat->loopStart, AURAL_TIMEUNIT_PCM, end, AURAL_TIMEUNIT_PCM);
+    *sample = container;
+    return AURAL_RESULT_OK;
+}
+
+// Releases a partly built creation.
+static void Abandon(File* file, Codec* codec, SoundI* sound, Metadata* savedTags) {
+    if (sound) {
+        if (codec && sound->mCodec == codec)
+            codec = nullptr;  // the sound releases it
+        sound->release(true);
+    }
+    if (codec) {
+        codec->mFile = nullptr;
+        codec->release();
+    }
+    FileRelease(file);
+    if (savedTags) {
+        savedTags->clear();
+        gGlobal->memPool->free(savedTags, kSrc, __LINE__);
+    }
+}
+
+AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
+                                          SoundI** sound) {
+    MemTracker tracker;
+    tracker.init();
+    if (!(mode & AURAL_NONBLOCKING))
+        *sound = nullptr;
+    if (exInfo && exInfo->size != (int)sizeof(AURAL_CREATESOUNDEXINFO))
+        return AURAL_RESULT_INVALID_PARAM;
+    unsigned int requested = mode;
+    if (mode & AURAL_MODE_CREATE_STREAM)
+        mode &= ~(AURAL_MODE_CREATE_SAMPLE | AURAL_MODE_CREATE_COMPRESSED_SAMPLE);
+    else if (mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE)
+        mode &= ~AURAL_MODE_CREATE_SAMPLE;
+    if (mode & AURAL_MODE_2D)
+        mode &= ~AURAL_MODE_3D_SUBBITS;
+    if (mode & AURAL_MODE_3D_SUBBITS)
+        mode |= AURAL_MODE_3D;
+    if (!(mode & AURAL_MODE_SOFTWARE)) {
+        int num2D = 0, num3D = 0;
+        getHardwareChannels(&num2D, &num3D, nullptr);
+        if (((mode & AURAL_MODE_3D) ? num3D : num2D) == 0)
+            mode = (mode & ~AURAL_MODE_HARDWARE) | AURAL_MODE_SOFTWARE;
+    }
+    if ((mode & (AURAL_MODE_OPEN_USER | AURAL_MODE_OPEN_RAW)) &&
+        (!exInfo || exInfo->numChannels < 1 || exInfo->format == 0 || exInfo->defaultFrequency == 0))
+        return AURAL_RESULT_INVALID_PARAM;
+
+    bool  unicode = (mode & AURAL_MODE_UNICODE) != 0;
+    bool  memory  = (mode & (AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_MEMORY_POINT)) != 0;
+    File* file    = nullptr;
+    if (memory) {
+        file = New<MemoryFile>();
+    } else if (mode & AURAL_MODE_OPEN_USER) {
+        file = New<NullFile>();
+        mode &= ~AURAL_MODE_OPEN_RAW;
+    } else if (exInfo && exInfo->userOpen && exInfo->userClose && exInfo->userRead && exInfo->userSeek) {
+        void* block = gGlobal->memPool->calloc(sizeof(UserFile), kSrc, __LINE__);
+        file        = block ? new (block) UserFile(exInfo->userOpen, exInfo->userClose, exInfo->userRead, exInfo->userSeek)
+                            : nullptr;
+    } else if (SystemNameIsNet(nameOrData, unicode)) {
+        // Net streams are not part of this library yet.
+        return AURAL_RESULT_UNSUPPORTED;
+    } else {
+        file = New<DiskFile>();
+    }
+    if (!file)
+        return AURAL_RESULT_MEMORY;
+    file->mSystem       = this;
+    AURAL_RESULT result = file->open(nameOrData, exInfo ? exInfo->length : 0, unicode,
+                                     exInfo ? exInfo->decipherKey : nullptr);
+    if (result != AURAL_RESULT_OK) {
+        file->~File();
+        gGlobal->memPool->free(file, kSrc, __LINE__);
+        return result;
+    }
+    if (exInfo && exInfo->fileOffset)
+        file->setStartOffset(exInfo->fileOffset);
+
+    // The codecs in registration order.
+    Codec*    codec     = nullptr;
+    Metadata* savedTags = nullptr;
+    result              = AURAL_RESULT_FORMAT;
+    for (int i = 0;; ++i) {
+        CodecDescription* description = nullptr;
+        if (!mPluginFactory || mPluginFactory->getCodec(i, &description) != AURAL_RESULT_OK)
+            break;
+        int type = description->type;
+        if (exInfo && exInfo->suggestedSoundType && !(mode & AURAL_MODE_OPEN_USER) &&
+            exInfo->suggestedSoundType != type && !(exInfo->suggestedSoundType == 13 && type == CODEC_TYPE_TAG))
+            continue;
+        if (mode & AURAL_MODE_OPEN_RAW) {
+            if (type != CODEC_TYPE_RAW)
+                continue;
+        } else if (mode & AURAL_MODE_OPEN_USER) {
+            if (type != CODEC_TYPE_USER)
+                continue;
+        } else if (type == CODEC_TYPE_RAW || type == CODEC_TYPE_USER) {
+            continue;
+        }
+        Codec* candidate = nullptr;
+        result           = mPluginFactory->createCodec(description, &candidate);
+        if (result != AURAL_RESULT_OK) {
+            Abandon(file, nullptr, nullptr, savedTags);
+            return result;
+        }
+        candidate->mState.file     = file;
+        candidate->mState.fileSize = file->mLength;
+        candidate->mMode           = mode;
+        candidate->mModeRequested  = requested;
+        candidate->mType           = type;
+        result = description->open ? description->open(&candidate->mState, mode, exInfo) : AURAL_RESULT_FORMAT;
+        if (result == AURAL_RESULT_OK) {
+            codec        = candidate;
+            codec->mFile = file;
+            break;
+        }
+        if (type == CODEC_TYPE_TAG && !savedTags && candidate->mTags) {
+            savedTags         = candidate->mTags;
+            candidate->mTags  = nullptr;
+        }
+        candidate->mState.file = nullptr;
+        candidate->release();
+        if (result != AURAL_RESULT_FORMAT && result != AURAL_RESULT_FILE_EOF) {
+            Abandon(file, nullptr, nullptr, savedTags);
+            return result;
+        }
+        result = AURAL_RESULT_FORMAT;
+    }
+    if (!codec) {
+        Abandon(file, nullptr, nullptr, savedTags);
+        return AURAL_RESULT_FORMAT;
+    }
+    CodecWaveFormat* formats = codec->mState.waveFormat;
+    if (formats && (mode & AURAL_MODE_OPEN_USER)) {
+        BytesToSamples(exInfo->length, &formats[0].lengthPcm, exInfo->numChannels, exInfo->format);
+        formats[0].channels   = exInfo->numChannels;
+        formats[0].frequency  = exInfo->defaultFrequency;
+        formats[0].format     = exInfo->format;
+        formats[0].blockAlign = 1;
+    } else if (formats && (mode & AURAL_MODE_OPEN_RAW)) {
+        formats[0].format    = exInfo->format;
+        formats[0].channels  = exInfo->numChannels;
+        formats[0].frequency = exInfo->defaultFrequency;
+        BytesToSamples(file->mLength, &formats[0].lengthPcm, exInfo->numChannels, exInfo->format);
+    }
+    int numSubSounds = exInfo && exInfo->numSubSounds ? exInfo->numSubSounds : codec->mState.numSubSounds;
+    if (savedTags) {
+        codec->takeTags(savedTags);
+        gGlobal->memPool->free(savedTags, kSrc, __LINE__);
+        savedTags = nullptr;
+    }
+    codec->updateFileTags();
+
+    CodecWaveFormat first;
+    result = codec->getWaveFormat(0, &first);
+    if (result == AURAL_RESULT_OK && first.channels > mMaxInputChannels)
+        result = AURAL_RESULT_TOO_MANY_CHANNELS;
+    if (result == AURAL_RESULT_OK && codec->mDescription.defaultAsStream && !(requested & AURAL_MODE_CREATE_SAMPLE))
+        mode |= AURAL_MODE_CREATE_STREAM;
+    // Streams (and their sub-sounds) are not part of this library yet, nor
+    // is a container of sub-sounds.
+    if (result == AURAL_RESULT_OK && ((mode & AURAL_MODE_CREATE_STREAM) || numSubSounds > 0 ||
+                                      codec->mType == CODEC_TYPE_CONTAINER))
+        result = AURAL_RESULT_UNSUPPORTED;
+    if (result != AURAL_RESULT_OK) {
+        Abandon(file, codec, nullptr, nullptr);
+        return result;
+    }
+
+    CodecWaveFormat w = first;
+    if (exInfo && exInfo->speakerMap == 1)
+        w.channelMask = 0x10000000u;
+    else if (exInfo && exInfo->speakerMap == 2)
+        w.channelMask = 0x20000000u;
+    bool keepCompressed = w.format == AURAL_FORMAT_ADPCM_64_36 || w.format == AURAL_FORMAT_COMPRESSED_9 ||
+                          w.format == AURAL_FORMAT_COMPRESSED_10;
+    if (!keepCompressed)
+        mode &= ~AURAL_MODE_CREATE_COMPRESSED_SAMPLE;
+    bool compressed = (mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE) != 0;
+    if ((mode & AURAL_MODE_OPEN_MEMORY_POINT) && !compressed) {
+        result = codec->mDescription.canPoint ? codec->mDescription.canPoint(&codec->mState)
+                                              : AURAL_RESULT_MEMORY_CANT_POINT;
+        if (result != AURAL_RESULT_OK) {
+            Abandon(file, codec, nullptr, nullptr);
+            return result;
+        }
+    }
+    w.mode |= mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE;
+    unsigned int sampleMode = mode & ~(AURAL_MODE_CREATE_STREAM | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
+                                       AURAL_MODE_OPEN_USER | AURAL_MODE_OPEN_ONLY);
+    Sample* sample = nullptr;
+    result         = createSample(sampleMode, &w, &sample);
+    if (result != AURAL_RESULT_OK) {
+        Abandon(file, codec, nullptr, nullptr);
+        return result;
+    }
+    sample->mType          = codec->mType;
+    sample->mCodec         = codec;
+    sample->mSubSoundIndex = 0;
+    sample->mMinDistance   = mDistanceFactor;
+    sample->mMaxDistance   = mDistanceFactor * 10000.0f;
+    sample->mUserData      = exInfo ? exInfo->userData : nullptr;
+    sample->mSystem        = this;
+    for (int i = 0; i < sample->mNumParts; ++i) {
+        sample->mParts[i]->mCodec         = codec;
+        sample->mParts[i]->mSubSoundIndex = 0;
+    }
+    if (!sample->mSoundGroup)
+        sample->setSoundGroup(mMasterSoundGroup);
+    if (exInfo) {
+        sample->mPcmReadCallback   = exInfo->pcmReadCallback;
+        sample->mPcmSetPosCallback = exInfo->pcmSetPosCallback;
+    }
+    sample->mCallbackSound = sample;
+    if (codec->mDescription.soundCreate)
+        codec->mDescription.soundCreate(&codec->mState, 0, sample);
+    codec->reset();
+    codec->setPosition(0, 0, compressed ? AURAL_TIMEUNIT_RAWBYTES : AURAL_TIMEUNIT_PCM);
+    if (sample->mPcmSetPosCallback)
+        sample->mPcmSetPosCallback((Sound*)sample, 0, 0, AURAL_TIMEUNIT_PCM);
+    if (mode & AURAL_MODE_OPEN_MEMORY_POINT) {
+        result = sample->setBufferData((void*)(nameOrData + file->mRegionStart + codec->mDataOffset));
+    } else if (!(mode & AURAL_MODE_OPEN_ONLY)) {
+        unsigned int length = sample->mLength;
+        if (compressed)
+            length = w.lengthBytes > codec->mDataOffset ? w.lengthBytes - codec->mDataOffset : w.lengthBytes;
+        unsigned int read = 0;
+        result            = sample->readIntoSample(0, length, &read);
+        if (result == AURAL_RESULT_FILE_EOF) {
+            if (sample->mLoopLength == sample->mLength)
+                sample->mLoopLength = read;
+            result = AURAL_RESULT_OK;
+        }
+    }
+    if (result != AURAL_RESULT_OK) {
+        codec->mFile = nullptr;
+        Abandon(file, codec, sample, nullptr);
+        return result;
+    }
+    if (!(mode & AURAL_MODE_OPEN_ONLY)) {
+        FileRelease(file);
+        codec->mFile       = nullptr;
+        codec->mState.file = nullptr;
+    }
+    OsCriticalSection* lock = gGlobal->soundListLock;
+    if (lock)
+        OsCriticalSectionEnter(lock);
+    sample->mNode.addAfter(mSounds.prev);
+    if (lock)
+        OsCriticalSectionLeave(lock);
+
+    if (sample->mName && !sample->mName[0]) {
+        TagInfo tag;
+        if (codec->mTags && (codec->mTags->getTag("TITLE", 0, &tag) == AURAL_RESULT_OK ||
+                             codec->mTags->getTag("TT2", 0, &tag) == AURAL_RESULT_OK)) {
+            unsigned int n = tag.dataLength < 255 ? tag.dataLength : 255;
+            memcpy(sample->mName, tag.data, n);
+            sample->mName[n] = 0;
+            codec->mTags->addTag(tag.tagType, tag.name, tag.data, tag.dataLength, tag.dataType, true);
+        } else if (!memory && nameOrData) {
+            if (unicode) {
+                const uint16_t* wide = (const uint16_t*)nameOrData;
+                int             from = 0;
+                for (int i = 0; wide[i]; ++i)
+                    if (wide[i] == '\\' || wide[i] == '/')
+                        from = i + 1;
+                int i = 0;
+                for (; i < 127 && wide[from + i]; ++i)
+                    sample->mName[i] = wide[from + i] < 0x100 ? (char)wide[from + i] : '?';
+                sample->mName[i] = 0;
+            } else {
+                const char* base = nameOrData;
+                for (const char* p = nameOrData; *p; ++p)
+                    if (*p == '\\' || *p == '/')
+                        base = p + 1;
+                StrCopyN(sample->mName, base, 255);
+                sample->mName[255] = 0;
+            }
+        }
+    }
+    sample->mOpenState = AURAL_OPENSTATE_READY;
+    sample->mMemoryUsed += tracker.getUsed();
+    *sound = sample;
+    return AURAL_RESULT_OK;
+}
+
+}  // namespace Aural

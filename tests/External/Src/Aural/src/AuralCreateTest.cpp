@@ -1,0 +1,318 @@
+// Sound creation through the file layer and the tag, WAV and raw codecs, on
+// the fixtures tools/make-aural-fixtures.py writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AuralTestSystem.h"
+#include "External/Src/Aural/src/aural_codec.h"
+#include "External/Src/Aural/src/aural_file.h"
+#include "External/Src/Aural/src/aural_metadata.h"
+#include "External/Src/Aural/src/aural_sample_software.h"
+
+using namespace Aural;
+using namespace AuralTest;
+
+namespace {
+
+class Create : public testing::Test {
+protected:
+    void SetUp() override { mSystem = MakeTestSystem(TestSystemSetup()); }
+    void TearDown() override { EXPECT_EQ(AURAL_RESULT_OK, mSystem->release()); }
+
+    AURAL_RESULT fromFile(const char* name, SoundI** sound, unsigned int mode = 0) {
+        std::string path = std::string("aural/") + name;
+        return mSystem->createSound(path.c_str(), mode | AURAL_MODE_SOFTWARE, nullptr, sound);
+    }
+    AURAL_RESULT fromMemory(const std::vector<uint8_t>& data, SoundI** sound, unsigned int mode = 0) {
+        AURAL_CREATESOUNDEXINFO info = {};
+        info.size                    = sizeof(info);
+        info.length                  = (unsigned int)data.size();
+        return mSystem->createSound((const char*)data.data(), mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_SOFTWARE,
+                                    &info, sound);
+    }
+    std::vector<uint8_t> bytesOf(SoundI* sound) {
+        unsigned int bytes = 0;
+        sound->getLength(&bytes, AURAL_TIMEUNIT_PCMBYTES);
+        void *       p1 = nullptr, *p2 = nullptr;
+        unsigned int l1 = 0, l2 = 0;
+        EXPECT_EQ(AURAL_RESULT_OK, sound->lock(0, bytes, &p1, &p2, &l1, &l2));
+        std::vector<uint8_t> out((uint8_t*)p1, (uint8_t*)p1 + l1);
+        sound->unlock(p1, p2, l1, l2);
+        return out;
+    }
+
+    SystemI* mSystem = nullptr;
+};
+
+TEST_F(Create, WavFilesAndTheirVariants) {
+    struct Case {
+        const char*  file;
+        AURAL_RESULT result;
+        int          format, channels;
+        unsigned int length;
+    } cases[] = {
+        {"pcm16_stereo.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCM16, 2, 1000},
+        {"pcm8_mono.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCM8, 1, 100},
+        {"odd_chunk.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCM16, 1, 50},
+        {"float32.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCMFLOAT, 1, 256},
+        {"pcm24.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCM24, 1, 64},
+        {"extensible6.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCM16, 6, 40},
+        {"extensible2.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCM16, 2, 40},
+        {"mpeg.wav", AURAL_RESULT_FORMAT, 0, 0, 0},
+        // Records that describe no data are refused instead of dividing by zero.
+        {"zero_channels.wav", AURAL_RESULT_FORMAT, 0, 0, 0},
+        {"zero_bits.wav", AURAL_RESULT_FORMAT, 0, 0, 0},
+        // A cue count larger than its chunk is bounded by the chunk.
+        {"huge_cue.wav", AURAL_RESULT_OK, AURAL_FORMAT_PCM16, 1, 20},
+        {"no_such_file.wav", AURAL_RESULT_FILE_NOT_FOUND, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SoundI* sound = nullptr;
+        ASSERT_EQ(c.result, fromFile(c.file, &sound)) << c.file;
+        if (c.result != AURAL_RESULT_OK) {
+            EXPECT_EQ(nullptr, sound);
+            continue;
+        }
+        int format = 0, channels = 0, type = 0;
+        sound->getFormat(&type, &format, &channels, nullptr);
+        EXPECT_EQ(c.format, format) << c.file;
+        EXPECT_EQ(c.channels, channels) << c.file;
+        EXPECT_EQ(c.length, sound->mLength) << c.file;
+        EXPECT_EQ(CODEC_TYPE_WAV, type);
+        char name[64];
+        sound->getName(name, sizeof(name));
+        EXPECT_STREQ(c.file, name);
+        EXPECT_EQ(AURAL_RESULT_OK, sound->release(true));
+    }
+}
+
+TEST_F(Create, WavDataLoopsCuesAndPositions) {
+    SoundI* sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, fromFile("pcm8_mono.wav", &sound, AURAL_MODE_OPEN_ONLY));
+    // 8-bit data reads back signed and cannot be used in place.
+    EXPECT_EQ(AURAL_RESULT_MEMORY_CANT_POINT, sound->mCodec->mDescription.canPoint(&sound->mCodec->mState));
+    uint8_t      first[4];
+    unsigned int got = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, sound->readData(first, 4, &got));
+    EXPECT_EQ(0x00, first[0]);
+    EXPECT_EQ(0x80, first[1]);
+    EXPECT_EQ(0x7F, first[2]);
+    sound->release(true);
+
+    ASSERT_EQ(AURAL_RESULT_OK, fromFile("pcm16_stereo.wav", &sound, AURAL_MODE_OPEN_ONLY));
+    EXPECT_EQ(44u, sound->mCodec->mDataOffset);
+    CodecWaveFormat w;
+    sound->mCodec->getWaveFormat(0, &w);
+    EXPECT_EQ(4u, w.blockAlign);
+    ASSERT_EQ(AURAL_RESULT_OK, sound->mCodec->setPosition(0, 999, AURAL_TIMEUNIT_PCM));
+    unsigned int at = 0;
+    sound->mCodec->mState.file->tell(&at);
+    EXPECT_EQ(44u + 3996u, at);
+    unsigned int raw = 0;
+    EXPECT_EQ(AURAL_RESULT_UNSUPPORTED, sound->mCodec->getPosition(&raw, AURAL_TIMEUNIT_RAWBYTES));
+    EXPECT_EQ(3996u, raw);
+    sound->release(true);
+
+    ASSERT_EQ(AURAL_RESULT_OK, fromFile("smpl_loop.wav", &sound));
+    EXPECT_EQ(100u, sound->mLoopStart);
+    EXPECT_EQ(101u, sound->mLoopLength);
+    EXPECT_TRUE(sound->mMode & AURAL_MODE_LOOP_NORMAL);
+    sound->release(true);
+
+    ASSERT_EQ(AURAL_RESULT_OK, fromFile("cue_labl.wav", &sound));
+    ASSERT_EQ(2, sound->mNumSyncPoints);
+    char         name[300];
+    unsigned int offset = 0;
+    SyncPoint*   point  = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, sound->getSyncPoint(0, &point));
+    sound->getSyncPointInfo(point, name, sizeof(name), &offset, AURAL_TIMEUNIT_PCM);
+    EXPECT_STREQ("first", name);
+    EXPECT_EQ(10u, offset);
+    ASSERT_EQ(AURAL_RESULT_OK, sound->getSyncPoint(1, &point));
+    sound->getSyncPointInfo(point, name, sizeof(name), &offset, AURAL_TIMEUNIT_PCM);
+    EXPECT_STREQ("second", name);
+    EXPECT_EQ(300u, offset);
+    sound->release(true);
+
+    // A label longer than the name field is cut.
+    ASSERT_EQ(AURAL_RESULT_OK, fromFile("long_label.wav", &sound));
+    ASSERT_EQ(AURAL_RESULT_OK, sound->getSyncPoint(0, &point));
+    sound->getSyncPointInfo(point, name, sizeof(name), &offset, AURAL_TIMEUNIT_PCM);
+    EXPECT_EQ(255u, strlen(name));
+    sound->release(true);
+}
+
+TEST_F(Create, CompressedWavThroughTheCompressionManager) {
+    for (const char* file : {"ima_adpcm.wav", "ms_adpcm.wav"}) {
+        SoundI* sound = nullptr;
+        ASSERT_EQ(AURAL_RESULT_OK, fromFile(file, &sound)) << file;
+        int format = 0;
+        sound->getFormat(nullptr, &format, nullptr, nullptr);
+        EXPECT_EQ(AURAL_FORMAT_PCM16, format);
+        EXPECT_NEAR(5512.0, (double)sound->mLength, 600.0) << file;
+        std::vector<uint8_t> data = bytesOf(sound);
+        int                  peak = 0;
+        for (size_t i = 2000; i + 1 < data.size() && i < 8000; i += 2) {
+            int v = (int16_t)(data[i] | data[i + 1] << 8);
+            peak  = v > peak ? v : peak;
+        }
+        EXPECT_GT(peak, 12000) << file;  // a sine of half scale
+        EXPECT_LT(peak, 20000) << file;
+        sound->release(true);
+    }
+}
+
+TEST_F(Create, TagsLeadingTheDataReachTheChosenCodec) {
+    std::vector<uint8_t> tagged = ReadFile("aural/tagged.bin");
+    ASSERT_FALSE(tagged.empty());
+    SoundI* sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, fromMemory(tagged, &sound, AURAL_MODE_OPEN_ONLY));
+    int type = 0;
+    sound->getFormat(&type, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CODEC_TYPE_WAV, type);
+    EXPECT_EQ(64u, sound->mLength);
+    EXPECT_EQ(1010u, sound->mCodec->mState.file->mRegionStart);
+    int count = 0;
+    sound->getNumTags(&count, nullptr);
+    EXPECT_EQ(8, count);  // TIT2, and TITLE ARTIST ALBUM YEAR COMMENT TRACK GENRE
+    TagInfo tag;
+    ASSERT_EQ(AURAL_RESULT_OK, sound->getTag("TIT2", 0, &tag));
+    EXPECT_STREQ("Tonal", (const char*)tag.data);
+    ASSERT_EQ(AURAL_RESULT_OK, sound->getTag("TRACK", 0, &tag));
+    EXPECT_STREQ("7", (const char*)tag.data);
+    ASSERT_EQ(AURAL_RESULT_OK, sound->getTag("GENRE", 0, &tag));
+    EXPECT_STREQ("13", (const char*)tag.data);
+    char name[32];
+    sound->getName(name, sizeof(name));
+    EXPECT_STREQ("Song", name);  // the title tag names a sound of memory
+    sound->release(true);
+    // Ignoring tags leaves the WAV unseen behind its tag.
+    EXPECT_EQ(AURAL_RESULT_FORMAT, fromMemory(tagged, &sound, AURAL_MODE_IGNORE_TAGS));
+}
+
+TEST_F(Create, TheGamesRoadMakesOneSoftwareSampleEach) {
+    std::vector<int16_t> pcm(2000);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = (int16_t)(i * 31);
+    const unsigned int modes[] = {
+        AURAL_MODE_2D | AURAL_MODE_LOOP_OFF,
+        AURAL_MODE_2D | AURAL_MODE_LOOP_NORMAL,
+        AURAL_MODE_3D_WORLD_RELATIVE | AURAL_MODE_LOOP_OFF,
+        AURAL_MODE_3D_WORLD_RELATIVE | AURAL_MODE_LOOP_NORMAL,
+    };
+    for (unsigned int mode : modes) {
+        SoundI* sound = MakeRawSound(mSystem, pcm.data(), 4000, 1, 22050, AURAL_FORMAT_PCM16, mode);
+        ASSERT_NE(nullptr, sound);
+        EXPECT_EQ(0, ((Sample*)sound)->mNumParts);
+        EXPECT_EQ(CODEC_TYPE_RAW, sound->mType);
+        EXPECT_EQ(2000u, sound->mLength);
+        EXPECT_EQ((mode & AURAL_MODE_3D_WORLD_RELATIVE) != 0, (sound->mMode & AURAL_MODE_3D) != 0);
+        EXPECT_EQ(0, memcmp(((SampleSoftware*)sound)->data(), pcm.data(), 4000));
+        char name[16];
+        sound->getName(name, sizeof(name));
+        EXPECT_STREQ("", name);  // from memory, no tags
+        EXPECT_EQ(AURAL_RESULT_OK, sound->release(true));
+    }
+}
+
+TEST_F(Create, RecordsAndModesRefusedUpFront) {
+    int16_t                 pcm[8] = {};
+    AURAL_CREATESOUNDEXINFO info   = {};
+    info.size                      = 100;
+    SoundI* sound                  = nullptr;
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, mSystem->createSound((const char*)pcm, AURAL_MODE_OPEN_MEMORY, &info, &sound));
+    info.size             = sizeof(info);
+    info.length           = sizeof(pcm);
+    info.format           = AURAL_FORMAT_PCM16;
+    info.defaultFrequency = 8000;
+    info.numChannels      = 0;
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM,
+              mSystem->createSound((const char*)pcm, AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW, &info, &sound));
+    info.numChannels = 8;  // above the six input channels the mixer takes
+    EXPECT_EQ(AURAL_RESULT_TOO_MANY_CHANNELS,
+              mSystem->createSound((const char*)pcm, AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE,
+                                   &info, &sound));
+    EXPECT_EQ(nullptr, sound);
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, mSystem->createSound(nullptr, 0, nullptr, &sound));
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, mSystem->createSound("x.wav", 0, nullptr, nullptr));
+    EXPECT_TRUE(SystemNameIsNet("HTTP://host/a.mp3", false));
+    EXPECT_TRUE(SystemNameIsNet("mms:\\\\host", false));
+    EXPECT_FALSE(SystemNameIsNet("http:/x.wav", false));
+    const uint16_t wide[] = {'H', 't', 'T', 'p', 'S', ':', '/', '/', 'a', 0};
+    EXPECT_TRUE(SystemNameIsNet((const char*)wide, true));
+    EXPECT_EQ(AURAL_RESULT_FILE_NOT_FOUND, mSystem->createSound("http:/x.wav", AURAL_MODE_SOFTWARE, nullptr, &sound));
+    unsigned int block = 0, ring = 0;
+    SystemStreamRing(100, 1000, &block, &ring);
+    EXPECT_EQ(300u, block);
+    EXPECT_EQ(900u, ring);
+    SystemStreamRing(512, 600, &block, &ring);
+    EXPECT_EQ(1024u, ring);  // not more than one block: two
+
+    sound = MakeRawSound(mSystem, pcm, sizeof(pcm), 1, 8000, AURAL_FORMAT_PCM16,
+                         AURAL_MODE_2D | AURAL_MODE_LOW_MEMORY);
+    char name[16];
+    sound->getName(name, sizeof(name));
+    EXPECT_STREQ("(null)", name);
+    sound->release(true);
+}
+
+TEST_F(Create, OpenUserSoundsTakeTheRecordAndAreWrittenLater) {
+    AURAL_CREATESOUNDEXINFO info = {};
+    info.size                    = sizeof(info);
+    info.length                  = 44100;
+    info.numChannels             = 2;
+    info.defaultFrequency        = 22050;
+    info.format                  = AURAL_FORMAT_PCM16;
+    SoundI* sound                = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->createSound(nullptr, AURAL_MODE_OPEN_USER | AURAL_MODE_SOFTWARE, &info, &sound));
+    EXPECT_EQ(CODEC_TYPE_USER, sound->mType);
+    EXPECT_EQ(11025u, sound->mLength);
+    std::vector<uint8_t> data = bytesOf(sound);
+    ASSERT_EQ(44100u, data.size());
+    EXPECT_EQ(std::vector<uint8_t>(44100, 0), data);  // the reader left the fresh memory as it was
+    sound->release(true);
+    const int formats[][2] = {{0, AURAL_RESULT_INVALID_PARAM}, {AURAL_FORMAT_ADPCM_14_8, AURAL_RESULT_FORMAT}};
+    for (const auto& f : formats) {
+        info.format = f[0];
+        EXPECT_EQ(f[1], mSystem->createSound(nullptr, AURAL_MODE_OPEN_USER | AURAL_MODE_SOFTWARE, &info, &sound));
+    }
+}
+
+// WAVs cut at every byte and flipped at seeded bits give a result code,
+// never a read past their data.
+TEST_F(Create, DamagedWavsEndInACode) {
+    for (const char* file : {"cue_labl.wav", "smpl_loop.wav", "tagged.bin", "ima_adpcm.wav"}) {
+        std::vector<uint8_t> whole = ReadFile(std::string("aural/") + file);
+        ASSERT_FALSE(whole.empty()) << file;
+        // The compressed file's decoder is slow to start: every 41st cut.
+        bool   compressed = strstr(file, "adpcm") != nullptr;
+        size_t step       = compressed ? 41 : 1;
+        for (size_t cut = 0; cut < whole.size(); cut += step) {
+            std::vector<uint8_t> part(whole.begin(), whole.begin() + (ptrdiff_t)cut);
+            SoundI*              sound = nullptr;
+            if (part.empty())
+                continue;
+            AURAL_RESULT result = fromMemory(part, &sound);
+            if (result == AURAL_RESULT_OK)
+                sound->release(true);
+            else
+                EXPECT_EQ(nullptr, sound);
+        }
+        std::mt19937 random(1234);
+        for (int i = 0; i < (compressed ? 40 : 200); ++i) {
+            std::vector<uint8_t> flipped = whole;
+            for (int k = 0; k < 1 + i % 4; ++k)
+                flipped[random() % flipped.size()] ^= (uint8_t)(1u << (random() % 8));
+            SoundI*      sound  = nullptr;
+            AURAL_RESULT result = fromMemory(flipped, &sound);
+            if (result == AURAL_RESULT_OK)
+                sound->release(true);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// A sound library system on a non-real-time output for the tests: NoSound
+// (mixes on every update into a buffer nobody reads) or the WavWriter
+// (appends every update's block to a WAV file the test reads back).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "External/Src/Aural/src/aural.h"
+#include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_output.h"
+#include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_systemi.h"
+
+namespace AuralTest {
+
+using namespace Aural;
+
+struct TestSystemSetup {
+    int          output       = AURAL_OUTPUTTYPE_NOSOUND_NRT;
+    int          rate         = 48000;
+    int          format       = AURAL_FORMAT_PCM16;
+    int          speakerMode  = 2;
+    int          softwareChannels = 16;
+    int          channels     = 32;
+    unsigned int flags        = 0;
+    unsigned int block        = 1024;
+    const char*  file         = nullptr;  // the WavWriter's
+};
+
+inline SystemI* MakeTestSystem(const TestSystemSetup& setup) {
+    System* handle = nullptr;
+    EXPECT_EQ(AURAL_RESULT_OK, System_Create(&handle));
+    SystemI* system = (SystemI*)handle;
+    EXPECT_EQ(AURAL_RESULT_OK, system->setOutput(setup.output));
+    EXPECT_EQ(AURAL_RESULT_OK, system->setSoftwareFormat(setup.rate, setup.format, 6));
+    EXPECT_EQ(AURAL_RESULT_OK, system->setSpeakerMode(setup.speakerMode));
+    EXPECT_EQ(AURAL_RESULT_OK, system->setSoftwareChannels(setup.softwareChannels));
+    EXPECT_EQ(AURAL_RESULT_OK, system->setDSPBufferSize(setup.block, 4));
+    EXPECT_EQ(AURAL_RESULT_OK, system->init(setup.channels, setup.flags, (void*)setup.file));
+    return system;
+}
+
+// A raw PCM sound from memory, copied (the game's road).
+inline SoundI* MakeRawSound(SystemI* system, const void* data, unsigned int bytes, int channels, int rate,
+                            int format, unsigned int mode = AURAL_MODE_2D | AURAL_MODE_LOOP_OFF) {
+    AURAL_CREATESOUNDEXINFO info = {};
+    info.size                    = sizeof(info);
+    info.length                  = bytes;
+    info.numChannels             = channels;
+    info.defaultFrequency        = rate;
+    info.format                  = format;
+    SoundI* sound                = nullptr;
+    EXPECT_EQ(AURAL_RESULT_OK,
+              system->createSound((const char*)data,
+                                  mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE, &info,
+                                  &sound));
+    return sound;
+}
+
+inline std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::vector<uint8_t> data;
+    FILE*                f = fopen(path.c_str(), "rb");
+    if (!f)
+        return data;
+    uint8_t buffer[4096];
+    size_t  n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
+    fclose(f);
+    return data;
+}
+
+}  // namespace AuralTest

@@ -1,0 +1,89 @@
+"""Direct3D shader programs of versions 1.x written token by token, and the
+pieces of "AMAT" material images that carry them.
+
+Imported by the scripts that write built-in material images
+(make-model-amat.py, make-postproc-amat.py).
+"""
+import struct
+
+# Register types.
+TEMP, INPUT, CONST, TEXTURE, RASTOUT, TEXCRDOUT = 0, 1, 2, 3, 4, 6
+# Opcodes.
+MOV, ADD, MAD, MUL, RSQ, DP3, MIN, SGE, LRP, FRC = 0x01, 0x02, 0x04, 0x05, 0x07, 0x08, 0x0A, 0x0D, 0x12, 0x13
+DCL, TEX, DEF, END = 0x1F, 0x42, 0x51, 0x0000FFFF
+COISSUE = 0x40000000
+# Write masks.
+X, Y, Z, W = 0x10000, 0x20000, 0x40000, 0x80000
+RGB, ALPHA, ALL = X | Y | Z, W, X | Y | Z | W
+# Result modifiers: saturate; shifts x2 and /2.
+SAT, X2, D2 = 0x100000, 1 << 24, 0xF << 24
+# Swizzles (one component replicated, or none) and source modifiers.
+NOSWIZ, REPLICATE_ALPHA = 0xE4 << 16, 0xFF << 16
+SWIZ_X, SWIZ_Y, SWIZ_Z, SWIZ_W = 0x00 << 16, 0x55 << 16, 0xAA << 16, 0xFF << 16
+NEG, BX2, COMP = 1 << 24, 4 << 24, 6 << 24
+
+PS_1_1, VS_1_1 = 0xFFFF0101, 0xFFFE0101
+USAGE_POSITION = 0
+
+
+def reg(kind, number):
+    return 0x80000000 | ((kind & 7) << 28) | ((kind & 0x18) << 8) | number
+
+
+def dst(kind, number, mask=ALL, mods=0):
+    return reg(kind, number) | mask | mods
+
+
+def src(kind, number, swizzle=NOSWIZ, mods=0):
+    return reg(kind, number) | swizzle | mods
+
+
+def op(code, *params, coissue=False):
+    return [code | (COISSUE if coissue else 0)] + list(params)
+
+
+def f32(value):
+    return struct.unpack("<I", struct.pack("<f", value))[0]
+
+
+def define(number, values):
+    """def c#, four floats."""
+    return op(DEF, dst(CONST, number), *[f32(v) for v in values])
+
+
+def declare_position(number):
+    """dcl_position v#."""
+    return op(DCL, 0x80000000 | USAGE_POSITION, dst(INPUT, number))
+
+
+def program(*instructions, version=PS_1_1):
+    tokens = [version]
+    for ins in instructions:
+        tokens += ins
+    tokens.append(END)
+    return tokens
+
+
+def chunk(tag, payload):
+    while len(payload) % 4:
+        payload += b"\0"
+    return tag + struct.pack("<I", len(payload)) + payload
+
+
+def header(textures, sort, flags, tex_array_range=1):
+    """The "GRMT" chunk: ranges, texture count, sort code, flags, cube mask and
+    the per-level texture masks."""
+    return chunk(b"GRMT", struct.pack("<BBBBHH4I", tex_array_range, textures, 0, sort, flags, 0,
+                                      *([(1 << textures) - 1] * 4)))
+
+
+def tokens_bytes(tokens):
+    return struct.pack("<%dI" % len(tokens), *tokens)
+
+
+def c_array(ctype, name, values, per_line, digits):
+    lines = ["inline constexpr %s %s[%d] = {" % (ctype, name, len(values))]
+    for i in range(0, len(values), per_line):
+        lines.append("    " + ", ".join("0x%0*x" % (digits, v) for v in values[i:i + per_line]) + ",")
+    lines.append("};")
+    return "\n".join(lines)
