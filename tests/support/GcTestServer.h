@@ -220,14 +220,17 @@ public:
         }
     }
     // The next client message whatever its code; false when none came within
-    // ms or the client closed.
+    // ms or the client closed (then PeerClosed()).
     bool Next(GcTestRecord* out, uint32_t ms) {
         if (m_received.empty()) {
             SetTimeout(ms);
             while (m_received.empty()) {
+                WSASetLastError(0);
                 std::string bytes = m_server.Receive(1);
-                if (bytes.empty())
+                if (bytes.empty()) {
+                    m_peerClosed = WSAGetLastError() != WSAETIMEDOUT;
                     break;
+                }
                 Feed(bytes);
             }
             SetTimeout(TEST_WAIT_MS);
@@ -257,7 +260,10 @@ public:
         SetTimeout(TEST_WAIT_MS);
         return closed;
     }
+    // Whether the last Next found the connection closed or broken.
+    bool PeerClosed() const { return m_peerClosed; }
     void Close() {
+        m_peerClosed = false;
         m_server.CloseClient();
         if (m_conn)
             MsgConnClose(m_conn, 0, 0);
@@ -295,6 +301,7 @@ private:
     std::deque<GcTestRecord> m_received;
     std::vector<uint32_t>    m_skipped;
     std::string              m_transcript;
+    bool                     m_peerClosed = false;
 };
 
 inline uint32_t GcTestDispatch(const void* record, void* param) {
