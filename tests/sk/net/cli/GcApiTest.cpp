@@ -1,7 +1,8 @@
 // The network client against fake login and game servers on loopback: the
 // session start, the login with a token, the character requests, joining a
 // game with its control messages and leaving, connect retries, id wrap and
-// the server's text file, and portal logins through the stand-in library.
+// the server's text file, portal logins through the stand-in library, the
+// store's requests, and the fake login server program of `make run`.
 // Results are compared byte by byte.
 #include "GcTestServer.h"
 #include "GcTestStore.h"
@@ -1137,4 +1138,71 @@ TEST_F(GcApiTest, TheFakeServersStoreAnswersReachTheStoreAsResults) {
         EXPECT_EQ(std::string::npos, line.find("Passw0rd")) << line;
     }
     EXPECT_EQ(8u, account.log.size());
+}
+
+// The fake login server that `make run` starts, as its own program: the
+// client logs in with a token and the store's first two requests are
+// answered as for an account without a store account.
+TEST_F(GcApiTest, TheFakeLoginServerProgramLogsInAndAnswersTheStore) {
+    uint16_t port;
+    {
+        CLoopbackServer probe(0x7F000001, 0);
+        ASSERT_TRUE(probe.Bound());
+        port = probe.Port();
+    }
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    std::wstring        line = L"\"" + folder + L"fake_login_server.exe\" " + std::to_wstring(port);
+    SECURITY_ATTRIBUTES sa   = {sizeof(sa), nullptr, TRUE};
+    HANDLE              out = nullptr, in = nullptr;
+    ASSERT_TRUE(CreatePipe(&out, &in, &sa, 0));
+    SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si = {sizeof(si)};
+    si.dwFlags      = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = in;
+    PROCESS_INFORMATION pi       = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(in);
+    // It listens once it has said so.
+    std::string said;
+    char        chunk[256];
+    DWORD       got = 0;
+    while (said.find('\n') == std::string::npos && ReadFile(out, chunk, sizeof(chunk), &got, nullptr) && got)
+        said.append(chunk, got);
+    EXPECT_NE(std::string::npos, said.find("fake login server on 127.0.0.1:" + std::to_string(port))) << said;
+
+    wchar_t text[64];
+    StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)port);
+    GcApiSetAuthServer(text);
+    m_game = std::make_unique<CGcGameThread>();
+    m_game->Run([] {
+        GcApiPortalInitialize(6112);
+        GcApiLogout();
+    });
+    GcTestEvent e;
+    EXPECT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, nullptr, 60000));
+    m_game->Run([] { GcApiLoginWithToken(USER_ID, TOKEN, nullptr, nullptr); });
+    if (m_game->WaitEvent(GCAPI_EVENT_LOGIN, &e, 60000)) {
+        GcApiLoginResult login = {};
+        memcpy(&login, e.payload.data(), std::min(sizeof(login), e.payload.size()));
+        EXPECT_EQ(0u, login.error);
+        m_game->Run([] { GcApiStoreGetPrices(7); });
+        ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE, &e));
+        EXPECT_EQ(176u, *(const uint32_t*)e.payload.data()) << "no store account yet";
+        m_game->Run([] { GcApiStoreGetCatalogue2(); });
+        ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CATALOGUE, &e));
+        GcApiCatalogueResult prices;
+        memcpy(&prices, e.payload.data(), sizeof(prices));
+        EXPECT_EQ(3u, prices.count);
+    } else {
+        ADD_FAILURE() << "no login result from the fake login server";
+    }
+    m_game->Run([] { GcApiLogout(); });
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(out);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
 }
