@@ -1,4 +1,4 @@
-# make run  : install what is missing, build, start Sk.exe under wine against the fake login server
+# make run  : install what is missing, build, start Sk.exe under wine
 # make test : install what is missing, build both targets, run every test under wine
 #             (the log, ending with the ten slowest tests, is left in build/x86_64/test.log)
 # make bench: build and run the benchmarks (x86_64, under wine); ends with the goals met and short
@@ -12,9 +12,6 @@ CMAKE_ARGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # which logs in the test account with any password. The i686 product, like a
 # plain cmake configure, pins no stand-in (a release sets SK_PORTAL_SHA256).
 DEV_PORTAL_STANDIN ?= ON
-# `make run` starts the fake login server (tests/support/fakelogin) on this
-# loopback port and points Sk.exe at it.
-FAKE_LOGIN_PORT ?= 16112
 
 .PHONY: deps build build64 build32 test run bench clean
 
@@ -45,7 +42,7 @@ test: build
 	bash tools/test-env.sh $(BUILD64) bash tools/run-tests.sh $(BUILD64) $(JOBS)
 
 run: deps build64
-	bash tools/test-env.sh $(BUILD64) bash tools/run-with-fake-login.sh $(BUILD64) $(FAKE_LOGIN_PORT) $(ARGS)
+	bash tools/test-env.sh $(BUILD64) bash tools/wine-run.sh $(BUILD64)/bin/Sk.exe $(ARGS)
 
 bench: deps $(BUILD64)/build.ninja
 	bash tools/build-squish.sh $(BUILD64)
