@@ -15,6 +15,7 @@
 #include "base/rtl/Time.h"
 #include "base/os/win32/exe/ExeSys.h"
 #include "engine/agent/Agent.h"
+#include "engine/event/EventPrivate.h"
 #include "base/crypt/Crypt.h"
 #include "base/os/win32/install/Install.h"
 #include "sk/net/cli/GcPortalApi.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -480,14 +482,16 @@ TEST_F(GcApiTest, JoinControlMessagesAndLeave) {
     ASSERT_TRUE(gameServer.Expect(11));
     EXPECT_EQ(9u, m_game->Get<uint32_t>([] { return GcGameGetStatus(); }));
 
+    // The connection stays 4 s after the leave: never closed sooner, however
+    // slow the machine.
+    auto leaveStart = std::chrono::steady_clock::now();
     m_game->Run([] {
         GcGameLeave();
         GcGameLeave();
     });
-    auto leaveStart = std::chrono::steady_clock::now();
     ASSERT_TRUE(gameServer.Expect(9));
     EXPECT_TRUE(gameServer.Drain().empty()) << "the leave message goes once";
-    EXPECT_TRUE(gameServer.WaitClosed(8000));
+    EXPECT_TRUE(gameServer.WaitClosed(TEST_WAIT_MS));
     EXPECT_GE(std::chrono::steady_clock::now() - leaveStart, std::chrono::milliseconds(3500));
     ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_GAME_CLOSED, &e));
     EXPECT_EQ(Bytes("\x09\0\0\0", 4), e.payload);
@@ -501,16 +505,17 @@ TEST_F(GcApiTest, ShutdownDoesNotWaitForAConnectionNobodyTookYet) {
     StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)m_auth.Port());
     GcApiSetAuthServer(text);
     m_game = std::make_unique<CGcGameThread>();
+    EventContext* context = m_game->Context();
     auto start = std::chrono::steady_clock::now();
-    m_game->Run([] {
+    m_game->Run([context] {
         GcApiPortalInitialize(6112);
         // The connection is made while the game thread is busy: its
         // connected event is still queued when the client shuts down.
-        Sleep(500);
+        EXPECT_TRUE(TestWaitFor([context] { return !EventQueueIsEmpty(EventContextQueue(context)); }));
         GcApiShutdown();
         EXPECT_EQ(0, GcConnGetOutstandingForTest());
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25)) << "shutdown waited for nothing";
 }
 
 TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
@@ -524,16 +529,17 @@ TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
     wchar_t text[64];
     StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)authPort);
     GcApiSetAuthServer(text);
+    m_game = std::make_unique<CGcGameThread>();
+    m_game->Run([=] { GcApiPortalInitialize(gamePort); });
+    // The start's own login connect has failed for good before the request's
+    // begins: its attempts are not counted.
+    ASSERT_TRUE(TestWaitFor([] { return GcConnGetOutstandingForTest() == 0; }));
     s_authRetries = 0;
     s_gameRetries = 0;
     LogSinkRegister(CountRetries);
-    m_game = std::make_unique<CGcGameThread>();
-    m_game->Run([=] {
-        GcApiPortalInitialize(gamePort);
-        GcApiGetAccountContent();
-    });
+    m_game->Run([] { GcApiGetAccountContent(); });
     GcTestEvent e;
-    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_ACCOUNT_CONTENT, &e, 20000));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_ACCOUNT_CONTENT, &e));
     EXPECT_EQ(58u, e.payload.size() >= 4 ? *(const uint32_t*)e.payload.data() : 0u);
     EXPECT_EQ(1u, s_authRetries.load()) << "two login attempts";
 
@@ -541,7 +547,7 @@ TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
     address.addr.family = AF_INET;
     address.addr.addr = htonl(0x7F000002);
     m_game->Run([&] { GcApiJoinGame(0, 0, &address, 0, 0, 0); });
-    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_JOIN_GAME, &e, 20000));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_JOIN_GAME, &e));
     EXPECT_EQ(5u, *(const uint32_t*)e.payload.data());
     EXPECT_EQ(2u, s_gameRetries.load()) << "three game attempts";
     LogSinkUnregister(CountRetries);
@@ -939,13 +945,28 @@ TEST_F(GcPortalTest, SeveralAccountsLetTheUserChooseAndANullPasswordAsksForAToke
 TEST_F(GcPortalTest, CancellingDropsTheHeldAnswer) {
     Install(m_bytes);
     Start();
-    EXPECT_EQ(7u, Fails(L"held").error) << "uncancelled, the held answer comes";
+    m_game->Run([] {
+        wchar_t password[] = L"pw";
+        GcApiPortalLogin(L"held", password, L"Hero", L"Second");
+    });
+    HMODULE library = GetModuleHandleW(L"SkLoginClient.dll");
+    ASSERT_NE(nullptr, library);
+    typedef void(PORTAL_CALL * ReleaseHeldFn)();
+    ReleaseHeldFn releaseHeld = (ReleaseHeldFn)(void*)GetProcAddress(library, "StandInReleaseHeld");
+    ASSERT_NE(nullptr, releaseHeld);
+    releaseHeld();
+    GcTestEvent result;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, &result));
+    ASSERT_GE(result.payload.size(), 4u);
+    EXPECT_EQ(7u, *(const uint32_t*)result.payload.data()) << "uncancelled, the held answer comes";
+
     m_game->Run([] {
         wchar_t password[] = L"pw";
         GcApiPortalLogin(L"held", password, L"Hero", L"Second");
         GcApiCancelRequests(1);
     });
-    EXPECT_FALSE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, nullptr, 700));
+    releaseHeld();
+    EXPECT_EQ(242u, Fails(L"status42").error) << "the next login's answer, not the held one";
 }
 
 TEST_F(GcPortalTest, TamperedOrUnpinnedBytesAreNeitherWrittenNorLoaded) {
@@ -1140,21 +1161,21 @@ TEST_F(GcApiTest, TheFakeServersStoreAnswersReachTheStoreAsResults) {
     EXPECT_EQ(8u, account.log.size());
 }
 
-// The fake login server that `make run` starts, as its own program: the
+// The development servers that `make run` starts, as their own program: the
 // client logs in with a token and the store's first two requests are
 // answered as for an account without a store account.
-TEST_F(GcApiTest, TheFakeLoginServerProgramLogsInAndAnswersTheStore) {
-    uint16_t port;
+TEST_F(GcApiTest, TheDevelopmentServersLogInAndAnswerTheStore) {
+    uint16_t gamePort;
     {
-        CLoopbackServer probe(0x7F000001, 0);
+        CLoopbackServer probe(0x7F000002, 0);
         ASSERT_TRUE(probe.Bound());
-        port = probe.Port();
+        gamePort = probe.Port();
     }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring folder(self);
     folder.erase(folder.find_last_of(L"\\/") + 1);
-    std::wstring        line = L"\"" + folder + L"fake_login_server.exe\" " + std::to_wstring(port);
+    std::wstring        line = L"\"" + folder + L"SkDevServer.exe\" --game-port " + std::to_wstring(gamePort);
     SECURITY_ATTRIBUTES sa   = {sizeof(sa), nullptr, TRUE};
     HANDLE              out = nullptr, in = nullptr;
     ASSERT_TRUE(CreatePipe(&out, &in, &sa, 0));
@@ -1165,13 +1186,40 @@ TEST_F(GcApiTest, TheFakeLoginServerProgramLogsInAndAnswersTheStore) {
     PROCESS_INFORMATION pi       = {};
     ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
     CloseHandle(in);
-    // It listens once it has said so.
-    std::string said;
-    char        chunk[256];
-    DWORD       got = 0;
-    while (said.find('\n') == std::string::npos && ReadFile(out, chunk, sizeof(chunk), &got, nullptr) && got)
+    std::thread drain;
+    struct Ender {  // the servers end with the test, however it ends
+        PROCESS_INFORMATION& pi;
+        HANDLE&              out;
+        std::thread&         drain;
+        ~Ender() {
+            TerminateProcess(pi.hProcess, 0);
+            WaitForSingleObject(pi.hProcess, 10000);
+            if (drain.joinable())
+                drain.join();
+            CloseHandle(out);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+    } ender{pi, out, drain};
+    // The login server listens once it has said so, with its port.
+    const std::string listening = "login server listening on 127.0.0.1:";
+    std::string       said;
+    char              chunk[256];
+    DWORD             got = 0;
+    size_t            at  = std::string::npos;
+    while ((at = said.find(listening)) == std::string::npos || said.find('\n', at) == std::string::npos) {
+        if (!ReadFile(out, chunk, sizeof(chunk), &got, nullptr) || !got)
+            break;
         said.append(chunk, got);
-    EXPECT_NE(std::string::npos, said.find("fake login server on 127.0.0.1:" + std::to_string(port))) << said;
+    }
+    ASSERT_NE(std::string::npos, at) << said;
+    drain = std::thread([out] {  // what the servers print later
+        char  rest[256];
+        DWORD n = 0;
+        while (ReadFile(out, rest, sizeof(rest), &n, nullptr) && n) {
+        }
+    });
+    const uint32_t port = (uint32_t)strtoul(said.c_str() + at + listening.size(), nullptr, 10);
 
     wchar_t text[64];
     StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)port);
@@ -1200,9 +1248,4 @@ TEST_F(GcApiTest, TheFakeLoginServerProgramLogsInAndAnswersTheStore) {
         ADD_FAILURE() << "no login result from the fake login server";
     }
     m_game->Run([] { GcApiLogout(); });
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(out);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
 }

@@ -273,20 +273,19 @@ TEST(StoreDeviceChild, DISABLED_TheStoreJourneyInTheProductsWindow) {
         GcTestSession session;
         if (!GcTestAcceptSession(auth, &session, 60000))
             return;
-        while (!stop) {
-            GcTestRecord r;
-            if (!auth.Next(&r, 200))
-                continue;
-            s_codes.push_back(r.code);
-            if (r.code == 56) {
-                // The account with content and its region's agreement (version
-                // 23) accepted, without a matrix card.
-                GcTestLoginReply reply;
-                reply.value      = 23;
-                reply.matrixCard = false;
-                GcTestSendLoginReplies(auth, r.U32(4), reply);
-            } else {
-                GcTestStoreAnswer(auth, r, account);
+        while (!stop && auth.Pump(200)) {
+            for (const GcTestRecord& r : auth.TakeReceived()) {
+                s_codes.push_back(r.code);
+                if (r.code == 56) {
+                    // The account with content and its region's agreement
+                    // (version 23) accepted, without a matrix card.
+                    GcTestLoginReply reply;
+                    reply.value      = 23;
+                    reply.matrixCard = false;
+                    GcTestSendLoginReplies(auth, r.U32(4), reply);
+                } else {
+                    GcTestStoreAnswer(auth, r, account);
+                }
             }
         }
     });
