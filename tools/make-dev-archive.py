@@ -21,7 +21,9 @@ What it holds (the table ENTRIES below, one row per archive file):
   - the in-game store's forms, texts, flat art and the pictures of the
     development catalogue (the store rows of tools/gen-const-tables.py);
   - the font files: every font gets the glyphs of tools/gen-builtin-font.py
-    (characters 33 to 126, the first character range) in a 12 x 14 cell.
+    (characters 33 to 126, the first character range) in a 12 x 14 cell;
+  - the login screen's sounds (tones encoded with lame) and the environment
+    presets.
 
 Adding a file: append a row to ENTRIES, (file id, what it is, bytes), with
 the bytes made by one of the helpers: form_file(...) for forms (add a section
@@ -743,6 +745,26 @@ def dev_models():
 
 
 ENTRIES += dev_models()
+
+
+def dev_sounds():
+    """The login screen's ambient tone and music, the interface click (sine
+    tones encoded with lame, tools/sound_tones.py) and the environment presets."""
+    spec = importlib.util.spec_from_file_location(
+        'sound_tones', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sound_tones.py'))
+    tones = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(tones)
+    presets = profile([('outdoors', [('RoomEffect', -2500), ('DecayTime', '1.2')]),
+                       ('hall', [('RoomEffect', -800), ('DecayTime', '3.5'), ('Reverb', 400)])])
+    return [
+        (96693, 'ambient tone: 5 s of 330 Hz (decoded whole)', tones.tone_mp3(5.0, 330, 44100, 2, 0.4)),
+        (134812, 'music: 30 s of 523 Hz (streamed)', tones.tone_mp3(30.0, 523, 44100, 2, 0.4)),
+        (175328, 'interface click: 60 ms of 1000 Hz', tones.tone_mp3(0.06, 1000, 44100, 1, 0.5)),
+        (175191, 'environment presets', presets),
+    ]
+
+
+ENTRIES += dev_sounds()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
