@@ -33,6 +33,11 @@ bool     MissionCliIsLeaving();
 bool     MissionCliIsObserving();
 bool     MissionCliIsPvpFlagged();
 uint32_t MissionCliGetPlayerMission();
+// The place the player is in: the mission of the current map (877 none), the
+// district's language (18 none) and number.
+uint32_t MissionCliGetMission();
+uint32_t MissionCliGetDistrictLanguage();
+uint32_t MissionCliGetDistrictInstance();
 uint32_t MissionCliGetGameType(uint32_t mission, uint32_t flag);
 // The client data type of a mission (21: not a travel destination).
 uint32_t MissionCliGetClientDataType(uint32_t mission);
