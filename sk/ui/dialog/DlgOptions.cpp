@@ -31,7 +31,7 @@ struct Page {
 const Page s_pages[DLGOPTIONS_PAGES] = {
     {38697, DlgOptGeneralProc, true, true},
     {38700, nullptr, true, true},
-    {38701, nullptr, true, true},
+    {38701, DlgOptAudioProc, true, true},
     {38699, nullptr, false, false},
     {38698, nullptr, false, false},
 };

@@ -40,6 +40,22 @@ void     DlgOptionsSetRememberedPageForTest(uint32_t page);
 
 // The general page. Create parameter: non-null disables the chat filter list.
 uint32_t DlgOptGeneralProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The audio page.
+uint32_t DlgOptAudioProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Children of the audio page.
+enum : uint32_t {
+    DLGOPTAUDIO_SLIDER_MASTER = 2,
+    DLGOPTAUDIO_SLIDER_MUSIC  = 4,
+    DLGOPTAUDIO_SLIDER_UI     = 12,
+    DLGOPTAUDIO_CHECK_GLOBAL  = 13,
+    DLGOPTAUDIO_SLIDER_QUALITY = 17,
+    DLGOPTAUDIO_CHECK_STEREO  = 18,
+    DLGOPTAUDIO_TEXT_SPEAKERS = 19,
+    DLGOPTAUDIO_CHECK_HARDWARE3D = 20,
+    DLGOPTAUDIO_CHECK_EAX     = 21,
+    DLGOPTAUDIO_BTN_DEFAULTS  = 22,
+    DLGOPTAUDIO_STATUS        = 23,
+};
 
 // Children of the general page.
 enum : uint32_t {
