@@ -2,6 +2,8 @@
 #pragma once
 #include "base/rtl/Handle.h"
 
+#include <cstdint>
+
 HANDLE_DECLARE(HCompositePlayer);
 
 // Loads the composite-model data (archive file 13290).
@@ -13,3 +15,6 @@ void CompositeUpdatePending(float seconds);
 // The player composite that item models and summaries refer to (reference
 // counted; the previous one is released); null for none.
 void CompositeSetCurrentPlayer(HCompositePlayer composite);
+// The geometry file id of an item composite for the current player
+// composite; 0 when there is none.
+uint32_t CompositeGetItemGeometry(uint32_t itemCompositeId);

@@ -22,3 +22,19 @@ struct ItemType {
 const ItemType* ItemCliGetType(uint32_t type);
 // The type's kind as a bit (1 << kind), 0 for kind 9.
 uint32_t ItemCliGetKindBit(uint32_t type);
+
+// An item's constant data (a known item id only).
+enum : uint32_t {
+    ITEM_FLAG_COMPOSITE = 0x4,  // the file id is an item composite id
+};
+struct ItemCliData {
+    uint32_t type;
+    uint32_t flags;
+    uint32_t modelFileId;
+    uint32_t iconFileId;
+    uint32_t dye;
+};
+// Null when the id names no known item.
+const ItemCliData* ItemCliGetData(uint32_t itemId);
+// The item's quantity.
+uint32_t           ItemCliGetQuantity(uint32_t itemId);
