@@ -82,10 +82,9 @@ void Notify(uint32_t child, uint32_t notifyId, uintptr_t param) { FrameNotifyPar
 }  // namespace
 
 TEST_F(DlgOptionsTest, TabsByStyleAndTheRememberedPage) {
-    // Before the game: the key and layout tabs are there but disabled (the
-    // graphics page is not in this build yet).
+    // Before the game: the key and layout tabs are there but disabled.
     uint32_t pregame = Window(DLGOPTIONS_STYLE_PREGAME);
-    EXPECT_EQ((std::vector<uint32_t>{1, 0, 1, 0, 0}), EnabledTabs(pregame));
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 1, 0, 0}), EnabledTabs(pregame));
     EXPECT_EQ(0, CtlPageGetCurrentPage(Pages(pregame)));
     EXPECT_TRUE(FrameGetChild(pregame, DLGOPTIONS_CHILD_VERSION));
     EXPECT_EQ(std::vector<uintptr_t>{0}, s_customize);
