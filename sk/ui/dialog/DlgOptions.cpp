@@ -11,6 +11,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlPage.h"
+#include "sk/ui/dialog/DlgKey.h"
 #include "sk/ui/dialog/DlgOptGr.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -33,7 +34,7 @@ const Page s_pages[DLGOPTIONS_PAGES] = {
     {38697, DlgOptGeneralProc, true, true},
     {38700, DlgOptGrProc, true, true},
     {38701, DlgOptAudioProc, true, true},
-    {38699, nullptr, false, false},
+    {38699, DlgKeyProc, false, false},
     {38698, nullptr, false, false},
 };
 
