@@ -137,6 +137,9 @@ const uint32_t*           ConstMissionGetClientData(uint32_t mission);    // 31 
 const ConstWorldMissions* ConstMissionGetWorldMissions(uint32_t group);
 const ConstWorldData*     ConstWorldGetData(uint32_t world);
 uint32_t                  ConstChapterGetName(uint32_t chapter);
+// The next credits record of a chapter (the cursor starts at 0 and moves on
+// with each call); null at the end.
+const void*               ConstCreditsEnum(uint32_t chapter, uint32_t* cursor);
 // Archive file of a map chunk, parchment or satellite tile; null for
 // worlds 7 and 8.
 const uint32_t* ConstWorldMapGetChunkFile(uint32_t world, uint32_t x, uint32_t y);
