@@ -642,19 +642,9 @@ private:
         return (int32_t)i >= 0 && i < CtlDropListGetCount(list) ? CtlDropListGetItemData(list, i) : none;
     }
 
-    static bool SelectData(uint32_t list, uint32_t data) {
-        for (uint32_t i = 0, n = CtlDropListGetCount(list); i < n; ++i) {
-            if (CtlDropListGetItemData(list, i) == data) {
-                CtlDropListSelect(list, i);
-                return true;
-            }
-        }
-        return false;
-    }
-
     // A value that should be listed and is not: the first entry stands in.
     static void SelectDataOrFirst(uint32_t list, uint32_t data) {
-        if (SelectData(list, data))
+        if (UiDropListSelectData(list, data))
             return;
         LogMsg(2, "District selection: no entry for %u; showing the first", data);
         if (CtlDropListGetCount(list))
@@ -710,7 +700,7 @@ private:
             if (marked[region])
                 CtlDropListAddItem(list, TextEncodeId(s_regionNames[region]), region);
         }
-        if (remembered == UICTLDISTRICT_REGIONS || !SelectData(list, remembered))
+        if (remembered == UICTLDISTRICT_REGIONS || !UiDropListSelectData(list, remembered))
             SelectDataOrFirst(list, UiCtlDistrictRegionOf((int32_t)GcApiGetCurrentRegion()));
         ApplyEnable(UICTLDISTRICTSELECT_CHILD_REGIONS);
     }
@@ -743,7 +733,7 @@ private:
                     CtlDropListAddItem(list, TextEncodeId(LangGetNameText(l)), l);
             }
         }
-        if (remembered == LANGUAGES || !SelectData(list, remembered))
+        if (remembered == LANGUAGES || !UiDropListSelectData(list, remembered))
             SelectDataOrFirst(list, CtlDropListGetCount(list) ? CtlDropListGetItemData(list, 0) : 0);
         ApplyEnable(UICTLDISTRICTSELECT_CHILD_LANGUAGES);
     }
@@ -759,7 +749,7 @@ private:
             CtlDropListAddItem(list, TextEncode(TEXT_NUMBER, {TextParam(TEXT_PARAM_NUM1, i)}), i);
         if (n < instance)
             CtlDropListAddItem(list, TextEncode(TEXT_NUMBER, {TextParam(TEXT_PARAM_NUM1, instance)}), instance);
-        if (remembered == (uint32_t)-1 || !SelectData(list, remembered))
+        if (remembered == (uint32_t)-1 || !UiDropListSelectData(list, remembered))
             SelectDataOrFirst(list, 0);
         ApplyEnable(UICTLDISTRICTSELECT_CHILD_NUMBERS);
     }

@@ -309,15 +309,6 @@ private:
         return name;
     }
 
-    static void SelectData(uint32_t list, uint32_t data) {
-        for (uint32_t i = 0, n = CtlDropListGetCount(list); i < n; ++i) {
-            if (CtlDropListGetItemData(list, i) == data) {
-                CtlDropListSelect(list, i);
-                return;
-            }
-        }
-    }
-
     void FillLanguageLists() {
         uint32_t text  = Child(DLGOPTGENERAL_LIST_LANGUAGE);
         uint32_t voice = Child(DLGOPTGENERAL_LIST_AUDIO);
@@ -336,11 +327,11 @@ private:
             if (LangIsValidForAudio(language) && UiLanguageCanSelect(language, UI_LANGUAGE_USE_AUDIO, &reason))
                 CtlDropListAddItem(voice, EntryText(language), language);
         }
-        SelectData(text, UiLanguageGet(UI_LANGUAGE_USE_TEXT));
+        UiDropListSelectData(text, UiLanguageGet(UI_LANGUAGE_USE_TEXT));
         if (PrefGetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT))
             CtlDropListSelect(voice, 0);
         else
-            SelectData(voice, UiLanguageGet(UI_LANGUAGE_USE_AUDIO));
+            UiDropListSelectData(voice, UiLanguageGet(UI_LANGUAGE_USE_AUDIO));
     }
 
     void ChooseTextLanguage(uint32_t index) {
@@ -354,7 +345,7 @@ private:
                 UiLanguageSet(language, UI_LANGUAGE_USE_AUDIO);
             return;
         }
-        SelectData(list, UiLanguageGet(UI_LANGUAGE_USE_TEXT));
+        UiDropListSelectData(list, UiLanguageGet(UI_LANGUAGE_USE_TEXT));
         ShowRefusal(language, reason);
     }
 
@@ -375,7 +366,7 @@ private:
             PrefSetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT, 1);
             CtlDropListSelect(list, 0);
         } else {
-            SelectData(list, UiLanguageGet(UI_LANGUAGE_USE_AUDIO));
+            UiDropListSelectData(list, UiLanguageGet(UI_LANGUAGE_USE_AUDIO));
         }
         ShowRefusal(wanted, reason);
     }

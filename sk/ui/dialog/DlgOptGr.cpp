@@ -81,22 +81,9 @@ uint32_t ModeMetric(uint32_t mode, uint32_t metric) { return GrDeviceGetModeMetr
 void     SetModeMetric(uint32_t mode, uint32_t metric, uint32_t value) {
     GrDeviceSetModeMetric(nullptr, mode, metric, value);
 }
-void SetBothModes(uint32_t metric, uint32_t value) {
-    SetModeMetric(MODE_WINDOWED, metric, value);
-    SetModeMetric(MODE_FULLSCREEN, metric, value);
-}
+void SetBothModes(uint32_t metric, uint32_t value) { DlgOptGrSetBothModes(metric, value); }
 
 uint32_t Selection(uint32_t list) { return list ? CtlDropListGetSelection(list) : CTL_DROPLIST_INDEX_NULL; }
-
-bool SelectData(uint32_t list, uint32_t data) {
-    for (uint32_t i = 0, n = CtlDropListGetCount(list); i < n; ++i) {
-        if (CtlDropListGetItemData(list, i) == data) {
-            CtlDropListSelect(list, i);
-            return true;
-        }
-    }
-    return false;
-}
 
 void ApplyPreset(uint32_t quality) {
     const DlgOptGrPreset& p = DlgOptGrGetPreset(quality);
@@ -309,7 +296,7 @@ private:
         uint32_t mode  = GrDeviceGetMode(nullptr);
         bool     large = ModeMetric(mode, METRIC_WIDTH) > 800 && ModeMetric(mode, METRIC_HEIGHT) > 600;
         if (large && !FrameIsInterfaceSizeAuto()) {
-            SelectData(list, FrameGetInterfaceSize());
+            UiDropListSelectData(list, FrameGetInterfaceSize());
             FrameEnable(list, 1);
         } else {
             CtlDropListSelect(list, 0);
@@ -522,6 +509,11 @@ void DlgOptGrBuildDisplays(const std::vector<DlgOptGrMode>& modes, std::vector<D
 }
 
 const DlgOptGrPreset& DlgOptGrGetPreset(uint32_t quality) { return s_presets[quality < 4 ? quality : 3]; }
+
+void DlgOptGrSetBothModes(uint32_t metric, uint32_t value) {
+    SetModeMetric(MODE_WINDOWED, metric, value);
+    SetModeMetric(MODE_FULLSCREEN, metric, value);
+}
 
 uint32_t DlgOptGrGammaFromSlider(uint32_t value) {
     return (uint32_t)std::floor(((double)value / 1000 * 3 + 0.5) * 65536);

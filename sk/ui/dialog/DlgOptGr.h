@@ -55,6 +55,8 @@ struct DlgOptGrPreset {
     uint32_t terrain, reflections, shader, forcedFiltering, shadows, textureReduction, postProcess, playerResolution;
 };
 const DlgOptGrPreset& DlgOptGrGetPreset(uint32_t quality);
+// A mode metric set alike for the windowed and the full-screen mode.
+void DlgOptGrSetBothModes(uint32_t metric, uint32_t value);
 // Gamma as mode metric 4 (16.16) from the slider's 0..1000, and back.
 uint32_t DlgOptGrGammaFromSlider(uint32_t value);
 uint32_t DlgOptGrSliderFromGamma(uint32_t metric);

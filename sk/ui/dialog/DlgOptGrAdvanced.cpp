@@ -74,10 +74,7 @@ const Check s_checks[] = {
 };
 
 uint32_t Metric(uint32_t metric) { return GrDeviceGetMetric(nullptr, metric); }
-void     SetBothModes(uint32_t metric, uint32_t value) {
-    GrDeviceSetModeMetric(nullptr, MODE_WINDOWED, metric, value);
-    GrDeviceSetModeMetric(nullptr, MODE_FULLSCREEN, metric, value);
-}
+void     SetBothModes(uint32_t metric, uint32_t value) { DlgOptGrSetBothModes(metric, value); }
 
 class DlgOptGrAdvanced : public CUiCtl {
 public:
@@ -155,15 +152,7 @@ private:
         uint32_t i    = list ? CtlDropListGetSelection(list) : 0xFFFFFFFF;
         return i < CtlDropListGetCount(list) ? CtlDropListGetItemData(list, i) : 0;
     }
-    void Show(uint32_t code, uint32_t value) {
-        uint32_t list = Child(code);
-        for (uint32_t i = 0, n = CtlDropListGetCount(list); i < n; ++i) {
-            if (CtlDropListGetItemData(list, i) == value) {
-                CtlDropListSelect(list, i);
-                return;
-            }
-        }
-    }
+    void Show(uint32_t code, uint32_t value) { UiDropListSelectData(Child(code), value); }
     bool Checked(uint32_t code) const { return Child(code) && CtlBtnGetChecked(Child(code)); }
     void SetChecked(uint32_t code, bool on) {
         if (uint32_t box = Child(code))
@@ -225,8 +214,7 @@ private:
         }
         if (m_changed & CHANGED_GAMMA) {
             uint32_t g = DlgOptGrGammaFromSlider((uint32_t)CtlSliderGetValue(Child(DLGOPTGRADV_GAMMA)));
-            GrDeviceSetModeMetric(nullptr, MODE_FULLSCREEN, METRIC_GAMMA, g);
-            GrDeviceSetModeMetric(nullptr, MODE_WINDOWED, METRIC_GAMMA, g);
+            SetBothModes(METRIC_GAMMA, g);
             PrefSetValue(PREF_VALUE_GAMMA, g);
         }
         PrefSetFlag(PREF_FLAG_PLAYER_RESOLUTION, Checked(CHILD_PLAYER_RES));
