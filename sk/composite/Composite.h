@@ -18,3 +18,6 @@ void CompositeSetCurrentPlayer(HCompositePlayer composite);
 // The geometry file id of an item composite for the current player
 // composite; 0 when there is none.
 uint32_t CompositeGetItemGeometry(uint32_t itemCompositeId);
+// The 17-word appearance summary of a player composite (null: the current
+// player's).
+void CompositeGetSummary(const void* composite, uint32_t out[17]);

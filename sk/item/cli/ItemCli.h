@@ -23,18 +23,25 @@ const ItemType* ItemCliGetType(uint32_t type);
 // The type's kind as a bit (1 << kind), 0 for kind 9.
 uint32_t ItemCliGetKindBit(uint32_t type);
 
-// An item's constant data (a known item id only).
-enum : uint32_t {
-    ITEM_FLAG_COMPOSITE = 0x4,  // the file id is an item composite id
-};
+// --- Items and inventories (the answers the game session needs so far) ---------------
+
+// An item's constant record as the game session reads it.
 struct ItemCliData {
-    uint32_t type;
-    uint32_t flags;
-    uint32_t modelFileId;
-    uint32_t iconFileId;
-    uint32_t dye;
+    uint32_t key;        // the record's first word
+    uint32_t lookCode;   // its look code byte
+    uint32_t dye;        // its 16-bit dye word
+    uint32_t type;       // its item type byte (6: a carried bundle; 46: none)
+    uint32_t flags;      // 0x4 (ITEM_FLAG_COMPOSITE): the file ids are item composite ids; colour bits
+    uint32_t iconFileId; // the icon's archive file
 };
-// Null when the id names no known item.
-const ItemCliData* ItemCliGetData(uint32_t itemId);
-// The item's quantity.
-uint32_t           ItemCliGetQuantity(uint32_t itemId);
+enum : uint32_t {
+    ITEM_FLAG_COMPOSITE = 0x4,
+};
+// False and a record of type 46 for an item the client does not know (every
+// item, until the inventory is kept).
+bool     ItemCliGetData(uint32_t item, ItemCliData* out);
+uint32_t ItemCliGetQuantity(uint32_t item);
+// The item in an equipment slot (0..8) of an inventory; 0 for none.
+uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot);
+// The inventory of the player's own character; 0 for none.
+uint32_t ItemCliGetPlayerInventoryId();

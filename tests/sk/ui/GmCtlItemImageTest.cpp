@@ -60,9 +60,10 @@ void WriteFile(uint32_t fileId) {
 
 }  // namespace
 
-const ItemCliData* ItemCliGetData(uint32_t itemId) {
+bool ItemCliGetData(uint32_t itemId, ItemCliData* out) {
     auto it = s_items.find(itemId);
-    return it == s_items.end() ? nullptr : &it->second;
+    *out    = it == s_items.end() ? ItemCliData{0, 0, 0, ITEM_TYPES} : it->second;
+    return it != s_items.end();
 }
 uint32_t   ItemCliGetQuantity(uint32_t itemId) { return s_quantities[itemId]; }
 uint32_t   CompositeGetItemGeometry(uint32_t id) { return id; }
@@ -102,7 +103,7 @@ TEST(GmCtlItemImage, DigitsKeyCellsFrameCellsAndColours) {
 }
 
 TEST_F(GmCtlItemImageTest, LayersOfASlotWithAndWithoutItem) {
-    s_items[7]      = {0, 0x10, 0, 555001, 0};
+    s_items[7]      = {0, 0, 0, 0, 0x10, 555001};
     s_quantities[7] = 10;
     WriteFile(555001);
     uint32_t slot = Slot(GMCTLITEMIMAGE_STACK | GMCTLITEMIMAGE_MARK_A, 7);
@@ -135,7 +136,7 @@ TEST_F(GmCtlItemImageTest, LayersOfASlotWithAndWithoutItem) {
 }
 
 TEST_F(GmCtlItemImageTest, StackCountOverrideHasItsLimit) {
-    s_items[7]      = {0, 0, 0, 555002, 0};
+    s_items[7]      = {0, 0, 0, 0, 0, 555002};
     s_quantities[7] = 12000;
     uint32_t slot = Slot(GMCTLITEMIMAGE_STACK, 7);
     EXPECT_EQ(12000u, Count(slot));
@@ -154,7 +155,7 @@ TEST_F(GmCtlItemImageTest, StackCountOverrideHasItsLimit) {
 }
 
 TEST_F(GmCtlItemImageTest, PlaceholderWaitsForTheIconFileThenFades) {
-    s_items[9] = {0, 0, 0, 555003, 0};
+    s_items[9] = {0, 0, 0, 0, 0, 555003};
     uint32_t slot = Slot(0, 9);
     SkinTick();
     uint32_t pending = FrameGetChild(slot, 0);

@@ -87,11 +87,11 @@ bool IconRecord(uint32_t itemId, uint32_t type, uint32_t index, uint32_t* fileId
     if (!itemId || type >= GM_CTL_ITEM_TYPES)
         ErrAssert("itemId && type < GM_CTL_ITEM_TYPES", __FILE__, __LINE__);
     if (type == GM_CTL_ITEM_INVENTORY) {
-        const ItemCliData* data = ItemCliGetData(itemId);
-        if (!data)
+        ItemCliData data;
+        if (!ItemCliGetData(itemId, &data))
             return false;
-        *fileId = data->iconFileId;
-        *flags  = data->flags;
+        *fileId = data.iconFileId;
+        *flags  = data.flags;
         return true;
     }
     if (type == GM_CTL_ITEM_PVP) {

@@ -140,7 +140,7 @@ void RunProgram(const std::function<void()>& body) {
                     PostMessageA(s_run.window, WM_CLOSE, 0, 0);
                 else
                     EventShutdown();
-                run.wait_for(10s);
+                run.wait_for(TEST_WAIT);
             }
             EventSetMaxFps(0);
         }
@@ -149,7 +149,7 @@ void RunProgram(const std::function<void()>& body) {
     ASSERT_TRUE(s_run.ready.load()) << "no device";
     body();
     PostMessageA(s_run.window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(10s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
 }
 
 // --- A dialog frame drawn and read back -------------------------------------
@@ -409,8 +409,6 @@ TEST(UiDlgDevice, CountDownBoxAnswersItsClockKeysAndClicks) {
 // --- A stat bar and an item slot drawn and read back ---------------------------
 
 // An empty slot asks nothing of the item services.
-const ItemCliData* ItemCliGetData(uint32_t) { return nullptr; }
-uint32_t           ItemCliGetQuantity(uint32_t) { return 0; }
 uint32_t           CompositeGetItemGeometry(uint32_t) { return 0; }
 HGrTexture         UiIconGetItemTexture(uint32_t) { return nullptr; }
 HGrTexture         UiIconGetPvpItemTexture(uint32_t, uint32_t) { return nullptr; }
