@@ -82,9 +82,8 @@ bool     MissionCliIsLeaving();
 bool     MissionCliIsObserving();
 bool     MissionCliIsPvpFlagged();
 uint32_t MissionCliGetPlayerMission();
-// The place the player is in: the mission of the current map (877 none), the
-// district's language (18 none) and number.
-uint32_t MissionCliGetMission();
+// The district the player is in: its language (18 none) and number (with
+// MissionCliGetMission below, the place the player is in).
 uint32_t MissionCliGetDistrictLanguage();
 uint32_t MissionCliGetDistrictInstance();
 uint32_t MissionCliGetGameType(uint32_t mission, uint32_t flag);
