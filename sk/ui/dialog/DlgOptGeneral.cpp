@@ -137,9 +137,7 @@ void ShowRefusal(uint32_t language, uint32_t reason) {
 // Tries a language for a use; the reason of a refusal in *reason.
 bool SetLanguage(uint32_t language, uint32_t use, uint32_t* reason) {
     *reason = 0;
-    if (!UiLanguageCanSelect(language, use, reason))
-        return false;
-    return UiLanguageSet(language, use);
+    return UiLanguageSet(language, use, reason);
 }
 
 class DlgOptGeneral : public CUiCtl {

@@ -99,13 +99,13 @@ bool Same(const UiDistrict& a, const UiDistrict& b) { return UiDistrictEqual(a, 
 
 }  // namespace
 
-uint32_t DistrictCountsQueryState(uint32_t, int32_t) { return s_counts.state; }
-uint32_t DistrictCountsGetCount(uint32_t, int32_t, uint32_t language) {
+uint32_t DistrictCountsQueryState(uint32_t, uint32_t) { return s_counts.state; }
+uint32_t DistrictCountsGetCount(uint32_t, uint32_t, uint32_t language) {
     auto it = s_counts.byLanguage.find(language);
     return it == s_counts.byLanguage.end() ? 0 : it->second;
 }
-void DistrictCountsRequest(uint32_t mission, int32_t territory) {
-    s_counts.requests.push_back(std::to_string(mission) + " " + std::to_string(territory));
+void DistrictCountsRequest(uint32_t mission, uint32_t territory) {
+    s_counts.requests.push_back(std::to_string(mission) + " " + std::to_string((int32_t)territory));
 }
 uint32_t MissionCliGetMission() { return (uint32_t)s_counts.here.mission; }
 uint32_t MissionCliGetDistrictLanguage() { return (uint32_t)s_counts.here.language; }

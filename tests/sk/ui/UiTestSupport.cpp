@@ -253,10 +253,12 @@ void MissionCliGetGameServerAddress(uint8_t address[24]) { memcpy(address, g_uiF
 
 // --- Interface services -----------------------------------------------------------------
 
-void     UiLanguageToggleAlternate() { Note("UiLanguageToggleAlternate"); }
+void     UiLanguageShowAlternate() { Note("UiLanguageShowAlternate"); }
 uint32_t UiLanguageGet(uint32_t use) { return g_uiFake.language[use & 1]; }
-bool     UiLanguageSet(uint32_t language, uint32_t use) {
+bool     UiLanguageSet(uint32_t language, uint32_t use, uint32_t* reason) {
     Note("UiLanguageSet " + std::to_string(language) + " " + std::to_string(use));
+    if (reason)
+        *reason = g_uiFake.languageReason;
     if (g_uiFake.languageReason)
         return false;
     g_uiFake.language[use & 1] = language;
@@ -273,9 +275,9 @@ bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
 void     UiLanguageFixForAccount() { Note("UiLanguageFixForAccount"); }
 void     InstallSetTerritory(uint32_t territory) { g_uiFake.installTerritory = (int32_t)territory; }
 void     UiLanguageApplyPending() { Note("UiLanguageApplyPending"); }
-void     UiDistrictCountsCreate() {}
-void     UiDistrictCountsDestroy() {}
-void     UiDistrictCountsReset() { Note("UiDistrictCountsReset"); }
+void     DistrictCountsCreate() {}
+void     DistrictCountsDestroy() {}
+void     DistrictCountsClear() { Note("DistrictCountsClear"); }
 uint32_t UiTerritoryGetTextId(int32_t territory) { return 500 + (uint32_t)territory; }
 void     GmContextCreate() {}
 void     GmContextDestroy() {}

@@ -252,7 +252,7 @@ private:
         if (m_flags & GMCTLITEMIMAGE_SPECIAL_ICON)
             return;
         HGrTexture texture = m_type == GM_CTL_ITEM_INVENTORY ? UiIconGetItemTexture(m_itemId)
-                             : m_type == GM_CTL_ITEM_PVP     ? UiIconGetPvpItemTexture(m_itemId, m_index)
+                             : m_type == GM_CTL_ITEM_PVP     ? UiIconGetPvpItemTexture(m_index, 0)
                                                              : UiIconGetUnlockTexture(m_index);
         if (!texture)
             return;

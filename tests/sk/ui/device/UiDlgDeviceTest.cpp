@@ -19,7 +19,6 @@
 #include "engine/controls/CtlProgress.h"
 #include "sk/composite/Composite.h"
 #include "sk/item/cli/ItemCli.h"
-#include "sk/ui/UiIcon.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlProgress.h"
 #include "sk/ui/game/controls/GmCtlItemImage.h"
@@ -409,10 +408,7 @@ TEST(UiDlgDevice, CountDownBoxAnswersItsClockKeysAndClicks) {
 // --- A stat bar and an item slot drawn and read back ---------------------------
 
 // An empty slot asks nothing of the item services.
-uint32_t           CompositeGetItemGeometry(uint32_t) { return 0; }
-HGrTexture         UiIconGetItemTexture(uint32_t) { return nullptr; }
-HGrTexture         UiIconGetPvpItemTexture(uint32_t, uint32_t) { return nullptr; }
-HGrTexture         UiIconGetUnlockTexture(uint32_t) { return nullptr; }
+uint32_t CompositeGetItemGeometry(uint32_t) { return 0; }
 
 TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
     constexpr uint32_t ART_STAT_FILL = 205427, ART_SLOT_FRAME = 108152;
