@@ -137,6 +137,9 @@ uint32_t SndGetGlobalFocus();
 bool  SndHasEax();
 bool  SndHasHardware3d();
 int32_t SndGetSpeakerMode();
+// The state of the optional music plug-in: 1, 2 or 3 while one is loaded,
+// 0 when there is none.
+uint32_t SndGetArtistryStatus();
 
 // Sounds. The returned handle is the caller's to close with HandleClose; it
 // stays valid after its sound ended (SndIsPlaying then answers false).

@@ -392,6 +392,8 @@ uint32_t SndGetGlobalFocus() { return s_prefs.globalFocus; }
 bool SndHasEax() { return SndGetDevice()->GetEaxVersion() != 0; }
 bool SndHasHardware3d() { return SndGetDevice()->GetHardware3dChannels() > 15; }
 int32_t SndGetSpeakerMode() { return SndGetDevice()->GetSpeakerMode(); }
+// This layer loads no music plug-in.
+uint32_t SndGetArtistryStatus() { return 0; }
 
 // --- Sounds -----------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include "base/rtl/Handle.h"
 #include "engine/gr/Gr.h"
 
+#include <cstdint>
+
 HANDLE_DECLARE(HCompositePlayer);
 
 // Loads the composite-model data (archive file 13290).
@@ -14,6 +16,9 @@ void CompositeUpdatePending(float seconds);
 // The player composite that item models and summaries refer to (reference
 // counted; the previous one is released); null for none.
 void CompositeSetCurrentPlayer(HCompositePlayer composite);
+// The geometry file id of an item composite for the current player
+// composite; 0 when there is none.
+uint32_t CompositeGetItemGeometry(uint32_t itemCompositeId);
 // The 17-word appearance summary of a player composite (null: the current
 // player's).
 void CompositeGetSummary(const void* composite, uint32_t out[17]);

@@ -140,6 +140,9 @@ const uint32_t*           ConstMissionGetClientData(uint32_t mission);    // 31 
 const ConstWorldMissions* ConstMissionGetWorldMissions(uint32_t group);
 const ConstWorldData*     ConstWorldGetData(uint32_t world);
 uint32_t                  ConstChapterGetName(uint32_t chapter);
+// The next credits record of a chapter (the cursor starts at 0 and moves on
+// with each call); null at the end.
+const void*               ConstCreditsEnum(uint32_t chapter, uint32_t* cursor);
 // Archive file of a map chunk, parchment or satellite tile; null for
 // worlds 7 and 8.
 const uint32_t* ConstWorldMapGetChunkFile(uint32_t world, uint32_t x, uint32_t y);
@@ -157,6 +160,14 @@ uint32_t                  ConstStoreGetRowClass(uint32_t kind, uint32_t type);
 // Items.
 const uint32_t* ConstItemPvpGetItem(uint32_t index);     // 9 words
 const uint32_t* ConstItemPvpGetUnlock(uint32_t index);   // 10 words
+// Words of those rows: the icon file id and its flags (0x4: the file id is a
+// composite id; the PvP item's flags also carry the colour bits).
+enum : uint32_t {
+    CONST_PVP_ITEM_ICON_FILE   = 5,
+    CONST_PVP_ITEM_FLAGS       = 6,
+    CONST_PVP_UNLOCK_ICON_FILE = 7,
+    CONST_PVP_UNLOCK_FLAGS     = 8,
+};
 uint32_t        ConstItemGetAttribute(uint32_t index);
 const uint32_t* ConstItemGetBook(uint32_t index);        // 7 words
 const uint8_t*  ConstItemGetColorMaterial(uint32_t color, uint32_t material);   // 5 bytes

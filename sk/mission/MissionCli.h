@@ -88,6 +88,10 @@ bool     MissionCliIsLeaving();
 bool     MissionCliIsObserving();
 bool     MissionCliIsPvpFlagged();
 uint32_t MissionCliGetPlayerMission();
+// The district the player is in: its language (18 none) and number (with
+// MissionCliGetMission below, the place the player is in).
+uint32_t MissionCliGetDistrictLanguage();
+uint32_t MissionCliGetDistrictInstance();
 uint32_t MissionCliGetGameType(uint32_t mission, uint32_t flag);
 // The client data type of a mission (21: not a travel destination).
 uint32_t MissionCliGetClientDataType(uint32_t mission);

@@ -77,6 +77,10 @@ bool     UiUrlIsSafe(const char* url);
 // Root frame procedure and the title buttons' class.
 uint32_t UiRootProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiTitleBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The root's options class: added to the root at its creation with its keys
+// (141 and 193) and messages (UI_MSG_SHOW_OPTIONS, UI_MSG_LOADING_START).
+void     UiRootOptionsAttach(uint32_t root);
+uint32_t UiRootOptionsProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The title button's image in its class's list: exit 0, restore 2 (style
 // 0x1000000), minimise 4 (style 0x800000); one more while pushed.
 uint32_t UiTitleBtnImage(uint32_t styles, bool pushed);

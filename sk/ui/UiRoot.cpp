@@ -126,6 +126,7 @@ void OnCreate(uint32_t frame) {
     const FormControl gameFill = {ROOT_GAME, 0, 0, 800, 600,
                                   FORM_CTL_LEFT | FORM_CTL_RIGHT | FORM_CTL_TOP | FORM_CTL_BOTTOM, 800, 600};
     FrameDefineForm(frame, L"UiRoot", 800, 600, 1, &gameFill);
+    UiRootOptionsAttach(frame);
     for (uint32_t msg : {UI_MSG_GUILD_CHANGED, UI_MSG_GUILD_LIST_RESET, UI_MSG_GUILD_MEMBER_ADDED,
                          UI_MSG_GUILD_ROSTER_CHANGED, UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_PARTY_CHANGED,
                          UI_MSG_PARTY_MEMBER_ADDED, UI_MSG_PARTY_MEMBER_REMOVED, UI_MSG_LAUNCH_URL})

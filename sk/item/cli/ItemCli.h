@@ -31,6 +31,11 @@ struct ItemCliData {
     uint32_t lookCode;   // its look code byte
     uint32_t dye;        // its 16-bit dye word
     uint32_t type;       // its item type byte (6: a carried bundle; 46: none)
+    uint32_t flags;      // 0x4 (ITEM_FLAG_COMPOSITE): the file ids are item composite ids; colour bits
+    uint32_t iconFileId; // the icon's archive file
+};
+enum : uint32_t {
+    ITEM_FLAG_COMPOSITE = 0x4,
 };
 // False and a record of type 46 for an item the client does not know (every
 // item, until the inventory is kept).

@@ -27,6 +27,16 @@ FrameRect FrameRectOf(const FramePaintMsg* paint) {
 
 }  // namespace
 
+bool UiDropListSelectData(uint32_t list, uint32_t data) {
+    for (uint32_t i = 0, n = CtlDropListGetCount(list); i < n; ++i) {
+        if (CtlDropListGetItemData(list, i) == data) {
+            CtlDropListSelect(list, i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void UiSetInsets(void* result, float left, float bottom, float right, float top) {
     if (!result)
         return;

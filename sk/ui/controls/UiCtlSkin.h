@@ -75,6 +75,8 @@ void UiArtGrid(uint32_t frameId, const FrameRect& rect, uint32_t fileId, uint32_
                uint32_t layer, HGrModel* model = nullptr);
 // The glow drawn over a part while the mouse is on it.
 void UiArtGlow(uint32_t frameId, const FrameRect& rect, uint32_t layer);
+// Selects the first drop-list entry that carries the data; false when none does.
+bool UiDropListSelectData(uint32_t list, uint32_t data);
 // Writes the four insets into a message 19 result (null: nothing).
 void UiSetInsets(void* result, float left, float bottom, float right, float top);
 // The decoded text of a text button, terminated (one terminator when empty

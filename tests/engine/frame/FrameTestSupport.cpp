@@ -110,8 +110,14 @@ void GrDeviceClear(HGrDevice, uint32_t flags, const uint32_t& color) {
     Log("Clear(" + std::to_string(flags) + "," + std::to_string(color) + ")");
 }
 void     GrDeviceEndFrame(HGrDevice) { Log("EndFrame()"); }
-uint32_t GrDeviceGetModeMetric(HGrDevice, uint32_t, uint32_t) { return 0; }
+std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_grTestModeMetrics;
+uint32_t                                          g_grTestRefusals;
+uint32_t GrDeviceGetModeMetric(HGrDevice, uint32_t mode, uint32_t metric) {
+    auto it = g_grTestModeMetrics.find({mode, metric});
+    return it == g_grTestModeMetrics.end() ? 0 : it->second;
+}
 void     GrDeviceSetModeMetric(HGrDevice, uint32_t mode, uint32_t metric, uint32_t value) {
+    g_grTestModeMetrics[{mode, metric}] = value;
     Log("SetModeMetric(" + std::to_string(mode) + "," + std::to_string(metric) + "," + std::to_string(value) + ")");
 }
 void GrDeviceSetMode(HGrDevice, uint32_t mode) { Log("SetMode(" + std::to_string(mode) + ")"); }
@@ -126,6 +132,10 @@ void GrDeviceSetViewport(HGrDevice, const float r[4]) {
 }
 bool GrDeviceValidate(HGrDevice) {
     Log("Validate()");
+    if (g_grTestRefusals) {
+        --g_grTestRefusals;
+        return false;
+    }
     return true;
 }
 
@@ -646,6 +656,8 @@ void FrameTest::SetUp() {
     g_grTestCursorCalls.clear();
     g_grTestBlts.clear();
     g_grTestMissingFiles.clear();
+    g_grTestModeMetrics.clear();
+    g_grTestRefusals = 0;
     s_rootSize       = {1024, 768};
     s_interfaceScale = 1;
     ASSERT_EQ(0u, FrameGetCount());

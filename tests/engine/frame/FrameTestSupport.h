@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ extern std::vector<GrTestCursorCall> g_grTestCursorCalls;
 extern Lines g_grTestBlts;
 // Texture loads that fail: files named here give null.
 extern std::vector<std::wstring> g_grTestMissingFiles;
+// The device's mode metrics (GrDeviceSetModeMetric stores, GrDeviceGetModeMetric
+// reads; 0 unless set) and how many of the next GrDeviceValidate calls
+// refuse; both restored for every test.
+extern std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_grTestModeMetrics;
+extern uint32_t g_grTestRefusals;
 
 // Recording graphics stand-in. Every call is logged as one line
 // "<Call>(<arguments>)" (models by name, floats with at most 3 decimals).

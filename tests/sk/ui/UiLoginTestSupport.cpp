@@ -57,6 +57,7 @@ int  DiagRun(const wchar_t* logPath) {
 }
 int32_t OsGetLocaleTerritory() { return g_loginFake.localeTerritory; }
 uint32_t GcApiGetAccountRegion() { return g_loginFake.accountRegion; }
+uint32_t GcApiGetCurrentRegion() { return g_loginFake.currentRegion; }
 void GcApiGetCurrentCharacterName(wchar_t* buffer, uint32_t chars) {
     wcsncpy(buffer, g_loginFake.characterName.c_str(), chars - 1);
     buffer[chars - 1] = 0;

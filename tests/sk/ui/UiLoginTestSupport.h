@@ -10,6 +10,7 @@ struct LoginFake {
     int32_t      localeTerritory = 0;   // OsGetLocaleTerritory
     int32_t      installTerritory = -1; // InstallGetTerritory
     uint32_t     accountRegion   = 0;   // GcApiGetAccountRegion
+    uint32_t     currentRegion   = 0;   // GcApiGetCurrentRegion
     std::wstring lastPassword;          // what GcApiPortalLogin got (to see which one was used)
     std::wstring accountName;           // GcApiGetAccountName
     std::wstring characterName;         // GcApiGetCurrentCharacterName

@@ -255,7 +255,20 @@ void MissionCliGetGameServerAddress(uint8_t address[24]) { memcpy(address, g_uiF
 // --- Interface services -----------------------------------------------------------------
 
 void     UiLanguageShowAlternate() { Note("UiLanguageShowAlternate"); }
-uint32_t UiLanguageGet(uint32_t) { return 7; }
+uint32_t UiLanguageGet(uint32_t use) { return g_uiFake.language[use & 1]; }
+bool     UiLanguageSet(uint32_t language, uint32_t use, uint32_t* reason) {
+    Note("UiLanguageSet " + std::to_string(language) + " " + std::to_string(use));
+    if (reason)
+        *reason = g_uiFake.languageReason;
+    if (g_uiFake.languageReason)
+        return false;
+    g_uiFake.language[use & 1] = language;
+    return true;
+}
+void     GmApiSetCameraFov(float degrees) { Note("GmApiSetCameraFov " + std::to_string((int)degrees)); }
+void     GmApiSetCameraRotationSpeed(float factor) {
+    Note("GmApiSetCameraRotationSpeed " + std::to_string((int)(factor * 100 + 0.5f)));
+}
 bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
     *reason = g_uiFake.languageReason;
     return !*reason;

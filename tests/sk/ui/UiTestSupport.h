@@ -32,6 +32,7 @@ struct UiFake {
     uint32_t checked = 0;       // what the message box answers to "is checked"
     uint8_t  gameServer[24] = {};
     uint32_t languageReason = 0;  // UiLanguageCanSelect refuses the text language with it (0: allowed)
+    uint32_t language[2] = {7, 7};  // what UiLanguageGet answers for text and audio (UiLanguageSet changes it)
     int32_t  installTerritory = -2;  // what InstallSetTerritory wrote (-2: nothing)
     bool     mapLoads = true;    // MapLoad makes a map
     bool     mapCreated = false; // a map exists (MapLoad sets it, MapDestroy clears it)

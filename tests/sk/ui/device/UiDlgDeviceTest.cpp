@@ -1,7 +1,8 @@
-// Game dialogs on the real Direct3D 9 device and its render window, each run
-// in a child process of its own: a framed dialog drawn from flat-coloured
-// placeholder art and read back from the back buffer, and the count-down
-// box answering its clock, keys and a click posted to the window.
+// Game dialogs and controls on the real Direct3D 9 device and its render
+// window, each run in a child process of its own: a framed dialog, and a stat
+// bar beside an item slot, drawn from flat-coloured placeholder art and read
+// back from the back buffer, and the count-down box answering its clock, keys
+// and a click posted to the window.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -15,7 +16,12 @@
 #include "engine/gr/Gr.h"
 #include "engine/gr/img/Img.h"
 #include "engine/text/Text.h"
+#include "engine/controls/CtlProgress.h"
+#include "sk/composite/Composite.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlProgress.h"
+#include "sk/ui/game/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 
@@ -396,5 +402,64 @@ TEST(UiDlgDeviceChild, DISABLED_CountDownBoxAnswersItsClockKeysAndClicks) {
 
 TEST(UiDlgDevice, CountDownBoxAnswersItsClockKeysAndClicks) {
     TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CountDownBoxAnswersItsClockKeysAndClicks", 120000);
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+// --- A stat bar and an item slot drawn and read back ---------------------------
+
+// An empty slot asks nothing of the item services.
+uint32_t CompositeGetItemGeometry(uint32_t) { return 0; }
+
+TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
+    constexpr uint32_t ART_STAT_FILL = 205427, ART_SLOT_FRAME = 108152;
+    MakeArchive("ui-bar-device");
+    WriteFlatArt(ART_STAT_FILL, GREEN, 16);
+    WriteFlatArt(ART_SLOT_FRAME, BLUE, 128);
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    // A full stat bar of skin 1 over {100, 100, 500, 132}; an empty item slot
+    // of 90 x 90 at {550, 100}: its frame cell covers the slot's left 0.734.
+    s_run.start = [] {
+        uint32_t bar = FrameCreate(0, 0, 0, UiCtlProgressStatProc, nullptr, nullptr);
+        FrameSetRect(bar, {100, 100}, {400, 32});
+        CtlProgressSetMax(bar, 100);
+        CtlProgressSetCurrent(bar, 100);
+        FrameSendMsg(bar, UICTL_STAT_MSG_SET_SKIN, (void*)(uintptr_t)1, nullptr);
+        uint32_t slot = FrameCreate(0, 0, 0, GmCtlItemImageProc, nullptr, nullptr);
+        FrameSetRect(slot, {550, 100}, {90, 90});
+    };
+    s_run.drawn = [] {
+        Picture p;
+        p.pixels.assign((size_t)W * H, 0xDEADBEEF);
+        const uint32_t size[2] = {W, H};
+        GrDeviceReadPixels(nullptr, GR_PIXEL_ARGB8888, size, (GrImage*)p.pixels.data());
+        p.root = FrameGetRootSize();
+        std::lock_guard<std::mutex> hold(s_run.lock);
+        p.renders = s_picture.renders + 1;
+        s_picture = p;
+    };
+    RunProgram([] {
+        bool drawn = TestWaitFor([] {
+            Picture p = Snapshot();
+            return p.renders > 2 && At(p, 300, 116) == GREEN && At(p, 580, 145) == BLUE;
+        });
+        Picture p = Snapshot();
+        ASSERT_TRUE(drawn) << Profile(p, 300, 116) << "; " << Profile(p, 580, 145);
+        const uint32_t clear = At(p, 20, 20);
+        struct Point {
+            float       x, y;
+            uint32_t    color;
+            const char* where;
+        } points[] = {
+            {120, 116, GREEN, "the fill's left"}, {480, 116, GREEN, "the fill's right"},
+            {300, 90, clear, "below the bar"},    {560, 110, BLUE, "the slot's frame"},
+            {630, 145, clear, "right of the frame cell"}, {580, 205, clear, "above the slot"},
+        };
+        for (const Point& q : points)
+            EXPECT_EQ(q.color, At(p, q.x, q.y)) << q.where << "; " << Profile(p, q.x, q.y);
+    });
+}
+
+TEST(UiDlgDevice, BarAndItemSlotDrawnFromPlaceholderArtReadBack) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_BarAndItemSlotDrawnFromPlaceholderArt", 120000);
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
