@@ -18,7 +18,6 @@ uint32_t GcApiGetProductCount(uint32_t product) {
     auto it = g_storeFake.products.find(product);
     return it == g_storeFake.products.end() ? 0 : it->second;
 }
-uint32_t GcApiGetCurrentRegion() { return g_storeFake.currentRegion; }
 
 // The store requests: noted by name ("GcApiStoreGetPrices 7"), their
 // contents kept in g_storeFake.

@@ -12,7 +12,6 @@ struct StoreFake {
     uint64_t                     content = 0;   // GcApiGetAccountContentFlags
     uint64_t                     unlock  = 0;   // GcApiGetAccountUnlockFlags
     std::map<uint32_t, uint32_t> products;      // GcApiGetProductCount
-    uint32_t                     currentRegion = 0;
     // What the last store requests carried.
     std::vector<std::wstring>    purchaseTexts;   // the fourteen texts of the card purchase
     std::vector<uint32_t>        purchaseValues;  // its five values
