@@ -132,20 +132,6 @@ uint32_t LerpColor(uint32_t a, uint32_t b, float u) {
     return out;
 }
 
-// Entries of a colour ramp of `keys` entries at rate `rate`.
-void ResampleColors(uint32_t keys, float rate, uint32_t count, const float* times, const uint32_t* colors,
-                    std::vector<uint32_t>* out) {
-    out->resize(keys);
-    const float step = 1.0f / rate;
-    float       T = 0.0f;
-    for (uint32_t j = 0; j < keys; ++j, T += step) {
-        uint32_t prev, next;
-        float    u, prevTime;
-        RampBracket(count, times, T, &prev, &next, &u, &prevTime);
-        (*out)[j] = LerpColor(colors[prev], colors[next], u);
-    }
-}
-
 class CGrCloud : public IGrGeometry {
 public:
     explicit CGrCloud(uint32_t transform) : IGrGeometry(transform) {}
@@ -539,6 +525,19 @@ GrVec3 GrRangeRandomVector(const GrRangeSpan& range) {
     return Mul(d, scale);
 }
 
+void GrColorRampResample(uint32_t keys, float rate, uint32_t count, const float* times, const uint32_t* colors,
+                         std::vector<uint32_t>* out) {
+    out->resize(keys);
+    const float step = 1.0f / rate;
+    float       T = 0.0f;
+    for (uint32_t j = 0; j < keys; ++j, T += step) {
+        uint32_t prev, next;
+        float    u, prevTime;
+        RampBracket(count, times, T, &prev, &next, &u, &prevTime);
+        (*out)[j] = LerpColor(colors[prev], colors[next], u);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Clouds
 
@@ -633,7 +632,7 @@ void GrCloudSetColorRamp(HGrCloud cloud, uint32_t rampKeyCount, const float* ram
     const float    L = Longest(c->m_lifetime);
     const uint32_t keys = RampKeyCount(L);
     c->m_rampRate = (float)(keys - 1) / L;
-    ResampleColors(keys, c->m_rampRate, rampKeyCount, rampTime, rampColor, &c->m_colorRamp);
+    GrColorRampResample(keys, c->m_rampRate, rampKeyCount, rampTime, rampColor, &c->m_colorRamp);
 }
 
 void GrCloudSetScaleRamp(HGrCloud cloud, uint32_t rampKeyCount, const float* rampTime, const float* rampScale) {

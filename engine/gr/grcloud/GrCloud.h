@@ -21,6 +21,7 @@
 #include "engine/gr/Gr.h"
 
 #include <cstdint>
+#include <vector>
 
 HANDLE_DECLARE(HGrCloud);
 
@@ -41,6 +42,12 @@ float       GrRangeSample(const GrRangeSpan& range);
 // A random vector of a range: zero for {0, 0}; for min 0 a point uniform in
 // the ball of radius span; else a uniform direction of length sample(range).
 GrVec3      GrRangeRandomVector(const GrRangeSpan& range);
+
+// A colour ramp of `keys` entries, entry j the colour at age j / rate of the
+// ascending keys (time_i, color_i): each byte interpolated linearly and
+// rounded; the first key's colour before it, the last key's after it.
+void        GrColorRampResample(uint32_t keys, float rate, uint32_t count, const float* times,
+                                const uint32_t* colors, std::vector<uint32_t>* out);
 
 // Cloud flags.
 enum : uint32_t {
