@@ -7,6 +7,7 @@
 // reciprocal square root with one refinement.
 #include "engine/gr/grcloth/GrCloth.h"
 #include "engine/gr/GrColorInt.h"
+#include "engine/gr/GrVec.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModelInt.h"
 
@@ -22,6 +23,8 @@
 
 namespace {
 
+using namespace grvec;
+
 constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 constexpr float    STEP = 0.033333335f;         // 1/30 s
 constexpr float    STEP_SQUARED = 0.0011111113f;
@@ -29,14 +32,6 @@ constexpr float    JUMP_SQUARED = 1600.0f;       // a move of more than 40 units
 constexpr float    TINY = 1e-8f;
 constexpr float    FAR_BOX = 1000000.0f;
 
-inline GrVec3 Add(const GrVec3& a, const GrVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline GrVec3 Sub(const GrVec3& a, const GrVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline GrVec3 Mul(const GrVec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float  Dot(const GrVec3& a, const GrVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline GrVec3 Cross(const GrVec3& a, const GrVec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline GrVec3 Translation(const GrMatrix& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
 
 uint32_t s_enabled = 1;
 // Drawing scratch shared by every cloth: positions and normals.

@@ -2,6 +2,7 @@
 // emitter's last two positions, integration, obstacles), the age ramps and
 // the flip-book, and the vertex output the device reads.
 #include "engine/gr/grcloud/GrCloud.h"
+#include "engine/gr/GrVec.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModelInt.h"
 
@@ -17,6 +18,8 @@
 
 namespace {
 
+using namespace grvec;
+
 constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 constexpr float    RAND_SCALE = 32767.0f;
 constexpr float    UNIT_RAND = 6.103701889514923e-05f;  // a hair below 2 / 32767
@@ -27,12 +30,6 @@ constexpr uint32_t EMITTER_RESERVE = 128;
 constexpr uint32_t BLENDED_DRAW_FLAGS = 0x20000 | 0x40000 | 0x80000;
 constexpr uint32_t DRAW_HALF_BRIGHT = 0x2000;
 
-inline GrVec3 Add(const GrVec3& a, const GrVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline GrVec3 Sub(const GrVec3& a, const GrVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline GrVec3 Mul(const GrVec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float  Dot(const GrVec3& a, const GrVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline GrVec3 Vec(const float v[3]) { return {v[0], v[1], v[2]}; }
-inline GrVec3 Translation(const GrMatrix& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
 inline float  Comp(const GrVec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
 // Rounding that stays in range where the base library's conversion asserts:
