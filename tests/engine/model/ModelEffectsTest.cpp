@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <vector>
 
 namespace {
@@ -152,6 +154,32 @@ TEST_F(ModelEffectsTest, FlippedBytesNeverCrash) {
         }
     }
     EXPECT_LT(loaded, good.size()) << "most flips break an offset or a count";
+}
+
+// The development archive's effects file (built beside the tests) loads.
+TEST_F(ModelEffectsTest, TheDevelopmentArchivesFileLoads) {
+    wchar_t own[MAX_PATH];
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring path = own;
+    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Sk.dat";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no development archive";
+    uint32_t error = 0;
+    HArchive archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_NE(nullptr, archive);
+    HFile file = FileOpenStream(archive, MODEL_EFFECTS_FILE, 0, FILE_OPEN_READ, &error);
+    ASSERT_NE(nullptr, file);
+    uint32_t    bytes = 0;
+    const auto* data = static_cast<const uint8_t*>(FileLock(file, &bytes));
+    const std::vector<uint8_t> copy(data, data + bytes);
+    FileUnlock(file, data);
+    HandleClose(file);
+    HandleClose(archive);
+    ASSERT_TRUE(Load(copy));
+    ModelMtlLayers l;
+    uint32_t       setFlags = 0;
+    EXPECT_TRUE(ModelEffectsAppendLayers(0x03, 0, &l, &setFlags));
+    EXPECT_EQ(1u, l.count);
 }
 
 TEST(ModelEffectIds, InsertKeepsThemDescendingAndRemoveCloses) {
