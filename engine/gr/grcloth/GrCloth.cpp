@@ -30,7 +30,6 @@ constexpr float    STEP = 0.033333335f;         // 1/30 s
 constexpr float    STEP_SQUARED = 0.0011111113f;
 constexpr float    JUMP_SQUARED = 1600.0f;       // a move of more than 40 units
 constexpr float    TINY = 1e-8f;
-constexpr float    FAR_BOX = 1000000.0f;
 
 
 uint32_t s_enabled = 1;
@@ -219,17 +218,13 @@ void CGrCloth::Bound(const ControlPointSet& S) {
     GrVec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (uint32_t i = 0; i < S.count; ++i) {
         const GrVec3& p = S.current[i];
-        lo = GrVec3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = GrVec3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        lo = Min(lo, p);
+        hi = Max(hi, p);
     }
+    // Each corner into the frame's space, then the box of the two (the frame
+    // may turn them); beyond +-1,000,000 the bound is empty.
     const GrVec3 a = GrMatrixUntransformPoint(&m_frame, lo), b = GrMatrixUntransformPoint(&m_frame, hi);
-    if (a.x < -FAR_BOX || a.y < -FAR_BOX || a.z < -FAR_BOX || b.x > FAR_BOX || b.y > FAR_BOX || b.z > FAR_BOX) {
-        IGrGeometryClearBound(this);
-        return;
-    }
-    // The two corners, each axis in order (the frame may turn them).
-    GrBoundFromBox(&bound, GrVec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
-                   GrVec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)});
+    IGrGeometrySetBound(this, Min(a, b), Max(a, b));
 }
 
 float ApproxRecipSqrt(float s) {
