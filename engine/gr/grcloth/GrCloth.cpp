@@ -39,6 +39,18 @@ std::vector<GrVec3> s_positions, s_normals;
 struct GrClothConstraint {
     uint32_t index[2];
     float    rest;
+    float    twoRest;       // 2 x rest
+    float    halfRecipTwoRest;  // half the table reciprocal of 2 x rest
+    float    halfRest;
+
+    void SetRest(float length) {
+        rest = length;
+        twoRest = 2.0f * length;
+        float recip = twoRest;
+        MathRecip(&recip);
+        halfRecipTwoRest = 0.5f * recip;
+        halfRest = 0.5f * length;
+    }
 };
 
 struct GrClothCollider {
@@ -144,7 +156,7 @@ void CGrCloth::InitLevel(uint32_t level, uint32_t n, const GrVec3* positions, ui
 void CGrCloth::ScaleRestLengths(float factor) {
     for (ControlPointSet& S : m_cps)
         for (GrClothConstraint& c : S.constraints)
-            c.rest *= factor;
+            c.SetRest(c.rest * factor);
 }
 
 void CGrCloth::SetLod(uint32_t level) {
@@ -319,11 +331,12 @@ void CGrCloth::Simulate(float seconds, uint32_t iterations, CIGrModel* model, ui
             GrVec3&      p1 = S.current[c.index[1]];
             const GrVec3 d = Sub(p1, p0);
             const float  f = c.rest * c.rest + Dot(d, d);
-            float        r1 = f, r2 = 2.0f * c.rest;
+            // g x (e - c) / 2 with e = f / 2c: the half taken into the
+            // constants keeps the chain from one constraint to the next short.
+            float        r1 = f;
             MathRecip(&r1);
-            MathRecip(&r2);
-            const float g = std::min(r1 * 2.0f * c.rest, 1.0f), e = r2 * f;
-            const float m = g * (e - c.rest) * 0.5f;
+            const float g = std::min(r1 * c.twoRest, 1.0f);
+            const float m = g * (c.halfRecipTwoRest * f - c.halfRest);
             p0 = Add(p0, Mul(d, m));
             p1 = Sub(p1, Mul(d, m));
         }
@@ -441,7 +454,8 @@ void GrClothSetConstraints(HGrCloth cloth, uint32_t level, uint32_t count, const
     S.constraints.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         GrClothConstraint* curr = &S.constraints[i];
-        *curr = GrClothConstraint{{pairs[2 * i], pairs[2 * i + 1]}, restLengths[i]};
+        *curr = GrClothConstraint{{pairs[2 * i], pairs[2 * i + 1]}, 0.0f, 0.0f, 0.0f, 0.0f};
+        curr->SetRest(restLengths[i]);
         ASSERT(curr->index[0] < m_count);
         ASSERT(curr->index[1] < m_count);
     }
