@@ -10,6 +10,7 @@
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/MapIter.h"
+#include "engine/map/MapNav.h"
 #include "engine/map/MapParams.h"
 
 #include <cstdint>
