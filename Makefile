@@ -51,6 +51,7 @@ bench: deps $(BUILD64)/build.ninja
 	bash tools/build-libxml2-ref.sh $(BUILD64)
 	bash tools/build-libdeflate-ref.sh $(BUILD64)
 	bash tools/build-box2d.sh $(BUILD64)
+	bash tools/build-bullet.sh $(BUILD64)
 	-bash tools/build-sdl2-ref.sh $(BUILD64)
 	bash tools/build-mikmod-ref.sh $(BUILD64)
 	bash tools/build-samplerate-ref.sh $(BUILD64)

@@ -925,6 +925,45 @@ def dev_models():
 ENTRIES += dev_models()
 
 
+# The model effects file ("AMET", engine/model/ModelEffects.cpp): materials and
+# textures by archive file id; key 0x03 (effect 3) lays a warm colour over the
+# layered materials and tints the model; no binary-material entries.
+def effects_file():
+    header = bytearray(0x4C)
+    body = bytearray()
+
+    def rel(field, target):
+        struct.pack_into('<i', header if field < 0x4C else body, field if field < 0x4C else field - 0x4C,
+                         target - field)
+
+    def at():
+        return 0x4C + len(body)
+
+    header[0:4] = b'AMET'
+    struct.pack_into('<IIIII', header, 4, 1, 0, 1, 1, 0)  # version, size word, by id, N
+    struct.pack_into('<I', header, 0x3C, 1)  # one colour
+    rel(0x14, at())
+    body += struct.pack('<I', 0x03)
+    layered = at()
+    rel(0x1C, layered)
+    body += bytes(4)
+    entry = at()
+    rel(layered, entry)
+    body += struct.pack('<II', 1, 1) + bytes(20)  # colours the model; one layer
+    for k, value in enumerate((5, 0, 0, 0, 0)):  # file op 5 (modulate), colour texture 0
+        rel(entry + 8 + 4 * k, at())
+        body += struct.pack('<I', value)
+    for field in (0x24, 0x28, 0x30, 0x38, 0x48):
+        rel(field, at())
+    body += bytes(4)
+    rel(0x40, at())
+    body += struct.pack('<I', 0xFFFFC080)
+    return bytes(header + body)
+
+
+ENTRIES.append((206255, 'model effects file', effects_file()))
+
+
 def dev_sounds():
     """The login screen's ambient tone and music, the interface click (sine
     tones encoded with lame, tools/sound_tones.py) and the environment presets."""

@@ -2,6 +2,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelAmatData.h"
+#include "engine/model/ModelEffects.h"
 #include "engine/gr/GrInt.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
@@ -422,6 +423,7 @@ void ModelTexInitialize() {
 }
 
 void ModelTexShutdown() {
+    ModelEffectsRelease();
     ModelMtlsPurgeAll();
     if (!s_texInitialized) return;
     s_texInitialized = false;

@@ -308,6 +308,7 @@ void IGrGeosetGetGroupTransforms(IGrGeoset* geoset, const uint32_t** counts, con
 }
 
 uint32_t IGrGeosetGetGroupCount(IGrGeoset* geoset) { return geoset->m_data->groupsInUse; }
+const uint32_t* IGrGeosetGetGroupVertexCounts(IGrGeoset* geoset) { return geoset->m_data->groupVertexCount.data(); }
 uint32_t IGrGeosetGetId(IGrGeoset* geoset) { return geoset->m_id; }
 uint32_t IGrGeosetGetIndexCount(IGrGeoset* geoset) { return geoset->m_data->indices.Count(); }
 uint32_t IGrGeosetGetTransformCount(IGrGeoset* geoset) { return geoset->m_data->groups.transformCount; }

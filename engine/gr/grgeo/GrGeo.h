@@ -105,6 +105,8 @@ void     IGrGeosetGetGroupBounds(IGrGeoset* geoset, GrBound* bounds);
 void     IGrGeosetGetGroupTransforms(IGrGeoset* geoset, const uint32_t** transformCounts,
                                      const uint32_t** transformIndices);
 uint32_t IGrGeosetGetGroupCount(IGrGeoset* geoset);
+// Vertices of each group in use, groups stored one after the other.
+const uint32_t* IGrGeosetGetGroupVertexCounts(IGrGeoset* geoset);
 uint32_t IGrGeosetGetId(IGrGeoset* geoset);
 uint32_t IGrGeosetGetIndexCount(IGrGeoset* geoset);
 uint32_t IGrGeosetGetTransformCount(IGrGeoset* geoset);

@@ -44,7 +44,6 @@ void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderR
 void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { NOT_YET("MapRender"); }
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
-void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
 
 // --- Session modules: chat log, chat, friends, downloads ------------------------------
 

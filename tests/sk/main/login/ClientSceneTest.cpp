@@ -42,7 +42,7 @@ uint32_t Bloomed(uint32_t channel) { return 2 * ((channel * 143 + 127) / 255); }
 
 }  // namespace
 
-TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
+TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelAndItsEffectsMove) {
     const std::wstring bin = OwnFolder();
     const std::wstring sk = bin + L"Sk.exe";
     if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -105,11 +105,13 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
                 ++changed;
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
-        return changed > 40;
+        return changed > 400;
     }, std::chrono::seconds(60));
-    EXPECT_GT(changed, 40) << "the animated model does not move";
-    EXPECT_LT(x1 - x0, width / 3) << "changes from x " << x0 << " to " << x1;
-    EXPECT_LT(y1 - y0, height / 3) << "changes from y " << y0 << " to " << y1;
+    // The animated model and, beside it, the backdrop's torch, banner,
+    // lightning arc and streak: all right of the middle.
+    EXPECT_GT(changed, 400) << "the animated model and the effects do not move";
+    EXPECT_GT(x0, width / 2) << "changes from x " << x0 << " to " << x1;
+    EXPECT_LT(y1 - y0, height / 2) << "changes from y " << y0 << " to " << y1;
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -1,0 +1,212 @@
+// The effects file: loading and its checks, the layers a key adds, a
+// byte-flip fuzz, and the effect ids of a model.
+#include "ModelFixture.h"
+
+#include "engine/model/ModelEffects.h"
+#include "tests/engine/gr/GrTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t FILE_EFFECTS = 700001;
+
+// Rel fields are patched once their targets are known.
+struct EffectsWriter {
+    FixtureBytes b;
+    size_t At() const { return b.bytes.size(); }
+    void   Set(size_t at, uint32_t v) { memcpy(&b.bytes[at], &v, 4); }
+    void   Rel(size_t field, size_t target) { Set(field, (uint32_t)(int32_t)((int64_t)target - (int64_t)field)); }
+};
+
+// Keys 0x03 (colour layers 0, 1, 0, ... from two colours, colouring flag)
+// and 0x0307 (one layer without texture, projection flag); one material key
+// (archive id 500) whose entries bind constant "tint" to (1, 2, 3, 4).
+std::vector<uint8_t> EffectsFile(uint32_t layerCount = 2, uint32_t badIndex = 0, uint32_t claimed = 0) {
+    EffectsWriter w;
+    w.b.Text("AME");  // "AMET" without its terminator, patched below
+    w.b.bytes.back() = 'T';
+    w.b.U32(1).U32(0).U32(1).U32(2).U32(0).U32(0).U32(0).U32(1).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(2)
+        .U32(0).U32(0).U32(0);
+    EXPECT_EQ(0x4Cu, w.At());
+    w.Rel(0x14, w.At());
+    w.b.U32(0x03).U32(0x0307);
+    const size_t layered = w.At();
+    w.Rel(0x1C, layered);
+    w.b.Zeros(8);
+    const uint32_t counts[2] = {layerCount, 1}, flags[2] = {1, 2};
+    for (uint32_t i = 0; i < 2; ++i) {
+        const size_t e = w.At();
+        w.Rel(layered + 4 * i, e);
+        w.b.U32(flags[i]).U32(i == 0 && claimed ? claimed : counts[i]).Zeros(20);
+        for (uint32_t a = 0; a < 5; ++a) {
+            w.Rel(e + 8 + 4 * a, w.At());
+            for (uint32_t k = 0; k < counts[i]; ++k) {
+                const uint32_t type = i ? 2 : 0, index = k % 2 + (k == 0 ? badIndex : 0);
+                const uint32_t values[5] = {1, type, index, 0, 0};
+                w.b.U32(values[a]);
+            }
+        }
+    }
+    w.Rel(0x24, w.At());
+    w.b.U32(500);
+    const size_t tables = w.At();
+    w.Rel(0x28, tables);
+    w.b.Zeros(8);
+    const size_t names = w.At();
+    w.Rel(0x30, names);
+    w.b.Zeros(4);
+    w.Rel(names, w.At());
+    w.b.Text("tint");
+    while (w.At() % 4)
+        w.b.U8(0);
+    w.Rel(0x48, w.At());
+    w.b.F32(1).F32(2).F32(3).F32(4);
+    w.Rel(0x40, w.At());
+    w.b.U32(0xFFFF0000u).U32(0xFF00FF00u);
+    w.Rel(0x38, w.At());
+    for (uint32_t i = 0; i < 2; ++i) {
+        const size_t e = w.At();
+        w.Rel(tables + 4 * i, e);
+        w.b.U32(0).U32(0).Zeros(8).U32(1).Zeros(12);
+        w.Rel(e + 0x08, w.At());
+        w.Rel(e + 0x0C, w.At());
+        w.Rel(e + 0x14, w.At());
+        w.b.U32(0);
+        w.Rel(e + 0x18, w.At());
+        w.b.U32(3);
+        w.Rel(e + 0x1C, w.At());
+        w.b.U32(0);
+    }
+    return w.b.bytes;
+}
+
+class ModelEffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override { grfix::TestArchive(); }
+    void TearDown() override { ModelEffectsRelease(); }
+    static bool Load(const std::vector<uint8_t>& bytes) {
+        grfix::WriteStream(FILE_EFFECTS, 0, bytes);
+        return ModelEffectsInitialize(grfix::PseudoPath(FILE_EFFECTS).c_str());
+    }
+};
+
+TEST_F(ModelEffectsTest, KeysAddTheirLayersUpToSixteen) {
+    ASSERT_TRUE(Load(EffectsFile(20)));
+    EXPECT_EQ(1u, ModelEffectsIsLoaded());
+    ModelMtlLayers l;
+    l.count = 3;
+    uint32_t setFlags = 0;
+    ASSERT_TRUE(ModelEffectsAppendLayers(0x03, 5, &l, &setFlags));
+    EXPECT_EQ(16u, l.count) << "20 layers on 3: the 16th is the last";
+    EXPECT_EQ(MODEL_MTLS_FLAG_EFFECT_COLOR, setFlags);
+    EXPECT_NE(nullptr, l.textures[3]);
+    EXPECT_NE(l.textures[3], l.textures[4]) << "two colour textures";
+    EXPECT_EQ(l.textures[3], l.textures[5]);
+    EXPECT_EQ(0, l.texTransforms[3]);
+
+    ModelMtlLayers p;
+    setFlags = 0;
+    ASSERT_TRUE(ModelEffectsAppendLayers(0x0307, 5, &p, &setFlags));
+    EXPECT_EQ(1u, p.count);
+    EXPECT_EQ(nullptr, p.textures[0]) << "type 2: no texture";
+    EXPECT_EQ(5, p.texTransforms[0]) << "the projection slot";
+    EXPECT_EQ(MODEL_MTLS_FLAG_PROJECTION, setFlags);
+    EXPECT_FALSE(ModelEffectsAppendLayers(0x07, 5, &p, &setFlags));
+}
+
+TEST_F(ModelEffectsTest, BadFilesAreRefusedWhole) {
+    std::vector<uint8_t> good = EffectsFile();
+    std::vector<uint8_t> twelve(good.begin(), good.begin() + 12);
+    std::vector<uint8_t> magic = good, version = good, size = good;
+    magic[3] = 'X';
+    version[4] = 2;
+    size[8] = (uint8_t)good.size();
+    size[9] = (uint8_t)(good.size() >> 8);
+    const std::vector<uint8_t> cases[] = {twelve, magic, version, size, EffectsFile(2, 2), EffectsFile(2, 0, 0x40000000)};
+    for (const auto& bytes : cases) {
+        ASSERT_TRUE(Load(good));
+        EXPECT_FALSE(Load(bytes)) << bytes.size();
+        EXPECT_EQ(0u, ModelEffectsIsLoaded());
+        ModelMtlLayers l;
+        uint32_t       setFlags = 0;
+        EXPECT_FALSE(ModelEffectsAppendLayers(0x03, 0, &l, &setFlags));
+    }
+    EXPECT_FALSE(ModelEffectsInitialize(grfix::PseudoPath(FILE_EFFECTS + 1).c_str())) << "missing";
+}
+
+TEST_F(ModelEffectsTest, FlippedBytesNeverCrash) {
+    const std::vector<uint8_t> good = EffectsFile(3);
+    uint32_t loaded = 0;
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<uint8_t> bad = good;
+        bad[i] ^= (i & 1) ? 0x80 : 0xFF;
+        if (Load(bad)) {
+            ++loaded;
+            ModelMtlLayers l;
+            uint32_t       setFlags = 0;
+            ModelEffectsAppendLayers(0x03, 0, &l, &setFlags);
+            ModelEffectsAppendLayers(0x0307, 0, &l, &setFlags);
+        }
+    }
+    EXPECT_LT(loaded, good.size()) << "most flips break an offset or a count";
+}
+
+// The development archive's effects file (built beside the tests) loads.
+TEST_F(ModelEffectsTest, TheDevelopmentArchivesFileLoads) {
+    wchar_t own[MAX_PATH];
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring path = own;
+    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Sk.dat";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no development archive";
+    uint32_t error = 0;
+    HArchive archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_NE(nullptr, archive);
+    HFile file = FileOpenStream(archive, MODEL_EFFECTS_FILE, 0, FILE_OPEN_READ, &error);
+    ASSERT_NE(nullptr, file);
+    uint32_t    bytes = 0;
+    const auto* data = static_cast<const uint8_t*>(FileLock(file, &bytes));
+    const std::vector<uint8_t> copy(data, data + bytes);
+    FileUnlock(file, data);
+    HandleClose(file);
+    HandleClose(archive);
+    ASSERT_TRUE(Load(copy));
+    ModelMtlLayers l;
+    uint32_t       setFlags = 0;
+    EXPECT_TRUE(ModelEffectsAppendLayers(0x03, 0, &l, &setFlags));
+    EXPECT_EQ(1u, l.count);
+}
+
+TEST(ModelEffectIds, InsertKeepsThemDescendingAndRemoveCloses) {
+    struct {
+        uint8_t  before[4];
+        bool     insert;
+        uint32_t id;
+        uint8_t  after[4];
+        bool     changed;
+    } cases[] = {
+        {{3, 0, 0, 0}, true, 7, {7, 3, 0, 0}, true},
+        {{7, 3, 0, 0}, true, 3, {7, 3, 0, 0}, false},
+        {{9, 8, 6, 5}, true, 7, {9, 8, 7, 6}, true},
+        {{9, 8, 7, 6}, true, 4, {9, 8, 7, 6}, false},
+        {{0, 0, 0, 0}, true, 0, {0, 0, 0, 0}, false},
+        {{9, 8, 7, 6}, false, 8, {9, 7, 6, 0}, true},
+        {{9, 7, 6, 0}, false, 8, {9, 7, 6, 0}, false},
+        {{9, 7, 6, 0}, false, 0, {9, 7, 6, 0}, false},
+    };
+    for (const auto& c : cases) {
+        uint8_t ids[4];
+        memcpy(ids, c.before, 4);
+        EXPECT_EQ(c.changed, c.insert ? ModelEffectIdsInsert(ids, c.id) : ModelEffectIdsRemove(ids, c.id));
+        EXPECT_EQ(0, memcmp(ids, c.after, 4)) << (int)c.before[0] << " " << c.id;
+    }
+    const uint8_t ids[4] = {7, 3, 0, 0};
+    EXPECT_EQ(0x0307u, ModelEffectIdsKey(ids));
+}
+
+}  // namespace
