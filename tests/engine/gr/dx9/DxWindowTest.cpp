@@ -25,7 +25,13 @@ bool PumpUntilQuit() {
 TEST(DxWindow, MessagesReachTheInputQueue) {
     HWND window = (HWND)DxWindowCreate(L"Render", 320, 240, 0);
     ASSERT_NE(nullptr, window);
-    EXPECT_EQ(window, FindWindowA(DX_WINDOW_CLASS, nullptr)) << "found by its class name alone";
+    // Found by its class name alone (other programs on the test desktop may
+    // have windows of the same class).
+    HWND found = nullptr;
+    do
+        found = FindWindowExA(nullptr, found, DX_WINDOW_CLASS, nullptr);
+    while (found && found != window);
+    EXPECT_EQ(window, found) << "found by its class name alone";
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(320, client.right);
