@@ -5,11 +5,6 @@
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
 
-uint32_t GrAtexExpand(uint32_t, const void*, TArray<uint8_t>*, void** incremental) {
-    if (incremental)
-        *incremental = nullptr;
-    return 1;
-}
 uint32_t ModelRebloat(uint32_t, uint32_t, const void*, void** incremental) {
     if (incremental)
         *incremental = nullptr;
