@@ -87,9 +87,9 @@ static MapChunkInfo s_chunkInfo[] = {
     LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
     LAYER_ROW(MAP_KIND_SIGHT, L"Sight"),
     LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
-    LAYER_ROW(MAP_KIND_CUBEMAP, L"CubeMap"),
+    {MAP_KIND_CUBEMAP, CubeMapRowCreate, CubeMapRowDestroy, CubeMapRowLoad, nullptr, L"CubeMap"},
     LAYER_ROW(MAP_KIND_VISDATA, L"VisData"),
-    LAYER_ROW(MAP_KIND_OCCLUDERS, L"Occluders"),
+    {MAP_KIND_OCCLUDERS, OccludersRowCreate, OccludersRowDestroy, OccludersRowLoad, nullptr, L"Occluders"},
     LAYER_ROW(MAP_KIND_NAVENGINE, L"NavEngine"),
 };
 static_assert(sizeof(s_chunkInfo) / sizeof(s_chunkInfo[0]) == MAP_KINDS, "s_chunkInfo");

@@ -10,3 +10,13 @@ bool TerrainRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* 
                      MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
 // Releases the terrain a bloat run built.
 void TerrainRowDestroyBloatState(MapBloatState* state);
+
+// Cube-map samples and occluders: created empty, or read from their chunk.
+void CubeMapRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void CubeMapRowDestroy(uint32_t stage, MapData* map);
+bool CubeMapRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                    const wchar_t* deps, MsProgress* progress, MapData* map);
+void OccludersRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void OccludersRowDestroy(uint32_t stage, MapData* map);
+bool OccludersRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                      const wchar_t* deps, MsProgress* progress, MapData* map);
