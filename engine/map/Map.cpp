@@ -9,6 +9,7 @@
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Process-wide preferences, kept across maps.
@@ -212,4 +213,39 @@ void MapSetPref(uint32_t pref, uint32_t value) {
 void MapApplyPrefs() {
     if (MapData* map = Current(); map && map->terrain)
         TerrainApplyPrefs(map->terrain);
+}
+
+bool MapQueryAltitude(const PathPoint& point, float radius, float* altitude, float normal[3]) {
+    MapData*         map = Map();
+    const MapParams& p = map->params;
+    float            x = point.x, y = point.y;
+    if (!(x >= p.x0 && x <= p.x1 && y >= p.y0 && y <= p.y1)) {
+        LogMsg(2, "MapQueryAltitude() invalid params point=(%f,%f,%u) mapRect=(%f,%f,%f,%f)", x, y, point.plane,
+               p.x0, p.y0, p.x1, p.y1);
+        float mx = std::min(1.0f, p.x1 - p.x0), my = std::min(1.0f, p.y1 - p.y0);
+        if (x <= p.x0 + mx)
+            x = p.x0 + mx;
+        if (x >= p.x1 - mx)
+            x = p.x1 - mx;
+        if (y <= p.y0 + my)
+            y = p.y0 + my;
+        if (y >= p.y1 - my)
+            y = p.y1 - my;
+    }
+    bool found = false;
+    if (map->terrain)
+        found = TerrainQueryAltitude(map->terrain, MathCircle{x, y, radius}, altitude, normal);
+    if (!found && altitude)
+        *altitude = 0;
+    // Walkable prop layers answer for the planes above the ground once the
+    // props are in the map; until then the ground answers for them.
+    if (point.plane && normal)
+        normal[0] = 0, normal[1] = 0, normal[2] = -1;
+    return found;
+}
+
+float MapGetAltitude(const PathPoint& point, float radius) {
+    float altitude = 0;
+    MapQueryAltitude(point, radius, &altitude, nullptr);
+    return altitude;
 }

@@ -137,6 +137,24 @@ TEST(Map, CameraKeepsTheLastForwardWhenEyeMeetsTarget) {
     MapDestroy();
 }
 
+TEST(Map, AltitudeOfPointsOnAndOffTheMap) {
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    LogCapture log;
+    // The default map's ground stands at -100 inside its edge samples.
+    float altitude = 7, normal[3];
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{0, 0, 0, 0}, 1, &altitude, normal));
+    EXPECT_EQ(-100.0f, altitude);
+    EXPECT_EQ(-1.0f, std::round(normal[2]));
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{3072, 0, 0, 0}, 1, &altitude, normal));
+    EXPECT_TRUE(log.Lines().empty()) << "the edge is on the map";
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{3077, 0, 0, 0}, 1, &altitude, nullptr));
+    EXPECT_EQ(1u, log.Lines().size()) << "moved inside with a line";
+    EXPECT_EQ(-100.0f, MapGetAltitude(PathPoint{0, 0, 2, 0}, 5));
+    EXPECT_FALSE(MapQueryAltitude(PathPoint{NAN, 0, 0, 0}, 1, &altitude, normal));
+    EXPECT_EQ(0.0f, altitude);
+    MapDestroy();
+}
+
 TEST(Map, PreferencesOutliveMaps) {
     EXPECT_EQ(2u, MapGetPref(1));
     MapSetPref(1, 3);
