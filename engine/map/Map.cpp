@@ -5,6 +5,7 @@
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/MapData.h"
+#include "engine/map/MapVis.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
@@ -37,6 +38,7 @@ bool MapLoad(const wchar_t* filename, MapProgressProc callback, uintptr_t user) 
     if (!filename)
         return false;
     MsProgress progress(callback, user);
+    MapVisReset();
     MapData*   map = MapLoadFile(filename, MAP_TYPE_CLIENT, nullptr, &progress);
     if (!map) {
         if (!EventIsPlayback())

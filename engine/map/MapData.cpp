@@ -88,7 +88,7 @@ static MapChunkInfo s_chunkInfo[] = {
     LAYER_ROW(MAP_KIND_SIGHT, L"Sight"),
     LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
     {MAP_KIND_CUBEMAP, CubeMapRowCreate, CubeMapRowDestroy, CubeMapRowLoad, nullptr, L"CubeMap"},
-    LAYER_ROW(MAP_KIND_VISDATA, L"VisData"),
+    {MAP_KIND_VISDATA, LayerCreate, VisDataRowDestroy, VisDataRowLoad, nullptr, L"VisData"},
     {MAP_KIND_OCCLUDERS, OccludersRowCreate, OccludersRowDestroy, OccludersRowLoad, nullptr, L"Occluders"},
     LAYER_ROW(MAP_KIND_NAVENGINE, L"NavEngine"),
 };

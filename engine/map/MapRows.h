@@ -20,3 +20,8 @@ void OccludersRowCreate(float width, float height, uint32_t type, uint32_t stage
 void OccludersRowDestroy(uint32_t stage, MapData* map);
 bool OccludersRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                       const wchar_t* deps, MsProgress* progress, MapData* map);
+// VisData: a refused chunk leaves the map without VisData heights and still
+// loads.
+void VisDataRowDestroy(uint32_t stage, MapData* map);
+bool VisDataRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                    const wchar_t* deps, MsProgress* progress, MapData* map);

@@ -1,5 +1,6 @@
 // The chunk-table rows of the cube-map samples and the occluders.
 #include "engine/map/MapRows.h"
+#include "engine/map/MapVis.h"
 #include "engine/map/cubemap/CubeMap.h"
 #include "engine/map/occluders/Occluders.h"
 
@@ -35,4 +36,15 @@ bool OccludersRowLoad(uint32_t, const wchar_t*, uint32_t, uint32_t bytes, const 
     ASSERT(!map->occluders);
     map->occluders = OccludersImport(bytes, data);
     return map->occluders != nullptr;
+}
+
+void VisDataRowDestroy(uint32_t, MapData* map) {
+    MapVisDataDestroy(map->visData);
+    map->visData = nullptr;
+}
+
+bool VisDataRowLoad(uint32_t, const wchar_t*, uint32_t, uint32_t bytes, const void* data, const wchar_t*, MsProgress*,
+                    MapData* map) {
+    map->visData = MapVisDataLoad(map->params, bytes, data);
+    return true;
 }

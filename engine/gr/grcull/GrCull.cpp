@@ -127,3 +127,27 @@ void GrCullFrustumToGrid(const float gridStep[2], GrCullRange range, GrCullSpan*
     IGrTransformStateGetFrustum(IGrTransformStateGetCurrent(), &planes, &points);
     GrCullPyramidToGrid(planes, points, gridStep, range, spans, bounds);
 }
+
+void GrCullGridSpans(const float origin[2], float cellSize, uint32_t rows, int32_t (*spans)[2]) {
+    const GrPlane* planes;
+    const GrVec3*  points;
+    IGrTransformStateGetFrustum(IGrTransformStateGetCurrent(), &planes, &points);
+    // Moved so that the grid's bottom-left corner is the origin: rows then
+    // grow with y, the reverse of the caller's.
+    float   ox = origin[0], oy = origin[1] - cellSize * (float)rows;
+    GrPlane moved[5];
+    GrVec3  at[5];
+    for (int i = 0; i < 5; ++i) {
+        moved[i] = planes[i];
+        moved[i].distance += planes[i].x * ox + planes[i].y * oy;
+        at[i] = GrVec3{points[i].x - ox, points[i].y - oy, points[i].z};
+    }
+    TArray<GrCullSpan> up;
+    up.SetCount(rows);
+    const float step[2] = {cellSize, cellSize};
+    GrCullPyramidToGrid(moved, at, step, GrCullRange{0, (int32_t)rows}, up.Ptr(), nullptr);
+    for (uint32_t j = 0; j < rows; ++j) {
+        spans[j][0] = up[rows - 1 - j].first;
+        spans[j][1] = up[rows - 1 - j].end;
+    }
+}

@@ -31,3 +31,7 @@ void GrCullPyramidToGrid(const GrPlane planes[5], const GrVec3 points[5], const 
 // inside; at most GR_CULL_MAX_LINES. For tests and diagnostics.
 constexpr uint32_t GR_CULL_MAX_LINES = 5;
 uint32_t GrCullOutline(const GrPlane planes[5], const GrVec3 points[5], float lines[GR_CULL_MAX_LINES][3]);
+// The current view over a grid whose rows count down from a top edge: rows
+// rows of cells of cellSize from origin (x of the west column, y of the top
+// row); spans[j] is row j's {first, end} column range ({0, 0} unreached).
+void GrCullGridSpans(const float origin[2], float cellSize, uint32_t rows, int32_t (*spans)[2]);
