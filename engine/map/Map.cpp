@@ -103,13 +103,26 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
     if (length > 0)
         s_lastForward = {view.x / length, view.y / length, view.z / length};
     *forward = s_lastForward;
+    // Visibility needs the view's frustum, which a device gives; without the
+    // environment there is no water to reflect.
+    bool visRebuilt = false;
+    if (GrDeviceHasDefault()) {
+        bool reflection = false;
+        MapVisUpdate(map, eye, HUGE_VALF, &visRebuilt, &reflection);
+        if (reflection)
+            map->renderFlags |= MAP_RENDER_WATER;
+        else
+            map->renderFlags &= ~MAP_RENDER_WATER;
+    }
+    if (!(map->viewFlags & MAP_VIEW_CAMERA_SET))
+        MapVisSetAllVisible();
     if (!(map->viewFlags & MAP_VIEW_PRESENTED)) {
         if (GrDeviceHasDefault())
             GrDevicePresent(nullptr);
         map->viewFlags |= MAP_VIEW_PRESENTED;
     }
     if (map->terrain)
-        TerrainUpdateView(map->terrain, eye, target, true);
+        TerrainUpdateView(map->terrain, eye, target, !((map->viewFlags & MAP_VIEW_CAMERA_SET) && visRebuilt));
     MathVec3 listener = eye;
     if (!map->cinematic && length > 360) {
         listener = {target.x - forward->x * 360, target.y - forward->y * 360, target.z - forward->z * 360};
