@@ -58,15 +58,6 @@ struct MapCubeMap {
 
 namespace {
 
-bool ReadHeader(const uint8_t** cursor, const uint8_t* end) {
-    if (end - *cursor < 8)
-        return false;
-    uint32_t header[2];
-    memcpy(header, *cursor, 8);
-    *cursor += 8;
-    return header[0] == CUBEMAP_MAGIC && header[1] == CUBEMAP_VERSION;
-}
-
 bool ReadSamples(MapCubeMap* map, const uint8_t** cursor, const uint8_t* end) {
     if (!MsChunkRead(MAP_STAGE_STRIP, cursor, end, 0, nullptr) || end - *cursor < 2)
         return false;
@@ -100,7 +91,7 @@ MapCubeMap* CubeMapImport(uint32_t bytes, const void* data) {
     MapCubeMap*    map = CubeMapCreate();
     const uint8_t* cursor = (const uint8_t*)data;
     const uint8_t* end = cursor + (data ? bytes : 0);
-    if (!ReadHeader(&cursor, end) || !ReadSamples(map, &cursor, end) ||
+    if (!MsChunkReadHeader(&cursor, end, CUBEMAP_MAGIC, CUBEMAP_VERSION) || !ReadSamples(map, &cursor, end) ||
         !MsChunkRead(MAP_STAGE_STRIP, &cursor, end, MS_CHUNK_END_TAG, nullptr)) {
         CubeMapDestroy(map);
         return nullptr;

@@ -123,15 +123,6 @@ void Query(const Node* root, const MathVec3& eye, float radius, TArray<const Occ
     }
 }
 
-bool ReadHeader(const uint8_t** cursor, const uint8_t* end) {
-    if (end - *cursor < 8)
-        return false;
-    uint32_t header[2];
-    memcpy(header, *cursor, 8);
-    *cursor += 8;
-    return header[0] == OCCLUDERS_MAGIC && header[1] == OCCLUDERS_VERSION;
-}
-
 bool ReadOccluders(MapOccluders* o, const uint8_t** cursor, const uint8_t* end) {
     if (!MsChunkRead(MAP_STAGE_STRIP, cursor, end, 0, nullptr) || end - *cursor < 2)
         return false;
@@ -167,7 +158,7 @@ MapOccluders* OccludersImport(uint32_t bytes, const void* data) {
     MapOccluders*  o = OccludersCreate();
     const uint8_t* cursor = (const uint8_t*)data;
     const uint8_t* end = cursor + (data ? bytes : 0);
-    if (!ReadHeader(&cursor, end) || !ReadOccluders(o, &cursor, end) ||
+    if (!MsChunkReadHeader(&cursor, end, OCCLUDERS_MAGIC, OCCLUDERS_VERSION) || !ReadOccluders(o, &cursor, end) ||
         !MsChunkRead(MAP_STAGE_STRIP, &cursor, end, MS_CHUNK_END_TAG, nullptr)) {
         delete o;
         return nullptr;
