@@ -1,4 +1,5 @@
-# make run  : install what is missing, build, start Sk.exe under wine
+# make run  : install what is missing, build, start Sk.exe under wine beside the development
+#             login and game servers (ARGS=-authsrv=HOST:PORT points it elsewhere instead)
 # make test : install what is missing, build both targets, run every test under wine
 #             (the log, ending with the ten slowest tests, is left in build/x86_64/test.log)
 # make bench: build and run the benchmarks (x86_64, under wine); ends with the goals met and short
@@ -42,7 +43,7 @@ test: build
 	bash tools/test-env.sh $(BUILD64) bash tools/run-tests.sh $(BUILD64) $(JOBS)
 
 run: deps build64
-	bash tools/test-env.sh $(BUILD64) bash tools/wine-run.sh $(BUILD64)/bin/Sk.exe $(ARGS)
+	bash tools/test-env.sh $(BUILD64) bash tools/dev-run.sh $(BUILD64) $(ARGS)
 
 bench: deps $(BUILD64)/build.ninja
 	bash tools/build-squish.sh $(BUILD64)

@@ -15,9 +15,11 @@ WINESERVER=/usr/lib/wine/wineserver64
 
 xvfb_pid=""
 cleanup() {
+  exec 9>&-
   "$WINESERVER" -k >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" >/dev/null 2>&1
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+  rm -f "$build/.desktop-holder"
   return 0
 }
 trap cleanup EXIT INT TERM
@@ -42,11 +44,22 @@ export LIBGL_ALWAYS_SOFTWARE=1
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p >/dev/null 2>&1 </dev/null
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 </dev/null
+# The desktop process (explorer) is started by the first program that opens a
+# window, keeps that program's error output, and ends a moment after the last
+# program on the desktop: a test that started it would hold its ctest entry
+# open until a pause in the run. Here a program that reads from a pipe stays on
+# the desktop for the whole run, and one that opens a window and ends starts
+# the desktop process, both with their output detached.
+holder="$build/.desktop-holder"
+rm -f "$holder" && mkfifo "$holder"
+/usr/lib/wine/wine64 cmd.exe <"$holder" >/dev/null 2>&1 &
+exec 9>"$holder"
+/usr/lib/wine/wine64 rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1 </dev/null
 # Wine links the user's Desktop, Documents and other shell folders to the
 # Linux home: keep what the tests write there inside the prefix.
 for link in "$WINEPREFIX"/drive_c/users/*/*; do
   if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
 done
-"$@"
+"$@" 9>&-
 rc=$?
 exit $rc

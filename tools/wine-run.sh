@@ -22,4 +22,7 @@ if [ "$rc" -ne 0 ] && [ "$elapsed_ms" -lt 100 ]; then
   "$WINE64" "$@"
   rc=$?
 fi
+# A test program that fails without a word (a crash before its summary) is
+# at least seen with its code.
+[ "$rc" -ne 0 ] && echo "wine-run: $(basename "$1") ended with code $rc after $(( ($(date +%s%N) - start) / 1000000 )) ms" >&2
 exit $rc

@@ -155,6 +155,14 @@ uint32_t NextSequence() {
     return s_sequence.fetch_add(1);
 }
 
+// The millisecond clock contexts run by: the platform's, or a test's.
+std::atomic<uint32_t (*)()> s_clockForTest{nullptr};
+
+uint32_t ClockMs() {
+    uint32_t (*clock)() = s_clockForTest.load();
+    return clock ? clock() : TimeGetRealMs();
+}
+
 uint64_t NowUs() {
     using namespace std::chrono;
     return (uint64_t)duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
@@ -181,12 +189,12 @@ void MakeDueLocked(EventContext* c, uint32_t when) {
 
 void MakeDue(EventContext* c) {
     CCritSectHold hold(&s_events.lock);
-    MakeDueLocked(c, TimeGetRealMs());
+    MakeDueLocked(c, ClockMs());
 }
 
 // Every context due now, without new sequence numbers. Events lock held.
 void AllDueLocked() {
-    uint32_t now = TimeGetRealMs();
+    uint32_t now = ClockMs();
     TArray<EventContext*> all;
     while (EventContext* c = s_events.Top()) {
         RunQueueRemove(c);
@@ -532,7 +540,7 @@ EventContext* ContextCreate(uint32_t flags, EventHandler createHandler, uint32_t
     c->run.owner = c;
     c->wakeRecord.maxWait = MAX_WAIT_MS;
     c->flags = flags;
-    c->now = c->begin = TimeGetRealMs();
+    c->now = c->begin = ClockMs();
     EventQueueSetSource(&c->queue, !(flags & CONTEXT_PLAYBACK));
     c->run.m_sequence = NextSequence();
     c->run.m_time = c->now;
@@ -726,6 +734,8 @@ void EventMouseCaptureBegin(uint32_t button) {
 
 uint32_t EventWorker(uint32_t now, uint32_t threadId) {
     ASSERT(threadId);
+    if (s_clockForTest.load())
+        now = ClockMs();
     uint32_t ticket = NextSequence();
     uint32_t wait = NO_LIMIT;
     bool isInteractive = false;
@@ -745,7 +755,7 @@ uint32_t EventWorker(uint32_t now, uint32_t threadId) {
             wait = 0;
             time = now;
         } else {
-            time = TimeGetRealMs();
+            time = ClockMs();
         }
         if ((int32_t)(ticket - c->run.m_sequence) <= 0 || (int32_t)(time - c->run.m_time) < 0) {
             wait = (int32_t)(c->run.m_time - time) > 0 ? c->run.m_time - time : 0;
@@ -810,6 +820,10 @@ uint32_t EventWorker(uint32_t now, uint32_t threadId) {
     return sleep;
 }
 
+void EventSetClockForTest(uint32_t (*clock)()) {
+    s_clockForTest = clock;
+}
+
 uint32_t EventStreamAppend(EventContext* contextPtr, const void* streamData, uint32_t* streamBytes) {
     ASSERT(contextPtr);
     ASSERT(streamData);
@@ -854,7 +868,7 @@ uint32_t EventRunningContextDescribe(char* text, uint32_t chars) {
     EventContext* c = s_running;
     if (!c || !(c->flags & CONTEXT_INTERACTIVE))
         return 0;
-    uint32_t seconds = (TimeGetRealMs() - c->begin) / 1000;
+    uint32_t seconds = (ClockMs() - c->begin) / 1000;
     StrPrintf(text, chars, "MapId: %u\r\nFlags: 0x%x\r\nElapsedTime: %02u:%02u:%02u\r\n", c->mapId, c->flags,
               seconds / 3600, seconds / 60 % 60, seconds % 60);
     return 1;

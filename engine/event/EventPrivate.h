@@ -31,6 +31,11 @@ void EventTimersRun(EventTimers* timers, uint32_t t);
 // 0 without timers, else 1 and the first due time.
 uint32_t EventTimerFirst(EventTimers* timers, uint32_t* due);
 
+// Test seam: the millisecond clock that contexts run by (their ticks, timers
+// and wake times) in place of the platform's; nullptr gives it back. Set it
+// only while no context exists.
+void EventSetClockForTest(uint32_t (*clock)());
+
 // The interactive context this thread is running: its crash-report text
 // ("Game Context"); 0 when the thread runs none.
 uint32_t EventRunningContextDescribe(char* text, uint32_t chars);

@@ -382,6 +382,10 @@ static void AdvanceFile(TextDecodeData* data, FileEntry* file, uint32_t ms) {
 
 // --- Interface ---------------------------------------------------------------------
 
+uint32_t TextFilesLoadingForTest() {
+    return (uint32_t)DecodeData(TextGetContext())->loadingList.size();
+}
+
 void TextUpdate(uint32_t ms) {
     TextContext* context = TextGetContext();
     TextDecodeData* data = DecodeData(context);

@@ -57,6 +57,8 @@ struct TextContext {
 
 // The current property context's text context (created with it).
 TextContext* TextGetContext();
+// Test seam: string files of the current text context still being read.
+uint32_t     TextFilesLoadingForTest();
 
 // A fresh, empty thread buffer of the current text context.
 CTextBuffer* TextTakeBuffer();

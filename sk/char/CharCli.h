@@ -1,15 +1,222 @@
-// The character client: requests the player makes through the game server.
+// The character client: every character of the current map instance
+// (players, heroes, monsters) as the game server reports them through the
+// character messages, queried by the interface, the agent view and the other
+// game modules, and the player's requests to the game server.
+//
+// Character ids carry their class in the top four bits: monsters from
+// 0x20000000, players from 0x30000000; the low 28 bits index the record
+// table of the class. A player id handed in has no class bits (asserted).
+// Agent id 0 means none.
+//
+// The state is one module context in property slot 11 of the game thread:
+// created with the game's property context, emptied by CharCliContextReset
+// when a map instance ends (the mission client calls it), destroyed with the
+// property context. Game thread only.
 #pragma once
+#include "engine/text/Text.h"
+#include "sk/char/CharCliTypes.h"
+
 #include <cstdint>
 
+// Empties the context between map instances: every record, module state and
+// list goes; the challenges done, the mission bits, the exploration bitmap
+// with its dimensions, the title tiers and the title bits survive.
+void CharCliContextReset();
+
+// The agent the player controls: derived from the mission client's player
+// id and the player records (0 when there is none yet).
+uint32_t CharCliAgentGetControlled();
+
 // Hands the character's preference blob (at most 256 bytes) to the game
-// server for the controlled character.
+// server for the controlled character (client message 75); nothing without
+// a controlled character.
 void CharCliPrefUpload(uint32_t bytes, const void* data);
 // The account name of the character context, or null while none is set.
 const wchar_t* CharCliGetAccountNameData();
 // The character name of a player of the current map instance; null for a
 // player the client does not know.
 const wchar_t* CharCliPlayerGetCharName(uint32_t playerId);
-// The coded display name of a player of the current map instance; null for a
-// player the client does not know.
-const wchar_t* CharCliPlayerGetName(uint32_t playerId);
+
+// --- Agents (the agent must be a character agent unless said) ------------------------------
+
+// The agent's coded name: the own name for the controlled agent, an
+// override name, an activated hero's name, string 3 for an agent the engine
+// does not know, else the monster's or player's coded name.
+CodedString                CharCliAgentGetName(uint32_t agent);
+CharClient::CharacterData* CharCliAgentGetCharacter(uint32_t agent);     // of the display id
+CharClient::CharacterData* CharCliAgentGetOwnCharacter(uint32_t agent);  // ignoring the shown-as id
+CharClient::CharacterData* CharCliCharacterGet(uint32_t charId);
+uint32_t CharCliAgentGetFlags(uint32_t agent);
+uint32_t CharCliAgentGetLevel(uint32_t agent);
+// 1 own side, 2 neutral creatures, 3 enemy, 4 non-combatant of the own
+// team, 5 and 6 own-team monsters of two kinds and the neutral teams.
+uint32_t CharCliAgentGetAllegiance(uint32_t agent);
+// The item in an equipment slot in the agent view's numbering (0..8).
+uint32_t CharCliAgentGetProperty(uint32_t agent, uint32_t prop);
+// The carried bundle item; 0 for none, or for an agent that is no character.
+uint32_t CharCliAgentGetLinkedAgent(uint32_t agent);
+uint32_t CharCliAgentGetScale(uint32_t agent);
+uint32_t CharCliAgentGetSourceValue(uint32_t agent, uint32_t slot);
+uint32_t CharCliAgentGetSourceValue2(uint32_t agent, uint32_t slot);
+bool     CharCliAgentIsDisplayed(uint32_t agent);
+CharClient::MonsterRecord* CharCliDisplayGetMonster(uint32_t agent);
+// The monster's composite part ids not hidden by the agent's mask.
+bool     CharCliCharacterEnumCompositeData(uint32_t agent, uint32_t* cursor, uint32_t* outId);
+uint32_t CharCliGetAgentValue(uint32_t agent);
+// The target rules 0..19 (17 is none) for the controlled agent.
+bool     CharCliAgentCanTarget(uint32_t targetType, uint32_t target);
+
+// --- Players (ids without class bits) --------------------------------------------------------
+
+uint32_t                       CharCliPlayerGetAgent(uint32_t playerId);
+CharClient::CharacterData*     CharCliPlayerGetRecord(uint32_t playerId);
+// The own name for the local player when set; null beyond the table.
+CodedString                    CharCliPlayerGetName(uint32_t playerId);
+const wchar_t*                 CharCliPlayerGetNameText(uint32_t playerId);
+// The first id from 1 up whose name is the text exactly; 0 for none.
+uint32_t                       CharCliPlayerFindByName(const wchar_t* name);
+const CharClient::PlayerGroup* CharCliPlayerGetLeaderGroup(uint32_t playerId);
+uint32_t                       CharCliPlayerGetValue(uint32_t playerId);
+bool                           CharCliIsPvpCharacter();
+
+// --- The controlled character -------------------------------------------------------------------
+
+CharClient::Vec2 CharCliGetControlledFacing();
+bool             CharCliControlledRecentlyTargeted();
+bool             CharCliControlledIsBlocked();
+const wchar_t*   CharCliGetOwnName();
+uint32_t         CharCliGetFormationEnabled();
+uint32_t         CharCliGetBuildParam();
+uint32_t         CharCliGetKind64Agent();
+
+// --- Statistics, values, titles, challenges, markers ------------------------------------------
+
+uint32_t CharCliStatGet(uint32_t stat);
+// Stats 1 and 3: equal 4, stat 3 greater 1, else 0.
+uint32_t CharCliStatCompare();
+uint32_t CharCliGetStatCost(uint32_t index);
+uint32_t CharCliStatGetValue(uint32_t i);
+bool     CharCliStatIsVisible(uint32_t vis);
+uint32_t CharCliGetStatVisBits();
+uint32_t CharCliGetServerPair(uint32_t i);
+void     CharCliGetGuidePoint(CharClient::Point* out);
+void     CharCliExperienceGetSkillRange(uint32_t experience, uint32_t* low, uint32_t* high);
+uint32_t CharCliAppearancePack(uint32_t slot, uint32_t value);
+uint32_t CharCliAppearanceUnpack(uint32_t slot, uint32_t word);
+bool     CharCliSkillFind(uint32_t key, uint32_t key2, uint32_t* cursor, uint32_t* outIndex);
+
+// Enumerations from a cursor the caller starts at 0.
+struct CharCliValueTextOut {
+    const wchar_t* text;
+    uint32_t       value;
+};
+int32_t                   CharCliQuestEnum(uint32_t* cursor);   // -1 at the end
+bool                      CharCliValueTextEnum(uint32_t* cursor, CharCliValueTextOut* out);
+int32_t                   CharCliKeyedTextEnum(uint32_t* cursor);
+uint32_t                  CharCliAgentSetEnum(uint32_t* cursor);   // 0 at the end
+const CharClient::Marker* CharCliMarkerEnum(uint32_t* cursor);
+int32_t                   CharCliTitleEnum(uint32_t* cursor);
+
+const CharClient::Challenge* CharCliQuestGet(uint32_t id);
+// False (0, no point, mission 877) without an active challenge.
+bool                         CharCliQuestGetActive(uint32_t* outId, CharClient::Point* outPoint, uint32_t* outMission);
+const CharClient::KeyedText* CharCliKeyedTextGet(uint32_t key);
+bool                         CharCliMarkerGet(uint32_t markerId, CharClient::Marker* out);
+const CharClient::Title*     CharCliTitleGet(uint32_t index);
+uint32_t                     CharCliTitleGetValue(uint32_t index);
+const CharClient::TitleTier* CharCliTitleGetTier(uint32_t index);
+CodedString                  CharCliTitleGetTierName(uint32_t index, uint32_t flag, bool withRank);
+CodedString                  CharCliTitleFormatRank(uint32_t flags, uint32_t rank);
+
+// --- Exploration and mission bits ------------------------------------------------------------
+
+uint32_t                CharCliMissionGetBits(uint32_t mission);
+uint32_t                CharCliMissionGetAltModeBits(uint32_t mission);
+const uint32_t*         CharCliGetMapDims();
+const TArray<uint32_t>* CharCliGetMapBits();
+// 0..3 the mission bit sets, 4 the fifth.
+const CBitArray*        CharCliGetMissionSet(uint32_t which);
+const CBitArray*        CharCliGetTitleBits();
+
+// --- Requests ------------------------------------------------------------------------------------
+//
+// Requests that return a value give 0 when sent, else why not: the map kind
+// that refuses it (0 for an outpost too), ~(agentFlags >> 4) for a dead
+// character, or the access bit the account lacks. The others do nothing
+// when a precondition fails.
+
+void     CharCliQuestSetActive(uint32_t id);
+void     CharCliQuestClearActive();
+void     CharCliQuestRequest(uint32_t id);
+void     CharCliQuestChallengeRequest(uint32_t id);
+uint32_t CharCliHeroAdd(uint32_t hero);     // hero 1..37, outposts only
+uint32_t CharCliHeroKick(uint32_t hero);    // hero 1..38, outposts only
+void     CharCliHeroDisable(uint32_t hero);
+void     CharCliHeroSetLook(uint32_t hero, uint32_t lookSet);
+void     CharCliSetAgentAiMode(uint32_t agent, uint32_t mode);
+void     CharCliCommandAgentTarget(uint32_t agent, uint32_t target);
+void     CharCliCommandAgent(uint32_t agent);
+void     CharCliHotKeyRequest(uint32_t agent, uint32_t hotKey);
+void     CharCliCompassAgentPoint(uint32_t agent, float x, float y, uint32_t value);
+void     CharCliCompassPoint(float x, float y, uint32_t value);
+// Knots {x, y}; at most 16.
+void     CharCliCompassDraw(uint32_t value, uint32_t count, const uint16_t (*knots)[2]);
+uint32_t CharCliUseSkill(uint32_t agent, uint32_t hotKey, uint32_t target, uint32_t extra);
+void     CharCliSendSkillAction(uint32_t id);
+void     CharCliSkillPlace(uint32_t id);
+void     CharCliRequest93(uint32_t a, uint32_t b);
+void     CharCliTitleRequest(uint32_t title);
+void     CharCliTitlesWindowRequest();
+void     CharCliSkillCaptureRequest();
+void     CharCliSkillCaptureSelect(uint32_t value);
+void     CharCliMoveInDirection(CharClient::Vec2 direction, float distance, float forward, float sideways, bool send);
+void     CharCliMoveToPoint(const CharClient::Point& point);
+void     CharCliTurn(float rotation);   // -1..1
+uint32_t CharCliSetFacing(CharClient::Vec2 vector);
+void     CharCliSetMayTurn(bool on);
+// Sends the position when it moved 1 or more in x or y or changed plane;
+// else returns the plane.
+uint32_t CharCliReportPosition();
+void     CharCliMapPointRequest(const CharClient::Point& point);
+void     CharCliAgentInteract(uint32_t kind, uint32_t agent);
+void     CharCliAgentRequest38(uint32_t agent, uint32_t value);
+void     CharCliAgentRequest39(uint32_t agent, uint32_t value);
+void     CharCliSkillMonitorRequest(uint32_t agent, uint32_t value);
+void     CharCliWeaponBarRequest(uint32_t agent, uint32_t a, uint32_t b);
+void     CharCliCoreAction44(uint32_t agent, uint32_t value);
+void     CharCliSendNoFieldRequest();
+void     CharCliRequest47(uint32_t value);
+void     CharCliGameRequest50(uint32_t a, uint32_t b);
+uint32_t CharCliGameRequest50One(uint32_t a);
+void     CharCliSendLinkRelease();
+void     CharCliGameRequest53(uint32_t value);
+void     CharCliItemRequest(uint32_t item);
+void     CharCliItemToAgent(uint32_t agent, uint32_t item);
+void     CharCliWeaponSetSelect(uint32_t slot);
+void     CharCliCoreAction57(uint32_t agent);
+void     CharCliGuildServiceBuy(uint32_t a, uint32_t b, uint32_t count, const uint32_t* items);
+void     CharCliGuildAdjustFaction(uint32_t a, uint32_t b, uint32_t c);
+void     CharCliGuildRegister(uint32_t a, const wchar_t* name, const wchar_t* tag);
+void     CharCliGuildTabard(uint32_t a, const uint32_t words[7]);
+void     CharCliCoreAction63(uint32_t agent, uint32_t value);
+void     CharCliCoreAction69(uint32_t agent, uint32_t value);
+void     CharCliTemplateRequest(uint32_t agent, uint32_t value);
+void     CharCliAgentRequest72(uint32_t agent);
+void     CharCliRequest73(uint32_t value);
+void     CharCliRequest74(uint32_t value);
+void     CharCliCoreAction79(uint32_t agent);
+void     CharCliTraderRequest(uint32_t value);
+void     CharCliTraderQuote(uint32_t a, uint32_t flag, uint32_t b, uint32_t giveCount, const uint32_t* give,
+                            uint32_t c, uint32_t recvCount, const uint32_t* recv);
+uint32_t CharCliTransactItems(uint32_t kind, uint32_t a, uint32_t giveCount, const uint32_t* giveItems,
+                              const uint32_t* giveQuantities, uint32_t b, uint32_t recvCount,
+                              const uint32_t* recvItems, const uint32_t* recvQuantities);
+void     CharCliAccountNameChange(uint32_t a, const wchar_t* name);
+void     CharCliItemHelper(uint32_t a, uint32_t b, uint32_t c);
+void     CharCliItemHelperAgent(uint32_t agent, uint32_t a, uint32_t b, uint32_t c);
+void     CharCliCoreAction87(uint32_t agent, uint32_t value);
+void     CharCliAgentRequest88(uint32_t agent, uint32_t value);
+void     CharCliNpcDialogue(uint32_t value);
+void     CharCliRequest91(uint32_t value);
+void     CharCliCharCreateRequest(uint32_t a, uint32_t b);
+void     CharCliVote(const wchar_t* name, uint32_t vote);   // vote < 6

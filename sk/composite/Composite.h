@@ -13,3 +13,6 @@ void CompositeUpdatePending(float seconds);
 // The player composite that item models and summaries refer to (reference
 // counted; the previous one is released); null for none.
 void CompositeSetCurrentPlayer(HCompositePlayer composite);
+// The 17-word appearance summary of a player composite (null: the current
+// player's).
+void CompositeGetSummary(const void* composite, uint32_t out[17]);

@@ -356,6 +356,15 @@ uint32_t ConstCostumeGetHat(uint32_t set, uint32_t profession) {
     return s_costumeHat[set - 1].perProfession[profession];
 }
 
+uint32_t ConstCostumeGetAura(bool body, uint32_t set) {
+    if (body) {
+        ASSERT_TEXT(set - 1 < COSTUME_BODY_COUNT, "set - 1 < COSTUME_BODY_COUNT");
+        return s_costumeBody[set - 1].key;
+    }
+    ASSERT_TEXT(set - 1 < COSTUME_HAT_COUNT, "set - 1 < COSTUME_HAT_COUNT");
+    return s_costumeHat[set - 1].key;
+}
+
 const uint32_t* ConstUnlockFind(uint32_t key) {
     const uint32_t(*row)[5] = std::lower_bound(s_unlock, s_unlock + CONST_UNLOCKS, key,
                                                [](const uint32_t(&r)[5], uint32_t k) { return r[0] < k; });

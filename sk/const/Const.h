@@ -197,6 +197,8 @@ uint32_t ConstCostumeFindBodySet(uint32_t key, uint32_t profession);
 uint32_t ConstCostumeFindHatSet(uint32_t key, uint32_t profession);
 uint32_t ConstCostumeGetBodySlot(uint32_t set, uint32_t profession, uint32_t slot);
 uint32_t ConstCostumeGetHat(uint32_t set, uint32_t profession);
+// The set's own word: the aura its wearer shows (CONST_AURAS: none).
+uint32_t ConstCostumeGetAura(bool body, uint32_t set);
 
 // Unlock board: the row with the key (rows sorted by word 0), or null.
 const uint32_t* ConstUnlockFind(uint32_t key);

@@ -8,3 +8,5 @@ void FriendShutdown();
 void FriendSetPlayerStatus(uint32_t status);
 // Empties the friend table (before a new login).
 void FriendCliReset();
+// True when the name's friend-list entry says it is ignored.
+bool FriendCliIsIgnored(const wchar_t* name);

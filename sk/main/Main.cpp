@@ -197,6 +197,7 @@ void MainOnCreate(const EventMsg* msg, const void* payload) {
     EventSetHandler(EVENT_TICK, MainOnTick, 0);
     EventSetMaxFps(60);
     MainSeedRandom();
+    MainWireModules();
     TextSetStringCount(TEXT_STRING_COUNT, ConstTextGetSecurityBits());
     MainTextStartup();
     ModelSetKeepCache(1);

@@ -23,6 +23,10 @@ void MainFixTerritory();
 // Makes every module that registers itself before main part of the program.
 void MainLinkModules();
 
+// Game thread, at start-up: what the character client asks of the session
+// modules, the interface and the game-server connection.
+void MainWireModules();
+
 // Game thread, after TextSetStringCount: the text layer's download function,
 // the string files of every language and the preferred text language.
 void MainTextStartup();

@@ -1,9 +1,57 @@
 // The mission client: the account and character the interface plays, play
-// and travel requests, and reconnecting to a game. Game thread.
+// and travel requests, joining the game server and the map instance it
+// hands out, leaving it, and reconnecting to a game. Game thread.
+//
+// Play road: a play request asks the login server to travel (its result is
+// network event 29, with the game server's address); the client then joins
+// that address (the network client connects on its client port; event 30)
+// and broadcasts
+// UI_MSG_PLAY_RESULT {0, address, 0} and UI_MSG_LOADING_START; a failure of
+// either step broadcasts UI_MSG_PLAY_RESULT with its code. The game server
+// then names the instance (mission message 414) and the map to load (425),
+// which is broadcast as UI_MSG_MAP_LOAD. When the game-server connection
+// closes (event 31), the character client's context is reset and
+// UI_MSG_GAME_LEFT {code} broadcast.
+//
+// The two mission rows read here (the other rows carry no meaning for this
+// client yet):
+//   414 instance: u32/5 map word, u16 mission, u8 map kind (0 outpost,
+//       1 game map, 2 none), u32 player id, u8 player flags (bit 0 observer,
+//       bit 1 PvP flagged), u8 district;
+//   425 map load: u32/5 map file id, u16 mission, u8 map kind, u32 player
+//       id, u8 player flags, u8 district, u32 music word, u32x2/1 start x, y,
+//       u16 start yaw (1/65536 turns), u8 start plane, u8 load flags, str20
+//       district name, blk8 (unused).
+// Server values are outside input: a map kind above 2 reads as none, a
+// player id with class bits or beyond 4095 as none, a map file id that no
+// pseudo path can hold loads no map.
 #pragma once
+#include "base/os/win32/exe/ExeAddr.h"
+
 #include <cstdint>
 
-constexpr uint32_t MISSION_NONE = 877;
+constexpr uint32_t MISSION_NONE         = 877;
+constexpr uint32_t MISSION_MAP_NONE     = 2;
+constexpr uint32_t MISSION_MAX_PLAYER_ID = 0x1000;
+
+// UI_MSG_PLAY_RESULT's record.
+struct MissionPlayResult {
+    uint32_t      code;
+    ExeAddrRecord address;
+    uint32_t      flag;
+};
+static_assert(sizeof(MissionPlayResult) == 32, "play result record");
+
+// UI_MSG_MAP_LOAD's record; the interface writes its result (0 loaded).
+struct MissionMapLoad {
+    const wchar_t* fileName;   // the archive pseudo path of the map file (kept until the next load)
+    uint32_t       mapWord;
+    uint32_t       music;
+    float          startX, startY;
+    float          yaw;        // radians
+    uint32_t       flags;
+    uint32_t*      result;
+};
 
 void           MissionCliStartup();
 void           MissionCliShutdown();
@@ -12,6 +60,7 @@ void           MissionCliSetAccountName(const wchar_t* name);
 const wchar_t* MissionCliGetAccountName();
 // The character the next play request is for.
 void           MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name);
+const wchar_t* MissionCliGetCharacterName();
 void           MissionCliPrepareCharCreate(uint32_t pvp);
 void           MissionCliResetAccessCache();
 // The player id of the player in the current map instance; 0 outside one.
@@ -46,3 +95,19 @@ void     MissionCliPlayGameType(uint32_t gameType, const uint8_t target[16]);
 
 // The address of the game server of the current game (all zero for none).
 void MissionCliGetGameServerAddress(uint8_t address[24]);
+
+// The current map instance: map kind (0 outpost, 1 game map, 2 none), its
+// mission (877 none), the parties of a team (none here yet: 0), and the
+// account's access masks (bit n: chapter n), computed once per account.
+uint32_t MissionCliGetMap();
+uint32_t MissionCliGetMission();
+uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
+uint32_t MissionCliGetPvpAccess();
+uint32_t MissionCliGetPvmAccess();
+// Leaves the current game: the game server is told (message 9) and the
+// connection closes; the rest follows the closure.
+void     MissionCliLeaveGame();
+
+// Test seam: the interface broadcasts go to proc (null: the frames again).
+typedef void (*MissionBroadcastProc)(uint32_t msgId, void* param);
+void MissionCliSetBroadcastForTest(MissionBroadcastProc proc);

@@ -1,7 +1,16 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
-// 142-157) and 67 it receives (codes 371-438), registered before main. Until the mission client exists
-// every received message is accepted as it is.
+// 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414) and map-load
+// (425) rows go to the mission client's handler; every other received message is accepted as it is.
+#include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
+
+static MsgDispatchProc s_handler;
+
+void MissionMsgSetHandler(MsgDispatchProc handler) { s_handler = handler; }
+
+static uint32_t MissionMsgOnRow(const void* record, void* param) {
+    return s_handler ? s_handler(record, param) : 1;
+}
 
 // Client to server.
 static const MsgField s_send142[] = { 142 };
@@ -174,7 +183,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv411, MSG_ROW_WORDS(s_recv411), MsgDispatchAccept },
     { s_recv412, MSG_ROW_WORDS(s_recv412), MsgDispatchAccept },
     { s_recv413, MSG_ROW_WORDS(s_recv413), MsgDispatchAccept },
-    { s_recv414, MSG_ROW_WORDS(s_recv414), MsgDispatchAccept },
+    { s_recv414, MSG_ROW_WORDS(s_recv414), MissionMsgOnRow },
     { s_recv415, MSG_ROW_WORDS(s_recv415), MsgDispatchAccept },
     { s_recv416, MSG_ROW_WORDS(s_recv416), MsgDispatchAccept },
     { s_recv417, MSG_ROW_WORDS(s_recv417), MsgDispatchAccept },
@@ -185,7 +194,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv422, MSG_ROW_WORDS(s_recv422), MsgDispatchAccept },
     { s_recv423, MSG_ROW_WORDS(s_recv423), MsgDispatchAccept },
     { s_recv424, MSG_ROW_WORDS(s_recv424), MsgDispatchAccept },
-    { s_recv425, MSG_ROW_WORDS(s_recv425), MsgDispatchAccept },
+    { s_recv425, MSG_ROW_WORDS(s_recv425), MissionMsgOnRow },
     { s_recv426, MSG_ROW_WORDS(s_recv426), MsgDispatchAccept },
     { s_recv427, MSG_ROW_WORDS(s_recv427), MsgDispatchAccept },
     { s_recv428, MSG_ROW_WORDS(s_recv428), MsgDispatchAccept },

@@ -641,3 +641,15 @@ void PrefRecommendGraphics(bool useDevice, PrefGraphicsRecommendation* out) {
         in = {};
     PrefRecommendGraphicsFrom(in, out);
 }
+
+// Set before main (static initialisation of the character client), so it
+// lives outside the state that PrefInitialize resets.
+static PrefUploadProc s_charUploadProc;
+
+void PrefSetCharUploadProc(PrefUploadProc proc) {
+    s_charUploadProc = proc;
+}
+
+PrefUploadProc PrefGetCharUploadProc() {
+    return s_charUploadProc;
+}

@@ -138,6 +138,10 @@ void PrefResetServerData();
 // applied up to the entry that fails. Nothing is saved.
 void PrefApplyAccountData(uint32_t bytes, const void* data);
 void PrefApplyCharData(uint32_t bytes, const void* data);
+// Where the character blob goes up (the character client sets it before
+// main; none: the blob is not sent).
+typedef void (*PrefUploadProc)(uint32_t bytes, const void* data);
+void PrefSetCharUploadProc(PrefUploadProc proc);
 
 // --- Reading ---------------------------------------------------------------
 

@@ -37,6 +37,8 @@ void     PrefSetLocalWriteProc(PrefLocalWriteProc proc);
 // Test hook: forgets the inputs PrefSetGraphicsInputs handed over.
 void     PrefForgetGraphicsInputs();
 void     PrefLoadLocal();
+// What PrefSetCharUploadProc set (null: none).
+PrefUploadProc PrefGetCharUploadProc();
 
 // Outside services. The product's table is in its own file so that a test
 // executable can define g_prefServices with fakes instead.

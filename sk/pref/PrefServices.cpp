@@ -4,7 +4,6 @@
 #include "sk/pref/PrefInt.h"
 #include "base/rtl/Time.h"
 #include "engine/frame/Frame.h"
-#include "sk/char/CharCli.h"
 #include "sk/net/cli/GcApi.h"
 
 namespace {
@@ -20,6 +19,11 @@ void RealSetKeyRemap(const uint32_t* keys) {
     FrameSetKeyRemapTable(KEYS, table);
 }
 void RealUploadAccount(uint32_t bytes, const void* data) { GcApiUploadAuthData(bytes, data); }
+// The character client stands above the preferences: it hands its upload in.
+void RealUploadChar(uint32_t bytes, const void* data) {
+    if (PrefUploadProc upload = PrefGetCharUploadProc())
+        upload(bytes, data);
+}
 // The graphics device binds its interface to the thread that first uses it,
 // which is the game thread's; the store runs first on the main thread, so it
 // asks nothing and recommends from no capabilities until the interface
@@ -31,6 +35,6 @@ bool RealGraphicsInputs(bool, PrefGraphicsInputs*) { return false; }
 extern const PrefServices g_prefServices;
 const PrefServices g_prefServices = {
     TimeGetMs,         RealTimerAdd,      RealTimerRemove,        RealIsPlayback,    RealBroadcast,
-    RealSetKeyRemap,   GcApiGetAccountRegion, RealUploadAccount, CharCliPrefUpload, RealGraphicsInputs,
+    RealSetKeyRemap,   GcApiGetAccountRegion, RealUploadAccount, RealUploadChar, RealGraphicsInputs,
 };
 

@@ -12,6 +12,7 @@
 #pragma once
 #include "tests/base/os/win32/exe/LoopbackServer.h"
 #include "tests/net/msg/MsgTestPeer.h"
+#include "tests/support/GcTestRecord.h"
 
 #include "base/os/win32/exe/Exe.h"
 #include "base/rtl/File.h"
@@ -41,26 +42,17 @@
 
 constexpr int32_t GC_TEST_AUTH_CHANNEL = 0x83;
 constexpr int32_t GC_TEST_GAME_CHANNEL = 0x80;
+// The loopback game server's channel: every row of the client's game-server
+// channel (control and every module's), reversed.
+constexpr int32_t GC_TEST_LOOPBACK_CHANNEL = 0x84;
 
 // --- Server side ------------------------------------------------------------
-
-struct GcTestRecord {
-    uint32_t    code;
-    std::string bytes;   // the whole record, code first
-    uint32_t U32(uint32_t offset) const {
-        uint32_t v = 0;
-        if (offset + 4 <= bytes.size())
-            memcpy(&v, bytes.data() + offset, 4);
-        return v;
-    }
-    std::wstring Str(uint32_t offset) const { return std::wstring((const wchar_t*)(bytes.data() + offset)); }
-};
 
 class CGcTestServer;
 
 inline std::vector<MsgSendDef>& GcTestSendRows(int32_t channel) {
-    static std::vector<MsgSendDef> rows[2];
-    return rows[channel == GC_TEST_AUTH_CHANNEL ? 0 : 1];
+    static std::vector<MsgSendDef> rows[3];
+    return rows[channel == GC_TEST_AUTH_CHANNEL ? 0 : channel == GC_TEST_LOOPBACK_CHANNEL ? 2 : 1];
 }
 
 inline uint32_t GcTestDispatch(const void* record, void* param);
@@ -219,6 +211,23 @@ public:
             Feed(bytes);
         }
     }
+    // Receives what arrives within ms; false once the client closed.
+    bool Pump(uint32_t ms) {
+        SetTimeout(ms);
+        char buffer[4096];
+        int  got = recv(m_server.Client(), buffer, (int)sizeof(buffer), 0);
+        int  error = got < 0 ? WSAGetLastError() : 0;
+        SetTimeout(TEST_WAIT_MS);
+        if (got > 0)
+            Feed(std::string(buffer, (size_t)got));
+        return got > 0 || (got < 0 && error == WSAETIMEDOUT);
+    }
+    // The records received and not taken yet, oldest first.
+    std::vector<GcTestRecord> TakeReceived() {
+        std::vector<GcTestRecord> records(m_received.begin(), m_received.end());
+        m_received.clear();
+        return records;
+    }
     // The codes that arrive within ms and were not taken yet.
     std::vector<uint32_t> Drain(uint32_t ms = 300) {
         SetTimeout(ms);
@@ -362,7 +371,7 @@ public:
     ~CGcGameThread() {
         Run([] { GcApiShutdown(); });
         EventShutdown();
-        m_run.wait_for(std::chrono::seconds(10));
+        m_run.wait_for(TEST_WAIT);
         s_current = nullptr;
     }
     CGcGameThread(const CGcGameThread&) = delete;
@@ -379,7 +388,7 @@ public:
         auto future = j.done.get_future();
         Job* pointer = &j;
         EventPost(m_context, 0, JOB, &pointer, sizeof(pointer));
-        ASSERT_EQ(std::future_status::ready, future.wait_for(std::chrono::seconds(20)));
+        ASSERT_EQ(std::future_status::ready, future.wait_for(TEST_WAIT));
     }
     template <class T>
     T Get(std::function<T()> query) {
@@ -410,6 +419,7 @@ public:
         }
         return true;
     }
+    EventContext* Context() const { return m_context; }
     uint32_t Count(uint32_t id) {
         std::lock_guard<std::mutex> lock(m_lock);
         uint32_t n = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <process.h>
 #include <cstring>
 #include <cwchar>
 #include <stdexcept>
@@ -90,5 +91,13 @@ int main(int argc, char** argv) {
     if (HANDLE thread = CreateThread(nullptr, 0, DismissErrorDialogs, nullptr, 0, nullptr))
         CloseHandle(thread);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // The program's own ending (atexit procedures, static destructors,
+    // flushed streams), then the process ends at once. Under wine, a process
+    // that ends the usual way runs its host libraries' exit code after the
+    // wine server counts it as gone, and on a loaded machine the server kills
+    // it before that is done: the exit code would be lost to the kill.
+    _cexit();
+    TerminateProcess(GetCurrentProcess(), (UINT)result);
+    return result;
 }

@@ -10,6 +10,7 @@
 // take seconds for what normally takes milliseconds, and a passing wait ends
 // as soon as the condition holds.
 constexpr uint32_t TEST_WAIT_MS = 30000;
+constexpr std::chrono::milliseconds TEST_WAIT{TEST_WAIT_MS};
 
 inline bool TestWaitFor(const std::function<bool()>& condition,
                         std::chrono::milliseconds limit = std::chrono::milliseconds(TEST_WAIT_MS)) {

@@ -22,3 +22,21 @@ struct ItemType {
 const ItemType* ItemCliGetType(uint32_t type);
 // The type's kind as a bit (1 << kind), 0 for kind 9.
 uint32_t ItemCliGetKindBit(uint32_t type);
+
+// --- Items and inventories (the answers the game session needs so far) ---------------
+
+// An item's constant record as the game session reads it.
+struct ItemCliData {
+    uint32_t key;        // the record's first word
+    uint32_t lookCode;   // its look code byte
+    uint32_t dye;        // its 16-bit dye word
+    uint32_t type;       // its item type byte (6: a carried bundle; 46: none)
+};
+// False and a record of type 46 for an item the client does not know (every
+// item, until the inventory is kept).
+bool     ItemCliGetData(uint32_t item, ItemCliData* out);
+uint32_t ItemCliGetQuantity(uint32_t item);
+// The item in an equipment slot (0..8) of an inventory; 0 for none.
+uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot);
+// The inventory of the player's own character; 0 for none.
+uint32_t ItemCliGetPlayerInventoryId();

@@ -19,6 +19,9 @@
 #include "sk/const/ConstText.h"
 #include "sk/download/DnBloat.h"
 #include "sk/download/Download.h"
+#include "sk/main/provisional/NotYet.h"
+
+#include <cstring>
 
 // --- Downloader: single-instance lock and the data archive --------------
 
@@ -70,3 +73,7 @@ int      DiagRun(const wchar_t*) { return 0; }
 void CompositeStartup() {}
 void CompositeShutdown() {}
 void CompositeSetCurrentPlayer(HCompositePlayer) {}
+void CompositeGetSummary(const void*, uint32_t out[17]) {
+    NOT_YET("CompositeGetSummary");
+    memset(out, 0, 17 * sizeof(uint32_t));
+}

@@ -1,7 +1,8 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
 // have yet: composites, character models, the character select screen, the
 // PvP/PvE page and the download indicator. Character select lists the
-// account's character names. Each block goes when its module lands.
+// account's character names and plays the one clicked. Each block goes when
+// its module lands.
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
@@ -10,7 +11,9 @@
 #include "sk/download/Download.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/ui/UiCardSelect.h"
+#include "sk/ui/UiGame.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
@@ -49,8 +52,8 @@ void  CharModelMakeCurrentPlayer(CCharModel*) {}
 
 // --- Screens ---------------------------------------------------------------------------
 
-// Character select: the account's character names, one text a line from the
-// top left, in the login server's order.
+// Character select: the account's character names, one button a line from
+// the top left, in the login server's order; a click plays that character.
 uint32_t CharSelectProc(const FrameMsgHdr* hdr, void* param, void* result) {
     constexpr float LEFT = 40.0f, TOP = 60.0f, LINE = 30.0f, WIDTH = 400.0f;
     switch (hdr->msgId) {
@@ -61,8 +64,21 @@ uint32_t CharSelectProc(const FrameMsgHdr* hdr, void* param, void* result) {
             wchar_t name[21] = {};
             for (uint32_t k = 0; k < 20 && character.name[k]; ++k)
                 name[k] = character.name[k];
-            uint32_t text = FrameCreate(hdr->frameId, 0, i, CtlTextProc, nullptr, nullptr);
-            CtlTextSetText(text, name);
+            uint32_t button = FrameCreate(hdr->frameId, 0, i, CtlBtnProc, nullptr, nullptr);
+            CtlBtnSetText(button, name);
+        }
+        break;
+    }
+    case FRAME_MSG_NOTIFY: {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        GcApiCharacter        character;
+        if (n && n->notifyId == CTLBTN_NOTIFY_CLICKED && GcApiGetCharacter(n->childCode, &character)) {
+            wchar_t name[21] = {};
+            for (uint32_t k = 0; k < 20 && character.name[k]; ++k)
+                name[k] = character.name[k];
+            MissionCliSetCharacter(character.id, name);
+            UiPlay(FrameGetParent(FrameGetParent(hdr->frameId)), MISSION_NONE, nullptr, 1, 0, nullptr);
+            return 1;
         }
         break;
     }

@@ -14,7 +14,6 @@
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
-#include "sk/mission/MissionCli.h"
 #include "sk/chat/Chat.h"
 #include "sk/ui/UiDistrictCounts.h"
 #include "sk/ui/UiGame.h"
@@ -48,7 +47,7 @@ void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 void ModelEffectsStartup(const wchar_t*) { NOT_YET("ModelEffectsStartup"); }
 
-// --- Session modules: chat log, chat, friends, downloads, mission client --------------
+// --- Session modules: chat log, chat, friends, downloads ------------------------------
 
 void ChatLogClear() {}
 void ChatLogEnable() {}
@@ -62,40 +61,11 @@ void FriendStartup() {}
 void FriendShutdown() {}
 void FriendSetPlayerStatus(uint32_t) {}
 void FriendCliReset() {}
+bool FriendCliIsIgnored(const wchar_t*) { return false; }
 void DownloadSetMode(uint32_t) {}
 void DownloadFetchQueued() {}
 void DownloadCancelAll() {}
 
-void           MissionCliStartup() { NOT_YET("MissionCliStartup"); }
-void           MissionCliShutdown() {}
-static wchar_t s_accountName[256];
-void           MissionCliSetAccountName(const wchar_t* name) {
-    wcsncpy(s_accountName, name ? name : L"", 255);
-    s_accountName[255] = 0;
-}
-const wchar_t* MissionCliGetAccountName() { return s_accountName; }
-void           MissionCliPrepareCharCreate(uint32_t) {}
-void           MissionCliResetAccessCache() {}
-uint32_t       MissionCliGetPlayerId() { return 0; }
-void           MissionCliQueryFlags() {}
-bool           MissionCliCanReconnect(const uint8_t*) { return false; }
-void           MissionCliForgetReconnect() {}
-bool           MissionCliReconnect() { return false; }
-void           MissionCliCancelPlay() {}
-void           MissionCliRetryPlay() {}
-bool           MissionCliIsInGame() { return false; }
-bool           MissionCliIsLeaving() { return false; }
-bool           MissionCliIsObserving() { return false; }
-bool           MissionCliIsPvpFlagged() { return false; }
-uint32_t       MissionCliGetPlayerMission() { return MISSION_NONE; }
-uint32_t       MissionCliGetGameType(uint32_t, uint32_t) { return 0; }
-uint32_t       MissionCliGetClientDataType(uint32_t) { return 0; }
-void           MissionCliSendTravelGuid(const uint8_t*, uint32_t) {}
-void           MissionCliSendTravelMission(uint32_t, int32_t, uint32_t, int32_t, uint32_t) {}
-void           MissionCliSendTravelBack(uint32_t) {}
-void           MissionCliRedirectMission(uint32_t, uint32_t, int32_t, uint32_t, int32_t) { NOT_YET("MissionCliRedirectMission"); }
-void           MissionCliPlayGameType(uint32_t, const uint8_t*) { NOT_YET("MissionCliPlayGameType"); }
-void           MissionCliGetGameServerAddress(uint8_t address[24]) { memset(address, 0, 24); }
 
 // --- Interface services: languages, district counts, camera, screenshots ---------------
 

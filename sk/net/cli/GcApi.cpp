@@ -300,6 +300,11 @@ void GcApiResetAccountState() {
     s_account.authDataError = NET_PENDING;
 }
 
+void GcApiLeaveGame() {
+    GcApiCancelMask(GC_TYPE_TRAVEL | GC_CANCEL_LEAVE);
+    GcApiKickQueue();
+}
+
 void GcApiLogout() {
     GcApiCancelMask(GC_CANCEL_ALL);
     GcApiKickQueue();

@@ -346,6 +346,9 @@ void GcApiTravel(uint32_t a, uint32_t b, uint32_t c, int32_t region, const wchar
 void GcApiTravelDefault();
 void GcApiJoinGame(uint32_t a, uint32_t b, const ExeAddrRecord* address, uint32_t c, uint32_t d, uint32_t e);
 
+// Leaves the game server: pending travel and join requests are cancelled,
+// the leave message (9) goes out and the connection closes.
+void GcApiLeaveGame();
 void GcApiLogout();
 // Cancels the requests of that number (low 16 bits of the type).
 void GcApiCancelRequests(uint32_t number);

@@ -25,6 +25,7 @@ constexpr int32_t GC_GAME_CHANNEL = 0;
 
 extern const GcCatalogue GC_ACCOUNT_MSG_CATALOGUE;
 extern const GcCatalogue GC_AGENT_MSG_CATALOGUE;
+extern const GcCatalogue GC_CHAR_MSG_CATALOGUE;
 extern const GcCatalogue GC_CINEMATIC_MSG_CATALOGUE;
 extern const GcCatalogue GC_GADGET_MSG_CATALOGUE;
 extern const GcCatalogue GC_GUILD_MSG_CATALOGUE;

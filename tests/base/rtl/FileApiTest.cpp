@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/rtl/File.h"
 
 #include <windows.h>
@@ -79,15 +80,12 @@ TEST(FileApi, StandAloneFilesAndBadPaths) {
     EXPECT_EQ(nullptr, FileOpen(tooLong.c_str(), FILE_OPEN_READ, &error));
     EXPECT_EQ(uint32_t(FILE_ERROR_BAD_PATH), error);
     // The write finishes in the background; until then the file is in use.
-    bool deleted = false;
-    for (int i = 0; i < 200 && !deleted; ++i) {
-        deleted = FileDeletePath(path.c_str(), &error);
-        if (!deleted) {
-            EXPECT_EQ(uint32_t(FILE_ERROR_IN_USE), error);
-            Sleep(10);
-        }
-    }
-    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(TestWaitFor([&] {
+        if (FileDeletePath(path.c_str(), &error))
+            return true;
+        EXPECT_EQ(uint32_t(FILE_ERROR_IN_USE), error);
+        return false;
+    }));
     EXPECT_FALSE(FileDeletePath(path.c_str(), &error));
 }
 

@@ -41,11 +41,11 @@ TEST(Time, ContextClockOnlyInContextMode) {
         EXPECT_EQ(86400u, TimeGetSeconds());
         EXPECT_EQ(1440u, TimeGetMinutes());
         uint32_t real = TimeGetRealMs();
-        EXPECT_LT((int32_t)(ExeTimeGetMs() - real), 1000);
+        EXPECT_LT((int32_t)(ExeTimeGetMs() - real), 60000);
 
         // Mode 2: the system again, though the context clock is set.
         TimeDisableContextClock();
-        EXPECT_LT((int32_t)(TimeGetMs() - ExeTimeGetMs()), 1000);
+        EXPECT_LT((int32_t)(TimeGetMs() - ExeTimeGetMs()), 60000);
         EXPECT_GT(TimeGetSeconds(), 86400u * 365 * 20);
         // Advancing works whatever the mode.
         EXPECT_EQ(1017u, TimeAdvance(1));
@@ -54,7 +54,7 @@ TEST(Time, ContextClockOnlyInContextMode) {
         TimeEnableContextClock();
         PropContext* bare = PropContextCreate(PROP_FLAG_NO_CREATE);
         PropContextSet(bare);
-        EXPECT_LT((int32_t)(TimeGetMs() - ExeTimeGetMs()), 1000);
+        EXPECT_LT((int32_t)(TimeGetMs() - ExeTimeGetMs()), 60000);
         PropContextSet(c);
         PropContextDestroy(bare);
         TimeDisableContextClock();

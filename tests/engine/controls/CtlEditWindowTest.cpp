@@ -150,16 +150,20 @@ TEST(CtlEditWindowChild, DISABLED_TypingTabEnterAndTheClipboard) {
         "1:7", "1:11", "1:8", "3:7", "3:11", "3:8",       // copied "hi" on the way round
         "4:7", "4:6 hi",
     };
-    EXPECT_TRUE(TestWaitFor([&] { return NoteCount() >= expect.size(); }));
-    std::this_thread::sleep_for(100ms);
+    // A last key marks the end: whatever the input above caused comes before
+    // its note.
+    PostType(window, L'z');
+    EXPECT_TRUE(TestWaitFor([&] { return NoteCount() > expect.size(); }));
     {
         std::lock_guard<std::mutex> hold(s_run.lock);
-        EXPECT_EQ(expect, s_run.notes);
+        ASSERT_FALSE(s_run.notes.empty());
+        EXPECT_EQ("4:6 hiz", s_run.notes.back());
+        EXPECT_EQ(expect, std::vector<std::string>(s_run.notes.begin(), s_run.notes.end() - 1));
     }
     TArray<wchar_t> clip;
     EXPECT_EQ(std::wstring(L"hi"), OsClipboardGetText(16, &clip));
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
     EXPECT_EQ(0u, FrameGetCount());
     FrameReleaseIds();
 }

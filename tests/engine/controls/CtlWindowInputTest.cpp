@@ -207,7 +207,7 @@ TEST(CtlWindowInput, DropListAndListFromPostedWindowMessages) {
               std::vector<std::string>(list.begin(), list.begin() + std::min<size_t>(5, list.size())));
 
     PostMessageA(s_run.window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
     EXPECT_EQ(0u, FrameGetCount());
     for (int i = 0; i < 4; ++i)
         DecodeSetText(kCoded[i][0], nullptr);

@@ -146,7 +146,7 @@ TEST(DlgMsgWindow, PostedClicksReachTheLinkAndTheOkButton) {
     ASSERT_TRUE(TestWaitFor([] { return !Now().box; }));
 
     PostMessageA(s_run.window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
     EXPECT_EQ(0u, FrameGetCount());
     DecodeSetText(kCoded[0], nullptr);
     DecodeSetMode(DECODE_AT_PUMP);

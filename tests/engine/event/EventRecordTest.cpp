@@ -4,6 +4,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Product.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ std::string Header(uint32_t magic, uint32_t buildId) {
 
 // Runs the program's main loop until the last context ends; false (after a
 // shutdown request) when it did not end within the limit.
-bool RunToEnd(std::chrono::milliseconds limit = 10000ms) {
+bool RunToEnd(std::chrono::milliseconds limit = std::chrono::milliseconds(TEST_WAIT_MS)) {
     std::future<void> run = std::async(std::launch::async, [] { ExeRun(); });
     if (run.wait_for(limit) == std::future_status::ready)
         return true;

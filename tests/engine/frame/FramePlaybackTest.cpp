@@ -4,6 +4,7 @@
 #include "base/rtl/Path.h"
 #include "engine/event/EventPrivate.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include <future>
 
@@ -36,7 +37,7 @@ void OnCreate(const EventMsg*, const void*) {
 // The main loop until the last context ends (asked to end after 10 s).
 void RunProgram() {
     std::future<void> run = std::async(std::launch::async, [] { ExeRun(); });
-    bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    bool ended = run.wait_for(TEST_WAIT) == std::future_status::ready;
     EXPECT_TRUE(ended);
     if (!ended)
         EventShutdown();

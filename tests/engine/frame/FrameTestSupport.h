@@ -7,6 +7,7 @@
 // destroy, veto or re-register from inside a message.
 #pragma once
 #include "engine/frame/FrPrivate.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ public:
     ~TestRunGuard() {
         if (m_run.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             m_close();
-            m_run.wait_for(std::chrono::seconds(5));
+            m_run.wait_for(TEST_WAIT);
         }
         if (m_after)
             m_after();

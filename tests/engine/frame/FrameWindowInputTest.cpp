@@ -92,7 +92,7 @@ TEST(FrameWindowInput, PostedWindowMessagesReachTheFocusAndTheFrameUnderTheMouse
         EXPECT_EQ((std::vector<std::string>{"29 3 1 104105"}), ime);
     }
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
     EXPECT_EQ(0u, FrameGetCount());
     FrameReleaseIds();
 }

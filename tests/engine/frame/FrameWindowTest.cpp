@@ -6,11 +6,14 @@
 
 #include "base/os/win32/exe/Exe.h"
 #include "engine/event/Event.h"
+#include "engine/event/EventPrivate.h"
 #include "engine/gr/dx9/DxWindow.h"
 
 #include <windows.h>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -31,8 +34,12 @@ struct WindowRun {
 };
 WindowRun s_run;
 
-// A loaded machine may take seconds to start the context and show a window.
-constexpr std::chrono::milliseconds kSlowStart = std::chrono::seconds(30);
+// The context runs by a clock the test moves on, a step at a time: every
+// frame sees exactly the time the test gave it.
+std::atomic<uint32_t> s_clock{0x10000};
+std::atomic<uint32_t> s_steps{0};   // passes that saw a step, counted after the frame system drew
+uint32_t TestClock() { return s_clock.load(); }
+constexpr uint32_t kStepMs = 50;
 
 uint32_t Watcher(const FrameMsgHdr* hdr, void* param, void*) {
     if (hdr->msgId == FRAME_MSG_UPDATE)
@@ -50,11 +57,19 @@ void OnQuit(const EventMsg*, const void*) {
     s_run.shutDown = true;
 }
 
+void OnRenderDone(const EventMsg*, const void* payload) {
+    uint32_t elapsed;
+    memcpy(&elapsed, payload, sizeof(elapsed));
+    if (elapsed)
+        s_steps++;
+}
+
 void OnCreate(const EventMsg*, const void*) {
     s_run.window = (HWND)DxWindowCreate(L"Frames", 320, 240, 0);
     s_run.device = (HGrDevice)HandleCreate(new CTestDevice, "HGrDevice", HandleKey("grdv"), nullptr, nullptr);
     FrameInitialize(s_run.device);
     EventSetHandler(EVENT_QUIT, OnQuit, 0);
+    EventSetHandler(EVENT_RENDER, OnRenderDone, -1);   // after the frame system's
     uint32_t watcher = FrameCreate(0, 0, 0, Watcher, nullptr, nullptr);
     FrameRegisterMsg(watcher, FRAME_MSG_UPDATE);
     FrameRegisterMsg(watcher, FRAME_MSG_RENDER);
@@ -65,30 +80,65 @@ uint32_t Renders() {
     return (uint32_t)s_run.renders.size();
 }
 
+// Moves the clock on by a step, once the context has run the pass that saw
+// the step before; false when no pass came.
+bool Step(uint32_t count = 1) {
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t seen = s_steps;
+        s_clock += kStepMs;
+        if (!TestWaitFor([&] { return s_steps != seen; }))
+            return false;
+    }
+    return true;
+}
+
+// Steps until the condition holds after a step; false after `limit` steps.
+bool StepUntil(const std::function<bool()>& condition, uint32_t limit = 200) {
+    for (uint32_t i = 0; i < limit; ++i) {
+        if (!Step())
+            return false;
+        if (condition())
+            return true;
+    }
+    return false;
+}
+
+// The program ends when its window closes; its context runs only while the
+// clock moves on.
+bool CloseAndEnd(std::future<void>& run) {
+    if (s_run.window)
+        PostMessageA(s_run.window, WM_CLOSE, 0, 0);
+    else
+        EventShutdown();
+    return TestWaitFor([&] {
+        s_clock += kStepMs;
+        return run.wait_for(0s) == std::future_status::ready;
+    });
+}
+
 // The render window starts hidden, so the screen has no size until it is
 // shown: the ticks run, nothing is drawn, and the gathered time goes to the
-// first render, as after a restore.
+// first render, as after a restore. The window is shown and minimised with
+// posted commands: its thread handles them on the passes the test steps.
 TEST(FrameWindow, HiddenOrMinimisedWindowKeepsTicksAndHandsTheTimeToTheFirstRender) {
+    EventSetClockForTest(TestClock);
     EventSetMaxFps(100);
     ASSERT_NE(nullptr, EventContextCreate(OnCreate, 0, nullptr, nullptr));
     std::future<void> run = std::async(std::launch::async, [] { ExeRun(); });
     // Whatever fails, the program ends and the frame system with it.
-    TestRunGuard ending(
-        run,
-        [] {
-            if (s_run.window)
-                PostMessageA(s_run.window, WM_CLOSE, 0, 0);
-            else
-                EventShutdown();
-        },
-        [] { EventSetMaxFps(0); });
-    ASSERT_TRUE(TestWaitFor([] { return s_run.updates > 10; }, kSlowStart));
-    std::this_thread::sleep_for(1000ms);
+    TestRunGuard ending(run, [&run] { CloseAndEnd(run); }, [] {
+        EventSetMaxFps(0);
+        EventSetClockForTest(nullptr);
+    });
+    // Created on the first pass, which sees no step.
+    ASSERT_TRUE(TestWaitFor([] { return s_run.window.load() != nullptr; }));
+    ASSERT_TRUE(StepUntil([] { return s_run.updates > 10; }));
+    ASSERT_TRUE(Step(20));
     EXPECT_EQ(0u, Renders()) << "nothing is drawn without a screen size";
 
     // Shown: the first render gets the time gathered so far, clamped to 1 s.
-    ShowWindow(s_run.window, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(TestWaitFor([] { return Renders() >= 3; }, kSlowStart));
+    ShowWindowAsync(s_run.window, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(StepUntil([] { return Renders() >= 3; }));
     {
         std::lock_guard<std::mutex> hold(s_run.lock);
         EXPECT_FLOAT_EQ(1.0f, s_run.renders[0]);
@@ -98,24 +148,30 @@ TEST(FrameWindow, HiddenOrMinimisedWindowKeepsTicksAndHandsTheTimeToTheFirstRend
     EXPECT_FLOAT_EQ(792, root.width) << "320 x 240 pixels: at least 792 x 536 units";
     EXPECT_FLOAT_EQ(594, root.height);
 
-    ShowWindow(s_run.window, SW_SHOWMINNOACTIVE);
-    std::this_thread::sleep_for(300ms);
+    // Minimised: once a step draws nothing, nothing is drawn for 1.5 s while
+    // the ticks go on.
+    ShowWindowAsync(s_run.window, SW_SHOWMINNOACTIVE);
     uint32_t rendersBefore = Renders();
+    ASSERT_TRUE(StepUntil([&] {
+        uint32_t now = Renders();
+        bool still = now == rendersBefore;
+        rendersBefore = now;
+        return still;
+    }));
     uint32_t updatesBefore = s_run.updates;
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Step(30));
     EXPECT_EQ(rendersBefore, Renders()) << "nothing is drawn while minimised";
     EXPECT_GT(s_run.updates - updatesBefore, 10u) << "the ticks go on";
 
-    ShowWindow(s_run.window, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(TestWaitFor([&] { return Renders() > rendersBefore; }));
+    ShowWindowAsync(s_run.window, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(StepUntil([&] { return Renders() > rendersBefore; }));
     {
         std::lock_guard<std::mutex> hold(s_run.lock);
         EXPECT_FLOAT_EQ(1.0f, s_run.renders[rendersBefore]) << "the gathered time, clamped";
         EXPECT_LT(s_run.renders[rendersBefore - 1], 0.5f);
     }
 
-    PostMessageA(s_run.window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
+    EXPECT_TRUE(CloseAndEnd(run));
     EXPECT_TRUE(s_run.shutDown.load());
     EXPECT_EQ(0u, FrameGetCount());
     FrameReleaseIds();  // the next tests start from a fresh id space

@@ -6,6 +6,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include <windows.h>
 
@@ -71,13 +72,13 @@ protected:
             ptrs.push_back(p.c_str());
         TextSetLanguageFiles(language, (uint32_t)ptrs.size(), ptrs.data());
     }
-    // Updates without advancing the clock while file reads finish (they are
-    // asynchronous).
+    // Updates without advancing the clock until every file read finished
+    // (they are asynchronous).
     static void Settle() {
-        for (uint32_t i = 0; i < 100; ++i) {
-            Sleep(1);
+        EXPECT_TRUE(TestWaitFor([] {
             TextUpdate(0);
-        }
+            return TextFilesLoadingForTest() == 0;
+        }));
     }
     std::string m_dir;
 };
@@ -283,10 +284,10 @@ TEST(TextDecodeChild, DISABLED_DownloadAndThrottle) {
     // Attempts: none before the next 32 ms period begins.
     TextUpdate(31);
     printf("after 31: %zu\n", s_results[1].size());
-    for (uint32_t i = 0; i < 200 && s_results[1].empty(); ++i) {
+    TestWaitFor([] {
         TextUpdate(32);
-        Sleep(5);
-    }
+        return !s_results[1].empty();
+    });
     printf("later: %zu downloads %zu\n", s_results[1].size(), s_downloads.size());
     printf("text %ls\n", s_results[1].empty() ? L"-" : s_results[1][0].c_str());
     fflush(stdout);

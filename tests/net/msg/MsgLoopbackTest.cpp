@@ -3,6 +3,7 @@
 // traffic that arrives a byte at a time, a status record and a sticky failure.
 #include "MsgTestChannel.h"
 #include "tests/base/os/win32/exe/LoopbackServer.h"
+#include "TestWait.h"
 
 #include <windows.h>
 
@@ -25,7 +26,7 @@ struct ClientSocket {
     template <class Pred>
     bool WaitUntil(Pred done) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return done(); });
+        return changed.wait_for(lock, TEST_WAIT, [&] { return done(); });
     }
 };
 

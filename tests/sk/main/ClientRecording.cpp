@@ -87,6 +87,9 @@ void DownloadShutdown() { RecordingAdd("DownloadShutdown"); }
 // String-file requests of the text layer are not part of the start-up order.
 void DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) {}
 
+// The modules the character client is wired to are not part of this test.
+void MainWireModules() {}
+
 void GcApiSetAuthServer(const wchar_t* address) { RecordingAdd("GcApiSetAuthServer %s", Narrow(address).c_str()); }
 int  GcApiPortalInitialize(uint32_t port) {
     RecordingAdd("GcApiPortalInitialize %u", port);

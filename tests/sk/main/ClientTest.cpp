@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "ClientRecording.h"
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/os/win32/OsInput.h"
 #include "base/os/win32/OsReg.h"
 #include "base/os/win32/exe/Exe.h"
@@ -290,7 +291,7 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
             ASSERT_TRUE(CopyFileW((Folder(OwnPath()) + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
         PROCESS_INFORMATION pi;
         ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
-        HWND window = (HWND)TestFindProductWindow(pi, 30000);
+        HWND window = (HWND)TestFindProductWindow(pi, 60000);
         EXPECT_NE(nullptr, window) << "the window never showed";
         if (window) {
             // Presented frames show the pre-game scene's clear colour beside the
@@ -301,21 +302,21 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
             auto bloomed = [](uint32_t c) { return (BYTE)(2 * ((c * 143 + 127) / 255)); };
             const COLORREF clear = RGB(bloomed(0x11), bloomed(0x15), bloomed(0x23));
             COLORREF pixel = 0;
-            for (int i = 0; i < 100 && pixel != clear; ++i) {
-                Sleep(100);
-                POINT centre{100, 200};
-                ClientToScreen(window, &centre);
+            TestWaitFor([&] {
+                POINT at{100, 200};
+                ClientToScreen(window, &at);
                 HDC screen = GetDC(nullptr);
-                pixel = GetPixel(screen, centre.x, centre.y);
+                pixel = GetPixel(screen, at.x, at.y);
                 ReleaseDC(nullptr, screen);
-            }
+                return pixel == clear;
+            }, std::chrono::seconds(60));
             EXPECT_EQ(clear, pixel);
             char title[64] = {};
             GetWindowTextA(window, title, sizeof(title));
             EXPECT_STREQ("Skarnhold", title);
             PostMessageA(window, WM_CLOSE, 0, 0);
         }
-        EXPECT_EQ(0u, TestWaitCopy(pi, 30000));
+        EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
     }
 }
 

@@ -93,7 +93,7 @@ TEST(UiCtlEditBoxWindowChild, DISABLED_TypingIntoTheGameEditBox) {
         EXPECT_EQ(0u, s_run.background[0].find("art 134717 "));  // the focused look
     }
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
     EXPECT_EQ(0u, FrameGetCount());
     FrameReleaseIds();
 }

@@ -103,7 +103,7 @@ TEST(UiCtlHideUiWindow, MouseMovesClicksAndKeysBringTheInterfaceBack) {
         EXPECT_TRUE(TestWaitFor([] { return s_run.shown == 1; })) << in.what;
     }
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(5s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
     EXPECT_EQ(0u, FrameGetCount());
     FrameReleaseIds();
 }

@@ -9,7 +9,8 @@
 //   "noaccount"    login 0, no game account (4, count 0)
 //   "twoaccounts"  login 0, two game accounts (4, count 2)
 //   "migrate"      notification 5
-//   "held"         login status 7, held back 300 ms; PortalCancelLogin drops it
+//   "held"         login status 7, held back until StandInReleaseHeld;
+//                  PortalCancelLogin drops it
 // Anything else fails with status 9.
 #include "sk/net/cli/win32/GcPortalAbi.h"
 #include "tests/support/portal/PortalStandIn.h"
@@ -27,7 +28,7 @@ const uint8_t* const TOKEN = PORTAL_STANDIN_TOKEN;
 
 struct Answer {
     uint32_t           code;
-    DWORD              due;
+    bool               held;
     PortalNotifyRecord record;
 };
 
@@ -42,13 +43,13 @@ uint32_t         s_accounts;
 char             s_language[16];
 volatile LONG    s_noUserId;
 
-void Queue(uint32_t code, uint16_t status, DWORD delayMs = 0) {
+void Queue(uint32_t code, uint16_t status, bool held = false) {
     EnterCriticalSection(&s_lock);
     if (s_count < 16) {
         Answer& a = s_answers[s_count++];
         memset(&a, 0, sizeof(a));
         a.code = code;
-        a.due = GetTickCount() + delayMs;
+        a.held = held;
         a.record.status = status;
         if (status == 42) {
             a.record.detail[0] = 1;
@@ -72,7 +73,7 @@ DWORD WINAPI Worker(void*) {
             bool     have = false;
             EnterCriticalSection(&s_lock);
             for (uint32_t i = 0; i < s_count; ++i) {
-                if ((LONG)(GetTickCount() - s_answers[i].due) >= 0) {
+                if (!s_answers[i].held) {
                     answer = s_answers[i];
                     memmove(&s_answers[i], &s_answers[i + 1], (s_count - i - 1) * sizeof(Answer));
                     --s_count;
@@ -155,7 +156,7 @@ EXPORT uint32_t PORTAL_CALL PortalLogin(const wchar_t* name, const wchar_t* pass
     else if (Is(name, L"migrate"))
         Queue(5, 0);
     else if (Is(name, L"held"))
-        Queue(PORTAL_NOTIFY_LOGIN, 7, 300);
+        Queue(PORTAL_NOTIFY_LOGIN, 7, true);
     else
         Queue(PORTAL_NOTIFY_LOGIN, 9);
     return 0;
@@ -195,6 +196,15 @@ EXPORT uint32_t PORTAL_CALL PortalGetGameAccountList(PortalAccountList* out) {
 // Tests: a nonzero value makes PortalGetUserId answer null.
 EXPORT void PORTAL_CALL StandInSetNoUserId(uint32_t on) {
     InterlockedExchange(&s_noUserId, on ? 1 : 0);
+}
+
+// Tests: the held answers go.
+EXPORT void PORTAL_CALL StandInReleaseHeld() {
+    EnterCriticalSection(&s_lock);
+    for (uint32_t i = 0; i < s_count; ++i)
+        s_answers[i].held = false;
+    LeaveCriticalSection(&s_lock);
+    SetEvent(s_wake);
 }
 
 // Tests: the language tag of the last login.

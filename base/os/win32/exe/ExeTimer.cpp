@@ -47,6 +47,16 @@ std::atomic<ExeTimerProc>           s_runningProc{nullptr};
 HANDLE                              s_wakeEvent;
 void*                               s_thread;
 bool                                s_running;
+// The test clock: while on, due times follow it instead of ExeTimeGetMs, and
+// the thread notes the time by which it ran everything due before it waits.
+std::atomic<bool>                   s_testClockOn{false};
+std::atomic<uint32_t>               s_testClock{0};
+uint32_t                            s_settledClock;
+bool                                s_settled;
+
+uint32_t Now() {
+    return s_testClockOn.load() ? s_testClock.load() : ExeTimeGetMs();
+}
 
 } // namespace
 
@@ -90,7 +100,7 @@ static void RunTimer(ExeTimer* timer) {
     s_runningProc = nullptr;
     CritSectEnter(s_lock);
 
-    uint32_t now = ExeTimeGetMs();
+    uint32_t now = Now();
     delay = CheckDelay(timer, delay);
     if (delay == EXE_TIMER_NEVER)
         return;
@@ -104,7 +114,7 @@ static void RunTimer(ExeTimer* timer) {
 static uint32_t TimerThreadProc(ExeThreadRec*) {
     CritSectEnter(s_lock);
     while (s_running) {
-        uint32_t now = ExeTimeGetMs();
+        uint32_t now = Now();
         FreeDeleted();
         DWORD wait = INFINITE;
         if (ExeTimer* timer = s_timerProcs.Top()) {
@@ -113,8 +123,10 @@ static uint32_t TimerThreadProc(ExeThreadRec*) {
                 RunTimer(timer);
                 continue;
             }
-            wait = (DWORD)until;
+            wait = s_testClockOn.load() ? INFINITE : (DWORD)until;
         }
+        s_settledClock = now;
+        s_settled = true;
         CritSectLeave(s_lock);
         WaitForSingleObject(s_wakeEvent, wait);
         CritSectEnter(s_lock);
@@ -132,7 +144,7 @@ void ExeTimerCreate(ExeTimer** timerOut, ExeTimerProc proc, int32_t delay, uintp
     timer->param = param;
     timer->propContext = propContext;
     timer->negativeReported = 0;
-    timer->priority.m_time = ExeTimeGetMs() + (uint32_t)delay;
+    timer->priority.m_time = Now() + (uint32_t)delay;
     *timerOut = timer;
 
     bool earliest = false;
@@ -164,7 +176,7 @@ void ExeTimerSet(ExeTimer* timer, int32_t delay, uint32_t flags) {
             return;
         }
         delay = CheckDelay(timer, delay);
-        uint32_t due = ExeTimeGetMs() + (uint32_t)delay;
+        uint32_t due = Now() + (uint32_t)delay;
         bool earlierOnly = (flags & EXE_TIMER_SET_EARLIER_ONLY) != 0;
         if (!timer->priority.IsLinked() || !earlierOnly || (int32_t)(timer->priority.m_time - due) >= 0)
             Arm(timer, due);
@@ -216,4 +228,26 @@ void ExeTimerShutdown(uint32_t ms) {
 
 void ExeTimersShutdown() {
     ExeTimerShutdown(INFINITE);
+}
+
+void ExeTimerSetTestClock(uint32_t on) {
+    CCritSectHold hold(s_lock);
+    s_testClock = ExeTimeGetMs();
+    s_testClockOn = on != 0;
+    s_settled = false;
+}
+
+void ExeTimerAdvanceForTest(uint32_t ms) {
+    {
+        CCritSectHold hold(s_lock);
+        s_testClock += ms;
+        s_settled = false;
+    }
+    if (s_wakeEvent)
+        SetEvent(s_wakeEvent);
+}
+
+uint32_t ExeTimerIsSettledForTest() {
+    CCritSectHold hold(s_lock);
+    return !s_thread || (s_settled && s_settledClock == s_testClock.load());
 }

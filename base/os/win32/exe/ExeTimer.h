@@ -37,3 +37,13 @@ void ExeTimerDelete(ExeTimer* timer, uint32_t flags);
 // Stops the timer thread (waiting at most `ms`), frees deleted timers and
 // checks that no timer or idle procedure is left.
 void ExeTimerShutdown(uint32_t ms);
+
+// Test seams. With the test clock on, due times follow a clock that only
+// ExeTimerAdvanceForTest moves on (from ExeTimeGetMs's value when switched on);
+// off gives the platform clock back.
+void     ExeTimerSetTestClock(uint32_t on);
+// Moves the test clock on by ms and wakes the timer thread.
+void     ExeTimerAdvanceForTest(uint32_t ms);
+// 1 once the timer thread has run every timer due by the test clock's time
+// since the last advance and waits (or there is no timer thread).
+uint32_t ExeTimerIsSettledForTest();

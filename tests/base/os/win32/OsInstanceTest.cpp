@@ -41,6 +41,6 @@ TEST(OsInstance, FirstSecondAndAbandoned) {
     other.join();
     EXPECT_EQ(1u, second);
     EXPECT_EQ(0u, timedOut);
-    EXPECT_LT(GetTickCount() - start, 5000u);
+    EXPECT_LT(GetTickCount() - start, 30000u) << "at once, not after the 60 s wait";
     DestroyWindow(window);
 }

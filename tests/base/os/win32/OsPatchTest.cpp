@@ -292,7 +292,7 @@ TEST(OsPatch, UpdateRoundTripThroughACopy) {
     }
     // The process that wrote "done" may still be running: wait for the mutex.
     HANDLE mutex = CreateMutexW(nullptr, FALSE, L"CV-Mutex-OsPatch");
-    DWORD  wait  = WaitForSingleObject(mutex, 20000);
+    DWORD  wait  = WaitForSingleObject(mutex, 60000);
     EXPECT_TRUE(wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED);
     ReleaseMutex(mutex);
     CloseHandle(mutex);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/OsWindow.h"
+#include "TestWait.h"
 
 #include <windows.h>
 #include <cstring>
@@ -126,9 +127,10 @@ TEST(OsWindow, PumpIdlesTimesAndEnds) {
     EXPECT_EQ(1u, b.idles);
 
     OsWindowSetTimer(&a, 10);
-    for (int k = 0; k < 200 && !a.timers; ++k)
+    EXPECT_TRUE(TestWaitFor([&] {
         OsWindowPumpMessages(1);
-    EXPECT_GT(a.timers, 0u);
+        return a.timers > 0;
+    }));
     OsWindowKillTimer(&a);
 
     OsWindowDestroy(&a);

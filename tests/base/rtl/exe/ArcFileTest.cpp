@@ -1,6 +1,7 @@
 // The file layer over real files and the platform's queued operations.
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include "ArcTestDisk.h"
 #include "base/compress/Cmp.h"
@@ -44,21 +45,14 @@ void WriteWhole(const std::wstring& path, const std::string& data) {
     EXPECT_EQ(data.size(), done);
 }
 
-// Waits (at most 10 s) until the file on disk holds expected.
+// Waits until the file on disk holds expected.
 bool DiskBecomes(const std::wstring& path, const std::string& expected) {
-    for (int i = 0; i < 1000; ++i) {
-        if (ReadWhole(path) == expected)
-            return true;
-        Sleep(10);
-    }
-    return false;
+    return TestWaitFor([&] { return ReadWhole(path) == expected; });
 }
 
-// Waits (at most 10 s) until every released file has finished its I/O and closed.
+// Waits until every released file has finished its I/O and closed.
 void Settle() {
-    for (int i = 0; i < 2000 && ExeFileOpenCount(); ++i)
-        Sleep(5);
-    EXPECT_EQ(0u, ExeFileOpenCount());
+    EXPECT_TRUE(TestWaitFor([] { return ExeFileOpenCount() == 0; }));
 }
 
 std::vector<uint8_t> Random(std::mt19937& rng, uint32_t bytes) {

@@ -1,13 +1,14 @@
 // The pre-game scene end to end: Sk.exe from a scratch copy with the
 // development archive shows the backdrop behind the login screen, and its
-// animated model turns. Two grabs of the screen half a second apart differ,
-// outside the login dialog, only inside one small rectangle: the model's
-// (the backdrop is round about the point the camera orbits, so the orbit
-// leaves it as it is).
+// animated model turns. Two grabs of the screen, the second once the model
+// has moved, differ outside the login dialog only inside one small rectangle:
+// the model's (the backdrop is round about the point the camera orbits, so
+// the orbit leaves it as it is).
 #include <gtest/gtest.h>
 #include "GcTestServer.h"
 #include "TestChild.h"
 #include "ClientScreen.h"
+#include "TestWait.h"
 
 #include <windows.h>
 #include <algorithm>
@@ -64,44 +65,48 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelMoves) {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> first;
     size_t wall = 0;
-    for (int i = 0; i < 120 && wall < 2000; ++i) {
-        Sleep(250);
+    TestWaitFor([&] {
         first = GrabClient(window, &width, &height);
         wall = (size_t)std::count_if(first.begin(), first.end(),
                                      [](uint32_t p) { return Near(p, Bloomed(70), Bloomed(78), Bloomed(96), 10); });
-    }
+        return wall >= 2000;
+    }, std::chrono::seconds(60));
     EXPECT_GE(wall, 2000u) << "the backdrop's wall does not show";
 
-    Sleep(500);
+    // Later grabs differ from this one, outside the login dialog, once the
+    // model has moved on (however long the frames take). The login dialog
+    // (its form's 352 x 292 about the middle, with its border) may blink its
+    // caret; the backdrop's long edges may flip a pixel here and there as the
+    // camera orbits (sub-pixel), never a patch: a change counts where most of
+    // its neighbours changed too.
     first = GrabClient(window, &width, &height);
-    Sleep(500);
-    int32_t w2 = 0, h2 = 0;
-    const std::vector<uint32_t> second = GrabClient(window, &w2, &h2);
-    ASSERT_EQ(width, w2);
-    ASSERT_EQ(height, h2);
-    // The login dialog (its form's 352 x 292 about the middle, with its
-    // border) may blink its caret; the backdrop's long edges may flip a pixel
-    // here and there as the camera orbits (sub-pixel), never a patch: a change
-    // counts where most of its neighbours changed too.
     const int32_t dx0 = (width - 352) / 2 - 24, dx1 = (width + 352) / 2 + 24;
     const int32_t dy0 = (height - 292) / 2 - 40, dy1 = (height + 292) / 2 + 40;
-    std::vector<uint8_t> diff((size_t)width * height, 0);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t a = first[(size_t)y * width + x], b = second[(size_t)y * width + x];
-            diff[(size_t)y * width + x] = !Near(a, (b >> 16) & 0xFF, (b >> 8) & 0xFF, b & 0xFF, 24);
-        }
     int32_t x0 = width, y0 = height, x1 = -1, y1 = -1, changed = 0;
-    for (int32_t y = 1; y + 1 < height; ++y)
-        for (int32_t x = 1; x + 1 < width; ++x) {
-            if (x >= dx0 && x < dx1 && y >= dy0 && y < dy1) continue;
-            int32_t around = 0;
-            for (int32_t v = -1; v <= 1; ++v)
-                for (int32_t u = -1; u <= 1; ++u) around += diff[(size_t)(y + v) * width + x + u];
-            if (around < 6) continue;
-            ++changed;
-            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
+    TestWaitFor([&] {
+        int32_t w2 = 0, h2 = 0;
+        const std::vector<uint32_t> second = GrabClient(window, &w2, &h2);
+        if (w2 != width || h2 != height)
+            return false;
+        std::vector<uint8_t> diff((size_t)width * height, 0);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t a = first[(size_t)y * width + x], b = second[(size_t)y * width + x];
+                diff[(size_t)y * width + x] = !Near(a, (b >> 16) & 0xFF, (b >> 8) & 0xFF, b & 0xFF, 24);
+            }
+        x0 = width, y0 = height, x1 = -1, y1 = -1, changed = 0;
+        for (int32_t y = 1; y + 1 < height; ++y)
+            for (int32_t x = 1; x + 1 < width; ++x) {
+                if (x >= dx0 && x < dx1 && y >= dy0 && y < dy1) continue;
+                int32_t around = 0;
+                for (int32_t v = -1; v <= 1; ++v)
+                    for (int32_t u = -1; u <= 1; ++u) around += diff[(size_t)(y + v) * width + x + u];
+                if (around < 6) continue;
+                ++changed;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        return changed > 40;
+    }, std::chrono::seconds(60));
     EXPECT_GT(changed, 40) << "the animated model does not move";
     EXPECT_LT(x1 - x0, width / 3) << "changes from x " << x0 << " to " << x1;
     EXPECT_LT(y1 - y0, height / 3) << "changes from y " << y0 << " to " << y1;

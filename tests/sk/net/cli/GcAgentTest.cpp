@@ -69,7 +69,10 @@ TEST_F(GcAgentTest, WalkersFollowTheServerTurnStallAndLeave) {
     CGcTestAgentLoop loop(3, 1, 1000, 1000, 200);  // legs of 2 s
     loop.Start(m_server, 50000);
     ASSERT_TRUE(WaitSyncTime(50000));
-    EXPECT_TRUE(m_game->Get<bool>([] { return AgentIsValid(100) && AgentIsValid(101) && AgentIsValid(102); }));
+    // The walkers' messages follow the clock's setting.
+    EXPECT_TRUE(TestWaitFor([&] {
+        return m_game->Get<bool>([] { return AgentIsValid(100) && AgentIsValid(101) && AgentIsValid(102); });
+    }));
 
     // Frames of 16 ms, four at a time: the server's clock goes on by four
     // steps, then the client world steps four times. Each client position

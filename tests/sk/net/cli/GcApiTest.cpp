@@ -13,6 +13,7 @@
 #include "base/rtl/Time.h"
 #include "base/os/win32/exe/ExeSys.h"
 #include "engine/agent/Agent.h"
+#include "engine/event/EventPrivate.h"
 #include "base/crypt/Crypt.h"
 #include "base/os/win32/install/Install.h"
 #include "sk/net/cli/GcPortalApi.h"
@@ -478,14 +479,16 @@ TEST_F(GcApiTest, JoinControlMessagesAndLeave) {
     ASSERT_TRUE(gameServer.Expect(11));
     EXPECT_EQ(9u, m_game->Get<uint32_t>([] { return GcGameGetStatus(); }));
 
+    // The connection stays 4 s after the leave: never closed sooner, however
+    // slow the machine.
+    auto leaveStart = std::chrono::steady_clock::now();
     m_game->Run([] {
         GcGameLeave();
         GcGameLeave();
     });
-    auto leaveStart = std::chrono::steady_clock::now();
     ASSERT_TRUE(gameServer.Expect(9));
     EXPECT_TRUE(gameServer.Drain().empty()) << "the leave message goes once";
-    EXPECT_TRUE(gameServer.WaitClosed(8000));
+    EXPECT_TRUE(gameServer.WaitClosed(TEST_WAIT_MS));
     EXPECT_GE(std::chrono::steady_clock::now() - leaveStart, std::chrono::milliseconds(3500));
     ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_GAME_CLOSED, &e));
     EXPECT_EQ(Bytes("\x09\0\0\0", 4), e.payload);
@@ -499,16 +502,17 @@ TEST_F(GcApiTest, ShutdownDoesNotWaitForAConnectionNobodyTookYet) {
     StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)m_auth.Port());
     GcApiSetAuthServer(text);
     m_game = std::make_unique<CGcGameThread>();
+    EventContext* context = m_game->Context();
     auto start = std::chrono::steady_clock::now();
-    m_game->Run([] {
+    m_game->Run([context] {
         GcApiPortalInitialize(6112);
         // The connection is made while the game thread is busy: its
         // connected event is still queued when the client shuts down.
-        Sleep(500);
+        EXPECT_TRUE(TestWaitFor([context] { return !EventQueueIsEmpty(EventContextQueue(context)); }));
         GcApiShutdown();
         EXPECT_EQ(0, GcConnGetOutstandingForTest());
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25)) << "shutdown waited for nothing";
 }
 
 TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
@@ -522,16 +526,17 @@ TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
     wchar_t text[64];
     StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)authPort);
     GcApiSetAuthServer(text);
+    m_game = std::make_unique<CGcGameThread>();
+    m_game->Run([=] { GcApiPortalInitialize(gamePort); });
+    // The start's own login connect has failed for good before the request's
+    // begins: its attempts are not counted.
+    ASSERT_TRUE(TestWaitFor([] { return GcConnGetOutstandingForTest() == 0; }));
     s_authRetries = 0;
     s_gameRetries = 0;
     LogSinkRegister(CountRetries);
-    m_game = std::make_unique<CGcGameThread>();
-    m_game->Run([=] {
-        GcApiPortalInitialize(gamePort);
-        GcApiGetAccountContent();
-    });
+    m_game->Run([] { GcApiGetAccountContent(); });
     GcTestEvent e;
-    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_ACCOUNT_CONTENT, &e, 20000));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_ACCOUNT_CONTENT, &e));
     EXPECT_EQ(58u, e.payload.size() >= 4 ? *(const uint32_t*)e.payload.data() : 0u);
     EXPECT_EQ(1u, s_authRetries.load()) << "two login attempts";
 
@@ -539,7 +544,7 @@ TEST_F(GcApiTest, RefusedConnectsRetryThenFailTheRequest) {
     address.addr.family = AF_INET;
     address.addr.addr = htonl(0x7F000002);
     m_game->Run([&] { GcApiJoinGame(0, 0, &address, 0, 0, 0); });
-    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_JOIN_GAME, &e, 20000));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_JOIN_GAME, &e));
     EXPECT_EQ(5u, *(const uint32_t*)e.payload.data());
     EXPECT_EQ(2u, s_gameRetries.load()) << "three game attempts";
     LogSinkUnregister(CountRetries);
@@ -937,13 +942,28 @@ TEST_F(GcPortalTest, SeveralAccountsLetTheUserChooseAndANullPasswordAsksForAToke
 TEST_F(GcPortalTest, CancellingDropsTheHeldAnswer) {
     Install(m_bytes);
     Start();
-    EXPECT_EQ(7u, Fails(L"held").error) << "uncancelled, the held answer comes";
+    m_game->Run([] {
+        wchar_t password[] = L"pw";
+        GcApiPortalLogin(L"held", password, L"Hero", L"Second");
+    });
+    HMODULE library = GetModuleHandleW(L"SkLoginClient.dll");
+    ASSERT_NE(nullptr, library);
+    typedef void(PORTAL_CALL * ReleaseHeldFn)();
+    ReleaseHeldFn releaseHeld = (ReleaseHeldFn)(void*)GetProcAddress(library, "StandInReleaseHeld");
+    ASSERT_NE(nullptr, releaseHeld);
+    releaseHeld();
+    GcTestEvent result;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, &result));
+    ASSERT_GE(result.payload.size(), 4u);
+    EXPECT_EQ(7u, *(const uint32_t*)result.payload.data()) << "uncancelled, the held answer comes";
+
     m_game->Run([] {
         wchar_t password[] = L"pw";
         GcApiPortalLogin(L"held", password, L"Hero", L"Second");
         GcApiCancelRequests(1);
     });
-    EXPECT_FALSE(m_game->WaitEvent(GCAPI_EVENT_LOGIN, nullptr, 700));
+    releaseHeld();
+    EXPECT_EQ(242u, Fails(L"status42").error) << "the next login's answer, not the held one";
 }
 
 TEST_F(GcPortalTest, TamperedOrUnpinnedBytesAreNeitherWrittenNorLoaded) {

@@ -5,6 +5,7 @@
 // ends the program.
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/os/win32/exe/Exe.h"
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"
@@ -342,7 +343,10 @@ CardRun StartWithCard(const std::wstring& folder, const char* child, bool answer
         LPARAM at = answerYes ? MAKELPARAM(258, 178) : MAKELPARAM(342, 178);
         PostMessageW(f.found, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageW(f.found, WM_LBUTTONUP, 0, at);
-        Sleep(500);
+        // Clicked once: the question goes, or the program ends.
+        TestWaitFor([&] {
+            return !IsWindowVisible(f.found) || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+        });
     }
     run.exitCode = TestWaitCopy(pi, 1000);
     return run;

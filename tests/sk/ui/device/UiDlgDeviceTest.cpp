@@ -133,7 +133,7 @@ void RunProgram(const std::function<void()>& body) {
                     PostMessageA(s_run.window, WM_CLOSE, 0, 0);
                 else
                     EventShutdown();
-                run.wait_for(10s);
+                run.wait_for(TEST_WAIT);
             }
             EventSetMaxFps(0);
         }
@@ -142,7 +142,7 @@ void RunProgram(const std::function<void()>& body) {
     ASSERT_TRUE(s_run.ready.load()) << "no device";
     body();
     PostMessageA(s_run.window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(std::future_status::ready, run.wait_for(10s));
+    EXPECT_EQ(std::future_status::ready, run.wait_for(TEST_WAIT));
 }
 
 // --- A dialog frame drawn and read back -------------------------------------

@@ -7,6 +7,7 @@
 #include "AuralMixerFixture.h"
 #include "External/Src/Aural/src/aural_output_software.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "TestWait.h"
 
 using namespace Aural;
 using namespace AuralTest;
@@ -173,9 +174,8 @@ TEST_F(PolledThread, FlushAgainstAnEditInsideAMixEndsInTime) {
     void* handles[2] = {};
     ASSERT_EQ(AURAL_RESULT_OK, OsThreadCreate("mix", Worker::run, &mixer, 0, nullptr, 0, &handles[0]));
     ASSERT_EQ(AURAL_RESULT_OK, OsThreadCreate("api", Worker::run, &api, 0, nullptr, 0, &handles[1]));
-    for (int waited = 0; waited < 20000 && !(mixer.done && api.done); waited += 10)
-        OsTimeSleep(10);
-    ASSERT_TRUE(mixer.done && api.done) << "the mixer and an API thread wait on each other";
+    ASSERT_TRUE(TestWaitFor([&] { return mixer.done && api.done; }, std::chrono::seconds(120)))
+        << "the mixer and an API thread wait on each other";
     OsThreadClose(handles[0]);
     OsThreadClose(handles[1]);
     EXPECT_EQ(kRounds, state.edits);

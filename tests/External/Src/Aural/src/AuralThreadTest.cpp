@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "External/Src/Aural/src/aural_globals.h"
+#include "TestWait.h"
 
 using namespace Aural;
 
@@ -30,9 +31,7 @@ AURAL_RESULT CountPass(void* data) {
 }
 
 bool WaitForCount(const Passes& passes, LONG count) {
-    for (int i = 0; i < 1000 && passes.count < count; ++i)
-        Sleep(10);
-    return passes.count >= count;
+    return TestWaitFor([&] { return passes.count >= count; });
 }
 
 class CountingThread : public Thread {
@@ -113,8 +112,7 @@ TEST(AuralThread, VirtualPassRunsAndThreadRestarts) {
         LONG before = thread.mPasses;
         ASSERT_EQ(AURAL_RESULT_OK, thread.initThread("Aural test virtual", nullptr, nullptr, -2, nullptr, 0, true, 0));
         thread.wakeThread();
-        for (int i = 0; i < 1000 && thread.mPasses == before; ++i)
-            Sleep(10);
+        EXPECT_TRUE(TestWaitFor([&] { return thread.mPasses != before; }));
         EXPECT_EQ(before + 1, thread.mPasses);
         EXPECT_EQ(AURAL_RESULT_OK, thread.closeThread());
     }

@@ -2,6 +2,7 @@
 
 #include "base/os/win32/exe/Err.h"
 #include "LoopbackServer.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -29,25 +30,24 @@ protected:
         m_result = std::async(std::launch::async, [this] {
             return ErrDialogShow(TITLE, "Assertion", "file.cpp", 1, ERR_REPORT_CAPACITY, &m_text[0]);
         });
-        for (int i = 0; i < 500 && !m_dialog; ++i) {
-            m_dialog = FindWindowA("#32770", TITLE);
-            std::this_thread::sleep_for(10ms);
-        }
+        TestWaitFor([this] { return (m_dialog = FindWindowA("#32770", TITLE)) != nullptr; });
         ASSERT_NE(nullptr, m_dialog);
-        std::this_thread::sleep_for(100ms);
+        // Shown once its set-up is done.
+        ASSERT_TRUE(TestWaitFor([this] { return IsWindowVisible(m_dialog) != 0; }));
     }
     void TearDown() override {
         if (m_dialog && IsWindow(m_dialog))
             PostMessageA(m_dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         if (m_result.valid())
-            m_result.wait_for(5s);
+            m_result.wait_for(TEST_WAIT);
         ErrDialogSetMailServer(nullptr, 0);
     }
     void Press(int id) { PostMessageA(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     bool Visible(int id) { return IsWindowVisible(GetDlgItem(m_dialog, id)) != 0; }
     // Waits for the task-modal message box of the dialog's thread and answers it.
     std::string AnswerMessageBox() {
-        for (int i = 0; i < 500; ++i) {
+        std::string answered;
+        TestWaitFor([&] {
             HWND box = nullptr;
             while ((box = FindWindowExA(nullptr, box, "#32770", TITLE)) != nullptr) {
                 if (box == m_dialog)
@@ -55,11 +55,17 @@ protected:
                 char text[256] = {};
                 GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
-                return text;
+                answered = text;
+                return true;
             }
-            std::this_thread::sleep_for(10ms);
-        }
-        return "";
+            return false;
+        });
+        return answered;
+    }
+    std::string Caption(int id) {
+        char caption[64] = {};
+        GetDlgItemTextA(m_dialog, id, caption, sizeof(caption));
+        return caption;
     }
 
     std::string               m_text;
@@ -74,14 +80,13 @@ TEST_F(ErrDialogTest, DetailsEnlargeTheDialogOnceAndDisappear) {
     EXPECT_FALSE(Visible(1003)) << "the report view starts hidden";
     EXPECT_TRUE(Visible(1006));
     Press(1006);
-    for (int i = 0; i < 500 && !Visible(1003); ++i)
-        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(TestWaitFor([this] { return Visible(1003); }));
     GetWindowRect(m_dialog, &after);
     EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
     EXPECT_FALSE(Visible(1006));
     EXPECT_TRUE(Visible(1003));
     Press(IDCANCEL);
-    ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
+    ASSERT_EQ(std::future_status::ready, m_result.wait_for(TEST_WAIT));
     EXPECT_EQ(IDCANCEL, m_result.get());
 }
 
@@ -117,7 +122,7 @@ TEST_F(ErrDialogTest, SuccessfulSendShowsItsTextAndClosesTheDialog) {
     Show(address.c_str(), 15000);
     Press(IDOK);
     EXPECT_EQ(ErrGetDialogText(6), AnswerMessageBox());
-    ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
+    ASSERT_EQ(std::future_status::ready, m_result.wait_for(TEST_WAIT));
     EXPECT_EQ(IDOK, m_result.get());
     fake.join();
 }
@@ -127,11 +132,8 @@ TEST_F(ErrDialogTest, FailedSendShowsItsTextAndKeepsTheDialogWithoutItsButtons) 
     Press(IDOK);
     std::string text = AnswerMessageBox();
     EXPECT_EQ(ErrGetDialogText(7), text);
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(TestWaitFor([this] { return !Visible(IDOK) && !Visible(IDCANCEL) && !Visible(1005); }));
     EXPECT_TRUE(IsWindow(m_dialog)) << "the dialog stays open";
-    EXPECT_FALSE(Visible(IDOK));
-    EXPECT_FALSE(Visible(IDCANCEL));
-    EXPECT_FALSE(Visible(1005));
     EXPECT_NE(std::future_status::ready, m_result.wait_for(0ms));
 }
 
@@ -153,13 +155,10 @@ TEST_F(ErrDialogTest, PressingSendAgainWhileSendingCancels) {
     SilentServer server;
     Show(server.Address(), 30000);
     Press(IDOK);
-    std::this_thread::sleep_for(300ms);
-    char caption[64] = {};
-    GetDlgItemTextA(m_dialog, IDOK, caption, sizeof(caption));
-    EXPECT_EQ(0, strncmp(caption, "Cancel send:", 12)) << caption;
+    EXPECT_TRUE(TestWaitFor([this] { return Caption(IDOK).compare(0, 12, "Cancel send:") == 0; })) << Caption(IDOK);
     EXPECT_FALSE(Visible(IDCANCEL));
     Press(IDOK);
-    ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
+    ASSERT_EQ(std::future_status::ready, m_result.wait_for(TEST_WAIT));
 }
 
 // A translated countdown is text with one number put in, whatever else it holds.
@@ -192,17 +191,12 @@ TEST_F(ErrDialogTest, CountdownWithAFormatInItsTextIsShownAsText) {
     SilentServer server;
     Show(server.Address(), 30000);
     Press(IDOK);
-    char caption[64] = {};
-    bool shown = false;
-    for (int i = 0; i < 500 && !shown; ++i) {
-        GetDlgItemTextA(m_dialog, IDOK, caption, sizeof(caption));
-        shown = !strncmp(caption, "%s%s%s wait ", 12);
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(shown) << caption;
-    EXPECT_STREQ(" s", caption + strlen(caption) - 2);
+    std::string caption;
+    EXPECT_TRUE(TestWaitFor([&] { return (caption = Caption(IDOK)).compare(0, 12, "%s%s%s wait ") == 0; }))
+        << caption;
+    EXPECT_EQ(" s", caption.substr(caption.size() < 2 ? 0 : caption.size() - 2));
     Press(IDOK);
-    ASSERT_EQ(std::future_status::ready, m_result.wait_for(5s));
+    ASSERT_EQ(std::future_status::ready, m_result.wait_for(TEST_WAIT));
     ErrSetDialogText(8, saved);
 }
 
@@ -211,9 +205,7 @@ TEST_F(ErrDialogTest, CountdownRestsAtZeroAfterTheDeadline) {
     Show(server.Address(), 1);
     Press(IDOK);
     EXPECT_EQ(ErrGetDialogText(7), AnswerMessageBox());
-    char caption[64] = {};
-    GetDlgItemTextA(m_dialog, IDOK, caption, sizeof(caption));
-    EXPECT_STREQ("Cancel send:0", caption);
+    EXPECT_EQ("Cancel send:0", Caption(IDOK));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ MailRun SendThroughFakeServer(const SmtpScript& script, const char* report, cons
                                 (uint32_t)buffer.size(), buffer.data(), false, true);
     EXPECT_NE(nullptr, thread);
     if (thread) {
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 15000));
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000));
         DWORD code = 0xFFFFFFFF;
         GetExitCodeThread(thread, &code);
         run.exitCode = code;

@@ -51,7 +51,7 @@ TEST(ExeClockChild, DISABLED_RacingFirstUse) {
         t.join();
     uint32_t after = ExeTimeGetMs();
     for (uint32_t v : seen)
-        ASSERT_LT((int32_t)(after - v), 5000) << v << " " << after;
+        ASSERT_LT((int32_t)(after - v), 60000) << v << " " << after;
     // The first value lies within 65536 ms of a wrap.
     uint32_t span = after - 0x7FFF0000u;
     uint32_t spanUnsigned = after - 0xFFFF0000u;

@@ -31,7 +31,7 @@ HANDLE                  s_holding;  // set once that lookup's procedure runs
 void RecordLookup(uintptr_t value, const wchar_t* name, uint32_t count, const ExeAddrRecord* addresses) {
     if (!value) {
         SetEvent(s_holding);
-        WaitForSingleObject(s_gate, 5000);
+        WaitForSingleObject(s_gate, TEST_WAIT_MS);
         return;
     }
     LookupResult* result = reinterpret_cast<LookupResult*>(value);
@@ -48,7 +48,7 @@ void HoldLookupThread() {
     s_gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     s_holding = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ExeAddrLookup(nullptr, RecordLookup, L"127.0.0.1", 1, 0);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_holding, 5000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_holding, TEST_WAIT_MS));
 }
 
 void ReleaseLookupThread() {
@@ -58,7 +58,7 @@ void ReleaseLookupThread() {
 
 bool WaitDone(LookupResult* result) {
     std::unique_lock<std::mutex> lock(s_mutex);
-    return s_changed.wait_for(lock, std::chrono::seconds(5), [&] { return result->done; });
+    return s_changed.wait_for(lock, TEST_WAIT, [&] { return result->done; });
 }
 
 // Waits until every lookup started since the count was running has returned

@@ -1,9 +1,9 @@
 #include "base/os/win32/exe/ExeTimer.h"
-#include "base/os/win32/exe/ExeClock.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/rtl/Log.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,11 +15,16 @@
 
 namespace {
 
+// The timers run by the test clock, which only the test moves on; `s_now`
+// mirrors it from the first advance of each test.
+std::atomic<uint32_t> s_now{0};
+
 // A timer procedure that records when it ran and answers from a plan of delays.
 struct TimerLog {
     std::mutex            mutex;
     std::atomic<uint32_t> entered{0};     // counted before the procedure takes the mutex
-    std::vector<uint32_t> runs;           // ExeTimeGetMs at each run
+    std::atomic<bool>     finished{false};
+    std::vector<uint32_t> runs;           // the test clock at each run
     std::vector<int32_t>  plan;           // results, in order; -1 once used up
     ExeTimer*             timer = nullptr;
     int32_t               rearmInRun = 0; // when not 0: ExeTimerSet(timer, rearmInRun, 0) from the first run
@@ -36,12 +41,13 @@ int32_t LoggingProc(uintptr_t param) {
     TimerLog* log = reinterpret_cast<TimerLog*>(param);
     ++log->entered;
     std::lock_guard<std::mutex> lock(log->mutex);
-    log->runs.push_back(ExeTimeGetMs());
+    log->runs.push_back(s_now.load());
     log->context = PropContextGet();
     if (log->sleepMs)
         Sleep(log->sleepMs);
     if (log->rearmInRun && log->runs.size() == 1)
         ExeTimerSet(log->timer, log->rearmInRun, 0);
+    log->finished = true;
     if (log->plan.empty())
         return EXE_TIMER_NEVER;
     int32_t delay = log->plan.front();
@@ -49,20 +55,24 @@ int32_t LoggingProc(uintptr_t param) {
     return delay;
 }
 
-// The test thread is no worker, even after other tests ran idle procedures on it.
+// The test thread is no worker, even after other tests ran idle procedures on
+// it. The timers follow the test clock.
 class ExeTimerTest : public ::testing::Test {
 protected:
-    void SetUp() override { W9xSetWaitForbidden(0); }
+    void SetUp() override {
+        W9xSetWaitForbidden(0);
+        ExeTimerSetTestClock(1);
+        s_now = 0;
+    }
+    void TearDown() override { ExeTimerSetTestClock(0); }
 };
 
-// Waits up to `ms` for at least `count` runs.
-bool WaitRuns(TimerLog* log, size_t count, uint32_t ms = 3000) {
-    for (uint32_t waited = 0; waited < ms; waited += 5) {
-        if (log->Runs() >= count)
-            return true;
-        Sleep(5);
-    }
-    return log->Runs() >= count;
+// Moves the test clock on and waits until the timer thread has run every
+// timer due by then.
+bool Advance(uint32_t ms) {
+    s_now += ms;
+    ExeTimerAdvanceForTest(ms);
+    return TestWaitFor([] { return ExeTimerIsSettledForTest() != 0; });
 }
 
 TEST_F(ExeTimerTest, RunsAtOnceThenByItsResultAndStopsOnMinusOne) {
@@ -70,18 +80,20 @@ TEST_F(ExeTimerTest, RunsAtOnceThenByItsResultAndStopsOnMinusOne) {
     log.plan = { 100, EXE_TIMER_NEVER };
     PropContext* context = reinterpret_cast<PropContext*>(uintptr_t(0x1000));
     ExeTimerCreate(&log.timer, LoggingProc, 0, reinterpret_cast<uintptr_t>(&log), context);
-    ASSERT_TRUE(WaitRuns(&log, 2));
-    Sleep(200);
+    ASSERT_TRUE(Advance(0));
+    EXPECT_EQ(1u, log.Runs());
+    ASSERT_TRUE(Advance(99));
+    EXPECT_EQ(1u, log.Runs());
+    ASSERT_TRUE(Advance(1));
+    ASSERT_TRUE(Advance(100000));
     {
         std::lock_guard<std::mutex> lock(log.mutex);
-        ASSERT_EQ(2u, log.runs.size());
-        int32_t gap = (int32_t)(log.runs[1] - log.runs[0]);
-        EXPECT_GE(gap, 90);
-        EXPECT_LT(gap, 1000);
+        EXPECT_EQ((std::vector<uint32_t>{ 0, 100 }), log.runs);
         EXPECT_EQ(context, log.context);  // the timer's property context is current in the procedure
     }
     ExeTimerSet(log.timer, 0, 0);  // an unarmed timer runs again once re-armed
-    EXPECT_TRUE(WaitRuns(&log, 3));
+    ASSERT_TRUE(Advance(0));
+    EXPECT_EQ(3u, log.Runs());
     ExeTimerDelete(log.timer, EXE_TIMER_DELETE_WAIT);
 }
 
@@ -101,12 +113,14 @@ TEST_F(ExeTimerTest, ANegativeDelayIsLoggedOnceAndRunsAsTwoMinutes) {
     TimerLog log;
     log.plan = { -2 };
     ExeTimerCreate(&log.timer, LoggingProc, 0, reinterpret_cast<uintptr_t>(&log), nullptr);
-    ASSERT_TRUE(WaitRuns(&log, 1));
-    Sleep(300);
+    ASSERT_TRUE(Advance(0));
+    ASSERT_TRUE(Advance(EXE_TIMER_FAULT_DELAY_MS - 1));
     EXPECT_EQ(1u, log.Runs());  // due again in 120 s, not at once
+    ASSERT_TRUE(Advance(1));
+    EXPECT_EQ(2u, log.Runs());
     ExeTimerSet(log.timer, -5, 0);  // a second fault of the same timer is not logged again
-    Sleep(100);
-    EXPECT_EQ(1u, log.Runs());
+    ASSERT_TRUE(Advance(EXE_TIMER_FAULT_DELAY_MS - 1));
+    EXPECT_EQ(2u, log.Runs());
 
     std::vector<std::wstring> lines = ReadTimerLog(reader);
     ASSERT_EQ(1u, lines.size());
@@ -126,23 +140,27 @@ TEST_F(ExeTimerTest, SetMovesTheDueTimeAsAskedAndDisarms) {
         const char* name;
         int32_t     delay;
         uint32_t    flags;
-        bool        runsSoon;   // within 300 ms of a due time 150 ms away
+        uint32_t    runsAt;   // 0: not within 3 s of a due time 150 ms away
     };
     const Case cases[] = {
-        { "later, earlier only", 5000, EXE_TIMER_SET_EARLIER_ONLY, true },
-        { "later",               5000, 0,                          false },
-        { "disarm",              -1,   0,                          false },
-        { "disarm, earlier only", -1,  EXE_TIMER_SET_EARLIER_ONLY, true },
-        { "earlier, earlier only", 20, EXE_TIMER_SET_EARLIER_ONLY, true },
+        { "later, earlier only",   5000, EXE_TIMER_SET_EARLIER_ONLY, 150 },
+        { "later",                 5000, 0,                          0 },
+        { "disarm",                -1,   0,                          0 },
+        { "disarm, earlier only",  -1,   EXE_TIMER_SET_EARLIER_ONLY, 150 },
+        { "earlier, earlier only", 20,   EXE_TIMER_SET_EARLIER_ONLY, 20 },
+        { "earlier",               20,   0,                          20 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TimerLog log;
+        uint32_t start = s_now;
         ExeTimerCreate(&log.timer, LoggingProc, 150, reinterpret_cast<uintptr_t>(&log), nullptr);
         ExeTimerSet(log.timer, c.delay, c.flags);
-        Sleep(300);
-        EXPECT_EQ(c.runsSoon ? 1u : 0u, log.Runs());
+        for (uint32_t step = 0; step < 3000 && !log.Runs(); step += 10)
+            ASSERT_TRUE(Advance(10));
         ExeTimerDelete(log.timer, EXE_TIMER_DELETE_WAIT);
+        std::lock_guard<std::mutex> lock(log.mutex);
+        EXPECT_EQ(c.runsAt ? std::vector<uint32_t>{ start + c.runsAt } : std::vector<uint32_t>{}, log.runs);
     }
 }
 
@@ -151,23 +169,22 @@ TEST_F(ExeTimerTest, ARearmInsideTheProcedureWinsWhenEarlier) {
     log.rearmInRun = 100;
     log.plan = { 5000 };
     ExeTimerCreate(&log.timer, LoggingProc, 0, reinterpret_cast<uintptr_t>(&log), nullptr);
-    ASSERT_TRUE(WaitRuns(&log, 2, 1500));
+    ASSERT_TRUE(Advance(0));
+    ASSERT_TRUE(Advance(100));
+    EXPECT_EQ(2u, log.Runs());
     ExeTimerDelete(log.timer, EXE_TIMER_DELETE_WAIT);
 }
 
 TEST_F(ExeTimerTest, DeleteWithWaitReturnsAfterARunInProgressAndNothingRunsLater) {
     TimerLog log;
     log.sleepMs = 200;
-    log.plan = { 0, 0, 0 };
+    log.plan = { 1000 };   // due again only once the clock moves on
     ExeTimerCreate(&log.timer, LoggingProc, 0, reinterpret_cast<uintptr_t>(&log), nullptr);
-    for (int i = 0; i < 300 && !log.entered; ++i)
-        Sleep(5);
-    ASSERT_EQ(1u, log.entered.load());
-    uint32_t start = ExeTimeGetMs();
+    ASSERT_TRUE(TestWaitFor([&] { return log.entered > 0; }));
     ExeTimerDelete(log.timer, EXE_TIMER_DELETE_WAIT);  // returns once the run in progress ended
-    EXPECT_GE((int32_t)(ExeTimeGetMs() - start), 100);
+    EXPECT_TRUE(log.finished.load());
     EXPECT_EQ(1u, log.Runs());
-    Sleep(300);
+    ASSERT_TRUE(Advance(1000));
     EXPECT_EQ(1u, log.entered.load());
 }
 

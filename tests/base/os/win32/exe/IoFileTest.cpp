@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/os/win32/exe/IoFile.h"
 #include "base/os/win32/OsString.h"
 #include "base/rtl/Log.h"
@@ -84,7 +85,7 @@ TEST(IoFile, ReadPastTheEndIsZeroFilledAndNotifiedOnAWorker) {
     std::string buf(100, '\xCC');
     uint32_t id = IoFileRead(file, 40, &buf[0], 100, IO_FILE_NOTIFY, 1234);
     ASSERT_NE(0u, id);
-    EXPECT_EQ(1u, IoOpWait(file, id, 10000));
+    EXPECT_EQ(1u, IoOpWait(file, id, TEST_WAIT_MS));
     EXPECT_EQ(content.substr(40) + std::string(90, '\0'), buf);
     IoFileSetSize(file, IO_FILE_DONT_TRUNCATE);
 
@@ -123,9 +124,9 @@ TEST(IoFile, OperationsOnOneFileRunInQueueOrder) {
     s_barrierSees = &back;
     uint32_t barrier = IoFileBarrier(file, 1, WRITES + 1);
     ids.push_back(barrier);
-    EXPECT_EQ(1u, IoOpWait(file, barrier, 10000));
+    EXPECT_EQ(1u, IoOpWait(file, barrier, TEST_WAIT_MS));
     for (uint32_t id : ids)
-        EXPECT_EQ(1u, IoOpWait(file, id, 10000));
+        EXPECT_EQ(1u, IoOpWait(file, id, TEST_WAIT_MS));
     IoFileSetSize(file, IO_FILE_DONT_TRUNCATE);
 
     EXPECT_EQ(values.back(), back);
@@ -255,9 +256,9 @@ TEST(IoFile, FlushKeepsOrCutsTheSizeAndSetSizeWaitsForQueuedOperations) {
     ASSERT_NE(nullptr, file);
     std::string data(100, 'x');
     IoFileWrite(file, 0, data.data(), 100, 0, 0);
-    EXPECT_EQ(1u, IoOpWait(file, IoFileFlush(file, IO_FILE_DONT_TRUNCATE, 1, 1), 10000));
+    EXPECT_EQ(1u, IoOpWait(file, IoFileFlush(file, IO_FILE_DONT_TRUNCATE, 1, 1), TEST_WAIT_MS));
     EXPECT_EQ(100u, SizeOnDisk(path));
-    EXPECT_EQ(1u, IoOpWait(file, IoFileFlush(file, 40, 1, 2), 10000));
+    EXPECT_EQ(1u, IoOpWait(file, IoFileFlush(file, 40, 1, 2), TEST_WAIT_MS));
     EXPECT_EQ(40u, SizeOnDisk(path));
     ASSERT_EQ(2u, rec.notices.size());
     for (const Notice& n : rec.notices) {
@@ -271,7 +272,7 @@ TEST(IoFile, FlushKeepsOrCutsTheSizeAndSetSizeWaitsForQueuedOperations) {
     std::string back(40, '\xCC');
     uint32_t id = IoFileRead(file, 0, &back[0], 40, IO_FILE_NOTIFY, 3);
     IoFileSetSize(file, IO_FILE_DONT_TRUNCATE);
-    EXPECT_EQ(1u, IoOpWait(nullptr, id, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
     EXPECT_EQ(std::string(40, 'x'), back);
     IoFile* again = Open(path, IO_FILE_OPEN_WRITE, nullptr, &error);
     ASSERT_NE(nullptr, again);
@@ -314,7 +315,7 @@ TEST(IoFile, LettingGoInTheLastNotificationFreesThePathAtOnce) {
     ASSERT_NE(nullptr, file);
     std::string data(100, 'x');
     uint32_t id = IoFileWrite(file, 0, data.data(), 100, IO_FILE_NOTIFY, 0);
-    EXPECT_EQ(1u, IoOpWait(nullptr, id, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
     EXPECT_EQ(0u, probe.openError);
     EXPECT_EQ(40u, probe.size);
 }

@@ -1,5 +1,6 @@
 #include "base/os/win32/exe/w9x/W9xSocket.h"
 #include "LoopbackServer.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -37,7 +38,7 @@ struct SocketEvents {
     template <class Pred>
     bool WaitUntil(Pred done) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return done(); });
+        return changed.wait_for(lock, TEST_WAIT, [&] { return done(); });
     }
 };
 

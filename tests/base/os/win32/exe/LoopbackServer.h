@@ -3,6 +3,8 @@
 // within a time limit and talks blocking I/O with receive time-outs, so that a
 // test that goes wrong ends by itself. Nothing here reaches beyond loopback.
 #pragma once
+#include "TestWait.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -38,7 +40,7 @@ public:
     bool     Bound() const { return m_bound; }
 
     // Waits at most `ms` for a client; false when none came.
-    bool Accept(uint32_t ms = 5000) {
+    bool Accept(uint32_t ms = TEST_WAIT_MS) {
         fd_set set;
         FD_ZERO(&set);
         FD_SET(m_listen, &set);
@@ -48,7 +50,7 @@ public:
         m_client = accept(m_listen, nullptr, nullptr);
         if (m_client == INVALID_SOCKET)
             return false;
-        DWORD timeout = 5000;
+        DWORD timeout = TEST_WAIT_MS;
         setsockopt(m_client, SOL_SOCKET, SO_RCVTIMEO, (const char*)&timeout, sizeof(timeout));
         return true;
     }

@@ -2,6 +2,7 @@
 #include "base/os/win32/exe/Exe.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/CritSect.h"
+#include "TestWait.h"
 
 #include <windows.h>
 #include <atomic>
@@ -24,6 +25,7 @@ public:
     void OpRun(uintptr_t param, CCritSect* opLock, uint32_t) override {
         CritSectEnter(&m_lock);
         CritSectLeave(opLock);
+        ++m_entered;
         WaitForSingleObject(m_gate, INFINITE);
         m_order.push_back(param);
         CritSectLeave(&m_lock);
@@ -38,17 +40,13 @@ public:
     CCritSect             m_lock;
     HANDLE                m_gate;
     std::vector<uintptr_t> m_order;
+    std::atomic<int>      m_entered{0};
     std::atomic<int>      m_completed{0};
     std::atomic<int>      m_refs{1};
 };
 
-bool WaitUntil(const std::atomic<int>& value, int atLeast, uint32_t ms = 10000) {
-    for (uint32_t t = 0; t < ms; t += 5) {
-        if (value >= atLeast)
-            return true;
-        Sleep(5);
-    }
-    return value >= atLeast;
+bool WaitUntil(const std::atomic<int>& value, int atLeast) {
+    return TestWaitFor([&] { return value >= atLeast; });
 }
 
 } // namespace
@@ -61,7 +59,7 @@ TEST(Workers, OperationsOnOneTargetRunInQueueOrder) {
         ids.push_back(IoOpQueue(&target, i));
     for (uint32_t id : ids) {
         EXPECT_NE(0u, id);
-        EXPECT_EQ(1u, IoOpWait(nullptr, id, 10000));
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
     }
     ASSERT_EQ(200u, target.m_order.size());
     for (uintptr_t i = 0; i < 200; ++i)
@@ -79,15 +77,16 @@ TEST(Workers, WaitAnswersForUnknownPendingAndDoneOperations) {
     second.Close();
     uint32_t running = IoOpQueue(&first, 1);
     uint32_t running2 = IoOpQueue(&second, 2);
-    Sleep(100);
+    ASSERT_TRUE(WaitUntil(first.m_entered, 1));
+    ASSERT_TRUE(WaitUntil(second.m_entered, 1));
     uint32_t pending = IoOpQueue(&third, 3);
     EXPECT_EQ(0u, IoOpWait(nullptr, pending, 0));          // zero wait on a pending one
     EXPECT_EQ(0u, IoOpWait(nullptr, running, 30));         // time-out on a running one
     first.Open();
     second.Open();
-    EXPECT_EQ(1u, IoOpWait(nullptr, pending, 10000));
-    EXPECT_EQ(1u, IoOpWait(nullptr, running2, 10000));
-    EXPECT_EQ(1u, IoOpWait(nullptr, running, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, pending, TEST_WAIT_MS));
+    EXPECT_EQ(1u, IoOpWait(nullptr, running2, TEST_WAIT_MS));
+    EXPECT_EQ(1u, IoOpWait(nullptr, running, TEST_WAIT_MS));
     EXPECT_EQ(1u, IoOpWait(nullptr, running, 0));          // done
 }
 
@@ -99,7 +98,7 @@ TEST(Workers, OperationIdsSkipZero) {
     uint32_t b = IoOpQueue(&target, 2);
     EXPECT_EQ(0xFFFFFFFFu, a);
     EXPECT_EQ(1u, b);
-    EXPECT_EQ(1u, IoOpWait(nullptr, b, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, b, TEST_WAIT_MS));
 }
 
 TEST(Workers, AHeldQueueRunsOnceReleasedOrAwaited) {
@@ -109,12 +108,12 @@ TEST(Workers, AHeldQueueRunsOnceReleasedOrAwaited) {
     uint32_t a = IoOpQueue(&target, 1);
     EXPECT_EQ(0u, IoOpWait(nullptr, a, 0)) << "held";
     W9xHoldOps(false);
-    EXPECT_EQ(1u, IoOpWait(nullptr, a, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, a, TEST_WAIT_MS));
 
     // Waiting for a held operation lets the queue go on.
     W9xHoldOps(true);
     uint32_t b = IoOpQueue(&target, 2);
-    EXPECT_EQ(1u, IoOpWait(nullptr, b, 10000));
+    EXPECT_EQ(1u, IoOpWait(nullptr, b, TEST_WAIT_MS));
     W9xHoldOps(false);
     EXPECT_EQ((std::vector<uintptr_t>{1, 2}), target.m_order);
 }
@@ -170,7 +169,7 @@ TEST(Workers, PumpingRoleIsExclusiveAndShutdownReturnsRun) {
     EXPECT_EQ(0, busy::overlaps.load());
     EXPECT_EQ(0, busy::waitForbidden.load());
     for (uint32_t id : ids)
-        EXPECT_EQ(1u, IoOpWait(nullptr, id, 10000));
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
     EXPECT_EQ(50u, target.m_order.size());
 }
 
@@ -187,13 +186,17 @@ uint32_t Proc(uint32_t, uint32_t workerNumber) {
 TEST(Workers, NoLimitResultSleepsUntilSignalled) {
     CFakeTarget target;
     ExeIdleProcAdd(sleepy::Proc);
-    IoOpWait(nullptr, IoOpQueue(&target, 0), 10000);  // wakes a worker
+    IoOpWait(nullptr, IoOpQueue(&target, 0), TEST_WAIT_MS);  // wakes a worker
     ASSERT_TRUE(WaitUntil(sleepy::calls, 1));
-    Sleep(200);
-    int settled = sleepy::calls;
-    Sleep(300);
+    // The workers' calls settle: none for 200 ms. A procedure run again
+    // without a wake would never let them.
+    int settled = -1;
+    for (int i = 0; i < 50 && settled != sleepy::calls; ++i) {
+        settled = sleepy::calls;
+        Sleep(200);
+    }
     EXPECT_EQ(settled, sleepy::calls.load());
-    IoOpWait(nullptr, IoOpQueue(&target, 1), 10000);  // queuing signals a worker
+    IoOpWait(nullptr, IoOpQueue(&target, 1), TEST_WAIT_MS);  // queuing signals a worker
     EXPECT_TRUE(WaitUntil(sleepy::calls, settled + 1));
     ExeIdleProcRemove(sleepy::Proc);
 }

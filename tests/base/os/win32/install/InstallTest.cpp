@@ -3,6 +3,7 @@
 // name whose keys are removed afterwards.
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/win32/OsReg.h"
 #include "base/os/win32/install/Install.h"
@@ -307,8 +308,7 @@ TEST(Install, DeleteBatchWaitsForTheProgramAndCleansUp) {
     Sleep(500);
     EXPECT_TRUE(Exists(program)) << "still held";
     CloseHandle(held);
-    for (int k = 0; k < 300 && Exists(wideDir); ++k)
-        Sleep(100);
+    EXPECT_TRUE(TestWaitFor([&] { return !Exists(wideDir); }, std::chrono::seconds(60)));
     EXPECT_FALSE(Exists(program));
     EXPECT_FALSE(Exists(wideDir));
 }
@@ -460,9 +460,7 @@ TEST(InstallFolder, TreeShowsFixedDrivesAndSelectsIntoTheEdit) {
     std::atomic<bool>        done{false};
     std::thread driver([&] {
         HWND dialog = nullptr;
-        for (int k = 0; k < 500 && !(dialog = FindWindowA("#32770", "Select installation folder")); ++k)
-            Sleep(10);
-        if (!dialog)
+        if (!TestWaitFor([&] { return (dialog = FindWindowA("#32770", "Select installation folder")) != nullptr; }))
             return;
         HWND      tree = GetDlgItem(dialog, 104);
         HTREEITEM root = (HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);

@@ -1,4 +1,5 @@
 #include "External/Src/Aural/win32/src/MeteredSection.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -33,10 +34,9 @@ public:
         for (auto& t : mThreads)
             t.join();
     }
-    // Waits (at most 10 s) until `count` waiters got through.
+    // Waits until `count` waiters got through.
     bool waitPassed(long count) {
-        for (int i = 0; i < 1000 && mPassed < count; ++i)
-            Sleep(10);
+        TestWaitFor([&] { return mPassed >= count; });
         return mPassed == count;
     }
     long passed() const { return mPassed; }

@@ -1,0 +1,85 @@
+// Hands the character client what it asks of the layers above it: the
+// interface broadcast, the session modules and the game-server connection,
+// and the preference store the character blob's upload. Game thread, once
+// at start-up.
+#include "sk/main/MainPrivate.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "engine/frame/Frame.h"
+#include "engine/sound/Snd.h"
+#include "net/msg/Msg.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/comm/CommCli.h"
+#include "sk/composite/Composite.h"
+#include "sk/download/Download.h"
+#include "sk/friend/Friend.h"
+#include "sk/item/cli/ItemCli.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/party/cli/PartyCli.h"
+#include "sk/pref/Pref.h"
+
+namespace {
+
+void Broadcast(uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); }
+
+bool ItemData(uint32_t item, CharCliItemData* out) {
+    ItemCliData data;
+    bool        known = ItemCliGetData(item, &data);
+    *out = CharCliItemData{data.key, data.lookCode, data.dye, data.type};
+    return known;
+}
+
+bool FindAgent(uint32_t party, uint32_t agent) { return PartyCliFindAgent(party, agent); }
+bool FindPlayer(uint32_t party, uint32_t player) { return PartyCliFindPlayer(party, player); }
+
+uint32_t SummaryWord0() {
+    uint32_t summary[17];
+    CompositeGetSummary(nullptr, summary);
+    return summary[0];
+}
+
+void RequestFiles(uint32_t count, const uint32_t* ids, uint32_t flags) { DownloadRequestFiles(count, ids, flags); }
+
+uintptr_t PlaySound(uint32_t fileId, float x, float y, float z) {
+    wchar_t path[FILE_ID_MAX_PATH + 1] = {};
+    if (!fileId || fileId > FILE_ID_MAX)
+        return 0;
+    EmbedArchiveFileId(fileId, 0, path);
+    return (uintptr_t)SndPlay3d(path, 1, SndVector{x, y, z}, 1.0f);
+}
+
+void StopSound(uintptr_t sound, uint32_t fadeMs) {
+    HSound handle = (HSound)sound;
+    SndStop(handle, fadeMs);
+    HandleClose(handle);
+}
+
+// The model layer preloads what the archive holds; fetching is the part
+// asked of the downloader.
+void PreloadModel(uint32_t fileId) { DownloadRequestFiles(1, &fileId, 0); }
+
+void SetFlag(uint32_t pref, uint32_t value) { PrefSetFlag(pref, value); }
+
+void SendToGameServer(uint32_t bytes, const void* record) {
+    if (MsgConn* conn = GcApiGetGameMsgConn())
+        MsgConnSend(conn, bytes, record);
+}
+
+const CharCliSession s_session = {
+    Broadcast,          MissionCliGetPlayerId,      MissionCliGetMap,    MissionCliGetMission,
+    MissionCliTeamGetParty, MissionCliGetPvpAccess, MissionCliGetPvmAccess, ItemData,
+    ItemCliGetQuantity, ItemCliInventoryGetEquipped, ItemCliGetPlayerInventoryId, FindAgent,
+    FindPlayer,         PartyCliAddAgent,           PartyCliRemoveAgent, PartyCliOnMessage53,
+    CommCliShowMessage, FriendCliIsIgnored,         SummaryWord0,        RequestFiles,
+    PlaySound,          StopSound,                  PreloadModel,        PrefApplyCharData,
+    PrefSetValue,       SetFlag,                    SendToGameServer,
+};
+
+}  // namespace
+
+void MainWireModules() {
+    CharCliSetSession(&s_session);
+    PrefSetCharUploadProc(CharCliPrefUpload);
+}

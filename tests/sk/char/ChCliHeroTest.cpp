@@ -1,0 +1,130 @@
+// Heroes, pets, professions and morale; the observer's ranking and the
+// score history.
+#include "CharTestSupport.h"
+
+using namespace CharClient;
+
+namespace {
+const uint32_t s_values[5] = {1, 2, 3, 4, 5};
+}
+
+TEST_F(CharFixture, HeroesActivateOnlyFromThePoolAndOnce) {
+    HeroActivate(3, 40, 9, 1);
+    EXPECT_TRUE(Logged(L"HeroActivate (hero 3, agent 40): Hero not in hero pool"));
+    EXPECT_EQ(nullptr, CharCliAgentGetHero(40));
+    HeroDataAdd(3, 10, s_values, 0, 1, s_values, s_values, L"ABCDEFGHIJKLMNOPQRSTU");
+    EXPECT_STREQ(L"ABCDEFGHIJKLMNOPQRS", CharCliHeroGetData(3)->name);
+    HeroDataAdd(3, 11, s_values, 0, 0, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(Logged(L"HeroDataAdd (hero 3, level 11): Hero already added"));
+    HeroActivate(3, 40, 9, 1);
+    HeroActivate(3, 40, 8, 2);
+    EXPECT_TRUE(Logged(L"HeroActivate (hero 3, agent 40, inventoryId 8, aiMode 2): Hero already activated"));
+    ASSERT_TRUE(CharCliAgentGetHero(40));
+    EXPECT_EQ(9u, CharCliAgentGetHero(40)->inventoryId);
+    EXPECT_EQ(40u, CharCliHeroGetData(3)->agent);
+    HeroDeactivate(40);
+    EXPECT_EQ(0u, CharCliHeroGetData(3)->agent);
+    ASSERT_EQ(1u, BroadcastsOf(0x1000003b).size());
+    EXPECT_EQ(40u, BroadcastsOf(0x1000003b)[0].Word(1));
+    HeroDeactivate(40);
+    EXPECT_TRUE(Logged(L"HeroDeactivate (agent 40): Hero not activated"));
+}
+
+TEST_F(CharFixture, ModesOfAgentsThatAreNeitherHeroNorPetChangeNothing) {
+    HeroSetAiMode(70, 2);
+    PetSetAiMode(70, 2);
+    EXPECT_TRUE(CharTest().broadcasts.empty());
+    EXPECT_TRUE(CharTest().log.empty());
+    PetAdd(70, 1, L"Rex", 0, 0, 1);
+    PetSetAiMode(70, 2);
+    EXPECT_EQ(2u, CharCliPetGetData(70)->aiMode);
+    PetRename(71, L"x");
+    EXPECT_TRUE(Logged(L"PetRename (agent 71): Pet data not reported"));
+    PetRemove(70);
+    PetRemove(70);
+    EXPECT_TRUE(Logged(L"PetRemove (agent 70): Pet not added"));
+}
+
+TEST_F(CharFixture, ProfessionsAndMoraleOfUnknownAgents) {
+    EXPECT_EQ(11u, CharCliAgentGetProfessionPrimary(5));
+    EXPECT_EQ(11u, CharCliAgentGetProfessionSecondary(5));
+    EXPECT_EQ(0u, MoraleGet(5));
+    ProfessionSet(5, 3, 4, 1);
+    EXPECT_TRUE(CharCliAgentHasProfession(5, 4));
+    EXPECT_FALSE(CharCliAgentHasProfession(5, 2));
+    OnProfessionSecondaryBits(6, 1);
+    EXPECT_TRUE(Logged(L"OnProfessionSecondaryBits (agent 6, secondaryBits 1): Agent not found in sort array"));
+    MoraleSet(5, 12);
+    EXPECT_EQ(12u, MoraleGet(5));
+    CharCliOnAgentGone(5);
+    EXPECT_EQ(11u, CharCliAgentGetProfessionPrimary(5));
+}
+
+namespace {
+
+class CharObserve : public CharFixture {
+protected:
+    // A player of team `team` with an agent at x.
+    void Player(uint32_t id, uint32_t agent, uint32_t team, float x) {
+        CharCliOnPlayerSet(id, agent, CharacterData{}, L"p");
+        CreateChar(agent, 0x30000000 + id, Point{x, 0, 0, 0}, team);
+    }
+    float Score(uint32_t team) {
+        for (const ObserverTeam& t : Context()->observer.teams) {
+            if (t.teamToken == team)
+                return t.score;
+        }
+        return -1.0f;
+    }
+};
+
+}  // namespace
+
+TEST_F(CharObserve, TeamsScoreByDistanceToTheObservedAgent) {
+    Player(1, 10, 0xA, 0);
+    Player(2, 11, 0xA, 3000);
+    Player(3, 12, 0xB, 1250);
+    Player(4, 13, 0xC, 1250.1f);
+    ObserverWatchAgent(10);
+    EXPECT_FLOAT_EQ(100.25f, Score(0xA));
+    EXPECT_FLOAT_EQ(1.0f, Score(0xB));
+    EXPECT_FLOAT_EQ(0.5f, Score(0xC));
+    ASSERT_EQ(1u, BroadcastsOf(0x1000010c).size());
+    CharTestBroadcast b = BroadcastsOf(0x1000010c)[0];
+    EXPECT_EQ(3u, b.Word(0));
+    EXPECT_EQ(1u, ViewsOf(CHAR_AV_SET_VIEWED_AGENT).size());
+    // Five seconds later it ranks again; a team whose agents are gone stays
+    // with score 0.
+    DestroyAgent(13);
+    Advance(5000);
+    EXPECT_EQ(2u, BroadcastsOf(0x1000010c).size());
+    EXPECT_FLOAT_EQ(0.0f, Score(0xC));
+    EXPECT_TRUE(Context()->observer.IsLinked());
+}
+
+TEST_F(CharFixture, ScoreLoadsNeedExactlyTheirWords) {
+    std::vector<uint32_t> words(24);
+    for (uint32_t i = 0; i < 24; ++i)
+        words[i] = i;
+    CharCliOnScoreValues(23, words.data());
+    ScoreSetAll(4, 0b101);
+    EXPECT_TRUE(Logged(L"ScoreSetAll (slices 4, columns 0x5): 23 score words"));
+    EXPECT_EQ(0u, ScoreGetSliceCount());
+    Context()->scoreList.SetCount(0);
+    CharCliOnScoreValues(24, words.data());
+    ScoreSetAll(4, 0b101);
+    uint32_t cursor = 0;
+    EXPECT_EQ(0, ScoreEnumColumns(&cursor));
+    EXPECT_EQ(2, ScoreEnumColumns(&cursor));
+    EXPECT_EQ(-1, ScoreEnumColumns(&cursor));
+    TArray<uint32_t> column;
+    ScoreGetColumn(2, 1, &column);
+    ASSERT_EQ(4u, column.Count());
+    EXPECT_EQ(13u, column[0]);
+    Context()->scoreList.SetCount(0);
+    CharCliOnScoreValues(6, words.data());
+    ScoreAddSlice(5, 0b101);
+    EXPECT_TRUE(Logged(L"ScoreAddSlice (slice 5): 4 slices held"));
+    ScoreAddSlice(4, 0b101);
+    EXPECT_EQ(5u, ScoreGetSliceCount());
+}

@@ -1,0 +1,293 @@
+// The mission client and the character client against the loopback game
+// server: play through the fake login server's travel, the join and the
+// broadcasts in order, the scripted character, every character row, hostile
+// rows dropped with a log line, a move and a skill use with exact fields,
+// and leaving.
+#include "GcLoopbackServer.h"
+#include "tests/sk/char/CharTestSupport.h"
+
+#include "base/rtl/File.h"
+#include "base/rtl/Str.h"
+#include "sk/const/Const.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <memory>
+
+using namespace CharClient;
+
+namespace {
+
+const uint8_t USER_ID[16] = {0x11};
+const uint8_t TOKEN[16] = {0x22};
+
+void SendToGameServer(uint32_t bytes, const void* record) {
+    if (MsgConn* conn = GcApiGetGameMsgConn())
+        MsgConnSend(conn, bytes, record);
+}
+
+void RecordMissionBroadcast(uint32_t msgId, void* param) { CharCliGetSession().broadcast(msgId, param); }
+
+class MissionLoopback : public CharFixture {
+protected:
+    MissionLoopback() : m_archive("MissionLoopback") {}
+
+    void SetUp() override {
+        CharFixture::SetUp();
+        // The character client runs on the game thread here; this thread
+        // keeps no context of its own (the event system would wait for it to
+        // end, and its context clocks would ask it for a time it never set).
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+        m_context = nullptr;
+        ASSERT_TRUE(m_auth.Bound());
+        ASSERT_TRUE(m_server.Bound());
+        m_session = CharCliGetSession();
+        m_session.msgSend = SendToGameServer;
+        m_session.missionGetPlayerId = MissionCliGetPlayerId;
+        m_session.missionGetMap = MissionCliGetMap;
+        m_session.missionGetMission = MissionCliGetMission;
+        CharCliSetSession(&m_session);
+        wchar_t text[64];
+        StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)m_auth.Port());
+        GcApiSetAuthServer(text);
+        m_game = std::make_unique<CGcGameThread>();
+        uint16_t port = m_server.Port();
+        m_game->Run([=] {
+            TextSetStringCount(100298, nullptr);
+            GcApiPortalInitialize(port);
+            GcApiLogout();
+            MissionCliStartup();
+            MissionCliSetBroadcastForTest(RecordMissionBroadcast);
+        });
+        ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION));
+    }
+
+    void TearDown() override {
+        // The client leaves its game and the servers close before it shuts
+        // down: its shutdown waits for its connections.
+        if (m_game) {
+            bool inGame = m_game->Get<bool>([] { return GcApiGetGameMsgConn() != nullptr; });
+            if (inGame) {
+                m_game->Run([] { GcApiLeaveGame(); });
+                m_server.Server().Expect(9);
+                m_server.Server().Close();
+                m_game->WaitEvent(GCAPI_EVENT_GAME_CLOSED);
+            }
+            // The connection's record goes after its closure: the next test's
+            // join needs it gone.
+            TestWaitFor([&] { return m_game->Get<MsgConn*>([] { return GcApiGetGameMsgConn(); }) == nullptr; });
+            m_game->Run([] {
+                MissionCliSetBroadcastForTest(nullptr);
+                MissionCliShutdown();
+            });
+        }
+        m_server.Server().Close();
+        m_auth.Close();
+        m_game.reset();
+        CharFixture::TearDown();
+    }
+
+    // Logs in, plays "Hero" and joins the loopback server, which sends its
+    // script.
+    void Play() {
+        GcTestSession session;
+        ASSERT_TRUE(GcTestAcceptSession(m_auth, &session));
+        m_game->Run([] { GcApiLoginWithToken(USER_ID, TOKEN, L"Hero", L""); });
+        GcTestRecord login;
+        ASSERT_TRUE(m_auth.Expect(56, &login));
+        GcTestSendLoginReplies(m_auth, login.U32(4));
+        ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_LOGIN));
+        const uint8_t guid[16] = {1};
+        m_game->Run([&] {
+            MissionCliSetCharacter(guid, L"Hero");
+            MissionCliRedirectMission(1, 0, -3, 0, -1);
+        });
+        GcTestRecord travel;
+        ASSERT_TRUE(m_auth.Expect(41, &travel));
+        GcTestSendTravelReply(m_auth, travel, m_server.Address());
+        ASSERT_TRUE(m_server.Join());
+        GcTestEvent joined;
+        ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_JOIN_GAME, &joined));
+        ASSERT_EQ(0u, joined.payload.size() >= 4 ? *(const uint32_t*)joined.payload.data() : 99u);
+        ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(0x10000030).empty(); }));   // the attributes arrived
+        ASSERT_TRUE(Sync());
+    }
+
+    // Waits until the game thread has handled everything the server sent:
+    // the frame-time request (12) is answered (11) after the messages before it.
+    bool Sync() {
+        m_server.Server().Send(CGcRecord(12));
+        return m_server.Server().Expect(11);
+    }
+
+    bool WaitFor(std::function<bool()> condition) {
+        return TestWaitFor([&] { return m_game->Get<bool>([&] { return condition(); }); });
+    }
+
+    template <class T>
+    T OnGame(std::function<T()> query) {
+        return m_game->Get<T>(query);
+    }
+
+    void Send(const CGcRecord& record) { m_server.Server().Send(record); }
+
+    CGcTestArchive                 m_archive;
+    CGcTestServer                  m_auth{GC_TEST_AUTH_CHANNEL, 0x7F000001};
+    CGcLoopbackGameServer          m_server{0x7F000002, 0};
+    std::unique_ptr<CGcGameThread> m_game;
+    CharCliSession                 m_session = {};
+};
+
+}  // namespace
+
+TEST_F(MissionLoopback, PlayJoinsAndTheScriptedCharacterArrives) {
+    Play();
+    std::vector<uint32_t> order;
+    m_game->Run([&] {
+        for (const CharTestBroadcast& b : CharTest().broadcasts) {
+            if (b.msgId == UI_MSG_PLAY_RESULT || b.msgId == UI_MSG_LOADING_START || b.msgId == UI_MSG_MAP_LOAD)
+                order.push_back(b.msgId);
+        }
+    });
+    EXPECT_EQ((std::vector<uint32_t>{UI_MSG_PLAY_RESULT, UI_MSG_LOADING_START, UI_MSG_MAP_LOAD}), order);
+    CharTestBroadcast result = OnGame<CharTestBroadcast>([&] { return BroadcastsOf(UI_MSG_PLAY_RESULT)[0]; });
+    EXPECT_EQ(0u, result.Word(0));
+    ExeAddrRecord address = m_server.Address();
+    EXPECT_EQ(0, memcmp(&address.addr.addr, result.bytes.data() + 8, 4));
+    CharTestBroadcast load = OnGame<CharTestBroadcast>([&] { return BroadcastsOf(UI_MSG_MAP_LOAD)[0]; });
+    MissionMapLoad record;
+    memcpy(&record, load.bytes.data(), sizeof(record));
+    GcLoopbackWorld world;
+    EXPECT_EQ(world.mapFileId, ExtractArchiveFileId(record.fileName, nullptr)) << "a pseudo path";
+    EXPECT_FLOAT_EQ(world.startX, record.startX);
+    EXPECT_FLOAT_EQ(world.startY, record.startY);
+    EXPECT_NEAR(1.5707963f, record.yaw, 1e-5f);
+    EXPECT_EQ(7u, record.music);
+    EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliGetPlayerId(); }));
+    EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliGetMap(); }));
+    EXPECT_EQ(12u, OnGame<uint32_t>([] { return MissionCliGetMission(); }));
+    EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
+    EXPECT_EQ(10u, OnGame<uint32_t>([] { return CharCliAgentGetControlled(); }));
+    EXPECT_TRUE(OnGame<bool>([] { return CharCliAttribHasState(10); }));
+    EXPECT_EQ(3u, OnGame<uint32_t>([] {
+        uint32_t skill = 0, copy = 0;
+        HotKeyGetSkill(10, 2, &skill, &copy);
+        return skill;
+    }));
+    EXPECT_TRUE(OnGame<bool>([] {
+        uint32_t cursor = 0;
+        return CharCliBuffEnumTargets(10, &cursor) != nullptr;
+    }));
+    EXPECT_EQ(30u, OnGame<uint32_t>([] { return CharCliStatGet(3); }));
+}
+
+TEST_F(MissionLoopback, EveryCharacterRowReachesItsHandlerAndTheClientRunsOn) {
+    Play();
+    uint32_t count = 0;
+    const GcCatalogue* const* all = GcCatalogueGetAll(&count);
+    const GcCatalogue*        chars = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!strcmp(all[i]->module, "Char"))
+            chars = all[i];
+    }
+    ASSERT_TRUE(chars);
+    for (uint32_t i = 0; i < chars->recvCount; ++i)
+        Send(GcTestZeroRecord(chars->recv[i].fields[0]));
+    ASSERT_TRUE(Sync());
+    EXPECT_FALSE(OnGame<bool>([&] { return Logged(L"has no handler"); }));
+    EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
+}
+
+TEST_F(MissionLoopback, HostileRowsAreLoggedAndDropped) {
+    Play();
+    const uint32_t none[6] = {};
+    std::vector<std::pair<CGcRecord, const wchar_t*>> cases = {
+        {CGcRecord(49).Str(L"a", 32).Raw(none, 24), nullptr},
+        {CGcRecord(49).Str(L"b", 32).Raw(none, 24), L"AcctNameData: already set"},
+        {CGcRecord(76).U32(99).Str(L"", 128).Str(L"", 128), L"ChallengeDescription (challenge 99): no such challenge"},
+        {CGcRecord(111).U32(10).U32(9).U32(5), L"Equipment (agent 10, slot 9): no such slot"},
+        {CGcRecord(239).U32(15).U32(1), L"StatAdd (stat 15): out of range"},
+        {CGcRecord(122).U32(0x10000001).Str(L"", 8).U32(1).U32(0).U32(0), L"a client hint id from the server dropped"},
+        {CGcRecord(175).U32(10).U32(3), L"AgentMonsterOverride (agent 10): not a character"},
+        {CGcRecord(132).U32(3).Raw(none, 12).Zero(52), nullptr},
+        {CGcRecord(134).U32(0), L"Paired lists of 3 and 0 entries dropped"},
+        {CGcRecord(138).U32(1).Raw(none, 4).Zero(252), L"Map exploration data without a transfer dropped"},
+        {CGcRecord(139).U32(64).U32(32).U32(0), nullptr},
+        {CGcRecord(140).U32(64).U32(0), L"Map exploration at (64, 0) outside the map dropped"},
+        {CGcRecord(55).U32(10).U32(7), nullptr},
+        {CGcRecord(100).U32(10).U32(8).U32(1), L"HotKeySetFlag (agent 10, hot key 8): dropped"},
+        {CGcRecord(218).U32(10).U32(8).U32(1).U32(0), L"HotKeySetFromServer (agent 10, hot key 8): dropped"},
+        {CGcRecord(210).U32(10).U32(0).U32(0).U32(1), L"AdrenalineSet (agent 10): skill 0"},
+        {CGcRecord(192).U32(2).Raw(none, 8).Zero(248), nullptr},
+        {CGcRecord(194).U32(4).U32(5), L"ScoreSetAll (slices 4, columns 0x5): 2 score words"},
+        {CGcRecord(65).U32(10).U32(11).U32(3).U32(1).U32(600), nullptr},
+        {CGcRecord(67).U32(10).U32(1).U32(600).F32(2.0f), L"BuffTargetExtendTimed (agent 10, buffId 600): BuffId has a source agent"},
+        {CGcRecord(198).U32(1).Str(L"", 122), L"EventList (kind 1): no entries"},
+        {CGcRecord(161).U32(10).U32(14).U32(5).U32(1), L"Value update 14 (agent 10): source slot 5 dropped"},
+        {CGcRecord(114).U32(30).U32(40).U32(0).U32(0), L"HeroActivate (hero 30, agent 40): Hero not in hero pool"},
+    };
+    for (auto& c : cases)
+        Send(c.first);
+    ASSERT_TRUE(Sync());
+    for (auto& c : cases) {
+        if (c.second) {
+            EXPECT_TRUE(OnGame<bool>([&] { return Logged(c.second); })) << std::string(c.second, c.second + wcslen(c.second));
+        }
+    }
+    // The attribute acknowledgement named a sequence nothing is pending for.
+    EXPECT_TRUE(OnGame<bool>([] { return CharCliAttribHasState(10); }));
+    EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
+}
+
+TEST_F(MissionLoopback, AMoveAndASkillUseArriveWithExactFields) {
+    Play();
+    m_game->Run([&] {
+        CreateChar(10, 0x30000001, Point{100, 200, 0, 0}, GcLoopbackWorld().teamToken);
+        Notify(10, 2, 1);
+        CharTest().path = {Point{150, 200, 0, 0}};
+        CharCliMoveToPoint(Point{150.5f, 200.25f, 0, 0});
+        CharCliReportPosition();
+    });
+    GcTestRecord move, position;
+    ASSERT_TRUE(m_server.Server().Expect(68, &move));
+    float x, y;
+    memcpy(&x, move.bytes.data() + 4, 4);
+    memcpy(&y, move.bytes.data() + 8, 4);
+    EXPECT_FLOAT_EQ(150.5f, x);
+    EXPECT_FLOAT_EQ(200.25f, y);
+    ASSERT_TRUE(m_server.Server().Expect(77, &position));
+    memcpy(&x, position.bytes.data() + 4, 4);
+    EXPECT_FLOAT_EQ(100.0f, x);
+    uint32_t result = OnGame<uint32_t>([] { return CharCliUseSkill(10, 1, 10, 1); });
+    const ConstSkillData* data = ConstSkillGetData(2);
+    if (data->kind == 0 || data->kind == 17) {
+        EXPECT_NE(0u, result);
+        return;
+    }
+    ASSERT_EQ(0u, result);
+    GcTestRecord use;
+    ASSERT_TRUE(m_server.Server().Expect(data->kind == 14 ? 45 : 76, &use));
+    EXPECT_EQ(10u, use.U32(4));
+    EXPECT_EQ(2u, use.U32(8));
+    EXPECT_EQ(0u, use.U32(12));
+    EXPECT_EQ(1u, use.U32(16));
+}
+
+TEST_F(MissionLoopback, LeavingSendsNineAndKeepsTheSurvivingMembers) {
+    Play();
+    Send(CGcRecord(150).U32(40).U32(1));
+    ASSERT_TRUE(Sync());
+    m_game->Run([] { MissionCliLeaveGame(); });
+    ASSERT_TRUE(m_server.Server().Expect(9));
+    m_server.Server().Close();
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_GAME_LEFT).empty(); }));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_GAME_CLOSED));
+    EXPECT_FALSE(OnGame<bool>([] { return MissionCliIsInGame(); }));
+    EXPECT_EQ(0u, OnGame<uint32_t>([] { return MissionCliGetPlayerId(); }));
+    EXPECT_EQ(2u, OnGame<uint32_t>([] { return MissionCliGetMap(); }));
+    EXPECT_EQ(2u, OnGame<uint32_t>([] { return CharCliMissionGetBits(40); })) << "mission bits survive";
+    EXPECT_FALSE(OnGame<bool>([] { return CharCliAttribHasState(10); }));
+    EXPECT_EQ(0u, OnGame<uint32_t>([] { return CharCliContext()->players.Count(); }));
+    EXPECT_TRUE(OnGame<bool>([] { return MissionCliCanReconnect(nullptr); }));
+}

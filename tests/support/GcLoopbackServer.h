@@ -1,0 +1,166 @@
+// The loopback game server: the server side of the client's game-server
+// channel (the control rows and every game module's rows, reversed, on the
+// real codec and cipher), on a loopback address. After a client joins it
+// sends its script, a table of messages in order, and keeps a transcript of
+// what the client sends. The development server (make run) and the mission
+// client's tests use it; other scripts (agents, say) append their rows to the
+// table.
+//
+// Also the login-server side of a play: the travel request (client message
+// 41 or 37) answered with this server's address (reply 9).
+#pragma once
+#include "GcTestServer.h"
+
+#include "sk/net/cli/GcCatalogue.h"
+#include "sk/net/cli/GcPrivate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Registers the loopback channel once per process: the client's channel-0
+// rows with their directions swapped.
+inline void GcTestRegisterLoopbackChannel() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static std::vector<MsgRecvDef> recv;
+    std::vector<MsgSendDef>&       send = GcTestSendRows(GC_TEST_LOOPBACK_CHANNEL);
+    auto add = [&](const MsgSendDef* clientSend, uint32_t sendCount, const MsgRecvDef* clientRecv,
+                   uint32_t recvCount) {
+        for (uint32_t k = 0; k < sendCount; ++k)
+            recv.push_back({ clientSend[k].fields, clientSend[k].count, GcTestDispatch });
+        for (uint32_t k = 0; k < recvCount; ++k)
+            send.push_back({ clientRecv[k].fields, clientRecv[k].count });
+    };
+    const MsgSendDef* controlSend;
+    const MsgRecvDef* controlRecv;
+    uint32_t          sendCount, recvCount;
+    GcGameGetTables(&controlSend, &sendCount, &controlRecv, &recvCount);
+    add(controlSend, sendCount, controlRecv, recvCount);
+    uint32_t                  count;
+    const GcCatalogue* const* all = GcCatalogueGetAll(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        add(all[i]->send, all[i]->send ? all[i]->sendCount : 0, all[i]->recv, all[i]->recvCount);
+    MsgChannelRegisterProtocol(GC_TEST_LOOPBACK_CHANNEL, nullptr, send.data(), (uint32_t)send.size(), recv.data(),
+                               (uint32_t)recv.size());
+}
+
+// A record of a server message whose fields are all zero but the code: the
+// size its row gives.
+inline CGcRecord GcTestZeroRecord(uint32_t code) {
+    CGcRecord record(code);
+    for (const MsgSendDef& row : GcTestSendRows(GC_TEST_LOOPBACK_CHANNEL)) {
+        if (row.fields[0] == code)
+            return record.Zero(MsgChannelCalcMsgBytes(row.fields, row.count, MSG_FIELD_MAX_RECV_BYTES) - 4);
+    }
+    return record;
+}
+
+// What the default script describes.
+struct GcLoopbackWorld {
+    uint32_t mapFileId = 0x1F2E3;
+    uint32_t mission = 12;
+    uint32_t mapKind = 1;   // a game map
+    uint32_t playerId = 1;
+    uint32_t agent = 10;
+    uint32_t teamToken = 0x54454d31;
+    float    startX = 100.0f, startY = 200.0f;
+};
+
+// The default script: the instance (414) and map (425), the team token, the
+// controlled player's character (89) with its professions, attributes, skill
+// bar, known skills, two buffs and its statistics.
+inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w = {}) {
+    std::vector<CGcRecord> script;
+    script.push_back(CGcRecord(414).U32(1).U32(w.mission).U32(w.mapKind).U32(w.playerId).U32(0).U32(1));
+    script.push_back(CGcRecord(425)
+                         .U32(w.mapFileId)
+                         .U32(w.mission)
+                         .U32(w.mapKind)
+                         .U32(w.playerId)
+                         .U32(0)
+                         .U32(1)
+                         .U32(7)
+                         .F32(w.startX)
+                         .F32(w.startY)
+                         .U32(0x4000)
+                         .U32(0)
+                         .U32(0)
+                         .Str(L"Loopback", 20)
+                         .Zero(8));
+    script.push_back(CGcRecord(243).U32(w.teamToken));
+    // Appearance: profession 1 (slot 3), level 20.
+    script.push_back(CGcRecord(89).U32(w.playerId).U32(w.agent).U32(1u << 20).U32(20).U32(0).U32(0).Str(L"Hero", 32));
+    script.push_back(CGcRecord(184).U32(w.agent).U32(1).U32(2).U32(0));
+    script.push_back(CGcRecord(56).U32(w.agent).U32(5).U32(20));
+    const uint32_t attributes[6] = {0, 1, 3, 2, 3, 2};   // ids, base values, values
+    script.push_back(CGcRecord(59).U32(w.agent).U32(6).Raw(attributes, 24).Zero(48 * 4 - 24));
+    const uint32_t known[2] = {0x3E, 0};
+    script.push_back(CGcRecord(220).U32(2).Raw(known, 8).Zero(128 * 4 - 8));
+    const uint32_t skills[4] = {1, 2, 3, 4}, copies[4] = {0, 0, 0, 0};
+    script.push_back(
+        CGcRecord(219).U32(w.agent).U32(4).Raw(skills, 16).Zero(16).U32(4).Raw(copies, 16).Zero(16).U32(1));
+    script.push_back(CGcRecord(65).U32(w.agent).U32(w.agent).U32(3).U32(1).U32(501));
+    script.push_back(CGcRecord(66).U32(w.agent).U32(4).U32(2).U32(502).F32(30.0f));
+    CGcRecord stats(234);
+    for (uint32_t i = 0; i < 15; ++i)
+        stats.U32(10 * i);
+    script.push_back(stats);
+    return script;
+}
+
+// One client record as a log line: its code and fields, with the position
+// (77) and facing (70) reports spelt out.
+inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
+    char line[160];
+    auto f = [&](uint32_t offset) {
+        uint32_t v = r.U32(offset);
+        float    x;
+        memcpy(&x, &v, 4);
+        return (double)x;
+    };
+    if (r.code == 77)
+        snprintf(line, sizeof(line), "client 77 position x %.2f y %.2f plane %u", f(4), f(8), r.U32(12));
+    else if (r.code == 70)
+        snprintf(line, sizeof(line), "client 70 facing angle %.4f fraction %.4f", f(4), f(8));
+    else
+        snprintf(line, sizeof(line), "client %u (%u bytes)", r.code, (uint32_t)r.bytes.size());
+    return line;
+}
+
+class CGcLoopbackGameServer {
+public:
+    // host: a loopback address in host order; port 0: any.
+    CGcLoopbackGameServer(uint32_t host, uint16_t port) : m_server((GcTestRegisterLoopbackChannel(), GC_TEST_LOOPBACK_CHANNEL), host, port) {}
+
+    bool     Bound() const { return m_server.Bound(); }
+    uint16_t Port() const { return m_server.Port(); }
+    ExeAddrRecord Address() const { return m_server.Address(); }
+    CGcTestServer& Server() { return m_server; }
+
+    // The messages sent after a join, in order.
+    std::vector<CGcRecord> script = GcLoopbackDefaultScript();
+
+    // Accepts a client's join (its 64-byte connect header) and sends the script.
+    bool Join(uint32_t ms = TEST_WAIT_MS) {
+        if (!m_server.Accept(64, &m_header, ms))
+            return false;
+        for (const CGcRecord& record : script)
+            m_server.Send(record);
+        return true;
+    }
+    const std::string& Header() const { return m_header; }
+
+private:
+    CGcTestServer m_server;
+    std::string   m_header;
+};
+
+// The login server's answer to a travel request: reply 9 {trans, a, b, the
+// game server's address, c}.
+inline void GcTestSendTravelReply(CGcTestServer& auth, const GcTestRecord& travel, const ExeAddrRecord& game) {
+    auth.Send(CGcRecord(9).U32(travel.U32(4)).U32(travel.U32(8)).U32(travel.U32(12)).Raw(&game, sizeof(game)).U32(0));
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Usage: tools/dev-run.sh BUILD_DIR [Sk.exe arguments...]
+# What `make run` runs inside tools/test-env.sh: starts the development
+# servers (SkDevServer.exe: the fake login server with the test account and
+# the loopback game server on 127.0.0.2 at the client port) under wine,
+# points Sk.exe at that login server, runs Sk.exe and stops the servers when
+# it ends. With -authsrv= among the arguments no server is started and
+# Sk.exe goes where it says. The servers' log is BUILD_DIR/devserver.log
+# (also shown on the terminal).
+set -u
+build=$1; shift
+tools=$(cd "$(dirname "$0")" && pwd)
+WINE64=/usr/lib/wine/wine64
+[ -x "$WINE64" ] || WINE64=$(command -v wine64 || true)
+
+own=1
+for a in "$@"; do
+  case "$a" in -authsrv=*) own=0 ;; esac
+done
+if [ "$own" = 0 ]; then
+  exec bash "$tools/wine-run.sh" "$build/bin/Sk.exe" "$@"
+fi
+
+log="$build/devserver.log"
+: > "$log"
+"$WINE64" "$build/bin/SkDevServer.exe" > "$log" 2>&1 &
+server=$!
+tail -n +1 -f "$log" &
+tailer=$!
+stop() {
+  kill "$tailer" 2>/dev/null
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  return 0
+}
+trap stop EXIT INT TERM
+
+port=""
+for _ in $(seq 1 600); do
+  port=$(sed -n 's/^login server listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log" | head -n 1)
+  [ -n "$port" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "dev-run: the development servers did not start (see $log)" >&2
+  exit 1
+fi
+bash "$tools/wine-run.sh" "$build/bin/Sk.exe" "-authsrv=127.0.0.1:$port" "$@"
