@@ -8,8 +8,6 @@
 #include "TestChild.h"
 
 #include "base/rtl/File.h"
-#include "base/rtl/Prop.h"
-#include "base/rtl/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -39,24 +37,20 @@ std::vector<uint8_t> Occluders(const std::vector<float>& xs) {
     return out;
 }
 
-class MapRenderTest : public testing::Test {
+class MapRenderTest : public InteractiveTest {
 protected:
     void SetUp() override {
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+        InteractiveTest::SetUp();
         m_device = GrDeviceCreate(0, 0, nullptr);
     }
     void TearDown() override {
         if (MapIsCreated())
             MapDestroy();
         HandleClose(m_device);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        InteractiveTest::TearDown();
     }
-    GrTestDdi    m_ddi;
-    PropContext* m_context = nullptr;
-    HGrDevice    m_device = nullptr;
+    GrTestDdi m_ddi;
+    HGrDevice m_device = nullptr;
 };
 
 }  // namespace

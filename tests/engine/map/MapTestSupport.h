@@ -2,6 +2,8 @@
 // memory chunk by chunk.
 #pragma once
 #include "base/rtl/Log.h"
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
 #include "base/services/Riff.h"
 #include "engine/map/MapData.h"
 
@@ -39,6 +41,22 @@ public:
 
 private:
     static void Sink(uint32_t, const wchar_t* text) { Lines().push_back(text); }
+};
+
+// Tests of layers that make textures or draw: an interactive context with
+// its clock while the test runs.
+class InteractiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+    }
+    void TearDown() override {
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    PropContext* m_context = nullptr;
 };
 
 // A file the map writer wrote for the tests (bin\\map).

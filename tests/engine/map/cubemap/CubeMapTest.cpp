@@ -4,7 +4,6 @@
 #include "../MapTestSupport.h"
 
 #include "base/rtl/Handle.h"
-#include "base/rtl/Prop.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/img/Img.h"
 
@@ -17,18 +16,7 @@ using namespace maptest;
 namespace {
 
 // Cube textures live in an interactive context.
-class CubeMap : public testing::Test {
-protected:
-    void SetUp() override {
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-    }
-    void TearDown() override {
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
-    PropContext* m_context = nullptr;
-};
+class CubeMap : public InteractiveTest {};
 
 // A DDS cube map of 4 x 4 ARGB 8888 faces of one colour.
 std::vector<uint8_t> DdsCube(uint32_t color, uint32_t side = 4) {
