@@ -8,6 +8,9 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
                     the height encoder below, packed tables, no intensities
     bad-*.map       one corrupt variant per failure the loader and the bloat
                     report, listed with the kind they name in list.txt
+    path-*.chunk    bare Path chunks (bloated) of the path tests: trapezoid
+                    maps with their query graphs, portals and obstacle grids
+    sight-*.chunk   bare Sight chunks (bloated): solids, placements, kd tree
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -23,7 +26,8 @@ import sys
 
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
-KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Map Parameters": 12}
+KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Locations": 10, "Map Parameters": 12,
+        "Collision": 14, "Sight": 17}
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -282,14 +286,286 @@ def deps(names):
     return struct.pack("<IB", 0x29939830, 1) + names.encode("utf-16-le")
 
 
-def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None):
+def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None, sight=None, extra=()):
     chunks = [(chunk_id(KIND["Header"], 0, stage), head if head is not None else header()),
               (chunk_id(KIND["Map Parameters"], 0, stage), param_bytes if param_bytes is not None else params(rect)),
               (chunk_id(KIND["Mission"], 0, stage), mission())]
     if terrain is not None:
         chunks.append((chunk_id(KIND["Terrain"], 0, stage), terrain))
         chunks.append((chunk_id(KIND["Terrain"], 1, stage), deps(DEPS)))
+    if path is not None:
+        chunks.append((chunk_id(KIND["Path"], 0, stage), path))
+    if sight is not None:
+        chunks.append((chunk_id(KIND["Sight"], 0, stage), sight))
+    for kind, data in extra:
+        chunks.append((chunk_id(KIND[kind], 0, stage), data))
     return riff(3, chunks)
+
+
+# Path chunks. A plane is a list of trapezoids (top y, bottom y, top-left x,
+# top-right x, bottom-left x, bottom-right x) whose tops and bottoms lie on
+# the plane's band lines, plus portals {"left"/"right": [trapezoid indices],
+# "target", "link", "flags"}. Neighbours above and below come from shared
+# edges; the query graph is a tree of Y nodes over the band lines with, in
+# each band, a chain of X nodes on the trapezoids' sides (null outside).
+PATH_MAGIC, PATH_VERSION = 0xEEFE704C, 12
+NONE32 = 0xFFFFFFFF
+Y_BASE, SINK_BASE = 0x40000000, 0x80000000
+
+
+def path_plane(traps, portals=(), seeds=(), bad=None):
+    """bad names one stored index to break: above, child, sink, root, run, vertex."""
+    n = len(traps)
+    above = [[] for _ in range(n)]
+    below = [[] for _ in range(n)]
+    for i, a in enumerate(traps):
+        for j, b in enumerate(traps):
+            if a[0] == b[1] and min(a[3], b[5]) > max(a[2], b[4]):
+                above[i].append(j)
+                below[j].append(i)
+    for lst in above + below:
+        lst.sort(key=lambda k: traps[k][2] + traps[k][4])
+        assert len(lst) <= 2
+    pl = [0xFFFF] * n
+    pr = [0xFFFF] * n
+    refs = []
+    stored_portals = b""
+    for index, portal in enumerate(portals):
+        side = "left" if "left" in portal else "right"
+        members = portal[side]
+        for k in members:
+            (pl if side == "left" else pr)[k] = index
+        first = len(refs) + (1 if bad == "run" else 0)
+        stored_portals += struct.pack("<HHHHB", len(members), first, portal["target"], portal["link"],
+                                      portal.get("flags", 0))
+        refs += members
+    vertices, xnodes, ynodes = [], [], []
+
+    def vertex(x, y):
+        vertices.append((x, y))
+        return len(vertices) - 1
+
+    bands = sorted({t[0] for t in traps} | {t[1] for t in traps})
+
+    def band_chain(lo, hi):
+        members = sorted((k for k, t in enumerate(traps) if t[1] == lo and t[0] == hi), key=lambda k: traps[k][2])
+        nxt = NONE32
+        for k in reversed(members):
+            t = traps[k]
+            right = len(xnodes)
+            xnodes.append([vertex(t[3], t[0]), vertex(t[5], t[1]), SINK_BASE + k, nxt])
+            left = len(xnodes)
+            xnodes.append([vertex(t[2], t[0]), vertex(t[4], t[1]), NONE32, right])
+            nxt = left
+        return nxt
+
+    def tree(i0, i1):  # bands between line i0 and line i1
+        if i1 - i0 == 1:
+            return band_chain(bands[i0], bands[i1])
+        mid = (i0 + i1) // 2
+        node = len(ynodes)
+        ynodes.append([vertex(-1e9, bands[mid]), NONE32, NONE32])
+        ynodes[node][1] = tree(mid, i1)
+        ynodes[node][2] = tree(i0, mid)
+        return Y_BASE + node
+
+    # Two Y nodes on the outer lines keep points above and below out.
+    ynodes.append([vertex(-1e9, bands[-1]), NONE32, NONE32])
+    ynodes.append([vertex(-1e9, bands[0]), NONE32, NONE32])
+    ynodes[0][2] = Y_BASE + 1
+    ynodes[1][1] = tree(0, len(bands) - 1)
+    root_type = 1
+    if bad == "child":
+        xnodes[0][3] = len(xnodes)
+    if bad == "vertex":
+        xnodes[0][0] = len(vertices)
+    if bad == "root":
+        root_type = 3
+    stored_traps = b""
+    for k, t in enumerate(traps):
+        ab = above[k] + [NONE32] * (2 - len(above[k]))
+        be = below[k] + [NONE32] * (2 - len(below[k]))
+        if bad == "above":
+            ab[0] = n
+        stored_traps += struct.pack("<4I2H6f", *ab, *be, pl[k], pr[k], t[0], t[1], t[2], t[3], t[4], t[5])
+    B = STAGE_BLOATED
+    out = rec(0, struct.pack("<8I", len(seeds), len(vertices), n, len(xnodes), len(ynodes), n, len(portals),
+                             len(refs)), B)
+    out += rec(11, b"".join(struct.pack("<2f", *p) for p in seeds), B)
+    out += rec(1, b"".join(struct.pack("<2f", *v) for v in vertices), B)
+    out += rec(2, stored_traps, B)
+    out += rec(3, bytes([root_type]), B)
+    out += rec(4, b"".join(struct.pack("<4I", *x) for x in xnodes), B)
+    out += rec(5, b"".join(struct.pack("<3I", *y) for y in ynodes), B)
+    out += rec(6, b"".join(struct.pack("<I", n if bad == "sink" else k) for k in range(n)), B)
+    out += rec(10, b"".join(struct.pack("<I", k) for k in refs), B)
+    out += rec(9, stored_portals, B)
+    return out
+
+
+def obstacle_grid(across, down, cells=None, obstacles=()):
+    """cells: per cell (row-major) the list of obstacle indices."""
+    cells = cells if cells is not None else [[] for _ in range(across * down)]
+    order, body = [], b""
+    for cell in cells:
+        body += struct.pack("<BH", len(cell), len(order))
+        order += cell
+    return struct.pack("<3H", across, down, len(order)) + body + b"".join(
+        struct.pack("<3f", *obstacles[i]) for i in order)
+
+
+def path_chunk(planes, props=None, grid=None, starts=((0.0, 0.0),), checksum=0, flag=0, version=PATH_VERSION,
+               magic=PATH_MAGIC, sequence=1):
+    B = STAGE_BLOATED
+    out = struct.pack("<3I", magic, version, sequence)
+    out += rec(7, struct.pack("<H", len(starts)) + b"".join(struct.pack("<2f", *p) for p in starts), B)
+    out += rec(8, struct.pack("<I", len(planes)) + b"".join(planes), B)
+    props = props if props is not None else [0]
+    out += rec(12, struct.pack("<H", len(props)) + b"".join(struct.pack("<H", p) for p in props), B)
+    out += rec(13, grid if grid is not None else obstacle_grid(0, 0), B)
+    out += rec(14, struct.pack("<IB", checksum, flag), B)
+    out += rec(255, b"", B)
+    return out
+
+
+# A square outline whose first edge is special, and one location per list.
+COLLISION = struct.pack("<IBHH", 0xfa9a8550, 0, 1, 4) + bytes([4]) + b"".join(
+    struct.pack("<iiB", x, y, f) for x, y, f in ((-200, -200, 1), (200, -200, 0), (200, 200, 0), (-200, 200, 0)))
+LOCATIONS = struct.pack("<II", 0x090923f8, 0) + b"".join(
+    bytes([tag]) + struct.pack("<H2fBH", 1, 10.0 * tag, 20.0, 64, 65535) for tag in (0, 1)) + bytes([255])
+
+
+def stripped_path(checksum=0x12345678):
+    """The shipped form: start points and the checksum only."""
+    out = struct.pack("<IBI", PATH_MAGIC, PATH_VERSION, 1)
+    out += rec(7, struct.pack("<H2f", 1, 100.0, -200.0), STAGE_STRIP)
+    return out + rec(14, struct.pack("<IB", checksum, 0), STAGE_STRIP) + rec(255, b"", STAGE_STRIP)
+
+
+SQUARE = [(1000.0, 0.0, 0.0, 1000.0, 0.0, 1000.0)]
+# A zigzag corridor 200 wide: leaning right, straight up, leaning back.
+CORRIDOR = [(200.0, 0.0, 150.0, 350.0, 0.0, 200.0), (400.0, 200.0, 300.0, 500.0, 150.0, 350.0),
+            (600.0, 400.0, 300.0, 500.0, 300.0, 500.0), (800.0, 600.0, 150.0, 350.0, 300.0, 500.0),
+            (1000.0, 800.0, 150.0, 350.0, 150.0, 350.0)]
+# Two arms of 300 joined by a floor 200 high.
+U_TURN = [(200.0, 0.0, 0.0, 1000.0, 0.0, 1000.0), (1000.0, 200.0, 0.0, 300.0, 0.0, 300.0),
+          (1000.0, 200.0, 700.0, 1000.0, 700.0, 1000.0)]
+# 600 bands of 1 unit: a walk up it crosses more than 500 trapezoids.
+LADDER = [(float(i + 1), float(i), 0.0, 100.0, 0.0, 100.0) for i in range(600)]
+# The whole map rectangle with a wall 200 wide from y -1000 to 1000 across x 0.
+WALL = [(-1000.0, -3072.0, -3072.0, 3072.0, -3072.0, 3072.0), (1000.0, -1000.0, -3072.0, -100.0, -3072.0, -100.0),
+        (1000.0, -1000.0, 100.0, 3072.0, 100.0, 3072.0), (3072.0, 1000.0, -3072.0, 3072.0, -3072.0, 3072.0)]
+SQUARE_EAST = [(1000.0, 0.0, 1000.0, 2000.0, 1000.0, 2000.0)]
+
+
+def path_fixtures():
+    two_planes = [path_plane(SQUARE, [{"right": [0], "target": 1, "link": 5}]),
+                  path_plane(SQUARE_EAST, [{"left": [0], "target": 0, "link": 5}])]
+    one_way = [path_plane(SQUARE, [{"right": [0], "target": 1, "link": 5, "flags": 4}]),
+               path_plane(SQUARE_EAST, [{"left": [0], "target": 0, "link": 5}])]
+    # 3000 x 1500 map: obstacles at x0 + 50 (column 0) and x0 + 1000 (columns 0 and 1), both in row 0.
+    grid = obstacle_grid(3, 2, [[0, 1], [1], [], [], [], []], [(50.0, 1400.0, 10.0), (1000.0, 1400.0, 10.0)])
+    files = {
+        "path-square.chunk": path_chunk([path_plane(SQUARE)]),
+        "path-corridor.chunk": path_chunk([path_plane(CORRIDOR)]),
+        "path-uturn.chunk": path_chunk([path_plane(U_TURN)]),
+        "path-ladder.chunk": path_chunk([path_plane(LADDER)]),
+        "path-portal.chunk": path_chunk(two_planes, props=[0, 9]),
+        "path-oneway.chunk": path_chunk(one_way),
+        "path-obstacles.chunk": path_chunk([path_plane(SQUARE)], grid=grid, flag=1),
+        "path-props.chunk": path_chunk([path_plane(SQUARE)] * 5, props=[7, 9, 9, 4, 9]),
+        # Rejections: one per failure row.
+        "path-bad-version11.chunk": path_chunk([path_plane(SQUARE)], version=11),
+        "path-bad-version13.chunk": path_chunk([path_plane(SQUARE)], version=13),
+        "path-bad-magic.chunk": path_chunk([path_plane(SQUARE)], magic=0xEEFE704D),
+        "path-bad-sequence.chunk": path_chunk([path_plane(SQUARE)], sequence=0xFFFFFFFF),
+        "path-bad-props.chunk": path_chunk([path_plane(SQUARE)], props=[0, 1]),
+        "path-bad-pairing.chunk": path_chunk(two_planes + [path_plane(SQUARE, [{"left": [0], "target": 0,
+                                                                                 "link": 5}])]),
+        "path-bad-neighbour.chunk": path_chunk([path_plane(SQUARE, bad="above")]),
+        "path-bad-child.chunk": path_chunk([path_plane(U_TURN, bad="child")]),
+        "path-bad-vertex.chunk": path_chunk([path_plane(U_TURN, bad="vertex")]),
+        "path-bad-sink.chunk": path_chunk([path_plane(SQUARE, bad="sink")]),
+        "path-bad-root.chunk": path_chunk([path_plane(SQUARE, bad="root")]),
+        "path-bad-run.chunk": path_chunk([path_plane(SQUARE, [{"right": [0], "target": 0, "link": 5}], bad="run")]),
+        "path-bad-target.chunk": path_chunk([path_plane(SQUARE, [{"right": [0], "target": 3, "link": 5}])]),
+        "path-bad-cell.chunk": path_chunk([path_plane(SQUARE)], grid=obstacle_grid(1, 1, [[0]], [(1, 1, 1)])[:6]
+                                          + struct.pack("<BH", 1, 1) + struct.pack("<3f", 1, 1, 1)),
+    }
+    return files
+
+
+# Sight chunks. Models are lists of solids (flags, planes); a box solid has
+# six planes. Placements are (model index, x, y, key): a translation only.
+SIGHT_MAGIC, SIGHT_VERSION = 0x53474854, 2
+
+
+def box_planes(hx, hy=None, hz=None):
+    hy = hx if hy is None else hy
+    hz = hx if hz is None else hz
+    return [(1, 0, 0, -hx), (-1, 0, 0, -hx), (0, 1, 0, -hy), (0, -1, 0, -hy), (0, 0, 1, -hz), (0, 0, -1, -hz)]
+
+
+def sight_models(models):
+    out, offsets = bytearray(), []
+    for solids in models:
+        solid_offsets = []
+        body = bytearray()
+        base = len(out) + 4 + 4 * len(solids)
+        for flags, planes in solids:
+            solid_offsets.append(base + len(body))
+            body += struct.pack("<II", flags, len(planes)) + b"".join(struct.pack("<4f", *p) for p in planes)
+        offsets.append(len(out))
+        out += struct.pack("<I", len(solids)) + b"".join(struct.pack("<I", o) for o in solid_offsets) + body
+    return bytes(out), offsets
+
+
+def sight_tree(nodes):
+    """nodes: (child0 index or None, child1 index or None, split, placement list); node 0 is the root."""
+    offsets, at = [], 0
+    for node in nodes:
+        offsets.append(at)
+        at += 16 + 4 * len(node[3])
+    out = b""
+    for c0, c1, split, indices in nodes:
+        out += struct.pack("<IIfI", offsets[c0] if c0 is not None else 0, offsets[c1] if c1 is not None else 0,
+                           split, len(indices)) + b"".join(struct.pack("<I", i) for i in indices)
+    return out
+
+
+def sight_chunk(tree, placements, models, version=SIGHT_VERSION, placement_bytes=None):
+    model_bytes, offsets = sight_models(models)
+    stored = b"".join(struct.pack("<I12fi", offsets[m], 1, 0, 0, -x, 0, 1, 0, -y, 0, 0, 1, 0, key)
+                      for m, x, y, key in placements)
+    B = STAGE_BLOATED
+    out = struct.pack("<II", SIGHT_MAGIC, version)
+    out += rec(0, tree, B) + rec(1, stored if placement_bytes is None else placement_bytes, B)
+    out += rec(2, model_bytes, B) + rec(255, b"", B)
+    return out
+
+
+def sight_fixtures():
+    # Boxes of 100: kind 8 walls at x 300 and 600, a kind 4 rock at (0, 500),
+    # a kind 8 gate of value 2 at (0, -500) with key 42. The root splits x at
+    # 450; the wall at 300 is listed on both sides.
+    models = [[(8, box_planes(50))], [(4, box_planes(50))], [(8 | 2, box_planes(50))]]
+    placements = [(0, 300, 0, -1), (0, 600, 0, -1), (1, 0, 500, -1), (2, 0, -500, 42)]
+    tree = sight_tree([(1, 2, 450.0, []), (None, None, 0.0, [0, 2, 3]), (None, None, 0.0, [1, 0])])
+    return {
+        "sight-gate.chunk": sight_chunk(tree, placements, models),
+        "sight-bad-version.chunk": sight_chunk(tree, placements, models, version=3),
+        "sight-bad-length.chunk": sight_chunk(tree, placements, models, placement_bytes=bytes(57)),
+        "sight-bad-index.chunk": sight_chunk(sight_tree([(None, None, 0.0, [4])]), placements, models),
+        "sight-bad-child.chunk": sight_chunk(sight_tree([(1, None, 0.0, []), (1, None, 0.0, [0])]), placements,
+                                             models),
+        "sight-bad-model.chunk": sight_chunk(tree, placements, models, placement_bytes=struct.pack(
+            "<I12fi", 10000, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1)),
+    }
+
+
+# The wall of WALL as a solid of both kinds, 1000 high.
+WALL_SIGHT = sight_chunk(sight_tree([(None, None, 0.0, [0])]), [(0, 0, 0, -1)],
+                         [[(4 | 8, box_planes(100, 1000, 500))]])
 
 
 def main():
@@ -299,7 +575,12 @@ def main():
     chunks = coefficients(dims)
     files = {
         "client.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks)),
+        "client-wall.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks), path=path_chunk([path_plane(WALL)]),
+                                     sight=WALL_SIGHT),
         "stripped.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks)),
+        "stripped-nav.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks), path=stripped_path(),
+                                      sight=struct.pack("<II", SIGHT_MAGIC, SIGHT_VERSION) + bytes([255]),
+                                      extra=[("Collision", COLLISION), ("Locations", LOCATIONS)]),
     }
     strip_bad = {
         "bad-dims.map": stripped_terrain((96, 64), coefficients((96, 64))),
@@ -324,6 +605,8 @@ def main():
     files["bad-rect-part.map"] = write_map(STAGE_BLOATED, None, param_bytes=params((-3072.0, -3072.0, 3000.0, 3072.0)))
     files["bad-rect-large.map"] = write_map(STAGE_BLOATED, None, param_bytes=params((0.0, 0.0, 4097 * 96.0, 3072.0)))
     files["bad-header.map"] = write_map(STAGE_BLOATED, None, head=header(2))
+    files.update(path_fixtures())
+    files.update(sight_fixtures())
     for name, data in files.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)

@@ -5,6 +5,7 @@
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/MapData.h"
+#include "engine/map/MapNav.h"
 #include "engine/map/MapVis.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"

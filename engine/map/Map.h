@@ -10,6 +10,7 @@
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/MapIter.h"
+#include "engine/map/MapNav.h"
 #include "engine/map/MapParams.h"
 
 #include <cstdint>
@@ -53,22 +54,8 @@ void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* 
 void MapUpdateTerrain(uint32_t budget);
 void MapSetTerrainUpdatesEnabled(bool enabled);
 
-// A position on the map: plane 0 is the ground, every walkable layer of a
-// prop a further plane; the trapezoid is the path layer's.
-struct PathPoint {
-    float    x, y;
-    uint32_t plane;
-    uint32_t trapezoid;
-};
-
 // Queries.
 void     MapGetRect(float rect[4]);
-// The altitude (z down) and normal of the ground under the point, searched
-// within the radius; true when a surface was found, else altitude 0. A point
-// off the map logs a line and is moved inside. altitude and normal may each
-// be null.
-bool     MapQueryAltitude(const PathPoint& point, float radius, float* altitude, float normal[3]);
-float    MapGetAltitude(const PathPoint& point, float radius);
 // Element 0 a chunk (3072 x 3072), 1 a cell (96 x 96).
 void     MapGetElementDims(uint32_t element, MathVec2* dims);
 void     MapGetMissionView(MathVec3* eye, MathVec3* target);

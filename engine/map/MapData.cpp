@@ -76,21 +76,21 @@ static MapChunkInfo s_chunkInfo[] = {
     EMPTY_ROW(MAP_KIND_OBSOLETE1, L"Obsolete (1)"),
     LAYER_ROW(MAP_KIND_WATER, L"Water"),
     {MAP_KIND_MISSION, MissionCreate, nullptr, MissionLoad, nullptr, L"Mission"},
-    LAYER_ROW(MAP_KIND_PATH, L"Path"),
+    {MAP_KIND_PATH, PathRowCreate, PathRowDestroy, PathRowLoad, PathRowBloat, L"Path"},
     LAYER_ROW(MAP_KIND_ENVIRONMENT, L"Environment"),
-    LAYER_ROW(MAP_KIND_LOCATIONS, L"Locations"),
+    {MAP_KIND_LOCATIONS, LocationsRowCreate, LocationsRowDestroy, LocationsRowLoad, LocationsRowBloat, L"Locations"},
     EMPTY_ROW(MAP_KIND_OBSOLETE2, L"Obsolete (2)"),
     {MAP_KIND_PARAMS, ParamsCreate, nullptr, ParamsLoad, ParamsBloat, L"Map Parameters"},
     EMPTY_ROW(MAP_KIND_EDITOR, L"Editor"),
-    LAYER_ROW(MAP_KIND_COLLISION, L"Collision"),
+    {MAP_KIND_COLLISION, CollisionRowCreate, CollisionRowDestroy, CollisionRowLoad, CollisionRowBloat, L"Collision"},
     LAYER_ROW(MAP_KIND_LIGHT, L"Light"),
     LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
-    LAYER_ROW(MAP_KIND_SIGHT, L"Sight"),
+    {MAP_KIND_SIGHT, SightRowCreate, SightRowDestroy, SightRowLoad, SightRowBloat, L"Sight"},
     LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
     {MAP_KIND_CUBEMAP, CubeMapRowCreate, CubeMapRowDestroy, CubeMapRowLoad, nullptr, L"CubeMap"},
     {MAP_KIND_VISDATA, LayerCreate, VisDataRowDestroy, VisDataRowLoad, nullptr, L"VisData"},
     {MAP_KIND_OCCLUDERS, OccludersRowCreate, OccludersRowDestroy, OccludersRowLoad, nullptr, L"Occluders"},
-    LAYER_ROW(MAP_KIND_NAVENGINE, L"NavEngine"),
+    {MAP_KIND_NAVENGINE, NavEngineRowCreate, NavEngineRowDestroy, NavEngineRowLoad, nullptr, L"NavEngine"},
 };
 static_assert(sizeof(s_chunkInfo) / sizeof(s_chunkInfo[0]) == MAP_KINDS, "s_chunkInfo");
 
@@ -305,6 +305,7 @@ static void TranslateDeps(TArray<wchar_t>* deps, MapPathTranslateProc translate,
 // Releases what a bloat run built for its later steps.
 static void DestroyBloatState(MapBloatState* state) {
     TerrainRowDestroyBloatState(state);
+    CollisionRowDestroyBloatState(state);
 }
 
 bool MapDataBloat(const wchar_t* filename, uint32_t dataBytes, const void* data, uint32_t mapType, uint32_t mapStage,

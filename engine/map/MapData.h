@@ -26,13 +26,15 @@
 namespace ITerrain {
 struct Terrain;
 }
+namespace IPath {
+struct Path;
+}
 // Layers whose own code lives in their modules; the map only holds them.
 struct MapLocations;
-struct MapPathData;
-struct MapNavEngine;
+struct PeObject;
 struct MapProps;
-struct MapSight;
-struct MapCollision;
+struct StSight;
+struct CollisionShapeSet;
 struct MapCubeMap;
 struct MapEnvironment;
 struct MapLight;
@@ -108,12 +110,12 @@ struct MapData {
     MapParams             params;
     MapLocations*         locations;
     MapMission            mission;
-    MapPathData*          path;
-    MapNavEngine*         navEngine;
+    IPath::Path*          path;
+    PeObject*             navEngine;
     MapProps*             props;
-    MapSight*             sight;
+    StSight*              sight;
     ITerrain::Terrain*    terrain;
-    MapCollision*         collision;
+    CollisionShapeSet*    collision;
     uint32_t              id;
     uint32_t              viewCounter;
     MathVec3              eye, target, up;
@@ -139,7 +141,7 @@ struct MapBloatState {
     MapProps*          props;
     MapZones*          zones;
     ITerrain::Terrain* terrain;
-    MapCollision*      collision;
+    CollisionShapeSet* collision;
     uint32_t           terrainDims[2];
     float              sunElevation;
     uint32_t           heightOffset;  // byte offset of the decoded heights in the output

@@ -25,3 +25,40 @@ bool OccludersRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, ui
 void VisDataRowDestroy(uint32_t stage, MapData* map);
 bool VisDataRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                     const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Path".
+void PathRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void PathRowDestroy(uint32_t stage, MapData* map);
+bool PathRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                 const wchar_t* deps, MsProgress* progress, MapData* map);
+bool PathRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                  MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+
+// "Sight".
+void SightRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void SightRowDestroy(uint32_t stage, MapData* map);
+bool SightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
+bool SightRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                   MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+
+// "NavEngine".
+void NavEngineRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void NavEngineRowDestroy(uint32_t stage, MapData* map);
+bool NavEngineRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                      const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Collision" and "Locations".
+void CollisionRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void CollisionRowDestroy(uint32_t stage, MapData* map);
+bool CollisionRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                      const wchar_t* deps, MsProgress* progress, MapData* map);
+bool CollisionRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                       MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+void CollisionRowDestroyBloatState(MapBloatState* state);
+void LocationsRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void LocationsRowDestroy(uint32_t stage, MapData* map);
+bool LocationsRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                      const wchar_t* deps, MsProgress* progress, MapData* map);
+bool LocationsRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                       MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);

@@ -58,6 +58,10 @@ void ModelDataAcquire(ModelFileData* data) {
 
 void ModelDataRelease(ModelFileData* data, bool delayed) {
     if (!data->instanceCount || --data->instanceCount) return;
+    if (data->uncached) {
+        delete data;
+        return;
+    }
     if (!delayed) {
         Destroy(data);
         return;

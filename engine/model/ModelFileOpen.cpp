@@ -1,4 +1,5 @@
 #include "engine/model/ModelLoad.h"
+#include "engine/model/Model.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
@@ -10,7 +11,8 @@
 
 namespace {
 
-ModelRebloatProc s_rebloat = nullptr;
+// Stored files expand before their first load.
+ModelRebloatProc s_rebloat = ModelRebloat;
 
 template <class T>
 T* FindOrCreate(uint32_t kind, const std::wstring& key, bool* created) {

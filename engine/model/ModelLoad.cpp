@@ -797,6 +797,7 @@ ModelGeometryData::~ModelGeometryData() {
 
 ModelSkeletonData::~ModelSkeletonData() {
     ModelSkeletonUnload(this);
+    if (parent) ModelDataRelease(parent, true);
 }
 
 void ModelSkeletonUnload(ModelSkeletonData* s) {

@@ -94,6 +94,7 @@ struct ModelFileData {
     uint32_t     instanceCount = 0;
     uint32_t     expiry = 0;       // tick after which an unused object may go
     bool         unused = false;   // on the unused list
+    bool         uncached = false; // a model's private copy: deleted by its last release
     virtual ~ModelFileData() = default;
 };
 
@@ -189,6 +190,7 @@ enum : uint32_t {
     MODEL_GEOMETRY_FLAG_DYNAMIC      = 0x2,
     MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM   = 0x4,
     MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM = 0x8,
+    MODEL_GEOMETRY_FLAG_BLIT_FILTER  = 0x10,  // combining drops materials of absent blit slots
     MODEL_GEOMETRY_FLAG_CLASS_0x1000 = 0x20,
     MODEL_GEOMETRY_FLAG_PLAIN_PATH   = 0x40,
 };
@@ -228,6 +230,8 @@ struct ModelSkeletonData : ModelFileData {
     std::vector<uint32_t> soundSeqIndex;
     std::vector<ModelSoundRecord> soundRecords;
     std::vector<ModelSkeletonData*> lineage;  // one slot per partial skeleton name
+    // A private copy's shared original (held; released when the copy dies).
+    ModelSkeletonData* parent = nullptr;
 };
 
 // Makes the geometry's geosets at the three detail levels once (the first
@@ -307,7 +311,8 @@ uint32_t ModelDataCacheCount();
 ModelFileData* ModelDataCacheFind(uint32_t kind, const wchar_t* path);
 
 // Holders of shared data. Release with delayed set puts an object nobody
-// holds on the unused list for 1000 ms; else it is destroyed at once.
+// holds on the unused list for 1000 ms; else it is destroyed at once. An
+// uncached object (a model's private copy) is deleted by its last release.
 void ModelDataAcquire(ModelFileData* data);
 void ModelDataRelease(ModelFileData* data, bool delayed);
 // Destroys the expired objects at the head of the unused list (an unexpired

@@ -283,6 +283,18 @@ HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t fl
 // ModelCreate with creation flags 0 and no blit textures.
 HModel ModelCreateBasic(const wchar_t* filename, const float position[3]);
 CModel* ModelFromHandle(HModel model);
+// A composite model: the skeleton file alone, with creation flag 0x2 added;
+// it draws the placeholder until its first composition.
+HModel ModelCreateFromSkeleton(const wchar_t* skelFileName, const float position[3], uint32_t flags,
+                               const HGrTexture* blitTextures);
+// Rebuilds the model from the named geometry files combined (the handle,
+// children linked at surviving action point keys and playing override
+// channels are kept). partFlags (optional, count words) receives each
+// file's class flags, 0 for a file combining skipped; it is not written
+// when nothing is combined.
+void ModelCompose(HModel model, uint32_t geomCount, const wchar_t* const* geomFileNames, uint32_t* partFlags);
+// ModelCompose with archive file ids.
+void ModelComposeFileIds(HModel model, uint32_t count, const uint32_t* fileIds, uint32_t* partFlags);
 uint32_t ModelGetLiveCount();
 
 void     ModelLink(HModel parent, uint32_t key, HModel child, uint32_t options);

@@ -1,142 +1,106 @@
-// The grid walker: a segment or a ray across equal cells, one cell per step.
-// Each cell keeps its four edges as a start point and a vector: top from
-// (x0, y1) along +x, bottom from (x1, y0) along -x, left from (x0, y0) along
-// +y, right from (x1, y1) along -y.
-#include "engine/services/Partition.h"
-#include "base/rtl/Math.h"
+// Grid walk: the segment in cell units, clipped to the grid and the clip
+// rectangle by slabs, then stepped cell boundary by cell boundary.
+#include "engine/services/GridWalker.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
-void CGridWalker::Init(const PartRect& bounds, uint32_t countX, uint32_t countY) {
-    m_restricted = 0;
-    m_bounds = bounds;
-    m_countX = countX;
-    m_countY = countY;
-    m_width = (bounds.x1 - bounds.x0) / (float)countX;
-    m_height = (bounds.y1 - bounds.y0) / (float)countY;
+void CGridWalker::Init(const float rect[4], uint32_t across, uint32_t down) {
+    m_x0 = rect[0];
+    m_y1 = rect[3];
+    m_across = across;
+    m_down = down;
+    m_cellW = across ? ((double)rect[2] - rect[0]) / across : 1;
+    m_cellH = down ? ((double)rect[3] - rect[1]) / down : 1;
 }
 
-bool CGridWalker::Start(const float from[2], const float to[2]) {
-    float dx = to[0] - from[0], dy = to[1] - from[1];
-    if (dx != 0 || dy != 0) {
-        float length = std::sqrt(dx * dx + dy * dy);
-        m_remaining = length;
-        m_dirX = dx / length;
-        m_dirY = dy / length;
-    } else {
-        m_remaining = 0;
-        m_dirX = m_dirY = 0;
+MathVec2 CGridWalker::At(double t) const {
+    return {(float)(m_x0 + (m_px + t * m_dx) * m_cellW), (float)(m_y1 - (m_py + t * m_dy) * m_cellH)};
+}
+
+MathVec2 CGridWalker::Exit() const {
+    double next = m_nextX < m_nextY ? m_nextX : m_nextY;
+    return At(next < m_tEnd ? next : m_tEnd);
+}
+
+// Narrows [*lo, *hi] to where p + t * d lies within [a, b].
+static bool Slab(double p, double d, double a, double b, double* lo, double* hi) {
+    if (d == 0)
+        return p >= a && p <= b;
+    double t0 = (a - p) / d, t1 = (b - p) / d;
+    if (t0 > t1) {
+        double swap = t0;
+        t0 = t1;
+        t1 = swap;
     }
-    m_pointX = from[0];
-    m_pointY = from[1];
-    return Enter();
+    *lo = t0 > *lo ? t0 : *lo;
+    *hi = t1 < *hi ? t1 : *hi;
+    return *lo <= *hi;
 }
 
-bool CGridWalker::StartRay(const float origin[2], const float direction[2], const PartRect& rect) {
-    m_restricted = 1;
-    m_pointX = origin[0];
-    m_pointY = origin[1];
-    m_dirX = direction[0];
-    m_dirY = direction[1];
-    m_remaining = std::numeric_limits<float>::infinity();
-    m_allowed.x0 = MathFloatToUnsignedFloor((std::max(rect.x0, m_bounds.x0) - m_bounds.x0) / m_width);
-    m_allowed.y0 = MathFloatToUnsignedFloor((m_bounds.y1 - std::min(rect.y1, m_bounds.y1)) / m_height);
-    m_allowed.x1 = MathFloatToUnsignedCeil((std::min(rect.x1, m_bounds.x1) - m_bounds.x0) / m_width);
-    m_allowed.y1 = MathFloatToUnsignedCeil((m_bounds.y1 - std::max(rect.y0, m_bounds.y0)) / m_height);
-    return Enter();
-}
-
-bool CGridWalker::Allowed(uint32_t x, uint32_t y) const {
-    if (m_restricted)
-        return x >= m_allowed.x0 && x < m_allowed.x1 && y >= m_allowed.y0 && y < m_allowed.y1;
-    return x < m_countX && y < m_countY;
-}
-
-bool CGridWalker::Enter() {
-    const PartRect& b = m_bounds;
-    bool inside = m_pointX >= b.x0 && m_pointX < b.x1 && m_pointY >= b.y0 && m_pointY < b.y1;
-    if (!inside) {
-        if (m_dirX == 0 && m_dirY == 0)
-            return false;
-        const Edge edges[EDGES] = {{b.x0, b.y1, b.x1 - b.x0, 0},
-                                   {b.x1, b.y0, b.x0 - b.x1, 0},
-                                   {b.x0, b.y0, 0, b.y1 - b.y0},
-                                   {b.x1, b.y1, 0, b.y0 - b.y1}};
-        float best = -1;
-        for (const Edge& edge : edges) {
-            float e, t;
-            if (!MathIntersectLines({edge.x, edge.y}, {edge.dx, edge.dy}, {m_pointX, m_pointY}, {m_dirX, m_dirY}, &e,
-                                    &t))
-                continue;
-            if (e >= 0 && e <= 1 && t >= 0 && t <= m_remaining && (best < 0 || t < best))
-                best = t;
-        }
-        if (best < 0)
-            return false;
-        m_remaining -= best;
-        m_pointX += best * m_dirX;
-        m_pointY += best * m_dirY;
-    }
-    float x = std::min(std::max(m_pointX, b.x0), b.x1), y = std::min(std::max(m_pointY, b.y0), b.y1);
-    m_cellX = std::min(MathFloatToUnsignedFloor((x - b.x0) / m_width), m_countX - 1);
-    m_cellY = std::min(MathFloatToUnsignedFloor((b.y1 - y) / m_height), m_countY - 1);
-    if (m_restricted && !Allowed(m_cellX, m_cellY))
+bool CGridWalker::Begin(const MathVec2& start, const MathVec2& direction, double tEnd, const float clip[4]) {
+    if (!m_across || !m_down || !(m_cellW > 0) || !(m_cellH > 0))
         return false;
-    SetCellEdges();
+    m_px = (start.x - m_x0) / m_cellW;
+    m_py = (m_y1 - start.y) / m_cellH;
+    m_dx = direction.x / m_cellW;
+    m_dy = -direction.y / m_cellH;
+    double lo = 0, hi = tEnd;
+    if (!Slab(m_px, m_dx, 0, m_across, &lo, &hi) || !Slab(m_py, m_dy, 0, m_down, &lo, &hi))
+        return false;
+    if (clip) {
+        double cx0 = (clip[0] - m_x0) / m_cellW, cx1 = (clip[2] - m_x0) / m_cellW;
+        double cy0 = (m_y1 - clip[3]) / m_cellH, cy1 = (m_y1 - clip[1]) / m_cellH;
+        if (!Slab(m_px, m_dx, cx0, cx1, &lo, &hi) || !Slab(m_py, m_dy, cy0, cy1, &lo, &hi))
+            return false;
+    }
+    m_t = lo;
+    m_tEnd = hi;
+    double gx = m_px + lo * m_dx, gy = m_py + lo * m_dy;
+    double cx = floor(gx), cy = floor(gy);
+    if (m_dx < 0 && cx == gx)
+        cx -= 1;
+    if (m_dy < 0 && cy == gy)
+        cy -= 1;
+    cx = cx < 0 ? 0 : (cx > m_across - 1 ? m_across - 1 : cx);
+    cy = cy < 0 ? 0 : (cy > m_down - 1 ? m_down - 1 : cy);
+    m_column = (uint32_t)cx;
+    m_row = (uint32_t)cy;
+    m_dirX = m_dx > 0 ? 1 : (m_dx < 0 ? -1 : 0);
+    m_dirY = m_dy > 0 ? 1 : (m_dy < 0 ? -1 : 0);
+    m_stepTX = m_dirX ? 1 / fabs(m_dx) : INFINITY;
+    m_stepTY = m_dirY ? 1 / fabs(m_dy) : INFINITY;
+    m_nextX = m_dirX ? ((m_dirX > 0 ? cx + 1 : cx) - m_px) / m_dx : INFINITY;
+    m_nextY = m_dirY ? ((m_dirY > 0 ? cy + 1 : cy) - m_py) / m_dy : INFINITY;
     return true;
 }
 
-void CGridWalker::SetCellEdges() {
-    float x0 = m_width * (float)m_cellX + m_bounds.x0, y1 = m_bounds.y1 - m_height * (float)m_cellY;
-    float y0 = y1 - m_height, x1 = x0 + m_width;
-    m_cellRect = PartRect{x0, y0, x1, y1};
-    m_edges[EDGE_TOP] = Edge{x0, y1, m_width, 0};
-    m_edges[EDGE_BOTTOM] = Edge{x1, y0, -m_width, 0};
-    m_edges[EDGE_LEFT] = Edge{x0, y0, 0, m_height};
-    m_edges[EDGE_RIGHT] = Edge{x1, y1, 0, -m_height};
+bool CGridWalker::Start(const MathVec2& start, const MathVec2& end, const float clip[4]) {
+    return Begin(start, {end.x - start.x, end.y - start.y}, 1, clip);
 }
 
-void CGridWalker::MoveEdges(float dx, float dy) {
-    for (Edge& edge : m_edges) {
-        edge.x += dx;
-        edge.y += dy;
-    }
-    m_cellRect = PartRect{m_cellRect.x0 + dx, m_cellRect.y0 + dy, m_cellRect.x1 + dx, m_cellRect.y1 + dy};
-}
-
-bool CGridWalker::CrossEdge(const Edge& edge) {
-    float e, t;
-    if (!MathIntersectLines({edge.x, edge.y}, {edge.dx, edge.dy}, {m_pointX, m_pointY}, {m_dirX, m_dirY}, &e, &t))
+bool CGridWalker::StartRay(const MathVec2& start, const MathVec2& direction, const float clip[4]) {
+    if (direction.x == 0 && direction.y == 0)
         return false;
-    if (e < 0 || e > 1 || t < 0 || t > m_remaining)
-        return false;
-    m_pointX += t * m_dirX;
-    m_pointY += t * m_dirY;
-    m_remaining -= t;
-    return true;
+    return Begin(start, direction, INFINITY, clip);
 }
 
 bool CGridWalker::Step() {
-    if (m_dirY > 0 && CrossEdge(m_edges[EDGE_TOP])) {
-        --m_cellY;
-        MoveEdges(0, m_height);
-    } else if (m_dirY < 0 && CrossEdge(m_edges[EDGE_BOTTOM])) {
-        ++m_cellY;
-        MoveEdges(0, -m_height);
-    } else if (m_dirX > 0) {
-        if (!CrossEdge(m_edges[EDGE_RIGHT]))
+    if (m_nextX <= m_nextY) {
+        if (m_nextX >= m_tEnd || !m_dirX)
             return false;
-        ++m_cellX;
-        MoveEdges(m_width, 0);
-    } else if (m_dirX < 0) {
-        if (!CrossEdge(m_edges[EDGE_LEFT]))
+        m_t = m_nextX;
+        m_nextX += m_stepTX;
+        if ((m_dirX < 0 && m_column == 0) || (m_dirX > 0 && m_column + 1 >= m_across))
             return false;
-        --m_cellX;
-        MoveEdges(-m_width, 0);
+        m_column += m_dirX;
     } else {
-        return false;
+        if (m_nextY >= m_tEnd || !m_dirY)
+            return false;
+        m_t = m_nextY;
+        m_nextY += m_stepTY;
+        if ((m_dirY < 0 && m_row == 0) || (m_dirY > 0 && m_row + 1 >= m_down))
+            return false;
+        m_row += m_dirY;
     }
-    return Allowed(m_cellX, m_cellY);
+    return true;
 }

@@ -1,4 +1,4 @@
-// Spatial partition and grid walker of the world plane (x, y).
+// Spatial partition of the world plane (x, y).
 //
 // A rectangle is {x0, y0, x1, y1} with x0 < x1 and y0 < y1. Grid rows count
 // from the top: row 0 is the row at the largest y. Cell rectangles are
@@ -10,11 +10,6 @@
 // PartitionRecord at the offset its owner gives with SetRecordOffset; the
 // owner sets up the record's tag list head with PartitionRecordInit before
 // the first placement. Tags come from the partition's block pool.
-//
-// CGridWalker walks a segment or a ray across a grid of equal cells, one
-// cell per step, and reports every cell the path passes through: a path
-// leaving a cell exactly through a corner steps vertically first and
-// horizontally at the next call.
 //
 // Preconditions are assertions. Rectangles outside the bounds are no error:
 // they cover no cells. Game thread only.
@@ -109,42 +104,4 @@ private:
     CBlockPool             m_pool;
     uint32_t               m_recordOffset;
     TArray<PartitionCell*> m_gathered;
-};
-
-class CGridWalker {
-public:
-    void Init(const PartRect& bounds, uint32_t countX, uint32_t countY);
-    // The walk of the segment; true when it reaches the grid.
-    bool Start(const float from[2], const float to[2]);
-    // An unbounded walk along direction, limited to the cells under rect;
-    // true when it reaches an allowed cell.
-    bool StartRay(const float origin[2], const float direction[2], const PartRect& rect);
-    // To the next cell; false when the walk ends.
-    bool Step();
-    PartRect GetCellRect() const { return m_cellRect; }
-    uint32_t CellX() const { return m_cellX; }
-    uint32_t CellY() const { return m_cellY; }
-
-private:
-    struct Edge {
-        float x, y, dx, dy;
-    };
-    enum { EDGE_TOP, EDGE_BOTTOM, EDGE_LEFT, EDGE_RIGHT, EDGES };
-    bool Enter();
-    bool CrossEdge(const Edge& edge);
-    void SetCellEdges();
-    void MoveEdges(float dx, float dy);
-    bool Allowed(uint32_t x, uint32_t y) const;
-
-    uint32_t     m_restricted = 0;
-    PartCellRect m_allowed = {0, 0, 0, 0};
-    float        m_remaining = 0;
-    uint32_t     m_countX = 0, m_countY = 0;
-    PartRect     m_bounds = {0, 0, 0, 0};
-    float        m_pointX = 0, m_pointY = 0;
-    float        m_dirX = 0, m_dirY = 0;
-    uint32_t     m_cellX = 0, m_cellY = 0;
-    Edge         m_edges[EDGES] = {};
-    float        m_width = 0, m_height = 0;
-    PartRect     m_cellRect = {0, 0, 0, 0};
 };

@@ -14,12 +14,6 @@ using namespace maptest;
 
 namespace {
 
-std::wstring Pseudo(uint32_t fileId) {
-    wchar_t path[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(fileId, 0, path);
-    return path;
-}
-
 MapFile GoodClientFile() {
     MapFile file;
     file.Set(MAP_KIND_HEADER, Header()).Set(MAP_KIND_PARAMS, Params(-3072, -3072, 3072, 3072, 0x3000000));

@@ -2,6 +2,7 @@
 // map, the camera and the preferences.
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
+#include "engine/map/MapNav.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "MapTestSupport.h"
 
@@ -19,32 +20,6 @@
 using namespace maptest;
 
 namespace {
-
-HArchive TestArchive() {
-    static HArchive archive;
-    if (!archive) {
-        std::string  dir = TestTempDir("MapTestArchive");
-        std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\Map.arc";
-        uint32_t     error = 0;
-        archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
-        std::thread([] { ArchiveSetDefault(archive); }).join();
-    }
-    return archive;
-}
-
-void WriteStream(uint32_t fileId, uint32_t stream, const std::vector<uint8_t>& bytes) {
-    uint32_t error = 0;
-    HFile    file = FileOpenStream(TestArchive(), fileId, stream, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-    ASSERT_NE(nullptr, file);
-    FileWrite(file, bytes.data(), (uint32_t)bytes.size());
-    HandleClose(file);
-}
-
-std::wstring Pseudo(uint32_t fileId) {
-    wchar_t path[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(fileId, 0, path);
-    return path;
-}
 
 float Rect(uint32_t i) {
     float rect[4];

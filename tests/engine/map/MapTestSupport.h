@@ -1,11 +1,15 @@
 // Helpers of the map tests: captured log lines and map containers built in
 // memory chunk by chunk.
 #pragma once
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
+#include "base/rtl/exe/ArcFile.h"
 #include "base/services/Riff.h"
 #include "engine/map/MapData.h"
+
+#include "TestChild.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace maptest {
@@ -58,6 +63,35 @@ protected:
     }
     PropContext* m_context = nullptr;
 };
+
+// The archive the map tests load their maps from (made once, the default).
+inline HArchive TestArchive() {
+    static HArchive archive;
+    if (!archive) {
+        std::string  dir = TestTempDir("MapTestArchive");
+        std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\Map.arc";
+        uint32_t     error = 0;
+        archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+        std::thread([] { ArchiveSetDefault(archive); }).join();
+    }
+    return archive;
+}
+
+// Writes the bytes as the stream of the archive file.
+inline void WriteStream(uint32_t fileId, uint32_t stream, const std::vector<uint8_t>& bytes) {
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(TestArchive(), fileId, stream, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_NE(nullptr, file);
+    FileWrite(file, bytes.data(), (uint32_t)bytes.size());
+    HandleClose(file);
+}
+
+// The name MapLoad takes for an archive file.
+inline std::wstring Pseudo(uint32_t fileId) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, path);
+    return path;
+}
 
 // A file the map writer wrote for the tests (bin\\map).
 inline std::vector<uint8_t> Fixture(const char* name) {

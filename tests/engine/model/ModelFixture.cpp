@@ -8,6 +8,7 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     ModelGeometryHeader h = {};
     h.version = g.version;
     h.classFlags = g.classFlags;
+    h.modelSignature = g.modelSignature;
     uint32_t shaders = 0;
     for (const auto& m : g.layered) shaders += static_cast<uint32_t>(m.size());
     h.layeredMtlCount = static_cast<uint8_t>(g.layered.size());
@@ -87,7 +88,7 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
         gh.fvf = gs.fvf;
         gh.groupCount = static_cast<uint32_t>(gs.groups.size());
         gh.groupTransformTotal = static_cast<uint32_t>(gs.transforms.size());
-        gh.seamCount = gs.seams;
+        gh.seamCount = gs.seamList.empty() ? gs.seams : static_cast<uint32_t>(gs.seamList.size());
         b.Put(gh);
         uint32_t prev = ~0u;
         for (int k = 0; k < 3; ++k) {
@@ -107,7 +108,8 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
         }
         for (uint32_t n : gs.groups) b.U32(n);
         for (uint32_t t : gs.transforms) b.U32(t);
-        for (uint32_t i = 0; i < gs.seams; ++i) b.U32(i).U32(0).U32(0);
+        for (uint32_t i = 0; gs.seamList.empty() && i < gs.seams; ++i) b.U32(i).U32(0).U32(0);
+        for (const auto& seam : gs.seamList) b.U32(seam[0]).U32(seam[1]).U32(seam[2]);
     }
     for (uint32_t vertices : g.collisionLayers) {
         b.U32(3).U32(vertices).U16(0).U16(1).U16(2);

@@ -42,6 +42,7 @@ struct FixtureGeoset {
     std::vector<uint32_t> groups = {1};
     std::vector<uint32_t> transforms = {0};
     uint32_t seams = 0;
+    std::vector<std::array<uint32_t, 3>> seamList;  // {vertex, key 1, key 2}, in place of seams
     uint32_t groupWord = 0;            // of every vertex, when the format has one
     std::vector<float> vertexData;     // every vertex, when given (else positions (v & 1, v >> 1, 0))
 };
@@ -64,6 +65,7 @@ struct FixtureCloud {
 struct FixtureGeometry {
     uint32_t version = MODEL_FILE_VERSION;
     uint32_t classFlags = 0;
+    uint32_t modelSignature = 0;
     uint32_t lights = 0;
     std::vector<std::vector<float>> keyedTracks;  // colour key times (seconds) per track
     std::vector<std::vector<FixtureLayeredShader>> layered = {{FixtureLayeredShader{}}};

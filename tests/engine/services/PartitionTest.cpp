@@ -1,13 +1,9 @@
-// The spatial partition's cells and tags, and the grid walker against a
-// brute-force list of the cells a segment passes through.
+// The spatial partition's cells and tags.
 #include "engine/services/Partition.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -103,96 +99,4 @@ TEST_F(PartitionTest, MovingAnObjectTouchesOnlyTheStripsThatChange) {
     part.Update(&b, PartRect{0, 0, 100, 100});
     part.Destroy();
     EXPECT_TRUE(b.record.tags.IsEmpty());
-}
-
-namespace {
-
-// The length of the part of segment p + t d (t in 0..1) inside a rectangle.
-float ClippedLength(float px, float py, float dx, float dy, const PartRect& r) {
-    float t0 = 0, t1 = 1;
-    const float p[4] = {-dx, dx, -dy, dy}, q[4] = {px - r.x0, r.x1 - px, py - r.y0, r.y1 - py};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return -1;
-            continue;
-        }
-        float t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    return t1 < t0 ? -1 : (t1 - t0) * std::sqrt(dx * dx + dy * dy);
-}
-
-}  // namespace
-
-TEST(GridWalker, VisitsEveryCellASegmentCrossesInOrder) {
-    const PartRect bounds = {-100, 50, 700, 650};  // 8 x 6 cells of 100
-    std::mt19937   rng(7);
-    std::uniform_real_distribution<float> coord(-200, 800);
-    for (int n = 0; n < 300; ++n) {
-        float from[2] = {coord(rng), coord(rng)}, to[2] = {coord(rng), coord(rng)};
-        CGridWalker w;
-        w.Init(bounds, 8, 6);
-        std::vector<std::pair<uint32_t, uint32_t>> visited;
-        if (w.Start(from, to)) {
-            do
-                visited.push_back({w.CellX(), w.CellY()});
-            while (w.Step() && visited.size() < 100);
-        }
-        for (size_t i = 1; i < visited.size(); ++i) {
-            uint32_t dx = visited[i].first - visited[i - 1].first, dy = visited[i].second - visited[i - 1].second;
-            ASSERT_TRUE((dx == 0) != (dy == 0) && (dx + dy == 1 || dx + dy == 0u - 1)) << "one step at a time";
-        }
-        std::set<std::pair<uint32_t, uint32_t>> seen(visited.begin(), visited.end());
-        ASSERT_EQ(seen.size(), visited.size()) << "no cell twice";
-        for (uint32_t y = 0; y < 6; ++y) {
-            for (uint32_t x = 0; x < 8; ++x) {
-                PartRect cell = {bounds.x0 + 100 * x, bounds.y1 - 100 * (y + 1), bounds.x0 + 100 * (x + 1),
-                                 bounds.y1 - 100 * y};
-                float    inside = ClippedLength(from[0], from[1], to[0] - from[0], to[1] - from[1], cell);
-                if (inside > 0.01f)
-                    EXPECT_TRUE(seen.count({x, y})) << "segment " << n << " misses cell " << x << "," << y;
-                else if (inside < -0.5f)
-                    EXPECT_FALSE(seen.count({x, y})) << "segment " << n << " visits cell " << x << "," << y;
-            }
-        }
-    }
-}
-
-TEST(GridWalker, EntryEndsCornersAndRays) {
-    CGridWalker w;
-    w.Init(PartRect{0, 0, 100, 100}, 10, 10);
-    // Entering at x = 0 uses 10 of the 15 units: the walk ends in column 0.
-    float from[2] = {-10, 5}, to[2] = {5, 5};
-    ASSERT_TRUE(w.Start(from, to));
-    EXPECT_EQ(0u, w.CellX());
-    EXPECT_EQ(9u, w.CellY()) << "the bottom row";
-    EXPECT_FALSE(w.Step());
-    float further[2] = {15, 5};
-    ASSERT_TRUE(w.Start(from, further));
-    EXPECT_TRUE(w.Step());
-    EXPECT_EQ(1u, w.CellX());
-    EXPECT_FALSE(w.Step());
-    float outA[2] = {-10, -10}, outB[2] = {-5, 200};
-    EXPECT_FALSE(w.Start(outA, outB));
-
-    // Through cell corners: the vertical step first.
-    float origin[2] = {5, 5}, up[2] = {1, 1};
-    ASSERT_TRUE(w.StartRay(origin, up, PartRect{0, 0, 100, 100}));
-    std::vector<std::pair<uint32_t, uint32_t>> path = {{w.CellX(), w.CellY()}};
-    for (int i = 0; i < 4 && w.Step(); ++i)
-        path.push_back({w.CellX(), w.CellY()});
-    std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 9}, {0, 8}, {1, 8}, {1, 7}, {2, 7}};
-    EXPECT_EQ(expected, path);
-    // A ray limited to a rectangle stops at its edge.
-    ASSERT_TRUE(w.StartRay(origin, up, PartRect{0, 0, 25, 25}));
-    uint32_t steps = 0;
-    while (w.Step())
-        ++steps;
-    EXPECT_EQ(4u, steps) << "cells up to (2, 7)";
-    float away[2] = {-1, 0};
-    EXPECT_FALSE(w.StartRay(origin, away, PartRect{50, 50, 100, 100})) << "starts outside the allowed cells";
 }

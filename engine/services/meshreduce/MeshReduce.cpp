@@ -1,0 +1,587 @@
+// Mesh reduction by edge collapse: quadric error plus texture error,
+// constraint planes along open edges and texture seams, locked vertices,
+// and weld groups that collapse together.
+#include "engine/services/meshreduce/MeshReduce.h"
+#include "engine/gr/grfvf/GrFvf.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr uint32_t NONE = 0xFFFFFFFFu;
+constexpr uint32_t EDGE_OPEN = 0x2, EDGE_SEAM = 0x4;
+
+struct Quadric {
+    float q[10] = {};
+    float W = 0.0f;
+
+    void Add(const Quadric& o) {
+        for (int i = 0; i < 10; ++i) q[i] += o.q[i];
+        W += o.W;
+    }
+    // The quadric of the plane n.p + d = 0 with weight w.
+    static Quadric Plane(const float n[3], float d, float w) {
+        Quadric r;
+        const float a = n[0], b = n[1], c = n[2];
+        const float e[10] = {a * a, a * b, a * c, a * d, b * b, b * c, b * d, c * c, c * d, d * d};
+        for (int i = 0; i < 10; ++i) r.q[i] = w * e[i];
+        r.W = w;
+        return r;
+    }
+    float Error(const float p[3]) const {
+        const float x = p[0], y = p[1], z = p[2];
+        const float f = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+                        2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+        return W > 0.0f ? std::sqrt(std::fabs(f) / W) : 0.0f;
+    }
+};
+
+struct UvQuadric {
+    float w = 0.0f, wu = 0.0f, wv = 0.0f, wuu = 0.0f;
+    void Add(const UvQuadric& o) {
+        w += o.w, wu += o.wu, wv += o.wv, wuu += o.wuu;
+    }
+};
+
+struct Vertex {
+    float     pos[3] = {};
+    float     uv[2] = {};
+    Quadric   Q;
+    UvQuadric T;
+    bool      locked = false;
+    bool      merged = false;
+    int32_t   shared = -1;               // its weld group's list
+    std::vector<uint32_t> faces;         // live faces with it as a corner
+};
+
+struct Face {
+    uint16_t c[3];
+    uint32_t edge[3] = {NONE, NONE, NONE};  // side k: corner k to corner k + 1
+    bool     alive = true;
+};
+
+struct Edge {
+    uint32_t key = 0;
+    std::vector<std::pair<uint32_t, uint8_t>> uses;  // (face, side), the first giving the ends
+    uint32_t flags = 0;
+    float    cost = 0.0f;
+    uint32_t collapse = NONE;             // the end that disappears
+    bool     queued = false;
+    bool     alive = false;
+};
+
+void Cross(const float a[3], const float b[3], float out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+float Dot(const float a[3], const float b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+float Length(const float a[3]) {
+    return std::sqrt(Dot(a, a));
+}
+void Sub(const float a[3], const float b[3], float out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
+}
+void Normalize(float v[3]) {
+    const float l = Length(v);
+    if (l > 0.0f)
+        for (int i = 0; i < 3; ++i) v[i] /= l;
+}
+
+uint32_t Key(uint32_t a, uint32_t b) {
+    return a < b ? a << 16 | b : b << 16 | a;
+}
+
+uint64_t TripleKey(const uint16_t c[3]) {
+    uint16_t s[3] = {c[0], c[1], c[2]};
+    std::sort(s, s + 3);
+    return uint64_t(s[0]) << 32 | uint64_t(s[1]) << 16 | s[2];
+}
+
+class Reducer {
+public:
+    Reducer(GrFvf fvf, uint32_t vertexCount, const void* vertices, uint32_t indexCount, const uint16_t* indices)
+        : m_indices(indices, indices + indexCount) {
+        m_hasUv = (fvf & GR_FVF_TEXCOORD0) != 0;
+        const uint32_t size = GrFvfGetVertexSize(fvf);
+        const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
+        m_verts.resize(vertexCount);
+        const uint8_t* base = static_cast<const uint8_t*>(vertices);
+        for (uint32_t v = 0; v < vertexCount; ++v) {
+            memcpy(m_verts[v].pos, base + size_t(v) * size, 12);
+            if (m_hasUv) memcpy(m_verts[v].uv, base + size_t(v) * size + uvAt, 8);
+        }
+    }
+
+    void Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdjacency& adj, float boundaryWeight,
+               float seamWeight);
+    void ReduceToThreshold(float threshold);
+    void ReduceByCount(uint64_t n);
+    void Output(std::vector<uint16_t>* out) const;
+
+private:
+    uint32_t FindOrCreateEdge(uint32_t a, uint32_t b);
+    void     Attach(uint32_t f, uint8_t side);
+    void     Detach(uint32_t f, uint8_t side);
+    void     FreeEdge(uint32_t e);
+    void     SetCost(uint32_t e, float cost);
+    void     Queue(uint32_t e);
+    void     Unqueue(uint32_t e);
+    uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses[0], 0); }
+    uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses[0], 1); }
+    uint32_t Corner(std::pair<uint32_t, uint8_t> use, int end) const {
+        return m_faces[use.first].c[(use.second + end) % 3];
+    }
+    void     ComputeEdgeCost(uint32_t e);
+    bool     IsCollapseValid(uint32_t a, uint32_t b) const;
+    float    TexArea(const uint16_t c[3]) const;
+    void     RemoveFace(uint32_t f);
+    void     CollapseEdge(uint32_t e);
+    void     MergeVertex(uint32_t a, uint32_t b);
+    bool     Step(uint32_t e);
+    const std::vector<uint16_t>* Members(uint32_t v) const {
+        return m_verts[v].shared >= 0 ? &m_shared[m_verts[v].shared] : nullptr;
+    }
+
+    bool m_hasUv = false;
+    std::vector<uint16_t> m_indices;
+    std::vector<Vertex> m_verts;
+    std::vector<Face> m_faces;
+    std::vector<bool> m_static;              // degenerate source triangles, kept as they are
+    std::vector<Edge> m_edges;
+    std::vector<uint32_t> m_freeEdges;
+    std::unordered_map<uint32_t, uint32_t> m_edgeTable;
+    std::set<std::pair<float, uint32_t>> m_queue;
+    std::vector<std::vector<uint16_t>> m_shared;
+};
+
+uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
+    const uint32_t key = Key(a, b);
+    auto at = m_edgeTable.find(key);
+    if (at != m_edgeTable.end()) return at->second;
+    uint32_t e;
+    if (!m_freeEdges.empty()) {
+        e = m_freeEdges.back();
+        m_freeEdges.pop_back();
+        m_edges[e] = Edge{};
+    } else {
+        e = static_cast<uint32_t>(m_edges.size());
+        m_edges.emplace_back();
+    }
+    m_edges[e].key = key;
+    m_edges[e].alive = true;
+    m_edgeTable.emplace(key, e);
+    return e;
+}
+
+void Reducer::Attach(uint32_t f, uint8_t side) {
+    Face& face = m_faces[f];
+    const uint32_t e = FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]);
+    face.edge[side] = e;
+    m_edges[e].uses.push_back({f, side});
+}
+
+void Reducer::Detach(uint32_t f, uint8_t side) {
+    const uint32_t e = m_faces[f].edge[side];
+    if (e == NONE) return;
+    auto& uses = m_edges[e].uses;
+    uses.erase(std::find(uses.begin(), uses.end(), std::make_pair(f, side)));
+    m_faces[f].edge[side] = NONE;
+    if (uses.empty()) FreeEdge(e);
+}
+
+void Reducer::FreeEdge(uint32_t e) {
+    Unqueue(e);
+    m_edgeTable.erase(m_edges[e].key);
+    m_edges[e].alive = false;
+    m_freeEdges.push_back(e);
+}
+
+void Reducer::Queue(uint32_t e) {
+    Edge& edge = m_edges[e];
+    if (edge.queued) return;
+    edge.queued = true;
+    m_queue.insert({edge.cost, e});
+}
+
+void Reducer::Unqueue(uint32_t e) {
+    Edge& edge = m_edges[e];
+    if (!edge.queued) return;
+    m_queue.erase({edge.cost, e});
+    edge.queued = false;
+}
+
+void Reducer::SetCost(uint32_t e, float cost) {
+    if (!(cost == cost)) cost = INF;  // a position that is not a number moves nothing
+    Edge& edge = m_edges[e];
+    if (edge.cost == cost) return;
+    if (edge.queued) {
+        m_queue.erase({edge.cost, e});
+        edge.cost = cost;
+        m_queue.insert({cost, e});
+    } else {
+        edge.cost = cost;
+    }
+}
+
+float Reducer::TexArea(const uint16_t c[3]) const {
+    if (!m_hasUv) return 0.0f;
+    const float* a = m_verts[c[0]].uv;
+    const float* b = m_verts[c[1]].uv;
+    const float* d = m_verts[c[2]].uv;
+    return std::fabs((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0])) / 2;
+}
+
+bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
+    // Faces over the same three vertices count once: the first stands for all.
+    std::map<uint64_t, uint32_t> keys;
+    for (uint32_t f : m_verts[a].faces) {
+        auto ins = keys.emplace(TripleKey(m_faces[f].c), f);
+        if (!ins.second && f < ins.first->second) ins.first->second = f;
+    }
+    float oldUv = 0.0f, newUv = 0.0f;
+    for (const auto& entry : keys) {
+        const Face& face = m_faces[entry.second];
+        float e1[3], e2[3], nOld[3], nNew[3];
+        Sub(m_verts[face.c[1]].pos, m_verts[face.c[0]].pos, e1);
+        Sub(m_verts[face.c[2]].pos, m_verts[face.c[0]].pos, e2);
+        Cross(e1, e2, nOld);
+        const float oldArea = Length(nOld);
+        oldUv += TexArea(face.c);
+        uint16_t moved[3];
+        for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
+        if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) continue;
+        Sub(m_verts[moved[1]].pos, m_verts[moved[0]].pos, e1);
+        Sub(m_verts[moved[2]].pos, m_verts[moved[0]].pos, e2);
+        Cross(e1, e2, nNew);
+        // The face's own area decides whether the move makes it degenerate.
+        if ((Length(nNew) < 0.001f && oldArea >= 0.001f) || Dot(nOld, nNew) < 0.001f) return false;
+        newUv += TexArea(moved);
+    }
+    return !(oldUv * 0.6f > newUv);
+}
+
+void Reducer::ComputeEdgeCost(uint32_t e) {
+    const uint32_t P = EndP(e), R = EndR(e);
+    const Vertex& p = m_verts[P];
+    const Vertex& r = m_verts[R];
+    Quadric Q = p.Q;
+    Q.Add(r.Q);
+    UvQuadric S = p.T;
+    S.Add(r.T);
+    const float W = Q.W, Ws = S.w;
+    const float keepR = p.locked ? INF : Q.Error(r.pos) * W;
+    const float keepP = r.locked ? INF : Q.Error(p.pos) * W;
+    float texR = 0.0f, texP = 0.0f;
+    if (m_hasUv && Ws > 0.0f) {
+        auto tex = [&](const float uv[2]) {
+            const float u = uv[0], v = uv[1];
+            const float ms = (Ws * (u * u + v * v) - 2 * (u * S.wu + v * S.wv) + S.wuu) / Ws;
+            return std::sqrt(Ws * std::sqrt(std::max(ms, 0.0f)) * 1.4142135f / 6.2831855f);
+        };
+        texR = tex(r.uv) * Ws;
+        texP = tex(p.uv) * Ws;
+    }
+    const float costR = (texR + keepR) / (Ws + W);
+    const float costP = (texP + keepP) / (Ws + W);
+    float cost;
+    uint32_t C, T;
+    if (costP > costR) {
+        cost = costR, C = P, T = R;
+    } else {
+        cost = costP, C = R, T = P;
+    }
+    m_edges[e].collapse = C;
+    bool valid = IsCollapseValid(C, T);
+    if (const std::vector<uint16_t>* members = Members(C))
+        for (uint16_t m : *members) valid = valid && IsCollapseValid(m, T);
+    SetCost(e, valid ? cost : 4 * cost);
+}
+
+void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdjacency& adj, float boundaryWeight,
+                    float seamWeight) {
+    const uint32_t vertexCount = static_cast<uint32_t>(m_verts.size());
+    for (size_t at = 0; at < adj.shared.size();) {
+        const uint32_t n = adj.shared[at++];
+        if (n > adj.shared.size() - at) break;
+        std::vector<uint16_t> members(adj.shared.begin() + at, adj.shared.begin() + at + n);
+        at += n;
+        bool usable = n >= 2;
+        for (uint16_t m : members) usable = usable && m < vertexCount && m_verts[m].shared < 0;
+        if (!usable) continue;
+        for (uint16_t m : members) m_verts[m].shared = static_cast<int32_t>(m_shared.size());
+        m_shared.push_back(std::move(members));
+    }
+    for (uint32_t i = 0; i < lockCount; ++i)
+        if (lockList[i] < vertexCount) m_verts[lockList[i]].locked = true;
+    // The copies of a locked vertex stay with it.
+    for (const std::vector<uint16_t>& members : m_shared) {
+        bool locked = false;
+        for (uint16_t m : members) locked = locked || m_verts[m].locked;
+        for (uint16_t m : members) m_verts[m].locked = locked;
+    }
+
+    const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
+    m_faces.resize(triangles);
+    m_static.assign(triangles, false);
+    std::vector<float> area(triangles, 0.0f);
+    std::vector<std::array<float, 3>> normal(triangles);
+    std::unordered_map<uint64_t, uint32_t> firstOfKey;
+    for (uint32_t t = 0; t < triangles; ++t) {
+        Face& face = m_faces[t];
+        for (int k = 0; k < 3; ++k) face.c[k] = m_indices[3 * t + k];
+        if (face.c[0] == face.c[1] || face.c[1] == face.c[2] || face.c[0] == face.c[2]) {
+            face.alive = false;
+            m_static[t] = true;
+            continue;
+        }
+        for (uint8_t k = 0; k < 3; ++k) {
+            Attach(t, k);
+            Edge& edge = m_edges[face.edge[k]];
+            if (adj.welded[3 * t + k] == -1) edge.flags |= EDGE_OPEN;
+            if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
+        }
+        firstOfKey.emplace(TripleKey(face.c), t);
+        for (int k = 0; k < 3; ++k) m_verts[face.c[k]].faces.push_back(t);
+        const float* a = m_verts[face.c[0]].pos;
+        float e1[3], e2[3], n[3];
+        Sub(m_verts[face.c[1]].pos, a, e1);
+        Sub(m_verts[face.c[2]].pos, a, e2);
+        Cross(e1, e2, n);
+        area[t] = Length(n) / 2;
+        Normalize(n);
+        normal[t] = {n[0], n[1], n[2]};
+        const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
+        for (int k = 0; k < 3; ++k) m_verts[face.c[k]].Q.Add(q);
+    }
+    if (m_hasUv)
+        for (Vertex& v : m_verts) {
+            const float w = v.Q.W, u = v.uv[0], t = v.uv[1];
+            v.T = {w, w * u, w * t, w * (u * u + t * t)};
+        }
+    // Constraint planes along open edges and texture seams.
+    for (uint32_t e = 0; e < m_edges.size(); ++e) {
+        const Edge& edge = m_edges[e];
+        if (!(edge.flags & (EDGE_OPEN | EDGE_SEAM))) continue;
+        const float scale = ((edge.flags & EDGE_OPEN) ? boundaryWeight : 0.0f) +
+                            ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
+        for (const auto& use : edge.uses) {
+            const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
+            const uint32_t first = firstOfKey[TripleKey(m_faces[use.first].c)];
+            float dir[3], n[3];
+            Sub(m_verts[Y].pos, m_verts[X].pos, dir);
+            Cross(normal[first].data(), dir, n);
+            Normalize(n);
+            Quadric q = Quadric::Plane(n, -Dot(n, m_verts[X].pos), area[first]);
+            for (float& entry : q.q) entry *= scale;
+            m_verts[X].Q.Add(q);
+            m_verts[Y].Q.Add(q);
+        }
+    }
+    // Split copies share their quadrics.
+    for (const std::vector<uint16_t>& members : m_shared) {
+        Quadric Q;
+        UvQuadric T;
+        for (uint16_t m : members) Q.Add(m_verts[m].Q), T.Add(m_verts[m].T);
+        for (uint16_t m : members) m_verts[m].Q = Q, m_verts[m].T = T;
+    }
+}
+
+void Reducer::RemoveFace(uint32_t f) {
+    Face& face = m_faces[f];
+    for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
+    face.alive = false;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<uint32_t>& faces = m_verts[face.c[k]].faces;
+        faces.erase(std::remove(faces.begin(), faces.end(), f), faces.end());
+    }
+}
+
+void Reducer::MergeVertex(uint32_t a, uint32_t b) {
+    std::vector<uint32_t> faces = std::move(m_verts[a].faces);
+    m_verts[a].faces.clear();
+    for (uint32_t f : faces) {
+        Face& face = m_faces[f];
+        if (!face.alive) continue;
+        if (face.c[0] == b || face.c[1] == b || face.c[2] == b) {
+            // It would lose a corner: it goes.
+            m_verts[a].faces.push_back(f);
+            RemoveFace(f);
+            continue;
+        }
+        for (uint8_t k = 0; k < 3; ++k)
+            if (face.c[k] == a || face.c[(k + 1) % 3] == a) Detach(f, k);
+        for (int k = 0; k < 3; ++k)
+            if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b);
+        for (uint8_t k = 0; k < 3; ++k)
+            if (face.edge[k] == NONE) Attach(f, k);
+        m_verts[b].faces.push_back(f);
+    }
+    m_verts[a].faces.clear();
+    m_verts[b].Q.Add(m_verts[a].Q);
+    m_verts[b].T.Add(m_verts[a].T);
+    m_verts[a].merged = true;
+    std::vector<uint32_t> around;
+    for (uint32_t f : m_verts[b].faces)
+        for (uint32_t e : m_faces[f].edge)
+            if (e != NONE && (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b)) around.push_back(e);
+    std::sort(around.begin(), around.end());
+    around.erase(std::unique(around.begin(), around.end()), around.end());
+    for (uint32_t e : around) {
+        ComputeEdgeCost(e);
+        Queue(e);
+    }
+}
+
+void Reducer::CollapseEdge(uint32_t e) {
+    const uint32_t C = m_edges[e].collapse;
+    const uint32_t T = EndP(e) == C ? EndR(e) : EndP(e);
+    std::vector<uint32_t> faces;
+    for (const auto& use : m_edges[e].uses) faces.push_back(use.first);
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    for (uint32_t f : faces) RemoveFace(f);  // the edge goes with its last face
+    MergeVertex(C, T);
+}
+
+bool Reducer::Step(uint32_t e) {
+    const uint32_t P = EndP(e), R = EndR(e);
+    const uint32_t C = m_edges[e].collapse;
+    const uint32_t T = C == P ? R : P;
+    std::vector<uint32_t> group;
+    const std::vector<uint16_t>* mp = Members(P);
+    const std::vector<uint16_t>* mr = Members(R);
+    if (!mp && !mr) {
+        group.push_back(e);
+    } else {
+        const std::vector<uint16_t> ps = mp ? *mp : std::vector<uint16_t>{static_cast<uint16_t>(P)};
+        const std::vector<uint16_t> rs = mr ? *mr : std::vector<uint16_t>{static_cast<uint16_t>(R)};
+        for (uint16_t i : ps)
+            for (uint16_t j : rs) {
+                auto at = m_edgeTable.find(Key(i, j));
+                if (at == m_edgeTable.end()) continue;
+                m_edges[at->second].collapse = C == P ? i : j;
+                group.push_back(at->second);
+            }
+    }
+    float highest = m_edges[e].cost;
+    for (uint32_t g : group) highest = std::max(highest, m_edges[g].cost);
+    if (highest > m_edges[e].cost) {
+        SetCost(e, highest);
+        Queue(e);
+        return false;
+    }
+    for (uint32_t g : group) {
+        const Edge& edge = m_edges[g];
+        if (!edge.alive || edge.uses.empty() || m_verts[edge.collapse].merged || m_verts[edge.collapse].locked)
+            continue;
+        Unqueue(g);
+        CollapseEdge(g);
+    }
+    // The copies of the collapsed vertex join the nearest copies of the
+    // other end; each merges once.
+    const std::vector<uint16_t>* mc = Members(C);
+    const std::vector<uint16_t> cs = mc ? *mc : std::vector<uint16_t>{static_cast<uint16_t>(C)};
+    const std::vector<uint16_t>* mt = Members(T);
+    for (uint16_t m : cs) {
+        if (m_verts[m].merged || m_verts[m].locked) continue;
+        uint32_t target = T;
+        if (mt && m_hasUv) {
+            auto d2 = [&](uint32_t v) {
+                const float du = m_verts[v].uv[0] - m_verts[m].uv[0], dv = m_verts[v].uv[1] - m_verts[m].uv[1];
+                return du * du + dv * dv;
+            };
+            float best = d2(T);
+            for (uint16_t candidate : *mt)
+                if (d2(candidate) < best) best = d2(candidate), target = candidate;
+        }
+        if (target != m) MergeVertex(m, target);
+    }
+    return true;
+}
+
+void Reducer::ReduceToThreshold(float threshold) {
+    for (uint32_t e = 0; e < m_edges.size(); ++e)
+        if (m_edges[e].alive) {
+            ComputeEdgeCost(e);
+            Queue(e);
+        }
+    while (!m_queue.empty() && m_queue.begin()->first < threshold) {
+        const uint32_t e = m_queue.begin()->second;
+        Unqueue(e);
+        if (m_edges[e].cost == INF) break;
+        Step(e);
+    }
+}
+
+void Reducer::ReduceByCount(uint64_t n) {
+    for (uint32_t e = 0; e < m_edges.size(); ++e)
+        if (m_edges[e].alive) {
+            ComputeEdgeCost(e);
+            Queue(e);
+        }
+    uint64_t done = 0;
+    while (done < n && !m_queue.empty()) {
+        const uint32_t e = m_queue.begin()->second;
+        Unqueue(e);
+        if (m_edges[e].cost == INF) break;
+        if (Step(e)) ++done;
+    }
+}
+
+void Reducer::Output(std::vector<uint16_t>* out) const {
+    for (uint32_t t = 0; t < m_faces.size(); ++t)
+        if (m_faces[t].alive || m_static[t]) out->insert(out->end(), m_faces[t].c, m_faces[t].c + 3);
+}
+
+bool Usable(uint32_t vertexCount, const void* vertices, uint32_t indexCount, const uint16_t* indices,
+            const MeshAdjacency& adj) {
+    if (!vertexCount || vertexCount > 65535 || !vertices || !indices || indexCount % 3 ||
+        adj.exact.size() != indexCount || adj.welded.size() != indexCount)
+        return false;
+    for (uint32_t i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount) return false;
+    return true;
+}
+
+}  // namespace
+
+void MeshReduceToThreshold(GrFvf fvf, uint32_t vertexCount, const void* vertices, uint32_t indexCount,
+                           const uint16_t* indices, uint32_t lockCount, const uint16_t* lockList,
+                           const MeshAdjacency& adjacency, float threshold, float boundaryWeight, float seamWeight,
+                           std::vector<uint16_t>* output) {
+    if (!Usable(vertexCount, vertices, indexCount, indices, adjacency) || GrFvfGetVertexSize(fvf) < 12) {
+        if (indices) output->insert(output->end(), indices, indices + indexCount);
+        return;
+    }
+    Reducer r(fvf, vertexCount, vertices, indexCount, indices);
+    r.Build(lockList ? lockCount : 0, lockList, adjacency, boundaryWeight, seamWeight);
+    r.ReduceToThreshold(threshold);
+    r.Output(output);
+}
+
+void MeshReduceToTriangleCount(GrFvf fvf, uint32_t vertexCount, const void* vertices, uint32_t indexCount,
+                               const uint16_t* indices, uint32_t lockCount, const uint16_t* lockList,
+                               const MeshAdjacency& adjacency, uint32_t targetTriangles, float boundaryWeight,
+                               float seamWeight, std::vector<uint16_t>* output) {
+    if (!Usable(vertexCount, vertices, indexCount, indices, adjacency) || GrFvfGetVertexSize(fvf) < 12) {
+        if (indices) output->insert(output->end(), indices, indices + indexCount);
+        return;
+    }
+    const uint32_t triangles = indexCount / 3;
+    const uint64_t n = targetTriangles >= triangles ? 0 : (triangles - targetTriangles) >> 1;
+    Reducer r(fvf, vertexCount, vertices, indexCount, indices);
+    r.Build(lockList ? lockCount : 0, lockList, adjacency, boundaryWeight, seamWeight);
+    r.ReduceByCount(n);
+    r.Output(output);
+}

@@ -1,0 +1,195 @@
+// Weld groups and adjacency, and reduction by edge collapse: a flat grid,
+// locked vertices, a cube of split vertices, count targets and bad input.
+#include "engine/services/meshreduce/MeshReduce.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <set>
+
+namespace {
+
+typedef std::array<float, 3> P3;
+
+// A cube of 24 vertices (four per face, split by face) and 12 triangles,
+// wound outwards.
+void Cube(std::vector<P3>* v, std::vector<uint16_t>* idx) {
+    const int faces[6][4][3] = {
+        {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+    };
+    for (int f = 0; f < 6; ++f) {
+        const uint16_t base = static_cast<uint16_t>(v->size());
+        for (int k = 0; k < 4; ++k)
+            v->push_back({float(faces[f][k][0]), float(faces[f][k][1]), float(faces[f][k][2])});
+        for (uint16_t i : {0, 1, 2, 0, 2, 3}) idx->push_back(static_cast<uint16_t>(base + i));
+    }
+}
+
+// An n x n grid of quads over [0, n] in the plane z = 0, wound upwards.
+void Grid(int n, std::vector<P3>* v, std::vector<uint16_t>* idx) {
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) v->push_back({float(x), float(y), 0.0f});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const uint16_t a = static_cast<uint16_t>(y * (n + 1) + x), b = a + 1,
+                           c = static_cast<uint16_t>(a + n + 1), d = c + 1;
+            for (uint16_t i : {a, b, d, a, d, c}) idx->push_back(i);
+        }
+}
+
+MeshAdjacency Adjacency(const std::vector<P3>& v, const std::vector<uint16_t>& idx, int32_t* result = nullptr) {
+    MeshAdjacency adj;
+    const int32_t r = MeshReduceBuildAdjacency(12, static_cast<uint32_t>(v.size()), v.data(),
+                                               static_cast<uint32_t>(idx.size()), idx.data(), 0.1f, &adj);
+    if (result) *result = r;
+    return adj;
+}
+
+// Signed z of the normal of each triangle, and their summed area.
+double ZArea(const std::vector<P3>& v, const std::vector<uint16_t>& idx, bool* allUp) {
+    double sum = 0.0;
+    *allUp = true;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const P3 &a = v[idx[t]], &b = v[idx[t + 1]], &c = v[idx[t + 2]];
+        const double z = (double(b[0]) - a[0]) * (double(c[1]) - a[1]) - (double(b[1]) - a[1]) * (double(c[0]) - a[0]);
+        *allUp = *allUp && z > 0.0;
+        sum += z / 2;
+    }
+    return sum;
+}
+
+TEST(MeshAdjacency, WeldGroupsAndEdges) {
+    // Two close vertices weld; the list names the last welded first.
+    std::vector<P3> v = {{0.2f, 0, 0}, {0.25f, 0, 0}, {5, 0, 0}};
+    std::vector<uint16_t> idx = {0, 1, 2};
+    MeshAdjacency adj = Adjacency(v, idx);
+    EXPECT_EQ((std::vector<uint16_t>{2, 1, 0}), adj.shared);
+
+    // Neighbours on the (x + y + z) axis weld whichever key each falls under.
+    v = {{0.99f, 0, 0}, {1.01f, 0, 0}, {5, 0, 0}};
+    EXPECT_EQ((std::vector<uint16_t>{2, 1, 0}), Adjacency(v, idx).shared);
+    v = {{1.01f, 0, 0}, {0.99f, 0, 0}, {5, 0, 0}};
+    EXPECT_EQ((std::vector<uint16_t>{2, 1, 0}), Adjacency(v, idx).shared);
+
+    // An open triangle: -1 everywhere; no coincident vertices: no lists.
+    v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    adj = Adjacency(v, idx);
+    EXPECT_EQ(std::vector<int32_t>(3, -1), adj.exact);
+    EXPECT_EQ(std::vector<int32_t>(3, -1), adj.welded);
+    EXPECT_TRUE(adj.shared.empty());
+
+    // Two triangles running the same directed edge: reported, the first kept.
+    idx = {0, 1, 2, 0, 1, 2};
+    int32_t repeated = 0;
+    adj = Adjacency(v, idx, &repeated);
+    EXPECT_EQ(1, repeated);
+
+    // Bad input gives an empty result.
+    idx = {0, 1, 7};
+    adj = Adjacency(v, idx, &repeated);
+    EXPECT_EQ(0, repeated);
+    EXPECT_TRUE(adj.exact.empty());
+}
+
+TEST(MeshAdjacency, ASplitCubeIsClosedOnlyWhenWelded) {
+    std::vector<P3> v;
+    std::vector<uint16_t> idx;
+    Cube(&v, &idx);
+    int32_t repeated = 1;
+    const MeshAdjacency adj = Adjacency(v, idx, &repeated);
+    EXPECT_EQ(0, repeated);
+    // 8 groups of 3.
+    ASSERT_EQ(8u * 4u, adj.shared.size());
+    for (size_t at = 0; at < adj.shared.size(); at += 4) EXPECT_EQ(3u, adj.shared[at]);
+    for (int32_t t : adj.welded) EXPECT_GE(t, 0);
+    // Within a face only the diagonal has a neighbour by number.
+    for (uint32_t t = 0; t < 12; ++t)
+        for (uint32_t k = 0; k < 3; ++k) {
+            const bool diagonal = (t % 2 == 0 && k == 2) || (t % 2 == 1 && k == 0);
+            EXPECT_EQ(diagonal ? int32_t(t ^ 1) : -1, adj.exact[3 * t + k]) << t << " " << k;
+        }
+}
+
+TEST(MeshReduce, AFlatGridStaysTheSameSquare) {
+    std::vector<P3> v;
+    std::vector<uint16_t> idx;
+    Grid(8, &v, &idx);
+    const MeshAdjacency adj = Adjacency(v, idx);
+    std::vector<uint16_t> out;
+    MeshReduceToThreshold(GR_FVF_POSITION, static_cast<uint32_t>(v.size()), v.data(),
+                          static_cast<uint32_t>(idx.size()), idx.data(), 0, nullptr, adj, 0.01f, 100.0f, 100.0f,
+                          &out);
+    ASSERT_EQ(0u, out.size() % 3);
+    EXPECT_LT(out.size(), idx.size() / 4);
+    bool allUp = false;
+    EXPECT_NEAR(64.0, ZArea(v, out, &allUp), 1e-3);
+    EXPECT_TRUE(allUp);
+    const std::set<uint16_t> used(out.begin(), out.end());
+    for (uint16_t corner : {0, 8, 72, 80}) EXPECT_TRUE(used.count(corner)) << corner;
+}
+
+TEST(MeshReduce, LockedVerticesNeverGo) {
+    std::vector<P3> v;
+    std::vector<uint16_t> idx;
+    Grid(8, &v, &idx);
+    v[40][2] = 0.5f;  // a bump in the middle, locked with a ring around it
+    const MeshAdjacency adj = Adjacency(v, idx);
+    const std::vector<uint16_t> locks = {40, 20, 22, 58, 60, 4, 76};
+    std::vector<uint16_t> out;
+    MeshReduceToTriangleCount(GR_FVF_POSITION, static_cast<uint32_t>(v.size()), v.data(),
+                              static_cast<uint32_t>(idx.size()), idx.data(), static_cast<uint32_t>(locks.size()),
+                              locks.data(), adj, 2, 100.0f, 100.0f, &out);
+    EXPECT_LT(out.size(), idx.size());
+    const std::set<uint16_t> used(out.begin(), out.end());
+    for (uint16_t lock : locks) EXPECT_TRUE(used.count(lock)) << lock;
+}
+
+TEST(MeshReduce, TheCopiesOfASplitCubeCornerCollapseTogether) {
+    std::vector<P3> v;
+    std::vector<uint16_t> idx;
+    Cube(&v, &idx);
+    const MeshAdjacency adj = Adjacency(v, idx);
+    for (uint32_t target : {10u, 6u, 0u}) {
+        SCOPED_TRACE(target);
+        std::vector<uint16_t> out;
+        MeshReduceToTriangleCount(GR_FVF_POSITION, 24, v.data(), 36, idx.data(), 0, nullptr, adj, target, 100.0f,
+                                  100.0f, &out);
+        ASSERT_EQ(0u, out.size() % 3);
+        EXPECT_LT(out.size(), idx.size());
+        if (out.empty()) continue;
+        // No crack: welded again, every edge of what is left has its neighbour.
+        const MeshAdjacency after = Adjacency(v, out);
+        for (int32_t t : after.welded) EXPECT_GE(t, 0);
+    }
+}
+
+TEST(MeshReduce, CountTargetsAndBadInput) {
+    std::vector<P3> v;
+    std::vector<uint16_t> idx;
+    Grid(2, &v, &idx);
+    const MeshAdjacency adj = Adjacency(v, idx);
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> indices;
+        uint32_t target;
+        bool same;
+    } cases[] = {
+        {"a target at the triangle count", idx, 8, true},
+        {"a target above it", idx, 100, true},
+        {"an index past the vertices", {0, 1, 99}, 0, true},
+        {"a list the adjacency is not of", {0, 1, 4}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint16_t> out;
+        MeshReduceToTriangleCount(GR_FVF_POSITION, static_cast<uint32_t>(v.size()), v.data(),
+                                  static_cast<uint32_t>(c.indices.size()), c.indices.data(), 0, nullptr, adj, c.target,
+                                  100.0f, 100.0f, &out);
+        EXPECT_EQ(c.same, out == c.indices);
+    }
+}
+
+}  // namespace
