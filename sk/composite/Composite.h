@@ -1,6 +1,7 @@
 // Composite character models.
 #pragma once
 #include "base/rtl/Handle.h"
+#include "engine/gr/Gr.h"
 
 HANDLE_DECLARE(HCompositePlayer);
 
@@ -16,3 +17,10 @@ void CompositeSetCurrentPlayer(HCompositePlayer composite);
 // The 17-word appearance summary of a player composite (null: the current
 // player's).
 void CompositeGetSummary(const void* composite, uint32_t out[17]);
+
+// The interface textures of an item, of a PvP item row (ConstItemPvpGetItem)
+// in one of its variants and of an unlock row (ConstItemPvpGetUnlock); the
+// caller closes them. Null when there is none.
+HGrTexture CompositeLoadItemUiTexture(uint32_t itemId);
+HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t* row, uint32_t variant);
+HGrTexture CompositeLoadUnlockUiTexture(const uint32_t* row);

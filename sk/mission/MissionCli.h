@@ -65,6 +65,12 @@ void           MissionCliPrepareCharCreate(uint32_t pvp);
 void           MissionCliResetAccessCache();
 // The player id of the player in the current map instance; 0 outside one.
 uint32_t       MissionCliGetPlayerId();
+// The player's instance is run by a game master.
+bool           MissionCliIsGameMaster();
+// The text and the audio language the mission client asks the game server
+// for (ids 0..10).
+void           MissionCliSetTextLanguage(uint32_t language);
+void           MissionCliSetAudioLanguage(uint32_t language);
 void           MissionCliQueryFlags();
 
 // Reconnecting to the game the current character was in.

@@ -26,6 +26,7 @@
 #include "sk/main/start/MainStart.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/game/GmApi.h"
 
@@ -276,7 +277,6 @@ bool UiStartup(LogQueue**, const MainStartInfo* startInfo) {
     ChooseLanguage(PrefGetFlag(PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT) ? PrefGetValue(PREF_VALUE_LANGUAGE)
                                                                      : PrefGetValue(PREF_VALUE_LANGUAGE_AUDIO),
                    UI_LANGUAGE_USE_AUDIO);
-    UiLanguageRegisterStringFiles();
     FrameSetInterfaceSize(PrefGetEnum(PREF_ENUM_UI_SCALE));
     SndSetWindow(GrDeviceGetWindow(device));
     s_device = device;
@@ -307,6 +307,7 @@ void UiShutdown() {
     SndSetWindow(nullptr);
     PostProcReset();
     ModelImpostorsRelease();
+    UiIconShutdown();
     FrameShutdown();
     HandleCloseSafe(s_device);
     s_device = nullptr;

@@ -21,7 +21,7 @@ void UiContextCreate() {
     ASSERT(!s_context);
     s_context = new UiContext{};
     RestartClock(s_context);
-    UiDistrictCountsCreate();
+    DistrictCountsCreate();
     GmContextCreate();
 }
 
@@ -29,7 +29,7 @@ void UiContextDestroy() {
     if (!s_context)
         return;
     GmContextDestroy();
-    UiDistrictCountsDestroy();
+    DistrictCountsDestroy();
     delete s_context;
     s_context = nullptr;
 }
@@ -43,7 +43,7 @@ void UiContextSetAccount(const uint32_t key[4]) {
     UiContext* context = UiContextGet();
     if (!memcmp(context->accountKey, key, sizeof(context->accountKey)))
         return;
-    UiDistrictCountsReset();
+    DistrictCountsClear();
     GmContextReset();
     memcpy(context->accountKey, key, sizeof(context->accountKey));
     RestartClock(context);

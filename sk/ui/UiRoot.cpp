@@ -168,7 +168,7 @@ void OnKeyDown(uint32_t frame, const FrameKeyMsg* key) {
         FrameRegisterMsg(frame, FRAME_MSG_RENDER_DONE);
         break;
     case KEY_LANGUAGE:
-        UiLanguageToggleAlternate();
+        UiLanguageShowAlternate();
         break;
     default:
         break;

@@ -325,16 +325,24 @@ constexpr uint64_t GC_TEST_UNLOCK_MASK = 0x10;
 // What may change between scripts: the home region, the account value (its
 // low byte is the accepted agreement version), the e-mail status and whether
 // a matrix-card challenge (34) comes with the login.
+struct GcTestCharacterRecord {
+    uint8_t              id;     // the first byte of the character's id
+    uint32_t             value;
+    std::wstring         name;
+    std::vector<uint8_t> summary;  // at most 64 bytes
+};
 struct GcTestLoginReply {
     uint32_t region = 2;
     uint32_t value = 9;
     uint32_t mailStatus = 1;
     bool     matrixCard = true;
+    std::vector<GcTestCharacterRecord> characters = {{1, 100, L"Hero", {'a', 'b'}}, {2, 200, L"Alt", {'x', 'y', 'z'}}};
 };
 
 // The login server's answer to the login transaction trans: the account
-// (17: products 9 x2 and 3 x5, account value 3, counter 41), the characters
-// "Hero" (value 100, summary "ab") and "Alt" (200, "xyz") (7), the
+// (17: products 9 x2 and 3 x5, account value 3, counter 41), the reply's
+// characters, by default "Hero" (value 100, summary "ab") and "Alt" (200,
+// "xyz") (7), the
 // preferences blob "prefs" (22), the e-mail status (20), the matrix-card
 // challenge (34) and reply 27 (0x61, 0x62) that closes the login.
 inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const GcTestLoginReply& reply = {}) {
@@ -342,9 +350,11 @@ inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const Gc
     auth.Send(CGcRecord(17).U32(trans).U32(reply.region).U32(0x55).Raw(&GC_TEST_CONTENT_MASK, 8)
                   .Raw(&GC_TEST_UNLOCK_MASK, 8).Raw(GC_TEST_ACCOUNT_ID, 16).Raw(GC_TEST_DISTRICT_ID, 16).U32(3)
                   .Arr(products, 8, 200).U32(reply.value).U32(41));
-    const uint8_t id1[16] = {1}, id2[16] = {2};
-    auth.Send(CGcRecord(7).U32(trans).Raw(id1, 16).U32(100).Str(L"Hero", 20).Arr("ab", 2, 64));
-    auth.Send(CGcRecord(7).U32(trans).Raw(id2, 16).U32(200).Str(L"Alt", 20).Arr("xyz", 3, 64));
+    for (const GcTestCharacterRecord& c : reply.characters) {
+        const uint8_t id[16] = {c.id};
+        auth.Send(CGcRecord(7).U32(trans).Raw(id, 16).U32(c.value).Str(c.name.c_str(), 20)
+                      .Arr(c.summary.data(), (uint32_t)c.summary.size(), 64));
+    }
     auth.Send(CGcRecord(22).U32(trans).Arr("prefs", 5, 2048));
     auth.Send(CGcRecord(20).U32(trans).U32(reply.mailStatus));
     if (reply.matrixCard)

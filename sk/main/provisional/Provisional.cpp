@@ -72,6 +72,19 @@ int      DiagRun(const wchar_t*) { return 0; }
 
 void CompositeStartup() {}
 void CompositeShutdown() {}
+// Items have no interface textures until the composites land.
+HGrTexture CompositeLoadItemUiTexture(uint32_t) {
+    NOT_YET("CompositeLoadItemUiTexture");
+    return nullptr;
+}
+HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t*, uint32_t) {
+    NOT_YET("CompositeLoadPvpItemUiTexture");
+    return nullptr;
+}
+HGrTexture CompositeLoadUnlockUiTexture(const uint32_t*) {
+    NOT_YET("CompositeLoadUnlockUiTexture");
+    return nullptr;
+}
 void CompositeSetCurrentPlayer(HCompositePlayer) {}
 void CompositeGetSummary(const void*, uint32_t out[17]) {
     NOT_YET("CompositeGetSummary");

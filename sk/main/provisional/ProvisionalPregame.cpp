@@ -1,8 +1,8 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
 // have yet: composites, character models, the character select screen, the
 // PvP/PvE page and the download indicator. Character select lists the
-// account's character names and plays the one clicked. Each block goes when
-// its module lands.
+// account's character names with the first one's info card and plays the
+// one clicked. Each block goes when its module lands.
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
@@ -16,7 +16,10 @@
 #include "sk/ui/UiGame.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiDnStat.h"
+#include "sk/ui/char/UiChInfo.h"
 #include "sk/ui/char/UiCharSelect.h"
+
+#include <cstring>
 
 // --- Composites, downloads -------------------------------------------------------------
 
@@ -53,20 +56,28 @@ void  CharModelMakeCurrentPlayer(CCharModel*) {}
 // --- Screens ---------------------------------------------------------------------------
 
 // Character select: the account's character names, one button a line from
-// the top left, in the login server's order; a click plays that character.
+// the top left, in the login server's order, and the first one's info card
+// at the top right; a click plays that character.
+constexpr uint32_t CHARSELECT_CHILD_INFO = 1000;
+
 uint32_t CharSelectProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    constexpr float LEFT = 40.0f, TOP = 60.0f, LINE = 30.0f, WIDTH = 400.0f;
+    constexpr float LEFT = 40.0f, TOP = 60.0f, LINE = 30.0f, WIDTH = 400.0f, INFO_RIGHT = 40.0f;
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: {
         NOT_YET("CharSelectProc");
         GcApiCharacter character;
+        wchar_t        first[21] = {};
         for (uint32_t i = 0; GcApiGetCharacter(i, &character); ++i) {
             wchar_t name[21] = {};
             for (uint32_t k = 0; k < 20 && character.name[k]; ++k)
                 name[k] = character.name[k];
             uint32_t button = FrameCreate(hdr->frameId, 0, i, CtlBtnProc, nullptr, nullptr);
             CtlBtnSetText(button, name);
+            if (!i)
+                memcpy(first, name, sizeof(first));
         }
+        if (first[0])
+            FrameCreate(hdr->frameId, 0, CHARSELECT_CHILD_INFO, CharInfoProc, first, L"Info");
         break;
     }
     case FRAME_MSG_NOTIFY: {
@@ -86,9 +97,18 @@ uint32_t CharSelectProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         uint32_t            i    = 0;
         for (uint32_t child = FrameGetRelative(hdr->frameId, FRAME_REL_FIRST_CHILD, 0); child && size;
-             child = FrameGetRelative(hdr->frameId, FRAME_REL_NEXT_SIBLING, child), ++i)
+             child = FrameGetRelative(hdr->frameId, FRAME_REL_NEXT_SIBLING, child)) {
+            if (child == FrameGetChild(hdr->frameId, CHARSELECT_CHILD_INFO)) {
+                FrameSize card = FrameMeasureSize(child, {size->contentWidth, size->contentHeight});
+                FrameSetRect(child, FramePoint{size->contentWidth - INFO_RIGHT - card.width,
+                                               size->contentHeight - TOP - card.height},
+                             card);
+                continue;
+            }
             FrameSetRect(child, FramePoint{LEFT, size->contentHeight - TOP - LINE * (float)(i + 1)},
                          FrameSize{WIDTH, LINE});
+            ++i;
+        }
         break;
     }
     case CHARSELECT_MSG_GET_FOCUSED_SLOT:

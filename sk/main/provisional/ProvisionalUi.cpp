@@ -14,10 +14,10 @@
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/chat/Chat.h"
-#include "sk/ui/UiDistrictCounts.h"
 #include "sk/ui/UiGame.h"
-#include "sk/ui/UiLanguage.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/UiScreenshot.h"
 #include "sk/ui/account/UiAccount.h"
@@ -64,25 +64,21 @@ void DownloadFetchQueued() {}
 void DownloadCancelAll() {}
 
 
-// --- Interface services: languages, district counts, camera, screenshots ---------------
+// --- Mission client: player flags and languages ----------------------------------------
 
-bool     UiLanguageSet(uint32_t, uint32_t) {
-    NOT_YET("UiLanguageSet");
-    return true;
+// The instance's player flags are not read yet: nobody is a game master.
+bool MissionCliIsGameMaster() { return false; }
+void MissionCliSetTextLanguage(uint32_t) { NOT_YET("MissionCliSetTextLanguage"); }
+void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"); }
+
+// The skill table carries no icon files yet.
+uint32_t UiSkillGetIconFileId(uint32_t) {
+    NOT_YET("UiSkillGetIconFileId");
+    return 0;
 }
-void     UiLanguageRegisterStringFiles() { NOT_YET("UiLanguageRegisterStringFiles"); }
-uint32_t UiLanguageGet(uint32_t) { return 0; }
-bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
-    *reason = 0;
-    return true;
-}
-void     UiLanguageFixForAccount() { NOT_YET("UiLanguageFixForAccount"); }
-void     UiLanguageToggleAlternate() {}
-void     UiLanguageApplyPending() {}
-void     UiDistrictCountsCreate() {}
-void     UiDistrictCountsDestroy() {}
-void     UiDistrictCountsReset() {}
-uint32_t UiTerritoryGetTextId(int32_t) { return 17; }
+
+// --- Interface services: camera, screenshots ------------------------------------------
+
 void     GmContextCreate() {}
 void     GmContextDestroy() {}
 void     GmContextReset() {}

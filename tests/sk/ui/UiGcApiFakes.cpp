@@ -29,6 +29,15 @@ void GcApiGetAuthData(uint32_t* bytes, const uint8_t** data) {
     *bytes = (uint32_t)g_uiGcFake.authData.size();
     *data  = g_uiGcFake.authData.empty() ? nullptr : g_uiGcFake.authData.data();
 }
+uint32_t GcApiFindCharacter(const wchar_t* name, GcApiCharacter* out) {
+    for (const GcApiCharacter& c : g_uiGcFake.characters) {
+        if (name && !wcsncmp(c.name, name, 20)) {
+            *out = c;
+            return 1;
+        }
+    }
+    return 0;
+}
 void GcApiRequestValidationMail() { UiNoteCall("GcApiRequestValidationMail"); }
 void GcApiChangeAccountEmail(const wchar_t* newEmail, const wchar_t* password) {
     g_uiGcFake.lastPassword = password ? password : L"";

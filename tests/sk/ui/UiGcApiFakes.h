@@ -1,5 +1,7 @@
 // What the login-server client stand-ins of the interface tests answer.
 #pragma once
+#include "sk/net/cli/GcApi.h"
+
 #include <string>
 #include <vector>
 
@@ -8,5 +10,6 @@ struct UiGcFake {
     std::vector<std::wstring> portalAccounts;  // GcApiGetPortalAccounts
     std::wstring              lastPassword;    // what GcApiChangeAccountEmail got
     std::vector<uint8_t>      authData;        // GcApiGetAuthData: the account's preference blob
+    std::vector<GcApiCharacter> characters;    // GcApiFindCharacter
 };
 extern UiGcFake g_uiGcFake;

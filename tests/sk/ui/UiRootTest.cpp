@@ -42,7 +42,7 @@ TEST_F(UiRootTest, KeysActOnlyWithTheirExactModifiers) {
     } const cases[] = {
         {72, 6, "AvDisable"}, {72, 6, "AvEnable"},  {72, 2, nullptr},  {72, 7, nullptr}, {72, 4, nullptr},
         {41, 4, "GrDeviceSetDebugMode 1"}, {41, 4, "GrDeviceSetDebugMode 0"}, {41, 5, nullptr}, {41, 0, nullptr},
-        {174, 0, "UiScreenshotBegin 1"}, {174, 4, "UiScreenshotBegin 0"}, {187, 3, "UiLanguageToggleAlternate"},
+        {174, 0, "UiScreenshotBegin 1"}, {174, 4, "UiScreenshotBegin 0"}, {187, 3, "UiLanguageShowAlternate"},
     };
     for (const Case& c : cases) {
         Key(c.key, c.modifiers);

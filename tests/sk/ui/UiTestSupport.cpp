@@ -253,7 +253,7 @@ void MissionCliGetGameServerAddress(uint8_t address[24]) { memcpy(address, g_uiF
 
 // --- Interface services -----------------------------------------------------------------
 
-void     UiLanguageToggleAlternate() { Note("UiLanguageToggleAlternate"); }
+void     UiLanguageShowAlternate() { Note("UiLanguageShowAlternate"); }
 uint32_t UiLanguageGet(uint32_t) { return 7; }
 bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
     *reason = g_uiFake.languageReason;
@@ -262,9 +262,9 @@ bool     UiLanguageCanSelect(uint32_t, uint32_t, uint32_t* reason) {
 void     UiLanguageFixForAccount() { Note("UiLanguageFixForAccount"); }
 void     InstallSetTerritory(uint32_t territory) { g_uiFake.installTerritory = (int32_t)territory; }
 void     UiLanguageApplyPending() { Note("UiLanguageApplyPending"); }
-void     UiDistrictCountsCreate() {}
-void     UiDistrictCountsDestroy() {}
-void     UiDistrictCountsReset() { Note("UiDistrictCountsReset"); }
+void     DistrictCountsCreate() {}
+void     DistrictCountsDestroy() {}
+void     DistrictCountsClear() { Note("DistrictCountsClear"); }
 uint32_t UiTerritoryGetTextId(int32_t territory) { return 500 + (uint32_t)territory; }
 void     GmContextCreate() {}
 void     GmContextDestroy() {}

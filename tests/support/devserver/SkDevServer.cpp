@@ -1,12 +1,14 @@
 // The development servers that `make run` starts beside Sk.exe, built from
 // the tests' fakes: the login server on 127.0.0.1 (a free port, printed when
-// it listens) that logs in the test account with the characters "Hero" and
-// "Alt" and answers a play's travel with the game server's address, and the
+// it listens) that logs in the test account with three characters (a PvE
+// character, a PvP character and one whose summary cannot be read) and answers a play's travel with the game server's address, and the
 // loopback game server on 127.0.0.2 at the client port (6112 unless
 // --game-port says otherwise), which sends its script after a join and
 // prints what the client sends. Both serve one client at a time, again and
 // again, until the program is ended.
 #include "GcLoopbackServer.h"
+#include "sk/char/CharData.h"
+#include "sk/composite/CharSummary.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,28 @@ namespace {
 
 constexpr uint32_t WAIT_FOREVER_MS = 24u * 3600u * 1000u;
 constexpr uint32_t PUMP_MS = 200;
+
+std::vector<uint8_t> Summary(uint32_t profession, uint32_t secondary, uint32_t level, uint32_t chapter, uint32_t pvp,
+                             uint32_t map) {
+    CharSummaryFields f = {};
+    f.appearance          = CharDataAppearancePack(3, profession);
+    f.secondaryProfession = secondary;
+    f.level               = level;
+    f.chapter             = chapter;
+    f.isPvp               = pvp;
+    f.map                 = map;
+    uint8_t  bytes[CHAR_SUMMARY_MAX_BYTES];
+    uint32_t size = CharSummaryPack(f, bytes);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+// The scripted characters: PvE, PvP, and a summary of a newer version than
+// the client reads.
+std::vector<GcTestCharacterRecord> Characters() {
+    return {{1, 100, L"Alba Ward", Summary(2, 4, 17, 2, 0, 5)},
+            {2, 200, L"Brann Veil", Summary(6, 0, 20, 0, 1, 0)},
+            {3, 300, L"Odd One", {9, 0, 1, 2, 3}}};
+}
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -37,6 +61,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game) {
                     GcTestLoginReply reply;
                     reply.value = 23;   // the agreement of the account's region is accepted
                     reply.matrixCard = false;
+                    reply.characters = Characters();
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     Print("login: the test account logged in");
                 } else if (r.code == 41 || r.code == 37) {

@@ -1,0 +1,230 @@
+// The info card: one text control a line, filled from the character record's
+// summary; an undecodable summary shows one line that says so.
+#include "sk/ui/char/UiChInfo.h"
+
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Str.h"
+#include "engine/controls/Ctl.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharData.h"
+#include "sk/const/Const.h"
+#include "sk/const/ConstChar.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/char/UiChSummary.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t NAME_CHARS           = 20;
+constexpr uint32_t APPEARANCE_SLOT_SEX  = 6;
+constexpr uint32_t TEXT_NAME            = 8;
+constexpr uint32_t TEXT_NO_PROFESSION   = 3;
+constexpr uint32_t TEXT_MARKER_MALE     = 11;
+constexpr uint32_t TEXT_MARKER_FEMALE   = 10;
+constexpr uint32_t TEXT_LOCATION        = 455;
+constexpr uint32_t TEXT_PVE             = 456;
+constexpr uint32_t TEXT_PVP             = 457;
+constexpr uint32_t TEXT_LEVEL           = 458;
+constexpr uint32_t TEXT_INVALID         = 460;
+constexpr uint32_t TEXT_INSTANCE        = 511;
+constexpr uint32_t TEXT_TWO_PROFESSIONS = 767;
+constexpr uint32_t NAME_TEXT_STYLE      = 8;
+constexpr uint32_t LINE_STYLES          = 0x300;
+constexpr float    MARGIN               = 15;
+constexpr float    MIN_WIDTH = 256, MIN_HEIGHT = 140;
+
+enum : uint32_t {
+    FLAG_PVP   = 1,
+    FLAG_VALID = 2,
+    FLAG_FLAG  = 4,
+};
+
+// Creation order, which is also the layout order.
+constexpr uint32_t LAYOUT[] = {CHARINFO_CHILD_NAME,    CHARINFO_CHILD_PROFESSION, CHARINFO_CHILD_PLAY_TYPE,
+                               CHARINFO_CHILD_CHAPTER, CHARINFO_CHILD_LEVEL,      CHARINFO_CHILD_LOCATION,
+                               CHARINFO_CHILD_INVALID};
+constexpr uint32_t SUMMARY_LINES[] = {CHARINFO_CHILD_CHAPTER, CHARINFO_CHILD_LEVEL, CHARINFO_CHILD_LOCATION,
+                                      CHARINFO_CHILD_PROFESSION, CHARINFO_CHILD_PLAY_TYPE};
+
+struct CCharInfoCard {
+    uint32_t frameId;
+    wchar_t  m_characterName[NAME_CHARS + 1];
+    int32_t  chapter;
+    uint32_t flags;
+    uint32_t profPrimary, profSecondary;
+};
+
+uint32_t Child(const CCharInfoCard* card, uint32_t code) { return FrameGetChild(card->frameId, code); }
+
+void SetLine(const CCharInfoCard* card, uint32_t code, CodedString text) {
+    CtlTextSetCodedText(Child(card, code), text);
+}
+
+// A character whose record is gone (or renamed) shows as an invalid summary.
+void Show(CCharInfoCard* card, const wchar_t* name) {
+    StrCopy(card->m_characterName, name ? name : L"", NAME_CHARS + 1);
+    GcApiCharacter character = {};
+    bool           found     = GcApiFindCharacter(card->m_characterName, &character) != 0;
+    wchar_t foundName[NAME_CHARS + 1] = {};
+    memcpy(foundName, character.name, sizeof(character.name));
+    if (found && StrCmp(foundName, card->m_characterName)) {
+        LogMsg(1, "Info card: the record found is not the character asked for");
+        found = false;
+    }
+    CCharSummary summary;
+    uint32_t     needsUpgrade = 0;
+    uint32_t     bytes        = std::min<uint32_t>(character.summaryBytes, sizeof(character.summary));
+    bool         valid        = found && summary.Unpack(bytes, character.summary, &needsUpgrade) && !needsUpgrade;
+
+    const CharSummaryFields& f      = summary.Fields();
+    TextStringId             marker = CharDataAppearanceUnpack(APPEARANCE_SLOT_SEX, f.appearance) ? TEXT_MARKER_FEMALE
+                                                                                                : TEXT_MARKER_MALE;
+    SetLine(card, CHARINFO_CHILD_NAME, TextEncode(TEXT_NAME, {TextParam(TEXT_PARAM_STR1, card->m_characterName)}));
+    if (!valid) {
+        for (uint32_t code : SUMMARY_LINES)
+            FrameShow(Child(card, code), 0);
+        FrameShow(Child(card, CHARINFO_CHILD_INVALID), 1);
+        SetLine(card, CHARINFO_CHILD_INVALID, TextEncodeAppendId(TextEncodeId(TEXT_INVALID), marker));
+        card->chapter     = -1;
+        card->profPrimary = card->profSecondary = CHARINFO_PROF_NONE;
+        card->flags       = 0;
+        FrameInvalidateSize(card->frameId);
+        return;
+    }
+    for (uint32_t code : SUMMARY_LINES)
+        FrameShow(Child(card, code), 1);
+    FrameShow(Child(card, CHARINFO_CHILD_INVALID), 0);
+    card->chapter       = (int32_t)f.chapter;
+    card->profPrimary   = summary.GetPrimaryProfession();
+    card->profSecondary = f.secondaryProfession;
+    card->flags         = (f.isPvp ? FLAG_PVP : 0) | FLAG_VALID | (f.flag ? FLAG_FLAG : 0);
+
+    if (summary.HasLocationInstance())
+        SetLine(card, CHARINFO_CHILD_LOCATION, TextEncode(TEXT_LOCATION, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_INSTANCE))}));
+    else if (f.map && f.map < CONST_MISSIONS)
+        SetLine(card, CHARINFO_CHILD_LOCATION,
+                TextEncode(TEXT_LOCATION, {TextParam(TEXT_PARAM_CODED1,
+                                                     TextEncodeId(ConstMissionGetClientData(f.map)[CLIENT_DATA_NAME_TEXT]))}));
+
+    if (f.isPvp) {
+        SetLine(card, CHARINFO_CHILD_PLAY_TYPE, TextEncodeAppendId(TextEncodeId(TEXT_PVP), marker));
+        FrameShow(Child(card, CHARINFO_CHILD_CHAPTER), 0);
+    } else {
+        SetLine(card, CHARINFO_CHILD_PLAY_TYPE, TextEncodeAppendId(TextEncodeId(TEXT_PVE), marker));
+        if (f.chapter >= 1 && f.chapter <= 5)
+            SetLine(card, CHARINFO_CHILD_CHAPTER, TextEncodeAppendId(TextEncodeId(ConstChapterGetName(f.chapter)), marker));
+    }
+    SetLine(card, CHARINFO_CHILD_LEVEL,
+            TextEncodeAppendId(TextEncode(TEXT_LEVEL, {TextParam(TEXT_PARAM_NUM1, f.level)}), marker));
+
+    uint32_t primary   = card->profPrimary >= CHARINFO_PROF_NONE ? 0 : card->profPrimary;
+    uint32_t secondary = card->profSecondary >= CHARINFO_PROF_NONE ? 0 : card->profSecondary;
+    CodedString professions;
+    if (secondary)
+        professions = TextEncode(TEXT_TWO_PROFESSIONS,
+                                 {TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstCharGetProfessionName(primary))),
+                                  TextParam(TEXT_PARAM_CODED1 + 1, TextEncodeId(ConstCharGetProfessionName(secondary)))});
+    else if (primary)
+        professions = TextEncodeId(ConstCharGetProfessionName(primary));
+    else
+        professions = TextEncodeId(TEXT_NO_PROFESSION);
+    SetLine(card, CHARINFO_CHILD_PROFESSION, TextEncodeAppendId(professions, marker));
+    FrameInvalidateSize(card->frameId);
+}
+
+void Create(CCharInfoCard* card, const wchar_t* name) {
+    for (uint32_t code : LAYOUT) {
+        uint32_t child = FrameCreate(card->frameId, code == CHARINFO_CHILD_INVALID ? 0 : LINE_STYLES, code,
+                                     CtlTextProc, nullptr, nullptr);
+        if (code == CHARINFO_CHILD_NAME)
+            FrameSetTextStyle(child, NAME_TEXT_STYLE);
+    }
+    Show(card, name);
+}
+
+void Layout(const CCharInfoCard* card, const FrameSizeMsg* size) {
+    float top = size->contentHeight - MARGIN;
+    float gap = FrameGetFontHeight(card->frameId) / 2;
+    float width = std::max(0.0f, size->contentWidth - 2 * MARGIN);
+    for (uint32_t code : LAYOUT) {
+        uint32_t child = Child(card, code);
+        if (!child || !FrameIsShown(child))
+            continue;
+        float height = FrameMeasureSize(child, {width, top}).height;
+        top -= height;
+        FrameSetRect(child, FramePoint{MARGIN, top}, FrameSize{width, height});
+        top -= gap;
+    }
+}
+
+void Measure(const CCharInfoCard* card, FrameMeasureMsg* measure) {
+    if (!measure->wanted)
+        return;
+    float width = 0, height = 2 * MARGIN;
+    float gap   = FrameGetFontHeight(card->frameId) / 2;
+    for (uint32_t code : LAYOUT) {
+        uint32_t child = Child(card, code);
+        if (!child || !FrameIsShown(child))
+            continue;
+        FrameSize s = FrameMeasureSize(child, {measure->width, measure->height});
+        width       = std::max(width, s.width);
+        height += s.height + gap;
+    }
+    *measure->wanted = FrameSize{std::max(MIN_WIDTH, width + MARGIN), std::max(MIN_HEIGHT, height)};
+}
+
+template <class T>
+uint32_t Answer(void* result, T value) {
+    ASSERT(result);
+    *(T*)result = value;
+    return 1;
+}
+
+}  // namespace
+
+uint32_t CharInfoProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    CCharInfoCard* card = hdr->param ? (CCharInfoCard*)*hdr->param : nullptr;
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE:
+        card          = new CCharInfoCard{hdr->frameId, {}, -1, 0, CHARINFO_PROF_NONE, CHARINFO_PROF_NONE};
+        *hdr->param   = (uintptr_t)card;
+        Create(card, param ? *(const wchar_t* const*)param : nullptr);
+        return 0;
+    case FRAME_MSG_DESTROY:
+        delete card;
+        *hdr->param = 0;
+        break;
+    case FRAME_MSG_SIZE:
+        if (card && param)
+            Layout(card, (const FrameSizeMsg*)param);
+        break;
+    case FRAME_MSG_MEASURE:
+        if (card && param) {
+            Measure(card, (FrameMeasureMsg*)param);
+            return 1;
+        }
+        break;
+    case CHARINFO_MSG_GET_CHAPTER:
+        return card ? Answer(result, card->chapter) : 0;
+    case CHARINFO_MSG_IS_PVP:
+        return card ? Answer(result, (uint32_t)(card->flags & FLAG_PVP)) : 0;
+    case CHARINFO_MSG_GET_PROF_PRIMARY:
+        return card ? Answer(result, card->profPrimary) : 0;
+    case CHARINFO_MSG_GET_PROF_SECONDARY:
+        return card ? Answer(result, card->profSecondary) : 0;
+    case CHARINFO_MSG_SUMMARY_IS_VALID:
+        return card ? Answer(result, (uint32_t)((card->flags & FLAG_VALID) ? 1 : 0)) : 0;
+    case CHARINFO_MSG_SHOW:
+        if (card)
+            Show(card, (const wchar_t*)param);
+        return 1;
+    default:
+        if (hdr->msgId >= FRAME_MSG_EX)
+            return 0;
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
