@@ -17,6 +17,7 @@ PKGS=(
   libtinygltf-dev nlohmann-json3-dev
   x11-xkb-utils
   lame mpg123 python3 python3-numpy sox
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -19,7 +19,9 @@ What it holds (the table ENTRIES below, one row per archive file):
     cursor shapes;
   - the agreement text of the territories that have one;
   - the font files: every font gets the glyphs of tools/gen-builtin-font.py
-    (characters 33 to 126, the first character range) in a 12 x 14 cell.
+    (characters 33 to 126, the first character range) in a 12 x 14 cell;
+  - the login screen's sounds (tones encoded with lame) and the environment
+    presets.
 
 Adding a file: append a row to ENTRIES, (file id, what it is, bytes), with
 the bytes made by one of the helpers: form_file(...) for forms (add a section
@@ -618,6 +620,67 @@ def dev_models():
 
 
 ENTRIES += dev_models()
+
+
+def dev_sounds():
+    """The login screen's ambient tone and music, the interface click (sine
+    tones encoded with lame, tools/sound_tones.py) and the environment presets."""
+    spec = importlib.util.spec_from_file_location(
+        'sound_tones', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sound_tones.py'))
+    tones = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(tones)
+    presets = profile([('outdoors', [('RoomEffect', -2500), ('DecayTime', '1.2')]),
+                       ('hall', [('RoomEffect', -800), ('DecayTime', '3.5'), ('Reverb', 400)])])
+    return [
+        (96693, 'ambient tone: 5 s of 330 Hz (decoded whole)', tones.tone_mp3(5.0, 330, 44100, 2, 0.4)),
+        (134812, 'music: 30 s of 523 Hz (streamed)', tones.tone_mp3(30.0, 523, 44100, 2, 0.4)),
+        (175328, 'interface click: 60 ms of 1000 Hz', tones.tone_mp3(0.06, 1000, 44100, 1, 0.5)),
+        (175191, 'environment presets', presets),
+    ]
+
+
+ENTRIES += dev_sounds()
+
+
+# Composite characters: the composite data (file 13290, sk/composite/CompositeData.h) names a body for
+# every profession, all of one skeleton and body piece, and two armour item composites, a chest plate
+# (component 3) and greaves (component 5), that meet the body on the seam (7, 9); the model files are
+# tools/make-dev-models.py's composite parts in stream 2.
+COMPOSITE_DATA_FILE = 13290
+COMPOSITE_KIND_ITEM, COMPOSITE_KIND_BODY = 1, 2
+COMPOSITE_CHEST, COMPOSITE_GREAVES = 100, 101
+COMPOSITE_PROFESSIONS = 11
+
+
+def composite_entries():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    body_tex, armour_tex = 2990006, 2990007
+    skel, body, chest, greaves = 2990010, 2990011, 2990012, 2990013
+    skel_bytes, body_bytes, chest_bytes, greaves_bytes = models.composite_parts(body_tex, armour_tex)
+
+    def record(composite_id, kind, profession, component, files):
+        files = list(files) + [0] * (4 - len(files))
+        return struct.pack('<II4I', composite_id, kind << 22 | profession << 18 | component, *files)
+
+    records = [record(1 + p, COMPOSITE_KIND_BODY, p, 0, [skel, body]) for p in range(COMPOSITE_PROFESSIONS)]
+    records += [record(COMPOSITE_CHEST, COMPOSITE_KIND_ITEM, 0, 3, [chest]),
+                record(COMPOSITE_GREAVES, COMPOSITE_KIND_ITEM, 0, 5, [greaves])]
+    data = struct.pack('<4sIII', b'CMPD', 1, len(records), 0) + b''.join(records)
+    return [
+        (body_tex, 'composite texture: body', flat_art(16, 16, (16, 16), [(200, 160, 130)])),
+        (armour_tex, 'composite texture: armour', flat_art(16, 16, (16, 16), [(120, 130, 150)])),
+        (skel, 'composite skeleton (stream 2)', {2: skel_bytes}),
+        (body, 'composite body piece (stream 2)', {2: body_bytes}),
+        (chest, 'composite chest plate (stream 2)', {2: chest_bytes}),
+        (greaves, 'composite greaves (stream 2)', {2: greaves_bytes}),
+        (COMPOSITE_DATA_FILE, 'composite data', data),
+    ]
+
+
+ENTRIES += composite_entries()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

@@ -30,6 +30,7 @@ STAND_KEY = 36543
 STAND = (110.0, 210.0, 75.0)  # the stand point; the fixture is at the origin, level with the eye
 
 FVF_POS_TEX = 0x11  # position and one texture coordinate pair
+FVF_PIECE = 0x17    # position, group, normal and one texture coordinate pair
 
 
 def pseudo_path(file_id):
@@ -57,9 +58,11 @@ def quad(a, b, c, d):
     return [a, b, c, d], [0, 1, 2, 2, 1, 3]
 
 
-def geometry(geosets, textures):
+def geometry(geosets, textures, seams=None):
     """Chunk 4000: one layered material per texture (one shader loading it,
-    not culled), and geosets of (material, transform, corners, indices)."""
+    not culled), and geosets of (material, transform, corners, indices).
+    With seams (one list of (corner, key 1, key 2) a geoset) the geosets are
+    composite pieces: every corner carries group 0 and the normal +z."""
     materials = len(textures)
     header = struct.pack('<IIIIII', VERSION, 0, 0x8, 0, 0, 0)
     header += struct.pack('<BBHBBHII', materials, 0, 0, materials, 0, 0, 0, 0)
@@ -74,13 +77,19 @@ def geometry(geosets, textures):
     body += struct.pack('<%dI' % materials, *([0] * materials))       # transform hashes
     body += struct.pack('<%dB' % materials, *([0] * materials))       # operations: load
     body += struct.pack('<%dB' % materials, *range(materials))        # texture paths
-    for material, transform, corners, indices in geosets:
+    for g, (material, transform, corners, indices) in enumerate(geosets):
         n = len(indices)
-        body += struct.pack('<HHIIIIIIII', material, 0, n, n, n, len(corners), FVF_POS_TEX, 1, 1, 0)
+        seam_list = seams[g] if seams else []
+        body += struct.pack('<HHIIIIIIII', material, 0, n, n, n, len(corners), FVF_PIECE if seams else FVF_POS_TEX,
+                            1, 1, len(seam_list))
         body += struct.pack('<%dH' % n, *indices)
         for k, (x, y, z) in enumerate(corners):
-            body += struct.pack('<5f', x, y, z, float(k & 1), float((k >> 1) & 1))
+            if seams:
+                body += struct.pack('<3fI5f', x, y, z, 0, 0.0, 0.0, 1.0, float(k & 1), float((k >> 1) & 1))
+            else:
+                body += struct.pack('<5f', x, y, z, float(k & 1), float((k >> 1) & 1))
         body += struct.pack('<II', 1, transform)
+        body += b''.join(struct.pack('<III', *seam) for seam in seam_list)
     return header + body
 
 
@@ -88,11 +97,11 @@ def quat_z(angle):
     return (0.0, 0.0, math.sin(angle / 2), math.cos(angle / 2))
 
 
-def skeleton(bones, points, sequences, final_pop):
+def skeleton(bones, points, sequences, final_pop, flags=0):
     """Chunk 4001: bones of (pivot, flags, positions, rotations) with key
     lists [(time, value)], action points of (key, position, bone), and
     sequences of (id, start, end)."""
-    header = struct.pack('<IIIIIIIIfIf', VERSION, 0, 0, 0, 0, 0, len(sequences), 0, 0.0, 0, 1.0)
+    header = struct.pack('<IIIIIIIIfIf', VERSION, 0, flags, 0, 0, 0, len(sequences), 0, 0.0, 0, 1.0)
     header += struct.pack('<IIIIHHIIIIHHBBBB', len(bones), final_pop, len(points), 0, 0, 0, 0, 0, 0, 0,
                           0, 0, 0, 0, 0, 0)
     assert len(header) == 88
@@ -179,3 +188,29 @@ def fixture(blade_texture, block_texture):
         (4001, skeleton(bones, [], [(1, 0, 4 * UNIT), (2, 4 * UNIT, 6 * UNIT)], 2)),
     ]
     return container(chunks)
+
+
+def composite_parts(body_texture, armour_texture):
+    """A composited skeleton (a root, the torso on it and the legs under it)
+    and three pieces combined on it: the body (a torso 30 wide and 40 high
+    on the torso bone) and two armour pieces, a chest plate in front of it
+    and greaves under it, each meeting the body on the seam (7, 9) at the
+    body's lower right corner (corner 1 of every piece, texture corner (1, 0)). Returns (skeleton, body, chest, legs) model
+    files."""
+    root, torso, legs = 0, 1, 2
+    bones = [((0.0, 0.0, 0.0), 0, [], []), ((0.0, 0.0, 0.0), root + 1, [], []),
+             ((0.0, 0.0, 0.0), root + 1, [], [])]
+    skeleton_file = container([(4001, skeleton(bones, [], [(1, 0, 0)], 1, flags=0x1))])
+
+    def piece(texture, transform, corners, seam_corner):
+        chunks = [
+            (4005, string_list([pseudo_path(texture)])),
+            (4000, geometry([(0, transform) + quad(*corners)], [texture], seams=[[(seam_corner, 7, 9)]])),
+        ]
+        return container(chunks)
+
+    seam = (15.0, 0.0, 0.0)
+    body = piece(body_texture, torso, ((-15.0, 0.0, 0.0), seam, (-15.0, 0.0, 40.0), (15.0, 0.0, 40.0)), 1)
+    chest = piece(armour_texture, torso, ((15.0, -2.0, 0.0), seam, (15.0, -2.0, 36.0), (15.0, 0.0, 36.0)), 1)
+    greaves = piece(armour_texture, legs, ((-15.0, -1.0, 0.0), seam, (-15.0, -1.0, -40.0), (15.0, -1.0, -40.0)), 1)
+    return skeleton_file, body, chest, greaves

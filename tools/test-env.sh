@@ -14,9 +14,12 @@ WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
 
 xvfb_pid=""
+pulse_pid=""
 cleanup() {
   exec 9>&-
   "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" >/dev/null 2>&1
+  [ -n "$pulse_pid" ] && wait "$pulse_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" >/dev/null 2>&1
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
   rm -f "$build/.desktop-holder"
@@ -38,6 +41,20 @@ if [ -z "${DISPLAY:-}" ]; then
   command -v setxkbmap >/dev/null && setxkbmap -display "$DISPLAY" us >/dev/null 2>&1
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
+
+# A sound server of the build's own with a null sink, so that wine's sound
+# outputs play (and the tests record the sink's monitor with parec).
+if [ -z "${PULSE_SERVER:-}" ] && command -v pulseaudio >/dev/null; then
+  export PULSE_RUNTIME_PATH="$build/pulse"
+  mkdir -p "$PULSE_RUNTIME_PATH"
+  rm -f "$PULSE_RUNTIME_PATH/native"
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
+    --load="module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native auth-anonymous=1" \
+    --load="module-null-sink sink_name=sknull" >"$PULSE_RUNTIME_PATH/log" 2>&1 </dev/null &
+  pulse_pid=$!
+  for _ in $(seq 1 50); do [ -S "$PULSE_RUNTIME_PATH/native" ] && break; sleep 0.1; done
+  export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+fi
 
 # One persistent wineserver for the whole run; the prefix's services are started
 # here with their output detached, so no test's output pipe is held open by them.

@@ -27,6 +27,26 @@ struct SndQuality {
 constexpr uint32_t SND_MAX_ACTIVE_SOUNDS = 256;
 constexpr int32_t  SND_MIN_MILLIBELS = -10000;
 
+// --- Faders and helpers (sndutility) --------------------------------------
+// A volume scale moving from its start to its end value over time; output is
+// the scaled value in millibels.
+struct SndTypeFader {
+    float    scale = 1.0f;
+    float    startValue = 1.0f;
+    float    endValue = 1.0f;
+    uint32_t startTime = 0;
+    uint32_t endTime = 0;
+    int32_t  output = 0;
+    int32_t  active = 0;
+};
+// A fade from the current output to value over ms from now.
+void  SndFaderStart(SndTypeFader* fader, float value, uint32_t ms, uint32_t now);
+void  SndFaderStep(SndTypeFader* fader, uint32_t now);
+float Clamp01(float v);
+// A sound file's name for a log line: the name, or its archive file id as
+// "%#08x" written into buffer (16 characters).
+const wchar_t* SndNameForLog(const wchar_t* name, wchar_t* buffer);
+
 // --- Interface state (sndmain) -------------------------------------------
 SndDevice*        SndGetDevice();
 uint32_t          SndNow();
@@ -35,6 +55,8 @@ const SndQuality& SndGetQualityRow();
 const SndVector&  SndGetListenerPosition();
 const SndVector&  SndGetListenerForward();
 uint32_t          SndGetVoiceLimit();
+// The hardware voice mode: 0 hardware voices, 1 hardware 3D voices, 2 none.
+uint32_t          SndGetVoiceMode();
 // The game window the devices open on (SndSetWindow).
 void*             SndGetWindow();
 float             SndGetCullDistanceSq();
@@ -44,6 +66,11 @@ bool              SndIsSilencedByFocus();
 float             SndGetCategoryScale();
 // Test seam: the program clock (null: the real one).
 void              SndSetClockHook(uint32_t (*clock)());
+// Test seam: the device SndStartup and SndRestart open whatever the device
+// setting (but SND_DEVICE_NONE); null: the chosen one.
+void              SndSetDeviceForTest(SndDevice* device);
+// The program clock through the hook: any thread.
+uint32_t          SndReadClock();
 
 // --- Sound objects (sndsound) --------------------------------------------
 class CSoundImp;
@@ -60,7 +87,7 @@ public:
 class CSound {
 public:
     TLink<CSound> m_entryLink;  // the cache entry's list of sounds
-    TLink<CSound> m_spareLink;
+    TLink<CSound> m_envLink;    // the scripts that requested an environment
 
     virtual ~CSound() = default;
     virtual void               Detach() = 0;
@@ -69,6 +96,8 @@ public:
     virtual HSndScriptContext  GetScriptContext() = 0;
     virtual SndDeviceSound*    GetDeviceSound() = 0;
     virtual int32_t            GetVolume() = 0;
+    // SndSetSoundVolume's volume, millibels.
+    virtual int32_t            GetOwnVolume() = 0;
     virtual bool               IsVirtual() = 0;
     virtual bool               StartStream() = 0;
     virtual bool               Play() = 0;

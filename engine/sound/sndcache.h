@@ -41,7 +41,15 @@ protected:
 void     SndCachePlay(const wchar_t* name, CSoundHandle* handle, uint32_t flags, const SndPlayInfo& info);
 void     SndCacheUpdatePending();
 void     SndCacheTrim();
+// The budget from the machine's physical memory: below 272 MiB 16 MiB, below
+// 400 MiB 32 MiB, else 64 MiB.
 void     SndCacheSetBudget();
+void     SndCacheSetBudgetForMemory(uint32_t physicalMb);
+uint32_t SndCacheGetBudget();
+// Test seam: the budget in bytes.
+void     SndCacheSetBudgetForTest(uint32_t bytes);
+// Test seam: whether an entry has sounds waiting for its data.
+bool     SndCacheIsPendingForTest();
 void     SndCacheDropForRestart();
 void     SndCacheShutdown();
 // CSound::RefreshVolume(type) for every sound of every entry.

@@ -33,16 +33,6 @@ const SndQuality s_qualityTable[SND_NUM_QUALITY] = {
 };
 const uint32_t s_voiceTable[SND_NUM_QUALITY] = {28, 36, 44, 60, 92};
 
-struct SndTypeFader {
-    float    scale = 1.0f;
-    float    startValue = 1.0f;
-    float    endValue = 1.0f;
-    uint32_t startTime = 0;
-    uint32_t endTime = 0;
-    int32_t  output = 0;
-    int32_t  active = 0;
-};
-
 // A global variable or a script callback.
 struct KeyValue {
     uint32_t            key;
@@ -91,6 +81,7 @@ CBlockPool                      s_keyValuePool;
 THashTable<KeyValue, uint32_t>  s_globals;
 THashTable<KeyValue, uint32_t>  s_callbacks;
 uint32_t (*s_clock)() = nullptr;
+SndDevice* s_deviceForTest = nullptr;
 
 uint32_t ReadClock() { return s_clock ? s_clock() : ExeTimeGetMs(); }
 
@@ -127,7 +118,6 @@ void KeyValueFreeAll(THashTable<KeyValue, uint32_t>& table) {
     }
 }
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 float DistanceSq(const SndVector& a, const SndVector& b) {
     float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -142,7 +132,7 @@ CSound* SoundOf(HSound handle) {
 
 void RefreshType(uint32_t type) {
     SndCacheRefreshVolumes(type);
-    SndMusicRefreshVolume();
+    SndMusicRefreshVolume(type);
 }
 
 void StoreVolume(uint32_t type, int32_t millibels) {
@@ -191,20 +181,6 @@ void SetLayoutFlag(uint32_t* flag, uint32_t value) {
     ComputeVoiceMode();
     if (!IsNullDevice() && old != value)
         SndRestart();
-}
-
-void StepFader(SndTypeFader* f) {
-    uint32_t now = s_frame.now;
-    if ((int32_t)(f->endTime - now) >= 0 && (int32_t)(f->startTime - f->endTime) < 0) {
-        uint32_t duration = f->endTime - f->startTime;
-        if (duration < 1)
-            duration = 1;
-        float value = f->startValue + (float)(now - f->startTime) / (float)duration * (f->endValue - f->startValue);
-        f->output = ToMillibels(Clamp01(f->scale * Clamp01(value)));
-    } else {
-        f->output = ToMillibels(Clamp01(f->endValue * f->scale));
-        f->active = 0;
-    }
 }
 
 void StepCategoryScale() {
@@ -260,10 +236,13 @@ const SndVector& SndGetListenerPosition() { return s_frame.listenerPosition; }
 const SndVector& SndGetListenerForward() { return s_frame.listenerForward; }
 uint32_t SndGetVoiceLimit() { return s_prefs.voiceLimit; }
 void* SndGetWindow() { return s_prefs.window; }
+uint32_t SndGetVoiceMode() { return s_prefs.voiceMode; }
 float SndGetCullDistanceSq() { return s_frame.cullDistanceSq; }
 void SndSetAllocationNeeded() { s_frame.allocationNeeded = true; }
 float SndGetCategoryScale() { return s_frame.categoryScale; }
 void SndSetClockHook(uint32_t (*clock)()) { s_clock = clock; }
+uint32_t SndReadClock() { return ReadClock(); }
+void SndSetDeviceForTest(SndDevice* device) { s_deviceForTest = device; }
 bool SndIsSilencedByFocus() { return !s_prefs.appActive && !s_prefs.globalFocus; }
 
 int32_t SndGetTypeVolume(uint32_t type) {
@@ -294,7 +273,7 @@ void SndStartup(uint32_t seed) {
     case SND_DEVICE_NONE: s_frame.device = nullptr; return;
     default: break;
     }
-    s_frame.device = chosen;
+    s_frame.device = s_deviceForTest ? s_deviceForTest : chosen;
     if (!OpenDevice("Sound failed to init", "Sound decode thread failed to init"))
         return;
 
@@ -336,7 +315,7 @@ void SndRestart() {
     SndCacheDropForRestart();
     device->Shutdown();
     bool ds = s_prefs.deviceSetting == SND_DEVICE_DSOUND || s_prefs.voiceMode != 2;
-    s_frame.device = ds ? DsDeviceGet() : AuralDeviceGet();
+    s_frame.device = s_deviceForTest ? s_deviceForTest : ds ? DsDeviceGet() : AuralDeviceGet();
     if (!OpenDevice("Sound failed to re-initialize", "Sound decode thread failed to re-initialize"))
         return;
     ComputeVoiceLimit();
@@ -366,12 +345,7 @@ void SndSetScaleAll(float scale) {
 void SndSetTypeScale(uint32_t type, float scale, uint32_t ms) {
     ASSERT(type < SND_NUM_TYPES);
     ASSERT(scale >= 0.0f && scale <= 1.0f);
-    SndTypeFader& f = s_frame.faders[type];
-    f.startValue = FromMillibels(f.output);
-    f.endValue = scale;
-    f.startTime = s_frame.now;
-    f.endTime = s_frame.now + ms;
-    f.active = 1;
+    SndFaderStart(&s_frame.faders[type], scale, ms, s_frame.now);
 }
 
 void SndSetQuality(int32_t level) {
@@ -395,7 +369,7 @@ void SndSetGlobalFocus(uint32_t flag) { s_prefs.globalFocus = flag; }
 void SndSetAppActive(uint32_t active) {
     s_prefs.appActive = active;
     SndSoundRefreshAll();
-    SndMusicRefreshVolume();
+    SndMusicRefreshVolume(SND_TYPE_MUSIC);
 }
 
 void SndResetDefaults() {
@@ -606,7 +580,7 @@ void SndUpdate() {
     }
     s_frame.now = now;
 
-    SndDecodeCollect();
+    SndDecodeReap();
     SndSoundCheckEnds();
     SndCacheUpdatePending();
     SndSoundRunScripts();
@@ -641,7 +615,7 @@ void SndUpdate() {
         for (uint32_t t = 0; t < SND_NUM_TYPES; ++t) {
             if (!s_frame.faders[t].active)
                 continue;
-            StepFader(&s_frame.faders[t]);
+            SndFaderStep(&s_frame.faders[t], s_frame.now);
             RefreshType(t);
         }
     }

@@ -100,6 +100,7 @@ public:
     HSndScriptContext GetScriptContext() override { return m_context; }
     SndDeviceSound*   GetDeviceSound() override { return m_buffer; }
     int32_t           GetVolume() override { return m_info.totalVolume; }
+    int32_t           GetOwnVolume() override { return m_info.ownVolume; }
     bool              IsVirtual() override { return m_virtual != 0; }
     bool              StartStream() override;
     bool              Play() override;
@@ -395,9 +396,9 @@ bool CSoundImp::Play() {
     if (!(m_entry->GetFlags() & SND_FLAG_STREAMING)) {
         ASSERT(!m_buffer);
         m_buffer = m_entry->CreateDeviceSound();
-        if (!m_buffer)
-            return false;
     }
+    if (!m_buffer)
+        return false;
     m_info.flags |= SND_FLAG_COUNTED;
     m_category->AddPlaying();
     if (!(m_info.flags & SND_FLAG_LOOPING))

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct LogQueue;
+struct CharCliWorld;
 
 // Process state: written on the main thread before the game context exists
 // and after the run; the game thread reads the log queue and installedCopy
@@ -26,6 +27,15 @@ void MainLinkModules();
 // Game thread, at start-up: what the character client asks of the session
 // modules, the interface and the game-server connection.
 void MainWireModules();
+
+// The character client's world table: the engine's agents and timer queue
+// and the map's rectangle. The character context registers its agent
+// definition as the property context is made, before start-up, so the table
+// is set as the program loads (MainWire.cpp).
+const CharCliWorld* MainCharWorld();
+// Fills what the table has no module for yet: the map's paths and the agent
+// view (stand-ins, sk/main/provisional).
+void MainCharWorldStandIns(CharCliWorld* world);
 
 // Game thread, after TextSetStringCount: the text layer's download function,
 // the string files of every language and the preferred text language.

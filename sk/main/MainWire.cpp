@@ -1,7 +1,7 @@
 // Hands the character client what it asks of the layers above it: the
 // interface broadcast, the session modules and the game-server connection,
 // and the preference store the character blob's upload. Game thread, once
-// at start-up.
+// at start-up; the world table (MainCharWorld.cpp) as the program loads.
 #include "sk/main/MainPrivate.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -66,6 +66,8 @@ void SendToGameServer(uint32_t bytes, const void* record) {
     if (MsgConn* conn = GcApiGetGameMsgConn())
         MsgConnSend(conn, bytes, record);
 }
+
+[[maybe_unused]] const bool s_worldSet = (CharCliSetWorld(MainCharWorld()), true);
 
 const CharCliSession s_session = {
     Broadcast,          MissionCliGetPlayerId,      MissionCliGetMap,    MissionCliGetMission,

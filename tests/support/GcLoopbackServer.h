@@ -113,7 +113,8 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
 }
 
 // One client record as a log line: its code and fields, with the position
-// (77) and facing (70) reports spelt out.
+// (77) and facing (70) reports and the agents' stall reports (12, 13) spelt
+// out.
 inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
     char line[160];
     auto f = [&](uint32_t offset) {
@@ -126,6 +127,10 @@ inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
         snprintf(line, sizeof(line), "client 77 position x %.2f y %.2f plane %u", f(4), f(8), r.U32(12));
     else if (r.code == 70)
         snprintf(line, sizeof(line), "client 70 facing angle %.4f fraction %.4f", f(4), f(8));
+    else if (r.code == 12)
+        snprintf(line, sizeof(line), "client 12 stalled: no time message for 1250 ms");
+    else if (r.code == 13)
+        snprintf(line, sizeof(line), "client 13 resumed: time messages arrive again");
     else
         snprintf(line, sizeof(line), "client %u (%u bytes)", r.code, (uint32_t)r.bytes.size());
     return line;

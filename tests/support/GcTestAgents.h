@@ -46,12 +46,12 @@ inline bool GcTestJoinGame(CGcTestServer& auth, CGcTestServer& game, std::unique
     return game.Accept(64, &hello) && t->WaitEvent(GCAPI_EVENT_JOIN_GAME);
 }
 
-// Message 33 for a standing agent of definition def at (x, y) on plane 0:
-// collides, 100 units a second at full move speed, bounding radius 20, team
-// radius 10, facing +x.
-inline CGcRecord GcTestAgentCreate(uint32_t id, uint32_t def, float x, float y) {
+// Message 33 for a standing agent of definition def (with its parameter:
+// for characters the character id) at (x, y) on plane 0: collides, 100 units
+// a second at full move speed, bounding radius 20, team radius 10, facing +x.
+inline CGcRecord GcTestAgentCreate(uint32_t id, uint32_t def, float x, float y, uint32_t defParam = 0) {
     CGcRecord r(AGENT_MSG_CREATE);
-    r.U32(id).U32(0).U32(def).U32(1).F32(x).F32(y).U32(0).F32(1).F32(0).U32(1).F32(100).F32(1).F32(20).U32(0);
+    r.U32(id).U32(defParam).U32(def).U32(1).F32(x).F32(y).U32(0).F32(1).F32(0).U32(1).F32(100).F32(1).F32(20).U32(0);
     r.F32(10).U32(0).U32(0).U32(0).U32(0).F32(0).F32(0).F32(0).F32(0).U32(0).U32(0).F32(0).F32(0).U32(0);
     return r;
 }
@@ -62,10 +62,11 @@ inline CGcRecord GcTestAgentMoveTo(uint32_t id, float x, float y) {
 
 class CGcTestAgentLoop {
 public:
-    // count walkers of definition def on the square {x0, y0} .. {x0 + side,
-    // y0 + side}, walker i starting at corner i % 4.
-    CGcTestAgentLoop(uint32_t count, uint32_t def, float x0, float y0, float side)
-        : m_def(def), m_x0(x0), m_y0(y0), m_side(side) {
+    // count walkers of definition def (each with the definition parameter
+    // defParam) on the square {x0, y0} .. {x0 + side, y0 + side}, walker i
+    // starting at corner i % 4.
+    CGcTestAgentLoop(uint32_t count, uint32_t def, float x0, float y0, float side, uint32_t defParam = 0)
+        : m_def(def), m_defParam(defParam), m_x0(x0), m_y0(y0), m_side(side) {
         for (uint32_t i = 0; i < count; ++i)
             m_walkers.push_back({ 100 + i, i % 4, 0, 0 });
     }
@@ -77,7 +78,7 @@ public:
         for (Walker& w : m_walkers) {
             float x, y;
             Corner(w.corner, &x, &y);
-            server.Send(GcTestAgentCreate(w.id, m_def, x, y));
+            server.Send(GcTestAgentCreate(w.id, m_def, x, y, m_defParam));
             Walk(server, &w);
         }
     }
@@ -142,6 +143,7 @@ private:
     }
 
     uint32_t            m_def;
+    uint32_t            m_defParam;
     float               m_x0, m_y0, m_side;
     uint32_t            m_time = 0;
     std::vector<Walker> m_walkers;

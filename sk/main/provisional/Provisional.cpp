@@ -21,7 +21,6 @@
 #include "sk/download/Download.h"
 #include "sk/main/provisional/NotYet.h"
 
-#include <cstring>
 
 // --- Downloader: single-instance lock and the data archive --------------
 
@@ -68,11 +67,9 @@ void DownloadShutdown() {
 
 int      DiagRun(const wchar_t*) { return 0; }
 
-// --- Composite models, graphics --------------------
+// --- Composite models ------------------------------
 
-void CompositeStartup() {}
-void CompositeShutdown() {}
-// Items have no interface textures until the composites land.
+// Items have no interface textures until the composites' texture loads land.
 HGrTexture CompositeLoadItemUiTexture(uint32_t) {
     NOT_YET("CompositeLoadItemUiTexture");
     return nullptr;
@@ -84,9 +81,4 @@ HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t*, uint32_t) {
 HGrTexture CompositeLoadUnlockUiTexture(const uint32_t*) {
     NOT_YET("CompositeLoadUnlockUiTexture");
     return nullptr;
-}
-void CompositeSetCurrentPlayer(HCompositePlayer) {}
-void CompositeGetSummary(const void*, uint32_t out[17]) {
-    NOT_YET("CompositeGetSummary");
-    memset(out, 0, 17 * sizeof(uint32_t));
 }

@@ -1,5 +1,5 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
-// have yet: composites, character models, the character select screen, the
+// have yet: character models, the character select screen, the
 // PvP/PvE page and the download indicator. Character select lists the
 // account's character names with the first one's info card and plays the
 // one clicked. Each block goes when its module lands.
@@ -7,7 +7,6 @@
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
 #include "engine/model/Model.h"
-#include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/net/cli/GcApi.h"
@@ -21,9 +20,8 @@
 
 #include <cstring>
 
-// --- Composites, downloads -------------------------------------------------------------
+// --- Downloads -----------------------------------------------------------------------
 
-void CompositeUpdatePending(float) {}
 void DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) { NOT_YET("DownloadRequestFiles"); }
 
 // --- Character models ------------------------------------------------------------------

@@ -23,7 +23,6 @@
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/game/GmApi.h"
-#include "sk/ui/game/GmView.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 
@@ -105,7 +104,6 @@ void UiUploadCharSummary(uint32_t, uint32_t) { NOT_YET("UiUploadCharSummary"); }
 // --- Screens and dialogs ---------------------------------------------------------------
 
 EMPTY_SCREEN(UiLoadingProc)
-EMPTY_SCREEN(GmViewProc)
 EMPTY_SCREEN(UiCharCreateProc)
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)

@@ -11,7 +11,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
 import mp3writer  # noqa: E402
+import sound_tones  # noqa: E402
 
 SECONDS = 1.2
 
@@ -150,6 +152,12 @@ WRITTEN = [
     ("intensity22", 22050, 2, lsf_intensity_frames),
     ("mixed44", 44100, 1, mixed_frames),
 ]
+# The game's own sounds as the development archive holds them: a tone the cache
+# decodes whole and a longer one it streams; name, rate, channels, seconds, Hz.
+TONES = [
+    ("ambient330", 44100, 1, 5, 330),
+    ("music523", 44100, 2, 30, 523),
+]
 HOSTILE = [
     ("intensity9", lambda: intensity_frames([9 + b % 7 for b in range(21)])),
 ]
@@ -178,6 +186,13 @@ def main():
         mp3 = os.path.join(out_dir, name + ".mp3")
         with open(mp3, "wb") as f:
             f.write(make())
+        with open(os.path.join(out_dir, name + ".pcm"), "wb") as f:
+            subprocess.run(["mpg123", "-q", "--no-gapless", "-e", "s16", "-s", mp3], stdout=f, check=True)
+        names.append("%s %d %d\n" % (name, rate, ch))
+    for name, rate, ch, seconds, hz in TONES:
+        mp3 = os.path.join(out_dir, name + ".mp3")
+        with open(mp3, "wb") as f:
+            f.write(sound_tones.tone_mp3(seconds, hz, rate, ch))
         with open(os.path.join(out_dir, name + ".pcm"), "wb") as f:
             subprocess.run(["mpg123", "-q", "--no-gapless", "-e", "s16", "-s", mp3], stdout=f, check=True)
         names.append("%s %d %d\n" % (name, rate, ch))

@@ -1,15 +1,22 @@
 // The development servers that `make run` starts beside Sk.exe, built from
 // the tests' fakes: the login server on 127.0.0.1 (a free port, printed when
 // it listens) that logs in the test account with three characters (a PvE
-// character, a PvP character and one whose summary cannot be read) and answers a play's travel with the game server's address, and the
-// loopback game server on 127.0.0.2 at the client port (6112 unless
-// --game-port says otherwise), which sends its script after a join and
-// prints what the client sends. Both serve one client at a time, again and
-// again, until the program is ended.
+// character, a PvP character and one whose summary cannot be read) and
+// answers a play's travel with the game server's address, and the loopback
+// game server on 127.0.0.2 at the client port (6112 unless --game-port says
+// otherwise), which sends its script after a join, puts the player's
+// character and a few walkers on the map, keeps the agents' clock going by
+// the real time (pausing it once for 2 s) and prints what the client sends.
+// Both serve one client at a time, again and again, until the program is
+// ended.
 #include "GcLoopbackServer.h"
+#include "GcTestAgents.h"
+
+#include "sk/char/CharCliTypes.h"
 #include "sk/char/CharData.h"
 #include "sk/composite/CharSummary.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +26,14 @@ namespace {
 
 constexpr uint32_t WAIT_FOREVER_MS = 24u * 3600u * 1000u;
 constexpr uint32_t PUMP_MS = 200;
+// The agents' clock: steps at most this far apart, its start time, and the
+// one pause of the time messages.
+constexpr uint32_t STEP_MS = 50;
+constexpr uint32_t CLOCK_START_MS = 10000;
+constexpr uint32_t PAUSE_AT_MS = 6000;
+constexpr uint32_t PAUSE_MS = 2000;
+constexpr uint32_t WALKERS = 4;
+constexpr uint32_t WALKER_MONSTER = 1;
 
 std::vector<uint8_t> Summary(uint32_t profession, uint32_t secondary, uint32_t level, uint32_t chapter, uint32_t pvp,
                              uint32_t map) {
@@ -78,17 +93,75 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game) {
     }
 }
 
-// One game after another: the join, the script, then the client's messages.
+// The agents after the script: the clock, the walkers on a square beside
+// the start point, and the player's character at the start point in the
+// player's team, handed to the client's control.
+void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopbackWorld& world) {
+    loop.Start(server, CLOCK_START_MS);
+    server.Send(GcTestAgentCreate(world.agent, SK_AGENTDEF_CHAR, world.startX, world.startY,
+                                  CHAR_CLASS_PLAYER_BASE + world.playerId));
+    server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(world.agent).U32(world.teamToken));
+    server.Send(CGcRecord(AGENT_MSG_DEF_EVENT).U32(world.agent).U32(3));
+    char line[160];
+    snprintf(line, sizeof(line), "game: %u walkers created (agents %u..%u), the player's character is agent %u",
+             loop.Count(), loop.Id(0), loop.Id(loop.Count() - 1), world.agent);
+    Print(line);
+}
+
+// The agents' clock by the real time since the join: a time step (and the
+// walkers' turns) whenever it is due, except during the pause.
+class CAgentClock {
+public:
+    explicit CAgentClock(CGcTestAgentLoop& loop) : m_loop(loop), m_start(std::chrono::steady_clock::now()) {}
+    void Step(CGcTestServer& server) {
+        uint32_t now = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - m_start)
+                           .count();
+        if (now >= PAUSE_AT_MS && now < PAUSE_AT_MS + PAUSE_MS) {
+            if (!m_paused)
+                Print("game: time messages paused for 2 s");
+            m_paused = true;
+            return;
+        }
+        if (m_paused) {
+            Print("game: time messages go on");
+            m_paused = false;
+            m_skipped = PAUSE_MS;
+        }
+        uint32_t clock = now - m_skipped;
+        while (clock - m_sent >= STEP_MS) {
+            uint32_t step = clock - m_sent < 2 * STEP_MS ? clock - m_sent : STEP_MS;
+            m_loop.Step(server, step);
+            m_sent += step;
+        }
+    }
+
+private:
+    CGcTestAgentLoop&                     m_loop;
+    std::chrono::steady_clock::time_point m_start;
+    uint32_t                              m_sent = 0;
+    uint32_t                              m_skipped = 0;
+    bool                                  m_paused = false;
+};
+
+// One game after another: the join, the script and the agents, then the
+// agents' clock and the client's messages.
 void ServeGames(CGcLoopbackGameServer& game) {
+    GcLoopbackWorld world;
     for (;;) {
         if (!game.Join(WAIT_FOREVER_MS))
             continue;
         char line[128];
         snprintf(line, sizeof(line), "game: joined, %u scripted messages sent", (uint32_t)game.script.size());
         Print(line);
-        while (game.Server().Pump(PUMP_MS)) {
+        CGcTestAgentLoop loop(WALKERS, SK_AGENTDEF_CHAR, world.startX + 100.0f, world.startY - 100.0f, 200.0f,
+                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
+        StartAgents(game.Server(), loop, world);
+        CAgentClock clock(loop);
+        while (game.Server().Pump(STEP_MS)) {
             for (const GcTestRecord& r : game.Server().TakeReceived())
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
+            clock.Step(game.Server());
         }
         Print("game: the client left");
     }

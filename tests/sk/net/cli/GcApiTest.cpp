@@ -745,7 +745,10 @@ TEST(GcAuthCache, MachineIdAndCachedAddressFollowTheirRules) {
     ExeAddrRecord address = {};
     address.addr.family = AF_INET;
     address.addr.addr = 0x04030201;
-    for (uint32_t age : { 43199u, 43200u }) {
+    // Kept while younger than half a day, forgotten from half a day on. The
+    // clock may tick between the write and the read: the young record keeps
+    // a few seconds' margin, the old one only grows older.
+    for (uint32_t age : { 43190u, 43200u }) {
         GcAuthForgetRunStateForTest();
 #pragma pack(push, 1)
         struct {
@@ -756,7 +759,7 @@ TEST(GcAuthCache, MachineIdAndCachedAddressFollowTheirRules) {
         write(2, &cached, sizeof(cached));
         ExeAddrRecord got;
         GcAuthGetCachedAddress(&got);
-        EXPECT_EQ(age == 43199u ? 0x04030201u : 0u, got.addr.addr) << "age " << age;
+        EXPECT_EQ(age == 43190u ? 0x04030201u : 0u, got.addr.addr) << "age " << age;
     }
 }
 

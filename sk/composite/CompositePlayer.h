@@ -1,0 +1,48 @@
+// Player composites: a character's model combined from its body and the items
+// in its nine equipment slots, with the dyes, cape and team colour it wears.
+#pragma once
+#include "engine/model/Model.h"
+#include "sk/composite/Composite.h"
+
+#include <cstdint>
+
+constexpr uint32_t COMPOSITE_SLOTS         = 9;
+constexpr uint32_t COMPOSITE_SUMMARY_WORDS = 17;
+// A dye given with a non-zero dye word uses the second packing.
+constexpr uint32_t COMPOSITE_DYE_SECOND_PACKING = 0x20000000;
+
+// Summary words; the rest are 0.
+enum : uint32_t {
+    COMPOSITE_SUMMARY_APPEARANCE = 0,
+    COMPOSITE_SUMMARY_ITEMS      = 1,   // nine words
+    COMPOSITE_SUMMARY_TEAM_COLOR = 10,
+    COMPOSITE_SUMMARY_CAPE       = 11,  // 1 while a cape is worn
+};
+
+// A player composite of an appearance word. *outModel (optional) receives a
+// new handle on its model: the body of the appearance's profession from the
+// composite data, null when the data has none or its skeleton file is
+// missing. The caller closes both.
+HCompositePlayer CompositeCreatePlayer(uint32_t kind, uint32_t flags, uint32_t appearance, const float position[3],
+                                       HModel* outModel);
+// Applies another appearance word in place; false (nothing changed) when it
+// needs another body, for which the caller creates a new composite.
+bool     CompositeApplyAppearance(HCompositePlayer composite, uint32_t appearance);
+// Puts an item composite (0 = none) and its dye into slot 0-8; the model is
+// rebuilt at the first CompositeUpdatePending that finds all its files.
+void     CompositeSetSlotItem(HCompositePlayer composite, uint32_t slot, uint32_t item, uint32_t dye);
+uint32_t CompositeGetSlotItem(HCompositePlayer composite, uint32_t slot);
+void     CompositeClearItems(HCompositePlayer composite);
+// Puts an item composite into its component's slot of the player composite
+// (null: the current player's); colour is the packed dye, which a non-zero
+// dye word moves to the second packing. An item of another profession is
+// refused with a warning.
+void     CompositeCreateItemModel(HCompositePlayer composite, uint32_t item, uint32_t color, uint32_t dyeWord);
+void     CompositeSetCape(HCompositePlayer composite, uint32_t teamColor);
+void     CompositeClearCape(HCompositePlayer composite);
+void     CompositeSetTeamColor(HCompositePlayer composite, uint32_t teamColor);
+// A new handle on the composite's model, null when it has none.
+HModel   CompositeGetModel(HCompositePlayer composite);
+// Forgets the composites waiting for their rebuild (their models keep their
+// last build).
+void     CompositeReleaseCache();

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Usage: capture-tone.sh SOURCE_DIR TEST_EXE GTEST_FILTER HZ[,HZ...] SIDE
+#        capture-tone.sh SOURCE_DIR PROGRAM - HZ[,HZ...] SIDE MAX_SECONDS ARGS...
+# Records the null sink's monitor with parec while TEST_EXE runs the test
+# that plays a tone (or while a scratch copy of PROGRAM, with the "Sk.dat"
+# beside it, runs with ARGS until the tones are there or MAX_SECONDS passed),
+# then checks the recording: not silent,
+# every HZ standing out of the spectrum, and SIDE (left, right or centre) the
+# louder channel. Needs the sound server that tools/test-env.sh starts.
+set -u
+src=$1; exe=$2; filter=$3; hz=$4; side=$5; seconds=${6:-0}
+[ -n "${PULSE_SERVER:-}" ] || { echo "capture-tone: no sound server (PULSE_SERVER)" >&2; exit 1; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$out/rec.raw" &
+rec=$!
+sleep 0.3
+if [ "$seconds" = 0 ]; then
+  bash "$src/tools/wine-run.sh" "$exe" --gtest_filter="$filter" --gtest_brief=1
+  rc=$?
+else
+  mkdir -p "$out/app"
+  cp "$exe" "$out/app/"
+  [ -f "$(dirname "$exe")/Sk.dat" ] && cp "$(dirname "$exe")/Sk.dat" "$out/app/"
+  wine64=/usr/lib/wine/wine64
+  [ -x "$wine64" ] || wine64=$(command -v wine64)
+  # MAX_SECONDS is an upper bound: the program ends as soon as the last 12 s
+  # of the recording hold every tone (start-up takes long on a loaded
+  # machine). A program that ended before that (on a loaded machine wine's
+  # loader now and then fails) is started again, at most three times.
+  heard=""
+  for attempt in 1 2 3; do
+    (cd "$out/app" && exec timeout "$seconds" "$wine64" "./$(basename "$exe")" "${@:7}" >/dev/null 2>&1) &
+    prog=$!
+    while kill -0 "$prog" 2>/dev/null; do
+      sleep 2
+      if python3 "$src/tests/engine/sound/ds/tone_check.py" -q "$out/rec.raw" "$hz" "$side" 12; then
+        heard=1
+        kill "$prog" 2>/dev/null
+        break
+      fi
+    done
+    wait "$prog" 2>/dev/null
+    [ -n "$heard" ] && break
+    echo "capture-tone: the program ended before the tones were heard (start $attempt)" >&2
+  done
+  rc=0
+fi
+sleep 0.3
+kill "$rec" 2>/dev/null
+wait "$rec" 2>/dev/null
+[ "$rc" -eq 0 ] || { echo "capture-tone: the program failed ($rc)" >&2; exit 1; }
+if [ "$seconds" = 0 ]; then
+  python3 "$src/tests/engine/sound/ds/tone_check.py" "$out/rec.raw" "$hz" "$side"
+else
+  python3 "$src/tests/engine/sound/ds/tone_check.py" "$out/rec.raw" "$hz" "$side" 12
+fi

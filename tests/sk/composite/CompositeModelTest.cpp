@@ -1,0 +1,179 @@
+// A player composite of a body from the composite data: its model is the
+// body combined on the body's skeleton, and armour put into its slots joins
+// it on the seam (7, 9) at the first poll that finds their files; the development archive's
+// composite data names a body for every profession and two armour items.
+#include "tests/engine/model/ModelFixture.h"
+
+#include "engine/gr/GrInt.h"
+#include "engine/gr/grgeo/GrGeo.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelObject.h"
+#include "sk/composite/CompositeData.h"
+#include "sk/composite/CompositePlayer.h"
+#include "tests/engine/gr/GrTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+using grfix::WriteStream;
+
+constexpr uint32_t FILE_SKELETON = 0x6201, FILE_BODY = 0x6202, FILE_CHEST = 0x6203, FILE_LEGS = 0x6204;
+constexpr uint32_t BODY = 30, CHEST = 31, LEGS = 32;
+constexpr uint32_t PROFESSION = 3;
+constexpr uint32_t A = 0, B = 1, C = 2, D = 3;
+const float ORIGIN[3] = {0.0f, 0.0f, 0.0f};
+
+// Position, group, normal and one texture set.
+struct Vertex {
+    float    x, y, z;
+    uint32_t group;
+    float    nx, ny, nz;
+    float    u, v;
+};
+static_assert(sizeof(Vertex) == 36, "Vertex");
+
+// A quad on one transform at x offset dx with the seam (7, 9) at corner.
+std::vector<uint8_t> Piece(float dx, uint32_t transform, uint16_t corner) {
+    std::vector<Vertex> vertices = {{dx, 0, 0, 0, 0, 0, 1, 0, 0},
+                                    {dx + 1, 0, 0, 0, 0, 0, 1, 0, 0},
+                                    {dx, 1, 0, 0, 0, 0, 1, 0, 0},
+                                    {dx + 1, 1, 0, 0, 0, 0, 1, 0, 0}};
+    FixtureGeoset g;
+    g.fvf         = 0x17;
+    g.vertexCount = 4;
+    for (uint32_t k = 0; k < 3; ++k)
+        g.indexCount[k] = 6;
+    g.indices    = {0, 1, 2, 1, 3, 2};
+    g.groups     = {1};
+    g.transforms = {transform};
+    g.seamList   = {{corner, 7, 9}};
+    g.vertexData.resize(4 * 9);
+    memcpy(g.vertexData.data(), vertices.data(), sizeof(Vertex) * 4);
+    FixtureGeometry geometry;
+    geometry.classFlags = 0x30;
+    geometry.geosets    = {g};
+    return FixtureModelFile({{MODEL_CHUNK_TEXTURE_PATHS, FixtureStringList({L"quad.tex"})},
+                             {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(geometry)}});
+}
+
+uint32_t Word(uint32_t kind, uint32_t component) { return kind << 22 | PROFESSION << 18 | component; }
+
+uint32_t IndexCount(HModel model) {
+    const CModel* m = ModelFromHandle(model);
+    if (!(m->m_flags & MODEL_FLAG_VALID) || m->m_geom->geosets.empty())
+        return 0;
+    return IGrGeosetGetIndexCount(reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(m->m_geom->lodGeosets[0])));
+}
+
+std::vector<uint8_t> ReadStream(HArchive archive, uint32_t fileId, uint32_t stream) {
+    uint32_t error = 0;
+    HFile    file  = FileOpenStream(archive, fileId, stream, FILE_OPEN_READ, &error);
+    if (!file)
+        return {};
+    uint32_t             bytes = 0;
+    const void*          data  = FileLock(file, &bytes);
+    std::vector<uint8_t> out((const uint8_t*)data, (const uint8_t*)data + bytes);
+    FileUnlock(file, data);
+    HandleClose(file);
+    return out;
+}
+
+void CloseModel(HModel model) {
+    HandleClose(model);
+    EXPECT_EQ(0u, ModelGetLiveCount());
+    ModelDestroyUnusedData();
+    ModelDataCacheClear();
+}
+
+}  // namespace
+
+TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
+    grfix::TestArchive();
+    FixtureSkeleton skeleton;
+    skeleton.flags = 0x1;  // composited
+    skeleton.bones.resize(4);
+    skeleton.bones[B].flags = A + 1;
+    skeleton.bones[C].flags = B + 1;
+    skeleton.bones[D].flags = A + 1;
+    WriteStream(FILE_SKELETON, MODEL_STREAM_RUNTIME,
+                FixtureModelFile({{MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(skeleton)}}));
+    WriteStream(FILE_BODY, MODEL_STREAM_RUNTIME, Piece(0, C, 3));
+    WriteStream(FILE_CHEST, MODEL_STREAM_RUNTIME, Piece(1, D, 0));
+
+    std::vector<uint8_t> image(sizeof(CompositeDataHead) + 3 * sizeof(CompositeRecord));
+    CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 3, 0};
+    CompositeRecord      records[] = {{BODY, Word(COMPOSITE_KIND_BODY, 0), {FILE_SKELETON, FILE_BODY, 0, 0}},
+                                      {CHEST, Word(COMPOSITE_KIND_ITEM, 3), {FILE_CHEST, 0, 0, 0}},
+                                      {LEGS, Word(COMPOSITE_KIND_ITEM, 5), {FILE_LEGS, 0, 0, 0}}};
+    memcpy(image.data(), &head, sizeof(head));
+    memcpy(image.data() + sizeof(head), records, sizeof(records));
+    ASSERT_TRUE(CompositeDataLoad(image.data(), (uint32_t)image.size()));
+
+    HModel           model  = nullptr;
+    HCompositePlayer player = CompositeCreatePlayer(3, 0, PROFESSION << 20, ORIGIN, &model);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(6u, IndexCount(model));
+
+    CompositeCreateItemModel(player, CHEST, 0, 0);
+    CompositeCreateItemModel(player, LEGS, 0, 0);
+    EXPECT_EQ(6u, IndexCount(model));  // rebuilt at the poll
+    CompositeUpdatePending(0.0f);
+    EXPECT_EQ(6u, IndexCount(model));  // the legs' file is not there yet
+    WriteStream(FILE_LEGS, MODEL_STREAM_RUNTIME, Piece(-1, B, 1));
+    CompositeUpdatePending(0.0f);
+    EXPECT_EQ(18u, IndexCount(model));
+    const IGrGeoset* g =
+        reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(ModelFromHandle(model)->m_geom->lodGeosets[0]));
+    EXPECT_EQ(12u - 2u, IGrGeosetGetVertexCount(const_cast<IGrGeoset*>(g)));  // both seams welded
+
+    // The model outlives the composite's handle through the caller's one.
+    HandleClose(player);
+    CompositeShutdown();
+    EXPECT_EQ(18u, IndexCount(model));
+    CloseModel(model);
+}
+
+TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
+    grfix::TestArchive();  // the models' files are not in it: they stay placeholders
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::wstring copy   = grfix::Wide(TestTempDir("CompositeDevArchive")) + L"\\Sk.dat";
+    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error   = 0;
+    HArchive archive = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_TRUE(archive);
+    std::vector<uint8_t> data = ReadStream(archive, COMPOSITE_DATA_FILE_ID, 0);
+    ASSERT_TRUE(CompositeDataLoad(data.data(), (uint32_t)data.size()));
+    uint32_t count = 0;
+    const CompositeRecord* records = CompositeDataGetRecords(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t k = 0; k < COMPOSITE_MAX_FILES && records[i].fileIds[k]; ++k) {
+            EXPECT_FALSE(ReadStream(archive, records[i].fileIds[k], MODEL_STREAM_RUNTIME).empty())
+                << records[i].fileIds[k];
+        }
+    HandleClose(archive);
+
+    // Every profession has a body; the two armour pieces are items of slots 3 and 4.
+    constexpr uint32_t CHEST = 100, GREAVES = 101;
+    EXPECT_TRUE(CompositeIsItemComposite(CHEST));
+    EXPECT_TRUE(CompositeIsItemComposite(GREAVES));
+    for (uint32_t profession = 0; profession < 11; ++profession) {
+        SCOPED_TRACE(profession);
+        HCompositePlayer player = CompositeCreatePlayer(3, 0, profession << 20, nullptr, nullptr);
+        EXPECT_TRUE(CompositeApplyAppearance(player, profession << 20 | 1));  // a body: the same one
+        CompositeCreateItemModel(player, CHEST, 0, 0);
+        CompositeCreateItemModel(player, GREAVES, 0, 0);
+        EXPECT_EQ(CHEST, CompositeGetSlotItem(player, 3));
+        EXPECT_EQ(GREAVES, CompositeGetSlotItem(player, 4));
+        HandleClose(player);
+    }
+    CompositeUpdatePending(0.0f);
+    CompositeShutdown();
+}

@@ -1,0 +1,163 @@
+// The composite data file's layout and queries, and player composites without
+// bodies: slots, dyes, appearance, summaries, the current player and the
+// rebuild list.
+#include "sk/composite/CompositeData.h"
+#include "sk/composite/CompositePlayer.h"
+
+#include "base/rtl/Handle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint32_t Word(uint32_t kind, uint32_t profession, uint32_t component) {
+    return kind << 22 | profession << 18 | component;
+}
+
+std::vector<uint8_t> Image(const std::vector<CompositeRecord>& composites,
+                           const std::vector<CompositeChoiceRecord>& choices) {
+    CompositeDataHead head = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, (uint32_t)composites.size(),
+                              (uint32_t)choices.size()};
+    std::vector<uint8_t> bytes(sizeof(head) + composites.size() * sizeof(CompositeRecord) +
+                               choices.size() * sizeof(CompositeChoiceRecord));
+    memcpy(bytes.data(), &head, sizeof(head));
+    if (!composites.empty())
+        memcpy(bytes.data() + sizeof(head), composites.data(), composites.size() * sizeof(CompositeRecord));
+    if (!choices.empty())
+        memcpy(bytes.data() + sizeof(head) + composites.size() * sizeof(CompositeRecord), choices.data(),
+               choices.size() * sizeof(CompositeChoiceRecord));
+    return bytes;
+}
+
+// Item 5: a helmet (component 3 → slot 3) of profession 2; item 6: boots
+// (component 12 → slot 2) of any profession; 9: a kind-17 model of
+// profession 2; 20: not an item.
+const std::vector<CompositeRecord> s_records = {
+    {5, Word(COMPOSITE_KIND_ITEM, 2, 3), {500, 501, 0, 0}},
+    {6, Word(COMPOSITE_KIND_ITEM, 0, 12), {600, 0, 0, 0}},
+    {9, Word(17, 2, 0), {900, 0, 0, 0}},
+    {20, Word(COMPOSITE_KIND_BODY + 5, 1, 0), {2000, 0, 0, 0}},
+};
+
+class Composite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<uint8_t> image = Image(s_records, {{10, 1, 2, 7}, {12, 4, 2, 3}});
+        ASSERT_TRUE(CompositeDataLoad(image.data(), (uint32_t)image.size()));
+    }
+    void TearDown() override { CompositeShutdown(); }
+};
+
+}  // namespace
+
+TEST_F(Composite, DataQueries) {
+    EXPECT_TRUE(CompositeIsItemComposite(5));
+    EXPECT_FALSE(CompositeIsItemComposite(9));
+    EXPECT_FALSE(CompositeIsItemComposite(7));
+    EXPECT_EQ(12u, CompositeGetComponent(6));
+    EXPECT_EQ(0xFFFFFFFFu, CompositeGetComponent(7));
+    EXPECT_TRUE(CompositeIsKindForProfession(9, 2, 17));
+    EXPECT_FALSE(CompositeIsKindForProfession(9, 3, 17));
+    EXPECT_FALSE(CompositeIsKindForProfession(0, 0, 0));
+
+    uint32_t ids[] = {5, 20, 7, 6}, files[4 * COMPOSITE_MAX_FILES] = {};
+    EXPECT_EQ(3u, CompositeGatherItemFiles(4, ids, files));
+    EXPECT_EQ(500u, files[0]);
+    EXPECT_EQ(501u, files[1]);
+    EXPECT_EQ(600u, files[2]);
+
+    uint32_t count = 99;
+    EXPECT_TRUE(CompositeGetChoiceCount(10, 1, 2, &count));
+    EXPECT_EQ(7u, count);
+    EXPECT_FALSE(CompositeGetChoiceCount(11, 1, 2, &count));
+    EXPECT_EQ(0u, count);
+}
+
+TEST(CompositeData, BadImagesLeaveNoData) {
+    std::vector<uint8_t> good = Image(s_records, {});
+    struct Case {
+        const char* name;
+        size_t      at;
+        uint8_t     value;
+        int         sizeChange;
+    } cases[] = {
+        {"magic", 0, 'X', 0},
+        {"version", 4, 2, 0},
+        {"count past the end", 8, 5, 0},
+        {"count of choices", 12, 1, 0},
+        {"short", 0, 'C', -1},
+        {"ids out of order", 16 + 24, 4, 0},
+        {"id 0", 16, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        bytes[c.at]                = c.value;
+        bytes.resize(bytes.size() + c.sizeChange);
+        EXPECT_FALSE(CompositeDataLoad(bytes.data(), (uint32_t)bytes.size())) << c.name;
+        EXPECT_FALSE(CompositeDataIsLoaded()) << c.name;
+        EXPECT_FALSE(CompositeIsItemComposite(5)) << c.name;
+    }
+    EXPECT_FALSE(CompositeDataLoad(nullptr, 0));
+    EXPECT_TRUE(CompositeDataLoad(good.data(), (uint32_t)good.size()));
+    CompositeDataClear();
+}
+
+TEST_F(Composite, PlayerSlotsDyesAndSummary) {
+    uint32_t         appearance = 2u << 20 | 0x55;
+    HModel           model      = (HModel)1;
+    HCompositePlayer player     = CompositeCreatePlayer(3, 0, appearance, nullptr, &model);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(nullptr, model);  // no body for profession 2
+    EXPECT_EQ(nullptr, CompositeGetModel(player));
+
+    CompositeCreateItemModel(player, 5, 0x123, 0);
+    CompositeCreateItemModel(player, 6, 0x456, 1);
+    CompositeCreateItemModel(player, 9, 0, 0);  // not an item
+    EXPECT_EQ(5u, CompositeGetSlotItem(player, 3));
+    EXPECT_EQ(6u, CompositeGetSlotItem(player, 2));
+    CompositeSetSlotItem(player, 8, 6, 0);
+    CompositeSetSlotItem(player, 9, 6, 0);  // past the slots
+    CompositeSetCape(player, 4);
+
+    uint32_t summary[COMPOSITE_SUMMARY_WORDS];
+    CompositeGetSummary(player, summary);
+    EXPECT_EQ(appearance, summary[COMPOSITE_SUMMARY_APPEARANCE]);
+    EXPECT_EQ(6u, summary[COMPOSITE_SUMMARY_ITEMS + 2]);
+    EXPECT_EQ(5u, summary[COMPOSITE_SUMMARY_ITEMS + 3]);
+    EXPECT_EQ(6u, summary[COMPOSITE_SUMMARY_ITEMS + 8]);
+    EXPECT_EQ(4u, summary[COMPOSITE_SUMMARY_TEAM_COLOR]);
+    EXPECT_EQ(1u, summary[COMPOSITE_SUMMARY_CAPE]);
+
+    // Another profession's item is refused; the same body applies in place.
+    HCompositePlayer other = CompositeCreatePlayer(3, 0, 1u << 20, nullptr, nullptr);
+    CompositeCreateItemModel(other, 5, 0, 0);
+    EXPECT_EQ(0u, CompositeGetSlotItem(other, 3));
+    EXPECT_TRUE(CompositeApplyAppearance(player, appearance | 0x100));
+
+    CompositeClearItems(player);
+    CompositeClearCape(player);
+    CompositeGetSummary(player, summary);
+    EXPECT_EQ(0u, summary[COMPOSITE_SUMMARY_ITEMS + 3]);
+    EXPECT_EQ(0u, summary[COMPOSITE_SUMMARY_CAPE]);
+    HandleClose(other);
+    HandleClose(player);
+}
+
+TEST_F(Composite, CurrentPlayerOutlivesItsHandle) {
+    uint32_t         summary[COMPOSITE_SUMMARY_WORDS];
+    HCompositePlayer player = CompositeCreatePlayer(3, 0, 0x1234, nullptr, nullptr);
+    CompositeSetCurrentPlayer(player);
+    HandleClose(player);
+    CompositeGetSummary(nullptr, summary);
+    EXPECT_EQ(0x1234u, summary[0]);
+    CompositeCreateItemModel(nullptr, 6, 0, 0);  // into the current player
+    CompositeGetSummary(nullptr, summary);
+    EXPECT_EQ(6u, summary[COMPOSITE_SUMMARY_ITEMS + 2]);
+    CompositeUpdatePending(0.0f);
+    CompositeSetCurrentPlayer(nullptr);
+    CompositeGetSummary(nullptr, summary);
+    EXPECT_EQ(0u, summary[0]);
+}
