@@ -38,6 +38,30 @@ SKILLFLAG_REPEATABLE = 1 << 4
 SKILLFLAG_LIMITED = 1 << 19
 
 
+# The store catalogue, shaped for the development archive's store journey:
+# rows 0-49 are category 0 and 50-99 category 1 (so the rows stay in their
+# order when the catalogue is sorted by category), every row is for every
+# account (variant 0) but rows 37-42, the six regional variants of one item
+# (variants 1-6). Texts are development string ids (name 104000 + row,
+# description 104100 + row, second text 104200 + row) and the content files
+# the development archive's pictures: the tile picture 391000 + row % 4 and,
+# for skill packs (layout type 3), the pack picture 391010.
+STORE_TEXT_NAME, STORE_TEXT_DESCRIPTION, STORE_TEXT_SECOND = 104000, 104100, 104200
+STORE_TILE_PICTURE, STORE_PACK_PICTURE = 391000, 391010
+STORE_SKILL_PACKS = (27, 28, 29, 49, 50, 51, 52, 53)
+STORE_MAX_COUNTS = {19: 3, 58: 5, 59: 5, 60: 5, 61: 5, 62: 5, 87: 9}
+
+
+def store_row(r):
+    category = 0 if r < 50 else 1
+    maximum = STORE_MAX_COUNTS.get(r, 1)
+    variant = r - 36 if 37 <= r <= 42 else 0
+    layout = 3 if r in STORE_SKILL_PACKS else 0
+    pack = STORE_PACK_PICTURE if layout == 3 else 0
+    return [r, category | maximum << 8, variant, STORE_TEXT_NAME + r, STORE_TEXT_SECOND + r, layout,
+            STORE_TEXT_DESCRIPTION + r, STORE_TILE_PICTURE + r % 4, 0, 0, pack]
+
+
 def words(values, per_line=16, indent="    "):
     values = list(values)
     lines = []
@@ -185,8 +209,10 @@ def const_data():
 
     store = []
     for r in range(100):
-        row = [r, rng.randrange(8) | rng.randrange(1, 6) << 8] + [rng.randrange(100000) for _ in range(9)]
-        store.append(row)
+        # The random draws of the old placeholder rows are kept, so that the
+        # tables after this one come out as before.
+        [rng.randrange(8), rng.randrange(1, 6)] + [rng.randrange(100000) for _ in range(9)]
+        store.append(store_row(r))
     out.append("\nconst uint32_t s_store[CONST_STORE_ROWS][11] = {")
     out.append(rows(store))
     out.append("};")

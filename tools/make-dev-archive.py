@@ -18,6 +18,8 @@ What it holds (the table ENTRIES below, one row per archive file):
     cuts them into (nine-grids for fields, buttons and dialogs), and simple
     cursor shapes;
   - the agreement text of the territories that have one;
+  - the in-game store's forms, texts, flat art and the pictures of the
+    development catalogue (the store rows of tools/gen-const-tables.py);
   - the font files: every font gets the glyphs of tools/gen-builtin-font.py
     (characters 33 to 126, the first character range) in a 12 x 14 cell;
   - the login screen's sounds (tones encoded with lame) and the environment
@@ -142,6 +144,40 @@ FORMS = [
     # the right, the rating notice top left, and the follow-up dialogs in the
     # middle (a size of 0 takes the dialog's own measure; the matrix card
     # lays its card and keypad out in the room it is given).
+    # The in-game store (the Game frame's child 4, filling it): "Store-Base"
+    # places every child of the store frame; the state forms move what a
+    # state shows differently (the pages of checkout, account and phone).
+    ('Store-Base', [('DefSize', '800,600'),
+                    ('TopBar', control(0, 0, 800, 100, 'LTR')),
+                    ('Logo', control(8, 4, 256, 64, 'LT')),
+                    ('Categories', control(470, 56, 320, 40, 'RT')),
+                    ('NavBar', control(290, 560, 500, 32, 'RB')),
+                    ('StartPage', control(20, 104, 760, 450, 'LTRB')),
+                    ('Store', control(0, 100, 800, 456, 'LTRB')),
+                    ('Promo', control(88, 104, 624, 450, 'TB')),
+                    ('BtnShopPrev', control(10, 560, 130, 32, 'LB')),
+                    ('Warning', control(150, 566, 320, 24, 'LB')),
+                    ('Checkout', control(16, 104, 768, 428, 'LTRB')),
+                    ('CheckoutNext', control(630, 552, 160, 32, 'RB')),
+                    ('BtnPrev', control(10, 552, 130, 32, 'LB')),
+                    ('BtnCancel', control(10, 552, 130, 32, 'LB')),
+                    ('BtnNext', control(630, 552, 160, 32, 'RB')),
+                    ('Confirm', control(200, 160, 400, 240, '')),
+                    ('CreateNew', control(150, 104, 500, 440, 'TB')),
+                    ('CreateLogin', control(150, 104, 500, 440, 'TB')),
+                    ('NewNext', control(630, 552, 160, 32, 'RB')),
+                    ('LinkExisting', control(150, 120, 500, 400, '')),
+                    ('LoginNext', control(630, 552, 160, 32, 'RB')),
+                    ('PhonePayment', control(0, 100, 800, 440, 'LTRB'))]),
+    ('Store-Checkout', [('DefSize', '800,600'),
+                        ('Checkout', control(16, 76, 768, 464, 'LTRB'))]),
+    ('Store-CreateNew', [('DefSize', '800,600'),
+                         ('CreateNew', control(150, 76, 500, 468, 'TB')),
+                         ('CreateLogin', control(150, 76, 500, 468, 'TB'))]),
+    ('Store-Link', [('DefSize', '800,600'),
+                    ('LinkExisting', control(150, 100, 500, 420, ''))]),
+    ('Store-PhonePay', [('DefSize', '800,600'),
+                        ('PhonePayment', control(0, 76, 800, 464, 'LTRB'))]),
     ('ActFrLogin', [('DefSize', '800,600'),
                     ('Login', control(210, 150, 380, 318, '')),
                     ('BottomBar', control(0, 540, 800, 60, 'LRB')),
@@ -385,6 +421,62 @@ ERROR_STRINGS = {
 }
 STRINGS.update(ERROR_STRINGS)
 
+# The store's texts and the development catalogue's rows (name 104000 + row,
+# description 104100 + row, second text 104200 + row; see
+# tools/gen-const-tables.py).
+STORE_STRINGS = {
+    4: '%num1%',
+    27: 'Back',
+    28: 'Next',
+    40: 'Close',
+    79: 'Choose a country',
+    353: 'Skills of this pack',
+    420: 'Send me news',
+    421: 'No news',
+    2041: 'Warrior', 2042: 'Ranger', 2043: 'Monk', 2044: 'Necromancer', 2045: 'Mesmer', 2046: 'Elementalist',
+    2047: 'Assassin', 2048: 'Ritualist', 31548: 'Paragon', 31549: 'Dervish', 57818: 'Common',
+    32943: 'Game content', 32944: 'Items and services', 32947: 'Cart', 32948: 'Add to cart',
+    33141: 'Store', 33142: '$%str1%', 34850: 'A store account keeps your payment details for you.',
+    34851: 'Create a new store account', 34852: 'Use my store account',
+    34854: 'Visa', 34855: 'MasterCard', 34856: 'American Express', 34857: 'Discover', 34858: 'JCB',
+    34859: 'Diners Club', 34860: 'Delta', 34861: 'Maestro', 34862: 'Solo', 34863: 'Visa Electron',
+    34864: 'Carte Bleue', 34865: 'Bank account', 34866: '%str1% (saved)',
+    34867: 'First name', 34868: 'Last name', 34869: 'Your answer', 34870: 'Short answer',
+    34871: 'Birth date', 34872: 'Address', 34873: 'Telephone', 34874: 'Telephone number',
+    34875: 'E-mail', 34876: 'E-mail address', 34877: 'Login name', 34878: 'Password',
+    34879: 'Name on card', 34880: 'Tax', 34881: 'Total', 34882: 'Card number', 34883: 'Discount',
+    34884: 'Security code', 34885: 'Shipping', 34886: 'Expires', 34887: 'Postal code', 34888: 'Quantity',
+    34889: '%str1% EUR', 34891: '%str1% GBP', 34893: 'Subtotal', 34894: 'Thank you. Your order number is %str1%.',
+    36095: 'City', 36096: 'State', 36097: 'Country', 36098: 'Password again', 36099: 'Balance: %str1%',
+    36300: 'A login name of 5 letters or more, starting with a letter',
+    36301: 'A password of 8 characters or more, starting with a letter, with a digit or sign, typed twice',
+    36302: 'Both answers',
+    37711: 'Prices include the taxes of your country.', 37736: 'Buy now',
+    38393: 'Leave the store', 38394: 'Continue shopping', 38536: 'Checkout',
+    38537: 'Your cart is not empty. Leave the store anyway?', 38551: 'Leave',
+    40394: 'Security question', 40395: 'Choose a password', 40396: 'Choose a login name',
+    40397: 'Remember my login name', 40398: 'Date of birth', 40399: 'Other',
+    40461: 'Billing address', 40462: 'Payment details', 40542: 'Purchases are final.',
+    40824: 'Remove', 40930: 'The store is not offered in %str1%.',
+    41043: 'First and last name', 41044: 'A valid e-mail address', 41045: 'A telephone number of 9 digits or more',
+    41046: 'A complete address', 41250: 'Please wait...',
+    41252: 'The checkout was left unattended and has been closed.',
+    43662: 'Sort code', 43663: 'Account holder', 43664: 'Bank name', 43665: 'Issue number',
+    43666: 'Valid from', 44248: 'You must be 13 or older', 44249: 'No start date',
+    54218: 'Show skills', 54242: 'This item cannot be bought now.',
+    57695: 'This item needs the first chapter.', 63256: 'About phone payment',
+    71948: 'Buy by phone', 71949: 'Pay by phone', 71950: 'Pay by text message',
+    73491: 'Welcome to the store.', 73492: 'See all', 73493: 'New in the store', 73494: 'Featured', 73495: 'Services',
+    78935: 'This item needs %str1% first.', 78936: '%str2% (was %str1%)', 78980: 'This item needs a game.',
+    82763: 'another item', 88095: 'Extra character slots', 94066: 'Items and services for your account',
+    100298: '',
+}
+for r in range(100):
+    STORE_STRINGS[104000 + r] = 'Store item %d' % r
+    STORE_STRINGS[104100 + r] = '<b>Store item %d</b>\nA development item of the store catalogue.' % r
+    STORE_STRINGS[104200 + r] = 'item %d' % r
+STRINGS.update(STORE_STRINGS)
+
 
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
@@ -594,6 +686,39 @@ ENTRIES = [
     (134714, 'drop list popup: 32 x 32 nine-grid', framed_art(32, 32, (110, 110, 120), (20, 22, 28))),
     (164426, 'bottom band: 256 x 64', framed_art(256, 64, (60, 52, 40), (24, 24, 32), edge=4)),
     (143789, 'login logo: 512 x 128', framed_art(512, 128, (150, 130, 90), (46, 40, 34), edge=8)),
+    # The store: its logo, bars, button looks (4 images of 64 x 64: normal,
+    # under the mouse, selected, glow), panels, requirement icons (met
+    # green, unmet red), banner and poster art, the vignette and the
+    # development catalogue's pictures.
+    (134737, 'store logo: 512 x 128', framed_art(512, 128, (150, 130, 90), (40, 34, 30), edge=6)),
+    (200563, 'store top bar: 256 x 8', flat_art(256, 8, (256, 8), [(60, 52, 40)])),
+] + [(file_id, 'store button look %d: 4 of 64 x 64' % k,
+      flat_art(128, 128, (64, 64), [base, tuple(min(255, c + 40) for c in base), tuple(min(255, c + 20) for c in base),
+                                    (230, 200, 120)]))
+     for k, (file_id, base) in enumerate([(200541, (70, 72, 96)), (200542, (90, 60, 50)), (200543, (50, 90, 60)),
+                                          (200544, (60, 70, 110)), (200547, (80, 80, 80))])] + [
+    (200552, 'store panel: 128 x 128 nine-grid', framed_art(128, 128, (120, 104, 72), (22, 24, 32), edge=4)),
+    (200554, 'store drawer panel: 128 x 128 nine-grid', framed_art(128, 128, (170, 150, 100), (28, 30, 40), edge=4)),
+    (296963, 'store hover glow: 32 x 32 nine-grid', framed_art(32, 32, (230, 200, 120), (40, 40, 56))),
+    (366331, 'store badge: 128 x 128', framed_art(128, 128, (200, 60, 40), (120, 30, 20), edge=8)),
+    (200550, 'store card logos: 128 x 32', flat_art(128, 32, (32, 32), [(30, 60, 160), (200, 60, 30), (40, 120, 80), (200, 160, 40)])),
+    (296977, 'store card mark: 64 x 64', flat_art(64, 64, (48, 29), [(40, 120, 160)])),
+    (200559, 'store small mark: 16 x 16', flat_art(16, 16, (16, 16), [(230, 200, 120)])),
+    (157942, 'store requirement icons: 4 of 32 x 32', flat_art(64, 64, (32, 32), [(90, 90, 90), (60, 170, 70), (90, 90, 90), (200, 60, 40)])),
+    (200548, 'store category band: 256 x 64', framed_art(256, 64, (90, 78, 56), (34, 32, 40), edge=2)),
+    (296979, 'store section band: 32 x 32', flat_art(32, 32, (32, 32), [(44, 40, 48)])),
+    (296965, 'store banner side: 64 x 64', flat_art(64, 64, (64, 64), [(30, 28, 36)])),
+    (341296, 'store more button under the mouse: 64 x 64 nine-grid', framed_art(64, 64, (230, 200, 120), (70, 60, 40))),
+    (341298, 'store more button: 64 x 64 nine-grid', framed_art(64, 64, (170, 150, 100), (50, 44, 34))),
+    (352364, 'store banner 4: 1024 x 256', framed_art(1024, 256, (150, 130, 90), (60, 40, 80), edge=8)),
+    (369093, 'store banner 12: 1024 x 256', framed_art(1024, 256, (150, 130, 90), (40, 60, 80), edge=8)),
+    (200561, 'store account picture: 256 x 128', framed_art(256, 128, (120, 104, 72), (50, 60, 80), edge=4)),
+    (200556, 'store vignette: 256 x 256', flat_art(256, 256, (256, 256), [(0, 0, 0)])),
+    (104946, 'skill icon overlays: 256 x 128', flat_art(256, 128, (56, 56), [(0, 0, 0)])),
+] + [(391000 + k, 'store item picture %d: 256 x 256' % k,
+      framed_art(256, 256, (230, 200, 120), color, edge=8))
+     for k, color in enumerate([(160, 60, 50), (50, 120, 70), (60, 80, 160), (140, 110, 40)])] + [
+    (391010, 'store skill pack picture: 128 x 128', framed_art(128, 128, (230, 200, 120), (90, 50, 120), edge=4)),
     (8957, 'cursor: arrow', mask_art(32, ARROW, CURSOR_COLORS)),
     (134682, 'cursor: pointer', mask_art(32, ARROW, CURSOR_COLORS)),
 ] + [(AGREEMENT_FIRST_FILE + k, 'agreement of territory %d' % k, agreement_file())

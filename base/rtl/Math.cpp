@@ -385,3 +385,18 @@ static constexpr MathTerrainTables MathBuildTerrainTables() {
 }
 
 constexpr MathTerrainTables MATH_TERRAIN_TABLES = MathBuildTerrainTables();
+
+float* MathRectFromPosSize(float out[4], const float pos[2], const float size[2]) {
+    const float x = pos[0], y = pos[1], w = size[0], h = size[1];
+    out[0] = x;
+    out[1] = y;
+    out[2] = x + w;
+    out[3] = y + h;
+    return out;
+}
+
+float* MathAdd4f(float out[4], const float a[4], const float b[4]) {
+    for (int i = 0; i < 4; ++i)
+        out[i] = b[i] + a[i];
+    return out;
+}

@@ -72,6 +72,22 @@ void MathPlaneFromPoints(MathPlane* out, const MathVec3& a, const MathVec3& b, c
 // about half a percent of unit length, the distance likewise).
 void MathTriangleNormal(MathPlane* out, const MathVec3& a, const MathVec3& b, const MathVec3& c);
 
+// --- Small helpers of the interface --------------------------------------------
+
+// {x0, y0, x1, y1} = {pos.x, pos.y, pos.x + size.x, pos.y + size.y}; no
+// normalisation (a negative size gives x1 < x0). Returns out.
+float* MathRectFromPosSize(float out[4], const float pos[2], const float size[2]);
+// out[i] = b[i] + a[i] for four floats; out may be a or b. Returns out.
+float* MathAdd4f(float out[4], const float a[4], const float b[4]);
+
+// The number of set bits of a (0..32), by three-bit groups.
+inline uint32_t MathBitCount(uint32_t a) {
+    uint32_t d = a - ((a >> 1) & 0x5b6db6db) - ((a >> 2) & 0x09249249);
+    uint32_t s = (d + (d >> 3)) & 0xc71c71c7;
+    s          = s + (s >> 6);
+    return (s + (s >> 12) + (s >> 24)) & 0x3f;
+}
+
 // Reciprocal tables of the terrain height codec: four equal 16-bit lanes per
 // entry. recip[i] = min(0xFFFF, 0x30000 / i) (recip[0] = 1),
 // half[i] = 0x8000 / recip[i] (half[0] = 0x8000), index[i] = i.

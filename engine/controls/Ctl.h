@@ -287,6 +287,7 @@ enum : uint32_t {
     CTL_EDIT_STYLE_NUMERIC        = 0x800000,   // digits accepted
     CTL_EDIT_STYLE_PASSWORD       = 0x1000000,  // shown as '*', never copied
     CTL_EDIT_STYLE_KEEP_SELECTION = 0x2000000,  // focus changes leave the selection
+    CTL_EDIT_STYLE_SECRET         = 0x4000000,  // shown, but stored as a password: wiped, never recorded or copied
 };
 enum : uint32_t {
     CTLEDIT_MSG_IS_READ_ONLY     = 70,

@@ -235,7 +235,7 @@ bool CtlEdit::TypeChar(uint32_t styles, wchar_t ch) {
 }
 
 bool CtlEdit::Copy(uint32_t styles) {
-    if (styles & CTL_EDIT_STYLE_PASSWORD)
+    if (styles & (CTL_EDIT_STYLE_PASSWORD | CTL_EDIT_STYLE_SECRET))
         return false;
     TArray<wchar_t> copy;
     if (HintShown()) {
@@ -846,7 +846,7 @@ uint32_t CtlEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
             edit = new CtlEditMl(hdr->frameId);
         else
             edit = new CtlEdit(hdr->frameId);
-        edit->m_secret = (hdr->styles & CTL_EDIT_STYLE_PASSWORD) != 0;
+        edit->m_secret = (hdr->styles & (CTL_EDIT_STYLE_PASSWORD | CTL_EDIT_STYLE_SECRET)) != 0;
         *hdr->param = (uintptr_t)edit;
         break;
     case FRAME_MSG_CREATED:

@@ -181,6 +181,21 @@ const uint32_t* ConstWorldMapGetSatelliteFile(uint32_t world, uint32_t x, uint32
     CONST_WORLD_FILE(s_worldSatelliteFiles, satelliteCX, satelliteCY, "satellite")
 }
 
+uint32_t ConstSkillIterate(uint32_t chapter, uint32_t profession, uint32_t* iterator, uint32_t* skill) {
+    ASSERT(iterator && skill);
+    for (uint32_t k = *iterator; k < CONST_SKILLS; ++k) {
+        const ConstSkillData& data = s_skill[k];
+        const uint8_t*        raw  = (const uint8_t*)&data;
+        if (raw[51] == 1 && data.word2 == chapter && data.profession == profession) {
+            *skill    = k;
+            *iterator = k + 1;
+            return 1;
+        }
+    }
+    *iterator = CONST_SKILLS;
+    return 0;
+}
+
 // --- Store --------------------------------------------------------------
 
 const uint32_t* ConstStoreGetItem(uint32_t index) {

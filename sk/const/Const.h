@@ -121,6 +121,9 @@ uint32_t ConstSkillCheckBar(uint32_t skill, uint32_t slot, const uint32_t bar[8]
 // Skill ids ordered by their classification byte / by their profession byte.
 const uint32_t* ConstSkillGetByClassification();
 const uint32_t* ConstSkillGetByProfession();
+// Steps *iterator (0 to start) to the next skill sold in the store (byte 51
+// is 1) of the chapter (word 2) and profession (byte 40); 0 at the end.
+uint32_t ConstSkillIterate(uint32_t chapter, uint32_t profession, uint32_t* iterator, uint32_t* skill);
 
 // Attributes.
 uint32_t ConstAttribGetProfession(uint32_t attribute);

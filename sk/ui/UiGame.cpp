@@ -40,6 +40,7 @@
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
+#include "sk/ui/store/Store.h"
 
 #include <cstring>
 
@@ -305,6 +306,19 @@ void ShowQuestion(uint32_t frame, const wchar_t* text) {
     FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(25), nullptr);
 }
 
+// The store over the pre-game scene: its screen hides and its scene stops
+// drawing behind the store's own backdrop.
+void OpenStore(uint32_t frame, const StoreCreateRecord* record) {
+    if (!record || LiveChild(frame, CONTROL_STORE))
+        return;
+    DownloadCancelAll();
+    SetDownloadMode(frame, MODE_CREATE);
+    if (uint32_t pregame = FrameGetChild(frame, CONTROL_PREGAME))
+        FrameEnableCustomRender(pregame, 0);
+    SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)0);
+    FrameCreate(frame, 0x40, CONTROL_STORE, StoreFrameProc, record, nullptr);
+}
+
 void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CONTROL_ACCOUNT_CREATE:
@@ -323,8 +337,20 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
             FrameBroadcastMsg(UI_MSG_LEAVE_GAME, leave, nullptr);
         }
         break;
-    case CONTROL_PREGAME:
+    case CONTROL_STORE:
+        // The store closed (it fades itself out): the pre-game scene and its
+        // screen come back, and character select hears of it.
         if (n->notifyId == 6) {
+            if (uint32_t pregame = FrameGetChild(frame, CONTROL_PREGAME))
+                FrameEnableCustomRender(pregame, 1);
+            SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)1);
+            SendPregame(frame, UI_PREGAME_CHAR_SELECT_MSG, nullptr);
+        }
+        break;
+    case CONTROL_PREGAME:
+        if (n->notifyId == 10) {
+            OpenStore(frame, (const StoreCreateRecord*)n->param);
+        } else if (n->notifyId == 6) {
             FrameCreate(frame, 0, CONTROL_ACCOUNT_CREATE, UiAccountCreateProc, (const void*)n->param, nullptr);
         } else if (n->notifyId == 7 || n->notifyId == 9) {
             UiShowAccountEdit(frame, n->notifyId == 7 ? 0 : 0x2000);

@@ -2,6 +2,7 @@
 // result. Every request returns at once (see GcApi.h).
 #include "sk/net/cli/GcApiPrivate.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/MemOps.h"
 #include "base/rtl/Product.h"
 #include "base/rtl/Str.h"
 #include "net/gamelib/Gm.h"
@@ -181,7 +182,7 @@ template <uint32_t N>
 struct TTexts {
     wchar_t chars[N] = {};
     uint32_t used = 0;
-    ~TTexts() { memset(chars, 0, sizeof(chars)); }
+    ~TTexts() { MemWipe(chars, sizeof(chars)); }
     const wchar_t* Put(const wchar_t* text, uint32_t capacity) {
         ASSERT(used + capacity <= N);
         wchar_t* at = chars + used;
@@ -475,7 +476,7 @@ public:
     uint32_t     m_productIds[128];
     uint32_t     m_quantities[128];
     using TFieldsTrans::TFieldsTrans;
-    ~CAmountsTextsTrans() override { memset(m_block, 0, sizeof(m_block)); }
+    ~CAmountsTextsTrans() override { MemWipe(m_block, sizeof(m_block)); }
     void AddText(const wchar_t* text, uint32_t capacity) { Add((uintptr_t)m_texts.Put(text, capacity)); }
 };
 }  // namespace
@@ -538,8 +539,8 @@ void GcApiStorePurchase(uint32_t count, const uint32_t* productIds, const uint32
     t->Add(0);
     t->Add((uintptr_t)t->m_block);
     t->AddText(tail, 32);
-    memset(card, 0, sizeof(card));
-    memset(check, 0, sizeof(check));
+    MemWipe(card, sizeof(card));
+    MemWipe(check, sizeof(check));
     static const uint32_t order[] = { 0, 1, 2, 3, 4, 6 };
     static const uint32_t sizes[] = { 64, 64, 28, 4, 4, 12 };
     for (uint32_t i = 0; i < 6; ++i)

@@ -336,3 +336,14 @@ TEST(Array, MisuseFailsItsAssertion) {
     };
     TestExpectAssertions(cases);
 }
+
+TEST(Array, AssigningNothingEmptiesAndKeepsTheAllocation) {
+    TArray<uint16_t> a;
+    const uint16_t text[5] = {1, 2, 3, 4, 5};
+    a.Assign(text, 5);
+    uint32_t alloc = a.AllocCount();
+    a.Assign(text, 0);
+    EXPECT_EQ(0u, a.Count());
+    EXPECT_EQ(alloc, a.AllocCount());
+    EXPECT_NE(nullptr, a.Ptr());
+}

@@ -224,3 +224,42 @@ TEST(MemOps, CompareIsUnsignedAndByFirstDifference) {
     MemFreePlain(block);
     MemFreePlain(nullptr);
 }
+
+TEST(Math, BitCountEqualsThePopulationCountOfEveryWord) {
+    // Every 32-bit word: the count of its high half plus the count of its low
+    // half, from a table of the 65536 halves counted bit by bit.
+    static uint8_t half[65536];
+    for (uint32_t v = 0; v < 65536; ++v) {
+        uint32_t n = 0;
+        for (uint32_t b = v; b; b >>= 1)
+            n += b & 1;
+        half[v] = (uint8_t)n;
+    }
+    uint64_t wrong = 0;
+    uint32_t firstWrongHigh = 0;
+    for (uint32_t hi = 0; hi < 65536; ++hi) {
+        const uint32_t high = half[hi], base = hi << 16;
+        uint32_t       bad  = 0;
+        for (uint32_t lo = 0; lo < 65536; ++lo)
+            bad += MathBitCount(base | lo) != high + half[lo];
+        if (bad && !wrong)
+            firstWrongHigh = hi;
+        wrong += bad;
+    }
+    EXPECT_EQ(0u, wrong) << "first wrong words have the high half " << firstWrongHigh;
+    EXPECT_EQ(32u, MathBitCount(0xffffffffu));
+    EXPECT_EQ(0u, MathBitCount(0));
+}
+
+TEST(Math, RectangleAndSumHelpers) {
+    float r[4];
+    const float pos[2] = {10, 20}, size[2] = {30, 40}, neg[2] = {-5, -6};
+    const float want[4] = {10, 20, 40, 60}, wantNeg[4] = {10, 20, 5, 14};
+    EXPECT_EQ(0, memcmp(want, MathRectFromPosSize(r, pos, size), sizeof(r)));
+    EXPECT_EQ(0, memcmp(wantNeg, MathRectFromPosSize(r, pos, neg), sizeof(r)));
+    float a[4] = {1, 2, 3, 4};
+    const float b[4] = {-13, 16, 11, -26};
+    const float sum[4] = {-12, 18, 14, -22};
+    EXPECT_EQ(a, MathAdd4f(a, a, b));  // in place
+    EXPECT_EQ(0, memcmp(sum, a, sizeof(a)));
+}

@@ -38,17 +38,8 @@ protected:
     }
 };
 
-// Posts a login-server result as the network client does.
-void Post(uint32_t eventId, const void* data, uint32_t bytes) {
-    std::vector<uint8_t> payload(sizeof(EventPostedPayload) + bytes);
-    EventPostedPayload head = {eventId, 0, bytes};
-    memcpy(payload.data(), &head, sizeof(head));
-    if (bytes)
-        memcpy(payload.data() + sizeof(head), data, bytes);
-    FrameOnPosted(payload.data(), (uint32_t)payload.size());
-}
 
-void PostWord(uint32_t eventId, uint32_t word) { Post(eventId, &word, sizeof(word)); }
+void PostWord(uint32_t eventId, uint32_t word) { UiPostEvent(eventId, &word, sizeof(word)); }
 
 GcApiLoginResult Reply(uint32_t error) {
     GcApiLoginResult r = {};
@@ -306,7 +297,7 @@ TEST_F(UiLoginDlgTest, LoginResultsByErrorCode) {
         TestTakeLog();
         UiTakeCalls();
         GcApiLoginResult r = Reply(c.error);
-        Post(GCAPI_EVENT_LOGIN, &r, sizeof(r));
+        UiPostEvent(GCAPI_EVENT_LOGIN, &r, sizeof(r));
         EXPECT_FALSE(FrameGetChild(m_dialog, 11)) << c.error << ": the wait dialog goes";
         EXPECT_EQ(c.enabled, FrameIsEnabled(m_dialog) != 0) << c.error;
         for (uint32_t box : {10u, 12u})
@@ -336,7 +327,7 @@ TEST_F(UiLoginDlgTest, SuccessStoresOrClearsTheRememberedNames) {
         Type(L"who@where.net", L"secret");
         Press();
         GcApiLoginResult r = Reply(0);
-        Post(GCAPI_EVENT_LOGIN, &r, sizeof(r));
+        UiPostEvent(GCAPI_EVENT_LOGIN, &r, sizeof(r));
         EXPECT_EQ(std::wstring(remember ? L"player@example.com" : L""), PrefGetString(PREF_STRING_EMAIL));
         EXPECT_EQ(std::wstring(remember ? L"Sec Name" : L""), PrefGetString(PREF_STRING_SECURITY_CHARACTER_NAME));
     }
@@ -357,7 +348,7 @@ TEST_F(UiLoginDlgTest, HidingOrCancellingClearsThePassword) {
               LoginTakeCalls());
     // The cancelled request's result: back to editing without a message.
     GcApiLoginResult r = Reply(1);
-    Post(GCAPI_EVENT_LOGIN, &r, sizeof(r));
+    UiPostEvent(GCAPI_EVENT_LOGIN, &r, sizeof(r));
     EXPECT_TRUE(FrameIsEnabled(m_dialog));
     EXPECT_FALSE(FrameGetChild(m_dialog, 12));
 }

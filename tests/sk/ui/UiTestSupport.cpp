@@ -6,6 +6,7 @@
 #include "base/rtl/Time.h"
 #include "base/services/Url.h"
 #include "engine/agent/Agent.h"
+#include "engine/event/Event.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/map/Map.h"
 #include "engine/sound/Snd.h"
@@ -271,3 +272,12 @@ void     GmContextDestroy() {}
 void     GmContextReset() { Note("GmContextReset"); }
 void     UiScreenshotBegin(uint32_t withInterface) { Note("UiScreenshotBegin " + std::to_string(withInterface)); }
 void     UiScreenshotFinish() {}
+
+void UiPostEvent(uint32_t eventId, const void* data, uint32_t bytes) {
+    std::vector<uint8_t> payload(sizeof(EventPostedPayload) + bytes);
+    EventPostedPayload   head = {eventId, 0, bytes};
+    memcpy(payload.data(), &head, sizeof(head));
+    if (bytes)
+        memcpy(payload.data() + sizeof(head), data, bytes);
+    FrameOnPosted(payload.data(), (uint32_t)payload.size());
+}

@@ -17,6 +17,8 @@ void UiNoteCall(const std::string& call);
 // A recording empty screen: notes "create <name> <child code>" and its class
 // messages ("<name> <id>").
 uint32_t UiRecordScreen(const char* name, const FrameMsgHdr* hdr, void* param, void* result);
+// Posts a login-server result to the frames as the network client does.
+void UiPostEvent(uint32_t eventId, const void* data, uint32_t bytes);
 
 struct UiFake {
     bool     canReconnect = false;

@@ -7,10 +7,15 @@
 // otherwise), which sends its script after a join, puts the player's
 // character and a few walkers on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
-// Both serve one client at a time, again and again, until the program is
-// ended.
+// The login server also answers the in-game store (tests/support/GcTestStore.h)
+// for an account without a store account (--store-status 0: with one, 11:
+// refused), with --store-retries checkouts answered "try again" (34) first and
+// --store-purchase as the purchase's result; of the store's requests it prints
+// names and sizes only. Both serve one client at a time, again and again,
+// until the program is ended.
 #include "GcLoopbackServer.h"
 #include "GcTestAgents.h"
+#include "GcTestStore.h"
 
 #include "sk/char/CharCliTypes.h"
 #include "sk/char/CharData.h"
@@ -63,8 +68,9 @@ void Print(const char* text) {
 }
 
 // One login session after another: the session handshake, the token login
-// (56) and, whenever the client plays, the travel (41 or 37).
-void ServeLogins(CGcTestServer& auth, ExeAddrRecord game) {
+// (56), whenever the client plays, the travel (41 or 37), and the in-game
+// store's requests.
+void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& store) {
     for (;;) {
         GcTestSession session;
         if (!GcTestAcceptSession(auth, &session, WAIT_FOREVER_MS))
@@ -82,6 +88,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game) {
                 } else if (r.code == 41 || r.code == 37) {
                     GcTestSendTravelReply(auth, r, game);
                     Print("login: travel answered with the game server at 127.0.0.2");
+                } else if (GcTestStoreAnswer(auth, r, store)) {
+                    Print(("login: store " + store.log.back()).c_str());
                 } else {
                     char line[64];
                     snprintf(line, sizeof(line), "login: client message %u", r.code);
@@ -170,10 +178,18 @@ void ServeGames(CGcLoopbackGameServer& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint16_t gamePort = 6112;
+    uint16_t           gamePort = 6112;
+    GcTestStoreAccount store;
+    store.status = 176;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!strcmp(argv[i], "--game-port"))
             gamePort = (uint16_t)atoi(argv[i + 1]);
+        else if (!strcmp(argv[i], "--store-status"))
+            store.status = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--store-retries"))
+            store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--store-purchase"))
+            store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     CGcLoopbackGameServer game(0x7F000002, gamePort);
     if (!game.Bound()) {
@@ -192,7 +208,7 @@ int main(int argc, char** argv) {
     Print(line);
     ExeAddrRecord address = game.Address();
     std::thread games([&] { ServeGames(game); });
-    ServeLogins(auth, address);
+    ServeLogins(auth, address, store);
     games.join();
     return 0;
 }

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include "GcTestServer.h"
 #include "TestChild.h"
+#include "TestSecrets.h"
 #include "portal/PortalStandIn.h"
 #include "ClientScreen.h"
 
@@ -197,83 +198,6 @@ double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<Mask>& l
 // letter off differs in 5 % ("Passward") or more.
 constexpr double MATCH = 0.02;
 constexpr int32_t MARGIN = 24;
-
-// --- The run's files ---------------------------------------------------------------------
-
-std::string ReadAll(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char  buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-// The files under folder written at or after since, holding any of the
-// secrets: their paths.
-void FindSecrets(const std::wstring& folder, const FILETIME& since, const std::vector<std::string>& secrets,
-                 std::vector<std::wstring>* found, uint32_t* scanned) {
-    WIN32_FIND_DATAW fd;
-    HANDLE           h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::wstring name = fd.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        std::wstring path = folder + L"\\" + name;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            FindSecrets(path, since, secrets, found, scanned);
-            continue;
-        }
-        if (CompareFileTime(&fd.ftLastWriteTime, &since) < 0 && CompareFileTime(&fd.ftCreationTime, &since) < 0)
-            continue;
-        ++*scanned;
-        std::string bytes = ReadAll(path);
-        for (const std::string& s : secrets) {
-            if (bytes.find(s) != std::string::npos)
-                found->push_back(path);
-        }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
-
-// The registry values under key (recursively) holding any of the secrets.
-void FindSecretsInRegistry(HKEY root, const std::wstring& key, const std::vector<std::string>& secrets,
-                           std::vector<std::wstring>* found) {
-    HKEY handle;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-        return;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD   nameChars = 256, type = 0, bytes = 0;
-        if (RegEnumValueW(handle, i, name, &nameChars, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
-            break;
-        std::string data(bytes, '\0');
-        nameChars = 256;
-        if (RegEnumValueW(handle, i, name, &nameChars, nullptr, &type, (BYTE*)&data[0], &bytes) != ERROR_SUCCESS)
-            continue;
-        for (const std::string& s : secrets) {
-            if (data.find(s) != std::string::npos)
-                found->push_back(key + L"\\" + name);
-        }
-    }
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD   nameChars = 256;
-        if (RegEnumKeyExW(handle, i, name, &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        FindSecretsInRegistry(root, key.empty() ? name : key + L"\\" + name, secrets, found);
-    }
-    RegCloseKey(handle);
-}
 
 // --- Input ------------------------------------------------------------------------------
 
@@ -580,8 +504,8 @@ TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) 
     const std::vector<std::string> secrets = {Utf16Bytes(secret), Utf8(secret)};
     std::vector<std::wstring> found;
     uint32_t                  scanned = 0;
-    FindSecrets(L"C:", start, secrets, &found, &scanned);
-    FindSecretsInRegistry(HKEY_CURRENT_USER, L"Software", secrets, &found);
+    TestFindSecrets(L"C:", start, secrets, &found, &scanned);
+    TestFindSecretsInRegistry(HKEY_CURRENT_USER, L"Software", secrets, &found);
     EXPECT_LT(0u, scanned) << "no file written";
     for (const std::wstring& path : found)
         ADD_FAILURE() << "the password is in " << std::string(path.begin(), path.end());

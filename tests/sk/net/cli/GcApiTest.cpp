@@ -1,9 +1,11 @@
 // The network client against fake login and game servers on loopback: the
 // session start, the login with a token, the character requests, joining a
 // game with its control messages and leaving, connect retries, id wrap and
-// the server's text file, and portal logins through the stand-in library.
+// the server's text file, portal logins through the stand-in library, the
+// store's requests, and the fake login server program of `make run`.
 // Results are compared byte by byte.
 #include "GcTestServer.h"
+#include "GcTestStore.h"
 #include "portal/PortalStandIn.h"
 #include "tests/net/gamelib/RsaOaepTestKey.h"
 
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -1078,4 +1081,174 @@ TEST_F(GcPortalTest, AnUnwritableFolderLeavesTheLibraryUnloadedWithoutATemporary
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);
     RemoveDirectoryW(Beside().c_str());
+}
+
+// The fake login server's store table against the real client: every store
+// request is answered and its result decoded as the store reads it.
+TEST_F(GcApiTest, TheFakeServersStoreAnswersReachTheStoreAsResults) {
+    Start();
+    Connect();
+    GcTestStoreAccount account;
+    account.status          = 176;
+    account.checkoutRetries = 1;
+    auto answer = [&](uint32_t code) {
+        GcTestRecord r;
+        ASSERT_TRUE(m_auth.Expect(code, &r)) << code;
+        ASSERT_TRUE(GcTestStoreAnswer(m_auth, r, account)) << code;
+    };
+    GcTestEvent e;
+    m_game->Run([] { GcApiStoreGetPrices(7); });
+    answer(29);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE, &e));
+    EXPECT_EQ(176u, *(const uint32_t*)e.payload.data());
+
+    m_game->Run([] { GcApiStoreGetCatalogue2(); });
+    answer(48);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CATALOGUE, &e));
+    GcApiCatalogueResult prices;
+    memcpy(&prices, e.payload.data(), sizeof(prices));
+    EXPECT_EQ(0u, prices.error);
+    EXPECT_EQ(3u, prices.count);
+    EXPECT_EQ(37u, prices.entryValues[0]);
+    EXPECT_EQ(4.99f, prices.groups[0][2][0]);
+
+    const wchar_t* login = L"Annie";
+    m_game->Run([&] { GcApiStoreCheckPaymentMethod(login, L"Passw0rd"); });
+    answer(36);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE, &e));
+    EXPECT_EQ(0u, *(const uint32_t*)e.payload.data());
+
+    const uint32_t ids[1] = {37}, counts[1] = {1};
+    m_game->Run([&] { GcApiStoreCheckout(1, ids, counts); });
+    answer(43);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CHECKOUT, &e));
+    EXPECT_EQ(34u, *(const uint32_t*)e.payload.data()) << "try again";
+    m_game->Run([&] { GcApiStoreCheckout(1, ids, counts); });
+    answer(43);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CHECKOUT, &e));
+    GcApiCheckoutResult subtotal;
+    memcpy(&subtotal, e.payload.data(), sizeof(subtotal));
+    EXPECT_EQ(0u, subtotal.error);
+    EXPECT_EQ(2u, subtotal.count);
+    EXPECT_EQ(1u, subtotal.second[0]);
+    EXPECT_EQ((uint32_t)-1, subtotal.first[0]);
+    EXPECT_EQ(4.99f, subtotal.amounts[0]);
+
+    const wchar_t* texts[14] = {L"A", L"B", L"C", L"Ot", L"GB", L"4111999988887777", L"Z", L"01/30",
+                                L"",  L"",  L"",  L"",   L"",   L"123"};
+    const uint32_t values[5] = {0, 1, 0, 0, 0};
+    m_game->Run([&] { GcApiStorePurchase(1, ids, counts, values, texts); });
+    answer(54);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_PURCHASE, &e));
+    GcApiPurchaseResult bought;
+    memcpy(&bought, e.payload.data(), sizeof(bought));
+    EXPECT_EQ(0u, bought.error);
+    EXPECT_EQ(4711u, bought.values[2]);
+    EXPECT_GT(bought.amounts[2], 0.0f);
+
+    m_game->Run([] { GcApiStorePhoneQuote(3, 0); });
+    answer(52);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_PHONE_QUOTE, &e));
+    GcApiPhoneQuoteResult quote;
+    memcpy(&quote, e.payload.data(), sizeof(quote));
+    EXPECT_STREQ(L"GB", quote.text4);
+
+    m_game->Run([] { GcApiStoreGetBalance(); });
+    answer(45);
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_BALANCE, &e));
+    // The log names requests and sizes, never what they carry.
+    for (const std::string& line : account.log) {
+        EXPECT_EQ(std::string::npos, line.find("4111")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Passw0rd")) << line;
+    }
+    EXPECT_EQ(8u, account.log.size());
+}
+
+// The development servers that `make run` starts, as their own program: the
+// client logs in with a token and the store's first two requests are
+// answered as for an account without a store account.
+TEST_F(GcApiTest, TheDevelopmentServersLogInAndAnswerTheStore) {
+    uint16_t gamePort;
+    {
+        CLoopbackServer probe(0x7F000002, 0);
+        ASSERT_TRUE(probe.Bound());
+        gamePort = probe.Port();
+    }
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    std::wstring        line = L"\"" + folder + L"SkDevServer.exe\" --game-port " + std::to_wstring(gamePort);
+    SECURITY_ATTRIBUTES sa   = {sizeof(sa), nullptr, TRUE};
+    HANDLE              out = nullptr, in = nullptr;
+    ASSERT_TRUE(CreatePipe(&out, &in, &sa, 0));
+    SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si = {sizeof(si)};
+    si.dwFlags      = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = in;
+    PROCESS_INFORMATION pi       = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(in);
+    std::thread drain;
+    struct Ender {  // the servers end with the test, however it ends
+        PROCESS_INFORMATION& pi;
+        HANDLE&              out;
+        std::thread&         drain;
+        ~Ender() {
+            TerminateProcess(pi.hProcess, 0);
+            WaitForSingleObject(pi.hProcess, 10000);
+            if (drain.joinable())
+                drain.join();
+            CloseHandle(out);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+    } ender{pi, out, drain};
+    // The login server listens once it has said so, with its port.
+    const std::string listening = "login server listening on 127.0.0.1:";
+    std::string       said;
+    char              chunk[256];
+    DWORD             got = 0;
+    size_t            at  = std::string::npos;
+    while ((at = said.find(listening)) == std::string::npos || said.find('\n', at) == std::string::npos) {
+        if (!ReadFile(out, chunk, sizeof(chunk), &got, nullptr) || !got)
+            break;
+        said.append(chunk, got);
+    }
+    ASSERT_NE(std::string::npos, at) << said;
+    drain = std::thread([out] {  // what the servers print later
+        char  rest[256];
+        DWORD n = 0;
+        while (ReadFile(out, rest, sizeof(rest), &n, nullptr) && n) {
+        }
+    });
+    const uint32_t port = (uint32_t)strtoul(said.c_str() + at + listening.size(), nullptr, 10);
+
+    wchar_t text[64];
+    StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)port);
+    GcApiSetAuthServer(text);
+    m_game = std::make_unique<CGcGameThread>();
+    m_game->Run([] {
+        GcApiPortalInitialize(6112);
+        GcApiLogout();
+    });
+    GcTestEvent e;
+    EXPECT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, nullptr, 60000));
+    m_game->Run([] { GcApiLoginWithToken(USER_ID, TOKEN, nullptr, nullptr); });
+    if (m_game->WaitEvent(GCAPI_EVENT_LOGIN, &e, 60000)) {
+        GcApiLoginResult login = {};
+        memcpy(&login, e.payload.data(), std::min(sizeof(login), e.payload.size()));
+        EXPECT_EQ(0u, login.error);
+        m_game->Run([] { GcApiStoreGetPrices(7); });
+        ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE, &e));
+        EXPECT_EQ(176u, *(const uint32_t*)e.payload.data()) << "no store account yet";
+        m_game->Run([] { GcApiStoreGetCatalogue2(); });
+        ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE_CATALOGUE, &e));
+        GcApiCatalogueResult prices;
+        memcpy(&prices, e.payload.data(), sizeof(prices));
+        EXPECT_EQ(3u, prices.count);
+    } else {
+        ADD_FAILURE() << "no login result from the fake login server";
+    }
+    m_game->Run([] { GcApiLogout(); });
 }

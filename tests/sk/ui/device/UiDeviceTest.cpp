@@ -17,6 +17,7 @@
 #include "sk/param/Param.h"
 #include "sk/ui/UiGame.h"
 #include "sk/ui/UiInt.h"
+#include "UiDeviceSupport.h"
 
 #include <windows.h>
 #include <cstring>
@@ -106,9 +107,9 @@ std::wstring ChildArgs(const char* child) {
 
 // Runs the child test in a copy of this program in a scratch folder; its
 // exit code.
-uint32_t RunCopy(const char* child) {
+uint32_t RunCopy(const char* child, uint32_t ms = 120000) {
     PROCESS_INFORMATION pi;
-    return TestStartCopy(OwnPath(), FolderWithArchive("ui-device"), ChildArgs(child), &pi) ? TestWaitCopy(pi, 120000)
+    return TestStartCopy(OwnPath(), FolderWithArchive("ui-device"), ChildArgs(child), &pi) ? TestWaitCopy(pi, ms)
                                                                                           : 0xFFFFFFFF;
 }
 
@@ -206,10 +207,14 @@ void OnScreenTick(const EventMsg*, const void*) {
 
 }  // namespace
 
+EventHandler g_uiDeviceTicks;
+
+uint32_t UiDeviceRunCopy(const char* child, uint32_t ms) { return RunCopy(child, ms); }
+
 // The start-up's last step; the product has no splash yet.
 void DownloadCloseSplash() {
     s_seen.started = true;
-    EventSetHandler(EVENT_TICK, s_screenTicks ? OnScreenTick : OnTick, -1);
+    EventSetHandler(EVENT_TICK, g_uiDeviceTicks ? g_uiDeviceTicks : s_screenTicks ? OnScreenTick : OnTick, -1);
 }
 
 TEST(UiDeviceChild, DISABLED_StartUpShowsTheLoginStateUnderTheRootAndABorderlessWindow) {

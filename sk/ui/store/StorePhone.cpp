@@ -1,0 +1,491 @@
+// The phone payment pages: two phone options, the phone details the login
+// server gives for the chosen one on a panel that drops in, the code the
+// user got by phone sent as the purchase, the provider's terms, privacy and
+// support pages and a popup about the product.
+#include "sk/ui/store/StorePrivate.h"
+
+#include "base/rtl/Log.h"
+#include "base/rtl/MemOps.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlTextMl.h"
+#include "engine/text/Text.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/Ui.h"
+#include "base/rtl/MathSmoothDamp.h"
+#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/store/StoreShopCart.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t CODE_CHARS   = 17;
+constexpr uint32_t OPTION_NONE  = 2;
+constexpr float    PANEL_WIDTH  = 575;
+constexpr float    PANEL_HEIGHT = 406;
+
+// The payment provider's pages. The host is a setting of the build; the
+// paths and queries are fixed, and only absolute https addresses open.
+const char PROVIDER_HOST[]  = "https://payments.skarnhold.invalid/";
+const char* const PATHS[3] = {"privacy.aspx", "support.aspx", "terms.aspx"};
+const char* const QUERIES[24] = {
+    "PaywinID=922", "PaywinID=921", "", "", "", "", "", "",
+    "PaywinID=912", "PaywinID=911", "PaywinID=2102", "PaywinID=2122",
+    "PaywinID=2124", "PaywinID=2126", "PaywinID=2128", "PaywinID=2130",
+    "PaywinID=942&langID=2", "PaywinID=941&langID=2", "PaywinID=2105&langID=2", "PaywinID=2123&langID=2",
+    "PaywinID=2125&langID=2", "PaywinID=2127&langID=2", "PaywinID=2129&langID=2", "PaywinID=2131&langID=2",
+};
+
+// The product index of a row sold by phone; -1 for a row without links.
+int32_t ProductIndex(uint32_t row) {
+    if (row == 19)
+        return 1;
+    if (row >= 37 && row <= 42)
+        return 0;
+    if (row >= 49 && row <= 53)
+        return (int32_t)row - 46;
+    if (row == 55)
+        return 2;
+    return -1;
+}
+
+bool SameCode(const wchar_t* text, const char* code) { return text[0] == (wchar_t)code[0] && text[1] == (wchar_t)code[1]; }
+
+}  // namespace
+
+// The provider address of a page (0 privacy, 1 support, 2 terms) for a row,
+// panel option and country index; empty when the row or entry has none.
+void StorePhoneProviderAddress(uint32_t page, uint32_t row, uint32_t option, uint32_t country, char* out,
+                               uint32_t chars) {
+    out[0]        = 0;
+    int32_t index = ProductIndex(row);
+    if (index < 0 || page > 2 || !chars)
+        return;
+    uint32_t entry = (uint32_t)index + (country == 1 ? 16 : option == 1 ? 8 : 0);
+    if (entry >= 24 || !QUERIES[entry][0])
+        return;
+    snprintf(out, chars, "%s%s?%s", PROVIDER_HOST, PATHS[page], QUERIES[entry]);
+}
+
+namespace {
+
+// --- Option buttons -----------------------------------------------------------------------
+
+struct StorePhoneOption {
+    uint32_t m_frameId = 0;
+    uint32_t option    = 0;
+    void Setup(const void* param) {
+        option = StoreWordOf(param);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, 0, CtlImgProc, nullptr, nullptr), option ? 329733 : 329731, 128,
+                        128, 1, 1);
+        FrameCreate(m_frameId, 0x300, 1, CtlTextProc, TextEncodeId(option ? 71950 : 71949), nullptr);
+        FrameCreate(m_frameId, 0x300, 2, StorePriceTextProc, nullptr, nullptr);
+        FrameSubclass(m_frameId, StoreFrameHighlightProc, 0);
+        FrameSubclass(m_frameId, StoreHoverGlowProc, 0);
+    }
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        switch (hdr->msgId) {
+        case FRAME_MSG_MOUSE_DOWN:
+            if (param && ((const FrameMouseMsg*)param)->button == 0) {
+                FrameNotifyParent(m_frameId, 7, 0, 0);
+                FrameClearContent(m_frameId);
+                StorePlayClick();
+            }
+            break;
+        case 70:
+            if (uint32_t price = FrameGetChild(m_frameId, 2))
+                FrameSendMsg(price, STOREPRICE_MSG_SET, param, nullptr);
+            *answer = 0;
+            return true;
+        case FRAME_MSG_MEASURE: {
+            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+            if (m && m->wanted)
+                *m->wanted = FrameSize{200, 200};
+            *answer = 0;
+            return true;
+        }
+        case FRAME_MSG_SIZE: {
+            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+            FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
+            for (uint32_t code : {0u, 1u, 2u})
+                StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V,
+                           &m, nullptr);
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+};
+
+uint32_t StorePhoneOptionProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return CtlInstanceProc<StorePhoneOption>(hdr, param, result);
+}
+
+// --- The product popup -----------------------------------------------------------------------
+
+uint32_t StorePhoneInfoProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE: {
+        const wchar_t* optionText = param ? *(const wchar_t* const*)param : nullptr;
+        FrameCreate(hdr->frameId, 0x300, 7, CtlTextMlProc,
+                    TextEncode(63377, {TextParam(TEXT_PARAM_STR1, optionText ? optionText : L"")}), nullptr);
+        const uint32_t texts[5] = {63426, 63427, 63433, 63434, 63435};
+        for (uint32_t i = 0; i < 5; ++i)
+            FrameCreate(hdr->frameId, 0x300, 8 + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
+        for (uint32_t i = 0; i < 6; ++i)
+            StoreSetPicture(FrameCreate(hdr->frameId, 0x300, i, CtlImgProc, nullptr, nullptr), 327195, 83, 60,
+                            83.0f / 512, 60.0f / 64);
+        FrameCreate(hdr->frameId, 0x26300, 14, UiCtlBtnProc, TextEncodeId(40), nullptr);
+        break;
+    }
+    case FRAME_MSG_NOTIFY: {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (n && n->childCode == 14 && n->notifyId == 6) {
+            StorePlayClick();
+            FrameFade(hdr->frameId, 1, 0, 0.25f, FRAME_FADE_DESTROY);
+        }
+        break;
+    }
+    default: break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// --- Detail panels -------------------------------------------------------------------------------
+
+struct StorePhonePanel {
+    enum : uint32_t { SUBMIT = 0, CODE = 6, PRICE = 7, NAME = 8, STEPS = 9, MORE = 10, POPUP = 17 };
+    uint32_t m_frameId = 0;
+    uint32_t country   = 0;
+    wchar_t  optionText[20] = {};
+    uint32_t option    = 0;
+
+    void Setup(const void* param) {
+        option = StoreWordOf(param);
+        FrameCreate(m_frameId, 0x20302, SUBMIT, UiCtlBtnProc, TextEncodeId(31), nullptr);
+        for (uint32_t code : {1u, 2u})
+            StoreSetPicture(FrameCreate(m_frameId, 0x300, code, CtlImgProc, nullptr, nullptr), 200559, 16, 16, 1, 1);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, 3, CtlImgProc, nullptr, nullptr), 329739, 128, 128, 1, 1);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, 4, CtlImgProc, nullptr, nullptr), 329737, 222, 27, 0.8671875f,
+                        0.84375f);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, 5, CtlImgProc, nullptr, nullptr), 329735, 128, 44, 1, 0.6875f);
+        uint32_t code = FrameCreate(m_frameId, 0x800300 | CTL_EDIT_STYLE_SECRET, CODE, UiCtlEditFieldProc, nullptr, nullptr);
+        if (FrameIsValid(code)) {
+            FrameSubclass(code, StoreEditNoMarkupProc, 0);
+            CtlEditSetMaxChars(code, CODE_CHARS + 1);
+        }
+        uint32_t price = FrameCreate(m_frameId, 0x300, PRICE, StorePriceTextProc, nullptr, nullptr);
+        if (price)
+            FrameSetTextStyle(price, 7);
+        for (uint32_t text : {NAME, STEPS}) {
+            if (uint32_t child = FrameCreate(m_frameId, 0x300, text, CtlTextMlProc, nullptr, nullptr))
+                FrameSetTextStyle(child, 7);
+        }
+        FrameCreate(m_frameId, 0x300, MORE, CtlTextMlProc, TextEncodeId(63256), nullptr);
+        const uint32_t texts[5] = {78153, 63046, 63437, 68152, 63436};
+        for (uint32_t i = 0; i < 5; ++i)
+            FrameCreate(m_frameId, 0x300, 11 + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
+        FrameSubclass(m_frameId, StoreFrameHighlightProc, 0);
+        FrameRegisterMsg(m_frameId, STORE_MSG_PURCHASE_DONE);
+    }
+    void ResetCode() {
+        if (uint32_t submit = FrameGetChild(m_frameId, SUBMIT))
+            FrameEnable(submit, 0);
+        if (uint32_t code = FrameGetChild(m_frameId, CODE)) {
+            FrameEnable(code, 1);
+            CtlEditSetText(code, L"");
+        }
+        EnableSubmit();
+    }
+    void EnableSubmit() {
+        uint32_t code = FrameGetChild(m_frameId, CODE), submit = FrameGetChild(m_frameId, SUBMIT);
+        if (code && submit)
+            FrameEnable(submit, CtlEditGetTextLength(code) ? 1 : 0);
+    }
+    void Submit() {
+        FrameBroadcastMsg(STORE_MSG_PHONE_WAIT, nullptr, nullptr);
+        for (uint32_t child : {SUBMIT, CODE}) {
+            if (uint32_t frame = FrameGetChild(m_frameId, child))
+                FrameEnable(frame, 0);
+        }
+        wchar_t code[CODE_CHARS + 1];
+        StoreGetEditText(m_frameId, CODE, code, CODE_CHARS + 1);
+        FrameNotifyParent(m_frameId, 6, (uintptr_t)code, 0);
+        MemWipe(code, sizeof(code));
+        StorePlayClick();
+    }
+    void OpenLink(uint32_t page) {
+        CStoreShopCart* cart = StoreCart();
+        char            url[256];
+        StorePhoneProviderAddress(page, cart ? cart->GetBuyItem() : STORE_ROW_NONE, option, country, url, sizeof(url));
+        if (url[0])
+            UiUrlOpen(url);
+    }
+    void SetDetails(const GcApiPhoneQuoteResult* r) {
+        if (!r)
+            return;
+        if (SameCode(r->text4, "GB"))
+            country = 0;
+        else if (SameCode(r->text4, "DE"))
+            country = 1;
+        const wchar_t* source = option == 0 ? r->text16 : r->text20;
+        uint32_t       limit  = option == 0 ? 16 : 20;
+        uint32_t       i      = 0;
+        for (; i + 1 < 20 && i < limit && source[i]; ++i)
+            optionText[i] = source[i];
+        optionText[i] = 0;
+        if (uint32_t steps = FrameGetChild(m_frameId, STEPS))
+            CtlTextMlSetCodedText(steps, TextEncode(option == 0 ? 63045 : 77599, {TextParam(TEXT_PARAM_STR1, optionText)}));
+        StoreShowChild(m_frameId, MORE, option == 0);
+        StoreShowChild(m_frameId, 4, option == 0 && country == 0 && SameCode(r->text4, "GB"));
+    }
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        switch (hdr->msgId) {
+        case FRAME_MSG_NOTIFY: {
+            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+            if (!n)
+                break;
+            if (n->childCode == SUBMIT && n->notifyId == 6) {
+                Submit();
+            } else if (n->childCode == CODE && n->notifyId == 6) {
+                EnableSubmit();
+            } else if (n->childCode == MORE && n->notifyId == 7) {
+                if (!FrameGetChild(m_frameId, POPUP)) {
+                    const wchar_t* text = optionText;
+                    FrameCreate(m_frameId, 48, POPUP, StorePhoneInfoProc, text, nullptr);
+                    FrameFade(m_frameId, 0, 1, 0.25f, FRAME_FADE_FROM_SOURCE);
+                }
+                StorePlayClick();
+            } else if (n->childCode >= 13 && n->childCode <= 15 && n->notifyId == 7) {
+                OpenLink(n->childCode - 13);
+                StorePlayClick();
+            }
+            break;
+        }
+        case 70:
+        case STORE_MSG_PURCHASE_DONE: ResetCode(); *answer = 0; return true;
+        case 71: SetDetails((const GcApiPhoneQuoteResult*)param); *answer = 0; return true;
+        case 72: {
+            if (uint32_t price = FrameGetChild(m_frameId, PRICE))
+                FrameSendMsg(price, STOREPRICE_MSG_SET, param, nullptr);
+            CStoreShopCart* cart = StoreCart();
+            if (cart && cart->GetBuyItem() < STORE_ROWS) {
+                if (uint32_t name = FrameGetChild(m_frameId, NAME))
+                    CtlTextMlSetCodedText(name, TextEncodeId(StoreRow(cart->GetBuyItem())[STORE_ROW_NAME]));
+            }
+            *answer = 0;
+            return true;
+        }
+        case FRAME_MSG_MEASURE: {
+            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+            if (m && m->wanted)
+                *m->wanted = FrameSize{PANEL_WIDTH, PANEL_HEIGHT};
+            *answer = 0;
+            return true;
+        }
+        case FRAME_MSG_SIZE: {
+            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+            FrameRect           m    = {25, 25, size->contentWidth - 25, size->contentHeight - 25};
+            for (uint32_t code : {5u, 8u, 7u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 6u, 0u}) {
+                StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_V,
+                           &m, nullptr);
+                FrameMarginsShrink(4, FRAME_EDGE_TOP, &m);
+            }
+            if (uint32_t popup = FrameGetChild(m_frameId, POPUP))
+                FrameSetRect(popup, FramePoint{0, 0}, FrameSize{size->contentWidth, size->contentHeight});
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+};
+
+uint32_t StorePhonePanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return CtlInstanceProc<StorePhonePanel>(hdr, param, result);
+}
+
+// --- The page --------------------------------------------------------------------------------------
+
+struct StorePhonePay {
+    uint32_t             m_frameId = 0;
+    MathSmoothDamp2State damper[4] = {};  // children 0, 2, 1, 3
+    uint32_t             currentItem = NET_SHOP_ITEMS;
+    uint32_t             chosen      = OPTION_NONE;
+
+    static uint32_t ChildOf(uint32_t i) { return i == 0 ? 0 : i == 1 ? 2 : i == 2 ? 1 : 3; }
+    MathSmoothDamp2State& Of(uint32_t child) { return damper[child == 0 ? 0 : child == 2 ? 1 : child == 1 ? 2 : 3]; }
+
+    void Setup(const void*) {
+        for (MathSmoothDamp2State& d : damper)
+            d = {1.0f, {0, 0}, {0, 0}, {0, 0}};
+        FrameCreate(m_frameId, 0x300, 0, StorePhoneOptionProc, StoreWord(0), nullptr);
+        FrameCreate(m_frameId, 0x300, 1, StorePhoneOptionProc, StoreWord(1), nullptr);
+        FrameCreate(m_frameId, 0x300, 2, StorePhonePanelProc, StoreWord(0), nullptr);
+        FrameCreate(m_frameId, 0x300, 3, StorePhonePanelProc, StoreWord(1), nullptr);
+        for (uint32_t msg : {(uint32_t)FRAME_MSG_RENDER, (uint32_t)FRAME_MSG_POSTED, (uint32_t)STORE_MSG_BUY_ITEM})
+            FrameRegisterMsg(m_frameId, msg);
+        CStoreShopCart* cart = StoreCart();
+        SetItem(cart ? cart->GetBuyItem() : STORE_ROW_NONE);
+        FrameSetMouseFlags(m_frameId, 1, 0);
+    }
+    FrameSize Size(uint32_t child) {
+        uint32_t frame = FrameGetChild(m_frameId, child);
+        return frame ? FrameMeasureSize(frame, FrameSize{PANEL_WIDTH, PANEL_HEIGHT}) : FrameSize{0, 0};
+    }
+    void Jump(uint32_t child, float x, float y) {
+        MathSmoothDamp2State& d = Of(child);
+        d.smoothTime            = 0.25f;
+        d.value[0] = d.target[0] = x;
+        d.value[1] = d.target[1] = y;
+    }
+    void Target(uint32_t child, float x, float y) {
+        MathSmoothDamp2State& d = Of(child);
+        d.smoothTime            = 0.25f;
+        d.target[0]             = x;
+        d.target[1]             = y;
+    }
+    void OffScreen() {
+        FrameSize root = FrameGetRootSize();
+        Jump(0, 0.33f * root.width, -100);
+        Jump(1, 0.66f * root.width, -100);
+        for (uint32_t panel : {2u, 3u}) {
+            FrameSize s = Size(panel);
+            Jump(panel, (root.width - s.width) / 2, root.height + s.height);
+        }
+    }
+    void Choosing() {
+        FrameSize root = FrameGetRootSize();
+        for (uint32_t button : {0u, 1u}) {
+            FrameSize s = Size(button);
+            Target(button, (button ? 0.66f : 0.33f) * root.width - s.width / 2, root.height / 2 - s.height / 2);
+        }
+    }
+    void SetItem(uint32_t row) {
+        CStoreShopCart* cart = StoreCart();
+        if (!cart)
+            return;
+        const bool offered = cart->IsOffered(row) != 0;
+        chosen             = OPTION_NONE;
+        OffScreen();
+        Choosing();
+        currentItem = row < STORE_ROWS ? cart->GetBuyItemShopId() : NET_SHOP_ITEMS;
+        StorePriceRecord three = {}, two = {};
+        cart->GetBuyItemPrices3(three.price);
+        cart->GetBuyItemPrices2(two.price);
+        three.currency = two.currency = cart->GetCurrency();
+        for (auto send : {std::pair<uint32_t, StorePriceRecord*>{0, &three}, {1, &two}}) {
+            if (uint32_t button = FrameGetChild(m_frameId, send.first))
+                FrameSendMsg(button, 70, send.second, nullptr);
+            if (uint32_t panel = FrameGetChild(m_frameId, send.first + 2))
+                FrameSendMsg(panel, 72, send.second, nullptr);
+        }
+        StoreShowChild(m_frameId, 0, offered);
+        StoreShowChild(m_frameId, 1, offered);
+        if (!offered)
+            Choose(1);
+    }
+    void Choose(uint32_t option) {
+        if (option == chosen)
+            return;
+        chosen = option;
+        if (option == OPTION_NONE) {
+            OffScreen();
+            Choosing();
+            return;
+        }
+        CStoreShopCart* cart = StoreCart();
+        if (!cart || cart->GetBuyItem() >= STORE_ROWS)
+            return;
+        GcApiStorePhoneQuote(cart->GetBuyItemShopId(), option == 0 ? 1 : 0);
+        FrameEnable(m_frameId, 0);
+        if (uint32_t wait = FrameGetChild(m_frameId, 4))
+            FrameDestroy(wait);
+        uint32_t wait = FrameCreate(m_frameId, 0x30, 4, CtlTextProc, TextEncodeId(41250), nullptr);
+        if (FrameIsValid(wait))
+            FrameSubclass(wait, UiCtlDlgProc, 0);
+    }
+    void OnResult(const FramePostedMsg* posted) {
+        GcApiPhoneQuoteResult r = StoreTakeRecord<GcApiPhoneQuoteResult>(posted);
+        if (!r.error && r.value >= NET_SHOP_CURS) {
+            LogMsg(2, "Store phone details refused: currency %u", r.value);
+            r.error = 10;
+        }
+        FrameEnable(m_frameId, 1);
+        if (uint32_t wait = FrameGetChild(m_frameId, 4))
+            FrameDestroy(wait);
+        if (r.error) {
+            FrameNotifyParent(m_frameId, 6, (uintptr_t)&r, 0);
+            return;
+        }
+        FrameSize root = FrameGetRootSize();
+        for (uint32_t button : {0u, 1u}) {
+            FrameSize s = Size(button);
+            Target(button, 10, (button ? 0.66f : 0.33f) * root.height - s.height / 2);
+        }
+        uint32_t  panel = chosen == 0 ? 2 : 3, other = chosen == 0 ? 3 : 2;
+        FrameSize os = Size(other), ps = Size(panel);
+        Target(other, (root.width - os.width) / 2, root.height + os.height);
+        Jump(panel, (root.width - ps.width) / 2, -1500);
+        Target(panel, (root.width - ps.width) / 2, (root.height - ps.height) / 2);
+        if (uint32_t frame = FrameGetChild(m_frameId, panel)) {
+            FrameShow(frame, 1);
+            FrameSendMsg(frame, 70, nullptr, nullptr);
+            FrameSendMsg(frame, 71, &r, nullptr);
+        }
+    }
+    void Buy(uint32_t mode, const wchar_t* code) {
+        if (currentItem >= NET_SHOP_ITEMS) {
+            LogMsg(2, "Store phone purchase without an item");
+            return;
+        }
+        GcApiStorePhonePay(currentItem, mode, 1, code ? code : L"");
+    }
+    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        switch (hdr->msgId) {
+        case STORE_MSG_BUY_ITEM: SetItem(StoreWordOf(param)); *answer = 0; return true;
+        case FRAME_MSG_POSTED: {
+            const FramePostedMsg* posted = (const FramePostedMsg*)param;
+            if (posted && posted->msgId == GCAPI_EVENT_PHONE_QUOTE && !(posted->bytes && !posted->data))
+                OnResult(posted);
+            break;
+        }
+        case FRAME_MSG_RENDER: {
+            float dt = param ? *(const float*)param : 0;
+            for (uint32_t i = 0; i < 4; ++i) {
+                MathSmoothDamp2(&damper[i], dt);
+                if (uint32_t child = FrameGetChild(m_frameId, ChildOf(i)))
+                    FrameMoveTo(child, FramePoint{damper[i].value[0], damper[i].value[1]});
+            }
+            break;
+        }
+        case FRAME_MSG_NOTIFY: {
+            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+            if (!n)
+                break;
+            if (n->childCode <= 1 && n->notifyId == 7)
+                Choose(n->childCode);
+            else if (n->childCode <= 1 && n->notifyId == 6 && n->data)
+                *(uint32_t*)n->data = chosen == n->childCode ? 1 : 0;
+            else if ((n->childCode == 2 || n->childCode == 3) && n->notifyId == 6)
+                Buy(n->childCode == 2 ? 1 : 0, (const wchar_t*)n->param);
+            break;
+        }
+        default: break;
+        }
+        (void)result;
+        return false;
+    }
+};
+
+}  // namespace
+
+uint32_t StorePhonePayProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return CtlInstanceProc<StorePhonePay>(hdr, param, result);
+}
