@@ -593,9 +593,3 @@ void     GrTextureSetModifyLimit(uint32_t enable);
 // Binds the current world, view and projection transforms to the model.
 void GrModelCaptureTransforms(HGrModel model);
 void GrModelSetSubmodelMaterial(HGrModel model, uint32_t submodel, HGrMaterial material);
-
-template <typename T> class TArray;
-// Expands a downloaded "ATEX" texture file into its stored form in newData.
-// Nonzero on success. May run in steps: *incremental (when given) holds the
-// state, non-null while unfinished.
-uint32_t GrAtexExpand(uint32_t bytes, const void* data, TArray<uint8_t>* newData, void** incremental);

@@ -23,9 +23,15 @@ struct GrImageReader {
     ImgDecodeProc decode;
 };
 
+// The DDS probe without its kind: a cube map reads as its first face.
+bool DdsProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels) {
+    return ImgDdsProbe(data, bytes, format, dims, levels, nullptr);
+}
+
 // DCX before PCX: a DCX page is a PCX file.
 const GrImageReader GR_IMAGE_READERS[] = {
     {ImgAtexProbe, ImgAtexDecode},
+    {DdsProbe, ImgDdsDecode},
     {ImgDcxProbe, ImgDcxDecode},
     {ImgPcxProbe, ImgPcxDecode},
 };
@@ -39,11 +45,9 @@ const GrImageWriter GR_IMAGE_WRITERS[] = {
     {L"atex", ImgAtexEncodeAtex},
     {L"attx", ImgAtexEncodeAttx},
     {L"dcx", ImgDcxEncode},
+    {L"dds", ImgDdsEncode},
     {L"pcx", ImgPcxEncode},
 };
-
-// The cube-map reader: DDS joins here with its reader.
-const GrImageCubeReader* s_cubeReader;
 
 bool IsPaletted(EGrFormat format) { return (ImgFmtClassify(format) & IMG_FMT_PALETTED) != 0; }
 
@@ -140,6 +144,69 @@ void GrImageBltRect(const ImgLevel* dest, uint32_t* destPalette, EGrFormat destF
         GrPerfReportSlowBlit(__FILE__, __LINE__, "GrImageBlt()", destFormat, sourceFormat, flags);
 }
 
+void GrImageBuildMips(const ImgLevel* bits, uint32_t* palette, EGrFormat format, Coord2u dims,
+                      uint32_t levelsProvided, uint32_t levels, float sharpness) {
+    ASSERT(format < GR_FORMATS);
+    ASSERT(levelsProvided);
+    uint32_t chain = ImgCalcLevelCount(dims);
+    uint32_t count = (levels && levels < chain) ? levels : chain;
+    if (levelsProvided >= count)
+        return;
+    const ImgLevel* work = bits;
+    ImgBits         block = nullptr;
+    if (format != GR_FORMAT_ARGB8888) {
+        block = ImgMemAlloc(GR_FORMAT_ARGB8888, dims, count, nullptr);
+        ImgBlt(block, nullptr, GR_FORMAT_ARGB8888, nullptr, bits, palette, format, nullptr, dims, levelsProvided, 0,
+               nullptr);
+        work = block;
+    }
+    for (uint32_t l = levelsProvided; l < count; ++l) {
+        Coord2u to = {dims.x >> l ? dims.x >> l : 1, dims.y >> l ? dims.y >> l : 1};
+        Coord2u from = {dims.x >> (l - 1) ? dims.x >> (l - 1) : 1, dims.y >> (l - 1) ? dims.y >> (l - 1) : 1};
+        ImgScale((uint32_t*)work[l], to, (const uint32_t*)work[l - 1], from, sharpness);
+    }
+    if (block) {
+        Coord2u first = {dims.x >> levelsProvided ? dims.x >> levelsProvided : 1,
+                         dims.y >> levelsProvided ? dims.y >> levelsProvided : 1};
+        ImgBlt(bits + levelsProvided, palette, format, nullptr, block + levelsProvided, nullptr, GR_FORMAT_ARGB8888,
+               nullptr, first, count - levelsProvided, 0, nullptr);
+        MemFree(block);
+    }
+}
+
+void GrImageScale(ImgLevel dest, uint32_t* destPalette, EGrFormat destFormat, const Coord2u& destDims,
+                  const uint8_t* source, const uint32_t* sourcePalette, EGrFormat sourceFormat,
+                  const Coord2u& sourceDims, float sharpness) {
+    ASSERT(destFormat < GR_FORMATS);
+    ASSERT(destDims.x);
+    ASSERT(destDims.y);
+    ASSERT(sourceFormat < GR_FORMATS);
+    ASSERT(sourceDims.x);
+    ASSERT(sourceDims.y);
+    ImgLevel destTable[1] = {dest};
+    ImgLevel sourceTable[1] = {(ImgLevel)source};
+    ImgBits  sourceBlock = nullptr, destBlock = nullptr;
+    const uint32_t* from = (const uint32_t*)source;
+    uint32_t*       to = (uint32_t*)dest;
+    if (sourceFormat != GR_FORMAT_ARGB8888) {
+        sourceBlock = ImgMemAlloc(GR_FORMAT_ARGB8888, sourceDims, 1, nullptr);
+        ImgBlt(sourceBlock, nullptr, GR_FORMAT_ARGB8888, nullptr, sourceTable, sourcePalette, sourceFormat, nullptr,
+               sourceDims, 1, 0, nullptr);
+        from = (const uint32_t*)sourceBlock[0];
+    }
+    if (destFormat != GR_FORMAT_ARGB8888) {
+        destBlock = ImgMemAlloc(GR_FORMAT_ARGB8888, destDims, 1, nullptr);
+        to = (uint32_t*)destBlock[0];
+    }
+    ImgScale(to, destDims, from, sourceDims, sharpness);
+    MemFree(sourceBlock);
+    if (destBlock) {
+        ImgBlt(destTable, destPalette, destFormat, nullptr, destBlock, nullptr, GR_FORMAT_ARGB8888, nullptr, destDims,
+               1, 0, nullptr);
+        MemFree(destBlock);
+    }
+}
+
 uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bits, uint32_t** palette, EGrFormat* format,
                        Coord2u* dims, uint32_t* levels) {
     ASSERT(bits || !palette);
@@ -215,21 +282,20 @@ uint32_t GrImageDecodeCube(uint32_t bytes, const void* data, ImgCube* cube, EGrF
         *dims = Coord2u{0, 0};
     if (levels)
         *levels = 0;
-    if (!bytes || !data || !s_cubeReader)
+    if (!bytes || !data)
         return 0;
     EGrFormat fileFormat = GR_FORMATS;
     Coord2u   fileDims = {0, 0};
-    uint32_t  fileLevels = 0;
-    if (!s_cubeReader->probe(data, bytes, &fileFormat, &fileDims, &fileLevels))
+    uint32_t  fileLevels = 0, kind = 0;
+    if (!ImgDdsProbe(data, bytes, &fileFormat, &fileDims, &fileLevels, &kind) || kind != 2)
         return 0;
-    if (fileFormat >= GR_FORMATS || IsPaletted(fileFormat) || !fileDims.x || !fileDims.y || !fileLevels ||
-        fileLevels > ImgCalcLevelCount(fileDims))
+    if (IsPaletted(fileFormat) || !ImgDdsCubeFits(data, bytes))
         return 0;
     if (cube) {
         if (ImgMemCalcCubeBytes(fileFormat, fileDims, 0) > GR_IMAGE_MAX_BLOCK_BYTES)
             return 0;
         ImgCube block = ImgMemAllocCube(fileFormat, fileDims, 0);
-        if (!s_cubeReader->decode(data, bytes, fileFormat, fileDims, fileLevels, block)) {
+        if (!ImgDdsDecodeCube(data, bytes, fileFormat, fileDims, fileLevels, block)) {
             MemFree(block);
             return 0;
         }
@@ -243,8 +309,6 @@ uint32_t GrImageDecodeCube(uint32_t bytes, const void* data, ImgCube* cube, EGrF
         *levels = fileLevels;
     return 1;
 }
-
-void GrImageSetCubeReaderForTest(const GrImageCubeReader* reader) { s_cubeReader = reader; }
 
 uint32_t GrImageLoadFile(const wchar_t* path, ImgBits* bits, uint32_t** palette, EGrFormat* format, Coord2u* dims,
                          uint32_t* levels) {

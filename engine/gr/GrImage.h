@@ -7,13 +7,9 @@
 // true-colour and how level counts are capped.
 //
 // Recognised files, probed in this order: the own texture container ("ATEX",
-// "ATTX"), DCX, PCX. Written extensions: "atex", "attx", "dcx", "pcx". Other
-// formats join the two tables with their readers and writers.
-//
-// Cube maps come from one file format only, DDS, whose reader the image
-// library does not have yet: its cube reader is the one slot of
-// GrImageDecodeCube, empty until it joins, so no data decodes as a cube map
-// meanwhile (the own texture container holds one 2D chain and no faces).
+// "ATTX"), DDS, DCX, PCX. Written extensions: "atex", "attx", "dcx", "dds",
+// "pcx". Other formats join the two tables with their readers and writers.
+// Cube maps come from DDS files only.
 //
 // File bytes are outside input. A probe that accepts data does not make it
 // good: a decoder that finds the data short or lying makes GrImageDecode
@@ -55,21 +51,13 @@ void GrImageBltRect(const ImgLevel* dest, uint32_t* destPalette, EGrFormat destF
 // number of levels the file held (the others are undefined).
 uint32_t GrImageDecode(uint32_t bytes, const void* data, ImgBits* bits, uint32_t** palette, EGrFormat* format,
                        Coord2u* dims, uint32_t* levels);
-// 1 when the data is a cube map: *cube (may be null) gets a block of six
+// 1 when the data is a DDS cube map: *cube (may be null) gets a block of six
 // faces (ImgMemAllocCube layout, the full chain; *levels is the number the
 // file held), freed with GrImageFree. 0 for anything else, every output
-// reset; a paletted cube map or one too large for a block is refused too.
+// reset; a cube map without all six faces' data or too large for a block is
+// refused too.
 uint32_t GrImageDecodeCube(uint32_t bytes, const void* data, ImgCube* cube, EGrFormat* format, Coord2u* dims,
                            uint32_t* levels);
-// The reader of cube-map files: a probe that accepts the data and gives its
-// description, and a decoder that fills the faces of a block made for it
-// (false when the data lies). Tests install one; null for none.
-struct GrImageCubeReader {
-    bool (*probe)(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels);
-    bool (*decode)(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
-                   ImgCube cube);
-};
-void GrImageSetCubeReaderForTest(const GrImageCubeReader* reader);
 // GrImageDecode of a file's contents; 0 when the file does not open.
 uint32_t GrImageLoadFile(const wchar_t* path, ImgBits* bits, uint32_t** palette, EGrFormat* format, Coord2u* dims,
                          uint32_t* levels);
@@ -82,6 +70,21 @@ uint32_t GrImageEncode(TArray<uint8_t>* fileData, const wchar_t* pathOrExtension
 // The extension dispatch of GrImageEncode with levels taken as given.
 uint32_t IGrImageEncode(const wchar_t* pathOrExtension, const ImgLevel* bits, const uint32_t* palette,
                         EGrFormat format, const Coord2u& dims, uint32_t levels, TArray<uint8_t>* fileData);
+// Creates levels levelsProvided .. levels - 1 (0: the full chain) in place,
+// each scaled from the one above with the bicubic scaler.
+void GrImageBuildMips(const ImgLevel* bits, uint32_t* palette, EGrFormat format, Coord2u dims,
+                      uint32_t levelsProvided, uint32_t levels, float sharpness);
+// Resizes one level (dest and source are level-0 pixels of their images).
+void GrImageScale(ImgLevel dest, uint32_t* destPalette, EGrFormat destFormat, const Coord2u& destDims,
+                  const uint8_t* source, const uint32_t* sourcePalette, EGrFormat sourceFormat,
+                  const Coord2u& sourceDims, float sharpness);
+// Expands an "ATEX" file that holds its top level only (any level count for
+// DXTN) into a file of the full chain in fileData. With state (a pointer the
+// caller keeps, null at the start) each call does one step and returns 1
+// until the call that encodes, which clears the state; without, one call does
+// everything. 0 for anything but such a file ("ATTX" included), the state
+// cleared.
+uint32_t GrImageBloat(uint32_t bytes, const void* data, TArray<uint8_t>* fileData, void** state);
 // 1 when the file was written; no file for an unknown extension.
 uint32_t GrImageSave(const wchar_t* path, const ImgLevel* bits, const uint32_t* palette, EGrFormat format,
                      const Coord2u& dims, uint32_t maxLevels);

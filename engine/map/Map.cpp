@@ -5,10 +5,13 @@
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/MapData.h"
+#include "engine/map/MapNav.h"
+#include "engine/map/MapVis.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Process-wide preferences, kept across maps.
@@ -36,6 +39,7 @@ bool MapLoad(const wchar_t* filename, MapProgressProc callback, uintptr_t user) 
     if (!filename)
         return false;
     MsProgress progress(callback, user);
+    MapVisReset();
     MapData*   map = MapLoadFile(filename, MAP_TYPE_CLIENT, nullptr, &progress);
     if (!map) {
         if (!EventIsPlayback())
@@ -100,13 +104,26 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
     if (length > 0)
         s_lastForward = {view.x / length, view.y / length, view.z / length};
     *forward = s_lastForward;
+    // Visibility needs the view's frustum, which a device gives; without the
+    // environment there is no water to reflect.
+    bool visRebuilt = false;
+    if (GrDeviceHasDefault()) {
+        bool reflection = false;
+        MapVisUpdate(map, eye, HUGE_VALF, &visRebuilt, &reflection);
+        if (reflection)
+            map->renderFlags |= MAP_RENDER_WATER;
+        else
+            map->renderFlags &= ~MAP_RENDER_WATER;
+    }
+    if (!(map->viewFlags & MAP_VIEW_CAMERA_SET))
+        MapVisSetAllVisible();
     if (!(map->viewFlags & MAP_VIEW_PRESENTED)) {
         if (GrDeviceHasDefault())
             GrDevicePresent(nullptr);
         map->viewFlags |= MAP_VIEW_PRESENTED;
     }
     if (map->terrain)
-        TerrainUpdateView(map->terrain, eye, target, true);
+        TerrainUpdateView(map->terrain, eye, target, !((map->viewFlags & MAP_VIEW_CAMERA_SET) && visRebuilt));
     MathVec3 listener = eye;
     if (!map->cinematic && length > 360) {
         listener = {target.x - forward->x * 360, target.y - forward->y * 360, target.z - forward->z * 360};
@@ -212,4 +229,39 @@ void MapSetPref(uint32_t pref, uint32_t value) {
 void MapApplyPrefs() {
     if (MapData* map = Current(); map && map->terrain)
         TerrainApplyPrefs(map->terrain);
+}
+
+bool MapQueryAltitude(const PathPoint& point, float radius, float* altitude, float normal[3]) {
+    MapData*         map = Map();
+    const MapParams& p = map->params;
+    float            x = point.x, y = point.y;
+    if (!(x >= p.x0 && x <= p.x1 && y >= p.y0 && y <= p.y1)) {
+        LogMsg(2, "MapQueryAltitude() invalid params point=(%f,%f,%u) mapRect=(%f,%f,%f,%f)", x, y, point.plane,
+               p.x0, p.y0, p.x1, p.y1);
+        float mx = std::min(1.0f, p.x1 - p.x0), my = std::min(1.0f, p.y1 - p.y0);
+        if (x <= p.x0 + mx)
+            x = p.x0 + mx;
+        if (x >= p.x1 - mx)
+            x = p.x1 - mx;
+        if (y <= p.y0 + my)
+            y = p.y0 + my;
+        if (y >= p.y1 - my)
+            y = p.y1 - my;
+    }
+    bool found = false;
+    if (map->terrain)
+        found = TerrainQueryAltitude(map->terrain, MathCircle{x, y, radius}, altitude, normal);
+    if (!found && altitude)
+        *altitude = 0;
+    // Walkable prop layers answer for the planes above the ground once the
+    // props are in the map; until then the ground answers for them.
+    if (point.plane && normal)
+        normal[0] = 0, normal[1] = 0, normal[2] = -1;
+    return found;
+}
+
+float MapGetAltitude(const PathPoint& point, float radius) {
+    float altitude = 0;
+    MapQueryAltitude(point, radius, &altitude, nullptr);
+    return altitude;
 }

@@ -48,7 +48,7 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
 // frame's models (required) and an optional second list; the clear flag and
 // colour outputs may be null.
 void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* models);
-void MapRender(float elapsed, const TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
+void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
                uint32_t* clearColor);
 // The terrain's update budget (0..2) for the camera's modes.
 void MapUpdateTerrain(uint32_t budget);

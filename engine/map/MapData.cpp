@@ -87,9 +87,9 @@ static MapChunkInfo s_chunkInfo[] = {
     LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
     {MAP_KIND_SIGHT, SightRowCreate, SightRowDestroy, SightRowLoad, SightRowBloat, L"Sight"},
     LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
-    LAYER_ROW(MAP_KIND_CUBEMAP, L"CubeMap"),
-    LAYER_ROW(MAP_KIND_VISDATA, L"VisData"),
-    LAYER_ROW(MAP_KIND_OCCLUDERS, L"Occluders"),
+    {MAP_KIND_CUBEMAP, CubeMapRowCreate, CubeMapRowDestroy, CubeMapRowLoad, nullptr, L"CubeMap"},
+    {MAP_KIND_VISDATA, LayerCreate, VisDataRowDestroy, VisDataRowLoad, nullptr, L"VisData"},
+    {MAP_KIND_OCCLUDERS, OccludersRowCreate, OccludersRowDestroy, OccludersRowLoad, nullptr, L"Occluders"},
     {MAP_KIND_NAVENGINE, NavEngineRowCreate, NavEngineRowDestroy, NavEngineRowLoad, nullptr, L"NavEngine"},
 };
 static_assert(sizeof(s_chunkInfo) / sizeof(s_chunkInfo[0]) == MAP_KINDS, "s_chunkInfo");

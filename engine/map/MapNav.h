@@ -46,3 +46,10 @@ void     MapAddPathDebugModel(TArray<HGrModel>* models);
 bool MapTestLineOfSight(const MathVec3& from, const MathVec3& to, uint32_t flags, float* distance, float radius);
 // The value of the placement with the key (gates: 1 or 2 make their solids count).
 void MapSetSightValue(int32_t key, uint32_t value);
+
+// The altitude (z down) and normal of the ground under the point, searched
+// within the radius; true when a surface was found, else altitude 0. A point
+// off the map logs a line and is moved inside. altitude and normal may each
+// be null.
+bool     MapQueryAltitude(const PathPoint& point, float radius, float* altitude, float normal[3]);
+float    MapGetAltitude(const PathPoint& point, float radius);

@@ -11,6 +11,21 @@ bool TerrainRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* 
 // Releases the terrain a bloat run built.
 void TerrainRowDestroyBloatState(MapBloatState* state);
 
+// Cube-map samples and occluders: created empty, or read from their chunk.
+void CubeMapRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void CubeMapRowDestroy(uint32_t stage, MapData* map);
+bool CubeMapRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                    const wchar_t* deps, MsProgress* progress, MapData* map);
+void OccludersRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void OccludersRowDestroy(uint32_t stage, MapData* map);
+bool OccludersRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                      const wchar_t* deps, MsProgress* progress, MapData* map);
+// VisData: a refused chunk leaves the map without VisData heights and still
+// loads.
+void VisDataRowDestroy(uint32_t stage, MapData* map);
+bool VisDataRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                    const wchar_t* deps, MsProgress* progress, MapData* map);
+
 // "Path".
 void PathRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
 void PathRowDestroy(uint32_t stage, MapData* map);

@@ -4,7 +4,7 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
-#include "engine/gr/Gr.h"
+#include "engine/gr/GrImage.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
 
@@ -59,7 +59,7 @@ void DnBloatExpand(uint32_t fileId, uint32_t bytes, const void* data, bool* fail
             *failed = true;
             return;
         case DN_BLOAT_ATEX:
-            ok = GrAtexExpand(bytes, data, newData, incremental);
+            ok = GrImageBloat(bytes, data, newData, incremental);
             break;
         case DN_BLOAT_MAP_DATA:
             ok = MapBloatArchiveFile(fileId, bytes, data, nullptr, nullptr, 0);

@@ -1,7 +1,8 @@
 // Image library: pixel formats, image memory, the converter registry with its
 // whole-image and rectangle blits, the DXT block codec with its constant
 // tables, palettes, mip maps, colour adjustment, alpha sampling and
-// unpacking, and the PCX, DCX and own texture container files.
+// unpacking, bicubic scaling, and the PCX, DCX, DDS and own texture container
+// files.
 //
 // Every picture in memory is one heap block (ImgBits): a null-terminated table
 // of level addresses, an optional 256-entry palette and the pixels of every mip
@@ -382,9 +383,56 @@ bool ImgAtexEncodeAtex(const ImgLevel* bits, const uint32_t* palette, EGrFormat 
                        uint32_t levels, TArray<uint8_t>* out);
 bool ImgAtexEncodeAttx(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
                        uint32_t levels, TArray<uint8_t>* out);
+// Expands an "ATEX" file of one level (any number for DXTN) into the file of
+// its full chain, each new level scaled from the one above with sharpness 1
+// (through the image front end). With a state pointer each call does one
+// step (the decode, the copy into ARGB 8888, one level made, one level
+// converted back) and returns 1, the last one encodes, frees the state,
+// clears the pointer and returns the encoding's result; without one, one
+// call does it all. Data that do not decode, or decode into several levels
+// of another format, give 0 with the state freed and cleared.
+uint32_t ImgAtexBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out, void** state);
 // The ARGB colour of pixel 0 of an 8-byte colour block (alpha 255, or 0 for
 // index 3 of a three-colour block).
 uint32_t ImgAtexSolidColor(const void* colorPart);
+
+// ---------------------------------------------------------------------------
+// DDS files
+//
+// 2D textures of every format (the eight compressed ones by FourCC, the others
+// by their channel masks and pixel size) and cube maps with all six faces.
+// The probe gives the kind: 0 a 2D texture, 1 a volume, 2 a cube map (read
+// as a 2D image, its first face, by ImgDdsDecode). A file cut short keeps
+// the levels that fit (counted on one face); a zero side or a level 0 of
+// 2^31 bytes or more is refused. The decoders follow the PCX rules; the cube
+// decoder refuses data that do not hold six faces of the probed levels.
+
+bool ImgDdsProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels,
+                 uint32_t* kind);
+bool ImgDdsDecode(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
+                  const ImgLevel* bits, uint32_t* palette);
+bool ImgDdsDecodeCube(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
+                      ImgCube cube);
+// True when the data are a cube map whose six faces are all there.
+bool ImgDdsCubeFits(const void* data, uint32_t bytes);
+// Appends the file (2D); false for a paletted format.
+bool ImgDdsEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                  uint32_t levels, TArray<uint8_t>* out);
+
+// ---------------------------------------------------------------------------
+// Bicubic scaling of ARGB 8888 pictures
+//
+// Cubic convolution with parameter -sharpness over 4 x 4 source pixels; the
+// picture tiles (samples past an edge come from the opposite edge) and colour
+// is weighted by alpha unless the result is fully opaque or transparent.
+// Rows are width x 4 bytes, top first.
+
+void ImgScale(uint32_t* dest, const Coord2u& destDims, const uint32_t* source, const Coord2u& sourceDims,
+              float sharpness);
+// Power-of-two sides, destination exactly half the source on both axes.
+void ImgScaleHalf(uint32_t* dest, const uint32_t* source, const Coord2u& sourceDims, float sharpness);
+void ImgScaleGeneral(uint32_t* dest, const Coord2u& destDims, const uint32_t* source, const Coord2u& sourceDims,
+                     float sharpness);
 
 // ---------------------------------------------------------------------------
 // Mip maps

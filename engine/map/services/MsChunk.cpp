@@ -82,3 +82,12 @@ bool MsChunkReadEnd(const void* state, const uint8_t** cursor, const uint8_t* en
     memcpy(&stage, state, 4);
     return MsChunkRead(stage, cursor, end, MS_CHUNK_END_TAG, nullptr);
 }
+
+bool MsChunkReadHeader(const uint8_t** cursor, const uint8_t* end, uint32_t magic, uint32_t version) {
+    if (end - *cursor < 8)
+        return false;
+    uint32_t header[2];
+    memcpy(header, *cursor, 8);
+    *cursor += 8;
+    return header[0] == magic && header[1] == version;
+}

@@ -42,3 +42,5 @@ void MsChunkEnd(uint32_t stage, uint32_t place, TArray<uint8_t>* buffer);
 // The last step of step-table readers: the end record at the state's stage.
 // The reading state's first field is the stage.
 bool MsChunkReadEnd(const void* state, const uint8_t** cursor, const uint8_t* end);
+// A layer chunk's leading {u32 magic, u32 version}: true when both match.
+bool MsChunkReadHeader(const uint8_t** cursor, const uint8_t* end, uint32_t magic, uint32_t version);

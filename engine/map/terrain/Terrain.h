@@ -73,6 +73,20 @@ void TerrainHeightIterInit(ITerrain::CTileMapIter<float>* iter, ITerrain::Terrai
 void TerrainTileIterInit(ITerrain::CTileMapIter<uint8_t>* iter, ITerrain::Terrain* terrain, const ITerrain::Rect& rect);
 void TerrainCopyHeights(ITerrain::Terrain* terrain, ITerrain::Dims* dims, TArray<float>* heights);
 
+// Altitude on the full height grid: the smallest z (the highest ground)
+// inside the vertical cylinder of the circle (radius raised to at least 1)
+// and the normalised sum of the touching triangles' normals (z down). True
+// when a triangle touched; else altitude 0 and normal (0, 0, 0). A circle off
+// the map or with a non-finite value gives false and altitude 0. With create
+// flag 0x01 a positive altitude becomes 0 with normal (0, 0, -1) and true.
+// altitude and normal may each be null.
+bool TerrainQueryAltitude(const ITerrain::Terrain* terrain, const MathCircle& circle, float* altitude,
+                          float normal[3]);
+// The cells and chunks (half-open rectangles) the circle's bounding square
+// covers on the map; false when it misses the map.
+bool TerrainCircleRects(const ITerrain::Terrain* terrain, const MathCircle& circle, ITerrain::Rect* cells,
+                        ITerrain::Rect* chunks);
+
 // Scratch stacks of the terrain queries (four slots of 16376 bytes).
 void  ChunkStackAcquire(uint32_t index);
 void* ChunkStackGet(uint32_t index);

@@ -1,12 +1,6 @@
 // Expansions of downloaded files whose owners are not written yet: every
 // file is stored as received.
 #include "base/rtl/Array.h"
-#include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 
-uint32_t GrAtexExpand(uint32_t, const void*, TArray<uint8_t>*, void** incremental) {
-    if (incremental)
-        *incremental = nullptr;
-    return 1;
-}
 uint32_t MapConvertAttx(uint32_t, const void*, TArray<uint8_t>*) { return 1; }

@@ -39,9 +39,6 @@
 
 // --- Graphics, map, models ---------------------------------------------------------
 
-// The map draws nothing until its render passes are built.
-void MapRenderReflection(float, uint32_t, const HGrModel*) { NOT_YET("MapRenderReflection"); }
-void MapRender(float, const TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { NOT_YET("MapRender"); }
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 

@@ -191,3 +191,145 @@ TEST(GrImage, WritersAreChosenByExtension) {
     EXPECT_EQ(nullptr, back);
     GrImageFree(bits);
 }
+
+namespace {
+
+// A DDS cube map of 4 x 4 ARGB 8888 faces, face f filled with 0xFF000000 + f.
+std::vector<uint8_t> DdsCube() {
+    ImgBits         face = ImgMemAlloc(GR_FORMAT_ARGB8888, {4, 4}, 1, nullptr);
+    TArray<uint8_t> out;
+    EXPECT_TRUE(ImgDdsEncode(face, nullptr, GR_FORMAT_ARGB8888, {4, 4}, 1, &out));
+    MemFree(face);
+    std::vector<uint8_t> file(out.begin(), out.begin() + 128);
+    const uint32_t       caps2 = 0x200 | 0xFC00;
+    memcpy(file.data() + 112, &caps2, 4);
+    for (uint32_t f = 0; f < 6; ++f)
+        for (uint32_t i = 0; i < 16; ++i) {
+            uint32_t pixel = 0xFF000000u + f;
+            file.insert(file.end(), (uint8_t*)&pixel, (uint8_t*)&pixel + 4);
+        }
+    return file;
+}
+
+}  // namespace
+
+TEST(GrImage, DdsCubeMapsGiveSixFacesOrTheirFirstAsAPicture) {
+    std::vector<uint8_t> file = DdsCube();
+    ImgCube              cube = nullptr;
+    EGrFormat            format;
+    Coord2u              dims;
+    uint32_t             levels;
+    ASSERT_EQ(1u, GrImageDecodeCube((uint32_t)file.size(), file.data(), &cube, &format, &dims, &levels));
+    EXPECT_EQ(GR_FORMAT_ARGB8888, format);
+    EXPECT_EQ(1u, levels);
+    for (uint32_t f = 0; f < 6; ++f)
+        EXPECT_EQ(0xFF000000u + f, ((uint32_t*)cube[f][0])[15]);
+    GrImageFree((ImgBits)cube);
+
+    Decoded flat;
+    flat.Run(file, true, false);
+    ASSERT_EQ(1u, flat.result);
+    EXPECT_EQ(0xFF000000u, ((uint32_t*)flat.bits[0])[15]) << "the first face";
+
+    // A 2D file, another format and every cut of the cube are no cube map.
+    std::vector<uint8_t> atex = Atex({8, 8}, 0);
+    EXPECT_EQ(0u, GrImageDecodeCube((uint32_t)atex.size(), atex.data(), &cube, &format, &dims, &levels));
+    std::vector<uint8_t> flatFile(file.begin(), file.begin() + 128 + 64);
+    memset(flatFile.data() + 112, 0, 4);
+    EXPECT_EQ(0u, GrImageDecodeCube((uint32_t)flatFile.size(), flatFile.data(), &cube, &format, &dims, &levels));
+    for (size_t cut = 1; cut < file.size(); ++cut) {
+        std::vector<uint8_t> part(file.begin(), file.begin() + cut);
+        Guarded              g(part);
+        EXPECT_EQ(0u, GrImageDecodeCube((uint32_t)cut, g.data, &cube, &format, &dims, &levels)) << cut;
+        EXPECT_EQ(nullptr, cube);
+        EXPECT_EQ(GR_FORMATS, format);
+    }
+}
+
+TEST(GrImage, MipsAndScalingWorkInEveryFormatThroughTrueColour) {
+    // A constant picture stays constant at every level, in place or through
+    // a detour.
+    for (EGrFormat format : {GR_FORMAT_ARGB8888, GR_FORMAT_RGB565, GR_FORMAT_DXT1}) {
+        ImgBits  bits = GrImageAlloc(format, {16, 8}, 0, nullptr);
+        uint32_t argb[16 * 8];
+        for (uint32_t& v : argb)
+            v = 0xFF00FF00;
+        ImgLevel source[1] = {(ImgLevel)argb};
+        ImgBlt(bits, nullptr, format, nullptr, source, nullptr, GR_FORMAT_ARGB8888, nullptr, {16, 8}, 1, 0, nullptr);
+        GrImageBuildMips(bits, nullptr, format, {16, 8}, 1, 0, 1.0f);
+        for (uint32_t l = 1; l < 5; ++l) {
+            uint32_t back[16 * 8] = {};
+            ImgLevel table[1] = {(ImgLevel)back}, level[1] = {bits[l]};
+            Coord2u  d = {16u >> l ? 16u >> l : 1, 8u >> l ? 8u >> l : 1};
+            ImgBlt(table, nullptr, GR_FORMAT_ARGB8888, nullptr, level, nullptr, format, nullptr, d, 1, 0, nullptr);
+            EXPECT_EQ(0xFF00FF00u, back[0]) << ImgFmtGetName(format) << " level " << l;
+        }
+        GrImageFree(bits);
+    }
+    // In place on ARGB 8888: each level from the one above, and nothing done
+    // when every level is there.
+    ImgBits bits = GrImageAlloc(GR_FORMAT_ARGB8888, {4, 4}, 0, nullptr);
+    for (uint32_t i = 0; i < 16; ++i)
+        ((uint32_t*)bits[0])[i] = 0xFF000000u | i * 0x0F0F0F;
+    GrImageBuildMips(bits, nullptr, GR_FORMAT_ARGB8888, {4, 4}, 1, 0, 1.0f);
+    uint32_t level1[4], level2;
+    ImgScale(level1, {2, 2}, (const uint32_t*)bits[0], {4, 4}, 1.0f);
+    ImgScale(&level2, {1, 1}, level1, {2, 2}, 1.0f);
+    EXPECT_EQ(0, memcmp(level1, bits[1], 16));
+    EXPECT_EQ(level2, *(uint32_t*)bits[2]);
+    *(uint32_t*)bits[2] = 7;
+    GrImageBuildMips(bits, nullptr, GR_FORMAT_ARGB8888, {4, 4}, 3, 0, 1.0f);
+    EXPECT_EQ(7u, *(uint32_t*)bits[2]);
+    GrImageFree(bits);
+
+    // Scaling RGB 888 level 0 to another size, the rest of the image untouched.
+    uint8_t  from[4 * 2 * 3], to[2 * 3 * 3 + 1];
+    memset(from, 0x44, sizeof(from));
+    to[sizeof(to) - 1] = 0x99;
+    GrImageScale(to, nullptr, GR_FORMAT_RGB888, {2, 3}, from, nullptr, GR_FORMAT_RGB888, {4, 2}, 1.0f);
+    for (size_t i = 0; i + 1 < sizeof(to); ++i)
+        EXPECT_EQ(0x44, to[i]);
+    EXPECT_EQ(0x99, to[sizeof(to) - 1]);
+}
+
+TEST(GrImage, BloatingMakesTheFullChainAtOnceOrStepByStep) {
+    std::vector<uint8_t> top = Atex({32, 16}, 1, 0x77, GR_FORMAT_DXT5);
+    TArray<uint8_t>      once;
+    ASSERT_EQ(1u, GrImageBloat((uint32_t)top.size(), top.data(), &once, nullptr));
+    Decoded d;
+    d.Run(Bytes(once), true, false);
+    ASSERT_EQ(1u, d.result);
+    EXPECT_EQ(GR_FORMAT_DXT5, d.format);
+    EXPECT_EQ(6u, d.levels) << "32 x 16 down to 1 x 1";
+    EXPECT_EQ(0, memcmp(once.Ptr(), top.data(), top.size())) << "the top level stays as it came";
+
+    // Decode, copy, five levels made, five converted back, encode.
+    TArray<uint8_t> stepwise;
+    void*           state = nullptr;
+    uint32_t        calls = 0, r;
+    do {
+        r = GrImageBloat((uint32_t)top.size(), top.data(), &stepwise, &state);
+        ++calls;
+    } while (state && calls < 100);
+    EXPECT_EQ(1u, r);
+    EXPECT_EQ(13u, calls);
+    EXPECT_EQ(Bytes(once), Bytes(stepwise));
+
+    // Not a one-level "ATEX": 0 and the state cleared.
+    const std::vector<uint8_t> refused[] = {
+        Atex({32, 16}, 2, 0x77, GR_FORMAT_DXT5),
+        std::vector<uint8_t>{'A', 'T', 'E', 'X', 1, 2, 3, 4},
+        std::vector<uint8_t>{'A', 'T', 'E'},
+    };
+    for (const std::vector<uint8_t>& file : refused) {
+        state = nullptr;
+        EXPECT_EQ(0u, GrImageBloat((uint32_t)file.size(), file.data(), &stepwise, &state));
+        EXPECT_EQ(nullptr, state);
+    }
+    std::vector<uint8_t> attx = top;
+    memcpy(attx.data(), "ATTX", 4);
+    EXPECT_EQ(0u, GrImageBloat((uint32_t)attx.size(), attx.data(), &stepwise, nullptr));
+    // DXTN files may carry any number of levels.
+    std::vector<uint8_t> dxtn = Atex({8, 8}, 2, 0x77, GR_FORMAT_DXTN);
+    EXPECT_EQ(1u, GrImageBloat((uint32_t)dxtn.size(), dxtn.data(), &once, nullptr));
+}

@@ -66,16 +66,30 @@ namespace {
 
 using namespace grfix;
 
-// A cube-map file of the test reader: "TCUB", u32 side, u32 format, then six
-// faces of level 0 (ARGB 8888 only), face f filled with CubeColor(f).
+// A DDS cube map of one level: six ARGB 8888 faces of side x side, face f
+// filled with CubeColor(f); a non-zero FourCC names a compressed format in
+// place of the masks (its data stays that of ARGB 8888).
 uint32_t CubeColor(uint32_t face) { return 0xff000000u | (0x20u * (face + 1)) << 8; }
 
-std::vector<uint8_t> CubeFile(uint32_t side, EGrFormat format = GR_FORMAT_ARGB8888) {
-    std::vector<uint8_t> file(12);
-    memcpy(file.data(), "TCUB", 4);
-    memcpy(file.data() + 4, &side, 4);
-    uint32_t f32 = format;
-    memcpy(file.data() + 8, &f32, 4);
+std::vector<uint8_t> CubeFile(uint32_t side, const char* fourCC = nullptr) {
+    uint32_t h[32] = {};
+    memcpy(h, "DDS ", 4);
+    h[1] = 124;
+    h[2] = 0x1007;
+    h[3] = side;
+    h[4] = side;
+    h[19] = 32;
+    if (fourCC) {
+        h[20] = 0x4;
+        memcpy(&h[21], fourCC, 4);
+    } else {
+        h[20] = 0x41;
+        h[22] = 32;
+        h[23] = 0xff0000, h[24] = 0xff00, h[25] = 0xff, h[26] = 0xff000000;
+    }
+    h[27] = 0x1000;
+    h[28] = 0x200 | 0xFC00;
+    std::vector<uint8_t> file((uint8_t*)h, (uint8_t*)h + sizeof(h));
     for (uint32_t face = 0; face < 6; ++face) {
         for (uint32_t i = 0; i < side * side; ++i) {
             uint32_t color = CubeColor(face);
@@ -85,40 +99,14 @@ std::vector<uint8_t> CubeFile(uint32_t side, EGrFormat format = GR_FORMAT_ARGB88
     return file;
 }
 
-bool ProbeCube(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels) {
-    if (bytes < 12 || memcmp(data, "TCUB", 4))
-        return false;
-    uint32_t side, f;
-    memcpy(&side, (const uint8_t*)data + 4, 4);
-    memcpy(&f, (const uint8_t*)data + 8, 4);
-    *format = (EGrFormat)f;
-    *dims = Coord2u{side, side};
-    *levels = 1;
-    return true;
-}
-
-// Refuses data shorter than its six faces.
-bool DecodeCube(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t, ImgCube cube) {
-    uint64_t faceBytes = (uint64_t)dims.x * dims.y * 4;
-    if (format != GR_FORMAT_ARGB8888 || bytes < 12 + 6 * faceBytes)
-        return false;
-    for (uint32_t face = 0; face < 6; ++face)
-        memcpy(cube[face][0], (const uint8_t*)data + 12 + face * faceBytes, (size_t)faceBytes);
-    return true;
-}
-
-const GrImageCubeReader TEST_CUBE_READER = {ProbeCube, DecodeCube};
-
 class GrTexCubeLoadTest : public GrLoadFixture {
 protected:
     void SetUp() override {
         GrLoadFixture::SetUp();
-        GrImageSetCubeReaderForTest(&TEST_CUBE_READER);
         startCubes = IGrTextureCubeCount();
     }
     void TearDown() override {
         GrLoadFixture::TearDown();
-        GrImageSetCubeReaderForTest(nullptr);
         EXPECT_EQ(startCubes, IGrTextureCubeCount()) << "every cube freed";
     }
     static CIGrTexture2dData* Data(HGrTextureCube cube) { return IGrTextureFromHandle((HGrTexture)cube)->m_data; }
@@ -171,8 +159,8 @@ TEST_F(GrTexCubeLoadTest, CubeFilesShareTheirOwnCacheAndReachTheDeviceFaceByFace
         EXPECT_EQ(CubeColor(face), Face(a, face, 3)[0]) << face;
     }
     ASSERT_TRUE(GrLoadFixture::FramesUntilReady(IGrTextureFromHandle(plain)->m_data));
-    EXPECT_EQ((std::vector<std::wstring>{L"Texture '" + path + L"' format unrecognized"}), Log())
-        << "only the 2D load refuses the cube file";
+    EXPECT_EQ(std::vector<std::wstring>{}, Log()) << "the 2D load reads the first face";
+    EXPECT_TRUE(IGrTextureFromHandle(plain)->m_data->m_valid);
     for (HGrTextureCube c : {a, b, flat})
         HandleClose(c);
     HandleClose(plain);
@@ -188,14 +176,15 @@ TEST_F(GrTexCubeLoadTest, BadCubeFilesLogALineAndShowTransparentFaces) {
     } cases[] = {
         {L"flat.atex", Atex({8, 8}, 0), L"Cube texture '%s' format unrecognized"},
         {L"cut.cube", cut, L"Cube texture '%s' format unrecognized"},
-        {L"paletted.cube", CubeFile(8, GR_FORMAT_P8), L"Cube texture '%s' format unrecognized"},
-        {L"huge.cube", CubeFile(1, GR_FORMAT_ARGB8888), L"Cube texture '%s' format unrecognized"},
+        {L"unknown.cube", CubeFile(8, "ABCD"), L"Cube texture '%s' format unrecognized"},
+        {L"huge.cube", CubeFile(1), L"Cube texture '%s' format unrecognized"},
         {L"small.cube", CubeFile(2), L"Cube texture '%s' dimensions too small"},
         {L"odd.cube", CubeFile(12), L"Cube texture '%s' dimensions not a power of two"},
     };
     // A header declaring 16384-texel sides: six faces past the block limit.
     const uint32_t hugeSide = 16384;
-    memcpy(cases[3].file.data() + 4, &hugeSide, 4);
+    memcpy(cases[3].file.data() + 12, &hugeSide, 4);
+    memcpy(cases[3].file.data() + 16, &hugeSide, 4);
     for (const Case& c : cases) {
         std::wstring path = dir + c.name;
         WriteTestFile(path, c.file);
@@ -217,14 +206,6 @@ TEST_F(GrTexCubeLoadTest, BadCubeFilesLogALineAndShowTransparentFaces) {
     EXPECT_EQ(std::vector<std::wstring>{L"Cube texture '" + missing + L"' file not found"}, Log());
     HandleClose(cube);
 
-    // Without a cube-map reader nothing decodes as a cube.
-    GrImageSetCubeReaderForTest(nullptr);
-    std::vector<uint8_t> good = CubeFile(8);
-    ImgCube              faces = (ImgCube)1;
-    EGrFormat            format = GR_FORMAT_DXT1;
-    EXPECT_EQ(0u, GrImageDecodeCube((uint32_t)good.size(), good.data(), &faces, &format, nullptr, nullptr));
-    EXPECT_EQ(nullptr, faces);
-    EXPECT_EQ(GR_FORMATS, format);
 }
 
 TEST_F(GrTexCubeLoadTest, ArchiveCubesWaitTransparentUntilTheirFileArrives) {

@@ -2,6 +2,7 @@
 // map, the camera and the preferences.
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
+#include "engine/map/MapNav.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "MapTestSupport.h"
 
@@ -108,6 +109,24 @@ TEST(Map, CameraKeepsTheLastForwardWhenEyeMeetsTarget) {
     MapSetCamera(0.016f, {5, 5, 5}, {5, 5, 5}, {0, 0, -1}, &forward);
     EXPECT_FLOAT_EQ(1.0f, forward.y);
     EXPECT_TRUE(std::isfinite(forward.x));
+    MapDestroy();
+}
+
+TEST(Map, AltitudeOfPointsOnAndOffTheMap) {
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    LogCapture log;
+    // The default map's ground stands at -100 inside its edge samples.
+    float altitude = 7, normal[3];
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{0, 0, 0, 0}, 1, &altitude, normal));
+    EXPECT_EQ(-100.0f, altitude);
+    EXPECT_EQ(-1.0f, std::round(normal[2]));
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{3072, 0, 0, 0}, 1, &altitude, normal));
+    EXPECT_TRUE(log.Lines().empty()) << "the edge is on the map";
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{3077, 0, 0, 0}, 1, &altitude, nullptr));
+    EXPECT_EQ(1u, log.Lines().size()) << "moved inside with a line";
+    EXPECT_EQ(-100.0f, MapGetAltitude(PathPoint{0, 0, 2, 0}, 5));
+    EXPECT_FALSE(MapQueryAltitude(PathPoint{NAN, 0, 0, 0}, 1, &altitude, normal));
+    EXPECT_EQ(0.0f, altitude);
     MapDestroy();
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "base/services/Riff.h"
 #include "engine/map/MapData.h"
@@ -44,6 +46,22 @@ public:
 
 private:
     static void Sink(uint32_t, const wchar_t* text) { Lines().push_back(text); }
+};
+
+// Tests of layers that make textures or draw: an interactive context with
+// its clock while the test runs.
+class InteractiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+    }
+    void TearDown() override {
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    PropContext* m_context = nullptr;
 };
 
 // The archive the map tests load their maps from (made once, the default).

@@ -1,7 +1,7 @@
 // File kinds and the expansion each kind runs, against recording expansions.
 #include "sk/download/DnBloat.h"
 #include "base/rtl/Array.h"
-#include "engine/gr/Gr.h"
+#include "engine/gr/GrImage.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
 
@@ -24,7 +24,7 @@ uint32_t Step(void** incremental) {
 
 }  // namespace
 
-uint32_t GrAtexExpand(uint32_t bytes, const void*, TArray<uint8_t>* newData, void** incremental) {
+uint32_t GrImageBloat(uint32_t bytes, const void*, TArray<uint8_t>* newData, void** incremental) {
     g_calls += "atex " + std::to_string(bytes) + ";";
     newData->Assign((const uint8_t*)g_output.data(), (uint32_t)g_output.size());
     return Step(incremental);
