@@ -4,6 +4,7 @@
 // capture-tone.sh records from the sink's monitor.
 #include "engine/sound/SndPrivate.h"
 #include "engine/sound/ds/dsdev.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,7 @@ TEST_F(DsDeviceTest, BuffersPlayWithTheirLevelsPansAndFrequencies) {
 
     // A looping buffer told to end its loop stops at the end of its pass.
     device->EndLoop(s);
-    for (int i = 0; i < 400 && device->IsPlaying(s); ++i)
-        Sleep(10);
-    EXPECT_FALSE(device->IsPlaying(s));
+    EXPECT_TRUE(TestWaitFor([&] { return !device->IsPlaying(s); }));
     device->ReleaseSound(copy);
     device->ReleaseSound(s);
 }
@@ -225,7 +224,9 @@ TEST(DsDeviceEax, LevelsAreDetectedAndTheEnvironmentGoesInTheEax3Form) {
     DestroyWindow(window);
 }
 
-// Played for capture-tone.sh: 330 Hz, panned left, 1.5 s.
+// Played for capture-tone.sh: 330 Hz, panned left, until the recorder has
+// heard it and creates the file SK_TONE_STOP_FILE names (a generous limit
+// otherwise). Without that setting the tone only starts and stops.
 TEST_F(DsDeviceTest, ToneForTheSink) {
     std::vector<int16_t> tone = Tone(44100, 1, 1.0f, 330.0f, 0.5f);
     SndWaveFormat format = Format(44100, 1);
@@ -237,7 +238,13 @@ TEST_F(DsDeviceTest, ToneForTheSink) {
     info.pan = -0.6f;
     info.totalVolume = 0;
     device->Play(&info, &format, s);
-    Sleep(1500);
+    wchar_t stop[MAX_PATH];
+    DWORD   chars = GetEnvironmentVariableW(L"SK_TONE_STOP_FILE", stop, MAX_PATH);
+    if (chars && chars < MAX_PATH) {
+        EXPECT_TRUE(TestWaitFor([&] { return GetFileAttributesW(stop) != INVALID_FILE_ATTRIBUTES; },
+                                std::chrono::minutes(2)))
+            << "the recorder never heard the tone";
+    }
     device->ReleaseSound(s);
 }
 

@@ -16,7 +16,19 @@ parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency
 rec=$!
 sleep 0.3
 if [ "$seconds" = 0 ]; then
-  bash "$src/tools/wine-run.sh" "$exe" --gtest_filter="$filter" --gtest_brief=1
+  # The test plays until the recording's last 2 s hold the tones, then this
+  # script creates the file that tells it to stop.
+  stop="$out/stop"
+  SK_TONE_STOP_FILE="Z:$(printf '%s' "$stop" | tr '/' '\\')" \
+    bash "$src/tools/wine-run.sh" "$exe" --gtest_filter="$filter" --gtest_brief=1 &
+  prog=$!
+  while kill -0 "$prog" 2>/dev/null; do
+    sleep 0.5
+    if [ ! -e "$stop" ] && python3 "$src/tests/engine/sound/ds/tone_check.py" -q "$out/rec.raw" "$hz" "$side" 2; then
+      touch "$stop"
+    fi
+  done
+  wait "$prog"
   rc=$?
 else
   mkdir -p "$out/app"

@@ -1,6 +1,7 @@
 #include "PlayTestSupport.h"
 
 #include "TestChild.h"
+#include "TestWait.h"
 #include "base/os/win32/CritSect.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
@@ -221,14 +222,13 @@ uint32_t PlayPasses(uint32_t passes) {
 }
 
 void PlaySettle() {
-    auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    // Passes and frames until the archive's reading threads have delivered
+    // every pending file (a generous deadline on a loaded machine).
+    TestWaitFor([] {
         PlayPasses();
         PlayFrame(20);
-        if (!SndCacheIsPendingForTest() && !SndDecodeGetDecodingCount())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return !SndCacheIsPendingForTest() && !SndDecodeGetDecodingCount();
+    });
     PlayFrame(20);
 }
 

@@ -2,6 +2,7 @@
 // fades out; stop-all's fade cap; files that cannot be music; the null
 // device.
 #include "PlayTestSupport.h"
+#include "TestWait.h"
 
 #include "base/rtl/File.h"
 #include "base/services/Riff.h"
@@ -30,12 +31,13 @@ protected:
     // Frames and passes until `count` device sounds have played (the archive
     // reads on its own threads: a generous deadline).
     void WaitPlays(size_t count) {
-        auto start = std::chrono::steady_clock::now();
-        while (Plays() < count && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        TestWaitFor([&] {
+            if (Plays() >= count)
+                return true;
             PlayPasses();
             PlayFrame(20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        });
     }
     size_t Plays() {
         size_t n = 0;
@@ -106,12 +108,10 @@ TEST_F(SndMusicTest, ScriptsMissingFilesAndTheNullDeviceAreNotPlayed) {
     HandleClose(riff);
     std::wstring script = PlayArchiveFile(0x8002, std::vector<uint8_t>(&bytes[0], &bytes[0] + bytes.Count()));
     HMusic s = Play(script);
-    auto start = std::chrono::steady_clock::now();
-    while (SndMusicIsPlaying(s) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    EXPECT_TRUE(TestWaitFor([&] {
         Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_FALSE(SndMusicIsPlaying(s));
+        return !SndMusicIsPlaying(s);
+    }));
 
     wchar_t missing[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(0x8003, 0, missing);

@@ -32,3 +32,5 @@ uint32_t W9xFileSetTime(IoFile* file, uint64_t fileTime);
 // so a hold never stalls a blocking read, and so does destroying the workers.
 void W9xSetLastOpId(uint32_t id);
 void W9xHoldOps(bool hold);
+// The number of workers waiting for a signal with no time limit.
+uint32_t W9xWorkersAsleepForTest();

@@ -45,6 +45,7 @@ static struct W9xWorkers {
     TList<W9xOpRec>       runningOps{offsetof(W9xOpRec, link)};
     uint32_t              lastOpId = 0;
     bool                  holdOps = false;  // test hook: queued operations wait
+    std::atomic<uint32_t> asleep{0};         // workers waiting for a signal with no limit
     CCritSect             idleLock;
     TArray<ExeIdleProc>   idleProcs;
 
@@ -126,7 +127,11 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
             result = WaitForSingleObject(s_w9x.destroyEvent, 0);
         } else {
             HANDLE events[2] = {s_w9x.destroyEvent, s_w9x.signalEvent};
+            if (wait == INFINITE)
+                ++s_w9x.asleep;
             result = WaitForMultipleObjects(2, events, FALSE, wait);
+            if (wait == INFINITE)
+                --s_w9x.asleep;
         }
         if (result == WAIT_OBJECT_0)
             break;
@@ -225,6 +230,10 @@ void ExeIdleProcRemove(ExeIdleProc proc) {
             return;
         }
     }
+}
+
+uint32_t W9xWorkersAsleepForTest() {
+    return s_w9x.asleep;
 }
 
 uint32_t ExeIdleProcsCount() {

@@ -188,13 +188,12 @@ TEST(Workers, NoLimitResultSleepsUntilSignalled) {
     ExeIdleProcAdd(sleepy::Proc);
     IoOpWait(nullptr, IoOpQueue(&target, 0), TEST_WAIT_MS);  // wakes a worker
     ASSERT_TRUE(WaitUntil(sleepy::calls, 1));
-    // The workers' calls settle: none for 200 ms. A procedure run again
-    // without a wake would never let them.
-    int settled = -1;
-    for (int i = 0; i < 50 && settled != sleepy::calls; ++i) {
-        settled = sleepy::calls;
-        Sleep(200);
-    }
+    // Both workers come to wait for a signal with no limit; a procedure run
+    // again without a wake would keep one of them from it. While both wait,
+    // nothing runs the procedure.
+    ASSERT_TRUE(TestWaitFor([] { return W9xWorkersAsleepForTest() == 2; }));
+    const int settled = sleepy::calls;
+    EXPECT_EQ(2u, W9xWorkersAsleepForTest());
     EXPECT_EQ(settled, sleepy::calls.load());
     IoOpWait(nullptr, IoOpQueue(&target, 1), TEST_WAIT_MS);  // queuing signals a worker
     EXPECT_TRUE(WaitUntil(sleepy::calls, settled + 1));
