@@ -451,8 +451,7 @@ TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) 
         // The account field has the key focus: the stand-in portal library's
         // test account (as the e-mail address the field asks for), Tab, password.
         SetForegroundWindow(window);
-        for (int i = 0; i < 50 && GetForegroundWindow() != window; ++i)
-            Sleep(100);
+        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
         EXPECT_EQ(window, GetForegroundWindow()) << "the window must have the keyboard";
         Type(L"tester@example.com");
         SendKey(VK_TAB, false);
@@ -536,8 +535,7 @@ TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAn
                                  &mismatch))
             << "the login screen never showed";
         SetForegroundWindow(window);
-        for (int i = 0; i < 50 && GetForegroundWindow() != window; ++i)
-            Sleep(100);
+        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
         Type(L"tester@example.com");
         SendKey(VK_TAB, false);
         Type(L"secret1");

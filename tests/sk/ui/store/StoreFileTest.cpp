@@ -1,12 +1,10 @@
 #include "StoreTestSupport.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "sk/ui/store/StoreFile.h"
-
-#include <chrono>
-#include <thread>
 
 typedef std::vector<std::string> Lines;
 
@@ -22,9 +20,7 @@ void WriteArchiveFile(uint32_t fileId, const char* bytes) {
 
 // Asks until the archive's read completes (a generous deadline).
 uint32_t RequestUntilReady(uint32_t fileId, uint32_t closeWhenReady) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!StoreFileRequest(fileId, closeWhenReady) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TestWaitFor([&] { return StoreFileRequest(fileId, closeWhenReady) != 0; });
     return StoreFileRequest(fileId, closeWhenReady);
 }
 
@@ -78,14 +74,13 @@ TEST_F(StoreFileChild, DISABLED_FilesAreAskedForOnceAndAnnouncedOnce) {
     WriteArchiveFile(391002, "third");
     WriteArchiveFile(391003, "fourth");
     WriteArchiveFile(391010, "pack");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     Lines announced;
-    while (announced.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+    TestWaitFor([&] {
         StoreFilePrefetch(*ConstStoreGetCategory(0));
         for (const std::string& line : rec.Take())
             announced.push_back(line);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return announced.size() >= 4;
+    });
     std::sort(announced.begin(), announced.end());
     EXPECT_EQ((Lines{"MSG 6 391001", "MSG 6 391002", "MSG 6 391003", "MSG 6 391010"}), announced);
     EXPECT_EQ(1u, StoreFileRequestClose(391002));
