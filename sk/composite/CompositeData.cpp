@@ -79,6 +79,36 @@ const CompositeRecord* CompositeDataFind(uint32_t id) {
     return found != s_data.composites.end() && found->id == id ? &*found : nullptr;
 }
 
+namespace {
+
+uint32_t FileCount(const CompositeRecord* record) {
+    uint32_t n = 0;
+    while (n < COMPOSITE_MAX_FILES && record->fileIds[n])
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+uint32_t CompositeDataModelFiles(const CompositeRecord* record, uint32_t* out) {
+    uint32_t n = FileCount(record);
+    if (n && (record->dataWord & COMPOSITE_WORD_UI_TEXTURE))
+        --n;
+    memcpy(out, record->fileIds, n * sizeof(uint32_t));
+    return n;
+}
+
+uint32_t CompositeDataItemSlot(const CompositeRecord* record) {
+    const uint32_t type = CompositeWordComponent(record->dataWord);
+    return type < COMPOSITE_TYPES ? ConstCompositeGetComponent(type) : 9;
+}
+
+uint32_t CompositeGetUiTextureFile(uint32_t id) {
+    const CompositeRecord* record = CompositeDataFind(id);
+    const uint32_t         n      = record ? FileCount(record) : 0;
+    return n && (record->dataWord & COMPOSITE_WORD_UI_TEXTURE) ? record->fileIds[n - 1] : 0;
+}
+
 bool CompositeIsItemComposite(uint32_t id) {
     const CompositeRecord* record = CompositeDataFind(id);
     return record && CompositeWordKind(record->dataWord) == COMPOSITE_KIND_ITEM;
@@ -105,8 +135,7 @@ uint32_t CompositeGatherItemFiles(uint32_t count, const uint32_t* ids, uint32_t*
             LogMsg(2, "Non-item composite %u requested for manifest", ids[i]);
             continue;
         }
-        for (uint32_t k = 0; k < COMPOSITE_MAX_FILES && record->fileIds[k]; ++k)
-            out[written++] = record->fileIds[k];
+        written += CompositeDataModelFiles(record, out + written);
     }
     return written;
 }

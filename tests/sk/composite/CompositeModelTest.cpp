@@ -23,7 +23,7 @@ namespace {
 using grfix::WriteStream;
 
 constexpr uint32_t FILE_SKELETON = 0x6201, FILE_BODY = 0x6202, FILE_CHEST = 0x6203, FILE_LEGS = 0x6204;
-constexpr uint32_t BODY = 30, CHEST = 31, LEGS = 32;
+constexpr uint32_t BODY = 30, CHEST = 31, LEGS = 32, MONSTER = 33;
 constexpr uint32_t PROFESSION = 3;
 constexpr uint32_t A = 0, B = 1, C = 2, D = 3;
 const float ORIGIN[3] = {0.0f, 0.0f, 0.0f};
@@ -105,11 +105,12 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     WriteStream(FILE_BODY, MODEL_STREAM_RUNTIME, Piece(0, C, 3));
     WriteStream(FILE_CHEST, MODEL_STREAM_RUNTIME, Piece(1, D, 0));
 
-    std::vector<uint8_t> image(sizeof(CompositeDataHead) + 3 * sizeof(CompositeRecord));
-    CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 3, 0};
+    std::vector<uint8_t> image(sizeof(CompositeDataHead) + 4 * sizeof(CompositeRecord));
+    CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 4, 0};
     CompositeRecord      records[] = {{BODY, Word(COMPOSITE_KIND_BODY, 0), {FILE_SKELETON, FILE_BODY, 0, 0}},
                                       {CHEST, Word(COMPOSITE_KIND_ITEM, 3), {FILE_CHEST, 0, 0, 0}},
-                                      {LEGS, Word(COMPOSITE_KIND_ITEM, 5), {FILE_LEGS, 0, 0, 0}}};
+                                      {LEGS, Word(COMPOSITE_KIND_ITEM, 5), {FILE_LEGS, 0, 0, 0}},
+                                      {MONSTER, Word(COMPOSITE_KIND_MONSTER, 0), {FILE_SKELETON, FILE_BODY, 0, 0}}};
     memcpy(image.data(), &head, sizeof(head));
     memcpy(image.data() + sizeof(head), records, sizeof(records));
     ASSERT_TRUE(CompositeDataLoad(image.data(), (uint32_t)image.size()));
@@ -130,6 +131,21 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     const IGrGeoset* g =
         reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(ModelFromHandle(model)->m_geom->lodGeosets[0]));
     EXPECT_EQ(12u - 2u, IGrGeosetGetVertexCount(const_cast<IGrGeoset*>(g)));  // both seams welded
+    // Each slot's pieces report their class flags; the combined model draws them.
+    EXPECT_EQ(0x30u, CompositeGetSlotMaterial(player, 3));
+    EXPECT_EQ(0u, CompositeGetSlotMaterial(player, 0));
+    HModel chest = CompositeGetSlotModel(player, 3);
+    EXPECT_EQ(ModelFromHandle(model), ModelFromHandle(chest));
+    HandleClose(chest);
+    EXPECT_EQ(nullptr, CompositeGetSlotModel(player, 0));
+
+    // A monster of the same files is drawn at once.
+    HModel monsterModel = nullptr;
+    HCompositePlayer monster = CompositeCreateMonster(MONSTER, 0, ORIGIN, &monsterModel, nullptr);
+    ASSERT_TRUE(monsterModel);
+    EXPECT_EQ(6u, IndexCount(monsterModel));
+    HandleClose(monster);
+    HandleClose(monsterModel);
 
     // The model outlives the composite's handle through the caller's one.
     HandleClose(player);
