@@ -80,6 +80,24 @@ bool FilePresent(uint32_t fileId) {
     return ArchiveHasDefault() && (FileExists(nullptr, fileId, 2) || FileExists(nullptr, fileId, 0));
 }
 
+// The first dyed slot tints the model's own copy of blit texture 1.
+void Tint(CCompositePlayer* composite) {
+    constexpr uint32_t DYED_BLIT = 1;
+    float adjust[5];
+    for (uint32_t slot = 0; slot < COMPOSITE_SLOTS; ++slot) {
+        if (!composite->items[slot] || !CompositeDyeColor(composite->dyes[slot], adjust))
+            continue;
+        ModelUpdateBlitTexture(composite->model, DYED_BLIT);
+        HGrTexture texture = nullptr, alternate = nullptr;
+        ModelGetTexture(composite->model, DYED_BLIT, &texture, &alternate);
+        if (texture)
+            GrTextureAdjustColor(texture, adjust[0], adjust[1], adjust[2], adjust[3], adjust[4]);
+        HandleCloseSafe(texture);
+        HandleCloseSafe(alternate);
+        return;
+    }
+}
+
 // Rebuilds the model from the body and the slots' items; false (nothing
 // done) while one of their files is missing.
 bool Compose(CCompositePlayer* composite) {
@@ -108,6 +126,7 @@ bool Compose(CCompositePlayer* composite) {
     for (size_t i = 0; i < files.size(); ++i)
         if (fileSlot[i] < COMPOSITE_SLOTS)
             composite->partFlags[fileSlot[i]] |= partFlags[i];
+    Tint(composite);
     return true;
 }
 

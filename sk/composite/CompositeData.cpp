@@ -1,6 +1,7 @@
 #include "sk/composite/CompositeData.h"
 
 #include "base/rtl/Log.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 
 #include <algorithm>
@@ -96,6 +97,14 @@ uint32_t CompositeDataModelFiles(const CompositeRecord* record, uint32_t* out) {
         --n;
     memcpy(out, record->fileIds, n * sizeof(uint32_t));
     return n;
+}
+
+bool CompositeDyeColor(uint32_t dye, float out[5]) {
+    const uint32_t flags  = dye & COMPOSITE_DYE_SECOND_PACKING;
+    const uint32_t packed = dye & ~COMPOSITE_DYE_SECOND_PACKING;
+    if (!dye || packed == ConstColorGetDefault(flags))
+        return false;
+    return ConstItemColorUnpack(packed, flags, 0, out);
 }
 
 uint32_t CompositeDataItemSlot(const CompositeRecord* record) {

@@ -20,6 +20,8 @@ constexpr uint32_t COMPOSITE_KIND_ITEM     = 1;
 constexpr uint32_t COMPOSITE_KIND_BODY     = 2;
 constexpr uint32_t COMPOSITE_KIND_MONSTER  = 3;
 constexpr uint32_t COMPOSITE_WORD_UI_TEXTURE = 0x20000;
+// A dye given with a non-zero dye word uses the second packing.
+constexpr uint32_t COMPOSITE_DYE_SECOND_PACKING = 0x20000000;
 
 struct CompositeDataHead {
     uint32_t magic;
@@ -66,6 +68,10 @@ uint32_t CompositeDataModelFiles(const CompositeRecord* record, uint32_t* out);
 uint32_t CompositeDataItemSlot(const CompositeRecord* record);
 // The interface texture file of a composite, 0 when it has none.
 uint32_t CompositeGetUiTextureFile(uint32_t id);
+
+// The colour adjustment (brightness, contrast, hue, saturation, value) of
+// a slot's dye; false for no dye (0) and for the identity of its packing.
+bool     CompositeDyeColor(uint32_t dye, float out[5]);
 
 bool     CompositeIsItemComposite(uint32_t id);
 // The component type of a composite, 0xFFFFFFFF for an unknown id.

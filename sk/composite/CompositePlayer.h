@@ -3,13 +3,12 @@
 #pragma once
 #include "engine/model/Model.h"
 #include "sk/composite/Composite.h"
+#include "sk/composite/CompositeData.h"
 
 #include <cstdint>
 
 constexpr uint32_t COMPOSITE_SLOTS         = 9;
 constexpr uint32_t COMPOSITE_SUMMARY_WORDS = 17;
-// A dye given with a non-zero dye word uses the second packing.
-constexpr uint32_t COMPOSITE_DYE_SECOND_PACKING = 0x20000000;
 
 // Summary words; the rest are 0.
 enum : uint32_t {
@@ -49,7 +48,8 @@ void     CompositeClearItems(HCompositePlayer composite);
 // Puts an item composite into its component's slot of the player composite
 // (null: the current player's); colour is the packed dye, which a non-zero
 // dye word moves to the second packing. An item of another profession is
-// refused with a warning.
+// refused with a warning. After each composition the first dyed slot tints
+// the model's blit texture 1 (its own copy).
 void     CompositeCreateItemModel(HCompositePlayer composite, uint32_t item, uint32_t color, uint32_t dyeWord);
 void     CompositeSetCape(HCompositePlayer composite, uint32_t teamColor);
 void     CompositeClearCape(HCompositePlayer composite);

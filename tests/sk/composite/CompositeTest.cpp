@@ -178,6 +178,15 @@ TEST_F(Composite, CurrentPlayerOutlivesItsHandle) {
     EXPECT_EQ(0u, summary[0]);
 }
 
+TEST(CompositeDye, IdentitiesAndNoDyeLeaveTheTextureAlone) {
+    float adjust[5] = {};
+    EXPECT_FALSE(CompositeDyeColor(0, adjust));
+    EXPECT_FALSE(CompositeDyeColor(57400, adjust));
+    EXPECT_FALSE(CompositeDyeColor(COMPOSITE_DYE_SECOND_PACKING, adjust));
+    EXPECT_TRUE(CompositeDyeColor(0x1234, adjust));
+    EXPECT_TRUE(CompositeDyeColor(COMPOSITE_DYE_SECOND_PACKING | 3, adjust));  // one dye
+}
+
 TEST_F(Composite, ItemGeometryFollowsTheCurrentPlayersProfession) {
     EXPECT_EQ(500u, CompositeGetItemGeometry(5));  // no current player: any profession
     HCompositePlayer player = CompositeCreatePlayer(3, 0, 1u << 20, nullptr, nullptr);
