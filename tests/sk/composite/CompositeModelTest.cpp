@@ -10,6 +10,9 @@
 #include "engine/model/ModelObject.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "tests/engine/gr/GrTestDdi.h"
 #include "tests/engine/gr/GrTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -154,8 +157,8 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     CloseModel(model);
 }
 
-TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
-    grfix::TestArchive();  // the models' files are not in it: they stay placeholders
+TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles) {
+    grfix::TestArchive();
     wchar_t own[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, own, MAX_PATH);
     std::wstring folder = own;
@@ -167,19 +170,37 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
     ASSERT_TRUE(archive);
     std::vector<uint8_t> data = ReadStream(archive, COMPOSITE_DATA_FILE_ID, 0);
     ASSERT_TRUE(CompositeDataLoad(data.data(), (uint32_t)data.size()));
+    // Every model file is stored compact only; the test archive gets them
+    // in that form. (Their materials want a device.)
+    // A property context of the test's own (with its clock) and a device on
+    // the recording stand-in, both gone at the end.
+    PropContext* previous = PropContextGet();
+    PropContext* context  = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(context);
+    TimeSetRealTime(TIME_EPOCH_FILETIME, 5000);
+    GrTestDdi ddi;
+    HGrDevice device = GrDeviceCreate(0, 0, nullptr);
+    LogLines log;
     uint32_t count = 0;
     const CompositeRecord* records = CompositeDataGetRecords(&count);
-    for (uint32_t i = 0; i < count; ++i)
-        for (uint32_t k = 0; k < COMPOSITE_MAX_FILES && records[i].fileIds[k]; ++k) {
-            EXPECT_FALSE(ReadStream(archive, records[i].fileIds[k], MODEL_STREAM_RUNTIME).empty())
-                << records[i].fileIds[k];
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t files[COMPOSITE_MAX_FILES];
+        for (uint32_t k = 0, n = CompositeDataModelFiles(&records[i], files); k < n; ++k) {
+            SCOPED_TRACE(files[k]);
+            std::vector<uint8_t> stored = ReadStream(archive, files[k], MODEL_STREAM_STORED);
+            ASSERT_FALSE(stored.empty());
+            EXPECT_TRUE(ReadStream(archive, files[k], MODEL_STREAM_RUNTIME).empty());
+            WriteStream(files[k], MODEL_STREAM_STORED, stored);
         }
+    }
     HandleClose(archive);
 
-    // Every profession has a body; the two armour pieces are items of slots 3 and 4.
+    // Every profession has a body; the two armour pieces are items of slots
+    // 3 and 4; the chest plate has an interface texture.
     constexpr uint32_t CHEST = 100, GREAVES = 101;
     EXPECT_TRUE(CompositeIsItemComposite(CHEST));
     EXPECT_TRUE(CompositeIsItemComposite(GREAVES));
+    EXPECT_NE(0u, CompositeGetUiTextureFile(CHEST));
     for (uint32_t profession = 0; profession < 11; ++profession) {
         SCOPED_TRACE(profession);
         HCompositePlayer player = CompositeCreatePlayer(3, 0, profession << 20, nullptr, nullptr);
@@ -191,5 +212,32 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
         HandleClose(player);
     }
     CompositeUpdatePending(0.0f);
+
+    // Rebloated, the body and its armour combine.
+    HModel           model  = nullptr;
+    HCompositePlayer player = CompositeCreatePlayer(3, 0, 0, ORIGIN, &model);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(6u, IndexCount(model));
+    CompositeCreateItemModel(player, CHEST, 0, 0);
+    CompositeCreateItemModel(player, GREAVES, 0, 0);
+    CompositeUpdatePending(0.0f);
+    // Two materials: the body's set and the armour's (both pieces).
+    const CModel* m = ModelFromHandle(model);
+    ASSERT_EQ(2u, m->m_geom->geosets.size());
+    uint32_t indices = 0;
+    for (uint32_t k = 0; k < 2; ++k)
+        indices += IGrGeosetGetIndexCount(
+            reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(m->m_geom->lodGeosets[k])));
+    EXPECT_EQ(18u, indices);
+    uint32_t rebloats = 0;
+    for (const std::wstring& line : log.Read())
+        rebloats += line.find(L"Model: rebloating") != std::wstring::npos;
+    EXPECT_EQ(4u, rebloats);  // skeleton, body and the two pieces, once each
+    HandleClose(player);
     CompositeShutdown();
+    CloseModel(model);
+    ModelShutdown();
+    HandleClose(device);
+    PropContextSet(previous);
+    PropContextDestroy(context);
 }
