@@ -1,5 +1,7 @@
 #include "engine/model/ModelDebug.h"
 #include "engine/model/ModelCollision.h"
+#include "engine/model/ModelEffects.h"
+#include "engine/model/ModelMtl.h"
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelObject.h"
 #include "engine/gr/grbuild/GrBuild.h"
@@ -322,6 +324,30 @@ void ModelDebugCylinderHeights(float top, float bottom, float heights[2]) {
         heights[0] = 0.0f;
         heights[1] = -top;
     }
+}
+
+uint32_t ModelSetDebugMaterialMode(HModel model, uint32_t mode) {
+    static const uint32_t KEYS[3] = {0, MODEL_MTLS_KEY_MIP_VIEW, MODEL_MTLS_KEY_FLAT};
+    if (mode >= 3) return 0;
+    CModel* m = ModelFromHandle(model);
+    if (!m->m_geom) return 0;
+    const uint32_t key  = mode ? KEYS[mode] : ModelEffectIdsKey(m->m_effectIds);
+    const uint32_t slot = m->m_skel ? static_cast<uint32_t>(m->m_skel->texAnims.size()) : 0;
+    ModelMtlsAcquire(m->m_geom, key, m->m_blitTexs, slot, &m->m_iOpaqueMtls, &m->m_flags);
+    m->m_debugMtlMode = mode;
+    m->ApplyMaterials();
+    if (mode == 2 && m->m_grModel) {
+        const ModelGeometryData* g = m->m_geom;
+        const uint32_t geosets = static_cast<uint32_t>(g->geosets.size());
+        const uint32_t parts   = geosets + g->CloudCount() + static_cast<uint32_t>(g->cloths.size()) +
+                               static_cast<uint32_t>(g->lightnings.size()) + m->m_streakCount;
+        const uint32_t colour = ModelDebugComplexityColor(parts);
+        for (uint32_t i = 0; i < geosets; ++i) GrModelSetSubmodelColor(m->m_grModel, i, &colour);
+        for (uint32_t j = 0; j < m->m_clothCount; ++j)
+            GrModelSetSubmodelColor(m->m_grModel, geosets + m->m_cloudCount + j, &colour);
+        m->m_flags |= MODEL_FLAG_EFFECT_COLOUR;
+    }
+    return 1;
 }
 
 void ModelSetDebugOverlay(HModel model, uint32_t type) {

@@ -23,6 +23,11 @@ enum : uint32_t {
     MODEL_DEBUG_OVERLAYS,
 };
 
+// Debug material modes: 0 the model's own materials, 1 the mip-level view
+// (drawn with the plain materials), 2 every material flat and painted by
+// how many parts the model draws. Another mode does nothing and answers 0.
+uint32_t ModelSetDebugMaterialMode(HModel model, uint32_t mode);
+
 // Closes the current overlay, stores the type and builds it (a type without
 // anything to show, or not built here, leaves no overlay but stays stored).
 void ModelSetDebugOverlay(HModel model, uint32_t type);

@@ -142,6 +142,15 @@ TEST(ModelDebug, OverlaysOfAModel) {
     }
     ModelSetDebugOverlay(h, MODEL_DEBUG_OVERLAY_NONE);
     EXPECT_EQ(nullptr, m->m_grEffectModel);
+
+    // Flat materials painted white for one geoset (1 part); mode 3 is none.
+    EXPECT_EQ(0u, ModelSetDebugMaterialMode(h, 3));
+    EXPECT_EQ(1u, ModelSetDebugMaterialMode(h, 2));
+    EXPECT_EQ(2u, m->m_debugMtlMode);
+    EXPECT_NE(0u, m->m_flags & MODEL_FLAG_EFFECT_COLOUR);
+    EXPECT_EQ(0xFFCCFFCCu, IGrModelGetSubmodelItem(IGrModelFromHandle(m->m_grModel), 0)->color);
+    EXPECT_EQ(1u, ModelSetDebugMaterialMode(h, 0));
+    EXPECT_EQ(0u, m->m_debugMtlMode);
     HandleClose(h);
     ModelDestroyUnusedData();
     ModelDataCacheClear();
