@@ -161,6 +161,26 @@ HGrModel LightMarker(const CModel* m) {
     return model;
 }
 
+// A box at every sound emitter of the skeleton and a cylinder of its sound
+// distance (1080 when it gives none) around it.
+void AddSoundEmitters(const CModel* m, Parts* parts) {
+    constexpr uint32_t BOX_COLOUR = 0xA80000FF, BOX_FLAGS = 0x180, RANGE_COLOUR = 0x7F00FF00, RANGE_FLAGS = 0x140;
+    const ModelSkeletonData* s = m->m_skel;
+    if (!s) return;
+    size_t first = s->soundRecords.size();
+    while (first > 0 && s->soundSeqIndex[first - 1] >= s->sequences.size()) --first;
+    for (size_t i = first; i < s->soundRecords.size(); ++i) {
+        const ModelSoundRecord& r = s->soundRecords[i];
+        const GrVec3 p{float(r.offset[0]), float(r.offset[1]), float(r.offset[2])};
+        parts->Add(GrBuildBox(GrVec3{p.x - 5, p.y - 5, p.z - 5}, GrVec3{p.x + 5, p.y + 5, p.z + 5}),
+                   ColourMaterial(BOX_COLOUR, BOX_FLAGS), BOX_COLOUR, true);
+        const float heights[2] = {p.z, p.z - 50.0f};
+        const float radius     = r.distanceScale != 0.0f ? r.distanceScale : 1080.0f;
+        parts->Add(GrBuildCylinder(p, radius, heights, CYLINDER_SEGMENTS), ColourMaterial(RANGE_COLOUR, RANGE_FLAGS),
+                   RANGE_COLOUR, true);
+    }
+}
+
 HGrModel BuildOverlay(const CModel* m, uint32_t type) {
     Parts parts;
     switch (type) {
@@ -181,6 +201,9 @@ HGrModel BuildOverlay(const CModel* m, uint32_t type) {
         return Cylinder(m, type - MODEL_DEBUG_OVERLAY_CYLINDER_1);
     case MODEL_DEBUG_OVERLAY_LIGHT:
         return LightMarker(m);
+    case MODEL_DEBUG_OVERLAY_SOUNDS:
+        AddSoundEmitters(m, &parts);
+        return parts.Build();
     default:
         return nullptr;
     }

@@ -112,9 +112,11 @@ TEST(ModelDebug, OverlaysOfAModel) {
     g.collisionLayers = {3};
     FixtureSkeleton s;
     s.cylinders = {{0, 10.0f}};
+    s.soundList = {{0x10000, 0, {5, 6, 7}}};  // past the sequences: an emitter
     WriteStream(FILE_DEBUG, MODEL_STREAM_RUNTIME,
                 FixtureModelFile({{MODEL_CHUNK_TEXTURE_PATHS, FixtureStringList({L"quad.tex"})},
                                   {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(g)},
+                                  {MODEL_CHUNK_SOUND_FILES, FixtureStringList({L"a.wav"})},
                                   {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(s)}}));
     FixtureCollision c;
     c.volumes = {{0, CUBE}, {3, CUBE}};
@@ -127,7 +129,8 @@ TEST(ModelDebug, OverlaysOfAModel) {
         uint32_t type, submodels;
     } cases[] = {{MODEL_DEBUG_OVERLAY_VOLUMES, 2}, {MODEL_DEBUG_OVERLAY_LAYERS, 2},
                  {MODEL_DEBUG_OVERLAY_COLLISION, 4}, {MODEL_DEBUG_OVERLAY_FLAT_PATHS, 1},
-                 {MODEL_DEBUG_OVERLAY_CYLINDER_1, 1}, {MODEL_DEBUG_OVERLAY_LIGHT, 0}};
+                 {MODEL_DEBUG_OVERLAY_CYLINDER_1, 1}, {MODEL_DEBUG_OVERLAY_LIGHT, 0},
+                 {MODEL_DEBUG_OVERLAY_SOUNDS, 2}};
     for (const Case& k : cases) {
         ModelSetDebugOverlay(h, k.type);
         EXPECT_EQ(k.type, ModelGetDebugOverlay(h));  // stored even when nothing shows
