@@ -188,18 +188,23 @@ void Validate(uint32_t kindIndex, wchar_t* dest, const wchar_t* src, uint32_t cc
         if (seen & (CLASS_OTHER | CLASS_MISPLACED))
             failed |= NAME_RULE_FLAG_NO_FOREIGN_CHARS;
         bool native = (rules & NAME_RULE_FLAG_NATIVE_CHARS) != 0;
+        // With the no-spaces rule any space fails, without it a final one;
+        // true when spaces are allowed.
+        auto spaceRules = [&]() {
+            if (rules & NAME_RULE_FLAG_NO_SPACES) {
+                if (seen & CLASS_SPACE)
+                    failed |= NAME_RULE_FLAG_NO_SPACES;
+                return false;
+            }
+            markFinal(CLASS_SPACE);
+            return true;
+        };
         switch (modeIndex) {
         case NAME_MODE_ENGLISH:
             if (seen & CLASS_DIGIT)
                 failed |= NAME_RULE_FLAG_NO_DIGITS;
-            if (rules & NAME_RULE_FLAG_NO_SPACES) {
-                if (seen & CLASS_SPACE)
-                    failed |= NAME_RULE_FLAG_NO_SPACES;
-            } else {
-                markFinal(CLASS_SPACE);
-                if (!(seen & CLASS_SPACE) && !(options & OPTION_ONE_WORD))
-                    failed |= NAME_RULE_FLAG_TWO_WORDS;
-            }
+            if (spaceRules() && !(seen & CLASS_SPACE) && !(options & OPTION_ONE_WORD))
+                failed |= NAME_RULE_FLAG_TWO_WORDS;
             break;
         case NAME_MODE_CHS:
         case NAME_MODE_CHT:
@@ -222,12 +227,7 @@ void Validate(uint32_t kindIndex, wchar_t* dest, const wchar_t* src, uint32_t cc
         default:
             if ((rules & NAME_RULE_FLAG_NO_DIGITS) && (seen & CLASS_DIGIT))
                 failed |= NAME_RULE_FLAG_NO_DIGITS;
-            if (rules & NAME_RULE_FLAG_NO_SPACES) {
-                if (seen & CLASS_SPACE)
-                    failed |= NAME_RULE_FLAG_NO_SPACES;
-            } else {
-                markFinal(CLASS_SPACE);
-            }
+            spaceRules();
             if (native && !(seen & CLASS_HANGUL))
                 failed |= NAME_RULE_FLAG_NATIVE_CHARS;
             break;
