@@ -210,7 +210,7 @@ void Paint(const Place* place, const FramePaintMsg* paint) {
         const wchar_t* title = FrameGetTitleText(target);
         if (title && *title) {
             FrameRect r = {paint->frame.left + 1, paint->frame.bottom + 1, paint->frame.right + 1, paint->frame.top + 1};
-            FrameAddText(place->frameId, title, -1, r, TITLE_LAYOUT, -1, 0, UICTLPLACE_COLOR_FOCUS, nullptr, nullptr,
+            FrameAddText(place->frameId, title, -1, r, TITLE_LAYOUT, FRAME_TEXT_STYLE_DEFAULT, 0, UICTLPLACE_COLOR_FOCUS, nullptr, nullptr,
                          LAYER_TITLE);
         }
     }

@@ -12,6 +12,7 @@
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -94,6 +95,26 @@ protected:
     }
 };
 
+// The colour of every outline in the frame's layer 0 (the first coloured
+// pixel of each model's pattern texture).
+std::vector<uint32_t> OutlineColors(uint32_t frameId) {
+    std::vector<uint32_t> colors;
+    const auto& layers = FrameLookup(frameId)->content.m_layers;
+    if (layers.Count() == 0)
+        return colors;
+    for (HGrModel model : layers[0]) {
+        GrTestObject* object = GrTestObjectOf(model);
+        uint32_t      color  = 0;
+        if (object->material && !object->material->textures.empty()) {
+            const std::vector<uint8_t>& bits = object->material->textures[0]->bits;
+            for (size_t k = 0; k + 4 <= bits.size() && !color; k += 4)
+                memcpy(&color, &bits[k], 4);
+        }
+        colors.push_back(color);
+    }
+    return colors;
+}
+
 // Left, bottom, right, top.
 std::vector<float> Edges(const FrameRect& r) { return {r.left, r.bottom, r.right, r.top}; }
 
@@ -119,6 +140,22 @@ TEST_F(DlgCustomizeTest, PlacementLiesOverItsWindowAndHitsHandlesBeforeTheBody) 
         Dispatch(place, FRAME_MSG_HIT_FRAME, &hit);
         EXPECT_EQ(c.part, part) << c.x << "," << c.y;
     }
+}
+
+TEST_F(DlgCustomizeTest, OutlineIsGreyWithoutTheFocusAndYellowWithHandlesWithIt) {
+    uint32_t place = NewPlace(0);
+    EXPECT_EQ(std::vector<uint32_t>{UICTLPLACE_COLOR_IDLE}, OutlineColors(place));
+    FrameNcElementMsg press = {0, 0, FRAME_NC_TITLE, FRAME_NC_TITLE};
+    Dispatch(place, FRAME_MSG_NC_ELEMENT, &press);
+    SkinTick();
+    EXPECT_EQ(std::vector<uint32_t>(9, UICTLPLACE_COLOR_FOCUS), OutlineColors(place)) << "the outline and 8 handles";
+
+    // Larger than its window by more than 8 units: its own outline too.
+    FrameSetRect(Window(0), {100, 100}, {200, 60});
+    SkinTick();
+    FrameClearContent(place);
+    SkinTick();
+    EXPECT_EQ(std::vector<uint32_t>(10, UICTLPLACE_COLOR_FOCUS), OutlineColors(place));
 }
 
 TEST_F(DlgCustomizeTest, DraggingAHandleStopsAtTheMinimumSizeKeepingTheOppositeEdge) {
