@@ -7,8 +7,9 @@
 
 namespace {
 
-constexpr uint32_t STATES = 17;
-constexpr uint32_t NONE   = 0xffffffff;
+constexpr uint32_t STATES       = 17;
+constexpr uint32_t NONE         = 0xffffffff;
+constexpr uint32_t STACK_CHARS  = 256;  // lines shorter than this fold on the stack
 
 // Hiragana offsets from U+3041 of the half-width katakana U+FF66..U+FF9F.
 const uint8_t s_halfWidthKana[58] = {81, 0,  2,  4,  6,  8,  66, 68, 70, 34, 91, 1,  3,  5,  7,  9,  10, 12, 14, 16,
@@ -29,21 +30,51 @@ struct State {
     bool     wordStart;
 };
 
-const FilterRec* Find(const State& state, wchar_t ch) {
-    uint32_t lo = state.firstChild, hi = state.firstChild + state.childCount;
+// The node of ch among the count nodes from first (sorted), or null; short
+// levels, the common case below the root, are scanned.
+const FilterRec* Find(uint32_t first, uint32_t count, wchar_t ch) {
+    const FilterRec* level = &g_filterRecs[first];
+    if (count <= 8) {
+        for (uint32_t k = 0; k < count && level[k].ch <= ch; ++k) {
+            if (level[k].ch == ch)
+                return &level[k];
+        }
+        return nullptr;
+    }
+    uint32_t lo = 0, hi = count;
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
-        if (g_filterRecs[mid].ch < ch)
+        if (level[mid].ch < ch)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < state.firstChild + state.childCount && g_filterRecs[lo].ch == ch ? &g_filterRecs[lo] : nullptr;
+    return lo < count && level[lo].ch == ch ? &level[lo] : nullptr;
 }
 
-}  // namespace
+wchar_t FoldSlow(wchar_t ch);
 
-wchar_t ChatFilterFold(wchar_t ch) {
+// Folding of the ASCII characters, and the root node of each (-1: none).
+struct AsciiTables {
+    wchar_t fold[128];
+    int16_t root[128];
+    AsciiTables() {
+        for (uint32_t c = 0; c < 128; ++c) {
+            fold[c] = FoldSlow((wchar_t)c);
+            root[c] = -1;
+        }
+        for (uint32_t i = 0; i < g_filterRootCount; ++i) {
+            if (g_filterRecs[i].ch < 128)
+                root[g_filterRecs[i].ch] = (int16_t)i;
+        }
+    }
+};
+const AsciiTables& Ascii() {
+    static const AsciiTables s_tables;
+    return s_tables;
+}
+
+wchar_t FoldSlow(wchar_t ch) {
     if (ch >= 0xFF01 && ch <= 0xFF5E)
         ch = (wchar_t)(ch - 0xFEE0);
     if (ch >= L'A' && ch <= L'Z')
@@ -59,23 +90,48 @@ wchar_t ChatFilterFold(wchar_t ch) {
     return ch;
 }
 
+// The root node of the folded character, or null.
+const FilterRec* RootNode(const AsciiTables& ascii, wchar_t ch) {
+    if (ch < 128)
+        return ascii.root[ch] < 0 ? nullptr : &g_filterRecs[ascii.root[ch]];
+    return Find(0, g_filterRootCount, ch);
+}
+
+}  // namespace
+
+wchar_t ChatFilterFold(wchar_t ch) { return ch < 128 ? Ascii().fold[ch] : FoldSlow(ch); }
+
 void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
     ASSERT(text);
     if (filterLevel == 0 || filterLevel > FILTER_LEVELS)
         return;
     uint32_t levelIndex = filterLevel - 1;
-    uint32_t length     = 0;
-    while (text[length])
-        ++length;
-    std::vector<wchar_t> folded(length + 1);
-    for (uint32_t i = 0; i < length; ++i)
-        folded[i] = ChatFilterFold(text[i]);
+    const AsciiTables&   ascii  = Ascii();
+    wchar_t              onStack[STACK_CHARS];
+    std::vector<wchar_t> onHeap;
+    wchar_t*             folded = onStack;
+    uint32_t             length = 0;
+    for (; text[length]; ++length) {
+        if (length + 1 == STACK_CHARS) {
+            while (text[length])
+                ++length;
+            onHeap.resize(length + 1);
+            folded = onHeap.data();
+            length = 0;
+            for (; text[length]; ++length)
+                folded[length] = ChatFilterFold(text[length]);
+            break;
+        }
+        wchar_t c      = text[length];
+        folded[length] = c < 128 ? ascii.fold[c] : FoldSlow(c);
+    }
     folded[length] = 0;
 
-    State states[STATES];
-    for (State& s : states)
-        s = {NONE, NONE, 0, 0, false};
-    uint32_t slot      = 0;
+    // The live states, oldest first: a state that fails at its first
+    // character never masks anything, so states open only where an entry
+    // begins. The end of the text closes every state.
+    State    states[STATES];
+    uint32_t live      = 0;
     bool     wordStart = true;
     auto spanHasSpace = [&](uint32_t from, uint32_t to) {
         for (uint32_t k = from; k <= to; ++k) {
@@ -84,50 +140,67 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
         }
         return false;
     };
+    // The state has reached node at position i.
+    auto reach = [&](State& s, const FilterRec* node, uint32_t i) {
+        s.firstChild = node->firstChild;
+        s.childCount = node->childCount;
+        bool check   = false;
+        switch (node->level[levelIndex]) {
+        case FILTER_ACTION_WORD:
+            check = s.wordStart && (folded[i + 1] == L' ' || folded[i + 1] == 0);
+            break;
+        case FILTER_ACTION_WORD_START:
+            check = s.wordStart;
+            break;
+        case FILTER_ACTION_INSIDE:
+            check = true;
+            break;
+        case FILTER_ACTION_ANYWHERE:
+            s.maskEnd = i + 1;
+            break;
+        default:
+            break;
+        }
+        if (check && !spanHasSpace(s.start, i))
+            s.maskEnd = i + 1;
+    };
     for (uint32_t i = 0; i <= length; ++i) {
         wchar_t ch = folded[i];
         if (ch == L' ') {
             wordStart = true;
             continue;
         }
-        states[slot] = {i, NONE, 0, g_filterRootCount, wordStart};
-        slot         = (slot + 1) % STATES;
-        wordStart    = false;
-        for (State& s : states) {
-            if (s.start == NONE)
-                continue;
-            const FilterRec* node = ch ? Find(s, ch) : nullptr;
+        bool start = wordStart;
+        wordStart  = false;
+        uint32_t kept = 0;
+        for (uint32_t k = 0; k < live; ++k) {
+            State&           s    = states[k];
+            const FilterRec* node = ch ? Find(s.firstChild, s.childCount, ch) : nullptr;
             if (!node) {
                 if (s.maskEnd != NONE) {
-                    for (uint32_t k = s.start; k < s.maskEnd; ++k) {
-                        if (folded[k] != L' ')
-                            text[k] = L'-';
+                    for (uint32_t m = s.start; m < s.maskEnd; ++m) {
+                        if (folded[m] != L' ')
+                            text[m] = L'-';
                     }
                 }
-                s.start = NONE;
                 continue;
             }
-            s.firstChild  = node->firstChild;
-            s.childCount  = node->childCount;
-            bool   check  = false;
-            switch (node->level[levelIndex]) {
-            case FILTER_ACTION_WORD:
-                check = s.wordStart && (folded[i + 1] == L' ' || folded[i + 1] == 0);
-                break;
-            case FILTER_ACTION_WORD_START:
-                check = s.wordStart;
-                break;
-            case FILTER_ACTION_INSIDE:
-                check = true;
-                break;
-            case FILTER_ACTION_ANYWHERE:
-                s.maskEnd = i + 1;
-                break;
-            default:
-                break;
+            reach(s, node, i);
+            if (kept != k)
+                states[kept] = s;
+            ++kept;
+        }
+        live = kept;
+        if (const FilterRec* node = ch ? RootNode(ascii, ch) : nullptr) {
+            // A full ring gives up its oldest state for the new one.
+            if (live == STATES) {
+                for (uint32_t k = 1; k < STATES; ++k)
+                    states[k - 1] = states[k];
+                --live;
             }
-            if (check && !spanHasSpace(s.start, i))
-                s.maskEnd = i + 1;
+            State& s = states[live++];
+            s        = {i, NONE, 0, 0, start};
+            reach(s, node, i);
         }
     }
 }
