@@ -59,6 +59,9 @@ typedef AURAL_RESULT (*OUTPUT_RECORDSTART)(OutputState*, int id, void* sound, bo
 typedef AURAL_RESULT (*OUTPUT_RECORDSTOP)(OutputState*);
 typedef AURAL_RESULT (*OUTPUT_RECORDGETPOSITION)(OutputState*, int* position);
 typedef AURAL_RESULT (*OUTPUT_SETREVERBPROPERTIES)(OutputState*, const void* properties);
+// Builds the back-end's own object (a class derived from Output) in memory of
+// objectSize bytes.
+typedef Output* (*OUTPUT_CONSTRUCT)(void* memory);
 
 // Output types.
 enum {
@@ -111,6 +114,7 @@ struct OutputDescription {
     OUTPUT_LOCK                 recordLock;
     OUTPUT_UNLOCK               recordUnlock;
     OUTPUT_SETREVERBPROPERTIES  setReverbProperties;
+    OUTPUT_CONSTRUCT            construct;  // empty: Output, or OutputPolled when polling
 };
 
 // Runs inside Output::mix while the recording flag is set; the recording

@@ -11,6 +11,7 @@
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/win32/src/aural_output_wasapi.h"
 
 namespace Aural {
 
@@ -335,9 +336,11 @@ OutputDescription* OutputWavWriterNRT_GetDescription() {
 }
 
 // The device outputs (DirectSound, WinMM, WASAPI, ASIO, OpenAL) register
-// here in that order as they are built; none is part of this library yet.
+// here in that order, those that are built.
 AURAL_RESULT registerPlatformOutputs(PluginFactory* factory) {
-    return factory ? AURAL_RESULT_OK : AURAL_RESULT_INVALID_PARAM;
+    if (!factory)
+        return AURAL_RESULT_INVALID_PARAM;
+    return factory->registerOutput(OutputWASAPI_GetDescription(), nullptr, nullptr);
 }
 
 AURAL_RESULT getDefaultOutputType(AURAL_OUTPUTTYPE* type) {
