@@ -11,6 +11,7 @@
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/win32/src/aural_output_dsound.h"
 #include "External/Src/Aural/win32/src/aural_output_wasapi.h"
 
 namespace Aural {
@@ -340,7 +341,10 @@ OutputDescription* OutputWavWriterNRT_GetDescription() {
 AURAL_RESULT registerPlatformOutputs(PluginFactory* factory) {
     if (!factory)
         return AURAL_RESULT_INVALID_PARAM;
-    return factory->registerOutput(OutputWASAPI_GetDescription(), nullptr, nullptr);
+    AURAL_RESULT result = factory->registerOutput(OutputDSound_GetDescription(), nullptr, nullptr);
+    if (result == AURAL_RESULT_OK)
+        result = factory->registerOutput(OutputWASAPI_GetDescription(), nullptr, nullptr);
+    return result;
 }
 
 AURAL_RESULT getDefaultOutputType(AURAL_OUTPUTTYPE* type) {

@@ -207,18 +207,16 @@ TEST_F(AuralDeviceTest, WithoutTheGameWindowInitFails) {
     EXPECT_FALSE(device->Init());
 }
 
-// Played for capture-tone.sh on the library's own choice of output (WASAPI
-// on this system): 523 Hz, panned right, until the recorder has heard it.
-TEST_F(AuralDeviceTest, ToneForTheSink) {
-    ASSERT_TRUE(device->Init()) << "the library did not start on wine's output";
-    EXPECT_EQ(0, AuralDeviceGetOutputType());
-    std::vector<int16_t> tone = Tone(44100, 1.0f, 523.0f, 0.5f);
+// Played for capture-tone.sh until the recorder has heard it: hz, panned to
+// pan.
+void PlayForTheSink(SndDevice* device, float hz, float pan) {
+    std::vector<int16_t> tone = Tone(44100, 1.0f, hz, 0.5f);
     SndWaveFormat format = Mono(44100);
     SndDeviceSound* s = device->CreateSound(SND_FLAG_LOOPING, &format, (uint32_t)tone.size() * 2, tone.data());
     ASSERT_NE(nullptr, s);
     SndPlayInfo info;
     info.flags = SND_TYPE_EFFECTS | SND_FLAG_PAN | SND_FLAG_LOOPING;
-    info.pan = 0.6f;
+    info.pan = pan;
     device->Play(&info, &format, s);
     EXPECT_TRUE(device->IsPlaying(s));
     wchar_t stop[MAX_PATH];
@@ -233,6 +231,20 @@ TEST_F(AuralDeviceTest, ToneForTheSink) {
             << "the recorder never heard the tone";
     }
     device->ReleaseSound(s);
+}
+
+// On the library's own choice of output (WASAPI on this system).
+TEST_F(AuralDeviceTest, ToneForTheSink) {
+    ASSERT_TRUE(device->Init()) << "the library did not start on wine's output";
+    EXPECT_EQ(0, AuralDeviceGetOutputType());
+    PlayForTheSink(device, 523.0f, 0.6f);
+}
+
+// On the library's DirectSound output.
+TEST_F(AuralDeviceTest, DirectSoundToneForTheSink) {
+    AuralDeviceSetOutputForTest(6);
+    ASSERT_TRUE(device->Init()) << "the library did not start on wine's DirectSound";
+    PlayForTheSink(device, 440.0f, -0.6f);
 }
 
 }  // namespace
