@@ -13,6 +13,7 @@
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
 #include "External/Src/Aural/win32/src/aural_output_wasapi.h"
+#include "External/Src/Aural/win32/src/aural_output_winmm.h"
 
 namespace Aural {
 
@@ -342,6 +343,8 @@ AURAL_RESULT registerPlatformOutputs(PluginFactory* factory) {
     if (!factory)
         return AURAL_RESULT_INVALID_PARAM;
     AURAL_RESULT result = factory->registerOutput(OutputDSound_GetDescription(), nullptr, nullptr);
+    if (result == AURAL_RESULT_OK)
+        result = factory->registerOutput(OutputWinMM_GetDescription(), nullptr, nullptr);
     if (result == AURAL_RESULT_OK)
         result = factory->registerOutput(OutputWASAPI_GetDescription(), nullptr, nullptr);
     return result;

@@ -95,6 +95,7 @@ protected:
             device->Shutdown();
         AuralDeviceSetOutputForTest(0);
         SndSetGlobal(SND_GLOBAL_FAST_BUFFER, 0);
+        SndSetGlobal(SND_GLOBAL_OUTPUT_WINMM, 0);
         SndSetWindow(nullptr);
         DestroyWindow(window);
         remove(kWavFile);
@@ -192,6 +193,7 @@ TEST_F(AuralDeviceTest, MixerBuffersFollowTheQuality) {
     } cases[] = {{0, 0, 8}, {1, 0, 8}, {2, 0, 6}, {3, 0, 4}, {4, 0, 4}, {0, 1, 4}};
     int32_t before = SndGetQuality();
     for (const auto& c : cases) {
+        SndSetGlobal(SND_GLOBAL_OUTPUT_WINMM, 0);
         SndSetQuality(c.quality);
         SndSetGlobal(SND_GLOBAL_FAST_BUFFER, c.fast);
         AuralDeviceSetOutputForTest(OUTPUT_WAVWRITER);
@@ -199,6 +201,13 @@ TEST_F(AuralDeviceTest, MixerBuffersFollowTheQuality) {
         EXPECT_EQ(c.buffers, AuralDeviceGetBufferCount()) << c.quality << " fast " << c.fast;
         device->Shutdown();
     }
+    // The wave output always takes ten buffers.
+    SndSetQuality(3);
+    AuralDeviceSetOutputForTest(0);
+    SndSetGlobal(SND_GLOBAL_OUTPUT_WINMM, 1);
+    ASSERT_TRUE(device->Init()) << "wine's wave output did not open";
+    EXPECT_EQ(7, AuralDeviceGetOutputType());
+    EXPECT_EQ(10, AuralDeviceGetBufferCount());
     SndSetQuality(before);
 }
 
@@ -245,6 +254,14 @@ TEST_F(AuralDeviceTest, DirectSoundToneForTheSink) {
     AuralDeviceSetOutputForTest(6);
     ASSERT_TRUE(device->Init()) << "the library did not start on wine's DirectSound";
     PlayForTheSink(device, 440.0f, -0.6f);
+}
+
+// On the library's wave output (the switch sndwinmm).
+TEST_F(AuralDeviceTest, WinMMToneForTheSink) {
+    SndSetGlobal(SND_GLOBAL_OUTPUT_WINMM, 1);
+    ASSERT_TRUE(device->Init()) << "the library did not start on wine's wave output";
+    EXPECT_EQ(7, AuralDeviceGetOutputType());
+    PlayForTheSink(device, 660.0f, 0.0f);
 }
 
 }  // namespace
