@@ -117,6 +117,22 @@ struct OutputDescription {
     OUTPUT_CONSTRUCT            construct;  // empty: Output, or OutputPolled when polling
 };
 
+// The region of `length` bytes from `offset` (below `size`) of a ring of
+// `size` bytes at `ring`, split at the ring's end.
+inline void OutputRingRegion(uint8_t* ring, unsigned int size, unsigned int offset, unsigned int length, void** p1,
+                             void** p2, unsigned int* l1, unsigned int* l2) {
+    *p1 = ring + offset;
+    if (offset + length > size) {
+        *l1 = size - offset;
+        *p2 = ring;
+        *l2 = offset + length - size;
+    } else {
+        *l1 = length;
+        *p2 = nullptr;
+        *l2 = 0;
+    }
+}
+
 // Runs inside Output::mix while the recording flag is set; the recording
 // code installs it.
 typedef AURAL_RESULT (*OUTPUT_RECORDREADER)(Output* output);

@@ -5,6 +5,7 @@
 #include <mmdeviceapi.h>
 #include <audioclient.h>
 #include <propidl.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 #include "External/Src/Aural/win32/src/aural_output_timer.h"
@@ -28,6 +30,7 @@ const GUID kClsidEnumerator = {0xbcde0395, 0xe52f, 0x467c, {0x8e, 0x3d, 0xc4, 0x
 const GUID kIidEnumerator = {0xa95664d2, 0x9614, 0x4f35, {0xa7, 0x46, 0xde, 0x8d, 0xb6, 0x36, 0x17, 0xe6}};
 const GUID kIidAudioClient = {0x1cb9ad4c, 0xdbfa, 0x4c32, {0xb1, 0x78, 0xc2, 0xf5, 0x68, 0xa7, 0x03, 0xb2}};
 const GUID kIidRenderClient = {0xf294acfc, 0x3146, 0x4483, {0xa7, 0xbf, 0xad, 0xdc, 0xa7, 0xc2, 0x60, 0xe2}};
+const GUID kIidCaptureClient = {0xc8adbd64, 0xe71e, 0x48a0, {0xa4, 0xde, 0x18, 0x5c, 0x39, 0x5c, 0xd3, 0x17}};
 const GUID kIidClock = {0xcd63314f, 0x3fba, 0x4a1b, {0x81, 0x2c, 0xef, 0x96, 0x35, 0x87, 0x28, 0xe7}};
 const GUID kIidEndpoint = {0x1be09788, 0x6894, 0x4089, {0x85, 0x86, 0x9a, 0x2a, 0x6c, 0x26, 0x5a, 0xc5}};
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
@@ -64,6 +67,16 @@ public:
     UINT32               mBufferFrames = 0;
     int                  mCaptureCount = 0;
     Driver               mCapture[kMaxDrivers] = {};
+    IAudioClient*        mRecordClient = nullptr;
+    IAudioCaptureClient* mCaptureClient = nullptr;
+    uint8_t*             mRecordBuffer = nullptr;
+    unsigned int         mRecordFrameSize = 0;
+    float                mRecordPeriod = 0.0f;
+    unsigned int         mRecordCursor = 0;
+    bool                 mKeepLeft = false;
+    bool                 mRecordSchedulerRegistered = false;
+    OsCriticalSection*   mRecordLock = nullptr;
+    UINT                 mRecordTimer = 0;
 
     static OutputWASAPI* of(OutputState* state) { return (OutputWASAPI*)state->output; }
 
@@ -215,41 +228,55 @@ AURAL_RESULT OutputWASAPI::openClient(const Driver& driver, IAudioClient** clien
     return result;
 }
 
-AURAL_RESULT GetNumDrivers(OutputState* state, int* count) {
+AURAL_RESULT ListCount(OutputState* state, bool capture, int* count) {
     if (!count)
         return AURAL_RESULT_INVALID_PARAM;
     OutputWASAPI* self = OutputWASAPI::of(state);
     AURAL_RESULT  result = self->enumerate();
-    *count = self->mRenderCount;
+    *count = capture ? self->mCaptureCount : self->mRenderCount;
     return result;
 }
 
-AURAL_RESULT GetDriverInfo(OutputState* state, int id, char* name, int length, AURAL_GUID* guid) {
+AURAL_RESULT ListInfo(OutputState* state, bool capture, int id, char* name, int length, AURAL_GUID* guid) {
     OutputWASAPI* self = OutputWASAPI::of(state);
     AURAL_RESULT  result = self->enumerate();
     if (result != AURAL_RESULT_OK)
         return result;
-    if (id < 0 || id >= self->mRenderCount)
+    int           count = capture ? self->mCaptureCount : self->mRenderCount;
+    const Driver* list = capture ? self->mCapture : self->mRender;
+    if (id < 0 || id >= count)
         return AURAL_RESULT_INVALID_PARAM;
     if (name && length >= 1) {
-        strncpy(name, self->mRender[id].name, (size_t)length - 1);
+        strncpy(name, list[id].name, (size_t)length - 1);
         name[length - 1] = 0;
     }
     if (guid)
-        WasapiGuidFromId(self->mRender[id].id, guid);
+        WasapiGuidFromId(list[id].id, guid);
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT GetDriverCapsEx(OutputState* state, int id, int* caps, int* minRate, int* maxRate, int* speakerMode) {
-    OutputWASAPI* self = OutputWASAPI::of(state);
-    AURAL_RESULT  result = self->enumerate();
-    if (result != AURAL_RESULT_OK)
-        return result;
-    if (id < 0 || id >= self->mRenderCount)
-        return AURAL_RESULT_INVALID_PARAM;
+AURAL_RESULT GetNumDrivers(OutputState* state, int* count) {
+    return ListCount(state, false, count);
+}
+
+AURAL_RESULT GetDriverInfo(OutputState* state, int id, char* name, int length, AURAL_GUID* guid) {
+    return ListInfo(state, false, id, name, length, guid);
+}
+
+AURAL_RESULT RecordGetNumDrivers(OutputState* state, int* count) {
+    return ListCount(state, true, count);
+}
+
+AURAL_RESULT RecordGetDriverInfo(OutputState* state, int id, char* name, int length, AURAL_GUID* guid) {
+    return ListInfo(state, true, id, name, length, guid);
+}
+
+// Caps of an endpoint of the list from its mix format.
+AURAL_RESULT EndpointCaps(OutputWASAPI* self, const Driver& driver, int* caps, int* minRate, int* maxRate,
+                          int* speakerMode) {
     IAudioClient* client = nullptr;
     WAVEFORMATEX* mix = nullptr;
-    result = self->openClient(self->mRender[id], &client, &mix);
+    AURAL_RESULT  result = self->openClient(driver, &client, &mix);
     if (result == AURAL_RESULT_OK) {
         int mode = AURAL_SPEAKERMODE_STEREO;
         switch (mix->nChannels) {
@@ -271,6 +298,26 @@ AURAL_RESULT GetDriverCapsEx(OutputState* state, int id, int* caps, int* minRate
         CoTaskMemFree(mix);
     Release(client);
     return result;
+}
+
+AURAL_RESULT GetDriverCapsEx(OutputState* state, int id, int* caps, int* minRate, int* maxRate, int* speakerMode) {
+    OutputWASAPI* self = OutputWASAPI::of(state);
+    AURAL_RESULT  result = self->enumerate();
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (id < 0 || id >= self->mRenderCount)
+        return AURAL_RESULT_INVALID_PARAM;
+    return EndpointCaps(self, self->mRender[id], caps, minRate, maxRate, speakerMode);
+}
+
+AURAL_RESULT RecordGetDriverCaps(OutputState* state, int id, int* caps, int* minRate, int* maxRate) {
+    OutputWASAPI* self = OutputWASAPI::of(state);
+    AURAL_RESULT  result = self->enumerate();
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (id < 0 || id >= self->mCaptureCount)
+        return AURAL_RESULT_INVALID_PARAM;
+    return EndpointCaps(self, self->mCapture[id], caps, minRate, maxRate, nullptr);
 }
 
 int SpeakerModeFor(int channels, int mode) {
@@ -357,6 +404,9 @@ AURAL_RESULT InitEx(OutputState* state, int driver, unsigned int flags, int* rat
         FAILED(self->mRenderClient->GetBuffer(self->mBufferFrames, &self->mPrimed)) ||
         FAILED(self->mRenderClient->ReleaseBuffer(self->mBufferFrames, 0)))
         return AURAL_RESULT_OUTPUT_INIT;
+    result = OsCriticalSectionCreate(&self->mRecordLock, false);
+    if (result != AURAL_RESULT_OK)
+        return result;
     self->mInitialised = true;
     return AURAL_RESULT_OK;
 }
@@ -366,10 +416,18 @@ AURAL_RESULT Close(OutputState* state) {
     Release(self->mClock);
     Release(self->mRenderClient);
     Release(self->mAudioClient);
+    Release(self->mCaptureClient);
+    Release(self->mRecordClient);
     self->freeList(self->mRender, &self->mRenderCount);
     self->freeList(self->mCapture, &self->mCaptureCount);
+    if (self->mRecordBuffer)
+        gGlobal->memPool->free(self->mRecordBuffer, kSrc, __LINE__);
+    self->mRecordBuffer = nullptr;
     if (self->mComInitialised)
         CoUninitialize();
+    if (self->mRecordLock)
+        OsCriticalSectionFree(self->mRecordLock);
+    self->mRecordLock = nullptr;
     self->mInitialised = false;
     self->mEnumerated = false;
     self->mComInitialised = false;
@@ -460,6 +518,164 @@ AURAL_RESULT Unlock(OutputState* state, void*, void*, unsigned int l1, unsigned 
                                                                      : AURAL_RESULT_OUTPUT_DRIVER_CALL;
 }
 
+// Drains the capture packets into the record ring.
+AURAL_RESULT CaptureTick(OutputWASAPI* self) {
+    if (!self->mRecordSchedulerRegistered) {
+        OsRegisterProAudioThread();
+        self->mRecordSchedulerRegistered = true;
+    }
+    unsigned int ring = self->mRecordRingLength, frameSize = self->mRecordFrameSize;
+    UINT32       packet = 0;
+    if (!self->mCaptureClient || ring == 0 || FAILED(self->mCaptureClient->GetNextPacketSize(&packet)))
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    while (packet != 0) {
+        BYTE*  data = nullptr;
+        UINT32 frames = 0;
+        DWORD  flags = 0;
+        if (FAILED(self->mCaptureClient->GetBuffer(&data, &frames, &flags, nullptr, nullptr)))
+            return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+        if (self->mKeepLeft) {
+            for (UINT32 f = 0; f < frames; ++f)
+                memcpy(self->mRecordBuffer + (size_t)((self->mRecordCursor + f) % ring) * frameSize,
+                       data + (size_t)f * frameSize * 2, frameSize);
+        } else {
+            UINT32 first = frames < ring - self->mRecordCursor ? frames : ring - self->mRecordCursor;
+            memcpy(self->mRecordBuffer + (size_t)self->mRecordCursor * frameSize, data, (size_t)first * frameSize);
+            if (frames > first)
+                memcpy(self->mRecordBuffer, data + (size_t)first * frameSize, (size_t)(frames - first) * frameSize);
+        }
+        if (FAILED(self->mCaptureClient->ReleaseBuffer(frames)))
+            return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+        self->mRecordCursor = (self->mRecordCursor + frames) % ring;
+        if (FAILED(self->mCaptureClient->GetNextPacketSize(&packet)))
+            return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    }
+    return AURAL_RESULT_OK;
+}
+
+void CALLBACK CaptureTimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+    OutputWASAPI* self = (OutputWASAPI*)user;
+    OsCriticalSectionEnter(self->mRecordLock);
+    if (self->mRecording)
+        CaptureTick(self);
+    OsCriticalSectionLeave(self->mRecordLock);
+}
+
+AURAL_RESULT RecordStart(OutputState* state, int driver, void* target, bool) {
+    OutputWASAPI* self = OutputWASAPI::of(state);
+    SoundI*       sound = (SoundI*)target;
+    if (!sound || sound->mLength == 0)
+        return AURAL_RESULT_INVALID_PARAM;
+    AURAL_RESULT result = self->enumerate();
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (self->mCaptureCount == 0 || !self->mRecordLock)
+        return AURAL_RESULT_OUTPUT_INIT;
+    if (driver < 0 || driver >= self->mCaptureCount)
+        return AURAL_RESULT_INVALID_PARAM;
+    WAVEFORMATEX* mix = nullptr;
+    result = self->openClient(self->mCapture[driver], &self->mRecordClient, &mix);
+    int bits = 0;
+    if (result == AURAL_RESULT_OK)
+        result = FormatGetBits(sound->mFormat, &bits);
+    if (result != AURAL_RESULT_OK) {
+        if (mix)
+            CoTaskMemFree(mix);
+        return result;
+    }
+    WAVEFORMATEXTENSIBLE stream =
+        StreamFormat(sound->mChannels, (int)sound->mDefaultFrequency, bits, sound->mFormat == AURAL_FORMAT_PCMFLOAT);
+    REFERENCE_TIME defaultPeriod = 0, minimumPeriod = 0;
+    if (FAILED(self->mRecordClient->GetDevicePeriod(&defaultPeriod, &minimumPeriod))) {
+        CoTaskMemFree(mix);
+        return AURAL_RESULT_OUTPUT_INIT;
+    }
+    REFERENCE_TIME    period = self->mExclusive ? minimumPeriod : defaultPeriod;
+    AUDCLNT_SHAREMODE share = self->mExclusive ? AUDCLNT_SHAREMODE_EXCLUSIVE : AUDCLNT_SHAREMODE_SHARED;
+    self->mKeepLeft = false;
+    WAVEFORMATEX* closest = nullptr;
+    HRESULT hr = self->mRecordClient->IsFormatSupported(share, &stream.Format, self->mExclusive ? nullptr : &closest);
+    if (closest)
+        CoTaskMemFree(closest);
+    if (hr == AUDCLNT_E_UNSUPPORTED_FORMAT || hr == S_FALSE) {
+        if (sound->mChannels == 1 && mix->nChannels == 2) {
+            stream.Format.nChannels = 2;
+            stream.Format.nBlockAlign = (WORD)(bits * 2 / 8);
+            self->mKeepLeft = true;
+        }
+        if (mix->nSamplesPerSec != stream.Format.nSamplesPerSec)
+            stream.Format.nSamplesPerSec = mix->nSamplesPerSec;
+        stream.Format.nAvgBytesPerSec = stream.Format.nSamplesPerSec * stream.Format.nBlockAlign;
+    }
+    CoTaskMemFree(mix);
+    hr = self->mRecordClient->Initialize(share, 0, 5000000, self->mExclusive ? period : 0, &stream.Format, nullptr);
+    if (hr == AUDCLNT_E_UNSUPPORTED_FORMAT)
+        return AURAL_RESULT_FORMAT;
+    if (FAILED(hr))
+        return AURAL_RESULT_OUTPUT_INIT;
+    self->mRecordRate = (int)stream.Format.nSamplesPerSec;
+    self->mRecordFormat = sound->mFormat;
+    self->mRecordFrameSize = (unsigned int)(bits / 8 * sound->mChannels);
+    UINT32 frames = 0;
+    if (FAILED(self->mRecordClient->GetBufferSize(&frames)) ||
+        FAILED(self->mRecordClient->GetService(kIidCaptureClient, (void**)&self->mCaptureClient)))
+        return AURAL_RESULT_OUTPUT_INIT;
+    self->mRecordRingLength = frames;
+    unsigned int bytes = self->mRecordFrameSize * frames;
+    self->mRecordBuffer = (uint8_t*)gGlobal->memPool->calloc(bytes ? bytes : 1, kSrc, __LINE__);
+    if (!self->mRecordBuffer)
+        return AURAL_RESULT_MEMORY;
+    self->mRecordCursor = 0;
+    self->mRecordSchedulerRegistered = false;
+    self->mRecordPeriod = (float)period * 0.0001f;
+    self->mRecordTimer = timeSetEvent((UINT)self->mRecordPeriod, 0, CaptureTimerProc, (DWORD_PTR)self, TIME_PERIODIC);
+    if (!self->mRecordTimer || FAILED(self->mRecordClient->Start()))
+        return AURAL_RESULT_OUTPUT_INIT;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT RecordStop(OutputState* state) {
+    OutputWASAPI* self = OutputWASAPI::of(state);
+    if (!self->mRecordClient)
+        return AURAL_RESULT_OK;
+    if (self->mRecordTimer)
+        timeKillEvent(self->mRecordTimer);
+    self->mRecordTimer = 0;
+    OsCriticalSectionEnter(self->mRecordLock);
+    self->mRecordClient->Stop();
+    Release(self->mCaptureClient);
+    Release(self->mRecordClient);
+    if (self->mRecordBuffer)
+        gGlobal->memPool->free(self->mRecordBuffer, kSrc, __LINE__);
+    self->mRecordBuffer = nullptr;
+    OsCriticalSectionLeave(self->mRecordLock);
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT RecordGetPosition(OutputState* state, int* position) {
+    if (!position)
+        return AURAL_RESULT_INVALID_PARAM;
+    *position = (int)OutputWASAPI::of(state)->mRecordCursor;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT RecordLock(OutputState* state, unsigned int offset, unsigned int length, void** p1, void** p2,
+                        unsigned int* l1, unsigned int* l2) {
+    OutputWASAPI* self = OutputWASAPI::of(state);
+    if (!p1 || !p2 || !l1 || !l2)
+        return AURAL_RESULT_INVALID_PARAM;
+    unsigned int total = self->mRecordFrameSize * self->mRecordRingLength;
+    if (length > total)
+        length = total;
+    if (offset >= total || !self->mRecordBuffer) {
+        *p1 = *p2 = nullptr;
+        *l1 = *l2 = 0;
+        return AURAL_RESULT_INVALID_PARAM;
+    }
+    OutputRingRegion(self->mRecordBuffer, total, offset, length, p1, p2, l1, l2);
+    return AURAL_RESULT_OK;
+}
+
 Output* Construct(void* memory) {
     return new (memory) OutputWASAPI();
 }
@@ -511,6 +727,13 @@ OutputDescription* OutputWASAPI_GetDescription() {
     d.getPosition = GetPosition;
     d.lock = Lock;
     d.unlock = Unlock;
+    d.recordGetNumDrivers = RecordGetNumDrivers;
+    d.recordGetDriverInfo = RecordGetDriverInfo;
+    d.recordGetDriverCaps = RecordGetDriverCaps;
+    d.recordStart = RecordStart;
+    d.recordStop = RecordStop;
+    d.recordGetPosition = RecordGetPosition;
+    d.recordLock = RecordLock;
     d.construct = Construct;
     d.node.initNode();
     return &d;

@@ -239,21 +239,6 @@ AURAL_RESULT GetPosition(OutputState* state, unsigned int* position) {
     return AURAL_RESULT_OK;
 }
 
-// A region of a ring of `size` bytes from `offset`, split at its end.
-void RingRegion(uint8_t* ring, unsigned int size, unsigned int offset, unsigned int length, void** p1, void** p2,
-                unsigned int* l1, unsigned int* l2) {
-    *p1 = ring + offset;
-    if (offset + length > size) {
-        *l1 = size - offset;
-        *p2 = ring;
-        *l2 = offset + length - size;
-    } else {
-        *l1 = length;
-        *p2 = nullptr;
-        *l2 = 0;
-    }
-}
-
 AURAL_RESULT Lock(OutputState* state, unsigned int offset, unsigned int length, void** p1, void** p2,
                   unsigned int* l1, unsigned int* l2) {
     OutputWinMM* self = OutputWinMM::of(state);
@@ -261,7 +246,7 @@ AURAL_RESULT Lock(OutputState* state, unsigned int offset, unsigned int length, 
         return AURAL_RESULT_INVALID_PARAM;
     if (length > self->mRingSize)
         length = self->mRingSize;
-    RingRegion(self->mRing, self->mRingSize, offset % self->mRingSize, length, p1, p2, l1, l2);
+    OutputRingRegion(self->mRing, self->mRingSize, offset % self->mRingSize, length, p1, p2, l1, l2);
     return AURAL_RESULT_OK;
 }
 
@@ -408,7 +393,7 @@ AURAL_RESULT RecordLock(OutputState* state, unsigned int offset, unsigned int le
         *l1 = *l2 = 0;
         return AURAL_RESULT_INVALID_PARAM;
     }
-    RingRegion(self->mRecordBuffer, total, offset, length, p1, p2, l1, l2);
+    OutputRingRegion(self->mRecordBuffer, total, offset, length, p1, p2, l1, l2);
     return AURAL_RESULT_OK;
 }
 

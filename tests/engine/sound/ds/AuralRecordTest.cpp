@@ -1,7 +1,7 @@
-// The sound library's WinMM output on wine's wave devices: a tone played
-// through the library's mix ring comes back through the record ring (the
-// test run's only recording source is the null sink's monitor), and the
-// ring arithmetic of lock and record lock.
+// The sound library's WinMM and WASAPI outputs on wine's devices: a tone
+// played through the library's mix comes back through the output's record
+// ring (the test run's only recording source is the null sink's monitor),
+// and the ring arithmetic of the wave output's lock and record lock.
 #include "External/Src/Aural/src/aural.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_soundi.h"
@@ -19,6 +19,7 @@ namespace {
 using namespace Aural;
 
 constexpr int OUTPUT_WINMM = 7;
+constexpr int OUTPUT_WASAPI = 9;
 
 // Amplitude of hz in 16-bit mono samples (Goertzel).
 double Level(const int16_t* s, size_t n, double hz, double rate) {
@@ -31,12 +32,12 @@ double Level(const int16_t* s, size_t n, double hz, double rate) {
     return std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / (double)n;
 }
 
-class AuralWinMM : public ::testing::Test {
+class AuralRecord : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         ASSERT_EQ(AURAL_RESULT_OK, System_Create(&handle));
-        ASSERT_EQ(AURAL_RESULT_OK, handle->setOutput(OUTPUT_WINMM));
-        ASSERT_EQ(AURAL_RESULT_OK, handle->init(8, 0, nullptr)) << "wine's wave output did not open";
+        ASSERT_EQ(AURAL_RESULT_OK, handle->setOutput(GetParam()));
+        ASSERT_EQ(AURAL_RESULT_OK, handle->init(8, 0, nullptr)) << "wine's output " << GetParam() << " did not open";
         system = (SystemI*)handle;
         output = system->mOutput;
     }
@@ -56,7 +57,9 @@ protected:
     unsigned int l1 = 0, l2 = 0;
 };
 
-TEST_F(AuralWinMM, RingRegionsSplitAtTheEnd) {
+using AuralWinMM = AuralRecord;
+
+TEST_P(AuralWinMM, RingRegionsSplitAtTheEnd) {
     unsigned int ring = 1024 * 4 * 4;  // the default mixer ring, 16-bit stereo
     ASSERT_EQ(AURAL_RESULT_OK, Lock(false, 0, 4));
     uint8_t* start = (uint8_t*)p1;
@@ -75,7 +78,9 @@ TEST_F(AuralWinMM, RingRegionsSplitAtTheEnd) {
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, output->mDescription.recordStart(&output->mState, 0, nullptr, false));
 }
 
-TEST_F(AuralWinMM, APlayedToneIsRecordedBack) {
+INSTANTIATE_TEST_SUITE_P(Wave, AuralWinMM, ::testing::Values(OUTPUT_WINMM));
+
+TEST_P(AuralRecord, APlayedToneIsRecordedBack) {
     const int rate = 44100;
     std::vector<int16_t> tone(rate);
     for (int i = 0; i < rate; ++i)
@@ -103,8 +108,10 @@ TEST_F(AuralWinMM, APlayedToneIsRecordedBack) {
     target.mChannels = 1;
     target.mDefaultFrequency = (float)rate;
     ASSERT_EQ(AURAL_RESULT_OK, output->mDescription.recordStart(&output->mState, 0, &target, true));
-    const unsigned int blockBytes = 220 * 2;  // 5 ms
-    const unsigned int total = blockBytes * 100;
+    output->mRecording = true;
+    ASSERT_EQ(AURAL_RESULT_OK, Lock(true, 0, 0xFFFFFFFFu));
+    const unsigned int total = l1;  // the whole ring
+    ASSERT_GE(total, (unsigned int)rate / 4);
     // Half a second of blocks went round, with the tone in them.
     std::vector<int16_t> heard(total / 2);
     int                  laps = 0, last = 0;
@@ -124,15 +131,18 @@ TEST_F(AuralWinMM, APlayedToneIsRecordedBack) {
     EXPECT_TRUE(ok) << "the tone never came back; last level " << Level(heard.data(), heard.size(), 330.0, rate);
     EXPECT_LT(Level(heard.data(), heard.size(), 523.0, rate), Level(heard.data(), heard.size(), 330.0, rate) / 10);
 
-    // Record lock: the ring is 100 blocks; an offset at its end is refused.
+    // Record lock: an offset at the ring's end is refused.
     EXPECT_EQ(AURAL_RESULT_OK, Lock(true, total - 40, 100));
     EXPECT_EQ(40u, l1);
     EXPECT_EQ(60u, l2);
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, Lock(true, total, 1));
     EXPECT_EQ(nullptr, p1);
     EXPECT_EQ(0u, l1 + l2);
+    output->mRecording = false;
     EXPECT_EQ(AURAL_RESULT_OK, output->mDescription.recordStop(&output->mState));
     EXPECT_EQ(AURAL_RESULT_OK, sound->release());
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AuralRecord, ::testing::Values(OUTPUT_WINMM, OUTPUT_WASAPI));
 
 }  // namespace
