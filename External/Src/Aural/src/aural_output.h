@@ -133,6 +133,24 @@ inline void OutputRingRegion(uint8_t* ring, unsigned int size, unsigned int offs
     }
 }
 
+// A record lock on a ring of `total` bytes: the length is cut to the ring; an
+// offset at or beyond its end (or no ring) gives AURAL_RESULT_INVALID_PARAM
+// with every out cleared.
+inline AURAL_RESULT OutputRecordRegion(uint8_t* ring, unsigned int total, unsigned int offset, unsigned int length,
+                                       void** p1, void** p2, unsigned int* l1, unsigned int* l2) {
+    if (!p1 || !p2 || !l1 || !l2)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (length > total)
+        length = total;
+    if (offset >= total || !ring) {
+        *p1 = *p2 = nullptr;
+        *l1 = *l2 = 0;
+        return AURAL_RESULT_INVALID_PARAM;
+    }
+    OutputRingRegion(ring, total, offset, length, p1, p2, l1, l2);
+    return AURAL_RESULT_OK;
+}
+
 // Runs inside Output::mix while the recording flag is set; the recording
 // code installs it.
 typedef AURAL_RESULT (*OUTPUT_RECORDREADER)(Output* output);

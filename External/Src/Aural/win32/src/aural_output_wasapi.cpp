@@ -300,24 +300,23 @@ AURAL_RESULT EndpointCaps(OutputWASAPI* self, const Driver& driver, int* caps, i
     return result;
 }
 
-AURAL_RESULT GetDriverCapsEx(OutputState* state, int id, int* caps, int* minRate, int* maxRate, int* speakerMode) {
+AURAL_RESULT ListCaps(OutputState* state, bool capture, int id, int* caps, int* minRate, int* maxRate,
+                      int* speakerMode) {
     OutputWASAPI* self = OutputWASAPI::of(state);
     AURAL_RESULT  result = self->enumerate();
     if (result != AURAL_RESULT_OK)
         return result;
-    if (id < 0 || id >= self->mRenderCount)
+    if (id < 0 || id >= (capture ? self->mCaptureCount : self->mRenderCount))
         return AURAL_RESULT_INVALID_PARAM;
-    return EndpointCaps(self, self->mRender[id], caps, minRate, maxRate, speakerMode);
+    return EndpointCaps(self, capture ? self->mCapture[id] : self->mRender[id], caps, minRate, maxRate, speakerMode);
+}
+
+AURAL_RESULT GetDriverCapsEx(OutputState* state, int id, int* caps, int* minRate, int* maxRate, int* speakerMode) {
+    return ListCaps(state, false, id, caps, minRate, maxRate, speakerMode);
 }
 
 AURAL_RESULT RecordGetDriverCaps(OutputState* state, int id, int* caps, int* minRate, int* maxRate) {
-    OutputWASAPI* self = OutputWASAPI::of(state);
-    AURAL_RESULT  result = self->enumerate();
-    if (result != AURAL_RESULT_OK)
-        return result;
-    if (id < 0 || id >= self->mCaptureCount)
-        return AURAL_RESULT_INVALID_PARAM;
-    return EndpointCaps(self, self->mCapture[id], caps, minRate, maxRate, nullptr);
+    return ListCaps(state, true, id, caps, minRate, maxRate, nullptr);
 }
 
 int SpeakerModeFor(int channels, int mode) {
@@ -662,18 +661,8 @@ AURAL_RESULT RecordGetPosition(OutputState* state, int* position) {
 AURAL_RESULT RecordLock(OutputState* state, unsigned int offset, unsigned int length, void** p1, void** p2,
                         unsigned int* l1, unsigned int* l2) {
     OutputWASAPI* self = OutputWASAPI::of(state);
-    if (!p1 || !p2 || !l1 || !l2)
-        return AURAL_RESULT_INVALID_PARAM;
-    unsigned int total = self->mRecordFrameSize * self->mRecordRingLength;
-    if (length > total)
-        length = total;
-    if (offset >= total || !self->mRecordBuffer) {
-        *p1 = *p2 = nullptr;
-        *l1 = *l2 = 0;
-        return AURAL_RESULT_INVALID_PARAM;
-    }
-    OutputRingRegion(self->mRecordBuffer, total, offset, length, p1, p2, l1, l2);
-    return AURAL_RESULT_OK;
+    return OutputRecordRegion(self->mRecordBuffer, self->mRecordFrameSize * self->mRecordRingLength, offset, length,
+                              p1, p2, l1, l2);
 }
 
 Output* Construct(void* memory) {

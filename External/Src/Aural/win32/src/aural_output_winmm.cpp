@@ -383,18 +383,10 @@ AURAL_RESULT RecordGetPosition(OutputState* state, int* position) {
 AURAL_RESULT RecordLock(OutputState* state, unsigned int offset, unsigned int length, void** p1, void** p2,
                         unsigned int* l1, unsigned int* l2) {
     OutputWinMM* self = OutputWinMM::of(state);
-    if (!self || !p1 || !p2 || !l1 || !l2)
+    if (!self)
         return AURAL_RESULT_INVALID_PARAM;
-    unsigned int total = self->mRecordBlockSize * kRecordBlocks;
-    if (length > total)
-        length = total;
-    if (offset >= total || !self->mRecordBuffer) {
-        *p1 = *p2 = nullptr;
-        *l1 = *l2 = 0;
-        return AURAL_RESULT_INVALID_PARAM;
-    }
-    OutputRingRegion(self->mRecordBuffer, total, offset, length, p1, p2, l1, l2);
-    return AURAL_RESULT_OK;
+    return OutputRecordRegion(self->mRecordBuffer, self->mRecordBlockSize * kRecordBlocks, offset, length, p1, p2,
+                              l1, l2);
 }
 
 Output* Construct(void* memory) {
