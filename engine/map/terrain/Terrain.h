@@ -87,6 +87,22 @@ bool TerrainQueryAltitude(const ITerrain::Terrain* terrain, const MathCircle& ci
 bool TerrainCircleRects(const ITerrain::Terrain* terrain, const MathCircle& circle, ITerrain::Rect* cells,
                         ITerrain::Rect* chunks);
 
+// Textures (a terrain made while a device exists).
+// Mode 0 shows the ground, 1 the overlay texture over it; every chunk of the
+// update window is textured again.
+void TerrainSetDisplayMode(ITerrain::Terrain* terrain, uint32_t mode);
+// Keeps its own handle on the overlay (null: none).
+void TerrainSetOverlayTexture(ITerrain::Terrain* terrain, HGrTexture texture);
+// The RGB565 colour of each tile texture, in tile order.
+const uint16_t* TerrainGetTileColors(ITerrain::Terrain* terrain, uint32_t* count);
+// A new handle on the light texture of the chunk holding vertex (x, y) and
+// its texture level; null (level 0) when the chunk has none.
+HGrTexture TerrainGetChunkLightTexture(ITerrain::Terrain* terrain, uint32_t x, uint32_t y, uint32_t* level);
+// The frame's light constants "lightAmbient" and "lightDiffusePlusAmbient"
+// from colours (B, G, R bytes) with their scales and the light direction.
+void TerrainSetLightConstants(uint32_t diffuseColor, float diffuseScale, uint32_t ambientColor, float ambientScale,
+                              const MathVec3& direction);
+
 // Scratch stacks of the terrain queries (four slots of 16376 bytes).
 void  ChunkStackAcquire(uint32_t index);
 void* ChunkStackGet(uint32_t index);

@@ -96,7 +96,7 @@ void TerrainBuildParts(Terrain* terrain) {
     UpdateCreate(terrain);
     terrain->tex.SetQuality(s_prefs.texQuality);
     if (terrain->createFlags & 0x20)
-        terrain->tex.SetLit(true);
+        terrain->tex.SetLit(terrain, true);
 }
 
 }  // namespace ITerrain
@@ -142,7 +142,7 @@ Terrain* TerrainCreate(const TerrainRect& mapRect, uint32_t createFlags) {
     mgr.ResetShadows();
     mgr.intensityMap.FillFull((uint8_t)MathFloatToUnsigned(255 * i));
     terrain->tex.SetTileTextures(nullptr);
-    terrain->tex.SetShadowColorRgb(0);
+    terrain->tex.SetShadowColorRgb(terrain, 0);
     return terrain;
 }
 

@@ -110,10 +110,10 @@ static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t
     memcpy(&shadow, p + 16, 2);
     float ambient = ReadFloat(p + 18), diffuse = ReadFloat(p + 22);
     UpdateSetViewRange(terrain, range);
-    terrain->tex.SetAmbient(ambient > 0.01f ? ambient : 0.01f);
-    terrain->tex.SetSunElevation(angle);
-    terrain->tex.SetShadowColor565(shadow);
-    terrain->tex.SetDiffuse(diffuse > 0.01f ? diffuse : 0.01f);
+    terrain->tex.SetAmbient(terrain, ambient > 0.01f ? ambient : 0.01f);
+    terrain->tex.SetSunElevation(terrain, angle);
+    terrain->tex.SetShadowColor565(terrain, shadow);
+    terrain->tex.SetDiffuse(terrain, diffuse > 0.01f ? diffuse : 0.01f);
     return true;
 }
 

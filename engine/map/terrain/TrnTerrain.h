@@ -101,5 +101,8 @@ void UpdateRun(Terrain* terrain, uint32_t units);
 void UpdateFlush(Terrain* terrain);
 void UpdateRebuildRect(Terrain* terrain, const Rect& rect, uint32_t flags);
 void UpdateSetViewRange(Terrain* terrain, float units);
+// Queues the texture task (flags 1) or the light and texture tasks (flags 2)
+// of every built chunk of the update rectangle.
+void UpdateRetexture(Terrain* terrain, uint32_t flags);
 
 }  // namespace ITerrain

@@ -312,6 +312,11 @@ void UpdateRebuildRect(Terrain* t, const Rect& rect, uint32_t flags) {
         RetextureRect(t, strip, 1);
 }
 
+void UpdateRetexture(Terrain* t, uint32_t flags) {
+    ++t->update.stamp;
+    RetextureRect(t, t->update.rect, flags);
+}
+
 }  // namespace ITerrain
 
 using namespace ITerrain;
