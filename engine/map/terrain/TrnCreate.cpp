@@ -133,6 +133,7 @@ Terrain* TerrainCreate(const TerrainRect& mapRect, uint32_t createFlags) {
     TerrainBuildParts(terrain);
     MapMgr& mgr = terrain->mapMgr;
     mgr.heightMap.FillFull(-100.0f);
+    mgr.UpdateHeightRangeAll();
     mgr.tileMap.FillFull(0);
     uint8_t zero = 0;
     mgr.SetTileTypes(1, &zero);
@@ -152,6 +153,7 @@ void TerrainDestroy(Terrain* terrain) {
         UpdateFlush(terrain);
     UpdateDestroy(terrain);
     terrain->tex.Destroy();
+    TerrainQueryGeometryFree();
     terrain->taskMgr.Destroy();
     terrain->chunkMgr.Destroy();
     delete terrain;

@@ -104,5 +104,8 @@ void UpdateSetViewRange(Terrain* terrain, float units);
 // Queues the texture task (flags 1) or the light and texture tasks (flags 2)
 // of every built chunk of the update rectangle.
 void UpdateRetexture(Terrain* terrain, uint32_t flags);
+// Runs the work loop (units in thousands) until the chunk's new geometry is
+// in place, so that a query reads the mesh that is shown.
+void UpdateFinishChunk(Terrain* terrain, Chunk* chunk, uint32_t units);
 
 }  // namespace ITerrain

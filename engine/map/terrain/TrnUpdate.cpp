@@ -303,6 +303,19 @@ void UpdateFlush(Terrain* terrain) {
         UpdateRun(terrain, 5000);
 }
 
+void UpdateFinishChunk(Terrain* t, Chunk* chunk, uint32_t units) {
+    uint32_t suspended = t->update.flags & UPDATE_SUSPENDED;
+    t->update.flags &= ~UPDATE_SUSPENDED;
+    if (t->update.boost == 5000) {
+        UpdateRun(t, 5000);
+    } else {
+        // Work that never reaches the chunk ends with the queues.
+        for (uint32_t guard = 0; chunk->FlagTest(CHUNK_FLAG_NEW_CHUNK) && t->taskMgr.count && guard < 100000; ++guard)
+            UpdateRun(t, units);
+    }
+    t->update.flags |= suspended;
+}
+
 void UpdateRebuildRect(Terrain* t, const Rect& rect, uint32_t flags) {
     ++t->update.stamp;
     InvalidateRect(t, rect, flags);
