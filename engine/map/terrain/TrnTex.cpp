@@ -229,7 +229,7 @@ bool TexMgr::InstallHighDetail(Terrain* terrain, Task* task, int64_t* budget) {
             if (m_validate[FAMILY_TILE]) {
                 HGrTexture     textures[4] = {tile, tile, tile, light};
                 const uint32_t ops[4] = {0, 7, 7, 7};
-                const uint32_t flags[4] = {q | 0x62, q | 0x62, q | 0x62, q};
+                const uint32_t flags[4] = {q, q, q, q};
                 const int32_t  sets[4] = {0, 1, 2, 3};
                 material = Validated(FAMILY_TILE, gr->materialCreate(4, textures, ops, flags, sets, 1));
             }
@@ -277,7 +277,7 @@ bool TexMgr::InstallBlended(Terrain* terrain, Task* task, int64_t* budget) {
             if (m_validate[FAMILY_BLENDED]) {
                 HGrTexture     textures[2] = {color, light};
                 const uint32_t ops[2] = {0, 7};
-                const uint32_t flags[2] = {q | 0x62, q};
+                const uint32_t flags[2] = {q, q};
                 material = Validated(FAMILY_BLENDED, gr->materialCreate(2, textures, ops, flags, nullptr, 1));
             }
             if (!material) {
