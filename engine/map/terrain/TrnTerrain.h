@@ -94,6 +94,9 @@ struct Terrain {
 // Builds the managers of a terrain whose type, dims, flags and rectangle are set.
 void TerrainBuildParts(Terrain* terrain);
 
+// Asserts a terrain of the client type.
+void CheckTerrain(const Terrain* terrainPtr);
+
 // Scheduler entry points used inside the terrain.
 void UpdateCreate(Terrain* terrain);
 void UpdateDestroy(Terrain* terrain);

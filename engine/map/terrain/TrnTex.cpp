@@ -305,13 +305,8 @@ bool TexMgr::InstallBlended(Terrain* terrain, Task* task, int64_t* budget) {
 
 using namespace ITerrain;
 
-static void CheckClient(Terrain* terrainPtr) {
-    ASSERT(terrainPtr);
-    ASSERT(terrainPtr->type == TERRAIN_TYPE_CLIENT);
-}
-
 void TerrainSetDisplayMode(Terrain* terrain, uint32_t mode) {
-    CheckClient(terrain);
+    CheckTerrain(terrain);
     if (terrain->tex.DisplayMode() == mode)
         return;
     UpdateFlush(terrain);
@@ -321,13 +316,13 @@ void TerrainSetDisplayMode(Terrain* terrain, uint32_t mode) {
 }
 
 void TerrainSetOverlayTexture(Terrain* terrain, HGrTexture texture) {
-    CheckClient(terrain);
+    CheckTerrain(terrain);
     terrain->tex.SetOverlayTexture(texture);
     UpdateRetexture(terrain, 1);
 }
 
 const uint16_t* TerrainGetTileColors(Terrain* terrain, uint32_t* count) {
-    CheckClient(terrain);
+    CheckTerrain(terrain);
     *count = terrain->tex.TileColors().Count();
     return terrain->tex.TileColors().Ptr();
 }

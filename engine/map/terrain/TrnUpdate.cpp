@@ -325,6 +325,11 @@ void UpdateRebuildRect(Terrain* t, const Rect& rect, uint32_t flags) {
         RetextureRect(t, strip, 1);
 }
 
+void CheckTerrain(const Terrain* terrainPtr) {
+    ASSERT(terrainPtr);
+    ASSERT(terrainPtr->type == TERRAIN_TYPE_CLIENT);
+}
+
 void UpdateRetexture(Terrain* t, uint32_t flags) {
     ++t->update.stamp;
     RetextureRect(t, t->update.rect, flags);
@@ -333,11 +338,6 @@ void UpdateRetexture(Terrain* t, uint32_t flags) {
 }  // namespace ITerrain
 
 using namespace ITerrain;
-
-static void CheckTerrain(Terrain* terrainPtr) {
-    ASSERT(terrainPtr);
-    ASSERT(terrainPtr->type == TERRAIN_TYPE_CLIENT);
-}
 
 void TerrainSetBudget(Terrain* terrain, uint32_t budget) {
     CheckTerrain(terrain);
