@@ -256,12 +256,12 @@ static const StepInfo s_importSteps[] = {
 
 // The dependency list: the shiny texture file first (flag 0x08), then the
 // tile texture files.
-static void ReadPaths(Terrain* terrain, const wchar_t* paths) {
+static bool ReadPaths(Terrain* terrain, const wchar_t* paths) {
     if ((terrain->createFlags & 0x08) && *paths) {
         terrain->tex.SetShiny(paths, terrain->tex.Shiny());
         paths += StrLen(paths) + 1;
     }
-    terrain->tex.SetTileTextures(paths);
+    return terrain->tex.SetTileTextures(paths);
 }
 
 }  // namespace ITerrain
@@ -285,7 +285,10 @@ Terrain* TerrainDataImport(const MapParams& params, uint32_t flags, uint32_t dat
             return nullptr;
         }
     }
-    ReadPaths(state.terrain, paths);
+    if (!ReadPaths(state.terrain, paths)) {
+        TerrainDestroy(state.terrain);
+        return nullptr;
+    }
     return state.terrain;
 }
 

@@ -90,8 +90,9 @@ public:
     void     SetShadowColorRgb(Terrain* terrain, uint32_t color);
     // file null: the four shiny parameters only (strength, scale, normal scale, height).
     void     SetShiny(const wchar_t* file, const float params[4]);
-    // names: zero-terminated names, an empty one last (null: none).
-    void     SetTileTextures(const wchar_t* names);
+    // names: zero-terminated names, an empty one last (null: none). False
+    // (logged, nothing changed) for MAP_TILE_MAX_COUNT names or more.
+    bool     SetTileTextures(const wchar_t* names);
     void     SetDisplayMode(uint32_t mode) { m_displayMode = mode; }
     void     SetOverlayTexture(HGrTexture texture);
 

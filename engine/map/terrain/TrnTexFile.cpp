@@ -242,21 +242,21 @@ bool TexFile::Load(HFile file, const wchar_t* shownName, bool archiveFile) {
     return ReadBloated(this, bloated.Count(), bloated.Ptr());
 }
 
-void TexMgr::SetTileTextures(const wchar_t* names) {
-    m_tileNames.SetCount(0);
+bool TexMgr::SetTileTextures(const wchar_t* names) {
     TArray<const wchar_t*> list;
-    for (const wchar_t* name = names; name && *name; name += StrLen(name) + 1) {
+    for (const wchar_t* name = names; name && *name; name += StrLen(name) + 1)
         list.Add(name);
-        m_tileNames.Append(name, StrLen(name) + 1);
-    }
-    m_tileNames.Add(0);
-    if (!m_interactive)
-        return;
     uint32_t count = list.Count();
     if (count >= MAP_TILE_MAX_COUNT) {
-        LogMsg(2, "Terrain: %u tile textures, at most %u are drawn", count, MAP_TILE_MAX_COUNT - 1);
-        count = MAP_TILE_MAX_COUNT - 1;
+        LogMsg(2, "Terrain: %u tile textures, at most %u", count, MAP_TILE_MAX_COUNT - 1);
+        return false;
     }
+    m_tileNames.SetCount(0);
+    for (const wchar_t* name : list)
+        m_tileNames.Append(name, StrLen(name) + 1);
+    m_tileNames.Add(0);
+    if (!m_interactive)
+        return true;
     TArray<TexFile*> entries;
     entries.SetCount(count);
     TArray<HFile> handles;
@@ -291,7 +291,7 @@ void TexMgr::SetTileTextures(const wchar_t* names) {
         m_atlas.AddTile(solid);
         m_files.Add(solid);
         m_tileColors.Add(solid->color);
-        return;
+        return true;
     }
     m_atlas.Create(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -334,6 +334,7 @@ void TexMgr::SetTileTextures(const wchar_t* names) {
     for (HFile file : handles)
         if (file)
             HandleClose(file);
+    return true;
 }
 
 }  // namespace ITerrain

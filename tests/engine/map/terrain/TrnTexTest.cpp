@@ -429,6 +429,14 @@ TEST(TrnTex, TileFilesBloatOnceAndBadFilesTurnSolidWhite) {
         EXPECT_EQ(0u, log.Count(L"Bloating terrain texture"));  // reused, not read again
     }
     EXPECT_EQ(kept, t->tex.TileFiles()[1]);
+    // 64 tile textures are more than a terrain takes: refused, nothing changed.
+    std::wstring many;
+    for (int i = 0; i < 64; ++i)
+        many += rawPath + L'\0';
+    many += L'\0';
+    EXPECT_FALSE(t->tex.SetTileTextures(many.c_str()));
+    EXPECT_EQ(5u, t->tex.TileFiles().Count());
+    EXPECT_EQ(kept, t->tex.TileFiles()[1]);
     TerrainDestroy(t);
     for (const std::wstring& p : {rawPath, goodPath, badPath, smallPath})
         DeleteFileW(p.c_str());
