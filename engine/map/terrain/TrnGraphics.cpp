@@ -1,5 +1,6 @@
 // The terrain's graphics calls on the device.
 #include "engine/map/terrain/TrnGraphics.h"
+#include "base/rtl/Prop.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModel.h"
 
@@ -24,7 +25,9 @@ static void ModelSetGeometry(HGrModel model, HGrGeoset geoset) { GrModelSetSubmo
 static void ModelSetMaterial(HGrModel model, HGrMaterial material) { GrModelSetSubmodelMaterial(model, 0, material); }
 static void Close(void* handle) { HandleCloseSafe(handle); }
 
-static bool     Interactive() { return GrDeviceHasDefault(); }
+// Only the context that draws builds textures (a download's bloat imports
+// terrains on another one).
+static bool     Interactive() { return PropIsInteractive() && GrDeviceHasDefault(); }
 static uint32_t Caps() { return GrDeviceGetMetric(nullptr, 19); }
 
 static HGrTexture TextureCreate(ImgBits bits, uint32_t format, uint32_t size, uint32_t levels, uint32_t flags) {
