@@ -150,6 +150,10 @@ bool TerrainPointToVertex(const ITerrain::Terrain* terrain, const MathVec2& poin
 // and centre the snapped centre's vertex. False when nothing is left.
 bool TerrainQueryVertexRect(const ITerrain::Terrain* terrain, const float worldRect[4], uint32_t alignment,
                             ITerrain::Rect* vertexRect, ITerrain::Coord* centre, ITerrain::Dims* size);
+// True when the ground at the point gets no light at all (its chunk's light
+// texture, as stored, at 64 texels a chunk or the chunk's own size when
+// smaller); false off the map or without a light texture.
+bool TerrainIsPointDark(ITerrain::Terrain* terrain, const MathVec2& point);
 // Element 0 a chunk, 1 a cell.
 MathVec2       TerrainGetElementDims(uint32_t element);
 ITerrain::Rect TerrainGetVertexBounds(const ITerrain::Terrain* terrain);

@@ -6,6 +6,7 @@
 #include "base/rtl/Log.h"
 #include "engine/gr/GrImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ITerrain {
@@ -124,6 +125,29 @@ static void EncodeLightBlock(const uint8_t values[16], uint32_t shadowColor, uin
     memset(out + 12, 0, 4);
 }
 
+// The alphas of a DXT5 level as stored (after the block coding).
+static void DecodeDarkness(const uint8_t* blocks, uint32_t side, TArray<uint8_t>* out) {
+    out->SetCount(side * side);
+    uint32_t across = side / 4 ? side / 4 : 1;
+    for (uint32_t by = 0; by < across; ++by)
+        for (uint32_t bx = 0; bx < across; ++bx) {
+            const uint8_t* b = blocks + (by * across + bx) * 16;
+            uint32_t       a0 = b[0], a1 = b[1], values[8] = {a0, a1};
+            for (uint32_t k = 2; k < 8; ++k)
+                values[k] = a0 > a1 ? ((8 - k) * a0 + (k - 1) * a1) / 7
+                            : k < 6 ? ((6 - k) * a0 + (k - 1) * a1) / 5
+                                    : (k == 6 ? 0 : 255);
+            uint64_t codes = 0;
+            for (int k = 0; k < 6; ++k)
+                codes |= (uint64_t)b[2 + k] << (8 * k);
+            for (uint32_t p = 0; p < 16; ++p) {
+                uint32_t x = bx * 4 + p % 4, y = by * 4 + p / 4;
+                if (x < side && y < side)
+                    (*out)[y * side + x] = (uint8_t)values[(codes >> (3 * p)) & 7];
+            }
+        }
+}
+
 bool TexMgr::BuildLightImage(Terrain* terrain, Task* task, int64_t* budget) {
     Chunk* chunk = terrain->chunkMgr.Get(task->coord);
     ASSERT(chunk && "chunk");
@@ -136,6 +160,7 @@ bool TexMgr::BuildLightImage(Terrain* terrain, Task* task, int64_t* budget) {
     uint32_t levels = 9 - level;
     m_lightMap = GrImageAlloc(GR_FORMAT_DXT5, {size, size}, levels, nullptr);
     uint8_t* work = m_work.Ptr();
+    uint32_t sampled = level > 1 ? 0 : 2 - level;  // the level TerrainIsPointDark reads
     for (uint32_t l = 0, s = size; l < levels; ++l, s = s > 1 ? s / 2 : 1) {
         uint32_t blocks = s / 4 ? s / 4 : 1;
         uint8_t* out = m_lightMap[l];
@@ -156,6 +181,10 @@ bool TexMgr::BuildLightImage(Terrain* terrain, Task* task, int64_t* budget) {
                         work[(by * 2 + y) * stride + bx * 2 + x] = (uint8_t)((v[0] + v[1] + v[4] + v[5]) >> 2);
                     }
             }
+        }
+        if (l == sampled) {
+            DecodeDarkness(m_lightMap[l], s, &chunk->darkness);
+            chunk->darknessSide = s;
         }
     }
     task->step = 0;
@@ -193,4 +222,20 @@ HGrTexture TerrainGetChunkLightTexture(Terrain* terrainPtr, uint32_t x, uint32_t
     }
     *level = (uint32_t)chunk->appliedTexLevel;
     return (HGrTexture)HandleDuplicate(chunk->texture);
+}
+
+bool TerrainIsPointDark(Terrain* terrain, const MathVec2& point) {
+    CheckTerrain(terrain);
+    const TerrainRect& m = terrain->mapRect;
+    if (!(point.x >= m.x0 && point.x < m.x1 && point.y >= m.y0 && point.y < m.y1))
+        return false;
+    float    fx = (point.x - m.x0) / CHUNK_DIMS_UNITS, fy = (m.y1 - point.y) / CHUNK_DIMS_UNITS;
+    uint32_t cx = std::min((uint32_t)fx, terrain->chunkDims.x - 1), cy = std::min((uint32_t)fy, terrain->chunkDims.y - 1);
+    Chunk*   chunk = terrain->chunkMgr.Get({cx, cy});
+    if (!chunk || !chunk->texture || !chunk->darknessSide)
+        return false;
+    uint32_t side = chunk->darknessSide;
+    uint32_t x = std::min((uint32_t)((fx - (float)cx) * (float)side), side - 1);
+    uint32_t y = std::min((uint32_t)((fy - (float)cy) * (float)side), side - 1);
+    return chunk->darkness[y * side + x] == 255;
 }

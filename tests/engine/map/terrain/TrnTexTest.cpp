@@ -488,6 +488,17 @@ TEST(TrnTex, TheTasksTextureEveryChunkOfTheWindow) {
         }
     EXPECT_EQ(nullptr, t->tex.LightImage());
     EXPECT_EQ(nullptr, t->tex.ColorImage());
+    // Darkness as stored: the ground is lit everywhere but in the cells
+    // marked wholly in shadow, which the light texture now holds.
+    EXPECT_FALSE(TerrainIsPointDark(t, {100, 6000}));
+    EXPECT_FALSE(TerrainIsPointDark(t, {-100, 6000}));
+    for (int i = 0; i < 1024 / 8; ++i)
+        t->mapMgr.shadowData.records[0].block[i] = 0xff;
+    UpdateRetexture(t, 1);
+    for (int i = 0; i < 1000 && (t->taskMgr.count || t->update.installList.Count()); ++i)
+        UpdateRun(t, 5000000);
+    EXPECT_TRUE(TerrainIsPointDark(t, {100, 6000}));
+    EXPECT_FALSE(TerrainIsPointDark(t, {3100, 6000}));
     TerrainDestroy(t);
     EXPECT_TRUE(g_objects.empty()) << g_objects.size() << " handles left open";
 }
