@@ -21,6 +21,7 @@ struct Mp3HuffDecoder {
     int16_t (*tree)[4];
     uint8_t value[256];
     uint8_t length[256];
+    int16_t node8[256];  // for a longer code's prefix: its tree node after 8 bits
 };
 
 // One code list of the standard: dimension (0 for the count1 lists, whose
@@ -139,9 +140,13 @@ void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]);
 // Kernels of the transforms and synthesis, plain (extended precision) or SSE.
 struct Mp3Kernels {
     void (*imdct36)(float* in, int sb, float* out, float* overlap, const float* window);
+    // Sub-bands sb..sb+3 with one window: in, out and overlap advance 18 a band.
+    void (*imdct36x4)(float* in, int sb, float* out, float* overlap, const float* window);
     void (*imdct12)(float* in, int sb, float* out, float* overlap);
-    // in: 32 sub-band samples; slot: 64 matrixed values (V0..V63).
-    void (*dct32)(const float* in, float* slot);
+    // Matrixing of four time slots at once: the sample of sub-band sb in slot
+    // t (t = 0..3) at bands[18 * sb + t]; v34 gets four sets of the 34
+    // distinct matrixed values (V0..V16, V32..V48), 34 floats a slot.
+    void (*dct32x4)(const float* bands, float* v34);
     // 32 samples from the 16 slots of ring, newest at pos; dst stride in samples.
     void (*window)(const float* ring, int pos, int16_t* dst, int stride);
 };
