@@ -4,6 +4,7 @@
 #include "engine/sound/mp3/mp3api.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Band rows: 0..2 MPEG-2 (22050, 24000, 16000 Hz), 3..5 MPEG-1 (44100, 48000,
 // 32000 Hz), 6..8 MPEG-2.5 (11025, 12000, 8000 Hz).
@@ -98,6 +99,20 @@ struct Mp3BitCache {
         Skip(bitPos & 7);
     }
     void Refill() {
+        if (held > 56)
+            return;
+        if (end >= 8 && next <= end - 8) {
+            // Whole bytes at once while eight are left to read.
+            uint64_t word;
+            memcpy(&word, buf + next, 8);
+            word            = __builtin_bswap64(word);
+            const int bytes = (64 - held) >> 3;
+            const int bits  = 8 * bytes;
+            cache |= (bits == 64 ? word : word >> (64 - bits)) << (64 - bits - held);
+            held += bits;
+            next += (uint32_t)bytes;
+            return;
+        }
         for (; held <= 56; held += 8, ++next)
             cache |= (uint64_t)(next < end ? buf[next] : 0) << (56 - held);
     }
