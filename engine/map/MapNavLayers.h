@@ -1,8 +1,13 @@
-// What the map interface's navigation needs of the props layer: a table of
-// procedures that the layer sets when it is in the program. Until a table is
-// set a map has no props, so no prop layer can be opened or closed. Game
-// thread.
+// What the map interface's navigation and the path build need of the props
+// layer: a table of procedures that the layer sets when it is in the
+// program. Until a table is set a map has no props: no prop layer can be
+// opened or closed, and a bloat builds the ground's plane alone. Set at
+// start-up; read on the game thread and the thread that bloats a map.
 #pragma once
+#include "base/rtl/Array.h"
+#include "base/rtl/Math.h"
+#include "engine/map/collision/Collision.h"
+
 #include <cstdint>
 
 struct MapProps;
@@ -10,6 +15,11 @@ struct MapProps;
 struct MapNavLayers {
     // The prop index of a prop identifier; false when no prop has it.
     bool (*propsFindIndex)(MapProps* props, uint32_t propId, uint32_t* index);
+    // The props' pathing records (their planes from 1, in plane order) and
+    // protected points (pairs) for the path build.
+    void (*propsGetCollision)(MapProps* props, TArray<PathBuildVertex>* records, TArray<MathVec2>* protectedPoints);
+    // The prop index of every plane, the ground's first.
+    void (*propsGetLayerProps)(MapProps* props, TArray<uint16_t>* planeProps);
 };
 
 // Null (the start) leaves a map without props.

@@ -13,6 +13,8 @@
 // The map-loading thread only; the span table belongs to one bloat.
 #pragma once
 #include "base/rtl/Array.h"
+#include "base/rtl/Math.h"
+#include "engine/map/collision/Collision.h"
 #include "engine/map/path/PathBsp.h"
 
 #include <cstdint>
@@ -67,6 +69,31 @@ void       PathBuildSpansDestroy(SpanTable* spans);  // null allowed
 bool PathBuildPlane(uint32_t stage, uint32_t plane, uint32_t segmentCount, const Segment* segments,
                     uint32_t portalCount, const PortalPoint* portals, uint32_t seedCount, const SeedPoint* seeds,
                     MsProgress* progress, SpanTable* spans, TArray<uint8_t>* out);
+
+// The ground's flood: the terrain's height samples (across x down, row 0 at
+// the map's top edge y1, column 0 at x0, 96 units apart), the map class
+// (the slope limits: 30/35/15 degrees up to class 1, 40/45/10 above), bit 0
+// of the map's flags (ground at height 0 or more is open whatever its
+// slope), the start points and the protected segments (point pairs).
+struct FloodInput {
+    uint32_t        mapClass;
+    bool            openBelow;
+    float           x0, y1;
+    uint32_t        across, down;
+    const float*    heights;
+    uint32_t        startCount;
+    const MathVec2* starts;
+    uint32_t        protectedCount;
+    const MathVec2* protectedPoints;
+};
+// Appends the ground's outline segments of plane 0, shuffled.
+void PathFloodGround(const FloodInput& in, TArray<PlaneSegment>* segments);
+
+// Turns pathing records (the collision layer's and the props', in plane
+// order) into segments, portal points and seed points: flag 1 a seed, flag
+// 2 no segment to the next record, flag 4 a portal (8 and 0x10 closed one
+// way). A zero-length segment is dropped with a line.
+void PathAddPathingRecords(const TArray<PathBuildVertex>& records, BuildInput* input);
 
 // Builds and writes every plane in order: u32 plane count, then the planes.
 // False (logged) on the first plane that fails or when fewer planes than

@@ -1,8 +1,6 @@
-// Stand-ins for the bloat-time builders of the path and sight data, which
-// are not in the program yet (they need the props and zones layers): a
-// bloated map gets one path plane covering its whole rectangle, no obstacle
-// circles and no sight solids. The path data's checksum flag then shows
-// that it is not the map's own.
+// Stand-ins for what the bloat needs of layers that are not in the program
+// yet: the zones' obstacle circles (a bloated map gets none) and the sight
+// builder (no sight solids).
 #include "engine/map/MapData.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/services/MsChunk.h"
@@ -20,32 +18,6 @@ void Sub(uint32_t tag, const T* records, uint32_t count, TArray<uint8_t>* out) {
 }
 
 }  // namespace
-
-bool PathBuildPlanes(const MapBloatState& state, const TArray<MathVec2>&, MsProgress*, TArray<uint8_t>* planes,
-                     TArray<uint16_t>* planeProps) {
-    NOT_YET("Path plane builder");
-    const MapParams&       p = state.params;
-    const uint32_t         planeCount = 1;
-    IPath::StoredCounts    counts = {0, 0, 1, 0, 0, 1, 0, 0};
-    IPath::StoredTrapezoid trapezoid = {{0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFFFFFF, 0xFFFFFFFF}, 0xFFFF, 0xFFFF,
-                                        p.y1, p.y0, p.x0, p.x1, p.x0, p.x1};
-    const uint8_t          rootType = IPath::SINK_NODE;
-    const uint32_t         sink = 0;
-    planes->Append((const uint8_t*)&planeCount, 4);
-    Sub(0, &counts, 1, planes);
-    Sub<uint8_t>(11, nullptr, 0, planes);
-    Sub<uint8_t>(1, nullptr, 0, planes);
-    Sub(2, &trapezoid, 1, planes);
-    Sub(3, &rootType, 1, planes);
-    Sub<uint8_t>(4, nullptr, 0, planes);
-    Sub<uint8_t>(5, nullptr, 0, planes);
-    Sub(6, &sink, 1, planes);
-    Sub<uint8_t>(10, nullptr, 0, planes);
-    Sub<uint8_t>(9, nullptr, 0, planes);
-    planeProps->SetCount(1);
-    (*planeProps)[0] = 0;
-    return true;
-}
 
 void PathGetObstacleCircles(const MapBloatState&, TArray<IPath::Obstacle>* circles) { circles->SetCount(0); }
 
