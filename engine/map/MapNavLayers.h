@@ -25,6 +25,10 @@ struct MapNavLayers {
     void (*propsGetLayerProps)(MapProps* props, TArray<uint16_t>* planeProps);
     // The placements of the props and of the zone props (from level 1, with
     // their radius) for the sight build.
+    // The altitude of a prop's walkable layer under the point (x, y, the
+    // ground's altitude) within the radius; false when there is none.
+    bool (*propsQueryAltitude)(MapProps* props, uint32_t propIndex, uint32_t layer, const MathVec3& point,
+                               float radius, float* altitude);
     void (*propsExportPlacements)(MapProps* props, std::vector<SightPropRecord>* records);
     void (*zonesGetPlacements)(MapZones* zones, std::vector<SightZoneRecord>* records);
 };
