@@ -152,10 +152,6 @@ TEST(PathBuild, SeedOutsideEveryOutlineFailsWithInfiniteBounds) {
 }
 
 TEST(PathBuild, FailuresAreLoggedNotAsserted) {
-    struct Case {
-        const char*    what;
-        const wchar_t* line;
-    };
     maptest::LogCapture log;
     BuildInput          noSeed;
     Box(&noSeed, 0, 0, 400, 400, 0);
@@ -253,6 +249,37 @@ TEST(PathBuild, TwoSidedPortal) {
     EXPECT_FALSE(ok);
     EXPECT_NE(std::wstring::npos, log.Joined().find(L"Failure: Dual-sided portal singleton at (200.000000, 400.000000)"))
         << log.Joined();
+}
+
+TEST(PathBuild, PortalKeepsItsTopmostUnbrokenStack) {
+    // The room's right wall is the portal at the top (400..300, cut at 350
+    // by a wall inside) and again at the bottom (100..0), a wall between:
+    // the portal lists the two pieces of the upper stretch, top first (and
+    // the zero-height pieces at their ends, which a portal keeps).
+    BuildInput in;
+    for (const Wall& w : {Wall{0, 0, 400, 0, NO_TAG}, Wall{400, 400, 0, 400, NO_TAG}, Wall{0, 400, 0, 0, NO_TAG},
+                          Wall{400, 400, 400, 300, 0}, Wall{400, 300, 400, 100, NO_TAG}, Wall{400, 100, 400, 0, 0},
+                          Wall{250, 350, 400, 350, NO_TAG}})
+        in.segments.Add(Seg(w, 0));
+    in.portals.Add({0, 0, 3, 0, 0, {0, 0}});
+    in.seeds.Add({100, 100, 0});
+    bool    ok = false;
+    PathPtr path = Build(in, 1, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(path);
+    const IPath::Portal& portal = path->staticData->map[0].portals[0];
+    std::vector<std::pair<float, float>> bands;
+    for (uint32_t i = 0; i < portal.trapezoidCount; ++i)
+        if (portal.trapezoids[i]->topY != portal.trapezoids[i]->bottomY)
+            bands.push_back({portal.trapezoids[i]->topY, portal.trapezoids[i]->bottomY});
+        else
+            EXPECT_GE(portal.trapezoids[i]->bottomY, 300.0f);
+    std::vector<std::pair<float, float>> expected = {{400.0f, 350.0f}, {350.0f, 300.0f}};
+    EXPECT_EQ(expected, bands);
+    // The trapezoid beside the lower stretch still names the portal.
+    const IPath::Trapezoid* low = IPath::FindTrapezoid(path.get(), 390, 50, 0);
+    ASSERT_NE(nullptr, low);
+    EXPECT_EQ(0u, low->portalRight);
 }
 
 TEST(PathBuild, TangledWallsBuildPlanesThatImportAndLocate) {
