@@ -416,32 +416,30 @@ void CBuilder::InsertSegment(const Segment& segment) {
     }
 }
 
+typedef bool (*EdgeTest)(const Segment& s, const BTrapezoid& t);
+
+// The neighbour among two links that the segment goes on into: the first
+// edge test on both, then the second on both, then the one holding the
+// segment's top; a single link by the top, bottom and holding tests.
+BTrapezoid* PickNeighbour(BTrapezoid* const links[2], const Segment& s, EdgeTest first, EdgeTest second) {
+    if (links[0] && links[1]) {
+        for (EdgeTest test : {first, second})
+            for (int i = 0; i < 2; ++i)
+                if (test(s, *links[i]))
+                    return links[i];
+        for (int i = 0; i < 2; ++i)
+            if (HoldsSegmentTop(*links[i], s))
+                return links[i];
+        return nullptr;
+    }
+    BTrapezoid* n = links[0];
+    return n && (CrossesTopEdge(s, *n) || CrossesBottomEdge(s, *n) || HoldsSegmentTop(*n, s)) ? n : nullptr;
+}
+
 BTrapezoid* CBuilder::ClimbToTop(BTrapezoid* t, const Segment& s) const {
     for (;;) {
-        BTrapezoid* v = nullptr;
-        BTrapezoid* a0 = t->above[0];
-        BTrapezoid* a1 = t->above[1];
-        if (a0 && a1) {
-            if (CrossesBottomEdge(s, *a0))
-                v = a0;
-            else if (CrossesBottomEdge(s, *a1))
-                v = a1;
-            else if (CrossesTopEdge(s, *a0))
-                v = a0;
-            else if (CrossesTopEdge(s, *a1))
-                v = a1;
-            else if (HoldsSegmentTop(*a0, s))
-                v = a0;
-            else if (HoldsSegmentTop(*a1, s))
-                v = a1;
-        } else if (a0) {
-            if (CrossesTopEdge(s, *a0) || CrossesBottomEdge(s, *a0) || HoldsSegmentTop(*a0, s))
-                v = a0;
-        }
-        if (!v)
-            return t;
-        bool move = fabs(v->bottom.y - s.start.y) > TOLERANCE ? s.start.y >= v->bottom.y : s.start.x > v->bottom.x;
-        if (!move)
+        BTrapezoid* v = PickNeighbour(t->above, s, CrossesBottomEdge, CrossesTopEdge);
+        if (!v || !(fabs(v->bottom.y - s.start.y) > TOLERANCE ? s.start.y >= v->bottom.y : s.start.x > v->bottom.x))
             return t;
         t = v;
     }
@@ -449,30 +447,8 @@ BTrapezoid* CBuilder::ClimbToTop(BTrapezoid* t, const Segment& s) const {
 
 BTrapezoid* CBuilder::DescendToBottom(BTrapezoid* t, const Segment& s) const {
     for (;;) {
-        BTrapezoid* v = nullptr;
-        BTrapezoid* b0 = t->below[0];
-        BTrapezoid* b1 = t->below[1];
-        if (b0 && b1) {
-            if (CrossesTopEdge(s, *b0))
-                v = b0;
-            else if (CrossesTopEdge(s, *b1))
-                v = b1;
-            else if (CrossesBottomEdge(s, *b0))
-                v = b0;
-            else if (CrossesBottomEdge(s, *b1))
-                v = b1;
-            else if (HoldsSegmentTop(*b0, s))
-                v = b0;
-            else if (HoldsSegmentTop(*b1, s))
-                v = b1;
-        } else if (b0) {
-            if (CrossesTopEdge(s, *b0) || CrossesBottomEdge(s, *b0) || HoldsSegmentTop(*b0, s))
-                v = b0;
-        }
-        if (!v)
-            return t;
-        bool move = fabs(v->top.y - s.end.y) > TOLERANCE ? s.end.y <= v->top.y : s.end.x < v->top.x;
-        if (!move)
+        BTrapezoid* v = PickNeighbour(t->below, s, CrossesTopEdge, CrossesBottomEdge);
+        if (!v || !(fabs(v->top.y - s.end.y) > TOLERANCE ? s.end.y <= v->top.y : s.end.x < v->top.x))
             return t;
         t = v;
     }
