@@ -170,6 +170,7 @@ private:
     BNode*      NewNode(uint8_t type);
     BNode*      NewSink(BTrapezoid* t);
     void        FreeTrapezoid(BTrapezoid* t);
+    BNode*      ReplaceSink(BTrapezoid* t, uint8_t type, BNode* first, BNode* second);
     void        Fail(const char* format, double x = 0, double y = 0);
 
     void        InsertSegments(uint32_t count, const Segment* segments, MsProgress* progress);
@@ -183,6 +184,7 @@ private:
     BTrapezoid* DescendToBottom(BTrapezoid* t, const Segment& s) const;
     bool        CollectCrossed(BTrapezoid* bottom, const Segment& s, const Segment& clipped);
     bool        SplitCrossed(const Segment* s);
+    bool        LinkCrossed(const Crossed& c, const Crossed& other, bool aboveSide, const Segment& s);
     bool        FixLinks(const Crossed& c, bool aboveSide);
     void        MergeCrossed(const Segment& clipped);
     void        MergeInto(BTrapezoid* lower, BTrapezoid* upper);
@@ -259,6 +261,18 @@ BNode* CBuilder::NewSink(BTrapezoid* t) {
     n->trapezoid = t;
     t->sink = n;
     return n;
+}
+
+// The trapezoid goes; its sink becomes an inner node over the two children.
+BNode* CBuilder::ReplaceSink(BTrapezoid* t, uint8_t type, BNode* first, BNode* second) {
+    BNode* node = t->sink;
+    node->type = type;
+    node->trapezoid = nullptr;
+    node->child[0] = first;
+    node->child[1] = second;
+    t->sink = nullptr;
+    t->alive = false;
+    return node;
 }
 
 void CBuilder::FreeTrapezoid(BTrapezoid* t) {
@@ -338,16 +352,9 @@ BTrapezoid* CBuilder::SplitAtPoint(const Vec2d& p, BTrapezoid* t, BTrapezoid** u
             for (BTrapezoid*& link : n->above)
                 if (link == t)
                     link = d;
-    BNode* node = t->sink;
     NewSink(u);
     NewSink(d);
-    node->type = Y_NODE;
-    node->trapezoid = nullptr;
-    node->point = p;
-    node->child[0] = u->sink;
-    node->child[1] = d->sink;
-    t->sink = nullptr;
-    t->alive = false;
+    ReplaceSink(t, Y_NODE, u->sink, d->sink)->point = p;
     if (upper)
         *upper = u;
     return d;
@@ -495,50 +502,41 @@ bool CBuilder::SplitCrossed(const Segment* s) {
         NewSink(c.right);
     }
     for (size_t i = 0; i < n; ++i) {
-        Crossed& c = m_crossed[i];
-        BTrapezoid* orig = c.orig;
-        if (i + 1 < n) {
-            const Crossed& next = m_crossed[i + 1];
-            if (next.orig == orig->above[0]) {
-                c.left->above[0] = next.left;
-                c.right->above[0] = next.right;
-                c.right->above[1] = orig->above[1];
-                if (orig->above[1])
-                    orig->above[1]->below[0] = c.right;
-            } else if (next.orig == orig->above[1]) {
-                c.left->above[0] = orig->above[0];
-                c.left->above[1] = next.left;
-                orig->above[0]->below[0] = c.left;
-                c.right->above[0] = next.right;
-            } else {
-                Fail("Failure: Broken trapezoid links near (%f, %f)", s->start.x, s->start.y);
-                return false;
-            }
-        } else if (!FixLinks(c, true)) {
+        const Crossed& c = m_crossed[i];
+        if (!(i + 1 < n ? LinkCrossed(c, m_crossed[i + 1], true, *s) : FixLinks(c, true)))
             return false;
-        }
-        if (i > 0) {
-            const Crossed& prev = m_crossed[i - 1];
-            if (prev.orig == orig->below[0]) {
-                c.left->below[0] = prev.left;
-                c.right->below[0] = prev.right;
-                c.right->below[1] = orig->below[1];
-                if (orig->below[1])
-                    orig->below[1]->above[0] = c.right;
-            } else if (prev.orig == orig->below[1]) {
-                c.left->below[0] = orig->below[0];
-                c.left->below[1] = prev.left;
-                orig->below[0]->above[0] = c.left;
-                c.right->below[0] = prev.right;
-            } else {
-                Fail("Failure: Broken trapezoid links near (%f, %f)", s->start.x, s->start.y);
-                return false;
-            }
-        } else if (!FixLinks(c, false)) {
+        if (!(i > 0 ? LinkCrossed(c, m_crossed[i - 1], false, *s) : FixLinks(c, false)))
             return false;
-        }
     }
     return true;
+}
+
+// Links the pieces of a crossed trapezoid to those of the next crossed one
+// above it (or the previous one below it), which is the original's first
+// or second link on that side; the original's other link there goes to the
+// piece on its side of the segment.
+bool CBuilder::LinkCrossed(const Crossed& c, const Crossed& other, bool aboveSide, const Segment& s) {
+    BTrapezoid* const* links = aboveSide ? c.orig->above : c.orig->below;
+    BTrapezoid**       l = aboveSide ? c.left->above : c.left->below;
+    BTrapezoid**       r = aboveSide ? c.right->above : c.right->below;
+    auto               back = [aboveSide](BTrapezoid* n) -> BTrapezoid*& { return (aboveSide ? n->below : n->above)[0]; };
+    if (other.orig == links[0]) {
+        l[0] = other.left;
+        r[0] = other.right;
+        r[1] = links[1];
+        if (links[1])
+            back(links[1]) = c.right;
+        return true;
+    }
+    if (other.orig == links[1] && links[0]) {
+        l[0] = links[0];
+        l[1] = other.left;
+        back(links[0]) = c.left;
+        r[0] = other.right;
+        return true;
+    }
+    Fail("Failure: Broken trapezoid links near (%f, %f)", s.start.x, s.start.y);
+    return false;
 }
 
 // The end pair of the crossed run takes the original's links on that side by
@@ -608,15 +606,7 @@ void CBuilder::MergeCrossed(const Segment& clipped) {
     BTrapezoid* curL = m_crossed[0].left;
     BTrapezoid* curR = m_crossed[0].right;
     for (size_t i = 0; i < m_crossed.size(); ++i) {
-        BTrapezoid* orig = m_crossed[i].orig;
-        BNode*      node = orig->sink;
-        node->type = X_NODE;
-        node->trapezoid = nullptr;
-        node->segment = clipped;
-        node->child[0] = curL->sink;
-        node->child[1] = curR->sink;
-        orig->sink = nullptr;
-        orig->alive = false;
+        ReplaceSink(m_crossed[i].orig, X_NODE, curL->sink, curR->sink)->segment = clipped;
         if (i + 1 == m_crossed.size())
             break;
         BTrapezoid* nextL = m_crossed[i + 1].left;

@@ -33,33 +33,6 @@ void Box(BuildInput* in, double x0, double y0, double x1, double y1, uint32_t pl
         in->segments.Add(Seg(w, plane));
 }
 
-void Sub(uint32_t tag, const std::vector<uint8_t>& body, TArray<uint8_t>* out) {
-    MsChunkWrite(MAP_STAGE_BLOATED, tag, (uint32_t)body.size(), nullptr, out);
-    out->Append(body.data(), (uint32_t)body.size());
-}
-
-// The whole Bloated chunk around the built planes, imported.
-PathPtr Import(const TArray<uint8_t>& planes, uint32_t planeCount) {
-    TArray<uint8_t> chunk;
-    for (uint32_t v : {PATH_MAGIC, PATH_VERSION, 1u})
-        chunk.Append((const uint8_t*)&v, 4);
-    Sub(7, {0, 0}, &chunk);
-    Sub(8, std::vector<uint8_t>(planes.begin(), planes.end()), &chunk);
-    std::vector<uint8_t> props = {(uint8_t)planeCount, 0};
-    for (uint32_t i = 0; i < planeCount; ++i)
-        props.insert(props.end(), {(uint8_t)i, 0});
-    Sub(12, props, &chunk);
-    IPath::ObstacleGrid grid;
-    const float         rect[4] = {-1024, -1024, 1024, 1024};
-    EXPECT_TRUE(IPath::BuildObstacleGrid(rect, TArray<IPath::Obstacle>(), &grid));
-    TArray<uint8_t> body;
-    IPath::WriteObstacleGrid(grid, &body);
-    Sub(13, std::vector<uint8_t>(body.begin(), body.end()), &chunk);
-    Sub(14, {0, 0, 0, 0, 0}, &chunk);
-    Sub(255, {}, &chunk);
-    return PathPtr(PathImport(Guid(), chunk.Count(), chunk.Ptr(), nullptr));
-}
-
 PathPtr Build(const BuildInput& in, uint32_t expected, bool* ok, uint32_t* planeCount = nullptr) {
     TArray<uint8_t> planes;
     *ok = PathBuildPlanes(MAP_STAGE_BLOATED, expected, in, nullptr, &planes);
@@ -67,7 +40,7 @@ PathPtr Build(const BuildInput& in, uint32_t expected, bool* ok, uint32_t* plane
     memcpy(&count, planes.Ptr(), 4);
     if (planeCount)
         *planeCount = count;
-    return *ok ? Import(planes, count) : nullptr;
+    return *ok ? ImportPlanes(planes, count) : nullptr;
 }
 
 IPath::StoredCounts Counts(const TArray<uint8_t>& planes) {
@@ -95,7 +68,7 @@ TEST(PathBuild, SquareKeepsItsInsideOnly) {
     EXPECT_EQ(4u, c.vertices);
     EXPECT_EQ(1u, c.trapezoids);  // the inside of the square: one trapezoid
     EXPECT_EQ(1u, c.sinkNodes);
-    PathPtr path = Import(planes, 1);
+    PathPtr path = ImportPlanes(planes, 1);
     ASSERT_TRUE(path);
     EXPECT_NE(nullptr, IPath::FindTrapezoid(path.get(), 10, 390, 0));
     EXPECT_EQ(nullptr, IPath::FindTrapezoid(path.get(), 450, 200, 0));
@@ -190,7 +163,7 @@ TEST(PathBuild, PortalJoinsTwoPlanesCutToThePartnerSpan) {
     BuildInput      in = TwoPlanes(0);
     TArray<uint8_t> planes;
     ASSERT_TRUE(PathBuildPlanes(MAP_STAGE_BLOATED, 2, in, nullptr, &planes));
-    PathPtr path = Import(planes, 2);
+    PathPtr path = ImportPlanes(planes, 2);
     ASSERT_TRUE(path);
     IPath::CStaticData* data = path->staticData;
     ASSERT_EQ(2u, data->map.Count());

@@ -43,21 +43,7 @@ PathPtr Plane(const TArray<PlaneSegment>& segments) {
     TArray<uint8_t> planes;
     if (!PathBuildPlanes(MAP_STAGE_BLOATED, 1, in, nullptr, &planes))
         return nullptr;
-    TArray<uint8_t> chunk;
-    for (uint32_t v : {PATH_MAGIC, PATH_VERSION, 1u})
-        chunk.Append((const uint8_t*)&v, 4);
-    auto sub = [&](uint32_t tag, const uint8_t* body, uint32_t bytes) {
-        MsChunkWrite(MAP_STAGE_BLOATED, tag, bytes, nullptr, &chunk);
-        chunk.Append(body, bytes);
-    };
-    const uint8_t zero[6] = {}, props[4] = {1, 0, 0, 0};
-    sub(7, zero, 2);
-    sub(8, planes.Ptr(), planes.Count());
-    sub(12, props, 4);
-    sub(13, zero, 6);
-    sub(14, zero, 5);
-    sub(255, zero, 0);
-    return PathPtr(PathImport(Guid(), chunk.Count(), chunk.Ptr(), nullptr));
+    return ImportPlanes(planes, 1);
 }
 
 TEST(PathFlood, BowlFloorIsOutlined) {
