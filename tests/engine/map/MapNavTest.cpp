@@ -108,6 +108,12 @@ TEST(StrippedNavMap, BloatsAndRoutes) {
     EXPECT_FALSE(MapIsPointOnPath(Pt(0, -2990)));
     float distance = 0;
     EXPECT_FALSE(MapTestLineOfSight({-500, 0, 0}, {500, 0, 0}, 4, &distance, 0));
+    // With flag 0x10 the ground counts too: a line from high above the floor
+    // to far below it meets the ground part of the way.
+    EXPECT_FALSE(MapTestLineOfSight({0, 0, -5000}, {0, 0, 5000}, 4, &distance, 0));
+    EXPECT_TRUE(MapTestLineOfSight({0, 0, -5000}, {0, 0, 5000}, 0x14, &distance, 0));
+    EXPECT_GT(distance, 0.0f);
+    EXPECT_LT(distance, 1.0f);
     // Its collision outlines went to the bloat only; its locations were converted.
     const MapData* map = (const MapData*)PropGetValue(PROP_SLOT_MAP);
     ASSERT_TRUE(map && map->collision && map->locations);
