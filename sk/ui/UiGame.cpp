@@ -32,6 +32,7 @@
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregame.h"
+#include "sk/ui/UiDnStat.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -194,7 +195,7 @@ void OnLoadingStart(uint32_t frame, const void* words) {
     if (s_game.flags & FLAG_CREATING)
         return;
     s_game.flags = 0;
-    DownloadEnable(0);
+    DownloadSetBackgroundAllowed(0);
     FrameDestroyChildren(frame);
     uint32_t loading = FrameCreate(frame, 0x80, CONTROL_LOADING, UiLoadingProc, words, nullptr);
     if (FrameIsValid(loading))
@@ -723,7 +724,7 @@ void UiCreateGameView(uint32_t frame) {
                    "(s_missionConnectFlags = %u)",
                    s_game.flags, s_game.missionConnectFlags);
     }
-    DownloadEnable(1);
+    DownloadSetBackgroundAllowed(1);
 }
 
 void UiGameTeardown() {

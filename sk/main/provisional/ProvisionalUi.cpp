@@ -42,7 +42,7 @@
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 
-// --- Session modules: chat log, chat, friends, downloads ------------------------------
+// --- Session modules: chat log, chat, friends ------------------------------
 
 void ChatLogClear() {}
 void ChatLogEnable() {}
@@ -57,9 +57,6 @@ void FriendShutdown() {}
 void FriendSetPlayerStatus(uint32_t) {}
 void FriendCliReset() {}
 bool FriendCliIsIgnored(const wchar_t*) { return false; }
-void DownloadSetMode(uint32_t) {}
-void DownloadFetchQueued() {}
-void DownloadCancelAll() {}
 
 
 // --- Mission client: player flags and languages ----------------------------------------
