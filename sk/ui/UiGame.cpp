@@ -129,6 +129,13 @@ void EnableScreens(uint32_t frame, uint32_t enabled) {
     }
 }
 
+// The reconnect question; after a disconnection its Yes waits three seconds,
+// so that the game server can notice the old connection is gone.
+void ShowReconnect(uint32_t frame, uint32_t code, uint32_t text, uint32_t countdown) {
+    UiReconnectParam param = {countdown, TextEncodeId(text)};
+    FrameCreate(frame, 0x20, code, DlgReconnectProc, &param, nullptr);
+}
+
 void SendPregame(uint32_t frame, uint32_t msg, void* param) {
     if (uint32_t pregame = FrameGetChild(frame, CONTROL_PREGAME))
         FrameSendMsg(pregame, msg, param, nullptr);
@@ -173,7 +180,7 @@ void UiOnLoggedIn(uint32_t frame, const GcApiLoginResult& reply) {
                            false, false);
     }
     if (MissionCliCanReconnect(reply.districtId) && !FrameGetChild(frame, CONTROL_RECONNECT_LOGIN))
-        FrameCreate(frame, 0x20, CONTROL_RECONNECT_LOGIN, UiReconnectProc, (const void*)(uintptr_t)47344, nullptr);
+        ShowReconnect(frame, CONTROL_RECONNECT_LOGIN, 47344, 0);
     if (PrefGetFlag(PREF_FLAG_CONCISE_OFFER_PENDING) && !FrameGetChild(frame, CONTROL_SKILL_OFFER))
         FrameCreate(frame, 0, CONTROL_SKILL_OFFER, ActDlgConciseSkillTextOfferProc, nullptr, nullptr);
 }
@@ -227,7 +234,7 @@ void OnPlayResult(uint32_t frame, const UiPlayResult* result) {
     DestroyChild(frame, CONTROL_CREATE_WAIT);
     uint32_t code = result->code;
     if ((code == 5 || code == 187) && MissionCliCanReconnect(nullptr)) {
-        FrameCreate(frame, 0x20, CONTROL_RECONNECT, UiReconnectProc, (const void*)(uintptr_t)47343, nullptr);
+        ShowReconnect(frame, CONTROL_RECONNECT, 47343, 0);
         return;
     }
     MissionCliForgetReconnect();
@@ -756,7 +763,7 @@ void UiOnGameLeft(uint32_t frame, uint32_t code) {
         SendPregame(frame, UI_PREGAME_BACK_FROM_CREATE, nullptr);
         SetDownloadMode(frame, MODE_LOGIN);
     } else if (code == 7 && MissionCliCanReconnect(nullptr)) {
-        FrameCreate(frame, 0x20, CONTROL_RECONNECT, UiReconnectProc, (const void*)(uintptr_t)47342, nullptr);
+        ShowReconnect(frame, CONTROL_RECONNECT, 47342, 1);
         return;
     } else if (s_game.flags & (FLAG_CREATING | FLAG_LOGIN_AFTER)) {
         s_game.flags &= ~(FLAG_CREATING | FLAG_LOGIN_AFTER);

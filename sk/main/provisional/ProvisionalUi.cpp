@@ -91,6 +91,12 @@ void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], f
     eye[2] = target[2] - distance * sinf(pitch);
 }
 void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
+// The loading screen shows the mission's art until the game view can picture
+// the map it leaves.
+HGrTexture UiLoadingRenderMap(float, float, float, uint32_t) {
+    NOT_YET("UiLoadingRenderMap");
+    return nullptr;
+}
 void     UiScreenshotFinish() {}
 
 // --- The character summary: composites, the summary codec and its upload ------------
@@ -99,9 +105,7 @@ void UiUploadCharSummary(uint32_t, uint32_t) { NOT_YET("UiUploadCharSummary"); }
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
-EMPTY_SCREEN(UiLoadingProc)
 EMPTY_SCREEN(UiCharCreateProc)
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
-EMPTY_SCREEN(UiReconnectProc)
 EMPTY_SCREEN(ActDlgConciseSkillTextOfferProc)

@@ -84,7 +84,7 @@ SCREEN(GmViewProc)
 SCREEN(UiCharCreateProc)
 SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
-SCREEN(UiReconnectProc)
+SCREEN(DlgReconnectProc)
 SCREEN(ActDlgConciseSkillTextOfferProc)
 
 std::vector<std::string> UiTakeCalls() {
