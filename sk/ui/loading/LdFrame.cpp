@@ -73,8 +73,8 @@ constexpr uint32_t BAND_LAYER       = 0;
 
 constexpr uint32_t MATERIAL_FLAGS   = 0x3e0;  // as every frame model's
 constexpr uint32_t LAYER_FLAGS      = 0x192;
-constexpr uint32_t TEX_OP_LOAD      = 0;
-constexpr uint32_t TEX_OP_MODULATE  = 5;
+constexpr uint32_t TEX_OP_BLEND     = 7;
+constexpr uint32_t TEX_OP_MODULATE  = 13;
 
 const uint32_t ART_BY_INDEX[] = {
     ART_DEFAULT, 134767, 134771, 134773, 134769, 134763, 134775, 134765, 164522, 164516,
@@ -106,7 +106,7 @@ HGrMaterial PictureMaterial(HGrTexture picture) {
     wchar_t        path[FILE_ID_MAX_PATH];
     HGrTexture     overlay     = GrTextureLoad(ArtPath(ART_OVERLAY, path), 0);
     HGrTexture     textures[2] = {picture, overlay};
-    const uint32_t ops[2]      = {TEX_OP_LOAD, TEX_OP_MODULATE};
+    const uint32_t ops[2]      = {TEX_OP_BLEND, TEX_OP_MODULATE};
     const uint32_t flags[2]    = {LAYER_FLAGS, LAYER_FLAGS};
     HGrMaterial    material    = GrMaterialCreate(2, textures, ops, flags, nullptr, nullptr, MATERIAL_FLAGS, 0);
     HandleCloseSafe(overlay);
@@ -184,7 +184,7 @@ void BuildContent(uint32_t frame) {
     wchar_t     path[FILE_ID_MAX_PATH];
     HGrTexture  banner = GrTextureLoad(ArtPath(ART_BANNER, path), 0);
     CtlImgImage image  = {};
-    const uint32_t op = 7, layerFlags = LAYER_FLAGS;
+    const uint32_t op = TEX_OP_BLEND, layerFlags = LAYER_FLAGS;
     image.material    = GrMaterialCreate(1, &banner, &op, &layerFlags, nullptr, nullptr, MATERIAL_FLAGS, 0);
     image.texScale[0] = image.texScale[1] = 1;
     image.artSize[0]  = ART_WIDTH;
@@ -197,6 +197,8 @@ void BuildContent(uint32_t frame) {
 
 void Layout(uint32_t frame, float w, float h) {
     uint32_t  bar     = FrameGetChild(frame, UI_LOADING_CHILD_BAR);
+    if (!bar)
+        return;  // sized before its content was built
     uint32_t  text    = FrameGetChild(frame, UI_LOADING_CHILD_PROGRESS);
     uint32_t  files   = FrameGetChild(frame, UI_LOADING_CHILD_FILES);
     FrameSize barSize = FrameMeasureSize(bar, FrameSize{0.8f * w, 0});
@@ -211,7 +213,7 @@ void Layout(uint32_t frame, float w, float h) {
     FrameShow(files, filesLeft >= left + textSize.width);
     FrameSetRect(FrameGetChild(frame, UI_LOADING_CHILD_BANNER), FramePoint{0, 0}, FrameSize{w, h * 25 / 192});
     FrameSetRect(FrameGetChild(frame, UI_LOADING_CHILD_PICTURE), FramePoint{0, 0}, FrameSize{w, h});
-    FrameSetRect(FrameGetChild(frame, UI_LOADING_CHILD_BAND), FramePoint{0, 0}, FrameSize{w, (float)BAND_HEIGHT});
+    FrameSetRect(FrameGetChild(frame, UI_LOADING_CHILD_BAND), FramePoint{0, 0}, FrameSize{w, h});
 }
 
 void ShowServerAddress(uint32_t frame) {
