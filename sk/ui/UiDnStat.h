@@ -3,3 +3,5 @@
 #include "engine/frame/Frame.h"
 
 uint32_t DnStatProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Whether background downloads may run (not while the loading screen shows).
+void     DownloadSetBackgroundAllowed(uint32_t allowed);

@@ -32,6 +32,7 @@
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregame.h"
+#include "sk/ui/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
@@ -129,6 +130,13 @@ void EnableScreens(uint32_t frame, uint32_t enabled) {
     }
 }
 
+// The reconnect question; after a disconnection its Yes waits three seconds,
+// so that the game server can notice the old connection is gone.
+void ShowReconnect(uint32_t frame, uint32_t code, uint32_t text, uint32_t countdown) {
+    UiReconnectParam param = {countdown, TextEncodeId(text)};
+    FrameCreate(frame, 0x20, code, DlgReconnectProc, &param, nullptr);
+}
+
 void SendPregame(uint32_t frame, uint32_t msg, void* param) {
     if (uint32_t pregame = FrameGetChild(frame, CONTROL_PREGAME))
         FrameSendMsg(pregame, msg, param, nullptr);
@@ -173,7 +181,7 @@ void UiOnLoggedIn(uint32_t frame, const GcApiLoginResult& reply) {
                            false, false);
     }
     if (MissionCliCanReconnect(reply.districtId) && !FrameGetChild(frame, CONTROL_RECONNECT_LOGIN))
-        FrameCreate(frame, 0x20, CONTROL_RECONNECT_LOGIN, UiReconnectProc, (const void*)(uintptr_t)47344, nullptr);
+        ShowReconnect(frame, CONTROL_RECONNECT_LOGIN, 47344, 0);
     if (PrefGetFlag(PREF_FLAG_CONCISE_OFFER_PENDING) && !FrameGetChild(frame, CONTROL_SKILL_OFFER))
         FrameCreate(frame, 0, CONTROL_SKILL_OFFER, ActDlgConciseSkillTextOfferProc, nullptr, nullptr);
 }
@@ -195,7 +203,7 @@ void OnLoadingStart(uint32_t frame, const void* words) {
     if (s_game.flags & FLAG_CREATING)
         return;
     s_game.flags = 0;
-    DownloadEnable(0);
+    DownloadSetBackgroundAllowed(0);
     FrameDestroyChildren(frame);
     uint32_t loading = FrameCreate(frame, 0x80, CONTROL_LOADING, UiLoadingProc, words, nullptr);
     if (FrameIsValid(loading))
@@ -227,7 +235,7 @@ void OnPlayResult(uint32_t frame, const UiPlayResult* result) {
     DestroyChild(frame, CONTROL_CREATE_WAIT);
     uint32_t code = result->code;
     if ((code == 5 || code == 187) && MissionCliCanReconnect(nullptr)) {
-        FrameCreate(frame, 0x20, CONTROL_RECONNECT, UiReconnectProc, (const void*)(uintptr_t)47343, nullptr);
+        ShowReconnect(frame, CONTROL_RECONNECT, 47343, 0);
         return;
     }
     MissionCliForgetReconnect();
@@ -731,7 +739,7 @@ void UiCreateGameView(uint32_t frame) {
                    "(s_missionConnectFlags = %u)",
                    s_game.flags, s_game.missionConnectFlags);
     }
-    DownloadEnable(1);
+    DownloadSetBackgroundAllowed(1);
 }
 
 void UiGameTeardown() {
@@ -763,7 +771,7 @@ void UiOnGameLeft(uint32_t frame, uint32_t code) {
         SendPregame(frame, UI_PREGAME_BACK_FROM_CREATE, nullptr);
         SetDownloadMode(frame, MODE_LOGIN);
     } else if (code == 7 && MissionCliCanReconnect(nullptr)) {
-        FrameCreate(frame, 0x20, CONTROL_RECONNECT, UiReconnectProc, (const void*)(uintptr_t)47342, nullptr);
+        ShowReconnect(frame, CONTROL_RECONNECT, 47342, 1);
         return;
     } else if (s_game.flags & (FLAG_CREATING | FLAG_LOGIN_AFTER)) {
         s_game.flags &= ~(FLAG_CREATING | FLAG_LOGIN_AFTER);

@@ -26,8 +26,6 @@
 
 static HArchive s_provisionalArchive;
 
-void DownloadEnable(uint32_t) {}
-
 int DownloadStartup() {
     uint32_t timedOut = 0;
     if (OsAcquireSingleInstance(ProductGetName(), &timedOut)) {
@@ -54,6 +52,14 @@ int DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t fqdn) {
     FileCliSetMode(1);
     return 1;
 }
+
+// The archive commits on its own but while the loading screen tracks the
+// download; the timed commit comes with the archive module.
+void DownloadArchiveSetAutoCommit(bool on) {
+    if (s_provisionalArchive)
+        ArchiveSetAutoCommit(s_provisionalArchive, on);
+}
+void DownloadArchiveCommit() { NOT_YET("DownloadArchiveCommit"); }
 
 uint32_t DownloadShowInstallMenu(const wchar_t*, uint32_t, uint32_t) { return 1; }
 

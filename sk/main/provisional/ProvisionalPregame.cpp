@@ -18,10 +18,6 @@
 
 #include <cstring>
 
-// --- Downloads -----------------------------------------------------------------------
-
-void DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) { NOT_YET("DownloadRequestFiles"); }
-
 // --- Character models ------------------------------------------------------------------
 
 class CCharModel {
@@ -68,3 +64,5 @@ uint32_t PvpPvmPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t DnStatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
+// Background downloads are not tracked until the indicator lands.
+void DownloadSetBackgroundAllowed(uint32_t) {}

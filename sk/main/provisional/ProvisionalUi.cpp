@@ -42,7 +42,7 @@
 void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
 void ModelImpostorsRelease() {}
 
-// --- Session modules: chat log, chat, friends, downloads ------------------------------
+// --- Session modules: chat log, chat, friends ------------------------------
 
 void ChatLogClear() {}
 void ChatLogEnable() {}
@@ -57,9 +57,6 @@ void FriendShutdown() {}
 void FriendSetPlayerStatus(uint32_t) {}
 void FriendCliReset() {}
 bool FriendCliIsIgnored(const wchar_t*) { return false; }
-void DownloadSetMode(uint32_t) {}
-void DownloadFetchQueued() {}
-void DownloadCancelAll() {}
 
 
 // --- Mission client: player flags and languages ----------------------------------------
@@ -94,6 +91,12 @@ void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], f
     eye[2] = target[2] - distance * sinf(pitch);
 }
 void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
+// The loading screen shows the mission's art until the game view can picture
+// the map it leaves.
+HGrTexture UiLoadingRenderMap(float, float, float, uint32_t) {
+    NOT_YET("UiLoadingRenderMap");
+    return nullptr;
+}
 void     UiScreenshotFinish() {}
 
 // --- The character summary: composites, the summary codec and its upload ------------
@@ -102,9 +105,7 @@ void UiUploadCharSummary(uint32_t, uint32_t) { NOT_YET("UiUploadCharSummary"); }
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
-EMPTY_SCREEN(UiLoadingProc)
 EMPTY_SCREEN(UiCharCreateProc)
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
-EMPTY_SCREEN(UiReconnectProc)
 EMPTY_SCREEN(ActDlgConciseSkillTextOfferProc)

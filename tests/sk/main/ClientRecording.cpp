@@ -85,7 +85,7 @@ void DownloadCloseSplash() {
 }
 void DownloadShutdown() { RecordingAdd("DownloadShutdown"); }
 // String-file requests of the text layer are not part of the start-up order.
-void DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) {}
+uint32_t DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) { return 0; }
 
 // The modules the character client is wired to are not part of this test.
 void MainWireModules() {}

@@ -61,8 +61,9 @@ void SndStopAll(uint32_t fadeMs) { UiNoteCall("SndStopAll " + std::to_string(fad
 void SndSetListener(const SndVector&, const SndVector&) {}
 
 void CompositeUpdatePending(float) {}
-void DownloadRequestFiles(uint32_t count, const uint32_t* ids, uint32_t flags) {
+uint32_t DownloadRequestFiles(uint32_t count, const uint32_t* ids, uint32_t flags) {
     UiNoteCall("DownloadRequestFiles " + std::to_string(count ? ids[0] : 0) + " " + std::to_string(flags));
+    return 0;
 }
 
 void     GrDeviceSetFog(HGrDevice, const uint32_t&, float, float) {}

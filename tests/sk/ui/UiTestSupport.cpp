@@ -25,6 +25,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/Ui.h"
 #include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/UiDnStat.h"
 #include "sk/ui/UiGame.h"
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/UiReconnect.h"
@@ -83,7 +84,7 @@ SCREEN(GmViewProc)
 SCREEN(UiCharCreateProc)
 SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
-SCREEN(UiReconnectProc)
+SCREEN(DlgReconnectProc)
 SCREEN(ActDlgConciseSkillTextOfferProc)
 
 std::vector<std::string> UiTakeCalls() {
@@ -217,7 +218,7 @@ const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return TextEncodeId(
 void FriendStartup() {}
 void FriendShutdown() {}
 void FriendSetPlayerStatus(uint32_t status) { Note("FriendSetPlayerStatus " + std::to_string(status)); }
-void DownloadEnable(uint32_t on) { Note("DownloadEnable " + std::to_string(on)); }
+void DownloadSetBackgroundAllowed(uint32_t on) { Note("DownloadSetBackgroundAllowed " + std::to_string(on)); }
 void DownloadSetMode(uint32_t mode) { Note("DownloadSetMode " + std::to_string(mode)); }
 void DownloadFetchQueued() { Note("DownloadFetchQueued"); }
 void DownloadCancelAll() { Note("DownloadCancelAll"); }

@@ -57,9 +57,9 @@ std::vector<uint8_t> Summary(uint32_t profession, uint32_t secondary, uint32_t l
 // The scripted characters: PvE, PvP, and a summary of a newer version than
 // the client reads.
 std::vector<GcTestCharacterRecord> Characters() {
-    return {{1, 100, L"Alba Ward", Summary(2, 4, 17, 2, 0, 5)},
-            {2, 200, L"Brann Veil", Summary(6, 0, 20, 0, 1, 0)},
-            {3, 300, L"Odd One", {9, 0, 1, 2, 3}}};
+    return {{1, 0, L"Alba Ward", Summary(2, 4, 17, 2, 0, 5)},
+            {2, 0, L"Brann Veil", Summary(6, 0, 20, 0, 1, 0)},
+            {3, 0, L"Odd One", {9, 0, 1, 2, 3}}};
 }
 
 void Print(const char* text) {
@@ -68,7 +68,7 @@ void Print(const char* text) {
 }
 
 // One login session after another: the session handshake, the token login
-// (56), whenever the client plays, the travel (41 or 37), and the in-game
+// (56), whenever the client plays, the play (53) and the travel (41 or 37), and the in-game
 // store's requests.
 void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& store) {
     for (;;) {
@@ -90,6 +90,11 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     // transaction without an error).
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
                     Print("login: client message 10 (play) answered");
+                } else if (r.code == 53) {
+                    // A play: accepted at once (reply 27 without an error); the
+                    // client then travels.
+                    auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
+                    Print("login: play accepted");
                 } else if (r.code == 41 || r.code == 37) {
                     GcTestSendTravelReply(auth, r, game);
                     Print("login: travel answered with the game server at 127.0.0.2");

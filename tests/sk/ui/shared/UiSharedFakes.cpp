@@ -39,8 +39,9 @@ bool     MissionCliIsGameMaster() { return g_sharedFake.gameMaster; }
 void     MissionCliSetTextLanguage(uint32_t language) { Note("MissionCliSetTextLanguage " + std::to_string(language)); }
 void     MissionCliSetAudioLanguage(uint32_t language) { Note("MissionCliSetAudioLanguage " + std::to_string(language)); }
 uint32_t MissionCliGetGameType(uint32_t mission, uint32_t) { return mission % 7; }
-void     DownloadRequestFiles(uint32_t count, const uint32_t* ids, uint32_t flags) {
+uint32_t DownloadRequestFiles(uint32_t count, const uint32_t* ids, uint32_t flags) {
     Note("DownloadRequestFiles " + std::to_string(count ? ids[0] : 0) + " " + std::to_string(flags));
+    return 0;
 }
 
 void UiSharedTest::SetUp() {

@@ -1,0 +1,243 @@
+// The loading screen and the reconnect question on the frame tests' classes
+// and graphics stand-in, with the downloader on a recording file client and
+// clocks the tests move.
+#include "../../../engine/frame/FrameTestSupport.h"
+
+#include "base/rtl/Prop.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlProgress.h"
+#include "engine/text/Text.h"
+#include "net/filecli/FileCli.h"
+#include "sk/download/Download.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/ui/UiCountdown.h"
+#include "sk/ui/UiReconnect.h"
+#include "sk/ui/loading/UiLoading.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fake {
+    std::vector<std::string> requests;
+    FileCliProgress          progress = {};
+    uint32_t                 now      = 5000;  // both clocks
+    bool                     autoCommit = true;
+} g_fake;
+
+uint32_t Now() { return g_fake.now; }
+
+const DownloadPlatform g_platform = {
+    [](const uint32_t*, uint32_t count, uint32_t flags) {
+        g_fake.requests.push_back(std::to_string(count) + " " + std::to_string(flags));
+        return (uint32_t)g_fake.requests.size();
+    },
+    [](uint32_t) {},
+    [](uint32_t) { return FILECLI_STATE_CURRENT; },
+    [](FileCliProgress* progress) {
+        *progress = g_fake.progress;
+        return FILECLI_STATE_CURRENT;
+    },
+    [](uint32_t) {},
+    []() -> uint32_t { return 0; },
+    [](bool on) { g_fake.autoCommit = on; },
+    []() {},
+    Now,
+};
+
+std::wstring Coded(uint32_t frame) {
+    TArray<wchar_t> text;
+    CtlTextGetCodedText(frame, &text);
+    return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
+}
+
+class UiLoadingTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        g_fake = Fake();
+        DownloadSetPlatformForTest(&g_platform);
+        DownloadResetForTest();
+        UiLoadingSetClockForTest(Now);
+    }
+    void TearDown() override {
+        UiLoadingSetClockForTest(nullptr);
+        DownloadResetForTest();
+        DownloadSetPlatformForTest(nullptr);
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    void Tick(uint32_t frame, float seconds) {
+        FrameTimeMsg time = {seconds, seconds};
+        FrameMsgDispatch(FrameLookup(frame), FRAME_MSG_TIME, &time, nullptr);
+    }
+
+private:
+    PropContext* m_context = nullptr;
+};
+
+TEST_F(UiLoadingTest, ProgressTextsByStateAndSize) {
+    struct Case {
+        uint32_t    state, bytes, speed;
+        CodedString expected;
+    };
+    const Case cases[] = {
+        {DOWNLOAD_STATUS_DOWNLOADING, 1048575, 2047,
+         TextEncode(682, {TextParam(TEXT_PARAM_NUM1, 1), TextParam(TEXT_PARAM_NUM1 + 1, 0),
+                          TextParam(TEXT_PARAM_NUM1 + 2, 2)})},
+        {DOWNLOAD_STATUS_DOWNLOADING, 1023999, 511,
+         TextEncode(681, {TextParam(TEXT_PARAM_NUM1, 999), TextParam(TEXT_PARAM_NUM1 + 1, 0)})},
+        {DOWNLOAD_STATUS_DOWNLOADING, 2662400, 0,
+         TextEncode(682, {TextParam(TEXT_PARAM_NUM1, 2), TextParam(TEXT_PARAM_NUM1 + 1, 6),
+                          TextParam(TEXT_PARAM_NUM1 + 2, 0)})},
+        {DOWNLOAD_STATUS_CONNECTING, 0, 0, TextEncodeId(680)},
+        {DOWNLOAD_STATUS_DECOMPRESSING, 0, 0, TextEncodeId(683)},
+        {DOWNLOAD_STATUS_LOADING, 0, 0, TextEncodeId(684)},
+        {DOWNLOAD_STATUS_FAILED, 0, 0, TextEncodeId(685)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::wstring(c.expected), std::wstring(UiLoadingProgressText(c.state, c.bytes, c.speed)))
+            << c.state << " " << c.bytes;
+    EXPECT_EQ(nullptr, UiLoadingProgressText(1, 0, 0));
+}
+
+TEST_F(UiLoadingTest, ArtByIndex) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 134761}, {1, 134767}, {7, 134765}, {12, 205497},
+                                                   {26, 369352}, {27, 134761}, {0xFFFFFFFF, 134761}};
+    for (auto c : cases)
+        EXPECT_EQ(c.second, UiLoadingArtFile(c.first)) << c.first;
+}
+
+// Up: the frame limit pinned, the manifest asked for, tracking on behind the
+// loading screen; the progress line follows the download at most every
+// 100 ms; down: all of it undone.
+TEST_F(UiLoadingTest, TracksTheDownloadWhileItIsUp) {
+    g_grTestModeMetrics[{2, 3}] = 144;
+    const UiLoadingParam param  = {5, 0, 0};
+    uint32_t screen = FrameCreate(0, 0x80, 0, UiLoadingProc, &param, nullptr);
+    ASSERT_TRUE(FrameIsValid(screen));
+    EXPECT_EQ(60u, g_grTestModeMetrics[std::make_pair(0u, 3u)]);
+    EXPECT_EQ(60u, g_grTestModeMetrics[std::make_pair(2u, 3u)]);
+    EXPECT_EQ(1u, g_fake.requests.size());
+    EXPECT_TRUE(ITrackIsLoadingScreenActive());
+    EXPECT_FALSE(g_fake.autoCommit);
+    for (uint32_t code : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 8u})
+        EXPECT_NE(0u, FrameGetChild(screen, code)) << code;
+    uint32_t ip = FrameGetChild(screen, UI_LOADING_CHILD_SERVER_IP);
+    uint32_t text = FrameGetChild(screen, UI_LOADING_CHILD_PROGRESS);
+    uint32_t files = FrameGetChild(screen, UI_LOADING_CHILD_FILES);
+    uint32_t bar = FrameGetChild(screen, UI_LOADING_CHILD_BAR);
+    EXPECT_FALSE(FrameIsShown(ip));  // no game server yet
+
+    // 30 files of which 10 came: 600,000 bytes.
+    g_fake.progress = {0, 0, 10, 0, 10, 30, 600000, 0};
+    Tick(screen, 0.016f);
+    EXPECT_EQ(std::wstring(UiLoadingProgressText(DOWNLOAD_STATUS_DOWNLOADING, 600000, 0)), Coded(text));
+    EXPECT_EQ(std::wstring(TextEncode(686, {TextParam(TEXT_PARAM_NUM1, 20)})), Coded(files));
+    uint32_t value = CtlProgressGetCurrent(bar);
+    EXPECT_GT(value, 0u);
+    EXPECT_LT(value, DOWNLOAD_PROGRESS_MAX);
+
+    // A change 50 ms later waits for the next tick past 100 ms.
+    g_fake.now += 50;
+    g_fake.progress = {0, 0, 20, 0, 20, 30, 1048575, 1};
+    Tick(screen, 0.05f);
+    EXPECT_EQ(std::wstring(TextEncode(686, {TextParam(TEXT_PARAM_NUM1, 20)})), Coded(files));
+    g_fake.now += 50;
+    Tick(screen, 0.05f);
+    EXPECT_EQ(std::wstring(TextEncodeId(1)), Coded(files));  // the totals may still grow
+    EXPECT_EQ(std::wstring(UiLoadingProgressText(DOWNLOAD_STATUS_DOWNLOADING, 1048575, 0)).substr(0, 4),
+              Coded(text).substr(0, 4));
+
+    FrameDestroy(screen);
+    EXPECT_EQ(144u, g_grTestModeMetrics[std::make_pair(0u, 3u)]);
+    EXPECT_EQ(144u, g_grTestModeMetrics[std::make_pair(2u, 3u)]);
+    EXPECT_FALSE(ITrackIsLoadingScreenActive());
+    EXPECT_TRUE(g_fake.autoCommit);
+}
+
+TEST_F(UiLoadingTest, ClosingFadesOutAndStopsTheUpdates) {
+    const UiLoadingParam param  = {5, 0, 1};
+    uint32_t screen = FrameCreate(0, 0x80, 0, UiLoadingProc, &param, nullptr);
+    uint32_t text   = FrameGetChild(screen, UI_LOADING_CHILD_PROGRESS);
+    FrameSendMsg(screen, UI_LOADING_CLOSE, nullptr, nullptr);
+    g_fake.progress = {0, 0, 20, 0, 20, 30, 5000, 0};
+    Tick(screen, 0.5f);
+    EXPECT_EQ(std::wstring(TextEncodeId(680)), Coded(text));
+    FrameContentUpdate(0.75f);
+    EXPECT_FLOAT_EQ(0.5f, FrameGetOpacity(screen));  // a fade of 1.5 s
+    FrameContentUpdate(0.75f);
+    FrameContentUpdate(0.01f);
+    EXPECT_FALSE(FrameIsValid(screen));  // and then it goes
+    EXPECT_FALSE(ITrackIsLoadingScreenActive());
+}
+
+// The reconnect question: Yes waits out the countdown, No answers at once.
+class DlgReconnectTest : public UiLoadingTest {
+protected:
+    uint32_t Open(uint32_t countdown) {
+        m_parent = TestCreate(0, "parent");
+        UiReconnectParam param = {countdown, TextEncodeId(47342)};
+        uint32_t dlg = FrameCreate(m_parent, 0x20, 9, DlgReconnectProc, &param, nullptr);
+        TestTakeLog();
+        return dlg;
+    }
+    void Click(uint32_t dlg, uint32_t button) {
+        FrameNotifyParent(FrameGetChild(dlg, button), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    }
+    uint32_t m_parent = 0;
+};
+
+TEST_F(DlgReconnectTest, WithoutTheCountdownYesIsReady) {
+    uint32_t dlg = Open(0);
+    EXPECT_EQ(0u, FrameGetChild(dlg, DLG_RECONNECT_CHILD_TIMER));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(dlg, DLG_RECONNECT_CHILD_YES)));
+    for (uint32_t code : {0u, 1u, 3u, 4u})
+        EXPECT_NE(0u, FrameGetChild(dlg, code)) << code;
+    Click(dlg, DLG_RECONNECT_CHILD_YES);
+    Click(dlg, DLG_RECONNECT_CHILD_NO);
+    EXPECT_EQ((Lines{"A:46(n6 #3)@parent", "A:46(n7 #3)@parent"}), TestTakeLog({FRAME_MSG_NOTIFY}));
+}
+
+TEST_F(DlgReconnectTest, CountdownHoldsYesForThreeSeconds) {
+    uint32_t dlg   = Open(1);
+    uint32_t yes   = FrameGetChild(dlg, DLG_RECONNECT_CHILD_YES);
+    uint32_t timer = FrameGetChild(dlg, DLG_RECONNECT_CHILD_TIMER);
+    ASSERT_NE(0u, timer);
+    EXPECT_FALSE(FrameIsEnabled(yes));
+    auto shown = [](const wchar_t* seconds) {
+        return std::wstring(
+            TextEncode(1130, {TextParam(TEXT_PARAM_STR1, L"00"), TextParam(TEXT_PARAM_STR1 + 1, seconds)}));
+    };
+    EXPECT_EQ(shown(L"03"), Coded(timer));
+    Tick(dlg, 0.5f);
+    EXPECT_EQ(shown(L"03"), Coded(timer));
+    Tick(dlg, 0.6f);  // -1.9: the second changed
+    EXPECT_EQ(shown(L"02"), Coded(timer));
+    // No is answered during the countdown.
+    Click(dlg, DLG_RECONNECT_CHILD_NO);
+    EXPECT_EQ((Lines{"A:46(n7 #3)@parent"}), TestTakeLog({FRAME_MSG_NOTIFY}));
+    // One long frame ends it.
+    Tick(dlg, 2.5f);
+    EXPECT_FALSE(FrameIsValid(timer) && !FrameIsDestroying(timer));
+    EXPECT_TRUE(FrameIsEnabled(yes));
+}
+
+}  // namespace
+
+void       DownloadArchiveSetAutoCommit(bool) {}
+void       DownloadArchiveCommit() {}
+HGrTexture UiLoadingRenderMap(float, float, float, uint32_t) { return nullptr; }
+// No game server until a test names one.
+void MissionCliGetGameServerAddress(uint8_t address[24]) { memset(address, 0, 24); }
+// The stand-in device draws every material and renders to no texture.
+uint32_t GrDeviceGetMetric(HGrDevice, uint32_t) { return 0; }
+uint32_t GrDeviceValidateMaterial(HGrDevice, HGrMaterial) { return 1; }
