@@ -4,7 +4,7 @@
 #include "sk/ui/UiCardSelect.h"
 
 #include "../../../engine/frame/FrameInputSupport.h"
-#include "UiCardsAllocCount.h"
+#include "../cards/UiCardsAllocCount.h"
 
 #include <cmath>
 
