@@ -1037,9 +1037,11 @@ ENTRIES += dev_sounds()
 # Composite characters: the composite data (file 13290, sk/composite/CompositeData.h) names a body for
 # every profession, all of one skeleton and body piece, and two armour item composites, a chest plate
 # (component 3) and greaves (component 5), that meet the body on the seam (7, 9); the model files are
-# tools/make-dev-models.py's composite parts in stream 2.
+# tools/make-dev-models.py's composite parts in their stored form (stream 0), which the client expands on
+# first use. The chest plate's last file is its interface texture (data word bit 17).
 COMPOSITE_DATA_FILE = 13290
 COMPOSITE_KIND_ITEM, COMPOSITE_KIND_BODY = 1, 2
+COMPOSITE_WORD_UI_TEXTURE = 0x20000
 COMPOSITE_CHEST, COMPOSITE_GREAVES = 100, 101
 COMPOSITE_PROFESSIONS = 11
 
@@ -1050,24 +1052,25 @@ def composite_entries():
     models = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(models)
     body_tex, armour_tex = 2990006, 2990007
-    skel, body, chest, greaves = 2990010, 2990011, 2990012, 2990013
-    skel_bytes, body_bytes, chest_bytes, greaves_bytes = models.composite_parts(body_tex, armour_tex)
+    skel, body, chest, greaves, chest_icon = 2990010, 2990011, 2990012, 2990013, 2990014
+    skel_bytes, body_bytes, chest_bytes, greaves_bytes = models.composite_parts(body_tex, armour_tex, stored=True)
 
-    def record(composite_id, kind, profession, component, files):
+    def record(composite_id, kind, profession, component, files, word=0):
         files = list(files) + [0] * (4 - len(files))
-        return struct.pack('<II4I', composite_id, kind << 22 | profession << 18 | component, *files)
+        return struct.pack('<II4I', composite_id, word | kind << 22 | profession << 18 | component, *files)
 
     records = [record(1 + p, COMPOSITE_KIND_BODY, p, 0, [skel, body]) for p in range(COMPOSITE_PROFESSIONS)]
-    records += [record(COMPOSITE_CHEST, COMPOSITE_KIND_ITEM, 0, 3, [chest]),
+    records += [record(COMPOSITE_CHEST, COMPOSITE_KIND_ITEM, 0, 3, [chest, chest_icon], COMPOSITE_WORD_UI_TEXTURE),
                 record(COMPOSITE_GREAVES, COMPOSITE_KIND_ITEM, 0, 5, [greaves])]
     data = struct.pack('<4sIII', b'CMPD', 1, len(records), 0) + b''.join(records)
     return [
         (body_tex, 'composite texture: body', flat_art(16, 16, (16, 16), [(200, 160, 130)])),
         (armour_tex, 'composite texture: armour', flat_art(16, 16, (16, 16), [(120, 130, 150)])),
-        (skel, 'composite skeleton (stream 2)', {2: skel_bytes}),
-        (body, 'composite body piece (stream 2)', {2: body_bytes}),
-        (chest, 'composite chest plate (stream 2)', {2: chest_bytes}),
-        (greaves, 'composite greaves (stream 2)', {2: greaves_bytes}),
+        (chest_icon, 'composite interface texture: chest plate', flat_art(16, 16, (16, 16), [(120, 130, 150)])),
+        (skel, 'composite skeleton (stored)', skel_bytes),
+        (body, 'composite body piece (stored)', body_bytes),
+        (chest, 'composite chest plate (stored)', chest_bytes),
+        (greaves, 'composite greaves (stored)', greaves_bytes),
         (COMPOSITE_DATA_FILE, 'composite data', data),
     ]
 

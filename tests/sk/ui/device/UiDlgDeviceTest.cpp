@@ -407,9 +407,6 @@ TEST(UiDlgDevice, CountDownBoxAnswersItsClockKeysAndClicks) {
 
 // --- A stat bar and an item slot drawn and read back ---------------------------
 
-// An empty slot asks nothing of the item services.
-uint32_t CompositeGetItemGeometry(uint32_t) { return 0; }
-
 TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
     constexpr uint32_t ART_STAT_FILL = 205427, ART_SLOT_FRAME = 108152;
     MakeArchive("ui-bar-device");
