@@ -7,6 +7,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Rand.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
@@ -228,8 +229,12 @@ void CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot) {
     if (slot >= COMPOSITE_SLOTS)
         return;
     model->m_items[slot] = itemId;
-    if (!model->m_composite || !model->m_model)
-        ErrAssert("m_composite && m_model", __FILE__, __LINE__);
+    if (!model->m_composite || !model->m_model) {
+        // No body yet, or the archive has none for the appearance: the item
+        // is kept and nothing is drawn.
+        LogMsg(2, "Character model: item %u for slot %u without a body", itemId, slot);
+        return;
+    }
     UiCharModelSetItems(model->m_composite, model->m_model, model->m_items, nullptr, slot, 0);
 }
 
