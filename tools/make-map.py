@@ -120,6 +120,21 @@ def coefficients(dims, seed=7):
     return chunks
 
 
+def bowl_coefficients(dims):
+    """Flat 4 x 4 blocks: a floor ringed by two blocks of steep rim."""
+    across = dims[0] // 4
+    chunks = []
+    for cy in range(dims[1] // 32):
+        for cx in range(dims[0] // 32):
+            blocks = []
+            for b in range(64):
+                col, row = cx * 8 + b % 8, cy * 8 + b // 8
+                rim = min(col, row, across - 1 - col, dims[1] // 4 - 1 - row) < 2
+                blocks.append([-900 if rim else -200] + [0] * 15)
+            chunks.append(blocks)
+    return chunks
+
+
 def encode_heights(chunks, w=3, code=CODE, extra_symbols=()):
     """The height stream of every chunk."""
     codes = code_table(code)
@@ -442,7 +457,7 @@ LOCATIONS = struct.pack("<II", 0x090923f8, 0) + b"".join(
 def stripped_path(checksum=0x12345678):
     """The shipped form: start points and the checksum only."""
     out = struct.pack("<IBI", PATH_MAGIC, PATH_VERSION, 1)
-    out += rec(7, struct.pack("<H2f", 1, 100.0, -200.0), STAGE_STRIP)
+    out += rec(7, struct.pack("<H2f", 1, -1000.0, -1000.0), STAGE_STRIP)
     return out + rec(14, struct.pack("<IB", checksum, 0), STAGE_STRIP) + rec(255, b"", STAGE_STRIP)
 
 
@@ -582,7 +597,7 @@ def main():
         "client-wall.map": write_map(STAGE_BLOATED, bloated_terrain(dims, chunks), path=path_chunk([path_plane(WALL)]),
                                      sight=WALL_SIGHT),
         "stripped.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks)),
-        "stripped-nav.map": write_map(STAGE_STRIP, stripped_terrain(dims, chunks), path=stripped_path(),
+        "stripped-nav.map": write_map(STAGE_STRIP, stripped_terrain(dims, bowl_coefficients(dims)), path=stripped_path(),
                                       sight=struct.pack("<II", SIGHT_MAGIC, SIGHT_VERSION) + bytes([255]),
                                       extra=[("Collision", COLLISION), ("Locations", LOCATIONS)]),
     }

@@ -6,7 +6,9 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/MapData.h"
 #include "engine/map/MapNav.h"
+#include "engine/map/MapNavLayers.h"
 #include "engine/map/MapVis.h"
+#include "engine/map/navengine/PeApi.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
@@ -232,7 +234,16 @@ void MapApplyPrefs() {
 }
 
 bool MapQueryAltitude(const PathPoint& point, float radius, float* altitude, float normal[3]) {
-    MapData*         map = Map();
+    MapData* map = Map();
+    if (map->navEngine && PeHasMesh(map->navEngine)) {
+        if (normal)
+            normal[0] = 0, normal[1] = 0, normal[2] = -1;
+        float value = 0;
+        bool  found = PeQueryAltitude(map->navEngine, {point.x, point.y}, &value);
+        if (altitude)
+            *altitude = found ? value : 0;
+        return found;
+    }
     const MapParams& p = map->params;
     float            x = point.x, y = point.y;
     if (!(x >= p.x0 && x <= p.x1 && y >= p.y0 && y <= p.y1)) {
@@ -248,16 +259,30 @@ bool MapQueryAltitude(const PathPoint& point, float radius, float* altitude, flo
         if (y >= p.y1 - my)
             y = p.y1 - my;
     }
-    bool found = false;
+    bool  found = false;
+    float ground = 0;
     if (map->terrain)
-        found = TerrainQueryAltitude(map->terrain, MathCircle{x, y, radius}, altitude, normal);
-    if (!found && altitude)
-        *altitude = 0;
-    // Walkable prop layers answer for the planes above the ground once the
-    // props are in the map; until then the ground answers for them.
-    if (point.plane && normal)
+        found = TerrainQueryAltitude(map->terrain, MathCircle{x, y, radius}, &ground, normal);
+    if (!found)
+        ground = 0;
+    if (altitude)
+        *altitude = ground;
+    if (!point.plane)
+        return found;
+    if (normal)
         normal[0] = 0, normal[1] = 0, normal[2] = -1;
-    return found;
+    // A prop layer's plane: the layer answers through the props layer; until
+    // the props layer is in the program the ground answers for it.
+    const MapNavLayers* layers = MapGetNavLayers();
+    if (!altitude || !layers || !layers->propsQueryAltitude || !map->path)
+        return found;
+    uint32_t prop = 0, layer = 0;
+    float    value = 0;
+    if (!PathGetProp(map->path, point.plane, &prop, &layer) ||
+        !layers->propsQueryAltitude(map->props, prop, layer, {x, y, ground}, radius, &value))
+        return false;
+    *altitude = std::min(ground, value);
+    return true;
 }
 
 float MapGetAltitude(const PathPoint& point, float radius) {

@@ -7,6 +7,7 @@
 #include "engine/map/MapNavLayers.h"
 #include "engine/map/navengine/PeApi.h"
 #include "engine/map/sight/Sight.h"
+#include "engine/map/terrain/Terrain.h"
 
 #include <cmath>
 
@@ -143,7 +144,16 @@ bool MapTestLineOfSight(const MathVec3& from, const MathVec3& to, uint32_t flags
         return false;
     MapData* map = NavMap();
     ASSERT(map->sight);
-    return SightTestLine(map->sight, from, to, flags, distance, radius);
+    bool hit = SightTestLine(map->sight, from, to, flags, distance, radius);
+    // Flag 0x10 asks for the ground too: its hit wins when it is the only
+    // one or the nearer.
+    float ground = 0;
+    if ((flags & 0x10) && map->terrain && TerrainIntersectSegment(map->terrain, from, to, &ground) &&
+        (!hit || ground < *distance)) {
+        *distance = ground;
+        hit       = true;
+    }
+    return hit;
 }
 
 void MapSetSightValue(int32_t key, uint32_t value) {

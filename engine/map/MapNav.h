@@ -41,8 +41,9 @@ void     MapTogglePathDebug(uint32_t color);
 void     MapAddPathDebugModel(TArray<HGrModel>* models);
 
 // Lines of sight: true when a solid of the kinds in flags (0x4, 0x8; 0 means
-// 0x8) blocks the segment; distance then gets the hit fraction (0 at from, 1
-// at to). radius > 0 tests a thick line. Identical points give false.
+// 0x8) blocks the segment, or with flag 0x10 the ground; distance then gets
+// the nearest hit's fraction (0 at from, 1 at to). radius > 0 tests a thick
+// line against the solids. Identical points give false.
 bool MapTestLineOfSight(const MathVec3& from, const MathVec3& to, uint32_t flags, float* distance, float radius);
 // The value of the placement with the key (gates: 1 or 2 make their solids count).
 void MapSetSightValue(int32_t key, uint32_t value);

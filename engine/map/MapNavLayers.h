@@ -1,15 +1,36 @@
-// What the map interface's navigation needs of the props layer: a table of
-// procedures that the layer sets when it is in the program. Until a table is
-// set a map has no props, so no prop layer can be opened or closed. Game
-// thread.
+// What the map interface's navigation and the path build need of the props
+// and zones layers: a table of procedures that the layers set when they are
+// in the program. Until a table is set a map has no props: no prop layer
+// can be opened or closed, a bloat builds the ground's plane alone and its
+// sight data without solids. Set at
+// start-up; read on the game thread and the thread that bloats a map.
 #pragma once
+#include "base/rtl/Array.h"
+#include "base/rtl/Math.h"
+#include "engine/map/collision/Collision.h"
+#include "engine/map/sight/Sight.h"
+
 #include <cstdint>
 
 struct MapProps;
+struct MapZones;
 
 struct MapNavLayers {
     // The prop index of a prop identifier; false when no prop has it.
     bool (*propsFindIndex)(MapProps* props, uint32_t propId, uint32_t* index);
+    // The props' pathing records (their planes from 1, in plane order) and
+    // protected points (pairs) for the path build.
+    void (*propsGetCollision)(MapProps* props, TArray<PathBuildVertex>* records, TArray<MathVec2>* protectedPoints);
+    // The prop index of every plane, the ground's first.
+    void (*propsGetLayerProps)(MapProps* props, TArray<uint16_t>* planeProps);
+    // The placements of the props and of the zone props (from level 1, with
+    // their radius) for the sight build.
+    // The altitude of a prop's walkable layer under the point (x, y, the
+    // ground's altitude) within the radius; false when there is none.
+    bool (*propsQueryAltitude)(MapProps* props, uint32_t propIndex, uint32_t layer, const MathVec3& point,
+                               float radius, float* altitude);
+    void (*propsExportPlacements)(MapProps* props, std::vector<SightPropRecord>* records);
+    void (*zonesGetPlacements)(MapZones* zones, std::vector<SightZoneRecord>* records);
 };
 
 // Null (the start) leaves a map without props.

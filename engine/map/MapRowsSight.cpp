@@ -1,7 +1,31 @@
 // The "Sight" row of the chunk table.
 #include "engine/map/MapRows.h"
 #include "base/rtl/Log.h"
+#include "engine/map/MapNavLayers.h"
 #include "engine/map/sight/Sight.h"
+#include "engine/model/ModelCollision.h"
+#include "engine/model/ModelObject.h"
+
+static bool ReadSolids(const wchar_t* model, TArray<uint32_t>* flags, TArray<uint32_t>* planeCounts,
+                       TArray<float>* planes) {
+    uint32_t error = 0;
+    HFile    file = ModelOpenCollisionFile(model, &error);
+    if (!file)
+        return false;
+    std::vector<uint32_t>            f, counts;
+    std::vector<ModelCollisionPlane> p;
+    ModelReadCollisionVolumes(file, &f, &counts, &p);
+    HandleClose(file);
+    for (uint32_t i = 0; i < f.size(); ++i) {
+        flags->Add(f[i]);
+        planeCounts->Add(counts[i]);
+    }
+    for (const ModelCollisionPlane& plane : p)
+        planes->Append(plane.plane, 4);
+    return !f.empty();
+}
+
+static const SightModelProcs s_modelProcs = {ReadSolids, ModelBuildPlacementRows};
 
 static void SightRect(const MapParams& params, float rect[4]) {
     rect[0] = params.x0, rect[1] = params.y0, rect[2] = params.x1, rect[3] = params.y1;
@@ -42,5 +66,18 @@ bool SightRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* da
     }
     if (!data)
         return false;
-    return SightBloat(*state, bytes, data, out);
+    SightBuildInput     input;
+    const MapNavLayers* layers = MapGetNavLayers();
+    if (layers && layers->propsExportPlacements) {
+        if (!state->props) {
+            LogMsg(2, "Sight: the map has no props");
+            return false;
+        }
+        layers->propsExportPlacements(state->props, &input.props);
+    }
+    if (layers && layers->zonesGetPlacements && state->zones)
+        layers->zonesGetPlacements(state->zones, &input.zones);
+    float rect[4];
+    SightRect(state->params, rect);
+    return SightBloat(rect, input, s_modelProcs, bytes, data, out);
 }

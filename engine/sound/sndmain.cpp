@@ -7,6 +7,7 @@
 // running, turns sound off (SndShutdown) with one log line.
 #include "engine/sound/SndPrivate.h"
 #include "engine/sound/sndmusic.h"
+#include "engine/sound/artistry/artistry.h"
 
 #include "base/os/win32/OsSysInfo.h"
 #include "base/os/win32/exe/ExeClock.h"
@@ -392,8 +393,8 @@ uint32_t SndGetGlobalFocus() { return s_prefs.globalFocus; }
 bool SndHasEax() { return SndGetDevice()->GetEaxVersion() != 0; }
 bool SndHasHardware3d() { return SndGetDevice()->GetHardware3dChannels() > 15; }
 int32_t SndGetSpeakerMode() { return SndGetDevice()->GetSpeakerMode(); }
-// This layer loads no music plug-in.
-uint32_t SndGetArtistryStatus() { return 0; }
+// The music plug-in's state: 1 found, 2 loaded, 3 playing (0 not installed).
+uint32_t SndGetArtistryStatus() { return (uint32_t)SndPluginStatus(); }
 
 // --- Sounds -----------------------------------------------------------------
 

@@ -263,6 +263,12 @@ ConstKeyName ConstKeyGetName(uint32_t key) {
     return name;
 }
 
+uint32_t ConstKeyGetSpecialName(uint32_t action) {
+    if (action < CONST_KEY_FIRST || action >= CONST_KEY_TERM || action - CONST_KEY_FIRST >= arrsize(s_keyInfo))
+        return CONST_NO_TEXT_ID;
+    return s_keyInfo[action - CONST_KEY_FIRST];
+}
+
 // --- Agreements, fonts and text styles -----------------------------------------------
 
 // Process lifetime, filled before main. The agreement and font files are

@@ -1,7 +1,8 @@
 // The character client's world table in the program: its agent and timer
 // entries are the engine's agents (engine/agent), its map rectangle is the
-// map's; the map's paths and the agent view come from MainCharWorldStandIns
-// until they exist. Game thread.
+// map's, and so are its paths and altitudes (without a map there is no
+// walkable ground); the agent view comes from MainCharWorldStandIns until it
+// exists. Game thread.
 //
 // The character client's records all hear their agents through the one
 // callback its factory hands out; the engine's notification carries the
@@ -13,10 +14,13 @@
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/map/Map.h"
+#include "engine/map/MapNav.h"
 #include "sk/char/CharCliSeams.h"
 
 #include <cmath>
 #include <unordered_map>
+#include <vector>
+#include <algorithm>
 
 using namespace CharClient;
 
@@ -187,6 +191,37 @@ bool MapRect(float rect[4]) {
     return true;
 }
 
+PathPoint Nav(const Point& p) { return {p.x, p.y, p.plane, nullptr}; }
+
+uint32_t Knots(uint32_t count, const PathPoint* points, Point* out) {
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = {points[i].x, points[i].y, points[i].plane, 0};
+    return count;
+}
+
+bool Contains(const Point& p) { return MapIsCreated() && MapIsPointOnPath(Nav(p)); }
+
+float Distance(const Point& from, const Point& to) {
+    if (!MapIsCreated())
+        return std::hypot(to.x - from.x, to.y - from.y);
+    return MapQueryPathDistance(Nav(from), Nav(to), 1.0f, true);
+}
+
+uint32_t PathLimited(const Point& from, const Point& to, float limit, uint32_t maxKnots, Point* out) {
+    if (!maxKnots || !MapIsCreated())
+        return 0;
+    std::vector<PathPoint> points(maxKnots);
+    uint32_t               count = 0;
+    MapFindPath(Nav(from), Nav(to), limit, maxKnots, &count, points.data());
+    return Knots(std::min(count, maxKnots), points.data(), out);
+}
+
+uint32_t Path(const Point& from, const Point& to, uint32_t maxKnots, Point* out) {
+    return PathLimited(from, to, 0.0f, maxKnots, out);
+}
+
+float Altitude(const Point& p) { return MapIsCreated() ? MapGetAltitude(Nav(p), 1.0f) : 0.0f; }
+
 CharCliWorld MakeWorld() {
     CharCliWorld world = {};
     MainCharWorldStandIns(&world);
@@ -206,6 +241,11 @@ CharCliWorld MakeWorld() {
     world.timerSet = TimerSet;
     world.timerRemove = TimerRemove;
     world.mapGetRect = MapRect;
+    world.mapContainsPosition = Contains;
+    world.mapQueryPathDistance = Distance;
+    world.mapQueryPath = Path;
+    world.mapQueryPathLimited = PathLimited;
+    world.mapGetAltitude = Altitude;
     return world;
 }
 

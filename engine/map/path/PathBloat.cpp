@@ -8,6 +8,7 @@
 #include "engine/map/MapData.h"
 #include "engine/map/services/MsChunk.h"
 #include "engine/map/services/MsProgress.h"
+#include "engine/map/path/PathBuild.h"
 
 #include <cstring>
 
@@ -58,16 +59,27 @@ bool PathBloat(MapBloatState* state, MsProgress* progress, uint32_t bytes, const
     WriteSub(7, body, out);
 
     uint32_t         crc = 0;
-    TArray<uint8_t>  planes;
-    TArray<uint16_t> planeProps;
-    if (!PathBuildPlanes(*state, starts, progress, &planes, &planeProps))
+    TArray<uint8_t>    planes;
+    IBuild::BuildInput input;
+    MsProgress         local;
+    if (!progress)
+        progress = &local;
+    progress->Push(0.2f);
+    bool built = PathBuildInput(*state, starts, &input);
+    progress->Pop();
+    progress->Push(0.8f);
+    built = built && IBuild::PathBuildPlanes(MAP_STAGE_BLOATED, input.planeProps.Count(), input, progress, &planes);
+    progress->Pop();
+    if (!built)
         return false;
     crc ^= WriteSub(8, planes, out);
 
     body.SetCount(0);
-    uint16_t propCount = (uint16_t)planeProps.Count();
+    if (input.planeProps.Count() > 0xFFFF)
+        return Fail("prop count");
+    uint16_t propCount = (uint16_t)input.planeProps.Count();
     body.Append((const uint8_t*)&propCount, 2);
-    body.Append((const uint8_t*)planeProps.Ptr(), propCount * 2);
+    body.Append((const uint8_t*)input.planeProps.Ptr(), propCount * 2);
     WriteSub(12, body, out);
 
     const MapParams& params = state->params;

@@ -262,11 +262,16 @@ void WriteObstacleGrid(const ObstacleGrid& grid, TArray<uint8_t>* out);
 
 }  // namespace IPath
 
-// What the bloat needs of the map's other layers. The planes (the body of
-// tag 8: u32 plane count, the plane records) and the prop index of every
-// plane, built from the bloat state's layers and the start points; false
-// when the build fails (logged).
-bool PathBuildPlanes(const MapBloatState& state, const TArray<MathVec2>& starts, MsProgress* progress,
-                     TArray<uint8_t>* planes, TArray<uint16_t>* planeProps);
+namespace IPath {
+namespace IBuild {
+struct BuildInput;
+}
+}  // namespace IPath
+// The input of every plane from the bloat state's layers: the ground's
+// outline flooded over the terrain, the start points as plane 0's seeds,
+// the collision layer's and the props' pathing records, the prop index of
+// every plane. False (logged) when the ground gives no outline or a start
+// point lies beyond +-131071.
+bool PathBuildInput(const MapBloatState& state, const TArray<MathVec2>& starts, IPath::IBuild::BuildInput* input);
 // The obstacle circles of the zones' placements (from level 2, radius only).
 void PathGetObstacleCircles(const MapBloatState& state, TArray<IPath::Obstacle>* circles);

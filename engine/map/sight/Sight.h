@@ -14,9 +14,10 @@
 #include "base/rtl/Math.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct StSight;
-struct MapBloatState;
 
 constexpr uint32_t SIGHT_MAGIC   = 0x53474854;
 constexpr uint32_t SIGHT_VERSION = 2;
@@ -44,6 +45,43 @@ bool SightTestLine(StSight* sight, const MathVec3& from, const MathVec3& to, uin
 // Sets the value of the placement with the key (gates); an unknown key changes nothing.
 void SightSetValue(StSight* sight, int32_t key, uint32_t value);
 
-// The Bloated chunk of a Stripped one (header and end only), built from the
-// bloat state's props and zones; false on failure (logged).
-bool SightBloat(const MapBloatState& state, uint32_t bytes, const void* data, TArray<uint8_t>* out);
+// What the build reads of the map's props and zone props: one record per
+// prop (a low flag byte with bit 0x80 leaves it out) and per zone prop
+// (filed with forward (0, 1, 0) whatever it holds).
+struct SightPropRecord {
+    std::wstring model;
+    float        position[3], forward[3], up[3];
+    float        scale;
+    int32_t      id;  // -1 when none
+    uint32_t     flags;
+    uint32_t     propIndex;
+};
+struct SightZoneRecord {
+    std::wstring model;
+    float        position[3], forward[3], up[3];
+    float        radius, scale;
+};
+struct SightBuildInput {
+    std::vector<SightPropRecord> props;
+    std::vector<SightZoneRecord> zones;
+};
+// What the build needs of the models: readSolids appends the convex solids
+// of a model's collision data (per solid its flags and plane count, then
+// every plane as nx, ny, nz, d) and is false when the model has none;
+// placementMatrix gives the model-to-world rows {m0, m1, m2, t}.
+struct SightModelProcs {
+    bool (*readSolids)(const wchar_t* model, TArray<uint32_t>* flags, TArray<uint32_t>* planeCounts,
+                       TArray<float>* planes);
+    void (*placementMatrix)(const float position[3], const float forward[3], const float up[3], float scale,
+                            float rows[3][4]);
+};
+
+// The bodies of the Bloated chunk's tags 0 (tree over rect {x0, y0, x1,
+// y1}), 1 (placements) and 2 (models) for the placements. Placements of a
+// model without solids, or with a solid that has no corner, are left out.
+void StBuild(const float rect[4], const SightBuildInput& input, const SightModelProcs& procs, TArray<uint8_t>* tree,
+             TArray<uint8_t>* placements, TArray<uint8_t>* models);
+// The Bloated chunk of a Stripped one (header and end only) with the built
+// bodies; false (logged) when the stripped chunk is bad.
+bool SightBloat(const float rect[4], const SightBuildInput& input, const SightModelProcs& procs, uint32_t bytes,
+                const void* data, TArray<uint8_t>* out);

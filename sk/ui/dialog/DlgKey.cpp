@@ -8,6 +8,7 @@
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstKey.h"
 #include "sk/const/ConstText.h"
 #include "sk/pref/Pref.h"
@@ -159,6 +160,10 @@ private:
         if (action < DLGKEY_FIRST_ACTION || action >= DLGKEY_ACTION_TERM)
             ErrAssert("actionSelected", __FILE__, __LINE__);
         m_action = action;
+        if (uint32_t description = Child(CHILD_DESCRIPTION)) {
+            const uint32_t text = ConstKeyGetSpecialName(action);
+            CtlTextSetCodedText(description, text == CONST_NO_TEXT ? nullptr : TextEncodeId(text));
+        }
         FillKeys();
     }
 

@@ -7,6 +7,7 @@
 #include "engine/controls/CtlLayout.h"
 #include "engine/controls/CtlSlider.h"
 #include "engine/gr/Gr.h"
+#include "engine/gr/GrDdi.h"
 #include "engine/map/Map.h"
 #include "engine/services/postproc/PostProc.h"
 #include "engine/text/Text.h"
@@ -16,6 +17,7 @@
 #include "sk/ui/Ui.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/controls/UiCtlStat.h"
 
 namespace {
 
@@ -102,6 +104,10 @@ public:
         for (const Check& c : s_checks)
             FrameCreate(m_frameId, CTLBTN_STYLE_CHECKBOX, c.code, UiCtlBtnProc, TextEncodeId(c.text), c.name);
         FrameCreate(m_frameId, 0x220000, DLGOPTGRADV_AUTODETECT, UiCtlBtnProc, TextEncodeId(1367), L"BtnAutoDetect");
+        // The interface note shows on the Direct3D 9 device only.
+        if (GrDeviceGetInterface(nullptr) == DDI_INTERFACE_DX9)
+            FrameCreate(m_frameId, 0, CHILD_INTERFACE, UiCtlTextStyle3Proc,
+                        TextEncode(1370, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(1372))}), L"TxtInterface");
         if (ParamGetValue(PARAM_FPS))
             FrameEnable(Child(DLGOPTGRADV_FPS), 0);
         Refresh();

@@ -92,14 +92,28 @@ TEST_F(WallMap, TheWallCutsTheSight) {
 // one plane over the whole map, no solids, and a checksum flag.
 TEST(StrippedNavMap, BloatsAndRoutes) {
     WriteStream(0x5B02, 0, Fixture("stripped-nav.map"));
-    ASSERT_TRUE(MapLoad(Pseudo(0x5B02).c_str(), nullptr, 0));
+    maptest::LogCapture log;
+    ASSERT_TRUE(MapLoad(Pseudo(0x5B02).c_str(), nullptr, 0)) << std::string(log.Joined().begin(), log.Joined().end());
     EXPECT_FALSE(MapPathIsCurrent());
     PathPoint points[4];
     uint32_t  count = 0;
-    ASSERT_EQ(1u, MapFindPath(Pt(-500, 0), Pt(500, 0), 10000, 4, &count, points));
-    EXPECT_EQ(500.0f, points[0].x);
+    // The ground is the bowl's floor, flooded from the start point; the
+    // collision outline (open on its left) stands on it.
+    ASSERT_EQ(2u, MapFindPath(Pt(-500, 0), Pt(500, 0), 10000, 4, &count, points));
+    EXPECT_NEAR(200.0f, points[0].x, 0.01f);
+    EXPECT_NEAR(200.0f, points[0].y, 0.01f);
+    EXPECT_EQ(500.0f, points[1].x);
+    EXPECT_TRUE(MapIsPointOnPath(Pt(2000, -2000)));
+    EXPECT_FALSE(MapIsPointOnPath(Pt(2950, 0)));
+    EXPECT_FALSE(MapIsPointOnPath(Pt(0, -2990)));
     float distance = 0;
     EXPECT_FALSE(MapTestLineOfSight({-500, 0, 0}, {500, 0, 0}, 4, &distance, 0));
+    // With flag 0x10 the ground counts too: a line from high above the floor
+    // to far below it meets the ground part of the way.
+    EXPECT_FALSE(MapTestLineOfSight({0, 0, -5000}, {0, 0, 5000}, 4, &distance, 0));
+    EXPECT_TRUE(MapTestLineOfSight({0, 0, -5000}, {0, 0, 5000}, 0x14, &distance, 0));
+    EXPECT_GT(distance, 0.0f);
+    EXPECT_LT(distance, 1.0f);
     // Its collision outlines went to the bloat only; its locations were converted.
     const MapData* map = (const MapData*)PropGetValue(PROP_SLOT_MAP);
     ASSERT_TRUE(map && map->collision && map->locations);

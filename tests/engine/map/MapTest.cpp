@@ -3,6 +3,7 @@
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
 #include "engine/map/MapNav.h"
+#include "engine/map/MapNavLayers.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "MapTestSupport.h"
 
@@ -127,6 +128,41 @@ TEST(Map, AltitudeOfPointsOnAndOffTheMap) {
     EXPECT_EQ(-100.0f, MapGetAltitude(PathPoint{0, 0, 2, 0}, 5));
     EXPECT_FALSE(MapQueryAltitude(PathPoint{NAN, 0, 0, 0}, 1, &altitude, normal));
     EXPECT_EQ(0.0f, altitude);
+    MapDestroy();
+}
+
+// The props layer's answer for a walkable layer: prop 9, layer 0 stands at
+// -150 within 100 units of (500, 500).
+bool PropAltitude(MapProps*, uint32_t prop, uint32_t layer, const MathVec3& p, float, float* altitude) {
+    if (prop != 9 || layer != 0 || std::fabs(p.x - 500) > 100 || p.z != -100)
+        return false;
+    *altitude = -150;
+    return true;
+}
+
+TEST(Map, AltitudeOfAPropLayerComesFromTheProps) {
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    MapData*             map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    std::vector<uint8_t> bytes = Fixture("path-portal.chunk");
+    IPath::Path*         ground = map->path;
+    map->path = PathImport(map->params.guid, (uint32_t)bytes.size(), bytes.data(), nullptr);
+    ASSERT_NE(nullptr, map->path);
+    float altitude = 0, normal[3] = {};
+    // Without the props layer the ground answers.
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{500, 500, 1, 0}, 1, &altitude, normal));
+    EXPECT_EQ(-100.0f, altitude);
+    EXPECT_EQ(-1.0f, normal[2]);
+    MapNavLayers layers = {};
+    layers.propsQueryAltitude = PropAltitude;
+    MapSetNavLayers(&layers);
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{500, 500, 1, 0}, 1, &altitude, normal));
+    EXPECT_EQ(-150.0f, altitude);
+    EXPECT_FALSE(MapQueryAltitude(PathPoint{900, 500, 1, 0}, 1, &altitude, nullptr));
+    EXPECT_TRUE(MapQueryAltitude(PathPoint{900, 500, 0, 0}, 1, &altitude, nullptr));
+    EXPECT_EQ(-100.0f, altitude);
+    MapSetNavLayers(nullptr);
+    PathDestroy(map->path);
+    map->path = ground;
     MapDestroy();
 }
 

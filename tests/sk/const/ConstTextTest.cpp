@@ -7,6 +7,7 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstText.h"
 
 #include <cstring>
@@ -149,6 +150,14 @@ TEST(ConstText, KeyNamesAndTheirNumberedFamilies) {
         EXPECT_EQ(c.family, name.family) << c.key;
         EXPECT_EQ(c.character != 0, name.text == 100298u) << c.key;
     }
+}
+
+// An action is described by its name text; codes outside the actions have none.
+TEST(ConstText, ActionDescriptions) {
+    for (uint32_t action : {(uint32_t)CONST_KEY_FIRST, 200u, (uint32_t)CONST_KEY_TERM - 1})
+        EXPECT_EQ(ConstKeyGetName(action).text, ConstKeyGetSpecialName(action)) << action;
+    for (uint32_t code : {0u, 116u, (uint32_t)CONST_KEY_FIRST - 1, (uint32_t)CONST_KEY_TERM, 0xFFFFFFFFu})
+        EXPECT_EQ(CONST_NO_TEXT, ConstKeyGetSpecialName(code)) << code;
 }
 
 TEST(ConstText, AgreementsFontsAndStyles) {

@@ -137,6 +137,8 @@ bool     GrDeviceHasDefault() { return g_uiFake.hasDevice; }
 uint32_t GrDeviceGetMode(HGrDevice) { return g_uiFake.mode; }
 uint32_t GrDeviceGetMetric(HGrDevice, uint32_t metric) { return metric < 26 ? g_uiFake.metrics[metric] : 0; }
 void*    GrDeviceGetWindow(HGrDevice) { return nullptr; }
+// The fake device stands for the Direct3D 9 one (interface 1); 3 without it.
+uint32_t GrDeviceGetInterface(HGrDevice) { return g_uiFake.hasDevice ? 1 : 3; }
 static uint32_t s_debugMode;
 void     GrDeviceSetDebugMode(HGrDevice, uint32_t mode) {
     s_debugMode = mode;

@@ -4,6 +4,7 @@
 #include "PathTestSupport.h"
 #include "base/rtl/Crc.h"
 #include "engine/map/MapData.h"
+#include "engine/map/terrain/Terrain.h"
 
 #include <cstring>
 
@@ -33,7 +34,10 @@ std::vector<uint8_t> Stripped(uint32_t checksum) {
 bool Bloat(const std::vector<uint8_t>& stripped, TArray<uint8_t>* out, uint32_t* crc) {
     MapBloatState state = {};
     state.params.x0 = -3072, state.params.y0 = -3072, state.params.x1 = 3072, state.params.y1 = 3072;
-    if (!PathBloat(&state, nullptr, (uint32_t)stripped.size(), stripped.data(), out))
+    state.terrain = TerrainCreate({-3072, -3072, 3072, 3072}, 0);
+    bool ok = PathBloat(&state, nullptr, (uint32_t)stripped.size(), stripped.data(), out);
+    TerrainDestroy(state.terrain);
+    if (!ok)
         return false;
     *crc = 0;
     for (uint32_t at = 12; at + 5 <= out->Count();) {

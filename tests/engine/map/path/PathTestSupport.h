@@ -3,6 +3,7 @@
 #pragma once
 #include "../MapTestSupport.h"
 #include "engine/map/path/PathData.h"
+#include "engine/map/services/MsChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -27,5 +28,28 @@ inline PathPtr Load(const char* name) {
 }
 
 inline PathPoint Pt(float x, float y, uint32_t plane = 0) { return {x, y, plane, nullptr}; }
+
+// The whole Bloated chunk around built planes (the body of tag 8), plane i
+// being prop i's layer, with an empty obstacle grid; imported.
+inline PathPtr ImportPlanes(const TArray<uint8_t>& planes, uint32_t planeCount) {
+    TArray<uint8_t> chunk;
+    for (uint32_t v : {PATH_MAGIC, PATH_VERSION, 1u})
+        chunk.Append((const uint8_t*)&v, 4);
+    auto sub = [&](uint32_t tag, const uint8_t* body, uint32_t bytes) {
+        MsChunkWrite(MAP_STAGE_BLOATED, tag, bytes, nullptr, &chunk);
+        chunk.Append(body, bytes);
+    };
+    std::vector<uint8_t> props = {(uint8_t)planeCount, 0};
+    for (uint32_t i = 0; i < planeCount; ++i)
+        props.insert(props.end(), {(uint8_t)i, 0});
+    const uint8_t zero[6] = {};
+    sub(7, zero, 2);
+    sub(8, planes.Ptr(), planes.Count());
+    sub(12, props.data(), (uint32_t)props.size());
+    sub(13, zero, 6);
+    sub(14, zero, 5);
+    sub(255, zero, 0);
+    return PathPtr(PathImport(Guid(), chunk.Count(), chunk.Ptr(), nullptr));
+}
 
 }  // namespace pathtest
