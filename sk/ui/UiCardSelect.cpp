@@ -10,6 +10,7 @@
 #include "base/rtl/Log.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModel.h"
+#include "sk/ui/UiLanguage.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 
@@ -25,6 +26,13 @@ constexpr float    BORDER_Z          = -0.015f;
 constexpr float    BORDER_INSET      = 0.0234375f;
 constexpr float    BODY_CORNER       = 0.18036f;
 constexpr float    HIT_TOLERANCE     = 0.01f;
+constexpr float    TITLE_Z           = -0.01f;   // between the face and the border
+constexpr float    TITLE_DROP        = 0.46875f;
+constexpr uint32_t TITLE_ENABLED     = 0xFFFFFFFF;
+constexpr uint32_t TITLE_DISABLED    = 0xFFA0A0A0;
+constexpr uint32_t TITLE_LAYOUT      = 1;   // centred across
+constexpr uint32_t TITLE_FONT_FLAGS  = 64;
+constexpr uint32_t LANGUAGE_STACKED  = 7;   // vertical titles stack their characters
 constexpr uint32_t BODY_TEXTURE      = 164307;
 constexpr uint32_t BORDER_TEXTURE    = 164397;
 constexpr uint32_t SOUND_FADE_IN     = 175326;
@@ -138,6 +146,12 @@ HGrModel CreateBorder(const float rect[4]) {
     return model;
 }
 
+enum : uint32_t {
+    TITLE_ACROSS,   // a line across the card's foot
+    TITLE_TURNED,   // a line turned to run down the card
+    TITLE_STACKED,  // one character under the other
+};
+
 struct CUiCard {
     HGrModel             body   = nullptr;
     uint32_t             flags  = 0;
@@ -148,9 +162,23 @@ struct CUiCard {
     HGrModel             border = nullptr;
     TArray<wchar_t>      title;            // the coded text, then the decoded one
     int32_t              decodedAt = -1;
+    TArray<HGrModel>     glyphs;           // the laid-out title
+    TArray<float>        glyphHeights;     // of each glyph model of a stacked title
+    float                glyphFirstWidth = 0.0f;
+    uint32_t             titleMode = TITLE_ACROSS;
+    float                titlePos[3] = {};
     float                frame[3][4] = {};  // where the card stood this frame
 
+    void ReleaseGlyphs() {
+        for (HGrModel glyph : glyphs)
+            HandleCloseSafe(glyph);
+        glyphs.Trim(0);
+        glyphHeights.Trim(0);
+        glyphFirstWidth = 0.0f;
+    }
+
     ~CUiCard() {
+        ReleaseGlyphs();
         HandleCloseSafe(border);
         HandleCloseSafe(face);
         HandleCloseSafe(body);
@@ -198,6 +226,9 @@ private:
         return CardSelectRayHitsFace(card.frame, m_faceRect, FACE_Z, origin, dir, HIT_TOLERANCE);
     }
     void  PlaceModels(CUiCard& card);
+    void  LayOutTitle(CUiCard& card);
+    void  LayOutTitles();
+    void  PlaceTitle(CUiCard& card, const GrMatrix& world);
 
     float                    m_faceRect[4] = {};
     TArray<CUiCard*>         m_cards;
@@ -213,6 +244,8 @@ private:
     uint32_t                 m_fadeState = 0;
     float                    m_fadeClock = 0.0f;
     float                    m_viewWidth = 2.0f;
+    float                    m_titlePixels[2] = {0.0f, 0.0f};  // the face's size in pixels
+    float                    m_titleScale[3] = {1.0f, 1.0f, 1.0f};
 };
 
 void CUiCardSelect::OnCreate(void* record) {
@@ -320,14 +353,17 @@ bool CUiCardSelect::OnClassMsg(uint32_t msgId, void* param, void* result, uint32
         if (index >= m_cards.Count())
             return true;
         m_cards[index]->flags &= ~CARD_ENABLED;
+        LayOutTitle(*m_cards[index]);
         if ((int32_t)index == m_selected)
             SelectNextEnabled((int32_t)index);
         return true;
     }
     case CARDSELECT_MSG_ENABLE: {
         uint32_t index = (uint32_t)(uintptr_t)param;
-        if (index < m_cards.Count())
+        if (index < m_cards.Count()) {
             m_cards[index]->flags |= CARD_ENABLED;
+            LayOutTitle(*m_cards[index]);
+        }
         return true;
     }
     case CARDSELECT_MSG_GET_SELECTED:
@@ -371,7 +407,8 @@ bool CUiCardSelect::OnClassMsg(uint32_t msgId, void* param, void* result, uint32
         if (msg->text)
             card.title.Append(msg->text, (uint32_t)wcslen(msg->text) + 1);
         card.decodedAt = -1;
-        card.flags     = (card.flags & ~CARD_VERTICAL) | ((msg->flags & 1) ? CARD_VERTICAL : 0);
+        card.ReleaseGlyphs();
+        card.flags     = (card.flags & ~CARD_VERTICAL) | ((msg->flags & 1) ? (uint32_t)CARD_VERTICAL : 0u);
         if (msg->text)
             FrameTextDecode(m_frameId, msg->text, msg->index);
         return true;
@@ -394,6 +431,7 @@ void CUiCardSelect::OnTextReady(void* param) {
         card.decodedAt = (int32_t)card.title.Count();
         card.title.Append(ready->text, (uint32_t)wcslen(ready->text) + 1);
     }
+    LayOutTitle(card);
 }
 
 void CUiCardSelect::OnLanguageChanged(void*) {
@@ -414,6 +452,67 @@ void CUiCardSelect::OnSize(void* param) {
     m_width  = size->contentWidth;
     m_height = size->contentHeight;
     LayOut();
+    CardSelectTitlePixels(m_fov, m_width, m_height, m_params, m_faceRect, m_titlePixels);
+    if (m_titlePixels[0] > 0.0f && m_titlePixels[1] > 0.0f) {
+        m_titleScale[0] = (m_faceRect[2] - m_faceRect[0]) / m_titlePixels[0];
+        m_titleScale[1] = (m_faceRect[3] - m_faceRect[1]) / m_titlePixels[1];
+    }
+    LayOutTitles();
+}
+
+void CUiCardSelect::LayOutTitles() {
+    for (CUiCard* card : m_cards)
+        LayOutTitle(*card);
+}
+
+// The title's glyph models in the frame's text style, placed so that an
+// across title is centred on the face with its top just above the face's
+// foot, and a vertical one starts at the face's top left corner.
+void CUiCardSelect::LayOutTitle(CUiCard& card) {
+    card.ReleaseGlyphs();
+    const float pw = m_titlePixels[0], ph = m_titlePixels[1];
+    if (m_width <= 0.0f || m_height <= 0.0f || pw <= 0.0f || ph <= 0.0f || card.decodedAt < 0)
+        return;
+    const wchar_t*  text   = card.title.Ptr() + card.decodedAt;
+    const uint32_t  color  = (card.flags & CARD_ENABLED) ? TITLE_ENABLED : TITLE_DISABLED;
+    FrameTextParams params = {};
+    float           bounds[4];
+    params.flags           = FRAME_TEXT_PARAM_BOUNDS;
+    params.bounds          = bounds;
+    if (!(card.flags & CARD_VERTICAL))
+        card.titleMode = TITLE_ACROSS;
+    else
+        card.titleMode = UiLanguageGetShown(UI_LANGUAGE_USE_TEXT) == LANGUAGE_STACKED ? TITLE_STACKED : TITLE_TURNED;
+    auto build = [&](const wchar_t* chars, int32_t count, const FrameRect& box) {
+        bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0.0f;
+        FrameLayoutText(m_frameId, chars, count, box, TITLE_LAYOUT, FRAME_TEXT_STYLE_DEFAULT, TITLE_FONT_FLAGS, color,
+                        &params, &card.glyphs);
+        if (bounds[0] > bounds[2] || bounds[1] > bounds[3])
+            bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0.0f;  // nothing laid out
+    };
+    if (card.titleMode == TITLE_ACROSS) {
+        build(text, -1, FrameRect{0.0f, 0.0f, pw, ph});
+        card.titlePos[0] = -(bounds[0] + bounds[2]) / 2.0f;
+        card.titlePos[1] = -bounds[3] - TITLE_DROP * ph;
+    } else if (card.titleMode == TITLE_TURNED) {
+        build(text, -1, FrameRect{0.0f, 0.0f, ph, pw});
+        card.titlePos[0] = -TITLE_DROP * ph - bounds[0];
+        card.titlePos[1] = -bounds[3] - TITLE_DROP * pw;
+    } else {
+        float sum = 0.0f;
+        for (const wchar_t* c = text; *c; ++c) {
+            const uint32_t before = card.glyphs.Count();
+            build(c, 1, FrameRect{0.0f, 0.0f, ph, pw});
+            if (c == text)
+                card.glyphFirstWidth = bounds[2] - bounds[0];
+            for (uint32_t k = before; k < card.glyphs.Count(); ++k)
+                card.glyphHeights.Add(bounds[3] - bounds[1]);
+            sum += bounds[3] - bounds[1];
+        }
+        card.titlePos[0] = -(bounds[2] + bounds[0]) / 2.0f;
+        card.titlePos[1] = sum - bounds[3] - TITLE_DROP * ph;
+    }
+    card.titlePos[2] = TITLE_Z;
 }
 
 void CUiCardSelect::OnMouseMove(void* param) {
@@ -472,6 +571,7 @@ void CUiCardSelect::PlaceModels(CUiCard& card) {
     GrTransformLoadMatrix(GR_TRANSFORM_WORLD, &world);
     GrModelSetTransform(card.face, 0);
     GrModelSetTransform(card.border, 0);
+    PlaceTitle(card, world);
     const float x0 = card.rect[0], y0 = card.rect[1], x1 = card.rect[2], y1 = card.rect[3];
     const GrVec3 corners[4] = {{x0 + BODY_CORNER, y1 - BODY_CORNER, 0.0f},
                                {x1 - BODY_CORNER, y1 - BODY_CORNER, 0.0f},
@@ -495,6 +595,41 @@ void CUiCardSelect::PlaceModels(CUiCard& card) {
     GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{-card.borderPhase, 0.0f, 0.0f});
     GrModelSetTextureTransform(card.border, 0);
     GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+}
+
+// Glyphs are in pixels: the card frame scaled to the face's pixel size, then
+// the title position (a turned title turned a quarter clockwise first).
+void CUiCardSelect::PlaceTitle(CUiCard& card, const GrMatrix& world) {
+    if (!card.glyphs.Count())
+        return;
+    const float sx = m_titleScale[0], sy = m_titleScale[1];
+    const float x = card.titlePos[0], y = card.titlePos[1], z = card.titlePos[2];
+    GrMatrix    placed;
+    if (card.titleMode == TITLE_TURNED) {
+        const float row0[4] = {0.0f, sx, 0.0f, sx * y};
+        const float row1[4] = {-sy, 0.0f, 0.0f, -sy * x};
+        const float row2[4] = {0.0f, 0.0f, 1.0f, z};
+        GrMatrixMultiplyByRows(&placed, &world, row0, row1, row2, GR_MATRIX_ROTATION | GR_MATRIX_SCALE);
+    } else {
+        const float row0[4] = {sx, 0.0f, 0.0f, sx * x};
+        const float row1[4] = {0.0f, sy, 0.0f, sy * y};
+        const float row2[4] = {0.0f, 0.0f, 1.0f, z};
+        GrMatrixMultiplyByRows(&placed, &world, row0, row1, row2, GR_MATRIX_SCALE | GR_MATRIX_NON_UNIFORM_SCALE);
+    }
+    if (card.titleMode != TITLE_STACKED) {
+        GrTransformLoadMatrix(GR_TRANSFORM_WORLD, &placed);
+        for (HGrModel glyph : card.glyphs)
+            GrModelSetTransform(glyph, 0);
+        return;
+    }
+    float down = 0.0f;
+    for (uint32_t j = 0; j < card.glyphs.Count() && j < card.glyphHeights.Count(); ++j) {
+        down += card.glyphHeights[j];
+        GrMatrix glyph;
+        GrMatrixTranslatePre(&glyph, &placed, GrVec3{card.glyphFirstWidth / 2.0f, -down, 0.0f});
+        GrTransformLoadMatrix(GR_TRANSFORM_WORLD, &glyph);
+        GrModelSetTransform(card.glyphs[j], 0);
+    }
 }
 
 void CUiCardSelect::OnRender(void* param) {
@@ -556,6 +691,9 @@ void CUiCardSelect::OnRenderCustom(void*) {
         if (!(card.flags & CARD_DRAWN))
             continue;
         m_renderList.Add(card.face);
+        for (HGrModel glyph : card.glyphs)
+            if (glyph)
+                m_renderList.Add(glyph);
         if ((int32_t)i == m_selected)
             m_renderList.Add(card.border);
         if (card.body)

@@ -43,6 +43,21 @@ void CardSelectFrustum(float fov, float frameWidth, float frameHeight, float rec
     rect[3]      = d / aspect;
 }
 
+void CardSelectTitlePixels(float fov, float frameWidth, float frameHeight, const CardSelectParams& params,
+                           const float faceRect[4], float pixels[2]) {
+    pixels[0] = pixels[1] = 0.0f;
+    float rect[4];
+    CardSelectFrustum(fov, frameWidth, frameHeight, rect);
+    const float distance = params.middleFactor - CARD_SELECT_EYE_Z;
+    if (distance <= 0.0f || rect[2] <= 0.0f || rect[3] <= 0.0f || params.titleScaleDivisor == 0.0f)
+        return;
+    // At the distance the frustum is rect x distance / 100 across.
+    const float ndcX = (faceRect[2] - faceRect[0]) * 100.0f / (distance * rect[2]);
+    const float ndcY = (faceRect[3] - faceRect[1]) * 100.0f / (distance * rect[3]);
+    pixels[0]        = ndcX * 0.5f * frameWidth / params.titleScaleDivisor;
+    pixels[1]        = ndcY * 0.5f * frameHeight / params.titleScaleDivisor;
+}
+
 float CardSelectTrackPos(int32_t index, uint32_t count, uint32_t visibleCards, float scrollOffset) {
     float step = 1.0f / float(visibleCards - 1);
     return 0.5f - 0.5f * (float(count) - 1.0f) * step + float(index) * step + scrollOffset;

@@ -42,6 +42,11 @@ CardSelectLayout CardSelectLayOut(const CardSelectParams& params, float frameWid
 // The frustum rectangle at depth 100: {-d, -d / aspect, d, d / aspect}.
 void CardSelectFrustum(float fov, float frameWidth, float frameHeight, float rect[4]);
 
+// The face rectangle {x0, y0, x1, y1} in pixels when it stands at the middle
+// of the track (z = middle factor): its titles are laid out in that box.
+// Both 0 while the frame has no size.
+void CardSelectTitlePixels(float fov, float frameWidth, float frameHeight, const CardSelectParams& params,
+                           const float faceRect[4], float pixels[2]);
 // Track position of card i of a row of count cards; 0..1 is on screen.
 float CardSelectTrackPos(int32_t index, uint32_t count, uint32_t visibleCards, float scrollOffset);
 

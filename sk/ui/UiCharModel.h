@@ -3,6 +3,8 @@
 #pragma once
 #include "engine/gr/Gr.h"
 #include "base/rtl/Array.h"
+#include "engine/model/Model.h"
+#include "sk/composite/CompositePlayer.h"
 
 #include <cstdint>
 
@@ -29,3 +31,39 @@ void        CharModelGetLinkPoints(CCharModel* model, uint32_t key, TArray<GrVec
                                    TArray<GrVec3>* directions);
 // The character whose appearance the creation pages edit.
 void        CharModelMakeCurrentPlayer(CCharModel* model);
+// Sequence sets 0-6 (set 1 the idle: played when a set is empty), and
+// playing one at a random id and a random variant of it.
+void        CharModelSetSequences(CCharModel* model, uint32_t set, uint32_t count, const uint32_t* ids);
+void        CharModelPlaySequenceSet(CCharModel* model, uint32_t set, uint32_t flags);
+// The opacity the figure fades to at 4 a second (0..1).
+void        CharModelSetFade(CCharModel* model, float target);
+// A held model of the archive linked at its own link key (once).
+void        CharModelLink(CCharModel* model, uint32_t fileId);
+void        CharModelAddItemModel(CCharModel* model, uint32_t item, uint32_t color, uint32_t variant);
+void        CharModelClearItems(CCharModel* model);
+
+// --- Equipment, stances and lights of characters in interface frames --------------
+
+// Flags of UiCharModelSetItems.
+enum : uint32_t {
+    UI_CHARMODEL_HIDE_SLOT4  = 0x01,
+    UI_CHARMODEL_ALT_STANCE  = 0x02,  // the stance plays with flags 18, not 16
+    UI_CHARMODEL_HIDE_SLOT7  = 0x04,
+    UI_CHARMODEL_HIDE_SLOT8  = 0x08,
+};
+// Puts the slot's item of items (invalid ids count as none) on the composite
+// with its dye (dyes may be null); the weapon slots 0 and 1 also play the
+// stance of the weapon held.
+void        UiCharModelSetItems(HCompositePlayer composite, HModel model, const uint32_t items[COMPOSITE_SLOTS],
+                                const uint32_t* dyes, uint32_t slot, uint32_t flags);
+// The stance letters of a weapon's item type (46: none), in the order tried,
+// and the model sequence a letter names.
+const char* UiCharModelStanceLetters(uint32_t itemType);
+uint32_t    UiCharModelStanceSequence(char letter);
+// Plays the first stance of the type the model has (index 0 when none).
+void        UiCharModelPlayStance(HModel model, uint32_t itemType, uint32_t flags);
+// The two lights of interface characters in a zone of their own, made by the
+// first user and closed by the last; Apply puts models into the zone.
+void        UiCharModelLightsAcquire();
+void        UiCharModelLightsRelease();
+void        UiCharModelLightsApply(uint32_t count, const HGrModel* models);

@@ -1,5 +1,5 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
-// have yet: character models, the character select screen's dialogs, the
+// have yet: the character select screen's dialogs, the
 // PvP/PvE page and the download indicator. Each block goes when its module
 // lands.
 #include "base/rtl/Log.h"
@@ -12,39 +12,10 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/UiCardSelect.h"
 #include "sk/ui/UiGame.h"
-#include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiDnStat.h"
 #include "sk/ui/char/UiChDialogs.h"
 
 #include <cstring>
-
-// --- Character models ------------------------------------------------------------------
-
-class CCharModel {
-public:
-    uint32_t refs = 1;
-};
-CCharModel* CharModelCreate() {
-    NOT_YET("CharModelCreate");
-    return new CCharModel;
-}
-void CharModelAddRef(CCharModel* model) { ++model->refs; }
-void CharModelRelease(CCharModel* model) {
-    if (!--model->refs)
-        delete model;
-}
-void CharModelGetSize(CCharModel*, float* height, float refHeights[2]) {
-    *height = refHeights[0] = refHeights[1] = 0.0f;
-}
-void  CharModelSetPosition(CCharModel*, const GrVec3&, const GrVec3&) {}
-void  CharModelStartIdle(CCharModel*) {}
-void  CharModelSetAppearance(CCharModel*, uint32_t) {}
-float CharModelGetScale(CCharModel*) { return 1.0f; }
-void  CharModelSetItem(CCharModel*, uint32_t, uint32_t) {}
-void  CharModelUpdate(CCharModel*, float, TArray<HGrModel>*) {}
-void  CharModelCollectModels(CCharModel*, TArray<HGrModel>*) {}
-void  CharModelGetLinkPoints(CCharModel*, uint32_t, TArray<GrVec3>*, TArray<GrVec3>*) {}
-void  CharModelMakeCurrentPlayer(CCharModel*) {}
 
 // --- Character select dialogs --------------------------------------------------------
 

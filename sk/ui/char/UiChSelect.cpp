@@ -5,6 +5,7 @@
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
@@ -70,6 +71,8 @@ constexpr uint32_t PRODUCT_PAID_RENAME  = 89;
 constexpr uint32_t STATUS_RENAME        = 107;
 constexpr uint32_t SOUND_CLICK          = 175328;
 constexpr uint32_t CARD_BACKGROUND_ART  = 296984;
+constexpr uint32_t CARD_BACKGROUND_LAYER = 7;
+constexpr float    CARD_BACKGROUND_DROP = 36.0f;
 constexpr uint32_t FRIEND_STATUSES      = 4;
 constexpr uint32_t REQUEST_CLASS_DELETE = 12;
 constexpr uint32_t REQUEST_CLASS_PLAY   = 17;
@@ -85,6 +88,25 @@ uint32_t s_paidRenamesUsed;
 uint32_t LiveChild(uint32_t frame, uint32_t code) {
     uint32_t child = FrameGetChild(frame, code);
     return child && !FrameIsDestroying(child) ? child : 0;
+}
+
+// The info card's background: the whole 128 x 128 art over the card,
+// reaching 36 units further down, under its texts (content layer 7).
+uint32_t CharInfoBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_PAINT && param && FrameTestStyles(hdr->frameId, 1)) {
+        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+        if (paint->layers & (1u << CARD_BACKGROUND_LAYER)) {
+            wchar_t path[FILE_ID_MAX_PATH + 1];
+            UiArtPath(CARD_BACKGROUND_ART, path);
+            const FrameRect rect    = {paint->frame.left, paint->frame.bottom - CARD_BACKGROUND_DROP,
+                                       paint->frame.right, paint->frame.top};
+            const float     pos[2]  = {0.0f, 0.0f};
+            const float     size[2] = {128.0f, 128.0f};
+            FrameAddArt(hdr->frameId, rect, path, FrameArtDims{128, 128}, pos, size, 7, 0, CARD_BACKGROUND_LAYER,
+                        nullptr);
+        }
+    }
+    return FrameDefProc(hdr, param, result);
 }
 
 // --- The sort box --------------------------------------------------------------------------
@@ -333,6 +355,7 @@ void CCharSelect::ShowInfo(const wchar_t* name) {
     }
     uint32_t info = FrameCreate(m_frameId, 1, CHILD_INFO, CharInfoProc, name, L"Info");
     FrameApplyForm(m_frameId, L"UiCharSelect");
+    FrameSubclass(info, CharInfoBackgroundProc, 0);
     FrameSetLayer(info, 1);
     FrameFade(info, 0.0f, 1.0f, FADE_SECONDS, 0);
 }

@@ -56,6 +56,14 @@ std::string Models(uint32_t count, const HGrModel* models) {
 
 void Log(const std::string& line) { s_grLog.push_back(line); }
 
+// The line is not even built while the log is paused.
+bool s_grLogPaused;
+#define GR_LOG(line)          \
+    do {                      \
+        if (!s_grLogPaused)   \
+            Log(line);        \
+    } while (0)
+
 HandleRec* Create(CTestGrObject* object, uint32_t key) { return HandleCreate(object, "HGrTest", key, nullptr, nullptr); }
 
 }  // namespace
@@ -93,23 +101,23 @@ int GrTestCachedCount() { return s_cachedTotal; }
 
 void GrModelSetAlpha(HGrModel model, uint8_t alpha) {
     g_grAlphaCalls.push_back({model, alpha});
-    Log("Alpha(" + GrTestModelName(model) + "," + std::to_string(alpha) + ")");
+    GR_LOG("Alpha(" + GrTestModelName(model) + "," + std::to_string(alpha) + ")");
 }
 
 // Synthesised keys are logged instead of reaching the shared desktop.
 void OsKeyboardSendKey(uint32_t virtualKey, bool down) {
-    Log("SendKey(" + std::to_string(virtualKey) + "," + std::to_string(down ? 1 : 0) + ")");
+    GR_LOG("SendKey(" + std::to_string(virtualKey) + "," + std::to_string(down ? 1 : 0) + ")");
 }
 
 bool GrDeviceImeCommand(HGrDevice, uint32_t a, uint32_t b, uint32_t c) {
-    Log("ImeCommand(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ")");
+    GR_LOG("ImeCommand(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ")");
     return true;
 }
 
 void GrDeviceClear(HGrDevice, uint32_t flags, const uint32_t& color) {
-    Log("Clear(" + std::to_string(flags) + "," + std::to_string(color) + ")");
+    GR_LOG("Clear(" + std::to_string(flags) + "," + std::to_string(color) + ")");
 }
-void     GrDeviceEndFrame(HGrDevice) { Log("EndFrame()"); }
+void     GrDeviceEndFrame(HGrDevice) { GR_LOG("EndFrame()"); }
 std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_grTestModeMetrics;
 uint32_t                                          g_grTestRefusals;
 uint32_t GrDeviceGetModeMetric(HGrDevice, uint32_t mode, uint32_t metric) {
@@ -118,20 +126,20 @@ uint32_t GrDeviceGetModeMetric(HGrDevice, uint32_t mode, uint32_t metric) {
 }
 void     GrDeviceSetModeMetric(HGrDevice, uint32_t mode, uint32_t metric, uint32_t value) {
     g_grTestModeMetrics[{mode, metric}] = value;
-    Log("SetModeMetric(" + std::to_string(mode) + "," + std::to_string(metric) + "," + std::to_string(value) + ")");
+    GR_LOG("SetModeMetric(" + std::to_string(mode) + "," + std::to_string(metric) + "," + std::to_string(value) + ")");
 }
-void GrDeviceSetMode(HGrDevice, uint32_t mode) { Log("SetMode(" + std::to_string(mode) + ")"); }
+void GrDeviceSetMode(HGrDevice, uint32_t mode) { GR_LOG("SetMode(" + std::to_string(mode) + ")"); }
 void GrDeviceReadPixels(HGrDevice, uint32_t format, const uint32_t size[2], GrImage*) {
-    Log("ReadPixels(" + std::to_string(format) + "," + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ")");
+    GR_LOG("ReadPixels(" + std::to_string(format) + "," + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ")");
 }
 void GrDeviceRenderModels(HGrDevice, uint32_t count, const HGrModel* models, uint32_t) {
-    Log("Render(" + Models(count, models) + ")");
+    GR_LOG("Render(" + Models(count, models) + ")");
 }
 void GrDeviceSetViewport(HGrDevice, const float r[4]) {
-    Log("Viewport(" + Num(r[0]) + "," + Num(r[1]) + "," + Num(r[2]) + "," + Num(r[3]) + ")");
+    GR_LOG("Viewport(" + Num(r[0]) + "," + Num(r[1]) + "," + Num(r[2]) + "," + Num(r[3]) + ")");
 }
 bool GrDeviceValidate(HGrDevice) {
-    Log("Validate()");
+    GR_LOG("Validate()");
     if (g_grTestRefusals) {
         --g_grTestRefusals;
         return false;
@@ -143,24 +151,24 @@ struct GrImage {
     std::vector<uint8_t> bytes;
 };
 GrImage* GrImageAlloc(uint32_t format, const uint32_t size[2], uint32_t, const void*) {
-    Log("ImageAlloc(" + std::to_string(format) + ")");
+    GR_LOG("ImageAlloc(" + std::to_string(format) + ")");
     GrImage* image = new GrImage;
     image->bytes.resize((size_t)size[0] * size[1] * 4);
     return image;
 }
 void GrImageBlt(GrImage*, const void*, uint32_t dstFormat, const GrImage*, const void*, uint32_t srcFormat,
                 const uint32_t[2], uint32_t, uint32_t) {
-    Log("ImageBlt(" + std::to_string(srcFormat) + "->" + std::to_string(dstFormat) + ")");
+    GR_LOG("ImageBlt(" + std::to_string(srcFormat) + "->" + std::to_string(dstFormat) + ")");
 }
 void GrImageFree(GrImage* image) {
-    Log("ImageFree()");
+    GR_LOG("ImageFree()");
     delete image;
 }
 bool GrImageSave(const wchar_t* path, const GrImage*, const void*, uint32_t format, const uint32_t[2], uint32_t) {
     std::string narrow;
     for (const wchar_t* p = path; *p; ++p)
         narrow += (char)*p;
-    Log("ImageSave(" + narrow + "," + std::to_string(format) + ")");
+    GR_LOG("ImageSave(" + narrow + "," + std::to_string(format) + ")");
     return true;
 }
 
@@ -173,7 +181,7 @@ HGrTexture GrTextureCreateColorEx(const uint32_t* color, uint32_t flags) {
 HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
                              const uint32_t* layerFlags, const int32_t*, const int32_t*, uint32_t materialFlags,
                              uint32_t sortOrder) {
-    Log("Material(" + std::to_string(layerCount) + "," + std::to_string(texOps[0]) + "," +
+    GR_LOG("Material(" + std::to_string(layerCount) + "," + std::to_string(texOps[0]) + "," +
         std::to_string(layerFlags[0]) + "," + std::to_string(materialFlags) + "," + std::to_string(sortOrder) + ")");
     CTestGrObject* material = new CTestGrObject("material");
     for (uint32_t i = 0; i < layerCount; ++i) {
@@ -209,7 +217,7 @@ HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t format, const void* vert
     EXPECT_EQ(GR_VERTEX_POS_TEX, format);
     const float* v    = (const float*)vertices;
     const float* last = v + (vertexCount - 1) * 5;
-    Log("Geoset(" + std::to_string(vertexCount) + "," + Num(v[0]) + "," + Num(v[1]) + "," + Num(last[0]) + "," +
+    GR_LOG("Geoset(" + std::to_string(vertexCount) + "," + Num(v[0]) + "," + Num(v[1]) + "," + Num(last[0]) + "," +
         Num(last[1]) + ")");
     CTestGrObject* geoset = new CTestGrObject("geoset");
     geoset->vertices.assign(v, v + vertexCount * 5);
@@ -228,19 +236,19 @@ void GrModelArrayAcquireCache(uint32_t count, const HGrModel* models) {
     for (uint32_t i = 0; i < count; ++i)
         ++ModelOf(models[i])->cached;
     s_cachedTotal += count;
-    Log("Acquire(" + Models(count, models) + ")");
+    GR_LOG("Acquire(" + Models(count, models) + ")");
 }
 void GrModelArrayReleaseCache(uint32_t count, const HGrModel* models) {
     for (uint32_t i = 0; i < count; ++i)
         EXPECT_GT(ModelOf(models[i])->cached--, 0);
     s_cachedTotal -= count;
-    Log("Release(" + Models(count, models) + ")");
+    GR_LOG("Release(" + Models(count, models) + ")");
 }
 void GrModelArrayCaptureTransforms(uint32_t count, const HGrModel* models) {
-    Log("Capture(" + Models(count, models) + ")");
+    GR_LOG("Capture(" + Models(count, models) + ")");
 }
 void GrModelSetVisible(HGrModel model, uint32_t visible) {
-    Log("Visible(" + GrTestModelName(model) + "," + std::to_string(visible) + ")");
+    GR_LOG("Visible(" + GrTestModelName(model) + "," + std::to_string(visible) + ")");
 }
 void GrModelSetRenderLayer(HGrModel model, uint32_t layer) { ModelOf(model)->layer = layer; }
 void GrModelSetTag(HGrModel model, uint32_t tag) { ModelOf(model)->tag = tag; }
@@ -249,10 +257,10 @@ void GrModelSetColor(HGrModel model, const uint32_t* color) {
     ModelOf(model)->color = *color;
     char hex[16];
     snprintf(hex, sizeof(hex), "%08x", *color);
-    Log("Color(" + GrTestModelName(model) + "," + hex + ")");
+    GR_LOG("Color(" + GrTestModelName(model) + "," + hex + ")");
 }
 void GrModelSetTextureTransform(HGrModel model, uint32_t index) {
-    Log("TexTransform(" + GrTestModelName(model) + "," + std::to_string(index) + ")");
+    GR_LOG("TexTransform(" + GrTestModelName(model) + "," + std::to_string(index) + ")");
 }
 
 // --- Fonts, textures, cursors and adapter of the stand-in ---------------------------
@@ -405,7 +413,7 @@ bool GrDeviceGetAdapterInfo(uint32_t, uint32_t, uint32_t nameChars, wchar_t* nam
 void GrDeviceSetCursor(HGrDevice, HGrTexture texture, const uint32_t hotSpot[2]) {
     g_grTestCursorCalls.push_back({texture ? GrTestObjectOf(texture)->serial : 0, hotSpot[0], hotSpot[1]});
 }
-void GrModelCaptureTransforms(HGrModel model) { Log("CaptureOne(" + GrTestModelName(model) + ")"); }
+void GrModelCaptureTransforms(HGrModel model) { GR_LOG("CaptureOne(" + GrTestModelName(model) + ")"); }
 void GrModelSetSubmodelMaterial(HGrModel model, uint32_t submodel, HGrMaterial material) {
     EXPECT_EQ(0u, submodel);
     GrTestObject* m = ModelOf(model);
@@ -415,10 +423,10 @@ void GrModelSetSubmodelMaterial(HGrModel model, uint32_t submodel, HGrMaterial m
     m->material = held;
 }
 
-void  GrTransformLoadIdentity(uint32_t stack) { Log("Identity(" + std::to_string(stack) + ")"); }
-void  GrTransformPush(uint32_t stack) { Log("Push(" + std::to_string(stack) + ")"); }
+void  GrTransformLoadIdentity(uint32_t stack) { GR_LOG("Identity(" + std::to_string(stack) + ")"); }
+void  GrTransformPush(uint32_t stack) { GR_LOG("Push(" + std::to_string(stack) + ")"); }
 void  GrTransformPop(uint32_t stack, uint32_t count) {
-    Log("Pop(" + std::to_string(stack) + "," + std::to_string(count) + ")");
+    GR_LOG("Pop(" + std::to_string(stack) + "," + std::to_string(count) + ")");
 }
 void GrTransformMultiply(uint32_t stack, const float row0[4], const float row1[4], const float row2[4]) {
     std::string line = "Multiply(" + std::to_string(stack);
@@ -429,20 +437,20 @@ void GrTransformMultiply(uint32_t stack, const float row0[4], const float row1[4
 }
 float GrTransformConvertFov(float fov, float aspect, uint32_t fromKind, uint32_t kind) {
     EXPECT_EQ(0u, fromKind);
-    Log("ConvertFov(" + Num(fov) + "," + Num(aspect) + "," + std::to_string(kind) + ")");
+    GR_LOG("ConvertFov(" + Num(fov) + "," + Num(aspect) + "," + std::to_string(kind) + ")");
     return fov * 2;
 }
 void GrTransformPerspective(uint32_t stack, float fov, float zFar, float aspect, uint32_t kind) {
-    Log("Perspective(" + std::to_string(stack) + "," + Num(fov) + "," + Num(zFar) + "," + Num(aspect) + "," +
+    GR_LOG("Perspective(" + std::to_string(stack) + "," + Num(fov) + "," + Num(zFar) + "," + Num(aspect) + "," +
         std::to_string(kind) + ")");
 }
 void GrTransformScaleTranslate(uint32_t stack, const GrVec3& scale, const GrVec3& move) {
-    Log("ScaleTranslate(" + std::to_string(stack) + "," + Num(scale.x) + "," + Num(scale.y) + "," + Num(scale.z) +
+    GR_LOG("ScaleTranslate(" + std::to_string(stack) + "," + Num(scale.x) + "," + Num(scale.y) + "," + Num(scale.z) +
         "," + Num(move.x) + "," + Num(move.y) + ")");
 }
 GrVec3 GrTransformScreenToWorld(float, float, bool) { return GrVec3{0, 0, 0.5f}; }
 void GrTransformTranslate(uint32_t stack, const GrVec3& v) {
-    Log("Translate(" + std::to_string(stack) + "," + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + ")");
+    GR_LOG("Translate(" + std::to_string(stack) + "," + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + ")");
 }
 
 struct TestRule {
@@ -646,7 +654,10 @@ void TestPaintModels(const char* name, std::vector<std::pair<uint32_t, std::stri
     });
 }
 
+void GrTestLogPause(bool paused) { s_grLogPaused = paused; }
+
 void FrameTest::SetUp() {
+    s_grLogPaused = false;
     for (int i = 0; i < TC_COUNT; ++i)
         TestSetBase(i, -1);
     s_rules.clear();

@@ -113,6 +113,9 @@ int         GrTestCachedCount();
 // lines that begin with one of them.
 // Adds a line of the test's own to the graphics log (to see order).
 void        GrTestNote(const std::string& line);
+// While paused the stand-in logs nothing (and builds no line), so that a test
+// can count what the code under test allocates.
+void        GrTestLogPause(bool paused);
 Lines       GrTakeLog();
 Lines       GrTakeLog(std::initializer_list<const char*> prefixes);
 

@@ -4,30 +4,12 @@
 // mesh. A per-frame pass must not allocate.
 #include "sk/ui/UiCardSelectMath.h"
 
+#include "UiCardsAllocCount.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-// Every allocation of this test program is counted; the pair forwards to
-// malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 constexpr float PI = 3.14159265358979f;
@@ -292,7 +274,7 @@ TEST(CardSelectMath, AFrameDoesNotAllocate) {
         e = true;
     MathSmoothDamp1State scroll = {0.5f, 0.0f, 0.0f, 0.0f};
     CardSelectLayOut(p, 1024, 768, track.data());
-    uint64_t before = g_allocations.load();
+    uint64_t before = UiCardsAllocations();
     float    sum    = 0;
     for (int frame = 0; frame < 200; ++frame) {
         MathSmoothDamp1(&scroll, 0.016f);
@@ -309,7 +291,7 @@ TEST(CardSelectMath, AFrameDoesNotAllocate) {
         scroll.target = CardSelectScrollIntoView(scroll.value, uint32_t(CardSelectStep(enabled, 12, frame % 12, 1)),
                                                  12, p.visibleCards);
     }
-    EXPECT_EQ(g_allocations.load(), before);
+    EXPECT_EQ(UiCardsAllocations(), before);
     EXPECT_TRUE(std::isfinite(sum));
 }
 }  // namespace

@@ -1,7 +1,8 @@
 // The character slots: the saved order and its repair, and the order by play
-// type; and where a mouse ray meets a card's face.
+// type; where a mouse ray meets a card's face; the stances of character figures.
 #include "sk/composite/CharSummary.h"
 #include "sk/ui/UiCardSelectMath.h"
+#include "sk/ui/UiCharModel.h"
 #include "sk/ui/char/UiChSlots.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +98,21 @@ TEST(CardSelectRay, TheRayThroughACardsCentreHitsItsFaceAndAMissDoesNot) {
     CardSelectCardFrame(pos, tangent, 0.0f, 1.0f, m);
     CardSelectMouseRay(1.0f, 800.0f, 600.0f, 0.0f, 0.3f, origin, dir);
     EXPECT_FALSE(CardSelectRayHitsFace(m, rect, -0.005f, origin, dir, 0.01f));
+}
+
+TEST(CharModelStance, LettersNameSequencesAndWeaponTypesOrderThem) {
+    const struct {
+        char     letter;
+        uint32_t id;
+    } ids[] = {{'a', 0x8985FC25}, {'b', 0x8985FC26}, {'c', 0x8985FC27}, {'d', 0x8985FC28}, {'h', 0x8985FC2C},
+               {'p', 0x8985FC33}, {'r', 0x8985FC35}, {'s', 0x8985FC36}, {'t', 0x8985FC37}, {'u', 0x8985FC38},
+               {'w', 0x8985FC39}, {'y', 0x8985FC3B}};
+    for (const auto& c : ids)
+        EXPECT_EQ(c.id, UiCharModelStanceSequence(c.letter)) << c.letter;
+    const struct {
+        uint32_t    type;
+        const char* letters;
+    } types[] = {{1, "wstuhcr"}, {27, "wstuhcr"}, {5, "bswuhcr"}, {36, "atrswch"}, {46, "usthbcr"}, {0, "usthbcr"}};
+    for (const auto& t : types)
+        EXPECT_STREQ(t.letters, UiCharModelStanceLetters(t.type)) << t.type;
 }
