@@ -267,7 +267,7 @@ TEST(UiDlgDeviceChild, DISABLED_DialogFrameDrawnFromPlaceholderArt) {
 }
 
 TEST(UiDlgDevice, DialogFrameDrawnFromPlaceholderArtReadsBack) {
-    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_DialogFrameDrawnFromPlaceholderArt", 120000);
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_DialogFrameDrawnFromPlaceholderArt");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 
@@ -401,7 +401,7 @@ TEST(UiDlgDeviceChild, DISABLED_CountDownBoxAnswersItsClockKeysAndClicks) {
 }
 
 TEST(UiDlgDevice, CountDownBoxAnswersItsClockKeysAndClicks) {
-    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CountDownBoxAnswersItsClockKeysAndClicks", 120000);
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CountDownBoxAnswersItsClockKeysAndClicks");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 
@@ -457,6 +457,6 @@ TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
 }
 
 TEST(UiDlgDevice, BarAndItemSlotDrawnFromPlaceholderArtReadBack) {
-    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_BarAndItemSlotDrawnFromPlaceholderArt", 120000);
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_BarAndItemSlotDrawnFromPlaceholderArt");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
