@@ -5,6 +5,8 @@
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelObject.h"
 #include "engine/gr/grbuild/GrBuild.h"
+#include "engine/gr/grfvf/GrFvf.h"
+#include "engine/gr/grmodel/GrModel.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 
@@ -181,7 +183,83 @@ void AddSoundEmitters(const CModel* m, Parts* parts) {
     }
 }
 
-HGrModel BuildOverlay(const CModel* m, uint32_t type) {
+// One geoset of the geometry's chunk: its lists, vertices and groups.
+struct GeosetView {
+    ModelGeosetHeader     head;
+    std::vector<uint16_t> indices;  // first level of detail
+    const uint8_t*        vertices;
+    std::vector<uint32_t> groups, transforms;
+};
+
+GeosetView ReadGeoset(const ModelGeometryData* g, uint32_t record) {
+    GeosetView v;
+    memcpy(&v.head, g->chunk.data() + record, sizeof(v.head));
+    const ModelGeosetHeader& h = v.head;
+    uint32_t at = record + sizeof(h);
+    v.indices.resize(h.indexCount[0]);
+    memcpy(v.indices.data(), g->chunk.data() + at, 2u * h.indexCount[0]);
+    for (uint32_t k = 0; k < 3; ++k)
+        if (!k || h.indexCount[k] != h.indexCount[k - 1]) at += 2 * h.indexCount[k];
+    v.vertices = g->chunk.data() + at;
+    at += h.vertexCount * GrFvfGetVertexSize(h.fvf);
+    v.groups.resize(h.groupCount);
+    memcpy(v.groups.data(), g->chunk.data() + at, 4u * h.groupCount);
+    at += 4 * h.groupCount;
+    v.transforms.resize(h.groupTransformTotal);
+    memcpy(v.transforms.data(), g->chunk.data() + at, 4u * h.groupTransformTotal);
+    return v;
+}
+
+HGrGeoset NormalLineGeoset(const GeosetView& v) {
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    ModelDebugNormalLines(v.head.fvf, v.vertices, v.head.vertexCount, &vertices, &indices);
+    if (indices.empty()) return nullptr;
+    return GrGeosetCreateGrouped(static_cast<uint32_t>(vertices.size() / GrFvfGetVertexSize(v.head.fvf)), v.head.fvf,
+                                 vertices.data(), static_cast<uint32_t>(indices.size()), indices.data(),
+                                 v.head.groupCount, v.groups.data(), v.head.groupTransformTotal, v.transforms.data(),
+                                 0);
+}
+
+HGrGeoset WeightGeoset(const GeosetView& v) {
+    if (!(v.head.fvf & GR_FVF_POSITION) || v.indices.empty()) return nullptr;
+    std::vector<ModelDebugWeightVertex> vertices;
+    ModelDebugWeightVertices(v.head.fvf, v.vertices, v.head.vertexCount, v.groups.data(), v.head.groupCount,
+                             &vertices);
+    return GrGeosetCreateGrouped(v.head.vertexCount, MODEL_DEBUG_WEIGHT_FVF, vertices.data(),
+                                 static_cast<uint32_t>(v.indices.size()), v.indices.data(), v.head.groupCount,
+                                 v.groups.data(), v.head.groupTransformTotal, v.transforms.data(), 0);
+}
+
+// Normal-line and weight geosets of every geoset, once per geometry.
+void BuildDebugGeosets(ModelGeometryData* g) {
+    if (g->debugGeosetsBuilt) return;
+    g->debugGeosetsBuilt = true;
+    for (uint32_t record : g->geosets) {
+        const GeosetView v = ReadGeoset(g, record);
+        g->normalLineGeosets.push_back(NormalLineGeoset(v));
+        g->weightGeosets.push_back(WeightGeoset(v));
+    }
+}
+
+// The model's own submodels with each geoset that has a debug geoset drawn
+// as that geoset with the material.
+HGrModel Mirror(CModel* m, bool weights) {
+    if (!m->m_grModel || !m->m_geom) return nullptr;
+    BuildDebugGeosets(m->m_geom);
+    const std::vector<HGrGeoset>& list = weights ? m->m_geom->weightGeosets : m->m_geom->normalLineGeosets;
+    HGrMaterial material = ModelMtlGetBuiltin(weights ? MODEL_MTL_ERROR : MODEL_MTL_MARKED_WHITE);
+    HGrModel mirror = GrModelClone(m->m_grModel);
+    for (uint32_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        GrModelSetSubmodelGeometry(mirror, i, list[i]);
+        if (material) GrModelSetSubmodelMaterial(mirror, i, material);
+    }
+    m->m_flags |= MODEL_FLAG_EFFECT_TRANSFORM;
+    return mirror;
+}
+
+HGrModel BuildOverlay(CModel* m, uint32_t type) {
     Parts parts;
     switch (type) {
     case MODEL_DEBUG_OVERLAY_VOLUMES:
@@ -196,6 +274,9 @@ HGrModel BuildOverlay(const CModel* m, uint32_t type) {
     case MODEL_DEBUG_OVERLAY_FLAT_PATHS:
         AddPaths(m, true, &parts);
         return parts.Build();
+    case MODEL_DEBUG_OVERLAY_NORMALS:
+    case MODEL_DEBUG_OVERLAY_WEIGHTS:
+        return Mirror(m, type == MODEL_DEBUG_OVERLAY_WEIGHTS);
     case MODEL_DEBUG_OVERLAY_CYLINDER_1:
     case MODEL_DEBUG_OVERLAY_CYLINDER_2:
         return Cylinder(m, type - MODEL_DEBUG_OVERLAY_CYLINDER_1);
@@ -214,6 +295,54 @@ uint32_t SkeletonFileId(const CModel* m) {
 }
 
 }  // namespace
+
+void ModelDebugNormalLines(uint32_t fvf, const uint8_t* vertices, uint32_t count, std::vector<uint8_t>* out,
+                           std::vector<uint16_t>* indices) {
+    if (!(fvf & GR_FVF_POSITION)) return;
+    const uint32_t size = GrFvfGetVertexSize(fvf);
+    // The normal, then the tangent and bitangent the format has.
+    int32_t offsets[3] = {(fvf & 0x4) ? int32_t(GrFvfGetVertexSize(fvf & 0x3)) : -1, -1, -1};
+    uint32_t vectors = 1;
+    if (fvf & 0x10) offsets[vectors++] = int32_t(GrFvfGetVertexSize(fvf & 0xF));
+    if (fvf & 0x20) offsets[vectors++] = int32_t(GrFvfGetVertexSize(fvf & 0x1F));
+    if (uint64_t(count) * vectors * 2 > 65536) return;
+    out->resize(size_t(count) * vectors * 2 * size);
+    uint8_t* at = out->data();
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* vertex = vertices + size_t(i) * size;
+        for (uint32_t k = 0; k < vectors; ++k) {
+            float v[3] = {0.0f, 0.0f, -1.0f}, p[3];
+            if (offsets[k] >= 0) memcpy(v, vertex + offsets[k], 12);
+            memcpy(at, vertex, size);
+            memcpy(at + size, vertex, size);
+            memcpy(p, vertex, 12);
+            for (uint32_t c = 0; c < 3; ++c) p[c] += 4.0f * v[c];
+            memcpy(at + size, p, 12);
+            const uint16_t a = static_cast<uint16_t>((at - out->data()) / size);
+            indices->insert(indices->end(), {a, uint16_t(a + 1), uint16_t(a + 1)});
+            at += 2 * size;
+        }
+    }
+}
+
+uint32_t ModelDebugWeightColor(uint32_t influences) {
+    const uint32_t colour = (0xFF000000u >> ((8 * influences - 8) & 31)) | 0xFF000000u;
+    return colour == 0xFF000000u ? 0xFFFFFFFFu : colour;
+}
+
+void ModelDebugWeightVertices(uint32_t fvf, const uint8_t* vertices, uint32_t count, const uint32_t* groups,
+                              uint32_t groupCount, std::vector<ModelDebugWeightVertex>* out) {
+    const uint32_t size = GrFvfGetVertexSize(fvf);
+    out->resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* vertex = vertices + size_t(i) * size;
+        ModelDebugWeightVertex& w = (*out)[i];
+        memcpy(w.pos, vertex, 12);
+        w.group = 0;
+        if (fvf & 0x2) memcpy(&w.group, vertex + 12, 4);
+        w.colour = ModelDebugWeightColor(w.group < groupCount ? groups[w.group] : 0);
+    }
+}
 
 uint32_t ModelDebugComplexityColor(uint32_t parts) {
     float red, green, blue;
@@ -386,8 +515,9 @@ void ModelSetDebugOverlay(HModel model, uint32_t type) {
 
 uint32_t ModelGetDebugOverlay(HModel model) { return ModelFromHandle(model)->m_debugOverlay; }
 
-void ModelRebuildDebugOverlay(HModel model) {
-    CModel* m = ModelFromHandle(model);
+void ModelRebuildDebugOverlay(HModel model) { ModelDebugRebuild(ModelFromHandle(model)); }
+
+void ModelDebugRebuild(CModel* m) {
     if (!m->m_debugOverlay) return;
     ASSERT(!m->m_grEffectModel && "!m_grEffectModel");
     HGrModel overlay = BuildOverlay(m, m->m_debugOverlay);

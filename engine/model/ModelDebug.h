@@ -1,6 +1,7 @@
 // Debug overlays of a model: a second graphics model drawn with it that shows
-// its collision volumes, collision layers and paths, bounding cylinders or a
-// light marker. Game thread only.
+// its collision volumes, collision layers and paths, vertex normals,
+// skinning weights, bounding cylinders, a light marker or sound emitters.
+// Game thread only.
 #pragma once
 #include "engine/model/Model.h"
 #include "engine/model/ModelFile.h"
@@ -24,8 +25,8 @@ enum : uint32_t {
 };
 
 // Debug material modes: 0 the model's own materials, 1 the mip-level view
-// (drawn with the plain materials), 2 every material flat and painted by
-// how many parts the model draws. Another mode does nothing and answers 0.
+// (every texture shows which mip level is drawn), 2 every material flat
+// and painted by how many parts the model draws. Another mode does nothing and answers 0.
 uint32_t ModelSetDebugMaterialMode(HModel model, uint32_t mode);
 
 // Closes the current overlay, stores the type and builds it (a type without
@@ -34,6 +35,10 @@ void ModelSetDebugOverlay(HModel model, uint32_t type);
 uint32_t ModelGetDebugOverlay(HModel model);
 // Builds the stored overlay type again.
 void ModelRebuildDebugOverlay(HModel model);
+// The same for a model whose graphics model was just built (the old
+// overlay closed).
+class CModel;
+void ModelDebugRebuild(CModel* model);
 
 // --- The shapes (exposed for tests) -----------------------------------------------------------
 
@@ -62,6 +67,27 @@ uint32_t ModelDebugVolumeColor(uint32_t flags);
 void ModelDebugPathQuads(const ModelCollisionPoint* points, uint32_t count, bool flat,
                          std::vector<ModelDebugPoint>* kind0, std::vector<ModelDebugPoint>* other,
                          std::vector<ModelDebugPoint>* squares);
+
+// Normal lines of vertices of the format (with positions): per vertex and
+// vector (normal, or (0, 0, -1) without one; tangent; bitangent) the vertex
+// and its copy moved by 4 times the vector, index triples (a, a+1, a+1).
+// Nothing for a format without positions or past 16-bit indices.
+void ModelDebugNormalLines(uint32_t fvf, const uint8_t* vertices, uint32_t count, std::vector<uint8_t>* out,
+                           std::vector<uint16_t>* indices);
+
+// Skinning weights: position, group, colour by the group's influence count
+// (one white, two red, three green, four blue).
+constexpr uint32_t MODEL_DEBUG_WEIGHT_FVF = 0xB;
+struct ModelDebugWeightVertex {
+    float    pos[3];
+    uint32_t group;
+    uint32_t colour;
+};
+static_assert(sizeof(ModelDebugWeightVertex) == 20, "ModelDebugWeightVertex");
+uint32_t ModelDebugWeightColor(uint32_t influences);
+// A group past the table counts as none.
+void ModelDebugWeightVertices(uint32_t fvf, const uint8_t* vertices, uint32_t count, const uint32_t* groups,
+                              uint32_t groupCount, std::vector<ModelDebugWeightVertex>* out);
 
 // The heights {from, to} of a bounding cylinder's marker (top y, bottom z).
 void ModelDebugCylinderHeights(float top, float bottom, float heights[2]);

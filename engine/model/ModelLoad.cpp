@@ -787,6 +787,11 @@ void ModelGeometryUnload(ModelGeometryData* g) {
     for (HGrGeoset layer : g->collisionLayers) HandleClose(layer);
     for (HGrGeoset geoset : g->lodGeosets) HandleClose(geoset);
     g->lodGeosets.clear();
+    for (HGrGeoset geoset : g->normalLineGeosets) HandleCloseSafe(geoset);
+    for (HGrGeoset geoset : g->weightGeosets) HandleCloseSafe(geoset);
+    g->normalLineGeosets.clear();
+    g->weightGeosets.clear();
+    g->debugGeosetsBuilt = false;
     g->bound = false;
     g->collisionLayers.clear();
 }

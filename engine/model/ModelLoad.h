@@ -149,6 +149,12 @@ struct ModelGeometryData : ModelFileData {
     HGrTexture slotTexs[6] = {};         // per blit slot
     HGrTexture altSlotTexs[6] = {};
     std::vector<ModelMtls*> mtlSets;     // least recently released last
+    std::vector<HGrTexture> mipViewTexs; // per texture path, made by the first mip view
+    // Debug overlay geosets per geoset (ModelDebug.h), made on first need;
+    // null for a geoset without positions.
+    bool                   debugGeosetsBuilt = false;
+    std::vector<HGrGeoset> normalLineGeosets;
+    std::vector<HGrGeoset> weightGeosets;
 };
 
 struct ModelLoadedSequence {

@@ -4,6 +4,7 @@
 #include "engine/model/ModelAmatData.h"
 #include "engine/model/ModelEffects.h"
 #include "engine/gr/GrInt.h"
+#include "engine/gr/GrImage.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
@@ -36,6 +37,7 @@ ModelEffectLayersProc s_effectLayers = nullptr;
 
 bool        s_texInitialized = false;
 HGrTexture  s_textures[MODEL_TEX_BUILTINS] = {};
+const HGrTexture s_noBlit[MODEL_NUM_TEX_BLITIDS] = {};
 HGrMaterial s_materials[MODEL_MTL_BUILTINS] = {};
 HGrMaterialProgram s_glow = nullptr;
 
@@ -323,6 +325,9 @@ uint32_t CreationFlags(uint32_t modelFlags) {
     return flags;
 }
 
+HGrMaterial MipViewLayered(ModelGeometryData* g, const ModelLayeredMtl& m, uint32_t creation);
+HGrMaterial MipViewBinary(ModelGeometryData* g, const ModelBinaryMtl& m);
+
 ModelMtls* Build(ModelGeometryData* g, uint32_t key, const HGrTexture* blit, uint32_t creation,
                  uint32_t transformSlot) {
     ModelMtls* set = new ModelMtls;
@@ -335,12 +340,12 @@ ModelMtls* Build(ModelGeometryData* g, uint32_t key, const HGrTexture* blit, uin
     set->mtls.assign(L + B, nullptr);
     set->constRanges.assign(2 * (L + B), 0);
     set->effectEntries.assign(B, nullptr);
-    // The mip view is a debug mode not drawn yet: its sets are the plain ones.
-    const uint32_t buildKey = key == MODEL_MTLS_KEY_MIP_VIEW ? MODEL_MTLS_KEY_PLAIN : key;
+    const uint32_t buildKey = key;
     for (uint32_t i = 0; i < L; ++i) {
         const ModelLayeredMtl& m = g->layeredMtls[i];
         HGrMaterial& out = set->mtls[i];
         if (buildKey == MODEL_MTLS_KEY_FLAT) out = Duplicate(s_materials[MODEL_MTL_FLAT]);
+        else if (buildKey == MODEL_MTLS_KEY_MIP_VIEW) out = MipViewLayered(g, m, creation);
         else if (buildKey == MODEL_MTLS_KEY_TRANSLUCENT) out = TranslucentLayered(g, m, blit, creation);
         else if (buildKey == MODEL_MTLS_KEY_CLEAR_LAYER) out = ClearLayered(g, m, blit, creation);
         else out = GenericLayered(g, m, buildKey, blit, creation, transformSlot, &set->flags);
@@ -349,8 +354,9 @@ ModelMtls* Build(ModelGeometryData* g, uint32_t key, const HGrTexture* blit, uin
                               buildKey != MODEL_MTLS_KEY_CLEAR_LAYER;
     for (uint32_t j = 0; j < B; ++j) {
         const ModelBinaryMtl& m = g->binaryMtls[j];
-        set->mtls[L + j] = buildKey == MODEL_MTLS_KEY_FLAT ? Duplicate(s_materials[MODEL_MTL_FLAT])
-                                                           : GenericBinary(g, m, blit, creation);
+        set->mtls[L + j] = buildKey == MODEL_MTLS_KEY_FLAT       ? Duplicate(s_materials[MODEL_MTL_FLAT])
+                           : buildKey == MODEL_MTLS_KEY_MIP_VIEW ? MipViewBinary(g, m)
+                                                                 : GenericBinary(g, m, blit, creation);
         set->constRanges[2 * (L + j)] = static_cast<uint32_t>(set->animatedConsts.size());
         if (allConstants)
             for (uint32_t k = 0; k < m.constCount; ++k) set->animatedConsts.push_back(m.firstConst + k);
@@ -380,6 +386,35 @@ void DestroyRetired() {
 
 HGrTexture LoadGeometryTexture(const ModelGeometryData* g, uint32_t index, uint32_t cube, uint32_t flags) {
     return ModelLoadTexture(g->name.c_str(), g->texturePaths[index].c_str(), cube, flags);
+}
+
+// The mip view of a texture path: the missing texture past the list.
+HGrTexture MipViewTexture(ModelGeometryData* g, uint32_t pathIndex) {
+    const uint32_t index = pathIndex & 0x7F;
+    if (index >= g->texturePaths.size()) return Missing();
+    if (g->mipViewTexs.size() < g->texturePaths.size()) g->mipViewTexs.resize(g->texturePaths.size(), nullptr);
+    if (!g->mipViewTexs[index]) g->mipViewTexs[index] = MdlTexLoadMipView(g->name.c_str(), g->texturePaths[index].c_str());
+    return g->mipViewTexs[index];
+}
+
+// The mip view of a layered material: every layer shows its texture's mip
+// view (blit textures are not used).
+HGrMaterial MipViewLayered(ModelGeometryData* g, const ModelLayeredMtl& m, uint32_t creation) {
+    ModelMtlLayers l = LayersOf(g, m, s_noBlit);
+    for (uint32_t k = 0; k < l.count; ++k) {
+        l.textures[k] = MipViewTexture(g, g->layeredShaders[m.firstShader + k].pathIndex);
+        l.texFlags[k] |= 0x10000;
+    }
+    return ModelCreateLayeredMaterial(l, m.flags | creation, m.sortOrder);
+}
+
+HGrMaterial MipViewBinary(ModelGeometryData* g, const ModelBinaryMtl& m) {
+    std::vector<HGrTexture> textures(m.texCount);
+    for (uint32_t t = 0; t < m.texCount; ++t) textures[t] = MipViewTexture(g, g->binaryTexs[m.firstTex + t].pathIndex);
+    std::vector<uint32_t> slots(m.uvAnimCount);
+    for (uint32_t u = 0; u < m.uvAnimCount; ++u) slots[u] = g->binaryUvAnims[m.firstUvAnim + u].slot;
+    return ModelCreateBinaryMaterial(g->name.c_str(), g->materialFiles[m.amatIndex].c_str(), m.texCount,
+                                     textures.data(), m.uvAnimCount, slots.data(), m.flags);
 }
 
 }  // namespace
@@ -522,6 +557,8 @@ void ModelMtlsUnloadGeometry(ModelGeometryData* g) {
     while (!g->mtlSets.empty()) Destroy(g->mtlSets.back());
     for (HGrTexture& t : g->baseTexs) HandleCloseSafe(t);
     g->baseTexs.clear();
+    for (HGrTexture& t : g->mipViewTexs) HandleCloseSafe(t);
+    g->mipViewTexs.clear();
     for (uint32_t i = 0; i < MODEL_NUM_TEX_BLITIDS; ++i) {
         HandleCloseSafe(g->slotTexs[i]);
         HandleCloseSafe(g->altSlotTexs[i]);
@@ -565,6 +602,51 @@ void ModelLoadMaterialTextures(ModelGeometryData* g, uint32_t highDetail, HGrTex
 HGrTexture ModelLoadTexture(const wchar_t* modelFile, const wchar_t* texturePath, uint32_t cube, uint32_t texFlags) {
     const std::wstring path = Resolve(modelFile, texturePath);
     return cube ? s_core->textureCubeLoad(path.c_str(), texFlags) : s_core->textureLoad(path.c_str(), texFlags);
+}
+
+uint32_t MdlTexRecolorMipLevels(uint32_t format, uint8_t* const* levels, uint32_t width, uint32_t height) {
+    static const uint16_t COLOURS[3][2] = {{0xF800, 0xF000}, {0x07E0, 0x07D0}, {0x001F, 0x001E}};
+    const bool dxt1 = format == GR_FORMAT_DXT1;
+    const uint32_t blockBytes = dxt1 ? 8 : 16, colourAt = dxt1 ? 0 : 8;
+    uint32_t count = 1;
+    for (uint32_t w = width >> 1, h = height >> 1; w && h; w >>= 1, h >>= 1, ++count) {
+        const uint16_t* colour = COLOURS[count < 3 ? count - 1 : 2];
+        const uint32_t blocks = w * h / 16;
+        for (uint32_t b = 0; b < blocks; ++b) {
+            uint8_t* block = levels[count] + b * blockBytes + colourAt;
+            uint16_t c0, c1;
+            memcpy(&c0, block, 2);
+            memcpy(&c1, block + 2, 2);
+            // A DXT1 block keeps its mode: with the smaller colour first it
+            // has a transparent index.
+            const bool greaterFirst = !dxt1 || c0 > c1;
+            memcpy(block, &colour[greaterFirst ? 0 : 1], 2);
+            memcpy(block + 2, &colour[greaterFirst ? 1 : 0], 2);
+        }
+    }
+    return count;
+}
+
+HGrTexture MdlTexLoadMipView(const wchar_t* modelFile, const wchar_t* texPath) {
+    const std::wstring path = Resolve(modelFile, texPath);
+    ImgBits bits = nullptr;
+    EGrFormat format = GR_FORMATS;
+    Coord2u dims = {0, 0};
+    uint32_t levels = 0;
+    HGrTexture texture = nullptr;
+    if (!GrImageLoadFile(path.c_str(), &bits, nullptr, &format, &dims, &levels)) {
+        LogMsg(2, "MdlTex: can't load texture '%S'", path.c_str());
+    } else if (!dims.x || !dims.y || (dims.x & (dims.x - 1)) || (dims.y & (dims.y - 1))) {
+        LogMsg(2, "MdlTex: Invalid texture dimensions for '%S'", path.c_str());
+    } else if (format == GR_FORMAT_DXT1 || format == GR_FORMAT_DXT3 || format == GR_FORMAT_DXT5) {
+        const uint32_t count = MdlTexRecolorMipLevels(format, bits, dims.x, dims.y);
+        const uint32_t size[2] = {dims.x, dims.y};
+        texture = GrTextureCreate(bits, format, size, count, 1);
+    }
+    GrImageFree(bits);
+    if (texture) return texture;
+    if (!s_texInitialized) ModelTexInitialize();
+    return reinterpret_cast<HGrTexture>(HandleDuplicate(s_textures[MODEL_TEX_WHITE]));
 }
 
 HGrMaterial ModelCreateBinaryMaterial(const wchar_t* base, const wchar_t* materialPath, uint32_t textureCount,

@@ -134,6 +134,15 @@ uint32_t ModelGetImmediateMaterials();
 // geosets use is ready.
 uint32_t ModelMtlsAreReady(const ModelMtls* mtls);
 
+// The mip-level view of a model's texture: a DXT1, DXT3 or DXT5 image with
+// level 1 red, level 2 green and the smaller levels blue; the white texture
+// for any other image or one that cannot be read (logged).
+HGrTexture MdlTexLoadMipView(const wchar_t* modelFile, const wchar_t* texPath);
+// Paints the colour blocks of levels 1 on of a DXT image (the level table
+// levels, GR_FORMAT_DXT1, 3 or 5) in place; answers the number of levels
+// (while both halved sides stay above 0).
+uint32_t MdlTexRecolorMipLevels(uint32_t format, uint8_t* const* levels, uint32_t width, uint32_t height);
+
 // A 4 x 4 three-level DXT1 texture of white blocks.
 HGrTexture ModelCreateWhiteTexture(uint32_t texFlags);
 

@@ -396,10 +396,13 @@ uint32_t CompositeGetItemGeometry(uint32_t itemCompositeId) {
 }
 
 HModel CompositeGetItemModel(uint32_t itemId, const float position[3]) {
-    ASSERT(itemId && "itemId");
+    // The item id comes from the server: an unknown item or one without a
+    // composite model gives no model.
     ItemCliData data;
-    ItemCliGetData(itemId, &data);
-    ASSERT((data.flags & ITEM_FLAG_COMPOSITE) && "ItemCliGetData(itemId).flags & ITEM_FLAG_COMPOSITE");
+    if (!itemId || !ItemCliGetData(itemId, &data) || !(data.flags & ITEM_FLAG_COMPOSITE)) {
+        LogMsg(2, "Item %u has no composite model", itemId);
+        return nullptr;
+    }
     const CompositeRecord* item = ItemForCurrent(data.modelFileId);
     const CompositeRecord* body = s_state.current ? CompositeDataFind(s_state.current->bodyId) : nullptr;
     if (!item || !body || !FilePresent(body->fileIds[0]))

@@ -61,9 +61,9 @@ HModel   CompositeGetModel(HCompositePlayer composite);
 HModel   CompositeGetSlotModel(HCompositePlayer composite, uint32_t slot);
 // The class flags of the slot's pieces as the last composition gave them.
 uint32_t CompositeGetSlotMaterial(HCompositePlayer composite, uint32_t slot);
-// A model of an item (ITEM_FLAG_COMPOSITE, asserted) on the current
-// player's skeleton; null when it is not for that player or a file is
-// missing. The caller closes it.
+// A model of an item (ITEM_FLAG_COMPOSITE) on the current player's
+// skeleton; null (and a log line for an unknown or non-composite item) when
+// it is not for that player or a file is missing. The caller closes it.
 HModel   CompositeGetItemModel(uint32_t itemId, const float position[3]);
 // Forgets the composites waiting for their rebuild (their models keep their
 // last build).

@@ -7,6 +7,7 @@
 // file that breaks one is logged and drawn as the placeholder, like a file
 // with nothing to draw.
 #include "engine/model/ModelObject.h"
+#include "engine/model/ModelDebug.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
@@ -329,6 +330,7 @@ void CModel::Build() {
         m_lights.push_back(light);
     }
     StartSoundEmitters();
+    ModelDebugRebuild(this);
 
     if (m_linkCount)
         for (ModelActionPointSlot& point : m_actionPoints)

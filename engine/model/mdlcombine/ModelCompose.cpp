@@ -61,6 +61,9 @@ void ReleaseBuild(CModel* m) {
     m->m_iOpaqueMtls = m->m_iTranslucentMtls = m->m_appliedMtls = nullptr;
     HandleCloseSafe(m->m_grModel);
     m->m_grModel = nullptr;
+    HandleCloseSafe(m->m_grEffectModel);  // built for the old model; the build makes it again
+    m->m_grEffectModel = nullptr;
+    m->m_flags &= ~MODEL_FLAG_EFFECT_TRANSFORM;
     m->m_grTransformCount = 0;
     for (HGrLight light : m->m_lights) HandleCloseSafe(light);
     m->m_lights.clear();

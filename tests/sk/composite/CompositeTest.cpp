@@ -199,6 +199,11 @@ TEST_F(Composite, ItemGeometryFollowsTheCurrentPlayersProfession) {
     HandleClose(player);
 }
 
+TEST_F(Composite, ItemModelOfAnUnknownItemIsRefused) {
+    // Item ids come from the server; the item client knows none of them here.
+    for (uint32_t item : {0u, 5u, 0xFFFFFFFFu}) EXPECT_EQ(nullptr, CompositeGetItemModel(item, nullptr));
+}
+
 TEST_F(Composite, MonstersKeepTheirBodyAndOthersAreRefused) {
     HModel model = (HModel)1;
     float scale = 0.0f;
