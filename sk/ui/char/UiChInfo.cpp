@@ -100,7 +100,7 @@ void Show(CCharInfoCard* card, const wchar_t* name) {
     card->chapter       = (int32_t)f.chapter;
     card->profPrimary   = summary.GetPrimaryProfession();
     card->profSecondary = f.secondaryProfession;
-    card->flags         = (f.isPvp ? FLAG_PVP : 0) | FLAG_VALID | (f.flag ? FLAG_FLAG : 0);
+    card->flags         = (f.isPvp ? (uint32_t)FLAG_PVP : 0u) | FLAG_VALID | (f.flag ? (uint32_t)FLAG_FLAG : 0u);
 
     if (summary.HasLocationInstance())
         SetLine(card, CHARINFO_CHILD_LOCATION, TextEncode(TEXT_LOCATION, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_INSTANCE))}));
