@@ -40,7 +40,7 @@ bool CheckModel(const TArray<uint8_t>& models, uint32_t offset) {
     if (!At(models, offset, &count) || (uint64_t)offset + 4 + (uint64_t)count * 4 > models.Count())
         return false;
     for (uint32_t s = 0; s < count; ++s) {
-        uint32_t solid;
+        uint32_t solid = 0;
         At(models, (uint64_t)offset + 4 + (uint64_t)s * 4, &solid);
         if (!CheckSolid(models, solid))
             return false;
@@ -61,7 +61,7 @@ bool CheckTree(const StData& data) {
         if (!At(tree, offset, &node) || (uint64_t)offset + sizeof(StNode) + (uint64_t)node.count * 4 > tree.Count())
             return Reject("tree node", offset);
         for (uint32_t i = 0; i < node.count; ++i) {
-            uint32_t index;
+            uint32_t index = 0;
             At(tree, (uint64_t)offset + sizeof(StNode) + (uint64_t)i * 4, &index);
             if (index >= data.placements.Count())
                 return Reject("placement index in tree node", offset);
