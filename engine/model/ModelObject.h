@@ -282,6 +282,8 @@ public:
 HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures);
 // ModelCreate with creation flags 0 and no blit textures.
 HModel ModelCreateBasic(const wchar_t* filename, const float position[3]);
+// A model of data already loaded (each takes one more reference), built.
+HModel ModelCreateFromData(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3], uint32_t flags);
 CModel* ModelFromHandle(HModel model);
 // A composite model: the skeleton file alone, with creation flag 0x2 added;
 // it draws the placeholder until its first composition.

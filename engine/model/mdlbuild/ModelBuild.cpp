@@ -362,6 +362,12 @@ HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t fl
     return reinterpret_cast<HModel>(HandleCreate(model, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
 }
 
+HModel ModelCreateFromData(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3], uint32_t flags) {
+    CModel* model = new CModel(geom, skel, position, flags);
+    model->Build();
+    return reinterpret_cast<HModel>(HandleCreate(model, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
+}
+
 HModel ModelCreateBasic(const wchar_t* filename, const float position[3]) {
     return ModelCreate(filename, position, 0, nullptr);
 }
