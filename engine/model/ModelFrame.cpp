@@ -71,7 +71,9 @@ void AppendAsIs(CModel* m, TArray<HGrModel>* list) {
 
 float StopEmitters(CModel* m, bool mark) {
     if (mark) m->m_flags |= MODEL_FLAG_EMITTERS_STOPPED;
-    float longest = 0.0f;  // no particle clouds are made yet: their time is 0
+    float longest = 0.0f;
+    for (ModelCloudSlot& slot : m->m_iClouds)
+        if (slot.cloud) longest = std::max(longest, GrCloudStopEmitters(slot.cloud));
     for (const ModelActionPointSlot& slot : m->m_actionPoints)
         if (slot.children)
             for (CModel* child : *slot.children) longest = std::max(longest, StopEmitters(child, mark));
@@ -225,6 +227,13 @@ uint32_t Pass(CModel* m, int32_t units, TArray<HGrModel>* list, uint32_t renderF
     m->EvaluatePose(w);
     m->m_flags |= MODEL_FLAG_POSED;
     ReapplyColours(m);
+    if (!m->m_iClouds.empty()) {
+        if (m->UpdateClouds(units)) m->m_flags |= MODEL_FLAG_CLOUDS_ALIVE;
+        else m->m_flags &= ~MODEL_FLAG_CLOUDS_ALIVE;
+    }
+    m->UpdateCloths(units, !(renderFlags & MODEL_RENDER_KEEP_DETAIL));
+    m->UpdateLightnings(units);
+    if (!m->m_streaks.empty()) m->UpdateStreaks(units);
     if (m->m_linkCount) PassChildren(m, units, list, renderFlags);
     return m->m_flags;
 }

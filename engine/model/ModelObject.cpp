@@ -67,6 +67,7 @@ CModel::~CModel() {
         }
         delete children;
     }
+    ReleaseEffects();
     HandleCloseSafe(m_grModel);
     HandleCloseSafe(m_grEffectModel);
     ModelImpostorDestroy(m_impostor);
@@ -109,6 +110,7 @@ bool CModel::Link(uint32_t key, CModel* child, uint32_t options) {
     if (options & MODEL_LINK_NOT_DRAWN) child->m_flags |= MODEL_FLAG_NOT_DRAWN_BY_PARENT;
     m_flags |= MODEL_FLAG_DIRTY;
     if (m_flags & MODEL_FLAG_FINEST_DETAIL) child->m_flags |= MODEL_FLAG_FINEST_DETAIL;
+    AttachSurfaceEmitters(child, true);
     return true;
 }
 
@@ -126,6 +128,7 @@ bool CModel::Unlink(uint32_t key, CModel* child) {
                         MODEL_FLAG_STOPPING | MODEL_FLAG_LINKED);
     child->m_flags |= MODEL_FLAG_DIRTY;
     --m_linkCount;
+    AttachSurfaceEmitters(child, false);
     child->Release();
     return true;
 }

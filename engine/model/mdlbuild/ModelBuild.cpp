@@ -263,6 +263,7 @@ void CModel::Build() {
     m_flags |= MODEL_FLAG_VALID;
     if ((s->skeletonFlags & MODEL_SKELETON_FLAG_ANIMATED) || (g->geometryFlags & MODEL_GEOMETRY_FLAG_DYNAMIC) ||
         !g->lights.empty() || !g->keyedTracks.empty() || !g->cloths.empty() || !g->streakEmitters.empty() ||
+        !g->lightnings.empty() ||
         !s->texAnims.empty())
         m_flags |= MODEL_FLAG_ANIMATE;
     if (!s->keyedLists[0].empty()) m_flags |= MODEL_FLAG_COLOUR_TRACKS | MODEL_FLAG_ANIMATE;
@@ -296,6 +297,16 @@ void CModel::Build() {
     GrModelSetTag(m_grModel, MODEL_TAG_BASE | (g->name.empty() ? 0 : MODEL_TAG_GEOMETRY) |
                                  ExtractArchiveFileId(s->name.c_str(), nullptr));
     m_grTransformCount = IGrModelGetWorldTransformCount(IGrModelFromHandle(m_grModel));
+    // A collider rides on a transform of the model: one past them leaves its
+    // cloth hidden and still.
+    for (uint32_t i = 0; i < m_iCloths.size(); ++i) {
+        ModelClothSlot& slot = m_iCloths[i];
+        if (!slot.cloth || slot.colliderTransforms <= m_grTransformCount) continue;
+        LogMsg(2, "Model: '%S' cloth %u left out: a collider transform past the model's",
+               ModelFileIdText(g->name.c_str()).c_str(), i);
+        GrModelSetSubmodelVisible(m_grModel, slot.submodel, 0);
+        slot.iterations = 0;
+    }
 
     const uint32_t texAnims = static_cast<uint32_t>(s->texAnims.size());
     uint32_t slot = texAnims;
@@ -338,14 +349,6 @@ void CModel::Build() {
     if (events && At<uint32_t>(s->chunk, s->eventTimes + 4 * (events - 1)) == MODEL_EVENT_LASTING)
         FireModelEvent(s, events - 1);
 }
-
-// The effect objects of clouds, cloths, lightning and streaks come with the
-// combined models; until then a model draws its geosets only.
-uint32_t CModel::BuildClouds(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-uint32_t CModel::BuildCloths(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-uint32_t CModel::BuildLightnings(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-uint32_t CModel::BuildStreaks(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-void     CModel::AttachSurfaceEmitters(CModel*) {}
 
 HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures) {
     ASSERT(filename && "fileName");

@@ -59,6 +59,7 @@ void ReleaseBuild(CModel* m) {
     ModelMtlsRelease(m->m_iOpaqueMtls);
     ModelMtlsRelease(m->m_iTranslucentMtls);
     m->m_iOpaqueMtls = m->m_iTranslucentMtls = m->m_appliedMtls = nullptr;
+    m->ReleaseEffects();
     HandleCloseSafe(m->m_grModel);
     m->m_grModel = nullptr;
     m->m_grTransformCount = 0;
