@@ -165,3 +165,81 @@ void CardSelectGlowPixels(uint32_t pixels[CARD_GLOW_SIZE * CARD_GLOW_SIZE]) {
         }
     }
 }
+
+void CardSelectCardFrame(const float pos[3], const float tangent[3], float fade, float scale, float m[3][4]) {
+    float t[3]  = {tangent[0], tangent[1], tangent[2]};
+    float len2  = t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
+    if (len2 < 1e-8f) {
+        t[0] = 1.0f;
+        t[1] = t[2] = 0.0f;
+    } else {
+        float r = 1.0f / std::sqrt(len2);
+        t[0] *= r;
+        t[1] *= r;
+        t[2] *= r;
+    }
+    // N = T x (0, 1, 0), U = N x T.
+    float n[3] = {-t[2], 0.0f, t[0]};
+    float nl   = std::sqrt(n[0] * n[0] + n[2] * n[2]);
+    if (nl < 1e-6f) {
+        n[0] = 0.0f;
+        n[2] = 1.0f;
+    } else {
+        n[0] /= nl;
+        n[2] /= nl;
+    }
+    float u[3] = {n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
+    // Columns: x axis T, y axis U, z axis N; then the rotation about x.
+    float a = fade * (PI * 0.5f) - PI * 0.5f;
+    float c = std::cos(a), s = std::sin(a);
+    for (uint32_t r = 0; r < 3; ++r) {
+        // (T, U, N) * Rx(a): y' = U c + N s, z' = -U s + N c.
+        m[r][0] = t[r] * scale;
+        m[r][1] = (u[r] * c + n[r] * s) * scale;
+        m[r][2] = (-u[r] * s + n[r] * c) * scale;
+        m[r][3] = pos[r];
+    }
+}
+
+void CardSelectMouseRay(float fov, float frameWidth, float frameHeight, float mouseX, float mouseY, float origin[3],
+                        float dir[3]) {
+    float rect[4];
+    CardSelectFrustum(fov, frameWidth, frameHeight, rect);
+    origin[0] = 0.0f;
+    origin[1] = 0.0f;
+    origin[2] = CARD_SELECT_EYE_Z;
+    float d[3] = {mouseX * rect[2] / 100.0f, mouseY * rect[3] / 100.0f, 1.0f};
+    float r    = 1.0f / std::sqrt(d[0] * d[0] + d[1] * d[1] + 1.0f);
+    dir[0]     = d[0] * r;
+    dir[1]     = d[1] * r;
+    dir[2]     = d[2] * r;
+}
+
+bool CardSelectRayHitsFace(const float m[3][4], const float rect[4], float z, const float origin[3],
+                           const float dir[3], float tolerance) {
+    // Into the card's frame: solve m * p = q for the start and the direction.
+    float a = m[0][0], b = m[0][1], c = m[0][2];
+    float d = m[1][0], e = m[1][1], f = m[1][2];
+    float g = m[2][0], h = m[2][1], k = m[2][2];
+    float det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    float inv[3][3] = {{(e * k - f * h) / det, (c * h - b * k) / det, (b * f - c * e) / det},
+                       {(f * g - d * k) / det, (a * k - c * g) / det, (c * d - a * f) / det},
+                       {(d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det}};
+    float q[3] = {origin[0] - m[0][3], origin[1] - m[1][3], origin[2] - m[2][3]};
+    float o[3], v[3];
+    for (uint32_t r = 0; r < 3; ++r) {
+        o[r] = inv[r][0] * q[0] + inv[r][1] * q[1] + inv[r][2] * q[2];
+        v[r] = inv[r][0] * dir[0] + inv[r][1] * dir[1] + inv[r][2] * dir[2];
+    }
+    if (std::fabs(v[2]) < 1e-9f)
+        return false;
+    float s = (z - o[2]) / v[2];
+    if (s < 0.0f)
+        return false;
+    float x = o[0] + s * v[0], y = o[1] + s * v[1];
+    // The tolerance is a world distance; the frame's scale is near 1.
+    return x >= rect[0] - tolerance && x <= rect[2] + tolerance && y >= rect[1] - tolerance &&
+           y <= rect[3] + tolerance;
+}

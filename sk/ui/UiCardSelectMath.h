@@ -65,6 +65,22 @@ float CardSelectScrollIntoView(float offset, uint32_t selected, uint32_t count, 
 // (-1: none selected), wrapping, at most one full pass; -1 when none.
 int32_t CardSelectStep(const bool* enabled, uint32_t count, int32_t from, int32_t step);
 
+// The card's frame on the track: its tangent as x axis, up as y, their
+// cross product as z, the track point as origin, stood up from lying flat
+// by the fade value (0 flat, 1 upright) and scaled. Rows: m[r][0..2] linear,
+// m[r][3] translation.
+void CardSelectCardFrame(const float pos[3], const float tangent[3], float fade, float scale, float m[3][4]);
+
+// The mouse ray through (mouseX, mouseY) in the frame's -1..1 coordinates,
+// from the eye: the view looks from (0, 0, CARD_SELECT_EYE_Z) along +z.
+void CardSelectMouseRay(float fov, float frameWidth, float frameHeight, float mouseX, float mouseY, float origin[3],
+                        float dir[3]);
+
+// Whether the ray meets the card's face (the rectangle {x0, y0, x1, y1} at
+// depth z in the card's frame m), within the tolerance, in front of it.
+bool CardSelectRayHitsFace(const float m[3][4], const float rect[4], float z, const float origin[3],
+                           const float dir[3], float tolerance);
+
 // The body's 32 x 32 ARGB glow: grey rising toward the centre, opaque.
 void CardSelectGlowPixels(uint32_t pixels[CARD_GLOW_SIZE * CARD_GLOW_SIZE]);
 

@@ -23,6 +23,8 @@ float       CharModelGetScale(CCharModel* model);
 void        CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot);
 // Advances the character; its graphics models go to list (null: not kept).
 void        CharModelUpdate(CCharModel* model, float seconds, TArray<HGrModel>* list);
+// Appends the models the last update produced (without advancing).
+void        CharModelCollectModels(CCharModel* model, TArray<HGrModel>* list);
 void        CharModelGetLinkPoints(CCharModel* model, uint32_t key, TArray<GrVec3>* positions,
                                    TArray<GrVec3>* directions);
 // The character whose appearance the creation pages edit.

@@ -32,6 +32,7 @@
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregame.h"
+#include "sk/ui/char/UiCharSelect.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -364,6 +365,13 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
                 MissionCliSetAccountName(account);
                 ErrSetReplyAddress(account);
             }
+        } else if (n->notifyId == 12 && n->param) {
+            // Play: the character chosen on character select.
+            const CharSelectPlayRecord* play = (const CharSelectPlayRecord*)n->param;
+            wchar_t name[21] = {};
+            memcpy(name, play->name, sizeof(play->name));
+            MissionCliSetCharacter(play->id, name);
+            UiPlay(frame, MISSION_NONE, nullptr, play->statusOverride, play->summaryBytes, play->summary);
         } else if (n->notifyId == 14) {
             CreateWait(frame, CONTROL_CREATE_WAIT);
             s_game.flags |= FLAG_CREATING;

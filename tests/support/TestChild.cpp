@@ -221,12 +221,14 @@ uint32_t TestWaitCopy(const PROCESS_INFORMATION& pi, uint32_t ms) {
 void* TestFindProductWindow(const PROCESS_INFORMATION& pi, uint32_t ms) {
     for (uint32_t waited = 0; waited < ms; waited += 100) {
         Sleep(100);
-        HWND  found = FindWindowA("Corvane_Dx_Window_Class", nullptr);
-        DWORD pid = 0;
-        if (found)
+        // Other programs on the test desktop may have windows of this class.
+        HWND found = nullptr;
+        while ((found = FindWindowExA(nullptr, found, "Corvane_Dx_Window_Class", nullptr)) != nullptr) {
+            DWORD pid = 0;
             GetWindowThreadProcessId(found, &pid);
-        if (pid == pi.dwProcessId && IsWindowVisible(found))
-            return found;
+            if (pid == pi.dwProcessId && IsWindowVisible(found))
+                return found;
+        }
     }
     return nullptr;
 }

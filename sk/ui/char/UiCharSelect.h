@@ -18,4 +18,14 @@ struct CharSelectSlot {
     CCharModel*           model;
 };
 
+// The record of notification 14: the character to play and the friend
+// status to enter with.
+struct CharSelectPlayRecord {
+    uint8_t  id[16];
+    wchar_t  name[20];
+    uint32_t summaryBytes;
+    uint8_t  summary[64];
+    uint32_t statusOverride;
+};
+
 uint32_t CharSelectProc(const FrameMsgHdr* hdr, void* param, void* result);

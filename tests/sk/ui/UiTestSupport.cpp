@@ -224,6 +224,9 @@ void           MissionCliStartup() {}
 void           MissionCliShutdown() {}
 void           MissionCliSetAccountName(const wchar_t* name) { g_uiFake.accountName = name ? name : L""; }
 const wchar_t* MissionCliGetAccountName() { return g_uiFake.accountName.c_str(); }
+void           MissionCliSetCharacter(const uint8_t*, const wchar_t* name) {
+    Note("MissionCliSetCharacter " + std::string(name ? name : L"", name ? name + wcslen(name) : nullptr));
+}
 void           MissionCliPrepareCharCreate(uint32_t pvp) { Note("MissionCliPrepareCharCreate " + std::to_string(pvp)); }
 void           MissionCliResetAccessCache() { Note("MissionCliResetAccessCache"); }
 void           MissionCliQueryFlags() {}

@@ -2,7 +2,7 @@
 // the tests' fakes: the login server on 127.0.0.1 (a free port, printed when
 // it listens) that logs in the test account with three characters (a PvE
 // character, a PvP character and one whose summary cannot be read) and
-// answers a play's travel with the game server's address, and the loopback
+// answers a play (10) and its travel with the game server's address, and the loopback
 // game server on 127.0.0.2 at the client port (6112 unless --game-port says
 // otherwise), which sends its script after a join, puts the player's
 // character and a few walkers on the map, keeps the agents' clock going by
@@ -85,6 +85,11 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.characters = Characters();
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     Print("login: the test account logged in");
+                } else if (r.code == 10) {
+                    // Play: the character is free to enter (27 closes the
+                    // transaction without an error).
+                    auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
+                    Print("login: client message 10 (play) answered");
                 } else if (r.code == 41 || r.code == 37) {
                     GcTestSendTravelReply(auth, r, game);
                     Print("login: travel answered with the game server at 127.0.0.2");

@@ -5,8 +5,8 @@
 // same road as a player's), the fake server sees the token login of the
 // stand-in portal library's account and answers it for an account that has
 // not accepted the current agreement; the agreement dialog shows its title
-// and answers, a click accepts it, and the character select lists the two
-// characters of the answer. A second run, with no login server listening,
+// and answers, a click accepts it, and the character select shows its
+// buttons. A second run, with no login server listening,
 // shows the connection error's text, its code and its button.
 //
 // The screen is read back through the screen device context: under wine it
@@ -418,9 +418,10 @@ TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) 
 
     const Placer account = LoginScreen::Dialog({0, 0, 124, 26}), password = LoginScreen::Dialog({0, 60, 124, 26}),
                  passwordEdit = LoginScreen::Dialog({128, 60, 224, 26});
-    // The character select lists one name a line from (40, 60), 30 high.
-    const Placer hero = [](const RECT&) { return Place{40, 60, 400, 30}; };
-    const Placer alt = [](const RECT&) { return Place{40, 90, 400, 30}; };
+    // Character select: the play button at the bottom right, the log-out
+    // button at the bottom left (the development archive's form "UiCharSelect").
+    const Placer play = [](const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; };
+    const Placer logout = [](const RECT& c) { return Place{6, (int32_t)c.bottom - 52, 120, 36}; };
 
     ServerRun server;
     ASSERT_TRUE(server.auth.Bound());
@@ -487,9 +488,10 @@ TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) 
         RECT client;
         GetClientRect(window, &client);
         Click(window, LoginScreen::Centre(accept, client));
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Hero", hero}, {L"Alt", alt}}, 30000, &mismatch))
-            << "names differ by " << mismatch[0] << ", " << mismatch[1];
-        EXPECT_GT(MismatchNow(window, fonts, L"Hera", hero), MATCH);
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", play}, {L"Log Out", logout}}, 30000,
+                                 &mismatch))
+            << "character select differs by " << mismatch[0] << ", " << mismatch[1];
+        EXPECT_GT(MismatchNow(window, fonts, L"Log Oat", logout), MATCH);
 
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
