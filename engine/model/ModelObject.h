@@ -296,6 +296,7 @@ public:
     std::vector<ModelLightningSlot> m_iLightnings;
     std::vector<ModelStreakSlot>    m_streaks;
     std::vector<ModelStreakSource>  m_streakSources;
+    std::vector<uint32_t> m_submodelMaterials;  // material index of every submodel of m_grModel
     uint32_t m_impostor = 0;
     float    m_impostorDistSq;
     int32_t  m_blendElapsed = 0;   // time units into the running sequence blend

@@ -292,6 +292,7 @@ void CModel::Build() {
     ASSERT(mtls.size() == components.size());
     m_grModel = GrModelCreate(static_cast<uint32_t>(components.size()), components.data(), mtls.data(), nullptr,
                               colours.data());
+    m_submodelMaterials = materials;
     if (m_alpha != 255) ApplyMaterials();
     m_flags2 |= 0x1 | ((m_flags & MODEL_FLAG_MTLS_READY) ? MODEL_FLAG2_MTLS_READY : 0);
     GrModelSetTag(m_grModel, MODEL_TAG_BASE | (g->name.empty() ? 0 : MODEL_TAG_GEOMETRY) |

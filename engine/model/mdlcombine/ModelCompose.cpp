@@ -60,6 +60,7 @@ void ReleaseBuild(CModel* m) {
     ModelMtlsRelease(m->m_iTranslucentMtls);
     m->m_iOpaqueMtls = m->m_iTranslucentMtls = m->m_appliedMtls = nullptr;
     m->ReleaseEffects();
+    m->m_submodelMaterials.clear();
     HandleCloseSafe(m->m_grModel);
     m->m_grModel = nullptr;
     m->m_grTransformCount = 0;
