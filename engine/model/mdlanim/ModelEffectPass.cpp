@@ -16,13 +16,7 @@ constexpr float   CLOTH_GRAVITY = 980.0f;
 
 template <class T>
 T At(const std::vector<uint8_t>& chunk, uint32_t at) {
-    T v;
-    memcpy(&v, chunk.data() + at, sizeof(T));
-    return v;
-}
-
-ModelEmitterRecord Emitter(const ModelGeometryData* g, uint32_t i) {
-    return At<ModelEmitterRecord>(g->chunk, g->emitterOffset + i * static_cast<uint32_t>(sizeof(ModelEmitterRecord)));
+    return ModelChunkRead<T>(chunk, at);
 }
 
 bool PointVisible(const CModel* m, uint32_t point) {
@@ -75,7 +69,7 @@ uint32_t CModel::UpdateClouds(int32_t units) {
         const uint32_t c = g->emitterCloud[e];
         if (c >= clouds) continue;
         if (enable[c].size() <= g->emitterRank[e]) enable[c].resize(g->emitterRank[e] + 1, 0);
-        const uint32_t on = m_iClouds[c].on && PointVisible(this, Emitter(g, e).actionPoint) ? 1 : 0;
+        const uint32_t on = m_iClouds[c].on && PointVisible(this, ModelEmitterAt(g, e).actionPoint) ? 1 : 0;
         enable[c][g->emitterRank[e]] = on;
         result |= on;
     }
@@ -182,7 +176,7 @@ void CModel::PlaceEffectSources(uint32_t point, const float local[3]) {
     for (uint32_t e = 0; e < g->emitterCloud.size(); ++e) {
         const uint32_t c = g->emitterCloud[e];
         if (c >= m_iClouds.size() || !m_iClouds[c].cloud) continue;
-        const ModelEmitterRecord er = Emitter(g, e);
+        const ModelEmitterRecord er = ModelEmitterAt(g, e);
         if (er.actionPoint != point) continue;
         const ModelCloudRecord cr = At<ModelCloudRecord>(g->chunk, g->clouds[c]);
         const uint32_t slot = cr.transform == MODEL_NO_TRANSFORM ? g->transformCount : 0;

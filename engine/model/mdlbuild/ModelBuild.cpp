@@ -26,9 +26,7 @@ constexpr uint32_t TEX_FLAG_PROJECTED   = 0x800;
 
 template <class T>
 T At(const std::vector<uint8_t>& chunk, uint32_t at) {
-    T v;
-    memcpy(&v, chunk.data() + at, sizeof(T));
-    return v;
+    return ModelChunkRead<T>(chunk, at);
 }
 
 // The 1-based index of a track id among the records of keyed list `list`

@@ -19,9 +19,7 @@ namespace {
 
 template <class T>
 T At(const std::vector<uint8_t>& chunk, uint32_t at) {
-    T v;
-    memcpy(&v, chunk.data() + at, sizeof(T));
-    return v;
+    return ModelChunkRead<T>(chunk, at);
 }
 
 // A range the graphics objects accept: finite, min <= max.
@@ -31,11 +29,6 @@ bool Sound(const float r[2]) {
 
 bool Positive(float v) {
     return std::isfinite(v) && v > 0.0f;
-}
-
-// The emitter record of sorted emitter i.
-ModelEmitterRecord Emitter(const ModelGeometryData* g, uint32_t i) {
-    return At<ModelEmitterRecord>(g->chunk, g->emitterOffset + i * static_cast<uint32_t>(sizeof(ModelEmitterRecord)));
 }
 
 // Shape codes 3 and 4 are stored the other way round; unknown codes emit
@@ -189,7 +182,7 @@ uint32_t CModel::BuildClouds(std::vector<HGrGeoset>* components, std::vector<uin
         else if (firstPlane + planes > planeCount) fault = "obstacle planes past the section";
         for (uint32_t e = 0; e < emitters && !fault; ++e) {
             if (g->emitterCloud[e] != i) continue;
-            const ModelEmitterRecord er = Emitter(g, e);
+            const ModelEmitterRecord er = ModelEmitterAt(g, e);
             if (!Positive(er.period)) fault = "an emitter period of 0 or less";
             else if (!Positive(er.mass[0]) || !Sound(er.mass)) fault = "a particle mass of 0 or less";
             else if (!Sound(er.offset) || !Sound(er.inherit) || !Sound(er.speed) || !Sound(er.jitter))
@@ -245,7 +238,7 @@ uint32_t CModel::BuildClouds(std::vector<HGrGeoset>* components, std::vector<uin
     for (uint32_t e = 0; e < emitters; ++e) {
         const uint32_t c = g->emitterCloud[e];
         if (c >= clouds || !m_iClouds[c].cloud) continue;
-        const ModelEmitterRecord er = Emitter(g, e);
+        const ModelEmitterRecord er = ModelEmitterAt(g, e);
         const GrRange offset{er.offset[0], er.offset[1]}, inherit{er.inherit[0], er.inherit[1]};
         const GrRange speed{er.speed[0], er.speed[1]}, jitter{er.jitter[0], er.jitter[1]};
         const GrRange mass{er.mass[0], er.mass[1]};
@@ -263,7 +256,7 @@ void CModel::AttachSurfaceEmitters(CModel* child, bool attach) {
     for (uint32_t i = 0; i < submodels.size(); ++i) submodels[i] = i;
     for (uint32_t e = 0; e < cg->emitterCloud.size(); ++e) {
         const uint32_t c = cg->emitterCloud[e];
-        if (c >= child->m_iClouds.size() || !child->m_iClouds[c].cloud || Emitter(cg, e).shape != 2) continue;
+        if (c >= child->m_iClouds.size() || !child->m_iClouds[c].cloud || ModelEmitterAt(cg, e).shape != 2) continue;
         GrCloudSetEmitterModel(child->m_iClouds[c].cloud, cg->emitterRank[e], attach ? m_grModel : nullptr,
                                static_cast<uint32_t>(submodels.size()), submodels.data());
     }

@@ -214,25 +214,14 @@ TEST(ModelEffectIds, InsertKeepsThemDescendingAndRemoveCloses) {
     EXPECT_EQ(0x0307u, ModelEffectIdsKey(ids));
 }
 
-// A material image of one layer that loads texture 0.
-std::vector<uint8_t> OneLayerImage() {
-    FixtureBytes b;
-    b.U32(0x54414D41).U32(4);
-    b.U32(0x544D5247).U32(24).U8(1).U8(1).U8(0).U8(1).U16(0).U16(0).U32(1).U32(1).U32(1).U32(1);
-    b.U32(0x4E535247).U32(44).U32(1);
-    for (uint32_t a = 0; a < 5; ++a) b.U32(24 + 4 * a - (4 + 4 * a));
-    b.U32(0).U32(0).U32(0xFFFFFFFF).U32(0).U32(0);
-    return b.bytes;
-}
-
 // A model of one binary material (material file 500): key 0x03 replaces it
 // with file 501 and binds "tint"; key 0x0307 names no replacement; key 0x05
 // is unknown.
 TEST_F(ModelEffectsTest, EffectKeysReplaceBinaryMaterialsAndBindTheirConstants) {
     constexpr uint32_t FILE_MODEL = 700010, FILE_OWN = 500, FILE_REPLACEMENT = 501;
     ASSERT_TRUE(Load(EffectsFile(2, 0, 0, FILE_REPLACEMENT)));
-    grfix::WriteStream(FILE_OWN, 0, OneLayerImage());
-    grfix::WriteStream(FILE_REPLACEMENT, 0, OneLayerImage());
+    grfix::WriteStream(FILE_OWN, 0, FixtureOneLayerImage());
+    grfix::WriteStream(FILE_REPLACEMENT, 0, FixtureOneLayerImage());
     FixtureGeometry geometry;
     geometry.binaryAmat = {0};
     FixtureGeoset quad;
