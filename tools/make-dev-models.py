@@ -270,8 +270,8 @@ def banner(columns, rows, step, left, top):
 def fixture(blade_texture, block_texture, effect_textures):
     """The animated model: crossed blades 60 across on the turning root, a
     block on the bobbing child, and its effects: a streak behind a turning
-    edge and a banner hung from the root, a torch throwing particles and a
-    lightning arc on a still third transform. effect_textures: the torch,
+    edge on the root, a torch throwing particles and a lightning arc on a
+    still third transform, and a banner on a fourth swaying to and fro. effect_textures: the torch,
     banner, arc and streak colours."""
     h = 12.0
     blades = [
@@ -288,14 +288,18 @@ def fixture(blade_texture, block_texture, effect_textures):
     # 4 the arc's ends on the still transform.
     points = [(1, (35.0, 0.0, 0.0), 0), (2, (35.0, 0.0, -12.0), 0),
               (3, (-70.0, 0.0, -10.0), 2), (4, (-40.0, 0.0, -55.0), 2), (5, (-110.0, 0.0, -70.0), 2)]
+    # The banner hangs from a fourth transform that turns to and fro about
+    # the upright through the middle of its top.
+    top = (-110.0, 0.0, -50.0)
+    sway = [(k * UNIT // 2, quat_z(0.4 * math.sin(math.pi * k / 2))) for k in range(13)]
     bones = [((0.0, 0.0, 0.0), 2 << 8, [], turn + fast), ((0.0, 0.0, 0.0), 0, bob, []),
-             ((0.0, 0.0, 0.0), 2 | 3 << 8, [], [])]
+             ((0.0, 0.0, 0.0), 2 | 3 << 8, [], []), (top, 1, [], sway)]
     torch, cloth, arc, trail = 2, 3, 4, 5
     fx = Effects()
     fx.add_cloud(torch, 4.0, 0.5, (0.0, 0.0, -40.0), (0.6, 1.2),
                  [(2, 3, 0.02, (0.0, 3.0), (0.0, 0.0, -30.0), (5.0, 15.0), (1.0, 1.0))])
     vertices, indices, edges = banner(6, 8, 6.0, -125.0, -50.0)
-    fx.add_cloth(cloth, 0, vertices, indices, 6, edges, 1.0, 4)
+    fx.add_cloth(cloth, 3, vertices, indices, 6, edges, 1.0, 4)
     fx.add_lightning(arc, (0.08, 0.2), 15.0, 6, 2.0, 30.0, 1.5, 0.15, [(3, 2, 0.05, (0.0, 4.0), 0x1)],
                      [(4, 2, (0.0, 4.0))])
     fx.add_streak(trail, [(0, 1, 0.4, 0.02, 1.0)])

@@ -123,7 +123,7 @@ std::vector<T> Block(const std::vector<uint8_t>& c, uint32_t at, uint32_t count)
     return out;
 }
 
-const char* CheckCloth(const ModelGeometryData* g, const ClothRecord& r) {
+const char* CheckCloth(const ModelGeometryData* g, const ModelSkeletonData* s, const ClothRecord& r) {
     const std::vector<uint8_t>& c = g->chunk;
     if (r.texSets < 1 || r.texSets > 4) return "a texture set count outside 1..4";
     if (r.iterations < 1 || r.iterations > 31) return "an iteration count outside 1..31";
@@ -133,7 +133,8 @@ const char* CheckCloth(const ModelGeometryData* g, const ClothRecord& r) {
     for (uint32_t i = 0; i < r.sets; ++i) total += At<uint32_t>(c, r.setsAt + 4 * i);
     if (total != r.transCount) return "transform sets that do not add up";
     for (uint32_t i = 0; i < r.transCount; ++i)
-        if (At<uint32_t>(c, r.transAt + 4 * i) > g->transformCount) return "a transform past the geometry's";
+        if (At<uint32_t>(c, r.transAt + 4 * i) > std::max<size_t>(g->transformCount, s->transforms.size()))
+            return "a transform past the skeleton's";
     const uint32_t groups = (r.flags & 0x40) ? r.V : r.L;
     for (uint32_t i = 0; i < groups; ++i)
         if (At<uint32_t>(c, r.groupsAt + 4 * i) >= r.sets) return "a vertex group past the sets";
@@ -269,7 +270,7 @@ uint32_t CModel::BuildCloths(std::vector<HGrGeoset>* components, std::vector<uin
     uint32_t made = 0;
     for (uint32_t i = 0; i < g->cloths.size(); ++i) {
         const ClothRecord r = ReadCloth(c, g->cloths[i]);
-        if (const char* fault = CheckCloth(g, r)) {
+        if (const char* fault = CheckCloth(g, m_skel, r)) {
             Refuse(g, "cloth", i, fault);
             continue;
         }
