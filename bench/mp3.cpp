@@ -1,6 +1,6 @@
 // Layer III decoding speed in real-time multiples (seconds of audio per
-// second of decoding) on five-minute streams, plain and SSE paths, beside the
-// reference library's generic and default decoders (tools/build-mpg123-ref.sh,
+// second of the decoding thread's processor time) on five-minute streams,
+// plain and SSE paths, beside the reference library's generic and default decoders (tools/build-mpg123-ref.sh,
 // run by make bench). The ratio compares the best kernels of each: our SSE
 // path over the reference's default decoder (goal >= 0.7); the plain path and
 // the generic decoder show their figures.
@@ -21,6 +21,16 @@
 #include <mpg123.h>
 #endif
 
+// Processor time of this thread (both decoders run on it), so that other
+// work on a busy machine does not count.
+static double CpuSeconds() {
+    FILETIME c, e, k, u;
+    GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u);
+    const uint64_t user = (uint64_t)u.dwHighDateTime << 32 | u.dwLowDateTime;
+    const uint64_t kern = (uint64_t)k.dwHighDateTime << 32 | k.dwLowDateTime;
+    return (double)(user + kern) * 1e-7;
+}
+
 static std::vector<uint8_t> ReadBeside(const char* name) {
     char  path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -33,9 +43,9 @@ static std::vector<uint8_t> ReadBeside(const char* name) {
 static double DecodeOurs(const std::vector<uint8_t>& data, double* audioSeconds) {
     Mp3WaveFormat fmt   = {};
     uint64_t      bytes = 0;
-    const double  start = Seconds();
+    const double  start = CpuSeconds();
     Mp3DecodeEach(data, &fmt, [&](const uint8_t*, uint32_t n) { bytes += n; });
-    const double took = Seconds() - start;
+    const double took = CpuSeconds() - start;
     *audioSeconds     = fmt.avgBytesPerSec ? (double)bytes / fmt.avgBytesPerSec : 0;
     return took;
 }
@@ -49,12 +59,12 @@ static double DecodeReference(const std::vector<uint8_t>& data, const char* deco
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_open_feed(mh);
     std::vector<uint8_t> out(1 << 16);
-    double               start = Seconds();
+    double               start = CpuSeconds();
     size_t               done  = 0;
     int                  rc    = mpg123_decode(mh, data.data(), data.size(), out.data(), out.size(), &done);
     while (rc != MPG123_ERR && rc != MPG123_NEED_MORE)
         rc = mpg123_decode(mh, nullptr, 0, out.data(), out.size(), &done);
-    const double took = Seconds() - start;
+    const double took = CpuSeconds() - start;
     mpg123_delete(mh);
     return took;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Usage: tools/deb-src.sh PACKAGE DEST_DIR
+# Usage: tools/deb-src.sh PACKAGE[=VERSION] DEST_DIR
 # Fetches and unpacks a Debian source package into DEST_DIR (once), for
 # references that benchmarks and tests build with mingw-w64. Adds a deb-src
 # entry beside the system's binary sources the first time.
 set -euo pipefail
 pkg=$1
+name=${pkg%%=*}
 dest=$2
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -16,8 +17,8 @@ if [ ! -e "$list" ]; then
 fi
 mkdir -p "$dest"
 cd "$dest"
-if ! ls -d "$pkg"-*/ >/dev/null 2>&1; then
+if ! ls -d "$name"-*/ >/dev/null 2>&1; then
   command -v dpkg-source >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends dpkg-dev
   apt-get source -qq "$pkg" >/dev/null
 fi
-ls -d "$pkg"-*/ | head -1
+ls -d "$name"-*/ | head -1

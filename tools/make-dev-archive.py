@@ -37,6 +37,7 @@ Every file here is one uncompressed stream 0 with its CRC; files of equal
 bytes are linked ids of one stream.
 """
 import importlib.util
+import math
 import os
 import struct
 import sys
@@ -978,6 +979,82 @@ def dev_models():
 ENTRIES += dev_models()
 
 
+# The loopback game server's map (file id 0x1F2E3, tests/support/GcLoopbackServer.h):
+# 2 x 2 terrain chunks (tools/make-map.py) with a ridge along x = 0 beside the
+# start point, its shadow on the far side from the sun, and two tile textures
+# in their raw form (256 x 256 DXT3 in DDS), which the client bloats in the
+# archive the first time it loads them.
+LOOPBACK_MAP = 0x1F2E3
+LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
+TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
+SHADOW_COLOUR = (24, 28, 48)
+RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
+
+
+def pseudo_path(file_id):
+    return chr((file_id - 1) % 65280 + 256) + chr((file_id - 1) // 65280 + 256)
+
+
+def raw_tile(colour):
+    """A 256 x 256 DXT3 DDS file of one level and one opaque colour."""
+    c = rgb565(colour)
+    blocks = (b'\xff' * 8 + struct.pack('<HHI', c, c, 0)) * (64 * 64)
+    head = struct.pack('<7I', 124, 0x81007, 256, 256, 65536, 0, 1) + bytes(44)
+    pixel_format = struct.pack('<2I4s5I', 32, 0x4, b'DXT3', 0, 0, 0, 0, 0)
+    caps = struct.pack('<5I', 0x1000, 0, 0, 0, 0)
+    return b'DDS ' + head + pixel_format + caps + bytes(blocks)
+
+
+def dev_map():
+    spec = importlib.util.spec_from_file_location(
+        'make_map', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-map.py'))
+    mm = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(mm)
+    dims = (64, 64)
+
+    def ground(col):
+        # z of column col (z grows downwards): the ridge rises at column 32.
+        return -RIDGE_HEIGHT * max(0.0, 1.0 - abs(col - 32) / RIDGE_HALF_WIDTH)
+
+    rows = [[ground(x) for x in range(dims[0])] for _ in range(dims[1])]
+    heights = mm.block_order(dims, [h for row in rows for h in row])
+    # The sun stands to -x, 40 degrees high: a cell lies in shadow when the
+    # way to the sun from its centre passes under the ground.
+    e = 40 * math.pi / 180
+    shaded = set()
+    for col in range(dims[0]):
+        x, z = col + 0.5, (ground(col) + ground(min(col + 1, dims[0] - 1))) / 2
+        for step in range(1, 400):
+            t = step * 0.25
+            px, pz = x - math.cos(e) * t, z - math.sin(e) * t * 96
+            if px < 0:
+                break
+            lo = int(px)
+            hz = ground(lo) + (ground(min(lo + 1, dims[0] - 1)) - ground(lo)) * (px - lo)
+            if hz < pz - 1:
+                shaded.add(col)
+                break
+    empty_rows = bytes([255, 18]) * 272
+    records = b''
+    for cy in range(dims[1] // 32):
+        for cx in range(dims[0] // 32):
+            block = bytearray(128)
+            for j in range(32):
+                for i in range(32):
+                    if cx * 32 + i in shaded:
+                        bit = j * 32 + i
+                        block[bit // 8] |= 0x80 >> (bit % 8)
+            records += struct.pack('<I', len(empty_rows)) + empty_rows + bytes(block)
+    names = ''.join(pseudo_path(t) + '\0' for t in LOOPBACK_TILES)
+    terrain = mm.bloated_terrain(dims, None, heights=heights, shadow_bytes=records, shadow_colour=rgb565(SHADOW_COLOUR))
+    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names)
+    return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
+        (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)]
+
+
+ENTRIES += dev_map()
+
+
 # The model effects file ("AMET", engine/model/ModelEffects.cpp): materials and
 # textures by archive file id; key 0x03 (effect 3) lays a warm colour over the
 # layered materials and tints the model; no binary-material entries.
@@ -1040,9 +1117,11 @@ ENTRIES += dev_sounds()
 # Composite characters: the composite data (file 13290, sk/composite/CompositeData.h) names a body for
 # every profession, all of one skeleton and body piece, and two armour item composites, a chest plate
 # (component 3) and greaves (component 5), that meet the body on the seam (7, 9); the model files are
-# tools/make-dev-models.py's composite parts in stream 2.
+# tools/make-dev-models.py's composite parts in their stored form (stream 0), which the client expands on
+# first use. The chest plate's last file is its interface texture (data word bit 17).
 COMPOSITE_DATA_FILE = 13290
 COMPOSITE_KIND_ITEM, COMPOSITE_KIND_BODY = 1, 2
+COMPOSITE_WORD_UI_TEXTURE = 0x20000
 COMPOSITE_CHEST, COMPOSITE_GREAVES = 100, 101
 COMPOSITE_PROFESSIONS = 11
 
@@ -1053,24 +1132,25 @@ def composite_entries():
     models = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(models)
     body_tex, armour_tex = 2990006, 2990007
-    skel, body, chest, greaves = 2990010, 2990011, 2990012, 2990013
-    skel_bytes, body_bytes, chest_bytes, greaves_bytes = models.composite_parts(body_tex, armour_tex)
+    skel, body, chest, greaves, chest_icon = 2990010, 2990011, 2990012, 2990013, 2990014
+    skel_bytes, body_bytes, chest_bytes, greaves_bytes = models.composite_parts(body_tex, armour_tex, stored=True)
 
-    def record(composite_id, kind, profession, component, files):
+    def record(composite_id, kind, profession, component, files, word=0):
         files = list(files) + [0] * (4 - len(files))
-        return struct.pack('<II4I', composite_id, kind << 22 | profession << 18 | component, *files)
+        return struct.pack('<II4I', composite_id, word | kind << 22 | profession << 18 | component, *files)
 
     records = [record(1 + p, COMPOSITE_KIND_BODY, p, 0, [skel, body]) for p in range(COMPOSITE_PROFESSIONS)]
-    records += [record(COMPOSITE_CHEST, COMPOSITE_KIND_ITEM, 0, 3, [chest]),
+    records += [record(COMPOSITE_CHEST, COMPOSITE_KIND_ITEM, 0, 3, [chest, chest_icon], COMPOSITE_WORD_UI_TEXTURE),
                 record(COMPOSITE_GREAVES, COMPOSITE_KIND_ITEM, 0, 5, [greaves])]
     data = struct.pack('<4sIII', b'CMPD', 1, len(records), 0) + b''.join(records)
     return [
         (body_tex, 'composite texture: body', flat_art(16, 16, (16, 16), [(200, 160, 130)])),
         (armour_tex, 'composite texture: armour', flat_art(16, 16, (16, 16), [(120, 130, 150)])),
-        (skel, 'composite skeleton (stream 2)', {2: skel_bytes}),
-        (body, 'composite body piece (stream 2)', {2: body_bytes}),
-        (chest, 'composite chest plate (stream 2)', {2: chest_bytes}),
-        (greaves, 'composite greaves (stream 2)', {2: greaves_bytes}),
+        (chest_icon, 'composite interface texture: chest plate', flat_art(16, 16, (16, 16), [(120, 130, 150)])),
+        (skel, 'composite skeleton (stored)', skel_bytes),
+        (body, 'composite body piece (stored)', body_bytes),
+        (chest, 'composite chest plate (stored)', chest_bytes),
+        (greaves, 'composite greaves (stored)', greaves_bytes),
         (COMPOSITE_DATA_FILE, 'composite data', data),
     ]
 

@@ -171,6 +171,74 @@ class Effects:
         return b''.join(self.clouds + self.emitters)
 
 
+# The stored (compact) form: a chunk container of type 2 in stream 0 with
+# chunks 3000 (geometry), 3001 (skeleton) and 3003 (texture paths with a
+# version word), which the client expands into the run-time chunks before
+# first use (engine/model/mdldecomp). Only what the composite pieces use is
+# written: layered materials, geosets with groups, normals, one texture
+# coordinate set and seams, and skeletons of transforms without keys.
+STORED_GEO_GROUPS = 0x1   # geometry section flag: every geoset keeps its group words
+STORED_SKEL_TRANSFORMS = 0x10
+
+
+def runs(values):
+    """Run lengths and values of equal neighbours."""
+    lengths, parts = [], []
+    for v in values:
+        if parts and parts[-1] == v:
+            lengths[-1] += 1
+        else:
+            lengths.append(1)
+            parts.append(v)
+    return lengths, parts
+
+
+def stored_geometry(geosets, textures, seams):
+    """Chunk 3000 of the composite pieces that geometry(..., seams) writes
+    in run-time form: corners at whole texture coordinates, normal +z,
+    every corner in group 0."""
+    runtime = geometry(geosets, textures, seams)
+    header = bytearray(runtime[:48])
+    struct.pack_into('<I', header, 8, 0x8 | STORED_GEO_GROUPS)
+    materials = len(textures)
+    body = runtime[84:84 + 8 * materials + 9 * materials]  # layered materials, copied; no binary ones
+    body += struct.pack('<I', len(geosets))
+    for g, (material, transform, corners, indices) in enumerate(geosets):
+        seam_list = seams[g]
+        body += struct.pack('<8I', 0, material, len(indices), len(corners), 1, 1, 1, len(seam_list))
+        body += struct.pack('<%dH' % len(indices), *indices)
+        for x, y, z in corners:
+            body += struct.pack('<3f', x, y, z)
+        body += struct.pack('<HH', 0x7FFF, 0x7FFF) * len(corners)  # packed +z (x, y of 2/65535 steps)
+        u_runs, u_parts = runs([k & 1 for k in range(len(corners))])
+        v_runs, v_parts = runs([(k >> 1) & 1 for k in range(len(corners))])
+        body += struct.pack('<HH', len(u_runs), len(v_runs))
+        body += struct.pack('<%dH' % len(u_runs), *u_runs) + struct.pack('<%dH' % len(v_runs), *v_runs)
+        body += struct.pack('<%dh' % len(u_parts), *u_parts) + struct.pack('<%dh' % len(v_parts), *v_parts)
+        body += struct.pack('<HH', 0, 0) * len(corners)  # no fractions
+        body += struct.pack('<HBB', len(corners), 1, transform)  # one group of every corner, one transform
+        body += b''.join(struct.pack('<III', *seam) for seam in seam_list)
+    return bytes(header) + body
+
+
+def stored_skeleton(bones, sequences, final_pop, flags=0):
+    """Chunk 3001 of a skeleton of keyless transforms (pivot, flags) and
+    sequences (id, start, end)."""
+    runtime = skeleton([(pivot, bone_flags, [], []) for pivot, bone_flags in bones], [], sequences, final_pop, flags)
+    header = bytearray(runtime[:44])
+    struct.pack_into('<I', header, 8, flags | STORED_SKEL_TRANSFORMS)
+    body = struct.pack('<II', len(bones), final_pop)
+    for pivot, bone_flags in bones:
+        body += struct.pack('<3fIHHH', *pivot, bone_flags, 0, 0, 0)
+    for seq_id, start, end in sequences:
+        body += struct.pack('<IIIBBfI', seq_id, start, end, 0, 0, 1.0, 0)
+    return bytes(header) + body
+
+
+def versioned(data):
+    return struct.pack('<I', 1) + data
+
+
 def quat_z(angle):
     return (0.0, 0.0, math.sin(angle / 2), math.cos(angle / 2))
 
@@ -312,24 +380,29 @@ def fixture(blade_texture, block_texture, effect_textures):
     return container(chunks)
 
 
-def composite_parts(body_texture, armour_texture):
+def composite_parts(body_texture, armour_texture, stored=False):
     """A composited skeleton (a root, the torso on it and the legs under it)
     and three pieces combined on it: the body (a torso 30 wide and 40 high
     on the torso bone) and two armour pieces, a chest plate in front of it
     and greaves under it, each meeting the body on the seam (7, 9) at the
     body's lower right corner (corner 1 of every piece, texture corner (1, 0)). Returns (skeleton, body, chest, legs) model
-    files."""
+    files, in run-time form or, with stored, in the stored form."""
     root, torso, legs = 0, 1, 2
     bones = [((0.0, 0.0, 0.0), 0, [], []), ((0.0, 0.0, 0.0), root + 1, [], []),
              ((0.0, 0.0, 0.0), root + 1, [], [])]
-    skeleton_file = container([(4001, skeleton(bones, [], [(1, 0, 0)], 1, flags=0x1))])
+    if stored:
+        skeleton_file = container([(3001, stored_skeleton([(p, f) for p, f, _, _ in bones], [(1, 0, 0)], 1,
+                                                          flags=0x1))])
+    else:
+        skeleton_file = container([(4001, skeleton(bones, [], [(1, 0, 0)], 1, flags=0x1))])
 
     def piece(texture, transform, corners, seam_corner):
-        chunks = [
-            (4005, string_list([pseudo_path(texture)])),
-            (4000, geometry([(0, transform) + quad(*corners)], [texture], seams=[[(seam_corner, 7, 9)]])),
-        ]
-        return container(chunks)
+        geosets, seams = [(0, transform) + quad(*corners)], [[(seam_corner, 7, 9)]]
+        if stored:
+            return container([(3003, versioned(string_list([pseudo_path(texture)]))),
+                              (3000, stored_geometry(geosets, [texture], seams))])
+        return container([(4005, string_list([pseudo_path(texture)])),
+                          (4000, geometry(geosets, [texture], seams=seams))])
 
     seam = (15.0, 0.0, 0.0)
     body = piece(body_texture, torso, ((-15.0, 0.0, 0.0), seam, (-15.0, 0.0, 40.0), (15.0, 0.0, 40.0)), 1)

@@ -260,12 +260,15 @@ def stripped_terrain(dims, chunks, word=None, types=(0, 1), surfaces=(0x41, 0xC5
     return out
 
 
-def bloated_terrain(dims, chunks, types=(0, 1), surfaces=(0x41, 0xC5), tiles=None, shadow_bytes=None):
-    heights = heights_of(chunks)
+def bloated_terrain(dims, chunks, types=(0, 1), surfaces=(0x41, 0xC5), tiles=None, shadow_bytes=None,
+                    heights=None, shadow_colour=0x1234):
+    """heights (stored block order) replaces the heights of chunks when given."""
+    if heights is None:
+        heights = heights_of(chunks)
     angle = ANGLE_CODE * 282.74335 / 45720.0
     out = struct.pack("<II", TERRAIN_MAGIC, 17)
-    out += rec(0, struct.pack("<IIffHff", dims[0], dims[1], 8 * 3072.0, angle, 0x1234, 70 * 2 / 255, 89 * 2 / 255),
-               STAGE_BLOATED)
+    out += rec(0, struct.pack("<IIffHff", dims[0], dims[1], 8 * 3072.0, angle, shadow_colour, 70 * 2 / 255,
+                              89 * 2 / 255), STAGE_BLOATED)
     out += rec(1, struct.pack("<%df" % len(heights), *heights), STAGE_BLOATED)
     out += rec(2, tiles if tiles is not None else bytes(block_order(dims, list(tile_ids(dims)))), STAGE_BLOATED)
     out += rec(4, bytes([len(types)] + list(types)), STAGE_BLOATED)
@@ -286,13 +289,14 @@ def deps(names):
     return struct.pack("<IB", 0x29939830, 1) + names.encode("utf-16-le")
 
 
-def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None, sight=None, extra=()):
+def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None, sight=None, extra=(),
+              dep_names=DEPS):
     chunks = [(chunk_id(KIND["Header"], 0, stage), head if head is not None else header()),
               (chunk_id(KIND["Map Parameters"], 0, stage), param_bytes if param_bytes is not None else params(rect)),
               (chunk_id(KIND["Mission"], 0, stage), mission())]
     if terrain is not None:
         chunks.append((chunk_id(KIND["Terrain"], 0, stage), terrain))
-        chunks.append((chunk_id(KIND["Terrain"], 1, stage), deps(DEPS)))
+        chunks.append((chunk_id(KIND["Terrain"], 1, stage), deps(dep_names)))
     if path is not None:
         chunks.append((chunk_id(KIND["Path"], 0, stage), path))
     if sight is not None:

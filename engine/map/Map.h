@@ -16,6 +16,9 @@
 #include <cstdint>
 
 template <typename T> class TArray;
+namespace ITerrain {
+struct Coord;
+}
 
 constexpr uint32_t MAP_ELEMENTS = 2;
 
@@ -50,6 +53,18 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
 void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* models);
 void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
                uint32_t* clearColor);
+// Renders the map once from another camera (the loading screen's picture)
+// into the render target, or through the frame's passes when it is null;
+// the map's camera, render flags and layers return to the game view after.
+void MapRenderView(const MathVec3& eye, const MathVec3& target, const MathVec3& up, HGrTexture renderTarget);
+// Shows the walkable tiles of plane 0 in red over the ground, or the ground
+// again.
+void MapTogglePathTexture();
+// The path texture of a tile map (one byte per tile, row 0 at the top): the
+// next powers of two of its sides (the width at least the height); RGB565
+// texels of red 0..15 by the walkable share of their area.
+void MapBuildPathTexture(const uint32_t srcDims[2], const uint8_t* tiles, uint32_t dstDims[2],
+                         TArray<uint16_t>* texels);
 // The terrain's update budget (0..2) for the camera's modes.
 void MapUpdateTerrain(uint32_t budget);
 void MapSetTerrainUpdatesEnabled(bool enabled);
@@ -66,6 +81,27 @@ void     MapGetVertexBounds(ITerrain::Rect* rect);
 void     MapHeightIterInit(ITerrain::CTileMapIter<float>* iter, const ITerrain::Rect& vertexRect);
 void     MapTileIterInit(ITerrain::CTileMapIter<uint8_t>* iter, const ITerrain::Rect& vertexRect);
 const uint32_t* MapGetTileSurfaces(uint32_t* count);
+// The RGB565 colour of each tile texture of the ground.
+const uint16_t* MapGetTileColors(uint32_t* count);
+// The first hit of the ground along start + direction x t for t up to
+// *distance (at most 40000); *distance becomes the hit's.
+bool MapIntersectTerrain(const MathVec3& start, const MathVec3& direction, float* distance);
+// The nearest hit within 25000 units, its path plane (0: the ground); false
+// with hit (0, 0, 0) and plane 0 when nothing is hit.
+bool MapIntersectRay(const MathVec3& start, const MathVec3& direction, MathVec3* hit, uint32_t* plane);
+// The polyline a straight line follows over the displayed ground.
+bool MapIntersectTerrainLine(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* result);
+// The ground's unit normal around the point (up is -z); (0, 0, -1) on a prop plane.
+void MapGetGroundNormal(const PathPoint& point, float radius, MathVec3* normal);
+// The ground material code under the point for footsteps (4 when its tile
+// has none; 0 off the ground).
+uint32_t MapGetSurface(const PathPoint& point);
+// TerrainQueryVertexRect on the map's terrain.
+bool MapQueryVertexRect(const float worldRect[4], uint32_t alignment, ITerrain::Rect* vertexRect,
+                        ITerrain::Coord* centre, ITerrain::Dims* size);
+// A new handle on the light texture of the ground chunk holding the vertex
+// (null when it has none) and its texture level.
+HGrTexture MapGetTerrainLight(uint32_t x, uint32_t y, uint32_t* level);
 
 // Map detail preferences (process-wide, with or without a map): 0 debug view,
 // 1 reflections (0..3), 2 terrain texture quality (0..4), 3 high detail (set

@@ -7,7 +7,12 @@
 #include "base/rtl/Prop.h"
 #include "engine/map/MapData.h"
 #include "engine/map/occluders/Occluders.h"
+#include "engine/gr/GrDdi.h"
+#include "engine/gr/img/Img.h"
+#include "engine/map/path/Path.h"
 #include "engine/map/terrain/Terrain.h"
+#include "engine/model/Model.h"
+#include "engine/services/postproc/PostProc.h"
 
 namespace {
 
@@ -51,4 +56,98 @@ void MapRender(float, TArray<HGrModel>* models, const TArray<HGrModel>* second, 
     // The clear colour is the environment's fog over visible water.
     if (clear)
         *clear = 0;
+}
+
+void MapRenderView(const MathVec3& eye, const MathVec3& target, const MathVec3& up, HGrTexture renderTarget) {
+    MapData* map = RenderMap();
+    MathVec3 keptEye = map->eye, keptTarget = map->target, keptUp = map->up;
+    map->viewFlags &= ~MAP_VIEW_CAMERA_SET;
+    MathVec3 forward;
+    MapSetCamera(0, eye, target, up, &forward);
+    ModelSuspendAnimation(1);
+    MapRenderReflection(0, 0, nullptr);
+    ModelSetView({eye.x, eye.y, eye.z}, {forward.x, forward.y, forward.z});
+    uint32_t         flags = map->renderFlags;
+    TArray<HGrModel> models;
+    uint32_t         clear = 0, clearColor = 0;
+    map->renderFlags &= ~MAP_RENDER_OVERLAYS;
+    MapRender(0, &models, nullptr, &clear, &clearColor);
+    map->renderFlags = flags;
+    ModelSuspendAnimation(0);
+    if (GrDeviceHasDefault()) {
+        if (renderTarget) {
+            GrDeviceSetRenderTarget(nullptr, renderTarget, 1);
+            GrDeviceClear(nullptr, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, clearColor);
+            GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);
+            GrDeviceFlush(nullptr);
+            GrDeviceSetRenderTarget(nullptr, nullptr, 1);
+        } else {
+            PostProcRenderScene(&models, nullptr, clear, &clearColor);
+        }
+    }
+    map->viewFlags &= ~MAP_VIEW_CAMERA_SET;
+    MapSetCamera(0, keptEye, keptTarget, keptUp, &forward);
+}
+
+void MapBuildPathTexture(const uint32_t srcDims[2], const uint8_t* tiles, uint32_t dstDims[2],
+                         TArray<uint16_t>* texels) {
+    uint32_t w = 1, h = 1;
+    while (w < srcDims[0])
+        w *= 2;
+    while (h < srcDims[1])
+        h *= 2;
+    w = w < h ? h : w;
+    dstDims[0] = w, dstDims[1] = h;
+    ASSERT(dstDims[0] >= srcDims[0] && dstDims[1] >= srcDims[1] && "dstDims.x >= srcDims.x && dstDims.y >= srcDims.y");
+    texels->SetCount(w * h);
+    if (w == srcDims[0] && h == srcDims[1]) {
+        for (uint32_t i = 0; i < w * h; ++i)
+            (*texels)[i] = tiles[i] ? 0x7800 : 0;
+        return;
+    }
+    // Each texel: the share of its area over walkable tiles, in 256ths.
+    double sx = (double)srcDims[0] / w, sy = (double)srcDims[1] / h;
+    for (uint32_t y = 0; y < h; ++y) {
+        double y0 = y * sy, y1 = y0 + sy;
+        for (uint32_t x = 0; x < w; ++x) {
+            double x0 = x * sx, x1 = x0 + sx, covered = 0;
+            for (uint32_t ty = (uint32_t)y0; ty < srcDims[1] && ty < y1; ++ty) {
+                double oy = (ty + 1 < y1 ? ty + 1 : y1) - (ty > y0 ? ty : y0);
+                for (uint32_t tx = (uint32_t)x0; tx < srcDims[0] && tx < x1; ++tx) {
+                    if (!tiles[ty * srcDims[0] + tx])
+                        continue;
+                    covered += ((tx + 1 < x1 ? tx + 1 : x1) - (tx > x0 ? tx : x0)) * oy;
+                }
+            }
+            uint32_t total = (uint32_t)(covered / (sx * sy) * 256 + 0.5);
+            (*texels)[y * w + x] = (uint16_t)(((total * 15 + 128) >> 8) << 11);
+        }
+    }
+}
+
+void MapTogglePathTexture() {
+    MapData* map = RenderMap();
+    if (!map->terrain)
+        return;
+    if (map->pathTexture) {
+        map->pathTexture = 0;
+        TerrainSetDisplayMode(map->terrain, 0);
+        return;
+    }
+    if (!map->path)
+        return;
+    float           rect[4] = {map->params.x0, map->params.y0, map->params.x1, map->params.y1};
+    uint32_t        srcDims[2] = {0, 0}, dstDims[2];
+    TArray<uint8_t> tiles;
+    PathGetTileMap(map->path, rect, srcDims, &tiles);
+    if (!srcDims[0] || !srcDims[1] || tiles.Count() < srcDims[0] * srcDims[1])
+        return;
+    TArray<uint16_t> texels;
+    MapBuildPathTexture(srcDims, tiles.Ptr(), dstDims, &texels);
+    uint8_t*   levels[2] = {(uint8_t*)texels.Ptr(), nullptr};
+    HGrTexture texture = GrTextureCreate(levels, GR_FORMAT_RGB565, dstDims, 1, 0);
+    TerrainSetOverlayTexture(map->terrain, texture);
+    HandleCloseSafe(texture);
+    map->pathTexture = 1;
+    TerrainSetDisplayMode(map->terrain, 1);
 }

@@ -1,12 +1,15 @@
 #include "engine/model/ModelCollision.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"
+#include "engine/model/ModelObject.h"
+#include "engine/gr/grgeo/GrGeoQuery.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -129,4 +132,101 @@ uint32_t ModelReadCollisionVolumes(HFile file, std::vector<uint32_t>* flags, std
     }
     RiffChunkUnlock(c.riff, MODEL_CHUNK_COLLISION_PLANES);
     return 0;
+}
+
+// --- Queries on the collision layers -----------------------------------------------------
+
+namespace {
+
+// The layers start this far above the point for the downward queries.
+constexpr float COLLISION_DROP_HEIGHT = 12000.0f;
+
+uint32_t LayerCount(const CModel* m) {
+    return m->m_geom ? static_cast<uint32_t>(m->m_geom->collisionLayers.size()) : 0;
+}
+
+// The layer's geoset (from 1) with the model's placement loaded into the
+// world transform.
+HGrGeoset PlacedLayer(CModel* m, uint32_t layer) {
+    ASSERT(layer - 1 < LayerCount(m) && "layer < m_collisionCount");
+    ModelLoadPlacement(m, false);
+    return m->m_geom->collisionLayers[layer - 1];
+}
+
+// Scratch of the layer geoset query (game thread only).
+TArray<GrVec3>   s_layerPoints;
+TArray<uint16_t> s_layerIndices;
+
+uint32_t FloatBits(float f) {
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+}  // namespace
+
+uint32_t ModelIntersectCollision(HModel model, const float origin[3], const float direction[3], float slope,
+                                 float* distance, uint32_t* layer) {
+    ASSERT(distance && "dist");
+    ASSERT(layer && "layer");
+    CModel* m = ModelFromHandle(model);
+    *layer = 0;
+    const float given = *distance;
+    const GrVec3 start{origin[0], origin[1], origin[2]};
+    const GrVec3 dir{direction[0], direction[1], direction[2]};
+    for (uint32_t i = 1; i <= LayerCount(m); ++i) {
+        *distance = given;
+        if (GrGeosetIntersectCone(PlacedLayer(m, i), start, dir, slope, distance)) {
+            *layer = i;
+            return 1;
+        }
+    }
+    *distance = given;
+    return 0;
+}
+
+uint32_t ModelGetCollisionHeight(HModel model, const float point[3], uint32_t layer, float radius, float* height) {
+    ASSERT(layer && "layer");
+    ASSERT(height && "height");
+    CModel* m = ModelFromHandle(model);
+    if (layer > LayerCount(m)) return 0;
+    const GrVec3 start{point[0], point[1], point[2] - COLLISION_DROP_HEIGHT};
+    float distance = std::numeric_limits<float>::infinity();
+    if (!GrGeosetIntersectCylinder(PlacedLayer(m, layer), start, GrVec3{0.0f, 0.0f, 1.0f}, radius, &distance))
+        return 0;
+    *height = start.z + distance;
+    return 1;
+}
+
+uint32_t ModelGetLayerGeoset(HModel model, const float point[3], uint32_t layer, float radius, HGrGeoset* geoset,
+                             uint32_t* checksum, uint32_t* changed) {
+    ASSERT(layer && "layer");
+    ASSERT(geoset && "geoset");
+    ASSERT(checksum && "checksum");
+    ASSERT(changed && "geosetChanged");
+    CModel* m = ModelFromHandle(model);
+    HGrGeoset source = PlacedLayer(m, layer);
+    s_layerPoints.SetCount(0);
+    const GrVec3 start{point[0], point[1], point[2] - COLLISION_DROP_HEIGHT};
+    GrGeosetGetHitTriangles(source, start, GrVec3{0.0f, 0.0f, 1.0f}, radius, &s_layerPoints);
+    // 16-bit indices: the corners past the last whole triangle they reach
+    // are left out.
+    const uint32_t n = s_layerPoints.Count() < 65535u ? s_layerPoints.Count() : 65535u;
+    if (!n) {
+        HandleCloseSafe(*geoset);
+        *geoset = nullptr;
+        *checksum = 0;
+        return *changed = 1;
+    }
+    GrTransformPoints(GR_TRANSFORM_WORLD, false, n, s_layerPoints.Ptr());
+    uint32_t sum = n;
+    for (const GrVec3& p : s_layerPoints)
+        sum = (((sum << 4) ^ FloatBits(p.z)) << 4 ^ FloatBits(p.x)) << 4 ^ FloatBits(p.y);
+    if (sum == *checksum) return *changed = 0;
+    s_layerIndices.SetCount(n);
+    for (uint32_t i = 0; i < n; ++i) s_layerIndices[i] = static_cast<uint16_t>(i);
+    HandleCloseSafe(*geoset);
+    *geoset = GrGeosetCreate(n, GR_FVF_POSITION, s_layerPoints.Ptr(), n, s_layerIndices.Ptr(), 0);
+    *checksum = sum;
+    return *changed = 1;
 }

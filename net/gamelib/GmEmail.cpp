@@ -1,6 +1,7 @@
 // The local e-mail address check.
 #include "net/gamelib/GmEmail.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/services/NameChars.h"
 
 uint32_t ValidateEmailChar(wchar_t ch, uint32_t flags) {
     if ((ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9'))
@@ -20,47 +21,46 @@ uint32_t ValidateEmailChar(wchar_t ch, uint32_t flags) {
     }
 }
 
-// "*@*" or "*@*.*" with non-empty stars; the at sign is the first one, the
-// dot any one after it.
-static bool MatchesPattern(const wchar_t* text, uint32_t length, uint32_t flags) {
-    auto isAt = [flags](wchar_t c) { return c == L'@' || (c == L'\\' && (flags & VALIDATE_EMAIL_BACKSLASH)); };
-    uint32_t at = 0;
-    while (at < length && !isAt(text[at]))
-        ++at;
-    if (at == 0 || at + 1 >= length)
-        return false;
-    if (flags & VALIDATE_EMAIL_SHORT_PATTERN)
-        return true;
-    for (uint32_t dot = at + 2; dot + 1 < length; ++dot) {
-        if (text[dot] == L'.')
-            return true;
-    }
-    return false;
-}
-
+// The address is matched against "*@*" or "*@*.*": a character equal to the
+// pattern's next literal matches it, any other belongs to the current star.
 uint32_t ValidateEmail(wchar_t* dest, const wchar_t* src, uint32_t cchMaxDst, uint32_t flags) {
     ASSERT(cchMaxDst);
     ASSERT(dest);
     if (!src)
         src = L"";
+    const wchar_t* literals = (flags & VALIDATE_EMAIL_SHORT_PATTERN) ? L"@" : L"@.";
+    uint32_t       next     = 0;   // index of the next literal to match
+    uint32_t       part     = 0;   // characters of the current star
+    uint32_t       result   = VALIDATE_EMAIL_OK;
+    wchar_t        prev     = 0;
+    auto isAt = [flags](wchar_t c) { return c == L'@' || (c == L'\\' && (flags & VALIDATE_EMAIL_BACKSLASH)); };
+    auto isSeparator = [&](wchar_t c) { return c == L'.' || isAt(c); };
     uint32_t length = 0;
-    bool     bad    = false;
     for (; src[length]; ++length) {
-        if (length + 1 >= cchMaxDst)
-            break;
-        wchar_t c = src[length];
-        if (c >= L'A' && c <= L'Z')
-            c = (wchar_t)(c + (L'a' - L'A'));
-        if (!ValidateEmailChar(c, flags)) {
-            c   = L'#';
-            bad = true;
+        if (length + 1 >= cchMaxDst) {
+            dest[length] = 0;
+            return VALIDATE_EMAIL_TOO_LONG;
         }
-        dest[length] = c;
+        wchar_t c = StrCharToLowerAscii(src[length]);
+        bool    literal = literals[next] && (c == literals[next] || (literals[next] == L'@' && isAt(c)));
+        if (literal && part == 0)
+            result = VALIDATE_EMAIL_INCOMPLETE;  // nothing before the literal
+        bool bad = !ValidateEmailChar(c, flags);
+        bad      = bad || (!src[length + 1] && !(c >= L'0' && c <= L'9') && !StrIsLetter(c));
+        bad      = bad || (c == L'+' && next > 0);
+        bad      = bad || (!literal && isAt(c));
+        bad      = bad || (isSeparator(c) && prev && isSeparator(prev));
+        if (literal) {
+            ++next;
+            part = 0;
+        } else {
+            ++part;
+        }
+        if (bad)
+            result = VALIDATE_EMAIL_BAD_CHAR;
+        dest[length] = bad ? L'#' : c;
+        prev         = c;
     }
     dest[length] = 0;
-    if (src[length])
-        return VALIDATE_EMAIL_TOO_LONG;
-    if (bad)
-        return VALIDATE_EMAIL_BAD_CHAR;
-    return MatchesPattern(dest, length, flags) ? VALIDATE_EMAIL_OK : VALIDATE_EMAIL_INCOMPLETE;
+    return literals[next] ? VALIDATE_EMAIL_INCOMPLETE : result;
 }

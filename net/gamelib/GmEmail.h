@@ -17,9 +17,12 @@ enum : uint32_t {
 
 // 1 for a-z, 0-9, '+', '-', '.', '@', '_' (with flag 4 also ';' and '\').
 uint32_t ValidateEmailChar(wchar_t ch, uint32_t flags);
-// Lower-cases src and checks it; every '*' of the pattern stands for one or
-// more characters. dest (cchMaxDst characters with the terminator, never 0)
-// receives the checked text with each refused character shown as '#', cut to
-// fit. Bad characters are reported before an unmatched pattern, a text too
-// long for dest before both.
+// Lower-cases src (ASCII) and checks it against the pattern. dest (cchMaxDst
+// characters with the terminator, never 0) receives the checked text with each
+// refused character shown as '#', cut to fit. Refused: a character that may
+// not appear in an address, a last character that is not a letter or digit,
+// '+' after the at sign, a second at sign, and a dot or at sign right after
+// another. A part of the pattern left empty or unmatched is incomplete; a
+// refused character wins over an empty part, an unmatched literal over both,
+// and a text too long for dest over everything.
 uint32_t ValidateEmail(wchar_t* dest, const wchar_t* src, uint32_t cchMaxDst, uint32_t flags);

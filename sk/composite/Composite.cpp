@@ -1,10 +1,14 @@
 #include "sk/composite/Composite.h"
 
+#include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/model/ModelObject.h"
+#include "sk/char/CharCli.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
+#include "sk/const/Const.h"
+#include "sk/item/cli/ItemCli.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +17,8 @@
 namespace {
 
 constexpr uint32_t COMPOSITE_KEY = HandleKey("comp");
-// The equipment slot (model part) each of the 20 component types fills.
-constexpr uint8_t s_componentSlot[20] = {8, 8, 8, 3, 6, 4, 5, 7, 7, 7, 0, 0, 2, 2, 6, 3, 4, 2, 5, 1};
+// Texture flags of interface textures.
+constexpr uint32_t COMPOSITE_UI_TEXTURE_FLAGS = 80;
 
 uint32_t AppearanceProfession(uint32_t appearance) { return appearance >> 20 & 0xF; }
 
@@ -26,8 +30,10 @@ public:
     uint32_t bodyId     = 0;
     uint32_t items[COMPOSITE_SLOTS] = {};
     uint32_t dyes[COMPOSITE_SLOTS]  = {};
+    uint32_t partFlags[COMPOSITE_SLOTS] = {};  // class flags of each slot's pieces
     uint32_t teamColor  = 0;
     bool     cape       = false;
+    float    scale      = 1.0f;
     HModel   model      = nullptr;
 
     ~CCompositePlayer() override { HandleCloseSafe(model); }
@@ -41,6 +47,12 @@ CompositeState s_state;
 
 CCompositePlayer* Get(HCompositePlayer composite) {
     return (CCompositePlayer*)HandleGetObject(composite, COMPOSITE_KEY);
+}
+
+// The body (or monster) of a composite.
+bool IsBody(const CompositeRecord* record) {
+    const uint32_t kind = CompositeWordKind(record->dataWord);
+    return kind == COMPOSITE_KIND_BODY || kind == COMPOSITE_KIND_MONSTER;
 }
 
 const CompositeRecord* FindBody(uint32_t profession) {
@@ -68,24 +80,109 @@ bool FilePresent(uint32_t fileId) {
     return ArchiveHasDefault() && (FileExists(nullptr, fileId, 2) || FileExists(nullptr, fileId, 0));
 }
 
+// The first dyed slot tints the model's own copy of blit texture 1.
+void Tint(CCompositePlayer* composite) {
+    constexpr uint32_t DYED_BLIT = 1;
+    float adjust[5];
+    for (uint32_t slot = 0; slot < COMPOSITE_SLOTS; ++slot) {
+        if (!composite->items[slot] || !CompositeDyeColor(composite->dyes[slot], adjust))
+            continue;
+        ModelUpdateBlitTexture(composite->model, DYED_BLIT);
+        HGrTexture texture = nullptr, alternate = nullptr;
+        ModelGetTexture(composite->model, DYED_BLIT, &texture, &alternate);
+        if (texture)
+            GrTextureAdjustColor(texture, adjust[0], adjust[1], adjust[2], adjust[3], adjust[4]);
+        HandleCloseSafe(texture);
+        HandleCloseSafe(alternate);
+        return;
+    }
+}
+
 // Rebuilds the model from the body and the slots' items; false (nothing
 // done) while one of their files is missing.
 bool Compose(CCompositePlayer* composite) {
     const CompositeRecord* body = CompositeDataFind(composite->bodyId);
     if (!composite->model || !body)
         return true;
-    std::vector<uint32_t> files;
-    for (uint32_t k = 1; k < COMPOSITE_MAX_FILES && body->fileIds[k]; ++k)
-        files.push_back(body->fileIds[k]);
+    // The body's geometry files (its skeleton first), then each slot's.
+    uint32_t bodyFiles[COMPOSITE_MAX_FILES];
+    const uint32_t bodyCount = CompositeDataModelFiles(body, bodyFiles);
+    std::vector<uint32_t> files(bodyFiles + (bodyCount ? 1 : 0), bodyFiles + bodyCount);
+    std::vector<uint32_t> fileSlot(files.size(), COMPOSITE_SLOTS);
     uint32_t itemFiles[COMPOSITE_MAX_FILES];
     for (uint32_t slot = 0; slot < COMPOSITE_SLOTS; ++slot)
-        if (uint32_t count = CompositeGatherItemFiles(1, &composite->items[slot], itemFiles))
+        if (uint32_t count = CompositeGatherItemFiles(1, &composite->items[slot], itemFiles)) {
             files.insert(files.end(), itemFiles, itemFiles + count);
+            fileSlot.insert(fileSlot.end(), count, slot);
+        }
     for (uint32_t fileId : files)
         if (!FilePresent(fileId))
             return false;
-    ModelComposeFileIds(composite->model, (uint32_t)files.size(), files.data(), nullptr);
+    memset(composite->partFlags, 0, sizeof(composite->partFlags));
+    if (files.empty())
+        return true;
+    std::vector<uint32_t> partFlags(files.size(), 0);
+    ModelComposeFileIds(composite->model, (uint32_t)files.size(), files.data(), partFlags.data());
+    for (size_t i = 0; i < files.size(); ++i)
+        if (fileSlot[i] < COMPOSITE_SLOTS)
+            composite->partFlags[fileSlot[i]] |= partFlags[i];
+    Tint(composite);
     return true;
+}
+
+// Gives the composite the model of a body or monster record: its skeleton
+// with the geometry composed (at once, or at the poll once all files are
+// there). A missing skeleton file leaves no model.
+void Dress(CCompositePlayer* object, const CompositeRecord* body, const float position[3]) {
+    HandleCloseSafe(object->model);
+    object->model  = nullptr;
+    object->bodyId = body ? body->id : 0;
+    if (!body)
+        return;
+    if (!FilePresent(body->fileIds[0])) {
+        LogMsg(2, "Composite body %u: skeleton file %u is missing", body->id, body->fileIds[0]);
+        return;
+    }
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    wchar_t skeleton[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(body->fileIds[0], 0, skeleton);
+    object->model = ModelCreateFromSkeleton(skeleton, position ? position : origin, 0, nullptr);
+    if (!Compose(object))
+        MarkPending(object);
+}
+
+HCompositePlayer Publish(CCompositePlayer* object, HModel* outModel, float* outScale) {
+    if (outModel)
+        *outModel = object->model ? (HModel)HandleDuplicate(object->model) : nullptr;
+    if (outScale)
+        *outScale = object->scale;
+    return (HCompositePlayer)HandleCreate(object, "HCompositePlayer", COMPOSITE_KEY, nullptr, nullptr);
+}
+
+// The current player's record of an item composite; null when it is none or
+// belongs to another profession.
+const CompositeRecord* ItemForCurrent(uint32_t item) {
+    const CompositeRecord* record = CompositeDataFind(item);
+    if (!record || CompositeWordKind(record->dataWord) != COMPOSITE_KIND_ITEM)
+        return nullptr;
+    const uint32_t wants = CompositeWordProfession(record->dataWord);
+    if (wants && s_state.current && wants != AppearanceProfession(s_state.current->appearance))
+        return nullptr;
+    return record;
+}
+
+HGrTexture LoadTextureFile(uint32_t fileId) {
+    if (!fileId)
+        return nullptr;
+    wchar_t name[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, name);
+    return GrTextureLoad(name, COMPOSITE_UI_TEXTURE_FLAGS);
+}
+
+// An icon file of an item or row: a composite's interface texture under
+// ITEM_FLAG_COMPOSITE, else the file itself.
+HGrTexture LoadIcon(uint32_t fileId, uint32_t flags) {
+    return (flags & ITEM_FLAG_COMPOSITE) ? CompositeLoadUiTextureById(fileId) : LoadTextureFile(fileId);
 }
 
 }  // namespace
@@ -154,26 +251,64 @@ HCompositePlayer CompositeCreatePlayer(uint32_t kind, uint32_t flags, uint32_t a
     object->kind             = kind;
     object->flags            = flags;
     object->appearance       = appearance;
-    if (const CompositeRecord* body = FindBody(AppearanceProfession(appearance))) {
-        object->bodyId = body->id;
-        if (FilePresent(body->fileIds[0])) {
-            wchar_t skeleton[FILE_ID_MAX_PATH];
-            EmbedArchiveFileId(body->fileIds[0], 0, skeleton);
-            object->model = ModelCreateFromSkeleton(skeleton, position, 0, nullptr);
-            if (!Compose(object))
-                MarkPending(object);
-        } else {
-            LogMsg(2, "Composite body %u: skeleton file %u is missing", body->id, body->fileIds[0]);
-        }
+    Dress(object, FindBody(AppearanceProfession(appearance)), position);
+    return Publish(object, outModel, nullptr);
+}
+
+HCompositePlayer CompositeCreateMonster(uint32_t compositeId, uint32_t appearance, const float position[3],
+                                        HModel* outModel, float* outScale) {
+    CCompositePlayer*      object = new CCompositePlayer;
+    const CompositeRecord* record = CompositeDataFind(compositeId);
+    object->appearance            = appearance;
+    if (record && IsBody(record))
+        Dress(object, record, position);
+    else
+        LogMsg(2, "Composite %u is not a body or monster", compositeId);
+    return Publish(object, outModel, outScale);
+}
+
+HCompositePlayer CompositeCreateAgent(uint32_t agentId, uint32_t charOrModelId, const float position[3],
+                                      HModel* outModel, float* outScale) {
+    ASSERT((agentId || charOrModelId) && "agentId");
+    const CompositeRecord* record = CompositeDataFind(charOrModelId);
+    if (record && IsBody(record))
+        return CompositeCreateMonster(charOrModelId, 0, position, outModel, outScale);
+    const CharClient::CharacterData* character =
+        charOrModelId ? CharCliCharacterGet(charOrModelId) : CharCliAgentGetCharacter(agentId);
+    CCompositePlayer* object = new CCompositePlayer;
+    object->appearance       = character ? character->appearance : 0;
+    Dress(object, FindBody(AppearanceProfession(object->appearance)), position);
+    return Publish(object, outModel, outScale);
+}
+
+void CompositeApplyAgent(HCompositePlayer composite, uint32_t agentId) {
+    ASSERT(composite && "composite");
+    ASSERT(agentId && "agentId");
+    CCompositePlayer*                object    = Get(composite);
+    const CharClient::CharacterData* character = CharCliAgentGetCharacter(agentId);
+    if (!object || !character || CompositeApplyAppearance(composite, character->appearance))
+        return;
+    // Another body: a new model on its skeleton, the slots kept.
+    const CompositeRecord* body = FindBody(AppearanceProfession(character->appearance));
+    if (!body)
+        return;
+    object->appearance = character->appearance;
+    const float* at    = nullptr;
+    float        position[3];
+    if (object->model) {
+        const CModel* m = ModelFromHandle(object->model);
+        memcpy(position, m->m_position, sizeof(position));
+        at = position;
     }
-    if (outModel)
-        *outModel = object->model ? (HModel)HandleDuplicate(object->model) : nullptr;
-    return (HCompositePlayer)HandleCreate(object, "HCompositePlayer", COMPOSITE_KEY, nullptr, nullptr);
+    Dress(object, body, at);
 }
 
 bool CompositeApplyAppearance(HCompositePlayer composite, uint32_t appearance) {
     CCompositePlayer* object = Get(composite);
     const CompositeRecord* body = FindBody(AppearanceProfession(appearance));
+    const CompositeRecord* own  = object ? CompositeDataFind(object->bodyId) : nullptr;
+    if (own && CompositeWordKind(own->dataWord) == COMPOSITE_KIND_MONSTER)
+        body = own;  // a monster keeps its body
     if (!object || (body ? body->id : 0) != object->bodyId)
         return false;
     object->appearance = appearance;
@@ -213,8 +348,7 @@ void CompositeCreateItemModel(HCompositePlayer composite, uint32_t item, uint32_
         LogMsg(2, "Composite item %u is not compatible with character profession %u", item, profession);
         return;
     }
-    uint32_t component = CompositeWordComponent(record->dataWord);
-    uint32_t slot      = component < 20 ? s_componentSlot[component] : COMPOSITE_SLOTS;
+    const uint32_t slot = CompositeDataItemSlot(record);
     if (slot >= COMPOSITE_SLOTS)
         return;
     object->items[slot] = item;
@@ -242,4 +376,63 @@ void CompositeSetTeamColor(HCompositePlayer composite, uint32_t teamColor) {
 HModel CompositeGetModel(HCompositePlayer composite) {
     CCompositePlayer* object = Get(composite);
     return object && object->model ? (HModel)HandleDuplicate(object->model) : nullptr;
+}
+
+HModel CompositeGetSlotModel(HCompositePlayer composite, uint32_t slot) {
+    CCompositePlayer* object = Get(composite);
+    if (!object || slot >= COMPOSITE_SLOTS || !object->items[slot])
+        return nullptr;
+    return CompositeGetModel(composite);
+}
+
+uint32_t CompositeGetSlotMaterial(HCompositePlayer composite, uint32_t slot) {
+    CCompositePlayer* object = Get(composite);
+    return object && slot < COMPOSITE_SLOTS ? object->partFlags[slot] : 0;
+}
+
+uint32_t CompositeGetItemGeometry(uint32_t itemCompositeId) {
+    const CompositeRecord* record = ItemForCurrent(itemCompositeId);
+    return record ? record->fileIds[0] : 0;
+}
+
+HModel CompositeGetItemModel(uint32_t itemId, const float position[3]) {
+    ASSERT(itemId && "itemId");
+    ItemCliData data;
+    ItemCliGetData(itemId, &data);
+    ASSERT((data.flags & ITEM_FLAG_COMPOSITE) && "ItemCliGetData(itemId).flags & ITEM_FLAG_COMPOSITE");
+    const CompositeRecord* item = ItemForCurrent(data.modelFileId);
+    const CompositeRecord* body = s_state.current ? CompositeDataFind(s_state.current->bodyId) : nullptr;
+    if (!item || !body || !FilePresent(body->fileIds[0]))
+        return nullptr;
+    uint32_t files[COMPOSITE_MAX_FILES];
+    const uint32_t count = CompositeDataModelFiles(item, files);
+    for (uint32_t k = 0; k < count; ++k)
+        if (!FilePresent(files[k]))
+            return nullptr;
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    wchar_t skeleton[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(body->fileIds[0], 0, skeleton);
+    HModel model = ModelCreateFromSkeleton(skeleton, position ? position : origin, 0, nullptr);
+    if (model && count)
+        ModelComposeFileIds(model, count, files, nullptr);
+    return model;
+}
+
+HGrTexture CompositeLoadUiTextureById(uint32_t compositeId) {
+    return LoadTextureFile(CompositeGetUiTextureFile(compositeId));
+}
+
+HGrTexture CompositeLoadItemUiTexture(uint32_t itemId) {
+    ItemCliData data;
+    if (!ItemCliGetData(itemId, &data))
+        return nullptr;
+    return LoadIcon(data.iconFileId, data.flags);
+}
+
+HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t* row, uint32_t) {
+    return row ? LoadIcon(row[CONST_PVP_ITEM_ICON_FILE], row[CONST_PVP_ITEM_FLAGS]) : nullptr;
+}
+
+HGrTexture CompositeLoadUnlockUiTexture(const uint32_t* row) {
+    return row ? LoadIcon(row[CONST_PVP_UNLOCK_ICON_FILE], row[CONST_PVP_UNLOCK_FLAGS]) : nullptr;
 }

@@ -25,7 +25,11 @@ void CompositeGetSummary(const void* composite, uint32_t out[17]);
 
 // The interface textures of an item, of a PvP item row (ConstItemPvpGetItem)
 // in one of its variants and of an unlock row (ConstItemPvpGetUnlock); the
-// caller closes them. Null when there is none.
+// caller closes them. Null when there is none. An icon file flagged
+// ITEM_FLAG_COMPOSITE is a composite id and gives that composite's interface
+// texture; the variant does not change the texture.
 HGrTexture CompositeLoadItemUiTexture(uint32_t itemId);
 HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t* row, uint32_t variant);
 HGrTexture CompositeLoadUnlockUiTexture(const uint32_t* row);
+// The interface texture of a composite id; null when it has none.
+HGrTexture CompositeLoadUiTextureById(uint32_t compositeId);

@@ -1,6 +1,7 @@
 #include "sk/composite/CompositeData.h"
 
 #include "base/rtl/Log.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 
 #include <algorithm>
@@ -79,6 +80,44 @@ const CompositeRecord* CompositeDataFind(uint32_t id) {
     return found != s_data.composites.end() && found->id == id ? &*found : nullptr;
 }
 
+namespace {
+
+uint32_t FileCount(const CompositeRecord* record) {
+    uint32_t n = 0;
+    while (n < COMPOSITE_MAX_FILES && record->fileIds[n])
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+uint32_t CompositeDataModelFiles(const CompositeRecord* record, uint32_t* out) {
+    uint32_t n = FileCount(record);
+    if (n && (record->dataWord & COMPOSITE_WORD_UI_TEXTURE))
+        --n;
+    memcpy(out, record->fileIds, n * sizeof(uint32_t));
+    return n;
+}
+
+bool CompositeDyeColor(uint32_t dye, float out[5]) {
+    const uint32_t flags  = dye & COMPOSITE_DYE_SECOND_PACKING;
+    const uint32_t packed = dye & ~COMPOSITE_DYE_SECOND_PACKING;
+    if (!dye || packed == ConstColorGetDefault(flags))
+        return false;
+    return ConstItemColorUnpack(packed, flags, 0, out);
+}
+
+uint32_t CompositeDataItemSlot(const CompositeRecord* record) {
+    const uint32_t type = CompositeWordComponent(record->dataWord);
+    return type < COMPOSITE_TYPES ? ConstCompositeGetComponent(type) : 9;
+}
+
+uint32_t CompositeGetUiTextureFile(uint32_t id) {
+    const CompositeRecord* record = CompositeDataFind(id);
+    const uint32_t         n      = record ? FileCount(record) : 0;
+    return n && (record->dataWord & COMPOSITE_WORD_UI_TEXTURE) ? record->fileIds[n - 1] : 0;
+}
+
 bool CompositeIsItemComposite(uint32_t id) {
     const CompositeRecord* record = CompositeDataFind(id);
     return record && CompositeWordKind(record->dataWord) == COMPOSITE_KIND_ITEM;
@@ -105,8 +144,7 @@ uint32_t CompositeGatherItemFiles(uint32_t count, const uint32_t* ids, uint32_t*
             LogMsg(2, "Non-item composite %u requested for manifest", ids[i]);
             continue;
         }
-        for (uint32_t k = 0; k < COMPOSITE_MAX_FILES && record->fileIds[k]; ++k)
-            out[written++] = record->fileIds[k];
+        written += CompositeDataModelFiles(record, out + written);
     }
     return written;
 }

@@ -4,7 +4,11 @@
 // Layout, little-endian: a head {magic "CMPD", version 1, composite count,
 // choice count}, then the composite records sorted by rising id, then the
 // choice records. A composite's data word carries its component type (bits
-// 0-4), its profession (bits 18-21) and its kind (bits 22-31).
+// 0-4), its profession (bits 18-21) and its kind (bits 22-31); bit 17 says
+// that its last file is its interface texture rather than a model file.
+//
+// Bodies and monsters list their skeleton file first, then their geometry
+// files; items list their geometry files.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +18,10 @@ constexpr uint32_t COMPOSITE_DATA_VERSION  = 1;
 constexpr uint32_t COMPOSITE_MAX_FILES     = 4;
 constexpr uint32_t COMPOSITE_KIND_ITEM     = 1;
 constexpr uint32_t COMPOSITE_KIND_BODY     = 2;
+constexpr uint32_t COMPOSITE_KIND_MONSTER  = 3;
+constexpr uint32_t COMPOSITE_WORD_UI_TEXTURE = 0x20000;
+// A dye given with a non-zero dye word uses the second packing.
+constexpr uint32_t COMPOSITE_DYE_SECOND_PACKING = 0x20000000;
 
 struct CompositeDataHead {
     uint32_t magic;
@@ -51,6 +59,19 @@ bool CompositeDataIsLoaded();
 const CompositeRecord* CompositeDataGetRecords(uint32_t* count);
 // The record of an id, null when the data has none.
 const CompositeRecord* CompositeDataFind(uint32_t id);
+
+// The record's model files (its interface texture left out); answers the
+// count written to out (room for COMPOSITE_MAX_FILES).
+uint32_t CompositeDataModelFiles(const CompositeRecord* record, uint32_t* out);
+// The equipment slot (0-8) the composite's component type fills; 9 for a
+// type past the table.
+uint32_t CompositeDataItemSlot(const CompositeRecord* record);
+// The interface texture file of a composite, 0 when it has none.
+uint32_t CompositeGetUiTextureFile(uint32_t id);
+
+// The colour adjustment (brightness, contrast, hue, saturation, value) of
+// a slot's dye; false for no dye (0) and for the identity of its packing.
+bool     CompositeDyeColor(uint32_t dye, float out[5]);
 
 bool     CompositeIsItemComposite(uint32_t id);
 // The component type of a composite, 0xFFFFFFFF for an unknown id.

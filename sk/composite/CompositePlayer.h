@@ -3,13 +3,12 @@
 #pragma once
 #include "engine/model/Model.h"
 #include "sk/composite/Composite.h"
+#include "sk/composite/CompositeData.h"
 
 #include <cstdint>
 
 constexpr uint32_t COMPOSITE_SLOTS         = 9;
 constexpr uint32_t COMPOSITE_SUMMARY_WORDS = 17;
-// A dye given with a non-zero dye word uses the second packing.
-constexpr uint32_t COMPOSITE_DYE_SECOND_PACKING = 0x20000000;
 
 // Summary words; the rest are 0.
 enum : uint32_t {
@@ -25,6 +24,19 @@ enum : uint32_t {
 // missing. The caller closes both.
 HCompositePlayer CompositeCreatePlayer(uint32_t kind, uint32_t flags, uint32_t appearance, const float position[3],
                                        HModel* outModel);
+// A monster (or body) composite of the composite data at a position; the
+// appearance word is kept for its summary. *outModel and *outScale
+// (optional) as for players.
+HCompositePlayer CompositeCreateMonster(uint32_t compositeId, uint32_t appearance, const float position[3],
+                                        HModel* outModel, float* outScale);
+// The composite of a non-player agent: a monster or transformation when the
+// id names a monster composite, else the body of the appearance of the
+// character number (0: of the agent).
+HCompositePlayer CompositeCreateAgent(uint32_t agentId, uint32_t charOrModelId, const float position[3],
+                                      HModel* outModel, float* outScale);
+// Takes the agent's current appearance: in place when the body stays, else
+// on a new model of the new body (the slots kept; CompositeGetModel gives it).
+void     CompositeApplyAgent(HCompositePlayer composite, uint32_t agentId);
 // Applies another appearance word in place; false (nothing changed) when it
 // needs another body, for which the caller creates a new composite.
 bool     CompositeApplyAppearance(HCompositePlayer composite, uint32_t appearance);
@@ -36,13 +48,23 @@ void     CompositeClearItems(HCompositePlayer composite);
 // Puts an item composite into its component's slot of the player composite
 // (null: the current player's); colour is the packed dye, which a non-zero
 // dye word moves to the second packing. An item of another profession is
-// refused with a warning.
+// refused with a warning. After each composition the first dyed slot tints
+// the model's blit texture 1 (its own copy).
 void     CompositeCreateItemModel(HCompositePlayer composite, uint32_t item, uint32_t color, uint32_t dyeWord);
 void     CompositeSetCape(HCompositePlayer composite, uint32_t teamColor);
 void     CompositeClearCape(HCompositePlayer composite);
 void     CompositeSetTeamColor(HCompositePlayer composite, uint32_t teamColor);
 // A new handle on the composite's model, null when it has none.
 HModel   CompositeGetModel(HCompositePlayer composite);
+// The model that draws a slot's item (the composite's own: its pieces are
+// combined), null for an empty slot; the caller closes it.
+HModel   CompositeGetSlotModel(HCompositePlayer composite, uint32_t slot);
+// The class flags of the slot's pieces as the last composition gave them.
+uint32_t CompositeGetSlotMaterial(HCompositePlayer composite, uint32_t slot);
+// A model of an item (ITEM_FLAG_COMPOSITE, asserted) on the current
+// player's skeleton; null when it is not for that player or a file is
+// missing. The caller closes it.
+HModel   CompositeGetItemModel(uint32_t itemId, const float position[3]);
 // Forgets the composites waiting for their rebuild (their models keep their
 // last build).
 void     CompositeReleaseCache();

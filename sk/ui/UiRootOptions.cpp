@@ -7,6 +7,7 @@
 
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/dialog/DlgKey.h"
 #include "sk/ui/dialog/DlgOptions.h"
 
 namespace {
@@ -37,6 +38,10 @@ void ToggleOptions(uint32_t root, uint32_t key) {
         return;
     FrameSubclass(options, UiCtlDlgProc, UICTLDLG_STYLE_CLOSE | UICTLDLG_STYLE_TITLE);
     FrameSetTitle(options, TextEncodeId(TEXT_OPTIONS_TITLE));
+    // The hot key shown beside the title: the first key bound to the options.
+    uint32_t keyIndex = 0, bound = 0;
+    if (FrameEnumKeys(KEY_OPTIONS, &keyIndex, &bound))
+        FrameSetHotkey(options, DlgKeyGetName(bound));
     // The interface forms place the window; without them it sits in the middle.
     const FormControl middle = {CHILD_OPTIONS, 120, 60, 560, 480, 0, 560, 480};
     FrameDefineForm(root, L"UiOptions", 800, 600, 1, &middle);

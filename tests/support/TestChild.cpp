@@ -173,7 +173,7 @@ void TestExpectAssertions(const TestAssertCase* cases, size_t count) {
     std::string filter;
     for (size_t i = 0; i < count; ++i)
         filter += (i ? ":" : "") + std::string(cases[i].test);
-    TestChildResult batch = RunChild(filter, 60000, "SK_TEST_ASSERT_THROWS=1", false);
+    TestChildResult batch = RunChild(filter, TEST_CHILD_TIMEOUT_MS, "SK_TEST_ASSERT_THROWS=1", false);
     std::vector<size_t> again;
     for (size_t i = 0; i < count; ++i) {
         std::string section = TestSection(batch.output, cases[i].test);

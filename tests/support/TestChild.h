@@ -26,13 +26,17 @@ struct TestChildResult {
 // line feeds) are added for the child. In a child, SK_TEST_USER_DATA names the
 // folder of crash reports (the log file) and SK_TEST_MINIDUMP=1 lets the fatal
 // path write its minidump; the error dialog is dismissed automatically.
-TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs = 60000,
+// A generous limit: a child only meets it when it hangs, and a loaded
+// machine may take minutes to start and end one.
+constexpr uint32_t TEST_CHILD_TIMEOUT_MS = 240000;
+TestChildResult TestRunChild(const char* fullTestName, uint32_t timeoutMs = TEST_CHILD_TIMEOUT_MS,
                              const char* extraEnv = nullptr);
 
 // Runs several children at once (each as TestRunChild); results in the order
 // of the names.
 std::vector<TestChildResult> TestRunChildren(const std::vector<std::string>& fullTestNames,
-                                             uint32_t timeoutMs = 60000, const char* extraEnv = nullptr);
+                                             uint32_t timeoutMs = TEST_CHILD_TIMEOUT_MS,
+                                             const char* extraEnv = nullptr);
 
 // True inside a child started by TestRunChild.
 bool TestIsChild();

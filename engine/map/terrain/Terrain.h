@@ -20,6 +20,7 @@ struct MapBloatState;
 
 namespace ITerrain {
 struct Terrain;
+struct Coord;
 }
 
 constexpr float    XY_DIST         = 96.0f;
@@ -82,10 +83,80 @@ void TerrainCopyHeights(ITerrain::Terrain* terrain, ITerrain::Dims* dims, TArray
 // altitude and normal may each be null.
 bool TerrainQueryAltitude(const ITerrain::Terrain* terrain, const MathCircle& circle, float* altitude,
                           float normal[3]);
+// The same question on the triangles that are displayed: a chunk with
+// decimated geometry answers from its mesh (after its pending geometry work
+// is done), any other from the full grid. Altitude only.
+bool TerrainQueryMeshAltitude(ITerrain::Terrain* terrain, const MathCircle& circle, float* altitude);
 // The cells and chunks (half-open rectangles) the circle's bounding square
 // covers on the map; false when it misses the map.
 bool TerrainCircleRects(const ITerrain::Terrain* terrain, const MathCircle& circle, ITerrain::Rect* cells,
                         ITerrain::Rect* chunks);
+
+// Textures (a terrain made while a device exists).
+// Mode 0 shows the ground, 1 the overlay texture over it; every chunk of the
+// update window is textured again.
+void TerrainSetDisplayMode(ITerrain::Terrain* terrain, uint32_t mode);
+// Keeps its own handle on the overlay (null: none).
+void TerrainSetOverlayTexture(ITerrain::Terrain* terrain, HGrTexture texture);
+// The RGB565 colour of each tile texture, in tile order.
+const uint16_t* TerrainGetTileColors(ITerrain::Terrain* terrain, uint32_t* count);
+// A new handle on the light texture of the chunk holding vertex (x, y) and
+// its texture level; null (level 0) when the chunk has none.
+HGrTexture TerrainGetChunkLightTexture(ITerrain::Terrain* terrain, uint32_t x, uint32_t y, uint32_t* level);
+// The frame's light constants "lightAmbient" and "lightDiffusePlusAmbient"
+// from colours (B, G, R bytes) with their scales and the light direction.
+void TerrainSetLightConstants(uint32_t diffuseColor, float diffuseScale, uint32_t ambientColor, float ambientScale,
+                              const MathVec3& direction);
+
+// Ground queries (game thread; the geometry and line queries share
+// process-wide scratch arrays: one query at a time).
+//
+// Triangles (three positions each) under a circle or inside a quad (four
+// corners clockwise, y up) on the displayed ground of the update window.
+// The caller keeps the geometry and its hash: an unchanged triangle set
+// leaves both (changed false); a new one replaces the geometry (positions
+// only, sequential indices); none closes it (null, changed true).
+void TerrainQueryGeometryCircle(ITerrain::Terrain* terrain, const MathCircle& circle, HGrGeoset* geometry,
+                                uint32_t* hash, bool* changed);
+void TerrainQueryGeometryQuad(ITerrain::Terrain* terrain, const MathVec2 quad[4], HGrGeoset* geometry,
+                              uint32_t* hash, bool* changed);
+// The indices 0 .. count - 1, padded to an even count with the last one.
+const uint16_t* TerrainSequentialIndices(uint32_t count);
+void            TerrainQueryGeometryFree();
+// The ground's unit normal around a point (up is -z): the cell triangle under
+// it for a radius below 96, else the vertex normals inside the circle
+// weighted by 1 - d^2 / r^2.
+void TerrainQueryNormal(const ITerrain::Terrain* terrain, const MathCircle& circle, MathVec3* normal);
+void TerrainTriangleNormal(const ITerrain::Terrain* terrain, const MathVec2& point, MathVec3* normal);
+// The first front-facing hit of the ground along start + direction x t,
+// t up to *length (at most 40000), with the plane z = 0 under create flag
+// 0x01: *length becomes the distance. False (length unchanged) on a miss or
+// a non-finite input.
+bool TerrainIntersectRay(const ITerrain::Terrain* terrain, const MathVec3& start, const MathVec3& direction,
+                         float* length);
+// The same along the segment: the fraction of the way (0 on a miss).
+bool TerrainIntersectSegment(const ITerrain::Terrain* terrain, const MathVec3& start, const MathVec3& end,
+                             float* fraction);
+// The polyline over the displayed ground from start to end (clipped to the
+// map): points where the line crosses triangle edges; the two end points at
+// z = 0 when the line misses the map (false) or meets no built chunk.
+bool TerrainLineWalk(ITerrain::Terrain* terrain, const MathVec2& start, const MathVec2& end,
+                     TArray<MathVec3>* lineVertices);
+// The nearest vertex of a point within half a cell of the grid.
+bool TerrainPointToVertex(const ITerrain::Terrain* terrain, const MathVec2& point, ITerrain::Coord* coord);
+// The vertices a world rectangle {x0, y0, x1, y1} covers once its centre is
+// snapped to a vertex: clipped to the map and, for an alignment above 1
+// (a power of two), widened to its multiples; size is the unclipped count
+// and centre the snapped centre's vertex. False when nothing is left.
+bool TerrainQueryVertexRect(const ITerrain::Terrain* terrain, const float worldRect[4], uint32_t alignment,
+                            ITerrain::Rect* vertexRect, ITerrain::Coord* centre, ITerrain::Dims* size);
+// True when the ground at the point gets no light at all (its chunk's light
+// texture, as stored, at 64 texels a chunk or the chunk's own size when
+// smaller); false off the map or without a light texture.
+bool TerrainIsPointDark(ITerrain::Terrain* terrain, const MathVec2& point);
+// Element 0 a chunk, 1 a cell.
+MathVec2       TerrainGetElementDims(uint32_t element);
+ITerrain::Rect TerrainGetVertexBounds(const ITerrain::Terrain* terrain);
 
 // Scratch stacks of the terrain queries (four slots of 16376 bytes).
 void  ChunkStackAcquire(uint32_t index);

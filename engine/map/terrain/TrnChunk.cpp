@@ -163,6 +163,8 @@ Chunk* ChunkMgr::Acquire(Coord coord) {
     chunk->model = chunk->debugModel = nullptr;
     chunk->texture = nullptr;
     chunk->materialWaiting = false;
+    chunk->darkness.SetCount(0);
+    chunk->darknessSide = 0;
     chunk->indexCount = chunk->vertexCount = 0;
     grid[coord.y * m_gridDims.x + coord.x] = chunk;
     return chunk;

@@ -623,6 +623,135 @@ void ChunkReceiveSplits(Terrain* t, Chunk* sender, Chunk* receiver, uint32_t dir
     RebuildAndSend(t, receiver, nullptr, sendList);
 }
 
+// --- Displayed mesh --------------------------------------------------------------------
+
+bool ChunkHasMesh(const Chunk* c) {
+    return c->ChunkIsBuilt() && c->inUse && !c->FlagTest(CHUNK_FLAG_MODEL_HD | CHUNK_FLAG_HIGH_DETAIL);
+}
+
+static void WalkBoxTriangles(ChunkBox* set, uint32_t n, ChunkMeshVisitor* visitor) {
+    BoxTris  box(set, n);
+    uint16_t stack[128];
+    uint32_t top = 0;
+    stack[top++] = 1, stack[top++] = 0;
+    while (top) {
+        uint32_t k = stack[--top];
+        bool     split = box.IsSplit(k);
+        int32_t  points[3][2];
+        for (int v = 0; v < 3; ++v)
+            points[v][0] = (int32_t)box.x + box.table->verts[k][v].x, points[v][1] = (int32_t)box.y + box.table->verts[k][v].y;
+        // Clockwise seen from above (y up) is counter-clockwise on the grid, whose rows run down.
+        if ((points[1][0] - points[0][0]) * (points[2][1] - points[0][1]) -
+                (points[1][1] - points[0][1]) * (points[2][0] - points[0][0]) < 0)
+            for (int a = 0; a < 2; ++a) {
+                int32_t spare = points[1][a];
+                points[1][a] = points[2][a], points[2][a] = spare;
+            }
+        if (visitor->Triangle(points, split) && split && top + 2 <= 128)
+            stack[top++] = (uint16_t)(2 * k + 3), stack[top++] = (uint16_t)(2 * k + 2);
+    }
+}
+
+void ChunkWalkMesh(Chunk* c, ChunkMeshVisitor* visitor) {
+    BuildTables();
+    ChunkBox* set = c->inUse;
+    if (!BoxIsSplit(set, 0)) {
+        if (visitor->Box(0, 0, 0, CHUNK_SIZE) == ChunkMeshVisitor::BOX_ENTER)
+            WalkBoxTriangles(set, 0, visitor);
+        return;
+    }
+    uint16_t stack[BOX_NODES];
+    uint32_t top = 0;
+    for (uint32_t c4 = 4; c4 >= 1; --c4)
+        stack[top++] = (uint16_t)c4;
+    while (top) {
+        uint32_t       n = stack[--top];
+        const BoxInfo& b = s_box[n];
+        if (visitor->Box(n, b.x, b.y, b.size) != ChunkMeshVisitor::BOX_ENTER)
+            continue;
+        if (BoxIsSplit(set, n)) {
+            for (uint32_t c4 = 4; c4 >= 1; --c4)
+                stack[top++] = (uint16_t)(4 * n + c4);
+        } else {
+            WalkBoxTriangles(set, n, visitor);
+        }
+    }
+}
+
+// Whether (px, py) lies in the closed triangle, with a small allowance for rounding.
+static bool ContainsPoint(const int32_t v[3][2], float px, float py) {
+    float d[3];
+    for (int i = 0; i < 3; ++i) {
+        const int32_t* a = v[i];
+        const int32_t* b = v[(i + 1) % 3];
+        d[i] = (float)(b[0] - a[0]) * (py - (float)a[1]) - (float)(b[1] - a[1]) * (px - (float)a[0]);
+    }
+    const float e = 1e-4f;
+    return (d[0] <= e && d[1] <= e && d[2] <= e) || (d[0] >= -e && d[1] >= -e && d[2] >= -e);
+}
+
+bool ChunkMeshTriangleAt(Chunk* c, float px, float py, int32_t out[3][2]) {
+    BuildTables();
+    ChunkBox* set = c->inUse;
+    uint32_t  n = 0;
+    while (BoxIsSplit(set, n)) {
+        uint32_t next = 0;
+        for (uint32_t c4 = 4; c4 >= 1 && !next; --c4) {
+            const BoxInfo& b = s_box[4 * n + c4];
+            if (px >= b.x && px <= b.x + b.size && py >= b.y && py <= b.y + b.size)
+                next = 4 * n + c4;
+        }
+        if (!next)
+            return false;
+        n = next;
+    }
+    BoxTris box(set, n);
+    auto    points = [&](uint32_t k, int32_t v[3][2]) {
+        for (int i = 0; i < 3; ++i)
+            v[i][0] = (int32_t)box.x + box.table->verts[k][i].x, v[i][1] = (int32_t)box.y + box.table->verts[k][i].y;
+    };
+    int32_t  v[3][2];
+    uint32_t k;
+    points(0, v);
+    if (ContainsPoint(v, px, py)) {
+        k = 0;
+    } else {
+        points(1, v);
+        if (!ContainsPoint(v, px, py))
+            return false;
+        k = 1;
+    }
+    while (box.IsSplit(k)) {
+        points(2 * k + 2, v);
+        if (ContainsPoint(v, px, py)) {
+            k = 2 * k + 2;
+            continue;
+        }
+        points(2 * k + 3, v);
+        if (!ContainsPoint(v, px, py))
+            return false;
+        k = 2 * k + 3;
+    }
+    points(k, out);
+    return true;
+}
+
+float ChunkBoxPeak(Terrain* t, Chunk* c, uint32_t n) {
+    BuildTables();
+    ASSERT(n < SPLIT_NODES);
+    uint16_t index = c->Peaks()[n];
+    static uint8_t s_point[CHUNK_VERTS * CHUNK_VERTS][2];
+    static bool    s_built;
+    if (!s_built) {
+        for (uint32_t y = 0; y <= CHUNK_SIZE; ++y)
+            for (uint32_t x = 0; x <= CHUNK_SIZE; ++x)
+                s_point[s_vertexIndex[y * CHUNK_VERTS + x]][0] = (uint8_t)x,
+                    s_point[s_vertexIndex[y * CHUNK_VERTS + x]][1] = (uint8_t)y;
+        s_built = true;
+    }
+    return Height(t, c, s_point[index][0], s_point[index][1]);
+}
+
 // --- Index buffer and installation ----------------------------------------------------
 
 void ChunkBuildIndexBuffer(Chunk* c) {

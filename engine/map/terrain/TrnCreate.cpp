@@ -96,7 +96,7 @@ void TerrainBuildParts(Terrain* terrain) {
     UpdateCreate(terrain);
     terrain->tex.SetQuality(s_prefs.texQuality);
     if (terrain->createFlags & 0x20)
-        terrain->tex.SetLit(true);
+        terrain->tex.SetLit(terrain, true);
 }
 
 }  // namespace ITerrain
@@ -133,6 +133,7 @@ Terrain* TerrainCreate(const TerrainRect& mapRect, uint32_t createFlags) {
     TerrainBuildParts(terrain);
     MapMgr& mgr = terrain->mapMgr;
     mgr.heightMap.FillFull(-100.0f);
+    mgr.UpdateHeightRangeAll();
     mgr.tileMap.FillFull(0);
     uint8_t zero = 0;
     mgr.SetTileTypes(1, &zero);
@@ -142,7 +143,7 @@ Terrain* TerrainCreate(const TerrainRect& mapRect, uint32_t createFlags) {
     mgr.ResetShadows();
     mgr.intensityMap.FillFull((uint8_t)MathFloatToUnsigned(255 * i));
     terrain->tex.SetTileTextures(nullptr);
-    terrain->tex.SetShadowColorRgb(0);
+    terrain->tex.SetShadowColorRgb(terrain, 0);
     return terrain;
 }
 
@@ -152,6 +153,7 @@ void TerrainDestroy(Terrain* terrain) {
         UpdateFlush(terrain);
     UpdateDestroy(terrain);
     terrain->tex.Destroy();
+    TerrainQueryGeometryFree();
     terrain->taskMgr.Destroy();
     terrain->chunkMgr.Destroy();
     delete terrain;

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
+#include "engine/gr/img/Img.h"
 
 #include <cstdint>
 
@@ -17,6 +18,16 @@ struct TerrainGraphics {
     void (*modelSetGeometry)(HGrModel model, HGrGeoset geoset);
     void (*modelSetMaterial)(HGrModel model, HGrMaterial material);
     void (*close)(void* handle);  // null allowed
+    // The texture calls; a table without them (null) makes a terrain that
+    // builds no textures.
+    bool (*interactive)();
+    uint32_t (*caps)();  // device metric 19
+    HGrTexture (*textureCreate)(ImgBits bits, uint32_t format, uint32_t size, uint32_t levels, uint32_t flags);
+    HGrTexture (*textureCreateBlank)(uint32_t format, const uint32_t dims[2], uint32_t levels, uint32_t flags);
+    void (*textureCopy)(HGrTexture dst, const uint32_t point[2], HGrTexture src);
+    HGrMaterial (*materialCreate)(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
+                                  const uint32_t* layerFlags, const int32_t* texArrays, uint32_t sortOrder);
+    uint32_t (*validateMaterial)(HGrMaterial material);
 };
 
 // Vertex formats of a chunk's vertex set: position, normal, one texture set

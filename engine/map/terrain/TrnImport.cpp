@@ -110,10 +110,10 @@ static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t
     memcpy(&shadow, p + 16, 2);
     float ambient = ReadFloat(p + 18), diffuse = ReadFloat(p + 22);
     UpdateSetViewRange(terrain, range);
-    terrain->tex.SetAmbient(ambient > 0.01f ? ambient : 0.01f);
-    terrain->tex.SetSunElevation(angle);
-    terrain->tex.SetShadowColor565(shadow);
-    terrain->tex.SetDiffuse(diffuse > 0.01f ? diffuse : 0.01f);
+    terrain->tex.SetAmbient(terrain, ambient > 0.01f ? ambient : 0.01f);
+    terrain->tex.SetSunElevation(terrain, angle);
+    terrain->tex.SetShadowColor565(terrain, shadow);
+    terrain->tex.SetDiffuse(terrain, diffuse > 0.01f ? diffuse : 0.01f);
     return true;
 }
 
@@ -256,12 +256,12 @@ static const StepInfo s_importSteps[] = {
 
 // The dependency list: the shiny texture file first (flag 0x08), then the
 // tile texture files.
-static void ReadPaths(Terrain* terrain, const wchar_t* paths) {
+static bool ReadPaths(Terrain* terrain, const wchar_t* paths) {
     if ((terrain->createFlags & 0x08) && *paths) {
         terrain->tex.SetShiny(paths, terrain->tex.Shiny());
         paths += StrLen(paths) + 1;
     }
-    terrain->tex.SetTileTextures(paths);
+    return terrain->tex.SetTileTextures(paths);
 }
 
 }  // namespace ITerrain
@@ -285,7 +285,10 @@ Terrain* TerrainDataImport(const MapParams& params, uint32_t flags, uint32_t dat
             return nullptr;
         }
     }
-    ReadPaths(state.terrain, paths);
+    if (!ReadPaths(state.terrain, paths)) {
+        TerrainDestroy(state.terrain);
+        return nullptr;
+    }
     return state.terrain;
 }
 

@@ -46,6 +46,34 @@ void ChunkReceiveSplits(Terrain* terrain, Chunk* sender, Chunk* receiver, uint32
                         TArray<SendRecord>* sendList);
 void ChunkBuildIndexBuffer(Chunk* chunk);
 void ChunkInstall(Terrain* terrain, Chunk* chunk);
+// The displayed mesh of a chunk with decimated geometry (a built chunk that
+// is not drawn at high detail). Points are chunk-grid coordinates 0..32,
+// rows downwards.
+class ChunkMeshVisitor {
+public:
+    enum : uint32_t { BOX_SKIP = 0, BOX_ENTER = 1, BOX_DONE = 2 };
+    // Box n at (x, y) of size cells: skip it, enter it (descend when it is
+    // split, else walk its triangles) or take it as handled whole.
+    virtual uint32_t Box(uint32_t n, uint32_t x, uint32_t y, uint32_t size) = 0;
+    // A triangle of an entered leaf box, its vertices clockwise seen from
+    // above (y up); for a split one, true walks its two children.
+    virtual bool Triangle(const int32_t points[3][2], bool split) = 0;
+
+protected:
+    ~ChunkMeshVisitor() = default;
+};
+// True when the chunk draws decimated geometry that ChunkWalkMesh can walk.
+bool ChunkHasMesh(const Chunk* chunk);
+// Box 0 alone when it is not split; else its boxes depth first, children in
+// number order.
+void ChunkWalkMesh(Chunk* chunk, ChunkMeshVisitor* visitor);
+// The displayed triangle holding chunk-grid point (px, py) (bounds included):
+// the leaf box of the highest child number first, then its bintree leaf.
+// False when rounding leaves the point in no triangle.
+bool ChunkMeshTriangleAt(Chunk* chunk, float px, float py, int32_t out[3][2]);
+// The smallest height of a box of 2 cells or more (its peak vertex).
+float ChunkBoxPeak(Terrain* terrain, Chunk* chunk, uint32_t n);
+
 // 0 nothing, 1 a full rebuild, 2 new textures only.
 uint32_t ChunkSetTexLevel(Terrain* terrain, Chunk* chunk, const float viewer[3]);
 

@@ -137,6 +137,10 @@ struct Chunk {
     HGrTexture  texture;
     HGrModel    debugModel;
     bool        materialWaiting;
+    // The stored darkness (255 - light) of the light image's level that
+    // TerrainIsPointDark samples, darknessSide texels square.
+    TArray<uint8_t> darkness;
+    uint32_t        darknessSide;
 
     bool FlagTest(uint32_t flag) const { return (flags & flag) != 0; }
     bool ChunkIsBuilt() const { return FlagTest(CHUNK_FLAG_BUILT); }

@@ -6,7 +6,7 @@
 // vertex into (P00, P10, P01) and (P10, P11, P01), both clockwise seen from
 // above with y upwards; the inside tests rely on that order. Triangles are
 // tested with x and y relative to the circle's centre.
-#include "engine/map/terrain/TrnTerrain.h"
+#include "engine/map/terrain/TrnLod.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Math.h"
 
@@ -148,6 +148,59 @@ bool WalkChunk(const Terrain* terrain, const MathCircle& circle, const Rect& cel
     return touched;
 }
 
+// The mesh query's walk of one chunk's displayed boxes and triangles.
+class MeshAltitude final : public ChunkMeshVisitor {
+public:
+    MeshAltitude(Terrain* terrain, Chunk* chunk, const MathCircle& circle, float* altitude)
+        : m_terrain(terrain), m_chunk(chunk), m_circle(circle), m_altitude(altitude) {
+        m_x0 = chunk->coord.x * CHUNK_SIZE, m_y0 = chunk->coord.y * CHUNK_SIZE;
+        m_left = terrain->mapRect.x0 + XY_DIST * (float)m_x0 - circle.x;
+        m_top = terrain->mapRect.y1 - XY_DIST * (float)m_y0 - circle.y;
+    }
+    uint32_t Box(uint32_t n, uint32_t x, uint32_t y, uint32_t size) override {
+        float x0 = m_left + XY_DIST * (float)x, y0 = m_top - XY_DIST * (float)y;
+        float x1 = x0 + XY_DIST * (float)size, y1 = y0 - XY_DIST * (float)size, r = m_circle.radius, r2 = r * r;
+        uint32_t inside = (x0 * x0 + y0 * y0 < r2) + (x1 * x1 + y0 * y0 < r2) + (x0 * x0 + y1 * y1 < r2) +
+                          (x1 * x1 + y1 * y1 < r2);
+        if (inside == 4) {
+            float h;
+            if (size > 1) {
+                h = ChunkBoxPeak(m_terrain, m_chunk, n);
+            } else {
+                const CTileMap<float>& m = m_terrain->mapMgr.heightMap;
+                uint32_t               gx = m_x0 + x, gy = m_y0 + y;
+                h = std::min(std::min(m.At(gx, gy), m.At(gx + 1, gy)), std::min(m.At(gx, gy + 1), m.At(gx + 1, gy + 1)));
+            }
+            *m_altitude = std::min(*m_altitude, h);
+            return BOX_DONE;
+        }
+        if (inside)
+            return BOX_ENTER;
+        return std::max(-r, x0) < std::min(r, x1) && std::max(-r, y1) < std::min(r, y0) ? BOX_ENTER : BOX_SKIP;
+    }
+    bool Triangle(const int32_t p[3][2], bool split) override {
+        const CTileMap<float>& m = m_terrain->mapMgr.heightMap;
+        Vtx                    v[3];
+        for (int i = 0; i < 3; ++i)
+            v[i] = {m_left + XY_DIST * (float)p[i][0], m_top - XY_DIST * (float)p[i][1],
+                    m.At(m_x0 + (uint32_t)p[i][0], m_y0 + (uint32_t)p[i][1])};
+        bool touched = TriangleInDisc(v[0], v[1], v[2], m_circle.radius, split ? 0u : (uint32_t)WANT_ALTITUDE, m_altitude,
+                                      nullptr);
+        if (touched && !split)
+            result = true;
+        return touched;
+    }
+    bool result = false;
+
+private:
+    Terrain*          m_terrain;
+    Chunk*            m_chunk;
+    const MathCircle& m_circle;
+    float*            m_altitude;
+    uint32_t          m_x0, m_y0;
+    float             m_left, m_top;
+};
+
 }  // namespace
 
 bool TerrainCircleRects(const Terrain* terrain, const MathCircle& circle, Rect* cells, Rect* chunks) {
@@ -179,7 +232,7 @@ bool TerrainQueryAltitude(const Terrain* terrain, const MathCircle& query, float
             *altitude = 0;
         return false;
     }
-    uint32_t flags = (altitude ? WANT_ALTITUDE : 0) | (normal ? WANT_NORMAL : 0);
+    uint32_t flags = (altitude ? (uint32_t)WANT_ALTITUDE : 0u) | (normal ? (uint32_t)WANT_NORMAL : 0u);
     float    high = INF;
     MathVec3 sum = {0, 0, 0};
     bool     touched = false;
@@ -202,5 +255,42 @@ bool TerrainQueryAltitude(const Terrain* terrain, const MathCircle& query, float
     }
     if (altitude)
         *altitude = touched ? high : 0;
+    return touched;
+}
+
+bool TerrainQueryMeshAltitude(Terrain* terrainPtr, const MathCircle& query, float* altitude) {
+    ASSERT(terrainPtr);
+    ASSERT(terrainPtr->type == TERRAIN_TYPE_CLIENT);
+    ASSERT(altitude);
+    MathCircle circle = query;
+    *altitude = 0;
+    if (!std::isfinite(circle.x) || !std::isfinite(circle.y) || !std::isfinite(circle.radius))
+        return false;
+    ASSERT(circle.radius >= 0);
+    circle.radius = std::max(circle.radius, 1.0f);
+    Rect cells, chunks;
+    if (!TerrainCircleRects(terrainPtr, circle, &cells, &chunks))
+        return false;
+    float high = INF;
+    bool  touched = false;
+    for (uint32_t ky = chunks.y0; ky < chunks.y1; ++ky) {
+        for (uint32_t kx = chunks.x0; kx < chunks.x1; ++kx) {
+            ASSERT(kx < terrainPtr->chunkMgr.m_gridDims.x && "coord.x < m_gridDims.x");
+            ASSERT(ky < terrainPtr->chunkMgr.m_gridDims.y && "coord.y < m_gridDims.y");
+            Chunk* chunk = terrainPtr->chunkMgr.Get({kx, ky});
+            if (chunk && chunk->ChunkIsBuilt())
+                UpdateFinishChunk(terrainPtr, chunk, 3);
+            if (!chunk || !ChunkHasMesh(chunk)) {
+                touched |= WalkChunk(terrainPtr, circle, cells, kx, ky, WANT_ALTITUDE, &high, nullptr);
+                continue;
+            }
+            MeshAltitude walk(terrainPtr, chunk, circle, &high);
+            ChunkWalkMesh(chunk, &walk);
+            touched |= walk.result;
+        }
+    }
+    if (high > 0 && (terrainPtr->createFlags & CREATE_FLAG_LEVEL_ZERO))
+        return true;
+    *altitude = touched ? high : 0;
     return touched;
 }

@@ -94,6 +94,9 @@ struct Terrain {
 // Builds the managers of a terrain whose type, dims, flags and rectangle are set.
 void TerrainBuildParts(Terrain* terrain);
 
+// Asserts a terrain of the client type.
+void CheckTerrain(const Terrain* terrainPtr);
+
 // Scheduler entry points used inside the terrain.
 void UpdateCreate(Terrain* terrain);
 void UpdateDestroy(Terrain* terrain);
@@ -101,5 +104,11 @@ void UpdateRun(Terrain* terrain, uint32_t units);
 void UpdateFlush(Terrain* terrain);
 void UpdateRebuildRect(Terrain* terrain, const Rect& rect, uint32_t flags);
 void UpdateSetViewRange(Terrain* terrain, float units);
+// Queues the texture task (flags 1) or the light and texture tasks (flags 2)
+// of every built chunk of the update rectangle.
+void UpdateRetexture(Terrain* terrain, uint32_t flags);
+// Runs the work loop (units in thousands) until the chunk's new geometry is
+// in place, so that a query reads the mesh that is shown.
+void UpdateFinishChunk(Terrain* terrain, Chunk* chunk, uint32_t units);
 
 }  // namespace ITerrain

@@ -1,57 +1,347 @@
-// The texture state's values; its chunk steps do no work yet.
+// The terrain's texture state: its values and setters, the corner order of
+// a chunk's cells and the last texture step, which makes a chunk's light
+// and colour textures and its material.
 #include "engine/map/terrain/TrnTex.h"
 #include "base/rtl/Str.h"
+#include "engine/gr/GrImage.h"
+#include "engine/map/terrain/TrnGraphics.h"
+#include "engine/map/terrain/TrnTerrain.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace ITerrain {
 
+static uint32_t s_layerFlags = 0x180;
+
+uint32_t TexLayerFlags() { return s_layerFlags; }
+
+enum : uint32_t {
+    VALIDATE_UNTRIED = 0x1,
+    VALIDATE_DRAWABLE = 0x2,
+    FAMILY_TILE = 0,
+    FAMILY_TILE_PASSES = 1,
+    FAMILY_BLENDED = 2,
+};
+
 void TexMgr::Create() {
-    m_quality = 2;
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    m_interactive = gr->interactive && gr->interactive();
     m_displayMode = 0;
-    m_lit = false;
+    m_variant = false;
+    m_overlayTexture = nullptr;
     m_ambient = 0.55f;
     m_diffuse = 0.7f;
-    m_sunElevation = 0.6981317f;
     m_shadowColor = 0;
-    m_shadowColorRgb = 0;
+    m_sunElevation = 0.6981317f;
+    m_sunDirection[0] = cosf(m_sunElevation), m_sunDirection[1] = 0, m_sunDirection[2] = sinf(m_sunElevation);
+    m_tileColors.SetCount(0);
+    m_files.SetCount(0);
+    m_sortedX = m_sortedY = -1;
+    memset(m_cornerOrder, 0, sizeof(m_cornerOrder));
+    m_random.Seed(0);
+    m_work.SetCount(TEX_WORK_BYTES);
+    m_shadowBitmap.SetCount(SHADOW_BITMAP);
+    m_shadowBitmap.Zero(0, SHADOW_BITMAP);
+    m_lightMap = m_loResBuffer = nullptr;
+    for (uint32_t& word : m_validate)
+        word = VALIDATE_UNTRIED;
     memset(m_shiny, 0, sizeof(m_shiny));
     m_shinyFile.SetCount(0);
-    m_tileTextures.SetCount(0);
-    m_tileTextures.Add(0);
-    m_sortedX = m_sortedY = -1;
+    m_tileNames.SetCount(0);
+    m_tileNames.Add(0);
+    SetQuality(TerrainGetPref(2));
 }
 
 void TexMgr::Destroy() {
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    gr->close(m_overlayTexture);
+    m_overlayTexture = nullptr;
+    FreeImages();
+    m_work.SetCount(0);
+    m_shadowBitmap.SetCount(0);
+    m_tileColors.SetCount(0);
+    for (uint32_t k = 0; k < m_files.Count(); ++k) {
+        bool earlier = false;
+        for (uint32_t m = 0; m < k; ++m)
+            earlier = earlier || m_files[m] == m_files[k];
+        if (!earlier)
+            delete m_files[k];
+    }
+    m_files.SetCount(0);
+    m_atlas.Destroy();
     m_shinyFile.SetCount(0);
-    m_tileTextures.SetCount(0);
+    m_tileNames.SetCount(0);
 }
 
-void TexMgr::SetShadowColorRgb(uint32_t color) { m_shadowColorRgb = color; }
+void TexMgr::FreeImages() {
+    GrImageFree(m_lightMap);
+    GrImageFree(m_loResBuffer);
+    m_lightMap = m_loResBuffer = nullptr;
+}
+
+void TexMgr::SetQuality(uint32_t quality) {
+    m_quality = quality;
+    s_layerFlags = quality < 3 ? 0x180 : 0x2180;
+}
+
+void TexMgr::SetLit(Terrain* terrain, bool lit) {
+    if (lit == m_variant)
+        return;
+    UpdateFlush(terrain);
+    m_variant = lit;
+    UpdateRetexture(terrain, 1);
+    UpdateFlush(terrain);
+}
+
+void TexMgr::SetAmbient(Terrain* terrain, float ambient) {
+    m_ambient = ambient;
+    UpdateRetexture(terrain, 2);
+}
+
+void TexMgr::SetDiffuse(Terrain* terrain, float diffuse) {
+    m_diffuse = diffuse;
+    UpdateRetexture(terrain, 2);
+}
+
+void TexMgr::SetSunElevation(Terrain* terrain, float radians) {
+    m_sunElevation = radians;
+    m_sunDirection[0] = cosf(radians), m_sunDirection[1] = 0, m_sunDirection[2] = sinf(radians);
+    UpdateRetexture(terrain, 2);
+}
+
+void TexMgr::SetShadowColor565(Terrain* terrain, uint16_t color) {
+    m_shadowColor = color | (uint32_t)color << 16;
+    UpdateRetexture(terrain, 2);
+}
+
+void TexMgr::SetShadowColorRgb(Terrain* terrain, uint32_t color) {
+    uint32_t b = color & 0xff, g = (color >> 8) & 0xff, r = (color >> 16) & 0xff;
+    uint32_t largest = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    if (largest / 255.0f > 0.15f) {
+        float scale = 0.15f / (largest / 255.0f);
+        r = (uint32_t)lroundf(r * scale), g = (uint32_t)lroundf(g * scale), b = (uint32_t)lroundf(b * scale);
+    }
+    uint32_t c = ((r * 31 + 128) / 255) << 11 | ((g * 63 + 128) / 255) << 5 | (b * 31 + 128) / 255;
+    SetShadowColor565(terrain, (uint16_t)c);
+}
 
 void TexMgr::SetShiny(const wchar_t* file, const float params[4]) {
-    if (file) {
+    if (file)
         m_shinyFile.Assign(file, StrLen(file) + 1);
-    }
     memcpy(m_shiny, params, sizeof(m_shiny));
 }
 
-void TexMgr::SetTileTextures(const wchar_t* names) {
-    m_tileTextures.SetCount(0);
-    for (const wchar_t* name = names; name && *name; name += StrLen(name) + 1)
-        m_tileTextures.Append(name, StrLen(name) + 1);
-    m_tileTextures.Add(0);
+void TexMgr::SetOverlayTexture(HGrTexture texture) {
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    gr->close(m_overlayTexture);
+    m_overlayTexture = texture ? (HGrTexture)HandleDuplicate(texture) : nullptr;
 }
 
-void TexMgr::SortTileTypes(Terrain*, Chunk*) {}
-
-void TexMgr::SeedChunk(uint32_t, uint32_t) {}
-
-void TexMgr::CellLayers(Terrain*, const uint8_t*, uint8_t, uint32_t, uint8_t* out) { memset(out, 0, 24 * 4); }
+void TexMgr::SortTileTypes(Terrain* terrain, Chunk* chunk) {
+    if (m_sortedX == (int32_t)chunk->coord.x && m_sortedY == (int32_t)chunk->coord.y)
+        return;
+    MapMgr&  mgr = terrain->mapMgr;
+    uint32_t typeCount = mgr.tileTypes.Count();
+    ASSERT(typeCount && "tileTypes");
+    for (uint32_t j = 0; j < CHUNK_SIZE; ++j) {
+        for (uint32_t i = 0; i < CHUNK_SIZE; ++i) {
+            uint32_t gx = chunk->coord.x * CHUNK_SIZE + i, gy = chunk->coord.y * CHUNK_SIZE + j;
+            uint8_t  ids[4] = {mgr.tileMap.At(gx, gy), mgr.tileMap.At(gx + 1, gy), mgr.tileMap.At(gx, gy + 1),
+                               mgr.tileMap.At(gx + 1, gy + 1)};
+            uint8_t  corners[4] = {0, 1, 2, 3};
+            uint8_t  types[4];
+            for (uint32_t k = 0; k < 4; ++k)
+                types[k] = ids[k] < typeCount ? mgr.tileTypes[ids[k]] : 0;
+            // A stable insertion sort by blend type.
+            for (uint32_t k = 1; k < 4; ++k)
+                for (uint32_t m = k; m > 0 && types[corners[m - 1]] > types[corners[m]]; --m) {
+                    uint8_t spare = corners[m];
+                    corners[m] = corners[m - 1], corners[m - 1] = spare;
+                }
+            m_cornerOrder[j * 32 + i] =
+                (uint8_t)(corners[0] | corners[1] << 2 | corners[2] << 4 | corners[3] << 6);
+        }
+    }
+    m_sortedX = (int32_t)chunk->coord.x;
+    m_sortedY = (int32_t)chunk->coord.y;
+}
 
 void TexMgr::ForgetSorted(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
     if (m_sortedX >= (int32_t)x0 && m_sortedX < (int32_t)x1 && m_sortedY >= (int32_t)y0 && m_sortedY < (int32_t)y1)
         m_sortedX = m_sortedY = -1;
 }
 
+// A family's material, asked of the device once: a family refused once is
+// never made again.
+HGrMaterial TexMgr::Validated(uint32_t family, HGrMaterial material) {
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    uint32_t&              word = m_validate[family];
+    if (!material)
+        return nullptr;
+    if (word & VALIDATE_UNTRIED) {
+        word &= ~VALIDATE_UNTRIED;
+        if (gr->validateMaterial(material)) {
+            word |= VALIDATE_DRAWABLE;
+        } else {
+            word &= ~VALIDATE_DRAWABLE;
+            gr->close(material);
+            return nullptr;
+        }
+    }
+    return material;
+}
+
+static HGrTexture TakeImage(ImgBits* image, uint32_t format, uint32_t size, uint32_t levels, uint32_t flags) {
+    HGrTexture texture = TerrainGetGraphics()->textureCreate(*image, format, size, levels, flags);
+    GrImageFree(*image);
+    *image = nullptr;
+    return texture;
+}
+
+static void GiveChunk(Chunk* chunk, HGrTexture light, HGrMaterial material) {
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    gr->close(chunk->texture);
+    chunk->texture = light;
+    if (chunk->materialWaiting)
+        gr->close(chunk->pendingMaterial);
+    chunk->pendingMaterial = material;
+    chunk->materialWaiting = true;
+}
+
+bool TexMgr::InstallHighDetail(Terrain* terrain, Task* task, int64_t* budget) {
+    ASSERT(task && "task");
+    Chunk* chunk = terrain->chunkMgr.Get(task->coord);
+    ASSERT(chunk && "chunk");
+    ASSERT(chunk->appliedTexLevel == 0 && "level == 0");
+    if (*budget < 500)
+        return false;
+    *budget -= 500;
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    HGrTexture             light = TakeImage(&m_lightMap, GR_FORMAT_DXT5, 256, 9, 0);
+    HGrTexture             tile = m_atlas.texture;
+    uint32_t               q = s_layerFlags;
+    HGrMaterial            material = nullptr;
+    switch (m_displayMode) {
+        case 0: {
+            // The tile layers darkened towards the shadow colour by the light
+            // texture's alpha; without that, the tile layers alone.
+            if (m_validate[FAMILY_TILE]) {
+                HGrTexture     textures[4] = {tile, tile, tile, light};
+                const uint32_t ops[4] = {0, 7, 7, 7};
+                const uint32_t flags[4] = {q, q, q, q};
+                const int32_t  sets[4] = {0, 1, 2, 3};
+                material = Validated(FAMILY_TILE, gr->materialCreate(4, textures, ops, flags, sets, 1));
+            }
+            if (!material) {
+                HGrTexture     textures[3] = {tile, tile, tile};
+                const uint32_t ops[3] = {0, 7, 7};
+                const uint32_t flags[3] = {q | 0x62, q | 0x62, q | 0x62};
+                const int32_t  sets[3] = {0, 1, 2};
+                material = gr->materialCreate(3, textures, ops, flags, sets, 1);
+            }
+            break;
+        }
+        case 1: {
+            ASSERT(m_overlayTexture && "m_overlayTexture");
+            HGrTexture     textures[4] = {tile, tile, tile, m_overlayTexture};
+            const uint32_t ops[4] = {0, 7, 7, 3};
+            const uint32_t flags[4] = {q, q, q, 0x980};
+            const int32_t  sets[4] = {0, 1, 2, 3};
+            material = gr->materialCreate(4, textures, ops, flags, sets, 1);
+            break;
+        }
+        default: ASSERT_NO_CASE(m_displayMode);
+    }
+    GiveChunk(chunk, light, material);
+    return true;
+}
+
+bool TexMgr::InstallBlended(Terrain* terrain, Task* task, int64_t* budget) {
+    ASSERT(task && "task");
+    Chunk* chunk = terrain->chunkMgr.Get(task->coord);
+    ASSERT(chunk && "chunk");
+    uint32_t              level = (uint32_t)chunk->appliedTexLevel;
+    static const int64_t  costs[4] = {1300, 900, 90, 50};
+    int64_t               cost = costs[level & 3];
+    if (*budget < (cost < 1000 ? cost : 1000))
+        return false;
+    *budget -= cost;
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    HGrTexture             color = TakeImage(&m_loResBuffer, GR_FORMAT_DXT1, 1024 >> level, 11 - level, 0x11);
+    HGrTexture             light = TakeImage(&m_lightMap, GR_FORMAT_DXT5, 256 >> level, 9 - level, 0);
+    uint32_t               q = s_layerFlags;
+    HGrMaterial            material = nullptr;
+    switch (m_displayMode) {
+        case 0: {
+            if (m_validate[FAMILY_BLENDED]) {
+                HGrTexture     textures[2] = {color, light};
+                const uint32_t ops[2] = {0, 7};
+                const uint32_t flags[2] = {q, q};
+                material = Validated(FAMILY_BLENDED, gr->materialCreate(2, textures, ops, flags, nullptr, 1));
+            }
+            if (!material) {
+                const uint32_t op = 0, flags = q | 0x62;
+                material = gr->materialCreate(1, &color, &op, &flags, nullptr, 1);
+            }
+            break;
+        }
+        case 1: {
+            ASSERT(m_overlayTexture && "m_overlayTexture");
+            HGrTexture     textures[2] = {color, m_overlayTexture};
+            const uint32_t ops[2] = {0, 3};
+            const uint32_t flags[2] = {q, 0x980};
+            material = gr->materialCreate(2, textures, ops, flags, nullptr, 1);
+            break;
+        }
+        default: ASSERT_NO_CASE(m_displayMode);
+    }
+    gr->close(color);
+    GiveChunk(chunk, light, material);
+    return true;
+}
+
 }  // namespace ITerrain
+
+using namespace ITerrain;
+
+void TerrainSetDisplayMode(Terrain* terrain, uint32_t mode) {
+    CheckTerrain(terrain);
+    if (terrain->tex.DisplayMode() == mode)
+        return;
+    UpdateFlush(terrain);
+    terrain->tex.SetDisplayMode(mode);
+    UpdateRetexture(terrain, 1);
+    UpdateFlush(terrain);
+}
+
+void TerrainSetOverlayTexture(Terrain* terrain, HGrTexture texture) {
+    CheckTerrain(terrain);
+    terrain->tex.SetOverlayTexture(texture);
+    UpdateRetexture(terrain, 1);
+}
+
+const uint16_t* TerrainGetTileColors(Terrain* terrain, uint32_t* count) {
+    CheckTerrain(terrain);
+    *count = terrain->tex.TileColors().Count();
+    return terrain->tex.TileColors().Ptr();
+}
+
+void TerrainSetLightConstants(uint32_t diffuseColor, float diffuseScale, uint32_t ambientColor, float ambientScale,
+                              const MathVec3& direction) {
+    static uint32_t ambientId = GrMatConstGetId("lightAmbient");
+    static uint32_t sumId = GrMatConstGetId("lightDiffusePlusAmbient");
+    float ambient[4], sum[4];
+    for (uint32_t c = 0; c < 3; ++c) {
+        // Channel c of the value is red, green, blue: bytes 2, 1, 0.
+        uint32_t shift = 8 * (2 - c);
+        ambient[c] = ((ambientColor >> shift) & 0xff) / 255.0f * ambientScale;
+        float v = ambient[c] + ((diffuseColor >> shift) & 0xff) / 255.0f * diffuseScale * direction.z;
+        sum[c] = v < 1 ? v : 1;
+    }
+    ambient[3] = sum[3] = 1;
+    if (GrDeviceHasDefault()) {
+        GrDeviceSetMatConst(nullptr, ambientId, ambient);
+        GrDeviceSetMatConst(nullptr, sumId, sum);
+    }
+}

@@ -303,6 +303,19 @@ void UpdateFlush(Terrain* terrain) {
         UpdateRun(terrain, 5000);
 }
 
+void UpdateFinishChunk(Terrain* t, Chunk* chunk, uint32_t units) {
+    uint32_t suspended = t->update.flags & UPDATE_SUSPENDED;
+    t->update.flags &= ~UPDATE_SUSPENDED;
+    if (t->update.boost == 5000) {
+        UpdateRun(t, 5000);
+    } else {
+        // Work that never reaches the chunk ends with the queues.
+        for (uint32_t guard = 0; chunk->FlagTest(CHUNK_FLAG_NEW_CHUNK) && t->taskMgr.count && guard < 100000; ++guard)
+            UpdateRun(t, units);
+    }
+    t->update.flags |= suspended;
+}
+
 void UpdateRebuildRect(Terrain* t, const Rect& rect, uint32_t flags) {
     ++t->update.stamp;
     InvalidateRect(t, rect, flags);
@@ -312,14 +325,19 @@ void UpdateRebuildRect(Terrain* t, const Rect& rect, uint32_t flags) {
         RetextureRect(t, strip, 1);
 }
 
-}  // namespace ITerrain
-
-using namespace ITerrain;
-
-static void CheckTerrain(Terrain* terrainPtr) {
+void CheckTerrain(const Terrain* terrainPtr) {
     ASSERT(terrainPtr);
     ASSERT(terrainPtr->type == TERRAIN_TYPE_CLIENT);
 }
+
+void UpdateRetexture(Terrain* t, uint32_t flags) {
+    ++t->update.stamp;
+    RetextureRect(t, t->update.rect, flags);
+}
+
+}  // namespace ITerrain
+
+using namespace ITerrain;
 
 void TerrainSetBudget(Terrain* terrain, uint32_t budget) {
     CheckTerrain(terrain);

@@ -73,7 +73,7 @@ static void BuildHighDetailVertices(Terrain* t, Chunk* c) {
             uint32_t cell = gy * tilesX + gx;
             uint32_t flag = (t->mapMgr.tileFlagMap[cell / 4] >> (2 * (cell % 4))) & 3;
             uint8_t  blend[24 * 4];
-            t->tex.CellLayers(t, corners, 0, flag, blend);
+            t->tex.CellLayers(t, corners, t->tex.CellOrder(i, j), flag, blend);
             for (uint32_t k = 0; k < 4; ++k) {
                 uint32_t dx = k & 1, dy = k >> 1;
                 float*   v = (float*)(u.hdVertexBuffer + ((j * CHUNK_SIZE + i) * 4 + k) * 56);
@@ -293,20 +293,33 @@ bool StepTexture(Terrain* t, int64_t* units) {
         case 2:
         case 3:
         case 4:
-            // The ground textures' phases: no work until the ground is drawn.
-            task->phase += 1;
-            return true;
+            // A terrain that draws nothing builds no textures.
+            if (!t->tex.Interactive()) {
+                task->phase += 1;
+                return true;
+            }
+            switch (task->phase) {
+                case 1: return t->tex.ShadowStep(t, task, units);
+                case 2: return t->tex.LightStep(t, task, units);
+                case 3: return t->tex.BlendStep(t, task, units);
+                default: return t->tex.BlendMipsStep(t, task, units);
+            }
         case 5: {
-            ASSERT(c);
-            // The chunk's material: none until the ground is drawn.
-            c->pendingMaterial = nullptr;
-            c->materialWaiting = true;
+            ASSERT(c && "chunk");
+            if (t->tex.Interactive()) {
+                bool done = c->FlagTest(CHUNK_FLAG_HIGH_DETAIL) ? t->tex.InstallHighDetail(t, task, units)
+                                                                : t->tex.InstallBlended(t, task, units);
+                if (!done)
+                    return false;
+            } else {
+                c->pendingMaterial = nullptr;
+                c->materialWaiting = true;
+            }
             c->flags = c->FlagTest(CHUNK_FLAG_HIGH_DETAIL) ? c->flags | CHUNK_FLAG_TEXTURE_HD
                                                            : c->flags & ~CHUNK_FLAG_TEXTURE_HD;
             AwaitInstall(t, c);
             c->flags &= ~CHUNK_FLAG_TEXTURING;
             t->taskMgr.PopHead(TASK_TEXTURE);
-            (void)units;
             return true;
         }
         default: ASSERT_NO_CASE(task->phase);

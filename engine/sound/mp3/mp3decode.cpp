@@ -441,8 +441,14 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
 // Requantisation -------------------------------------------------------------------
 
 static inline float Dequant(int16_t v, float mult) {
+    // The sign mark moves to the float's sign bit.
     const float m = g_mp3Pow43[v & 0x3FFF] * mult;
-    return (v & 0x4000) ? -m : m;
+    uint32_t    bits;
+    memcpy(&bits, &m, 4);
+    bits ^= (uint32_t)(v & 0x4000) << 17;
+    float out;
+    memcpy(&out, &bits, 4);
+    return out;
 }
 
 int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {

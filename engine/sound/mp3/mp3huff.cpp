@@ -176,6 +176,7 @@ static void BuildDecoder(Mp3HuffDecoder* dec, const Mp3CodeList* list) {
     memset(dec->tree, 0, sizeof(int16_t) * 4 * MP3_TREE_NODES);
     memset(dec->value, 0, sizeof(dec->value));
     memset(dec->length, 0, sizeof(dec->length));
+    memset(dec->node8, 0, sizeof(dec->node8));
     for (int n = 0; n < MP3_TREE_NODES; ++n)
         dec->tree[n][2] = -1;
     int next = 1;
@@ -191,6 +192,8 @@ static void BuildDecoder(Mp3HuffDecoder* dec, const Mp3CodeList* list) {
                 dec->tree[node][bit] = (int16_t)next++;
             }
             node = dec->tree[node][bit];
+            if (len > 8 && b == len - 8)
+                dec->node8[code >> (len - 8)] = (int16_t)node;
         }
         dec->tree[node][2] = (int16_t)x;
         dec->tree[node][3] = (int16_t)y;
@@ -233,8 +236,16 @@ int Mp3HuffDecodeCached(const Mp3HuffDecoder* dec, Mp3BitCache* bits) {
         bits->Skip(len);
         return dec->value[peek];
     }
-    int node = 0;
-    for (int steps = 0; steps < 19; ++steps) {
+    // A longer code goes on from its prefix's node; bits that start no code
+    // walk from the root until a child is missing.
+    int node  = 0;
+    int steps = 0;
+    if (len) {
+        bits->Skip(8);
+        node  = dec->node8[peek];
+        steps = 8;
+    }
+    for (; steps < 19; ++steps) {
         node = dec->tree[node][bits->Get(1)];
         if (!node)
             return 0;

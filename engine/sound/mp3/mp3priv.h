@@ -4,6 +4,7 @@
 #include "engine/sound/mp3/mp3api.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Band rows: 0..2 MPEG-2 (22050, 24000, 16000 Hz), 3..5 MPEG-1 (44100, 48000,
 // 32000 Hz), 6..8 MPEG-2.5 (11025, 12000, 8000 Hz).
@@ -21,6 +22,7 @@ struct Mp3HuffDecoder {
     int16_t (*tree)[4];
     uint8_t value[256];
     uint8_t length[256];
+    int16_t node8[256];  // for a longer code's prefix: its tree node after 8 bits
 };
 
 // One code list of the standard: dimension (0 for the count1 lists, whose
@@ -97,6 +99,20 @@ struct Mp3BitCache {
         Skip(bitPos & 7);
     }
     void Refill() {
+        if (held > 56)
+            return;
+        if (end >= 8 && next <= end - 8) {
+            // Whole bytes at once while eight are left to read.
+            uint64_t word;
+            memcpy(&word, buf + next, 8);
+            word            = __builtin_bswap64(word);
+            const int bytes = (64 - held) >> 3;
+            const int bits  = 8 * bytes;
+            cache |= (bits == 64 ? word : word >> (64 - bits)) << (64 - bits - held);
+            held += bits;
+            next += (uint32_t)bytes;
+            return;
+        }
         for (; held <= 56; held += 8, ++next)
             cache |= (uint64_t)(next < end ? buf[next] : 0) << (56 - held);
     }
@@ -139,9 +155,13 @@ void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]);
 // Kernels of the transforms and synthesis, plain (extended precision) or SSE.
 struct Mp3Kernels {
     void (*imdct36)(float* in, int sb, float* out, float* overlap, const float* window);
+    // Sub-bands sb..sb+3 with one window: in, out and overlap advance 18 a band.
+    void (*imdct36x4)(float* in, int sb, float* out, float* overlap, const float* window);
     void (*imdct12)(float* in, int sb, float* out, float* overlap);
-    // in: 32 sub-band samples; slot: 64 matrixed values (V0..V63).
-    void (*dct32)(const float* in, float* slot);
+    // Matrixing of four time slots at once: the sample of sub-band sb in slot
+    // t (t = 0..3) at bands[18 * sb + t]; v34 gets four sets of the 34
+    // distinct matrixed values (V0..V16, V32..V48), 34 floats a slot.
+    void (*dct32x4)(const float* bands, float* v34);
     // 32 samples from the 16 slots of ring, newest at pos; dst stride in samples.
     void (*window)(const float* ring, int pos, int16_t* dst, int stride);
 };

@@ -1,6 +1,7 @@
-// SSE kernels: the transforms and the matrixing in single precision with the
-// cosine tables laid out by output, and the window stage with conversion by
-// round-to-nearest. They give the plain kernels' samples up to rounding.
+// SSE kernels: the transforms in single precision with the cosine tables laid
+// out by output, the matrixing by a fast even/odd split, four time slots at
+// once, and the window stage with conversion by round-to-nearest. They give
+// the plain kernels' samples up to rounding.
 #include "engine/sound/mp3/mp3priv.h"
 
 #include <cmath>
@@ -16,11 +17,15 @@
 
 alignas(16) static float s_cos36[18][20];  // [k][row], rows z0..z8, z18..z26, two spare
 alignas(16) static float s_cos12[6][12];   // [k][i]
-// Matrixing on folded inputs (sums for even n, differences for odd n):
-// [k][column], the columns listing the rows of each parity.
-alignas(16) static float s_cosEven[16][20];
-alignas(16) static float s_cosOdd[16][16];
-static int s_evenRow[18], s_oddRow[16];    // column -> row of V0..V16, V32..V48
+// Scales 1 / (2 cos(pi (2k + 1) / 2N)) of the fast transform of size N at
+// [N / 2 + k], k < N / 2 (N = 2, 4, 8, 16, 32).
+static float s_dctScale[32];
+// The long transform, four sub-bands at once, as an 18-point DCT-IV: inputs
+// scaled by 2 cos(pi (2k + 1) / 72), an 18-point DCT-II split into two
+// 9-point ones (odd half scaled by 1 / (2 cos(pi (2k + 1) / 36))), and the
+// DCT-IV outputs from Y(n) = W(n) - Y(n - 1), Y(0) = W(0) / 2.
+static float s_imdctPre[18], s_imdctSplit[9];
+static float s_cos9[9][5];  // cos(pi m (2k + 1) / 18), k = 0..4
 alignas(16) static float s_shortWindow[12];
 
 void Mp3SseInit() {
@@ -31,24 +36,16 @@ void Mp3SseInit() {
     for (int k = 0; k < 6; ++k)
         for (int i = 0; i < 12; ++i)
             s_cos12[k][i] = (float)std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1));
-    int even = 0, odd = 0;
-    for (int r = 0; r < 34; ++r) {
-        const int n = r < 17 ? r : 32 + (r - 17);
-        if (n & 1)
-            s_oddRow[odd++] = r;
-        else
-            s_evenRow[even++] = r;
-    }
-    for (int k = 0; k < 16; ++k) {
-        for (int c = 0; c < 20; ++c) {
-            const int n      = c < 18 ? (s_evenRow[c] < 17 ? s_evenRow[c] : 15 + s_evenRow[c]) : 0;
-            s_cosEven[k][c] = c < 18 ? (float)std::cos((16 + n) * (2 * k + 1) * pi / 64) : 0.0f;
-        }
-        for (int c = 0; c < 16; ++c) {
-            const int n     = s_oddRow[c] < 17 ? s_oddRow[c] : 15 + s_oddRow[c];
-            s_cosOdd[k][c] = (float)std::cos((16 + n) * (2 * k + 1) * pi / 64);
-        }
-    }
+    for (int n = 2; n <= 32; n *= 2)
+        for (int k = 0; k < n / 2; ++k)
+            s_dctScale[n / 2 + k] = (float)(0.5 / std::cos(pi * (2 * k + 1) / (2 * n)));
+    for (int k = 0; k < 18; ++k)
+        s_imdctPre[k] = (float)(2 * std::cos(pi * (2 * k + 1) / 72));
+    for (int k = 0; k < 9; ++k)
+        s_imdctSplit[k] = (float)(0.5 / std::cos(pi * (2 * k + 1) / 36));
+    for (int m = 0; m < 9; ++m)
+        for (int k = 0; k < 5; ++k)
+            s_cos9[m][k] = (float)std::cos(pi * m * (2 * k + 1) / 18);
     for (int i = 0; i < 12; ++i)
         s_shortWindow[i] = (float)std::sin(0.2617993950843811 * (i + 0.5));
 }
@@ -69,6 +66,16 @@ MP3_SSE_FUNC static void Finish(const float* raw, int sb, float* out, float* ove
     }
 }
 
+// Window and overlap-add of one sub-band's 18 distinct long-transform
+// outputs (rows z0..z8, z18..z26).
+MP3_SSE_FUNC static void LongFinish(const float* unique, int sb, float* out, float* overlap, const float* window) {
+    alignas(16) float raw[36];
+    Mp3ImdctUnfold(unique, raw);
+    for (int v = 0; v < 9; ++v)
+        _mm_store_ps(raw + 4 * v, _mm_mul_ps(_mm_load_ps(raw + 4 * v), _mm_loadu_ps(window + 4 * v)));
+    Finish(raw, sb, out, overlap);
+}
+
 MP3_SSE_FUNC static void Imdct36Sse(float* in, int sb, float* out, float* overlap, const float* window) {
     __m128 acc[5];
     for (int v = 0; v < 5; ++v)
@@ -78,13 +85,70 @@ MP3_SSE_FUNC static void Imdct36Sse(float* in, int sb, float* out, float* overla
         for (int v = 0; v < 5; ++v)
             acc[v] = _mm_add_ps(acc[v], _mm_mul_ps(x, _mm_load_ps(&s_cos36[k][4 * v])));
     }
-    alignas(16) float unique[20], raw[36];
+    alignas(16) float unique[20];
     for (int v = 0; v < 5; ++v)
         _mm_store_ps(unique + 4 * v, acc[v]);
-    Mp3ImdctUnfold(unique, raw);
-    for (int v = 0; v < 9; ++v)
-        _mm_store_ps(raw + 4 * v, _mm_mul_ps(_mm_load_ps(raw + 4 * v), _mm_loadu_ps(window + 4 * v)));
-    Finish(raw, sb, out, overlap);
+    LongFinish(unique, sb, out, overlap, window);
+}
+
+// 9-point DCT-II, each lane its own: rows of even m take the sums of mirrored
+// inputs and the middle one, rows of odd m their differences.
+MP3_SSE_FUNC static inline void Dct9Lanes(const __m128* x, __m128* X) {
+    __m128 sum[4], diff[4];
+    for (int k = 0; k < 4; ++k) {
+        sum[k]  = _mm_add_ps(x[k], x[8 - k]);
+        diff[k] = _mm_sub_ps(x[k], x[8 - k]);
+    }
+    for (int m = 0; m < 9; ++m) {
+        const __m128* f   = (m & 1) ? diff : sum;
+        __m128        acc = (m & 1) ? _mm_setzero_ps() : _mm_mul_ps(x[4], _mm_set1_ps(s_cos9[m][4]));
+        for (int k = 0; k < 4; ++k)
+            acc = _mm_add_ps(acc, _mm_mul_ps(f[k], _mm_set1_ps(s_cos9[m][k])));
+        X[m] = acc;
+    }
+}
+
+// Four neighbouring long sub-bands sharing one window.
+MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* overlap, const float* window) {
+    __m128 x[18];
+    for (int j = 0; j < 4; ++j) {
+        __m128 r0 = _mm_loadu_ps(in + 4 * j), r1 = _mm_loadu_ps(in + 18 + 4 * j);
+        __m128 r2 = _mm_loadu_ps(in + 36 + 4 * j), r3 = _mm_loadu_ps(in + 54 + 4 * j);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        x[4 * j] = r0, x[4 * j + 1] = r1, x[4 * j + 2] = r2, x[4 * j + 3] = r3;
+    }
+    for (int k = 16; k < 18; ++k)
+        x[k] = _mm_setr_ps(in[k], in[18 + k], in[36 + k], in[54 + k]);
+    for (int k = 0; k < 18; ++k)
+        x[k] = _mm_mul_ps(x[k], _mm_set1_ps(s_imdctPre[k]));
+    __m128 u[9], v[9], U[9], V[9];
+    for (int k = 0; k < 9; ++k) {
+        u[k] = _mm_add_ps(x[k], x[17 - k]);
+        v[k] = _mm_mul_ps(_mm_sub_ps(x[k], x[17 - k]), _mm_set1_ps(s_imdctSplit[k]));
+    }
+    Dct9Lanes(u, U);
+    Dct9Lanes(v, V);
+    __m128 y[18];
+    y[0] = _mm_mul_ps(U[0], _mm_set1_ps(0.5f));
+    for (int n = 1; n < 18; ++n) {
+        const __m128 w = (n & 1) ? (n < 17 ? _mm_add_ps(V[n / 2], V[n / 2 + 1]) : V[8]) : U[n / 2];
+        y[n]           = _mm_sub_ps(w, y[n - 1]);
+    }
+    // Rows z0..z8 are Y(9..17), rows z18..z26 are -Y(8..0).
+    alignas(16) float unique[4][20];
+    const __m128      zero = _mm_setzero_ps();
+    for (int j = 0; j < 5; ++j) {
+        __m128 r[4];
+        for (int i = 0; i < 4; ++i) {
+            const int row = 4 * j + i;
+            r[i] = row < 9 ? y[9 + row] : row < 18 ? _mm_sub_ps(zero, y[17 - row]) : zero;
+        }
+        _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+        for (int i = 0; i < 4; ++i)
+            _mm_store_ps(unique[i] + 4 * j, r[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        LongFinish(unique[i], sb + i, out + 18 * i, overlap + 18 * i, window);
 }
 
 MP3_SSE_FUNC static void Imdct12Sse(float* in, int sb, float* out, float* overlap) {
@@ -104,29 +168,46 @@ MP3_SSE_FUNC static void Imdct12Sse(float* in, int sb, float* out, float* overla
     Finish(raw, sb, out, overlap);
 }
 
-MP3_SSE_FUNC static void Dct32Sse(const float* in, float* slot) {
-    __m128 even[5], odd[4];
-    for (int v = 0; v < 5; ++v)
-        even[v] = _mm_setzero_ps();
-    for (int v = 0; v < 4; ++v)
-        odd[v] = _mm_setzero_ps();
-    for (int k = 0; k < 16; ++k) {
-        const __m128 sum = _mm_set1_ps(in[k] + in[31 - k]), diff = _mm_set1_ps(in[k] - in[31 - k]);
-        for (int v = 0; v < 5; ++v)
-            even[v] = _mm_add_ps(even[v], _mm_mul_ps(sum, _mm_load_ps(&s_cosEven[k][4 * v])));
-        for (int v = 0; v < 4; ++v)
-            odd[v] = _mm_add_ps(odd[v], _mm_mul_ps(diff, _mm_load_ps(&s_cosOdd[k][4 * v])));
+// DCT-II X[m] = sum of x[k] cos(pi m (2k + 1) / 2N) by even/odd splitting,
+// each lane a separate transform: X[2m] is the half-size transform of
+// x[k] + x[N-1-k], and X[2m+1] = W[m] + W[m+1] with W the half-size transform
+// of (x[k] - x[N-1-k]) / (2 cos(pi (2k + 1) / 2N)) and W[N/2] = 0.
+template <int N>
+MP3_SSE_FUNC static inline void DctLanes(const __m128* x, __m128* X) {
+    if constexpr (N == 1) {
+        X[0] = x[0];
+    } else {
+        __m128 u[N / 2], v[N / 2], U[N / 2], W[N / 2];
+        for (int k = 0; k < N / 2; ++k) {
+            u[k] = _mm_add_ps(x[k], x[N - 1 - k]);
+            v[k] = _mm_mul_ps(_mm_sub_ps(x[k], x[N - 1 - k]), _mm_set1_ps(s_dctScale[N / 2 + k]));
+        }
+        DctLanes<N / 2>(u, U);
+        DctLanes<N / 2>(v, W);
+        for (int m = 0; m < N / 2; ++m) {
+            X[2 * m]     = U[m];
+            X[2 * m + 1] = m + 1 < N / 2 ? _mm_add_ps(W[m], W[m + 1]) : W[m];
+        }
     }
-    alignas(16) float e[20], o[16], v34[34];
-    for (int v = 0; v < 5; ++v)
-        _mm_store_ps(e + 4 * v, even[v]);
-    for (int v = 0; v < 4; ++v)
-        _mm_store_ps(o + 4 * v, odd[v]);
-    for (int c = 0; c < 18; ++c)
-        v34[s_evenRow[c]] = e[c];
-    for (int c = 0; c < 16; ++c)
-        v34[s_oddRow[c]] = o[c];
-    Mp3ExpandSlot(v34, v34 + 17, slot);
+}
+
+// V(n) = X(16 + n) for n = 0..16 (X(32) = 0) and V(32 + j) = -X(16 - j) for
+// j = 0..16: the matrixing is the 32-point DCT-II of the sub-band samples.
+MP3_SSE_FUNC static void Dct32Sse(const float* bands, float* v34) {
+    __m128 x[32], X[32];
+    for (int sb = 0; sb < 32; ++sb)
+        x[sb] = _mm_loadu_ps(bands + 18 * sb);
+    DctLanes<32>(x, X);
+    alignas(16) float rows[34][4];
+    const __m128 zero = _mm_setzero_ps();
+    for (int j = 0; j < 16; ++j)
+        _mm_store_ps(rows[j], X[16 + j]);
+    _mm_store_ps(rows[16], zero);
+    for (int j = 0; j <= 16; ++j)
+        _mm_store_ps(rows[17 + j], _mm_sub_ps(zero, X[16 - j]));
+    for (int t = 0; t < 4; ++t)
+        for (int r = 0; r < 34; ++r)
+            v34[34 * t + r] = rows[r][t];
 }
 
 MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int stride) {
@@ -155,5 +236,5 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
     }
 }
 
-const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct12Sse, Dct32Sse, WindowSse};
+const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse};
 

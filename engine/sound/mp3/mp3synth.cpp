@@ -149,6 +149,11 @@ static void Imdct36Plain(float* in, int sb, float* out, float* overlap, const fl
     FinishBlock(raw, sb, out, overlap);
 }
 
+static void Imdct36x4Plain(float* in, int sb, float* out, float* overlap, const float* window) {
+    for (int i = 0; i < 4; ++i)
+        Imdct36Plain(in + 18 * i, sb + i, out + 18 * i, overlap + 18 * i, window);
+}
+
 static void Imdct12Plain(float* in, int sb, float* out, float* overlap) {
     long double raw[36] = {};
     for (int w = 0; w < 3; ++w)
@@ -176,25 +181,27 @@ void Mp3ExpandSlot(const float* a, const float* b, float* slot) {
 
 // Matrix rows for n and 31 - k differ by (-1)^n: even rows take the sums of
 // mirrored inputs, odd rows their differences.
-static void Dct32Plain(const float* in, float* slot) {
-    // Sums and differences of two floats are exact in double precision (up
-    // to exponent gaps far below the output's resolution).
-    double fold[2][16];
-    for (int k = 0; k < 16; ++k) {
-        fold[0][k] = (double)in[k] + in[31 - k];
-        fold[1][k] = (double)in[k] - in[31 - k];
-    }
-    float v[34];
-    for (int r = 0; r < 34; ++r) {
-        const double* f = fold[(r < 17 ? r : r - 17) & 1];
-        long double   a = 0, b = 0;
-        for (int k = 0; k < 16; k += 2) {
-            a += (long double)f[k] * s_cos32[r][k];
-            b += (long double)f[k + 1] * s_cos32[r][k + 1];
+static void Dct32Plain(const float* bands, float* v34) {
+    for (int t = 0; t < 4; ++t) {
+        // Sums and differences of two floats are exact in double precision
+        // (up to exponent gaps far below the output's resolution).
+        double fold[2][16];
+        for (int k = 0; k < 16; ++k) {
+            const float a = bands[18 * k + t], b = bands[18 * (31 - k) + t];
+            fold[0][k]    = (double)a + b;
+            fold[1][k]    = (double)a - b;
         }
-        v[r] = (float)(a + b);
+        float* v = v34 + 34 * t;
+        for (int r = 0; r < 34; ++r) {
+            const double* f = fold[(r < 17 ? r : r - 17) & 1];
+            long double   a = 0, b = 0;
+            for (int k = 0; k < 16; k += 2) {
+                a += (long double)f[k] * s_cos32[r][k];
+                b += (long double)f[k + 1] * s_cos32[r][k + 1];
+            }
+            v[r] = (float)(a + b);
+        }
     }
-    Mp3ExpandSlot(v, v + 17, slot);
 }
 
 static int16_t ToPcmPlain(long double x) {
@@ -224,7 +231,7 @@ static void WindowPlain(const float* ring, int pos, int16_t* dst, int stride) {
     }
 }
 
-const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct12Plain, Dct32Plain, WindowPlain};
+const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain};
 
 // One granule ----------------------------------------------------------------------
 
@@ -249,34 +256,49 @@ void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]) {
     }
     for (int ch = 0; ch < nch; ++ch) {
         const Mp3GranuleInfo* g = &s->gi[gr][ch];
-        float                 out[32 * 18];
-        for (int sb = 0; sb < 32; ++sb) {
-            float* in = hybrid[ch] + 18 * sb;
-            float* ov = s->overlap[ch][sb];
-            float* o  = out + 18 * sb;
+        // Four spare samples: the last four-slot matrixing reads two slots
+        // past the end (their results are not used).
+        float out[32 * 18 + 4];
+        memset(out + 32 * 18, 0, sizeof(float) * 4);
+        // Long window row of a sub-band, or -1 for a short block.
+        auto longRow = [g](int sb) {
+            if (g->blockType == 2 && g->windowSwitching && (sb >= 2 || !g->mixedBlock))
+                return -1;
+            return (g->windowSwitching && !(sb < 2 && g->mixedBlock)) ? (int)g->blockType : 0;
+        };
+        for (int sb = 0; sb < 32;) {
+            float*    in  = hybrid[ch] + 18 * sb;
+            float*    ov  = s->overlap[ch][sb];
+            float*    o   = out + 18 * sb;
+            const int row = longRow(sb);
             if (sb >= limit) {
                 // A silent sub-band outputs its overlap, with the frequency
                 // inversion of odd sub-bands like every other output.
                 for (int i = 0; i < 18; ++i)
                     o[i] = (sb & 1) && (i & 1) ? -ov[i] : ov[i];
                 memset(ov, 0, sizeof(float) * 18);
-            } else if (g->blockType == 2 && g->windowSwitching && (sb >= 2 || !g->mixedBlock)) {
+            } else if (row < 0) {
                 k->imdct12(in, sb, o, ov);
+            } else if (sb + 4 <= limit && longRow(sb + 1) == row && longRow(sb + 2) == row && longRow(sb + 3) == row) {
+                k->imdct36x4(in, sb, o, ov, g_mp3BlockWindow[row]);
+                sb += 4;
+                continue;
             } else {
-                const int row = (g->windowSwitching && !(sb < 2 && g->mixedBlock)) ? g->blockType : 0;
                 k->imdct36(in, sb, o, ov, g_mp3BlockWindow[row]);
             }
+            ++sb;
         }
         float*   ring = s->synth + ch * 16 * 64;
         int16_t* pcm  = s->pcm + gr * 576 * nch + ch;
-        for (int t = 0; t < 18; ++t) {
-            float slotIn[32];
-            for (int sb = 0; sb < 32; ++sb)
-                slotIn[sb] = out[18 * sb + t];
-            int& pos = s->synthPos[ch];
-            k->dct32(slotIn, ring + pos * 64);
-            k->window(ring, pos, pcm + t * 32 * nch, nch);
-            pos = (pos + 15) & 15;
+        int&     pos  = s->synthPos[ch];
+        for (int t = 0; t < 18; t += 4) {
+            float v34[4 * 34];
+            k->dct32x4(out + t, v34);
+            for (int n = 0; n < 4 && t + n < 18; ++n) {
+                Mp3ExpandSlot(v34 + 34 * n, v34 + 34 * n + 17, ring + pos * 64);
+                k->window(ring, pos, pcm + (t + n) * 32 * nch, nch);
+                pos = (pos + 15) & 15;
+            }
         }
     }
 }

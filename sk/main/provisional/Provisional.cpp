@@ -67,18 +67,3 @@ void DownloadShutdown() {
 
 int      DiagRun(const wchar_t*) { return 0; }
 
-// --- Composite models ------------------------------
-
-// Items have no interface textures until the composites' texture loads land.
-HGrTexture CompositeLoadItemUiTexture(uint32_t) {
-    NOT_YET("CompositeLoadItemUiTexture");
-    return nullptr;
-}
-HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t*, uint32_t) {
-    NOT_YET("CompositeLoadPvpItemUiTexture");
-    return nullptr;
-}
-HGrTexture CompositeLoadUnlockUiTexture(const uint32_t*) {
-    NOT_YET("CompositeLoadUnlockUiTexture");
-    return nullptr;
-}

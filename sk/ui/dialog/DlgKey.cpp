@@ -41,18 +41,6 @@ struct {
     uint32_t instance;
 } s_page;
 
-// The coded name of a key (0..116) or an action (128..297).
-CodedString KeyName(uint32_t key) {
-    ConstKeyName name = ConstKeyGetName(key);
-    if (name.character) {
-        const wchar_t text[2] = {name.character, 0};
-        return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
-    }
-    if (name.family)
-        return TextEncode(name.text, {TextParam(TEXT_PARAM_NUM1, name.number)});
-    return TextEncodeId(name.text);
-}
-
 bool DiffersFrom(const uint32_t* table) { return memcmp(s_page.keys, table, sizeof(s_page.keys)) != 0; }
 
 class DlgKey : public CUiCtl {
@@ -164,7 +152,7 @@ private:
             return;
         CtlFrameListSetSortFunc(page, CtlTextSelectableCompare);
         for (uint32_t action = DLGKEY_FIRST_ACTION; action < DLGKEY_ACTION_TERM; ++action)
-            CtlFrameListAddItem(page, {ITEM_STYLE, action, UiCtlTextSelectableProc, KeyName(action)});
+            CtlFrameListAddItem(page, {ITEM_STYLE, action, UiCtlTextSelectableProc, DlgKeyGetName(action)});
     }
 
     void SelectAction(uint32_t action) {
@@ -191,7 +179,7 @@ private:
         item.fieldMask   = CtlListItem::FIELD_PARAM | CtlListItem::FIELD_TEXT;
         item.row         = CTL_LIST_INDEX_NULL;
         item.param       = key;
-        item.text        = (wchar_t*)KeyName(key);
+        item.text        = (wchar_t*)DlgKeyGetName(key);
         FrameSendMsg(Child(DLGKEY_KEYS), CTL_LIST_MSG_INSERT_ROW, &item, nullptr);
     }
 
@@ -211,7 +199,7 @@ private:
             return;
         }
         uint32_t    bound = s_page.keys[key];
-        CodedString what  = bound == (uint32_t)key ? TextEncodeId(TEXT_UNBOUND) : KeyName(bound);
+        CodedString what  = bound == (uint32_t)key ? TextEncodeId(TEXT_UNBOUND) : DlgKeyGetName(bound);
         CtlTextSetCodedText(status, TextEncode(TEXT_STATUS, {TextParam(TEXT_PARAM_CODED1, what)}));
     }
 
@@ -334,12 +322,23 @@ uint32_t CaptureKeyDown(const FrameMsgHdr* hdr, const FrameKeyMsg* key, void* pa
     // Codes outside the key table have no name and bind nothing.
     if (key->key >= KEYS)
         return 1;
-    FrameTextDecode(frameId, KeyName(key->key), key->key);
+    FrameTextDecode(frameId, DlgKeyGetName(key->key), key->key);
     FrameNotifyParent(frameId, DLGKEY_NOTIFY_KEY, key->key, 0);
     return 1;
 }
 
 }  // namespace
+
+CodedString DlgKeyGetName(uint32_t key) {
+    ConstKeyName name = ConstKeyGetName(key);
+    if (name.character) {
+        const wchar_t text[2] = {name.character, 0};
+        return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+    }
+    if (name.family)
+        return TextEncode(name.text, {TextParam(TEXT_PARAM_NUM1, name.number)});
+    return TextEncodeId(name.text);
+}
 
 uint32_t DlgKeyProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<DlgKey>(hdr, param, result);

@@ -4,10 +4,13 @@
 // change is stored at once. One key page exists at a time. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
 
 #include <cstdint>
 
 uint32_t DlgKeyProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The coded name of a key (0..116) or an action (128..297).
+CodedString DlgKeyGetName(uint32_t key);
 // The key capture field (base: the game edit field): shows the name of the
 // key pressed and notifies its parent DLGKEY_NOTIFY_KEY with it (-1 when
 // emptied).

@@ -35,7 +35,7 @@ const Page s_pages[DLGOPTIONS_PAGES] = {
     {38700, DlgOptGrProc, true, true},
     {38701, DlgOptAudioProc, true, true},
     {38699, DlgKeyProc, false, false},
-    {38698, nullptr, false, false},
+    {38698, DlgCustomizeProc, false, false},
 };
 
 // The page shown last, for the next window (process-wide).
@@ -101,7 +101,7 @@ void StorePlacement(uint32_t frameId) {
     FrameGetPlacement(frameId, &position, &size, &parent, nullptr);
     uint32_t   pref  = WindowPref(frameId);
     PrefWindow window;
-    window.flags = WINDOW_FLAGS | (PrefGetWindowVisible(pref) ? PREF_WINDOW_SHOWN : 0);
+    window.flags = WINDOW_FLAGS | (PrefGetWindowVisible(pref) ? (uint32_t)PREF_WINDOW_SHOWN : 0u);
     window.c1    = position.x;
     window.c2    = parent.height - (position.y + size.height);
     window.c3    = position.x + size.width;

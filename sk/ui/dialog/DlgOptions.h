@@ -38,6 +38,31 @@ uint32_t DlgOptionsProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t DlgOptionsGetRememberedPage();
 void     DlgOptionsSetRememberedPageForTest(uint32_t page);
 
+// The window layout page: a check box per listed window of the game view,
+// a placement frame over each window, and buttons that restore the default
+// placements or those from when the page opened.
+uint32_t DlgCustomizeProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Its check-box list. Create parameter: the game view's DlgCustomizeWindows.
+uint32_t DlgCustomizeListProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The game view's answer to UI_MSG_GET_HUD_CUSTOMISATION (the page presets
+// it to zero): its customisable windows, the i-th of every array describing
+// window i.
+struct DlgCustomizeWindows {
+    uint32_t        viewFrame;
+    uint32_t        count;
+    const uint32_t* childCodes;
+    const uint32_t* flags;
+    const uint32_t* windowPrefs;
+    uint32_t        firstPlaceCode;  // child code of window 0's placement frame
+};
+enum : uint32_t { DLGCUSTOMIZE_WINDOW_UNLISTED = 1 };  // no check box for the window
+// Children of the layout page.
+enum : uint32_t {
+    DLGCUSTOMIZE_BTN_DEFAULTS = 0,
+    DLGCUSTOMIZE_BTN_UNDO     = 1,
+    DLGCUSTOMIZE_LIST         = 5,
+};
+
 // The general page. Create parameter: non-null disables the chat filter list.
 uint32_t DlgOptGeneralProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The audio page.

@@ -473,7 +473,7 @@ TEST_F(CtlTextMlArchiveChild, DISABLED_MutatedTexts) {
 }
 
 TEST(CtlTextMlMutants, MutatedTextsEndingAtAnUnreadablePageAreWalkedSafely) {
-    TestChildResult r = TestRunChild("CtlTextMlArchiveChild.DISABLED_MutatedTexts", 120000);
+    TestChildResult r = TestRunChild("CtlTextMlArchiveChild.DISABLED_MutatedTexts", TEST_CHILD_TIMEOUT_MS);
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("walked 1050")) << r.output;
 }

@@ -37,7 +37,8 @@ std::string ReadFileText(const std::string& path) {
 TEST(EventCrash, ACrashInTheGameContextLeavesACompleteReport) {
     std::string dir = TestTempDir("gamecrash");
     std::string env = "SK_TEST_USER_DATA=" + dir;
-    TestChildResult r = TestRunChild("EventCrashChild.DISABLED_InteractiveContextCrashes", 60000, env.c_str());
+    TestChildResult r = TestRunChild("EventCrashChild.DISABLED_InteractiveContextCrashes",
+                                     TEST_CHILD_TIMEOUT_MS, env.c_str());
     EXPECT_NE(0u, r.exitCode);
     EXPECT_NE(0xFFFFFFFFu, r.exitCode) << "ended, not timed out";
     std::string log = ReadFileText(dir + "\\Corvane.log");

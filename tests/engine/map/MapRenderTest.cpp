@@ -85,3 +85,55 @@ TEST_F(MapRenderTest, TheFrameGetsTheGroundAndTheCullingTheNearOccluders) {
     EXPECT_EQ(0u, models.Count()) << "no ground chunk is built before the terrain's updates run";
     MapRenderReflection(0, 0, nullptr);  // no water: nothing happens
 }
+
+TEST_F(MapRenderTest, AViewRenderLeavesTheGameCameraAndTheGroundComesTextured) {
+    std::string  dir = TestTempDir("MapRenderView");
+    std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\plain.map";
+    std::vector<uint8_t> file =
+        MapFile().Set(MAP_KIND_HEADER, Header()).Set(MAP_KIND_PARAMS, Params(-3072, -3072, 3072, 3072, 0)).Bytes();
+    uint32_t error = 0;
+    HFile    out = FileOpen(path.c_str(), FILE_OPEN_WRITE, &error);
+    ASSERT_NE(nullptr, out);
+    FileWrite(out, file.data(), (uint32_t)file.size());
+    HandleClose(out);
+    ASSERT_TRUE(MapLoad(path.c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map);
+    MathVec3 eye = {100, 200, -3000}, target = {150, 260, 0}, up = {0, 0, -1}, forward;
+    for (int frame = 0; frame < 40; ++frame)
+        MapSetCamera(0.03f, eye, target, up, &forward);
+    uint32_t flags = map->renderFlags, view = map->viewFlags;
+    MapRenderView({-2000, -2000, -5000}, {0, 0, 0}, {0, 0, -1}, nullptr);
+    EXPECT_EQ(eye.x, map->eye.x);
+    EXPECT_EQ(target.y, map->target.y);
+    EXPECT_EQ(flags, map->renderFlags);
+    EXPECT_EQ(view, map->viewFlags);
+
+    TArray<HGrModel> models;
+    MapRender(0, &models, nullptr, nullptr, nullptr);
+    EXPECT_GT(models.Count(), 0u) << "the ground's chunks draw once textured";
+}
+
+TEST(MapPathTexture, SizesAndShares) {
+    TArray<uint16_t> texels;
+    uint32_t         dims[2];
+    std::vector<uint8_t> tiles(500 * 300, 1);
+    const uint32_t   big[2] = {500, 300};
+    MapBuildPathTexture(big, tiles.data(), dims, &texels);
+    EXPECT_EQ(512u, dims[0]);
+    EXPECT_EQ(512u, dims[1]);
+    EXPECT_EQ(0x7800, texels[0]);
+    const uint8_t  square[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const uint32_t four[2] = {4, 4};
+    MapBuildPathTexture(four, square, dims, &texels);
+    EXPECT_EQ(0x7800, texels[0]);
+    EXPECT_EQ(0, texels[1]);
+    // Three tiles across one texel row of four: every texel three quarters of a tile.
+    const uint8_t  row[3] = {1, 0, 1};
+    const uint32_t three[2] = {3, 1};
+    MapBuildPathTexture(three, row, dims, &texels);
+    EXPECT_EQ(4u, dims[0]);
+    EXPECT_EQ(1u, dims[1]);
+    EXPECT_EQ(15 << 11, texels[0]);
+    EXPECT_EQ(((85 * 15 + 128) >> 8) << 11, texels[1]);  // a third walkable
+}

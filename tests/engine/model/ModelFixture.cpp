@@ -22,8 +22,9 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     if (g.lightning) h.sectionFlags |= MODEL_GEO_SECT_LIGHTNING, h.lightningCount = 1;
     if (!g.geosets.empty())
         h.sectionFlags |= MODEL_GEO_SECT_GEOSETS, h.geosetCount = static_cast<uint32_t>(g.geosets.size());
-    if (!g.collisionLayers.empty())
-        h.sectionFlags |= MODEL_GEO_SECT_COLLISION, h.collisionCount = static_cast<uint16_t>(g.collisionLayers.size());
+    if (!g.collisionLayers.empty() || !g.collisionMeshes.empty())
+        h.sectionFlags |= MODEL_GEO_SECT_COLLISION,
+            h.collisionCount = static_cast<uint16_t>(g.collisionLayers.size() + g.collisionMeshes.size());
     if (!g.skipped.empty())
         h.sectionFlags |= MODEL_GEO_SECT_SKIPPED, h.skippedCount = static_cast<uint16_t>(g.skipped.size());
     if (g.streakSystems || g.streakEmitters) {
@@ -114,6 +115,11 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     for (uint32_t vertices : g.collisionLayers) {
         b.U32(3).U32(vertices).U16(0).U16(1).U16(2);
         b.Zeros(vertices * 12);
+    }
+    for (const auto& mesh : g.collisionMeshes) {
+        b.U32(static_cast<uint32_t>(mesh.indices.size())).U32(static_cast<uint32_t>(mesh.positions.size() / 3));
+        for (uint16_t i : mesh.indices) b.U16(i);
+        for (float f : mesh.positions) b.F32(f);
     }
     for (uint32_t a : g.skipped) b.U32(7).U32(a).U32(1).Zeros((a + 6) * 2);
     if (g.streakSystems || g.streakEmitters) {

@@ -81,6 +81,11 @@ struct FixtureGeometry {
     bool     lightning = false;
     std::vector<FixtureGeoset> geosets = {FixtureGeoset{}};
     std::vector<uint32_t> collisionLayers;   // vertex count per layer (3 indices each)
+    struct CollisionMesh {
+        std::vector<uint16_t> indices;
+        std::vector<float> positions;        // x, y, z per vertex
+    };
+    std::vector<CollisionMesh> collisionMeshes;  // layers after those
     std::vector<uint32_t> skipped;           // a of {u32, a, b = 1} per record
     uint32_t streakSystems = 0, streakEmitters = 0;
     std::vector<std::vector<uint32_t>> visLists;  // object types per list

@@ -19,12 +19,19 @@ TEST(GmEmail, PatternsCharactersAndLengthsGiveTheirCodesAndAMarkedCopy) {
         {L"player@example", 0, 64, VALIDATE_EMAIL_INCOMPLETE, L"player@example"},
         {L"player@example", 6, 64, VALIDATE_EMAIL_OK, L"player@example"},
         {L"player\\domain", 6, 64, VALIDATE_EMAIL_OK, L"player\\domain"},
-        {L"player\\domain", 2, 64, VALIDATE_EMAIL_BAD_CHAR, L"player#domain"},
+        {L"player\\domain", 2, 64, VALIDATE_EMAIL_INCOMPLETE, L"player#domain"},
         {L"player", 6, 64, VALIDATE_EMAIL_INCOMPLETE, L"player"},
         {L"@example.com", 0, 64, VALIDATE_EMAIL_INCOMPLETE, L"@example.com"},
-        {L"player@", 2, 64, VALIDATE_EMAIL_INCOMPLETE, L"player@"},
-        {L"player@.com", 0, 64, VALIDATE_EMAIL_INCOMPLETE, L"player@.com"},
-        {L"player@example.", 0, 64, VALIDATE_EMAIL_INCOMPLETE, L"player@example."},
+        {L"player@", 2, 64, VALIDATE_EMAIL_BAD_CHAR, L"player#"},
+        {L"player@.com", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"player@#com"},
+        {L"player@example.", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"player@example#"},
+        {L"a@b.c", 0, 64, VALIDATE_EMAIL_OK, L"a@b.c"},
+        {L"a@b", 0, 64, VALIDATE_EMAIL_INCOMPLETE, L"a@b"},
+        {L"a..b@c.d", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"a.#b@c.d"},
+        {L"a@b.c.", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"a@b.c#"},
+        {L"a+b@c.d", 0, 64, VALIDATE_EMAIL_OK, L"a+b@c.d"},
+        {L"a@b+c.d", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"a@b#c.d"},
+        {L"a@b@c.d", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"a@b#c.d"},
         {L"pl ayer@x.y", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"pl#ayer@x.y"},
         {L"a;b@x.y", 4, 64, VALIDATE_EMAIL_OK, L"a;b@x.y"},
         {L"\x00e9@x.y", 0, 64, VALIDATE_EMAIL_BAD_CHAR, L"#@x.y"},
@@ -34,7 +41,7 @@ TEST(GmEmail, PatternsCharactersAndLengthsGiveTheirCodesAndAMarkedCopy) {
     };
     for (const Case& c : cases) {
         wchar_t dest[64];
-        EXPECT_EQ(c.code, ValidateEmail(dest, c.src, c.max, c.flags));
+        EXPECT_EQ(c.code, ValidateEmail(dest, c.src, c.max, c.flags)) << c.flags << " " << std::wstring(c.src).size();
         EXPECT_EQ(std::wstring(c.copy), std::wstring(dest));
     }
 }

@@ -10,6 +10,9 @@
 #include "engine/model/ModelObject.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "tests/engine/gr/GrTestDdi.h"
 #include "tests/engine/gr/GrTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +26,7 @@ namespace {
 using grfix::WriteStream;
 
 constexpr uint32_t FILE_SKELETON = 0x6201, FILE_BODY = 0x6202, FILE_CHEST = 0x6203, FILE_LEGS = 0x6204;
-constexpr uint32_t BODY = 30, CHEST = 31, LEGS = 32;
+constexpr uint32_t BODY = 30, CHEST = 31, LEGS = 32, MONSTER = 33;
 constexpr uint32_t PROFESSION = 3;
 constexpr uint32_t A = 0, B = 1, C = 2, D = 3;
 const float ORIGIN[3] = {0.0f, 0.0f, 0.0f};
@@ -105,11 +108,12 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     WriteStream(FILE_BODY, MODEL_STREAM_RUNTIME, Piece(0, C, 3));
     WriteStream(FILE_CHEST, MODEL_STREAM_RUNTIME, Piece(1, D, 0));
 
-    std::vector<uint8_t> image(sizeof(CompositeDataHead) + 3 * sizeof(CompositeRecord));
-    CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 3, 0};
+    std::vector<uint8_t> image(sizeof(CompositeDataHead) + 4 * sizeof(CompositeRecord));
+    CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 4, 0};
     CompositeRecord      records[] = {{BODY, Word(COMPOSITE_KIND_BODY, 0), {FILE_SKELETON, FILE_BODY, 0, 0}},
                                       {CHEST, Word(COMPOSITE_KIND_ITEM, 3), {FILE_CHEST, 0, 0, 0}},
-                                      {LEGS, Word(COMPOSITE_KIND_ITEM, 5), {FILE_LEGS, 0, 0, 0}}};
+                                      {LEGS, Word(COMPOSITE_KIND_ITEM, 5), {FILE_LEGS, 0, 0, 0}},
+                                      {MONSTER, Word(COMPOSITE_KIND_MONSTER, 0), {FILE_SKELETON, FILE_BODY, 0, 0}}};
     memcpy(image.data(), &head, sizeof(head));
     memcpy(image.data() + sizeof(head), records, sizeof(records));
     ASSERT_TRUE(CompositeDataLoad(image.data(), (uint32_t)image.size()));
@@ -130,6 +134,21 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     const IGrGeoset* g =
         reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(ModelFromHandle(model)->m_geom->lodGeosets[0]));
     EXPECT_EQ(12u - 2u, IGrGeosetGetVertexCount(const_cast<IGrGeoset*>(g)));  // both seams welded
+    // Each slot's pieces report their class flags; the combined model draws them.
+    EXPECT_EQ(0x30u, CompositeGetSlotMaterial(player, 3));
+    EXPECT_EQ(0u, CompositeGetSlotMaterial(player, 0));
+    HModel chest = CompositeGetSlotModel(player, 3);
+    EXPECT_EQ(ModelFromHandle(model), ModelFromHandle(chest));
+    HandleClose(chest);
+    EXPECT_EQ(nullptr, CompositeGetSlotModel(player, 0));
+
+    // A monster of the same files is drawn at once.
+    HModel monsterModel = nullptr;
+    HCompositePlayer monster = CompositeCreateMonster(MONSTER, 0, ORIGIN, &monsterModel, nullptr);
+    ASSERT_TRUE(monsterModel);
+    EXPECT_EQ(6u, IndexCount(monsterModel));
+    HandleClose(monster);
+    HandleClose(monsterModel);
 
     // The model outlives the composite's handle through the caller's one.
     HandleClose(player);
@@ -138,8 +157,8 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
     CloseModel(model);
 }
 
-TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
-    grfix::TestArchive();  // the models' files are not in it: they stay placeholders
+TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles) {
+    grfix::TestArchive();
     wchar_t own[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, own, MAX_PATH);
     std::wstring folder = own;
@@ -151,19 +170,37 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
     ASSERT_TRUE(archive);
     std::vector<uint8_t> data = ReadStream(archive, COMPOSITE_DATA_FILE_ID, 0);
     ASSERT_TRUE(CompositeDataLoad(data.data(), (uint32_t)data.size()));
+    // Every model file is stored compact only; the test archive gets them
+    // in that form. (Their materials want a device.)
+    // A property context of the test's own (with its clock) and a device on
+    // the recording stand-in, both gone at the end.
+    PropContext* previous = PropContextGet();
+    PropContext* context  = PropContextCreate(PROP_FLAG_INTERACTIVE);
+    PropContextSet(context);
+    TimeSetRealTime(TIME_EPOCH_FILETIME, 5000);
+    GrTestDdi ddi;
+    HGrDevice device = GrDeviceCreate(0, 0, nullptr);
+    LogLines log;
     uint32_t count = 0;
     const CompositeRecord* records = CompositeDataGetRecords(&count);
-    for (uint32_t i = 0; i < count; ++i)
-        for (uint32_t k = 0; k < COMPOSITE_MAX_FILES && records[i].fileIds[k]; ++k) {
-            EXPECT_FALSE(ReadStream(archive, records[i].fileIds[k], MODEL_STREAM_RUNTIME).empty())
-                << records[i].fileIds[k];
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t files[COMPOSITE_MAX_FILES];
+        for (uint32_t k = 0, n = CompositeDataModelFiles(&records[i], files); k < n; ++k) {
+            SCOPED_TRACE(files[k]);
+            std::vector<uint8_t> stored = ReadStream(archive, files[k], MODEL_STREAM_STORED);
+            ASSERT_FALSE(stored.empty());
+            EXPECT_TRUE(ReadStream(archive, files[k], MODEL_STREAM_RUNTIME).empty());
+            WriteStream(files[k], MODEL_STREAM_STORED, stored);
         }
+    }
     HandleClose(archive);
 
-    // Every profession has a body; the two armour pieces are items of slots 3 and 4.
+    // Every profession has a body; the two armour pieces are items of slots
+    // 3 and 4; the chest plate has an interface texture.
     constexpr uint32_t CHEST = 100, GREAVES = 101;
     EXPECT_TRUE(CompositeIsItemComposite(CHEST));
     EXPECT_TRUE(CompositeIsItemComposite(GREAVES));
+    EXPECT_NE(0u, CompositeGetUiTextureFile(CHEST));
     for (uint32_t profession = 0; profession < 11; ++profession) {
         SCOPED_TRACE(profession);
         HCompositePlayer player = CompositeCreatePlayer(3, 0, profession << 20, nullptr, nullptr);
@@ -175,5 +212,32 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfession) {
         HandleClose(player);
     }
     CompositeUpdatePending(0.0f);
+
+    // Rebloated, the body and its armour combine.
+    HModel           model  = nullptr;
+    HCompositePlayer player = CompositeCreatePlayer(3, 0, 0, ORIGIN, &model);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(6u, IndexCount(model));
+    CompositeCreateItemModel(player, CHEST, 0, 0);
+    CompositeCreateItemModel(player, GREAVES, 0, 0);
+    CompositeUpdatePending(0.0f);
+    // Two materials: the body's set and the armour's (both pieces).
+    const CModel* m = ModelFromHandle(model);
+    ASSERT_EQ(2u, m->m_geom->geosets.size());
+    uint32_t indices = 0;
+    for (uint32_t k = 0; k < 2; ++k)
+        indices += IGrGeosetGetIndexCount(
+            reinterpret_cast<IGrGeoset*>(IGrGeometryFromHandle(m->m_geom->lodGeosets[k])));
+    EXPECT_EQ(18u, indices);
+    uint32_t rebloats = 0;
+    for (const std::wstring& line : log.Read())
+        rebloats += line.find(L"Model: rebloating") != std::wstring::npos;
+    EXPECT_EQ(4u, rebloats);  // skeleton, body and the two pieces, once each
+    HandleClose(player);
     CompositeShutdown();
+    CloseModel(model);
+    ModelShutdown();
+    HandleClose(device);
+    PropContextSet(previous);
+    PropContextDestroy(context);
 }

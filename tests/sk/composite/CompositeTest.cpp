@@ -34,12 +34,16 @@ std::vector<uint8_t> Image(const std::vector<CompositeRecord>& composites,
 
 // Item 5: a helmet (component 3 → slot 3) of profession 2; item 6: boots
 // (component 12 → slot 2) of any profession; 9: a kind-17 model of
-// profession 2; 20: not an item.
+// profession 2; 20: not an item; 8: a cape (component 19 → slot 1) whose
+// last file is its interface texture; 40: a monster whose files are not
+// there.
 const std::vector<CompositeRecord> s_records = {
     {5, Word(COMPOSITE_KIND_ITEM, 2, 3), {500, 501, 0, 0}},
     {6, Word(COMPOSITE_KIND_ITEM, 0, 12), {600, 0, 0, 0}},
+    {8, Word(COMPOSITE_KIND_ITEM, 0, 19) | COMPOSITE_WORD_UI_TEXTURE, {800, 801, 0, 0}},
     {9, Word(17, 2, 0), {900, 0, 0, 0}},
     {20, Word(COMPOSITE_KIND_BODY + 5, 1, 0), {2000, 0, 0, 0}},
+    {40, Word(COMPOSITE_KIND_MONSTER, 0, 0), {4000, 4001, 0, 0}},
 };
 
 class Composite : public ::testing::Test {
@@ -63,11 +67,19 @@ TEST_F(Composite, DataQueries) {
     EXPECT_FALSE(CompositeIsKindForProfession(9, 3, 17));
     EXPECT_FALSE(CompositeIsKindForProfession(0, 0, 0));
 
-    uint32_t ids[] = {5, 20, 7, 6}, files[4 * COMPOSITE_MAX_FILES] = {};
-    EXPECT_EQ(3u, CompositeGatherItemFiles(4, ids, files));
+    uint32_t ids[] = {5, 20, 7, 6, 8}, files[5 * COMPOSITE_MAX_FILES] = {};
+    EXPECT_EQ(4u, CompositeGatherItemFiles(5, ids, files));
     EXPECT_EQ(500u, files[0]);
     EXPECT_EQ(501u, files[1]);
     EXPECT_EQ(600u, files[2]);
+    EXPECT_EQ(800u, files[3]);  // the interface texture is no model file
+    EXPECT_EQ(801u, CompositeGetUiTextureFile(8));
+    EXPECT_EQ(0u, CompositeGetUiTextureFile(5));
+    EXPECT_EQ(0u, CompositeGetUiTextureFile(7));
+    EXPECT_EQ(nullptr, CompositeLoadUiTextureById(5));
+    EXPECT_EQ(nullptr, CompositeLoadItemUiTexture(77));  // an item the client does not know
+    const uint32_t row[10] = {};
+    EXPECT_EQ(nullptr, CompositeLoadUnlockUiTexture(row));  // no icon file
 
     uint32_t count = 99;
     EXPECT_TRUE(CompositeGetChoiceCount(10, 1, 2, &count));
@@ -116,8 +128,12 @@ TEST_F(Composite, PlayerSlotsDyesAndSummary) {
     CompositeCreateItemModel(player, 5, 0x123, 0);
     CompositeCreateItemModel(player, 6, 0x456, 1);
     CompositeCreateItemModel(player, 9, 0, 0);  // not an item
+    CompositeCreateItemModel(player, 8, 0, 0);
     EXPECT_EQ(5u, CompositeGetSlotItem(player, 3));
     EXPECT_EQ(6u, CompositeGetSlotItem(player, 2));
+    EXPECT_EQ(8u, CompositeGetSlotItem(player, 1));
+    EXPECT_EQ(nullptr, CompositeGetSlotModel(player, 3));  // no model to draw it
+    EXPECT_EQ(0u, CompositeGetSlotMaterial(player, 3));
     CompositeSetSlotItem(player, 8, 6, 0);
     CompositeSetSlotItem(player, 9, 6, 0);  // past the slots
     CompositeSetCape(player, 4);
@@ -160,4 +176,48 @@ TEST_F(Composite, CurrentPlayerOutlivesItsHandle) {
     CompositeSetCurrentPlayer(nullptr);
     CompositeGetSummary(nullptr, summary);
     EXPECT_EQ(0u, summary[0]);
+}
+
+TEST(CompositeDye, IdentitiesAndNoDyeLeaveTheTextureAlone) {
+    float adjust[5] = {};
+    EXPECT_FALSE(CompositeDyeColor(0, adjust));
+    EXPECT_FALSE(CompositeDyeColor(57400, adjust));
+    EXPECT_FALSE(CompositeDyeColor(COMPOSITE_DYE_SECOND_PACKING, adjust));
+    EXPECT_TRUE(CompositeDyeColor(0x1234, adjust));
+    EXPECT_TRUE(CompositeDyeColor(COMPOSITE_DYE_SECOND_PACKING | 3, adjust));  // one dye
+}
+
+TEST_F(Composite, ItemGeometryFollowsTheCurrentPlayersProfession) {
+    EXPECT_EQ(500u, CompositeGetItemGeometry(5));  // no current player: any profession
+    HCompositePlayer player = CompositeCreatePlayer(3, 0, 1u << 20, nullptr, nullptr);
+    CompositeSetCurrentPlayer(player);
+    EXPECT_EQ(0u, CompositeGetItemGeometry(5));  // profession 2's
+    EXPECT_EQ(600u, CompositeGetItemGeometry(6));
+    EXPECT_EQ(0u, CompositeGetItemGeometry(9));  // not an item
+    EXPECT_EQ(0u, CompositeGetItemGeometry(7));
+    CompositeSetCurrentPlayer(nullptr);
+    HandleClose(player);
+}
+
+TEST_F(Composite, MonstersKeepTheirBodyAndOthersAreRefused) {
+    HModel model = (HModel)1;
+    float scale = 0.0f;
+    HCompositePlayer monster = CompositeCreateMonster(40, 0x77, nullptr, &model, &scale);
+    ASSERT_TRUE(monster);
+    EXPECT_EQ(nullptr, model);  // its skeleton file is missing
+    EXPECT_EQ(1.0f, scale);
+    EXPECT_TRUE(CompositeApplyAppearance(monster, 5u << 20));  // any appearance: the same monster
+    uint32_t summary[COMPOSITE_SUMMARY_WORDS];
+    CompositeGetSummary(monster, summary);
+    EXPECT_EQ(5u << 20, summary[COMPOSITE_SUMMARY_APPEARANCE]);
+    // A transformation id that names a monster makes that monster.
+    HCompositePlayer agent = CompositeCreateAgent(12, 40, nullptr, nullptr, &scale);
+    EXPECT_TRUE(CompositeApplyAppearance(agent, 0));
+    // Not a body or monster: a composite without a model.
+    HCompositePlayer item = CompositeCreateMonster(5, 0, nullptr, &model, nullptr);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(nullptr, model);
+    HandleClose(item);
+    HandleClose(agent);
+    HandleClose(monster);
 }

@@ -2,6 +2,7 @@
 #include "TestChild.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
+#include "engine/frame/Frame.h"
 
 #include <string>
 
@@ -22,6 +23,8 @@ bool FakeIsPlayback() { return g_prefFake.playback; }
 void FakeBroadcast(uint32_t msgId, void* param) {
     g_prefFake.msgIds.push_back(msgId);
     g_prefFake.msgs.push_back(*(const PrefUiMsg*)param);
+    if (g_prefFake.toFrames)
+        FrameBroadcastMsg(msgId, param, nullptr);
 }
 void     FakeSetKeyRemap(const uint32_t*) { ++g_prefFake.remaps; }
 uint32_t FakeRegion() { return g_prefFake.region; }

@@ -19,6 +19,7 @@ struct PrefFake {
     std::vector<uint32_t>             msgIds;
     std::vector<std::vector<uint8_t>> accountUploads, charUploads;
     uint32_t                          remaps = 0;
+    bool                              toFrames = false;  // messages also reach the frames
 };
 extern PrefFake g_prefFake;
 

@@ -91,15 +91,23 @@ TEST_F(DlgOptionsTest, TabsByStyleAndTheRememberedPage) {
     FrameDestroy(pregame);
     s_customize.clear();
 
-    // A page shown by its tab is remembered; the customisation window opens on
-    // the layout page and never remembers.
+    // A disabled page is not restored.
     DlgOptionsSetRememberedPageForTest(DLGOPTIONS_PAGE_CUSTOMIZE);
-    uint32_t game = Window(0);
-    EXPECT_EQ(0, CtlPageGetCurrentPage(Pages(game))) << "a disabled page is not restored";
+    pregame = Window(DLGOPTIONS_STYLE_PREGAME);
+    EXPECT_EQ(0, CtlPageGetCurrentPage(Pages(pregame)));
     EXPECT_EQ(std::vector<uintptr_t>{}, s_customize);
+    FrameDestroy(pregame);
+
+    // In the game every tab is enabled; the remembered page is restored and a
+    // page shown by its tab is remembered.
+    uint32_t game = Window(0);
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 1, 1, 1}), EnabledTabs(game));
+    EXPECT_EQ(4, CtlPageGetCurrentPage(Pages(game)));
+    EXPECT_EQ(std::vector<uintptr_t>{1}, s_customize);
+    CtlPageSelectPage(Pages(game), 0);
     Notify(Pages(game), CTL_PAGE_NOTIFY_SELECTED, 0);
     EXPECT_EQ(0u, DlgOptionsGetRememberedPage());
-    EXPECT_EQ(std::vector<uintptr_t>{0}, s_customize);
+    EXPECT_EQ((std::vector<uintptr_t>{1, 0}), s_customize);
     FrameDestroy(game);
 
     s_customize.clear();

@@ -59,6 +59,9 @@ typedef AURAL_RESULT (*OUTPUT_RECORDSTART)(OutputState*, int id, void* sound, bo
 typedef AURAL_RESULT (*OUTPUT_RECORDSTOP)(OutputState*);
 typedef AURAL_RESULT (*OUTPUT_RECORDGETPOSITION)(OutputState*, int* position);
 typedef AURAL_RESULT (*OUTPUT_SETREVERBPROPERTIES)(OutputState*, const void* properties);
+// Builds the back-end's own object (a class derived from Output) in memory of
+// objectSize bytes.
+typedef Output* (*OUTPUT_CONSTRUCT)(void* memory);
 
 // Output types.
 enum {
@@ -111,7 +114,42 @@ struct OutputDescription {
     OUTPUT_LOCK                 recordLock;
     OUTPUT_UNLOCK               recordUnlock;
     OUTPUT_SETREVERBPROPERTIES  setReverbProperties;
+    OUTPUT_CONSTRUCT            construct;  // empty: Output, or OutputPolled when polling
 };
+
+// The region of `length` bytes from `offset` (below `size`) of a ring of
+// `size` bytes at `ring`, split at the ring's end.
+inline void OutputRingRegion(uint8_t* ring, unsigned int size, unsigned int offset, unsigned int length, void** p1,
+                             void** p2, unsigned int* l1, unsigned int* l2) {
+    *p1 = ring + offset;
+    if (offset + length > size) {
+        *l1 = size - offset;
+        *p2 = ring;
+        *l2 = offset + length - size;
+    } else {
+        *l1 = length;
+        *p2 = nullptr;
+        *l2 = 0;
+    }
+}
+
+// A record lock on a ring of `total` bytes: the length is cut to the ring; an
+// offset at or beyond its end (or no ring) gives AURAL_RESULT_INVALID_PARAM
+// with every out cleared.
+inline AURAL_RESULT OutputRecordRegion(uint8_t* ring, unsigned int total, unsigned int offset, unsigned int length,
+                                       void** p1, void** p2, unsigned int* l1, unsigned int* l2) {
+    if (!p1 || !p2 || !l1 || !l2)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (length > total)
+        length = total;
+    if (offset >= total || !ring) {
+        *p1 = *p2 = nullptr;
+        *l1 = *l2 = 0;
+        return AURAL_RESULT_INVALID_PARAM;
+    }
+    OutputRingRegion(ring, total, offset, length, p1, p2, l1, l2);
+    return AURAL_RESULT_OK;
+}
 
 // Runs inside Output::mix while the recording flag is set; the recording
 // code installs it.

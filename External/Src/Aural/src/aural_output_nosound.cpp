@@ -11,6 +11,9 @@
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/win32/src/aural_output_dsound.h"
+#include "External/Src/Aural/win32/src/aural_output_wasapi.h"
+#include "External/Src/Aural/win32/src/aural_output_winmm.h"
 
 namespace Aural {
 
@@ -335,9 +338,16 @@ OutputDescription* OutputWavWriterNRT_GetDescription() {
 }
 
 // The device outputs (DirectSound, WinMM, WASAPI, ASIO, OpenAL) register
-// here in that order as they are built; none is part of this library yet.
+// here in that order, those that are built.
 AURAL_RESULT registerPlatformOutputs(PluginFactory* factory) {
-    return factory ? AURAL_RESULT_OK : AURAL_RESULT_INVALID_PARAM;
+    if (!factory)
+        return AURAL_RESULT_INVALID_PARAM;
+    AURAL_RESULT result = factory->registerOutput(OutputDSound_GetDescription(), nullptr, nullptr);
+    if (result == AURAL_RESULT_OK)
+        result = factory->registerOutput(OutputWinMM_GetDescription(), nullptr, nullptr);
+    if (result == AURAL_RESULT_OK)
+        result = factory->registerOutput(OutputWASAPI_GetDescription(), nullptr, nullptr);
+    return result;
 }
 
 AURAL_RESULT getDefaultOutputType(AURAL_OUTPUTTYPE* type) {

@@ -189,7 +189,9 @@ AURAL_RESULT PluginFactory::createOutput(const OutputDescription* description, O
     void*        memory    = gGlobal->memPool->calloc(size, kSrc, __LINE__);
     if (!memory)
         return AURAL_RESULT_MEMORY;
-    Output* created = description->polling ? (Output*)new (memory) OutputPolled() : new (memory) Output();
+    Output* created = description->construct ? description->construct(memory)
+                      : description->polling ? (Output*)new (memory) OutputPolled()
+                                             : new (memory) Output();
     memcpy((void*)&created->mDescription, (const void*)description, sizeof(OutputDescription));
     created->mDescription.node.initNode();
     created->attach(mSystem);

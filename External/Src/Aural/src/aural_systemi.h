@@ -311,6 +311,12 @@ public:
     unsigned int mDSPBufferLength     = 1024;
     unsigned int mDSPBufferTotal      = 4096;
     int          mNumSoftwareChannels = 64;
+    // Hardware voices an output may offer: fewer than the minimum give none,
+    // more than the maximum are cut.
+    int          mMinHardware2D       = 0;
+    int          mMaxHardware2D       = 1000;
+    int          mMinHardware3D       = 0;
+    int          mMaxHardware3D       = 1000;
     unsigned int mStreamFileBufferSize = 16384;
     unsigned int mStreamFileBufferUnit = 8;  // raw file bytes
     unsigned int mStreamDecodeMs       = 400;

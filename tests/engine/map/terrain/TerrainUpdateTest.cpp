@@ -48,8 +48,10 @@ void     Close(void* handle) {
     if (handle && g_live.erase(handle))
         delete (FakeGeoset*)handle;
 }
+// No texture calls: the terrain builds no textures.
 const TerrainGraphics s_fake = {GeosetCreate, GeosetSetIndices, ModelCreate, ModelSetGeometry, ModelSetMaterial,
-                                Close};
+                                Close,        nullptr,          nullptr,     nullptr,          nullptr,
+                                nullptr,      nullptr,          nullptr};
 
 struct FakeGraphics {
     FakeGraphics() { TerrainSetGraphicsForTest(&s_fake); }

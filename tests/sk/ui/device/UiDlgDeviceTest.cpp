@@ -267,7 +267,7 @@ TEST(UiDlgDeviceChild, DISABLED_DialogFrameDrawnFromPlaceholderArt) {
 }
 
 TEST(UiDlgDevice, DialogFrameDrawnFromPlaceholderArtReadsBack) {
-    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_DialogFrameDrawnFromPlaceholderArt", 120000);
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_DialogFrameDrawnFromPlaceholderArt");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 
@@ -401,14 +401,11 @@ TEST(UiDlgDeviceChild, DISABLED_CountDownBoxAnswersItsClockKeysAndClicks) {
 }
 
 TEST(UiDlgDevice, CountDownBoxAnswersItsClockKeysAndClicks) {
-    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CountDownBoxAnswersItsClockKeysAndClicks", 120000);
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CountDownBoxAnswersItsClockKeysAndClicks");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 
 // --- A stat bar and an item slot drawn and read back ---------------------------
-
-// An empty slot asks nothing of the item services.
-uint32_t CompositeGetItemGeometry(uint32_t) { return 0; }
 
 TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
     constexpr uint32_t ART_STAT_FILL = 205427, ART_SLOT_FRAME = 108152;
@@ -460,6 +457,6 @@ TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
 }
 
 TEST(UiDlgDevice, BarAndItemSlotDrawnFromPlaceholderArtReadBack) {
-    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_BarAndItemSlotDrawnFromPlaceholderArt", 120000);
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_BarAndItemSlotDrawnFromPlaceholderArt");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }

@@ -25,7 +25,7 @@ TEST(ErrLogsChild, DISABLED_AssertAfterLogging) {
 TEST(ErrLogs, ReportListsRetainedMessagesWithoutRecentRepeats) {
     std::string dir = TestTempDir("errlogs");
     std::string env = "SK_TEST_USER_DATA=" + dir;
-    TestChildResult r = TestRunChild("ErrLogsChild.DISABLED_AssertAfterLogging", 60000, env.c_str());
+    TestChildResult r = TestRunChild("ErrLogsChild.DISABLED_AssertAfterLogging", TEST_CHILD_TIMEOUT_MS, env.c_str());
     EXPECT_EQ(1u, r.exitCode);
     std::ifstream in(dir + "\\Corvane.log", std::ios::binary);
     std::stringstream all;

@@ -88,7 +88,7 @@ TEST(ExeThreadChild, DISABLED_WatchdogStartsOnce) {
 TEST(ExeThread, WatchdogStartsOnceAndWritesTheDeadlockReportOnRequest) {
     std::string dir = TestTempDir("watchdog");
     std::string env = "SK_TEST_USER_DATA=" + dir;
-    TestChildResult r = TestRunChild("ExeThreadChild.DISABLED_WatchdogStartsOnce", 30000, env.c_str());
+    TestChildResult r = TestRunChild("ExeThreadChild.DISABLED_WatchdogStartsOnce", TEST_CHILD_TIMEOUT_MS, env.c_str());
     EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_EQ(std::string::npos, r.output.find("started by a clear"));
     EXPECT_NE(std::string::npos, r.output.find("one watchdog"));
@@ -146,9 +146,10 @@ TEST(ExeThread, ThreadsStillRunningAtShutdownAreReportedAsADeadlock) {
     std::string envLeft = "SK_TEST_USER_DATA=" + dir;
     std::vector<TestChildResult> results(2);
     std::thread other([&] {
-        results[1] = TestRunChild("ExeThreadChild.DISABLED_ThreadLeftAtShutdown", 30000, envLeft.c_str());
+        results[1] = TestRunChild("ExeThreadChild.DISABLED_ThreadLeftAtShutdown",
+                                  TEST_CHILD_TIMEOUT_MS, envLeft.c_str());
     });
-    results[0] = TestRunChild("ExeThreadChild.DISABLED_ThreadEndingInTime", 30000, env.c_str());
+    results[0] = TestRunChild("ExeThreadChild.DISABLED_ThreadEndingInTime", TEST_CHILD_TIMEOUT_MS, env.c_str());
     other.join();
     TestChildResult r = results[0];
     EXPECT_EQ(0u, r.exitCode) << r.output;

@@ -122,7 +122,8 @@ TEST(HeapChild, DISABLED_OutOfMemoryWhileTheLogIsHeld) {
 TEST(Heap, OutOfMemoryReportIsWrittenWhileAnotherThreadHoldsTheLog) {
     std::string dir = TestTempDir("oom-log-held");
     std::string env = "SK_TEST_USER_DATA=" + dir;
-    TestChildResult r = TestRunChild("HeapChild.DISABLED_OutOfMemoryWhileTheLogIsHeld", 60000, env.c_str());
+    TestChildResult r = TestRunChild("HeapChild.DISABLED_OutOfMemoryWhileTheLogIsHeld",
+                                     TEST_CHILD_TIMEOUT_MS, env.c_str());
     EXPECT_EQ(1u, r.exitCode) << r.output;
     std::ifstream in(dir + "\\Corvane.log", std::ios::binary);
     std::stringstream all;

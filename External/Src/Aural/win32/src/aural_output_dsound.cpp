@@ -1,0 +1,672 @@
+// DirectSound output and its samples.
+#include "External/Src/Aural/win32/src/aural_output_dsound.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+#include <mmreg.h>
+#include <dsound.h>
+
+#include <cstring>
+#include <new>
+
+#include "External/Src/Aural/src/aural_codec.h"
+#include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_output_polled.h"
+#include "External/Src/Aural/src/aural_systemi.h"
+#include "External/Src/Aural/win32/src/aural_os_misc.h"
+
+namespace Aural {
+
+namespace {
+
+const char kSrc[] = "External/Src/Aural/win32/src/aural_output_dsound";
+
+// Identifiers, kept here so that no import library is needed.
+const GUID kIidListener = {0x279afa84, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
+const GUID kIid3dBuffer = {0x279afa86, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
+const GUID kAlgNoVirtualization = {0xc241333f, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
+const GUID kAlgHrtfFull = {0xc2413340, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
+const GUID kAlgHrtfLight = {0xc2413342, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
+const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+constexpr int          kMaxDrivers = 32;
+constexpr unsigned int kMode3D = 0x10;
+constexpr unsigned int kModeFixedBuffer = 0x20000;  // the sample's own buffer plays, in a fixed place
+constexpr unsigned int kInit3DAlgorithms = 0x200 | 0x400 | 0x800;
+constexpr unsigned int kRingMs = 500;
+
+typedef HRESULT(WINAPI* CreateProc)(LPCGUID, void**, IUnknown*);
+typedef HRESULT(WINAPI* EnumerateProc)(LPDSENUMCALLBACKA, void*);
+
+struct DriverEntry {
+    char* name;
+    GUID  guid;
+};
+
+class OutputDSound : public OutputPolled {
+public:
+    bool                 mLoaded = false;
+    void*                mLibrary = nullptr;
+    void*                mLibrary3D = nullptr;
+    int                  mVersion = 0;
+    CreateProc           mCreate = nullptr;
+    EnumerateProc        mEnumerate = nullptr;
+    void*                mCaptureCreate = nullptr;
+    void*                mCaptureEnumerate = nullptr;
+    bool                 mComInitialised = false;
+    bool                 mDesktopWindow = false;
+    unsigned int         mInitFlags = 0;
+    int                  mSpeakerMode = AURAL_SPEAKERMODE_STEREO;
+    IDirectSound*        mDevice = nullptr;
+    IDirectSound3DListener* mListener = nullptr;
+    int                  mDriverCount = 0;
+    DriverEntry          mDrivers[kMaxDrivers] = {};
+    bool                 mDriversListed = false;
+    bool                 mNoHardware2D = false;
+    bool                 mNoHardware3D = false;
+    float                mMinRate = 100.0f;
+    float                mMaxRate = 200000.0f;
+    int                  mHardware3D = 0;
+    SampleDSound*        mMixSample = nullptr;
+    unsigned int         mBytesHeld = 0;
+    unsigned int         mBytesHeldMax = 0;
+
+    static OutputDSound* of(OutputState* state) { return (OutputDSound*)state->output; }
+
+    AURAL_RESULT loadLibrary();
+    AURAL_RESULT enumerate();
+    void         initCom() {
+        if (!mComInitialised) {
+            CoInitialize(nullptr);
+            mComInitialised = true;
+        }
+    }
+    AURAL_RESULT createDevice(int driver, IDirectSound** device) {
+        const GUID* guid = driver >= 0 && driver < mDriverCount ? &mDrivers[driver].guid : nullptr;
+        *device = nullptr;
+        if (!mCreate || FAILED(mCreate(guid, (void**)device, nullptr)) || !*device)
+            return AURAL_RESULT_OUTPUT_INIT;
+        return AURAL_RESULT_OK;
+    }
+    AURAL_RESULT createSample(unsigned int mode, const CodecWaveFormat* format, SampleDSound** sample);
+};
+
+BOOL CALLBACK ListDriver(LPGUID guid, LPCSTR description, LPCSTR, LPVOID context) {
+    OutputDSound* self = (OutputDSound*)context;
+    if (!guid || self->mDriverCount >= kMaxDrivers)
+        return TRUE;
+    size_t length = strlen(description ? description : "");
+    char*  name = (char*)gGlobal->memPool->calloc((unsigned int)length + 1, kSrc, __LINE__);
+    if (!name)
+        return TRUE;
+    memcpy(name, description ? description : "", length);
+    self->mDrivers[self->mDriverCount].name = name;
+    self->mDrivers[self->mDriverCount].guid = *guid;
+    ++self->mDriverCount;
+    return TRUE;
+}
+
+bool SystemFileExists(const char* file) {
+    char path[MAX_PATH];
+    UINT n = GetSystemDirectoryA(path, MAX_PATH);
+    if (n == 0 || n + 1 + strlen(file) >= MAX_PATH)
+        return false;
+    strcat(path, "\\");
+    strcat(path, file);
+    void*        handle = nullptr;
+    unsigned int size = 0;
+    if (OsFileOpen(path, nullptr, 0, &size, &handle) != AURAL_RESULT_OK)
+        return false;
+    OsFileClose(handle);
+    return true;
+}
+
+AURAL_RESULT OutputDSound::loadLibrary() {
+    if (mLoaded)
+        return AURAL_RESULT_OK;
+    if (OsLibraryLoad("dsound.dll", &mLibrary) != AURAL_RESULT_OK)
+        return AURAL_RESULT_OUTPUT_INIT;
+    if (mInitFlags & kInit3DAlgorithms)
+        OsLibraryLoad("dsound3d.dll", &mLibrary3D);
+    void* address = nullptr;
+    if (OsLibraryGetProcAddress(mLibrary, "DirectSoundCreate8", &address) == AURAL_RESULT_OK && address) {
+        mVersion = 8;
+    } else if (OsLibraryGetProcAddress(mLibrary, "DirectSoundCreate", &address) == AURAL_RESULT_OK && address) {
+        mVersion = 3;
+    } else {
+        return AURAL_RESULT_OUTPUT_INIT;
+    }
+    mCreate = (CreateProc)address;
+    OsLibraryGetProcAddress(mLibrary, "DirectSoundEnumerateA", &address);
+    mEnumerate = (EnumerateProc)address;
+    if (mVersion == 8 && SystemFileExists("d3d9.dll"))
+        mVersion = 9;
+    if (OsLibraryGetProcAddress(mLibrary, "DirectSoundCaptureCreate8", &mCaptureCreate) != AURAL_RESULT_OK)
+        OsLibraryGetProcAddress(mLibrary, "DirectSoundCaptureCreate", &mCaptureCreate);
+    OsLibraryGetProcAddress(mLibrary, "DirectSoundCaptureEnumerateA", &mCaptureEnumerate);
+    mLoaded = true;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OutputDSound::enumerate() {
+    AURAL_RESULT result = loadLibrary();
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (mDriversListed)
+        return AURAL_RESULT_OK;
+    if (mEnumerate)
+        mEnumerate(ListDriver, this);
+    mDriversListed = true;
+    return AURAL_RESULT_OK;
+}
+
+int SpeakerModeOf(DWORD config, int mode) {
+    switch (DSSPEAKER_CONFIG(config)) {
+    case DSSPEAKER_MONO: return AURAL_SPEAKERMODE_MONO;
+    case DSSPEAKER_QUAD: return AURAL_SPEAKERMODE_QUAD;
+    case DSSPEAKER_SURROUND: return AURAL_SPEAKERMODE_SURROUND;
+    case DSSPEAKER_5POINT1: return AURAL_SPEAKERMODE_5POINT1;
+    case DSSPEAKER_7POINT1:
+    case DSSPEAKER_7POINT1_SURROUND: return AURAL_SPEAKERMODE_7POINT1;
+    case DSSPEAKER_HEADPHONE:
+    case DSSPEAKER_STEREO: return AURAL_SPEAKERMODE_STEREO;
+    default: return mode;
+    }
+}
+
+// Hardware 3D voices a driver offers (none from an emulated driver or an
+// implausible count).
+int Hardware3D(const DSCAPS& caps) {
+    if (caps.dwMaxHw3DAllBuffers == 0 || caps.dwMaxHw3DAllBuffers > 200 || (caps.dwFlags & DSCAPS_EMULDRIVER))
+        return 0;
+    return (int)caps.dwFreeHw3DStreamingBuffers;
+}
+
+AURAL_RESULT GetNumDrivers(OutputState* state, int* count) {
+    if (!count)
+        return AURAL_RESULT_INVALID_PARAM;
+    OutputDSound* self = OutputDSound::of(state);
+    AURAL_RESULT  result = self->enumerate();
+    *count = self->mDriverCount;
+    return result;
+}
+
+AURAL_RESULT GetDriverInfo(OutputState* state, int id, char* name, int length, AURAL_GUID* guid) {
+    OutputDSound* self = OutputDSound::of(state);
+    AURAL_RESULT  result = self->enumerate();
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (id < 0 || id >= self->mDriverCount)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (name && length >= 1) {
+        strncpy(name, self->mDrivers[id].name, (size_t)length - 1);
+        name[length - 1] = 0;
+    }
+    if (guid)
+        memcpy(guid, &self->mDrivers[id].guid, sizeof(*guid));
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT GetDriverCapsEx2(OutputState* state, int id, int* caps, int* minRate, int* maxRate, int* speakerMode,
+                              int* num2D, int* num3D, int* total) {
+    OutputDSound* self = OutputDSound::of(state);
+    AURAL_RESULT  result = self->enumerate();
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (self->mDriverCount == 0)
+        return AURAL_RESULT_OUTPUT_INIT;
+    self->initCom();
+    IDirectSound* device = nullptr;
+    result = self->createDevice(id, &device);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    DSCAPS dscaps;
+    memset(&dscaps, 0, sizeof(dscaps));
+    dscaps.dwSize = sizeof(dscaps);
+    if (FAILED(device->GetCaps(&dscaps))) {
+        device->Release();
+        return AURAL_RESULT_OUTPUT_INIT;
+    }
+    int minimum = (int)dscaps.dwMinSecondarySampleRate, maximum = (int)dscaps.dwMaxSecondarySampleRate;
+    int voices2D = dscaps.dwFreeHwMixingStreamingBuffers ? (int)dscaps.dwFreeHwMixingStreamingBuffers : 32;
+    int voices3D = Hardware3D(dscaps);
+    int bits = (dscaps.dwFlags & DSCAPS_EMULDRIVER) ? 0x2 : 0;
+    if (voices3D)
+        bits |= 0x1;
+    else
+        minimum = 100, maximum = 200000;
+    if (self->mVersion == 9)
+        bits |= 0xFC;
+    DWORD config = 0;
+    int   mode = speakerMode ? *speakerMode : AURAL_SPEAKERMODE_STEREO;
+    if (SUCCEEDED(device->GetSpeakerConfig(&config)))
+        mode = SpeakerModeOf(config, mode);
+    device->Release();
+    if (caps)
+        *caps = bits;
+    if (minRate)
+        *minRate = minimum;
+    if (maxRate)
+        *maxRate = maximum;
+    if (speakerMode)
+        *speakerMode = mode;
+    if (num2D)
+        *num2D = voices2D;
+    if (num3D)
+        *num3D = voices3D;
+    if (total)
+        *total = voices2D + voices3D;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT Close(OutputState* state);
+
+AURAL_RESULT InitEx(OutputState* state, int driver, unsigned int flags, int* rate, int, int*, int* speakerMode,
+                    unsigned int blockLength, int blockCount, void*, void*, void* window) {
+    OutputDSound* self = OutputDSound::of(state);
+    self->mInitFlags = flags;
+    if (speakerMode)
+        self->mSpeakerMode = *speakerMode;
+    AURAL_RESULT result = self->enumerate();
+    if (result == AURAL_RESULT_OK && self->mDriverCount == 0)
+        result = AURAL_RESULT_OUTPUT_INIT;
+    if (result == AURAL_RESULT_OK) {
+        self->initCom();
+        result = self->createDevice(driver, &self->mDevice);
+    }
+    if (result == AURAL_RESULT_OK) {
+        HWND owner = (HWND)window;
+        self->mDesktopWindow = owner == nullptr;
+        if (!owner)
+            owner = GetDesktopWindow();
+        if (FAILED(self->mDevice->SetCooperativeLevel(owner, DSSCL_PRIORITY)))
+            result = AURAL_RESULT_OUTPUT_ALLOCATED;
+    }
+    DSCAPS caps;
+    memset(&caps, 0, sizeof(caps));
+    caps.dwSize = sizeof(caps);
+    if (result == AURAL_RESULT_OK && FAILED(self->mDevice->GetCaps(&caps)))
+        result = AURAL_RESULT_OUTPUT_INIT;
+    if (result != AURAL_RESULT_OK) {
+        Close(state);
+        return result;
+    }
+    SystemI* system = self->mSystem;
+    self->mMinRate = (float)caps.dwMinSecondarySampleRate;
+    self->mMaxRate = (float)caps.dwMaxSecondarySampleRate;
+    int voices2D = (int)caps.dwFreeHwMixingStreamingBuffers;
+    self->mNoHardware2D = voices2D == 0;
+    if (voices2D == 0)
+        voices2D = 32;
+    int voices3D = Hardware3D(caps);
+    self->mNoHardware3D = voices3D == 0;
+    if (voices3D == 0) {
+        voices3D = 32;
+        self->mMinRate = 100.0f;
+        self->mMaxRate = 200000.0f;
+    }
+    if (system) {
+        if (voices2D < system->mMinHardware2D)
+            voices2D = 0;
+        if (voices2D > system->mMaxHardware2D)
+            voices2D = system->mMaxHardware2D;
+        if (voices3D < system->mMinHardware3D)
+            voices3D = 0;
+        if (voices3D > system->mMaxHardware3D)
+            voices3D = system->mMaxHardware3D;
+    }
+    self->mExtraBlocks = DSoundExtraBlocks(blockLength, blockCount, rate ? *rate : 48000);
+
+    DSBUFFERDESC description;
+    memset(&description, 0, sizeof(description));
+    description.dwSize = self->mVersion >= 8 ? sizeof(DSBUFFERDESC) : sizeof(DSBUFFERDESC1);
+    description.dwFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D;
+    IDirectSoundBuffer* primary = nullptr;
+    if (FAILED(self->mDevice->CreateSoundBuffer(&description, &primary, nullptr)) || !primary) {
+        Close(state);
+        return AURAL_RESULT_OUTPUT_CREATE_BUFFER;
+    }
+    WAVEFORMATEX format;
+    memset(&format, 0, sizeof(format));
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = 44100;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = 44100 * 4;
+    if (FAILED(primary->SetFormat(&format))) {
+        primary->Release();
+        Close(state);
+        return AURAL_RESULT_OUTPUT_FORMAT;
+    }
+    int max3D = system ? system->mMaxHardware3D : 1000;
+    self->mHardware3D = 0;
+    if (SUCCEEDED(primary->QueryInterface(kIidListener, (void**)&self->mListener)) && self->mListener)
+        self->mHardware3D = voices3D < max3D ? voices3D : max3D;
+    primary->Release();
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT Close(OutputState* state) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (self->mListener)
+        self->mListener->Release();
+    self->mListener = nullptr;
+    if (self->mDevice)
+        self->mDevice->Release();
+    self->mDevice = nullptr;
+    if (self->mLibrary)
+        OsLibraryFree(self->mLibrary);
+    if (self->mLibrary3D)
+        OsLibraryFree(self->mLibrary3D);
+    self->mLibrary = nullptr;
+    self->mLibrary3D = nullptr;
+    self->mLoaded = false;
+    self->mCreate = nullptr;
+    self->mEnumerate = nullptr;
+    for (int i = 0; i < self->mDriverCount; ++i)
+        if (self->mDrivers[i].name)
+            gGlobal->memPool->free(self->mDrivers[i].name, kSrc, __LINE__);
+    self->mDriverCount = 0;
+    self->mDriversListed = false;
+    if (self->mComInitialised)
+        CoUninitialize();
+    self->mComInitialised = false;
+    return AURAL_RESULT_OK;
+}
+
+// Channel masks by speaker mode for samples without one.
+DWORD MaskForSpeakerMode(int mode) {
+    switch (mode) {
+    case AURAL_SPEAKERMODE_MONO: return 0x4;
+    case AURAL_SPEAKERMODE_STEREO: return 0x3;
+    case AURAL_SPEAKERMODE_QUAD: return 0x33;
+    case AURAL_SPEAKERMODE_SURROUND: return 0x37;
+    case AURAL_SPEAKERMODE_5POINT1: return 0x3F;
+    case AURAL_SPEAKERMODE_7POINT1: return 0x63F;
+    default: return 0;
+    }
+}
+
+AURAL_RESULT OutputDSound::createSample(unsigned int mode, const CodecWaveFormat* wave, SampleDSound** sample) {
+    if (!wave || !sample || !mDevice)
+        return AURAL_RESULT_INVALID_PARAM;
+    int          bits = 0;
+    AURAL_RESULT result = FormatGetBits(wave->format, &bits);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (bits == 0 && wave->format != AURAL_FORMAT_NONE)
+        return wave->format == AURAL_FORMAT_ADPCM_64_36 || wave->format == AURAL_FORMAT_COMPRESSED_10
+                   ? AURAL_RESULT_NEEDS_SOFTWARE
+                   : AURAL_RESULT_FORMAT;
+    if (mVersion < 9 && (bits > 16 || wave->channels > 2))
+        return AURAL_RESULT_FORMAT;
+    bool plainPcm = wave->channels <= 2 && (wave->format == AURAL_FORMAT_PCM8 || wave->format == AURAL_FORMAT_PCM16);
+    if ((mode & kMode3D) && !plainPcm)
+        return AURAL_RESULT_FORMAT;
+    SampleDSound* created = *sample;
+    void*         memory = nullptr;
+    if (!created) {
+        memory = gGlobal->memPool->calloc(sizeof(SampleDSound), kSrc, __LINE__);
+        if (!memory)
+            return AURAL_RESULT_MEMORY;
+        created = new (memory) SampleDSound();
+    }
+    uint64_t size64 = (uint64_t)wave->lengthPcm * (uint64_t)(bits / 8) * (uint64_t)wave->channels;
+    DSBUFFERDESC description;
+    memset(&description, 0, sizeof(description));
+    description.dwSize = mVersion >= 8 ? sizeof(DSBUFFERDESC) : sizeof(DSBUFFERDESC1);
+    description.dwBufferBytes = (DWORD)size64;
+    description.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY;
+    if (mDesktopWindow)
+        description.dwFlags |= DSBCAPS_GLOBALFOCUS;
+    if (!(mode & kModeFixedBuffer))
+        description.dwFlags |= DSBCAPS_LOCDEFER;
+    if (mode & kMode3D) {
+        description.dwFlags |= DSBCAPS_CTRL3D;
+        if (mode & kModeFixedBuffer)
+            description.dwFlags |= mNoHardware3D ? DSBCAPS_LOCSOFTWARE : DSBCAPS_LOCHARDWARE;
+        if (mNoHardware3D)
+            description.guid3DAlgorithm = (mInitFlags & 0x200)   ? kAlgNoVirtualization
+                                          : (mInitFlags & 0x400) ? kAlgHrtfLight
+                                          : (mInitFlags & 0x800) ? kAlgHrtfFull
+                                                                 : GUID();
+        created->mSoftwareVoice = mNoHardware3D;
+    } else {
+        description.dwFlags |= DSBCAPS_CTRLPAN;
+        if (mode & kModeFixedBuffer)
+            description.dwFlags |= mNoHardware2D ? DSBCAPS_LOCSOFTWARE : DSBCAPS_LOCHARDWARE;
+        created->mSoftwareVoice = mNoHardware2D || !plainPcm;
+    }
+    WAVEFORMATEXTENSIBLE format;
+    memset(&format, 0, sizeof(format));
+    format.Format.nChannels = (WORD)wave->channels;
+    format.Format.nSamplesPerSec = 44100;
+    format.Format.wBitsPerSample = (WORD)bits;
+    format.Format.nBlockAlign = (WORD)(bits / 8 * wave->channels);
+    format.Format.nAvgBytesPerSec = 44100u * format.Format.nBlockAlign;
+    if (mVersion < 9 || (mode & kMode3D) || plainPcm) {
+        format.Format.wFormatTag = WAVE_FORMAT_PCM;
+    } else {
+        format.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+        format.Format.cbSize = sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX);
+        format.Samples.wValidBitsPerSample = (WORD)bits;
+        DWORD mask = wave->channelMask & 0xFFFFF;
+        format.dwChannelMask = mask ? mask : MaskForSpeakerMode(mSpeakerMode);
+        format.SubFormat = wave->format == AURAL_FORMAT_PCMFLOAT ? kSubtypeFloat : kSubtypePcm;
+    }
+    description.lpwfxFormat = &format.Format;
+    IDirectSoundBuffer* buffer = nullptr;
+    if (size64 > 0xFFFFFFFFu || FAILED(mDevice->CreateSoundBuffer(&description, &buffer, nullptr)) || !buffer) {
+        if (memory) {
+            created->~SampleDSound();
+            gGlobal->memPool->free(memory, kSrc, __LINE__);
+        }
+        return AURAL_RESULT_OUTPUT_CREATE_BUFFER;
+    }
+    created->mBuffer = buffer;
+    created->mBytes = (unsigned int)size64;
+    mBytesHeld += created->mBytes;
+    if (mBytesHeld > mBytesHeldMax)
+        mBytesHeldMax = mBytesHeld;
+    if ((mode & kMode3D) && (mode & kModeFixedBuffer) &&
+        FAILED(buffer->QueryInterface(kIid3dBuffer, (void**)&created->mBuffer3D)))
+        return AURAL_RESULT_OUTPUT_CREATE_BUFFER;
+    void* p1 = nullptr;
+    DWORD l1 = 0;
+    if (created->mBytes && SUCCEEDED(buffer->Lock(0, created->mBytes, &p1, &l1, nullptr, nullptr, 0))) {
+        memset(p1, 0, l1);
+        buffer->Unlock(p1, l1, nullptr, 0);
+    }
+    buffer->SetCurrentPosition(0);
+    created->mLength = wave->lengthPcm;
+    created->mFormat = wave->format;
+    created->mChannels = wave->channels;
+    created->mOwner = this;
+    *sample = created;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT CreateSample(OutputState* state, unsigned int mode, void* wave, void** sample) {
+    return OutputDSound::of(state)->createSample(mode, (const CodecWaveFormat*)wave, (SampleDSound**)sample);
+}
+
+AURAL_RESULT Start(OutputState* state) {
+    OutputDSound* self = OutputDSound::of(state);
+    SystemI*      system = self->mSystem;
+    if (!system)
+        return AURAL_RESULT_UNINITIALIZED;
+    int rate = 0, format = 0, channels = 0;
+    system->getSoftwareFormat(&rate, &format, &channels, nullptr, nullptr, nullptr);
+    unsigned int length = 0;
+    int          blocks = 0;
+    system->getDSPBufferSize(&length, &blocks);
+    CodecWaveFormat wave;
+    memset(&wave, 0, sizeof(wave));
+    wave.format = format;
+    wave.channels = channels;
+    wave.frequency = rate;
+    wave.lengthPcm = length * (unsigned int)(blocks + self->mExtraBlocks);
+    SampleDSound* sample = nullptr;
+    AURAL_RESULT  result = self->createSample(AURAL_MODE_2D, &wave, &sample);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    sample->mSystem = system;
+    self->mMixSample = sample;
+    result = self->start();
+    if (result != AURAL_RESULT_OK)
+        return result;
+    IDirectSoundBuffer* buffer = sample->mBuffer;
+    if (FAILED(buffer->SetVolume(0)) || FAILED(buffer->SetFrequency((DWORD)rate)) || FAILED(buffer->SetPan(0)) ||
+        FAILED(buffer->Play(0, 0, DSBPLAY_LOOPING)))
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT Stop(OutputState* state) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (!self->mMixSample)
+        return AURAL_RESULT_UNINITIALIZED;
+    if (self->mMixSample->mBuffer)
+        self->mMixSample->mBuffer->Stop();
+    self->stop();
+    self->mMixSample->release(true);
+    self->mMixSample = nullptr;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT GetHandle(OutputState* state, void** handle) {
+    if (!handle)
+        return AURAL_RESULT_INVALID_PARAM;
+    *handle = OutputDSound::of(state)->mDevice;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT GetPosition(OutputState* state, unsigned int* position) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (!position || !self->mMixSample || !self->mMixSample->mBuffer)
+        return AURAL_RESULT_INVALID_PARAM;
+    DWORD play = 0, write = 0;
+    if (FAILED(self->mMixSample->mBuffer->GetCurrentPosition(&play, &write)))
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    int format = 0, channels = 0;
+    self->mSystem->getSoftwareFormat(nullptr, &format, &channels, nullptr, nullptr, nullptr);
+    return BytesToSamples(self->mExtraBlocks ? write : play, position, channels, format);
+}
+
+AURAL_RESULT Lock(OutputState* state, unsigned int offset, unsigned int length, void** p1, void** p2,
+                  unsigned int* l1, unsigned int* l2) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (!self->mMixSample)
+        return AURAL_RESULT_INVALID_PARAM;
+    return self->mMixSample->lockInternal(offset, length, p1, p2, l1, l2);
+}
+
+AURAL_RESULT Unlock(OutputState* state, void* p1, void* p2, unsigned int l1, unsigned int l2) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (!self->mMixSample)
+        return AURAL_RESULT_INVALID_PARAM;
+    return self->mMixSample->unlockInternal(p1, p2, l1, l2);
+}
+
+int GetSampleMaxChannels(OutputState*, unsigned int mode, int) {
+    return (mode & kMode3D) ? 1 : 8;
+}
+
+AURAL_RESULT GetMemoryUsed(OutputState*) {
+    return AURAL_RESULT_OK;
+}
+
+Output* Construct(void* memory) {
+    return new (memory) OutputDSound();
+}
+
+}  // namespace
+
+int DSoundExtraBlocks(unsigned int blockLength, int blocks, int rate) {
+    if (rate <= 0)
+        return 0;
+    int total = blocks;
+    while ((uint64_t)blockLength * (uint64_t)total * 1000u / (uint64_t)rate < kRingMs)
+        ++total;
+    return total - blocks;
+}
+
+AURAL_RESULT SampleDSound::lockInternal(unsigned int offset, unsigned int length, void** ptr1, void** ptr2,
+                                        unsigned int* len1, unsigned int* len2) {
+    if (!mBuffer)
+        return AURAL_RESULT_INVALID_PARAM;
+    DWORD   a = 0, b = 0;
+    HRESULT hr = mBuffer->Lock(offset, length, ptr1, &a, ptr2, &b, 0);
+    if (hr == DSERR_INVALIDPARAM)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (FAILED(hr))
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    if (len1)
+        *len1 = a;
+    if (len2)
+        *len2 = b;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SampleDSound::unlockInternal(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2) {
+    if (!mBuffer)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (mFormat == AURAL_FORMAT_PCM8) {
+        for (unsigned int i = 0; ptr1 && i < len1; ++i)
+            ((uint8_t*)ptr1)[i] -= 128;
+        for (unsigned int i = 0; ptr2 && i < len2; ++i)
+            ((uint8_t*)ptr2)[i] -= 128;
+    }
+    return SUCCEEDED(mBuffer->Unlock(ptr1, len1, ptr2, len2)) ? AURAL_RESULT_OK : AURAL_RESULT_OUTPUT_DRIVER_CALL;
+}
+
+AURAL_RESULT SampleDSound::release(bool freeThis) {
+    if (!mSystem)
+        return AURAL_RESULT_UNINITIALIZED;
+    while (mOpenState != AURAL_OPENSTATE_READY && mOpenState != AURAL_OPENSTATE_ERROR)
+        OsTimeSleep(2);
+    AURAL_RESULT result = mSystem->stopSound(this);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (mOwner)
+        ((OutputDSound*)mOwner)->mBytesHeld -= mBytes;
+    if (mBuffer3D)
+        mBuffer3D->Release();
+    if (mBuffer)
+        mBuffer->Release();
+    mBuffer3D = nullptr;
+    mBuffer = nullptr;
+    return Sample::release(freeThis);
+}
+
+OutputDescription* OutputDSound_GetDescription() {
+    static OutputDescription d;
+    d = OutputDescription();
+    d.name = "Aural DirectSound Output";
+    d.version = 0x10100;
+    d.polling = 1;
+    d.outputType = AURAL_OUTPUTTYPE_DSOUND;
+    d.objectSize = sizeof(OutputDSound);
+    d.getNumDrivers = GetNumDrivers;
+    d.getDriverInfo = GetDriverInfo;
+    d.getDriverCapsEx2 = GetDriverCapsEx2;
+    d.initEx = InitEx;
+    d.close = Close;
+    d.start = Start;
+    d.stop = Stop;
+    d.getHandle = GetHandle;
+    d.getPosition = GetPosition;
+    d.lock = Lock;
+    d.unlock = Unlock;
+    d.getSampleMaxChannels = GetSampleMaxChannels;
+    d.createSample = CreateSample;
+    d.getMemoryUsed = GetMemoryUsed;
+    d.construct = Construct;
+    d.node.initNode();
+    return &d;
+}
+
+}  // namespace Aural

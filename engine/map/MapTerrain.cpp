@@ -1,0 +1,75 @@
+// The map's questions to its ground: rays, lines, normals, surfaces, vertex
+// rectangles, the light of a chunk and the tile colours.
+#include "engine/map/Map.h"
+#include "base/rtl/Prop.h"
+#include "engine/map/MapData.h"
+#include "engine/map/path/Path.h"
+#include "engine/map/terrain/TrnTerrain.h"
+
+namespace {
+
+ITerrain::Terrain* Ground() {
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT(map);
+    ASSERT(map->terrain);
+    return map->terrain;
+}
+
+constexpr float MAP_RAY_LENGTH = 25000.0f;
+
+}  // namespace
+
+bool MapIntersectTerrain(const MathVec3& start, const MathVec3& direction, float* distance) {
+    return TerrainIntersectRay(Ground(), start, direction, distance);
+}
+
+bool MapIntersectRay(const MathVec3& start, const MathVec3& direction, MathVec3* hit, uint32_t* plane) {
+    float length = MAP_RAY_LENGTH;
+    *plane = 0;
+    // Props join the nearest hit with their layer.
+    if (TerrainIntersectRay(Ground(), start, direction, &length)) {
+        *hit = {start.x + direction.x * length, start.y + direction.y * length, start.z + direction.z * length};
+        return true;
+    }
+    *hit = {0, 0, 0};
+    return false;
+}
+
+bool MapIntersectTerrainLine(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* result) {
+    return TerrainLineWalk(Ground(), start, end, result);
+}
+
+void MapGetGroundNormal(const PathPoint& point, float radius, MathVec3* normal) {
+    if (point.plane) {
+        *normal = {0, 0, -1};
+        return;
+    }
+    TerrainQueryNormal(Ground(), {point.x, point.y, radius}, normal);
+}
+
+uint32_t MapGetSurface(const PathPoint& point) {
+    // Prop planes answer with their model's flags once props are in the map.
+    if (point.plane)
+        return 0;
+    ITerrain::Terrain* terrain = Ground();
+    ITerrain::Coord    vertex;
+    if (!TerrainPointToVertex(terrain, {point.x, point.y}, &vertex))
+        return 0;
+    ITerrain::Dims dims = TerrainGetDims(terrain);
+    vertex.x = vertex.x < dims.x ? vertex.x : dims.x - 1;
+    vertex.y = vertex.y < dims.y ? vertex.y : dims.y - 1;
+    uint32_t surface = TerrainGetSurface(terrain, vertex.x, vertex.y) & 0x3c;
+    return surface ? surface : 4;
+}
+
+bool MapQueryVertexRect(const float worldRect[4], uint32_t alignment, ITerrain::Rect* vertexRect,
+                        ITerrain::Coord* centre, ITerrain::Dims* size) {
+    ASSERT(vertexRect && "vertexRect");
+    return TerrainQueryVertexRect(Ground(), worldRect, alignment, vertexRect, centre, size);
+}
+
+HGrTexture MapGetTerrainLight(uint32_t x, uint32_t y, uint32_t* level) {
+    return TerrainGetChunkLightTexture(Ground(), x, y, level);
+}
+
+const uint16_t* MapGetTileColors(uint32_t* count) { return TerrainGetTileColors(Ground(), count); }

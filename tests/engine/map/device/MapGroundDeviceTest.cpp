@@ -1,0 +1,182 @@
+// The loopback map of the development archive on the real Direct3D 9 device
+// (wine's, on Mesa): its raw tile textures bloat once in the archive, and the
+// ground comes up textured and lit, read back from the back buffer: the tile
+// colour times the light on the sunny side of the ridge, darker behind it.
+#include "GrGeoTestSupport.h"
+#include "tests/engine/gr/GrTestFiles.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/map/Map.h"
+#include "engine/map/MapData.h"
+#include "engine/map/terrain/TrnTerrain.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SIDE = 128;
+constexpr uint32_t MAP_FILE = 0x1F2E3;
+constexpr uint32_t TILE_FILES[2] = {0x1F2E4, 0x1F2E5};
+constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
+constexpr uint32_t SKY = 0xFF000080;
+
+// A file's stream of the development archive beside the test program.
+std::vector<uint8_t> DevStream(HArchive archive, uint32_t fileId, uint32_t stream) {
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(archive, fileId, stream, FILE_OPEN_READ, &error);
+    EXPECT_NE(nullptr, file) << fileId;
+    if (!file)
+        return {};
+    uint32_t             bytes = 0;
+    const uint8_t*       data = (const uint8_t*)FileLock(file, &bytes);
+    std::vector<uint8_t> copy(data, data + bytes);
+    FileUnlock(file, data);
+    HandleClose(file);
+    return copy;
+}
+
+// The game context the tests make (GrTestSetUp) holds an event context, whose
+// worker must be gone when the program ends.
+class DropGameContext : public testing::Environment {
+    void TearDown() override {
+        if (PropIsInteractive())
+            PropContextDestroy(PropContextGet());
+    }
+};
+testing::Environment* const s_dropGameContext = testing::AddGlobalTestEnvironment(new DropGameContext);
+
+class MapGroundDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        GrTestSetUp();
+        static bool clockSet;
+        if (!clockSet) {
+            TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+            clockSet = true;
+        }
+        wchar_t own[MAX_PATH];
+        GetModuleFileNameW(nullptr, own, MAX_PATH);
+        std::wstring path = own;
+        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Sk.dat";
+        uint32_t error = 0;
+        HArchive dev = ArchiveOpen(path.c_str(), FILE_OPEN_READ, &error, nullptr);
+        ASSERT_NE(nullptr, dev) << "the development archive";
+        grfix::TestArchive();
+        for (uint32_t stream : {0u, 1u})
+            grfix::WriteStream(MAP_FILE, stream, DevStream(dev, MAP_FILE, stream));
+        for (uint32_t tile : TILE_FILES)
+            grfix::WriteStream(tile, 0, DevStream(dev, tile, 0));
+        HandleClose(dev);
+        ASSERT_TRUE(grfix::FileOpsDone());
+        device = grgeo::OpenWindowedDevice(SIDE, SIDE);
+        ASSERT_TRUE(device);
+        GrDeviceSetDefault(device);
+    }
+    void TearDown() override {
+        if (MapIsCreated())
+            MapDestroy();
+        HandleCloseSafe(device);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    // The ground seen straight down from high above the map's middle (x to
+    // the right, y up), after the terrain has built everything in view.
+    void DrawGround() {
+        MathVec3 eye = {0, 0, -7000}, target = {0, 0, 0}, up = {0, 1, 0}, forward;
+        for (int frame = 0; frame < 200; ++frame) {
+            MapSetCamera(0.03f, eye, target, up, &forward);
+            MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+            if (!map->terrain->taskMgr.count && !map->terrain->update.installList.Count() && frame > 2)
+                break;
+        }
+        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
+            GrTransformLoadIdentity(t);
+        GrTransformPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 48000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z},
+                          {up.x, up.y, up.z});
+        TArray<HGrModel> models;
+        MapRender(0, &models, nullptr, nullptr, nullptr);
+        ASSERT_GT(models.Count(), 0u);
+        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
+        GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
+        pixels.assign(SIDE * SIDE, 0xdeadbeef);
+        const uint32_t size[2] = {SIDE, SIDE};
+        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
+        GrDeviceEndFrame(device);
+    }
+    // The mean colour of a column band of the picture (rows 16 .. 111).
+    void Band(uint32_t x0, uint32_t x1, float out[3]) const {
+        double sum[3] = {0, 0, 0};
+        uint32_t n = 0;
+        for (uint32_t y = 16; y < SIDE - 16; ++y)
+            for (uint32_t x = x0; x < x1; ++x, ++n)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += (pixels[y * SIDE + x] >> (16 - 8 * c)) & 0xFF;
+        for (int c = 0; c < 3; ++c)
+            out[c] = (float)(sum[c] / n);
+    }
+    HGrDevice             device = nullptr;
+    std::vector<uint32_t> pixels;
+};
+
+TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnce) {
+    const std::wstring map = grfix::PseudoPath(MAP_FILE);
+    {
+        grgeo::LogCatcher bloat(L"Bloating terrain texture");
+        ASSERT_TRUE(MapLoad(map.c_str(), nullptr, 0));
+        EXPECT_EQ(2u, bloat.Count());
+        MapDestroy();
+        ASSERT_TRUE(grfix::FileOpsDone());
+        ASSERT_TRUE(MapLoad(map.c_str(), nullptr, 0));
+        EXPECT_EQ(2u, bloat.Count()) << "the archive keeps the bloated tiles";
+    }
+    uint32_t        count = 0;
+    const uint16_t* colors = MapGetTileColors(&count);
+    ASSERT_EQ(2u, count);
+    EXPECT_NE(colors[0], colors[1]);
+
+    DrawGround();
+    // The map spans 6144 units; at 7000 units with a 1-radian view the
+    // picture is about 7640 units wide: the ridge (x = 0) stands at the middle
+    // column, the shadow falls to its right (+x, away from the sun at -x).
+    // Straight down with a 1-radian view: 59.75 units a pixel, x to the
+    // right, y up; the ridge (x = 0) at the middle column, its shadow to the
+    // right (+x, away from the sun at -x). On the sunny flat ground each pixel
+    // inside a square of one tile (tile ids stand at the vertices, in squares
+    // of 8) is that tile's colour times the light (251 of 255).
+    const float unitsPerPixel = 2 * tanf(0.5f) * 7000 / SIDE;
+    uint32_t    matching = 0, total = 0;
+    for (uint32_t py = 16; py < SIDE - 16; ++py) {
+        for (uint32_t px = 20; px < 48; ++px) {
+            float    x = ((float)px + 0.5f - SIDE / 2) * unitsPerPixel, y = (SIDE / 2 - (float)py - 0.5f) * unitsPerPixel;
+            int32_t  col = (int32_t)floorf((x + 3072) / 96), row = (int32_t)floorf((3072 - y) / 96);
+            // Tiles blend across the cells of a square's rim, and the lower
+            // mip levels over a cell or two more.
+            if (col % 8 < 2 || col % 8 > 5 || row % 8 < 2 || row % 8 > 5)
+                continue;
+            ++total;
+            const uint32_t* tile = (col / 8 + row / 8) % 3 == 0 ? EARTH : GRASS;
+            bool     close = true;
+            for (int c = 0; c < 3; ++c) {
+                float expect = tile[c] * 251.0f / 255;
+                float got = (float)((pixels[py * SIDE + px] >> (16 - 8 * c)) & 0xFF);
+                close = close && fabsf(got - expect) <= 20;
+            }
+            matching += close;
+        }
+    }
+    EXPECT_GT(matching, total * 3 / 4) << matching << " of " << total << " pixels near the tile colour times the light";
+    float sunny[3], behind[3];
+    Band(20, 48, sunny);
+    Band(64, 74, behind);
+    auto luminance = [](const float c[3]) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; };
+    EXPECT_LT(luminance(behind), luminance(sunny) * 0.5f) << "darker behind the ridge";
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The sound library's WinMM and WASAPI outputs on wine's devices: a tone
+// played through the library's mix comes back through the output's record
+// ring (the test run's only recording source is the null sink's monitor),
+// and the ring arithmetic of the wave output's lock and record lock.
+#include "External/Src/Aural/src/aural.h"
+#include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_systemi.h"
+#include "TestWait.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace Aural;
+
+constexpr int OUTPUT_WINMM = 7;
+constexpr int OUTPUT_WASAPI = 9;
+
+// Amplitude of hz in 16-bit mono samples (Goertzel).
+double Level(const int16_t* s, size_t n, double hz, double rate) {
+    double k = 2 * std::cos(2 * 3.14159265358979323846 * hz / rate), s1 = 0, s2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double s0 = s[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / (double)n;
+}
+
+class AuralRecord : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(AURAL_RESULT_OK, System_Create(&handle));
+        ASSERT_EQ(AURAL_RESULT_OK, handle->setOutput(GetParam()));
+        ASSERT_EQ(AURAL_RESULT_OK, handle->init(8, 0, nullptr)) << "wine's output " << GetParam() << " did not open";
+        system = (SystemI*)handle;
+        output = system->mOutput;
+    }
+    void TearDown() override {
+        if (handle)
+            handle->release();
+    }
+    AURAL_RESULT Lock(bool record, unsigned int offset, unsigned int length) {
+        auto lock = record ? output->mDescription.recordLock : output->mDescription.lock;
+        return lock(&output->mState, offset, length, &p1, &p2, &l1, &l2);
+    }
+
+    System*      handle = nullptr;
+    SystemI*     system = nullptr;
+    Output*      output = nullptr;
+    void *       p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+};
+
+using AuralWinMM = AuralRecord;
+
+TEST_P(AuralWinMM, RingRegionsSplitAtTheEnd) {
+    unsigned int ring = 1024 * 4 * 4;  // the default mixer ring, 16-bit stereo
+    ASSERT_EQ(AURAL_RESULT_OK, Lock(false, 0, 4));
+    uint8_t* start = (uint8_t*)p1;
+    ASSERT_EQ(AURAL_RESULT_OK, Lock(false, ring - 100, 300));
+    EXPECT_EQ(start + ring - 100, p1);
+    EXPECT_EQ(100u, l1);
+    EXPECT_EQ(start, p2);
+    EXPECT_EQ(200u, l2);
+    ASSERT_EQ(AURAL_RESULT_OK, Lock(false, ring + 10, 5));
+    EXPECT_EQ(start + 10, p1);
+    EXPECT_EQ(5u, l1);
+    EXPECT_EQ(nullptr, p2);
+    int position = 0;
+    EXPECT_EQ(AURAL_RESULT_INTERNAL, output->mDescription.recordGetPosition(&output->mState, &position))
+        << "no recording yet";
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, output->mDescription.recordStart(&output->mState, 0, nullptr, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wave, AuralWinMM, ::testing::Values(OUTPUT_WINMM));
+
+TEST_P(AuralRecord, APlayedToneIsRecordedBack) {
+    const int rate = 44100;
+    std::vector<int16_t> tone(rate);
+    for (int i = 0; i < rate; ++i)
+        tone[i] = (int16_t)std::lround(16000 * std::sin(2 * 3.14159265358979323846 * 330.0 * i / rate));
+    AURAL_CREATESOUNDEXINFO info;
+    memset(&info, 0, sizeof(info));
+    info.size = (int)sizeof(info);
+    info.length = (unsigned int)tone.size() * 2;
+    info.numChannels = 1;
+    info.defaultFrequency = rate;
+    info.format = AURAL_FORMAT_PCM16;
+    Sound* sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK,
+              handle->createSound((const char*)tone.data(),
+                                  AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE |
+                                      AURAL_MODE_2D | AURAL_MODE_LOOP_NORMAL,
+                                  &info, &sound));
+    Channel* channel = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, handle->playSound(AURAL_CHANNEL_FREE, sound, false, &channel));
+
+    // The record target: one second of 16-bit mono.
+    SoundI target;
+    target.mLength = rate;
+    target.mFormat = AURAL_FORMAT_PCM16;
+    target.mChannels = 1;
+    target.mDefaultFrequency = (float)rate;
+    ASSERT_EQ(AURAL_RESULT_OK, output->mDescription.recordStart(&output->mState, 0, &target, true));
+    output->mRecording = true;
+    ASSERT_EQ(AURAL_RESULT_OK, Lock(true, 0, 0xFFFFFFFFu));
+    const unsigned int total = l1;  // the whole ring
+    ASSERT_GE(total, (unsigned int)rate / 4);
+    // Half a second of blocks went round, with the tone in them.
+    std::vector<int16_t> heard(total / 2);
+    int                  laps = 0, last = 0;
+    bool ok = TestWaitFor([&] {
+        handle->update();
+        int position = 0;
+        if (output->mDescription.recordGetPosition(&output->mState, &position) != AURAL_RESULT_OK)
+            return false;
+        laps += position < last;
+        last = position;
+        if (laps < 2)
+            return false;
+        EXPECT_EQ(AURAL_RESULT_OK, Lock(true, 0, total));
+        memcpy(heard.data(), p1, l1);
+        return Level(heard.data(), heard.size(), 330.0, rate) > 500.0;
+    });
+    EXPECT_TRUE(ok) << "the tone never came back; last level " << Level(heard.data(), heard.size(), 330.0, rate);
+    EXPECT_LT(Level(heard.data(), heard.size(), 523.0, rate), Level(heard.data(), heard.size(), 330.0, rate) / 10);
+
+    // Record lock: an offset at the ring's end is refused.
+    EXPECT_EQ(AURAL_RESULT_OK, Lock(true, total - 40, 100));
+    EXPECT_EQ(40u, l1);
+    EXPECT_EQ(60u, l2);
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, Lock(true, total, 1));
+    EXPECT_EQ(nullptr, p1);
+    EXPECT_EQ(0u, l1 + l2);
+    output->mRecording = false;
+    EXPECT_EQ(AURAL_RESULT_OK, output->mDescription.recordStop(&output->mState));
+    EXPECT_EQ(AURAL_RESULT_OK, sound->release());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AuralRecord, ::testing::Values(OUTPUT_WINMM, OUTPUT_WASAPI));
+
+}  // namespace
