@@ -986,11 +986,14 @@ def dev_models():
     models = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(models)
     tex = {name: 2990001 + k for k, name in enumerate(('ground', 'wall', 'rim', 'blade', 'block'))}
+    tex.update({name: 2990020 + k for k, name in enumerate(('torch', 'banner', 'arc', 'trail'))})
     colours = {'ground': (62, 70, 86), 'wall': (70, 78, 96), 'rim': (235, 225, 190), 'blade': (230, 120, 40),
-               'block': (60, 170, 220)}
+               'block': (60, 170, 220), 'torch': (255, 160, 64), 'banner': (176, 40, 40), 'arc': (176, 216, 255),
+               'trail': (232, 232, 232)}
     return [(tex[n], 'pre-game model texture: ' + n, flat_art(16, 16, (16, 16), [colours[n]])) for n in tex] + [
         (301007, 'pre-game backdrop (stream 2)', {2: models.backdrop(tex['ground'], tex['wall'], tex['rim'])}),
-        (301016, 'pre-game animated model (stream 2)', {2: models.fixture(tex['blade'], tex['block'])}),
+        (301016, 'pre-game animated model (stream 2)',
+         {2: models.fixture(tex['blade'], tex['block'], [tex[n] for n in ('torch', 'banner', 'arc', 'trail')])}),
     ] + [(file_id, 'pre-game model that draws nothing (stream 2)', {2: models.empty(tex['rim'])})
          for file_id in (301072, 300852, 300851, 229360, 164377, 301069, 301026)]
 

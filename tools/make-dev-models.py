@@ -58,16 +58,20 @@ def quad(a, b, c, d):
     return [a, b, c, d], [0, 1, 2, 2, 1, 3]
 
 
-def geometry(geosets, textures, seams=None):
+def geometry(geosets, textures, seams=None, effects=None):
     """Chunk 4000: one layered material per texture (one shader loading it,
     not culled), and geosets of (material, transform, corners, indices).
     With seams (one list of (corner, key 1, key 2) a geoset) the geosets are
-    composite pieces: every corner carries group 0 and the normal +z."""
+    composite pieces: every corner carries group 0 and the normal +z.
+    effects (an Effects) adds its cloth, lightning, streak and particle
+    sections."""
     materials = len(textures)
-    header = struct.pack('<IIIIII', VERSION, 0, 0x8, 0, 0, 0)
+    fx = effects or Effects()
+    header = struct.pack('<IIIIII', VERSION, 0, 0x8 | fx.section_flags(), 0, 0, 0)
     header += struct.pack('<BBHBBHII', materials, 0, 0, materials, 0, 0, 0, 0)
     header += struct.pack('<ff', 0.0, 0.0)
-    header += struct.pack('<BBBBIIIIIIHHHH', 0, 0, 0, 0, 0, 0, 0, 0, len(geosets), 0, 0, 0, 0, 0)
+    header += struct.pack('<BBBBIIIIIIHHHH', 0, len(fx.streaks), len(fx.streak_sources), 0, len(fx.emitter_section()),
+                          len(fx.clouds), len(fx.emitters), 0, len(geosets), 0, 0, 0, 0, len(fx.lightnings))
     assert len(header) == 84
     body = b''
     for _ in range(materials):
@@ -77,6 +81,7 @@ def geometry(geosets, textures, seams=None):
     body += struct.pack('<%dI' % materials, *([0] * materials))       # transform hashes
     body += struct.pack('<%dB' % materials, *([0] * materials))       # operations: load
     body += struct.pack('<%dB' % materials, *range(materials))        # texture paths
+    body += fx.cloth_section() + fx.lightning_section()
     for g, (material, transform, corners, indices) in enumerate(geosets):
         n = len(indices)
         seam_list = seams[g] if seams else []
@@ -90,7 +95,80 @@ def geometry(geosets, textures, seams=None):
                 body += struct.pack('<5f', x, y, z, float(k & 1), float((k >> 1) & 1))
         body += struct.pack('<II', 1, transform)
         body += b''.join(struct.pack('<III', *seam) for seam in seam_list)
+    body += fx.streak_section() + fx.emitter_section()
     return header + body
+
+
+NO_TRANSFORM = 0xFFFFFFFF
+
+
+class Effects:
+    """Effect records of a geometry (engine/model/ModelFile.h; the cloth record
+    in its run-time form). Each add_* takes the material index and the values
+    of one record."""
+
+    def __init__(self):
+        self.cloths, self.lightnings, self.sources, self.targets = [], [], [], []
+        self.streaks, self.streak_sources, self.clouds, self.emitters = [], [], [], []
+
+    def section_flags(self):
+        return ((0x20 if self.cloths else 0) | (0x80 if self.lightnings else 0) |
+                (0x200 if self.streaks else 0) | (0x4 if self.clouds else 0))
+
+    def add_cloud(self, material, scale, drag, force, lifetime, emitters, flags=0x1, transform=NO_TRANSFORM):
+        """A cloud and its emitters: (action point, shape code, period, offset,
+        velocity, speed, mass)."""
+        self.clouds.append(struct.pack('<IIIIfIf3f3f2f5I2I', flags, transform, material, 0, scale, 0, drag, *force,
+                                       0.0, 0.0, 0.0, *lifetime, 0, 0, 0, 0, 0, len(emitters), 0))
+        for point, shape, period, offset, velocity, speed, mass in emitters:
+            self.emitters.append(struct.pack('<I3fIIf2f3f2f2f2f2f', 0, 0.0, 0.0, 0.0, point, shape, period, *offset,
+                                             *velocity, 0.0, 0.0, *speed, 0.0, 0.0, *mass))
+
+    def add_lightning(self, material, lifetime, flicker, segments, scroll, length, half_width, amplitude,
+                      sources, targets, flags=0x4):
+        """Sources of (action point, shape, period, spread, target mask) and
+        targets of (action point, shape, spread)."""
+        self.lightnings.append(struct.pack('<II2ffIffffII', flags, material, *lifetime, flicker, segments, scroll,
+                                           length, half_width, amplitude, len(sources), len(targets)))
+        self.sources += [struct.pack('<IIf2fI', p, shape, period, *spread, mask)
+                         for p, shape, period, spread, mask in sources]
+        self.targets += [struct.pack('<II2f', p, shape, *spread) for p, shape, spread in targets]
+
+    def add_streak(self, material, sources, transform=NO_TRANSFORM):
+        """Sources of (action point A, action point B, life, period, texture scale)."""
+        system = len(self.streaks)
+        self.streaks.append(struct.pack('<IIII', 0, material, transform, 0))
+        for k, (a, b, life, period, scale) in enumerate(sources):
+            self.streak_sources.append(struct.pack('<IIIII6I3f3ffffI', 0, system, k, a, b, *([0] * 6),
+                                                   *([0.0] * 6), life, period, scale, 0))
+
+    def add_cloth(self, material, transform, vertices, indices, locked, edges, mass, iterations, flags=0x3):
+        """A cloth of one level on one transform: vertices (x, y, z, u, v), the
+        first `locked` of them locked, edges (a, b, rest length)."""
+        head = struct.pack('<IIIBfBBBHIIIHHHHI', 1, 1, material, flags, mass, iterations, 0, 1, len(vertices),
+                           len(indices), locked, 0, 0, len(edges), 0, 0, 0)
+        assert len(head) == 46
+        data = struct.pack('<II', 1, transform) + struct.pack('<%dI' % locked, *([0] * locked))
+        data += b''.join(struct.pack('<5f', *v) for v in vertices)
+        data += struct.pack('<%dH' % len(indices), *indices)
+        data += b''.join(struct.pack('<HH', a, b) for a, b, _ in edges)
+        data += b''.join(struct.pack('<f', rest) for _, _, rest in edges)
+        self.cloths.append(head + data)
+
+    def cloth_section(self):
+        if not self.cloths:
+            return b''
+        records = b''.join(self.cloths)
+        return struct.pack('<II', len(records), len(self.cloths)) + records
+
+    def lightning_section(self):
+        return b''.join(self.lightnings + self.sources + self.targets)
+
+    def streak_section(self):
+        return b''.join(self.streaks + self.streak_sources)
+
+    def emitter_section(self):
+        return b''.join(self.clouds + self.emitters)
 
 
 # The stored (compact) form: a chunk container of type 2 in stream 0 with
@@ -235,9 +313,34 @@ def empty(texture):
     return container(chunks)
 
 
-def fixture(blade_texture, block_texture):
+def banner(columns, rows, step, left, top):
+    """A sheet hanging from its top row: vertices, triangle indices and its
+    grid edges and diagonals."""
+    vertices, indices, edges = [], [], []
+
+    def at(c, r):
+        return r * columns + c
+    for r in range(rows):
+        for c in range(columns):
+            vertices.append((left + c * step, 0.0, top + r * step, c / (columns - 1), r / (rows - 1)))
+    for r in range(rows):
+        for c in range(columns):
+            if c + 1 < columns:
+                edges.append((at(c, r), at(c + 1, r), step))
+            if r + 1 < rows:
+                edges.append((at(c, r), at(c, r + 1), step))
+            if c + 1 < columns and r + 1 < rows:
+                edges.append((at(c, r), at(c + 1, r + 1), step * math.sqrt(2.0)))
+                indices += [at(c, r), at(c + 1, r), at(c, r + 1), at(c + 1, r), at(c + 1, r + 1), at(c, r + 1)]
+    return vertices, indices, edges
+
+
+def fixture(blade_texture, block_texture, effect_textures):
     """The animated model: crossed blades 60 across on the turning root, a
-    block on the bobbing child."""
+    block on the bobbing child, and its effects: a streak behind a turning
+    edge on the root, a torch throwing particles and a lightning arc on a
+    still third transform, and a banner on a fourth swaying to and fro. effect_textures: the torch,
+    banner, arc and streak colours."""
     h = 12.0
     blades = [
         quad((-30, 0, -h), (30, 0, -h), (-30, 0, h), (30, 0, h)),
@@ -249,11 +352,30 @@ def fixture(blade_texture, block_texture):
     fast = [(4 * UNIT + k * UNIT // 2, quat_z(2 * math.pi + math.pi * k / 2)) for k in range(1, 5)]
     bob = [(0, (0.0, 0.0, 0.0)), (2 * UNIT, (0.0, 0.0, -10.0)), (4 * UNIT, (0.0, 0.0, 0.0)),
            (5 * UNIT, (0.0, 0.0, -10.0)), (6 * UNIT, (0.0, 0.0, 0.0))]
-    bones = [((0.0, 0.0, 0.0), 0, [], turn + fast), ((0.0, 0.0, 0.0), 0, bob, [])]
+    # Action points: 0 and 1 the streak's edge on the root; 2 the torch, 3 and
+    # 4 the arc's ends on the still transform.
+    points = [(1, (35.0, 0.0, 0.0), 0), (2, (35.0, 0.0, -12.0), 0),
+              (3, (-70.0, 0.0, -10.0), 2), (4, (-40.0, 0.0, -55.0), 2), (5, (-110.0, 0.0, -70.0), 2)]
+    # The banner hangs from a fourth transform that turns to and fro about
+    # the upright through the middle of its top.
+    top = (-110.0, 0.0, -50.0)
+    sway = [(k * UNIT // 2, quat_z(0.4 * math.sin(math.pi * k / 2))) for k in range(13)]
+    bones = [((0.0, 0.0, 0.0), 2 << 8, [], turn + fast), ((0.0, 0.0, 0.0), 0, bob, []),
+             ((0.0, 0.0, 0.0), 2 | 3 << 8, [], []), (top, 1, [], sway)]
+    torch, cloth, arc, trail = 2, 3, 4, 5
+    fx = Effects()
+    fx.add_cloud(torch, 4.0, 0.5, (0.0, 0.0, -40.0), (0.6, 1.2),
+                 [(2, 3, 0.02, (0.0, 3.0), (0.0, 0.0, -30.0), (5.0, 15.0), (1.0, 1.0))])
+    vertices, indices, edges = banner(6, 8, 6.0, -125.0, -50.0)
+    fx.add_cloth(cloth, 3, vertices, indices, 6, edges, 1.0, 4)
+    fx.add_lightning(arc, (0.08, 0.2), 15.0, 6, 2.0, 30.0, 1.5, 0.15, [(3, 2, 0.05, (0.0, 4.0), 0x1)],
+                     [(4, 2, (0.0, 4.0))])
+    fx.add_streak(trail, [(0, 1, 0.4, 0.02, 1.0)])
+    textures = [blade_texture, block_texture] + list(effect_textures)
     chunks = [
-        (4005, string_list([pseudo_path(t) for t in (blade_texture, block_texture)])),
-        (4000, geometry(geosets, [blade_texture, block_texture])),
-        (4001, skeleton(bones, [], [(1, 0, 4 * UNIT), (2, 4 * UNIT, 6 * UNIT)], 2)),
+        (4005, string_list([pseudo_path(t) for t in textures])),
+        (4000, geometry(geosets, textures, effects=fx)),
+        (4001, skeleton(bones, points, [(1, 0, 4 * UNIT), (2, 4 * UNIT, 6 * UNIT)], 1)),
     ]
     return container(chunks)
 

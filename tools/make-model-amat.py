@@ -74,11 +74,17 @@ SORT_OPAQUE, SORT_TRANSLUCENT = 1, 8
 HEADER_TRANSLUCENT = 0x80
 
 
+def picture_program():
+    """colour and alpha = t0 x v0: a picture under the vertex colour's fade."""
+    return program(op(TEX, dst(TEXTURE, 0)), op(MUL, dst(TEMP, 0), T0, V0))
+
+
 def image(tokens, textures, doubled, opaque):
     """The material image: the program and a layer table of the same layers."""
     count = textures
-    ops = [0, 4] + ([14] if textures == 3 else [])
-    flags = [(FILE_MODULATE_2X if doubled else FILE_MODULATE) | FILE_ARG_VERTEX, 0] + ([0] if textures == 3 else [])
+    ops = ([0, 4] + ([14] if textures == 3 else []))[:count]
+    flags = ([(FILE_MODULATE_2X if doubled else FILE_MODULATE) | FILE_ARG_VERTEX, 0] +
+             ([0] if textures == 3 else []))[:count]
     arrays = [[FILE_OP[o] for o in ops], [0] * count, [0xFFFFFFFF] * count, flags, list(range(count))]
     # Five offsets, each from its own field to its array behind the 24 bytes.
     table = struct.pack("<I", count)
@@ -107,6 +113,8 @@ def main():
         ("MODEL_AMAT_TWO_LAYER_OPAQUE", layered_program(False, True), 2, False, True),
         ("MODEL_AMAT_TWO_LAYER_OPAQUE_DOUBLED", layered_program(True, True), 2, True, True),
         ("MODEL_AMAT_THREE_LAYER", layered_program(True, False, third=True), 3, True, False),
+        # A far picture of a model: its one texture faded by the vertex alpha.
+        ("MODEL_AMAT_IMPOSTOR_PICTURE", picture_program(), 1, False, False),
     ]
     out = ["// Written by tools/make-model-amat.py: do not edit.",
            "#pragma once",

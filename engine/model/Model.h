@@ -31,8 +31,10 @@ uint32_t ModelRebloat(uint32_t fileId, uint32_t bytes, const void* data, void** 
 // released at shutdown.
 void ModelImpostorsCreate();
 void ModelImpostorsRelease();
-// Reads the model effects file (a file name or embedded archive file id).
-void ModelEffectsStartup(const wchar_t* filename);
+// Reads the model effects files (file names or embedded archive file ids;
+// null: none): the first serves every geometry, the second those with
+// geometry flag 0x40.
+void ModelEffectsStartup(const wchar_t* first, const wchar_t* second);
 
 // --- Scene models ----------------------------------------------------------------
 #include "engine/gr/Gr.h"

@@ -12,6 +12,8 @@ void ReacquireOpaque(CModel* m, bool added) {
     const uint32_t slot = m->m_skel ? static_cast<uint32_t>(m->m_skel->texAnims.size()) : 0;
     ModelMtlsAcquire(m->m_geom, ModelEffectIdsKey(m->m_effectIds), m->m_blitTexs, slot, &m->m_iOpaqueMtls,
                      &m->m_flags);
+    ModelBindEffectConstants(m->m_grModel, m->m_iOpaqueMtls, static_cast<uint32_t>(m->m_submodelMaterials.size()),
+                             m->m_submodelMaterials.data());
     if (added && (m->m_flags & MODEL_FLAG_EFFECT_COLOUR))
         m->ApplyEffectColor();
     if (added && (m->m_flags & MODEL_MTLS_FLAG_PROJECTION) &&

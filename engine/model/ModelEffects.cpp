@@ -14,6 +14,7 @@
 // texture indices, texture flags and texture array codes (file encodings).
 #include "engine/model/ModelEffects.h"
 #include "engine/model/ModelLoad.h"
+#include "engine/gr/grmodel/GrModel.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -142,7 +144,10 @@ struct EffectsTable {
     }
 };
 
-EffectsTable s_table;
+// The first table serves every geometry but those with geometry flag 0x40,
+// which the second serves.
+EffectsTable s_tables[2];
+EffectsTable& s_table = s_tables[0];
 wchar_t      s_artRoot[261] = L"C:\\art\\";
 
 bool ParseLayered(Blob& b, uint64_t e, uint32_t texCount, uint32_t colorCount, LayeredEntry* out) {
@@ -282,56 +287,18 @@ void SetArtRoot() {
     s_artRoot[i] = 0;
 }
 
-bool AppendLayersProc(uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers, uint32_t* setFlags) {
-    return ModelEffectsAppendLayers(key, transformSlot, layers, setFlags);
-}
-
-}  // namespace
-
-bool ModelEffectsInitialize(const wchar_t* filename) {
-    ModelEffectsRelease();
-    if (!filename)
+bool AppendLayers(const EffectsTable& t, uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers,
+                  uint32_t* setFlags) {
+    const size_t i = t.Find(key);
+    if (!t.loaded || i == t.keys.size())
         return false;
-    uint32_t error = 0;
-    HFile    file = FileOpen(filename, FILE_OPEN_READ, &error);
-    bool     ok = false;
-    if (file) {
-        uint32_t    bytes = 0;
-        const void* data = FileLock(file, &bytes);
-        SetArtRoot();
-        ok = data && Parse(static_cast<const uint8_t*>(data), bytes, &s_table);
-        FileUnlock(file, data);
-        HandleClose(file);
-    }
-    if (!ok) {
-        s_table.Release();
-        LogMsg(2, "ModelEffectsInitialize() failed on file '%S'", ModelFileIdText(filename).c_str());
-        return false;
-    }
-    ModelMtlsSetEffectLayersProc(AppendLayersProc);
-    return true;
-}
-
-void ModelEffectsRelease() {
-    s_table.Release();
-    ModelMtlsSetEffectLayersProc(nullptr);
-}
-
-uint32_t ModelEffectsIsLoaded() { return s_table.loaded ? 1 : 0; }
-
-void ModelEffectsStartup(const wchar_t* filename) { ModelEffectsInitialize(filename); }
-
-bool ModelEffectsAppendLayers(uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers, uint32_t* setFlags) {
-    const size_t i = s_table.Find(key);
-    if (!s_table.loaded || i == s_table.keys.size())
-        return false;
-    const LayeredEntry& e = s_table.layered[i];
+    const LayeredEntry& e = t.layered[i];
     for (const EffectLayer& l : e.layers) {
         if (layers->count >= MODEL_MTL_LAYERS)
             break;
         const uint32_t k = layers->count++;
-        layers->textures[k] = l.type == TEX_COLOR    ? s_table.colors[l.index]
-                              : l.type == TEX_EFFECT ? s_table.textures[l.index]
+        layers->textures[k] = l.type == TEX_COLOR    ? t.colors[l.index]
+                              : l.type == TEX_EFFECT ? t.textures[l.index]
                                                      : nullptr;
         layers->texOps[k] = l.op;
         layers->texFlags[k] = l.flags;
@@ -343,6 +310,164 @@ bool ModelEffectsAppendLayers(uint32_t key, uint32_t transformSlot, ModelMtlLaye
     if (e.flags & ENTRY_PROJECTION)
         *setFlags |= MODEL_MTLS_FLAG_PROJECTION;
     return true;
+}
+
+bool AppendLayersProc(uint32_t table, uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers,
+                      uint32_t* setFlags) {
+    return AppendLayers(s_tables[table & 1], key, transformSlot, layers, setFlags);
+}
+
+// The material key of a binary material: its index among the table's keys,
+// or M when it has none.
+size_t MaterialKey(const EffectsTable& t, const ModelGeometryData* g, const ModelBinaryMtl& m, bool* failed) {
+    const wchar_t* own = g->materialFiles[m.amatIndex].c_str();
+    *failed = false;
+    if (t.flags & FLAG_BY_FILE_ID) {
+        const uint32_t id = ExtractArchiveFileId(own, nullptr);
+        const auto it = std::lower_bound(t.materialIds.begin(), t.materialIds.end(), id);
+        return it != t.materialIds.end() && *it == id ? (size_t)(it - t.materialIds.begin()) : t.materialIds.size();
+    }
+    // The full path of the material (the model file's folder joined with its
+    // path) relative to the art root, lower case.
+    std::wstring full(own);
+    if (!ExtractArchiveFileId(g->name.c_str(), nullptr)) {
+        const size_t slash = g->name.find_last_of(L"\\/");
+        if (slash != std::wstring::npos)
+            full = g->name.substr(0, slash + 1) + own;
+    }
+    const size_t root = wcslen(s_artRoot);
+    if (full.size() <= root || _wcsnicmp(full.c_str(), s_artRoot, root)) {
+        *failed = true;
+        return t.materialNames.size();
+    }
+    std::wstring relative = full.substr(root);
+    for (wchar_t& c : relative)
+        c = (wchar_t)towlower(c);
+    for (size_t j = 0; j < t.materialNames.size(); ++j)
+        if (t.materialNames[j] == relative)
+            return j;
+    return t.materialNames.size();
+}
+
+bool BinaryProc(uint32_t table, uint32_t key, const ModelGeometryData* g, const ModelBinaryMtl& m,
+                const HGrTexture* own, uint32_t creation, HGrMaterial* out, const void** entryOut) {
+    const EffectsTable& t = s_tables[table & 1];
+    *out = nullptr;
+    *entryOut = nullptr;
+    if (!t.loaded)
+        return false;
+    const size_t i = t.Find(key);
+    if (i == t.keys.size()) {
+        LogMsg(2, "no effect found for 0x%x", key);
+        return true;
+    }
+    bool failed = false;
+    const size_t j = MaterialKey(t, g, m, &failed);
+    const std::wstring name = g->materialFiles[m.amatIndex];
+    if (failed) {
+        LogMsg(1, "unable to create effect key for model %S", ModelFileIdText(g->name.c_str()).c_str());
+        return true;
+    }
+    const MaterialEntry* entry = j < t.materials[i].size() ? &t.materials[i][j] : nullptr;
+    if (!entry || (t.flags & FLAG_BY_FILE_ID ? !entry->fileId : entry->path.empty())) {
+        if (t.flags & FLAG_BY_FILE_ID)
+            LogMsg(1, "binary material 0x%x lacks effect entry for 0x%x", ExtractArchiveFileId(name.c_str(), nullptr), key);
+        else
+            LogMsg(1, "binary material '%S' lacks effect entry for 0x%x", name.c_str(), key);
+        return true;
+    }
+    std::vector<HGrTexture> textures;
+    for (const auto& tex : entry->textures) {
+        if (tex.first == MTL_TEX_OWN && tex.second >= m.texCount) {
+            LogMsg(1, "binary material '%S' has no texture %u for effect 0x%x", ModelFileIdText(name.c_str()).c_str(),
+                   tex.second, key);
+            return true;
+        }
+        textures.push_back(tex.first == MTL_TEX_OWN ? own[tex.second] : t.textures[tex.second]);
+    }
+    std::vector<uint32_t> slots(m.uvAnimCount);
+    for (uint32_t u = 0; u < m.uvAnimCount; ++u)
+        slots[u] = g->binaryUvAnims[m.firstUvAnim + u].slot;
+    if (t.flags & FLAG_BY_FILE_ID) {
+        wchar_t pseudo[FILE_ID_MAX_PATH + 1] = {};
+        EmbedArchiveFileId(entry->fileId, 0, pseudo);
+        *out = ModelCreateBinaryMaterial(nullptr, pseudo, (uint32_t)textures.size(), textures.data(), m.uvAnimCount,
+                                         slots.data(), m.flags | creation);
+    } else {
+        *out = ModelCreateBinaryMaterial(s_artRoot, entry->path.c_str(), (uint32_t)textures.size(), textures.data(),
+                                         m.uvAnimCount, slots.data(), m.flags | creation);
+    }
+    *entryOut = entry;
+    return true;
+}
+
+bool LoadTable(uint32_t table, const wchar_t* filename) {
+    EffectsTable& t = s_tables[table];
+    t.Release();
+    if (!filename)
+        return false;
+    uint32_t error = 0;
+    HFile    file = FileOpen(filename, FILE_OPEN_READ, &error);
+    bool     ok = false;
+    if (file) {
+        uint32_t    bytes = 0;
+        const void* data = FileLock(file, &bytes);
+        SetArtRoot();
+        ok = data && Parse(static_cast<const uint8_t*>(data), bytes, &t);
+        FileUnlock(file, data);
+        HandleClose(file);
+    }
+    if (!ok) {
+        t.Release();
+        LogMsg(2, "ModelEffectsInitialize() failed on file '%S'", ModelFileIdText(filename).c_str());
+        return false;
+    }
+    ModelMtlsSetEffectLayersProc(AppendLayersProc);
+    ModelMtlsSetEffectBinaryProc(BinaryProc);
+    return true;
+}
+
+}  // namespace
+
+bool ModelEffectsInitialize(const wchar_t* filename) {
+    return LoadTable(0, filename);
+}
+
+bool ModelEffectsInitializeSecond(const wchar_t* filename) {
+    return LoadTable(1, filename);
+}
+
+void ModelEffectsRelease() {
+    for (EffectsTable& t : s_tables)
+        t.Release();
+    ModelMtlsSetEffectLayersProc(nullptr);
+    ModelMtlsSetEffectBinaryProc(nullptr);
+}
+
+uint32_t ModelEffectsIsLoaded() { return s_table.loaded ? 1 : 0; }
+
+void ModelEffectsStartup(const wchar_t* first, const wchar_t* second) {
+    ModelEffectsRelease();
+    LoadTable(0, first);
+    LoadTable(1, second);
+}
+
+bool ModelEffectsAppendLayers(uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers, uint32_t* setFlags) {
+    return AppendLayers(s_table, key, transformSlot, layers, setFlags);
+}
+
+void ModelBindEffectConstants(HGrModel model, const ModelMtls* set, uint32_t count, const uint32_t* materials) {
+    const uint32_t L = static_cast<uint32_t>(set->mtls.size() - set->effectEntries.size());
+    for (uint32_t k = 0; k < count; ++k) {
+        if (materials[k] < L || materials[k] - L >= set->effectEntries.size())
+            continue;
+        const MaterialEntry* entry = static_cast<const MaterialEntry*>(set->effectEntries[materials[k] - L]);
+        if (!entry)
+            continue;
+        for (const EffectBinding& b : entry->bindings)
+            if (b.type == BIND_CONSTANT)
+                GrModelSetSubmodelConstant(model, k, GrMatConstGetId(b.name.c_str()), b.vector);
+    }
 }
 
 // ---------------------------------------------------------------------------

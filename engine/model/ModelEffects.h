@@ -25,6 +25,9 @@ enum : uint32_t {
 // Loads an effects file into the table (null: only empties it). False, with
 // a log line and an empty table, when the file is missing or bad.
 bool     ModelEffectsInitialize(const wchar_t* filename);
+// The same into the second table, which serves geometries with geometry flag
+// 0x40.
+bool     ModelEffectsInitializeSecond(const wchar_t* filename);
 // Closes the effect textures and forgets the file.
 void     ModelEffectsRelease();
 uint32_t ModelEffectsIsLoaded();
@@ -32,6 +35,10 @@ uint32_t ModelEffectsIsLoaded();
 // with the set flags the key's entry adds (0x1000 colour, 0x800 projection);
 // false when the table is empty or has no entry for the key.
 bool     ModelEffectsAppendLayers(uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers, uint32_t* setFlags);
+
+// Gives every submodel whose material (by submodel: materials[k]) an effect
+// replaced the constants its effect entry binds.
+void     ModelBindEffectConstants(HGrModel model, const ModelMtls* set, uint32_t count, const uint32_t* materials);
 
 // Effect ids kept in descending order with zeros after the last: the new id
 // takes its place (the smallest falls off the end); nothing changes when it

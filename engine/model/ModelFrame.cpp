@@ -5,6 +5,7 @@
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelPreload.h"
 #include "engine/model/mdlanim/ModelAnim.h"
+#include "engine/model/mdlimpostor/ModelImpostor.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/grmodel/GrModel.h"
@@ -43,6 +44,7 @@ void StorePlacement(CModel* m, const float position[3], const float forward[3], 
     memcpy(m->m_forward, forward, sizeof(m->m_forward));
     memcpy(m->m_up, up, sizeof(m->m_up));
     m->m_flags = (m->m_flags & ~MODEL_FLAG_ORIENTED) | flags;
+    ModelImpostorSetPosition(m->m_impostor, m->m_position, m->m_forward, m->m_up);
 }
 
 const float DEFAULT_FORWARD[3] = {0.0f, 1.0f, 0.0f};
@@ -69,7 +71,9 @@ void AppendAsIs(CModel* m, TArray<HGrModel>* list) {
 
 float StopEmitters(CModel* m, bool mark) {
     if (mark) m->m_flags |= MODEL_FLAG_EMITTERS_STOPPED;
-    float longest = 0.0f;  // no particle clouds are made yet: their time is 0
+    float longest = 0.0f;
+    for (ModelCloudSlot& slot : m->m_iClouds)
+        if (slot.cloud) longest = std::max(longest, GrCloudStopEmitters(slot.cloud));
     for (const ModelActionPointSlot& slot : m->m_actionPoints)
         if (slot.children)
             for (CModel* child : *slot.children) longest = std::max(longest, StopEmitters(child, mark));
@@ -214,7 +218,8 @@ uint32_t Pass(CModel* m, int32_t units, TArray<HGrModel>* list, uint32_t renderF
         else
             m->m_flags2 &= ~MODEL_FLAG2_FADE_IN;
         m->ApplyAlpha(static_cast<uint32_t>(a * 255.0f), false);
-    } else if (m->m_targetAlpha != m->m_alpha) {
+    } else if (m->m_targetAlpha != m->m_alpha &&
+               (!m->m_impostor || ModelImpostorGetFade(m->m_impostor) == -1)) {
         m->ApplyAlpha(m->m_targetAlpha, false);
     }
     if (!(renderFlags & MODEL_RENDER_NO_SELF) && (m->m_flags2 & MODEL_FLAG2_MTLS_READY)) AppendOwn(m, list);
@@ -222,6 +227,13 @@ uint32_t Pass(CModel* m, int32_t units, TArray<HGrModel>* list, uint32_t renderF
     m->EvaluatePose(w);
     m->m_flags |= MODEL_FLAG_POSED;
     ReapplyColours(m);
+    if (!m->m_iClouds.empty()) {
+        if (m->UpdateClouds(units)) m->m_flags |= MODEL_FLAG_CLOUDS_ALIVE;
+        else m->m_flags &= ~MODEL_FLAG_CLOUDS_ALIVE;
+    }
+    m->UpdateCloths(units, !(renderFlags & MODEL_RENDER_KEEP_DETAIL));
+    m->UpdateLightnings(units);
+    if (!m->m_streaks.empty()) m->UpdateStreaks(units);
     if (m->m_linkCount) PassChildren(m, units, list, renderFlags);
     return m->m_flags;
 }
@@ -235,6 +247,7 @@ int32_t ModelGetClock() {
 }
 
 void ModelAdvanceFrame(float seconds) {
+    ModelImpostorsService(s_clock);
     const int32_t delta = ModelSecondsToUnit(seconds);
     s_clock = static_cast<int32_t>(static_cast<uint32_t>(s_clock) + static_cast<uint32_t>(delta));
     ModelPreloadUpdate();
@@ -367,9 +380,50 @@ float ModelStopEmitters(HModel model, uint32_t mark) {
 
 // --- The pass ------------------------------------------------------------------------------
 
+namespace {
+
+// The impostor's part of the preparation: true when the quad replaces the
+// model this frame.
+bool PrepareImpostor(CModel* m, HModel model, TArray<HGrModel>* list, uint32_t renderFlags) {
+    if (ModelGetImpostorSuspendCount()) {
+        if (m->m_targetAlpha != m->m_alpha) m->ApplyAlpha(m->m_targetAlpha, false);
+        return false;
+    }
+    const ModelView& view = s_modelView.back();
+    float dir[2] = {0.0f, 1.0f};
+    float h2 = (m->m_position[0] - view.eye[0]) * (m->m_position[0] - view.eye[0]) +
+               (m->m_position[1] - view.eye[1]) * (m->m_position[1] - view.eye[1]);
+    if (h2 > 0.0f) {
+        const float len = std::sqrt(h2);
+        dir[0] = (m->m_position[0] - view.eye[0]) / len;
+        dir[1] = (m->m_position[1] - view.eye[1]) / len;
+    }
+    uint32_t used = 0;
+    const uint32_t drawable =
+        ModelImpostorUpdate(m->m_impostor, view, m->m_impostorDistSq, s_clock, renderFlags, &used);
+    if (used && ModelImpostorGetFade(m->m_impostor) == 0) {
+        if (m->m_targetAlpha != m->m_alpha) m->ApplyAlpha(m->m_targetAlpha, false);
+        return false;
+    }
+    if (!drawable || !((m->m_flags2 & MODEL_FLAG2_MTLS_READY) || ModelAreMaterialsReady(model))) return false;
+    if (!list) return true;
+    list->Add(ModelImpostorGetModel(m->m_impostor));
+    ModelImpostorPlace(m->m_impostor, view.facing, dir, &m->m_scale);
+    if (renderFlags & MODEL_RENDER_IMPOSTOR_ONLY) return true;
+    uint8_t modelAlpha = 0;
+    if (ModelImpostorApplyFade(m->m_impostor, static_cast<float>(m->m_targetAlpha), &modelAlpha)) return true;
+    m->ApplyAlpha(modelAlpha, false);
+    return false;
+}
+
+}  // namespace
+
 void ModelPrepareRender(HModel model, float seconds, TArray<HGrModel>* list, uint32_t renderFlags) {
     CModel* m = Resolve(model);
     const int32_t units = ModelSecondsToUnit(seconds);
+    if ((m->m_flags & MODEL_FLAG_IMPOSTOR_IN_USE) && ModelImpostorsEnabled() &&
+        PrepareImpostor(m, model, list, renderFlags))
+        return;
     ChooseDetail(m, renderFlags);
     if (!(m->m_flags & MODEL_FLAGS_EVALUATE)) {
         if (list) AppendAsIs(m, list);

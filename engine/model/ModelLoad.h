@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <cstring>
 #include <vector>
 
 struct ModelMtls;
@@ -329,3 +330,17 @@ void ModelDestroyUnusedData();
 // 1: data stays on the unused list when the last model goes (set at start-up).
 void ModelSetDataRetain(uint32_t on);
 uint32_t ModelGetDataRetain();
+
+// A record or value of a loaded chunk at a byte offset the loader checked
+// (the chunk keeps no alignment).
+template <class T>
+T ModelChunkRead(const std::vector<uint8_t>& chunk, uint32_t at) {
+    T v;
+    memcpy(&v, chunk.data() + at, sizeof(T));
+    return v;
+}
+// Particle emitter i of a geometry, in its sorted order.
+inline ModelEmitterRecord ModelEmitterAt(const ModelGeometryData* g, uint32_t i) {
+    return ModelChunkRead<ModelEmitterRecord>(g->chunk,
+                                              g->emitterOffset + i * static_cast<uint32_t>(sizeof(ModelEmitterRecord)));
+}

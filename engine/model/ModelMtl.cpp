@@ -34,6 +34,12 @@ const ModelGrCore GR_CORE = {
 
 const ModelGrCore* s_core = &GR_CORE;
 ModelEffectLayersProc s_effectLayers = nullptr;
+ModelEffectBinaryProc s_effectBinary = nullptr;
+
+// The effects table that serves a geometry.
+uint32_t EffectTable(const ModelGeometryData* g) {
+    return (g->geometryFlags & 0x40) ? 1 : 0;
+}
 
 bool        s_texInitialized = false;
 HGrTexture  s_textures[MODEL_TEX_BUILTINS] = {};
@@ -214,7 +220,7 @@ HGrMaterial GenericLayered(const ModelGeometryData* g, const ModelLayeredMtl& m,
                            const HGrTexture* blit, uint32_t creation, uint32_t transformSlot, uint32_t* setFlags) {
     ModelMtlLayers l = LayersOf(g, m, blit);
     if (key && m.sortOrder != 11 && l.count && l.texOps[0] != 3) {
-        if (!s_effectLayers || !s_effectLayers(key, transformSlot, &l, setFlags)) {
+        if (!s_effectLayers || !s_effectLayers(EffectTable(g), key, transformSlot, &l, setFlags)) {
             LogMsg(1, "no effect found for 0x%x", key);
             return Duplicate(s_materials[MODEL_MTL_ERROR]);
         }
@@ -305,12 +311,16 @@ HGrMaterial ClearLayered(const ModelGeometryData* g, const ModelLayeredMtl& m, c
 }
 
 HGrMaterial GenericBinary(const ModelGeometryData* g, const ModelBinaryMtl& m, const HGrTexture* blit,
-                          uint32_t creation) {
+                          uint32_t creation, uint32_t key, const void** entry) {
     std::vector<HGrTexture> textures(m.texCount);
     for (uint32_t t = 0; t < m.texCount; ++t) {
         const ModelBinaryTex& e = g->binaryTexs[m.firstTex + t];
         textures[t] = LayerTexture(g, e.pathIndex, e.blitSlot, blit);
     }
+    // An effect key looks the material up in the effects table.
+    HGrMaterial replaced = nullptr;
+    if (key && s_effectBinary && s_effectBinary(EffectTable(g), key, g, m, textures.data(), creation, &replaced, entry))
+        return replaced ? replaced : Duplicate(s_materials[MODEL_MTL_ERROR]);
     std::vector<uint32_t> slots(m.uvAnimCount);
     for (uint32_t u = 0; u < m.uvAnimCount; ++u) slots[u] = g->binaryUvAnims[m.firstUvAnim + u].slot;
     return ModelCreateBinaryMaterial(g->name.c_str(), g->materialFiles[m.amatIndex].c_str(), m.texCount,
@@ -356,7 +366,8 @@ ModelMtls* Build(ModelGeometryData* g, uint32_t key, const HGrTexture* blit, uin
         const ModelBinaryMtl& m = g->binaryMtls[j];
         set->mtls[L + j] = buildKey == MODEL_MTLS_KEY_FLAT       ? Duplicate(s_materials[MODEL_MTL_FLAT])
                            : buildKey == MODEL_MTLS_KEY_MIP_VIEW ? MipViewBinary(g, m)
-                                                                 : GenericBinary(g, m, blit, creation);
+                                                                 : GenericBinary(g, m, blit, creation, buildKey,
+                                                                                 &set->effectEntries[j]);
         set->constRanges[2 * (L + j)] = static_cast<uint32_t>(set->animatedConsts.size());
         if (allConstants)
             for (uint32_t k = 0; k < m.constCount; ++k) set->animatedConsts.push_back(m.firstConst + k);
@@ -421,6 +432,10 @@ HGrMaterial MipViewBinary(ModelGeometryData* g, const ModelBinaryMtl& m) {
 
 void ModelSetGrCore(const ModelGrCore* core) {
     s_core = core ? core : &GR_CORE;
+}
+
+void ModelMtlsSetEffectBinaryProc(ModelEffectBinaryProc proc) {
+    s_effectBinary = proc;
 }
 
 void ModelMtlsSetEffectLayersProc(ModelEffectLayersProc proc) {

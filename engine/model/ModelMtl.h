@@ -27,6 +27,7 @@
 #include <vector>
 
 struct ModelGeometryData;
+struct ModelBinaryMtl;
 
 constexpr uint32_t MODEL_NUM_TEX_BLITIDS = 6;
 constexpr uint32_t MODEL_MTL_LAYERS = 16;  // layers of one layered material, effect layers included
@@ -149,8 +150,15 @@ HGrTexture ModelCreateWhiteTexture(uint32_t texFlags);
 // The effect layers of a key for a layered material (the effects file
 // reader installs it): false when the table has no entry for the key. While
 // none is installed, a non-zero key has no entry.
-typedef bool (*ModelEffectLayersProc)(uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers,
+typedef bool (*ModelEffectLayersProc)(uint32_t table, uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers,
                                       uint32_t* setFlags);
+// An effect's replacement of a binary material for a key: false when the
+// table is not loaded (the material is built as it is); else *material is
+// the replacement (null: the error material) and *entry its effect entry.
+typedef bool (*ModelEffectBinaryProc)(uint32_t table, uint32_t key, const ModelGeometryData* g,
+                                      const ModelBinaryMtl& m, const HGrTexture* ownTextures, uint32_t creation,
+                                      HGrMaterial* material, const void** entry);
+void ModelMtlsSetEffectBinaryProc(ModelEffectBinaryProc proc);
 void ModelMtlsSetEffectLayersProc(ModelEffectLayersProc proc);
 
 // The graphics-core calls the materials make, replaceable as a whole (null

@@ -1,4 +1,5 @@
 #include "engine/model/ModelObject.h"
+#include "engine/model/mdlimpostor/ModelImpostor.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
@@ -40,6 +41,13 @@ CModel::CModel(ModelGeometryData* geom, ModelSkeletonData* skel, const float pos
             slot.key = m_skel->actionPointKeys[i];
         }
     }
+    if (!(creationFlags & MODEL_FLAG_NO_IMPOSTOR) && m_geom && m_skel &&
+        (m_skel->skeletonFlags & MODEL_SKELETON_FLAG_IMPOSTOR)) {
+        m_impostor = ModelImpostorCreate(m_geom, m_skel, m_position, m_forward, m_up, MODEL_IMPOSTOR_ANGLES,
+                                         creationFlags & MODEL_IMPOSTOR_OPTION);
+        m_flags |= MODEL_FLAG_IMPOSTOR_IN_USE;
+        m_impostorDistSq = m_skel->impostorDistance * m_skel->impostorDistance;
+    }
     ++s_liveModels;
 }
 
@@ -59,8 +67,10 @@ CModel::~CModel() {
         }
         delete children;
     }
+    ReleaseEffects();
     HandleCloseSafe(m_grModel);
     HandleCloseSafe(m_grEffectModel);
+    ModelImpostorDestroy(m_impostor);
     if (m_geom) ModelDataRelease(m_geom, true);
     if (m_skel) ModelDataRelease(m_skel, true);
     if (!--s_liveModels && !ModelGetDataRetain()) {
@@ -100,6 +110,7 @@ bool CModel::Link(uint32_t key, CModel* child, uint32_t options) {
     if (options & MODEL_LINK_NOT_DRAWN) child->m_flags |= MODEL_FLAG_NOT_DRAWN_BY_PARENT;
     m_flags |= MODEL_FLAG_DIRTY;
     if (m_flags & MODEL_FLAG_FINEST_DETAIL) child->m_flags |= MODEL_FLAG_FINEST_DETAIL;
+    AttachSurfaceEmitters(child, true);
     return true;
 }
 
@@ -117,6 +128,7 @@ bool CModel::Unlink(uint32_t key, CModel* child) {
                         MODEL_FLAG_STOPPING | MODEL_FLAG_LINKED);
     child->m_flags |= MODEL_FLAG_DIRTY;
     --m_linkCount;
+    AttachSurfaceEmitters(child, false);
     child->Release();
     return true;
 }

@@ -18,6 +18,10 @@
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelMtl.h"
 #include "engine/gr/Gr.h"
+#include "engine/gr/grcloth/GrCloth.h"
+#include "engine/gr/grcloud/GrCloud.h"
+#include "engine/gr/grlightning/GrLightning.h"
+#include "engine/gr/grstreak/GrStreak.h"
 #include "engine/sound/Snd.h"
 #include "base/rtl/Handle.h"
 
@@ -138,6 +142,38 @@ struct ModelSound {
 
 class CModel;
 
+// The effect objects a model made from its geometry's records, one slot per
+// record: a record the build refused keeps its slot with no object (and no
+// submodel).
+struct ModelCloudSlot {
+    uint32_t on = 1;
+    HGrCloud cloud = nullptr;
+    uint32_t submodel = 0;
+};
+struct ModelClothSlot {
+    HGrCloth cloth = nullptr;
+    uint32_t submodel = 0;
+    uint32_t iterations = 0;
+    float    mass = 0.0f;
+    uint32_t colliderTransforms = 0;  // highest collider transform + 1
+};
+struct ModelLightningSlot {
+    HGrLightning lightning = nullptr;
+    uint32_t submodel = 0;
+    uint32_t flags = 0;
+    uint32_t firstSource = 0, firstTarget = 0;  // in the geometry's shared arrays
+};
+struct ModelStreakSlot {
+    HGrStreak streak = nullptr;
+    uint32_t  submodel = 0;
+    uint32_t  transform = 0;
+};
+struct ModelStreakSource {
+    uint32_t colourTrack = 0;  // 1-based in the skeleton's colour tracks, 0 none
+    float    velocityA[3] = {}, velocityB[3] = {};
+    uint32_t emitter = ~0u;    // its emitter in its streak; ~0u: none
+};
+
 struct ModelActionPointSlot {
     float    position[3];
     float    direction[3] = {0.0f, 0.0f, 0.0f};
@@ -195,7 +231,18 @@ public:
     uint32_t BuildCloths(std::vector<HGrGeoset>* components, std::vector<uint32_t>* materials);
     uint32_t BuildLightnings(std::vector<HGrGeoset>* components, std::vector<uint32_t>* materials);
     uint32_t BuildStreaks(std::vector<HGrGeoset>* components, std::vector<uint32_t>* materials);
-    void     AttachSurfaceEmitters(CModel* child);
+    // Points the child's surface emitters at this model's geosets (attach)
+    // or at nothing.
+    void     AttachSurfaceEmitters(CModel* child, bool attach = true);
+    // The effect steps of the frame pass.
+    uint32_t UpdateClouds(int32_t units);
+    void     UpdateCloths(int32_t units, bool maySwitchLevel);
+    void     UpdateLightnings(int32_t units);
+    void     UpdateStreaks(int32_t units);
+    // Action point index of the pose: places the emitters and streak
+    // sources that hang on it.
+    void     PlaceEffectSources(uint32_t point, const float local[3]);
+    void     ReleaseEffects();
     // Model events of a skeleton whose times t satisfy from <= t < to (the
     // lasting event: its exact time): each names a model file that is made
     // and linked at the action point of its link key.
@@ -244,6 +291,12 @@ public:
     uint32_t m_grTransformCount = 0;  // world transform slots of m_grModel
     // Effect submodels of m_grModel after the geosets, as the builders made them.
     uint32_t m_cloudCount = 0, m_clothCount = 0, m_lightningCount = 0, m_streakCount = 0;
+    std::vector<ModelCloudSlot>     m_iClouds;
+    std::vector<ModelClothSlot>     m_iCloths;
+    std::vector<ModelLightningSlot> m_iLightnings;
+    std::vector<ModelStreakSlot>    m_streaks;
+    std::vector<ModelStreakSource>  m_streakSources;
+    std::vector<uint32_t> m_submodelMaterials;  // material index of every submodel of m_grModel
     uint32_t m_impostor = 0;
     float    m_impostorDistSq;
     int32_t  m_blendElapsed = 0;   // time units into the running sequence blend
@@ -282,6 +335,8 @@ public:
 HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures);
 // ModelCreate with creation flags 0 and no blit textures.
 HModel ModelCreateBasic(const wchar_t* filename, const float position[3]);
+// A model of data already loaded (each takes one more reference), built.
+HModel ModelCreateFromData(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3], uint32_t flags);
 CModel* ModelFromHandle(HModel model);
 // A composite model: the skeleton file alone, with creation flag 0x2 added;
 // it draws the placeholder until its first composition.

@@ -295,7 +295,7 @@ bool UiStartup(LogQueue**, const MainStartInfo* startInfo) {
     ModelImpostorsCreate();
     wchar_t path[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(FILE_MODEL_EFFECTS, 0, path);
-    ModelEffectsStartup(path);
+    ModelEffectsStartup(path, nullptr);
     RegisterFontsAndStyles();
     EmbedArchiveFileId(FILE_INTERFACE_FORMS, 0, path);
     FrameLoadFormFile(path);

@@ -8,7 +8,6 @@
 #include "sk/ui/UiGame.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregameCamera.h"
-#include "sk/ui/UiPregameEffects.h"
 #include "sk/ui/account/ActFrLogin.h"
 #include "sk/ui/char/UiCharSelect.h"
 
@@ -99,7 +98,6 @@ struct CPregameScene {
 };
 
 CPregameScene* s_scene;
-const PregameEffectsHooks* s_effectHooks;
 
 GrVec3 MainLightDirection() {
     const float a = 0.27830899f;
@@ -500,8 +498,6 @@ void Construct(uint32_t frame, const void* createParam) {
     ModelSetView(GrVec3{0.0f, 0.0f, 0.0f}, GrVec3{0.0f, 1.0f, 0.0f});
     for (uint32_t i = 0; i < MODELS; ++i)
         scene.models[i] = CreateModel(i);
-    if (s_effectHooks)
-        s_effectHooks->create();
 
     const uint32_t mainColor = Rgb(70, 73, 80), mainSecondary = Rgb(99, 77, 52);
     scene.mainLight = GrLightCreate(GR_LIGHT_DIRECTIONAL, &mainColor, 0.8f);
@@ -561,8 +557,6 @@ void Destruct() {
     ModelSetOverbright(0);
     for (HModel model : scene.models)
         HandleCloseSafe(model);
-    if (s_effectHooks)
-        s_effectHooks->release();
     HandleCloseSafe(scene.mainLight);
     HandleCloseSafe(scene.light2);
     HandleCloseSafe(scene.light3);
@@ -632,8 +626,6 @@ void Render(uint32_t frame, float dt) {
         ModelPrepareRender(scene.models[MODEL_SURFACE], dt, &scene.list2, 0);
     ModelPrepareRender(scene.models[MODEL_EXTRA1], dt, &scene.list1, 0);
     ModelPrepareRender(scene.models[MODEL_EXTRA2], dt, &scene.list1, 0);
-    if (s_effectHooks)
-        s_effectHooks->update(dt, &scene.list1);
     bool advanced = (GrDeviceGetMetric(nullptr, 19) & 0x10000) && GrDeviceGetMetric(nullptr, 9) > 1;
     ModelPrepareRender(scene.models[advanced ? MODEL_DETAIL_ADVANCED : MODEL_DETAIL_SIMPLE], dt, &scene.list1, 0);
     if (CCharModel* model = SlotModel(scene.selected)) {
@@ -808,8 +800,6 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 }  // namespace
-
-void PregameSetEffectsHooks(const PregameEffectsHooks* hooks) { s_effectHooks = hooks; }
 
 uint32_t UiPregameProc(const FrameMsgHdr* hdr, void* param, void* result) {
     uint32_t frame = hdr->frameId;

@@ -504,4 +504,5 @@ void CModel::PlaceActionPoint(uint32_t index) {
     memcpy(slot.position, &p, sizeof(slot.position));
     memcpy(slot.direction, &d, sizeof(slot.direction));
     slot.key = r.key;
+    if (m_geom) PlaceEffectSources(index, r.pos);
 }

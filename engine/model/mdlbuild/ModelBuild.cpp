@@ -27,9 +27,7 @@ constexpr uint32_t TEX_FLAG_PROJECTED   = 0x800;
 
 template <class T>
 T At(const std::vector<uint8_t>& chunk, uint32_t at) {
-    T v;
-    memcpy(&v, chunk.data() + at, sizeof(T));
-    return v;
+    return ModelChunkRead<T>(chunk, at);
 }
 
 // The 1-based index of a track id among the records of keyed list `list`
@@ -264,6 +262,7 @@ void CModel::Build() {
     m_flags |= MODEL_FLAG_VALID;
     if ((s->skeletonFlags & MODEL_SKELETON_FLAG_ANIMATED) || (g->geometryFlags & MODEL_GEOMETRY_FLAG_DYNAMIC) ||
         !g->lights.empty() || !g->keyedTracks.empty() || !g->cloths.empty() || !g->streakEmitters.empty() ||
+        !g->lightnings.empty() ||
         !s->texAnims.empty())
         m_flags |= MODEL_FLAG_ANIMATE;
     if (!s->keyedLists[0].empty()) m_flags |= MODEL_FLAG_COLOUR_TRACKS | MODEL_FLAG_ANIMATE;
@@ -292,11 +291,22 @@ void CModel::Build() {
     ASSERT(mtls.size() == components.size());
     m_grModel = GrModelCreate(static_cast<uint32_t>(components.size()), components.data(), mtls.data(), nullptr,
                               colours.data());
+    m_submodelMaterials = materials;
     if (m_alpha != 255) ApplyMaterials();
     m_flags2 |= 0x1 | ((m_flags & MODEL_FLAG_MTLS_READY) ? MODEL_FLAG2_MTLS_READY : 0);
     GrModelSetTag(m_grModel, MODEL_TAG_BASE | (g->name.empty() ? 0 : MODEL_TAG_GEOMETRY) |
                                  ExtractArchiveFileId(s->name.c_str(), nullptr));
     m_grTransformCount = IGrModelGetWorldTransformCount(IGrModelFromHandle(m_grModel));
+    // A collider rides on a transform of the model: one past them leaves its
+    // cloth hidden and still.
+    for (uint32_t i = 0; i < m_iCloths.size(); ++i) {
+        ModelClothSlot& slot = m_iCloths[i];
+        if (!slot.cloth || slot.colliderTransforms <= m_grTransformCount) continue;
+        LogMsg(2, "Model: '%S' cloth %u left out: a collider transform past the model's",
+               ModelFileIdText(g->name.c_str()).c_str(), i);
+        GrModelSetSubmodelVisible(m_grModel, slot.submodel, 0);
+        slot.iterations = 0;
+    }
 
     const uint32_t texAnims = static_cast<uint32_t>(s->texAnims.size());
     uint32_t slot = texAnims;
@@ -341,14 +351,6 @@ void CModel::Build() {
         FireModelEvent(s, events - 1);
 }
 
-// The effect objects of clouds, cloths, lightning and streaks come with the
-// combined models; until then a model draws its geosets only.
-uint32_t CModel::BuildClouds(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-uint32_t CModel::BuildCloths(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-uint32_t CModel::BuildLightnings(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-uint32_t CModel::BuildStreaks(std::vector<HGrGeoset>*, std::vector<uint32_t>*) { return 0; }
-void     CModel::AttachSurfaceEmitters(CModel*) {}
-
 HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t flags, const HGrTexture* blitTextures) {
     ASSERT(filename && "fileName");
     ModelGeometryData* g = nullptr;
@@ -361,6 +363,12 @@ HModel ModelCreate(const wchar_t* filename, const float position[3], uint32_t fl
             if (blitTextures[i]) model->m_blitTexs[i] = reinterpret_cast<HGrTexture>(HandleDuplicate(blitTextures[i]));
     model->Build();
     HandleCloseSafe(file);
+    return reinterpret_cast<HModel>(HandleCreate(model, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
+}
+
+HModel ModelCreateFromData(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3], uint32_t flags) {
+    CModel* model = new CModel(geom, skel, position, flags);
+    model->Build();
     return reinterpret_cast<HModel>(HandleCreate(model, "HModel", MODEL_HANDLE_KEY, nullptr, nullptr));
 }
 

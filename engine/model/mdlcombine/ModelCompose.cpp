@@ -59,6 +59,8 @@ void ReleaseBuild(CModel* m) {
     ModelMtlsRelease(m->m_iOpaqueMtls);
     ModelMtlsRelease(m->m_iTranslucentMtls);
     m->m_iOpaqueMtls = m->m_iTranslucentMtls = m->m_appliedMtls = nullptr;
+    m->ReleaseEffects();
+    m->m_submodelMaterials.clear();
     HandleCloseSafe(m->m_grModel);
     m->m_grModel = nullptr;
     HandleCloseSafe(m->m_grEffectModel);  // built for the old model; the build makes it again

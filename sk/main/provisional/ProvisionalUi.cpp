@@ -37,11 +37,6 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Graphics, map, models ---------------------------------------------------------
-
-void ModelImpostorsCreate() { NOT_YET("ModelImpostorsCreate"); }
-void ModelImpostorsRelease() {}
-
 // --- Session modules: chat log, chat, friends ------------------------------
 
 void ChatLogClear() {}

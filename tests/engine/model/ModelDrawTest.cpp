@@ -51,17 +51,6 @@ std::vector<uint8_t> FourColourTexture() {
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-// A material image of one layer that loads texture 0.
-std::vector<uint8_t> OneLayerImage() {
-    FixtureBytes b;
-    b.U32(0x54414D41).U32(4);
-    b.U32(0x544D5247).U32(24).U8(1).U8(1).U8(0).U8(1).U16(0).U16(0).U32(1).U32(1).U32(1).U32(1);
-    b.U32(0x4E535247).U32(44).U32(1);
-    for (uint32_t a = 0; a < 5; ++a) b.U32(24 + 4 * a - (4 + 4 * a));
-    b.U32(0).U32(0).U32(0xFFFFFFFF).U32(0).U32(0);
-    return b.bytes;
-}
-
 // A quad of position and texture coordinates over x0..x1, y0..y1 at z = 10,
 // (u, v) = (0, 0) at the top left.
 FixtureGeoset Quad(float x0, float x1, float y0, float y1, uint16_t material) {
@@ -149,7 +138,7 @@ TEST_F(ModelDrawTest, AModelFromTheArchiveDrawsItsTexturesTheBlendAndTheMissingT
                                   {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(geometry)},
                                   {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(FixtureSkeleton{})}}));
     WriteStream(FILE_TEXTURE, 0, FourColourTexture());
-    WriteStream(FILE_MATERIAL, 0, OneLayerImage());
+    WriteStream(FILE_MATERIAL, 0, FixtureOneLayerImage());
 
     ModelGeometryData* g = nullptr;
     ModelSkeletonData* s = nullptr;

@@ -3,6 +3,9 @@
 #include "ModelFixture.h"
 
 #include "engine/model/ModelEffects.h"
+#include "engine/model/ModelLoad.h"
+#include "engine/model/ModelObject.h"
+#include "engine/gr/grmodel/GrModelInt.h"
 #include "tests/engine/gr/GrTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +29,9 @@ struct EffectsWriter {
 // Keys 0x03 (colour layers 0, 1, 0, ... from two colours, colouring flag)
 // and 0x0307 (one layer without texture, projection flag); one material key
 // (archive id 500) whose entries bind constant "tint" to (1, 2, 3, 4).
-std::vector<uint8_t> EffectsFile(uint32_t layerCount = 2, uint32_t badIndex = 0, uint32_t claimed = 0) {
+// replacement: the material file id that key 0x03 puts in place of material 500.
+std::vector<uint8_t> EffectsFile(uint32_t layerCount = 2, uint32_t badIndex = 0, uint32_t claimed = 0,
+                                 uint32_t replacement = 0) {
     EffectsWriter w;
     w.b.Text("AME");  // "AMET" without its terminator, patched below
     w.b.bytes.back() = 'T';
@@ -72,7 +77,7 @@ std::vector<uint8_t> EffectsFile(uint32_t layerCount = 2, uint32_t badIndex = 0,
     for (uint32_t i = 0; i < 2; ++i) {
         const size_t e = w.At();
         w.Rel(tables + 4 * i, e);
-        w.b.U32(0).U32(0).Zeros(8).U32(1).Zeros(12);
+        w.b.U32(i == 0 ? replacement : 0).U32(0).Zeros(8).U32(1).Zeros(12);
         w.Rel(e + 0x08, w.At());
         w.Rel(e + 0x0C, w.At());
         w.Rel(e + 0x14, w.At());
@@ -207,6 +212,57 @@ TEST(ModelEffectIds, InsertKeepsThemDescendingAndRemoveCloses) {
     }
     const uint8_t ids[4] = {7, 3, 0, 0};
     EXPECT_EQ(0x0307u, ModelEffectIdsKey(ids));
+}
+
+// A model of one binary material (material file 500): key 0x03 replaces it
+// with file 501 and binds "tint"; key 0x0307 names no replacement; key 0x05
+// is unknown.
+TEST_F(ModelEffectsTest, EffectKeysReplaceBinaryMaterialsAndBindTheirConstants) {
+    constexpr uint32_t FILE_MODEL = 700010, FILE_OWN = 500, FILE_REPLACEMENT = 501;
+    ASSERT_TRUE(Load(EffectsFile(2, 0, 0, FILE_REPLACEMENT)));
+    grfix::WriteStream(FILE_OWN, 0, FixtureOneLayerImage());
+    grfix::WriteStream(FILE_REPLACEMENT, 0, FixtureOneLayerImage());
+    FixtureGeometry geometry;
+    geometry.binaryAmat = {0};
+    FixtureGeoset quad;
+    quad.material = 1;
+    geometry.geosets = {quad};
+    grfix::WriteStream(FILE_MODEL, MODEL_STREAM_RUNTIME,
+                       FixtureModelFile({{MODEL_CHUNK_TEXTURE_PATHS, FixtureStringList({L"quad.tex"})},
+                                         {MODEL_CHUNK_MATERIAL_FILES, FixtureStringList({grfix::PseudoPath(FILE_OWN)})},
+                                         {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(geometry)},
+                                         {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(FixtureSkeleton{})}}));
+    const float at[3] = {0, 0, 0};
+    HModel model = ModelCreate(grfix::PseudoPath(FILE_MODEL).c_str(), at, 0, nullptr);
+    CModel* m = ModelFromHandle(model);
+    ASSERT_NE(0u, m->m_flags & MODEL_FLAG_VALID);
+    const uint32_t tint = GrMatConstGetId("tint");
+    auto constants = [&]() { return IGrModelFromHandle(m->m_grModel)->Submodel(0).constants; };
+
+    ModelAddEffect(model, 3);
+    ASSERT_EQ(0x03u, ModelGetEffectKey(model));
+    EXPECT_NE(nullptr, m->m_iOpaqueMtls->effectEntries[0]) << "replaced by file 501";
+    ASSERT_EQ(1u, constants().size());
+    EXPECT_EQ(tint, constants()[0].id);
+    EXPECT_EQ(3.0f, constants()[0].value[2]);
+
+    const struct {
+        uint32_t add, remove;
+        const wchar_t* said;
+    } cases[] = {{7, 0, L"binary material 0x1f4 lacks effect entry for 0x307"},
+                 {5, 7, L"no effect found for 0x305"}};
+    for (const auto& c : cases) {
+        LogLines log;
+        if (c.remove) ModelRemoveEffect(model, c.remove);
+        ModelAddEffect(model, c.add);
+        EXPECT_EQ(nullptr, m->m_iOpaqueMtls->effectEntries[0]) << c.add;
+        bool said = false;
+        for (const std::wstring& line : log.Read()) said = said || line.find(c.said) != std::wstring::npos;
+        EXPECT_TRUE(said) << c.add;
+    }
+    HandleClose(model);
+    ModelDestroyUnusedData();
+    ModelDataCacheClear();
 }
 
 }  // namespace

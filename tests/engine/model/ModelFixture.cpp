@@ -263,3 +263,13 @@ std::vector<uint8_t> FixtureModelFile(const std::vector<std::pair<uint32_t, std:
     HandleClose(riff);
     return std::vector<uint8_t>(out.Ptr(), out.Ptr() + out.Count());
 }
+
+std::vector<uint8_t> FixtureOneLayerImage() {
+    FixtureBytes b;
+    b.U32(0x54414D41).U32(4);
+    b.U32(0x544D5247).U32(24).U8(1).U8(1).U8(0).U8(1).U16(0).U16(0).U32(1).U32(1).U32(1).U32(1);
+    b.U32(0x4E535247).U32(44).U32(1);
+    for (uint32_t a = 0; a < 5; ++a) b.U32(24 + 4 * a - (4 + 4 * a));
+    b.U32(0).U32(0).U32(0xFFFFFFFF).U32(0).U32(0);
+    return b.bytes;
+}

@@ -169,6 +169,9 @@ std::vector<uint8_t> FixtureCollisionFile(const FixtureCollision& c);
 // A string list chunk's bytes.
 std::vector<uint8_t> FixtureStringList(const std::vector<std::wstring>& names);
 
+// A material image ("AMAT") of one layer that loads texture 0.
+std::vector<uint8_t> FixtureOneLayerImage();
+
 // A whole model file (type 2) of the given chunks, serialised.
 std::vector<uint8_t> FixtureModelFile(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& chunks,
                                       uint8_t type = MODEL_RIFF_TYPE);

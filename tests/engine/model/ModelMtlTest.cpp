@@ -427,7 +427,7 @@ TEST_F(ModelMtlTest, SetsAreSharedThenRetiredAfterAMillionUnits) {
     EXPECT_EQ(0u, ModelMtlsRetiredCount());
 }
 
-bool Effects(uint32_t key, uint32_t, ModelMtlLayers*, uint32_t* setFlags) {
+bool Effects(uint32_t, uint32_t key, uint32_t, ModelMtlLayers*, uint32_t* setFlags) {
     *setFlags |= key == 0x10 ? 0x1000 : 0x800;
     return true;
 }

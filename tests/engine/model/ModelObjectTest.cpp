@@ -278,6 +278,7 @@ TEST_F(ModelObjectTest, ImpostorDistanceIsStoredSquaredWithItsSign) {
     }
     EXPECT_NE(0u, m->m_flags & MODEL_FLAG_DIRTY);
     m->m_skel->skeletonFlags &= ~MODEL_SKELETON_FLAG_IMPOSTOR;
+    m->m_impostor = 0;  // a made-up id: nothing to destroy
 }
 
 struct Counted : CRefObject {

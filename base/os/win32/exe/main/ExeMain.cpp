@@ -15,7 +15,6 @@
 #include "base/os/win32/exe/Exe.h"
 #include "sk/main/Client.h"
 #include "sk/net/cli/win32/GcPortal.h"
-#include "sk/ui/UiPregameEffects.h"
 #include "ExePortalDigest.h"
 
 #include <windows.h>
@@ -33,7 +32,6 @@ int main() {
     }
 
     GcPortalPinDigest(EXE_PORTAL_DIGEST);
-    PregameEffectsLink();
     ClientStartup();
     ExeRun();
     ClientShutdown();
