@@ -266,6 +266,12 @@ StModel* FindModel(std::vector<std::unique_ptr<StModel>>* models, const std::wst
         solid.flags = flags[i] & 0xF;
         for (uint32_t k = 0; k < counts[i] && (at + 4) <= planes.Count(); ++k, at += 4)
             solid.planes.push_back({planes[at], planes[at + 1], planes[at + 2], planes[at + 3]});
+        // A solid without planes (a zero count in its collision file, or the
+        // planes ran out) bounds nothing: it is left out.
+        if (solid.planes.empty()) {
+            LogMsg(2, "Sight: solid %u of '%S' has no planes, left out", i, name.c_str());
+            continue;
+        }
         model->solids.push_back(std::move(solid));
     }
     return model;
