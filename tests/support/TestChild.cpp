@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,13 +144,26 @@ static void RemoveTree(const std::string& dir) {
     RemoveDirectoryA(dir.c_str());
 }
 
+static std::mutex               s_tempDirsLock;
+static std::vector<std::string> s_tempDirs;
+
 std::string TestTempDir(const char* name) {
     char tmp[MAX_PATH];
     GetTempPathA(MAX_PATH, tmp);
     std::string dir = std::string(tmp) + "sk-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
     RemoveTree(dir);
     CreateDirectoryA(dir.c_str(), nullptr);
+    std::lock_guard<std::mutex> hold(s_tempDirsLock);
+    if (std::find(s_tempDirs.begin(), s_tempDirs.end(), dir) == s_tempDirs.end())
+        s_tempDirs.push_back(dir);
     return dir;
+}
+
+void TestRemoveTempDirs() {
+    std::lock_guard<std::mutex> hold(s_tempDirsLock);
+    for (const std::string& dir : s_tempDirs)
+        RemoveTree(dir);
+    s_tempDirs.clear();
 }
 
 // The output of one test in a child's full output: from its start line to

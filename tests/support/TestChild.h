@@ -41,9 +41,11 @@ std::vector<TestChildResult> TestRunChildren(const std::vector<std::string>& ful
 // True inside a child started by TestRunChild.
 bool TestIsChild();
 
-// Folder for a test's scratch files, created empty on first use and removed
-// by the next run's first call: <temp>\sk-test-<pid>-<name>.
+// Folder for a test's scratch files, created empty on each call:
+// <temp>\sk-test-<pid>-<name>. A process whose tests all passed removes its
+// folders as it ends (TestRemoveTempDirs); a failed run keeps them to look at.
 std::string TestTempDir(const char* name);
+void        TestRemoveTempDirs();
 
 // Copies the program exe into folder (under the file name name when given)
 // and starts the copy there (its working folder) with args, sharing this

@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
         CloseHandle(thread);
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
+    if (result == 0)
+        TestRemoveTempDirs();
     // The program's own ending (atexit procedures, static destructors,
     // flushed streams), then the process ends at once. Under wine, a process
     // that ends the usual way runs its host libraries' exit code after the
