@@ -150,13 +150,11 @@ protected:
 // --- Weights -----------------------------------------------------------------
 
 TEST(EnvWeight, CirclesAndPolygonsWeighByTheirRamps) {
-    EnvRecord circle{};
+    EnvRecord circle{}, flat{}, square{}, ramped{};
     circle.centreX = 100, circle.centreY = 100, circle.innerDistSq = 100, circle.outerDistSq = 400;
-    EnvRecord flat = circle;
-    flat.innerDistSq = flat.outerDistSq = 400;
-    EnvRecord square{};
+    flat.centreX = 100, flat.centreY = 100, flat.innerDistSq = flat.outerDistSq = 400;
     square.polygon = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-    EnvRecord ramped = square;
+    ramped.polygon = square.polygon;
     ramped.innerDistSq = 400;  // full weight 20 units inside the edges
     struct Case {
         const EnvRecord* r;
@@ -232,7 +230,7 @@ TEST_F(Env, OverlapAboveOneDividesByTheTotal) {
     EnvBlend(m_env, 1000, 1000, &out);
     EXPECT_NEAR(out.fog.nearDist, (0.5f * 100 + 0.7f * 1300) / 1.2f, 0.01f);
     EXPECT_EQ(out.fog.colour[0], 140);                 // 0.7 * 240 / 1.2
-    EXPECT_EQ(out.fog.farDist, 15000);                 // neither overrides it differently
+    EXPECT_FLOAT_EQ(out.fog.farDist, 15000);           // both hold the default
     EXPECT_EQ(out.water.technique, 3);                 // the heavier region
     EXPECT_EQ(out.light.sunIntensity, 0.8f);           // no light override: the global
 }
