@@ -52,6 +52,9 @@ void         EnvDestroy(Environment* env);
 // Per frame: the blend at the focus point; view is the unit vector from the
 // eye to the focus.
 void EnvUpdate(Environment* env, MapWater* water, float seconds, const MathVec3& focus, const MathVec3& view);
+// Appends the sky's models to the frame's models (they sit around the
+// origin: the caller draws them from a camera at the origin's height).
+void EnvRender(Environment* env, const MathVec3& eye, TArray<HGrModel>* models);
 // Copies the parameters of the region tagged toTag into the record tagged
 // fromTag (the global record when fromTag is unknown or names it); the switch
 // is immediate, seconds is not used. An unknown toTag changes nothing and

@@ -62,6 +62,7 @@ void EnvFree(Environment* env) {
     if (env->attached)
         EnvParamsRelease(&env->last);
     EnvLightsDestroy(&env->lights);
+    SkyDestroy(&env->sky);
     delete env;
 }
 
@@ -91,6 +92,7 @@ void EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain*, Map
     env->lastFogScale = g_envFogScale;
     env->waterState = 0;
     EnvLightsCreate(&env->lights, mapRect, LightGroup(env->global.params));
+    env->sky.farDist = ENV_WATER_FAR;
     SkyRefresh(env);
     EnvCloudRefresh(env);
     env->partition.Create({mapRect[0], mapRect[1], mapRect[2], mapRect[3]}, 16);

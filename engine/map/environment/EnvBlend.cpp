@@ -90,7 +90,6 @@ uint32_t EnvLayerKey(const std::vector<EnvLayer>& list) {
 }
 
 void EnvCloudRefresh(Environment* env) { env->cloudKey = 0xFFFFFFFE; }
-void SkyRefresh(Environment* env) { env->skyKey = 0xFFFFFFFE; }
 
 // The cloud layers' choice and their scrolling with the wind.
 void EnvCloudUpdate(Environment* env, float seconds) {
@@ -103,13 +102,6 @@ void EnvCloudUpdate(Environment* env, float seconds) {
     env->cloudScroll[1] += speed * seconds * env->windDirection.y * 0.01f;
 }
 
-void SkyUpdate(Environment* env, float seconds, const EnvParams& last) {
-    ASSERT(!env->skyList.empty());
-    EnvLayerSelect(&env->skyList);
-    env->skyKey = EnvLayerKey(env->skyList);
-    env->skyScroll[0] += last.sky.cloudScroll1 * seconds * 0.03125f;
-    env->skyScroll[1] += last.sky.cloudScroll2 * seconds * 0.03125f;
-}
 
 namespace {
 
@@ -287,9 +279,13 @@ void EnvUpdate(Environment* env, MapWater*, float seconds, const MathVec3& focus
     UpdateWind(env, seconds, blended.wind, last.wind);
     EnvCloudUpdate(env, seconds);
     EnvLightsUpdate(&env->lights, view, {last.light, last.sunAngle}, {blended.light, blended.sunAngle});
-    SkyUpdate(env, seconds, last);
+    SkyUpdate(env, seconds, blended, last);
     EnvParamsRelease(&env->last);
     env->last = blended;
     env->lastFogScale = g_envFogScale;
 }
 
+
+void EnvRender(Environment* env, const MathVec3&, TArray<HGrModel>* models) {
+    SkyRender(env, env->last.sky, models);
+}

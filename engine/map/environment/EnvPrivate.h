@@ -103,6 +103,26 @@ struct EnvLights {
     MathVec3     viewDirection;  // kept for a view straight up or down
 };
 
+// A texture of the sky's cache: the interned name holds a reference.
+struct EnvSkyTexture {
+    const wchar_t* name;
+    HGrTexture     texture;
+};
+
+// The sky: a dome of two blended layers and the sun's billboard. Its models
+// are made on the first update with a device.
+struct EnvSkyState {
+    uint32_t                   key;  // 0xFFFFFFFE forces new materials
+    uint32_t                   hasUpperClouds;
+    uint32_t                   initialised;
+    float                      farDist, radius;
+    float                      scroll[2];
+    HGrModel                   dome;
+    HGrModel                   sun;
+    HGrTexture                 placeholder;
+    std::vector<EnvSkyTexture> cache;
+};
+
 // A weighted list of records (index -1: the global record).
 struct EnvLayer {
     int32_t index;
@@ -119,8 +139,7 @@ struct Environment {
     uint32_t               cloudKey;  // 0xFFFFFFFE forces a rebuild
     std::vector<EnvLayer>  skyList;
     EnvLights              lights;
-    uint32_t               skyKey;  // 0xFFFFFFFE forces a rebuild
-    float                  skyScroll[2];
+    EnvSkyState            sky;
     float                  cloudScroll[2];
     EnvParams              last;
     float                  lastFogScale;
@@ -195,10 +214,25 @@ void EnvLayerSelect(std::vector<EnvLayer>* list);
 // The indices of the listed layers, one byte each, first in the higher byte.
 uint32_t EnvLayerKey(const std::vector<EnvLayer>& list);
 
-// The sky's layers: rebuild on the next update; the per-frame choice of the
-// two heaviest and the scrolling by the last frame's speeds.
+// The sky (EnvSky.cpp): new materials on the next update; the per-frame
+// choice of the two heaviest layers, their materials and weights, the sun and
+// the scrolling; the models of a frame; the release of everything.
 void SkyRefresh(Environment* env);
-void SkyUpdate(Environment* env, float seconds, const EnvParams& last);
+void SkyUpdate(Environment* env, float seconds, const EnvParams& blended, const EnvParams& last);
+void SkyRender(Environment* env, const EnvSky& group, TArray<HGrModel>* models);
+void SkyDestroy(EnvSkyState* sky);
+// The dome: 11 rings of 24 vertices (position, colour, texture pair) and its
+// triangles, for a radius.
+struct EnvSkyVertex {
+    float    x, y, z;
+    uint32_t colour;
+    float    u, v;
+};
+static_assert(sizeof(EnvSkyVertex) == 24, "vertex format 265");
+void SkyDomeGeometry(float radius, std::vector<EnvSkyVertex>* vertices, std::vector<uint16_t>* indices);
+// A texture of a name from a map: only archive files; anything else (and a
+// null name) is the placeholder. A new handle.
+HGrTexture EnvLoadTexture(const wchar_t* name, HGrTexture placeholder);
 
 // The record of a layer index (-1: the global record).
 const EnvRecord& EnvRecordAt(const Environment* env, int32_t index);

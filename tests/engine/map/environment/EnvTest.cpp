@@ -177,8 +177,9 @@ TEST(EnvWeight, CirclesAndPolygonsWeighByTheirRamps) {
     for (const Case& c : cases) {
         float w = -1;
         EXPECT_EQ(EnvRegionWeight(*c.r, c.x, c.y, &w), c.applies) << c.x << "," << c.y;
-        if (c.applies)
+        if (c.applies) {
             EXPECT_NEAR(w, c.weight, 1e-5f) << c.x << "," << c.y;
+        }
     }
 }
 
