@@ -669,18 +669,26 @@ def env_chunk(tables, global_block, sun_angle, regions=(), tags=(), polygons=Non
     return out + bytes([255])
 
 
-def env_fixture(names=(None,) * 5):
+DAY_LIGHT = env_light((200, 200, 200), 0.6, (170, 235, 255), 0.9)
+
+
+DAY_FOG = env_fog((230, 200, 170), 3000, 20000, -1000, -1000)
+
+
+def env_fixture(names=(None,) * 5, day_light=DAY_LIGHT, day_fog=DAY_FOG):
     """The fixture environment: a clear global day; a misty red circle west
     of the origin, a dark circle east of it, a polygon of calm green water in
     the north, and tag 7 on the dark circle (left out of the blend).
-    names: sky ramp, sky cloud 1, sky cloud 2, sun, cloud layer texture."""
+    names: sky ramp, sky cloud 1, sky cloud 2, sun, cloud layer texture (string
+    indices of the dependency list); day_light, day_fog: the global light and
+    fog entries."""
     ramp, cloud1, cloud2, sun, cloud = names
     tables = {
         "clouds": [env_clouds(), env_clouds(0.5, 0.25, 1600, 4.0, 0.5, cloud)],
         "post": [env_post(), env_post(0.0, 1.0)],
-        "fog": [env_fog(), env_fog((230, 200, 170), 3000, 20000, -1000, -1000),
+        "fog": [env_fog(), day_fog,
                 env_fog((60, 80, 200), 500, 6000, -1000, -1000), env_fog((40, 30, 30), 1000, 8000, -500, -500)],
-        "light": [env_light(), env_light((200, 200, 200), 0.6, (170, 235, 255), 0.9),
+        "light": [env_light(), day_light,
                   env_light((120, 120, 160), 0.4, (90, 140, 255), 0.7), env_light((90, 60, 60), 0.3, (120, 90, 90), 0.3)],
         "sky": [env_sky(), env_sky(0.5, (ramp, cloud1, cloud2), sun, 0.5, (0.25, -0.125), 0.125, 0.0)],
         "water": [env_water(), env_water(1, 7, 0.0), env_water(0, 3, -20.0, colour1=(0x60, 0xA0, 0x40, 0xC0))],

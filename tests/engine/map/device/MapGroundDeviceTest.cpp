@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +23,8 @@ namespace {
 constexpr uint32_t SIDE = 128;
 constexpr uint32_t MAP_FILE = 0x1F2E3;
 constexpr uint32_t TILE_FILES[2] = {0x1F2E4, 0x1F2E5};
+constexpr uint32_t SKY_FILES[2] = {0x1F2E6, 0x1F2E7};  // the sky ramp and the sun
+constexpr uint32_t SKY_RAMP[3] = {90, 150, 230};
 constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
 constexpr uint32_t SKY = 0xFF000080;
 
@@ -71,6 +74,8 @@ protected:
             grfix::WriteStream(MAP_FILE, stream, DevStream(dev, MAP_FILE, stream));
         for (uint32_t tile : TILE_FILES)
             grfix::WriteStream(tile, 0, DevStream(dev, tile, 0));
+        for (uint32_t file : SKY_FILES)
+            grfix::WriteStream(file, 0, DevStream(dev, file, 0));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
@@ -103,6 +108,29 @@ protected:
         TArray<HGrModel> models;
         MapRender(0, &models, nullptr, nullptr, nullptr);
         ASSERT_GT(models.Count(), 0u);
+        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
+        GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
+        pixels.assign(SIDE * SIDE, 0xdeadbeef);
+        const uint32_t size[2] = {SIDE, SIDE};
+        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
+        GrDeviceEndFrame(device);
+    }
+    // The view from the eye towards the target through the map's passes.
+    void DrawView(const MathVec3& eye, const MathVec3& target) {
+        MathVec3 up = {0, 0, -1}, forward;
+        for (int frame = 0; frame < 100; ++frame) {
+            MapSetCamera(0.03f, eye, target, up, &forward);
+            MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+            if (!map->terrain->taskMgr.count && !map->terrain->update.installList.Count() && frame > 2)
+                break;
+        }
+        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
+            GrTransformLoadIdentity(t);
+        GrTransformPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 48000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
+        GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z},
+                          {up.x, up.y, up.z});
+        TArray<HGrModel> models;
+        MapRender(0, &models, nullptr, nullptr, nullptr);
         GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
         GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
         pixels.assign(SIDE * SIDE, 0xdeadbeef);
@@ -177,6 +205,33 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
     Band(64, 74, behind);
     auto luminance = [](const float c[3]) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; };
     EXPECT_LT(luminance(behind), luminance(sunny) * 0.5f) << "darker behind the ridge";
+}
+
+// The sky of the loopback map's environment: its ramp on the dome above the
+// ground, seen through the fog of the global record.
+TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampAboveTheGround) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    // Standing south of the ridge looking north and a little up: the upper
+    // half of the picture is sky.
+    DrawView({-1500, -3000, -300}, {-1500, -1000, -800});
+    // The dome shows the ramp, fogged less than half-way to the fog colour
+    // (the fog ends far beyond the dome); the clear colour never shows.
+    const uint32_t FOG_RGB[3] = {200, 210, 220};
+    uint32_t       ramp = 0, total = 0;
+    for (uint32_t y = 0; y < 60; ++y)
+        for (uint32_t x = 0; x < SIDE; ++x, ++total) {
+            uint32_t p = pixels[y * SIDE + x];
+            bool     close = true;
+            for (int c = 0; c < 3; ++c) {
+                uint32_t got = (p >> (16 - 8 * c)) & 0xFF, lo = std::min(SKY_RAMP[c], FOG_RGB[c]);
+                uint32_t hi = std::max(SKY_RAMP[c], FOG_RGB[c]);
+                close = close && got + 8 >= lo && got <= hi + 8;
+            }
+            ramp += close && ((p >> 16) & 0xFF) < (SKY_RAMP[0] + FOG_RGB[0]) / 2;
+        }
+    EXPECT_GT(ramp, total * 95 / 100) << ramp << " of " << total << " sky pixels show the ramp";
+    uint32_t bottom = pixels[(SIDE - 4) * SIDE + SIDE / 2];
+    EXPECT_LT((bottom & 0xFF), 120u) << "the ground, not the sky, at the bottom";
 }
 
 }  // namespace
