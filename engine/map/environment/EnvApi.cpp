@@ -63,6 +63,7 @@ void EnvFree(Environment* env) {
         EnvParamsRelease(&env->last);
     EnvLightsDestroy(&env->lights);
     SkyDestroy(&env->sky);
+    EnvCloudDestroy(&env->clouds);
     delete env;
 }
 
@@ -83,7 +84,7 @@ void EnvSendHaze(const EnvFog& fog) {
 
 static EnvLightGroup LightGroup(const EnvParams& p) { return {p.light, p.sunAngle}; }
 
-void EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain*, MapWater*) {
+void EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain* terrain, MapWater*) {
     ASSERT(!env->attached);
     env->attached = 1;
     env->windDirection = {1, 0, 0};
@@ -94,6 +95,10 @@ void EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain*, Map
     EnvLightsCreate(&env->lights, mapRect, LightGroup(env->global.params));
     env->sky.farDist = ENV_WATER_FAR;
     SkyRefresh(env);
+    for (uint32_t i = 0; i < 4; ++i)
+        env->mapRect[i] = mapRect[i];
+    if (terrain)
+        EnvCloudBuildAlphaTextures(env, terrain);
     EnvCloudRefresh(env);
     env->partition.Create({mapRect[0], mapRect[1], mapRect[2], mapRect[3]}, 16);
     env->partitionMade = 1;

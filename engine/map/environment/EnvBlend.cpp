@@ -89,18 +89,7 @@ uint32_t EnvLayerKey(const std::vector<EnvLayer>& list) {
     return key;
 }
 
-void EnvCloudRefresh(Environment* env) { env->cloudKey = 0xFFFFFFFE; }
 
-// The cloud layers' choice and their scrolling with the wind.
-void EnvCloudUpdate(Environment* env, float seconds) {
-    EnvLayerSelect(&env->cloudList);
-    env->cloudKey = EnvLayerKey(env->cloudList);
-    float speed = 0;
-    for (const EnvLayer& layer : env->cloudList)
-        speed += layer.weight * EnvRecordAt(env, layer.index).params.clouds.scrollSpeed;
-    env->cloudScroll[0] += speed * seconds * env->windDirection.x * 0.01f;
-    env->cloudScroll[1] += speed * seconds * env->windDirection.y * 0.01f;
-}
 
 
 namespace {
@@ -286,6 +275,7 @@ void EnvUpdate(Environment* env, MapWater*, float seconds, const MathVec3& focus
 }
 
 
-void EnvRender(Environment* env, const MathVec3&, TArray<HGrModel>* models) {
+void EnvRender(Environment* env, const MathVec3& eye, TArray<HGrModel>* models) {
+    EnvCloudRender(env, eye, models);
     SkyRender(env, env->last.sky, models);
 }

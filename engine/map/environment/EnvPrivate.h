@@ -123,6 +123,19 @@ struct EnvSkyState {
     std::vector<EnvSkyTexture> cache;
 };
 
+// The cloud layers: alpha textures for at most five altitudes (where the
+// ground rises into the clouds), the two drawn layers and their scrolling.
+constexpr uint32_t ENV_CLOUD_ALPHA_TEXTURES = 5;
+struct EnvCloudState {
+    HGrTexture alphaTextures[ENV_CLOUD_ALPHA_TEXTURES];
+    float      alphaKeys[ENV_CLOUD_ALPHA_TEXTURES];
+    uint32_t   key;  // 0xFFFFFFFE forces new models
+    float      scroll[2];
+    HGrGeoset  disc;
+    HGrModel   models[2];
+    uint32_t   usesAlpha[2];
+};
+
 // A weighted list of records (index -1: the global record).
 struct EnvLayer {
     int32_t index;
@@ -136,11 +149,11 @@ struct Environment {
     CPartition             partition;
     uint32_t               partitionMade;
     std::vector<EnvLayer>  cloudList;
-    uint32_t               cloudKey;  // 0xFFFFFFFE forces a rebuild
+    EnvCloudState          clouds;
     std::vector<EnvLayer>  skyList;
     EnvLights              lights;
     EnvSkyState            sky;
-    float                  cloudScroll[2];
+    float                  mapRect[4];
     EnvParams              last;
     float                  lastFogScale;
     MathVec3               windDirection;
@@ -185,6 +198,14 @@ void EnvSendHaze(const EnvFog& fog);
 // scrolling, and the models of a frame.
 void EnvCloudRefresh(Environment* env);
 void EnvCloudUpdate(Environment* env, float seconds);
+void EnvCloudRender(Environment* env, const MathVec3& eye, TArray<HGrModel>* models);
+void EnvCloudBuildAlphaTextures(Environment* env, ITerrain::Terrain* terrain);
+void EnvCloudDestroy(EnvCloudState* clouds);
+// The alpha (0..1) of the ground's height g (above the ground plane) under a
+// layer at altitude A of thickness t (a fraction of A).
+float EnvCloudGroundAlpha(float g, float altitude, float thickness);
+// The alpha byte of a layer seen from height eyeZ (z down).
+uint8_t EnvCloudAlpha(float eyeZ, float altitude, float opacity, float weight);
 // Steps of the blend: the blended parameters at a point (names without
 // references of their own).
 void EnvBlend(Environment* env, float x, float y, EnvParams* out);
@@ -231,7 +252,7 @@ struct EnvSkyVertex {
 static_assert(sizeof(EnvSkyVertex) == 24, "vertex format 265");
 void SkyDomeGeometry(float radius, std::vector<EnvSkyVertex>* vertices, std::vector<uint16_t>* indices);
 // A texture of a name from a map: only archive files; anything else (and a
-// null name) is the placeholder. A new handle.
+// null name) is the placeholder (null without one). A new handle.
 HGrTexture EnvLoadTexture(const wchar_t* name, HGrTexture placeholder);
 
 // The record of a layer index (-1: the global record).

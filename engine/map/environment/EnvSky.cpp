@@ -155,7 +155,7 @@ void BuildMaterials(Environment* env) {
 HGrTexture EnvLoadTexture(const wchar_t* name, HGrTexture placeholder) {
     // Names come with the map: only files of the archive are read.
     if (!name || !ExtractArchiveFileId(name, nullptr))
-        return (HGrTexture)HandleDuplicate(placeholder);
+        return placeholder ? (HGrTexture)HandleDuplicate(placeholder) : nullptr;
     return GrTextureLoad(name, 0);
 }
 

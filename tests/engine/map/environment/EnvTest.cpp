@@ -309,6 +309,42 @@ TEST(EnvLights, ViewLightIsTheViewTurnedBySixtyDegrees) {
     EXPECT_EQ(d.x, 9);
 }
 
+// --- Cloud layers ---------------------------------------------------------------
+
+TEST(EnvClouds, AlphaFadesNearTheLayerAndWhereTheGroundRisesIntoIt) {
+    struct Eye {
+        float   z, altitude, opacity, weight;
+        uint8_t alpha;
+    } eyes[] = {
+        {-1600, 1600, 1, 1, 0},       // at the layer: not drawn
+        {-1100, 1600, 1, 1, 255},     // 500 below
+        {-2600, 1600, 0.5f, 1, 127},  // far above: opacity x weight
+        {-1350, 1600, 1, 0.5f, 31},   // half-way: d^2 = 0.25
+    };
+    for (const Eye& e : eyes)
+        EXPECT_EQ(EnvCloudAlpha(e.z, e.altitude, e.opacity, e.weight), e.alpha) << e.z;
+    struct Ground {
+        float g, alpha;
+    } grounds[] = {{0, 1}, {1200, 1}, {1400, 0.5f}, {1600, 0}, {5000, 0}};  // altitude 1600, thickness 0.125
+    for (const Ground& g : grounds)
+        EXPECT_NEAR(EnvCloudGroundAlpha(g.g, 1600, 0.125f), g.alpha, 1e-6f) << g.g;
+}
+
+TEST_F(Env, AtMostFiveCloudAltitudesGetAlphaTextures) {
+    m_env = Bare();
+    for (uint32_t i = 0; i < 7; ++i) {
+        EnvRecord* r = AddCircle(m_env, 0, 0, 0, 100, ENV_CLOUDS);
+        EnvNameRelease(r->params.clouds.texture);
+        r->params.clouds.texture = EnvNameIntern(L"clouds.dds");
+        r->params.clouds.thickness = 0.25f;
+        r->params.clouds.altitude = 1000.0f + 100 * (i % 6);  // six altitudes, one twice
+    }
+    LogCapture log;
+    EnvCloudBuildAlphaTextures(m_env, nullptr);
+    EXPECT_EQ(log.Joined(), L"Maps can have a maximum of 5 cloud alpha textures.\n");
+    EXPECT_EQ(m_env->clouds.alphaKeys[4], 1400);
+}
+
 // --- EnvFade -------------------------------------------------------------------
 
 class EnvFadeTest : public Env {
