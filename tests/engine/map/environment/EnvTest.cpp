@@ -274,6 +274,24 @@ TEST_F(Env, WeightZeroStillDominatesAndTiesKeepTheEarlier) {
     EXPECT_EQ(out.water.technique, 2);
 }
 
+TEST_F(Env, ThreeSkyRegionsDrawTheTwoHeaviestRescaled) {
+    m_env = Bare();
+    AddCircle(m_env, 1000, 1000, 0, 400, ENV_SKY);         // 1
+    AddCircle(m_env, 1000, 1010, 0, 400, ENV_SKY);         // 0.75
+    AddCircle(m_env, 1000, 1020, 0, 800, ENV_SKY);         // 0.5
+    Attach(m_env);
+    EnvUpdate(m_env, nullptr, 0.1f, {1000, 1000, 0}, {1, 0, 0});
+    ASSERT_EQ(m_env->skyList.size(), 2u);
+    EXPECT_EQ(m_env->skyList[0].index, 0);
+    EXPECT_EQ(m_env->skyList[1].index, 1);
+    EXPECT_NEAR(m_env->skyList[0].weight, 1 / 1.75f, 1e-6f);
+    EXPECT_NEAR(m_env->skyList[1].weight, 0.75f / 1.75f, 1e-6f);
+    // No region overrides the clouds: the global record alone, at full weight.
+    ASSERT_EQ(m_env->cloudList.size(), 1u);
+    EXPECT_EQ(m_env->cloudList[0].index, -1);
+    EXPECT_EQ(EnvLayerKey(m_env->cloudList), 0xFFFFFFFFu);
+}
+
 TEST_F(Env, UpdateSendsChangedLightsAndKeepsAVerticalViewLight) {
     m_env = Bare();
     EnvRecord* warm = AddCircle(m_env, 1000, 1000, 0, 400, ENV_LIGHT);
