@@ -97,14 +97,12 @@ void MapEndCinematic() {
     }
 }
 
-static uint32_t ColourWord(const uint8_t bgr[3]) { return bgr[0] | bgr[1] << 8 | bgr[2] << 16; }
-
 // The ground is lit by the blended sun and ambient light.
 static void SetTerrainLight(const Environment* env) {
     EnvLightGroup group;
     EnvGetLight(env, 0, &group);
-    TerrainSetLightConstants(ColourWord(group.light.sunColour), group.light.sunIntensity,
-                             ColourWord(group.light.ambientColour), group.light.ambientIntensity,
+    TerrainSetLightConstants(EnvColourWord(group.light.sunColour), group.light.sunIntensity,
+                             EnvColourWord(group.light.ambientColour), group.light.ambientIntensity,
                              EnvGetSunDirection(env));
 }
 

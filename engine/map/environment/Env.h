@@ -37,6 +37,10 @@ struct EnvLightGroup {
     float    sunAngle;
 };
 static_assert(sizeof(EnvLight) == 16, "EnvLight layout");
+// The colour word of bytes B, G, R (lowest first) with an alpha byte.
+inline uint32_t EnvColourWord(const uint8_t bgr[3], uint32_t alpha = 0) {
+    return bgr[0] | bgr[1] << 8 | bgr[2] << 16 | alpha << 24;
+}
 static_assert(sizeof(EnvLightGroup) == 20, "EnvLightGroup layout");
 
 // Lifecycle. mapRect is {x0, y0, x1, y1}. EnvCreate gives the built-in

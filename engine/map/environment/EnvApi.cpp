@@ -67,14 +67,10 @@ void EnvFree(Environment* env) {
     delete env;
 }
 
-static uint32_t FogColour(const uint8_t bgr[3], uint32_t alpha) {
-    return bgr[0] | bgr[1] << 8 | bgr[2] << 16 | alpha << 24;
-}
-
 void EnvSendFog(const EnvFog& fog) {
     if (!GrDeviceHasDefault())
         return;
-    GrDeviceSetFog(nullptr, FogColour(fog.colour, 255), fog.nearDist, fog.farDist * g_envFogScale);
+    GrDeviceSetFog(nullptr, EnvColourWord(fog.colour, 255), fog.nearDist, fog.farDist * g_envFogScale);
 }
 
 void EnvSendHaze(const EnvFog& fog) {

@@ -255,7 +255,7 @@ void EnvUpdate(Environment* env, MapWater*, float seconds, const MathVec3& focus
     EnvBlend(env, focus.x, focus.y, &blended);
     EnvParamsAddRefs(blended);
     const EnvParams& last = env->last;
-    uint32_t tint = blended.post.tintColour[0] | blended.post.tintColour[1] << 8 | blended.post.tintColour[2] << 16;
+    uint32_t tint = EnvColourWord(blended.post.tintColour);
     PostProcSetBloom(blended.post.bloom, 0);
     PostProcSetTint(blended.post.tintB, &tint, blended.post.tintA);
     PostProcUpdateFrame(seconds);

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-static uint32_t Colour(const uint8_t bgr[3]) { return bgr[0] | bgr[1] << 8 | bgr[2] << 16; }
-
 static const uint32_t s_white = 0xFFFFFF;
 constexpr float VIEW_LIGHT_SCALE = 0.35f;
 
@@ -32,14 +30,14 @@ bool EnvViewLightDirection(const MathVec3& v, MathVec3* out) {
 }
 
 static void SetSunColours(EnvLights* lights, const EnvLight& light) {
-    uint32_t sun = Colour(light.sunColour);
+    uint32_t sun = EnvColourWord(light.sunColour);
     GrLightSetColor(lights->sunLight, &sun, light.sunIntensity);
     GrLightSetColor(lights->zoneSunLight, &sun, light.sunIntensity);
     GrLightSetColor(lights->viewLight, &s_white, light.sunIntensity * VIEW_LIGHT_SCALE);
 }
 
 static void SetAmbient(EnvLights* lights, const EnvLight& light) {
-    uint32_t ambient = Colour(light.ambientColour);
+    uint32_t ambient = EnvColourWord(light.ambientColour);
     GrLightSetSecondaryColor(lights->sunLight, &ambient, light.ambientIntensity);
     GrLightSetSecondaryColor(lights->zoneSunLight, &ambient, light.ambientIntensity);
 }
@@ -51,7 +49,7 @@ static void SetSunDirection(EnvLights* lights) {
 
 void EnvLightsCreate(EnvLights* lights, const float mapRect[4], const EnvLightGroup& group) {
     const EnvLight& light = group.light;
-    uint32_t        sun = Colour(light.sunColour);
+    uint32_t        sun = EnvColourWord(light.sunColour);
     lights->sunDirection = EnvSunDirection(group.sunAngle);
     lights->viewDirection = {0, 0, 1};
     lights->sunLight = GrLightCreate(GR_LIGHT_DIRECTIONAL, &sun, light.sunIntensity);
