@@ -2,7 +2,9 @@
 // the viewer, one for each of the two heaviest environments at the focus.
 // They scroll with the wind, fade out as the eye nears their altitude, and
 // thin where the ground rises into them (an alpha texture per altitude made
-// from the terrain's heights at attach).
+// from the terrain's heights at attach). A layer's material blends the cloud
+// texture over the frame by its alpha times the model's colour (the layer's
+// alpha), and times the alpha texture where there is one.
 #include "engine/map/environment/EnvPrivate.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Log.h"
@@ -113,8 +115,8 @@ void BuildModels(Environment* env) {
         HGrMaterial material = nullptr;
         if (!textures[0])
             continue;
-        const uint32_t ops[2] = {0, 13}, flags[2] = {GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_ARG_VERTEX_COLOR |
-                                                         GR_TEXFLAG_ARG_VERTEX_ALPHA | GR_TEXFLAG_OP_ARG_MODULATE,
+        const uint32_t ops[2] = {7, 13}, flags[2] = {GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_ARG_CONST_COLOR |
+                                                         GR_TEXFLAG_ARG_CONST_ALPHA | GR_TEXFLAG_OP_ARG_MODULATE,
                                                      GR_TEXFLAG_TRANSFORM};
         const int32_t  arrays[2] = {0, 0}, slots[2] = {0, 1};
         if (textures[1]) {

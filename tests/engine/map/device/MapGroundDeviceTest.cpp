@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t SIDE = 128;
 constexpr uint32_t MAP_FILE = 0x1F2E3;
 constexpr uint32_t TILE_FILES[2] = {0x1F2E4, 0x1F2E5};
-constexpr uint32_t SKY_FILES[2] = {0x1F2E6, 0x1F2E7};  // the sky ramp and the sun
+constexpr uint32_t SKY_FILES[3] = {0x1F2E6, 0x1F2E7, 0x1F2E8};  // the sky ramp, the sun, the clouds
 constexpr uint32_t SKY_RAMP[3] = {90, 150, 230};
 constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
 constexpr uint32_t SKY = 0xFF000080;
@@ -208,28 +208,29 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
 }
 
 // The sky of the loopback map's environment: its ramp on the dome above the
-// ground, seen through the fog of the global record.
-TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampAboveTheGround) {
+// ground under the cloud layer, seen through the fog of the global record.
+TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveTheGround) {
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
     // Standing south of the ridge looking north and a little up: the upper
     // half of the picture is sky.
     DrawView({-1500, -3000, -300}, {-1500, -1000, -800});
-    // The dome shows the ramp, fogged less than half-way to the fog colour
-    // (the fog ends far beyond the dome); the clear colour never shows.
-    const uint32_t FOG_RGB[3] = {200, 210, 220};
-    uint32_t       ramp = 0, total = 0;
+    // The dome shows the ramp (the fog ends far beyond it) under the
+    // half-transparent white cloud layer at half opacity: each channel lifted
+    // between a quarter and half of the way to white (without the clouds it
+    // stays below a quarter). The clear colour never shows.
+    uint32_t ramp = 0, total = 0;
     for (uint32_t y = 0; y < 60; ++y)
         for (uint32_t x = 0; x < SIDE; ++x, ++total) {
             uint32_t p = pixels[y * SIDE + x];
             bool     close = true;
             for (int c = 0; c < 3; ++c) {
-                uint32_t got = (p >> (16 - 8 * c)) & 0xFF, lo = std::min(SKY_RAMP[c], FOG_RGB[c]);
-                uint32_t hi = std::max(SKY_RAMP[c], FOG_RGB[c]);
-                close = close && got + 8 >= lo && got <= hi + 8;
+                uint32_t got = (p >> (16 - 8 * c)) & 0xFF;
+                uint32_t lo = SKY_RAMP[c] + (255 - SKY_RAMP[c]) / 4, hi = SKY_RAMP[c] + (255 - SKY_RAMP[c]) / 2;
+                close = close && got + 4 >= lo && got <= hi + 4;
             }
-            ramp += close && ((p >> 16) & 0xFF) < (SKY_RAMP[0] + FOG_RGB[0]) / 2;
+            ramp += close;
         }
-    EXPECT_GT(ramp, total * 95 / 100) << ramp << " of " << total << " sky pixels show the ramp";
+    EXPECT_GT(ramp, total * 95 / 100) << ramp << " of " << total << " sky pixels show the ramp under the clouds";
     uint32_t bottom = pixels[(SIDE - 4) * SIDE + SIDE / 2];
     EXPECT_LT((bottom & 0xFF), 120u) << "the ground, not the sky, at the bottom";
 }
