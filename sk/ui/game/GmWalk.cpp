@@ -525,13 +525,17 @@ void GmWalkKeyUp(uint32_t keyCommand, bool* handled) {
     GmWalk& w = s_walk;
     *handled = true;
     switch (keyCommand) {
-    case GMWALK_KEY_STRAFE_MINUS: ReleasePair(&w.m_strafeMinusHeld, &w.m_strafePlusHeld, GMWALK_KEY_STRAFE_PLUS); break;
-    case GMWALK_KEY_STRAFE_PLUS:  ReleasePair(&w.m_strafePlusHeld, &w.m_strafeMinusHeld, GMWALK_KEY_STRAFE_MINUS); break;
-    case GMWALK_KEY_TURN_PLUS:    ReleasePair(&w.m_turnPlusHeld, &w.m_turnMinusHeld, GMWALK_KEY_TURN_MINUS); break;
-    case GMWALK_KEY_TURN_MINUS:   ReleasePair(&w.m_turnMinusHeld, &w.m_turnPlusHeld, GMWALK_KEY_TURN_PLUS); break;
-    case GMWALK_KEY_BACK:         ReleasePair(&w.m_backHeld, &w.m_forwardHeld, GMWALK_KEY_FORWARD); break;
-    case GMWALK_KEY_FORWARD:      ReleasePair(&w.m_forwardHeld, &w.m_backHeld, GMWALK_KEY_BACK); break;
-    default:                      *handled = false; break;
+    case GMWALK_KEY_STRAFE_MINUS:
+        ReleasePair(&w.m_strafeMinusHeld, &w.m_strafePlusHeld, GMWALK_KEY_STRAFE_PLUS);
+        break;
+    case GMWALK_KEY_STRAFE_PLUS:
+        ReleasePair(&w.m_strafePlusHeld, &w.m_strafeMinusHeld, GMWALK_KEY_STRAFE_MINUS);
+        break;
+    case GMWALK_KEY_TURN_PLUS:  ReleasePair(&w.m_turnPlusHeld, &w.m_turnMinusHeld, GMWALK_KEY_TURN_MINUS); break;
+    case GMWALK_KEY_TURN_MINUS: ReleasePair(&w.m_turnMinusHeld, &w.m_turnPlusHeld, GMWALK_KEY_TURN_PLUS); break;
+    case GMWALK_KEY_BACK:       ReleasePair(&w.m_backHeld, &w.m_forwardHeld, GMWALK_KEY_FORWARD); break;
+    case GMWALK_KEY_FORWARD:    ReleasePair(&w.m_forwardHeld, &w.m_backHeld, GMWALK_KEY_BACK); break;
+    default:                    *handled = false; break;
     }
 }
 
