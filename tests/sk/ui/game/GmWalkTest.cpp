@@ -367,8 +367,8 @@ TEST_F(GmWalkTest, KeyboardReorderThresholds) {
         bool     nearTarget;  // the agent walked to within 256 of the last target
         int      expect;      // 0 nothing, 1 correction, 2 remembered order
     } cases[] = {
-        {30, 90 * deg, false, 0},   // too soon even for a correction
-        {100, 90 * deg, false, 1},
+        {49, 90 * deg, false, 0},   // too soon even for a correction
+        {50, 90 * deg, false, 1},
         {249, 90 * deg, false, 1},
         {250, 90 * deg, false, 2},  // |M - n|^2 = 2 >= 0.268
         {300, 20 * deg, false, 1},  // 0.12 < 0.268: only the correction
@@ -443,9 +443,9 @@ TEST_F(GmWalkTest, MouseWalkTiming) {
         uint32_t held = 0;
         std::vector<uint32_t> sentAt;
         float cursorX = 1000.0f;
-        while (held < 1100) {
-            Frame(50);
-            held += 50;
+        for (uint32_t at : {400u, 749u, 750u, 800u, 849u, 850u, 949u, 950u, 1049u, 1050u}) {
+            Frame(at - held);
+            held = at;
             cursorX += 10.0f;
             GmWalkCursorMove(cursorX, 2500.0f);
             for (const Order& o : Take()) {
@@ -496,16 +496,16 @@ TEST_F(GmWalkTest, AxisRateLimit) {
     GmWalkSetAxis(1.0f, 0.0f);   // right of the camera's view
     std::vector<uint32_t> sentAt;
     uint32_t t = 0;
-    for (int i = 0; i < 6; ++i) {
-        Frame(10);
-        t += 10;
+    for (uint32_t ms : {15u, 15u, 1u, 15u, 1u}) {
+        Frame(ms);
+        t += ms;
         s_fake.position.y += 5.0f;   // walking: each target differs
         for (const Order& o : Take()) {
             ExpectDirection(o, 1, 0, 1, 0, true);
             sentAt.push_back(t);
         }
     }
-    EXPECT_EQ(sentAt, (std::vector<uint32_t>{10, 30, 50}));
+    EXPECT_EQ(sentAt, (std::vector<uint32_t>{15, 31, 47}));
     EXPECT_EQ(s_fake.requests[3], 1u);
     TurnCamera(PI / 2);
     GmWalkSetAxis(0.0f, 0.0f);
