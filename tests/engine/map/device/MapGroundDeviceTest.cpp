@@ -91,9 +91,12 @@ protected:
         }
     }
     // The ground seen straight down from high above the map's middle (x to
-    // the right, y up), after the terrain has built everything in view.
-    void DrawGround() {
-        MathVec3 eye = {0, 0, -7000}, target = {0, 0, 0}, up = {0, 1, 0}, forward;
+    // the right, y up).
+    void DrawGround() { DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0}); }
+    // The view from the eye towards the target through the map's passes,
+    // after the terrain has built everything in view.
+    void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}) {
+        MathVec3 forward;
         for (int frame = 0; frame < 200; ++frame) {
             MapSetCamera(0.03f, eye, target, up, &forward);
             MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
@@ -108,29 +111,6 @@ protected:
         TArray<HGrModel> models;
         MapRender(0, &models, nullptr, nullptr, nullptr);
         ASSERT_GT(models.Count(), 0u);
-        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
-        GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
-        pixels.assign(SIDE * SIDE, 0xdeadbeef);
-        const uint32_t size[2] = {SIDE, SIDE};
-        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
-        GrDeviceEndFrame(device);
-    }
-    // The view from the eye towards the target through the map's passes.
-    void DrawView(const MathVec3& eye, const MathVec3& target) {
-        MathVec3 up = {0, 0, -1}, forward;
-        for (int frame = 0; frame < 100; ++frame) {
-            MapSetCamera(0.03f, eye, target, up, &forward);
-            MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-            if (!map->terrain->taskMgr.count && !map->terrain->update.installList.Count() && frame > 2)
-                break;
-        }
-        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
-            GrTransformLoadIdentity(t);
-        GrTransformPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 48000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
-        GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z},
-                          {up.x, up.y, up.z});
-        TArray<HGrModel> models;
-        MapRender(0, &models, nullptr, nullptr, nullptr);
         GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
         GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
         pixels.assign(SIDE * SIDE, 0xdeadbeef);
