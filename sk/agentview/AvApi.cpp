@@ -4,6 +4,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
+#include "sk/agentview/AvTrigger.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ void AvStartup() {
     AvSelectStartup();
     AvSoundStartup();
     AvMusicStartup();
-    AvTriggerReset();
+    AvTriggerStartup();
 }
 
 void AvShutdown() {

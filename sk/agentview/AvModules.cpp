@@ -60,9 +60,6 @@ HMapOverlay AvSelectCreateOverlay(float, uint32_t) {
     return nullptr;
 }
 
-void AvTriggerReset() {}
-void AvTriggerUpdate(float) {}
-void AvTriggerShutdown() {}
 void AvMusicStartup() {}
 void AvMusicUpdate() {}
 void AvMusicShutdown() {}
@@ -71,7 +68,6 @@ void AvSoundShutdown() {}
 void AvFootprintStartup() {}
 void AvFootprintShutdown() {}
 
-void AvGhostShutdown() {}
 void AvStreakShutdown() {}
 void AvProjectileShutdown() {}
 void AvFlagShutdown() {}
