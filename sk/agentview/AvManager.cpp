@@ -1,5 +1,7 @@
 // The agent view manager.
 #include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvGhost.h"
+#include "sk/agentview/AvStreak.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvPartition.h"
 #include "base/os/win32/exe/Err.h"
@@ -201,6 +203,8 @@ uint32_t ManagerRender(float elapsedSeconds, TArray<HGrModel>* drawList) {
         model = (HGrModel)HandleDuplicate(model);
         drawList->Add(model);
     }
+    AvGhostUpdate(elapsedSeconds, drawList);
+    AvStreakUpdate(elapsedSeconds, drawList);
     return m.rayTestModels.Count();
 }
 

@@ -68,7 +68,6 @@ void AvSoundShutdown() {}
 void AvFootprintStartup() {}
 void AvFootprintShutdown() {}
 
-void AvStreakShutdown() {}
 void AvProjectileShutdown() {}
 void AvFlagShutdown() {}
 void AvMannequinShutdown() {}
