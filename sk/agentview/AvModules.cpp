@@ -3,9 +3,6 @@
 
 namespace {
 
-// Process state: the shadow setting.
-uint32_t s_shadowPref;
-
 const AvGameProcs s_noGame = {
     [] { return 0u; },
     [] { return 2u; },
@@ -31,15 +28,6 @@ void AvOverlaySetScale(HMapOverlay, float) {}
 void AvOverlaySetAlpha(HMapOverlay, uint8_t) {}
 void AvOverlayShow(HMapOverlay, bool) {}
 
-uint32_t AvShadowGetPref() {
-    return s_shadowPref;
-}
-void AvShadowSetPref(uint32_t value) {
-    s_shadowPref = value;
-}
-void AvShadowStartup() {}
-void AvShadowShutdown() {}
-void AvShadowUpdate() {}
 
 void AvCharStartup() {}
 void AvCharShutdown() {}
