@@ -5,6 +5,8 @@
 #include "sk/agentview/AvManager.h"
 #include "sk/pref/Pref.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Prop.h"
 #include "engine/gr/Gr.h"
 
 #include <algorithm>
@@ -42,7 +44,14 @@ constexpr uint32_t SHADOW_PERIOD_FRAMES = 500;
 constexpr float    SHADOW_SWAP_RATE = 4.0f;
 
 HGrTexture NoTexture(uint32_t, uint32_t) { return nullptr; }
-HGrTexture LoadBlob() { return GrTextureLoad(L"#9087", 32); }
+// Only a program with a display loads textures.
+HGrTexture LoadBlob() {
+    if (!PropIsInteractive())
+        return nullptr;
+    wchar_t name[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(9087, 0, name);
+    return GrTextureLoad(name, 32);
+}
 void CloseTexture(HGrTexture texture) { HandleCloseSafe(texture); }
 
 void Prepare(HModel model, float seconds, float* radius, float* lowest) {

@@ -3,9 +3,13 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvModules.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Prop.h"
 #include "engine/gr/grdyn/GrDyn.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -220,10 +224,12 @@ struct Graphics {
 };
 
 void* OpenGraphics(uint32_t textureFileId, const int8_t hsv[3]) {
+    if (!PropIsInteractive())
+        return nullptr;
     HGrTexture texture = nullptr;
     if (textureFileId) {
-        wchar_t name[16];
-        swprintf(name, 16, L"#%u", textureFileId);
+        wchar_t name[FILE_ID_MAX_PATH + 1] = {};
+        EmbedArchiveFileId(textureFileId, 0, name);
         texture = GrTextureLoad(name, 64);
     } else {
         const uint32_t color = 0xffc04040;
