@@ -166,7 +166,7 @@ void ManagerEnumAgentsInRect(const AgentRect& rect, uint32_t mask, TArray<uint32
 void ManagerUpdate(float elapsedSeconds) {
     Manager& m = M();
     CloseAll(&m.modelRelease);
-    AvCharGlobalStep();
+    AvCharGlobalStep(elapsedSeconds);
     if (AvCharIsCongested()) {
         LogMsg(2, "Sequence queue congestion");
         AvCharFlushCongestion();

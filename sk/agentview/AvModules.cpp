@@ -3,12 +3,18 @@
 
 namespace {
 
+constexpr uint32_t CHAR_LEVEL_UNKNOWN_WORD = 255;
+
 const AvGameProcs s_noGame = {
     [] { return 0u; },
     [] { return 2u; },
     [] { return 877u; },
     [](uint32_t) -> const uint32_t* { return nullptr; },
     [] { return false; },
+    [](uint32_t) { return 0u; },
+    [](uint32_t) { return 1u; },
+    [](uint32_t) { return CHAR_LEVEL_UNKNOWN_WORD; },
+    [] { return 0u; },
 };
 const AvGameProcs* s_game = &s_noGame;
 
@@ -29,9 +35,6 @@ void AvOverlaySetAlpha(HMapOverlay, uint8_t) {}
 void AvOverlayShow(HMapOverlay, bool) {}
 
 
-void AvCharStartup() {}
-void AvCharShutdown() {}
-void AvCharGlobalStep() {}
 bool AvCharIsCongested() {
     return false;
 }

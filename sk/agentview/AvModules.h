@@ -20,6 +20,12 @@ struct AvGameProcs {
     // The mission's constant row of client data, or null.
     const uint32_t* (*missionClientData)(uint32_t mission);
     bool (*observing)();
+    // The character client's record of an agent: its flags, allegiance
+    // (1..6) and level; and the local player's number.
+    uint32_t (*charFlags)(uint32_t agentId);
+    uint32_t (*charAllegiance)(uint32_t agentId);
+    uint32_t (*charLevel)(uint32_t agentId);
+    uint32_t (*localPlayer)();
 };
 void               AvSetGameProcs(const AvGameProcs* procs);
 const AvGameProcs& AvGame();
@@ -69,7 +75,8 @@ void     AvShadowUpdate();
 // Character views.
 void AvCharStartup();
 void AvCharShutdown();
-void AvCharGlobalStep();
+// Advances the pooled records' stats.
+void AvCharGlobalStep(float elapsedSeconds);
 bool AvCharIsCongested();
 void AvCharFlushCongestion();
 void AvCharPendingGhostStep();

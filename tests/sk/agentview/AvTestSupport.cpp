@@ -9,6 +9,9 @@
 uint32_t g_avTestMapKind = AV_MAP_NONE;
 uint32_t g_avTestMission = CONST_MISSIONS;
 uint32_t g_avTestControlled = 0;
+uint32_t g_avTestLocalPlayer = 0;
+std::map<uint32_t, uint32_t> g_avTestCharFlags;
+std::map<uint32_t, uint32_t> g_avTestAllegiance;
 
 const AvGameProcs g_avTestGame = {
     [] { return g_avTestControlled; },
@@ -18,6 +21,10 @@ const AvGameProcs g_avTestGame = {
         return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
     },
     [] { return false; },
+    [](uint32_t agentId) { return g_avTestCharFlags[agentId]; },
+    [](uint32_t agentId) { return g_avTestAllegiance.count(agentId) ? g_avTestAllegiance[agentId] : 1u; },
+    [](uint32_t) { return 20u; },
+    [] { return g_avTestLocalPlayer; },
 };
 
 namespace {

@@ -116,6 +116,9 @@ public:
 extern uint32_t          g_avTestMapKind;
 extern uint32_t          g_avTestMission;
 extern uint32_t          g_avTestControlled;
+extern uint32_t          g_avTestLocalPlayer;
+extern std::map<uint32_t, uint32_t> g_avTestCharFlags;
+extern std::map<uint32_t, uint32_t> g_avTestAllegiance;
 extern const AvGameProcs g_avTestGame;
 
 class CAvTest : public CAgentTest {
