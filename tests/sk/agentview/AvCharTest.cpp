@@ -1,5 +1,6 @@
 #include "AvTestSupport.h"
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvGhost.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -214,6 +215,42 @@ TEST_F(AvCharTest, MovementAnimationByRowAndDirection) {
     EXPECT_EQ(30u, player->MovementAnimation()) << "players sprint at 315 and more";
     player->m_smoothVelocity = { -320, 0 };
     EXPECT_EQ(18u, player->MovementAnimation());
+}
+
+const AvMapProcs s_lake = {
+    [] { return 100.0f; },
+    [](uint32_t, AvLight* light) { *light = {}; },
+};
+
+TEST_F(AvCharTest, TheFrameTracksTheWaterAndTheStatsAsShown) {
+    AvSetMapProcs(&s_lake);
+    CChar* view = Char(1, 1);
+    HGhost wake = AvGhostCreate(L"wake.mdl", 0, INFINITY, {}, GHOST_FLAG_NO_PRELOAD | GHOST_FLAG_WATER_EFFECT);
+    AvGhostFollowAgent(wake, 1);
+    struct Case {
+        float    z;
+        uint32_t flags;
+    } depths[] = { { 90, 0 }, { 110, CHAR_VIEW_UNDER_WATER }, { 130, CHAR_VIEW_UNDER_WATER | CHAR_VIEW_DEEP_WATER } };
+    for (const Case& c : depths) {
+        view->m_position.z = c.z;
+        view->Update(0.01f);
+        EXPECT_EQ(c.flags, view->GetViewFlags() & (CHAR_VIEW_UNDER_WATER | CHAR_VIEW_DEEP_WATER)) << c.z;
+    }
+    view->m_position.z = 50;
+    view->Update(0.01f);
+    EXPECT_EQ(nullptr, AvGhostFindWaterEffect(1)) << "leaving the water ends the wake";
+
+    view->DataVisible().stats[AV_CHAR_STAT_HEALTH].regeneration = -0.5f;
+    AvCharDataGet(1)->stats[AV_CHAR_STAT_HEALTH].regeneration = 0.25f;
+    AvCharDataGet(1)->stats[AV_CHAR_STAT_HEALTH].current = 0.5f;
+    view->Update(0.5f);
+    AvCharGlobalStep(1.0f);
+    EXPECT_FLOAT_EQ(0.75f, view->GetDataVisible().stats[AV_CHAR_STAT_HEALTH].current) << "1.0 less 0.25";
+    EXPECT_FLOAT_EQ(0.75f, AvCharDataPeek(1).stats[AV_CHAR_STAT_HEALTH].current) << "0.5 and a second at 0.25";
+    view->SetViewFlag(CHAR_VIEW_DEAD, true);
+    view->Update(0.5f);
+    EXPECT_FLOAT_EQ(0.75f, view->GetDataVisible().stats[AV_CHAR_STAT_HEALTH].current) << "the dead do not change";
+    AvSetMapProcs(nullptr);
 }
 
 class AvCharSeqTest : public AvCharTest {
