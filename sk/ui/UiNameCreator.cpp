@@ -404,19 +404,18 @@ uint32_t NameRuleCheckTextId(uint32_t row, uint32_t mode, uint32_t creatorType) 
     return s_rowTexts[row][mode] ? s_rowTexts[row][mode] : TEXT_NOT_SET;
 }
 
+bool NameCheckImagesClassMsg(uint32_t msgId, HFrameImageList* list) {
+    if (msgId != FRAME_MSG_CLASS_INIT && msgId != FRAME_MSG_CLASS_TERM)
+        return false;
+    HandleCloseSafe(*list);
+    *list = msgId == FRAME_MSG_CLASS_INIT ? UiArtImageList(17, 32, 32, 64, 64, ART_CHECK_IMAGES, 4) : nullptr;
+    return true;
+}
+
 uint32_t NameRuleCheckProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT:
-        HandleCloseSafe(s_checkImages);
-        s_checkImages = UiArtImageList(17, 32, 32, 64, 64, ART_CHECK_IMAGES, 4);
+    if (NameCheckImagesClassMsg(hdr->msgId, &s_checkImages))
         return 0;
-    case FRAME_MSG_CLASS_TERM:
-        HandleCloseSafe(s_checkImages);
-        s_checkImages = nullptr;
-        return 0;
-    default:
-        return UiCtlInstanceProc<CNameRuleCheck>(hdr, param, result);
-    }
+    return UiCtlInstanceProc<CNameRuleCheck>(hdr, param, result);
 }
 
 uint32_t NameCreatorProc(const FrameMsgHdr* hdr, void* param, void* result) {

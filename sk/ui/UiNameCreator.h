@@ -57,6 +57,11 @@ uint32_t NameRuleCheckProc(const FrameMsgHdr* hdr, void* param, void* result);
 bool NameCreatorGet(uint32_t creator, wchar_t* dest, uint32_t maxChars);
 bool NameCreatorIsValid(uint32_t creator);
 
+// The tick (image 1) and cross (image 3) art of check marks, 32 x 32 cells,
+// as a class-wide image list: made on class message 5, released on 6. True
+// when msgId was one of the two.
+bool NameCheckImagesClassMsg(uint32_t msgId, HFrameImageList* list);
+
 // The text id of a check row in a mode for a creator type, failed form (the
 // satisfied form is one above); 3 when the row has no text in the mode.
 uint32_t NameRuleCheckTextId(uint32_t row, uint32_t mode, uint32_t creatorType);

@@ -8,7 +8,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "net/gamelib/GmName.h"
-#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/char/UiChRename.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -133,7 +133,5 @@ uint32_t CharDeleteDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 void CharDeleteDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name) {
-    uint32_t dialog = FrameCreate(parent, 48, childCode, CharDeleteDlgProc, name, nullptr);
-    if (FrameIsValid(dialog))
-        FrameSubclass(dialog, UiCtlDlgProc, 0);
+    CharDlgOpen(parent, childCode, CharDeleteDlgProc, name);
 }

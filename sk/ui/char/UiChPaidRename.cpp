@@ -3,7 +3,6 @@
 // message box before the request goes out.
 #include "sk/ui/char/UiChRename.h"
 
-#include "base/rtl/Handle.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
@@ -32,7 +31,6 @@ enum : uint32_t {
     CHILD_CONFIRM      = 13,
 };
 constexpr uint32_t PRODUCT_PAID_RENAME = 89;
-constexpr uint32_t ART_CHECK_IMAGES    = 157942;
 constexpr int32_t  IMAGE_TICK          = 1;
 constexpr int32_t  IMAGE_CROSS         = 3;
 constexpr uint32_t TEXT_INTRO          = 87530;
@@ -134,22 +132,11 @@ class CCharPaidRenameDlg : public CCharRenameDlg {
 }  // namespace
 
 uint32_t CharPaidRenameDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT:
-        HandleCloseSafe(sm_imageList);
-        sm_imageList = UiArtImageList(17, 32, 32, 64, 64, ART_CHECK_IMAGES, 4);
+    if (NameCheckImagesClassMsg(hdr->msgId, &sm_imageList))
         return 0;
-    case FRAME_MSG_CLASS_TERM:
-        HandleCloseSafe(sm_imageList);
-        sm_imageList = nullptr;
-        return 0;
-    default:
-        return UiCtlInstanceProc<CCharPaidRenameDlg>(hdr, param, result);
-    }
+    return UiCtlInstanceProc<CCharPaidRenameDlg>(hdr, param, result);
 }
 
 void CharPaidRenameDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name) {
-    uint32_t dialog = FrameCreate(parent, 48, childCode, CharPaidRenameDlgProc, name, nullptr);
-    if (FrameIsValid(dialog))
-        FrameSubclass(dialog, UiCtlDlgProc, 0);
+    CharDlgOpen(parent, childCode, CharPaidRenameDlgProc, name);
 }

@@ -228,8 +228,12 @@ uint32_t CharRenameDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CCharFreeRenameDlg>(hdr, param, result);
 }
 
-void CharRenameDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name) {
-    uint32_t dialog = FrameCreate(parent, 48, childCode, CharRenameDlgProc, name, nullptr);
+void CharDlgOpen(uint32_t parent, uint32_t childCode, FrameProc proc, const wchar_t* name) {
+    uint32_t dialog = FrameCreate(parent, 48, childCode, proc, name, nullptr);
     if (FrameIsValid(dialog))
         FrameSubclass(dialog, UiCtlDlgProc, 0);
+}
+
+void CharRenameDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name) {
+    CharDlgOpen(parent, childCode, CharRenameDlgProc, name);
 }

@@ -1,6 +1,8 @@
-// What the free and the paid rename dialogs share: the old name, the OK and
-// Cancel buttons, the name creator, the request with its network wait
-// dialog and the server's answer. Private to sk/ui/char.
+// What the character select dialogs share: opening one as a modal popup
+// with the game dialog class over the screen; and what the free and the paid
+// rename dialogs share: the old name, the OK and Cancel buttons, the name
+// creator, the request with its network wait dialog and the server's answer.
+// Private to sk/ui/char.
 #pragma once
 #include "sk/ui/controls/UiCtl.h"
 
@@ -53,3 +55,6 @@ protected:
     wchar_t m_oldCharacterName[NAME_UNITS + 1] = {};
     wchar_t m_newCharacterName[NAME_UNITS + 1] = {};
 };
+
+// Opens a dialog of the procedure as the parent's child of that code.
+void CharDlgOpen(uint32_t parent, uint32_t childCode, FrameProc proc, const wchar_t* name);
