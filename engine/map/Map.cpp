@@ -9,6 +9,7 @@
 #include "engine/map/MapNavLayers.h"
 #include "engine/map/MapVis.h"
 #include "engine/map/navengine/PeApi.h"
+#include "engine/map/props/Props.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
@@ -83,6 +84,8 @@ void MapBeginCinematic() {
     map->cinematic = 1;
     if (map->terrain)
         TerrainSetBudget(map->terrain, 1);
+    if (map->props)
+        PropsEnableFade(map->props, false);
 }
 
 void MapEndCinematic() {
@@ -90,6 +93,8 @@ void MapEndCinematic() {
     if (!map)
         return;
     map->cinematic = 0;
+    if (map->props)
+        PropsEnableFade(map->props, true);
     if (map->terrain) {
         TerrainSetBudget(map->terrain, 0);
         TerrainSetUpdatesEnabled(map->terrain, true);
@@ -126,6 +131,10 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
     }
     if (map->terrain)
         TerrainUpdateView(map->terrain, eye, target, !((map->viewFlags & MAP_VIEW_CAMERA_SET) && visRebuilt));
+    // The props' own view range bounds the gathering until the environment's
+    // draw distance narrows it.
+    if (map->props)
+        PropsSetView(map->props, eye, target, HUGE_VALF);
     MathVec3 listener = eye;
     if (!map->cinematic && length > 360) {
         listener = {target.x - forward->x * 360, target.y - forward->y * 360, target.z - forward->z * 360};

@@ -72,7 +72,7 @@ static MapChunkInfo s_chunkInfo[] = {
     EMPTY_ROW(MAP_KIND_EDITOR_OLD, L"Editor (old)"),
     {MAP_KIND_TERRAIN, TerrainRowCreate, TerrainRowDestroy, TerrainRowLoad, TerrainRowBloat, L"Terrain"},
     LAYER_ROW(MAP_KIND_ZONES, L"Zones"),
-    LAYER_ROW(MAP_KIND_PROPS, L"Props"),
+    {MAP_KIND_PROPS, PropsRowCreate, PropsRowDestroy, PropsRowLoad, PropsRowBloat, L"Props"},
     EMPTY_ROW(MAP_KIND_OBSOLETE1, L"Obsolete (1)"),
     LAYER_ROW(MAP_KIND_WATER, L"Water"),
     {MAP_KIND_MISSION, MissionCreate, nullptr, MissionLoad, nullptr, L"Mission"},
@@ -306,6 +306,7 @@ static void TranslateDeps(TArray<wchar_t>* deps, MapPathTranslateProc translate,
 static void DestroyBloatState(MapBloatState* state) {
     TerrainRowDestroyBloatState(state);
     CollisionRowDestroyBloatState(state);
+    PropsRowDestroyBloatState(state);
 }
 
 bool MapDataBloat(const wchar_t* filename, uint32_t dataBytes, const void* data, uint32_t mapType, uint32_t mapStage,

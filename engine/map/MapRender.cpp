@@ -1,6 +1,6 @@
 // The map's render passes: which layers add their models to a frame, in
 // which order, and the occluders handed to the graphics culling. Layers that
-// the map does not hold are passed over: props, zones, overlays, shore, path
+// the map does not hold are passed over: zones, overlays, shore, path
 // and the environment's sky and water join here with their modules.
 #include "engine/map/Map.h"
 #include "base/rtl/Array.h"
@@ -10,6 +10,7 @@
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/img/Img.h"
 #include "engine/map/path/Path.h"
+#include "engine/map/props/Props.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/services/postproc/PostProc.h"
@@ -42,13 +43,15 @@ void MapRenderReflection(float, uint32_t, const HGrModel*) {
         return;
 }
 
-void MapRender(float, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
+void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
                uint32_t* clearColor) {
     ASSERT(models);
     ASSERT(!clear || clearColor);
     MapData* map = RenderMap();
     if (map->terrain)
         TerrainCollectModels(map->terrain, models);
+    if (map->props)
+        PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models->Count(), models->Ptr());
     if (second && second->Count())

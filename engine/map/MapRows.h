@@ -62,3 +62,12 @@ bool LocationsRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, ui
                       const wchar_t* deps, MsProgress* progress, MapData* map);
 bool LocationsRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
                        MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+
+// "Props". A bloat keeps the collection it read back in the bloat state.
+void PropsRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void PropsRowDestroy(uint32_t stage, MapData* map);
+bool PropsRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
+bool PropsRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                   MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+void PropsRowDestroyBloatState(MapBloatState* state);
