@@ -83,7 +83,7 @@ static MapChunkInfo s_chunkInfo[] = {
     {MAP_KIND_PARAMS, ParamsCreate, nullptr, ParamsLoad, ParamsBloat, L"Map Parameters"},
     EMPTY_ROW(MAP_KIND_EDITOR, L"Editor"),
     {MAP_KIND_COLLISION, CollisionRowCreate, CollisionRowDestroy, CollisionRowLoad, CollisionRowBloat, L"Collision"},
-    LAYER_ROW(MAP_KIND_LIGHT, L"Light"),
+    {MAP_KIND_LIGHT, LightRowCreate, LightRowDestroy, LightRowLoad, nullptr, L"Light"},
     LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
     {MAP_KIND_SIGHT, SightRowCreate, SightRowDestroy, SightRowLoad, SightRowBloat, L"Sight"},
     LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
