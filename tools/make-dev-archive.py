@@ -1008,6 +1008,7 @@ ENTRIES += dev_models()
 # archive the first time it loads them.
 LOOPBACK_MAP = 0x1F2E3
 LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
+LOOPBACK_PROP_MODEL = 301016
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
 SHADOW_COLOUR = (24, 28, 48)
 RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
@@ -1069,7 +1070,13 @@ def dev_map():
             records += struct.pack('<I', len(empty_rows)) + empty_rows + bytes(block)
     names = ''.join(pseudo_path(t) + '\0' for t in LOOPBACK_TILES)
     terrain = mm.bloated_terrain(dims, None, heights=heights, shadow_bytes=records, shadow_colour=rgb565(SHADOW_COLOUR))
-    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names)
+    # Props: the animated pre-game model standing on the flat ground beside
+    # the ridge, and a lamp near the start point.
+    props = mm.props_bloated([(0, (900.0, -200.0, 0.0), 0), (0, (900.0, 400.0, 0.0), 0),
+                              (0, (-900.0, -600.0, 0.0), 0)], ids=[(1, 0)])
+    lamp = mm.lights([(300, -200, -400, 100, 900, (255, 200, 140), 200)])
+    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, extra=[('Props', props), ('Light', lamp)],
+                        extra_deps=[('Props', pseudo_path(LOOPBACK_PROP_MODEL) + '\0')])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
         (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)]
 
