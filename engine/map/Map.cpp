@@ -7,6 +7,7 @@
 #include "engine/map/MapData.h"
 #include "engine/map/MapNav.h"
 #include "engine/map/MapNavLayers.h"
+#include "engine/map/MapOverlay.h"
 #include "engine/map/MapVis.h"
 #include "engine/map/navengine/PeApi.h"
 #include "engine/map/props/Props.h"
@@ -144,6 +145,7 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
         map->eye = eye;
         map->target = target;
         map->up = up;
+        MapOverlaysCameraMoved(map);
     }
     map->viewFlags |= MAP_VIEW_CAMERA_SET;
 }

@@ -3,6 +3,7 @@
 // shipped file into the file the client loads (bloat).
 #include "engine/map/MapData.h"
 #include "engine/map/MapRows.h"
+#include "engine/map/MapOverlay.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
 #include "engine/model/Model.h"
@@ -285,6 +286,7 @@ MapData* MapDataLoad(uint32_t type, const wchar_t* filename, uint32_t dataBytes,
 void MapDataDestroy(MapData* map) {
     ASSERT(map);
     ModelSetOverbright(0);
+    MapOverlaysDestroy(map);
     DestroyKinds(map, s_typeInfo[map->type].count);
     delete map;
 }

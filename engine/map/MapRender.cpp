@@ -1,11 +1,12 @@
 // The map's render passes: which layers add their models to a frame, in
 // which order, and the occluders handed to the graphics culling. Layers that
-// the map does not hold are passed over: zones, overlays, shore, path
+// the map does not hold are passed over: zones, shore, path
 // and the environment's sky and water join here with their modules.
 #include "engine/map/Map.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Prop.h"
 #include "engine/map/MapData.h"
+#include "engine/map/MapOverlay.h"
 #include "engine/map/occluders/Occluders.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/img/Img.h"
@@ -52,6 +53,8 @@ void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* 
         TerrainCollectModels(map->terrain, models);
     if (map->props)
         PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
+    if (map->renderFlags & MAP_RENDER_OVERLAYS)
+        MapOverlaysRender(map, elapsed, models);
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models->Count(), models->Ptr());
     if (second && second->Count())
