@@ -22,6 +22,15 @@ bool FindProp(uint32_t propId, MapProps** props, uint32_t* index) {
     return *index != PROPS_NO_INDEX;
 }
 
+// Calls act with the collection and the prop index when the prop exists.
+template <class F>
+void WithProp(uint32_t propId, F act) {
+    MapProps* props;
+    uint32_t  index;
+    if (FindProp(propId, &props, &index))
+        act(props, index);
+}
+
 }  // namespace
 
 bool MapIntersectProps(const MathVec3& start, const MathVec3& end, float* distance, uint32_t* propIndex) {
@@ -43,31 +52,19 @@ bool MapIntersectProps(const MathVec3& start, const MathVec3& end, float* distan
 }
 
 void MapPropUpdateBlitTexture(uint32_t propId, uint32_t blitTexId) {
-    MapProps* props;
-    uint32_t  index;
-    if (FindProp(propId, &props, &index))
-        PropsUpdateBlitTexture(props, index, blitTexId);
+    WithProp(propId, [&](MapProps* props, uint32_t index) { PropsUpdateBlitTexture(props, index, blitTexId); });
 }
 
 void MapPropPlaySequence(uint32_t propId, uint32_t id, uint32_t mode) {
-    MapProps* props;
-    uint32_t  index;
-    if (FindProp(propId, &props, &index))
-        PropsPlaySequence(props, index, id, mode);
+    WithProp(propId, [&](MapProps* props, uint32_t index) { PropsPlaySequence(props, index, id, mode); });
 }
 
 void MapPropSetColorAdjust(uint32_t propId, const float values[5]) {
-    MapProps* props;
-    uint32_t  index;
-    if (FindProp(propId, &props, &index))
-        PropsSetColorAdjust(props, index, values);
+    WithProp(propId, [&](MapProps* props, uint32_t index) { PropsSetColorAdjust(props, index, values); });
 }
 
 void MapPropSetTextureCallback(uint32_t propId, MapPropTextureProc callback, uintptr_t user) {
-    MapProps* props;
-    uint32_t  index;
-    if (FindProp(propId, &props, &index))
-        PropsSetTextureCallback(props, index, callback, user);
+    WithProp(propId, [&](MapProps* props, uint32_t index) { PropsSetTextureCallback(props, index, callback, user); });
 }
 
 void MapPropsCycleVisMode() {

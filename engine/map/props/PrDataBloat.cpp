@@ -180,12 +180,8 @@ bool PropsBloat(uint32_t bytes, const void* data, const wchar_t* names, MsProgre
     s.out = out;
     uint32_t start = out->Count();
     Cursor   c = {(const uint8_t*)data, (const uint8_t*)data + bytes};
-    for (uint32_t i = 0; i < sizeof(s_steps) / sizeof(s_steps[0]); ++i) {
-        if (!s_steps[i](&s, &c)) {
-            LogMsg(2, "Props: stripped chunk refused at step %u", i);
-            out->SetCount(start);
-            return false;
-        }
-    }
-    return true;
+    if (RunSteps(s_steps, &s, &c, "stripped"))
+        return true;
+    out->SetCount(start);
+    return false;
 }

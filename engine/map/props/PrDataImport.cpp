@@ -150,12 +150,8 @@ MapProps* PropsImport(const float rect[4], uint32_t bytes, const void* data, con
     NameIndexBuild(names, &s.nameIndex);
     s.props = PropsCreate(rect);
     Cursor c = {(const uint8_t*)data, (const uint8_t*)data + bytes};
-    for (uint32_t i = 0; i < sizeof(s_steps) / sizeof(s_steps[0]); ++i) {
-        if (!s_steps[i](&s, &c)) {
-            LogMsg(2, "Props: chunk refused at step %u", i);
-            PropsDestroy(s.props);
-            return nullptr;
-        }
-    }
-    return s.props;
+    if (RunSteps(s_steps, &s, &c, "bloated"))
+        return s.props;
+    PropsDestroy(s.props);
+    return nullptr;
 }

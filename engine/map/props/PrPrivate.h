@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/map/props/Props.h"
 #include "base/rtl/Hash.h"
+#include "base/rtl/Log.h"
 #include "engine/services/Partition.h"
 
 #include <cstring>
@@ -125,5 +126,18 @@ struct Cursor {
         return true;
     }
 };
+
+// Runs a chunk's reading steps in order; false (and one log line naming
+// the chunk's form) at the first that fails.
+template <class State, size_t N>
+bool RunSteps(bool (*const (&steps)[N])(State*, Cursor*), State* state, Cursor* cursor, const char* form) {
+    for (size_t i = 0; i < N; ++i) {
+        if (!steps[i](state, cursor)) {
+            LogMsg(2, "Props: %s chunk refused at step %u", form, (uint32_t)i);
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace IProps
