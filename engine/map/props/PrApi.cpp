@@ -60,11 +60,15 @@ ModelData* FindModelData(MapProps* props, const wchar_t* name) {
     return data;
 }
 
-// A model named by a downloaded map loads only from the data archive.
-bool ModelNameAllowed(const wchar_t* name) {
-    if (ExtractArchiveFileId(name, nullptr))
+// Files named by a downloaded map load only from the data archive; a model
+// name refused once is not tried again.
+bool ModelNameAllowed(ModelData* data) {
+    if (data->flags & MODEL_DATA_REFUSED)
+        return false;
+    if (ExtractArchiveFileId(data->name.c_str(), nullptr))
         return true;
-    LogMsg(2, "Props: model name is not an archive file, not loaded");
+    data->flags |= MODEL_DATA_REFUSED;
+    LogMsg(2, "Props: a model name that is not an archive file is not loaded");
     return false;
 }
 
@@ -177,10 +181,10 @@ Prop* PropAdd(MapProps* props, const wchar_t* modelName, const MathVec3& positio
 void PropCreateModel(MapProps* props, Prop* prop) {
     ASSERT(prop->modelData && "prop->modelData");
     ModelData* data = prop->modelData;
-    if (!ModelNameAllowed(data->name.c_str()))
+    if (!ModelNameAllowed(data))
         return;
     HGrTexture blit[PROPS_BLIT_TEXTURES] = {};
-    if (prop->textureName)
+    if (prop->textureName && ExtractArchiveFileId(prop->textureName, nullptr))
         blit[3] = GrTextureLoad(prop->textureName, 0);
     if (prop->flags & PROP_FLAG_POST_PROCESS)
         blit[5] = Duplicate(PostProcGetTargetTexture(3));

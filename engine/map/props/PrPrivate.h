@@ -23,6 +23,7 @@ struct ModelData {
 enum : uint32_t {
     MODEL_DATA_CYLINDER = 0x01,
     MODEL_DATA_NO_FADE  = 0x02,
+    MODEL_DATA_REFUSED  = 0x04,  // not an archive file: never loaded
 };
 
 struct IdEntry {

@@ -469,7 +469,8 @@ TEST(Props, CylinderRayTests) {
 }
 
 // A camera whose eye sits on its target has no direction: the fade test is
-// left out with a log line, nothing asserts.
+// left out with a log line, nothing asserts. A model named by a plain path
+// is never loaded.
 TEST(Props, AViewWithoutDirectionSkipsTheFadeTest) {
     maptest::LogCapture log;
     MapVisSetAllVisible();
@@ -483,6 +484,12 @@ TEST(Props, AViewWithoutDirectionSkipsTheFadeTest) {
     PropsGetFade(props, 0, &o, &t);
     EXPECT_EQ(1.0f, o);
     EXPECT_NE(std::wstring::npos, log.Joined().find(L"Props: uVec=(0,0,0)"));
+    // The model's name is no archive file: refused once, not tried again.
+    EXPECT_EQ(1u, PropsRender(props, false, 0.1f, 2, &models, nullptr));
+    uint32_t refused = 0;
+    for (const std::wstring& line : maptest::LogCapture::Lines())
+        refused += line.find(L"not an archive file") != std::wstring::npos;
+    EXPECT_EQ(1u, refused);
     PropsDestroy(props);
 }
 
