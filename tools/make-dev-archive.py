@@ -1082,6 +1082,7 @@ LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
 # a half-transparent white cloud layer.
 LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD = 0x1F2E6, 0x1F2E7, 0x1F2E8
 SKY_COLOUR, SUN_COLOUR, FOG_COLOUR = (90, 150, 230), (255, 240, 180), (200, 210, 220)  # R, G, B
+LOOPBACK_PROP_MODEL = 301016
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
 SHADOW_COLOUR = (24, 28, 48)
 RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
@@ -1148,7 +1149,14 @@ def dev_map():
     env_names = ''.join(pseudo_path(f) + '\0' for f in (LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD))
     env = mm.env_fixture((0, None, None, 1, 2), mm.env_light((255, 200, 200), 0.7, (128, 255, 255), 0.8),
                          mm.env_fog(FOG_COLOUR[::-1], 8000, 120000, -1000, -1000))
-    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, extra=[('Environment', env, env_names)])
+    # Props: the animated pre-game model standing on the flat ground beside
+    # the ridge, and a lamp near the start point.
+    props = mm.props_bloated([(0, (900.0, -200.0, 0.0), 0), (0, (900.0, 400.0, 0.0), 0),
+                              (0, (-900.0, -600.0, 0.0), 0)], ids=[(1, 0)])
+    lamp = mm.lights([(300, -200, -400, 100, 900, (255, 200, 140), 200)])
+    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names,
+                        extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp)],
+                        extra_deps=[('Props', pseudo_path(LOOPBACK_PROP_MODEL) + '\0')])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
         (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)] + [
         (LOOPBACK_SKY, 'the loopback map\'s sky ramp', raw_tile(SKY_COLOUR)),

@@ -28,8 +28,8 @@ import sys
 
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
-KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Environment": 9, "Locations": 10,
-        "Map Parameters": 12, "Collision": 14, "Sight": 17}
+KIND = {"Header": 0, "Terrain": 2, "Props": 4, "Mission": 7, "Path": 8, "Environment": 9, "Locations": 10,
+        "Map Parameters": 12, "Collision": 14, "Light": 15, "Sight": 17}
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -307,7 +307,7 @@ def deps(names):
 
 
 def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None, sight=None, extra=(),
-              dep_names=DEPS):
+              dep_names=DEPS, extra_deps=()):
     chunks = [(chunk_id(KIND["Header"], 0, stage), head if head is not None else header()),
               (chunk_id(KIND["Map Parameters"], 0, stage), param_bytes if param_bytes is not None else params(rect)),
               (chunk_id(KIND["Mission"], 0, stage), mission())]
@@ -322,7 +322,34 @@ def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None,
         chunks.append((chunk_id(KIND[kind], 0, stage), data))
         if names:
             chunks.append((chunk_id(KIND[kind], 1, stage), deps(names[0])))
+    for kind, names in extra_deps:
+        chunks.append((chunk_id(KIND[kind], 1, stage), deps(names)))
     return riff(3, chunks)
+
+
+# Props chunk, bloated form (engine/map/props/Props.h): props are (name
+# index, position, flags), standing upright facing +y at scale 1, with no
+# outline; identifiers are (identifier, prop index). No collision outlines.
+PROPS_MAGIC = 0x39583392
+
+
+def props_bloated(props, ids=()):
+    body = struct.pack("<H", len(props))
+    for name, pos, flags in props:
+        body += struct.pack("<H3f3f3fffBB", name, *pos, 0, 0, -1, 0, 1, 0, 1.0, 0.0, flags, 0)
+    out = struct.pack("<IB", PROPS_MAGIC, 17) + rec(0, body, STAGE_BLOATED)
+    for tag in (1, 2, 3):
+        out += rec(tag, struct.pack("<I", 0), STAGE_BLOATED)
+    out += rec(4, struct.pack("<H", len(ids)) + b"".join(struct.pack("<HH", *i) for i in ids), STAGE_BLOATED)
+    return out + rec(255, b"", STAGE_BLOATED)
+
+
+# "Light" chunk: omni lights (x, y, z, near, far, (r, g, b), intensity code).
+def lights(records):
+    out = b"LITE" + struct.pack("<BH", 2, len(records))
+    for x, y, z, near, far, colour, code in records:
+        out += struct.pack("<iiiII3BB", x, y, z, near, far, *colour, code)
+    return out
 
 
 # Path chunks. A plane is a list of trapezoids (top y, bottom y, top-left x,

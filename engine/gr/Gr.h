@@ -358,6 +358,11 @@ void GrModelSetColor(HGrModel model, const uint32_t* color);
 // Copies the current texture transform (stack GR_TRANSFORM_TEXTURE) into the
 // model's texture-transform slot of that texture stage.
 void GrModelSetTextureTransform(HGrModel model, uint32_t index);
+// Nonzero when a submodel is hit nearer than *distance along the unit
+// direction from origin (slope 0: a ray, else a cone); *distance is lowered
+// to the nearest hit.
+uint32_t GrModelIntersectRay(HGrModel model, const float origin[3], const float direction[3], float slope,
+                             float* distance, uint32_t flags);
 
 // ---------------------------------------------------------------------------
 // Lights and light zones

@@ -7,9 +7,11 @@
 #include "engine/map/MapData.h"
 #include "engine/map/MapNav.h"
 #include "engine/map/MapNavLayers.h"
+#include "engine/map/MapOverlay.h"
 #include "engine/map/MapVis.h"
 #include "engine/map/environment/Env.h"
 #include "engine/map/navengine/PeApi.h"
+#include "engine/map/props/Props.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
@@ -84,6 +86,8 @@ void MapBeginCinematic() {
     map->cinematic = 1;
     if (map->terrain)
         TerrainSetBudget(map->terrain, 1);
+    if (map->props)
+        PropsEnableFade(map->props, false);
 }
 
 void MapEndCinematic() {
@@ -91,6 +95,8 @@ void MapEndCinematic() {
     if (!map)
         return;
     map->cinematic = 0;
+    if (map->props)
+        PropsEnableFade(map->props, true);
     if (map->terrain) {
         TerrainSetBudget(map->terrain, 0);
         TerrainSetUpdatesEnabled(map->terrain, true);
@@ -140,6 +146,10 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
         SetTerrainLight(map->environment);
     if (map->terrain)
         TerrainUpdateView(map->terrain, eye, target, !((map->viewFlags & MAP_VIEW_CAMERA_SET) && visRebuilt));
+    // The props' own view range bounds the gathering until the environment's
+    // draw distance narrows it.
+    if (map->props)
+        PropsSetView(map->props, eye, target, HUGE_VALF);
     MathVec3 listener = eye;
     if (!map->cinematic && length > 360) {
         listener = {target.x - forward->x * 360, target.y - forward->y * 360, target.z - forward->z * 360};
@@ -149,6 +159,7 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
         map->eye = eye;
         map->target = target;
         map->up = up;
+        MapOverlaysCameraMoved(map);
     }
     map->viewFlags |= MAP_VIEW_CAMERA_SET;
 }

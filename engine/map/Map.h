@@ -96,6 +96,10 @@ bool MapIntersectTerrain(const MathVec3& start, const MathVec3& direction, float
 // The nearest hit within 25000 units, its path plane (0: the ground); false
 // with hit (0, 0, 0) and plane 0 when nothing is hit.
 bool MapIntersectRay(const MathVec3& start, const MathVec3& direction, MathVec3* hit, uint32_t* plane);
+// The nearest prop on the segment from start to end within *distance (along
+// the segment's direction): its bounding cylinder, then its drawn models;
+// *distance is lowered and *propIndex set on a hit.
+bool MapIntersectProps(const MathVec3& start, const MathVec3& end, float* distance, uint32_t* propIndex);
 // The polyline a straight line follows over the displayed ground.
 bool MapIntersectTerrainLine(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* result);
 // The ground's unit normal around the point (up is -z); (0, 0, -1) on a prop plane.
@@ -116,3 +120,14 @@ HGrTexture MapGetTerrainLight(uint32_t x, uint32_t y, uint32_t* level);
 uint32_t MapGetPref(uint32_t pref);
 void     MapSetPref(uint32_t pref, uint32_t value);
 void     MapApplyPrefs();
+
+// Props addressed by their identifier: nothing happens when the map has no
+// prop with it. The texture callback's signature is the props layer's.
+typedef void (*MapPropTextureProc)(HGrTexture texture, uintptr_t user, uint32_t second);
+void           MapPropUpdateBlitTexture(uint32_t propId, uint32_t blitTexId);
+void           MapPropPlaySequence(uint32_t propId, uint32_t id, uint32_t mode);
+void           MapPropSetColorAdjust(uint32_t propId, const float values[5]);
+void           MapPropSetTextureCallback(uint32_t propId, MapPropTextureProc callback, uintptr_t user);
+void           MapPropsCycleVisMode();
+// The model file name of a prop that has its model; null otherwise.
+const wchar_t* MapGetPropModelName(uint32_t index);

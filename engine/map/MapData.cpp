@@ -3,6 +3,7 @@
 // shipped file into the file the client loads (bloat).
 #include "engine/map/MapData.h"
 #include "engine/map/MapRows.h"
+#include "engine/map/MapOverlay.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
 #include "engine/model/Model.h"
@@ -72,7 +73,7 @@ static MapChunkInfo s_chunkInfo[] = {
     EMPTY_ROW(MAP_KIND_EDITOR_OLD, L"Editor (old)"),
     {MAP_KIND_TERRAIN, TerrainRowCreate, TerrainRowDestroy, TerrainRowLoad, TerrainRowBloat, L"Terrain"},
     LAYER_ROW(MAP_KIND_ZONES, L"Zones"),
-    LAYER_ROW(MAP_KIND_PROPS, L"Props"),
+    {MAP_KIND_PROPS, PropsRowCreate, PropsRowDestroy, PropsRowLoad, PropsRowBloat, L"Props"},
     EMPTY_ROW(MAP_KIND_OBSOLETE1, L"Obsolete (1)"),
     LAYER_ROW(MAP_KIND_WATER, L"Water"),
     {MAP_KIND_MISSION, MissionCreate, nullptr, MissionLoad, nullptr, L"Mission"},
@@ -83,7 +84,7 @@ static MapChunkInfo s_chunkInfo[] = {
     {MAP_KIND_PARAMS, ParamsCreate, nullptr, ParamsLoad, ParamsBloat, L"Map Parameters"},
     EMPTY_ROW(MAP_KIND_EDITOR, L"Editor"),
     {MAP_KIND_COLLISION, CollisionRowCreate, CollisionRowDestroy, CollisionRowLoad, CollisionRowBloat, L"Collision"},
-    LAYER_ROW(MAP_KIND_LIGHT, L"Light"),
+    {MAP_KIND_LIGHT, LightRowCreate, LightRowDestroy, LightRowLoad, nullptr, L"Light"},
     LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
     {MAP_KIND_SIGHT, SightRowCreate, SightRowDestroy, SightRowLoad, SightRowBloat, L"Sight"},
     LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
@@ -285,6 +286,7 @@ MapData* MapDataLoad(uint32_t type, const wchar_t* filename, uint32_t dataBytes,
 void MapDataDestroy(MapData* map) {
     ASSERT(map);
     ModelSetOverbright(0);
+    MapOverlaysDestroy(map);
     DestroyKinds(map, s_typeInfo[map->type].count);
     delete map;
 }
@@ -306,6 +308,7 @@ static void TranslateDeps(TArray<wchar_t>* deps, MapPathTranslateProc translate,
 static void DestroyBloatState(MapBloatState* state) {
     TerrainRowDestroyBloatState(state);
     CollisionRowDestroyBloatState(state);
+    PropsRowDestroyBloatState(state);
 }
 
 bool MapDataBloat(const wchar_t* filename, uint32_t dataBytes, const void* data, uint32_t mapType, uint32_t mapStage,

@@ -44,6 +44,7 @@ struct MapSound;
 struct MapVisData;
 struct MapWater;
 struct MapZones;
+struct MapOverlayList;
 
 constexpr uint32_t MAP_HEADER_SIGNATURE    = 0x39871124;
 constexpr uint32_t MAP_HEADER_VERSION      = 3;
@@ -132,6 +133,7 @@ struct MapData {
     MapVisData*           visData;
     MapWater*             water;
     MapZones*             zones;
+    MapOverlayList*       overlays;
 };
 
 // What one bloat run hands from earlier kinds to later ones; the terrain's

@@ -1,17 +1,19 @@
 // The map's render passes: which layers add their models to a frame, in
 // which order, and the occluders handed to the graphics culling. Layers that
-// the map does not hold are passed over: props, zones, overlays, shore, path
-// and the environment's water join here with their modules.
+// the map does not hold are passed over: zones, shore, path and the
+// environment's water join here with their modules.
 #include "engine/map/Map.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Prop.h"
 #include "engine/map/MapData.h"
+#include "engine/map/MapOverlay.h"
 #include "engine/map/occluders/Occluders.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/img/Img.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/map/environment/Env.h"
 #include "engine/map/path/Path.h"
+#include "engine/map/props/Props.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/services/postproc/PostProc.h"
@@ -68,13 +70,17 @@ void MapRenderReflection(float, uint32_t, const HGrModel*) {
         return;
 }
 
-void MapRender(float, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
+void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
                uint32_t* clearColor) {
     ASSERT(models);
     ASSERT(!clear || clearColor);
     MapData* map = RenderMap();
     if (map->terrain)
         TerrainCollectModels(map->terrain, models);
+    if (map->props)
+        PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
+    if (map->renderFlags & MAP_RENDER_OVERLAYS)
+        MapOverlaysRender(map, elapsed, models);
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models->Count(), models->Ptr());
     if (second && second->Count())

@@ -70,3 +70,17 @@ void EnvironmentRowCreate(float width, float height, uint32_t type, uint32_t sta
 void EnvironmentRowDestroy(uint32_t stage, MapData* map);
 bool EnvironmentRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                         const wchar_t* deps, MsProgress* progress, MapData* map);
+// "Props". A bloat keeps the collection it read back in the bloat state.
+void PropsRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void PropsRowDestroy(uint32_t stage, MapData* map);
+bool PropsRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
+bool PropsRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                   MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+void PropsRowDestroyBloatState(MapBloatState* state);
+
+// "Light": a refused chunk leaves the map without a light set.
+void LightRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void LightRowDestroy(uint32_t stage, MapData* map);
+bool LightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);

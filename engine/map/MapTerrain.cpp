@@ -4,6 +4,7 @@
 #include "base/rtl/Prop.h"
 #include "engine/map/MapData.h"
 #include "engine/map/path/Path.h"
+#include "engine/map/props/Props.h"
 #include "engine/map/terrain/TrnTerrain.h"
 
 namespace {
@@ -24,10 +25,21 @@ bool MapIntersectTerrain(const MathVec3& start, const MathVec3& direction, float
 }
 
 bool MapIntersectRay(const MathVec3& start, const MathVec3& direction, MathVec3* hit, uint32_t* plane) {
-    float length = MAP_RAY_LENGTH;
+    float    length = MAP_RAY_LENGTH;
+    bool     found = false;
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    uint32_t prop = 0, layer = 0;
     *plane = 0;
-    // Props join the nearest hit with their layer.
+    // A prop's layer stands on the path plane of that layer (numbered from 0).
+    if (map && map->props && PropsIntersectRay(map->props, start, direction, &length, &prop, &layer)) {
+        found = true;
+        *plane = map->path && layer ? PathGetPlane(map->path, prop, layer - 1) : 0;
+    }
     if (TerrainIntersectRay(Ground(), start, direction, &length)) {
+        found = true;
+        *plane = 0;
+    }
+    if (found) {
         *hit = {start.x + direction.x * length, start.y + direction.y * length, start.z + direction.z * length};
         return true;
     }

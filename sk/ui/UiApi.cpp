@@ -16,6 +16,7 @@
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
+#include "engine/map/props/Props.h"
 #include "engine/model/Model.h"
 #include "engine/services/postproc/PostProc.h"
 #include "engine/sound/Snd.h"
@@ -296,6 +297,7 @@ bool UiStartup(LogQueue**, const MainStartInfo* startInfo) {
     wchar_t path[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(FILE_MODEL_EFFECTS, 0, path);
     ModelEffectsStartup(path, nullptr);
+    PropsInstallNavLayers();
     RegisterFontsAndStyles();
     EmbedArchiveFileId(FILE_INTERFACE_FORMS, 0, path);
     FrameLoadFormFile(path);
