@@ -5,6 +5,10 @@
 #include "sk/chat/Chat.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
+#include "sk/account/AccountCli.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/const/ConstTime.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/ui/msg/UiMsg.h"
 
 ChatFake g_chatFake;
@@ -88,4 +92,20 @@ void ChatTest::TearDown() {
     FrameTest::TearDown();
     PropContextSet(nullptr);
     PropContextDestroy(m_context);
+}
+
+// --- What the chat window reads of modules the tests do not run ---------------------------
+
+uint32_t AvGetTargetAgent() { return g_chatFake.targetAgent; }
+uint32_t AvGetManualAgent() { return g_chatFake.manualAgent; }
+void     AvSetManualAgent(uint32_t agent) { g_chatFake.manualAgent = agent; }
+bool     AvValidate(uint32_t agent) { return agent != 0; }
+bool     MissionCliIsGameMaster() { return g_chatFake.gameMaster; }
+bool     MissionCliIsTextUnrestricted() { return g_chatFake.textUnrestricted; }
+uint32_t AccountCliTemplateGetType(const wchar_t* code) {
+    auto it = g_chatFake.templateTypes.find(code);
+    return it == g_chatFake.templateTypes.end() ? ACCOUNT_TEMPLATE_TYPES : it->second;
+}
+const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t) {
+    return TextEncode(8, {TextParam(TEXT_PARAM_STR1, std::to_wstring(time).c_str())});
 }

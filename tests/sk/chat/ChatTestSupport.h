@@ -22,6 +22,10 @@ struct ChatFake {
     std::vector<std::vector<uint8_t>> sent;        // records handed to the connection
     std::map<uint32_t, std::wstring>  playerNames; // coded names by player id
     bool                              toFrames = false;  // broadcasts also reach the frames
+    // What the modules the chat window asks answer.
+    uint32_t                          targetAgent = 0, manualAgent = 0;
+    bool                              gameMaster = false, textUnrestricted = false;
+    std::map<std::wstring, uint32_t>  templateTypes;  // codes that are templates
 };
 extern ChatFake g_chatFake;
 
