@@ -655,7 +655,7 @@ bool GmChatIsCallTargetHeld() {
 }
 
 uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CGmChat* c = hdr->msgId == FRAME_MSG_CREATE ? nullptr : Chat(hdr->frameId);
+    CGmChat* c = hdr->msgId == FRAME_MSG_CREATE || !hdr->frameId ? nullptr : Chat(hdr->frameId);
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: Create(hdr->frameId); break;
     case FRAME_MSG_DESTROY:

@@ -32,13 +32,15 @@ enum : uint32_t {
 };
 // Class message of the log view: the chat window is open in state 1 (u32).
 constexpr uint32_t GMCHATLOG_MSG_EXPANDED = 70;
-// Class messages of a line item.
+// Class messages of a line item. A line is a marked-up text control with
+// the line's class on top, so its own messages follow the control's (70 to
+// 83); redecoding is the control's own message 70.
 enum : uint32_t {
     GMCHATLINE_MSG_REDECODE      = 70,
-    GMCHATLINE_MSG_GET_TIMED_OUT = 71,  // out u32
-    GMCHATLINE_MSG_SET_TIMED_OUT = 72,  // u32
-    GMCHATLINE_MSG_SET_DATA      = 73,  // const GmChatLineData*
-    GMCHATLINE_MSG_HAS_TEXT      = 74,  // out u32
+    GMCHATLINE_MSG_GET_TIMED_OUT = 91,  // out u32
+    GMCHATLINE_MSG_SET_TIMED_OUT = 92,  // u32
+    GMCHATLINE_MSG_SET_DATA      = 93,  // const GmChatLineData*
+    GMCHATLINE_MSG_HAS_TEXT      = 94,  // out u32
 };
 struct GmChatLineData {
     const wchar_t* coded;

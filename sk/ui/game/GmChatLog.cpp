@@ -391,7 +391,6 @@ uint32_t GmChatLineProc(const FrameMsgHdr* hdr, void* param, void* result) {
         }
         break;
     }
-    case GMCHATLINE_MSG_REDECODE: CtlTextMlRedecode(hdr->frameId); return 1;
     case GMCHATLINE_MSG_GET_TIMED_OUT:
         if (CGmChatLine* line = Line(hdr->frameId))
             *(uint32_t*)result = line->timedOut;
@@ -414,7 +413,7 @@ uint32_t GmChatLineProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t GmChatLogProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CGmChatLog* log = hdr->msgId == FRAME_MSG_CREATE ? nullptr : Log(hdr->frameId);
+    CGmChatLog* log = hdr->msgId == FRAME_MSG_CREATE || !hdr->frameId ? nullptr : Log(hdr->frameId);
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: Create(hdr->frameId); break;
     case FRAME_MSG_DESTROY:

@@ -1,5 +1,6 @@
 #include "ChatTestSupport.h"
 #include "tests/sk/pref/PrefTestSupport.h"
+#include "base/rtl/Time.h"
 #include "engine/controls/CtlEditAutoComplete.h"
 #include "engine/frame/Frame.h"
 #include "sk/chat/Chat.h"
@@ -81,6 +82,7 @@ void ChatTest::SetUp() {
     PrefTestReset();
     m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(m_context);
+    TimeSetRealTime(0x01d9000000000000ull, 1000);
     static uint8_t bits[200000 / 8] = {};
     TextSetStringCount(200000, bits);
     ChatTestReset();
