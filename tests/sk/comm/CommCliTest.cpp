@@ -3,6 +3,7 @@
 // channel out of range or a coded text that does not validate is dropped
 // with a log line.
 #include "tests/sk/chat/ChatTestSupport.h"
+#include "GcLoopbackServer.h"
 #include "tests/sk/pref/PrefTestSupport.h"
 #include "base/rtl/Str.h"
 #include "net/msg/Msg.h"
@@ -137,6 +138,18 @@ TEST_F(CommCliTest, EachReceivedRowBecomesItsChatMessage) {
     EXPECT_EQ(UI_MSG_SHOW_MESSAGE, show.msgId);
     EXPECT_EQ(10u, show.channel);
     EXPECT_EQ(said, show.text);
+}
+
+TEST_F(CommCliTest, TheLoopbackServersChatRecordsAreShown) {
+    Record show(495), from(494);
+    CGcRecord line = GcLoopbackChatLine(10, L"Welcome"), echo = GcLoopbackChatFromName(3, L"hi", L"Hero");
+    show.bytes.assign(line.Bytes().begin(), line.Bytes().end());
+    from.bytes.assign(echo.Bytes().begin(), echo.Bytes().end());
+    Dispatch(show);
+    Dispatch(from);
+    ASSERT_EQ(2u, g_chatFake.broadcasts.size());
+    EXPECT_EQ(TextEncode(8, {TextParam(TEXT_PARAM_STR1, L"Welcome")}), g_chatFake.broadcasts[0].text);
+    EXPECT_EQ(L"Hero", g_chatFake.broadcasts[1].sender);
 }
 
 TEST_F(CommCliTest, AReceivedLineThatFailsItsChecksIsDroppedWithALogLine) {
