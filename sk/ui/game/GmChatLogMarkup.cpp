@@ -7,7 +7,6 @@
 #include "net/const/ConstFilterChat.h"
 #include "sk/account/AccountCli.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -26,17 +25,29 @@ const ChannelColors s_colors[15] = {
 };
 constexpr uint32_t OTHER_COLOR = 0xffcccccc;
 
+void AppendNumber(std::wstring* out, uint32_t value) {
+    wchar_t  digits[10];
+    uint32_t n = 0;
+    do {
+        digits[n++] = (wchar_t)(L'0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (n)
+        out->push_back(digits[--n]);
+}
+
 void AppendQuoted(std::wstring* out, const wchar_t* text, size_t length) {
-    wchar_t tag[24];
-    swprintf(tag, 24, L"<quote=%d>", (int)length);
-    out->append(tag);
+    out->append(L"<quote=", 7);
+    AppendNumber(out, (uint32_t)length);
+    out->push_back(L'>');
     out->append(text, length);
 }
 
-void AppendFormat(std::wstring* out, const wchar_t* format, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
-    wchar_t piece[64];
-    swprintf(piece, 64, format, a, b, c);
-    out->append(piece);
+// "<a=KEY" and the rest of the anchor's opening tag.
+void AppendAnchor(std::wstring* out, uint32_t key, const wchar_t* rest) {
+    out->append(L"<a=", 3);
+    AppendNumber(out, key);
+    out->append(rest);
 }
 
 // Finds a link '[' name ';' code ']' at text[at] == '['; the name and the
@@ -59,15 +70,16 @@ uint32_t GmChatGetNameColor(uint32_t channel) { return channel < 15 ? s_colors[c
 uint32_t GmChatGetTextColor(uint32_t channel) { return channel < 15 ? s_colors[channel].text : OTHER_COLOR; }
 
 void GmChatLineMarkupQuotes(uint32_t channel, std::wstring* text) {
+    // Elsewhere the rest stays "<quote>" and the remainder: the text as it is.
+    if (channel != 11)
+        return;
     size_t quote = text->find(QUOTE);
-    if (quote == std::wstring::npos)
+    if (quote == std::wstring::npos || text->find(PARAGRAPH, quote) == std::wstring::npos)
         return;
     std::wstring out(*text, 0, quote);
     size_t       at = quote + QUOTE_CHARS;
-    if (channel == 11) {
-        for (size_t mark; (mark = text->find(PARAGRAPH, at)) != std::wstring::npos; at = mark + PARAGRAPH_CHARS)
-            AppendQuoted(&out, text->c_str() + at, mark - at);
-    }
+    for (size_t mark; (mark = text->find(PARAGRAPH, at)) != std::wstring::npos; at = mark + PARAGRAPH_CHARS)
+        AppendQuoted(&out, text->c_str() + at, mark - at);
     out.append(QUOTE);
     out.append(*text, at, std::wstring::npos);
     text->swap(out);
@@ -79,7 +91,9 @@ void GmChatLineMarkupLinks(uint32_t channel, std::wstring* text, std::vector<GmC
     size_t quote = text->find(QUOTE);
     if (quote == std::wstring::npos)
         return;
-    std::wstring out(*text, 0, quote);
+    std::wstring out;
+    out.reserve(text->size() * 2);
+    out.assign(*text, 0, quote);
     size_t       at = quote + QUOTE_CHARS;  // the start of the plain text not yet written
     uint32_t     key = 2;
     if (channel != 3 && channel != 12) {
@@ -94,14 +108,16 @@ void GmChatLineMarkupLinks(uint32_t channel, std::wstring* text, std::vector<GmC
             std::wstring name(*text, open + 1, semicolon - open - 1);
             ChatFilterApply(&name[0], filterLevel);
             AppendQuoted(&out, text->c_str() + at, open - at);
-            AppendFormat(&out, L"<a=%u color=@Quest>[", key);
+            AppendAnchor(&out, key, L" color=@Quest>[");
             out.append(disclaimers[type]);
             out.append(L"</a>");
-            AppendFormat(&out, L"<a=%u color=%u><quote=%u>", key, GmChatGetTextColor(channel), (uint32_t)name.size());
-            out.append(name);
+            AppendAnchor(&out, key, L" color=");
+            AppendNumber(&out, GmChatGetTextColor(channel));
+            out.push_back(L'>');
+            AppendQuoted(&out, name.c_str(), name.size());
             out.append(L"</a>");
-            AppendFormat(&out, L"<a=%u color=@Quest>]</a>", key);
-            links->push_back({key++, code, name, type});
+            AppendAnchor(&out, key, L" color=@Quest>]</a>");
+            links->push_back({key++, std::move(code), std::move(name), type});
             at   = close + 1;
             open = close;
         }
