@@ -45,9 +45,8 @@ uint32_t AvMapGetKind();
 uint32_t AvMapGetRegion();
 uint32_t AvMapGetFlags();
 
-// The agents the player selected: the current target, the one chosen by
-// hand (0: none), and whether an agent id names a live agent.
+// The agents the player selected: the current target and the one chosen by
+// hand (0: none).
 uint32_t AvGetTargetAgent();
 uint32_t AvGetManualAgent();
 void     AvSetManualAgent(uint32_t agent);
-bool     AvValidate(uint32_t agent);

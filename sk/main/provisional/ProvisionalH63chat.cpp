@@ -22,10 +22,6 @@ uint32_t AvGetManualAgent() {
     return 0;
 }
 void AvSetManualAgent(uint32_t) { NOT_YET("AvSetManualAgent"); }
-bool AvValidate(uint32_t) {
-    NOT_YET("AvValidate");
-    return false;
-}
 
 // --- Account client: template codes ----------------------------------------------------------
 

@@ -101,6 +101,7 @@ void ChatTest::TearDown() {
 uint32_t AvGetTargetAgent() { return g_chatFake.targetAgent; }
 uint32_t AvGetManualAgent() { return g_chatFake.manualAgent; }
 void     AvSetManualAgent(uint32_t agent) { g_chatFake.manualAgent = agent; }
+// The agent view itself (its models and graphics) is not linked here.
 bool     AvValidate(uint32_t agent) { return agent != 0; }
 bool     MissionCliIsGameMaster() { return g_chatFake.gameMaster; }
 bool     MissionCliIsTextUnrestricted() { return g_chatFake.textUnrestricted; }
