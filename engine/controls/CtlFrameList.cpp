@@ -492,3 +492,67 @@ CtlFrameListSelection CtlFrameListGetSelection(uint32_t frameId) {
     FrameSendMsg(frameId, CTL_FRAMELIST_MSG_GET_SELECTION, nullptr, &selection);
     return selection;
 }
+
+void CtlFrameListClear(uint32_t frameId) {
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_CLEAR, nullptr, nullptr);
+}
+
+static uint32_t GetRelated(uint32_t frameId, uint32_t msgId, uint32_t relation, uint32_t siblingCode,
+                           uint32_t* itemFrameId) {
+    uint32_t code = 0;
+    CtlFrameListRelated msg = {relation, siblingCode, itemFrameId, &code};
+    FrameSendMsg(frameId, msgId, &msg, nullptr);
+    return code;
+}
+
+uint32_t CtlFrameListGetRelatedItem(uint32_t frameId, uint32_t relation, uint32_t siblingCode, uint32_t* itemFrameId) {
+    return GetRelated(frameId, CTL_FRAMELIST_MSG_GET_RELATED, relation, siblingCode, itemFrameId);
+}
+
+uint32_t CtlFrameListGetRelatedShownItem(uint32_t frameId, uint32_t relation, uint32_t siblingCode,
+                                         uint32_t* itemFrameId) {
+    return GetRelated(frameId, CTL_FRAMELIST_MSG_GET_RELATED_SHOWN, relation, siblingCode, itemFrameId);
+}
+
+FrameRect CtlFrameListGetItemRect(uint32_t frameId, uint32_t code) {
+    FrameRect rect = {};
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_GET_ITEM_RECT, (void*)(uintptr_t)code, &rect);
+    return rect;
+}
+
+uint32_t CtlFrameListIsEmpty(uint32_t frameId) {
+    uint32_t empty = 1;
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_IS_EMPTY, nullptr, &empty);
+    return empty;
+}
+
+uint32_t CtlFrameListIsItemShown(uint32_t frameId, uint32_t code) {
+    uint32_t shown = 0;
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_IS_ITEM_SHOWN, (void*)(uintptr_t)code, &shown);
+    return shown;
+}
+
+void CtlFrameListMoveItem(uint32_t frameId, uint32_t code, uint32_t relation, uint32_t siblingCode) {
+    CtlFrameListMove msg = {code, relation, siblingCode};
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_MOVE_ITEM, &msg, nullptr);
+}
+
+void CtlFrameListSort(uint32_t frameId) {
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_SORT, nullptr, nullptr);
+}
+
+void CtlFrameListResortItem(uint32_t frameId, uint32_t code) {
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_RESORT_ITEM, (void*)(uintptr_t)code, nullptr);
+}
+
+void CtlFrameListSetArrangeFunc(uint32_t frameId, CtlFrameListArrangeFunc func) {
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_SET_ARRANGE_FUNC, (void*)func, nullptr);
+}
+
+void CtlFrameListSetMeasureFunc(uint32_t frameId, CtlFrameListMeasureFunc func) {
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_SET_MEASURE_FUNC, (void*)func, nullptr);
+}
+
+void CtlFrameListClearSelection(uint32_t frameId) {
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_CLEAR_SELECTION, nullptr, nullptr);
+}

@@ -96,3 +96,17 @@ void     CtlFrameListSetSortFunc(uint32_t frameId, CtlFrameListSortFunc func);
 void     CtlFrameListShowItem(uint32_t frameId, uint32_t code, uint32_t show);
 void     CtlFrameListSelect(uint32_t frameId, uint32_t code);
 CtlFrameListSelection CtlFrameListGetSelection(uint32_t frameId);
+void     CtlFrameListClear(uint32_t frameId);
+// The related item's code (0: none); *itemFrameId (may be null) gets its frame.
+uint32_t CtlFrameListGetRelatedItem(uint32_t frameId, uint32_t relation, uint32_t siblingCode, uint32_t* itemFrameId);
+uint32_t CtlFrameListGetRelatedShownItem(uint32_t frameId, uint32_t relation, uint32_t siblingCode,
+                                         uint32_t* itemFrameId);
+FrameRect CtlFrameListGetItemRect(uint32_t frameId, uint32_t code);
+uint32_t CtlFrameListIsEmpty(uint32_t frameId);
+uint32_t CtlFrameListIsItemShown(uint32_t frameId, uint32_t code);
+void     CtlFrameListMoveItem(uint32_t frameId, uint32_t code, uint32_t relation, uint32_t siblingCode);
+void     CtlFrameListSort(uint32_t frameId);
+void     CtlFrameListResortItem(uint32_t frameId, uint32_t code);
+void     CtlFrameListSetArrangeFunc(uint32_t frameId, CtlFrameListArrangeFunc func);
+void     CtlFrameListSetMeasureFunc(uint32_t frameId, CtlFrameListMeasureFunc func);
+void     CtlFrameListClearSelection(uint32_t frameId);

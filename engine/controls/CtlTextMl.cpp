@@ -399,3 +399,48 @@ void CtlTextMlGetText(uint32_t frameId, TArray<wchar_t>* text) {
 void CtlTextMlSetLinkColor(uint32_t frameId, uint32_t color) {
     FrameSendMsg(frameId, CTL_TEXTML_MSG_SET_LINK_COLOR, &color, nullptr);
 }
+
+void CtlTextMlRedecode(uint32_t frameId) {
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_REDECODE, nullptr, nullptr);
+}
+
+void CtlTextMlGetAnchorText(uint32_t frameId, uint32_t anchorId, uint32_t maxChars, wchar_t* buffer) {
+    ASSERT(buffer);
+    CtlTextMlAnchorQuery query = {anchorId, maxChars};
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_GET_ANCHOR_TEXT, &query, buffer);
+}
+
+void CtlTextMlGetAnchorParam(uint32_t frameId, uint32_t anchorId, uint32_t maxChars, wchar_t* buffer) {
+    ASSERT(buffer);
+    CtlTextMlAnchorQuery query = {anchorId, maxChars};
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_GET_ANCHOR_PARAM, &query, buffer);
+}
+
+void CtlTextMlGetCodedText(uint32_t frameId, TArray<wchar_t>* codedText) {
+    ASSERT(codedText);
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_GET_CODED_TEXT, nullptr, codedText);
+}
+
+void CtlTextMlSetLinkFormat(uint32_t frameId, uint32_t format) {
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_SET_LINK_FORMAT, (void*)(uintptr_t)format, nullptr);
+}
+
+void CtlTextMlSetLinkHoverColor(uint32_t frameId, uint32_t color) {
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_SET_LINK_HOVER_COLOR, &color, nullptr);
+}
+
+void CtlTextMlSetTextColor(uint32_t frameId, uint32_t color) {
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_SET_TEXT_COLOR, &color, nullptr);
+}
+
+void CtlTextMlSetTextFilter(uint32_t frameId, uint32_t filter) {
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_SET_TEXT_FILTER, (void*)(uintptr_t)filter, nullptr);
+}
+
+void CtlTextMlSetFormat(uint32_t frameId, uint32_t format) {
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_SET_FORMAT, (void*)(uintptr_t)format, nullptr);
+}
+
+void CtlTextMlSetCodedTextWithImages(uint32_t frameId, const CtlTextMlImagesMsg& msg) {
+    FrameSendMsg(frameId, CTL_TEXTML_MSG_SET_CODED_TEXT_WITH_IMAGES, (void*)&msg, nullptr);
+}

@@ -172,6 +172,19 @@ uint32_t CtlTextMlProc(const FrameMsgHdr* hdr, void* param, void* result);
 void     CtlTextMlSetCodedText(uint32_t frameId, const wchar_t* codedText);
 void     CtlTextMlGetText(uint32_t frameId, TArray<wchar_t>* text);
 void     CtlTextMlSetLinkColor(uint32_t frameId, uint32_t color);
+void     CtlTextMlRedecode(uint32_t frameId);
+// The texts of all link children with the anchor id, one after another, or
+// the text= parameter of the first one, into buffer of maxChars characters
+// (terminator included).
+void     CtlTextMlGetAnchorText(uint32_t frameId, uint32_t anchorId, uint32_t maxChars, wchar_t* buffer);
+void     CtlTextMlGetAnchorParam(uint32_t frameId, uint32_t anchorId, uint32_t maxChars, wchar_t* buffer);
+void     CtlTextMlGetCodedText(uint32_t frameId, TArray<wchar_t>* codedText);
+void     CtlTextMlSetLinkFormat(uint32_t frameId, uint32_t format);
+void     CtlTextMlSetLinkHoverColor(uint32_t frameId, uint32_t color);
+void     CtlTextMlSetTextColor(uint32_t frameId, uint32_t color);
+void     CtlTextMlSetTextFilter(uint32_t frameId, uint32_t filter);
+void     CtlTextMlSetFormat(uint32_t frameId, uint32_t format);
+void     CtlTextMlSetCodedTextWithImages(uint32_t frameId, const CtlTextMlImagesMsg& msg);
 
 // The bullet of list items, shared by every marked-up text: its texture file
 // (null: none, the old one is only released), art size, view position, view

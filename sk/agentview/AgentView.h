@@ -52,3 +52,9 @@ uint32_t AvMapGetFlags();
 void AvCreateChar(uint32_t agentId, uint32_t appearance);
 void AvCreatePlayerChar(uint32_t agentId, uint32_t appearance, uint32_t playerId);
 void AvDestroyChar(uint32_t agentId);
+
+// The agents the player selected: the current target and the one chosen by
+// hand (0: none).
+uint32_t AvGetTargetAgent();
+uint32_t AvGetManualAgent();
+void     AvSetManualAgent(uint32_t agent);

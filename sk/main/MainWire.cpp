@@ -11,6 +11,7 @@
 #include "net/msg/Msg.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
+#include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
@@ -85,6 +86,8 @@ const CharCliSession s_session = {
 
 void MainWireModules() {
     CharCliSetSession(&s_session);
+    CommCliSetSendProc(SendToGameServer);
+    ChatSetBroadcastProc(Broadcast);
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();
 }

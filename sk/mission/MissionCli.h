@@ -86,6 +86,8 @@ bool     MissionCliIsInGame();
 bool     MissionCliIsLeaving();
 // The player observes a match, or is flagged for player-versus-player.
 bool     MissionCliIsObserving();
+// The current map lets chat use every character class.
+bool     MissionCliIsTextUnrestricted();
 bool     MissionCliIsPvpFlagged();
 uint32_t MissionCliGetPlayerMission();
 // The district the player is in: its language (18 none) and number (with

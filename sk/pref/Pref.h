@@ -29,6 +29,7 @@ enum PrefFlag : uint32_t {
     PREF_FLAG_FILTER_OFF            = 3,
     PREF_FLAG_LANGUAGE_AUDIO_MATCH_TEXT = 19,
     PREF_FLAG_CONCISE_OFFER_PENDING = 37,  // the concise skill text offer is still to be shown
+    PREF_FLAG_CHAT_FIRST_MESSAGE_HINT = 47,  // the chat's first-message hint shows in outposts
     PREF_FLAG_POST_PROCESS          = 44,
     PREF_FLAG_WINDOWED              = 46,
     PREF_FLAG_SOUND_EAX             = 54,
@@ -40,6 +41,7 @@ enum PrefFlag : uint32_t {
     PREF_FLAG_SOUND_OPTIMIZE_STEREO = 78,
     PREF_FLAG_WINDOWED_FULLSCREEN   = 83,
     PREF_FLAG_NO_LOD                = 84,
+    PREF_FLAG_CHAT_TIME_STAMPS      = 86,
 };
 enum PrefString : uint32_t {
     PREF_STRING_EMAIL                   = 0,
@@ -48,6 +50,8 @@ enum PrefString : uint32_t {
 };
 enum PrefValue : uint32_t {
     PREF_VALUE_AUTO_TOURN_PARTY_SORT = 0,
+    PREF_VALUE_CHAT_STATE     = 1,
+    PREF_VALUE_CHAT_TAB       = 2,
     PREF_VALUE_FULLSCREEN_GAMMA = 8,
     PREF_VALUE_LANGUAGE       = 10,
     PREF_VALUE_LANGUAGE_AUDIO = 11,

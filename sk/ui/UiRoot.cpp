@@ -311,22 +311,6 @@ void AddChatLine(const wchar_t* coded, uint32_t channel) {
         ChatLogAdd(coded, channel);
 }
 
-// Records of the chat messages.
-struct ChatShow {
-    uint32_t       channel;
-    const wchar_t* text;
-};
-struct ChatFromName {
-    uint32_t       channel;
-    const wchar_t* text;
-    const wchar_t* sender;
-    const wchar_t* tag;
-};
-struct ChatFromPlayer {
-    uint32_t       channel;
-    const wchar_t* text;
-    uint32_t       playerId;
-};
 constexpr uint32_t CHAT_CHANNEL_OBSERVED = 11;
 
 uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param) {
@@ -354,20 +338,20 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param) {
         break;
     }
     case UI_MSG_SHOW_MESSAGE: {
-        const ChatShow* m = (const ChatShow*)param;
+        const CommChatShow* m = (const CommChatShow*)param;
         if (m)
             AddChatLine(m->text, m->channel);
         break;
     }
     case UI_MSG_CHAT_FROM_NAME: {
-        const ChatFromName* m = (const ChatFromName*)param;
+        const CommChatFromName* m = (const CommChatFromName*)param;
         if (m && m->text && m->sender)
             AddChatLine(TextEncode(1643, {TextParam(TEXT_PARAM_CODED1, m->sender), TextParam(11, m->text)}),
                         m->channel);
         break;
     }
     case UI_MSG_CHAT_FROM_NAME_TAG: {
-        const ChatFromName* m = (const ChatFromName*)param;
+        const CommChatFromName* m = (const CommChatFromName*)param;
         if (!m || !m->text || !m->sender)
             break;
         CodedString line = (m->tag && m->tag[0])
@@ -380,7 +364,7 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param) {
         break;
     }
     case UI_MSG_CHAT_FROM_PLAYER: {
-        const ChatFromPlayer* m = (const ChatFromPlayer*)param;
+        const CommChatFromPlayer* m = (const CommChatFromPlayer*)param;
         if (!m || !m->text)
             break;
         // A player the client does not know speaks with an empty name.

@@ -112,6 +112,35 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
     return script;
 }
 
+// The chat rows of the loopback server (the client's CommMsg.cpp rows):
+// 495 a plain line and 494 a line from a name with a tag, each with a
+// literal coded message: string 8 with the text as its literal parameter
+// (words 0x108, 0x107, the characters, 1), at most 200 characters.
+inline std::wstring GcLoopbackCodedLiteral(const std::wstring& text) {
+    std::wstring coded = {(wchar_t)0x108, (wchar_t)0x107};
+    for (size_t i = 0; i < text.size() && i < 200; ++i)
+        coded += text[i] >= 10 ? text[i] : L'?';
+    coded += (wchar_t)1;
+    return coded;
+}
+inline CGcRecord GcLoopbackChatLine(uint32_t channel, const wchar_t* text) {
+    return CGcRecord(495).U32(channel).Str(GcLoopbackCodedLiteral(text), 256);
+}
+inline CGcRecord GcLoopbackChatFromName(uint32_t channel, const wchar_t* text, const wchar_t* name) {
+    return CGcRecord(494).U32(channel).Str(GcLoopbackCodedLiteral(text), 256).Str(name, 32).Str(L"", 8);
+}
+// The line of a client chat message (106), as printable ASCII.
+inline std::string GcLoopbackChatText(const GcTestRecord& r) {
+    std::string text;
+    for (uint32_t i = 0; i < 137 && 4 + 2 * i + 2 <= r.bytes.size(); ++i) {
+        uint16_t c = (uint16_t)(r.U32(4 + 2 * i) & 0xffff);
+        if (!c)
+            break;
+        text += c >= 32 && c < 127 ? (char)c : '?';
+    }
+    return text;
+}
+
 // One client record as a log line: its code and fields, with the position
 // (77) and facing (70) reports and the agents' stall reports (12, 13) spelt
 // out.
@@ -131,6 +160,8 @@ inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
         snprintf(line, sizeof(line), "client 12 stalled: no time message for 1250 ms");
     else if (r.code == 13)
         snprintf(line, sizeof(line), "client 13 resumed: time messages arrive again");
+    else if (r.code == 106)
+        snprintf(line, sizeof(line), "client 106 chat \"%s\" agent %u", GcLoopbackChatText(r).c_str(), r.U32(4 + 2 * 138));
     else
         snprintf(line, sizeof(line), "client %u (%u bytes)", r.code, (uint32_t)r.bytes.size());
     return line;

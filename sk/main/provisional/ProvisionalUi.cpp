@@ -8,13 +8,10 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
-#include "sk/chatlog/ChatLog.h"
-#include "sk/comm/CommCli.h"
 #include "sk/const/ConstTime.h"
 #include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/chat/Chat.h"
 #include "sk/ui/UiGame.h"
 #include "sk/ui/UiIcon.h"
 #include "sk/ui/UiReconnect.h"
@@ -36,15 +33,8 @@
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
 
-// --- Session modules: chat log, chat, friends ------------------------------
+// --- Session modules: friends ----------------------------------------------
 
-void ChatLogClear() {}
-void ChatLogEnable() {}
-void ChatLogDisable() {}
-void ChatLogReset() {}
-void ChatLogAdd(const wchar_t*, uint32_t) { NOT_YET("ChatLogAdd"); }
-void ChatEditRefreshNames() { NOT_YET("ChatEditRefreshNames"); }
-void CommCliShowMessage(uint32_t, const wchar_t*) { NOT_YET("CommCliShowMessage"); }
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return L""; }
 void FriendStartup() {}
 void FriendShutdown() {}

@@ -27,6 +27,7 @@ extern const GcCatalogue GC_ACCOUNT_MSG_CATALOGUE;
 extern const GcCatalogue GC_AGENT_MSG_CATALOGUE;
 extern const GcCatalogue GC_CHAR_MSG_CATALOGUE;
 extern const GcCatalogue GC_CINEMATIC_MSG_CATALOGUE;
+extern const GcCatalogue GC_COMM_MSG_CATALOGUE;
 extern const GcCatalogue GC_GADGET_MSG_CATALOGUE;
 extern const GcCatalogue GC_GUILD_MSG_CATALOGUE;
 extern const GcCatalogue GC_ITEM_MSG_CATALOGUE;

@@ -145,3 +145,25 @@ TEST_F(CtlFrameListTest, TheSelectionMovesOnWhenItsItemGoes) {
 }
 
 }  // namespace
+
+TEST_F(CtlFrameListTest, MovingTheFirstItemToTheEndKeepsItsCode) {
+    uint32_t list = List(0);
+    EXPECT_EQ(1u, CtlFrameListIsEmpty(list));
+    for (uint32_t code : {1u, 2u, 3u})
+        Add(list, code);
+    uint32_t first = CtlFrameListGetItemFrameId(list, 1);
+    CtlFrameListMoveItem(list, 1, CTL_FRAMELIST_LAST, 0);
+    uint32_t frame = 0;
+    EXPECT_EQ(2u, CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_FIRST, 0, nullptr));
+    EXPECT_EQ(1u, CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_LAST, 0, &frame));
+    EXPECT_EQ(first, frame);
+    EXPECT_EQ(1u, CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_AFTER, 3, nullptr));
+    FrameRectLayoutPass();
+    EXPECT_EQ(100.0f, Top(CtlFrameListGetItemFrameId(list, 2)));
+    EXPECT_LT(Top(first), Top(CtlFrameListGetItemFrameId(list, 3)));
+    CtlFrameListShowItem(list, 2, 0);
+    EXPECT_EQ(3u, CtlFrameListGetRelatedShownItem(list, CTL_FRAMELIST_FIRST, 0, nullptr));
+    EXPECT_EQ(0u, CtlFrameListIsItemShown(list, 2));
+    CtlFrameListClear(list);
+    EXPECT_EQ(1u, CtlFrameListIsEmpty(list));
+}

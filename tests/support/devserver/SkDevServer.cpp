@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <thread>
 
 namespace {
@@ -167,6 +168,18 @@ private:
     bool                                  m_paused = false;
 };
 
+// A chat line the client sent comes back to it as the player's line on
+// the channel its designator names (commands are not echoed).
+void EchoChat(CGcTestServer& server, const GcTestRecord& r) {
+    std::wstring line = r.Str(4);
+    static const wchar_t designators[] = L"%!@#$\"";
+    static const uint32_t channels[] = {0, 3, 9, 11, 12, 14};
+    const wchar_t* at = line.empty() ? nullptr : wcschr(designators, line[0]);
+    if (!at || !*at)
+        return;
+    server.Send(GcLoopbackChatFromName(channels[at - designators], line.c_str() + 1, L"Hero"));
+}
+
 // One game after another: the join, the script and the agents, then the
 // agents' clock and the client's messages.
 void ServeGames(CGcLoopbackGameServer& game) {
@@ -180,10 +193,14 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcTestAgentLoop loop(WALKERS, SK_AGENTDEF_CHAR, world.startX + 100.0f, world.startY - 100.0f, 200.0f,
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
+        game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CAgentClock clock(loop);
         while (game.Server().Pump(STEP_MS)) {
-            for (const GcTestRecord& r : game.Server().TakeReceived())
+            for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
+                if (r.code == 106)
+                    EchoChat(game.Server(), r);
+            }
             clock.Step(game.Server());
         }
         Print("game: the client left");

@@ -392,12 +392,17 @@ const CatalogueRow s_rows[] = {
     { "Gadget", false, 278, 72 },
     { "Gadget", false, 279, 12 },
     { "Gadget", false, 280, 12 },
+    { "Comm", true, 106, 284 },
+    { "Comm", false, 492, 524 },
+    { "Comm", false, 493, 648 },
+    { "Comm", false, 494, 600 },
+    { "Comm", false, 495, 520 },
 };
 
 TEST(GcCatalogue, EveryRowIsRegisteredWithItsRecordSize) {
     uint32_t                  count;
     const GcCatalogue* const* all = GcCatalogueGetAll(&count);
-    ASSERT_EQ(10u, count);
+    ASSERT_EQ(11u, count);
     std::map<std::string, const GcCatalogue*> byName;
     for (uint32_t i = 0; i < count; ++i)
         byName[all[i]->module] = all[i];
