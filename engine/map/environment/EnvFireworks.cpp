@@ -170,7 +170,8 @@ void Physics(Fireworks* fw, float dt) {
 void Quads(Fireworks* fw, uint32_t r, const MathVec3& right, const MathVec3& up) {
     const std::vector<FwParticle>& row = fw->rows[r];
     uint32_t                       n = (uint32_t)std::min<size_t>(row.size(), MAX_QUADS);
-    EnvSkyVertex* v = fw->sets[r] ? static_cast<EnvSkyVertex*>(GrDynasetLockVertices(fw->sets[r], n * 4)) : nullptr;
+    HGrDynaset    set = fw->sets[r];
+    EnvSkyVertex* v = set ? static_cast<EnvSkyVertex*>(GrDynasetLockVertices(set, n * 4)) : nullptr;
     MathVec3      lo = {0, 0, 0}, hi = {0, 0, 0};
     const MathVec3 corners[4] = {Sub(up, right), Add(up, right), Sub(right, up), Scale(Add(right, up), -1)};
     const float    u[4] = {0, 1, 1, 0}, w[4] = {0, 0, 1, 1};
@@ -187,7 +188,7 @@ void Quads(Fireworks* fw, uint32_t r, const MathVec3& right, const MathVec3& up)
             GrLightSetDirection(fw->light, {d.x, d.y, d.z}, false);
             SetLightColour(fw, EnvColourWord(p.colour), 2.0f * g);
         }
-        if (!v)
+        if (!set)
             continue;
         float reach = fabsf(size);
         MathVec3 a = {p.position.x - reach, p.position.y - reach, p.position.z - reach};
@@ -201,7 +202,7 @@ void Quads(Fireworks* fw, uint32_t r, const MathVec3& right, const MathVec3& up)
             v[i * 4 + k] = {c.x, c.y, c.z, colour, u[k], w[k]};
         }
     }
-    if (!v)
+    if (!set)
         return;
     const float loBox[3] = {lo.x, lo.y, lo.z}, hiBox[3] = {hi.x, hi.y, hi.z};
     GrDynasetUnlockVertices(fw->sets[r], loBox, hiBox);
