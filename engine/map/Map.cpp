@@ -169,6 +169,18 @@ void MapEnvFade(uint32_t tag, uint32_t kind, float seconds) {
         EnvFade(map->environment, tag, kind, seconds);
 }
 
+void MapFireworksStart(const wchar_t* texture0, const wchar_t* texture1, const wchar_t* texture2,
+                       const wchar_t* texture3, const wchar_t* skyTexture, const wchar_t* sound, uint32_t mode) {
+    const wchar_t* const textures[4] = {texture0, texture1, texture2, texture3};
+    if (MapData* map = Map(); map->environment)
+        EnvFireworksStart(map->environment, textures, skyTexture, sound, mode);
+}
+
+void MapFireworksStop() {
+    if (MapData* map = Map(); map->environment)
+        EnvFireworksStop(map->environment);
+}
+
 void MapGetLight(uint32_t type, EnvLightGroup* out) {
     MapData* map = Map();
     ASSERT(map->environment);

@@ -52,6 +52,11 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
 // light group (type 0 the blend at the focus, 1 the global one), and the light
 // zone lighting what is drawn next (0 default, 1 view light, 2 sun).
 void MapEnvFade(uint32_t tag, uint32_t kind, float seconds);
+// The night fireworks display over the current map: texture names for the
+// four particle rows, the sky texture, the looping sound and the colour mode.
+void MapFireworksStart(const wchar_t* texture0, const wchar_t* texture1, const wchar_t* texture2,
+                       const wchar_t* texture3, const wchar_t* skyTexture, const wchar_t* sound, uint32_t mode);
+void MapFireworksStop();
 void MapGetLight(uint32_t type, EnvLightGroup* out);
 void MapSelectLightZone(uint32_t zone);
 // The water reflection pass with extra models, then the main pass over the

@@ -65,6 +65,14 @@ void EnvRender(Environment* env, const MathVec3& eye, TArray<HGrModel>* models);
 // logs one line.
 void EnvFade(Environment* env, uint32_t fromTag, uint32_t toTag, float seconds);
 
+// The night fireworks display: textures for its four particle rows, a sky
+// texture, a looping sound (names, or null) and the star colour mode 0 or 1.
+// While it runs the global record takes night values; the stop puts the
+// saved ones back. A second start while it runs does nothing.
+void EnvFireworksStart(Environment* env, const wchar_t* const particleTextures[4], const wchar_t* skyTexture,
+                       const wchar_t* sound, uint32_t mode);
+void EnvFireworksStop(Environment* env);
+
 // Queries on the last blended environment.
 float    EnvGetWaterHeight(const Environment* env);
 uint32_t EnvGetWaterFlags(const Environment* env);

@@ -1,5 +1,6 @@
 // The environment's lifecycle, EnvFade and the queries on the last blend.
 #include "engine/map/environment/EnvPrivate.h"
+#include "engine/map/environment/EnvFireworks.h"
 #include "base/rtl/Log.h"
 #include "engine/services/postproc/PostProc.h"
 
@@ -51,6 +52,7 @@ Environment* EnvAlloc() {
 void EnvFree(Environment* env) {
     if (!env)
         return;
+    EnvFireworksStop(env);
     env->partition.Destroy();
     for (EnvTag* tag : env->tags)
         delete tag;
@@ -168,6 +170,38 @@ void EnvFade(Environment* env, uint32_t fromTag, uint32_t toTag, float) {
         dst->params = src.params;
     }
     EnvCloudRefresh(env);
+    SkyRefresh(env);
+}
+
+void EnvFireworksStart(Environment* env, const wchar_t* const particleTextures[4], const wchar_t* skyTexture,
+                       const wchar_t* sound, uint32_t mode) {
+    if (env->fireworks)
+        return;
+    env->fireworks = FireworksCreate(particleTextures, sound, mode);
+    EnvParams& g = env->global.params;
+    env->savedGlobal = g;
+    EnvParamsAddRefs(env->savedGlobal);
+    g.post.bloom = 0.6f;
+    g.fog.colour[0] = g.fog.colour[1] = g.fog.colour[2] = 0;
+    g.light = {{0x76, 0x74, 0x69}, 0.2f, {0xFF, 0x7F, 0x76}, 0.896094f};
+    g.sky.hazeDistance = 1.0f;
+    g.sky.sunSize = 0.0f;
+    for (uint32_t i = 1; i < 3; ++i) {
+        EnvNameRelease(g.sky.textures[i]);
+        g.sky.textures[i] = nullptr;
+    }
+    SkyRefresh(env);
+    SkySetTexture(env, skyTexture);
+}
+
+void EnvFireworksStop(Environment* env) {
+    if (env->fireworks) {
+        FireworksDestroy(env->fireworks);
+        env->fireworks = nullptr;
+        EnvParamsRelease(&env->global.params);
+        env->global.params = env->savedGlobal;
+        env->savedGlobal = EnvParams{};
+    }
     SkyRefresh(env);
 }
 

@@ -8,6 +8,7 @@
 // topped up by the global record when the weights sum below 1. Clouds, the
 // sky's sun and the water's kind come whole from the heaviest record.
 #include "engine/map/environment/EnvPrivate.h"
+#include "engine/map/environment/EnvFireworks.h"
 #include "base/rtl/Log.h"
 #include "engine/model/Model.h"
 #include "engine/services/postproc/PostProc.h"
@@ -251,6 +252,8 @@ static void UpdateWind(Environment* env, float seconds, const EnvWind& now, cons
 }
 
 void EnvUpdate(Environment* env, MapWater*, float seconds, const MathVec3& focus, const MathVec3& view) {
+    if (env->fireworks)
+        FireworksUpdate(env->fireworks, seconds, focus, view);
     EnvParams blended;
     EnvBlend(env, focus.x, focus.y, &blended);
     EnvParamsAddRefs(blended);
@@ -278,4 +281,6 @@ void EnvUpdate(Environment* env, MapWater*, float seconds, const MathVec3& focus
 void EnvRender(Environment* env, const MathVec3& eye, TArray<HGrModel>* models) {
     EnvCloudRender(env, eye, models);
     SkyRender(env, env->last.sky, models);
+    if (env->fireworks)
+        FireworksRender(env->fireworks, models);
 }

@@ -73,6 +73,7 @@ struct EnvParams {
 };
 
 struct EnvTag;
+struct Fireworks;
 
 struct EnvRecord {
     float                 centreX, centreY;
@@ -161,6 +162,8 @@ struct Environment {
     uint32_t               attached;
     uint32_t               visitPass;
     float                  gustClock;
+    Fireworks*             fireworks;    // while the display runs
+    EnvParams              savedGlobal;  // the global parameters before it
 };
 
 // Interned names: one process-wide table, found case-insensitively, each
@@ -242,6 +245,8 @@ void SkyRefresh(Environment* env);
 void SkyUpdate(Environment* env, float seconds, const EnvParams& blended, const EnvParams& last);
 void SkyRender(Environment* env, const EnvSky& group, TArray<HGrModel>* models);
 void SkyDestroy(EnvSkyState* sky);
+// Makes sure the sky's cache holds the texture of a name.
+void SkySetTexture(Environment* env, const wchar_t* name);
 // The dome: 11 rings of 24 vertices (position, colour, texture pair) and its
 // triangles, for a radius.
 struct EnvSkyVertex {

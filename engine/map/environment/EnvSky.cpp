@@ -152,6 +152,14 @@ void BuildMaterials(Environment* env) {
 
 }  // namespace
 
+void SkySetTexture(Environment* env, const wchar_t* name) {
+    if (!Drawing())
+        return;
+    const wchar_t* interned = EnvNameIntern(name);
+    Cache(&env->sky, interned);
+    EnvNameRelease(interned);
+}
+
 HGrTexture EnvLoadTexture(const wchar_t* name, HGrTexture placeholder) {
     // Names come with the map: only files of the archive are read.
     if (!name || !ExtractArchiveFileId(name, nullptr))

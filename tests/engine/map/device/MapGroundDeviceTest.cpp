@@ -9,6 +9,8 @@
 #include "base/rtl/Time.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
+#include "engine/map/environment/EnvFireworks.h"
+#include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/terrain/TrnTerrain.h"
 
 #include <windows.h>
@@ -217,6 +219,31 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
     EXPECT_GT(ramp, total * 95 / 100) << ramp << " of " << total << " sky pixels show the ramp under the clouds";
     uint32_t bottom = pixels[(SIDE - 4) * SIDE + SIDE / 2];
     EXPECT_LT((bottom & 0xFF), 120u) << "the ground, not the sky, at the bottom";
+}
+
+TEST_F(MapGroundDevice, FireworksFillTheirVertexSetsAndJoinTheSkyPass) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    MapFireworksStart(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    MapData*   map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    Fireworks* fw = map->environment->fireworks;
+    ASSERT_NE(fw, nullptr);
+    ASSERT_NE(fw->model, nullptr);
+    for (float& timer : fw->timers)
+        timer = 1e9f;
+    FwParticle star{};
+    star.position = {0, 3000, -1000};
+    star.lifetime = 100;
+    star.size0 = star.size1 = 400;
+    star.colour[0] = star.colour[1] = star.colour[2] = star.colour[3] = 0xFF;
+    star.hold = 1;
+    FwAddParticle(fw, 1, star, false);
+    // Empty rows and the star's row are rewritten every frame.
+    DrawView({-1500, -3000, -300}, {-1500, -1000, -800});
+    EXPECT_GE(GrDynasetGetVertexCapacity(fw->sets[1]), 4u);
+    EXPECT_GE(GrDynasetGetIndexCapacity(fw->sets[1]), 6u);
+    EXPECT_EQ(GrDynasetGetVertexCapacity(fw->sets[3]), 0u);
+    MapFireworksStop();
+    EXPECT_EQ(map->environment->fireworks, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // records, totals below 1, groups topped up by the global record), EnvFade,
 // the chunk reader with one rejection per kind of bad data, and the lights.
 #include "engine/map/environment/EnvPrivate.h"
+#include "engine/map/environment/EnvFireworks.h"
 #include "../MapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,48 @@ TEST(EnvLights, ViewLightIsTheViewTurnedBySixtyDegrees) {
     MathVec3 d = {9, 9, 9};
     EXPECT_FALSE(EnvViewLightDirection({0, 0, -1}, &d));
     EXPECT_EQ(d.x, 9);
+}
+
+TEST_F(Env, FireworksNightRestoresTheSavedGlobalRecord) {
+    m_env = Bare();
+    EnvParams& g = m_env->global.params;
+    g.sky.textures[0] = EnvNameIntern(L"ramp");
+    g.sky.textures[1] = EnvNameIntern(L"clouds");
+    g.sky.textures[2] = EnvNameIntern(L"high");
+    g.sky.sunSize = 0.3f;
+    Attach(m_env);
+    const EnvParams before = g;
+    const wchar_t* const textures[4] = {};
+    EnvFireworksStart(m_env, textures, L"night", nullptr, 1);
+    ASSERT_NE(m_env->fireworks, nullptr);
+    EXPECT_EQ(g.post.bloom, 0.6f);
+    EXPECT_EQ(EnvColourWord(g.fog.colour), 0u);
+    EXPECT_EQ(EnvColourWord(g.light.ambientColour), 0x697476u);
+    EXPECT_EQ(EnvColourWord(g.light.sunColour), 0x767FFFu);
+    EXPECT_EQ(g.light.ambientIntensity, 0.2f);
+    EXPECT_EQ(g.light.sunIntensity, 0.896094f);
+    EXPECT_EQ(g.sky.hazeDistance, 1.0f);
+    EXPECT_EQ(g.sky.sunSize, 0.0f);
+    EXPECT_EQ(g.sky.textures[0], before.sky.textures[0]);
+    EXPECT_EQ(g.sky.textures[1], nullptr);
+    EXPECT_EQ(g.sky.textures[2], nullptr);
+    // A second start keeps the first display and the first saved record.
+    Fireworks* first = m_env->fireworks;
+    EnvFireworksStart(m_env, textures, nullptr, nullptr, 0);
+    EXPECT_EQ(m_env->fireworks, first);
+    EnvUpdate(m_env, nullptr, 0.1f, {100, 100, 0}, {1, 0, 0});
+    EnvFireworksStop(m_env);
+    EXPECT_EQ(m_env->fireworks, nullptr);
+    EXPECT_EQ(g.sky.textures[1], before.sky.textures[1]);
+    EXPECT_EQ(g.sky.sunSize, 0.3f);
+    EXPECT_EQ(g.post.bloom, before.post.bloom);
+    EXPECT_EQ(memcmp(&g.light, &before.light, sizeof g.light), 0);
+    // Without a display a stop only asks the sky for new materials.
+    m_env->sky.key = 0;
+    EnvFireworksStop(m_env);
+    EXPECT_EQ(m_env->sky.key, 0xFFFFFFFEu);
+    // Freeing the environment while the display runs puts every name back.
+    EnvFireworksStart(m_env, textures, nullptr, nullptr, 0);
 }
 
 // --- Cloud layers ---------------------------------------------------------------
