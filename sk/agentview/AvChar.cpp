@@ -116,6 +116,7 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
     }
     if (m_dataVisible.status & 0x1000)
         m_viewFlags |= CHAR_VIEW_POSE_HELD;
+    BuildModel();
     PlayNumber(DefaultIdle());
     uint32_t record = AvGame().charFlags(agentId);
     SetPartyFlag(playerNumber || (record & CHAR_RECORD_HENCHMAN));
@@ -131,6 +132,8 @@ CChar::~CChar() {
     if (m_animData)
         CharAnimRelease(m_animData);
     AvShadowClose(m_shadow);
+    if (m_composite)
+        AvComposites()->close(m_composite);
 }
 
 void CChar::SetViewFlag(uint32_t bits, bool on) {

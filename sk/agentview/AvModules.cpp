@@ -17,6 +17,7 @@ const AvGameProcs s_noGame = {
     [] { return 0u; },
 };
 const AvGameProcs* s_game = &s_noGame;
+const AvCompositeProcs* s_composites = nullptr;
 
 }  // namespace
 
@@ -26,6 +27,14 @@ void AvSetGameProcs(const AvGameProcs* procs) {
 
 const AvGameProcs& AvGame() {
     return *s_game;
+}
+
+void AvSetCompositeProcs(const AvCompositeProcs* procs) {
+    s_composites = procs;
+}
+
+const AvCompositeProcs* AvComposites() {
+    return s_composites;
 }
 
 void AvOverlayPlace(HMapOverlay, const AgentPoint&, const MathVec2&) {}
