@@ -134,6 +134,7 @@ CChar::~CChar() {
     AvShadowClose(m_shadow);
     if (m_composite)
         AvComposites()->close(m_composite);
+    AvPendingGhostRemoveOwner(m_agentId);
 }
 
 void CChar::SetViewFlag(uint32_t bits, bool on) {
@@ -381,4 +382,5 @@ void AvCharShutdown() {
     delete s_chars.standAlone;
     s_chars.standAlone = nullptr;
     s_chars.records.clear();
+    AvPendingGhostShutdown();
 }

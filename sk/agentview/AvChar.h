@@ -222,3 +222,17 @@ void AvCharSetStatCurrent(uint32_t agentId, uint32_t stat, float fraction);
 void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum);
 
 IAgentView::CChar* AvCharGetStandAlone();
+
+// Effects a character queues (placement flags below), made once their model
+// file is ready; the step runs once a frame before the triggers.
+enum : uint32_t {
+    AV_GHOST_PLACE_LINK        = 0x1,  // on the owner's skeleton when the model has a link key
+    AV_GHOST_PLACE_SCALE       = 0x2,  // scaled by the owner's height / 14
+    AV_GHOST_PLACE_FOLLOW      = 0x4,
+    AV_GHOST_PLACE_AT_POSITION = 0x8,
+};
+void     AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
+                              uint32_t placement, const MathVec3& position, uint32_t targetAgent);
+void     AvPendingGhostRemoveOwner(uint32_t ownerAgent);
+uint32_t AvPendingGhostCount();
+void     AvPendingGhostShutdown();

@@ -48,7 +48,6 @@ bool AvCharIsCongested() {
     return false;
 }
 void AvCharFlushCongestion() {}
-void AvCharPendingGhostStep() {}
 
 void        AvSelectStartup() {}
 void        AvSelectShutdown() {}

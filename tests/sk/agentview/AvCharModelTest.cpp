@@ -1,5 +1,8 @@
 #include "AvTestSupport.h"
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvGhost.h"
+#include "sk/agentview/AvModules.h"
+#include "base/rtl/File.h"
 
 #include <cmath>
 
@@ -195,6 +198,35 @@ TEST_F(AvCharModelTest, EquipmentDressesTheCompositeAndSkipsUnreportedItems) {
     EXPECT_EQ((std::vector<std::vector<uint32_t>>{ { 1, 0, 500 }, { 1, 1, 501 }, { 1, 3, 502 }, { 1, 0, 0 } }),
               m_composites.slots)
         << "slots past the nine are refused";
+}
+
+TEST_F(AvCharModelTest, AnEffectWaitsForItsDownloadAndGoesWithItsOwner) {
+    wchar_t path[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(4321, 0, path);
+    m_models.notReady = { path };
+    Create(6, 100, 100);
+    AvCreateChar(6, 0);
+    Create(7, 400, 100);
+    AvCreateChar(7, 0);
+    const MathVec3 at = { 0, 0, 0 };
+
+    AvPendingGhostSubmit(6, path, 0, 1.0f, AV_GHOST_PLACE_FOLLOW, at, 0);
+    AvPendingGhostSubmit(7, path, 0, 1.0f, 0, at, 0);
+    EXPECT_EQ(2u, AvPendingGhostCount());
+    AvCharPendingGhostStep();
+    EXPECT_TRUE(m_models.CallsOf("create").empty()) << "nothing is made before the file is there";
+
+    AvDestroyChar(7);
+    EXPECT_EQ(1u, AvPendingGhostCount()) << "a gone owner's effects are dropped";
+    m_models.notReady.clear();
+    AvCharPendingGhostStep();
+    EXPECT_EQ(0u, AvPendingGhostCount());
+    ASSERT_EQ(1u, m_models.CallsOf("create").size());
+    EXPECT_EQ("layer 2", m_models.CallsOf("layer").back());
+
+    AvPendingGhostSubmit(6, L"ready.mdl", 0, 1.0f, AV_GHOST_PLACE_AT_POSITION, { 50, 60, 0 }, 0);
+    EXPECT_EQ(0u, AvPendingGhostCount()) << "a named file that is ready is made at once";
+    EXPECT_EQ(2u, m_models.CallsOf("create").size());
 }
 
 }  // namespace
