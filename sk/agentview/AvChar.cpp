@@ -135,6 +135,9 @@ CChar::~CChar() {
     if (m_composite)
         AvComposites()->close(m_composite);
     AvPendingGhostRemoveOwner(m_agentId);
+    LipSyncStop();
+    if (m_voice)
+        AvSounds().close(m_voice);
 }
 
 void CChar::SetViewFlag(uint32_t bits, bool on) {
@@ -250,6 +253,7 @@ void CChar::Update(float elapsedSeconds) {
 
     if (!(m_viewFlags & CHAR_VIEW_DEAD))
         CharDataAdvance(&m_dataVisible, elapsedSeconds);
+    UpdateVoice();
 }
 
 bool CChar::Render(bool culled, float, TArray<HGrModel>*) {

@@ -149,6 +149,14 @@ public:
     void     Equip(uint32_t slot, uint32_t item);
     void     Unequip(uint32_t slot);
 
+    // The character speaks one line at a time; flag 0x10000 also moves the
+    // mouth.
+    void     Voice(const wchar_t* fileName, uint32_t flags);
+    void     LipSyncSet(HSound sound);
+    void     LipSyncStop();
+    bool     IsSpeaking() const { return m_voice != nullptr; }
+    float    GetMouth() const { return m_mouth; }
+
     // (Re)creates the composite model and gives it to the view.
     void     BuildModel();
     AvCompositeWord GetComposite() const { return m_composite; }
@@ -178,6 +186,7 @@ public:
 
 private:
     void     PlayMovementOrIdle();
+    void     UpdateVoice();
 
     AvCompositeWord m_composite = 0;
     uint32_t        m_baseAnimation = CHAR_ANIM_NONE;
@@ -203,6 +212,9 @@ private:
     uint8_t         m_weaponSet = 0;
     uint8_t         m_weaponSoundClass = 0;
     uint32_t        m_mainHandId = 0, m_offHandId = 0;
+    HSound          m_voice = nullptr;
+    HSound          m_lipSyncSound = nullptr;
+    float           m_mouth = 0.0f;
     uint8_t         m_mainHandType = CHAR_ITEM_TYPE_NONE, m_offHandType = CHAR_ITEM_TYPE_NONE;
 };
 

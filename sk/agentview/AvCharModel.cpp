@@ -145,3 +145,72 @@ void CChar::Unequip(uint32_t slot) {
 }
 
 }  // namespace IAgentView
+
+// --- Voice --------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t VOICE_FLAG_NO_HANDLE = 0x40;
+constexpr uint32_t VOICE_FLAG_PLAYER = 0x2000;
+constexpr uint32_t VOICE_FLAG_LIP_SYNC = 0x10000;
+constexpr uint32_t SEQ_MOUTH = 0x339ec012;
+
+}  // namespace
+
+namespace IAgentView {
+
+void CChar::Voice(const wchar_t* fileName, uint32_t flags) {
+    const AvSoundProcs& sounds = AvSounds();
+    if (m_voice && sounds.isPlaying(m_voice))
+        return;
+    if (m_voice) {
+        sounds.close(m_voice);
+        m_voice = nullptr;
+    }
+    flags &= ~VOICE_FLAG_NO_HANDLE;
+    if (IsPlayer())
+        flags |= VOICE_FLAG_PLAYER;
+    m_voice = sounds.play3d(fileName, flags, m_position);
+    if (m_voice && (flags & VOICE_FLAG_LIP_SYNC))
+        LipSyncSet(m_voice);
+}
+
+void CChar::LipSyncSet(HSound sound) {
+    LipSyncStop();
+    if (!sound)
+        return;
+    m_lipSyncSound = AvSounds().duplicate(sound);
+    if (m_model)
+        AvModel().playSequence(m_model, SEQ_MOUTH, 0);
+}
+
+void CChar::LipSyncStop() {
+    if (!m_lipSyncSound)
+        return;
+    const AvSoundProcs& sounds = AvSounds();
+    if (sounds.isPlaying(m_lipSyncSound))
+        sounds.stop(m_lipSyncSound);
+    sounds.close(m_lipSyncSound);
+    m_lipSyncSound = nullptr;
+    m_mouth = 0.0f;
+}
+
+void CChar::UpdateVoice() {
+    const AvSoundProcs& sounds = AvSounds();
+    if (m_lipSyncSound) {
+        if (sounds.isPlaying(m_lipSyncSound))
+            m_mouth = fminf(1.0f, sounds.level(m_lipSyncSound));
+        else
+            LipSyncStop();
+    }
+    if (!m_voice)
+        return;
+    if (sounds.isPlaying(m_voice)) {
+        sounds.setPosition(m_voice, m_position);
+    } else {
+        sounds.close(m_voice);
+        m_voice = nullptr;
+    }
+}
+
+}  // namespace IAgentView

@@ -7,6 +7,7 @@
 #pragma once
 #include "engine/agent/Agent.h"
 #include "engine/model/Model.h"
+#include "engine/sound/Snd.h"
 #include "base/rtl/Math.h"
 
 #include <cstdint>
@@ -52,6 +53,20 @@ struct AvCompositeProcs {
     bool     (*itemType)(uint32_t item, uint32_t* type);
     uint32_t (*itemProperty)(uint32_t item, uint32_t property);
 };
+// The sounds a character's voice plays, as one table so that tests can
+// listen. Null restores the sound layer's.
+struct AvSoundProcs {
+    HSound (*play3d)(const wchar_t* fileName, uint32_t flags, const MathVec3& position);
+    bool   (*isPlaying)(HSound sound);
+    void   (*setPosition)(HSound sound, const MathVec3& position);
+    float  (*level)(HSound sound);
+    void   (*stop)(HSound sound);
+    HSound (*duplicate)(HSound sound);
+    void   (*close)(HSound sound);
+};
+void                AvSetSoundProcs(const AvSoundProcs* procs);
+const AvSoundProcs& AvSounds();
+
 // Null: no composites.
 void                    AvSetCompositeProcs(const AvCompositeProcs* procs);
 const AvCompositeProcs* AvComposites();

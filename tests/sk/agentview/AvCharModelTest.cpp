@@ -229,4 +229,71 @@ TEST_F(AvCharModelTest, AnEffectWaitsForItsDownloadAndGoesWithItsOwner) {
     EXPECT_EQ(2u, m_models.CallsOf("create").size());
 }
 
+// Sounds by handle value: playing until the test ends them, at a level.
+struct FakeSounds {
+    struct Sound {
+        std::wstring name;
+        uint32_t     flags;
+        bool         playing = true;
+        float        level = 0.0f;
+        MathVec3     position;
+        int          handles = 1;
+    };
+    std::map<HSound, Sound> sounds;
+    static inline FakeSounds* s = nullptr;
+};
+
+const AvSoundProcs s_fakeSounds = {
+    [](const wchar_t* name, uint32_t flags, const MathVec3& p) {
+        HSound h = (HSound)(uintptr_t)(0x100 + FakeSounds::s->sounds.size());
+        FakeSounds::s->sounds[h] = { name, flags, true, 0.0f, p };
+        return h;
+    },
+    [](HSound h) { return FakeSounds::s->sounds.at(h).playing; },
+    [](HSound h, const MathVec3& p) { FakeSounds::s->sounds.at(h).position = p; },
+    [](HSound h) { return FakeSounds::s->sounds.at(h).level; },
+    [](HSound h) { FakeSounds::s->sounds.at(h).playing = false; },
+    [](HSound h) {
+        ++FakeSounds::s->sounds.at(h).handles;
+        return h;
+    },
+    [](HSound h) { --FakeSounds::s->sounds.at(h).handles; },
+};
+
+TEST_F(AvCharModelTest, OneVoiceAtATimeAndTheMouthFollowsALipSyncedLine) {
+    FakeSounds sounds;
+    FakeSounds::s = &sounds;
+    AvSetSoundProcs(&s_fakeSounds);
+    Create(8, 100, 100);
+    AvCreatePlayerChar(8, 0, 9);
+    CChar* view = (CChar*)AvFindChar(8);
+
+    view->Voice(L"hello.wav", 0x10040);
+    view->Voice(L"again.wav", 0);
+    ASSERT_EQ(1u, sounds.sounds.size()) << "a second line while the first plays is dropped";
+    FakeSounds::Sound& line = sounds.sounds.begin()->second;
+    EXPECT_EQ(0x12000u, line.flags) << "no-handle cleared, a player's line marked";
+    EXPECT_EQ(1u, m_models.CallsOf("play 0x339ec012").size()) << "the mouth sequence starts";
+
+    line.level = 1.7f;
+    view->Update(0.016f);
+    EXPECT_EQ(1.0f, view->GetMouth());
+    line.level = 0.25f;
+    view->Update(0.016f);
+    EXPECT_EQ(0.25f, view->GetMouth());
+    EXPECT_EQ(100.0f, line.position.x) << "the voice follows the speaker";
+
+    line.playing = false;
+    view->Update(0.016f);
+    EXPECT_FALSE(view->IsSpeaking());
+    EXPECT_EQ(0.0f, view->GetMouth());
+    EXPECT_EQ(0, line.handles) << "both handles closed once the line ended";
+    view->Voice(L"again.wav", 0);
+    EXPECT_EQ(2u, sounds.sounds.size()) << "the next line plays";
+
+    AvDestroyChar(8);
+    EXPECT_EQ(0, sounds.sounds.rbegin()->second.handles);
+    AvSetSoundProcs(nullptr);
+}
+
 }  // namespace
