@@ -84,7 +84,8 @@ CAgent::CAgent(uint32_t agentId, uint32_t type) : m_agentId(agentId), m_type(typ
 
 CAgent::~CAgent() {
     ASSERT(!m_selectLink.IsLinked());
-    HandleCloseSafe(m_model);
+    if (m_model)
+        AvModel().close(m_model);
     AvOverlayClose(m_overlay);
     bool shown, automatic;
     AvNameTagState(m_flags, &shown, &automatic);
@@ -232,8 +233,9 @@ void CAgent::Update(float elapsedSeconds) {
 // --- The model ---------------------------------------------------------------------------
 
 void CAgent::SetModel(HModel model) {
-    HandleCloseSafe(m_model);
-    m_model = model ? (HModel)HandleDuplicate(model) : nullptr;
+    if (m_model)
+        AvModel().close(m_model);
+    m_model = model ? AvModel().duplicate(model) : nullptr;
     if (!m_model)
         return;
     for (uint32_t i = 0; i < 3; ++i) {

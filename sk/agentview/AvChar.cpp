@@ -116,6 +116,7 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
     }
     if (m_dataVisible.status & 0x1000)
         m_viewFlags |= CHAR_VIEW_POSE_HELD;
+    BuildModel();
     PlayNumber(DefaultIdle());
     uint32_t record = AvGame().charFlags(agentId);
     SetPartyFlag(playerNumber || (record & CHAR_RECORD_HENCHMAN));
@@ -131,6 +132,12 @@ CChar::~CChar() {
     if (m_animData)
         CharAnimRelease(m_animData);
     AvShadowClose(m_shadow);
+    if (m_composite)
+        AvComposites()->close(m_composite);
+    AvPendingGhostRemoveOwner(m_agentId);
+    LipSyncStop();
+    if (m_voice)
+        AvSounds().close(m_voice);
 }
 
 void CChar::SetViewFlag(uint32_t bits, bool on) {
@@ -246,6 +253,7 @@ void CChar::Update(float elapsedSeconds) {
 
     if (!(m_viewFlags & CHAR_VIEW_DEAD))
         CharDataAdvance(&m_dataVisible, elapsedSeconds);
+    UpdateVoice();
 }
 
 bool CChar::Render(bool culled, float, TArray<HGrModel>*) {
@@ -378,4 +386,5 @@ void AvCharShutdown() {
     delete s_chars.standAlone;
     s_chars.standAlone = nullptr;
     s_chars.records.clear();
+    AvPendingGhostShutdown();
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "sk/agentview/AvAgent.h"
 #include "sk/agentview/AvCharAnim.h"
+#include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvShadow.h"
 #include "sk/agentview/AvTrigger.h"
 
@@ -88,6 +89,18 @@ struct CharStatInfo {
     uint32_t status;
 };
 
+// A composite's scale within 0.05..20 (1 when it is no number), with a log
+// line when it was outside.
+float CharModelScale(float scale, uint32_t agentId);
+
+// The weapon set and weapon sound class that the hands select: item types
+// (46: none), the main-hand item's property 598 and the sound class of its
+// damage kind.
+struct CharWeapons {
+    uint32_t set, soundClass;
+};
+CharWeapons CharWeaponsFor(uint32_t mainType, uint32_t offType, uint32_t mainProperty598, uint32_t damageSoundClass);
+
 // value + delta, at most 1; never below 0 from a non-negative value and never
 // lower than an already negative one.
 float CharStatAdd(float value, float delta);
@@ -125,6 +138,28 @@ public:
     void     SetCombatStance(bool on);
     void     SetPartyFlag(bool on);
     void     SetMainHandType(uint32_t type) { m_mainHandType = (uint8_t)type; }
+    uint32_t GetWeaponSet() const { return m_weaponSet; }
+    uint32_t GetWeaponSoundClass() const { return m_weaponSoundClass; }
+    uint32_t GetMainHandType() const { return m_mainHandType; }
+    uint32_t GetOffHandType() const { return m_offHandType; }
+
+    // Equipment: the weapons in hand select the weapon set and sound class;
+    // the slots (0..8) dress the composite.
+    void     SetWeapons(uint32_t mainHand, uint32_t offHand);
+    void     Equip(uint32_t slot, uint32_t item);
+    void     Unequip(uint32_t slot);
+
+    // The character speaks one line at a time; flag 0x10000 also moves the
+    // mouth.
+    void     Voice(const wchar_t* fileName, uint32_t flags);
+    void     LipSyncSet(HSound sound);
+    void     LipSyncStop();
+    bool     IsSpeaking() const { return m_voice != nullptr; }
+    float    GetMouth() const { return m_mouth; }
+
+    // (Re)creates the composite model and gives it to the view.
+    void     BuildModel();
+    AvCompositeWord GetComposite() const { return m_composite; }
 
     // Animation (sequences and timing).
     void     Play(uint32_t animation, uint32_t sequenceHash, int32_t sequenceIndex, float duration);
@@ -151,7 +186,9 @@ public:
 
 private:
     void     PlayMovementOrIdle();
+    void     UpdateVoice();
 
+    AvCompositeWord m_composite = 0;
     uint32_t        m_baseAnimation = CHAR_ANIM_NONE;
     float           m_animationSpeed = 1.0f;
     CharAnimData*   m_animData = nullptr;
@@ -173,6 +210,11 @@ private:
     uint8_t         m_attackResult = 0;
     uint16_t        m_currentSkill = 0;
     uint8_t         m_weaponSet = 0;
+    uint8_t         m_weaponSoundClass = 0;
+    uint32_t        m_mainHandId = 0, m_offHandId = 0;
+    HSound          m_voice = nullptr;
+    HSound          m_lipSyncSound = nullptr;
+    float           m_mouth = 0.0f;
     uint8_t         m_mainHandType = CHAR_ITEM_TYPE_NONE, m_offHandType = CHAR_ITEM_TYPE_NONE;
 };
 
@@ -192,3 +234,17 @@ void AvCharSetStatCurrent(uint32_t agentId, uint32_t stat, float fraction);
 void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum);
 
 IAgentView::CChar* AvCharGetStandAlone();
+
+// Effects a character queues (placement flags below), made once their model
+// file is ready; the step runs once a frame before the triggers.
+enum : uint32_t {
+    AV_GHOST_PLACE_LINK        = 0x1,  // on the owner's skeleton when the model has a link key
+    AV_GHOST_PLACE_SCALE       = 0x2,  // scaled by the owner's height / 14
+    AV_GHOST_PLACE_FOLLOW      = 0x4,
+    AV_GHOST_PLACE_AT_POSITION = 0x8,
+};
+void     AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
+                              uint32_t placement, const MathVec3& position, uint32_t targetAgent);
+void     AvPendingGhostRemoveOwner(uint32_t ownerAgent);
+uint32_t AvPendingGhostCount();
+void     AvPendingGhostShutdown();

@@ -17,6 +17,20 @@ const AvGameProcs s_noGame = {
     [] { return 0u; },
 };
 const AvGameProcs* s_game = &s_noGame;
+const AvCompositeProcs* s_composites = nullptr;
+
+const AvSoundProcs s_soundLayer = {
+    [](const wchar_t* fileName, uint32_t flags, const MathVec3& p) {
+        return SndPlay3d(fileName, flags, { p.x, p.y, p.z }, 1.0f);
+    },
+    SndIsPlaying,
+    [](HSound sound, const MathVec3& p) { SndSetPosition(sound, { p.x, p.y, p.z }); },
+    SndGetLevel,
+    [](HSound sound) { SndStop(sound, 0); },
+    [](HSound sound) { return (HSound)HandleDuplicate(sound); },
+    [](HSound sound) { HandleCloseSafe(sound); },
+};
+const AvSoundProcs* s_sounds = &s_soundLayer;
 
 }  // namespace
 
@@ -26,6 +40,22 @@ void AvSetGameProcs(const AvGameProcs* procs) {
 
 const AvGameProcs& AvGame() {
     return *s_game;
+}
+
+void AvSetCompositeProcs(const AvCompositeProcs* procs) {
+    s_composites = procs;
+}
+
+const AvCompositeProcs* AvComposites() {
+    return s_composites;
+}
+
+void AvSetSoundProcs(const AvSoundProcs* procs) {
+    s_sounds = procs ? procs : &s_soundLayer;
+}
+
+const AvSoundProcs& AvSounds() {
+    return *s_sounds;
 }
 
 void AvOverlayPlace(HMapOverlay, const AgentPoint&, const MathVec2&) {}
@@ -39,7 +69,6 @@ bool AvCharIsCongested() {
     return false;
 }
 void AvCharFlushCongestion() {}
-void AvCharPendingGhostStep() {}
 
 void        AvSelectStartup() {}
 void        AvSelectShutdown() {}

@@ -6,6 +6,8 @@
 // views and do nothing yet; the shadows keep their setting.
 #pragma once
 #include "engine/agent/Agent.h"
+#include "engine/model/Model.h"
+#include "engine/sound/Snd.h"
 #include "base/rtl/Math.h"
 
 #include <cstdint>
@@ -29,6 +31,45 @@ struct AvGameProcs {
 };
 void               AvSetGameProcs(const AvGameProcs* procs);
 const AvGameProcs& AvGame();
+
+// A character's composite model as the composite module makes it; the agent
+// view holds it by this word and closes it through the table. Until the game
+// sets the table no composite is made and characters have no model.
+typedef uintptr_t AvCompositeWord;
+struct AvCompositeProcs {
+    // A player's composite from the agent's appearance (player true), else the
+    // composite of the character number (0: of the agent). flags 2 marks the
+    // local player's own; detail 0 is the full model. *model receives a new
+    // handle (null when the composite has none) and *scale its scale.
+    AvCompositeWord (*create)(uint32_t agentId, uint32_t charNumber, bool player, uint32_t flags, uint32_t detail,
+                              const MathVec3& position, HModel* model, float* scale);
+    // The composite that item models and summaries refer to.
+    void (*makeCurrent)(AvCompositeWord composite);
+    void (*close)(AvCompositeWord composite);
+    // Puts an item (0: none) into an equipment slot (0..8) of the composite.
+    void (*setSlot)(AvCompositeWord composite, uint32_t slot, uint32_t item);
+    // The item client's answers: false for an item it does not know; a
+    // property the item lacks is 0.
+    bool     (*itemType)(uint32_t item, uint32_t* type);
+    uint32_t (*itemProperty)(uint32_t item, uint32_t property);
+};
+// The sounds a character's voice plays, as one table so that tests can
+// listen. Null restores the sound layer's.
+struct AvSoundProcs {
+    HSound (*play3d)(const wchar_t* fileName, uint32_t flags, const MathVec3& position);
+    bool   (*isPlaying)(HSound sound);
+    void   (*setPosition)(HSound sound, const MathVec3& position);
+    float  (*level)(HSound sound);
+    void   (*stop)(HSound sound);
+    HSound (*duplicate)(HSound sound);
+    void   (*close)(HSound sound);
+};
+void                AvSetSoundProcs(const AvSoundProcs* procs);
+const AvSoundProcs& AvSounds();
+
+// Null: no composites.
+void                    AvSetCompositeProcs(const AvCompositeProcs* procs);
+const AvCompositeProcs* AvComposites();
 
 // What the agent view asks of the map beyond its agents: the water level
 // (z grows downwards; no water is +infinity) and the lights. Until the map

@@ -7,8 +7,11 @@
 #include "sk/agentview/AvModules.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
+#include "sk/composite/CompositePlayer.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/pref/Pref.h"
 
 namespace {
 
@@ -47,9 +50,52 @@ const AvGameProcs s_game = {
     MissionCliGetPlayerId,
 };
 
+// The preference that asks for full-detail characters everywhere.
+constexpr uint32_t PREF_FLAG_FULL_DETAIL_CHARS = 82;
+
+AvCompositeWord CreateComposite(uint32_t agentId, uint32_t charNumber, bool player, uint32_t flags, uint32_t detail,
+                                const MathVec3& position, HModel* model, float* scale) {
+    if (PrefGetFlag(PREF_FLAG_FULL_DETAIL_CHARS))
+        detail = 0;
+    HCompositePlayer composite = nullptr;
+    *scale = 1.0f;
+    if (player) {
+        const CharClient::CharacterData* character = CharCliAgentGetCharacter(agentId);
+        composite = CompositeCreatePlayer(detail, flags, character ? character->appearance : 0, &position.x, model);
+    } else {
+        composite = CompositeCreateAgent(agentId, charNumber, &position.x, model, scale);
+    }
+    return (AvCompositeWord)composite;
+}
+
+const AvCompositeProcs s_composites = {
+    CreateComposite,
+    [](AvCompositeWord composite) { CompositeSetCurrentPlayer((HCompositePlayer)composite); },
+    [](AvCompositeWord composite) { HandleCloseSafe((HCompositePlayer)composite); },
+    [](AvCompositeWord composite, uint32_t slot, uint32_t item) {
+        ItemCliData data;
+        uint32_t    look = 0, dye = 0;
+        if (item && ItemCliGetData(item, &data) && (data.flags & ITEM_FLAG_COMPOSITE)) {
+            look = data.modelFileId;
+            dye = data.dye;
+        }
+        CompositeSetSlotItem((HCompositePlayer)composite, slot, look, dye);
+    },
+    [](uint32_t item, uint32_t* type) {
+        ItemCliData data;
+        if (!ItemCliGetData(item, &data))
+            return false;
+        *type = data.type;
+        return true;
+    },
+    // The item client keeps no item properties yet.
+    [](uint32_t, uint32_t) { return 0u; },
+};
+
 }  // namespace
 
 void MainCharViewWire(CharCliWorld* world) {
     world->view = View;
     AvSetGameProcs(&s_game);
+    AvSetCompositeProcs(&s_composites);
 }

@@ -70,9 +70,12 @@ const AvModelProcs s_fakeProcs = {
         *bottom = Of(model).cylinder[2];
     },
     [](HModel) -> uint32_t { return 0; },
-    [](HModel, const MathVec3&, const MathVec3&, const MathVec3&) {},
+    [](HModel model, const MathVec3& p, const MathVec3& f, const MathVec3&) {
+        Of(model).position = p;
+        Of(model).forward = f;
+    },
     [](HModel, uint8_t) {},
-    [](HModel, float) {},
+    [](HModel, float scale) { Log("scale %g", scale); },
     [](HModel, uint32_t) {},
     [](HModel, uint32_t) {},
     [](HGrModel, const MathVec3&, const MathVec3&, float, float*) { return false; },

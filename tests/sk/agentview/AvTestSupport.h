@@ -28,6 +28,7 @@ struct CFakeModels {
         float                     scale = 1.0f;
         float                     cylinder[3] = {};  // radius, top, bottom of every cylinder
         MathVec3                  position = {};
+        MathVec3                  forward = {};
     };
     std::map<HModel, Model>             models;
     std::vector<std::vector<uint32_t>>  fallbackCalls;  // each call's pairs, flattened

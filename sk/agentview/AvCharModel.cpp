@@ -1,0 +1,216 @@
+// Character views: the composite model a character wears and its scale.
+#include "sk/agentview/AvChar.h"
+#include "sk/agentview/AgentView.h"
+#include "base/os/win32/exe/Err.h"
+
+#include <cmath>
+
+using namespace IAgentView;
+
+namespace {
+
+constexpr float MODEL_SCALE_MIN = 0.05f;
+constexpr float MODEL_SCALE_MAX = 20.0f;
+constexpr uint32_t COMPOSITE_FLAG_OWN = 0x2;
+
+}  // namespace
+
+namespace IAgentView {
+
+float CharModelScale(float scale, uint32_t agentId) {
+    if (scale > MODEL_SCALE_MIN && scale < MODEL_SCALE_MAX)
+        return scale;
+    float kept = std::isnan(scale) ? 1.0f : scale <= MODEL_SCALE_MIN ? MODEL_SCALE_MIN : MODEL_SCALE_MAX;
+    AvLog(2, "(AgentId=%u) model scale %g outside %g..%g, using %g", agentId, (double)scale,
+           (double)MODEL_SCALE_MIN, (double)MODEL_SCALE_MAX, (double)kept);
+    return kept;
+}
+
+void CChar::BuildModel() {
+    const AvCompositeProcs* procs = AvComposites();
+    if (!procs || !m_agentId)
+        return;
+    if (m_animData) {
+        CharAnimRelease(m_animData);
+        m_animData = nullptr;
+    }
+    if (m_composite) {
+        procs->close(m_composite);
+        m_composite = 0;
+    }
+    bool     own = (m_viewFlags & CHAR_VIEW_OWN) != 0;
+    uint32_t flags = own ? COMPOSITE_FLAG_OWN : 0;
+    uint32_t detail = (own || AvMapGetKind() == AV_MAP_GAME) ? 0 : 1;
+    HModel   model = nullptr;
+    float    scale = 1.0f;
+    m_composite = procs->create(m_agentId, m_charNumber, IsPlayer(), flags, detail, m_position, &model, &scale);
+    if (!m_composite)
+        return;
+    if (own)
+        procs->makeCurrent(m_composite);
+    if (model) {
+        SetModel(model);
+        AvModel().close(model);
+    }
+    SetScale(CharModelScale(scale, m_agentId), true);
+}
+
+}  // namespace IAgentView
+
+// --- Equipment ----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t CHAR_EQUIP_SLOTS = 9;
+constexpr uint32_t ITEM_TYPE_SHIELD = 24;
+constexpr uint32_t ITEM_PROPERTY_WEAPON_ALT = 598;
+
+}  // namespace
+
+namespace IAgentView {
+
+CharWeapons CharWeaponsFor(uint32_t mainType, uint32_t offType, uint32_t mainProperty598, uint32_t damageSoundClass) {
+    CharWeapons w = { 0, 0 };
+    switch (mainType) {
+    case 2:  w = { 2, 2 }; break;
+    case 5:  w = { 4, 1 }; break;
+    case 6:  w = { mainProperty598 ? 3u : 6u, 0 }; break;
+    case 15: w = { 3, 3 }; break;
+    case 22: w = { 7, damageSoundClass }; break;
+    case 26: w = { 8, damageSoundClass }; break;
+    case 27: w = { 2, 7 }; break;
+    case 28:
+    case 42: w = { 5, 0 }; break;
+    case 32: w = { 9, 4 }; break;
+    case 35: w = { 10, 5 }; break;
+    case 36: w = { 11, 6 }; break;
+    default: break;
+    }
+    if (offType == ITEM_TYPE_SHIELD && mainType != 22 && mainType != 36)
+        w.set = 1;
+    return w;
+}
+
+void CChar::SetWeapons(uint32_t mainHand, uint32_t offHand) {
+    const AvCompositeProcs* procs = AvComposites();
+    auto typeOf = [procs](uint32_t item) {
+        uint32_t type = CHAR_ITEM_TYPE_NONE;
+        if (!item || !procs || !procs->itemType(item, &type))
+            type = CHAR_ITEM_TYPE_NONE;
+        return type;
+    };
+    uint32_t mainType = typeOf(mainHand), offType = typeOf(offHand);
+    m_mainHandId = mainType == CHAR_ITEM_TYPE_NONE ? 0 : mainHand;
+    m_offHandId = offType == CHAR_ITEM_TYPE_NONE ? 0 : offHand;
+    m_mainHandType = (uint8_t)mainType;
+    m_offHandType = (uint8_t)offType;
+    uint32_t alt = m_mainHandId && procs ? procs->itemProperty(m_mainHandId, ITEM_PROPERTY_WEAPON_ALT) : 0;
+    // The damage kind's sound class comes with the agent sounds; until then 0.
+    CharWeapons w = CharWeaponsFor(mainType, offType, alt, 0);
+    uint32_t    oldSet = m_weaponSet;
+    m_weaponSet = (uint8_t)w.set;
+    m_weaponSoundClass = (uint8_t)w.soundClass;
+    if (m_weaponSet != oldSet && (m_baseAnimation == 2 || m_baseAnimation == 3))
+        PlayNumber(DefaultIdle());
+}
+
+void CChar::Equip(uint32_t slot, uint32_t item) {
+    const AvCompositeProcs* procs = AvComposites();
+    uint32_t type = CHAR_ITEM_TYPE_NONE;
+    if (!procs || !procs->itemType(item, &type)) {
+        AvLog(2, "(AgentId=%d) equipped unreported item #%d", (int)m_agentId, (int)item);
+        return;
+    }
+    if (slot >= CHAR_EQUIP_SLOTS) {
+        AvLog(2, "(AgentId=%d) item #%d in equipment slot %u", (int)m_agentId, (int)item, slot);
+        return;
+    }
+    if (slot == 0)
+        SetWeapons(item, m_offHandId);
+    else if (slot == 1)
+        SetWeapons(m_mainHandId, item);
+    if (m_composite)
+        procs->setSlot(m_composite, slot, item);
+}
+
+void CChar::Unequip(uint32_t slot) {
+    if (slot >= CHAR_EQUIP_SLOTS)
+        return;
+    if (slot == 0)
+        SetWeapons(0, m_offHandId);
+    else if (slot == 1)
+        SetWeapons(m_mainHandId, 0);
+    if (m_composite)
+        AvComposites()->setSlot(m_composite, slot, 0);
+}
+
+}  // namespace IAgentView
+
+// --- Voice --------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t VOICE_FLAG_NO_HANDLE = 0x40;
+constexpr uint32_t VOICE_FLAG_PLAYER = 0x2000;
+constexpr uint32_t VOICE_FLAG_LIP_SYNC = 0x10000;
+constexpr uint32_t SEQ_MOUTH = 0x339ec012;
+
+}  // namespace
+
+namespace IAgentView {
+
+void CChar::Voice(const wchar_t* fileName, uint32_t flags) {
+    const AvSoundProcs& sounds = AvSounds();
+    if (m_voice && sounds.isPlaying(m_voice))
+        return;
+    if (m_voice) {
+        sounds.close(m_voice);
+        m_voice = nullptr;
+    }
+    flags &= ~VOICE_FLAG_NO_HANDLE;
+    if (IsPlayer())
+        flags |= VOICE_FLAG_PLAYER;
+    m_voice = sounds.play3d(fileName, flags, m_position);
+    if (m_voice && (flags & VOICE_FLAG_LIP_SYNC))
+        LipSyncSet(m_voice);
+}
+
+void CChar::LipSyncSet(HSound sound) {
+    LipSyncStop();
+    if (!sound)
+        return;
+    m_lipSyncSound = AvSounds().duplicate(sound);
+    if (m_model)
+        AvModel().playSequence(m_model, SEQ_MOUTH, 0);
+}
+
+void CChar::LipSyncStop() {
+    if (!m_lipSyncSound)
+        return;
+    const AvSoundProcs& sounds = AvSounds();
+    if (sounds.isPlaying(m_lipSyncSound))
+        sounds.stop(m_lipSyncSound);
+    sounds.close(m_lipSyncSound);
+    m_lipSyncSound = nullptr;
+    m_mouth = 0.0f;
+}
+
+void CChar::UpdateVoice() {
+    const AvSoundProcs& sounds = AvSounds();
+    if (m_lipSyncSound) {
+        if (sounds.isPlaying(m_lipSyncSound))
+            m_mouth = fminf(1.0f, sounds.level(m_lipSyncSound));
+        else
+            LipSyncStop();
+    }
+    if (!m_voice)
+        return;
+    if (sounds.isPlaying(m_voice)) {
+        sounds.setPosition(m_voice, m_position);
+    } else {
+        sounds.close(m_voice);
+        m_voice = nullptr;
+    }
+}
+
+}  // namespace IAgentView

@@ -1,0 +1,299 @@
+#include "AvTestSupport.h"
+#include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvGhost.h"
+#include "sk/agentview/AvModules.h"
+#include "base/rtl/File.h"
+
+#include <cmath>
+
+using namespace IAgentView;
+
+namespace {
+
+// Composites as the game would make them: each a model with an idle, the
+// scale the test chooses, and a record of what was asked.
+struct FakeComposites {
+    struct Made {
+        uint32_t agentId, charNumber;
+        bool     player;
+        uint32_t flags, detail;
+        HModel   model;
+    };
+    std::vector<Made>            made;
+    std::vector<AvCompositeWord> current, closed;
+    std::vector<std::vector<uint32_t>>                  slots;  // {composite, slot, item}
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>>   items;  // id: {type, property 598}
+    float                        scale = 1.0f;
+    CFakeModels*                 models = nullptr;
+    static inline FakeComposites* s = nullptr;
+};
+
+const AvCompositeProcs s_fakeComposites = {
+    [](uint32_t agentId, uint32_t charNumber, bool player, uint32_t flags, uint32_t detail, const MathVec3&,
+       HModel* model, float* scale) -> AvCompositeWord {
+        CFakeModels::Model m;
+        m.name = L"body";
+        m.sequenceIds = { CharAnimLetteredId(CHAR_ANIM_TABLE[2].seqA, 'u') };
+        m.infos = { { m.sequenceIds[0], 2.0f, 1.0f } };
+        m.cylinder[0] = 10.0f;
+        m.cylinder[1] = 0.0f;
+        m.cylinder[2] = -70.0f;
+        *model = FakeComposites::s->models->Add(m);
+        *scale = FakeComposites::s->scale;
+        FakeComposites::s->made.push_back({ agentId, charNumber, player, flags, detail, *model });
+        return (AvCompositeWord)FakeComposites::s->made.size();
+    },
+    [](AvCompositeWord composite) { FakeComposites::s->current.push_back(composite); },
+    [](AvCompositeWord composite) { FakeComposites::s->closed.push_back(composite); },
+    [](AvCompositeWord composite, uint32_t slot, uint32_t item) {
+        FakeComposites::s->slots.push_back({ (uint32_t)composite, slot, item });
+    },
+    [](uint32_t item, uint32_t* type) {
+        auto found = FakeComposites::s->items.find(item);
+        if (found == FakeComposites::s->items.end())
+            return false;
+        *type = found->second.first;
+        return true;
+    },
+    [](uint32_t item, uint32_t property) {
+        auto found = FakeComposites::s->items.find(item);
+        return found != FakeComposites::s->items.end() && property == 598 ? found->second.second : 0u;
+    },
+};
+
+class AvCharModelTest : public CAvTest {
+protected:
+    void SetUp() override {
+        CharAnimSetClockForTest([] { return 1000u; });
+        CAvTest::SetUp();
+        g_avTestLocalPlayer = 7;
+        m_composites.models = &m_models;
+        FakeComposites::s = &m_composites;
+        AvSetCompositeProcs(&s_fakeComposites);
+        AvStartup();
+    }
+    void TearDown() override {
+        AvShutdown();
+        AvSetCompositeProcs(nullptr);
+        g_avTestMapKind = AV_MAP_NONE;
+        g_avTestLocalPlayer = 0;
+        CAvTest::TearDown();
+        CharAnimSetClockForTest(nullptr);
+    }
+    FakeComposites m_composites;
+};
+
+TEST_F(AvCharModelTest, CharactersWearTheirCompositeWhichTheUpdatePlaces) {
+    Create(1, 100, 100);
+    AvCreatePlayerChar(1, 0, 7);
+    Create(2, 200, 100);
+    AvCreateChar(2, 55);
+    g_avTestMapKind = AV_MAP_GAME;
+    AvMapStartup();
+    Create(3, 300, 100);
+    AvCreatePlayerChar(3, 0, 9);
+
+    ASSERT_EQ(3u, m_composites.made.size());
+    struct Expect {
+        uint32_t agentId, charNumber;
+        bool     player;
+        uint32_t flags, detail;
+        const char* why;
+    } expected[] = {
+        { 1, 0, true, 2, 0, "the own character: flag 2 and full detail" },
+        { 2, 55, false, 0, 1, "another character by its number, reduced detail outside a game map" },
+        { 3, 0, true, 0, 0, "full detail in a game map" },
+    };
+    for (uint32_t i = 0; i < 3; ++i) {
+        const FakeComposites::Made& m = m_composites.made[i];
+        const Expect& e = expected[i];
+        EXPECT_EQ(e.agentId, m.agentId) << e.why;
+        EXPECT_EQ(e.charNumber, m.charNumber) << e.why;
+        EXPECT_EQ(e.player, m.player) << e.why;
+        EXPECT_EQ(e.flags, m.flags) << e.why;
+        EXPECT_EQ(e.detail, m.detail) << e.why;
+        EXPECT_EQ(m.model, AvFindChar(e.agentId)->GetModel()) << e.why;
+    }
+    EXPECT_EQ((std::vector<AvCompositeWord>{ 1 }), m_composites.current) << "only the own composite is current";
+    IAgentView::CAgent* view = AvFindChar(2);
+    view->Render(false, 0.016f, nullptr);
+    EXPECT_EQ(1u, m_models.CallsOf("play").size()) << "the body plays its idle";
+
+    HModel   body = view->GetModel();
+    EXPECT_EQ(200.0f, m_models.models[body].position.x) << "placed where the agent stands";
+    EXPECT_EQ(10.0f, view->GetRadius()) << "the cylinders come from the body";
+    AgentMoveTo(2, Point(260, 160), 1.0f, 1, 0);
+    for (uint32_t frame = 0; Client(2)->IsMoving(); ++frame) {
+        AdvanceClient(16);
+        view->Update(0.016f);
+        ASSERT_LT(frame, 1000u);
+    }
+    view->Update(0.016f);
+    const CFakeModels::Model& placed = m_models.models[body];
+    EXPECT_EQ(260.0f, placed.position.x);
+    EXPECT_EQ(160.0f, placed.position.y);
+    EXPECT_EQ(view->GetPosition().z, placed.position.z) << "on the ground";
+    EXPECT_NEAR(placed.forward.x, placed.forward.y, 1e-4f) << "facing along the move";
+    EXPECT_GT(placed.forward.x, 0.0f);
+
+    AvDestroyChar(2);
+    EXPECT_EQ((std::vector<AvCompositeWord>{ 2 }), m_composites.closed) << "the composite goes with its view";
+}
+
+TEST_F(AvCharModelTest, AScaleOutsideTheModelRangeIsClamped) {
+    struct Case {
+        float scale, kept;
+    } cases[] = {
+        { 1.5f, 1.5f }, { 19.9f, 19.9f }, { 20.0f, 20.0f }, { 50.0f, 20.0f },   { 0.05f, 0.05f },
+        { 0.0f, 0.05f }, { -3.0f, 0.05f }, { NAN, 1.0f },   { INFINITY, 20.0f },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.kept, CharModelScale(c.scale, 1)) << c.scale;
+
+    m_composites.scale = 50.0f;
+    Create(4, 100, 100);
+    AvCreateChar(4, 0);
+    EXPECT_EQ("scale 20", m_models.CallsOf("scale").back()) << "the model is drawn at the clamped scale";
+    EXPECT_EQ(200.0f, AvFindChar(4)->GetRadius()) << "and its cylinders grow with it";
+}
+
+TEST_F(AvCharModelTest, TheHandsSelectTheWeaponSetAndSoundClass) {
+    struct Case {
+        uint32_t main, off, alt, set, sound;
+    } cases[] = {
+        { 2, 46, 0, 2, 2 },   { 5, 46, 0, 4, 1 },   { 6, 46, 0, 6, 0 },   { 6, 46, 1, 3, 0 },  { 15, 46, 0, 3, 3 },
+        { 22, 46, 0, 7, 9 },  { 26, 46, 0, 8, 9 },  { 27, 46, 0, 2, 7 },  { 28, 46, 0, 5, 0 }, { 42, 46, 0, 5, 0 },
+        { 32, 46, 0, 9, 4 },  { 35, 46, 0, 10, 5 }, { 36, 46, 0, 11, 6 }, { 46, 46, 0, 0, 0 }, { 3, 46, 0, 0, 0 },
+        { 2, 24, 0, 1, 2 },   { 46, 24, 0, 1, 0 },  { 22, 24, 0, 7, 9 },  { 36, 24, 0, 11, 6 },
+    };
+    for (const Case& c : cases) {
+        CharWeapons w = CharWeaponsFor(c.main, c.off, c.alt, 9);
+        EXPECT_EQ(c.set, w.set) << c.main << "/" << c.off << " alt " << c.alt;
+        EXPECT_EQ(c.sound, w.soundClass) << c.main << "/" << c.off;
+    }
+}
+
+TEST_F(AvCharModelTest, EquipmentDressesTheCompositeAndSkipsUnreportedItems) {
+    m_composites.items = { { 500, { 2, 0 } }, { 501, { 24, 0 } }, { 502, { 7, 0 } } };
+    Create(5, 100, 100);
+    AvCreateChar(5, 0);
+    CChar* view = (CChar*)AvFindChar(5);
+    ASSERT_NE(nullptr, view);
+
+    view->Equip(0, 999);
+    EXPECT_TRUE(m_composites.slots.empty()) << "an item the item client does not know changes nothing";
+    EXPECT_EQ(46u, view->GetMainHandType());
+
+    view->Equip(0, 500);
+    EXPECT_EQ(2u, view->GetWeaponSet());
+    EXPECT_EQ(2u, view->GetWeaponSoundClass());
+    view->Equip(1, 501);
+    EXPECT_EQ(1u, view->GetWeaponSet()) << "a shield beside the main hand";
+    view->Equip(3, 502);
+    view->Equip(9, 502);
+    view->Unequip(0);
+    EXPECT_EQ(1u, view->GetWeaponSet()) << "the shield alone";
+    EXPECT_EQ(46u, view->GetMainHandType());
+    view->Unequip(200);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{ { 1, 0, 500 }, { 1, 1, 501 }, { 1, 3, 502 }, { 1, 0, 0 } }),
+              m_composites.slots)
+        << "slots past the nine are refused";
+}
+
+TEST_F(AvCharModelTest, AnEffectWaitsForItsDownloadAndGoesWithItsOwner) {
+    wchar_t path[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(4321, 0, path);
+    m_models.notReady = { path };
+    Create(6, 100, 100);
+    AvCreateChar(6, 0);
+    Create(7, 400, 100);
+    AvCreateChar(7, 0);
+    const MathVec3 at = { 0, 0, 0 };
+
+    AvPendingGhostSubmit(6, path, 0, 1.0f, AV_GHOST_PLACE_FOLLOW, at, 0);
+    AvPendingGhostSubmit(7, path, 0, 1.0f, 0, at, 0);
+    EXPECT_EQ(2u, AvPendingGhostCount());
+    AvCharPendingGhostStep();
+    EXPECT_TRUE(m_models.CallsOf("create").empty()) << "nothing is made before the file is there";
+
+    AvDestroyChar(7);
+    EXPECT_EQ(1u, AvPendingGhostCount()) << "a gone owner's effects are dropped";
+    m_models.notReady.clear();
+    AvCharPendingGhostStep();
+    EXPECT_EQ(0u, AvPendingGhostCount());
+    ASSERT_EQ(1u, m_models.CallsOf("create").size());
+    EXPECT_EQ("layer 2", m_models.CallsOf("layer").back());
+
+    AvPendingGhostSubmit(6, L"ready.mdl", 0, 1.0f, AV_GHOST_PLACE_AT_POSITION, { 50, 60, 0 }, 0);
+    EXPECT_EQ(0u, AvPendingGhostCount()) << "a named file that is ready is made at once";
+    EXPECT_EQ(2u, m_models.CallsOf("create").size());
+}
+
+// Sounds by handle value: playing until the test ends them, at a level.
+struct FakeSounds {
+    struct Sound {
+        std::wstring name;
+        uint32_t     flags;
+        bool         playing = true;
+        float        level = 0.0f;
+        MathVec3     position;
+        int          handles = 1;
+    };
+    std::map<HSound, Sound> sounds;
+    static inline FakeSounds* s = nullptr;
+};
+
+const AvSoundProcs s_fakeSounds = {
+    [](const wchar_t* name, uint32_t flags, const MathVec3& p) {
+        HSound h = (HSound)(uintptr_t)(0x100 + FakeSounds::s->sounds.size());
+        FakeSounds::s->sounds[h] = { name, flags, true, 0.0f, p };
+        return h;
+    },
+    [](HSound h) { return FakeSounds::s->sounds.at(h).playing; },
+    [](HSound h, const MathVec3& p) { FakeSounds::s->sounds.at(h).position = p; },
+    [](HSound h) { return FakeSounds::s->sounds.at(h).level; },
+    [](HSound h) { FakeSounds::s->sounds.at(h).playing = false; },
+    [](HSound h) {
+        ++FakeSounds::s->sounds.at(h).handles;
+        return h;
+    },
+    [](HSound h) { --FakeSounds::s->sounds.at(h).handles; },
+};
+
+TEST_F(AvCharModelTest, OneVoiceAtATimeAndTheMouthFollowsALipSyncedLine) {
+    FakeSounds sounds;
+    FakeSounds::s = &sounds;
+    AvSetSoundProcs(&s_fakeSounds);
+    Create(8, 100, 100);
+    AvCreatePlayerChar(8, 0, 9);
+    CChar* view = (CChar*)AvFindChar(8);
+
+    view->Voice(L"hello.wav", 0x10040);
+    view->Voice(L"again.wav", 0);
+    ASSERT_EQ(1u, sounds.sounds.size()) << "a second line while the first plays is dropped";
+    FakeSounds::Sound& line = sounds.sounds.begin()->second;
+    EXPECT_EQ(0x12000u, line.flags) << "no-handle cleared, a player's line marked";
+    EXPECT_EQ(1u, m_models.CallsOf("play 0x339ec012").size()) << "the mouth sequence starts";
+
+    line.level = 1.7f;
+    view->Update(0.016f);
+    EXPECT_EQ(1.0f, view->GetMouth());
+    line.level = 0.25f;
+    view->Update(0.016f);
+    EXPECT_EQ(0.25f, view->GetMouth());
+    EXPECT_EQ(100.0f, line.position.x) << "the voice follows the speaker";
+
+    line.playing = false;
+    view->Update(0.016f);
+    EXPECT_FALSE(view->IsSpeaking());
+    EXPECT_EQ(0.0f, view->GetMouth());
+    EXPECT_EQ(0, line.handles) << "both handles closed once the line ended";
+    view->Voice(L"again.wav", 0);
+    EXPECT_EQ(2u, sounds.sounds.size()) << "the next line plays";
+
+    AvDestroyChar(8);
+    EXPECT_EQ(0, sounds.sounds.rbegin()->second.handles);
+    AvSetSoundProcs(nullptr);
+}
+
+}  // namespace
