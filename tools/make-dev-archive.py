@@ -576,6 +576,61 @@ STRINGS = {
     71970: 'Offline',
     71971: 'Online',
     87533: 'Rename',
+    # Character delete and rename dialogs.
+    444: 'Cancel',
+    445: 'OK',
+    446: '%str1% must be renamed before it can be played. Choose a new name:',
+    469: 'To delete %str1%, type the name again:',
+    87530: 'Rename %str1%. Renames left on this account: %num1%',
+    87531: 'Type the current name again:',
+    87532: 'Choose the new name:',
+    87733: 'This account has no rename left.',
+    87734: 'This account has a rename left.',
+    87735: 'The name does not match.',
+    87736: 'The name matches.',
+    87755: 'Rename this character? The rename cannot be undone.',
+    # Name entry: modes, hints, feedback and the check rows (failed, satisfied).
+    1165: 'Script:',
+    1166: 'Simplified Chinese',
+    1167: 'Traditional Chinese',
+    1168: 'Latin letters',
+    1169: 'Japanese',
+    1170: 'Korean',
+    1171: '%num1% more characters allowed.',
+    1172: 'The name is at its full length.',
+    1173: 'The name is too long.',
+    1175: 'Traditional Chinese characters only.',
+    1176: 'Two or more words, each starting with a capital letter.',
+    1177: 'Japanese characters only.',
+    1178: 'Hangul syllables, with Latin letters if you like.',
+    1179: 'At most %num1% characters',
+    1180: 'At most %num1% characters',
+    1181: 'At least %num1% characters',
+    1182: 'At least %num1% characters',
+    1185: 'Traditional Chinese characters needed',
+    1186: 'Has traditional Chinese characters',
+    1187: 'Japanese characters needed',
+    1188: 'Has Japanese characters',
+    1189: 'A Hangul syllable needed',
+    1190: 'Has a Hangul syllable',
+    1191: 'Two words needed',
+    1192: 'Two words or more',
+    1193: 'Simplified Chinese characters only, no digits',
+    1194: 'Only allowed characters',
+    1195: 'Traditional Chinese characters only, no digits',
+    1196: 'Only allowed characters',
+    1197: 'Letters only, each word starting with a capital',
+    1198: 'Only allowed characters',
+    1199: 'Japanese characters only, no digits',
+    1200: 'Only allowed characters',
+    1201: 'Hangul and letters only',
+    1202: 'Only allowed characters',
+    1203: 'Letters only',
+    1204: 'Only allowed characters',
+    1205: 'No spaces',
+    1206: 'No spaces',
+    18430: 'Simplified Chinese characters needed',
+    18431: 'Has simplified Chinese characters',
 }
 
 # The texts of failed requests (the login's among them): the general table of
@@ -1023,6 +1078,10 @@ ENTRIES += dev_models()
 # archive the first time it loads them.
 LOOPBACK_MAP = 0x1F2E3
 LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
+# Its environment (tools/make-map.py env_fixture) names a sky ramp, a sun and
+# a half-transparent white cloud layer.
+LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD = 0x1F2E6, 0x1F2E7, 0x1F2E8
+SKY_COLOUR, SUN_COLOUR, FOG_COLOUR = (90, 150, 230), (255, 240, 180), (200, 210, 220)  # R, G, B
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
 SHADOW_COLOUR = (24, 28, 48)
 RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
@@ -1032,10 +1091,10 @@ def pseudo_path(file_id):
     return chr((file_id - 1) % 65280 + 256) + chr((file_id - 1) // 65280 + 256)
 
 
-def raw_tile(colour):
-    """A 256 x 256 DXT3 DDS file of one level and one opaque colour."""
+def raw_tile(colour, alpha=15):
+    """A 256 x 256 DXT3 DDS file of one level and one colour (alpha 0..15)."""
     c = rgb565(colour)
-    blocks = (b'\xff' * 8 + struct.pack('<HHI', c, c, 0)) * (64 * 64)
+    blocks = (bytes([alpha * 17]) * 8 + struct.pack('<HHI', c, c, 0)) * (64 * 64)
     head = struct.pack('<7I', 124, 0x81007, 256, 256, 65536, 0, 1) + bytes(44)
     pixel_format = struct.pack('<2I4s5I', 32, 0x4, b'DXT3', 0, 0, 0, 0, 0)
     caps = struct.pack('<5I', 0x1000, 0, 0, 0, 0)
@@ -1084,9 +1143,17 @@ def dev_map():
             records += struct.pack('<I', len(empty_rows)) + empty_rows + bytes(block)
     names = ''.join(pseudo_path(t) + '\0' for t in LOOPBACK_TILES)
     terrain = mm.bloated_terrain(dims, None, heights=heights, shadow_bytes=records, shadow_colour=rgb565(SHADOW_COLOUR))
-    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names)
+    # The day keeps the built-in light, which the ground's pictures were
+    # made for, and its fog starts beyond the map and ends far beyond the sky.
+    env_names = ''.join(pseudo_path(f) + '\0' for f in (LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD))
+    env = mm.env_fixture((0, None, None, 1, 2), mm.env_light((255, 200, 200), 0.7, (128, 255, 255), 0.8),
+                         mm.env_fog(FOG_COLOUR[::-1], 8000, 120000, -1000, -1000))
+    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, extra=[('Environment', env, env_names)])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
-        (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)]
+        (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)] + [
+        (LOOPBACK_SKY, 'the loopback map\'s sky ramp', raw_tile(SKY_COLOUR)),
+        (LOOPBACK_SUN, 'the loopback map\'s sun', raw_tile(SUN_COLOUR)),
+        (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8))]
 
 
 ENTRIES += dev_map()
