@@ -43,6 +43,9 @@ void ModelEffectsStartup(const wchar_t* first, const wchar_t* second);
 // Models are made with ModelCreate (ModelObject.h) and closed with HandleClose.
 HANDLE_DECLARE(HModel);
 
+// Blit texture slots of a model: textures a model owns and its owner paints.
+constexpr uint32_t MODEL_NUM_TEX_BLITIDS = 6;
+
 // Render flags of ModelPrepareRender (passed on to the children).
 enum : uint32_t {
     MODEL_RENDER_IMPOSTOR_ONLY = 0x1,

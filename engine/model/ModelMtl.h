@@ -22,6 +22,7 @@
 // Game thread only.
 #pragma once
 #include "engine/gr/Gr.h"
+#include "engine/model/Model.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +30,6 @@
 struct ModelGeometryData;
 struct ModelBinaryMtl;
 
-constexpr uint32_t MODEL_NUM_TEX_BLITIDS = 6;
 constexpr uint32_t MODEL_MTL_LAYERS = 16;  // layers of one layered material, effect layers included
 
 enum : uint32_t {

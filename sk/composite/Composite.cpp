@@ -5,6 +5,7 @@
 #include "base/rtl/Log.h"
 #include "engine/model/ModelObject.h"
 #include "sk/char/CharCli.h"
+#include "sk/composite/CompositeBlit.h"
 #include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
@@ -22,6 +23,7 @@ constexpr uint32_t COMPOSITE_KEY = HandleKey("comp");
 constexpr uint32_t COMPOSITE_UI_TEXTURE_FLAGS = 80;
 
 uint32_t AppearanceProfession(uint32_t appearance) { return appearance >> 20 & 0xF; }
+uint32_t AppearanceSex(uint32_t appearance) { return appearance & 0x1; }
 
 class CCompositePlayer : public CRefObject {
 public:
@@ -37,8 +39,20 @@ public:
     CompositeCapeRecord capeRecord = {};
     float    scale      = 1.0f;
     HModel   model      = nullptr;
+    // The body's textures as assembled from its pieces; the model's own
+    // textures of those blit ids start from them at every repaint.
+    HGrTexture blitBase[MODEL_NUM_TEX_BLITIDS] = {};
 
-    ~CCompositePlayer() override { HandleCloseSafe(model); }
+    ~CCompositePlayer() override {
+        HandleCloseSafe(model);
+        CloseBases();
+    }
+    void CloseBases() {
+        for (HGrTexture& texture : blitBase) {
+            HandleCloseSafe(texture);
+            texture = nullptr;
+        }
+    }
 };
 
 struct CompositeState {
@@ -82,14 +96,34 @@ bool FilePresent(uint32_t fileId) {
     return ArchiveHasDefault() && (FileExists(nullptr, fileId, 2) || FileExists(nullptr, fileId, 0));
 }
 
-// The first dyed slot tints the model's own copy of blit texture 1.
+// The blit ids that dyes, capes and team colours paint.
+constexpr uint32_t DYED_BLIT = 1, CAPE_BLIT = 2;
+
+// Puts the model's own textures back to their unpainted state: the
+// assembled texture where the composite has one, else the geometry's.
+void Restore(CCompositePlayer* composite) {
+    for (uint32_t blit = 0; blit < MODEL_NUM_TEX_BLITIDS; ++blit) {
+        if (!composite->blitBase[blit]) {
+            if (blit == DYED_BLIT || blit == CAPE_BLIT)
+                ModelUpdateBlitTexture(composite->model, blit);
+            continue;
+        }
+        HGrTexture texture = nullptr;
+        ModelGetTexture(composite->model, blit, &texture, nullptr);
+        if (!texture)
+            continue;
+        const uint32_t at[2] = {0, 0};
+        GrTextureCopy(texture, at, composite->blitBase[blit], 0);
+        HandleClose(texture);
+    }
+}
+
+// The first dyed slot tints the model's own blit texture 1.
 void Tint(CCompositePlayer* composite) {
-    constexpr uint32_t DYED_BLIT = 1;
     float adjust[5];
     for (uint32_t slot = 0; slot < COMPOSITE_SLOTS; ++slot) {
         if (!composite->items[slot] || !CompositeDyeColor(composite->dyes[slot], adjust))
             continue;
-        ModelUpdateBlitTexture(composite->model, DYED_BLIT);
         HGrTexture texture = nullptr, alternate = nullptr;
         ModelGetTexture(composite->model, DYED_BLIT, &texture, &alternate);
         if (texture)
@@ -104,15 +138,14 @@ void Tint(CCompositePlayer* composite) {
 // texture 2, a cape is painted onto it in the team's colours; otherwise a
 // team colour adjusts the colours of texture 2, else 1.
 void ApplyTeam(CCompositePlayer* composite) {
-    constexpr uint32_t CAPE_BLIT = 2, TEAM_BLITS[2] = {2, 1};
-    if (!composite->model || (!composite->cape && !composite->teamColor))
+    constexpr uint32_t TEAM_BLITS[2] = {CAPE_BLIT, DYED_BLIT};
+    if (!composite->cape && !composite->teamColor)
         return;
     for (uint32_t blit : TEAM_BLITS) {
         HGrTexture texture = nullptr;
         ModelGetTexture(composite->model, blit, &texture, nullptr);
         if (!texture)
             continue;
-        ModelUpdateBlitTexture(composite->model, blit);
         if (composite->cape && blit == CAPE_BLIT) {
             CompositePaintCape(texture, 0, &composite->capeRecord, composite->teamColor);
         } else {
@@ -121,6 +154,16 @@ void ApplyTeam(CCompositePlayer* composite) {
         HandleClose(texture);
         return;
     }
+}
+
+// Paints the model's own textures afresh: restored, then the dye, then the
+// cape or team colour, so that no change is applied twice.
+void Paint(CCompositePlayer* composite) {
+    if (!composite->model)
+        return;
+    Restore(composite);
+    Tint(composite);
+    ApplyTeam(composite);
 }
 
 // Rebuilds the model from the body and the slots' items; false (nothing
@@ -151,8 +194,7 @@ bool Compose(CCompositePlayer* composite) {
     for (size_t i = 0; i < files.size(); ++i)
         if (fileSlot[i] < COMPOSITE_SLOTS)
             composite->partFlags[fileSlot[i]] |= partFlags[i];
-    Tint(composite);
-    ApplyTeam(composite);
+    Paint(composite);
     return true;
 }
 
@@ -163,6 +205,7 @@ void Dress(CCompositePlayer* object, const CompositeRecord* body, const float po
     HandleCloseSafe(object->model);
     object->model  = nullptr;
     object->bodyId = body ? body->id : 0;
+    object->CloseBases();
     if (!body)
         return;
     if (!FilePresent(body->fileIds[0])) {
@@ -172,7 +215,16 @@ void Dress(CCompositePlayer* object, const CompositeRecord* body, const float po
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     wchar_t skeleton[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(body->fileIds[0], 0, skeleton);
-    object->model = ModelCreateFromSkeleton(skeleton, position ? position : origin, 0, nullptr);
+    // A player's body wears the textures assembled for its profession and
+    // sex; a monster keeps those of its geometry.
+    HGrTexture own[MODEL_NUM_TEX_BLITIDS] = {};
+    if (CompositeWordKind(body->dataWord) == COMPOSITE_KIND_BODY &&
+        CompositeBlitAssemble(AppearanceProfession(object->appearance), AppearanceSex(object->appearance),
+                              object->blitBase))
+        CompositeBlitCreateBlank(object->blitBase, own);
+    object->model = ModelCreateFromSkeleton(skeleton, position ? position : origin, 0, own);
+    for (HGrTexture texture : own)
+        HandleCloseSafe(texture);
     if (!Compose(object))
         MarkPending(object);
 }
@@ -337,7 +389,14 @@ bool CompositeApplyAppearance(HCompositePlayer composite, uint32_t appearance) {
         body = own;  // a monster keeps its body
     if (!object || (body ? body->id : 0) != object->bodyId)
         return false;
+    const bool resex = AppearanceSex(appearance) != AppearanceSex(object->appearance);
     object->appearance = appearance;
+    if (resex && body && CompositeWordKind(body->dataWord) == COMPOSITE_KIND_BODY) {
+        // The other sex's pieces, on the textures the model already has.
+        object->CloseBases();
+        CompositeBlitAssemble(AppearanceProfession(appearance), AppearanceSex(appearance), object->blitBase);
+        Paint(object);
+    }
     return true;
 }
 
@@ -391,7 +450,7 @@ void CompositeSetCape(HCompositePlayer composite, const void* cape, uint32_t tea
     object->capeRecord = {};
     if (cape)
         memcpy(&object->capeRecord, cape, sizeof(object->capeRecord));
-    ApplyTeam(object);
+    Paint(object);
 }
 
 void CompositeClearCape(HCompositePlayer composite) {
@@ -399,16 +458,14 @@ void CompositeClearCape(HCompositePlayer composite) {
     if (!object || !object->cape)
         return;
     object->cape = false;
-    // The cape's texture goes back to the geometry's, in the team colour.
-    if (object->model)
-        ModelUpdateBlitTexture(object->model, 2);
-    ApplyTeam(object);
+    // The cape's texture goes back to its unpainted state, in the team colour.
+    Paint(object);
 }
 
 void CompositeSetTeamColor(HCompositePlayer composite, uint32_t teamColor) {
     if (CCompositePlayer* object = Get(composite)) {
         object->teamColor = teamColor;
-        ApplyTeam(object);
+        Paint(object);
     }
 }
 

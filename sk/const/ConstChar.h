@@ -7,6 +7,7 @@
 // one with false and a log line instead. Colour records are five floats
 // (the decoded form of a 5-byte colour entry). Pure lookups; any thread.
 #pragma once
+#include "engine/model/Model.h"
 #include "sk/const/Const.h"
 
 #include <cstdint>
@@ -30,7 +31,6 @@ constexpr uint32_t ITEM_COLOR_IDENTITY          = 0;
 constexpr uint32_t ITEM_COLOR_FLAG_DYE          = 0x20000000;
 constexpr uint32_t COMPOSITE_TYPES              = 20;
 constexpr uint32_t COMPOSITE_COMPONENTS         = 8;
-constexpr uint32_t MODEL_NUM_TEX_BLITIDS        = 6;
 
 // Text ids by index.
 uint32_t ConstCharGetProfessionName(uint32_t profession);

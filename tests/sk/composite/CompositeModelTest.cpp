@@ -4,12 +4,15 @@
 // composite data names a body for every profession and two armour items.
 #include "tests/engine/model/ModelFixture.h"
 
+#include "engine/gr/GrImage.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
+#include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
+#include "sk/const/ConstChar.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "tests/engine/gr/GrTestDdi.h"
@@ -84,6 +87,53 @@ std::vector<uint8_t> ReadStream(HArchive archive, uint32_t fileId, uint32_t stre
     FileUnlock(file, data);
     HandleClose(file);
     return out;
+}
+
+// An 8 x 8 picture file of one colour, clear left of column clearBelow.
+std::vector<uint8_t> PieceImage(uint32_t colour, uint32_t clearBelow = 0) {
+    const Coord2u dims = {8, 8};
+    ImgBits       bits = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    for (uint32_t k = 0; k < 64; ++k)
+        ((uint32_t*)bits[0])[k] = k % 8 < clearBelow ? 0 : colour;
+    TArray<uint8_t> file;
+    EXPECT_TRUE(GrImageEncode(&file, L"dds", bits, nullptr, GR_FORMAT_ARGB8888, dims, 1));
+    GrImageFree(bits);
+    return std::vector<uint8_t>(file.begin(), file.end());
+}
+
+// The first piece file of each part that has one.
+std::vector<uint32_t> PieceFiles(uint32_t profession, uint32_t sex, uint32_t blit) {
+    std::vector<uint32_t> out;
+    for (uint32_t c = 0; c < COMPOSITE_COMPONENTS; ++c) {
+        uint32_t        count = 0;
+        const uint32_t* files = ConstCompositeGetBlitComponents(profession, sex, blit, c, &count);
+        if (count)
+            out.push_back(files[0]);
+    }
+    return out;
+}
+
+// What the model's own texture of a blit id holds: its format, size and
+// the ARGB pixel at (x, y); format GR_FORMATS when it has none.
+struct TexelInfo {
+    uint32_t format, width, height, pixel;
+};
+TexelInfo Texel(HModel model, uint32_t blit, uint32_t x, uint32_t y) {
+    HGrTexture texture = nullptr;
+    ModelGetTexture(model, blit, &texture, nullptr);
+    if (!texture)
+        return {GR_FORMATS, 0, 0, 0};
+    const CIGrTexture2dData* data = IGrTextureFromHandle(texture)->m_data;
+    EXPECT_EQ(nullptr, data->m_modHead) << "every change applied";
+    TexelInfo info = {data->m_format, data->m_dims.x, data->m_dims.y, 0};
+    if (data->m_bits) {
+        ImgBits argb = GrImageAlloc(GR_FORMAT_ARGB8888, data->m_dims, 1, nullptr);
+        GrImageBlt(argb, nullptr, GR_FORMAT_ARGB8888, data->m_bits, nullptr, data->m_format, data->m_dims, 1, 0);
+        info.pixel = ((const uint32_t*)argb[0])[y * data->m_dims.x + x];
+        GrImageFree(argb);
+    }
+    HandleClose(texture);
+    return info;
 }
 
 void CloseModel(HModel model) {
@@ -240,4 +290,105 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles)
     HandleClose(device);
     PropContextSet(previous);
     PropContextDestroy(context);
+}
+
+TEST(CompositeModel, TexturesAreAssembledFromPiecesAndRepaintedForDyeCapeAndTeam) {
+    constexpr uint32_t RED = 0xffff0000, BLUE = 0xff0000ff, GREEN = 0xff00ff00, CLEAR = 0;
+    grfix::TestArchive();
+    GrTextureSetModifyLimit(0);
+    FixtureSkeleton skeleton;
+    skeleton.flags = 0x1;
+    skeleton.bones.resize(4);
+    WriteStream(FILE_SKELETON, MODEL_STREAM_RUNTIME,
+                FixtureModelFile({{MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(skeleton)}}));
+    WriteStream(FILE_BODY, MODEL_STREAM_RUNTIME, Piece(0, C, 3));
+    WriteStream(FILE_CHEST, MODEL_STREAM_RUNTIME, Piece(1, D, 0));
+    // Texture 1: a red piece, then one clear on its left half and blue on
+    // its right; texture 2: one green piece; texture 0: no pieces at all.
+    const std::vector<uint32_t> dyed = PieceFiles(PROFESSION, 0, 1), cape = PieceFiles(PROFESSION, 0, 2);
+    ASSERT_GE(dyed.size(), 2u);
+    ASSERT_GE(cape.size(), 1u);
+    ASSERT_FALSE(PieceFiles(PROFESSION, 0, 0).empty());
+    WriteStream(dyed[0], 0, PieceImage(RED));
+    WriteStream(dyed[1], 0, PieceImage(BLUE, 4));
+    WriteStream(cape[0], 0, PieceImage(GREEN));
+
+    std::vector<uint8_t> image(sizeof(CompositeDataHead) + 2 * sizeof(CompositeRecord));
+    CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 2, 0};
+    CompositeRecord      records[] = {{BODY, Word(COMPOSITE_KIND_BODY, 0), {FILE_SKELETON, FILE_BODY, 0, 0}},
+                                      {CHEST, Word(COMPOSITE_KIND_ITEM, 3), {FILE_CHEST, 0, 0, 0}}};
+    memcpy(image.data(), &head, sizeof(head));
+    memcpy(image.data() + sizeof(head), records, sizeof(records));
+    ASSERT_TRUE(CompositeDataLoad(image.data(), (uint32_t)image.size()));
+
+    LogLines         log;
+    HModel           model  = nullptr;
+    HCompositePlayer player = CompositeCreatePlayer(3, 0, PROFESSION << 20, ORIGIN, &model);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(6u, IndexCount(model));
+
+    // The pieces in part order, blended by their alpha, on textures of the
+    // blit ids' sizes and formats; texture 0 has no piece and stays absent.
+    struct Case {
+        const char* name;
+        uint32_t    blit, x, y, pixel;
+    } assembled[] = {
+        {"first piece", 1, 1, 1, RED},
+        {"under the clear half", 1, 3, 6, RED},
+        {"second piece over it", 1, 5, 2, BLUE},
+        {"beyond the pieces", 1, 20, 20, CLEAR},
+        {"texture 2", 2, 7, 7, GREEN},
+    };
+    for (const Case& c : assembled)
+        EXPECT_EQ(c.pixel, Texel(model, c.blit, c.x, c.y).pixel) << c.name;
+    const TexelInfo one = Texel(model, 1, 0, 0), two = Texel(model, 2, 0, 0);
+    EXPECT_EQ(GR_FORMAT_DXT5, one.format);
+    EXPECT_EQ(512u, one.width);
+    EXPECT_EQ(512u, one.height);
+    EXPECT_EQ(256u, two.width);
+    EXPECT_EQ(128u, two.height);
+    EXPECT_EQ(uint32_t(GR_FORMATS), Texel(model, 0, 0, 0).format);
+    uint32_t missing = 0;
+    for (const std::wstring& line : log.Read())
+        missing += line.find(L"pieces missing") != std::wstring::npos;
+    EXPECT_EQ(3u, missing) << "one line for each texture that lacks pieces";
+
+    // A dyed item tints texture 1 once, however often the model is rebuilt;
+    // without it texture 1 is the pieces again.
+    const uint32_t dye = 3 | COMPOSITE_DYE_SECOND_PACKING;
+    CompositeCreateItemModel(player, CHEST, dye & ~COMPOSITE_DYE_SECOND_PACKING, 1);
+    CompositeUpdatePending(0.0f);
+    const uint32_t tinted = Texel(model, 1, 1, 1).pixel;
+    EXPECT_NE(RED, tinted);
+    CompositeSetSlotItem(player, 3, CHEST, dye);
+    CompositeUpdatePending(0.0f);
+    EXPECT_EQ(tinted, Texel(model, 1, 1, 1).pixel);
+    EXPECT_EQ(GREEN, Texel(model, 2, 1, 1).pixel) << "the dye leaves texture 2";
+
+    // A cape paints texture 2; the team colour alone adjusts it; both
+    // leave the dye on texture 1, and clearing them gives the pieces back.
+    CompositeCapeRecord record = {COMPOSITE_CAPE_PATTERN_PLAIN, COMPOSITE_CAPE_EMBLEM_NONE, 1, 0, BLUE, BLUE,
+                                  BLUE, RED, {0, 0}};
+    CompositeSetCape(player, &record, 0);
+    EXPECT_EQ(RED, Texel(model, 2, 0, 0).pixel) << "trim";
+    EXPECT_EQ(BLUE, Texel(model, 2, 4, 4).pixel) << "background";
+    EXPECT_EQ(tinted, Texel(model, 1, 1, 1).pixel);
+    CompositeClearCape(player);
+    EXPECT_EQ(GREEN, Texel(model, 2, 4, 4).pixel);
+    CompositeSetTeamColor(player, 1);
+    const uint32_t team = Texel(model, 2, 4, 4).pixel;
+    EXPECT_NE(GREEN, team);
+    CompositeSetTeamColor(player, 1);
+    EXPECT_EQ(team, Texel(model, 2, 4, 4).pixel) << "applied once";
+    EXPECT_EQ(tinted, Texel(model, 1, 1, 1).pixel);
+    CompositeSetTeamColor(player, 0);
+    CompositeClearItems(player);
+    CompositeUpdatePending(0.0f);
+    EXPECT_EQ(RED, Texel(model, 1, 1, 1).pixel);
+    EXPECT_EQ(GREEN, Texel(model, 2, 4, 4).pixel);
+
+    HandleClose(player);
+    CompositeShutdown();
+    CloseModel(model);
+    GrTextureSetModifyLimit(1);
 }
