@@ -20,7 +20,9 @@
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_stream.h"
 #include "External/Src/Aural/src/aural_string.h"
+#include "External/Src/Aural/src/aural_thread.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 
 namespace Aural {
@@ -41,6 +43,59 @@ static unsigned int NowMs() {
 
 void SystemI::setClockForTest(unsigned int (*clock)()) {
     sClockForTest = clock;
+}
+
+static AURAL_RESULT StreamThreadPass(void* system) {
+    return ((SystemI*)system)->updateStreams();
+}
+
+// Hands a channel its voices: a sample's voices in order; a stream's real
+// voices go to the stream's own channel, which becomes the channel's one
+// real channel (an emulated voice plays the stream directly).
+static void AttachVoices(ChannelI* channel, SoundI* sound, ChannelReal** voices, int count) {
+    for (ChannelReal*& r : channel->mRealChannel)
+        r = nullptr;
+    bool emulated = false;
+    if (sound && sound->isStream() && count > 0 && voices[0]->isVirtual(&emulated) == AURAL_RESULT_OK && !emulated) {
+        ChannelStream* stream = &((Stream*)sound)->mChannel;
+        for (ChannelReal*& r : stream->mRealChannels)
+            r = nullptr;
+        stream->mRealChannelCount = count;
+        for (int i = 0; i < count; ++i) {
+            voices[i]->mSubChannelIndex = i;
+            stream->mRealChannels[i]    = voices[i];
+        }
+        stream->mSubChannelIndex    = 0;
+        channel->mNumRealChannels   = 1;
+        channel->mRealChannel[0]    = stream;
+        return;
+    }
+    channel->mNumRealChannels = count;
+    for (int i = 0; i < count; ++i) {
+        voices[i]->mSubChannelIndex = i;
+        channel->mRealChannel[i]    = voices[i];
+    }
+}
+
+AURAL_RESULT SystemI::updateStreams() {
+    mStreamMeter.stampIn();
+    OsCriticalSectionEnter(mStreamListLock);
+    LinkedListNode* node = mStreamChannels.next;
+    while (node && node != &mStreamChannels) {
+        mStreamCursor          = node->next;
+        ChannelStream* channel = (ChannelStream*)node->owner;
+        OsCriticalSectionLeave(mStreamListLock);
+        OsCriticalSectionEnter(mStreamUpdateLock);
+        if (!channel->mFinished)
+            channel->updateStream();
+        OsCriticalSectionLeave(mStreamUpdateLock);
+        OsCriticalSectionEnter(mStreamListLock);
+        node = mStreamCursor;
+    }
+    mStreamCursor = nullptr;
+    OsCriticalSectionLeave(mStreamListLock);
+    mStreamMeter.stampOut(95);
+    return AURAL_RESULT_OK;
 }
 
 static LinkedListNode* SystemListHead() {
@@ -594,6 +649,17 @@ AURAL_RESULT SystemI::init(int maxChannels, AURAL_INITFLAGS flags, void* extraDr
     if (result == AURAL_RESULT_OK)
         result = OsCriticalSectionCreate(&mStreamListLock, false);
     if (result == AURAL_RESULT_OK)
+        result = OsCriticalSectionCreate(&mStreamLock, false);
+    if (result == AURAL_RESULT_OK)
+        result = OsCriticalSectionCreate(&mStreamUpdateLock, false);
+    if (result == AURAL_RESULT_OK && !mStreamThread && !(flags & SYSTEM_INIT_STREAM_FROM_UPDATE)) {
+        void* memory = gGlobal->memPool->calloc(sizeof(Thread), kSrc, __LINE__);
+        mStreamThread = memory ? new (memory) Thread() : nullptr;
+        result        = mStreamThread ? mStreamThread->initThread("Aural stream thread", StreamThreadPass, this, 2,
+                                                                  nullptr, 16384, false, 10)
+                                      : AURAL_RESULT_MEMORY;
+    }
+    if (result == AURAL_RESULT_OK)
         result = File::createLock();
     if (result != AURAL_RESULT_OK) {
         close();
@@ -627,6 +693,12 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
         }
         if (mInitialised)
             update();
+        if (mStreamThread) {
+            mStreamThread->closeThread();
+            mStreamThread->~Thread();
+            gGlobal->memPool->free(mStreamThread, kSrc, __LINE__);
+            mStreamThread = nullptr;
+        }
         if (gGlobal->initialisedSystems <= 1 && mInitialised) {
             if (gGlobal->soundListLock) {
                 OsCriticalSectionFree(gGlobal->soundListLock);
@@ -666,7 +738,14 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
     mChannelSorted.initNode();
     mChannelGroupTarget = nullptr;
     closeMixer();
-    OsCriticalSection** locks[] = {&mSampleLock, &mStreamDataLock, &mStreamListLock};
+    if (mRecordScratch)
+        gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
+    mRecordScratch       = nullptr;
+    mRecordScratchFrames = 0;
+    mStreamChannels.initNode();
+    mStreamCursor = nullptr;
+    OsCriticalSection** locks[] = {&mSampleLock, &mStreamDataLock, &mStreamListLock, &mStreamLock,
+                                   &mStreamUpdateLock};
     for (OsCriticalSection** lock : locks) {
         if (*lock)
             OsCriticalSectionFree(*lock);
@@ -851,6 +930,8 @@ AURAL_RESULT SystemI::update() {
         mListeners[i].moved = mListeners[i].rotated = false;
     mGeometry.changed = false;
     mUpdateMeter.stampOut(95);
+    if (mInitFlags & SYSTEM_INIT_STREAM_FROM_UPDATE)
+        updateStreams();
     if ((mInitFlags & SYSTEM_INIT_SYNCMIXERWITHUPDATE) && mOutput && mOutput->mDescription.polling)
         ((OutputPolled*)mOutput)->wake();
     return AURAL_RESULT_OK;
@@ -877,6 +958,8 @@ AURAL_RESULT SystemI::updateChannels(unsigned int elapsedMs) {
 }
 
 // Voice category of a channel: software sounds share one pool.
+static int SubSamples(SoundI* sound);
+
 static int Category(const SystemI* system, const ChannelI* channel) {
     const ChannelReal* first = channel->mRealChannel[0];
     unsigned int       mode  = first ? first->mMode : 0;
@@ -895,13 +978,7 @@ static bool IsVirtual(ChannelI* channel) {
 // Plays what a channel played before on new real channels, with its state.
 static void Replay(ChannelI* channel, ChannelReal** voices, int count, const ChannelState& state) {
     ChannelGroupI* group = channel->mChannelGroup;
-    for (ChannelReal*& r : channel->mRealChannel)
-        r = nullptr;
-    channel->mNumRealChannels = count;
-    for (int i = 0; i < count; ++i) {
-        voices[i]->mSubChannelIndex = i;
-        channel->mRealChannel[i]    = voices[i];
-    }
+    AttachVoices(channel, state.sound, voices, count);
     if (state.sound)
         channel->play(state.sound, true, false, false);
     else if (state.dsp)
@@ -935,11 +1012,7 @@ AURAL_RESULT SystemI::giveVoicesToVirtualChannels() {
         if (!sound && !dsp)
             return AURAL_RESULT_INTERNAL;
         unsigned int mode   = sound ? sound->mMode : channel->mRealChannel[0]->mMode;
-        int          needed = sound && !sound->isStream() ? ((Sample*)sound)->mNumParts : 1;
-        if (needed < 1)
-            needed = 1;
-        if (needed > 16)
-            needed = 16;
+        int          needed = sound ? SubSamples(sound) : 1;
         bool compressed = (mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE) != 0;
         int  category   = Category(this, channel);
         Output* pool    = (mode & AURAL_MODE_HARDWARE) ? mOutput : (Output*)mSoftware;
@@ -956,9 +1029,14 @@ AURAL_RESULT SystemI::giveVoicesToVirtualChannels() {
             if (!IsVirtual(v) && Category(this, v) == category && v->mRealChannel[0] &&
                 (!compressed || category != 2 || !sound || !v->mRealChannel[0]->mSound ||
                  v->mRealChannel[0]->mSound->mFormat == sound->mFormat)) {
-                for (int i = 0; i < v->mNumRealChannels && found < 16; ++i)
-                    if (v->mRealChannel[i])
-                        gathered[found++] = v->mRealChannel[i];
+                // A stream's voices are under its stream channel.
+                ChannelReal* first  = v->mRealChannel[0];
+                int          voices = first->isStream() ? first->mRealChannelCount : v->mNumRealChannels;
+                for (int i = 0; i < voices && found < 16; ++i) {
+                    ChannelReal* voice = first->isStream() ? first->mRealChannels[i] : v->mRealChannel[i];
+                    if (voice)
+                        gathered[found++] = voice;
+                }
                 if (numVictims < 16)
                     victims[numVictims++] = v;
             }
@@ -1063,7 +1141,8 @@ AURAL_RESULT SystemI::getChannel(int channelId, Channel** channel) {
 }
 
 static int SubSamples(SoundI* sound) {
-    int n = !sound->isStream() ? ((Sample*)sound)->mNumParts : 0;
+    Sample* owner = sound->isStream() ? ((Stream*)sound)->mRing : (Sample*)sound;
+    int     n     = owner ? owner->mNumParts : 0;
     return n < 1 ? 1 : n > 16 ? 16 : n;
 }
 
@@ -1131,13 +1210,7 @@ AURAL_RESULT SystemI::allocateChannel(AURAL_CHANNELINDEX channelId, SoundI* soun
     voices[0]->isVirtual(&emulated);
     if (emulated)
         chosen->mFlags |= CHANNELI_VIRTUAL_SWAP;
-    for (ChannelReal*& r : chosen->mRealChannel)
-        r = nullptr;
-    chosen->mNumRealChannels = needed;
-    for (int i = 0; i < needed; ++i) {
-        voices[i]->mSubChannelIndex = i;
-        chosen->mRealChannel[i]     = voices[i];
-    }
+    AttachVoices(chosen, sound, voices, needed);
     *channel = chosen;
     return AURAL_RESULT_OK;
 }
