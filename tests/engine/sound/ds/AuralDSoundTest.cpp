@@ -1,8 +1,17 @@
 // The sound library's DirectSound output on wine's DirectSound: the ring of
 // mixer blocks holds at least half a second, and the library's signed 8-bit
-// samples reach DirectSound unsigned.
+// samples reach DirectSound unsigned. Its hardware voices: the pools, the
+// channel's volume, pan and frequency read back from its DirectSound buffer,
+// 3D voices without pan, the listener written on update, and a tone on a
+// hardware voice that capture-tone.sh records from the sink's monitor.
 #include "External/Src/Aural/src/aural.h"
+#include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_output.h"
+#include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
+#include "TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +19,15 @@
 #include <mmsystem.h>
 #include <dsound.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+using namespace Aural;
+
+const GUID kListenerIid = {0x279afa84, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
 
 TEST(AuralDSound, RingHoldsHalfASecond) {
     struct {
@@ -60,6 +75,173 @@ TEST(AuralDSound, SignedBytesReachDirectSoundUnsigned) {
     sample.mBuffer = nullptr;
     buffer->Release();
     ds->Release();
+}
+
+TEST(AuralDSound, PanInMillibels) {
+    struct {
+        float pan;
+        long  millibels;
+    } cases[] = {{-1.0f, -10000}, {0.0f, 0}, {1.0f, 10000}, {0.5f, 602}, {-0.5f, -602}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.millibels, DSoundPanMillibels(c.pan), 1) << c.pan;
+}
+
+std::vector<int16_t> Tone(int rate, float seconds, float hz, float level) {
+    std::vector<int16_t> out((size_t)(rate * seconds));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = (int16_t)std::lround(32767.0 * level * std::sin(2.0 * 3.14159265358979323846 * hz * i / rate));
+    return out;
+}
+
+class AuralHardwareVoice : public testing::Test {
+protected:
+    void SetUp() override {
+        System* handle = nullptr;
+        ASSERT_EQ(AURAL_RESULT_OK, System_Create(&handle));
+        system = (SystemI*)handle;
+        ASSERT_EQ(AURAL_RESULT_OK, system->setOutput(AURAL_OUTPUTTYPE_DSOUND));
+        ASSERT_EQ(AURAL_RESULT_OK, system->init(32, 0, nullptr)) << "the library did not start on DirectSound";
+    }
+    void TearDown() override {
+        for (SoundI* sound : sounds)
+            sound->release(true);
+        if (system)
+            system->release();
+    }
+    SoundI* sound(const std::vector<int16_t>& pcm, unsigned int mode) {
+        AURAL_CREATESOUNDEXINFO info = {};
+        info.size                    = sizeof(info);
+        info.length                  = (unsigned int)pcm.size() * 2;
+        info.numChannels             = 1;
+        info.defaultFrequency        = 22050;
+        info.format                  = AURAL_FORMAT_PCM16;
+        SoundI* made                 = nullptr;
+        EXPECT_EQ(AURAL_RESULT_OK, system->createSound((const char*)pcm.data(),
+                                                       mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
+                                                           AURAL_MODE_HARDWARE,
+                                                       &info, &made));
+        if (made)
+            sounds.push_back(made);
+        return made;
+    }
+    ChannelI* play(SoundI* s) {
+        Channel* handle = nullptr;
+        EXPECT_EQ(AURAL_RESULT_OK, system->playSound(AURAL_CHANNEL_FREE, s, true, &handle));
+        ChannelI* channel = nullptr;
+        EXPECT_EQ(AURAL_RESULT_OK, ChannelI::validate(handle, &channel));
+        return channel;
+    }
+    // The hardware voice behind a channel.
+    static ChannelDSound* voice(ChannelI* channel) {
+        return channel ? dynamic_cast<ChannelDSound*>(channel->mRealChannel[0]) : nullptr;
+    }
+
+    SystemI*             system = nullptr;
+    std::vector<SoundI*> sounds;
+};
+
+TEST_F(AuralHardwareVoice, SettingsReachTheVoiceBuffer) {
+    int num2D = 0, num3D = 0, total = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, system->getHardwareChannels(&num2D, &num3D, &total));
+    EXPECT_GT(num2D, 0);
+    EXPECT_EQ(num2D + num3D, total);
+    SoundI* s = sound(Tone(22050, 0.5f, 440.0f, 0.5f), AURAL_MODE_2D | AURAL_MODE_LOOP_NORMAL);
+    ASSERT_NE(nullptr, s);
+    EXPECT_TRUE(s->mMode & AURAL_MODE_HARDWARE);
+    ChannelI*      channel = play(s);
+    ChannelDSound* v       = voice(channel);
+    ASSERT_NE(nullptr, v) << "the sound did not get a hardware voice";
+    ASSERT_NE(nullptr, v->mVoice);
+    LONG  level = 0;
+    DWORD rate  = 0;
+    struct {
+        float volume;
+        LONG  millibels;
+    } volumes[] = {{1.0f, 0}, {0.5f, -602}, {0.0f, -10000}, {2.0f, 0}};
+    for (const auto& c : volumes) {
+        ASSERT_EQ(AURAL_RESULT_OK, channel->setVolume(c.volume));
+        ASSERT_EQ(DS_OK, v->mVoice->GetVolume(&level));
+        EXPECT_NEAR(c.millibels, level, 1) << c.volume;
+    }
+    const float pans[] = {-1.0f, 1.0f, 0.0f};
+    for (float pan : pans) {
+        ASSERT_EQ(AURAL_RESULT_OK, channel->setPan(pan));
+        ASSERT_EQ(DS_OK, v->mVoice->GetPan(&level));
+        EXPECT_EQ(DSoundPanMillibels(pan), level) << pan;
+    }
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setFrequency(33075.0f));
+    ASSERT_EQ(DS_OK, v->mVoice->GetFrequency(&rate));
+    EXPECT_EQ(33075u, rate);
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPosition(250, AURAL_TIMEUNIT_MS));
+    unsigned int position = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, v->getPosition(&position, AURAL_TIMEUNIT_PCM));
+    EXPECT_EQ(5512u, position);  // 250 ms x 22.05, truncated
+    EXPECT_EQ(AURAL_RESULT_FORMAT, v->getPosition(&position, AURAL_TIMEUNIT_RAWBYTES));
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPaused(false));
+    bool playing = false;
+    EXPECT_EQ(AURAL_RESULT_OK, v->isPlaying(&playing));
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(AURAL_RESULT_OK, channel->stop());
+    EXPECT_EQ(nullptr, v->mVoice);
+}
+
+TEST_F(AuralHardwareVoice, ThreeDimensionalVoicesAndTheListener) {
+    int num3D = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, system->getHardwareChannels(nullptr, &num3D, nullptr));
+    if (num3D == 0)
+        GTEST_SKIP() << "this DirectSound offers no 3D listener";
+    SoundI* s = sound(Tone(22050, 0.5f, 440.0f, 0.5f), AURAL_MODE_3D | AURAL_MODE_LOOP_NORMAL);
+    ASSERT_NE(nullptr, s);
+    ChannelI*      channel = play(s);
+    ChannelDSound* v       = voice(channel);
+    ASSERT_NE(nullptr, v);
+    ASSERT_NE(nullptr, v->mVoice3D);
+    EXPECT_EQ(AURAL_RESULT_FORMAT, v->setPan(0.5f, 1.0f));
+
+    const AURAL_VECTOR where = {1.0f, 2.0f, 3.0f}, forward = {0.0f, 0.0f, 1.0f}, up = {0.0f, 1.0f, 0.0f};
+    ASSERT_EQ(AURAL_RESULT_OK, system->set3DListenerAttributes(0, &where, nullptr, &forward, &up));
+    ASSERT_EQ(AURAL_RESULT_OK, system->set3DSettings(1.0f, 0.5f, 1.0f));
+    ASSERT_EQ(AURAL_RESULT_OK, system->update());
+    void* device = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, system->mOutput->mDescription.getHandle(&system->mOutput->mState, &device));
+    DSBUFFERDESC description = {};
+    description.dwSize       = sizeof(description);
+    description.dwFlags      = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D;
+    IDirectSoundBuffer* primary = nullptr;
+    ASSERT_EQ(DS_OK, ((IDirectSound*)device)->CreateSoundBuffer(&description, &primary, nullptr));
+    IDirectSound3DListener* listener = nullptr;
+    ASSERT_EQ(DS_OK, primary->QueryInterface(kListenerIid, (void**)&listener));
+    D3DVECTOR position = {};
+    D3DVALUE  factor   = 0;
+    EXPECT_EQ(DS_OK, listener->GetPosition(&position));
+    EXPECT_EQ(DS_OK, listener->GetDistanceFactor(&factor));
+    EXPECT_FLOAT_EQ(1.0f, position.x);
+    EXPECT_FLOAT_EQ(2.0f, position.y);
+    EXPECT_FLOAT_EQ(3.0f, position.z);
+    EXPECT_FLOAT_EQ(2.0f, factor);  // one over the library's distance factor
+    listener->Release();
+    primary->Release();
+}
+
+// A looping tone on a hardware voice panned right, until the recorder heard it.
+TEST_F(AuralHardwareVoice, ToneForTheSink) {
+    SoundI* s = sound(Tone(22050, 1.0f, 770.0f, 0.5f), AURAL_MODE_2D | AURAL_MODE_LOOP_NORMAL);
+    ASSERT_NE(nullptr, s);
+    ChannelI* channel = play(s);
+    ASSERT_NE(nullptr, voice(channel)) << "the sound did not get a hardware voice";
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPan(0.7f));
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPaused(false));
+    wchar_t stop[MAX_PATH];
+    DWORD   chars = GetEnvironmentVariableW(L"SK_TONE_STOP_FILE", stop, MAX_PATH);
+    if (chars && chars < MAX_PATH) {
+        EXPECT_TRUE(TestWaitFor(
+            [&] {
+                system->update();
+                return GetFileAttributesW(stop) != INVALID_FILE_ATTRIBUTES;
+            },
+            std::chrono::minutes(2)))
+            << "the recorder never heard the tone";
+    }
 }
 
 }  // namespace
