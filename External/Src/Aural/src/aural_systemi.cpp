@@ -98,6 +98,164 @@ AURAL_RESULT SystemI::updateStreams() {
     return AURAL_RESULT_OK;
 }
 
+// Record reader: runs inside Output::mix (DSP and mixer locks held) while
+// recording. Everything the device captured since the last call is copied
+// into the record sound at its write position, through the float scratch.
+static AURAL_RESULT RecordReader(Output* output) {
+    SystemI*                 system = output->mSystem;
+    SoundI*                  sound  = (SoundI*)output->mRecordSound;
+    const OutputDescription& d      = output->mDescription;
+    unsigned int             ring   = output->mRecordRingLength;
+    if (!system || !sound || !d.recordGetPosition || !d.recordLock || ring == 0 || !system->mRecordScratch ||
+        sound->mLength == 0)
+        return AURAL_RESULT_OK;
+    int device = 0;
+    if (d.recordGetPosition(&output->mState, &device) != AURAL_RESULT_OK || device < 0 || (unsigned int)device >= ring)
+        return AURAL_RESULT_OK;
+    unsigned int available = ((unsigned int)device + ring - output->mRecordReadPosition % ring) % ring;
+    int          channels  = sound->mChannels;
+    int          format    = output->mRecordFormat ? output->mRecordFormat : sound->mFormat;
+    unsigned int frame     = 0;
+    if (channels < 1 || SamplesToBytes(1, &frame, channels, format) != AURAL_RESULT_OK || frame == 0)
+        return AURAL_RESULT_OK;
+    float soundRate  = sound->mDefaultFrequency;
+    float recordRate = output->mRecordRate > 0 ? (float)output->mRecordRate : soundRate;
+    float* scratch   = system->mRecordScratch;
+    while (available > 0) {
+        unsigned int n = available < system->mRecordScratchFrames ? available : system->mRecordScratchFrames;
+        void *       p1 = nullptr, *p2 = nullptr;
+        unsigned int l1 = 0, l2 = 0;
+        if (d.recordLock(&output->mState, output->mRecordReadPosition * frame, n * frame, &p1, &p2, &l1, &l2) !=
+            AURAL_RESULT_OK)
+            return AURAL_RESULT_OK;
+        unsigned int frames1 = l1 / frame, frames2 = l2 / frame;
+        if (frames1 > n)
+            frames1 = n;
+        if (frames1 + frames2 > n)
+            frames2 = n - frames1;
+        void* parts[2] = {p1, p2};
+        unsigned int counts[2] = {frames1, frames2}, done = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (!parts[k] || counts[k] == 0)
+                continue;
+            if (format == AURAL_FORMAT_PCM8)
+                for (unsigned int i = 0; i < counts[k] * (unsigned int)channels; ++i)
+                    ((uint8_t*)parts[k])[i] ^= 0x80;
+            convertSamples(scratch + (size_t)done * channels, parts[k], AURAL_FORMAT_PCMFLOAT, format,
+                           counts[k] * (unsigned int)channels, 1, 1, 1.0f);
+            done += counts[k];
+        }
+        if (d.recordUnlock)
+            d.recordUnlock(&output->mState, p1, p2, l1, l2);
+        if (done == 0)
+            return AURAL_RESULT_OK;
+        output->mRecordReadPosition = (output->mRecordReadPosition + done) % ring;
+        available -= done < available ? done : available;
+        // To the sound's rate (nearest frame) and into the sound.
+        unsigned int out = recordRate > 0.0f ? (unsigned int)((double)done * soundRate / recordRate) : done;
+        for (unsigned int written = 0; written < out;) {
+            unsigned int at    = output->mRecordWritePosition;
+            unsigned int chunk = out - written;
+            if (chunk > sound->mLength - at)
+                chunk = sound->mLength - at;
+            unsigned int offset = 0, bytes = 0;
+            SamplesToBytes(at, &offset, channels, sound->mFormat);
+            SamplesToBytes(chunk, &bytes, channels, sound->mFormat);
+            void *       q1 = nullptr, *q2 = nullptr;
+            unsigned int m1 = 0, m2 = 0;
+            if (sound->lock(offset, bytes, &q1, &q2, &m1, &m2) != AURAL_RESULT_OK || !q1)
+                return AURAL_RESULT_OK;
+            for (unsigned int j = 0; j < chunk; ++j) {
+                unsigned int source = out == done ? written + j
+                                                  : (unsigned int)((uint64_t)(written + j) * done / out);
+                unsigned int step   = 0;
+                SamplesToBytes(j, &step, channels, sound->mFormat);
+                convertSamples((uint8_t*)q1 + step, scratch + (size_t)source * channels, sound->mFormat,
+                               AURAL_FORMAT_PCMFLOAT, (unsigned int)channels, 1, 1, 1.0f);
+            }
+            sound->unlock(q1, q2, m1, m2);
+            written += chunk;
+            output->mRecordWritePosition = at + chunk;
+            if (output->mRecordWritePosition >= sound->mLength) {
+                if (!output->mRecordLoop)
+                    return system->recordStop();
+                output->mRecordWritePosition = 0;
+            }
+        }
+    }
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SystemI::recordStart(int driver, SoundI* sound, bool loop) {
+    if (!mInitialised)
+        return AURAL_RESULT_UNINITIALIZED;
+    if (!sound || sound->isStream() || sound->mLength == 0 || sound->mChannels < 1)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!mOutput || !mOutput->mDescription.recordStart)
+        return AURAL_RESULT_RECORD;
+    recordStop();
+    const unsigned int kScratchFrames = 1024;
+    uint64_t bytes = (uint64_t)kScratchFrames * (unsigned int)sound->mChannels * sizeof(float);
+    mRecordScratch = bytes < 0x7FFFFFF0u ? (float*)gGlobal->memPool->calloc((unsigned int)bytes, kSrc, __LINE__)
+                                        : nullptr;
+    if (!mRecordScratch)
+        return AURAL_RESULT_MEMORY;
+    mRecordScratchFrames = kScratchFrames;
+    lockDSP();
+    Output* out                = mOutput;
+    out->mRecordSound          = sound;
+    out->mRecordLoop           = loop;
+    out->mRecordWritePosition  = 0;
+    out->mRecordReadPosition   = 0;
+    out->mRecordRingLength     = 0;
+    out->mRecordRate           = 0;
+    out->mRecordFormat         = 0;
+    AURAL_RESULT result        = out->mDescription.recordStart(&out->mState, driver, sound, loop);
+    if (result == AURAL_RESULT_OK) {
+        out->mRecordReader = RecordReader;
+        out->mRecording    = true;
+    } else {
+        out->mRecordSound = nullptr;
+        gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
+        mRecordScratch       = nullptr;
+        mRecordScratchFrames = 0;
+    }
+    unlockDSP();
+    return result;
+}
+
+AURAL_RESULT SystemI::recordStop() {
+    if (!mInitialised || !mOutput)
+        return AURAL_RESULT_OK;
+    lockDSP();
+    Output* out       = mOutput;
+    bool    recording = out->mRecordSound != nullptr;
+    out->mRecording   = false;
+    out->mRecordSound = nullptr;
+    AURAL_RESULT result = recording && out->mDescription.recordStop ? out->mDescription.recordStop(&out->mState)
+                                                                    : AURAL_RESULT_OK;
+    if (mRecordScratch)
+        gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
+    mRecordScratch       = nullptr;
+    mRecordScratchFrames = 0;
+    unlockDSP();
+    return result;
+}
+
+AURAL_RESULT SystemI::getRecordPosition(unsigned int* position) {
+    if (!position)
+        return AURAL_RESULT_INVALID_PARAM;
+    *position = mOutput ? mOutput->mRecordWritePosition : 0;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SystemI::isRecording(bool* recording) {
+    if (!recording)
+        return AURAL_RESULT_INVALID_PARAM;
+    *recording = mOutput && mOutput->mRecording && mOutput->mRecordSound;
+    return AURAL_RESULT_OK;
+}
+
 static LinkedListNode* SystemListHead() {
     return &gGlobal->systemHead->mNode;
 }
@@ -678,6 +836,7 @@ AURAL_RESULT SystemI::close() {
 
 AURAL_RESULT SystemI::closeEx(bool partial) {
     AURAL_RESULT stopped = AURAL_RESULT_OK;
+    recordStop();
     if (!partial) {
         for (int i = 0; i < mNumChannels; ++i)
             if (mChannel[i].mRealChannel[0])
@@ -1288,6 +1447,8 @@ AURAL_RESULT SystemI::playSound(AURAL_CHANNELINDEX channelId, SoundI* sound, boo
 AURAL_RESULT SystemI::stopSound(SoundI* sound) {
     if (!sound)
         return AURAL_RESULT_INVALID_PARAM;
+    if (mOutput && mOutput->mRecordSound == sound)
+        recordStop();
     bool lock = (sound->mMode & AURAL_MODE_SOFTWARE) && mDSPLock;
     if (lock)
         OsCriticalSectionEnter(mDSPLock);
