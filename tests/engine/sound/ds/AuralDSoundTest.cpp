@@ -2,12 +2,14 @@
 // mixer blocks holds at least half a second, and the library's signed 8-bit
 // samples reach DirectSound unsigned. Its hardware voices: the pools, the
 // channel's volume, pan and frequency read back from its DirectSound buffer,
-// 3D voices without pan, the listener written on update, and a tone on a
-// hardware voice that capture-tone.sh records from the sink's monitor.
+// 3D voices without pan, the listener written on update, EAX through a
+// property-set stand-in (wine has none), and a tone on a hardware voice that
+// capture-tone.sh records from the sink's monitor.
 #include "External/Src/Aural/src/aural.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_output.h"
+#include "External/Src/Aural/src/aural_reverbi.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
@@ -21,6 +23,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -243,5 +247,137 @@ TEST_F(AuralHardwareVoice, ToneForTheSink) {
             << "the recorder never heard the tone";
     }
 }
+
+// Wine has no property sets: a stand-in that offers the EAX 2.0 sets
+// (level 2) or the EAX 3.0 ones (level 3) and keeps what is written.
+class PropertySetStandIn final : public IKsPropertySet {
+public:
+    int  level = 0;
+    ULONG refs = 1;
+    std::map<std::pair<uint32_t, ULONG>, std::vector<uint8_t>> written;
+
+    const std::vector<uint8_t>& at(uint32_t set, ULONG id) { return written[{set, id}]; }
+    template <typename T>
+    T field(uint32_t set, ULONG id, size_t offset) {
+        T value{};
+        const std::vector<uint8_t>& bytes = at(set, id);
+        if (bytes.size() >= offset + sizeof(T))
+            memcpy(&value, bytes.data() + offset, sizeof(T));
+        return value;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE Get(REFGUID set, ULONG id, void*, ULONG, void* data, ULONG bytes, ULONG* got) override {
+        const std::vector<uint8_t>& stored = at(set.Data1, id);
+        memset(data, 0, bytes);
+        memcpy(data, stored.data(), stored.size() < bytes ? stored.size() : bytes);
+        if (got)
+            *got = bytes;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Set(REFGUID set, ULONG id, void*, ULONG, void* data, ULONG bytes) override {
+        written[{set.Data1, id}].assign((uint8_t*)data, (uint8_t*)data + bytes);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE QuerySupport(REFGUID set, ULONG id, ULONG* support) override {
+        uint32_t d1    = set.Data1;
+        int      needs = (d1 == 0x0306a6a7 || d1 == 0x0306a6a8) ? 2 : (d1 == 0xa8fa6881 || d1 == 0xa8fa6882) ? 3 : 9;
+        bool     known = d1 == 0x0306a6a8 ? id <= 15 : d1 == 0xa8fa6882 ? id <= 25 : id <= 1;
+        *support       = level == needs && known ? 3 : 1;
+        return S_OK;
+    }
+};
+
+constexpr uint32_t kEax2ListenerSet = 0x0306a6a8, kEax2BufferSet = 0x0306a6a7;
+constexpr uint32_t kEax3ListenerSet = 0xa8fa6882, kEax3BufferSet = 0xa8fa6881;
+
+TEST(AuralDSoundEax, DriverCapsNameTheLevelFound) {
+    struct {
+        int          level;
+        unsigned int bits;
+    } cases[] = {{0, 0}, {2, 0x100}, {3, 0x200}};
+    for (const auto& c : cases) {
+        PropertySetStandIn set;
+        set.level = c.level;
+        OutputDSoundSetPropertySetForTest(&set);
+        System* system = nullptr;
+        ASSERT_EQ(AURAL_RESULT_OK, System_Create(&system));
+        ASSERT_EQ(AURAL_RESULT_OK, system->setOutput(AURAL_OUTPUTTYPE_DSOUND));
+        AURAL_CAPS caps = 0;
+        EXPECT_EQ(AURAL_RESULT_OK, system->getDriverCaps(0, &caps, nullptr, nullptr, nullptr));
+        EXPECT_EQ(c.bits, caps & 0x700u) << "level " << c.level;
+        EXPECT_EQ(AURAL_RESULT_OK, system->release());
+        OutputDSoundSetPropertySetForTest(nullptr);
+        EXPECT_EQ(1u, set.refs) << "the probe's property set was not released";
+    }
+}
+
+class AuralEaxVoice : public AuralHardwareVoice, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        set.level = GetParam();
+        OutputDSoundSetPropertySetForTest(&set);
+        AuralHardwareVoice::SetUp();
+    }
+    void TearDown() override {
+        AuralHardwareVoice::TearDown();
+        OutputDSoundSetPropertySetForTest(nullptr);
+    }
+    PropertySetStandIn set;
+};
+
+TEST_P(AuralEaxVoice, ReverbReachesTheListenerAndTheVoices) {
+    bool     eax3     = GetParam() == 3;
+    uint32_t listener = eax3 ? kEax3ListenerSet : kEax2ListenerSet;
+    uint32_t buffer   = eax3 ? kEax3BufferSet : kEax2BufferSet;
+    // The probe leaves the room silent.
+    EXPECT_EQ(-10000, set.field<int32_t>(listener, eax3 ? 5 : 2, 0));
+
+    ReverbProperties reverb = {};
+    reverb.environment      = -1;
+    reverb.environmentSize  = 7.5f;
+    reverb.room             = -1234;
+    reverb.decayTime        = 2.5f;
+    reverb.flags            = 0x33F;
+    Output* output          = system->mOutput;
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, output->mDescription.setReverbProperties(&output->mState, nullptr));
+    ASSERT_EQ(AURAL_RESULT_OK, output->mDescription.setReverbProperties(&output->mState, &reverb));
+    ASSERT_EQ(eax3 ? 112u : 56u, set.at(listener, 1).size());
+    EXPECT_EQ(0u, set.field<uint32_t>(listener, 1, eax3 ? 0 : 36));  // environment -1 goes as 0
+    EXPECT_EQ(-1234, set.field<int32_t>(listener, 1, eax3 ? 12 : 0));
+    EXPECT_FLOAT_EQ(2.5f, set.field<float>(listener, 1, eax3 ? 24 : 12));
+    EXPECT_EQ(0x3Fu, set.field<uint32_t>(listener, 1, eax3 ? 108 : 52));  // flags: the low byte
+
+    int num3D = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, system->getHardwareChannels(nullptr, &num3D, nullptr));
+    ASSERT_GT(num3D, 0);
+    SoundI* s = sound(Tone(22050, 0.5f, 440.0f, 0.5f), AURAL_MODE_3D | AURAL_MODE_LOOP_NORMAL);
+    ASSERT_NE(nullptr, s);
+    ChannelDSound* v = voice(play(s));
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(eax3 ? 3 : 4, v->mEax);
+    ReverbChannelProperties send = {-500, -700, 0x10};
+    ASSERT_EQ(AURAL_RESULT_OK, v->setReverbProperties(&send));
+    ASSERT_EQ(eax3 ? 72u : 52u, set.at(buffer, 1).size());
+    ReverbChannelProperties back = {};
+    ASSERT_EQ(AURAL_RESULT_OK, v->getReverbProperties(&back));
+    EXPECT_EQ(-500, back.direct);
+    EXPECT_EQ(-700, back.room);
+    EXPECT_EQ(0x10u, back.flags);
+    // Occlusion in millibels: direct a quarter of 2000 log10(1 - 0.5), direct HF
+    // all of it, room 2000 log10(1 - 0.75).
+    ASSERT_EQ(AURAL_RESULT_OK, v->set3DOcclusion(0.5f, 0.75f));
+    EXPECT_EQ(-151, set.field<int32_t>(buffer, 1, 0));
+    EXPECT_EQ(-602, set.field<int32_t>(buffer, 1, 4));
+    EXPECT_EQ(-1204, set.field<int32_t>(buffer, 1, 8));
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, v->setReverbProperties(nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AuralEaxVoice, ::testing::Values(2, 3));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <dsound.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -17,6 +18,7 @@
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_output_polled.h"
+#include "External/Src/Aural/src/aural_reverbi.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
@@ -35,6 +37,86 @@ const GUID kAlgHrtfFull = {0xc2413340, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 
 const GUID kAlgHrtfLight = {0xc2413342, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+const GUID kIidPropertySet = {0x31efac30, 0x515c, 0x11d0, {0xa9, 0xaa, 0x00, 0xaa, 0x00, 0x61, 0xbe, 0x93}};
+const GUID kEax2Listener = {0x0306a6a8, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00, 0xe8, 0xd8, 0xc7, 0x22}};
+const GUID kEax2Buffer = {0x0306a6a7, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00, 0xe8, 0xd8, 0xc7, 0x22}};
+const GUID kEax3Listener = {0xa8fa6882, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
+const GUID kEax3Buffer = {0xa8fa6881, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
+
+// EAX levels in use.
+constexpr int kEax3 = 3;
+constexpr int kEax2 = 4;
+constexpr ULONG kEaxAllParameters = 1;
+
+// The EAX property records as the drivers read them.
+struct Eax2ListenerRecord {
+    int32_t  room, roomHF;
+    float    roomRolloffFactor, decayTime, decayHFRatio;
+    int32_t  reflections;
+    float    reflectionsDelay;
+    int32_t  reverb;
+    float    reverbDelay;
+    uint32_t environment;
+    float    environmentSize, environmentDiffusion, airAbsorptionHF;
+    uint32_t flags;
+};
+static_assert(sizeof(Eax2ListenerRecord) == 56, "EAX 2.0 listener record");
+
+struct Eax3ListenerRecord {
+    uint32_t environment;
+    float    values[26];  // environment size .. room rolloff factor, as the reverb record holds them
+    uint32_t flags;
+};
+static_assert(sizeof(Eax3ListenerRecord) == 112, "EAX 3.0 listener record");
+
+struct Eax2BufferRecord {
+    int32_t  direct, directHF, room, roomHF;
+    float    roomRolloffFactor;
+    int32_t  obstruction;
+    float    obstructionLFRatio;
+    int32_t  occlusion;
+    float    occlusionLFRatio, occlusionRoomRatio;
+    int32_t  outsideVolumeHF;
+    float    airAbsorptionFactor;
+    uint32_t flags;
+};
+static_assert(sizeof(Eax2BufferRecord) == 52, "EAX 2.0 buffer record");
+
+struct Eax3BufferRecord {
+    int32_t  direct, directHF, room, roomHF, obstruction;
+    float    obstructionLFRatio;
+    int32_t  occlusion;
+    float    occlusionLFRatio, occlusionRoomRatio, occlusionDirectRatio;
+    int32_t  exclusion;
+    float    exclusionLFRatio;
+    int32_t  outsideVolumeHF;
+    float    dopplerFactor, rolloffFactor, roomRolloffFactor, airAbsorptionFactor;
+    uint32_t flags;
+};
+static_assert(sizeof(Eax3BufferRecord) == 72, "EAX 3.0 buffer record");
+
+// The buffer records share their first three fields.
+struct EaxBufferRecord {
+    union {
+        Eax2BufferRecord eax2;
+        Eax3BufferRecord eax3;
+    };
+    int32_t& direct() { return eax3.direct; }
+    int32_t& directHF() { return eax3.directHF; }
+    int32_t& room() { return eax3.room; }
+};
+
+IKsPropertySet* sPropertySetForTest = nullptr;
+
+// The objects an EAX probe holds: a 3D buffer and its property set, and the
+// listener properties found readable and writable.
+struct EaxProbe {
+    IDirectSoundBuffer*   buffer = nullptr;
+    IDirectSound3DBuffer* buffer3D = nullptr;
+    IKsPropertySet*       set = nullptr;
+    uint32_t              found = 0;
+};
 
 constexpr int          kMaxDrivers = 32;
 constexpr unsigned int kMode3D = 0x10;
@@ -85,6 +167,8 @@ public:
     float                mCachedDistance = -1.0f;
     float                mCachedRolloff = -1.0f;
     bool                 mCommitPending = false;
+    int                  mEaxLevel = 0;
+    EaxProbe             mProbe;
     SampleDSound*        mMixSample = nullptr;
     unsigned int         mBytesHeld = 0;
     unsigned int         mBytesHeldMax = 0;
@@ -202,6 +286,99 @@ int Hardware3D(const DSCAPS& caps) {
     return (int)caps.dwFreeHw3DStreamingBuffers;
 }
 
+void CloseProbe(EaxProbe* probe) {
+    if (probe->set)
+        probe->set->Release();
+    if (probe->buffer3D)
+        probe->buffer3D->Release();
+    if (probe->buffer)
+        probe->buffer->Release();
+    *probe = EaxProbe();
+}
+
+// A temporary 3D buffer (one channel, 16-bit, 44100 Hz, 1024 samples) and
+// its property set.
+AURAL_RESULT OpenProbe(IDirectSound* device, bool noHardware3D, EaxProbe* probe) {
+    *probe = EaxProbe();
+    WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+    DSBUFFERDESC description;
+    memset(&description, 0, sizeof(description));
+    description.dwSize = sizeof(DSBUFFERDESC);
+    description.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY |
+                          (noHardware3D ? DSBCAPS_LOCSOFTWARE : DSBCAPS_LOCHARDWARE);
+    description.dwBufferBytes = 1024 * 2;
+    description.lpwfxFormat = &format;
+    if (!device || FAILED(device->CreateSoundBuffer(&description, &probe->buffer, nullptr)) || !probe->buffer ||
+        FAILED(probe->buffer->QueryInterface(kIid3dBuffer, (void**)&probe->buffer3D))) {
+        CloseProbe(probe);
+        return AURAL_RESULT_OUTPUT_CREATE_BUFFER;
+    }
+    if (sPropertySetForTest) {
+        probe->set = sPropertySetForTest;
+        probe->set->AddRef();
+    } else if (FAILED(probe->buffer3D->QueryInterface(kIidPropertySet, (void**)&probe->set))) {
+        probe->set = nullptr;
+    }
+    if (!probe->set) {
+        CloseProbe(probe);
+        return AURAL_RESULT_UNSUPPORTED;
+    }
+    return AURAL_RESULT_OK;
+}
+
+// Readable and writable.
+bool EaxFound(IKsPropertySet* set, const GUID& guid, ULONG id) {
+    ULONG support = 0;
+    const ULONG both = KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET;
+    return SUCCEEDED(set->QuerySupport(guid, id, &support)) && (support & both) == both;
+}
+
+void EaxSetRoom(IKsPropertySet* set, const GUID& guid, ULONG id) {
+    LONG room = -10000;
+    set->Set(guid, id, nullptr, 0, &room, sizeof(room));
+}
+
+// Listener properties tried in `order` until one is missing; the level is
+// there when property 0 was found; its room then starts silent.
+bool ProbeEax(EaxProbe* probe, const GUID& listener, const ULONG* order, int count, ULONG room) {
+    probe->found = 0;
+    for (int i = 0; i < count && EaxFound(probe->set, listener, order[i]); ++i)
+        probe->found |= 1u << order[i];
+    if (!(probe->found & 1u))
+        return false;
+    if (probe->found & (1u << room))
+        EaxSetRoom(probe->set, listener, room);
+    return true;
+}
+
+const ULONG kEax3Order[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                            13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const ULONG kEax2Order[] = {0, 1, 11, 12, 13, 2, 3, 5, 6, 7, 8, 9, 10, 14, 4, 15};
+constexpr ULONG kEax3Room = 5;
+constexpr ULONG kEax2Room = 2;
+
+// The first level the driver has (EAX 3.0, then 2.0): its probe objects are
+// kept; none: they are released and 0 returned.
+int ProbeEaxLevels(IDirectSound* device, bool noHardware3D, EaxProbe* probe) {
+    if (OpenProbe(device, noHardware3D, probe) != AURAL_RESULT_OK)
+        return 0;
+    if (ProbeEax(probe, kEax3Listener, kEax3Order, 26, kEax3Room))
+        return kEax3;
+    if (ProbeEax(probe, kEax2Listener, kEax2Order, 16, kEax2Room))
+        return kEax2;
+    CloseProbe(probe);
+    return 0;
+}
+
+// Leaves the room silent and releases the probe's objects.
+void ReleaseEax(EaxProbe* probe, int level) {
+    if (probe->set && level == kEax3 && (probe->found & (1u << kEax3Room)))
+        EaxSetRoom(probe->set, kEax3Listener, kEax3Room);
+    if (probe->set && level == kEax2 && (probe->found & (1u << kEax2Room)))
+        EaxSetRoom(probe->set, kEax2Listener, kEax2Room);
+    CloseProbe(probe);
+}
+
 AURAL_RESULT GetNumDrivers(OutputState* state, int* count) {
     if (!count)
         return AURAL_RESULT_INVALID_PARAM;
@@ -257,6 +434,12 @@ AURAL_RESULT GetDriverCapsEx2(OutputState* state, int id, int* caps, int* minRat
         minimum = 100, maximum = 200000;
     if (self->mVersion == 9)
         bits |= 0xFC;
+    if (voices3D > 0 || sPropertySetForTest) {
+        EaxProbe probe;
+        int      level = ProbeEaxLevels(device, voices3D == 0, &probe);
+        bits |= level == kEax3 ? 0x200 : level == kEax2 ? 0x100 : 0;
+        ReleaseEax(&probe, level);
+    }
     DWORD config = 0;
     int   mode = speakerMode ? *speakerMode : AURAL_SPEAKERMODE_STEREO;
     if (SUCCEEDED(device->GetSpeakerConfig(&config)))
@@ -364,6 +547,9 @@ AURAL_RESULT InitEx(OutputState* state, int driver, unsigned int flags, int* rat
     if (SUCCEEDED(primary->QueryInterface(kIidListener, (void**)&self->mListener)) && self->mListener)
         self->mHardware3D = voices3D < max3D ? voices3D : max3D;
     primary->Release();
+    self->mEaxLevel = 0;
+    if (self->mHardware3D > 0 && (!self->mNoHardware3D || sPropertySetForTest))
+        self->mEaxLevel = ProbeEaxLevels(self->mDevice, self->mNoHardware3D, &self->mProbe);
     result = voices2D > 0 ? self->createPool(voices2D, false) : AURAL_RESULT_OK;
     if (result == AURAL_RESULT_OK && self->mHardware3D > 0)
         result = self->createPool(self->mHardware3D, true);
@@ -393,8 +579,10 @@ AURAL_RESULT OutputDSound::createPool(int count, bool threeD) {
                                                                        kSrc, __LINE__);
     if (!channels)
         return AURAL_RESULT_MEMORY;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         new (&channels[i]) ChannelDSound();
+        channels[i].mEax = threeD ? mEaxLevel : 0;
+    }
     (threeD ? mChannels3D : mChannels2D) = channels;
     (threeD ? mNumChannels3D : mNumChannels2D) = count;
     for (int i = 0; i < count; ++i) {
@@ -428,6 +616,8 @@ void OutputDSound::releasePools() {
 AURAL_RESULT Close(OutputState* state) {
     OutputDSound* self = OutputDSound::of(state);
     self->releasePools();
+    ReleaseEax(&self->mProbe, self->mEaxLevel);
+    self->mEaxLevel = 0;
     if (self->mListener)
         self->mListener->Release();
     self->mListener = nullptr;
@@ -779,6 +969,9 @@ AURAL_RESULT ChannelDSound::stop(bool first, bool reset) {
         mVoice->Stop();
         mVoice->SetCurrentPosition(0);
     }
+    if (mProperties)
+        mProperties->Release();
+    mProperties = nullptr;
     bool fixed = mSound && (mSound->mMode & kModeFixedBuffer);
     if (!fixed) {
         if (mVoice3D)
@@ -812,7 +1005,8 @@ AURAL_RESULT ChannelDSound::setVolume(float volume) {
     float v = volume;
     if (mParent) {
         ChannelGroupI* group = mParent->mChannelGroup;
-        v *= (group ? group->mFactor1 : 1.0f) * mParent->mDirectOcclusionInverse;
+        if (!mEax)
+            v *= (group ? group->mFactor1 : 1.0f) * mParent->mDirectOcclusionInverse;
         v *= group ? group->mEffectiveVolume : 1.0f;
         if (mMode & kMode3D) {
             if (customRolloff())
@@ -960,8 +1154,85 @@ AURAL_RESULT ChannelDSound::set3DMinMaxDistance() {
     return FAILED(hr) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
 }
 
-AURAL_RESULT ChannelDSound::set3DOcclusion(float, float) {
-    return mParent ? setVolume(mParent->mVolume) : AURAL_RESULT_OK;
+IKsPropertySet* ChannelDSound::propertySet() {
+    if (mProperties || !mVoice3D)
+        return mProperties;
+    if (sPropertySetForTest) {
+        mProperties = sPropertySetForTest;
+        mProperties->AddRef();
+    } else if (FAILED(mVoice3D->QueryInterface(kIidPropertySet, (void**)&mProperties))) {
+        mProperties = nullptr;
+    }
+    return mProperties;
+}
+
+AURAL_RESULT ChannelDSound::eaxBuffer(void* record, bool write) {
+    if (!Owner(this))
+        return AURAL_RESULT_UNINITIALIZED;
+    IKsPropertySet* set = propertySet();
+    if (!set)
+        return AURAL_RESULT_UNSUPPORTED;
+    const GUID& guid = mEax == kEax3 ? kEax3Buffer : kEax2Buffer;
+    ULONG size = mEax == kEax3 ? sizeof(Eax3BufferRecord) : sizeof(Eax2BufferRecord);
+    ULONG got = 0;
+    HRESULT hr = write ? set->Set(guid, kEaxAllParameters, nullptr, 0, record, size)
+                       : set->Get(guid, kEaxAllParameters, nullptr, 0, record, size, &got);
+    return FAILED(hr) ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::setReverbProperties(const ReverbChannelProperties* properties) {
+    if (!mEax)
+        return ChannelReal::setReverbProperties(properties);
+    if (!Owner(this))
+        return AURAL_RESULT_UNINITIALIZED;
+    if (!properties)
+        return AURAL_RESULT_INVALID_PARAM;
+    EaxBufferRecord record;
+    memset(&record, 0, sizeof(record));
+    AURAL_RESULT result = eaxBuffer(&record, false);
+    if (result == AURAL_RESULT_UNSUPPORTED)
+        return result;
+    record.direct() = properties->direct;
+    record.room() = properties->room;
+    if (mEax == kEax3)
+        record.eax3.flags = properties->flags;
+    else
+        record.eax2.flags = properties->flags;
+    return eaxBuffer(&record, true);
+}
+
+AURAL_RESULT ChannelDSound::getReverbProperties(ReverbChannelProperties* properties) {
+    if (!mEax)
+        return ChannelReal::getReverbProperties(properties);
+    if (!properties)
+        return AURAL_RESULT_INVALID_PARAM;
+    EaxBufferRecord record;
+    memset(&record, 0, sizeof(record));
+    AURAL_RESULT result = eaxBuffer(&record, false);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    properties->direct = record.direct();
+    properties->room = record.room();
+    properties->flags = mEax == kEax3 ? record.eax3.flags : record.eax2.flags;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::set3DOcclusion(float direct, float reverb) {
+    if (!mEax)
+        return mParent ? setVolume(mParent->mVolume) : AURAL_RESULT_OK;
+    ChannelGroupI* group = mParent ? mParent->mChannelGroup : nullptr;
+    float factor = group ? group->mFactor1 : 1.0f;
+    int32_t d = (int32_t)Millibels((1.0f - direct) * factor);
+    int32_t r = (int32_t)Millibels((1.0f - reverb) * factor);
+    EaxBufferRecord record;
+    memset(&record, 0, sizeof(record));
+    AURAL_RESULT result = eaxBuffer(&record, false);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    record.direct() = d >> 2;
+    record.directHF() = d;
+    record.room() = r;
+    return eaxBuffer(&record, true);
 }
 
 AURAL_RESULT ChannelDSound::isPlaying(bool* playing, bool) {
@@ -1049,11 +1320,46 @@ AURAL_RESULT Update(OutputState* state) {
     return AURAL_RESULT_OK;
 }
 
+// The reverb of the EAX level in use onto the listener's properties.
+AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (!self->mEaxLevel)
+        return AURAL_RESULT_OK;
+    const ReverbProperties* p = (const ReverbProperties*)record;
+    if (!p)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!self->mProbe.set || !(self->mProbe.found & (1u << kEaxAllParameters)))
+        return AURAL_RESULT_UNSUPPORTED;
+    uint32_t environment = p->environment < 0 ? 0 : (uint32_t)p->environment;
+    HRESULT  hr;
+    if (self->mEaxLevel == kEax3) {
+        Eax3ListenerRecord l;
+        l.environment = environment;
+        static_assert(offsetof(ReverbProperties, roomRolloffFactor) - offsetof(ReverbProperties, environmentSize) ==
+                          sizeof(l.values) - sizeof(float),
+                      "the 26 values lie together in the reverb record");
+        memcpy(l.values, (const uint8_t*)p + offsetof(ReverbProperties, environmentSize), sizeof(l.values));
+        l.flags = p->flags & 0xFF;
+        hr = self->mProbe.set->Set(kEax3Listener, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
+    } else {
+        Eax2ListenerRecord l = {p->room,        p->roomHF,     p->roomRolloffFactor, p->decayTime,
+                                p->decayHFRatio, p->reflections, p->reflectionsDelay, p->reverb,
+                                p->reverbDelay, environment,   p->environmentSize,  p->environmentDiffusion,
+                                p->airAbsorptionHF, p->flags & 0xFF};
+        hr = self->mProbe.set->Set(kEax2Listener, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
+    }
+    return FAILED(hr) ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_OK;
+}
+
 Output* Construct(void* memory) {
     return new (memory) OutputDSound();
 }
 
 }  // namespace
+
+void OutputDSoundSetPropertySetForTest(IKsPropertySet* set) {
+    sPropertySetForTest = set;
+}
 
 long DSoundPanMillibels(float pan) {
     float a = (pan + 1.0f) * 0.5f;
@@ -1134,6 +1440,7 @@ OutputDescription* OutputDSound_GetDescription() {
     d.close = Close;
     d.start = Start;
     d.update = Update;
+    d.setReverbProperties = SetReverbProperties;
     d.stop = Stop;
     d.getHandle = GetHandle;
     d.getPosition = GetPosition;

@@ -9,6 +9,7 @@
 
 struct IDirectSoundBuffer;
 struct IDirectSound3DBuffer;
+struct IKsPropertySet;
 
 namespace Aural {
 
@@ -48,6 +49,9 @@ public:
     AURAL_RESULT set3DAttributes() override;
     AURAL_RESULT set3DMinMaxDistance() override;
     AURAL_RESULT set3DOcclusion(float direct, float reverb) override;
+    // EAX voices only (else the base operations): the buffer's EAX record.
+    AURAL_RESULT setReverbProperties(const ReverbChannelProperties* properties) override;
+    AURAL_RESULT getReverbProperties(ReverbChannelProperties* properties) override;
     AURAL_RESULT isPlaying(bool* playing, bool includeSilent = false) override;
     AURAL_RESULT setMode(unsigned int mode) override;
 
@@ -61,7 +65,19 @@ public:
     IDirectSoundBuffer*   mVoice = nullptr;
     IDirectSound3DBuffer* mVoice3D = nullptr;
     bool                  mSoftwareVoice = false;
+    int                   mEax = 0;  // the output's EAX level on a 3D voice, else 0
+    IKsPropertySet*       mProperties = nullptr;
+
+private:
+    IKsPropertySet*       propertySet();
+    // The buffer's EAX record of the voice's level: read, or write.
+    AURAL_RESULT          eaxBuffer(void* record, bool write);
 };
+
+// Every EAX probe and EAX voice of the DirectSound output uses this property
+// set (wine's DirectSound has none), and the driver counts as one whose 3D
+// voices are hardware for the probes. Null restores the drivers' own.
+void OutputDSoundSetPropertySetForTest(IKsPropertySet* set);
 
 // The ring of mixer blocks: the requested count, raised until the ring holds
 // at least 500 ms. Returns the blocks added.
