@@ -84,8 +84,10 @@ AURAL_RESULT SystemI::updateStreams() {
     while (node && node != &mStreamChannels) {
         mStreamCursor          = node->next;
         ChannelStream* channel = (ChannelStream*)node->owner;
-        OsCriticalSectionLeave(mStreamListLock);
+        // Taken before the list is let go: a channel being stopped waits for
+        // this update and only then leaves the list (its stream may go then).
         OsCriticalSectionEnter(mStreamUpdateLock);
+        OsCriticalSectionLeave(mStreamListLock);
         if (!channel->mFinished)
             channel->updateStream();
         OsCriticalSectionLeave(mStreamUpdateLock);
