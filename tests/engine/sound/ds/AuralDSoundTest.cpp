@@ -10,6 +10,7 @@
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_reverbi.h"
+#include "External/Src/Aural/src/aural_stream.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
@@ -225,6 +226,40 @@ TEST_F(AuralHardwareVoice, ThreeDimensionalVoicesAndTheListener) {
     EXPECT_FLOAT_EQ(2.0f, factor);  // one over the library's distance factor
     listener->Release();
     primary->Release();
+}
+
+// A stream on hardware voices: the stream thread follows the DirectSound
+// cursor and refills the ring behind it until the stream has played out.
+TEST_F(AuralHardwareVoice, AStreamPlaysOutOnHardwareVoices) {
+    std::vector<int16_t>    pcm  = Tone(22050, 1.0f, 440.0f, 0.5f);
+    AURAL_CREATESOUNDEXINFO info = {};
+    info.size                    = sizeof(info);
+    info.length                  = (unsigned int)pcm.size() * 2;
+    info.numChannels             = 1;
+    info.defaultFrequency        = 22050;
+    info.format                  = AURAL_FORMAT_PCM16;
+    info.decodeBufferSize        = 4096;
+    SoundI* made                 = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, system->createSound((const char*)pcm.data(),
+                                                   AURAL_MODE_2D | AURAL_MODE_LOOP_OFF | AURAL_MODE_OPEN_MEMORY |
+                                                       AURAL_MODE_OPEN_RAW | AURAL_MODE_HARDWARE |
+                                                       AURAL_MODE_CREATE_STREAM,
+                                                   &info, &made));
+    sounds.push_back(made);
+    Stream* stream = (Stream*)made;
+    ASSERT_TRUE(stream->mRing->mMode & AURAL_MODE_HARDWARE);
+    ChannelI* channel = play(stream);
+    ASSERT_NE(nullptr, channel);
+    ASSERT_TRUE(channel->mRealChannel[0]->isStream());
+    ASSERT_NE(nullptr, dynamic_cast<ChannelDSound*>(stream->mChannel.mRealChannels[0]));
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPaused(false));
+    bool playing = true;
+    EXPECT_TRUE(TestWaitFor([&] {
+        system->update();
+        return channel->isPlaying(&playing) != AURAL_RESULT_OK || !playing;
+    })) << "the stream never ended";
+    EXPECT_TRUE(stream->mFlags & 0x8) << "the decoder never reached the end";
+    EXPECT_EQ(stream->mLength, stream->mPosition);
 }
 
 // A looping tone on a hardware voice panned right, until the recorder heard it.
