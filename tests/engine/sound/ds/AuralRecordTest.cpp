@@ -46,11 +46,38 @@ protected:
         if (handle)
             handle->release();
     }
+    static AURAL_CREATESOUNDEXINFO MonoSecond(int rate) {
+        AURAL_CREATESOUNDEXINFO info;
+        memset(&info, 0, sizeof(info));
+        info.size = (int)sizeof(info);
+        info.length = (unsigned int)rate * 2;
+        info.numChannels = 1;
+        info.defaultFrequency = rate;
+        info.format = AURAL_FORMAT_PCM16;
+        return info;
+    }
+    // A second of 330 Hz, 16-bit mono, playing in a loop; null on failure.
+    Sound* PlayTone(int rate) {
+        tone.resize((size_t)rate);
+        for (int i = 0; i < rate; ++i)
+            tone[i] = (int16_t)std::lround(16000 * std::sin(2 * 3.14159265358979323846 * 330.0 * i / rate));
+        AURAL_CREATESOUNDEXINFO info = MonoSecond(rate);
+        Sound* sound = nullptr;
+        Channel* channel = nullptr;
+        if (handle->createSound((const char*)tone.data(),
+                                AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE | AURAL_MODE_2D |
+                                    AURAL_MODE_LOOP_NORMAL,
+                                &info, &sound) != AURAL_RESULT_OK ||
+            handle->playSound(AURAL_CHANNEL_FREE, sound, false, &channel) != AURAL_RESULT_OK)
+            return nullptr;
+        return sound;
+    }
     AURAL_RESULT Lock(bool record, unsigned int offset, unsigned int length) {
         auto lock = record ? output->mDescription.recordLock : output->mDescription.lock;
         return lock(&output->mState, offset, length, &p1, &p2, &l1, &l2);
     }
 
+    std::vector<int16_t> tone;
     System*      handle = nullptr;
     SystemI*     system = nullptr;
     Output*      output = nullptr;
@@ -83,24 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Wave, AuralWinMM, ::testing::Values(OUTPUT_WINMM));
 
 TEST_P(AuralRecord, APlayedToneIsRecordedBack) {
     const int rate = 44100;
-    std::vector<int16_t> tone(rate);
-    for (int i = 0; i < rate; ++i)
-        tone[i] = (int16_t)std::lround(16000 * std::sin(2 * 3.14159265358979323846 * 330.0 * i / rate));
-    AURAL_CREATESOUNDEXINFO info;
-    memset(&info, 0, sizeof(info));
-    info.size = (int)sizeof(info);
-    info.length = (unsigned int)tone.size() * 2;
-    info.numChannels = 1;
-    info.defaultFrequency = rate;
-    info.format = AURAL_FORMAT_PCM16;
-    Sound* sound = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK,
-              handle->createSound((const char*)tone.data(),
-                                  AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE |
-                                      AURAL_MODE_2D | AURAL_MODE_LOOP_NORMAL,
-                                  &info, &sound));
-    Channel* channel = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK, handle->playSound(AURAL_CHANNEL_FREE, sound, false, &channel));
+    Sound*    sound = PlayTone(rate);
+    ASSERT_NE(nullptr, sound);
 
     // The record target: one second of 16-bit mono.
     SoundI target;
@@ -145,29 +156,16 @@ TEST_P(AuralRecord, APlayedToneIsRecordedBack) {
 }
 
 TEST_P(AuralRecord, TheSystemRecordsAPlayedToneIntoASample) {
-    const int rate = 44100;
-    std::vector<int16_t> tone(rate);
-    for (int i = 0; i < rate; ++i)
-        tone[i] = (int16_t)std::lround(16000 * std::sin(2 * 3.14159265358979323846 * 330.0 * i / rate));
-    AURAL_CREATESOUNDEXINFO info;
-    memset(&info, 0, sizeof(info));
-    info.size = (int)sizeof(info);
-    info.length = (unsigned int)tone.size() * 2;
-    info.numChannels = 1;
-    info.defaultFrequency = rate;
-    info.format = AURAL_FORMAT_PCM16;
-    const unsigned int mode = AURAL_MODE_SOFTWARE | AURAL_MODE_2D;
-    Sound* sound = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK, handle->createSound((const char*)tone.data(),
-                                                   mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
-                                                       AURAL_MODE_LOOP_NORMAL,
-                                                   &info, &sound));
-    Channel* channel = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK, handle->playSound(AURAL_CHANNEL_FREE, sound, false, &channel));
+    const int rate  = 44100;
+    Sound*    sound = PlayTone(rate);
+    ASSERT_NE(nullptr, sound);
     // An empty second of 16-bit mono to record into.
-    Sound* target = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK,
-              handle->createSound(nullptr, mode | AURAL_MODE_OPEN_USER | AURAL_MODE_LOOP_OFF, &info, &target));
+    AURAL_CREATESOUNDEXINFO info = MonoSecond(rate);
+    Sound*                  target = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, handle->createSound(nullptr,
+                                                   AURAL_MODE_SOFTWARE | AURAL_MODE_2D | AURAL_MODE_OPEN_USER |
+                                                       AURAL_MODE_LOOP_OFF,
+                                                   &info, &target));
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, handle->recordStart(0, nullptr, false));
     ASSERT_EQ(AURAL_RESULT_OK, handle->recordStart(0, target, false));
     bool recording = false;

@@ -21,6 +21,7 @@
 #include "External/Src/Aural/src/aural_reverbi.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
+#include "External/Src/Aural/win32/src/aural_eax.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 
 namespace Aural {
@@ -38,72 +39,18 @@ const GUID kAlgHrtfLight = {0xc2413342, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0,
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-const GUID kIidPropertySet = {0x31efac30, 0x515c, 0x11d0, {0xa9, 0xaa, 0x00, 0xaa, 0x00, 0x61, 0xbe, 0x93}};
-const GUID kEax2Listener = {0x0306a6a8, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00, 0xe8, 0xd8, 0xc7, 0x22}};
-const GUID kEax2Buffer = {0x0306a6a7, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00, 0xe8, 0xd8, 0xc7, 0x22}};
-const GUID kEax3Listener = {0xa8fa6882, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
-const GUID kEax3Buffer = {0xa8fa6881, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
-
 // EAX levels in use.
 constexpr int kEax3 = 3;
 constexpr int kEax2 = 4;
-constexpr ULONG kEaxAllParameters = 1;
-
-// The EAX property records as the drivers read them.
-struct Eax2ListenerRecord {
-    int32_t  room, roomHF;
-    float    roomRolloffFactor, decayTime, decayHFRatio;
-    int32_t  reflections;
-    float    reflectionsDelay;
-    int32_t  reverb;
-    float    reverbDelay;
-    uint32_t environment;
-    float    environmentSize, environmentDiffusion, airAbsorptionHF;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax2ListenerRecord) == 56, "EAX 2.0 listener record");
-
-struct Eax3ListenerRecord {
-    uint32_t environment;
-    float    values[26];  // environment size .. room rolloff factor, as the reverb record holds them
-    uint32_t flags;
-};
-static_assert(sizeof(Eax3ListenerRecord) == 112, "EAX 3.0 listener record");
-
-struct Eax2BufferRecord {
-    int32_t  direct, directHF, room, roomHF;
-    float    roomRolloffFactor;
-    int32_t  obstruction;
-    float    obstructionLFRatio;
-    int32_t  occlusion;
-    float    occlusionLFRatio, occlusionRoomRatio;
-    int32_t  outsideVolumeHF;
-    float    airAbsorptionFactor;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax2BufferRecord) == 52, "EAX 2.0 buffer record");
-
-struct Eax3BufferRecord {
-    int32_t  direct, directHF, room, roomHF, obstruction;
-    float    obstructionLFRatio;
-    int32_t  occlusion;
-    float    occlusionLFRatio, occlusionRoomRatio, occlusionDirectRatio;
-    int32_t  exclusion;
-    float    exclusionLFRatio;
-    int32_t  outsideVolumeHF;
-    float    dopplerFactor, rolloffFactor, roomRolloffFactor, airAbsorptionFactor;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax3BufferRecord) == 72, "EAX 3.0 buffer record");
 
 // The buffer records share their first three fields.
 struct EaxBufferRecord {
     union {
-        Eax2BufferRecord eax2;
-        Eax3BufferRecord eax3;
+        Eax2Buffer eax2;
+        Eax3Buffer eax3;
     };
     int32_t& direct() { return eax3.direct; }
-    int32_t& directHF() { return eax3.directHF; }
+    int32_t& directHF() { return eax3.directHf; }
     int32_t& room() { return eax3.room; }
 };
 
@@ -1173,7 +1120,7 @@ AURAL_RESULT ChannelDSound::eaxBuffer(void* record, bool write) {
     if (!set)
         return AURAL_RESULT_UNSUPPORTED;
     const GUID& guid = mEax == kEax3 ? kEax3Buffer : kEax2Buffer;
-    ULONG size = mEax == kEax3 ? sizeof(Eax3BufferRecord) : sizeof(Eax2BufferRecord);
+    ULONG size = mEax == kEax3 ? sizeof(Eax3Buffer) : sizeof(Eax2Buffer);
     ULONG got = 0;
     HRESULT hr = write ? set->Set(guid, kEaxAllParameters, nullptr, 0, record, size)
                        : set->Get(guid, kEaxAllParameters, nullptr, 0, record, size, &got);
@@ -1333,19 +1280,22 @@ AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
     uint32_t environment = p->environment < 0 ? 0 : (uint32_t)p->environment;
     HRESULT  hr;
     if (self->mEaxLevel == kEax3) {
-        Eax3ListenerRecord l;
+        Eax3Listener l;
         l.environment = environment;
-        static_assert(offsetof(ReverbProperties, roomRolloffFactor) - offsetof(ReverbProperties, environmentSize) ==
-                          sizeof(l.values) - sizeof(float),
-                      "the 26 values lie together in the reverb record");
-        memcpy(l.values, (const uint8_t*)p + offsetof(ReverbProperties, environmentSize), sizeof(l.values));
+        // The 26 values from environment size to room rolloff factor lie in
+        // the same order and widths in both records.
+        static_assert(offsetof(Eax3Listener, flags) - offsetof(Eax3Listener, environmentSize) ==
+                          offsetof(ReverbProperties, diffusion) - offsetof(ReverbProperties, environmentSize),
+                      "the reverb record's EAX 3.0 part");
+        memcpy(&l.environmentSize, (const uint8_t*)p + offsetof(ReverbProperties, environmentSize),
+               offsetof(Eax3Listener, flags) - offsetof(Eax3Listener, environmentSize));
         l.flags = p->flags & 0xFF;
         hr = self->mProbe.set->Set(kEax3Listener, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
     } else {
-        Eax2ListenerRecord l = {p->room,        p->roomHF,     p->roomRolloffFactor, p->decayTime,
-                                p->decayHFRatio, p->reflections, p->reflectionsDelay, p->reverb,
-                                p->reverbDelay, environment,   p->environmentSize,  p->environmentDiffusion,
-                                p->airAbsorptionHF, p->flags & 0xFF};
+        Eax2Listener l = {p->room,         p->roomHF,      p->roomRolloffFactor, p->decayTime,
+                          p->decayHFRatio,  p->reflections, p->reflectionsDelay,  p->reverb,
+                          p->reverbDelay,   environment,    p->environmentSize,   p->environmentDiffusion,
+                          p->airAbsorptionHF, p->flags & 0xFF};
         hr = self->mProbe.set->Set(kEax2Listener, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
     }
     return FAILED(hr) ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_OK;
