@@ -517,6 +517,12 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
     if (!stream)
         return AURAL_RESULT_MEMORY;
     *made             = stream;
+    // Copied data (not used in place) must outlive the caller's block.
+    if ((mode & AURAL_MODE_OPEN_MEMORY) && !(mode & AURAL_MODE_OPEN_MEMORY_POINT)) {
+        AURAL_RESULT copied = ((MemoryFile*)file)->keepOwnCopy();
+        if (copied != AURAL_RESULT_OK)
+            return copied;
+    }
     stream->mSystem   = this;
     stream->mCodec    = codec;
     stream->mType     = codec->mType;

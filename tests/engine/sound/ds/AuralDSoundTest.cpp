@@ -113,13 +113,14 @@ protected:
         if (system)
             system->release();
     }
-    SoundI* sound(const std::vector<int16_t>& pcm, unsigned int mode) {
+    SoundI* sound(const std::vector<int16_t>& pcm, unsigned int mode, unsigned int decodeBuffer = 0) {
         AURAL_CREATESOUNDEXINFO info = {};
         info.size                    = sizeof(info);
         info.length                  = (unsigned int)pcm.size() * 2;
         info.numChannels             = 1;
         info.defaultFrequency        = 22050;
         info.format                  = AURAL_FORMAT_PCM16;
+        info.decodeBufferSize        = decodeBuffer;
         SoundI* made                 = nullptr;
         EXPECT_EQ(AURAL_RESULT_OK, system->createSound((const char*)pcm.data(),
                                                        mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
@@ -231,21 +232,9 @@ TEST_F(AuralHardwareVoice, ThreeDimensionalVoicesAndTheListener) {
 // A stream on hardware voices: the stream thread follows the DirectSound
 // cursor and refills the ring behind it until the stream has played out.
 TEST_F(AuralHardwareVoice, AStreamPlaysOutOnHardwareVoices) {
-    std::vector<int16_t>    pcm  = Tone(22050, 1.0f, 440.0f, 0.5f);
-    AURAL_CREATESOUNDEXINFO info = {};
-    info.size                    = sizeof(info);
-    info.length                  = (unsigned int)pcm.size() * 2;
-    info.numChannels             = 1;
-    info.defaultFrequency        = 22050;
-    info.format                  = AURAL_FORMAT_PCM16;
-    info.decodeBufferSize        = 4096;
-    SoundI* made                 = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK, system->createSound((const char*)pcm.data(),
-                                                   AURAL_MODE_2D | AURAL_MODE_LOOP_OFF | AURAL_MODE_OPEN_MEMORY |
-                                                       AURAL_MODE_OPEN_RAW | AURAL_MODE_HARDWARE |
-                                                       AURAL_MODE_CREATE_STREAM,
-                                                   &info, &made));
-    sounds.push_back(made);
+    SoundI* made = sound(Tone(22050, 1.0f, 440.0f, 0.5f), AURAL_MODE_2D | AURAL_MODE_LOOP_OFF | AURAL_MODE_CREATE_STREAM,
+                         4096);
+    ASSERT_NE(nullptr, made);
     Stream* stream = (Stream*)made;
     ASSERT_TRUE(stream->mRing->mMode & AURAL_MODE_HARDWARE);
     ChannelI* channel = play(stream);

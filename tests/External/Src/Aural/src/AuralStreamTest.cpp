@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,8 +121,11 @@ bool Silent(const std::vector<int16_t>& render, size_t from) {
 TEST_F(StreamPlay, AOneShotStreamPlaysItsSourceThenSilenceAndEnds) {
     start("oneshot");
     std::vector<int16_t> source = Source(10000);
-    Stream*              s      = stream(source, 48000, AURAL_MODE_2D | AURAL_MODE_LOOP_OFF);
+    std::vector<int16_t> block  = source;
+    Stream*              s      = stream(block, 48000, AURAL_MODE_2D | AURAL_MODE_LOOP_OFF);
     ASSERT_NE(nullptr, s);
+    // The stream read its own copy: the caller's block may go.
+    std::fill(block.begin(), block.end(), (int16_t)0);
     EXPECT_EQ(256u, s->mBlockSize);
     EXPECT_EQ(4096u, s->mRingLength);
     play(s)->setPaused(false);
