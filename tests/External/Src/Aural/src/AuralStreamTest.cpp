@@ -30,12 +30,13 @@ std::vector<int16_t> Source(size_t frames) {
 class StreamPlay : public testing::Test {
 protected:
     void SetUp() override { mBefore = gGlobal->memPool->bytesInUse(); }
-    void start(const char* name, unsigned int flags = SYSTEM_INIT_STREAM_FROM_UPDATE) {
+    void start(const char* name, unsigned int flags = SYSTEM_INIT_STREAM_FROM_UPDATE, int voices = 16) {
         mPath = std::string("aural/render_stream_") + name + ".wav";
         TestSystemSetup setup;
-        setup.output = AURAL_OUTPUTTYPE_WAVWRITER_NRT;
-        setup.file   = mPath.c_str();
-        setup.flags  = flags;
+        setup.output           = AURAL_OUTPUTTYPE_WAVWRITER_NRT;
+        setup.file             = mPath.c_str();
+        setup.flags            = flags;
+        setup.softwareChannels = voices;
         mSystem      = MakeTestSystem(setup);
     }
     Stream* stream(const std::vector<int16_t>& data, int rate, unsigned int mode, unsigned int decode = 4096) {
@@ -192,6 +193,38 @@ TEST_F(StreamPlay, SeeksAndPositionsByUnit) {
     ASSERT_EQ(768u * 4u, l1);
     EXPECT_EQ(0, memcmp(p1, source.data() + 22050 * 2, 768 * 4));
     s->mRing->unlock(p1, p2, l1, l2);
+}
+
+// Without a free voice the stream runs virtually and is heard once a voice
+// frees up; a stream released while it plays leaves nothing behind.
+TEST_F(StreamPlay, AVirtualStreamTakesAFreedVoiceAndReleasesWhilePlaying) {
+    start("virtual", SYSTEM_INIT_STREAM_FROM_UPDATE, 1);
+    std::vector<int16_t> source = Source(40000);
+    std::vector<int16_t> hold(2048 * 2, 1000);
+    SoundI*              holder = MakeRawSound(mSystem, hold.data(), (unsigned int)hold.size() * 2, 2, 48000,
+                                               AURAL_FORMAT_PCM16);
+    ASSERT_NE(nullptr, holder);
+    Channel* held = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->playSound(AURAL_CHANNEL_FREE, holder, false, &held));
+    Stream* s = stream(source, 48000, AURAL_MODE_2D | AURAL_MODE_LOOP_OFF);
+    ASSERT_NE(nullptr, s);
+    ChannelI* channel = play(s);
+    bool      isVirtual = false;
+    ASSERT_EQ(AURAL_RESULT_OK, channel->mRealChannel[0]->isVirtual(&isVirtual));
+    EXPECT_TRUE(isVirtual) << "the only voice was taken";
+    channel->setPaused(false);
+    updates(6);  // the holder ends after two blocks and frees its voice
+    EXPECT_TRUE(playing());
+    ASSERT_NE(nullptr, channel->mRealChannel[0]);
+    EXPECT_TRUE(channel->mRealChannel[0]->isStream()) << "the stream never got the freed voice";
+    updates(4);
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(AURAL_RESULT_OK, holder->release(true));
+    std::vector<int16_t> render = finish();  // releases the stream while it plays
+    size_t               heard  = 0;
+    for (size_t f = 2048; f < render.size() / 2; ++f)
+        heard += render[f * 2] != 0;
+    EXPECT_GT(heard, 2048u) << "the stream was never heard";
 }
 
 // On the stream thread (no update feeds it) the stream still plays whole.
