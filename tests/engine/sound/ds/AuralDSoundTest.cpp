@@ -7,6 +7,7 @@
 // capture-tone.sh records from the sink's monitor.
 #include "External/Src/Aural/src/aural.h"
 #include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_reverbi.h"
@@ -20,6 +21,7 @@
 
 #include <windows.h>
 #include <mmsystem.h>
+#include <mmreg.h>
 #include <dsound.h>
 
 #include <cmath>
@@ -227,6 +229,49 @@ TEST_F(AuralHardwareVoice, ThreeDimensionalVoicesAndTheListener) {
     EXPECT_FLOAT_EQ(2.0f, factor);  // one over the library's distance factor
     listener->Release();
     primary->Release();
+}
+
+// What a DirectSound buffer can hold: a 3D sample has one or two channels;
+// a 6-channel sample without a mask takes the 5.1 mask of the speaker mode.
+TEST(AuralDSoundSamples, FormatsAndDriverIndex) {
+    System* handle = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, System_Create(&handle));
+    SystemI* system = (SystemI*)handle;
+    ASSERT_EQ(AURAL_RESULT_OK, system->setOutput(AURAL_OUTPUTTYPE_DSOUND));
+    ASSERT_EQ(AURAL_RESULT_OK, system->setSpeakerMode(5));
+    ASSERT_EQ(AURAL_RESULT_OK, system->init(8, 0, nullptr));
+    Output* output = system->mOutput;
+    char    name[64];
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, output->mDescription.getDriverInfo(&output->mState, 32, name, 64, nullptr));
+    struct {
+        unsigned int mode;
+        int          channels;
+        AURAL_RESULT result;
+    } cases[] = {{AURAL_MODE_3D, 3, AURAL_RESULT_FORMAT}, {AURAL_MODE_3D, 1, AURAL_RESULT_OK},
+                 {AURAL_MODE_2D, 6, AURAL_RESULT_OK}};
+    for (const auto& c : cases) {
+        CodecWaveFormat wave = {};
+        wave.format          = AURAL_FORMAT_PCM16;
+        wave.channels        = c.channels;
+        wave.frequency       = 44100;
+        wave.lengthPcm       = 1024;
+        SampleDSound* sample = nullptr;
+        ASSERT_EQ(c.result, output->mDescription.createSample(&output->mState, c.mode, &wave, (void**)&sample))
+            << c.channels << " channels";
+        if (!sample)
+            continue;
+        if (c.channels == 6) {
+            WAVEFORMATEXTENSIBLE format = {};
+            DWORD                bytes  = 0;
+            ASSERT_EQ(DS_OK, sample->mBuffer->GetFormat(&format.Format, sizeof(format), &bytes));
+            EXPECT_EQ(WAVE_FORMAT_EXTENSIBLE, format.Format.wFormatTag);
+            EXPECT_EQ(0x3Fu, format.dwChannelMask);
+            EXPECT_EQ(44100u, format.Format.nSamplesPerSec);
+        }
+        sample->mSystem = system;
+        EXPECT_EQ(AURAL_RESULT_OK, sample->release(true));
+    }
+    EXPECT_EQ(AURAL_RESULT_OK, handle->release());
 }
 
 // A stream on hardware voices: the stream thread follows the DirectSound
