@@ -1,5 +1,5 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
-// have yet: the character select screen's dialogs and the download
+// have yet: the character select screen's offer panel and the download
 // indicator. Each block goes when its module lands.
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
@@ -16,11 +16,8 @@
 
 #include <cstring>
 
-// --- Character select dialogs --------------------------------------------------------
+// --- Character select offer panel --------------------------------------------------------
 
-void CharDeleteDlgOpen(uint32_t, uint32_t, const wchar_t*) { NOT_YET("CharDeleteDlgOpen"); }
-void CharRenameDlgOpen(uint32_t, uint32_t, const wchar_t*) { NOT_YET("CharRenameDlgOpen"); }
-void CharPaidRenameDlgOpen(uint32_t, uint32_t, const wchar_t*) { NOT_YET("CharPaidRenameDlgOpen"); }
 void CharSelectOfferOpen(uint32_t, uint32_t, uint32_t) { NOT_YET("CharSelectOfferOpen"); }
 
 // --- Screens ---------------------------------------------------------------------------

@@ -369,6 +369,10 @@ void     GcApiGetMachineId(uint8_t guid[16]);
 uint64_t GcApiGetAccountContentFlags(uint32_t effective);
 uint64_t GcApiGetAccountUnlockFlags(uint32_t effective);
 uint32_t GcApiGetProductCount(uint32_t productId);
+// Paid character renames completed since the program started; the paid
+// rename dialog adds one after each success. Game thread.
+uint32_t GcApiGetRenamesUsed();
+void     GcApiAddRenameUsed();
 uint32_t GcApiGetAccountRegion();
 uint32_t GcApiGetCurrentRegion();
 uint32_t GcApiGetAccountValue();

@@ -82,9 +82,6 @@ constexpr uint32_t UI_MSG_OFFER_QUERY   = 0x1000017f;
 const uint32_t STATUS_ITEMS[4][2] = {{71971, 1}, {71968, 3}, {71969, 2}, {71970, 0}};
 const uint32_t SORT_LABELS[3]     = {33901, 33903, 34767};
 
-// The paid renames used since the program started.
-uint32_t s_paidRenamesUsed;
-
 uint32_t LiveChild(uint32_t frame, uint32_t code) {
     uint32_t child = FrameGetChild(frame, code);
     return child && !FrameIsDestroying(child) ? child : 0;
@@ -159,7 +156,7 @@ public:
     void OnPosted(void* param) override;
     void OnShow(void* param) override {
         if (uint32_t selector = FrameGetChild(m_frameId, CHILD_SELECTOR))
-            FrameShow(selector, param ? *(const uint32_t*)param : 1);
+            FrameShow(selector, (uint32_t)(uintptr_t)param);
     }
 
 private:
@@ -215,7 +212,7 @@ void CCharSelect::OnCreate(void*) {
     Button(CHILD_DELETE, 0x220002, 448, L"CharDelete");
     Button(CHILD_EDIT_ACCOUNT, 0x220000, 449, L"EditAcct");
     Button(CHILD_RENAME, 0x220002, 87533, L"CharRename");
-    if (GcApiGetProductCount(PRODUCT_PAID_RENAME) == s_paidRenamesUsed) {
+    if (GcApiGetProductCount(PRODUCT_PAID_RENAME) <= GcApiGetRenamesUsed()) {
         uint32_t rename = Child(CHILD_RENAME);
         FrameEnable(rename, 0);
         FrameFade(rename, 0.0f, 0.0f, 0.0f, 0);
@@ -264,7 +261,7 @@ void CCharSelect::RefreshAccount() {
         FrameSendMsg(Child(CHILD_SELECTOR), CHARSELECTOR_MSG_ADD, &add, nullptr);
     }
     uint32_t rename    = Child(CHILD_RENAME);
-    bool     renamable = GcApiGetProductCount(PRODUCT_PAID_RENAME) != s_paidRenamesUsed;
+    bool     renamable = GcApiGetProductCount(PRODUCT_PAID_RENAME) > GcApiGetRenamesUsed();
     FrameEnable(rename, renamable ? 1 : 0);
     FrameFade(rename, renamable ? 1.0f : 0.0f, renamable ? 1.0f : 0.0f, 0.0f, 0);
     m_slotCount = slots;

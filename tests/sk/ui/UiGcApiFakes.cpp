@@ -58,3 +58,9 @@ uint32_t GcApiPortalSecondaryAuth(uintptr_t code, uintptr_t flag) {
     UiNoteCall("GcApiPortalSecondaryAuth " + Narrow((const wchar_t*)code) + " " + std::to_string(flag));
     return 0;
 }
+void GcApiRenameCharacter(const wchar_t* oldName, const wchar_t* newName) {
+    UiNoteCall("GcApiRenameCharacter " + Narrow(oldName) + "|" + Narrow(newName));
+}
+void GcApiRenameCharacterPaid(const wchar_t* oldName, const wchar_t* newName) {
+    UiNoteCall("GcApiRenameCharacterPaid " + Narrow(oldName) + "|" + Narrow(newName));
+}

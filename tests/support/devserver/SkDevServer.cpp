@@ -68,8 +68,8 @@ void Print(const char* text) {
 }
 
 // One login session after another: the session handshake, the token login
-// (56), whenever the client plays, the play (53) and the travel (41 or 37), and the in-game
-// store's requests.
+// (56), whenever the client plays, the play (53) and the travel (41 or 37), character
+// deletes and renames, and the in-game store's requests.
 void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& store) {
     for (;;) {
         GcTestSession session;
@@ -95,6 +95,11 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     // client then travels.
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
                     Print("login: play accepted");
+                } else if (r.code == 7 || r.code == 42 || r.code == 55) {
+                    // A delete (7), a rename (42) or a paid rename (55):
+                    // accepted (reply 27 without an error).
+                    auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
+                    Print(r.code == 7 ? "login: delete accepted" : "login: rename accepted");
                 } else if (r.code == 41 || r.code == 37) {
                     GcTestSendTravelReply(auth, r, game);
                     Print("login: travel answered with the game server at 127.0.0.2");

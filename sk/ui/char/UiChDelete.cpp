@@ -1,0 +1,137 @@
+// The delete confirmation: the player types the character's name again
+// (any case, any spacing) before "Delete" can be pressed.
+#include "sk/ui/char/UiChDialogs.h"
+
+#include "base/os/win32/exe/Err.h"
+#include "base/os/win32/exe/Mem.h"
+#include "base/rtl/Str.h"
+#include "engine/controls/Ctl.h"
+#include "engine/text/Text.h"
+#include "net/gamelib/GmName.h"
+#include "sk/ui/char/UiChRename.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+
+namespace {
+
+enum : uint32_t {
+    CHILD_PROMPT = 0,
+    CHILD_EDIT   = 1,
+    CHILD_DELETE = 2,
+    CHILD_CANCEL = 3,
+};
+constexpr uint32_t TEXT_PROMPT   = 469;
+constexpr uint32_t TEXT_DELETE   = 448;
+constexpr uint32_t TEXT_CANCEL   = 24;
+constexpr float    BUTTON_WIDTH  = 120.0f;
+constexpr float    MIN_WIDTH     = 240.0f;
+constexpr float    MEASURE_WIDTH = 300.0f;
+constexpr uint32_t TYPED_CHARS   = 64;
+
+const wchar_t* Name(uint32_t frame) { return (const wchar_t*)FrameGetUserValue(frame); }
+
+void Create(uint32_t frame, const wchar_t* name) {
+    if (!name)
+        ErrAssert("msg.createParam", __FILE__, __LINE__);
+    FrameSetUserValue(frame, (uintptr_t)StrDup(name));
+    FrameCreate(frame, 768, CHILD_PROMPT, CtlTextProc, TextEncode(TEXT_PROMPT, {TextParam(TEXT_PARAM_STR1, name)}),
+                nullptr);
+    uint32_t edit = FrameCreate(frame, 0x2C300, CHILD_EDIT, UiCtlEditFieldProc, nullptr, nullptr);
+    FrameCreate(frame, 0x24300 | FRAME_STYLE_DISABLED, CHILD_DELETE, UiCtlBtnProc, TextEncodeId(TEXT_DELETE),
+                nullptr);
+    FrameCreate(frame, 0x22300, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(TEXT_CANCEL), nullptr);
+    FrameSetTextStyle(frame, 8);
+    FrameSetKeyFocus(edit);
+}
+
+void Answer(uint32_t frame, uint32_t notifyId) {
+    FrameNotifyParent(frame, notifyId, notifyId == 6 ? (uintptr_t)Name(frame) : 0, 0);
+    if (FrameIsValid(frame) && !FrameIsDestroying(frame))
+        FrameDestroy(frame);
+}
+
+void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+    switch (n->childCode) {
+    case CHILD_EDIT:
+        if (n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
+            wchar_t typed[TYPED_CHARS];
+            CtlEditGetText(FrameGetChild(frame, CHILD_EDIT), TYPED_CHARS, typed);
+            GmNameNormalize(typed);
+            FrameEnable(FrameGetChild(frame, CHILD_DELETE), !StrCmp(typed, Name(frame)) ? 1 : 0);
+        }
+        break;
+    case CHILD_DELETE:
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            Answer(frame, 6);
+        break;
+    case CHILD_CANCEL:
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            Answer(frame, 7);
+        break;
+    default:
+        break;
+    }
+}
+
+// The prompt and the edit box one below the other, a font height apart and
+// measured at 300; the two buttons side by side at the bottom, 120 wide and
+// as tall as the taller one; at least 240 wide.
+FrameSize Stack(uint32_t frame, float width, float height, bool place) {
+    const float font   = FrameGetFontHeight(frame);
+    uint32_t    prompt = FrameGetChild(frame, CHILD_PROMPT), edit = FrameGetChild(frame, CHILD_EDIT);
+    uint32_t    del = FrameGetChild(frame, CHILD_DELETE), cancel = FrameGetChild(frame, CHILD_CANCEL);
+    const float measure = place ? width : MEASURE_WIDTH;
+    FrameSize   p = FrameMeasureSize(prompt, FrameSize{measure, 0});
+    FrameSize   e = FrameMeasureSize(edit, FrameSize{measure, 0});
+    FrameSize   d = FrameMeasureSize(del, FrameSize{BUTTON_WIDTH, 0});
+    FrameSize   c = FrameMeasureSize(cancel, FrameSize{BUTTON_WIDTH, 0});
+    const float buttons = d.height > c.height ? d.height : c.height;
+    if (place) {
+        FrameSetRect(prompt, FramePoint{0, height - p.height}, FrameSize{width, p.height});
+        FrameSetRect(edit, FramePoint{0, height - p.height - font - e.height}, FrameSize{width, e.height});
+        FrameSetRect(cancel, FramePoint{width - BUTTON_WIDTH, 0}, FrameSize{BUTTON_WIDTH, buttons});
+        FrameSetRect(del, FramePoint{width - 2 * BUTTON_WIDTH, 0}, FrameSize{BUTTON_WIDTH, buttons});
+    }
+    float w = p.width > e.width ? p.width : e.width;
+    w       = w > 2 * BUTTON_WIDTH ? w : 2 * BUTTON_WIDTH;
+    return FrameSize{w > MIN_WIDTH ? w : MIN_WIDTH, p.height + font + e.height + font + buttons};
+}
+
+}  // namespace
+
+uint32_t CharDeleteDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const uint32_t frame = hdr->frameId;
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = CtlDefDlgProc;
+        return 0;
+    case FRAME_MSG_CREATE:
+        Create(frame, (const wchar_t*)(param ? *(const void* const*)param : nullptr));
+        break;
+    case FRAME_MSG_DESTROY:
+        MemFree((void*)FrameGetUserValue(frame));
+        FrameSetUserValue(frame, 0);
+        break;
+    case FRAME_MSG_NOTIFY:
+        if (param)
+            OnNotify(frame, (const FrameNotifyMsg*)param);
+        break;
+    case FRAME_MSG_SIZE:
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
+            Stack(frame, size->contentWidth, size->contentHeight, true);
+        break;
+    case FRAME_MSG_MEASURE: {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted)
+            *m->wanted = Stack(frame, m->width, 0, false);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+void CharDeleteDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name) {
+    CharDlgOpen(parent, childCode, CharDeleteDlgProc, name);
+}
