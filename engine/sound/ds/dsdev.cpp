@@ -13,6 +13,8 @@
 #include "engine/sound/ds/dsdev.h"
 #include "engine/sound/SndPrivate.h"
 
+#include "External/Src/Aural/win32/src/aural_eax.h"
+
 #include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
@@ -27,20 +29,25 @@
 
 namespace {
 
+using Aural::Eax2Buffer;
+using Aural::Eax2Listener;
+using Aural::Eax3Buffer;
+using Aural::Eax3Listener;
+using Aural::kEax2Buffer;
+using Aural::kEax2Listener;
+using Aural::kEax3Buffer;
+using Aural::kEax3Listener;
+using Aural::kIidPropertySet;
+
 // Interface and algorithm identifiers, kept here so that no import library
 // is needed.
 const GUID kIidBuffer8 = {0x6825a449, 0x7524, 0x4d82, {0x92, 0x0f, 0x50, 0xe3, 0x6a, 0xb3, 0xab, 0x1e}};
 const GUID kIidListener = {0x279afa84, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
 const GUID kIid3dBuffer = {0x279afa86, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
-const GUID kIidPropertySet = {0x31efac30, 0x515c, 0x11d0, {0xa9, 0xaa, 0x00, 0xaa, 0x00, 0x61, 0xbe, 0x93}};
 const GUID kDefaultPlayback = {0xdef00000, 0x9c6d, 0x47ed, {0xaa, 0xf1, 0x4d, 0xda, 0x8f, 0x2b, 0x5c, 0x03}};
 const GUID kAlgNoVirtualization = {0xc241333f, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kAlgStream = {0, 0, 0, {0, 0, 0, 0xc0, 0, 0, 0, 0}};
 
-const GUID kEax2Listener = {0x0306a6a8, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00, 0xe8, 0xd8, 0xc7, 0x22}};
-const GUID kEax2Buffer = {0x0306a6a7, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00, 0xe8, 0xd8, 0xc7, 0x22}};
-const GUID kEax3Listener = {0xa8fa6882, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
-const GUID kEax3Buffer = {0xa8fa6881, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
 
 struct EaxSet {
     GUID     set;
@@ -65,60 +72,7 @@ const EaxSet kEax4[] = {
 const EaxSet kEax3[] = {{kEax3Listener, 1}, {kEax3Buffer, 1}};
 const EaxSet kEax2[] = {{kEax2Listener, 1}, {kEax2Buffer, 1}};
 
-// The EAX property records as the drivers read them.
-struct Eax2Listener {
-    int32_t room, roomHf;
-    float   roomRolloffFactor, decayTime, decayHfRatio;
-    int32_t reflections;
-    float   reflectionsDelay;
-    int32_t reverb;
-    float   reverbDelay;
-    uint32_t environment;
-    float   environmentSize, environmentDiffusion, airAbsorptionHf;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax2Listener) == 56, "EAX 2.0 listener record");
 
-struct Eax3Listener {
-    uint32_t environment;
-    float    environmentSize, environmentDiffusion;
-    int32_t  room, roomHf, roomLf;
-    float    decayTime, decayHfRatio, decayLfRatio;
-    int32_t  reflections;
-    float    reflectionsDelay, reflectionsPan[3];
-    int32_t  reverb;
-    float    reverbDelay, reverbPan[3];
-    float    echoTime, echoDepth, modulationTime, modulationDepth, airAbsorptionHf;
-    float    hfReference, lfReference, roomRolloffFactor;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax3Listener) == 112, "EAX 3.0 listener record");
-
-struct Eax2Buffer {
-    int32_t  direct, directHf, room, roomHf;
-    float    roomRolloffFactor;
-    int32_t  obstruction;
-    float    obstructionLfRatio;
-    int32_t  occlusion;
-    float    occlusionLfRatio, occlusionRoomRatio;
-    int32_t  outsideVolumeHf;
-    float    airAbsorptionFactor;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax2Buffer) == 52, "EAX 2.0 buffer record");
-
-struct Eax3Buffer {
-    int32_t  direct, directHf, room, roomHf, obstruction;
-    float    obstructionLfRatio;
-    int32_t  occlusion;
-    float    occlusionLfRatio, occlusionRoomRatio, occlusionDirectRatio;
-    int32_t  exclusion;
-    float    exclusionLfRatio;
-    int32_t  outsideVolumeHf;
-    float    dopplerFactor, rolloffFactor, roomRolloffFactor, airAbsorptionFactor;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax3Buffer) == 72, "EAX 3.0 buffer record");
 
 // The description's full and short forms: 36 and 20 bytes in the 32-bit
 // product.

@@ -107,6 +107,22 @@ AURAL_RESULT System::getChannel(int channelId, Channel** channel) {
     return OnSystem(this, [&](SystemI* s) { return s->getChannel(channelId, channel); });
 }
 
+AURAL_RESULT System::recordStart(int driver, Sound* sound, bool loop) {
+    return OnSystem(this, [&](SystemI* s) { return s->recordStart(driver, (SoundI*)sound, loop); });
+}
+
+AURAL_RESULT System::recordStop() {
+    return OnSystem(this, [](SystemI* s) { return s->recordStop(); });
+}
+
+AURAL_RESULT System::getRecordPosition(unsigned int* position) {
+    return OnSystem(this, [&](SystemI* s) { return s->getRecordPosition(position); });
+}
+
+AURAL_RESULT System::isRecording(bool* recording) {
+    return OnSystem(this, [&](SystemI* s) { return s->isRecording(recording); });
+}
+
 AURAL_RESULT Sound::release() {
     return OnSound(this, [](SoundI* s) { return s->release(true); });
 }

@@ -254,6 +254,14 @@ public:
                              Sound** sound);
     AURAL_RESULT playSound(AURAL_CHANNELINDEX channelId, Sound* sound, bool paused, Channel** channel);
     AURAL_RESULT getChannel(int channelId, Channel** channel);
+    // Records from the output's record driver into a sample: the sound's
+    // rate, format and channels ask the device for its format; without
+    // loop the recording stops once the sound is full.
+    AURAL_RESULT recordStart(int driver, Sound* sound, bool loop);
+    AURAL_RESULT recordStop();
+    // The next PCM sample written into the sound.
+    AURAL_RESULT getRecordPosition(unsigned int* position);
+    AURAL_RESULT isRecording(bool* recording);
 
 private:
     System() = delete;

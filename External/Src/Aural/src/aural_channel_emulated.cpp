@@ -5,6 +5,7 @@
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_dsp_units.h"
 #include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_stream.h"
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 
@@ -105,6 +106,8 @@ AURAL_RESULT ChannelEmulated::update(int elapsedMs) {
 }
 
 AURAL_RESULT ChannelEmulated::stopEx(bool first, bool reset, bool) {
+    if (mSound && mSound->isStream())
+        ((Stream*)mSound)->mChannel.mFinished = true;
     if (mHead) {
         mHead->setActive(false);
         mHead->disconnectAll(false, true);

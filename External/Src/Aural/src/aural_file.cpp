@@ -593,7 +593,25 @@ AURAL_RESULT MemoryFile::deviceOpen(const char* name, unsigned int* deviceSize) 
     return AURAL_RESULT_OK;
 }
 
+MemoryFile::~MemoryFile() {
+    deviceClose();
+}
+
 AURAL_RESULT MemoryFile::deviceClose() {
+    if (mOwnCopy)
+        gGlobal->memPool->free(mOwnCopy, kSrc, __LINE__);
+    mOwnCopy = nullptr;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT MemoryFile::keepOwnCopy() {
+    if (mOwnCopy || !mData || mDataLength == 0)
+        return AURAL_RESULT_OK;
+    mOwnCopy = (uint8_t*)gGlobal->memPool->alloc(mDataLength, kSrc, __LINE__);
+    if (!mOwnCopy)
+        return AURAL_RESULT_MEMORY;
+    memcpy(mOwnCopy, mData, mDataLength);
+    mData = mOwnCopy;
     return AURAL_RESULT_OK;
 }
 

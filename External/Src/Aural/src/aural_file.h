@@ -135,15 +135,20 @@ private:
 
 class MemoryFile : public File {
 public:
+    ~MemoryFile() override;
     AURAL_RESULT deviceOpen(const char* name, unsigned int* deviceSize) override;
     AURAL_RESULT deviceClose() override;
     AURAL_RESULT deviceRead(void* buffer, unsigned int bytes, unsigned int* bytesRead) override;
     AURAL_RESULT deviceSeek(unsigned int position) override;
+    // From now on the file reads its own copy of the data: a stream reads
+    // while it plays, long after the caller's block may be gone.
+    AURAL_RESULT keepOwnCopy();
 
 protected:
     const uint8_t* mData        = nullptr;
     unsigned int   mDataLength  = 0;
     unsigned int   mDataPosition = 0;
+    uint8_t*       mOwnCopy     = nullptr;
 };
 
 // Reads nothing: the position moves over what is left.

@@ -20,7 +20,9 @@
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_stream.h"
 #include "External/Src/Aural/src/aural_string.h"
+#include "External/Src/Aural/src/aural_thread.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 
 namespace Aural {
@@ -41,6 +43,219 @@ static unsigned int NowMs() {
 
 void SystemI::setClockForTest(unsigned int (*clock)()) {
     sClockForTest = clock;
+}
+
+static AURAL_RESULT StreamThreadPass(void* system) {
+    return ((SystemI*)system)->updateStreams();
+}
+
+// Hands a channel its voices: a sample's voices in order; a stream's real
+// voices go to the stream's own channel, which becomes the channel's one
+// real channel (an emulated voice plays the stream directly).
+static void AttachVoices(ChannelI* channel, SoundI* sound, ChannelReal** voices, int count) {
+    for (ChannelReal*& r : channel->mRealChannel)
+        r = nullptr;
+    bool emulated = false;
+    if (sound && sound->isStream() && count > 0 && voices[0]->isVirtual(&emulated) == AURAL_RESULT_OK && !emulated) {
+        ChannelStream* stream = &((Stream*)sound)->mChannel;
+        for (ChannelReal*& r : stream->mRealChannels)
+            r = nullptr;
+        stream->mRealChannelCount = count;
+        for (int i = 0; i < count; ++i) {
+            voices[i]->mSubChannelIndex = i;
+            stream->mRealChannels[i]    = voices[i];
+        }
+        stream->mSubChannelIndex    = 0;
+        channel->mNumRealChannels   = 1;
+        channel->mRealChannel[0]    = stream;
+        return;
+    }
+    channel->mNumRealChannels = count;
+    for (int i = 0; i < count; ++i) {
+        voices[i]->mSubChannelIndex = i;
+        channel->mRealChannel[i]    = voices[i];
+    }
+}
+
+AURAL_RESULT SystemI::updateStreams() {
+    mStreamMeter.stampIn();
+    OsCriticalSectionEnter(mStreamListLock);
+    LinkedListNode* node = mStreamChannels.next;
+    while (node && node != &mStreamChannels) {
+        mStreamCursor          = node->next;
+        ChannelStream* channel = (ChannelStream*)node->owner;
+        // Taken before the list is let go: a channel being stopped waits for
+        // this update and only then leaves the list (its stream may go then).
+        OsCriticalSectionEnter(mStreamUpdateLock);
+        OsCriticalSectionLeave(mStreamListLock);
+        if (!channel->mFinished)
+            channel->updateStream();
+        OsCriticalSectionLeave(mStreamUpdateLock);
+        OsCriticalSectionEnter(mStreamListLock);
+        node = mStreamCursor;
+    }
+    mStreamCursor = nullptr;
+    OsCriticalSectionLeave(mStreamListLock);
+    mStreamMeter.stampOut(95);
+    return AURAL_RESULT_OK;
+}
+
+// Record reader: runs inside Output::mix (DSP and mixer locks held) while
+// recording. Everything the device captured since the last call is copied
+// into the record sound at its write position, through the float scratch.
+static AURAL_RESULT RecordReader(Output* output) {
+    SystemI*                 system = output->mSystem;
+    SoundI*                  sound  = (SoundI*)output->mRecordSound;
+    const OutputDescription& d      = output->mDescription;
+    unsigned int             ring   = output->mRecordRingLength;
+    if (!system || !sound || !d.recordGetPosition || !d.recordLock || ring == 0 || !system->mRecordScratch ||
+        sound->mLength == 0)
+        return AURAL_RESULT_OK;
+    int device = 0;
+    if (d.recordGetPosition(&output->mState, &device) != AURAL_RESULT_OK || device < 0 || (unsigned int)device >= ring)
+        return AURAL_RESULT_OK;
+    unsigned int available = ((unsigned int)device + ring - output->mRecordReadPosition % ring) % ring;
+    int          channels  = sound->mChannels;
+    int          format    = output->mRecordFormat ? output->mRecordFormat : sound->mFormat;
+    unsigned int frame     = 0;
+    if (channels < 1 || SamplesToBytes(1, &frame, channels, format) != AURAL_RESULT_OK || frame == 0)
+        return AURAL_RESULT_OK;
+    float soundRate  = sound->mDefaultFrequency;
+    float recordRate = output->mRecordRate > 0 ? (float)output->mRecordRate : soundRate;
+    float* scratch   = system->mRecordScratch;
+    while (available > 0) {
+        unsigned int n = available < system->mRecordScratchFrames ? available : system->mRecordScratchFrames;
+        void *       p1 = nullptr, *p2 = nullptr;
+        unsigned int l1 = 0, l2 = 0;
+        if (d.recordLock(&output->mState, output->mRecordReadPosition * frame, n * frame, &p1, &p2, &l1, &l2) !=
+            AURAL_RESULT_OK)
+            return AURAL_RESULT_OK;
+        unsigned int frames1 = l1 / frame, frames2 = l2 / frame;
+        if (frames1 > n)
+            frames1 = n;
+        if (frames1 + frames2 > n)
+            frames2 = n - frames1;
+        void* parts[2] = {p1, p2};
+        unsigned int counts[2] = {frames1, frames2}, done = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (!parts[k] || counts[k] == 0)
+                continue;
+            if (format == AURAL_FORMAT_PCM8)
+                for (unsigned int i = 0; i < counts[k] * (unsigned int)channels; ++i)
+                    ((uint8_t*)parts[k])[i] ^= 0x80;
+            convertSamples(scratch + (size_t)done * channels, parts[k], AURAL_FORMAT_PCMFLOAT, format,
+                           counts[k] * (unsigned int)channels, 1, 1, 1.0f);
+            done += counts[k];
+        }
+        if (d.recordUnlock)
+            d.recordUnlock(&output->mState, p1, p2, l1, l2);
+        if (done == 0)
+            return AURAL_RESULT_OK;
+        output->mRecordReadPosition = (output->mRecordReadPosition + done) % ring;
+        available -= done < available ? done : available;
+        // To the sound's rate (nearest frame) and into the sound.
+        unsigned int out = recordRate > 0.0f ? (unsigned int)((double)done * soundRate / recordRate) : done;
+        for (unsigned int written = 0; written < out;) {
+            unsigned int at    = output->mRecordWritePosition;
+            unsigned int chunk = out - written;
+            if (chunk > sound->mLength - at)
+                chunk = sound->mLength - at;
+            unsigned int offset = 0, bytes = 0;
+            SamplesToBytes(at, &offset, channels, sound->mFormat);
+            SamplesToBytes(chunk, &bytes, channels, sound->mFormat);
+            void *       q1 = nullptr, *q2 = nullptr;
+            unsigned int m1 = 0, m2 = 0;
+            if (sound->lock(offset, bytes, &q1, &q2, &m1, &m2) != AURAL_RESULT_OK || !q1)
+                return AURAL_RESULT_OK;
+            for (unsigned int j = 0; j < chunk; ++j) {
+                unsigned int source = out == done ? written + j
+                                                  : (unsigned int)((uint64_t)(written + j) * done / out);
+                unsigned int step   = 0;
+                SamplesToBytes(j, &step, channels, sound->mFormat);
+                convertSamples((uint8_t*)q1 + step, scratch + (size_t)source * channels, sound->mFormat,
+                               AURAL_FORMAT_PCMFLOAT, (unsigned int)channels, 1, 1, 1.0f);
+            }
+            sound->unlock(q1, q2, m1, m2);
+            written += chunk;
+            output->mRecordWritePosition = at + chunk;
+            if (output->mRecordWritePosition >= sound->mLength) {
+                if (!output->mRecordLoop)
+                    return system->recordStop();
+                output->mRecordWritePosition = 0;
+            }
+        }
+    }
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SystemI::recordStart(int driver, SoundI* sound, bool loop) {
+    if (!mInitialised)
+        return AURAL_RESULT_UNINITIALIZED;
+    if (!sound || sound->isStream() || sound->mLength == 0 || sound->mChannels < 1)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!mOutput || !mOutput->mDescription.recordStart)
+        return AURAL_RESULT_RECORD;
+    recordStop();
+    const unsigned int kScratchFrames = 1024;
+    uint64_t bytes = (uint64_t)kScratchFrames * (unsigned int)sound->mChannels * sizeof(float);
+    mRecordScratch = bytes < 0x7FFFFFF0u ? (float*)gGlobal->memPool->calloc((unsigned int)bytes, kSrc, __LINE__)
+                                        : nullptr;
+    if (!mRecordScratch)
+        return AURAL_RESULT_MEMORY;
+    mRecordScratchFrames = kScratchFrames;
+    lockDSP();
+    Output* out                = mOutput;
+    out->mRecordSound          = sound;
+    out->mRecordLoop           = loop;
+    out->mRecordWritePosition  = 0;
+    out->mRecordReadPosition   = 0;
+    out->mRecordRingLength     = 0;
+    out->mRecordRate           = 0;
+    out->mRecordFormat         = 0;
+    AURAL_RESULT result        = out->mDescription.recordStart(&out->mState, driver, sound, loop);
+    if (result == AURAL_RESULT_OK) {
+        out->mRecordReader = RecordReader;
+        out->mRecording    = true;
+    } else {
+        out->mRecordSound = nullptr;
+        gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
+        mRecordScratch       = nullptr;
+        mRecordScratchFrames = 0;
+    }
+    unlockDSP();
+    return result;
+}
+
+AURAL_RESULT SystemI::recordStop() {
+    if (!mInitialised || !mOutput)
+        return AURAL_RESULT_OK;
+    lockDSP();
+    Output* out       = mOutput;
+    bool    recording = out->mRecordSound != nullptr;
+    out->mRecording   = false;
+    out->mRecordSound = nullptr;
+    AURAL_RESULT result = recording && out->mDescription.recordStop ? out->mDescription.recordStop(&out->mState)
+                                                                    : AURAL_RESULT_OK;
+    if (mRecordScratch)
+        gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
+    mRecordScratch       = nullptr;
+    mRecordScratchFrames = 0;
+    unlockDSP();
+    return result;
+}
+
+AURAL_RESULT SystemI::getRecordPosition(unsigned int* position) {
+    if (!position)
+        return AURAL_RESULT_INVALID_PARAM;
+    *position = mOutput ? mOutput->mRecordWritePosition : 0;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SystemI::isRecording(bool* recording) {
+    if (!recording)
+        return AURAL_RESULT_INVALID_PARAM;
+    *recording = mOutput && mOutput->mRecording && mOutput->mRecordSound;
+    return AURAL_RESULT_OK;
 }
 
 static LinkedListNode* SystemListHead() {
@@ -594,6 +809,17 @@ AURAL_RESULT SystemI::init(int maxChannels, AURAL_INITFLAGS flags, void* extraDr
     if (result == AURAL_RESULT_OK)
         result = OsCriticalSectionCreate(&mStreamListLock, false);
     if (result == AURAL_RESULT_OK)
+        result = OsCriticalSectionCreate(&mStreamLock, false);
+    if (result == AURAL_RESULT_OK)
+        result = OsCriticalSectionCreate(&mStreamUpdateLock, false);
+    if (result == AURAL_RESULT_OK && !mStreamThread && !(flags & SYSTEM_INIT_STREAM_FROM_UPDATE)) {
+        void* memory = gGlobal->memPool->calloc(sizeof(Thread), kSrc, __LINE__);
+        mStreamThread = memory ? new (memory) Thread() : nullptr;
+        result        = mStreamThread ? mStreamThread->initThread("Aural stream thread", StreamThreadPass, this, 2,
+                                                                  nullptr, 16384, false, 10)
+                                      : AURAL_RESULT_MEMORY;
+    }
+    if (result == AURAL_RESULT_OK)
         result = File::createLock();
     if (result != AURAL_RESULT_OK) {
         close();
@@ -612,6 +838,7 @@ AURAL_RESULT SystemI::close() {
 
 AURAL_RESULT SystemI::closeEx(bool partial) {
     AURAL_RESULT stopped = AURAL_RESULT_OK;
+    recordStop();
     if (!partial) {
         for (int i = 0; i < mNumChannels; ++i)
             if (mChannel[i].mRealChannel[0])
@@ -627,6 +854,12 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
         }
         if (mInitialised)
             update();
+        if (mStreamThread) {
+            mStreamThread->closeThread();
+            mStreamThread->~Thread();
+            gGlobal->memPool->free(mStreamThread, kSrc, __LINE__);
+            mStreamThread = nullptr;
+        }
         if (gGlobal->initialisedSystems <= 1 && mInitialised) {
             if (gGlobal->soundListLock) {
                 OsCriticalSectionFree(gGlobal->soundListLock);
@@ -666,7 +899,14 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
     mChannelSorted.initNode();
     mChannelGroupTarget = nullptr;
     closeMixer();
-    OsCriticalSection** locks[] = {&mSampleLock, &mStreamDataLock, &mStreamListLock};
+    if (mRecordScratch)
+        gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
+    mRecordScratch       = nullptr;
+    mRecordScratchFrames = 0;
+    mStreamChannels.initNode();
+    mStreamCursor = nullptr;
+    OsCriticalSection** locks[] = {&mSampleLock, &mStreamDataLock, &mStreamListLock, &mStreamLock,
+                                   &mStreamUpdateLock};
     for (OsCriticalSection** lock : locks) {
         if (*lock)
             OsCriticalSectionFree(*lock);
@@ -851,6 +1091,8 @@ AURAL_RESULT SystemI::update() {
         mListeners[i].moved = mListeners[i].rotated = false;
     mGeometry.changed = false;
     mUpdateMeter.stampOut(95);
+    if (mInitFlags & SYSTEM_INIT_STREAM_FROM_UPDATE)
+        updateStreams();
     if ((mInitFlags & SYSTEM_INIT_SYNCMIXERWITHUPDATE) && mOutput && mOutput->mDescription.polling)
         ((OutputPolled*)mOutput)->wake();
     return AURAL_RESULT_OK;
@@ -877,6 +1119,8 @@ AURAL_RESULT SystemI::updateChannels(unsigned int elapsedMs) {
 }
 
 // Voice category of a channel: software sounds share one pool.
+static int SubSamples(SoundI* sound);
+
 static int Category(const SystemI* system, const ChannelI* channel) {
     const ChannelReal* first = channel->mRealChannel[0];
     unsigned int       mode  = first ? first->mMode : 0;
@@ -895,13 +1139,7 @@ static bool IsVirtual(ChannelI* channel) {
 // Plays what a channel played before on new real channels, with its state.
 static void Replay(ChannelI* channel, ChannelReal** voices, int count, const ChannelState& state) {
     ChannelGroupI* group = channel->mChannelGroup;
-    for (ChannelReal*& r : channel->mRealChannel)
-        r = nullptr;
-    channel->mNumRealChannels = count;
-    for (int i = 0; i < count; ++i) {
-        voices[i]->mSubChannelIndex = i;
-        channel->mRealChannel[i]    = voices[i];
-    }
+    AttachVoices(channel, state.sound, voices, count);
     if (state.sound)
         channel->play(state.sound, true, false, false);
     else if (state.dsp)
@@ -935,11 +1173,7 @@ AURAL_RESULT SystemI::giveVoicesToVirtualChannels() {
         if (!sound && !dsp)
             return AURAL_RESULT_INTERNAL;
         unsigned int mode   = sound ? sound->mMode : channel->mRealChannel[0]->mMode;
-        int          needed = sound && !sound->isStream() ? ((Sample*)sound)->mNumParts : 1;
-        if (needed < 1)
-            needed = 1;
-        if (needed > 16)
-            needed = 16;
+        int          needed = sound ? SubSamples(sound) : 1;
         bool compressed = (mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE) != 0;
         int  category   = Category(this, channel);
         Output* pool    = (mode & AURAL_MODE_HARDWARE) ? mOutput : (Output*)mSoftware;
@@ -956,9 +1190,14 @@ AURAL_RESULT SystemI::giveVoicesToVirtualChannels() {
             if (!IsVirtual(v) && Category(this, v) == category && v->mRealChannel[0] &&
                 (!compressed || category != 2 || !sound || !v->mRealChannel[0]->mSound ||
                  v->mRealChannel[0]->mSound->mFormat == sound->mFormat)) {
-                for (int i = 0; i < v->mNumRealChannels && found < 16; ++i)
-                    if (v->mRealChannel[i])
-                        gathered[found++] = v->mRealChannel[i];
+                // A stream's voices are under its stream channel.
+                ChannelReal* first  = v->mRealChannel[0];
+                int          voices = first->isStream() ? first->mRealChannelCount : v->mNumRealChannels;
+                for (int i = 0; i < voices && found < 16; ++i) {
+                    ChannelReal* voice = first->isStream() ? first->mRealChannels[i] : v->mRealChannel[i];
+                    if (voice)
+                        gathered[found++] = voice;
+                }
                 if (numVictims < 16)
                     victims[numVictims++] = v;
             }
@@ -1063,7 +1302,8 @@ AURAL_RESULT SystemI::getChannel(int channelId, Channel** channel) {
 }
 
 static int SubSamples(SoundI* sound) {
-    int n = !sound->isStream() ? ((Sample*)sound)->mNumParts : 0;
+    Sample* owner = sound->isStream() ? ((Stream*)sound)->mRing : (Sample*)sound;
+    int     n     = owner ? owner->mNumParts : 0;
     return n < 1 ? 1 : n > 16 ? 16 : n;
 }
 
@@ -1131,13 +1371,7 @@ AURAL_RESULT SystemI::allocateChannel(AURAL_CHANNELINDEX channelId, SoundI* soun
     voices[0]->isVirtual(&emulated);
     if (emulated)
         chosen->mFlags |= CHANNELI_VIRTUAL_SWAP;
-    for (ChannelReal*& r : chosen->mRealChannel)
-        r = nullptr;
-    chosen->mNumRealChannels = needed;
-    for (int i = 0; i < needed; ++i) {
-        voices[i]->mSubChannelIndex = i;
-        chosen->mRealChannel[i]     = voices[i];
-    }
+    AttachVoices(chosen, sound, voices, needed);
     *channel = chosen;
     return AURAL_RESULT_OK;
 }
@@ -1215,6 +1449,8 @@ AURAL_RESULT SystemI::playSound(AURAL_CHANNELINDEX channelId, SoundI* sound, boo
 AURAL_RESULT SystemI::stopSound(SoundI* sound) {
     if (!sound)
         return AURAL_RESULT_INVALID_PARAM;
+    if (mOutput && mOutput->mRecordSound == sound)
+        recordStop();
     bool lock = (sound->mMode & AURAL_MODE_SOFTWARE) && mDSPLock;
     if (lock)
         OsCriticalSectionEnter(mDSPLock);

@@ -29,6 +29,10 @@ class Output;
 class OutputSoftware;
 class OutputEmulated;
 class PluginFactory;
+class Stream;
+class Codec;
+class File;
+class Thread;
 struct CodecWaveFormat;
 struct DSPDescription;
 struct OsCriticalSection;
@@ -206,6 +210,17 @@ public:
                              SoundI** sound);
     AURAL_RESULT createSoundInternal(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
                                      SoundI** sound);
+    // The two ends of createSoundInternal once a codec took the data: the
+    // sample with all data read (the file is released unless open-only), or
+    // the stream with its ring decoded once and its file double-buffered.
+    // On failure buildSample releases what it built; buildStream leaves the
+    // partly built stream in *made for the caller to release.
+    AURAL_RESULT buildSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
+                             AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, SoundI** made);
+    AURAL_RESULT buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
+                             AURAL_CREATESOUNDEXINFO* exInfo, const CodecWaveFormat& w, Stream** made);
+    // An empty name buffer takes the codec's title tag, else the file name.
+    void         nameFromTagsOrFile(SoundI* sound, Codec* codec, const char* nameOrData, bool memory, bool unicode);
     // Settles a sample's mode and has the right output make it (a container
     // of mono parts when the output holds fewer channels per sample).
     AURAL_RESULT createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample);
@@ -219,6 +234,17 @@ public:
     AURAL_RESULT getChannel(int channelId, Channel** channel);
     // Stops every channel playing the sound.
     AURAL_RESULT stopSound(SoundI* sound);
+    // One pass over the playing stream channels (the stream thread's, or
+    // update's with SYSTEM_INIT_STREAM_FROM_UPDATE).
+    AURAL_RESULT updateStreams();
+    // Recording into a sample through the output's record callbacks: the
+    // output base's reader copies what the device captured into the sound
+    // on every mix. Without loop the recording stops when the sound is full.
+    AURAL_RESULT recordStart(int driver, SoundI* sound, bool loop);
+    AURAL_RESULT recordStop();
+    // The write position in the sound (PCM samples).
+    AURAL_RESULT getRecordPosition(unsigned int* position);
+    AURAL_RESULT isRecording(bool* recording);
     AURAL_RESULT getReverbFlag(bool* flag);
     AURAL_RESULT setReverbFlag(bool flag);
     // Channels of the priority-sorted list from its front.
@@ -354,6 +380,15 @@ public:
     OsCriticalSection* mSampleLock     = nullptr;
     OsCriticalSection* mStreamDataLock = nullptr;
     OsCriticalSection* mStreamListLock = nullptr;
+    OsCriticalSection* mStreamLock       = nullptr;  // a stream channel's refill state
+    OsCriticalSection* mStreamUpdateLock = nullptr;  // one whole stream update, or a seek or stop
+    LinkedListNode     mStreamChannels;              // stream channels playing, under the list lock
+    LinkedListNode*    mStreamCursor = nullptr;      // the stream thread's next channel
+    Thread*            mStreamThread = nullptr;
+    // Output-side recording: the sound recorded into, and the reader's
+    // scratch of float frames.
+    float*             mRecordScratch       = nullptr;
+    unsigned int       mRecordScratchFrames = 0;
     SharedBuffer    mSharedSampleBuffer;
     GeometryMgr     mGeometry;
     bool            mReverbFlag        = false;

@@ -12,6 +12,7 @@
 #include "External/Src/Aural/src/aural_sample_software.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_stream.h"
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
@@ -358,10 +359,9 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         result = AURAL_RESULT_TOO_MANY_CHANNELS;
     if (result == AURAL_RESULT_OK && codec->mDescription.defaultAsStream && !(requested & AURAL_MODE_CREATE_SAMPLE))
         mode |= AURAL_MODE_CREATE_STREAM;
-    // Streams (and their sub-sounds) are not part of this library yet, nor
-    // is a container of sub-sounds.
-    if (result == AURAL_RESULT_OK && ((mode & AURAL_MODE_CREATE_STREAM) || numSubSounds > 0 ||
-                                      codec->mType == CODEC_TYPE_CONTAINER))
+    // Sub-sounds (of samples and streams alike) are not part of this
+    // library yet, nor is a container of sub-sounds.
+    if (result == AURAL_RESULT_OK && (numSubSounds > 0 || codec->mType == CODEC_TYPE_CONTAINER))
         result = AURAL_RESULT_UNSUPPORTED;
     if (result != AURAL_RESULT_OK) {
         Abandon(file, codec, nullptr, nullptr);
@@ -373,6 +373,37 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         w.channelMask = 0x10000000u;
     else if (exInfo && exInfo->speakerMap == 2)
         w.channelMask = 0x20000000u;
+    SoundI* made = nullptr;
+    if (mode & AURAL_MODE_CREATE_STREAM) {
+        Stream* stream = nullptr;
+        result         = buildStream(file, codec, mode, requested, exInfo, w, &stream);
+        if (result != AURAL_RESULT_OK) {
+            codec->mFile = nullptr;
+            Abandon(file, codec, stream, nullptr);
+            return result;
+        }
+        made = stream;
+    } else {
+        result = buildSample(nameOrData, file, codec, mode, exInfo, w, &made);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    OsCriticalSection* lock = gGlobal->soundListLock;
+    if (lock)
+        OsCriticalSectionEnter(lock);
+    made->mNode.addAfter(mSounds.prev);
+    if (lock)
+        OsCriticalSectionLeave(lock);
+    nameFromTagsOrFile(made, codec, nameOrData, memory, unicode);
+    made->mOpenState = AURAL_OPENSTATE_READY;
+    made->mMemoryUsed += tracker.getUsed();
+    *sound = made;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
+                                  AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, SoundI** made) {
+    AURAL_RESULT result = AURAL_RESULT_OK;
     bool keepCompressed = w.format == AURAL_FORMAT_ADPCM_64_36 || w.format == AURAL_FORMAT_COMPRESSED_9 ||
                           w.format == AURAL_FORMAT_COMPRESSED_10;
     if (!keepCompressed)
@@ -443,13 +474,11 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         codec->mFile       = nullptr;
         codec->mState.file = nullptr;
     }
-    OsCriticalSection* lock = gGlobal->soundListLock;
-    if (lock)
-        OsCriticalSectionEnter(lock);
-    sample->mNode.addAfter(mSounds.prev);
-    if (lock)
-        OsCriticalSectionLeave(lock);
+    *made = sample;
+    return AURAL_RESULT_OK;
+}
 
+void SystemI::nameFromTagsOrFile(SoundI* sample, Codec* codec, const char* nameOrData, bool memory, bool unicode) {
     if (sample->mName && !sample->mName[0]) {
         TagInfo tag;
         if (codec->mTags && (codec->mTags->getTag("TITLE", 0, &tag) == AURAL_RESULT_OK ||
@@ -479,10 +508,128 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
             }
         }
     }
-    sample->mOpenState = AURAL_OPENSTATE_READY;
-    sample->mMemoryUsed += tracker.getUsed();
-    *sound = sample;
-    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
+                                  AURAL_CREATESOUNDEXINFO* exInfo, const CodecWaveFormat& w, Stream** made) {
+    *made          = nullptr;
+    Stream* stream = New<Stream>();
+    if (!stream)
+        return AURAL_RESULT_MEMORY;
+    *made             = stream;
+    // Copied data (not used in place) must outlive the caller's block.
+    if ((mode & AURAL_MODE_OPEN_MEMORY) && !(mode & AURAL_MODE_OPEN_MEMORY_POINT)) {
+        AURAL_RESULT copied = ((MemoryFile*)file)->keepOwnCopy();
+        if (copied != AURAL_RESULT_OK)
+            return copied;
+    }
+    stream->mSystem   = this;
+    stream->mCodec    = codec;
+    stream->mType     = codec->mType;
+    stream->mUserData = exInfo ? exInfo->userData : nullptr;
+    if (!(mode & AURAL_MODE_LOW_MEMORY)) {
+        stream->mName = (char*)gGlobal->memPool->calloc(256, kSrc, __LINE__);
+        if (!stream->mName)
+            return AURAL_RESULT_MEMORY;
+        StrCopyN(stream->mName, w.name, 255);
+    }
+    if (w.channels < 1 || w.frequency <= 0)
+        return AURAL_RESULT_FORMAT;
+
+    unsigned int codecBlock = 0;
+    BytesToSamples(w.blockAlign, &codecBlock, w.channels, w.format);
+    unsigned int decode = exInfo && exInfo->decodeBufferSize
+                              ? exInfo->decodeBufferSize
+                              : (unsigned int)((uint64_t)mStreamDecodeMs * (unsigned int)w.frequency / 1000u);
+    unsigned int block = 0, ring = 0;
+    SystemStreamRing(codecBlock, decode, &block, &ring);
+    if (block == 0 || ring == 0)
+        return AURAL_RESULT_FORMAT;
+    stream->mBlockSize  = block;
+    stream->mRingLength = ring;
+
+    CodecWaveFormat ringFormat = w;
+    ringFormat.lengthPcm       = ring;
+    ringFormat.loopStart       = 0;
+    ringFormat.loopEnd         = ring - 1;
+    ringFormat.mode            = AURAL_MODE_LOOP_NORMAL;
+    unsigned int ringMode = (mode & ~(kLoopBits | AURAL_MODE_OPEN_MEMORY_POINT | AURAL_MODE_CREATE_COMPRESSED_SAMPLE |
+                                      AURAL_MODE_CREATE_STREAM | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
+                                      AURAL_MODE_OPEN_USER | AURAL_MODE_OPEN_ONLY | AURAL_MODE_UNIQUE)) |
+                            AURAL_MODE_LOOP_NORMAL;
+    Sample*      ringSample = nullptr;
+    AURAL_RESULT result     = createSample(ringMode, &ringFormat, &ringSample);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    stream->mRing          = ringSample;
+    ringSample->mSystem    = this;
+    ringSample->mCodec     = nullptr;
+
+    stream->mLength           = w.lengthPcm;
+    stream->mLengthBytes      = w.lengthBytes;
+    stream->mDefaultFrequency = (float)w.frequency;
+    stream->mFormat           = w.format;
+    stream->mChannels         = w.channels;
+    stream->mChannelMask      = w.channelMask;
+    const unsigned int placement = AURAL_MODE_2D | AURAL_MODE_3D | AURAL_MODE_HARDWARE | AURAL_MODE_SOFTWARE;
+    bool loops = ((w.mode | requested) & AURAL_MODE_LOOP_NORMAL) && !((w.mode | requested) & AURAL_MODE_LOOP_OFF);
+    stream->mMode = ((mode | AURAL_MODE_UNIQUE | AURAL_MODE_CREATE_STREAM) &
+                     ~(kLoopBits | AURAL_MODE_CREATE_COMPRESSED_SAMPLE | placement)) |
+                    (ringSample->mMode & placement) | (loops ? AURAL_MODE_LOOP_NORMAL : AURAL_MODE_LOOP_OFF);
+    stream->mLoopStart   = w.loopStart < w.lengthPcm ? w.loopStart : 0;
+    unsigned int loopEnd = w.loopEnd && w.loopEnd < w.lengthPcm ? w.loopEnd : w.lengthPcm - 1;
+    stream->mLoopLength  = w.lengthPcm ? loopEnd - stream->mLoopStart + 1 : 0;
+    stream->mMinDistance = mDistanceFactor;
+    stream->mMaxDistance = mDistanceFactor * 10000.0f;
+    if (!stream->mSoundGroup)
+        stream->setSoundGroup(mMasterSoundGroup);
+    if (exInfo) {
+        stream->mPcmReadCallback   = exInfo->pcmReadCallback;
+        stream->mPcmSetPosCallback = exInfo->pcmSetPosCallback;
+    }
+    stream->mCallbackSound = stream;
+
+    ChannelStream& channel = stream->mChannel;
+    channel.init(-1, this, ringSample->mMode & AURAL_MODE_SOFTWARE ? (Output*)mSoftware : mOutput, nullptr);
+    channel.mRealChannelCount = 0;
+    if (codec->mDescription.soundCreate)
+        codec->mDescription.soundCreate(&codec->mState, 0, stream);
+
+    unsigned int position = 0;
+    if (exInfo && exInfo->initialSeekUnit) {
+        unsigned int unit = exInfo->initialSeekUnit;
+        if (unit != AURAL_TIMEUNIT_MS && unit != AURAL_TIMEUNIT_PCM && unit != AURAL_TIMEUNIT_PCMBYTES)
+            return AURAL_RESULT_INVALID_PARAM;
+        position = exInfo->initialSeekPosition;
+        if (unit == AURAL_TIMEUNIT_MS)
+            position = (unsigned int)((uint64_t)position * (unsigned int)w.frequency / 1000u);
+        else if (unit == AURAL_TIMEUNIT_PCMBYTES)
+            BytesToSamples(exInfo->initialSeekPosition, &position, w.channels, w.format);
+        exInfo->initialSeekPosition = position;
+        exInfo->initialSeekUnit     = AURAL_TIMEUNIT_PCM;
+    }
+    stream->mInitialPosition = position;
+    result                   = stream->setPosition(position, AURAL_TIMEUNIT_PCM);
+    if (result == AURAL_RESULT_OK && !(mode & AURAL_MODE_OPEN_ONLY))
+        result = stream->flush();
+    if (result != AURAL_RESULT_OK)
+        return result;
+
+    unsigned int bytes = mStreamFileBufferSize;
+    if (mStreamFileBufferUnit != 8) {
+        unsigned int samples = bytes;
+        if (mStreamFileBufferUnit == AURAL_TIMEUNIT_MS)
+            samples = (unsigned int)((uint64_t)bytes * (unsigned int)w.frequency / 1000u);
+        else if (mStreamFileBufferUnit == AURAL_TIMEUNIT_PCMBYTES)
+            BytesToSamples(bytes, &samples, w.channels, w.format);
+        if (file->mLength && w.lengthPcm && w.lengthPcm != 0xFFFFFFFFu)
+            bytes = (unsigned int)((uint64_t)samples * file->mLength / w.lengthPcm);
+        else
+            SamplesToBytes(samples, &bytes, w.channels, w.format);
+    }
+    if (!(mode & AURAL_MODE_OPEN_USER))
+        result = file->startDoubleBuffering(bytes, nullptr);
+    return result;
 }
 
 }  // namespace Aural

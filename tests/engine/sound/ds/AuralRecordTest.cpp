@@ -1,7 +1,8 @@
 // The sound library's WinMM and WASAPI outputs on wine's devices: a tone
 // played through the library's mix comes back through the output's record
 // ring (the test run's only recording source is the null sink's monitor),
-// and the ring arithmetic of the wave output's lock and record lock.
+// and through the system's recording into a sample; the ring arithmetic of
+// the wave output's lock and record lock.
 #include "External/Src/Aural/src/aural.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_soundi.h"
@@ -45,11 +46,38 @@ protected:
         if (handle)
             handle->release();
     }
+    static AURAL_CREATESOUNDEXINFO MonoSecond(int rate) {
+        AURAL_CREATESOUNDEXINFO info;
+        memset(&info, 0, sizeof(info));
+        info.size = (int)sizeof(info);
+        info.length = (unsigned int)rate * 2;
+        info.numChannels = 1;
+        info.defaultFrequency = rate;
+        info.format = AURAL_FORMAT_PCM16;
+        return info;
+    }
+    // A second of 330 Hz, 16-bit mono, playing in a loop; null on failure.
+    Sound* PlayTone(int rate) {
+        tone.resize((size_t)rate);
+        for (int i = 0; i < rate; ++i)
+            tone[i] = (int16_t)std::lround(16000 * std::sin(2 * 3.14159265358979323846 * 330.0 * i / rate));
+        AURAL_CREATESOUNDEXINFO info = MonoSecond(rate);
+        Sound* sound = nullptr;
+        Channel* channel = nullptr;
+        if (handle->createSound((const char*)tone.data(),
+                                AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE | AURAL_MODE_2D |
+                                    AURAL_MODE_LOOP_NORMAL,
+                                &info, &sound) != AURAL_RESULT_OK ||
+            handle->playSound(AURAL_CHANNEL_FREE, sound, false, &channel) != AURAL_RESULT_OK)
+            return nullptr;
+        return sound;
+    }
     AURAL_RESULT Lock(bool record, unsigned int offset, unsigned int length) {
         auto lock = record ? output->mDescription.recordLock : output->mDescription.lock;
         return lock(&output->mState, offset, length, &p1, &p2, &l1, &l2);
     }
 
+    std::vector<int16_t> tone;
     System*      handle = nullptr;
     SystemI*     system = nullptr;
     Output*      output = nullptr;
@@ -82,24 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Wave, AuralWinMM, ::testing::Values(OUTPUT_WINMM));
 
 TEST_P(AuralRecord, APlayedToneIsRecordedBack) {
     const int rate = 44100;
-    std::vector<int16_t> tone(rate);
-    for (int i = 0; i < rate; ++i)
-        tone[i] = (int16_t)std::lround(16000 * std::sin(2 * 3.14159265358979323846 * 330.0 * i / rate));
-    AURAL_CREATESOUNDEXINFO info;
-    memset(&info, 0, sizeof(info));
-    info.size = (int)sizeof(info);
-    info.length = (unsigned int)tone.size() * 2;
-    info.numChannels = 1;
-    info.defaultFrequency = rate;
-    info.format = AURAL_FORMAT_PCM16;
-    Sound* sound = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK,
-              handle->createSound((const char*)tone.data(),
-                                  AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE |
-                                      AURAL_MODE_2D | AURAL_MODE_LOOP_NORMAL,
-                                  &info, &sound));
-    Channel* channel = nullptr;
-    ASSERT_EQ(AURAL_RESULT_OK, handle->playSound(AURAL_CHANNEL_FREE, sound, false, &channel));
+    Sound*    sound = PlayTone(rate);
+    ASSERT_NE(nullptr, sound);
 
     // The record target: one second of 16-bit mono.
     SoundI target;
@@ -140,6 +152,44 @@ TEST_P(AuralRecord, APlayedToneIsRecordedBack) {
     EXPECT_EQ(0u, l1 + l2);
     output->mRecording = false;
     EXPECT_EQ(AURAL_RESULT_OK, output->mDescription.recordStop(&output->mState));
+    EXPECT_EQ(AURAL_RESULT_OK, sound->release());
+}
+
+TEST_P(AuralRecord, TheSystemRecordsAPlayedToneIntoASample) {
+    const int rate  = 44100;
+    Sound*    sound = PlayTone(rate);
+    ASSERT_NE(nullptr, sound);
+    // An empty second of 16-bit mono to record into.
+    AURAL_CREATESOUNDEXINFO info = MonoSecond(rate);
+    Sound*                  target = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, handle->createSound(nullptr,
+                                                   AURAL_MODE_SOFTWARE | AURAL_MODE_2D | AURAL_MODE_OPEN_USER |
+                                                       AURAL_MODE_LOOP_OFF,
+                                                   &info, &target));
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, handle->recordStart(0, nullptr, false));
+    ASSERT_EQ(AURAL_RESULT_OK, handle->recordStart(0, target, false));
+    bool recording = false;
+    EXPECT_EQ(AURAL_RESULT_OK, handle->isRecording(&recording));
+    EXPECT_TRUE(recording);
+    // Without loop the recording ends by itself once the sample is full.
+    EXPECT_TRUE(TestWaitFor([&] {
+        handle->update();
+        return handle->isRecording(&recording) == AURAL_RESULT_OK && !recording;
+    })) << "the recording never filled the sample";
+    unsigned int position = 0;
+    EXPECT_EQ(AURAL_RESULT_OK, handle->getRecordPosition(&position));
+    EXPECT_EQ((unsigned int)rate, position);
+    void *       q1 = nullptr, *q2 = nullptr;
+    unsigned int m1 = 0, m2 = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, target->lock(0, rate * 2, &q1, &q2, &m1, &m2));
+    ASSERT_EQ((unsigned int)rate * 2, m1);
+    // The second half: the tone had reached the device by then.
+    const int16_t* heard = (const int16_t*)q1 + rate / 2;
+    double         level = Level(heard, rate / 2, 330.0, rate);
+    EXPECT_GT(level, 500.0);
+    EXPECT_LT(Level(heard, rate / 2, 523.0, rate), level / 10);
+    target->unlock(q1, q2, m1, m2);
+    EXPECT_EQ(AURAL_RESULT_OK, target->release());
     EXPECT_EQ(AURAL_RESULT_OK, sound->release());
 }
 

@@ -6,14 +6,22 @@
 #include <mmreg.h>
 #include <dsound.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
+#include "External/Src/Aural/src/aural_channelgroupi.h"
+#include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_channelreal.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_output_polled.h"
+#include "External/Src/Aural/src/aural_reverbi.h"
+#include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
+#include "External/Src/Aural/win32/src/aural_eax.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
 
 namespace Aural {
@@ -30,6 +38,32 @@ const GUID kAlgHrtfFull = {0xc2413340, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 
 const GUID kAlgHrtfLight = {0xc2413342, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// EAX levels in use.
+constexpr int kEax3 = 3;
+constexpr int kEax2 = 4;
+
+// The buffer records share their first three fields.
+struct EaxBufferRecord {
+    union {
+        Eax2Buffer eax2;
+        Eax3Buffer eax3;
+    };
+    int32_t& direct() { return eax3.direct; }
+    int32_t& directHF() { return eax3.directHf; }
+    int32_t& room() { return eax3.room; }
+};
+
+IKsPropertySet* sPropertySetForTest = nullptr;
+
+// The objects an EAX probe holds: a 3D buffer and its property set, and the
+// listener properties found readable and writable.
+struct EaxProbe {
+    IDirectSoundBuffer*   buffer = nullptr;
+    IDirectSound3DBuffer* buffer3D = nullptr;
+    IKsPropertySet*       set = nullptr;
+    uint32_t              found = 0;
+};
 
 constexpr int          kMaxDrivers = 32;
 constexpr unsigned int kMode3D = 0x10;
@@ -69,6 +103,19 @@ public:
     float                mMinRate = 100.0f;
     float                mMaxRate = 200000.0f;
     int                  mHardware3D = 0;
+    ChannelPool*         mPool2D = nullptr;
+    ChannelPool*         mPool3D = nullptr;
+    ChannelDSound*       mChannels2D = nullptr;
+    int                  mNumChannels2D = 0;
+    ChannelDSound*       mChannels3D = nullptr;
+    int                  mNumChannels3D = 0;
+    // Listener settings last written (-1 until then) and a deferred commit.
+    float                mCachedDoppler = -1.0f;
+    float                mCachedDistance = -1.0f;
+    float                mCachedRolloff = -1.0f;
+    bool                 mCommitPending = false;
+    int                  mEaxLevel = 0;
+    EaxProbe             mProbe;
     SampleDSound*        mMixSample = nullptr;
     unsigned int         mBytesHeld = 0;
     unsigned int         mBytesHeldMax = 0;
@@ -91,6 +138,8 @@ public:
         return AURAL_RESULT_OK;
     }
     AURAL_RESULT createSample(unsigned int mode, const CodecWaveFormat* format, SampleDSound** sample);
+    AURAL_RESULT createPool(int count, bool threeD);
+    void         releasePools();
 };
 
 BOOL CALLBACK ListDriver(LPGUID guid, LPCSTR description, LPCSTR, LPVOID context) {
@@ -184,6 +233,99 @@ int Hardware3D(const DSCAPS& caps) {
     return (int)caps.dwFreeHw3DStreamingBuffers;
 }
 
+void CloseProbe(EaxProbe* probe) {
+    if (probe->set)
+        probe->set->Release();
+    if (probe->buffer3D)
+        probe->buffer3D->Release();
+    if (probe->buffer)
+        probe->buffer->Release();
+    *probe = EaxProbe();
+}
+
+// A temporary 3D buffer (one channel, 16-bit, 44100 Hz, 1024 samples) and
+// its property set.
+AURAL_RESULT OpenProbe(IDirectSound* device, bool noHardware3D, EaxProbe* probe) {
+    *probe = EaxProbe();
+    WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+    DSBUFFERDESC description;
+    memset(&description, 0, sizeof(description));
+    description.dwSize = sizeof(DSBUFFERDESC);
+    description.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY |
+                          (noHardware3D ? DSBCAPS_LOCSOFTWARE : DSBCAPS_LOCHARDWARE);
+    description.dwBufferBytes = 1024 * 2;
+    description.lpwfxFormat = &format;
+    if (!device || FAILED(device->CreateSoundBuffer(&description, &probe->buffer, nullptr)) || !probe->buffer ||
+        FAILED(probe->buffer->QueryInterface(kIid3dBuffer, (void**)&probe->buffer3D))) {
+        CloseProbe(probe);
+        return AURAL_RESULT_OUTPUT_CREATE_BUFFER;
+    }
+    if (sPropertySetForTest) {
+        probe->set = sPropertySetForTest;
+        probe->set->AddRef();
+    } else if (FAILED(probe->buffer3D->QueryInterface(kIidPropertySet, (void**)&probe->set))) {
+        probe->set = nullptr;
+    }
+    if (!probe->set) {
+        CloseProbe(probe);
+        return AURAL_RESULT_UNSUPPORTED;
+    }
+    return AURAL_RESULT_OK;
+}
+
+// Readable and writable.
+bool EaxFound(IKsPropertySet* set, const GUID& guid, ULONG id) {
+    ULONG support = 0;
+    const ULONG both = KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET;
+    return SUCCEEDED(set->QuerySupport(guid, id, &support)) && (support & both) == both;
+}
+
+void EaxSetRoom(IKsPropertySet* set, const GUID& guid, ULONG id) {
+    LONG room = -10000;
+    set->Set(guid, id, nullptr, 0, &room, sizeof(room));
+}
+
+// Listener properties tried in `order` until one is missing; the level is
+// there when property 0 was found; its room then starts silent.
+bool ProbeEax(EaxProbe* probe, const GUID& listener, const ULONG* order, int count, ULONG room) {
+    probe->found = 0;
+    for (int i = 0; i < count && EaxFound(probe->set, listener, order[i]); ++i)
+        probe->found |= 1u << order[i];
+    if (!(probe->found & 1u))
+        return false;
+    if (probe->found & (1u << room))
+        EaxSetRoom(probe->set, listener, room);
+    return true;
+}
+
+const ULONG kEax3Order[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                            13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const ULONG kEax2Order[] = {0, 1, 11, 12, 13, 2, 3, 5, 6, 7, 8, 9, 10, 14, 4, 15};
+constexpr ULONG kEax3Room = 5;
+constexpr ULONG kEax2Room = 2;
+
+// The first level the driver has (EAX 3.0, then 2.0): its probe objects are
+// kept; none: they are released and 0 returned.
+int ProbeEaxLevels(IDirectSound* device, bool noHardware3D, EaxProbe* probe) {
+    if (OpenProbe(device, noHardware3D, probe) != AURAL_RESULT_OK)
+        return 0;
+    if (ProbeEax(probe, kEax3Listener, kEax3Order, 26, kEax3Room))
+        return kEax3;
+    if (ProbeEax(probe, kEax2Listener, kEax2Order, 16, kEax2Room))
+        return kEax2;
+    CloseProbe(probe);
+    return 0;
+}
+
+// Leaves the room silent and releases the probe's objects.
+void ReleaseEax(EaxProbe* probe, int level) {
+    if (probe->set && level == kEax3 && (probe->found & (1u << kEax3Room)))
+        EaxSetRoom(probe->set, kEax3Listener, kEax3Room);
+    if (probe->set && level == kEax2 && (probe->found & (1u << kEax2Room)))
+        EaxSetRoom(probe->set, kEax2Listener, kEax2Room);
+    CloseProbe(probe);
+}
+
 AURAL_RESULT GetNumDrivers(OutputState* state, int* count) {
     if (!count)
         return AURAL_RESULT_INVALID_PARAM;
@@ -239,6 +381,12 @@ AURAL_RESULT GetDriverCapsEx2(OutputState* state, int id, int* caps, int* minRat
         minimum = 100, maximum = 200000;
     if (self->mVersion == 9)
         bits |= 0xFC;
+    if (voices3D > 0 || sPropertySetForTest) {
+        EaxProbe probe;
+        int      level = ProbeEaxLevels(device, voices3D == 0, &probe);
+        bits |= level == kEax3 ? 0x200 : level == kEax2 ? 0x100 : 0;
+        ReleaseEax(&probe, level);
+    }
     DWORD config = 0;
     int   mode = speakerMode ? *speakerMode : AURAL_SPEAKERMODE_STEREO;
     if (SUCCEEDED(device->GetSpeakerConfig(&config)))
@@ -346,11 +494,77 @@ AURAL_RESULT InitEx(OutputState* state, int driver, unsigned int flags, int* rat
     if (SUCCEEDED(primary->QueryInterface(kIidListener, (void**)&self->mListener)) && self->mListener)
         self->mHardware3D = voices3D < max3D ? voices3D : max3D;
     primary->Release();
+    self->mEaxLevel = 0;
+    if (self->mHardware3D > 0 && (!self->mNoHardware3D || sPropertySetForTest))
+        self->mEaxLevel = ProbeEaxLevels(self->mDevice, self->mNoHardware3D, &self->mProbe);
+    result = voices2D > 0 ? self->createPool(voices2D, false) : AURAL_RESULT_OK;
+    if (result == AURAL_RESULT_OK && self->mHardware3D > 0)
+        result = self->createPool(self->mHardware3D, true);
+    if (result != AURAL_RESULT_OK) {
+        Close(state);
+        return result;
+    }
+    self->mNum2DChannels  = self->mNumChannels2D;
+    self->mNum3DChannels  = self->mNumChannels3D;
+    self->mTotalChannels  = self->mNumChannels2D + self->mNumChannels3D;
+    self->mCachedDoppler  = self->mCachedDistance = self->mCachedRolloff = -1.0f;
+    self->mCommitPending  = false;
     return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OutputDSound::createPool(int count, bool threeD) {
+    void* memory = gGlobal->memPool->calloc(sizeof(ChannelPool), kSrc, __LINE__);
+    if (!memory)
+        return AURAL_RESULT_MEMORY;
+    ChannelPool* pool = new (memory) ChannelPool();
+    (threeD ? mPool3D : mPool2D) = pool;
+    (threeD ? mChannelPool3D : mChannelPool) = pool;
+    AURAL_RESULT result = pool->init(mSystem, this, count);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    ChannelDSound* channels = (ChannelDSound*)gGlobal->memPool->calloc(sizeof(ChannelDSound) * (unsigned int)count,
+                                                                       kSrc, __LINE__);
+    if (!channels)
+        return AURAL_RESULT_MEMORY;
+    for (int i = 0; i < count; ++i) {
+        new (&channels[i]) ChannelDSound();
+        channels[i].mEax = threeD ? mEaxLevel : 0;
+    }
+    (threeD ? mChannels3D : mChannels2D) = channels;
+    (threeD ? mNumChannels3D : mNumChannels2D) = count;
+    for (int i = 0; i < count; ++i) {
+        result = pool->setChannel(i, &channels[i], nullptr);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return AURAL_RESULT_OK;
+}
+
+void OutputDSound::releasePools() {
+    ChannelPool**   pools[2]    = {&mPool2D, &mPool3D};
+    ChannelDSound** channels[2] = {&mChannels2D, &mChannels3D};
+    int*            counts[2]   = {&mNumChannels2D, &mNumChannels3D};
+    for (int k = 0; k < 2; ++k) {
+        if (*pools[k])
+            (*pools[k])->release();
+        *pools[k] = nullptr;
+        if (*channels[k]) {
+            for (int i = 0; i < *counts[k]; ++i)
+                (*channels[k])[i].~ChannelDSound();
+            gGlobal->memPool->free(*channels[k], kSrc, __LINE__);
+        }
+        *channels[k] = nullptr;
+        *counts[k]   = 0;
+    }
+    mChannelPool = mChannelPool3D = nullptr;
+    mNum2DChannels = mNum3DChannels = mTotalChannels = 0;
 }
 
 AURAL_RESULT Close(OutputState* state) {
     OutputDSound* self = OutputDSound::of(state);
+    self->releasePools();
+    ReleaseEax(&self->mProbe, self->mEaxLevel);
+    self->mEaxLevel = 0;
     if (self->mListener)
         self->mListener->Release();
     self->mListener = nullptr;
@@ -579,11 +793,530 @@ AURAL_RESULT GetMemoryUsed(OutputState*) {
     return AURAL_RESULT_OK;
 }
 
+}  // namespace
+
+// Hardware voices.
+
+namespace {
+
+constexpr unsigned int kCustomRolloff = 0x200000 | 0x4000000;
+constexpr unsigned int kHeadRelative = 0x40000;
+
+float Millibels(float level) {
+    return 2000.0f * log10f(level > 0.00001f ? level : 0.00001f);
+}
+
+OutputDSound* Owner(const ChannelDSound* channel) {
+    return (OutputDSound*)channel->mOutput;
+}
+
+}  // namespace
+
+AURAL_RESULT ChannelDSound::init(int index, SystemI* system, Output* output, DSPI* groupHead) {
+    AURAL_RESULT result = ChannelReal::init(index, system, output, groupHead);
+    mVoice = nullptr;
+    mVoice3D = nullptr;
+    mMinFrequency = 100.0f;
+    mMaxFrequency = 200000.0f;
+    return result;
+}
+
+SampleDSound* ChannelDSound::sample() const {
+    return mSound && (mSound->mMode & AURAL_MODE_HARDWARE) ? (SampleDSound*)mSound : nullptr;
+}
+
+bool ChannelDSound::customRolloff() const {
+    return (mMode & kCustomRolloff) || (mSystem && mSystem->mRolloffCallback);
+}
+
+unsigned long ChannelDSound::apply() const {
+    return (mFlags & (CHANNELREAL_ALLOCATED | CHANNELREAL_PAUSED)) ? DS3D_IMMEDIATE : DS3D_DEFERRED;
+}
+
+AURAL_RESULT ChannelDSound::frameBytes(unsigned int* bytes) const {
+    *bytes = 0;
+    return mSound ? SamplesToBytes(1, bytes, mSound->mChannels, mSound->mFormat) : AURAL_RESULT_INVALID_PARAM;
+}
+
+AURAL_RESULT ChannelDSound::alloc() {
+    SampleDSound* s = sample();
+    if (!s || !s->mBuffer)
+        return AURAL_RESULT_INVALID_PARAM;
+    OutputDSound* out = Owner(this);
+    if (!out || !out->mDevice)
+        return AURAL_RESULT_UNINITIALIZED;
+    bool fixed = (s->mMode & kModeFixedBuffer) != 0;
+    if (fixed) {
+        mVoice = s->mBuffer;
+    } else if (FAILED(out->mDevice->DuplicateSoundBuffer(s->mBuffer, &mVoice)) || !mVoice) {
+        mVoice = nullptr;
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    }
+    mSoftwareVoice = s->mSoftwareVoice;
+    if (!mSoftwareVoice) {
+        mMinFrequency = out->mMinRate;
+        mMaxFrequency = out->mMaxRate;
+    }
+    if (out->mNumChannels3D > 0 && (s->mMode & kMode3D)) {
+        if (fixed)
+            mVoice3D = s->mBuffer3D;
+        else if (FAILED(mVoice->QueryInterface(kIid3dBuffer, (void**)&mVoice3D)))
+            mVoice3D = nullptr;
+        if (!mVoice3D)
+            return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+        if (mParent) {
+            bool rh = mSystem && (mSystem->mInitFlags & SYSTEM_INIT_3D_RIGHTHANDED);
+            float outside = mParent->mConeOutsideVolume;
+            LONG  coneVolume = outside < 0.00001f ? -10000 : outside > 0.9999f ? 0 : (LONG)Millibels(outside);
+            DS3DBUFFER all;
+            memset(&all, 0, sizeof(all));
+            all.dwSize = sizeof(all);
+            all.vPosition = {mParent->mPosition3D.x, mParent->mPosition3D.y,
+                             rh ? -mParent->mPosition3D.z : mParent->mPosition3D.z};
+            all.vVelocity = {mParent->mVelocity3D.x, mParent->mVelocity3D.y,
+                             rh ? -mParent->mVelocity3D.z : mParent->mVelocity3D.z};
+            all.dwInsideConeAngle = (DWORD)mParent->mConeInsideAngle;
+            all.dwOutsideConeAngle = (DWORD)mParent->mConeOutsideAngle;
+            all.vConeOrientation = {mParent->mConeOrientation.x, mParent->mConeOrientation.y,
+                                    rh ? -mParent->mConeOrientation.z : mParent->mConeOrientation.z};
+            all.lConeOutsideVolume = coneVolume;
+            all.flMinDistance = mParent->mMinDistance;
+            all.flMaxDistance = mParent->mMaxDistance;
+            all.dwMode = (mMode & kHeadRelative) ? DS3DMODE_HEADRELATIVE : DS3DMODE_NORMAL;
+            mVoice3D->SetAllParameters(&all, DS3D_IMMEDIATE);
+        }
+    }
+    return ChannelReal::alloc();
+}
+
+AURAL_RESULT ChannelDSound::play() {
+    DWORD flags = 0;
+    if (mSound && !(mSound->mMode & kModeFixedBuffer))
+        flags = mSoftwareVoice ? DSBPLAY_LOCSOFTWARE : DSBPLAY_LOCHARDWARE;
+    if ((mMode & (AURAL_MODE_LOOP_NORMAL | AURAL_MODE_LOOP_BIDI)) && mLoopCount != 0)
+        flags |= DSBPLAY_LOOPING;
+    HRESULT hr = mVoice->Play(0, 0, flags);
+    if (hr == DSERR_OUTOFMEMORY)
+        return AURAL_RESULT_MEMORY;
+    return FAILED(hr) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::start() {
+    if (!mVoice || !mSound)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!Owner(this))
+        return AURAL_RESULT_UNINITIALIZED;
+    if (mFlags & CHANNELREAL_PAUSED)
+        return AURAL_RESULT_OK;
+    return play();
+}
+
+AURAL_RESULT ChannelDSound::stop(bool first, bool reset) {
+    if (mVoice) {
+        mVoice->Stop();
+        mVoice->SetCurrentPosition(0);
+    }
+    if (mProperties)
+        mProperties->Release();
+    mProperties = nullptr;
+    bool fixed = mSound && (mSound->mMode & kModeFixedBuffer);
+    if (!fixed) {
+        if (mVoice3D)
+            mVoice3D->Release();
+        if (mVoice)
+            mVoice->Release();
+    }
+    mVoice3D = nullptr;
+    mVoice = nullptr;
+    return ChannelReal::stop(first, reset);
+}
+
+AURAL_RESULT ChannelDSound::setPaused(bool paused) {
+    if (!mVoice || !mSound)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!Owner(this))
+        return AURAL_RESULT_UNINITIALIZED;
+    if (paused) {
+        mVoice->Stop();
+    } else if (mFlags & CHANNELREAL_PAUSED) {
+        AURAL_RESULT result = play();
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return ChannelReal::setPaused(paused);
+}
+
+AURAL_RESULT ChannelDSound::setVolume(float volume) {
+    if (!mVoice)
+        return AURAL_RESULT_OK;
+    float v = volume;
+    if (mParent) {
+        ChannelGroupI* group = mParent->mChannelGroup;
+        if (!mEax)
+            v *= (group ? group->mFactor1 : 1.0f) * mParent->mDirectOcclusionInverse;
+        v *= group ? group->mEffectiveVolume : 1.0f;
+        if (mMode & kMode3D) {
+            if (customRolloff())
+                v *= mParent->m3DVolume;
+            v *= mParent->mConeVolume;
+        }
+        v *= mParent->mFadeVolume;
+    }
+    if (mSound && mSound->mSoundGroup)
+        v *= mSound->mSoundGroup->mVolume;
+    LONG level;
+    if (v == 1.0f)
+        level = 0;
+    else if (v > 0.0f)
+        level = (LONG)Millibels(v);
+    else
+        level = mSound && mSound->mFormat == AURAL_FORMAT_PCMFLOAT ? -8000 : DSBVOLUME_MIN;
+    // DirectSound refuses levels above full: louder than 1 plays at full.
+    if (level > DSBVOLUME_MAX)
+        level = DSBVOLUME_MAX;
+    if (level < DSBVOLUME_MIN)
+        level = DSBVOLUME_MIN;
+    return FAILED(mVoice->SetVolume(level)) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::setFrequency(float frequency) {
+    if (!mVoice)
+        return AURAL_RESULT_OK;
+    ChannelGroupI* group = mParent ? mParent->mChannelGroup : nullptr;
+    float f = frequency * (group ? group->mEffectivePitch : 1.0f);
+    f = f < mMinFrequency ? mMinFrequency : f > mMaxFrequency ? mMaxFrequency : f;
+    return FAILED(mVoice->SetFrequency((DWORD)f)) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::setPan(float pan, float) {
+    if (mVoice3D || (mMode & kMode3D))
+        return AURAL_RESULT_FORMAT;
+    if (!mVoice)
+        return AURAL_RESULT_OK;
+    LONG level = DSoundPanMillibels(pan);
+    return FAILED(mVoice->SetPan(level)) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::setPosition(unsigned int position, AURAL_TIMEUNIT unit) {
+    if (unit != AURAL_TIMEUNIT_MS && unit != AURAL_TIMEUNIT_PCM && unit != AURAL_TIMEUNIT_PCMBYTES)
+        return AURAL_RESULT_FORMAT;
+    if (!mVoice || !mSound)
+        return AURAL_RESULT_INVALID_PARAM;
+    unsigned int frame = 0;
+    AURAL_RESULT result = frameBytes(&frame);
+    if (result != AURAL_RESULT_OK || frame == 0)
+        return result != AURAL_RESULT_OK ? result : AURAL_RESULT_FORMAT;
+    uint64_t bytes = position;
+    if (unit == AURAL_TIMEUNIT_MS)
+        bytes = (uint64_t)((double)position * mSound->mDefaultFrequency * 0.001) * frame;
+    else if (unit == AURAL_TIMEUNIT_PCM)
+        bytes = (uint64_t)position * frame;
+    else
+        bytes -= bytes % frame;
+    if (bytes >= (uint64_t)mSound->mLength * frame)
+        return AURAL_RESULT_INVALID_PARAM;
+    mPosition = (unsigned int)(bytes / frame);
+    return FAILED(mVoice->SetCurrentPosition((DWORD)bytes)) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::getPosition(unsigned int* position, AURAL_TIMEUNIT unit) {
+    if (!position)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (unit != AURAL_TIMEUNIT_MS && unit != AURAL_TIMEUNIT_PCM && unit != AURAL_TIMEUNIT_PCMBYTES)
+        return AURAL_RESULT_FORMAT;
+    if (!mVoice || !mSound)
+        return AURAL_RESULT_INVALID_PARAM;
+    DWORD play = 0;
+    if (FAILED(mVoice->GetCurrentPosition(&play, nullptr)))
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    unsigned int frame = 0;
+    AURAL_RESULT result = frameBytes(&frame);
+    if (result != AURAL_RESULT_OK || frame == 0)
+        return result != AURAL_RESULT_OK ? result : AURAL_RESULT_FORMAT;
+    unsigned int samples = play / frame;
+    mPosition = samples;
+    if (unit == AURAL_TIMEUNIT_PCMBYTES)
+        *position = samples * frame;
+    else if (unit == AURAL_TIMEUNIT_MS)
+        *position = mSound->mDefaultFrequency > 0.0f
+                        ? (unsigned int)((double)samples / mSound->mDefaultFrequency * 1000.0)
+                        : 0;
+    else
+        *position = samples;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::set3DAttributes() {
+    if (!mVoice3D || !mParent || !mSystem)
+        return AURAL_RESULT_OK;
+    bool            rh = (mSystem->mInitFlags & SYSTEM_INIT_3D_RIGHTHANDED) != 0;
+    const Listener& listener = mSystem->mListeners[0];
+    AURAL_VECTOR    position = mParent->mPosition3D;
+    AURAL_VECTOR    velocity = mParent->mVelocity3D;
+    if (mSystem->mNumListeners > 1) {
+        position = {0.0f, 0.0f, mParent->mDistance};
+        velocity = {0.0f, 0.0f, 0.0f};
+    }
+    DWORD   when = apply();
+    HRESULT hr = S_OK;
+    if (customRolloff()) {
+        // The library attenuates by itself: the voice sits at unit distance
+        // in the source's direction.
+        AURAL_VECTOR d = {position.x - listener.position.x, position.y - listener.position.y,
+                          position.z - listener.position.z};
+        float length = sqrtf(d.x * d.x + d.y * d.y + d.z * d.z);
+        float unit = mSystem->mDistanceFactor;
+        if (length > 0.0f)
+            position = {listener.position.x + d.x / length * unit, listener.position.y + d.y / length * unit,
+                        listener.position.z + d.z / length * unit};
+        hr = mVoice3D->SetMinDistance(1.0f, when);
+        if (SUCCEEDED(hr))
+            hr = mVoice3D->SetMaxDistance(1.0f, when);
+        setVolume(mParent->mVolume);
+    } else {
+        hr = mVoice3D->SetMinDistance(mParent->mMinDistance, when);
+        if (SUCCEEDED(hr))
+            hr = mVoice3D->SetMaxDistance(mParent->mMaxDistance, when);
+        if (mParent->mConeInsideAngle < 360.0f || mParent->mConeOutsideAngle < 360.0f)
+            setVolume(mParent->mVolume);
+    }
+    if (SUCCEEDED(hr))
+        hr = mVoice3D->SetPosition(position.x, position.y, rh ? -position.z : position.z, when);
+    if (SUCCEEDED(hr))
+        hr = mVoice3D->SetVelocity(velocity.x, velocity.y, rh ? -velocity.z : velocity.z, when);
+    if (when == DS3D_DEFERRED && Owner(this))
+        Owner(this)->mCommitPending = true;
+    return FAILED(hr) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::set3DMinMaxDistance() {
+    if (!mVoice3D || !mParent || customRolloff())
+        return AURAL_RESULT_OK;
+    DWORD   when = apply();
+    HRESULT hr = mVoice3D->SetMinDistance(mParent->mMinDistance, when);
+    if (SUCCEEDED(hr))
+        hr = mVoice3D->SetMaxDistance(mParent->mMaxDistance, when);
+    if (when == DS3D_DEFERRED && Owner(this))
+        Owner(this)->mCommitPending = true;
+    return FAILED(hr) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+IKsPropertySet* ChannelDSound::propertySet() {
+    if (mProperties || !mVoice3D)
+        return mProperties;
+    if (sPropertySetForTest) {
+        mProperties = sPropertySetForTest;
+        mProperties->AddRef();
+    } else if (FAILED(mVoice3D->QueryInterface(kIidPropertySet, (void**)&mProperties))) {
+        mProperties = nullptr;
+    }
+    return mProperties;
+}
+
+AURAL_RESULT ChannelDSound::eaxBuffer(void* record, bool write) {
+    if (!Owner(this))
+        return AURAL_RESULT_UNINITIALIZED;
+    IKsPropertySet* set = propertySet();
+    if (!set)
+        return AURAL_RESULT_UNSUPPORTED;
+    const GUID& guid = mEax == kEax3 ? kEax3Buffer : kEax2Buffer;
+    ULONG size = mEax == kEax3 ? sizeof(Eax3Buffer) : sizeof(Eax2Buffer);
+    ULONG got = 0;
+    HRESULT hr = write ? set->Set(guid, kEaxAllParameters, nullptr, 0, record, size)
+                       : set->Get(guid, kEaxAllParameters, nullptr, 0, record, size, &got);
+    return FAILED(hr) ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::setReverbProperties(const ReverbChannelProperties* properties) {
+    if (!mEax)
+        return ChannelReal::setReverbProperties(properties);
+    if (!Owner(this))
+        return AURAL_RESULT_UNINITIALIZED;
+    if (!properties)
+        return AURAL_RESULT_INVALID_PARAM;
+    EaxBufferRecord record;
+    memset(&record, 0, sizeof(record));
+    AURAL_RESULT result = eaxBuffer(&record, false);
+    if (result == AURAL_RESULT_UNSUPPORTED)
+        return result;
+    record.direct() = properties->direct;
+    record.room() = properties->room;
+    if (mEax == kEax3)
+        record.eax3.flags = properties->flags;
+    else
+        record.eax2.flags = properties->flags;
+    return eaxBuffer(&record, true);
+}
+
+AURAL_RESULT ChannelDSound::getReverbProperties(ReverbChannelProperties* properties) {
+    if (!mEax)
+        return ChannelReal::getReverbProperties(properties);
+    if (!properties)
+        return AURAL_RESULT_INVALID_PARAM;
+    EaxBufferRecord record;
+    memset(&record, 0, sizeof(record));
+    AURAL_RESULT result = eaxBuffer(&record, false);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    properties->direct = record.direct();
+    properties->room = record.room();
+    properties->flags = mEax == kEax3 ? record.eax3.flags : record.eax2.flags;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::set3DOcclusion(float direct, float reverb) {
+    if (!mEax)
+        return mParent ? setVolume(mParent->mVolume) : AURAL_RESULT_OK;
+    ChannelGroupI* group = mParent ? mParent->mChannelGroup : nullptr;
+    float factor = group ? group->mFactor1 : 1.0f;
+    int32_t d = (int32_t)Millibels((1.0f - direct) * factor);
+    int32_t r = (int32_t)Millibels((1.0f - reverb) * factor);
+    EaxBufferRecord record;
+    memset(&record, 0, sizeof(record));
+    AURAL_RESULT result = eaxBuffer(&record, false);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    record.direct() = d >> 2;
+    record.directHF() = d;
+    record.room() = r;
+    return eaxBuffer(&record, true);
+}
+
+AURAL_RESULT ChannelDSound::isPlaying(bool* playing, bool) {
+    if (!playing)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (mFlags & (CHANNELREAL_ALLOCATED | CHANNELREAL_PAUSED)) {
+        *playing = true;
+        return AURAL_RESULT_OK;
+    }
+    DWORD status = 0;
+    if (!mVoice) {
+        *playing = false;
+    } else if (FAILED(mVoice->GetStatus(&status))) {
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    } else {
+        *playing = (status & DSBSTATUS_PLAYING) != 0;
+    }
+    if (!*playing)
+        mFlags &= CHANNELREAL_ALLOCATED | CHANNELREAL_PLAYING;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelDSound::setMode(unsigned int mode) {
+    AURAL_RESULT result = ChannelReal::setMode(mode);
+    if (result != AURAL_RESULT_OK || !mVoice3D)
+        return result;
+    DWORD when = apply();
+    HRESULT hr = mVoice3D->SetMode((mMode & kHeadRelative) ? DS3DMODE_HEADRELATIVE : DS3DMODE_NORMAL, when);
+    if (when == DS3D_DEFERRED && Owner(this))
+        Owner(this)->mCommitPending = true;
+    return FAILED(hr) ? AURAL_RESULT_OUTPUT_DRIVER_CALL : AURAL_RESULT_OK;
+}
+
+namespace {
+
+// The listener: written deferred when a setting or listener 0 changed,
+// then the hardware 3D voices that place themselves are refreshed, and what
+// is pending is committed.
+AURAL_RESULT Update(OutputState* state) {
+    OutputDSound* self = OutputDSound::of(state);
+    SystemI*      system = self->mSystem;
+    if (!self->mListener || !self->mPool3D || !system)
+        return AURAL_RESULT_OK;
+    bool rh = (system->mInitFlags & SYSTEM_INIT_3D_RIGHTHANDED) != 0;
+    const Listener& l = system->mListeners[0];
+    float doppler = 0, distance = 0, rolloff = 0;
+    system->get3DSettings(&doppler, &distance, &rolloff);
+    bool changed = doppler != self->mCachedDoppler || distance != self->mCachedDistance ||
+                   rolloff != self->mCachedRolloff || l.moved || l.rotated;
+    if (changed) {
+        IDirectSound3DListener* listener = self->mListener;
+        float z = rh ? -1.0f : 1.0f;
+        HRESULT hr = S_OK;
+        if (system->mNumListeners == 1) {
+            hr = listener->SetPosition(l.position.x, l.position.y, z * l.position.z, DS3D_DEFERRED);
+            if (SUCCEEDED(hr))
+                hr = listener->SetVelocity(l.velocity.x, l.velocity.y, z * l.velocity.z, DS3D_DEFERRED);
+            if (SUCCEEDED(hr))
+                hr = listener->SetOrientation(l.forward.x, l.forward.y, z * l.forward.z, l.up.x, l.up.y, z * l.up.z,
+                                              DS3D_DEFERRED);
+        }
+        if (SUCCEEDED(hr))
+            hr = listener->SetDopplerFactor(doppler, DS3D_DEFERRED);
+        if (SUCCEEDED(hr))
+            hr = listener->SetDistanceFactor(distance > 0.0f ? 1.0f / distance : 1.0f, DS3D_DEFERRED);
+        if (SUCCEEDED(hr))
+            hr = listener->SetRolloffFactor(rolloff, DS3D_DEFERRED);
+        if (FAILED(hr))
+            return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+        self->mCachedDoppler = doppler;
+        self->mCachedDistance = distance;
+        self->mCachedRolloff = rolloff;
+        self->mCommitPending = true;
+        for (int i = 0; i < self->mNumChannels3D; ++i) {
+            ChannelDSound& channel = self->mChannels3D[i];
+            if (channel.mVoice3D && (system->mNumListeners > 1 || channel.customRolloff()))
+                channel.set3DAttributes();
+        }
+    }
+    if (self->mCommitPending) {
+        if (FAILED(self->mListener->CommitDeferredSettings()))
+            return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+        self->mCommitPending = false;
+    }
+    return AURAL_RESULT_OK;
+}
+
+// The reverb of the EAX level in use onto the listener's properties.
+AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (!self->mEaxLevel)
+        return AURAL_RESULT_OK;
+    const ReverbProperties* p = (const ReverbProperties*)record;
+    if (!p)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!self->mProbe.set || !(self->mProbe.found & (1u << kEaxAllParameters)))
+        return AURAL_RESULT_UNSUPPORTED;
+    uint32_t environment = p->environment < 0 ? 0 : (uint32_t)p->environment;
+    HRESULT  hr;
+    if (self->mEaxLevel == kEax3) {
+        Eax3Listener l;
+        l.environment = environment;
+        // The 26 values from environment size to room rolloff factor lie in
+        // the same order and widths in both records.
+        static_assert(offsetof(Eax3Listener, flags) - offsetof(Eax3Listener, environmentSize) ==
+                          offsetof(ReverbProperties, diffusion) - offsetof(ReverbProperties, environmentSize),
+                      "the reverb record's EAX 3.0 part");
+        memcpy(&l.environmentSize, (const uint8_t*)p + offsetof(ReverbProperties, environmentSize),
+               offsetof(Eax3Listener, flags) - offsetof(Eax3Listener, environmentSize));
+        l.flags = p->flags & 0xFF;
+        hr = self->mProbe.set->Set(kEax3Listener, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
+    } else {
+        Eax2Listener l = {p->room,         p->roomHF,      p->roomRolloffFactor, p->decayTime,
+                          p->decayHFRatio,  p->reflections, p->reflectionsDelay,  p->reverb,
+                          p->reverbDelay,   environment,    p->environmentSize,   p->environmentDiffusion,
+                          p->airAbsorptionHF, p->flags & 0xFF};
+        hr = self->mProbe.set->Set(kEax2Listener, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
+    }
+    return FAILED(hr) ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_OK;
+}
+
 Output* Construct(void* memory) {
     return new (memory) OutputDSound();
 }
 
 }  // namespace
+
+void OutputDSoundSetPropertySetForTest(IKsPropertySet* set) {
+    sPropertySetForTest = set;
+}
+
+long DSoundPanMillibels(float pan) {
+    float a = (pan + 1.0f) * 0.5f;
+    if (a >= 0.5f)
+        return (long)-Millibels(2.0f * (1.0f - a));
+    return (long)Millibels(2.0f * a);
+}
 
 int DSoundExtraBlocks(unsigned int blockLength, int blocks, int rate) {
     if (rate <= 0)
@@ -656,6 +1389,8 @@ OutputDescription* OutputDSound_GetDescription() {
     d.initEx = InitEx;
     d.close = Close;
     d.start = Start;
+    d.update = Update;
+    d.setReverbProperties = SetReverbProperties;
     d.stop = Stop;
     d.getHandle = GetHandle;
     d.getPosition = GetPosition;
