@@ -4,6 +4,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
 
@@ -64,4 +65,13 @@ void AvDisable() {
 
 void AvEnable() {
     ManagerEnable();
+}
+
+void AvSetViewAgent(uint32_t agentId) {
+    ManagerSetViewAgent(agentId);
+    AvBroadcast(UI_MSG_VIEW_AGENT_CHANGED, &agentId);
+}
+
+uint32_t AvGetViewAgent() {
+    return ManagerGetViewAgent();
 }

@@ -5,6 +5,7 @@
 
 struct LogQueue;
 struct CharCliWorld;
+struct GmCamWorld;
 
 // Process state: written on the main thread before the game context exists
 // and after the run; the game thread reads the log queue and installedCopy
@@ -36,6 +37,14 @@ const CharCliWorld* MainCharWorld();
 // Fills what the table has no module for yet: the map's paths and the agent
 // view (stand-ins, sk/main/provisional).
 void MainCharWorldStandIns(CharCliWorld* world);
+
+// The camera's world: the map's rectangle, altitudes and ground profile,
+// the character client's markers, the mission, the preferences and the
+// random generator; MainCamWorldStandIns fills what has no module yet (the
+// agent view's readers, the character client's camera direction, the map's
+// collision segment test, the cinematic camera).
+const GmCamWorld* MainCamWorld();
+void MainCamWorldStandIns(GmCamWorld* world);
 
 // Game thread, after TextSetStringCount: the text layer's download function,
 // the string files of every language and the preferred text language.

@@ -1,7 +1,7 @@
 // Hands the character client what it asks of the layers above it: the
 // interface broadcast, the session modules and the game-server connection,
-// and the preference store the character blob's upload. Game thread, once
-// at start-up; the world table (MainCharWorld.cpp) as the program loads.
+// and the preference store the character blob's upload; the camera's world.
+// Game thread, once at start-up; the world table (MainCharWorld.cpp) as the program loads.
 #include "sk/main/MainPrivate.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -19,6 +19,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/game/GmCam.h"
 
 namespace {
 
@@ -83,5 +84,6 @@ const CharCliSession s_session = {
 
 void MainWireModules() {
     CharCliSetSession(&s_session);
+    GmCamSetWorld(MainCamWorld());
     PrefSetCharUploadProc(CharCliPrefUpload);
 }
