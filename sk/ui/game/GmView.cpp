@@ -69,6 +69,7 @@ struct ViewState {
     uint32_t lastTradeMs;
     float    clickCounter;
     float    carryMs;   // the part of a millisecond not yet handed to the agents
+    bool     tradeHidden;   // the trade button stays hidden while set
 } s_view;
 
 // A HUD window of a screen the program does not have yet.
@@ -221,6 +222,7 @@ void Create(uint32_t frame, const void* param) {
     memset(&s_view, 0, sizeof(s_view));
     s_view.frame = frame;
     s_view.lastTradeMs = TimeGetMs() - 7500;
+    s_view.tradeHidden = true;
     FrameSetHideWithUi(frame, 0);
     bool observing = Observing();
     GmCamReset();
@@ -447,8 +449,8 @@ void OnKey(uint32_t msgId, const FrameKeyMsg* key) {
 
 // A walk-button click in the world reaches walking; the wheel zooms.
 void OnMouse(uint32_t msgId, const FrameMouseMsg* mouse) {
-    if (FrameGetUserValue(FrameGetChild(s_view.frame, GM_VIEW_WORLD_MAP)) == WORLD_MAP_OPEN &&
-        FrameGetChild(s_view.frame, GM_VIEW_WORLD_MAP))
+    uint32_t map = FrameGetChild(s_view.frame, GM_VIEW_WORLD_MAP);
+    if (map && FrameGetUserValue(map) == WORLD_MAP_OPEN)
         return;
     if (msgId == FRAME_MSG_MOUSE_WHEEL) {
         if (!(s_view.flags & FLAG_CINEMATIC))
@@ -472,8 +474,9 @@ void GmViewSetHidden(uint32_t view, uint32_t code, bool shown, uint32_t reason) 
         s_view.hideMask[code] &= (uint8_t)~(1u << reason);
     else
         s_view.hideMask[code] |= (uint8_t)(1u << reason);
+    bool held = code == GM_VIEW_TRADE_BUTTON && s_view.tradeHidden;
     if (uint32_t child = FrameGetChild(view, code))
-        FrameShow(child, s_view.hideMask[code] == 0);
+        FrameShow(child, s_view.hideMask[code] == 0 && !held);
 }
 
 void GmViewSetHiddenAll(uint32_t view, uint32_t reason, bool shown) {
