@@ -207,6 +207,14 @@ FORMS = [
                       ('CharCreateNoChar', control(440, 548, 170, 36, 'RB')),
                       ('Play', control(620, 548, 164, 36, 'RB')),
                       ('PlayNoChar', control(620, 548, 164, 36, 'RB'))]),
+    # The kind of a new character: the title at the top, the two cards across
+    # the page, the reasons under them, the buttons along the bottom.
+    ('CharCreate-PvpPvm', [('DefSize', '800,600'),
+                           ('Title', control(250, 8, 300, 40, 'T')),
+                           ('TxtPvmRestrict', control(120, 480, 260, 40, 'B')),
+                           ('TxtPvpRestrict', control(420, 480, 260, 40, 'B')),
+                           ('Back', control(6, 548, 120, 36, 'LB')),
+                           ('Next', control(674, 548, 120, 36, 'RB'))]),
     ('ActFrLogin', [('DefSize', '800,600'),
                     ('Login', control(210, 150, 380, 318, '')),
                     ('BottomBar', control(0, 540, 800, 60, 'LRB')),
@@ -329,6 +337,11 @@ STRINGS = {
     343: 'Your login has ended. Log in again to go on.',
     344: 'Log In',
     345: 'Quit',
+    379: 'Choose the Kind of Character',
+    380: 'Role-Playing Character',
+    382: 'PvP Character',
+    384: 'This account cannot create role-playing characters.',
+    85988: 'This account cannot create PvP characters.',
     447: 'Create',
     448: 'Delete',
     449: 'Account',
@@ -936,6 +949,8 @@ ENTRIES = [
                              (283982, (70, 80, 50)), (283984, (50, 80, 70)), (283986, (80, 70, 80)),
                              (293931, (70, 70, 90)))] + [
     (164426, 'bottom band: 256 x 64', framed_art(256, 64, (60, 52, 40), (24, 24, 32), edge=4)),
+    (164471, 'PvE card: 128 x 128', framed_art(128, 128, (150, 130, 90), (40, 80, 50), edge=6)),
+    (164473, 'PvP card: 128 x 128', framed_art(128, 128, (150, 130, 90), (110, 40, 40), edge=6)),
     (143789, 'login logo: 512 x 128', framed_art(512, 128, (150, 130, 90), (46, 40, 34), edge=8)),
     # The store: its logo, bars, button looks (4 images of 64 x 64: normal,
     # under the mouse, selected, glow), panels, requirement icons (met

@@ -1,6 +1,7 @@
 // Fast float-to-integer conversions, table approximations, bit positions and
 // 2D/3D geometry primitives.
 #include "base/rtl/Math.h"
+#include "base/rtl/MathRecip.h"
 #include "base/os/win32/exe/Err.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ float MathFloor(float val) { return (float)MathFloatToIntFloor(val); }
 // 1/sqrt(x) and sqrt(x) at the upper end of each of 128 intervals of [1, 2)
 // and of [2, 4) (index bit 7 is the exponent's lowest bit), with carry into
 // the exponent.
-static const uint32_t MATH_RECIP_TABLE[256] = {
+extern const uint32_t MATH_RECIP_TABLE[256] = {
     0x7F8040, 0x7E823D, 0x7D8631, 0x7C8C16, 0x7B93E6, 0x7A9D9D, 0x79A934, 0x78B6A6,
     0x77C5EE, 0x76D705, 0x75E9E8, 0x74FE91, 0x7414FA, 0x732D1F, 0x7246FB, 0x716289,
     0x707FC4, 0x6F9EA8, 0x6EBF2F, 0x6DE156, 0x6D0518, 0x6C2A70, 0x6B515A, 0x6A79D1,
@@ -188,8 +189,7 @@ static const uint32_t MATH_SQRT_TABLE[256] = {
 };
 
 void MathRecip(float* val) {
-    uint32_t bits = MathBits(*val);
-    *val = MathFromBits(MATH_RECIP_TABLE[(bits >> 15) & 0xFF] - (bits & 0xFF800000) + 0x7E800001);
+    *val = MathRecipInline(*val);
 }
 
 void MathRecipSqrt(float* val) {

@@ -788,6 +788,8 @@ CGrLightZone* IGrLightZoneGetDefault();
 CGrLightZone* IGrLightZoneFromHandle(HGrLightZone zone);
 // Test seam: the slot that a light last took.
 uint32_t      IGrLightGetSlot(HGrLight light);
+// Test seam: what the device is given for a light, and whether it is on.
+const DdiLight* IGrLightGetData(HGrLight light, uint32_t* enabled);
 
 // The ambient colour (ARGB) of a device's draw batches.
 uint32_t IGrLightGetAmbient(uint32_t deviceId);

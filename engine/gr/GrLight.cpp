@@ -493,6 +493,12 @@ void GrLightSetRange(HGrLight light, float nearDist, float farDist) {
 
 uint32_t IGrLightGetSlot(HGrLight light) { return LightFrom(light)->m_slot; }
 
+const DdiLight* IGrLightGetData(HGrLight light, uint32_t* enabled) {
+    CGrLight* ptr = LightFrom(light);
+    if (enabled) *enabled = ptr->m_enabled;
+    return &ptr->m_data;
+}
+
 bool IGrLightSelect(uint32_t deviceId, void* zone, void* extraZone, const float sphere[4], bool omni,
                     uint32_t* lightMask, uint32_t* batchSlots) {
     *lightMask = 0;

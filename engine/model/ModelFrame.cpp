@@ -126,18 +126,6 @@ void ChooseDetail(CModel* m, uint32_t renderFlags) {
     }
 }
 
-// The base colour on every submodel the builders made, when it was asked
-// for again (alpha, parameter 3).
-void ReapplyColours(CModel* m) {
-    if (!(m->m_flags & MODEL_FLAG_REAPPLY_COLOURS)) return;
-    m->m_flags &= ~MODEL_FLAG_REAPPLY_COLOURS;
-    if (m->m_flags & MODEL_FLAG_EFFECT_COLOUR) return;
-    const uint32_t colour = m->BaseColour();
-    const uint32_t count = static_cast<uint32_t>(m->m_geom->geosets.size()) + m->m_cloudCount + m->m_clothCount +
-                           m->m_lightningCount;
-    for (uint32_t i = 0; i < count; ++i) GrModelSetSubmodelColor(m->m_grModel, i, &colour);
-}
-
 uint32_t Pass(CModel* m, int32_t units, TArray<HGrModel>* list, uint32_t renderFlags);
 
 void PassChildren(CModel* m, int32_t units, TArray<HGrModel>* list, uint32_t renderFlags) {
@@ -226,7 +214,9 @@ uint32_t Pass(CModel* m, int32_t units, TArray<HGrModel>* list, uint32_t renderF
 
     m->EvaluatePose(w);
     m->m_flags |= MODEL_FLAG_POSED;
-    ReapplyColours(m);
+    m->UpdateSubmodelColours();
+    m->UpdateMaterialConstants();
+    m->UpdateSwitches();
     if (!m->m_iClouds.empty()) {
         if (m->UpdateClouds(units)) m->m_flags |= MODEL_FLAG_CLOUDS_ALIVE;
         else m->m_flags &= ~MODEL_FLAG_CLOUDS_ALIVE;
@@ -234,6 +224,7 @@ uint32_t Pass(CModel* m, int32_t units, TArray<HGrModel>* list, uint32_t renderF
     m->UpdateCloths(units, !(renderFlags & MODEL_RENDER_KEEP_DETAIL));
     m->UpdateLightnings(units);
     if (!m->m_streaks.empty()) m->UpdateStreaks(units);
+    m->UpdateLightTracks();
     if (m->m_linkCount) PassChildren(m, units, list, renderFlags);
     return m->m_flags;
 }

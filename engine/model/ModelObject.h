@@ -235,6 +235,11 @@ public:
     // or at nothing.
     void     AttachSurfaceEmitters(CModel* child, bool attach = true);
     // The effect steps of the frame pass.
+    void     UpdateSubmodelColours();
+    void     UpdateMaterialConstants();
+    void     UpdateSwitches();
+    void     ApplySwitchActions(uint32_t track, uint32_t on);
+    void     UpdateLightTracks();
     uint32_t UpdateClouds(int32_t units);
     void     UpdateCloths(int32_t units, bool maySwitchLevel);
     void     UpdateLightnings(int32_t units);
@@ -328,6 +333,10 @@ public:
     uint32_t m_flags2 = 0;
     float    m_params[4][4] = {{}, {}, {}, {0.4f, 0.4f, 0.5f, 1.0f}};
 };
+
+// The material record of a material index (layered first, then binary):
+// its option bits and resolved colour track (1-based, 0 none).
+void ModelMaterialTrack(const ModelGeometryData* g, uint32_t index, uint32_t* options, uint32_t* track);
 
 // Models of a file (its data found or loaded through ModelFileOpen). The
 // model is valid when the file gave drawable parts and sequences; blit

@@ -35,6 +35,13 @@ MathVec2  AvGetCameraLook();
 MathVec3  AvGetCameraPosition();
 float     AvGetCameraDistance(const MathVec3& point);
 
+// True when the agent has a view and its engine agent is valid.
+bool AvValidate(uint32_t agentId);
+// The view's smoothed ground movement; (0, 0) without a view.
+void AvGetMoveVector(MathVec2* out, uint32_t agentId);
+// Shows the ground target cursor at the point, replacing the previous one.
+void AvShowTargetCursor(float x, float y, uint32_t plane);
+
 // Facts about the current map, taken when the agent view starts on it.
 enum : uint32_t {
     AV_MAP_OUTPOST = 0,

@@ -75,3 +75,16 @@ void AvSetViewAgent(uint32_t agentId) {
 uint32_t AvGetViewAgent() {
     return ManagerGetViewAgent();
 }
+
+bool AvValidate(uint32_t agentId) {
+    return ManagerFindAgent(agentId) && AgentIsValid(agentId);
+}
+
+void AvGetMoveVector(MathVec2* out, uint32_t agentId) {
+    *out = MathVec2{0.0f, 0.0f};
+    if (IAgentView::CAgent* view = ManagerFindAgent(agentId)) {
+        MathVec3 velocity;
+        view->GetVelocity(&velocity);
+        *out = MathVec2{velocity.x, velocity.y};
+    }
+}

@@ -172,6 +172,18 @@ void     CharCliSkillCaptureSelect(uint32_t value);
 void     CharCliMoveInDirection(CharClient::Vec2 direction, float distance, float forward, float sideways, bool send);
 void     CharCliMoveToPoint(const CharClient::Point& point);
 void     CharCliTurn(float rotation);   // -1..1
+// Ends directed movement and reports the position when it moved.
+void     CharCliStopMove();
+// A game-master jump to a point; ignored outside the map rectangle.
+void     CharCliJumpToPoint(float x, float y, uint32_t plane, uint32_t word);
+// The ground direction keyboard movement is relative to, kept for the
+// controlled character: nothing is stored without one or while it is dead;
+// (0, 0) without one.
+void             CharCliSetCameraDirection(CharClient::Vec2 direction);
+CharClient::Vec2 CharCliGetCameraDirection();
+// Whether the controlled character's movement is blocked from input (the
+// server moves it on its own).
+bool             CharCliIsMovingOnItsOwn();
 uint32_t CharCliSetFacing(CharClient::Vec2 vector);
 void     CharCliSetMayTurn(bool on);
 // Sends the position when it moved 1 or more in x or y or changed plane;

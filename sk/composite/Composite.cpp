@@ -5,6 +5,7 @@
 #include "base/rtl/Log.h"
 #include "engine/model/ModelObject.h"
 #include "sk/char/CharCli.h"
+#include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/const/Const.h"
@@ -33,6 +34,7 @@ public:
     uint32_t partFlags[COMPOSITE_SLOTS] = {};  // class flags of each slot's pieces
     uint32_t teamColor  = 0;
     bool     cape       = false;
+    CompositeCapeRecord capeRecord = {};
     float    scale      = 1.0f;
     HModel   model      = nullptr;
 
@@ -98,6 +100,29 @@ void Tint(CCompositePlayer* composite) {
     }
 }
 
+// The cape and team colour on the model's own blit textures: with its own
+// texture 2, a cape is painted onto it in the team's colours; otherwise a
+// team colour adjusts the colours of texture 2, else 1.
+void ApplyTeam(CCompositePlayer* composite) {
+    constexpr uint32_t CAPE_BLIT = 2, TEAM_BLITS[2] = {2, 1};
+    if (!composite->model || (!composite->cape && !composite->teamColor))
+        return;
+    for (uint32_t blit : TEAM_BLITS) {
+        HGrTexture texture = nullptr;
+        ModelGetTexture(composite->model, blit, &texture, nullptr);
+        if (!texture)
+            continue;
+        ModelUpdateBlitTexture(composite->model, blit);
+        if (composite->cape && blit == CAPE_BLIT) {
+            CompositePaintCape(texture, 0, &composite->capeRecord, composite->teamColor);
+        } else {
+            CompositeAdjustTeamColor(texture, composite->teamColor);
+        }
+        HandleClose(texture);
+        return;
+    }
+}
+
 // Rebuilds the model from the body and the slots' items; false (nothing
 // done) while one of their files is missing.
 bool Compose(CCompositePlayer* composite) {
@@ -127,6 +152,7 @@ bool Compose(CCompositePlayer* composite) {
         if (fileSlot[i] < COMPOSITE_SLOTS)
             composite->partFlags[fileSlot[i]] |= partFlags[i];
     Tint(composite);
+    ApplyTeam(composite);
     return true;
 }
 
@@ -356,21 +382,34 @@ void CompositeCreateItemModel(HCompositePlayer composite, uint32_t item, uint32_
     MarkPending(object);
 }
 
-void CompositeSetCape(HCompositePlayer composite, uint32_t teamColor) {
-    if (CCompositePlayer* object = Get(composite)) {
-        object->cape      = true;
-        object->teamColor = teamColor;
-    }
+void CompositeSetCape(HCompositePlayer composite, const void* cape, uint32_t teamColor) {
+    CCompositePlayer* object = Get(composite);
+    if (!object)
+        return;
+    object->cape      = cape != nullptr;
+    object->teamColor = teamColor;
+    object->capeRecord = {};
+    if (cape)
+        memcpy(&object->capeRecord, cape, sizeof(object->capeRecord));
+    ApplyTeam(object);
 }
 
 void CompositeClearCape(HCompositePlayer composite) {
-    if (CCompositePlayer* object = Get(composite))
-        object->cape = false;
+    CCompositePlayer* object = Get(composite);
+    if (!object || !object->cape)
+        return;
+    object->cape = false;
+    // The cape's texture goes back to the geometry's, in the team colour.
+    if (object->model)
+        ModelUpdateBlitTexture(object->model, 2);
+    ApplyTeam(object);
 }
 
 void CompositeSetTeamColor(HCompositePlayer composite, uint32_t teamColor) {
-    if (CCompositePlayer* object = Get(composite))
+    if (CCompositePlayer* object = Get(composite)) {
         object->teamColor = teamColor;
+        ApplyTeam(object);
+    }
 }
 
 HModel CompositeGetModel(HCompositePlayer composite) {

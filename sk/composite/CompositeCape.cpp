@@ -74,3 +74,10 @@ void CompositePaintCape(HGrTexture texture, uint32_t, const void* capeRecord, ui
     const uint32_t  rect[4] = {0, 0, dims[0], dims[1]};
     GrTextureBlt(texture, at, nullptr, &picture, rect, 0, 0);
 }
+
+void CompositeAdjustTeamColor(HGrTexture texture, uint32_t team) {
+    if (!texture || !team)
+        return;
+    const float* adjust = ConstColorGetInfo(team);
+    GrTextureAdjustColor(texture, adjust[0], adjust[1], adjust[2], adjust[3], adjust[4]);
+}

@@ -43,3 +43,6 @@ void CompositeCapePaintPixels(const CompositeCapeRecord& cape, uint32_t team, ui
 // Paints the cape (record null: nothing) over a modifiable texture of the
 // cape's blit size.
 void CompositePaintCape(HGrTexture texture, uint32_t reserved, const void* capeRecord, uint32_t team);
+// Adjusts a modifiable texture's colours by those of a team colour (1..7;
+// 0: nothing).
+void CompositeAdjustTeamColor(HGrTexture texture, uint32_t team);

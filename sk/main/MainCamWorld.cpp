@@ -1,7 +1,8 @@
 // The camera's world table in the program: the map answers the rectangle,
 // altitudes, the ground under a segment and the terrain's update budget; the
 // character client its map markers; the mission client the mission; the
-// preferences their flags. Game thread.
+// preferences their flags; the character client keeps the camera direction.
+// Game thread.
 #include "sk/main/MainPrivate.h"
 #include "base/rtl/Rand.h"
 #include "engine/map/Map.h"
@@ -47,6 +48,13 @@ bool Marker(uint32_t id, MathVec2* point) {
     return true;
 }
 
+void SetDirection(float x, float y) { CharCliSetCameraDirection(CharClient::Vec2{x, y}); }
+
+MathVec2 GetDirection() {
+    CharClient::Vec2 d = CharCliGetCameraDirection();
+    return {d.x, d.y};
+}
+
 bool Flag(uint32_t pref) { return PrefGetFlag(pref) != 0; }
 
 GmCamWorld MakeWorld() {
@@ -57,6 +65,8 @@ GmCamWorld MakeWorld() {
     world.mapGetTerrainAltitude = Altitude;
     world.mapGetTerrainProfile = Profile;
     world.mapUpdateTerrain = UpdateTerrain;
+    world.charSetCameraDirection = SetDirection;
+    world.charGetCameraDirection = GetDirection;
     world.charGetMarker = Marker;
     world.missionGetMission = MissionCliGetMission;
     world.prefGetFlag = Flag;

@@ -13,9 +13,11 @@
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Math.h"
+#include "base/rtl/MathRecip.h"
 #include "base/rtl/Prop.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -35,6 +37,8 @@ constexpr float    TINY = 1e-8f;
 uint32_t s_enabled = 1;
 // Drawing scratch shared by every cloth: positions and normals.
 std::vector<GrVec3> s_positions, s_normals;
+// The points of the constraint passes, four floats each.
+std::vector<float> s_relaxPoints;
 
 struct GrClothConstraint {
     uint32_t index[2];
@@ -42,9 +46,11 @@ struct GrClothConstraint {
     float    twoRest;       // 2 x rest
     float    halfRecipTwoRest;  // half the table reciprocal of 2 x rest
     float    halfRest;
+    float    restSquared;
 
     void SetRest(float length) {
         rest = length;
+        restSquared = length * length;
         twoRest = 2.0f * length;
         float recip = twoRest;
         MathRecip(&recip);
@@ -98,6 +104,7 @@ public:
     void Simulate(float seconds, uint32_t iterations, CIGrModel* model, uint32_t submodel, GrVec3 acceleration,
                   float mass);
     void Collide(const GrClothCollider* curr, CIGrModel* model, ControlPointSet& S);
+    void Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model);
     void Bound(const ControlPointSet& S);
     void Normals(const ControlPointSet& S);
 
@@ -265,6 +272,52 @@ void CGrCloth::Normals(const ControlPointSet& S) {
             n = Mul(n, ApproxRecipSqrt(Dot(n, n)));
 }
 
+// The constraint passes, each followed by the colliders and the locked
+// points. The points are held four floats apart so that a link moves both
+// its ends with one vector operation each; every lane does the scalar
+// arithmetic in the scalar order (the length sum x, then y, then z).
+void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) {
+    std::vector<float>& P = s_relaxPoints;
+    P.resize(4 * (size_t)S.count);
+    auto load = [&](uint32_t first, uint32_t count, const GrVec3* from) {
+        for (uint32_t i = 0; i < count; ++i)
+            _mm_storeu_ps(&P[4 * (size_t)(first + i)], _mm_set_ps(0.0f, from[i].z, from[i].y, from[i].x));
+    };
+    auto store = [&] {
+        for (uint32_t i = 0; i < S.count; ++i)
+            S.current[i] = GrVec3{P[4 * (size_t)i], P[4 * (size_t)i + 1], P[4 * (size_t)i + 2]};
+    };
+    load(0, S.count, S.current.data());
+    float* const points = P.data();
+    for (uint32_t pass = 0; pass < iterations; ++pass) {
+        for (const GrClothConstraint& c : S.constraints) {
+            float* const p0 = points + 4 * (size_t)c.index[0];
+            float* const p1 = points + 4 * (size_t)c.index[1];
+            const __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
+            const __m128 d = _mm_sub_ps(b, a);
+            const __m128 sq = _mm_mul_ps(d, d);
+            const float  dot = (_mm_cvtss_f32(sq) + _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, 1))) +
+                              _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, 2));
+            const float f = c.restSquared + dot;
+            // g x (e - c) / 2 with e = f / 2c: the half taken into the
+            // constants keeps the chain from one constraint to the next short.
+            const float  g = std::min(MathRecipInline(f) * c.twoRest, 1.0f);
+            const __m128 m = _mm_set1_ps(g * (c.halfRecipTwoRest * f - c.halfRest));
+            const __m128 dm = _mm_mul_ps(d, m);
+            _mm_storeu_ps(p0, _mm_add_ps(a, dm));
+            _mm_storeu_ps(p1, _mm_sub_ps(_mm_loadu_ps(p1), dm));
+        }
+        if (!m_colliders.empty()) {
+            store();
+            for (const GrClothCollider& collider : m_colliders)
+                Collide(&collider, model, S);
+            load(0, S.count, S.current.data());
+        }
+        load(0, (uint32_t)S.lockedWorld.size(), S.lockedWorld.data());
+    }
+    store();
+}
+
 void CGrCloth::Simulate(float seconds, uint32_t iterations, CIGrModel* model, uint32_t submodel,
                         GrVec3 acceleration, float mass) {
     if (!s_enabled || (seconds < TINY && !m_resetPending))
@@ -325,25 +378,7 @@ void CGrCloth::Simulate(float seconds, uint32_t iterations, CIGrModel* model, ui
         ASSERT(m_vertGroups[j] < groupCount);
         S.lockedWorld[j] = GrMatrixTransformPoint(&groups[m_vertGroups[j]], S.lockedRest[j]);
     }
-    for (uint32_t pass = 0; pass < iterations; ++pass) {
-        for (const GrClothConstraint& c : S.constraints) {
-            GrVec3&      p0 = S.current[c.index[0]];
-            GrVec3&      p1 = S.current[c.index[1]];
-            const GrVec3 d = Sub(p1, p0);
-            const float  f = c.rest * c.rest + Dot(d, d);
-            // g x (e - c) / 2 with e = f / 2c: the half taken into the
-            // constants keeps the chain from one constraint to the next short.
-            float        r1 = f;
-            MathRecip(&r1);
-            const float g = std::min(r1 * c.twoRest, 1.0f);
-            const float m = g * (c.halfRecipTwoRest * f - c.halfRest);
-            p0 = Add(p0, Mul(d, m));
-            p1 = Sub(p1, Mul(d, m));
-        }
-        for (const GrClothCollider& collider : m_colliders)
-            Collide(&collider, model, S);
-        std::copy(S.lockedWorld.begin(), S.lockedWorld.end(), S.current.begin());
-    }
+    Relax(S, iterations, model);
     if (jump)
         S.previous = S.current;
     Bound(S);
@@ -454,7 +489,7 @@ void GrClothSetConstraints(HGrCloth cloth, uint32_t level, uint32_t count, const
     S.constraints.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         GrClothConstraint* curr = &S.constraints[i];
-        *curr = GrClothConstraint{{pairs[2 * i], pairs[2 * i + 1]}, 0.0f, 0.0f, 0.0f, 0.0f};
+        *curr = GrClothConstraint{{pairs[2 * i], pairs[2 * i + 1]}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         curr->SetRest(restLengths[i]);
         ASSERT(curr->index[0] < m_count);
         ASSERT(curr->index[1] < m_count);

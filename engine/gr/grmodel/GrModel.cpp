@@ -753,6 +753,7 @@ const GrRenderItem* IGrModelGetSubmodelItem(CIGrModel* model, uint32_t submodel)
 }
 
 uint32_t IGrModelGetSubmodelVisible(CIGrModel* model, uint32_t submodel) { return model->Submodel(submodel).visible; }
+uint32_t IGrModelGetSubmodelCount(CIGrModel* model) { return static_cast<uint32_t>(model->m_submodel.size()); }
 uint32_t IGrModelGetWorldTransformCount(CIGrModel* model) { return (uint32_t)model->m_combiner.worldToCombined.size(); }
 const std::vector<uint32_t>& IGrModelGetProgram(CIGrModel* model) { return model->m_combiner.program; }
 const std::vector<uint32_t>& IGrModelGetWorldToCombined(CIGrModel* model) {

@@ -72,6 +72,7 @@ const std::vector<uint32_t>& IGrModelGetWorldToCombined(CIGrModel* model);
 uint32_t        IGrModelGetRenderRefCount(CIGrModel* model);
 uint32_t        IGrModelGetCachedCount(CIGrModel* model);
 uint32_t        IGrModelGetSubmodelVisible(CIGrModel* model, uint32_t submodel);
+uint32_t        IGrModelGetSubmodelCount(CIGrModel* model);
 // The count of bad world matrices starts again (tests).
 void            IGrCombinerResetBadTransformCount();
 // Callback 19.

@@ -97,6 +97,7 @@ const char* CheckGeometry(const ModelGeometryData* g, const ModelSkeletonData* s
     const uint32_t texAnims = static_cast<uint32_t>(s->texAnims.size());
     for (uint32_t record : g->keyedTracks) {
         const ModelKeyedTrackHead head = At<ModelKeyedTrackHead>(g->chunk, record);
+        if (!head.lightId || head.lightId > g->lights.size()) return "a light track of a light the geometry lacks";
         static const uint32_t VALUES[4] = {3, 4, 4, 4};
         uint32_t at = record + sizeof(head);
         for (uint32_t k = 0; k < 4; ++k) {
@@ -335,8 +336,9 @@ void CModel::Build() {
     for (uint32_t record : g->lights) {
         const ModelLightRecord r = At<ModelLightRecord>(g->chunk, record);
         const uint32_t colour = r.colour[0] | r.colour[1] << 8 | r.colour[2] << 16;
-        HGrLight light = GrLightCreate(r.type == 1 ? GR_LIGHT_DIRECTIONAL : GR_LIGHT_OMNI, &colour, r.intensity);
-        if (r.farRange != 0.0f) GrLightSetRange(light, r.nearRange, r.farRange);
+        // Type 0 is an omni light, any other a directional one, which has no range.
+        HGrLight light = GrLightCreate(r.type == 0 ? GR_LIGHT_OMNI : GR_LIGHT_DIRECTIONAL, &colour, r.intensity);
+        if (r.type == 0 && r.farRange != 0.0f) GrLightSetRange(light, r.nearRange, r.farRange);
         m_lights.push_back(light);
     }
     StartSoundEmitters();

@@ -46,20 +46,6 @@ void Refuse(const ModelGeometryData* g, const char* kind, uint32_t index, const 
     LogMsg(2, "Model: '%S' %s %u left out: %s", ModelFileIdText(g->name.c_str()).c_str(), kind, index, fault);
 }
 
-// The material record of a material index (layered first, then binary):
-// its option bits and resolved colour track.
-void MaterialTrack(const ModelGeometryData* g, uint32_t index, uint32_t* options, uint32_t* track) {
-    *options = 0, *track = 0;
-    if (index < g->layeredMtls.size()) {
-        *options = g->layeredMtls[index].flags2;
-        *track = g->layeredMtls[index].colourTrackIndex;
-    } else if (index - g->layeredMtls.size() < g->binaryMtls.size()) {
-        const ModelBinaryMtl& m = g->binaryMtls[index - g->layeredMtls.size()];
-        *options = m.flags2;
-        *track = m.colourTrackIndex;
-    }
-}
-
 // Colour track k (1-based) of keyed list A as seconds and colours.
 bool ColourRamp(const ModelSkeletonData* s, uint32_t k, std::vector<float>* times, std::vector<uint32_t>* colours) {
     if (!k || k > s->keyedLists[0].size()) return false;
@@ -224,7 +210,7 @@ uint32_t CModel::BuildClouds(std::vector<HGrGeoset>* components, std::vector<uin
         if (r.cellsAcross)
             GrCloudSetFlipbook(cloud, r.cellsAcross, r.cellsDown, r.firstCell, r.cellCount, r.cellsPerSecond);
         uint32_t options, track;
-        MaterialTrack(g, r.material, &options, &track);
+        ModelMaterialTrack(g, r.material, &options, &track);
         std::vector<float> times;
         std::vector<uint32_t> colours;
         if ((options & 0x1) && ColourRamp(s, track, &times, &colours))
@@ -377,7 +363,7 @@ uint32_t CModel::BuildLightnings(std::vector<HGrGeoset>* components, std::vector
             GrLightningAddTarget(l, BoltShape(At<uint32_t>(g->chunk, at + 4)), &range, end);
         }
         uint32_t options, track;
-        MaterialTrack(g, r.material, &options, &track);
+        ModelMaterialTrack(g, r.material, &options, &track);
         std::vector<float> times;
         std::vector<uint32_t> colours;
         if ((options & 0x1) && ColourRamp(m_skel, track, &times, &colours))

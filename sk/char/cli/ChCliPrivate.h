@@ -169,6 +169,7 @@ public:
     uint32_t equipment[CHAR_EQUIPMENT_SLOTS] = {};
     uint32_t weaponType = CHAR_WEAPON_NONE;
     Vec2     facing{0.0f, 0.0f};
+    Vec2     cameraDir{0.0f, 0.0f};   // walking's reference direction
     Vec2     moveDir{0.0f, 0.0f};
     uint32_t moveDirCode = 1;
     uint32_t moveFacing = 1;

@@ -255,6 +255,29 @@ void CharCliTurn(float rotation) {
         c->Turn(rotation);
 }
 
+void CharCliStopMove() {
+    CChar* c = Controlled();
+    if (!c)
+        return;
+    c->StopMoving();
+    CharCliReportPosition();
+}
+
+void CharCliSetCameraDirection(Vec2 direction) {
+    if (CChar* c = Alive())
+        c->cameraDir = direction;
+}
+
+Vec2 CharCliGetCameraDirection() {
+    CChar* c = Controlled();
+    return c ? c->cameraDir : Vec2{0.0f, 0.0f};
+}
+
+bool CharCliIsMovingOnItsOwn() {
+    CChar* c = Controlled();
+    return c && (c->m_flags & CChar::FLAG_BLOCKED);
+}
+
 uint32_t CharCliSetFacing(Vec2 vector) {
     CChar* c = Controlled();
     if (!c)

@@ -1,7 +1,6 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
-// have yet: the character select screen's dialogs, the
-// PvP/PvE page and the download indicator. Each block goes when its module
-// lands.
+// have yet: the character select screen's dialogs and the download
+// indicator. Each block goes when its module lands.
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
@@ -25,12 +24,6 @@ void CharPaidRenameDlgOpen(uint32_t, uint32_t, const wchar_t*) { NOT_YET("CharPa
 void CharSelectOfferOpen(uint32_t, uint32_t, uint32_t) { NOT_YET("CharSelectOfferOpen"); }
 
 // --- Screens ---------------------------------------------------------------------------
-
-uint32_t PvpPvmPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("PvpPvmPageProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 
 uint32_t DnStatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);

@@ -3,9 +3,10 @@
 //
 // The camera reads the agents through the agent view, whose character views
 // are not built yet: until then it reads the engine agents themselves (their
-// position on the ground, a standing height of 100). The character client
-// does not keep the camera direction yet: it is kept here. Walking, the chat
-// window and the skill windows' type texts come with their screens.
+// position on the ground, a standing height of 100). Whether the player moved
+// lately and the eye inside the character are not kept by the character
+// client yet. The chat window and the skill windows' type texts come with
+// their screens.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/map/Map.h"
@@ -16,7 +17,6 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmSk.h"
-#include "sk/ui/game/GmWalk.h"
 
 namespace {
 
@@ -60,12 +60,8 @@ bool Segment(const MathVec3&, const MathVec3&, uint32_t, float*) {
     return false;
 }
 
-// The character client's camera direction.
-MathVec2 s_cameraDirection = {1, 0};
-void     SetDirection(float x, float y) { s_cameraDirection = {x, y}; }
-MathVec2 GetDirection() { return s_cameraDirection; }
-bool     MovedRecently(uint32_t) { return false; }
-void     CameraInside(uint32_t) {}
+bool MovedRecently(uint32_t) { return false; }
+void CameraInside(uint32_t) {}
 
 bool Cinematic(float, MathVec3*, MathVec3*, float*, uint32_t*) {
     NOT_YET("CinematicCliGetCamera");
@@ -88,24 +84,11 @@ void MainCamWorldStandIns(GmCamWorld* world) {
     world->agentEnum = AgentEnum;
     world->agentQueryRect = AgentsInRect;
     world->mapIntersectSegment = Segment;
-    world->charSetCameraDirection = SetDirection;
-    world->charGetCameraDirection = GetDirection;
     world->charMovedRecently = MovedRecently;
     world->charSetCameraInside = CameraInside;
     world->cinematicGetCamera = Cinematic;
     world->showLocalMessage = LocalMessage;
 }
-
-// --- Walking ---------------------------------------------------------------------------------
-
-void GmWalkSetPlayer(uint32_t) { NOT_YET("GmWalkSetPlayer"); }
-void GmWalkShutdown() {}
-void GmWalkSetDoubleTap(bool) {}
-void GmWalkKeyDown(uint32_t, bool* handled) { *handled = false; }
-void GmWalkKeyUp(uint32_t, bool* handled) { *handled = false; }
-void GmWalkSetAxis(float, float) {}
-void GmWalkClickGround(float, float) { NOT_YET("GmWalkClickGround"); }
-void GmWalkUpdate(float) {}
 
 // --- The chat window and the skill windows ------------------------------------------------
 

@@ -247,6 +247,7 @@ void Create(uint32_t frame, const void* param) {
     for (uint32_t i = 0; i < count; ++i)
         GmViewApplyHudCustomisation(frame, i);
     GmCamRegisterKeys(frame);
+    GmWalkRegisterKeys(frame);
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})

@@ -182,12 +182,12 @@ HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, co
                              const uint32_t* layerFlags, const int32_t*, const int32_t*, uint32_t materialFlags,
                              uint32_t sortOrder) {
     GR_LOG("Material(" + std::to_string(layerCount) + "," + std::to_string(texOps[0]) + "," +
-        std::to_string(layerFlags[0]) + "," + std::to_string(materialFlags) + "," + std::to_string(sortOrder) + ")");
+        std::to_string(layerFlags ? layerFlags[0] : 0) + "," + std::to_string(materialFlags) + "," + std::to_string(sortOrder) + ")");
     CTestGrObject* material = new CTestGrObject("material");
     for (uint32_t i = 0; i < layerCount; ++i) {
         material->textures.push_back(Held(textures[i]));
         material->texOps.push_back(texOps[i]);
-        material->layerFlags.push_back(layerFlags[i]);
+        material->layerFlags.push_back(layerFlags ? layerFlags[i] : 0);
     }
     material->materialFlags = materialFlags;
     material->sortOrder     = sortOrder;

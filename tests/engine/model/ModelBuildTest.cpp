@@ -125,6 +125,8 @@ TEST_F(ModelBuildTest, FilesThatCannotBeUsedOrBreakTheRulesGetThePlaceholder) {
          true},
         {"a light track of one key", [](FixtureGeometry* g, FixtureSkeleton*) { g->lights = 1, g->keyedTracks = {{0.5f}}; },
          true},
+        {"a light track of a light the geometry lacks",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->keyedTracks = {{0.0f, 0.5f}}; }, true},
         {"emitters no action point places",
          [](FixtureGeometry* g, FixtureSkeleton*) { g->clouds = {FixtureCloud{0, 0, 0, {0}}}; }, true},
         {"an animated projected texture",

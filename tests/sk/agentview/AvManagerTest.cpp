@@ -187,3 +187,20 @@ TEST_F(AvManagerTest, ShuttingDownDestroysEveryViewAndAgent) {
 }
 
 }  // namespace
+
+// An agent is valid with a view over an engine agent; without a view its
+// movement is nothing.
+TEST_F(AvManagerTest, ValidationNeedsTheViewAndTheEngineAgent) {
+    AddAgent(4, 100, 100, AV_TYPE_CHAR);
+    Create(6, 0, 0);
+    EXPECT_TRUE(AvValidate(4));
+    EXPECT_FALSE(AvValidate(6));   // no view
+    EXPECT_FALSE(AvValidate(7));   // neither
+    EXPECT_FALSE(AvValidate(0));
+    MathVec2 move = {1.0f, 1.0f};
+    AvGetMoveVector(&move, 6);
+    EXPECT_EQ(0.0f, move.x);
+    EXPECT_EQ(0.0f, move.y);
+    AvGetMoveVector(&move, 4);
+    EXPECT_EQ(0.0f, move.x);   // standing
+}

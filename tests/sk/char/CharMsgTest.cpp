@@ -210,3 +210,32 @@ TEST_F(CharFixture, ASkillUseStopsTheCharacterMarksThePendingKeyAndSends) {
     EXPECT_EQ(5u, uses[0].U32(8));
     EXPECT_EQ(1u, uses[0].U32(16));
 }
+
+// What walking asks of the client: the camera direction kept for the
+// living controlled character, a stop that reports where it ended, and the
+// blocked state as moving on its own.
+TEST_F(CharFixture, WalkingCameraDirectionStopAndBlockedState) {
+    CharCliSetCameraDirection(Vec2{0.0f, 1.0f});
+    EXPECT_EQ(0.0f, CharCliGetCameraDirection().y);   // no controlled character
+    CharCliStopMove();
+    EXPECT_FALSE(CharCliIsMovingOnItsOwn());
+    EXPECT_TRUE(CharTest().sent.empty());
+
+    CChar* self = MakeControlled(1, 100, Point{10, 10, 0, 0});
+    CharCliSetCameraDirection(Vec2{0.6f, 0.8f});
+    EXPECT_EQ(0.8f, CharCliGetCameraDirection().y);
+    CharCliOnConditionFlags(100, CHAR_STATUS_DEAD);
+    CharCliSetCameraDirection(Vec2{1.0f, 0.0f});
+    EXPECT_EQ(0.8f, CharCliGetCameraDirection().y);   // kept while dead
+    CharCliOnConditionFlags(100, 0);
+
+    CharCliStopMove();
+    ASSERT_EQ(1u, SentOf(77).size());
+    CharCliStopMove();
+    EXPECT_EQ(1u, SentOf(77).size());   // not moved since
+
+    self->OnValueUpdate(8, 0, 1);
+    EXPECT_TRUE(CharCliIsMovingOnItsOwn());
+    self->OnValueUpdate(8, 0, 0);
+    EXPECT_FALSE(CharCliIsMovingOnItsOwn());
+}

@@ -2,6 +2,7 @@
 // bodies: slots, dyes, appearance, summaries, the current player and the
 // rebuild list.
 #include "sk/composite/CompositeData.h"
+#include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositePlayer.h"
 
 #include "base/rtl/Handle.h"
@@ -136,7 +137,8 @@ TEST_F(Composite, PlayerSlotsDyesAndSummary) {
     EXPECT_EQ(0u, CompositeGetSlotMaterial(player, 3));
     CompositeSetSlotItem(player, 8, 6, 0);
     CompositeSetSlotItem(player, 9, 6, 0);  // past the slots
-    CompositeSetCape(player, 4);
+    const CompositeCapeRecord cape = {COMPOSITE_CAPE_PATTERN_BAND, 0, 1, 0, 0xFF102030, 0xFF405060, 0, 0, {}};
+    CompositeSetCape(player, &cape, 4);
 
     uint32_t summary[COMPOSITE_SUMMARY_WORDS];
     CompositeGetSummary(player, summary);

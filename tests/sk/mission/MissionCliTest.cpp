@@ -10,6 +10,8 @@
 #include "base/rtl/Str.h"
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <memory>
@@ -27,6 +29,49 @@ void SendToGameServer(uint32_t bytes, const void* record) {
 }
 
 void RecordMissionBroadcast(uint32_t msgId, void* param) { CharCliGetSession().broadcast(msgId, param); }
+
+// Walking on the real character client: the controlled character, the
+// test's world clock and positions, a camera looking along +y and a cursor
+// ray straight down (a cursor point hits the ground at that point).
+const GmWalkHost s_walkOnClient = {
+    [] { return CharTest().now; },
+    [](float, uint32_t) {},
+    [](uint32_t) {},
+    [](uint32_t, uint32_t, uint32_t) {},
+    [](uint32_t) { return false; },
+    [](uint32_t) { return CharCliAgentGetControlled(); },
+    [](uint32_t agent) { return agent != 0; },
+    [](uint32_t agent, AgentPoint* point) {
+        Point p = CharTest().agents[agent].position;
+        *point = AgentPoint{p.x, p.y, p.plane, 0};
+    },
+    [](uint32_t) { return MathVec2{0.0f, 0.0f}; },
+    [](uint32_t, uint32_t) {},
+    [] { return MathVec3{0.0f, 1.0f, 0.0f}; },
+    [] { return false; },
+    [] {},
+    [](MathVec2 d) { CharCliSetCameraDirection(Vec2{d.x, d.y}); },
+    [] {
+        Vec2 d = CharCliGetCameraDirection();
+        return MathVec2{d.x, d.y};
+    },
+    CharCliIsMovingOnItsOwn,
+    [](MathVec2 n, float distance, float forward, float strafe, bool remember) {
+        CharCliMoveInDirection(Vec2{n.x, n.y}, distance, forward, strafe, remember);
+    },
+    [](float x, float y, uint32_t plane, uint32_t word) { CharCliMoveToPoint(Point{x, y, plane, word}); },
+    CharCliTurn,
+    CharCliStopMove,
+    [](float, float, uint32_t, uint32_t) {},
+    [](float x, float y, bool onFar) { return MathVec3{x, y, onFar ? 1000.0f : -1000.0f}; },
+    [](const MathVec3& start, const MathVec3&, MathVec3* hit, uint32_t* plane) {
+        *hit = MathVec3{start.x, start.y, 0.0f};
+        *plane = 0;
+        return true;
+    },
+    [](float, float, uint32_t) {},
+    [](uint32_t, MathVec2*) { return false; },
+};
 
 class MissionLoopback : public CharFixture {
 protected:
@@ -272,6 +317,50 @@ TEST_F(MissionLoopback, AMoveAndASkillUseArriveWithExactFields) {
     EXPECT_EQ(2u, use.U32(8));
     EXPECT_EQ(0u, use.U32(12));
     EXPECT_EQ(1u, use.U32(16));
+}
+
+// Walking's orders on the wire: forward from the keyboard (67, code 1, the
+// camera's direction), the stop with the position it ended at (77), and a
+// ground click (68).
+TEST_F(MissionLoopback, WalkingOrdersReachTheServer) {
+    Play();
+    m_game->Run([&] {
+        CreateChar(10, 0x30000001, Point{100, 200, 0, 0}, GcLoopbackWorld().teamToken);
+        Notify(10, 2, 1);
+        CharTest().path = {Point{100, 968, 0, 0}};
+        GmWalkSetHost(&s_walkOnClient);
+        GmWalkClearForTest();
+        GmWalkSetPlayer(1);
+        bool handled = false;
+        GmWalkKeyDown(GMWALK_KEY_FORWARD, &handled);
+        GmWalkUpdate(0.016f);
+        CharTest().now += 16;
+        CharTest().agents[10].position = Point{100, 230, 0, 0};
+        GmWalkKeyUp(GMWALK_KEY_FORWARD, &handled);
+        GmWalkUpdate(0.016f);
+        CharTest().path = {Point{-150, 400, 0, 0}};
+        GmWalkClickGround(-150.0f, 400.0f);
+        GmWalkShutdown();
+        GmWalkSetHost(nullptr);
+    });
+    auto Float = [](const GcTestRecord& record, uint32_t offset) {
+        uint32_t bits = record.U32(offset);
+        float    f;
+        memcpy(&f, &bits, 4);
+        return f;
+    };
+    GcTestRecord move, stop, click;
+    ASSERT_TRUE(m_server.Server().Expect(67, &move));
+    EXPECT_FLOAT_EQ(100.0f, Float(move, 4));
+    EXPECT_FLOAT_EQ(200.0f, Float(move, 8));
+    EXPECT_FLOAT_EQ(0.0f, Float(move, 16));
+    EXPECT_FLOAT_EQ(768.0f, Float(move, 20));
+    EXPECT_EQ(1u, move.U32(24));
+    ASSERT_TRUE(m_server.Server().Expect(77, &stop));
+    EXPECT_FLOAT_EQ(230.0f, Float(stop, 8));
+    ASSERT_TRUE(m_server.Server().Expect(68, &click));
+    EXPECT_FLOAT_EQ(-150.0f, Float(click, 4));
+    EXPECT_FLOAT_EQ(400.0f, Float(click, 8));
 }
 
 TEST_F(MissionLoopback, LeavingSendsNineAndKeepsTheSurvivingMembers) {

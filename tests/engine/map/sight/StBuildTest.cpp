@@ -16,9 +16,17 @@ namespace {
 const float kRect[4] = {-3072, -3072, 3072, 3072};
 
 // Models: "box" a cube of side 20 of kind 8, "big" a cube of side 4000, "flat"
-// a solid of two planes (no corner), "none" no collision data.
+// a solid of two planes (no corner), "none" no collision data, "empty" one
+// solid of no planes, "holey" a solid of no planes before a box.
 bool ReadSolids(const wchar_t* model, TArray<uint32_t>* flags, TArray<uint32_t>* counts, TArray<float>* planes) {
     std::wstring name = model;
+    if (name == L"empty" || name == L"holey") {
+        flags->Add(8);
+        counts->Add(0);
+        if (name == L"empty")
+            return true;
+        name = L"box";
+    }
     float        half = name == L"BOX" || name == L"box" ? 10 : (name == L"big" ? 2000 : 0);
     if (name == L"flat") {
         flags->Add(8);
@@ -154,6 +162,21 @@ TEST(StBuild, RecordsAndModels) {
     EXPECT_FLOAT_EQ(600, b.Placement(2).m[0][3]);
     // The zone prop was filed with forward (0, 1, 0): no shear.
     EXPECT_FLOAT_EQ(0, b.Placement(3).m[0][1]);
+}
+
+TEST(StBuild, SolidsWithoutPlanesAreLeftOut) {
+    SightBuildInput in;
+    in.props.push_back(Prop(L"empty", 100, 100, 1));  // nothing left: not placed
+    in.props.push_back(Prop(L"holey", 200, 100, 2));  // keeps its box only
+    Built b = Build(in);
+    ASSERT_EQ(1u, b.placements.Count() / sizeof(StPlacement));
+    EXPECT_EQ(2, b.Placement(0).key);
+    uint32_t solids = 0, planes = 0;
+    memcpy(&solids, b.models.Ptr(), 4);
+    memcpy(&planes, b.models.Ptr() + 12, 4);
+    EXPECT_EQ(1u, solids);
+    EXPECT_EQ(6u, planes);
+    EXPECT_EQ(4u + 4 + 8 + 6 * 16, b.models.Count());
 }
 
 TEST(StBuild, BloatedChunkReadsBackAndBlocks) {

@@ -19,6 +19,7 @@
 #include "sk/ui/game/GmSk.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
@@ -28,27 +29,58 @@
 
 namespace {
 
-std::vector<std::string> s_walk;   // what walking was told
+std::vector<std::string> s_walk;   // what walking asked of the world
+uint32_t                 s_now = 1000;
+uint32_t                 s_keyDown;   // the key command held (0: none)
+
+// Walking on a player whose agent 10 stands at the origin: the cursor ray
+// and the orders are noted.
+GmWalkHost MakeWalkHost() {
+    GmWalkHost h = {};
+    h.now = [] { return s_now; };
+    h.timerAdd = [](float, uint32_t) {};
+    h.timerRemove = [](uint32_t) {};
+    h.registerKey = [](uint32_t, uint32_t, uint32_t) {};
+    h.isCommandKeyDown = [](uint32_t key) { return key == s_keyDown; };
+    h.playerAgent = [](uint32_t id) { return id ? 10u : 0u; };
+    h.agentHasView = [](uint32_t) { return true; };
+    h.agentPosition = [](uint32_t, AgentPoint* p) { *p = AgentPoint{0, 0, 0, 0}; };
+    h.agentMoveVector = [](uint32_t) { return MathVec2{0, 0}; };
+    h.camSetModeRequest = [](uint32_t r, uint32_t v) { GmCamSetModeRequest(r, v); };
+    h.camViewVector = [] { return MathVec3{1, 0, 0}; };
+    h.camIsLookKey = [] { return false; };
+    h.camClearWalkTimer = [] {};
+    h.setCameraDirection = [](MathVec2) {};
+    h.getCameraDirection = [] { return MathVec2{1, 0}; };
+    h.isMovingOnItsOwn = [] { return false; };
+    h.moveDirection = [](MathVec2, float, float forward, float, bool) {
+        s_walk.push_back("moveDirection " + std::to_string((int)forward));
+    };
+    h.moveToPoint = [](float x, float y, uint32_t, uint32_t) {
+        s_walk.push_back("moveToPoint " + std::to_string((int)x) + " " + std::to_string((int)y));
+    };
+    h.setRotation = [](float) {};
+    h.stopMove = [] { s_walk.push_back("stopMove"); };
+    h.jumpToPoint = [](float, float, uint32_t, uint32_t) {};
+    h.screenToWorld = [](float x, float y, bool onFar) {
+        if (!onFar)
+            s_walk.push_back("cursor " + std::to_string((int)(x * 100)) + " " + std::to_string((int)(y * 100)));
+        return MathVec3{x * 100, y * 100, onFar ? 100.0f : 0.0f};
+    };
+    h.intersectRay = [](const MathVec3& start, const MathVec3&, MathVec3* hit, uint32_t* plane) {
+        *hit = MathVec3{start.x, start.y, 0};
+        *plane = 0;
+        return true;
+    };
+    h.showTargetCursor = [](float, float, uint32_t) {};
+    h.missionLocation = [](uint32_t, MathVec2*) { return false; };
+    return h;
+}
+const GmWalkHost s_walkHost = MakeWalkHost();
 
 }  // namespace
 
-// Walking and the chat window come with their own screens.
-void GmWalkSetPlayer(uint32_t id) { s_walk.push_back("SetPlayer " + std::to_string(id)); }
-void GmWalkShutdown() {}
-void GmWalkSetDoubleTap(bool) {}
-void GmWalkKeyDown(uint32_t key, bool* handled) {
-    s_walk.push_back("KeyDown " + std::to_string(key));
-    *handled = true;
-}
-void GmWalkKeyUp(uint32_t key, bool* handled) {
-    s_walk.push_back("KeyUp " + std::to_string(key));
-    *handled = true;
-}
-void GmWalkSetAxis(float, float) {}
-void GmWalkClickGround(float x, float y) {
-    s_walk.push_back("ClickGround " + std::to_string((int)(x * 100)) + " " + std::to_string((int)(y * 100)));
-}
-void GmWalkUpdate(float) {}
+// The chat window comes with its own screen.
 uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
@@ -77,8 +109,10 @@ protected:
         static uint8_t bits[200000 / 8] = {};
         TextSetStringCount(200000, bits);
         s_walk.clear();
+        GmWalkSetHost(&s_walkHost);
     }
     void TearDown() override {
+        GmWalkSetHost(nullptr);
         TextRecycleBuffers();
         FrameTest::TearDown();
         PropContextSet(nullptr);
@@ -110,7 +144,6 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
         EXPECT_FALSE(FrameGetChild(view, code)) << "observer or performance child " << code;
     EXPECT_FALSE(Shown(view, GM_VIEW_TRADE_BUTTON));
     EXPECT_TRUE(FrameGetChild(view, GM_VIEW_CINEMATIC_EFFECTS));
-    EXPECT_EQ(std::vector<std::string>{"SetPlayer 0"}, s_walk);
     FrameDestroy(view);
 
     ParamSetFlag(PARAM_PERF, 1);
@@ -155,19 +188,33 @@ TEST_F(GmViewTest, TheWorldMapOverlayHidesTheHudOnlyOnceFullyShown) {
     FrameDestroy(view);
 }
 
-TEST_F(GmViewTest, KeysReachWalkingAClickTheGroundAndTheWheelZooms) {
+TEST_F(GmViewTest, KeysAndAClickOnTheGroundReachWalkingAndTheWheelZooms) {
     uint32_t     view = CreateView();
     FrameSizeMsg size = {800, 600, {}};
     Send(view, FRAME_MSG_SIZE, &size);
+    GmWalkSetPlayer(1);
     s_walk.clear();
-    FrameKeyMsg key = {173, 0, 0};
+    FrameKeyMsg  key = {173, 0, 0};   // forward
+    FrameTimeMsg tick = {0.1f, 0.1f};
+    s_keyDown = 173;
     Send(view, FRAME_MSG_KEY_DOWN, &key);
+    s_now += 100;
+    Send(view, FRAME_MSG_TIME, &tick);
+    EXPECT_EQ(1u, GmCamGetModeRequest(GM_CAM_MODE_KEYBOARD_MOVE)) << "walking took the forward key";
+    s_keyDown = 0;
     Send(view, FRAME_MSG_KEY_UP, &key);
+    s_now += 100;
+    Send(view, FRAME_MSG_TIME, &tick);
+    ASSERT_FALSE(s_walk.empty());
+    EXPECT_EQ("stopMove", s_walk.back()) << "released: the character stops";
+
+    s_walk.clear();
     FrameMouseMsg click = {0, 0, 600, 150, 1, 1, 0};
     Send(view, FRAME_MSG_MOUSE_DOWN, &click);
     FrameMouseMsg other = {1, 0, 600, 150, 1, 2, 0};
     Send(view, FRAME_MSG_MOUSE_DOWN, &other);
-    EXPECT_EQ((std::vector<std::string>{"KeyDown 173", "KeyUp 173", "ClickGround 50 -50"}), s_walk);
+    EXPECT_EQ((std::vector<std::string>{"cursor 50 -50", "moveToPoint 50 -50"}), s_walk)
+        << "the walk button's click on the ground, in screen units";
 
     GmCamState& state = *GmCamGetStateForTest();
     state.m_minDistance = 25, state.m_maxDistance = 900, state.m_targetDistance = 300;
