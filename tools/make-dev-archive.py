@@ -1023,6 +1023,10 @@ ENTRIES += dev_models()
 # archive the first time it loads them.
 LOOPBACK_MAP = 0x1F2E3
 LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
+# Its environment (tools/make-map.py env_fixture) names a sky ramp, a sun and
+# a half-transparent white cloud layer.
+LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD = 0x1F2E6, 0x1F2E7, 0x1F2E8
+SKY_COLOUR, SUN_COLOUR, FOG_COLOUR = (90, 150, 230), (255, 240, 180), (200, 210, 220)  # R, G, B
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
 SHADOW_COLOUR = (24, 28, 48)
 RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
@@ -1032,10 +1036,10 @@ def pseudo_path(file_id):
     return chr((file_id - 1) % 65280 + 256) + chr((file_id - 1) // 65280 + 256)
 
 
-def raw_tile(colour):
-    """A 256 x 256 DXT3 DDS file of one level and one opaque colour."""
+def raw_tile(colour, alpha=15):
+    """A 256 x 256 DXT3 DDS file of one level and one colour (alpha 0..15)."""
     c = rgb565(colour)
-    blocks = (b'\xff' * 8 + struct.pack('<HHI', c, c, 0)) * (64 * 64)
+    blocks = (bytes([alpha * 17]) * 8 + struct.pack('<HHI', c, c, 0)) * (64 * 64)
     head = struct.pack('<7I', 124, 0x81007, 256, 256, 65536, 0, 1) + bytes(44)
     pixel_format = struct.pack('<2I4s5I', 32, 0x4, b'DXT3', 0, 0, 0, 0, 0)
     caps = struct.pack('<5I', 0x1000, 0, 0, 0, 0)
@@ -1084,9 +1088,17 @@ def dev_map():
             records += struct.pack('<I', len(empty_rows)) + empty_rows + bytes(block)
     names = ''.join(pseudo_path(t) + '\0' for t in LOOPBACK_TILES)
     terrain = mm.bloated_terrain(dims, None, heights=heights, shadow_bytes=records, shadow_colour=rgb565(SHADOW_COLOUR))
-    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names)
+    # The day keeps the built-in light, which the ground's pictures were
+    # made for, and its fog starts beyond the map and ends far beyond the sky.
+    env_names = ''.join(pseudo_path(f) + '\0' for f in (LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD))
+    env = mm.env_fixture((0, None, None, 1, 2), mm.env_light((255, 200, 200), 0.7, (128, 255, 255), 0.8),
+                         mm.env_fog(FOG_COLOUR[::-1], 8000, 120000, -1000, -1000))
+    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, extra=[('Environment', env, env_names)])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
-        (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)]
+        (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)] + [
+        (LOOPBACK_SKY, 'the loopback map\'s sky ramp', raw_tile(SKY_COLOUR)),
+        (LOOPBACK_SUN, 'the loopback map\'s sun', raw_tile(SUN_COLOUR)),
+        (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8))]
 
 
 ENTRIES += dev_map()

@@ -11,6 +11,8 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
     path-*.chunk    bare Path chunks (bloated) of the path tests: trapezoid
                     maps with their query graphs, portals and obstacle grids
     sight-*.chunk   bare Sight chunks (bloated): solids, placements, kd tree
+    client-env.map  client.map with an Environment chunk (ENV_FIXTURE: a
+                    global record, two circles, a polygon and a tag)
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -26,8 +28,8 @@ import sys
 
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
-KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Locations": 10, "Map Parameters": 12,
-        "Collision": 14, "Sight": 17}
+KIND = {"Header": 0, "Terrain": 2, "Mission": 7, "Path": 8, "Environment": 9, "Locations": 10,
+        "Map Parameters": 12, "Collision": 14, "Sight": 17}
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -316,8 +318,10 @@ def write_map(stage, terrain, rect=RECT, head=None, param_bytes=None, path=None,
         chunks.append((chunk_id(KIND["Path"], 0, stage), path))
     if sight is not None:
         chunks.append((chunk_id(KIND["Sight"], 0, stage), sight))
-    for kind, data in extra:
+    for kind, data, *names in extra:
         chunks.append((chunk_id(KIND[kind], 0, stage), data))
+        if names:
+            chunks.append((chunk_id(KIND[kind], 1, stage), deps(names[0])))
     return riff(3, chunks)
 
 
@@ -582,6 +586,124 @@ def sight_fixtures():
     }
 
 
+# Environment chunks (engine/map/environment/EnvDataImport.cpp): tables of
+# group values, a global record, regions, tags and polygons. Group values are
+# given in their decoded units; string indices name the chunk's dependency
+# list (None for no name).
+ENV_MAGIC, NO_NAME = 0x92991030, 0xFFFF
+
+
+def env_name(index):
+    return NO_NAME if index is None else index
+
+
+def env_clouds(opacity=0.0, thickness=0.0, altitude=0, tiling=1.0, scroll=0.0, texture=None):
+    return struct.pack("<BBIBBH", int(opacity * 256), int(thickness * 256), altitude, int((tiling - 1) * 256 / 15),
+                       int(scroll * 256), env_name(texture))
+
+
+def env_post(bloom=0.0, tint_a=0.0, tint_b=0.0, tint=(255, 255, 255)):
+    return struct.pack("<BBB3B", int(bloom * 256), min(255, int(tint_a * 256)), int(tint_b * 256), *tint)
+
+
+def env_fog(colour=(0, 0, 0), near=0, far=0, haze_near=0, haze_far=0):
+    return struct.pack("<3BIIii", *colour, near, far, haze_near, haze_far)
+
+
+def env_light(ambient=(0, 0, 0), ambient_intensity=0.0, sun=(0, 0, 0), sun_intensity=0.0):
+    return struct.pack("<3BB3BB", *ambient, min(255, int(ambient_intensity * 256)), *sun,
+                       min(255, int(sun_intensity * 256)))
+
+
+def env_sky(dome=0.0, textures=(None, None, None), sun_texture=None, haze_distance=0.0, scroll=(0.0, 0.0),
+            sun_size=0.0, haze_offset=0.0):
+    return struct.pack("<B4HBHHBB", min(255, int(dome * 256)), *(env_name(t) for t in textures), env_name(sun_texture),
+                       int(haze_distance * 256), int((scroll[0] + 1) * 32768), int((scroll[1] + 1) * 32768),
+                       int(sun_size * 256), int(haze_offset * 256))
+
+
+def env_water(technique=1, flags=7, height=0.0, coefficients=(1, 1, 1, 1, 1, 1, 0.5, 0, 0.5),
+              colour1=(0xD0, 0xB0, 0x80, 0xC0), colour2=(0x80, 0x80, 0x80, 0x60), textures=(None, None)):
+    return (struct.pack("<BB3xf9f", technique, flags, height, *coefficients) + bytes(colour1) + bytes(colour2) +
+            struct.pack("<HH", *(env_name(t) for t in textures)))
+
+
+def env_wind(azimuth=0.0, elevation=0.0, gustiness=0.0, speed=0.0):
+    turn = 2 * math.pi
+    return struct.pack("<4B", int(azimuth / turn * 256) % 256, int(elevation / turn * 256) % 256,
+                       int(gustiness * 256), int(speed / 3.90625))
+
+
+ENV_GROUPS = ("clouds", "post", "fog", "light", "name", "sky", "water", "wind")
+
+
+def env_chunk(tables, global_block, sun_angle, regions=(), tags=(), polygons=None):
+    """tables: {group: [entry bytes]}; global_block and each region's "groups":
+    {group: index} (0 elsewhere); regions: {"groups", "centre", "inner",
+    "outer"}; tags: (tag, record index or None for global, flags);
+    polygons: (region, [(x, y)]) or None to leave tag 12 out."""
+    def sub(tag, body):
+        return bytes([tag]) + body
+
+    def block(groups):
+        return struct.pack("<8H", *(groups.get(g, 0) for g in ENV_GROUPS))
+
+    out = struct.pack("<II", ENV_MAGIC, 0x10010)
+    for tag, group in enumerate(ENV_GROUPS):
+        entries = tables.get(group, [])
+        if group == "name" and not entries:
+            entries = [struct.pack("<H", NO_NAME)]
+        out += sub(tag, struct.pack("<H", len(entries)) + b"".join(entries))
+    out += sub(8, block(global_block) + bytes([int(sun_angle / (2 * math.pi) * 256) % 256]))
+    body = struct.pack("<H", len(regions))
+    for r in regions:
+        body += block(r["groups"]) + struct.pack("<iiII", *r["centre"], r["inner"], r["outer"])
+    out += sub(9, body)
+    out += sub(11, struct.pack("<H", len(tags)) +
+               b"".join(struct.pack("<HHB", t, NO_NAME if i is None else i, f) for t, i, f in tags))
+    if polygons is not None:
+        body = struct.pack("<H", len(polygons))
+        for region, points in polygons:
+            body += struct.pack("<BH", len(points), region) + b"".join(struct.pack("<ff", *p) for p in points)
+        out += sub(12, body)
+    return out + bytes([255])
+
+
+DAY_LIGHT = env_light((200, 200, 200), 0.6, (170, 235, 255), 0.9)
+
+
+DAY_FOG = env_fog((230, 200, 170), 3000, 20000, -1000, -1000)
+
+
+def env_fixture(names=(None,) * 5, day_light=DAY_LIGHT, day_fog=DAY_FOG):
+    """The fixture environment: a clear global day; a misty red circle west
+    of the origin, a dark circle east of it, a polygon of calm green water in
+    the north, and tag 7 on the dark circle (left out of the blend).
+    names: sky ramp, sky cloud 1, sky cloud 2, sun, cloud layer texture (string
+    indices of the dependency list); day_light, day_fog: the global light and
+    fog entries."""
+    ramp, cloud1, cloud2, sun, cloud = names
+    tables = {
+        "clouds": [env_clouds(), env_clouds(0.5, 0.25, 1600, 4.0, 0.5, cloud)],
+        "post": [env_post(), env_post(0.0, 1.0)],
+        "fog": [env_fog(), day_fog,
+                env_fog((60, 80, 200), 500, 6000, -1000, -1000), env_fog((40, 30, 30), 1000, 8000, -500, -500)],
+        "light": [env_light(), day_light,
+                  env_light((120, 120, 160), 0.4, (90, 140, 255), 0.7), env_light((90, 60, 60), 0.3, (120, 90, 90), 0.3)],
+        "sky": [env_sky(), env_sky(0.5, (ramp, cloud1, cloud2), sun, 0.5, (0.25, -0.125), 0.125, 0.0)],
+        "water": [env_water(), env_water(1, 7, 0.0), env_water(0, 3, -20.0, colour1=(0x60, 0xA0, 0x40, 0xC0))],
+        "wind": [env_wind(), env_wind(0.0, 0.0, 0.25, 200.0)],
+    }
+    day = {g: 1 for g in ENV_GROUPS if g != "name"}
+    regions = [
+        {"groups": {"fog": 2, "light": 2}, "centre": (-1536, 0), "inner": 400, "outer": 900},
+        {"groups": {"fog": 3, "light": 3}, "centre": (1536, 0), "inner": 300, "outer": 700},
+        {"groups": {"water": 2}, "centre": (0, 0), "inner": 200, "outer": 0},
+    ]
+    polygon = [(-500.0, 1500.0), (500.0, 1500.0), (500.0, 2500.0), (-500.0, 2500.0)]
+    return env_chunk(tables, day, math.pi / 4, regions, tags=[(7, 1, 1)], polygons=[(2, polygon)])
+
+
 # The wall of WALL as a solid of both kinds, 1000 high.
 WALL_SIGHT = sight_chunk(sight_tree([(None, None, 0.0, [0])]), [(0, 0, 0, -1)],
                          [[(4 | 8, box_planes(100, 1000, 500))]])
@@ -624,6 +746,8 @@ def main():
     files["bad-rect-part.map"] = write_map(STAGE_BLOATED, None, param_bytes=params((-3072.0, -3072.0, 3000.0, 3072.0)))
     files["bad-rect-large.map"] = write_map(STAGE_BLOATED, None, param_bytes=params((0.0, 0.0, 4097 * 96.0, 3072.0)))
     files["bad-header.map"] = write_map(STAGE_BLOATED, None, head=header(2))
+    files["client-env.map"] = write_map(STAGE_BLOATED, bloated_terrain(dims, chunks),
+                                        extra=[("Environment", env_fixture())])
     files.update(path_fixtures())
     files.update(sight_fixtures())
     for name, data in files.items():

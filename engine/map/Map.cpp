@@ -8,6 +8,7 @@
 #include "engine/map/MapNav.h"
 #include "engine/map/MapNavLayers.h"
 #include "engine/map/MapVis.h"
+#include "engine/map/environment/Env.h"
 #include "engine/map/navengine/PeApi.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
@@ -96,9 +97,18 @@ void MapEndCinematic() {
     }
 }
 
+// The ground is lit by the blended sun and ambient light.
+static void SetTerrainLight(const Environment* env) {
+    EnvLightGroup group;
+    EnvGetLight(env, 0, &group);
+    TerrainSetLightConstants(EnvColourWord(group.light.sunColour), group.light.sunIntensity,
+                             EnvColourWord(group.light.ambientColour), group.light.ambientIntensity,
+                             EnvGetSunDirection(env));
+}
+
 static bool SameVector(const MathVec3& a, const MathVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const MathVec3& up, MathVec3* forward) {
+void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, const MathVec3& up, MathVec3* forward) {
     MapData* map = Map();
     ++map->viewCounter;
     MathVec3 view = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
@@ -106,6 +116,8 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
     if (length > 0)
         s_lastForward = {view.x / length, view.y / length, view.z / length};
     *forward = s_lastForward;
+    if (map->environment)
+        EnvUpdate(map->environment, map->water, elapsed, target, *forward);
     // Visibility needs the view's frustum, which a device gives; without the
     // environment there is no water to reflect.
     bool visRebuilt = false;
@@ -124,6 +136,8 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
             GrDevicePresent(nullptr);
         map->viewFlags |= MAP_VIEW_PRESENTED;
     }
+    if (map->environment && map->terrain)
+        SetTerrainLight(map->environment);
     if (map->terrain)
         TerrainUpdateView(map->terrain, eye, target, !((map->viewFlags & MAP_VIEW_CAMERA_SET) && visRebuilt));
     MathVec3 listener = eye;
@@ -137,6 +151,26 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
         map->up = up;
     }
     map->viewFlags |= MAP_VIEW_CAMERA_SET;
+}
+
+void MapEnvFade(uint32_t tag, uint32_t kind, float seconds) {
+    if (MapData* map = Map(); map->environment)
+        EnvFade(map->environment, tag, kind, seconds);
+}
+
+void MapGetLight(uint32_t type, EnvLightGroup* out) {
+    MapData* map = Map();
+    ASSERT(map->environment);
+    switch (type) {
+        case 0:
+        case 1: EnvGetLight(map->environment, type, out); return;
+        default: ASSERT_NO_CASE(type);
+    }
+}
+
+void MapSelectLightZone(uint32_t zone) {
+    if (MapData* map = Map(); map->environment)
+        EnvSelectLightZone(map->environment, zone);
 }
 
 void MapUpdateTerrain(uint32_t budget) {
@@ -208,6 +242,7 @@ static void SetHighDetail(bool on) {
     if (on == s_prefs.highDetail)
         return;
     s_prefs.highDetail = on;
+    EnvSetFogScale(on ? 1.55f : 1.0f);
     MapData* map = Current();
     TerrainSetViewScale(on ? 2 : 1);
     TerrainSetLodScale(map ? map->terrain : nullptr, on ? 10.0f : 1.0f);

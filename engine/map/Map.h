@@ -19,6 +19,7 @@ template <typename T> class TArray;
 namespace ITerrain {
 struct Coord;
 }
+struct EnvLightGroup;
 
 constexpr uint32_t MAP_ELEMENTS = 2;
 
@@ -47,6 +48,12 @@ void MapEndCinematic();
 // direction (the last one when eye and target meet).
 void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, const MathVec3& up,
                   MathVec3* forward);
+// The environment: EnvFade of the tags (immediate; seconds is not used), the
+// light group (type 0 the blend at the focus, 1 the global one), and the light
+// zone lighting what is drawn next (0 default, 1 view light, 2 sun).
+void MapEnvFade(uint32_t tag, uint32_t kind, float seconds);
+void MapGetLight(uint32_t type, EnvLightGroup* out);
+void MapSelectLightZone(uint32_t zone);
 // The water reflection pass with extra models, then the main pass over the
 // frame's models (required) and an optional second list; the clear flag and
 // colour outputs may be null.

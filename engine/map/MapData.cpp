@@ -77,7 +77,7 @@ static MapChunkInfo s_chunkInfo[] = {
     LAYER_ROW(MAP_KIND_WATER, L"Water"),
     {MAP_KIND_MISSION, MissionCreate, nullptr, MissionLoad, nullptr, L"Mission"},
     {MAP_KIND_PATH, PathRowCreate, PathRowDestroy, PathRowLoad, PathRowBloat, L"Path"},
-    LAYER_ROW(MAP_KIND_ENVIRONMENT, L"Environment"),
+    {MAP_KIND_ENVIRONMENT, EnvironmentRowCreate, EnvironmentRowDestroy, EnvironmentRowLoad, nullptr, L"Environment"},
     {MAP_KIND_LOCATIONS, LocationsRowCreate, LocationsRowDestroy, LocationsRowLoad, LocationsRowBloat, L"Locations"},
     EMPTY_ROW(MAP_KIND_OBSOLETE2, L"Obsolete (2)"),
     {MAP_KIND_PARAMS, ParamsCreate, nullptr, ParamsLoad, ParamsBloat, L"Map Parameters"},

@@ -36,7 +36,7 @@ struct MapProps;
 struct StSight;
 struct CollisionShapeSet;
 struct MapCubeMap;
-struct MapEnvironment;
+struct Environment;
 struct MapLight;
 struct MapOccluders;
 struct MapShore;
@@ -123,7 +123,7 @@ struct MapData {
     uint32_t              viewFlags;
     MapCubeMap*           cubeMap;
     uint32_t              pathTexture;
-    MapEnvironment*       environment;
+    Environment*          environment;
     MapLight*             light;
     uint32_t              renderFlags;
     MapOccluders*         occluders;

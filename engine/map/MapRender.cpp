@@ -1,7 +1,7 @@
 // The map's render passes: which layers add their models to a frame, in
 // which order, and the occluders handed to the graphics culling. Layers that
 // the map does not hold are passed over: props, zones, overlays, shore, path
-// and the environment's sky and water join here with their modules.
+// and the environment's water join here with their modules.
 #include "engine/map/Map.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Prop.h"
@@ -9,6 +9,8 @@
 #include "engine/map/occluders/Occluders.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/img/Img.h"
+#include "engine/gr/grmodel/GrModel.h"
+#include "engine/map/environment/Env.h"
 #include "engine/map/path/Path.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
@@ -32,6 +34,30 @@ void SetOccluders(MapData* map) {
     GrTransformStateSetOccluders(count, (const GrVec3(*)[4])points.Ptr());
 }
 
+// The sky around a camera at the origin at the eye's height, lit by the sun's
+// light zone; its transforms are bound here.
+void RenderSky(MapData* map, TArray<HGrModel>* models) {
+    const MathVec3& eye = map->eye;
+    const MathVec3& target = map->target;
+    MathVec3        up;
+    MathNormalize(&up, map->up);
+    if (!(map->viewFlags & MAP_VIEW_CAMERA_SET) || (up.x == 0 && up.y == 0 && up.z == 0))
+        return;
+    uint32_t first = models->Count();
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {target.x - eye.x, target.y - eye.y, target.z},
+                      {up.x, up.y, up.z});
+    EnvRender(map->environment, eye, models);
+    uint32_t added = models->Count() - first;
+    if (added) {
+        GrModelArrayCaptureTransforms(added, models->Ptr() + first);
+        EnvSelectLightZone(map->environment, 2);
+        GrModelArraySetDefaultLightZone(added, models->Ptr() + first);
+        EnvSelectLightZone(map->environment, 0);
+    }
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
+}
+
 }  // namespace
 
 void MapRenderReflection(float, uint32_t, const HGrModel*) {
@@ -53,6 +79,8 @@ void MapRender(float, TArray<HGrModel>* models, const TArray<HGrModel>* second, 
     GrModelArrayCaptureTransforms(models->Count(), models->Ptr());
     if (second && second->Count())
         GrModelArrayCaptureTransforms(second->Count(), second->Ptr());
+    if (map->environment)
+        RenderSky(map, models);
     // The clear colour is the environment's fog over visible water.
     if (clear)
         *clear = 0;

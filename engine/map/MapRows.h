@@ -62,3 +62,11 @@ bool LocationsRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, ui
                       const wchar_t* deps, MsProgress* progress, MapData* map);
 bool LocationsRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
                        MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+
+// "Environment": the built-in defaults, or read from the chunk (bloated stage
+// only); the chunk's names come from its dependency list.
+void EnvironmentRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress,
+                          MapData* map);
+void EnvironmentRowDestroy(uint32_t stage, MapData* map);
+bool EnvironmentRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                        const wchar_t* deps, MsProgress* progress, MapData* map);

@@ -51,3 +51,11 @@ enum : uint32_t {
 uint32_t AvMapGetKind();
 uint32_t AvMapGetRegion();
 uint32_t AvMapGetFlags();
+
+// Character views. The appearance word is the character client's record of
+// the agent. A view already there (of any kind) gives way to the new one;
+// agent 0 and calls before the agent view runs make none. Destroying
+// reports the agent gone even when it had no view.
+void AvCreateChar(uint32_t agentId, uint32_t appearance);
+void AvCreatePlayerChar(uint32_t agentId, uint32_t appearance, uint32_t playerId);
+void AvDestroyChar(uint32_t agentId);

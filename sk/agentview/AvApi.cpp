@@ -1,9 +1,11 @@
 // The agent view's start, stop and per-frame driver, and the disabling
 // entry points.
 #include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
+#include "sk/agentview/AvTrigger.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -19,7 +21,7 @@ void AvStartup() {
     AvSelectStartup();
     AvSoundStartup();
     AvMusicStartup();
-    AvTriggerReset();
+    AvTriggerStartup();
 }
 
 void AvShutdown() {
@@ -87,4 +89,33 @@ void AvGetMoveVector(MathVec2* out, uint32_t agentId) {
         view->GetVelocity(&velocity);
         *out = MathVec2{velocity.x, velocity.y};
     }
+}
+
+// --- Character views ----------------------------------------------------------------
+
+namespace {
+
+void CreateChar(uint32_t agentId, uint32_t appearance, uint32_t playerId) {
+    if (!agentId || !AvCharGetStandAlone())
+        return;
+    if (IAgentView::CAgent* old = ManagerFindAgent(agentId))
+        ManagerDestroyAgent(old);
+    ManagerAddAgent(new IAgentView::CChar(agentId, appearance, AvGame().charAllegiance(agentId), playerId));
+    AvBroadcast(UI_MSG_AGENT_CHAR_CREATED, &agentId);
+}
+
+}  // namespace
+
+void AvCreateChar(uint32_t agentId, uint32_t appearance) {
+    CreateChar(agentId, appearance, 0);
+}
+
+void AvCreatePlayerChar(uint32_t agentId, uint32_t appearance, uint32_t playerId) {
+    CreateChar(agentId, appearance, playerId);
+}
+
+void AvDestroyChar(uint32_t agentId) {
+    if (IAgentView::CAgent* view = AvFindChar(agentId))
+        ManagerDestroyAgent(view);
+    AvBroadcast(UI_MSG_AGENT_REMOVED, &agentId);
 }

@@ -1,5 +1,7 @@
 // The agent view manager.
 #include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvGhost.h"
+#include "sk/agentview/AvStreak.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvPartition.h"
 #include "base/os/win32/exe/Err.h"
@@ -164,7 +166,7 @@ void ManagerEnumAgentsInRect(const AgentRect& rect, uint32_t mask, TArray<uint32
 void ManagerUpdate(float elapsedSeconds) {
     Manager& m = M();
     CloseAll(&m.modelRelease);
-    AvCharGlobalStep();
+    AvCharGlobalStep(elapsedSeconds);
     if (AvCharIsCongested()) {
         LogMsg(2, "Sequence queue congestion");
         AvCharFlushCongestion();
@@ -201,6 +203,8 @@ uint32_t ManagerRender(float elapsedSeconds, TArray<HGrModel>* drawList) {
         model = (HGrModel)HandleDuplicate(model);
         drawList->Add(model);
     }
+    AvGhostUpdate(elapsedSeconds, drawList);
+    AvStreakUpdate(elapsedSeconds, drawList);
     return m.rayTestModels.Count();
 }
 

@@ -2,6 +2,8 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvModules.h"
 
+#include <cmath>
+
 namespace {
 
 // Map state: from AvMapStartup to AvMapShutdown.
@@ -10,7 +12,25 @@ struct MapInfo {
     const uint32_t* mission = nullptr;  // the mission's client data row, or none
 } s_map;
 
+const AvMapProcs s_noMap = {
+    [] { return INFINITY; },
+    [](uint32_t kind, AvLight* light) {
+        *light = kind ? AvLight{ 1.0471976f, 0xFFFFFFFF, 1.0f, 0.0f, 0xFFFFFFFF }
+                      : AvLight{ 0.0f, 0xFFC0C0C0, 1.0f, 0.0f, 0xFFFFFFFF };
+    },
+};
+// Process state: the map's answers in use.
+const AvMapProcs* s_mapProcs = &s_noMap;
+
 }  // namespace
+
+void AvSetMapProcs(const AvMapProcs* procs) {
+    s_mapProcs = procs ? procs : &s_noMap;
+}
+
+const AvMapProcs& AvMap() {
+    return *s_mapProcs;
+}
 
 void AvMapStartup() {
     s_map.kind = AvGame().mapKind();

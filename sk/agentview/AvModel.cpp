@@ -2,6 +2,8 @@
 #include "sk/agentview/AvModel.h"
 #include "base/os/win32/exe/Err.h"
 #include "engine/model/ModelObject.h"
+#include "engine/model/ModelPreload.h"
+#include "base/rtl/Handle.h"
 
 #include <array>
 #include <vector>
@@ -69,10 +71,44 @@ bool NoHit(HGrModel, const MathVec3&, const MathVec3&, float, float*) {
     return false;
 }
 
+bool Preload(const wchar_t* fileName) {
+    return ModelPreload(fileName);
+}
+
+HModel Create(const wchar_t* fileName, const MathVec3& position, uint32_t flags) {
+    return ModelCreate(fileName, &position.x, flags, nullptr);
+}
+
+HModel Duplicate(HModel model) {
+    return model ? (HModel)HandleDuplicate(model) : nullptr;
+}
+
+void Close(HModel model) {
+    HandleCloseSafe(model);
+}
+
+void SetPositionOnly(HModel model, const MathVec3& position) {
+    ModelSetPositionOnly(model, &position.x);
+}
+
+void SetPositionFwd(HModel model, const MathVec3& position, const MathVec3& forward) {
+    ModelSetPositionFwd(model, { position.x, position.y, position.z }, { forward.x, forward.y, forward.z });
+}
+
+float StopEmitters(HModel model, uint32_t mark) {
+    return ModelStopEmitters(model, mark);
+}
+
+// The model layer has no stretched models yet: beams stay at their source.
+void NoEndPoint(HModel, uint32_t, const MathVec3&) {}
+
 const AvModelProcs s_default = {
     GetFileName, GetSequenceIds, NoIds,       GetSequenceRange, QuerySequence, GetTriggers, GetLinkPoints,
     SetFallbacks, GetCylinder,   NoRenderFlags, SetPosition,    SetAlpha,      SetScale,    NoEffect,
     NoEffect,    NoHit,
+    Preload,     Create,         Duplicate,   Close,            ModelSetRenderLayer, SetPositionOnly,
+    SetPositionFwd, ModelGetLinkKey, ModelGetScale, ModelPlaySequence, ModelPlaySequenceIndex, StopEmitters,
+    NoEndPoint,  ModelPrepareRender,
 };
 
 // Process state: the table in use.

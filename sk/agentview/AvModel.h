@@ -46,6 +46,25 @@ struct AvModelProcs {
     // The nearest hit of a ray on a graphics model within *distance.
     bool (*intersectRay)(HGrModel model, const MathVec3& start, const MathVec3& direction, float tolerance,
                          float* distance);
+
+    // Models the agent view makes itself (ghosts, shadows, streaks).
+    // Whether the model file is ready to be made without waiting.
+    bool     (*preload)(const wchar_t* fileName);
+    HModel   (*create)(const wchar_t* fileName, const MathVec3& position, uint32_t flags);
+    HModel   (*duplicate)(HModel model);
+    void     (*close)(HModel model);
+    void     (*setRenderLayer)(HModel model, uint32_t layer);
+    void     (*setPositionOnly)(HModel model, const MathVec3& position);
+    void     (*setPositionFwd)(HModel model, const MathVec3& position, const MathVec3& forward);
+    uint32_t (*getLinkKey)(HModel model);
+    float    (*getScale)(HModel model);
+    void     (*playSequence)(HModel model, uint32_t id, uint32_t mode);
+    void     (*playSequenceIndex)(HModel model, uint32_t index, uint32_t mode);
+    // The longest remaining particle life of the stopped emitters.
+    float    (*stopEmitters)(HModel model, uint32_t mark);
+    // End point 1 or 2 of a stretched (beam) model.
+    void     (*setEndPoint)(HModel model, uint32_t index, const MathVec3& point);
+    void     (*prepareRender)(HModel model, float seconds, TArray<HGrModel>* list, uint32_t flags);
 };
 
 // Null restores the default table.

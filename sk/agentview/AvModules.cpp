@@ -3,8 +3,7 @@
 
 namespace {
 
-// Process state: the shadow setting.
-uint32_t s_shadowPref;
+constexpr uint32_t CHAR_LEVEL_UNKNOWN_WORD = 255;
 
 const AvGameProcs s_noGame = {
     [] { return 0u; },
@@ -12,6 +11,10 @@ const AvGameProcs s_noGame = {
     [] { return 877u; },
     [](uint32_t) -> const uint32_t* { return nullptr; },
     [] { return false; },
+    [](uint32_t) { return 0u; },
+    [](uint32_t) { return 1u; },
+    [](uint32_t) { return CHAR_LEVEL_UNKNOWN_WORD; },
+    [] { return 0u; },
 };
 const AvGameProcs* s_game = &s_noGame;
 
@@ -31,19 +34,7 @@ void AvOverlaySetScale(HMapOverlay, float) {}
 void AvOverlaySetAlpha(HMapOverlay, uint8_t) {}
 void AvOverlayShow(HMapOverlay, bool) {}
 
-uint32_t AvShadowGetPref() {
-    return s_shadowPref;
-}
-void AvShadowSetPref(uint32_t value) {
-    s_shadowPref = value;
-}
-void AvShadowStartup() {}
-void AvShadowShutdown() {}
-void AvShadowUpdate() {}
 
-void AvCharStartup() {}
-void AvCharShutdown() {}
-void AvCharGlobalStep() {}
 bool AvCharIsCongested() {
     return false;
 }
@@ -60,9 +51,6 @@ HMapOverlay AvSelectCreateOverlay(float, uint32_t) {
     return nullptr;
 }
 
-void AvTriggerReset() {}
-void AvTriggerUpdate(float) {}
-void AvTriggerShutdown() {}
 void AvMusicStartup() {}
 void AvMusicUpdate() {}
 void AvMusicShutdown() {}
@@ -71,8 +59,6 @@ void AvSoundShutdown() {}
 void AvFootprintStartup() {}
 void AvFootprintShutdown() {}
 
-void AvGhostShutdown() {}
-void AvStreakShutdown() {}
 void AvProjectileShutdown() {}
 void AvFlagShutdown() {}
 void AvMannequinShutdown() {}

@@ -20,9 +20,33 @@ struct AvGameProcs {
     // The mission's constant row of client data, or null.
     const uint32_t* (*missionClientData)(uint32_t mission);
     bool (*observing)();
+    // The character client's record of an agent: its flags, allegiance
+    // (1..6) and level; and the local player's number.
+    uint32_t (*charFlags)(uint32_t agentId);
+    uint32_t (*charAllegiance)(uint32_t agentId);
+    uint32_t (*charLevel)(uint32_t agentId);
+    uint32_t (*localPlayer)();
 };
 void               AvSetGameProcs(const AvGameProcs* procs);
 const AvGameProcs& AvGame();
+
+// What the agent view asks of the map beyond its agents: the water level
+// (z grows downwards; no water is +infinity) and the lights. Until the map
+// answers: no water and a sun at 60 degrees.
+struct AvLight {
+    float    elevation;  // radians above the horizon
+    uint32_t color;      // 0xAARRGGBB
+    float    intensity;
+    float    offset;
+    uint32_t shade;      // 0xAARRGGBB
+};
+struct AvMapProcs {
+    float (*waterLevel)();
+    // 0 the ambient light, 1 the sun.
+    void (*getLight)(uint32_t kind, AvLight* light);
+};
+void              AvSetMapProcs(const AvMapProcs* procs);
+const AvMapProcs& AvMap();
 
 // Ground overlays of the map (selection marks, decals). Until the map's
 // overlays exist none is made; operations on none do nothing.
@@ -51,7 +75,8 @@ void     AvShadowUpdate();
 // Character views.
 void AvCharStartup();
 void AvCharShutdown();
-void AvCharGlobalStep();
+// Advances the pooled records' stats.
+void AvCharGlobalStep(float elapsedSeconds);
 bool AvCharIsCongested();
 void AvCharFlushCongestion();
 void AvCharPendingGhostStep();
@@ -65,10 +90,7 @@ void        AvSelectResume();
 void        AvSelectAgentGone(uint32_t agentId, bool wasChar);
 HMapOverlay AvSelectCreateOverlay(float radius, uint32_t artIndex);
 
-// Triggers, music, sounds, footprints.
-void AvTriggerReset();
-void AvTriggerUpdate(float elapsedSeconds);
-void AvTriggerShutdown();
+// Music, sounds, footprints.
 void AvMusicStartup();
 void AvMusicUpdate();
 void AvMusicShutdown();

@@ -1,8 +1,8 @@
 // The character client's world table in the program: its agent and timer
 // entries are the engine's agents (engine/agent), its map rectangle is the
 // map's, and so are its paths and altitudes (without a map there is no
-// walkable ground); the agent view comes from MainCharWorldStandIns until it
-// exists. Game thread.
+// walkable ground); the agent view's character views come from
+// MainCharView.cpp and the rest of it from MainCharWorldStandIns. Game thread.
 //
 // The character client's records all hear their agents through the one
 // callback its factory hands out; the engine's notification carries the
@@ -225,6 +225,7 @@ float Altitude(const Point& p) { return MapIsCreated() ? MapGetAltitude(Nav(p), 
 CharCliWorld MakeWorld() {
     CharCliWorld world = {};
     MainCharWorldStandIns(&world);
+    MainCharViewWire(&world);
     world.agentRegisterDef = RegisterDef;
     world.agentGetDef = AgentGetDef;
     world.agentIsValid = AgentIsValid;

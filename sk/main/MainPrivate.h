@@ -6,6 +6,8 @@
 struct LogQueue;
 struct CharCliWorld;
 struct GmCamWorld;
+enum CharCliViewOp : uint32_t;
+union CharCliViewArg;
 
 // Process state: written on the main thread before the game context exists
 // and after the run; the game thread reads the log queue and installedCopy
@@ -37,6 +39,10 @@ const CharCliWorld* MainCharWorld();
 // Fills what the table has no module for yet: the map's paths and the agent
 // view (stand-ins, sk/main/provisional).
 void MainCharWorldStandIns(CharCliWorld* world);
+// The character views of the agent view behind the table's view entry
+// (MainCharView.cpp); its other requests go to MainCharViewStandIn.
+void MainCharViewWire(CharCliWorld* world);
+void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t count);
 
 // The camera's world: the map's rectangle, altitudes and ground profile,
 // the character client's markers, the mission, the preferences and the

@@ -2,11 +2,16 @@
 #include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 uint32_t g_avTestMapKind = AV_MAP_NONE;
 uint32_t g_avTestMission = CONST_MISSIONS;
 uint32_t g_avTestControlled = 0;
+uint32_t g_avTestLocalPlayer = 0;
+std::map<uint32_t, uint32_t> g_avTestCharFlags;
+std::map<uint32_t, uint32_t> g_avTestAllegiance;
 
 const AvGameProcs g_avTestGame = {
     [] { return g_avTestControlled; },
@@ -16,9 +21,18 @@ const AvGameProcs g_avTestGame = {
         return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
     },
     [] { return false; },
+    [](uint32_t agentId) { return g_avTestCharFlags[agentId]; },
+    [](uint32_t agentId) { return g_avTestAllegiance.count(agentId) ? g_avTestAllegiance[agentId] : 1u; },
+    [](uint32_t) { return 20u; },
+    [] { return g_avTestLocalPlayer; },
 };
 
 namespace {
+
+template <class... A>
+void Log(const char* format, A... args) {
+    CFakeModels::s_current->Log(format, args...);
+}
 
 CFakeModels::Model& Of(HModel model) {
     return CFakeModels::s_current->models.at(model);
@@ -50,7 +64,11 @@ const AvModelProcs s_fakeProcs = {
     [](uint32_t count, const uint32_t (*pairs)[2]) {
         CFakeModels::s_current->fallbackCalls.emplace_back(&pairs[0][0], &pairs[0][0] + 2 * count);
     },
-    [](HModel, uint32_t, float* radius, float* top, float* bottom) { *radius = *top = *bottom = 0.0f; },
+    [](HModel model, uint32_t, float* radius, float* top, float* bottom) {
+        *radius = Of(model).cylinder[0];
+        *top = Of(model).cylinder[1];
+        *bottom = Of(model).cylinder[2];
+    },
     [](HModel) -> uint32_t { return 0; },
     [](HModel, const MathVec3&, const MathVec3&, const MathVec3&) {},
     [](HModel, uint8_t) {},
@@ -58,6 +76,43 @@ const AvModelProcs s_fakeProcs = {
     [](HModel, uint32_t) {},
     [](HModel, uint32_t) {},
     [](HGrModel, const MathVec3&, const MathVec3&, float, float*) { return false; },
+    [](const wchar_t* fileName) {
+        for (const std::wstring& n : CFakeModels::s_current->notReady)
+            if (n == fileName)
+                return false;
+        return true;
+    },
+    [](const wchar_t* fileName, const MathVec3&, uint32_t flags) {
+        CFakeModels::Model m = CFakeModels::s_current->made;
+        m.name = fileName;
+        HModel model = CFakeModels::s_current->Add(m);
+        Log("create %ls %u", fileName, flags);
+        return model;
+    },
+    [](HModel model) {
+        Log("duplicate %p", (void*)model);
+        return model;
+    },
+    [](HModel model) { Log("close %p", (void*)model); },
+    [](HModel, uint32_t layer) { Log("layer %u", layer); },
+    [](HModel model, const MathVec3& p) { Of(model).position = p; },
+    [](HModel model, const MathVec3& p, const MathVec3& f) {
+        Of(model).position = p;
+        Log("place %g %g %g facing %g %g", p.x, p.y, p.z, f.x, f.y);
+    },
+    [](HModel model) { return Of(model).linkKey; },
+    [](HModel model) { return Of(model).scale; },
+    [](HModel, uint32_t id, uint32_t mode) { Log("play %#x %u", id, mode); },
+    [](HModel, uint32_t index, uint32_t mode) { Log("play index %u %u", index, mode); },
+    [](HModel model, uint32_t) {
+        Log("stop emitters");
+        return Of(model).emitterLife;
+    },
+    [](HModel, uint32_t index, const MathVec3& p) { Log("end %u %g %g %g", index, p.x, p.y, p.z); },
+    [](HModel, float, TArray<HGrModel>* list, uint32_t flags) {
+        list->Add(nullptr);
+        Log("prepare %u", flags);
+    },
 };
 
 void Record(uint32_t msgId, const void* record) {
@@ -70,6 +125,15 @@ void Record(uint32_t msgId, const void* record) {
 }
 
 }  // namespace
+
+void CFakeModels::Log(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    calls.push_back(line);
+}
 
 void CFakeModels::Install() {
     s_current = this;

@@ -7,6 +7,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,9 +23,26 @@ struct CFakeModels {
         std::vector<AvSeqTrigger> triggers;  // of every sequence
         uint32_t                  rangeCount = 0, rangeStart = 0;
         std::vector<MathVec3>     linkPoints;
+        uint32_t                  linkKey = 0;
+        float                     emitterLife = 0.0f;
+        float                     scale = 1.0f;
+        float                     cylinder[3] = {};  // radius, top, bottom of every cylinder
+        MathVec3                  position = {};
     };
     std::map<HModel, Model>             models;
     std::vector<std::vector<uint32_t>>  fallbackCalls;  // each call's pairs, flattened
+    // The calls of models the views make and drive, in order, as text.
+    std::vector<std::string>            calls;
+    std::vector<std::wstring>           notReady;  // files that do not preload
+    Model                               made;       // what create makes
+    void Log(const char* format, ...);
+    std::vector<std::string> CallsOf(const char* prefix) const {
+        std::vector<std::string> found;
+        for (const std::string& c : calls)
+            if (c.compare(0, strlen(prefix), prefix) == 0)
+                found.push_back(c);
+        return found;
+    }
 
     void Install();
     void Uninstall();
@@ -84,6 +102,7 @@ public:
     }
     using CAgent::m_flags;
     using CAgent::m_position;
+    using CAgent::m_cylinders;
 
     std::vector<uint32_t> overlayKinds;
     uint32_t              updates = 0, renders = 0, releases = 0;
@@ -97,6 +116,9 @@ public:
 extern uint32_t          g_avTestMapKind;
 extern uint32_t          g_avTestMission;
 extern uint32_t          g_avTestControlled;
+extern uint32_t          g_avTestLocalPlayer;
+extern std::map<uint32_t, uint32_t> g_avTestCharFlags;
+extern std::map<uint32_t, uint32_t> g_avTestAllegiance;
 extern const AvGameProcs g_avTestGame;
 
 class CAvTest : public CAgentTest {

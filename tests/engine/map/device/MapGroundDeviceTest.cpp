@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +23,8 @@ namespace {
 constexpr uint32_t SIDE = 128;
 constexpr uint32_t MAP_FILE = 0x1F2E3;
 constexpr uint32_t TILE_FILES[2] = {0x1F2E4, 0x1F2E5};
+constexpr uint32_t SKY_FILES[3] = {0x1F2E6, 0x1F2E7, 0x1F2E8};  // the sky ramp, the sun, the clouds
+constexpr uint32_t SKY_RAMP[3] = {90, 150, 230};
 constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
 constexpr uint32_t SKY = 0xFF000080;
 
@@ -71,6 +74,8 @@ protected:
             grfix::WriteStream(MAP_FILE, stream, DevStream(dev, MAP_FILE, stream));
         for (uint32_t tile : TILE_FILES)
             grfix::WriteStream(tile, 0, DevStream(dev, tile, 0));
+        for (uint32_t file : SKY_FILES)
+            grfix::WriteStream(file, 0, DevStream(dev, file, 0));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
@@ -86,9 +91,12 @@ protected:
         }
     }
     // The ground seen straight down from high above the map's middle (x to
-    // the right, y up), after the terrain has built everything in view.
-    void DrawGround() {
-        MathVec3 eye = {0, 0, -7000}, target = {0, 0, 0}, up = {0, 1, 0}, forward;
+    // the right, y up).
+    void DrawGround() { DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0}); }
+    // The view from the eye towards the target through the map's passes,
+    // after the terrain has built everything in view.
+    void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}) {
+        MathVec3 forward;
         for (int frame = 0; frame < 200; ++frame) {
             MapSetCamera(0.03f, eye, target, up, &forward);
             MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
@@ -177,6 +185,34 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
     Band(64, 74, behind);
     auto luminance = [](const float c[3]) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; };
     EXPECT_LT(luminance(behind), luminance(sunny) * 0.5f) << "darker behind the ridge";
+}
+
+// The sky of the loopback map's environment: its ramp on the dome above the
+// ground under the cloud layer, seen through the fog of the global record.
+TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveTheGround) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    // Standing south of the ridge looking north and a little up: the upper
+    // half of the picture is sky.
+    DrawView({-1500, -3000, -300}, {-1500, -1000, -800});
+    // The dome shows the ramp (the fog ends far beyond it) under the
+    // half-transparent white cloud layer at half opacity: each channel lifted
+    // between a quarter and half of the way to white (without the clouds it
+    // stays below a quarter). The clear colour never shows.
+    uint32_t ramp = 0, total = 0;
+    for (uint32_t y = 0; y < 60; ++y)
+        for (uint32_t x = 0; x < SIDE; ++x, ++total) {
+            uint32_t p = pixels[y * SIDE + x];
+            bool     close = true;
+            for (int c = 0; c < 3; ++c) {
+                uint32_t got = (p >> (16 - 8 * c)) & 0xFF;
+                uint32_t lo = SKY_RAMP[c] + (255 - SKY_RAMP[c]) / 4, hi = SKY_RAMP[c] + (255 - SKY_RAMP[c]) / 2;
+                close = close && got + 4 >= lo && got <= hi + 4;
+            }
+            ramp += close;
+        }
+    EXPECT_GT(ramp, total * 95 / 100) << ramp << " of " << total << " sky pixels show the ramp under the clouds";
+    uint32_t bottom = pixels[(SIDE - 4) * SIDE + SIDE / 2];
+    EXPECT_LT((bottom & 0xFF), 120u) << "the ground, not the sky, at the bottom";
 }
 
 }  // namespace

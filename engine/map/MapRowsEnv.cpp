@@ -1,0 +1,31 @@
+// The "Environment" row of the chunk table.
+#include "engine/map/MapRows.h"
+#include "base/rtl/Log.h"
+#include "engine/map/environment/Env.h"
+
+static void MapRect(const MapData* map, float rect[4]) {
+    rect[0] = map->params.x0, rect[1] = map->params.y0, rect[2] = map->params.x1, rect[3] = map->params.y1;
+}
+
+void EnvironmentRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
+    ASSERT(!map->environment);
+    float rect[4];
+    MapRect(map, rect);
+    map->environment = EnvCreate(rect);
+}
+
+void EnvironmentRowDestroy(uint32_t, MapData* map) {
+    EnvDestroy(map->environment);
+    map->environment = nullptr;
+}
+
+bool EnvironmentRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, const void* data,
+                        const wchar_t* deps, MsProgress*, MapData* map) {
+    if (stage != MAP_STAGE_BLOATED)
+        ASSERT_NO_CASE(stage);
+    ASSERT(!map->environment);
+    float rect[4];
+    MapRect(map, rect);
+    map->environment = EnvImport(bytes, data, deps, rect, map->terrain, map->water);
+    return map->environment != nullptr;
+}

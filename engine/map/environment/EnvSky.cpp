@@ -1,0 +1,235 @@
+// The sky: a textured dome of radius farDist around the viewer, blended from
+// the two heaviest environments at the focus, and a billboard for the sun.
+//
+// Each environment's sky group names a base ramp and cloud layers; the dome
+// draws the ramp with the first cloud layer over it, and with two layers the
+// second environment's ramp and clouds over the first by the model's alpha
+// (the second layer's weight). The cloud layer scrolls along the dome's
+// rings. Models are made on the first update with a device; the layer choice
+// runs without one.
+#include "engine/map/environment/EnvPrivate.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Prop.h"
+#include "engine/gr/GrInt.h"
+#include "engine/gr/grmodel/GrModel.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t RINGS = 11, RING_VERTICES = 24;
+constexpr uint32_t SKY_RENDER_LAYER = 4;
+constexpr uint32_t SKY_FVF = 265;
+constexpr uint32_t KEY_REBUILD = 0xFFFFFFFE;
+constexpr float    SUN_SCALE = 25000.0f;
+constexpr float    SCROLL_RATE = 0.03125f;
+
+struct Ring {
+    float h, f, v;
+};
+const Ring s_rings[RINGS] = {{0.0f, 1.0f, 1.0f},      {0.03125f, 1.0f, 0.96875f}, {0.0625f, 1.0f, 0.9375f},
+                             {0.125f, 1.0f, 0.875f},  {0.25f, 1.0f, 0.75f},       {1.0f, 1.0f, 0.25f},
+                             {1.0f, 0.5f, 0.125f},    {1.0f, 0.25f, 0.0625f},     {1.0f, 0.125f, 0.03125f},
+                             {1.0f, 0.0625f, 0.015625f}, {1.0f, 0.0f, 0.001953f}};
+
+bool Drawing() { return PropIsInteractive() && GrDeviceHasDefault(); }
+
+HGrModel ModelCreate(HGrGeoset geoset, HGrMaterial material) {
+    HGrModel model = GrModelCreate(1, &geoset, &material);
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetTransform(model, 0);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    GrModelSetRenderLayer(model, SKY_RENDER_LAYER);
+    return model;
+}
+
+HGrTexture CachedTexture(EnvSkyState* sky, const wchar_t* name) {
+    for (const EnvSkyTexture& entry : sky->cache)
+        if (entry.name == name)
+            return entry.texture;
+    return nullptr;
+}
+
+void Cache(EnvSkyState* sky, const wchar_t* name) {
+    if (!name || CachedTexture(sky, name))
+        return;
+    EnvNameAddRef(name);
+    sky->cache.push_back({name, EnvLoadTexture(name, sky->placeholder)});
+}
+
+// The sun's billboard for the direction towards the sun, or none.
+void BuildSun(EnvSkyState* sky, const EnvParams& p, const MathVec3& sunDirection) {
+    HandleCloseSafe(sky->sun);
+    sky->sun = nullptr;
+    if (!p.sky.sunTexture || p.sky.sunSize == 0)
+        return;
+    MathVec3 d = {-sunDirection.x, -sunDirection.y, -sunDirection.z}, a, b;
+    MathNormalize(&a, {d.y, -d.x, 0});
+    if (a.x == 0 && a.y == 0)
+        a = {1, 0, 0};
+    MathNormalize(&b, {d.y * a.z - d.z * a.y, d.z * a.x - d.x * a.z, d.x * a.y - d.y * a.x});
+    float        w = p.sky.sunSize * SUN_SCALE, R = sky->radius;
+    MathVec3     c = {d.x * R, d.y * R, d.z * R};
+    const float  sx[4] = {-1, 1, -1, 1}, sy[4] = {1, 1, -1, -1}, u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
+    EnvSkyVertex quad[4];
+    for (uint32_t i = 0; i < 4; ++i)
+        quad[i] = {c.x + a.x * w * sx[i] + b.x * w * sy[i], c.y + a.y * w * sx[i] + b.y * w * sy[i],
+                   c.z + a.z * w * sx[i] + b.z * w * sy[i], 0xFFFFFFFF, u[i], v[i]};
+    static const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    HGrTexture  texture = EnvLoadTexture(p.sky.sunTexture, sky->placeholder);
+    uint32_t    op = 0, flags = 0;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0, 0);
+    HGrGeoset   geoset = GrGeosetCreate(4, SKY_FVF, quad, 6, indices, 0);
+    if (material)
+        sky->sun = ModelCreate(geoset, material);
+    HandleCloseSafe(geoset);
+    HandleCloseSafe(material);
+    HandleCloseSafe(texture);
+}
+
+void FirstUpdate(Environment* env, const EnvParams& blended) {
+    EnvSkyState* sky = &env->sky;
+    ASSERT(sky->farDist != 0 && "m_farDist != 0");
+    sky->radius = sky->farDist;
+    sky->initialised = 1;
+    const uint32_t clear = 0;
+    sky->placeholder = GrTextureCreateColor(&clear);
+    std::vector<EnvSkyVertex> vertices;
+    std::vector<uint16_t>     indices;
+    SkyDomeGeometry(sky->radius, &vertices, &indices);
+    HGrGeoset   geoset = GrGeosetCreate((uint32_t)vertices.size(), SKY_FVF, vertices.data(), (uint32_t)indices.size(),
+                                        indices.data(), 0);
+    HGrMaterial solid = GrMaterialCreateSolid(&clear);
+    sky->dome = ModelCreate(geoset, solid);
+    HandleCloseSafe(solid);
+    HandleCloseSafe(geoset);
+    BuildSun(sky, blended, env->lights.sunDirection);
+    Cache(sky, env->global.params.sky.textures[0]);
+    for (const EnvRecord* region : env->regions)
+        if (region->flags & ENV_SKY)
+            Cache(sky, region->params.sky.textures[0]);
+}
+
+// The dome's layered material over the listed layers.
+void BuildMaterials(Environment* env) {
+    EnvSkyState* sky = &env->sky;
+    uint32_t     count = (uint32_t)env->skyList.size();
+    ASSERT(count && count <= 2 && "m_selectArray.Count() <= MAX_LAYERS");
+    HGrTexture textures[2][3];
+    bool       clouds[2] = {false, false};
+    uint32_t   upper = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const EnvSky& group = EnvRecordAt(env, env->skyList[i].index).params.sky;
+        HGrTexture    ramp = CachedTexture(sky, group.textures[0]);
+        textures[i][0] = ramp ? (HGrTexture)HandleDuplicate(ramp) : EnvLoadTexture(group.textures[0], sky->placeholder);
+        textures[i][1] = EnvLoadTexture(group.textures[1], sky->placeholder);
+        textures[i][2] = EnvLoadTexture(group.textures[2], sky->placeholder);
+        clouds[i] = group.textures[1] != nullptr;
+        upper += group.textures[2] != nullptr;
+    }
+    sky->hasUpperClouds = upper != 0;
+    // Layer 1: its ramp, then its clouds over it by their alpha; layer 2 the
+    // same over layer 1 by the model's alpha.
+    HGrTexture layers[4];
+    uint32_t   ops[4], flags[4], n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        layers[n] = textures[i][0], ops[n] = i ? 7 : 0, flags[n++] = i ? (uint32_t)GR_TEXFLAG_ARG_VERTEX_ALPHA : 0u;
+        if (clouds[i])
+            layers[n] = textures[i][1], ops[n] = 7, flags[n++] = GR_TEXFLAG_TRANSFORM;
+    }
+    HGrMaterial material = GrMaterialCreate(n, layers, ops, flags, nullptr, nullptr, 0, 0);
+    if (material)
+        GrModelSetSubmodelMaterial(sky->dome, 0, material);
+    else
+        LogMsg(2, "Sky material could not be made");
+    HandleCloseSafe(material);
+    for (uint32_t i = 0; i < count; ++i)
+        for (HGrTexture texture : textures[i])
+            HandleCloseSafe(texture);
+}
+
+}  // namespace
+
+HGrTexture EnvLoadTexture(const wchar_t* name, HGrTexture placeholder) {
+    // Names come with the map: only files of the archive are read.
+    if (!name || !ExtractArchiveFileId(name, nullptr))
+        return placeholder ? (HGrTexture)HandleDuplicate(placeholder) : nullptr;
+    return GrTextureLoad(name, 0);
+}
+
+void SkyDomeGeometry(float R, std::vector<EnvSkyVertex>* vertices, std::vector<uint16_t>* indices) {
+    vertices->clear();
+    indices->clear();
+    for (const Ring& ring : s_rings) {
+        float    grey = (1 - ring.v) * (1 - ring.v) * 255;
+        uint32_t g = (uint32_t)(grey < 1 ? 1 : grey);
+        uint32_t colour = 0xFF000000 | g << 16 | g << 8 | g;
+        for (uint32_t k = 0; k < RING_VERTICES; ++k) {
+            float a = 2 * ENV_PI * (float)(k % 23) / 23;
+            vertices->push_back({cosf(a) * ring.f * R, sinf(a) * ring.f * R, -ring.h * R, colour,
+                                 1 - (float)k / 23, ring.v});
+        }
+    }
+    for (uint32_t r = 0; r + 1 < RINGS; ++r)
+        for (uint32_t k = 0; k < 23; ++k) {
+            uint16_t k2 = (uint16_t)((k + 1) % RING_VERTICES);
+            uint16_t a = (uint16_t)(r * 24 + k), b = (uint16_t)((r + 1) * 24 + k);
+            uint16_t a2 = (uint16_t)(r * 24 + k2), b2 = (uint16_t)((r + 1) * 24 + k2);
+            indices->insert(indices->end(), {a, b2, a2, a, b, b2});
+        }
+}
+
+void SkyRefresh(Environment* env) { env->sky.key = KEY_REBUILD; }
+
+void SkyUpdate(Environment* env, float seconds, const EnvParams& blended, const EnvParams& last) {
+    EnvSkyState* sky = &env->sky;
+    ASSERT(!env->skyList.empty());
+    bool drawing = Drawing();
+    if (drawing && !sky->initialised)
+        FirstUpdate(env, blended);
+    else if (drawing && (blended.sky.sunSize != last.sky.sunSize || blended.sky.sunTexture != last.sky.sunTexture ||
+                         blended.sunAngle != last.sunAngle))
+        BuildSun(sky, blended, env->lights.sunDirection);
+    EnvLayerSelect(&env->skyList);
+    uint32_t key = EnvLayerKey(env->skyList);
+    if (key != sky->key && sky->initialised) {
+        BuildMaterials(env);
+        sky->key = key;
+    }
+    if (env->skyList.size() == 2 && sky->dome) {
+        uint32_t c = 255 - (uint32_t)floorf(env->skyList[0].weight * 255);
+        uint32_t colour = c << 24 | c << 16 | c << 8 | c;
+        GrModelSetColor(sky->dome, &colour);
+    }
+    sky->scroll[0] += last.sky.cloudScroll1 * seconds * SCROLL_RATE;
+    sky->scroll[1] += last.sky.cloudScroll2 * seconds * SCROLL_RATE;
+}
+
+void SkyRender(Environment* env, const EnvSky&, TArray<HGrModel>* models) {
+    EnvSkyState* sky = &env->sky;
+    if (!sky->dome)
+        return;
+    float t1 = fmodf(sky->scroll[0] / (2 * ENV_PI), 1);
+    GrTransformPush(GR_TRANSFORM_TEXTURE);
+    GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
+    GrTransformTranslate(GR_TRANSFORM_TEXTURE, {t1, 0, 0});
+    GrModelSetTextureTransform(sky->dome, 0);
+    GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+    models->Add(sky->dome);
+    if (sky->sun)
+        models->Add(sky->sun);
+}
+
+void SkyDestroy(EnvSkyState* sky) {
+    HandleCloseSafe(sky->dome);
+    HandleCloseSafe(sky->sun);
+    for (EnvSkyTexture& entry : sky->cache) {
+        HandleCloseSafe(entry.texture);
+        EnvNameRelease(entry.name);
+    }
+    sky->cache.clear();
+    HandleCloseSafe(sky->placeholder);
+    *sky = EnvSkyState{};
+}

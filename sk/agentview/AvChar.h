@@ -1,0 +1,194 @@
+// Character views: the picture of one character agent, its data as shown,
+// its animation state and the pooled data records of every character agent
+// (kept whether or not the agent has a view). Game thread.
+#pragma once
+#include "sk/agentview/AvAgent.h"
+#include "sk/agentview/AvCharAnim.h"
+#include "sk/agentview/AvShadow.h"
+#include "sk/agentview/AvTrigger.h"
+
+#include <cmath>
+#include <cstdint>
+
+enum : uint32_t {
+    AV_CHAR_STAT_ENERGY = 0,
+    AV_CHAR_STAT_HEALTH = 1,
+    AV_CHAR_STATS       = 2,
+};
+
+constexpr uint32_t CHAR_STATUS_DEAD = 0x10;
+constexpr uint32_t CHAR_LEVEL_UNKNOWN = 255;
+constexpr int32_t  SEQ_INDEX_UNDEFINED = -1;
+constexpr uint32_t CHAR_ITEM_TYPE_NONE = 46;
+
+// Character view flags.
+enum : uint32_t {
+    CHAR_VIEW_COMBAT        = 0x1,
+    CHAR_VIEW_MARKER        = 0x2,
+    CHAR_VIEW_OWN           = 0x4,
+    CHAR_VIEW_DEAD          = 0x8,
+    CHAR_VIEW_DANCE_PROPS   = 0x40,
+    CHAR_VIEW_DANCER        = 0x80,
+    CHAR_VIEW_FOOTPRINTS    = 0x200,
+    CHAR_VIEW_UNDER_WATER   = 0x4000,
+    CHAR_VIEW_DEEP_WATER    = 0x8000,
+    CHAR_VIEW_DEATH_PENDING = 0x10000,
+    CHAR_VIEW_PARTY         = 0x20000,
+    CHAR_VIEW_POSE_HELD     = 0x40000,
+    CHAR_VIEW_SEQ_RESTART   = 0x100000,
+    CHAR_VIEW_SEQ_RETIME    = 0x200000,
+    CHAR_VIEW_VIEW_AGENT    = 0x400000,
+};
+
+// Character trigger types.
+enum : uint32_t {
+    CHAR_TRIGGER_STANCE_END     = 1,
+    CHAR_TRIGGER_MISSILE        = 2,
+    CHAR_TRIGGER_SEQUENCE_END   = 3,
+    CHAR_TRIGGER_ATTACK_START   = 4,
+    CHAR_TRIGGER_ACTIVATION     = 5,
+    CHAR_TRIGGER_RELEASE        = 6,
+    CHAR_TRIGGER_SECOND_CONTACT = 7,
+    CHAR_TRIGGER_PRE_RELEASE    = 8,
+    CHAR_TRIGGER_IDLE_VARIATION = 9,
+    CHAR_TRIGGER_FOOTSTEP       = 10,
+    CHAR_TRIGGER_SWING_SOUND    = 18,
+};
+
+namespace IAgentView {
+
+struct CharStat {
+    float    changeRate = 0.0f;
+    float    regeneration = 0.0f;
+    float    shown = 1.0f;
+    float    current = 1.0f;
+    uint32_t maximum = 0;
+};
+static_assert(sizeof(CharStat) == 20, "stat group");
+
+struct CCharData {
+    uint16_t guildId = 0;
+    uint8_t  primary = 0;
+    uint8_t  secondary = 0;
+    uint8_t  level = CHAR_LEVEL_UNKNOWN;
+    uint8_t  teamColor = 0;
+    uint8_t  spare = 0;
+    uint8_t  pose = 0;
+    CharStat stats[AV_CHAR_STATS];
+    uint32_t status = 0;
+};
+static_assert(sizeof(CCharData) == 52, "character data record");
+
+// What the user interface reads of a stat.
+struct CharStatInfo {
+    float    fraction;
+    uint32_t maximum;
+    float    regeneration;
+    float    current;
+    uint32_t status;
+};
+
+// value + delta, at most 1; never below 0 from a non-negative value and never
+// lower than an already negative one.
+float CharStatAdd(float value, float delta);
+// A new maximum rescales the fractions and rates; 0 resets the group.
+void  CharStatSetMaximum(CharStat* stat, uint32_t maximum);
+// Both groups advance by elapsed seconds.
+void  CharDataAdvance(CCharData* data, float elapsed);
+// min(shown, current) within 0..1.
+float CharStatValue(const CharStat& stat);
+
+class CChar : public CAgent {
+public:
+    CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_t playerNumber);
+    ~CChar() override;
+
+    void     SelectionOverlayQuery(uint32_t kind, AvOverlayLook* look) override;
+    void     Update(float elapsedSeconds) override;
+    bool     Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModels) override;
+    uint32_t FilterTest(uint32_t mask, float* priority) override;
+    void     TriggerFired(const void* trigger) override;
+
+    uint32_t GetAllegiance() const { return m_allegiance; }
+    uint32_t GetViewFlags() const { return m_viewFlags; }
+    uint32_t GetBaseAnimation() const { return m_baseAnimation; }
+    float    GetAnimationSpeed() const { return m_animationSpeed; }
+    float    GetSequenceDuration() const { return m_sequenceDuration; }
+    int32_t  GetSequenceIndex() const { return m_sequenceIndex; }
+    uint32_t GetAnimationFlags() const { return m_animationFlags; }
+    bool     IsPlayer() const { return m_playerNumber != 0; }
+    const CCharData& GetDataVisible() const { return m_dataVisible; }
+    CCharData&       DataVisible() { return m_dataVisible; }
+    uint32_t NameColor(bool secondary) const;
+    void     SetAlphaFade(float target, uint32_t milliseconds);
+    void     SetViewFlag(uint32_t bits, bool on);
+    void     SetCombatStance(bool on);
+    void     SetPartyFlag(bool on);
+    void     SetMainHandType(uint32_t type) { m_mainHandType = (uint8_t)type; }
+
+    // Animation (sequences and timing).
+    void     Play(uint32_t animation, uint32_t sequenceHash, int32_t sequenceIndex, float duration);
+    void     PlayNumber(uint32_t animation, float duration = INFINITY);
+    void     StartSequence(uint32_t sequenceHash, int32_t sequenceIndex, float duration);
+    void     ApplyPendingSequence();
+    uint32_t DefaultIdle() const;
+    uint32_t MovementAnimation() const;
+    void     SequenceEnded(uint32_t animation);
+    void     IdleVariation();
+    void     ArmIdleVariation();
+    // Zero from the server is ignored with a warning.
+    void     SetAttackSpeed(float interval, float modifier);
+    void     Attack(uint32_t animation, bool pending);
+    void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending);
+    // The character's pending triggers.
+    IAgentView::CTrigger* Arm(uint32_t type, float delay, uint32_t value);
+    void     CancelTriggers(uint32_t type);
+
+    // Tests reach the base view's state through these.
+    using CAgent::m_position;
+    using CAgent::m_smoothVelocity;
+    using CAgent::m_facing;
+
+private:
+    void     PlayMovementOrIdle();
+
+    uint32_t        m_baseAnimation = CHAR_ANIM_NONE;
+    float           m_animationSpeed = 1.0f;
+    CharAnimData*   m_animData = nullptr;
+    float           m_attackInterval = 0.0f;
+    float           m_attackModifier = 1.0f;
+    uint32_t        m_charNumber;
+    CCharData*      m_data;
+    CCharData       m_dataVisible;
+    float           m_alphaF = 1.0f, m_alphaRate = 0.0f, m_alphaTarget = 1.0f;
+    uint32_t        m_animationFlags = 0;
+    uint32_t        m_viewFlags = 0;
+    uint32_t        m_playerNumber;
+    float           m_sequenceDuration = 1.0f;
+    uint32_t        m_sequenceHash = 0;
+    int32_t         m_sequenceIndex = SEQ_INDEX_UNDEFINED;
+    HShadow         m_shadow = nullptr;
+    TList<CTrigger> m_triggerList{ RtlMemberOffset(&CTrigger::m_ownerLink) };
+    uint8_t         m_allegiance;
+    uint8_t         m_attackResult = 0;
+    uint16_t        m_currentSkill = 0;
+    uint8_t         m_weaponSet = 0;
+    uint8_t         m_mainHandType = CHAR_ITEM_TYPE_NONE, m_offHandType = CHAR_ITEM_TYPE_NONE;
+};
+
+}  // namespace IAgentView
+
+// Pooled records by agent id: reading never creates one.
+IAgentView::CCharData* AvCharDataGet(uint32_t agentId);
+void                   AvCharDataReset(uint32_t agentId);
+const IAgentView::CCharData& AvCharDataPeek(uint32_t agentId);
+bool                   AvCharDataKnown(uint32_t agentId);
+uint32_t               AvCharDataCount();
+void                   AvCharGetStat(uint32_t agentId, uint32_t stat, IAgentView::CharStatInfo* info);
+// Immediate setters: the pooled record and the view's shown copy.
+void AvCharSetLevel(uint32_t agentId, uint32_t level);
+void AvCharSetProfessions(uint32_t agentId, uint32_t primary, uint32_t secondary);
+void AvCharSetStatCurrent(uint32_t agentId, uint32_t stat, float fraction);
+void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum);
+
+IAgentView::CChar* AvCharGetStandAlone();

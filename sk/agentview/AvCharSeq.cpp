@@ -1,0 +1,313 @@
+// Character animation sequences: playing and timing a sequence, the speed
+// limit, the movement, idle and combat choices, what follows a sequence's
+// end, and the timing of attacks.
+#include "sk/agentview/AvChar.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvModules.h"
+#include "sk/agentview/AvStreak.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Rand.h"
+
+#include <cmath>
+
+using namespace IAgentView;
+
+namespace {
+
+constexpr float    ANIMATION_SCALE_LIMIT = 50.0f;
+constexpr uint32_t UI_MSG_VIEW_AGENT_DIED = 0x1000008b;
+constexpr uint32_t CHAR_RECORD_COMBAT_IDLE = 0x8000;
+constexpr uint32_t CHAR_RECORD_SPECIAL_IDLE = 0x200;
+
+// Movement animation by row and direction.
+const uint8_t s_movement[5][8] = {
+    { 29, 29, 29, 20, 18, 19, 29, 29 },
+    { 30, 30, 26, 20, 18, 19, 25, 30 },
+    { 24, 28, 26, 20, 18, 19, 25, 27 },
+    { 21, 23, 26, 20, 18, 19, 25, 22 },
+    { 17, 17, 17, 20, 18, 19, 17, 17 },
+};
+
+// 5 in 8: the combat idle variation.
+uint32_t CombatIdle() {
+    return RandGetUnsigned() % 8 < 5 ? 7 : 3;
+}
+
+bool Finite(float seconds) {
+    return seconds < INFINITY;
+}
+
+}  // namespace
+
+namespace IAgentView {
+
+void CChar::Play(uint32_t animation, uint32_t sequenceHash, int32_t sequenceIndex, float duration) {
+    ASSERT(animation < CHAR_ANIMATIONS);
+    uint32_t set = 0, clear = 0;
+    CharAnimActionMasks(m_baseAnimation, animation, &set, &clear);
+    m_animationFlags = (m_animationFlags & ~clear) | set;
+    m_baseAnimation = animation;
+    StartSequence(sequenceHash, sequenceIndex, duration);
+}
+
+void CChar::PlayNumber(uint32_t animation, float duration) {
+    if (!m_animData && m_model)
+        m_animData = CharAnimGet(m_model, IsPlayer());
+    uint32_t id = 0, index = SEQ_NONE;
+    if (!m_animData || !CharAnimResolve(m_animData, m_weaponSet, animation, &id, &index))
+        index = SEQ_NONE;
+    Play(animation, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, duration);
+}
+
+void CChar::StartSequence(uint32_t sequenceHash, int32_t sequenceIndex, float duration) {
+    m_viewFlags |= CHAR_VIEW_SEQ_RETIME;
+    if (!(sequenceIndex == m_sequenceIndex && (m_animationFlags & 0x4)))
+        m_viewFlags |= CHAR_VIEW_SEQ_RESTART;
+    m_sequenceHash = sequenceHash;
+    m_sequenceIndex = sequenceIndex;
+    if (sequenceIndex == SEQ_INDEX_UNDEFINED) {
+        m_sequenceDuration = 1.0f;
+        m_animationSpeed = 1.0f;
+        return;
+    }
+    m_sequenceDuration = AvSeqDuration(m_model, (uint32_t)sequenceIndex);
+    m_animationSpeed = Finite(duration) ? m_sequenceDuration / duration : 1.0f;
+    if (m_animationSpeed > ANIMATION_SCALE_LIMIT) {
+        wchar_t name[64] = {};
+        if (m_model)
+            AvModel().getFileName(m_model, 64, name);
+        AvLog(2, "Animation scale limit exceeded (%ls, %.1f)", name, (double)m_animationSpeed);
+        m_animationSpeed = 1.0f;
+    }
+}
+
+void CChar::ApplyPendingSequence() {
+    uint32_t playFlags = m_baseAnimation < CHAR_ANIMATIONS ? CHAR_ANIM_TABLE[m_baseAnimation].lastWord : 0;
+    if ((m_viewFlags & CHAR_VIEW_SEQ_RESTART) && m_sequenceIndex != SEQ_INDEX_UNDEFINED && m_model)
+        AvModel().playSequenceIndex(m_model, (uint32_t)m_sequenceIndex,
+                                    playFlags + ((m_flags & AV_FLAG_RENDERED) ? 0 : 2));
+    if (m_viewFlags & CHAR_VIEW_SEQ_RETIME) {
+        m_animationFlags = (playFlags & 0x4) ? m_animationFlags & ~0x4u : m_animationFlags | 0x4u;
+        if (m_animationFlags & 0x40)
+            CancelTriggers(CHAR_TRIGGER_SEQUENCE_END);
+        if (m_animationFlags & 0x80)
+            CancelTriggers(CHAR_TRIGGER_FOOTSTEP);
+        m_animationFlags &= ~0xC0u;
+        bool footsteps = AvMapGetKind() == AV_MAP_GAME ? (m_viewFlags & CHAR_VIEW_PARTY) != 0
+                                                       : (m_viewFlags & CHAR_VIEW_OWN) != 0;
+        if (footsteps && m_sequenceIndex != SEQ_INDEX_UNDEFINED) {
+            uint32_t key = 0;
+            for (uint32_t event : { 2u, 6u }) {
+                float at = AvSeqTriggerTime(m_model, (uint32_t)m_sequenceIndex, event);
+                if (Finite(at)) {
+                    Arm(CHAR_TRIGGER_FOOTSTEP, at / m_animationSpeed, key);
+                    m_animationFlags |= 0x80;
+                }
+                ++key;
+            }
+        }
+        Arm(CHAR_TRIGGER_SEQUENCE_END, m_sequenceDuration / m_animationSpeed, m_baseAnimation);
+        m_animationFlags |= 0x40;
+    }
+    m_viewFlags &= ~(CHAR_VIEW_SEQ_RESTART | CHAR_VIEW_SEQ_RETIME);
+}
+
+uint32_t CChar::DefaultIdle() const {
+    if (m_viewFlags & CHAR_VIEW_DEAD)
+        return 61;
+    if (m_dataVisible.status & 0x4000)
+        return 0;
+    if (m_dataVisible.status & 0x2000)
+        return 1;
+    if ((m_viewFlags & CHAR_VIEW_COMBAT) ||
+        ((AvGame().charFlags(m_agentId) & CHAR_RECORD_COMBAT_IDLE) && RandGetUnsigned() % 4 == 0))
+        return CombatIdle();
+    return 2;
+}
+
+uint32_t CChar::MovementAnimation() const {
+    float vx = m_smoothVelocity.x, vy = m_smoothVelocity.y;
+    if (vx == 0.0f && vy == 0.0f) {
+        if (m_flags & AV_FLAG_TURN_POSITIVE)
+            return 31;
+        if (m_flags & AV_FLAG_TURN_NEGATIVE)
+            return 32;
+        return CHAR_ANIM_NONE;
+    }
+    float speed2 = vx * vx + vy * vy;
+    float speed = sqrtf(speed2);
+    float c = (vx * m_facing.x + vy * m_facing.y) / speed;
+    bool  left = m_facing.x * vy - m_facing.y * vx >= 0.0f;
+    uint32_t direction;
+    if (c > 0.92388f)
+        direction = 0;
+    else if (c < -0.92388f)
+        direction = 4;
+    else if (c > 0.382683f)
+        direction = left ? 7 : 1;
+    else if (c > -0.382683f)
+        direction = left ? 6 : 2;
+    else
+        direction = left ? 5 : 3;
+    uint32_t row;
+    if (m_dataVisible.status & 0x8)
+        row = 0;
+    else if (IsPlayer() && speed2 >= 99225.0f)
+        row = 1;
+    else if (speed2 >= 22500.0f)
+        row = (m_viewFlags & CHAR_VIEW_COMBAT) ? 3 : 2;
+    else
+        row = 4;
+    return s_movement[row][direction];
+}
+
+void CChar::PlayMovementOrIdle() {
+    uint32_t movement = MovementAnimation();
+    PlayNumber(movement != CHAR_ANIM_NONE ? movement : DefaultIdle());
+}
+
+void CChar::SequenceEnded(uint32_t animation) {
+    m_animationFlags &= ~0x40u;
+    switch (animation) {
+    case 0: case 1: case 2:
+        PlayNumber(animation);
+        break;
+    case 3:
+        PlayNumber((m_viewFlags & CHAR_VIEW_COMBAT) ? CombatIdle() : DefaultIdle());
+        break;
+    case 12: case 58: case 59:
+        PlayNumber(DefaultIdle());
+        break;
+    case 4: case 5: case 6: case 7:
+        PlayNumber(animation - 4);
+        break;
+    case 13: case 60:
+        Play(animation, m_sequenceHash, m_sequenceIndex, INFINITY);
+        break;
+    case 17: case 18: case 19: case 20:
+    case 24: case 25: case 26: case 27: case 28: case 29: case 30:
+        StartSequence(m_sequenceHash, m_sequenceIndex, INFINITY);
+        m_viewFlags |= CHAR_VIEW_SEQ_RESTART;
+        break;
+    case 35: case 36: case 37: case 38: case 39: case 40:
+        PlayNumber(m_baseAnimation);
+        break;
+    case 56:
+        if (CHAR_ANIM_TABLE[m_baseAnimation < CHAR_ANIMATIONS ? m_baseAnimation : 2].priority <= 512)
+            PlayNumber(57);
+        break;
+    case 57:
+        PlayNumber(57);
+        break;
+    case 62:
+        if (m_agentId == ManagerGetViewAgent())
+            AvBroadcast(UI_MSG_VIEW_AGENT_DIED, &m_agentId);
+        if (m_shadow)
+            AvShadowFadeOut(m_shadow, 5.0f);
+        break;
+    default:
+        if (animation >= 41 && animation <= 52)
+            SetCombatStance(true);
+        if ((animation >= 41 && animation <= 52) || (animation >= 8 && animation <= 11) ||
+            (animation >= 14 && animation <= 16) || animation == 33 || animation == 34 || animation == 55)
+            PlayMovementOrIdle();
+        break;
+    }
+}
+
+void CChar::IdleVariation() {
+    if (!ManagerTestFlags(AV_MANAGER_CINEMATIC)) {
+        bool special = (AvGame().charFlags(m_agentId) & CHAR_RECORD_SPECIAL_IDLE) != 0;
+        if (special && m_baseAnimation <= 2) {
+            uint32_t index = m_animData ? CharAnimRandomIdle(m_animData) : SEQ_NONE;
+            if (index == SEQ_NONE)
+                AvLog(2, "Agent %u has no special idle; the idle goes on", m_agentId);
+            else
+                Play(12, 0, (int32_t)index, INFINITY);
+        } else if (m_baseAnimation <= 2) {
+            static const uint8_t variation[3] = { 4, 5, 6 };
+            PlayNumber(variation[m_baseAnimation]);
+        }
+    }
+    ArmIdleVariation();
+}
+
+void CChar::ArmIdleVariation() {
+    CancelTriggers(CHAR_TRIGGER_IDLE_VARIATION);
+    float low = 5.0f, high = IsPlayer() ? 20.0f : 15.0f;
+    if (!IsPlayer() && (AvGame().charFlags(m_agentId) & CHAR_RECORD_SPECIAL_IDLE)) {
+        low = 60.0f;
+        high = 400.0f;
+    }
+    Arm(CHAR_TRIGGER_IDLE_VARIATION, RandGetFloatRange(low, high), 0);
+}
+
+void CChar::SetAttackSpeed(float interval, float modifier) {
+    if (interval == 0.0f || modifier == 0.0f) {
+        AvLog(2, "Agent %u: attack speed %g x %g ignored", m_agentId, (double)interval, (double)modifier);
+        return;
+    }
+    m_attackInterval = interval;
+    m_attackModifier = modifier;
+}
+
+void CChar::Attack(uint32_t animation, bool pending) {
+    float duration = m_attackInterval * m_attackModifier * (pending ? 1.25f : 1.0f);
+    uint32_t streakClass = 0, result = 0;
+    if (((m_dataVisible.status >> 24) & 0x7F) == 2) {
+        switch (m_mainHandType) {
+        case 36: case 27: streakClass = 10; break;
+        case 35: streakClass = 9; break;
+        case 15: streakClass = 11; break;
+        default: streakClass = 1; break;
+        }
+        result = streakClass;
+    }
+    TimedAttack(animation, duration, streakClass, result, pending);
+    m_attackResult = (uint8_t)result;
+}
+
+void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending) {
+    float m = duration * (pending ? 0.4f : 0.5f);
+    uint32_t id = 0, index = SEQ_NONE;
+    if (!m_animData && m_model)
+        m_animData = CharAnimGet(m_model, IsPlayer());
+    if (m_animData)
+        CharAnimResolve(m_animData, m_weaponSet, animation, &id, &index);
+    float u = AvSeqTriggerTime(m_model, index, 1);
+    if (!Finite(u) || u <= 0.0f)
+        u = 0.001f;
+    float w = AvSeqTriggerTime(m_model, index, 21);
+    if (pending && !Finite(w))
+        w = m + 0.3f * duration;
+    float v = INFINITY;
+    if (m_mainHandType == 5 || m_mainHandType == 28)
+        m_attackResult = (uint8_t)resultByte;
+    if (m_mainHandType == 5)
+        v = AvSeqTriggerTime(m_model, index, 19);
+    if (u + 0.05f < m) {
+        PlayNumber(35);
+        Arm(CHAR_TRIGGER_ATTACK_START, m - u, animation);
+        v += m - u;
+        w += m - u;
+    } else {
+        float length = AvSeqDuration(m_model, index);
+        Play(animation, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, length * m / u);
+        v *= m / u;
+        w *= m / u;
+        if (streakClass && m_model && m_alpha)
+            AvStreakCreate(streakClass, m_model, m, STREAK_FLAG_DETACHED);
+    }
+    Arm(CHAR_TRIGGER_SWING_SOUND, m - 0.1f, 0);
+    Arm(CHAR_TRIGGER_PRE_RELEASE, m - 0.05f, 0);
+    Arm(CHAR_TRIGGER_RELEASE, m, 0);
+    if (Finite(v))
+        Arm(CHAR_TRIGGER_MISSILE, v, 0);
+    if (Finite(w)) {
+        Arm(CHAR_TRIGGER_SWING_SOUND, fmaxf(0.0f, w - 0.05f), 0);
+        Arm(CHAR_TRIGGER_SECOND_CONTACT, w, 0);
+    }
+}
+
+}  // namespace IAgentView

@@ -1,0 +1,372 @@
+#include "AvTestSupport.h"
+#include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvGhost.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+using namespace IAgentView;
+
+namespace {
+
+// A character view that records its triggers with the clock they fire at.
+class RecordingChar : public CChar {
+public:
+    using CChar::CChar;
+    // A fake model is no handle: the view must not close it.
+    ~RecordingChar() override { m_model = nullptr; }
+    void UseModel(HModel model) { m_model = model; }
+    void TriggerFired(const void* trigger) override {
+        const CTrigger* t = (const CTrigger*)trigger;
+        if (t->GetType() != CHAR_TRIGGER_IDLE_VARIATION)
+            fired.push_back({ t->GetType(), (float)AvTriggerGetClock() });
+        CChar::TriggerFired(trigger);
+    }
+    std::vector<std::pair<uint32_t, float>> fired;
+};
+
+class AvCharTest : public CAvTest {
+protected:
+    void SetUp() override {
+        CAvTest::SetUp();
+        g_avTestCharFlags.clear();
+        g_avTestAllegiance.clear();
+        g_avTestLocalPlayer = 0;
+        AvStartup();
+    }
+    void TearDown() override {
+        AvShutdown();
+        g_avTestMapKind = AV_MAP_NONE;
+        CAvTest::TearDown();
+    }
+    CChar* Char(uint32_t id, uint32_t allegiance = 1, uint32_t player = 0) {
+        Create(id, 100.0f * id, 100.0f);
+        g_avTestAllegiance[id] = allegiance;
+        if (player)
+            AvCreatePlayerChar(id, 0, player);
+        else
+            AvCreateChar(id, 0);
+        return (CChar*)AvFindChar(id);
+    }
+};
+
+TEST_F(AvCharTest, StatAdditionIsClampedAndNeverDrivesAValueFurtherBelowZero) {
+    struct Case {
+        float value, delta, result;
+    } cases[] = {
+        { 0.5f, 0.25f, 0.75f }, { 0.9f, 0.5f, 1.0f }, { 1.0f, -1.5f, 0.0f },
+        { 0.0f, -0.1f, 0.0f },  { -0.2f, -0.1f, -0.2f }, { -0.2f, 0.1f, -0.1f },
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.result, CharStatAdd(c.value, c.delta)) << c.value << " + " << c.delta;
+}
+
+TEST_F(AvCharTest, ANewMaximumRescalesFractionsAndRates) {
+    struct Case {
+        uint32_t from, to;
+        float    fraction, rate;
+        float    newFraction, newRate;
+    } cases[] = {
+        { 0, 100, 0.5f, 0.2f, 0.5f, 0.2f },      // only the maximum is stored
+        { 100, 200, 0.5f, 0.2f, 0.75f, 0.1f },   // grown: the new points are added
+        { 100, 200, 1.0f, 0.2f, 1.0f, 0.1f },
+        { 100, 80, 0.5f, 0.2f, 0.375f, 0.25f },  // shrunk: the lost points go
+        { 100, 100, 0.5f, 0.2f, 0.5f, 0.2f },
+    };
+    for (const Case& c : cases) {
+        CharStat stat;
+        stat.maximum = c.from;
+        stat.current = stat.shown = c.fraction;
+        stat.regeneration = stat.changeRate = c.rate;
+        CharStatSetMaximum(&stat, c.to);
+        EXPECT_FLOAT_EQ(c.newFraction, stat.current) << c.from << " -> " << c.to;
+        EXPECT_FLOAT_EQ(c.newFraction, stat.shown);
+        EXPECT_FLOAT_EQ(c.newRate, stat.regeneration);
+        EXPECT_EQ(c.to, stat.maximum);
+    }
+    CharStat stat;
+    stat.maximum = 100;
+    stat.current = 0.2f;
+    CharStatSetMaximum(&stat, 0);
+    EXPECT_EQ(1.0f, stat.current) << "a maximum of 0 resets the group";
+}
+
+TEST_F(AvCharTest, PooledRecordsAreSparseAndOnlyWritesMakeThem) {
+    CharStatInfo info;
+    AvCharGetStat(0xFFFFFFF0, AV_CHAR_STAT_HEALTH, &info);
+    EXPECT_EQ(1.0f, info.fraction);
+    EXPECT_EQ(255u, AvCharDataPeek(0xFFFFFFF0).level);
+    EXPECT_FALSE(AvCharDataKnown(0xFFFFFFF0));
+    EXPECT_EQ(0u, AvCharDataCount()) << "reading creates nothing";
+    AvCharSetLevel(0xFFFFFFF0, 12);
+    EXPECT_TRUE(AvCharDataKnown(0xFFFFFFF0));
+    EXPECT_EQ(1u, AvCharDataCount()) << "an id near 2^32 costs one record";
+    EXPECT_EQ(UI_MSG_AGENT_CHAR_DATA_CHANGED, m_broadcasts.sent.back().msgId);
+    AvCharSetStatCurrent(0xFFFFFFF0, AV_CHAR_STAT_HEALTH, 0.25f);
+    AvCharDataGet(0xFFFFFFF0)->status = CHAR_STATUS_DEAD;
+    AvCharGetStat(0xFFFFFFF0, AV_CHAR_STAT_HEALTH, &info);
+    EXPECT_EQ(0.0f, info.fraction) << "the dead report nothing left";
+    EXPECT_EQ(0.25f, info.current);
+}
+
+TEST_F(AvCharTest, APartyMembersRecordOutlivesItsViewAndOthersAreReset) {
+    CChar* player = Char(3, 1, 9);
+    CChar* monster = Char(4, 3);
+    ASSERT_TRUE(player && monster);
+    EXPECT_TRUE(player->GetViewFlags() & CHAR_VIEW_PARTY);
+    EXPECT_EQ(20u, player->GetDataVisible().level) << "the level comes from the character client";
+    AvCharSetProfessions(3, 2, 5);
+    AvCharSetProfessions(4, 1, 0);
+    EXPECT_EQ(2u, player->GetDataVisible().primary);
+    AvDestroyChar(3);
+    AvDestroyChar(4);
+    AvDestroyChar(5);
+    EXPECT_EQ(2u, AvCharDataPeek(3).primary);
+    EXPECT_EQ(0u, AvCharDataPeek(4).primary);
+    EXPECT_EQ(255u, AvCharDataPeek(4).level);
+    EXPECT_EQ(UI_MSG_AGENT_REMOVED, m_broadcasts.sent.back().msgId) << "also for an agent without a view";
+    EXPECT_EQ(5u, m_broadcasts.sent.back().agentId);
+}
+
+TEST_F(AvCharTest, FilterMasksByAllegianceDeathAndKind) {
+    CChar* friendly = Char(1, 1);
+    CChar* hostile = Char(2, 3);
+    CChar* player = Char(3, 3, 7);
+    CChar* deadFoe = Char(4, 3);
+    deadFoe->SetViewFlag(CHAR_VIEW_DEAD, true);
+    g_avTestCharFlags[4] = 0x8;
+    CChar* hidden = Char(5, 1);
+    g_avTestCharFlags[5] = 0x10000;
+    struct Case {
+        CChar*      view;
+        uint32_t    mask;
+        bool        passes;
+        const char* why;
+    } cases[] = {
+        { friendly, 0xDB, true, "its allegiance bit" },
+        { friendly, 0xDB | 0x40000, false, "living allegiance 1 excluded" },
+        { hostile, 0xDB | 0x40000, true, "0x40000 spares allegiance 3" },
+        { hostile, 0x01, false, "mask without the hostile bit" },
+        { player, 0x100, true, "0x100 finds every player" },
+        { friendly, 0x100, false, "but no one else" },
+        { deadFoe, 0xDB, true, "dead with record flag 8" },
+        { deadFoe, 0xDB | 0x2000, false, "0x2000 excludes dead allegiance 3" },
+        { hidden, 0xFFFFFFFF, false, "record flag 0x10000 hides it" },
+        { friendly, 0x400, false, "an item mask" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.passes, c.view->FilterTest(c.mask, nullptr) != 0) << c.why;
+    float priority = 0.0f;
+    deadFoe->FilterTest(0xDB | 0x4000000, &priority);
+    EXPECT_EQ(1.0f, priority);
+}
+
+TEST_F(AvCharTest, NameColoursAndTheSelectionOverlay) {
+    CChar* ally = Char(1, 1);
+    CChar* foe = Char(2, 3);
+    CChar* neutral = Char(3, 6);
+    EXPECT_EQ(0xff00ff00u, ally->NameColor(false));
+    EXPECT_EQ(0xffff0000u, foe->NameColor(false));
+    EXPECT_EQ(0xffa0ff00u, neutral->NameColor(false));
+    foe->SetViewFlag(CHAR_VIEW_DEAD, true);
+    EXPECT_EQ(0xffa0a0a0u, foe->NameColor(false));
+    AvOverlayLook look;
+    ally->SelectionOverlayQuery(1, &look);
+    EXPECT_EQ(0xc000ff00u, look.color);
+    ally->SelectionOverlayQuery(0, &look);
+    EXPECT_EQ(0x6000ff00u, look.color);
+}
+
+TEST_F(AvCharTest, MovementAnimationByRowAndDirection) {
+    CChar* view = Char(1, 1);
+    view->m_facing = { 1.0f, 0.0f };
+    struct Case {
+        float    vx, vy;
+        uint32_t status;
+        bool     combat;
+        uint32_t animation;
+    } cases[] = {
+        { 100, 0, 0, false, 17 },    // walking forward
+        { 200, 0, 0, false, 24 },    // running (150 or faster)
+        { 200, 0, 0, true, 21 },
+        { 200, 150, 0, false, 27 },  // forward-diagonal to the left
+        { 200, -150, 0, false, 28 },
+        { 0, 200, 0, false, 25 },    // sideways
+        { 0, -200, 0, false, 26 },
+        { -200, 0, 0, false, 18 },   // backward
+        { -50, 0, 0, false, 18 },
+        { -400, 0, 0x8, false, 18 },
+        { -200, 90, 0, false, 19 },
+        { -200, -90, 0, false, 20 },
+        { 200, 0, 0x8, false, 29 },
+        { 0, 0, 0, false, CHAR_ANIM_NONE },
+    };
+    for (const Case& c : cases) {
+        view->m_smoothVelocity = { c.vx, c.vy };
+        view->DataVisible().status = c.status;
+        view->SetViewFlag(CHAR_VIEW_COMBAT, c.combat);
+        EXPECT_EQ(c.animation, view->MovementAnimation()) << c.vx << ", " << c.vy;
+    }
+    CChar* player = Char(2, 1, 4);
+    player->m_facing = { 1.0f, 0.0f };
+    player->m_smoothVelocity = { 320, 0 };
+    EXPECT_EQ(30u, player->MovementAnimation()) << "players sprint at 315 and more";
+    player->m_smoothVelocity = { -320, 0 };
+    EXPECT_EQ(18u, player->MovementAnimation());
+}
+
+const AvMapProcs s_lake = {
+    [] { return 100.0f; },
+    [](uint32_t, AvLight* light) { *light = {}; },
+};
+
+TEST_F(AvCharTest, TheFrameTracksTheWaterAndTheStatsAsShown) {
+    AvSetMapProcs(&s_lake);
+    CChar* view = Char(1, 1);
+    HGhost wake = AvGhostCreate(L"wake.mdl", 0, INFINITY, {}, GHOST_FLAG_NO_PRELOAD | GHOST_FLAG_WATER_EFFECT);
+    AvGhostFollowAgent(wake, 1);
+    struct Case {
+        float    z;
+        uint32_t flags;
+    } depths[] = { { 90, 0 }, { 110, CHAR_VIEW_UNDER_WATER }, { 130, CHAR_VIEW_UNDER_WATER | CHAR_VIEW_DEEP_WATER } };
+    for (const Case& c : depths) {
+        view->m_position.z = c.z;
+        view->Update(0.01f);
+        EXPECT_EQ(c.flags, view->GetViewFlags() & (CHAR_VIEW_UNDER_WATER | CHAR_VIEW_DEEP_WATER)) << c.z;
+    }
+    view->m_position.z = 50;
+    view->Update(0.01f);
+    EXPECT_EQ(nullptr, AvGhostFindWaterEffect(1)) << "leaving the water ends the wake";
+
+    view->DataVisible().stats[AV_CHAR_STAT_HEALTH].regeneration = -0.5f;
+    AvCharDataGet(1)->stats[AV_CHAR_STAT_HEALTH].regeneration = 0.25f;
+    AvCharDataGet(1)->stats[AV_CHAR_STAT_HEALTH].current = 0.5f;
+    view->Update(0.5f);
+    AvCharGlobalStep(1.0f);
+    EXPECT_FLOAT_EQ(0.75f, view->GetDataVisible().stats[AV_CHAR_STAT_HEALTH].current) << "1.0 less 0.25";
+    EXPECT_FLOAT_EQ(0.75f, AvCharDataPeek(1).stats[AV_CHAR_STAT_HEALTH].current) << "0.5 and a second at 0.25";
+    view->SetViewFlag(CHAR_VIEW_DEAD, true);
+    view->Update(0.5f);
+    EXPECT_FLOAT_EQ(0.75f, view->GetDataVisible().stats[AV_CHAR_STAT_HEALTH].current) << "the dead do not change";
+    AvSetMapProcs(nullptr);
+}
+
+class AvCharSeqTest : public AvCharTest {
+protected:
+    void SetUp() override {
+        CharAnimSetClockForTest([] { return 1000u; });
+        AvCharTest::SetUp();
+    }
+    void TearDown() override {
+        AvCharTest::TearDown();
+        CharAnimSetClockForTest(nullptr);
+    }
+    // A view whose model has one attack sequence of one second with its
+    // contact at `contact`, and one idle sequence of `idleLength`.
+    RecordingChar* Attacker(float contact, float idleLength = 2.0f, uint32_t id = 1) {
+        CFakeModels::Model m;
+        m.name = L"attacker";
+        m.sequenceIds = { CharAnimLetteredId(CHAR_ANIM_TABLE[2].seqA, 'u'),
+                          CharAnimLetteredId(CHAR_ANIM_TABLE[41].seqA, 'u') };
+        m.infos = { { m.sequenceIds[0], idleLength, 1.0f }, { m.sequenceIds[1], 1.0f, 1.0f } };
+        m.triggers = { { 1, contact } };
+        Create(id, 100, 100);
+        RecordingChar* view = new RecordingChar(id, 0, 1, 0);
+        view->UseModel(m_models.Add(m));
+        ManagerAddAgent(view);
+        return view;
+    }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.01f)
+            AvTriggerUpdate(0.01f);
+    }
+};
+
+TEST_F(AvCharSeqTest, AttackTriggersFallOnTheReleaseTime) {
+    struct Case {
+        float       contact;
+        bool        pending;
+        uint32_t    firstAnimation;
+        float       release;
+        const char* why;
+    } cases[] = {
+        { 0.5f, false, 35, 1.0f, "an early contact waits behind the wind-up" },
+        { 0.98f, false, 41, 1.0f, "a contact near the release plays at once, slowed to fit" },
+        { 1.0f, true, 41, 1.0f, "pending: release at 0.4 of 1.25 times the interval" },
+    };
+    uint32_t id = 0;
+    for (const Case& c : cases) {
+        RecordingChar* view = Attacker(c.contact, 2.0f, ++id);
+        view->SetAttackSpeed(2.0f, 1.0f);
+        view->Attack(41, c.pending);
+        EXPECT_EQ(c.firstAnimation, view->GetBaseAnimation()) << c.why;
+        float start = (float)AvTriggerGetClock();
+        Run(2.0f);
+        std::vector<std::pair<uint32_t, float>> expected = { { 18, 0.9f }, { 8, 0.95f }, { 6, 1.0f } };
+        if (c.pending)
+            expected.insert(expected.end(), { { 18, 1.70f }, { 7, 1.75f } });
+        std::vector<std::pair<uint32_t, float>> got;
+        for (const auto& f : view->fired)
+            if (f.first != CHAR_TRIGGER_SEQUENCE_END && f.first != CHAR_TRIGGER_ATTACK_START &&
+                f.first != CHAR_TRIGGER_FOOTSTEP)
+                got.push_back({ f.first, f.second - start });
+        ASSERT_EQ(expected.size(), got.size()) << c.why;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(expected[i].first, got[i].first) << c.why;
+            EXPECT_NEAR(expected[i].second, got[i].second, 0.011f) << c.why << " trigger " << i;
+        }
+        if (c.firstAnimation == 35) {
+            bool started = false;
+            for (const auto& f : view->fired)
+                started |= f.first == CHAR_TRIGGER_ATTACK_START && fabsf(f.second - start - 0.5f) < 0.011f;
+            EXPECT_TRUE(started) << "the attack starts at the release minus the contact";
+        } else if (!c.pending) {
+            EXPECT_NEAR(0.98f, view->GetAnimationSpeed(), 1e-5);
+        }
+        ManagerDestroyAgent(view);
+    }
+}
+
+TEST_F(AvCharSeqTest, SpeedLimitAndZeroAttackSpeedsAreHandledWithoutAsserting) {
+    RecordingChar* view = Attacker(0.5f, 51.0f);
+    view->StartSequence(0, 0, 1.0f);
+    EXPECT_EQ(1.0f, view->GetAnimationSpeed()) << "51 times is over the limit";
+    view->StartSequence(0, 1, 1.0f / 50.0f);
+    EXPECT_FLOAT_EQ(50.0f, view->GetAnimationSpeed()) << "50 is kept";
+    view->SetAttackSpeed(2.0f, 1.0f);
+    view->SetAttackSpeed(0.0f, 1.0f);
+    view->SetAttackSpeed(2.0f, 0.0f);
+    view->Attack(41, false);
+    Run(1.1f);
+    bool released = false;
+    for (const auto& f : view->fired)
+        released |= f.first == CHAR_TRIGGER_RELEASE && fabsf(f.second - 1.0f) < 0.02f;
+    EXPECT_TRUE(released) << "the last good attack speed stays";
+}
+
+TEST_F(AvCharSeqTest, TheIdleLoopsAndTheCombatIdleChoosesOnlyInCombat) {
+    RecordingChar* view = Attacker(0.5f, 2.0f);
+    view->PlayNumber(2);
+    view->ApplyPendingSequence();
+    Run(2.05f);
+    EXPECT_EQ(2u, view->GetBaseAnimation());
+    bool ended = false;
+    for (const auto& f : view->fired)
+        ended |= f.first == CHAR_TRIGGER_SEQUENCE_END;
+    EXPECT_TRUE(ended) << "the sequence end comes after its length";
+    for (int i = 0; i < 20; ++i) {
+        view->SequenceEnded(3);
+        EXPECT_EQ(2u, view->GetBaseAnimation()) << "out of combat: the default idle";
+    }
+    view->SetCombatStance(true);
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 40; ++i) {
+        view->SequenceEnded(3);
+        seen.insert(view->GetBaseAnimation());
+    }
+    EXPECT_EQ((std::set<uint32_t>{ 3, 7 }), seen);
+}
+
+}  // namespace
