@@ -18,6 +18,13 @@ void AvUpdate(float elapsedSeconds);
 void AvDisable();
 void AvEnable();
 
+// The agent the view is attached to: the camera and the view's own
+// character follow it. AvSetViewAgent tells everyone
+// (UI_MSG_VIEW_AGENT_CHANGED with the id); AvGetViewAgent answers 0 while
+// that agent has no view.
+void     AvSetViewAgent(uint32_t agentId);
+uint32_t AvGetViewAgent();
+
 // View preferences: 0 the shadow setting.
 uint32_t AvGetPref(uint32_t pref);
 void     AvSetPref(uint32_t pref, uint32_t value);

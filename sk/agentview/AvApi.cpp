@@ -69,6 +69,15 @@ void AvEnable() {
     ManagerEnable();
 }
 
+void AvSetViewAgent(uint32_t agentId) {
+    ManagerSetViewAgent(agentId);
+    AvBroadcast(UI_MSG_VIEW_AGENT_CHANGED, &agentId);
+}
+
+uint32_t AvGetViewAgent() {
+    return ManagerGetViewAgent();
+}
+
 bool AvValidate(uint32_t agentId) {
     return ManagerFindAgent(agentId) && AgentIsValid(agentId);
 }

@@ -30,6 +30,9 @@ void View(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     case CHAR_AV_AGENT_GONE:
         AvDestroyChar(Arg(args, count, 0));
         break;
+    case CHAR_AV_SET_VIEWED_AGENT:
+        AvSetViewAgent(Arg(args, count, 0));
+        break;
     default:
         MainCharViewStandIn(op, args, count);
         break;

@@ -5,6 +5,7 @@
 
 struct LogQueue;
 struct CharCliWorld;
+struct GmCamWorld;
 enum CharCliViewOp : uint32_t;
 union CharCliViewArg;
 
@@ -42,6 +43,14 @@ void MainCharWorldStandIns(CharCliWorld* world);
 // (MainCharView.cpp); its other requests go to MainCharViewStandIn.
 void MainCharViewWire(CharCliWorld* world);
 void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t count);
+
+// The camera's world: the map's rectangle, altitudes and ground profile,
+// the character client's markers, the mission, the preferences and the
+// random generator; MainCamWorldStandIns fills what has no module yet (the
+// agent view's readers, the character client's camera direction, the map's
+// collision segment test, the cinematic camera).
+const GmCamWorld* MainCamWorld();
+void MainCamWorldStandIns(GmCamWorld* world);
 
 // Game thread, after TextSetStringCount: the text layer's download function,
 // the string files of every language and the preferred text language.

@@ -1,8 +1,8 @@
 // Hands the character client what it asks of the layers above it: the
 // interface broadcast, the session modules and the game-server connection;
-// the preference store the character blob's upload, and walking its table
-// on the engine. Game thread, once at start-up; the world table
-// (MainCharWorld.cpp) as the program loads.
+// the preference store the character blob's upload, walking its table on the
+// engine and the camera its world. Game thread, once at start-up; the world
+// table (MainCharWorld.cpp) as the program loads.
 #include "sk/main/MainPrivate.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -21,6 +21,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmWalkHost.h"
 
 namespace {
@@ -88,6 +89,7 @@ void MainWireModules() {
     CharCliSetSession(&s_session);
     CommCliSetSendProc(SendToGameServer);
     ChatSetBroadcastProc(Broadcast);
+    GmCamSetWorld(MainCamWorld());
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();
 }

@@ -5,6 +5,7 @@
 #include "base/rtl/Time.h"
 #include "sk/ui/UiDistrictCounts.h"
 #include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/GmContext.h"
 
 #include <cstring>
 

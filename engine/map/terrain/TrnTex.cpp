@@ -192,9 +192,12 @@ HGrMaterial TexMgr::Validated(uint32_t family, HGrMaterial material) {
     return material;
 }
 
+// With flag 0x1 the texture takes the image over (and frees it when it
+// cannot use it); else it copies the image, which is freed here.
 static HGrTexture TakeImage(ImgBits* image, uint32_t format, uint32_t size, uint32_t levels, uint32_t flags) {
     HGrTexture texture = TerrainGetGraphics()->textureCreate(*image, format, size, levels, flags);
-    GrImageFree(*image);
+    if (!(flags & 0x1))
+        GrImageFree(*image);
     *image = nullptr;
     return texture;
 }

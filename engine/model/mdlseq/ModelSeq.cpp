@@ -190,7 +190,13 @@ void ModelPlaySequence(HModel model, uint32_t id, uint32_t mode) {
 void ModelPlaySequenceIndex(HModel model, uint32_t index, uint32_t mode) {
     CModel* m = Resolve(model);
     if (!m->m_skel || m->m_skel->sequences.empty()) return;
-    ASSERT(index < m->m_skel->sequences.size());
+    // The index comes from the model file's sequence table: one beyond it
+    // (a sequence the file lacks) plays nothing.
+    if (index >= m->m_skel->sequences.size()) {
+        LOG_MSG_ONCE(2, "Attempt to play invalid sequence %u on model %S", index,
+                     ModelFileIdText(m->m_skel->name.c_str()).c_str());
+        return;
+    }
     m->PlaySequence(&m->m_skel->sequences[index], mode);
 }
 

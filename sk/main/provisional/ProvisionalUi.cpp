@@ -18,11 +18,9 @@
 #include "sk/ui/UiScreenshot.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
-#include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 
-#include <cmath>
 #include <cstring>
 
 // An empty frame for a screen that is not built.
@@ -56,24 +54,8 @@ uint32_t UiSkillGetIconFileId(uint32_t) {
     return 0;
 }
 
-// --- Interface services: camera, screenshots ------------------------------------------
+// --- Interface services: screenshots ------------------------------------------
 
-void     GmContextCreate() {}
-void     GmContextDestroy() {}
-void     GmContextReset() {}
-void     GmApiSetCameraFov(float) {}
-void     GmApiSetCameraRotationSpeed(float) {}
-// Without the map's ground heights the ground is at 0 (z grows downward).
-void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]) {
-    NOT_YET("GmApiGetOverviewCameraPose");
-    const float pitch = 0.224f, distance = 400;
-    target[0] = point[0];
-    target[1] = point[1];
-    target[2] = -80;
-    eye[0] = target[0] - distance * cosf(yaw) * cosf(pitch);
-    eye[1] = target[1] - distance * sinf(yaw) * cosf(pitch);
-    eye[2] = target[2] - distance * sinf(pitch);
-}
 void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
 // The loading screen shows the mission's art until the game view can picture
 // the map it leaves.

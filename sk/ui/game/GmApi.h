@@ -1,16 +1,26 @@
-// The game view's context and the camera settings the interface start-up
-// hands it. Game thread.
+// The game view's free functions that other parts of the interface call:
+// camera settings from the options, display times of floating texts, skill
+// descriptions at the default rank, item type texts and the value-preference
+// choice tables. Game thread.
 #pragma once
+#include "engine/text/Text.h"
 
-// The game view's context: made with the interface context, cleared when
-// another account logs in, freed at shutdown.
-void GmContextCreate();
-void GmContextDestroy();
-void GmContextReset();
+#include <cstdint>
 
 // Field of view in degrees; rotation speed as a factor (1 = normal).
 void GmApiSetCameraFov(float degrees);
 void GmApiSetCameraRotationSpeed(float factor);
-// The camera overlooking a map point {x, y} from the yaw (radians): eye and
-// target.
+// The camera overlooking a map point {x, y} from the yaw (radians): 400
+// units away, 0.224 rad above the horizontal, looking at 80 above the ground.
 void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]);
+// Seconds a floating text stays: 1 + 0.075 x its length in characters.
+float GmApiGetTextDisplayTime(const wchar_t* text);
+// The skill's description at the default rank (12, or 15 for a skill tied to
+// a title track); flags 1: the concise form. In a thread text buffer.
+CodedString GmSkFormatDescriptionFor(uint32_t skill, uint32_t flags);
+// The choice pairs of a value preference (16, 17, 18); any other gives no
+// table and count 0.
+void GmApiGetValuePrefChoices(uint32_t pref, const uint32_t (**table)[2], uint32_t* count);
+// The text id naming an item type with its flags; GM_ITEM_NO_TEXT for none.
+constexpr uint32_t GM_ITEM_NO_TEXT = 100298;
+uint32_t GmItemGetTypeTextId(uint32_t type, uint32_t flags);

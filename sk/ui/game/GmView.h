@@ -1,6 +1,49 @@
-// The game view (Game frame child 6). Create parameter: the mission connect
-// flags.
+// The game view ("GmView"): the Game frame's child 6 while the player is in
+// a map. It draws the world from the camera each frame, owns the HUD windows
+// as its children (each hidden while any of four reasons holds), drives the
+// camera and walking, and shows the world map over the screen on request.
+// Create parameter: the mission connect flags (bit 0: a cinematic runs).
+// Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
 
 uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// Child codes of the view that other windows name.
+enum : uint32_t {
+    GM_VIEW_CINEMATIC_EFFECTS = 1,
+    GM_VIEW_PERF              = 7,
+    GM_VIEW_CHAT              = 12,
+    GM_VIEW_PARTY_MAIN        = 89,
+    GM_VIEW_SKILL_BAR         = 101,
+    GM_VIEW_TRADE_BUTTON      = 112,
+    GM_VIEW_WEAPON_BAR        = 113,
+    GM_VIEW_WORLD_MAP         = 133,
+    GM_VIEW_PARTY_SPAWNED     = 134,
+    GM_VIEW_DIRECTLY_MAPPED_TERM = 134,
+};
+
+// Reasons a child is hidden.
+enum : uint32_t {
+    GM_VIEW_HIDE_OBSERVER_PARTY = 0,
+    GM_VIEW_HIDE_CINEMATIC      = 1,
+    GM_VIEW_HIDE_WORLD_MAP      = 2,
+    GM_VIEW_HIDE_CUSTOMISE      = 3,
+    GM_VIEW_SHOW_TYPES          = 4,
+};
+
+// Sets or clears one reason of a child (code below 134); the child is shown
+// exactly when no reason holds.
+void     GmViewSetHidden(uint32_t view, uint32_t code, bool shown, uint32_t reason);
+// Reason 1 applies to codes 10..133, reason 2 to 11..131.
+void     GmViewSetHiddenAll(uint32_t view, uint32_t reason, bool shown);
+uint32_t GmViewGetHideMask(uint32_t code);
+// The HUD customisation entries: 9 while observing, else 26.
+void     GmViewApplyHudCustomisation(uint32_t view, uint32_t entry);
+// Opens the world map over the screen, or closes it when it is opening or
+// open.
+void     GmViewToggleWorldMap(uint32_t view);
+void     GmViewShowWorldMap(uint32_t view, bool show);
+uint32_t GmViewGetFlags();
+// The view's size for the texts over agents.
+void     GmViewGetSize(float size[2]);

@@ -1,0 +1,82 @@
+// The camera's world table in the program: the map answers the rectangle,
+// altitudes, the ground under a segment and the terrain's update budget; the
+// character client its map markers; the mission client the mission; the
+// preferences their flags; the character client keeps the camera direction.
+// Game thread.
+#include "sk/main/MainPrivate.h"
+#include "base/rtl/Rand.h"
+#include "engine/map/Map.h"
+#include "engine/map/MapNav.h"
+#include "sk/char/CharCli.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/game/GmCam.h"
+
+namespace {
+
+bool Rect(float rect[4]) {
+    if (!MapIsCreated()) {
+        rect[0] = rect[1] = rect[2] = rect[3] = 0.0f;
+        return false;
+    }
+    MapGetRect(rect);
+    return true;
+}
+
+float Altitude(float x, float y) {
+    return MapIsCreated() ? MapGetAltitude(PathPoint{x, y, 0, nullptr}, 1.0f) : 0.0f;
+}
+
+void Profile(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* points) {
+    if (!MapIsCreated() || !MapIntersectTerrainLine(start, end, points) || points->Count() < 2) {
+        points->SetCount(0);
+        points->Add(MathVec3{start.x, start.y, Altitude(start.x, start.y)});
+        points->Add(MathVec3{end.x, end.y, Altitude(end.x, end.y)});
+    }
+}
+
+void UpdateTerrain(uint32_t budget) {
+    if (MapIsCreated())
+        MapUpdateTerrain(budget);
+}
+
+bool Marker(uint32_t id, MathVec2* point) {
+    CharClient::Marker marker;
+    if (!CharCliMarkerGet(id, &marker))
+        return false;
+    *point = {marker.point.x, marker.point.y};
+    return true;
+}
+
+void SetDirection(float x, float y) { CharCliSetCameraDirection(CharClient::Vec2{x, y}); }
+
+MathVec2 GetDirection() {
+    CharClient::Vec2 d = CharCliGetCameraDirection();
+    return {d.x, d.y};
+}
+
+bool Flag(uint32_t pref) { return PrefGetFlag(pref) != 0; }
+
+GmCamWorld MakeWorld() {
+    GmCamWorld world = {};
+    MainCamWorldStandIns(&world);
+    world.mapGetRect = Rect;
+    world.mapGetAltitude = Altitude;
+    world.mapGetTerrainAltitude = Altitude;
+    world.mapGetTerrainProfile = Profile;
+    world.mapUpdateTerrain = UpdateTerrain;
+    world.charSetCameraDirection = SetDirection;
+    world.charGetCameraDirection = GetDirection;
+    world.charGetMarker = Marker;
+    world.missionGetMission = MissionCliGetMission;
+    world.prefGetFlag = Flag;
+    world.random = RandGetFloat;
+    return world;
+}
+
+}  // namespace
+
+const GmCamWorld* MainCamWorld() {
+    static const GmCamWorld world = MakeWorld();
+    return &world;
+}

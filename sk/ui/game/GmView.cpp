@@ -1,0 +1,612 @@
+// The game view's frame: creation and destruction, the HUD in its order,
+// the hide mask, the per-frame work (time step, update, render) and the
+// world map overlay, and the camera's UI messages. The HUD windows of later
+// screens are named empty frames until they come.
+#include "sk/ui/game/GmView.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Time.h"
+#include "engine/gr/Gr.h"
+#include "engine/map/Map.h"
+#include "engine/text/Text.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/char/CharCli.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/param/Param.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmWalk.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+enum : uint32_t {
+    FLAG_MOUSE_MOVED     = 0x1,
+    FLAG_HOVER_LOCKED    = 0x2,
+    FLAG_MATCH_BANNER    = 0x10,
+    FLAG_CINEMATIC_NAME  = 0x20,
+    FLAG_NAME_WAITS      = 0x40,
+    FLAG_PREF21_OFF      = 0x80,
+    FLAG_OVER_WORLD      = 0x100,
+    FLAG_PREF23_OFF      = 0x400,
+    FLAG_PREF89          = 0x4000,
+    FLAG_PREF90          = 0x8000,
+    FLAG_FIRST_CINEMATIC = 0x40000,
+    FLAG_CINEMATIC       = 0x80000000,   // between the cinematic's start and stop
+    FLAG_WORLD_MAP       = 0x80000,
+};
+
+enum : uint32_t {
+    TIMER_CENTRE_TEXT = 0,
+    TIMER_WORLD_MAP   = 1,
+};
+
+enum : uint32_t {
+    WORLD_MAP_OPENING = 0,
+    WORLD_MAP_CLOSED  = 1,
+    WORLD_MAP_OPEN    = 2,
+};
+
+constexpr uint32_t CHILD_CODES = GM_VIEW_DIRECTLY_MAPPED_TERM;
+constexpr uint32_t FLUSH_INTERVAL_MS = 16;   // the server's "MsgQueueFlushMs" default
+constexpr float    FAR_PLANE = 48000.0f;
+constexpr float    WORLD_MAP_FADE = 0.3f;
+
+// The view's state, from its creation to its destruction.
+struct ViewState {
+    uint32_t frame;
+    uint32_t flags;
+    uint8_t  hideMask[CHILD_CODES];
+    MathVec3 eye, target;
+    float    fov;
+    float    size[2];
+    uint32_t renderCount;
+    uint32_t lastTradeMs;
+    float    clickCounter;
+    float    carryMs;   // the part of a millisecond not yet handed to the agents
+    bool     tradeHidden;   // the trade button stays hidden while set
+} s_view;
+
+// A HUD window of a screen the program does not have yet.
+uint32_t HudProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+bool Observing() { return MissionCliIsObserving(); }
+bool InOutpost() { return MissionCliGetMap() == MISSION_MAP_OUTPOST; }
+
+struct HudRow {
+    uint32_t       code;
+    const wchar_t* name;
+    uint32_t       style;
+    int32_t        layer;
+    uint32_t       title;
+    FrameProc      proc;
+};
+
+uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
+    uint32_t child = FrameCreate(view, row.style, row.code, row.proc ? row.proc : HudProc, nullptr, row.name);
+    if (!FrameIsValid(child))
+        return 0;
+    if (row.title)
+        FrameSetTitle(child, TextEncodeId(row.title));
+    if (row.layer)
+        FrameSetLayer(child, row.layer);
+    return child;
+}
+
+void CreatePlayerHud(uint32_t view) {
+    const bool outpost = InOutpost();
+    const HudRow rows[] = {
+        {92, L"NpcDialogue1", 0, 0, 731, nullptr},
+        {93, L"NpcDialogue2", 0, 0, 732, nullptr},
+        {11, L"Bundle", 0, 2, 734, nullptr},
+        {13, L"Compass", 0, -1, 735, nullptr},
+        {75, L"Effects", 0x1000, -2, 737, nullptr},
+        {95, L"Hint", 0, 0, 741, nullptr},
+        {79, L"LevelProgress", 0, 0, 739, nullptr},
+        {84, L"MissionProgress", 0, 0, 742, nullptr},
+        {101, L"SkillBar", outpost ? 0xC000u : 0xE000u, 0, 745, nullptr},
+        {104, L"SkillWarmup", 0, 1, 747, nullptr},
+        {103, L"SkillUpkeep", 0x3000, 0, 748, nullptr},
+        {108, L"StatEnergy", 0x92000, 1, 738, nullptr},
+        {109, L"StatHealth", 0xA2000, 1, 740, nullptr},
+        {112, L"BtnTrade", 0x20000, 0, 39368, nullptr},
+    };
+    for (const HudRow& row : rows)
+        CreateHudChild(view, row);
+    // The trade button starts hidden.
+    if (uint32_t trade = FrameGetChild(view, GM_VIEW_TRADE_BUTTON))
+        FrameShow(trade, 0);
+    CreateHudChild(view, {113, L"WeaponBar", 0, 0, 752, nullptr});
+}
+
+void CreateHud(uint32_t view) {
+    if (Observing()) {
+        CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, nullptr});
+        CreateHudChild(view, {88, L"ObservedPartiesHud", 0, -3, 744, nullptr});
+    } else {
+        CreatePlayerHud(view);
+    }
+    const HudRow rows[] = {
+        {94, L"Blurb", 0, 0, 733, nullptr},
+        {12, L"Chat", 0, 0, 845, GmChatProc},
+        {14, L"DamageMonitor", 0, 1, 51742, nullptr},
+        {77, L"DnStat", 0, 0, 57883, nullptr},
+        {15, L"StClock", 0x800, 9, 78872, nullptr},
+        {85, L"MissionStatus", 0, 4, 59866, nullptr},
+        {96, L"NotifyText", 0, 0, 51771, nullptr},
+    };
+    for (const HudRow& row : rows)
+        CreateHudChild(view, row);
+    if (ParamGetFlag(PARAM_PERF))
+        CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, nullptr});
+    CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, nullptr});
+    CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, nullptr});
+    CreateHudChild(view, {111, L"Target", 0, 0, 750, nullptr});
+}
+
+// The customisation lists: child code, window preference, always shown.
+struct CustomEntry {
+    uint32_t code, pref;
+    bool     always;
+};
+const CustomEntry s_observingEntries[] = {
+    {12, 5, false},  {14, 9, false},   {85, 16, false},  {86, 18, false}, {88, 19, false},
+    {102, 22, false}, {104, 25, false}, {110, 27, true}, {111, 32, false},
+};
+const CustomEntry s_playingEntries[] = {
+    {11, 3, true},    {12, 4, false},   {13, 7, false},   {14, 8, false},   {15, 6, false},   {76, 10, false},
+    {77, 11, false},  {75, 12, false},  {79, 29, false},  {84, 14, false},  {85, 15, true},   {92, 0, false},
+    {93, 1, false},   {94, 2, false},   {95, 13, false},  {96, 17, false},  {101, 20, false}, {102, 21, false},
+    {103, 23, false}, {104, 24, false}, {110, 26, true},  {108, 28, false}, {109, 30, false}, {111, 31, false},
+    {112, 33, false}, {113, 34, false},
+};
+
+const CustomEntry* CustomEntries(uint32_t* count) {
+    if (Observing()) {
+        *count = sizeof(s_observingEntries) / sizeof(s_observingEntries[0]);
+        return s_observingEntries;
+    }
+    *count = sizeof(s_playingEntries) / sizeof(s_playingEntries[0]);
+    return s_playingEntries;
+}
+
+// Loads the view transform from the eye at the target and sets the frame's
+// projection; a view volume that reaches beyond a million units is logged.
+void SetCamera(uint32_t frame, const MathVec3& eye, const MathVec3& target, float fov) {
+    ASSERT(fov != 0.0f && "fov != 0.0f");
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{eye.x, eye.y, eye.z}, GrVec3{target.x, target.y, target.z},
+                      GrVec3{0, 0, -1});
+    bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
+    FrameSetProjection(frame, fov, FAR_PLANE, plain ? 0u : 2u);
+    GrVec3 corners[8];
+    bool   invalid = false;
+    for (uint32_t i = 0; i < 8; ++i) {
+        corners[i] = GrTransformScreenToWorld((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) != 0);
+        for (float c : {corners[i].x, corners[i].y, corners[i].z})
+            invalid = invalid || !(fabsf(c) <= 1000000.0f);
+    }
+    if (invalid) {
+        LogMsg(2, "Invalid frustum:");
+        LogMsg(2, "Fov = %f", (double)fov);
+        LogMsg(2, "Position = %f, %f, %f", (double)eye.x, (double)eye.y, (double)eye.z);
+        LogMsg(2, "Target = %f, %f, %f", (double)target.x, (double)target.y, (double)target.z);
+        for (uint32_t i = 0; i < 8; ++i)
+            LogMsg(2, "Point %u: %f, %f, %f", i, (double)corners[i].x, (double)corners[i].y, (double)corners[i].z);
+    }
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
+}
+
+bool HasPose() {
+    return s_view.fov != 0.0f && (s_view.eye.x != s_view.target.x || s_view.eye.y != s_view.target.y ||
+                                  s_view.eye.z != s_view.target.z);
+}
+
+const uint32_t s_uiMessages[] = {
+    UI_MSG_AGENT_REMOVED,       UI_MSG_VIEW_AGENT_CHANGED, UI_MSG_AGENT_INIT_REPORTING, UI_MSG_CAMERA_GET_POSE,
+    UI_MSG_CAMERA_JITTER,       UI_MSG_CAMERA_SHAKE,       UI_MSG_CAMERA_JITTER_FROM_AGENT,
+    UI_MSG_CAMERA_JITTER_AT,    UI_MSG_BUFF_TARGET_ADDED,  UI_MSG_BUFF_TARGET_REMOVED,
+    UI_MSG_CINEMATIC_STARTED,   UI_MSG_CINEMATIC_STOPPED,  UI_MSG_PLAYER_DIED,
+    UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,
+};
+
+void Create(uint32_t frame, const void* param) {
+    uint32_t connectFlags = param ? (uint32_t)(uintptr_t)param : 0;
+    memset(&s_view, 0, sizeof(s_view));
+    s_view.frame = frame;
+    s_view.lastTradeMs = TimeGetMs() - 7500;
+    s_view.tradeHidden = true;
+    FrameSetHideWithUi(frame, 0);
+    bool observing = Observing();
+    GmCamReset();
+    GmCamSetAgent(AvGetViewAgent());
+    GmWalkShutdown();
+    if (!observing)
+        GmWalkSetPlayer(MissionCliGetPlayerId());
+    GmCamSetModeRequest(GM_CAM_MODE_OBSERVER, observing);
+    GmCamSetModeRequest(GM_CAM_MODE_ACTION_OBSERVER, observing && PrefGetFlag(24));
+    GmCamSetModeRequest(GM_CAM_MODE_OUTPOST, InOutpost());
+    GmCamSetInvertMouse(PrefGetFlag(22));
+    GmWalkSetDoubleTap(PrefGetFlag(66) != 0);
+    if (!PrefGetFlag(23))
+        s_view.flags |= FLAG_PREF23_OFF;
+    if (!PrefGetFlag(21))
+        s_view.flags |= FLAG_PREF21_OFF;
+    ASSERT(!FrameGetChild(frame, GM_VIEW_PARTY_MAIN) && "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
+    CreateHud(frame);
+    FrameApplyForm(frame, L"GmView");
+    uint32_t count = 0;
+    CustomEntries(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        GmViewApplyHudCustomisation(frame, i);
+    GmCamRegisterKeys(frame);
+    GmWalkRegisterKeys(frame);
+    for (uint32_t msg : s_uiMessages)
+        FrameRegisterMsg(frame, msg);
+    for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
+        FrameRegisterMsg(frame, msg);
+    FrameSetMouseFlags(frame, 47, 0);
+    uint32_t effects = 0;
+    if (connectFlags & 1) {
+        s_view.flags |= FLAG_FIRST_CINEMATIC | FLAG_CINEMATIC_NAME;
+        GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, false);
+        effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
+    } else {
+        s_view.flags |= FLAG_MATCH_BANNER;
+        effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
+    }
+    if (FrameIsValid(effects))
+        FrameSetLayer(effects, 5);
+    if (PrefGetFlag(89))
+        s_view.flags |= FLAG_PREF89;
+    if (PrefGetFlag(90))
+        s_view.flags |= FLAG_PREF90;
+}
+
+void Destroy(uint32_t frame) {
+    for (uint32_t msg : s_uiMessages)
+        FrameUnregisterMsg(frame, msg);
+    for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
+        FrameUnregisterMsg(frame, msg);
+    GmWalkShutdown();
+    GmCamReset();
+    uint32_t leave[2] = {0, 0};
+    FrameBroadcastMsg(UI_MSG_LEAVE_GAME, leave, nullptr);
+    s_view.size[0] = s_view.size[1] = 0;
+    s_view.frame = 0;
+}
+
+// The agents' clock takes whole milliseconds; the rest waits for the next step.
+void StepAgents(float seconds) {
+    if (!(seconds > 0.0f))
+        return;
+    float    ms = seconds * 1000.0f + s_view.carryMs;
+    uint32_t whole = (uint32_t)floorf(ms);
+    s_view.carryMs = ms - (float)whole;
+    if (whole)
+        AvUpdate((float)whole / 1000.0f);
+}
+
+void TimeStep(const FrameTimeMsg* msg) {
+    if (!Observing())
+        GmWalkUpdate(msg->elapsed);
+    StepAgents(msg->elapsed);
+    s_view.clickCounter = fmaxf(s_view.clickCounter - msg->elapsed, 0.0f);
+}
+
+void Update(uint32_t frame, const FrameUpdateMsg* msg) {
+    float seconds = msg->elapsed > 0.0f ? msg->elapsed : 0.0f;
+    TextUpdate((uint32_t)(seconds * 1000.0f));
+    TextRecycleBuffers();
+    GcApiFlush(FLUSH_INTERVAL_MS);
+    MathVec3 eye = s_view.eye, target = s_view.target;
+    float    fov = s_view.fov;
+    if (GmCamUpdate(seconds, &eye, &target, &fov)) {
+        s_view.eye = eye;
+        s_view.target = target;
+        s_view.fov = fov;
+    }
+    if (HasPose()) {
+        SetCamera(frame, s_view.eye, s_view.target, s_view.fov);
+        AvSetCameraSegment(s_view.eye, s_view.target);
+    }
+}
+
+// The world from the camera's pose, unless the world map covers the screen
+// or the view waits for its first cinematic.
+void Render(uint32_t frame) {
+    ++s_view.renderCount;
+    if (!HasPose() || !MapIsCreated() || (s_view.flags & (FLAG_WORLD_MAP | FLAG_FIRST_CINEMATIC)))
+        return;
+    GrTransformPush(GR_TRANSFORM_PROJECTION);
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
+    FrameSetProjection(frame, s_view.fov, FAR_PLANE, plain ? 0u : 2u);
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{s_view.eye.x, s_view.eye.y, s_view.eye.z},
+                      GrVec3{s_view.target.x, s_view.target.y, s_view.target.z}, GrVec3{0, 0, -1});
+    MapRenderView(s_view.eye, s_view.target, MathVec3{0, 0, -1}, nullptr);
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
+    GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
+}
+
+void OnTimer(uint32_t frame, uint32_t id) {
+    if (id != TIMER_WORLD_MAP)
+        return;
+    uint32_t map = FrameGetChild(frame, GM_VIEW_WORLD_MAP);
+    if (!map)
+        return;
+    FrameSetUserValue(map, WORLD_MAP_OPEN);
+    s_view.flags |= FLAG_WORLD_MAP;
+    GmViewSetHiddenAll(frame, GM_VIEW_HIDE_WORLD_MAP, false);
+}
+
+// Jitter reduced by the distance from the view agent; nothing when none is left.
+void JitterFrom(const MathVec3& point, bool ground, float amplitude, float duration) {
+    uint32_t agent = AvGetViewAgent();
+    MathVec3 from = GmCamGetWorld().agentGetPosition(agent);
+    float    dx = point.x - from.x, dy = point.y - from.y, dz = ground ? 0.0f : point.z - from.z;
+    float    reduced = amplitude - 0.0032f * sqrtf(dx * dx + dy * dy + dz * dz);
+    if (reduced > 0.0f)
+        GmCamJitter(reduced, duration);
+}
+
+void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
+    const uint32_t* words = (const uint32_t*)param;
+    const float*    floats = (const float*)param;
+    switch (msg) {
+    case UI_MSG_AGENT_REMOVED:
+        if (words)
+            GmCamAgentRemoved(words[0]);
+        break;
+    case UI_MSG_VIEW_AGENT_CHANGED:
+        if (words)
+            GmCamSetAgent(words[0]);
+        break;
+    case UI_MSG_AGENT_INIT_REPORTING:
+        if (words)
+            GmCamSetMarker(words[0]);
+        break;
+    case UI_MSG_CAMERA_GET_POSE:
+        if (param) {
+            void* const* out = (void* const*)param;
+            GmCamGetPose((MathVec3*)out[0], (MathVec3*)out[1], (float*)out[2]);
+        }
+        break;
+    case UI_MSG_CAMERA_JITTER:
+        if (floats)
+            GmCamJitter(floats[0], floats[1]);
+        break;
+    case UI_MSG_CAMERA_SHAKE:
+        if (floats)
+            GmCamShake(floats[0], floats[1], floats[2]);
+        break;
+    case UI_MSG_CAMERA_JITTER_FROM_AGENT:
+        if (words && GmCamGetWorld().agentIsValid(words[2]))
+            JitterFrom(GmCamGetWorld().agentGetPosition(words[2]), false, floats[0], floats[1]);
+        break;
+    case UI_MSG_CAMERA_JITTER_AT:
+        if (floats)
+            JitterFrom(MathVec3{floats[2], floats[3], 0}, true, floats[0], floats[1]);
+        break;
+    case UI_MSG_BUFF_TARGET_ADDED:
+        if (words && words[0] == CharCliAgentGetControlled())
+            GmCamEffectAdded(*(const GmCamEffect*)(words + 1));
+        break;
+    case UI_MSG_BUFF_TARGET_REMOVED:
+        if (words)
+            GmCamEffectRemoved(words[0]);
+        break;
+    case UI_MSG_CINEMATIC_STARTED:
+        s_view.flags |= FLAG_CINEMATIC;
+        GmCamSetModeRequest(GM_CAM_MODE_CINEMATIC, 1);
+        break;
+    case UI_MSG_CINEMATIC_STOPPED:
+        s_view.flags &= ~FLAG_CINEMATIC;
+        GmCamSetModeRequest(GM_CAM_MODE_CINEMATIC, 0);
+        if (s_view.flags & FLAG_FIRST_CINEMATIC) {
+            s_view.flags &= ~FLAG_FIRST_CINEMATIC;
+            GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
+        }
+        break;
+    case UI_MSG_PLAYER_DIED:
+        GmCamSetModeRequest(GM_CAM_MODE_DEATH, 1);
+        break;
+    case UI_MSG_PLAYER_RESURRECTED:
+        GmCamSetModeRequest(GM_CAM_MODE_DEATH, 0);
+        break;
+    case UI_MSG_PLAYER_ID_CHANGED:
+        if (words && !Observing())
+            GmWalkSetPlayer(words[0]);
+        break;
+    default:
+        break;
+    }
+}
+
+// Until the view's own key handling comes: walking takes its keys, and
+// the free camera its keys while it is requested.
+void OnKey(uint32_t msgId, const FrameKeyMsg* key) {
+    bool handled = false;
+    if (GmCamGetModeRequest(GM_CAM_MODE_FREE)) {
+        handled = msgId == FRAME_MSG_KEY_DOWN ? GmCamFreeKeyDown(key->key) : GmCamFreeKeyUp(key->key);
+        if (handled)
+            return;
+    }
+    if (Observing())
+        return;
+    if (msgId == FRAME_MSG_KEY_DOWN)
+        GmWalkKeyDown(key->key, &handled);
+    else
+        GmWalkKeyUp(key->key, &handled);
+}
+
+// A walk-button click in the world reaches walking; the wheel zooms.
+void OnMouse(uint32_t msgId, const FrameMouseMsg* mouse) {
+    uint32_t map = FrameGetChild(s_view.frame, GM_VIEW_WORLD_MAP);
+    if (map && FrameGetUserValue(map) == WORLD_MAP_OPEN)
+        return;
+    if (msgId == FRAME_MSG_MOUSE_WHEEL) {
+        if (!(s_view.flags & FLAG_CINEMATIC))
+            GmCamMouseWheel((float)(int32_t)mouse->button / 120.0f);
+        return;
+    }
+    s_view.flags |= FLAG_MOUSE_MOVED;
+    if (msgId == FRAME_MSG_MOUSE_DOWN && mouse->button == 0 && !Observing() && s_view.size[0] > 0.0f &&
+        s_view.size[1] > 0.0f) {
+        GmCamClearClickTimer();
+        GmWalkClickGround(2.0f * mouse->x / s_view.size[0] - 1.0f, 2.0f * mouse->y / s_view.size[1] - 1.0f);
+    }
+}
+
+}  // namespace
+
+void GmViewSetHidden(uint32_t view, uint32_t code, bool shown, uint32_t reason) {
+    ASSERT(code < CHILD_CODES && "controlCode < CONTROL_DIRECTLY_MAPPED_TERM");
+    ASSERT(reason < GM_VIEW_SHOW_TYPES && "showType < SHOW_TYPES");
+    if (shown)
+        s_view.hideMask[code] &= (uint8_t)~(1u << reason);
+    else
+        s_view.hideMask[code] |= (uint8_t)(1u << reason);
+    bool held = code == GM_VIEW_TRADE_BUTTON && s_view.tradeHidden;
+    if (uint32_t child = FrameGetChild(view, code))
+        FrameShow(child, s_view.hideMask[code] == 0 && !held);
+}
+
+void GmViewSetHiddenAll(uint32_t view, uint32_t reason, bool shown) {
+    uint32_t first = 0, last = 0;
+    switch (reason) {
+    case GM_VIEW_HIDE_CINEMATIC:
+        first = 10, last = 133;
+        break;
+    case GM_VIEW_HIDE_WORLD_MAP:
+        first = 11, last = 131;
+        break;
+    default:
+        ASSERT_NO_CASE(reason);
+        return;
+    }
+    for (uint32_t code = first; code <= last; ++code)
+        GmViewSetHidden(view, code, shown, reason);
+}
+
+uint32_t GmViewGetHideMask(uint32_t code) {
+    return code < CHILD_CODES ? s_view.hideMask[code] : 0;
+}
+
+void GmViewApplyHudCustomisation(uint32_t view, uint32_t entry) {
+    uint32_t           count = 0;
+    const CustomEntry* entries = CustomEntries(&count);
+    ASSERT(entry < count && "customizeIndex < create.codeCount");
+    const CustomEntry& e = entries[entry];
+    if (!FrameGetChild(view, e.code))
+        return;
+    bool shown = e.always || (PrefGetWindowVisible(e.pref) & 1);
+    GmViewSetHidden(view, e.code, shown, GM_VIEW_HIDE_CUSTOMISE);
+}
+
+void GmViewShowWorldMap(uint32_t view, bool show) {
+    uint32_t map = FrameGetChild(view, GM_VIEW_WORLD_MAP);
+    if (show) {
+        if (!map) {
+            map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, HudProc, nullptr, L"WorldMap");
+            if (!FrameIsValid(map))
+                return;
+            FrameSetOpacity(map, 0.0f);
+        }
+        FrameSetUserValue(map, WORLD_MAP_OPENING);
+        FrameFade(map, 0.0f, 1.0f, WORLD_MAP_FADE, 0);
+        FrameSetTimer(view, TIMER_WORLD_MAP, WORLD_MAP_FADE);
+        return;
+    }
+    if (!map)
+        return;
+    uint32_t state = (uint32_t)FrameGetUserValue(map);
+    if (state == WORLD_MAP_OPENING)
+        FrameKillTimer(view, TIMER_WORLD_MAP);
+    if (state == WORLD_MAP_OPEN) {
+        s_view.flags &= ~FLAG_WORLD_MAP;
+        GmViewSetHiddenAll(view, GM_VIEW_HIDE_WORLD_MAP, true);
+    }
+    FrameSetUserValue(map, WORLD_MAP_CLOSED);
+    FrameFade(map, 1.0f, 0.0f, WORLD_MAP_FADE, 0);
+}
+
+void GmViewToggleWorldMap(uint32_t view) {
+    uint32_t map = FrameGetChild(view, GM_VIEW_WORLD_MAP);
+    GmViewShowWorldMap(view, !map || FrameGetUserValue(map) == WORLD_MAP_CLOSED);
+}
+
+uint32_t GmViewGetFlags() {
+    return s_view.flags;
+}
+
+void GmViewGetSize(float size[2]) {
+    size[0] = s_view.size[0];
+    size[1] = s_view.size[1];
+}
+
+uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (s_view.frame == hdr->frameId && HasPose())
+        SetCamera(hdr->frameId, s_view.eye, s_view.target, s_view.fov);
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        if (param)
+            *((FrameGetBaseMsg*)param)->styles |= 0x40;
+        return 0;
+    case FRAME_MSG_CREATE:
+        Create(hdr->frameId, param ? *(const void* const*)param : nullptr);
+        return 0;
+    case FRAME_MSG_DESTROY:
+        Destroy(hdr->frameId);
+        return 0;
+    case FRAME_MSG_KEY_DOWN:
+    case FRAME_MSG_KEY_UP:
+        if (param)
+            OnKey(hdr->msgId, (const FrameKeyMsg*)param);
+        return 0;
+    case FRAME_MSG_MOUSE_DOWN:
+    case FRAME_MSG_MOUSE_MOVE:
+    case FRAME_MSG_MOUSE_WHEEL:
+        if (param)
+            OnMouse(hdr->msgId, (const FrameMouseMsg*)param);
+        return 0;
+    case FRAME_MSG_SIZE:
+        if (param) {
+            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+            FrameApplyForm(hdr->frameId, GrDeviceGetMode(nullptr) == 0 ? L"GmView-FullScreen" : L"GmView-Windowed");
+            s_view.size[0] = size->contentWidth;
+            s_view.size[1] = size->contentHeight;
+        }
+        break;
+    case FRAME_MSG_TIMER:
+        if (param)
+            OnTimer(hdr->frameId, ((const FrameMsgTimer*)param)->code);
+        return 0;
+    case FRAME_MSG_UPDATE:
+        if (param)
+            Update(hdr->frameId, (const FrameUpdateMsg*)param);
+        return 0;
+    case FRAME_MSG_TIME:
+        if (param)
+            TimeStep((const FrameTimeMsg*)param);
+        return 0;
+    case FRAME_MSG_RENDER:
+        Render(hdr->frameId);
+        return 0;
+    default:
+        if (hdr->msgId >= FRAME_MSG_UI) {
+            OnUiMsg(hdr->frameId, hdr->msgId, param);
+            return 0;
+        }
+        break;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}

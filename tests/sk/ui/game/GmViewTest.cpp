@@ -1,0 +1,290 @@
+// The game view on the frame tests' scripted root: its HUD, the hide mask
+// with the cinematic and the world map overlay, and the input it hands to
+// walking and the camera until the view's own key and mouse handling
+// comes. Also the game interface's free functions and its context.
+#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../pref/PrefTestSupport.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/frame/FrPrivate.h"
+#include "engine/text/Text.h"
+#include "engine/map/Map.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/param/Param.h"
+#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/GmCamPrivate.h"
+#include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmSk.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/GmWalkHost.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_walk;   // what walking asked of the world
+uint32_t                 s_now = 1000;
+uint32_t                 s_keyDown;   // the key command held (0: none)
+
+// Walking on a player whose agent 10 stands at the origin: the cursor ray
+// and the orders are noted.
+GmWalkHost MakeWalkHost() {
+    GmWalkHost h = {};
+    h.now = [] { return s_now; };
+    h.timerAdd = [](float, uint32_t) {};
+    h.timerRemove = [](uint32_t) {};
+    h.registerKey = [](uint32_t, uint32_t, uint32_t) {};
+    h.isCommandKeyDown = [](uint32_t key) { return key == s_keyDown; };
+    h.playerAgent = [](uint32_t id) { return id ? 10u : 0u; };
+    h.agentHasView = [](uint32_t) { return true; };
+    h.agentPosition = [](uint32_t, AgentPoint* p) { *p = AgentPoint{0, 0, 0, 0}; };
+    h.agentMoveVector = [](uint32_t) { return MathVec2{0, 0}; };
+    h.camSetModeRequest = [](uint32_t r, uint32_t v) { GmCamSetModeRequest(r, v); };
+    h.camViewVector = [] { return MathVec3{1, 0, 0}; };
+    h.camIsLookKey = [] { return false; };
+    h.camClearWalkTimer = [] {};
+    h.setCameraDirection = [](MathVec2) {};
+    h.getCameraDirection = [] { return MathVec2{1, 0}; };
+    h.isMovingOnItsOwn = [] { return false; };
+    h.moveDirection = [](MathVec2, float, float forward, float, bool) {
+        s_walk.push_back("moveDirection " + std::to_string((int)forward));
+    };
+    h.moveToPoint = [](float x, float y, uint32_t, uint32_t) {
+        s_walk.push_back("moveToPoint " + std::to_string((int)x) + " " + std::to_string((int)y));
+    };
+    h.setRotation = [](float) {};
+    h.stopMove = [] { s_walk.push_back("stopMove"); };
+    h.jumpToPoint = [](float, float, uint32_t, uint32_t) {};
+    h.screenToWorld = [](float x, float y, bool onFar) {
+        if (!onFar)
+            s_walk.push_back("cursor " + std::to_string((int)(x * 100)) + " " + std::to_string((int)(y * 100)));
+        return MathVec3{x * 100, y * 100, onFar ? 100.0f : 0.0f};
+    };
+    h.intersectRay = [](const MathVec3& start, const MathVec3&, MathVec3* hit, uint32_t* plane) {
+        *hit = MathVec3{start.x, start.y, 0};
+        *plane = 0;
+        return true;
+    };
+    h.showTargetCursor = [](float, float, uint32_t) {};
+    h.missionLocation = [](uint32_t, MathVec2*) { return false; };
+    return h;
+}
+const GmWalkHost s_walkHost = MakeWalkHost();
+
+}  // namespace
+
+// The chat window comes with its own screen.
+uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
+
+// The world is drawn by the map and the agents stepped by the agent view:
+// neither is wanted here (the frame tests' graphics are stand-ins).
+bool MapIsCreated() { return false; }
+void MapRenderView(const MathVec3&, const MathVec3&, const MathVec3&, HGrTexture) {}
+void AvUpdate(float) {}
+uint32_t AvGetViewAgent() { return 0; }
+void AvSetCameraSegment(const MathVec3&, const MathVec3&) {}
+uint32_t GrDeviceGetMode(HGrDevice) { return 0; }
+void GrTransformLookAt(uint32_t, const GrVec3&, const GrVec3&, const GrVec3&) {}
+
+namespace {
+
+class GmViewTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        PrefTestReset();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(0x01d9000000000000ull, 1000);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        s_walk.clear();
+        GmWalkSetHost(&s_walkHost);
+    }
+    void TearDown() override {
+        GmWalkSetHost(nullptr);
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    static uint32_t CreateView(uint32_t connectFlags = 0) {
+        return FrameCreate(0, 0x80, 6, GmViewProc, (const void*)(uintptr_t)connectFlags, nullptr);
+    }
+    static void Send(uint32_t frame, uint32_t msg, void* param) {
+        FrameMsgDispatch(FrameLookup(frame), msg, param, nullptr);
+    }
+    static bool Shown(uint32_t view, uint32_t code) {
+        uint32_t child = FrameGetChild(view, code);
+        return child && FrameIsShown(child);
+    }
+    PropContext* m_context = nullptr;
+};
+
+const uint32_t s_playerHud[] = {92, 93, 11, 13, 75, 95, 79, 84, 101, 104, 103, 108, 109, 112, 113,
+                                94, 12, 14, 77, 15, 85, 96, 102, 110, 111};
+
+}  // namespace
+
+TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
+    uint32_t view = CreateView();
+    for (uint32_t code : s_playerHud)
+        EXPECT_TRUE(FrameGetChild(view, code)) << code;
+    for (uint32_t code : {86u, 88u, 7u})
+        EXPECT_FALSE(FrameGetChild(view, code)) << "observer or performance child " << code;
+    EXPECT_FALSE(Shown(view, GM_VIEW_TRADE_BUTTON));
+    EXPECT_TRUE(FrameGetChild(view, GM_VIEW_CINEMATIC_EFFECTS));
+    FrameDestroy(view);
+
+    ParamSetFlag(PARAM_PERF, 1);
+    view = CreateView();
+    EXPECT_TRUE(FrameGetChild(view, GM_VIEW_PERF)) << "with the performance switch";
+    ParamSetFlag(PARAM_PERF, 0);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewTest, AViewMadeDuringACinematicHidesItsHudUntilTheCinematicEnds) {
+    uint32_t view = CreateView(1);
+    EXPECT_TRUE(GmViewGetFlags() & 0x40020);
+    for (uint32_t code : {11u, 12u, 101u, 110u})
+        EXPECT_EQ(1u << GM_VIEW_HIDE_CINEMATIC, GmViewGetHideMask(code) & (1u << GM_VIEW_HIDE_CINEMATIC)) << code;
+    EXPECT_TRUE(FrameGetChild(view, 12) && !Shown(view, 12));
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    EXPECT_EQ(0u, GmViewGetHideMask(12));
+    EXPECT_FALSE(GmViewGetFlags() & 0x40000);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewTest, TheWorldMapOverlayHidesTheHudOnlyOnceFullyShown) {
+    uint32_t view = CreateView();
+    FrameMsgTimer fired = {1, 0.3f};
+
+    // Opened and closed again before 0.3 s: the HUD never hides.
+    GmViewToggleWorldMap(view);
+    EXPECT_EQ(0u, GmViewGetHideMask(12));
+    GmViewToggleWorldMap(view);
+    EXPECT_EQ(0u, GmViewGetHideMask(12));
+    EXPECT_FALSE(GmViewGetFlags() & 0x80000);
+
+    GmViewToggleWorldMap(view);
+    Send(view, FRAME_MSG_TIMER, &fired);
+    EXPECT_TRUE(GmViewGetFlags() & 0x80000);
+    EXPECT_EQ(1u << GM_VIEW_HIDE_WORLD_MAP, GmViewGetHideMask(12));
+    EXPECT_EQ(0u, GmViewGetHideMask(10)) << "reason 2 starts at 11";
+    GmViewToggleWorldMap(view);
+    EXPECT_EQ(0u, GmViewGetHideMask(12));
+    EXPECT_FALSE(GmViewGetFlags() & 0x80000);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewTest, KeysAndAClickOnTheGroundReachWalkingAndTheWheelZooms) {
+    uint32_t     view = CreateView();
+    FrameSizeMsg size = {800, 600, {}};
+    Send(view, FRAME_MSG_SIZE, &size);
+    GmWalkSetPlayer(1);
+    s_walk.clear();
+    FrameKeyMsg  key = {173, 0, 0};   // forward
+    FrameTimeMsg tick = {0.1f, 0.1f};
+    s_keyDown = 173;
+    Send(view, FRAME_MSG_KEY_DOWN, &key);
+    s_now += 100;
+    Send(view, FRAME_MSG_TIME, &tick);
+    EXPECT_EQ(1u, GmCamGetModeRequest(GM_CAM_MODE_KEYBOARD_MOVE)) << "walking took the forward key";
+    s_keyDown = 0;
+    Send(view, FRAME_MSG_KEY_UP, &key);
+    s_now += 100;
+    Send(view, FRAME_MSG_TIME, &tick);
+    ASSERT_FALSE(s_walk.empty());
+    EXPECT_EQ("stopMove", s_walk.back()) << "released: the character stops";
+
+    s_walk.clear();
+    FrameMouseMsg click = {0, 0, 600, 150, 1, 1, 0};
+    Send(view, FRAME_MSG_MOUSE_DOWN, &click);
+    FrameMouseMsg other = {1, 0, 600, 150, 1, 2, 0};
+    Send(view, FRAME_MSG_MOUSE_DOWN, &other);
+    EXPECT_EQ((std::vector<std::string>{"cursor 50 -50", "moveToPoint 50 -50"}), s_walk)
+        << "the walk button's click on the ground, in screen units";
+
+    GmCamState& state = *GmCamGetStateForTest();
+    state.m_minDistance = 25, state.m_maxDistance = 900, state.m_targetDistance = 300;
+    FrameMouseMsg wheel = {(uint32_t)-240, 0, 0, 0, 1, 0, 0};
+    Send(view, FRAME_MSG_MOUSE_WHEEL, &wheel);
+    EXPECT_FLOAT_EQ(300.0f + 2 * 93.75f, state.m_targetDistance) << "two steps out";
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewTest, TheInterfacesFreeFunctions) {
+    EXPECT_FLOAT_EQ(1.0f, GmApiGetTextDisplayTime(L""));
+    EXPECT_FLOAT_EQ(4.0f, GmApiGetTextDisplayTime(std::wstring(40, L'x').c_str()));
+
+    const struct {
+        uint32_t type, flags, text;
+    } items[] = {
+        {2, 0, GM_ITEM_NO_TEXT}, {2, 0x100000, 8636}, {2, 0x10000, 8624},    {0, 0, 8629},
+        {19, 0x10000, 53717},    {12, 0x10000, GM_ITEM_NO_TEXT},             {12, 0x110000, 39659},
+        {36, 0x100000, 39540},   {99, 0x10000, GM_ITEM_NO_TEXT},             {99, 0x4000000, 39906},
+        {2, 0x4010000, 39906},
+    };
+    for (const auto& c : items)
+        EXPECT_EQ(c.text, GmItemGetTypeTextId(c.type, c.flags)) << c.type << " " << c.flags;
+
+    const uint32_t(*table)[2] = nullptr;
+    uint32_t count = 9;
+    GmApiGetValuePrefChoices(17, &table, &count);
+    ASSERT_EQ(8u, count);
+    EXPECT_EQ(7u, table[3][1]);
+    GmApiGetValuePrefChoices(5, &table, &count);
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(nullptr, table);
+
+    // The neutral camera world has its ground at 0.
+    const float point[2] = {100, 200};
+    float       eye[3], target[3];
+    GmApiGetOverviewCameraPose(point, 0.0f, eye, target);
+    EXPECT_FLOAT_EQ(-80.0f, target[2]);
+    EXPECT_NEAR(100.0f - 400.0f * cosf(0.224f), eye[0], 0.01f);
+    EXPECT_NEAR(-80.0f - 400.0f * sinf(0.224f), eye[2], 0.01f);
+}
+
+TEST_F(GmViewTest, TheContextResetsToItsCreationValues) {
+    GmContextCreate();
+    GmContext* c = GmContextGet();
+    c->worldMapZoom = 3.0f;
+    c->battleGuideKind = 2;
+    c->battleGuideName4 = L"Ann";
+    c->partySearchTab = 2;
+    c->heroCommanderSlot[3] = 77;
+    GmContextReset();
+    EXPECT_FLOAT_EQ(1.0f, c->worldMapZoom);
+    EXPECT_EQ(GM_BATTLE_GUIDE_NONE, c->battleGuideKind);
+    EXPECT_TRUE(c->battleGuideName4.empty());
+    EXPECT_EQ(0u, c->partySearchTab);
+    for (uint32_t slot : c->heroCommanderSlot)
+        EXPECT_EQ(0u, slot);
+    GmContextDestroy();
+    GmContextDestroy();   // none: nothing
+}
+
+TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
+    std::wstring buffer;
+    std::wstring plain = GmSkFormatValue(&buffer, 5, 5, 0, 12);
+    EXPECT_EQ(std::wstring::npos, plain.find(L"<c=#8fff8f>"));
+    EXPECT_EQ(std::wstring(TextEncode(4, {TextParam(1, 5u)})), plain);
+    std::wstring scaled = GmSkFormatValue(&buffer, 5, 20, 0, 12);
+    EXPECT_NE(std::wstring::npos, scaled.find(L"<c=#8fff8f>"));
+    EXPECT_NE(std::wstring::npos, scaled.find(L"</c>"));
+    std::wstring same = GmSkFormatValue(&buffer, 5, 20, 12, 12);
+    EXPECT_NE(std::wstring::npos, same.find(std::wstring(TextEncode(4, {TextParam(1, 17u)}))))
+        << "equal ranks: one number inside the tag";
+}
