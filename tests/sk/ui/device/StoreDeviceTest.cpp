@@ -111,6 +111,17 @@ uint32_t BackdropPixel() {
     return pixel & 0xFFFFFF;
 }
 
+// The start page's theme as the window's pixel: blue, green, red.
+const uint32_t THEME_PIXEL[3] = {0x4D, 0x25, 0x1A};
+bool ThemePixel(uint32_t pixel) {
+    for (int c = 0; c < 3; ++c) {
+        int value = (int)((pixel >> (16 - 8 * c)) & 0xFF);
+        if (value < (int)THEME_PIXEL[c] - 4 || value > (int)THEME_PIXEL[c] + 4)
+            return false;
+    }
+    return true;
+}
+
 uint32_t Details() {
     uint32_t catalog = Child(STORE_CHILD_CATALOG);
     return catalog ? CtlViewGetPage(FrameGetChild(catalog, 1)) : 0;
@@ -142,11 +153,11 @@ void Step() {
         if (StoreState() != STORE_STATE_START_PAGE)
             return;
         j.startPage = Child(STORE_CHILD_START_PAGE) != 0;
-        return Next(4);
-    case 3:  // the clear colour has had time to settle on the theme
-        if (GetTickCount64() + 1000 < j.deadline)
-            return;
+        return Next(30);
+    case 3:  // the clear colour settles on the theme (a loaded machine draws late)
         j.clearPixel = BackdropPixel();
+        if (!ThemePixel(j.clearPixel) && GetTickCount64() + 1000 < j.deadline)
+            return;
         FrameNotifyParent(FrameGetChild(Child(STORE_CHILD_START_PAGE), 0), 6, 4, 0);  // the banner
         return Next();
     case 4: {
@@ -307,9 +318,8 @@ TEST(StoreDeviceChild, DISABLED_TheStoreJourneyInTheProductsWindow) {
     EXPECT_TRUE(s_journey.startPage);
     // The start page's theme colour (77, 37, 26), its first component in the
     // colour word's lowest byte, read back as the window's pixel.
-    const uint32_t want[3] = {0x4D, 0x25, 0x1A};  // blue, green, red of the pixel
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR((double)want[c], (double)((s_journey.clearPixel >> (16 - 8 * c)) & 0xFF), 4) << c;
+        EXPECT_NEAR((double)THEME_PIXEL[c], (double)((s_journey.clearPixel >> (16 - 8 * c)) & 0xFF), 4) << c;
     EXPECT_TRUE(s_journey.details);
     EXPECT_TRUE(s_journey.flying) << "Add to cart flies the row's picture";
     EXPECT_TRUE(s_journey.checkout);
