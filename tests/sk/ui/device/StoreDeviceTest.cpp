@@ -216,7 +216,13 @@ void Step() {
         if (StoreState() != STORE_STATE_CHECKOUT || !card || !CtlDropListGetCount(FrameGetChild(card, 18)))
             return;
         j.checkout = true;
-        SetForegroundWindow((HWND)GrDeviceGetWindow(nullptr));
+        // The keys reach the window only once it is in front: a loaded
+        // desktop takes its time.
+        HWND window = (HWND)GrDeviceGetWindow(nullptr);
+        if (GetForegroundWindow() != window) {
+            SetForegroundWindow(window);
+            return;
+        }
         FrameSetKeyFocus(FrameGetChild(FrameGetChild(card, 1), 0));
         TypeDigits(Sentinel().c_str());
         return Next();
