@@ -10,6 +10,7 @@
 #include "engine/map/Map.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/chat/Chat.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
@@ -431,8 +432,39 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
     }
 }
 
-// Until the view's own key handling comes: walking takes its keys, and
-// the free camera its keys while it is requested.
+// The chat window's key actions: open it to type (136, not with Ctrl, which
+// whispers the target and needs the HUD's target handling), open or close its
+// log (161), whisper the last partner (190). True when the key was one.
+constexpr uint32_t KEY_MOD_CTRL = 2;
+bool ChatKey(const FrameKeyMsg* key) {
+    uint32_t chat = FrameGetChild(s_view.frame, 12);
+    switch (key->key) {
+    case 136:
+        if (chat && !(key->modifiers & KEY_MOD_CTRL)) {
+            FrameSendMsg(chat, GMCHAT_MSG_TYPE, nullptr, nullptr);
+            FrameSendMsg(chat, GMCHAT_MSG_FOCUS, nullptr, nullptr);
+        }
+        return true;
+    case 161:
+        if (chat) {
+            uint32_t closed = 0;
+            FrameSendMsg(chat, GMCHAT_MSG_IS_CLOSED, nullptr, &closed);
+            FrameSendMsg(chat, closed ? GMCHAT_MSG_OPEN : GMCHAT_MSG_CLOSE, nullptr, nullptr);
+        }
+        return true;
+    case 190:
+        if (chat) {
+            FrameSendMsg(chat, GMCHAT_MSG_TYPE, nullptr, nullptr);
+            FrameSendMsg(chat, GMCHAT_MSG_WHISPER, (void*)ChatEditGetLastWhisperName(), nullptr);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Until the view's own key handling comes: walking takes its keys, the chat
+// window its key actions, and the free camera its keys while it is requested.
 void OnKey(uint32_t msgId, const FrameKeyMsg* key) {
     bool handled = false;
     if (GmCamGetModeRequest(GM_CAM_MODE_FREE)) {
@@ -440,6 +472,8 @@ void OnKey(uint32_t msgId, const FrameKeyMsg* key) {
         if (handled)
             return;
     }
+    if (msgId == FRAME_MSG_KEY_DOWN && !key->repeat && ChatKey(key))
+        return;
     if (Observing())
         return;
     if (msgId == FRAME_MSG_KEY_DOWN)

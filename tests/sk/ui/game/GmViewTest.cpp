@@ -80,9 +80,16 @@ const GmWalkHost s_walkHost = MakeWalkHost();
 
 }  // namespace
 
-// The chat window comes with its own screen.
+// The chat window comes with its own screen: here it notes its class
+// messages and answers that it is closed.
+std::vector<uint32_t> s_chatMsgs;
 uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    if (hdr->msgId < FRAME_MSG_EX)
+        return FrameDefProc(hdr, param, result);
+    s_chatMsgs.push_back(hdr->msgId);
+    if (hdr->msgId == GMCHAT_MSG_IS_CLOSED && result)
+        *(uint32_t*)result = 1;
+    return 0;
 }
 uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
 
@@ -221,6 +228,29 @@ TEST_F(GmViewTest, KeysAndAClickOnTheGroundReachWalkingAndTheWheelZooms) {
     FrameMouseMsg wheel = {(uint32_t)-240, 0, 0, 0, 1, 0, 0};
     Send(view, FRAME_MSG_MOUSE_WHEEL, &wheel);
     EXPECT_FLOAT_EQ(300.0f + 2 * 93.75f, state.m_targetDistance) << "two steps out";
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewTest, TheChatKeysOpenTheChatWindow) {
+    uint32_t view = CreateView();
+    struct Case {
+        uint32_t              key, modifiers, repeat;
+        std::vector<uint32_t> sent;
+    } const cases[] = {
+        {136, 0, 0, {GMCHAT_MSG_TYPE, GMCHAT_MSG_FOCUS}},
+        {136, 2, 0, {}},  // with Ctrl: whispering the target is the HUD's
+        {136, 0, 1, {}},  // a held key does not repeat it
+        {161, 0, 0, {GMCHAT_MSG_IS_CLOSED, GMCHAT_MSG_OPEN}},
+        {190, 0, 0, {GMCHAT_MSG_TYPE, GMCHAT_MSG_WHISPER}},
+    };
+    for (const Case& c : cases) {
+        s_chatMsgs.clear();
+        s_walk.clear();
+        FrameKeyMsg key = {c.key, c.repeat, c.modifiers};
+        Send(view, FRAME_MSG_KEY_DOWN, &key);
+        EXPECT_EQ(c.sent, s_chatMsgs) << c.key << " " << c.modifiers;
+        EXPECT_TRUE(s_walk.empty()) << "a chat key does not walk";
+    }
     FrameDestroy(view);
 }
 
