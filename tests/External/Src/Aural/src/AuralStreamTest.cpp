@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AuralTestSystem.h"
+#include "TestWait.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_stream.h"
@@ -236,11 +237,12 @@ TEST_F(StreamPlay, TheStreamThreadFindsTheEnd) {
     play(s)->setPaused(false);
     // The ring holds the whole source: no refill is needed for it to play;
     // the thread must find the end and finish the channel.
-    for (int i = 0; i < 400 && playing(); ++i) {
-        ASSERT_EQ(AURAL_RESULT_OK, mSystem->update());
-        if (i > 12)
-            Sleep(10);
-    }
+    bool updated = true;
+    EXPECT_TRUE(TestWaitFor([&] {
+        updated = updated && mSystem->update() == AURAL_RESULT_OK;
+        return !updated || !playing();
+    }));
+    ASSERT_TRUE(updated);
     EXPECT_FALSE(playing());
     std::vector<int16_t> render = finish();
     EXPECT_TRUE(Matches(render, 0, source, 9000));
