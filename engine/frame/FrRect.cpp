@@ -480,14 +480,36 @@ void FrameInvalidateSize(uint32_t frameId) { InvalidateSize(FrameOf(frameId)); }
 
 void FrameInvalidatePosition(uint32_t frameId) { FrameRectMarkDirty(FrameOf(frameId), false); }
 
+// The device's viewport only cuts what is drawn (a scissor over the whole
+// target): a 3D view of a frame that does not fill the screen is mapped from
+// clip space onto the frame's own rectangle of the target, so that the view
+// stands in the frame, not centred on the screen behind its cut.
+bool FrameProjectOntoFrame(uint32_t frameId) {
+    Frame* frame = FrameOf(frameId);
+    GrTransformLoadIdentity(0);
+    const FrameRect& clip = frame->rect.clip;
+    if (FrameRectIsEmpty(clip))
+        return false;
+    const FrameSize root = FrameGetRootSize();
+    if (!(root.width > 0.0f && root.height > 0.0f))
+        return true;
+    const GrRect whole = {-1.0f, -1.0f, 1.0f, 1.0f};
+    const GrRect place = {2.0f * clip.left / root.width - 1.0f, 2.0f * clip.bottom / root.height - 1.0f,
+                          2.0f * clip.right / root.width - 1.0f, 2.0f * clip.top / root.height - 1.0f};
+    if (place.x0 != whole.x0 || place.y0 != whole.y0 || place.x1 != whole.x1 || place.y1 != whole.y1) {
+        const float offset[2] = {0.0f, 0.0f}, scale[2] = {1.0f, 1.0f};
+        GrTransformMapRect(0, &whole, &place, offset, scale, true);
+    }
+    return true;
+}
+
 void FrameSetProjection(uint32_t frameId, float fov, float zFar, uint32_t kind) {
     Frame* frame = FrameOf(frameId);
     ASSERT(fov > 0.0f);
     ASSERT(zFar > 0.0f);
-    GrTransformLoadIdentity(0);
-    const FrameRect& clip = frame->rect.clip;
-    if (FrameRectIsEmpty(clip))
+    if (!FrameProjectOntoFrame(frameId))
         return;
+    const FrameRect& clip = frame->rect.clip;
     if (kind)
         fov = GrTransformConvertFov(fov, 1.3333334f, GR_PERSPECTIVE_DIAGONAL, kind);
     GrTransformPerspective(0, fov, zFar, (clip.right - clip.left) / (clip.top - clip.bottom), kind);

@@ -442,6 +442,11 @@ void FrameSetContentOffset(uint32_t frameId, FramePoint offset);
 void FrameInvalidateSize(uint32_t frameId);
 void FrameInvalidatePosition(uint32_t frameId);
 void FrameSetProjection(uint32_t frameId, float fov, float zFar, uint32_t kind);
+// Loads the projection with the mapping of clip space onto the frame's clip
+// rectangle of the target (identity for a frame that fills the screen): a
+// projection multiplied after it draws into the frame. False, with the
+// identity loaded, when the frame's clip rectangle is empty.
+bool FrameProjectOntoFrame(uint32_t frameId);
 
 // --- Start-up, screen and ticks ------------------------------------------------
 

@@ -278,7 +278,7 @@ void CUiCardSelect::Project() {
     float rect[4];
     CardSelectFrustum(m_fov, m_width, m_height, rect);
     const GrRect frustum = {rect[0], rect[1], rect[2], rect[3]};
-    GrTransformLoadIdentity(GR_TRANSFORM_PROJECTION);
+    FrameProjectOntoFrame(m_frameId);
     GrTransformFrustum(GR_TRANSFORM_PROJECTION, &frustum, 100.0f);
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{0.0f, 0.0f, CARD_SELECT_EYE_Z}, GrVec3{0.0f, 0.0f, 0.0f},

@@ -315,6 +315,19 @@ TEST_F(FrameRectTest, ProjectionsFollowTheClip) {
     EXPECT_EQ((Lines{"Identity(0)", "Perspective(0,1,100,1.333,0)", "Identity(0)", "ConvertFov(1,1.333,2)",
                      "Perspective(0,2,100,1.333,2)"}),
               GrTakeLog());
+
+    // A frame that clips its children has its own view: clip space is mapped
+    // onto its rectangle of the 1024 x 768 screen before the perspective, as
+    // the device's viewport only cuts.
+    uint32_t g = TestCreate(0, "g");
+    FrameSetRect(g, {256, 192}, {256, 384});
+    FrameSetContentOffset(g, {0, 0});
+    FrameRectLayoutPass();
+    GrTakeLog();
+    FrameSetProjection(g, 1, 100, 0);
+    EXPECT_EQ((Lines{"Identity(0)", "MapRect(0,-1,-1,1,1,-0.5,-0.5,0,0.5,0,0,1,1,projective)",
+                     "Perspective(0,1,100,0.667,0)"}),
+              GrTakeLog());
 }
 
 // Misuse ends the process with the assertion's text.

@@ -448,6 +448,13 @@ void GrTransformScaleTranslate(uint32_t stack, const GrVec3& scale, const GrVec3
     GR_LOG("ScaleTranslate(" + std::to_string(stack) + "," + Num(scale.x) + "," + Num(scale.y) + "," + Num(scale.z) +
         "," + Num(move.x) + "," + Num(move.y) + ")");
 }
+void GrTransformMapRect(uint32_t stack, const GrRect* from, const GrRect* to, const float offset[2],
+                        const float scale[2], bool projective) {
+    GR_LOG("MapRect(" + std::to_string(stack) + "," + Num(from->x0) + "," + Num(from->y0) + "," + Num(from->x1) + "," +
+        Num(from->y1) + "," + Num(to->x0) + "," + Num(to->y0) + "," + Num(to->x1) + "," + Num(to->y1) + "," +
+        Num(offset[0]) + "," + Num(offset[1]) + "," + Num(scale[0]) + "," + Num(scale[1]) + "," +
+        (projective ? "projective" : "affine") + ")");
+}
 GrVec3 GrTransformScreenToWorld(float, float, bool) { return GrVec3{0, 0, 0.5f}; }
 void GrTransformTranslate(uint32_t stack, const GrVec3& v) {
     GR_LOG("Translate(" + std::to_string(stack) + "," + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + ")");
