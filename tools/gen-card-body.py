@@ -22,10 +22,13 @@ OUT = os.path.join(ROOT, "sk", "ui", "UiCardBodyMesh.cpp")
 X_EXT = 0.1946
 Y_TOP, Y_BOTTOM = 0.1942, -0.1933
 Z_FRONT, Z_BACK = -0.0191, 0.0159
+# The front is a recessed panel behind the card's face picture (which stands
+# at z = -0.005) inside a raised rim.
+Z_PANEL = -0.0002
 RADIUS = 0.07
 # Cross-section: (distance from the corner centre, z); outward first at the front.
 PROFILE = [
-    (RADIUS - 0.030, Z_FRONT),
+    (RADIUS - 0.030, Z_PANEL),
     (RADIUS - 0.012, Z_FRONT),
     (RADIUS - 0.004, Z_FRONT + 0.004),
     (RADIUS, Z_FRONT + 0.012),
@@ -82,7 +85,7 @@ def build():
             rings.append(ring)
         corner_rings.append((first, first + count))
         centres.append(len(verts))
-        verts.append((cx, cy, Z_FRONT, group, 0.0, 0.0, -1.0) + uv(cx, cy))
+        verts.append((cx, cy, Z_PANEL, group, 0.0, 0.0, -1.0) + uv(cx, cy))
 
     tris = []
     total = len(rings)
