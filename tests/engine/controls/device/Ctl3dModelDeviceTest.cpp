@@ -165,21 +165,23 @@ Ctl3dModelLight Light(float main, float secondary) {
     return light;
 }
 
-// The quad shows where the view's camera puts it (the projection spans the
-// screen at the frame's aspect; 14 to 42 pixels right of the centre, 9 up
-// and down) and is cut at the frame's right edge (20 pixels).
+// The view stands in its frame: the frame's view (at its aspect) spans the
+// frame, not the screen. The frame runs from 40 pixels left of the centre to
+// 20 right (its middle 10 left of the centre), 40 up and down; a world unit
+// at the quad's depth is about 6.6 pixels across and 5.6 up, so the quad (x
+// 1 to 3) stands 3 to 10 pixels right of the centre, 5 up and down.
 TEST_F(Ctl3dModelDevice, TheViewDrawsItsModelInsideItsFrameByItsMessages) {
     const std::wstring file = grfix::PseudoPath(FILE_MODEL);
     Send(70, EYE);
     Send(75, TARGET);
     Send(73, file.c_str());
     Draw(0);
-    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(16, 0)) << "no light: nothing drawn";
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(3, 0)) << "no light: nothing drawn";
 
     const Ctl3dModelLight dark = Light(0, 0);
     Send(71, &dark);
     Draw(0);
-    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(16, 0)) << "both intensities zero: no light";
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(3, 0)) << "both intensities zero: no light";
 
     const Ctl3dModelLight light = Light(1, 0.5f);
     Send(71, &light);
@@ -190,32 +192,41 @@ TEST_F(Ctl3dModelDevice, TheViewDrawsItsModelInsideItsFrameByItsMessages) {
     EXPECT_EQ(handles, again) << "a second light leaves one light and one zone";
     Send(72, nullptr);
 
-    ASSERT_TRUE(DrawUntilOrange(16, 0));
-    EXPECT_TRUE(Orange(18, -6)) << "inside the quad and the frame";
-    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(22, 0)) << "the quad past the frame's edge is cut";
-    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(10, 0)) << "left of the quad";
-    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(16, 14)) << "below the quad";
+    ASSERT_TRUE(DrawUntilOrange(3, 0));
+    EXPECT_TRUE(Orange(7, -3)) << "inside the quad";
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(-7, 0)) << "left of the quad";
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(13, 0)) << "right of the quad";
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(3, 9)) << "below the quad";
 
-    // Eye and target two units along x: the quad in the middle.
+    // Eye and target two units along x: the quad in the frame's middle.
     const float eye[3] = {2, -30, 0}, target[3] = {2, 0, 0};
     Send(70, eye);
     Send(75, target);
     Draw(0);
-    EXPECT_TRUE(Orange(0, 0));
-    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(17, 0));
+    EXPECT_TRUE(Orange(-10, 0));
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(0, 0));
+
+    // Two units the other way: the quad reaches past the frame's right edge
+    // (20 pixels right of the centre) and is cut there.
+    const float eyeLeft[3] = {-2, -30, 0}, targetLeft[3] = {-2, 0, 0};
+    Send(70, eyeLeft);
+    Send(75, targetLeft);
+    Draw(0);
+    EXPECT_TRUE(Orange(17, 0));
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(23, 0)) << "the quad past the frame's edge is cut";
 
     // Sequence 2 cut in: after 0.5 s the root has turned a quarter about y,
     // the quad below the root.
     Send(70, EYE);
     Send(75, TARGET);
     Draw(0.5f);
-    EXPECT_TRUE(Orange(16, 0)) << "sequence 1: the rest pose";
+    EXPECT_TRUE(Orange(3, 0)) << "sequence 1: the rest pose";
     const uint32_t play[2] = {MODEL_SEQ_CUT, 2};
     Send(74, play);
     Draw(0);
     Draw(0.5f);
-    EXPECT_TRUE(Orange(0, 18)) << std::hex << At(0, 18);
-    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(16, 0));
+    EXPECT_TRUE(Orange(-10, 11)) << std::hex << At(-10, 11);
+    EXPECT_EQ(BACKGROUND & 0xFFFFFF, At(3, 0));
 }
 
 }  // namespace
