@@ -2,7 +2,7 @@
 pieces of "AMAT" material images that carry them.
 
 Imported by the scripts that write built-in material images
-(make-model-amat.py, make-postproc-amat.py).
+(make-model-amat.py, make-postproc-amat.py, make-terrain-amat.py).
 """
 import struct
 

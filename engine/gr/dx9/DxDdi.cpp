@@ -245,7 +245,22 @@ static uint32_t DxMetric(const DxContext* ctx, uint32_t metric, uint32_t fallbac
     return (ctx->metricMask & (1u << metric)) ? ctx->metrics[metric] : fallback;
 }
 
+static uint32_t s_testKeep[2] = {0xffffffffu, 0xffffffffu}, s_testAdd[2] = {0, 0};
+
+bool DxSetTestMetricMask(uint32_t metric, uint32_t keep, uint32_t add) {
+    if (metric != DX_METRIC_CAPS && metric != DX_METRIC_VIDEO_MEMORY)
+        return false;
+    uint32_t k = metric == DX_METRIC_CAPS ? 0 : 1;
+    s_testKeep[k] = keep;
+    s_testAdd[k] = add;
+    return true;
+}
+
 static void DxReport(DxContext* ctx, uint32_t metric, uint32_t value, uint32_t markDirty) {
+    if (metric == DX_METRIC_CAPS || metric == DX_METRIC_VIDEO_MEMORY) {
+        uint32_t k = metric == DX_METRIC_CAPS ? 0 : 1;
+        value = (value & s_testKeep[k]) | s_testAdd[k];
+    }
     if (ctx->cb.deviceSetModeMetric)
         ctx->cb.deviceSetModeMetric(ctx->deviceId, ctx->mode, metric, value, markDirty);
 }

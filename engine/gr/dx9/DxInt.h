@@ -19,7 +19,10 @@
 //   0x80000   render-target textures   0x100000  render targets of 2048
 //   0x400000, 0x800000                 vertex shaders 1.1, 2.0
 // Only 0xc08000 can be disabled (command 6); disabling 0x800000 also
-// disables 0x400000.
+// disables 0x400000. Bit 0x200 (materials drawn by pixel programs in
+// preference to precompiled images) is never reported by this layer: its
+// images draw from their layer tables. A test mask (DxSetTestMetricMask) may
+// add or remove any bit, so that tests reach every material form.
 // Metric 20: pixel-shader level (0 none, 1 for 1.x, 2 for 2.0, 3 for 3.0).
 // Metric 21: fixed-function level (0 below 4 texture stages, 1 for 4 to 7,
 // 2 for 8 stages with hardware vertex processing).
@@ -296,6 +299,11 @@ void        DxEndScene(DxContext* ctx);
 void        DxApplyViewport(DxContext* ctx);
 // The Direct3D device of a device index, or null; for inspecting its state.
 IDirect3DDevice9* DxDeviceGet(uint32_t deviceId);
+// Test mask over the reported capability word (metric 19) and video memory
+// (metric 25): a device reports (value & keep) | add for the metric from its
+// next report on (its creation, a mode change, a disabling command). Other
+// metrics are refused. keep 0xffffffff and add 0 give the adapter's values.
+bool DxSetTestMetricMask(uint32_t metric, uint32_t keep, uint32_t add);
 // Logs a failed Direct3D call once per call site and code.
 void        DxLogFailure(const char* call, HRESULT hr);
 

@@ -28,7 +28,35 @@ struct TerrainGraphics {
     HGrMaterial (*materialCreate)(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
                                   const uint32_t* layerFlags, const int32_t* texArrays, uint32_t sortOrder);
     uint32_t (*validateMaterial)(HGrMaterial material);
+    // The material forms of the devices that draw programs or precompiled
+    // images: an image in memory (copied) with its textures; a program of
+    // kind 0 (pixel) or 1 (vertex) naming the terrain's constants; a material
+    // of program passes (vertex programs may be null) whose textures follow
+    // each other pass by pass; a material of explicit passes.
+    HGrMaterial (*materialCreateFromData)(uint32_t bytes, const void* data, uint32_t textureCount,
+                                          const HGrTexture* textures, uint32_t materialFlags);
+    HGrMaterialProgram (*programCreate)(uint32_t kind, uint32_t bytes, const void* data);
+    HGrMaterial (*materialCreatePrograms)(uint32_t passCount, const HGrMaterialProgram* pixelPrograms,
+                                          const uint32_t* textureCounts, const uint32_t* frameBlends,
+                                          const HGrTexture* textures, const uint32_t* texFlags,
+                                          const int32_t* texArrays, uint32_t materialFlags, uint32_t sortOrder);
+    HGrMaterial (*materialCreatePasses)(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,
+                                        uint32_t stageTotalCount, const uint32_t* args, const HGrTexture* textures,
+                                        const uint32_t* colorOps, const uint32_t* alphaOps,
+                                        const uint32_t* texFlags, const int32_t* texArrays, uint32_t materialFlags,
+                                        uint32_t sortOrder);
+    // A 4 x 4 texture of one colour (ARGB).
+    HGrTexture (*textureCreateColor)(uint32_t color);
+    HGrTexture (*textureLoad)(const wchar_t* name);
+    // The cube texture of the map's cube-map sample nearest to the point
+    // (a new reference; null without a map).
+    HGrTexture (*cubeNearest)(float x, float y, float z);
+    void (*setConstant)(const char* name, const float value[4]);
 };
+
+// The names of the constants of every terrain program, in their order.
+constexpr uint32_t TERRAIN_PROGRAM_CONSTANTS = 15;
+extern const char* const TERRAIN_PROGRAM_CONSTANT_NAMES[TERRAIN_PROGRAM_CONSTANTS];
 
 // Vertex formats of a chunk's vertex set: position, normal, one texture set
 // (32 bytes); and position, normal, four texture sets of which the first

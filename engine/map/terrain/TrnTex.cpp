@@ -4,6 +4,7 @@
 #include "engine/map/terrain/TrnTex.h"
 #include "base/rtl/Str.h"
 #include "engine/gr/GrImage.h"
+#include "engine/map/terrain/TrnAmatData.h"
 #include "engine/map/terrain/TrnGraphics.h"
 #include "engine/map/terrain/TrnTerrain.h"
 
@@ -22,7 +23,35 @@ enum : uint32_t {
     FAMILY_TILE = 0,
     FAMILY_TILE_PASSES = 1,
     FAMILY_BLENDED = 2,
+    // Device capabilities: materials drawn by programs, pixel programs 1.1,
+    // vertex programs 1.1 and 2.0 (shiny ground needs pixel programs and
+    // vertex programs 2.0).
+    CAP_PROGRAMS = 0x200,
+    CAP_PIXEL_11 = 0x8000,
+    CAP_VERTEX_11 = 0x400000,
+    CAP_SHINY = 0x808000,
+    PROGRAM_PIXEL = 0,
+    PROGRAM_FLAGS = 0x1000400,
+    PASSES_FLAGS = 0x1000000,
+    SHINY_DATA_FLAGS = 0x1000000,
+    SORT_ORDER = 1,
+    // Frame-buffer and stage ops: load, S x Sa + D, S x Sa + D x (1 - Sa), keep.
+    OP_LOAD = 0,
+    OP_ADD_WEIGHTED = 4,
+    OP_BLEND = 7,
+    OP_KEEP = 16,
+    STAGE_TEXTURE_ARGS = 0x3,
+    TEX_GEN_3D = 0x1000,
+    SHINY_DEFAULT_TILE = 0xff0000ff,
+    SHINY_DEFAULT_BLENDED = 0xff8080ff,
 };
+constexpr int32_t REFLECTION_COORDS = -3;
+
+// Sizes in bytes of the built-in programs and images.
+template <typename T, size_t N>
+constexpr uint32_t Bytes(const T (&)[N]) {
+    return (uint32_t)(sizeof(T) * N);
+}
 
 void TexMgr::Create() {
     const TerrainGraphics* gr = TerrainGetGraphics();
@@ -47,6 +76,8 @@ void TexMgr::Create() {
     for (uint32_t& word : m_validate)
         word = VALIDATE_UNTRIED;
     memset(m_shiny, 0, sizeof(m_shiny));
+    m_shiny[2] = 1;
+    m_shinyTexture = nullptr;
     m_shinyFile.SetCount(0);
     m_tileNames.SetCount(0);
     m_tileNames.Add(0);
@@ -57,6 +88,8 @@ void TexMgr::Destroy() {
     const TerrainGraphics* gr = TerrainGetGraphics();
     gr->close(m_overlayTexture);
     m_overlayTexture = nullptr;
+    gr->close(m_shinyTexture);
+    m_shinyTexture = nullptr;
     FreeImages();
     m_work.SetCount(0);
     m_shadowBitmap.SetCount(0);
@@ -127,9 +160,36 @@ void TexMgr::SetShadowColorRgb(Terrain* terrain, uint32_t color) {
 }
 
 void TexMgr::SetShiny(const wchar_t* file, const float params[4]) {
-    if (file)
+    memmove(m_shiny, params, sizeof(m_shiny));
+    if (!m_interactive) {
+        if (file)
+            m_shinyFile.Assign(file, StrLen(file) + 1);
+        return;
+    }
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    if (file) {
         m_shinyFile.Assign(file, StrLen(file) + 1);
-    memcpy(m_shiny, params, sizeof(m_shiny));
+        gr->close(m_shinyTexture);
+        m_shinyTexture = gr->textureLoad(file);
+    }
+    const float strength = m_shiny[0], scale = m_shiny[1], normalScale = m_shiny[2], height = m_shiny[3];
+    const float inverseScale = scale != 0 ? 1 / scale : 0;
+    const float values[6][4] = {
+        {inverseScale, inverseScale, inverseScale, inverseScale},
+        {strength, strength, strength, strength},
+        {height != 0 ? -1 / (2 * height) : 0, 0, 0, 0},
+        {normalScale, 0, 0, 0},
+        {1, 0, 0, 0},
+        {-0.472f, 17.857141f, -2, 3},
+    };
+    static const char* const names[6] = {"trnShinyScale", "trnShinyStrength", "trnShinyHeight",
+                                          "trnNScale",     "trnConst0",        "trnShinyStep"};
+    for (uint32_t k = 0; k < 6; ++k)
+        gr->setConstant(names[k], values[k]);
+}
+
+bool TexMgr::ChunkIsShiny(const Chunk* chunk) const {
+    return m_shiny[0] != 0 && -chunk->maxHeight <= m_shiny[3];
 }
 
 void TexMgr::SetOverlayTexture(HGrTexture texture) {
@@ -212,6 +272,122 @@ static void GiveChunk(Chunk* chunk, HGrTexture light, HGrMaterial material) {
     chunk->materialWaiting = true;
 }
 
+// The ground of display mode 0: precompiled images on devices that do not
+// prefer programs; else the program form, the passes form and the plain
+// layers (lit by the vertices, without the light texture), each family
+// asked of the device once.
+HGrMaterial TexMgr::GroundMaterial(bool tiles, HGrTexture ground, HGrTexture light) {
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    const uint32_t         caps = gr->caps(), q = s_layerFlags;
+    const uint32_t         count = tiles ? 4 : 2;
+    HGrTexture             textures[4] = {ground, ground, ground, light};
+    if (!tiles)
+        textures[1] = light;
+    if (!(caps & CAP_PROGRAMS)) {
+        if (tiles)
+            return m_variant ? gr->materialCreateFromData(Bytes(TRN_AMAT_TILE_LIT), TRN_AMAT_TILE_LIT, 4, textures, 0)
+                             : gr->materialCreateFromData(Bytes(TRN_AMAT_TILE), TRN_AMAT_TILE, 4, textures, 0);
+        return m_variant ? gr->materialCreateFromData(Bytes(TRN_AMAT_BLENDED_LIT), TRN_AMAT_BLENDED_LIT, 2, textures, 0)
+                         : gr->materialCreateFromData(Bytes(TRN_AMAT_BLENDED), TRN_AMAT_BLENDED, 2, textures, 0);
+    }
+    const uint32_t family = tiles ? FAMILY_TILE : FAMILY_BLENDED;
+    const uint32_t flags[4] = {q, q, q, q};
+    const int32_t  tileSets[4] = {0, 1, 2, 3}, blendedSets[2] = {0, 0};
+    const int32_t* sets = tiles ? tileSets : blendedSets;
+    HGrMaterial    material = nullptr;
+    if (m_validate[family] && (caps & CAP_PIXEL_11) && (caps & CAP_VERTEX_11)) {
+        HGrMaterialProgram program = tiles ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_TILE), TRN_PS_TILE)
+                                           : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_BLENDED), TRN_PS_BLENDED);
+        const uint32_t blend = OP_LOAD;
+        material = Validated(family, gr->materialCreatePrograms(1, &program, &count, &blend, textures, flags, sets,
+                                                                PROGRAM_FLAGS, SORT_ORDER));
+        gr->close(program);
+    }
+    if (!material && tiles && m_validate[FAMILY_TILE_PASSES]) {
+        // The tile layers laid over each other, then the light over them.
+        const uint32_t bufferOps[2] = {OP_LOAD, OP_BLEND}, stages[2] = {3, 1};
+        const uint32_t args[4] = {STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS};
+        const uint32_t colorOps[4] = {OP_LOAD, OP_BLEND, OP_BLEND, OP_LOAD};
+        const uint32_t alphaOps[4] = {OP_LOAD, OP_KEEP, OP_KEEP, OP_LOAD};
+        material = Validated(FAMILY_TILE_PASSES,
+                             gr->materialCreatePasses(2, bufferOps, stages, 4, args, textures, colorOps, alphaOps,
+                                                      flags, tileSets, PASSES_FLAGS, SORT_ORDER));
+    }
+    if (!material) {
+        const uint32_t ops[3] = {OP_LOAD, OP_BLEND, OP_BLEND};
+        const uint32_t lit[3] = {q | 0x62, q | 0x62, q | 0x62};
+        material = gr->materialCreate(tiles ? 3 : 1, textures, ops, lit, tiles ? tileSets : nullptr, SORT_ORDER);
+    }
+    return material;
+}
+
+// One shiny form: the ground with the reflection of the cube added over it,
+// weighted by the shiny texture where one is given.
+HGrMaterial TexMgr::ShinyForm(bool tiles, HGrTexture ground, HGrTexture light, HGrTexture shiny, HGrTexture cube) {
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    const uint32_t         q = s_layerFlags;
+    HGrTexture             textures[6];
+    uint32_t               n = 0;
+    for (uint32_t k = 0; k < (tiles ? 3u : 1u); ++k)
+        textures[n++] = ground;
+    textures[n++] = light;
+    const uint32_t groundCount = n;
+    if (shiny)
+        textures[n++] = shiny;
+    textures[n++] = cube;
+    if (!(gr->caps() & CAP_PROGRAMS)) {
+        if (tiles)
+            return shiny ? gr->materialCreateFromData(Bytes(TRN_AMAT_TILE_SHINY), TRN_AMAT_TILE_SHINY, n, textures,
+                                                      SHINY_DATA_FLAGS)
+                         : gr->materialCreateFromData(Bytes(TRN_AMAT_TILE_REFLECT), TRN_AMAT_TILE_REFLECT, n,
+                                                      textures, SHINY_DATA_FLAGS);
+        return shiny ? gr->materialCreateFromData(Bytes(TRN_AMAT_BLENDED_SHINY), TRN_AMAT_BLENDED_SHINY, n, textures,
+                                                  SHINY_DATA_FLAGS)
+                     : gr->materialCreateFromData(Bytes(TRN_AMAT_BLENDED_REFLECT), TRN_AMAT_BLENDED_REFLECT, n,
+                                                  textures, SHINY_DATA_FLAGS);
+    }
+    HGrMaterialProgram programs[2] = {
+        tiles ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_TILE), TRN_PS_TILE)
+              : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_BLENDED), TRN_PS_BLENDED),
+        shiny ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_SHINY), TRN_PS_SHINY)
+              : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_REFLECT), TRN_PS_REFLECT),
+    };
+    const uint32_t counts[2] = {groundCount, n - groundCount}, blends[2] = {OP_LOAD, OP_ADD_WEIGHTED};
+    uint32_t       flags[6];
+    int32_t        sets[6];
+    for (uint32_t k = 0; k < n; ++k) {
+        flags[k] = q;
+        sets[k] = tiles && k < groundCount ? (int32_t)k : 0;
+    }
+    flags[n - 1] = TEX_GEN_3D;
+    sets[n - 1] = REFLECTION_COORDS;
+    HGrMaterial material =
+        gr->materialCreatePrograms(2, programs, counts, blends, textures, flags, sets, PROGRAM_FLAGS, SORT_ORDER);
+    gr->close(programs[0]);
+    gr->close(programs[1]);
+    return material;
+}
+
+HGrMaterial TexMgr::ShinyMaterial(const Chunk* chunk, bool tiles, HGrTexture ground, HGrTexture light) {
+    const TerrainGraphics* gr = TerrainGetGraphics();
+    if ((gr->caps() & CAP_SHINY) != CAP_SHINY)
+        return nullptr;
+    HGrTexture cube = gr->cubeNearest(chunk->originX0, chunk->originY1, chunk->maxHeight);
+    if (!cube)
+        return nullptr;
+    HGrMaterial material = nullptr;
+    if (m_quality > 2) {
+        // A default shiny texture, made once and kept until one is loaded.
+        if (!m_shinyTexture)
+            m_shinyTexture = gr->textureCreateColor(tiles ? SHINY_DEFAULT_TILE : SHINY_DEFAULT_BLENDED);
+        material = ShinyForm(tiles, ground, light, m_shinyTexture, cube);
+    }
+    if (!material)
+        material = ShinyForm(tiles, ground, light, nullptr, cube);
+    gr->close(cube);
+    return material;
+}
+
 bool TexMgr::InstallHighDetail(Terrain* terrain, Task* task, int64_t* budget) {
     ASSERT(task && "task");
     Chunk* chunk = terrain->chunkMgr.Get(task->coord);
@@ -226,32 +402,19 @@ bool TexMgr::InstallHighDetail(Terrain* terrain, Task* task, int64_t* budget) {
     uint32_t               q = s_layerFlags;
     HGrMaterial            material = nullptr;
     switch (m_displayMode) {
-        case 0: {
-            // The tile layers darkened towards the shadow colour by the light
-            // texture's alpha; without that, the tile layers alone.
-            if (m_validate[FAMILY_TILE]) {
-                HGrTexture     textures[4] = {tile, tile, tile, light};
-                const uint32_t ops[4] = {0, 7, 7, 7};
-                const uint32_t flags[4] = {q, q, q, q};
-                const int32_t  sets[4] = {0, 1, 2, 3};
-                material = Validated(FAMILY_TILE, gr->materialCreate(4, textures, ops, flags, sets, 1));
-            }
-            if (!material) {
-                HGrTexture     textures[3] = {tile, tile, tile};
-                const uint32_t ops[3] = {0, 7, 7};
-                const uint32_t flags[3] = {q | 0x62, q | 0x62, q | 0x62};
-                const int32_t  sets[3] = {0, 1, 2};
-                material = gr->materialCreate(3, textures, ops, flags, sets, 1);
-            }
+        case 0:
+            if (ChunkIsShiny(chunk))
+                material = ShinyMaterial(chunk, true, tile, light);
+            if (!material)
+                material = GroundMaterial(true, tile, light);
             break;
-        }
         case 1: {
             ASSERT(m_overlayTexture && "m_overlayTexture");
             HGrTexture     textures[4] = {tile, tile, tile, m_overlayTexture};
             const uint32_t ops[4] = {0, 7, 7, 3};
             const uint32_t flags[4] = {q, q, q, 0x980};
             const int32_t  sets[4] = {0, 1, 2, 3};
-            material = gr->materialCreate(4, textures, ops, flags, sets, 1);
+            material = gr->materialCreate(4, textures, ops, flags, sets, SORT_ORDER);
             break;
         }
         default: ASSERT_NO_CASE(m_displayMode);
@@ -276,25 +439,18 @@ bool TexMgr::InstallBlended(Terrain* terrain, Task* task, int64_t* budget) {
     uint32_t               q = s_layerFlags;
     HGrMaterial            material = nullptr;
     switch (m_displayMode) {
-        case 0: {
-            if (m_validate[FAMILY_BLENDED]) {
-                HGrTexture     textures[2] = {color, light};
-                const uint32_t ops[2] = {0, 7};
-                const uint32_t flags[2] = {q, q};
-                material = Validated(FAMILY_BLENDED, gr->materialCreate(2, textures, ops, flags, nullptr, 1));
-            }
-            if (!material) {
-                const uint32_t op = 0, flags = q | 0x62;
-                material = gr->materialCreate(1, &color, &op, &flags, nullptr, 1);
-            }
+        case 0:
+            if (ChunkIsShiny(chunk))
+                material = ShinyMaterial(chunk, false, color, light);
+            if (!material)
+                material = GroundMaterial(false, color, light);
             break;
-        }
         case 1: {
             ASSERT(m_overlayTexture && "m_overlayTexture");
             HGrTexture     textures[2] = {color, m_overlayTexture};
             const uint32_t ops[2] = {0, 3};
             const uint32_t flags[2] = {q, 0x980};
-            material = gr->materialCreate(2, textures, ops, flags, nullptr, 1);
+            material = gr->materialCreate(2, textures, ops, flags, nullptr, SORT_ORDER);
             break;
         }
         default: ASSERT_NO_CASE(m_displayMode);

@@ -88,8 +88,14 @@ public:
     void     SetShadowColor565(Terrain* terrain, uint16_t color);
     // color: B, G, R bytes from the low one.
     void     SetShadowColorRgb(Terrain* terrain, uint32_t color);
-    // file null: the four shiny parameters only (strength, scale, normal scale, height).
+    // The four shiny parameters (strength, scale, normal scale, height) and,
+    // with a file, the shiny texture loaded from it in place of the last one
+    // (file null keeps the texture). On a device the shiny constants follow.
     void     SetShiny(const wchar_t* file, const float params[4]);
+    // Shiny ground: a strength that is not 0 and minus the chunk's highest
+    // point at most the shiny height.
+    bool     ChunkIsShiny(const Chunk* chunk) const;
+    HGrTexture ShinyTexture() const { return m_shinyTexture; }
     // names: zero-terminated names, an empty one last (null: none). False
     // (logged, nothing changed) for MAP_TILE_MAX_COUNT names or more.
     bool     SetTileTextures(const wchar_t* names);
@@ -146,6 +152,12 @@ private:
     void     BlendCell(Terrain* terrain, uint32_t cx, uint32_t cy, uint32_t i, uint32_t j, uint32_t level,
                        uint32_t levelIndex);
     HGrMaterial Validated(uint32_t family, HGrMaterial material);
+    // The chunk's material of display mode 0 over the ground textures (the
+    // tile atlas three times or the blended colour) and the light texture.
+    HGrMaterial GroundMaterial(bool tiles, HGrTexture ground, HGrTexture light);
+    // The shiny form of it, or null when the device cannot draw one.
+    HGrMaterial ShinyMaterial(const Chunk* chunk, bool tiles, HGrTexture ground, HGrTexture light);
+    HGrMaterial ShinyForm(bool tiles, HGrTexture ground, HGrTexture light, HGrTexture shiny, HGrTexture cube);
 
     bool             m_interactive;
     uint32_t         m_displayMode;
@@ -169,6 +181,7 @@ private:
     ImgBits          m_loResBuffer;
     uint32_t         m_validate[3];
     float            m_shiny[4];
+    HGrTexture       m_shinyTexture;
     TArray<wchar_t>  m_shinyFile;
     TArray<wchar_t>  m_tileNames;
 };

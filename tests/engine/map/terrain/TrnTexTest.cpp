@@ -3,6 +3,7 @@
 // variants, the high-detail layers and the atlas, the install budget and the
 // validate-once rule, tile files bloated once, and a whole 2 x 2-chunk map
 // textured by its tasks.
+#include "engine/map/terrain/TrnAmatData.h"
 #include "engine/map/terrain/TrnGraphics.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "base/rtl/Log.h"
@@ -27,6 +28,7 @@ struct FakeObject {
     std::string kind;
     uint32_t    layers;
     int32_t     size;
+    const void* image = nullptr;  // a material image's bytes
 };
 std::map<void*, FakeObject> g_objects;
 uint32_t                    g_validateAnswer = 1;
@@ -51,7 +53,8 @@ void      Close(void* handle) {
     }
 }
 bool       Interactive() { return true; }
-uint32_t   Caps() { return 0x808200; }
+uint32_t   g_caps = 0xC08200;
+uint32_t   Caps() { return g_caps; }
 HGrTexture TextureCreate(ImgBits bits, uint32_t, uint32_t size, uint32_t, uint32_t) {
     EXPECT_NE(nullptr, bits);
     return (HGrTexture)Make("texture", 0, (int32_t)size);
@@ -73,17 +76,65 @@ uint32_t ValidateMaterial(HGrMaterial) {
     return g_validateAnswer;
 }
 
+// Each material records its form in its kind and its texture count in its
+// layers; a material of programs or passes its pass count in its size.
+HGrMaterial MaterialCreateFromData(uint32_t bytes, const void* data, uint32_t count, const HGrTexture* textures,
+                                   uint32_t) {
+    for (uint32_t k = 0; k < count; ++k)
+        EXPECT_NE(nullptr, textures[k]) << k;
+    HGrMaterial material = (HGrMaterial)Make("data", count, (int32_t)bytes);
+    g_objects[material].image = data;
+    return material;
+}
+HGrMaterialProgram ProgramCreate(uint32_t kind, uint32_t bytes, const void* data) {
+    uint32_t version;
+    memcpy(&version, data, 4);
+    EXPECT_EQ(0u, kind);
+    EXPECT_EQ(0xFFFF0101u, version) << "pixel programs of version 1.1";
+    return (HGrMaterialProgram)Make("program", 0, (int32_t)bytes);
+}
+HGrMaterial MaterialCreatePrograms(uint32_t passes, const HGrMaterialProgram* programs, const uint32_t* counts,
+                                   const uint32_t*, const HGrTexture* textures, const uint32_t*, const int32_t*,
+                                   uint32_t flags, uint32_t sortOrder) {
+    EXPECT_EQ(0x1000400u, flags);
+    EXPECT_EQ(1u, sortOrder);
+    uint32_t n = 0;
+    for (uint32_t p = 0; p < passes; ++p) {
+        EXPECT_EQ("program", g_objects[(void*)programs[p]].kind);
+        n += counts[p];
+    }
+    for (uint32_t k = 0; k < n; ++k)
+        EXPECT_NE(nullptr, textures[k]) << k;
+    return (HGrMaterial)Make("programs", n, (int32_t)passes);
+}
+HGrMaterial MaterialCreatePasses(uint32_t passes, const uint32_t*, const uint32_t*, uint32_t stages, const uint32_t*,
+                                 const HGrTexture*, const uint32_t*, const uint32_t*, const uint32_t*, const int32_t*,
+                                 uint32_t flags, uint32_t sortOrder) {
+    EXPECT_EQ(0x1000000u, flags);
+    EXPECT_EQ(1u, sortOrder);
+    return (HGrMaterial)Make("passes", stages, (int32_t)passes);
+}
+HGrTexture TextureCreateColor(uint32_t color) { return (HGrTexture)Make("colour", 0, (int32_t)color); }
+HGrTexture TextureLoad(const wchar_t*) { return (HGrTexture)Make("loaded"); }
+HGrTexture CubeNearest(float, float, float) { return (HGrTexture)Make("cube"); }
+std::map<std::string, std::vector<float>> g_constants;
+void SetConstant(const char* name, const float value[4]) { g_constants[name].assign(value, value + 4); }
+
 const TerrainGraphics s_recording = {GeosetCreate, GeosetSetIndices,   ModelCreate, ModelSetGeometry,
                                      ModelSetMaterial, Close,          Interactive, Caps,
                                      TextureCreate, TextureCreateBlank, TextureCopy, MaterialCreate,
-                                     ValidateMaterial};
+                                     ValidateMaterial, MaterialCreateFromData, ProgramCreate,
+                                     MaterialCreatePrograms, MaterialCreatePasses, TextureCreateColor, TextureLoad,
+                                     CubeNearest, SetConstant};
 
 struct Recording {
     Recording() {
         TerrainSetGraphicsForTest(&s_recording);
         g_validateAnswer = 1;
         g_validateCalls = 0;
+        g_caps = 0xC08200;
         g_copies.clear();
+        g_constants.clear();
     }
     ~Recording() { TerrainSetGraphicsForTest(nullptr); }
 };
@@ -317,6 +368,107 @@ TEST(TrnTex, BlendsRepeatTheirVariantsAndInstallsMeterTheirBudget) {
     EXPECT_EQ(4u, g_objects[hd->pendingMaterial].layers);
     EXPECT_EQ(256, g_objects[hd->texture].size);
     TerrainDestroy(t);
+}
+
+// The material of a level-0 chunk, high-detail or blended, installed on a
+// fresh terrain with the given device, shiny settings and quality.
+struct Installed {
+    std::string kind;
+    uint32_t    textures;
+    const void* image;       // the material image, null for other forms
+    uint32_t    shinyColor;  // the default shiny texture's colour, 0 when none was made
+};
+Installed InstallOnce(bool highDetail, uint32_t caps, uint32_t answer, float strength, float height,
+                      uint32_t quality, bool lit = false) {
+    g_caps = caps;
+    g_validateAnswer = answer;
+    Terrain*    t = SmallTerrain();
+    const float shiny[4] = {strength, 2, 1, height};
+    t->tex.SetShiny(nullptr, shiny);
+    t->tex.SetQuality(quality);
+    t->tex.SetLit(t, lit);
+    Chunk* c = UseChunk(t, {1, 1}, 0);
+    if (highDetail)
+        c->flags |= CHUNK_FLAG_HIGH_DETAIL;
+    Task task = {0, {1, 1}, 1, 0};
+    RunTo(t, &task, 5);
+    int64_t budget = 5000;
+    EXPECT_TRUE(highDetail ? t->tex.InstallHighDetail(t, &task, &budget) : t->tex.InstallBlended(t, &task, &budget));
+    const FakeObject& m = g_objects[c->pendingMaterial];
+    HGrTexture        s = t->tex.ShinyTexture();
+    Installed         out{m.kind, m.layers, m.image, s ? (uint32_t)g_objects[s].size : 0};
+    t->tex.SetQuality(2);
+    TerrainDestroy(t);
+    return out;
+}
+
+TEST(TrnTex, MaterialFormsFollowTheDeviceAndFallBackInOrder) {
+    Recording rec;
+    struct Case {
+        const char* what;
+        bool        highDetail;
+        uint32_t    caps, answer;
+        float       strength, height;
+        uint32_t    quality;
+        bool        lit;
+        Installed   expect;
+    };
+    const Case cases[] = {
+        // Devices that do not prefer programs take the precompiled images.
+        {"tile image", true, 0x808000, 1, 0, 0, 2, false, {"data", 4, TRN_AMAT_TILE, 0}},
+        {"lit tile image", true, 0x808000, 1, 0, 0, 2, true, {"data", 4, TRN_AMAT_TILE_LIT, 0}},
+        {"blended image", false, 0x808000, 1, 0, 0, 2, false, {"data", 2, TRN_AMAT_BLENDED, 0}},
+        // Programs where the device has pixel and vertex programs 1.1.
+        {"tile program", true, 0xC08200, 1, 0, 0, 2, false, {"programs", 4, nullptr, 0}},
+        {"blended program", false, 0xC08200, 1, 0, 0, 2, false, {"programs", 2, nullptr, 0}},
+        // Without pixel programs: the tile passes, the blended colour alone.
+        {"tile passes", true, 0x200, 1, 0, 0, 2, false, {"passes", 4, nullptr, 0}},
+        {"blended layer", false, 0x200, 1, 0, 0, 2, false, {"material", 1, nullptr, 0}},
+        // Refused forms fall to the plain layers.
+        {"tile refused", true, 0xC08200, 0, 0, 0, 2, false, {"material", 3, nullptr, 0}},
+        {"blended refused", false, 0xC08200, 0, 0, 0, 2, false, {"material", 1, nullptr, 0}},
+        // Shiny ground: the shiny texture from quality 3 (a default one made),
+        // the cube alone below; two program passes or the shiny images.
+        {"shiny tile programs", true, 0xC08200, 1, 1, 0, 3, false, {"programs", 6, nullptr, 0xff0000ffu}},
+        {"shiny blended programs", false, 0xC08200, 1, 1, 0, 3, false, {"programs", 4, nullptr, 0xff8080ffu}},
+        {"reflecting tile programs", true, 0xC08200, 1, 1, 0, 2, false, {"programs", 5, nullptr, 0}},
+        {"shiny tile image", true, 0x808000, 1, 1, 0, 3, false, {"data", 6, TRN_AMAT_TILE_SHINY, 0xff0000ffu}},
+        {"reflecting blended image", false, 0x808000, 1, 1, 0, 2, false, {"data", 3, TRN_AMAT_BLENDED_REFLECT, 0}},
+        // Not shiny: no vertex programs 2.0, a strength of 0, ground above the height.
+        {"shiny without vertex programs", true, 0x408200, 1, 1, 0, 3, false, {"programs", 4, nullptr, 0}},
+        {"strength 0", false, 0x808000, 1, 0, 1e6f, 3, false, {"data", 2, TRN_AMAT_BLENDED, 0}},
+        {"above the shiny height", false, 0x808000, 1, 1, -1, 3, false, {"data", 2, TRN_AMAT_BLENDED, 0}},
+    };
+    for (const Case& k : cases) {
+        Installed got = InstallOnce(k.highDetail, k.caps, k.answer, k.strength, k.height, k.quality, k.lit);
+        EXPECT_EQ(k.expect.kind, got.kind) << k.what;
+        EXPECT_EQ(k.expect.textures, got.textures) << k.what;
+        EXPECT_EQ(k.expect.image, got.image) << k.what;
+        EXPECT_EQ(k.expect.shinyColor, got.shinyColor) << k.what;
+    }
+}
+
+TEST(TrnTex, ShinySettingsSetTheirConstants) {
+    Recording   rec;
+    Terrain*    t = SmallTerrain();
+    const float shiny[4] = {2, 4, 1.5f, 10};
+    t->tex.SetShiny(L"shiny.dds", shiny);
+    ASSERT_NE(nullptr, t->tex.ShinyTexture());
+    EXPECT_EQ("loaded", g_objects[t->tex.ShinyTexture()].kind);
+    const std::map<std::string, std::vector<float>> expect = {
+        {"trnShinyScale", {0.25f, 0.25f, 0.25f, 0.25f}}, {"trnShinyStrength", {2, 2, 2, 2}},
+        {"trnShinyHeight", {-0.05f, 0, 0, 0}},           {"trnNScale", {1.5f, 0, 0, 0}},
+        {"trnConst0", {1, 0, 0, 0}},                     {"trnShinyStep", {-0.472f, 17.857141f, -2, 3}},
+    };
+    EXPECT_EQ(expect, g_constants);
+    // A scale of 0 gives 0, not a division by it; no file keeps the texture.
+    HGrTexture  kept = t->tex.ShinyTexture();
+    const float flat[4] = {1, 0, 1, 10};
+    t->tex.SetShiny(nullptr, flat);
+    EXPECT_EQ(kept, t->tex.ShinyTexture());
+    EXPECT_EQ(std::vector<float>(4, 0.0f), g_constants["trnShinyScale"]);
+    TerrainDestroy(t);
+    EXPECT_EQ(0u, g_objects.count(kept)) << "closed with the terrain";
 }
 
 TEST(TrnTex, HighDetailLayersAndTheAtlas) {
