@@ -365,6 +365,48 @@ TEST_F(DxDdi, CreateReportsTheDeviceAndAClearReadsBack) {
     EXPECT_EQ(0u, RunOne(DDI_CMD_PRESENT_NOW, DdiCmdPresentNow{}));
 }
 
+// The last value reported for a metric.
+uint32_t LastReported(const FakeCore& core, uint32_t metric) {
+    uint32_t value = 0xdeadbeef;
+    for (size_t i = 0; i < core.reported.size(); i += 3)
+        if (core.reported[i] == metric)
+            value = core.reported[i + 1];
+    return value;
+}
+
+TEST_F(DxDdi, ATestMaskChangesTheReportedCapabilitiesAndVideoMemoryOnly) {
+    const uint32_t caps = LastReported(m_core, DX_METRIC_CAPS), memory = LastReported(m_core, DX_METRIC_VIDEO_MEMORY);
+    ASSERT_NE(0xdeadbeefu, caps);
+    EXPECT_EQ(0u, caps & 0x200) << "programs are never reported by the adapter's word";
+    EXPECT_FALSE(DxSetTestMetricMask(20, 0, 1));
+    auto unmask = [] {
+        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
+        DxSetTestMetricMask(DX_METRIC_VIDEO_MEMORY, 0xffffffffu, 0);
+    };
+    struct Restore {
+        void (*unmask)();
+        ~Restore() { unmask(); }
+    } restore{unmask};
+    ASSERT_TRUE(DxSetTestMetricMask(DX_METRIC_CAPS, ~0x8000u, 0x200));
+    ASSERT_TRUE(DxSetTestMetricMask(DX_METRIC_VIDEO_MEMORY, 0, 0x1000000));
+    EXPECT_EQ(0u, RunOne(DDI_CMD_DESTROY_DEVICE, DdiCmdDestroyDevice{}));
+    m_core.reported.clear();
+    CreateOn(&g_table);
+    EXPECT_EQ((caps & ~0x8000u) | 0x200, LastReported(m_core, DX_METRIC_CAPS));
+    EXPECT_EQ(0x1000000u, LastReported(m_core, DX_METRIC_VIDEO_MEMORY));
+    // A disabling command reports through the mask as well.
+    DdiCmdDisableCaps disable{};
+    disable.caps = 0x400000;
+    EXPECT_EQ(0u, RunOne(DDI_CMD_DISABLE_CAPS, disable));
+    EXPECT_EQ((caps & ~0x408000u) | 0x200, LastReported(m_core, DX_METRIC_CAPS));
+    unmask();
+    EXPECT_EQ(0u, RunOne(DDI_CMD_DESTROY_DEVICE, DdiCmdDestroyDevice{}));
+    m_core.reported.clear();
+    CreateOn(&g_table);
+    EXPECT_EQ(caps, LastReported(m_core, DX_METRIC_CAPS));
+    EXPECT_EQ(memory, LastReported(m_core, DX_METRIC_VIDEO_MEMORY));
+}
+
 TEST_F(DxDdi, HalfWidthViewportClearsTheLeftHalf) {
     Clear(0);
     Viewport(0, 0, 0.5f, 1);

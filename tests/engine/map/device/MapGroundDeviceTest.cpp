@@ -12,6 +12,7 @@
 #include "engine/map/environment/EnvFireworks.h"
 #include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/terrain/TrnTerrain.h"
+#include "engine/gr/dx9/DxInt.h"
 
 #include <windows.h>
 
@@ -57,8 +58,16 @@ testing::Environment* const s_dropGameContext = testing::AddGlobalTestEnvironmen
 
 class MapGroundDevice : public testing::Test {
 protected:
+    // The capability word the device reports: (the adapter's & keep) | add.
+    virtual void Capabilities(uint32_t* keep, uint32_t* add) const {
+        *keep = 0xffffffffu;
+        *add = 0;
+    }
     void SetUp() override {
         GrTestSetUp();
+        uint32_t keep, add;
+        Capabilities(&keep, &add);
+        DxSetTestMetricMask(DX_METRIC_CAPS, keep, add);
         static bool clockSet;
         if (!clockSet) {
             TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
@@ -88,6 +97,7 @@ protected:
         if (MapIsCreated())
             MapDestroy();
         HandleCloseSafe(device);
+        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
@@ -220,6 +230,121 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
     uint32_t bottom = pixels[(SIDE - 4) * SIDE + SIDE / 2];
     EXPECT_LT((bottom & 0xFF), 120u) << "the ground, not the sky, at the bottom";
 }
+
+// Each material form of the ground on the device, chosen by the capability
+// word it reports: the precompiled images (the adapter's own word: it never
+// reports programs), the pixel programs, and the passes or plain layers of
+// devices without pixel programs; for high-detail chunks (texture quality 2)
+// and blended ones (quality 1). Each draws the tile colour laid over by the
+// light texture, tile x (1 - d) + shadow x d, d the darkness the chunk keeps
+// of its light image; the blended chunks' plain layer alone is lit by the
+// device's lights instead, and is held to the sunny ground.
+struct GroundForm {
+    const char* name;
+    uint32_t    keep, add, quality;
+    bool        lightTexture;
+};
+const GroundForm GROUND_FORMS[] = {
+    {"TileImages", ~0x200u, 0, 2, true},
+    {"TilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 2, true},
+    {"TilePasses", ~0x8000u, 0x200, 2, true},
+    {"BlendedImages", ~0x200u, 0, 1, true},
+    {"BlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true},
+    {"BlendedLayer", ~0x8000u, 0x200, 1, false},
+};
+
+void PrintTo(const GroundForm& form, std::ostream* out) { *out << form.name; }
+
+class MapGroundForms : public MapGroundDevice, public testing::WithParamInterface<GroundForm> {
+protected:
+    void Capabilities(uint32_t* keep, uint32_t* add) const override {
+        *keep = GetParam().keep;
+        *add = GetParam().add;
+    }
+    void TearDown() override {
+        MapGroundDevice::TearDown();
+        TerrainSetPref(2, quality);
+    }
+    uint32_t quality = TerrainGetPref(2);
+};
+
+TEST_P(MapGroundForms, TheGroundIsTheTileColourTimesTheLight) {
+    const GroundForm& form = GetParam();
+    TerrainSetPref(2, form.quality);
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    const uint32_t caps = GrDeviceGetMetric(nullptr, 19);
+    EXPECT_EQ(form.add, caps & form.add);
+    EXPECT_EQ(0u, caps & ~form.keep);
+    MapData*           map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ITerrain::Terrain* terrain = map->terrain;
+    // The map's ground is shiny; the device draws no cube textures yet, so
+    // the plain forms are held to the picture here.
+    const float plain[4] = {0, 1, 1, 0};
+    terrain->tex.SetShiny(nullptr, plain);
+    DrawGround();
+    for (uint32_t cy = 0; cy < 2; ++cy)
+        for (uint32_t cx = 0; cx < 2; ++cx) {
+            ITerrain::Chunk* c = terrain->chunkMgr.Get({cx, cy});
+            ASSERT_NE(nullptr, c);
+            EXPECT_EQ(form.quality >= 2, c->FlagTest(ITerrain::CHUNK_FLAG_HIGH_DETAIL)) << cx << " " << cy;
+        }
+    const uint16_t s565 = terrain->tex.ShadowColor();
+    const float    shadow[3] = {(float)((s565 >> 11) * 255 / 31), (float)(((s565 >> 5) & 63) * 255 / 63),
+                                (float)((s565 & 31) * 255 / 31)};
+    // The darkness of the ground at a point, from the chunk under it.
+    auto darkness = [&](float x, float y) -> float {
+        const TerrainRect& m = terrain->mapRect;
+        float    fx = (x - m.x0) / ITerrain::CHUNK_DIMS_UNITS, fy = (m.y1 - y) / ITerrain::CHUNK_DIMS_UNITS;
+        ITerrain::Chunk* chunk = terrain->chunkMgr.Get({(uint32_t)fx, (uint32_t)fy});
+        if (!chunk || !chunk->darknessSide)
+            return -1;
+        uint32_t side = chunk->darknessSide;
+        uint32_t tx = std::min((uint32_t)((fx - floorf(fx)) * side), side - 1);
+        uint32_t ty = std::min((uint32_t)((fy - floorf(fy)) * side), side - 1);
+        return chunk->darkness[ty * side + tx] / 255.0f;
+    };
+    const float unitsPerPixel = 2 * tanf(0.5f) * 7000 / SIDE;
+    uint32_t    matching = 0, total = 0, dark = 0, darkMatching = 0;
+    for (uint32_t py = 8; py < SIDE - 8; ++py) {
+        for (uint32_t px = 8; px < SIDE - 8; ++px) {
+            float x = ((float)px + 0.5f - SIDE / 2) * unitsPerPixel, y = (SIDE / 2 - (float)py - 0.5f) * unitsPerPixel;
+            // The ridge stands up towards the eye: its picture is not where
+            // the flat ground's would be.
+            if (fabsf(x) < 400 || fabsf(x) > 3000 || fabsf(y) > 3000)
+                continue;
+            int32_t col = (int32_t)floorf((x + 3072) / 96), row = (int32_t)floorf((3072 - y) / 96);
+            if (col % 8 < 2 || col % 8 > 5 || row % 8 < 2 || row % 8 > 5)
+                continue;
+            float d = darkness(x, y);
+            ASSERT_GE(d, 0.0f) << "every chunk in view has its light";
+            // Shadow edges blur across a texel or two of the light texture.
+            if (d > 0.05f && d < 0.95f)
+                continue;
+            if (!form.lightTexture && d > 0.05f)
+                continue;
+            const uint32_t* tile = (col / 8 + row / 8) % 3 == 0 ? EARTH : GRASS;
+            bool            close = true;
+            for (int c = 0; c < 3; ++c) {
+                float expect = form.lightTexture ? tile[c] * (1 - d) + shadow[c] * d : tile[c];
+                float got = (float)((pixels[py * SIDE + px] >> (16 - 8 * c)) & 0xFF);
+                close = close && fabsf(got - expect) <= 24;
+            }
+            ++total;
+            matching += close;
+            dark += d >= 0.95f;
+            darkMatching += close && d >= 0.95f;
+        }
+    }
+    EXPECT_GT(total, 1000u);
+    EXPECT_GT(matching, total * 9 / 10) << matching << " of " << total << " pixels near the reference";
+    if (form.lightTexture) {
+        EXPECT_GT(dark, 100u) << "the ridge's shadow is in view";
+        EXPECT_GT(darkMatching, dark * 9 / 10) << darkMatching << " of " << dark << " shadowed pixels near it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Capabilities, MapGroundForms, testing::ValuesIn(GROUND_FORMS),
+                         [](const testing::TestParamInfo<GroundForm>& info) { return std::string(info.param.name); });
 
 TEST_F(MapGroundDevice, FireworksFillTheirVertexSetsAndJoinTheSkyPass) {
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
