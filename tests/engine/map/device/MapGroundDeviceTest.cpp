@@ -238,19 +238,26 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
 // and blended ones (quality 1). Each draws the tile colour laid over by the
 // light texture, tile x (1 - d) + shadow x d, d the darkness the chunk keeps
 // of its light image; the blended chunks' plain layer alone is lit by the
-// device's lights instead, and is held to the sunny ground.
+// device's lights instead, and is held to the sunny ground. The map's ground
+// is shiny: its shiny forms (the ground, then the cube's reflection) are held
+// to the same picture while the device draws no cube textures; the others
+// are drawn with the shiny strength set to 0.
 struct GroundForm {
     const char* name;
     uint32_t    keep, add, quality;
-    bool        lightTexture;
+    bool        lightTexture, shiny;
 };
 const GroundForm GROUND_FORMS[] = {
-    {"TileImages", ~0x200u, 0, 2, true},
-    {"TilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 2, true},
-    {"TilePasses", ~0x8000u, 0x200, 2, true},
-    {"BlendedImages", ~0x200u, 0, 1, true},
-    {"BlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true},
-    {"BlendedLayer", ~0x8000u, 0x200, 1, false},
+    {"TileImages", ~0x200u, 0, 2, true, false},
+    {"TilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 2, true, false},
+    {"TilePasses", ~0x8000u, 0x200, 2, true, false},
+    {"BlendedImages", ~0x200u, 0, 1, true, false},
+    {"BlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true, false},
+    {"BlendedLayer", ~0x8000u, 0x200, 1, false, false},
+    {"ShinyTileImages", ~0x200u, 0, 3, true, true},
+    {"ShinyTilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 3, true, true},
+    {"ShinyBlendedImages", ~0x200u, 0, 1, true, true},
+    {"ShinyBlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true, true},
 };
 
 void PrintTo(const GroundForm& form, std::ostream* out) { *out << form.name; }
@@ -277,10 +284,10 @@ TEST_P(MapGroundForms, TheGroundIsTheTileColourTimesTheLight) {
     EXPECT_EQ(0u, caps & ~form.keep);
     MapData*           map = (MapData*)PropGetValue(PROP_SLOT_MAP);
     ITerrain::Terrain* terrain = map->terrain;
-    // The map's ground is shiny; the device draws no cube textures yet, so
-    // the plain forms are held to the picture here.
+    ASSERT_NE(0.0f, terrain->tex.Shiny()[0]);
     const float plain[4] = {0, 1, 1, 0};
-    terrain->tex.SetShiny(nullptr, plain);
+    if (!form.shiny)
+        terrain->tex.SetShiny(nullptr, plain);
     DrawGround();
     for (uint32_t cy = 0; cy < 2; ++cy)
         for (uint32_t cx = 0; cx < 2; ++cx) {
