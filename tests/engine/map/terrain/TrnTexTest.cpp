@@ -448,6 +448,21 @@ TEST(TrnTex, MaterialFormsFollowTheDeviceAndFallBackInOrder) {
     }
 }
 
+TEST(TrnTex, OnlyANewDisplayModeTexturesTheChunksAgain) {
+    Recording rec;
+    Terrain*  t = SmallTerrain();
+    uint32_t  stamp = t->update.stamp;
+    TerrainSetDisplayMode(t, 0);
+    EXPECT_EQ(stamp, t->update.stamp) << "the mode in use";
+    TerrainSetDisplayMode(t, 1);
+    EXPECT_EQ(1u, t->tex.DisplayMode());
+    EXPECT_EQ(stamp + 1, t->update.stamp);
+    TerrainSetDisplayMode(t, 0);
+    EXPECT_EQ(0u, t->tex.DisplayMode());
+    EXPECT_EQ(stamp + 2, t->update.stamp);
+    TerrainDestroy(t);
+}
+
 TEST(TrnTex, ShinySettingsSetTheirConstants) {
     Recording   rec;
     Terrain*    t = SmallTerrain();
