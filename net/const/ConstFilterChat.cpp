@@ -32,7 +32,7 @@ struct State {
 
 // The node of ch among the count nodes from first (sorted), or null; short
 // levels, the common case below the root, are scanned.
-const FilterRec* Find(uint32_t first, uint32_t count, wchar_t ch) {
+inline const FilterRec* Find(uint32_t first, uint32_t count, wchar_t ch) {
     const FilterRec* level = &g_filterRecs[first];
     if (count <= 8) {
         for (uint32_t k = 0; k < count && level[k].ch <= ch; ++k) {
@@ -54,23 +54,67 @@ const FilterRec* Find(uint32_t first, uint32_t count, wchar_t ch) {
 
 wchar_t FoldSlow(wchar_t ch);
 
-// Folding of the ASCII characters, and the root node of each (-1: none).
-struct AsciiTables {
-    wchar_t fold[128];
-    int16_t root[128];
-    AsciiTables() {
-        for (uint32_t c = 0; c < 128; ++c) {
+// The folding of every UTF-16 unit, the folded characters that begin an
+// entry, the root node of each ASCII one (-1: none), and per level the pairs
+// of folded ASCII characters where a state could live past its first letter.
+// Built once, on the first use.
+struct FoldTables {
+    wchar_t  fold[65536];
+    uint32_t rootBits[65536 / 32];
+    int16_t  asciiRoot[128];
+    uint32_t liveBits[FILTER_LEVELS][128 * 128 / 32];
+    FoldTables() {
+        for (uint32_t c = 0; c < 65536; ++c)
             fold[c] = FoldSlow((wchar_t)c);
-            root[c] = -1;
-        }
+        for (uint32_t& w : rootBits)
+            w = 0;
+        for (int16_t& r : asciiRoot)
+            r = -1;
         for (uint32_t i = 0; i < g_filterRootCount; ++i) {
-            if (g_filterRecs[i].ch < 128)
-                root[g_filterRecs[i].ch] = (int16_t)i;
+            uint16_t ch = g_filterRecs[i].ch;
+            rootBits[ch >> 5] |= 1u << (ch & 31);
+            if (ch < 128)
+                asciiRoot[ch] = (int16_t)i;
+        }
+        // The end of the text and a space never begin an entry.
+        rootBits[0] &= ~1u;
+        rootBits[L' ' >> 5] &= ~(1u << (L' ' & 31));
+        asciiRoot[0] = asciiRoot[L' '] = -1;
+        for (uint32_t level = 0; level < FILTER_LEVELS; ++level) {
+            for (uint32_t& w : liveBits[level])
+                w = 0;
+            for (uint32_t first = 0; first < 128; ++first) {
+                if (asciiRoot[first] < 0)
+                    continue;
+                const FilterRec& root = g_filterRecs[asciiRoot[first]];
+                for (uint32_t second = 0; second < 128; ++second) {
+                    bool live = root.level[level] != FILTER_ACTION_NONE || second == L' ' || second == 0 ||
+                                Find(root.firstChild, root.childCount, (wchar_t)second);
+                    uint32_t pair = first * 128 + second;
+                    if (live)
+                        liveBits[level][pair >> 5] |= 1u << (pair & 31);
+                }
+            }
         }
     }
+    // Whether a state could open at first and live past it, when second
+    // follows it; for non-ASCII pairs, whether first begins an entry.
+    bool MayLive(uint32_t levelIndex, wchar_t first, wchar_t second) const {
+        uint16_t a = (uint16_t)first, b = (uint16_t)second;
+        if ((a | b) < 128) {
+            uint32_t pair = a * 128u + b;
+            return (liveBits[levelIndex][pair >> 5] >> (pair & 31)) & 1;
+        }
+        return BeginsEntry(first);
+    }
+    wchar_t Fold(wchar_t ch) const { return fold[(uint16_t)ch]; }
+    bool    BeginsEntry(wchar_t folded) const {
+        uint16_t ch = (uint16_t)folded;
+        return (rootBits[ch >> 5] >> (ch & 31)) & 1;
+    }
 };
-const AsciiTables& Ascii() {
-    static const AsciiTables s_tables;
+const FoldTables& Tables() {
+    static const FoldTables s_tables;
     return s_tables;
 }
 
@@ -91,40 +135,36 @@ wchar_t FoldSlow(wchar_t ch) {
 }
 
 // The root node of the folded character, or null.
-const FilterRec* RootNode(const AsciiTables& ascii, wchar_t ch) {
+const FilterRec* RootNode(const FoldTables& tables, wchar_t ch) {
+    if (!tables.BeginsEntry(ch))
+        return nullptr;
     if (ch < 128)
-        return ascii.root[ch] < 0 ? nullptr : &g_filterRecs[ascii.root[ch]];
+        return &g_filterRecs[tables.asciiRoot[ch]];
     return Find(0, g_filterRootCount, ch);
 }
 
 }  // namespace
 
-wchar_t ChatFilterFold(wchar_t ch) { return ch < 128 ? Ascii().fold[ch] : FoldSlow(ch); }
+wchar_t ChatFilterFold(wchar_t ch) { return Tables().Fold(ch); }
 
 void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
     ASSERT(text);
     if (filterLevel == 0 || filterLevel > FILTER_LEVELS)
         return;
     uint32_t levelIndex = filterLevel - 1;
-    const AsciiTables&   ascii  = Ascii();
+    const FoldTables&    tables = Tables();
     wchar_t              onStack[STACK_CHARS];
     std::vector<wchar_t> onHeap;
     wchar_t*             folded = onStack;
     uint32_t             length = 0;
-    for (; text[length]; ++length) {
-        if (length + 1 == STACK_CHARS) {
-            while (text[length])
-                ++length;
-            onHeap.resize(length + 1);
-            folded = onHeap.data();
-            length = 0;
-            for (; text[length]; ++length)
-                folded[length] = ChatFilterFold(text[length]);
-            break;
-        }
-        wchar_t c      = text[length];
-        folded[length] = c < 128 ? ascii.fold[c] : FoldSlow(c);
+    while (text[length])
+        ++length;
+    if (length >= STACK_CHARS) {
+        onHeap.resize(length + 1);
+        folded = onHeap.data();
     }
+    for (uint32_t k = 0; k < length; ++k)
+        folded[k] = tables.Fold(text[k]);
     folded[length] = 0;
 
     // The live states, oldest first: a state that fails at its first
@@ -165,6 +205,16 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
             s.maskEnd = i + 1;
     };
     for (uint32_t i = 0; i <= length; ++i) {
+        if (live == 0) {
+            // Nothing is open: go to the next character where a state
+            // could open and outlive its first letter. A word starts after
+            // a space (or at the start).
+            while (i < length && !tables.MayLive(levelIndex, folded[i], folded[i + 1]))
+                ++i;
+            if (i == length)
+                break;
+            wordStart = i == 0 || folded[i - 1] == L' ';
+        }
         wchar_t ch = folded[i];
         if (ch == L' ') {
             wordStart = true;
@@ -191,7 +241,19 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
             ++kept;
         }
         live = kept;
-        if (const FilterRec* node = ch ? RootNode(ascii, ch) : nullptr) {
+        const FilterRec* node = ch ? RootNode(tables, ch) : nullptr;
+        if (node && live < STATES && node->level[levelIndex] == FILTER_ACTION_NONE) {
+            // A state that masks nothing here and fails at the next letter
+            // (spaces between change nothing) would only come and go: it is
+            // not opened. A full ring still opens it, as that gives up the
+            // oldest state.
+            uint32_t next = i + 1;
+            while (folded[next] == L' ')
+                ++next;
+            if (!folded[next] || !Find(node->firstChild, node->childCount, folded[next]))
+                node = nullptr;
+        }
+        if (node) {
             // A full ring gives up its oldest state for the new one.
             if (live == STATES) {
                 for (uint32_t k = 1; k < STATES; ++k)

@@ -54,6 +54,12 @@ TEST(ChatFilter, ActionsPerLevelFoldingAndOverlaps) {
         {3, L"get  lost", L"---  ----"},
         {2, L"get lost", L"get lost"},
         {3, L"", L""},
+        // Lines longer than the stack buffer fold on the heap alike.
+        {1, std::wstring(300, L'x') + L" idiot " + std::wstring(300, L'y'),
+         std::wstring(300, L'x') + L" ----- " + std::wstring(300, L'y')},
+        // A first letter followed by spaces and a letter its entry lacks
+        // masks nothing; followed by its entry's next letter it goes on.
+        {3, L"g  x get lost", L"g  x --- ----"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.masked, Filtered(c.text, c.level)) << c.level << " " << std::string(c.text.begin(), c.text.end());
