@@ -22,8 +22,8 @@ What it holds (the table ENTRIES below, one row per archive file):
     development catalogue (the store rows of tools/gen-const-tables.py);
   - the font files: every font gets the glyphs of tools/gen-builtin-font.py
     (characters 33 to 126, the first character range) in a 12 x 14 cell;
-  - the login screen's sounds (tones encoded with lame) and the environment
-    presets.
+  - the login screen's sounds and the loopback map's ambient sound (tones
+    encoded with lame) and the environment presets.
 
 Adding a file: append a row to ENTRIES, (file id, what it is, bytes), with
 the bytes made by one of the helpers: form_file(...) for forms (add a section
@@ -1083,6 +1083,7 @@ LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
 LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD = 0x1F2E6, 0x1F2E7, 0x1F2E8
 SKY_COLOUR, SUN_COLOUR, FOG_COLOUR = (90, 150, 230), (255, 240, 180), (200, 210, 220)  # R, G, B
 LOOPBACK_PROP_MODEL = 301016
+LOOPBACK_BROOK = 0x1F300  # the map's ambient sound (dev_sounds)
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
 SHADOW_COLOUR = (24, 28, 48)
 RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
@@ -1154,8 +1155,12 @@ def dev_map():
     props = mm.props_bloated([(0, (900.0, -200.0, 0.0), 0), (0, (900.0, 400.0, 0.0), 0),
                               (0, (-900.0, -600.0, 0.0), 0)], ids=[(1, 0)])
     lamp = mm.lights([(300, -200, -400, 100, 900, (255, 200, 140), 200)])
+    # Ambient sound: a brook east of the start point, heard fully within 300
+    # units and fading out by 1200.
+    brook = mm.sound_chunk((0xFFFF, 0xFFFF), [(0, 0xFFFF, 600.0, 0.0, 300, 600, 1200)])
     data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names,
-                        extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp)],
+                        extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp),
+                               ('Sound', brook, pseudo_path(LOOPBACK_BROOK) + '\0')],
                         extra_deps=[('Props', pseudo_path(LOOPBACK_PROP_MODEL) + '\0')])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
         (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)] + [
@@ -1220,6 +1225,7 @@ def dev_sounds():
         (134812, 'music: 30 s of 523 Hz (streamed)', tones.tone_mp3(30.0, 523, 44100, 2, 0.4)),
         (175328, 'interface click: 60 ms of 1000 Hz', tones.tone_mp3(0.06, 1000, 44100, 1, 0.5)),
         (175191, 'environment presets', presets),
+        (LOOPBACK_BROOK, 'the loopback map\'s ambient sound: 10 s of 262 Hz', tones.tone_mp3(10.0, 262, 44100, 2, 0.3)),
     ]
 
 

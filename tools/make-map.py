@@ -29,7 +29,7 @@ import sys
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
 KIND = {"Header": 0, "Terrain": 2, "Props": 4, "Mission": 7, "Path": 8, "Environment": 9, "Locations": 10,
-        "Map Parameters": 12, "Collision": 14, "Light": 15, "Sight": 17}
+        "Map Parameters": 12, "Collision": 14, "Light": 15, "Sight": 17, "Sound": 18}
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -342,6 +342,17 @@ def props_bloated(props, ids=()):
         out += rec(tag, struct.pack("<I", 0), STAGE_BLOATED)
     out += rec(4, struct.pack("<H", len(ids)) + b"".join(struct.pack("<HH", *i) for i in ids), STAGE_BLOATED)
     return out + rec(255, b"", STAGE_BLOATED)
+
+
+# "Sound" chunk (engine/map/sound/MapSound.h): two default sounds and sources
+# (sound 1, sound 2, x, y, inner, middle, outer) by name index (0xFFFF: none),
+# its sub-chunks in the stripped framing at every stage.
+def sound_chunk(defaults, sources):
+    out = struct.pack("<II", 0x6D736E64, 2) + bytes([0]) + struct.pack("<HH", *defaults)
+    out += bytes([1]) + struct.pack("<H", len(sources))
+    for sound1, sound2, x, y, inner, middle, outer in sources:
+        out += struct.pack("<HHffIII", sound1, sound2, x, y, inner, outer, middle)
+    return out + bytes([255])
 
 
 # "Light" chunk: omni lights (x, y, z, near, far, (r, g, b), intensity code).

@@ -12,6 +12,7 @@
 #include "engine/map/environment/Env.h"
 #include "engine/map/navengine/PeApi.h"
 #include "engine/map/props/Props.h"
+#include "engine/map/sound/MapSound.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
@@ -88,6 +89,7 @@ void MapBeginCinematic() {
         TerrainSetBudget(map->terrain, 1);
     if (map->props)
         PropsEnableFade(map->props, false);
+    MapSoundEnable(map->sound, false, true);
 }
 
 void MapEndCinematic() {
@@ -97,6 +99,7 @@ void MapEndCinematic() {
     map->cinematic = 0;
     if (map->props)
         PropsEnableFade(map->props, true);
+    MapSoundEnable(map->sound, true, true);
     if (map->terrain) {
         TerrainSetBudget(map->terrain, 0);
         TerrainSetUpdatesEnabled(map->terrain, true);
@@ -117,6 +120,7 @@ static bool SameVector(const MathVec3& a, const MathVec3& b) { return a.x == b.x
 void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, const MathVec3& up, MathVec3* forward) {
     MapData* map = Map();
     ++map->viewCounter;
+    MapSoundUpdate(map->sound, target);
     MathVec3 view = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
     float    length = sqrtf(view.x * view.x + view.y * view.y + view.z * view.z);
     if (length > 0)

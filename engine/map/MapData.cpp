@@ -87,7 +87,7 @@ static MapChunkInfo s_chunkInfo[] = {
     {MAP_KIND_LIGHT, LightRowCreate, LightRowDestroy, LightRowLoad, nullptr, L"Light"},
     LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
     {MAP_KIND_SIGHT, SightRowCreate, SightRowDestroy, SightRowLoad, SightRowBloat, L"Sight"},
-    LAYER_ROW(MAP_KIND_SOUND, L"Sound"),
+    {MAP_KIND_SOUND, SoundRowCreate, SoundRowDestroy, SoundRowLoad, nullptr, L"Sound"},
     {MAP_KIND_CUBEMAP, CubeMapRowCreate, CubeMapRowDestroy, CubeMapRowLoad, nullptr, L"CubeMap"},
     {MAP_KIND_VISDATA, LayerCreate, VisDataRowDestroy, VisDataRowLoad, nullptr, L"VisData"},
     {MAP_KIND_OCCLUDERS, OccludersRowCreate, OccludersRowDestroy, OccludersRowLoad, nullptr, L"Occluders"},

@@ -84,3 +84,9 @@ void LightRowCreate(float width, float height, uint32_t type, uint32_t stage, Ms
 void LightRowDestroy(uint32_t stage, MapData* map);
 bool LightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Sound": the map's ambient sound sources and mixers.
+void SoundRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void SoundRowDestroy(uint32_t stage, MapData* map);
+bool SoundRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
