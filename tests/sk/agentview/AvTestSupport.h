@@ -29,6 +29,8 @@ struct CFakeModels {
         float                     cylinder[3] = {};  // radius, top, bottom of every cylinder
         MathVec3                  position = {};
         MathVec3                  forward = {};
+        MathVec3                  up = {};
+        std::map<uint32_t, std::vector<std::wstring>> sounds;  // files by sound key
     };
     std::map<HModel, Model>             models;
     std::vector<std::vector<uint32_t>>  fallbackCalls;  // each call's pairs, flattened
