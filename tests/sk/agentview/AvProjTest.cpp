@@ -10,13 +10,6 @@
 
 namespace {
 
-const AvStreakGraphics s_noStreakGraphics = {
-    [](uint32_t, const int8_t*) -> void* { return nullptr; },
-    [](void*, const AvStreakVertex*, uint32_t, const MathVec3&, const MathVec3&) {},
-    [](void*) -> HGrModel { return nullptr; },
-    [](void*) {},
-};
-
 uint32_t s_impacts = 0;
 const AvSoundPlayer s_countingPlayer = {
     [](const wchar_t*, uint32_t, const MathVec3&, float) {
@@ -33,7 +26,7 @@ protected:
     void SetUp() override {
         CAvTest::SetUp();
         m_ground.Install();
-        AvStreakSetGraphicsForTest(&s_noStreakGraphics);
+        AvStreakSetGraphicsForTest(&g_avNoStreakGraphics);
         AvSoundSetPlayerForTest(&s_countingPlayer);
         s_impacts = 0;
         m_models.made.sounds[0x300f0aa8] = { L"impact" };

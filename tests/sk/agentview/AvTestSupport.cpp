@@ -27,6 +27,13 @@ const AvGameProcs g_avTestGame = {
     [] { return g_avTestLocalPlayer; },
 };
 
+const AvStreakGraphics g_avNoStreakGraphics = {
+    [](uint32_t, const int8_t*) -> void* { return nullptr; },
+    [](void*, const AvStreakVertex*, uint32_t, const MathVec3&, const MathVec3&) {},
+    [](void*) -> HGrModel { return nullptr; },
+    [](void*) {},
+};
+
 namespace {
 
 template <class... A>

@@ -6,6 +6,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvStreak.h"
 
 #include <cstring>
 #include <map>
@@ -123,6 +124,8 @@ extern uint32_t          g_avTestLocalPlayer;
 extern std::map<uint32_t, uint32_t> g_avTestCharFlags;
 extern std::map<uint32_t, uint32_t> g_avTestAllegiance;
 extern const AvGameProcs g_avTestGame;
+// Streaks without graphics.
+extern const AvStreakGraphics g_avNoStreakGraphics;
 
 class CAvTest : public CAgentTest {
 protected:
