@@ -34,6 +34,7 @@ const AvGroundProcs s_rough = {
     [](const AgentPoint&) { return MathVec3{ 0.0f, 0.0f, -1.0f }; },
     [](const AgentPoint&) { return 4u; },
     [](const MathVec2&, const MathVec2&, TArray<MathVec3>*) { return false; },
+    [] { return 1u; },
 };
 
 struct Quad {

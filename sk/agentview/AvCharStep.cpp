@@ -8,6 +8,8 @@ namespace {
 
 constexpr uint32_t SURFACE_WATER = 32, SURFACE_DEEP_WATER = 36;
 constexpr uint32_t SURFACE_GROUND = 4, SURFACE_PROP = 12;
+// Its water has no splashing steps.
+constexpr uint32_t MAP_DRY_WATER = 677;
 constexpr uint32_t FOOT_LINK_LEFT = 0x932a411, FOOT_LINK_RIGHT = 0x5f19f6f2;
 
 }  // namespace
@@ -19,7 +21,7 @@ void CChar::Footstep(uint32_t foot) {
         return;
     AgentPoint point = { m_position.x, m_position.y, m_plane, 0 };
     uint32_t   surface;
-    if (m_viewFlags & CHAR_VIEW_UNDER_WATER) {
+    if ((m_viewFlags & CHAR_VIEW_UNDER_WATER) && AvGround().mapId() != MAP_DRY_WATER) {
         surface = (m_viewFlags & CHAR_VIEW_DEEP_WATER) ? SURFACE_DEEP_WATER : SURFACE_WATER;
     } else {
         surface = AvGround().surface(point);

@@ -28,6 +28,7 @@ const AvGroundProcs s_mapGround = {
     [](const MathVec2& start, const MathVec2& end, TArray<MathVec3>* samples) {
         return MapIsCreated() && MapIntersectTerrainLine(start, end, samples);
     },
+    [] { return MapIsCreated() ? MapGetId() : 0u; },
 };
 // Process state: the table in use.
 const AvGroundProcs* s_ground = &s_mapGround;

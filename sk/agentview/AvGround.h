@@ -1,7 +1,7 @@
 // What the projectiles and footprints ask of the ground, as one table so that
 // tests run them on a fake map. The default table is the map's while one is
 // loaded; without a map there is no rectangle, the ground is flat at 0 with
-// the normal (0, 0, -1), has no surface and no line heights. z grows
+// the normal (0, 0, -1), has no surface, no line heights and id 0. z grows
 // downwards.
 #pragma once
 #include "engine/agent/Agent.h"
@@ -21,6 +21,8 @@ struct AvGroundProcs {
     // Points (x, y, ground z) along the segment from start to end, start
     // first; false when the ground cannot answer.
     bool     (*lineHeights)(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* samples);
+    // The map's id (0 without a map).
+    uint32_t (*mapId)();
 };
 // Null restores the default table.
 void                 AvSetGroundProcs(const AvGroundProcs* procs);

@@ -372,6 +372,32 @@ TEST_F(AvCharSeqTest, AFootstepPlaysTheGroundsSoundAndLaysAPrintAtTheFoot) {
     EXPECT_EQ(1u, area.prints);
     EXPECT_NEAR(500.0f, area.vertices[0].x, 20.0f) << "at the foot's link point";
 
+    // In water the step splashes (deeper than 24 units: class 9), but not on
+    // map 677.
+    m.sounds[AvSoundFootstepKey(8, 2, 1)] = { L"shallow water" };
+    m.sounds[AvSoundFootstepKey(9, 2, 1)] = { L"deep water" };
+    static float s_water;
+    static const AvMapProcs lake = {
+        [] { return s_water; },
+        [](uint32_t, AvLight* light) { *light = AvLight{ 1.0f, 0xFFFFFFFF, 1.0f, 0.0f, 0xFFFFFFFF }; },
+    };
+    AvSetMapProcs(&lake);
+    struct Case {
+        float          water;
+        uint32_t       mapId;
+        const wchar_t* sound;
+    } cases[] = { { -10.0f, 1, L"shallow water" }, { -30.0f, 1, L"deep water" }, { -10.0f, 677, L"grass, right foot" } };
+    for (const Case& c : cases) {
+        s_water = c.water + view->GetPosition().z;
+        ground.mapId = c.mapId;
+        view->Update(0.016f);
+        s_steps.clear();
+        view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 1);
+        Run(0.02f);
+        EXPECT_EQ(std::vector<std::wstring>{ c.sound }, s_steps) << c.water << " " << c.mapId;
+    }
+    AvSetMapProcs(nullptr);
+
     ManagerDestroyAgent(view);
     AvFootprintShutdown();
     AvFootprintSetGraphicsForTest(nullptr, false);

@@ -15,6 +15,7 @@ struct CFakeGround {
     float    step = 16.0f;
     bool     refuseLines = false;
     uint32_t lineQueries = 0;
+    uint32_t mapId = 1;
 
     void Install() {
         s_current = this;
@@ -39,6 +40,7 @@ struct CFakeGround {
                 }
                 return true;
             },
+            [] { return s_current->mapId; },
         };
         AvSetGroundProcs(&procs);
     }
