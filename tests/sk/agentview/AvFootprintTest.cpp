@@ -175,9 +175,24 @@ TEST_F(AvFootprintTest, AFullAreaWritesOverItsOldestPrints) {
     for (uint32_t i = 0; i < a.indexCount; ++i)
         EXPECT_LT(a.indices[i], 510u);
 
-    // A print cut into more vertices than a ring holds is skipped.
+    // A print cut into more vertices than a ring holds is skipped: past 512,
+    // or as many as a full ring already holds.
     Lay(20000, 20000, 0, 150.0f);
     EXPECT_EQ(0u, AreaOf(20000, 20000).vertexCount);
+    uint32_t big = 0;
+    float    size = 20.0f, base = 3072.0f * 10;
+    for (; size < 80.0f && !(big > 256 && big <= 512); size += 2.0f) {
+        base += 3072.0f;
+        Lay(base + 1536, 1536, 0, size);
+        big = AreaOf(base + 1536, 1536).vertexCount;
+    }
+    ASSERT_TRUE(big > 256 && big <= 512) << "a print between half a ring and a ring";
+    float firstX = AreaOf(base + 1536, 1536).vertices[0].x;
+    Lay(base + 1536 + 96, 1536 + 96, 0, size - 2.0f);  // the same cut one cell on
+    AvFootprintArea same = AreaOf(base + 1536, 1536);
+    EXPECT_EQ(big, same.vertexCount);
+    EXPECT_EQ(1u, same.prints) << "skipped, not asserted";
+    EXPECT_EQ(firstX, same.vertices[0].x) << "the first print is not written over";
 }
 
 TEST_F(AvFootprintTest, TheLeastRecentlyUsedAreaGoesFirst) {
