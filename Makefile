@@ -52,6 +52,7 @@ bench: deps $(BUILD64)/build.ninja
 	bash tools/build-libdeflate-ref.sh $(BUILD64)
 	bash tools/build-pcre2-ref.sh $(BUILD64)
 	bash tools/build-box2d.sh $(BUILD64)
+	bash tools/build-clipper.sh $(BUILD64)
 	bash tools/build-bullet.sh $(BUILD64)
 	-bash tools/build-sdl2-ref.sh $(BUILD64)
 	bash tools/build-mikmod-ref.sh $(BUILD64)

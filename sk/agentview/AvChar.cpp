@@ -274,6 +274,9 @@ void CChar::TriggerFired(const void* trigger) {
     case CHAR_TRIGGER_IDLE_VARIATION:
         IdleVariation();
         break;
+    case CHAR_TRIGGER_FOOTSTEP:
+        Footstep(t->m_value);
+        break;
     default:
         break;
     }

@@ -187,6 +187,8 @@ public:
 private:
     void     PlayMovementOrIdle();
     void     UpdateVoice();
+    // A foot (0 or 1) touches the ground: its sound and its print.
+    void     Footstep(uint32_t foot);
 
     AvCompositeWord m_composite = 0;
     uint32_t        m_baseAnimation = CHAR_ANIM_NONE;

@@ -1,6 +1,8 @@
 // The agent view manager.
 #include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvFootprint.h"
 #include "sk/agentview/AvGhost.h"
+#include "sk/agentview/AvProj.h"
 #include "sk/agentview/AvStreak.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvPartition.h"
@@ -183,6 +185,7 @@ void ManagerUpdate(float elapsedSeconds) {
 
 uint32_t ManagerRender(float elapsedSeconds, TArray<HGrModel>* drawList) {
     Manager& m = M();
+    AvFootprintRender(drawList);
     CloseAll(&m.rayTestModels);
     int32_t stamp = m.partition.MarkVisible();
     for (TList<CAgent>* list : { &m.chars, &m.others }) {
@@ -204,6 +207,7 @@ uint32_t ManagerRender(float elapsedSeconds, TArray<HGrModel>* drawList) {
         drawList->Add(model);
     }
     AvGhostUpdate(elapsedSeconds, drawList);
+    AvProjUpdate(elapsedSeconds, drawList);
     AvStreakUpdate(elapsedSeconds, drawList);
     return m.rayTestModels.Count();
 }

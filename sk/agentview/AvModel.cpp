@@ -102,13 +102,15 @@ float StopEmitters(HModel model, uint32_t mark) {
 // The model layer has no stretched models yet: beams stay at their source.
 void NoEndPoint(HModel, uint32_t, const MathVec3&) {}
 
+void NoSoundFiles(HModel, uint32_t, TArray<const wchar_t*>*) {}
+
 const AvModelProcs s_default = {
     GetFileName, GetSequenceIds, NoIds,       GetSequenceRange, QuerySequence, GetTriggers, GetLinkPoints,
     SetFallbacks, GetCylinder,   NoRenderFlags, SetPosition,    SetAlpha,      SetScale,    NoEffect,
     NoEffect,    NoHit,
     Preload,     Create,         Duplicate,   Close,            ModelSetRenderLayer, SetPositionOnly,
     SetPositionFwd, ModelGetLinkKey, ModelGetScale, ModelPlaySequence, ModelPlaySequenceIndex, StopEmitters,
-    NoEndPoint,  ModelPrepareRender,
+    NoEndPoint,  ModelPrepareRender, NoSoundFiles,
 };
 
 // Process state: the table in use.

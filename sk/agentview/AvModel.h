@@ -1,7 +1,8 @@
 // What the agent view asks of its models, as one table of procedures, so
 // that views run on the model layer as far as it goes and on fakes in tests.
 // The default table is the model layer's; what it does not answer yet
-// (record ids, render flags, model effects, ray tests of graphics models)
+// (record ids, render flags, model effects, ray tests of graphics models,
+// keyed sound lists)
 // answers "none".
 #pragma once
 #include "base/rtl/Array.h"
@@ -65,6 +66,9 @@ struct AvModelProcs {
     // End point 1 or 2 of a stretched (beam) model.
     void     (*setEndPoint)(HModel model, uint32_t index, const MathVec3& point);
     void     (*prepareRender)(HModel model, float seconds, TArray<HGrModel>* list, uint32_t flags);
+    // Appends the sound files the model keeps for a sound key; the names stay
+    // the model's while it lives.
+    void     (*getSoundFiles)(HModel model, uint32_t key, TArray<const wchar_t*>* files);
 };
 
 // Null restores the default table.

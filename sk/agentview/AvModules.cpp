@@ -83,12 +83,7 @@ HMapOverlay AvSelectCreateOverlay(float, uint32_t) {
 void AvMusicStartup() {}
 void AvMusicUpdate() {}
 void AvMusicShutdown() {}
-void AvSoundStartup() {}
-void AvSoundShutdown() {}
-void AvFootprintStartup() {}
-void AvFootprintShutdown() {}
 
-void AvProjectileShutdown() {}
 void AvFlagShutdown() {}
 void AvMannequinShutdown() {}
 void AvItemPendingShutdown() {}

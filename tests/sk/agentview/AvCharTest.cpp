@@ -1,4 +1,7 @@
+#include "AvGroundFake.h"
 #include "AvTestSupport.h"
+#include "sk/agentview/AvFootprint.h"
+#include "sk/agentview/AvSound.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -327,6 +330,79 @@ TEST_F(AvCharSeqTest, AttackTriggersFallOnTheReleaseTime) {
         }
         ManagerDestroyAgent(view);
     }
+}
+
+std::vector<std::wstring> s_steps;
+
+TEST_F(AvCharSeqTest, AFootstepPlaysTheGroundsSoundAndLaysAPrintAtTheFoot) {
+    static const AvSoundPlayer player = {
+        [](const wchar_t* file, uint32_t, const MathVec3&, float) {
+            s_steps.push_back(file);
+            return (HSound) nullptr;
+        },
+        [](HSound, uint32_t, int32_t) {},
+        [](HSound) {},
+        [] { return (int32_t)2; },
+    };
+    static const AvFootprintGraphics prints = {
+        [](bool) { return true; },
+        [] {},
+        [](bool) -> void* { return nullptr; },
+        [](void*, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t, const MathVec3&, const MathVec3&) {},
+        [](void*) -> HGrModel { return nullptr; },
+        [](void*) {},
+    };
+    CFakeGround ground;
+    ground.Install();
+    AvSoundSetPlayerForTest(&player);
+    AvFootprintShutdown();
+    AvFootprintSetGraphicsForTest(&prints, false);
+    AvFootprintStartup();
+    s_steps.clear();
+
+    RecordingChar* view = Attacker(0.5f);
+    CFakeModels::Model& m = m_models.models[view->GetModel()];
+    m.sounds[AvSoundFootstepKey(1, 2, 1)] = { L"grass, right foot" };
+    m.linkPoints = { { 500, 700, 0 } };
+    view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 1);
+    Run(0.05f);
+    EXPECT_EQ(std::vector<std::wstring>{ L"grass, right foot" }, s_steps) << "surface 4, profession 0 as 2";
+    AvFootprintArea area;
+    ASSERT_TRUE(AvFootprintGetArea(0, 0, &area));
+    EXPECT_EQ(1u, area.prints);
+    EXPECT_NEAR(500.0f, area.vertices[0].x, 20.0f) << "at the foot's link point";
+
+    // In water the step splashes (deeper than 24 units: class 9), but not on
+    // map 677.
+    m.sounds[AvSoundFootstepKey(8, 2, 1)] = { L"shallow water" };
+    m.sounds[AvSoundFootstepKey(9, 2, 1)] = { L"deep water" };
+    static float s_water;
+    static const AvMapProcs lake = {
+        [] { return s_water; },
+        [](uint32_t, AvLight* light) { *light = AvLight{ 1.0f, 0xFFFFFFFF, 1.0f, 0.0f, 0xFFFFFFFF }; },
+    };
+    AvSetMapProcs(&lake);
+    struct Case {
+        float          water;
+        uint32_t       mapId;
+        const wchar_t* sound;
+    } cases[] = { { -10.0f, 1, L"shallow water" }, { -30.0f, 1, L"deep water" }, { -10.0f, 677, L"grass, right foot" } };
+    for (const Case& c : cases) {
+        s_water = c.water + view->GetPosition().z;
+        ground.mapId = c.mapId;
+        view->Update(0.016f);
+        s_steps.clear();
+        view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 1);
+        Run(0.02f);
+        EXPECT_EQ(std::vector<std::wstring>{ c.sound }, s_steps) << c.water << " " << c.mapId;
+    }
+    AvSetMapProcs(nullptr);
+
+    ManagerDestroyAgent(view);
+    AvFootprintShutdown();
+    AvFootprintSetGraphicsForTest(nullptr, false);
+    AvSoundSetPlayerForTest(nullptr);
+    ground.Uninstall();
 }
 
 TEST_F(AvCharSeqTest, SpeedLimitAndZeroAttackSpeedsAreHandledWithoutAsserting) {

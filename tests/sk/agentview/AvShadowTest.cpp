@@ -75,6 +75,9 @@ protected:
     void TearDown() override {
         for (HShadow s : m_shadows)
             AvShadowClose(s);
+        // The manager outlives the test: its views must not reach the next.
+        for (CTestView* view : m_views)
+            ManagerDestroyAgent(view);
         AvShadowShutdown();
         AvShadowSetPref(3);
         AvSetMapProcs(nullptr);
@@ -100,9 +103,11 @@ protected:
         CTestView* view = new CTestView(id, AV_TYPE_CHAR);
         view->m_position = at;
         ManagerAddAgent(view);
+        m_views.push_back(view);
         return view;
     }
-    HModel               m_model = nullptr;
+    HModel                  m_model = nullptr;
+    std::vector<CTestView*> m_views;
     std::vector<HShadow> m_shadows;
 };
 

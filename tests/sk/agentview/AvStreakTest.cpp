@@ -6,18 +6,11 @@
 
 namespace {
 
-const AvStreakGraphics s_noGraphics = {
-    [](uint32_t, const int8_t*) -> void* { return nullptr; },
-    [](void*, const AvStreakVertex*, uint32_t, const MathVec3&, const MathVec3&) {},
-    [](void*) -> HGrModel { return nullptr; },
-    [](void*) {},
-};
-
 class AvStreakTest : public CAvTest {
 protected:
     void SetUp() override {
         CAvTest::SetUp();
-        AvStreakSetGraphicsForTest(&s_noGraphics);
+        AvStreakSetGraphicsForTest(&g_avNoStreakGraphics);
         CFakeModels::Model m;
         m.linkPoints = { { 0, 0, 0 }, { 0, 0, -10 } };
         m_source = m_models.Add(m);

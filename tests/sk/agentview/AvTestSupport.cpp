@@ -27,6 +27,13 @@ const AvGameProcs g_avTestGame = {
     [] { return g_avTestLocalPlayer; },
 };
 
+const AvStreakGraphics g_avNoStreakGraphics = {
+    [](uint32_t, const int8_t*) -> void* { return nullptr; },
+    [](void*, const AvStreakVertex*, uint32_t, const MathVec3&, const MathVec3&) {},
+    [](void*) -> HGrModel { return nullptr; },
+    [](void*) {},
+};
+
 namespace {
 
 template <class... A>
@@ -70,9 +77,10 @@ const AvModelProcs s_fakeProcs = {
         *bottom = Of(model).cylinder[2];
     },
     [](HModel) -> uint32_t { return 0; },
-    [](HModel model, const MathVec3& p, const MathVec3& f, const MathVec3&) {
+    [](HModel model, const MathVec3& p, const MathVec3& f, const MathVec3& u) {
         Of(model).position = p;
         Of(model).forward = f;
+        Of(model).up = u;
     },
     [](HModel, uint8_t) {},
     [](HModel, float scale) { Log("scale %g", scale); },
@@ -115,6 +123,12 @@ const AvModelProcs s_fakeProcs = {
     [](HModel, float, TArray<HGrModel>* list, uint32_t flags) {
         list->Add(nullptr);
         Log("prepare %u", flags);
+    },
+    [](HModel model, uint32_t key, TArray<const wchar_t*>* files) {
+        auto found = Of(model).sounds.find(key);
+        if (found != Of(model).sounds.end())
+            for (const std::wstring& file : found->second)
+                files->Add(file.c_str());
     },
 };
 

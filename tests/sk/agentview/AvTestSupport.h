@@ -6,6 +6,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvStreak.h"
 
 #include <cstring>
 #include <map>
@@ -29,6 +30,8 @@ struct CFakeModels {
         float                     cylinder[3] = {};  // radius, top, bottom of every cylinder
         MathVec3                  position = {};
         MathVec3                  forward = {};
+        MathVec3                  up = {};
+        std::map<uint32_t, std::vector<std::wstring>> sounds;  // files by sound key
     };
     std::map<HModel, Model>             models;
     std::vector<std::vector<uint32_t>>  fallbackCalls;  // each call's pairs, flattened
@@ -121,6 +124,8 @@ extern uint32_t          g_avTestLocalPlayer;
 extern std::map<uint32_t, uint32_t> g_avTestCharFlags;
 extern std::map<uint32_t, uint32_t> g_avTestAllegiance;
 extern const AvGameProcs g_avTestGame;
+// Streaks without graphics.
+extern const AvStreakGraphics g_avNoStreakGraphics;
 
 class CAvTest : public CAgentTest {
 protected:

@@ -1,0 +1,47 @@
+// Character views: a footstep's sound and print.
+#include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvFootprint.h"
+#include "sk/agentview/AvGround.h"
+#include "sk/agentview/AvSound.h"
+
+namespace {
+
+constexpr uint32_t SURFACE_WATER = 32, SURFACE_DEEP_WATER = 36;
+constexpr uint32_t SURFACE_GROUND = 4, SURFACE_PROP = 12;
+// Its water has no splashing steps.
+constexpr uint32_t MAP_DRY_WATER = 677;
+constexpr uint32_t FOOT_LINK_LEFT = 0x932a411, FOOT_LINK_RIGHT = 0x5f19f6f2;
+
+}  // namespace
+
+namespace IAgentView {
+
+void CChar::Footstep(uint32_t foot) {
+    if (foot > 1)
+        return;
+    AgentPoint point = { m_position.x, m_position.y, m_plane, 0 };
+    uint32_t   surface;
+    if ((m_viewFlags & CHAR_VIEW_UNDER_WATER) && AvGround().mapId() != MAP_DRY_WATER) {
+        surface = (m_viewFlags & CHAR_VIEW_DEEP_WATER) ? SURFACE_DEEP_WATER : SURFACE_WATER;
+    } else {
+        surface = AvGround().surface(point);
+        if (!surface)
+            surface = m_plane == 0 ? SURFACE_GROUND : SURFACE_PROP;
+    }
+    bool own = (m_viewFlags & CHAR_VIEW_OWN) != 0;
+    AvSoundFootstep(m_model, foot, m_dataVisible.primary, surface / 4, m_position, own);
+
+    MathVec3 at = m_position;
+    if (m_model) {
+        TArray<MathVec3> points;
+        AvModel().getLinkPoints(m_model, foot ? FOOT_LINK_RIGHT : FOOT_LINK_LEFT, &points);
+        if (points.Count())
+            at = points[0];
+    }
+    // Prints are as big as the character; flag 6 of the appearance picks
+    // the other pair of the atlas.
+    uint32_t kind = (m_viewFlags & CHAR_VIEW_FOOTPRINTS) ? foot : foot + 2;
+    AvFootprintLay(point, at, m_facing, m_scale, kind);
+}
+
+}  // namespace IAgentView
