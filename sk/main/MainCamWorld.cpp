@@ -1,5 +1,6 @@
 // The camera's world table in the program: the map answers the rectangle,
-// altitudes, the ground under a segment and the terrain's update budget; the
+// altitudes, the ground under a segment, the solids that cut the camera's
+// line of sight and the terrain's update budget; the
 // character client its map markers; the mission client the mission; the
 // preferences their flags; the character client keeps the camera direction.
 // Game thread.
@@ -35,6 +36,12 @@ void Profile(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* point
     }
 }
 
+// The camera's obstacle test is the map's line of sight with the camera's
+// mask, a thin line (the camera gives no radius).
+bool Segment(const MathVec3& start, const MathVec3& end, uint32_t mask, float* fraction) {
+    return MapIsCreated() && MapTestLineOfSight(start, end, mask, fraction, 0.0f);
+}
+
 void UpdateTerrain(uint32_t budget) {
     if (MapIsCreated())
         MapUpdateTerrain(budget);
@@ -63,6 +70,7 @@ GmCamWorld MakeWorld() {
     world.mapGetRect = Rect;
     world.mapGetAltitude = Altitude;
     world.mapGetTerrainAltitude = Altitude;
+    world.mapIntersectSegment = Segment;
     world.mapGetTerrainProfile = Profile;
     world.mapUpdateTerrain = UpdateTerrain;
     world.charSetCameraDirection = SetDirection;

@@ -47,8 +47,8 @@ void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t 
 // The camera's world: the map's rectangle, altitudes and ground profile,
 // the character client's markers, the mission, the preferences and the
 // random generator; MainCamWorldStandIns fills what has no module yet (the
-// agent view's readers, the character client's camera direction, the map's
-// collision segment test, the cinematic camera).
+// agent view's readers, the character client's camera direction, the
+// cinematic camera).
 const GmCamWorld* MainCamWorld();
 void MainCamWorldStandIns(GmCamWorld* world);
 

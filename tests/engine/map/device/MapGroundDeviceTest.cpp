@@ -152,10 +152,11 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
     EXPECT_NE(colors[0], colors[1]);
 
     DrawGround();
-    // The map's three props got their models in the drawing pass.
-    for (uint32_t i = 0; i < 3; ++i)
+    // The map's four props (three animated ones and the wall) got their
+    // models in the drawing pass.
+    for (uint32_t i = 0; i < 4; ++i)
         EXPECT_NE(nullptr, MapGetPropModelName(i)) << i;
-    EXPECT_EQ(nullptr, MapGetPropModelName(3));
+    EXPECT_EQ(nullptr, MapGetPropModelName(4));
     // The map spans 6144 units; at 7000 units with a 1-radian view the
     // picture is about 7640 units wide: the ridge (x = 0) stands at the middle
     // column, the shadow falls to its right (+x, away from the sun at -x).

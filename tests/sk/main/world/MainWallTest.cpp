@@ -1,0 +1,267 @@
+// The development archive's loopback map with its wall north of the start
+// point, under the program's character and camera worlds: a click on the
+// ground behind the wall sends one move order naming the click and walks the
+// player's character round the wall's nearer (west) end, and the
+// camera's eye is pulled in front of the wall when the wall cuts its line to
+// the player. The server's agent messages arrive as the codec hands them
+// over; the game view's time steps move the client world.
+// The frame header before the fake server's, which brings windows.h.
+#include "engine/frame/Frame.h"
+#include "sk/ui/game/GmView.h"
+
+#include "GcTestAgents.h"
+#include "tests/engine/map/MapTestSupport.h"
+
+#include "base/rtl/Prop.h"
+#include "engine/agent/Agent.h"
+#include "engine/agent/AgentMsg.h"
+#include "engine/map/Map.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/main/MainPrivate.h"
+#include "sk/ui/game/GmCamPrivate.h"
+#include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/GmWalkHost.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t MAP_FILE = 0x1F2E3;
+constexpr uint32_t MAP_DEPS[5] = {0x1F2E4, 0x1F2E5, 0x1F2E6, 0x1F2E7, 0x1F2E8};  // tiles, sky, sun, clouds
+constexpr uint32_t PLAYER = 10;
+// The wall of tools/make-dev-archive.py: x -300 .. 700, y 500 .. 580.
+constexpr float WALL_X0 = -300, WALL_X1 = 700, WALL_Y0 = 500, WALL_Y1 = 580;
+
+std::vector<std::vector<uint8_t>> s_sent;  // records the character client sent
+
+void RecordSend(uint32_t bytes, const void* record) {
+    const uint8_t* p = (const uint8_t*)record;
+    s_sent.emplace_back(p, p + bytes);
+}
+
+uint32_t Code(const std::vector<uint8_t>& r) {
+    uint32_t code = 0;
+    if (r.size() >= 4)
+        memcpy(&code, r.data(), 4);
+    return code;
+}
+float Float(const std::vector<uint8_t>& r, size_t offset) {
+    float v = 0;
+    if (r.size() >= offset + 4)
+        memcpy(&v, r.data() + offset, 4);
+    return v;
+}
+
+// A file's stream of the development archive beside the test program.
+std::vector<uint8_t> DevStream(HArchive archive, uint32_t fileId, uint32_t stream) {
+    uint32_t error = 0;
+    HFile    file = FileOpenStream(archive, fileId, stream, FILE_OPEN_READ, &error);
+    EXPECT_NE(nullptr, file) << fileId;
+    if (!file)
+        return {};
+    uint32_t             bytes = 0;
+    const uint8_t*       data = (const uint8_t*)FileLock(file, &bytes);
+    std::vector<uint8_t> copy(data, data + bytes);
+    FileUnlock(file, data);
+    HandleClose(file);
+    return copy;
+}
+
+// Walking on the program's character client and engine agents, with a
+// cursor ray straight down (a cursor point hits the ground at that point).
+const GmWalkHost s_walk = {
+    [] { return AgentGetTime(); },
+    [](float, uint32_t) {},
+    [](uint32_t) {},
+    [](uint32_t, uint32_t, uint32_t) {},
+    [](uint32_t) { return false; },
+    [](uint32_t) { return PLAYER; },   // the server's player record is not sent here
+    [](uint32_t agent) { return agent != 0; },
+    [](uint32_t agent, AgentPoint* point) { AgentGetPosition(agent, point); },
+    [](uint32_t) { return MathVec2{0.0f, 0.0f}; },
+    [](uint32_t, uint32_t) {},
+    [] { return MathVec3{0.0f, 1.0f, 0.0f}; },
+    [] { return false; },
+    [] {},
+    [](MathVec2 d) { CharCliSetCameraDirection(CharClient::Vec2{d.x, d.y}); },
+    [] {
+        CharClient::Vec2 d = CharCliGetCameraDirection();
+        return MathVec2{d.x, d.y};
+    },
+    CharCliIsMovingOnItsOwn,
+    [](MathVec2 n, float distance, float forward, float strafe, bool remember) {
+        CharCliMoveInDirection(CharClient::Vec2{n.x, n.y}, distance, forward, strafe, remember);
+    },
+    [](float x, float y, uint32_t plane, uint32_t word) { CharCliMoveToPoint(CharClient::Point{x, y, plane, word}); },
+    CharCliTurn,
+    CharCliStopMove,
+    [](float, float, uint32_t, uint32_t) {},
+    [](float x, float y, bool onFar) { return MathVec3{x, y, onFar ? 1000.0f : -1000.0f}; },
+    [](const MathVec3& start, const MathVec3&, MathVec3* hit, uint32_t* plane) {
+        *hit = MathVec3{start.x, start.y, 0.0f};
+        *plane = 0;
+        return true;
+    },
+    [](float, float, uint32_t) {},
+    [](uint32_t, MathVec2*) { return false; },
+};
+
+class LoopbackWall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_sent.clear();
+        CharCliSetWorld(MainCharWorld());
+        m_session = CharCliGetSession();
+        m_session.msgSend = RecordSend;
+        CharCliSetSession(&m_session);
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TextSetStringCount(100298, nullptr);
+        CopyDevMap();
+        ASSERT_TRUE(MapLoad(maptest::Pseudo(MAP_FILE).c_str(), nullptr, 0));
+        float rect[4];
+        MapGetRect(rect);
+        AgentSetWorldDims(rect);
+    }
+    void TearDown() override {
+        GmWalkShutdown();
+        GmWalkSetHost(nullptr);
+        GmCamReset();
+        GmCamSetWorld(nullptr);
+        AgentClearAll(1);
+        if (MapIsCreated())
+            MapDestroy();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+        CharCliSetWorld(nullptr);
+        CharCliSetSession(nullptr);
+    }
+
+    static void CopyDevMap() {
+        wchar_t own[MAX_PATH];
+        GetModuleFileNameW(nullptr, own, MAX_PATH);
+        std::wstring path = own;
+        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Sk.dat";
+        // A copy: other test programs read the archive meanwhile.
+        std::string  dir = TestTempDir("LoopbackWall");
+        std::wstring copy = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
+        ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+        uint32_t error = 0;
+        HArchive dev = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+        ASSERT_NE(nullptr, dev) << "the development archive";
+        for (uint32_t stream : {0u, 1u})
+            maptest::WriteStream(MAP_FILE, stream, DevStream(dev, MAP_FILE, stream));
+        for (uint32_t file : MAP_DEPS)
+            maptest::WriteStream(file, 0, DevStream(dev, file, 0));
+        HandleClose(dev);
+    }
+
+    static void Server(const CGcRecord& record) { AgentMsgDispatch(record.Bytes().data(), nullptr); }
+    static void ServerTime(uint32_t ms) { Server(CGcRecord(AGENT_MSG_TIME_STEP).U32(ms)); }
+    // One frame of the game view and the server's clock, 16 ms.
+    static void Frame() {
+        FrameMsgHdr  hdr = {};
+        FrameTimeMsg time = {0.016f, 0.016f};
+        hdr.msgId = FRAME_MSG_TIME;
+        GmViewProc(&hdr, &time, nullptr);
+        ServerTime(16);
+    }
+    // The player's character (facing +x) under the player's control.
+    static void Arrive(float x, float y) {
+        Server(CGcRecord(AGENT_MSG_SET_TIME).U32(1000));
+        Server(GcTestAgentCreate(PLAYER, SK_AGENTDEF_CHAR, x, y, CHAR_CLASS_PLAYER_BASE + 1));
+        Server(CGcRecord(AGENT_MSG_DEF_EVENT).U32(PLAYER).U32(1));
+        ServerTime(1);
+    }
+    static AgentPoint Where() {
+        AgentPoint p = {};
+        AgentGetPosition(PLAYER, &p);
+        return p;
+    }
+    static bool InWall(const AgentPoint& p) {
+        return p.x > WALL_X0 && p.x < WALL_X1 && p.y > WALL_Y0 && p.y < WALL_Y1;
+    }
+
+    PropContext*   m_context = nullptr;
+    CharCliSession m_session = {};
+};
+
+}  // namespace
+
+TEST_F(LoopbackWall, AClickBehindTheWallWalksRoundItsEnd) {
+    Arrive(100, 200);   // the loopback server's start point
+    GmWalkSetHost(&s_walk);
+    GmWalkClearForTest();
+    GmWalkSetPlayer(1);
+    s_sent.clear();
+
+    GmWalkClickGround(100, 900);
+    GmWalkWalkButtonUp();
+    ASSERT_FALSE(s_sent.empty());
+    EXPECT_EQ(68u, Code(s_sent[0])) << "the move order";
+    EXPECT_EQ(100.0f, Float(s_sent[0], 4));
+    EXPECT_EQ(900.0f, Float(s_sent[0], 8));
+
+    // The character's own walk: never inside the wall, past both corners of
+    // its west end (the nearer way round), to the click.
+    float    nearSouth = 1e9f, nearNorth = 1e9f;
+    uint32_t frames = 0;
+    for (; frames < 3000; ++frames) {
+        Frame();
+        AgentPoint p = Where();
+        ASSERT_FALSE(InWall(p)) << "at (" << p.x << ", " << p.y << ") after " << frames << " frames";
+        nearSouth = std::min(nearSouth, hypotf(p.x - WALL_X0, p.y - WALL_Y0));
+        nearNorth = std::min(nearNorth, hypotf(p.x - WALL_X0, p.y - WALL_Y1));
+        if (fabsf(p.x - 100) < 1 && fabsf(p.y - 900) < 1)
+            break;
+    }
+    ASSERT_LT(frames, 3000u) << "the character arrives behind the wall";
+    EXPECT_LT(nearSouth, 10.0f);
+    EXPECT_LT(nearNorth, 10.0f);
+    EXPECT_EQ(1, std::count_if(s_sent.begin(), s_sent.end(), [](const std::vector<uint8_t>& r) {
+                  return Code(r) == 68;
+              })) << "one order for the whole walk";
+}
+
+TEST_F(LoopbackWall, TheCameraIsPulledInFrontOfTheWallThatCutsItsSight) {
+    GmCamSetWorld(MainCamWorld());
+    // The eye behind a character facing +x stands to its west: beside the
+    // wall's east end it looks through the wall, south of it over open ground.
+    struct Case {
+        float y;
+        bool  blocked;
+    };
+    for (const Case& c : {Case{540, true}, Case{300, false}}) {
+        AgentClearAll(1);
+        Arrive(800, c.y);
+        GmCamSetFov(75.0f);
+        GmCamReset();
+        GmCamSetAgent(PLAYER);
+        MathVec3 eye = {}, look = {};
+        float    fov = 0;
+        ASSERT_TRUE(GmCamUpdate(1.0f / 60, &eye, &look, &fov));
+        GmCamMouseWheel(-10);   // out to the limit
+        for (int frame = 0; frame < 240; ++frame)
+            GmCamUpdate(1.0f / 60, &eye, &look, &fov);
+        float target = GmCamGetStateForTest()->m_targetDistance;
+        float distance = sqrtf((eye.x - look.x) * (eye.x - look.x) + (eye.y - look.y) * (eye.y - look.y) +
+                               (eye.z - look.z) * (eye.z - look.z));
+        ASSERT_GT(target, 300.0f);
+        if (c.blocked) {
+            EXPECT_GE(eye.x, WALL_X1 - 1) << "in front of the wall";
+            EXPECT_LT(distance, 0.5f * target);
+        } else {
+            EXPECT_GE(distance, 0.98f * target) << "nothing in the way (the ridge behind lifts the eye)";
+        }
+    }
+}
