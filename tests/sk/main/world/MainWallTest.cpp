@@ -5,22 +5,11 @@
 // camera's eye is pulled in front of the wall when the wall cuts its line to
 // the player. The server's agent messages arrive as the codec hands them
 // over; the game view's time steps move the client world.
-// The frame header before the fake server's, which brings windows.h.
-#include "engine/frame/Frame.h"
-#include "sk/ui/game/GmView.h"
-
-#include "GcTestAgents.h"
+#include "MainWorldTestSupport.h"
+#include "tests/engine/map/MapDevArchive.h"
 #include "tests/engine/map/MapTestSupport.h"
 
-#include "base/rtl/Prop.h"
-#include "engine/agent/Agent.h"
-#include "engine/agent/AgentMsg.h"
 #include "engine/map/Map.h"
-#include "engine/text/Text.h"
-#include "sk/char/CharCli.h"
-#include "sk/char/CharCliSeams.h"
-#include "sk/char/CharCliTypes.h"
-#include "sk/main/MainPrivate.h"
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
@@ -42,39 +31,11 @@ constexpr uint32_t PLAYER = 10;
 // The wall of tools/make-dev-archive.py: x -300 .. 700, y 500 .. 580.
 constexpr float WALL_X0 = -300, WALL_X1 = 700, WALL_Y0 = 500, WALL_Y1 = 580;
 
-std::vector<std::vector<uint8_t>> s_sent;  // records the character client sent
-
-void RecordSend(uint32_t bytes, const void* record) {
-    const uint8_t* p = (const uint8_t*)record;
-    s_sent.emplace_back(p, p + bytes);
-}
-
-uint32_t Code(const std::vector<uint8_t>& r) {
-    uint32_t code = 0;
-    if (r.size() >= 4)
-        memcpy(&code, r.data(), 4);
-    return code;
-}
 float Float(const std::vector<uint8_t>& r, size_t offset) {
     float v = 0;
     if (r.size() >= offset + 4)
         memcpy(&v, r.data() + offset, 4);
     return v;
-}
-
-// A file's stream of the development archive beside the test program.
-std::vector<uint8_t> DevStream(HArchive archive, uint32_t fileId, uint32_t stream) {
-    uint32_t error = 0;
-    HFile    file = FileOpenStream(archive, fileId, stream, FILE_OPEN_READ, &error);
-    EXPECT_NE(nullptr, file) << fileId;
-    if (!file)
-        return {};
-    uint32_t             bytes = 0;
-    const uint8_t*       data = (const uint8_t*)FileLock(file, &bytes);
-    std::vector<uint8_t> copy(data, data + bytes);
-    FileUnlock(file, data);
-    HandleClose(file);
-    return copy;
 }
 
 // Walking on the program's character client and engine agents, with a
@@ -116,17 +77,10 @@ const GmWalkHost s_walk = {
     [](uint32_t, MathVec2*) { return false; },
 };
 
-class LoopbackWall : public ::testing::Test {
+class LoopbackWall : public MainWorldTest {
 protected:
     void SetUp() override {
-        s_sent.clear();
-        CharCliSetWorld(MainCharWorld());
-        m_session = CharCliGetSession();
-        m_session.msgSend = RecordSend;
-        CharCliSetSession(&m_session);
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TextSetStringCount(100298, nullptr);
+        MainWorldTest::SetUp();
         CopyDevMap();
         ASSERT_TRUE(MapLoad(maptest::Pseudo(MAP_FILE).c_str(), nullptr, 0));
         float rect[4];
@@ -141,39 +95,22 @@ protected:
         AgentClearAll(1);
         if (MapIsCreated())
             MapDestroy();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-        CharCliSetWorld(nullptr);
-        CharCliSetSession(nullptr);
+        MainWorldTest::TearDown();
     }
 
     static void CopyDevMap() {
-        wchar_t own[MAX_PATH];
-        GetModuleFileNameW(nullptr, own, MAX_PATH);
-        std::wstring path = own;
-        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Sk.dat";
-        // A copy: other test programs read the archive meanwhile.
-        std::string  dir = TestTempDir("LoopbackWall");
-        std::wstring copy = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
-        ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
-        uint32_t error = 0;
-        HArchive dev = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+        HArchive dev = maptest::OpenDevArchiveCopy("LoopbackWall");
         ASSERT_NE(nullptr, dev) << "the development archive";
         for (uint32_t stream : {0u, 1u})
-            maptest::WriteStream(MAP_FILE, stream, DevStream(dev, MAP_FILE, stream));
+            maptest::WriteStream(MAP_FILE, stream, maptest::DevStream(dev, MAP_FILE, stream));
         for (uint32_t file : MAP_DEPS)
-            maptest::WriteStream(file, 0, DevStream(dev, file, 0));
+            maptest::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
         HandleClose(dev);
     }
 
-    static void Server(const CGcRecord& record) { AgentMsgDispatch(record.Bytes().data(), nullptr); }
-    static void ServerTime(uint32_t ms) { Server(CGcRecord(AGENT_MSG_TIME_STEP).U32(ms)); }
     // One frame of the game view and the server's clock, 16 ms.
     static void Frame() {
-        FrameMsgHdr  hdr = {};
-        FrameTimeMsg time = {0.016f, 0.016f};
-        hdr.msgId = FRAME_MSG_TIME;
-        GmViewProc(&hdr, &time, nullptr);
+        ViewFrame(0.016f);
         ServerTime(16);
     }
     // The player's character (facing +x) under the player's control.
@@ -191,9 +128,6 @@ protected:
     static bool InWall(const AgentPoint& p) {
         return p.x > WALL_X0 && p.x < WALL_X1 && p.y > WALL_Y0 && p.y < WALL_Y1;
     }
-
-    PropContext*   m_context = nullptr;
-    CharCliSession m_session = {};
 };
 
 }  // namespace
@@ -203,14 +137,14 @@ TEST_F(LoopbackWall, AClickBehindTheWallWalksRoundItsEnd) {
     GmWalkSetHost(&s_walk);
     GmWalkClearForTest();
     GmWalkSetPlayer(1);
-    s_sent.clear();
+    Sent().clear();
 
     GmWalkClickGround(100, 900);
     GmWalkWalkButtonUp();
-    ASSERT_FALSE(s_sent.empty());
-    EXPECT_EQ(68u, Code(s_sent[0])) << "the move order";
-    EXPECT_EQ(100.0f, Float(s_sent[0], 4));
-    EXPECT_EQ(900.0f, Float(s_sent[0], 8));
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(68u, Code(Sent()[0])) << "the move order";
+    EXPECT_EQ(100.0f, Float(Sent()[0], 4));
+    EXPECT_EQ(900.0f, Float(Sent()[0], 8));
 
     // The character's own walk: never inside the wall, past both corners of
     // its west end (the nearer way round), to the click.
@@ -228,7 +162,7 @@ TEST_F(LoopbackWall, AClickBehindTheWallWalksRoundItsEnd) {
     ASSERT_LT(frames, 3000u) << "the character arrives behind the wall";
     EXPECT_LT(nearSouth, 10.0f);
     EXPECT_LT(nearNorth, 10.0f);
-    EXPECT_EQ(1, std::count_if(s_sent.begin(), s_sent.end(), [](const std::vector<uint8_t>& r) {
+    EXPECT_EQ(1, std::count_if(Sent().begin(), Sent().end(), [](const std::vector<uint8_t>& r) {
                   return Code(r) == 68;
               })) << "one order for the whole walk";
 }
