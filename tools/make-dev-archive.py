@@ -1048,14 +1048,15 @@ ENTRIES = [
     (file_id, 'English strings', data) for file_id, data in string_files(STRINGS, ENGLISH_FIRST_FILE).items()
 ] + [(FIRST_FONT_FILE + k, 'font %d: characters 33 to 126' % k, FONT_GLYPHS) for k in range(FONTS)]
 
-# The pre-game scene's backdrop and animated model (run-time model files in
-# stream 2, tools/make-dev-models.py) with their flat textures.
 # The loopback map's wall beside the start point (see dev_map): a block
 # WALL_HALF_X by WALL_HALF_Y around WALL_CENTRE, WALL_HEIGHT high.
 LOOPBACK_WALL_MODEL = 301017
 WALL_CENTRE, WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT = (200.0, 540.0), 500.0, 40.0, 1000.0
 
 
+# The pre-game scene's backdrop and animated model (run-time model files in
+# stream 2, tools/make-dev-models.py) with their flat textures, and the
+# loopback map's wall.
 def dev_models():
     spec = importlib.util.spec_from_file_location(
         'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))

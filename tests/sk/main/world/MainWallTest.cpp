@@ -3,13 +3,14 @@
 // ground behind the wall sends one move order naming the click and walks the
 // player's character round the wall's nearer (west) end, and the
 // camera's eye is pulled in front of the wall when the wall cuts its line to
-// the player. The server's agent messages arrive as the codec hands them
+// the player, and the wall occludes a sound behind it. The server's agent messages arrive as the codec hands them
 // over; the game view's time steps move the client world.
 #include "MainWorldTestSupport.h"
 #include "tests/engine/map/MapDevArchive.h"
 #include "tests/engine/map/MapTestSupport.h"
 
 #include "engine/map/Map.h"
+#include "engine/sound/sndenv.h"
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
@@ -198,4 +199,18 @@ TEST_F(LoopbackWall, TheCameraIsPulledInFrontOfTheWallThatCutsItsSight) {
             EXPECT_GE(distance, 0.98f * target) << "nothing in the way (the ridge behind lifts the eye)";
         }
     }
+}
+
+// The sound environment's occlusion test is the map's line of sight: the
+// wall blocks a line across it (at its south face) and nothing blocks one
+// beside it.
+TEST_F(LoopbackWall, TheSoundsLineOfSightMeetsTheWall) {
+    const SndMapQueries* map = MainSoundMap();
+    ASSERT_TRUE(map->isCreated());
+    float fraction = 1;
+    EXPECT_TRUE(map->testLineOfSight({200, 400, -300}, {200, 700, -300}, 0x1c, &fraction));
+    EXPECT_NEAR((WALL_Y0 - 400) / 300, fraction, 1e-3f);
+    EXPECT_FALSE(map->testLineOfSight({900, 400, -300}, {900, 700, -300}, 0x1c, &fraction));
+    MapDestroy();
+    EXPECT_FALSE(map->isCreated());
 }
