@@ -1064,8 +1064,15 @@ ENTRIES = [
     (file_id, 'English strings', data) for file_id, data in string_files(STRINGS, ENGLISH_FIRST_FILE).items()
 ] + [(FIRST_FONT_FILE + k, 'font %d: characters 33 to 126' % k, FONT_GLYPHS) for k in range(FONTS)]
 
+# The loopback map's wall beside the start point (see dev_map): a block
+# WALL_HALF_X by WALL_HALF_Y around WALL_CENTRE, WALL_HEIGHT high.
+LOOPBACK_WALL_MODEL = 301017
+WALL_CENTRE, WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT = (200.0, 540.0), 500.0, 40.0, 1000.0
+
+
 # The pre-game scene's backdrop and animated model (run-time model files in
-# stream 2, tools/make-dev-models.py) with their flat textures.
+# stream 2, tools/make-dev-models.py) with their flat textures, and the
+# loopback map's wall.
 def dev_models():
     spec = importlib.util.spec_from_file_location(
         'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
@@ -1080,6 +1087,8 @@ def dev_models():
         (301007, 'pre-game backdrop (stream 2)', {2: models.backdrop(tex['ground'], tex['wall'], tex['rim'])}),
         (301016, 'pre-game animated model (stream 2)',
          {2: models.fixture(tex['blade'], tex['block'], [tex[n] for n in ('torch', 'banner', 'arc', 'trail')])}),
+        (LOOPBACK_WALL_MODEL, 'the loopback map\'s wall (stream 2)',
+         {2: models.block(tex['wall'], WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT)}),
     ] + [(file_id, 'pre-game model that draws nothing (stream 2)', {2: models.empty(tex['rim'])})
          for file_id in (301072, 300852, 300851, 229360, 164377, 301069, 301026)]
 
@@ -1089,10 +1098,12 @@ ENTRIES += dev_models()
 
 # The loopback game server's map (file id 0x1F2E3, tests/support/GcLoopbackServer.h):
 # 2 x 2 terrain chunks (tools/make-map.py) with a ridge along x = 0 beside the
-# start point, its shadow on the far side from the sun, and two tile textures
+# start point, its shadow on the far side from the sun, a wall north of the
+# start point (a prop with its path and sight data), and two tile textures
 # in their raw form (256 x 256 DXT3 in DDS), which the client bloats in the
 # archive the first time it loads them.
 LOOPBACK_MAP = 0x1F2E3
+LOOPBACK_START = (100.0, 200.0)  # the player's start point (GcLoopbackWorld)
 LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
 # Its environment (tools/make-map.py env_fixture) names a sky ramp, a sun and
 # a half-transparent white cloud layer.
@@ -1119,11 +1130,34 @@ def raw_tile(colour, alpha=15):
     return b'DDS ' + head + pixel_format + caps + bytes(blocks)
 
 
-def dev_map():
+def wall_nav():
+    """The wall's path and sight data as the bloat builds them: one ground
+    plane over the map with the wall's rectangle left out (a band below it,
+    the band beside it on either side, a band above it), the start point
+    kept; one solid of both kinds over the wall, from well below the ground
+    to its top (the bloated map is written here, as the client would bloat a
+    shipped one)."""
+    mm = map_writer()
+    r = 3072.0
+    x0, x1 = WALL_CENTRE[0] - WALL_HALF_X, WALL_CENTRE[0] + WALL_HALF_X
+    y0, y1 = WALL_CENTRE[1] - WALL_HALF_Y, WALL_CENTRE[1] + WALL_HALF_Y
+    traps = [(y0, -r, -r, r, -r, r), (y1, y0, -r, x0, -r, x0), (y1, y0, x1, r, x1, r), (r, y1, -r, r, -r, r)]
+    path = mm.path_chunk([mm.path_plane(traps)], starts=((LOOPBACK_START[0], LOOPBACK_START[1]),))
+    sight = mm.sight_chunk(mm.sight_tree([(None, None, 0.0, [0])]), [(0, WALL_CENTRE[0], WALL_CENTRE[1], -1)],
+                           [[(4 | 8, mm.box_planes(WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT))]])
+    return path, sight
+
+
+def map_writer():
     spec = importlib.util.spec_from_file_location(
         'make_map', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-map.py'))
     mm = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(mm)
+    return mm
+
+
+def dev_map():
+    mm = map_writer()
     dims = (64, 64)
 
     def ground(col):
@@ -1167,17 +1201,21 @@ def dev_map():
     env = mm.env_fixture((0, None, None, 1, 2), mm.env_light((255, 200, 200), 0.7, (128, 255, 255), 0.8),
                          mm.env_fog(FOG_COLOUR[::-1], 8000, 120000, -1000, -1000))
     # Props: the animated pre-game model standing on the flat ground beside
-    # the ridge, and a lamp near the start point.
+    # the ridge, a lamp near the start point, and a wall north of the start
+    # point across the ridge.
     props = mm.props_bloated([(0, (900.0, -200.0, 0.0), 0), (0, (900.0, 400.0, 0.0), 0),
-                              (0, (-900.0, -600.0, 0.0), 0)], ids=[(1, 0)])
+                              (0, (-900.0, -600.0, 0.0), 0), (1, (WALL_CENTRE[0], WALL_CENTRE[1], 0.0), 0)],
+                             ids=[(1, 0)])
     lamp = mm.lights([(300, -200, -400, 100, 900, (255, 200, 140), 200)])
     # Ambient sound: a brook east of the start point, heard fully within 300
     # units and fading out by 1200.
     brook = mm.sound_chunk((0xFFFF, 0xFFFF), [(0, 0xFFFF, 600.0, 0.0, 300, 600, 1200)])
-    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names,
+    path, sight = wall_nav()
+    data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, path=path, sight=sight,
                         extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp),
                                ('Sound', brook, pseudo_path(LOOPBACK_BROOK) + '\0')],
-                        extra_deps=[('Props', pseudo_path(LOOPBACK_PROP_MODEL) + '\0')])
+                        extra_deps=[('Props', ''.join(pseudo_path(f) + '\0'
+                                                      for f in (LOOPBACK_PROP_MODEL, LOOPBACK_WALL_MODEL)))])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
         (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)] + [
         (LOOPBACK_SKY, 'the loopback map\'s sky ramp', raw_tile(SKY_COLOUR)),

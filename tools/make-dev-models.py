@@ -313,6 +313,27 @@ def empty(texture):
     return container(chunks)
 
 
+def block(texture, half_x, half_y, height):
+    """A box standing on its base at the origin: four sides and a top of
+    half_x by half_y, height high (toward -z), one texture."""
+    x0, x1, y0, y1, top = -half_x, half_x, -half_y, half_y, -height
+    sides = [quad((x0, y0, top), (x1, y0, top), (x0, y0, 0.0), (x1, y0, 0.0)),
+             quad((x1, y0, top), (x1, y1, top), (x1, y0, 0.0), (x1, y1, 0.0)),
+             quad((x1, y1, top), (x0, y1, top), (x1, y1, 0.0), (x0, y1, 0.0)),
+             quad((x0, y1, top), (x0, y0, top), (x0, y1, 0.0), (x0, y0, 0.0)),
+             quad((x0, y0, top), (x0, y1, top), (x1, y0, top), (x1, y1, top))]
+    corners, indices = [], []
+    for c, i in sides:
+        indices += [len(corners) + k for k in i]
+        corners += c
+    chunks = [
+        (4005, string_list([pseudo_path(texture)])),
+        (4000, geometry([(0, 0, corners, indices)], [texture])),
+        (4001, skeleton([((0.0, 0.0, 0.0), 0, [], [])], [], [(1, 0, 0)], 1)),
+    ]
+    return container(chunks)
+
+
 def banner(columns, rows, step, left, top):
     """A sheet hanging from its top row: vertices, triangle indices and its
     grid edges and diagonals."""

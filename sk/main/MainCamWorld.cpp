@@ -1,5 +1,7 @@
-// The camera's world table in the program: the map answers the rectangle,
-// altitudes, the ground under a segment and the terrain's update budget; the
+// The camera's world table in the program (and the sound environment's map
+// queries): the map answers the rectangle, altitudes, the ground under a
+// segment, the solids that cut the camera's (or a sound's) line of sight and
+// the terrain's update budget; the
 // character client its map markers; the mission client the mission; the
 // preferences their flags; the character client keeps the camera direction.
 // Game thread.
@@ -7,6 +9,7 @@
 #include "base/rtl/Rand.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapNav.h"
+#include "engine/sound/sndenv.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
@@ -33,6 +36,17 @@ void Profile(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* point
         points->Add(MathVec3{start.x, start.y, Altitude(start.x, start.y)});
         points->Add(MathVec3{end.x, end.y, Altitude(end.x, end.y)});
     }
+}
+
+// The camera's obstacle test is the map's line of sight with the camera's
+// mask, a thin line (the camera gives no radius).
+bool Segment(const MathVec3& start, const MathVec3& end, uint32_t mask, float* fraction) {
+    return MapIsCreated() && MapTestLineOfSight(start, end, mask, fraction, 0.0f);
+}
+
+// The sound environment's occlusion test: the same line with its flags.
+bool SoundSight(const SndVector& from, const SndVector& to, uint32_t flags, float* fraction) {
+    return Segment(MathVec3{from.x, from.y, from.z}, MathVec3{to.x, to.y, to.z}, flags, fraction);
 }
 
 void UpdateTerrain(uint32_t budget) {
@@ -63,6 +77,7 @@ GmCamWorld MakeWorld() {
     world.mapGetRect = Rect;
     world.mapGetAltitude = Altitude;
     world.mapGetTerrainAltitude = Altitude;
+    world.mapIntersectSegment = Segment;
     world.mapGetTerrainProfile = Profile;
     world.mapUpdateTerrain = UpdateTerrain;
     world.charSetCameraDirection = SetDirection;
@@ -79,4 +94,9 @@ GmCamWorld MakeWorld() {
 const GmCamWorld* MainCamWorld() {
     static const GmCamWorld world = MakeWorld();
     return &world;
+}
+
+const SndMapQueries* MainSoundMap() {
+    static const SndMapQueries queries = {MapIsCreated, SoundSight};
+    return &queries;
 }

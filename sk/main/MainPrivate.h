@@ -6,6 +6,7 @@
 struct LogQueue;
 struct CharCliWorld;
 struct GmCamWorld;
+struct SndMapQueries;
 enum CharCliViewOp : uint32_t;
 union CharCliViewArg;
 
@@ -47,9 +48,12 @@ void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t 
 // The camera's world: the map's rectangle, altitudes and ground profile,
 // the character client's markers, the mission, the preferences and the
 // random generator; MainCamWorldStandIns fills what has no module yet (the
-// agent view's readers, the character client's camera direction, the map's
-// collision segment test, the cinematic camera).
+// agent view's readers, the character client's camera direction, the
+// cinematic camera).
 const GmCamWorld* MainCamWorld();
+// The sound environment's map queries: whether a map is loaded and the map's
+// line of sight (MainCamWorld.cpp).
+const SndMapQueries* MainSoundMap();
 void MainCamWorldStandIns(GmCamWorld* world);
 
 // Game thread, after TextSetStringCount: the text layer's download function,

@@ -1,13 +1,15 @@
 // Hands the character client what it asks of the layers above it: the
 // interface broadcast, the session modules and the game-server connection;
 // the preference store the character blob's upload, walking its table on the
-// engine and the camera its world. Game thread, once at start-up; the world
-// table (MainCharWorld.cpp) as the program loads.
+// engine, the camera its world and the sound environment the map's queries.
+// Game thread, once at start-up; the world table (MainCharWorld.cpp) as the
+// program loads.
 #include "sk/main/MainPrivate.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/frame/Frame.h"
 #include "engine/sound/Snd.h"
+#include "engine/sound/sndenv.h"
 #include "net/msg/Msg.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
@@ -90,6 +92,7 @@ void MainWireModules() {
     CommCliSetSendProc(SendToGameServer);
     ChatSetBroadcastProc(Broadcast);
     GmCamSetWorld(MainCamWorld());
+    SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();
 }

@@ -141,9 +141,9 @@ inline std::string GcLoopbackChatText(const GcTestRecord& r) {
     return text;
 }
 
-// One client record as a log line: its code and fields, with the position
-// (77) and facing (70) reports and the agents' stall reports (12, 13) spelt
-// out.
+// One client record as a log line: its code and fields, with the move order
+// (68), the position (77) and facing (70) reports and the agents' stall
+// reports (12, 13) spelt out.
 inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
     char line[160];
     auto f = [&](uint32_t offset) {
@@ -154,6 +154,8 @@ inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
     };
     if (r.code == 77)
         snprintf(line, sizeof(line), "client 77 position x %.2f y %.2f plane %u", f(4), f(8), r.U32(12));
+    else if (r.code == 68)
+        snprintf(line, sizeof(line), "client 68 move to x %.2f y %.2f plane %u", f(4), f(8), r.U32(12));
     else if (r.code == 70)
         snprintf(line, sizeof(line), "client 70 facing angle %.4f fraction %.4f", f(4), f(8));
     else if (r.code == 12)

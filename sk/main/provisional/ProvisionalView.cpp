@@ -53,11 +53,6 @@ void     AgentAlpha(uint32_t, uint8_t) { NOT_YET("AvSetAlpha"); }
 void     AgentEnum(uint32_t, TArray<uint32_t>*) { NOT_YET("AvEnumAgents"); }
 void     AgentsInRect(const float*, uint32_t, TArray<uint32_t>*) { NOT_YET("AvQueryAgentsInRect"); }
 
-bool Segment(const MathVec3&, const MathVec3&, uint32_t, float*) {
-    NOT_YET("MapIntersectSegment");
-    return false;
-}
-
 bool MovedRecently(uint32_t) { return false; }
 void CameraInside(uint32_t) {}
 
@@ -81,7 +76,6 @@ void MainCamWorldStandIns(GmCamWorld* world) {
     world->agentSetAlpha = AgentAlpha;
     world->agentEnum = AgentEnum;
     world->agentQueryRect = AgentsInRect;
-    world->mapIntersectSegment = Segment;
     world->charMovedRecently = MovedRecently;
     world->charSetCameraInside = CameraInside;
     world->cinematicGetCamera = Cinematic;

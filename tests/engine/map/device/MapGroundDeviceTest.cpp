@@ -4,6 +4,7 @@
 // colour times the light on the sunny side of the ridge, darker behind it.
 #include "GrGeoTestSupport.h"
 #include "tests/engine/gr/GrTestFiles.h"
+#include "tests/engine/map/MapDevArchive.h"
 
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
@@ -30,21 +31,6 @@ constexpr uint32_t SKY_FILES[3] = {0x1F2E6, 0x1F2E7, 0x1F2E8};  // the sky ramp,
 constexpr uint32_t SKY_RAMP[3] = {90, 150, 230};
 constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
 constexpr uint32_t SKY = 0xFF000080;
-
-// A file's stream of the development archive beside the test program.
-std::vector<uint8_t> DevStream(HArchive archive, uint32_t fileId, uint32_t stream) {
-    uint32_t error = 0;
-    HFile    file = FileOpenStream(archive, fileId, stream, FILE_OPEN_READ, &error);
-    EXPECT_NE(nullptr, file) << fileId;
-    if (!file)
-        return {};
-    uint32_t             bytes = 0;
-    const uint8_t*       data = (const uint8_t*)FileLock(file, &bytes);
-    std::vector<uint8_t> copy(data, data + bytes);
-    FileUnlock(file, data);
-    HandleClose(file);
-    return copy;
-}
 
 // The game context the tests make (GrTestSetUp) holds an event context, whose
 // worker must be gone when the program ends.
@@ -73,20 +59,15 @@ protected:
             TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
             clockSet = true;
         }
-        wchar_t own[MAX_PATH];
-        GetModuleFileNameW(nullptr, own, MAX_PATH);
-        std::wstring path = own;
-        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Sk.dat";
-        uint32_t error = 0;
-        HArchive dev = ArchiveOpen(path.c_str(), FILE_OPEN_READ, &error, nullptr);
+        HArchive dev = maptest::OpenDevArchiveCopy("MapGroundDevice");
         ASSERT_NE(nullptr, dev) << "the development archive";
         grfix::TestArchive();
         for (uint32_t stream : {0u, 1u})
-            grfix::WriteStream(MAP_FILE, stream, DevStream(dev, MAP_FILE, stream));
+            grfix::WriteStream(MAP_FILE, stream, maptest::DevStream(dev, MAP_FILE, stream));
         for (uint32_t tile : TILE_FILES)
-            grfix::WriteStream(tile, 0, DevStream(dev, tile, 0));
+            grfix::WriteStream(tile, 0, maptest::DevStream(dev, tile, 0));
         for (uint32_t file : SKY_FILES)
-            grfix::WriteStream(file, 0, DevStream(dev, file, 0));
+            grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
@@ -162,10 +143,11 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
     EXPECT_NE(colors[0], colors[1]);
 
     DrawGround();
-    // The map's three props got their models in the drawing pass.
-    for (uint32_t i = 0; i < 3; ++i)
+    // The map's four props (three animated ones and the wall) got their
+    // models in the drawing pass.
+    for (uint32_t i = 0; i < 4; ++i)
         EXPECT_NE(nullptr, MapGetPropModelName(i)) << i;
-    EXPECT_EQ(nullptr, MapGetPropModelName(3));
+    EXPECT_EQ(nullptr, MapGetPropModelName(4));
     // The map spans 6144 units; at 7000 units with a 1-radian view the
     // picture is about 7640 units wide: the ridge (x = 0) stands at the middle
     // column, the shadow falls to its right (+x, away from the sun at -x).

@@ -4,79 +4,20 @@
 // event reaches the player's record, the record's timers run on the agent
 // timer queue as the server's clock goes on, and the game view's time steps
 // advance the client world.
-// The frame header before the fake server's, which brings windows.h.
-#include "engine/frame/Frame.h"
-#include "sk/ui/game/GmView.h"
-
-#include "GcTestAgents.h"
-
-#include "base/rtl/Prop.h"
-#include "engine/agent/Agent.h"
-#include "engine/agent/AgentMsg.h"
-#include "engine/text/Text.h"
-#include "sk/char/CharCli.h"
-#include "sk/char/CharCliSeams.h"
-#include "sk/char/CharCliTypes.h"
-#include "sk/main/MainPrivate.h"
-
-#include <gtest/gtest.h>
+#include "MainWorldTestSupport.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-std::vector<uint32_t> s_sent;  // codes the character client sent
-
-void RecordSend(uint32_t bytes, const void* record) {
-    uint32_t code = 0;
-    if (bytes >= 4)
-        memcpy(&code, record, 4);
-    s_sent.push_back(code);
-}
-
-class MainCharWorldTest : public ::testing::Test {
+class MainCharWorldTest : public MainWorldTest {
 protected:
-    void SetUp() override {
-        s_sent.clear();
-        // The character context registers its definition as the property
-        // context is made: the world is set before, as the program does.
-        CharCliSetWorld(MainCharWorld());
-        m_session = CharCliGetSession();
-        m_session.msgSend = RecordSend;
-        CharCliSetSession(&m_session);
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TextSetStringCount(100298, nullptr);
-        const float map[4] = {0, 0, 4096, 4096};
-        AgentSetWorldDims(map);
-    }
-    void TearDown() override {
-        AgentClearAll(1);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-        CharCliSetWorld(nullptr);
-        CharCliSetSession(nullptr);
-    }
-
-    static void Server(const CGcRecord& record) { AgentMsgDispatch(record.Bytes().data(), nullptr); }
-    // The server's clock goes on by ms: the sync world fires what falls due.
-    static void ServerTime(uint32_t ms) { Server(CGcRecord(AGENT_MSG_TIME_STEP).U32(ms)); }
-    // One frame of the game view of the given seconds.
-    static void ViewFrame(float seconds) {
-        FrameMsgHdr  hdr = {};
-        FrameTimeMsg time = {seconds, seconds};
-        hdr.msgId = FRAME_MSG_TIME;
-        GmViewProc(&hdr, &time, nullptr);
-    }
     static float ClientAngle(uint32_t agent) {
         AgentVec2 d;
         AgentGetDirection(agent, &d);
         return atan2f(d.y, d.x);
     }
-
-    PropContext*   m_context = nullptr;
-    CharCliSession m_session = {};
 };
 
 }  // namespace
@@ -102,9 +43,9 @@ TEST_F(MainCharWorldTest, ServerAgentsBecomeCharacterRecordsWhoseTimersAndFrames
     CharCliSetMayTurn(true);
     CharCliSetFacing(CharClient::Vec2{0.0f, 1.0f});
     ServerTime(200);
-    EXPECT_TRUE(s_sent.empty()) << "not due yet";
+    EXPECT_TRUE(Sent().empty()) << "not due yet";
     ServerTime(100);
-    ASSERT_EQ(std::vector<uint32_t>{70}, s_sent) << "the facing report, from the timer";
+    ASSERT_EQ(std::vector<uint32_t>{70}, SentCodes()) << "the facing report, from the timer";
 
     // The turn it started runs in the client world, which the game view's
     // frames move on; the server's clock alone leaves it.
