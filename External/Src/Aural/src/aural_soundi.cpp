@@ -661,6 +661,14 @@ AURAL_RESULT SoundI::getSubSound(int index, SoundI** sound) {
     return AURAL_RESULT_OK;
 }
 
+unsigned int SoundI::subSoundLength(int index) const {
+    SoundI* sub = mSubSound[index];
+    CodecWaveFormat waveFormat;
+    if (mCodec && sub->mCodec == mCodec && mCodec->getWaveFormat(index, &waveFormat) == AURAL_RESULT_OK)
+        return waveFormat.lengthPcm;
+    return sub->mLength;
+}
+
 AURAL_RESULT SoundI::setSubSoundSentence(const int* indices, int count) {
     if (mNumSubSounds <= 0 || !mSubSound || (indices && count <= 0))
         return AURAL_RESULT_INVALID_PARAM;
@@ -693,7 +701,7 @@ AURAL_RESULT SoundI::setSubSoundSentence(const int* indices, int count) {
     for (int i = 0; i < count; ++i) {
         int index          = indices ? indices[i] : i;
         sentence[i].index  = index;
-        sentence[i].length = mSubSound[index] ? mSubSound[index]->mLength : 0;
+        sentence[i].length = mSubSound[index] ? subSoundLength(index) : 0;
         total += sentence[i].length;
     }
     if (mSentence)

@@ -124,6 +124,9 @@ public:
     AURAL_RESULT readIntoSample(unsigned int offset, unsigned int length, unsigned int* read);
     AURAL_RESULT clearData(unsigned int offset, unsigned int length);
     AURAL_RESULT setSubSoundIndex(int index);
+    // A sub-sound's length: the codec's, when the codec owns the sub-sounds
+    // (one object may then stand for them all).
+    unsigned int subSoundLength(int index) const;
     // Removes the sound from its group's list and the system's sound list.
     void         unlinkLists();
 

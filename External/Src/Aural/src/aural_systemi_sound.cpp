@@ -359,9 +359,12 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         result = AURAL_RESULT_TOO_MANY_CHANNELS;
     if (result == AURAL_RESULT_OK && codec->mDescription.defaultAsStream && !(requested & AURAL_MODE_CREATE_SAMPLE))
         mode |= AURAL_MODE_CREATE_STREAM;
-    // Sub-sounds (of samples and streams alike) are not part of this
-    // library yet, nor is a container of sub-sounds.
-    if (result == AURAL_RESULT_OK && (numSubSounds > 0 || codec->mType == CODEC_TYPE_CONTAINER))
+    // Samples of several sub-sounds and containers of sounds made elsewhere
+    // are not part of this library yet; a stream takes the sub-sounds its
+    // codec describes.
+    if (result == AURAL_RESULT_OK &&
+        (codec->mType == CODEC_TYPE_CONTAINER ||
+         (numSubSounds > 0 && (!(mode & AURAL_MODE_CREATE_STREAM) || numSubSounds > codec->mState.numSubSounds))))
         result = AURAL_RESULT_UNSUPPORTED;
     if (result != AURAL_RESULT_OK) {
         Abandon(file, codec, nullptr, nullptr);
@@ -376,7 +379,7 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
     SoundI* made = nullptr;
     if (mode & AURAL_MODE_CREATE_STREAM) {
         Stream* stream = nullptr;
-        result         = buildStream(file, codec, mode, requested, exInfo, w, &stream);
+        result         = buildStream(file, codec, mode, requested, exInfo, w, numSubSounds, &stream);
         if (result != AURAL_RESULT_OK) {
             codec->mFile = nullptr;
             Abandon(file, codec, stream, nullptr);
@@ -511,7 +514,8 @@ void SystemI::nameFromTagsOrFile(SoundI* sample, Codec* codec, const char* nameO
 }
 
 AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
-                                  AURAL_CREATESOUNDEXINFO* exInfo, const CodecWaveFormat& w, Stream** made) {
+                                  AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, int numSubSounds,
+                                  Stream** made) {
     *made          = nullptr;
     Stream* stream = New<Stream>();
     if (!stream)
@@ -533,11 +537,31 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
             return AURAL_RESULT_MEMORY;
         StrCopyN(stream->mName, w.name, 255);
     }
+    int initial = exInfo ? exInfo->initialSubSound : 0;
+    if (numSubSounds > 0 && (initial < 0 || initial >= numSubSounds))
+        return AURAL_RESULT_INVALID_PARAM;
+    if (numSubSounds > 0 && initial > 0) {
+        unsigned int mask = w.channelMask;
+        AURAL_RESULT got  = codec->getWaveFormat(initial, &w);
+        if (got != AURAL_RESULT_OK)
+            return got;
+        if (exInfo && exInfo->speakerMap)
+            w.channelMask = mask;
+    }
+    // The ring holds the widest sub-sound.
+    CodecWaveFormat widest = w;
+    for (int i = 0; i < numSubSounds; ++i) {
+        CodecWaveFormat f;
+        if (codec->getWaveFormat(i, &f) == AURAL_RESULT_OK && f.channels > widest.channels) {
+            widest.channels   = f.channels;
+            widest.blockAlign = f.blockAlign;
+        }
+    }
     if (w.channels < 1 || w.frequency <= 0)
         return AURAL_RESULT_FORMAT;
 
     unsigned int codecBlock = 0;
-    BytesToSamples(w.blockAlign, &codecBlock, w.channels, w.format);
+    BytesToSamples(widest.blockAlign, &codecBlock, widest.channels, w.format);
     unsigned int decode = exInfo && exInfo->decodeBufferSize
                               ? exInfo->decodeBufferSize
                               : (unsigned int)((uint64_t)mStreamDecodeMs * (unsigned int)w.frequency / 1000u);
@@ -549,6 +573,7 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
     stream->mRingLength = ring;
 
     CodecWaveFormat ringFormat = w;
+    ringFormat.channels        = widest.channels;
     ringFormat.lengthPcm       = ring;
     ringFormat.loopStart       = 0;
     ringFormat.loopEnd         = ring - 1;
@@ -592,8 +617,13 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
     ChannelStream& channel = stream->mChannel;
     channel.init(-1, this, ringSample->mMode & AURAL_MODE_SOFTWARE ? (Output*)mSoftware : mOutput, nullptr);
     channel.mRealChannelCount = 0;
-    if (codec->mDescription.soundCreate)
+    if (numSubSounds > 0) {
+        result = buildSubStream(codec, mode, stream, numSubSounds, initial);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    } else if (codec->mDescription.soundCreate) {
         codec->mDescription.soundCreate(&codec->mState, 0, stream);
+    }
 
     unsigned int position = 0;
     if (exInfo && exInfo->initialSeekUnit) {
@@ -629,6 +659,54 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
     }
     if (!(mode & AURAL_MODE_OPEN_USER))
         result = file->startDoubleBuffering(bytes, nullptr);
+    return result;
+}
+
+}  // namespace Aural
+
+namespace Aural {
+
+// The one sub-stream that stands for each of the codec's sub-sounds in turn,
+// sharing the stream's ring; the stream plays them as a sentence unless an
+// initial sub-sound was asked for (or memory is to be saved).
+AURAL_RESULT SystemI::buildSubStream(Codec* codec, unsigned int mode, Stream* stream, int count, int initial) {
+    stream->mSubSound = (SoundI**)gGlobal->memPool->calloc(sizeof(SoundI*) * (unsigned int)count, kSrc, __LINE__);
+    if (!stream->mSubSound)
+        return AURAL_RESULT_MEMORY;
+    stream->mNumSubSounds  = count;
+    stream->mSubSoundIndex = initial;
+    Stream* sub            = New<Stream>();
+    if (!sub)
+        return AURAL_RESULT_MEMORY;
+    sub->mSystem     = this;
+    sub->mCodec      = codec;
+    sub->mType       = codec->mType;
+    sub->mParent     = stream;
+    sub->mRing       = stream->mRing;
+    sub->mOwnsRing   = false;
+    sub->mRingLength = stream->mRingLength;
+    sub->mBlockSize  = stream->mBlockSize;
+    sub->mMode       = (stream->mMode & ~kLoopBits) | AURAL_MODE_LOOP_OFF;
+    sub->mOpenState  = AURAL_OPENSTATE_READY;
+    if (!(mode & AURAL_MODE_LOW_MEMORY)) {
+        sub->mName = (char*)gGlobal->memPool->calloc(256, kSrc, __LINE__);
+        if (!sub->mName) {
+            sub->release(true);
+            return AURAL_RESULT_MEMORY;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        stream->mSubSound[i] = sub;
+        AURAL_RESULT result  = sub->setSubSoundIndex(i);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        if (codec->mDescription.soundCreate)
+            codec->mDescription.soundCreate(&codec->mState, i, sub);
+    }
+    stream->mNumFilledSubSounds = count;
+    AURAL_RESULT result         = sub->setSubSoundIndex(initial);
+    if (result == AURAL_RESULT_OK && !(mode & AURAL_MODE_LOW_MEMORY) && initial == 0)
+        result = stream->setSubSoundSentence(nullptr, 0);
     return result;
 }
 
