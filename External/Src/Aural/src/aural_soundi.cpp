@@ -3,6 +3,8 @@
 // that interleaves the parts of a multi-sample.
 #include "External/Src/Aural/src/aural_soundi.h"
 
+#include "External/Src/Aural/src/aural_async.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -42,7 +44,7 @@ SoundI::SoundI()
       mRolloffPoints(nullptr), mNumRolloffPoints(0), mSubSound(nullptr), mNumSubSounds(0), mNumFilledSubSounds(0),
       mParent(nullptr), mSubSoundIndex(0), mSentence(nullptr), mSentenceCount(0), mSampleOwner(nullptr),
       mUserData(nullptr), mSystem(nullptr), mMemoryUsed(0), mSyncPoints(nullptr), mNumSyncPoints(0),
-      mOpenState(AURAL_OPENSTATE_READY), mSoundGroup(nullptr), mSoundGroupNode(this), mPcmReadCallback(nullptr),
+      mOpenState(AURAL_OPENSTATE_READY), mAsync(nullptr), mSoundGroup(nullptr), mSoundGroupNode(this), mPcmReadCallback(nullptr),
       mPcmSetPosCallback(nullptr), mCallbackSound(nullptr), mPlayingChannels(0) {
     mSampleOwner = (Sample*)this;
 }
@@ -259,6 +261,7 @@ AURAL_RESULT SoundI::getTag(const char* name, int index, TagInfo* tag) {
 
 AURAL_RESULT SoundI::getOpenState(int* state, unsigned int* percentBuffered, bool* starving) {
     int open = mOpenState;
+    AURAL_RESULT failed = open == AURAL_OPENSTATE_ERROR && mAsync ? mAsync->result : AURAL_RESULT_OK;
     if (open == AURAL_OPENSTATE_READY && (mFlags & SOUND_FLAG_READING))
         open = AURAL_OPENSTATE_BUFFERING;
     if (open == AURAL_OPENSTATE_READY && isStream() && (mFlags & SOUND_FLAG_STREAM_SEEN) &&
@@ -272,7 +275,7 @@ AURAL_RESULT SoundI::getOpenState(int* state, unsigned int* percentBuffered, boo
             file && (open == AURAL_OPENSTATE_READY || open == AURAL_OPENSTATE_BUFFERING) ? file->mPercentBuffered : 0;
     if (starving)
         *starving = file && (file->mFlags & FILE_FLAG_WAITING) != 0;
-    return AURAL_RESULT_OK;
+    return failed;
 }
 
 AURAL_RESULT SoundI::readData(void* buffer, unsigned int bytes, unsigned int* bytesRead) {
@@ -827,13 +830,18 @@ static bool OwnsCodec(const SoundI* sound) {
     return sound->mCodec && (!sound->mParent || sound->mParent == sound || sound->mParent->mCodec != sound->mCodec);
 }
 
-AURAL_RESULT SoundI::releaseBase(bool freeThis) {
-    if (mFlags & SOUND_FLAG_RELEASING)
-        return AURAL_RESULT_INVALID_HANDLE;
-    mFlags |= SOUND_FLAG_RELEASING;
+void SoundI::waitForLoader() {
+    AsyncLoader::cancel(this);
     while ((mOpenState != AURAL_OPENSTATE_READY && mOpenState != AURAL_OPENSTATE_ERROR) ||
            (mFlags & SOUND_FLAG_READING))
         OsTimeSleep(2);
+}
+
+AURAL_RESULT SoundI::releaseBase(bool freeThis) {
+    if (mFlags & SOUND_FLAG_RELEASING)
+        return AURAL_RESULT_INVALID_HANDLE;
+    waitForLoader();
+    mFlags |= SOUND_FLAG_RELEASING;
     if (mCodec && mCodec->mState.file)
         mCodec->mState.file->cancel();
     if (mSystem) {
@@ -874,6 +882,11 @@ AURAL_RESULT SoundI::releaseBase(bool freeThis) {
     if (mSentence)
         gGlobal->memPool->free(mSentence, kSrc, __LINE__);
     mSentence = nullptr;
+    if (mAsync) {
+        mAsync->~AsyncRecord();
+        gGlobal->memPool->free(mAsync, kSrc, __LINE__);
+    }
+    mAsync = nullptr;
     if (mName)
         gGlobal->memPool->free(mName, kSrc, __LINE__);
     mName = nullptr;
@@ -888,6 +901,7 @@ AURAL_RESULT SoundI::releaseBase(bool freeThis) {
 AURAL_RESULT Sample::release(bool freeThis) {
     if (mFlags & SOUND_FLAG_RELEASING)
         return AURAL_RESULT_INVALID_HANDLE;
+    waitForLoader();
     if (mSystem) {
         AURAL_RESULT result = mSystem->stopSound(this);
         if (result != AURAL_RESULT_OK)

@@ -20,6 +20,7 @@ namespace Aural {
 
 class Codec;
 class SystemI;
+struct AsyncRecord;
 class Sample;
 class SoundGroupI;
 struct TagInfo;
@@ -127,6 +128,9 @@ public:
     // A sub-sound's length: the codec's, when the codec owns the sub-sounds
     // (one object may then stand for them all).
     unsigned int subSoundLength(int index) const;
+    // Before a release: a sound still queued for the non-blocking loader
+    // leaves the queue; one being loaded is waited for.
+    void         waitForLoader();
     // Removes the sound from its group's list and the system's sound list.
     void         unlinkLists();
 
@@ -173,6 +177,7 @@ public:
     LinkedListNode                mSyncPoints;
     int                           mNumSyncPoints;
     int                           mOpenState;
+    AsyncRecord*                  mAsync;  // a non-blocking creation's request, kept for its result
     SoundGroupI*                  mSoundGroup;
     LinkedListNode                mSoundGroupNode;
     AURAL_SOUND_PCMREADCALLBACK   mPcmReadCallback;

@@ -66,6 +66,7 @@ AURAL_RESULT Stream::setLoopCount(int count) {
 AURAL_RESULT Stream::release(bool freeThis) {
     if (mFlags & SOUND_FLAG_RELEASING)
         return AURAL_RESULT_INVALID_HANDLE;
+    waitForLoader();
     if (mSystem) {
         AURAL_RESULT result = mSystem->stopSound(this);
         if (result != AURAL_RESULT_OK)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "External/Src/Aural/src/aural_async.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_file.h"
 #include "External/Src/Aural/src/aural_format.h"
@@ -74,9 +75,8 @@ AURAL_RESULT SystemI::createSound(const char* nameOrData, AURAL_MODE mode, AURAL
     if ((mode & AURAL_MODE_HARDWARE) && (mode & AURAL_MODE_OPEN_MEMORY_POINT) && !(mode & AURAL_MODE_CREATE_STREAM))
         return AURAL_RESULT_NEEDS_SOFTWARE;
     *sound = nullptr;
-    // Creation on the loading thread comes with the asynchronous loader.
     if (mode & AURAL_NONBLOCKING)
-        return AURAL_RESULT_UNSUPPORTED;
+        return createNonBlocking(nameOrData, mode, exInfo, sound);
     AURAL_RESULT result = createSoundInternal(nameOrData, mode, exInfo, sound);
     if (result == AURAL_RESULT_OK && *sound && exInfo && exInfo->initialSoundGroup)
         (*sound)->setSoundGroup((SoundGroupI*)exInfo->initialSoundGroup);
@@ -202,6 +202,100 @@ AURAL_RESULT SystemI::createSample(unsigned int mode, const CodecWaveFormat* wav
     return AURAL_RESULT_OK;
 }
 
+// The caller gets an empty sound, loading; the loader's thread creates it.
+AURAL_RESULT SystemI::createNonBlocking(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
+                                        SoundI** sound) {
+    if (exInfo && exInfo->size != (int)sizeof(AURAL_CREATESOUNDEXINFO))
+        return AURAL_RESULT_INVALID_PARAM;
+    MemTracker tracker;
+    tracker.init();
+    SoundI*      made   = nullptr;
+    AURAL_RESULT result = AURAL_RESULT_OK;
+    if (mode & AURAL_MODE_CREATE_STREAM) {
+        made = New<Stream>();
+        if (!made)
+            return AURAL_RESULT_MEMORY;
+    } else {
+        int num2D = 0, num3D = 0;
+        getHardwareChannels(&num2D, &num3D, nullptr);
+        bool    hardware = !(mode & AURAL_MODE_SOFTWARE) && mOutput && mOutput->mDescription.createSample &&
+                        ((mode & AURAL_MODE_3D) ? num3D : num2D) > 0;
+        Sample* sample   = nullptr;
+        if (hardware)
+            result = mOutput->mDescription.createSample(&mOutput->mState, mode, nullptr, (void**)&sample);
+        else
+            result = mSoftware ? mSoftware->createSample(mode, nullptr, &sample) : AURAL_RESULT_NEEDS_SOFTWARE;
+        if (result != AURAL_RESULT_OK)
+            return result;
+        made = sample;
+    }
+    void* block = gGlobal->memPool->calloc(sizeof(AsyncRecord), kSrc, __LINE__);
+    if (!block) {
+        made->mSystem = this;
+        made->release(true);
+        return AURAL_RESULT_MEMORY;
+    }
+    AsyncRecord* record = new (block) AsyncRecord();
+    record->sound       = made;
+    if (mode & (AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_MEMORY_POINT)) {
+        record->data = nameOrData;
+    } else if (nameOrData && (mode & AURAL_MODE_UNICODE)) {
+        const uint16_t* wide = (const uint16_t*)nameOrData;
+        uint16_t*       copy = (uint16_t*)record->name;
+        for (int i = 0; i < 255 && wide[i]; ++i)
+            copy[i] = wide[i];
+    } else if (nameOrData) {
+        StrCopyN(record->name, nameOrData, 255);
+    }
+    made->mAsync     = record;
+    made->mMode      = mode;
+    made->mSystem    = this;
+    made->mOpenState = AURAL_OPENSTATE_LOADING;
+    made->mMemoryUsed += tracker.getUsed();
+    if (exInfo) {
+        record->exInfo        = *exInfo;
+        record->exInfoPresent = true;
+        if (exInfo->initialSoundGroup)
+            made->setSoundGroup((SoundGroupI*)exInfo->initialSoundGroup);
+    }
+    result = AsyncLoader::get(made);
+    if (result == AURAL_RESULT_OK)
+        result = AsyncLoader::queue(made);
+    if (result != AURAL_RESULT_OK) {
+        made->mOpenState = AURAL_OPENSTATE_ERROR;
+        made->release(true);
+        return result;
+    }
+    *sound = made;
+    return AURAL_RESULT_OK;
+}
+
+// What a failed creation built into a caller's pre-made stream goes; the
+// object stays for its owner to release.
+static void ClearPremadeStream(Stream* stream) {
+    if (stream->mRing)
+        stream->mRing->release(true);
+    stream->mRing = nullptr;
+    if (stream->mSubSound) {
+        SoundI* sub = stream->mSubSound[0];
+        for (int i = 0; i < stream->mNumSubSounds; ++i)
+            stream->mSubSound[i] = nullptr;
+        if (sub) {
+            sub->mCodec  = nullptr;
+            sub->mParent = nullptr;
+            sub->release(true);
+        }
+        gGlobal->memPool->free(stream->mSubSound, kSrc, __LINE__);
+    }
+    stream->mSubSound     = nullptr;
+    stream->mNumSubSounds = 0;
+    if (stream->mSentence)
+        gGlobal->memPool->free(stream->mSentence, kSrc, __LINE__);
+    stream->mSentence      = nullptr;
+    stream->mSentenceCount = 0;
+    stream->mCodec         = nullptr;
+}
+
 // Releases a partly built creation.
 static void Abandon(File* file, Codec* codec, SoundI* sound, Metadata* savedTags) {
     if (sound) {
@@ -224,7 +318,8 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
                                           SoundI** sound) {
     MemTracker tracker;
     tracker.init();
-    if (!(mode & AURAL_NONBLOCKING))
+    SoundI* premade = (mode & AURAL_NONBLOCKING) ? *sound : nullptr;
+    if (!premade)
         *sound = nullptr;
     if (exInfo && exInfo->size != (int)sizeof(AURAL_CREATESOUNDEXINFO))
         return AURAL_RESULT_INVALID_PARAM;
@@ -378,15 +473,20 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         w.channelMask = 0x20000000u;
     SoundI* made = nullptr;
     if (mode & AURAL_MODE_CREATE_STREAM) {
-        Stream* stream = nullptr;
+        Stream* stream = premade && premade->isStream() ? (Stream*)premade : nullptr;
         result         = buildStream(file, codec, mode, requested, exInfo, w, numSubSounds, &stream);
         if (result != AURAL_RESULT_OK) {
             codec->mFile = nullptr;
+            if (stream && stream == premade) {
+                ClearPremadeStream(stream);
+                stream = nullptr;
+            }
             Abandon(file, codec, stream, nullptr);
             return result;
         }
         made = stream;
     } else {
+        made   = premade;
         result = buildSample(nameOrData, file, codec, mode, exInfo, w, &made);
         if (result != AURAL_RESULT_OK)
             return result;
@@ -423,8 +523,10 @@ AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* cod
     w.mode |= mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE;
     unsigned int sampleMode = mode & ~(AURAL_MODE_CREATE_STREAM | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
                                        AURAL_MODE_OPEN_USER | AURAL_MODE_OPEN_ONLY);
-    Sample* sample = nullptr;
-    result         = createSample(sampleMode, &w, &sample);
+    Sample* premade = (Sample*)*made;
+    Sample* sample  = premade;
+    *made           = nullptr;
+    result          = createSample(sampleMode, &w, &sample);
     if (result != AURAL_RESULT_OK) {
         Abandon(file, codec, nullptr, nullptr);
         return result;
@@ -469,6 +571,13 @@ AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* cod
     }
     if (result != AURAL_RESULT_OK) {
         codec->mFile = nullptr;
+        if (sample == premade) {
+            // The caller's object stays; the codec goes with the file.
+            sample->mCodec = nullptr;
+            for (int i = 0; i < sample->mNumParts; ++i)
+                sample->mParts[i]->mCodec = nullptr;
+            sample = nullptr;
+        }
         Abandon(file, codec, sample, nullptr);
         return result;
     }
@@ -516,8 +625,8 @@ void SystemI::nameFromTagsOrFile(SoundI* sample, Codec* codec, const char* nameO
 AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
                                   AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, int numSubSounds,
                                   Stream** made) {
+    Stream* stream = *made ? *made : New<Stream>();
     *made          = nullptr;
-    Stream* stream = New<Stream>();
     if (!stream)
         return AURAL_RESULT_MEMORY;
     *made             = stream;

@@ -636,8 +636,18 @@ DWORD MaskForSpeakerMode(int mode) {
 }
 
 AURAL_RESULT OutputDSound::createSample(unsigned int mode, const CodecWaveFormat* wave, SampleDSound** sample) {
-    if (!wave || !sample || !mDevice)
+    if (!sample || !mDevice)
         return AURAL_RESULT_INVALID_PARAM;
+    if (!wave) {
+        // An empty sample, its buffer made once the format is known.
+        if (!*sample) {
+            void* memory = gGlobal->memPool->calloc(sizeof(SampleDSound), kSrc, __LINE__);
+            if (!memory)
+                return AURAL_RESULT_MEMORY;
+            *sample = new (memory) SampleDSound();
+        }
+        return AURAL_RESULT_OK;
+    }
     int          bits = 0;
     AURAL_RESULT result = FormatGetBits(wave->format, &bits);
     if (result != AURAL_RESULT_OK)
@@ -1461,8 +1471,7 @@ AURAL_RESULT SampleDSound::unlockInternal(void* ptr1, void* ptr2, unsigned int l
 AURAL_RESULT SampleDSound::release(bool freeThis) {
     if (!mSystem)
         return AURAL_RESULT_UNINITIALIZED;
-    while (mOpenState != AURAL_OPENSTATE_READY && mOpenState != AURAL_OPENSTATE_ERROR)
-        OsTimeSleep(2);
+    waitForLoader();
     AURAL_RESULT result = mSystem->stopSound(this);
     if (result != AURAL_RESULT_OK)
         return result;
