@@ -8,6 +8,7 @@
 #include "External/Src/Aural/src/aural_file.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_netfile.h"
 #include "External/Src/Aural/src/aural_output_software.h"
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_sample_software.h"
@@ -355,8 +356,7 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         file        = block ? new (block) UserFile(exInfo->userOpen, exInfo->userClose, exInfo->userRead, exInfo->userSeek)
                             : nullptr;
     } else if (SystemNameIsNet(nameOrData, unicode)) {
-        // Net streams are not part of this library yet.
-        return AURAL_RESULT_UNSUPPORTED;
+        file = New<NetFile>();
     } else {
         file = New<DiskFile>();
     }
