@@ -660,7 +660,38 @@ AURAL_RESULT SoundI::setSubSound(int index, SoundI* sound) {
 AURAL_RESULT SoundI::getSubSound(int index, SoundI** sound) {
     if (!sound || index < 0 || index >= mNumSubSounds || !mSubSound)
         return AURAL_RESULT_INVALID_PARAM;
-    *sound = mSubSound[index];
+    SoundI* sub     = mSubSound[index];
+    bool    loading = (mMode & AURAL_NONBLOCKING) && isStream();
+    if (sub && loading && sub->mOpenState == AURAL_OPENSTATE_SEEKING)
+        return AURAL_RESULT_NOT_READY;
+    bool shared = sub && mCodec && sub->mCodec == mCodec && sub->isStream();
+    bool moved  = false;  // the shared sub-stream now stands for another sub-sound
+    if (shared && sub->mSubSoundIndex != index) {
+        AURAL_RESULT result = sub->setSubSoundIndex(index);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        moved = true;
+    }
+    if (sub && loading && (moved || sub->mPosition != 0 || (sub->mFlags & SOUND_FLAG_END_OF_DATA))) {
+        // The loader's thread seeks the sub-stream to its start and fills
+        // the ring; the sound is seeking meanwhile.
+        if (!sub->mAsync) {
+            void* block = gGlobal->memPool->calloc(sizeof(AsyncRecord), kSrc, __LINE__);
+            if (!block)
+                return AURAL_RESULT_MEMORY;
+            sub->mAsync        = new (block) AsyncRecord();
+            sub->mAsync->sound = sub;
+        }
+        sub->mOpenState = mOpenState = AURAL_OPENSTATE_SEEKING;
+        AURAL_RESULT result        = AsyncLoader::get(sub);
+        if (result == AURAL_RESULT_OK)
+            result = AsyncLoader::queue(sub);
+        if (result != AURAL_RESULT_OK) {
+            sub->mOpenState = mOpenState = AURAL_OPENSTATE_ERROR;
+            return result;
+        }
+    }
+    *sound = sub;
     return AURAL_RESULT_OK;
 }
 

@@ -354,7 +354,7 @@ unsigned int    SentenceCodec::sEnd = 0;
 class SubSoundStream : public StreamPlay {
 protected:
     Stream* open(unsigned int mode, int initial = 0) {
-        start(initial ? "subsound" : "sentence");
+        start(initial ? "subsound" : (mode & AURAL_NONBLOCKING) ? "nonblocking" : "sentence");
         CodecDescription d = SentenceCodec::Description();
         int              type = 0, index = 0;
         EXPECT_EQ(AURAL_RESULT_OK, mSystem->mPluginFactory->registerCodec(&d, &type, &index));
@@ -371,6 +371,11 @@ protected:
                                        &info, &sound));
         mSound = sound;
         return sound && sound->isStream() ? (Stream*)sound : nullptr;
+    }
+    static bool Ready(SoundI* sound) {
+        int state = -1;
+        sound->getOpenState(&state, nullptr, nullptr);
+        return state == AURAL_OPENSTATE_READY;
     }
     std::vector<uint8_t> mData;
 };
@@ -449,6 +454,21 @@ TEST_F(SubSoundStream, TheChannelCountsAlongTheSentence) {
         EXPECT_EQ(c.want, position) << std::hex << c.unit;
     }
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, channel->setPosition(3, AURAL_TIMEUNIT_SENTENCE));
+}
+
+// Created non-blocking: the stream opens on the loader's thread; picking a
+// sub-sound there seeks the sub-stream to its start and refills the ring.
+TEST_F(SubSoundStream, ANonBlockingStreamSeeksASubSoundOnTheLoader) {
+    Stream* s = open(AURAL_MODE_2D | AURAL_MODE_LOOP_OFF | AURAL_NONBLOCKING);
+    ASSERT_NE(nullptr, s);
+    ASSERT_TRUE(TestWaitFor([&] { return Ready(s); }));
+    EXPECT_TRUE(RingHolds(s, 300, 1, 0, 500));
+    SoundI* sub = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, s->getSubSound(2, &sub));
+    ASSERT_NE(nullptr, sub);
+    ASSERT_TRUE(TestWaitFor([&] { return Ready(sub) && Ready(s); }));
+    EXPECT_EQ(200u, sub->mLength);
+    EXPECT_TRUE(RingHolds(s, 0, 2, 0, 200));
 }
 
 // An initial sub-sound: the stream is that sub-sound alone, no sentence.
