@@ -189,7 +189,8 @@ AURAL_RESULT AsyncLoader::threadFunc() {
             result = stream->flush();
     }
     record->loader = nullptr;
-    record->result = result;
+    record->result     = result;
+    sound->mOpenResult = result;
     sound->mFlags |= SOUND_FLAG_READING;
     int state         = result == AURAL_RESULT_OK ? AURAL_OPENSTATE_READY : AURAL_OPENSTATE_ERROR;
     sound->mOpenState = state;

@@ -44,7 +44,7 @@ SoundI::SoundI()
       mRolloffPoints(nullptr), mNumRolloffPoints(0), mSubSound(nullptr), mNumSubSounds(0), mNumFilledSubSounds(0),
       mParent(nullptr), mSubSoundIndex(0), mSentence(nullptr), mSentenceCount(0), mSampleOwner(nullptr),
       mUserData(nullptr), mSystem(nullptr), mMemoryUsed(0), mSyncPoints(nullptr), mNumSyncPoints(0),
-      mOpenState(AURAL_OPENSTATE_READY), mAsync(nullptr), mSoundGroup(nullptr), mSoundGroupNode(this), mPcmReadCallback(nullptr),
+      mOpenState(AURAL_OPENSTATE_READY), mAsync(nullptr), mOpenResult(AURAL_RESULT_OK), mSoundGroup(nullptr), mSoundGroupNode(this), mPcmReadCallback(nullptr),
       mPcmSetPosCallback(nullptr), mCallbackSound(nullptr), mPlayingChannels(0) {
     mSampleOwner = (Sample*)this;
 }
@@ -261,7 +261,7 @@ AURAL_RESULT SoundI::getTag(const char* name, int index, TagInfo* tag) {
 
 AURAL_RESULT SoundI::getOpenState(int* state, unsigned int* percentBuffered, bool* starving) {
     int open = mOpenState;
-    AURAL_RESULT failed = open == AURAL_OPENSTATE_ERROR && mAsync ? mAsync->result : AURAL_RESULT_OK;
+    AURAL_RESULT failed = open == AURAL_OPENSTATE_ERROR ? mOpenResult : AURAL_RESULT_OK;
     if (open == AURAL_OPENSTATE_READY && (mFlags & SOUND_FLAG_READING))
         open = AURAL_OPENSTATE_BUFFERING;
     if (open == AURAL_OPENSTATE_READY && isStream() && (mFlags & SOUND_FLAG_STREAM_SEEN) &&

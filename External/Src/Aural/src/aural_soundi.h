@@ -177,7 +177,8 @@ public:
     LinkedListNode                mSyncPoints;
     int                           mNumSyncPoints;
     int                           mOpenState;
-    AsyncRecord*                  mAsync;  // a non-blocking creation's request, kept for its result
+    AsyncRecord*                  mAsync;       // a non-blocking creation's request
+    AURAL_RESULT                  mOpenResult;  // why the open state is 2 (error)
     SoundGroupI*                  mSoundGroup;
     LinkedListNode                mSoundGroupNode;
     AURAL_SOUND_PCMREADCALLBACK   mPcmReadCallback;

@@ -602,7 +602,8 @@ AURAL_RESULT ChannelStream::updateStream() {
             for (int i = 0; i < mRealChannelCount; ++i)
                 if (mRealChannels[i])
                     mRealChannels[i]->setPaused(true);
-            stream->mOpenState = AURAL_OPENSTATE_ERROR;
+            stream->mOpenState  = AURAL_OPENSTATE_ERROR;
+            stream->mOpenResult = result;
             mFinished          = true;
             Leave(lock);
             return result;

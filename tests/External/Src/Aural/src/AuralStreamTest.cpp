@@ -261,6 +261,7 @@ struct SentenceCodec {
     static constexpr unsigned kLengths[kCount] = {300, 500, 200};
     static CodecWaveFormat    sFormats[kCount];
     static unsigned int       sAt, sEnd;  // file bytes
+    static bool               sBroken;    // reads fail
 
     static std::vector<uint8_t> File() {
         std::vector<uint8_t> bytes = {'S', 'U', 'B', 'S'};
@@ -304,6 +305,8 @@ struct SentenceCodec {
     static AURAL_RESULT read(CodecState* state, void* buffer, unsigned int bytes, unsigned int* got) {
         unsigned int n = sEnd - sAt < bytes ? sEnd - sAt : bytes;
         *got           = 0;
+        if (sBroken)
+            return AURAL_RESULT_FILE_BAD;
         if (n == 0)
             return AURAL_RESULT_FILE_EOF;
         AURAL_RESULT result = state->fileRead(state->file, buffer, n, got);
@@ -332,6 +335,7 @@ struct SentenceCodec {
 CodecWaveFormat SentenceCodec::sFormats[SentenceCodec::kCount];
 unsigned int    SentenceCodec::sAt  = 0;
 unsigned int    SentenceCodec::sEnd = 0;
+bool            SentenceCodec::sBroken = false;
 
 // The ring from `at` holds sub-sound `i` from sample `from`, `count` samples.
 ::testing::AssertionResult RingHolds(Stream* s, unsigned int at, int i, unsigned int from, unsigned int count) {
@@ -353,7 +357,7 @@ unsigned int    SentenceCodec::sEnd = 0;
 
 class SubSoundStream : public StreamPlay {
 protected:
-    Stream* open(unsigned int mode, int initial = 0) {
+    Stream* open(unsigned int mode, int initial = 0, unsigned int decode = 2048) {
         start(initial ? "subsound" : (mode & AURAL_NONBLOCKING) ? "nonblocking" : "sentence");
         CodecDescription d = SentenceCodec::Description();
         int              type = 0, index = 0;
@@ -362,7 +366,7 @@ protected:
         AURAL_CREATESOUNDEXINFO info = {};
         info.size                    = sizeof(info);
         info.length                  = (unsigned int)mData.size();
-        info.decodeBufferSize        = 2048;
+        info.decodeBufferSize        = decode;
         info.initialSubSound         = initial;
         SoundI* sound                = nullptr;
         EXPECT_EQ(AURAL_RESULT_OK,
@@ -469,6 +473,26 @@ TEST_F(SubSoundStream, ANonBlockingStreamSeeksASubSoundOnTheLoader) {
     ASSERT_TRUE(TestWaitFor([&] { return Ready(sub) && Ready(s); }));
     EXPECT_EQ(200u, sub->mLength);
     EXPECT_TRUE(RingHolds(s, 0, 2, 0, 200));
+}
+
+// A read that fails while the stream plays ends it for good, and the sound
+// says why.
+TEST_F(SubSoundStream, ADecodeErrorStopsTheStreamAndIsReported) {
+    Stream* s = open(AURAL_MODE_2D | AURAL_MODE_LOOP_OFF, 0, 512);  // the ring holds half the sentence
+    ASSERT_NE(nullptr, s);
+    ASSERT_EQ(512u, s->mRingLength);
+    Channel* handle = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->playSound(AURAL_CHANNEL_FREE, s, false, &handle));
+    mHandle                = handle;
+    SentenceCodec::sBroken = true;
+    for (int i = 0; i < 40 && playing(); ++i)
+        ASSERT_EQ(AURAL_RESULT_OK, mSystem->update());
+    SentenceCodec::sBroken = false;
+    EXPECT_FALSE(playing());
+    int          state = -1;
+    AURAL_RESULT why   = s->getOpenState(&state, nullptr, nullptr);
+    EXPECT_EQ(AURAL_OPENSTATE_ERROR, state);
+    EXPECT_EQ(AURAL_RESULT_FILE_BAD, why);
 }
 
 // An initial sub-sound: the stream is that sub-sound alone, no sentence.
