@@ -438,6 +438,7 @@ AURAL_RESULT File::startDoubleBuffering(unsigned int bytes, void* initialBuffer)
     mBuffer       = memory;
     // The reader goes on where it was in the kept block (a file that cannot
     // seek is not realigned later to find it).
+    unsigned int readUpTo    = mWindowEnd;  // where the device is: the next fill goes on from there
     unsigned int windowStart = mWindowEnd >= oldBlock ? mWindowEnd - oldBlock : 0;
     mBufferCursor = mPosition >= windowStart && mPosition - windowStart < oldBlock ? mPosition - windowStart : 0;
     if (mBufferCursor == 0 && mPosition > windowStart)
@@ -445,8 +446,9 @@ AURAL_RESULT File::startDoubleBuffering(unsigned int bytes, void* initialBuffer)
     mKeptBytes    = oldBlock;
     mFillOffset   = 0;
     mBlockSize    = block;
-    mWindowEnd = mFillPosition = block;
-    mBufferSize                = block * 2;
+    mWindowEnd    = block;
+    mFillPosition = readUpTo;
+    mBufferSize   = block * 2;
     result                     = startThread();
     if (result != AURAL_RESULT_OK)
         return result;

@@ -398,11 +398,14 @@ AURAL_RESULT NetFile::takeMetadata(bool parse) {
     if (mHint == HINT_MP3) {
         uint8_t      blocks = 0;
         unsigned int got    = 0;
-        if (OsNetRead(mSocket, &blocks, 1, &got) != AURAL_RESULT_OK || got != 1)
+        AURAL_RESULT result = OsNetRead(mSocket, &blocks, 1, &got);
+        if (result == AURAL_RESULT_FILE_EOF && got == 0)
+            return result;  // the data ended where a block was due
+        if (result != AURAL_RESULT_OK || got != 1)
             return AURAL_RESULT_NET_SOCKET;
         memset(mMeta, 0, kMetadataBytes);
         if (blocks) {
-            AURAL_RESULT result = OsNetRead(mSocket, mMeta, blocks * 16u, &got);
+            result = OsNetRead(mSocket, mMeta, blocks * 16u, &got);
             if (result != AURAL_RESULT_OK)
                 return result;
         }

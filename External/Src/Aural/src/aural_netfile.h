@@ -9,6 +9,8 @@
 // authorisation, only to the host and port the URL names: a redirection to
 // another one does not take them along.
 //
+// Data that end where a metadata block was due end like any other (22).
+//
 // Results: 20 a seek back or a failed skip, 22 the end of the data, 23
 // status 404, 26 a bad response or redirection trouble, 27 status 401 or
 // 403, 28 status 407, 29 status 500 to 505, 30 status 408, 37 a malformed

@@ -154,9 +154,12 @@ AURAL_RESULT Stream::fill(unsigned int offset, unsigned int samples, unsigned in
                 --mStreamLoopCount;
             continue;
         }
+        // An open-ended stream keeps how far it decoded: its channel
+        // plays that much and ends.
         mFlags |= SOUND_FLAG_END_OF_DATA;
-        mPosition = mLength;
-        if (mParent && mParent != this)
+        if (mLength != kOpenEnded)
+            mPosition = mLength;
+        if (mParent && mParent != this && mParent->mLength != kOpenEnded)
             mParent->mPosition = mParent->mLength;
     }
     silence(at, samples - done);
@@ -642,6 +645,14 @@ AURAL_RESULT ChannelStream::updateStream() {
                     mRealChannels[i]->setPaused(true);
             mFinished = true;
         }
+    }
+    if (length == kOpenEnded && (stream->mFlags & SOUND_FLAG_END_OF_DATA) && !mFinished &&
+        mPlayPosition >= stream->mPosition) {
+        // The file said where the data end: all of it has played.
+        for (int i = 0; i < mRealChannelCount; ++i)
+            if (mRealChannels[i])
+                mRealChannels[i]->setPaused(true);
+        mFinished = true;
     }
     mPlayed += (unsigned int)d;
     mPreviousRing = ring;

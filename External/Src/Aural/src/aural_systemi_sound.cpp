@@ -439,6 +439,8 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         formats[0].channels  = exInfo->numChannels;
         formats[0].frequency = exInfo->defaultFrequency;
         BytesToSamples(file->mLength, &formats[0].lengthPcm, exInfo->numChannels, exInfo->format);
+        if (file->mLength == File::kOpenEnded)
+            formats[0].lengthPcm = File::kOpenEnded;
     }
     int numSubSounds = exInfo && exInfo->numSubSounds ? exInfo->numSubSounds : codec->mState.numSubSounds;
     if (savedTags) {

@@ -321,5 +321,55 @@ TEST_F(NetFileTest, AStreamPlaysRawPcmOverHttp) {
     EXPECT_EQ(AURAL_RESULT_OK, system->release());
 }
 
+// A SHOUTcast server of raw PCM names no length: the stream is open-ended,
+// never ends by its position and ends once the data do, the stream title
+// reaching the sound's tags on the way.
+TEST_F(NetFileTest, AnOpenEndedStreamEndsWithItsData) {
+    std::vector<int16_t> pcm(3000);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = (int16_t)(i * 5 + 1);
+    std::string audio((const char*)pcm.data(), pcm.size() * 2);
+    std::string meta = "StreamTitle='Band - Song';";
+    meta.resize(32, '\0');
+    std::string body;
+    for (size_t at = 0; at < audio.size(); at += 1000)
+        body += audio.substr(at, 1000) + (at + 1000 < audio.size() ? '\x02' + meta : std::string());
+    FakeServer server([&](int, const std::string&) { return "ICY 200 OK\r\nicy-metaint:1000\r\n\r\n" + body; });
+    TestSystemSetup setup;
+    setup.flags                    = SYSTEM_INIT_STREAM_FROM_UPDATE;
+    SystemI*                system = MakeTestSystem(setup);
+    AURAL_CREATESOUNDEXINFO info   = {};
+    info.size                      = sizeof(info);
+    info.numChannels               = 1;
+    info.defaultFrequency          = 8000;
+    info.format                    = AURAL_FORMAT_PCM16;
+    info.decodeBufferSize          = 512;
+    SoundI* sound                  = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK,
+              system->createSound(server.url("/live").c_str(),
+                                  AURAL_MODE_OPEN_RAW | AURAL_MODE_CREATE_STREAM | AURAL_MODE_SOFTWARE | AURAL_MODE_2D,
+                                  &info, &sound));
+    ASSERT_TRUE(sound && sound->isStream());
+    EXPECT_EQ(0xFFFFFFFFu, sound->mLength);
+    Channel* channel = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, system->playSound(AURAL_CHANNEL_FREE, sound, false, &channel));
+    bool on = true;
+    for (int i = 0; i < 200 && on; ++i) {
+        ASSERT_EQ(AURAL_RESULT_OK, system->update());
+        ASSERT_EQ(AURAL_RESULT_OK, channel->isPlaying(&on));
+    }
+    EXPECT_FALSE(on) << "the stream did not end with its data";
+    int state = -1;
+    EXPECT_EQ(AURAL_RESULT_OK, sound->getOpenState(&state, nullptr, nullptr));
+    EXPECT_EQ(AURAL_OPENSTATE_READY, state);
+    EXPECT_EQ(3000u, ((Stream*)sound)->mPosition);
+    TagInfo tag;
+    ASSERT_NE(nullptr, sound->mCodec->mTags);
+    ASSERT_EQ(AURAL_RESULT_OK, sound->mCodec->mTags->getTag("TITLE", 0, &tag));
+    EXPECT_STREQ("Song", (const char*)tag.data);
+    EXPECT_EQ(AURAL_RESULT_OK, sound->release(true));
+    EXPECT_EQ(AURAL_RESULT_OK, system->release());
+}
+
 }  // namespace
 
