@@ -33,6 +33,7 @@ const char kSrc[] = "External/Src/Aural/win32/src/aural_output_dsound";
 // Identifiers, kept here so that no import library is needed.
 const GUID kIidListener = {0x279afa84, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
 const GUID kIid3dBuffer = {0x279afa86, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
+const GUID kIidBuffer8 = {0x6825a449, 0x7524, 0x4d82, {0x92, 0x0f, 0x50, 0xe3, 0x6a, 0xb3, 0xab, 0x1e}};
 const GUID kAlgNoVirtualization = {0xc241333f, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kAlgHrtfFull = {0xc2413340, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kAlgHrtfLight = {0xc2413342, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
@@ -1145,6 +1146,19 @@ AURAL_RESULT ChannelDSound::set3DMinMaxDistance() {
 IKsPropertySet* ChannelDSound::propertySet() {
     if (mProperties || !mVoice3D)
         return mProperties;
+    // A voice that has not played yet holds no hardware, and a driver's
+    // property set comes with the hardware: a paused voice takes it first.
+    OutputDSound* owner = Owner(this);
+    if ((mFlags & CHANNELREAL_PAUSED) && owner && owner->mVersion >= 8 && mVoice) {
+        IDirectSoundBuffer8* voice8 = nullptr;
+        if (SUCCEEDED(mVoice->QueryInterface(kIidBuffer8, (void**)&voice8)) && voice8) {
+            DWORD location = 0;
+            if (mSound && !(mSound->mMode & kModeFixedBuffer))
+                location = mSoftwareVoice ? DSBPLAY_LOCSOFTWARE : DSBPLAY_LOCHARDWARE;
+            voice8->AcquireResources(location, 0, nullptr);
+            voice8->Release();
+        }
+    }
     if (sPropertySetForTest) {
         mProperties = sPropertySetForTest;
         mProperties->AddRef();
