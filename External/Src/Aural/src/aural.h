@@ -84,7 +84,12 @@ enum {
     AURAL_TIMEUNIT_PCM      = 0x2,
     AURAL_TIMEUNIT_PCMBYTES = 0x4,
     AURAL_TIMEUNIT_RAWBYTES = 0x8,
-    AURAL_TIMEUNIT_SENTENCE = 0x80000,
+    AURAL_TIMEUNIT_SENTENCE_MS       = 0x10000,     // from the start of the sentence entry playing
+    AURAL_TIMEUNIT_SENTENCE_PCM      = 0x20000,
+    AURAL_TIMEUNIT_SENTENCE_PCMBYTES = 0x40000,
+    AURAL_TIMEUNIT_SENTENCE = 0x80000,                // the sentence entry's index
+    AURAL_TIMEUNIT_SENTENCE_SUBSOUND = 0x100000,    // the entry's sub-sound index
+    AURAL_TIMEUNIT_BUFFERED_SENTENCE = 0x10100000,  // the sentence entry being decoded
 };
 
 // Channel index of Aural::System::playSound; 0 and above name a channel directly.

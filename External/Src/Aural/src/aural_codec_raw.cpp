@@ -32,6 +32,8 @@ static AURAL_RESULT RawOpen(CodecState* state, unsigned int mode, AURAL_CREATESO
         gGlobal->memPool->free(format, kSrc, __LINE__);
         return result == AURAL_RESULT_INVALID_PARAM ? AURAL_RESULT_FORMAT : result;
     }
+    if (format->lengthBytes == 0xFFFFFFFFu)  // a net file whose end is not known yet
+        format->lengthPcm = 0xFFFFFFFFu;
     format->blockAlign  = (unsigned int)format->channels * 2;
     state->waveFormat   = format;
     state->numSubSounds = 0;

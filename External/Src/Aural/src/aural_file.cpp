@@ -9,6 +9,7 @@
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/win32/src/aural_os_net.h"
 
 namespace Aural {
 
@@ -219,6 +220,14 @@ AURAL_RESULT File::read(void* buffer, unsigned int elementSize, unsigned int cou
                 break;
             unsigned int inBlock = mBlockSize - mBufferCursor % mBlockSize;
             got                  = remaining < inBlock ? remaining : inBlock;
+            // An open-ended file learns its length when its data end: what
+            // lies past it in the block was never read.
+            uint64_t     endNow  = (uint64_t)mRegionStart + mLength;
+            unsigned int left    = endNow > mPosition ? (unsigned int)(endNow - mPosition) : 0;
+            if (got >= left) {
+                got    = left;
+                result = left < remaining ? AURAL_RESULT_FILE_EOF : result;
+            }
             memcpy(out + done, mBuffer + mBufferCursor, got);
             mBufferCursor += got;
             if (mBufferCursor >= mBufferSize)
@@ -427,11 +436,19 @@ AURAL_RESULT File::startDoubleBuffering(unsigned int bytes, void* initialBuffer)
         gGlobal->memPool->free(mBufferMemory, kSrc, __LINE__);
     mBufferMemory = memory;
     mBuffer       = memory;
+    // The reader goes on where it was in the kept block (a file that cannot
+    // seek is not realigned later to find it).
+    unsigned int readUpTo    = mWindowEnd;  // where the device is: the next fill goes on from there
+    unsigned int windowStart = mWindowEnd >= oldBlock ? mWindowEnd - oldBlock : 0;
+    mBufferCursor = mPosition >= windowStart && mPosition - windowStart < oldBlock ? mPosition - windowStart : 0;
+    if (mBufferCursor == 0 && mPosition > windowStart)
+        mBufferCursor = oldBlock;
     mKeptBytes    = oldBlock;
     mFillOffset   = 0;
     mBlockSize    = block;
-    mWindowEnd = mFillPosition = block;
-    mBufferSize                = block * 2;
+    mWindowEnd    = block;
+    mFillPosition = readUpTo;
+    mBufferSize   = block * 2;
     result                     = startThread();
     if (result != AURAL_RESULT_OK)
         return result;
@@ -481,6 +498,7 @@ AURAL_RESULT File::shutDown() {
         OsCriticalSectionFree(sFileLock);
         sFileLock = nullptr;
     }
+    OsNetShutDown();
     return AURAL_RESULT_OK;
 }
 

@@ -126,9 +126,7 @@ AURAL_RESULT SampleSoftware::release(bool freeThis) {
         return AURAL_RESULT_UNINITIALIZED;
     if (mFlags & SOUND_FLAG_RELEASING)
         return AURAL_RESULT_INVALID_HANDLE;
-    while ((mOpenState != AURAL_OPENSTATE_READY && mOpenState != AURAL_OPENSTATE_ERROR) ||
-           (mFlags & SOUND_FLAG_READING))
-        OsTimeSleep(2);
+    waitForLoader();
     AURAL_RESULT result = mSystem->stopSound(this);
     if (result != AURAL_RESULT_OK)
         return result;

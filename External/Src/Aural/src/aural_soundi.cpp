@@ -3,6 +3,8 @@
 // that interleaves the parts of a multi-sample.
 #include "External/Src/Aural/src/aural_soundi.h"
 
+#include "External/Src/Aural/src/aural_async.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -42,7 +44,7 @@ SoundI::SoundI()
       mRolloffPoints(nullptr), mNumRolloffPoints(0), mSubSound(nullptr), mNumSubSounds(0), mNumFilledSubSounds(0),
       mParent(nullptr), mSubSoundIndex(0), mSentence(nullptr), mSentenceCount(0), mSampleOwner(nullptr),
       mUserData(nullptr), mSystem(nullptr), mMemoryUsed(0), mSyncPoints(nullptr), mNumSyncPoints(0),
-      mOpenState(AURAL_OPENSTATE_READY), mSoundGroup(nullptr), mSoundGroupNode(this), mPcmReadCallback(nullptr),
+      mOpenState(AURAL_OPENSTATE_READY), mAsync(nullptr), mOpenResult(AURAL_RESULT_OK), mSoundGroup(nullptr), mSoundGroupNode(this), mPcmReadCallback(nullptr),
       mPcmSetPosCallback(nullptr), mCallbackSound(nullptr), mPlayingChannels(0) {
     mSampleOwner = (Sample*)this;
 }
@@ -259,6 +261,7 @@ AURAL_RESULT SoundI::getTag(const char* name, int index, TagInfo* tag) {
 
 AURAL_RESULT SoundI::getOpenState(int* state, unsigned int* percentBuffered, bool* starving) {
     int open = mOpenState;
+    AURAL_RESULT failed = open == AURAL_OPENSTATE_ERROR ? mOpenResult : AURAL_RESULT_OK;
     if (open == AURAL_OPENSTATE_READY && (mFlags & SOUND_FLAG_READING))
         open = AURAL_OPENSTATE_BUFFERING;
     if (open == AURAL_OPENSTATE_READY && isStream() && (mFlags & SOUND_FLAG_STREAM_SEEN) &&
@@ -272,7 +275,7 @@ AURAL_RESULT SoundI::getOpenState(int* state, unsigned int* percentBuffered, boo
             file && (open == AURAL_OPENSTATE_READY || open == AURAL_OPENSTATE_BUFFERING) ? file->mPercentBuffered : 0;
     if (starving)
         *starving = file && (file->mFlags & FILE_FLAG_WAITING) != 0;
-    return AURAL_RESULT_OK;
+    return failed;
 }
 
 AURAL_RESULT SoundI::readData(void* buffer, unsigned int bytes, unsigned int* bytesRead) {
@@ -657,8 +660,47 @@ AURAL_RESULT SoundI::setSubSound(int index, SoundI* sound) {
 AURAL_RESULT SoundI::getSubSound(int index, SoundI** sound) {
     if (!sound || index < 0 || index >= mNumSubSounds || !mSubSound)
         return AURAL_RESULT_INVALID_PARAM;
-    *sound = mSubSound[index];
+    SoundI* sub     = mSubSound[index];
+    bool    loading = (mMode & AURAL_NONBLOCKING) && isStream();
+    if (sub && loading && sub->mOpenState == AURAL_OPENSTATE_SEEKING)
+        return AURAL_RESULT_NOT_READY;
+    bool shared = sub && mCodec && sub->mCodec == mCodec && sub->isStream();
+    bool moved  = false;  // the shared sub-stream now stands for another sub-sound
+    if (shared && sub->mSubSoundIndex != index) {
+        AURAL_RESULT result = sub->setSubSoundIndex(index);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        moved = true;
+    }
+    if (sub && loading && (moved || sub->mPosition != 0 || (sub->mFlags & SOUND_FLAG_END_OF_DATA))) {
+        // The loader's thread seeks the sub-stream to its start and fills
+        // the ring; the sound is seeking meanwhile.
+        if (!sub->mAsync) {
+            void* block = gGlobal->memPool->calloc(sizeof(AsyncRecord), kSrc, __LINE__);
+            if (!block)
+                return AURAL_RESULT_MEMORY;
+            sub->mAsync        = new (block) AsyncRecord();
+            sub->mAsync->sound = sub;
+        }
+        sub->mOpenState = mOpenState = AURAL_OPENSTATE_SEEKING;
+        AURAL_RESULT result        = AsyncLoader::get(sub);
+        if (result == AURAL_RESULT_OK)
+            result = AsyncLoader::queue(sub);
+        if (result != AURAL_RESULT_OK) {
+            sub->mOpenState = mOpenState = AURAL_OPENSTATE_ERROR;
+            return result;
+        }
+    }
+    *sound = sub;
     return AURAL_RESULT_OK;
+}
+
+unsigned int SoundI::subSoundLength(int index) const {
+    SoundI* sub = mSubSound[index];
+    CodecWaveFormat waveFormat;
+    if (mCodec && sub->mCodec == mCodec && mCodec->getWaveFormat(index, &waveFormat) == AURAL_RESULT_OK)
+        return waveFormat.lengthPcm;
+    return sub->mLength;
 }
 
 AURAL_RESULT SoundI::setSubSoundSentence(const int* indices, int count) {
@@ -693,7 +735,7 @@ AURAL_RESULT SoundI::setSubSoundSentence(const int* indices, int count) {
     for (int i = 0; i < count; ++i) {
         int index          = indices ? indices[i] : i;
         sentence[i].index  = index;
-        sentence[i].length = mSubSound[index] ? mSubSound[index]->mLength : 0;
+        sentence[i].length = mSubSound[index] ? subSoundLength(index) : 0;
         total += sentence[i].length;
     }
     if (mSentence)
@@ -819,13 +861,18 @@ static bool OwnsCodec(const SoundI* sound) {
     return sound->mCodec && (!sound->mParent || sound->mParent == sound || sound->mParent->mCodec != sound->mCodec);
 }
 
-AURAL_RESULT SoundI::releaseBase(bool freeThis) {
-    if (mFlags & SOUND_FLAG_RELEASING)
-        return AURAL_RESULT_INVALID_HANDLE;
-    mFlags |= SOUND_FLAG_RELEASING;
+void SoundI::waitForLoader() {
+    AsyncLoader::cancel(this);
     while ((mOpenState != AURAL_OPENSTATE_READY && mOpenState != AURAL_OPENSTATE_ERROR) ||
            (mFlags & SOUND_FLAG_READING))
         OsTimeSleep(2);
+}
+
+AURAL_RESULT SoundI::releaseBase(bool freeThis) {
+    if (mFlags & SOUND_FLAG_RELEASING)
+        return AURAL_RESULT_INVALID_HANDLE;
+    waitForLoader();
+    mFlags |= SOUND_FLAG_RELEASING;
     if (mCodec && mCodec->mState.file)
         mCodec->mState.file->cancel();
     if (mSystem) {
@@ -866,6 +913,11 @@ AURAL_RESULT SoundI::releaseBase(bool freeThis) {
     if (mSentence)
         gGlobal->memPool->free(mSentence, kSrc, __LINE__);
     mSentence = nullptr;
+    if (mAsync) {
+        mAsync->~AsyncRecord();
+        gGlobal->memPool->free(mAsync, kSrc, __LINE__);
+    }
+    mAsync = nullptr;
     if (mName)
         gGlobal->memPool->free(mName, kSrc, __LINE__);
     mName = nullptr;
@@ -880,6 +932,7 @@ AURAL_RESULT SoundI::releaseBase(bool freeThis) {
 AURAL_RESULT Sample::release(bool freeThis) {
     if (mFlags & SOUND_FLAG_RELEASING)
         return AURAL_RESULT_INVALID_HANDLE;
+    waitForLoader();
     if (mSystem) {
         AURAL_RESULT result = mSystem->stopSound(this);
         if (result != AURAL_RESULT_OK)

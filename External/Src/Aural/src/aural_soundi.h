@@ -20,6 +20,7 @@ namespace Aural {
 
 class Codec;
 class SystemI;
+struct AsyncRecord;
 class Sample;
 class SoundGroupI;
 struct TagInfo;
@@ -124,6 +125,12 @@ public:
     AURAL_RESULT readIntoSample(unsigned int offset, unsigned int length, unsigned int* read);
     AURAL_RESULT clearData(unsigned int offset, unsigned int length);
     AURAL_RESULT setSubSoundIndex(int index);
+    // A sub-sound's length: the codec's, when the codec owns the sub-sounds
+    // (one object may then stand for them all).
+    unsigned int subSoundLength(int index) const;
+    // Before a release: a sound still queued for the non-blocking loader
+    // leaves the queue; one being loaded is waited for.
+    void         waitForLoader();
     // Removes the sound from its group's list and the system's sound list.
     void         unlinkLists();
 
@@ -170,6 +177,8 @@ public:
     LinkedListNode                mSyncPoints;
     int                           mNumSyncPoints;
     int                           mOpenState;
+    AsyncRecord*                  mAsync;       // a non-blocking creation's request
+    AURAL_RESULT                  mOpenResult;  // why the open state is 2 (error)
     SoundGroupI*                  mSoundGroup;
     LinkedListNode                mSoundGroupNode;
     AURAL_SOUND_PCMREADCALLBACK   mPcmReadCallback;

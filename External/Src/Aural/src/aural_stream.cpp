@@ -50,8 +50,8 @@ bool Loops(unsigned int mode, int count) {
 }  // namespace
 
 Stream::Stream()
-    : mRing(nullptr), mRingLength(0), mBlockSize(1), mPreviousPosition(0), mStreamLoopCount(-1),
-      mInitialPosition(0), mDecoded(false) {
+    : mRing(nullptr), mOwnsRing(true), mSentenceEntry(0), mRingLength(0), mBlockSize(1), mPreviousPosition(0),
+      mStreamLoopCount(-1), mInitialPosition(0), mDecoded(false) {
     mChannel.mStream = this;
 }
 
@@ -66,16 +66,16 @@ AURAL_RESULT Stream::setLoopCount(int count) {
 AURAL_RESULT Stream::release(bool freeThis) {
     if (mFlags & SOUND_FLAG_RELEASING)
         return AURAL_RESULT_INVALID_HANDLE;
+    waitForLoader();
     if (mSystem) {
         AURAL_RESULT result = mSystem->stopSound(this);
         if (result != AURAL_RESULT_OK)
             return result;
     }
     mChannel.leaveList();
-    if (mRing) {
+    if (mRing && mOwnsRing)
         mRing->release(true);
-        mRing = nullptr;
-    }
+    mRing = nullptr;
     return releaseBase(freeThis);
 }
 
@@ -86,6 +86,8 @@ AURAL_RESULT Stream::fill(unsigned int offset, unsigned int samples, unsigned in
         return AURAL_RESULT_INVALID_PARAM;
     if (offset >= mRingLength)
         offset %= mRingLength;
+    if (mSentence)
+        return fillSentence(offset, samples, decoded, ignoreLoop);
     unsigned int done       = 0;
     unsigned int at         = offset;
     bool         emptyLoop  = false;  // the last pass looped back without reading
@@ -136,33 +138,133 @@ AURAL_RESULT Stream::fill(unsigned int offset, unsigned int samples, unsigned in
                 break;
             continue;
         }
-        if (ignoreLoop)
+        if (ignoreLoop) {
+            if (decoded)
+                *decoded = done;
             return AURAL_RESULT_FILE_EOF;
+        }
         if (looping && !emptyLoop) {
             emptyLoop = read == 0;
             mPosition = mLoopStart;
             if (mLength != kOpenEnded && mCodec) {
                 mCodec->reset();
-                mCodec->setPosition(0, mLoopStart, AURAL_TIMEUNIT_PCM);
+                mCodec->setPosition(codecSubSound(), mLoopStart, AURAL_TIMEUNIT_PCM);
             }
             if (mStreamLoopCount > 0)
                 --mStreamLoopCount;
             continue;
         }
+        // An open-ended stream keeps how far it decoded: its channel
+        // plays that much and ends.
         mFlags |= SOUND_FLAG_END_OF_DATA;
-        mPosition = mLength;
-        if (mParent && mParent != this)
+        if (mLength != kOpenEnded)
+            mPosition = mLength;
+        if (mParent && mParent != this && mParent->mLength != kOpenEnded)
             mParent->mPosition = mParent->mLength;
     }
-    if (done < samples) {
-        unsigned int rest = samples - done;
-        while (rest > 0) {
-            unsigned int piece = rest < mRingLength - at ? rest : mRingLength - at;
-            mRing->clearData(at, piece);
-            rest -= piece;
-            at = at + piece >= mRingLength ? 0 : at + piece;
+    silence(at, samples - done);
+    if (decoded)
+        *decoded = done;
+    return AURAL_RESULT_OK;
+}
+
+void Stream::silence(unsigned int at, unsigned int samples) {
+    while (samples > 0) {
+        unsigned int piece = samples < mRingLength - at ? samples : mRingLength - at;
+        mRing->clearData(at, piece);
+        samples -= piece;
+        at = at + piece >= mRingLength ? 0 : at + piece;
+    }
+}
+
+int Stream::codecSubSound() const {
+    return mNumSubSounds > 0 || (mParent && mParent != this) ? mSubSoundIndex : 0;
+}
+
+unsigned int Stream::entryStart(int entry) const {
+    unsigned int start = 0;
+    for (int i = 0; i < entry && i < mSentenceCount; ++i)
+        start += mSentence[i].length;
+    return start;
+}
+
+bool Stream::enterEntry(int entry) {
+    for (; entry < mSentenceCount; ++entry) {
+        int index = mSentence[entry].index;
+        if (index < 0 || index >= mNumSubSounds || !mSubSound[index] || mSentence[entry].length == 0)
+            continue;
+        Stream* sub    = (Stream*)mSubSound[index];
+        mSentenceEntry = entry;
+        mSubSoundIndex = index;
+        if (mCodec && sub->mCodec == mCodec && sub->setSubSoundIndex(index) != AURAL_RESULT_OK)
+            return false;
+        sub->mSubSoundIndex = index;
+        sub->mFlags &= ~SOUND_FLAG_END_OF_DATA;
+        sub->mPosition = 0;
+        return sub->setPosition(0, AURAL_TIMEUNIT_PCM) == AURAL_RESULT_OK;
+    }
+    return false;
+}
+
+// Each entry's sub-sound decodes into the ring in turn, up to the sentence's
+// end (or the loop's), then the loop starts again or the data ends.
+AURAL_RESULT Stream::fillSentence(unsigned int offset, unsigned int samples, unsigned int* decoded,
+                                  bool ignoreLoop) {
+    unsigned int done = 0, at = offset;
+    while (!(mFlags & SOUND_FLAG_END_OF_DATA) && done < samples) {
+        bool         looping = Loops(mMode, mStreamLoopCount) && !ignoreLoop && mLoopLength > 0;
+        unsigned int end     = looping ? mLoopStart + mLoopLength - 1 : (mLength ? mLength - 1 : 0);
+        if (mLength == 0 || mPosition > end) {
+            if (ignoreLoop) {
+                if (decoded)
+                    *decoded = done;
+                return AURAL_RESULT_FILE_EOF;
+            }
+            if (looping) {
+                AURAL_RESULT result = setPosition(mLoopStart, AURAL_TIMEUNIT_PCM);
+                if (result != AURAL_RESULT_OK)
+                    return result;
+                if (mStreamLoopCount > 0)
+                    --mStreamLoopCount;
+                continue;
+            }
+            mFlags |= SOUND_FLAG_END_OF_DATA;
+            mPosition = mLength;
+            break;
+        }
+        SentenceEntry& entry  = mSentence[mSentenceEntry];
+        Stream*        sub    = entry.index >= 0 && entry.index < mNumSubSounds ? (Stream*)mSubSound[entry.index]
+                                                                                : nullptr;
+        unsigned int   want   = samples - done;
+        if (want > end - mPosition + 1)
+            want = end - mPosition + 1;
+        unsigned int   got    = 0;
+        AURAL_RESULT   result = sub ? sub->fill(at, want, &got, true) : AURAL_RESULT_FILE_EOF;
+        if (result != AURAL_RESULT_OK && result != AURAL_RESULT_FILE_EOF)
+            return result;
+        if (got > want)
+            got = want;
+        at = (at + got) % mRingLength;
+        done += got;
+        mPreviousPosition = mPosition;
+        mPosition += got;
+        mDecoded = mDecoded || got > 0;
+        if (result == AURAL_RESULT_FILE_EOF) {
+            if (enterEntry(mSentenceEntry + 1) || mPosition > end)
+                continue;
+            if (looping) {
+                mPosition = 0;
+                if (!enterEntry(0))
+                    break;
+                continue;
+            }
+            mFlags |= SOUND_FLAG_END_OF_DATA;
+            mPosition = mLength;
+        } else if (got == 0) {
+            break;
         }
     }
+    silence(at, samples - done);
     if (decoded)
         *decoded = done;
     return AURAL_RESULT_OK;
@@ -189,10 +291,31 @@ AURAL_RESULT Stream::setPosition(unsigned int position, AURAL_TIMEUNIT unit) {
         return AURAL_RESULT_FILE_COULD_NOT_SEEK;
     if (!mCodec)
         return AURAL_RESULT_PLUGIN_MISSING;
-    mCodec->reset();
-    AURAL_RESULT result = mCodec->setPosition(0, position, unit);
-    if (result != AURAL_RESULT_OK)
-        return result;
+    if (mSentence && unit == AURAL_TIMEUNIT_PCM) {
+        // The entry whose range holds the position, sought to the offset
+        // within it.
+        unsigned int start = 0;
+        int          entry = 0;
+        for (; entry < mSentenceCount; ++entry) {
+            if (position < start + mSentence[entry].length)
+                break;
+            start += mSentence[entry].length;
+        }
+        if (entry >= mSentenceCount || !enterEntry(entry))
+            return AURAL_RESULT_INVALID_PARAM;
+        if (mSentenceEntry != entry)  // an empty entry was skipped: its successor starts here
+            start = entryStart(mSentenceEntry);
+        Stream*      sub    = (Stream*)mSubSound[mSentence[mSentenceEntry].index];
+        AURAL_RESULT result = position > start ? sub->setPosition(position - start, AURAL_TIMEUNIT_PCM)
+                                               : AURAL_RESULT_OK;
+        if (result != AURAL_RESULT_OK)
+            return result;
+    } else {
+        mCodec->reset();
+        AURAL_RESULT result = mCodec->setPosition(codecSubSound(), position, unit);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
     if (mPcmSetPosCallback)
         mPcmSetPosCallback((Sound*)mCallbackSound, 0, position, unit);
     mPosition = mPreviousPosition = unit == AURAL_TIMEUNIT_PCM ? position : 0;
@@ -206,6 +329,12 @@ AURAL_RESULT Stream::getPosition(unsigned int* position, AURAL_TIMEUNIT unit) {
         return AURAL_RESULT_INVALID_PARAM;
     if (mOpenState != AURAL_OPENSTATE_READY)
         return AURAL_RESULT_NOT_READY;
+    if (unit == AURAL_TIMEUNIT_BUFFERED_SENTENCE) {
+        if (!mSentence)
+            return AURAL_RESULT_INVALID_PARAM;
+        *position = (unsigned int)mSentenceEntry;
+        return AURAL_RESULT_OK;
+    }
     if (!mCodec)
         return AURAL_RESULT_PLUGIN_MISSING;
     return mCodec->getPosition(position, unit);
@@ -476,7 +605,8 @@ AURAL_RESULT ChannelStream::updateStream() {
             for (int i = 0; i < mRealChannelCount; ++i)
                 if (mRealChannels[i])
                     mRealChannels[i]->setPaused(true);
-            stream->mOpenState = AURAL_OPENSTATE_ERROR;
+            stream->mOpenState  = AURAL_OPENSTATE_ERROR;
+            stream->mOpenResult = result;
             mFinished          = true;
             Leave(lock);
             return result;
@@ -515,6 +645,14 @@ AURAL_RESULT ChannelStream::updateStream() {
                     mRealChannels[i]->setPaused(true);
             mFinished = true;
         }
+    }
+    if (length == kOpenEnded && (stream->mFlags & SOUND_FLAG_END_OF_DATA) && !mFinished &&
+        mPlayPosition >= stream->mPosition) {
+        // The file said where the data end: all of it has played.
+        for (int i = 0; i < mRealChannelCount; ++i)
+            if (mRealChannels[i])
+                mRealChannels[i]->setPaused(true);
+        mFinished = true;
     }
     mPlayed += (unsigned int)d;
     mPreviousRing = ring;
@@ -563,6 +701,12 @@ AURAL_RESULT ChannelStream::setPosition(unsigned int position, AURAL_TIMEUNIT un
     Stream* stream = mStream;
     if (!stream)
         return AURAL_RESULT_INVALID_PARAM;
+    if (unit == AURAL_TIMEUNIT_SENTENCE) {
+        if (!stream->mSentence || position >= (unsigned int)stream->mSentenceCount)
+            return AURAL_RESULT_INVALID_PARAM;
+        position = stream->entryStart((int)position);
+        unit     = AURAL_TIMEUNIT_PCM;
+    }
     if (unit != AURAL_TIMEUNIT_MS && unit != AURAL_TIMEUNIT_PCM && unit != AURAL_TIMEUNIT_PCMBYTES)
         return AURAL_RESULT_FORMAT;
     position = ToSamples(stream, position, unit);
@@ -616,12 +760,31 @@ AURAL_RESULT ChannelStream::getPosition(unsigned int* position, AURAL_TIMEUNIT u
                         : 0;
         return AURAL_RESULT_OK;
     case AURAL_TIMEUNIT_PCMBYTES: return SamplesToBytes(mPlayPosition, position, stream->mChannels, stream->mFormat);
-    case 0x10000:
-    case 0x20000:
-    case 0x40000:
-    case 0x80000:
-    case 0x100000: return AURAL_RESULT_INVALID_PARAM;  // no sentence in a stream of one sound
+    case AURAL_TIMEUNIT_SENTENCE_MS:
+    case AURAL_TIMEUNIT_SENTENCE_PCM:
+    case AURAL_TIMEUNIT_SENTENCE_PCMBYTES:
+    case AURAL_TIMEUNIT_SENTENCE:
+    case AURAL_TIMEUNIT_SENTENCE_SUBSOUND: break;
     default: return stream->getPosition(position, unit);
+    }
+    if (!stream->mSentence || stream->mSentenceCount <= 0)
+        return AURAL_RESULT_INVALID_PARAM;
+    // The entry playing and the samples played of it.
+    int          entry  = 0;
+    unsigned int within = mPlayPosition;
+    while (entry < stream->mSentenceCount - 1 && within >= stream->mSentence[entry].length)
+        within -= stream->mSentence[entry++].length;
+    switch (unit) {
+    case AURAL_TIMEUNIT_SENTENCE_MS:
+        *position = stream->mDefaultFrequency > 0.0f
+                        ? (unsigned int)((double)within / stream->mDefaultFrequency * 1000.0)
+                        : 0;
+        return AURAL_RESULT_OK;
+    case AURAL_TIMEUNIT_SENTENCE_PCM: *position = within; return AURAL_RESULT_OK;
+    case AURAL_TIMEUNIT_SENTENCE_PCMBYTES:
+        return SamplesToBytes(within, position, stream->mChannels, stream->mFormat);
+    case AURAL_TIMEUNIT_SENTENCE: *position = (unsigned int)entry; return AURAL_RESULT_OK;
+    default: *position = (unsigned int)stream->mSentence[entry].index; return AURAL_RESULT_OK;
     }
 }
 

@@ -7,6 +7,13 @@
 // part of the ring they have played, block by block. It keeps the playback
 // position, the loops and the end of the stream.
 //
+// Sub-sounds: a stream over a codec with several sub-sounds holds one
+// sub-stream that stands for each of them in turn (every slot of the
+// sub-sound array points at it) and shares the stream's ring. Unless an
+// initial sub-sound is asked for, the stream plays its sub-sounds as a
+// sentence, 0, 1, 2 and so on; the stream's positions then count along the
+// whole sentence.
+//
 // Locks: the stream thread updates a channel under the system's stream
 // update lock, and holds the stream lock except around the decode itself. A
 // seek from the caller's thread runs under the stream update lock with the
@@ -96,7 +103,18 @@ public:
     AURAL_RESULT setPosition(unsigned int position, AURAL_TIMEUNIT unit);
     AURAL_RESULT getPosition(unsigned int* position, AURAL_TIMEUNIT unit);
 
+    // The sub-sound index the codec is sought on (0 for a plain stream).
+    int          codecSubSound() const;
+    // Makes sentence entry `entry` (or the next one that is not empty) the
+    // one decoded, from its start. False when none is left.
+    bool         enterEntry(int entry);
+    // The length of sentence entry `entry` in PCM samples and where it
+    // starts along the sentence.
+    unsigned int entryStart(int entry) const;
+
     Sample*       mRing;
+    bool          mOwnsRing;          // a sub-stream uses its parent's
+    int           mSentenceEntry;     // the entry being decoded
     unsigned int  mRingLength;        // samples
     unsigned int  mBlockSize;         // refill unit in samples
     ChannelStream mChannel;
@@ -104,6 +122,10 @@ public:
     int           mStreamLoopCount;   // -1 forever, 0 no more loops
     unsigned int  mInitialPosition;   // PCM samples
     bool          mDecoded;           // something was read since the last seek to 0
+
+private:
+    AURAL_RESULT fillSentence(unsigned int offset, unsigned int samples, unsigned int* decoded, bool ignoreLoop);
+    void         silence(unsigned int at, unsigned int samples);
 };
 
 }  // namespace Aural

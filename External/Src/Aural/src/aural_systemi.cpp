@@ -1,6 +1,7 @@
 // System object: creation and release, output choice, settings, init and
 // close, the per-frame update with its voice hand-over and group fades,
 // listeners and 3D settings, and playing sounds on channels.
+#include "External/Src/Aural/src/aural_async.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 
 #include <cmath>
@@ -865,6 +866,7 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
                 OsCriticalSectionFree(gGlobal->soundListLock);
                 gGlobal->soundListLock = nullptr;
             }
+            AsyncLoader::shutdown();
             File::shutDown();
         }
     }
@@ -1046,6 +1048,7 @@ AURAL_RESULT SystemI::update() {
     if (!mInitialised)
         return AURAL_RESULT_UNINITIALIZED;
     mUpdateMeter.stampIn();
+    AsyncLoader::releaseFinished();
     unsigned int now = NowMs();
     if (!mUpdated) {
         mLastUpdateMs = now;

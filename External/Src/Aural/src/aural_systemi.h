@@ -218,7 +218,10 @@ public:
     AURAL_RESULT buildSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
                              AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, SoundI** made);
     AURAL_RESULT buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
-                             AURAL_CREATESOUNDEXINFO* exInfo, const CodecWaveFormat& w, Stream** made);
+                              AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, int numSubSounds, Stream** made);
+    AURAL_RESULT createNonBlocking(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
+                                   SoundI** sound);
+    AURAL_RESULT buildSubStream(Codec* codec, unsigned int mode, Stream* stream, int count, int initial);
     // An empty name buffer takes the codec's title tag, else the file name.
     void         nameFromTagsOrFile(SoundI* sound, Codec* codec, const char* nameOrData, bool memory, bool unicode);
     // Settles a sample's mode and has the right output make it (a container

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "External/Src/Aural/src/aural_async.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_file.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_netfile.h"
 #include "External/Src/Aural/src/aural_output_software.h"
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_sample_software.h"
@@ -74,9 +76,8 @@ AURAL_RESULT SystemI::createSound(const char* nameOrData, AURAL_MODE mode, AURAL
     if ((mode & AURAL_MODE_HARDWARE) && (mode & AURAL_MODE_OPEN_MEMORY_POINT) && !(mode & AURAL_MODE_CREATE_STREAM))
         return AURAL_RESULT_NEEDS_SOFTWARE;
     *sound = nullptr;
-    // Creation on the loading thread comes with the asynchronous loader.
     if (mode & AURAL_NONBLOCKING)
-        return AURAL_RESULT_UNSUPPORTED;
+        return createNonBlocking(nameOrData, mode, exInfo, sound);
     AURAL_RESULT result = createSoundInternal(nameOrData, mode, exInfo, sound);
     if (result == AURAL_RESULT_OK && *sound && exInfo && exInfo->initialSoundGroup)
         (*sound)->setSoundGroup((SoundGroupI*)exInfo->initialSoundGroup);
@@ -202,6 +203,100 @@ AURAL_RESULT SystemI::createSample(unsigned int mode, const CodecWaveFormat* wav
     return AURAL_RESULT_OK;
 }
 
+// The caller gets an empty sound, loading; the loader's thread creates it.
+AURAL_RESULT SystemI::createNonBlocking(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
+                                        SoundI** sound) {
+    if (exInfo && exInfo->size != (int)sizeof(AURAL_CREATESOUNDEXINFO))
+        return AURAL_RESULT_INVALID_PARAM;
+    MemTracker tracker;
+    tracker.init();
+    SoundI*      made   = nullptr;
+    AURAL_RESULT result = AURAL_RESULT_OK;
+    if (mode & AURAL_MODE_CREATE_STREAM) {
+        made = New<Stream>();
+        if (!made)
+            return AURAL_RESULT_MEMORY;
+    } else {
+        int num2D = 0, num3D = 0;
+        getHardwareChannels(&num2D, &num3D, nullptr);
+        bool    hardware = !(mode & AURAL_MODE_SOFTWARE) && mOutput && mOutput->mDescription.createSample &&
+                        ((mode & AURAL_MODE_3D) ? num3D : num2D) > 0;
+        Sample* sample   = nullptr;
+        if (hardware)
+            result = mOutput->mDescription.createSample(&mOutput->mState, mode, nullptr, (void**)&sample);
+        else
+            result = mSoftware ? mSoftware->createSample(mode, nullptr, &sample) : AURAL_RESULT_NEEDS_SOFTWARE;
+        if (result != AURAL_RESULT_OK)
+            return result;
+        made = sample;
+    }
+    void* block = gGlobal->memPool->calloc(sizeof(AsyncRecord), kSrc, __LINE__);
+    if (!block) {
+        made->mSystem = this;
+        made->release(true);
+        return AURAL_RESULT_MEMORY;
+    }
+    AsyncRecord* record = new (block) AsyncRecord();
+    record->sound       = made;
+    if (mode & (AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_MEMORY_POINT)) {
+        record->data = nameOrData;
+    } else if (nameOrData && (mode & AURAL_MODE_UNICODE)) {
+        const uint16_t* wide = (const uint16_t*)nameOrData;
+        uint16_t*       copy = (uint16_t*)record->name;
+        for (int i = 0; i < 255 && wide[i]; ++i)
+            copy[i] = wide[i];
+    } else if (nameOrData) {
+        StrCopyN(record->name, nameOrData, 255);
+    }
+    made->mAsync     = record;
+    made->mMode      = mode;
+    made->mSystem    = this;
+    made->mOpenState = AURAL_OPENSTATE_LOADING;
+    made->mMemoryUsed += tracker.getUsed();
+    if (exInfo) {
+        record->exInfo        = *exInfo;
+        record->exInfoPresent = true;
+        if (exInfo->initialSoundGroup)
+            made->setSoundGroup((SoundGroupI*)exInfo->initialSoundGroup);
+    }
+    result = AsyncLoader::get(made);
+    if (result == AURAL_RESULT_OK)
+        result = AsyncLoader::queue(made);
+    if (result != AURAL_RESULT_OK) {
+        made->mOpenState = AURAL_OPENSTATE_ERROR;
+        made->release(true);
+        return result;
+    }
+    *sound = made;
+    return AURAL_RESULT_OK;
+}
+
+// What a failed creation built into a caller's pre-made stream goes; the
+// object stays for its owner to release.
+static void ClearPremadeStream(Stream* stream) {
+    if (stream->mRing)
+        stream->mRing->release(true);
+    stream->mRing = nullptr;
+    if (stream->mSubSound) {
+        SoundI* sub = stream->mSubSound[0];
+        for (int i = 0; i < stream->mNumSubSounds; ++i)
+            stream->mSubSound[i] = nullptr;
+        if (sub) {
+            sub->mCodec  = nullptr;
+            sub->mParent = nullptr;
+            sub->release(true);
+        }
+        gGlobal->memPool->free(stream->mSubSound, kSrc, __LINE__);
+    }
+    stream->mSubSound     = nullptr;
+    stream->mNumSubSounds = 0;
+    if (stream->mSentence)
+        gGlobal->memPool->free(stream->mSentence, kSrc, __LINE__);
+    stream->mSentence      = nullptr;
+    stream->mSentenceCount = 0;
+    stream->mCodec         = nullptr;
+}
+
 // Releases a partly built creation.
 static void Abandon(File* file, Codec* codec, SoundI* sound, Metadata* savedTags) {
     if (sound) {
@@ -224,7 +319,8 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
                                           SoundI** sound) {
     MemTracker tracker;
     tracker.init();
-    if (!(mode & AURAL_NONBLOCKING))
+    SoundI* premade = (mode & AURAL_NONBLOCKING) ? *sound : nullptr;
+    if (!premade)
         *sound = nullptr;
     if (exInfo && exInfo->size != (int)sizeof(AURAL_CREATESOUNDEXINFO))
         return AURAL_RESULT_INVALID_PARAM;
@@ -260,8 +356,7 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         file        = block ? new (block) UserFile(exInfo->userOpen, exInfo->userClose, exInfo->userRead, exInfo->userSeek)
                             : nullptr;
     } else if (SystemNameIsNet(nameOrData, unicode)) {
-        // Net streams are not part of this library yet.
-        return AURAL_RESULT_UNSUPPORTED;
+        file = New<NetFile>();
     } else {
         file = New<DiskFile>();
     }
@@ -344,6 +439,8 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         formats[0].channels  = exInfo->numChannels;
         formats[0].frequency = exInfo->defaultFrequency;
         BytesToSamples(file->mLength, &formats[0].lengthPcm, exInfo->numChannels, exInfo->format);
+        if (file->mLength == File::kOpenEnded)
+            formats[0].lengthPcm = File::kOpenEnded;
     }
     int numSubSounds = exInfo && exInfo->numSubSounds ? exInfo->numSubSounds : codec->mState.numSubSounds;
     if (savedTags) {
@@ -359,9 +456,12 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         result = AURAL_RESULT_TOO_MANY_CHANNELS;
     if (result == AURAL_RESULT_OK && codec->mDescription.defaultAsStream && !(requested & AURAL_MODE_CREATE_SAMPLE))
         mode |= AURAL_MODE_CREATE_STREAM;
-    // Sub-sounds (of samples and streams alike) are not part of this
-    // library yet, nor is a container of sub-sounds.
-    if (result == AURAL_RESULT_OK && (numSubSounds > 0 || codec->mType == CODEC_TYPE_CONTAINER))
+    // Samples of several sub-sounds and containers of sounds made elsewhere
+    // are not part of this library yet; a stream takes the sub-sounds its
+    // codec describes.
+    if (result == AURAL_RESULT_OK &&
+        (codec->mType == CODEC_TYPE_CONTAINER ||
+         (numSubSounds > 0 && (!(mode & AURAL_MODE_CREATE_STREAM) || numSubSounds > codec->mState.numSubSounds))))
         result = AURAL_RESULT_UNSUPPORTED;
     if (result != AURAL_RESULT_OK) {
         Abandon(file, codec, nullptr, nullptr);
@@ -375,15 +475,20 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         w.channelMask = 0x20000000u;
     SoundI* made = nullptr;
     if (mode & AURAL_MODE_CREATE_STREAM) {
-        Stream* stream = nullptr;
-        result         = buildStream(file, codec, mode, requested, exInfo, w, &stream);
+        Stream* stream = premade && premade->isStream() ? (Stream*)premade : nullptr;
+        result         = buildStream(file, codec, mode, requested, exInfo, w, numSubSounds, &stream);
         if (result != AURAL_RESULT_OK) {
             codec->mFile = nullptr;
+            if (stream && stream == premade) {
+                ClearPremadeStream(stream);
+                stream = nullptr;
+            }
             Abandon(file, codec, stream, nullptr);
             return result;
         }
         made = stream;
     } else {
+        made   = premade;
         result = buildSample(nameOrData, file, codec, mode, exInfo, w, &made);
         if (result != AURAL_RESULT_OK)
             return result;
@@ -420,8 +525,10 @@ AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* cod
     w.mode |= mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE;
     unsigned int sampleMode = mode & ~(AURAL_MODE_CREATE_STREAM | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
                                        AURAL_MODE_OPEN_USER | AURAL_MODE_OPEN_ONLY);
-    Sample* sample = nullptr;
-    result         = createSample(sampleMode, &w, &sample);
+    Sample* premade = (Sample*)*made;
+    Sample* sample  = premade;
+    *made           = nullptr;
+    result          = createSample(sampleMode, &w, &sample);
     if (result != AURAL_RESULT_OK) {
         Abandon(file, codec, nullptr, nullptr);
         return result;
@@ -466,6 +573,13 @@ AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* cod
     }
     if (result != AURAL_RESULT_OK) {
         codec->mFile = nullptr;
+        if (sample == premade) {
+            // The caller's object stays; the codec goes with the file.
+            sample->mCodec = nullptr;
+            for (int i = 0; i < sample->mNumParts; ++i)
+                sample->mParts[i]->mCodec = nullptr;
+            sample = nullptr;
+        }
         Abandon(file, codec, sample, nullptr);
         return result;
     }
@@ -511,9 +625,10 @@ void SystemI::nameFromTagsOrFile(SoundI* sample, Codec* codec, const char* nameO
 }
 
 AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
-                                  AURAL_CREATESOUNDEXINFO* exInfo, const CodecWaveFormat& w, Stream** made) {
+                                  AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, int numSubSounds,
+                                  Stream** made) {
+    Stream* stream = *made ? *made : New<Stream>();
     *made          = nullptr;
-    Stream* stream = New<Stream>();
     if (!stream)
         return AURAL_RESULT_MEMORY;
     *made             = stream;
@@ -533,11 +648,31 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
             return AURAL_RESULT_MEMORY;
         StrCopyN(stream->mName, w.name, 255);
     }
+    int initial = exInfo ? exInfo->initialSubSound : 0;
+    if (numSubSounds > 0 && (initial < 0 || initial >= numSubSounds))
+        return AURAL_RESULT_INVALID_PARAM;
+    if (numSubSounds > 0 && initial > 0) {
+        unsigned int mask = w.channelMask;
+        AURAL_RESULT got  = codec->getWaveFormat(initial, &w);
+        if (got != AURAL_RESULT_OK)
+            return got;
+        if (exInfo && exInfo->speakerMap)
+            w.channelMask = mask;
+    }
+    // The ring holds the widest sub-sound.
+    CodecWaveFormat widest = w;
+    for (int i = 0; i < numSubSounds; ++i) {
+        CodecWaveFormat f;
+        if (codec->getWaveFormat(i, &f) == AURAL_RESULT_OK && f.channels > widest.channels) {
+            widest.channels   = f.channels;
+            widest.blockAlign = f.blockAlign;
+        }
+    }
     if (w.channels < 1 || w.frequency <= 0)
         return AURAL_RESULT_FORMAT;
 
     unsigned int codecBlock = 0;
-    BytesToSamples(w.blockAlign, &codecBlock, w.channels, w.format);
+    BytesToSamples(widest.blockAlign, &codecBlock, widest.channels, w.format);
     unsigned int decode = exInfo && exInfo->decodeBufferSize
                               ? exInfo->decodeBufferSize
                               : (unsigned int)((uint64_t)mStreamDecodeMs * (unsigned int)w.frequency / 1000u);
@@ -549,6 +684,7 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
     stream->mRingLength = ring;
 
     CodecWaveFormat ringFormat = w;
+    ringFormat.channels        = widest.channels;
     ringFormat.lengthPcm       = ring;
     ringFormat.loopStart       = 0;
     ringFormat.loopEnd         = ring - 1;
@@ -592,8 +728,13 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
     ChannelStream& channel = stream->mChannel;
     channel.init(-1, this, ringSample->mMode & AURAL_MODE_SOFTWARE ? (Output*)mSoftware : mOutput, nullptr);
     channel.mRealChannelCount = 0;
-    if (codec->mDescription.soundCreate)
+    if (numSubSounds > 0) {
+        result = buildSubStream(codec, mode, stream, numSubSounds, initial);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    } else if (codec->mDescription.soundCreate) {
         codec->mDescription.soundCreate(&codec->mState, 0, stream);
+    }
 
     unsigned int position = 0;
     if (exInfo && exInfo->initialSeekUnit) {
@@ -629,6 +770,54 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
     }
     if (!(mode & AURAL_MODE_OPEN_USER))
         result = file->startDoubleBuffering(bytes, nullptr);
+    return result;
+}
+
+}  // namespace Aural
+
+namespace Aural {
+
+// The one sub-stream that stands for each of the codec's sub-sounds in turn,
+// sharing the stream's ring; the stream plays them as a sentence unless an
+// initial sub-sound was asked for (or memory is to be saved).
+AURAL_RESULT SystemI::buildSubStream(Codec* codec, unsigned int mode, Stream* stream, int count, int initial) {
+    stream->mSubSound = (SoundI**)gGlobal->memPool->calloc(sizeof(SoundI*) * (unsigned int)count, kSrc, __LINE__);
+    if (!stream->mSubSound)
+        return AURAL_RESULT_MEMORY;
+    stream->mNumSubSounds  = count;
+    stream->mSubSoundIndex = initial;
+    Stream* sub            = New<Stream>();
+    if (!sub)
+        return AURAL_RESULT_MEMORY;
+    sub->mSystem     = this;
+    sub->mCodec      = codec;
+    sub->mType       = codec->mType;
+    sub->mParent     = stream;
+    sub->mRing       = stream->mRing;
+    sub->mOwnsRing   = false;
+    sub->mRingLength = stream->mRingLength;
+    sub->mBlockSize  = stream->mBlockSize;
+    sub->mMode       = (stream->mMode & ~kLoopBits) | AURAL_MODE_LOOP_OFF;
+    sub->mOpenState  = AURAL_OPENSTATE_READY;
+    if (!(mode & AURAL_MODE_LOW_MEMORY)) {
+        sub->mName = (char*)gGlobal->memPool->calloc(256, kSrc, __LINE__);
+        if (!sub->mName) {
+            sub->release(true);
+            return AURAL_RESULT_MEMORY;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        stream->mSubSound[i] = sub;
+        AURAL_RESULT result  = sub->setSubSoundIndex(i);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        if (codec->mDescription.soundCreate)
+            codec->mDescription.soundCreate(&codec->mState, i, sub);
+    }
+    stream->mNumFilledSubSounds = count;
+    AURAL_RESULT result         = sub->setSubSoundIndex(initial);
+    if (result == AURAL_RESULT_OK && !(mode & AURAL_MODE_LOW_MEMORY) && initial == 0)
+        result = stream->setSubSoundSentence(nullptr, 0);
     return result;
 }
 

@@ -317,11 +317,26 @@ TEST_F(AuralHardwareVoice, ToneForTheSink) {
     }
 }
 
+// Sets by the first word of their GUID.
+constexpr uint32_t kEax2ListenerSet = 0x0306a6a8, kEax2BufferSet = 0x0306a6a7;
+constexpr uint32_t kEax3ListenerSet = 0xa8fa6882, kEax3BufferSet = 0xa8fa6881;
+constexpr uint32_t kEax4ContextSet = 0x1d4870ad, kEax4SourceSet = 0x1b86b823;
+constexpr uint32_t kEax4SlotSet[4] = {0xc4d79f1e, 0x08c00e96, 0x1d433b88, 0xefff08ea};
+constexpr uint32_t kReverbEffect = 0x0cf95c8f;
+
+bool IsEax4Set(uint32_t d1) {
+    return d1 == kEax4ContextSet || d1 == kEax4SourceSet || d1 == kEax4SlotSet[0] || d1 == kEax4SlotSet[1] ||
+           d1 == kEax4SlotSet[2] || d1 == kEax4SlotSet[3];
+}
+
 // Wine has no property sets: a stand-in that offers the EAX 2.0 sets
-// (level 2) or the EAX 3.0 ones (level 3) and keeps what is written.
+// (level 2), the EAX 3.0 ones (level 3) or the EAX 4.0 context, slots and
+// source (level 4), and keeps what is written. `refuseEffects` makes the FX
+// slots refuse an effect to load.
 class PropertySetStandIn final : public IKsPropertySet {
 public:
     int  level = 0;
+    bool refuseEffects = false;
     ULONG refs = 1;
     std::map<std::pair<uint32_t, ULONG>, std::vector<uint8_t>> written;
 
@@ -350,26 +365,28 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Set(REFGUID set, ULONG id, void*, ULONG, void* data, ULONG bytes) override {
+        if (refuseEffects && id == 0x10001)
+            return E_FAIL;
         written[{set.Data1, id}].assign((uint8_t*)data, (uint8_t*)data + bytes);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE QuerySupport(REFGUID set, ULONG id, ULONG* support) override {
         uint32_t d1    = set.Data1;
-        int      needs = (d1 == 0x0306a6a7 || d1 == 0x0306a6a8) ? 2 : (d1 == 0xa8fa6881 || d1 == 0xa8fa6882) ? 3 : 9;
+        int      needs = (d1 == 0x0306a6a7 || d1 == 0x0306a6a8)   ? 2
+                         : (d1 == 0xa8fa6881 || d1 == 0xa8fa6882) ? 3
+                         : IsEax4Set(d1)                          ? 4
+                                                                  : 9;
         bool     known = d1 == 0x0306a6a8 ? id <= 15 : d1 == 0xa8fa6882 ? id <= 25 : id <= 1;
         *support       = level == needs && known ? 3 : 1;
         return S_OK;
     }
 };
 
-constexpr uint32_t kEax2ListenerSet = 0x0306a6a8, kEax2BufferSet = 0x0306a6a7;
-constexpr uint32_t kEax3ListenerSet = 0xa8fa6882, kEax3BufferSet = 0xa8fa6881;
-
 TEST(AuralDSoundEax, DriverCapsNameTheLevelFound) {
     struct {
         int          level;
         unsigned int bits;
-    } cases[] = {{0, 0}, {2, 0x100}, {3, 0x200}};
+    } cases[] = {{0, 0}, {2, 0x100}, {3, 0x200}, {4, 0x400}};
     for (const auto& c : cases) {
         PropertySetStandIn set;
         set.level = c.level;
@@ -448,5 +465,102 @@ TEST_P(AuralEaxVoice, ReverbReachesTheListenerAndTheVoices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AuralEaxVoice, ::testing::Values(2, 3));
+
+// EAX 4.0: the listener's reverb goes to the FX slot of its instance (slots
+// 2 and 3 get the reverb effect first), a voice feeds the slots its flags
+// name, and the probe's release leaves slots 2 and 3 empty.
+class AuralEax4Voice : public AuralEaxVoice {};
+
+TEST_P(AuralEax4Voice, ReverbInstancesAreFxSlots) {
+    // The probe leaves slot 0's room silent.
+    EXPECT_EQ(-10000, set.field<int32_t>(kEax4SlotSet[0], 5, 0));
+    Output*          output = system->mOutput;
+    ReverbProperties reverb = {};
+    reverb.environment      = -1;
+    reverb.room             = -1234;
+    reverb.flags            = 0x13F;
+    struct {
+        int      instance;
+        uint32_t slot;
+    } instances[] = {{0, kEax4SlotSet[0]}, {1, kEax4SlotSet[2]}, {2, kEax4SlotSet[3]}, {3, kEax4SlotSet[0]}};
+    for (const auto& c : instances) {
+        reverb.instance = c.instance;
+        reverb.room     = -1000 - c.instance;
+        ASSERT_EQ(AURAL_RESULT_OK, output->mDescription.setReverbProperties(&output->mState, &reverb));
+        ASSERT_EQ(112u, set.at(c.slot, 1).size()) << "instance " << c.instance;
+        EXPECT_EQ(0u, set.field<uint32_t>(c.slot, 1, 0));
+        EXPECT_EQ(-1000 - c.instance, set.field<int32_t>(c.slot, 1, 12));
+        EXPECT_EQ(0x3Fu, set.field<uint32_t>(c.slot, 1, 108));
+    }
+    EXPECT_TRUE(set.at(kEax4SlotSet[1], 1).empty()) << "slot 1 is the driver's";
+    // Slots 2 and 3 got the reverb effect, silent, locked, flags 1.
+    for (int slot : {2, 3}) {
+        ASSERT_EQ(28u, set.at(kEax4SlotSet[slot], 0x10001).size());
+        EXPECT_EQ(kReverbEffect, set.field<uint32_t>(kEax4SlotSet[slot], 0x10001, 0));
+        EXPECT_EQ(0, set.field<int32_t>(kEax4SlotSet[slot], 0x10001, 16));
+        EXPECT_EQ(1, set.field<int32_t>(kEax4SlotSet[slot], 0x10001, 20));
+        EXPECT_EQ(1u, set.field<uint32_t>(kEax4SlotSet[slot], 0x10001, 24));
+    }
+
+    SoundI* s = sound(Tone(22050, 0.5f, 440.0f, 0.5f), AURAL_MODE_3D | AURAL_MODE_LOOP_NORMAL);
+    ASSERT_NE(nullptr, s);
+    ChannelDSound* v = voice(play(s));
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(2, v->mEax);
+    struct {
+        unsigned int flags;
+        uint32_t     first, second;  // active slots (0: none)
+        unsigned int readBack;
+    } sends[] = {
+        {0x0, kEax4SlotSet[0], 0, 0x8},
+        {0x8 | 0x1, kEax4SlotSet[0], 0, 0x9},
+        {0x10 | 0x20 | 0x4, kEax4SlotSet[2], kEax4SlotSet[3], 0x34},
+        {0x8 | 0x20, kEax4SlotSet[0], kEax4SlotSet[3], 0x28},
+    };
+    for (const auto& c : sends) {
+        ReverbChannelProperties send = {-500, -700, c.flags};
+        ASSERT_EQ(AURAL_RESULT_OK, v->setReverbProperties(&send)) << std::hex << c.flags;
+        ASSERT_EQ(32u, set.at(kEax4SourceSet, 27).size());
+        EXPECT_EQ(c.first, set.field<uint32_t>(kEax4SourceSet, 27, 0));
+        EXPECT_EQ(c.second, set.field<uint32_t>(kEax4SourceSet, 27, 16));
+        ASSERT_EQ(72u, set.at(kEax4SourceSet, 1).size());
+        EXPECT_EQ(-500, set.field<int32_t>(kEax4SourceSet, 1, 0));
+        EXPECT_EQ(-700, set.field<int32_t>(kEax4SourceSet, 1, 8));
+        EXPECT_EQ(c.flags & 0x7u, set.field<uint32_t>(kEax4SourceSet, 1, 68)) << "instance bits stay out";
+        ReverbChannelProperties back = {};
+        ASSERT_EQ(AURAL_RESULT_OK, v->getReverbProperties(&back));
+        EXPECT_EQ(-500, back.direct);
+        EXPECT_EQ(-700, back.room);
+        EXPECT_EQ(c.readBack, back.flags) << std::hex << c.flags;
+    }
+    ReverbChannelProperties three = {0, 0, 0x8 | 0x10 | 0x20};
+    EXPECT_EQ(AURAL_RESULT_UNSUPPORTED, v->setReverbProperties(&three));
+
+    ASSERT_EQ(AURAL_RESULT_OK, system->release());
+    system = nullptr;
+    sounds.clear();
+    for (int slot : {2, 3}) {
+        ASSERT_EQ(4u, set.at(kEax4SlotSet[slot], 1).size()) << "slot " << slot;
+        EXPECT_EQ(0, set.field<int32_t>(kEax4SlotSet[slot], 1, 0));
+    }
+}
+
+// A slot that refuses the reverb effect and does not hold it already: 69.
+TEST_P(AuralEax4Voice, ASlotWithoutTheReverbEffectIsRefused) {
+    set.refuseEffects = true;
+    Output*          output = system->mOutput;
+    ReverbProperties reverb = {};
+    reverb.instance         = 1;
+    EXPECT_EQ(AURAL_RESULT_REVERB_INSTANCE, output->mDescription.setReverbProperties(&output->mState, &reverb));
+    EXPECT_TRUE(set.at(kEax4SlotSet[2], 1).empty());
+    // Holding it already is as good.
+    std::vector<uint8_t>& held = set.written[{kEax4SlotSet[2], 0x10002}];
+    GUID effect = {0x0cf95c8f, 0xa3cc, 0x4849, {0xb0, 0xb6, 0x83, 0x2e, 0xcc, 0x18, 0x22, 0xdf}};
+    held.assign((uint8_t*)&effect, (uint8_t*)&effect + sizeof(effect));
+    EXPECT_EQ(AURAL_RESULT_OK, output->mDescription.setReverbProperties(&output->mState, &reverb));
+    EXPECT_EQ(112u, set.at(kEax4SlotSet[2], 1).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Eax4, AuralEax4Voice, ::testing::Values(4));
 
 }  // namespace

@@ -1,6 +1,12 @@
 // EAX over DirectSound: the property sets of the EAX 2.0 and 3.0 listener
-// and buffer properties, and their all-parameters records (property 1) as
-// the drivers read them.
+// and buffer properties, the EAX 4.0 context, FX slots and source, and their
+// all-parameters records (property 1) as the drivers read them.
+//
+// EAX 4.0 has four FX slots; slot 1 is the driver's own (chorus), so the
+// reverb instances 0, 1 and 2 live in slots 0, 2 and 3. An FX slot takes its
+// effect through kEax4SlotAll (Eax4FxSlot) and tells the effect it holds
+// through kEax4SlotEffect (a GUID); a source names the slots it feeds through
+// kEax4ActiveSlots (two GUIDs, the all-zero GUID for none).
 #pragma once
 #include <windows.h>
 
@@ -13,7 +19,28 @@ const GUID kEax2Listener = {0x0306a6a8, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00,
 const GUID kEax2Buffer = {0x0306a6a7, 0xb224, 0x11d2, {0x99, 0xe5, 0x00, 0x00, 0xe8, 0xd8, 0xc7, 0x22}};
 const GUID kEax3Listener = {0xa8fa6882, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
 const GUID kEax3Buffer = {0xa8fa6881, 0xb476, 0x11d3, {0xbd, 0xb9, 0x00, 0xc0, 0xf0, 0x2d, 0xdf, 0x87}};
+const GUID kEax4Context = {0x1d4870ad, 0x0def, 0x43c0, {0xa4, 0x0c, 0x52, 0x36, 0x32, 0x29, 0x63, 0x42}};
+const GUID kEax4FxSlot[4] = {
+    {0xc4d79f1e, 0xf1ac, 0x436b, {0xa8, 0x1d, 0xa7, 0x38, 0xe7, 0x04, 0x54, 0x69}},
+    {0x08c00e96, 0x74be, 0x4491, {0x93, 0xaa, 0xe8, 0xad, 0x35, 0xa4, 0x91, 0x17}},
+    {0x1d433b88, 0xf0f6, 0x4637, {0x91, 0x9f, 0x60, 0xe7, 0xe0, 0x6b, 0x5e, 0xdd}},
+    {0xefff08ea, 0xc7d8, 0x44ab, {0x93, 0xad, 0x6d, 0xbd, 0x5f, 0x91, 0x00, 0x64}}};
+const GUID kEax4Source = {0x1b86b823, 0x22df, 0x4eae, {0x8b, 0x3c, 0x12, 0x78, 0xce, 0x54, 0x42, 0x27}};
+const GUID kEaxReverbEffect = {0x0cf95c8f, 0xa3cc, 0x4849, {0xb0, 0xb6, 0x83, 0x2e, 0xcc, 0x18, 0x22, 0xdf}};
 constexpr ULONG kEaxAllParameters = 1;
+constexpr ULONG kEax4SlotAll      = 0x10001;
+constexpr ULONG kEax4SlotEffect   = 0x10002;
+constexpr ULONG kEax4ActiveSlots  = 27;
+
+// What an EAX 4.0 FX slot holds: the effect, its volume, whether the driver
+// may swap it out (lock), and the slot's flags.
+struct Eax4FxSlot {
+    GUID     effect;
+    int32_t  volume;
+    int32_t  lock;
+    uint32_t flags;
+};
+static_assert(sizeof(Eax4FxSlot) == 28, "EAX 4.0 FX slot record");
 
 // The EAX property records as the drivers read them.
 struct Eax2Listener {
@@ -69,5 +96,10 @@ struct Eax3Buffer {
     uint32_t flags;
 };
 static_assert(sizeof(Eax3Buffer) == 72, "EAX 3.0 buffer record");
+
+// An EAX 4.0 source reads and writes the EAX 3.0 buffer record; its reverb
+// (in an FX slot) the EAX 3.0 listener record.
+typedef Eax3Buffer   Eax4Source;
+typedef Eax3Listener Eax4Reverb;
 
 }  // namespace Aural

@@ -33,13 +33,20 @@ const char kSrc[] = "External/Src/Aural/win32/src/aural_output_dsound";
 // Identifiers, kept here so that no import library is needed.
 const GUID kIidListener = {0x279afa84, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
 const GUID kIid3dBuffer = {0x279afa86, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
+const GUID kIidBuffer8 = {0x6825a449, 0x7524, 0x4d82, {0x92, 0x0f, 0x50, 0xe3, 0x6a, 0xb3, 0xab, 0x1e}};
 const GUID kAlgNoVirtualization = {0xc241333f, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kAlgHrtfFull = {0xc2413340, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kAlgHrtfLight = {0xc2413342, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
+// The FX slot of each EAX 4.0 reverb instance, and the source flags a
+// channel's reverb properties carry (the rest are the driver's).
+constexpr int          kEax4InstanceSlot[3] = {0, 2, 3};
+constexpr unsigned int kEax4SourceFlags     = 0x7;
+
 // EAX levels in use.
+constexpr int kEax4 = 2;
 constexpr int kEax3 = 3;
 constexpr int kEax2 = 4;
 
@@ -116,6 +123,7 @@ public:
     bool                 mCommitPending = false;
     int                  mEaxLevel = 0;
     EaxProbe             mProbe;
+    bool                 mSlotLoaded[4] = {};  // EAX 4.0: the reverb effect went into the slot
     SampleDSound*        mMixSample = nullptr;
     unsigned int         mBytesHeld = 0;
     unsigned int         mBytesHeldMax = 0;
@@ -298,17 +306,34 @@ bool ProbeEax(EaxProbe* probe, const GUID& listener, const ULONG* order, int cou
     return true;
 }
 
+// EAX 4.0: the context, the four FX slots and the source must all be there;
+// the reverb of slot 0 then starts silent.
+bool ProbeEax4(EaxProbe* probe) {
+    probe->found = 0;
+    bool all     = EaxFound(probe->set, kEax4Context, kEaxAllParameters) &&
+               EaxFound(probe->set, kEax4Source, kEaxAllParameters);
+    for (int i = 0; all && i < 4; ++i)
+        all = EaxFound(probe->set, kEax4FxSlot[i], kEaxAllParameters);
+    if (!all)
+        return false;
+    probe->found = 1u << kEaxAllParameters;
+    EaxSetRoom(probe->set, kEax4FxSlot[0], 5);
+    return true;
+}
+
 const ULONG kEax3Order[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                             13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 const ULONG kEax2Order[] = {0, 1, 11, 12, 13, 2, 3, 5, 6, 7, 8, 9, 10, 14, 4, 15};
 constexpr ULONG kEax3Room = 5;
 constexpr ULONG kEax2Room = 2;
 
-// The first level the driver has (EAX 3.0, then 2.0): its probe objects are
-// kept; none: they are released and 0 returned.
+// The first level the driver has (EAX 4.0, 3.0, then 2.0): its probe
+// objects are kept; none: they are released and 0 returned.
 int ProbeEaxLevels(IDirectSound* device, bool noHardware3D, EaxProbe* probe) {
     if (OpenProbe(device, noHardware3D, probe) != AURAL_RESULT_OK)
         return 0;
+    if (ProbeEax4(probe))
+        return kEax4;
     if (ProbeEax(probe, kEax3Listener, kEax3Order, 26, kEax3Room))
         return kEax3;
     if (ProbeEax(probe, kEax2Listener, kEax2Order, 16, kEax2Room))
@@ -323,6 +348,12 @@ void ReleaseEax(EaxProbe* probe, int level) {
         EaxSetRoom(probe->set, kEax3Listener, kEax3Room);
     if (probe->set && level == kEax2 && (probe->found & (1u << kEax2Room)))
         EaxSetRoom(probe->set, kEax2Listener, kEax2Room);
+    if (probe->set && level == kEax4) {
+        for (int slot = 2; slot < 4; ++slot) {
+            LONG zero = 0;
+            probe->set->Set(kEax4FxSlot[slot], kEaxAllParameters, nullptr, 0, &zero, sizeof(zero));
+        }
+    }
     CloseProbe(probe);
 }
 
@@ -384,7 +415,7 @@ AURAL_RESULT GetDriverCapsEx2(OutputState* state, int id, int* caps, int* minRat
     if (voices3D > 0 || sPropertySetForTest) {
         EaxProbe probe;
         int      level = ProbeEaxLevels(device, voices3D == 0, &probe);
-        bits |= level == kEax3 ? 0x200 : level == kEax2 ? 0x100 : 0;
+        bits |= level == kEax4 ? 0x400 : level == kEax3 ? 0x200 : level == kEax2 ? 0x100 : 0;
         ReleaseEax(&probe, level);
     }
     DWORD config = 0;
@@ -495,6 +526,7 @@ AURAL_RESULT InitEx(OutputState* state, int driver, unsigned int flags, int* rat
         self->mHardware3D = voices3D < max3D ? voices3D : max3D;
     primary->Release();
     self->mEaxLevel = 0;
+    memset(self->mSlotLoaded, 0, sizeof(self->mSlotLoaded));
     if (self->mHardware3D > 0 && (!self->mNoHardware3D || sPropertySetForTest))
         self->mEaxLevel = ProbeEaxLevels(self->mDevice, self->mNoHardware3D, &self->mProbe);
     result = voices2D > 0 ? self->createPool(voices2D, false) : AURAL_RESULT_OK;
@@ -605,8 +637,18 @@ DWORD MaskForSpeakerMode(int mode) {
 }
 
 AURAL_RESULT OutputDSound::createSample(unsigned int mode, const CodecWaveFormat* wave, SampleDSound** sample) {
-    if (!wave || !sample || !mDevice)
+    if (!sample || !mDevice)
         return AURAL_RESULT_INVALID_PARAM;
+    if (!wave) {
+        // An empty sample, its buffer made once the format is known.
+        if (!*sample) {
+            void* memory = gGlobal->memPool->calloc(sizeof(SampleDSound), kSrc, __LINE__);
+            if (!memory)
+                return AURAL_RESULT_MEMORY;
+            *sample = new (memory) SampleDSound();
+        }
+        return AURAL_RESULT_OK;
+    }
     int          bits = 0;
     AURAL_RESULT result = FormatGetBits(wave->format, &bits);
     if (result != AURAL_RESULT_OK)
@@ -1104,6 +1146,19 @@ AURAL_RESULT ChannelDSound::set3DMinMaxDistance() {
 IKsPropertySet* ChannelDSound::propertySet() {
     if (mProperties || !mVoice3D)
         return mProperties;
+    // A voice that has not played yet holds no hardware, and a driver's
+    // property set comes with the hardware: a paused voice takes it first.
+    OutputDSound* owner = Owner(this);
+    if ((mFlags & CHANNELREAL_PAUSED) && owner && owner->mVersion >= 8 && mVoice) {
+        IDirectSoundBuffer8* voice8 = nullptr;
+        if (SUCCEEDED(mVoice->QueryInterface(kIidBuffer8, (void**)&voice8)) && voice8) {
+            DWORD location = 0;
+            if (mSound && !(mSound->mMode & kModeFixedBuffer))
+                location = mSoftwareVoice ? DSBPLAY_LOCSOFTWARE : DSBPLAY_LOCHARDWARE;
+            voice8->AcquireResources(location, 0, nullptr);
+            voice8->Release();
+        }
+    }
     if (sPropertySetForTest) {
         mProperties = sPropertySetForTest;
         mProperties->AddRef();
@@ -1119,8 +1174,8 @@ AURAL_RESULT ChannelDSound::eaxBuffer(void* record, bool write) {
     IKsPropertySet* set = propertySet();
     if (!set)
         return AURAL_RESULT_UNSUPPORTED;
-    const GUID& guid = mEax == kEax3 ? kEax3Buffer : kEax2Buffer;
-    ULONG size = mEax == kEax3 ? sizeof(Eax3Buffer) : sizeof(Eax2Buffer);
+    const GUID& guid = mEax == kEax4 ? kEax4Source : mEax == kEax3 ? kEax3Buffer : kEax2Buffer;
+    ULONG size = mEax == kEax2 ? sizeof(Eax2Buffer) : sizeof(Eax3Buffer);
     ULONG got = 0;
     HRESULT hr = write ? set->Set(guid, kEaxAllParameters, nullptr, 0, record, size)
                        : set->Get(guid, kEaxAllParameters, nullptr, 0, record, size, &got);
@@ -1141,11 +1196,39 @@ AURAL_RESULT ChannelDSound::setReverbProperties(const ReverbChannelProperties* p
         return result;
     record.direct() = properties->direct;
     record.room() = properties->room;
-    if (mEax == kEax3)
+    if (mEax == kEax4) {
+        result = eax4Slots(properties->flags);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        record.eax3.flags = (record.eax3.flags & ~kEax4SourceFlags) | (properties->flags & kEax4SourceFlags);
+    } else if (mEax == kEax3) {
         record.eax3.flags = properties->flags;
-    else
+    } else {
         record.eax2.flags = properties->flags;
+    }
     return eaxBuffer(&record, true);
+}
+
+// The reverb instances a source feeds, by flag: 0x8, 0x10, 0x20 for
+// instances 0, 1 and 2 (FX slots 0, 2 and 3); at most two; none feeds slot 0.
+AURAL_RESULT ChannelDSound::eax4Slots(unsigned int flags) {
+    GUID active[2];
+    memset(active, 0, sizeof(active));
+    int used = 0;
+    for (int instance = 0; instance < 3; ++instance) {
+        if (!(flags & (0x8u << instance)))
+            continue;
+        if (used == 2)
+            return AURAL_RESULT_UNSUPPORTED;
+        active[used++] = kEax4FxSlot[kEax4InstanceSlot[instance]];
+    }
+    if (used == 0)
+        active[0] = kEax4FxSlot[0];
+    IKsPropertySet* set = propertySet();
+    if (!set)
+        return AURAL_RESULT_UNSUPPORTED;
+    HRESULT hr = set->Set(kEax4Source, kEax4ActiveSlots, nullptr, 0, active, sizeof(active));
+    return FAILED(hr) ? AURAL_RESULT_REVERB_INSTANCE : AURAL_RESULT_OK;
 }
 
 AURAL_RESULT ChannelDSound::getReverbProperties(ReverbChannelProperties* properties) {
@@ -1160,7 +1243,21 @@ AURAL_RESULT ChannelDSound::getReverbProperties(ReverbChannelProperties* propert
         return result;
     properties->direct = record.direct();
     properties->room = record.room();
-    properties->flags = mEax == kEax3 ? record.eax3.flags : record.eax2.flags;
+    properties->flags = mEax == kEax2 ? record.eax2.flags : record.eax3.flags;
+    if (mEax == kEax4) {
+        properties->flags &= kEax4SourceFlags;
+        GUID  active[2];
+        ULONG got = 0;
+        memset(active, 0, sizeof(active));
+        if (FAILED(propertySet()->Get(kEax4Source, kEax4ActiveSlots, nullptr, 0, active, sizeof(active), &got)))
+            return AURAL_RESULT_INVALID_PARAM;
+        unsigned int instances = 0;
+        for (const GUID& slot : active)
+            for (int instance = 0; instance < 3; ++instance)
+                if (IsEqualGUID(slot, kEax4FxSlot[kEax4InstanceSlot[instance]]))
+                    instances |= 0x8u << instance;
+        properties->flags |= instances ? instances : 0x8u;
+    }
     return AURAL_RESULT_OK;
 }
 
@@ -1267,7 +1364,28 @@ AURAL_RESULT Update(OutputState* state) {
     return AURAL_RESULT_OK;
 }
 
-// The reverb of the EAX level in use onto the listener's properties.
+// EAX 4.0 slots 2 and 3 hold no effect until the first reverb for them: the
+// reverb effect goes in, silent and locked. A slot that refuses it may hold
+// it already.
+AURAL_RESULT LoadReverbEffect(OutputDSound* self, int slot) {
+    if (slot == 0 || self->mSlotLoaded[slot])
+        return AURAL_RESULT_OK;
+    Eax4FxSlot record = {kEaxReverbEffect, 0, 1, 1};
+    IKsPropertySet* set = self->mProbe.set;
+    if (FAILED(set->Set(kEax4FxSlot[slot], kEax4SlotAll, nullptr, 0, &record, sizeof(record)))) {
+        GUID  held;
+        ULONG got = 0;
+        memset(&held, 0, sizeof(held));
+        if (FAILED(set->Get(kEax4FxSlot[slot], kEax4SlotEffect, nullptr, 0, &held, sizeof(held), &got)) ||
+            !IsEqualGUID(held, kEaxReverbEffect))
+            return AURAL_RESULT_REVERB_INSTANCE;
+    }
+    self->mSlotLoaded[slot] = true;
+    return AURAL_RESULT_OK;
+}
+
+// The reverb of the EAX level in use onto the listener's properties (EAX
+// 4.0: onto the FX slot of the record's instance).
 AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
     OutputDSound* self = OutputDSound::of(state);
     if (!self->mEaxLevel)
@@ -1279,7 +1397,15 @@ AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
         return AURAL_RESULT_UNSUPPORTED;
     uint32_t environment = p->environment < 0 ? 0 : (uint32_t)p->environment;
     HRESULT  hr;
-    if (self->mEaxLevel == kEax3) {
+    if (self->mEaxLevel == kEax3 || self->mEaxLevel == kEax4) {
+        const GUID* target = &kEax3Listener;
+        if (self->mEaxLevel == kEax4) {
+            int slot = p->instance == 1 ? 2 : p->instance == 2 ? 3 : 0;
+            AURAL_RESULT loaded = LoadReverbEffect(self, slot);
+            if (loaded != AURAL_RESULT_OK)
+                return loaded;
+            target = &kEax4FxSlot[slot];
+        }
         Eax3Listener l;
         l.environment = environment;
         // The 26 values from environment size to room rolloff factor lie in
@@ -1290,7 +1416,7 @@ AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
         memcpy(&l.environmentSize, (const uint8_t*)p + offsetof(ReverbProperties, environmentSize),
                offsetof(Eax3Listener, flags) - offsetof(Eax3Listener, environmentSize));
         l.flags = p->flags & 0xFF;
-        hr = self->mProbe.set->Set(kEax3Listener, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
+        hr = self->mProbe.set->Set(*target, kEaxAllParameters, nullptr, 0, &l, sizeof(l));
     } else {
         Eax2Listener l = {p->room,         p->roomHF,      p->roomRolloffFactor, p->decayTime,
                           p->decayHFRatio,  p->reflections, p->reflectionsDelay,  p->reverb,
@@ -1359,8 +1485,7 @@ AURAL_RESULT SampleDSound::unlockInternal(void* ptr1, void* ptr2, unsigned int l
 AURAL_RESULT SampleDSound::release(bool freeThis) {
     if (!mSystem)
         return AURAL_RESULT_UNINITIALIZED;
-    while (mOpenState != AURAL_OPENSTATE_READY && mOpenState != AURAL_OPENSTATE_ERROR)
-        OsTimeSleep(2);
+    waitForLoader();
     AURAL_RESULT result = mSystem->stopSound(this);
     if (result != AURAL_RESULT_OK)
         return result;

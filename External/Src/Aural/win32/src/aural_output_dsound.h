@@ -72,6 +72,9 @@ private:
     IKsPropertySet*       propertySet();
     // The buffer's EAX record of the voice's level: read, or write.
     AURAL_RESULT          eaxBuffer(void* record, bool write);
+    // EAX 4.0: the FX slots the flags' reverb instances name become the
+    // source's active ones (more than two: 78; refused: 69).
+    AURAL_RESULT          eax4Slots(unsigned int flags);
 };
 
 // Every EAX probe and EAX voice of the DirectSound output uses this property

@@ -1,6 +1,6 @@
 // Streams on the WavWriter: the ring refilled block by block comes out as the
 // source, loops repeat the source, the end plays out into silence; seeks and
-// positions by unit; ring sizes.
+// positions by unit; ring sizes; a codec's sub-sounds as a sentence.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,7 +12,9 @@
 #include "AuralTestSystem.h"
 #include "TestWait.h"
 #include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_stream.h"
 
 using namespace Aural;
@@ -246,6 +248,276 @@ TEST_F(StreamPlay, TheStreamThreadFindsTheEnd) {
     EXPECT_FALSE(playing());
     std::vector<int16_t> render = finish();
     EXPECT_TRUE(Matches(render, 0, source, 9000));
+}
+
+}  // namespace
+
+namespace {
+
+// A codec of three mono 16-bit sub-sounds at 8000 Hz, stored one after the
+// other behind "SUBS"; sample j of sub-sound i is (i + 1) * 1000 + j % 100.
+struct SentenceCodec {
+    static constexpr int      kCount = 3;
+    static constexpr unsigned kLengths[kCount] = {300, 500, 200};
+    static CodecWaveFormat    sFormats[kCount];
+    static unsigned int       sAt, sEnd;  // file bytes
+    static bool               sBroken;    // reads fail
+
+    static std::vector<uint8_t> File() {
+        std::vector<uint8_t> bytes = {'S', 'U', 'B', 'S'};
+        for (int i = 0; i < kCount; ++i)
+            for (unsigned j = 0; j < kLengths[i]; ++j) {
+                int16_t v = Sample(i, j);
+                bytes.push_back((uint8_t)(v & 0xFF));
+                bytes.push_back((uint8_t)((uint16_t)v >> 8));
+            }
+        return bytes;
+    }
+    static int16_t Sample(int i, unsigned j) { return (int16_t)((i + 1) * 1000 + j % 100); }
+    static unsigned int Start(int i) {
+        unsigned int at = 4;
+        for (int k = 0; k < i; ++k)
+            at += kLengths[k] * 2;
+        return at;
+    }
+    static AURAL_RESULT open(CodecState* state, unsigned int, AURAL_CREATESOUNDEXINFO*) {
+        char         magic[4] = {};
+        unsigned int got      = 0;
+        state->fileSeek(state->file, 0);
+        if (state->fileRead(state->file, magic, 4, &got) != AURAL_RESULT_OK || got != 4 || memcmp(magic, "SUBS", 4))
+            return AURAL_RESULT_FORMAT;
+        for (int i = 0; i < kCount; ++i) {
+            CodecWaveFormat& f = sFormats[i];
+            f                  = CodecWaveFormat();
+            snprintf(f.name, sizeof(f.name), "part %d", i);
+            f.format      = AURAL_FORMAT_PCM16;
+            f.channels    = 1;
+            f.frequency   = 8000;
+            f.lengthPcm   = kLengths[i];
+            f.lengthBytes = kLengths[i] * 2;
+            f.blockAlign  = 2;
+            f.loopEnd     = kLengths[i] - 1;
+        }
+        state->numSubSounds = kCount;
+        state->waveFormat   = sFormats;
+        return setPosition(state, 0, 0, AURAL_TIMEUNIT_PCM);
+    }
+    static AURAL_RESULT read(CodecState* state, void* buffer, unsigned int bytes, unsigned int* got) {
+        unsigned int n = sEnd - sAt < bytes ? sEnd - sAt : bytes;
+        *got           = 0;
+        if (sBroken)
+            return AURAL_RESULT_FILE_BAD;
+        if (n == 0)
+            return AURAL_RESULT_FILE_EOF;
+        AURAL_RESULT result = state->fileRead(state->file, buffer, n, got);
+        sAt += *got;
+        return result;
+    }
+    static AURAL_RESULT setPosition(CodecState* state, int sub, unsigned int position, AURAL_TIMEUNIT) {
+        if (sub < 0 || sub >= kCount || position > kLengths[sub])
+            return AURAL_RESULT_INVALID_PARAM;
+        sAt  = Start(sub) + position * 2;
+        sEnd = Start(sub) + kLengths[sub] * 2;
+        return state->fileSeek(state->file, sAt);
+    }
+    static CodecDescription Description() {
+        CodecDescription d = CodecDescription();
+        d.name             = "sentence test";
+        d.version          = 0x10100;
+        d.timeUnits        = AURAL_TIMEUNIT_PCM;
+        d.open             = open;
+        d.read             = read;
+        d.setPosition      = setPosition;
+        d.type             = 77;
+        return d;
+    }
+};
+CodecWaveFormat SentenceCodec::sFormats[SentenceCodec::kCount];
+unsigned int    SentenceCodec::sAt  = 0;
+unsigned int    SentenceCodec::sEnd = 0;
+bool            SentenceCodec::sBroken = false;
+
+// The ring from `at` holds sub-sound `i` from sample `from`, `count` samples.
+::testing::AssertionResult RingHolds(Stream* s, unsigned int at, int i, unsigned int from, unsigned int count) {
+    void *       p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    if (s->mRing->lock(at * 2, count * 2, &p1, &p2, &l1, &l2) != AURAL_RESULT_OK || l1 != count * 2)
+        return ::testing::AssertionFailure() << "the ring did not lock";
+    const int16_t* ring = (const int16_t*)p1;
+    for (unsigned int j = 0; j < count; ++j) {
+        int16_t want = i < 0 ? 0 : SentenceCodec::Sample(i, from + j);
+        if (ring[j] != want) {
+            s->mRing->unlock(p1, p2, l1, l2);
+            return ::testing::AssertionFailure() << "ring sample " << at + j << " is " << ring[j] << ", not " << want;
+        }
+    }
+    s->mRing->unlock(p1, p2, l1, l2);
+    return ::testing::AssertionSuccess();
+}
+
+class SubSoundStream : public StreamPlay {
+protected:
+    Stream* open(unsigned int mode, int initial = 0, unsigned int decode = 2048) {
+        start(initial ? "subsound" : (mode & AURAL_NONBLOCKING) ? "nonblocking" : "sentence");
+        CodecDescription d = SentenceCodec::Description();
+        int              type = 0, index = 0;
+        EXPECT_EQ(AURAL_RESULT_OK, mSystem->mPluginFactory->registerCodec(&d, &type, &index));
+        mData                        = SentenceCodec::File();
+        AURAL_CREATESOUNDEXINFO info = {};
+        info.size                    = sizeof(info);
+        info.length                  = (unsigned int)mData.size();
+        info.decodeBufferSize        = decode;
+        info.initialSubSound         = initial;
+        SoundI* sound                = nullptr;
+        EXPECT_EQ(AURAL_RESULT_OK,
+                  mSystem->createSound((const char*)mData.data(),
+                                       mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_SOFTWARE | AURAL_MODE_CREATE_STREAM,
+                                       &info, &sound));
+        mSound = sound;
+        return sound && sound->isStream() ? (Stream*)sound : nullptr;
+    }
+    static bool Ready(SoundI* sound) {
+        int state = -1;
+        sound->getOpenState(&state, nullptr, nullptr);
+        return state == AURAL_OPENSTATE_READY;
+    }
+    std::vector<uint8_t> mData;
+};
+
+TEST_F(SubSoundStream, SubSoundsPlayInOrderAsASentence) {
+    Stream* s = open(AURAL_MODE_2D | AURAL_MODE_LOOP_OFF);
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(3, s->mNumSubSounds);
+    ASSERT_EQ(3, s->mSentenceCount);
+    EXPECT_EQ(1000u, s->mLength);
+    ASSERT_EQ(2048u, s->mRingLength);
+    // Created: the whole sentence, then silence, and the end of the data.
+    EXPECT_TRUE(RingHolds(s, 0, 0, 0, 300));
+    EXPECT_TRUE(RingHolds(s, 300, 1, 0, 500));
+    EXPECT_TRUE(RingHolds(s, 800, 2, 0, 200));
+    EXPECT_TRUE(RingHolds(s, 1000, -1, 0, 1048));
+    EXPECT_TRUE(s->mFlags & SOUND_FLAG_END_OF_DATA);
+
+    // A seek lands inside the entry whose range holds it.
+    ASSERT_EQ(AURAL_RESULT_OK, s->setPosition(650, AURAL_TIMEUNIT_PCM));
+    ASSERT_EQ(AURAL_RESULT_OK, s->fill(0, 100, nullptr, false));
+    EXPECT_TRUE(RingHolds(s, 0, 1, 350, 100));
+    unsigned int entry = 9;
+    ASSERT_EQ(AURAL_RESULT_OK, s->getPosition(&entry, AURAL_TIMEUNIT_BUFFERED_SENTENCE));
+    EXPECT_EQ(1u, entry);
+    ASSERT_EQ(AURAL_RESULT_OK, s->setPosition(800, AURAL_TIMEUNIT_PCM));
+    unsigned int decoded = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, s->fill(0, 300, &decoded, false));
+    EXPECT_EQ(200u, decoded);
+    EXPECT_TRUE(RingHolds(s, 0, 2, 0, 200));
+    EXPECT_TRUE(RingHolds(s, 200, -1, 0, 100));
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, s->setPosition(1000, AURAL_TIMEUNIT_PCM));
+
+    // Loop count 1: the sentence twice, then silence.
+    s->mMode = (s->mMode & ~AURAL_MODE_LOOP_OFF) | AURAL_MODE_LOOP_NORMAL;
+    ASSERT_EQ(AURAL_RESULT_OK, s->setLoopCount(1));
+    ASSERT_EQ(AURAL_RESULT_OK, s->setPosition(0, AURAL_TIMEUNIT_PCM));
+    ASSERT_EQ(AURAL_RESULT_OK, s->fill(0, 2048, &decoded, false));
+    EXPECT_EQ(2000u, decoded);
+    for (unsigned int pass : {0u, 1000u}) {
+        EXPECT_TRUE(RingHolds(s, pass, 0, 0, 300));
+        EXPECT_TRUE(RingHolds(s, pass + 300, 1, 0, 500));
+        EXPECT_TRUE(RingHolds(s, pass + 800, 2, 0, 200));
+    }
+    EXPECT_TRUE(RingHolds(s, 2000, -1, 0, 48));
+}
+
+TEST_F(SubSoundStream, TheChannelCountsAlongTheSentence) {
+    Stream* s = open(AURAL_MODE_2D | AURAL_MODE_LOOP_OFF);
+    ASSERT_NE(nullptr, s);
+    ChannelI* channel = play(s);
+    ASSERT_NE(nullptr, channel);
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPosition(1, AURAL_TIMEUNIT_SENTENCE));
+    struct {
+        AURAL_TIMEUNIT unit;
+        unsigned int   want;
+    } at300[] = {{AURAL_TIMEUNIT_PCM, 300},         {AURAL_TIMEUNIT_SENTENCE, 1},
+                 {AURAL_TIMEUNIT_SENTENCE_PCM, 0},  {AURAL_TIMEUNIT_SENTENCE_SUBSOUND, 1}},
+      at460[] = {{AURAL_TIMEUNIT_SENTENCE_PCM, 160}, {AURAL_TIMEUNIT_SENTENCE_MS, 20},
+                 {AURAL_TIMEUNIT_SENTENCE_PCMBYTES, 320}, {AURAL_TIMEUNIT_SENTENCE, 1}},
+      at900[] = {{AURAL_TIMEUNIT_SENTENCE, 2}, {AURAL_TIMEUNIT_SENTENCE_PCM, 100}};
+    unsigned int position = 0;
+    for (const auto& c : at300) {
+        ASSERT_EQ(AURAL_RESULT_OK, channel->getPosition(&position, c.unit)) << std::hex << c.unit;
+        EXPECT_EQ(c.want, position) << std::hex << c.unit;
+    }
+    EXPECT_TRUE(RingHolds(s, 0, 1, 0, 500));
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPosition(460, AURAL_TIMEUNIT_PCM));
+    for (const auto& c : at460) {
+        ASSERT_EQ(AURAL_RESULT_OK, channel->getPosition(&position, c.unit)) << std::hex << c.unit;
+        EXPECT_EQ(c.want, position) << std::hex << c.unit;
+    }
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPosition(900, AURAL_TIMEUNIT_PCM));
+    for (const auto& c : at900) {
+        ASSERT_EQ(AURAL_RESULT_OK, channel->getPosition(&position, c.unit)) << std::hex << c.unit;
+        EXPECT_EQ(c.want, position) << std::hex << c.unit;
+    }
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, channel->setPosition(3, AURAL_TIMEUNIT_SENTENCE));
+}
+
+// Created non-blocking: the stream opens on the loader's thread; picking a
+// sub-sound there seeks the sub-stream to its start and refills the ring.
+TEST_F(SubSoundStream, ANonBlockingStreamSeeksASubSoundOnTheLoader) {
+    Stream* s = open(AURAL_MODE_2D | AURAL_MODE_LOOP_OFF | AURAL_NONBLOCKING);
+    ASSERT_NE(nullptr, s);
+    ASSERT_TRUE(TestWaitFor([&] { return Ready(s); }));
+    EXPECT_TRUE(RingHolds(s, 300, 1, 0, 500));
+    SoundI* sub = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, s->getSubSound(2, &sub));
+    ASSERT_NE(nullptr, sub);
+    ASSERT_TRUE(TestWaitFor([&] { return Ready(sub) && Ready(s); }));
+    EXPECT_EQ(200u, sub->mLength);
+    EXPECT_TRUE(RingHolds(s, 0, 2, 0, 200));
+}
+
+// A read that fails while the stream plays ends it for good, and the sound
+// says why.
+TEST_F(SubSoundStream, ADecodeErrorStopsTheStreamAndIsReported) {
+    Stream* s = open(AURAL_MODE_2D | AURAL_MODE_LOOP_OFF, 0, 512);  // the ring holds half the sentence
+    ASSERT_NE(nullptr, s);
+    ASSERT_EQ(512u, s->mRingLength);
+    Channel* handle = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->playSound(AURAL_CHANNEL_FREE, s, false, &handle));
+    mHandle                = handle;
+    SentenceCodec::sBroken = true;
+    for (int i = 0; i < 40 && playing(); ++i)
+        ASSERT_EQ(AURAL_RESULT_OK, mSystem->update());
+    SentenceCodec::sBroken = false;
+    EXPECT_FALSE(playing());
+    int          state = -1;
+    AURAL_RESULT why   = s->getOpenState(&state, nullptr, nullptr);
+    EXPECT_EQ(AURAL_OPENSTATE_ERROR, state);
+    EXPECT_EQ(AURAL_RESULT_FILE_BAD, why);
+}
+
+// An initial sub-sound: the stream is that sub-sound alone, no sentence.
+TEST_F(SubSoundStream, AnInitialSubSoundPlaysAlone) {
+    Stream* s = open(AURAL_MODE_2D | AURAL_MODE_LOOP_OFF, 2);
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(0, s->mSentenceCount);
+    EXPECT_EQ(200u, s->mLength);
+    EXPECT_TRUE(RingHolds(s, 0, 2, 0, 200));
+    EXPECT_TRUE(RingHolds(s, 200, -1, 0, 100));
+    ASSERT_EQ(AURAL_RESULT_OK, s->setPosition(150, AURAL_TIMEUNIT_PCM));
+    ASSERT_EQ(AURAL_RESULT_OK, s->fill(0, 50, nullptr, false));
+    EXPECT_TRUE(RingHolds(s, 0, 2, 150, 50));
+    mSound->release(true);
+    mSound = nullptr;
+    AURAL_CREATESOUNDEXINFO info = {};
+    info.size                    = sizeof(info);
+    info.length                  = (unsigned int)mData.size();
+    info.initialSubSound         = 3;
+    SoundI* sound                = nullptr;
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM,
+              mSystem->createSound((const char*)mData.data(),
+                                   AURAL_MODE_OPEN_MEMORY | AURAL_MODE_SOFTWARE | AURAL_MODE_CREATE_STREAM, &info,
+                                   &sound));
+    EXPECT_EQ(nullptr, sound);
 }
 
 }  // namespace
