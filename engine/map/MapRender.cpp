@@ -12,6 +12,7 @@
 #include "engine/gr/img/Img.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/map/environment/Env.h"
+#include "engine/map/mapwater/MapWater.h"
 #include "engine/map/path/Path.h"
 #include "engine/map/props/Props.h"
 #include "engine/map/terrain/Terrain.h"
@@ -36,8 +37,8 @@ void SetOccluders(MapData* map) {
     GrTransformStateSetOccluders(count, (const GrVec3(*)[4])points.Ptr());
 }
 
-// The sky around a camera at the origin at the eye's height, lit by the sun's
-// light zone; its transforms are bound here.
+// The sky around a camera at the origin at the eye's height, and the water
+// surface, lit by the sun's light zone; their transforms are bound here.
 void RenderSky(MapData* map, TArray<HGrModel>* models) {
     const MathVec3& eye = map->eye;
     const MathVec3& target = map->target;
@@ -50,6 +51,8 @@ void RenderSky(MapData* map, TArray<HGrModel>* models) {
     GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {target.x - eye.x, target.y - eye.y, target.z},
                       {up.x, up.y, up.z});
     EnvRender(map->environment, eye, models);
+    if (map->water && (map->renderFlags & MAP_RENDER_WATER))
+        WaterRender(map->water, models);
     uint32_t added = models->Count() - first;
     if (added) {
         GrModelArrayCaptureTransforms(added, models->Ptr() + first);
@@ -62,12 +65,41 @@ void RenderSky(MapData* map, TArray<HGrModel>* models) {
 
 }  // namespace
 
-void MapRenderReflection(float, uint32_t, const HGrModel*) {
+static MathVec3 Mirrored(const MathVec3& p, float w) { return {p.x, p.y, w - (p.z - w)}; }
+
+void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
     MapData* map = RenderMap();
     // The reflection is drawn into the water surface, which the environment
     // reports; without it there is nothing to reflect into.
-    if (!(map->renderFlags & MAP_RENDER_WATER) || !map->environment)
+    if (!(map->renderFlags & MAP_RENDER_WATER) || !map->environment || !map->water ||
+        !EnvGetWaterState(map->environment) || !(map->viewFlags & MAP_VIEW_CAMERA_SET))
         return;
+    float    w = WaterGetLevel(map->water);
+    uint32_t flags = EnvGetWaterFlags(map->environment), preference = MapGetPref(1);
+    MathVec3 eye = Mirrored(map->eye, w), target = Mirrored(map->target, w);
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, {0, 0, -1});
+    MathVec3 direction = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    ModelSetView({eye.x, eye.y, eye.z}, {direction.x, direction.y, direction.z});
+    TArray<HGrModel> models;
+    if (preference > 1) {
+        if (count && ((flags & 0x1) || preference == 3))
+            for (uint32_t i = 0; i < count; ++i)
+                models.Add(extra[i]);
+        if (((flags & 0x2) || preference == 3) && map->props)
+            PropsRender(map->props, true, elapsed, map->viewCounter, &models, nullptr);
+    }
+    if (((preference > 0 && (flags & 0x4)) || preference == 3) && map->terrain)
+        TerrainCollectModels(map->terrain, &models);
+    SetOccluders(map);
+    GrModelArrayCaptureTransforms(models.Count(), models.Ptr());
+    uint32_t first = models.Count();
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {direction.x, direction.y, target.z}, {0, 0, -1});
+    EnvRender(map->environment, eye, &models);
+    if (models.Count() > first)
+        GrModelArrayCaptureTransforms(models.Count() - first, models.Ptr() + first);
+    WaterRenderReflection(map->water, models.Count(), models.Ptr());
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
 }
 
 void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
