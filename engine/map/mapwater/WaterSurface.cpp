@@ -358,7 +358,10 @@ void FrameParameters(WaterSurface* w, float seconds, const MathVec3& focus, cons
         ScrollTransform(w->m_model, 2, k.perturbationScroll, c[1] * 0.0005f);
         GrTransformPush(GR_TRANSFORM_PERTURB);
         GrTransformLoadIdentity(GR_TRANSFORM_PERTURB);
-        GrTransformScale(GR_TRANSFORM_PERTURB, c[2] * 0.04f);
+        // The coefficients come from the map: any value, zero and negative
+        // included, is a scale here.
+        const float strength = c[2] * 0.04f;
+        GrTransformScaleXyz(GR_TRANSFORM_PERTURB, {strength, strength, strength});
         const uint32_t slots[4] = {2, 1, 0, 3}, first = t == 2 ? 0 : 1, end = t == 2 ? 1 : t == 3 ? 3 : 4;
         for (uint32_t s = first; s < end; ++s)
             GrModelSetPerturbTransform(w->m_model, slots[s]);
