@@ -5,6 +5,7 @@
 #include "engine/map/mapwater/WaterPrivate.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
+#include "engine/map/environment/Env.h"
 #include "engine/map/environment/EnvPrivate.h"
 #include "GrTestDdi.h"
 #include "tests/engine/map/MapTestSupport.h"
@@ -333,4 +334,44 @@ TEST(WaterChunk, TheBodyGivesTheQualityAndTheNamesTheNoiseLayers) {
     EXPECT_EQ(L"", w->noiseNames[3]);
     WaterDestroy(w);
     WaterDestroy(nullptr);
+}
+
+TEST(WaterChunk, TheFixtureMapsWaterRowReadsItsChunkAndNames) {
+    const uint32_t       id = 0x5E31;
+    std::vector<uint8_t> bytes = Fixture("client-water.map");
+    WriteStream(id, 0, bytes);
+    WriteStream(id, 1, bytes);
+    {
+        LogCapture log;
+        ASSERT_TRUE(MapLoad(Pseudo(id).c_str(), nullptr, 0));
+        EXPECT_EQ(L"", log.Joined());
+    }
+    const MapData* map = (const MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->water);
+    EXPECT_EQ(1u, map->water->m_reflectQuality);
+    EXPECT_EQ(L"noise00.dds", map->water->noiseNames[0]);
+    EXPECT_EQ(L"noise31.dds", map->water->noiseNames[31]);
+    // Without a device the level still follows the environment's water.
+    g_waterClocks = {{0, 0}, {0, 0}, {0, 0, 0, 0}, 0, -1};
+    MathVec3 forward;
+    MapSetCamera(0, {0, -300, -600}, {0, 0, 0}, {0, 0, -1}, &forward);
+    EXPECT_EQ(WaterGetLevel(map->water), MapGetWaterHeight());
+    EXPECT_EQ(-0.0f, MapGetWaterHeight()) << "the built-in environment: height 0, no time passed";
+    MapDestroy();
+}
+
+TEST_F(WaterDevice, TheEnvironmentDrivesTheSurfaceAndItsReflectionState) {
+    const float  rect[4] = {-3072, -3072, 3072, 3072};
+    Environment* env = EnvCreate(rect);
+    m_water = WaterCreate();
+    EnvUpdate(env, m_water, 0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(3u, m_water->m_technique) << "the built-in water asks for technique 3";
+    EXPECT_EQ(1, EnvGetWaterState(env));
+    WaterDestroy(m_water);
+    m_water = WaterCreate();
+    Metrics(PS | VS, 1920, 1080, 0x10000000);
+    EnvUpdate(env, m_water, 0.5f, {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(0u, m_water->m_technique) << "without render targets";
+    EXPECT_EQ(0, EnvGetWaterState(env));
+    EnvDestroy(env);
 }
