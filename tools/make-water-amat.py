@@ -57,7 +57,8 @@ def specular_program():
 
 # Layer table: file ops (0 load, 12 modulate), coordinate sets (-1 the
 # camera-space position), transform slots and flags per layer.
-SORT_TRANSLUCENT, HEADER_TRANSLUCENT = 8, 0x80
+# Sort code 9 gives order 15: after the translucent models.
+SORT_WATER, HEADER_TRANSLUCENT = 9, 0x80
 LAYER_OPS = [0, 0, 12, 12]
 LAYER_ARRAYS = [0, 0xFFFFFFFF, 0, 0]
 LAYER_TRANSFORMS = [2, 1, 0xFFFFFFFF, 0]
@@ -74,7 +75,7 @@ def image(tokens):
         names += b"\0"
     dx9 = (b"PSH1" + struct.pack("<I", len(code)) + code + b"CNST" + struct.pack("<I", len(names)) + names +
            b"BLND" + struct.pack("<II", 4, BLEND_ALPHA))
-    return (b"AMAT" + struct.pack("<I", 4) + header(count, SORT_TRANSLUCENT, HEADER_TRANSLUCENT) +
+    return (b"AMAT" + struct.pack("<I", 4) + header(count, SORT_WATER, HEADER_TRANSLUCENT) +
             chunk(b"GRSN", layers) + chunk(b"DX9S", dx9))
 
 

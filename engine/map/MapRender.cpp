@@ -37,8 +37,8 @@ void SetOccluders(MapData* map) {
     GrTransformStateSetOccluders(count, (const GrVec3(*)[4])points.Ptr());
 }
 
-// The sky around a camera at the origin at the eye's height, and the water
-// surface, lit by the sun's light zone; their transforms are bound here.
+// The sky around a camera at the origin at the eye's height, lit by the sun's
+// light zone; its transforms are bound here.
 void RenderSky(MapData* map, TArray<HGrModel>* models) {
     const MathVec3& eye = map->eye;
     const MathVec3& target = map->target;
@@ -51,8 +51,6 @@ void RenderSky(MapData* map, TArray<HGrModel>* models) {
     GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {target.x - eye.x, target.y - eye.y, target.z},
                       {up.x, up.y, up.z});
     EnvRender(map->environment, eye, models);
-    if (map->water && (map->renderFlags & MAP_RENDER_WATER))
-        WaterRender(map->water, models);
     uint32_t added = models->Count() - first;
     if (added) {
         GrModelArrayCaptureTransforms(added, models->Ptr() + first);
@@ -113,6 +111,10 @@ void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* 
         PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
     if (map->renderFlags & MAP_RENDER_OVERLAYS)
         MapOverlaysRender(map, elapsed, models);
+    // The water surface is bound with the frame's camera: bound with the
+    // sky's, the ground would always cover it.
+    if (map->water && (map->renderFlags & MAP_RENDER_WATER))
+        WaterRender(map->water, models);
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models->Count(), models->Ptr());
     if (second && second->Count())

@@ -28,6 +28,9 @@ constexpr uint32_t GREY = 0xFF808080, BLACK = 0xFF000000;
 constexpr uint32_t CAP_PIXEL_PROGRAMS = 0x200, CAP_PS_11 = 0x8000, CAP_RENDER_TARGETS = 0x80000,
                    CAP_VS_20 = 0x800000;
 constexpr uint32_t LOW_MEMORY = 0x4000000;
+// After the opaque world and its translucent models: the surface lies over
+// the ground it covers.
+constexpr uint32_t SORT_ORDER = 15;
 constexpr uint32_t OP_LOAD = 0, OP_ADD = 3, OP_BLEND = 7, OP_MODULATE = 13, OP_MODULATE_2X = 14;
 const char* const  CONST_NAMES[WATER_CONSTS] = {"waterAbsorption", "waterFresnel", "waterPattern",
                                                "waterSpecularColor"};
@@ -155,7 +158,7 @@ HGrMaterial LayerMaterial(const Layer* layers, uint32_t count) {
         transforms[i] = layers[i].transform;
         flags[i] = GR_TEXFLAG_TRANSFORM;
     }
-    return GrMaterialCreate(count, textures, ops, flags, arrays, transforms, 0, 0);
+    return GrMaterialCreate(count, textures, ops, flags, arrays, transforms, 0, SORT_ORDER);
 }
 
 HGrMaterial NoiseMaterial(WaterSurface* w, uint32_t k) {
@@ -178,7 +181,7 @@ HGrMaterial ShaderMaterial(WaterSurface* w, uint32_t t) {
         const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {OP_BLEND, OP_ADD};
         const HGrMaterialProgram programs[2] = {w->programs[0], w->programs[1]};
         return GrMaterialCreatePixelProgram(passes, programs, nullptr, counts, blends, textures, nullptr, arrays,
-                                            transforms, 0, 0);
+                                            transforms, 0, SORT_ORDER);
     }
     const uint32_t map[4] = {0, 1, 2, 3};
     return GrMaterialCreateFromData(sizeof(WATER_AMAT_SURFACE), WATER_AMAT_SURFACE, 4, textures, 4, map, 0);
