@@ -10,8 +10,9 @@ specular spot in t1 and the Fresnel ramp in t2. Constants: c0 the absorption
 colour, c1 the pattern colour, c2 the specular colour, c3 the Fresnel factor.
 
 The material image is "AMAT" version 4: "GRMT" (four textures, translucent),
-"GRSN" (the same textures as layers for devices without programs) and "DX9S"
-(the surface program, the constant names of its registers and its blend).
+"GRSN" (the reflection and the pattern as layers, for devices that draw
+images by their layers) and "DX9S" (the surface program, the constant names
+of its registers and its blend).
 """
 import os
 import struct
@@ -55,18 +56,23 @@ def specular_program():
     )
 
 
-# Layer table: file ops (0 load, 12 modulate), coordinate sets (-1 the
-# camera-space position), transform slots and flags per layer.
+# Layer table of devices that draw the image without its program: the
+# reflection under the model colour (its alpha makes the surface translucent),
+# then the pattern over it. Per layer: file op (0 load, 12 modulate),
+# coordinate set (-1 the camera-space position), transform slot, flags (0x2
+# modulate by the argument, 0x10 the vertex colour as argument) and texture.
 # Sort code 9 gives order 15: after the translucent models.
 SORT_WATER, HEADER_TRANSLUCENT = 9, 0x80
-LAYER_OPS = [0, 0, 12, 12]
-LAYER_ARRAYS = [0, 0xFFFFFFFF, 0, 0]
-LAYER_TRANSFORMS = [2, 1, 0xFFFFFFFF, 0]
+LAYER_OPS = [0, 12]
+LAYER_ARRAYS = [0xFFFFFFFF, 0]
+LAYER_TRANSFORMS = [1, 0]
+LAYER_FLAGS = [0x2 | 0x10, 0]
+LAYER_TEXTURES = [1, 3]
 
 
 def image(tokens):
-    count = 4
-    arrays = [LAYER_OPS, LAYER_ARRAYS, LAYER_TRANSFORMS, [0] * count, list(range(count))]
+    count = len(LAYER_OPS)
+    arrays = [LAYER_OPS, LAYER_ARRAYS, LAYER_TRANSFORMS, LAYER_FLAGS, LAYER_TEXTURES]
     fields = b"".join(struct.pack("<i", 24 + 4 * count * a - (4 + 4 * a)) for a in range(5))
     layers = struct.pack("<I", count) + fields + b"".join(struct.pack("<%dI" % count, *a) for a in arrays)
     code = tokens_bytes(tokens)
@@ -75,7 +81,7 @@ def image(tokens):
         names += b"\0"
     dx9 = (b"PSH1" + struct.pack("<I", len(code)) + code + b"CNST" + struct.pack("<I", len(names)) + names +
            b"BLND" + struct.pack("<II", 4, BLEND_ALPHA))
-    return (b"AMAT" + struct.pack("<I", 4) + header(count, SORT_WATER, HEADER_TRANSLUCENT) +
+    return (b"AMAT" + struct.pack("<I", 4) + header(4, SORT_WATER, HEADER_TRANSLUCENT) +
             chunk(b"GRSN", layers) + chunk(b"DX9S", dx9))
 
 
