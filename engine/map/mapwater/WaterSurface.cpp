@@ -78,11 +78,17 @@ HGrTexture Named(const std::wstring& name, uint32_t fallback) {
     return GrTextureCreateColor(&fallback);
 }
 
-HGrTexture ColourTexture(const uint8_t colour[4]) {
-    uint32_t       texels[16], word;
+// 4 x 4 texels of a colour (B, G, R, A).
+void FillTexels(const uint8_t colour[4], uint32_t texels[16]) {
+    uint32_t word;
     memcpy(&word, colour, 4);
-    for (uint32_t& t : texels)
-        t = word;
+    for (uint32_t i = 0; i < 16; ++i)
+        texels[i] = word;
+}
+
+HGrTexture ColourTexture(const uint8_t colour[4]) {
+    uint32_t texels[16];
+    FillTexels(colour, texels);
     ImgLevel       levels[2] = {(ImgLevel)texels, nullptr};
     const uint32_t dims[2] = {4, 4};
     return GrTextureCreate(levels, GR_FORMAT_ARGB8888, dims, 1,
@@ -90,10 +96,8 @@ HGrTexture ColourTexture(const uint8_t colour[4]) {
 }
 
 void RefillColourTexture(WaterSurface* w) {
-    uint32_t texels[16], word;
-    memcpy(&word, w->colour, 4);
-    for (uint32_t& t : texels)
-        t = word;
+    uint32_t texels[16];
+    FillTexels(w->colour, texels);
     const GrPicture picture = {texels, GR_FORMAT_ARGB8888, 4, 4, 16};
     const uint32_t  point[2] = {0, 0}, rect[4] = {0, 0, 4, 4};
     GrTextureBlt(w->colourTexture, point, nullptr, &picture, rect, 0, 0);
@@ -156,7 +160,10 @@ HGrMaterial LayerMaterial(const Layer* layers, uint32_t count) {
             return nullptr;
         textures[i] = layers[i].texture, ops[i] = layers[i].op, arrays[i] = layers[i].array;
         transforms[i] = layers[i].transform;
-        flags[i] = GR_TEXFLAG_TRANSFORM;
+        // The first layer takes the model's colour and alpha (colour2).
+        flags[i] = GR_TEXFLAG_TRANSFORM | (i == 0 ? (uint32_t)(GR_TEXFLAG_OP_ARG_MODULATE | GR_TEXFLAG_ARG_CONST_COLOR |
+                                                               GR_TEXFLAG_ARG_CONST_ALPHA)
+                                                   : 0u);
     }
     return GrMaterialCreate(count, textures, ops, flags, arrays, transforms, 0, SORT_ORDER);
 }
