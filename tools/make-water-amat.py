@@ -57,14 +57,15 @@ def specular_program():
 
 
 # Layer table of devices that draw the image without its program: the
-# reflection under the model colour (its alpha makes the surface translucent),
-# then the pattern over it. Per layer: file op (0 load, 12 modulate),
+# reflection under the model colour, blended over the frame by the colour's
+# alpha (file op 6: the layer over what is drawn), then the pattern under it.
+# Per layer: file op (0 load, 6 blend, 12 modulate),
 # coordinate set (-1 the camera-space position), transform slot, flags (0x2
 # modulate by the argument, 0x4 | 0x8 the constant colour and alpha as
 # argument, 0x400 the layer's texture transform) and texture.
 # Sort code 9 gives order 15: after the translucent models.
 SORT_WATER, HEADER_TRANSLUCENT = 9, 0x80
-LAYER_OPS = [0, 12]
+LAYER_OPS = [6, 12]
 LAYER_ARRAYS = [0xFFFFFFFF, 0]
 LAYER_TRANSFORMS = [1, 0]
 LAYER_FLAGS = [0x2 | 0x4 | 0x8 | 0x400, 0x400]
