@@ -275,6 +275,15 @@ TEST_F(WaterDevice, TheLevelRidesTheWavesAndTheColoursDecideDrawingAndReflection
     }
 }
 
+TEST_F(WaterDevice, ASpotSizeOfZeroFromTheMapLeavesTheSpecularStageUnscaled) {
+    m_water = WaterCreate();
+    WaterBlock b = DefaultBlock();
+    b.coeffs[7] = 1, b.coeffs[8] = 0;
+    EXPECT_EQ(1, Update(b));
+    EXPECT_EQ(4u, m_water->m_technique);
+    EXPECT_TRUE(std::isfinite(WaterGetLevel(m_water)));
+}
+
 TEST_F(WaterDevice, TheNoiseLayersTurnWithTheClockOnlyWhileTheTilingIsNotZero) {
     m_water = WaterCreate();
     Metrics(RT, 1920, 1080, 0x10000000);
