@@ -75,9 +75,14 @@ void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
     float    w = WaterGetLevel(map->water);
     uint32_t flags = EnvGetWaterFlags(map->environment), preference = MapGetPref(1);
     MathVec3 eye = Mirrored(map->eye, w), target = Mirrored(map->target, w);
-    GrTransformPush(GR_TRANSFORM_VIEW);
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, {0, 0, -1});
     MathVec3 direction = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    // Up is -z; a view straight up or down takes the camera's own up instead,
+    // as -z along the view gives no camera at all.
+    GrVec3 up = {0, 0, -1};
+    if (direction.x == 0 && direction.y == 0)
+        up = {map->up.x, map->up.y, -map->up.z};
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, up);
     ModelSetView({eye.x, eye.y, eye.z}, {direction.x, direction.y, direction.z});
     TArray<HGrModel> models;
     if (preference > 1) {
@@ -92,7 +97,7 @@ void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models.Count(), models.Ptr());
     uint32_t first = models.Count();
-    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {direction.x, direction.y, target.z}, {0, 0, -1});
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {direction.x, direction.y, target.z}, up);
     EnvRender(map->environment, eye, &models);
     if (models.Count() > first)
         GrModelArrayCaptureTransforms(models.Count() - first, models.Ptr() + first);

@@ -101,7 +101,9 @@ protected:
     void DrawGround() { DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0}); }
     // The view from the eye towards the target through the map's passes,
     // after the terrain has built everything in view.
-    void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}, bool water = true) {
+    // water: the surface drawn; reflect: its reflection pass run before.
+    void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}, bool water = true,
+                  bool reflect = true) {
         MathVec3 forward;
         for (int frame = 0; frame < 200; ++frame) {
             MapSetCamera(0.03f, eye, target, up, &forward);
@@ -117,7 +119,8 @@ protected:
         MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
         if (!water)
             map->renderFlags &= ~MAP_RENDER_WATER;
-        MapRenderReflection(0, 0, nullptr);
+        if (reflect)
+            MapRenderReflection(0, 0, nullptr);
         TArray<HGrModel> models;
         MapRender(0, &models, nullptr, nullptr, nullptr);
         ASSERT_GT(models.Count(), 0u);
@@ -244,6 +247,8 @@ TEST_F(MapGroundDevice, TheLoopbackMapsPondShowsItsWaterOverTheBasinOnly) {
         MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
         ASSERT_NE(nullptr, map->water);
         const MathVec3 eye = {2200, 0, -3000}, target = {2200, 0, 0}, up = {0, 1, 0};
+        DrawView(eye, target, up, true, false);
+        std::vector<uint32_t> unreflected = pixels;
         DrawView(eye, target, up, false);
         std::vector<uint32_t> dry = pixels;
         DrawView(eye, target, up);
@@ -253,11 +258,12 @@ TEST_F(MapGroundDevice, TheLoopbackMapsPondShowsItsWaterOverTheBasinOnly) {
         // 25.6 units a pixel, x to the right from 561, y up from -1639: the
         // basin spans x 1728..2784 and y -1248..1152; the flat ground lies
         // west of x 1600 (columns up to 40).
-        uint32_t covered = 0, basin = 0, bluer = 0, flatSame = 0, flat = 0;
+        uint32_t covered = 0, basin = 0, bluer = 0, flatSame = 0, flat = 0, mirrored = 0;
         for (uint32_t py = 24; py < 96; ++py) {
             for (uint32_t px = 52; px < 84; ++px, ++basin) {
                 uint32_t wet = pixels[py * SIDE + px], was = dry[py * SIDE + px];
                 covered += (wet & 0xFFFFFF) != (was & 0xFFFFFF);
+                mirrored += (wet & 0xFF) > (unreflected[py * SIDE + px] & 0xFF) + 8;
                 bluer += (wet & 0xFF) > ((wet >> 8) & 0xFF) && (wet & 0xFF) > ((wet >> 16) & 0xFF);
             }
             for (uint32_t px = 4; px < 36; ++px, ++flat)
@@ -265,6 +271,10 @@ TEST_F(MapGroundDevice, TheLoopbackMapsPondShowsItsWaterOverTheBasinOnly) {
         }
         EXPECT_GT(covered, basin * 95 / 100) << covered << " of " << basin << " basin pixels under the water";
         // Mip levels of the ground change a few pixels between the frames.
+        // Straight down, the mirrored camera looks straight up: the sky's
+        // blue still shows in the water through the perturbed reflection.
+        if (disabled)
+            EXPECT_GT(mirrored, basin / 2) << mirrored << " of " << basin << " basin pixels bluer by the reflection";
         EXPECT_GT(flatSame, flat * 98 / 100) << flatSame << " of " << flat << ": the flat ground covers the water";
         if (disabled)
             EXPECT_GT(bluer, basin * 95 / 100) << bluer << " of " << basin << " basin pixels blue";
