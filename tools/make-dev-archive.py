@@ -1109,6 +1109,13 @@ LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
 # a half-transparent white cloud layer.
 LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD = 0x1F2E6, 0x1F2E7, 0x1F2E8
 SKY_COLOUR, SUN_COLOUR, FOG_COLOUR = (90, 150, 230), (255, 240, 180), (200, 210, 220)  # R, G, B
+# Its water: a pond in a basin east of the ridge (columns and rows of cells,
+# BASIN_DEPTH below the flat ground), the water 100 units under the ground
+# (height -100), a pattern picture and four noise pictures that the Water
+# chunk's 32 layer names cycle through.
+LOOPBACK_WATER_PATTERN, LOOPBACK_WATER_NOISE = 0x1F2E9, (0x1F2EA, 0x1F2EB, 0x1F2EC, 0x1F2ED)
+BASIN_COLUMNS, BASIN_ROWS, BASIN_DEPTH, WATER_HEIGHT = (50, 61), (20, 45), 200.0, -100.0
+WATER_PATTERN_COLOUR = (40, 110, 150)
 LOOPBACK_PROP_MODEL = 301016
 LOOPBACK_BROOK = 0x1F300  # the map's ambient sound (dev_sounds)
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
@@ -1164,7 +1171,11 @@ def dev_map():
         # z of column col (z grows downwards): the ridge rises at column 32.
         return -RIDGE_HEIGHT * max(0.0, 1.0 - abs(col - 32) / RIDGE_HALF_WIDTH)
 
-    rows = [[ground(x) for x in range(dims[0])] for _ in range(dims[1])]
+    def basin(x, y):
+        inside = BASIN_COLUMNS[0] <= x < BASIN_COLUMNS[1] and BASIN_ROWS[0] <= y < BASIN_ROWS[1]
+        return BASIN_DEPTH if inside else ground(x)
+
+    rows = [[basin(x, y) for x in range(dims[0])] for y in range(dims[1])]
     heights = mm.block_order(dims, [h for row in rows for h in row])
     # The sun stands to -x, 40 degrees high: a cell lies in shadow when the
     # way to the sun from its centre passes under the ground.
@@ -1197,9 +1208,13 @@ def dev_map():
     terrain = mm.bloated_terrain(dims, None, heights=heights, shadow_bytes=records, shadow_colour=rgb565(SHADOW_COLOUR))
     # The day keeps the built-in light, which the ground's pictures were
     # made for, and its fog starts beyond the map and ends far beyond the sky.
-    env_names = ''.join(pseudo_path(f) + '\0' for f in (LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD))
+    env_names = ''.join(pseudo_path(f) + '\0' for f in (LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD,
+                                                          LOOPBACK_WATER_PATTERN))
     env = mm.env_fixture((0, None, None, 1, 2), mm.env_light((255, 200, 200), 0.7, (128, 255, 255), 0.8),
-                         mm.env_fog(FOG_COLOUR[::-1], 8000, 120000, -1000, -1000))
+                         mm.env_fog(FOG_COLOUR[::-1], 8000, 120000, -1000, -1000),
+                         mm.env_water(1, 7, WATER_HEIGHT, textures=(3, None)))
+    water = ('Water', mm.water_chunk(1),
+             mm.water_names(lambda k: pseudo_path(LOOPBACK_WATER_NOISE[k % len(LOOPBACK_WATER_NOISE)])))
     # Props: the animated pre-game model standing on the flat ground beside
     # the ridge, a lamp near the start point, and a wall north of the start
     # point across the ridge.
@@ -1213,14 +1228,16 @@ def dev_map():
     path, sight = wall_nav()
     data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, path=path, sight=sight,
                         extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp),
-                               ('Sound', brook, pseudo_path(LOOPBACK_BROOK) + '\0')],
+                               ('Sound', brook, pseudo_path(LOOPBACK_BROOK) + '\0'), water],
                         extra_deps=[('Props', ''.join(pseudo_path(f) + '\0'
                                                       for f in (LOOPBACK_PROP_MODEL, LOOPBACK_WALL_MODEL)))])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
         (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)] + [
         (LOOPBACK_SKY, 'the loopback map\'s sky ramp', raw_tile(SKY_COLOUR)),
         (LOOPBACK_SUN, 'the loopback map\'s sun', raw_tile(SUN_COLOUR)),
-        (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8))]
+        (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8)),
+        (LOOPBACK_WATER_PATTERN, 'the loopback map\'s water pattern', raw_tile(WATER_PATTERN_COLOUR))] + [
+        (n, 'water noise layer %d' % k, raw_tile((112 + 10 * k,) * 3)) for k, n in enumerate(LOOPBACK_WATER_NOISE)]
 
 
 ENTRIES += dev_map()

@@ -13,6 +13,8 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
     sight-*.chunk   bare Sight chunks (bloated): solids, placements, kd tree
     client-env.map  client.map with an Environment chunk (ENV_FIXTURE: a
                     global record, two circles, a polygon and a tag)
+    client-water.map a map with a Water chunk of high reflection quality
+                    and 32 noise layer names
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -30,6 +32,7 @@ TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
 KIND = {"Header": 0, "Terrain": 2, "Props": 4, "Mission": 7, "Path": 8, "Environment": 9, "Locations": 10,
         "Map Parameters": 12, "Collision": 14, "Light": 15, "Sight": 17, "Sound": 18}
+KIND["Water"] = 6
 
 
 def chunk_id(kind, chunk_type, stage):
@@ -713,13 +716,13 @@ DAY_LIGHT = env_light((200, 200, 200), 0.6, (170, 235, 255), 0.9)
 DAY_FOG = env_fog((230, 200, 170), 3000, 20000, -1000, -1000)
 
 
-def env_fixture(names=(None,) * 5, day_light=DAY_LIGHT, day_fog=DAY_FOG):
+def env_fixture(names=(None,) * 5, day_light=DAY_LIGHT, day_fog=DAY_FOG, day_water=None):
     """The fixture environment: a clear global day; a misty red circle west
     of the origin, a dark circle east of it, a polygon of calm green water in
     the north, and tag 7 on the dark circle (left out of the blend).
     names: sky ramp, sky cloud 1, sky cloud 2, sun, cloud layer texture (string
     indices of the dependency list); day_light, day_fog: the global light and
-    fog entries."""
+    fog entries; day_water: the global water entry (the built-in one when None)."""
     ramp, cloud1, cloud2, sun, cloud = names
     tables = {
         "clouds": [env_clouds(), env_clouds(0.5, 0.25, 1600, 4.0, 0.5, cloud)],
@@ -729,7 +732,8 @@ def env_fixture(names=(None,) * 5, day_light=DAY_LIGHT, day_fog=DAY_FOG):
         "light": [env_light(), day_light,
                   env_light((120, 120, 160), 0.4, (90, 140, 255), 0.7), env_light((90, 60, 60), 0.3, (120, 90, 90), 0.3)],
         "sky": [env_sky(), env_sky(0.5, (ramp, cloud1, cloud2), sun, 0.5, (0.25, -0.125), 0.125, 0.0)],
-        "water": [env_water(), env_water(1, 7, 0.0), env_water(0, 3, -20.0, colour1=(0x60, 0xA0, 0x40, 0xC0))],
+        "water": [env_water(), day_water or env_water(1, 7, 0.0),
+                  env_water(0, 3, -20.0, colour1=(0x60, 0xA0, 0x40, 0xC0))],
         "wind": [env_wind(), env_wind(0.0, 0.0, 0.25, 200.0)],
     }
     day = {g: 1 for g in ENV_GROUPS if g != "name"}
@@ -740,6 +744,19 @@ def env_fixture(names=(None,) * 5, day_light=DAY_LIGHT, day_fog=DAY_FOG):
     ]
     polygon = [(-500.0, 1500.0), (500.0, 1500.0), (500.0, 2500.0), (-500.0, 2500.0)]
     return env_chunk(tables, day, math.pi / 4, regions, tags=[(7, 1, 1)], polygons=[(2, polygon)])
+
+
+# Water chunk (engine/map/mapwater): version 1 and the reflection quality; the
+# 32 noise layer names go in its dependency list.
+WATER_LAYERS = 32
+
+
+def water_chunk(quality=1, version=1):
+    return struct.pack("<IB", version, quality)
+
+
+def water_names(name_of):
+    return "".join(name_of(k) + "\0" for k in range(WATER_LAYERS))
 
 
 # The wall of WALL as a solid of both kinds, 1000 high.
@@ -786,6 +803,8 @@ def main():
     files["bad-header.map"] = write_map(STAGE_BLOATED, None, head=header(2))
     files["client-env.map"] = write_map(STAGE_BLOATED, bloated_terrain(dims, chunks),
                                         extra=[("Environment", env_fixture())])
+    files["client-water.map"] = write_map(STAGE_BLOATED, None, extra=[
+        ("Water", water_chunk(1), water_names(lambda k: "noise%02d.dds" % k))])
     files.update(path_fixtures())
     files.update(sight_fixtures())
     for name, data in files.items():

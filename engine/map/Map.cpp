@@ -10,6 +10,7 @@
 #include "engine/map/MapOverlay.h"
 #include "engine/map/MapVis.h"
 #include "engine/map/environment/Env.h"
+#include "engine/map/mapwater/MapWater.h"
 #include "engine/map/navengine/PeApi.h"
 #include "engine/map/props/Props.h"
 #include "engine/map/sound/MapSound.h"
@@ -132,8 +133,9 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
     // environment there is no water to reflect.
     bool visRebuilt = false;
     if (GrDeviceHasDefault()) {
-        bool reflection = false;
-        MapVisUpdate(map, eye, HUGE_VALF, &visRebuilt, &reflection);
+        bool  reflection = false;
+        float waterPlane = map->environment ? -EnvGetWaterHeight(map->environment) : HUGE_VALF;
+        MapVisUpdate(map, eye, waterPlane, &visRebuilt, &reflection);
         if (reflection)
             map->renderFlags |= MAP_RENDER_WATER;
         else
@@ -213,6 +215,11 @@ void MapSetTerrainUpdatesEnabled(bool enabled) {
 void MapGetRect(float rect[4]) {
     const MapParams& p = Map()->params;
     rect[0] = p.x0, rect[1] = p.y0, rect[2] = p.x1, rect[3] = p.y1;
+}
+
+float MapGetWaterHeight() {
+    const MapData* map = Map();
+    return map->water ? WaterGetLevel(map->water) : 0;
 }
 
 void MapGetElementDims(uint32_t element, MathVec2* dims) {

@@ -75,7 +75,7 @@ static MapChunkInfo s_chunkInfo[] = {
     LAYER_ROW(MAP_KIND_ZONES, L"Zones"),
     {MAP_KIND_PROPS, PropsRowCreate, PropsRowDestroy, PropsRowLoad, PropsRowBloat, L"Props"},
     EMPTY_ROW(MAP_KIND_OBSOLETE1, L"Obsolete (1)"),
-    LAYER_ROW(MAP_KIND_WATER, L"Water"),
+    {MAP_KIND_WATER, WaterRowCreate, WaterRowDestroy, WaterRowLoad, nullptr, L"Water"},
     {MAP_KIND_MISSION, MissionCreate, nullptr, MissionLoad, nullptr, L"Mission"},
     {MAP_KIND_PATH, PathRowCreate, PathRowDestroy, PathRowLoad, PathRowBloat, L"Path"},
     {MAP_KIND_ENVIRONMENT, EnvironmentRowCreate, EnvironmentRowDestroy, EnvironmentRowLoad, nullptr, L"Environment"},

@@ -42,7 +42,7 @@ struct MapOccluders;
 struct MapShore;
 struct MapSound;
 struct MapVisData;
-struct MapWater;
+struct WaterSurface;
 struct MapZones;
 struct MapOverlayList;
 
@@ -131,7 +131,7 @@ struct MapData {
     MapShore*             shore;
     MapSound*             sound;
     MapVisData*           visData;
-    MapWater*             water;
+    WaterSurface*         water;
     MapZones*             zones;
     MapOverlayList*       overlays;
 };

@@ -12,6 +12,7 @@
 #include "engine/gr/img/Img.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/map/environment/Env.h"
+#include "engine/map/mapwater/MapWater.h"
 #include "engine/map/path/Path.h"
 #include "engine/map/props/Props.h"
 #include "engine/map/terrain/Terrain.h"
@@ -62,12 +63,46 @@ void RenderSky(MapData* map, TArray<HGrModel>* models) {
 
 }  // namespace
 
-void MapRenderReflection(float, uint32_t, const HGrModel*) {
+static MathVec3 Mirrored(const MathVec3& p, float w) { return {p.x, p.y, w - (p.z - w)}; }
+
+void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
     MapData* map = RenderMap();
     // The reflection is drawn into the water surface, which the environment
     // reports; without it there is nothing to reflect into.
-    if (!(map->renderFlags & MAP_RENDER_WATER) || !map->environment)
+    if (!(map->renderFlags & MAP_RENDER_WATER) || !map->environment || !map->water ||
+        !EnvGetWaterState(map->environment) || !(map->viewFlags & MAP_VIEW_CAMERA_SET))
         return;
+    float    w = WaterGetLevel(map->water);
+    uint32_t flags = EnvGetWaterFlags(map->environment), preference = MapGetPref(1);
+    MathVec3 eye = Mirrored(map->eye, w), target = Mirrored(map->target, w);
+    MathVec3 direction = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    // Up is -z; a view straight up or down takes the camera's own up instead,
+    // as -z along the view gives no camera at all.
+    GrVec3 up = {0, 0, -1};
+    if (direction.x == 0 && direction.y == 0)
+        up = {map->up.x, map->up.y, -map->up.z};
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, up);
+    ModelSetView({eye.x, eye.y, eye.z}, {direction.x, direction.y, direction.z});
+    TArray<HGrModel> models;
+    if (preference > 1) {
+        if (count && ((flags & 0x1) || preference == 3))
+            for (uint32_t i = 0; i < count; ++i)
+                models.Add(extra[i]);
+        if (((flags & 0x2) || preference == 3) && map->props)
+            PropsRender(map->props, true, elapsed, map->viewCounter, &models, nullptr);
+    }
+    if (((preference > 0 && (flags & 0x4)) || preference == 3) && map->terrain)
+        TerrainCollectModels(map->terrain, &models);
+    SetOccluders(map);
+    GrModelArrayCaptureTransforms(models.Count(), models.Ptr());
+    uint32_t first = models.Count();
+    GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {direction.x, direction.y, target.z}, up);
+    EnvRender(map->environment, eye, &models);
+    if (models.Count() > first)
+        GrModelArrayCaptureTransforms(models.Count() - first, models.Ptr() + first);
+    WaterRenderReflection(map->water, models.Count(), models.Ptr());
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
 }
 
 void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
@@ -81,6 +116,10 @@ void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* 
         PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
     if (map->renderFlags & MAP_RENDER_OVERLAYS)
         MapOverlaysRender(map, elapsed, models);
+    // The water surface is bound with the frame's camera: bound with the
+    // sky's, the ground would always cover it.
+    if (map->water && (map->renderFlags & MAP_RENDER_WATER))
+        WaterRender(map->water, models);
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models->Count(), models->Ptr());
     if (second && second->Count())

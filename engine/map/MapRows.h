@@ -90,3 +90,10 @@ void SoundRowCreate(float width, float height, uint32_t type, uint32_t stage, Ms
 void SoundRowDestroy(uint32_t stage, MapData* map);
 bool SoundRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Water": the default surface, or read from the chunk (bloated stage only);
+// the noise layer names come from the dependency list.
+void WaterRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void WaterRowDestroy(uint32_t stage, MapData* map);
+bool WaterRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);

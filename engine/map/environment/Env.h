@@ -19,7 +19,7 @@
 #include <cstdint>
 
 struct Environment;
-struct MapWater;
+struct WaterSurface;
 namespace ITerrain {
 struct Terrain;
 }
@@ -49,13 +49,13 @@ static_assert(sizeof(EnvLightGroup) == 20, "EnvLightGroup layout");
 // an empty one, or null) and attaches it; null when the chunk is rejected.
 Environment* EnvCreate(const float mapRect[4]);
 Environment* EnvImport(uint32_t bytes, const void* data, const wchar_t* strings, const float mapRect[4],
-                       ITerrain::Terrain* terrain, MapWater* water);
+                       ITerrain::Terrain* terrain, WaterSurface* water);
 // Releases everything and resets fog, haze and post-processing.
 void         EnvDestroy(Environment* env);
 
 // Per frame: the blend at the focus point; view is the unit vector from the
 // eye to the focus.
-void EnvUpdate(Environment* env, MapWater* water, float seconds, const MathVec3& focus, const MathVec3& view);
+void EnvUpdate(Environment* env, WaterSurface* water, float seconds, const MathVec3& focus, const MathVec3& view);
 // Appends the sky's models to the frame's models (they sit around the
 // origin: the caller draws them from a camera at the origin's height).
 void EnvRender(Environment* env, const MathVec3& eye, TArray<HGrModel>* models);

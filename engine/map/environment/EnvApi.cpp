@@ -2,6 +2,7 @@
 #include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/environment/EnvFireworks.h"
 #include "base/rtl/Log.h"
+#include "engine/map/mapwater/MapWater.h"
 #include "engine/services/postproc/PostProc.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ void EnvSendHaze(const EnvFog& fog) {
 
 static EnvLightGroup LightGroup(const EnvParams& p) { return {p.light, p.sunAngle}; }
 
-void EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain* terrain, MapWater*) {
+void EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain* terrain, WaterSurface* water) {
     ASSERT(!env->attached);
     env->attached = 1;
     env->windDirection = {1, 0, 0};
@@ -106,6 +107,10 @@ void EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain* terr
         float centre[2] = {region->centreX, region->centreY};
         env->partition.PlaceTagCircle(region, centre, sqrtf(region->outerDistSq));
     }
+    if (water && env->global.params.water.texture1)
+        WaterSetPatternTexture(water, env->global.params.water.texture1);
+    if (water && env->global.params.water.texture2)
+        WaterSetPerturbationTexture(water, env->global.params.water.texture2);
     EnvSendFog(env->global.params.fog);
     EnvSendHaze(env->global.params.fog);
 }
@@ -118,7 +123,7 @@ Environment* EnvCreate(const float mapRect[4]) {
 }
 
 Environment* EnvImport(uint32_t bytes, const void* data, const wchar_t* strings, const float mapRect[4],
-                       ITerrain::Terrain* terrain, MapWater* water) {
+                       ITerrain::Terrain* terrain, WaterSurface* water) {
     Environment* env = EnvDataImport(bytes, data, strings);
     if (env)
         EnvAttach(env, mapRect, terrain, water);

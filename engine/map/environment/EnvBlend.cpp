@@ -10,11 +10,13 @@
 #include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/environment/EnvFireworks.h"
 #include "base/rtl/Log.h"
+#include "engine/map/mapwater/MapWater.h"
 #include "engine/model/Model.h"
 #include "engine/services/postproc/PostProc.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 bool EnvPolyContainsPoint(const std::vector<MathVec2>& polygon, float x, float y) {
     int32_t winding = 0;
@@ -251,7 +253,32 @@ static void UpdateWind(Environment* env, float seconds, const EnvWind& now, cons
     ModelSetWind({v.x * now.speed, v.y * now.speed, v.z * now.speed});
 }
 
-void EnvUpdate(Environment* env, MapWater*, float seconds, const MathVec3& focus, const MathVec3& view) {
+// The water surface's frame: changed texture names first, then the block of
+// the blended water group.
+static void UpdateWater(Environment* env, WaterSurface* water, float seconds, const MathVec3& focus,
+                        const EnvParams& blended, const EnvParams& last) {
+    if (blended.water.texture1 != last.water.texture1)
+        WaterSetPatternTexture(water, blended.water.texture1);
+    if (blended.water.texture2 != last.water.texture2)
+        WaterSetPerturbationTexture(water, blended.water.texture2);
+    WaterBlock block{};
+    block.height = blended.water.height;
+    block.radius = WATER_DISC_RADIUS;
+    static_assert(ENV_WATER_COEFFS == WATER_COEFFS, "the water group's coefficients");
+    for (uint32_t i = 0; i < WATER_COEFFS; ++i)
+        block.coeffs[i] = blended.water.coeffs[i];
+    float length = sqrtf(env->windDirection.x * env->windDirection.x + env->windDirection.y * env->windDirection.y);
+    if (length > 0)
+        block.wind[0] = env->windDirection.x / length, block.wind[1] = env->windDirection.y / length;
+    memcpy(block.colour1, blended.water.colour1, 4);
+    memcpy(block.colour2, blended.water.colour2, 4);
+    uint8_t sun[3];
+    for (int i = 0; i < 3; ++i)
+        sun[i] = (uint8_t)fminf(255.0f, fmaxf(0.0f, blended.light.sunColour[i] * blended.light.sunIntensity));
+    WaterUpdate(water, seconds, focus, env->lights.sunDirection, sun, block, &env->waterState);
+}
+
+void EnvUpdate(Environment* env, WaterSurface* water, float seconds, const MathVec3& focus, const MathVec3& view) {
     if (env->fireworks)
         FireworksUpdate(env->fireworks, seconds, focus, view);
     EnvParams blended;
@@ -272,6 +299,8 @@ void EnvUpdate(Environment* env, MapWater*, float seconds, const MathVec3& focus
     EnvCloudUpdate(env, seconds);
     EnvLightsUpdate(&env->lights, view, {last.light, last.sunAngle}, {blended.light, blended.sunAngle});
     SkyUpdate(env, seconds, blended, last);
+    if (water)
+        UpdateWater(env, water, seconds, focus, blended, last);
     EnvParamsRelease(&env->last);
     env->last = blended;
     env->lastFogScale = g_envFogScale;

@@ -184,7 +184,7 @@ Environment* EnvAlloc();
 EnvRecord*   EnvRecordAlloc();
 void         EnvFree(Environment* env);
 // Attach: lights, partition of the regions, first fog.
-void         EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain* terrain, MapWater* water);
+void         EnvAttach(Environment* env, const float mapRect[4], ITerrain::Terrain* terrain, WaterSurface* water);
 
 inline bool EnvSameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i)

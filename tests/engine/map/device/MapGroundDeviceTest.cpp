@@ -12,6 +12,7 @@
 #include "engine/map/MapData.h"
 #include "engine/map/environment/EnvFireworks.h"
 #include "engine/map/environment/EnvPrivate.h"
+#include "engine/map/mapwater/WaterPrivate.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/gr/dx9/DxInt.h"
 
@@ -28,6 +29,7 @@ constexpr uint32_t SIDE = 128;
 constexpr uint32_t MAP_FILE = 0x1F2E3;
 constexpr uint32_t TILE_FILES[2] = {0x1F2E4, 0x1F2E5};
 constexpr uint32_t SKY_FILES[3] = {0x1F2E6, 0x1F2E7, 0x1F2E8};  // the sky ramp, the sun, the clouds
+constexpr uint32_t WATER_FILES[5] = {0x1F2E9, 0x1F2EA, 0x1F2EB, 0x1F2EC, 0x1F2ED};  // pattern, noise layers
 constexpr uint32_t SKY_RAMP[3] = {90, 150, 230};
 constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
 constexpr uint32_t SKY = 0xFF000080;
@@ -68,6 +70,8 @@ protected:
             grfix::WriteStream(tile, 0, maptest::DevStream(dev, tile, 0));
         for (uint32_t file : SKY_FILES)
             grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
+        for (uint32_t file : WATER_FILES)
+            grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
@@ -88,7 +92,9 @@ protected:
     void DrawGround() { DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0}); }
     // The view from the eye towards the target through the map's passes,
     // after the terrain has built everything in view.
-    void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}) {
+    // water: the surface drawn; reflect: its reflection pass run before.
+    void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}, bool water = true,
+                  bool reflect = true) {
         MathVec3 forward;
         for (int frame = 0; frame < 200; ++frame) {
             MapSetCamera(0.03f, eye, target, up, &forward);
@@ -101,6 +107,11 @@ protected:
         GrTransformPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 48000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
         GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z},
                           {up.x, up.y, up.z});
+        MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        if (!water)
+            map->renderFlags &= ~MAP_RENDER_WATER;
+        if (reflect)
+            MapRenderReflection(0, 0, nullptr);
         TArray<HGrModel> models;
         MapRender(0, &models, nullptr, nullptr, nullptr);
         ASSERT_GT(models.Count(), 0u);
@@ -334,6 +345,56 @@ TEST_P(MapGroundForms, TheGroundIsTheTileColourTimesTheLight) {
 
 INSTANTIATE_TEST_SUITE_P(Capabilities, MapGroundForms, testing::ValuesIn(GROUND_FORMS),
                          [](const testing::TestParamInfo<GroundForm>& info) { return std::string(info.param.name); });
+
+// The pond east of the ridge, straight down, with and without the water
+// surface: the surface covers the basin only (the flat ground stands above the
+// water elsewhere), and the technique follows the device's capabilities: the
+// Fresnel surface on the full device, the perturbation map without pixel
+// programs, whose colour (the water colour over the blue-grey reflection)
+// reads back bluer than the ground it covers.
+TEST_F(MapGroundDevice, TheLoopbackMapsPondShowsItsWaterOverTheBasinOnly) {
+    constexpr uint32_t PS_11 = 0x8000;
+    for (uint32_t disabled : {0u, PS_11}) {
+        if (disabled)
+            GrDeviceDisableCaps(device, disabled);
+        ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+        MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        ASSERT_NE(nullptr, map->water);
+        const MathVec3 eye = {2200, 0, -3000}, target = {2200, 0, 0}, up = {0, 1, 0};
+        DrawView(eye, target, up, true, false);
+        std::vector<uint32_t> unreflected = pixels;
+        DrawView(eye, target, up, false);
+        std::vector<uint32_t> dry = pixels;
+        DrawView(eye, target, up);
+        EXPECT_EQ(disabled ? 2u : 3u, map->water->m_technique) << std::hex << disabled;
+        EXPECT_EQ(1, EnvGetWaterState(map->environment)) << "the reflection pass is asked for";
+        EXPECT_NEAR(100.0f, MapGetWaterHeight(), 3.0f) << "100 under the ground, the waves within 3";
+        // 25.6 units a pixel, x to the right from 561, y up from -1639: the
+        // basin spans x 1728..2784 and y -1248..1152; the flat ground lies
+        // west of x 1600 (columns up to 40).
+        uint32_t covered = 0, basin = 0, bluer = 0, flatSame = 0, flat = 0, mirrored = 0;
+        for (uint32_t py = 24; py < 96; ++py) {
+            for (uint32_t px = 52; px < 84; ++px, ++basin) {
+                uint32_t wet = pixels[py * SIDE + px], was = dry[py * SIDE + px];
+                covered += (wet & 0xFFFFFF) != (was & 0xFFFFFF);
+                mirrored += (wet & 0xFF) > (unreflected[py * SIDE + px] & 0xFF) + 8;
+                bluer += (wet & 0xFF) > ((wet >> 8) & 0xFF) && (wet & 0xFF) > ((wet >> 16) & 0xFF);
+            }
+            for (uint32_t px = 4; px < 36; ++px, ++flat)
+                flatSame += (pixels[py * SIDE + px] & 0xFFFFFF) == (dry[py * SIDE + px] & 0xFFFFFF);
+        }
+        EXPECT_GT(covered, basin * 95 / 100) << covered << " of " << basin << " basin pixels under the water";
+        // Mip levels of the ground change a few pixels between the frames.
+        // Straight down, the mirrored camera looks straight up: the sky's
+        // blue still shows in the water through the perturbed reflection.
+        if (disabled)
+            EXPECT_GT(mirrored, basin / 2) << mirrored << " of " << basin << " basin pixels bluer by the reflection";
+        EXPECT_GT(flatSame, flat * 98 / 100) << flatSame << " of " << flat << ": the flat ground covers the water";
+        if (disabled)
+            EXPECT_GT(bluer, basin * 95 / 100) << bluer << " of " << basin << " basin pixels blue";
+        MapDestroy();
+    }
+}
 
 TEST_F(MapGroundDevice, FireworksFillTheirVertexSetsAndJoinTheSkyPass) {
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
