@@ -13,6 +13,8 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
     sight-*.chunk   bare Sight chunks (bloated): solids, placements, kd tree
     client-env.map  client.map with an Environment chunk (ENV_FIXTURE: a
                     global record, two circles, a polygon and a tag)
+    client-shore.map client-env.map with a Shore chunk (shore_fixture: a loop
+                    and an open chain) naming "shore.dds"
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -731,6 +733,30 @@ def env_fixture(names=(None,) * 5, day_light=DAY_LIGHT, day_fog=DAY_FOG):
     return env_chunk(tables, day, math.pi / 4, regions, tags=[(7, 1, 1)], polygons=[(2, polygon)])
 
 
+# Shore chunk (engine/map/shore/Shore.h): chains of (flags, depth, opacity,
+# wave frequency, points, texture name index); flag 1 closes a loop.
+KIND["Shore"] = 16
+SHORE_MAGIC, SHORE_VERSION = 0x53484F52, 3
+
+
+def shore_chunk(chains):
+    out = struct.pack("<III", SHORE_MAGIC, SHORE_VERSION, len(chains))
+    for flags, depth, opacity, frequency, points, name in chains:
+        out += struct.pack("<IfffI", flags, depth, opacity, frequency, len(points))
+        out += b"".join(struct.pack("<ff", *p) for p in points) + struct.pack("<I", name)
+    return out + struct.pack("<BI", 255, 0)
+
+
+def shore_fixture(name=0):
+    """A loop of 12 points around a pond east of the ridge (one wave every
+    two seconds) and an open chain along the beach south-west of the start
+    (a wave a second), both drawing texture name index name."""
+    pond = [(1500 + 600 * math.cos(2 * math.pi * k / 12), -1500 + 600 * math.sin(2 * math.pi * k / 12))
+            for k in range(12)]
+    beach = [(-2800.0 + 400 * k, -1800.0 + 60 * (k % 2)) for k in range(7)]
+    return shore_chunk([(1, 0.0, 0.8, 0.5, pond, name), (0, 0.0, 1.0, 1.0, beach, name)])
+
+
 # The wall of WALL as a solid of both kinds, 1000 high.
 WALL_SIGHT = sight_chunk(sight_tree([(None, None, 0.0, [0])]), [(0, 0, 0, -1)],
                          [[(4 | 8, box_planes(100, 1000, 500))]])
@@ -775,6 +801,9 @@ def main():
     files["bad-header.map"] = write_map(STAGE_BLOATED, None, head=header(2))
     files["client-env.map"] = write_map(STAGE_BLOATED, bloated_terrain(dims, chunks),
                                         extra=[("Environment", env_fixture())])
+    files["client-shore.map"] = write_map(STAGE_BLOATED, bloated_terrain(dims, chunks),
+                                          extra=[("Environment", env_fixture()),
+                                                 ("Shore", shore_fixture(), "shore.dds\0")])
     files.update(path_fixtures())
     files.update(sight_fixtures())
     for name, data in files.items():

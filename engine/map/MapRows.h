@@ -84,3 +84,10 @@ void LightRowCreate(float width, float height, uint32_t type, uint32_t stage, Ms
 void LightRowDestroy(uint32_t stage, MapData* map);
 bool LightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Shore": an empty shore, or read from the chunk (bloated stage only); the
+// chunk's texture names come from its dependency list.
+void ShoreRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void ShoreRowDestroy(uint32_t stage, MapData* map);
+bool ShoreRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
