@@ -1079,13 +1079,34 @@ ENTRIES += dev_models()
 LOOPBACK_MAP = 0x1F2E3
 LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
 # Its environment (tools/make-map.py env_fixture) names a sky ramp, a sun and
-# a half-transparent white cloud layer.
+# a half-transparent white cloud layer; its shore a foam picture.
 LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD = 0x1F2E6, 0x1F2E7, 0x1F2E8
 SKY_COLOUR, SUN_COLOUR, FOG_COLOUR = (90, 150, 230), (255, 240, 180), (200, 210, 220)  # R, G, B
 LOOPBACK_PROP_MODEL = 301016
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
 SHADOW_COLOUR = (24, 28, 48)
 RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
+POND_CENTRE, POND_RADIUS, POND_DEPTH = (1700.0, 0.0), 600.0, 200.0  # the shore's pond east of the ridge
+
+
+# Its shore (tools/make-map.py shore_fixture): white foam whose alpha falls
+# from the shore line outwards, so the sliding wave bands show.
+LOOPBACK_SHORE = 0x1F380
+SHORE_COLOUR = (240, 248, 255)
+
+
+def shore_picture():
+    """A 256 x 512 DXT3 DDS file of one level: SHORE_COLOUR with an alpha of
+    15 in the rows nearest the line falling to 0 at the far edge."""
+    c = rgb565(SHORE_COLOUR)
+    blocks = b''
+    for by in range(128):
+        row = bytes([(15 - by * 15 // 127) * 17]) * 8 + struct.pack('<HHI', c, c, 0)
+        blocks += row * 64
+    head = struct.pack('<7I', 124, 0x81007, 512, 256, 131072, 0, 1) + bytes(44)
+    pixel_format = struct.pack('<2I4s5I', 32, 0x4, b'DXT3', 0, 0, 0, 0, 0)
+    caps = struct.pack('<5I', 0x1000, 0, 0, 0, 0)
+    return b'DDS ' + head + pixel_format + caps + blocks
 
 
 def pseudo_path(file_id):
@@ -1113,7 +1134,12 @@ def dev_map():
         # z of column col (z grows downwards): the ridge rises at column 32.
         return -RIDGE_HEIGHT * max(0.0, 1.0 - abs(col - 32) / RIDGE_HALF_WIDTH)
 
-    rows = [[ground(x) for x in range(dims[0])] for _ in range(dims[1])]
+    def pond(col, row):
+        # The basin of the shore's pond below the water level (z 0).
+        d = math.hypot(col * 96 - 3072 - POND_CENTRE[0], row * 96 - 3072 - POND_CENTRE[1])
+        return POND_DEPTH * max(0.0, 1.0 - (d / POND_RADIUS) ** 2)
+
+    rows = [[ground(x) + pond(x, y) for x in range(dims[0])] for y in range(dims[1])]
     heights = mm.block_order(dims, [h for row in rows for h in row])
     # The sun stands to -x, 40 degrees high: a cell lies in shadow when the
     # way to the sun from its centre passes under the ground.
@@ -1154,14 +1180,17 @@ def dev_map():
     props = mm.props_bloated([(0, (900.0, -200.0, 0.0), 0), (0, (900.0, 400.0, 0.0), 0),
                               (0, (-900.0, -600.0, 0.0), 0)], ids=[(1, 0)])
     lamp = mm.lights([(300, -200, -400, 100, 900, (255, 200, 140), 200)])
+    shore = mm.shore_fixture(0)
     data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names,
-                        extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp)],
+                        extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp),
+                               ('Shore', shore, pseudo_path(LOOPBACK_SHORE) + '\0')],
                         extra_deps=[('Props', pseudo_path(LOOPBACK_PROP_MODEL) + '\0')])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
         (t, 'raw tile texture %d' % k, raw_tile(TILE_COLOURS[k])) for k, t in enumerate(LOOPBACK_TILES)] + [
         (LOOPBACK_SKY, 'the loopback map\'s sky ramp', raw_tile(SKY_COLOUR)),
         (LOOPBACK_SUN, 'the loopback map\'s sun', raw_tile(SUN_COLOUR)),
-        (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8))]
+        (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8)),
+        (LOOPBACK_SHORE, 'the loopback map\'s shore foam', shore_picture())]
 
 
 ENTRIES += dev_map()

@@ -748,12 +748,11 @@ def shore_chunk(chains):
 
 
 def shore_fixture(name=0):
-    """A loop of 12 points around a pond east of the ridge (one wave every
-    two seconds) and an open chain along the beach south-west of the start
-    (a wave a second), both drawing texture name index name."""
-    pond = [(1500 + 600 * math.cos(2 * math.pi * k / 12), -1500 + 600 * math.sin(2 * math.pi * k / 12))
-            for k in range(12)]
-    beach = [(-2800.0 + 400 * k, -1800.0 + 60 * (k % 2)) for k in range(7)]
+    """A loop of 12 points round a pond centred at (1700, 0) (one wave every
+    two seconds) and an open chain along a beach south of it (a wave a
+    second), both drawing texture name index name."""
+    pond = [(1700 + 650 * math.cos(2 * math.pi * k / 12), 650 * math.sin(2 * math.pi * k / 12)) for k in range(12)]
+    beach = [(1000.0 + 240 * k, -1400.0 + 40 * (k % 2)) for k in range(7)]
     return shore_chunk([(1, 0.0, 0.8, 0.5, pond, name), (0, 0.0, 1.0, 1.0, beach, name)])
 
 
