@@ -233,6 +233,12 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
     EXPECT_GT(ramp, total * 95 / 100) << ramp << " of " << total << " sky pixels show the ramp under the clouds";
     uint32_t bottom = pixels[(SIDE - 4) * SIDE + SIDE / 2];
     EXPECT_LT((bottom & 0xFF), 120u) << "the ground, not the sky, at the bottom";
+    // Wine's device has programs: the sky keeps its upper dome, which stays
+    // out of the frame since no layer names a second cloud texture.
+    const EnvSkyState& sky = ((MapData*)PropGetValue(PROP_SLOT_MAP))->environment->sky;
+    EXPECT_TRUE(sky.useShaders);
+    EXPECT_NE(nullptr, sky.upperDome);
+    EXPECT_FALSE(sky.hasUpperClouds);
 }
 
 // The shore's beach chain south of the pond east of the ridge: white foam
