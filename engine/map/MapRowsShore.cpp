@@ -3,14 +3,10 @@
 #include "base/rtl/Log.h"
 #include "engine/map/shore/Shore.h"
 
-static void ShoreRect(const MapData* map, float rect[4]) {
-    rect[0] = map->params.x0, rect[1] = map->params.y0, rect[2] = map->params.x1, rect[3] = map->params.y1;
-}
-
 void ShoreRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
     ASSERT(!map->shore);
     float rect[4];
-    ShoreRect(map, rect);
+    MapRowRect(map, rect);
     map->shore = ShoreCreate(rect);
 }
 
@@ -25,7 +21,7 @@ bool ShoreRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, cons
         ASSERT_NO_CASE(stage);
     ASSERT(!map->shore);
     float rect[4];
-    ShoreRect(map, rect);
+    MapRowRect(map, rect);
     map->shore = ShoreImport(rect, bytes, data, deps);
     return map->shore != nullptr;
 }
