@@ -429,6 +429,18 @@ TEST_F(ShoreWindow, RenderListsBothLayersOfTheVisibleCells) {
     EXPECT_EQ(Cell(5, 0).b, models[1]);
     ShoreRender(m_shore, &models);
     EXPECT_EQ(40u, models.Count()) << "appended; the shore's own list starts afresh";
+
+    // Visibility chunks count rows from the map's top, in a 25 x 25 window
+    // 12 chunks left of and above the eye's (10, 17): cell (10, 0) is chunk
+    // (10, 19), at column 12 and row 14 of the window.
+    uint32_t* level = const_cast<uint32_t*>(MapVisGetLevel(0, 4, nullptr));
+    level[14] &= ~(1u << 12);
+    TArray<HGrModel> seen;
+    ShoreRender(m_shore, &seen);
+    EXPECT_EQ(18u, seen.Count());
+    for (HGrModel model : seen)
+        EXPECT_NE(Cell(10, 0).a, model);
+    MapVisSetAllVisible();
 }
 
 }  // namespace
