@@ -111,4 +111,35 @@ TEST_F(EnvSkyTest, WithoutProgramsTheMainDomeDrawsAlone) {
     EXPECT_FALSE(Constant(m_env->sky.dome, "skyHazeScale", haze));
 }
 
+// A cloud layer's pass: the texture times the disc's vertex colour (its
+// fade to the rim), then times the model's colour (the layer's alpha),
+// blended over the frame by that alpha.
+TEST_F(EnvSkyTest, ACloudLayerMultipliesItsTextureByTheDiscsRimFadeAndItsAlpha) {
+    Open(0);
+    TestArchive();  // the texture is an archive file, missing: it shows transparent
+    EnvRecord& global = m_env->global;
+    global.flags |= ENV_CLOUDS;
+    EnvNameRelease(global.params.clouds.texture);
+    global.params.clouds.texture = EnvNameIntern(Pseudo(0x7E01).c_str());
+    global.params.clouds.opacity = 0.5f;
+    global.params.clouds.altitude = 1600;
+    EnvCloudRefresh(m_env);
+    Frame();
+    HGrModel model = m_env->clouds.models[0];
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(0u, m_env->clouds.usesAlpha[0]) << "no terrain: no alpha texture";
+    uint32_t shaderId = IGrModelGetSubmodelItem(IGrModelFromHandle(model), 0)->shaderId;
+    std::vector<uint32_t> counts = {4};
+    std::vector<DdiStage> stages(5);
+    uint32_t ddiFlags = 0, last = 0;
+    ASSERT_NE(0u, g_grDdiCallbacks.materialGetPass(shaderId, 0, counts.data(), stages.data(), &ddiFlags, &last));
+    ASSERT_EQ(3u, counts[0]) << "two stages and the terminator";
+    EXPECT_EQ(0xC03u, stages[0].args) << "texture by vertex colour and alpha";
+    EXPECT_EQ(13u, stages[0].colorOp);
+    EXPECT_EQ(13u, stages[0].alphaOp);
+    EXPECT_EQ(0x0Cu, stages[1].args) << "by the model's colour and alpha";
+    EXPECT_EQ(13u, stages[1].alphaOp);
+    EXPECT_EQ(7u, stages[2].colorOp) << "blended over the frame by its alpha";
+}
+
 }  // namespace
