@@ -418,6 +418,17 @@ TEST_F(ShoreWindow, TheTwoStageMaterialIsTriedOnceAndARefusalHolds) {
     EXPECT_EQ(SHORE_MATERIAL_ACCEPTED, m_shore->map.materialFlags);
 }
 
+TEST_F(ShoreWindow, AChainOfOnePointDrawsNothing) {
+    Chunk chunk;
+    chunk.chains = {{0, 0, 1, 1, {{1000, 1000}}, 0}, {1, 0, 1, 1, {{1200, 1200}}, 0}};
+    std::vector<uint8_t> bytes = chunk.Bytes();
+    m_shore = ShoreImport(kBigRect, (uint32_t)bytes.size(), bytes.data(), kNames);
+    ASSERT_NE(nullptr, m_shore);
+    EyeAtCell(0, 0);
+    EXPECT_EQ(0u, Cell(0, 0).Strips()) << "an open chain and a loop of one point have no segment to draw";
+    EXPECT_EQ(nullptr, Cell(0, 0).a);
+}
+
 TEST_F(ShoreWindow, RenderListsBothLayersOfTheVisibleCells) {
     Make();
     EyeAtCell(10, 2);
