@@ -1106,7 +1106,7 @@ LOOPBACK_MAP = 0x1F2E3
 LOOPBACK_START = (100.0, 200.0)  # the player's start point (GcLoopbackWorld)
 LOOPBACK_TILES = (0x1F2E4, 0x1F2E5)
 # Its environment (tools/make-map.py env_fixture) names a sky ramp, a sun and
-# a half-transparent white cloud layer.
+# a half-transparent white cloud layer; its shore a foam picture.
 LOOPBACK_SKY, LOOPBACK_SUN, LOOPBACK_CLOUD = 0x1F2E6, 0x1F2E7, 0x1F2E8
 SKY_COLOUR, SUN_COLOUR, FOG_COLOUR = (90, 150, 230), (255, 240, 180), (200, 210, 220)  # R, G, B
 # Its water: a pond in a basin east of the ridge (columns and rows of cells,
@@ -1121,6 +1121,26 @@ LOOPBACK_BROOK = 0x1F300  # the map's ambient sound (dev_sounds)
 TILE_COLOURS = ((70, 140, 60), (150, 110, 60))  # grass, earth
 SHADOW_COLOUR = (24, 28, 48)
 RIDGE_HEIGHT, RIDGE_HALF_WIDTH = 700.0, 6.0  # world units; cells either side
+
+
+# Its shore (tools/make-map.py shore_fixture): white foam whose alpha falls
+# from the shore line outwards, so the sliding wave bands show.
+LOOPBACK_SHORE = 0x1F380
+SHORE_COLOUR = (240, 248, 255)
+
+
+def shore_picture():
+    """A 256 x 512 DXT3 DDS file of one level: SHORE_COLOUR with an alpha of
+    15 in the rows nearest the line falling to 0 at the far edge."""
+    c = rgb565(SHORE_COLOUR)
+    blocks = b''
+    for by in range(128):
+        row = bytes([(15 - by * 15 // 127) * 17]) * 8 + struct.pack('<HHI', c, c, 0)
+        blocks += row * 64
+    head = struct.pack('<7I', 124, 0x81007, 512, 256, 131072, 0, 1) + bytes(44)
+    pixel_format = struct.pack('<2I4s5I', 32, 0x4, b'DXT3', 0, 0, 0, 0, 0)
+    caps = struct.pack('<5I', 0x1000, 0, 0, 0, 0)
+    return b'DDS ' + head + pixel_format + caps + blocks
 
 
 def pseudo_path(file_id):
@@ -1161,6 +1181,17 @@ def map_writer():
     mm = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(mm)
     return mm
+
+
+def basin_rim():
+    """The pond's rim, counter-clockwise, for the shore's loop: 12 points on
+    the edges of the basin's cells."""
+    x0, x1 = BASIN_COLUMNS[0] * 96 - 3072.0, BASIN_COLUMNS[1] * 96 - 3072.0
+    y0, y1 = 3072.0 - BASIN_ROWS[1] * 96, 3072.0 - BASIN_ROWS[0] * 96
+    rim = []
+    for (ax, ay), (bx, by) in (((x0, y0), (x1, y0)), ((x1, y0), (x1, y1)), ((x1, y1), (x0, y1)), ((x0, y1), (x0, y0))):
+        rim += [(ax + (bx - ax) * k / 3, ay + (by - ay) * k / 3) for k in range(3)]
+    return rim
 
 
 def dev_map():
@@ -1226,9 +1257,11 @@ def dev_map():
     # units and fading out by 1200.
     brook = mm.sound_chunk((0xFFFF, 0xFFFF), [(0, 0xFFFF, 600.0, 0.0, 300, 600, 1200)])
     path, sight = wall_nav()
+    shore = mm.shore_fixture(0, pond=basin_rim())
     data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, path=path, sight=sight,
                         extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp),
-                               ('Sound', brook, pseudo_path(LOOPBACK_BROOK) + '\0'), water],
+                               ('Sound', brook, pseudo_path(LOOPBACK_BROOK) + '\0'), water,
+                               ('Shore', shore, pseudo_path(LOOPBACK_SHORE) + '\0')],
                         extra_deps=[('Props', ''.join(pseudo_path(f) + '\0'
                                                       for f in (LOOPBACK_PROP_MODEL, LOOPBACK_WALL_MODEL)))])
     return [(LOOPBACK_MAP, 'the loopback game map (streams 0 and 1)', {0: data, 1: data})] + [
@@ -1237,7 +1270,8 @@ def dev_map():
         (LOOPBACK_SUN, 'the loopback map\'s sun', raw_tile(SUN_COLOUR)),
         (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8)),
         (LOOPBACK_WATER_PATTERN, 'the loopback map\'s water pattern', raw_tile(WATER_PATTERN_COLOUR))] + [
-        (n, 'water noise layer %d' % k, raw_tile((112 + 10 * k,) * 3)) for k, n in enumerate(LOOPBACK_WATER_NOISE)]
+        (n, 'water noise layer %d' % k, raw_tile((112 + 10 * k,) * 3)) for k, n in enumerate(LOOPBACK_WATER_NOISE)] + [
+        (LOOPBACK_SHORE, 'the loopback map\'s shore foam', shore_picture())]
 
 
 ENTRIES += dev_map()

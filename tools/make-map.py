@@ -15,6 +15,8 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
                     global record, two circles, a polygon and a tag)
     client-water.map a map with a Water chunk of high reflection quality
                     and 32 noise layer names
+    client-shore.map client-env.map with a Shore chunk (shore_fixture: a loop
+                    and an open chain) naming "shore.dds"
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -759,6 +761,30 @@ def water_names(name_of):
     return "".join(name_of(k) + "\0" for k in range(WATER_LAYERS))
 
 
+# Shore chunk (engine/map/shore/Shore.h): chains of (flags, depth, opacity,
+# wave frequency, points, texture name index); flag 1 closes a loop.
+KIND["Shore"] = 16
+SHORE_MAGIC, SHORE_VERSION = 0x53484F52, 3
+
+
+def shore_chunk(chains):
+    out = struct.pack("<III", SHORE_MAGIC, SHORE_VERSION, len(chains))
+    for flags, depth, opacity, frequency, points, name in chains:
+        out += struct.pack("<IfffI", flags, depth, opacity, frequency, len(points))
+        out += b"".join(struct.pack("<ff", *p) for p in points) + struct.pack("<I", name)
+    return out + struct.pack("<BI", 255, 0)
+
+
+def shore_fixture(name=0, pond=None):
+    """A loop round a pond (by default 12 points round (1700, 0); one wave
+    every two seconds) and an open chain along a beach south of it (a wave a
+    second), both drawing texture name index name."""
+    if pond is None:
+        pond = [(1700 + 650 * math.cos(2 * math.pi * k / 12), 650 * math.sin(2 * math.pi * k / 12)) for k in range(12)]
+    beach = [(1000.0 + 240 * k, -1400.0 + 40 * (k % 2)) for k in range(7)]
+    return shore_chunk([(1, 0.0, 0.8, 0.5, pond, name), (0, 0.0, 1.0, 1.0, beach, name)])
+
+
 # The wall of WALL as a solid of both kinds, 1000 high.
 WALL_SIGHT = sight_chunk(sight_tree([(None, None, 0.0, [0])]), [(0, 0, 0, -1)],
                          [[(4 | 8, box_planes(100, 1000, 500))]])
@@ -805,6 +831,9 @@ def main():
                                         extra=[("Environment", env_fixture())])
     files["client-water.map"] = write_map(STAGE_BLOATED, None, extra=[
         ("Water", water_chunk(1), water_names(lambda k: "noise%02d.dds" % k))])
+    files["client-shore.map"] = write_map(STAGE_BLOATED, bloated_terrain(dims, chunks),
+                                          extra=[("Environment", env_fixture()),
+                                                 ("Shore", shore_fixture(), "shore.dds\0")])
     files.update(path_fixtures())
     files.update(sight_fixtures())
     for name, data in files.items():

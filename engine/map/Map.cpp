@@ -11,6 +11,7 @@
 #include "engine/map/MapVis.h"
 #include "engine/map/environment/Env.h"
 #include "engine/map/mapwater/MapWater.h"
+#include "engine/map/shore/Shore.h"
 #include "engine/map/navengine/PeApi.h"
 #include "engine/map/props/Props.h"
 #include "engine/map/sound/MapSound.h"
@@ -116,6 +117,19 @@ static void SetTerrainLight(const Environment* env) {
                              EnvGetSunDirection(env));
 }
 
+// The shore is lit by the blended sun over the ambient light.
+static void SetShoreLight(const Environment* env, MapShore* shore) {
+    EnvLightGroup group;
+    EnvGetLight(env, 0, &group);
+    ShoreSetLight(shore, EnvGetSunDirection(env), group.light.sunColour, group.light.sunIntensity,
+                  group.light.ambientColour, group.light.ambientIntensity);
+}
+
+// The level the shore's strips sit at: the environment's water height.
+static float MapShoreWaterHeight(const MapData* map) {
+    return map->environment ? EnvGetWaterHeight(map->environment) : 0.0f;
+}
+
 static bool SameVector(const MathVec3& a, const MathVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, const MathVec3& up, MathVec3* forward) {
@@ -129,6 +143,8 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
     *forward = s_lastForward;
     if (map->environment)
         EnvUpdate(map->environment, map->water, elapsed, target, *forward);
+    if (map->shore)
+        ShoreUpdate(map->shore, elapsed, MapShoreWaterHeight(map), eye);
     // Visibility needs the view's frustum, which a device gives; without the
     // environment there is no water to reflect.
     bool visRebuilt = false;
@@ -150,6 +166,8 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
     }
     if (map->environment && map->terrain)
         SetTerrainLight(map->environment);
+    if (map->environment && map->shore)
+        SetShoreLight(map->environment, map->shore);
     if (map->terrain)
         TerrainUpdateView(map->terrain, eye, target, !((map->viewFlags & MAP_VIEW_CAMERA_SET) && visRebuilt));
     // The props' own view range bounds the gathering until the environment's

@@ -85,7 +85,7 @@ static MapChunkInfo s_chunkInfo[] = {
     EMPTY_ROW(MAP_KIND_EDITOR, L"Editor"),
     {MAP_KIND_COLLISION, CollisionRowCreate, CollisionRowDestroy, CollisionRowLoad, CollisionRowBloat, L"Collision"},
     {MAP_KIND_LIGHT, LightRowCreate, LightRowDestroy, LightRowLoad, nullptr, L"Light"},
-    LAYER_ROW(MAP_KIND_SHORE, L"Shore"),
+    {MAP_KIND_SHORE, ShoreRowCreate, ShoreRowDestroy, ShoreRowLoad, nullptr, L"Shore"},
     {MAP_KIND_SIGHT, SightRowCreate, SightRowDestroy, SightRowLoad, SightRowBloat, L"Sight"},
     {MAP_KIND_SOUND, SoundRowCreate, SoundRowDestroy, SoundRowLoad, nullptr, L"Sound"},
     {MAP_KIND_CUBEMAP, CubeMapRowCreate, CubeMapRowDestroy, CubeMapRowLoad, nullptr, L"CubeMap"},

@@ -1,7 +1,8 @@
 // The map's render passes: which layers add their models to a frame, in
 // which order, and the occluders handed to the graphics culling. Layers that
-// the map does not hold are passed over: zones, shore, path and the
-// environment's water join here with their modules.
+// the map does not hold are passed over: zones, path and the
+// environment's water join here with their modules; the shore joins the
+// main pass while water is in view.
 #include "engine/map/Map.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Prop.h"
@@ -15,6 +16,7 @@
 #include "engine/map/mapwater/MapWater.h"
 #include "engine/map/path/Path.h"
 #include "engine/map/props/Props.h"
+#include "engine/map/shore/Shore.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"
 #include "engine/services/postproc/PostProc.h"
@@ -112,6 +114,8 @@ void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* 
     MapData* map = RenderMap();
     if (map->terrain)
         TerrainCollectModels(map->terrain, models);
+    if ((map->renderFlags & MAP_RENDER_WATER) && map->shore)
+        ShoreRender(map->shore, models);
     if (map->props)
         PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
     if (map->renderFlags & MAP_RENDER_OVERLAYS)

@@ -2,6 +2,11 @@
 #pragma once
 #include "engine/map/MapData.h"
 
+// The map rectangle {x0, y0, x1, y1} of the map's parameters.
+inline void MapRowRect(const MapData* map, float rect[4]) {
+    rect[0] = map->params.x0, rect[1] = map->params.y0, rect[2] = map->params.x1, rect[3] = map->params.y1;
+}
+
 void TerrainRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
 void TerrainRowDestroy(uint32_t stage, MapData* map);
 bool TerrainRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
@@ -96,4 +101,11 @@ bool SoundRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32
 void WaterRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
 void WaterRowDestroy(uint32_t stage, MapData* map);
 bool WaterRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Shore": an empty shore, or read from the chunk (bloated stage only); the
+// chunk's texture names come from its dependency list.
+void ShoreRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void ShoreRowDestroy(uint32_t stage, MapData* map);
+bool ShoreRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);

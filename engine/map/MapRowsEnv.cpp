@@ -3,14 +3,10 @@
 #include "base/rtl/Log.h"
 #include "engine/map/environment/Env.h"
 
-static void MapRect(const MapData* map, float rect[4]) {
-    rect[0] = map->params.x0, rect[1] = map->params.y0, rect[2] = map->params.x1, rect[3] = map->params.y1;
-}
-
 void EnvironmentRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
     ASSERT(!map->environment);
     float rect[4];
-    MapRect(map, rect);
+    MapRowRect(map, rect);
     map->environment = EnvCreate(rect);
 }
 
@@ -25,7 +21,7 @@ bool EnvironmentRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes
         ASSERT_NO_CASE(stage);
     ASSERT(!map->environment);
     float rect[4];
-    MapRect(map, rect);
+    MapRowRect(map, rect);
     map->environment = EnvImport(bytes, data, deps, rect, map->terrain, map->water);
     return map->environment != nullptr;
 }

@@ -3,8 +3,9 @@
 // They scroll with the wind, fade out as the eye nears their altitude, and
 // thin where the ground rises into them (an alpha texture per altitude made
 // from the terrain's heights at attach). A layer's material blends the cloud
-// texture over the frame by its alpha times the model's colour (the layer's
-// alpha), and times the alpha texture where there is one.
+// texture over the frame by its alpha times the disc's vertex alpha (1 at the
+// centre fading to 0 at the rim), the model's colour (the layer's alpha) and
+// the alpha texture where there is one.
 #include "engine/map/environment/EnvPrivate.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Log.h"
@@ -98,6 +99,21 @@ HGrTexture AlphaFor(const EnvCloudState& c, float altitude) {
     return nullptr;
 }
 
+// A layer's material, one pass blended over the frame by its alpha: the
+// cloud texture times the disc's vertex colour (the fade to its rim), times
+// the model's colour (the layer's alpha), and with an alpha texture times
+// that texture's alpha (where the ground rises into the clouds).
+HGrMaterial CloudMaterial(HGrTexture cloud, HGrTexture alpha) {
+    const uint32_t   bufferOps[1] = {7}, stageCounts[1] = {alpha ? 3u : 2u};
+    const uint32_t   args[3] = {0xC03, 0x0C, 0x2};  // texture x vertex; constant x current; texture alpha
+    const HGrTexture textures[3] = {cloud, nullptr, alpha};
+    const uint32_t   colourOps[3] = {13, 13, 16}, alphaOps[3] = {13, 13, 13};
+    const uint32_t   flags[3] = {GR_TEXFLAG_TRANSFORM, 0, GR_TEXFLAG_TRANSFORM};
+    const int32_t    arrays[3] = {0, 0, 0}, slots[3] = {0, -1, 1};
+    return GrMaterialCreatePasses(1, bufferOps, stageCounts, stageCounts[0], args, textures, colourOps, alphaOps,
+                                  flags, arrays, slots, 0, 0);
+}
+
 void BuildModels(Environment* env) {
     EnvCloudState* c = &env->clouds;
     if (!c->disc)
@@ -111,23 +127,19 @@ void BuildModels(Environment* env) {
         const EnvClouds& layer = EnvRecordAt(env, env->cloudList[i].index).params.clouds;
         if (!layer.texture)
             continue;
-        HGrTexture  textures[2] = {EnvLoadTexture(layer.texture, nullptr), AlphaFor(*c, layer.altitude)};
+        HGrTexture  cloud = EnvLoadTexture(layer.texture, nullptr), alpha = AlphaFor(*c, layer.altitude);
         HGrMaterial material = nullptr;
-        if (!textures[0])
+        if (!cloud)
             continue;
-        const uint32_t ops[2] = {7, 13}, flags[2] = {GR_TEXFLAG_TRANSFORM | GR_TEXFLAG_ARG_CONST_COLOR |
-                                                         GR_TEXFLAG_ARG_CONST_ALPHA | GR_TEXFLAG_OP_ARG_MODULATE,
-                                                     GR_TEXFLAG_TRANSFORM};
-        const int32_t  arrays[2] = {0, 0}, slots[2] = {0, 1};
-        if (textures[1]) {
-            material = GrMaterialCreate(2, textures, ops, flags, arrays, slots, 0, 0);
+        if (alpha) {
+            material = CloudMaterial(cloud, alpha);
             if (material && GrDeviceValidateMaterial(nullptr, material))
                 c->usesAlpha[i] = 1;
             else
                 HandleCloseSafe(material), material = nullptr;
         }
         if (!material) {
-            material = GrMaterialCreate(1, textures, ops, flags, arrays, slots, 0, 0);
+            material = CloudMaterial(cloud, nullptr);
             if (material && !GrDeviceValidateMaterial(nullptr, material))
                 HandleCloseSafe(material), material = nullptr;
         }
@@ -136,7 +148,7 @@ void BuildModels(Environment* env) {
             GrModelSetRenderLayer(c->models[i], CLOUD_RENDER_LAYER);
         }
         HandleCloseSafe(material);
-        HandleCloseSafe(textures[0]);
+        HandleCloseSafe(cloud);
     }
 }
 

@@ -112,6 +112,12 @@ struct EnvSkyTexture {
 
 // The sky: a dome of two blended layers and the sun's billboard. Its models
 // are made on the first update with a device.
+// The sky's material constants: the two layers' blend weights (0, 0, 0,
+// weight), the two cloud layers' scroll (u, 0, 0, 0) and the haze scale
+// (1 / hazeDistance squared, or 1e8 at distance 0; -hazeOffset, 0, 0).
+enum : uint32_t { ENV_SKY_WEIGHTS0, ENV_SKY_WEIGHTS1, ENV_SKY_SCROLL1, ENV_SKY_SCROLL2, ENV_SKY_HAZE };
+// The capability bits (device metric 19) that give the sky its program form.
+constexpr uint32_t ENV_SKY_SHADER_CAPS = 0x808000;
 struct EnvSkyState {
     uint32_t                   key;  // 0xFFFFFFFE forces new materials
     uint32_t                   hasUpperClouds;
@@ -119,7 +125,10 @@ struct EnvSkyState {
     float                      farDist, radius;
     float                      scroll[2];
     HGrModel                   dome;
+    HGrModel                   upperDome;  // devices with programs only
     HGrModel                   sun;
+    uint32_t                   useShaders;
+    uint32_t                   constants[5];  // ENV_SKY_CONSTANT_NAMES, by index
     HGrTexture                 placeholder;
     std::vector<EnvSkyTexture> cache;
 };

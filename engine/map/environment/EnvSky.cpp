@@ -5,8 +5,12 @@
 // draws the ramp with the first cloud layer over it, and with two layers the
 // second environment's ramp and clouds over the first by the model's alpha
 // (the second layer's weight). The cloud layer scrolls along the dome's
-// rings. Models are made on the first update with a device; the layer choice
-// runs without one.
+// rings. On a device with programs (ENV_SKY_SHADER_CAPS) the sky also keeps
+// an upper dome for the second cloud layers, drawn scaled inside the main
+// one while a layer names one, and hands the sky's material constants to its
+// models; its materials are the layered ones until programs of our own draw
+// the dome. Models are made on the first update with a device; the layer
+// choice runs without one.
 #include "engine/map/environment/EnvPrivate.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
@@ -14,6 +18,7 @@
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grmodel/GrModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,7 +38,24 @@ const Ring s_rings[RINGS] = {{0.0f, 1.0f, 1.0f},      {0.03125f, 1.0f, 0.96875f}
                              {1.0f, 0.5f, 0.125f},    {1.0f, 0.25f, 0.0625f},     {1.0f, 0.125f, 0.03125f},
                              {1.0f, 0.0625f, 0.015625f}, {1.0f, 0.0f, 0.001953f}};
 
+const char* const s_constantNames[5] = {"skyBlendWeights0", "skyBlendWeights1", "skyCloudScroll1", "skyCloudScroll2",
+                                        "skyHazeScale"};
+
 bool Drawing() { return PropIsInteractive() && GrDeviceHasDefault(); }
+
+void SetConstant(const EnvSkyState* sky, HGrModel model, uint32_t which, float x, float y, float z, float w) {
+    const float value[4] = {x, y, z, w};
+    GrModelSetSubmodelConstant(model, 0, sky->constants[which], value);
+}
+
+// The texture transform of stage 0: a translation by u along the rings.
+void SetScroll(HGrModel model, float u) {
+    GrTransformPush(GR_TRANSFORM_TEXTURE);
+    GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
+    GrTransformTranslate(GR_TRANSFORM_TEXTURE, {u, 0, 0});
+    GrModelSetTextureTransform(model, 0);
+    GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+}
 
 HGrModel ModelCreate(HGrGeoset geoset, HGrMaterial material) {
     HGrModel model = GrModelCreate(1, &geoset, &material);
@@ -102,7 +124,13 @@ void FirstUpdate(Environment* env, const EnvParams& blended) {
     HGrGeoset   geoset = GrGeosetCreate((uint32_t)vertices.size(), SKY_FVF, vertices.data(), (uint32_t)indices.size(),
                                         indices.data(), 0);
     HGrMaterial solid = GrMaterialCreateSolid(&clear);
+    sky->useShaders = (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & ENV_SKY_SHADER_CAPS) == ENV_SKY_SHADER_CAPS;
     sky->dome = ModelCreate(geoset, solid);
+    if (sky->useShaders) {
+        sky->upperDome = ModelCreate(geoset, solid);
+        for (uint32_t i = 0; i < 5; ++i)
+            sky->constants[i] = GrMatConstRegister(s_constantNames[i], 1);
+    }
     HandleCloseSafe(solid);
     HandleCloseSafe(geoset);
     BuildSun(sky, blended, env->lights.sunDirection);
@@ -110,6 +138,23 @@ void FirstUpdate(Environment* env, const EnvParams& blended) {
     for (const EnvRecord* region : env->regions)
         if (region->flags & ENV_SKY)
             Cache(sky, region->params.sky.textures[0]);
+}
+
+// The upper dome's material: the second cloud texture of each layer that
+// names one, blended over the main dome by its alpha (the second layer's by
+// the model's alpha too).
+void BuildUpperMaterial(EnvSkyState* sky, HGrTexture (*textures)[3], uint32_t count) {
+    HGrTexture layers[2];
+    uint32_t   ops[2] = {7, 7}, flags[2], n = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (textures[i][2] != sky->placeholder)
+            layers[n] = textures[i][2], flags[n++] = GR_TEXFLAG_TRANSFORM | (i ? GR_TEXFLAG_ARG_VERTEX_ALPHA : 0u);
+    if (!n)
+        return;
+    HGrMaterial material = GrMaterialCreate(n, layers, ops, flags, nullptr, nullptr, 0, 0);
+    if (material)
+        GrModelSetSubmodelMaterial(sky->upperDome, 0, material);
+    HandleCloseSafe(material);
 }
 
 // The dome's layered material over the listed layers.
@@ -145,6 +190,8 @@ void BuildMaterials(Environment* env) {
     else
         LogMsg(2, "Sky material could not be made");
     HandleCloseSafe(material);
+    if (sky->upperDome)
+        BuildUpperMaterial(sky, textures, count);
     for (uint32_t i = 0; i < count; ++i)
         for (HGrTexture texture : textures[i])
             HandleCloseSafe(texture);
@@ -210,28 +257,47 @@ void SkyUpdate(Environment* env, float seconds, const EnvParams& blended, const 
         uint32_t c = 255 - (uint32_t)floorf(env->skyList[0].weight * 255);
         uint32_t colour = c << 24 | c << 16 | c << 8 | c;
         GrModelSetColor(sky->dome, &colour);
+        if (sky->upperDome)
+            GrModelSetColor(sky->upperDome, &colour);
+        if (sky->useShaders)
+            for (uint32_t i = 0; i < 2; ++i)
+                SetConstant(sky, sky->dome, ENV_SKY_WEIGHTS0 + i, 0, 0, 0, env->skyList[i].weight);
     }
     sky->scroll[0] += last.sky.cloudScroll1 * seconds * SCROLL_RATE;
     sky->scroll[1] += last.sky.cloudScroll2 * seconds * SCROLL_RATE;
 }
 
-void SkyRender(Environment* env, const EnvSky&, TArray<HGrModel>* models) {
+void SkyRender(Environment* env, const EnvSky& group, TArray<HGrModel>* models) {
     EnvSkyState* sky = &env->sky;
     if (!sky->dome)
         return;
-    float t1 = fmodf(sky->scroll[0] / (2 * ENV_PI), 1);
-    GrTransformPush(GR_TRANSFORM_TEXTURE);
-    GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
-    GrTransformTranslate(GR_TRANSFORM_TEXTURE, {t1, 0, 0});
-    GrModelSetTextureTransform(sky->dome, 0);
-    GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+    float t1 = fmodf(sky->scroll[0] / (2 * ENV_PI), 1), t2 = fmodf(sky->scroll[1] / (2 * ENV_PI), 1);
+    SetScroll(sky->dome, t1);
+    if (sky->useShaders) {
+        float haze = group.hazeDistance == 0 ? 1e8f : 1 / (group.hazeDistance * group.hazeDistance);
+        SetConstant(sky, sky->dome, ENV_SKY_HAZE, haze, -group.hazeOffset, 0, 0);
+        SetConstant(sky, sky->dome, ENV_SKY_SCROLL1, t1, 0, 0, 0);
+        if (sky->upperDome)
+            SetConstant(sky, sky->upperDome, ENV_SKY_SCROLL2, t2, 0, 0, 0);
+    }
     models->Add(sky->dome);
+    if (sky->upperDome && sky->hasUpperClouds) {
+        SetScroll(sky->upperDome, t2);
+        float scale = 0.5f * std::min(group.domeScale, 0.95f) + 0.5f;
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+        GrTransformScale(GR_TRANSFORM_WORLD, scale);
+        GrModelSetTransform(sky->upperDome, 0);
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
+        models->Add(sky->upperDome);
+    }
     if (sky->sun)
         models->Add(sky->sun);
 }
 
 void SkyDestroy(EnvSkyState* sky) {
     HandleCloseSafe(sky->dome);
+    HandleCloseSafe(sky->upperDome);
     HandleCloseSafe(sky->sun);
     for (EnvSkyTexture& entry : sky->cache) {
         HandleCloseSafe(entry.texture);

@@ -13,6 +13,7 @@
 #include "engine/map/environment/EnvFireworks.h"
 #include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/mapwater/WaterPrivate.h"
+#include "engine/map/shore/ShrPrivate.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/gr/dx9/DxInt.h"
 
@@ -30,6 +31,7 @@ constexpr uint32_t MAP_FILE = 0x1F2E3;
 constexpr uint32_t TILE_FILES[2] = {0x1F2E4, 0x1F2E5};
 constexpr uint32_t SKY_FILES[3] = {0x1F2E6, 0x1F2E7, 0x1F2E8};  // the sky ramp, the sun, the clouds
 constexpr uint32_t WATER_FILES[5] = {0x1F2E9, 0x1F2EA, 0x1F2EB, 0x1F2EC, 0x1F2ED};  // pattern, noise layers
+constexpr uint32_t SHORE_FILE = 0x1F380;                          // the shore's foam
 constexpr uint32_t SKY_RAMP[3] = {90, 150, 230};
 constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
 constexpr uint32_t SKY = 0xFF000080;
@@ -72,6 +74,7 @@ protected:
             grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
         for (uint32_t file : WATER_FILES)
             grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
+        grfix::WriteStream(SHORE_FILE, 0, maptest::DevStream(dev, SHORE_FILE, 0));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
@@ -92,12 +95,13 @@ protected:
     void DrawGround() { DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0}); }
     // The view from the eye towards the target through the map's passes,
     // after the terrain has built everything in view.
-    // water: the surface drawn; reflect: its reflection pass run before.
+    // water: the surface drawn; reflect: its reflection pass run before;
+    // step: the time each camera update advances.
     void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}, bool water = true,
-                  bool reflect = true) {
+                  bool reflect = true, float step = 0.03f) {
         MathVec3 forward;
         for (int frame = 0; frame < 200; ++frame) {
-            MapSetCamera(0.03f, eye, target, up, &forward);
+            MapSetCamera(step, eye, target, up, &forward);
             MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
             if (!map->terrain->taskMgr.count && !map->terrain->update.installList.Count() && frame > 2)
                 break;
@@ -115,6 +119,14 @@ protected:
         TArray<HGrModel> models;
         MapRender(0, &models, nullptr, nullptr, nullptr);
         ASSERT_GT(models.Count(), 0u);
+        if (withShore) {
+            // The main pass takes the shore while water is in view, which
+            // this map's flat ground without sight heights never shows.
+            uint32_t first = models.Count();
+            ShoreRender(((MapData*)PropGetValue(PROP_SLOT_MAP))->shore, &models);
+            shoreModels = models.Count() - first;
+            GrModelArrayCaptureTransforms(shoreModels, models.Ptr() + first);
+        }
         GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
         GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
         pixels.assign(SIDE * SIDE, 0xdeadbeef);
@@ -135,6 +147,8 @@ protected:
     }
     HGrDevice             device = nullptr;
     std::vector<uint32_t> pixels;
+    bool                  withShore = false;
+    uint32_t              shoreModels = 0;
 };
 
 TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnce) {
@@ -222,6 +236,42 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
     EXPECT_GT(ramp, total * 95 / 100) << ramp << " of " << total << " sky pixels show the ramp under the clouds";
     uint32_t bottom = pixels[(SIDE - 4) * SIDE + SIDE / 2];
     EXPECT_LT((bottom & 0xFF), 120u) << "the ground, not the sky, at the bottom";
+    // Wine's device has programs: the sky keeps its upper dome, which stays
+    // out of the frame since no layer names a second cloud texture.
+    const EnvSkyState& sky = ((MapData*)PropGetValue(PROP_SLOT_MAP))->environment->sky;
+    EXPECT_TRUE(sky.useShaders);
+    EXPECT_NE(nullptr, sky.upperDome);
+    EXPECT_FALSE(sky.hasUpperClouds);
+}
+
+// The shore's beach chain south of the pond east of the ridge: white foam
+// over the grass beyond the line, fading outwards, its bands moving with
+// time.
+TEST_F(MapGroundDevice, TheLoopbackMapsShoreFoamLiesBeyondTheBeachLineAndMoves) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    const MathVec3 eye = {1700, -2600, -700}, target = {1700, -1100, 0};
+    withShore = true;
+    DrawView(eye, target);
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    EXPECT_EQ(4u, shoreModels) << "the two cells east of the ridge, two layers each";
+    EXPECT_EQ(SHORE_MATERIAL_ACCEPTED, map->shore->map.materialFlags) << "the two-stage material";
+    std::vector<uint32_t> first = pixels;
+    auto whiteness = [](uint32_t p) { return std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}); };
+    uint32_t best = 0, bestRow = 0;
+    for (uint32_t y = 0; y < SIDE; ++y) {
+        uint32_t sum = 0;
+        for (uint32_t x = 16; x < SIDE - 16; ++x)
+            sum += whiteness(pixels[y * SIDE + x]);
+        if (sum > best)
+            best = sum, bestRow = y;
+    }
+    uint32_t grass = whiteness(pixels[(SIDE - 2) * SIDE + SIDE / 2]);
+    EXPECT_GT(best / (SIDE - 32), grass + 40) << "a row of foam (row " << bestRow << ") whiter than the grass";
+    DrawView(eye, target, {0, 0, -1}, true, true, 0.13f);
+    uint32_t changed = 0;
+    for (uint32_t k = 0; k < SIDE * SIDE; ++k)
+        changed += first[k] != pixels[k];
+    EXPECT_GT(changed, 50u) << "the wave bands moved between the two grabs";
 }
 
 // Each material form of the ground on the device, chosen by the capability

@@ -1,0 +1,112 @@
+// The "Shore" chunk reader: every count, record and point list is checked
+// against the chunk's end before it is read.
+#include "engine/map/shore/ShrPrivate.h"
+#include "base/rtl/Log.h"
+#include "engine/map/services/MsChunk.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t SHORE_MAGIC = 0x53484F52;
+constexpr uint32_t SHORE_VERSION = 3;
+constexpr uint32_t CHAIN_HEAD_BYTES = 20, POINT_BYTES = 8;
+
+struct Reader {
+    const uint8_t* cursor;
+    const uint8_t* end;
+
+    bool Fits(uint64_t bytes) const { return bytes <= (uint64_t)(end - cursor); }
+    uint32_t U32() {
+        uint32_t v;
+        memcpy(&v, cursor, 4);
+        cursor += 4;
+        return v;
+    }
+    float F32() {
+        float v;
+        memcpy(&v, cursor, 4);
+        cursor += 4;
+        return v;
+    }
+};
+
+// The names of the packed list, in order.
+std::vector<const wchar_t*> NameList(const wchar_t* names) {
+    std::vector<const wchar_t*> list;
+    for (const wchar_t* p = names; p && *p; p += wcslen(p) + 1)
+        list.push_back(p);
+    return list;
+}
+
+// Why a chain record is refused, or null.
+const char* ReadChain(Reader* r, const std::vector<const wchar_t*>& names, ShoreChain* chain) {
+    if (!r->Fits(CHAIN_HEAD_BYTES))
+        return "a chain record runs past the chunk";
+    uint32_t flags = r->U32();
+    chain->depth = r->F32();
+    chain->opacity = r->F32();
+    chain->frequency = r->F32();
+    uint32_t count = r->U32();
+    chain->loop = flags & 1;
+    if (!(chain->opacity >= 0 && chain->opacity <= 1))
+        return "a chain's opacity lies outside 0..1";
+    if (!count)
+        return "a chain has no points";
+    if (!r->Fits((uint64_t)count * POINT_BYTES + 4))
+        return "a chain's points run past the chunk";
+    chain->points.resize(count);
+    for (MathVec2& p : chain->points) {
+        p.x = r->F32();
+        p.y = r->F32();
+    }
+    uint32_t index = r->U32();
+    if (index >= names.size())
+        return "a chain names a texture past the name list";
+    chain->texture = names[index];
+    chain->bounds[0] = chain->bounds[2] = chain->points[0].x;
+    chain->bounds[1] = chain->bounds[3] = chain->points[0].y;
+    for (const MathVec2& p : chain->points) {
+        chain->bounds[0] = std::min(chain->bounds[0], p.x), chain->bounds[2] = std::max(chain->bounds[2], p.x);
+        chain->bounds[1] = std::min(chain->bounds[1], p.y), chain->bounds[3] = std::max(chain->bounds[3], p.y);
+    }
+    return nullptr;
+}
+
+const char* ReadChains(Reader* r, const std::vector<const wchar_t*>& names, MapShore* shore) {
+    if (!r->Fits(4))
+        return "the chain count runs past the chunk";
+    uint32_t count = r->U32();
+    for (uint32_t i = 0; i < count; ++i) {
+        ShoreChain* chain = new ShoreChain{};
+        if (const char* why = ReadChain(r, names, chain)) {
+            delete chain;
+            return why;
+        }
+        shore->chains.push_back(chain);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MapShore* ShoreImport(const float rect[4], uint32_t bytes, const void* data, const wchar_t* names) {
+    ASSERT(!bytes || data);
+    std::vector<const wchar_t*> list = NameList(names);
+    MapShore*                   shore = ShoreCreate(rect);
+    Reader                      r = {(const uint8_t*)data, (const uint8_t*)data + bytes};
+    const char*                 why = nullptr;
+    if (!MsChunkReadHeader(&r.cursor, r.end, SHORE_MAGIC, SHORE_VERSION))
+        why = "a wrong header";
+    else if (!(why = ReadChains(&r, list, shore))) {
+        uint32_t length = 0;
+        if (!MsChunkRead(MAP_STAGE_BLOATED, &r.cursor, r.end, MS_CHUNK_END_TAG, &length) || length)
+            why = "no end record";
+    }
+    if (!why)
+        return shore;
+    LogMsg(2, "Shore chunk rejected: %s", why);
+    ShoreDestroy(shore);
+    return nullptr;
+}
