@@ -61,6 +61,21 @@ void AvUpdate(float elapsedSeconds) {
     AvShadowUpdate();
 }
 
+uint32_t AvGetType(uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    return view ? view->GetType() : 0;
+}
+
+uint32_t AvGetAllegiance(uint32_t agentId) {
+    IAgentView::CAgent* view = AvFindChar(agentId);
+    return view ? ((IAgentView::CChar*)view)->GetAllegiance() : 7;
+}
+
+void AvRender(float elapsedSeconds, TArray<HGrModel>* drawList, uint32_t* startCount, uint32_t* addedCount) {
+    *startCount = drawList->Count();
+    *addedCount = ManagerRender(elapsedSeconds, drawList);
+}
+
 void AvDisable() {
     ManagerDisable();
 }

@@ -140,6 +140,21 @@ TEST_F(AvCharModelTest, CharactersWearTheirCompositeWhichTheUpdatePlaces) {
     EXPECT_EQ((std::vector<AvCompositeWord>{ 2 }), m_composites.closed) << "the composite goes with its view";
 }
 
+TEST_F(AvCharModelTest, ACharacterDrawsItsBodyUnlessCulled) {
+    Create(1, 100, 100);
+    AvCreatePlayerChar(1, 0, 7);
+    IAgentView::CAgent* view = AvFindChar(1);
+    TArray<HGrModel>    list;
+    m_models.calls.clear();
+    EXPECT_FALSE(view->Render(true, 0.016f, &list)) << "culled";
+    EXPECT_EQ(0u, list.Count());
+    EXPECT_EQ(1u, m_models.CallsOf("prepare").size()) << "a culled body still advances";
+    EXPECT_FALSE(view->GetFlags() & AV_FLAG_RENDERED);
+    EXPECT_TRUE(view->Render(false, 0.016f, &list));
+    EXPECT_EQ(1u, list.Count()) << "the body joins the list";
+    EXPECT_TRUE(view->GetFlags() & AV_FLAG_RENDERED);
+}
+
 TEST_F(AvCharModelTest, AScaleOutsideTheModelRangeIsClamped) {
     struct Case {
         float scale, kept;

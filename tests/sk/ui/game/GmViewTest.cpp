@@ -18,6 +18,7 @@
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmSk.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewPrivate.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -96,8 +97,19 @@ uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
 // The world is drawn by the map and the agents stepped by the agent view:
 // neither is wanted here (the frame tests' graphics are stand-ins).
 bool MapIsCreated() { return false; }
-void MapRenderView(const MathVec3&, const MathVec3&, const MathVec3&, HGrTexture) {}
+void GmViewDrawWorld(uint32_t, const MathVec3&, const MathVec3&, float, uint32_t, float) {}
 void AvUpdate(float) {}
+// Agent 7, a hostile character, stands under the cursor while s_underCursor
+// says so; the picks and the hover agents are noted.
+bool                  s_underCursor;
+std::vector<uint32_t> s_picks, s_hovers;
+uint32_t AvPickAgent(uint32_t mask, const MathVec2&) {
+    s_picks.push_back(mask);
+    return s_underCursor ? 7u : 0u;
+}
+void     AvSetHoverAgent(uint32_t agent) { s_hovers.push_back(agent); }
+uint32_t AvGetType(uint32_t agent) { return agent == 7 ? AV_TYPE_CHAR : 0u; }
+uint32_t AvGetAllegiance(uint32_t agent) { return agent == 7 ? 3u : 7u; }
 uint32_t AvGetViewAgent() { return 0; }
 void AvSetCameraSegment(const MathVec3&, const MathVec3&) {}
 uint32_t GrDeviceGetMode(HGrDevice) { return 0; }
@@ -317,4 +329,39 @@ TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
     std::wstring same = GmSkFormatValue(&buffer, 5, 20, 12, 12);
     EXPECT_NE(std::wstring::npos, same.find(std::wstring(TextEncode(4, {TextParam(1, 17u)}))))
         << "equal ranks: one number inside the tag";
+}
+
+TEST_F(GmViewTest, TheHoverPickRunsOnEveryFourthRenderWhileTheCursorIsOverTheWorld) {
+    uint32_t view = CreateView();
+    s_picks.clear(), s_hovers.clear();
+    s_underCursor = true;
+    auto render = [&](uint32_t times) {
+        for (uint32_t i = 0; i < times; ++i)
+            Send(view, FRAME_MSG_RENDER, nullptr);
+    };
+    render(8);
+    EXPECT_TRUE(s_picks.empty()) << "the cursor has not been over the world";
+
+    FrameMouseMsg move = {0, 0, 300, 200, 1, 0, 0};
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(8);
+    EXPECT_EQ((std::vector<uint32_t>{0x40026DB | 0x2000000, 0x40026DB | 0x2000000}), s_picks) << "two of eight";
+    EXPECT_EQ((std::vector<uint32_t>{7}), s_hovers) << "the hover agent changes only after the mouse moved";
+
+    s_underCursor = false;
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(4);
+    EXPECT_EQ((std::vector<uint32_t>{7, 0}), s_hovers);
+
+    // During a cinematic or with the cursor off the world nothing is picked.
+    s_picks.clear();
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(4);
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    move.over = 0;
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(4);
+    EXPECT_TRUE(s_picks.empty());
+    FrameDestroy(view);
 }
