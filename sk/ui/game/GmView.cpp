@@ -224,6 +224,9 @@ const uint32_t s_uiMessages[] = {
     UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,
 };
 
+// The chat window's key actions (ChatKey).
+const uint32_t s_chatKeys[] = {136, 161, 190};
+
 void Create(uint32_t frame, const void* param) {
     uint32_t connectFlags = param ? (uint32_t)(uintptr_t)param : 0;
     memset(&s_view, 0, sizeof(s_view));
@@ -253,8 +256,14 @@ void Create(uint32_t frame, const void* param) {
     CustomEntries(&count);
     for (uint32_t i = 0; i < count; ++i)
         GmViewApplyHudCustomisation(frame, i);
-    GmCamRegisterKeys(frame);
-    GmWalkRegisterKeys(frame);
+    // The free camera's keys are letters and digits that walking and
+    // typing use otherwise: they are taken only while it is requested.
+    if (GmCamGetModeRequest(GM_CAM_MODE_FREE))
+        GmCamRegisterKeys(frame);
+    if (!observing)
+        GmWalkRegisterKeys(frame);
+    for (uint32_t key : s_chatKeys)
+        FrameRegisterKey(frame, key, 4);
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
@@ -639,7 +648,7 @@ void GmViewGetSize(float size[2]) {
 }
 
 uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (s_view.frame == hdr->frameId && HasPose())
+    if (s_view.frame && s_view.frame == hdr->frameId && HasPose())
         SetCamera(hdr->frameId, s_view.eye, s_view.target, s_view.fov);
     switch (hdr->msgId) {
     case FRAME_MSG_GET_BASE:
