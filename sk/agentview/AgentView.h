@@ -75,6 +75,10 @@ constexpr uint32_t AV_TYPE_GADGET = 0x200;
 constexpr uint32_t AV_TYPE_ITEM   = 0x400;
 uint32_t AvGetType(uint32_t agentId);
 uint32_t AvGetAllegiance(uint32_t agentId);
+// A character view's player (0: not a player's character, or no view) and
+// its shown status word (CHAR_STATUS_DEAD 0x10; 0 without a view).
+uint32_t AvGetCharPlayer(uint32_t agentId);
+uint32_t AvGetCharStatus(uint32_t agentId);
 // The agent under a point of the game view (pixels from its top left corner)
 // whose view passes the filter mask, 0 for none; the hover agent (0: none).
 uint32_t AvPickAgent(uint32_t mask, const MathVec2& point);

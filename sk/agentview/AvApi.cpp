@@ -71,6 +71,16 @@ uint32_t AvGetAllegiance(uint32_t agentId) {
     return view ? ((IAgentView::CChar*)view)->GetAllegiance() : 7;
 }
 
+uint32_t AvGetCharPlayer(uint32_t agentId) {
+    IAgentView::CAgent* view = AvFindChar(agentId);
+    return view ? ((IAgentView::CChar*)view)->GetPlayerNumber() : 0;
+}
+
+uint32_t AvGetCharStatus(uint32_t agentId) {
+    IAgentView::CAgent* view = AvFindChar(agentId);
+    return view ? ((IAgentView::CChar*)view)->GetDataVisible().status : 0;
+}
+
 void AvRender(float elapsedSeconds, TArray<HGrModel>* drawList, uint32_t* startCount, uint32_t* addedCount) {
     *startCount = drawList->Count();
     *addedCount = ManagerRender(elapsedSeconds, drawList);

@@ -155,6 +155,22 @@ TEST_F(AvCharModelTest, ACharacterDrawsItsBodyUnlessCulled) {
     EXPECT_TRUE(view->GetFlags() & AV_FLAG_RENDERED);
 }
 
+TEST_F(AvCharModelTest, TheViewAnswersItsTypePlayerAndStatus) {
+    Create(1, 100, 100);
+    AvCreatePlayerChar(1, 0, 7);
+    Create(2, 200, 100);
+    AvCreateChar(2, 55);
+    EXPECT_EQ(AV_TYPE_CHAR, AvGetType(1));
+    EXPECT_EQ(0u, AvGetType(99)) << "no view";
+    EXPECT_EQ(7u, AvGetCharPlayer(1));
+    EXPECT_EQ(0u, AvGetCharPlayer(2)) << "not a player's character";
+    EXPECT_EQ(0u, AvGetCharPlayer(99));
+    static_cast<CChar*>(AvFindChar(2))->DataVisible().status = CHAR_STATUS_DEAD;
+    EXPECT_EQ(CHAR_STATUS_DEAD, AvGetCharStatus(2));
+    EXPECT_EQ(0u, AvGetCharStatus(99));
+    EXPECT_EQ(7u, AvGetAllegiance(99)) << "no character view";
+}
+
 TEST_F(AvCharModelTest, AScaleOutsideTheModelRangeIsClamped) {
     struct Case {
         float scale, kept;
