@@ -68,6 +68,12 @@ void AvCreateChar(uint32_t agentId, uint32_t appearance);
 void AvCreatePlayerChar(uint32_t agentId, uint32_t appearance, uint32_t playerId);
 void AvDestroyChar(uint32_t agentId);
 
+// Where any view stands (z down), its unit facing and its height above the
+// position; false, with the output untouched, for an agent without a view.
+bool AvGetPosition(MathVec3* out, uint32_t agentId);
+bool AvGetDirection(MathVec2* out, uint32_t agentId);
+bool AvGetHeight(float* out, uint32_t agentId);
+
 // The view's type word (AV_TYPE_*), 0 without a view; a character's
 // allegiance (1..6, 3 hostile), 7 without a character view.
 constexpr uint32_t AV_TYPE_CHAR   = 0xDB;

@@ -61,6 +61,27 @@ void AvUpdate(float elapsedSeconds) {
     AvShadowUpdate();
 }
 
+bool AvGetPosition(MathVec3* out, uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    if (view)
+        *out = view->GetPosition();
+    return view != nullptr;
+}
+
+bool AvGetDirection(MathVec2* out, uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    if (view)
+        *out = view->GetFacing();
+    return view != nullptr;
+}
+
+bool AvGetHeight(float* out, uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    if (view)
+        *out = view->GetHeight();
+    return view != nullptr;
+}
+
 uint32_t AvGetType(uint32_t agentId) {
     IAgentView::CAgent* view = ManagerFindAgent(agentId);
     return view ? view->GetType() : 0;

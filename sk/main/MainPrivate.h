@@ -44,11 +44,12 @@ void MainCharWorldStandIns(CharCliWorld* world);
 void MainCharViewWire(CharCliWorld* world);
 void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t count);
 
-// The camera's world: the map's rectangle, altitudes and ground profile,
-// the character client's markers, the mission, the preferences and the
-// random generator; MainCamWorldStandIns fills what has no module yet (the
-// agent view's readers, the character client's camera direction, the map's
-// collision segment test, the cinematic camera).
+// The camera's world: the agent view's positions, facings, heights and view
+// agent, the map's rectangle, altitudes and ground profile, the character
+// client's markers, the mission, the preferences and the random generator;
+// MainCamWorldStandIns fills what has no module yet (the agents' status,
+// team, fading and enumeration, the map's collision segment test, the
+// cinematic camera).
 const GmCamWorld* MainCamWorld();
 void MainCamWorldStandIns(GmCamWorld* world);
 

@@ -169,6 +169,18 @@ TEST_F(AvCharModelTest, TheViewAnswersItsTypePlayerAndStatus) {
     EXPECT_EQ(CHAR_STATUS_DEAD, AvGetCharStatus(2));
     EXPECT_EQ(0u, AvGetCharStatus(99));
     EXPECT_EQ(7u, AvGetAllegiance(99)) << "no character view";
+
+    MathVec3 p = {-7, -7, -7};
+    EXPECT_TRUE(AvGetPosition(&p, 1));
+    EXPECT_EQ(100.0f, p.x);
+    p = {-7, -7, -7};
+    EXPECT_FALSE(AvGetPosition(&p, 99));
+    EXPECT_EQ(-7.0f, p.x) << "untouched without a view";
+    float h = 0;
+    EXPECT_TRUE(AvGetHeight(&h, 1));
+    EXPECT_EQ(AvFindChar(1)->GetHeight(), h);
+    MathVec2 f = {};
+    EXPECT_FALSE(AvGetDirection(&f, 99));
 }
 
 TEST_F(AvCharModelTest, AScaleOutsideTheModelRangeIsClamped) {
