@@ -240,8 +240,13 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
         SendKey(VK_RETURN, false);
         int32_t chat = dev.WaitLine("client 106 chat", before, LONG_WAIT);
         EXPECT_LE(0, chat) << dev.Transcript();
-        if (chat >= 0)
-            EXPECT_NE(std::string::npos, dev.Lines()[chat].find("hello loopback\"")) << dev.Lines()[chat];
+        if (chat >= 0) {
+            const std::string line = dev.Lines()[chat];
+            size_t            at = line.find("hello loopback\"");
+            ASSERT_NE(std::string::npos, at) << line;
+            ASSERT_LT(0u, at);
+            EXPECT_NE(std::string::npos, std::string("%!@#$\"").find(line[at - 1])) << "a channel's designator: " << line;
+        }
 
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
