@@ -4,13 +4,15 @@
 // The agents' status, team, fading, enumeration and the rectangle query
 // wait for the agent view's modules that keep them. Whether the player moved
 // lately and the eye inside the character are not kept by the character
-// client yet. The skill windows' type texts come with their screens.
+// client yet. The skill windows' type texts, the map name label and the
+// help guide come with their screens.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmSk.h"
 
 namespace {
@@ -72,3 +74,8 @@ uint32_t AvPickAgent(uint32_t, const MathVec2&) {
     return 0;
 }
 void AvSetHoverAgent(uint32_t) { NOT_YET("AvSetHoverAgent"); }
+
+// --- The HUD's shared pieces ------------------------------------------------------------
+
+void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
+void HelpGuideGetMissionEntry(uint32_t) { NOT_YET("HelpGuideGetMissionEntry"); }

@@ -13,6 +13,7 @@
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/chat/Chat.h"
+#include "sk/const/Const.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
@@ -20,6 +21,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -57,6 +59,11 @@ enum : uint32_t {
 };
 
 constexpr uint32_t CHILD_CODES = GM_VIEW_DIRECTLY_MAPPED_TERM;
+// Columns of a mission's client data row and the region types the view reads.
+constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
+constexpr uint32_t MISSION_DATA_OUTPOST_VIEW = 5;
+constexpr uint32_t REGION_TYPE_NAME_WAITS = 4;
+constexpr uint32_t REGION_TYPE_NO_HELP = 14;
 constexpr uint32_t FLUSH_INTERVAL_MS = 16;   // the server's "MsgQueueFlushMs" default
 constexpr float    FAR_PLANE = 48000.0f;
 constexpr float    WORLD_MAP_FADE = 0.3f;
@@ -284,6 +291,16 @@ void Create(uint32_t frame, const void* param) {
         s_view.flags |= FLAG_PREF89;
     if (PrefGetFlag(90))
         s_view.flags |= FLAG_PREF90;
+    // The map name waits for the outpost's own view or the cinematic's end;
+    // every map but those of region type 14 has its help guide entry.
+    uint32_t        mission = MissionCliGetMission();
+    const uint32_t* row = mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
+    if (row && (row[MISSION_DATA_REGION_TYPE] == REGION_TYPE_NAME_WAITS || row[MISSION_DATA_OUTPOST_VIEW]))
+        s_view.flags |= FLAG_NAME_WAITS;
+    if (!(s_view.flags & (FLAG_CINEMATIC_NAME | FLAG_NAME_WAITS)))
+        GmLabelShowMapName();
+    if (row && row[MISSION_DATA_REGION_TYPE] != REGION_TYPE_NO_HELP)
+        HelpGuideGetMissionEntry(mission);
 }
 
 void Destroy(uint32_t frame) {
@@ -470,6 +487,11 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         if (s_view.flags & FLAG_FIRST_CINEMATIC) {
             s_view.flags &= ~FLAG_FIRST_CINEMATIC;
             GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
+        }
+        if (s_view.flags & FLAG_CINEMATIC_NAME) {
+            s_view.flags &= ~FLAG_CINEMATIC_NAME;
+            if (!(s_view.flags & FLAG_NAME_WAITS))
+                GmLabelShowMapName();
         }
         break;
     case UI_MSG_PLAYER_DIED:

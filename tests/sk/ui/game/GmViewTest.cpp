@@ -93,6 +93,10 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
+// The map name label and the help guide note that they were asked.
+uint32_t s_mapNames, s_helpEntries;
+void GmLabelShowMapName() { ++s_mapNames; }
+void HelpGuideGetMissionEntry(uint32_t) { ++s_helpEntries; }
 
 // The world is drawn by the map and the agents stepped by the agent view:
 // neither is wanted here (the frame tests' graphics are stand-ins).
@@ -156,7 +160,9 @@ const uint32_t s_playerHud[] = {92, 93, 11, 13, 75, 95, 79, 84, 101, 104, 103, 1
 }  // namespace
 
 TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
+    s_mapNames = 0;
     uint32_t view = CreateView();
+    EXPECT_EQ(1u, s_mapNames) << "the map name shows when the view comes up";
     for (uint32_t code : s_playerHud)
         EXPECT_TRUE(FrameGetChild(view, code)) << code;
     for (uint32_t code : {86u, 88u, 7u})
@@ -173,7 +179,9 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
 }
 
 TEST_F(GmViewTest, AViewMadeDuringACinematicHidesItsHudUntilTheCinematicEnds) {
+    s_mapNames = 0;
     uint32_t view = CreateView(1);
+    EXPECT_EQ(0u, s_mapNames) << "the map name waits for the cinematic";
     EXPECT_TRUE(GmViewGetFlags() & 0x40020);
     for (uint32_t code : {11u, 12u, 101u, 110u})
         EXPECT_EQ(1u << GM_VIEW_HIDE_CINEMATIC, GmViewGetHideMask(code) & (1u << GM_VIEW_HIDE_CINEMATIC)) << code;
@@ -182,6 +190,7 @@ TEST_F(GmViewTest, AViewMadeDuringACinematicHidesItsHudUntilTheCinematicEnds) {
     FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
     EXPECT_EQ(0u, GmViewGetHideMask(12));
     EXPECT_FALSE(GmViewGetFlags() & 0x40000);
+    EXPECT_EQ(1u, s_mapNames) << "and shows once it has ended";
     FrameDestroy(view);
 }
 
