@@ -32,7 +32,7 @@ struct AgentMapQueries {
     bool (*altitude)(const AgentPoint& point, float searchRadius, float* altitude, float normal[3]);
 };
 
-// Null restores open ground.
+// Null restores open ground; a null entry answers as open ground.
 void AgentSetMapQueries(const AgentMapQueries* queries);
 const AgentMapQueries* AgentGetMapQueries();
 

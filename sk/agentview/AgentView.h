@@ -3,7 +3,9 @@
 // Game thread.
 #pragma once
 #include "engine/agent/Agent.h"
+#include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
+#include "engine/gr/Gr.h"
 
 #include <cstdint>
 
@@ -13,6 +15,12 @@ void AvStartup();
 void AvShutdown();
 // The per-frame driver, with the frame's elapsed seconds.
 void AvUpdate(float elapsedSeconds);
+
+// Once a frame after the update: every view adds the graphics models it
+// draws to the list, which keeps them until the next render. startCount
+// gets the list's count before the views' models, addedCount how many they
+// added.
+void AvRender(float elapsedSeconds, TArray<HGrModel>* drawList, uint32_t* startCount, uint32_t* addedCount);
 
 // Stops (and resumes) updating every agent view; nested.
 void AvDisable();
@@ -59,6 +67,28 @@ uint32_t AvMapGetFlags();
 void AvCreateChar(uint32_t agentId, uint32_t appearance);
 void AvCreatePlayerChar(uint32_t agentId, uint32_t appearance, uint32_t playerId);
 void AvDestroyChar(uint32_t agentId);
+
+// Where any view stands (z down), its unit facing and its height above the
+// position; false, with the output untouched, for an agent without a view.
+bool AvGetPosition(MathVec3* out, uint32_t agentId);
+bool AvGetDirection(MathVec2* out, uint32_t agentId);
+bool AvGetHeight(float* out, uint32_t agentId);
+
+// The view's type word (AV_TYPE_*), 0 without a view; a character's
+// allegiance (1..6, 3 hostile), 7 without a character view.
+constexpr uint32_t AV_TYPE_CHAR   = 0xDB;
+constexpr uint32_t AV_TYPE_GADGET = 0x200;
+constexpr uint32_t AV_TYPE_ITEM   = 0x400;
+uint32_t AvGetType(uint32_t agentId);
+uint32_t AvGetAllegiance(uint32_t agentId);
+// A character view's player (0: not a player's character, or no view) and
+// its shown status word (CHAR_STATUS_DEAD 0x10; 0 without a view).
+uint32_t AvGetCharPlayer(uint32_t agentId);
+uint32_t AvGetCharStatus(uint32_t agentId);
+// The agent under a point of the game view (pixels from its top left corner)
+// whose view passes the filter mask, 0 for none; the hover agent (0: none).
+uint32_t AvPickAgent(uint32_t mask, const MathVec2& point);
+void     AvSetHoverAgent(uint32_t agentId);
 
 // The agents the player selected: the current target and the one chosen by
 // hand (0: none).

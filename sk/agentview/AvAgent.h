@@ -5,6 +5,7 @@
 // selection overlay, answers ray tests and sends floating text. Character,
 // gadget and item views derive from it. Game thread.
 #pragma once
+#include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvModel.h"
 #include "sk/agentview/AvModules.h"
 #include "base/rtl/List.h"
@@ -12,10 +13,8 @@
 
 #include <cstdint>
 
-// Type words; a filter mask is tested against them with a bitwise and.
-constexpr uint32_t AV_TYPE_CHAR = 0xDB;
-constexpr uint32_t AV_TYPE_GADGET = 0x200;
-constexpr uint32_t AV_TYPE_ITEM = 0x400;
+// Type words (AgentView.h); a filter mask is tested against them with a
+// bitwise and.
 
 // View flags (0x8000 and above belong to the subclasses).
 enum : uint32_t {

@@ -61,6 +61,52 @@ void AvUpdate(float elapsedSeconds) {
     AvShadowUpdate();
 }
 
+bool AvGetPosition(MathVec3* out, uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    if (view)
+        *out = view->GetPosition();
+    return view != nullptr;
+}
+
+bool AvGetDirection(MathVec2* out, uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    if (view)
+        *out = view->GetFacing();
+    return view != nullptr;
+}
+
+bool AvGetHeight(float* out, uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    if (view)
+        *out = view->GetHeight();
+    return view != nullptr;
+}
+
+uint32_t AvGetType(uint32_t agentId) {
+    IAgentView::CAgent* view = ManagerFindAgent(agentId);
+    return view ? view->GetType() : 0;
+}
+
+uint32_t AvGetAllegiance(uint32_t agentId) {
+    IAgentView::CAgent* view = AvFindChar(agentId);
+    return view ? ((IAgentView::CChar*)view)->GetAllegiance() : 7;
+}
+
+uint32_t AvGetCharPlayer(uint32_t agentId) {
+    IAgentView::CAgent* view = AvFindChar(agentId);
+    return view ? ((IAgentView::CChar*)view)->GetPlayerNumber() : 0;
+}
+
+uint32_t AvGetCharStatus(uint32_t agentId) {
+    IAgentView::CAgent* view = AvFindChar(agentId);
+    return view ? ((IAgentView::CChar*)view)->GetDataVisible().status : 0;
+}
+
+void AvRender(float elapsedSeconds, TArray<HGrModel>* drawList, uint32_t* startCount, uint32_t* addedCount) {
+    *startCount = drawList->Count();
+    *addedCount = ManagerRender(elapsedSeconds, drawList);
+}
+
 void AvDisable() {
     ManagerDisable();
 }

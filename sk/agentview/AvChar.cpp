@@ -256,10 +256,27 @@ void CChar::Update(float elapsedSeconds) {
     UpdateVoice();
 }
 
-bool CChar::Render(bool culled, float, TArray<HGrModel>*) {
+// The character's model advances by the frame's time at its animation
+// speed; a culled view advances without drawing. The shadow and the bar over
+// the head come with their modules.
+bool CChar::Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModels) {
+    float advance = elapsedSeconds * m_animationSpeed;
+    if (!(advance >= 0.0f && advance < 10000.0f)) {
+        AvLog(2, "scale=%g elapsed=%g", (double)m_animationSpeed, (double)elapsedSeconds);
+        advance = 0.0f;
+    }
     if (!culled)
         ApplyPendingSequence();
-    return false;
+    if (!m_model)
+        return false;
+    if (culled) {
+        AvModel().prepareRender(m_model, advance, nullptr, 0);
+        return false;
+    }
+    AvModel().prepareRender(m_model, advance, rayModels, 0);
+    if (!(m_flags & AV_FLAG_RENDERED))
+        SetFlag(AV_FLAG_RENDERED, true);
+    return true;
 }
 
 void CChar::TriggerFired(const void* trigger) {

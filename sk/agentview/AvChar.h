@@ -130,6 +130,7 @@ public:
     int32_t  GetSequenceIndex() const { return m_sequenceIndex; }
     uint32_t GetAnimationFlags() const { return m_animationFlags; }
     bool     IsPlayer() const { return m_playerNumber != 0; }
+    uint32_t GetPlayerNumber() const { return m_playerNumber; }
     const CCharData& GetDataVisible() const { return m_dataVisible; }
     CCharData&       DataVisible() { return m_dataVisible; }
     uint32_t NameColor(bool secondary) const;

@@ -1,7 +1,8 @@
 // The camera's world table in the program (and the sound environment's map
-// queries): the map answers the rectangle, altitudes, the ground under a
-// segment, the solids that cut the camera's (or a sound's) line of sight and
-// the terrain's update budget; the
+// queries): the agent view answers where the agents stand, their facing and
+// height, and the view agent; the map the rectangle, altitudes, the ground
+// under a segment, the solids that cut the camera's (or a sound's) line of
+// sight and the terrain's update budget; the
 // character client its map markers; the mission client the mission; the
 // preferences their flags; the character client keeps the camera direction.
 // Game thread.
@@ -10,12 +11,32 @@
 #include "engine/map/Map.h"
 #include "engine/map/MapNav.h"
 #include "engine/sound/sndenv.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmCam.h"
 
 namespace {
+
+// An agent without a view stands at the origin, facing along x, 100 high.
+MathVec3 Position(uint32_t agent) {
+    MathVec3 p = {};
+    AvGetPosition(&p, agent);
+    return p;
+}
+
+MathVec2 Facing(uint32_t agent) {
+    MathVec2 f = {1, 0};
+    AvGetDirection(&f, agent);
+    return f;
+}
+
+float Height(uint32_t agent) {
+    float h = 100.0f;
+    AvGetHeight(&h, agent);
+    return h;
+}
 
 bool Rect(float rect[4]) {
     if (!MapIsCreated()) {
@@ -74,6 +95,11 @@ bool Flag(uint32_t pref) { return PrefGetFlag(pref) != 0; }
 GmCamWorld MakeWorld() {
     GmCamWorld world = {};
     MainCamWorldStandIns(&world);
+    world.agentIsValid = AvValidate;
+    world.agentGetPosition = Position;
+    world.agentGetFacing = Facing;
+    world.agentGetHeight = Height;
+    world.viewAgent = AvGetViewAgent;
     world.mapGetRect = Rect;
     world.mapGetAltitude = Altitude;
     world.mapGetTerrainAltitude = Altitude;

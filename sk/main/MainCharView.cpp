@@ -1,10 +1,14 @@
 // The agent view as the character client and the game reach it: the views
 // of characters are made and dropped here, the agent view reads the
 // character and mission clients through its game table, and the requests
-// that have no view module yet go to the stand-ins. Game thread.
+// that have no view module yet go to the stand-ins; the agents' ground is
+// the map's. Game thread.
 #include "sk/main/MainPrivate.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvModules.h"
+#include "engine/agent/AgentMap.h"
+#include "engine/map/Map.h"
+#include "engine/map/MapNav.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/composite/CompositePlayer.h"
@@ -95,9 +99,20 @@ const AvCompositeProcs s_composites = {
     [](uint32_t, uint32_t) { return 0u; },
 };
 
+// The agents stand on the current map's ground; the paths stay open ground
+// until the path map answers them.
+bool GroundAltitude(const AgentPoint& point, float radius, float* altitude, float normal[3]) {
+    if (!MapIsCreated())
+        return false;
+    return MapQueryAltitude(PathPoint{point.x, point.y, point.plane, nullptr}, radius, altitude, normal);
+}
+
+const AgentMapQueries s_agentMap = {nullptr, nullptr, nullptr, nullptr, nullptr, GroundAltitude};
+
 }  // namespace
 
 void MainCharViewWire(CharCliWorld* world) {
+    AgentSetMapQueries(&s_agentMap);
     world->view = View;
     AvSetGameProcs(&s_game);
     AvSetCompositeProcs(&s_composites);

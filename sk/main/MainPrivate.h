@@ -45,10 +45,11 @@ void MainCharWorldStandIns(CharCliWorld* world);
 void MainCharViewWire(CharCliWorld* world);
 void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t count);
 
-// The camera's world: the map's rectangle, altitudes and ground profile,
+// The camera's world: the agent view's positions, facings, heights and view
+// agent, the map's rectangle, altitudes, ground profile and line of sight,
 // the character client's markers, the mission, the preferences and the
 // random generator; MainCamWorldStandIns fills what has no module yet (the
-// agent view's readers, the character client's camera direction, the
+// agents' status, team, fading and enumeration, the
 // cinematic camera).
 const GmCamWorld* MainCamWorld();
 // The sound environment's map queries: whether a map is loaded and the map's

@@ -286,7 +286,9 @@ void OnMapLoad(uint32_t frame, const UiMapLoad* load) {
     float rect[4];
     MapGetRect(rect);
     AgentSetWorldDims(rect);
+    // The agent view of a map before starts over on this one.
     AvShutdown();
+    AvStartup();
     float eye[3], target[3];
     GmApiGetOverviewCameraPose(load->start, load->yaw, eye, target);
     WarmUpMap(eye, target);

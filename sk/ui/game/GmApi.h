@@ -24,3 +24,9 @@ void GmApiGetValuePrefChoices(uint32_t pref, const uint32_t (**table)[2], uint32
 // The text id naming an item type with its flags; GM_ITEM_NO_TEXT for none.
 constexpr uint32_t GM_ITEM_NO_TEXT = 100298;
 uint32_t GmItemGetTypeTextId(uint32_t type, uint32_t flags);
+// Whether selecting the agent or the player may watch it: anyone while
+// observing, the own character and player, and the own party's players,
+// heroes and henchmen while the own character is dead. Agent or player 0:
+// false.
+bool GmViewCanWatchAgent(uint32_t agent);
+bool GmViewCanWatchPlayer(uint32_t player);

@@ -468,6 +468,9 @@ void RestoreFragment(uint32_t edit, void (*get)(wchar_t*, uint32_t, bool*)) {
     }
 }
 
+// The interface's mark that a chat window exists.
+uint32_t s_chatWindows;
+
 void Create(uint32_t frameId) {
     CGmChat* c = new CGmChat;
     c->frameId = frameId;
@@ -500,6 +503,7 @@ void Create(uint32_t frameId) {
     if (state == STATE_CLOSED && HintApplies())
         state = STATE_TYPING;
     SetState(c, state, tab);
+    ++s_chatWindows;
     uint32_t length;
     const wchar_t* names = ChatEditGetNameCompletions(&length);
     CtlEditAutoCompleteSetCandidates(name, names, length);
@@ -659,6 +663,8 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: Create(hdr->frameId); break;
     case FRAME_MSG_DESTROY:
+        if (s_chatWindows)
+            --s_chatWindows;
         FrameSetUserValue(hdr->frameId, 0);
         delete c;
         break;
@@ -685,4 +691,8 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     }
     return FrameDefProc(hdr, param, result);
+}
+
+bool GmChatWindowExists() {
+    return s_chatWindows != 0;
 }

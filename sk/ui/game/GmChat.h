@@ -50,6 +50,8 @@ struct GmChatLineData {
 
 // The frame procedures (create parameters: none).
 uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result);
+// True from a chat window's creation to its destruction.
+bool     GmChatWindowExists();
 uint32_t GmChatLogProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmChatLineProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmChatBtnProc(const FrameMsgHdr* hdr, void* param, void* result);

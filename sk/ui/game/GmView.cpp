@@ -3,14 +3,17 @@
 // world map overlay, and the camera's UI messages. The HUD windows of later
 // screens are named empty frames until they come.
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewPrivate.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Time.h"
 #include "engine/gr/Gr.h"
+#include "base/rtl/File.h"
 #include "engine/map/Map.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/chat/Chat.h"
+#include "sk/const/Const.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
@@ -18,6 +21,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -34,6 +38,7 @@ enum : uint32_t {
     FLAG_NAME_WAITS      = 0x40,
     FLAG_PREF21_OFF      = 0x80,
     FLAG_OVER_WORLD      = 0x100,
+    FLAG_DRAGGING        = 0x200,
     FLAG_PREF23_OFF      = 0x400,
     FLAG_PREF89          = 0x4000,
     FLAG_PREF90          = 0x8000,
@@ -54,6 +59,11 @@ enum : uint32_t {
 };
 
 constexpr uint32_t CHILD_CODES = GM_VIEW_DIRECTLY_MAPPED_TERM;
+// Columns of a mission's client data row and the region types the view reads.
+constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
+constexpr uint32_t MISSION_DATA_OUTPOST_VIEW = 5;
+constexpr uint32_t REGION_TYPE_NAME_WAITS = 4;
+constexpr uint32_t REGION_TYPE_NO_HELP = 14;
 constexpr uint32_t FLUSH_INTERVAL_MS = 16;   // the server's "MsgQueueFlushMs" default
 constexpr float    FAR_PLANE = 48000.0f;
 constexpr float    WORLD_MAP_FADE = 0.3f;
@@ -70,6 +80,9 @@ struct ViewState {
     uint32_t lastTradeMs;
     float    clickCounter;
     float    carryMs;   // the part of a millisecond not yet handed to the agents
+    float    frameSeconds;  // the last update's elapsed time, for the render
+    float    cursor[2];     // the cursor in the view, from the last mouse message
+    uint32_t hoverType;     // the type of the agent last under the cursor
     bool     tradeHidden;   // the trade button stays hidden while set
 } s_view;
 
@@ -218,6 +231,9 @@ const uint32_t s_uiMessages[] = {
     UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,
 };
 
+// The chat window's key actions (ChatKey).
+const uint32_t s_chatKeys[] = {136, 161, 190};
+
 void Create(uint32_t frame, const void* param) {
     uint32_t connectFlags = param ? (uint32_t)(uintptr_t)param : 0;
     memset(&s_view, 0, sizeof(s_view));
@@ -247,8 +263,14 @@ void Create(uint32_t frame, const void* param) {
     CustomEntries(&count);
     for (uint32_t i = 0; i < count; ++i)
         GmViewApplyHudCustomisation(frame, i);
-    GmCamRegisterKeys(frame);
-    GmWalkRegisterKeys(frame);
+    // The free camera's keys are letters and digits that walking and
+    // typing use otherwise: they are taken only while it is requested.
+    if (GmCamGetModeRequest(GM_CAM_MODE_FREE))
+        GmCamRegisterKeys(frame);
+    if (!observing)
+        GmWalkRegisterKeys(frame);
+    for (uint32_t key : s_chatKeys)
+        FrameRegisterKey(frame, key, 4);
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
@@ -269,6 +291,16 @@ void Create(uint32_t frame, const void* param) {
         s_view.flags |= FLAG_PREF89;
     if (PrefGetFlag(90))
         s_view.flags |= FLAG_PREF90;
+    // The map name waits for the outpost's own view or the cinematic's end;
+    // every map but those of region type 14 has its help guide entry.
+    uint32_t        mission = MissionCliGetMission();
+    const uint32_t* row = mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
+    if (row && (row[MISSION_DATA_REGION_TYPE] == REGION_TYPE_NAME_WAITS || row[MISSION_DATA_OUTPOST_VIEW]))
+        s_view.flags |= FLAG_NAME_WAITS;
+    if (!(s_view.flags & (FLAG_CINEMATIC_NAME | FLAG_NAME_WAITS)))
+        GmLabelShowMapName();
+    if (row && row[MISSION_DATA_REGION_TYPE] != REGION_TYPE_NO_HELP)
+        HelpGuideGetMissionEntry(mission);
 }
 
 void Destroy(uint32_t frame) {
@@ -304,6 +336,7 @@ void TimeStep(const FrameTimeMsg* msg) {
 
 void Update(uint32_t frame, const FrameUpdateMsg* msg) {
     float seconds = msg->elapsed > 0.0f ? msg->elapsed : 0.0f;
+    s_view.frameSeconds = seconds;
     TextUpdate((uint32_t)(seconds * 1000.0f));
     TextRecycleBuffers();
     GcApiFlush(FLUSH_INTERVAL_MS);
@@ -320,22 +353,61 @@ void Update(uint32_t frame, const FrameUpdateMsg* msg) {
     }
 }
 
-// The world from the camera's pose, unless the world map covers the screen
-// or the view waits for its first cinematic.
+// Every fourth render the agent under the cursor becomes the hover agent
+// (when the mouse moved and no button is held) and sets the cursor by its
+// type; during a cinematic the cursor is the default one.
+constexpr uint32_t HOVER_PICK_EVERY = 4;
+constexpr uint32_t CURSOR_HOSTILE_FILE = 0x2375;
+constexpr uint32_t CURSOR_AGENT_FILE = 0x2373;
+constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
+
+void SetAgentCursor(uint32_t frame, uint32_t agent) {
+    if (!agent) {
+        FrameClearCursor(frame);
+        return;
+    }
+    bool    hostile = AvGetType(agent) == AV_TYPE_CHAR && AvGetAllegiance(agent) == ALLEGIANCE_HOSTILE;
+    wchar_t path[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(hostile ? CURSOR_HOSTILE_FILE : CURSOR_AGENT_FILE, 0, path);
+    FrameSetCursorFile(frame, path);
+}
+
+void HoverPick(uint32_t frame) {
+    if (s_view.flags & FLAG_CINEMATIC) {
+        if (s_view.hoverType) {
+            s_view.hoverType = 0;
+            FrameClearCursor(frame);
+        }
+        return;
+    }
+    if (s_view.renderCount % HOVER_PICK_EVERY || !(s_view.flags & FLAG_OVER_WORLD))
+        return;
+    uint32_t mask = (s_view.flags & FLAG_DRAGGING) ? 0x200u : 0x40026DBu;
+    if (!Observing())
+        mask |= 0x2000000u;
+    uint32_t agent = AvPickAgent(mask, MathVec2{s_view.cursor[0], s_view.cursor[1]});
+    bool buttons = FrameIsButtonDown(0) || FrameIsButtonDown(1) || FrameIsButtonDown(2);
+    if ((s_view.flags & (FLAG_MOUSE_MOVED | FLAG_HOVER_LOCKED)) == FLAG_MOUSE_MOVED && !buttons) {
+        AvSetHoverAgent(agent);
+        s_view.flags &= ~FLAG_MOUSE_MOVED;
+    }
+    uint32_t type = agent ? AvGetType(agent) : 0;
+    if (type != s_view.hoverType) {
+        s_view.hoverType = type;
+        SetAgentCursor(frame, agent);
+    }
+}
+
+// Nothing is drawn while the world map covers the screen or the view waits
+// for its first cinematic; the hover pick reads the agents the last draw
+// placed.
 void Render(uint32_t frame) {
     ++s_view.renderCount;
-    if (!HasPose() || !MapIsCreated() || (s_view.flags & (FLAG_WORLD_MAP | FLAG_FIRST_CINEMATIC)))
-        return;
-    GrTransformPush(GR_TRANSFORM_PROJECTION);
-    GrTransformPush(GR_TRANSFORM_VIEW);
-    bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
-    FrameSetProjection(frame, s_view.fov, FAR_PLANE, plain ? 0u : 2u);
-    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
-    GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{s_view.eye.x, s_view.eye.y, s_view.eye.z},
-                      GrVec3{s_view.target.x, s_view.target.y, s_view.target.z}, GrVec3{0, 0, -1});
-    MapRenderView(s_view.eye, s_view.target, MathVec3{0, 0, -1}, nullptr);
-    GrTransformPop(GR_TRANSFORM_VIEW, 1);
-    GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
+    if (HasPose() && MapIsCreated() && !(s_view.flags & (FLAG_WORLD_MAP | FLAG_FIRST_CINEMATIC))) {
+        bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
+        GmViewDrawWorld(frame, s_view.eye, s_view.target, s_view.fov, plain ? 0u : 2u, s_view.frameSeconds);
+    }
+    HoverPick(frame);
 }
 
 void OnTimer(uint32_t frame, uint32_t id) {
@@ -416,6 +488,11 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
             s_view.flags &= ~FLAG_FIRST_CINEMATIC;
             GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
         }
+        if (s_view.flags & FLAG_CINEMATIC_NAME) {
+            s_view.flags &= ~FLAG_CINEMATIC_NAME;
+            if (!(s_view.flags & FLAG_NAME_WAITS))
+                GmLabelShowMapName();
+        }
         break;
     case UI_MSG_PLAYER_DIED:
         GmCamSetModeRequest(GM_CAM_MODE_DEATH, 1);
@@ -492,7 +569,12 @@ void OnMouse(uint32_t msgId, const FrameMouseMsg* mouse) {
             GmCamMouseWheel((float)(int32_t)mouse->button / 120.0f);
         return;
     }
-    s_view.flags |= FLAG_MOUSE_MOVED;
+    if (msgId == FRAME_MSG_MOUSE_MOVE) {
+        s_view.flags = (s_view.flags | FLAG_MOUSE_MOVED) & ~FLAG_DRAGGING;
+        s_view.flags = mouse->over ? (s_view.flags | FLAG_OVER_WORLD) : (s_view.flags & ~FLAG_OVER_WORLD);
+    }
+    s_view.cursor[0] = mouse->x;
+    s_view.cursor[1] = mouse->y;
     if (msgId == FRAME_MSG_MOUSE_DOWN && mouse->button == 0 && !Observing() && s_view.size[0] > 0.0f &&
         s_view.size[1] > 0.0f) {
         GmCamClearClickTimer();
@@ -588,7 +670,7 @@ void GmViewGetSize(float size[2]) {
 }
 
 uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (s_view.frame == hdr->frameId && HasPose())
+    if (s_view.frame && s_view.frame == hdr->frameId && HasPose())
         SetCamera(hdr->frameId, s_view.eye, s_view.target, s_view.fov);
     switch (hdr->msgId) {
     case FRAME_MSG_GET_BASE:

@@ -140,6 +140,49 @@ TEST_F(AvCharModelTest, CharactersWearTheirCompositeWhichTheUpdatePlaces) {
     EXPECT_EQ((std::vector<AvCompositeWord>{ 2 }), m_composites.closed) << "the composite goes with its view";
 }
 
+TEST_F(AvCharModelTest, ACharacterDrawsItsBodyUnlessCulled) {
+    Create(1, 100, 100);
+    AvCreatePlayerChar(1, 0, 7);
+    IAgentView::CAgent* view = AvFindChar(1);
+    TArray<HGrModel>    list;
+    m_models.calls.clear();
+    EXPECT_FALSE(view->Render(true, 0.016f, &list)) << "culled";
+    EXPECT_EQ(0u, list.Count());
+    EXPECT_EQ(1u, m_models.CallsOf("prepare").size()) << "a culled body still advances";
+    EXPECT_FALSE(view->GetFlags() & AV_FLAG_RENDERED);
+    EXPECT_TRUE(view->Render(false, 0.016f, &list));
+    EXPECT_EQ(1u, list.Count()) << "the body joins the list";
+    EXPECT_TRUE(view->GetFlags() & AV_FLAG_RENDERED);
+}
+
+TEST_F(AvCharModelTest, TheViewAnswersItsTypePlayerAndStatus) {
+    Create(1, 100, 100);
+    AvCreatePlayerChar(1, 0, 7);
+    Create(2, 200, 100);
+    AvCreateChar(2, 55);
+    EXPECT_EQ(AV_TYPE_CHAR, AvGetType(1));
+    EXPECT_EQ(0u, AvGetType(99)) << "no view";
+    EXPECT_EQ(7u, AvGetCharPlayer(1));
+    EXPECT_EQ(0u, AvGetCharPlayer(2)) << "not a player's character";
+    EXPECT_EQ(0u, AvGetCharPlayer(99));
+    static_cast<CChar*>(AvFindChar(2))->DataVisible().status = CHAR_STATUS_DEAD;
+    EXPECT_EQ(CHAR_STATUS_DEAD, AvGetCharStatus(2));
+    EXPECT_EQ(0u, AvGetCharStatus(99));
+    EXPECT_EQ(7u, AvGetAllegiance(99)) << "no character view";
+
+    MathVec3 p = {-7, -7, -7};
+    EXPECT_TRUE(AvGetPosition(&p, 1));
+    EXPECT_EQ(100.0f, p.x);
+    p = {-7, -7, -7};
+    EXPECT_FALSE(AvGetPosition(&p, 99));
+    EXPECT_EQ(-7.0f, p.x) << "untouched without a view";
+    float h = 0;
+    EXPECT_TRUE(AvGetHeight(&h, 1));
+    EXPECT_EQ(AvFindChar(1)->GetHeight(), h);
+    MathVec2 f = {};
+    EXPECT_FALSE(AvGetDirection(&f, 99));
+}
+
 TEST_F(AvCharModelTest, AScaleOutsideTheModelRangeIsClamped) {
     struct Case {
         float scale, kept;

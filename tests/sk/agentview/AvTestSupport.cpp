@@ -121,7 +121,8 @@ const AvModelProcs s_fakeProcs = {
     },
     [](HModel, uint32_t index, const MathVec3& p) { Log("end %u %g %g %g", index, p.x, p.y, p.z); },
     [](HModel, float, TArray<HGrModel>* list, uint32_t flags) {
-        list->Add(nullptr);
+        if (list)
+            list->Add(nullptr);
         Log("prepare %u", flags);
     },
     [](HModel model, uint32_t key, TArray<const wchar_t*>* files) {

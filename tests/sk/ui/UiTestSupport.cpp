@@ -200,6 +200,7 @@ void AvDisable() { Note("AvDisable"); }
 void AvEnable() { Note("AvEnable"); }
 void AvSetPref(uint32_t, uint32_t) {}
 void AvShutdown() { Note("AvShutdown"); }
+void AvStartup() { Note("AvStartup"); }
 void CompositeSetCurrentPlayer(HCompositePlayer player) { Note(player ? "CompositeSetCurrentPlayer" : "CompositeSetCurrentPlayer null"); }
 void UiUploadCharSummary(uint32_t mission, uint32_t value) {
     Note("UiUploadCharSummary " + std::to_string(mission) + " " + std::to_string(value));

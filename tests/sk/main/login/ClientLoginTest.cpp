@@ -31,6 +31,7 @@
 #include "TestSecrets.h"
 #include "portal/PortalStandIn.h"
 #include "ClientScreen.h"
+#include "ClientText.h"
 
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -48,8 +49,6 @@
 
 namespace {
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 std::string Utf8(const std::wstring& text) {
     int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
     std::string out(n, '\0');
@@ -58,209 +57,6 @@ std::string Utf8(const std::wstring& text) {
 }
 
 std::string Utf16Bytes(const std::wstring& text) { return std::string((const char*)text.data(), 2 * text.size()); }
-
-// --- Screen -----------------------------------------------------------------------------
-
-// Ink: the light text on the scene's dark clear colour.
-bool Ink(uint32_t pixel) {
-    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return (r * 3 + g * 6 + b) / 10 >= 128;
-}
-
-// An ink mask of a text as the engine draws it: rows from the top.
-struct Mask {
-    uint32_t          width = 0, height = 0;
-    std::vector<bool> ink;
-    uint32_t          inked = 0;
-};
-
-// The development archive's fonts: every font file holds the same glyphs of
-// characters 33 to 126 in a 12 x 14 cell (tools/make-dev-archive.py); the text
-// styles of the login screen draw them unscaled and without effects.
-class CExpectedText {
-public:
-    explicit CExpectedText(const std::wstring& archivePath) : m_folder(Widen(TestTempDir("client-login-font"))) {
-        uint32_t error = 0;
-        HArchive archive = ArchiveOpen(archivePath.c_str(), FILE_OPEN_READ, &error, nullptr);
-        if (!archive)
-            return;
-        HFile file = FileOpenStream(archive, 270000, 0, FILE_OPEN_READ, &error);
-        if (file) {
-            uint32_t    bytes = 0;
-            const void* data = FileLock(file, &bytes);
-            std::wstring path = m_folder + L"\\font0.fnt";
-            HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            DWORD written = 0;
-            if (out != INVALID_HANDLE_VALUE && data && WriteFile(out, data, bytes, &written, nullptr) && written == bytes)
-                m_fontFile = path;
-            if (out != INVALID_HANDLE_VALUE)
-                CloseHandle(out);
-            if (data)
-                FileUnlock(file, data);
-            HandleClose(file);
-        }
-        HandleClose(archive);
-    }
-    bool Ready() const { return !m_fontFile.empty(); }
-
-    // The text's looks: its mask as drawn at a whole pixel, then as sampled
-    // half a pixel off to the right, down, and both (where a control centres
-    // its text on a half pixel). Drawn on a thread of its own that has the
-    // interactive property context the graphics fonts ask for.
-    std::vector<Mask> Draw(const std::wstring& text) const {
-        uint32_t             dims[2] = {0, 0};
-        std::vector<uint8_t> coverage;
-        std::thread worker([&] {
-            PropContext* context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-            PropContextSet(context);
-            const uint32_t cell[2] = {12, 14};
-            HGrFont font = GrFontCreate(false, cell);
-            GrFontSetRange(font, 0x21, 0x7F, m_fontFile.c_str());
-            GrFontRasterize(font, text.c_str(), (uint32_t)text.size(), 0, dims, nullptr);
-            coverage.resize((size_t)dims[0] * dims[1]);
-            GrFontRasterize(font, text.c_str(), (uint32_t)text.size(), 0, dims, coverage.data());
-            HandleClose(font);
-            PropContextSet(nullptr);
-            PropContextDestroy(context);
-        });
-        worker.join();
-        auto at = [&](int32_t x, int32_t y) -> uint32_t {
-            return x >= 0 && y >= 0 && x < (int32_t)dims[0] && y < (int32_t)dims[1] ? coverage[(size_t)y * dims[0] + x]
-                                                                                    : 0;
-        };
-        std::vector<Mask> looks;
-        for (int32_t shift : {0, 1, 2, 3}) {
-            const int32_t sx = shift & 1, sy = shift >> 1;
-            Mask m;
-            m.width = dims[0] + sx;
-            m.height = dims[1] + sy;
-            for (int32_t y = 0; y < (int32_t)m.height; ++y) {
-                for (int32_t x = 0; x < (int32_t)m.width; ++x) {
-                    uint32_t sum = at(x, y) + at(x - sx, y) + at(x, y - sy) + at(x - sx, y - sy);
-                    bool ink = sum >= 4 * 128;
-                    m.ink.push_back(ink);
-                    m.inked += ink;
-                }
-            }
-            looks.push_back(m);
-        }
-        return looks;
-    }
-
-private:
-    std::wstring m_folder;
-    std::wstring m_fontFile;
-};
-
-// Where a text should be: a rectangle of the window's client area (pixels,
-// from its top-left).
-struct Place {
-    int32_t x, y, width, height;
-};
-// The place of a text for the window's client size, which may change while
-// the program comes up.
-using Placer = std::function<Place(const RECT& client)>;
-
-// The share of the text's ink that differs from the screen at the best look
-// and offset inside the place (grown by margin); 1 when it does not fit.
-// Outside its ink a look expects background.
-double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<Mask>& looks, int32_t margin) {
-    // The screen's ink over the place and its margin, read once.
-    const int32_t left = p.x - margin, top = p.y - margin;
-    const int32_t width = p.width + 2 * margin, height = p.height + 2 * margin;
-    std::vector<uint8_t> ink((size_t)width * height);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            ink[(size_t)y * width + x] = Ink(g.At(origin.x + left + x, origin.y + top + y));
-    // A position stops counting once it is no better than the best so far.
-    uint32_t bestWrong = looks.empty() ? 0 : looks[0].inked;
-    for (const Mask& m : looks) {
-        if (!m.inked)
-            continue;
-        for (int32_t y = 0; y + (int32_t)m.height <= height && bestWrong; ++y) {
-            for (int32_t x = 0; x + (int32_t)m.width <= width && bestWrong; ++x) {
-                uint32_t wrong = 0;
-                for (uint32_t row = 0; row < m.height && wrong < bestWrong; ++row) {
-                    const uint8_t* screen = &ink[(size_t)(y + row) * width + x];
-                    const size_t   at = (size_t)row * m.width;
-                    for (uint32_t col = 0; col < m.width; ++col)
-                        wrong += (screen[col] != 0) != m.ink[at + col];
-                }
-                bestWrong = std::min(bestWrong, wrong);
-            }
-        }
-    }
-    return looks.empty() || !looks[0].inked ? 1.0 : std::min(1.0, (double)bestWrong / looks[0].inked);
-}
-
-// A text matches when at most this share of its ink differs. The labels and
-// names are drawn pixel for pixel as here (no difference at all); a text one
-// letter off differs in 5 % ("Passward") or more.
-constexpr double MATCH = 0.02;
-constexpr int32_t MARGIN = 24;
-
-// --- Input ------------------------------------------------------------------------------
-
-POINT ClientOrigin(HWND window) {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    return origin;
-}
-
-
-void SendKey(WORD vk, bool shift) {
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD key, DWORD flags) {
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = key;
-        in.ki.wScan = (WORD)MapVirtualKeyW(key, 0);
-        in.ki.dwFlags = flags;
-        inputs.push_back(in);
-    };
-    if (shift)
-        add(VK_SHIFT, 0);
-    add(vk, 0);
-    add(vk, KEYEVENTF_KEYUP);
-    if (shift)
-        add(VK_SHIFT, KEYEVENTF_KEYUP);
-    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
-    Sleep(30);
-}
-
-// Letters, digits, '@' and '.' as a US keyboard types them.
-void Type(const std::wstring& text) {
-    for (wchar_t c : text) {
-        if (c >= L'a' && c <= L'z')
-            SendKey((WORD)(L'A' + (c - L'a')), false);
-        else if (c >= L'A' && c <= L'Z')
-            SendKey((WORD)c, true);
-        else if (c >= L'0' && c <= L'9')
-            SendKey((WORD)c, false);
-        else if (c == L'@')
-            SendKey('2', true);
-        else if (c == L'.')
-            SendKey(VK_OEM_PERIOD, false);
-    }
-}
-
-// A left click at a point of the window's client area.
-void Click(HWND window, POINT at) {
-    POINT screen = ClientOrigin(window);
-    int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in[3] = {};
-    for (INPUT& i : in)
-        i.type = INPUT_MOUSE;
-    in[0].mi.dx = (LONG)(((screen.x + at.x) * 65536 + width / 2) / width);
-    in[0].mi.dy = (LONG)(((screen.y + at.y) * 65536 + height / 2) / height);
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in[0], sizeof(INPUT));
-    Sleep(100);
-    SendInput(2, &in[1], sizeof(INPUT));
-    Sleep(30);
-}
 
 // --- The fake login server -----------------------------------------------------------------
 
@@ -293,36 +89,6 @@ struct ServerRun {
         }
     }
 };
-
-// Waits until every text matches at its place; the mismatches of the last try.
-bool WaitForTexts(HWND window, const CExpectedText& fonts, const std::vector<std::pair<std::wstring, Placer>>& texts,
-                  uint32_t ms, std::vector<double>* last, double match = MATCH) {
-    std::vector<std::vector<Mask>> masks;
-    for (const auto& t : texts)
-        masks.push_back(fonts.Draw(t.first));
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        RECT client;
-        GetClientRect(window, &client);
-        Grab g = GrabScreen();
-        last->clear();
-        bool all = true;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            last->push_back(Mismatch(g, ClientOrigin(window), texts[i].second(client), masks[i], MARGIN));
-            all = all && last->back() <= match;
-        }
-        if (all || std::chrono::steady_clock::now() > end)
-            return all;
-        Sleep(250);
-    }
-}
-
-// The text's mismatch on the screen now.
-double MismatchNow(HWND window, const CExpectedText& fonts, const std::wstring& text, const Placer& place) {
-    RECT client;
-    GetClientRect(window, &client);
-    return Mismatch(GrabScreen(), ClientOrigin(window), place(client), fonts.Draw(text), MARGIN);
-}
 
 // Where the development archive's forms put the login screen's controls, for
 // the window's client size: the forms centre what has no anchor and keep the

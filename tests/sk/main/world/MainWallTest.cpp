@@ -11,6 +11,7 @@
 
 #include "engine/map/Map.h"
 #include "engine/sound/sndenv.h"
+#include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
@@ -169,7 +170,23 @@ TEST_F(LoopbackWall, AClickBehindTheWallWalksRoundItsEnd) {
 }
 
 TEST_F(LoopbackWall, TheCameraIsPulledInFrontOfTheWallThatCutsItsSight) {
-    GmCamSetWorld(MainCamWorld());
+    // The program's camera world, whose agents are read from the engine's
+    // here: this test runs no agent view (it draws nothing).
+    static GmCamWorld world;
+    world = *MainCamWorld();
+    world.agentIsValid = [](uint32_t agent) { return AgentIsValid(agent); };
+    world.agentGetPosition = [](uint32_t agent) {
+        AgentPoint p = {};
+        AgentGetPosition(agent, &p);
+        return MathVec3{p.x, p.y, MapGetAltitude(PathPoint{p.x, p.y, p.plane, nullptr}, 1.0f)};
+    };
+    world.agentGetFacing = [](uint32_t agent) {
+        AgentVec2 v = {1, 0};
+        AgentGetDirection(agent, &v);
+        return MathVec2{v.x, v.y};
+    };
+    world.agentGetHeight = [](uint32_t) { return 100.0f; };
+    GmCamSetWorld(&world);
     // The eye behind a character facing +x stands to its west: beside the
     // wall's east end it looks through the wall, south of it over open ground.
     struct Case {

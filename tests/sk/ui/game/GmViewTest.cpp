@@ -18,6 +18,7 @@
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmSk.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewPrivate.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -92,12 +93,27 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
+// The map name label and the help guide note that they were asked.
+uint32_t s_mapNames, s_helpEntries;
+void GmLabelShowMapName() { ++s_mapNames; }
+void HelpGuideGetMissionEntry(uint32_t) { ++s_helpEntries; }
 
 // The world is drawn by the map and the agents stepped by the agent view:
 // neither is wanted here (the frame tests' graphics are stand-ins).
 bool MapIsCreated() { return false; }
-void MapRenderView(const MathVec3&, const MathVec3&, const MathVec3&, HGrTexture) {}
+void GmViewDrawWorld(uint32_t, const MathVec3&, const MathVec3&, float, uint32_t, float) {}
 void AvUpdate(float) {}
+// Agent 7, a hostile character, stands under the cursor while s_underCursor
+// says so; the picks and the hover agents are noted.
+bool                  s_underCursor;
+std::vector<uint32_t> s_picks, s_hovers;
+uint32_t AvPickAgent(uint32_t mask, const MathVec2&) {
+    s_picks.push_back(mask);
+    return s_underCursor ? 7u : 0u;
+}
+void     AvSetHoverAgent(uint32_t agent) { s_hovers.push_back(agent); }
+uint32_t AvGetType(uint32_t agent) { return agent == 7 ? AV_TYPE_CHAR : 0u; }
+uint32_t AvGetAllegiance(uint32_t agent) { return agent == 7 ? 3u : 7u; }
 uint32_t AvGetViewAgent() { return 0; }
 void AvSetCameraSegment(const MathVec3&, const MathVec3&) {}
 uint32_t GrDeviceGetMode(HGrDevice) { return 0; }
@@ -144,7 +160,9 @@ const uint32_t s_playerHud[] = {92, 93, 11, 13, 75, 95, 79, 84, 101, 104, 103, 1
 }  // namespace
 
 TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
+    s_mapNames = 0;
     uint32_t view = CreateView();
+    EXPECT_EQ(1u, s_mapNames) << "the map name shows when the view comes up";
     for (uint32_t code : s_playerHud)
         EXPECT_TRUE(FrameGetChild(view, code)) << code;
     for (uint32_t code : {86u, 88u, 7u})
@@ -161,7 +179,9 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
 }
 
 TEST_F(GmViewTest, AViewMadeDuringACinematicHidesItsHudUntilTheCinematicEnds) {
+    s_mapNames = 0;
     uint32_t view = CreateView(1);
+    EXPECT_EQ(0u, s_mapNames) << "the map name waits for the cinematic";
     EXPECT_TRUE(GmViewGetFlags() & 0x40020);
     for (uint32_t code : {11u, 12u, 101u, 110u})
         EXPECT_EQ(1u << GM_VIEW_HIDE_CINEMATIC, GmViewGetHideMask(code) & (1u << GM_VIEW_HIDE_CINEMATIC)) << code;
@@ -170,6 +190,7 @@ TEST_F(GmViewTest, AViewMadeDuringACinematicHidesItsHudUntilTheCinematicEnds) {
     FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
     EXPECT_EQ(0u, GmViewGetHideMask(12));
     EXPECT_FALSE(GmViewGetFlags() & 0x40000);
+    EXPECT_EQ(1u, s_mapNames) << "and shows once it has ended";
     FrameDestroy(view);
 }
 
@@ -317,4 +338,39 @@ TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
     std::wstring same = GmSkFormatValue(&buffer, 5, 20, 12, 12);
     EXPECT_NE(std::wstring::npos, same.find(std::wstring(TextEncode(4, {TextParam(1, 17u)}))))
         << "equal ranks: one number inside the tag";
+}
+
+TEST_F(GmViewTest, TheHoverPickRunsOnEveryFourthRenderWhileTheCursorIsOverTheWorld) {
+    uint32_t view = CreateView();
+    s_picks.clear(), s_hovers.clear();
+    s_underCursor = true;
+    auto render = [&](uint32_t times) {
+        for (uint32_t i = 0; i < times; ++i)
+            Send(view, FRAME_MSG_RENDER, nullptr);
+    };
+    render(8);
+    EXPECT_TRUE(s_picks.empty()) << "the cursor has not been over the world";
+
+    FrameMouseMsg move = {0, 0, 300, 200, 1, 0, 0};
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(8);
+    EXPECT_EQ((std::vector<uint32_t>{0x40026DB | 0x2000000, 0x40026DB | 0x2000000}), s_picks) << "two of eight";
+    EXPECT_EQ((std::vector<uint32_t>{7}), s_hovers) << "the hover agent changes only after the mouse moved";
+
+    s_underCursor = false;
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(4);
+    EXPECT_EQ((std::vector<uint32_t>{7, 0}), s_hovers);
+
+    // During a cinematic or with the cursor off the world nothing is picked.
+    s_picks.clear();
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(4);
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    move.over = 0;
+    Send(view, FRAME_MSG_MOUSE_MOVE, &move);
+    render(4);
+    EXPECT_TRUE(s_picks.empty());
+    FrameDestroy(view);
 }

@@ -71,7 +71,9 @@ protected:
 };
 
 TEST_F(GmChatWindowTest, ATypedLineIsSentWithItsDesignatorAndAServerLineShowsInTheLog) {
+    EXPECT_FALSE(GmChatWindowExists());
     uint32_t chat = Create();
+    EXPECT_TRUE(GmChatWindowExists());
     FrameSendMsg(chat, GMCHAT_MSG_TYPE, nullptr, nullptr);
     FrameSendMsg(chat, GMCHAT_MSG_FOCUS, nullptr, nullptr);
     ASSERT_TRUE(FrameHasKeyFocus(Edit(chat)));
@@ -98,6 +100,7 @@ TEST_F(GmChatWindowTest, ATypedLineIsSentWithItsDesignatorAndAServerLineShowsInT
     ASSERT_EQ((std::vector<uint32_t>{0}), Codes(list));
     EXPECT_NE(std::wstring::npos, ItemCoded(list, 0).find(line.substr(1, line.size() - 2)));
     FrameDestroy(chat);
+    EXPECT_FALSE(GmChatWindowExists());
 }
 
 TEST_F(GmChatWindowTest, TheLogRecyclesItsOldestItemsAndReloadsLinesByCode) {

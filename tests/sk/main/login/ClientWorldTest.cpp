@@ -1,0 +1,254 @@
+// The product in the world end to end: Sk.exe from a scratch copy with the
+// development archive, beside the development servers (SkDevServer.exe: the
+// login server with the test account and the loopback game server, whose
+// printed transcript the test reads). Typed into the real window: the
+// login, then Play on the character select; the client joins the game
+// server and its game view comes up. The forward key walks (the client's
+// movement orders reach the server), Enter opens the chat, a typed line with
+// Enter reaches the server as message 106 with its channel's designator, and
+// the server's welcome line shows on the screen in the chat window.
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "TestWait.h"
+#include "ClientScreen.h"
+#include "ClientText.h"
+
+#include <windows.h>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// SkDevServer.exe on a pipe: its printed lines, kept as they come.
+class CDevServers {
+public:
+    CDevServers(const std::wstring& exe, uint16_t gamePort) {
+        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+        HANDLE              write = nullptr;
+        if (!CreatePipe(&m_read, &write, &inherit, 0))
+            return;
+        SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = write;
+        si.hStdError = write;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort);
+        m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                   nullptr, &si, &m_pi);
+        CloseHandle(write);
+        if (m_started)
+            m_reader = std::thread([this] { Read(); });
+    }
+    ~CDevServers() {
+        if (m_started) {
+            TerminateProcess(m_pi.hProcess, 0);
+            WaitForSingleObject(m_pi.hProcess, 10000);
+            CloseHandle(m_pi.hProcess);
+            CloseHandle(m_pi.hThread);
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_read)
+            CloseHandle(m_read);
+    }
+    bool Started() const { return m_started; }
+    bool Running() const { return m_started && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // The lines so far.
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+    // Waits for a line from index `from` on that holds the text; its index,
+    // or -1 when none came in time.
+    int32_t WaitLine(const std::string& text, size_t from, std::chrono::milliseconds within) {
+        int32_t found = -1;
+        TestWaitFor(
+            [&] {
+                std::vector<std::string> lines = Lines();
+                for (size_t i = from; i < lines.size() && found < 0; ++i)
+                    if (lines[i].find(text) != std::string::npos)
+                        found = (int32_t)i;
+                return found >= 0;
+            },
+            within);
+        return found;
+    }
+    std::string Transcript() {
+        std::string all;
+        for (const std::string& line : Lines())
+            all += line + "\n";
+        return all;
+    }
+
+private:
+    void Read() {
+        std::string pending;
+        char        buffer[512];
+        DWORD       got = 0;
+        while (ReadFile(m_read, buffer, sizeof(buffer), &got, nullptr) && got) {
+            pending.append(buffer, got);
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                std::string line = pending.substr(0, end);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                pending.erase(0, end + 1);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_lines.push_back(line);
+            }
+        }
+    }
+
+    HANDLE                   m_read = nullptr;
+    PROCESS_INFORMATION      m_pi = {};
+    bool                     m_started = false;
+    std::thread              m_reader;
+    std::mutex               m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// A key held for a while, as a player holds it.
+void HoldKey(WORD vk, uint32_t ms) {
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = (WORD)MapVirtualKeyW(vk, 0);
+    }
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    Sleep(ms);
+    SendInput(1, &in[1], sizeof(INPUT));
+    Sleep(30);
+}
+
+// Where the development archive's forms put what the test reads: the login
+// dialog's account label, and the play button of the character select.
+Place AccountLabel(const RECT& c) { return Place{(int32_t)c.right / 2 - 190 + 14, (int32_t)c.bottom / 2 - 150 + 10, 124, 26}; }
+Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
+
+// The chat window's lines, at the bottom left of the view.
+Place ChatLines(const RECT& c) { return Place{0, (int32_t)c.bottom - 150, 480, 140}; }
+// The colour of the server's channel: light green over any ground.
+bool ChatInk(uint32_t pixel) {
+    int32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return g >= 215 && r >= 96 && r <= 176 && b >= 96 && b <= 176;
+}
+
+// The line lies over the world, whose figures near the start point cover a
+// few of its pixels (3 % of its ink); a letter off differs by 16 %.
+constexpr double CHAT_MATCH = 0.06;
+
+constexpr auto LONG_WAIT = std::chrono::seconds(90);
+
+}  // namespace
+
+TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
+    const std::wstring bin = OwnFolder();
+    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
+    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{bin + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+
+    // The client reaches the game server at its client port, 6112, on
+    // 127.0.0.2: while another run on this machine holds it, the servers
+    // end at once and are started again a little later.
+    std::unique_ptr<CDevServers> started;
+    int32_t                      listening = -1;
+    auto                         giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (listening < 0 && std::chrono::steady_clock::now() < giveUp) {
+        started.reset(new CDevServers(servers, 6112));
+        ASSERT_TRUE(started->Started());
+        TestWaitFor(
+            [&] {
+                std::vector<std::string> lines = started->Lines();
+                return !started->Running() ||
+                       (!lines.empty() && lines.back().find("login server listening") != std::string::npos);
+            },
+            LONG_WAIT);
+        listening = started->WaitLine("login server listening on 127.0.0.1:", 0, std::chrono::seconds(1));
+        if (listening < 0)
+            Sleep(2000);
+    }
+    ASSERT_LE(0, listening) << "the development servers did not start";
+    CDevServers& dev = *started;
+    const std::string port = dev.Lines()[listening].substr(dev.Lines()[listening].rfind(':') + 1);
+
+    std::wstring folder = Widen(TestTempDir("client-world")) + L"\\";
+    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed";
+    if (window) {
+        std::vector<double> mismatch;
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
+            << "the login screen differs by " << mismatch[0];
+        SetForegroundWindow(window);
+        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+        EXPECT_EQ(window, GetForegroundWindow()) << "the window must have the keyboard";
+        Type(L"tester@example.com");
+        SendKey(VK_TAB, false);
+        Type(L"Kq20261219Vx");
+        SendKey(VK_RETURN, false);
+        EXPECT_LE(0, dev.WaitLine("login: the test account logged in", 0, LONG_WAIT)) << dev.Transcript();
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
+            << "the character select differs by " << mismatch[0];
+        RECT client;
+        GetClientRect(window, &client);
+        Place play = PlayButton(client);
+        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
+
+        // The game: joined and the player's character handed over. The
+        // server's welcome line shows in the chat window at the bottom left
+        // (in the colour of its channel) until it fades.
+        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        ASSERT_LE(0, joined) << dev.Transcript();
+        EXPECT_LE(0, dev.WaitLine("the player's character is agent", (size_t)joined, LONG_WAIT)) << dev.Transcript();
+        POINT away = ClientOrigin(window);
+        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the lines
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Welcome to the loopback server.", ChatLines}}, 15000, &mismatch,
+                                 CHAT_MATCH, ChatInk))
+            << "the server's line differs by " << mismatch[0];
+        EXPECT_GT(MismatchNow(window, fonts, L"Welcome to the loopback sever.", ChatLines, ChatInk), CHAT_MATCH)
+            << "one letter off does not pass";
+
+        // The forward key walks: the client's movement order (67) reaches
+        // the server, and its position (77) when the key is let go.
+        SetForegroundWindow(window);
+        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+        size_t before = dev.Lines().size();
+        HoldKey('W', 800);
+        EXPECT_LE(0, dev.WaitLine("client 67 ", before, LONG_WAIT)) << dev.Transcript();
+        EXPECT_LE(0, dev.WaitLine("client 77 position", before, LONG_WAIT)) << dev.Transcript();
+
+        // Enter opens the chat to type; the line goes with the designator of
+        // the open tab and comes back from the server.
+        before = dev.Lines().size();
+        SendKey(VK_RETURN, false);
+        Sleep(300);
+        Type(L"hello loopback");
+        SendKey(VK_RETURN, false);
+        int32_t chat = dev.WaitLine("client 106 chat", before, LONG_WAIT);
+        EXPECT_LE(0, chat) << dev.Transcript();
+        if (chat >= 0) {
+            const std::string line = dev.Lines()[chat];
+            size_t            at = line.find("hello loopback\"");
+            ASSERT_NE(std::string::npos, at) << line;
+            ASSERT_LT(0u, at);
+            EXPECT_NE(std::string::npos, std::string("%!@#$\"").find(line[at - 1])) << "a channel's designator: " << line;
+        }
+
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}
