@@ -1,9 +1,11 @@
 // The character select screen as a frame over its real selector, carousel
 // and info card: the slots it reports (two and one per bought slot) in the
-// saved order, repaired and written back; and the roads of Play: a
-// character to be renamed, a character with an error, the character already
-// in play, and one the login server is asked for, whose answer is taken only
-// while it still names the selection.
+// saved order, repaired and written back; the arrow keys stepping through the
+// characters with the info card shown; and the roads of Play: a character to
+// be renamed, a character with an error, the character already in play, and
+// one the login server is asked for, whose answer is taken only while it
+// still names the selection.
+#include "../../../engine/frame/FrameInputSupport.h"
 #include "../../../engine/frame/FrameTestSupport.h"
 #include "../../pref/PrefTestSupport.h"
 
@@ -90,7 +92,7 @@ void CharModelSetAppearance(CCharModel*, uint32_t) {}
 
 namespace {
 
-constexpr uint32_t CHILD_PLAY = 7, CHILD_PLAY_WAIT = 25, CHILD_SELECTOR = 21;
+constexpr uint32_t CHILD_PLAY = 7, CHILD_INFO = 14, CHILD_PLAY_WAIT = 25, CHILD_SELECTOR = 21;
 
 class CharSelectFrameTest : public FrameTest {
 protected:
@@ -110,6 +112,8 @@ protected:
             if (n->notifyId == 7) {
                 const CharSelectSlot* slot = (const CharSelectSlot*)n->param;
                 m_slots.push_back(slot && slot->character ? Narrow(slot->character->name) : "-");
+            } else if (n->notifyId == 15) {
+                m_selected.push_back(n->param ? Narrow((const wchar_t*)n->param) : "-");
             } else if (n->notifyId == 14) {
                 const CharSelectPlayRecord* record = (const CharSelectPlayRecord*)n->param;
                 m_played.push_back(Narrow(record->name));
@@ -159,7 +163,7 @@ protected:
 
     PropContext*             m_context = nullptr;
     uint32_t                 m_parent = 0, m_select = 0, m_broadcasts = 0;
-    std::vector<std::string> m_slots, m_played, m_playStates;
+    std::vector<std::string> m_slots, m_played, m_playStates, m_selected;
 };
 
 TEST_F(CharSelectFrameTest, SlotsComeInTheSavedOrderRepairedAndWrittenBack) {
@@ -184,10 +188,29 @@ TEST_F(CharSelectFrameTest, SlotsComeInTheSavedOrderRepairedAndWrittenBack) {
         m_slots.clear();
         Open();
         EXPECT_EQ(c.slots, m_slots) << Narrow(c.saved);
-        if (c.saved[0] && wcscmp(c.saved, c.written.c_str()))
+        if (c.saved[0]) {
             EXPECT_EQ(c.written, std::wstring(PrefGetString(PREF_STRING_SLOT_ORDER))) << Narrow(c.saved);
+        }
         FrameDestroy(m_select);
     }
+}
+
+// Keys as the frame system routes them: the carousel's registration wins over
+// the pre-game scene's for the same keys.
+TEST_F(CharSelectFrameTest, ArrowKeysStepThroughTheCharactersAndTheInfoCardShows) {
+    AddCharacter(L"Aldra");
+    AddCharacter(L"Brannoc");
+    AddCharacter(L"Cedric");
+    for (uint32_t key = 28; key <= 31; ++key)
+        FrameRegisterKey(m_parent, key, 4);  // as the pre-game scene does
+    Open();
+    m_selected.clear();
+    for (int i = 0; i < 3; ++i) {
+        InputKey(EVENT_KEY_DOWN, 30);
+        InputKey(EVENT_KEY_UP, 30);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Aldra", "Brannoc", "Cedric"}), m_selected);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_select, CHILD_INFO))) << "the info card is shown";
 }
 
 TEST_F(CharSelectFrameTest, PlayRenamesReportsAnErrorPlaysTheCurrentOrAsksTheServer) {
