@@ -566,10 +566,12 @@ namespace {
 
 // The login server of the character select road: the token login answered
 // for an account that has accepted its agreement, with the three scripted
-// characters.
+// characters; then the region offer's request (53) is answered, so that the
+// requests after it go out, and a play (10) is kept.
 struct CharSelectServer {
     CGcTestServer     auth{GC_TEST_AUTH_CHANNEL, 0x7F000001};
-    std::atomic<bool> repliesSent{false}, stop{false};
+    std::atomic<bool> repliesSent{false}, stop{false}, playSeen{false};
+    std::string       played;  // the play's record
 
     void Run() {
         GcTestSession session;
@@ -587,7 +589,15 @@ struct CharSelectServer {
         reply.characters = GcTestScriptedCharacters();
         GcTestSendLoginReplies(auth, login.U32(4), reply);
         repliesSent = true;
-        while (!stop && !auth.WaitClosed(200)) {
+        while (!stop && auth.Pump(200)) {
+            for (const GcTestRecord& r : auth.TakeReceived()) {
+                if (r.code == 53)
+                    auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
+                if (r.code == 10 && !playSeen) {
+                    played   = r.bytes;
+                    playSeen = true;
+                }
+            }
         }
     }
 };
@@ -614,8 +624,9 @@ void SendArrow(WORD vk) {
 
 // The login road to the character select with three characters: the arrow
 // keys (as a player presses them) move the chosen card and the info card
-// follows with each character's name and play type.
-TEST_F(ClientLogin, ArrowsMoveTheChosenCardAndTheInfoCardFollows) {
+// follows with each character's name and play type; Play on the PvP
+// character sends message 10 with its name.
+TEST_F(ClientLogin, ArrowsMoveTheChosenCardTheInfoCardFollowsAndPlayAsksTheServer) {
     CharSelectServer server;
     ASSERT_TRUE(server.auth.Bound());
     std::thread serverThread([&] { server.Run(); });
@@ -666,6 +677,17 @@ TEST_F(ClientLogin, ArrowsMoveTheChosenCardAndTheInfoCardFollows) {
             << "left twice: " << mismatch[0];
         // One letter off does not pass.
         EXPECT_GT(MismatchNow(window, m_fonts, L"Brann Vail", InfoCard), MATCH);
+
+        // Play on a character that is not the one in play asks the login
+        // server for it.
+        RECT client;
+        GetClientRect(window, &client);
+        Click(window, LoginScreen::Centre(play, client));
+        EXPECT_TRUE(TestWaitFor([&] { return server.playSeen.load(); }, std::chrono::seconds(30)))
+            << "no play request (message 10)";
+        if (server.playSeen) {
+            EXPECT_NE(std::string::npos, server.played.find(Utf16Bytes(L"Brann Veil")));
+        }
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
