@@ -132,6 +132,13 @@ static float MapShoreWaterHeight(const MapData* map) {
 
 static bool SameVector(const MathVec3& a, const MathVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+void MapGetCamera(MathVec3* eye, MathVec3* target, MathVec3* up) {
+    const MapData* map = Map();
+    *eye    = map->eye;
+    *target = map->target;
+    *up     = map->up;
+}
+
 void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, const MathVec3& up, MathVec3* forward) {
     MapData* map = Map();
     ++map->viewCounter;

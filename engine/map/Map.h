@@ -48,6 +48,8 @@ void MapEndCinematic();
 // direction (the last one when eye and target meet).
 void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, const MathVec3& up,
                   MathVec3* forward);
+// The camera the map was last given.
+void MapGetCamera(MathVec3* eye, MathVec3* target, MathVec3* up);
 // The environment: EnvFade of the tags (immediate; seconds is not used), the
 // light group (type 0 the blend at the focus, 1 the global one), and the light
 // zone lighting what is drawn next (0 default, 1 view light, 2 sun).

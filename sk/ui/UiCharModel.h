@@ -14,9 +14,27 @@ class CCharModel;
 CCharModel* CharModelCreate();
 void        CharModelAddRef(CCharModel* model);
 void        CharModelRelease(CCharModel* model);
-// The measured height and the pair of reference heights; all 0 until the
-// body is loaded.
+// The measured height (the extent of the last update's models) and the pair
+// of reference heights: the figure's height at the smallest and the largest
+// body scale. Until the body is loaded and drawn the height is 0 and the
+// pair is left as the caller set it.
 void        CharModelGetSize(CCharModel* model, float* height, float refHeights[2]);
+// The body scale of an appearance (-8..7) makes the figure taller or smaller
+// by 1/80 a step; the reference heights are the measured height, taken back
+// to the model's own scale, at body scale -8 and at 7.
+constexpr float   CHAR_MODEL_BODY_SCALE_STEP = 0.0125f;
+constexpr int32_t CHAR_MODEL_BODY_SCALE_MIN  = -8;
+constexpr int32_t CHAR_MODEL_BODY_SCALE_MAX  = 7;
+float       CharModelBodyScaleFactor(int32_t bodyScale);
+void        CharModelReferenceHeights(float measured, float animationScale, float refHeights[2]);
+// Effect 4 of the model (the preview's highlight) on or off; kept across a
+// change of body.
+void        CharModelSetEffect(CCharModel* model, bool on);
+// Dresses the figure in the four starter items of the chapter (1..5) and its
+// profession in the item colour row (a row the colour table does not have:
+// a random one).
+void        CharModelEquipStarterItems(CCharModel* model, uint32_t chapter, uint32_t row);
+uint32_t    CharModelStarterRow(uint32_t row);
 void        CharModelSetPosition(CCharModel* model, const GrVec3& position, const GrVec3& forward);
 // The idle animation of the pre-game scene, restarted at a random point.
 void        CharModelStartIdle(CCharModel* model);

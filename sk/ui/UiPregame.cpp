@@ -569,7 +569,7 @@ void Destruct() {
 void Update(float dt) {
     CPregameScene& scene = *s_scene;
     if (CCharModel* model = SlotModel(FramedSlot())) {
-        float height, refs[2];
+        float height, refs[2] = {0.0f, 0.0f};
         CharModelGetSize(model, &height, refs);
         if (fabsf(height - scene.camera.height) > 1.0f) {
             MoveMarker();
@@ -697,7 +697,7 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     case UI_PREGAME_GET_CREATE_HEIGHT: {
         float height = 0.0f;
         if (CCharModel* model = SlotModel(scene.charCreation)) {
-            float refs[2];
+            float refs[2] = {0.0f, 0.0f};
             CharModelGetSize(model, &height, refs);
             if (refs[0] == 0.0f && refs[1] == 0.0f)
                 height = 0.0f;
@@ -709,7 +709,7 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     case UI_PREGAME_GET_CREATE_EXTENT: {
         float extent[2] = {0.0f, 0.0f};
         if (CCharModel* model = SlotModel(scene.charCreation)) {
-            float height, refs[2];
+            float height, refs[2] = {0.0f, 0.0f};
             CharModelGetSize(model, &height, refs);
             if (refs[0] != 0.0f || refs[1] != 0.0f) {
                 PregamePose pose = scene.camera.Pose(true);

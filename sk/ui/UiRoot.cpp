@@ -25,6 +25,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/chatlog/ChatLog.h"
 #include "sk/comm/CommCli.h"
+#include "sk/download/Download.h"
 #include "sk/const/ConstTime.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
@@ -145,6 +146,7 @@ void OnUpdate(const FrameUpdateMsg* update) {
     TextUpdate(seconds > 0 ? (uint32_t)(seconds * 1000) : 0);
     TextRecycleBuffers();
     GcApiFlush(FLUSH_INTERVAL_MS);
+    DownloadPoll();
     SndUpdate();
 }
 

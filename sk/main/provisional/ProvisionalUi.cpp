@@ -57,12 +57,6 @@ uint32_t UiSkillGetIconFileId(uint32_t) {
 // --- Interface services: screenshots ------------------------------------------
 
 void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
-// The loading screen shows the mission's art until the game view can picture
-// the map it leaves.
-HGrTexture UiLoadingRenderMap(float, float, float, uint32_t) {
-    NOT_YET("UiLoadingRenderMap");
-    return nullptr;
-}
 void     UiScreenshotFinish() {}
 
 // --- The character summary: composites, the summary codec and its upload ------------

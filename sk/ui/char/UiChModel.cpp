@@ -9,9 +9,13 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Rand.h"
+#include "engine/gr/grmodel/GrModel.h"
 #include "engine/model/Model.h"
+#include "engine/model/ModelEffects.h"
 #include "engine/model/ModelObject.h"
+#include "sk/char/CharCli.h"
 #include "sk/composite/CompositePlayer.h"
+#include "sk/const/Const.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +29,9 @@ constexpr uint32_t COMPOSITE_KIND    = 3;
 constexpr float    FADE_PER_SECOND   = 4.0f;
 constexpr uint32_t FLAG_RESTART      = 0x1;
 constexpr uint32_t PLAY_KEEP_TIME    = 2;
+constexpr uint32_t EFFECT_PREVIEW    = 4;
+constexpr uint32_t STARTER_TYPES     = 4;
+constexpr uint32_t SLOT_PROFESSION   = 3;
 
 }  // namespace
 
@@ -41,6 +48,9 @@ public:
     void Place();
     void LinkModel(uint32_t fileId);
     void ReleaseCollected();
+    void ApplyEffect();
+    void EquipStarter(uint32_t chapter, uint32_t row);
+    void GetSize(float* height, float refHeights[2]);
 
     uint32_t               m_appearance = 0;
     HCompositePlayer       m_composite  = nullptr;
@@ -50,6 +60,7 @@ public:
     GrVec3                 m_direction  = {0.0f, 0.0f, 1.0f};
     GrVec3                 m_position   = {0.0f, 0.0f, 0.0f};
     float                  m_targetOpacity = 1.0f, m_opacity = 1.0f;
+    bool                   m_effect     = false;
     TArray<HGrModel>       m_collected;
     TArray<uint32_t>       m_sequence[SEQUENCE_SETS];
     float                  m_animTime = 0.0f;
@@ -126,6 +137,7 @@ void CCharModel::SetAppearance(uint32_t appearance) {
         return;  // the composite data has no body for it (logged there)
     if (m_linked)
         ModelLink(m_model, ModelGetLinkKey(m_linked), m_linked, 0);
+    ApplyEffect();
     PlaySequenceSet(SET_IDLE, hadModel ? PLAY_KEEP_TIME : 0);
     if (hadModel && m_animTime > 0.0f)
         ModelPrepareRender(m_model, m_animTime, nullptr, 0);
@@ -199,6 +211,46 @@ void CCharModel::LinkModel(uint32_t fileId) {
         ModelLink(m_model, ModelGetLinkKey(m_linked), m_linked, 0);
 }
 
+void CCharModel::ApplyEffect() {
+    if (!m_model)
+        return;
+    if (m_effect)
+        ModelAddEffect(m_model, EFFECT_PREVIEW);
+    else
+        ModelRemoveEffect(m_model, EFFECT_PREVIEW);
+}
+
+// The chapter and the profession come from a character's summary: a chapter
+// or profession the starter table does not have dresses nothing.
+void CCharModel::EquipStarter(uint32_t chapter, uint32_t row) {
+    if (!m_composite)
+        ErrAssert("m_composite", __FILE__, __LINE__);
+    CompositeClearItems(m_composite);
+    const uint32_t profession = CharCliAppearanceUnpack(SLOT_PROFESSION, m_appearance);
+    if (chapter - 1 >= MISSION_CHAPTER_COUNT || profession >= CHAR_PROFESSIONS) {
+        LogMsg(2, "Character model: no starter items for chapter %u, profession %u", chapter, profession);
+        return;
+    }
+    row = CharModelStarterRow(row);
+    for (uint32_t type = 0; type < STARTER_TYPES; ++type) {
+        const uint32_t* item = ConstItemGetStarterItem(chapter, profession, type);
+        CompositeCreateItemModel(m_composite, item[0], row, item[1]);
+    }
+}
+
+void CCharModel::GetSize(float* height, float refHeights[2]) {
+    *height = 0.0f;
+    if (!m_model || !ModelIsLoaded(m_model) || !m_collected.Count())
+        return;
+    const float centre[2] = {m_position.x, m_position.y};
+    float       radius = 0.0f, z[2];
+    GrModelsGetBoundingCylinder(m_collected.Count(), m_collected.Ptr(), centre, &radius, z);
+    if (!(z[1] >= z[0]))
+        return;  // nothing of the body has bounds yet
+    *height = z[1] - z[0];
+    CharModelReferenceHeights(*height, ModelGetScale(m_model), refHeights);
+}
+
 // --- The interface of the screens ---------------------------------------------------
 
 CCharModel* CharModelCreate() {
@@ -211,7 +263,14 @@ void CharModelAddRef(CCharModel* model) { model->AddRef(); }
 
 void CharModelRelease(CCharModel* model) { model->Release(); }
 
-void CharModelGetSize(CCharModel*, float* height, float*) { *height = 0.0f; }
+void CharModelGetSize(CCharModel* model, float* height, float refHeights[2]) { model->GetSize(height, refHeights); }
+
+void CharModelSetEffect(CCharModel* model, bool on) {
+    model->m_effect = on;
+    model->ApplyEffect();
+}
+
+void CharModelEquipStarterItems(CCharModel* model, uint32_t chapter, uint32_t row) { model->EquipStarter(chapter, row); }
 
 void CharModelSetPosition(CCharModel* model, const GrVec3& position, const GrVec3& forward) {
     model->m_position  = position;

@@ -88,9 +88,11 @@ uint32_t LiveChild(uint32_t frame, uint32_t code) {
 }
 
 // The info card's background: the whole 128 x 128 art over the card,
-// reaching 36 units further down, under its texts (content layer 7).
+// reaching 36 units further down, under its texts (content layer 7). Only
+// the screen's own card is subclassed with it, so it needs no style bit of
+// its own (bit 0 would create the card hidden).
 uint32_t CharInfoBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_PAINT && param && FrameTestStyles(hdr->frameId, 1)) {
+    if (hdr->msgId == FRAME_MSG_PAINT && param) {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
         if (paint->layers & (1u << CARD_BACKGROUND_LAYER)) {
             wchar_t path[FILE_ID_MAX_PATH + 1];
@@ -350,7 +352,7 @@ void CCharSelect::ShowInfo(const wchar_t* name) {
         FrameFade(info, 0.0f, 1.0f, FADE_SECONDS, 4);
         return;
     }
-    uint32_t info = FrameCreate(m_frameId, 1, CHILD_INFO, CharInfoProc, name, L"Info");
+    uint32_t info = FrameCreate(m_frameId, 0, CHILD_INFO, CharInfoProc, name, L"Info");
     FrameApplyForm(m_frameId, L"UiCharSelect");
     FrameSubclass(info, CharInfoBackgroundProc, 0);
     FrameSetLayer(info, 1);

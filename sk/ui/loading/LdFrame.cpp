@@ -17,6 +17,7 @@
 #include "sk/ui/UiArt.h"
 #include "sk/ui/char/UiChSummary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -322,6 +323,16 @@ uint32_t UiLoadingBandProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 }  // namespace
+
+void UiLoadingPictureSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t dims[2]) {
+    dims[0] = width ? width : 1;
+    dims[1] = height ? height : 1;
+    const uint32_t longer = std::max(dims[0], dims[1]);
+    if (maxSide && longer > maxSide) {
+        dims[0] = std::max<uint32_t>(1, (uint32_t)((uint64_t)dims[0] * maxSide / longer));
+        dims[1] = std::max<uint32_t>(1, (uint32_t)((uint64_t)dims[1] * maxSide / longer));
+    }
+}
 
 uint32_t UiLoadingArtFile(uint32_t artIndex) {
     return artIndex < sizeof(ART_BY_INDEX) / sizeof(ART_BY_INDEX[0]) ? ART_BY_INDEX[artIndex] : ART_DEFAULT;

@@ -37,5 +37,8 @@ const wchar_t* UiLoadingProgressText(uint32_t state, uint32_t bytes, uint32_t sp
 // fov radians, far plane, aspect), at most maxSide a side; null when there
 // is no map or no picture can be had.
 HGrTexture UiLoadingRenderMap(float fov, float farPlane, float aspect, uint32_t maxSide);
+// The picture's size for a screen: its own, or shrunk to at most maxSide on
+// the longer side keeping its shape (never below 1).
+void UiLoadingPictureSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t dims[2]);
 // The clock of the progress updates (milliseconds); null restores the real one.
 void UiLoadingSetClockForTest(uint32_t (*now)());

@@ -34,6 +34,13 @@ protected:
 
 }  // namespace
 
+TEST_F(UiRootTest, EveryFrameUpdatePollsTheDownloads) {
+    FrameUpdateMsg update = {0.016f, 0.016f, 0};
+    for (int frame = 0; frame < 2; ++frame)
+        FrameMsgDispatch(FrameLookup(m_root), FRAME_MSG_UPDATE, &update, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"DownloadPoll", "DownloadPoll"}), UiTakeCalls({"DownloadPoll"}));
+}
+
 TEST_F(UiRootTest, KeysActOnlyWithTheirExactModifiers) {
     g_uiFake.hasDevice = true;
     struct Case {

@@ -224,6 +224,7 @@ void DownloadSetBackgroundAllowed(uint32_t on) { Note("DownloadSetBackgroundAllo
 void DownloadSetMode(uint32_t mode) { Note("DownloadSetMode " + std::to_string(mode)); }
 void DownloadFetchQueued() { Note("DownloadFetchQueued"); }
 void DownloadCancelAll() { Note("DownloadCancelAll"); }
+void DownloadPoll() { Note("DownloadPoll"); }
 
 void           MissionCliStartup() {}
 void           MissionCliShutdown() {}

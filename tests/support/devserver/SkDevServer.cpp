@@ -14,12 +14,11 @@
 // names and sizes only. Both serve one client at a time, again and again,
 // until the program is ended.
 #include "GcLoopbackServer.h"
+#include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
 
 #include "sk/char/CharCliTypes.h"
-#include "sk/char/CharData.h"
-#include "sk/composite/CharSummary.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,28 +40,6 @@ constexpr uint32_t PAUSE_MS = 2000;
 constexpr uint32_t WALKERS = 4;
 constexpr uint32_t WALKER_MONSTER = 1;
 
-std::vector<uint8_t> Summary(uint32_t profession, uint32_t secondary, uint32_t level, uint32_t chapter, uint32_t pvp,
-                             uint32_t map) {
-    CharSummaryFields f = {};
-    f.appearance          = CharDataAppearancePack(3, profession);
-    f.secondaryProfession = secondary;
-    f.level               = level;
-    f.chapter             = chapter;
-    f.isPvp               = pvp;
-    f.map                 = map;
-    uint8_t  bytes[CHAR_SUMMARY_MAX_BYTES];
-    uint32_t size = CharSummaryPack(f, bytes);
-    return std::vector<uint8_t>(bytes, bytes + size);
-}
-
-// The scripted characters: PvE, PvP, and a summary of a newer version than
-// the client reads.
-std::vector<GcTestCharacterRecord> Characters() {
-    return {{1, 0, L"Alba Ward", Summary(2, 4, 17, 2, 0, 5)},
-            {2, 0, L"Brann Veil", Summary(6, 0, 20, 0, 1, 0)},
-            {3, 0, L"Odd One", {9, 0, 1, 2, 3}}};
-}
-
 void Print(const char* text) {
     printf("%s\n", text);
     fflush(stdout);
@@ -83,7 +60,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     GcTestLoginReply reply;
                     reply.value = 23;   // the agreement of the account's region is accepted
                     reply.matrixCard = false;
-                    reply.characters = Characters();
+                    reply.characters = GcTestScriptedCharacters();
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     Print("login: the test account logged in");
                 } else if (r.code == 10) {

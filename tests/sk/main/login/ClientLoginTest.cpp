@@ -26,6 +26,7 @@
 // reaches files only as crash reports and diagnostics, which the file scan
 // covers.
 #include <gtest/gtest.h>
+#include "GcTestCharacters.h"
 #include "GcTestServer.h"
 #include "TestChild.h"
 #include "TestSecrets.h"
@@ -160,6 +161,20 @@ void ExpectLabels(HWND window, const CExpectedText& fonts, const std::vector<Lab
         bool shown = WaitForTexts(window, fonts, {{label.text, label.place}}, left, &last, label.match);
         EXPECT_TRUE(shown) << "\"" << std::string(label.text.begin(), label.text.end()) << "\" differs by " << last[0];
     }
+}
+
+// Once the login screen shows: the test account and a password typed into
+// the window, then Enter.
+void LogInAsTester(HWND window, const CExpectedText& fonts) {
+    std::vector<double> mismatch;
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", LoginScreen::Dialog({0, 0, 124, 26})}}, 60000, &mismatch))
+        << "the login screen never showed";
+    SetForegroundWindow(window);
+    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+    Type(L"tester@example.com");
+    SendKey(VK_TAB, false);
+    Type(L"secret1");
+    SendKey(VK_RETURN, false);
 }
 
 // The built product beside the tests, and the development archive's font.
@@ -298,16 +313,7 @@ TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAn
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed";
     if (window) {
-        std::vector<double> mismatch;
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", LoginScreen::Dialog({0, 0, 124, 26})}}, 60000,
-                                 &mismatch))
-            << "the login screen never showed";
-        SetForegroundWindow(window);
-        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-        Type(L"tester@example.com");
-        SendKey(VK_TAB, false);
-        Type(L"secret1");
-        SendKey(VK_RETURN, false);
+        LogInAsTester(window, fonts);
         // The error box sits in the middle of the login dialog: its text
         // (wrapped right of the box's picture), the error code and the button.
         ExpectLabels(window, fonts,
@@ -320,4 +326,137 @@ TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAn
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}
+
+namespace {
+
+// The login server of the character select road: the token login answered
+// for an account that has accepted its agreement, with the three scripted
+// characters; then the region offer's request (53) is answered, so that the
+// requests after it go out, and a play (10) is kept.
+struct CharSelectServer {
+    CGcTestServer     auth{GC_TEST_AUTH_CHANNEL, 0x7F000001};
+    std::atomic<bool> repliesSent{false}, stop{false}, playSeen{false};
+    std::string       played;  // the play's record
+
+    void Run() {
+        GcTestSession session;
+        if (!GcTestAcceptSession(auth, &session, 90000))
+            return;
+        GcTestRecord login;
+        bool         found = false;
+        for (int i = 0; i < 6 && !found && !stop; ++i)
+            found = auth.Expect(56, &login);
+        if (!found)
+            return;
+        GcTestLoginReply reply;
+        reply.value      = 23;
+        reply.matrixCard = false;
+        reply.characters = GcTestScriptedCharacters();
+        GcTestSendLoginReplies(auth, login.U32(4), reply);
+        repliesSent = true;
+        while (!stop && auth.Pump(200)) {
+            for (const GcTestRecord& r : auth.TakeReceived()) {
+                if (r.code == 53)
+                    auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
+                if (r.code == 10 && !playSeen) {
+                    played   = r.bytes;
+                    playSeen = true;
+                }
+            }
+        }
+    }
+};
+
+// The info card (top right, 256 x 160, form "UiCharSelect").
+Place InfoCard(const RECT& c) { return Place{(int32_t)c.right - 272, 56, 256, 160}; }
+
+// The arrow keys are extended keys: without the flag they arrive as the
+// keypad's.
+void SendArrow(WORD vk) {
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type       = INPUT_KEYBOARD;
+        i.ki.wVk     = vk;
+        i.ki.wScan   = (WORD)MapVirtualKeyW(vk, 0);
+        i.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    }
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    Sleep(30);
+}
+
+}  // namespace
+
+// The login road to the character select with three characters: the arrow
+// keys (as a player presses them) move the chosen card and the info card
+// follows with each character's name and play type; Play on the PvP
+// character sends message 10 with its name.
+TEST_F(ClientLogin, ArrowsMoveTheChosenCardTheInfoCardFollowsAndPlayAsksTheServer) {
+    CharSelectServer server;
+    ASSERT_TRUE(server.auth.Bound());
+    std::thread serverThread([&] { server.Run(); });
+    std::wstring folder = Widen(TestTempDir("client-charselect")) + L"\\";
+    ASSERT_TRUE(CopyFileW((m_bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(TestStartCopy(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed";
+    if (window) {
+        std::vector<double> mismatch;
+        LogInAsTester(window, m_fonts);
+        TestWaitFor([&] { return server.repliesSent.load(); }, std::chrono::seconds(60));
+        EXPECT_TRUE(server.repliesSent) << "no token login";
+
+        const Placer play = [](const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; };
+        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Play", play}}, 30000, &mismatch))
+            << "character select differs by " << mismatch[0];
+
+        // The character in play is chosen first; each step to the right
+        // chooses the next card (the last wraps to the first) and the info
+        // card follows with the character's name and play type. The 3D scene
+        // behind the card moves with the chosen character, so only the two
+        // top lines are read; the unreadable character's card is only seen
+        // to have moved on.
+        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Alba Ward", InfoCard}, {L"PvE Character", InfoCard}}, 20000,
+                                 &mismatch))
+            << "Alba Ward: " << mismatch[0] << ", " << mismatch[1];
+        SendArrow(VK_RIGHT);
+        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Brann Veil", InfoCard}, {L"PvP Character", InfoCard}}, 20000,
+                                 &mismatch))
+            << "Brann Veil: " << mismatch[0] << ", " << mismatch[1];
+        SendArrow(VK_RIGHT);
+        EXPECT_TRUE(TestWaitFor(
+            [&] {
+                return MismatchNow(window, m_fonts, L"Brann Veil", InfoCard) > 0.5 &&
+                       MismatchNow(window, m_fonts, L"Alba Ward", InfoCard) > 0.5;
+            },
+            std::chrono::seconds(20)))
+            << "the unreadable character's card";
+        SendArrow(VK_RIGHT);
+        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Alba Ward", InfoCard}, {L"PvE Character", InfoCard}}, 20000,
+                                 &mismatch))
+            << "back to Alba Ward: " << mismatch[0] << ", " << mismatch[1];
+        SendArrow(VK_LEFT);
+        SendArrow(VK_LEFT);
+        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Brann Veil", InfoCard}}, 20000, &mismatch))
+            << "left twice: " << mismatch[0];
+        // One letter off does not pass.
+        EXPECT_GT(MismatchNow(window, m_fonts, L"Brann Vail", InfoCard), MATCH);
+
+        // Play on a character that is not the one in play asks the login
+        // server for it.
+        RECT client;
+        GetClientRect(window, &client);
+        Click(window, LoginScreen::Centre(play, client));
+        EXPECT_TRUE(TestWaitFor([&] { return server.playSeen.load(); }, std::chrono::seconds(30)))
+            << "no play request (message 10)";
+        if (server.playSeen) {
+            EXPECT_NE(std::string::npos, server.played.find(Utf16Bytes(L"Brann Veil")));
+        }
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    server.stop = true;
+    serverThread.join();
 }

@@ -6,7 +6,10 @@
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "sk/ui/UiLanguage.h"
+#include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiSound.h"
+
+#include <string>
 
 void GrTransformLoadMatrix(uint32_t, const GrMatrix*) {}
 void GrTransformScaleXyz(uint32_t, const GrVec3&) {}
@@ -26,3 +29,47 @@ void     GrModelSetMaterial(HGrModel, HGrMaterial) {}
 uint32_t g_cardTestLanguage = 0;
 uint32_t UiLanguageGetShown(uint32_t) { return g_cardTestLanguage; }
 void     UiSoundPlayFile(uint32_t, uint32_t) {}
+
+// The character selector's render targets: the capability word the test
+// sets, and the targets made and drawn into by their order of creation.
+uint32_t g_cardTestMetric19 = 0;
+Lines    g_cardTestTargets;
+namespace {
+uint32_t s_targetsMade = 0;
+}  // namespace
+bool     GrDeviceHasDefault() { return true; }
+uint32_t GrDeviceGetMetric(HGrDevice, uint32_t metric) { return metric == 19 ? g_cardTestMetric19 : 0; }
+bool     GrDeviceFlush(HGrDevice) { return true; }
+HGrTexture GrTextureCreateRenderTarget(const uint32_t dims[2], uint32_t) {
+    const uint32_t white = 0xFFFFFFFF;
+    HGrTexture     texture = GrTextureCreateColorEx(&white, 0);
+    if (GrTestObject* o = GrTestObjectOf(texture)) {
+        o->dims[0] = dims[0];
+        o->dims[1] = dims[1];
+        o->flags   = ++s_targetsMade;  // the target's number
+    }
+    g_cardTestTargets.push_back("create " + std::to_string(s_targetsMade));
+    if (s_targetsMade == 8)
+        s_targetsMade = 0;
+    return texture;
+}
+void GrDeviceSetRenderTarget(HGrDevice, HGrTexture texture, uint32_t) {
+    if (GrTestObject* o = texture ? GrTestObjectOf(texture) : nullptr)
+        g_cardTestTargets.push_back("into " + std::to_string(o->flags));
+}
+void     GrTransformOrtho(uint32_t, const GrRect*, float) {}
+HGrModel GrBuildQuadModel(const float*, float, uint32_t, HGrMaterial) { return GrTestModel("background"); }
+
+// Character figures without a body: the selector only holds and draws them.
+class CCharModel {
+public:
+    int refs = 1;
+};
+CCharModel* CharModelCreate() { return new CCharModel; }
+void        CharModelAddRef(CCharModel* model) { ++model->refs; }
+void        CharModelRelease(CCharModel* model) {
+    if (!--model->refs)
+        delete model;
+}
+void CharModelCollectModels(CCharModel*, TArray<HGrModel>*) {}
+void CharModelGetLinkPoints(CCharModel*, uint32_t, TArray<GrVec3>*, TArray<GrVec3>*) {}

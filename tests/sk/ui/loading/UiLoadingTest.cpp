@@ -116,6 +116,19 @@ TEST_F(UiLoadingTest, ArtByIndex) {
         EXPECT_EQ(c.second, UiLoadingArtFile(c.first)) << c.first;
 }
 
+TEST_F(UiLoadingTest, TheMapPictureKeepsTheScreensShapeWithinTheLargestSide) {
+    const struct {
+        uint32_t w, h, out[2];
+    } cases[] = {{800, 600, {800, 600}},  {1024, 768, {1024, 768}}, {1920, 1080, {1024, 576}},
+                 {600, 2048, {300, 1024}}, {5000, 1, {1024, 1}},    {0, 0, {1, 1}}};
+    for (const auto& c : cases) {
+        uint32_t dims[2] = {};
+        UiLoadingPictureSize(c.w, c.h, 1024, dims);
+        EXPECT_EQ(c.out[0], dims[0]) << c.w << "x" << c.h;
+        EXPECT_EQ(c.out[1], dims[1]) << c.w << "x" << c.h;
+    }
+}
+
 // Up: the frame limit pinned, the manifest asked for, tracking on behind the
 // loading screen; the progress line follows the download at most every
 // 100 ms; down: all of it undone.
