@@ -12,6 +12,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cmath>
 
@@ -62,9 +63,8 @@ HGrGeoset BuildRing(float w, float vOuter, float vInner) {
 }
 
 HGrModel BuildModel(float w) {
-    wchar_t path[FILE_ID_MAX_PATH + 1];
-    EmbedArchiveFileId(ART_BORDER, 0, path);
-    path[FILE_ID_MAX_PATH] = 0;
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(ART_BORDER, path);
     HGrTexture     texture     = GrTextureLoad(path, TEXTURE_FLAGS);
     const uint32_t op          = TEX_OP;
     const uint32_t flags[2]    = {LAYER_FLAGS, LAYER_FLAGS + LAYER_FLAG_SECOND};

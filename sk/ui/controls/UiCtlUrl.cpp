@@ -61,7 +61,7 @@ uint32_t UiCtlUrlProc(const FrameMsgHdr* hdr, void* param, void* result) {
             CtlTextBtnSetCodedText(hdr->frameId, TextEncodeId(row->textId));
             *hdr->param = (uintptr_t)param;
         }
-        return 0;
+        break;
     default:
         break;
     }
