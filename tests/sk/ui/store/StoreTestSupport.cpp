@@ -2,6 +2,7 @@
 // the broadcast recorder of the store's tests.
 #include "StoreTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/event/Event.h"
@@ -119,8 +120,13 @@ void StoreTest::SetUp() {
     StorePricesReset();
 }
 
-// The graphics stand-in has no colour adjustment: grey pictures are noted.
-void GrTextureAdjustColor(HGrTexture, float, float, float, float, float) { UiNoteCall("GrTextureAdjustColor"); }
+// The graphics stand-in has no colour adjustment: each one is noted with its
+// five values ("GrTextureAdjustColor 0 1 0 0 1" for a grey picture).
+void GrTextureAdjustColor(HGrTexture, float brightness, float contrast, float hue, float saturation, float value) {
+    char text[128];
+    snprintf(text, sizeof(text), "GrTextureAdjustColor %g %g %g %g %g", brightness, contrast, hue, saturation, value);
+    UiNoteCall(text);
+}
 
 void StoreType(const wchar_t* text) {
     for (; *text; ++text) {
