@@ -2,6 +2,10 @@
 #pragma once
 #include "engine/map/MapData.h"
 
+#include <vector>
+
+struct SightZoneRecord;
+
 void TerrainRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
 void TerrainRowDestroy(uint32_t stage, MapData* map);
 bool TerrainRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
@@ -84,3 +88,14 @@ void LightRowCreate(float width, float height, uint32_t type, uint32_t stage, Ms
 void LightRowDestroy(uint32_t stage, MapData* map);
 bool LightRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Zones". A bloat keeps the zones it read back in the bloat state; the
+// sight build takes their props from level 1 on as records.
+void ZonesRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void ZonesRowDestroy(uint32_t stage, MapData* map);
+bool ZonesRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
+bool ZonesRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                   MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+void ZonesRowDestroyBloatState(MapBloatState* state);
+void ZonesRowSightRecords(const MapBloatState& state, std::vector<SightZoneRecord>* records);

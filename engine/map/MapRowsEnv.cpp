@@ -2,6 +2,7 @@
 #include "engine/map/MapRows.h"
 #include "base/rtl/Log.h"
 #include "engine/map/environment/Env.h"
+#include "engine/map/zones/Zones.h"
 
 static void MapRect(const MapData* map, float rect[4]) {
     rect[0] = map->params.x0, rect[1] = map->params.y0, rect[2] = map->params.x1, rect[3] = map->params.y1;
@@ -12,6 +13,8 @@ void EnvironmentRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData
     float rect[4];
     MapRect(map, rect);
     map->environment = EnvCreate(rect);
+    if (map->zones)
+        ZonesSetEnvironment(map->zones, map->environment);
 }
 
 void EnvironmentRowDestroy(uint32_t, MapData* map) {
@@ -27,5 +30,7 @@ bool EnvironmentRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes
     float rect[4];
     MapRect(map, rect);
     map->environment = EnvImport(bytes, data, deps, rect, map->terrain, map->water);
+    if (map->zones)
+        ZonesSetEnvironment(map->zones, map->environment);
     return map->environment != nullptr;
 }
