@@ -37,10 +37,17 @@ struct ZonesPtr {
     MapZones* operator->() const { return z; }
 };
 
-// A flat ground 100 units up (z -100) over the fixture's map.
-struct FlatGround {
-    ITerrain::Terrain* t = TerrainCreate({RECT[0], RECT[1], RECT[2], RECT[3]}, 0);
-    ~FlatGround() { TerrainDestroy(t); }
+// The fixture zones over a flat ground 100 units up (z -100).
+class ZonesOnFlatGround : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(zones.z);
+        ZonesSetTerrain(zones.z, ground);
+    }
+    void TearDown() override { TerrainDestroy(ground); }
+
+    ITerrain::Terrain* ground = TerrainCreate({RECT[0], RECT[1], RECT[2], RECT[3]}, 0);
+    ZonesPtr           zones{Import("zones-bloated.chunk")};
 };
 
 TEST(Zones, ConvertedChunkEqualsTheBloatedOneAndImports) {
@@ -192,11 +199,7 @@ std::vector<float> CellValues(const MapZones* zones, uint32_t level, int32_t x, 
     return values;
 }
 
-TEST(Zones, PopulatingReleasingAndPopulatingAgainGivesTheSameProps) {
-    FlatGround ground;
-    ZonesPtr   zones(Import("zones-bloated.chunk"));
-    ASSERT_TRUE(zones.z);
-    ZonesSetTerrain(zones.z, ground.t);
+TEST_F(ZonesOnFlatGround, PopulatingReleasingAndPopulatingAgainGivesTheSameProps) {
     const int32_t rects[3][4] = {{0, 0, 2, 2}, {0, 0, 5, 5}, {3, 3, 18, 18}};  // levels 4, 2, 0 over the square
     const uint32_t levels[3] = {4, 2, 0};
     auto populate = [&]() {
@@ -220,11 +223,7 @@ TEST(Zones, PopulatingReleasingAndPopulatingAgainGivesTheSameProps) {
         EXPECT_TRUE(level.cells.empty());
 }
 
-TEST(Zones, PatternFourFillsTheFarCornerOfEverySlot) {
-    FlatGround ground;
-    ZonesPtr   zones(Import("zones-bloated.chunk"));
-    ASSERT_TRUE(zones.z);
-    ZonesSetTerrain(zones.z, ground.t);
+TEST_F(ZonesOnFlatGround, PatternFourFillsTheFarCornerOfEverySlot) {
     // Level 4 (1536 units): the tree layer, radius 100, stands at the slot
     // corner + 0.4 of the cell less the radius; only cell (0, 0) reaches into
     // the square far enough.
@@ -243,6 +242,42 @@ TEST(Zones, PatternFourFillsTheFarCornerOfEverySlot) {
     }
     EXPECT_EQ(k, cell->count);
     EXPECT_EQ(0x1Cu, cell->mask);  // slots 0 and 1 reach past the square's top and right
+}
+
+// A level-0 cell keeps clear of the props of its parent's left neighbour's
+// slot 1 (lower-left quarter) or lower neighbour's slot 0 (lower-right
+// quarter), whose slot squares reach into the parent; not of the other slots.
+TEST_F(ZonesOnFlatGround, ClearanceReachesTheParentsNeighboursSlotsThatOverlapIt) {
+    Layer wide = {};
+    wide.clearance = 10000;
+    Prop blocker = {};
+    blocker.layer = &wide;
+    blocker.position[0] = blocker.position[1] = 1000;
+    struct Case {
+        int32_t  x, y;              // level-0 cell in the square
+        int32_t  nx, ny;            // level-1 cell holding the blocker
+        uint32_t mask;              // its taken slots
+        bool     blocks;
+    } cases[] = {
+        {6, 6, 2, 3, 0x2, true},  {6, 6, 2, 3, 0x1, false}, {6, 6, 3, 2, 0x1, false},
+        {7, 6, 3, 2, 0x1, true},  {7, 6, 3, 2, 0x2, false}, {7, 6, 2, 3, 0x2, false},
+        {6, 6, 3, 3, 0x4, true},  // the parent itself
+    };
+    for (const Case& c : cases) {
+        ZonePopulateCell(zones.z, 0, c.x, c.y);
+        const Cell* free = ZoneMapGetCell(zones.z, 0, c.x, c.y);
+        ASSERT_TRUE(free && free->count) << c.x;
+        const uint32_t count = free->count;
+        const int32_t  own[4] = {c.x, c.y, c.x + 1, c.y + 1};
+        ZoneMapReleaseRect(zones.z, 0, own);
+        ZoneMapStoreCell(zones.z, 1, c.nx, c.ny, 1, c.mask, &blocker);
+        ZonePopulateCell(zones.z, 0, c.x, c.y);
+        const Cell* after = ZoneMapGetCell(zones.z, 0, c.x, c.y);
+        EXPECT_EQ(c.blocks ? 0u : count, after ? after->count : 0u) << c.x << " beside " << c.nx << "," << c.ny;
+        ZoneMapReleaseRect(zones.z, 0, own);
+        const int32_t neighbour[4] = {c.nx, c.ny, c.nx + 1, c.ny + 1};
+        ZoneMapReleaseRect(zones.z, 1, neighbour);
+    }
 }
 
 TEST(Zones, NoiseInterpolatesTheTable) {
@@ -267,11 +302,7 @@ std::vector<std::vector<float>> Placements(MapZones* zones, uint32_t minLevel, b
     return out;
 }
 
-TEST(Zones, PlacementsOfASeededFixtureAreGolden) {
-    FlatGround ground;
-    ZonesPtr   zones(Import("zones-bloated.chunk"));
-    ASSERT_TRUE(zones.z);
-    ZonesSetTerrain(zones.z, ground.t);
+TEST_F(ZonesOnFlatGround, PlacementsOfASeededFixtureAreGolden) {
     ZonesSetModelInfoForTest(zones.z, L"bush", 10, 50);
     ZonesSetModelInfoForTest(zones.z, L"bush2", 0, 50);
     ZonesSetModelInfoForTest(zones.z, L"tree", 40, 300);
