@@ -4,6 +4,10 @@
 // later layer; every number drawn for a slot counts, also when the slot
 // stays free.
 //
+// Model names come from the map file: only names of data-archive files are
+// loaded (a downloaded map names no other file); another name places its
+// props without a model or collision data, with one log line per variant.
+//
 // The props of a cell are stored in slot order. A level-0 variant whose name
 // is not among the ground-cover textures gets texture id 0. Model collision
 // data: a cylinder record of slot 0 gives the height (its top less its
@@ -12,7 +16,9 @@
 // view-blocking fade.
 #include "engine/map/zones/ZnPrivate.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/ModelCollision.h"
@@ -155,13 +161,13 @@ uint32_t TerrainTest(const MapZones* zones, Candidate* c, float r, float h, uint
     return TERRAIN_ACCEPT;
 }
 
-ModelInfo* ModelInfoOf(MapZones* zones, const std::wstring& name) {
+ModelInfo* ModelInfoOf(MapZones* zones, const std::wstring& name, bool loadable) {
     auto it = zones->modelInfo.find(name);
     if (it != zones->modelInfo.end())
         return it->second.get();
     ModelInfo* info = new ModelInfo();
     zones->modelInfo[name].reset(info);
-    HFile file = ModelOpenCollisionFile(name.c_str(), nullptr);
+    HFile file = loadable ? ModelOpenCollisionFile(name.c_str(), nullptr) : nullptr;
     if (!file)
         return info;
     uint32_t                         skeleton = 0, geometry = 0;
@@ -195,7 +201,10 @@ void Resolve(MapZones* zones, const Layer& layer, Variant* v) {
                 v->texture = t.id;
         return;
     }
-    v->info = ModelInfoOf(zones, v->name);
+    v->loadable = ExtractArchiveFileId(v->name.c_str(), nullptr) != 0;
+    if (!v->loadable)
+        LogMsg(2, "Zones: a model name that is not an archive file is not loaded");
+    v->info = ModelInfoOf(zones, v->name, v->loadable);
     v->reduceDistance = std::min(v->info->reduceDistance, layer.fadeStart);
 }
 
@@ -266,7 +275,7 @@ void CreateProp(MapZones* zones, const CellRun& cell, const Entry& entry, uint32
         p->texture = v.texture;
         return;
     }
-    if (!recording) {
+    if (!recording && v.loadable) {
         p->model = ModelCreate(v.name.c_str(), p->position, dark ? 0x40 : 0, nullptr);
         if (p->model)
             ModelSetRenderLayer(p->model, 8);

@@ -62,6 +62,7 @@ struct Variant {
     std::wstring     name;
     bool             resolved = false;
     const ModelInfo* info = nullptr;  // levels 1..4
+    bool             loadable = false;  // levels 1..4: the name is an archive file
     uint32_t         texture = 0;     // level 0: the ground-cover id, 0 when the name has none
     float            reduceDistance = 0;
 };

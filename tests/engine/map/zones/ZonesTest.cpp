@@ -210,15 +210,20 @@ TEST_F(ZonesOnFlatGround, PopulatingReleasingAndPopulatingAgainGivesTheSameProps
             for (int32_t y = rects[i][1]; y < rects[i][3]; ++y)
                 for (int32_t x = rects[i][0]; x < rects[i][2]; ++x) {
                     std::vector<float> cell = CellValues(zones.z, levels[i], x, y);
+                    if (const Cell* c = ZoneMapGetCell(zones.z, levels[i], x, y))
+                        EXPECT_EQ(nullptr, c->props[0].model);
                     all.insert(all.end(), cell.begin(), cell.end());
                 }
         for (int i = 0; i < 3; ++i)
             ZoneMapReleaseRect(zones.z, levels[i], rects[i]);
         return all;
     };
-    std::vector<float> first = populate();
+    maptest::LogCapture log;
+    std::vector<float>  first = populate();
     EXPECT_GT(first.size(), 100u);
     EXPECT_EQ(first, populate());
+    // The fixture's model names are no archive files: no model is loaded.
+    EXPECT_NE(std::wstring::npos, log.Joined().find(L"Zones: a model name that is not an archive file is not loaded"));
     for (const auto& level : zones->levels)
         EXPECT_TRUE(level.cells.empty());
 }
@@ -278,6 +283,29 @@ TEST_F(ZonesOnFlatGround, ClearanceReachesTheParentsNeighboursSlotsThatOverlapIt
         const int32_t neighbour[4] = {c.nx, c.ny, c.nx + 1, c.ny + 1};
         ZoneMapReleaseRect(zones.z, 1, neighbour);
     }
+}
+
+// A name of an archive file gets a model (the file's own or, missing, the
+// placeholder), placed where the prop stands.
+TEST(Zones, AnArchiveModelNameGetsItsModel) {
+    maptest::TestArchive();
+    std::wstring         names = std::wstring(L"grass") + L'\0' + L"bush" + L'\0' + L"bush2" + L'\0' +
+                         maptest::Pseudo(0x6f01) + L'\0' + L'\0';
+    std::vector<uint8_t> bytes = maptest::Fixture("zones-bloated.chunk");
+    ZonesPtr             zones(ZonesImport(RECT, 0, (uint32_t)bytes.size(), bytes.data(), names.c_str()));
+    ASSERT_TRUE(zones.z);
+    ITerrain::Terrain* ground = TerrainCreate({RECT[0], RECT[1], RECT[2], RECT[3]}, 0);
+    ZonesSetTerrain(zones.z, ground);
+    ZonePopulateCell(zones.z, 4, 0, 0);
+    const Cell* cell = ZoneMapGetCell(zones.z, 4, 0, 0);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(3u, cell->count);
+    for (uint32_t i = 0; i < cell->count; ++i)
+        EXPECT_NE(nullptr, cell->props[i].model) << i;
+    const int32_t rect[4] = {0, 0, 1, 1};
+    ZoneMapReleaseRect(zones.z, 4, rect);
+    EXPECT_EQ(nullptr, ZoneMapGetCell(zones.z, 4, 0, 0));
+    TerrainDestroy(ground);
 }
 
 TEST(Zones, NoiseInterpolatesTheTable) {
