@@ -64,7 +64,9 @@ protected:
     PropContext* m_context = nullptr;
 };
 
-// The archive the map tests load their maps from (made once, the default).
+// The archive the map tests load their maps from (made once), made the
+// default again on every call: other tests' archives may have become the
+// default since.
 inline HArchive TestArchive() {
     static HArchive archive;
     if (!archive) {
@@ -72,8 +74,8 @@ inline HArchive TestArchive() {
         std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\Map.arc";
         uint32_t     error = 0;
         archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
-        std::thread([] { ArchiveSetDefault(archive); }).join();
     }
+    std::thread([] { ArchiveSetDefault(archive); }).join();
     return archive;
 }
 
