@@ -4,6 +4,8 @@
 #include "engine/map/zones/ZnPrivate.h"
 #include "engine/map/zones/Zones.h"
 #include "engine/map/MapRows.h"
+#include "engine/map/path/PathData.h"
+#include "engine/map/sight/Sight.h"
 #include "engine/map/terrain/Terrain.h"
 #include "tests/engine/map/MapTestSupport.h"
 
@@ -365,6 +367,34 @@ TEST_F(ZonesOnFlatGround, PlacementsOfASeededFixtureAreGolden) {
     EXPECT_GT(Placements(zones.z, 1, false).size(), placements.size());
     for (const auto& level : zones->levels)
         EXPECT_TRUE(level.cells.empty());
+}
+
+// The path bloat takes the zone props from level 2 as obstacle circles, the
+// sight bloat from level 1 as records; the fixture has no level-1 layer.
+TEST_F(ZonesOnFlatGround, BloatBuildersTakeThePropsWithARadius) {
+    ZonesSetModelInfoForTest(zones.z, L"bush", 10, 50);
+    ZonesSetModelInfoForTest(zones.z, L"tree", 40, 300);
+    MapBloatState state = {};
+    state.zones = zones.z;
+    state.terrain = ground;
+    TArray<IPath::Obstacle> circles;
+    PathGetObstacleCircles(state, &circles);
+    std::vector<SightZoneRecord> records;
+    ZonesRowSightRecords(state, &records);
+    std::vector<std::vector<float>> placements = Placements(zones.z, 2, true);
+    ASSERT_EQ(17u, placements.size());
+    ASSERT_EQ(placements.size(), circles.Count());
+    ASSERT_EQ(placements.size(), records.size());
+    for (uint32_t i = 0; i < circles.Count(); ++i) {
+        EXPECT_EQ(placements[i][0], circles[i].x);
+        EXPECT_EQ(placements[i][1], circles[i].y);
+        EXPECT_EQ(placements[i][3], circles[i].radius);
+        EXPECT_EQ(placements[i][4], records[i].scale);
+        EXPECT_EQ(placements[i][0], records[i].position[0]);
+    }
+    state.zones = nullptr;
+    PathGetObstacleCircles(state, &circles);
+    EXPECT_EQ(0u, circles.Count());
 }
 
 TEST(Zones, StrippedMapBloatsAndLoadsItsZones) {
