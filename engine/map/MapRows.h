@@ -74,6 +74,9 @@ void EnvironmentRowCreate(float width, float height, uint32_t type, uint32_t sta
 void EnvironmentRowDestroy(uint32_t stage, MapData* map);
 bool EnvironmentRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                         const wchar_t* deps, MsProgress* progress, MapData* map);
+// The map's world rectangle {x0, y0, x1, y1} of its parameters.
+void MapRowWorldRect(const MapParams& params, float rect[4]);
+
 // "Props". A bloat keeps the collection it read back in the bloat state.
 void PropsRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
 void PropsRowDestroy(uint32_t stage, MapData* map);

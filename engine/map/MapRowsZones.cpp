@@ -6,17 +6,10 @@
 #include "engine/map/sight/Sight.h"
 #include "engine/map/zones/Zones.h"
 
-static void ZonesRect(const MapParams& params, float rect[4]) {
-    rect[0] = params.x0;
-    rect[1] = params.y0;
-    rect[2] = params.x1;
-    rect[3] = params.y1;
-}
-
 void ZonesRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
     ASSERT(!map->zones);
     float rect[4];
-    ZonesRect(map->params, rect);
+    MapRowWorldRect(map->params, rect);
     map->zones = ZonesCreate(rect, map->params.flags);
 }
 
@@ -36,7 +29,7 @@ bool ZonesRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, cons
     if (!data)
         return false;  // a dependency list without its data
     float rect[4];
-    ZonesRect(map->params, rect);
+    MapRowWorldRect(map->params, rect);
     map->zones = ZonesImport(rect, map->params.flags, bytes, data, deps);
     return map->zones != nullptr;
 }
@@ -50,7 +43,7 @@ bool ZonesRowBloat(uint32_t stage, uint32_t, uint32_t bytes, const void* data, c
     if (!data)
         return false;
     float rect[4];
-    ZonesRect(state->params, rect);
+    MapRowWorldRect(state->params, rect);
     uint32_t start = out->Count();
     if (!ZonesBloat(rect, state->params.flags, bytes, data, out))
         return false;

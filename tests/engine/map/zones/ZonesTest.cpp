@@ -310,6 +310,43 @@ TEST(Zones, AnArchiveModelNameGetsItsModel) {
     TerrainDestroy(ground);
 }
 
+// A pattern-2 layer leaves a cell empty wherever 2 x noise(0.5) at the
+// cell's coordinates (mixed with the zone's seed) is above 1.
+TEST(Zones, PatternTwoLeavesCellsEmptyWhereTheNoiseIsHigh) {
+    ZonesPtr    zones(ZonesCreate(RECT, 0));
+    LayerArrays a;
+    a.fadeClass = {0};
+    a.radius = {5};
+    a.clearance = {0};
+    a.density = {1};
+    a.scale = {0};
+    a.pattern = {2};
+    a.variantCount = {1};
+    a.threshold = {1};
+    a.flags = {VARIANT_NO_ALTITUDE};
+    ZoneDefCreate(zones.z, 1, nullptr, a, {L"grass"});
+    const MathVec2 square[4] = {{-1000, -1000}, {-1000, 1000}, {1000, 1000}, {1000, -1000}};
+    ZoneInsert(zones.z, ZoneCreate(zones.z, 1, 4, square, 5, 0, -1, nullptr));
+    ITerrain::Terrain* ground = TerrainCreate({RECT[0], RECT[1], RECT[2], RECT[3]}, 0);
+    ZonesSetTerrain(zones.z, ground);
+    const int32_t rect[4] = {-8, -8, 8, 8};
+    ZoneMapPopulateRect(zones.z, 0, rect);
+    uint32_t high = 0, filled = 0;
+    for (int32_t y = rect[1]; y < rect[3]; ++y)
+        for (int32_t x = rect[0]; x < rect[2]; ++x) {
+            const Cell* cell = ZoneMapGetCell(zones.z, 0, x, y);
+            filled += cell != nullptr;
+            if (2 * ZoneNoise(x ^ 5, y ^ 5, 0.5f) > 1) {
+                ++high;
+                EXPECT_EQ(nullptr, cell) << x << "," << y;
+            }
+        }
+    EXPECT_GT(high, 20u);
+    EXPECT_GT(filled, 20u);
+    ZoneMapReleaseAll(zones.z);
+    TerrainDestroy(ground);
+}
+
 TEST(Zones, NoiseInterpolatesTheTable) {
     EXPECT_FLOAT_EQ(0.0607f, ZoneNoise(0, 0, 0.5f));
     EXPECT_FLOAT_EQ((0.0607f + 0.5044f) / 2, ZoneNoise(1, 0, 0.5f));
