@@ -3,6 +3,7 @@
 // population with its placements for the path and sight builders.
 #include "engine/map/zones/ZnPrivate.h"
 #include "engine/map/zones/Zones.h"
+#include "engine/map/Map.h"
 #include "engine/map/MapRows.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/sight/Sight.h"
@@ -127,6 +128,19 @@ TEST(Zones, LayerLevelsAndFadeStarts) {
     EXPECT_EQ(3416.0f, LayerFadeStart(1, 1, 7));  // an unknown class counts as 1
     EXPECT_EQ(960.0f, LayerFadeStart(1, 0, 2));   // never below half the range
     EXPECT_EQ(7680.0f - 1000.0f, LayerFadeStart(2, 0, 1));
+}
+
+// The map's high-detail mode doubles the reach of zones made afterwards.
+TEST(Zones, HighDetailDoublesTheRangeOfNewZones) {
+    MapSetPref(3, 1);
+    ZonesPtr doubled(ZonesCreate(RECT, 0));
+    MapSetPref(3, 0);
+    ZonesPtr plain(ZonesCreate(RECT, 0));
+    EXPECT_EQ(2u, doubled->detail);
+    EXPECT_EQ(1u, plain->detail);
+    EXPECT_EQ(2 * (3840 * 2 / 96) + 8, 2 * doubled->levels[0].radius);  // level 0: 3840 x Q
+    EXPECT_EQ(2 * (1920 / 96) + 8, 2 * plain->levels[0].radius);
+    EXPECT_EQ(2 * (2 * 15360 / 1536 + 1), 2 * doubled->levels[4].radius);
 }
 
 TEST(Zones, ADefinitionWithoutModelsLogsItsIdAndKeepsIt) {
