@@ -418,6 +418,16 @@ TEST_F(ZonesOnFlatGround, PlacementsOfASeededFixtureAreGolden) {
     EXPECT_GT(Placements(zones.z, 1, false).size(), placements.size());
     for (const auto& level : zones->levels)
         EXPECT_TRUE(level.cells.empty());
+    // A populated window is populated again afterwards, with the same props.
+    ZoneLevel&    top = zones->levels[4];
+    const int32_t window[4] = {0, 0, 1, 1};
+    memcpy(top.window, window, sizeof(window));
+    ZoneMapPopulateRect(zones.z, 4, window);
+    std::vector<float> before = CellValues(zones.z, 4, 0, 0);
+    EXPECT_EQ(placements, Placements(zones.z, 2, true));
+    EXPECT_EQ(0, memcmp(window, top.window, sizeof(window)));
+    EXPECT_EQ(1u, top.cells.size());
+    EXPECT_EQ(before, CellValues(zones.z, 4, 0, 0));
 }
 
 // The path bloat takes the zone props from level 2 as obstacle circles, the
