@@ -14,6 +14,7 @@ PKGS=(
   libstb-dev fonts-dejavu-core
   libmsgpuck-dev
   libglm-dev
+  libboost-dev
   libtinygltf-dev nlohmann-json3-dev
   x11-xkb-utils
   lame mpg123 python3 python3-numpy sox

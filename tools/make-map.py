@@ -17,6 +17,10 @@ header, map parameters, a mission and a terrain of 64 x 64 tiles.
                     and 32 noise layer names
     client-shore.map client-env.map with a Shore chunk (shore_fixture: a loop
                     and an open chain) naming "shore.dds"
+    zones-*.chunk   bare Zones chunks: the fixture zones stripped and bloated
+                    (a triangle and a square, layers on levels 0, 2 and 4),
+                    and one bad variant per fault the import rejects
+    stripped-zones.map  stripped-nav.map with the stripped Zones chunk
 
 The functions are importable (write_map, stripped_terrain, bloated_terrain)
 so that other tools can put a map into an archive.
@@ -32,7 +36,7 @@ import sys
 
 TERRAIN_MAGIC = 0x87821134
 STAGE_STRIP, STAGE_BLOATED = 1, 2
-KIND = {"Header": 0, "Terrain": 2, "Props": 4, "Mission": 7, "Path": 8, "Environment": 9, "Locations": 10,
+KIND = {"Header": 0, "Terrain": 2, "Zones": 3, "Props": 4, "Mission": 7, "Path": 8, "Environment": 9, "Locations": 10,
         "Map Parameters": 12, "Collision": 14, "Light": 15, "Sight": 17, "Sound": 18}
 KIND["Water"] = 6
 
@@ -366,6 +370,178 @@ def lights(records):
     for x, y, z, near, far, colour, code in records:
         out += struct.pack("<iiiII3BB", x, y, z, near, far, *colour, code)
     return out
+
+
+# Zones chunks (engine/map/zones/Zones.h). A definition is (id, layers), a
+# layer (fade class, radius, clearance, density, scale, pattern, variants),
+# a variant (threshold, flags, model name); names go to the dependency list.
+# A zone is (definition id, seed, altitude code, clockwise vertices): the
+# inside lies to the right of each edge. The bloated twin carries the
+# coverage bits computed here exactly for convex outlines.
+ZONES_MAGIC = 0x59220320
+COVER = 192.0
+
+
+def f32(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def zone_altitude(code):
+    return f32(f32(code * 0.762939453125) - 25000.0)
+
+
+def zone_def_arrays(layers):
+    n, variants = len(layers), [v for layer in layers for v in layer[6]]
+    out = struct.pack("<II", n, len(variants))
+    for field in range(5):
+        out += struct.pack("<%d%s" % (n, "I" if field == 0 else "f"), *[layer[field] for layer in layers])
+    out += bytes(layer[5] for layer in layers)
+    out += struct.pack("<%dI" % n, *[len(layer[6]) for layer in layers])
+    out += struct.pack("<%df" % len(variants), *[v[0] for v in variants])
+    out += struct.pack("<%dI" % len(variants), *[v[1] for v in variants])
+    return out
+
+
+def zone_names(defs):
+    return "".join(v[2] + "\0" for _, layers in defs for layer in layers for v in layer[6])
+
+
+def zone_ground_cover(textures):
+    """textures: (name index, size code) pairs."""
+    out = bytes([len(textures)]) + b"".join(struct.pack("<I", i) for i, _ in textures)
+    codes = [c for _, c in textures] + [0]
+    return out + bytes(codes[i] | codes[i + 1] << 4 for i in range(0, len(textures), 2))
+
+
+def side(edge, px, py):
+    (x, y), (ex, ey) = edge
+    return (px - x) * (ey - y) - (py - y) * (ex - x)
+
+
+def edges_of(poly):
+    return [(poly[i], poly[(i + 1) % len(poly)]) for i in range(len(poly))]
+
+
+def segment_inside(poly, x, y, dx, dy):
+    """(some part inside, all of it inside) of a segment and a convex zone."""
+    t0, t1, every = 0.0, 1.0, True
+    for e in edges_of(poly):
+        s0, s1 = side(e, x, y), side(e, x + dx, y + dy)
+        every = every and s0 > 0 and s1 > 0
+        ds = s1 - s0
+        if ds == 0:
+            if s0 <= 0:
+                t1 = -1.0
+        elif ds > 0:
+            t0 = max(t0, -s0 / ds)
+        else:
+            t1 = min(t1, -s0 / ds)
+    return t0 < t1, every
+
+
+def zone_coverage(poly, rect):
+    xs, ys = [v[0] for v in poly], [v[1] for v in poly]
+    x0, y0 = max(rect[0], min(xs)), max(rect[1], min(ys))
+    x1, y1 = min(rect[2], max(xs)), min(rect[3], max(ys))
+    cx0, cy0 = math.floor(x0 / COVER), math.floor(y0 / COVER)
+    cx1, cy1 = max(cx0, math.ceil(x1 / COVER)), max(cy0, math.ceil(y1 / COVER))
+    cx1 = cx0 + (cx1 - cx0 + 3) // 4 * 4
+    codes = []
+    for y in range(cy0, cy1):
+        for x in range(cx0, cx1):
+            fx, fy, c = x * COVER, y * COVER, COVER
+            tests = [segment_inside(poly, *e) for e in ((fx, fy, c, 0), (fx, fy + c, c, 0), (fx, fy + c, 0, -c),
+                                                        (fx + c, fy + c, 0, -c))]
+            if any(some and not every for some, every in tests):
+                codes.append(1)
+            elif all(every for _, every in tests):
+                codes.append(3)
+            else:
+                codes.append(1 if all(side(e, fx, fy) > 0 for e in edges_of(poly)) else 0)
+    bits = bytes(codes[i] << 6 | codes[i + 1] << 4 | codes[i + 2] << 2 | codes[i + 3] for i in range(0, len(codes), 4))
+    return (cx0, cy0, cx1, cy1), bits
+
+
+def zones_stripped(defs, textures, zones):
+    S = STAGE_STRIP
+    out = struct.pack("<IB", ZONES_MAGIC, 10)
+    body = struct.pack("<I", len(defs))
+    for def_id, layers in defs:
+        body += struct.pack("<I", def_id) + "unnamed\0".encode("utf-16-le") + zone_def_arrays(layers)
+    out += rec(1, bytes(4) + body, S)
+    out += rec(2, zone_ground_cover(textures), STAGE_BLOATED)
+    body = struct.pack("<I", len(zones))
+    for def_id, seed, code, poly in zones:
+        body += struct.pack("<IBHI", def_id, seed, code, len(poly)) + b"".join(struct.pack("<2f", *v) for v in poly)
+    out += rec(3, bytes(4) + body, S)
+    return out + rec(255, b"", STAGE_BLOATED)
+
+
+def zones_bloated(defs, textures, zones, rect=RECT, coverage=None, ground_cover=True):
+    """coverage: sub-chunk 4's bytes instead of the computed ones;
+    ground_cover: False leaves sub-chunk 2 out."""
+    B = STAGE_BLOATED
+    out = struct.pack("<II", ZONES_MAGIC, 10)
+    out += rec(1, struct.pack("<I", len(defs)) + b"".join(struct.pack("<I", i) + zone_def_arrays(l) for i, l in defs), B)
+    if ground_cover:
+        out += rec(2, zone_ground_cover(textures), B)
+    records, bits = [], b""
+    for def_id, seed, code, poly in zones:
+        cover, zone_bits = zone_coverage(poly, rect) if len(poly) <= 100 else ((0, 0, 0, 0), b"")
+        records.append(struct.pack("<IBfI", def_id, seed, zone_altitude(code), len(poly)) +
+                       b"".join(struct.pack("<2f", *v) for v in poly) + struct.pack("<I4i", len(bits), *cover))
+        bits += zone_bits
+    out += rec(3, struct.pack("<I", len(zones)) + b"".join(records), B)
+    out += rec(4, bits if coverage is None else coverage, B)
+    return out + rec(255, b"", B)
+
+
+# One definition: ground cover (level 0), two bushes (level 2), a tree (level 4).
+ZONE_LAYERS = [
+    (0, 5.0, 0.0, 1.0, 0.0, 0, [(1.0, 0, "grass")]),
+    (1, 30.0, 40.0, 0.8, 0.25, 0, [(0.5, 0, "bush"), (1.0, 0x800, "bush2")]),
+    (2, 100.0, 200.0, 1.0, 0.5, 4, [(1.0, 0, "tree")]),
+]
+ZONE_DEFS = [(1, ZONE_LAYERS)]
+ZONE_TEXTURES = [(0, 3)]
+TRIANGLE = [(-2000.0, -2000.0), (-1200.0, -500.0), (-400.0, -2000.0)]
+SQUARE_ZONE = [(300.0, 300.0), (300.0, 1700.0), (1700.0, 1700.0), (1700.0, 300.0)]
+ZONES = [(1, 7, 32781, TRIANGLE), (1, 200, 32768, SQUARE_ZONE)]
+
+
+def ring(count, radius=400.0, centre=(0.0, -1000.0)):
+    return [(centre[0] + radius * math.cos(-2 * math.pi * i / count),
+             centre[1] + radius * math.sin(-2 * math.pi * i / count)) for i in range(count)]
+
+
+def zones_fixtures():
+    def bad_layer(field, value):
+        layer = list(ZONE_LAYERS[0])
+        layer[field] = value
+        return [(1, [tuple(layer)])]
+
+    wide = [(0, 5.0, 0.0, 1.0, 0.0, 0, [(1.0, 0, "grass")] * 257)]
+    full = zones_bloated(ZONE_DEFS, ZONE_TEXTURES, ZONES)
+    return {
+        "zones-stripped.chunk": zones_stripped(ZONE_DEFS, ZONE_TEXTURES, ZONES),
+        "zones-bloated.chunk": full,
+        "zones-vertices.chunk": zones_bloated(ZONE_DEFS, ZONE_TEXTURES,
+                                              [(1, 1, 32768, ring(101)), (1, 2, 32768, ring(100)), ZONES[1]]),
+        "zones-bad-magic.chunk": b"\x21" + full[1:],
+        "zones-bad-version.chunk": full[:4] + struct.pack("<I", 9) + full[8:],
+        "zones-bad-short.chunk": full[:-20],
+        "zones-bad-order.chunk": zones_bloated(ZONE_DEFS, ZONE_TEXTURES, ZONES, ground_cover=False),
+        "zones-bad-two-vertices.chunk": zones_bloated(ZONE_DEFS, ZONE_TEXTURES, [(1, 1, 32768, TRIANGLE[:2])]),
+        "zones-bad-repeated-id.chunk": zones_bloated(ZONE_DEFS * 2, ZONE_TEXTURES, ZONES),
+        "zones-bad-missing-id.chunk": zones_bloated(ZONE_DEFS, ZONE_TEXTURES, [(2, 1, 32768, TRIANGLE)]),
+        "zones-bad-name-index.chunk": zones_bloated(ZONE_DEFS, [(4, 3)], ZONES),
+        "zones-bad-variants.chunk": zones_bloated([(1, wide)], [], []),
+        "zones-bad-pattern.chunk": zones_bloated(bad_layer(5, 5), [], []),
+        "zones-bad-scale.chunk": zones_bloated(bad_layer(4, 0.75), [], []),
+        "zones-bad-radius.chunk": zones_bloated(bad_layer(1, -200.0), [], []),
+        "zones-bad-count.chunk": full[:8] + full[8:13] + struct.pack("<I", 0x10000000) + full[17:],
+        "zones-bad-coverage.chunk": zones_bloated(ZONE_DEFS, ZONE_TEXTURES, ZONES, coverage=b"\x00" * 4),
+    }
 
 
 # Path chunks. A plane is a list of trapezoids (top y, bottom y, top-left x,
@@ -836,6 +1012,12 @@ def main():
                                                  ("Shore", shore_fixture(), "shore.dds\0")])
     files.update(path_fixtures())
     files.update(sight_fixtures())
+    files.update(zones_fixtures())
+    files["stripped-zones.map"] = write_map(
+        STAGE_STRIP, stripped_terrain(dims, bowl_coefficients(dims)), path=stripped_path(),
+        sight=struct.pack("<II", SIGHT_MAGIC, SIGHT_VERSION) + bytes([255]),
+        extra=[("Collision", COLLISION), ("Locations", LOCATIONS),
+               ("Zones", zones_stripped(ZONE_DEFS, ZONE_TEXTURES, ZONES), zone_names(ZONE_DEFS))])
     for name, data in files.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)

@@ -16,6 +16,7 @@
 #include "engine/map/props/Props.h"
 #include "engine/map/sound/MapSound.h"
 #include "engine/map/terrain/Terrain.h"
+#include "engine/map/zones/Zones.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
 
@@ -302,6 +303,7 @@ static void SetHighDetail(bool on) {
         return;
     s_prefs.highDetail = on;
     EnvSetFogScale(on ? 1.55f : 1.0f);
+    ZonesSetDetail(on ? 2 : 1);
     MapData* map = Current();
     TerrainSetViewScale(on ? 2 : 1);
     TerrainSetLodScale(map ? map->terrain : nullptr, on ? 10.0f : 1.0f);

@@ -72,7 +72,7 @@ static MapChunkInfo s_chunkInfo[] = {
     {MAP_KIND_HEADER, nullptr, nullptr, HeaderLoad, nullptr, L"Header"},
     EMPTY_ROW(MAP_KIND_EDITOR_OLD, L"Editor (old)"),
     {MAP_KIND_TERRAIN, TerrainRowCreate, TerrainRowDestroy, TerrainRowLoad, TerrainRowBloat, L"Terrain"},
-    LAYER_ROW(MAP_KIND_ZONES, L"Zones"),
+    {MAP_KIND_ZONES, ZonesRowCreate, ZonesRowDestroy, ZonesRowLoad, ZonesRowBloat, L"Zones"},
     {MAP_KIND_PROPS, PropsRowCreate, PropsRowDestroy, PropsRowLoad, PropsRowBloat, L"Props"},
     EMPTY_ROW(MAP_KIND_OBSOLETE1, L"Obsolete (1)"),
     {MAP_KIND_WATER, WaterRowCreate, WaterRowDestroy, WaterRowLoad, nullptr, L"Water"},
@@ -309,6 +309,7 @@ static void DestroyBloatState(MapBloatState* state) {
     TerrainRowDestroyBloatState(state);
     CollisionRowDestroyBloatState(state);
     PropsRowDestroyBloatState(state);
+    ZonesRowDestroyBloatState(state);
 }
 
 bool MapDataBloat(const wchar_t* filename, uint32_t dataBytes, const void* data, uint32_t mapType, uint32_t mapStage,

@@ -13,7 +13,6 @@
 #include <cstdint>
 
 struct MapProps;
-struct MapZones;
 
 struct MapNavLayers {
     // The prop index of a prop identifier; false when no prop has it.
@@ -23,14 +22,12 @@ struct MapNavLayers {
     void (*propsGetCollision)(MapProps* props, TArray<PathBuildVertex>* records, TArray<MathVec2>* protectedPoints);
     // The prop index of every plane, the ground's first.
     void (*propsGetLayerProps)(MapProps* props, TArray<uint16_t>* planeProps);
-    // The placements of the props and of the zone props (from level 1, with
-    // their radius) for the sight build.
     // The altitude of a prop's walkable layer under the point (x, y, the
     // ground's altitude) within the radius; false when there is none.
     bool (*propsQueryAltitude)(MapProps* props, uint32_t propIndex, uint32_t layer, const MathVec3& point,
                                float radius, float* altitude);
+    // The placements of the props for the sight build.
     void (*propsExportPlacements)(MapProps* props, std::vector<SightPropRecord>* records);
-    void (*zonesGetPlacements)(MapZones* zones, std::vector<SightZoneRecord>* records);
 };
 
 // Null (the start) leaves a map without props.

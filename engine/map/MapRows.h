@@ -2,10 +2,13 @@
 #pragma once
 #include "engine/map/MapData.h"
 
-// The map rectangle {x0, y0, x1, y1} of the map's parameters.
-inline void MapRowRect(const MapData* map, float rect[4]) {
-    rect[0] = map->params.x0, rect[1] = map->params.y0, rect[2] = map->params.x1, rect[3] = map->params.y1;
-}
+#include <vector>
+
+struct SightZoneRecord;
+
+// The map's world rectangle {x0, y0, x1, y1} of its parameters.
+void MapRowWorldRect(const MapParams& params, float rect[4]);
+inline void MapRowRect(const MapData* map, float rect[4]) { MapRowWorldRect(map->params, rect); }
 
 void TerrainRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
 void TerrainRowDestroy(uint32_t stage, MapData* map);
@@ -109,3 +112,14 @@ void ShoreRowCreate(float width, float height, uint32_t type, uint32_t stage, Ms
 void ShoreRowDestroy(uint32_t stage, MapData* map);
 bool ShoreRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
                   const wchar_t* deps, MsProgress* progress, MapData* map);
+
+// "Zones". A bloat keeps the zones it read back in the bloat state; the
+// sight build takes their props from level 1 on as records.
+void ZonesRowCreate(float width, float height, uint32_t type, uint32_t stage, MsProgress* progress, MapData* map);
+void ZonesRowDestroy(uint32_t stage, MapData* map);
+bool ZonesRowLoad(uint32_t stage, const wchar_t* filename, uint32_t type, uint32_t bytes, const void* data,
+                  const wchar_t* deps, MsProgress* progress, MapData* map);
+bool ZonesRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* data, const wchar_t* deps,
+                   MapBloatState* state, MsProgress* progress, TArray<uint8_t>* out);
+void ZonesRowDestroyBloatState(MapBloatState* state);
+void ZonesRowSightRecords(const MapBloatState& state, std::vector<SightZoneRecord>* records);

@@ -2,12 +2,15 @@
 #include "engine/map/MapRows.h"
 #include "base/rtl/Log.h"
 #include "engine/map/environment/Env.h"
+#include "engine/map/zones/Zones.h"
 
 void EnvironmentRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
     ASSERT(!map->environment);
     float rect[4];
     MapRowRect(map, rect);
     map->environment = EnvCreate(rect);
+    if (map->zones)
+        ZonesSetEnvironment(map->zones, map->environment);
 }
 
 void EnvironmentRowDestroy(uint32_t, MapData* map) {
@@ -23,5 +26,7 @@ bool EnvironmentRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes
     float rect[4];
     MapRowRect(map, rect);
     map->environment = EnvImport(bytes, data, deps, rect, map->terrain, map->water);
+    if (map->zones)
+        ZonesSetEnvironment(map->zones, map->environment);
     return map->environment != nullptr;
 }

@@ -3,7 +3,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "engine/map/props/Props.h"
 
-static void WorldRect(const MapParams& params, float rect[4]) {
+void MapRowWorldRect(const MapParams& params, float rect[4]) {
     rect[0] = params.x0;
     rect[1] = params.y0;
     rect[2] = params.x1;
@@ -12,7 +12,7 @@ static void WorldRect(const MapParams& params, float rect[4]) {
 
 void PropsRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
     float rect[4];
-    WorldRect(map->params, rect);
+    MapRowWorldRect(map->params, rect);
     map->props = PropsCreate(rect);
 }
 
@@ -28,7 +28,7 @@ bool PropsRowLoad(uint32_t, const wchar_t*, uint32_t, uint32_t bytes, const void
     if (!data || !bytes)
         return false;
     float rect[4];
-    WorldRect(map->params, rect);
+    MapRowWorldRect(map->params, rect);
     map->props = PropsImport(rect, bytes, data, deps, false);
     return map->props != nullptr;
 }
@@ -48,7 +48,7 @@ bool PropsRowBloat(uint32_t stage, uint32_t, uint32_t bytes, const void* data, c
     if (!ok)
         return false;
     float rect[4];
-    WorldRect(state->params, rect);
+    MapRowWorldRect(state->params, rect);
     progress->Push(1.0f);
     PropsRowDestroyBloatState(state);
     state->props = PropsImport(rect, out->Count() - start, out->Ptr() + start, deps, true);

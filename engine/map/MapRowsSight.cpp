@@ -75,8 +75,7 @@ bool SightRowBloat(uint32_t stage, uint32_t type, uint32_t bytes, const void* da
         }
         layers->propsExportPlacements(state->props, &input.props);
     }
-    if (layers && layers->zonesGetPlacements && state->zones)
-        layers->zonesGetPlacements(state->zones, &input.zones);
+    ZonesRowSightRecords(*state, &input.zones);
     float rect[4];
     SightRect(state->params, rect);
     return SightBloat(rect, input, s_modelProcs, bytes, data, out);

@@ -2,6 +2,7 @@
 #include "engine/map/MapRows.h"
 #include "base/rtl/Log.h"
 #include "engine/map/terrain/Terrain.h"
+#include "engine/map/zones/Zones.h"
 
 static TerrainRect MapRect(const MapParams& params) { return {params.x0, params.y0, params.x1, params.y1}; }
 
@@ -11,10 +12,14 @@ void TerrainRowCreate(float, float, uint32_t type, uint32_t, MsProgress*, MapDat
     ASSERT(!map->terrain);
     map->terrain = TerrainCreate(MapRect(map->params), map->params.flags);
     ASSERT(map->terrain);
+    if (map->zones)
+        ZonesSetTerrain(map->zones, map->terrain);
 }
 
 void TerrainRowDestroy(uint32_t, MapData* map) {
     ASSERT(map->terrain);
+    if (map->zones)
+        ZonesSetTerrain(map->zones, nullptr);
     TerrainDestroy(map->terrain);
     map->terrain = nullptr;
 }
@@ -29,6 +34,8 @@ bool TerrainRowLoad(uint32_t stage, const wchar_t*, uint32_t type, uint32_t byte
     if (!data || !bytes)
         return false;  // a dependency list without its data
     map->terrain = TerrainImport(map->params, bytes, data, deps ? deps : L"", progress);
+    if (map->zones)
+        ZonesSetTerrain(map->zones, map->terrain);
     return map->terrain != nullptr;
 }
 

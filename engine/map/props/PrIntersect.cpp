@@ -35,7 +35,7 @@ void NavExportPlacements(MapProps* props, std::vector<SightPropRecord>* records)
 }
 
 const MapNavLayers s_navLayers = {NavFindIndex, NavGetCollision, NavGetLayerProps, PropsQueryAltitude,
-                                  NavExportPlacements, nullptr};
+                                  NavExportPlacements};
 
 }  // namespace
 

@@ -64,8 +64,9 @@ protected:
     PropContext* m_context = nullptr;
 };
 
-// The archive the map tests load their maps from (made once; the default
-// again at every call, since other fixtures' archives take that place).
+// The archive the map tests load their maps from (made once), made the
+// default again on every call: other tests' archives may have become the
+// default since.
 inline HArchive TestArchive() {
     static HArchive archive;
     if (!archive) {

@@ -1,0 +1,155 @@
+// The level cells of the zones: what population placed in each cell of each
+// level, the level bounds and window sizes, and the placements over the
+// whole map.
+#include "engine/map/zones/ZnPrivate.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Handle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace IZones;
+
+namespace {
+
+const uint32_t EXTRA_CELLS[ZONE_LEVEL_COUNT] = {4, 1, 1, 1, 1};
+
+uint64_t CellKey(int32_t x, int32_t y) { return (uint64_t)(uint32_t)x << 32 | (uint32_t)y; }
+
+void CloseCell(uint32_t level, Cell* cell) {
+    if (!level)
+        return;
+    for (uint32_t i = 0; i < cell->count; ++i)
+        if (cell->props[i].model)
+            HandleClose(cell->props[i].model);
+}
+
+bool EmptyRect(const int32_t r[4]) { return r[0] >= r[2] || r[1] >= r[3]; }
+
+}  // namespace
+
+namespace IZones {
+
+float LevelCellSize(uint32_t level) { return LEVEL0_CELL * (float)(1u << level); }
+
+void ZoneMapInit(MapZones* zones) {
+    const float* m = zones->rect;
+    zones->eye = {m[0] - (m[2] - m[0]), m[3] + (m[3] - m[1]), 0};
+    for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level) {
+        ZoneLevel& lv = zones->levels[level];
+        float      s = LevelCellSize(level);
+        for (int i = 0; i < 4; ++i)
+            lv.bounds[i] = MathFloatToInt(m[i] / s);
+        memset(lv.window, 0, sizeof(lv.window));
+        lv.radius = (int32_t)(RangeBase(zones->detail, level) / (uint32_t)s + EXTRA_CELLS[level]);
+        lv.drawDistance = s * (float)(lv.radius - 1);
+    }
+}
+
+void ZoneMapStoreCell(MapZones* zones, uint32_t level, int32_t x, int32_t y, uint32_t count, uint32_t mask,
+                      const Prop* props) {
+    ASSERT(count <= SLOTS_PER_CHUNK && "propCount <= SLOTS_PER_CHUNK");
+    ASSERT(count && "propCount");
+    Cell& cell = zones->levels[level].cells[CellKey(x, y)];
+    CloseCell(level, &cell);
+    cell.count = count;
+    cell.mask = mask;
+    std::copy(props, props + count, cell.props);
+}
+
+const Cell* ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y) {
+    const auto& cells = zones->levels[level].cells;
+    auto        it = cells.find(CellKey(x, y));
+    if (it == cells.end())
+        return nullptr;
+    ASSERT(it->second.count <= SLOTS_PER_CHUNK && "*propCount <= SLOTS_PER_CHUNK");
+    return &it->second;
+}
+
+void ZoneMapPopulateRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
+    for (int32_t y = r[1]; y < r[3]; ++y)
+        for (int32_t x = r[0]; x < r[2]; ++x)
+            ZonePopulateCell(zones, level, x, y);
+}
+
+void ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
+    auto& cells = zones->levels[level].cells;
+    for (int32_t y = r[1]; y < r[3]; ++y) {
+        for (int32_t x = r[0]; x < r[2]; ++x) {
+            auto it = cells.find(CellKey(x, y));
+            if (it == cells.end())
+                continue;
+            CloseCell(level, &it->second);
+            cells.erase(it);
+        }
+    }
+}
+
+void ZoneMapReleaseAll(MapZones* zones) {
+    for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level) {
+        ZoneLevel& lv = zones->levels[level];
+        for (auto& cell : lv.cells)
+            CloseCell(level, &cell.second);
+        lv.cells.clear();
+        memset(lv.window, 0, sizeof(lv.window));
+    }
+}
+
+float ZoneMapOpacity(const MapZones* zones, const Prop& prop) {
+    ASSERT(prop.mipLevel > 0 && "level > 0");
+    float dx = prop.position[0] - zones->eye.x, dy = prop.position[1] - zones->eye.y;
+    float d = std::sqrt(dx * dx + dy * dy);
+    float v = zones->levels[prop.mipLevel].drawDistance;
+    float f = prop.layer->fadeStart;
+    if (d >= v)
+        return 0;
+    if (d > f)
+        return std::min(1.0f, std::max(0.0f, (v - d) / (v - f)));
+    return 1;
+}
+
+}  // namespace IZones
+
+void ZonesGetPlacements(MapZones* zones, uint32_t minLevel, bool radiusOnly, TArray<ZonePlacement>* placements) {
+    ASSERT(zones && "zones");
+    ASSERT(minLevel < ZONE_LEVEL_COUNT && "minMipLevel < ZONE_LEVEL_COUNT");
+    ASSERT(placements && "placementArray");
+    zones->placements = placements;
+    zones->radiusOnly = radiusOnly;
+    int32_t kept[ZONE_LEVEL_COUNT][4] = {};
+    for (uint32_t level = ZONE_LEVEL_COUNT; level-- > minLevel;) {
+        ZoneLevel& lv = zones->levels[level];
+        memcpy(kept[level], lv.window, sizeof(lv.window));
+        ZoneMapReleaseRect(zones, level, lv.window);
+        memset(lv.window, 0, sizeof(lv.window));
+    }
+    const ZoneLevel& base = zones->levels[minLevel];
+    const int32_t    tile = 2 * base.radius;
+    for (int32_t ty = base.bounds[1]; ty < base.bounds[3]; ty += tile) {
+        for (int32_t tx = base.bounds[0]; tx < base.bounds[2]; tx += tile) {
+            int32_t rects[ZONE_LEVEL_COUNT][4];
+            int32_t* r = rects[minLevel];
+            r[0] = tx, r[1] = ty, r[2] = std::min(tx + tile, base.bounds[2]), r[3] = std::min(ty + tile, base.bounds[3]);
+            for (uint32_t level = minLevel + 1; level < ZONE_LEVEL_COUNT; ++level) {
+                const int32_t* b = zones->levels[level].bounds;
+                const int32_t* p = rects[level - 1];
+                int32_t*       q = rects[level];
+                q[0] = std::max(b[0], (p[0] >> 1) - 1), q[1] = std::max(b[1], (p[1] >> 1) - 1);
+                q[2] = std::min(b[2], (p[2] + 1) >> 1), q[3] = std::min(b[3], (p[3] + 1) >> 1);
+            }
+            for (uint32_t level = ZONE_LEVEL_COUNT; level-- > minLevel;)
+                ZoneMapPopulateRect(zones, level, rects[level]);
+            for (uint32_t level = ZONE_LEVEL_COUNT; level-- > minLevel;)
+                ZoneMapReleaseRect(zones, level, rects[level]);
+        }
+    }
+    zones->placements = nullptr;
+    zones->recordedCells.clear();
+    for (uint32_t level = ZONE_LEVEL_COUNT; level-- > minLevel;) {
+        ZoneLevel& lv = zones->levels[level];
+        memcpy(lv.window, kept[level], sizeof(lv.window));
+        if (!EmptyRect(lv.window))
+            ZoneMapPopulateRect(zones, level, lv.window);
+    }
+}

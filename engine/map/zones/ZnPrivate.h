@@ -1,0 +1,246 @@
+// What the zones layer's files share: definitions, zones, the polygon trees,
+// the coverage bits, the placed props and the level cells.
+//
+// Cells of level L are squares of 96 x 2^L units; the five slots of a cell
+// are squares of 0.4 x the cell size at fixed places. The level cells hold
+// the props placed per cell (at most five, in slot order) with the mask of
+// taken slots; drawing and the camera windows come later and keep their
+// cells here.
+#pragma once
+#include "engine/map/zones/Zones.h"
+#include "base/rtl/Math.h"
+#include "base/rtl/Rand.h"
+#include "engine/model/Model.h"
+#include "engine/services/Partition.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace IZones {
+
+constexpr float    COVERAGE_CELL   = 192.0f;
+constexpr float    LEVEL0_CELL     = 96.0f;
+constexpr uint32_t MAX_VARIANTS    = 256;
+constexpr uint32_t MAX_PATTERN     = 4;
+constexpr float    MAX_SCALE       = 0.5f;
+
+enum : uint32_t {
+    VARIANT_NO_ALTITUDE   = 0x001,
+    VARIANT_NOT_RECORDED  = 0x002,
+    VARIANT_ORIENT_NORMAL = 0x004,
+    VARIANT_FACE_SLOPE    = 0x008,
+    VARIANT_MAX_SLOPE     = 0x010,
+    VARIANT_LEAN          = 0x020,
+    VARIANT_ZONE_ALTITUDE = 0x040,
+    VARIANT_AT_OR_BELOW   = 0x080,
+    VARIANT_DEEP          = 0x100,
+    VARIANT_ON_SURFACE_2  = 0x200,
+    VARIANT_ONLY_SURFACE  = 0x400,
+    VARIANT_SHRINK_ONLY   = 0x800,
+};
+
+struct ModelInfo {
+    float radius = 0;
+    float height = 0;
+    float reduceDistance = 3000;
+    bool  exempt = false;  // never fades for blocking the view
+};
+
+struct GroundCoverTexture {
+    std::wstring name;
+    uint32_t     id;  // 1-based
+    uint32_t     width, height;
+};
+
+struct Variant {
+    float            threshold;
+    uint32_t         flags;
+    std::wstring     name;
+    bool             resolved = false;
+    const ModelInfo* info = nullptr;  // levels 1..4
+    bool             loadable = false;  // levels 1..4: the name is an archive file
+    uint32_t         texture = 0;     // level 0: the ground-cover id, 0 when the name has none
+    float            reduceDistance = 0;
+};
+
+struct Layer {
+    uint8_t  level;
+    uint32_t fadeClass;
+    float    fadeStart;
+    float    radius, clearance, density, scale;
+    uint8_t  pattern;
+    uint32_t variantCount;
+    uint32_t firstVariant;  // in the definition's variants
+};
+
+struct ZoneDef {
+    uint32_t             id = 0;
+    std::wstring         name;  // empty for definitions of a chunk
+    uint32_t             refCount = 0;
+    std::vector<Layer>   layers;
+    std::vector<Variant> variants;
+};
+
+// The stored arrays of one definition record (n layers, v variants).
+struct LayerArrays {
+    std::vector<uint32_t> fadeClass;
+    std::vector<float>    radius, clearance, density, scale;
+    std::vector<uint8_t>  pattern;
+    std::vector<uint32_t> variantCount;
+    std::vector<float>    threshold;
+    std::vector<uint32_t> flags;
+};
+
+struct Zone {
+    ZoneDef*        def;
+    uint8_t         seed;
+    float           altitude;
+    uint32_t        vertexCount;
+    uint32_t        firstVertex;
+    uint32_t        coverageOffset;
+    int32_t         coverage[4];  // x0, y0, x1, y1 in coverage cells
+    int32_t         bspRoot;
+    PartitionRecord record;
+    int32_t         queryStamp;
+};
+
+struct BspNode {
+    float   x, y, dx, dy;
+    int32_t front, back;  // -1: an inside (front) or outside (back) leaf
+};
+
+struct Segment {
+    float x, y, dx, dy;
+};
+
+struct Prop {
+    HModel       model;    // levels 1..4
+    uint32_t     texture;  // level 0: the ground-cover id
+    uint8_t      mipLevel;
+    uint8_t      variant;
+    float        position[3];
+    float        forward[3];
+    float        up[3];
+    float        occlusionTimer;
+    float        opacity;
+    float        scale;
+    const Layer* layer;
+    int32_t      lastFrame;
+};
+
+struct Cell {
+    uint32_t count = 0;
+    uint32_t mask = 0;  // bit s: slot s taken
+    Prop     props[SLOTS_PER_CHUNK];
+};
+
+struct ZoneLevel {
+    int32_t                                bounds[4];  // x0, y0, x1, y1 (exclusive)
+    int32_t                                window[4];  // the populated rectangle, all 0 when empty
+    int32_t                                radius;     // half the window's side, in cells
+    float                                  drawDistance;
+    std::unordered_map<uint64_t, Cell>     cells;
+};
+
+struct Entry {
+    Zone*        zone;
+    const Layer* layer;
+    uint32_t     kind;  // 1 partly, 3 entirely covered
+};
+
+}  // namespace IZones
+
+struct MapZones {
+    float    rect[4];
+    uint32_t mapFlags;
+    uint32_t detail;
+    bool     hasLevels;  // false for the working object of a conversion
+
+    // Definitions by id (entry 0 always empty), the freed ids (a stack).
+    std::vector<std::unique_ptr<IZones::ZoneDef>> defs;
+    std::vector<uint32_t>                         freeIds;
+    std::unordered_map<std::wstring, IZones::ZoneDef*> namedDefs;  // keyed by the lower-case name
+    std::vector<IZones::GroundCoverTexture>       groundCover;
+    std::unordered_map<std::wstring, std::unique_ptr<IZones::ModelInfo>> modelInfo;
+
+    // The zone store.
+    std::vector<std::unique_ptr<IZones::Zone>> zones;
+    std::vector<MathVec2>                      vertices;
+    std::vector<IZones::BspNode>               nodes;
+    std::vector<uint8_t>                       coverage;
+    CPartition                                 partition;
+    bool                                       hasPartition = false;
+    int32_t                                    queryStamp = 0;
+    std::vector<std::pair<int32_t, IZones::Segment>> bspStack;
+    std::vector<int32_t>                       diskStack;
+    std::vector<IZones::Zone*>                 reusableZones;
+    std::vector<IZones::Entry>                 reusableLayers;
+
+    // The zone map.
+    IZones::ZoneLevel levels[ZONE_LEVEL_COUNT];
+    MathVec3          eye;
+
+    ITerrain::Terrain* terrain = nullptr;
+    Environment*       environment = nullptr;
+    CRandom            random;
+
+    // Recording placements (between the start and end of ZonesGetPlacements).
+    TArray<ZonePlacement>*       placements = nullptr;
+    bool                         radiusOnly = false;
+    std::unordered_set<uint64_t> recordedCells;
+};
+
+namespace IZones {
+
+// Objects.
+MapZones* NewZones(const float rect[4], uint32_t mapFlags, bool withLevels);
+void      FreeZones(MapZones* zones);
+// Layer level and fade start of a radius and fade class (with the object's
+// detail value).
+uint8_t   LayerLevel(float radius);
+uint32_t  RangeBase(uint32_t detail, uint32_t level);
+float     LayerFadeStart(uint32_t detail, uint8_t level, uint32_t fadeClass);
+// Creates a definition (id 0: a free id); the caller has checked that the
+// id is free and the arrays are sound.
+ZoneDef*  ZoneDefCreate(MapZones* zones, uint32_t id, const wchar_t* name, const LayerArrays& arrays,
+                        const std::vector<std::wstring>& names);
+void      ZoneDefRelease(ZoneDef* def);
+void      ZoneDefPurge(MapZones* zones);
+// Creates a zone (coverageOffset -1: computed) and appends it.
+Zone*     ZoneCreate(MapZones* zones, uint32_t defId, uint32_t vertexCount, const MathVec2* vertices, uint8_t seed,
+                     float altitude, int32_t coverageOffset, const int32_t coverageRect[4]);
+void      ZoneInsert(MapZones* zones, Zone* zone);
+
+// The polygon tree and the coverage bits.
+void     ZoneBspBuild(MapZones* zones, Zone* zone);
+bool     ZoneBspPointInside(const MapZones* zones, const Zone* zone, const MathVec2& point);
+bool     ZoneBspDiskInside(MapZones* zones, const Zone* zone, const MathVec2& centre, float radius);
+void     ZoneBspSegment(MapZones* zones, const Zone* zone, const Segment& segment, bool* someInside,
+                        bool* allInside);
+void     ZoneCoverageBuild(MapZones* zones, Zone* zone, const float box[4]);
+uint32_t ZoneCoverageKind(const MapZones* zones, const Zone* zone, uint32_t level, int32_t x, int32_t y);
+
+// The level cells.
+float       LevelCellSize(uint32_t level);
+void        ZoneMapInit(MapZones* zones);
+void        ZoneMapStoreCell(MapZones* zones, uint32_t level, int32_t x, int32_t y, uint32_t count, uint32_t mask,
+                             const Prop* props);
+const Cell* ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y);
+void        ZoneMapPopulateRect(MapZones* zones, uint32_t level, const int32_t rect[4]);
+void        ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t rect[4]);
+void        ZoneMapReleaseAll(MapZones* zones);
+// Opacity of a new prop of level 1..4 at its distance from the eye.
+float       ZoneMapOpacity(const MapZones* zones, const Prop& prop);
+
+// Population.
+void  ZonePopulateCell(MapZones* zones, uint32_t level, int32_t x, int32_t y);
+float ZoneNoise(int32_t u, int32_t v, float f);
+
+// Test seam: the model information of a name before its first use.
+void ZonesSetModelInfoForTest(MapZones* zones, const wchar_t* name, float radius, float height);
+
+}  // namespace IZones
