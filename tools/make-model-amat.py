@@ -79,22 +79,40 @@ def picture_program():
     return program(op(TEX, dst(TEXTURE, 0)), op(MUL, dst(TEMP, 0), T0, V0))
 
 
+# The far picture of a model is one rectangle of a shared sheet, cleared to
+# alpha 0 around the model: its layer reads the texture through texture
+# transform 0 (flag 0x400; the rectangle's place in the sheet), takes the
+# model colour as its argument (0x4 | 0x8: the quad's colour, whose alpha is
+# the fade) and is blended over the frame by the alpha (file op 6).
+PICTURE_LAYER = {"op": 6, "array": 0, "transform": 0, "flags": FILE_MODULATE | 0x4 | 0x8 | 0x400, "texture": 0}
+
+
+def layer_table(layers):
+    """A "GRSN" layer table: the count, five offsets, each from its own field
+    to its array behind the 24 bytes, and the arrays of op, coordinate set,
+    transform slot, flags and texture."""
+    count = len(layers)
+    names = ("op", "array", "transform", "flags", "texture")
+    fields = b"".join(struct.pack("<i", 24 + 4 * count * a - (4 + 4 * a)) for a in range(5))
+    body = b"".join(struct.pack("<%dI" % count, *[l[n] & 0xFFFFFFFF for l in layers]) for n in names)
+    return struct.pack("<I", count) + fields + body
+
+
+def picture_image():
+    code = tokens_bytes(picture_program())
+    dx9 = b"PSH1" + struct.pack("<I", len(code)) + code
+    return (b"AMAT" + struct.pack("<I", 4) + header(1, SORT_TRANSLUCENT, HEADER_TRANSLUCENT) +
+            chunk(b"GRSN", layer_table([PICTURE_LAYER])) + chunk(b"DX9S", dx9))
+
+
 def image(tokens, textures, doubled, opaque):
     """The material image: the program and a layer table of the same layers."""
     count = textures
     ops = ([0, 4] + ([14] if textures == 3 else []))[:count]
     flags = ([(FILE_MODULATE_2X if doubled else FILE_MODULATE) | FILE_ARG_VERTEX, 0] +
              ([0] if textures == 3 else []))[:count]
-    arrays = [[FILE_OP[o] for o in ops], [0] * count, [0xFFFFFFFF] * count, flags, list(range(count))]
-    # Five offsets, each from its own field to its array behind the 24 bytes.
-    table = struct.pack("<I", count)
-    fields = b""
-    for a in range(5):
-        field = 4 + 4 * a
-        start = 24 + 4 * count * a
-        fields += struct.pack("<i", start - field)
-    body = b"".join(struct.pack("<%dI" % count, *arr) for arr in arrays)
-    layers = table + fields + body
+    layers = layer_table([{"op": FILE_OP[ops[k]], "array": 0, "transform": -1, "flags": flags[k], "texture": k}
+                          for k in range(count)])
     code = tokens_bytes(tokens)
     dx9 = b"PSH1" + struct.pack("<I", len(code)) + code
     return (b"AMAT" + struct.pack("<I", 4) +
@@ -113,8 +131,6 @@ def main():
         ("MODEL_AMAT_TWO_LAYER_OPAQUE", layered_program(False, True), 2, False, True),
         ("MODEL_AMAT_TWO_LAYER_OPAQUE_DOUBLED", layered_program(True, True), 2, True, True),
         ("MODEL_AMAT_THREE_LAYER", layered_program(True, False, third=True), 3, True, False),
-        # A far picture of a model: its one texture faded by the vertex alpha.
-        ("MODEL_AMAT_IMPOSTOR_PICTURE", picture_program(), 1, False, False),
     ]
     out = ["// Written by tools/make-model-amat.py: do not edit.",
            "#pragma once",
@@ -126,6 +142,9 @@ def main():
     for name, tokens, textures, doubled, opaque in images:
         out.append(c_array("uint8_t", name, image(tokens, textures, doubled, opaque), 16, 2))
         out.append("")
+    out.append("// A far picture of a model: its rectangle of a sheet, faded by the model colour's alpha.")
+    out.append(c_array("uint8_t", "MODEL_AMAT_IMPOSTOR_PICTURE", picture_image(), 16, 2))
+    out.append("")
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(out))
 

@@ -446,6 +446,11 @@ void ModelEffectsRelease() {
 
 uint32_t ModelEffectsIsLoaded() { return s_table.loaded ? 1 : 0; }
 
+bool ModelEffectsHasKey(const ModelGeometryData* geometry, uint32_t key) {
+    const EffectsTable& t = s_tables[(geometry->geometryFlags & 0x40) ? 1 : 0];
+    return t.loaded && t.Find(key) < t.keys.size();
+}
+
 void ModelEffectsStartup(const wchar_t* first, const wchar_t* second) {
     ModelEffectsRelease();
     LoadTable(0, first);

@@ -31,6 +31,9 @@ bool     ModelEffectsInitializeSecond(const wchar_t* filename);
 // Closes the effect textures and forgets the file.
 void     ModelEffectsRelease();
 uint32_t ModelEffectsIsLoaded();
+// Whether the table serving the geometry (the second one for geometry flag
+// 0x40) has an entry for the key.
+bool     ModelEffectsHasKey(const ModelGeometryData* geometry, uint32_t key);
 // The layers of a key appended to a layered material's (at most 16 in all),
 // with the set flags the key's entry adds (0x1000 colour, 0x800 projection);
 // false when the table is empty or has no entry for the key.

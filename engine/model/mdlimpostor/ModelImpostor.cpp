@@ -586,6 +586,14 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
     GrTransformLoadIdentity(GR_TRANSFORM_PROJECTION);
+    // The device's viewport only cuts what is drawn; the projection spans the
+    // whole sheet. The picture's projection is mapped from clip space onto its
+    // own rectangle so that it lands inside the cut.
+    const GrRect clipSpace{-1.0f, -1.0f, 1.0f, 1.0f};
+    const GrRect place{2.0f * t.rect[0] - 1.0f, 2.0f * t.rect[1] - 1.0f, 2.0f * t.rect[2] - 1.0f,
+                       2.0f * t.rect[3] - 1.0f};
+    const float offset[2] = {0.0f, 0.0f}, unit[2] = {1.0f, 1.0f};
+    GrTransformMapRect(GR_TRANSFORM_PROJECTION, &clipSpace, &place, offset, unit, true);
     const GrRect window{set.window[0], set.window[1], set.window[2], set.window[3]};
     GrTransformFrustum(GR_TRANSFORM_PROJECTION, &window, set.depth);
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
@@ -607,7 +615,13 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     if (debugMode != 1) GrDeviceSetDebugMode(nullptr, 0);
     GrDeviceSetViewport(nullptr, t.rect);
     GrDeviceClear(nullptr, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, 0);
-    const bool programs = (Caps() & CAPS_PIXEL_PROGRAMS) != 0;
+    // The picture pass of effect 2 is drawn only where the effects file has
+    // it: a key the file lacks gives the error material, which would paint
+    // over the whole picture.
+    uint8_t ids[MODEL_EFFECT_IDS];
+    memcpy(ids, ModelFromHandle(model)->m_effectIds, sizeof(ids));
+    ModelEffectIdsInsert(ids, PICTURE_EFFECT);
+    const bool programs = (Caps() & CAPS_PIXEL_PROGRAMS) != 0 && ModelEffectsHasKey(set.geom, ModelEffectIdsKey(ids));
     if (set.binaryOnly) {
         if (programs) ModelAddEffect(model, PICTURE_EFFECT);
         GrDeviceRenderModels(nullptr, m_modelArray.Count(), m_modelArray.Ptr(), 0);
@@ -632,8 +646,11 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     HandleClose(model);
 
     ASSERT(!t.mtl && "!m_targetSetRef[targetId]->targets[angle].mtl");
+    // The picture is read through the quad's texture transform 0: its
+    // rectangle of the sheet.
+    const uint32_t transformMap[1] = {0};
     t.mtl = GrMaterialCreateFromData(sizeof(MODEL_AMAT_IMPOSTOR_PICTURE), MODEL_AMAT_IMPOSTOR_PICTURE, 1,
-                                     &t.renderTarget, 0, nullptr, 0x40);
+                                     &t.renderTarget, 1, transformMap, 0x40);
 }
 
 void CModelImpostors::MoveFullSheets() {

@@ -4,6 +4,7 @@
 // device.
 #include "GrGeoTestSupport.h"
 #include "ModelFixture.h"
+#include "ModelPixels.h"
 
 #include "engine/model/ModelAmatData.h"
 #include "engine/model/ModelMtl.h"
@@ -29,28 +30,6 @@ constexpr uint32_t SIDE = 128;
 constexpr uint32_t BACKGROUND = 0xFF203040;
 constexpr uint32_t FILE_MODEL = 0x5301, FILE_TEXTURE = 0x5302, FILE_MATERIAL = 0x5303;
 
-// Four 565 colours, one per 4 x 4 block of an 8 x 8 texture: top left, top
-// right, bottom left, bottom right.
-constexpr uint16_t QUADRANTS[4] = {0xF800, 0x07E0, 0x001F, 0xFFE0};
-
-uint32_t Expand565(uint16_t c) {
-    const uint32_t r = c >> 11, g = (c >> 5) & 0x3F, b = c & 0x1F;
-    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-}
-
-std::vector<uint8_t> FourColourTexture() {
-    const Coord2u dims{8, 8};
-    ImgBits bits = ImgMemAlloc(GR_FORMAT_DXT1, dims, 1, nullptr);
-    for (uint32_t block = 0; block < 4; ++block) {
-        const uint16_t words[4] = {QUADRANTS[block], QUADRANTS[block], 0, 0};
-        memcpy(bits[0] + block * 8, words, 8);
-    }
-    TArray<uint8_t> out;
-    EXPECT_TRUE(ImgAtexEncode(bits, GR_FORMAT_DXT1, dims, 1, IMG_ATEX_MAGIC, &out));
-    MemFree(bits);
-    return std::vector<uint8_t>(out.begin(), out.end());
-}
-
 // A quad of position and texture coordinates over x0..x1, y0..y1 at z = 10,
 // (u, v) = (0, 0) at the top left.
 FixtureGeoset Quad(float x0, float x1, float y0, float y1, uint16_t material) {
@@ -60,21 +39,6 @@ FixtureGeoset Quad(float x0, float x1, float y0, float y1, uint16_t material) {
     q.vertexData = {x0, y1, 10, 0, 0, x1, y1, 10, 1, 0, x0, y0, 10, 0, 1, x1, y0, 10, 1, 1};
     q.indices = {0, 1, 2, 2, 1, 3};
     return q;
-}
-
-uint32_t Blend(uint32_t src, uint32_t dst, uint32_t alpha) {
-    uint32_t out = 0;
-    for (uint32_t shift = 0; shift < 24; shift += 8) {
-        const uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-        out |= ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
-bool Near(uint32_t a, uint32_t b) {
-    for (uint32_t shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 4) return false;
-    return true;
 }
 
 std::string Hex(uint32_t v) {

@@ -122,6 +122,15 @@ TEST_F(ModelEffectsTest, KeysAddTheirLayersUpToSixteen) {
     EXPECT_EQ(5, p.texTransforms[0]) << "the projection slot";
     EXPECT_EQ(MODEL_MTLS_FLAG_PROJECTION, setFlags);
     EXPECT_FALSE(ModelEffectsAppendLayers(0x07, 5, &p, &setFlags));
+
+    // Which keys the table serving a geometry knows: geometry flag 0x40 asks
+    // the second table, empty here.
+    ModelGeometryData first, second;
+    second.geometryFlags = 0x40;
+    EXPECT_TRUE(ModelEffectsHasKey(&first, 0x03));
+    EXPECT_TRUE(ModelEffectsHasKey(&first, 0x0307));
+    EXPECT_FALSE(ModelEffectsHasKey(&first, 0x07));
+    EXPECT_FALSE(ModelEffectsHasKey(&second, 0x03));
 }
 
 TEST_F(ModelEffectsTest, BadFilesAreRefusedWhole) {
