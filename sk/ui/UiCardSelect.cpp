@@ -515,12 +515,14 @@ void CUiCardSelect::LayOutTitle(CUiCard& card) {
     card.titlePos[2] = TITLE_Z;
 }
 
+// The frame system hands a 3D view (clipping style) its mouse position
+// already in -1..1 of the frame, y up: it is taken as it comes.
 void CUiCardSelect::OnMouseMove(void* param) {
     const FrameMouseMsg* mouse = (const FrameMouseMsg*)param;
-    if (!mouse || m_width <= 0.0f || m_height <= 0.0f)
+    if (!mouse || !std::isfinite(mouse->x) || !std::isfinite(mouse->y))
         return;
-    m_mouse[0] = mouse->x / m_width * 2.0f - 1.0f;
-    m_mouse[1] = mouse->y / m_height * 2.0f - 1.0f;
+    m_mouse[0] = mouse->x;
+    m_mouse[1] = mouse->y;
 }
 
 void CUiCardSelect::OnMouseDown(void* param) {

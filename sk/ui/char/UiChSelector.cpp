@@ -276,6 +276,12 @@ void CCharCardSelector::RenderCard(CCharCard& card, uint32_t target, float secon
         GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
         GrTransformLoadIdentity(GR_TRANSFORM_PROJECTION);
         GrTransformOrtho(GR_TRANSFORM_PROJECTION, &whole, 1.0f);
+        // A model starts with no placement (a zero matrix draws nothing):
+        // the background stands where the orthographic view puts it.
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetTransform(card.background, 0);
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
         GrModelArrayCaptureTransforms(1, &card.background);
         GrDeviceRenderModels(nullptr, 1, &card.background, 0);
     }

@@ -386,31 +386,67 @@ void SendArrow(WORD vk) {
     Sleep(30);
 }
 
+// The play button (form "UiCharSelect", bottom right).
+Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
+
+// Where a card of the three stands: the selector runs across the window from
+// 380 to 110 above its bottom (form "UiCharSelect") and its carousel fills
+// it. Its eight places hold the three cards at track positions 5/14, 1/2 and
+// 9/14: the middle card at the selector's centre, the other two 0.286 of the
+// half width to either side (their centres projected through the carousel's
+// view, the same for any window of ordinary proportions).
+POINT CardCentre(const RECT& c, int32_t card) {
+    const double half = c.right / 2.0;
+    return POINT{(LONG)(half + (card - 1) * 0.286 * half), (LONG)(c.bottom - 245)};
+}
+
+// The product against the character select's server, logged in as the test
+// account until the character select shows its play button.
+class CharSelect : public ClientLogin {
+protected:
+    void Start(const char* scratch) {
+        ASSERT_TRUE(server.auth.Bound());
+        serverThread = std::thread([this] { server.Run(); });
+        std::wstring folder = Widen(TestTempDir(scratch)) + L"\\";
+        ASSERT_TRUE(CopyFileW((m_bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+        ASSERT_TRUE(TestStartCopy(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
+        started = true;
+        window  = (HWND)TestFindProductWindow(pi, 60000);
+        ASSERT_NE(nullptr, window) << "the window never showed";
+        std::vector<double> mismatch;
+        LogInAsTester(window, m_fonts);
+        TestWaitFor([&] { return server.repliesSent.load(); }, std::chrono::seconds(60));
+        EXPECT_TRUE(server.repliesSent) << "no token login";
+        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Play", PlayButton}}, 30000, &mismatch))
+            << "character select differs by " << mismatch[0];
+    }
+    void TearDown() override {
+        if (window)
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        if (started)
+            EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+        server.stop = true;
+        if (serverThread.joinable())
+            serverThread.join();
+    }
+
+    CharSelectServer    server;
+    std::thread         serverThread;
+    PROCESS_INFORMATION pi = {};
+    bool                started = false;
+    HWND                window  = nullptr;
+};
+
 }  // namespace
 
 // The login road to the character select with three characters: the arrow
 // keys (as a player presses them) move the chosen card and the info card
 // follows with each character's name and play type; Play on the PvP
 // character sends message 10 with its name.
-TEST_F(ClientLogin, ArrowsMoveTheChosenCardTheInfoCardFollowsAndPlayAsksTheServer) {
-    CharSelectServer server;
-    ASSERT_TRUE(server.auth.Bound());
-    std::thread serverThread([&] { server.Run(); });
-    std::wstring folder = Widen(TestTempDir("client-charselect")) + L"\\";
-    ASSERT_TRUE(CopyFileW((m_bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed";
-    if (window) {
+TEST_F(CharSelect, ArrowsMoveTheChosenCardTheInfoCardFollowsAndPlayAsksTheServer) {
+    Start("client-charselect");
+    {
         std::vector<double> mismatch;
-        LogInAsTester(window, m_fonts);
-        TestWaitFor([&] { return server.repliesSent.load(); }, std::chrono::seconds(60));
-        EXPECT_TRUE(server.repliesSent) << "no token login";
-
-        const Placer play = [](const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; };
-        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Play", play}}, 30000, &mismatch))
-            << "character select differs by " << mismatch[0];
 
         // The character in play is chosen first; each step to the right
         // chooses the next card (the last wraps to the first) and the info
@@ -448,15 +484,37 @@ TEST_F(ClientLogin, ArrowsMoveTheChosenCardTheInfoCardFollowsAndPlayAsksTheServe
         // server for it.
         RECT client;
         GetClientRect(window, &client);
-        Click(window, LoginScreen::Centre(play, client));
+        Click(window, LoginScreen::Centre(PlayButton, client));
         EXPECT_TRUE(TestWaitFor([&] { return server.playSeen.load(); }, std::chrono::seconds(30)))
             << "no play request (message 10)";
         if (server.playSeen) {
             EXPECT_NE(std::string::npos, server.played.find(Utf16Bytes(L"Brann Veil")));
         }
-        PostMessageA(window, WM_CLOSE, 0, 0);
     }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
-    server.stop = true;
-    serverThread.join();
+}
+
+// A click on a card chooses it and the info card follows; a double click on
+// a character that is not the one in play asks the login server for it.
+TEST_F(CharSelect, AClickChoosesTheCardUnderTheMouseAndADoubleClickPlaysIt) {
+    Start("client-charselect-click");
+    std::vector<double> mismatch;
+    EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Alba Ward", InfoCard}}, 20000, &mismatch))
+        << "Alba Ward first: " << mismatch[0];
+    RECT client;
+    GetClientRect(window, &client);
+    Click(window, CardCentre(client, 1));
+    EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Brann Veil", InfoCard}, {L"PvP Character", InfoCard}}, 20000,
+                             &mismatch))
+        << "the middle card: " << mismatch[0] << ", " << mismatch[1];
+    Click(window, CardCentre(client, 0));
+    EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Alba Ward", InfoCard}, {L"PvE Character", InfoCard}}, 20000,
+                             &mismatch))
+        << "the left card: " << mismatch[0] << ", " << mismatch[1];
+    EXPECT_FALSE(server.playSeen) << "a single click played";
+    Click(window, CardCentre(client, 1), true);
+    EXPECT_TRUE(TestWaitFor([&] { return server.playSeen.load(); }, std::chrono::seconds(30)))
+        << "no play request (message 10) after the double click";
+    if (server.playSeen) {
+        EXPECT_NE(std::string::npos, server.played.find(Utf16Bytes(L"Brann Veil")));
+    }
 }

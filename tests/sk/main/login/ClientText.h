@@ -212,21 +212,22 @@ inline void Type(const std::wstring& text) {
     }
 }
 
-// A left click at a point of the window's client area.
-inline void Click(HWND window, POINT at) {
+// A left click at a point of the window's client area; with twice, the
+// second press follows at once, as a double click.
+inline void Click(HWND window, POINT at, bool twice = false) {
     POINT screen = ClientOrigin(window);
     int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in[3] = {};
+    INPUT in[5] = {};
     for (INPUT& i : in)
         i.type = INPUT_MOUSE;
     in[0].mi.dx = (LONG)(((screen.x + at.x) * 65536 + width / 2) / width);
     in[0].mi.dy = (LONG)(((screen.y + at.y) * 65536 + height / 2) / height);
     in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    in[1].mi.dwFlags = in[3].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags = in[4].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(1, &in[0], sizeof(INPUT));
     Sleep(100);
-    SendInput(2, &in[1], sizeof(INPUT));
+    SendInput(twice ? 4 : 2, &in[1], sizeof(INPUT));
     Sleep(30);
 }
 

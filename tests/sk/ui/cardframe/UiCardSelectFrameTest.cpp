@@ -111,6 +111,33 @@ TEST_F(CardSelectFrameTest, TitlesAreLaidOutInTheFaceBoxAgainOnDisableAndDrawn) 
     EXPECT_EQ(1u, TitleModels(L"i").size());
 }
 
+// The frame system gives a 3D view its mouse position in -1..1 of the frame
+// (y up): a click there takes the card drawn under it. Three cards on four
+// places stand at track positions 1/6, 1/2 and 5/6; the middle one is at
+// the frame's centre.
+TEST_F(CardSelectFrameTest, AClickTakesTheCardUnderTheMouse) {
+    for (int i = 0; i < 120; ++i)
+        Frame(0.05f);
+    struct Case {
+        float   x, y;
+        int32_t selected;
+    } cases[] = {
+        {0.0f, 0.0f, 1},     // the middle card
+        {0.0f, 0.97f, 1},    // above every card: the selection stays
+        {-0.69f, 0.0f, 0},   // the left card
+        {0.69f, 0.0f, 2},    // the right card
+        {0.0f, -0.1f, 1},    // the middle card again, below its centre
+    };
+    for (const Case& c : cases) {
+        FrameMouseMsg down = {1, 0, c.x, c.y, 1, 1, 0};
+        System(FRAME_MSG_MOUSE_DOWN, &down, nullptr);
+        Frame(0.016f);
+        int32_t selected = -2;
+        FrameSendMsg(m_frame, CARDSELECT_MSG_GET_SELECTED, nullptr, &selected);
+        EXPECT_EQ(c.selected, selected) << "click at " << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(CardSelectFrameTest, ARunningCarouselDoesNotAllocatePerFrame) {
     Title(0, L"Warrior");
     for (int i = 0; i < 60; ++i)

@@ -1,8 +1,9 @@
 // Game dialogs and controls on the real Direct3D 9 device and its render
 // window, each run in a child process of its own: a framed dialog, and a stat
 // bar beside an item slot, drawn from flat-coloured placeholder art and read
-// back from the back buffer, and the count-down box answering its clock, keys
-// and a click posted to the window.
+// back from the back buffer, the count-down box answering its clock, keys and
+// a click posted to the window, and a character card whose picture (rendered
+// into a texture) shows the background of the character's region.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -24,6 +25,9 @@
 #include "sk/ui/game/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/UiCharModel.h"
+#include "sk/ui/char/UiChSelector.h"
 
 #include <windows.h>
 
@@ -193,6 +197,18 @@ std::string Profile(const Picture& p, float x, float y) {
 Picture Snapshot() {
     std::lock_guard<std::mutex> hold(s_run.lock);
     return s_picture;
+}
+
+// After a render: the back buffer as the latest picture.
+void KeepPicture() {
+    Picture p;
+    p.pixels.assign((size_t)W * H, 0xDEADBEEF);
+    const uint32_t size[2] = {W, H};
+    GrDeviceReadPixels(nullptr, GR_PIXEL_ARGB8888, size, (GrImage*)p.pixels.data());
+    p.root = FrameGetRootSize();
+    std::lock_guard<std::mutex> hold(s_run.lock);
+    p.renders = s_picture.renders + 1;
+    s_picture = p;
 }
 
 }  // namespace
@@ -424,16 +440,7 @@ TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
         uint32_t slot = FrameCreate(0, 0, 0, GmCtlItemImageProc, nullptr, nullptr);
         FrameSetRect(slot, {550, 100}, {90, 90});
     };
-    s_run.drawn = [] {
-        Picture p;
-        p.pixels.assign((size_t)W * H, 0xDEADBEEF);
-        const uint32_t size[2] = {W, H};
-        GrDeviceReadPixels(nullptr, GR_PIXEL_ARGB8888, size, (GrImage*)p.pixels.data());
-        p.root = FrameGetRootSize();
-        std::lock_guard<std::mutex> hold(s_run.lock);
-        p.renders = s_picture.renders + 1;
-        s_picture = p;
-    };
+    s_run.drawn = KeepPicture;
     RunProgram([] {
         bool drawn = TestWaitFor([] {
             Picture p = Snapshot();
@@ -458,5 +465,46 @@ TEST(UiDlgDeviceChild, DISABLED_BarAndItemSlotDrawnFromPlaceholderArt) {
 
 TEST(UiDlgDevice, BarAndItemSlotDrawnFromPlaceholderArtReadBack) {
     TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_BarAndItemSlotDrawnFromPlaceholderArt");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+// --- A character card's picture ---------------------------------------------
+
+// One character whose map is unknown, in the card selector across the middle
+// of the screen: its card stands alone in the middle of the row, and its face
+// shows the picture rendered into a texture: the figure (none here) over the
+// background art of the unknown region, not the plain card nor the cleared
+// target.
+TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsItsRegionsBackground) {
+    constexpr uint32_t ART_REGION_UNKNOWN = 164404, ART_PLAIN_CARD = 164398;
+    MakeArchive("ui-card-device");
+    WriteFlatArt(ART_REGION_UNKNOWN, RED, 32);
+    WriteFlatArt(ART_PLAIN_CARD, BLUE, 32);
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    s_run.start = [] {
+        uint32_t holder = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
+        FrameSetRect(holder, {0, 150}, {800, 300});
+        uint32_t selector =
+            FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, CharCardSelectorProc, nullptr, nullptr);
+        GcApiCharacter character = {};
+        wcscpy(character.name, L"Alba Ward");
+        CCharModel*     model = CharModelCreate();
+        CharSelectorAdd add   = {&character, model};
+        FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
+        CharModelRelease(model);
+    };
+    s_run.drawn = KeepPicture;
+    RunProgram([] {
+        bool drawn = TestWaitFor([] {
+            Picture p = Snapshot();
+            return p.renders > 2 && At(p, 400, 300) == RED;
+        });
+        Picture p = Snapshot();
+        EXPECT_TRUE(drawn) << "the card's face: " << Profile(p, 400, 300);
+    });
+}
+
+TEST(UiDlgDevice, CharacterCardShowsItsRegionsBackground) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CharacterCardShowsItsRegionsBackground");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
