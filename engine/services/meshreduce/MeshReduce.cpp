@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
-#include <set>
 #include <unordered_map>
 
 namespace {
@@ -51,9 +49,9 @@ struct UvQuadric {
     }
 };
 
+// Positions and texture coordinates live in arrays of their own: the
+// validity test reads little else.
 struct Vertex {
-    float     pos[3] = {};
-    float     uv[2] = {};
     Quadric   Q;
     UvQuadric T;
     bool      locked = false;
@@ -65,6 +63,7 @@ struct Vertex {
 struct Face {
     uint16_t c[3];
     uint32_t edge[3] = {NONE, NONE, NONE};  // side k: corner k to corner k + 1
+    uint64_t key = 0;                       // its three corners, sorted
     bool     alive = true;
 };
 
@@ -74,7 +73,8 @@ struct Edge {
     uint32_t flags = 0;
     float    cost = 0.0f;
     uint32_t collapse = NONE;             // the end that disappears
-    bool     queued = false;
+    uint32_t heapAt = NONE;               // its place in the queue, NONE when not queued
+    uint32_t stamp = 0;                   // last re-costing walk that saw it
     bool     alive = false;
 };
 
@@ -103,10 +103,60 @@ uint32_t Key(uint32_t a, uint32_t b) {
 }
 
 uint64_t TripleKey(const uint16_t c[3]) {
-    uint16_t s[3] = {c[0], c[1], c[2]};
-    std::sort(s, s + 3);
-    return uint64_t(s[0]) << 32 | uint64_t(s[1]) << 16 | s[2];
+    uint16_t lo = std::min(c[0], c[1]), hi = std::max(c[0], c[1]), mid = c[2];
+    if (mid < lo) std::swap(mid, lo);
+    if (mid > hi) std::swap(mid, hi);
+    return uint64_t(lo) << 32 | uint64_t(mid) << 16 | hi;
 }
+
+// The edges by key: open addressing with linear probing, sized once for
+// every edge a mesh can hold, so that it never grows.
+class EdgeTable {
+public:
+    void Reset(size_t most) {
+        size_t cap = 16;
+        while (cap < 2 * most) cap <<= 1;
+        m_keys.assign(cap, EMPTY);
+        m_values.assign(cap, 0);
+        m_mask = cap - 1;
+    }
+    uint32_t Find(uint32_t key) const {
+        for (size_t at = Slot(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key) return m_values[at];
+            if (m_keys[at] == EMPTY) return NONE;
+        }
+    }
+    void Insert(uint32_t key, uint32_t value) {
+        size_t at = Slot(key);
+        while (m_keys[at] != EMPTY) at = (at + 1) & m_mask;
+        m_keys[at] = key;
+        m_values[at] = value;
+    }
+    void Erase(uint32_t key) {
+        size_t at = Slot(key);
+        while (m_keys[at] != key) {
+            if (m_keys[at] == EMPTY) return;
+            at = (at + 1) & m_mask;
+        }
+        // Shift the rest of the run back so that no probe stops early.
+        for (size_t next = (at + 1) & m_mask; m_keys[next] != EMPTY; next = (next + 1) & m_mask) {
+            const size_t home = Slot(m_keys[next]);
+            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
+                m_keys[at] = m_keys[next];
+                m_values[at] = m_values[next];
+                at = next;
+            }
+        }
+        m_keys[at] = EMPTY;
+    }
+
+private:
+    // No edge joins a vertex to itself, so this key never occurs.
+    static constexpr uint32_t EMPTY = 0xFFFFFFFFu;
+    size_t Slot(uint32_t key) const { return (key * 0x9E3779B1u) & m_mask; }
+    std::vector<uint32_t> m_keys, m_values;
+    size_t m_mask = 0;
+};
 
 class Reducer {
 public:
@@ -116,10 +166,12 @@ public:
         const uint32_t size = GrFvfGetVertexSize(fvf);
         const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
         m_verts.resize(vertexCount);
+        m_pos.assign(3 * size_t(vertexCount), 0.0f);
+        m_uv.assign(2 * size_t(vertexCount), 0.0f);
         const uint8_t* base = static_cast<const uint8_t*>(vertices);
         for (uint32_t v = 0; v < vertexCount; ++v) {
-            memcpy(m_verts[v].pos, base + size_t(v) * size, 12);
-            if (m_hasUv) memcpy(m_verts[v].uv, base + size_t(v) * size + uvAt, 8);
+            memcpy(&m_pos[3 * v], base + size_t(v) * size, 12);
+            if (m_hasUv) memcpy(&m_uv[2 * v], base + size_t(v) * size + uvAt, 8);
         }
     }
 
@@ -137,6 +189,20 @@ private:
     void     SetCost(uint32_t e, float cost);
     void     Queue(uint32_t e);
     void     Unqueue(uint32_t e);
+    void     QueueAll();
+    // The queue: a binary heap of edges, cheapest first, equal costs by
+    // edge number.
+    bool     Before(uint32_t a, uint32_t b) const {
+        const float ca = m_edges[a].cost, cb = m_edges[b].cost;
+        return ca < cb || (!(cb < ca) && a < b);
+    }
+    void     HeapPlace(uint32_t at, uint32_t e) {
+        m_heap[at] = e;
+        m_edges[e].heapAt = at;
+    }
+    void     SiftUp(uint32_t at);
+    void     SiftDown(uint32_t at);
+    void     Resift(uint32_t at);
     uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses[0], 0); }
     uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses[0], 1); }
     uint32_t Corner(std::pair<uint32_t, uint8_t> use, int end) const {
@@ -152,35 +218,55 @@ private:
     const std::vector<uint16_t>* Members(uint32_t v) const {
         return m_verts[v].shared >= 0 ? &m_shared[m_verts[v].shared] : nullptr;
     }
+    // The members of v's shared list, or v alone.
+    void MembersOrSelf(uint32_t v, std::vector<uint16_t>* out) const {
+        if (const std::vector<uint16_t>* m = Members(v)) out->assign(m->begin(), m->end());
+        else out->assign(1, static_cast<uint16_t>(v));
+    }
+
+    const float* Pos(uint32_t v) const { return &m_pos[3 * size_t(v)]; }
+    const float* Uv(uint32_t v) const { return &m_uv[2 * size_t(v)]; }
 
     bool m_hasUv = false;
     std::vector<uint16_t> m_indices;
     std::vector<Vertex> m_verts;
+    std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
     std::vector<bool> m_static;              // degenerate source triangles, kept as they are
     std::vector<Edge> m_edges;
     std::vector<uint32_t> m_freeEdges;
-    std::unordered_map<uint32_t, uint32_t> m_edgeTable;
-    std::set<std::pair<float, uint32_t>> m_queue;
+    EdgeTable m_edgeTable;
+    std::vector<uint32_t> m_heap;
     std::vector<std::vector<uint16_t>> m_shared;
+    uint32_t m_stamp = 0;
+    // Scratch lists, kept to save allocations.
+    mutable std::vector<std::pair<uint64_t, uint32_t>> m_validFaces;
+    std::vector<uint32_t> m_mergeFaces, m_around, m_group;
+    std::vector<uint16_t> m_ps, m_rs;
 };
 
 uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
     const uint32_t key = Key(a, b);
-    auto at = m_edgeTable.find(key);
-    if (at != m_edgeTable.end()) return at->second;
+    const uint32_t found = m_edgeTable.Find(key);
+    if (found != NONE) return found;
     uint32_t e;
     if (!m_freeEdges.empty()) {
         e = m_freeEdges.back();
         m_freeEdges.pop_back();
-        m_edges[e] = Edge{};
+        Edge& edge = m_edges[e];
+        edge.uses.clear();  // keeps its room
+        edge.flags = 0;
+        edge.cost = 0.0f;
+        edge.collapse = NONE;
+        edge.heapAt = NONE;
+        edge.stamp = 0;
     } else {
         e = static_cast<uint32_t>(m_edges.size());
         m_edges.emplace_back();
     }
     m_edges[e].key = key;
     m_edges[e].alive = true;
-    m_edgeTable.emplace(key, e);
+    m_edgeTable.Insert(key, e);
     return e;
 }
 
@@ -202,67 +288,108 @@ void Reducer::Detach(uint32_t f, uint8_t side) {
 
 void Reducer::FreeEdge(uint32_t e) {
     Unqueue(e);
-    m_edgeTable.erase(m_edges[e].key);
+    m_edgeTable.Erase(m_edges[e].key);
     m_edges[e].alive = false;
     m_freeEdges.push_back(e);
 }
 
+void Reducer::SiftUp(uint32_t at) {
+    const uint32_t e = m_heap[at];
+    while (at > 0) {
+        const uint32_t parent = (at - 1) / 2;
+        if (!Before(e, m_heap[parent])) break;
+        HeapPlace(at, m_heap[parent]);
+        at = parent;
+    }
+    HeapPlace(at, e);
+}
+
+void Reducer::SiftDown(uint32_t at) {
+    const uint32_t e = m_heap[at];
+    const uint32_t count = static_cast<uint32_t>(m_heap.size());
+    for (;;) {
+        uint32_t child = 2 * at + 1;
+        if (child >= count) break;
+        if (child + 1 < count && Before(m_heap[child + 1], m_heap[child])) ++child;
+        if (!Before(m_heap[child], e)) break;
+        HeapPlace(at, m_heap[child]);
+        at = child;
+    }
+    HeapPlace(at, e);
+}
+
+void Reducer::Resift(uint32_t at) {
+    if (at > 0 && Before(m_heap[at], m_heap[(at - 1) / 2])) SiftUp(at);
+    else SiftDown(at);
+}
+
 void Reducer::Queue(uint32_t e) {
-    Edge& edge = m_edges[e];
-    if (edge.queued) return;
-    edge.queued = true;
-    m_queue.insert({edge.cost, e});
+    if (m_edges[e].heapAt != NONE) return;
+    m_heap.push_back(e);
+    SiftUp(static_cast<uint32_t>(m_heap.size() - 1));
 }
 
 void Reducer::Unqueue(uint32_t e) {
-    Edge& edge = m_edges[e];
-    if (!edge.queued) return;
-    m_queue.erase({edge.cost, e});
-    edge.queued = false;
+    const uint32_t at = m_edges[e].heapAt;
+    if (at == NONE) return;
+    m_edges[e].heapAt = NONE;
+    const uint32_t last = m_heap.back();
+    m_heap.pop_back();
+    if (last == e) return;
+    HeapPlace(at, last);
+    Resift(at);
+}
+
+// Costs every edge in creation order and queues them all at once.
+void Reducer::QueueAll() {
+    for (uint32_t e = 0; e < m_edges.size(); ++e)
+        if (m_edges[e].alive) ComputeEdgeCost(e);
+    for (uint32_t e = 0; e < m_edges.size(); ++e)
+        if (m_edges[e].alive && m_edges[e].heapAt == NONE) {
+            m_heap.push_back(e);
+            m_edges[e].heapAt = static_cast<uint32_t>(m_heap.size() - 1);
+        }
+    for (uint32_t at = static_cast<uint32_t>(m_heap.size() / 2); at-- > 0;) SiftDown(at);
 }
 
 void Reducer::SetCost(uint32_t e, float cost) {
     if (!(cost == cost)) cost = INF;  // a position that is not a number moves nothing
     Edge& edge = m_edges[e];
     if (edge.cost == cost) return;
-    if (edge.queued) {
-        m_queue.erase({edge.cost, e});
-        edge.cost = cost;
-        m_queue.insert({cost, e});
-    } else {
-        edge.cost = cost;
-    }
+    edge.cost = cost;
+    if (edge.heapAt != NONE) Resift(edge.heapAt);
 }
 
 float Reducer::TexArea(const uint16_t c[3]) const {
     if (!m_hasUv) return 0.0f;
-    const float* a = m_verts[c[0]].uv;
-    const float* b = m_verts[c[1]].uv;
-    const float* d = m_verts[c[2]].uv;
+    const float* a = Uv(c[0]);
+    const float* b = Uv(c[1]);
+    const float* d = Uv(c[2]);
     return std::fabs((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0])) / 2;
 }
 
 bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
-    // Faces over the same three vertices count once: the first stands for all.
-    std::map<uint64_t, uint32_t> keys;
-    for (uint32_t f : m_verts[a].faces) {
-        auto ins = keys.emplace(TripleKey(m_faces[f].c), f);
-        if (!ins.second && f < ins.first->second) ins.first->second = f;
-    }
+    // Faces over the same three vertices count once: the first stands for
+    // all. They are walked in the order of their corners.
+    std::vector<std::pair<uint64_t, uint32_t>>& keys = m_validFaces;
+    keys.clear();
+    for (uint32_t f : m_verts[a].faces) keys.push_back({m_faces[f].key, f});
+    std::sort(keys.begin(), keys.end());
     float oldUv = 0.0f, newUv = 0.0f;
-    for (const auto& entry : keys) {
-        const Face& face = m_faces[entry.second];
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && keys[i].first == keys[i - 1].first) continue;
+        const Face& face = m_faces[keys[i].second];
         float e1[3], e2[3], nOld[3], nNew[3];
-        Sub(m_verts[face.c[1]].pos, m_verts[face.c[0]].pos, e1);
-        Sub(m_verts[face.c[2]].pos, m_verts[face.c[0]].pos, e2);
+        Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
+        Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
         Cross(e1, e2, nOld);
         const float oldArea = Length(nOld);
         oldUv += TexArea(face.c);
         uint16_t moved[3];
         for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
         if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) continue;
-        Sub(m_verts[moved[1]].pos, m_verts[moved[0]].pos, e1);
-        Sub(m_verts[moved[2]].pos, m_verts[moved[0]].pos, e2);
+        Sub(Pos(moved[1]), Pos(moved[0]), e1);
+        Sub(Pos(moved[2]), Pos(moved[0]), e2);
         Cross(e1, e2, nNew);
         // The face's own area decides whether the move makes it degenerate.
         if ((Length(nNew) < 0.001f && oldArea >= 0.001f) || Dot(nOld, nNew) < 0.001f) return false;
@@ -280,8 +407,8 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     UvQuadric S = p.T;
     S.Add(r.T);
     const float W = Q.W, Ws = S.w;
-    const float keepR = p.locked ? INF : Q.Error(r.pos) * W;
-    const float keepP = r.locked ? INF : Q.Error(p.pos) * W;
+    const float keepR = p.locked ? INF : Q.Error(Pos(R)) * W;
+    const float keepP = r.locked ? INF : Q.Error(Pos(P)) * W;
     float texR = 0.0f, texP = 0.0f;
     if (m_hasUv && Ws > 0.0f) {
         auto tex = [&](const float uv[2]) {
@@ -289,8 +416,8 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
             const float ms = (Ws * (u * u + v * v) - 2 * (u * S.wu + v * S.wv) + S.wuu) / Ws;
             return std::sqrt(Ws * std::sqrt(std::max(ms, 0.0f)) * 1.4142135f / 6.2831855f);
         };
-        texR = tex(r.uv) * Ws;
-        texP = tex(p.uv) * Ws;
+        texR = tex(Uv(R)) * Ws;
+        texP = tex(Uv(P)) * Ws;
     }
     const float costR = (texR + keepR) / (Ws + W);
     const float costP = (texP + keepP) / (Ws + W);
@@ -333,6 +460,9 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
 
     const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
     m_faces.resize(triangles);
+    m_edges.reserve(m_indices.size());
+    m_heap.reserve(m_indices.size());
+    m_edgeTable.Reset(m_indices.size());
     m_static.assign(triangles, false);
     std::vector<float> area(triangles, 0.0f);
     std::vector<std::array<float, 3>> normal(triangles);
@@ -351,12 +481,13 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             if (adj.welded[3 * t + k] == -1) edge.flags |= EDGE_OPEN;
             if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
         }
-        firstOfKey.emplace(TripleKey(face.c), t);
+        face.key = TripleKey(face.c);
+        firstOfKey.emplace(face.key, t);
         for (int k = 0; k < 3; ++k) m_verts[face.c[k]].faces.push_back(t);
-        const float* a = m_verts[face.c[0]].pos;
+        const float* a = Pos(face.c[0]);
         float e1[3], e2[3], n[3];
-        Sub(m_verts[face.c[1]].pos, a, e1);
-        Sub(m_verts[face.c[2]].pos, a, e2);
+        Sub(Pos(face.c[1]), a, e1);
+        Sub(Pos(face.c[2]), a, e2);
         Cross(e1, e2, n);
         area[t] = Length(n) / 2;
         Normalize(n);
@@ -366,7 +497,8 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
     }
     if (m_hasUv)
         for (Vertex& v : m_verts) {
-            const float w = v.Q.W, u = v.uv[0], t = v.uv[1];
+            const float* uv = Uv(static_cast<uint32_t>(&v - m_verts.data()));
+            const float w = v.Q.W, u = uv[0], t = uv[1];
             v.T = {w, w * u, w * t, w * (u * u + t * t)};
         }
     // Constraint planes along open edges and texture seams.
@@ -377,12 +509,12 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
                             ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
         for (const auto& use : edge.uses) {
             const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
-            const uint32_t first = firstOfKey[TripleKey(m_faces[use.first].c)];
+            const uint32_t first = firstOfKey[m_faces[use.first].key];
             float dir[3], n[3];
-            Sub(m_verts[Y].pos, m_verts[X].pos, dir);
+            Sub(Pos(Y), Pos(X), dir);
             Cross(normal[first].data(), dir, n);
             Normalize(n);
-            Quadric q = Quadric::Plane(n, -Dot(n, m_verts[X].pos), area[first]);
+            Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
             for (float& entry : q.q) entry *= scale;
             m_verts[X].Q.Add(q);
             m_verts[Y].Q.Add(q);
@@ -408,21 +540,21 @@ void Reducer::RemoveFace(uint32_t f) {
 }
 
 void Reducer::MergeVertex(uint32_t a, uint32_t b) {
-    std::vector<uint32_t> faces = std::move(m_verts[a].faces);
+    std::vector<uint32_t>& faces = m_mergeFaces;
+    faces.assign(m_verts[a].faces.begin(), m_verts[a].faces.end());
     m_verts[a].faces.clear();
     for (uint32_t f : faces) {
         Face& face = m_faces[f];
         if (!face.alive) continue;
         if (face.c[0] == b || face.c[1] == b || face.c[2] == b) {
-            // It would lose a corner: it goes.
-            m_verts[a].faces.push_back(f);
-            RemoveFace(f);
+            RemoveFace(f);  // it would lose a corner: it goes
             continue;
         }
         for (uint8_t k = 0; k < 3; ++k)
             if (face.c[k] == a || face.c[(k + 1) % 3] == a) Detach(f, k);
         for (int k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b);
+        face.key = TripleKey(face.c);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
         m_verts[b].faces.push_back(f);
@@ -431,12 +563,18 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
     m_verts[b].Q.Add(m_verts[a].Q);
     m_verts[b].T.Add(m_verts[a].T);
     m_verts[a].merged = true;
-    std::vector<uint32_t> around;
+    // Every edge with b as an end, once each.
+    ++m_stamp;
+    std::vector<uint32_t>& around = m_around;
+    around.clear();
     for (uint32_t f : m_verts[b].faces)
-        for (uint32_t e : m_faces[f].edge)
-            if (e != NONE && (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b)) around.push_back(e);
-    std::sort(around.begin(), around.end());
-    around.erase(std::unique(around.begin(), around.end()), around.end());
+        for (uint32_t e : m_faces[f].edge) {
+            if (e == NONE || m_edges[e].stamp == m_stamp) continue;
+            if (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b) {
+                m_edges[e].stamp = m_stamp;
+                around.push_back(e);
+            }
+        }
     for (uint32_t e : around) {
         ComputeEdgeCost(e);
         Queue(e);
@@ -446,7 +584,8 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
 void Reducer::CollapseEdge(uint32_t e) {
     const uint32_t C = m_edges[e].collapse;
     const uint32_t T = EndP(e) == C ? EndR(e) : EndP(e);
-    std::vector<uint32_t> faces;
+    std::vector<uint32_t>& faces = m_mergeFaces;
+    faces.clear();
     for (const auto& use : m_edges[e].uses) faces.push_back(use.first);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
@@ -458,20 +597,19 @@ bool Reducer::Step(uint32_t e) {
     const uint32_t P = EndP(e), R = EndR(e);
     const uint32_t C = m_edges[e].collapse;
     const uint32_t T = C == P ? R : P;
-    std::vector<uint32_t> group;
-    const std::vector<uint16_t>* mp = Members(P);
-    const std::vector<uint16_t>* mr = Members(R);
-    if (!mp && !mr) {
+    std::vector<uint32_t>& group = m_group;
+    group.clear();
+    if (!Members(P) && !Members(R)) {
         group.push_back(e);
     } else {
-        const std::vector<uint16_t> ps = mp ? *mp : std::vector<uint16_t>{static_cast<uint16_t>(P)};
-        const std::vector<uint16_t> rs = mr ? *mr : std::vector<uint16_t>{static_cast<uint16_t>(R)};
-        for (uint16_t i : ps)
-            for (uint16_t j : rs) {
-                auto at = m_edgeTable.find(Key(i, j));
-                if (at == m_edgeTable.end()) continue;
-                m_edges[at->second].collapse = C == P ? i : j;
-                group.push_back(at->second);
+        MembersOrSelf(P, &m_ps);
+        MembersOrSelf(R, &m_rs);
+        for (uint16_t i : m_ps)
+            for (uint16_t j : m_rs) {
+                const uint32_t at = m_edgeTable.Find(Key(i, j));
+                if (at == NONE) continue;
+                m_edges[at].collapse = C == P ? i : j;
+                group.push_back(at);
             }
     }
     float highest = m_edges[e].cost;
@@ -490,15 +628,14 @@ bool Reducer::Step(uint32_t e) {
     }
     // The copies of the collapsed vertex join the nearest copies of the
     // other end; each merges once.
-    const std::vector<uint16_t>* mc = Members(C);
-    const std::vector<uint16_t> cs = mc ? *mc : std::vector<uint16_t>{static_cast<uint16_t>(C)};
+    MembersOrSelf(C, &m_ps);
     const std::vector<uint16_t>* mt = Members(T);
-    for (uint16_t m : cs) {
+    for (uint16_t m : m_ps) {
         if (m_verts[m].merged || m_verts[m].locked) continue;
         uint32_t target = T;
         if (mt && m_hasUv) {
             auto d2 = [&](uint32_t v) {
-                const float du = m_verts[v].uv[0] - m_verts[m].uv[0], dv = m_verts[v].uv[1] - m_verts[m].uv[1];
+                const float du = Uv(v)[0] - Uv(m)[0], dv = Uv(v)[1] - Uv(m)[1];
                 return du * du + dv * dv;
             };
             float best = d2(T);
@@ -511,13 +648,9 @@ bool Reducer::Step(uint32_t e) {
 }
 
 void Reducer::ReduceToThreshold(float threshold) {
-    for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive) {
-            ComputeEdgeCost(e);
-            Queue(e);
-        }
-    while (!m_queue.empty() && m_queue.begin()->first < threshold) {
-        const uint32_t e = m_queue.begin()->second;
+    QueueAll();
+    while (!m_heap.empty() && m_edges[m_heap[0]].cost < threshold) {
+        const uint32_t e = m_heap[0];
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         Step(e);
@@ -525,14 +658,10 @@ void Reducer::ReduceToThreshold(float threshold) {
 }
 
 void Reducer::ReduceByCount(uint64_t n) {
-    for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive) {
-            ComputeEdgeCost(e);
-            Queue(e);
-        }
+    QueueAll();
     uint64_t done = 0;
-    while (done < n && !m_queue.empty()) {
-        const uint32_t e = m_queue.begin()->second;
+    while (done < n && !m_heap.empty()) {
+        const uint32_t e = m_heap[0];
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         if (Step(e)) ++done;
