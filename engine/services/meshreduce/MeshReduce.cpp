@@ -17,9 +17,12 @@ constexpr float INF = std::numeric_limits<float>::infinity();
 constexpr uint32_t NONE = 0xFFFFFFFFu;
 constexpr uint32_t EDGE_OPEN = 0x2, EDGE_SEAM = 0x4;
 
+// Sums and evaluation run in double: at model coordinates of a thousand
+// units the terms of f reach 1e9 or more, and in single precision their
+// rounding alone outweighs the distances the costs are meant to measure.
 struct Quadric {
-    float q[10] = {};
-    float W = 0.0f;
+    double q[10] = {};
+    double W = 0.0;
 
     void Add(const Quadric& o) {
         for (int i = 0; i < 10; ++i) q[i] += o.q[i];
@@ -28,17 +31,17 @@ struct Quadric {
     // The quadric of the plane n.p + d = 0 with weight w.
     static Quadric Plane(const float n[3], float d, float w) {
         Quadric r;
-        const float a = n[0], b = n[1], c = n[2];
-        const float e[10] = {a * a, a * b, a * c, a * d, b * b, b * c, b * d, c * c, c * d, d * d};
+        const double a = n[0], b = n[1], c = n[2], dd = d;
+        const double e[10] = {a * a, a * b, a * c, a * dd, b * b, b * c, b * dd, c * c, c * dd, dd * dd};
         for (int i = 0; i < 10; ++i) r.q[i] = w * e[i];
         r.W = w;
         return r;
     }
     float Error(const float p[3]) const {
-        const float x = p[0], y = p[1], z = p[2];
-        const float f = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
-                        2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
-        return W > 0.0f ? std::sqrt(std::fabs(f) / W) : 0.0f;
+        const double x = p[0], y = p[1], z = p[2];
+        const double f = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+                         2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+        return W > 0.0 ? static_cast<float>(std::sqrt(std::fabs(f) / W)) : 0.0f;
     }
 };
 
@@ -515,7 +518,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             Cross(normal[first].data(), dir, n);
             Normalize(n);
             Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
-            for (float& entry : q.q) entry *= scale;
+            for (double& entry : q.q) entry *= scale;
             m_verts[X].Q.Add(q);
             m_verts[Y].Q.Add(q);
         }
