@@ -67,12 +67,17 @@ struct Face {
     uint16_t c[3];
     uint32_t edge[3] = {NONE, NONE, NONE};  // side k: corner k to corner k + 1
     uint64_t key = 0;                       // its three corners, sorted
+    float    normal[3] = {};                // (c1 - c0) x (c2 - c0)
+    float    length = 0.0f;                 // of the normal
+    float    texArea = 0.0f;
     bool     alive = true;
 };
 
 struct Edge {
     uint32_t key = 0;
-    std::vector<std::pair<uint32_t, uint8_t>> uses;  // (face, side), the first giving the ends
+    // Its uses, side k of face f numbered 3f + k, in the order they came,
+    // linked through the reducer's use lists; the first gives the ends.
+    uint32_t firstUse = NONE, lastUse = NONE, useCount = 0;
     uint32_t flags = 0;
     float    cost = 0.0f;
     uint32_t collapse = NONE;             // the end that disappears
@@ -206,13 +211,13 @@ private:
     void     SiftUp(uint32_t at);
     void     SiftDown(uint32_t at);
     void     Resift(uint32_t at);
-    uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses[0], 0); }
-    uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses[0], 1); }
-    uint32_t Corner(std::pair<uint32_t, uint8_t> use, int end) const {
-        return m_faces[use.first].c[(use.second + end) % 3];
-    }
+    uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].firstUse, 0); }
+    uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].firstUse, 1); }
+    uint32_t Corner(uint32_t use, int end) const { return m_faces[use / 3].c[(use % 3 + end) % 3]; }
     void     ComputeEdgeCost(uint32_t e);
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
+    bool     FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
+    void     Reshape(uint32_t f);  // after its corners change
     float    TexArea(const uint16_t c[3]) const;
     void     RemoveFace(uint32_t f);
     void     CollapseEdge(uint32_t e);
@@ -238,6 +243,7 @@ private:
     std::vector<bool> m_static;              // degenerate source triangles, kept as they are
     std::vector<Edge> m_edges;
     std::vector<uint32_t> m_freeEdges;
+    std::vector<uint32_t> m_useNext, m_usePrev;  // per face side
     EdgeTable m_edgeTable;
     std::vector<uint32_t> m_heap;
     std::vector<std::vector<uint16_t>> m_shared;
@@ -257,7 +263,8 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
         e = m_freeEdges.back();
         m_freeEdges.pop_back();
         Edge& edge = m_edges[e];
-        edge.uses.clear();  // keeps its room
+        edge.firstUse = edge.lastUse = NONE;
+        edge.useCount = 0;
         edge.flags = 0;
         edge.cost = 0.0f;
         edge.collapse = NONE;
@@ -277,16 +284,28 @@ void Reducer::Attach(uint32_t f, uint8_t side) {
     Face& face = m_faces[f];
     const uint32_t e = FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]);
     face.edge[side] = e;
-    m_edges[e].uses.push_back({f, side});
+    Edge& edge = m_edges[e];
+    const uint32_t use = 3 * f + side;
+    m_usePrev[use] = edge.lastUse;
+    m_useNext[use] = NONE;
+    if (edge.lastUse != NONE) m_useNext[edge.lastUse] = use;
+    else edge.firstUse = use;
+    edge.lastUse = use;
+    ++edge.useCount;
 }
 
 void Reducer::Detach(uint32_t f, uint8_t side) {
     const uint32_t e = m_faces[f].edge[side];
     if (e == NONE) return;
-    auto& uses = m_edges[e].uses;
-    uses.erase(std::find(uses.begin(), uses.end(), std::make_pair(f, side)));
+    Edge& edge = m_edges[e];
+    const uint32_t use = 3 * f + side, prev = m_usePrev[use], next = m_useNext[use];
+    if (prev != NONE) m_useNext[prev] = next;
+    else edge.firstUse = next;
+    if (next != NONE) m_usePrev[next] = prev;
+    else edge.lastUse = prev;
+    --edge.useCount;
     m_faces[f].edge[side] = NONE;
-    if (uses.empty()) FreeEdge(e);
+    if (!edge.useCount) FreeEdge(e);
 }
 
 void Reducer::FreeEdge(uint32_t e) {
@@ -371,32 +390,58 @@ float Reducer::TexArea(const uint16_t c[3]) const {
     return std::fabs((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0])) / 2;
 }
 
+void Reducer::Reshape(uint32_t f) {
+    Face& face = m_faces[f];
+    float e1[3], e2[3];
+    Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
+    Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
+    Cross(e1, e2, face.normal);
+    face.length = Length(face.normal);
+    face.texArea = TexArea(face.c);
+}
+
+bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const {
+    *oldUv += face.texArea;
+    uint16_t moved[3];
+    for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
+    if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) return true;
+    float e1[3], e2[3], nNew[3];
+    Sub(Pos(moved[1]), Pos(moved[0]), e1);
+    Sub(Pos(moved[2]), Pos(moved[0]), e2);
+    Cross(e1, e2, nNew);
+    // The face's own area decides whether the move makes it degenerate.
+    if ((Length(nNew) < 0.001f && face.length >= 0.001f) || Dot(face.normal, nNew) < 0.001f) return false;
+    *newUv += TexArea(moved);
+    return true;
+}
+
 bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     // Faces over the same three vertices count once: the first stands for
-    // all. They are walked in the order of their corners.
+    // all.
+    const std::vector<uint32_t>& around = m_verts[a].faces;
+    float oldUv = 0.0f, newUv = 0.0f;
+    constexpr size_t FEW = 32;
+    if (!m_hasUv && around.size() <= FEW) {
+        // Without texture areas nothing is summed, so the order of the walk
+        // cannot change the answer.
+        uint64_t keys[FEW];
+        for (size_t i = 0; i < around.size(); ++i) keys[i] = m_faces[around[i]].key;
+        for (size_t i = 0; i < around.size(); ++i) {
+            bool first = true;
+            for (size_t j = 0; j < around.size() && first; ++j)
+                first = !(keys[j] == keys[i] && around[j] < around[i]);
+            if (first && !FaceAllows(m_faces[around[i]], a, b, &oldUv, &newUv)) return false;
+        }
+        return true;
+    }
+    // The sums run over the faces in the order of their corners.
     std::vector<std::pair<uint64_t, uint32_t>>& keys = m_validFaces;
     keys.clear();
-    for (uint32_t f : m_verts[a].faces) keys.push_back({m_faces[f].key, f});
+    for (uint32_t f : around) keys.push_back({m_faces[f].key, f});
     std::sort(keys.begin(), keys.end());
-    float oldUv = 0.0f, newUv = 0.0f;
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0 && keys[i].first == keys[i - 1].first) continue;
-        const Face& face = m_faces[keys[i].second];
-        float e1[3], e2[3], nOld[3], nNew[3];
-        Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
-        Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
-        Cross(e1, e2, nOld);
-        const float oldArea = Length(nOld);
-        oldUv += TexArea(face.c);
-        uint16_t moved[3];
-        for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
-        if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) continue;
-        Sub(Pos(moved[1]), Pos(moved[0]), e1);
-        Sub(Pos(moved[2]), Pos(moved[0]), e2);
-        Cross(e1, e2, nNew);
-        // The face's own area decides whether the move makes it degenerate.
-        if ((Length(nNew) < 0.001f && oldArea >= 0.001f) || Dot(nOld, nNew) < 0.001f) return false;
-        newUv += TexArea(moved);
+        if (!FaceAllows(m_faces[keys[i].second], a, b, &oldUv, &newUv)) return false;
     }
     return !(oldUv * 0.6f > newUv);
 }
@@ -432,6 +477,10 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
         cost = costP, C = R, T = P;
     }
     m_edges[e].collapse = C;
+    if (cost == INF) {  // four times as much is as much
+        SetCost(e, cost);
+        return;
+    }
     bool valid = IsCollapseValid(C, T);
     if (const std::vector<uint16_t>* members = Members(C))
         for (uint16_t m : *members) valid = valid && IsCollapseValid(m, T);
@@ -464,12 +513,21 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
     const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
     m_faces.resize(triangles);
     m_edges.reserve(m_indices.size());
+    m_useNext.assign(m_indices.size(), NONE);
+    m_usePrev.assign(m_indices.size(), NONE);
     m_heap.reserve(m_indices.size());
     m_edgeTable.Reset(m_indices.size());
     m_static.assign(triangles, false);
     std::vector<float> area(triangles, 0.0f);
     std::vector<std::array<float, 3>> normal(triangles);
     std::unordered_map<uint64_t, uint32_t> firstOfKey;
+    firstOfKey.reserve(triangles);
+    {
+        // Room for each vertex's faces in one go.
+        std::vector<uint32_t> count(m_verts.size(), 0);
+        for (uint16_t i : m_indices) ++count[i];
+        for (size_t v = 0; v < m_verts.size(); ++v) m_verts[v].faces.reserve(count[v]);
+    }
     for (uint32_t t = 0; t < triangles; ++t) {
         Face& face = m_faces[t];
         for (int k = 0; k < 3; ++k) face.c[k] = m_indices[3 * t + k];
@@ -486,6 +544,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         }
         face.key = TripleKey(face.c);
         firstOfKey.emplace(face.key, t);
+        Reshape(t);
         for (int k = 0; k < 3; ++k) m_verts[face.c[k]].faces.push_back(t);
         const float* a = Pos(face.c[0]);
         float e1[3], e2[3], n[3];
@@ -510,9 +569,9 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         if (!(edge.flags & (EDGE_OPEN | EDGE_SEAM))) continue;
         const float scale = ((edge.flags & EDGE_OPEN) ? boundaryWeight : 0.0f) +
                             ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
-        for (const auto& use : edge.uses) {
+        for (uint32_t use = edge.firstUse; use != NONE; use = m_useNext[use]) {
             const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
-            const uint32_t first = firstOfKey[m_faces[use.first].key];
+            const uint32_t first = firstOfKey[m_faces[use / 3].key];
             float dir[3], n[3];
             Sub(Pos(Y), Pos(X), dir);
             Cross(normal[first].data(), dir, n);
@@ -558,6 +617,7 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         for (int k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b);
         face.key = TripleKey(face.c);
+        Reshape(f);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
         m_verts[b].faces.push_back(f);
@@ -589,7 +649,7 @@ void Reducer::CollapseEdge(uint32_t e) {
     const uint32_t T = EndP(e) == C ? EndR(e) : EndP(e);
     std::vector<uint32_t>& faces = m_mergeFaces;
     faces.clear();
-    for (const auto& use : m_edges[e].uses) faces.push_back(use.first);
+    for (uint32_t use = m_edges[e].firstUse; use != NONE; use = m_useNext[use]) faces.push_back(use / 3);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
     for (uint32_t f : faces) RemoveFace(f);  // the edge goes with its last face
@@ -624,7 +684,7 @@ bool Reducer::Step(uint32_t e) {
     }
     for (uint32_t g : group) {
         const Edge& edge = m_edges[g];
-        if (!edge.alive || edge.uses.empty() || m_verts[edge.collapse].merged || m_verts[edge.collapse].locked)
+        if (!edge.alive || !edge.useCount || m_verts[edge.collapse].merged || m_verts[edge.collapse].locked)
             continue;
         Unqueue(g);
         CollapseEdge(g);
