@@ -60,7 +60,9 @@ struct Vertex {
     bool      locked = false;
     bool      merged = false;
     int32_t   shared = -1;               // its weld group's list
-    std::vector<uint32_t> faces;         // live faces with it as a corner
+    // Its live faces, in the order they came to it: corner k of face f,
+    // numbered 3f + k, linked through the reducer's corner lists.
+    uint32_t  firstCorner = NONE, lastCorner = NONE, faceCount = 0;
 };
 
 struct Face {
@@ -218,6 +220,12 @@ private:
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
     bool     FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
     void     Reshape(uint32_t f);  // after its corners change
+    void     LinkCorner(uint32_t v, uint32_t corner);
+    void     UnlinkCorner(uint32_t v, uint32_t corner);
+    void     FacesOf(uint32_t v, std::vector<uint32_t>* out) const {
+        out->clear();
+        for (uint32_t c = m_verts[v].firstCorner; c != NONE; c = m_cornerNext[c]) out->push_back(c / 3);
+    }
     float    TexArea(const uint16_t c[3]) const;
     void     RemoveFace(uint32_t f);
     void     CollapseEdge(uint32_t e);
@@ -244,6 +252,7 @@ private:
     std::vector<Edge> m_edges;
     std::vector<uint32_t> m_freeEdges;
     std::vector<uint32_t> m_useNext, m_usePrev;  // per face side
+    std::vector<uint32_t> m_cornerNext, m_cornerPrev;  // per face corner
     EdgeTable m_edgeTable;
     std::vector<uint32_t> m_heap;
     std::vector<std::vector<uint16_t>> m_shared;
@@ -306,6 +315,26 @@ void Reducer::Detach(uint32_t f, uint8_t side) {
     --edge.useCount;
     m_faces[f].edge[side] = NONE;
     if (!edge.useCount) FreeEdge(e);
+}
+
+void Reducer::LinkCorner(uint32_t v, uint32_t corner) {
+    Vertex& vertex = m_verts[v];
+    m_cornerPrev[corner] = vertex.lastCorner;
+    m_cornerNext[corner] = NONE;
+    if (vertex.lastCorner != NONE) m_cornerNext[vertex.lastCorner] = corner;
+    else vertex.firstCorner = corner;
+    vertex.lastCorner = corner;
+    ++vertex.faceCount;
+}
+
+void Reducer::UnlinkCorner(uint32_t v, uint32_t corner) {
+    Vertex& vertex = m_verts[v];
+    const uint32_t prev = m_cornerPrev[corner], next = m_cornerNext[corner];
+    if (prev != NONE) m_cornerNext[prev] = next;
+    else vertex.firstCorner = next;
+    if (next != NONE) m_cornerPrev[next] = prev;
+    else vertex.lastCorner = prev;
+    --vertex.faceCount;
 }
 
 void Reducer::FreeEdge(uint32_t e) {
@@ -418,18 +447,21 @@ bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv,
 bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     // Faces over the same three vertices count once: the first stands for
     // all.
-    const std::vector<uint32_t>& around = m_verts[a].faces;
     float oldUv = 0.0f, newUv = 0.0f;
     constexpr size_t FEW = 32;
-    if (!m_hasUv && around.size() <= FEW) {
+    if (!m_hasUv && m_verts[a].faceCount <= FEW) {
         // Without texture areas nothing is summed, so the order of the walk
         // cannot change the answer.
+        uint32_t around[FEW];
         uint64_t keys[FEW];
-        for (size_t i = 0; i < around.size(); ++i) keys[i] = m_faces[around[i]].key;
-        for (size_t i = 0; i < around.size(); ++i) {
+        size_t count = 0;
+        for (uint32_t c = m_verts[a].firstCorner; c != NONE; c = m_cornerNext[c], ++count) {
+            around[count] = c / 3;
+            keys[count] = m_faces[c / 3].key;
+        }
+        for (size_t i = 0; i < count; ++i) {
             bool first = true;
-            for (size_t j = 0; j < around.size() && first; ++j)
-                first = !(keys[j] == keys[i] && around[j] < around[i]);
+            for (size_t j = 0; j < count && first; ++j) first = !(keys[j] == keys[i] && around[j] < around[i]);
             if (first && !FaceAllows(m_faces[around[i]], a, b, &oldUv, &newUv)) return false;
         }
         return true;
@@ -437,7 +469,7 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     // The sums run over the faces in the order of their corners.
     std::vector<std::pair<uint64_t, uint32_t>>& keys = m_validFaces;
     keys.clear();
-    for (uint32_t f : around) keys.push_back({m_faces[f].key, f});
+    for (uint32_t c = m_verts[a].firstCorner; c != NONE; c = m_cornerNext[c]) keys.push_back({m_faces[c / 3].key, c / 3});
     std::sort(keys.begin(), keys.end());
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0 && keys[i].first == keys[i - 1].first) continue;
@@ -520,14 +552,8 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
     m_static.assign(triangles, false);
     std::vector<float> area(triangles, 0.0f);
     std::vector<std::array<float, 3>> normal(triangles);
-    std::unordered_map<uint64_t, uint32_t> firstOfKey;
-    firstOfKey.reserve(triangles);
-    {
-        // Room for each vertex's faces in one go.
-        std::vector<uint32_t> count(m_verts.size(), 0);
-        for (uint16_t i : m_indices) ++count[i];
-        for (size_t v = 0; v < m_verts.size(); ++v) m_verts[v].faces.reserve(count[v]);
-    }
+    m_cornerNext.assign(m_indices.size(), NONE);
+    m_cornerPrev.assign(m_indices.size(), NONE);
     for (uint32_t t = 0; t < triangles; ++t) {
         Face& face = m_faces[t];
         for (int k = 0; k < 3; ++k) face.c[k] = m_indices[3 * t + k];
@@ -543,9 +569,8 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
         }
         face.key = TripleKey(face.c);
-        firstOfKey.emplace(face.key, t);
         Reshape(t);
-        for (int k = 0; k < 3; ++k) m_verts[face.c[k]].faces.push_back(t);
+        for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
         const float* a = Pos(face.c[0]);
         float e1[3], e2[3], n[3];
         Sub(Pos(face.c[1]), a, e1);
@@ -563,6 +588,18 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             const float w = v.Q.W, u = uv[0], t = uv[1];
             v.T = {w, w * u, w * t, w * (u * u + t * t)};
         }
+    // The first face over each set of three corners stands for them all.
+    std::vector<uint32_t> firstOfKey(triangles, NONE);
+    {
+        std::vector<std::pair<uint64_t, uint32_t>> byKey;
+        byKey.reserve(triangles);
+        for (uint32_t t = 0; t < triangles; ++t)
+            if (m_faces[t].alive) byKey.push_back({m_faces[t].key, t});
+        std::sort(byKey.begin(), byKey.end());
+        for (size_t i = 0; i < byKey.size(); ++i)
+            firstOfKey[byKey[i].second] =
+                i > 0 && byKey[i].first == byKey[i - 1].first ? firstOfKey[byKey[i - 1].second] : byKey[i].second;
+    }
     // Constraint planes along open edges and texture seams.
     for (uint32_t e = 0; e < m_edges.size(); ++e) {
         const Edge& edge = m_edges[e];
@@ -571,7 +608,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
                             ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
         for (uint32_t use = edge.firstUse; use != NONE; use = m_useNext[use]) {
             const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
-            const uint32_t first = firstOfKey[m_faces[use / 3].key];
+            const uint32_t first = firstOfKey[use / 3];
             float dir[3], n[3];
             Sub(Pos(Y), Pos(X), dir);
             Cross(normal[first].data(), dir, n);
@@ -595,16 +632,12 @@ void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
-    for (int k = 0; k < 3; ++k) {
-        std::vector<uint32_t>& faces = m_verts[face.c[k]].faces;
-        faces.erase(std::remove(faces.begin(), faces.end(), f), faces.end());
-    }
+    for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
 void Reducer::MergeVertex(uint32_t a, uint32_t b) {
     std::vector<uint32_t>& faces = m_mergeFaces;
-    faces.assign(m_verts[a].faces.begin(), m_verts[a].faces.end());
-    m_verts[a].faces.clear();
+    FacesOf(a, &faces);
     for (uint32_t f : faces) {
         Face& face = m_faces[f];
         if (!face.alive) continue;
@@ -614,15 +647,16 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         }
         for (uint8_t k = 0; k < 3; ++k)
             if (face.c[k] == a || face.c[(k + 1) % 3] == a) Detach(f, k);
-        for (int k = 0; k < 3; ++k)
-            if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b);
+        uint32_t corner = 0;
+        for (uint32_t k = 0; k < 3; ++k)
+            if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
         face.key = TripleKey(face.c);
         Reshape(f);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
-        m_verts[b].faces.push_back(f);
+        UnlinkCorner(a, corner);
+        LinkCorner(b, corner);
     }
-    m_verts[a].faces.clear();
     m_verts[b].Q.Add(m_verts[a].Q);
     m_verts[b].T.Add(m_verts[a].T);
     m_verts[a].merged = true;
@@ -630,8 +664,8 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
     ++m_stamp;
     std::vector<uint32_t>& around = m_around;
     around.clear();
-    for (uint32_t f : m_verts[b].faces)
-        for (uint32_t e : m_faces[f].edge) {
+    for (uint32_t c = m_verts[b].firstCorner; c != NONE; c = m_cornerNext[c])
+        for (uint32_t e : m_faces[c / 3].edge) {
             if (e == NONE || m_edges[e].stamp == m_stamp) continue;
             if (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b) {
                 m_edges[e].stamp = m_stamp;
