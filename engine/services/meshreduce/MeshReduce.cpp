@@ -119,30 +119,38 @@ uint64_t TripleKey(const uint16_t c[3]) {
     return uint64_t(lo) << 32 | uint64_t(mid) << 16 | hi;
 }
 
-// The edges by key: open addressing with linear probing, sized once for
-// every edge a mesh can hold, so that it never grows.
-class EdgeTable {
+// A table of u32 values by key: open addressing with linear probing, sized
+// once for the most keys it will hold, so that it never grows. The key of
+// all ones stays free.
+template <class K>
+class KeyTable {
 public:
     void Reset(size_t most) {
         size_t cap = 16;
-        while (cap < 2 * most) cap <<= 1;
+        m_shift = 60;
+        while (cap < 2 * most) cap <<= 1, --m_shift;
         m_keys.assign(cap, EMPTY);
         m_values.assign(cap, 0);
         m_mask = cap - 1;
     }
-    uint32_t Find(uint32_t key) const {
+    uint32_t Find(K key) const {
         for (size_t at = Slot(key);; at = (at + 1) & m_mask) {
             if (m_keys[at] == key) return m_values[at];
             if (m_keys[at] == EMPTY) return NONE;
         }
     }
-    void Insert(uint32_t key, uint32_t value) {
+    // The value of key, inserted as 0 when it is missing.
+    uint32_t& At(K key) {
         size_t at = Slot(key);
-        while (m_keys[at] != EMPTY) at = (at + 1) & m_mask;
-        m_keys[at] = key;
-        m_values[at] = value;
+        for (; m_keys[at] != key; at = (at + 1) & m_mask)
+            if (m_keys[at] == EMPTY) {
+                m_keys[at] = key;
+                m_values[at] = 0;
+                break;
+            }
+        return m_values[at];
     }
-    void Erase(uint32_t key) {
+    void Erase(K key) {
         size_t at = Slot(key);
         while (m_keys[at] != key) {
             if (m_keys[at] == EMPTY) return;
@@ -161,11 +169,12 @@ public:
     }
 
 private:
-    // No edge joins a vertex to itself, so this key never occurs.
-    static constexpr uint32_t EMPTY = 0xFFFFFFFFu;
-    size_t Slot(uint32_t key) const { return (key * 0x9E3779B1u) & m_mask; }
-    std::vector<uint32_t> m_keys, m_values;
+    static constexpr K EMPTY = static_cast<K>(~K(0));
+    size_t Slot(K key) const { return static_cast<size_t>((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    std::vector<K> m_keys;
+    std::vector<uint32_t> m_values;
     size_t m_mask = 0;
+    int m_shift = 60;
 };
 
 class Reducer {
@@ -220,6 +229,12 @@ private:
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
     bool     FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
     void     Reshape(uint32_t f);  // after its corners change
+    void     CountKey(uint64_t key, int change) {
+        uint32_t& n = m_keyFaces.At(key);
+        if (change > 0 && ++n == 2) ++m_sharedKeys;
+        if (change < 0 && n-- == 2) --m_sharedKeys;
+        if (!n) m_keyFaces.Erase(key);
+    }
     void     LinkCorner(uint32_t v, uint32_t corner);
     void     UnlinkCorner(uint32_t v, uint32_t corner);
     void     FacesOf(uint32_t v, std::vector<uint32_t>* out) const {
@@ -253,7 +268,11 @@ private:
     std::vector<uint32_t> m_freeEdges;
     std::vector<uint32_t> m_useNext, m_usePrev;  // per face side
     std::vector<uint32_t> m_cornerNext, m_cornerPrev;  // per face corner
-    EdgeTable m_edgeTable;
+    KeyTable<uint32_t> m_edgeTable;     // edge numbers by their keys (no edge joins a vertex to itself)
+    // Live faces by their corners, and how many keys have more than one:
+    // while none has, every face stands for itself.
+    KeyTable<uint64_t> m_keyFaces;
+    uint32_t m_sharedKeys = 0;
     std::vector<uint32_t> m_heap;
     std::vector<std::vector<uint16_t>> m_shared;
     uint32_t m_stamp = 0;
@@ -285,7 +304,7 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
     }
     m_edges[e].key = key;
     m_edges[e].alive = true;
-    m_edgeTable.Insert(key, e);
+    m_edgeTable.At(key) = e;
     return e;
 }
 
@@ -461,7 +480,8 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
         }
         for (size_t i = 0; i < count; ++i) {
             bool first = true;
-            for (size_t j = 0; j < count && first; ++j) first = !(keys[j] == keys[i] && around[j] < around[i]);
+            for (size_t j = 0; j < count && first && m_sharedKeys; ++j)
+                first = !(keys[j] == keys[i] && around[j] < around[i]);
             if (first && !FaceAllows(m_faces[around[i]], a, b, &oldUv, &newUv)) return false;
         }
         return true;
@@ -549,6 +569,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
     m_usePrev.assign(m_indices.size(), NONE);
     m_heap.reserve(m_indices.size());
     m_edgeTable.Reset(m_indices.size());
+    m_keyFaces.Reset(triangles);
     m_static.assign(triangles, false);
     std::vector<float> area(triangles, 0.0f);
     std::vector<std::array<float, 3>> normal(triangles);
@@ -569,6 +590,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
         }
         face.key = TripleKey(face.c);
+        CountKey(face.key, +1);
         Reshape(t);
         for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
         const float* a = Pos(face.c[0]);
@@ -632,6 +654,7 @@ void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
+    CountKey(face.key, -1);
     for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
@@ -650,7 +673,9 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         uint32_t corner = 0;
         for (uint32_t k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
+        CountKey(face.key, -1);
         face.key = TripleKey(face.c);
+        CountKey(face.key, +1);
         Reshape(f);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
