@@ -457,8 +457,8 @@ bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv,
     Sub(Pos(moved[1]), Pos(moved[0]), e1);
     Sub(Pos(moved[2]), Pos(moved[0]), e2);
     Cross(e1, e2, nNew);
-    // The face's own area decides whether the move makes it degenerate.
-    if ((Length(nNew) < 0.001f && face.length >= 0.001f) || Dot(face.normal, nNew) < 0.001f) return false;
+    // Turned over, or made degenerate (by the face's own area).
+    if (Dot(face.normal, nNew) < 0.001f || (face.length >= 0.001f && Length(nNew) < 0.001f)) return false;
     *newUv += TexArea(moved);
     return true;
 }
@@ -594,11 +594,8 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         Reshape(t);
         for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
         const float* a = Pos(face.c[0]);
-        float e1[3], e2[3], n[3];
-        Sub(Pos(face.c[1]), a, e1);
-        Sub(Pos(face.c[2]), a, e2);
-        Cross(e1, e2, n);
-        area[t] = Length(n) / 2;
+        float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
+        area[t] = face.length / 2;
         Normalize(n);
         normal[t] = {n[0], n[1], n[2]};
         const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
@@ -612,7 +609,9 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         }
     // The first face over each set of three corners stands for them all.
     std::vector<uint32_t> firstOfKey(triangles, NONE);
-    {
+    if (!m_sharedKeys) {
+        for (uint32_t t = 0; t < triangles; ++t) firstOfKey[t] = t;
+    } else {
         std::vector<std::pair<uint64_t, uint32_t>> byKey;
         byKey.reserve(triangles);
         for (uint32_t t = 0; t < triangles; ++t)
