@@ -52,6 +52,29 @@ struct UvQuadric {
     }
 };
 
+// A list of numbered items in the order they came, linked through two
+// arrays its owner keeps for all lists of that kind.
+struct Ring {
+    uint32_t first = NONE, last = NONE, count = 0;
+
+    void Link(uint32_t item, std::vector<uint32_t>& next, std::vector<uint32_t>& prev) {
+        prev[item] = last;
+        next[item] = NONE;
+        if (last != NONE) next[last] = item;
+        else first = item;
+        last = item;
+        ++count;
+    }
+    void Unlink(uint32_t item, std::vector<uint32_t>& next, std::vector<uint32_t>& prev) {
+        const uint32_t before = prev[item], after = next[item];
+        if (before != NONE) next[before] = after;
+        else first = after;
+        if (after != NONE) prev[after] = before;
+        else last = before;
+        --count;
+    }
+};
+
 // Positions and texture coordinates live in arrays of their own: the
 // validity test reads little else.
 struct Vertex {
@@ -62,7 +85,7 @@ struct Vertex {
     int32_t   shared = -1;               // its weld group's list
     // Its live faces, in the order they came to it: corner k of face f,
     // numbered 3f + k, linked through the reducer's corner lists.
-    uint32_t  firstCorner = NONE, lastCorner = NONE, faceCount = 0;
+    Ring      corners;
 };
 
 struct Face {
@@ -79,7 +102,7 @@ struct Edge {
     uint32_t key = 0;
     // Its uses, side k of face f numbered 3f + k, in the order they came,
     // linked through the reducer's use lists; the first gives the ends.
-    uint32_t firstUse = NONE, lastUse = NONE, useCount = 0;
+    Ring     uses;
     uint32_t flags = 0;
     float    cost = 0.0f;
     uint32_t collapse = NONE;             // the end that disappears
@@ -222,8 +245,8 @@ private:
     void     SiftUp(uint32_t at);
     void     SiftDown(uint32_t at);
     void     Resift(uint32_t at);
-    uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].firstUse, 0); }
-    uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].firstUse, 1); }
+    uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses.first, 0); }
+    uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses.first, 1); }
     uint32_t Corner(uint32_t use, int end) const { return m_faces[use / 3].c[(use % 3 + end) % 3]; }
     void     ComputeEdgeCost(uint32_t e);
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
@@ -235,11 +258,11 @@ private:
         if (change < 0 && n-- == 2) --m_sharedKeys;
         if (!n) m_keyFaces.Erase(key);
     }
-    void     LinkCorner(uint32_t v, uint32_t corner);
-    void     UnlinkCorner(uint32_t v, uint32_t corner);
+    void     LinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Link(corner, m_cornerNext, m_cornerPrev); }
+    void     UnlinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Unlink(corner, m_cornerNext, m_cornerPrev); }
     void     FacesOf(uint32_t v, std::vector<uint32_t>* out) const {
         out->clear();
-        for (uint32_t c = m_verts[v].firstCorner; c != NONE; c = m_cornerNext[c]) out->push_back(c / 3);
+        for (uint32_t c = m_verts[v].corners.first; c != NONE; c = m_cornerNext[c]) out->push_back(c / 3);
     }
     float    TexArea(const uint16_t c[3]) const;
     void     RemoveFace(uint32_t f);
@@ -291,8 +314,7 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
         e = m_freeEdges.back();
         m_freeEdges.pop_back();
         Edge& edge = m_edges[e];
-        edge.firstUse = edge.lastUse = NONE;
-        edge.useCount = 0;
+        edge.uses = Ring{};
         edge.flags = 0;
         edge.cost = 0.0f;
         edge.collapse = NONE;
@@ -312,48 +334,16 @@ void Reducer::Attach(uint32_t f, uint8_t side) {
     Face& face = m_faces[f];
     const uint32_t e = FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]);
     face.edge[side] = e;
-    Edge& edge = m_edges[e];
-    const uint32_t use = 3 * f + side;
-    m_usePrev[use] = edge.lastUse;
-    m_useNext[use] = NONE;
-    if (edge.lastUse != NONE) m_useNext[edge.lastUse] = use;
-    else edge.firstUse = use;
-    edge.lastUse = use;
-    ++edge.useCount;
+    m_edges[e].uses.Link(3 * f + side, m_useNext, m_usePrev);
 }
 
 void Reducer::Detach(uint32_t f, uint8_t side) {
     const uint32_t e = m_faces[f].edge[side];
     if (e == NONE) return;
     Edge& edge = m_edges[e];
-    const uint32_t use = 3 * f + side, prev = m_usePrev[use], next = m_useNext[use];
-    if (prev != NONE) m_useNext[prev] = next;
-    else edge.firstUse = next;
-    if (next != NONE) m_usePrev[next] = prev;
-    else edge.lastUse = prev;
-    --edge.useCount;
+    edge.uses.Unlink(3 * f + side, m_useNext, m_usePrev);
     m_faces[f].edge[side] = NONE;
-    if (!edge.useCount) FreeEdge(e);
-}
-
-void Reducer::LinkCorner(uint32_t v, uint32_t corner) {
-    Vertex& vertex = m_verts[v];
-    m_cornerPrev[corner] = vertex.lastCorner;
-    m_cornerNext[corner] = NONE;
-    if (vertex.lastCorner != NONE) m_cornerNext[vertex.lastCorner] = corner;
-    else vertex.firstCorner = corner;
-    vertex.lastCorner = corner;
-    ++vertex.faceCount;
-}
-
-void Reducer::UnlinkCorner(uint32_t v, uint32_t corner) {
-    Vertex& vertex = m_verts[v];
-    const uint32_t prev = m_cornerPrev[corner], next = m_cornerNext[corner];
-    if (prev != NONE) m_cornerNext[prev] = next;
-    else vertex.firstCorner = next;
-    if (next != NONE) m_cornerPrev[next] = prev;
-    else vertex.lastCorner = prev;
-    --vertex.faceCount;
+    if (!edge.uses.count) FreeEdge(e);
 }
 
 void Reducer::FreeEdge(uint32_t e) {
@@ -468,13 +458,13 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     // all.
     float oldUv = 0.0f, newUv = 0.0f;
     constexpr size_t FEW = 32;
-    if (!m_hasUv && m_verts[a].faceCount <= FEW) {
+    if (!m_hasUv && m_verts[a].corners.count <= FEW) {
         // Without texture areas nothing is summed, so the order of the walk
         // cannot change the answer.
         uint32_t around[FEW];
         uint64_t keys[FEW];
         size_t count = 0;
-        for (uint32_t c = m_verts[a].firstCorner; c != NONE; c = m_cornerNext[c], ++count) {
+        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
             around[count] = c / 3;
             keys[count] = m_faces[c / 3].key;
         }
@@ -489,7 +479,7 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     // The sums run over the faces in the order of their corners.
     std::vector<std::pair<uint64_t, uint32_t>>& keys = m_validFaces;
     keys.clear();
-    for (uint32_t c = m_verts[a].firstCorner; c != NONE; c = m_cornerNext[c]) keys.push_back({m_faces[c / 3].key, c / 3});
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) keys.push_back({m_faces[c / 3].key, c / 3});
     std::sort(keys.begin(), keys.end());
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0 && keys[i].first == keys[i - 1].first) continue;
@@ -627,7 +617,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         if (!(edge.flags & (EDGE_OPEN | EDGE_SEAM))) continue;
         const float scale = ((edge.flags & EDGE_OPEN) ? boundaryWeight : 0.0f) +
                             ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
-        for (uint32_t use = edge.firstUse; use != NONE; use = m_useNext[use]) {
+        for (uint32_t use = edge.uses.first; use != NONE; use = m_useNext[use]) {
             const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
             const uint32_t first = firstOfKey[use / 3];
             float dir[3], n[3];
@@ -688,7 +678,7 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
     ++m_stamp;
     std::vector<uint32_t>& around = m_around;
     around.clear();
-    for (uint32_t c = m_verts[b].firstCorner; c != NONE; c = m_cornerNext[c])
+    for (uint32_t c = m_verts[b].corners.first; c != NONE; c = m_cornerNext[c])
         for (uint32_t e : m_faces[c / 3].edge) {
             if (e == NONE || m_edges[e].stamp == m_stamp) continue;
             if (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b) {
@@ -707,7 +697,7 @@ void Reducer::CollapseEdge(uint32_t e) {
     const uint32_t T = EndP(e) == C ? EndR(e) : EndP(e);
     std::vector<uint32_t>& faces = m_mergeFaces;
     faces.clear();
-    for (uint32_t use = m_edges[e].firstUse; use != NONE; use = m_useNext[use]) faces.push_back(use / 3);
+    for (uint32_t use = m_edges[e].uses.first; use != NONE; use = m_useNext[use]) faces.push_back(use / 3);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
     for (uint32_t f : faces) RemoveFace(f);  // the edge goes with its last face
@@ -742,7 +732,7 @@ bool Reducer::Step(uint32_t e) {
     }
     for (uint32_t g : group) {
         const Edge& edge = m_edges[g];
-        if (!edge.alive || !edge.useCount || m_verts[edge.collapse].merged || m_verts[edge.collapse].locked)
+        if (!edge.alive || !edge.uses.count || m_verts[edge.collapse].merged || m_verts[edge.collapse].locked)
             continue;
         Unqueue(g);
         CollapseEdge(g);
