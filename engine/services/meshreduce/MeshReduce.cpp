@@ -457,10 +457,15 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     // Faces over the same three vertices count once: the first stands for
     // all.
     float oldUv = 0.0f, newUv = 0.0f;
+    // Without texture areas nothing is summed, so the order of the walk
+    // cannot change the answer.
+    if (!m_hasUv && !m_sharedKeys) {
+        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c])
+            if (!FaceAllows(m_faces[c / 3], a, b, &oldUv, &newUv)) return false;
+        return true;
+    }
     constexpr size_t FEW = 32;
     if (!m_hasUv && m_verts[a].corners.count <= FEW) {
-        // Without texture areas nothing is summed, so the order of the walk
-        // cannot change the answer.
         uint32_t around[FEW];
         uint64_t keys[FEW];
         size_t count = 0;
@@ -470,7 +475,7 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
         }
         for (size_t i = 0; i < count; ++i) {
             bool first = true;
-            for (size_t j = 0; j < count && first && m_sharedKeys; ++j)
+            for (size_t j = 0; j < count && first; ++j)
                 first = !(keys[j] == keys[i] && around[j] < around[i]);
             if (first && !FaceAllows(m_faces[around[i]], a, b, &oldUv, &newUv)) return false;
         }
