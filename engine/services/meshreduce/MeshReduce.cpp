@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
-#include <set>
 #include <unordered_map>
 
 namespace {
@@ -19,9 +17,12 @@ constexpr float INF = std::numeric_limits<float>::infinity();
 constexpr uint32_t NONE = 0xFFFFFFFFu;
 constexpr uint32_t EDGE_OPEN = 0x2, EDGE_SEAM = 0x4;
 
+// Sums and evaluation run in double: at model coordinates of a thousand
+// units the terms of f reach 1e9 or more, and in single precision their
+// rounding alone outweighs the distances the costs are meant to measure.
 struct Quadric {
-    float q[10] = {};
-    float W = 0.0f;
+    double q[10] = {};
+    double W = 0.0;
 
     void Add(const Quadric& o) {
         for (int i = 0; i < 10; ++i) q[i] += o.q[i];
@@ -30,17 +31,17 @@ struct Quadric {
     // The quadric of the plane n.p + d = 0 with weight w.
     static Quadric Plane(const float n[3], float d, float w) {
         Quadric r;
-        const float a = n[0], b = n[1], c = n[2];
-        const float e[10] = {a * a, a * b, a * c, a * d, b * b, b * c, b * d, c * c, c * d, d * d};
+        const double a = n[0], b = n[1], c = n[2], dd = d;
+        const double e[10] = {a * a, a * b, a * c, a * dd, b * b, b * c, b * dd, c * c, c * dd, dd * dd};
         for (int i = 0; i < 10; ++i) r.q[i] = w * e[i];
         r.W = w;
         return r;
     }
     float Error(const float p[3]) const {
-        const float x = p[0], y = p[1], z = p[2];
-        const float f = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
-                        2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
-        return W > 0.0f ? std::sqrt(std::fabs(f) / W) : 0.0f;
+        const double x = p[0], y = p[1], z = p[2];
+        const double f = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+                         2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+        return W > 0.0 ? static_cast<float>(std::sqrt(std::fabs(f) / W)) : 0.0f;
     }
 };
 
@@ -51,30 +52,62 @@ struct UvQuadric {
     }
 };
 
+// A list of numbered items in the order they came, linked through two
+// arrays its owner keeps for all lists of that kind.
+struct Ring {
+    uint32_t first = NONE, last = NONE, count = 0;
+
+    void Link(uint32_t item, std::vector<uint32_t>& next, std::vector<uint32_t>& prev) {
+        prev[item] = last;
+        next[item] = NONE;
+        if (last != NONE) next[last] = item;
+        else first = item;
+        last = item;
+        ++count;
+    }
+    void Unlink(uint32_t item, std::vector<uint32_t>& next, std::vector<uint32_t>& prev) {
+        const uint32_t before = prev[item], after = next[item];
+        if (before != NONE) next[before] = after;
+        else first = after;
+        if (after != NONE) prev[after] = before;
+        else last = before;
+        --count;
+    }
+};
+
+// Positions and texture coordinates live in arrays of their own: the
+// validity test reads little else.
 struct Vertex {
-    float     pos[3] = {};
-    float     uv[2] = {};
     Quadric   Q;
     UvQuadric T;
     bool      locked = false;
     bool      merged = false;
     int32_t   shared = -1;               // its weld group's list
-    std::vector<uint32_t> faces;         // live faces with it as a corner
+    // Its live faces, in the order they came to it: corner k of face f,
+    // numbered 3f + k, linked through the reducer's corner lists.
+    Ring      corners;
 };
 
 struct Face {
     uint16_t c[3];
     uint32_t edge[3] = {NONE, NONE, NONE};  // side k: corner k to corner k + 1
+    uint64_t key = 0;                       // its three corners, sorted
+    float    normal[3] = {};                // (c1 - c0) x (c2 - c0)
+    float    length = 0.0f;                 // of the normal
+    float    texArea = 0.0f;
     bool     alive = true;
 };
 
 struct Edge {
     uint32_t key = 0;
-    std::vector<std::pair<uint32_t, uint8_t>> uses;  // (face, side), the first giving the ends
+    // Its uses, side k of face f numbered 3f + k, in the order they came,
+    // linked through the reducer's use lists; the first gives the ends.
+    Ring     uses;
     uint32_t flags = 0;
     float    cost = 0.0f;
     uint32_t collapse = NONE;             // the end that disappears
-    bool     queued = false;
+    uint32_t heapAt = NONE;               // its place in the queue, NONE when not queued
+    uint32_t stamp = 0;                   // last re-costing walk that saw it
     bool     alive = false;
 };
 
@@ -103,10 +136,69 @@ uint32_t Key(uint32_t a, uint32_t b) {
 }
 
 uint64_t TripleKey(const uint16_t c[3]) {
-    uint16_t s[3] = {c[0], c[1], c[2]};
-    std::sort(s, s + 3);
-    return uint64_t(s[0]) << 32 | uint64_t(s[1]) << 16 | s[2];
+    uint16_t lo = std::min(c[0], c[1]), hi = std::max(c[0], c[1]), mid = c[2];
+    if (mid < lo) std::swap(mid, lo);
+    if (mid > hi) std::swap(mid, hi);
+    return uint64_t(lo) << 32 | uint64_t(mid) << 16 | hi;
 }
+
+// A table of u32 values by key: open addressing with linear probing, sized
+// once for the most keys it will hold, so that it never grows. The key of
+// all ones stays free.
+template <class K>
+class KeyTable {
+public:
+    void Reset(size_t most) {
+        size_t cap = 16;
+        m_shift = 60;
+        while (cap < 2 * most) cap <<= 1, --m_shift;
+        m_keys.assign(cap, EMPTY);
+        m_values.assign(cap, 0);
+        m_mask = cap - 1;
+    }
+    uint32_t Find(K key) const {
+        for (size_t at = Slot(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key) return m_values[at];
+            if (m_keys[at] == EMPTY) return NONE;
+        }
+    }
+    // The value of key, inserted as 0 when it is missing.
+    uint32_t& At(K key) {
+        size_t at = Slot(key);
+        for (; m_keys[at] != key; at = (at + 1) & m_mask)
+            if (m_keys[at] == EMPTY) {
+                m_keys[at] = key;
+                m_values[at] = 0;
+                break;
+            }
+        return m_values[at];
+    }
+    void Erase(K key) {
+        size_t at = Slot(key);
+        while (m_keys[at] != key) {
+            if (m_keys[at] == EMPTY) return;
+            at = (at + 1) & m_mask;
+        }
+        // Shift the rest of the run back so that no probe stops early.
+        for (size_t next = (at + 1) & m_mask; m_keys[next] != EMPTY; next = (next + 1) & m_mask) {
+            const size_t home = Slot(m_keys[next]);
+            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
+                m_keys[at] = m_keys[next];
+                m_values[at] = m_values[next];
+                at = next;
+            }
+        }
+        m_keys[at] = EMPTY;
+    }
+
+private:
+    static constexpr K EMPTY = static_cast<K>(~K(0));
+    size_t Slot(K key) const { return static_cast<size_t>((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    std::vector<K> m_keys;
+    std::vector<uint32_t> m_values;
+    size_t m_mask = 0;
+    int m_shift = 60;
+};
 
 class Reducer {
 public:
@@ -116,10 +208,12 @@ public:
         const uint32_t size = GrFvfGetVertexSize(fvf);
         const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
         m_verts.resize(vertexCount);
+        m_pos.assign(3 * size_t(vertexCount), 0.0f);
+        m_uv.assign(2 * size_t(vertexCount), 0.0f);
         const uint8_t* base = static_cast<const uint8_t*>(vertices);
         for (uint32_t v = 0; v < vertexCount; ++v) {
-            memcpy(m_verts[v].pos, base + size_t(v) * size, 12);
-            if (m_hasUv) memcpy(m_verts[v].uv, base + size_t(v) * size + uvAt, 8);
+            memcpy(&m_pos[3 * v], base + size_t(v) * size, 12);
+            if (m_hasUv) memcpy(&m_uv[2 * v], base + size_t(v) * size + uvAt, 8);
         }
     }
 
@@ -137,13 +231,39 @@ private:
     void     SetCost(uint32_t e, float cost);
     void     Queue(uint32_t e);
     void     Unqueue(uint32_t e);
-    uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses[0], 0); }
-    uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses[0], 1); }
-    uint32_t Corner(std::pair<uint32_t, uint8_t> use, int end) const {
-        return m_faces[use.first].c[(use.second + end) % 3];
+    void     QueueAll();
+    // The queue: a binary heap of edges, cheapest first, equal costs by
+    // edge number.
+    bool     Before(uint32_t a, uint32_t b) const {
+        const float ca = m_edges[a].cost, cb = m_edges[b].cost;
+        return ca < cb || (!(cb < ca) && a < b);
     }
+    void     HeapPlace(uint32_t at, uint32_t e) {
+        m_heap[at] = e;
+        m_edges[e].heapAt = at;
+    }
+    void     SiftUp(uint32_t at);
+    void     SiftDown(uint32_t at);
+    void     Resift(uint32_t at);
+    uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses.first, 0); }
+    uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses.first, 1); }
+    uint32_t Corner(uint32_t use, int end) const { return m_faces[use / 3].c[(use % 3 + end) % 3]; }
     void     ComputeEdgeCost(uint32_t e);
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
+    bool     FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
+    void     Reshape(uint32_t f);  // after its corners change
+    void     CountKey(uint64_t key, int change) {
+        uint32_t& n = m_keyFaces.At(key);
+        if (change > 0 && ++n == 2) ++m_sharedKeys;
+        if (change < 0 && n-- == 2) --m_sharedKeys;
+        if (!n) m_keyFaces.Erase(key);
+    }
+    void     LinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Link(corner, m_cornerNext, m_cornerPrev); }
+    void     UnlinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Unlink(corner, m_cornerNext, m_cornerPrev); }
+    void     FacesOf(uint32_t v, std::vector<uint32_t>* out) const {
+        out->clear();
+        for (uint32_t c = m_verts[v].corners.first; c != NONE; c = m_cornerNext[c]) out->push_back(c / 3);
+    }
     float    TexArea(const uint16_t c[3]) const;
     void     RemoveFace(uint32_t f);
     void     CollapseEdge(uint32_t e);
@@ -152,35 +272,61 @@ private:
     const std::vector<uint16_t>* Members(uint32_t v) const {
         return m_verts[v].shared >= 0 ? &m_shared[m_verts[v].shared] : nullptr;
     }
+    // The members of v's shared list, or v alone.
+    void MembersOrSelf(uint32_t v, std::vector<uint16_t>* out) const {
+        if (const std::vector<uint16_t>* m = Members(v)) out->assign(m->begin(), m->end());
+        else out->assign(1, static_cast<uint16_t>(v));
+    }
+
+    const float* Pos(uint32_t v) const { return &m_pos[3 * size_t(v)]; }
+    const float* Uv(uint32_t v) const { return &m_uv[2 * size_t(v)]; }
 
     bool m_hasUv = false;
     std::vector<uint16_t> m_indices;
     std::vector<Vertex> m_verts;
+    std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
     std::vector<bool> m_static;              // degenerate source triangles, kept as they are
     std::vector<Edge> m_edges;
     std::vector<uint32_t> m_freeEdges;
-    std::unordered_map<uint32_t, uint32_t> m_edgeTable;
-    std::set<std::pair<float, uint32_t>> m_queue;
+    std::vector<uint32_t> m_useNext, m_usePrev;  // per face side
+    std::vector<uint32_t> m_cornerNext, m_cornerPrev;  // per face corner
+    KeyTable<uint32_t> m_edgeTable;     // edge numbers by their keys (no edge joins a vertex to itself)
+    // Live faces by their corners, and how many keys have more than one:
+    // while none has, every face stands for itself.
+    KeyTable<uint64_t> m_keyFaces;
+    uint32_t m_sharedKeys = 0;
+    std::vector<uint32_t> m_heap;
     std::vector<std::vector<uint16_t>> m_shared;
+    uint32_t m_stamp = 0;
+    // Scratch lists, kept to save allocations.
+    mutable std::vector<std::pair<uint64_t, uint32_t>> m_validFaces;
+    std::vector<uint32_t> m_mergeFaces, m_around, m_group;
+    std::vector<uint16_t> m_ps, m_rs;
 };
 
 uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
     const uint32_t key = Key(a, b);
-    auto at = m_edgeTable.find(key);
-    if (at != m_edgeTable.end()) return at->second;
+    const uint32_t found = m_edgeTable.Find(key);
+    if (found != NONE) return found;
     uint32_t e;
     if (!m_freeEdges.empty()) {
         e = m_freeEdges.back();
         m_freeEdges.pop_back();
-        m_edges[e] = Edge{};
+        Edge& edge = m_edges[e];
+        edge.uses = Ring{};
+        edge.flags = 0;
+        edge.cost = 0.0f;
+        edge.collapse = NONE;
+        edge.heapAt = NONE;
+        edge.stamp = 0;
     } else {
         e = static_cast<uint32_t>(m_edges.size());
         m_edges.emplace_back();
     }
     m_edges[e].key = key;
     m_edges[e].alive = true;
-    m_edgeTable.emplace(key, e);
+    m_edgeTable.At(key) = e;
     return e;
 }
 
@@ -188,85 +334,161 @@ void Reducer::Attach(uint32_t f, uint8_t side) {
     Face& face = m_faces[f];
     const uint32_t e = FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]);
     face.edge[side] = e;
-    m_edges[e].uses.push_back({f, side});
+    m_edges[e].uses.Link(3 * f + side, m_useNext, m_usePrev);
 }
 
 void Reducer::Detach(uint32_t f, uint8_t side) {
     const uint32_t e = m_faces[f].edge[side];
     if (e == NONE) return;
-    auto& uses = m_edges[e].uses;
-    uses.erase(std::find(uses.begin(), uses.end(), std::make_pair(f, side)));
+    Edge& edge = m_edges[e];
+    edge.uses.Unlink(3 * f + side, m_useNext, m_usePrev);
     m_faces[f].edge[side] = NONE;
-    if (uses.empty()) FreeEdge(e);
+    if (!edge.uses.count) FreeEdge(e);
 }
 
 void Reducer::FreeEdge(uint32_t e) {
     Unqueue(e);
-    m_edgeTable.erase(m_edges[e].key);
+    m_edgeTable.Erase(m_edges[e].key);
     m_edges[e].alive = false;
     m_freeEdges.push_back(e);
 }
 
+void Reducer::SiftUp(uint32_t at) {
+    const uint32_t e = m_heap[at];
+    while (at > 0) {
+        const uint32_t parent = (at - 1) / 2;
+        if (!Before(e, m_heap[parent])) break;
+        HeapPlace(at, m_heap[parent]);
+        at = parent;
+    }
+    HeapPlace(at, e);
+}
+
+void Reducer::SiftDown(uint32_t at) {
+    const uint32_t e = m_heap[at];
+    const uint32_t count = static_cast<uint32_t>(m_heap.size());
+    for (;;) {
+        uint32_t child = 2 * at + 1;
+        if (child >= count) break;
+        if (child + 1 < count && Before(m_heap[child + 1], m_heap[child])) ++child;
+        if (!Before(m_heap[child], e)) break;
+        HeapPlace(at, m_heap[child]);
+        at = child;
+    }
+    HeapPlace(at, e);
+}
+
+void Reducer::Resift(uint32_t at) {
+    if (at > 0 && Before(m_heap[at], m_heap[(at - 1) / 2])) SiftUp(at);
+    else SiftDown(at);
+}
+
 void Reducer::Queue(uint32_t e) {
-    Edge& edge = m_edges[e];
-    if (edge.queued) return;
-    edge.queued = true;
-    m_queue.insert({edge.cost, e});
+    if (m_edges[e].heapAt != NONE) return;
+    m_heap.push_back(e);
+    SiftUp(static_cast<uint32_t>(m_heap.size() - 1));
 }
 
 void Reducer::Unqueue(uint32_t e) {
-    Edge& edge = m_edges[e];
-    if (!edge.queued) return;
-    m_queue.erase({edge.cost, e});
-    edge.queued = false;
+    const uint32_t at = m_edges[e].heapAt;
+    if (at == NONE) return;
+    m_edges[e].heapAt = NONE;
+    const uint32_t last = m_heap.back();
+    m_heap.pop_back();
+    if (last == e) return;
+    HeapPlace(at, last);
+    Resift(at);
+}
+
+// Costs every edge in creation order and queues them all at once.
+void Reducer::QueueAll() {
+    for (uint32_t e = 0; e < m_edges.size(); ++e)
+        if (m_edges[e].alive) ComputeEdgeCost(e);
+    for (uint32_t e = 0; e < m_edges.size(); ++e)
+        if (m_edges[e].alive && m_edges[e].heapAt == NONE) {
+            m_heap.push_back(e);
+            m_edges[e].heapAt = static_cast<uint32_t>(m_heap.size() - 1);
+        }
+    for (uint32_t at = static_cast<uint32_t>(m_heap.size() / 2); at-- > 0;) SiftDown(at);
 }
 
 void Reducer::SetCost(uint32_t e, float cost) {
     if (!(cost == cost)) cost = INF;  // a position that is not a number moves nothing
     Edge& edge = m_edges[e];
     if (edge.cost == cost) return;
-    if (edge.queued) {
-        m_queue.erase({edge.cost, e});
-        edge.cost = cost;
-        m_queue.insert({cost, e});
-    } else {
-        edge.cost = cost;
-    }
+    edge.cost = cost;
+    if (edge.heapAt != NONE) Resift(edge.heapAt);
 }
 
 float Reducer::TexArea(const uint16_t c[3]) const {
     if (!m_hasUv) return 0.0f;
-    const float* a = m_verts[c[0]].uv;
-    const float* b = m_verts[c[1]].uv;
-    const float* d = m_verts[c[2]].uv;
+    const float* a = Uv(c[0]);
+    const float* b = Uv(c[1]);
+    const float* d = Uv(c[2]);
     return std::fabs((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0])) / 2;
 }
 
+void Reducer::Reshape(uint32_t f) {
+    Face& face = m_faces[f];
+    float e1[3], e2[3];
+    Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
+    Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
+    Cross(e1, e2, face.normal);
+    face.length = Length(face.normal);
+    face.texArea = TexArea(face.c);
+}
+
+bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const {
+    *oldUv += face.texArea;
+    uint16_t moved[3];
+    for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
+    if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) return true;
+    float e1[3], e2[3], nNew[3];
+    Sub(Pos(moved[1]), Pos(moved[0]), e1);
+    Sub(Pos(moved[2]), Pos(moved[0]), e2);
+    Cross(e1, e2, nNew);
+    // Turned over, or made degenerate (by the face's own area).
+    if (Dot(face.normal, nNew) < 0.001f || (face.length >= 0.001f && Length(nNew) < 0.001f)) return false;
+    *newUv += TexArea(moved);
+    return true;
+}
+
 bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
-    // Faces over the same three vertices count once: the first stands for all.
-    std::map<uint64_t, uint32_t> keys;
-    for (uint32_t f : m_verts[a].faces) {
-        auto ins = keys.emplace(TripleKey(m_faces[f].c), f);
-        if (!ins.second && f < ins.first->second) ins.first->second = f;
-    }
+    // Faces over the same three vertices count once: the first stands for
+    // all.
     float oldUv = 0.0f, newUv = 0.0f;
-    for (const auto& entry : keys) {
-        const Face& face = m_faces[entry.second];
-        float e1[3], e2[3], nOld[3], nNew[3];
-        Sub(m_verts[face.c[1]].pos, m_verts[face.c[0]].pos, e1);
-        Sub(m_verts[face.c[2]].pos, m_verts[face.c[0]].pos, e2);
-        Cross(e1, e2, nOld);
-        const float oldArea = Length(nOld);
-        oldUv += TexArea(face.c);
-        uint16_t moved[3];
-        for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
-        if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) continue;
-        Sub(m_verts[moved[1]].pos, m_verts[moved[0]].pos, e1);
-        Sub(m_verts[moved[2]].pos, m_verts[moved[0]].pos, e2);
-        Cross(e1, e2, nNew);
-        // The face's own area decides whether the move makes it degenerate.
-        if ((Length(nNew) < 0.001f && oldArea >= 0.001f) || Dot(nOld, nNew) < 0.001f) return false;
-        newUv += TexArea(moved);
+    // Without texture areas nothing is summed, so the order of the walk
+    // cannot change the answer.
+    if (!m_hasUv && !m_sharedKeys) {
+        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c])
+            if (!FaceAllows(m_faces[c / 3], a, b, &oldUv, &newUv)) return false;
+        return true;
+    }
+    constexpr size_t FEW = 32;
+    if (!m_hasUv && m_verts[a].corners.count <= FEW) {
+        uint32_t around[FEW];
+        uint64_t keys[FEW];
+        size_t count = 0;
+        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
+            around[count] = c / 3;
+            keys[count] = m_faces[c / 3].key;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            bool first = true;
+            for (size_t j = 0; j < count && first; ++j)
+                first = !(keys[j] == keys[i] && around[j] < around[i]);
+            if (first && !FaceAllows(m_faces[around[i]], a, b, &oldUv, &newUv)) return false;
+        }
+        return true;
+    }
+    // The sums run over the faces in the order of their corners.
+    std::vector<std::pair<uint64_t, uint32_t>>& keys = m_validFaces;
+    keys.clear();
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) keys.push_back({m_faces[c / 3].key, c / 3});
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && keys[i].first == keys[i - 1].first) continue;
+        if (!FaceAllows(m_faces[keys[i].second], a, b, &oldUv, &newUv)) return false;
     }
     return !(oldUv * 0.6f > newUv);
 }
@@ -280,8 +502,8 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     UvQuadric S = p.T;
     S.Add(r.T);
     const float W = Q.W, Ws = S.w;
-    const float keepR = p.locked ? INF : Q.Error(r.pos) * W;
-    const float keepP = r.locked ? INF : Q.Error(p.pos) * W;
+    const float keepR = p.locked ? INF : Q.Error(Pos(R)) * W;
+    const float keepP = r.locked ? INF : Q.Error(Pos(P)) * W;
     float texR = 0.0f, texP = 0.0f;
     if (m_hasUv && Ws > 0.0f) {
         auto tex = [&](const float uv[2]) {
@@ -289,8 +511,8 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
             const float ms = (Ws * (u * u + v * v) - 2 * (u * S.wu + v * S.wv) + S.wuu) / Ws;
             return std::sqrt(Ws * std::sqrt(std::max(ms, 0.0f)) * 1.4142135f / 6.2831855f);
         };
-        texR = tex(r.uv) * Ws;
-        texP = tex(p.uv) * Ws;
+        texR = tex(Uv(R)) * Ws;
+        texP = tex(Uv(P)) * Ws;
     }
     const float costR = (texR + keepR) / (Ws + W);
     const float costP = (texP + keepP) / (Ws + W);
@@ -302,6 +524,10 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
         cost = costP, C = R, T = P;
     }
     m_edges[e].collapse = C;
+    if (cost == INF) {  // four times as much is as much
+        SetCost(e, cost);
+        return;
+    }
     bool valid = IsCollapseValid(C, T);
     if (const std::vector<uint16_t>* members = Members(C))
         for (uint16_t m : *members) valid = valid && IsCollapseValid(m, T);
@@ -333,10 +559,17 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
 
     const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
     m_faces.resize(triangles);
+    m_edges.reserve(m_indices.size());
+    m_useNext.assign(m_indices.size(), NONE);
+    m_usePrev.assign(m_indices.size(), NONE);
+    m_heap.reserve(m_indices.size());
+    m_edgeTable.Reset(m_indices.size());
+    m_keyFaces.Reset(triangles);
     m_static.assign(triangles, false);
     std::vector<float> area(triangles, 0.0f);
     std::vector<std::array<float, 3>> normal(triangles);
-    std::unordered_map<uint64_t, uint32_t> firstOfKey;
+    m_cornerNext.assign(m_indices.size(), NONE);
+    m_cornerPrev.assign(m_indices.size(), NONE);
     for (uint32_t t = 0; t < triangles; ++t) {
         Face& face = m_faces[t];
         for (int k = 0; k < 3; ++k) face.c[k] = m_indices[3 * t + k];
@@ -351,14 +584,13 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             if (adj.welded[3 * t + k] == -1) edge.flags |= EDGE_OPEN;
             if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
         }
-        firstOfKey.emplace(TripleKey(face.c), t);
-        for (int k = 0; k < 3; ++k) m_verts[face.c[k]].faces.push_back(t);
-        const float* a = m_verts[face.c[0]].pos;
-        float e1[3], e2[3], n[3];
-        Sub(m_verts[face.c[1]].pos, a, e1);
-        Sub(m_verts[face.c[2]].pos, a, e2);
-        Cross(e1, e2, n);
-        area[t] = Length(n) / 2;
+        face.key = TripleKey(face.c);
+        CountKey(face.key, +1);
+        Reshape(t);
+        for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
+        const float* a = Pos(face.c[0]);
+        float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
+        area[t] = face.length / 2;
         Normalize(n);
         normal[t] = {n[0], n[1], n[2]};
         const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
@@ -366,24 +598,39 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
     }
     if (m_hasUv)
         for (Vertex& v : m_verts) {
-            const float w = v.Q.W, u = v.uv[0], t = v.uv[1];
+            const float* uv = Uv(static_cast<uint32_t>(&v - m_verts.data()));
+            const float w = v.Q.W, u = uv[0], t = uv[1];
             v.T = {w, w * u, w * t, w * (u * u + t * t)};
         }
+    // The first face over each set of three corners stands for them all.
+    std::vector<uint32_t> firstOfKey(triangles, NONE);
+    if (!m_sharedKeys) {
+        for (uint32_t t = 0; t < triangles; ++t) firstOfKey[t] = t;
+    } else {
+        std::vector<std::pair<uint64_t, uint32_t>> byKey;
+        byKey.reserve(triangles);
+        for (uint32_t t = 0; t < triangles; ++t)
+            if (m_faces[t].alive) byKey.push_back({m_faces[t].key, t});
+        std::sort(byKey.begin(), byKey.end());
+        for (size_t i = 0; i < byKey.size(); ++i)
+            firstOfKey[byKey[i].second] =
+                i > 0 && byKey[i].first == byKey[i - 1].first ? firstOfKey[byKey[i - 1].second] : byKey[i].second;
+    }
     // Constraint planes along open edges and texture seams.
     for (uint32_t e = 0; e < m_edges.size(); ++e) {
         const Edge& edge = m_edges[e];
         if (!(edge.flags & (EDGE_OPEN | EDGE_SEAM))) continue;
         const float scale = ((edge.flags & EDGE_OPEN) ? boundaryWeight : 0.0f) +
                             ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
-        for (const auto& use : edge.uses) {
+        for (uint32_t use = edge.uses.first; use != NONE; use = m_useNext[use]) {
             const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
-            const uint32_t first = firstOfKey[TripleKey(m_faces[use.first].c)];
+            const uint32_t first = firstOfKey[use / 3];
             float dir[3], n[3];
-            Sub(m_verts[Y].pos, m_verts[X].pos, dir);
+            Sub(Pos(Y), Pos(X), dir);
             Cross(normal[first].data(), dir, n);
             Normalize(n);
-            Quadric q = Quadric::Plane(n, -Dot(n, m_verts[X].pos), area[first]);
-            for (float& entry : q.q) entry *= scale;
+            Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
+            for (double& entry : q.q) entry *= scale;
             m_verts[X].Q.Add(q);
             m_verts[Y].Q.Add(q);
         }
@@ -401,42 +648,49 @@ void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
-    for (int k = 0; k < 3; ++k) {
-        std::vector<uint32_t>& faces = m_verts[face.c[k]].faces;
-        faces.erase(std::remove(faces.begin(), faces.end(), f), faces.end());
-    }
+    CountKey(face.key, -1);
+    for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
 void Reducer::MergeVertex(uint32_t a, uint32_t b) {
-    std::vector<uint32_t> faces = std::move(m_verts[a].faces);
-    m_verts[a].faces.clear();
+    std::vector<uint32_t>& faces = m_mergeFaces;
+    FacesOf(a, &faces);
     for (uint32_t f : faces) {
         Face& face = m_faces[f];
         if (!face.alive) continue;
         if (face.c[0] == b || face.c[1] == b || face.c[2] == b) {
-            // It would lose a corner: it goes.
-            m_verts[a].faces.push_back(f);
-            RemoveFace(f);
+            RemoveFace(f);  // it would lose a corner: it goes
             continue;
         }
         for (uint8_t k = 0; k < 3; ++k)
             if (face.c[k] == a || face.c[(k + 1) % 3] == a) Detach(f, k);
-        for (int k = 0; k < 3; ++k)
-            if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b);
+        uint32_t corner = 0;
+        for (uint32_t k = 0; k < 3; ++k)
+            if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
+        CountKey(face.key, -1);
+        face.key = TripleKey(face.c);
+        CountKey(face.key, +1);
+        Reshape(f);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
-        m_verts[b].faces.push_back(f);
+        UnlinkCorner(a, corner);
+        LinkCorner(b, corner);
     }
-    m_verts[a].faces.clear();
     m_verts[b].Q.Add(m_verts[a].Q);
     m_verts[b].T.Add(m_verts[a].T);
     m_verts[a].merged = true;
-    std::vector<uint32_t> around;
-    for (uint32_t f : m_verts[b].faces)
-        for (uint32_t e : m_faces[f].edge)
-            if (e != NONE && (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b)) around.push_back(e);
-    std::sort(around.begin(), around.end());
-    around.erase(std::unique(around.begin(), around.end()), around.end());
+    // Every edge with b as an end, once each.
+    ++m_stamp;
+    std::vector<uint32_t>& around = m_around;
+    around.clear();
+    for (uint32_t c = m_verts[b].corners.first; c != NONE; c = m_cornerNext[c])
+        for (uint32_t e : m_faces[c / 3].edge) {
+            if (e == NONE || m_edges[e].stamp == m_stamp) continue;
+            if (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b) {
+                m_edges[e].stamp = m_stamp;
+                around.push_back(e);
+            }
+        }
     for (uint32_t e : around) {
         ComputeEdgeCost(e);
         Queue(e);
@@ -446,8 +700,9 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
 void Reducer::CollapseEdge(uint32_t e) {
     const uint32_t C = m_edges[e].collapse;
     const uint32_t T = EndP(e) == C ? EndR(e) : EndP(e);
-    std::vector<uint32_t> faces;
-    for (const auto& use : m_edges[e].uses) faces.push_back(use.first);
+    std::vector<uint32_t>& faces = m_mergeFaces;
+    faces.clear();
+    for (uint32_t use = m_edges[e].uses.first; use != NONE; use = m_useNext[use]) faces.push_back(use / 3);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
     for (uint32_t f : faces) RemoveFace(f);  // the edge goes with its last face
@@ -458,20 +713,19 @@ bool Reducer::Step(uint32_t e) {
     const uint32_t P = EndP(e), R = EndR(e);
     const uint32_t C = m_edges[e].collapse;
     const uint32_t T = C == P ? R : P;
-    std::vector<uint32_t> group;
-    const std::vector<uint16_t>* mp = Members(P);
-    const std::vector<uint16_t>* mr = Members(R);
-    if (!mp && !mr) {
+    std::vector<uint32_t>& group = m_group;
+    group.clear();
+    if (!Members(P) && !Members(R)) {
         group.push_back(e);
     } else {
-        const std::vector<uint16_t> ps = mp ? *mp : std::vector<uint16_t>{static_cast<uint16_t>(P)};
-        const std::vector<uint16_t> rs = mr ? *mr : std::vector<uint16_t>{static_cast<uint16_t>(R)};
-        for (uint16_t i : ps)
-            for (uint16_t j : rs) {
-                auto at = m_edgeTable.find(Key(i, j));
-                if (at == m_edgeTable.end()) continue;
-                m_edges[at->second].collapse = C == P ? i : j;
-                group.push_back(at->second);
+        MembersOrSelf(P, &m_ps);
+        MembersOrSelf(R, &m_rs);
+        for (uint16_t i : m_ps)
+            for (uint16_t j : m_rs) {
+                const uint32_t at = m_edgeTable.Find(Key(i, j));
+                if (at == NONE) continue;
+                m_edges[at].collapse = C == P ? i : j;
+                group.push_back(at);
             }
     }
     float highest = m_edges[e].cost;
@@ -483,22 +737,21 @@ bool Reducer::Step(uint32_t e) {
     }
     for (uint32_t g : group) {
         const Edge& edge = m_edges[g];
-        if (!edge.alive || edge.uses.empty() || m_verts[edge.collapse].merged || m_verts[edge.collapse].locked)
+        if (!edge.alive || !edge.uses.count || m_verts[edge.collapse].merged || m_verts[edge.collapse].locked)
             continue;
         Unqueue(g);
         CollapseEdge(g);
     }
     // The copies of the collapsed vertex join the nearest copies of the
     // other end; each merges once.
-    const std::vector<uint16_t>* mc = Members(C);
-    const std::vector<uint16_t> cs = mc ? *mc : std::vector<uint16_t>{static_cast<uint16_t>(C)};
+    MembersOrSelf(C, &m_ps);
     const std::vector<uint16_t>* mt = Members(T);
-    for (uint16_t m : cs) {
+    for (uint16_t m : m_ps) {
         if (m_verts[m].merged || m_verts[m].locked) continue;
         uint32_t target = T;
         if (mt && m_hasUv) {
             auto d2 = [&](uint32_t v) {
-                const float du = m_verts[v].uv[0] - m_verts[m].uv[0], dv = m_verts[v].uv[1] - m_verts[m].uv[1];
+                const float du = Uv(v)[0] - Uv(m)[0], dv = Uv(v)[1] - Uv(m)[1];
                 return du * du + dv * dv;
             };
             float best = d2(T);
@@ -511,13 +764,9 @@ bool Reducer::Step(uint32_t e) {
 }
 
 void Reducer::ReduceToThreshold(float threshold) {
-    for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive) {
-            ComputeEdgeCost(e);
-            Queue(e);
-        }
-    while (!m_queue.empty() && m_queue.begin()->first < threshold) {
-        const uint32_t e = m_queue.begin()->second;
+    QueueAll();
+    while (!m_heap.empty() && m_edges[m_heap[0]].cost < threshold) {
+        const uint32_t e = m_heap[0];
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         Step(e);
@@ -525,14 +774,10 @@ void Reducer::ReduceToThreshold(float threshold) {
 }
 
 void Reducer::ReduceByCount(uint64_t n) {
-    for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive) {
-            ComputeEdgeCost(e);
-            Queue(e);
-        }
+    QueueAll();
     uint64_t done = 0;
-    while (done < n && !m_queue.empty()) {
-        const uint32_t e = m_queue.begin()->second;
+    while (done < n && !m_heap.empty()) {
+        const uint32_t e = m_heap[0];
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         if (Step(e)) ++done;

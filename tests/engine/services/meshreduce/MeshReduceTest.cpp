@@ -48,6 +48,15 @@ MeshAdjacency Adjacency(const std::vector<P3>& v, const std::vector<uint16_t>& i
     return adj;
 }
 
+// The mesh reduced to the threshold, nothing locked, weights 100.
+std::vector<uint16_t> Reduced(const std::vector<P3>& v, const std::vector<uint16_t>& idx, float threshold) {
+    std::vector<uint16_t> out;
+    MeshReduceToThreshold(GR_FVF_POSITION, static_cast<uint32_t>(v.size()), v.data(),
+                          static_cast<uint32_t>(idx.size()), idx.data(), 0, nullptr, Adjacency(v, idx), threshold,
+                          100.0f, 100.0f, &out);
+    return out;
+}
+
 // Signed z of the normal of each triangle, and their summed area.
 double ZArea(const std::vector<P3>& v, const std::vector<uint16_t>& idx, bool* allUp) {
     double sum = 0.0;
@@ -117,11 +126,7 @@ TEST(MeshReduce, AFlatGridStaysTheSameSquare) {
     std::vector<P3> v;
     std::vector<uint16_t> idx;
     Grid(8, &v, &idx);
-    const MeshAdjacency adj = Adjacency(v, idx);
-    std::vector<uint16_t> out;
-    MeshReduceToThreshold(GR_FVF_POSITION, static_cast<uint32_t>(v.size()), v.data(),
-                          static_cast<uint32_t>(idx.size()), idx.data(), 0, nullptr, adj, 0.01f, 100.0f, 100.0f,
-                          &out);
+    const std::vector<uint16_t> out = Reduced(v, idx, 0.01f);
     ASSERT_EQ(0u, out.size() % 3);
     EXPECT_LT(out.size(), idx.size() / 4);
     bool allUp = false;
@@ -129,6 +134,28 @@ TEST(MeshReduce, AFlatGridStaysTheSameSquare) {
     EXPECT_TRUE(allUp);
     const std::set<uint16_t> used(out.begin(), out.end());
     for (uint16_t corner : {0, 8, 72, 80}) EXPECT_TRUE(used.count(corner)) << corner;
+}
+
+TEST(MeshReduce, ARoofFarFromTheOriginKeepsItsRidge) {
+    // Two slopes meeting along x = 8, a thousand units out: each slope is
+    // flat, so it reduces to a few triangles, and none may span the ridge.
+    const int n = 16;
+    const float far = 1000.0f;
+    std::vector<P3> v;
+    std::vector<uint16_t> idx;
+    Grid(n, &v, &idx);
+    for (P3& p : v) p = {far + p[0], far + p[1], far + 0.5f * (p[0] <= 8 ? p[0] : n - p[0])};
+    const std::vector<uint16_t> out = Reduced(v, idx, 0.01f);
+    ASSERT_EQ(0u, out.size() % 3);
+    EXPECT_LE(out.size(), 3u * 8u);
+    for (size_t t = 0; t < out.size(); t += 3) {
+        bool west = false, east = false;
+        for (int k = 0; k < 3; ++k) {
+            const float x = v[out[t + k]][0] - far;
+            west = west || x < 8, east = east || x > 8;
+        }
+        EXPECT_FALSE(west && east) << "triangle " << t / 3;
+    }
 }
 
 TEST(MeshReduce, LockedVerticesNeverGo) {
