@@ -550,11 +550,10 @@ struct CodeAndExtra {
 
 // extraBits: the table's extra bit counts, for codes beyond the lookup.
 // Symbols at or past limit (no valid symbol of the alphabet) get none.
-static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBitReader* reader,
-                                      const uint8_t* extraBits, uint32_t limit) {
+static inline CodeAndExtra DecodeEntry(const HuffDecodeTable* table, uint32_t window, uint32_t entry,
+                                       const uint8_t* extraBits, uint32_t limit) {
     CodeAndExtra c;
-    c.window = reader->Peek();
-    uint32_t entry = table->m_lookup[c.window >> (32 - HUFF_LOOKUP_BITS)];
+    c.window = window;
     c.bits = entry & 0xFF;
     c.symbol = (entry >> 8) & 0xFFFF;
     c.extra = entry >> 24;
@@ -565,6 +564,16 @@ static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBit
         c.extra = c.symbol < limit ? extraBits[c.symbol] : 0;
     }
     return c;
+}
+
+static inline uint32_t LookupEntry(const HuffDecodeTable* table, uint32_t window) {
+    return table->m_lookup[window >> (32 - HUFF_LOOKUP_BITS)];
+}
+
+static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBitReader* reader,
+                                      const uint8_t* extraBits, uint32_t limit) {
+    uint32_t window = reader->Peek();
+    return DecodeEntry(table, window, LookupEntry(table, window), extraBits, limit);
 }
 
 static inline uint32_t TakeExtra(const CodeAndExtra& c, CmpBitReader* reader) {
@@ -603,8 +612,21 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
         // takes, so that it lives in registers.
         CmpBitReader blockReader = local;
         reader = &blockReader;
-        for (; symbols && out < end; --symbols) {
-            CodeAndExtra c = DecodeCode(&litLen, reader, s_maps.litLenExtra, litLenSymbols);
+        // A literal takes one symbol and one byte, so the output position
+        // where the block's symbols run out moves only with matches.
+        uint64_t symbolsEnd = uint64_t(out - output) + symbols;
+        uint8_t* stop = output + std::min<uint64_t>(symbolsEnd, outputBytes);
+        while (out < stop) {
+            uint32_t next = reader->Peek();
+            uint32_t entry = LookupEntry(&litLen, next);
+            if (entry < (1u << 16)) {  // a literal whose code the lookup holds
+                reader->Consume(entry & 0xFF);
+                *out++ = static_cast<uint8_t>(entry >> 8);
+                if (DELTA)
+                    ++predicted;
+                continue;
+            }
+            CodeAndExtra c = DecodeEntry(&litLen, next, entry, s_maps.litLenExtra, litLenSymbols);
             if (c.symbol < 256) {
                 reader->Consume(c.bits);
                 *out++ = static_cast<uint8_t>(c.symbol);
@@ -625,6 +647,8 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
                 out += length;
                 if (DELTA)
                     predicted += length;
+                symbolsEnd += length - 1;
+                stop = output + std::min<uint64_t>(symbolsEnd, outputBytes);
                 continue;
             }
             code -= LENGTH_CODES;
@@ -643,6 +667,8 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             out += length;
             predicted = DeltaPredict(predicted, lastSource, source, length, minDelta);
             lastSource = source;
+            symbolsEnd += length - 1;
+            stop = output + std::min<uint64_t>(symbolsEnd, outputBytes);
         }
         local = blockReader;
         reader = &local;

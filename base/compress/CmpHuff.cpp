@@ -8,7 +8,7 @@
 constexpr uint32_t MAX_POSSIBLE_BITS = 48;
 constexpr uint32_t META_SYMBOLS      = 256;
 constexpr uint32_t META_RUN_MAX      = 8;
-constexpr uint32_t LONG_ENTRY        = 0xFF;
+constexpr uint32_t LONG_ENTRY        = 0xFFFFFFFF;  // bit count 0xFF, and above every short entry
 constexpr uint32_t INVALID_ENTRY     = HUFF_SYMBOL_INVALID << 8;
 
 // The fixed meta code: symbols by code length; the 160 symbols not listed

@@ -35,8 +35,8 @@ struct HuffDecodeTable {
         uint32_t index;   // its owner's position in m_sorted
         uint32_t length;
     };
-    // Entry: extra << 24 | symbol << 8 | bit count; bit count 0xFF marks a
-    // longer code. extra is the count of extra bits that follow the symbol's
+    // Entry: extra << 24 | symbol << 8 | bit count; all ones marks a longer
+    // code (so an entry below 1 << 16 is a symbol below 256 and its length). extra is the count of extra bits that follow the symbol's
     // code (the caller's table given to HuffReadTable; 0 without one), so that
     // a decoder takes code and extra bits in one step.
     uint32_t m_lookup[1u << HUFF_LOOKUP_BITS];
