@@ -566,14 +566,13 @@ static inline CodeAndExtra DecodeEntry(const HuffDecodeTable* table, uint32_t wi
     return c;
 }
 
-static inline uint32_t LookupEntry(const HuffDecodeTable* table, uint32_t window) {
-    return table->m_lookup[window >> (32 - HUFF_LOOKUP_BITS)];
+static inline uint32_t LookupEntry(const HuffDecodeTable* table, const CmpBitReader* reader) {
+    return table->m_lookup[reader->PeekBits(HUFF_LOOKUP_BITS)];
 }
 
 static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBitReader* reader,
                                       const uint8_t* extraBits, uint32_t limit) {
-    uint32_t window = reader->Peek();
-    return DecodeEntry(table, window, LookupEntry(table, window), extraBits, limit);
+    return DecodeEntry(table, reader->Peek(), LookupEntry(table, reader), extraBits, limit);
 }
 
 static inline uint32_t TakeExtra(const CodeAndExtra& c, CmpBitReader* reader) {
@@ -617,8 +616,7 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
         uint64_t symbolsEnd = uint64_t(out - output) + symbols;
         uint8_t* stop = output + std::min<uint64_t>(symbolsEnd, outputBytes);
         while (out < stop) {
-            uint32_t next = reader->Peek();
-            uint32_t entry = LookupEntry(&litLen, next);
+            uint32_t entry = LookupEntry(&litLen, reader);
             if (entry < (1u << 16)) {  // a literal whose code the lookup holds
                 reader->Consume(entry & 0xFF);
                 *out++ = static_cast<uint8_t>(entry >> 8);
@@ -626,7 +624,7 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
                     ++predicted;
                 continue;
             }
-            CodeAndExtra c = DecodeEntry(&litLen, next, entry, s_maps.litLenExtra, litLenSymbols);
+            CodeAndExtra c = DecodeEntry(&litLen, reader->Peek(), entry, s_maps.litLenExtra, litLenSymbols);
             if (c.symbol < 256) {
                 reader->Consume(c.bits);
                 *out++ = static_cast<uint8_t>(c.symbol);

@@ -77,7 +77,7 @@ uint32_t HuffDecodeLong(const HuffDecodeTable* table, uint32_t window, uint32_t*
 // (nothing here keeps its address), so a local reader lives in registers.
 inline uint32_t HuffDecodeSymbol(const HuffDecodeTable* table, CmpBitReader* reader) {
     uint32_t window = reader->Peek();
-    uint32_t entry = table->m_lookup[window >> (32 - HUFF_LOOKUP_BITS)];
+    uint32_t entry = table->m_lookup[reader->PeekBits(HUFF_LOOKUP_BITS)];
     uint32_t bits = entry & 0xFF;
     uint32_t symbol = (entry >> 8) & 0xFFFF;
     if (bits == 0xFF)
