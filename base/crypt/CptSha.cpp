@@ -51,6 +51,14 @@ static const uint32_t SHA1_K[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+// 32-bit Windows guarantees only 4-byte stack alignment on entry, and the
+// vector words and their spills want 16.
+#if defined(__i386__)
+#define SHA_VECTOR_FUNC __attribute__((force_align_arg_pointer))
+#else
+#define SHA_VECTOR_FUNC
+#endif
+
 static inline __m128i Rotl1x4(__m128i x) { return _mm_or_si128(_mm_slli_epi32(x, 1), _mm_srli_epi32(x, 31)); }
 
 // Four big-endian words.
@@ -82,7 +90,7 @@ static inline __m128i LoadBe32x4(const uint8_t* p) {
 
 // One block. The message schedule runs four words a step in vector
 // registers, each step beside the rounds sixteen words before its own.
-static void ShaTransformBytes(uint32_t digest[5], const uint8_t* block) {
+SHA_VECTOR_FUNC static void ShaTransformBytes(uint32_t digest[5], const uint8_t* block) {
     alignas(16) uint32_t wk[80];
     __m128i x0 = LoadBe32x4(block), x1 = LoadBe32x4(block + 16);
     __m128i x2 = LoadBe32x4(block + 32), x3 = LoadBe32x4(block + 48);
