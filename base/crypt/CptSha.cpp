@@ -8,6 +8,13 @@
 
 #include <cstring>
 
+// Both builds of the product target processors with SSE2 (the toolchain files
+// ask for it on 32 bits; it is part of 64-bit x86).
+#if !defined(__SSE2__)
+#error "the SHA-1 block function needs SSE2"
+#endif
+#include <emmintrin.h>
+
 static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 static inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
@@ -47,9 +54,6 @@ static inline void StoreBe32(uint8_t* p, uint32_t v) {
     SHA_MAKE(t + 32); SHA_FOUR(f, t + 16, e, a, b, c, d)
 
 static const uint32_t SHA1_K[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
 
 // 32-bit Windows guarantees only 4-byte stack alignment on entry, and the
 // vector words and their spills want 16.
@@ -100,21 +104,6 @@ SHA_VECTOR_FUNC static void ShaTransformBytes(uint32_t digest[5], const uint8_t*
     _mm_store_si128((__m128i*)(wk + 8), _mm_add_epi32(x2, k0));
     _mm_store_si128((__m128i*)(wk + 12), _mm_add_epi32(x3, k0));
     SHA_WORDS_STORED();
-#else
-// Schedule word t: made in place over word t - 16 of a ring of sixteen.
-#define SHA_MAKE(t)                                                                                \
-    for (int u = (t); u < (t) + 4 && u < 80; ++u) {                                                \
-        x[u & 15] = Rotl(x[(u - 3) & 15] ^ x[(u - 8) & 15] ^ x[(u - 14) & 15] ^ x[u & 15], 1);     \
-        wk[u] = x[u & 15] + SHA1_K[u / 20];                                                        \
-    }
-
-static void ShaTransformBytes(uint32_t digest[5], const uint8_t* block) {
-    uint32_t wk[80], x[16];
-    for (int t = 0; t < 16; ++t) {
-        x[t] = LoadBe32(block + 4 * t);
-        wk[t] = x[t] + SHA1_K[0];
-    }
-#endif
     uint32_t a = digest[0], b = digest[1], c = digest[2], d = digest[3], e = digest[4];
     SHA_TWENTY(SHA_F1, 0);
     SHA_TWENTY(SHA_F2, 20);
