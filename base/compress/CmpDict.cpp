@@ -50,6 +50,10 @@ struct CodeMaps {
     uint8_t  distClassSmall[32];
     uint32_t distBase[2 * 31];
     uint8_t  extraBitsDistance[2 * 31];
+    // Extra bits behind each symbol of the decoder's three alphabets.
+    uint8_t  litLenExtra[LIT_LEN_DELTA];
+    uint8_t  windowExtra[WINDOW_DIST_TABLE];
+    uint8_t  deltaExtra[DELTA_DIST_CODES];
 
     CodeMaps() {
         for (uint32_t c = 0; c < LENGTH_CODES; ++c)
@@ -62,6 +66,12 @@ struct CodeMaps {
         for (uint32_t k = 0; k < 10; ++k)
             for (uint32_t v = distBase[k]; v < distBase[k] + (1u << extraBitsDistance[k]); ++v)
                 distClassSmall[v] = static_cast<uint8_t>(k);
+        for (uint32_t s = 0; s < LIT_LEN_DELTA; ++s)
+            litLenExtra[s] = s < 256 ? 0 : s_extraBitsLength[(s - 256) % LENGTH_CODES];
+        for (uint32_t s = 0; s < WINDOW_DIST_TABLE; ++s)
+            windowExtra[s] = s < WINDOW_DIST_CODES ? extraBitsDistance[s] : 0;
+        for (uint32_t s = 0; s < DELTA_DIST_CODES; ++s)
+            deltaExtra[s] = extraBitsDistance[s >> 1];
     }
 };
 static const CodeMaps s_maps;
@@ -497,11 +507,20 @@ void CmpDictEncodeDelta(CmpBitWriter* writer, const void* source, uint32_t sourc
 //===========================================================================
 
 // Copies a window match; overlapping copies repeat the pattern. With slack
-// behind the match, whole 8-byte words are copied (the overshoot is rewritten
+// behind the match, whole 16- or 8-byte pieces are copied (the overshoot is rewritten
 // by later output).
 static inline void CopyMatch(uint8_t* out, const uint8_t* end, uint32_t distance, uint32_t length) {
     const uint8_t* from = out - distance;
-    if (distance >= 8 && uint32_t(end - out) >= length + 8) {
+    if (distance >= 16 && uint32_t(end - out) >= length + 16) {
+        uint8_t* stop = out + length;
+        do {
+            uint8_t chunk[16];
+            memcpy(chunk, from, 16);
+            memcpy(out, chunk, 16);
+            out += 16;
+            from += 16;
+        } while (out < stop);
+    } else if (distance >= 8 && uint32_t(end - out) >= length + 8) {
         uint8_t* stop = out + length;
         do {
             uint64_t word;
@@ -520,34 +539,49 @@ static inline void CopyMatch(uint8_t* out, const uint8_t* end, uint32_t distance
 
 // A symbol and the extra bits behind it: with both inside the 32 bits the
 // reader shows, one step takes them (the reader ends in the same state as
-// taking them one after the other).
+// taking them one after the other). The lookup entry carries the count of
+// extra bits, so that the step waits on no further load.
 struct CodeAndExtra {
     uint32_t symbol;
     uint32_t bits;    // the code's length; 0 for a pattern no code owns
+    uint32_t extra;   // extra bits behind the code
     uint32_t window;  // the 32 bits the code starts
 };
 
-static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBitReader* reader) {
+// extraBits: the table's extra bit counts, for codes beyond the lookup.
+// Symbols at or past limit (no valid symbol of the alphabet) get none.
+static inline CodeAndExtra DecodeEntry(const HuffDecodeTable* table, uint32_t window, uint32_t entry,
+                                       const uint8_t* extraBits, uint32_t limit) {
     CodeAndExtra c;
-    c.window = reader->Peek();
-    uint32_t entry = table->m_lookup[c.window >> (32 - HUFF_LOOKUP_BITS)];
+    c.window = window;
     c.bits = entry & 0xFF;
-    c.symbol = entry >> 8;
+    c.symbol = (entry >> 8) & 0xFFFF;
+    c.extra = entry >> 24;
     if (c.bits == 0xFF) {
         uint32_t bits;  // kept apart so that c stays in registers
         c.symbol = HuffDecodeLong(table, c.window, &bits);
         c.bits = bits;
+        c.extra = c.symbol < limit ? extraBits[c.symbol] : 0;
     }
     return c;
 }
 
-static inline uint32_t TakeExtra(const CodeAndExtra& c, uint32_t extra, CmpBitReader* reader) {
-    if (c.bits + extra <= 32) {
-        reader->Consume(c.bits + extra);
-        return static_cast<uint32_t>(uint64_t(c.window << c.bits) >> (32 - extra));
+static inline uint32_t LookupEntry(const HuffDecodeTable* table, const CmpBitReader* reader) {
+    return table->m_lookup[reader->PeekBits(HUFF_LOOKUP_BITS)];
+}
+
+static inline CodeAndExtra DecodeCode(const HuffDecodeTable* table, const CmpBitReader* reader,
+                                      const uint8_t* extraBits, uint32_t limit) {
+    return DecodeEntry(table, reader->Peek(), LookupEntry(table, reader), extraBits, limit);
+}
+
+static inline uint32_t TakeExtra(const CodeAndExtra& c, CmpBitReader* reader) {
+    if (c.bits + c.extra <= 32) {
+        reader->Consume(c.bits + c.extra);
+        return static_cast<uint32_t>(uint64_t(c.window << c.bits) >> (32 - c.extra));
     }
     reader->Consume(c.bits);
-    return reader->Read(extra);
+    return reader->Read(c.extra);
 }
 
 template <bool DELTA>
@@ -563,21 +597,34 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
     uint32_t predicted = 0, lastSource = 0;
 
     HuffDecodeTable litLen, window, delta;
+    const uint32_t litLenSymbols = DELTA ? LIT_LEN_DELTA : LIT_LEN_SYMBOLS;
     while (out < end) {
         // A stream that ran out of bits is cut short, whatever zeros decode to.
         if (reader->Overran())
             return false;
-        if (!HuffReadTable(&litLen, reader, DELTA ? LIT_LEN_DELTA : LIT_LEN_SYMBOLS) ||
-            !HuffReadTable(&window, reader, WINDOW_DIST_TABLE) ||
-            (DELTA && !HuffReadTable(&delta, reader, DELTA_DIST_CODES)))
+        if (!HuffReadTable(&litLen, reader, litLenSymbols, s_maps.litLenExtra) ||
+            !HuffReadTable(&window, reader, WINDOW_DIST_TABLE, s_maps.windowExtra) ||
+            (DELTA && !HuffReadTable(&delta, reader, DELTA_DIST_CODES, s_maps.deltaExtra)))
             return false;
         uint32_t symbols = (reader->Read(4) + 1) * BLOCK_GRAIN;
         // The block's symbols on a copy of the reader whose address no call
         // takes, so that it lives in registers.
         CmpBitReader blockReader = local;
         reader = &blockReader;
-        for (; symbols && out < end; --symbols) {
-            CodeAndExtra c = DecodeCode(&litLen, reader);
+        // A literal takes one symbol and one byte, so the output position
+        // where the block's symbols run out moves only with matches.
+        uint64_t symbolsEnd = uint64_t(out - output) + symbols;
+        uint8_t* stop = output + std::min<uint64_t>(symbolsEnd, outputBytes);
+        while (out < stop) {
+            uint32_t entry = LookupEntry(&litLen, reader);
+            if (entry < (1u << 16)) {  // a literal whose code the lookup holds
+                reader->Consume(entry & 0xFF);
+                *out++ = static_cast<uint8_t>(entry >> 8);
+                if (DELTA)
+                    ++predicted;
+                continue;
+            }
+            CodeAndExtra c = DecodeEntry(&litLen, reader->Peek(), entry, s_maps.litLenExtra, litLenSymbols);
             if (c.symbol < 256) {
                 reader->Consume(c.bits);
                 *out++ = static_cast<uint8_t>(c.symbol);
@@ -587,28 +634,30 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             }
             uint32_t code = c.symbol - 256;
             if (code < LENGTH_CODES) {
-                uint32_t length = s_lengthBase[code] + TakeExtra(c, s_extraBitsLength[code], reader) + minLength;
-                CodeAndExtra d = DecodeCode(&window, reader);
+                uint32_t length = s_lengthBase[code] + TakeExtra(c, reader) + minLength;
+                CodeAndExtra d = DecodeCode(&window, reader, s_maps.windowExtra, WINDOW_DIST_TABLE);
                 if (d.symbol >= WINDOW_DIST_CODES)
                     return false;
-                uint32_t distance = s_maps.distBase[d.symbol] + TakeExtra(d, s_maps.extraBitsDistance[d.symbol], reader) + 1;
+                uint32_t distance = s_maps.distBase[d.symbol] + TakeExtra(d, reader) + 1;
                 if (distance > uint32_t(out - output) || length > uint32_t(end - out))
                     return false;
                 CopyMatch(out, end, distance, length);
                 out += length;
                 if (DELTA)
                     predicted += length;
+                symbolsEnd += length - 1;
+                stop = output + std::min<uint64_t>(symbolsEnd, outputBytes);
                 continue;
             }
             code -= LENGTH_CODES;
             if (!DELTA || code >= LENGTH_CODES)
                 return false;
-            uint32_t length = s_lengthBase[code] + TakeExtra(c, s_extraBitsLength[code], reader) + minDelta;
-            CodeAndExtra d = DecodeCode(&delta, reader);
+            uint32_t length = s_lengthBase[code] + TakeExtra(c, reader) + minDelta;
+            CodeAndExtra d = DecodeCode(&delta, reader, s_maps.deltaExtra, DELTA_DIST_CODES);
             if (d.symbol >= DELTA_DIST_CODES)
                 return false;
             uint32_t w = d.symbol;
-            uint32_t value = s_maps.distBase[w >> 1] + TakeExtra(d, s_maps.extraBitsDistance[w >> 1], reader);
+            uint32_t value = s_maps.distBase[w >> 1] + TakeExtra(d, reader);
             uint32_t source = predicted + ((w & 1) ? 0u - value : value);
             if (source > oldBytes || length > oldBytes - source || length > uint32_t(end - out))
                 return false;
@@ -616,6 +665,8 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             out += length;
             predicted = DeltaPredict(predicted, lastSource, source, length, minDelta);
             lastSource = source;
+            symbolsEnd += length - 1;
+            stop = output + std::min<uint64_t>(symbolsEnd, outputBytes);
         }
         local = blockReader;
         reader = &local;

@@ -8,7 +8,7 @@
 constexpr uint32_t MAX_POSSIBLE_BITS = 48;
 constexpr uint32_t META_SYMBOLS      = 256;
 constexpr uint32_t META_RUN_MAX      = 8;
-constexpr uint32_t LONG_ENTRY        = 0xFF;
+constexpr uint32_t LONG_ENTRY        = 0xFFFFFFFF;  // bit count 0xFF, and above every short entry
 constexpr uint32_t INVALID_ENTRY     = HUFF_SYMBOL_INVALID << 8;
 
 // The fixed meta code: symbols by code length; the 160 symbols not listed
@@ -78,9 +78,10 @@ struct MetaCode {
         uint16_t symbols[META_SYMBOLS];
         for (uint32_t s = 0; s < META_SYMBOLS; ++s)
             symbols[s] = static_cast<uint16_t>(s);
-        BuildDecode(&decode, lengths, symbols, META_SYMBOLS);
+        BuildDecode(&decode, lengths, symbols, META_SYMBOLS, nullptr);
     }
-    static void BuildDecode(HuffDecodeTable* table, const uint8_t* lengths, const uint16_t* symbols, uint32_t count);
+    static void BuildDecode(HuffDecodeTable* table, const uint8_t* lengths, const uint16_t* symbols, uint32_t count,
+                            const uint8_t* extraBits);
 };
 
 static const MetaCode& Meta() {
@@ -96,11 +97,22 @@ static void ClearDecode(HuffDecodeTable* table) {
 // Builds the lookup and the long-code list from the (length, symbol) pairs,
 // symbols in increasing order. A length list that over-fills the code space
 // leaves a table that decodes nothing.
-void MetaCode::BuildDecode(HuffDecodeTable* table, const uint8_t* lengths, const uint16_t* symbols, uint32_t count) {
-    ClearDecode(table);
+void MetaCode::BuildDecode(HuffDecodeTable* table, const uint8_t* lengths, const uint16_t* symbols, uint32_t count,
+                           const uint8_t* extraBits) {
     uint32_t perLength[HUFF_MAX_BITS + 1] = {};
     for (uint32_t i = 0; i < count; ++i)
         ++perLength[lengths[i]];
+    // The share of the code space the lengths take, in units of 2^-31 (a
+    // length of 0, the lone symbol of a one-symbol table, takes all of it).
+    // A full space fills every lookup slot, so the table needs no clearing.
+    uint64_t space = 0;
+    for (uint32_t len = 0; len <= HUFF_MAX_BITS; ++len)
+        space += uint64_t(perLength[len]) << (HUFF_MAX_BITS - len);
+    if (space != uint64_t(1) << HUFF_MAX_BITS)
+        ClearDecode(table);
+    if (space > uint64_t(1) << HUFF_MAX_BITS)
+        return;
+    table->m_longCount = 0;
     uint32_t start[HUFF_MAX_BITS + 2];
     start[0] = 0;
     for (uint32_t len = 0; len <= HUFF_MAX_BITS; ++len)
@@ -127,7 +139,8 @@ void MetaCode::BuildDecode(HuffDecodeTable* table, const uint8_t* lengths, const
             if (len <= HUFF_LOOKUP_BITS) {
                 uint32_t first = code << (HUFF_LOOKUP_BITS - len);
                 uint32_t span = 1u << (HUFF_LOOKUP_BITS - len);
-                std::fill(table->m_lookup + first, table->m_lookup + first + span, symbol << 8 | len);
+                uint32_t extra = extraBits ? extraBits[symbol] : 0;
+                std::fill(table->m_lookup + first, table->m_lookup + first + span, extra << 24 | symbol << 8 | len);
             } else {
                 uint32_t hashSlot = code >> (len - HUFF_LOOKUP_BITS);
                 ASSERT(hashSlot < (1u << HUFF_LOOKUP_BITS));
@@ -258,7 +271,7 @@ void HuffBuildTable(HuffEncodeTable* table, uint32_t alphabetSize, const uint32_
         HuffWriteLengths(lengths, count, writer);
 }
 
-bool HuffReadTable(HuffDecodeTable* table, CmpBitReader* reader, uint32_t maxSymbols) {
+bool HuffReadTable(HuffDecodeTable* table, CmpBitReader* reader, uint32_t maxSymbols, const uint8_t* extraBits) {
     ASSERT(maxSymbols <= HUFF_MAX_SYMBOLS);
     uint32_t count = reader->Read(16);
     if (count > maxSymbols)
@@ -292,6 +305,7 @@ bool HuffReadTable(HuffDecodeTable* table, CmpBitReader* reader, uint32_t maxSym
         lengths[HUFF_MAX_SYMBOLS - 1] = 0;
         symbols[HUFF_MAX_SYMBOLS - 1] = static_cast<uint16_t>(count - 1);
     }
-    MetaCode::BuildDecode(table, lengths + HUFF_MAX_SYMBOLS - placed, symbols + HUFF_MAX_SYMBOLS - placed, placed);
+    MetaCode::BuildDecode(table, lengths + HUFF_MAX_SYMBOLS - placed, symbols + HUFF_MAX_SYMBOLS - placed, placed,
+                          extraBits);
     return true;
 }

@@ -35,7 +35,10 @@ struct HuffDecodeTable {
         uint32_t index;   // its owner's position in m_sorted
         uint32_t length;
     };
-    // Entry: symbol << 8 | bit count; bit count 0xFF marks a longer code.
+    // Entry: extra << 24 | symbol << 8 | bit count; all ones marks a longer
+    // code (so an entry below 1 << 16 is a symbol below 256 and its length). extra is the count of extra bits that follow the symbol's
+    // code (the caller's table given to HuffReadTable; 0 without one), so that
+    // a decoder takes code and extra bits in one step.
     uint32_t m_lookup[1u << HUFF_LOOKUP_BITS];
     uint32_t m_longCount;
     LongCode m_long[HUFF_MAX_BITS - HUFF_LOOKUP_BITS];
@@ -61,8 +64,10 @@ inline void HuffWriteSymbol(const HuffEncodeTable* table, CmpBitWriter* writer, 
 
 // Reads a table. Returns false when its alphabet size is beyond maxSymbols
 // (corrupt stream); a malformed length list still returns true and leaves a
-// table that decodes every symbol as invalid.
-bool HuffReadTable(HuffDecodeTable* table, CmpBitReader* reader, uint32_t maxSymbols);
+// table that decodes every symbol as invalid. extraBits, when given, has
+// maxSymbols entries (each below 256) that go into the lookup entries.
+bool HuffReadTable(HuffDecodeTable* table, CmpBitReader* reader, uint32_t maxSymbols,
+                   const uint8_t* extraBits = nullptr);
 
 // Symbol of a code longer than the lookup at the top of window; *bitCount
 // gets its length (0 for a pattern no code owns).
@@ -72,9 +77,9 @@ uint32_t HuffDecodeLong(const HuffDecodeTable* table, uint32_t window, uint32_t*
 // (nothing here keeps its address), so a local reader lives in registers.
 inline uint32_t HuffDecodeSymbol(const HuffDecodeTable* table, CmpBitReader* reader) {
     uint32_t window = reader->Peek();
-    uint32_t entry = table->m_lookup[window >> (32 - HUFF_LOOKUP_BITS)];
+    uint32_t entry = table->m_lookup[reader->PeekBits(HUFF_LOOKUP_BITS)];
     uint32_t bits = entry & 0xFF;
-    uint32_t symbol = entry >> 8;
+    uint32_t symbol = (entry >> 8) & 0xFFFF;
     if (bits == 0xFF)
         symbol = HuffDecodeLong(table, window, &bits);
     reader->Consume(bits);

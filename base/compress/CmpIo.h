@@ -99,6 +99,10 @@ public:
     // The next 32 bits of the stream, the next bit at the top.
     uint32_t Peek() const { return static_cast<uint32_t>(m_rack >> 32); }
 
+    // The next bitCount bits (1 to 32) as a number: Peek() >> (32 - bitCount)
+    // in one step, for table lookups on the decoder's critical path.
+    uint32_t PeekBits(uint32_t bitCount) const { return static_cast<uint32_t>(m_rack >> (64 - bitCount)); }
+
     // Drops bitCount bits (at most 32).
     void Consume(uint32_t bitCount) {
         m_rack <<= bitCount;

@@ -8,6 +8,13 @@
 
 #include <cstring>
 
+// Both builds of the product target processors with SSE2 (the toolchain files
+// ask for it on 32 bits; it is part of 64-bit x86).
+#if !defined(__SSE2__)
+#error "the SHA-1 block function needs SSE2"
+#endif
+#include <emmintrin.h>
+
 static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 static inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
@@ -29,59 +36,84 @@ static inline void StoreBe32(uint8_t* p, uint32_t v) {
 #define SHA_F2(b, c, d) ((b) ^ (c) ^ (d))
 // The two terms share no bit: their sum is their union.
 #define SHA_F3(b, c, d) (((b) & (c)) + ((d) & ((b) ^ (c))))
-#define SHA_W(t) (w[(t) & 15] = Rotl(w[((t) - 3) & 15] ^ w[((t) - 8) & 15] ^ w[((t) - 14) & 15] ^ w[(t) & 15], 1))
-#define SHA_STEP(a, b, c, d, e, f, k, wt) \
-    e += Rotl(a, 5) + f(b, c, d) + (k) + (wt); \
+// One round; wk[t] is the message word t with the round constant added.
+#define SHA_STEP(a, b, c, d, e, f, t)       \
+    e += Rotl(a, 5) + f(b, c, d) + wk[t]; \
     b = Rotl(b, 30)
-#define SHA_R0(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F1, 0x5A827999, w[t])
-#define SHA_R1(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F1, 0x5A827999, SHA_W(t))
-#define SHA_R2(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F2, 0x6ED9EBA1, SHA_W(t))
-#define SHA_R3(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F3, 0x8F1BBCDC, SHA_W(t))
-#define SHA_R4(a, b, c, d, e, t) SHA_STEP(a, b, c, d, e, SHA_F2, 0xCA62C1D6, SHA_W(t))
+#define SHA_FOUR(f, t, a, b, c, d, e)  \
+    SHA_STEP(a, b, c, d, e, f, t);     \
+    SHA_STEP(e, a, b, c, d, f, t + 1); \
+    SHA_STEP(d, e, a, b, c, f, t + 2); \
+    SHA_STEP(c, d, e, a, b, f, t + 3)
+// Twenty rounds; beside each four, the schedule words sixteen ahead are made.
+#define SHA_TWENTY(f, t)                                    \
+    SHA_MAKE(t + 16); SHA_FOUR(f, t, a, b, c, d, e);        \
+    SHA_MAKE(t + 20); SHA_FOUR(f, t + 4, b, c, d, e, a);    \
+    SHA_MAKE(t + 24); SHA_FOUR(f, t + 8, c, d, e, a, b);    \
+    SHA_MAKE(t + 28); SHA_FOUR(f, t + 12, d, e, a, b, c);   \
+    SHA_MAKE(t + 32); SHA_FOUR(f, t + 16, e, a, b, c, d)
 
-// One block of sixteen message words, already in host order.
-static void ShaTransform(uint32_t digest[5], uint32_t w[16]) {
+static const uint32_t SHA1_K[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
+
+// 32-bit Windows guarantees only 4-byte stack alignment on entry, and the
+// vector words and their spills want 16.
+#if defined(__i386__)
+#define SHA_VECTOR_FUNC __attribute__((force_align_arg_pointer))
+#else
+#define SHA_VECTOR_FUNC
+#endif
+
+static inline __m128i Rotl1x4(__m128i x) { return _mm_or_si128(_mm_slli_epi32(x, 1), _mm_srli_epi32(x, 31)); }
+
+// Four big-endian words.
+static inline __m128i LoadBe32x4(const uint8_t* p) {
+    __m128i x = _mm_loadu_si128((const __m128i*)p);
+    x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+    return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+
+// The rounds read their words back from memory: taking them out of the vector
+// registers one lane at a time costs more.
+#define SHA_WORDS_STORED() __asm__("" : : "r"(wk) : "memory")
+
+// Schedule words t..t+3 from the four groups before them (x0 oldest). Word
+// t+3 needs word t of the same group, so it is mended after the others.
+#define SHA_MAKE(t)                                                                                       \
+    if ((t) < 80) {                                                                                       \
+        __m128i w14 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(x0), _mm_castsi128_pd(x1), 1));    \
+        __m128i sum = _mm_xor_si128(_mm_xor_si128(x0, w14), _mm_xor_si128(x2, _mm_srli_si128(x3, 4)));    \
+        __m128i next = Rotl1x4(sum);                                                                      \
+        next = _mm_xor_si128(next, Rotl1x4(_mm_slli_si128(next, 12)));                                    \
+        x0 = x1;                                                                                          \
+        x1 = x2;                                                                                          \
+        x2 = x3;                                                                                          \
+        x3 = next;                                                                                        \
+        _mm_store_si128((__m128i*)(wk + (t)), _mm_add_epi32(next, _mm_set1_epi32((int)SHA1_K[(t) / 20]))); \
+        SHA_WORDS_STORED();                                                                               \
+    }
+
+// One block. The message schedule runs four words a step in vector
+// registers, each step beside the rounds sixteen words before its own.
+SHA_VECTOR_FUNC static void ShaTransformBytes(uint32_t digest[5], const uint8_t* block) {
+    alignas(16) uint32_t wk[80];
+    __m128i x0 = LoadBe32x4(block), x1 = LoadBe32x4(block + 16);
+    __m128i x2 = LoadBe32x4(block + 32), x3 = LoadBe32x4(block + 48);
+    const __m128i k0 = _mm_set1_epi32((int)SHA1_K[0]);
+    _mm_store_si128((__m128i*)(wk + 0), _mm_add_epi32(x0, k0));
+    _mm_store_si128((__m128i*)(wk + 4), _mm_add_epi32(x1, k0));
+    _mm_store_si128((__m128i*)(wk + 8), _mm_add_epi32(x2, k0));
+    _mm_store_si128((__m128i*)(wk + 12), _mm_add_epi32(x3, k0));
+    SHA_WORDS_STORED();
     uint32_t a = digest[0], b = digest[1], c = digest[2], d = digest[3], e = digest[4];
-    SHA_R0(a, b, c, d, e, 0);  SHA_R0(e, a, b, c, d, 1);  SHA_R0(d, e, a, b, c, 2);
-    SHA_R0(c, d, e, a, b, 3);  SHA_R0(b, c, d, e, a, 4);  SHA_R0(a, b, c, d, e, 5);
-    SHA_R0(e, a, b, c, d, 6);  SHA_R0(d, e, a, b, c, 7);  SHA_R0(c, d, e, a, b, 8);
-    SHA_R0(b, c, d, e, a, 9);  SHA_R0(a, b, c, d, e, 10); SHA_R0(e, a, b, c, d, 11);
-    SHA_R0(d, e, a, b, c, 12); SHA_R0(c, d, e, a, b, 13); SHA_R0(b, c, d, e, a, 14);
-    SHA_R0(a, b, c, d, e, 15); SHA_R1(e, a, b, c, d, 16); SHA_R1(d, e, a, b, c, 17);
-    SHA_R1(c, d, e, a, b, 18); SHA_R1(b, c, d, e, a, 19);
-    SHA_R2(a, b, c, d, e, 20); SHA_R2(e, a, b, c, d, 21); SHA_R2(d, e, a, b, c, 22);
-    SHA_R2(c, d, e, a, b, 23); SHA_R2(b, c, d, e, a, 24); SHA_R2(a, b, c, d, e, 25);
-    SHA_R2(e, a, b, c, d, 26); SHA_R2(d, e, a, b, c, 27); SHA_R2(c, d, e, a, b, 28);
-    SHA_R2(b, c, d, e, a, 29); SHA_R2(a, b, c, d, e, 30); SHA_R2(e, a, b, c, d, 31);
-    SHA_R2(d, e, a, b, c, 32); SHA_R2(c, d, e, a, b, 33); SHA_R2(b, c, d, e, a, 34);
-    SHA_R2(a, b, c, d, e, 35); SHA_R2(e, a, b, c, d, 36); SHA_R2(d, e, a, b, c, 37);
-    SHA_R2(c, d, e, a, b, 38); SHA_R2(b, c, d, e, a, 39);
-    SHA_R3(a, b, c, d, e, 40); SHA_R3(e, a, b, c, d, 41); SHA_R3(d, e, a, b, c, 42);
-    SHA_R3(c, d, e, a, b, 43); SHA_R3(b, c, d, e, a, 44); SHA_R3(a, b, c, d, e, 45);
-    SHA_R3(e, a, b, c, d, 46); SHA_R3(d, e, a, b, c, 47); SHA_R3(c, d, e, a, b, 48);
-    SHA_R3(b, c, d, e, a, 49); SHA_R3(a, b, c, d, e, 50); SHA_R3(e, a, b, c, d, 51);
-    SHA_R3(d, e, a, b, c, 52); SHA_R3(c, d, e, a, b, 53); SHA_R3(b, c, d, e, a, 54);
-    SHA_R3(a, b, c, d, e, 55); SHA_R3(e, a, b, c, d, 56); SHA_R3(d, e, a, b, c, 57);
-    SHA_R3(c, d, e, a, b, 58); SHA_R3(b, c, d, e, a, 59);
-    SHA_R4(a, b, c, d, e, 60); SHA_R4(e, a, b, c, d, 61); SHA_R4(d, e, a, b, c, 62);
-    SHA_R4(c, d, e, a, b, 63); SHA_R4(b, c, d, e, a, 64); SHA_R4(a, b, c, d, e, 65);
-    SHA_R4(e, a, b, c, d, 66); SHA_R4(d, e, a, b, c, 67); SHA_R4(c, d, e, a, b, 68);
-    SHA_R4(b, c, d, e, a, 69); SHA_R4(a, b, c, d, e, 70); SHA_R4(e, a, b, c, d, 71);
-    SHA_R4(d, e, a, b, c, 72); SHA_R4(c, d, e, a, b, 73); SHA_R4(b, c, d, e, a, 74);
-    SHA_R4(a, b, c, d, e, 75); SHA_R4(e, a, b, c, d, 76); SHA_R4(d, e, a, b, c, 77);
-    SHA_R4(c, d, e, a, b, 78); SHA_R4(b, c, d, e, a, 79);
+    SHA_TWENTY(SHA_F1, 0);
+    SHA_TWENTY(SHA_F2, 20);
+    SHA_TWENTY(SHA_F3, 40);
+    SHA_TWENTY(SHA_F2, 60);
     digest[0] += a;
     digest[1] += b;
     digest[2] += c;
     digest[3] += d;
     digest[4] += e;
-}
-
-static void ShaTransformBytes(uint32_t digest[5], const uint8_t* block) {
-    uint32_t w[16];
-    for (int t = 0; t < 16; ++t)
-        w[t] = LoadBe32(block + 4 * t);
-    ShaTransform(digest, w);
 }
 
 void ShaInit(ShsInfo* shsInfo, uint32_t digest[5]) {
@@ -142,12 +174,9 @@ void ShaFinal(ShsInfo* shsInfo, uint32_t digest[5]) {
         used = 0;
     }
     memset(shsInfo->data + used, 0, 56 - used);
-    uint32_t w[16];
-    for (int t = 0; t < 14; ++t)
-        w[t] = LoadBe32(shsInfo->data + 4 * t);
-    w[14] = shsInfo->countHi;
-    w[15] = shsInfo->countLo;
-    ShaTransform(digest, w);
+    StoreBe32(shsInfo->data + 56, shsInfo->countHi);
+    StoreBe32(shsInfo->data + 60, shsInfo->countLo);
+    ShaTransformBytes(digest, shsInfo->data);
 }
 
 // ---------------------------------------------------------------------------

@@ -176,7 +176,9 @@ TEST(CmpHuff, WrittenTablesDecodeEverySymbolBack) {
 }
 
 // Tables that no writer makes: each decodes as invalid instead of inventing
-// symbols, and a count past the alphabet is refused.
+// symbols, and a count past the alphabet is refused. Each is read over a
+// table of a full code that owned the probed pattern, so none of the old
+// entries may survive.
 TEST(CmpHuff, MalformedTablesDecodeAsInvalid) {
     struct Case {
         const char*          name;
@@ -191,12 +193,15 @@ TEST(CmpHuff, MalformedTablesDecodeAsInvalid) {
         uint8_t buf[64] = {};
         CmpBitWriter w;
         w.Init(buf, sizeof(buf));
+        const uint8_t full[] = {1, 1};
+        HuffWriteLengths(full, 2, &w);
         HuffWriteLengths(c.lengths.data(), uint32_t(c.lengths.size()), &w);
         w.Write(16, c.probe >> 16);
         w.Write(16, c.probe & 0xFFFF);
         CmpBitReader r;
         r.Init(buf, w.Flush());
         HuffDecodeTable d;
+        ASSERT_TRUE(HuffReadTable(&d, &r, 32)) << c.name;
         ASSERT_TRUE(HuffReadTable(&d, &r, 32)) << c.name;
         EXPECT_EQ(HUFF_SYMBOL_INVALID, HuffDecodeSymbol(&d, &r)) << c.name;
     }

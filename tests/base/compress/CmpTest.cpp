@@ -80,6 +80,17 @@ TEST(Cmp, RoundTripsAndSizes) {
     farRepeat.insert(farRepeat.end(), farRepeat.begin(), farRepeat.end());
     Bytes nearRepeat = RandomBytes(30000, 4);
     nearRepeat.insert(nearRepeat.end(), nearRepeat.begin(), nearRepeat.end());
+    // Few matches among random bytes: their length and distance codes are
+    // longer than the decoder's lookup and still carry extra bits.
+    Bytes rareMatches = RandomBytes(60000, 5);
+    {
+        std::mt19937 rng(5);
+        for (uint32_t at = 20000; at + 64 < rareMatches.size(); at += 1500) {
+            uint32_t length = 20 + rng() % 40, back = 100 + rng() % 19000;
+            for (uint32_t i = 0; i < length; ++i)
+                rareMatches[at + i] = rareMatches[at - back + i];
+        }
+    }
     struct Case {
         const char* name;
         Bytes       data;
@@ -95,6 +106,7 @@ TEST(Cmp, RoundTripsAndSizes) {
         {"text", text, 200000 / 3, false},
         {"repeat farther than the window", farRepeat, 80000, true},
         {"repeat within the window", nearRepeat, 30000 + 1000, false},
+        {"rare matches behind long codes", rareMatches, 59800, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
