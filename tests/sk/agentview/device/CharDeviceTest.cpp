@@ -5,18 +5,16 @@
 // ground from a camera behind it; running, its silhouette moves.
 #include "GrGeoTestSupport.h"
 #include "tests/engine/gr/GrTestFiles.h"
-#include "tests/engine/map/MapDevArchive.h"
+#include "tests/engine/map/device/MapDeviceView.h"
 #include "TestWait.h"
 
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
 #include "engine/map/MapNav.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelObject.h"
-#include "engine/map/terrain/TrnTerrain.h"
 #include "sk/composite/Composite.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
@@ -30,9 +28,6 @@
 namespace {
 
 constexpr uint32_t SIDE = 128;
-constexpr uint32_t MAP_FILE = 0x1F2E3;
-constexpr uint32_t MAP_ART[] = {0x1F2E4, 0x1F2E5, 0x1F2E6, 0x1F2E7, 0x1F2E8, 0x1F2E9,
-                                0x1F2EA, 0x1F2EB, 0x1F2EC, 0x1F2ED, 0x1F380};
 constexpr uint32_t BODY_TEXTURE = 2990006, SKELETON = 2990010, BODY = 2990011;
 constexpr uint32_t SKY = 0xFF000080;
 // Where the character stands: the sunny flat ground west of the ridge.
@@ -58,10 +53,7 @@ protected:
         HArchive dev = maptest::OpenDevArchiveCopy("CharDevice");
         ASSERT_NE(nullptr, dev) << "the development archive";
         grfix::TestArchive();
-        for (uint32_t stream : {0u, 1u})
-            grfix::WriteStream(MAP_FILE, stream, maptest::DevStream(dev, MAP_FILE, stream));
-        for (uint32_t file : MAP_ART)
-            grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
+        maptest::CopyLoopbackMap(dev);
         grfix::WriteStream(BODY_TEXTURE, 0, maptest::DevStream(dev, BODY_TEXTURE, 0));
         for (uint32_t file : {SKELETON, BODY})
             grfix::WriteStream(file, MODEL_STREAM_STORED, maptest::DevStream(dev, file, MODEL_STREAM_STORED));
@@ -72,7 +64,7 @@ protected:
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
         ASSERT_TRUE(device);
         GrDeviceSetDefault(device);
-        ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+        ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
         ASSERT_TRUE(MapQueryAltitude(PathPoint{STAND_X, STAND_Y, 0, nullptr}, 5.0f, &ground, nullptr));
     }
     void TearDown() override {
@@ -108,17 +100,7 @@ protected:
     // character (at -x) and 60 up, looking at its chest.
     void Draw(float seconds) {
         const MathVec3 eye = {STAND_X - 200, STAND_Y, ground - 60}, target = {STAND_X, STAND_Y, ground - 60};
-        MathVec3       forward;
-        for (int frame = 0; frame < 200; ++frame) {
-            MapSetCamera(0.03f, eye, target, {0, 0, -1}, &forward);
-            MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-            if (!map->terrain->taskMgr.count && !map->terrain->update.installList.Count() && frame > 2)
-                break;
-        }
-        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
-            GrTransformLoadIdentity(t);
-        GrTransformPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 48000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
-        GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, {0, 0, -1});
+        const MathVec3 forward = maptest::SetDeviceCamera(eye, target, {0, 0, -1}, 0.03f);
         ModelAdvanceFrame(seconds);
         ModelSetView({eye.x, eye.y, eye.z}, {forward.x, forward.y, forward.z});
         TArray<HGrModel> models;
