@@ -403,10 +403,12 @@ def fixture(blade_texture, block_texture, effect_textures):
 
 def composite_parts(body_texture, armour_texture, stored=False):
     """A composited skeleton (a root, the torso on it and the legs under it)
-    and three pieces combined on it: the body (a torso 30 wide and 40 high
-    on the torso bone) and two armour pieces, a chest plate in front of it
-    and greaves under it, each meeting the body on the seam (7, 9) at the
-    body's lower right corner (corner 1 of every piece, texture corner (1, 0)). Returns (skeleton, body, chest, legs) model
+    and three pieces combined on it, standing on the origin with up toward
+    -z: the body (a torso 30 wide and 40 high above the hips, on the torso
+    bone) and two armour pieces, a chest plate in front of it and greaves
+    under it from the hips to the ground, each meeting the body on the seam
+    (7, 9) at the body's lower right corner (corner 1 of every piece,
+    texture corner (1, 0)). Returns (skeleton, body, chest, legs) model
     files, in run-time form or, with stored, in the stored form."""
     root, torso, legs = 0, 1, 2
     bones = [((0.0, 0.0, 0.0), 0, [], []), ((0.0, 0.0, 0.0), root + 1, [], []),
@@ -425,8 +427,10 @@ def composite_parts(body_texture, armour_texture, stored=False):
         return container([(4005, string_list([pseudo_path(texture)])),
                           (4000, geometry(geosets, [texture], seams=seams))])
 
-    seam = (15.0, 0.0, 0.0)
-    body = piece(body_texture, torso, ((-15.0, 0.0, 0.0), seam, (-15.0, 0.0, 40.0), (15.0, 0.0, 40.0)), 1)
-    chest = piece(armour_texture, torso, ((15.0, -2.0, 0.0), seam, (15.0, -2.0, 36.0), (15.0, 0.0, 36.0)), 1)
-    greaves = piece(armour_texture, legs, ((-15.0, -1.0, 0.0), seam, (-15.0, -1.0, -40.0), (15.0, -1.0, -40.0)), 1)
+    # Up is -z: the figure stands on its origin, the greaves from the
+    # ground to the hips (40 up), the body above them to 80 up.
+    seam = (15.0, 0.0, -40.0)
+    body = piece(body_texture, torso, ((-15.0, 0.0, -40.0), seam, (-15.0, 0.0, -80.0), (15.0, 0.0, -80.0)), 1)
+    chest = piece(armour_texture, torso, ((15.0, -2.0, -40.0), seam, (15.0, -2.0, -76.0), (15.0, 0.0, -76.0)), 1)
+    greaves = piece(armour_texture, legs, ((-15.0, -1.0, -40.0), seam, (-15.0, -1.0, 0.0), (15.0, -1.0, 0.0)), 1)
     return skeleton_file, body, chest, greaves

@@ -4,7 +4,7 @@
 // colour times the light on the sunny side of the ridge, darker behind it.
 #include "GrGeoTestSupport.h"
 #include "tests/engine/gr/GrTestFiles.h"
-#include "tests/engine/map/MapDevArchive.h"
+#include "MapDeviceView.h"
 
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
@@ -27,11 +27,7 @@
 namespace {
 
 constexpr uint32_t SIDE = 128;
-constexpr uint32_t MAP_FILE = 0x1F2E3;
-constexpr uint32_t TILE_FILES[2] = {0x1F2E4, 0x1F2E5};
-constexpr uint32_t SKY_FILES[3] = {0x1F2E6, 0x1F2E7, 0x1F2E8};  // the sky ramp, the sun, the clouds
-constexpr uint32_t WATER_FILES[5] = {0x1F2E9, 0x1F2EA, 0x1F2EB, 0x1F2EC, 0x1F2ED};  // pattern, noise layers
-constexpr uint32_t SHORE_FILE = 0x1F380;                          // the shore's foam
+constexpr uint32_t MAP_FILE = maptest::LOOPBACK_MAP_FILE;
 constexpr uint32_t SKY_RAMP[3] = {90, 150, 230};
 constexpr uint32_t GRASS[3] = {70, 140, 60}, EARTH[3] = {150, 110, 60};
 constexpr uint32_t SKY = 0xFF000080;
@@ -66,15 +62,7 @@ protected:
         HArchive dev = maptest::OpenDevArchiveCopy("MapGroundDevice");
         ASSERT_NE(nullptr, dev) << "the development archive";
         grfix::TestArchive();
-        for (uint32_t stream : {0u, 1u})
-            grfix::WriteStream(MAP_FILE, stream, maptest::DevStream(dev, MAP_FILE, stream));
-        for (uint32_t tile : TILE_FILES)
-            grfix::WriteStream(tile, 0, maptest::DevStream(dev, tile, 0));
-        for (uint32_t file : SKY_FILES)
-            grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
-        for (uint32_t file : WATER_FILES)
-            grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
-        grfix::WriteStream(SHORE_FILE, 0, maptest::DevStream(dev, SHORE_FILE, 0));
+        maptest::CopyLoopbackMap(dev);
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
@@ -99,18 +87,7 @@ protected:
     // step: the time each camera update advances.
     void DrawView(const MathVec3& eye, const MathVec3& target, const MathVec3& up = {0, 0, -1}, bool water = true,
                   bool reflect = true, float step = 0.03f) {
-        MathVec3 forward;
-        for (int frame = 0; frame < 200; ++frame) {
-            MapSetCamera(step, eye, target, up, &forward);
-            MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-            if (!map->terrain->taskMgr.count && !map->terrain->update.installList.Count() && frame > 2)
-                break;
-        }
-        for (uint32_t t = 0; t < GR_TRANSFORMS; ++t)
-            GrTransformLoadIdentity(t);
-        GrTransformPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 48000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
-        GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z},
-                          {up.x, up.y, up.z});
+        maptest::SetDeviceCamera(eye, target, up, step);
         MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
         if (!water)
             map->renderFlags &= ~MAP_RENDER_WATER;

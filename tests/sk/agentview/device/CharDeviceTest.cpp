@@ -1,0 +1,216 @@
+// A character's composite standing on the loopback map of the development
+// archive, drawn on the real Direct3D 9 device (wine's, on Mesa) the way the
+// game view draws the world: the body, placed as the agent view places its
+// characters (on the ground's altitude, up toward -z), reads back above the
+// ground from a camera behind it; running, its silhouette moves.
+#include "GrGeoTestSupport.h"
+#include "tests/engine/gr/GrTestFiles.h"
+#include "tests/engine/map/device/MapDeviceView.h"
+#include "TestWait.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/map/Map.h"
+#include "engine/map/MapNav.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelFile.h"
+#include "engine/model/ModelObject.h"
+#include "sk/composite/Composite.h"
+#include "sk/composite/CompositeData.h"
+#include "sk/composite/CompositePlayer.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SIDE = 128;
+constexpr uint32_t BODY_TEXTURE = 2990006, SKELETON = 2990010, BODY = 2990011;
+constexpr uint32_t SKY = 0xFF000080;
+// Where the character stands: the sunny flat ground west of the ridge.
+constexpr float STAND_X = -1500, STAND_Y = -1500;
+
+class DropGameContext : public testing::Environment {
+    void TearDown() override {
+        if (PropIsInteractive())
+            PropContextDestroy(PropContextGet());
+    }
+};
+testing::Environment* const s_dropGameContext = testing::AddGlobalTestEnvironment(new DropGameContext);
+
+class CharDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        GrTestSetUp();
+        static bool clockSet;
+        if (!clockSet) {
+            TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+            clockSet = true;
+        }
+        HArchive dev = maptest::OpenDevArchiveCopy("CharDevice");
+        ASSERT_NE(nullptr, dev) << "the development archive";
+        grfix::TestArchive();
+        maptest::CopyLoopbackMap(dev);
+        grfix::WriteStream(BODY_TEXTURE, 0, maptest::DevStream(dev, BODY_TEXTURE, 0));
+        for (uint32_t file : {SKELETON, BODY})
+            grfix::WriteStream(file, MODEL_STREAM_STORED, maptest::DevStream(dev, file, MODEL_STREAM_STORED));
+        std::vector<uint8_t> data = maptest::DevStream(dev, COMPOSITE_DATA_FILE_ID, 0);
+        HandleClose(dev);
+        ASSERT_TRUE(CompositeDataLoad(data.data(), (uint32_t)data.size()));
+        ASSERT_TRUE(grfix::FileOpsDone());
+        device = grgeo::OpenWindowedDevice(SIDE, SIDE);
+        ASSERT_TRUE(device);
+        GrDeviceSetDefault(device);
+        ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+        ASSERT_TRUE(MapQueryAltitude(PathPoint{STAND_X, STAND_Y, 0, nullptr}, 5.0f, &ground, nullptr));
+    }
+    void TearDown() override {
+        if (player)
+            HandleClose(player);
+        if (model)
+            HandleClose(model);
+        CompositeShutdown();
+        if (MapIsCreated())
+            MapDestroy();
+        HandleCloseSafe(device);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    // A player's composite of the first profession's body, its files found
+    // at the first poll, standing where the agent view stands a character.
+    void CreateCharacter() {
+        const float at[3] = {STAND_X, STAND_Y, ground - 1.0f};
+        player = CompositeCreatePlayer(0, 0, 0, at, &model);
+        ASSERT_TRUE(player);
+        ASSERT_TRUE(model);
+        CompositeUpdatePending(0.0f);
+        Place(0, {1, 0, 0});
+    }
+    // As the agent view places a character: dy units along y from the
+    // stand, one unit above the ground's altitude, up toward -z.
+    void Place(float dy, const MathVec3& facing) {
+        const float at[3] = {STAND_X, STAND_Y + dy, ground - 1.0f}, up[3] = {0, 0, -1};
+        ModelSetPosition(model, at, &facing.x, up);
+    }
+    // The frame as the game view draws it, from 200 units behind the
+    // character (at -x) and 60 up, looking at its chest.
+    void Draw(float seconds) {
+        const MathVec3 eye = {STAND_X - 200, STAND_Y, ground - 60}, target = {STAND_X, STAND_Y, ground - 60};
+        const MathVec3 forward = maptest::SetDeviceCamera(eye, target, {0, 0, -1}, 0.03f);
+        ModelAdvanceFrame(seconds);
+        ModelSetView({eye.x, eye.y, eye.z}, {forward.x, forward.y, forward.z});
+        TArray<HGrModel> models;
+        ModelPrepareRender(model, seconds, &models, 0);
+        drawn = models.Count();
+        MapRender(seconds, &models, nullptr, nullptr, nullptr);
+        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
+        GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
+        pixels.assign(SIDE * SIDE, 0xdeadbeef);
+        const uint32_t size[2] = {SIDE, SIDE};
+        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
+        GrDeviceEndFrame(device);
+    }
+    // Frames until the body's textures are in and it has faded in.
+    void Settle() {
+        ASSERT_TRUE(TestWaitFor([&] {
+            Draw(0.05f);
+            grfix::FileOpsDone();
+            return drawn > 0 && ModelAreMaterialsReady(model);
+        })) << "the body reaches the draw list";
+        Draw(1.0f);
+        Draw(0.0f);
+    }
+    // The body's skin (200, 160, 130) lit, against the grass (70, 140, 60)
+    // and the earth (150, 110, 60): red well above green, blue above 80.
+    bool Skin(uint32_t x, uint32_t y) const {
+        uint32_t p = pixels[y * SIDE + x];
+        uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return r > g + 15 && b > 80 && r > 120;
+    }
+    // The picture row of a height above the character's feet in the plane
+    // 200 units ahead (y down from the top row).
+    float Row(float height) const {
+        float above = height - 60.0f;
+        return SIDE / 2.0f - above / (2 * tanf(0.5f) * 200 / SIDE);
+    }
+    // The columns that show the body.
+    std::vector<uint32_t> SkinColumns() const {
+        std::vector<uint32_t> columns;
+        for (uint32_t x = 0; x < SIDE; ++x) {
+            uint32_t n = 0;
+            for (uint32_t y = 0; y < SIDE; ++y)
+                n += Skin(x, y);
+            if (n)
+                columns.push_back(x);
+        }
+        return columns;
+    }
+    std::vector<uint32_t> SkinRows(uint32_t x0, uint32_t x1) const {
+        std::vector<uint32_t> rows;
+        for (uint32_t y = 0; y < SIDE; ++y) {
+            uint32_t n = 0;
+            for (uint32_t x = x0; x < x1; ++x)
+                n += Skin(x, y);
+            if (n)
+                rows.push_back(y);
+        }
+        return rows;
+    }
+    HGrDevice             device = nullptr;
+    HCompositePlayer      player = nullptr;
+    HModel                model = nullptr;
+    float                 ground = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t              drawn = 0;
+};
+
+TEST_F(CharDevice, TheBodyStandsAboveTheGroundFacingTheCameraBehindIt) {
+    CreateCharacter();
+    Settle();
+    // The body is 30 wide from the hips (40 up) to the head (80 up): at
+    // 200 units about 18 pixels by 23 round the middle column.
+    std::vector<uint32_t> rows = SkinRows(SIDE / 2 - 4, SIDE / 2 + 4);
+    ASSERT_FALSE(rows.empty()) << "the body is seen";
+    EXPECT_NEAR(Row(80), (float)rows.front(), 2.0f) << "the head's edge";
+    EXPECT_NEAR(Row(40), (float)rows.back(), 2.0f) << "the hips' edge";
+    uint32_t inside = 0, total = 0;
+    for (uint32_t y = (uint32_t)Row(75); y < (uint32_t)Row(45); ++y)
+        for (uint32_t x = SIDE / 2 - 4; x < SIDE / 2 + 4; ++x, ++total)
+            inside += Skin(x, y);
+    EXPECT_EQ(total, inside) << "the whole body between its edges";
+    for (uint32_t y = 0; y < SIDE; ++y)
+        for (uint32_t x : {4u, SIDE - 4})
+            EXPECT_FALSE(Skin(x, y)) << "nothing of the body's colour beside it at " << x << ", " << y;
+}
+
+// Running a quarter turned, toward +y: the body (a sheet 30 wide across its
+// facing) is seen from its edge, 40 units aside and 185 to 215 ahead, a
+// strip of a few columns; the camera's right is -y (up is -z), so it
+// stands left of the middle, and nothing is left where it stood.
+TEST_F(CharDevice, RunningAsideTheSilhouetteMovesWithItsPlacementAndFacing) {
+    CreateCharacter();
+    Settle();
+    std::vector<uint32_t> idle = SkinColumns();
+    ASSERT_FALSE(idle.empty());
+    EXPECT_NEAR(SIDE / 2.0f, (idle.front() + idle.back() + 1) / 2.0f, 1.5f);
+    EXPECT_NEAR(30 / (2 * tanf(0.5f) * 200 / SIDE), (float)(idle.back() - idle.front() + 1), 2.0f);
+
+    // Moved, the model is evaluated again: its first full pass since its
+    // textures came in fades it in (0.4 s).
+    Place(40, {0, 1, 0});
+    Draw(0.1f);
+    Draw(1.0f);
+    std::vector<uint32_t> running = SkinColumns();
+    ASSERT_FALSE(running.empty()) << "the body is seen running";
+    const float focal = SIDE / 2.0f / tanf(0.5f);
+    EXPECT_NEAR(SIDE / 2.0f - focal * 40 / 185, (float)running.front(), 1.5f) << "the near edge";
+    EXPECT_NEAR(SIDE / 2.0f - focal * 40 / 215, (float)running.back() + 1, 1.5f) << "the far edge";
+    for (uint32_t x = idle.front(); x <= idle.back(); ++x)
+        EXPECT_TRUE(std::find(running.begin(), running.end(), x) == running.end()) << "left behind in column " << x;
+}
+
+}  // namespace
