@@ -8,9 +8,8 @@
 // Polls condition every millisecond; false when limit passed first. The
 // default limit is generous: a loaded machine running every test at once can
 // take seconds for what normally takes milliseconds, and a passing wait ends
-// as soon as the condition holds (a join to the loopback game server was seen
-// to take over 30 s while every core was busy).
-constexpr uint32_t TEST_WAIT_MS = 90000;
+// as soon as the condition holds.
+constexpr uint32_t TEST_WAIT_MS = 30000;
 constexpr std::chrono::milliseconds TEST_WAIT{TEST_WAIT_MS};
 
 inline bool TestWaitFor(const std::function<bool()>& condition,
