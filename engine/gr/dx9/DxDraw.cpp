@@ -409,12 +409,25 @@ static DWORD DxCoordIndex(int32_t texArray, uint32_t stage) {
     }
 }
 
-static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& rec, uint32_t modelId) {
+static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& rec, uint32_t modelId, bool cube) {
     IDirect3DDevice9* dev = ctx->dev;
     const float*      matrix = nullptr;
     if (rec.transform >= 0 && ctx->cb.modelGetTextureMatrices) {
         uint32_t slot = (uint32_t)rec.transform, is3d = (rec.texFlags & 0x1000) ? 1 : 0;
         ctx->cb.modelGetTextureMatrices(modelId, 1, &slot, &is3d, &matrix);
+    }
+    if (!matrix && cube && (rec.texArray == -2 || rec.texArray == -3)) {
+        // Camera-space directions turned back into the world's: the view's
+        // rotation, transposed.
+        float world[16] = {};
+        for (uint32_t r = 0; r < 3; ++r) {
+            for (uint32_t c = 0; c < 3; ++c)
+                world[r * 4 + c] = ctx->view[c * 4 + r];
+        }
+        world[15] = 1;
+        dev->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)world);
+        dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+        return;
     }
     if (!matrix) {
         dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
@@ -442,10 +455,10 @@ static void DxApplyStages(DxContext* ctx, const std::vector<DdiStage>& pass, con
         DxTexture*      tex = nullptr;
         if (rec.texLayer >= 0 && (uint32_t)rec.texLayer < set.count)
             tex = DxTextureGet(ctx, set.ids[rec.texLayer]);
-        dev->SetTexture(stage, tex ? tex->tex : nullptr);
+        dev->SetTexture(stage, tex ? tex->Base() : nullptr);
         DxSetStageOps(dev, stage, rec);
         dev->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, DxCoordIndex(rec.texArray, stage));
-        DxSetStageTransform(ctx, stage, rec, modelId);
+        DxSetStageTransform(ctx, stage, rec, modelId, tex && tex->cube);
         DxSetSampler(ctx, stage, rec.texFlags);
     }
     if (!stages) {
@@ -721,6 +734,10 @@ static void DxSetTransforms(DxContext* ctx, const DdiCmdBatchDraw* draw, bool wo
         if (count && matrices)
             memcpy(world, matrices, sizeof(world));
     }
+    memcpy(ctx->view, view, sizeof(view));
+    memcpy(ctx->projection, projection, sizeof(projection));
+    memcpy(ctx->world, world, sizeof(world));
+    memcpy(ctx->eye, eye, sizeof(eye));
     ctx->dev->SetTransform(D3DTS_VIEW, (const D3DMATRIX*)view);
     ctx->dev->SetTransform(D3DTS_PROJECTION, (const D3DMATRIX*)projection);
     ctx->dev->SetTransform(D3DTS_WORLD, (const D3DMATRIX*)world);

@@ -50,6 +50,12 @@
 // bias the level of detail by +0.5 and -0.5. Generated coordinates
 // (texArray): -1 camera-space position, -2 camera-space normal, -3
 // camera-space reflection vector; flag 0x1000 makes them three components.
+// A cube texture sampled by generated normals or reflection vectors on a
+// stage without a transform of its own sees them in world space (the
+// view's rotation undone), so that the cube stays fixed to the world.
+// Cube textures: square faces in the core's face order (+x, -x, +y, -y,
+// +z, -z: Direct3D's), every face and level copied once through callback
+// slot 33; never render targets, never changed by region.
 //
 // Program passes (a terminator naming a pixel program): each stage record
 // binds its texture, coordinates, transform and sampling to the sampler of
@@ -190,7 +196,8 @@ enum : uint32_t {
 };
 
 struct DxTexture {
-    IDirect3DTexture9* tex = nullptr;
+    IDirect3DTexture9* tex = nullptr;      // a 2D texture (render targets are 2D)
+    IDirect3DCubeTexture9* cube = nullptr; // or a cube texture
     IDirect3DSurface9* depth = nullptr;  // render targets drawn with a depth buffer
     D3DFORMAT          d3dFormat = D3DFMT_UNKNOWN;
     uint32_t           format = 0;       // the graphics core's format
@@ -198,6 +205,10 @@ struct DxTexture {
     uint32_t           levels = 0;
     uint32_t           flags = 0;
     uint32_t           bytes = 0;        // video memory of its levels
+
+    IDirect3DBaseTexture9* Base() const {
+        return tex ? (IDirect3DBaseTexture9*)tex : (IDirect3DBaseTexture9*)cube;
+    }
 };
 
 struct DxGeoset {
@@ -267,6 +278,9 @@ struct DxContext {
     IDirect3DSurface9* backDepth = nullptr;
     uint32_t cursorTexture = DDI_INVALID_ID;
     int32_t  cursorHot[2] = {};
+
+    // The transforms of the draw in hand (device form, row vectors).
+    float    view[16] = {}, projection[16] = {}, world[16] = {}, eye[3] = {};
 
     DdiLight lights[DDI_LIGHT_SLOTS] = {};
     uint32_t lightValid = 0;

@@ -867,6 +867,142 @@ TEST_F(DxDdi, MaterialConstantsComeFromTheDrawThenTheDeviceElseZero) {
     EXPECT_EQ(1u, g_constantLines) << "an id without a register is logged once";
 }
 
+// Cube texture 8: 4 x 4 faces of one colour each, two levels; the stage
+// samples it with the coordinates g_cubeCoords generates.
+constexpr uint32_t CUBE = 8;
+const uint32_t     g_faceColors[6] = {0xffff0000, 0xff00ffff, 0xff00ff00, 0xffff00ff, 0xff0000ff, 0xffffff00};
+int32_t            g_cubeCoords = -1;
+uint32_t           g_cubeDims[2] = {4, 4};
+std::vector<uint32_t> g_cubeBlts;  // face, level
+bool CubeExists(uint32_t id) { return id == CUBE; }
+uint32_t CubeType(uint32_t id) { return id == CUBE ? (uint32_t)DDI_TEXTURE_CUBE : (uint32_t)DDI_TEXTURE_2D; }
+void CubeGetBits(uint32_t, uint32_t dims[2], uint32_t* levels, uint32_t* flags) {
+    dims[0] = g_cubeDims[0];
+    dims[1] = g_cubeDims[1];
+    *levels = 2;
+    *flags = 0;
+}
+void CubeBlt(uint32_t id, uint32_t face, void* dest, uint32_t format, uint32_t pitch, uint32_t level) {
+    EXPECT_EQ(CUBE, id);
+    EXPECT_EQ((uint32_t)GR_FORMAT_ARGB8888, format);
+    g_cubeBlts.insert(g_cubeBlts.end(), {face, level});
+    for (uint32_t y = 0; y < (4u >> level); ++y) {
+        for (uint32_t x = 0; x < (4u >> level); ++x)
+            ((uint32_t*)((uint8_t*)dest + y * pitch))[x] = g_faceColors[face % 6];
+    }
+}
+void CubeIds(uint32_t, uint32_t* count, const uint32_t** ids) {
+    static const uint32_t set[1] = {CUBE};
+    *count = 1;
+    *ids = set;
+}
+uint32_t CubePass(uint32_t, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags, uint32_t* last) {
+    *flags = 0;
+    stages[0] = {0x3, 0, 0, 0x2000 | 0x10000 | 0x1000, 0, g_cubeCoords, -1, DDI_INVALID_ID, DDI_INVALID_ID};
+    stages[1] = {0, 0, DDI_TEXOPS, 0, -1, 0x7fffffff, -1, DDI_INVALID_ID, DDI_INVALID_ID};
+    counts[pass] = 2;
+    *last = 1;
+    return 1;
+}
+// Geoset 11: the quad facing the eye with its normal, (0, 0, -1).
+constexpr uint32_t NORMAL_GEOSET = 11;
+const float g_normalQuad[4][8] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 1, 0},
+                                  {-1, -1, 0.5f, 0, 0, -1, 0, 1}, {1, -1, 0.5f, 0, 0, -1, 1, 1}};
+void CubeGeosetVertices(uint32_t id, uint32_t* count, const void** vertices, uint32_t* fvf) {
+    *count = 4;
+    *vertices = id == NORMAL_GEOSET ? (const void*)g_normalQuad : (const void*)g_core->quad;
+    *fvf = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1) | (id == NORMAL_GEOSET ? (uint32_t)GR_FVF_NORMAL : 0u);
+}
+// State 2: the view turned a quarter about y, undone by the projection, so
+// the quad stays where it was while camera space turns.
+void CubeState(uint32_t state, float view[16], float projection[16], float eye[3]) {
+    DxTestIdentityState(state, view, projection, eye);
+    if (state != 2)
+        return;
+    const float turn[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    const float back[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1};
+    memcpy(view, turn, sizeof(turn));
+    memcpy(projection, back, sizeof(back));
+}
+
+uint32_t DrawGeoset(uint32_t geoset, uint32_t state) {
+    Buf b;
+    b.Add<DdiCmdBatch>(DDI_CMD_BATCH).ambientColor = 0;
+    b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER).shaderId = SHADER;
+    b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+    AddQuadDraw(b, 0, nullptr, 0);
+    DdiCmdBatchDraw* draw = (DdiCmdBatchDraw*)(b.Bytes().data() + b.Bytes().size() - DdiCmdSize(sizeof(DdiCmdBatchDraw)));
+    draw->geometryId = geoset;
+    draw->stateId = state;
+    ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
+    return b.Run();
+}
+
+void ReleaseShader() {
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_SHADER;
+    release.id = SHADER;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+}
+
+TEST_F(DxDdi, ACubeTextureShowsTheFaceEachGeneratedDirectionPoints) {
+    static DdiCallbacks table;
+    table = g_table;
+    table.materialGetTextureIds = CubeIds;
+    table.materialGetPass = CubePass;
+    table.textureExists = CubeExists;
+    table.textureGetType = CubeType;
+    table.textureGetBits = CubeGetBits;
+    table.textureCubeBlt = CubeBlt;
+    table.geosetGetVertices = CubeGeosetVertices;
+    table.transformStateGet = CubeState;
+    CreateOn(&table);
+    g_cubeBlts.clear();
+    g_cubeCoords = -1;
+    g_cubeDims[1] = 4;
+
+    // Camera-space positions: the centre looks down +z, the sides along x and y.
+    for (int frame = 0; frame < 2; ++frame) {
+        Clear(0);
+        ASSERT_EQ(0u, DrawGeoset(GEOSET, 1));
+        ReadBack();
+        EXPECT_EQ(g_faceColors[4] & 0xffffff, Pixel(W / 2, H / 2)) << "+z";
+        EXPECT_EQ(g_faceColors[0] & 0xffffff, Pixel(W - 4, H / 2)) << "+x";
+        EXPECT_EQ(g_faceColors[1] & 0xffffff, Pixel(3, H / 2)) << "-x";
+        EXPECT_EQ(g_faceColors[2] & 0xffffff, Pixel(W / 2, 3)) << "+y at the top";
+        EXPECT_EQ(g_faceColors[3] & 0xffffff, Pixel(W / 2, H - 4)) << "-y";
+    }
+    const std::vector<uint32_t> once = {0, 0, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 3, 0, 3, 1, 4, 0, 4, 1, 5, 0, 5, 1};
+    EXPECT_EQ(once, g_cubeBlts) << "every face and level copied once, kept for the next frame";
+    EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
+
+    // Generated normals sample the cube in world space: the quad's normal
+    // points at -z however the view turns.
+    g_cubeCoords = -2;
+    ReleaseShader();
+    for (uint32_t state : {1u, 2u}) {
+        Clear(0);
+        ASSERT_EQ(0u, DrawGeoset(NORMAL_GEOSET, state));
+        ReadBack();
+        EXPECT_EQ(g_faceColors[5] & 0xffffff, Pixel(W / 2, H / 2)) << "state " << state;
+        EXPECT_EQ(g_faceColors[5] & 0xffffff, Pixel(W - 4, 3)) << "state " << state;
+    }
+
+    // Faces that are not square cannot make a cube: the stage samples nothing.
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_TEXTURE;
+    release.id = CUBE;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+    g_cubeDims[1] = 8;
+    g_cubeBlts.clear();
+    Clear(0x00102030);
+    ASSERT_EQ(0u, DrawGeoset(GEOSET, 1));
+    ReadBack();
+    EXPECT_TRUE(g_cubeBlts.empty());
+    EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
+    g_cubeDims[1] = 4;
+}
+
 // Program passes: one texture stage and a terminator naming pixel program 21
 // (and vertex program 22 when g_passVertexProgram says so), whose words the
 // test sets; ps 1.1 "mov r0, c0" shows constant 0.
