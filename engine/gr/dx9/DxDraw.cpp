@@ -176,7 +176,6 @@ DxChunkPass::~DxChunkPass() {
 constexpr uint32_t DX_CHUNK_TAG = 0x53395844;  // "DX9S"
 constexpr uint32_t DX_RECORD_PIXEL = 0x31485350, DX_RECORD_VERTEX = 0x31485356;  // "PSH1", "VSH1"
 constexpr uint32_t DX_RECORD_CONSTANTS = 0x54534E43, DX_RECORD_BLEND = 0x444E4C42;  // "CNST", "BLND"
-constexpr uint32_t DX_MAX_CHUNK_REGISTERS = 256;
 
 static uint32_t DxReadU32(const uint8_t* p) {
     uint32_t v;
@@ -184,15 +183,13 @@ static uint32_t DxReadU32(const uint8_t* p) {
     return v;
 }
 
-// Register n's constant id for each name of a "CNST" record; false when a
-// name runs past the record or there are too many.
-static bool DxChunkConstants(DxContext* ctx, const uint8_t* names, uint32_t bytes, std::vector<uint32_t>* ids) {
+// The registers of a "CNST" record's names; false when a name runs past
+// the record or there are too many.
+static bool DxChunkConstants(DxContext* ctx, const uint8_t* names, uint32_t bytes, std::vector<DxConstSlot>* slots) {
     for (uint32_t pos = 0; pos < bytes;) {
         const uint8_t* end = (const uint8_t*)memchr(names + pos, 0, bytes - pos);
-        if (!end || ids->size() >= DX_MAX_CHUNK_REGISTERS)
+        if (!end || !DxConstantsAddName(ctx, (const char*)names + pos, slots))
             return false;
-        const char* name = (const char*)names + pos;
-        ids->push_back(*name && ctx->cb.matConstRegister ? ctx->cb.matConstRegister(name, 1) : DDI_INVALID_ID);
         pos = (uint32_t)(end - names) + 1;
     }
     return true;
@@ -666,39 +663,6 @@ static void DxBindConstants(DxContext* ctx, const DdiCmdBatchDraw* draw) {
     ctx->constantsBound = used;
 }
 
-// The value of constant id: the draw's entry, else the device's value, else zero.
-static void DxConstantValue(DxContext* ctx, const DdiCmdBatchDraw* draw, uint32_t id, float out[4]) {
-    memset(out, 0, 4 * sizeof(float));
-    for (uint32_t i = 0; i < draw->matConstCount; ++i) {
-        if (draw->matConsts[i].id == id) {
-            memcpy(out, draw->matConsts[i].value, 4 * sizeof(float));
-            return;
-        }
-    }
-    uint32_t     tableCount = 0;
-    const float* table = ctx->cb.deviceGetMatConsts ? ctx->cb.deviceGetMatConsts(ctx->deviceId, &tableCount) : nullptr;
-    if (table && id < tableCount)
-        memcpy(out, table + (size_t)id * 4, 4 * sizeof(float));
-}
-
-// A chunk pass's registers take the constants its names give; the next draw
-// binds them again.
-static void DxBindChunkConstants(DxContext* ctx, const DxChunkPass& chunk, const DdiCmdBatchDraw* draw) {
-    IDirect3DDevice9* dev = ctx->dev;
-    for (uint32_t reg = 0; reg < chunk.constants.size(); ++reg) {
-        const uint32_t id = chunk.constants[reg];
-        if (id == DDI_INVALID_ID)
-            continue;
-        float value[4];
-        DxConstantValue(ctx, draw, id, value);
-        if (reg < ctx->vsConstants)
-            dev->SetVertexShaderConstantF(reg, value, 1);
-        if (reg < ctx->psConstants)
-            dev->SetPixelShaderConstantF(reg, value, 1);
-        ctx->constantsBound = std::max(ctx->constantsBound, reg + 1);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Draws
 
@@ -859,7 +823,7 @@ static void DxDrawMesh(DxContext* ctx, const DxMesh& mesh) {
 static void DxDrawChunk(DxContext* ctx, const DxChunkPass& chunk, const DxTextureSet& set,
                         const DdiCmdBatchDraw* draw, const DxMesh& mesh) {
     IDirect3DDevice9* dev = ctx->dev;
-    DxBindChunkConstants(ctx, chunk, draw);
+    DxConstantsBind(ctx, chunk.constants, draw, true, true);
     const uint32_t        samplers = std::min<uint32_t>(set.count, DX_MAX_STAGES);
     std::vector<DdiStage> stages(samplers + 1);
     for (uint32_t i = 0; i < samplers; ++i)
@@ -892,6 +856,7 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     IDirect3DDevice9* dev = ctx->dev;
     DxSetTransforms(ctx, draw, mesh.worldIdentity);
     DxBindConstants(ctx, draw);
+    ctx->constantsNamed = false;
     dev->SetFVF(DxFvfToD3d(mesh.fvf));
     dev->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
     bool lit = (mesh.fvf & GR_FVF_NORMAL) && (draw->lightMask || (item.ddiFlags & DX_MATERIAL_VERTEX_ARG));
@@ -919,7 +884,11 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     }
     for (const std::vector<DdiStage>& pass : passes->passes) {
         const bool program = pass.back().pixelProgram != DDI_INVALID_ID;
-        if (program && !DxProgramBind(ctx, pass.back())) {
+        if (ctx->constantsNamed) {
+            DxBindConstants(ctx, draw);
+            ctx->constantsNamed = false;
+        }
+        if (program && !DxProgramBind(ctx, pass.back(), draw)) {
             static const std::vector<DdiStage> s_defaultPass(DX_DEFAULT_PASS, DX_DEFAULT_PASS + 2);
             DxApplyStages(ctx, s_defaultPass, set, draw->modelId);
             DxDrawSetFrameOp(ctx, 0);

@@ -97,6 +97,27 @@
 // Detail reduction: the texture level-of-detail metric (13) skips that many
 // top mip levels when sampling.
 //
+// Named constants: a program's constant names (callback slots 27 and 28)
+// name its registers, name n register c_n, and so do the names of a device
+// chunk's "CNST" record for both of its shaders; an empty name leaves its
+// register to the id rule below. A name the layer knows takes its value from
+// the draw (device form, row vectors, M = world x view x projection):
+//   "grWorldViewProjT0".."T3"   column 0..3 of M (dp4 with a position
+//                               gives its clip coordinate)
+//   "grViewProjT0".."T3"        column 0..3 of view x projection
+//   "grWorldT0".."T2"           column 0..2 of the world matrix
+//   "grWorldViewProj", "grViewProj", "grWorld", "grView"
+//                               all four columns, from its register on
+//                               (the list gives empty names for the next three)
+//   "grCamera"                  the eye (x, y, z, 1)
+//   "grZhot"                    (0, 0.5, 1, 2)
+//   "grLightDirDir0"            the way the first directional light of the
+//                               draw's mask travels (x, y, z, 0); zero without one
+// Any other name is the core's constant of that name (registered through
+// slot 24 when the program is made): the draw's entry, else the device's
+// value, else zero. Named registers are bound when their pass is drawn; the
+// id rule binds the next draw's (or pass's) registers afresh.
+//
 // Material constants: constant id N goes to vertex-shader and pixel-shader
 // constant register N, as far as the adapter has that register (its
 // vertex-shader constant count; 8, 32 or 224 pixel-shader constants for pixel
@@ -222,6 +243,17 @@ struct DxGeoset {
     bool                    valid = false;
 };
 
+// A register named by a program or device chunk: a constant id of the core
+// (DDI_INVALID_ID: none) or one of the layer's own per-draw values
+// (DxConst.cpp), over span registers from its own.
+struct DxConstSlot {
+    uint32_t id = DDI_INVALID_ID;
+    uint8_t  builtin = 0;
+    uint8_t  part = 0;
+    uint8_t  span = 1;
+};
+constexpr uint32_t DX_MAX_NAMED_REGISTERS = 256;
+
 // The pass of a description's device chunk; holds its shaders.
 struct DxChunkPass {
     DxChunkPass() = default;
@@ -231,7 +263,7 @@ struct DxChunkPass {
 
     IUnknown*             pixel = nullptr;
     IUnknown*             vertex = nullptr;
-    std::vector<uint32_t> constants;  // register n takes constant id constants[n] (DDI_INVALID_ID: none)
+    std::vector<DxConstSlot> constants;  // register n for name n of its "CNST" record
     uint32_t              frameOp = 0;
 };
 
@@ -242,10 +274,12 @@ struct DxPasses {
     std::unique_ptr<DxChunkPass>       chunk;   // drawn in place of the passes
 };
 
-// A program's Direct3D shader (null when it could not be made).
+// A program's Direct3D shader (null when it could not be made) and the
+// registers its constant names give, register n for name n.
 struct DxProgram {
-    IUnknown* shader = nullptr;
-    bool      fetched = false;
+    IUnknown*                shader = nullptr;
+    bool                     fetched = false;
+    std::vector<DxConstSlot> constants;
 };
 
 struct DxContext {
@@ -302,6 +336,7 @@ struct DxContext {
     uint32_t           psConstants = 0;
     uint32_t           constantsBound = 0;  // registers that may hold a value
     bool               constantsLogged = false;
+    bool               constantsNamed = false;  // registers bound by name since the id rule
     std::vector<float> constants;           // 4 floats per register, per draw
 };
 
@@ -338,13 +373,26 @@ bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* s
 // DxProgram.cpp
 // Sets the shaders a program pass's terminator names; false (nothing set)
 // when a program cannot be used.
-bool DxProgramBind(DxContext* ctx, const DdiStage& terminator);
+bool DxProgramBind(DxContext* ctx, const DdiStage& terminator, const DdiCmdBatchDraw* draw);
 void DxProgramUnbind(DxContext* ctx);
 // A shader of program bytes (pixel or vertex) that pass the program checks;
 // null, logged with `what`, when the bytes or the device refuse it.
 IUnknown* DxProgramCreate(DxContext* ctx, bool pixel, const void* data, uint32_t bytes, const char* what);
 void DxProgramRelease(DxContext* ctx, uint32_t type, uint32_t id);
 void DxProgramReleaseAll(DxContext* ctx);
+
+// DxConst.cpp
+// Adds the register of one constant name (null or empty: left to the id
+// rule); false past DX_MAX_NAMED_REGISTERS.
+bool DxConstantsAddName(DxContext* ctx, const char* name, std::vector<DxConstSlot>* slots);
+// The registers of a list of names; false when the list cannot be read.
+bool DxConstantsFromNames(DxContext* ctx, uint32_t count, const char* const* names, std::vector<DxConstSlot>* slots);
+// The value of a constant id: the draw's entry, else the device's value, else zero.
+void DxConstantValue(DxContext* ctx, const DdiCmdBatchDraw* draw, uint32_t id, float out[4]);
+// Sets the named registers for the draw in hand (its transforms as
+// DxDrawOne set them), in the vertex and/or pixel shader's registers.
+void DxConstantsBind(DxContext* ctx, const std::vector<DxConstSlot>& slots, const DdiCmdBatchDraw* draw, bool vertex,
+                     bool pixel);
 
 // DxDraw.cpp
 uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -1013,6 +1014,7 @@ std::vector<uint32_t> g_vertexWords;
 std::vector<uint32_t> g_programWords;
 uint32_t              g_programFetches;
 uint32_t              g_programCut;  // bytes taken off the end
+std::vector<const char*> g_pixelNames, g_vertexNames;  // the programs' constant names
 
 uint32_t ProgramPass(uint32_t, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags, uint32_t* last) {
     *flags = 0x10000000;
@@ -1028,16 +1030,16 @@ void PixelProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* con
     ++g_programFetches;
     *bytes = (uint32_t)g_programWords.size() * 4 - g_programCut;
     *data = g_programWords.data();
-    *constantCount = 0;
-    *constants = nullptr;
+    *constantCount = (uint32_t)g_pixelNames.size();
+    *constants = g_pixelNames.empty() ? nullptr : g_pixelNames.data();
 }
 void VertexProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* constantCount,
                    const char* const** constants) {
     EXPECT_EQ(VERTEX_PROGRAM, id);
     *bytes = (uint32_t)g_vertexWords.size() * 4;
     *data = g_vertexWords.data();
-    *constantCount = 0;
-    *constants = nullptr;
+    *constantCount = (uint32_t)g_vertexNames.size();
+    *constants = g_vertexNames.empty() ? nullptr : g_vertexNames.data();
 }
 // The device made on program passes, or false when the adapter has no
 // shaders 1.1.
@@ -1056,6 +1058,8 @@ bool CreateOnPrograms() {
     g_programFetches = 0;
     g_programCut = 0;
     g_passVertexProgram = DDI_INVALID_ID;
+    g_pixelNames.clear();
+    g_vertexNames.clear();
     return true;
 }
 uint32_t g_programLines;
@@ -1134,6 +1138,108 @@ TEST_F(DxDdi, AVertexProgramPlacesTheVerticesOfItsPass) {
     ASSERT_EQ(0u, DrawQuad(0, consts, 2));
     ReadBack();
     EXPECT_NE(0u, Pixel(W / 8, H / 8)) << "the fixed-function vertices";
+}
+
+// The core's constants by name: "tstTint" is id 6 (the id rule would put it
+// in register 6), any other name a later id.
+std::vector<std::string> g_registered;
+uint32_t RegisterConstant(const char* name, uint32_t registers) {
+    EXPECT_EQ(1u, registers);
+    if (!strcmp(name, "tstTint"))
+        return 6;
+    g_registered.push_back(name);
+    return 40 + (uint32_t)g_registered.size();
+}
+// A world that moves x by 0.5, a projection that halves x and y, and the eye
+// at (0.25, 0.75, 0.5).
+void NamedState(uint32_t state, float view[16], float projection[16], float eye[3]) {
+    DxTestIdentityState(state, view, projection, eye);
+    projection[0] = projection[5] = 0.5f;
+    eye[0] = 0.25f;
+    eye[1] = 0.75f;
+    eye[2] = 0.5f;
+}
+void MovedWorld(uint32_t, uint32_t, uint32_t* count, const float** out) {
+    static const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    *count = 1;
+    *out = world;
+}
+void ReleaseProgram(uint32_t type, uint32_t id) {
+    DdiCmdReleaseId release{};
+    release.idType = type;
+    release.id = id;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+}
+void ExpectNear(uint32_t expect, uint32_t got, const char* what) {
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_NEAR((int)((expect >> shift) & 0xff), (int)((got >> shift) & 0xff), 2) << what << " " << std::hex << got;
+}
+
+TEST_F(DxDdi, AProgramsConstantNamesBindItsRegistersPerDraw) {
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
+    static DdiCallbacks table;
+    table = g_table;
+    table.materialGetPass = ProgramPass;
+    table.materialGetPixelProgram = PixelProgram;
+    table.materialGetVertexProgram = VertexProgram;
+    table.matConstRegister = RegisterConstant;
+    table.transformStateGet = NamedState;
+    table.modelGetSubmodelMatrices = MovedWorld;
+    CreateOn(&table);
+    g_registered.clear();
+    // Id 0 holds one colour, id 6 (named "tstTint") another.
+    const DdiMatConstEntry entries[2] = {{0, {0.75f, 0.25f, 0, 1}}, {6, {0.25f, 0.5f, 0.75f, 1}}};
+
+    // The pixel program shows its register c0, named by each case.
+    struct Case {
+        const char* name;
+        uint32_t    expect;
+    } cases[] = {
+        {"tstTint", 0x4080bf},   // the core's constant of that name
+        {"grZhot", 0x0080ff},    // (0, 0.5, 1, 2)
+        {"grCamera", 0x40bf80},  // the eye
+        {"", 0xbf4000},          // no name: the id rule's id 0
+    };
+    for (const Case& c : cases) {
+        ReleaseProgram(DDI_ID_PIXEL_PROGRAM, PIXEL_PROGRAM);
+        g_pixelNames = {c.name};
+        Clear(0);
+        ASSERT_EQ(0u, DrawQuad(0, entries, 2)) << c.name;
+        ReadBack();
+        ExpectNear(c.expect, Pixel(W * 5 / 8, H / 2), c.name);
+    }
+    EXPECT_TRUE(g_registered.empty()) << "the layer's own names are not the core's constants";
+
+    // The vertex program places the quad with the draw's world x view x
+    // projection, named by its columns or as one matrix over four registers:
+    // x from -0.25 to 0.75, y from -0.5 to 0.5.
+    g_pixelNames = {"tstTint"};
+    ReleaseProgram(DDI_ID_PIXEL_PROGRAM, PIXEL_PROGRAM);
+    // vs 1.1: dcl_position v0; dp4 oPos.x, v0, c0 .. dp4 oPos.w, v0, c3.
+    g_vertexWords = {0xfffe0101, 0x0000001f, 0x80000000, 0x900f0000};
+    for (uint32_t k = 0; k < 4; ++k)
+        g_vertexWords.insert(g_vertexWords.end(), {0x00000009, 0xc0000000u | (1u << (16 + k)), 0x90e40000, 0xa0e40000 + k});
+    g_vertexWords.push_back(0x0000ffff);
+    g_passVertexProgram = VERTEX_PROGRAM;
+    ReleaseProgram(DDI_ID_SHADER, SHADER);  // its passes now name the vertex program
+    const std::vector<const char*> forms[2] = {
+        {"grWorldViewProjT0", "grWorldViewProjT1", "grWorldViewProjT2", "grWorldViewProjT3"},
+        {"grWorldViewProj", "", "", ""}};
+    for (const std::vector<const char*>& names : forms) {
+        ReleaseProgram(DDI_ID_VERTEX_PROGRAM, VERTEX_PROGRAM);
+        g_vertexNames = names;
+        Clear(0);
+        ASSERT_EQ(0u, DrawQuad(0, entries, 2)) << names[0];
+        ReadBack();
+        ExpectNear(0x4080bf, Pixel(W * 3 / 4, H / 2), names[0]);
+        ExpectNear(0x4080bf, Pixel(W * 3 / 8 + 2, H / 4 + 2), names[0]);
+        EXPECT_EQ(0u, Pixel(W / 4, H / 2)) << names[0] << ": left of the moved quad";
+        EXPECT_EQ(0u, Pixel(W * 5 / 8, H / 8)) << names[0] << ": above the halved quad";
+    }
+    EXPECT_EQ(2u, Created(DDI_ID_VERTEX_PROGRAM)) << "drawn by the vertex program, made once a form";
+    g_pixelNames.clear();
+    g_vertexNames.clear();
 }
 
 TEST_F(DxDdi, DrawsWhoseEntriesCannotBeReadAreRefused) {
