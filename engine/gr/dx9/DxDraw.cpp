@@ -20,6 +20,7 @@ constexpr uint32_t DX_MAX_ID = 1u << 20;
 constexpr uint32_t DX_MAX_PASSES = 16;
 constexpr uint32_t DX_MAX_VERTICES = 0x10000;    // 16-bit indices
 constexpr uint32_t DX_MAX_INDICES = 0x300000;
+constexpr float    DX_PASS_DEPTH_BIAS = -4e-6f;  // of the depth range
 
 // ---------------------------------------------------------------------------
 // Vertex formats
@@ -882,6 +883,7 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         DxDrawChunk(ctx, *passes->chunk, set, draw, mesh);
         return DDI_RESULT_OK;
     }
+    bool firstVertexProgram = false;
     for (const std::vector<DdiStage>& pass : passes->passes) {
         const bool program = pass.back().pixelProgram != DDI_INVALID_ID;
         if (ctx->constantsNamed) {
@@ -897,7 +899,18 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         }
         DxApplyStages(ctx, pass, set, draw->modelId);
         DxDrawSetFrameOp(ctx, pass.back().colorOp);
+        // A pass whose vertices come another way than the first pass's
+        // (a vertex program or the fixed transform) may land a rounding
+        // behind the depth that pass wrote: it is drawn a hair nearer.
+        const bool vertexProgram = program && pass.back().vertexProgram != DDI_INVALID_ID;
+        if (&pass == &passes->passes.front())
+            firstVertexProgram = vertexProgram;
+        const bool biased = vertexProgram != firstVertexProgram;
+        if (biased)
+            dev->SetRenderState(D3DRS_DEPTHBIAS, DxFloatBits(DX_PASS_DEPTH_BIAS));
         DxDrawMesh(ctx, mesh);
+        if (biased)
+            dev->SetRenderState(D3DRS_DEPTHBIAS, 0);
         if (program)
             DxProgramUnbind(ctx);
     }

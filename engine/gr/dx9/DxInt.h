@@ -62,7 +62,11 @@
 // its index, and the pass draws with the pixel program (and the vertex
 // program when it names one) in place of the stage ops. Program bytes are
 // checked before the device sees them (DxProgram.cpp); a pass whose program
-// cannot be made is drawn as the default pass.
+// cannot be made is drawn as the default pass. A pass whose vertices come
+// another way than the first pass's of its draw (a vertex program after the
+// fixed transform, or the other way round) is drawn with a depth bias of
+// -4e-6 of the depth range, so that it meets the depth the first pass wrote
+// whatever the rounding of either way.
 //
 // Device chunks: a binary description whose image has no layer table is
 // drawn from its "DX9S" chunk, a list of {u32 tag, u32 bytes, bytes} records

@@ -11,7 +11,9 @@
 #include "engine/map/MapData.h"
 #include "engine/map/environment/EnvFireworks.h"
 #include "engine/map/environment/EnvPrivate.h"
+#include "engine/map/terrain/TrnGraphics.h"
 #include "engine/map/terrain/TrnTerrain.h"
+#include "engine/gr/img/Img.h"
 #include "engine/gr/dx9/DxInt.h"
 
 #include <windows.h>
@@ -246,18 +248,34 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
 // light texture, tile x (1 - d) + shadow x d, d the darkness the chunk keeps
 // of its light image; the blended chunks' plain layer alone is lit by the
 // device's lights instead, and is held to the sunny ground. The map's ground
-// is shiny: its shiny forms draw the ground, then add the reflection of its
-// cube (the map has no cube samples: the mid-grey cube) weighted by the
-// form: the images by the cube's alpha (whole), the programs by a quarter of
-// the shiny texture's alpha (the default shiny textures are opaque). The
-// other forms are drawn with the shiny strength set to 0.
+// is shiny: its shiny forms draw the ground, then add the reflection of a
+// cube weighted by the form: the images by the cube's alpha (whole), the
+// programs by a quarter of the shiny texture's alpha (the default shiny
+// textures are opaque). The cube is the test's: green but for its +z face
+// (below the ground), magenta; seen from high above, the eye's rays reflect
+// off the ground upwards (-z, or a side on the ridge's slopes), so only
+// green is added. The other forms are drawn with the shiny strength set to 0.
 struct GroundForm {
     const char* name;
     uint32_t    keep, add, quality;
     bool        lightTexture, shiny;
     float       reflection;  // weight of the cube's colour added over the ground
 };
-constexpr float MID_GREY = 128;
+const float SKY_FACE[3] = {0, 255, 0};
+HGrTextureCube g_testCube;
+HGrTexture     TestCube(float, float, float) { return (HGrTexture)HandleDuplicate(g_testCube); }
+// The cube of every chunk: 4 x 4 faces, +z (face 4, below the ground)
+// magenta, the rest green.
+HGrTextureCube MakeTestCube() {
+    const uint32_t dims[2] = {4, 4};
+    ImgCube        faces = ImgMemAllocCube(GR_FORMAT_ARGB8888, Coord2u{4, 4}, 1);
+    for (uint32_t f = 0; f < 6; ++f)
+        for (uint32_t i = 0; i < 16; ++i)
+            ((uint32_t*)faces[f][0])[i] = f == 4 ? 0xffff00ffu : 0xff00ff00u;
+    HGrTextureCube cube = GrTextureCubeCreate(faces, GR_FORMAT_ARGB8888, dims, 1, 0);
+    MemFree(faces);
+    return cube;
+}
 const GroundForm GROUND_FORMS[] = {
     {"TileImages", ~0x200u, 0, 2, true, false, 0},
     {"TilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 2, true, false, 0},
@@ -280,6 +298,9 @@ protected:
         *add = GetParam().add;
     }
     void TearDown() override {
+        TerrainSetGraphicsForTest(nullptr);
+        HandleCloseSafe(g_testCube);
+        g_testCube = nullptr;
         MapGroundDevice::TearDown();
         TerrainSetPref(2, quality);
     }
@@ -289,6 +310,11 @@ protected:
 TEST_P(MapGroundForms, TheGroundIsTheTileColourTimesTheLight) {
     const GroundForm& form = GetParam();
     TerrainSetPref(2, form.quality);
+    static TerrainGraphics withTestCube;
+    withTestCube = *TerrainGetGraphics();
+    withTestCube.cubeNearest = TestCube;
+    g_testCube = MakeTestCube();
+    TerrainSetGraphicsForTest(&withTestCube);
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
     const uint32_t caps = GrDeviceGetMetric(nullptr, 19);
     EXPECT_EQ(form.add, caps & form.add);
@@ -344,7 +370,7 @@ TEST_P(MapGroundForms, TheGroundIsTheTileColourTimesTheLight) {
             bool            close = true;
             for (int c = 0; c < 3; ++c) {
                 float expect = form.lightTexture ? tile[c] * (1 - d) + shadow[c] * d : tile[c];
-                expect = std::min(255.0f, expect + form.reflection * MID_GREY);
+                expect = std::min(255.0f, expect + form.reflection * SKY_FACE[c]);
                 float got = (float)((pixels[py * SIDE + px] >> (16 - 8 * c)) & 0xFF);
                 close = close && fabsf(got - expect) <= 24;
             }
