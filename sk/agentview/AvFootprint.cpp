@@ -102,6 +102,12 @@ const AvFootprintGraphics s_gr = {
         Graphics* g = new Graphics;
         g->dynaset = GrDynasetCreate(bump ? VERTEX_FORMAT_BUMP : VERTEX_FORMAT_PLAIN, 0);
         g->model = GrModelCreate(1, (const HGrGeoset*)&g->dynaset, &s_material);
+        // The prints' vertices are world points: the identity transform
+        // (a new model's is all zero), leaving the caller's world as it was.
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetTransform(g->model, 0);
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
         GrModelSetRenderLayer(g->model, 2);
         return g;
     },

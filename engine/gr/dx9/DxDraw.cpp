@@ -40,12 +40,46 @@ static uint32_t DxFvfSize(uint32_t fvf) {
 }
 
 // The format Direct3D can draw: position, normal, colour and a run of
-// texture sets from set 0.
-static uint32_t DxFvfDrawable(uint32_t fvf) {
+// texture sets from set 0; for vertex programs the tangent and bitangent too.
+static uint32_t DxFvfDrawable(uint32_t fvf, bool frame = false) {
     uint32_t sets = 0;
     while (sets < 8 && (fvf & (GR_FVF_TEXCOORD0 << sets)))
         ++sets;
-    return (fvf & (GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE)) | GR_FVF_TEXCOORDS(sets);
+    const uint32_t kept = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE |
+                          (frame ? (uint32_t)(GR_FVF_TANGENT | GR_FVF_BITANGENT) : 0u);
+    return (fvf & kept) | GR_FVF_TEXCOORDS(sets);
+}
+
+// The declaration of a drawable format with a tangent or bitangent, which no
+// fixed format can name; made once per format.
+static IDirect3DVertexDeclaration9* DxDeclaration(DxContext* ctx, uint32_t fvf) {
+    for (const auto& known : ctx->declarations) {
+        if (known.first == fvf)
+            return known.second;
+    }
+    D3DVERTEXELEMENT9 elements[16] = {};
+    uint32_t          n = 0;
+    WORD              offset = 0;
+    auto add = [&](uint32_t bit, BYTE type, BYTE usage, BYTE index, WORD bytes) {
+        if (!(fvf & bit))
+            return;
+        elements[n++] = {0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index};
+        offset = (WORD)(offset + bytes);
+    };
+    add(GR_FVF_POSITION, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, 12);
+    add(GR_FVF_NORMAL, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
+    add(GR_FVF_DIFFUSE, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
+    add(GR_FVF_TANGENT, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT, 0, 12);
+    add(GR_FVF_BITANGENT, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL, 0, 12);
+    for (uint32_t k = 0; k < 8; ++k)
+        add(GR_FVF_TEXCOORD0 << k, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, (BYTE)k, 8);
+    elements[n] = D3DDECL_END();
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    HRESULT hr = ctx->dev->CreateVertexDeclaration(elements, &declaration);
+    if (FAILED(hr))
+        DxLogFailure("IDirect3DDevice9::CreateVertexDeclaration", hr);
+    ctx->declarations.emplace_back(fvf, declaration);
+    return declaration;
 }
 
 static DWORD DxFvfToD3d(uint32_t fvf) {
@@ -307,6 +341,11 @@ void DxDrawReleaseAll(DxContext* ctx) {
         DxGeosetDrop(&g);
     ctx->geosets.clear();
     ctx->passes.clear();
+    for (const auto& known : ctx->declarations) {
+        if (known.second)
+            known.second->Release();
+    }
+    ctx->declarations.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -756,7 +795,7 @@ static bool DxMeshFromGeoset(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMesh
     return true;
 }
 
-static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMesh* mesh) {
+static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMesh* mesh, bool frame) {
     const DdiCallbacks& cb = ctx->cb;
     if (!cb.geometryGetFvf || !cb.geometryGetIndexCount || !cb.geometryGetVertexCount || !cb.geometryOutputVertices ||
         !cb.convertVertices)
@@ -776,7 +815,7 @@ static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMe
                               draw->stateId, DxGroupMatrices(ctx, draw), &transformed, 0);
     if (!DxIndicesValid(indices, indexCount, vertexCount))
         return false;
-    mesh->fvf = DxFvfDrawable(fvf);
+    mesh->fvf = DxFvfDrawable(fvf, frame);
     mesh->stride = DxFvfSize(mesh->fvf);
     mesh->vertexCount = vertexCount;
     mesh->indexCount = indexCount;
@@ -849,7 +888,8 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     const DdiCmdBatchDraw* draw = item.draw;
     DxMesh                 mesh;
     bool ok = draw->hdr.type == DDI_CMD_BATCH_DRAW_GEOSET ? DxMeshFromGeoset(ctx, draw, &mesh)
-                                                           : DxMeshFromGeometry(ctx, draw, &mesh);
+                                                           : DxMeshFromGeometry(ctx, draw, &mesh,
+                                                                                (item.ddiFlags & DX_MATERIAL_VERTEX_PROGRAM) != 0);
     if (!ok)
         return DX_RESULT_SKIPPED;
     if (!DxBeginScene(ctx))
@@ -858,7 +898,14 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     DxSetTransforms(ctx, draw, mesh.worldIdentity);
     DxBindConstants(ctx, draw);
     ctx->constantsNamed = false;
-    dev->SetFVF(DxFvfToD3d(mesh.fvf));
+    if (mesh.fvf & (GR_FVF_TANGENT | GR_FVF_BITANGENT)) {
+        IDirect3DVertexDeclaration9* declaration = DxDeclaration(ctx, mesh.fvf);
+        if (!declaration)
+            return DX_RESULT_SKIPPED;
+        dev->SetVertexDeclaration(declaration);
+    } else {
+        dev->SetFVF(DxFvfToD3d(mesh.fvf));
+    }
     dev->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
     bool lit = (mesh.fvf & GR_FVF_NORMAL) && (draw->lightMask || (item.ddiFlags & DX_MATERIAL_VERTEX_ARG));
     if (lit)

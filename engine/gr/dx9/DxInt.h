@@ -159,6 +159,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The layer's own results, reported as 0 by IDxDdiProcess.
@@ -210,6 +211,10 @@ enum : uint32_t {
 
 // Description flag of command 25: the stages take the (lit) vertex colour.
 constexpr uint32_t DX_MATERIAL_VERTEX_ARG = 0x80000;
+// Description flag of command 25: some pass draws with a vertex program;
+// its geometry keeps its tangents and bitangents (a vertex declaration in
+// the core's order: position, normal, colour, tangent, bitangent, sets).
+constexpr uint32_t DX_MATERIAL_VERTEX_PROGRAM = 0x20000000;
 
 enum : uint32_t { DX_METRICS = 26, DX_MAX_STAGES = 8, DX_MAX_CLIP_PLANES = 6 };
 enum : uint32_t {
@@ -332,6 +337,7 @@ struct DxContext {
     std::vector<DxPasses>  passes;    // by description id
     std::vector<DxProgram> pixelPrograms;   // by program id (type 8)
     std::vector<DxProgram> vertexPrograms;  // by program id (type 9)
+    std::vector<std::pair<uint32_t, IDirect3DVertexDeclaration9*>> declarations;  // by drawable format
     std::vector<uint8_t>   scratch;   // per-draw vertices
     std::vector<uint8_t>   scratch2;
 

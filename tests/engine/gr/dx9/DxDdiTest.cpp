@@ -1041,6 +1041,14 @@ void VertexProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* co
     *constantCount = (uint32_t)g_vertexNames.size();
     *constants = g_vertexNames.empty() ? nullptr : g_vertexNames.data();
 }
+// The test table with program passes and their programs.
+DdiCallbacks ProgramTable() {
+    DdiCallbacks table = g_table;
+    table.materialGetPass = ProgramPass;
+    table.materialGetPixelProgram = PixelProgram;
+    table.materialGetVertexProgram = VertexProgram;
+    return table;
+}
 // The device made on program passes, or false when the adapter has no
 // shaders 1.1.
 bool CreateOnPrograms() {
@@ -1049,10 +1057,7 @@ bool CreateOnPrograms() {
     if ((caps.PixelShaderVersion & 0xffff) < 0x101 || (caps.VertexShaderVersion & 0xffff) < 0x101)
         return false;
     static DdiCallbacks table;
-    table = g_table;
-    table.materialGetPass = ProgramPass;
-    table.materialGetPixelProgram = PixelProgram;
-    table.materialGetVertexProgram = VertexProgram;
+    table = ProgramTable();
     CreateOn(&table);
     g_programWords.assign(g_showConstant0, g_showConstant0 + 5);
     g_programFetches = 0;
@@ -1179,10 +1184,7 @@ TEST_F(DxDdi, AProgramsConstantNamesBindItsRegistersPerDraw) {
     if (!CreateOnPrograms())
         GTEST_SKIP() << "no shaders 1.1";
     static DdiCallbacks table;
-    table = g_table;
-    table.materialGetPass = ProgramPass;
-    table.materialGetPixelProgram = PixelProgram;
-    table.materialGetVertexProgram = VertexProgram;
+    table = ProgramTable();
     table.matConstRegister = RegisterConstant;
     table.transformStateGet = NamedState;
     table.modelGetSubmodelMatrices = MovedWorld;
@@ -1240,6 +1242,61 @@ TEST_F(DxDdi, AProgramsConstantNamesBindItsRegistersPerDraw) {
     EXPECT_EQ(2u, Created(DDI_ID_VERTEX_PROGRAM)) << "drawn by the vertex program, made once a form";
     g_pixelNames.clear();
     g_vertexNames.clear();
+}
+
+// Geometry object 12: a quad of position, normal, tangent, bitangent and one
+// texture set, its tangent (0.25, 0.5, 0.75).
+constexpr uint32_t FRAME_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT | GR_FVF_TEXCOORD0;
+struct FrameVertex {
+    float position[3], normal[3], tangent[3], bitangent[3], uv[2];
+};
+static_assert(sizeof(FrameVertex) == 56, "the format's 56 bytes");
+uint32_t FrameFvf(uint32_t) { return FRAME_FVF; }
+void FrameOutput(uint32_t vertexCount, void* vertices, uint32_t fvf, uint32_t, uint16_t* indices, uint32_t, uint32_t,
+                 const GrMatrix*, uint32_t* transformed, uint32_t) {
+    ASSERT_EQ(4u, vertexCount);
+    ASSERT_EQ(FRAME_FVF, fvf);
+    FrameVertex* v = (FrameVertex*)vertices;
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (uint32_t i = 0; i < 4; ++i)
+        v[i] = {{corners[i][0], corners[i][1], 0.5f}, {0, 0, -1}, {0.25f, 0.5f, 0.75f}, {1, 0, 0}, {0, 0}};
+    static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    memcpy(indices, quad, sizeof(quad));
+    *transformed = 0;
+}
+
+TEST_F(DxDdi, AVertexProgramReadsTheTangentsOfItsGeometry) {
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
+    static DdiCallbacks table;
+    table = ProgramTable();
+    table.geometryGetFvf = FrameFvf;
+    table.geometryGetIndexCount = GeometryIndexCount;
+    table.geometryGetVertexCount = GeometryVertexCount;
+    table.geometryOutputVertices = FrameOutput;
+    CreateOn(&table);
+    // ps 1.1: mov r0, v0. vs 1.1: dcl_position v0; dcl_tangent v1; mov oPos, v0; mov oD0, v1.
+    g_programWords = {0xffff0101, 0x00000001, 0x800f0000, 0x90e40000, 0x0000ffff};
+    g_vertexWords = {0xfffe0101, 0x0000001f, 0x80000000, 0x900f0000, 0x0000001f, 0x80000006, 0x900f0001,
+                     0x00000001, 0xc00f0000, 0x90e40000, 0x00000001, 0xd00f0000, 0x90e40001, 0x0000ffff};
+    g_passVertexProgram = VERTEX_PROGRAM;
+    for (int frame = 0; frame < 2; ++frame) {
+        Clear(0);
+        Buf b;
+        b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
+        DdiCmdBatchShader& shader = b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER);
+        shader.shaderId = SHADER;
+        shader.ddiFlags = DX_MATERIAL_VERTEX_PROGRAM;
+        b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+        DdiCmdBatchDraw& draw = b.Add<DdiCmdBatchDraw>(DDI_CMD_BATCH_DRAW_GEOMETRY);
+        draw.geometryId = 12;
+        draw.stateId = 1;
+        draw.color = 0xffffffff;
+        ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
+        ASSERT_EQ(0u, b.Run());
+        ReadBack();
+        ExpectNear(0x4080bf, Pixel(W / 2, H / 2), "the tangent as the vertex colour");
+    }
 }
 
 TEST_F(DxDdi, DrawsWhoseEntriesCannotBeReadAreRefused) {
