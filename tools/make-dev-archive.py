@@ -906,14 +906,15 @@ ARROW = [
 
 def footprint_art():
     """The footprint atlas: 4 columns by 2 rows of 32 x 32 cells, each a sole
-    (an ellipse with a heel) on transparent ground; row 0 dark prints, row 1
-    light ones. Columns 0-1 and 2-3 are two pairs of feet."""
+    (an ellipse with a heel) on mid-grey ground, which the prints' material
+    (2 x print x ground) leaves as it is; row 0 dark prints, row 1 light
+    ones. Columns 0-1 and 2-3 are two pairs of feet."""
     def pixel(x, y):
         cx, cy = x % 32, y % 32
         dx, dy = (cx - 16) / 7.0, (cy - 12) / 10.0
         heel = ((cx - 16) / 5.0) ** 2 + ((cy - 25) / 5.0) ** 2 <= 1.0
         if dx * dx + dy * dy > 1.0 and not heel:
-            return None
+            return (128, 128, 128)
         shade = 10 if (x // 32) % 2 else 0
         return (70 + shade, 52 + shade, 36) if y < 32 else (170 + shade, 160 + shade, 140)
     return atex(128, 64, pixel)

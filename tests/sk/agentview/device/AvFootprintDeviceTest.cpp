@@ -1,7 +1,7 @@
 // Footprints on the real device (wine's Direct3D 9 on Mesa): a print laid on
-// flat ground, seen from above over a mid-grey frame, darkens the ground it
-// lies on (its material doubles the print's colour times the frame's) and
-// leaves the rest as it was.
+// flat ground, seen from above over a mid-grey frame, shows its sole (its
+// material doubles the print's colour times the frame's: the atlas's mid-grey
+// around the sole leaves the ground as it was).
 #include "AvGroundFake.h"
 #include "GrGeoTestSupport.h"
 #include "GrTestDdi.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t SIDE = 64;
+constexpr uint32_t SIDE = 128;  // a narrower window is widened to the system's least
 constexpr uint32_t GREY = 0xff808080;
 
 std::vector<uint8_t> DevStream(uint32_t fileId) {
@@ -59,7 +59,7 @@ class DropGameContext : public testing::Environment {
 };
 testing::Environment* const s_dropGameContext = testing::AddGlobalTestEnvironment(new DropGameContext);
 
-TEST(AvFootprintDevice, APrintDarkensTheGroundItLiesOn) {
+TEST(AvFootprintDevice, APrintShowsItsSoleOnTheGroundUnderIt) {
     GrTestSetUp();
     TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
     DxSetTestMetricMask(DX_METRIC_CAPS, ~0x800000u, 0);
@@ -93,16 +93,20 @@ TEST(AvFootprintDevice, APrintDarkensTheGroundItLiesOn) {
     GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
     GrDeviceEndFrame(device);
 
-    // The atlas's dark soles (row 0 on surface 4) over grey: about 0x46, 0x34, 0x24.
-    uint32_t darker = 0, corners = 0;
+    // Surface 4 takes the atlas's light soles (about 0xaa, 0xa0, 0x8c: twice
+    // that times the grey ground, 0xaa, 0xa0, 0x8c again).
+    uint32_t lighter = 0, darker = 0, corners = 0;
     for (uint32_t y = 0; y < SIDE; ++y)
         for (uint32_t x = 0; x < SIDE; ++x) {
             int g = (int)((pixels[y * SIDE + x] >> 8) & 0xff);
-            darker += g < 0x80 - 24;
+            lighter += g > 0x80 + 16;
+            darker += g < 0x80 - 16;
             bool corner = x < 6 && (y < 6 || y >= SIDE - 6);
             corners += corner && std::abs(g - 0x80) <= 2;
         }
-    EXPECT_GT(darker, 40u) << "the print";
+    EXPECT_GT(lighter, 200u) << "the sole";
+    EXPECT_EQ(0u, darker) << "the print's ground is the ground's";
+    EXPECT_GT((int)((pixels[(SIDE / 2) * SIDE + SIDE / 2] >> 8) & 0xff), 0x80 + 16) << "the sole under the eye";
     EXPECT_EQ(2u * 36u, corners) << "the ground beside the print as it was";
 
     AvFootprintShutdown();
