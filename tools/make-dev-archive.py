@@ -920,6 +920,25 @@ def footprint_art():
     return atex(128, 64, pixel)
 
 
+def footprint_bump_art():
+    """The footprints' bump atlas, cell by cell as the plain one: each sole
+    a hollow whose normals (rgb: u right, v down, z out of the ground) lean
+    in towards its middle; flat, transparent ground around it."""
+    def pixel(x, y):
+        cx, cy = x % 32, y % 32
+        dx, dy = (cx - 16) / 7.0, (cy - 12) / 10.0
+        hx, hy = (cx - 16) / 5.0, (cy - 25) / 5.0
+        if dx * dx + dy * dy <= 1.0:
+            nx, ny = -dx * 0.6, -dy * 0.6
+        elif hx * hx + hy * hy <= 1.0:
+            nx, ny = -hx * 0.6, -hy * 0.6
+        else:
+            return None
+        nz = (1.0 - min(nx * nx + ny * ny, 1.0)) ** 0.5
+        return tuple(int(round((c * 0.5 + 0.5) * 255)) for c in (nx, ny, nz))
+    return atex(128, 64, pixel)
+
+
 def cross_rows():
     """A plus of white bars two pixels wide with a black outline, centred on (16, 16)."""
     def at(x, y):
@@ -1057,6 +1076,7 @@ ENTRIES = [
      for k, color in enumerate([(160, 60, 50), (50, 120, 70), (60, 80, 160), (140, 110, 40)])] + [
     (391010, 'store skill pack picture: 128 x 128', framed_art(128, 128, (230, 200, 120), (90, 50, 120), edge=4)),
     (87548, 'footprints: 4 x 2 atlas of 32 x 32', footprint_art()),
+    (191423, 'footprints bump: 4 x 2 atlas of 32 x 32 sole normals', footprint_bump_art()),
     (8957, 'cursor: arrow', mask_art(32, ARROW, CURSOR_COLORS)),
     (134682, 'cursor: pointer', mask_art(32, ARROW, CURSOR_COLORS)),
 ] + [(AGREEMENT_FIRST_FILE + k, 'agreement of territory %d' % k, agreement_file())

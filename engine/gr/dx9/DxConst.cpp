@@ -17,6 +17,7 @@ enum : uint8_t {
     BUILTIN_CAMERA,
     BUILTIN_ZHOT,
     BUILTIN_LIGHT_DIR0,
+    BUILTIN_HAZE_PARAMS,
 };
 
 struct DxBuiltinName {
@@ -45,6 +46,7 @@ const DxBuiltinName DX_BUILTINS[] = {
     {"grCamera", BUILTIN_CAMERA, 0, 1},
     {"grZhot", BUILTIN_ZHOT, 0, 1},
     {"grLightDirDir0", BUILTIN_LIGHT_DIR0, 0, 1},
+    {"grHazeParams", BUILTIN_HAZE_PARAMS, 0, 1},
 };
 
 // out = a x b, 4 x 4 in device form.
@@ -98,6 +100,21 @@ void DxBuiltinValue(DxContext* ctx, const DxConstSlot& slot, const DdiCmdBatchDr
                 memcpy(out, ctx->lights[s].vec, 3 * sizeof(float));
                 break;
             }
+        }
+        break;
+    }
+    case BUILTIN_HAZE_PARAMS: {
+        float start = ctx->hazeStart, end = ctx->hazeEnd;
+        if (!(end > start)) {
+            start = ctx->fogStart;
+            end = ctx->fogEnd;
+        }
+        if (end > start) {
+            out[0] = start;
+            out[1] = end;
+            out[2] = 1.0f / (end - start);
+        } else {
+            out[3] = 1;
         }
         break;
     }

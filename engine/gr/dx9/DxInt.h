@@ -117,6 +117,9 @@
 //   "grZhot"                    (0, 0.5, 1, 2)
 //   "grLightDirDir0"            the way the first directional light of the
 //                               draw's mask travels (x, y, z, 0); zero without one
+//   "grHazeParams"              (start, end, 1 / (end - start), 0) of the haze
+//                               (of the fog without one), (0, 0, 0, 1) with
+//                               neither: a fade of (end - depth) x z + w
 // Any other name is the core's constant of that name (registered through
 // slot 24 when the program is made): the draw's entry, else the device's
 // value, else zero. Named registers are bound when their pass is drawn; the
