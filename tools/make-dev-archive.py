@@ -906,16 +906,36 @@ ARROW = [
 
 def footprint_art():
     """The footprint atlas: 4 columns by 2 rows of 32 x 32 cells, each a sole
-    (an ellipse with a heel) on transparent ground; row 0 dark prints, row 1
-    light ones. Columns 0-1 and 2-3 are two pairs of feet."""
+    (an ellipse with a heel) on mid-grey ground, which the prints' material
+    (2 x print x ground) leaves as it is; row 0 dark prints, row 1 light
+    ones. Columns 0-1 and 2-3 are two pairs of feet."""
     def pixel(x, y):
         cx, cy = x % 32, y % 32
         dx, dy = (cx - 16) / 7.0, (cy - 12) / 10.0
         heel = ((cx - 16) / 5.0) ** 2 + ((cy - 25) / 5.0) ** 2 <= 1.0
         if dx * dx + dy * dy > 1.0 and not heel:
-            return None
+            return (128, 128, 128)
         shade = 10 if (x // 32) % 2 else 0
         return (70 + shade, 52 + shade, 36) if y < 32 else (170 + shade, 160 + shade, 140)
+    return atex(128, 64, pixel)
+
+
+def footprint_bump_art():
+    """The footprints' bump atlas, cell by cell as the plain one: each sole
+    a hollow whose normals (rgb: u right, v down, z out of the ground) lean
+    in towards its middle; flat, transparent ground around it."""
+    def pixel(x, y):
+        cx, cy = x % 32, y % 32
+        dx, dy = (cx - 16) / 7.0, (cy - 12) / 10.0
+        hx, hy = (cx - 16) / 5.0, (cy - 25) / 5.0
+        if dx * dx + dy * dy <= 1.0:
+            nx, ny = -dx * 0.6, -dy * 0.6
+        elif hx * hx + hy * hy <= 1.0:
+            nx, ny = -hx * 0.6, -hy * 0.6
+        else:
+            return None
+        nz = (1.0 - min(nx * nx + ny * ny, 1.0)) ** 0.5
+        return tuple(int(round((c * 0.5 + 0.5) * 255)) for c in (nx, ny, nz))
     return atex(128, 64, pixel)
 
 
@@ -1056,6 +1076,7 @@ ENTRIES = [
      for k, color in enumerate([(160, 60, 50), (50, 120, 70), (60, 80, 160), (140, 110, 40)])] + [
     (391010, 'store skill pack picture: 128 x 128', framed_art(128, 128, (230, 200, 120), (90, 50, 120), edge=4)),
     (87548, 'footprints: 4 x 2 atlas of 32 x 32', footprint_art()),
+    (191423, 'footprints bump: 4 x 2 atlas of 32 x 32 sole normals', footprint_bump_art()),
     (8957, 'cursor: arrow', mask_art(32, ARROW, CURSOR_COLORS)),
     (134682, 'cursor: pointer', mask_art(32, ARROW, CURSOR_COLORS)),
 ] + [(AGREEMENT_FIRST_FILE + k, 'agreement of territory %d' % k, agreement_file())

@@ -17,6 +17,16 @@ the material constants get.
             alpha and a quarter, added over the ground
   reflect   t0 the cube texture alone, weighted by a quarter
 
+The vertex programs (version 1.1) draw the shiny pass of the program forms.
+Their registers are the terrain's constant names, in order: c0..c3 the
+columns of world x view x projection, c4..c6 the world's columns, c9
+(0, 0.5, 1, 2), c11 the eye and c12 one over the shiny texture's scale.
+
+  vs_shiny   oT0 the shiny texture's coordinates (world x, y over its
+             scale), oT1 the reflection of the eye's ray off the ground in
+             world space (the cube's coordinates)
+  vs_reflect oT0 that reflection alone
+
 Each material image is "AMAT" version 4 with three chunks: "GRMT" (texture
 count, sort order, flags, cube mask), "GRSN" (a layer table that draws the
 same picture without programs) and "DX9S" (one "PSH1" record holding the
@@ -36,8 +46,10 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from shader_tokens import (ALPHA, ALL, CONST, LRP, MOV, MUL, REPLICATE_ALPHA, RGB, TEMP, TEX,  # noqa: E402
-                           TEXTURE, c_array, chunk, define, dst, f32, op, program, src, tokens_bytes)
+from shader_tokens import (ADD, ALPHA, ALL, CONST, DP3, DP4, INPUT, LRP, MAD, MOV, MUL, NEG, RASTOUT,  # noqa: E402
+                           REPLICATE_ALPHA, RGB, SWIZ_W, SWIZ_X, TEMP, TEX, TEXCRDOUT, TEXTURE, VS_1_1, X, Y, Z,
+                           c_array, chunk, declare_normal, declare_position, define, dst, f32, op, program, src,
+                           tokens_bytes)
 
 R0 = src(TEMP, 0)
 
@@ -64,6 +76,32 @@ def reflection(shiny):
     body.append(op(MUL, dst(TEMP, 0, ALPHA), t(0), src(CONST, 0), coissue=True) if shiny
                 else op(MOV, dst(TEMP, 0, ALPHA), src(CONST, 0), coissue=True))
     return program(*body)
+
+
+# Registers of the terrain's constant names.
+C_WORLD_VIEW_PROJ, C_WORLD, C_ZHOT, C_CAMERA, C_SHINY_SCALE = 0, 4, 9, 11, 12
+
+
+def shiny_vertex(shiny):
+    """The shiny pass's vertices: clip position, the shiny texture's
+    coordinates (shiny form) and the world-space reflection of the eye's ray."""
+    position, normal = src(INPUT, 0), src(INPUT, 1)
+    r = [src(TEMP, k) for k in range(4)]
+    body = [declare_position(0), declare_normal(1)]
+    body += [op(DP4, dst(RASTOUT, 0, mask), position, src(CONST, C_WORLD_VIEW_PROJ + k))
+             for k, mask in enumerate((X, Y, Z, 0x80000))]
+    # r0 the world position, r1 the world normal.
+    body += [op(DP4, dst(TEMP, 0, mask), position, src(CONST, C_WORLD + k)) for k, mask in enumerate((X, Y, Z))]
+    body += [op(DP3, dst(TEMP, 1, mask), normal, src(CONST, C_WORLD + k)) for k, mask in enumerate((X, Y, Z))]
+    # r2 = the ray from the eye; reflected: r2 - 2 (r2 . n) n.
+    body.append(op(ADD, dst(TEMP, 2, RGB), r[0], src(CONST, C_CAMERA, mods=NEG)))
+    body.append(op(DP3, dst(TEMP, 3, X), r[2], r[1]))
+    body.append(op(MUL, dst(TEMP, 3, X), r[3], src(CONST, C_ZHOT, SWIZ_W)))
+    reflection = 1 if shiny else 0
+    body.append(op(MAD, dst(TEXCRDOUT, reflection, RGB), r[1], src(TEMP, 3, SWIZ_X, NEG), r[2]))
+    if shiny:
+        body.append(op(MUL, dst(TEXCRDOUT, 0, X | Y), r[0], src(CONST, C_SHINY_SCALE)))
+    return program(*body, version=VS_1_1)
 
 
 # File codes of texture ops (0 load, 4 S x Sa + D, 6 S x Sa + D x (1 - Sa)),
@@ -136,6 +174,8 @@ def main():
         ("TRN_PS_BLENDED", laid_over(2)),
         ("TRN_PS_SHINY", reflection(True)),
         ("TRN_PS_REFLECT", reflection(False)),
+        ("TRN_VS_SHINY", shiny_vertex(True)),
+        ("TRN_VS_REFLECT", shiny_vertex(False)),
     ]
     out = ["// Written by tools/make-terrain-amat.py: do not edit.",
            "#pragma once",

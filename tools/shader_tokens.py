@@ -9,7 +9,8 @@ import struct
 # Register types.
 TEMP, INPUT, CONST, TEXTURE, RASTOUT, TEXCRDOUT = 0, 1, 2, 3, 4, 6
 # Opcodes.
-MOV, ADD, MAD, MUL, RSQ, DP3, MIN, SGE, LRP, FRC = 0x01, 0x02, 0x04, 0x05, 0x07, 0x08, 0x0A, 0x0D, 0x12, 0x13
+MOV, ADD, MAD, MUL, RSQ, DP3, DP4, MIN, SGE, LRP, FRC = (0x01, 0x02, 0x04, 0x05, 0x07, 0x08, 0x09, 0x0A, 0x0D, 0x12,
+                                                       0x13)
 DCL, TEX, DEF, END = 0x1F, 0x42, 0x51, 0x0000FFFF
 COISSUE = 0x40000000
 # Write masks.
@@ -23,7 +24,7 @@ SWIZ_X, SWIZ_Y, SWIZ_Z, SWIZ_W = 0x00 << 16, 0x55 << 16, 0xAA << 16, 0xFF << 16
 NEG, BX2, COMP = 1 << 24, 4 << 24, 6 << 24
 
 PS_1_1, VS_1_1 = 0xFFFF0101, 0xFFFE0101
-USAGE_POSITION = 0
+USAGE_POSITION, USAGE_NORMAL = 0, 3
 
 
 def reg(kind, number):
@@ -54,6 +55,11 @@ def define(number, values):
 def declare_position(number):
     """dcl_position v#."""
     return op(DCL, 0x80000000 | USAGE_POSITION, dst(INPUT, number))
+
+
+def declare_normal(number):
+    """dcl_normal v#."""
+    return op(DCL, 0x80000000 | USAGE_NORMAL, dst(INPUT, number))
 
 
 def program(*instructions, version=PS_1_1):

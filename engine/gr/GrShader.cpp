@@ -390,7 +390,7 @@ CIGrShader* IGrShaderCreatePrograms(uint32_t passCount, IGrIdObject* const* pixe
                                     const int32_t* texTransforms, uint32_t ddiFlags) {
     ASSERT(passCount);
     CIGrShaderPrograms* s = new CIGrShaderPrograms;
-    bool anyVertex = false;
+    bool anyVertex = false, vertexArg = false;
     int32_t texture = 0;
     for (uint32_t p = 0; p < passCount; ++p) {
         s->m_passFirst.push_back((uint32_t)s->m_records.size());
@@ -402,6 +402,8 @@ CIGrShader* IGrShaderCreatePrograms(uint32_t passCount, IGrIdObject* const* pixe
                 r.texFlags |= DDI_TEXFLAG_PROCEDURAL_3D;
             if (r.texFlags & GR_TEXFLAG_TRANSFORM)
                 r.transform = texTransforms ? texTransforms[texture] : 0;
+            // A program that reads the lit vertex colour asks for the lights.
+            vertexArg = vertexArg || (r.texFlags & (GR_TEXFLAG_ARG_VERTEX_COLOR | GR_TEXFLAG_ARG_VERTEX_ALPHA));
             s->m_records.push_back(r);
         }
         ASSERT(frameBlends[p] < GR_TEXOPS);
@@ -420,7 +422,8 @@ CIGrShader* IGrShaderCreatePrograms(uint32_t passCount, IGrIdObject* const* pixe
     }
     // Every converted bit takes part in sharing: a description shared across
     // materials that differ in them would light or tint one of them wrongly.
-    s->m_ddiFlags = ddiFlags | DDI_MATERIAL_PROGRAM | (anyVertex ? (uint32_t)DDI_MATERIAL_VERTEX_PROGRAM : 0u);
+    s->m_ddiFlags = ddiFlags | DDI_MATERIAL_PROGRAM | (anyVertex ? (uint32_t)DDI_MATERIAL_VERTEX_PROGRAM : 0u) |
+                    (vertexArg ? (uint32_t)DDI_MATERIAL_VERTEX_ARG : 0u);
     return ShareRecords(s, KIND_PROGRAMS);
 }
 

@@ -2,6 +2,7 @@
 // vertex rings and their least-recently-used order, and the graphics they
 // show in.
 #include "sk/agentview/AvFootprint.h"
+#include "sk/agentview/AvFootprintPrograms.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvGround.h"
@@ -79,18 +80,39 @@ struct Graphics {
 };
 HGrMaterial s_material = nullptr;
 
+// The bump material: the sole's normals shade the ground towards the sun
+// (2 x S x D), faded by the haze; null when the device cannot draw it.
+HGrMaterial BumpMaterial(HGrTexture texture) {
+    HGrMaterialProgram pixel =
+        GrMaterialProgramCreate(0, sizeof(AV_FOOTPRINT_BUMP_PS), AV_FOOTPRINT_BUMP_PS, 0, nullptr);
+    HGrMaterialProgram vertex = GrMaterialProgramCreate(1, sizeof(AV_FOOTPRINT_BUMP_VS), AV_FOOTPRINT_BUMP_VS,
+                                                        AV_FOOTPRINT_BUMP_CONSTANTS, AV_FOOTPRINT_BUMP_CONSTANT_NAMES);
+    // Layer flag 0x20: the program reads the lit vertex colour (the sun).
+    const uint32_t counts[] = { 1 }, blends[] = { 14 }, flags[] = { 384 | 0x20 };
+    const int32_t  sets[] = { 0 };
+    HGrMaterial    material =
+        GrMaterialCreatePixelProgram(1, &pixel, &vertex, counts, blends, &texture, flags, sets, nullptr, 64, 4);
+    HandleClose(pixel);
+    HandleClose(vertex);
+    if (material && !GrDeviceValidateMaterial(nullptr, material)) {
+        HandleClose(material);
+        material = nullptr;
+    }
+    return material;
+}
+
 const AvFootprintGraphics s_gr = {
     [](bool bump) {
-        // The bump shader is not in the program: bump mode falls back to plain.
-        if (bump || !PropIsInteractive())
+        if (!PropIsInteractive())
             return false;
         wchar_t name[FILE_ID_MAX_PATH + 1] = {};
-        EmbedArchiveFileId(AV_FOOTPRINT_TEXTURE_FILE, 0, name);
+        EmbedArchiveFileId(bump ? AV_FOOTPRINT_BUMP_TEXTURE_FILE : AV_FOOTPRINT_TEXTURE_FILE, 0, name);
         HGrTexture texture = GrTextureLoad(name, 16);
         if (!texture)
             return false;
         const uint32_t ops[] = { 14 }, layerFlags[] = { 384 };
-        s_material = GrMaterialCreate(1, &texture, ops, layerFlags, nullptr, nullptr, 64, 4);
+        s_material = bump ? BumpMaterial(texture)
+                          : GrMaterialCreate(1, &texture, ops, layerFlags, nullptr, nullptr, 64, 4);
         HandleClose(texture);
         return s_material != nullptr;
     },
@@ -102,6 +124,12 @@ const AvFootprintGraphics s_gr = {
         Graphics* g = new Graphics;
         g->dynaset = GrDynasetCreate(bump ? VERTEX_FORMAT_BUMP : VERTEX_FORMAT_PLAIN, 0);
         g->model = GrModelCreate(1, (const HGrGeoset*)&g->dynaset, &s_material);
+        // The prints' vertices are world points: the identity transform
+        // (a new model's is all zero), leaving the caller's world as it was.
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetTransform(g->model, 0);
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
         GrModelSetRenderLayer(g->model, 2);
         return g;
     },

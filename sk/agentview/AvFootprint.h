@@ -8,7 +8,10 @@
 //
 // Plain mode draws vertex format 257 with one texture layer; bump mode
 // (capability bits 0x808000 without 0x200, and a bump material at hand)
-// draws format 309 with the ground normal, tangent and binormal.
+// draws format 309 with the ground normal, tangent and binormal, through
+// programs of our own (tools/make-footprint-programs.py) that shade the
+// ground by the sole's normals towards the draw's first directional light,
+// faded by the haze; a device that refuses them gets plain mode.
 #pragma once
 #include "engine/agent/Agent.h"
 #include "engine/gr/Gr.h"

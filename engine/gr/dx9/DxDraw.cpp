@@ -20,6 +20,7 @@ constexpr uint32_t DX_MAX_ID = 1u << 20;
 constexpr uint32_t DX_MAX_PASSES = 16;
 constexpr uint32_t DX_MAX_VERTICES = 0x10000;    // 16-bit indices
 constexpr uint32_t DX_MAX_INDICES = 0x300000;
+constexpr float    DX_PASS_DEPTH_BIAS = -4e-6f;  // of the depth range
 
 // ---------------------------------------------------------------------------
 // Vertex formats
@@ -39,12 +40,46 @@ static uint32_t DxFvfSize(uint32_t fvf) {
 }
 
 // The format Direct3D can draw: position, normal, colour and a run of
-// texture sets from set 0.
-static uint32_t DxFvfDrawable(uint32_t fvf) {
+// texture sets from set 0; for vertex programs the tangent and bitangent too.
+static uint32_t DxFvfDrawable(uint32_t fvf, bool frame = false) {
     uint32_t sets = 0;
     while (sets < 8 && (fvf & (GR_FVF_TEXCOORD0 << sets)))
         ++sets;
-    return (fvf & (GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE)) | GR_FVF_TEXCOORDS(sets);
+    const uint32_t kept = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE |
+                          (frame ? (uint32_t)(GR_FVF_TANGENT | GR_FVF_BITANGENT) : 0u);
+    return (fvf & kept) | GR_FVF_TEXCOORDS(sets);
+}
+
+// The declaration of a drawable format with a tangent or bitangent, which no
+// fixed format can name; made once per format.
+static IDirect3DVertexDeclaration9* DxDeclaration(DxContext* ctx, uint32_t fvf) {
+    for (const auto& known : ctx->declarations) {
+        if (known.first == fvf)
+            return known.second;
+    }
+    D3DVERTEXELEMENT9 elements[16] = {};
+    uint32_t          n = 0;
+    WORD              offset = 0;
+    auto add = [&](uint32_t bit, BYTE type, BYTE usage, BYTE index, WORD bytes) {
+        if (!(fvf & bit))
+            return;
+        elements[n++] = {0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index};
+        offset = (WORD)(offset + bytes);
+    };
+    add(GR_FVF_POSITION, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, 12);
+    add(GR_FVF_NORMAL, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
+    add(GR_FVF_DIFFUSE, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
+    add(GR_FVF_TANGENT, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT, 0, 12);
+    add(GR_FVF_BITANGENT, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL, 0, 12);
+    for (uint32_t k = 0; k < 8; ++k)
+        add(GR_FVF_TEXCOORD0 << k, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, (BYTE)k, 8);
+    elements[n] = D3DDECL_END();
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    HRESULT hr = ctx->dev->CreateVertexDeclaration(elements, &declaration);
+    if (FAILED(hr))
+        DxLogFailure("IDirect3DDevice9::CreateVertexDeclaration", hr);
+    ctx->declarations.emplace_back(fvf, declaration);
+    return declaration;
 }
 
 static DWORD DxFvfToD3d(uint32_t fvf) {
@@ -176,7 +211,6 @@ DxChunkPass::~DxChunkPass() {
 constexpr uint32_t DX_CHUNK_TAG = 0x53395844;  // "DX9S"
 constexpr uint32_t DX_RECORD_PIXEL = 0x31485350, DX_RECORD_VERTEX = 0x31485356;  // "PSH1", "VSH1"
 constexpr uint32_t DX_RECORD_CONSTANTS = 0x54534E43, DX_RECORD_BLEND = 0x444E4C42;  // "CNST", "BLND"
-constexpr uint32_t DX_MAX_CHUNK_REGISTERS = 256;
 
 static uint32_t DxReadU32(const uint8_t* p) {
     uint32_t v;
@@ -184,15 +218,13 @@ static uint32_t DxReadU32(const uint8_t* p) {
     return v;
 }
 
-// Register n's constant id for each name of a "CNST" record; false when a
-// name runs past the record or there are too many.
-static bool DxChunkConstants(DxContext* ctx, const uint8_t* names, uint32_t bytes, std::vector<uint32_t>* ids) {
+// The registers of a "CNST" record's names; false when a name runs past
+// the record or there are too many.
+static bool DxChunkConstants(DxContext* ctx, const uint8_t* names, uint32_t bytes, std::vector<DxConstSlot>* slots) {
     for (uint32_t pos = 0; pos < bytes;) {
         const uint8_t* end = (const uint8_t*)memchr(names + pos, 0, bytes - pos);
-        if (!end || ids->size() >= DX_MAX_CHUNK_REGISTERS)
+        if (!end || !DxConstantsAddName(ctx, (const char*)names + pos, slots))
             return false;
-        const char* name = (const char*)names + pos;
-        ids->push_back(*name && ctx->cb.matConstRegister ? ctx->cb.matConstRegister(name, 1) : DDI_INVALID_ID);
         pos = (uint32_t)(end - names) + 1;
     }
     return true;
@@ -309,6 +341,11 @@ void DxDrawReleaseAll(DxContext* ctx) {
         DxGeosetDrop(&g);
     ctx->geosets.clear();
     ctx->passes.clear();
+    for (const auto& known : ctx->declarations) {
+        if (known.second)
+            known.second->Release();
+    }
+    ctx->declarations.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -409,12 +446,25 @@ static DWORD DxCoordIndex(int32_t texArray, uint32_t stage) {
     }
 }
 
-static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& rec, uint32_t modelId) {
+static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& rec, uint32_t modelId, bool cube) {
     IDirect3DDevice9* dev = ctx->dev;
     const float*      matrix = nullptr;
     if (rec.transform >= 0 && ctx->cb.modelGetTextureMatrices) {
         uint32_t slot = (uint32_t)rec.transform, is3d = (rec.texFlags & 0x1000) ? 1 : 0;
         ctx->cb.modelGetTextureMatrices(modelId, 1, &slot, &is3d, &matrix);
+    }
+    if (!matrix && cube && (rec.texArray == -2 || rec.texArray == -3)) {
+        // Camera-space directions turned back into the world's: the view's
+        // rotation, transposed.
+        float world[16] = {};
+        for (uint32_t r = 0; r < 3; ++r) {
+            for (uint32_t c = 0; c < 3; ++c)
+                world[r * 4 + c] = ctx->view[c * 4 + r];
+        }
+        world[15] = 1;
+        dev->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)world);
+        dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+        return;
     }
     if (!matrix) {
         dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
@@ -442,10 +492,10 @@ static void DxApplyStages(DxContext* ctx, const std::vector<DdiStage>& pass, con
         DxTexture*      tex = nullptr;
         if (rec.texLayer >= 0 && (uint32_t)rec.texLayer < set.count)
             tex = DxTextureGet(ctx, set.ids[rec.texLayer]);
-        dev->SetTexture(stage, tex ? tex->tex : nullptr);
+        dev->SetTexture(stage, tex ? tex->Base() : nullptr);
         DxSetStageOps(dev, stage, rec);
         dev->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, DxCoordIndex(rec.texArray, stage));
-        DxSetStageTransform(ctx, stage, rec, modelId);
+        DxSetStageTransform(ctx, stage, rec, modelId, tex && tex->cube);
         DxSetSampler(ctx, stage, rec.texFlags);
     }
     if (!stages) {
@@ -653,39 +703,6 @@ static void DxBindConstants(DxContext* ctx, const DdiCmdBatchDraw* draw) {
     ctx->constantsBound = used;
 }
 
-// The value of constant id: the draw's entry, else the device's value, else zero.
-static void DxConstantValue(DxContext* ctx, const DdiCmdBatchDraw* draw, uint32_t id, float out[4]) {
-    memset(out, 0, 4 * sizeof(float));
-    for (uint32_t i = 0; i < draw->matConstCount; ++i) {
-        if (draw->matConsts[i].id == id) {
-            memcpy(out, draw->matConsts[i].value, 4 * sizeof(float));
-            return;
-        }
-    }
-    uint32_t     tableCount = 0;
-    const float* table = ctx->cb.deviceGetMatConsts ? ctx->cb.deviceGetMatConsts(ctx->deviceId, &tableCount) : nullptr;
-    if (table && id < tableCount)
-        memcpy(out, table + (size_t)id * 4, 4 * sizeof(float));
-}
-
-// A chunk pass's registers take the constants its names give; the next draw
-// binds them again.
-static void DxBindChunkConstants(DxContext* ctx, const DxChunkPass& chunk, const DdiCmdBatchDraw* draw) {
-    IDirect3DDevice9* dev = ctx->dev;
-    for (uint32_t reg = 0; reg < chunk.constants.size(); ++reg) {
-        const uint32_t id = chunk.constants[reg];
-        if (id == DDI_INVALID_ID)
-            continue;
-        float value[4];
-        DxConstantValue(ctx, draw, id, value);
-        if (reg < ctx->vsConstants)
-            dev->SetVertexShaderConstantF(reg, value, 1);
-        if (reg < ctx->psConstants)
-            dev->SetPixelShaderConstantF(reg, value, 1);
-        ctx->constantsBound = std::max(ctx->constantsBound, reg + 1);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Draws
 
@@ -721,6 +738,10 @@ static void DxSetTransforms(DxContext* ctx, const DdiCmdBatchDraw* draw, bool wo
         if (count && matrices)
             memcpy(world, matrices, sizeof(world));
     }
+    memcpy(ctx->view, view, sizeof(view));
+    memcpy(ctx->projection, projection, sizeof(projection));
+    memcpy(ctx->world, world, sizeof(world));
+    memcpy(ctx->eye, eye, sizeof(eye));
     ctx->dev->SetTransform(D3DTS_VIEW, (const D3DMATRIX*)view);
     ctx->dev->SetTransform(D3DTS_PROJECTION, (const D3DMATRIX*)projection);
     ctx->dev->SetTransform(D3DTS_WORLD, (const D3DMATRIX*)world);
@@ -774,7 +795,7 @@ static bool DxMeshFromGeoset(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMesh
     return true;
 }
 
-static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMesh* mesh) {
+static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMesh* mesh, bool frame) {
     const DdiCallbacks& cb = ctx->cb;
     if (!cb.geometryGetFvf || !cb.geometryGetIndexCount || !cb.geometryGetVertexCount || !cb.geometryOutputVertices ||
         !cb.convertVertices)
@@ -794,7 +815,7 @@ static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMe
                               draw->stateId, DxGroupMatrices(ctx, draw), &transformed, 0);
     if (!DxIndicesValid(indices, indexCount, vertexCount))
         return false;
-    mesh->fvf = DxFvfDrawable(fvf);
+    mesh->fvf = DxFvfDrawable(fvf, frame);
     mesh->stride = DxFvfSize(mesh->fvf);
     mesh->vertexCount = vertexCount;
     mesh->indexCount = indexCount;
@@ -842,7 +863,7 @@ static void DxDrawMesh(DxContext* ctx, const DxMesh& mesh) {
 static void DxDrawChunk(DxContext* ctx, const DxChunkPass& chunk, const DxTextureSet& set,
                         const DdiCmdBatchDraw* draw, const DxMesh& mesh) {
     IDirect3DDevice9* dev = ctx->dev;
-    DxBindChunkConstants(ctx, chunk, draw);
+    DxConstantsBind(ctx, chunk.constants, draw, true, true);
     const uint32_t        samplers = std::min<uint32_t>(set.count, DX_MAX_STAGES);
     std::vector<DdiStage> stages(samplers + 1);
     for (uint32_t i = 0; i < samplers; ++i)
@@ -867,7 +888,8 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     const DdiCmdBatchDraw* draw = item.draw;
     DxMesh                 mesh;
     bool ok = draw->hdr.type == DDI_CMD_BATCH_DRAW_GEOSET ? DxMeshFromGeoset(ctx, draw, &mesh)
-                                                           : DxMeshFromGeometry(ctx, draw, &mesh);
+                                                           : DxMeshFromGeometry(ctx, draw, &mesh,
+                                                                                (item.ddiFlags & DX_MATERIAL_VERTEX_PROGRAM) != 0);
     if (!ok)
         return DX_RESULT_SKIPPED;
     if (!DxBeginScene(ctx))
@@ -875,7 +897,15 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     IDirect3DDevice9* dev = ctx->dev;
     DxSetTransforms(ctx, draw, mesh.worldIdentity);
     DxBindConstants(ctx, draw);
-    dev->SetFVF(DxFvfToD3d(mesh.fvf));
+    ctx->constantsNamed = false;
+    if (mesh.fvf & (GR_FVF_TANGENT | GR_FVF_BITANGENT)) {
+        IDirect3DVertexDeclaration9* declaration = DxDeclaration(ctx, mesh.fvf);
+        if (!declaration)
+            return DX_RESULT_SKIPPED;
+        dev->SetVertexDeclaration(declaration);
+    } else {
+        dev->SetFVF(DxFvfToD3d(mesh.fvf));
+    }
     dev->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
     bool lit = (mesh.fvf & GR_FVF_NORMAL) && (draw->lightMask || (item.ddiFlags & DX_MATERIAL_VERTEX_ARG));
     if (lit)
@@ -900,9 +930,14 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         DxDrawChunk(ctx, *passes->chunk, set, draw, mesh);
         return DDI_RESULT_OK;
     }
+    bool firstVertexProgram = false;
     for (const std::vector<DdiStage>& pass : passes->passes) {
         const bool program = pass.back().pixelProgram != DDI_INVALID_ID;
-        if (program && !DxProgramBind(ctx, pass.back())) {
+        if (ctx->constantsNamed) {
+            DxBindConstants(ctx, draw);
+            ctx->constantsNamed = false;
+        }
+        if (program && !DxProgramBind(ctx, pass.back(), draw)) {
             static const std::vector<DdiStage> s_defaultPass(DX_DEFAULT_PASS, DX_DEFAULT_PASS + 2);
             DxApplyStages(ctx, s_defaultPass, set, draw->modelId);
             DxDrawSetFrameOp(ctx, 0);
@@ -911,7 +946,18 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         }
         DxApplyStages(ctx, pass, set, draw->modelId);
         DxDrawSetFrameOp(ctx, pass.back().colorOp);
+        // A pass whose vertices come another way than the first pass's
+        // (a vertex program or the fixed transform) may land a rounding
+        // behind the depth that pass wrote: it is drawn a hair nearer.
+        const bool vertexProgram = program && pass.back().vertexProgram != DDI_INVALID_ID;
+        if (&pass == &passes->passes.front())
+            firstVertexProgram = vertexProgram;
+        const bool biased = vertexProgram != firstVertexProgram;
+        if (biased)
+            dev->SetRenderState(D3DRS_DEPTHBIAS, DxFloatBits(DX_PASS_DEPTH_BIAS));
         DxDrawMesh(ctx, mesh);
+        if (biased)
+            dev->SetRenderState(D3DRS_DEPTHBIAS, 0);
         if (program)
             DxProgramUnbind(ctx);
     }

@@ -50,13 +50,23 @@
 // bias the level of detail by +0.5 and -0.5. Generated coordinates
 // (texArray): -1 camera-space position, -2 camera-space normal, -3
 // camera-space reflection vector; flag 0x1000 makes them three components.
+// A cube texture sampled by generated normals or reflection vectors on a
+// stage without a transform of its own sees them in world space (the
+// view's rotation undone), so that the cube stays fixed to the world.
+// Cube textures: square faces in the core's face order (+x, -x, +y, -y,
+// +z, -z: Direct3D's), every face and level copied once through callback
+// slot 33; never render targets, never changed by region.
 //
 // Program passes (a terminator naming a pixel program): each stage record
 // binds its texture, coordinates, transform and sampling to the sampler of
 // its index, and the pass draws with the pixel program (and the vertex
 // program when it names one) in place of the stage ops. Program bytes are
 // checked before the device sees them (DxProgram.cpp); a pass whose program
-// cannot be made is drawn as the default pass.
+// cannot be made is drawn as the default pass. A pass whose vertices come
+// another way than the first pass's of its draw (a vertex program after the
+// fixed transform, or the other way round) is drawn with a depth bias of
+// -4e-6 of the depth range, so that it meets the depth the first pass wrote
+// whatever the rounding of either way.
 //
 // Device chunks: a binary description whose image has no layer table is
 // drawn from its "DX9S" chunk, a list of {u32 tag, u32 bytes, bytes} records
@@ -90,6 +100,30 @@
 // distances from the nearer start to the nearer end.
 // Detail reduction: the texture level-of-detail metric (13) skips that many
 // top mip levels when sampling.
+//
+// Named constants: a program's constant names (callback slots 27 and 28)
+// name its registers, name n register c_n, and so do the names of a device
+// chunk's "CNST" record for both of its shaders; an empty name leaves its
+// register to the id rule below. A name the layer knows takes its value from
+// the draw (device form, row vectors, M = world x view x projection):
+//   "grWorldViewProjT0".."T3"   column 0..3 of M (dp4 with a position
+//                               gives its clip coordinate)
+//   "grViewProjT0".."T3"        column 0..3 of view x projection
+//   "grWorldT0".."T2"           column 0..2 of the world matrix
+//   "grWorldViewProj", "grViewProj", "grWorld", "grView"
+//                               all four columns, from its register on
+//                               (the list gives empty names for the next three)
+//   "grCamera"                  the eye (x, y, z, 1)
+//   "grZhot"                    (0, 0.5, 1, 2)
+//   "grLightDirDir0"            the way the first directional light of the
+//                               draw's mask travels (x, y, z, 0); zero without one
+//   "grHazeParams"              (start, end, 1 / (end - start), 0) of the haze
+//                               (of the fog without one), (0, 0, 0, 1) with
+//                               neither: a fade of (end - depth) x z + w
+// Any other name is the core's constant of that name (registered through
+// slot 24 when the program is made): the draw's entry, else the device's
+// value, else zero. Named registers are bound when their pass is drawn; the
+// id rule binds the next draw's (or pass's) registers afresh.
 //
 // Material constants: constant id N goes to vertex-shader and pixel-shader
 // constant register N, as far as the adapter has that register (its
@@ -128,6 +162,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The layer's own results, reported as 0 by IDxDdiProcess.
@@ -179,6 +214,10 @@ enum : uint32_t {
 
 // Description flag of command 25: the stages take the (lit) vertex colour.
 constexpr uint32_t DX_MATERIAL_VERTEX_ARG = 0x80000;
+// Description flag of command 25: some pass draws with a vertex program;
+// its geometry keeps its tangents and bitangents (a vertex declaration in
+// the core's order: position, normal, colour, tangent, bitangent, sets).
+constexpr uint32_t DX_MATERIAL_VERTEX_PROGRAM = 0x20000000;
 
 enum : uint32_t { DX_METRICS = 26, DX_MAX_STAGES = 8, DX_MAX_CLIP_PLANES = 6 };
 enum : uint32_t {
@@ -190,7 +229,8 @@ enum : uint32_t {
 };
 
 struct DxTexture {
-    IDirect3DTexture9* tex = nullptr;
+    IDirect3DTexture9* tex = nullptr;      // a 2D texture (render targets are 2D)
+    IDirect3DCubeTexture9* cube = nullptr; // or a cube texture
     IDirect3DSurface9* depth = nullptr;  // render targets drawn with a depth buffer
     D3DFORMAT          d3dFormat = D3DFMT_UNKNOWN;
     uint32_t           format = 0;       // the graphics core's format
@@ -198,6 +238,10 @@ struct DxTexture {
     uint32_t           levels = 0;
     uint32_t           flags = 0;
     uint32_t           bytes = 0;        // video memory of its levels
+
+    IDirect3DBaseTexture9* Base() const {
+        return tex ? (IDirect3DBaseTexture9*)tex : (IDirect3DBaseTexture9*)cube;
+    }
 };
 
 struct DxGeoset {
@@ -211,6 +255,17 @@ struct DxGeoset {
     bool                    valid = false;
 };
 
+// A register named by a program or device chunk: a constant id of the core
+// (DDI_INVALID_ID: none) or one of the layer's own per-draw values
+// (DxConst.cpp), over span registers from its own.
+struct DxConstSlot {
+    uint32_t id = DDI_INVALID_ID;
+    uint8_t  builtin = 0;
+    uint8_t  part = 0;
+    uint8_t  span = 1;
+};
+constexpr uint32_t DX_MAX_NAMED_REGISTERS = 256;
+
 // The pass of a description's device chunk; holds its shaders.
 struct DxChunkPass {
     DxChunkPass() = default;
@@ -220,7 +275,7 @@ struct DxChunkPass {
 
     IUnknown*             pixel = nullptr;
     IUnknown*             vertex = nullptr;
-    std::vector<uint32_t> constants;  // register n takes constant id constants[n] (DDI_INVALID_ID: none)
+    std::vector<DxConstSlot> constants;  // register n for name n of its "CNST" record
     uint32_t              frameOp = 0;
 };
 
@@ -231,10 +286,12 @@ struct DxPasses {
     std::unique_ptr<DxChunkPass>       chunk;   // drawn in place of the passes
 };
 
-// A program's Direct3D shader (null when it could not be made).
+// A program's Direct3D shader (null when it could not be made) and the
+// registers its constant names give, register n for name n.
 struct DxProgram {
-    IUnknown* shader = nullptr;
-    bool      fetched = false;
+    IUnknown*                shader = nullptr;
+    bool                     fetched = false;
+    std::vector<DxConstSlot> constants;
 };
 
 struct DxContext {
@@ -268,6 +325,9 @@ struct DxContext {
     uint32_t cursorTexture = DDI_INVALID_ID;
     int32_t  cursorHot[2] = {};
 
+    // The transforms of the draw in hand (device form, row vectors).
+    float    view[16] = {}, projection[16] = {}, world[16] = {}, eye[3] = {};
+
     DdiLight lights[DDI_LIGHT_SLOTS] = {};
     uint32_t lightValid = 0;
 
@@ -280,6 +340,7 @@ struct DxContext {
     std::vector<DxPasses>  passes;    // by description id
     std::vector<DxProgram> pixelPrograms;   // by program id (type 8)
     std::vector<DxProgram> vertexPrograms;  // by program id (type 9)
+    std::vector<std::pair<uint32_t, IDirect3DVertexDeclaration9*>> declarations;  // by drawable format
     std::vector<uint8_t>   scratch;   // per-draw vertices
     std::vector<uint8_t>   scratch2;
 
@@ -288,6 +349,7 @@ struct DxContext {
     uint32_t           psConstants = 0;
     uint32_t           constantsBound = 0;  // registers that may hold a value
     bool               constantsLogged = false;
+    bool               constantsNamed = false;  // registers bound by name since the id rule
     std::vector<float> constants;           // 4 floats per register, per draw
 };
 
@@ -324,13 +386,26 @@ bool       DxTextureCopyCursor(DxContext* ctx, uint32_t id, IDirect3DSurface9* s
 // DxProgram.cpp
 // Sets the shaders a program pass's terminator names; false (nothing set)
 // when a program cannot be used.
-bool DxProgramBind(DxContext* ctx, const DdiStage& terminator);
+bool DxProgramBind(DxContext* ctx, const DdiStage& terminator, const DdiCmdBatchDraw* draw);
 void DxProgramUnbind(DxContext* ctx);
 // A shader of program bytes (pixel or vertex) that pass the program checks;
 // null, logged with `what`, when the bytes or the device refuse it.
 IUnknown* DxProgramCreate(DxContext* ctx, bool pixel, const void* data, uint32_t bytes, const char* what);
 void DxProgramRelease(DxContext* ctx, uint32_t type, uint32_t id);
 void DxProgramReleaseAll(DxContext* ctx);
+
+// DxConst.cpp
+// Adds the register of one constant name (null or empty: left to the id
+// rule); false past DX_MAX_NAMED_REGISTERS.
+bool DxConstantsAddName(DxContext* ctx, const char* name, std::vector<DxConstSlot>* slots);
+// The registers of a list of names; false when the list cannot be read.
+bool DxConstantsFromNames(DxContext* ctx, uint32_t count, const char* const* names, std::vector<DxConstSlot>* slots);
+// The value of a constant id: the draw's entry, else the device's value, else zero.
+void DxConstantValue(DxContext* ctx, const DdiCmdBatchDraw* draw, uint32_t id, float out[4]);
+// Sets the named registers for the draw in hand (its transforms as
+// DxDrawOne set them), in the vertex and/or pixel shader's registers.
+void DxConstantsBind(DxContext* ctx, const std::vector<DxConstSlot>& slots, const DdiCmdBatchDraw* draw, bool vertex,
+                     bool pixel);
 
 // DxDraw.cpp
 uint32_t DxDrawBatch(DxContext* ctx, const uint8_t* batch, uint32_t bytes);

@@ -55,7 +55,7 @@ IUnknown* DxProgramCreate(DxContext* ctx, bool pixel, const void* data, uint32_t
     return shader;
 }
 
-static IUnknown* DxProgramMake(DxContext* ctx, uint32_t type, uint32_t id) {
+static IUnknown* DxProgramMake(DxContext* ctx, uint32_t type, uint32_t id, std::vector<DxConstSlot>* slots) {
     const bool  pixel = type == DDI_ID_PIXEL_PROGRAM;
     auto        fetch = pixel ? ctx->cb.materialGetPixelProgram : ctx->cb.materialGetVertexProgram;
     if (!fetch)
@@ -66,11 +66,16 @@ static IUnknown* DxProgramMake(DxContext* ctx, uint32_t type, uint32_t id) {
     fetch(id, &bytes, &data, &constantCount, &constants);
     char what[24];
     snprintf(what, sizeof(what), "id %u", id);
+    if (!DxConstantsFromNames(ctx, constantCount, constants, slots)) {
+        LogMsg(2, "Dx: %s program %s with %u constant names refused", pixel ? "pixel" : "vertex", what,
+               constantCount);
+        return nullptr;
+    }
     return DxProgramCreate(ctx, pixel, data, bytes, what);
 }
 
 // The shader of a program id, made on its first use; null when it cannot be.
-static IUnknown* DxProgramGet(DxContext* ctx, uint32_t type, uint32_t id) {
+static DxProgram* DxProgramGet(DxContext* ctx, uint32_t type, uint32_t id) {
     if (id == DDI_INVALID_ID || id >= DX_MAX_PROGRAM_ID)
         return nullptr;
     std::vector<DxProgram>& programs = type == DDI_ID_PIXEL_PROGRAM ? ctx->pixelPrograms : ctx->vertexPrograms;
@@ -78,24 +83,27 @@ static IUnknown* DxProgramGet(DxContext* ctx, uint32_t type, uint32_t id) {
         programs.resize((size_t)id + 1);
     DxProgram& p = programs[id];
     if (!p.fetched) {
-        p.shader = DxProgramMake(ctx, type, id);
+        p.shader = DxProgramMake(ctx, type, id, &p.constants);
         p.fetched = true;
         // Announced even when refused: its release lets a new program take the id.
         if (ctx->cb.idMarkCreated)
             ctx->cb.idMarkCreated(ctx->deviceId, type, id);
     }
-    return p.shader;
+    return p.shader ? &p : nullptr;
 }
 
-bool DxProgramBind(DxContext* ctx, const DdiStage& terminator) {
-    IUnknown* pixel = DxProgramGet(ctx, DDI_ID_PIXEL_PROGRAM, terminator.pixelProgram);
-    IUnknown* vertex = nullptr;
+bool DxProgramBind(DxContext* ctx, const DdiStage& terminator, const DdiCmdBatchDraw* draw) {
+    DxProgram* pixel = DxProgramGet(ctx, DDI_ID_PIXEL_PROGRAM, terminator.pixelProgram);
+    DxProgram* vertex = nullptr;
     if (terminator.vertexProgram != DDI_INVALID_ID)
         vertex = DxProgramGet(ctx, DDI_ID_VERTEX_PROGRAM, terminator.vertexProgram);
     if (!pixel || (terminator.vertexProgram != DDI_INVALID_ID && !vertex))
         return false;
-    ctx->dev->SetPixelShader((IDirect3DPixelShader9*)pixel);
-    ctx->dev->SetVertexShader((IDirect3DVertexShader9*)vertex);
+    ctx->dev->SetPixelShader((IDirect3DPixelShader9*)pixel->shader);
+    ctx->dev->SetVertexShader(vertex ? (IDirect3DVertexShader9*)vertex->shader : nullptr);
+    DxConstantsBind(ctx, pixel->constants, draw, false, true);
+    if (vertex)
+        DxConstantsBind(ctx, vertex->constants, draw, true, false);
     return true;
 }
 

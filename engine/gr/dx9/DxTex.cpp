@@ -1,5 +1,6 @@
 // Device textures: made from the texture callbacks on first use, re-copied
-// by rectangle when the core changes them, dropped on release.
+// by rectangle when the core changes them, dropped on release. Cube
+// textures are made the same way, face by face, and never change.
 //
 // A texture takes the first format of the core's candidate list that the
 // adapter can sample (render targets: render into); its levels are filled one
@@ -24,8 +25,8 @@ static bool DxIsDxt(D3DFORMAT format) {
            format == D3DFMT_DXT5;
 }
 
-static bool DxChooseFormat(DxContext* ctx, uint32_t id, const uint32_t dims[2], DWORD usage, uint32_t* format,
-                           D3DFORMAT* d3dFormat) {
+static bool DxChooseFormat(DxContext* ctx, uint32_t id, const uint32_t dims[2], DWORD usage, D3DRESOURCETYPE kind,
+                           uint32_t* format, D3DFORMAT* d3dFormat) {
     IDirect3D9*    d3d = DxGetD3d();
     D3DDISPLAYMODE display{};
     d3d->GetAdapterDisplayMode(ctx->adapter, &display);
@@ -38,14 +39,28 @@ static bool DxChooseFormat(DxContext* ctx, uint32_t id, const uint32_t dims[2], 
             continue;
         if (DxIsDxt(d3dCandidate) && ((dims[0] & 3) || (dims[1] & 3)))
             continue;
-        if (FAILED(d3d->CheckDeviceFormat(ctx->adapter, D3DDEVTYPE_HAL, display.Format, usage, D3DRTYPE_TEXTURE,
-                                          d3dCandidate)))
+        if (FAILED(d3d->CheckDeviceFormat(ctx->adapter, D3DDEVTYPE_HAL, display.Format, usage, kind, d3dCandidate)))
             continue;
         *format = candidate;
         *d3dFormat = d3dCandidate;
         return true;
     }
     return false;
+}
+
+// Holds a texture made for an id (faces of its levels counted in video
+// memory) and announces it to the core.
+static DxTexture* DxTextureKeep(DxContext* ctx, uint32_t id, const DxTexture& made, uint32_t faces) {
+    DxTexture tex = made;
+    for (uint32_t level = 0; level < tex.levels; ++level)
+        tex.bytes += faces * ImgCalcFormatLevelSize((EGrFormat)tex.format, Coord2u{tex.dims[0], tex.dims[1]}, level);
+    ctx->textureBytes += tex.bytes;
+    if (id >= ctx->textures.size())
+        ctx->textures.resize((size_t)id + 1);
+    ctx->textures[id] = tex;
+    if (ctx->cb.idMarkCreated)
+        ctx->cb.idMarkCreated(ctx->deviceId, DDI_ID_TEXTURE, id);
+    return &ctx->textures[id];
 }
 
 static bool DxTextureFill(DxContext* ctx, uint32_t id, DxTexture* tex) {
@@ -62,18 +77,62 @@ static bool DxTextureFill(DxContext* ctx, uint32_t id, DxTexture* tex) {
     return true;
 }
 
+// Face f of the core's cube block is Direct3D's face f: +x, -x, +y, -y, +z, -z.
+static bool DxCubeFill(DxContext* ctx, uint32_t id, DxTexture* tex) {
+    for (uint32_t face = 0; face < 6; ++face) {
+        for (uint32_t level = 0; level < tex->levels; ++level) {
+            D3DLOCKED_RECT locked{};
+            HRESULT hr = tex->cube->LockRect((D3DCUBEMAP_FACES)face, level, &locked, nullptr, 0);
+            if (FAILED(hr)) {
+                DxLogFailure("IDirect3DCubeTexture9::LockRect", hr);
+                return false;
+            }
+            ctx->cb.textureCubeBlt(id, face, locked.pBits, tex->format, (uint32_t)locked.Pitch, level);
+            tex->cube->UnlockRect((D3DCUBEMAP_FACES)face, level);
+        }
+    }
+    return true;
+}
+
+// A cube texture: square faces, read-only (never a render target).
+static bool DxCubeMake(DxContext* ctx, uint32_t id, DxTexture* tex) {
+    if (!ctx->cb.textureCubeBlt)
+        return false;
+    if (tex->dims[0] != tex->dims[1] || (tex->flags & DDI_TEXTURE_RENDER_TARGET)) {
+        LogMsg(2, "Dx: cube texture %u of %u x %u (flags 0x%x) refused", id, tex->dims[0], tex->dims[1], tex->flags);
+        return false;
+    }
+    if (!DxChooseFormat(ctx, id, tex->dims, 0, D3DRTYPE_CUBETEXTURE, &tex->format, &tex->d3dFormat)) {
+        LogMsg(2, "Dx: no device format for cube texture %u", id);
+        return false;
+    }
+    HRESULT hr = ctx->dev->CreateCubeTexture(tex->dims[0], tex->levels, 0, tex->d3dFormat, D3DPOOL_MANAGED,
+                                             &tex->cube, nullptr);
+    if (FAILED(hr)) {
+        DxLogFailure("IDirect3DDevice9::CreateCubeTexture", hr);
+        return false;
+    }
+    if (!DxCubeFill(ctx, id, tex)) {
+        tex->cube->Release();
+        tex->cube = nullptr;
+        return false;
+    }
+    return true;
+}
+
 DxTexture* DxTextureGet(DxContext* ctx, uint32_t id) {
     if (id == 0 || id >= DX_MAX_TEXTURE_ID)
         return nullptr;
-    if (id < ctx->textures.size() && ctx->textures[id].tex)
+    if (id < ctx->textures.size() && ctx->textures[id].Base())
         return &ctx->textures[id];
     const DdiCallbacks& cb = ctx->cb;
     if (!cb.textureExists || !cb.textureGetType || !cb.textureGetBits || !cb.textureGetFormat || !cb.textureBlt)
         return nullptr;
     if (!cb.textureExists(id))
         return nullptr;
-    if (cb.textureGetType(id) != DDI_TEXTURE_2D) {
-        LogMsgOnce(1, __FILE__, __LINE__, "Dx: cube textures are not drawn yet");
+    const uint32_t type = cb.textureGetType(id);
+    if (type != DDI_TEXTURE_2D && type != DDI_TEXTURE_CUBE) {
+        LogMsg(2, "Dx: texture %u of unknown type %u refused", id, type);
         return nullptr;
     }
     DxTexture tex;
@@ -83,9 +142,14 @@ DxTexture* DxTextureGet(DxContext* ctx, uint32_t id) {
         LogMsg(2, "Dx: texture %u of %u x %u with %u levels refused", id, tex.dims[0], tex.dims[1], tex.levels);
         return nullptr;
     }
+    if (type == DDI_TEXTURE_CUBE) {
+        if (!DxCubeMake(ctx, id, &tex))
+            return nullptr;
+        return DxTextureKeep(ctx, id, tex, 6);
+    }
     bool  target = (tex.flags & DDI_TEXTURE_RENDER_TARGET) != 0;
     DWORD usage = target ? D3DUSAGE_RENDERTARGET : 0;
-    if (!DxChooseFormat(ctx, id, tex.dims, usage, &tex.format, &tex.d3dFormat)) {
+    if (!DxChooseFormat(ctx, id, tex.dims, usage, D3DRTYPE_TEXTURE, &tex.format, &tex.d3dFormat)) {
         LogMsg(2, "Dx: no device format for texture %u", id);
         return nullptr;
     }
@@ -103,21 +167,15 @@ DxTexture* DxTextureGet(DxContext* ctx, uint32_t id) {
     }
     if (!target && (tex.flags & DDI_TEXTURE_TRANSFER_DEVICE) && cb.textureReleaseBits)
         cb.textureReleaseBits(id);
-    for (uint32_t level = 0; level < tex.levels; ++level)
-        tex.bytes += ImgCalcFormatLevelSize((EGrFormat)tex.format, Coord2u{tex.dims[0], tex.dims[1]}, level);
-    ctx->textureBytes += tex.bytes;
-    if (id >= ctx->textures.size())
-        ctx->textures.resize((size_t)id + 1);
-    ctx->textures[id] = tex;
-    if (cb.idMarkCreated)
-        cb.idMarkCreated(ctx->deviceId, DDI_ID_TEXTURE, id);
-    return &ctx->textures[id];
+    return DxTextureKeep(ctx, id, tex, 1);
 }
 
 static void DxTextureDrop(DxContext* ctx, DxTexture* tex) {
     ctx->textureBytes -= tex->bytes;
     if (tex->tex)
         tex->tex->Release();
+    if (tex->cube)
+        tex->cube->Release();
     if (tex->depth)
         tex->depth->Release();
     *tex = DxTexture{};
@@ -146,10 +204,10 @@ void DxTextureReleaseAll(DxContext* ctx) {
 }
 
 uint32_t DxTextureUpdateRect(DxContext* ctx, uint32_t id, const uint32_t rect[4]) {
-    if (id >= ctx->textures.size() || !ctx->textures[id].tex)
+    if (id >= ctx->textures.size() || !ctx->textures[id].Base())
         return DX_RESULT_SKIPPED;  // made whole on its next use
     DxTexture& tex = ctx->textures[id];
-    if ((tex.flags & DDI_TEXTURE_RENDER_TARGET) || !ctx->cb.textureBltRect)
+    if ((tex.flags & DDI_TEXTURE_RENDER_TARGET) || !tex.tex || !ctx->cb.textureBltRect)
         return DDI_RESULT_REFUSED;
     uint32_t x0 = rect[0], y0 = rect[1];
     uint32_t x1 = rect[2] < tex.dims[0] ? rect[2] : tex.dims[0];

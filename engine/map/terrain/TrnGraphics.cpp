@@ -62,10 +62,11 @@ static HGrMaterialProgram ProgramCreate(uint32_t kind, uint32_t bytes, const voi
 }
 
 static HGrMaterial MaterialCreatePrograms(uint32_t passCount, const HGrMaterialProgram* pixelPrograms,
-                                          const uint32_t* textureCounts, const uint32_t* frameBlends,
-                                          const HGrTexture* textures, const uint32_t* texFlags,
-                                          const int32_t* texArrays, uint32_t materialFlags, uint32_t sortOrder) {
-    return GrMaterialCreatePixelProgram(passCount, pixelPrograms, nullptr, textureCounts, frameBlends, textures,
+                                          const HGrMaterialProgram* vertexPrograms, const uint32_t* textureCounts,
+                                          const uint32_t* frameBlends, const HGrTexture* textures,
+                                          const uint32_t* texFlags, const int32_t* texArrays, uint32_t materialFlags,
+                                          uint32_t sortOrder) {
+    return GrMaterialCreatePixelProgram(passCount, pixelPrograms, vertexPrograms, textureCounts, frameBlends, textures,
                                         texFlags, texArrays, nullptr, materialFlags, sortOrder);
 }
 

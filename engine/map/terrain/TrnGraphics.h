@@ -37,7 +37,7 @@ struct TerrainGraphics {
                                           const HGrTexture* textures, uint32_t materialFlags);
     HGrMaterialProgram (*programCreate)(uint32_t kind, uint32_t bytes, const void* data);
     HGrMaterial (*materialCreatePrograms)(uint32_t passCount, const HGrMaterialProgram* pixelPrograms,
-                                          const uint32_t* textureCounts, const uint32_t* frameBlends,
+                                          const HGrMaterialProgram* vertexPrograms, const uint32_t* textureCounts, const uint32_t* frameBlends,
                                           const HGrTexture* textures, const uint32_t* texFlags,
                                           const int32_t* texArrays, uint32_t materialFlags, uint32_t sortOrder);
     HGrMaterial (*materialCreatePasses)(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,

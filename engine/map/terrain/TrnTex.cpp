@@ -31,6 +31,7 @@ enum : uint32_t {
     CAP_VERTEX_11 = 0x400000,
     CAP_SHINY = 0x808000,
     PROGRAM_PIXEL = 0,
+    PROGRAM_VERTEX = 1,
     PROGRAM_FLAGS = 0x1000400,
     PASSES_FLAGS = 0x1000000,
     SHINY_DATA_FLAGS = 0x1000000,
@@ -45,7 +46,6 @@ enum : uint32_t {
     SHINY_DEFAULT_TILE = 0xff0000ff,
     SHINY_DEFAULT_BLENDED = 0xff8080ff,
 };
-constexpr int32_t REFLECTION_COORDS = -3;
 
 // Sizes in bytes of the built-in programs and images.
 template <typename T, size_t N>
@@ -299,8 +299,8 @@ HGrMaterial TexMgr::GroundMaterial(bool tiles, HGrTexture ground, HGrTexture lig
         HGrMaterialProgram program = tiles ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_TILE), TRN_PS_TILE)
                                            : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_BLENDED), TRN_PS_BLENDED);
         const uint32_t blend = OP_LOAD;
-        material = Validated(family, gr->materialCreatePrograms(1, &program, &count, &blend, textures, flags, sets,
-                                                                PROGRAM_FLAGS, SORT_ORDER));
+        material = Validated(family, gr->materialCreatePrograms(1, &program, nullptr, &count, &blend, textures, flags,
+                                                                sets, PROGRAM_FLAGS, SORT_ORDER));
         gr->close(program);
     }
     if (!material && tiles && m_validate[FAMILY_TILE_PASSES]) {
@@ -352,19 +352,24 @@ HGrMaterial TexMgr::ShinyForm(bool tiles, HGrTexture ground, HGrTexture light, H
         shiny ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_SHINY), TRN_PS_SHINY)
               : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_REFLECT), TRN_PS_REFLECT),
     };
+    // The shiny pass's vertex program gives each of its textures the
+    // coordinates of its own index: the shiny texture's from the ground's
+    // position, the cube's the reflection of the eye's ray.
+    HGrMaterialProgram vertex[2] = {
+        nullptr, shiny ? gr->programCreate(PROGRAM_VERTEX, Bytes(TRN_VS_SHINY), TRN_VS_SHINY)
+                       : gr->programCreate(PROGRAM_VERTEX, Bytes(TRN_VS_REFLECT), TRN_VS_REFLECT)};
     const uint32_t counts[2] = {groundCount, n - groundCount}, blends[2] = {OP_LOAD, OP_ADD_WEIGHTED};
     uint32_t       flags[6];
     int32_t        sets[6];
     for (uint32_t k = 0; k < n; ++k) {
         flags[k] = q;
-        sets[k] = tiles && k < groundCount ? (int32_t)k : 0;
+        sets[k] = k < groundCount ? (tiles ? (int32_t)k : 0) : (int32_t)(k - groundCount);
     }
     flags[n - 1] = TEX_GEN_3D;
-    sets[n - 1] = REFLECTION_COORDS;
-    HGrMaterial material =
-        gr->materialCreatePrograms(2, programs, counts, blends, textures, flags, sets, PROGRAM_FLAGS, SORT_ORDER);
-    gr->close(programs[0]);
-    gr->close(programs[1]);
+    HGrMaterial material = gr->materialCreatePrograms(2, programs, vertex, counts, blends, textures, flags, sets,
+                                                      PROGRAM_FLAGS, SORT_ORDER);
+    for (HGrMaterialProgram p : {programs[0], programs[1], vertex[1]})
+        gr->close(p);
     return material;
 }
 

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -867,6 +868,142 @@ TEST_F(DxDdi, MaterialConstantsComeFromTheDrawThenTheDeviceElseZero) {
     EXPECT_EQ(1u, g_constantLines) << "an id without a register is logged once";
 }
 
+// Cube texture 8: 4 x 4 faces of one colour each, two levels; the stage
+// samples it with the coordinates g_cubeCoords generates.
+constexpr uint32_t CUBE = 8;
+const uint32_t     g_faceColors[6] = {0xffff0000, 0xff00ffff, 0xff00ff00, 0xffff00ff, 0xff0000ff, 0xffffff00};
+int32_t            g_cubeCoords = -1;
+uint32_t           g_cubeDims[2] = {4, 4};
+std::vector<uint32_t> g_cubeBlts;  // face, level
+bool CubeExists(uint32_t id) { return id == CUBE; }
+uint32_t CubeType(uint32_t id) { return id == CUBE ? (uint32_t)DDI_TEXTURE_CUBE : (uint32_t)DDI_TEXTURE_2D; }
+void CubeGetBits(uint32_t, uint32_t dims[2], uint32_t* levels, uint32_t* flags) {
+    dims[0] = g_cubeDims[0];
+    dims[1] = g_cubeDims[1];
+    *levels = 2;
+    *flags = 0;
+}
+void CubeBlt(uint32_t id, uint32_t face, void* dest, uint32_t format, uint32_t pitch, uint32_t level) {
+    EXPECT_EQ(CUBE, id);
+    EXPECT_EQ((uint32_t)GR_FORMAT_ARGB8888, format);
+    g_cubeBlts.insert(g_cubeBlts.end(), {face, level});
+    for (uint32_t y = 0; y < (4u >> level); ++y) {
+        for (uint32_t x = 0; x < (4u >> level); ++x)
+            ((uint32_t*)((uint8_t*)dest + y * pitch))[x] = g_faceColors[face % 6];
+    }
+}
+void CubeIds(uint32_t, uint32_t* count, const uint32_t** ids) {
+    static const uint32_t set[1] = {CUBE};
+    *count = 1;
+    *ids = set;
+}
+uint32_t CubePass(uint32_t, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags, uint32_t* last) {
+    *flags = 0;
+    stages[0] = {0x3, 0, 0, 0x2000 | 0x10000 | 0x1000, 0, g_cubeCoords, -1, DDI_INVALID_ID, DDI_INVALID_ID};
+    stages[1] = {0, 0, DDI_TEXOPS, 0, -1, 0x7fffffff, -1, DDI_INVALID_ID, DDI_INVALID_ID};
+    counts[pass] = 2;
+    *last = 1;
+    return 1;
+}
+// Geoset 11: the quad facing the eye with its normal, (0, 0, -1).
+constexpr uint32_t NORMAL_GEOSET = 11;
+const float g_normalQuad[4][8] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 1, 0},
+                                  {-1, -1, 0.5f, 0, 0, -1, 0, 1}, {1, -1, 0.5f, 0, 0, -1, 1, 1}};
+void CubeGeosetVertices(uint32_t id, uint32_t* count, const void** vertices, uint32_t* fvf) {
+    *count = 4;
+    *vertices = id == NORMAL_GEOSET ? (const void*)g_normalQuad : (const void*)g_core->quad;
+    *fvf = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1) | (id == NORMAL_GEOSET ? (uint32_t)GR_FVF_NORMAL : 0u);
+}
+// State 2: the view turned a quarter about y, undone by the projection, so
+// the quad stays where it was while camera space turns.
+void CubeState(uint32_t state, float view[16], float projection[16], float eye[3]) {
+    DxTestIdentityState(state, view, projection, eye);
+    if (state != 2)
+        return;
+    const float turn[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    const float back[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1};
+    memcpy(view, turn, sizeof(turn));
+    memcpy(projection, back, sizeof(back));
+}
+
+uint32_t DrawGeoset(uint32_t geoset, uint32_t state) {
+    Buf b;
+    b.Add<DdiCmdBatch>(DDI_CMD_BATCH).ambientColor = 0;
+    b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER).shaderId = SHADER;
+    b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+    AddQuadDraw(b, 0, nullptr, 0);
+    DdiCmdBatchDraw* draw = (DdiCmdBatchDraw*)(b.Bytes().data() + b.Bytes().size() - DdiCmdSize(sizeof(DdiCmdBatchDraw)));
+    draw->geometryId = geoset;
+    draw->stateId = state;
+    ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
+    return b.Run();
+}
+
+void ReleaseShader() {
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_SHADER;
+    release.id = SHADER;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+}
+
+TEST_F(DxDdi, ACubeTextureShowsTheFaceEachGeneratedDirectionPoints) {
+    static DdiCallbacks table;
+    table = g_table;
+    table.materialGetTextureIds = CubeIds;
+    table.materialGetPass = CubePass;
+    table.textureExists = CubeExists;
+    table.textureGetType = CubeType;
+    table.textureGetBits = CubeGetBits;
+    table.textureCubeBlt = CubeBlt;
+    table.geosetGetVertices = CubeGeosetVertices;
+    table.transformStateGet = CubeState;
+    CreateOn(&table);
+    g_cubeBlts.clear();
+    g_cubeCoords = -1;
+    g_cubeDims[1] = 4;
+
+    // Camera-space positions: the centre looks down +z, the sides along x and y.
+    for (int frame = 0; frame < 2; ++frame) {
+        Clear(0);
+        ASSERT_EQ(0u, DrawGeoset(GEOSET, 1));
+        ReadBack();
+        EXPECT_EQ(g_faceColors[4] & 0xffffff, Pixel(W / 2, H / 2)) << "+z";
+        EXPECT_EQ(g_faceColors[0] & 0xffffff, Pixel(W - 4, H / 2)) << "+x";
+        EXPECT_EQ(g_faceColors[1] & 0xffffff, Pixel(3, H / 2)) << "-x";
+        EXPECT_EQ(g_faceColors[2] & 0xffffff, Pixel(W / 2, 3)) << "+y at the top";
+        EXPECT_EQ(g_faceColors[3] & 0xffffff, Pixel(W / 2, H - 4)) << "-y";
+    }
+    const std::vector<uint32_t> once = {0, 0, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 3, 0, 3, 1, 4, 0, 4, 1, 5, 0, 5, 1};
+    EXPECT_EQ(once, g_cubeBlts) << "every face and level copied once, kept for the next frame";
+    EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
+
+    // Generated normals sample the cube in world space: the quad's normal
+    // points at -z however the view turns.
+    g_cubeCoords = -2;
+    ReleaseShader();
+    for (uint32_t state : {1u, 2u}) {
+        Clear(0);
+        ASSERT_EQ(0u, DrawGeoset(NORMAL_GEOSET, state));
+        ReadBack();
+        EXPECT_EQ(g_faceColors[5] & 0xffffff, Pixel(W / 2, H / 2)) << "state " << state;
+        EXPECT_EQ(g_faceColors[5] & 0xffffff, Pixel(W - 4, 3)) << "state " << state;
+    }
+
+    // Faces that are not square cannot make a cube: the stage samples nothing.
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_TEXTURE;
+    release.id = CUBE;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+    g_cubeDims[1] = 8;
+    g_cubeBlts.clear();
+    Clear(0x00102030);
+    ASSERT_EQ(0u, DrawGeoset(GEOSET, 1));
+    ReadBack();
+    EXPECT_TRUE(g_cubeBlts.empty());
+    EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
+    g_cubeDims[1] = 4;
+}
+
 // Program passes: one texture stage and a terminator naming pixel program 21
 // (and vertex program 22 when g_passVertexProgram says so), whose words the
 // test sets; ps 1.1 "mov r0, c0" shows constant 0.
@@ -877,6 +1014,7 @@ std::vector<uint32_t> g_vertexWords;
 std::vector<uint32_t> g_programWords;
 uint32_t              g_programFetches;
 uint32_t              g_programCut;  // bytes taken off the end
+std::vector<const char*> g_pixelNames, g_vertexNames;  // the programs' constant names
 
 uint32_t ProgramPass(uint32_t, uint32_t pass, uint32_t* counts, DdiStage* stages, uint32_t* flags, uint32_t* last) {
     *flags = 0x10000000;
@@ -892,16 +1030,24 @@ void PixelProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* con
     ++g_programFetches;
     *bytes = (uint32_t)g_programWords.size() * 4 - g_programCut;
     *data = g_programWords.data();
-    *constantCount = 0;
-    *constants = nullptr;
+    *constantCount = (uint32_t)g_pixelNames.size();
+    *constants = g_pixelNames.empty() ? nullptr : g_pixelNames.data();
 }
 void VertexProgram(uint32_t id, uint32_t* bytes, const void** data, uint32_t* constantCount,
                    const char* const** constants) {
     EXPECT_EQ(VERTEX_PROGRAM, id);
     *bytes = (uint32_t)g_vertexWords.size() * 4;
     *data = g_vertexWords.data();
-    *constantCount = 0;
-    *constants = nullptr;
+    *constantCount = (uint32_t)g_vertexNames.size();
+    *constants = g_vertexNames.empty() ? nullptr : g_vertexNames.data();
+}
+// The test table with program passes and their programs.
+DdiCallbacks ProgramTable() {
+    DdiCallbacks table = g_table;
+    table.materialGetPass = ProgramPass;
+    table.materialGetPixelProgram = PixelProgram;
+    table.materialGetVertexProgram = VertexProgram;
+    return table;
 }
 // The device made on program passes, or false when the adapter has no
 // shaders 1.1.
@@ -911,15 +1057,14 @@ bool CreateOnPrograms() {
     if ((caps.PixelShaderVersion & 0xffff) < 0x101 || (caps.VertexShaderVersion & 0xffff) < 0x101)
         return false;
     static DdiCallbacks table;
-    table = g_table;
-    table.materialGetPass = ProgramPass;
-    table.materialGetPixelProgram = PixelProgram;
-    table.materialGetVertexProgram = VertexProgram;
+    table = ProgramTable();
     CreateOn(&table);
     g_programWords.assign(g_showConstant0, g_showConstant0 + 5);
     g_programFetches = 0;
     g_programCut = 0;
     g_passVertexProgram = DDI_INVALID_ID;
+    g_pixelNames.clear();
+    g_vertexNames.clear();
     return true;
 }
 uint32_t g_programLines;
@@ -998,6 +1143,160 @@ TEST_F(DxDdi, AVertexProgramPlacesTheVerticesOfItsPass) {
     ASSERT_EQ(0u, DrawQuad(0, consts, 2));
     ReadBack();
     EXPECT_NE(0u, Pixel(W / 8, H / 8)) << "the fixed-function vertices";
+}
+
+// The core's constants by name: "tstTint" is id 6 (the id rule would put it
+// in register 6), any other name a later id.
+std::vector<std::string> g_registered;
+uint32_t RegisterConstant(const char* name, uint32_t registers) {
+    EXPECT_EQ(1u, registers);
+    if (!strcmp(name, "tstTint"))
+        return 6;
+    g_registered.push_back(name);
+    return 40 + (uint32_t)g_registered.size();
+}
+// A world that moves x by 0.5, a projection that halves x and y, and the eye
+// at (0.25, 0.75, 0.5).
+void NamedState(uint32_t state, float view[16], float projection[16], float eye[3]) {
+    DxTestIdentityState(state, view, projection, eye);
+    projection[0] = projection[5] = 0.5f;
+    eye[0] = 0.25f;
+    eye[1] = 0.75f;
+    eye[2] = 0.5f;
+}
+void MovedWorld(uint32_t, uint32_t, uint32_t* count, const float** out) {
+    static const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    *count = 1;
+    *out = world;
+}
+void ReleaseProgram(uint32_t type, uint32_t id) {
+    DdiCmdReleaseId release{};
+    release.idType = type;
+    release.id = id;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+}
+void ExpectNear(uint32_t expect, uint32_t got, const char* what) {
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_NEAR((int)((expect >> shift) & 0xff), (int)((got >> shift) & 0xff), 2) << what << " " << std::hex << got;
+}
+
+TEST_F(DxDdi, AProgramsConstantNamesBindItsRegistersPerDraw) {
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
+    static DdiCallbacks table;
+    table = ProgramTable();
+    table.matConstRegister = RegisterConstant;
+    table.transformStateGet = NamedState;
+    table.modelGetSubmodelMatrices = MovedWorld;
+    CreateOn(&table);
+    g_registered.clear();
+    // Id 0 holds one colour, id 6 (named "tstTint") another.
+    const DdiMatConstEntry entries[2] = {{0, {0.75f, 0.25f, 0, 1}}, {6, {0.25f, 0.5f, 0.75f, 1}}};
+
+    // The pixel program shows its register c0, named by each case.
+    struct Case {
+        const char* name;
+        uint32_t    expect;
+    } cases[] = {
+        {"tstTint", 0x4080bf},   // the core's constant of that name
+        {"grZhot", 0x0080ff},    // (0, 0.5, 1, 2)
+        {"grCamera", 0x40bf80},  // the eye
+        {"", 0xbf4000},          // no name: the id rule's id 0
+    };
+    for (const Case& c : cases) {
+        ReleaseProgram(DDI_ID_PIXEL_PROGRAM, PIXEL_PROGRAM);
+        g_pixelNames = {c.name};
+        Clear(0);
+        ASSERT_EQ(0u, DrawQuad(0, entries, 2)) << c.name;
+        ReadBack();
+        ExpectNear(c.expect, Pixel(W * 5 / 8, H / 2), c.name);
+    }
+    EXPECT_TRUE(g_registered.empty()) << "the layer's own names are not the core's constants";
+
+    // The vertex program places the quad with the draw's world x view x
+    // projection, named by its columns or as one matrix over four registers:
+    // x from -0.25 to 0.75, y from -0.5 to 0.5.
+    g_pixelNames = {"tstTint"};
+    ReleaseProgram(DDI_ID_PIXEL_PROGRAM, PIXEL_PROGRAM);
+    // vs 1.1: dcl_position v0; dp4 oPos.x, v0, c0 .. dp4 oPos.w, v0, c3.
+    g_vertexWords = {0xfffe0101, 0x0000001f, 0x80000000, 0x900f0000};
+    for (uint32_t k = 0; k < 4; ++k)
+        g_vertexWords.insert(g_vertexWords.end(), {0x00000009, 0xc0000000u | (1u << (16 + k)), 0x90e40000, 0xa0e40000 + k});
+    g_vertexWords.push_back(0x0000ffff);
+    g_passVertexProgram = VERTEX_PROGRAM;
+    ReleaseProgram(DDI_ID_SHADER, SHADER);  // its passes now name the vertex program
+    const std::vector<const char*> forms[2] = {
+        {"grWorldViewProjT0", "grWorldViewProjT1", "grWorldViewProjT2", "grWorldViewProjT3"},
+        {"grWorldViewProj", "", "", ""}};
+    for (const std::vector<const char*>& names : forms) {
+        ReleaseProgram(DDI_ID_VERTEX_PROGRAM, VERTEX_PROGRAM);
+        g_vertexNames = names;
+        Clear(0);
+        ASSERT_EQ(0u, DrawQuad(0, entries, 2)) << names[0];
+        ReadBack();
+        ExpectNear(0x4080bf, Pixel(W * 3 / 4, H / 2), names[0]);
+        ExpectNear(0x4080bf, Pixel(W * 3 / 8 + 2, H / 4 + 2), names[0]);
+        EXPECT_EQ(0u, Pixel(W / 4, H / 2)) << names[0] << ": left of the moved quad";
+        EXPECT_EQ(0u, Pixel(W * 5 / 8, H / 8)) << names[0] << ": above the halved quad";
+    }
+    EXPECT_EQ(2u, Created(DDI_ID_VERTEX_PROGRAM)) << "drawn by the vertex program, made once a form";
+    g_pixelNames.clear();
+    g_vertexNames.clear();
+}
+
+// Geometry object 12: a quad of position, normal, tangent, bitangent and one
+// texture set, its tangent (0.25, 0.5, 0.75).
+constexpr uint32_t FRAME_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT | GR_FVF_TEXCOORD0;
+struct FrameVertex {
+    float position[3], normal[3], tangent[3], bitangent[3], uv[2];
+};
+static_assert(sizeof(FrameVertex) == 56, "the format's 56 bytes");
+uint32_t FrameFvf(uint32_t) { return FRAME_FVF; }
+void FrameOutput(uint32_t vertexCount, void* vertices, uint32_t fvf, uint32_t, uint16_t* indices, uint32_t, uint32_t,
+                 const GrMatrix*, uint32_t* transformed, uint32_t) {
+    ASSERT_EQ(4u, vertexCount);
+    ASSERT_EQ(FRAME_FVF, fvf);
+    FrameVertex* v = (FrameVertex*)vertices;
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (uint32_t i = 0; i < 4; ++i)
+        v[i] = {{corners[i][0], corners[i][1], 0.5f}, {0, 0, -1}, {0.25f, 0.5f, 0.75f}, {1, 0, 0}, {0, 0}};
+    static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    memcpy(indices, quad, sizeof(quad));
+    *transformed = 0;
+}
+
+TEST_F(DxDdi, AVertexProgramReadsTheTangentsOfItsGeometry) {
+    if (!CreateOnPrograms())
+        GTEST_SKIP() << "no shaders 1.1";
+    static DdiCallbacks table;
+    table = ProgramTable();
+    table.geometryGetFvf = FrameFvf;
+    table.geometryGetIndexCount = GeometryIndexCount;
+    table.geometryGetVertexCount = GeometryVertexCount;
+    table.geometryOutputVertices = FrameOutput;
+    CreateOn(&table);
+    // ps 1.1: mov r0, v0. vs 1.1: dcl_position v0; dcl_tangent v1; mov oPos, v0; mov oD0, v1.
+    g_programWords = {0xffff0101, 0x00000001, 0x800f0000, 0x90e40000, 0x0000ffff};
+    g_vertexWords = {0xfffe0101, 0x0000001f, 0x80000000, 0x900f0000, 0x0000001f, 0x80000006, 0x900f0001,
+                     0x00000001, 0xc00f0000, 0x90e40000, 0x00000001, 0xd00f0000, 0x90e40001, 0x0000ffff};
+    g_passVertexProgram = VERTEX_PROGRAM;
+    for (int frame = 0; frame < 2; ++frame) {
+        Clear(0);
+        Buf b;
+        b.Add<DdiCmdBatch>(DDI_CMD_BATCH);
+        DdiCmdBatchShader& shader = b.Add<DdiCmdBatchShader>(DDI_CMD_BATCH_SHADER);
+        shader.shaderId = SHADER;
+        shader.ddiFlags = DX_MATERIAL_VERTEX_PROGRAM;
+        b.Add<DdiCmdBatchTextureSet>(DDI_CMD_BATCH_TEXTURE_SET).textureSetId = TEXSET;
+        DdiCmdBatchDraw& draw = b.Add<DdiCmdBatchDraw>(DDI_CMD_BATCH_DRAW_GEOMETRY);
+        draw.geometryId = 12;
+        draw.stateId = 1;
+        draw.color = 0xffffffff;
+        ((DdiCmdBatch*)b.Bytes().data())->totalBytes = (uint32_t)b.Bytes().size();
+        ASSERT_EQ(0u, b.Run());
+        ReadBack();
+        ExpectNear(0x4080bf, Pixel(W / 2, H / 2), "the tangent as the vertex colour");
+    }
 }
 
 TEST_F(DxDdi, DrawsWhoseEntriesCannotBeReadAreRefused) {

@@ -14,7 +14,9 @@
 #include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/mapwater/WaterPrivate.h"
 #include "engine/map/shore/ShrPrivate.h"
+#include "engine/map/terrain/TrnGraphics.h"
 #include "engine/map/terrain/TrnTerrain.h"
+#include "engine/gr/img/Img.h"
 #include "engine/gr/dx9/DxInt.h"
 
 #include <windows.h>
@@ -81,6 +83,11 @@ protected:
     // The ground seen straight down from high above the map's middle (x to
     // the right, y up).
     void DrawGround() { DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0}); }
+    // The loaded map's ground without its shine (strength 0).
+    static void PlainGround() {
+        const float plain[4] = {0, 1, 1, 0};
+        ((MapData*)PropGetValue(PROP_SLOT_MAP))->terrain->tex.SetShiny(nullptr, plain);
+    }
     // The view from the eye towards the target through the map's passes,
     // after the terrain has built everything in view.
     // water: the surface drawn; reflect: its reflection pass run before;
@@ -144,6 +151,7 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
     ASSERT_EQ(2u, count);
     EXPECT_NE(colors[0], colors[1]);
 
+    PlainGround();
     DrawGround();
     // The map's four props (three animated ones and the wall) got their
     // models in the drawing pass.
@@ -191,6 +199,7 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
 // ground under the cloud layer, seen through the fog of the global record.
 TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveTheGround) {
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    PlainGround();
     // Standing south of the ridge looking north and a little up: the upper
     // half of the picture is sky.
     DrawView({-1500, -3000, -300}, {-1500, -1000, -800});
@@ -259,25 +268,45 @@ TEST_F(MapGroundDevice, TheLoopbackMapsShoreFoamLiesBeyondTheBeachLineAndMoves) 
 // light texture, tile x (1 - d) + shadow x d, d the darkness the chunk keeps
 // of its light image; the blended chunks' plain layer alone is lit by the
 // device's lights instead, and is held to the sunny ground. The map's ground
-// is shiny: its shiny forms (the ground, then the cube's reflection) are held
-// to the same picture while the device draws no cube textures; the others
-// are drawn with the shiny strength set to 0.
+// is shiny: its shiny forms draw the ground, then add the reflection of a
+// cube weighted by the form: the images by the cube's alpha (whole), the
+// programs by a quarter of the shiny texture's alpha (the default shiny
+// textures are opaque). The cube is the test's: green but for its +z face
+// (below the ground), magenta; seen from high above, the eye's rays reflect
+// off the ground upwards (-z, or a side on the ridge's slopes), so only
+// green is added. The other forms are drawn with the shiny strength set to 0.
 struct GroundForm {
     const char* name;
     uint32_t    keep, add, quality;
     bool        lightTexture, shiny;
+    float       reflection;  // weight of the cube's colour added over the ground
 };
+const float SKY_FACE[3] = {0, 255, 0};
+HGrTextureCube g_testCube;
+HGrTexture     TestCube(float, float, float) { return (HGrTexture)HandleDuplicate(g_testCube); }
+// The cube of every chunk: 4 x 4 faces, +z (face 4, below the ground)
+// magenta, the rest green.
+HGrTextureCube MakeTestCube() {
+    const uint32_t dims[2] = {4, 4};
+    ImgCube        faces = ImgMemAllocCube(GR_FORMAT_ARGB8888, Coord2u{4, 4}, 1);
+    for (uint32_t f = 0; f < 6; ++f)
+        for (uint32_t i = 0; i < 16; ++i)
+            ((uint32_t*)faces[f][0])[i] = f == 4 ? 0xffff00ffu : 0xff00ff00u;
+    HGrTextureCube cube = GrTextureCubeCreate(faces, GR_FORMAT_ARGB8888, dims, 1, 0);
+    MemFree(faces);
+    return cube;
+}
 const GroundForm GROUND_FORMS[] = {
-    {"TileImages", ~0x200u, 0, 2, true, false},
-    {"TilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 2, true, false},
-    {"TilePasses", ~0x8000u, 0x200, 2, true, false},
-    {"BlendedImages", ~0x200u, 0, 1, true, false},
-    {"BlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true, false},
-    {"BlendedLayer", ~0x8000u, 0x200, 1, false, false},
-    {"ShinyTileImages", ~0x200u, 0, 3, true, true},
-    {"ShinyTilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 3, true, true},
-    {"ShinyBlendedImages", ~0x200u, 0, 1, true, true},
-    {"ShinyBlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true, true},
+    {"TileImages", ~0x200u, 0, 2, true, false, 0},
+    {"TilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 2, true, false, 0},
+    {"TilePasses", ~0x8000u, 0x200, 2, true, false, 0},
+    {"BlendedImages", ~0x200u, 0, 1, true, false, 0},
+    {"BlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true, false, 0},
+    {"BlendedLayer", ~0x8000u, 0x200, 1, false, false, 0},
+    {"ShinyTileImages", ~0x200u, 0, 3, true, true, 1},
+    {"ShinyTilePrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 3, true, true, 0.25f},
+    {"ShinyBlendedImages", ~0x200u, 0, 1, true, true, 1},
+    {"ShinyBlendedPrograms", 0xffffffffu, 0x200 | 0x8000 | 0x400000, 1, true, true, 0.25f},
 };
 
 void PrintTo(const GroundForm& form, std::ostream* out) { *out << form.name; }
@@ -289,6 +318,9 @@ protected:
         *add = GetParam().add;
     }
     void TearDown() override {
+        TerrainSetGraphicsForTest(nullptr);
+        HandleCloseSafe(g_testCube);
+        g_testCube = nullptr;
         MapGroundDevice::TearDown();
         TerrainSetPref(2, quality);
     }
@@ -298,6 +330,11 @@ protected:
 TEST_P(MapGroundForms, TheGroundIsTheTileColourTimesTheLight) {
     const GroundForm& form = GetParam();
     TerrainSetPref(2, form.quality);
+    static TerrainGraphics withTestCube;
+    withTestCube = *TerrainGetGraphics();
+    withTestCube.cubeNearest = TestCube;
+    g_testCube = MakeTestCube();
+    TerrainSetGraphicsForTest(&withTestCube);
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
     const uint32_t caps = GrDeviceGetMetric(nullptr, 19);
     EXPECT_EQ(form.add, caps & form.add);
@@ -353,6 +390,7 @@ TEST_P(MapGroundForms, TheGroundIsTheTileColourTimesTheLight) {
             bool            close = true;
             for (int c = 0; c < 3; ++c) {
                 float expect = form.lightTexture ? tile[c] * (1 - d) + shadow[c] * d : tile[c];
+                expect = std::min(255.0f, expect + form.reflection * SKY_FACE[c]);
                 float got = (float)((pixels[py * SIDE + px] >> (16 - 8 * c)) & 0xFF);
                 close = close && fabsf(got - expect) <= 24;
             }

@@ -29,6 +29,7 @@ struct FakeObject {
     uint32_t    layers;
     int32_t     size;
     const void* image = nullptr;  // a material image's bytes
+    std::string vertex;           // a program material's vertex program per pass
 };
 std::map<void*, FakeObject> g_objects;
 uint32_t                    g_validateAnswer = 1;
@@ -89,23 +90,32 @@ HGrMaterial MaterialCreateFromData(uint32_t bytes, const void* data, uint32_t co
 HGrMaterialProgram ProgramCreate(uint32_t kind, uint32_t bytes, const void* data) {
     uint32_t version;
     memcpy(&version, data, 4);
-    EXPECT_EQ(0u, kind);
-    EXPECT_EQ(0xFFFF0101u, version) << "pixel programs of version 1.1";
-    return (HGrMaterialProgram)Make("program", 0, (int32_t)bytes);
+    EXPECT_EQ(kind ? 0xFFFE0101u : 0xFFFF0101u, version) << "programs of version 1.1 of their kind";
+    HGrMaterialProgram program = (HGrMaterialProgram)Make(kind ? "vertex program" : "program", 0, (int32_t)bytes);
+    g_objects[program].image = data;
+    return program;
 }
-HGrMaterial MaterialCreatePrograms(uint32_t passes, const HGrMaterialProgram* programs, const uint32_t* counts,
-                                   const uint32_t*, const HGrTexture* textures, const uint32_t*, const int32_t*,
-                                   uint32_t flags, uint32_t sortOrder) {
+HGrMaterial MaterialCreatePrograms(uint32_t passes, const HGrMaterialProgram* programs,
+                                   const HGrMaterialProgram* vertex, const uint32_t* counts, const uint32_t*,
+                                   const HGrTexture* textures, const uint32_t*, const int32_t*, uint32_t flags,
+                                   uint32_t sortOrder) {
     EXPECT_EQ(0x1000400u, flags);
     EXPECT_EQ(1u, sortOrder);
-    uint32_t n = 0;
+    uint32_t    n = 0;
+    std::string vertexForm;
     for (uint32_t p = 0; p < passes; ++p) {
         EXPECT_EQ("program", g_objects[(void*)programs[p]].kind);
         n += counts[p];
+        const FakeObject* v = vertex && vertex[p] ? &g_objects[(void*)vertex[p]] : nullptr;
+        if (v)
+            EXPECT_EQ("vertex program", v->kind);
+        vertexForm += !v ? "-" : v->image == TRN_VS_SHINY ? "shiny" : v->image == TRN_VS_REFLECT ? "reflect" : "?";
     }
     for (uint32_t k = 0; k < n; ++k)
         EXPECT_NE(nullptr, textures[k]) << k;
-    return (HGrMaterial)Make("programs", n, (int32_t)passes);
+    HGrMaterial material = (HGrMaterial)Make("programs", n, (int32_t)passes);
+    g_objects[material].vertex = vertexForm;
+    return material;
 }
 HGrMaterial MaterialCreatePasses(uint32_t passes, const uint32_t*, const uint32_t*, uint32_t stages, const uint32_t*,
                                  const HGrTexture*, const uint32_t*, const uint32_t*, const uint32_t*, const int32_t*,
@@ -377,6 +387,7 @@ struct Installed {
     uint32_t    textures;
     const void* image;       // the material image, null for other forms
     uint32_t    shinyColor;  // the default shiny texture's colour, 0 when none was made
+    std::string vertex = {};  // programs: the vertex program of each pass ("-" none)
 };
 Installed InstallOnce(bool highDetail, uint32_t caps, uint32_t answer, float strength, float height,
                       uint32_t quality, bool lit = false) {
@@ -396,7 +407,7 @@ Installed InstallOnce(bool highDetail, uint32_t caps, uint32_t answer, float str
     EXPECT_TRUE(highDetail ? t->tex.InstallHighDetail(t, &task, &budget) : t->tex.InstallBlended(t, &task, &budget));
     const FakeObject& m = g_objects[c->pendingMaterial];
     HGrTexture        s = t->tex.ShinyTexture();
-    Installed         out{m.kind, m.layers, m.image, s ? (uint32_t)g_objects[s].size : 0};
+    Installed         out{m.kind, m.layers, m.image, s ? (uint32_t)g_objects[s].size : 0, m.vertex};
     t->tex.SetQuality(2);
     TerrainDestroy(t);
     return out;
@@ -419,8 +430,8 @@ TEST(TrnTex, MaterialFormsFollowTheDeviceAndFallBackInOrder) {
         {"lit tile image", true, 0x808000, 1, 0, 0, 2, true, {"data", 4, TRN_AMAT_TILE_LIT, 0}},
         {"blended image", false, 0x808000, 1, 0, 0, 2, false, {"data", 2, TRN_AMAT_BLENDED, 0}},
         // Programs where the device has pixel and vertex programs 1.1.
-        {"tile program", true, 0xC08200, 1, 0, 0, 2, false, {"programs", 4, nullptr, 0}},
-        {"blended program", false, 0xC08200, 1, 0, 0, 2, false, {"programs", 2, nullptr, 0}},
+        {"tile program", true, 0xC08200, 1, 0, 0, 2, false, {"programs", 4, nullptr, 0, "-"}},
+        {"blended program", false, 0xC08200, 1, 0, 0, 2, false, {"programs", 2, nullptr, 0, "-"}},
         // Without pixel programs: the tile passes, the blended colour alone.
         {"tile passes", true, 0x200, 1, 0, 0, 2, false, {"passes", 4, nullptr, 0}},
         {"blended layer", false, 0x200, 1, 0, 0, 2, false, {"material", 1, nullptr, 0}},
@@ -429,13 +440,15 @@ TEST(TrnTex, MaterialFormsFollowTheDeviceAndFallBackInOrder) {
         {"blended refused", false, 0xC08200, 0, 0, 0, 2, false, {"material", 1, nullptr, 0}},
         // Shiny ground: the shiny texture from quality 3 (a default one made),
         // the cube alone below; two program passes or the shiny images.
-        {"shiny tile programs", true, 0xC08200, 1, 1, 0, 3, false, {"programs", 6, nullptr, 0xff0000ffu}},
-        {"shiny blended programs", false, 0xC08200, 1, 1, 0, 3, false, {"programs", 4, nullptr, 0xff8080ffu}},
-        {"reflecting tile programs", true, 0xC08200, 1, 1, 0, 2, false, {"programs", 5, nullptr, 0}},
+        // The shiny pass has its vertex program.
+        {"shiny tile programs", true, 0xC08200, 1, 1, 0, 3, false, {"programs", 6, nullptr, 0xff0000ffu, "-shiny"}},
+        {"shiny blended programs", false, 0xC08200, 1, 1, 0, 3, false, {"programs", 4, nullptr, 0xff8080ffu, "-shiny"}},
+        {"reflecting tile programs", true, 0xC08200, 1, 1, 0, 2, false, {"programs", 5, nullptr, 0, "-reflect"}},
+        {"reflecting blended programs", false, 0xC08200, 1, 1, 0, 2, false, {"programs", 3, nullptr, 0, "-reflect"}},
         {"shiny tile image", true, 0x808000, 1, 1, 0, 3, false, {"data", 6, TRN_AMAT_TILE_SHINY, 0xff0000ffu}},
         {"reflecting blended image", false, 0x808000, 1, 1, 0, 2, false, {"data", 3, TRN_AMAT_BLENDED_REFLECT, 0}},
         // Not shiny: no vertex programs 2.0, a strength of 0, ground above the height.
-        {"shiny without vertex programs", true, 0x408200, 1, 1, 0, 3, false, {"programs", 4, nullptr, 0}},
+        {"shiny without vertex programs", true, 0x408200, 1, 1, 0, 3, false, {"programs", 4, nullptr, 0, "-"}},
         {"strength 0", false, 0x808000, 1, 0, 1e6f, 3, false, {"data", 2, TRN_AMAT_BLENDED, 0}},
         {"above the shiny height", false, 0x808000, 1, 1, -1, 3, false, {"data", 2, TRN_AMAT_BLENDED, 0}},
     };
@@ -445,6 +458,7 @@ TEST(TrnTex, MaterialFormsFollowTheDeviceAndFallBackInOrder) {
         EXPECT_EQ(k.expect.textures, got.textures) << k.what;
         EXPECT_EQ(k.expect.image, got.image) << k.what;
         EXPECT_EQ(k.expect.shinyColor, got.shinyColor) << k.what;
+        EXPECT_EQ(k.expect.vertex, got.vertex) << k.what;
     }
 }
 
