@@ -11,7 +11,10 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "engine/map/Map.h"
+#include "engine/map/MapData.h"
 #include "engine/map/MapNav.h"
+#include "engine/map/terrain/TrnGraphics.h"
+#include "engine/map/terrain/TrnTerrain.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelObject.h"
@@ -65,6 +68,10 @@ protected:
         ASSERT_TRUE(device);
         GrDeviceSetDefault(device);
         ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+        // The ground without its shine: its reflection of the cube would
+        // give the ground the body's colours.
+        const float plain[4] = {0, 1, 1, 0};
+        ((MapData*)PropGetValue(PROP_SLOT_MAP))->terrain->tex.SetShiny(nullptr, plain);
         ASSERT_TRUE(MapQueryAltitude(PathPoint{STAND_X, STAND_Y, 0, nullptr}, 5.0f, &ground, nullptr));
     }
     void TearDown() override {
