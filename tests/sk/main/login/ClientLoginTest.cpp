@@ -383,7 +383,7 @@ void SendArrow(WORD vk) {
     }
     in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
     SendInput(2, in, sizeof(INPUT));
-    Sleep(30);
+    SettleProduct(GetForegroundWindow(), 1);
 }
 
 // The play button (form "UiCharSelect", bottom right).

@@ -5,6 +5,7 @@
 #pragma once
 #include "ClientScreen.h"
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -174,6 +175,18 @@ inline POINT ClientOrigin(HWND window) {
 }
 
 
+// Waits until the product's window thread has run its message loop `rounds`
+// times since the call: a message sent to its window is answered only from
+// there, and the input queued before it is read in the same loop. So the
+// input sent before is handled, and the frames in between drawn, however
+// busy the machine (the time-out is the tests' generous one).
+inline void SettleProduct(HWND window, int rounds = 6) {
+    for (int i = 0; i < rounds && window; ++i) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, TEST_WAIT_MS, &result);
+    }
+}
+
 inline void SendKey(WORD vk, bool shift) {
     std::vector<INPUT> inputs;
     auto add = [&](WORD key, DWORD flags) {
@@ -191,7 +204,7 @@ inline void SendKey(WORD vk, bool shift) {
     if (shift)
         add(VK_SHIFT, KEYEVENTF_KEYUP);
     SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
-    Sleep(30);
+    SettleProduct(GetForegroundWindow(), 1);
 }
 
 // Letters, digits, '@', '.' and spaces as a US keyboard types them.
@@ -226,9 +239,11 @@ inline void Click(HWND window, POINT at, bool twice = false) {
     in[1].mi.dwFlags = in[3].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[2].mi.dwFlags = in[4].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(1, &in[0], sizeof(INPUT));
-    Sleep(100);
+    // The pointer's move is handled and the hover it gives drawn before the
+    // press.
+    SettleProduct(window);
     SendInput(twice ? 4 : 2, &in[1], sizeof(INPUT));
-    Sleep(30);
+    SettleProduct(window, 1);
 }
 
 // Waits until every text matches at its place; the mismatches of the last try.

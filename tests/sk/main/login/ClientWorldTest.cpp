@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -114,8 +115,9 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// A key held for a while, as a player holds it.
-void HoldKey(WORD vk, uint32_t ms) {
+// A key pressed and held until held() (with the tests' generous deadline),
+// then let go, as a player holds it; false when held() never came.
+bool HoldKeyUntil(WORD vk, const std::function<bool()>& held) {
     INPUT in[2] = {};
     for (INPUT& i : in) {
         i.type = INPUT_KEYBOARD;
@@ -124,9 +126,10 @@ void HoldKey(WORD vk, uint32_t ms) {
     }
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(1, &in[0], sizeof(INPUT));
-    Sleep(ms);
+    bool came = TestWaitFor(held, std::chrono::seconds(90));
     SendInput(1, &in[1], sizeof(INPUT));
-    Sleep(30);
+    SettleProduct(GetForegroundWindow(), 1);
+    return came;
 }
 
 // Where the development archive's forms put what the test reads: the login
@@ -227,15 +230,15 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
         SetForegroundWindow(window);
         TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
         size_t before = dev.Lines().size();
-        HoldKey('W', 800);
-        EXPECT_LE(0, dev.WaitLine("client 67 ", before, LONG_WAIT)) << dev.Transcript();
+        EXPECT_TRUE(HoldKeyUntil('W', [&] { return dev.WaitLine("client 67 ", before, std::chrono::seconds(0)) >= 0; }))
+            << dev.Transcript();
         EXPECT_LE(0, dev.WaitLine("client 77 position", before, LONG_WAIT)) << dev.Transcript();
 
         // Enter opens the chat to type; the line goes with the designator of
         // the open tab and comes back from the server.
         before = dev.Lines().size();
         SendKey(VK_RETURN, false);
-        Sleep(300);
+        SettleProduct(window);   // the chat's edit box open and in front
         Type(L"hello loopback");
         SendKey(VK_RETURN, false);
         int32_t chat = dev.WaitLine("client 106 chat", before, LONG_WAIT);

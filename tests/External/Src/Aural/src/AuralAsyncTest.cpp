@@ -30,8 +30,7 @@ AURAL_RESULT Done(Sound* sound, AURAL_RESULT result) {
         sCalls.push_back({(SoundI*)sound, result});
     }
     sHeld = sHold.load();
-    while (sHold)
-        Sleep(1);
+    TestWaitFor([] { return !sHold; });
     sHeld = false;
     return AURAL_RESULT_OK;
 }
