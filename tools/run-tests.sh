@@ -5,11 +5,7 @@
 set -u
 build=$1; jobs=$2; shift 2
 log="$build/test.log"
-# A failing entry runs again, up to three times in all: the mission
-# client's loopback join is sometimes never made (see the log of the entry
-# that needed a second run), which a later run of the same entry does not
-# repeat.
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:3 -j "$jobs" "$@" 2>&1 | tee "$log"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 {
   echo

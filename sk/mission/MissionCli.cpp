@@ -237,17 +237,24 @@ uint32_t OnMissionRow(const void* record, void*) {
 // The posted-event handler stays with the context it was set in (the game
 // context lives as long as the program); a second start-up in it sets none.
 void MissionCliStartup() {
+    // Registered once per context. A context is known by its address only,
+    // and a new one may reuse a destroyed one's: removing first (a no-op when
+    // this context has no such handler) keeps one registration either way.
     EventContext* context = EventContextGetActive();
-    if (s_process.context != context) {
-        s_process.context = context;
-        EventSetHandler(EVENT_POSTED, OnPosted, 0);
-    }
+    EventRemoveHandler(EVENT_POSTED, OnPosted);
+    EventSetHandler(EVENT_POSTED, OnPosted, 0);
+    s_process.context = context;
     s_process.started = true;
     MissionMsgSetHandler(OnMissionRow);
 }
 
 void MissionCliShutdown() {
     s_process.started = false;
+    // The handler goes with the client: a later start-up registers it again,
+    // also on a new context that happens to reuse this one's address.
+    if (s_process.context && EventContextGetActive() == s_process.context)
+        EventRemoveHandler(EVENT_POSTED, OnPosted);
+    s_process.context = nullptr;
     MissionMsgSetHandler(nullptr);
     ResetGame();
     s_reconnect.valid = false;
