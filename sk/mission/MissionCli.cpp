@@ -241,8 +241,10 @@ void MissionCliStartup() {
     // and a new one may reuse a destroyed one's: removing first (a no-op when
     // this context has no such handler) keeps one registration either way.
     EventContext* context = EventContextGetActive();
-    EventRemoveHandler(EVENT_POSTED, OnPosted);
-    EventSetHandler(EVENT_POSTED, OnPosted, 0);
+    if (context) {
+        EventRemoveHandler(EVENT_POSTED, OnPosted);
+        EventSetHandler(EVENT_POSTED, OnPosted, 0);
+    }
     s_process.context = context;
     s_process.started = true;
     MissionMsgSetHandler(OnMissionRow);
