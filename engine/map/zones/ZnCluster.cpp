@@ -231,7 +231,7 @@ void ZoneAtlasBuild(MapZones* zones) {
     }
     std::vector<AtlasPlace> places(textures.size());
     ZoneAtlasPack((uint32_t)textures.size(), (const uint32_t(*)[2])sizes.data(), places.data(), zones->atlasSize);
-    zones->atlas = GrTextureCreateBlank(TEXTURE_FORMAT_ATLAS, zones->atlasSize, 1, ATLAS_FLAGS);
+    zones->atlas = GrTextureCreateBlank(TEXTURE_FORMAT_ATLAS, zones->atlasSize, 0, ATLAS_FLAGS);
     for (size_t t = 0; t < textures.size(); ++t) {
         if (!textures[t])
             continue;

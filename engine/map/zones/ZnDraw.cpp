@@ -169,11 +169,11 @@ void ZoneMapPlaceWindow(MapZones* zones, uint32_t level, int32_t cx, int32_t cy)
     const int32_t r = lv.radius;
     int32_t       next[4] = {std::max(lv.bounds[0], cx - r), std::max(lv.bounds[1], cy - r),
                              std::min(lv.bounds[2], cx + r), std::min(lv.bounds[3], cy + r)};
+    ++zones->placedWindows[level];
     if (EmptyRect(next))
         memset(next, 0, sizeof(next));
     if (!memcmp(next, lv.window, sizeof(next)))
         return;
-    ++zones->placedWindows[level];
     int32_t old[4];
     memcpy(old, lv.window, sizeof(old));
     const bool overlap = !EmptyRect(old) && !EmptyRect(next) && std::max(old[0], next[0]) < std::min(old[2], next[2]) &&

@@ -218,7 +218,7 @@ struct MapZones {
     float             length = 0;
     bool              propsInvalid = true;
     bool              fadeOn = true;
-    uint32_t          placedWindows[ZONE_LEVEL_COUNT] = {};  // window placements that moved a window (tests)
+    uint32_t          placedWindows[ZONE_LEVEL_COUNT] = {};  // window placements per level (tests)
     std::vector<IZones::Prop*>    visibleProps[2];     // main, reflection
     std::vector<IZones::Cluster*> visibleClusters[2];
 
