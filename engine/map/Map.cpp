@@ -186,8 +186,13 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
     // draw distance narrows it.
     if (map->props)
         PropsSetView(map->props, eye, target, HUGE_VALF);
-    if (map->zones)
+    // The visibility's bit maps follow the frame's view every update, also
+    // when the eye and the target stay: the zones list again from them.
+    if (map->zones) {
+        if (GrDeviceHasDefault() || !(map->viewFlags & MAP_VIEW_CAMERA_SET))
+            ZonesInvalidateView(map->zones);
         ZonesSetView(map->zones, eye, target);
+    }
     MathVec3 listener = eye;
     if (!map->cinematic && length > 360) {
         listener = {target.x - forward->x * 360, target.y - forward->y * 360, target.z - forward->z * 360};

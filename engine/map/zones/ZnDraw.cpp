@@ -318,3 +318,8 @@ void ZonesEnableFade(MapZones* zones, bool on) {
     ASSERT(zones && "zones");
     zones->fadeOn = on;
 }
+
+void ZonesInvalidateView(MapZones* zones) {
+    ASSERT(zones && "zones");
+    zones->propsInvalid = true;
+}

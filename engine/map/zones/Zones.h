@@ -128,3 +128,6 @@ void ZonesSetGrModelRayTest(ZonesGrModelRayProc test);
 void ZonesSetView(MapZones* zones, const MathVec3& eye, const MathVec3& target);
 void ZonesRender(MapZones* zones, uint32_t pass, float dt, float sway, int32_t frame, TArray<HGrModel>* models);
 void ZonesEnableFade(MapZones* zones, bool on);
+// The map's visibility changed without the camera moving (its bit maps
+// follow the frame's view): the next view update lists again.
+void ZonesInvalidateView(MapZones* zones);
