@@ -5,6 +5,7 @@
 #include "engine/map/zones/Zones.h"
 #include "engine/map/terrain/Terrain.h"
 #include "tests/engine/map/MapTestSupport.h"
+#include "tests/engine/map/zones/ZonesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,8 @@ using namespace IZones;
 
 namespace {
 
-constexpr float RECT[4] = {-3072, -3072, 3072, 3072};
-const wchar_t   NAMES[] = L"grass\0bush\0bush2\0tree\0";
-
-struct ZonesPtr {
-    MapZones* z;
-    explicit ZonesPtr(MapZones* zones) : z(zones) {}
-    ~ZonesPtr() {
-        if (z)
-            ZonesDestroy(z);
-    }
-    MapZones* operator->() const { return z; }
-};
+using zonestest::RECT;
+using zonestest::ZonesPtr;
 
 // Visibility bit maps of one type all set; the other type absent.
 std::vector<uint32_t> s_allVisible[5];
@@ -71,8 +62,7 @@ protected:
     void SetUp() override {
         s_visibleType = 0;
         ZonesSetMapHooks({AllVisible, nullptr});
-        std::vector<uint8_t> bytes = maptest::Fixture("zones-bloated.chunk");
-        zones.z = ZonesImport(RECT, 0, (uint32_t)bytes.size(), bytes.data(), NAMES);
+        zones.z = zonestest::Import("zones-bloated.chunk");
         ASSERT_TRUE(zones.z);
         ZonesSetTerrain(zones.z, ground);
     }
