@@ -9,13 +9,17 @@
 // textures or more of the 2048 x 2048 class exceed the budget: every texture
 // then lies at (0, 0) of a 2048 x 2048 atlas, with one log line.
 //
-// A ground-cover name is a cluster model file (one mesh and one texture); a
-// name whose mesh cannot be loaded draws as a white quad. Clusters draw with
+// A ground-cover name is a cluster model file (one mesh and one texture) of
+// the data archive; a name whose mesh cannot be loaded draws as a white
+// quad. Names come from the map file, which may be downloaded: a name that
+// is not an archive file is never opened and draws the white quad (one log
+// line). Clusters draw with
 // the fixed pipeline's blend of the atlas texture and fade as a whole from
 // the draw distance less 768 units to the draw distance (1440 to 2208 at
 // detail 1).
 #include "engine/map/zones/ZnPrivate.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
@@ -195,16 +199,32 @@ void ZoneAtlasBuild(MapZones* zones) {
     const std::vector<const GroundCoverTexture*> used = UsedGroundCover(zones);
     if (used.empty())
         return;
-    const uint32_t               count = (uint32_t)used.size();
-    std::vector<const wchar_t*>  names(count);
-    for (uint32_t i = 0; i < count; ++i)
-        names[i] = used[i]->name.c_str();
-    std::vector<HGrGeoset>  geosets(count, nullptr);
-    std::vector<uint32_t>   texIndex(count, 0), flags(count, 0);
+    const uint32_t count = (uint32_t)used.size();
+    // Only the archive's files are loaded; the others keep no mesh.
+    std::vector<const wchar_t*> names;
+    std::vector<uint32_t>       byName;  // the used entry of each loaded name
+    for (uint32_t i = 0; i < count; ++i) {
+        if (ExtractArchiveFileId(used[i]->name.c_str(), nullptr)) {
+            names.push_back(used[i]->name.c_str());
+            byName.push_back(i);
+        } else {
+            LogMsg(2, "Zones: a ground-cover name that is not an archive file is not loaded");
+        }
+    }
+    const uint32_t          loadCount = (uint32_t)names.size();
+    std::vector<HGrGeoset>  geosets(count, nullptr), loadedSets(loadCount, nullptr);
+    std::vector<uint32_t>   texIndex(count, 0), flags(count, 0), loadedIndex(loadCount, 0), loadedFlags(loadCount, 0);
     std::vector<HGrTexture> loaded(count, nullptr);
     uint32_t                texCount = 0;
-    ModelGetClusterInfo(count, names.data(), geosets.data(), &texCount, texIndex.data(), loaded.data(), flags.data());
-    texCount = std::min(texCount, count);
+    if (loadCount)
+        ModelGetClusterInfo(loadCount, names.data(), loadedSets.data(), &texCount, loadedIndex.data(), loaded.data(),
+                            loadedFlags.data());
+    texCount = std::min(texCount, loadCount);
+    for (uint32_t k = 0; k < loadCount; ++k) {
+        geosets[byName[k]] = loadedSets[k];
+        texIndex[byName[k]] = loadedIndex[k];
+        flags[byName[k]] = loadedFlags[k];
+    }
     // The atlas's textures: the loader's, sized by the first name that uses
     // each, then one white placeholder per name without a mesh.
     std::vector<HGrTexture> textures(loaded.begin(), loaded.begin() + texCount);

@@ -262,10 +262,16 @@ TEST(ZonesAtlas, PackingTable) {
     EXPECT_NE(std::wstring::npos, log.Joined().find(L"Maximum groundcover texture budget exceeded"));
 }
 
-// The fixture's ground cover has no mesh file: its blocks draw white quads
+// The fixture's ground cover is no archive file, so it is never opened: its
+// blocks draw white quads
 // from an atlas of the table's size, and a cluster fades from 1440 to 2208.
 TEST_F(ZonesDraw, ClustersDrawPlaceholdersAndFadeWithDistance) {
-    SetView(zones.z, 1000, 1000);
+    {
+        maptest::LogCapture log;
+        SetView(zones.z, 1000, 1000);
+        EXPECT_NE(std::wstring::npos,
+                  log.Joined().find(L"Zones: a ground-cover name that is not an archive file is not loaded"));
+    }
     ASSERT_NE(nullptr, zones->atlas);
     EXPECT_EQ(32u, zones->atlasSize[0]) << "one 32 x 16 texture";
     EXPECT_EQ(16u, zones->atlasSize[1]);
