@@ -1,11 +1,14 @@
 // What the zones layer's files share: definitions, zones, the polygon trees,
-// the coverage bits, the placed props and the level cells.
+// the coverage bits, the placed props, the level cells and windows, the
+// visible lists and the ground cover's atlas and clusters.
 //
 // Cells of level L are squares of 96 x 2^L units; the five slots of a cell
 // are squares of 0.4 x the cell size at fixed places. The level cells hold
 // the props placed per cell (at most five, in slot order) with the mask of
-// taken slots; drawing and the camera windows come later and keep their
-// cells here.
+// taken slots, keyed by cell, for the cells of the level's window around the
+// camera (or of a placements run); the visible lists point into them and are
+// rebuilt whenever a cell comes or goes. Level 0's blocks of 4 x 4 cells
+// have one cluster each, keyed by the block's corner cell.
 #pragma once
 #include "engine/map/zones/Zones.h"
 #include "base/rtl/Math.h"
