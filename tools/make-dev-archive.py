@@ -1215,6 +1215,73 @@ def basin_rim():
     return rim
 
 
+# The loopback map's zone (see dev_map): a square far in the south-west
+# corner, away from the start point, dressed with ground cover (level 0:
+# flat yellow flower patches of a cluster model, one mesh and one texture
+# whose shader blends), sparse bushes (level 2) and a few trees (level 4),
+# all placed by the client from the zone's seed.
+LOOPBACK_GROUND_COVER, LOOPBACK_GROUND_COVER_ART = 301018, 2990030
+LOOPBACK_BUSH, LOOPBACK_TREE, LOOPBACK_ZONE_ART = 301019, 301020, (2990031, 2990032)
+GROUND_COVER_COLOUR, BUSH_COLOUR, TREE_COLOUR = (240, 200, 40), (40, 110, 40), (90, 60, 30)
+LOOPBACK_ZONE = [(-2900.0, -2900.0), (-2900.0, -1800.0), (-1800.0, -1800.0), (-1800.0, -2900.0)]
+ZONE_OP_BLEND = 4  # the stored texture op the cluster loader wants (blend)
+
+
+def dev_models_module():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    return models
+
+
+def ground_cover_model(models, texture):
+    """A cluster model: one flat 48 x 48 quad 4 units above its foot, one
+    material whose single shader blends its texture (stored op 4); the
+    development models' geometry writer loads (op 0), so its op byte is set
+    here (header 84 bytes, one material record of 8, texture flags 2, array
+    1, transform hash 4)."""
+    corners, indices = models.quad((-24.0, -24.0, -4.0), (24.0, -24.0, -4.0), (-24.0, 24.0, -4.0), (24.0, 24.0, -4.0))
+    geometry = bytearray(models.geometry([(0, 0, corners, indices)], [texture]))
+    op_at = 84 + 8 + 2 + 1 + 4
+    assert geometry[op_at] == 0
+    geometry[op_at] = ZONE_OP_BLEND
+    chunks = [
+        (4005, models.string_list([pseudo_path(texture)])),
+        (4000, bytes(geometry)),
+        (4001, models.skeleton([((0.0, 0.0, 0.0), 0, [], [])], [], [(1, 0, 0)], 1)),
+    ]
+    return models.container(chunks)
+
+
+def zone_entries():
+    models = dev_models_module()
+    bush_tex, tree_tex = LOOPBACK_ZONE_ART
+    return [
+        (LOOPBACK_GROUND_COVER_ART, 'ground cover texture: 32 x 16', flat_art(32, 16, (32, 16), [GROUND_COVER_COLOUR])),
+        (bush_tex, 'zone bush texture', flat_art(16, 16, (16, 16), [BUSH_COLOUR])),
+        (tree_tex, 'zone tree texture', flat_art(16, 16, (16, 16), [TREE_COLOUR])),
+        (LOOPBACK_GROUND_COVER, 'ground cover cluster model (stream 2)',
+         {2: ground_cover_model(models, LOOPBACK_GROUND_COVER_ART)}),
+        (LOOPBACK_BUSH, 'zone bush (stream 2)', {2: models.block(bush_tex, 20.0, 20.0, 60.0)}),
+        (LOOPBACK_TREE, 'zone tree (stream 2)', {2: models.block(tree_tex, 40.0, 40.0, 500.0)}),
+    ]
+
+
+def dev_zones(mm):
+    """The Zones chunk (bloated) and its dependency names. The zone's
+    altitude (code 32800, 24 units) lies above the flat ground (z 0), as
+    population wants the ground at least 16 units over the zone's level."""
+    layers = [
+        (0, 5.0, 0.0, 1.0, 0.0, 0, [(1.0, 0, pseudo_path(LOOPBACK_GROUND_COVER))]),
+        (1, 30.0, 40.0, 0.3, 0.25, 0, [(1.0, 0, pseudo_path(LOOPBACK_BUSH))]),
+        (2, 100.0, 200.0, 0.5, 0.2, 0, [(1.0, 0, pseudo_path(LOOPBACK_TREE))]),
+    ]
+    defs = [(1, layers)]
+    chunk = mm.zones_bloated(defs, [(0, 3)], [(1, 11, 32800, LOOPBACK_ZONE)])
+    return chunk, mm.zone_names(defs)
+
+
 def dev_map():
     mm = map_writer()
     dims = (64, 64)
@@ -1279,8 +1346,10 @@ def dev_map():
     brook = mm.sound_chunk((0xFFFF, 0xFFFF), [(0, 0xFFFF, 600.0, 0.0, 300, 600, 1200)])
     path, sight = wall_nav()
     shore = mm.shore_fixture(0, pond=basin_rim())
+    zones, zone_names = dev_zones(mm)
     data = mm.write_map(mm.STAGE_BLOATED, terrain, dep_names=names, path=path, sight=sight,
                         extra=[('Environment', env, env_names), ('Props', props), ('Light', lamp),
+                               ('Zones', zones, zone_names),
                                ('Sound', brook, pseudo_path(LOOPBACK_BROOK) + '\0'), water,
                                ('Shore', shore, pseudo_path(LOOPBACK_SHORE) + '\0')],
                         extra_deps=[('Props', ''.join(pseudo_path(f) + '\0'
@@ -1292,7 +1361,7 @@ def dev_map():
         (LOOPBACK_CLOUD, 'the loopback map\'s clouds', raw_tile((255, 255, 255), 8)),
         (LOOPBACK_WATER_PATTERN, 'the loopback map\'s water pattern', raw_tile(WATER_PATTERN_COLOUR))] + [
         (n, 'water noise layer %d' % k, raw_tile((112 + 10 * k,) * 3)) for k, n in enumerate(LOOPBACK_WATER_NOISE)] + [
-        (LOOPBACK_SHORE, 'the loopback map\'s shore foam', shore_picture())]
+        (LOOPBACK_SHORE, 'the loopback map\'s shore foam', shore_picture())] + zone_entries()
 
 
 ENTRIES += dev_map()

@@ -92,6 +92,8 @@ void MapBeginCinematic() {
         TerrainSetBudget(map->terrain, 1);
     if (map->props)
         PropsEnableFade(map->props, false);
+    if (map->zones)
+        ZonesEnableFade(map->zones, false);
     MapSoundEnable(map->sound, false, true);
 }
 
@@ -102,6 +104,8 @@ void MapEndCinematic() {
     map->cinematic = 0;
     if (map->props)
         PropsEnableFade(map->props, true);
+    if (map->zones)
+        ZonesEnableFade(map->zones, true);
     MapSoundEnable(map->sound, true, true);
     if (map->terrain) {
         TerrainSetBudget(map->terrain, 0);
@@ -182,6 +186,13 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
     // draw distance narrows it.
     if (map->props)
         PropsSetView(map->props, eye, target, HUGE_VALF);
+    // The visibility's bit maps follow the frame's view every update, also
+    // when the eye and the target stay: the zones list again from them.
+    if (map->zones) {
+        if (GrDeviceHasDefault() || !(map->viewFlags & MAP_VIEW_CAMERA_SET))
+            ZonesInvalidateView(map->zones);
+        ZonesSetView(map->zones, eye, target);
+    }
     MathVec3 listener = eye;
     if (!map->cinematic && length > 360) {
         listener = {target.x - forward->x * 360, target.y - forward->y * 360, target.z - forward->z * 360};

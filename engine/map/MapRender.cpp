@@ -1,6 +1,6 @@
 // The map's render passes: which layers add their models to a frame, in
 // which order, and the occluders handed to the graphics culling. Layers that
-// the map does not hold are passed over: zones, path and the
+// the map does not hold are passed over: path and the
 // environment's water join here with their modules; the shore joins the
 // main pass while water is in view.
 #include "engine/map/Map.h"
@@ -18,6 +18,7 @@
 #include "engine/map/props/Props.h"
 #include "engine/map/shore/Shore.h"
 #include "engine/map/terrain/Terrain.h"
+#include "engine/map/zones/Zones.h"
 #include "engine/model/Model.h"
 #include "engine/services/postproc/PostProc.h"
 
@@ -63,6 +64,9 @@ void RenderSky(MapData* map, TArray<HGrModel>* models) {
     GrTransformPop(GR_TRANSFORM_VIEW, 1);
 }
 
+// The ground cover sways with the environment's wind.
+float ZonesSway(const MapData* map) { return map->environment ? EnvGetWindFactor(map->environment) : 1.0f; }
+
 }  // namespace
 
 static MathVec3 Mirrored(const MathVec3& p, float w) { return {p.x, p.y, w - (p.z - w)}; }
@@ -93,6 +97,8 @@ void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
                 models.Add(extra[i]);
         if (((flags & 0x2) || preference == 3) && map->props)
             PropsRender(map->props, true, elapsed, map->viewCounter, &models, nullptr);
+        if (((flags & 0x2) || preference == 3) && map->zones)
+            ZonesRender(map->zones, 1, elapsed, ZonesSway(map), map->viewCounter, &models);
     }
     if (((preference > 0 && (flags & 0x4)) || preference == 3) && map->terrain)
         TerrainCollectModels(map->terrain, &models);
@@ -118,6 +124,8 @@ void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* 
         ShoreRender(map->shore, models);
     if (map->props)
         PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
+    if (map->zones)
+        ZonesRender(map->zones, 0, elapsed, ZonesSway(map), map->viewCounter, models);
     if (map->renderFlags & MAP_RENDER_OVERLAYS)
         MapOverlaysRender(map, elapsed, models);
     // The water surface is bound with the frame's camera: bound with the

@@ -2,12 +2,18 @@
 // the path and sight builders of a bloat.
 #include "engine/map/MapRows.h"
 #include "base/rtl/Log.h"
+#include "engine/map/Map.h"
+#include "engine/map/MapVis.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/map/zones/Zones.h"
 
+// The zones draw from the map's visibility and its terrain's light textures.
+static void SetZonesHooks() { ZonesSetMapHooks({MapVisGetLevel, MapGetTerrainLight}); }
+
 void ZonesRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
     ASSERT(!map->zones);
+    SetZonesHooks();
     float rect[4];
     MapRowWorldRect(map->params, rect);
     map->zones = ZonesCreate(rect, map->params.flags);
@@ -30,6 +36,7 @@ bool ZonesRowLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes, cons
         return false;  // a dependency list without its data
     float rect[4];
     MapRowWorldRect(map->params, rect);
+    SetZonesHooks();
     map->zones = ZonesImport(rect, map->params.flags, bytes, data, deps);
     return map->zones != nullptr;
 }

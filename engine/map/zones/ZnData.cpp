@@ -403,6 +403,7 @@ void FreeZones(MapZones* zones) {
     }
     zones->zones.clear();
     ZoneMapReleaseAll(zones);
+    ZoneAtlasRelease(zones);
     zones->groundCover.clear();
     zones->modelInfo.clear();
     ZoneDefPurge(zones);

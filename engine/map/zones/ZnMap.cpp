@@ -15,7 +15,15 @@ namespace {
 
 const uint32_t EXTRA_CELLS[ZONE_LEVEL_COUNT] = {4, 1, 1, 1, 1};
 
-uint64_t CellKey(int32_t x, int32_t y) { return (uint64_t)(uint32_t)x << 32 | (uint32_t)y; }
+uint64_t CellKey(int32_t x, int32_t y) { return ZoneCellKey(x, y); }
+
+// The corners of the 4 x 4 level-0 blocks that a rectangle touches.
+template <typename Proc>
+void ForBlocks(const int32_t r[4], Proc proc) {
+    for (int32_t by = r[1] & ~3; by < r[3]; by += 4)
+        for (int32_t bx = r[0] & ~3; bx < r[2]; bx += 4)
+            proc(bx, by);
+}
 
 void CloseCell(uint32_t level, Cell* cell) {
     if (!level)
@@ -30,6 +38,8 @@ bool EmptyRect(const int32_t r[4]) { return r[0] >= r[2] || r[1] >= r[3]; }
 }  // namespace
 
 namespace IZones {
+
+uint64_t ZoneCellKey(int32_t x, int32_t y) { return (uint64_t)(uint32_t)x << 32 | (uint32_t)y; }
 
 float LevelCellSize(uint32_t level) { return LEVEL0_CELL * (float)(1u << level); }
 
@@ -71,6 +81,8 @@ void ZoneMapPopulateRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
     for (int32_t y = r[1]; y < r[3]; ++y)
         for (int32_t x = r[0]; x < r[2]; ++x)
             ZonePopulateCell(zones, level, x, y);
+    if (!level && !zones->placements && !EmptyRect(r))
+        ForBlocks(r, [zones](int32_t bx, int32_t by) { ZoneClusterBuild(zones, bx, by); });
 }
 
 void ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
@@ -84,6 +96,9 @@ void ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
             cells.erase(it);
         }
     }
+    if (!level && !EmptyRect(r))
+        ForBlocks(r, [zones](int32_t bx, int32_t by) { ZoneClusterRelease(zones, bx, by); });
+    zones->propsInvalid = true;
 }
 
 void ZoneMapReleaseAll(MapZones* zones) {
@@ -94,6 +109,15 @@ void ZoneMapReleaseAll(MapZones* zones) {
         lv.cells.clear();
         memset(lv.window, 0, sizeof(lv.window));
     }
+    for (auto& block : zones->clusters)
+        if (block.second.model)
+            HandleClose(block.second.model);
+    zones->clusters.clear();
+    for (auto& list : zones->visibleProps)
+        list.clear();
+    for (auto& list : zones->visibleClusters)
+        list.clear();
+    zones->propsInvalid = true;
 }
 
 float ZoneMapOpacity(const MapZones* zones, const Prop& prop) {
@@ -146,6 +170,7 @@ void ZonesGetPlacements(MapZones* zones, uint32_t minLevel, bool radiusOnly, TAr
     }
     zones->placements = nullptr;
     zones->recordedCells.clear();
+    zones->propsInvalid = true;
     for (uint32_t level = ZONE_LEVEL_COUNT; level-- > minLevel;) {
         ZoneLevel& lv = zones->levels[level];
         memcpy(lv.window, kept[level], sizeof(lv.window));

@@ -266,6 +266,8 @@ void CreateProp(MapZones* zones, const CellRun& cell, const Entry& entry, uint32
     p->mipLevel = layer.level;
     p->variant = (uint8_t)index;
     p->layer = &layer;
+    p->info = v.info;
+    p->reduceDistance = v.reduceDistance;
     p->lastFrame = -1;
     p->occlusionTimer = 1.5f;
     p->opacity = 1;

@@ -1,15 +1,19 @@
 // What the zones layer's files share: definitions, zones, the polygon trees,
-// the coverage bits, the placed props and the level cells.
+// the coverage bits, the placed props, the level cells and windows, the
+// visible lists and the ground cover's atlas and clusters.
 //
 // Cells of level L are squares of 96 x 2^L units; the five slots of a cell
 // are squares of 0.4 x the cell size at fixed places. The level cells hold
 // the props placed per cell (at most five, in slot order) with the mask of
-// taken slots; drawing and the camera windows come later and keep their
-// cells here.
+// taken slots, keyed by cell, for the cells of the level's window around the
+// camera (or of a placements run); the visible lists point into them and are
+// rebuilt whenever a cell comes or goes. Level 0's blocks of 4 x 4 cells
+// have one cluster each, keyed by the block's corner cell.
 #pragma once
 #include "engine/map/zones/Zones.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Rand.h"
+#include "engine/gr/Gr.h"
 #include "engine/model/Model.h"
 #include "engine/services/Partition.h"
 
@@ -129,6 +133,8 @@ struct Prop {
     float        opacity;
     float        scale;
     const Layer* layer;
+    const ModelInfo* info;  // levels 1..4: the variant's model information
+    float        reduceDistance;
     int32_t      lastFrame;
 };
 
@@ -144,6 +150,33 @@ struct ZoneLevel {
     int32_t                                radius;     // half the window's side, in cells
     float                                  drawDistance;
     std::unordered_map<uint64_t, Cell>     cells;
+};
+
+// One 4 x 4 block of level-0 cells drawn as one instanced model.
+enum : uint8_t {
+    CLUSTER_FLAG_SECOND_TEXTURE = 0x1,
+    CLUSTER_FLAG_MULTITEXTURED  = 0x2,
+};
+
+struct Cluster {
+    float    centre[2];
+    float    z;
+    float    lightOffset[2];
+    HGrModel model = nullptr;
+    uint8_t  alpha = 255;
+    uint8_t  flags = 0;
+};
+
+// The ground-cover atlas: entry by ground-cover id (entry 0 unused).
+struct AtlasEntry {
+    HGrGeoset geoset = nullptr;
+    float     texRows[2][3] = {{1, 0, 0}, {0, 1, 0}};  // u and v: scale, 0 / 0, scale, then the offset
+    uint32_t  flags = 0;  // bit 0: wants the terrain light texture
+};
+
+// A texture's place in the atlas (texels) and the atlas size.
+struct AtlasPlace {
+    uint32_t x, y;
 };
 
 struct Entry {
@@ -183,6 +216,23 @@ struct MapZones {
     // The zone map.
     IZones::ZoneLevel levels[ZONE_LEVEL_COUNT];
     MathVec3          eye;
+    MathVec3          target = {0, 0, 0};
+    MathVec3          direction = {0, 0, 0};  // unit, eye to target
+    float             length = 0;
+    bool              propsInvalid = true;
+    bool              fadeOn = true;
+    uint32_t          placedWindows[ZONE_LEVEL_COUNT] = {};  // window placements per level (tests)
+    std::vector<IZones::Prop*>    visibleProps[2];     // main, reflection
+    std::vector<IZones::Cluster*> visibleClusters[2];
+
+    // Ground cover (level 0): the clusters by block corner, the atlas.
+    std::unordered_map<uint64_t, IZones::Cluster> clusters;
+    bool                                          atlasBuilt = false;
+    HGrTexture                                    atlas = nullptr;
+    uint32_t                                      atlasSize[2] = {0, 0};
+    std::vector<IZones::AtlasEntry>               atlasEntries;
+    uint32_t                                      materialState = 1;  // bit 0 untested, bit 1 passed
+    float                                         swayPhase = 0;
 
     ITerrain::Terrain* terrain = nullptr;
     Environment*       environment = nullptr;
@@ -235,6 +285,30 @@ void        ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t re
 void        ZoneMapReleaseAll(MapZones* zones);
 // Opacity of a new prop of level 1..4 at its distance from the eye.
 float       ZoneMapOpacity(const MapZones* zones, const Prop& prop);
+
+uint64_t    ZoneCellKey(int32_t x, int32_t y);
+
+// Windows, visible lists and drawing.
+void ZoneMapPlaceWindow(MapZones* zones, uint32_t level, int32_t cx, int32_t cy);
+void ZoneMapRebuildLists(MapZones* zones);
+// The opacity a prop of level 1..4 takes in one main pass (dt seconds);
+// blocked tells whether it stands between the eye and the target.
+void ZoneMapUpdateOpacity(const MapZones* zones, Prop* prop, float dt, bool blocked);
+
+// Ground cover: packing (sizes of count textures; places out; the atlas size
+// returned in size), the atlas, the clusters.
+void ZoneAtlasPack(uint32_t count, const uint32_t (*sizes)[2], AtlasPlace* places, uint32_t size[2]);
+void ZoneAtlasBuild(MapZones* zones);
+void ZoneAtlasRelease(MapZones* zones);
+void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by);
+void ZoneClusterRelease(MapZones* zones, int32_t bx, int32_t by);
+void ZoneClusterFade(const MapZones* zones, Cluster* cluster);
+void ZoneClusterLightTransform(const MapZones* zones, Cluster* cluster);
+void ZoneSwayAdvance(MapZones* zones, float dt, float speed);
+float ZoneClusterDrawDistance(uint32_t detail);
+
+// The map's procedures the zones call (set by the map).
+const ZonesMapHooks& ZonesGetMapHooks();
 
 // Population.
 void  ZonePopulateCell(MapZones* zones, uint32_t level, int32_t x, int32_t y);

@@ -42,6 +42,8 @@
 // thread that bloats the map.
 #pragma once
 #include "base/rtl/Array.h"
+#include "base/rtl/Math.h"
+#include "engine/gr/Gr.h"
 
 #include <cstdint>
 
@@ -94,3 +96,38 @@ void ZonesSetDetail(uint32_t detail);
 // map. With radiusOnly a prop whose radius is 0 is left out. Creates no
 // models; the populated cells are as they were afterwards.
 void ZonesGetPlacements(MapZones* zones, uint32_t minLevel, bool radiusOnly, TArray<ZonePlacement>* placements);
+
+// What the zones take from the map, which sets them before it creates a
+// zones object: the visibility bit maps (type 0 the view, 1 the reflection;
+// level l has rows of ((400 >> l) + 31) >> 5 words, 400 >> l rows from the
+// top, starting 12 map chunks of 3072 units left of and above the eye's
+// chunk; null: nothing is visible) and a new handle on the light texture of
+// the terrain chunk holding a vertex (null: none).
+struct ZonesMapHooks {
+    const uint32_t* (*visLevel)(uint32_t type, uint32_t level, const uint32_t** end);
+    HGrTexture (*terrainLight)(uint32_t x, uint32_t y, uint32_t* level);
+};
+void ZonesSetMapHooks(const ZonesMapHooks& hooks);
+// The test of a drawn graphics model against a ray from start along the unit
+// direction within *dist (lowered on a hit). Null: graphics models are never
+// hit, so props never fade for blocking the view. Set at start-up.
+typedef bool (*ZonesGrModelRayProc)(HGrModel model, const MathVec3& start, const MathVec3& dir, float* dist);
+void ZonesSetGrModelRayTest(ZonesGrModelRayProc test);
+
+// Drawing. The map's view update hands the camera over once a frame: the
+// five level windows follow the eye (cells leaving a window are released,
+// entering ones populated) and the lists of props and ground-cover clusters
+// in view are rebuilt when the eye or the target moved. A pass (0 main, 1
+// the water's reflection) appends the graphics models of its listed props
+// and clusters to models, advancing the props by dt seconds (frame: the
+// map's view counter, one advance per prop and frame) and the ground
+// cover's sway by dt x sway. In the main pass props fade with distance, and
+// props of levels 2..4 that stand between the eye and the target fade to a
+// fifth after 1.5 s and come back 0.5 s after they stop blocking (when the
+// fade is on). Game thread only.
+void ZonesSetView(MapZones* zones, const MathVec3& eye, const MathVec3& target);
+void ZonesRender(MapZones* zones, uint32_t pass, float dt, float sway, int32_t frame, TArray<HGrModel>* models);
+void ZonesEnableFade(MapZones* zones, bool on);
+// The map's visibility changed without the camera moving (its bit maps
+// follow the frame's view): the next view update lists again.
+void ZonesInvalidateView(MapZones* zones);

@@ -1,9 +1,11 @@
 // Stand-in for the graphics models' ray test, which the graphics layer does
-// not hold yet: nothing is hit, so props neither fade nor are picked by
-// their drawn shape. The props take the test from here at start-up; when the
+// not hold yet: nothing is hit, so props (and zone props) neither fade nor
+// are picked by their drawn shape. The props and the zones take the test
+// from here at start-up; when the
 // graphics layer has it, the interface start-up (UiStartup) sets it instead.
 #include "engine/gr/Gr.h"
 #include "engine/map/props/Props.h"
+#include "engine/map/zones/Zones.h"
 #include "sk/main/provisional/NotYet.h"
 
 uint32_t GrModelIntersectRay(HGrModel, const float[3], const float[3], float, float*, uint32_t) {
@@ -17,3 +19,4 @@ static bool PropModelRay(HGrModel model, const MathVec3& start, const MathVec3& 
 }
 
 static const bool s_propModelRaySet = (PropsSetGrModelRayTest(PropModelRay), true);
+static const bool s_zoneModelRaySet = (ZonesSetGrModelRayTest(PropModelRay), true);

@@ -6,6 +6,7 @@
 #include "tests/engine/map/MapDevArchive.h"
 
 #include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
@@ -25,6 +26,16 @@ inline void CopyLoopbackMap(HArchive dev) {
         grfix::WriteStream(LOOPBACK_MAP_FILE, stream, DevStream(dev, LOOPBACK_MAP_FILE, stream));
     for (uint32_t file : LOOPBACK_MAP_ART)
         grfix::WriteStream(file, 0, DevStream(dev, file, 0));
+}
+
+// The real-time clock the map's environment reads, set once for the
+// program whichever device test runs first.
+inline void SetDeviceClockOnce() {
+    static bool clockSet;
+    if (!clockSet) {
+        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+        clockSet = true;
+    }
 }
 
 // Moves the map's camera (step seconds an update) until the terrain has

@@ -56,11 +56,7 @@ protected:
         uint32_t keep, add;
         Capabilities(&keep, &add);
         DxSetTestMetricMask(DX_METRIC_CAPS, keep, add);
-        static bool clockSet;
-        if (!clockSet) {
-            TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
-            clockSet = true;
-        }
+        maptest::SetDeviceClockOnce();
         HArchive dev = maptest::OpenDevArchiveCopy("MapGroundDevice");
         ASSERT_NE(nullptr, dev) << "the development archive";
         grfix::TestArchive();

@@ -9,6 +9,7 @@
 #include "engine/map/sight/Sight.h"
 #include "engine/map/terrain/Terrain.h"
 #include "tests/engine/map/MapTestSupport.h"
+#include "tests/engine/map/zones/ZonesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,10 @@ using namespace IZones;
 
 namespace {
 
-constexpr float RECT[4] = {-3072, -3072, 3072, 3072};
-// The fixture's model names in dependency order.
-const wchar_t NAMES[] = L"grass\0bush\0bush2\0tree\0";
-
-MapZones* Import(const char* fixture) {
-    std::vector<uint8_t> bytes = maptest::Fixture(fixture);
-    EXPECT_FALSE(bytes.empty()) << fixture;
-    return ZonesImport(RECT, 0, (uint32_t)bytes.size(), bytes.data(), NAMES);
-}
-
-struct ZonesPtr {
-    MapZones* z;
-    explicit ZonesPtr(MapZones* zones) : z(zones) {}
-    ~ZonesPtr() {
-        if (z)
-            ZonesDestroy(z);
-    }
-    MapZones* operator->() const { return z; }
-};
+using zonestest::Import;
+using zonestest::NAMES;
+using zonestest::RECT;
+using zonestest::ZonesPtr;
 
 // The fixture zones over a flat ground 100 units up (z -100).
 class ZonesOnFlatGround : public testing::Test {

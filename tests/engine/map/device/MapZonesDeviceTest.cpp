@@ -1,0 +1,126 @@
+// The loopback map's zone on the real Direct3D 9 device (wine's, on Mesa):
+// its ground cover, placed by the client from the zone's seed, drawn as
+// clusters from the atlas and read back from above: yellow patches inside
+// the zone's square, the plain ground around it.
+#include "GrGeoTestSupport.h"
+#include "tests/engine/gr/GrTestFiles.h"
+#include "MapDeviceView.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/map/Map.h"
+#include "engine/map/MapData.h"
+#include "engine/map/zones/ZnPrivate.h"
+#include "engine/gr/img/Img.h"
+#include "engine/gr/dx9/DxInt.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SIDE = 128;
+constexpr uint32_t SKY = 0xFF000080;
+// The zone's ground-cover model and texture, bush and tree models and their
+// textures (tools/make-dev-archive.py).
+constexpr uint32_t ZONE_FILES[][2] = {{301018, 2}, {2990030, 0}, {301019, 2}, {301020, 2}, {2990031, 0}, {2990032, 0}};
+// The zone's square: x and y from -2900 to -1800.
+constexpr float ZONE_CENTRE = -2350, ZONE_HALF = 550, EYE_HEIGHT = 2500;
+
+bool Yellow(uint32_t p) {
+    const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 170 && g > 130 && b < 100 && r > b + 90;
+}
+
+class MapZonesDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        GrTestSetUp();
+        maptest::SetDeviceClockOnce();
+        HArchive dev = maptest::OpenDevArchiveCopy("MapZonesDevice");
+        ASSERT_NE(nullptr, dev) << "the development archive";
+        grfix::TestArchive();
+        maptest::CopyLoopbackMap(dev);
+        for (const auto& file : ZONE_FILES)
+            grfix::WriteStream(file[0], file[1], maptest::DevStream(dev, file[0], file[1]));
+        HandleClose(dev);
+        ASSERT_TRUE(grfix::FileOpsDone());
+        device = grgeo::OpenWindowedDevice(SIDE, SIDE);
+        ASSERT_TRUE(device);
+        GrDeviceSetDefault(device);
+    }
+    void TearDown() override {
+        if (MapIsCreated())
+            MapDestroy();
+        HandleCloseSafe(device);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    // Straight down from above the zone's middle, x to the right, y up.
+    void DrawFromAbove(bool withZones) {
+        const MathVec3 eye = {ZONE_CENTRE, ZONE_CENTRE, -EYE_HEIGHT}, target = {ZONE_CENTRE, ZONE_CENTRE, 0};
+        // Twice: the map's visibility takes the frustum of the transforms
+        // that the first run loads at its end.
+        maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
+        maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
+        MapData*  map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        MapZones* zones = map->zones;
+        if (!withZones)
+            map->zones = nullptr;
+        TArray<HGrModel> models;
+        MapRender(0, &models, nullptr, nullptr, nullptr);
+        map->zones = zones;
+        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
+        GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
+        pixels.assign(SIDE * SIDE, 0xdeadbeef);
+        const uint32_t size[2] = {SIDE, SIDE};
+        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
+        GrDeviceEndFrame(device);
+    }
+    // Yellow pixels inside and outside the zone's square on the picture.
+    void Count(uint32_t* inside, uint32_t* insideTotal, uint32_t* outside) const {
+        const float unitsPerPixel = 2 * tanf(0.5f) * EYE_HEIGHT / SIDE;
+        *inside = *insideTotal = *outside = 0;
+        for (uint32_t py = 0; py < SIDE; ++py)
+            for (uint32_t px = 0; px < SIDE; ++px) {
+                const float dx = ((float)px + 0.5f - SIDE / 2) * unitsPerPixel;
+                const float dy = (SIDE / 2 - (float)py - 0.5f) * unitsPerPixel;
+                const bool  yellow = Yellow(pixels[py * SIDE + px]);
+                if (fabsf(dx) < ZONE_HALF - 60 && fabsf(dy) < ZONE_HALF - 60) {
+                    ++*insideTotal;
+                    *inside += yellow;
+                } else if (fabsf(dx) > ZONE_HALF + 60 || fabsf(dy) > ZONE_HALF + 60) {
+                    *outside += yellow;
+                }
+            }
+    }
+    HGrDevice             device = nullptr;
+    std::vector<uint32_t> pixels;
+};
+
+}  // namespace
+
+TEST_F(MapZonesDevice, TheZonesGroundCoverShowsInsideItsSquareOnly) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->zones);
+    DrawFromAbove(true);
+    ASSERT_TRUE(grfix::FileOpsDone()) << "the cluster model and its texture";
+    DrawFromAbove(true);
+    ASSERT_NE(nullptr, map->zones->atlas);
+    EXPECT_EQ(32u, map->zones->atlasSize[0]);
+    EXPECT_EQ(16u, map->zones->atlasSize[1]);
+    ASSERT_FALSE(map->zones->visibleClusters[0].empty());
+    uint32_t inside = 0, total = 0, outside = 0;
+    Count(&inside, &total, &outside);
+    EXPECT_GT(inside, total / 5) << inside << " of " << total << " pixels of the zone show ground cover";
+    EXPECT_LT(outside, 10u) << "no ground cover outside the zone";
+    // Without the zones the same view shows none.
+    DrawFromAbove(false);
+    uint32_t bare = 0;
+    Count(&bare, &total, &outside);
+    EXPECT_LT(bare, 10u);
+}

@@ -1,0 +1,297 @@
+// The zone map's drawing: level windows that follow the camera, the visible
+// lists from the map's visibility, the distance and view-blocking fades, the
+// ground-cover atlas packing and the clusters' fade.
+#include "engine/map/zones/ZnPrivate.h"
+#include "engine/map/zones/Zones.h"
+#include "engine/map/terrain/Terrain.h"
+#include "tests/engine/map/MapTestSupport.h"
+#include "tests/engine/map/zones/ZonesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+using namespace IZones;
+
+namespace {
+
+using zonestest::RECT;
+using zonestest::ZonesPtr;
+
+// Visibility bit maps of one type all set; the other type absent.
+std::vector<uint32_t> s_allVisible[5];
+uint32_t              s_visibleType = 0;
+
+const uint32_t* AllVisible(uint32_t type, uint32_t level, const uint32_t** end) {
+    std::vector<uint32_t>& map = s_allVisible[level];
+    if (map.empty())
+        map.assign((size_t)(400 >> level) * (((400 >> level) + 31) >> 5), 0xFFFFFFFFu);
+    *end = map.data() + map.size();
+    return type == s_visibleType ? map.data() : nullptr;
+}
+
+void SetView(MapZones* zones, float x, float y) { ZonesSetView(zones, {x, y, -500}, {x + 10, y, 0}); }
+
+std::vector<int32_t> Window(const MapZones* zones, uint32_t level) {
+    return std::vector<int32_t>(zones->levels[level].window, zones->levels[level].window + 4);
+}
+
+// Every prop of every populated cell: level, cell, position and texture.
+std::vector<std::tuple<uint32_t, int32_t, int32_t, float, float, uint32_t>> AllProps(const MapZones* zones) {
+    std::vector<std::tuple<uint32_t, int32_t, int32_t, float, float, uint32_t>> all;
+    for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
+        for (const auto& cell : zones->levels[level].cells)
+            for (uint32_t i = 0; i < cell.second.count; ++i) {
+                const Prop& p = cell.second.props[i];
+                all.emplace_back(level, (int32_t)(cell.first >> 32), (int32_t)(uint32_t)cell.first, p.position[0],
+                                 p.position[1], p.texture);
+            }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// The fixture zones (a triangle and a square, layers on levels 0, 2 and 4)
+// over a flat ground, drawn with the view's bit maps all set.
+class ZonesDraw : public testing::Test {
+protected:
+    void SetUp() override {
+        s_visibleType = 0;
+        ZonesSetMapHooks({AllVisible, nullptr});
+        zones.z = zonestest::Import("zones-bloated.chunk");
+        ASSERT_TRUE(zones.z);
+        ZonesSetTerrain(zones.z, ground);
+    }
+    void TearDown() override {
+        ZonesDestroy(zones.z);
+        zones.z = nullptr;
+        TerrainDestroy(ground);
+        ZonesSetMapHooks({nullptr, nullptr});
+    }
+    ITerrain::Terrain* ground = TerrainCreate({RECT[0], RECT[1], RECT[2], RECT[3]}, 0);
+    ZonesPtr           zones{nullptr};
+};
+
+}  // namespace
+
+// Level 0 moves in blocks of 4 cells; a level moves only when the camera's
+// cell of that level changed, and a jump of over 32 level-0 cells places
+// every level. With negative cells the windows centre on the floor.
+TEST(ZonesWindows, LevelsMoveWhenTheirCellChangesAndCentreOnTheFloor) {
+    const float big[4] = {-100000, -100000, 100000, 100000};
+    ZonesPtr    zones(ZonesCreate(big, 0));
+    SetView(zones.z, 100, 100);
+    for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
+        EXPECT_EQ(1u, zones->placedWindows[level]) << "the first view places every level " << level;
+    struct Move {
+        float    x, y;
+        uint32_t placed[ZONE_LEVEL_COUNT];
+    };
+    const Move moves[] = {
+        {200, 100, {0, 1, 0, 0, 0}},               // cell 1 -> 2: level 1 only
+        {300, 100, {0, 0, 0, 0, 0}},               // cell 2 -> 3: inside every cell
+        {400, 100, {1, 1, 1, 0, 0}},               // cell 3 -> 4: a new block, levels 1 and 2
+        {36 * 96 + 50, 100, {1, 1, 1, 1, 1}},      // 32 cells
+        {69 * 96 + 50, 100, {1, 1, 1, 1, 1}},      // 33 cells: the jump
+        {69 * 96 + 50, 40 * 96 + 50, {1, 1, 1, 1, 1}},  // 40 cells in y: the jump
+    };
+    for (const Move& m : moves) {
+        memset(zones->placedWindows, 0, sizeof(zones->placedWindows));
+        SetView(zones.z, m.x, m.y);
+        for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
+            EXPECT_EQ(m.placed[level], zones->placedWindows[level]) << m.x << ", " << m.y << " level " << level;
+        EXPECT_FALSE(zones->propsInvalid);
+    }
+    SetView(zones.z, -1, -97);  // cells (-1, -2)
+    EXPECT_EQ((std::vector<int32_t>{-28, -28, 20, 20}), Window(zones.z, 0)) << "block -4 +- 24";
+    EXPECT_EQ((std::vector<int32_t>{-25, -25, 23, 23}), Window(zones.z, 1)) << "cell -1 +- 24";
+    EXPECT_EQ((std::vector<int32_t>{-21, -21, 19, 19}), Window(zones.z, 2)) << "cell -1 +- 20";
+    EXPECT_EQ((std::vector<int32_t>{-12, -12, 10, 10}), Window(zones.z, 4)) << "cell -1 +- 11";
+    SetView(zones.z, -200, -97);  // cell -3: the same block
+    EXPECT_EQ((std::vector<int32_t>{-28, -28, 20, 20}), Window(zones.z, 0));
+    SetView(zones.z, -500, -97);  // cell -6: block -8
+    EXPECT_EQ((std::vector<int32_t>{-32, -28, 16, 20}), Window(zones.z, 0));
+}
+
+// Windows are cut to the map; the props a view populates come back the same
+// after the camera went away and returned, and the lists hold every prop of
+// levels 1 to 4 in view, the reflection's none when it sees nothing.
+TEST_F(ZonesDraw, ViewsPopulateTheSamePropsAndListThoseInView) {
+    SetView(zones.z, 1000, 1000);
+    EXPECT_EQ((std::vector<int32_t>{-16, -16, 32, 32}), Window(zones.z, 0)) << "block 8 +- 24, cut to the map";
+    const auto first = AllProps(zones.z);
+    ASSERT_GT(first.size(), 100u);
+    size_t above0 = 0;
+    for (const auto& p : first)
+        above0 += std::get<0>(p) > 0;
+    ASSERT_GT(above0, 0u);
+    EXPECT_EQ(above0, zones->visibleProps[0].size());
+    EXPECT_TRUE(zones->visibleProps[1].empty());
+    size_t withModel = 0;
+    for (const auto& c : zones->clusters)
+        withModel += c.second.model != nullptr;
+    EXPECT_GT(withModel, 0u);
+    EXPECT_EQ(withModel, zones->clusters.size()) << "blocks without ground cover keep no cluster";
+    EXPECT_EQ(withModel, zones->visibleClusters[0].size());
+    EXPECT_EQ(0u, zones->clusters.count(ZoneCellKey(28, 28))) << "a block outside the zones";
+
+    SetView(zones.z, 1000, 1000 + 40 * 96);  // far beyond level 0's reach of the square
+    EXPECT_NE(first, AllProps(zones.z));
+    SetView(zones.z, 1000, 1000);
+    EXPECT_EQ(first, AllProps(zones.z));
+
+    s_visibleType = 1;  // only the reflection sees
+    SetView(zones.z, 1001, 1000);
+    EXPECT_TRUE(zones->visibleProps[0].empty());
+    EXPECT_EQ(above0, zones->visibleProps[1].size());
+    EXPECT_TRUE(zones->visibleClusters[0].empty());
+}
+
+// A prop exactly at its level's draw distance is left out of the main pass;
+// the reflection pass takes every listed prop.
+TEST_F(ZonesDraw, ThePropAtTheDrawDistanceIsLeftOutOfTheMainPassOnly) {
+    SetView(zones.z, 1000, 1000);
+    const float v = zones->levels[2].drawDistance;
+    EXPECT_EQ(7296.0f, v);
+    EXPECT_EQ(2208.0f, zones->levels[0].drawDistance);
+    EXPECT_EQ(15360.0f, zones->levels[4].drawDistance);
+    Prop at = {}, inside = {};
+    at.mipLevel = inside.mipLevel = 2;
+    at.lastFrame = inside.lastFrame = -1;
+    at.position[0] = zones->eye.x + v, at.position[1] = zones->eye.y;
+    inside.position[0] = zones->eye.x + v - 1, inside.position[1] = zones->eye.y;
+    for (auto& list : zones->visibleProps)
+        list = {&at, &inside};
+    TArray<HGrModel> models;
+    ZonesRender(zones.z, 0, 0.1f, 1, 5, &models);
+    EXPECT_EQ(-1, at.lastFrame);
+    EXPECT_EQ(5, inside.lastFrame);
+    ZonesRender(zones.z, 1, 0.1f, 1, 6, &models);
+    EXPECT_EQ(6, at.lastFrame);
+    EXPECT_EQ(6, inside.lastFrame);
+    for (auto& list : zones->visibleProps)
+        list.clear();
+}
+
+// A blocked prop of level 2 holds 1.5 s, fades to 0.2 in 0.4 s; unblocked it
+// waits 0.5 s and is back within 0.2 s. Level 1 never takes this fade; past
+// the fade start the distance decides.
+TEST(ZonesFade, BlockingTimelineAndDistanceFade) {
+    ZonesPtr zones(ZonesCreate(RECT, 0));
+    Layer    layer = {};
+    layer.fadeStart = 5000;
+    Prop p = {};
+    p.mipLevel = 2;
+    p.layer = &layer;
+    p.opacity = 1;
+    p.occlusionTimer = 1.5f;
+    p.position[0] = zones->eye.x + 100, p.position[1] = zones->eye.y;
+    const float dt = 0.01f;
+    float       firstBelowOne = -1, firstAtFifth = -1, firstRising = -1, firstBack = -1;
+    for (int i = 1; i <= 400; ++i) {
+        const float t = i * dt;
+        const bool  blocked = t <= 2.5f;
+        const float before = p.opacity;
+        ZoneMapUpdateOpacity(zones.z, &p, dt, blocked);
+        if (firstBelowOne < 0 && p.opacity < 1)
+            firstBelowOne = t;
+        if (firstAtFifth < 0 && p.opacity == 0.2f)
+            firstAtFifth = t;
+        if (!blocked && firstRising < 0 && p.opacity > before)
+            firstRising = t;
+        if (!blocked && firstBack < 0 && p.opacity == 1)
+            firstBack = t;
+    }
+    EXPECT_NEAR(1.51f, firstBelowOne, 0.025f);
+    EXPECT_NEAR(1.90f, firstAtFifth, 0.025f);
+    EXPECT_NEAR(3.01f, firstRising, 0.025f);
+    EXPECT_NEAR(3.20f, firstBack, 0.025f);
+    EXPECT_EQ(1.5f, p.occlusionTimer);
+
+    Prop low = p;
+    low.mipLevel = 1;
+    for (int i = 0; i < 300; ++i)
+        ZoneMapUpdateOpacity(zones.z, &low, dt, true);
+    EXPECT_EQ(1.0f, low.opacity);
+
+    const float v = zones->levels[2].drawDistance;  // 7296
+    Prop        far = p;
+    far.position[0] = zones->eye.x + 6148;
+    ZoneMapUpdateOpacity(zones.z, &far, dt, false);
+    EXPECT_NEAR((v - 6148) / (v - 5000), far.opacity, 1e-4f);
+}
+
+// Textures pack by class, largest first and the higher index first within a
+// class; the atlas is never of class 0; two of the 2048 class exceed it.
+TEST(ZonesAtlas, PackingTable) {
+    struct Case {
+        std::vector<std::array<uint32_t, 2>> sizes;
+        uint32_t                             atlas[2];
+        std::vector<AtlasPlace>              places;
+    };
+    const Case cases[] = {
+        {{{8, 8}, {8, 8}}, {16, 8}, {{8, 0}, {0, 0}}},
+        {{{512, 512}, {8, 8}}, {1024, 512}, {{512, 0}, {0, 0}}},
+        {{{8, 8}}, {16, 8}, {{0, 0}}},
+        {{{1024, 512}}, {16, 8}, {{0, 0}}},  // too large: packed as 8 x 8
+        {{{16, 16}, {32, 16}, {8, 8}}, {32, 32}, {{16, 0}, {0, 16}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<AtlasPlace> places(c.sizes.size(), {99, 99});
+        uint32_t                size[2] = {0, 0};
+        ZoneAtlasPack((uint32_t)c.sizes.size(), (const uint32_t(*)[2])c.sizes.data(), places.data(), size);
+        EXPECT_EQ(c.atlas[0], size[0]) << c.sizes.size();
+        EXPECT_EQ(c.atlas[1], size[1]) << c.sizes.size();
+        for (size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(c.places[i].x, places[i].x) << c.sizes.size() << " texture " << i;
+            EXPECT_EQ(c.places[i].y, places[i].y) << c.sizes.size() << " texture " << i;
+        }
+    }
+    maptest::LogCapture              log;
+    std::vector<std::array<uint32_t, 2>> many(32, std::array<uint32_t, 2>{512, 512});
+    std::vector<AtlasPlace>           places(32, {99, 99});
+    uint32_t                          size[2] = {0, 0};
+    ZoneAtlasPack(32, (const uint32_t(*)[2])many.data(), places.data(), size);
+    EXPECT_EQ(2048u, size[0]);
+    EXPECT_EQ(2048u, size[1]);
+    EXPECT_EQ(0u, places[31].x + places[31].y);
+    EXPECT_NE(std::wstring::npos, log.Joined().find(L"Maximum groundcover texture budget exceeded"));
+}
+
+// The fixture's ground cover is no archive file, so it is never opened: its
+// blocks draw white quads
+// from an atlas of the table's size, and a cluster fades from 1440 to 2208.
+TEST_F(ZonesDraw, ClustersDrawPlaceholdersAndFadeWithDistance) {
+    {
+        maptest::LogCapture log;
+        SetView(zones.z, 1000, 1000);
+        EXPECT_NE(std::wstring::npos,
+                  log.Joined().find(L"Zones: a ground-cover name that is not an archive file is not loaded"));
+    }
+    ASSERT_NE(nullptr, zones->atlas);
+    EXPECT_EQ(32u, zones->atlasSize[0]) << "one 32 x 16 texture";
+    EXPECT_EQ(16u, zones->atlasSize[1]);
+    ASSERT_EQ(2u, zones->atlasEntries.size());
+    EXPECT_NE(nullptr, zones->atlasEntries[1].geoset);
+    EXPECT_EQ(1.0f, zones->atlasEntries[1].texRows[0][0]);
+    EXPECT_EQ(1.0f, zones->atlasEntries[1].texRows[1][1]);
+    ASSERT_FALSE(zones->clusters.empty());
+    Cluster&     c = zones->clusters.begin()->second;
+    const MathVec3 kept = zones->eye;
+    const struct {
+        float   d;
+        uint8_t alpha;
+    } table[] = {{0, 255}, {1440, 255}, {1824, 128}, {2207, 0}, {2208, 0}, {5000, 0}, {100, 255}};
+    for (const auto& row : table) {
+        zones->eye = {c.centre[0] + row.d, c.centre[1], 0};
+        ZoneClusterFade(zones.z, &c);
+        EXPECT_NEAR(row.alpha, c.alpha, 1) << row.d;
+    }
+    zones->eye = kept;
+    EXPECT_EQ(2208.0f, ZoneClusterDrawDistance(1));
+    EXPECT_EQ(7968.0f, ZoneClusterDrawDistance(2));
+}
