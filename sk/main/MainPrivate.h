@@ -31,6 +31,9 @@ void MainLinkModules();
 // Game thread, at start-up: what the character client asks of the session
 // modules, the interface and the game-server connection.
 void MainWireModules();
+// The gadget client's views and the agent view's session table
+// (MainGadgetView.cpp), from MainWireModules.
+void MainGadgetViewWire();
 
 // The character client's world table: the engine's agents and timer queue
 // and the map's rectangle. The character context registers its agent
