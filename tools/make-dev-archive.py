@@ -1117,6 +1117,47 @@ def dev_models():
 ENTRIES += dev_models()
 
 
+# The loopback game server's gadget (file id 2990101, tests/support/
+# GcLoopbackServer.h): an orange block on a root that turns slowly in its
+# idle (2 s), a full turn in its action (1 s) and a half turn in its launch
+# (1 s), each sequence keyed by its own kind.
+LOOPBACK_GADGET_MODEL = 2990101
+GADGET_SEQ_IDLE, GADGET_SEQ_ACTION, GADGET_SEQ_LAUNCH = 0x36f05e31, 0x35e6ae29, 0x6ebf21c4
+
+
+def loopback_gadget():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    texture = 2990001 + 3  # the blade colour
+    hx, hy, top = 30.0, 30.0, -60.0
+    sides = [models.quad((-hx, -hy, top), (hx, -hy, top), (-hx, -hy, 0.0), (hx, -hy, 0.0)),
+             models.quad((hx, -hy, top), (hx, hy, top), (hx, -hy, 0.0), (hx, hy, 0.0)),
+             models.quad((hx, hy, top), (-hx, hy, top), (hx, hy, 0.0), (-hx, hy, 0.0)),
+             models.quad((-hx, hy, top), (-hx, -hy, top), (-hx, hy, 0.0), (-hx, -hy, 0.0)),
+             models.quad((-hx, -hy, top), (-hx, hy, top), (hx, -hy, top), (hx, hy, top))]
+    corners, indices = [], []
+    for c, i in sides:
+        indices += [len(corners) + k for k in i]
+        corners += c
+    u = models.UNIT
+    turn = ([(k * u // 2, models.quat_z(math.pi * k / 8)) for k in range(5)] +
+            [(2 * u + k * u // 4, models.quat_z(math.pi / 2 + math.pi * k / 2)) for k in range(1, 5)] +
+            [(3 * u + k * u // 4, models.quat_z(math.pi * k / 4)) for k in range(1, 5)])
+    chunks = [
+        (4005, models.string_list([models.pseudo_path(texture)])),
+        (4000, models.geometry([(0, 0, corners, indices)], [texture])),
+        (4001, models.skeleton([((0.0, 0.0, 0.0), 0, [], turn)], [],
+                               [(GADGET_SEQ_IDLE, 0, 2 * u), (GADGET_SEQ_ACTION, 2 * u, 3 * u),
+                                (GADGET_SEQ_LAUNCH, 3 * u, 4 * u)], 1)),
+    ]
+    return [(LOOPBACK_GADGET_MODEL, 'the loopback server\'s gadget (stream 2)', {2: models.container(chunks)})]
+
+
+ENTRIES += loopback_gadget()
+
+
 # The loopback game server's map (file id 0x1F2E3, tests/support/GcLoopbackServer.h):
 # 2 x 2 terrain chunks (tools/make-map.py) with a ridge along x = 0 beside the
 # start point, its shadow on the far side from the sun, a wall north of the

@@ -39,6 +39,11 @@ constexpr uint32_t PAUSE_AT_MS = 6000;
 constexpr uint32_t PAUSE_MS = 2000;
 constexpr uint32_t WALKERS = 4;
 constexpr uint32_t WALKER_MONSTER = 1;
+// The gadget beside the start point: it acts every ACT_MS (its action for
+// a second, then its idle) and launches in between.
+constexpr uint32_t GADGET_AGENT = 900;
+constexpr uint32_t GADGET_KIND_TARGETABLE = 0x4;
+constexpr uint32_t ACT_MS = 8000;
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -103,9 +108,12 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
                                   CHAR_CLASS_PLAYER_BASE + world.playerId));
     server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(world.agent).U32(world.teamToken));
     server.Send(CGcRecord(AGENT_MSG_DEF_EVENT).U32(world.agent).U32(3));
+    server.Send(GcTestAgentCreate(GADGET_AGENT, GC_LOOPBACK_GADGET_DEF, world.startX + 150.0f, world.startY + 60.0f));
+    server.Send(GcLoopbackGadget(GADGET_AGENT, GC_LOOPBACK_GADGET_MODEL, GADGET_KIND_TARGETABLE, 100, L"Lever"));
     char line[160];
-    snprintf(line, sizeof(line), "game: %u walkers created (agents %u..%u), the player's character is agent %u",
-             loop.Count(), loop.Id(0), loop.Id(loop.Count() - 1), world.agent);
+    snprintf(line, sizeof(line),
+             "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
+             loop.Count(), loop.Id(0), loop.Id(loop.Count() - 1), world.agent, GADGET_AGENT);
     Print(line);
 }
 
@@ -145,6 +153,34 @@ private:
     bool                                  m_paused = false;
 };
 
+// The gadget's turn by the real time since the join: every ACT_MS its
+// action for a second, then its idle, and a launch half way between.
+class CGadgetActs {
+public:
+    void Step(CGcTestServer& server) {
+        uint32_t now = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - m_start)
+                           .count();
+        uint32_t phase = now / (ACT_MS / 8);
+        if (phase == m_phase)
+            return;
+        m_phase = phase;
+        if (phase % 8 == 1) {
+            server.Send(GcLoopbackGadgetAction(GADGET_AGENT, true));
+            Print("game: the gadget acts");
+        } else if (phase % 8 == 2) {
+            server.Send(GcLoopbackGadgetAction(GADGET_AGENT, false));
+        } else if (phase % 8 == 5) {
+            server.Send(GcLoopbackGadgetLaunch(GADGET_AGENT));
+            Print("game: the gadget launches");
+        }
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    uint32_t                              m_phase = 0;
+};
+
 // A chat line the client sent comes back to it as the player's line on
 // the channel its designator names (commands are not echoed).
 void EchoChat(CGcTestServer& server, const GcTestRecord& r) {
@@ -172,6 +208,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CAgentClock clock(loop);
+        CGadgetActs gadget;
         while (game.Server().Pump(STEP_MS)) {
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
@@ -179,6 +216,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     EchoChat(game.Server(), r);
             }
             clock.Step(game.Server());
+            gadget.Step(game.Server());
         }
         Print("game: the client left");
     }
