@@ -34,7 +34,7 @@ bool ItemData(uint32_t item, AvItemData* out) {
     ItemCliData data;
     bool        known = ItemCliGetData(item, &data);
     *out = AvItemData{ data.type, data.flags, data.modelFileId, data.dye };
-    return known;
+    return known || MainItemDataStandIn(item, out);
 }
 
 // The team colours' adjust values are the constant tables'; until they
@@ -101,5 +101,6 @@ const AvSessionProcs s_session = {
 void MainGadgetViewWire() {
     GadgetCliSetViewProcs(&s_views);
     GadgetCliRegisterDefs();
+    MainItemAgentsStandIn();
     AvSetSessionProcs(&s_session);
 }

@@ -129,6 +129,15 @@ inline CGcRecord GcLoopbackGadgetAction(uint32_t agent, bool play) {
 inline CGcRecord GcLoopbackGadgetLaunch(uint32_t agent) {
     return CGcRecord(272).U32(agent);
 }
+// An item lying on the map (until the item client keeps items, the
+// product's reading, sk/main/provisional/ProvisionalItemAgents.cpp): an
+// agent of definition 4 whose parameter is the item, its first definition
+// event the agent that dropped it, its second the agent that picks it up.
+constexpr uint32_t GC_LOOPBACK_ITEM_DEF = 4;
+constexpr uint32_t GC_LOOPBACK_ITEM = 1;
+inline CGcRecord GcLoopbackDefEvent(uint32_t agent, uint32_t value) {
+    return CGcRecord(35).U32(agent).U32(value);
+}
 
 // The chat rows of the loopback server (the client's CommMsg.cpp rows):
 // 495 a plain line and 494 a line from a name with a tag, each with a

@@ -44,6 +44,10 @@ constexpr uint32_t WALKER_MONSTER = 1;
 constexpr uint32_t GADGET_AGENT = 900;
 constexpr uint32_t GADGET_KIND_TARGETABLE = 0x4;
 constexpr uint32_t ACT_MS = 8000;
+constexpr uint32_t ITEM_AGENT_FIRST = 910;
+constexpr uint32_t DROP_CYCLE_MS = 40000;
+constexpr uint32_t DROP_AT_MS = 20000;
+constexpr uint32_t PICK_UP_MS = 6000;
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -154,9 +158,11 @@ private:
 };
 
 // The gadget's turn by the real time since the join: every ACT_MS its
-// action for a second, then its idle, and a launch half way between.
+// action for a second, then its idle, and a launch half way between; and
+// the item it drops after each fight.
 class CGadgetActs {
 public:
+    explicit CGadgetActs(const GcLoopbackWorld& world) : m_world(world) {}
     void Step(CGcTestServer& server) {
         uint32_t now = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - m_start)
@@ -174,9 +180,44 @@ public:
             server.Send(GcLoopbackGadgetLaunch(GADGET_AGENT));
             Print("game: the gadget launches");
         }
+        Drop(server, now);
     }
 
 private:
+    // Every DROP_CYCLE_MS, DROP_AT_MS in: the fight is over (until the
+    // fight is scripted, an enemy is said to have died) and the gadget
+    // drops an item, which appears at its action's trigger; PICK_UP_MS
+    // later the player's character picks it up, and then it leaves.
+    void Drop(CGcTestServer& server, uint32_t now) {
+        uint32_t cycle = now / DROP_CYCLE_MS, at = now % DROP_CYCLE_MS;
+        uint32_t item = ITEM_AGENT_FIRST + cycle % 64;
+        uint32_t step = at >= DROP_AT_MS + PICK_UP_MS + 1000 ? 3 : at >= DROP_AT_MS + PICK_UP_MS ? 2
+                      : at >= DROP_AT_MS                     ? 1
+                                                             : 0;
+        if (cycle != m_cycle) {
+            m_cycle = cycle;
+            m_step = 0;
+        }
+        for (; m_step < step; ++m_step) {
+            if (m_step == 0) {
+                Print("game: the enemy died; the gadget drops an item");
+                server.Send(GcTestAgentCreate(item, GC_LOOPBACK_ITEM_DEF, m_world.startX + 190.0f,
+                                              m_world.startY + 60.0f, GC_LOOPBACK_ITEM));
+                server.Send(GcLoopbackDefEvent(item, GADGET_AGENT));
+                server.Send(GcLoopbackGadgetAction(GADGET_AGENT, true));
+            } else if (m_step == 1) {
+                Print("game: the player's character picks the item up");
+                server.Send(GcLoopbackGadgetAction(GADGET_AGENT, false));
+                server.Send(GcLoopbackDefEvent(item, m_world.agent));
+            } else {
+                server.Send(CGcRecord(AGENT_MSG_REMOVE).U32(item));
+            }
+        }
+    }
+
+    const GcLoopbackWorld&                m_world;
+    uint32_t                              m_cycle = 0;
+    uint32_t                              m_step = 0;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     uint32_t                              m_phase = 0;
 };
@@ -208,7 +249,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CAgentClock clock(loop);
-        CGadgetActs gadget;
+        CGadgetActs gadget(world);
         while (game.Server().Pump(STEP_MS)) {
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
