@@ -6,6 +6,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvGadget.h"
 #include "engine/model/ModelObject.h"
+#include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/const/Const.h"
 #include "sk/gadget/GadgetCli.h"
@@ -37,15 +38,31 @@ bool ItemData(uint32_t item, AvItemData* out) {
     return known || MainItemDataStandIn(item, out);
 }
 
-// The team colours' adjust values are the constant tables'; until they
-// come with them a team texture is only made the model's own.
-bool TeamColor(HModel model, uint32_t blitTexture, uint32_t) {
+// The model's own copy of a blit texture, made fresh from the geometry's
+// (a new handle), null when the model has none.
+HGrTexture OwnTexture(HModel model, uint32_t blitTexture) {
     HGrTexture texture = nullptr, alternate = nullptr;
     ModelGetTexture(model, blitTexture, &texture, &alternate);
+    HandleCloseSafe(alternate);
+    if (texture)
+        ModelUpdateBlitTexture(model, blitTexture);
+    return texture;
+}
+
+bool TeamColor(HModel model, uint32_t blitTexture, uint32_t colorId) {
+    HGrTexture texture = OwnTexture(model, blitTexture);
     if (!texture)
         return false;
-    ModelUpdateBlitTexture(model, blitTexture);
+    CompositeAdjustTeamColor(texture, colorId);
+    HandleClose(texture);
     return true;
+}
+
+void PaintCape(HModel model, uint32_t blitTexture, const void* cape, uint32_t team) {
+    if (HGrTexture texture = OwnTexture(model, blitTexture)) {
+        CompositePaintCape(texture, 0, cape, team);
+        HandleClose(texture);
+    }
 }
 
 uint32_t EffectFile(uint32_t effect) {
@@ -87,7 +104,7 @@ const AvSessionProcs s_session = {
     TeamColor,
     // Parties come with the mission client's teams.
     [](uint32_t, uint32_t*, const void**) { return false; },
-    [](HModel, uint32_t, const void*, uint32_t) {},
+    PaintCape,
     EffectFile,
     MusicCue,
     Mannequin,
