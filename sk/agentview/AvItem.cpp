@@ -193,7 +193,8 @@ void CItem::ShowWithDrop(bool animate) {
 void CItem::TriggerFired(const void* trigger) {
     if (((const CTrigger*)trigger)->GetType() != AV_TRIGGER_ITEM_DROP_END || !m_dropModel)
         return;
-    AvSession().unlink(m_model, AV_ITEM_DROP_LINK_KEY, m_dropModel);
+    if (m_model)
+        AvSession().unlink(m_model, AV_ITEM_DROP_LINK_KEY, m_dropModel);
     AvModel().close(m_dropModel);
     m_dropModel = nullptr;
     Show();
