@@ -7,12 +7,15 @@
 #include "sk/agentview/AvGadget.h"
 #include "engine/model/ModelObject.h"
 #include "sk/composite/CompositeCape.h"
+#include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/const/Const.h"
+#include "sk/download/Download.h"
 #include "sk/gadget/GadgetCli.h"
 #include "sk/item/cli/ItemCli.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -85,10 +88,19 @@ AvCompositeWord Mannequin(const void* record, uint32_t count, const uint32_t* it
     if (record)
         memcpy(&appearance, record, 4);
     HCompositePlayer composite = CompositeCreatePlayer(0, 2, appearance, &position.x, model);
-    for (uint32_t i = 0; composite && i < count; ++i) {
-        if (items[i])
+    if (!composite)
+        return 0;
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (items[i]) {
             CompositeCreateItemModel(composite, items[i], first[i], last[i]);
+            ids.push_back(items[i]);
+        }
     }
+    // The item pieces' files, fetched in the background (flag 16).
+    std::vector<uint32_t> files(ids.size() * COMPOSITE_MAX_FILES);
+    if (uint32_t n = CompositeGatherItemFiles((uint32_t)ids.size(), ids.data(), files.data()))
+        DownloadRequestFiles(n, files.data(), 16);
     return (AvCompositeWord)composite;
 }
 
