@@ -27,6 +27,7 @@ const AvSessionProcs s_noSession = {
     [](uint32_t, AvItemData*) { return false; },
     [](uint32_t, uint32_t) -> CodedString { return nullptr; },
     [](uint32_t) -> CodedString { return nullptr; },
+    [](uint32_t) -> CodedString { return nullptr; },
     [](uint32_t, const MathVec3&) -> HModel { return nullptr; },
     [](HModel, uint32_t) {},
     [](HModel, uint32_t, uint32_t) { return false; },

@@ -44,6 +44,8 @@ struct AvSessionProcs {
     // Form 255 the own, 254 another's; null when none.
     CodedString (*itemName)(uint32_t itemId, uint32_t form);
     CodedString (*itemSecondLine)(uint32_t itemId);
+    // A character agent's coded name; null when none.
+    CodedString (*charName)(uint32_t agentId);
     // A composite item's model for the current player composite (a new
     // handle), null when none.
     HModel      (*itemCompositeModel)(uint32_t itemId, const MathVec3& position);

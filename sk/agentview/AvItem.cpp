@@ -23,6 +23,9 @@ namespace {
 
 constexpr uint32_t ITEM_SOUND_ROWS = 33;
 constexpr uint32_t ITEM_TYPE_NONE = 46;
+constexpr uint32_t AV_AGENT_DEF_CHAR = 1;
+// The line naming the character an item is kept for (its name the parameter).
+constexpr uint32_t AV_TEXT_RESERVED_FOR = 2502;
 struct SoundRow {
     uint32_t drop, pickUp;
 };
@@ -221,8 +224,18 @@ void CItem::NameTagInfo(AvNameTagInfo* a, AvNameTagInfo* b) {
         uint32_t color = mine ? 0 : 0xff808080;
         *a = { AvSession().itemName(m_itemId, mine ? 255 : 254), 1, color, color, 0 };
     }
-    if (b)
-        *b = { AvSession().itemSecondLine(m_itemId), 0, 0, 0, 0 };
+    if (b) {
+        CodedString line = AvSession().itemSecondLine(m_itemId);
+        uint32_t    def = 0;
+        void*       defData = nullptr;
+        CodedString owner = m_owner && AgentGetDef(m_owner, &def, &defData) && def == AV_AGENT_DEF_CHAR
+                                ? AvSession().charName(m_owner)
+                                : nullptr;
+        if (owner)
+            line = line ? TextEncodeAppend(line, AV_TEXT_RESERVED_FOR, { TextParam(10, owner) })
+                        : TextEncode(AV_TEXT_RESERVED_FOR, { TextParam(10, owner) });
+        *b = { line, 0, 0, 0, 0 };
+    }
 }
 
 void CItem::Update(float elapsedSeconds) {

@@ -6,6 +6,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvGadget.h"
 #include "engine/model/ModelObject.h"
+#include "sk/char/CharCli.h"
 #include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
@@ -110,6 +111,7 @@ const AvSessionProcs s_session = {
     ItemData,
     [](uint32_t, uint32_t) -> CodedString { return nullptr; },
     [](uint32_t) -> CodedString { return nullptr; },
+    CharCliAgentGetName,
     [](uint32_t item, const MathVec3& position) { return CompositeGetItemModel(item, &position.x); },
     // Item dyes come with the item client's data.
     [](HModel, uint32_t) {},

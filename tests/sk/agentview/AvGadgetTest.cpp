@@ -43,6 +43,7 @@ const AvSessionProcs s_fakeSession = {
     },
     [](uint32_t, uint32_t form) -> CodedString { return form == 255 ? L"mine" : L"theirs"; },
     [](uint32_t) -> CodedString { return nullptr; },
+    [](uint32_t) -> CodedString { return L"\x0108\x0107Owner\x0001"; },
     [](uint32_t, const MathVec3&) -> HModel { return nullptr; },
     [](HModel, uint32_t) {},
     [](HModel, uint32_t, uint32_t) { return false; },
@@ -286,9 +287,12 @@ TEST_F(AvGadgetTest, AnotherPlayersItemIsGreyAndNotSelectableByOwnItems) {
     AvSetViewAgent(1);
     m_session.items[501] = { 2, 0, 0, 0 };
     CItem* item = Item(10, 501);
-    AvSetItemOwner(10, 2);
     AvNameTagInfo a, b;
     item->NameTagInfo(&a, &b);
+    EXPECT_FALSE(b.text) << "no second line and no owner";
+    AvSetItemOwner(10, 2);
+    item->NameTagInfo(&a, &b);
+    EXPECT_TRUE(b.text) << "the line naming the owner";
     EXPECT_EQ(0xff808080u, a.color);
     EXPECT_STREQ(L"theirs", a.text);
     EXPECT_TRUE(item->GetFlags() & AV_FLAG_NAME_SUPPRESSED);
