@@ -197,6 +197,9 @@ TEST_F(AvGadgetTest, ItemsDroppedByAGadgetAppearAtItsActionTrigger) {
     CItem* other = (CItem*)AvFindItem(12);
     ASSERT_TRUE(mine[0] && mine[1] && other);
     EXPECT_FALSE(mine[0]->IsShown() || mine[1]->IsShown() || other->IsShown());
+    TArray<HGrModel> drawn;
+    EXPECT_FALSE(mine[0]->Render(false, 0.0f, &drawn)) << "a hidden item is not drawn, so not under the cursor";
+    EXPECT_EQ(0u, drawn.Count());
     AvGadgetPlayAction(1, 0);
     AvTriggerUpdate(0.4f);
     EXPECT_FALSE(mine[0]->IsShown());
@@ -214,6 +217,8 @@ TEST_F(AvGadgetTest, ItemsDroppedByAGadgetAppearAtItsActionTrigger) {
     EXPECT_TRUE(mine[0]->GetGlintModel());
     EXPECT_EQ((std::vector<uint32_t>{ 91607, 91607 }), s_sounds) << "unknown items: the default drop sound";
     EXPECT_EQ(1u, AvGadgetDropCount());
+    EXPECT_TRUE(mine[0]->Render(false, 0.0f, &drawn));
+    EXPECT_EQ(2u, drawn.Count()) << "the item and its glint";
 }
 
 TEST_F(AvGadgetTest, AGadgetThatGoesShowsTheItemsItHeld) {
@@ -248,6 +253,14 @@ TEST_F(AvGadgetTest, ALaunchWithoutItsAnimationLogsAndFiresAtOnce) {
     EXPECT_EQ(1u, ((CGadget*)AvFindGadget(1))->GetPendingCount());
     AvTriggerUpdate(0.2f);
     EXPECT_EQ(0u, ((CGadget*)AvFindGadget(1))->GetPendingCount());
+    EXPECT_EQ(2u, AvProjGetFlyingCount());
+
+    // A gadget that goes with a launch pending launches nothing.
+    AvGadgetLaunch(1);
+    AvGadgetLaunchAt(1, { 900.0f, 100.0f, 0, 0 }, 1.0f, 3, 0);
+    AvDestroyGadget(1);
+    AvTriggerUpdate(1.0f);
+    EXPECT_EQ(2u, AvProjGetFlyingCount()) << "no third";
 }
 
 TEST_F(AvGadgetTest, ThePickUpSoundAndMessageBelongToTheViewAgentOnly) {
@@ -398,6 +411,27 @@ TEST_F(AvGadgetTest, MusicIntensityByEnemiesAroundTheCamera) {
         EXPECT_EQ(c.boss, AvMusicGetBoss());
         AvDestroyChar(id);
     }
+}
+
+TEST_F(AvGadgetTest, MusicCuesPastTheTableAndTheCallbackWithoutThreat) {
+    AvPlayMusicCue(23);
+    EXPECT_TRUE(s_musicStates.empty()) << "cue 23 does nothing";
+    CChar* enemy = Char(30, 3, 500.0f, 500.0f);
+    AvCharSetLevel(30, 20);
+    MathVec3 p = enemy->GetPosition();
+    AvSetCameraSegment({ p.x, p.y - 1000.0f, p.z }, p);
+    ManagerAlertAddRef();
+    AvMusicResetClock();
+    AvMusicUpdate(1.0f);
+    ASSERT_EQ(1u, AvMusicGetCombat());
+    AvMusicCallback(0);
+    EXPECT_EQ(1u, AvMusicGetCombat()) << "intensity 20 keeps the combat music";
+    AvDestroyChar(30);
+    AvMusicUpdate(1.0f);
+    AvMusicCallback(0);
+    EXPECT_EQ(0u, AvMusicGetCombat()) << "the sound layer ends it once the threat is gone";
+    EXPECT_EQ((std::vector<int32_t>{ 2, 0 }), s_musicStates);
+    ManagerAlertRelease();
 }
 
 TEST_F(AvGadgetTest, CombatMusicStartsAfterAnAttackAndEndsWhenTheThreatGoes) {
