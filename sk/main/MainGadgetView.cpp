@@ -69,6 +69,17 @@ void PaintCape(HModel model, uint32_t blitTexture, const void* cape, uint32_t te
     }
 }
 
+// An item's dye on its model's blit texture 1 (nothing for the identity).
+void DyeModel(HModel model, uint32_t dye) {
+    float adjust[5];
+    if (!CompositeDyeColor(dye, adjust))
+        return;
+    if (HGrTexture texture = OwnTexture(model, 1)) {
+        GrTextureAdjustColor(texture, adjust[0], adjust[1], adjust[2], adjust[3], adjust[4]);
+        HandleClose(texture);
+    }
+}
+
 uint32_t EffectFile(uint32_t effect) {
     return effect < CONST_EFFECTS ? ConstEffectGet(effect)[0] : 0;
 }
@@ -113,8 +124,7 @@ const AvSessionProcs s_session = {
     [](uint32_t) -> CodedString { return nullptr; },
     CharCliAgentGetName,
     [](uint32_t item, const MathVec3& position) { return CompositeGetItemModel(item, &position.x); },
-    // Item dyes come with the item client's data.
-    [](HModel, uint32_t) {},
+    DyeModel,
     TeamColor,
     // Parties come with the mission client's teams.
     [](uint32_t, uint32_t*, const void**) { return false; },
