@@ -1117,6 +1117,76 @@ def dev_models():
 ENTRIES += dev_models()
 
 
+# The loopback game server's gadget (file id 2990101, tests/support/
+# GcLoopbackServer.h): an orange block on a root that turns slowly in its
+# idle (2 s), a full turn in its action (1 s) and a half turn in its launch
+# (1 s), each sequence keyed by its own kind (in the order of the ids, which
+# the model layer searches); the action's trigger key 1
+# at 0.5 s, the launch's at 0.25 s. The item it drops (item model 2990102,
+# a small blue block), the drop animation (84584: a block that turns once
+# in its sequence of kind 0, 1 s), the glint (23098, draws nothing) and the
+# default drop and pick-up sounds (91607, 91614).
+LOOPBACK_GADGET_MODEL, LOOPBACK_ITEM_MODEL = 2990101, 2990102
+ITEM_DROP_MODEL, ITEM_GLINT_MODEL = 84584, 23098
+ITEM_DROP_SOUND, ITEM_PICKUP_SOUND = 91607, 91614
+GADGET_SEQ_IDLE, GADGET_SEQ_ACTION, GADGET_SEQ_LAUNCH = 0x36f05e31, 0x35e6ae29, 0x6ebf21c4
+
+
+def turning_block(models, texture, half, turn, sequences, seq_keys):
+    """A box of 2 half across and high on a root with rotation keys turn,
+    with its sequences (id, start, end) and their trigger keys."""
+    top = -2 * half
+    sides = [models.quad((-half, -half, top), (half, -half, top), (-half, -half, 0.0), (half, -half, 0.0)),
+             models.quad((half, -half, top), (half, half, top), (half, -half, 0.0), (half, half, 0.0)),
+             models.quad((half, half, top), (-half, half, top), (half, half, 0.0), (-half, half, 0.0)),
+             models.quad((-half, half, top), (-half, -half, top), (-half, half, 0.0), (-half, -half, 0.0)),
+             models.quad((-half, -half, top), (-half, half, top), (half, -half, top), (half, half, top))]
+    corners, indices = [], []
+    for c, i in sides:
+        indices += [len(corners) + k for k in i]
+        corners += c
+    return models.container([
+        (4005, models.string_list([models.pseudo_path(texture)])),
+        (4000, models.geometry([(0, 0, corners, indices)], [texture])),
+        (4001, models.skeleton([((0.0, 0.0, 0.0), 0, [], turn)], [], sequences, 1, seq_keys=seq_keys)),
+    ])
+
+
+def loopback_gadget():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    spec = importlib.util.spec_from_file_location(
+        'sound_tones', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sound_tones.py'))
+    tones = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(tones)
+    blade, block = 2990001 + 3, 2990001 + 4  # the orange and blue colours
+    u = models.UNIT
+    q = models.quat_z
+    gadget_turn = ([(k * u // 2, q(math.pi * k / 8)) for k in range(5)] +
+                   [(2 * u + k * u // 4, q(math.pi / 2 + math.pi * k / 2)) for k in range(1, 5)] +
+                   [(3 * u + k * u // 4, q(math.pi * k / 4)) for k in range(1, 5)])
+    gadget = turning_block(models, blade, 30.0, gadget_turn,
+                           [(GADGET_SEQ_ACTION, 2 * u, 3 * u), (GADGET_SEQ_IDLE, 0, 2 * u),
+                            (GADGET_SEQ_LAUNCH, 3 * u, 4 * u)],
+                           [[(u // 2, 1)], [], [(u // 4, 1)]])
+    item = turning_block(models, block, 8.0, [], [(1, 0, 0)], None)
+    drop = turning_block(models, block, 8.0, [(k * u // 4, q(math.pi * k / 2)) for k in range(5)], [(0, 0, u)],
+                         None)
+    return [
+        (LOOPBACK_GADGET_MODEL, 'the loopback server\'s gadget (stream 2)', {2: gadget}),
+        (LOOPBACK_ITEM_MODEL, 'the loopback server\'s item (stream 2)', {2: item}),
+        (ITEM_DROP_MODEL, 'an item\'s drop animation (stream 2)', {2: drop}),
+        (ITEM_GLINT_MODEL, 'an item\'s glint, drawing nothing (stream 2)', {2: models.empty(block)}),
+        (ITEM_DROP_SOUND, 'an item\'s drop: 120 ms of 440 Hz', tones.tone_mp3(0.12, 440, 44100, 1, 0.4)),
+        (ITEM_PICKUP_SOUND, 'an item\'s pick-up: 120 ms of 880 Hz', tones.tone_mp3(0.12, 880, 44100, 1, 0.4)),
+    ]
+
+
+ENTRIES += loopback_gadget()
+
+
 # The loopback game server's map (file id 0x1F2E3, tests/support/GcLoopbackServer.h):
 # 2 x 2 terrain chunks (tools/make-map.py) with a ridge along x = 0 beside the
 # start point, its shadow on the far side from the sun, a wall north of the

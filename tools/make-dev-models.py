@@ -243,12 +243,15 @@ def quat_z(angle):
     return (0.0, 0.0, math.sin(angle / 2), math.cos(angle / 2))
 
 
-def skeleton(bones, points, sequences, final_pop, flags=0):
+def skeleton(bones, points, sequences, final_pop, flags=0, seq_keys=None):
     """Chunk 4001: bones of (pivot, flags, positions, rotations) with key
     lists [(time, value)], action points of (key, position, bone), and
-    sequences of (id, start, end)."""
+    sequences of (id, start, end); seq_keys (optional) gives each sequence
+    its trigger keys [(time into the sequence, key byte)]."""
+    seq_keys = seq_keys or [[] for _ in sequences]
+    key_count = sum(len(k) for k in seq_keys)
     header = struct.pack('<IIIIIIIIfIf', VERSION, 0, flags, 0, 0, 0, len(sequences), 0, 0.0, 0, 1.0)
-    header += struct.pack('<IIIIHHIIIIHHBBBB', len(bones), final_pop, len(points), 0, 0, 0, 0, 0, 0, 0,
+    header += struct.pack('<IIIIHHIIIIHHBBBB', len(bones), final_pop, len(points), 0, key_count, 0, 0, 0, 0, 0,
                           0, 0, 0, 0, 0, 0)
     assert len(header) == 88
     body = b''
@@ -262,8 +265,12 @@ def skeleton(bones, points, sequences, final_pop, flags=0):
         body += b''.join(struct.pack('<3f', *v) for _, v in positions)
         body += b''.join(struct.pack('<I', t) for t, _ in rotations)
         body += b''.join(struct.pack('<4f', *v) for _, v in rotations)
-    for seq_id, start, end in sequences:
-        body += struct.pack('<BIIIBBIf', 0, seq_id, start, end, 0, 0, 0, 1.0)
+    body += b''.join(struct.pack('<I', t) for keys in seq_keys for t, _ in keys)
+    body += bytes(v for keys in seq_keys for _, v in keys)
+    first = 0
+    for (seq_id, start, end), keys in zip(sequences, seq_keys):
+        body += struct.pack('<BIIIBBIf', 0, seq_id, start, end, first, first + len(keys), 0, 1.0)
+        first += len(keys)
     return header + body
 
 

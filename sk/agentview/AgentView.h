@@ -95,3 +95,68 @@ void     AvSetHoverAgent(uint32_t agentId);
 uint32_t AvGetTargetAgent();
 uint32_t AvGetManualAgent();
 void     AvSetManualAgent(uint32_t agent);
+
+// --- Gadgets, items, mannequins, flags and music ---------------------------------
+
+// Gadget views. A gadget view follows an engine agent of the gadget
+// definitions; its model, kind word and scale come from the gadget's row in
+// the gadget client (AvSetSessionProcs, AvGadget.h). A second create for an
+// agent that already has a view, or a destroy of an agent without a gadget
+// view, is logged and dropped.
+void     AvCreateGadget(uint32_t agentId, uint32_t gadgetIndex);
+void     AvDestroyGadget(uint32_t agentId);
+// Flags: bit 1 clear adds 3 to the play flags of the action, bit 2 clear
+// to those of the idle; bit 3 clear adds 4 (loop).
+void     AvGadgetPlayAction(uint32_t agentId, uint32_t flags);
+void     AvGadgetEndAction(uint32_t agentId, uint32_t flags);
+// The second word of the gadget's record (bits 2 and 4: targetable); 0
+// without a gadget view.
+uint32_t AvGetGadgetKind(uint32_t agentId);
+// A projectile of the effect's model from the gadget to the map point, in
+// flightSeconds, at the launch animation's execute trigger (at once without
+// one); extra is handed back with the impact.
+void     AvGadgetLaunchAt(uint32_t agentId, const AgentPoint& target, float flightSeconds, uint32_t effectId,
+                          uint32_t extra);
+void     AvGadgetTrigger(uint32_t agentId, uint32_t a, uint32_t b);
+void     AvGadgetLaunch(uint32_t agentId);
+void     AvSetGadgetColor(uint32_t agentId, uint32_t teamColorId);
+void     AvSetGadgetParty(uint32_t agentId, uint32_t partyIndex);
+void     AvSetGadgetUntargetable(uint32_t agentId, bool on);
+
+// Item views. An existing view of another kind gives way (logged). An item
+// dropped by a character or gadget view stays hidden until the dropper's
+// animation reaches the drop; a character picker takes it at its pick-up
+// trigger (AvItemPickUpDone), others at once.
+void     AvCreateItem(uint32_t agentId, uint32_t itemId);
+void     AvDestroyItem(uint32_t agentId);
+void     AvRefreshItemModel(uint32_t agentId);
+void     AvDropItem(uint32_t itemAgentId, uint32_t dropperAgentId);
+void     AvPickUpItem(uint32_t itemAgentId, uint32_t pickerAgentId);
+void     AvSetItemOwner(uint32_t itemAgentId, uint32_t ownerAgentId);
+uint32_t AvGetItemId(uint32_t agentId);
+// The character view's pick-up trigger: every item this picker waits for
+// goes, with its pick-up sound and UI_MSG_ITEM_ACQUIRED when the picker is
+// the view agent.
+void     AvItemPickUpDone(uint32_t pickerAgentId);
+// The character view's drop trigger: the items the character dropped show
+// with their drop animation.
+void     AvItemShowDrop(uint32_t itemAgentId, bool animate);
+
+// Mannequins: dressed player figures at fixed spots, index 0..63 (others
+// are logged and dropped). The record is the composite module's.
+constexpr uint32_t AV_MANNEQUINS = 64;
+void AvCreateMannequin(uint32_t index, const void* compositeRecord, uint32_t count, const uint32_t* itemIds,
+                       const uint32_t* firstValues, const uint32_t* lastValues);
+void AvSetMannequinPlacement(uint32_t index, const MathVec3& position, const MathVec2& forward);
+void AvDestroyMannequin(uint32_t index);
+
+// Flags: up to AV_FLAGS effect models standing at map points (index 0..7;
+// others are logged and dropped).
+constexpr uint32_t AV_FLAGS = 8;
+void AvSetFlag(uint32_t flag, const AgentPoint& point);
+void AvClearFlag(uint32_t flag);
+
+// Music cues of the game (0..22; others do nothing).
+void AvPlayMusicCue(uint32_t cue);
+// Resets the combat clock: an attack involving an alerted character.
+void AvMusicResetClock();

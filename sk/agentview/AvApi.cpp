@@ -54,7 +54,7 @@ void AvUpdate(float elapsedSeconds) {
     AgentAdvance((uint32_t)lroundf(elapsedSeconds * 1000.0f));
     AvCharPendingGhostStep();
     AvDecalUpdate(elapsedSeconds);
-    AvMusicUpdate();
+    AvMusicUpdate(elapsedSeconds);
     AvTriggerUpdate(elapsedSeconds);
     ManagerUpdate(elapsedSeconds);
     AvSelectUpdate();

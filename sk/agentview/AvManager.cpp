@@ -1,5 +1,6 @@
 // The agent view manager.
 #include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvFootprint.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvProj.h"
@@ -200,6 +201,7 @@ uint32_t ManagerRender(float elapsedSeconds, TArray<HGrModel>* drawList) {
             }
         }
     }
+    AvMannequinRender(AvGetCameraPosition(), &m.rayTestModels);
     // The array keeps its own references until the next render; picking
     // reads them in between.
     for (HGrModel& model : m.rayTestModels) {

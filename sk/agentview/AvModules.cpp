@@ -80,12 +80,4 @@ HMapOverlay AvSelectCreateOverlay(float, uint32_t) {
     return nullptr;
 }
 
-void AvMusicStartup() {}
-void AvMusicUpdate() {}
-void AvMusicShutdown() {}
-
-void AvFlagShutdown() {}
-void AvMannequinShutdown() {}
-void AvItemPendingShutdown() {}
-void AvGadgetDropShutdown() {}
 void AvActionPoolShutdown() {}

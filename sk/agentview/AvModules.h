@@ -133,7 +133,7 @@ HMapOverlay AvSelectCreateOverlay(float radius, uint32_t artIndex);
 
 // Music, sounds, footprints.
 void AvMusicStartup();
-void AvMusicUpdate();
+void AvMusicUpdate(float elapsedSeconds);
 void AvMusicShutdown();
 void AvSoundStartup();
 void AvSoundShutdown();

@@ -1,6 +1,7 @@
 // The gadget module's messages on the game-server channel (0): no messages the client sends and 15 it
-// receives (codes 266-280), registered before main. Until the gadget client exists every received
-// message is accepted as it is.
+// receives (codes 266-280), registered before main. The gadget client reads the ones it acts on
+// (GadgetCli.h); the others are accepted as they are.
+#include "sk/gadget/GadgetCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
 // Server to client.
@@ -21,21 +22,21 @@ static const MsgField s_recv279[] = { 279, MSG_U32, MSG_U32 };
 static const MsgField s_recv280[] = { 280, MSG_U32, MSG_U32 };
 
 static const MsgRecvDef s_recv[] = {
-    { s_recv266, MSG_ROW_WORDS(s_recv266), MsgDispatchAccept },
-    { s_recv267, MSG_ROW_WORDS(s_recv267), MsgDispatchAccept },
-    { s_recv268, MSG_ROW_WORDS(s_recv268), MsgDispatchAccept },
+    { s_recv266, MSG_ROW_WORDS(s_recv266), GadgetCliDispatch },
+    { s_recv267, MSG_ROW_WORDS(s_recv267), GadgetCliDispatch },
+    { s_recv268, MSG_ROW_WORDS(s_recv268), GadgetCliDispatch },
     { s_recv269, MSG_ROW_WORDS(s_recv269), MsgDispatchAccept },
     { s_recv270, MSG_ROW_WORDS(s_recv270), MsgDispatchAccept },
     { s_recv271, MSG_ROW_WORDS(s_recv271), MsgDispatchAccept },
-    { s_recv272, MSG_ROW_WORDS(s_recv272), MsgDispatchAccept },
+    { s_recv272, MSG_ROW_WORDS(s_recv272), GadgetCliDispatch },
     { s_recv273, MSG_ROW_WORDS(s_recv273), MsgDispatchAccept },
     { s_recv274, MSG_ROW_WORDS(s_recv274), MsgDispatchAccept },
     { s_recv275, MSG_ROW_WORDS(s_recv275), MsgDispatchAccept },
     { s_recv276, MSG_ROW_WORDS(s_recv276), MsgDispatchAccept },
-    { s_recv277, MSG_ROW_WORDS(s_recv277), MsgDispatchAccept },
-    { s_recv278, MSG_ROW_WORDS(s_recv278), MsgDispatchAccept },
-    { s_recv279, MSG_ROW_WORDS(s_recv279), MsgDispatchAccept },
-    { s_recv280, MSG_ROW_WORDS(s_recv280), MsgDispatchAccept },
+    { s_recv277, MSG_ROW_WORDS(s_recv277), GadgetCliDispatch },
+    { s_recv278, MSG_ROW_WORDS(s_recv278), GadgetCliDispatch },
+    { s_recv279, MSG_ROW_WORDS(s_recv279), GadgetCliDispatch },
+    { s_recv280, MSG_ROW_WORDS(s_recv280), GadgetCliDispatch },
 };
 
 const GcCatalogue GC_GADGET_MSG_CATALOGUE = { "Gadget", nullptr, 0, s_recv, GC_ROWS(s_recv) };

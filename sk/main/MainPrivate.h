@@ -31,6 +31,14 @@ void MainLinkModules();
 // Game thread, at start-up: what the character client asks of the session
 // modules, the interface and the game-server connection.
 void MainWireModules();
+// The gadget client's views and the agent view's session table
+// (MainGadgetView.cpp), from MainWireModules.
+void MainGadgetViewWire();
+// Until the item client keeps the map's items (sk/main/provisional): the
+// item definition's agents and the development item's data.
+struct AvItemData;
+void MainItemAgentsStandIn();
+bool MainItemDataStandIn(uint32_t item, AvItemData* data);
 
 // The character client's world table: the engine's agents and timer queue
 // and the map's rectangle. The character context registers its agent

@@ -95,4 +95,5 @@ void MainWireModules() {
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();
+    MainGadgetViewWire();
 }

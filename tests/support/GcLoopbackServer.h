@@ -112,6 +112,33 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
     return script;
 }
 
+// The loopback server's gadget (the gadget client's reading of messages
+// 266-280, sk/gadget/GadgetCli.h): an engine agent of definition 2 and its
+// record {agent, model file id, kind word, scale %, name}; 280 {agent,
+// flags} with bit 0 plays its action, without it returns it to its idle;
+// 272 {agent} launches.
+constexpr uint32_t GC_LOOPBACK_GADGET_DEF = 2;
+constexpr uint32_t GC_LOOPBACK_GADGET_MODEL = 2990101;  // tools/make-dev-archive.py
+inline CGcRecord GcLoopbackGadget(uint32_t agent, uint32_t modelFileId, uint32_t kind, uint32_t scalePercent,
+                                  const wchar_t* name) {
+    return CGcRecord(266).U32(agent).U32(modelFileId).U32(kind).U32(scalePercent).Str(name, 32);
+}
+inline CGcRecord GcLoopbackGadgetAction(uint32_t agent, bool play) {
+    return CGcRecord(280).U32(agent).U32(play ? 1u : 0u);
+}
+inline CGcRecord GcLoopbackGadgetLaunch(uint32_t agent) {
+    return CGcRecord(272).U32(agent);
+}
+// An item lying on the map (until the item client keeps items, the
+// product's reading, sk/main/provisional/ProvisionalItemAgents.cpp): an
+// agent of definition 4 whose parameter is the item, its first definition
+// event the agent that dropped it, its second the agent that picks it up.
+constexpr uint32_t GC_LOOPBACK_ITEM_DEF = 4;
+constexpr uint32_t GC_LOOPBACK_ITEM = 1;
+inline CGcRecord GcLoopbackDefEvent(uint32_t agent, uint32_t value) {
+    return CGcRecord(35).U32(agent).U32(value);
+}
+
 // The chat rows of the loopback server (the client's CommMsg.cpp rows):
 // 495 a plain line and 494 a line from a name with a tag, each with a
 // literal coded message: string 8 with the text as its literal parameter

@@ -39,6 +39,15 @@ constexpr uint32_t PAUSE_AT_MS = 6000;
 constexpr uint32_t PAUSE_MS = 2000;
 constexpr uint32_t WALKERS = 4;
 constexpr uint32_t WALKER_MONSTER = 1;
+// The gadget beside the start point: it acts every ACT_MS (its action for
+// a second, then its idle) and launches in between.
+constexpr uint32_t GADGET_AGENT = 900;
+constexpr uint32_t GADGET_KIND_TARGETABLE = 0x4;
+constexpr uint32_t ACT_MS = 8000;
+constexpr uint32_t ITEM_AGENT_FIRST = 910;
+constexpr uint32_t DROP_CYCLE_MS = 40000;
+constexpr uint32_t DROP_AT_MS = 20000;
+constexpr uint32_t PICK_UP_MS = 6000;
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -103,9 +112,12 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
                                   CHAR_CLASS_PLAYER_BASE + world.playerId));
     server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(world.agent).U32(world.teamToken));
     server.Send(CGcRecord(AGENT_MSG_DEF_EVENT).U32(world.agent).U32(3));
+    server.Send(GcTestAgentCreate(GADGET_AGENT, GC_LOOPBACK_GADGET_DEF, world.startX + 150.0f, world.startY + 60.0f));
+    server.Send(GcLoopbackGadget(GADGET_AGENT, GC_LOOPBACK_GADGET_MODEL, GADGET_KIND_TARGETABLE, 100, L"Lever"));
     char line[160];
-    snprintf(line, sizeof(line), "game: %u walkers created (agents %u..%u), the player's character is agent %u",
-             loop.Count(), loop.Id(0), loop.Id(loop.Count() - 1), world.agent);
+    snprintf(line, sizeof(line),
+             "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
+             loop.Count(), loop.Id(0), loop.Id(loop.Count() - 1), world.agent, GADGET_AGENT);
     Print(line);
 }
 
@@ -145,6 +157,71 @@ private:
     bool                                  m_paused = false;
 };
 
+// The gadget's turn by the real time since the join: every ACT_MS its
+// action for a second, then its idle, and a launch half way between; and
+// the item it drops after each fight.
+class CGadgetActs {
+public:
+    explicit CGadgetActs(const GcLoopbackWorld& world) : m_world(world) {}
+    void Step(CGcTestServer& server) {
+        uint32_t now = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - m_start)
+                           .count();
+        uint32_t phase = now / (ACT_MS / 8);
+        if (phase == m_phase)
+            return;
+        m_phase = phase;
+        if (phase % 8 == 1) {
+            server.Send(GcLoopbackGadgetAction(GADGET_AGENT, true));
+            Print("game: the gadget acts");
+        } else if (phase % 8 == 2) {
+            server.Send(GcLoopbackGadgetAction(GADGET_AGENT, false));
+        } else if (phase % 8 == 5) {
+            server.Send(GcLoopbackGadgetLaunch(GADGET_AGENT));
+            Print("game: the gadget launches");
+        }
+        Drop(server, now);
+    }
+
+private:
+    // Every DROP_CYCLE_MS, DROP_AT_MS in: the fight is over (until the
+    // fight is scripted, an enemy is said to have died) and the gadget
+    // drops an item, which appears at its action's trigger; PICK_UP_MS
+    // later the player's character picks it up, and then it leaves.
+    void Drop(CGcTestServer& server, uint32_t now) {
+        uint32_t cycle = now / DROP_CYCLE_MS, at = now % DROP_CYCLE_MS;
+        uint32_t item = ITEM_AGENT_FIRST + cycle % 64;
+        uint32_t step = at >= DROP_AT_MS + PICK_UP_MS + 1000 ? 3 : at >= DROP_AT_MS + PICK_UP_MS ? 2
+                      : at >= DROP_AT_MS                     ? 1
+                                                             : 0;
+        if (cycle != m_cycle) {
+            m_cycle = cycle;
+            m_step = 0;
+        }
+        for (; m_step < step; ++m_step) {
+            if (m_step == 0) {
+                Print("game: the enemy died; the gadget drops an item");
+                server.Send(GcTestAgentCreate(item, GC_LOOPBACK_ITEM_DEF, m_world.startX + 190.0f,
+                                              m_world.startY + 60.0f, GC_LOOPBACK_ITEM));
+                server.Send(GcLoopbackDefEvent(item, GADGET_AGENT));
+                server.Send(GcLoopbackGadgetAction(GADGET_AGENT, true));
+            } else if (m_step == 1) {
+                Print("game: the player's character picks the item up");
+                server.Send(GcLoopbackGadgetAction(GADGET_AGENT, false));
+                server.Send(GcLoopbackDefEvent(item, m_world.agent));
+            } else {
+                server.Send(CGcRecord(AGENT_MSG_REMOVE).U32(item));
+            }
+        }
+    }
+
+    const GcLoopbackWorld&                m_world;
+    uint32_t                              m_cycle = 0;
+    uint32_t                              m_step = 0;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    uint32_t                              m_phase = 0;
+};
+
 // A chat line the client sent comes back to it as the player's line on
 // the channel its designator names (commands are not echoed).
 void EchoChat(CGcTestServer& server, const GcTestRecord& r) {
@@ -172,6 +249,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CAgentClock clock(loop);
+        CGadgetActs gadget(world);
         while (game.Server().Pump(STEP_MS)) {
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
@@ -179,6 +257,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     EchoChat(game.Server(), r);
             }
             clock.Step(game.Server());
+            gadget.Step(game.Server());
         }
         Print("game: the client left");
     }

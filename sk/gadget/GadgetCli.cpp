@@ -1,0 +1,213 @@
+// The gadget client: rows and names of the map's gadgets from the server's
+// gadget messages, and the views they drive.
+#include "sk/gadget/GadgetCli.h"
+#include "base/rtl/Log.h"
+#include "engine/agent/Agent.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const GadgetCliViewProcs s_noViews = {
+    [](uint32_t, uint32_t) {}, [](uint32_t) {}, [](uint32_t, uint32_t) {}, [](uint32_t, uint32_t) {},
+    [](uint32_t) {},           [](uint32_t, uint32_t) {}, [](uint32_t, bool) {},
+};
+const GadgetCliViewProcs* s_views = &s_noViews;
+
+struct Row {
+    uint32_t        agentId = 0;  // 0: free
+    GadgetCliRecord record = {};
+    std::wstring    name;         // coded
+};
+std::vector<Row> s_rows;
+
+constexpr uint32_t GADGET_DEFS[] = { 2, 3 };
+constexpr uint32_t NAME_CHARS = 32;
+
+Row* Find(uint32_t agentId) {
+    if (!agentId)
+        return nullptr;
+    for (Row& row : s_rows) {
+        if (row.agentId == agentId)
+            return &row;
+    }
+    return nullptr;
+}
+
+// A record's words after the code.
+uint32_t Word(const void* record, uint32_t index) {
+    uint32_t w;
+    memcpy(&w, (const uint8_t*)record + 4 * (index + 1), 4);
+    return w;
+}
+
+// A string field of chars characters at word index, cut at its first zero.
+std::wstring Text(const void* record, uint32_t index, uint32_t chars) {
+    const uint8_t* p = (const uint8_t*)record + 4 * (index + 1);
+    std::wstring   text;
+    for (uint32_t i = 0; i < chars; ++i) {
+        uint16_t c;
+        memcpy(&c, p + 2 * i, 2);
+        if (!c)
+            break;
+        text += (wchar_t)c;
+    }
+    return text;
+}
+
+// A plain name as a coded literal (string 8 with the name as its literal
+// parameter); characters below 10 would be control words and become '?'.
+std::wstring CodedLiteral(const std::wstring& plain) {
+    if (plain.empty())
+        return {};
+    std::wstring coded = { (wchar_t)0x108, (wchar_t)0x107 };
+    for (wchar_t c : plain)
+        coded += c >= 10 ? c : L'?';
+    coded += (wchar_t)1;
+    return coded;
+}
+
+Row* Known(uint32_t agentId, const char* what) {
+    Row* row = Find(agentId);
+    if (!row)
+        LogMsg(2, "Gadget client: %s for agent %u, which is no gadget", what, agentId);
+    return row;
+}
+
+void Created(const void* r) {
+    uint32_t agentId = Word(r, 0);
+    if (!agentId || agentId >= AGENT_ID_LIMIT) {
+        LogMsg(2, "Gadget client: gadget agent %u refused", agentId);
+        return;
+    }
+    if (Find(agentId)) {
+        LogMsg(2, "Gadget client: gadget %u is already known", agentId);
+        return;
+    }
+    uint32_t index = 0;
+    while (index < s_rows.size() && s_rows[index].agentId)
+        ++index;
+    if (index >= GADGET_CLI_MAX_GADGETS) {
+        LogMsg(2, "Gadget client: more than %u gadgets; %u dropped", GADGET_CLI_MAX_GADGETS, agentId);
+        return;
+    }
+    if (index == s_rows.size())
+        s_rows.emplace_back();
+    Row& row = s_rows[index];
+    row.agentId = agentId;
+    row.record = GadgetCliRecord{ Word(r, 1), Word(r, 2), (uint8_t)Word(r, 3), {} };
+    row.name = CodedLiteral(Text(r, 4, NAME_CHARS));
+    s_views->create(agentId, index);
+}
+
+void Removed(uint32_t agentId) {
+    Row* row = Find(agentId);
+    if (!row)
+        return;
+    *row = Row{};
+    s_views->destroy(agentId);
+}
+
+// Gadget agents leaving the map.
+void OnNotify(const AgentNotify* notify) {
+    if (notify->kind == AGENT_NOTIFY_REMOVED)
+        Removed(notify->agentId);
+}
+
+void Factory(uint32_t, uint32_t, const void*, AgentNotifyProc* notify, void** defData, float visibilityRadius[3],
+             uint32_t[2]) {
+    *notify = OnNotify;
+    *defData = nullptr;
+    visibilityRadius[0] = 0.0f;
+}
+
+}  // namespace
+
+const GadgetCliRecord* GadgetCliGetGadget(uint32_t gadgetIndex) {
+    return gadgetIndex < s_rows.size() && s_rows[gadgetIndex].agentId ? &s_rows[gadgetIndex].record : nullptr;
+}
+
+CodedString GadgetCliAgentGetName(uint32_t agentId) {
+    Row* row = Find(agentId);
+    return row && !row->name.empty() ? row->name.c_str() : nullptr;
+}
+
+uint32_t GadgetCliAgentGetIndex(uint32_t agentId) {
+    Row* row = Find(agentId);
+    return row ? (uint32_t)(row - s_rows.data()) : GADGET_CLI_MAX_GADGETS;
+}
+
+uint32_t GadgetCliGetCount() {
+    uint32_t n = 0;
+    for (const Row& row : s_rows)
+        n += row.agentId != 0;
+    return n;
+}
+
+void GadgetCliSetViewProcs(const GadgetCliViewProcs* procs) {
+    s_views = procs ? procs : &s_noViews;
+}
+
+void GadgetCliRegisterDefs() {
+    for (uint32_t def : GADGET_DEFS)
+        AgentRegisterDef(def, Factory);
+}
+
+void GadgetCliReset() {
+    std::vector<Row>().swap(s_rows);
+}
+
+uint32_t GadgetCliDispatch(const void* record, void* param) {
+    uint32_t code;
+    memcpy(&code, record, 4);
+    Row* row = nullptr;
+    switch (code) {
+    case 266:
+        Created(record);
+        break;
+    case 267:
+        if (Known(Word(record, 0), "removal"))
+            Removed(Word(record, 0));
+        break;
+    case 268:
+        if ((row = Known(Word(record, 0), "coded name"))) {
+            std::wstring name = Text(record, 1, GADGET_CLI_NAME_CHARS);
+            if (name.empty() || TextValidateCoded(name.c_str()))
+                row->name = name;
+            else
+                LogMsg(2, "Gadget client: agent %u: bad coded name", row->agentId);
+        }
+        break;
+    case 272:
+        if ((row = Known(Word(record, 0), "launch")))
+            s_views->launch(row->agentId);
+        break;
+    case 277:
+        if ((row = Known(Word(record, 0), "targeting")))
+            s_views->setUntargetable(row->agentId, Word(record, 1) != 0);
+        break;
+    case 278:
+        if ((row = Known(Word(record, 0), "name")))
+            row->name = CodedLiteral(Text(record, 1, NAME_CHARS));
+        break;
+    case 279:
+        if ((row = Known(Word(record, 0), "colour")))
+            s_views->setColor(row->agentId, Word(record, 1));
+        break;
+    case 280:
+        if ((row = Known(Word(record, 0), "action"))) {
+            uint32_t flags = Word(record, 1);
+            if (flags & 1)
+                s_views->playAction(row->agentId, flags);
+            else
+                s_views->endAction(row->agentId, flags);
+        }
+        break;
+    default:
+        break;
+    }
+    (void)param;
+    return 1;
+}

@@ -1,0 +1,116 @@
+// The gadget client's reading of the server's gadget messages, on decoded
+// records and a recording view table.
+#include "sk/gadget/GadgetCli.h"
+#include "tests/engine/agent/AgentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_calls;
+
+const GadgetCliViewProcs s_recording = {
+    [](uint32_t a, uint32_t index) { s_calls.push_back("create " + std::to_string(a) + " " + std::to_string(index)); },
+    [](uint32_t a) { s_calls.push_back("destroy " + std::to_string(a)); },
+    [](uint32_t a, uint32_t f) { s_calls.push_back("play " + std::to_string(a) + " " + std::to_string(f)); },
+    [](uint32_t a, uint32_t f) { s_calls.push_back("end " + std::to_string(a) + " " + std::to_string(f)); },
+    [](uint32_t a) { s_calls.push_back("launch " + std::to_string(a)); },
+    [](uint32_t a, uint32_t c) { s_calls.push_back("colour " + std::to_string(a) + " " + std::to_string(c)); },
+    [](uint32_t a, bool on) { s_calls.push_back("untargetable " + std::to_string(a) + " " + std::to_string(on)); },
+};
+
+// A decoded record: the code, words, then a string field of chars.
+struct Record {
+    std::vector<uint8_t> bytes;
+    Record(uint32_t code, std::initializer_list<uint32_t> words, const std::wstring& text = L"", uint32_t chars = 0) {
+        Word(code);
+        for (uint32_t w : words)
+            Word(w);
+        for (uint32_t i = 0; i < chars; ++i) {
+            uint16_t c = i < text.size() ? (uint16_t)text[i] : 0;
+            bytes.push_back((uint8_t)c);
+            bytes.push_back((uint8_t)(c >> 8));
+        }
+    }
+    void Word(uint32_t w) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back((uint8_t)(w >> (8 * i)));
+    }
+    void Send() const { GadgetCliDispatch(bytes.data(), nullptr); }
+};
+
+class GadgetCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_calls.clear();
+        GadgetCliSetViewProcs(&s_recording);
+    }
+    void TearDown() override {
+        GadgetCliReset();
+        GadgetCliSetViewProcs(nullptr);
+    }
+};
+
+TEST_F(GadgetCliTest, AGadgetsRecordMakesItsRowAndView) {
+    Record(266, { 900, 2990101, 0x4, 150 }, L"Lever", 32).Send();
+    Record(266, { 901, 7, 0x1, 100 }, L"", 32).Send();
+    ASSERT_EQ((std::vector<std::string>{ "create 900 0", "create 901 1" }), s_calls);
+    const GadgetCliRecord* row = GadgetCliGetGadget(GadgetCliAgentGetIndex(900));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(2990101u, row->modelFileId);
+    EXPECT_EQ(0x4u, row->kind);
+    EXPECT_EQ(150u, row->scalePercent);
+    EXPECT_EQ(std::wstring(L"\x0108\x0107Lever\x0001"), GadgetCliAgentGetName(900));
+    EXPECT_FALSE(GadgetCliAgentGetName(901)) << "no name";
+    EXPECT_FALSE(GadgetCliGetGadget(2));
+
+    // Its row is freed with it and used again.
+    Record(267, { 900 }).Send();
+    EXPECT_FALSE(GadgetCliGetGadget(0));
+    Record(266, { 902, 8, 0, 100 }, L"", 32).Send();
+    EXPECT_EQ("create 902 0", s_calls.back());
+}
+
+TEST_F(GadgetCliTest, TheGadgetsMessagesDriveItsView) {
+    Record(266, { 900, 1, 0x4, 100 }, L"", 32).Send();
+    s_calls.clear();
+    Record(280, { 900, 1 | 8 }).Send();
+    Record(280, { 900, 4 }).Send();
+    Record(272, { 900 }).Send();
+    Record(279, { 900, 3 }).Send();
+    Record(277, { 900, 1 }).Send();
+    Record(278, { 900 }, L"Gate", 32).Send();
+    EXPECT_EQ((std::vector<std::string>{ "play 900 9", "end 900 4", "launch 900", "colour 900 3", "untargetable 900 1" }),
+              s_calls);
+    EXPECT_EQ(std::wstring(L"\x0108\x0107Gate\x0001"), GadgetCliAgentGetName(900));
+}
+
+TEST_F(GadgetCliTest, UnknownDuplicateAndBadGadgetsAreLoggedAndDropped) {
+    Record(266, { 900, 1, 0x4, 100 }, L"", 32).Send();
+    s_calls.clear();
+    CLogLines log;
+    struct Case {
+        const char*    what;
+        Record         record;
+        const wchar_t* line;
+    } cases[] = {
+        { "a second record", Record(266, { 900, 1, 0x4, 100 }, L"", 32), L"already known" },
+        { "agent 0", Record(266, { 0, 1, 0x4, 100 }, L"", 32), L"refused" },
+        { "an agent past the limit", Record(266, { AGENT_ID_LIMIT, 1, 0x4, 100 }, L"", 32), L"refused" },
+        { "removing an unknown gadget", Record(267, { 905 }), L"which is no gadget" },
+        { "acting as an unknown gadget", Record(280, { 905, 1 }), L"which is no gadget" },
+        { "a coded name that is none", Record(268, { 900 }, L"\x0001\x0002", 122), L"bad coded name" },
+    };
+    for (const Case& c : cases) {
+        c.record.Send();
+        EXPECT_EQ(1u, log.Count(c.line)) << c.what;
+    }
+    EXPECT_TRUE(s_calls.empty());
+    EXPECT_EQ(1u, GadgetCliGetCount());
+}
+
+}  // namespace
