@@ -65,11 +65,6 @@ void AvOverlaySetAlpha(HMapOverlay, uint8_t) {}
 void AvOverlayShow(HMapOverlay, bool) {}
 
 
-bool AvCharIsCongested() {
-    return false;
-}
-void AvCharFlushCongestion() {}
-
 void        AvSelectStartup() {}
 void        AvSelectShutdown() {}
 void        AvSelectUpdate() {}
@@ -88,4 +83,3 @@ void AvFlagShutdown() {}
 void AvMannequinShutdown() {}
 void AvItemPendingShutdown() {}
 void AvGadgetDropShutdown() {}
-void AvActionPoolShutdown() {}
