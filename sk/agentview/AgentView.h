@@ -122,6 +122,8 @@ void AvCharAction23(uint32_t agentId);
 void AvCharAction24(uint32_t agentId, float seconds);
 void AvCharAction25(uint32_t agentId, uint32_t target, uint32_t skill);
 void AvCharAction27(uint32_t agentId, uint32_t slot);
+// Seconds per attack and its modifier (each above 0 and below 60).
+void AvCharSetAnimSpeed(uint32_t agentId, float base, float modifier);
 // The agent's next attack is the pending one.
 void AvCharMarkAttack(uint32_t agentId);
 // Calls proc once every action posted before it has been shown (at once

@@ -171,6 +171,17 @@ void AvCharAction27(uint32_t agentId, uint32_t slot) {
         a->p[0] = slot;
 }
 
+void AvCharSetAnimSpeed(uint32_t agentId, float base, float modifier) {
+    CChar* view = View(agentId, "AvCharSetAnimSpeed");
+    if (!view)
+        return;
+    if (!(base > 0.0f && base < DURATION_LIMIT && modifier > 0.0f && modifier < DURATION_LIMIT)) {
+        AvLog(2, "AvCharSetAnimSpeed: agent %u, %g x %g refused", agentId, (double)base, (double)modifier);
+        return;
+    }
+    view->SetAttackSpeed(base, modifier);
+}
+
 void AvCharMarkAttack(uint32_t agentId) {
     if (View(agentId, "AvCharMarkAttack"))
         AvCharMarkAttack();

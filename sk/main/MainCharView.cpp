@@ -32,6 +32,7 @@ float ArgF(const CharCliViewArg* args, uint32_t count, uint32_t index) {
 // 22, 23 and 15; kind 38 as a blow without damage (effect 7 {source,
 // outcome}); kind 50 as a skill activation and kind 60 as a skill attack on
 // the source (actions 25 and 21); kind 54 as a floating number (effect 13).
+// The float pair of message 54 is the character's attack speed.
 bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     auto u = [args, count](uint32_t i) { return Arg(args, count, i); };
     auto f = [args, count](uint32_t i) { return ArgF(args, count, i); };
@@ -72,6 +73,7 @@ bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     case CHAR_AV_POOL_SET_RATE: AvSetCharStatRegen(u(0), u(1), f(2)); break;
     case CHAR_AV_POOL_SET_MAX: AvSetCharStatMax(u(0), u(1), u(2)); break;
     case CHAR_AV_SET_FLAGS: AvSetCharStatus(u(0), u(1)); break;
+    case CHAR_AV_SET_VALUE_PAIR: AvCharSetAnimSpeed(u(0), f(1), f(2)); break;
     case CHAR_AV_SET_FLAGS_ALT: AvChangeCharStatus(u(0), u(1)); break;
     default:
         return false;
