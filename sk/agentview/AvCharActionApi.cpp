@@ -52,26 +52,21 @@ bool GroupOk(uint32_t group, const char* entry, uint32_t agentId) {
     return false;
 }
 
-ActionChar* Queue(uint32_t agentId, uint32_t code, const char* entry) {
-    CChar* view = View(agentId, entry);
-    return view ? view->QueueAction(code) : nullptr;
-}
-
-EffectChar* Effect(uint32_t agentId, uint32_t code, const char* entry) {
-    CChar* view = View(agentId, entry);
-    return view ? view->QueueEffect(code) : nullptr;
-}
-
-void Params(ActionChar* action, std::initializer_list<uint32_t> values) {
+void Params(uint32_t* p, std::initializer_list<uint32_t> values) {
     uint32_t i = 0;
     for (uint32_t v : values)
-        action->p[i++] = v;
+        p[i++] = v;
 }
 
-void Params(EffectChar* effect, std::initializer_list<uint32_t> values) {
-    uint32_t i = 0;
-    for (uint32_t v : values)
-        effect->p[i++] = v;
+// Queues the action (or effect) with its parameters on the agent's view.
+void Act(uint32_t agentId, uint32_t code, const char* entry, std::initializer_list<uint32_t> values) {
+    if (CChar* view = View(agentId, entry))
+        Params(view->QueueAction(code)->p, values);
+}
+
+void Post(uint32_t agentId, uint32_t code, const char* entry, std::initializer_list<uint32_t> values) {
+    if (CChar* view = View(agentId, entry))
+        Params(view->QueueEffect(code)->p, values);
 }
 
 // The change a stat group shows from min(shown, current) by the amount.
@@ -86,90 +81,62 @@ float Transition(CharStat* stat, float amount) {
 
 // --- Actions ---------------------------------------------------------------------------
 
-void AvCharAction0(uint32_t agentId) { Queue(agentId, CHAR_ACTION_WAIT_HIT_DAMAGE, "AvCharAction0"); }
-void AvCharAction1(uint32_t agentId) { Queue(agentId, CHAR_ACTION_WAIT_HIT, "AvCharAction1"); }
-void AvCharAction2(uint32_t agentId) { Queue(agentId, CHAR_ACTION_STOP, "AvCharAction2"); }
+void AvCharAction0(uint32_t agentId) { Act(agentId, CHAR_ACTION_WAIT_HIT_DAMAGE, "AvCharAction0", {}); }
+void AvCharAction1(uint32_t agentId) { Act(agentId, CHAR_ACTION_WAIT_HIT, "AvCharAction1", {}); }
+void AvCharAction2(uint32_t agentId) { Act(agentId, CHAR_ACTION_STOP, "AvCharAction2", {}); }
 
 void AvCharAction3(uint32_t agentId, uint32_t target, uint32_t variant) {
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_ATTACK, "AvCharAction3")) {
-        a->p[0] = target;
-        a->p[2] = variant;
-    }
+    Act(agentId, CHAR_ACTION_ATTACK, "AvCharAction3", { target, 0, variant });
 }
 
 void AvCharAction5(uint32_t agentId, uint32_t hash, uint32_t variant, uint32_t flags) {
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_EMOTE, "AvCharAction5"))
-        Params(a, { hash, flags, variant });
+    Act(agentId, CHAR_ACTION_EMOTE, "AvCharAction5", { hash, flags, variant });
 }
 
-void AvCharAction6(uint32_t agentId, uint32_t a, uint32_t b) {
-    if (ActionChar* action = Queue(agentId, CHAR_ACTION_GESTURE, "AvCharAction6"))
-        Params(action, { a, b });
-}
-
-void AvCharAction7(uint32_t agentId, uint32_t a, uint32_t b) {
-    if (ActionChar* action = Queue(agentId, CHAR_ACTION_SEQUENCE, "AvCharAction7"))
-        Params(action, { a, b });
-}
+void AvCharAction6(uint32_t agentId, uint32_t a, uint32_t b) { Act(agentId, CHAR_ACTION_GESTURE, "AvCharAction6", { a, b }); }
+void AvCharAction7(uint32_t agentId, uint32_t a, uint32_t b) { Act(agentId, CHAR_ACTION_SEQUENCE, "AvCharAction7", { a, b }); }
 
 void AvCharAction8(uint32_t agentId, uint32_t a, uint32_t b) {
-    if (ActionChar* action = Queue(agentId, CHAR_ACTION_SEQUENCE_GHOST, "AvCharAction8"))
-        Params(action, { a, b });
+    Act(agentId, CHAR_ACTION_SEQUENCE_GHOST, "AvCharAction8", { a, b });
 }
 
 void AvCharSetWeaponSet(uint32_t agentId, uint32_t slot, uint32_t item) {
-    if (ActionChar* action = Queue(agentId, CHAR_ACTION_EQUIP, "AvCharSetWeaponSet"))
-        Params(action, { slot, item });
+    Act(agentId, CHAR_ACTION_EQUIP, "AvCharSetWeaponSet", { slot, item });
 }
 
 void AvCharAction11(uint32_t agentId, const AgentPoint& target, float seconds, uint32_t effect, uint32_t projectile) {
-    if (!DurationOk(seconds, "AvCharAction11", agentId))
-        return;
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_LAUNCH, "AvCharAction11"))
-        Params(a, { projectile, W(seconds), effect, W(target.x), W(target.y), target.plane });
+    if (DurationOk(seconds, "AvCharAction11", agentId))
+        Act(agentId, CHAR_ACTION_LAUNCH, "AvCharAction11",
+            { projectile, W(seconds), effect, W(target.x), W(target.y), target.plane });
 }
 
 void AvCharAction12(uint32_t agentId, uint32_t projectile, uint32_t b) {
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_PROJECTILE_WAIT, "AvCharAction12"))
-        Params(a, { projectile, b });
+    Act(agentId, CHAR_ACTION_PROJECTILE_WAIT, "AvCharAction12", { projectile, b });
 }
 
-void AvCharAction13(uint32_t agentId, uint32_t item) {
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_PICK_UP, "AvCharAction13"))
-        a->p[0] = item;
-}
-
-void AvCharAction15(uint32_t agentId) { Queue(agentId, CHAR_ACTION_REFRESH, "AvCharAction15"); }
-void AvCharAction17(uint32_t agentId) { Queue(agentId, CHAR_ACTION_SKILL_HIT_DAMAGE, "AvCharAction17"); }
-void AvCharAction18(uint32_t agentId) { Queue(agentId, CHAR_ACTION_SKILL_HIT, "AvCharAction18"); }
-void AvCharAction19(uint32_t agentId) { Queue(agentId, CHAR_ACTION_CANCEL, "AvCharAction19"); }
+void AvCharAction13(uint32_t agentId, uint32_t item) { Act(agentId, CHAR_ACTION_PICK_UP, "AvCharAction13", { item }); }
+void AvCharAction15(uint32_t agentId) { Act(agentId, CHAR_ACTION_REFRESH, "AvCharAction15", {}); }
+void AvCharAction17(uint32_t agentId) { Act(agentId, CHAR_ACTION_SKILL_HIT_DAMAGE, "AvCharAction17", {}); }
+void AvCharAction18(uint32_t agentId) { Act(agentId, CHAR_ACTION_SKILL_HIT, "AvCharAction18", {}); }
+void AvCharAction19(uint32_t agentId) { Act(agentId, CHAR_ACTION_CANCEL, "AvCharAction19", {}); }
 
 void AvCharAction21(uint32_t agentId, uint32_t target, uint32_t skill) {
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_SKILL_ATTACK, "AvCharAction21")) {
-        a->p[0] = target;
-        a->p[2] = skill;
-    }
+    Act(agentId, CHAR_ACTION_SKILL_ATTACK, "AvCharAction21", { target, 0, skill });
 }
 
-void AvCharAction22(uint32_t agentId) { Queue(agentId, CHAR_ACTION_SKILL_RELEASE, "AvCharAction22"); }
-void AvCharAction23(uint32_t agentId) { Queue(agentId, CHAR_ACTION_INTERRUPT, "AvCharAction23"); }
+void AvCharAction22(uint32_t agentId) { Act(agentId, CHAR_ACTION_SKILL_RELEASE, "AvCharAction22", {}); }
+void AvCharAction23(uint32_t agentId) { Act(agentId, CHAR_ACTION_INTERRUPT, "AvCharAction23", {}); }
 
 void AvCharAction24(uint32_t agentId, float seconds) {
-    if (!DurationOk(seconds, "AvCharAction24", agentId))
-        return;
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_ACTIVATION_TIME, "AvCharAction24"))
-        a->p[0] = W(seconds);
+    if (DurationOk(seconds, "AvCharAction24", agentId))
+        Act(agentId, CHAR_ACTION_ACTIVATION_TIME, "AvCharAction24", { W(seconds) });
 }
 
 void AvCharAction25(uint32_t agentId, uint32_t target, uint32_t skill) {
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_ACTIVATION, "AvCharAction25"))
-        Params(a, { target, skill });
+    Act(agentId, CHAR_ACTION_ACTIVATION, "AvCharAction25", { target, skill });
 }
 
-void AvCharAction27(uint32_t agentId, uint32_t slot) {
-    if (ActionChar* a = Queue(agentId, CHAR_ACTION_UNEQUIP, "AvCharAction27"))
-        a->p[0] = slot;
-}
+void AvCharAction27(uint32_t agentId, uint32_t slot) { Act(agentId, CHAR_ACTION_UNEQUIP, "AvCharAction27", { slot }); }
 
 void AvCharSetAnimSpeed(uint32_t agentId, float base, float modifier) {
     CChar* view = View(agentId, "AvCharSetAnimSpeed");
@@ -189,52 +156,36 @@ void AvCharMarkAttack(uint32_t agentId) {
 
 // --- Effects ---------------------------------------------------------------------------
 
-void AvCharEffect0(uint32_t agentId, uint32_t aura, uint32_t on) {
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_AURA, "AvCharEffect0"))
-        Params(e, { aura, on });
-}
-
-void AvCharEffect1(uint32_t agentId) { Effect(agentId, CHAR_EFFECT_FLOURISH, "AvCharEffect1"); }
-
-void AvCharEffect4(uint32_t agentId, uint32_t number) {
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_GAIN, "AvCharEffect4"))
-        e->p[0] = number;
-}
+void AvCharEffect0(uint32_t agentId, uint32_t aura, uint32_t on) { Post(agentId, CHAR_EFFECT_AURA, "AvCharEffect0", { aura, on }); }
+void AvCharEffect1(uint32_t agentId) { Post(agentId, CHAR_EFFECT_FLOURISH, "AvCharEffect1", {}); }
+void AvCharEffect4(uint32_t agentId, uint32_t number) { Post(agentId, CHAR_EFFECT_GAIN, "AvCharEffect4", { number }); }
 
 void AvCharEffect5(uint32_t agentId, uint32_t kind, uint32_t number) {
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_GAIN_KIND, "AvCharEffect5"))
-        Params(e, { kind, number });
+    Post(agentId, CHAR_EFFECT_GAIN_KIND, "AvCharEffect5", { kind, number });
 }
 
 void AvCharEffect7(uint32_t agentId, uint32_t other, uint32_t outcome) {
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_BLOW, "AvCharEffect7"))
-        Params(e, { other, outcome });
+    Post(agentId, CHAR_EFFECT_BLOW, "AvCharEffect7", { other, outcome });
 }
 
 void AvCharEffect8(uint32_t agentId, uint32_t allegiance) {
-    if (allegiance < 1 || allegiance > 6) {
+    if (allegiance >= 1 && allegiance <= 6)
+        Post(agentId, CHAR_EFFECT_ALLEGIANCE, "AvCharEffect8", { allegiance });
+    else
         AvLog(2, "AvCharEffect8: agent %u, allegiance %u refused", agentId, allegiance);
-        return;
-    }
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_ALLEGIANCE, "AvCharEffect8"))
-        e->p[0] = allegiance;
 }
 
 void AvCharEffect9(uint32_t agentId, uint32_t target, uint32_t effect) {
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_AIMED_GHOST, "AvCharEffect9"))
-        Params(e, { target, effect });
+    Post(agentId, CHAR_EFFECT_AIMED_GHOST, "AvCharEffect9", { target, effect });
 }
 
 void AvCharEffect13(uint32_t agentId, uint32_t a, uint32_t number) {
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_NUMBER, "AvCharEffect13"))
-        Params(e, { a, number });
+    Post(agentId, CHAR_EFFECT_NUMBER, "AvCharEffect13", { a, number });
 }
 
 void AvCharEffect19(uint32_t agentId, float seconds) {
-    if (!DurationOk(seconds, "AvCharEffect19", agentId))
-        return;
-    if (EffectChar* e = Effect(agentId, CHAR_EFFECT_STUN, "AvCharEffect19"))
-        e->p[0] = W(seconds);
+    if (DurationOk(seconds, "AvCharEffect19", agentId))
+        Post(agentId, CHAR_EFFECT_STUN, "AvCharEffect19", { W(seconds) });
 }
 
 void AvCharLevelChange(uint32_t agentId, uint32_t level) {
@@ -275,6 +226,18 @@ uint32_t AvGetCharCode(uint32_t agentId) {
 
 // --- Health, stats and status ------------------------------------------------------------
 
+namespace {
+
+// The pooled group moves by the amount unless keep; with a view, the change
+// it made goes to the effect code. False when nothing is queued.
+bool PooledChange(uint32_t agentId, uint32_t group, float amount, bool keep, float* applied) {
+    CharStat& stat = AvCharDataGet(agentId)->stats[group];
+    *applied = keep ? 0.0f : Transition(&stat, amount);
+    return AvFindChar(agentId) != nullptr;
+}
+
+}  // namespace
+
 void AvCharChangeHealth(uint32_t agentId, uint32_t source, float amount, uint32_t skill, uint32_t flags) {
     if (!AgentOk(agentId, "AvCharChangeHealth"))
         return;
@@ -282,15 +245,9 @@ void AvCharChangeHealth(uint32_t agentId, uint32_t source, float amount, uint32_
         AvLog(2, "AvCharChangeHealth: agent %u, damage %g refused", agentId, (double)amount);
         return;
     }
-    CharStat& health = AvCharDataGet(agentId)->stats[AV_CHAR_STAT_HEALTH];
-    CChar*    view = (CChar*)AvFindChar(agentId);
-    if (!view) {
-        if (!(flags & CHAR_DAMAGE_NO_CHANGE))
-            Transition(&health, amount);
-        return;
-    }
-    float applied = (flags & CHAR_DAMAGE_NO_CHANGE) ? 0.0f : Transition(&health, amount);
-    Params(view->QueueEffect(CHAR_EFFECT_HEALTH), { source, W(amount), W(applied), skill, flags });
+    float applied;
+    if (PooledChange(agentId, AV_CHAR_STAT_HEALTH, amount, (flags & CHAR_DAMAGE_NO_CHANGE) != 0, &applied))
+        Post(agentId, CHAR_EFFECT_HEALTH, "AvCharChangeHealth", { source, W(amount), W(applied), skill, flags });
 }
 
 void AvCharChangeStat(uint32_t agentId, uint32_t source, uint32_t group, float amount, uint32_t skill,
@@ -301,15 +258,11 @@ void AvCharChangeStat(uint32_t agentId, uint32_t source, uint32_t group, float a
         AvLog(2, "AvCharChangeStat: agent %u, amount refused", agentId);
         return;
     }
-    CharStat& stat = AvCharDataGet(agentId)->stats[group];
-    CChar*    view = (CChar*)AvFindChar(agentId);
-    if (!view) {
-        if (!(flags & 0x1))
-            Transition(&stat, amount);
-        return;
-    }
-    float applied = Transition(&stat, amount);
-    Params(view->QueueEffect(CHAR_EFFECT_STAT), { source, group, W(amount), W(applied), skill, flags });
+    // Without a view flag 0x1 keeps the record as it is.
+    bool  hasView = AvFindChar(agentId) != nullptr;
+    float applied;
+    if (PooledChange(agentId, group, amount, !hasView && (flags & 0x1), &applied))
+        Post(agentId, CHAR_EFFECT_STAT, "AvCharChangeStat", { source, group, W(amount), W(applied), skill, flags });
 }
 
 void AvSetCharStatFraction(uint32_t agentId, uint32_t group, float fraction, float rate) {
@@ -319,7 +272,7 @@ void AvSetCharStatFraction(uint32_t agentId, uint32_t group, float fraction, flo
     stat.shown = fraction;
     stat.changeRate = rate;
     if (CChar* view = (CChar*)AvFindChar(agentId))
-        Params(view->QueueEffect(CHAR_EFFECT_STAT_FRACTION), { group, W(fraction), W(rate) });
+        Params(view->QueueEffect(CHAR_EFFECT_STAT_FRACTION)->p, { group, W(fraction), W(rate) });
 }
 
 void AvSetCharStatCap(uint32_t agentId, uint32_t group, float fraction) {
@@ -343,7 +296,7 @@ void AvSetCharStatMax(uint32_t agentId, uint32_t group, uint32_t maximum) {
         data->stats[group].current = 1.0f;
     if (!view->GetDataVisible().stats[group].maximum)
         view->DataVisible().stats[group].maximum = maximum;
-    Params(view->QueueEffect(CHAR_EFFECT_STAT_MAXIMUM), { group, maximum });
+    Params(view->QueueEffect(CHAR_EFFECT_STAT_MAXIMUM)->p, { group, maximum });
 }
 
 void AvSetCharStatRegen(uint32_t agentId, uint32_t group, float regeneration) {
@@ -351,7 +304,7 @@ void AvSetCharStatRegen(uint32_t agentId, uint32_t group, float regeneration) {
         return;
     AvCharDataGet(agentId)->stats[group].regeneration = regeneration;
     if (CChar* view = (CChar*)AvFindChar(agentId))
-        Params(view->QueueEffect(CHAR_EFFECT_STAT_REGEN), { group, W(regeneration) });
+        Params(view->QueueEffect(CHAR_EFFECT_STAT_REGEN)->p, { group, W(regeneration) });
 }
 
 void AvChangeCharEnergy(uint32_t agentId, uint32_t stat, float amount) {
@@ -364,7 +317,7 @@ void AvChangeCharEnergy(uint32_t agentId, uint32_t stat, float amount) {
     CharStat& energy = AvCharDataGet(agentId)->stats[AV_CHAR_STAT_ENERGY];
     energy.current = CharStatAdd(energy.current, amount);
     if (CChar* view = (CChar*)AvFindChar(agentId))
-        Params(view->QueueEffect(CHAR_EFFECT_ENERGY), { stat, W(amount) });
+        Params(view->QueueEffect(CHAR_EFFECT_ENERGY)->p, { stat, W(amount) });
 }
 
 namespace {
