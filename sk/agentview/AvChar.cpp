@@ -390,6 +390,7 @@ void AvCharGlobalStep(float elapsedSeconds) {
 }
 
 void AvCharShutdown() {
+    AvCharBarGraphicsShutdown();
     delete s_chars.standAlone;
     s_chars.standAlone = nullptr;
     s_chars.records.clear();

@@ -29,7 +29,7 @@ constexpr uint32_t STATUS_NO_SHADOW = 0x1000;
 constexpr float    TWO_PI = 6.28318531f;
 
 // Module state: the graphics table and the pointer's bobbing clock.
-const AvCharBarGraphics* s_barGraphics = nullptr;
+const AvCharBarGraphics* s_barGraphics = AvCharBarGraphicsLayer();
 float                    s_bobClock = 0.0f;
 
 void Quad(AvCharBarVertex* out, float from, float to, float uFrom, float uTo, uint32_t row, bool highlight) {
@@ -68,7 +68,7 @@ bool AvCharBarNeedsRebuild(float oldFill, float newFill) {
 }
 
 void AvCharBarSetGraphics(const AvCharBarGraphics* graphics) {
-    s_barGraphics = graphics;
+    s_barGraphics = graphics ? graphics : AvCharBarGraphicsLayer();
 }
 
 float AvCharBarBobClock() {
@@ -166,7 +166,7 @@ bool CChar::Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModel
     float advance = elapsedSeconds * m_animationSpeed;
     if (!(advance >= 0.0f && advance < MAX_ADVANCE)) {
         AvLog(2, "scale=%g elapsed=%g", (double)m_animationSpeed, (double)elapsedSeconds);
-        advance = 0.0f;
+        advance = advance >= MAX_ADVANCE ? MAX_ADVANCE : 0.0f;
     }
     if (!culled)
         ApplyPendingSequence();

@@ -33,8 +33,8 @@ void AvCharBarBuild(float fill, bool highlight, AvCharBarVertex vertices[AV_CHAR
 // reaching exactly 0.
 bool AvCharBarNeedsRebuild(float oldFill, float newFill);
 
-// The graphics behind the bars; without it (the default until the bar's art
-// is in the archive) no bar is drawn but its state is kept.
+// The graphics behind the bars; create may give null (no device, no art):
+// no bar is drawn but its state is kept.
 struct AvCharBarGraphics {
     void*    (*create)(uint32_t color);
     void     (*upload)(void* bar, const AvCharBarVertex* vertices, uint32_t count);
@@ -45,7 +45,12 @@ struct AvCharBarGraphics {
                      const MathVec3& pointerPosition, TArray<HGrModel>* models);
     void     (*close)(void* bar);
 };
+// Null restores the graphics layer's (AvCharBarGr.cpp: textures 9093 and
+// 9095 of the archive, on an interactive context with a device).
 void AvCharBarSetGraphics(const AvCharBarGraphics* graphics);
+const AvCharBarGraphics* AvCharBarGraphicsLayer();
+// Closes the shared material and pointer (the character views' shut-down).
+void AvCharBarGraphicsShutdown();
 // The bobbing clock of the selection pointer, in radians within [0, 2 pi).
 float AvCharBarBobClock();
 void  AvCharBarAdvanceClock(float elapsedSeconds);

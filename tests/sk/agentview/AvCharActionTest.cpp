@@ -156,6 +156,26 @@ TEST_F(AvCharActionTest, ABlockedHeadGivesUpAfterSixSecondsWithALine) {
     EXPECT_FALSE(attacker->GetActionQueue().Head()) << "the stop ran";
 }
 
+TEST_F(AvCharActionTest, AnOldSequenceHeadLateInTheMapFlushesEveryCharacter) {
+    CChar* attacker = Char(A);
+    CChar* victim = Char(V, 3);
+    AvTriggerUpdate(40.0f);
+    Blow(A, V, -0.3f);
+    AvCharAction2(A);
+    attacker->ActionStep();
+    while (CTrigger* t = attacker->GetTriggerList().Head())
+        AvTriggerCancel(t);
+    AvTriggerUpdate(5.5f);
+    EXPECT_TRUE(AvCharIsCongested());
+    CLogLines log;
+    AvUpdate(0.05f);
+    EXPECT_TRUE(log.Has(L"Sequence queue congestion"));
+    EXPECT_FALSE(AvCharIsCongested());
+    EXPECT_FALSE(attacker->GetActionQueue().Head());
+    EXPECT_FALSE(attacker->GetSidelineQueue().Head());
+    EXPECT_NEAR(0.7f, Health(victim), 1e-5f) << "the flushed blow's damage is shown";
+}
+
 TEST_F(AvCharActionTest, DeferredCallsRunOnceEverythingBeforeThemIsGone) {
     CChar* attacker = Char(A);
     Char(V, 3);
