@@ -509,7 +509,14 @@ void CChar::Emote(ActionChar* action) {
     uint32_t animation = (flags & 0x10) ? 13 : 12;
     if ((flags & 0x10) && (flags & 0x8) && hash == m_sequenceHash && m_baseAnimation == 13)
         return;
-    if (hash == SEQUENCE_DANCE && !(flags & 0x6))
+    if (!(flags & 0x8))
+        m_viewFlags &= ~CHAR_VIEW_DANCER;
+    // The dance stays for the professions that dance it (7 and 8 with bit
+    // 0x2, 9 and 10 with bit 0x4); the others dance the common one.
+    uint32_t profession = m_dataVisible.primary;
+    bool     dances = ((flags & 0x2) && (profession == 7 || profession == 8)) ||
+                  ((flags & 0x4) && (profession == 9 || profession == 10));
+    if (hash == SEQUENCE_DANCE && !dances)
         hash = SEQUENCE_DANCE_OTHER;
     uint32_t index = m_model ? ModelFindSequence(m_model, hash, variant) : SEQ_NONE;
     if (index == SEQ_NONE) {

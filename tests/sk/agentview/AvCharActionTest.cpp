@@ -340,6 +340,28 @@ TEST_F(AvCharActionTest, CombatStanceEndsFourSecondsAfterTheLastBlow) {
     EXPECT_NEAR(4.55f, left, 0.11f);
 }
 
+TEST_F(AvCharActionTest, ASkillsReleaseAndInterruptAreTold) {
+    CChar* caster = Char(A);
+    Char(V, 3);
+    AvCharAction21(A, V, 77);
+    AvCharAction22(A);
+    AvCharChangeHealth(V, A, -0.2f, 77, 0);
+    AvUpdate(0.05f);
+    EXPECT_EQ(77u, caster->GetCurrentSkill());
+    auto count = [this](uint32_t id) {
+        uint32_t n = 0;
+        for (const CBroadcasts::Sent& s : m_broadcasts.sent)
+            n += s.msgId == id;
+        return n;
+    };
+    RunUntil([&] { return count(UI_MSG_SKILL_EXECUTED) > 0; });
+    EXPECT_EQ(1u, count(UI_MSG_SKILL_EXECUTED)) << "at the release";
+    EXPECT_EQ(0u, caster->GetCurrentSkill());
+    AvCharAction23(A);
+    AvUpdate(0.05f);
+    EXPECT_EQ(1u, count(UI_MSG_SKILL_INTERRUPTED));
+}
+
 TEST_F(AvCharActionTest, PainAndNumbersFollowTheirRules) {
     struct Pain {
         float    amount, chance;
