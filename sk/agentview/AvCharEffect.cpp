@@ -7,6 +7,7 @@
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvSound.h"
 #include "base/rtl/Rand.h"
+#include "engine/text/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,8 @@ constexpr uint32_t MODEL_EFFECT_HIT_FLASH = 8;
 constexpr uint32_t MODEL_EFFECT_STATUS_4 = 3;
 constexpr float    HIT_FLASH_SECONDS = 0.15f;
 constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
+// The floating gains' texts, each with the number.
+constexpr TextStringId TEXT_GAIN = 1149, TEXT_GAIN_KIND = 1150;
 
 CBlockPool& EffectPool() {
     static CBlockPool pool;
@@ -186,19 +189,34 @@ void CChar::ApplyEffect(EffectChar* effect) {
         AvBroadcast(UI_MSG_CHAR_COMBO_CHANGED, msg);
         break;
     }
+    case CHAR_EFFECT_GAIN:
+        PostFloatingText(2, TextEncode(TEXT_GAIN, { TextParam(TEXT_PARAM_NUM1, p[0]) }), 0xff00ff00, 8, 0);
+        break;
+    case CHAR_EFFECT_GAIN_KIND: {
+        static const uint32_t colors[4] = { 0xff0000ff, 0xffff0000, 0xfffadc46, 0xff7d6e96 };
+        uint32_t color = p[0] < 4 ? colors[p[0]] : 0xffffffff;
+        PostFloatingText(2, TextEncode(TEXT_GAIN_KIND, { TextParam(TEXT_PARAM_NUM1, p[1]) }), color, 8, 0);
+        break;
+    }
     case CHAR_EFFECT_LEVEL_UP: {
         m_dataVisible.level = (uint8_t)p[0];
         uint32_t msg[2] = { m_agentId, p[0] };
         AvBroadcast(UI_MSG_AGENT_CHAR_DATA_CHANGED, msg);
         break;
     }
-    case CHAR_EFFECT_BLOW:
+    case CHAR_EFFECT_BLOW: {
         EnterCombatStance();
         if (effect->action) {
             if (CChar* attacker = CharOf(effect->action->agentId))
                 attacker->EnterCombatStance();
         }
+        if (p[0] && p[0] == AvGame().controlledAgent()) {
+            static const uint32_t outcomes[5] = { 471, 473, 475, 476, 478 };
+            const uint32_t words[4] = { p[1] < 5 ? outcomes[p[1]] : 480u, 0xffffff00, 9, 2 };
+            PostFloatingEvent(words);
+        }
         break;
+    }
     case CHAR_EFFECT_ALLEGIANCE:
         m_allegiance = (uint8_t)p[0];
         RefreshBarColor();

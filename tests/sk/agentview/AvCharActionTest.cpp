@@ -9,6 +9,7 @@
 #include "sk/agentview/AvTrigger.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "base/rtl/Log.h"
+#include "engine/text/Text.h"
 
 #include <cmath>
 #include <string>
@@ -360,6 +361,19 @@ TEST_F(AvCharActionTest, ASkillsReleaseAndInterruptAreTold) {
     AvCharAction23(A);
     AvUpdate(0.05f);
     EXPECT_EQ(1u, count(UI_MSG_SKILL_INTERRUPTED));
+}
+
+TEST_F(AvCharActionTest, GainsFloatInTheirKindsColour) {
+    TextSetStringCount(2000, nullptr);
+    Char(V, 3);
+    AvCharEffect4(V, 12);
+    AvCharEffect5(V, 2, 7);
+    AvCharEffect5(V, 9, 7);
+    AvUpdate(0.05f);
+    uint32_t shown = 0;
+    for (const CBroadcasts::Sent& s : m_broadcasts.sent)
+        shown += s.msgId == UI_MSG_AGENT_FLOAT_SHOW;
+    EXPECT_EQ(3u, shown);
 }
 
 TEST_F(AvCharActionTest, PainAndNumbersFollowTheirRules) {
