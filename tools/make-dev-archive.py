@@ -1076,6 +1076,9 @@ ENTRIES = [
      for k, color in enumerate([(160, 60, 50), (50, 120, 70), (60, 80, 160), (140, 110, 40)])] + [
     (391010, 'store skill pack picture: 128 x 128', framed_art(128, 128, (230, 200, 120), (90, 50, 120), edge=4)),
     (87548, 'footprints: 4 x 2 atlas of 32 x 32', footprint_art()),
+    (9093, 'character bar: rows of 32 (frame, highlight, fill, empty)',
+     flat_art(256, 128, (256, 32), [(180, 180, 180), (255, 255, 255), (255, 255, 255), (40, 40, 40)])),
+    (9095, 'character bar pointer: 16 x 16', flat_art(16, 16, (16, 16), [(255, 255, 255)])),
     (191423, 'footprints bump: 4 x 2 atlas of 32 x 32 sole normals', footprint_bump_art()),
     (8957, 'cursor: arrow', mask_art(32, ARROW, CURSOR_COLORS)),
     (134682, 'cursor: pointer', mask_art(32, ARROW, CURSOR_COLORS)),

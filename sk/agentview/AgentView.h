@@ -160,3 +160,67 @@ void AvClearFlag(uint32_t flag);
 void AvPlayMusicCue(uint32_t cue);
 // Resets the combat clock: an attack involving an alerted character.
 void AvMusicResetClock();
+
+
+// Character actions, queued on the character view and shown in turn (0, 1,
+// 17, 18: wait for the swing's hit; 11, 22: for the release; 3 and 21
+// attacks; 5 emotes; 9 and 27 equipment). Nothing happens without a
+// character view; agent ids from 0x1000000 on are refused.
+void AvCharAction0(uint32_t agentId);
+void AvCharAction1(uint32_t agentId);
+void AvCharAction2(uint32_t agentId);
+void AvCharAction3(uint32_t agentId, uint32_t target, uint32_t variant);
+void AvCharAction5(uint32_t agentId, uint32_t hash, uint32_t variant, uint32_t flags);
+void AvCharAction6(uint32_t agentId, uint32_t a, uint32_t b);
+void AvCharAction7(uint32_t agentId, uint32_t a, uint32_t b);
+void AvCharAction8(uint32_t agentId, uint32_t a, uint32_t b);
+void AvCharSetWeaponSet(uint32_t agentId, uint32_t slot, uint32_t item);
+void AvCharAction11(uint32_t agentId, const AgentPoint& target, float seconds, uint32_t effect, uint32_t projectile);
+void AvCharAction12(uint32_t agentId, uint32_t projectile, uint32_t b);
+void AvCharAction13(uint32_t agentId, uint32_t item);
+void AvCharAction15(uint32_t agentId);
+void AvCharAction17(uint32_t agentId);
+void AvCharAction18(uint32_t agentId);
+void AvCharAction19(uint32_t agentId);
+void AvCharAction21(uint32_t agentId, uint32_t target, uint32_t skill);
+void AvCharAction22(uint32_t agentId);
+void AvCharAction23(uint32_t agentId);
+void AvCharAction24(uint32_t agentId, float seconds);
+void AvCharAction25(uint32_t agentId, uint32_t target, uint32_t skill);
+void AvCharAction27(uint32_t agentId, uint32_t slot);
+// Seconds per attack and its modifier (each above 0 and below 60).
+void AvCharSetAnimSpeed(uint32_t agentId, float base, float modifier);
+// The agent's next attack is the pending one.
+void AvCharMarkAttack(uint32_t agentId);
+// Calls proc once every action posted before it has been shown (at once
+// when none waits).
+void AvRunAfterActions(void (*proc)());
+
+// Character effects, shown in turn; one queued right after a waiting action
+// shows when that action's trigger fires.
+void     AvCharEffect0(uint32_t agentId, uint32_t aura, uint32_t on);
+void     AvCharEffect1(uint32_t agentId);
+void     AvCharEffect4(uint32_t agentId, uint32_t number);
+void     AvCharEffect5(uint32_t agentId, uint32_t kind, uint32_t number);
+void     AvCharEffect7(uint32_t agentId, uint32_t other, uint32_t outcome);
+void     AvCharEffect8(uint32_t agentId, uint32_t allegiance);
+void     AvCharEffect9(uint32_t agentId, uint32_t target, uint32_t effect);
+void     AvCharEffect13(uint32_t agentId, uint32_t a, uint32_t number);
+void     AvCharEffect19(uint32_t agentId, float seconds);
+void     AvCharLevelChange(uint32_t agentId, uint32_t level);
+void     AvSetCharCode(uint32_t agentId, uint32_t code);
+uint32_t AvGetCharCode(uint32_t agentId);
+// Health and stats (group 0 energy, 1 health): the pooled record changes at
+// once, the view when the effect's turn comes. Damage is negative; a
+// positive amount needs the heal flag 0x2.
+void AvCharChangeHealth(uint32_t agentId, uint32_t source, float amount, uint32_t skill, uint32_t flags);
+void AvCharChangeStat(uint32_t agentId, uint32_t source, uint32_t group, float amount, uint32_t skill,
+                      uint32_t flags);
+void AvSetCharStatFraction(uint32_t agentId, uint32_t group, float fraction, float rate);
+void AvSetCharStatCap(uint32_t agentId, uint32_t group, float fraction);
+void AvSetCharStatMax(uint32_t agentId, uint32_t group, uint32_t maximum);
+void AvSetCharStatRegen(uint32_t agentId, uint32_t group, float regeneration);
+void AvChangeCharEnergy(uint32_t agentId, uint32_t stat, float amount);
+// The status word (CHAR_STATUS_DEAD 0x10): set, or changed.
+void AvSetCharStatus(uint32_t agentId, uint32_t status);
+void AvChangeCharStatus(uint32_t agentId, uint32_t status);

@@ -1,6 +1,8 @@
 // Character views: construction and destruction, the per-frame update, the
 // filter test and colours, and the pooled data records.
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvCharAction.h"
+#include "sk/agentview/AvCharRender.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvManager.h"
@@ -123,6 +125,8 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
 }
 
 CChar::~CChar() {
+    DropActionsAndEffects();
+    DropBar();
     if (m_agentId && !(m_viewFlags & CHAR_VIEW_PARTY))
         AvCharDataReset(m_agentId);
     if ((m_viewFlags & CHAR_VIEW_COMBAT) && (m_viewFlags & CHAR_VIEW_PARTY))
@@ -254,29 +258,9 @@ void CChar::Update(float elapsedSeconds) {
     if (!(m_viewFlags & CHAR_VIEW_DEAD))
         CharDataAdvance(&m_dataVisible, elapsedSeconds);
     UpdateVoice();
-}
-
-// The character's model advances by the frame's time at its animation
-// speed; a culled view advances without drawing. The shadow and the bar over
-// the head come with their modules.
-bool CChar::Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModels) {
-    float advance = elapsedSeconds * m_animationSpeed;
-    if (!(advance >= 0.0f && advance < 10000.0f)) {
-        AvLog(2, "scale=%g elapsed=%g", (double)m_animationSpeed, (double)elapsedSeconds);
-        advance = 0.0f;
-    }
-    if (!culled)
-        ApplyPendingSequence();
-    if (!m_model)
-        return false;
-    if (culled) {
-        AvModel().prepareRender(m_model, advance, nullptr, 0);
-        return false;
-    }
-    AvModel().prepareRender(m_model, advance, rayModels, 0);
-    if (!(m_flags & AV_FLAG_RENDERED))
-        SetFlag(AV_FLAG_RENDERED, true);
-    return true;
+    ActionStep();
+    EffectStep();
+    UpdateBar();
 }
 
 void CChar::TriggerFired(const void* trigger) {
@@ -295,6 +279,7 @@ void CChar::TriggerFired(const void* trigger) {
         Footstep(t->m_value);
         break;
     default:
+        ActionTriggerFired(const_cast<CTrigger*>(t));
         break;
     }
 }
@@ -394,15 +379,18 @@ CChar* AvCharGetStandAlone() {
 
 void AvCharStartup() {
     ASSERT(!s_chars.standAlone);
+    AvCharActionsStartup();
     s_chars.standAlone = new CChar(0, 0, 1, 0);
 }
 
 void AvCharGlobalStep(float elapsedSeconds) {
+    AvCharBarAdvanceClock(elapsedSeconds);
     for (auto& entry : s_chars.records)
         CharDataAdvance(&entry.second, elapsedSeconds);
 }
 
 void AvCharShutdown() {
+    AvCharBarGraphicsShutdown();
     delete s_chars.standAlone;
     s_chars.standAlone = nullptr;
     s_chars.records.clear();

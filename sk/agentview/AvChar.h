@@ -41,6 +41,9 @@ enum : uint32_t {
     CHAR_VIEW_VIEW_AGENT    = 0x400000,
 };
 
+// Animation flags.
+constexpr uint32_t CHAR_ANIM_FLAG_QUEUE_BLOCKED = 0x400;
+
 // Character trigger types.
 enum : uint32_t {
     CHAR_TRIGGER_STANCE_END     = 1,
@@ -53,7 +56,12 @@ enum : uint32_t {
     CHAR_TRIGGER_PRE_RELEASE    = 8,
     CHAR_TRIGGER_IDLE_VARIATION = 9,
     CHAR_TRIGGER_FOOTSTEP       = 10,
+    CHAR_TRIGGER_HIT_FLASH_END  = 13,
+    CHAR_TRIGGER_ARRIVAL        = 14,
+    CHAR_TRIGGER_PICK_UP        = 16,
     CHAR_TRIGGER_SWING_SOUND    = 18,
+    CHAR_TRIGGER_STUN           = 19,
+    CHAR_TRIGGER_LINK_FADE_END  = 21,
 };
 
 namespace IAgentView {
@@ -180,12 +188,70 @@ public:
     IAgentView::CTrigger* Arm(uint32_t type, float delay, uint32_t value);
     void     CancelTriggers(uint32_t type);
 
+    // Actions and effects (AvCharAction.cpp, AvCharEffect.cpp): what the
+    // server reports is queued and shown in turn; an action that waits for
+    // a moment of an animation is parked on the sideline until its trigger
+    // fires, and the effects bound to it wait with it.
+    ActionChar* QueueAction(uint32_t code);
+    EffectChar* QueueEffect(uint32_t code);
+    void     ActionStep();
+    void     EffectStep();
+    // The flush: every action and effect is shown at once, every trigger
+    // fired or cancelled.
+    void     ReleaseHook() override;
+    bool     IsQueueBlocked() const { return (m_animationFlags & CHAR_ANIM_FLAG_QUEUE_BLOCKED) != 0; }
+    const TList<ActionChar>& GetActionQueue() const { return m_actionQueue; }
+    const TList<ActionChar>& GetSidelineQueue() const { return m_actionSidelineQueue; }
+    const TList<EffectChar>& GetEffectQueue() const { return m_effectQueue; }
+    const TList<CTrigger>&   GetTriggerList() const { return m_triggerList; }
+    // Applies and removes the effects of this view's queue up to and
+    // including effect, then runs the effect step.
+    void     ApplyEffectsThrough(EffectChar* effect);
+    void     EnterCombatStance();
+    void     LeaveCombatStance(bool byTrigger);
+    // The attacker's blow lands on the victim: sound, and unless lethal a
+    // flinch.
+    void     HitReaction(CChar* victim, uint32_t flags);
+    uint32_t GetCharCode() const { return m_charCode; }
+    void     SetCharCode(uint32_t code) { m_charCode = code; }
+    uint32_t GetCurrentSkill() const { return m_currentSkill; }
+    void     SetCurrentSkill(uint32_t skill) { m_currentSkill = (uint16_t)skill; }
+    // The bar over the head (AvCharRender.cpp).
+    float    GetBarFill() const;
+    bool     GetBarHighlight() const;
+    void     UpdateBar();
+    bool     BarWanted(float cameraDistance) const;
+    void     RefreshBarColor();
+
     // Tests reach the base view's state through these.
     using CAgent::m_position;
     using CAgent::m_smoothVelocity;
     using CAgent::m_facing;
 
 private:
+    void     ProcessActions();
+    void     RunAction(ActionChar* action);
+    void     WaitAtTrigger(ActionChar* action, uint32_t type);
+    void     Sideline(ActionChar* action, bool leaveSequence);
+    CTrigger* FirstUnfired(uint32_t type, uint32_t key, bool keyed) const;
+    // The action triggers' part of TriggerFired; false for other types.
+    bool     ActionTriggerFired(CTrigger* trigger);
+    void     FireTriggersOnce(bool flush);
+    void     StopActions(uint32_t idleFrom);
+    void     Emote(ActionChar* action);
+    void     LaunchProjectile(ActionChar* action);
+    void     RunEffects(bool applied);
+    void     ApplyEffect(EffectChar* effect);
+    void     Damage(EffectChar* effect);
+    void     ShowNumber(EffectChar* effect, uint32_t source, float amount, float applied, uint32_t skill,
+                        uint32_t flags);
+    void     StatusChange(uint32_t status);
+    void     Death();
+    void     Resurrect();
+    void     Stun(float seconds);
+    void     DropActionsAndEffects();
+    void     RenderBar(TArray<HGrModel>* models);
+    void     DropBar();
     void     PlayMovementOrIdle();
     void     UpdateVoice();
     // A foot (0 or 1) touches the ground: its sound and its print.
@@ -219,6 +285,11 @@ private:
     HSound          m_lipSyncSound = nullptr;
     float           m_mouth = 0.0f;
     uint8_t         m_mainHandType = CHAR_ITEM_TYPE_NONE, m_offHandType = CHAR_ITEM_TYPE_NONE;
+    TList<ActionChar> m_actionQueue{ RtlMemberOffset(&ActionChar::queueLink) };
+    TList<ActionChar> m_actionSidelineQueue{ RtlMemberOffset(&ActionChar::queueLink) };
+    TList<EffectChar> m_effectQueue{ RtlMemberOffset(&EffectChar::queueLink) };
+    uint32_t          m_charCode = 0;
+    struct CharBar*   m_bar = nullptr;
 };
 
 }  // namespace IAgentView

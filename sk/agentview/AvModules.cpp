@@ -65,11 +65,6 @@ void AvOverlaySetAlpha(HMapOverlay, uint8_t) {}
 void AvOverlayShow(HMapOverlay, bool) {}
 
 
-bool AvCharIsCongested() {
-    return false;
-}
-void AvCharFlushCongestion() {}
-
 void        AvSelectStartup() {}
 void        AvSelectShutdown() {}
 void        AvSelectUpdate() {}
@@ -80,4 +75,3 @@ HMapOverlay AvSelectCreateOverlay(float, uint32_t) {
     return nullptr;
 }
 
-void AvActionPoolShutdown() {}

@@ -5,18 +5,43 @@
 // Game thread.
 #pragma once
 #include "base/rtl/List.h"
+#include "base/rtl/Offset.h"
 #include "base/rtl/PriQueue.h"
 
 #include <cstdint>
 
 namespace IAgentView {
 
+struct ActionChar;
+
+// A queued change of what a character shows (AvCharAction.h): on the
+// character's effect queue and, while it waits for an action's trigger, on
+// that action's effect list.
+struct EffectChar {
+    uint32_t          code = 0;
+    uint32_t          agentId = 0;
+    ActionChar*       action = nullptr;
+    TLink<EffectChar> queueLink;
+    TLink<EffectChar> effectLink;
+    uint32_t          p[6] = {};
+    uint8_t           extra[2] = {};
+};
+
 // A queued action as a trigger carries it: the character view's actions and
-// the ghosts' sequence changes. A trigger does not own its actions.
+// the ghosts' sequence changes. A trigger does not own its actions. The
+// character's actions (AvCharAction.h) also sit on its queue and on the
+// global sequence, and carry the effects bound to them.
 struct ActionChar {
     TLink<ActionChar> m_triggerLink;
     uint32_t          code;
     uint32_t          sequence;
+    uint32_t          agentId = 0;
+    float             time = 0.0f;
+    TLink<ActionChar> queueLink;
+    TLink<ActionChar> sequenceLink;
+    TList<EffectChar> effects{ RtlMemberOffset(&EffectChar::effectLink) };
+    uint32_t          p[6] = {};
+    void            (*function)() = nullptr;
 };
 
 // The fire-time record of a trigger.

@@ -23,6 +23,64 @@ uint32_t Arg(const CharCliViewArg* args, uint32_t count, uint32_t index) {
     return index < count ? args[index].u : 0;
 }
 
+float ArgF(const CharCliViewArg* args, uint32_t count, uint32_t index) {
+    return index < count ? args[index].f : 0.0f;
+}
+
+// The character client's actions and effects. Its value kinds that only
+// name the agent (45, 46, 47, 49, 58, 59) are read as actions 17, 18, 19,
+// 22, 23 and 15; kind 38 as a blow without damage (effect 7 {source,
+// outcome}); kind 50 as a skill activation and kind 60 as a skill attack on
+// the source (actions 25 and 21); kind 54 as a floating number (effect 13).
+// The float pair of message 54 is the character's attack speed.
+bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
+    auto u = [args, count](uint32_t i) { return Arg(args, count, i); };
+    auto f = [args, count](uint32_t i) { return ArgF(args, count, i); };
+    switch (op) {
+    case CHAR_AV_ACTION0: AvCharAction0(u(0)); break;
+    case CHAR_AV_ACTION1: AvCharAction1(u(0)); break;
+    case CHAR_AV_ACTION2: AvCharAction2(u(0)); break;
+    case CHAR_AV_ACTION3: AvCharAction3(u(0), u(1), u(2)); break;
+    case CHAR_AV_MARK_NEXT_ACTION: AvCharMarkAttack(u(0)); break;
+    case CHAR_AV_ACTION5: AvCharAction5(u(0), u(1), u(2), u(3)); break;
+    case CHAR_AV_ACTION6: AvCharAction6(u(0), u(1), u(2)); break;
+    case CHAR_AV_ACTION7: AvCharAction7(u(0), u(1), u(2)); break;
+    case CHAR_AV_ACTION8: AvCharAction8(u(0), u(1), u(2)); break;
+    case CHAR_AV_KIND45: AvCharAction17(u(0)); break;
+    case CHAR_AV_KIND46: AvCharAction18(u(0)); break;
+    case CHAR_AV_KIND47: AvCharAction19(u(0)); break;
+    case CHAR_AV_KIND49: AvCharAction22(u(0)); break;
+    case CHAR_AV_KIND58: AvCharAction23(u(0)); break;
+    case CHAR_AV_KIND59: AvCharAction15(u(0)); break;
+    case CHAR_AV_KIND50: AvCharAction25(u(0), u(1), u(2)); break;
+    case CHAR_AV_KIND60: AvCharAction21(u(0), u(1), u(2)); break;
+    case CHAR_AV_SET_EQUIPMENT: AvCharSetWeaponSet(u(0), u(1), u(2)); break;
+    case CHAR_AV_CLEAR_EQUIPMENT: AvCharAction27(u(0), u(1)); break;
+    case CHAR_AV_EFFECT_SET: AvCharEffect0(u(0), u(1), u(2)); break;
+    case CHAR_AV_EFFECT1: AvCharEffect1(u(0)); break;
+    case CHAR_AV_EFFECT9: AvCharEffect9(u(0), u(1), u(2)); break;
+    case CHAR_AV_SHOW_GAIN: AvCharEffect4(u(0), u(1)); break;
+    case CHAR_AV_SHOW_GAIN_KIND: AvCharEffect5(u(0), u(1), u(2)); break;
+    case CHAR_AV_KIND38: AvCharEffect7(u(0), u(1), u(2)); break;
+    case CHAR_AV_KIND54: AvCharEffect13(u(0), u(1), u(2)); break;
+    case CHAR_AV_SET_ALLEGIANCE: AvCharEffect8(u(0), u(1)); break;
+    case CHAR_AV_LEVEL_UP: AvCharLevelChange(u(0), u(1)); break;
+    case CHAR_AV_VALUE_EFFECT: AvCharChangeHealth(u(0), u(1), f(2), u(3), u(4)); break;
+    case CHAR_AV_KIND52: AvCharChangeStat(u(0), u(1), u(2), f(3), u(4), u(5)); break;
+    case CHAR_AV_KIND62: AvChangeCharEnergy(u(0), u(1), f(2)); break;
+    case CHAR_AV_POOL_SET: AvSetCharStatFraction(u(0), u(1), f(2), f(3)); break;
+    case CHAR_AV_POOL_SET_FRACTION: AvSetCharStatCap(u(0), u(1), f(2)); break;
+    case CHAR_AV_POOL_SET_RATE: AvSetCharStatRegen(u(0), u(1), f(2)); break;
+    case CHAR_AV_POOL_SET_MAX: AvSetCharStatMax(u(0), u(1), u(2)); break;
+    case CHAR_AV_SET_FLAGS: AvSetCharStatus(u(0), u(1)); break;
+    case CHAR_AV_SET_VALUE_PAIR: AvCharSetAnimSpeed(u(0), f(1), f(2)); break;
+    case CHAR_AV_SET_FLAGS_ALT: AvChangeCharStatus(u(0), u(1)); break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 void View(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     switch (op) {
     case CHAR_AV_CREATE_CHAR:
@@ -38,7 +96,8 @@ void View(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
         AvSetViewAgent(Arg(args, count, 0));
         break;
     default:
-        MainCharViewStandIn(op, args, count);
+        if (!Act(op, args, count))
+            MainCharViewStandIn(op, args, count);
         break;
     }
 }
@@ -114,6 +173,7 @@ const AgentMapQueries s_agentMap = {nullptr, nullptr, nullptr, nullptr, nullptr,
 void MainCharViewWire(CharCliWorld* world) {
     AgentSetMapQueries(&s_agentMap);
     world->view = View;
+    world->viewDeferCall = AvRunAfterActions;
     AvSetGameProcs(&s_game);
     AvSetCompositeProcs(&s_composites);
 }

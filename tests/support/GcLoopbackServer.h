@@ -139,6 +139,48 @@ inline CGcRecord GcLoopbackDefEvent(uint32_t agent, uint32_t value) {
     return CGcRecord(35).U32(agent).U32(value);
 }
 
+// A scripted fight: the enemy (a monster character of another team, so
+// hostile) stands beside the start point. Both sides get an attack of one
+// second (message 54) and 100 points of health (value kind 42). From startMs
+// on, every 2.5 s the player's character swings at the enemy and the enemy
+// swings back 1.25 s later; each blow is the attack (value kind 4 with the
+// target), the wait for its hit (kind 1) and the damage (float kind 16:
+// 0.25 from the player, 0.1 from the enemy), sent together, so the client
+// shows the damage when the swing lands. The player's fourth blow kills
+// (condition flags 241 with the dead bit, bound to that blow).
+struct GcLoopbackFightStep {
+    uint32_t    atMs;
+    CGcRecord   record;
+    std::string note;  // a line for the server's log, or empty
+};
+constexpr uint32_t GC_LOOPBACK_FIGHT_BLOWS = 4;
+inline void GcLoopbackBlow(std::vector<GcLoopbackFightStep>* steps, uint32_t atMs, uint32_t attacker,
+                           uint32_t victim, float amount) {
+    char note[96];
+    snprintf(note, sizeof(note), "agent %u swings at agent %u for %.2f", attacker, victim, (double)-amount);
+    steps->push_back({ atMs, CGcRecord(161).U32(attacker).U32(4).U32(victim).U32(0), note });
+    steps->push_back({ atMs, CGcRecord(160).U32(attacker).U32(1).U32(0), "" });
+    steps->push_back({ atMs, CGcRecord(164).U32(victim).U32(16).U32(attacker).F32(amount), "" });
+}
+inline std::vector<GcLoopbackFightStep> GcLoopbackFightScript(const GcLoopbackWorld& w, uint32_t enemy,
+                                                              uint32_t startMs) {
+    std::vector<GcLoopbackFightStep> steps;
+    for (uint32_t agent : { w.agent, enemy }) {
+        steps.push_back({ 0, CGcRecord(54).U32(agent).F32(1.0f).F32(1.0f), "" });
+        steps.push_back({ 0, CGcRecord(160).U32(agent).U32(42).U32(100), "" });
+    }
+    for (uint32_t blow = 0; blow < GC_LOOPBACK_FIGHT_BLOWS; ++blow) {
+        uint32_t at = startMs + blow * 2500;
+        GcLoopbackBlow(&steps, at, w.agent, enemy, -0.25f);
+        if (blow + 1 == GC_LOOPBACK_FIGHT_BLOWS) {
+            steps.push_back({ at, CGcRecord(241).U32(enemy).U32(0x10), "the enemy dies with the blow" });
+            break;
+        }
+        GcLoopbackBlow(&steps, at + 1250, enemy, w.agent, -0.1f);
+    }
+    return steps;
+}
+
 // The chat rows of the loopback server (the client's CommMsg.cpp rows):
 // 495 a plain line and 494 a line from a name with a tag, each with a
 // literal coded message: string 8 with the text as its literal parameter

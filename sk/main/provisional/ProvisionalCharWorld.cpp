@@ -1,7 +1,8 @@
 // Stand-in for what the character client asks of the agent view beyond its
-// character views (actions, effects, equipment, allegiance and the rest):
-// nothing is shown or queued. The agents' bind target and their
-// re-validation have no engine entry yet. Each logs once.
+// character views, actions and effects (bangs, scale, monster looks,
+// attached files, the remaining value kinds): nothing is shown. The agents'
+// bind target and their re-validation have no engine entry yet. Each logs
+// once.
 #include "sk/char/CharCliSeams.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
@@ -12,14 +13,13 @@ namespace {
 
 uint32_t ManualAgent() { return 0; }
 bool ModeFlag(uint32_t) { return false; }
-void Defer(void (*proc)()) { proc(); }
 void Bind(uint32_t, uint32_t) { NOT_YET("AgentBind"); }
 void ValidateAll() { NOT_YET("AgentValidateAll"); }
 
 }  // namespace
 
 void MainCharViewStandIn(CharCliViewOp, const CharCliViewArg*, uint32_t) {
-    NOT_YET("AvCharActions");
+    NOT_YET("AvCharViewOps");
 }
 
 void MainCharWorldStandIns(CharCliWorld* world) {
@@ -27,5 +27,4 @@ void MainCharWorldStandIns(CharCliWorld* world) {
     world->agentValidateAll = ValidateAll;
     world->viewGetManualAgent = ManualAgent;
     world->viewTestModeFlag = ModeFlag;
-    world->viewDeferCall = Defer;
 }

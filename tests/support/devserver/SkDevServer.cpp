@@ -48,6 +48,10 @@ constexpr uint32_t ITEM_AGENT_FIRST = 910;
 constexpr uint32_t DROP_CYCLE_MS = 40000;
 constexpr uint32_t DROP_AT_MS = 20000;
 constexpr uint32_t PICK_UP_MS = 6000;
+// The enemy of the scripted fight, beside the start point, and when the
+// fight begins after the join.
+constexpr uint32_t FIGHT_ENEMY = 90;
+constexpr uint32_t FIGHT_START_MS = 4000;
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -250,7 +254,20 @@ void ServeGames(CGcLoopbackGameServer& game) {
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
+        game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
+                                             CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
+        std::vector<GcLoopbackFightStep> fight = GcLoopbackFightScript(world, FIGHT_ENEMY, FIGHT_START_MS);
+        size_t                           fightNext = 0;
+        auto                             joined = std::chrono::steady_clock::now();
         while (game.Server().Pump(STEP_MS)) {
+            uint32_t sinceJoin = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - joined)
+                                     .count();
+            for (; fightNext < fight.size() && fight[fightNext].atMs <= sinceJoin; ++fightNext) {
+                game.Server().Send(fight[fightNext].record);
+                if (!fight[fightNext].note.empty())
+                    Print(("game: " + fight[fightNext].note).c_str());
+            }
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
                 if (r.code == 106)

@@ -20,12 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr uint32_t SIDE = 128;  // a narrower window is widened to the system's least
-constexpr uint32_t GREY = 0xff808080;
-
-std::vector<uint8_t> DevStream(uint32_t fileId) {
+// A stream of a file of the development archive beside the program.
+std::vector<uint8_t> AvDeviceTestDevFile(uint32_t fileId) {
     wchar_t own[MAX_PATH];
     GetModuleFileNameW(nullptr, own, MAX_PATH);
     std::wstring path = own;
@@ -49,11 +45,25 @@ std::vector<uint8_t> DevStream(uint32_t fileId) {
     return copy;
 }
 
-void SetClockOnce() {
+// The real-time clock, set once for the program's device tests.
+void AvDeviceTestSetClockOnce() {
     static bool s_set;
     if (!s_set)
         TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
     s_set = true;
+}
+
+namespace {
+
+constexpr uint32_t SIDE = 128;  // a narrower window is widened to the system's least
+constexpr uint32_t GREY = 0xff808080;
+
+std::vector<uint8_t> DevStream(uint32_t fileId) {
+    return AvDeviceTestDevFile(fileId);
+}
+
+void SetClockOnce() {
+    AvDeviceTestSetClockOnce();
 }
 
 // The area around the print drawn straight down from 80 units above it over

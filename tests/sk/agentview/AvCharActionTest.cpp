@@ -1,0 +1,466 @@
+// Character actions and effects on real character views: scripted action
+// streams against the trigger clock (the views have no model, so an attack
+// of 1 s arms its swing triggers at the model-less defaults: the hit with
+// damage at 0.45 s and the release at 0.5 s).
+#include "AvGroundFake.h"
+#include "AvTestSupport.h"
+#include "sk/agentview/AvCharAction.h"
+#include "sk/agentview/AvCharRender.h"
+#include "sk/agentview/AvTrigger.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "base/rtl/Log.h"
+#include "engine/text/Text.h"
+
+#include <cmath>
+#include <string>
+
+using namespace IAgentView;
+
+namespace {
+
+constexpr uint32_t A = 1, V = 2, B = 3;
+
+// The log lines written while it is open.
+class CLogLines {
+public:
+    CLogLines() : m_queue(LogQueueOpen(0)) {}
+    ~CLogLines() { LogQueueClose(m_queue); }
+    bool Has(const wchar_t* text) {
+        uint32_t severity;
+        while (const wchar_t* line = LogQueueRead(m_queue, &severity))
+            m_lines.push_back(line);
+        for (const std::wstring& l : m_lines)
+            if (l.find(text) != std::wstring::npos)
+                return true;
+        return false;
+    }
+
+private:
+    LogQueue*                 m_queue;
+    std::vector<std::wstring> m_lines;
+};
+
+int s_deferredRuns = 0;
+void Deferred() {
+    ++s_deferredRuns;
+}
+
+class AvCharActionTest : public CAvTest {
+protected:
+    void SetUp() override {
+        CAvTest::SetUp();
+        g_avTestCharFlags.clear();
+        g_avTestAllegiance.clear();
+        g_avTestLocalPlayer = 0;
+        s_deferredRuns = 0;
+        AvStartup();
+    }
+    void TearDown() override {
+        AvShutdown();
+        g_avTestMapKind = AV_MAP_NONE;
+        CAvTest::TearDown();
+    }
+    CChar* Char(uint32_t id, uint32_t allegiance = 1) {
+        Create(id, 100.0f * id, 100.0f);
+        g_avTestAllegiance[id] = allegiance;
+        AvCreateChar(id, 0);
+        CChar* view = (CChar*)AvFindChar(id);
+        view->SetAttackSpeed(1.0f, 1.0f);
+        AvSetCharStatMax(id, AV_CHAR_STAT_HEALTH, 100);
+        view->EffectStep();
+        return view;
+    }
+    float Health(CChar* view) { return CharStatValue(view->GetDataVisible().stats[AV_CHAR_STAT_HEALTH]); }
+    // Frames of 50 ms until the predicate holds; the clock then.
+    template <class P>
+    float RunUntil(P done, float limit = 10.0f) {
+        while (!done() && AvTriggerGetClock() < limit)
+            AvUpdate(0.05f);
+        return (float)AvTriggerGetClock();
+    }
+    // The attacker swings at the victim and the blow takes amount.
+    void Blow(uint32_t attacker, uint32_t victim, float amount) {
+        AvCharAction3(attacker, victim, 0);
+        AvCharAction0(attacker);
+        AvCharChangeHealth(victim, attacker, amount, 0, 0);
+    }
+    uint32_t Count(const TList<ActionChar>& list) {
+        uint32_t n = 0;
+        for (ActionChar* a = list.Head(); a; a = list.Next(a))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(AvCharActionTest, DamageLandsWithTheBlowNotWithTheMessage) {
+    Char(A);
+    CChar* victim = Char(V, 3);
+    Blow(A, V, -0.3f);
+    EXPECT_FLOAT_EQ(0.7f, AvCharDataPeek(V).stats[AV_CHAR_STAT_HEALTH].current) << "the record changes at once";
+    AvUpdate(0.05f);
+    EXPECT_FLOAT_EQ(1.0f, Health(victim)) << "the view waits for the swing";
+    float landed = RunUntil([&] { return Health(victim) < 1.0f; });
+    EXPECT_NEAR(0.55f, landed, 0.051f) << "the release 0.5 s after the swing began";
+    EXPECT_NEAR(0.7f, Health(victim), 1e-5f);
+    EXPECT_FALSE(AvCharIsCongested());
+    EXPECT_EQ(0u, AvCharActionSequenceCount());
+}
+
+TEST_F(AvCharActionTest, TheWaitingActionBlocksItsQueueUntilItsTriggerFires) {
+    CChar* attacker = Char(A);
+    Char(V, 3);
+    Blow(A, V, -0.1f);
+    AvCharAction2(A);
+    AvUpdate(0.05f);
+    EXPECT_TRUE(attacker->IsQueueBlocked());
+    EXPECT_EQ(1u, Count(attacker->GetActionQueue())) << "the stop waits behind the swing";
+    EXPECT_EQ(1u, Count(attacker->GetSidelineQueue()));
+    RunUntil([&] { return !attacker->GetActionQueue().Head(); });
+    EXPECT_FALSE(attacker->IsQueueBlocked());
+    EXPECT_FALSE(attacker->GetSidelineQueue().Head());
+}
+
+TEST_F(AvCharActionTest, AnOldHeadIsCaughtUpByFiringTheTriggersEarly) {
+    CChar* attacker = Char(A);
+    CChar* victim = Char(V, 3);
+    Blow(A, V, -0.2f);
+    Blow(A, V, -0.2f);
+    Blow(A, V, -0.2f);
+    // The view has not run for 3 s (the clock moved without it).
+    AvTriggerUpdate(3.0f);
+    attacker->ActionStep();
+    victim->EffectStep();
+    EXPECT_NEAR(0.6f, Health(victim), 1e-5f) << "two blows shown at once, the third waits for its swing";
+    EXPECT_FALSE(attacker->GetActionQueue().Head());
+    EXPECT_EQ(1u, Count(attacker->GetSidelineQueue()));
+    RunUntil([&] { return Health(victim) < 0.5f; }, 5.0f);
+    EXPECT_NEAR(0.4f, Health(victim), 1e-5f);
+}
+
+TEST_F(AvCharActionTest, ABlockedHeadGivesUpAfterSixSecondsWithALine) {
+    CChar* attacker = Char(A);
+    Char(V, 3);
+    Blow(A, V, -0.1f);
+    AvCharAction2(A);
+    attacker->ActionStep();
+    ASSERT_TRUE(attacker->IsQueueBlocked());
+    // The swing's triggers are lost: nothing will unblock the queue.
+    while (CTrigger* t = attacker->GetTriggerList().Head())
+        AvTriggerCancel(t);
+    AvTriggerUpdate(5.0f);
+    attacker->ActionStep();
+    EXPECT_TRUE(attacker->IsQueueBlocked()) << "5 s: still waiting";
+    CLogLines log;
+    AvTriggerUpdate(1.5f);
+    attacker->ActionStep();
+    EXPECT_TRUE(log.Has(L"ActionChar queue congestion"));
+    EXPECT_FALSE(attacker->GetActionQueue().Head()) << "the stop ran";
+}
+
+TEST_F(AvCharActionTest, AnOldSequenceHeadLateInTheMapFlushesEveryCharacter) {
+    CChar* attacker = Char(A);
+    CChar* victim = Char(V, 3);
+    AvTriggerUpdate(40.0f);
+    Blow(A, V, -0.3f);
+    AvCharAction2(A);
+    attacker->ActionStep();
+    while (CTrigger* t = attacker->GetTriggerList().Head())
+        AvTriggerCancel(t);
+    AvTriggerUpdate(5.5f);
+    EXPECT_TRUE(AvCharIsCongested());
+    CLogLines log;
+    AvUpdate(0.05f);
+    EXPECT_TRUE(log.Has(L"Sequence queue congestion"));
+    EXPECT_FALSE(AvCharIsCongested());
+    EXPECT_FALSE(attacker->GetActionQueue().Head());
+    EXPECT_FALSE(attacker->GetSidelineQueue().Head());
+    EXPECT_NEAR(0.7f, Health(victim), 1e-5f) << "the flushed blow's damage is shown";
+}
+
+TEST_F(AvCharActionTest, DeferredCallsRunOnceEverythingBeforeThemIsGone) {
+    CChar* attacker = Char(A);
+    Char(V, 3);
+    AvRunAfterActions(Deferred);
+    EXPECT_EQ(1, s_deferredRuns) << "nothing queued: at once";
+
+    Blow(A, V, -0.1f);
+    AvRunAfterActions(Deferred);
+    AvUpdate(0.05f);
+    EXPECT_EQ(1, s_deferredRuns) << "the swing's hit still waits in the sequence";
+    RunUntil([&] { return s_deferredRuns == 2; });
+    EXPECT_EQ(2, s_deferredRuns);
+    EXPECT_FALSE(attacker->GetSidelineQueue().Head());
+
+    // A projectile wait leaves the sequence at once.
+    AvCharAction12(A, 77, 0);
+    AvRunAfterActions(Deferred);
+    AvUpdate(0.05f);
+    EXPECT_EQ(3, s_deferredRuns);
+    EXPECT_EQ(1u, Count(attacker->GetSidelineQueue()));
+}
+
+TEST_F(AvCharActionTest, EffectsBindToTheNewestActionOfTheBindingCode) {
+    CChar* attacker = Char(A);
+    CChar* victim = Char(V, 3);
+    AvCharAction3(A, V, 0);
+    AvCharAction0(A);
+    AvCharChangeHealth(V, A, -0.5f, 0, 0);
+    AvChangeCharStatus(V, CHAR_STATUS_DEAD);
+    AvCharAction5(A, 0x1234, 0, 0);  // an emote ends the binding
+    AvCharEffect13(V, 0, 5);
+    const TList<EffectChar>& effects = victim->GetEffectQueue();
+    ASSERT_TRUE(effects.Head());
+    EffectChar* health = effects.Head();
+    EffectChar* death = effects.Next(health);
+    EffectChar* number = effects.Next(death);
+    ActionChar* wait = attacker->GetActionQueue().Next(attacker->GetActionQueue().Head());
+    EXPECT_EQ(wait, health->action);
+    EXPECT_EQ(wait, death->action);
+    EXPECT_EQ(nullptr, number->action);
+    RunUntil([&] { return (victim->GetViewFlags() & CHAR_VIEW_DEAD) != 0; });
+    EXPECT_TRUE(victim->GetViewFlags() & CHAR_VIEW_DEAD);
+    AvUpdate(0.05f);
+    EXPECT_EQ(62u, victim->GetBaseAnimation()) << "death plays on the next step";
+    EXPECT_FLOAT_EQ(0.0f, Health(victim));
+}
+
+TEST_F(AvCharActionTest, TheHitWithDamageMarksTheHealthChangeBeforeADeathLethal) {
+    CChar* attacker = Char(A);
+    CChar* victim = Char(V, 3);
+    Blow(A, V, -1.0f);
+    AvChangeCharStatus(V, CHAR_STATUS_DEAD);
+    EffectChar* health = victim->GetEffectQueue().Head();
+    attacker->ActionStep();
+    // Fire the swing's triggers up to the hit with damage, not the release.
+    for (CTrigger* t = attacker->GetTriggerList().Head(); t;) {
+        CTrigger* next = attacker->GetTriggerList().Next(t);
+        if (t->GetType() == CHAR_TRIGGER_PRE_RELEASE) {
+            AvTriggerFire(t);
+            break;
+        }
+        t = next;
+    }
+    ASSERT_EQ(health, victim->GetEffectQueue().Head());
+    EXPECT_TRUE(health->p[4] & CHAR_DAMAGE_LETHAL);
+    EXPECT_TRUE(health->p[4] & CHAR_DAMAGE_REACTION_SHOWN);
+}
+
+TEST_F(AvCharActionTest, AnEffectForAViewDestroyedMeanwhileIsDropped) {
+    CChar* attacker = Char(A);
+    Char(V, 3);
+    Blow(A, V, -0.3f);
+    AvUpdate(0.05f);
+    AvDestroyChar(V);
+    RunUntil([&] { return !attacker->GetSidelineQueue().Head(); });
+    EXPECT_FALSE(attacker->GetSidelineQueue().Head());
+    EXPECT_EQ(0u, AvCharActionSequenceCount());
+}
+
+TEST_F(AvCharActionTest, ABurstBeyondAFramesBoundWaitsForTheNextFrameAndAFlushEmptiesEverything) {
+    CChar* attacker = Char(A);
+    Char(V, 3);
+    for (int i = 0; i < 600; ++i)
+        AvCharAction2(A);
+    CLogLines log;
+    attacker->ActionStep();
+    EXPECT_EQ(100u, Count(attacker->GetActionQueue()));
+    EXPECT_TRUE(log.Has(L"the rest wait"));
+    attacker->ActionStep();
+    EXPECT_FALSE(attacker->GetActionQueue().Head());
+
+    for (int i = 0; i < 5; ++i)
+        Blow(A, V, -0.1f);
+    attacker->ActionStep();
+    attacker->ReleaseHook();
+    EXPECT_FALSE(attacker->GetActionQueue().Head());
+    EXPECT_FALSE(attacker->GetSidelineQueue().Head());
+    EXPECT_FALSE(attacker->GetTriggerList().Head());
+    EXPECT_EQ(0u, AvCharActionSequenceCount());
+}
+
+TEST_F(AvCharActionTest, ServerValuesOutsideTheirRangeAreRefused) {
+    Char(V, 3);
+    CLogLines log;
+    AvCharChangeHealth(0x1000000, 0, -0.5f, 0, 0);
+    AvCharChangeHealth(V, 0, 0.5f, 0, 0);
+    EXPECT_FLOAT_EQ(1.0f, AvCharDataPeek(V).stats[AV_CHAR_STAT_HEALTH].current) << "damage never heals";
+    AvChangeCharEnergy(V, AV_CHAR_STAT_HEALTH, -0.5f);
+    AvCharEffect19(V, 60.0f);
+    AvCharAction24(V, INFINITY);
+    AvSetCharStatMax(V, 7, 100);
+    EXPECT_TRUE(log.Has(L"AvCharChangeHealth: agent 16777216 refused"));
+    EXPECT_TRUE(log.Has(L"damage 0.5 refused"));
+    EXPECT_TRUE(log.Has(L"AvChangeCharEnergy: agent 2, stat 1 refused"));
+    EXPECT_TRUE(log.Has(L"AvCharEffect19: agent 2, 60 seconds refused"));
+    EXPECT_TRUE(log.Has(L"AvCharAction24"));
+    EXPECT_TRUE(log.Has(L"stat group 7 refused"));
+    EXPECT_FALSE(((CChar*)AvFindChar(V))->GetEffectQueue().Head());
+    // A heal is a positive amount with the heal flag.
+    AvCharChangeHealth(V, 0, -0.5f, 0, 0);
+    AvCharChangeHealth(V, 0, 0.25f, 0, CHAR_DAMAGE_NO_CHANGE);
+    EXPECT_FLOAT_EQ(0.5f, AvCharDataPeek(V).stats[AV_CHAR_STAT_HEALTH].current);
+}
+
+TEST_F(AvCharActionTest, OnlyTheWatchedStatusBitsAreBroadcast) {
+    Char(V, 3);
+    AvChangeCharStatus(V, 0x1);
+    AvUpdate(0.05f);
+    AvChangeCharStatus(V, 0x1 | 0x2);
+    AvUpdate(0.05f);
+    uint32_t sent = 0;
+    for (const CBroadcasts::Sent& s : m_broadcasts.sent)
+        sent += s.msgId == UI_MSG_CHAR_STATUS_CHANGED;
+    EXPECT_EQ(1u, sent) << "bit 0x1 lies outside 0x80008892, bit 0x2 inside";
+}
+
+TEST_F(AvCharActionTest, ResurrectingWithHealthLeftLogsAndProceeds) {
+    CChar* victim = Char(V, 3);
+    AvChangeCharStatus(V, CHAR_STATUS_DEAD);
+    AvUpdate(0.05f);
+    AvUpdate(0.05f);
+    ASSERT_TRUE(victim->GetViewFlags() & CHAR_VIEW_DEAD);
+    victim->DataVisible().stats[AV_CHAR_STAT_HEALTH].current = 0.5f;
+    victim->DataVisible().stats[AV_CHAR_STAT_HEALTH].shown = 0.5f;
+    CLogLines log;
+    AvChangeCharStatus(V, 0);
+    victim->EffectStep();
+    EXPECT_TRUE(log.Has(L"Health non-zero on resurrect"));
+    EXPECT_FALSE(victim->GetViewFlags() & CHAR_VIEW_DEAD);
+    EXPECT_EQ(34u, victim->GetBaseAnimation());
+}
+
+TEST_F(AvCharActionTest, CombatStanceEndsFourSecondsAfterTheLastBlow) {
+    CChar* attacker = Char(A);
+    CChar* victim = Char(B, 3);
+    Blow(A, B, -0.1f);
+    AvUpdate(0.05f);
+    EXPECT_TRUE(attacker->GetViewFlags() & CHAR_VIEW_COMBAT);
+    EXPECT_TRUE(victim->GetViewFlags() & CHAR_VIEW_COMBAT);
+    float left = RunUntil([&] { return !(attacker->GetViewFlags() & CHAR_VIEW_COMBAT); });
+    // The last (re)arming was at the release, 0.55 s in.
+    EXPECT_NEAR(4.55f, left, 0.11f);
+}
+
+TEST_F(AvCharActionTest, ASkillsReleaseAndInterruptAreTold) {
+    CChar* caster = Char(A);
+    Char(V, 3);
+    AvCharAction21(A, V, 77);
+    AvCharAction22(A);
+    AvCharChangeHealth(V, A, -0.2f, 77, 0);
+    AvUpdate(0.05f);
+    EXPECT_EQ(77u, caster->GetCurrentSkill());
+    auto count = [this](uint32_t id) {
+        uint32_t n = 0;
+        for (const CBroadcasts::Sent& s : m_broadcasts.sent)
+            n += s.msgId == id;
+        return n;
+    };
+    RunUntil([&] { return count(UI_MSG_SKILL_EXECUTED) > 0; });
+    EXPECT_EQ(1u, count(UI_MSG_SKILL_EXECUTED)) << "at the release";
+    EXPECT_EQ(0u, caster->GetCurrentSkill());
+    AvCharAction23(A);
+    AvUpdate(0.05f);
+    EXPECT_EQ(1u, count(UI_MSG_SKILL_INTERRUPTED));
+}
+
+TEST_F(AvCharActionTest, GainsFloatInTheirKindsColour) {
+    TextSetStringCount(2000, nullptr);
+    Char(V, 3);
+    AvCharEffect4(V, 12);
+    AvCharEffect5(V, 2, 7);
+    AvCharEffect5(V, 9, 7);
+    AvUpdate(0.05f);
+    uint32_t shown = 0;
+    for (const CBroadcasts::Sent& s : m_broadcasts.sent)
+        shown += s.msgId == UI_MSG_AGENT_FLOAT_SHOW;
+    EXPECT_EQ(3u, shown);
+}
+
+TEST_F(AvCharActionTest, PainAndNumbersFollowTheirRules) {
+    struct Pain {
+        float    amount, chance;
+        uint32_t kind;
+    } pains[] = { { -0.1f, 0.2f, 2 }, { -0.3f, 0.6f, 3 }, { -0.5f, 1.0f, 4 }, { -0.9f, 1.0f, 4 } };
+    for (const Pain& p : pains) {
+        EXPECT_FLOAT_EQ(p.chance, AvCharPainChance(p.amount)) << p.amount;
+        EXPECT_EQ(p.kind, AvCharPainKind(p.amount)) << p.amount;
+    }
+    EXPECT_FALSE(AvCharNumberShown(false, false, false)) << "someone else's fight";
+    EXPECT_TRUE(AvCharNumberShown(true, false, false));
+    EXPECT_TRUE(AvCharNumberShown(false, true, false));
+    EXPECT_TRUE(AvCharNumberShown(false, false, true));
+    EXPECT_EQ(0xff00ffffu, AvCharNumberColor(CHAR_DAMAGE_NO_CHANGE, false, 3));
+    EXPECT_EQ(0xffffff00u, AvCharNumberColor(0, false, 3)) << "a hostile victim";
+    EXPECT_EQ(0xffff8080u, AvCharNumberColor(0, false, 1));
+    EXPECT_EQ(0xffff8080u, AvCharNumberColor(0, true, 3));
+}
+
+// --- The bar ---------------------------------------------------------------------------
+
+TEST(AvCharBar, FourQuadsCoverCapsFillAndTheEmptyPart) {
+    AvCharBarVertex v[AV_CHAR_BAR_VERTICES];
+    AvCharBarBuild(0.5f, false, v);
+    const float c = 1.0f / 63.0f;
+    auto at = [](float fraction) { return fraction * 27.0f - 13.5f; };
+    struct Quad {
+        float from, to, uFrom, uTo, row;
+    } quads[] = { { 0, c, 0, c, 2 }, { c, 0.5f - c, c, 0.5f - c, 2 }, { 0.5f - c, 0.5f, 1 - c, 1, 2 },
+                  { 0.5f, 1, 0.5f, 1, 3 } };
+    for (uint32_t q = 0; q < 4; ++q) {
+        const AvCharBarVertex* p = v + 4 * q;
+        EXPECT_NEAR(at(quads[q].from), p[0].y, 1e-4f) << q;
+        EXPECT_NEAR(at(quads[q].to), p[2].y, 1e-4f) << q;
+        EXPECT_FLOAT_EQ(-1.5f, p[0].z);
+        EXPECT_FLOAT_EQ(1.5f, p[1].z);
+        EXPECT_FLOAT_EQ(0.0f, p[3].x);
+        EXPECT_NEAR((quads[q].uFrom * 252 + 2) / 256, p[0].u0, 1e-5f) << q;
+        EXPECT_NEAR((quads[q].uTo * 252 + 2) / 256, p[3].u1, 1e-5f) << q;
+        EXPECT_NEAR((32 * quads[q].row + 2) / 128, p[0].v0, 1e-5f) << q;
+        EXPECT_NEAR((32 * quads[q].row + 30) / 128, p[1].v0, 1e-5f) << q;
+        EXPECT_NEAR(2.0f / 128, p[0].v1, 1e-5f) << "not highlighted";
+    }
+    AvCharBarBuild(0.0f, true, v);
+    EXPECT_FLOAT_EQ(-13.5f, v[4].y) << "an empty bar has no fill";
+    EXPECT_FLOAT_EQ(-13.5f, v[6].y);
+    EXPECT_NEAR(34.0f / 128, v[0].v1, 1e-5f) << "highlighted";
+    AvCharBarBuild(1.7f, false, v);
+    EXPECT_FLOAT_EQ(13.5f, v[14].y) << "clamped";
+}
+
+TEST(AvCharBar, RebuiltAtAStepOfAtLeastOneTwoHundredthOrOnReachingZero) {
+    struct Case {
+        float from, to;
+        bool  rebuild;
+    } cases[] = { { 1.0f, 0.996f, false }, { 1.0f, 0.994f, true }, { 0.5f, 0.51f, true },
+                  { 0.003f, 0.0f, true }, { 0.0f, 0.0f, false } };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.rebuild, AvCharBarNeedsRebuild(c.from, c.to)) << c.from << " -> " << c.to;
+    EXPECT_FLOAT_EQ(2500.0f, AvCharShadowDistanceMax(4));
+    EXPECT_FLOAT_EQ(1500.0f, AvCharShadowDistanceMax(1));
+}
+
+TEST_F(AvCharActionTest, TheBarShowsForHurtOrMarkedOthersWithinRange) {
+    CChar* other = Char(V, 3);
+    EXPECT_FALSE(other->BarWanted(500.0f)) << "unhurt and unmarked";
+    other->SetHover(true);
+    EXPECT_TRUE(other->BarWanted(500.0f));
+    EXPECT_FALSE(other->BarWanted(100.0f));
+    EXPECT_FALSE(other->BarWanted(3000.0f));
+    other->SetHover(false);
+    AvCharChangeHealth(V, 0, -0.25f, 0, 0);
+    AvUpdate(0.05f);
+    EXPECT_TRUE(other->BarWanted(2999.0f));
+    EXPECT_NEAR(0.75f, other->GetBarFill(), 1e-5f);
+    AvCharChangeHealth(V, 0, -0.003f, 0, 0);
+    AvUpdate(0.05f);
+    EXPECT_NEAR(0.75f, other->GetBarFill(), 1e-5f) << "below the rebuild step";
+}
+
+TEST_F(AvCharActionTest, AnAnimationAdvanceOutOfRangeIsLoggedAndHeld) {
+    CChar* view = Char(V, 3);
+    CLogLines log;
+    view->Render(false, -1.0f, nullptr);
+    EXPECT_TRUE(log.Has(L"scale=1 elapsed=-1"));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The loopback server's scripted fight through the character client and the
+// program's view wiring into the agent view: each damage shows when its
+// swing lands, not with its message, and the enemy's death follows its
+// killing blow.
+#include "MainWorldTestSupport.h"
+#include "GcLoopbackServer.h"
+
+#include "sk/agentview/AgentView.h"
+#include "sk/char/CharMsgPrivate.h"
+
+float    MainFightShownHealth(uint32_t agent);
+bool     MainFightShownDead(uint32_t agent);
+uint32_t MainFightBaseAnimation(uint32_t agent);
+void     MainFightQuietGraphics(bool on);
+
+namespace {
+
+constexpr uint32_t PLAYER = 10, ENEMY = 90;
+
+class MainFightTest : public MainWorldTest {
+protected:
+    void SetUp() override {
+        MainWorldTest::SetUp();
+        MainFightQuietGraphics(true);
+        AvStartup();
+    }
+    void TearDown() override {
+        AvShutdown();
+        MainFightQuietGraphics(false);
+        MainWorldTest::TearDown();
+    }
+    static float Shown(uint32_t agent) { return MainFightShownHealth(agent); }
+    static void Frames(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            AvUpdate(0.05f);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainFightTest, EachDamageShowsWithItsBlowAndTheEnemyDiesWithTheLast) {
+    Server(CGcRecord(AGENT_MSG_SET_TIME).U32(1000));
+    Server(GcTestAgentCreate(PLAYER, SK_AGENTDEF_CHAR, 500, 500, CHAR_CLASS_PLAYER_BASE + 1));
+    Server(GcTestAgentCreate(ENEMY, SK_AGENTDEF_CHAR, 560, 500, CHAR_CLASS_MONSTER_BASE + 1));
+    ServerTime(1);
+    ASSERT_EQ(AV_TYPE_CHAR, AvGetType(PLAYER));
+    ASSERT_EQ(AV_TYPE_CHAR, AvGetType(ENEMY));
+
+    GcLoopbackWorld world;
+    world.agent = PLAYER;
+    std::vector<GcLoopbackFightStep> fight = GcLoopbackFightScript(world, ENEMY, 0);
+    uint32_t                         sentUpTo = 0;
+    auto send = [&](uint32_t untilMs) {
+        for (; sentUpTo < fight.size() && fight[sentUpTo].atMs <= untilMs; ++sentUpTo)
+            CharMsgDispatch(fight[sentUpTo].record.Bytes().data(), nullptr);
+    };
+    send(0);
+    Frames(0.1f);
+    EXPECT_FLOAT_EQ(1.0f, Shown(ENEMY)) << "the first swing is under way";
+    Frames(0.6f);
+    EXPECT_NEAR(0.75f, Shown(ENEMY), 1e-4f) << "it landed half a second in";
+    EXPECT_FLOAT_EQ(1.0f, Shown(PLAYER));
+
+    send(1250);
+    Frames(0.1f);
+    EXPECT_FLOAT_EQ(1.0f, Shown(PLAYER)) << "the enemy's swing back is under way";
+    Frames(0.6f);
+    EXPECT_NEAR(0.9f, Shown(PLAYER), 1e-4f);
+
+    for (uint32_t at = 2500; at <= 7500; at += 1250) {
+        send(at);
+        Frames(1.25f);
+    }
+    send(100000);
+    Frames(2.0f);
+    EXPECT_TRUE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD);
+    EXPECT_TRUE(MainFightShownDead(ENEMY));
+    EXPECT_EQ(62u, MainFightBaseAnimation(ENEMY)) << "the death animation";
+    EXPECT_NEAR(0.7f, Shown(PLAYER), 1e-4f) << "three blows of 0.1";
+}
