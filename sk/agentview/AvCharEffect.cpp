@@ -321,6 +321,9 @@ void CChar::Damage(EffectChar* effect) {
     if (!attacker || attacker == this)
         return;
     attacker->EnterCombatStance();
+    // A blow between the own side and another keeps the combat music going.
+    if ((m_viewFlags ^ attacker->m_viewFlags) & CHAR_VIEW_PARTY)
+        AvMusicResetClock();
     if (effect->action->code == CHAR_ACTION_SKILL_RELEASE)
         flags |= CHAR_DAMAGE_SKILL;
     if (effect->action->code == CHAR_ACTION_PROJECTILE_WAIT)

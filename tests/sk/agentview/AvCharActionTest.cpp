@@ -6,6 +6,7 @@
 #include "AvTestSupport.h"
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AvCharRender.h"
+#include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvTrigger.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "base/rtl/Log.h"
@@ -104,6 +105,24 @@ TEST_F(AvCharActionTest, DamageLandsWithTheBlowNotWithTheMessage) {
     EXPECT_NEAR(0.7f, Health(victim), 1e-5f);
     EXPECT_FALSE(AvCharIsCongested());
     EXPECT_EQ(0u, AvCharActionSequenceCount());
+}
+
+TEST_F(AvCharActionTest, ABlowBetweenTheOwnSideAndAnotherResetsTheCombatClock) {
+    const struct {
+        bool attackerParty, victimParty, resets;
+    } cases[] = {{true, false, true}, {false, true, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        AvShutdown();
+        AvStartup();
+        CChar* attacker = Char(A);
+        CChar* victim   = Char(V, 3);
+        attacker->SetPartyFlag(c.attackerParty);
+        victim->SetPartyFlag(c.victimParty);
+        ASSERT_EQ(30.0, AvMusicGetCombatClock()) << "no combat before the first blow";
+        Blow(A, V, -0.3f);
+        RunUntil([&] { return Health(victim) < 1.0f; });
+        EXPECT_EQ(c.resets, AvMusicGetCombatClock() < 1.0) << c.attackerParty << " " << c.victimParty;
+    }
 }
 
 TEST_F(AvCharActionTest, TheWaitingActionBlocksItsQueueUntilItsTriggerFires) {
