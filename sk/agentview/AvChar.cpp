@@ -114,10 +114,11 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
         m_viewFlags |= CHAR_VIEW_DEAD;
         SetAlignGround(true);
     }
-    if (m_dataVisible.status & 0x1000)
-        m_viewFlags |= CHAR_VIEW_POSE_HELD;
     BuildModel();
-    PlayNumber(DefaultIdle());
+    if (m_dataVisible.status & 0x1000)
+        StartPose();
+    else
+        PlayNumber(DefaultIdle());
     uint32_t record = AvGame().charFlags(agentId);
     SetPartyFlag(playerNumber || (record & CHAR_RECORD_HENCHMAN));
 }
@@ -136,6 +137,7 @@ CChar::~CChar() {
         AvComposites()->close(m_composite);
     AvPendingGhostRemoveOwner(m_agentId);
     LipSyncStop();
+    MusicCueEnd();
     if (m_voice)
         AvSounds().close(m_voice);
 }
@@ -286,6 +288,7 @@ void CChar::TriggerFired(const void* trigger) {
         SequenceEnded(t->m_value);
         break;
     case CHAR_TRIGGER_ATTACK_START:
+    case CHAR_TRIGGER_ACTIVATION:
         PlayNumber(t->m_value);
         break;
     case CHAR_TRIGGER_IDLE_VARIATION:
@@ -384,6 +387,12 @@ void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum) {
     CharStatSetMaximum(&AvCharDataGet(agentId)->stats[stat], maximum);
     if (CChar* view = ViewOf(agentId))
         CharStatSetMaximum(&view->DataVisible().stats[stat], maximum);
+}
+
+void AvCharSetPose(uint32_t agentId, uint32_t pose) {
+    AvCharDataGet(agentId)->pose = (uint8_t)pose;
+    if (CChar* view = ViewOf(agentId))
+        view->DataVisible().pose = (uint8_t)pose;
 }
 
 // --- Module steps -----------------------------------------------------------------

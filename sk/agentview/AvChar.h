@@ -56,6 +56,40 @@ enum : uint32_t {
     CHAR_TRIGGER_SWING_SOUND    = 18,
 };
 
+// What the constant tables say of a skill the character uses: its
+// activation (seconds, 0: the attack interval), its own and its alternative
+// attack animation (41..44; 0: none), the result byte of its attack, its
+// type and flags (0x100: the two-stage activation), and its effect files
+// (null: none): four effects, the cast effect and the cast effect's
+// regional alternative.
+struct AvSkillInfo {
+    float          activation;
+    uint32_t       animation, altAnimation;
+    uint32_t       resultFlags;
+    uint32_t       type, flags;
+    const wchar_t* effects[4];
+    const wchar_t* castEffect;
+    const wchar_t* castEffectRegional;
+};
+// Set by the game; until then no skill is known and skills animate as a
+// plain attack or an instant activation.
+struct AvSkillProcs {
+    bool (*get)(uint32_t skill, AvSkillInfo* info);
+    // The account's region asks for the regional cast effects.
+    bool (*regionalEffects)();
+};
+void                AvSetSkillProcs(const AvSkillProcs* procs);
+const AvSkillProcs* AvSkills();
+
+// The sequences of the held status-0x1000 poses by pose index 1..5.
+extern const uint32_t CHAR_POSE_SEQUENCES[5];
+
+// The warm-up message of a skill: {agent, skill, release time, duration}.
+struct AvSkillWarmupMsg {
+    uint32_t agentId, skill;
+    float    release, duration;
+};
+
 namespace IAgentView {
 
 struct CharStat {
@@ -175,7 +209,31 @@ public:
     // Zero from the server is ignored with a warning.
     void     SetAttackSpeed(float interval, float modifier);
     void     Attack(uint32_t animation, bool pending);
-    void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending);
+    // playAs: the base animation the attack's sequence plays as (63: the
+    // animation itself).
+    void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending,
+                         uint32_t playAs = CHAR_ANIM_NONE);
+    // A skill used on a target (action 21) and a skill's activation (action
+    // 25); the override (action 24) replaces the next activation's time.
+    void     SkillAttack(uint32_t skill, uint32_t targetAgent, bool pending);
+    void     SkillActivation(uint32_t skill, uint32_t targetAgent);
+    void     SetActivationOverride(float seconds) { m_activationOverride = seconds; }
+    uint32_t GetCurrentSkill() const { return m_currentSkill; }
+    uint32_t GetAttackResult() const { return m_attackResult; }
+    // A scripted sequence by hash (played as 60 with alt, else 59) and
+    // leaving it; false when it is not played.
+    bool     PlayScripted(uint32_t sequenceHash, bool alt);
+    void     LeaveScripted();
+    // The held status-0x1000 pose (the shown record's pose index).
+    void     StartPose();
+    // The model's first sequence of the hash, SEQ_INDEX_UNDEFINED for none.
+    int32_t  FindSequence(uint32_t sequenceHash) const;
+    uint32_t GetSequenceHash() const { return m_sequenceHash; }
+    // A player's music cue: while a player's character plays an animation
+    // that sets animation flag 0x2 (an emote, a performance), the sound its
+    // model keeps under the sequence's hash plays at the character; it ends
+    // with that animation or the view.
+    bool     IsMusicCuePlaying() const { return m_musicCue != nullptr; }
     // The character's pending triggers.
     IAgentView::CTrigger* Arm(uint32_t type, float delay, uint32_t value);
     void     CancelTriggers(uint32_t type);
@@ -187,6 +245,10 @@ public:
 
 private:
     void     PlayMovementOrIdle();
+    void     MusicCueStart(uint32_t sequenceHash);
+    void     MusicCueEnd();
+    // The skill's effects go on the character (actions 21 and 25).
+    void     AttachSkillEffects(const AvSkillInfo& info, float activation);
     void     UpdateVoice();
     // A foot (0 or 1) touches the ground: its sound and its print.
     void     Footstep(uint32_t foot);
@@ -219,6 +281,8 @@ private:
     HSound          m_lipSyncSound = nullptr;
     float           m_mouth = 0.0f;
     uint8_t         m_mainHandType = CHAR_ITEM_TYPE_NONE, m_offHandType = CHAR_ITEM_TYPE_NONE;
+    HSound          m_musicCue = nullptr;
+    float           m_activationOverride = -1.0f;
 };
 
 }  // namespace IAgentView
@@ -235,6 +299,8 @@ void AvCharSetLevel(uint32_t agentId, uint32_t level);
 void AvCharSetProfessions(uint32_t agentId, uint32_t primary, uint32_t secondary);
 void AvCharSetStatCurrent(uint32_t agentId, uint32_t stat, float fraction);
 void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum);
+// The pose index of the held status-0x1000 pose, pooled and shown at once.
+void AvCharSetPose(uint32_t agentId, uint32_t pose);
 
 IAgentView::CChar* AvCharGetStandAlone();
 

@@ -339,4 +339,41 @@ TEST_F(AvCharModelTest, OneVoiceAtATimeAndTheMouthFollowsALipSyncedLine) {
     AvSetSoundProcs(nullptr);
 }
 
+// A player's emote that sets animation flag 0x2 plays the sound its model
+// keeps under the sequence's hash; the next animation ends it, and so does
+// the view's end.
+TEST_F(AvCharModelTest, AnEmoteWithMusicPlaysItsCueUntilItEnds) {
+    FakeSounds sounds;
+    FakeSounds::s = &sounds;
+    AvSetSoundProcs(&s_fakeSounds);
+    Create(8, 100, 100);
+    AvCreatePlayerChar(8, 0, 9);
+    CChar* view = (CChar*)AvFindChar(8);
+    const uint32_t song = 0x5000;
+    m_models.models.at(view->GetModel()).sounds[song] = { L"song.mp3" };
+
+    view->Play(12, song, 0, INFINITY);
+    ASSERT_TRUE(view->IsMusicCuePlaying());
+    ASSERT_EQ(1u, sounds.sounds.size());
+    EXPECT_EQ(L"song.mp3", sounds.sounds.begin()->second.name);
+    view->Play(12, song, 0, INFINITY);
+    EXPECT_EQ(1u, sounds.sounds.size()) << "flag 0x2 did not change: the cue goes on";
+    view->PlayNumber(2);
+    EXPECT_FALSE(view->IsMusicCuePlaying());
+    EXPECT_FALSE(sounds.sounds.begin()->second.playing);
+    EXPECT_EQ(0, sounds.sounds.begin()->second.handles);
+
+    view->Play(12, song, 0, INFINITY);
+    AvDestroyChar(8);
+    EXPECT_EQ(0, sounds.sounds.rbegin()->second.handles) << "the view's end ends the cue";
+
+    Create(9, 100, 100);
+    AvCreateChar(9, 0);
+    CChar* other = (CChar*)AvFindChar(9);
+    m_models.models.at(other->GetModel()).sounds[song] = { L"song.mp3" };
+    other->Play(12, song, 0, INFINITY);
+    EXPECT_FALSE(other->IsMusicCuePlaying()) << "only players' characters";
+    AvSetSoundProcs(nullptr);
+}
+
 }  // namespace
