@@ -16,15 +16,7 @@ using namespace IAgentView;
 
 namespace {
 
-struct AllegianceLook {
-    uint32_t filterBit;
-    uint32_t color;
-};
-// By allegiance 1..6 (0 unused).
-const AllegianceLook s_allegiance[7] = {
-    { 0, 0xff00ff00 },    { 0x1, 0xff00ff00 },  { 0x2, 0xff00ff00 }, { 0x8, 0xffff0000 },
-    { 0x10, 0xff00ff00 }, { 0x40, 0xff00ff00 }, { 0x80, 0xffa0ff00 },
-};
+using IAgentView::s_allegiance;
 
 constexpr uint32_t CHAR_RECORD_DEAD_SELECTABLE = 0x8;
 constexpr uint32_t CHAR_RECORD_HENCHMAN = 0x10;
@@ -119,6 +111,8 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
         StartPose();
     else
         PlayNumber(DefaultIdle());
+    if (m_dataVisible.status & CHAR_STATUS_PROP)
+        AttachLinkObject(CHAR_LINK_STATUS, 0, CharPropPath(CHAR_PROP_STATUS).text, 1.0f, 0);
     uint32_t record = AvGame().charFlags(agentId);
     SetPartyFlag(playerNumber || (record & CHAR_RECORD_HENCHMAN));
 }
@@ -126,6 +120,10 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
 CChar::~CChar() {
     if (m_agentId && !(m_viewFlags & CHAR_VIEW_PARTY))
         AvCharDataReset(m_agentId);
+    if (m_viewFlags & CHAR_VIEW_DANCER)
+        AvCharDancerRemove(m_agentId);
+    if (m_agentId && (m_viewFlags & CHAR_VIEW_DEAD))
+        AvCharDropRelease(m_agentId);
     if ((m_viewFlags & CHAR_VIEW_COMBAT) && (m_viewFlags & CHAR_VIEW_PARTY))
         ManagerAlertRelease();
     while (CTrigger* trigger = m_triggerList.Head())
@@ -133,6 +131,8 @@ CChar::~CChar() {
     if (m_animData)
         CharAnimRelease(m_animData);
     AvShadowClose(m_shadow);
+    // Every link object goes, the kept kind too: its models are ours.
+    RemoveAllLinkObjects(false, CHAR_LINK_ANY_KEY);
     if (m_composite)
         AvComposites()->close(m_composite);
     AvPendingGhostRemoveOwner(m_agentId);
@@ -161,14 +161,6 @@ void CChar::SetCombatStance(bool on) {
     SetViewFlag(CHAR_VIEW_COMBAT, on);
     if (m_viewFlags & CHAR_VIEW_PARTY)
         on ? ManagerAlertAddRef() : ManagerAlertRelease();
-}
-
-uint32_t CChar::NameColor(bool) const {
-    if (m_viewFlags & CHAR_VIEW_DEAD)
-        return 0xffa0a0a0;
-    if (IsPlayer() && AvMapGetKind() == AV_MAP_OUTPOST)
-        return (m_viewFlags & CHAR_VIEW_OWN) ? 0xff40ff40 : 0xff9bbeff;
-    return s_allegiance[m_allegiance <= 6 ? m_allegiance : 0].color;
 }
 
 void CChar::SelectionOverlayQuery(uint32_t kind, AvOverlayLook* look) {
@@ -253,6 +245,10 @@ void CChar::Update(float elapsedSeconds) {
     }
     SetAlphaLimit((uint8_t)lroundf(std::clamp(m_alphaF, 0.0f, 1.0f) * 255.0f));
 
+    if ((m_viewFlags & (CHAR_VIEW_DANCE_PROPS | CHAR_VIEW_DANCER)) && m_baseAnimation != 12 &&
+        m_baseAnimation != 13)
+        EndDance();
+
     if (!(m_viewFlags & CHAR_VIEW_DEAD))
         CharDataAdvance(&m_dataVisible, elapsedSeconds);
     UpdateVoice();
@@ -276,8 +272,10 @@ bool CChar::Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModel
         return false;
     }
     AvModel().prepareRender(m_model, advance, rayModels, 0);
-    if (!(m_flags & AV_FLAG_RENDERED))
+    if (!(m_flags & AV_FLAG_RENDERED)) {
         SetFlag(AV_FLAG_RENDERED, true);
+        RefreshColors();
+    }
     return true;
 }
 
@@ -296,6 +294,9 @@ void CChar::TriggerFired(const void* trigger) {
         break;
     case CHAR_TRIGGER_FOOTSTEP:
         Footstep(t->m_value);
+        break;
+    case CHAR_TRIGGER_LINK_FADED:
+        LinkFaded(t->m_value);
         break;
     default:
         break;
@@ -412,6 +413,7 @@ void AvCharGlobalStep(float elapsedSeconds) {
 }
 
 void AvCharShutdown() {
+    AvCharLookShutdown();
     delete s_chars.standAlone;
     s_chars.standAlone = nullptr;
     s_chars.records.clear();

@@ -4,12 +4,15 @@
 #pragma once
 #include "sk/agentview/AvAgent.h"
 #include "sk/agentview/AvCharAnim.h"
+#include "sk/agentview/AvCharClient.h"
+#include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvShadow.h"
 #include "sk/agentview/AvTrigger.h"
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 enum : uint32_t {
     AV_CHAR_STAT_ENERGY = 0,
@@ -31,6 +34,9 @@ enum : uint32_t {
     CHAR_VIEW_DANCE_PROPS   = 0x40,
     CHAR_VIEW_DANCER        = 0x80,
     CHAR_VIEW_FOOTPRINTS    = 0x200,
+    CHAR_VIEW_TINT          = 0x400,
+    CHAR_VIEW_GLOW          = 0x800,
+    CHAR_VIEW_TEAM_HIDDEN   = 0x1000,
     CHAR_VIEW_UNDER_WATER   = 0x4000,
     CHAR_VIEW_DEEP_WATER    = 0x8000,
     CHAR_VIEW_DEATH_PENDING = 0x10000,
@@ -39,6 +45,39 @@ enum : uint32_t {
     CHAR_VIEW_SEQ_RESTART   = 0x100000,
     CHAR_VIEW_SEQ_RETIME    = 0x200000,
     CHAR_VIEW_VIEW_AGENT    = 0x400000,
+};
+
+// Link object types: models linked to points of the character's skeleton.
+enum : uint32_t {
+    CHAR_LINK_MISSILE    = 0,   // missile in hand
+    CHAR_LINK_AURA       = 1,   // an aura (key = aura id) or a dance prop
+    CHAR_LINK_MAP_PROP   = 2,   // players' characters in regions 3 and 19
+    CHAR_LINK_MARKER     = 3,   // over the head (key = marker id)
+    CHAR_LINK_EMOTE_PROP = 5,
+    CHAR_LINK_STATUS     = 6,   // status bit 0x200
+    CHAR_LINK_SHEATHED   = 7,   // 7..10: weapon-mode props
+    CHAR_LINK_OFF_HAND   = 8,
+    CHAR_LINK_MAIN_HAND  = 9,
+    CHAR_LINK_BACK       = 10,
+    CHAR_LINK_KEPT       = 11,  // not removed by a wholesale removal
+};
+constexpr uint32_t CHAR_LINK_ANY_KEY = 0xFFFFFFFF;
+// Status bit 0x200 shows the status prop; bits 16..30 are the weapon
+// modes (16..23 the mode, 24..30 the off hand's), 0x8000 a sheathed weapon.
+constexpr uint32_t CHAR_STATUS_PROP = 0x200;
+constexpr uint32_t CHAR_STATUS_SHEATHED = 0x8000, CHAR_STATUS_WEAPON_MODES = 0x7FFF0000;
+// Our prop models (archive file ids): the map prop of players' characters
+// and the status prop.
+constexpr uint32_t CHAR_PROP_MAP = 330120, CHAR_PROP_STATUS = 330121;
+// An archive file id as a model path.
+struct CharPropPath {
+    wchar_t text[8] = {};
+    explicit CharPropPath(uint32_t fileId);
+};
+// Attach flags: only once per type and key; do not wait for the file.
+enum : uint32_t {
+    CHAR_LINK_ONCE    = 0x1,
+    CHAR_LINK_NO_WAIT = 0x2,
 };
 
 // Character trigger types.
@@ -54,6 +93,7 @@ enum : uint32_t {
     CHAR_TRIGGER_IDLE_VARIATION = 9,
     CHAR_TRIGGER_FOOTSTEP       = 10,
     CHAR_TRIGGER_SWING_SOUND    = 18,
+    CHAR_TRIGGER_LINK_FADED     = 21,
 };
 
 // What the constant tables say of a skill the character uses: its
@@ -81,6 +121,11 @@ struct AvSkillProcs {
 void                AvSetSkillProcs(const AvSkillProcs* procs);
 const AvSkillProcs* AvSkills();
 
+// Texts of the name tags: a name with its guild tag (the local player's
+// own guild, a marked guild, any other) and a dead character's name.
+constexpr uint32_t TEXT_NAME_OWN_GUILD = 2068, TEXT_NAME_MARKED_GUILD = 32577, TEXT_NAME_GUILD = 2067;
+constexpr uint32_t TEXT_NAME_DEAD = 2027;
+
 // The sequences of the held status-0x1000 poses by pose index 1..5.
 extern const uint32_t CHAR_POSE_SEQUENCES[5];
 
@@ -91,6 +136,20 @@ struct AvSkillWarmupMsg {
 };
 
 namespace IAgentView {
+
+struct CharLinkObject {
+    uint32_t type, key;
+    bool     fading;
+    HModel   model1, model2;  // model 2 only for types 4, 5 and 7
+    uint32_t serial;          // names it to its fade's trigger
+};
+
+struct AllegianceLook {
+    uint32_t filterBit;
+    uint32_t color;
+};
+// By allegiance 1..6 (0 unused).
+extern const AllegianceLook s_allegiance[7];
 
 struct CharStat {
     float    changeRate = 0.0f;
@@ -151,6 +210,10 @@ public:
     ~CChar() override;
 
     void     SelectionOverlayQuery(uint32_t kind, AvOverlayLook* look) override;
+    void     NameTagInfo(AvNameTagInfo* a, AvNameTagInfo* b) override;
+    // The name as the tag shows it: with the guild tag for a player, the
+    // dead form for a dead non-player character.
+    CodedString DisplayName() const;
     void     Update(float elapsedSeconds) override;
     bool     Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModels) override;
     uint32_t FilterTest(uint32_t mask, float* priority) override;
@@ -191,6 +254,30 @@ public:
     void     LipSyncStop();
     bool     IsSpeaking() const { return m_voice != nullptr; }
     float    GetMouth() const { return m_mouth; }
+
+    // Link objects. Attach makes nothing for a dead character, while the
+    // file is not ready (without CHAR_LINK_NO_WAIT) or, with CHAR_LINK_ONCE,
+    // when one of the type and key is there. Removing stops the models'
+    // emitters: an object whose particles take time fades and goes then;
+    // a fading object is not removed again. CHAR_LINK_ANY_KEY matches
+    // every key.
+    bool     AttachLinkObject(uint32_t type, uint32_t key, const wchar_t* fileName, float scale, uint32_t flags);
+    void     RemoveLinkObjects(uint32_t type, uint32_t key);
+    void     RemoveAllLinkObjects(bool allowFade, uint32_t except);
+    uint32_t CountLinkObjects(uint32_t type, bool fading) const;
+    // The link point of a type's model (second: model 2), 0x8ebf when the
+    // skeleton lacks it.
+    uint32_t LinkPoint(uint32_t type, bool second, HModel linkModel) const;
+    // The marker over the head (0: none), from the marker table.
+    void     SetMarker(uint32_t marker);
+    // Weapon modes and sheathed weapons (status bits 16..30 and 0x8000).
+    void     Redress();
+    // Colours: the guild cape or team tint, and a glow of a colour row.
+    void     RefreshColors();
+    void     Glow(uint32_t index);
+    void     SetTeamColorHidden(bool hidden);
+    // The dance is over: its props and ghost go.
+    void     EndDance();
 
     // (Re)creates the composite model and gives it to the view.
     void     BuildModel();
@@ -245,6 +332,8 @@ public:
 
 private:
     void     PlayMovementOrIdle();
+    // Stops a sound that may still play and closes it.
+    static void StopSound(HSound* sound);
     void     MusicCueStart(uint32_t sequenceHash);
     void     MusicCueEnd();
     // The skill's effects go on the character (actions 21 and 25).
@@ -282,6 +371,10 @@ private:
     float           m_mouth = 0.0f;
     uint8_t         m_mainHandType = CHAR_ITEM_TYPE_NONE, m_offHandType = CHAR_ITEM_TYPE_NONE;
     HSound          m_musicCue = nullptr;
+    std::vector<CharLinkObject> m_linkObjects;
+    uint32_t        m_linkSerial = 0;
+    void            DropLinkObject(size_t index);
+    void            LinkFaded(uint32_t serial);
     float           m_activationOverride = -1.0f;
 };
 
@@ -301,6 +394,23 @@ void AvCharSetStatCurrent(uint32_t agentId, uint32_t stat, float fraction);
 void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum);
 // The pose index of the held status-0x1000 pose, pooled and shown at once.
 void AvCharSetPose(uint32_t agentId, uint32_t pose);
+// Guild id and team colour (pooled); the shown record follows at once.
+void AvCharSetGuild(uint32_t agentId, uint32_t guildId);
+void AvCharSetTeamColor(uint32_t agentId, uint32_t team);
+
+// Items a character dropped: {item agent, owner agent}; when the owner's
+// view dies, or a dead owner's view goes, its pairs go and their item views
+// are released.
+void     AvCharDropAdd(uint32_t itemAgent, uint32_t ownerAgent);
+void     AvCharDropRelease(uint32_t ownerAgent);
+uint32_t AvCharDropCount();
+// Dancers: characters with a dancer ghost (view flag 0x80); the ghost is
+// released when the dance ends or the view goes.
+void     AvCharDancerAdd(uint32_t agentId, HGhost ghost);
+void     AvCharDancerRemove(uint32_t agentId);
+uint32_t AvCharDancerCount();
+// Releases the dancers and the drop list (the character views' shut-down).
+void     AvCharLookShutdown();
 
 IAgentView::CChar* AvCharGetStandAlone();
 

@@ -30,6 +30,7 @@ void CChar::BuildModel() {
     const AvCompositeProcs* procs = AvComposites();
     if (!procs || !m_agentId)
         return;
+    RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
     if (m_animData) {
         CharAnimRelease(m_animData);
         m_animData = nullptr;
@@ -53,6 +54,9 @@ void CChar::BuildModel() {
         AvModel().close(model);
     }
     SetScale(CharModelScale(scale, m_agentId), true);
+    uint32_t region = AvMapGetRegion();
+    if (IsPlayer() && (region == 3 || region == 19))
+        AttachLinkObject(CHAR_LINK_MAP_PROP, 0, CharPropPath(CHAR_PROP_MAP).text, 1.0f, 0);
 }
 
 }  // namespace IAgentView
@@ -129,6 +133,13 @@ void CChar::Equip(uint32_t slot, uint32_t item) {
         SetWeapons(item, m_offHandId);
     else if (slot == 1)
         SetWeapons(m_mainHandId, item);
+    // Weapons in a weapon mode, or a sheathed main hand, are dressed as
+    // props.
+    uint32_t status = m_dataVisible.status;
+    if (slot <= 1 && ((status & CHAR_STATUS_WEAPON_MODES) || (slot == 0 && (status & CHAR_STATUS_SHEATHED)))) {
+        Redress();
+        return;
+    }
     if (m_composite)
         procs->setSlot(m_composite, slot, item);
 }
@@ -140,6 +151,11 @@ void CChar::Unequip(uint32_t slot) {
         SetWeapons(0, m_offHandId);
     else if (slot == 1)
         SetWeapons(m_mainHandId, 0);
+    uint32_t status = m_dataVisible.status;
+    if (slot <= 1 && ((status & CHAR_STATUS_WEAPON_MODES) || (slot == 0 && (status & CHAR_STATUS_SHEATHED)))) {
+        Redress();
+        return;
+    }
     if (m_composite)
         AvComposites()->setSlot(m_composite, slot, 0);
 }
@@ -184,14 +200,20 @@ void CChar::LipSyncSet(HSound sound) {
         AvModel().playSequence(m_model, SEQ_MOUTH, 0);
 }
 
+void CChar::StopSound(HSound* sound) {
+    if (!*sound)
+        return;
+    const AvSoundProcs& sounds = AvSounds();
+    if (sounds.isPlaying(*sound))
+        sounds.stop(*sound);
+    sounds.close(*sound);
+    *sound = nullptr;
+}
+
 void CChar::LipSyncStop() {
     if (!m_lipSyncSound)
         return;
-    const AvSoundProcs& sounds = AvSounds();
-    if (sounds.isPlaying(m_lipSyncSound))
-        sounds.stop(m_lipSyncSound);
-    sounds.close(m_lipSyncSound);
-    m_lipSyncSound = nullptr;
+    StopSound(&m_lipSyncSound);
     m_mouth = 0.0f;
 }
 

@@ -399,13 +399,7 @@ void CChar::MusicCueStart(uint32_t sequenceHash) {
 }
 
 void CChar::MusicCueEnd() {
-    if (!m_musicCue)
-        return;
-    const AvSoundProcs& sounds = AvSounds();
-    if (sounds.isPlaying(m_musicCue))
-        sounds.stop(m_musicCue);
-    sounds.close(m_musicCue);
-    m_musicCue = nullptr;
+    StopSound(&m_musicCue);
 }
 
 void CChar::AttachSkillEffects(const AvSkillInfo& info, float activation) {

@@ -52,6 +52,10 @@ struct AvCompositeProcs {
     // property the item lacks is 0.
     bool     (*itemType)(uint32_t item, uint32_t* type);
     uint32_t (*itemProperty)(uint32_t item, uint32_t property);
+    // A player's cape: guild 0 and team 0 clear it; a guild's cape (false
+    // when the guild has none) with a team colour (0: none); guild 0 with a
+    // team: the team colour alone. Null: no capes.
+    bool (*setCape)(AvCompositeWord composite, uint32_t guildId, uint32_t team);
 };
 // The sounds a character's voice plays, as one table so that tests can
 // listen. Null restores the sound layer's.
