@@ -130,6 +130,10 @@ CChar::~CChar() {
         AvTriggerCancel(trigger);
     if (m_animData)
         CharAnimRelease(m_animData);
+    if (m_overrideAnimData)
+        CharAnimRelease(m_overrideAnimData);
+    if (m_transformComposite)
+        AvComposites()->close(m_transformComposite);
     AvShadowClose(m_shadow);
     // Every link object goes, the kept kind too: its models are ours.
     RemoveAllLinkObjects(false, CHAR_LINK_ANY_KEY);

@@ -279,6 +279,14 @@ public:
     // The dance is over: its props and ghost go.
     void     EndDance();
 
+    // A transformation into another model (0 ends it): its composite takes
+    // the hands' items, its model and animation data are used meanwhile.
+    void     Transform(uint32_t modelId);
+    uint32_t GetTransformation() const { return m_transformId; }
+    // Rebuilds the composite with the nine slot items kept (the API's
+    // refresh), then plays animation 6.
+    void     RefreshComposite();
+
     // (Re)creates the composite model and gives it to the view.
     void     BuildModel();
     AvCompositeWord GetComposite() const { return m_composite; }
@@ -329,9 +337,14 @@ public:
     using CAgent::m_position;
     using CAgent::m_smoothVelocity;
     using CAgent::m_facing;
+    using CAgent::m_scale;
 
 private:
     void     PlayMovementOrIdle();
+    // The animation data in use (a transformation's over the character's
+    // own) and the sequence of an animation for the weapon set.
+    CharAnimData* Anim();
+    bool     ResolveAnimation(uint32_t animation, uint32_t* id, uint32_t* index);
     // Stops a sound that may still play and closes it.
     static void StopSound(HSound* sound);
     void     MusicCueStart(uint32_t sequenceHash);
@@ -371,6 +384,13 @@ private:
     float           m_mouth = 0.0f;
     uint8_t         m_mainHandType = CHAR_ITEM_TYPE_NONE, m_offHandType = CHAR_ITEM_TYPE_NONE;
     HSound          m_musicCue = nullptr;
+    CharAnimData*   m_overrideAnimData = nullptr;
+    AvCompositeWord m_transformComposite = 0;
+    uint32_t        m_transformId = 0;
+    float           m_compositeScale = 1.0f;
+    uint32_t        m_slotItems[9] = {};
+    // A player's characters in regions 3 and 19 carry the map prop.
+    void            AttachMapProp();
     std::vector<CharLinkObject> m_linkObjects;
     uint32_t        m_linkSerial = 0;
     void            DropLinkObject(size_t index);

@@ -55,7 +55,8 @@ uint32_t CChar::LinkPoint(uint32_t type, bool second, HModel linkModel) const {
     }
     if (!key || !m_model)
         return LINK_OVERHEAD;
-    bool has = m_animData && CharAnimHasId(m_animData, key);
+    CharAnimData* data = m_overrideAnimData ? m_overrideAnimData : m_animData;
+    bool has = data && CharAnimHasId(data, key);
     if (!has) {
         TArray<MathVec3> points;
         AvModel().getLinkPoints(m_model, key, &points);
@@ -183,8 +184,10 @@ void CChar::Redress() {
     for (uint32_t type = CHAR_LINK_SHEATHED; type <= CHAR_LINK_BACK; ++type)
         RemoveLinkObjects(type, CHAR_LINK_ANY_KEY);
     auto slot = [&](uint32_t index, uint32_t item) {
-        if (procs && m_composite)
-            procs->setSlot(m_composite, index, item);
+        for (AvCompositeWord composite : { m_composite, m_transformComposite }) {
+            if (procs && composite)
+                procs->setSlot(composite, index, item);
+        }
     };
     uint32_t oldSet = m_weaponSet;
     if (!(status & CHAR_STATUS_WEAPON_MODES)) {

@@ -49,14 +49,94 @@ void CChar::BuildModel() {
         return;
     if (own)
         procs->makeCurrent(m_composite);
+    // A transformation keeps its own model until it ends.
+    m_compositeScale = CharModelScale(scale, m_agentId);
     if (model) {
-        SetModel(model);
+        if (!m_transformId)
+            SetModel(model);
         AvModel().close(model);
     }
-    SetScale(CharModelScale(scale, m_agentId), true);
+    if (!m_transformId) {
+        SetScale(m_compositeScale, true);
+        AttachMapProp();
+    }
+}
+
+void CChar::AttachMapProp() {
     uint32_t region = AvMapGetRegion();
     if (IsPlayer() && (region == 3 || region == 19))
         AttachLinkObject(CHAR_LINK_MAP_PROP, 0, CharPropPath(CHAR_PROP_MAP).text, 1.0f, 0);
+}
+
+void CChar::RefreshComposite() {
+    const AvCompositeProcs* procs = AvComposites();
+    BuildModel();
+    for (uint32_t slot = 0; procs && slot < 9; ++slot) {
+        if (!m_slotItems[slot])
+            continue;
+        if (m_composite)
+            procs->setSlot(m_composite, slot, m_slotItems[slot]);
+        if (m_transformComposite && slot <= 1)
+            procs->setSlot(m_transformComposite, slot, m_slotItems[slot]);
+    }
+    RefreshColors();
+    PlayNumber(6);
+}
+
+void CChar::Transform(uint32_t modelId) {
+    constexpr uint32_t MODEL_EFFECT_HIT_FLASH = 8, ANIM_TRANSFORM = 15;
+    const AvCompositeProcs* procs = AvComposites();
+    if (!procs || !m_agentId)
+        return;
+    if (modelId && !procs->createTransformation) {
+        AvLog(2, "(AgentId=%u) no transformation into model %u", m_agentId, modelId);
+        return;
+    }
+    RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
+    if (m_overrideAnimData) {
+        CharAnimRelease(m_overrideAnimData);
+        m_overrideAnimData = nullptr;
+    }
+    if (m_transformComposite) {
+        procs->close(m_transformComposite);
+        m_transformComposite = 0;
+    }
+    HModel model = nullptr;
+    float  scale = m_compositeScale;
+    if (modelId) {
+        if (m_model)
+            AvModel().removeEffect(m_model, MODEL_EFFECT_HIT_FLASH);
+        m_transformComposite = procs->createTransformation(m_agentId, modelId, m_position, &model, &scale);
+        scale = CharModelScale(scale, m_agentId);
+    } else if (m_composite && procs->getModel) {
+        model = procs->getModel(m_composite);
+    }
+    if (modelId && !m_transformComposite) {
+        AvLog(2, "(AgentId=%u) transformation into model %u has no composite", m_agentId, modelId);
+        modelId = 0;
+        model = m_composite && procs->getModel ? procs->getModel(m_composite) : nullptr;
+        scale = m_compositeScale;
+    }
+    m_transformId = modelId;
+    if (model) {
+        SetModel(model);
+        AvModel().close(model);
+        if (modelId)
+            m_overrideAnimData = CharAnimGet(m_model, IsPlayer());
+    }
+    SetScale(scale, true);
+    if (m_transformComposite) {
+        procs->setSlot(m_transformComposite, 0, m_mainHandId);
+        procs->setSlot(m_transformComposite, 1, m_offHandId);
+    }
+    uint32_t id = 0, index = SEQ_NONE;
+    if (modelId && ResolveAnimation(ANIM_TRANSFORM, &id, &index))
+        PlayNumber(ANIM_TRANSFORM);
+    else
+        PlayNumber(DefaultIdle());
+    if (!modelId)
+        AttachMapProp();
+    Redress();
 }
 
 }  // namespace IAgentView
@@ -129,6 +209,7 @@ void CChar::Equip(uint32_t slot, uint32_t item) {
         AvLog(2, "(AgentId=%d) item #%d in equipment slot %u", (int)m_agentId, (int)item, slot);
         return;
     }
+    m_slotItems[slot] = item;
     if (slot == 0)
         SetWeapons(item, m_offHandId);
     else if (slot == 1)
@@ -147,6 +228,7 @@ void CChar::Equip(uint32_t slot, uint32_t item) {
 void CChar::Unequip(uint32_t slot) {
     if (slot >= CHAR_EQUIP_SLOTS)
         return;
+    m_slotItems[slot] = 0;
     if (slot == 0)
         SetWeapons(0, m_offHandId);
     else if (slot == 1)

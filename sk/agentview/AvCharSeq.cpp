@@ -86,11 +86,22 @@ void CChar::Play(uint32_t animation, uint32_t sequenceHash, int32_t sequenceInde
     StartSequence(sequenceHash, sequenceIndex, duration);
 }
 
-void CChar::PlayNumber(uint32_t animation, float duration) {
+CharAnimData* CChar::Anim() {
+    if (m_overrideAnimData)
+        return m_overrideAnimData;
     if (!m_animData && m_model)
         m_animData = CharAnimGet(m_model, IsPlayer());
+    return m_animData;
+}
+
+bool CChar::ResolveAnimation(uint32_t animation, uint32_t* id, uint32_t* index) {
+    CharAnimData* data = Anim();
+    return data && CharAnimResolve(data, m_weaponSet, animation, id, index);
+}
+
+void CChar::PlayNumber(uint32_t animation, float duration) {
     uint32_t id = 0, index = SEQ_NONE;
-    if (!m_animData || !CharAnimResolve(m_animData, m_weaponSet, animation, &id, &index))
+    if (!ResolveAnimation(animation, &id, &index))
         index = SEQ_NONE;
     Play(animation, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, duration);
 }
@@ -255,7 +266,7 @@ void CChar::IdleVariation() {
     if (!ManagerTestFlags(AV_MANAGER_CINEMATIC)) {
         bool special = (AvGame().charFlags(m_agentId) & CHAR_RECORD_SPECIAL_IDLE) != 0;
         if (special && m_baseAnimation <= 2) {
-            uint32_t index = m_animData ? CharAnimRandomIdle(m_animData) : SEQ_NONE;
+            uint32_t index = Anim() ? CharAnimRandomIdle(Anim()) : SEQ_NONE;
             if (index == SEQ_NONE)
                 AvLog(2, "Agent %u has no special idle; the idle goes on", m_agentId);
             else
@@ -309,10 +320,7 @@ void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass
         playAs = animation;
     float m = duration * (pending ? 0.4f : 0.5f);
     uint32_t id = 0, index = SEQ_NONE;
-    if (!m_animData && m_model)
-        m_animData = CharAnimGet(m_model, IsPlayer());
-    if (m_animData)
-        CharAnimResolve(m_animData, m_weaponSet, animation, &id, &index);
+    ResolveAnimation(animation, &id, &index);
     float u = AvSeqTriggerTime(m_model, index, 1);
     if (!Finite(u) || u <= 0.0f)
         u = 0.001f;
@@ -475,10 +483,7 @@ void CChar::SkillActivation(uint32_t skill, uint32_t targetAgent) {
         windUp = self ? 36 : 37;
     }
     uint32_t id = 0, index = SEQ_NONE;
-    if (!m_animData && m_model)
-        m_animData = CharAnimGet(m_model, IsPlayer());
-    if (m_animData)
-        CharAnimResolve(m_animData, m_weaponSet, animation, &id, &index);
+    ResolveAnimation(animation, &id, &index);
     float length = index == SEQ_NONE ? 0.0f : AvSeqDuration(m_model, index);
     if (activation - length > INSTANT_ACTIVATION) {
         PlayNumber(windUp);

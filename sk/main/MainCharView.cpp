@@ -100,6 +100,11 @@ const AvCompositeProcs s_composites = {
     [](uint32_t, uint32_t) { return 0u; },
     // The guild client has no capes and the constant tables no team colours yet.
     nullptr,
+    [](uint32_t agentId, uint32_t modelId, const MathVec3& position, HModel* model, float* scale) {
+        *scale = 1.0f;
+        return (AvCompositeWord)CompositeCreateAgent(agentId, modelId, &position.x, model, scale);
+    },
+    [](AvCompositeWord composite) { return CompositeGetModel((HCompositePlayer)composite); },
 };
 
 // Names come from the character client; guilds, teams, markers and dropped

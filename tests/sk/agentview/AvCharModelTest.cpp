@@ -6,6 +6,7 @@
 #include "sk/const/Const.h"
 #include "engine/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace IAgentView;
@@ -67,6 +68,23 @@ const AvCompositeProcs s_fakeComposites = {
         FakeComposites::s->capes.push_back({ guild, team });
         return guild == 0 || guild == 4;
     },
+    // Model 77 is a beast with a transformation sequence (animation 15) at
+    // twice the size; others have none.
+    [](uint32_t agentId, uint32_t modelId, const MathVec3&, HModel* model, float* scale) -> AvCompositeWord {
+        if (modelId != 77)
+            return 0;
+        CFakeModels::Model m;
+        m.name = L"beast";
+        m.sequenceIds = { CharAnimLetteredId(CHAR_ANIM_TABLE[2].seqA, 'u'),
+                          CharAnimLetteredId(CHAR_ANIM_TABLE[15].seqA, 'u') };
+        std::sort(m.sequenceIds.begin(), m.sequenceIds.end());
+        m.infos = { { m.sequenceIds[0], 2.0f, 1.0f }, { m.sequenceIds[1], 2.0f, 1.0f } };
+        *model = FakeComposites::s->models->Add(m);
+        *scale = 2.0f;
+        FakeComposites::s->made.push_back({ agentId, modelId, false, 0, 0, *model });
+        return (AvCompositeWord)FakeComposites::s->made.size();
+    },
+    [](AvCompositeWord composite) { return FakeComposites::s->made.at(composite - 1).model; },
 };
 
 class AvCharModelTest : public CAvTest {
@@ -662,6 +680,42 @@ TEST_F(AvCharLookTest, ADeadOwnersDropsAreReleasedAndADanceEndsWithItsAnimation)
     EXPECT_FALSE(AvGhostIsLive(ghost)) << "the dancer ghost is released";
     EXPECT_EQ(0u, dancer->CountLinkObjects(CHAR_LINK_EMOTE_PROP, false));
     EXPECT_FALSE(dancer->GetViewFlags() & (CHAR_VIEW_DANCER | CHAR_VIEW_DANCE_PROPS));
+}
+
+TEST_F(AvCharModelTest, ATransformationWearsItsOwnModelUntilItEnds) {
+    m_composites.items[100] = { 2, 0 };
+    Create(60, 100, 100);
+    AvCreateChar(60, 0);
+    CChar* view = (CChar*)AvFindChar(60);
+    HModel body = view->GetModel();
+    view->Equip(0, 100);
+    m_composites.slots.clear();
+
+    view->Transform(5);
+    EXPECT_EQ(0u, view->GetTransformation()) << "a model without a composite changes nothing";
+    EXPECT_EQ(body, view->GetModel());
+
+    view->Transform(77);
+    EXPECT_EQ(77u, view->GetTransformation());
+    EXPECT_NE(body, view->GetModel());
+    EXPECT_EQ(2.0f, view->m_scale);
+    EXPECT_EQ(15u, view->GetBaseAnimation()) << "its transformation sequence";
+    bool armed = false;
+    for (const auto& slot : m_composites.slots)
+        armed |= slot[0] == m_composites.made.size() && slot[1] == 0 && slot[2] == 100;
+    EXPECT_TRUE(armed) << "the main hand's item goes into the transformation";
+
+    view->RefreshComposite();
+    EXPECT_NE(body, view->GetModel()) << "a refresh keeps the transformation's model";
+    EXPECT_EQ(6u, view->GetBaseAnimation());
+
+    view->Transform(0);
+    EXPECT_EQ(0u, view->GetTransformation());
+    EXPECT_EQ(m_composites.made[m_composites.made.size() - 1].model, view->GetModel())
+        << "the (rebuilt) composite's model again";
+    EXPECT_EQ(1.0f, view->m_scale);
+    EXPECT_EQ(2u, view->GetBaseAnimation());
+    AvDestroyChar(60);
 }
 
 }  // namespace
