@@ -23,6 +23,11 @@ constexpr uint32_t CHAR_RECORD_HENCHMAN = 0x10;
 constexpr uint32_t CHAR_RECORD_HIDDEN = 0x10000;
 constexpr uint32_t MISSION_FLAG_TEAMS = 0x40000;
 constexpr float    DEEP_WATER = 24.0f;
+// The wake's sequences while moving and standing, and its model flags.
+constexpr uint32_t SEQ_WAKE_MOVING = 0x58ef8db8, SEQ_WAKE_STILL = 0xc45a93e0;
+constexpr uint32_t MODEL_FLAGS_WAKE = 10;
+// Status bit 0x4 shows model effect 3.
+constexpr uint32_t CHAR_STATUS_EFFECT = 0x4, MODEL_EFFECT_STATUS = 3;
 
 // Map state: the pooled records by agent id (a sparse map: ids come from the
 // server) and the stand-alone view.
@@ -111,6 +116,8 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
         StartPose();
     else
         PlayNumber(DefaultIdle());
+    if ((m_dataVisible.status & CHAR_STATUS_EFFECT) && m_model)
+        AvModel().addEffect(m_model, MODEL_EFFECT_STATUS);
     if (m_dataVisible.status & CHAR_STATUS_PROP)
         AttachLinkObject(CHAR_LINK_STATUS, 0, CharPropPath(CHAR_PROP_STATUS).text, 1.0f, 0);
     uint32_t record = AvGame().charFlags(agentId);
@@ -225,21 +232,35 @@ void CChar::Update(float elapsedSeconds) {
     bool  wasUnder = (m_viewFlags & CHAR_VIEW_UNDER_WATER) != 0;
     SetViewFlag(CHAR_VIEW_UNDER_WATER, m_position.z > water);
     SetViewFlag(CHAR_VIEW_DEEP_WATER, m_position.z > water + DEEP_WATER);
-    if (wasUnder && !(m_viewFlags & CHAR_VIEW_UNDER_WATER)) {
+    bool under = (m_viewFlags & CHAR_VIEW_UNDER_WATER) != 0;
+    if (wasUnder && !under) {
         if (HGhost wake = AvGhostFindWaterEffect(m_agentId))
             AvGhostDestroyAfter(wake, 0.0f);
+    } else if (!wasUnder && under && m_agentId == ManagerGetViewAgent()) {
+        // Into the water: a splash where it went in and a wake with it.
+        AvPendingGhostSubmitEx(m_agentId, CharPropPath(CHAR_PROP_SPLASH).text, 0, 0.0f, AV_GHOST_PLACE_AT_POSITION,
+                               m_position, 0, 0, 0);
+        AvPendingGhostSubmitEx(m_agentId, CharPropPath(CHAR_PROP_WAKE).text,
+                               (m_animationFlags & 0x8) ? SEQ_WAKE_MOVING : SEQ_WAKE_STILL, INFINITY,
+                               AV_GHOST_PLACE_FOLLOW, m_position, 0, GHOST_FLAG_WATER_EFFECT, MODEL_FLAGS_WAKE);
     }
 
     uint32_t movement = MovementAnimation();
+    HGhost   wake = under ? AvGhostFindWaterEffect(m_agentId) : nullptr;
     if (movement != CHAR_ANIM_NONE) {
         if (movement != m_baseAnimation &&
             (m_baseAnimation >= CHAR_ANIMATIONS ||
-             CHAR_ANIM_TABLE[movement].priority >= CHAR_ANIM_TABLE[m_baseAnimation].priority))
+             CHAR_ANIM_TABLE[movement].priority >= CHAR_ANIM_TABLE[m_baseAnimation].priority)) {
             PlayNumber(movement);
+            if (wake)
+                AvGhostPlaySequence(wake, SEQ_WAKE_MOVING);
+        }
     } else if (m_animationFlags & 0x8) {
         if (IsPlayer())
             ArmIdleVariation();
         PlayNumber(DefaultIdle());
+        if (wake)
+            AvGhostPlaySequence(wake, SEQ_WAKE_STILL);
     }
 
     if (m_alphaF != m_alphaTarget) {

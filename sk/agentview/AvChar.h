@@ -69,6 +69,8 @@ constexpr uint32_t CHAR_STATUS_SHEATHED = 0x8000, CHAR_STATUS_WEAPON_MODES = 0x7
 // Our prop models (archive file ids): the map prop of players' characters
 // and the status prop.
 constexpr uint32_t CHAR_PROP_MAP = 330120, CHAR_PROP_STATUS = 330121;
+// The water's splash and wake, and the mark a step leaves on soft ground.
+constexpr uint32_t CHAR_PROP_SPLASH = 330130, CHAR_PROP_WAKE = 330131, CHAR_PROP_STEP_MARK = 330132;
 // An archive file id as a model path.
 struct CharPropPath {
     wchar_t text[8] = {};
@@ -286,6 +288,10 @@ public:
     // Rebuilds the composite with the nine slot items kept (the API's
     // refresh), then plays animation 6.
     void     RefreshComposite();
+    // A separate model and composite of the character for a portrait,
+    // playing its idle; the caller owns both (closing the model with the
+    // model table and the composite with the composite table).
+    bool     CreatePreview(HModel* model, AvCompositeWord* composite);
 
     // (Re)creates the composite model and gives it to the view.
     void     BuildModel();
@@ -444,6 +450,10 @@ enum : uint32_t {
 };
 void     AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
                               uint32_t placement, const MathVec3& position, uint32_t targetAgent);
+// With the ghost's flags (GHOST_FLAG_*) and model flags of its own.
+void     AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
+                                uint32_t placement, const MathVec3& position, uint32_t targetAgent,
+                                uint32_t ghostFlags, uint32_t modelFlags);
 void     AvPendingGhostRemoveOwner(uint32_t ownerAgent);
 uint32_t AvPendingGhostCount();
 void     AvPendingGhostShutdown();

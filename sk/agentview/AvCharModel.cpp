@@ -83,6 +83,28 @@ void CChar::RefreshComposite() {
     PlayNumber(6);
 }
 
+bool CChar::CreatePreview(HModel* model, AvCompositeWord* composite) {
+    constexpr uint32_t SEQ_PREVIEW = 0x8985fc38;
+    *model = nullptr;
+    *composite = 0;
+    const AvCompositeProcs* procs = AvComposites();
+    if (!procs || !m_agentId)
+        return false;
+    float scale = 1.0f;
+    if (m_transformId && procs->createTransformation) {
+        *composite = procs->createTransformation(m_agentId, m_transformId, m_position, model, &scale);
+    } else {
+        *composite = procs->create(m_agentId, m_charNumber, IsPlayer(), 0, 0, m_position, model, &scale);
+        for (uint32_t slot = 0; *composite && IsPlayer() && slot < 9; ++slot) {
+            if (m_slotItems[slot])
+                procs->setSlot(*composite, slot, m_slotItems[slot]);
+        }
+    }
+    if (*model)
+        AvModel().playSequence(*model, SEQ_PREVIEW, 0);
+    return *composite != 0;
+}
+
 void CChar::Transform(uint32_t modelId) {
     constexpr uint32_t MODEL_EFFECT_HIT_FLASH = 8, ANIM_TRANSFORM = 15;
     const AvCompositeProcs* procs = AvComposites();

@@ -708,11 +708,17 @@ TEST_F(AvCharModelTest, ATransformationWearsItsOwnModelUntilItEnds) {
     view->RefreshComposite();
     EXPECT_NE(body, view->GetModel()) << "a refresh keeps the transformation's model";
     EXPECT_EQ(6u, view->GetBaseAnimation());
+    HModel rebuilt = m_composites.made.back().model;
+
+    HModel          preview = nullptr;
+    AvCompositeWord portrait = 0;
+    ASSERT_TRUE(view->CreatePreview(&preview, &portrait));
+    EXPECT_EQ(77u, m_composites.made.at(portrait - 1).charNumber) << "the transformation's portrait";
+    EXPECT_EQ("play 0x8985fc38 0", m_models.CallsOf("play 0x8985fc38").back());
 
     view->Transform(0);
     EXPECT_EQ(0u, view->GetTransformation());
-    EXPECT_EQ(m_composites.made[m_composites.made.size() - 1].model, view->GetModel())
-        << "the (rebuilt) composite's model again";
+    EXPECT_EQ(rebuilt, view->GetModel()) << "the (rebuilt) composite's model again";
     EXPECT_EQ(1.0f, view->m_scale);
     EXPECT_EQ(2u, view->GetBaseAnimation());
     AvDestroyChar(60);

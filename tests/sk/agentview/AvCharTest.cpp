@@ -246,6 +246,23 @@ TEST_F(AvCharTest, TheFrameTracksTheWaterAndTheStatsAsShown) {
     view->Update(0.01f);
     EXPECT_EQ(nullptr, AvGhostFindWaterEffect(1)) << "leaving the water ends the wake";
 
+    // The view agent going in makes its splash and its wake, which stands
+    // still with it.
+    CChar* swimmer = Char(2, 1);
+    AvSetViewAgent(2);
+    m_models.made.infos = { { 0, 1.0f, 1.0f } };
+    size_t made = m_models.CallsOf("create").size();
+    swimmer->m_position.z = 110;
+    swimmer->Update(0.01f);
+    EXPECT_EQ(made + 2, m_models.CallsOf("create").size()) << "a splash and a wake";
+    ASSERT_NE(nullptr, AvGhostFindWaterEffect(2));
+    EXPECT_EQ(1u, m_models.CallsOf("play 0xc45a93e0").size()) << "standing in the water";
+    swimmer->PlayNumber(17);
+    swimmer->Update(0.01f);
+    EXPECT_EQ(2u, m_models.CallsOf("play 0xc45a93e0").size()) << "stopping in it after a walk";
+    EXPECT_EQ(2u, swimmer->GetBaseAnimation());
+    AvSetViewAgent(0);
+
     view->DataVisible().stats[AV_CHAR_STAT_HEALTH].regeneration = -0.5f;
     AvCharDataGet(1)->stats[AV_CHAR_STAT_HEALTH].regeneration = 0.25f;
     AvCharDataGet(1)->stats[AV_CHAR_STAT_HEALTH].current = 0.5f;
