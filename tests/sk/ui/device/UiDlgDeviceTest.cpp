@@ -472,6 +472,17 @@ TEST(UiDlgDevice, BarAndItemSlotDrawnFromPlaceholderArtReadBack) {
 
 // --- A character card's picture ---------------------------------------------
 
+// One character's card in a card selector across the middle of the screen.
+static void ShowCard(CCharModel* model) {
+    uint32_t holder = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
+    FrameSetRect(holder, {0, 150}, {800, 300});
+    uint32_t selector = FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, CharCardSelectorProc, nullptr, nullptr);
+    GcApiCharacter character = {};
+    wcscpy(character.name, L"Alba Ward");
+    CharSelectorAdd add = {&character, model};
+    FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
+}
+
 // One character whose map is unknown, in the card selector across the middle
 // of the screen: its card stands alone in the middle of the row, and its face
 // shows the picture rendered into a texture: the figure (none here) over the
@@ -484,15 +495,8 @@ TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsItsRegionsBackground) {
     WriteFlatArt(ART_PLAIN_CARD, BLUE, 32);
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
     s_run.start = [] {
-        uint32_t holder = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
-        FrameSetRect(holder, {0, 150}, {800, 300});
-        uint32_t selector =
-            FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, CharCardSelectorProc, nullptr, nullptr);
-        GcApiCharacter character = {};
-        wcscpy(character.name, L"Alba Ward");
-        CCharModel*     model = CharModelCreate();
-        CharSelectorAdd add   = {&character, model};
-        FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
+        CCharModel* model = CharModelCreate();
+        ShowCard(model);
         CharModelRelease(model);
     };
     s_run.drawn = KeepPicture;
@@ -511,8 +515,8 @@ TEST(UiDlgDevice, CharacterCardShowsItsRegionsBackground) {
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
 
-CCharModel* s_cardModel;
-std::string s_cardState;
+static CCharModel* s_cardModel;
+static std::string s_cardState;
 
 // A stream of a file of the development archive beside the program into
 // the default archive.
@@ -564,19 +568,12 @@ TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsTheFigure) {
     HandleClose(dev);
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
     s_run.start = [] {
-        uint32_t holder = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
-        FrameSetRect(holder, {0, 150}, {800, 300});
-        uint32_t selector =
-            FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, CharCardSelectorProc, nullptr, nullptr);
-        GcApiCharacter character = {};
-        wcscpy(character.name, L"Alba Ward");
         CCharModel* model = CharModelCreate();
         CharModelSetAppearance(model, 0);
         // Where the character screen stands its figures: facing along y.
         CharModelSetPosition(model, GrVec3{0.0f, 0.0f, 0.0f}, GrVec3{0.0f, 1.0f, 0.0f});
         CharModelStartIdle(model);
-        CharSelectorAdd add = {&character, model};
-        FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
+        ShowCard(model);
         s_cardModel = model;
     };
     // As the character screen does: the figures advance every frame.
