@@ -135,12 +135,9 @@ CChar::~CChar() {
         ManagerAlertRelease();
     while (CTrigger* trigger = m_triggerList.Head())
         AvTriggerCancel(trigger);
+    ReleaseModel(&m_overrideAnimData, &m_transformComposite);
     if (m_animData)
         CharAnimRelease(m_animData);
-    if (m_overrideAnimData)
-        CharAnimRelease(m_overrideAnimData);
-    if (m_transformComposite)
-        AvComposites()->close(m_transformComposite);
     AvShadowClose(m_shadow);
     // Every link object goes, the kept kind too: its models are ours.
     RemoveAllLinkObjects(false, CHAR_LINK_ANY_KEY);

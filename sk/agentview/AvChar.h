@@ -395,6 +395,8 @@ private:
     uint32_t        m_transformId = 0;
     float           m_compositeScale = 1.0f;
     uint32_t        m_slotItems[9] = {};
+    // Lets an animation table and a composite go.
+    static void     ReleaseModel(CharAnimData** data, AvCompositeWord* composite);
     // A player's characters in regions 3 and 19 carry the map prop.
     void            AttachMapProp();
     std::vector<CharLinkObject> m_linkObjects;

@@ -26,19 +26,23 @@ float CharModelScale(float scale, uint32_t agentId) {
     return kept;
 }
 
+void CChar::ReleaseModel(CharAnimData** data, AvCompositeWord* composite) {
+    if (*data) {
+        CharAnimRelease(*data);
+        *data = nullptr;
+    }
+    if (*composite) {
+        AvComposites()->close(*composite);
+        *composite = 0;
+    }
+}
+
 void CChar::BuildModel() {
     const AvCompositeProcs* procs = AvComposites();
     if (!procs || !m_agentId)
         return;
     RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
-    if (m_animData) {
-        CharAnimRelease(m_animData);
-        m_animData = nullptr;
-    }
-    if (m_composite) {
-        procs->close(m_composite);
-        m_composite = 0;
-    }
+    ReleaseModel(&m_animData, &m_composite);
     bool     own = (m_viewFlags & CHAR_VIEW_OWN) != 0;
     uint32_t flags = own ? COMPOSITE_FLAG_OWN : 0;
     uint32_t detail = (own || AvMapGetKind() == AV_MAP_GAME) ? 0 : 1;
@@ -115,14 +119,7 @@ void CChar::Transform(uint32_t modelId) {
         return;
     }
     RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
-    if (m_overrideAnimData) {
-        CharAnimRelease(m_overrideAnimData);
-        m_overrideAnimData = nullptr;
-    }
-    if (m_transformComposite) {
-        procs->close(m_transformComposite);
-        m_transformComposite = 0;
-    }
+    ReleaseModel(&m_overrideAnimData, &m_transformComposite);
     HModel model = nullptr;
     float  scale = m_compositeScale;
     if (modelId) {

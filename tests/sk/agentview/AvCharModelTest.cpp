@@ -329,10 +329,15 @@ const AvSoundProcs s_fakeSounds = {
     [](HSound h) { --FakeSounds::s->sounds.at(h).handles; },
 };
 
+// The views' sounds go to the fakes.
+void ListenTo(FakeSounds* sounds) {
+    FakeSounds::s = sounds;
+    AvSetSoundProcs(&s_fakeSounds);
+}
+
 TEST_F(AvCharModelTest, OneVoiceAtATimeAndTheMouthFollowsALipSyncedLine) {
     FakeSounds sounds;
-    FakeSounds::s = &sounds;
-    AvSetSoundProcs(&s_fakeSounds);
+    ListenTo(&sounds);
     Create(8, 100, 100);
     AvCreatePlayerChar(8, 0, 9);
     CChar* view = (CChar*)AvFindChar(8);
@@ -370,8 +375,7 @@ TEST_F(AvCharModelTest, OneVoiceAtATimeAndTheMouthFollowsALipSyncedLine) {
 // the view's end.
 TEST_F(AvCharModelTest, AnEmoteWithMusicPlaysItsCueUntilItEnds) {
     FakeSounds sounds;
-    FakeSounds::s = &sounds;
-    AvSetSoundProcs(&s_fakeSounds);
+    ListenTo(&sounds);
     Create(8, 100, 100);
     AvCreatePlayerChar(8, 0, 9);
     CChar* view = (CChar*)AvFindChar(8);
@@ -467,11 +471,7 @@ protected:
     CChar* Make(uint32_t id, uint32_t allegiance, uint32_t player) {
         if (!Sync(id))
             Create(id, 100, 100);
-        g_avTestAllegiance[id] = allegiance;
-        if (player)
-            AvCreatePlayerChar(id, 0, player);
-        else
-            AvCreateChar(id, 0);
+        AvTestCreateCharView(id, allegiance, player);
         return (CChar*)AvFindChar(id);
     }
 };

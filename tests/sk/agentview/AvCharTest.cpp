@@ -49,11 +49,7 @@ protected:
     }
     CChar* Char(uint32_t id, uint32_t allegiance = 1, uint32_t player = 0) {
         Create(id, 100.0f * id, 100.0f);
-        g_avTestAllegiance[id] = allegiance;
-        if (player)
-            AvCreatePlayerChar(id, 0, player);
-        else
-            AvCreateChar(id, 0);
+        AvTestCreateCharView(id, allegiance, player);
         return (CChar*)AvFindChar(id);
     }
 };

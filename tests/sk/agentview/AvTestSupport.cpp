@@ -147,6 +147,14 @@ void Record(uint32_t msgId, const void* record) {
 
 }  // namespace
 
+void AvTestCreateCharView(uint32_t id, uint32_t allegiance, uint32_t player) {
+    g_avTestAllegiance[id] = allegiance;
+    if (player)
+        AvCreatePlayerChar(id, 0, player);
+    else
+        AvCreateChar(id, 0);
+}
+
 void CFakeModels::Log(const char* format, ...) {
     char line[256];
     va_list args;
