@@ -120,8 +120,7 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
         AvModel().addEffect(m_model, MODEL_EFFECT_STATUS);
     if (m_dataVisible.status & CHAR_STATUS_PROP)
         AttachLinkObject(CHAR_LINK_STATUS, 0, CharPropPath(CHAR_PROP_STATUS).text, 1.0f, 0);
-    uint32_t record = AvGame().charFlags(agentId);
-    SetPartyFlag(playerNumber || (record & CHAR_RECORD_HENCHMAN));
+    RecomputePartyFlag();
 }
 
 CChar::~CChar() {
@@ -152,6 +151,15 @@ CChar::~CChar() {
 
 void CChar::SetViewFlag(uint32_t bits, bool on) {
     m_viewFlags = on ? m_viewFlags | bits : m_viewFlags & ~bits;
+}
+
+void CChar::RecomputePartyFlag() {
+    uint32_t record = AvGame().charFlags(m_agentId);
+    const AvCharClientProcs& client = AvCharClient();
+    if (AvMapGetKind() == AV_MAP_GAME && client.partyHolds)
+        SetPartyFlag(client.partyHolds(m_agentId, record, IsPlayer()));
+    else
+        SetPartyFlag(IsPlayer() || (record & CHAR_RECORD_HENCHMAN));
 }
 
 void CChar::SetPartyFlag(bool on) {

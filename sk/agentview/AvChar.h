@@ -237,6 +237,9 @@ public:
     void     SetViewFlag(uint32_t bits, bool on);
     void     SetCombatStance(bool on);
     void     SetPartyFlag(bool on);
+    // The party flag from the party (at construction and when the party
+    // changes).
+    void     RecomputePartyFlag();
     void     SetMainHandType(uint32_t type) { m_mainHandType = (uint8_t)type; }
     uint32_t GetWeaponSet() const { return m_weaponSet; }
     uint32_t GetWeaponSoundClass() const { return m_weaponSoundClass; }

@@ -33,6 +33,11 @@ struct AvCharClientProcs {
     // The marker table: the model file of a marker id's variant (0..2; the
     // character record's flag 0x40 picks 1, 0x80 picks 2), null for none.
     const wchar_t* (*markerFile)(uint32_t marker, uint32_t variant);
+    // In a mission: whether the local party holds the agent (a player by
+    // the party's players, a henchman or hero by its henchmen and heroes,
+    // any other when the character client lists it as allied). Null: the
+    // players' characters and henchmen, as outside missions.
+    bool (*partyHolds)(uint32_t agentId, uint32_t recordFlags, bool player);
 };
 void                     AvSetCharClientProcs(const AvCharClientProcs* procs);
 const AvCharClientProcs& AvCharClient();

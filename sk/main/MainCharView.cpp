@@ -110,7 +110,7 @@ const AvCompositeProcs s_composites = {
 // Names come from the character client; guilds, teams, markers and dropped
 // items have no client answers yet.
 const AvCharClientProcs s_charClient = {
-    CharCliAgentGetName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    CharCliAgentGetName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 // The agents stand on the current map's ground; the paths stay open ground

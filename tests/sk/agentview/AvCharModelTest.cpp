@@ -428,6 +428,8 @@ const AvCharClientProcs s_client = {
     [](uint32_t marker, uint32_t variant) -> const wchar_t* {
         return marker == 1 ? (variant == 1 ? L"marker-b.mdl" : L"marker.mdl") : nullptr;
     },
+    // The party holds heroes (record flag 0x20) and agent 14.
+    [](uint32_t agentId, uint32_t record, bool) { return (record & 0x20) || agentId == 14; },
 };
 
 bool SameCoded(CodedString a, CodedString b) {
@@ -722,6 +724,25 @@ TEST_F(AvCharModelTest, ATransformationWearsItsOwnModelUntilItEnds) {
     EXPECT_EQ(1.0f, view->m_scale);
     EXPECT_EQ(2u, view->GetBaseAnimation());
     AvDestroyChar(60);
+}
+
+TEST_F(AvCharLookTest, ThePartyFlagFollowsTheMissionsPartyAndElsewherePlayersAndHenchmen) {
+    g_avTestCharFlags[12] = 0x10;  // a henchman
+    g_avTestCharFlags[13] = 0x20;  // a hero
+    struct Case {
+        uint32_t kind, id, player;
+        bool     party;
+    } cases[] = {
+        { AV_MAP_OUTPOST, 11, 3, true }, { AV_MAP_OUTPOST, 12, 0, true }, { AV_MAP_OUTPOST, 13, 0, false },
+        { AV_MAP_GAME, 11, 3, false },   { AV_MAP_GAME, 13, 0, true },    { AV_MAP_GAME, 14, 0, true },
+    };
+    for (const Case& c : cases) {
+        if (c.kind != AvMapGetKind())
+            Restart(c.kind, false);
+        CChar* view = Make(c.id, 1, c.player);
+        EXPECT_EQ(c.party, (view->GetViewFlags() & CHAR_VIEW_PARTY) != 0) << c.kind << " agent " << c.id;
+        AvDestroyChar(c.id);
+    }
 }
 
 }  // namespace
