@@ -610,6 +610,16 @@ TEST_F(AvCharLookTest, LinkObjectsAttachOnceFadeOutAndMarkersFollowTheRecord) {
 
     view->SetViewFlag(CHAR_VIEW_DEAD, true);
     EXPECT_FALSE(view->AttachLinkObject(CHAR_LINK_AURA, 9, L"aura.mdl", 1.0f, 0)) << "nothing on the dead";
+
+    // The view's end closes every link object, the kind a rebuild keeps too.
+    CChar* other = Make(31, 1, 0);
+    ASSERT_TRUE(other->AttachLinkObject(CHAR_LINK_KEPT, 0, L"kept.mdl", 1.0f, 0));
+    other->RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
+    EXPECT_EQ(1u, other->CountLinkObjects(CHAR_LINK_KEPT, false));
+    size_t closed = m_models.CallsOf("close").size(), unlinks = m_models.CallsOf("unlink").size();
+    AvDestroyChar(31);
+    EXPECT_EQ(unlinks + 1, m_models.CallsOf("unlink").size()) << "unlinked from the body";
+    EXPECT_LE(closed + 1, m_models.CallsOf("close").size()) << "and closed";
 }
 
 TEST_F(AvCharLookTest, WeaponModesAndSheathedWeaponsDressProps) {
