@@ -221,17 +221,95 @@ def stored_geometry(geosets, textures, seams):
     return bytes(header) + body
 
 
-def stored_skeleton(bones, sequences, final_pop, flags=0):
-    """Chunk 3001 of a skeleton of keyless transforms (pivot, flags) and
-    sequences (id, start, end)."""
-    runtime = skeleton([(pivot, bone_flags, [], []) for pivot, bone_flags in bones], [], sequences, final_pop, flags)
+def delta_delta_times(times):
+    """Rising key times in the stored form: each one against the prediction
+    of its two predecessors (2 * last - one before), sign in bit 0x40, six
+    bits then 7, 7, 7 and 5 bits, continued by bit 0x80."""
+    out, last1, last2 = b'', 0, 0
+    for t in times:
+        assert t >= last1, 'key times rise'
+        prediction = (last1 + (last1 - last2)) & 0xFFFFFFFF
+        diff = (t - prediction) & 0xFFFFFFFF
+        add = diff < 0x80000000
+        v = diff if add else (prediction - t) & 0xFFFFFFFF
+        first = (v & 0x3F) | (0x40 if add else 0)
+        rest, v = [], v >> 6
+        for bits in (7, 7, 7, 5):
+            if not v:
+                break
+            rest.append(v & ((1 << bits) - 1))
+            v >>= bits
+        assert not v
+        parts = [first] + rest
+        out += bytes(b | (0x80 if k + 1 < len(parts) else 0) for k, b in enumerate(parts))
+        last2, last1 = last1, t
+    return out
+
+
+def word_delta(prev, word):
+    """A word in the stored form against the one before it: sign in bit
+    0x40, six bits then 7 and 3, continued by bit 0x80."""
+    up = (word - prev) & 0xFFFF
+    sub = up > 0x7FFF
+    v = (prev - word) & 0xFFFF if sub else up
+    b0 = (v & 0x3F) | (0x40 if sub else 0)
+    if v < 0x40:
+        return bytes([b0])
+    if v < 0x2000:
+        return bytes([b0 | 0x80, (v >> 6) & 0x7F])
+    return bytes([b0 | 0x80, ((v >> 6) & 0x7F) | 0x80, v >> 13])
+
+
+def rotation_words(rotations):
+    """Rotation keys' words, each of the three against the same word of
+    the key before (from 0)."""
+    out, prev = b'', [0, 0, 0]
+    for words in rotations:
+        out += b''.join(word_delta(p, w) for p, w in zip(prev, words))
+        prev = words
+    return out
+
+
+def angle_words(x, y, z):
+    """Three angles (about x, then y, then z) as the stored rotation's
+    words: angle = word * 2 pi / 65535 - pi."""
+    return [max(0, min(0xFFFF, int(round((a + math.pi) * 65535 / (2 * math.pi))))) for a in (x, y, z)]
+
+
+STORED_SKEL_POINTS = 0x8
+STORED_SKEL_SEQKEYS = 0x100
+
+
+def stored_skeleton(bones, sequences, final_pop, flags=0, points=(), keys=()):
+    """Chunk 3001 of a skeleton: bones of (pivot, flags) or (pivot, flags,
+    positions, rotations) with key lists [(time, value)], a rotation value
+    being its three angles; action points of (key, position, bone);
+    sequences of (id, start, end) or (id, start, end, first key, end key)
+    into keys, a list of (time in the sequence, value)."""
+    runtime = skeleton([(b[0], b[1], [], []) for b in bones], [], [s[:3] for s in sequences], final_pop, flags)
     header = bytearray(runtime[:44])
-    struct.pack_into('<I', header, 8, flags | STORED_SKEL_TRANSFORMS)
-    body = struct.pack('<II', len(bones), final_pop)
-    for pivot, bone_flags in bones:
-        body += struct.pack('<3fIHHH', *pivot, bone_flags, 0, 0, 0)
-    for seq_id, start, end in sequences:
-        body += struct.pack('<IIIBBfI', seq_id, start, end, 0, 0, 1.0, 0)
+    section = STORED_SKEL_TRANSFORMS | (STORED_SKEL_POINTS if points else 0) | (STORED_SKEL_SEQKEYS if keys else 0)
+    struct.pack_into('<I', header, 8, flags | section)
+    body = b''
+    if points:
+        body += struct.pack('<I', len(points))
+        body += b''.join(struct.pack('<I3fII', key, *pos, bone, 0) for key, pos, bone in points)
+    body += struct.pack('<II', len(bones), final_pop)
+    for bone in bones:
+        pivot, bone_flags = bone[0], bone[1]
+        positions, rotations = (bone[2], bone[3]) if len(bone) > 2 else ([], [])
+        body += struct.pack('<3fIHHH', *pivot, bone_flags, len(positions), len(rotations), 0)
+        body += delta_delta_times([t for t, _ in positions])
+        body += b''.join(struct.pack('<3f', *v) for _, v in positions)
+        body += delta_delta_times([t for t, _ in rotations])
+        body += rotation_words([angle_words(*v) for _, v in rotations])
+    if keys:
+        body += struct.pack('<I', len(keys))
+        body += b''.join(struct.pack('<I', t) for t, _ in keys) + bytes(v for _, v in keys)
+    for seq in sequences:
+        seq_id, start, end = seq[:3]
+        first, last = seq[3:5] if len(seq) > 3 else (0, 0)
+        body += struct.pack('<IIIBBfI', seq_id, start, end, first, last, 1.0, 0)
     return bytes(header) + body
 
 
@@ -408,6 +486,58 @@ def fixture(blade_texture, block_texture, effect_textures):
     return container(chunks)
 
 
+def lettered(base, letter='u'):
+    """A character animation's sequence id for a weapon class's letter
+    (sk/agentview/AvCharAnim.h)."""
+    ch = ord(letter)
+    idx = (ch - ord('a')) - (ch >= ord('k')) - (ch >= ord('v')) - 4 * (ch == ord('v')) - (ch >= ord('z')) - \
+        (ch == ord('z'))
+    return (base * 23 + idx - 0x20000000) & 0xFFFFFFFF
+
+
+# The character animations the body plays (unarmed): idle, walk, run and an
+# attack; the others fall back on these.
+SEQ_IDLE, SEQ_WALK, SEQ_RUN, SEQ_ATTACK = (lettered(b) for b in (0x33e46f23, 0x365be353, 0x365bea51, 0x337c96c1))
+# Sequence keys: 1 the attack's contact, 2 and 6 the feet down.
+KEY_CONTACT, KEY_FOOT_A, KEY_FOOT_B = 1, 2, 6
+
+# The body's link points (key, position, transform): the card camera's and
+# the map prop's at the face, the chest, the hands, the feet, over the head
+# and the back.
+LINK_FACE, LINK_CHEST, LINK_OVERHEAD, LINK_BACK = 0x9A20, 0x5D820664, 0x8EBF, 0x2AE38F
+LINK_HAND_RIGHT, LINK_HAND_LEFT, LINK_FOOT_RIGHT, LINK_FOOT_LEFT = 0x5F19EA9B, 0x932B878, 0x5F19F6F2, 0x932A411
+BODY_POINTS = [(LINK_FACE, (0.0, 0.0, -72.0), 1), (LINK_CHEST, (0.0, 0.0, -60.0), 1),
+               (LINK_OVERHEAD, (0.0, 0.0, -90.0), 1), (LINK_BACK, (0.0, 2.0, -64.0), 1),
+               (LINK_HAND_RIGHT, (16.0, 0.0, -48.0), 1), (LINK_HAND_LEFT, (-16.0, 0.0, -48.0), 1),
+               (LINK_FOOT_RIGHT, (8.0, 0.0, 0.0), 2), (LINK_FOOT_LEFT, (-8.0, 0.0, 0.0), 2)]
+
+
+def body_motion():
+    """The body's sequences on one time line: idle (0..2 s, the torso
+    rising a unit and back), walk (2..3 s, the torso swaying 3 aside and
+    bobbing 2, the legs swaying against it), run (3..3.6 s, 6 aside and 4
+    up) and attack (3.6..4.6 s, the torso turning 0.7 rad and back, its
+    contact half-way). Every sequence starts and ends in the rest pose."""
+    def s(seconds):
+        return int(round(seconds * UNIT))
+    torso = [(0, (0.0, 0.0, 0.0)), (s(1.0), (0.0, 0.0, -1.0)), (s(2.0), (0.0, 0.0, 0.0))]
+    legs = [(0, (0.0, 0.0, 0.0)), (s(2.0), (0.0, 0.0, 0.0))]
+    for start, length, aside, up in ((2.0, 1.0, 3.0, 2.0), (3.0, 0.6, 6.0, 4.0)):
+        for k, (x, z) in enumerate(((aside, -up), (0.0, 0.0), (-aside, -up), (0.0, 0.0)), 1):
+            torso.append((s(start + length * k / 4), (x, 0.0, z)))
+            legs.append((s(start + length * k / 4), (-x / 2, 0.0, 0.0)))
+    turn = [(0, (0.0, 0.0, 0.0)), (s(3.6), (0.0, 0.0, 0.0)), (s(4.1), (0.0, 0.0, 0.7)), (s(4.6), (0.0, 0.0, 0.0))]
+    # (id, start, end, its keys) with key times into the sequence.
+    table = [(SEQ_IDLE, 0.0, 2.0, []), (SEQ_WALK, 2.0, 3.0, [(0.25, KEY_FOOT_A), (0.75, KEY_FOOT_B)]),
+             (SEQ_RUN, 3.0, 3.6, [(0.15, KEY_FOOT_A), (0.45, KEY_FOOT_B)]),
+             (SEQ_ATTACK, 3.6, 4.6, [(0.5, KEY_CONTACT)])]
+    sequences, keys = [], []
+    for seq_id, start, end, seq_keys in sorted(table):
+        sequences.append((seq_id, s(start), s(end), len(keys), len(keys) + len(seq_keys)))
+        keys += [(s(t), value) for t, value in seq_keys]
+    return {'positions': {1: torso, 2: legs}, 'rotations': {1: turn}, 'sequences': sequences, 'keys': keys}
+
+
 def composite_parts(body_texture, armour_texture, stored=False):
     """A composited skeleton (a root, the torso on it and the legs under it)
     and three pieces combined on it, standing on the origin with up toward
@@ -416,13 +546,17 @@ def composite_parts(body_texture, armour_texture, stored=False):
     under it from the hips to the ground, each meeting the body on the seam
     (7, 9) at the body's lower right corner (corner 1 of every piece,
     texture corner (1, 0)). Returns (skeleton, body, chest, legs) model
-    files, in run-time form or, with stored, in the stored form."""
+    files, in run-time form or, with stored, in the stored form; the
+    stored skeleton moves (body_motion()) and has the body's link points."""
     root, torso, legs = 0, 1, 2
     bones = [((0.0, 0.0, 0.0), 0, [], []), ((0.0, 0.0, 0.0), root + 1, [], []),
              ((0.0, 0.0, 0.0), root + 1, [], [])]
     if stored:
-        skeleton_file = container([(3001, stored_skeleton([(p, f) for p, f, _, _ in bones], [(1, 0, 0)], 1,
-                                                          flags=0x1))])
+        motion = body_motion()
+        keyed = [(p, f, motion['positions'].get(k, []), motion['rotations'].get(k, []))
+                 for k, (p, f, _, _) in enumerate(bones)]
+        skeleton_file = container([(3001, stored_skeleton(keyed, motion['sequences'], 1, flags=0x1,
+                                                          points=BODY_POINTS, keys=motion['keys']))])
     else:
         skeleton_file = container([(4001, skeleton(bones, [], [(1, 0, 0)], 1, flags=0x1))])
 

@@ -18,21 +18,18 @@ using namespace IAgentView;
 
 namespace {
 
-struct AllegianceLook {
-    uint32_t filterBit;
-    uint32_t color;
-};
-// By allegiance 1..6 (0 unused).
-const AllegianceLook s_allegiance[7] = {
-    { 0, 0xff00ff00 },    { 0x1, 0xff00ff00 },  { 0x2, 0xff00ff00 }, { 0x8, 0xffff0000 },
-    { 0x10, 0xff00ff00 }, { 0x40, 0xff00ff00 }, { 0x80, 0xffa0ff00 },
-};
+using IAgentView::s_allegiance;
 
 constexpr uint32_t CHAR_RECORD_DEAD_SELECTABLE = 0x8;
 constexpr uint32_t CHAR_RECORD_HENCHMAN = 0x10;
 constexpr uint32_t CHAR_RECORD_HIDDEN = 0x10000;
 constexpr uint32_t MISSION_FLAG_TEAMS = 0x40000;
 constexpr float    DEEP_WATER = 24.0f;
+// The wake's sequences while moving and standing, and its model flags.
+constexpr uint32_t SEQ_WAKE_MOVING = 0x58ef8db8, SEQ_WAKE_STILL = 0xc45a93e0;
+constexpr uint32_t MODEL_FLAGS_WAKE = 10;
+// Status bit 0x4 shows model effect 3.
+constexpr uint32_t CHAR_STATUS_EFFECT = 0x4, MODEL_EFFECT_STATUS = 3;
 
 // Map state: the pooled records by agent id (a sparse map: ids come from the
 // server) and the stand-alone view.
@@ -116,12 +113,16 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
         m_viewFlags |= CHAR_VIEW_DEAD;
         SetAlignGround(true);
     }
-    if (m_dataVisible.status & 0x1000)
-        m_viewFlags |= CHAR_VIEW_POSE_HELD;
     BuildModel();
-    PlayNumber(DefaultIdle());
-    uint32_t record = AvGame().charFlags(agentId);
-    SetPartyFlag(playerNumber || (record & CHAR_RECORD_HENCHMAN));
+    if (m_dataVisible.status & 0x1000)
+        StartPose();
+    else
+        PlayNumber(DefaultIdle());
+    if ((m_dataVisible.status & CHAR_STATUS_EFFECT) && m_model)
+        AvModel().addEffect(m_model, MODEL_EFFECT_STATUS);
+    if (m_dataVisible.status & CHAR_STATUS_PROP)
+        AttachLinkObject(CHAR_LINK_STATUS, 0, CharPropPath(CHAR_PROP_STATUS).text, 1.0f, 0);
+    RecomputePartyFlag();
 }
 
 CChar::~CChar() {
@@ -129,23 +130,40 @@ CChar::~CChar() {
     DropBar();
     if (m_agentId && !(m_viewFlags & CHAR_VIEW_PARTY))
         AvCharDataReset(m_agentId);
+    if (m_viewFlags & CHAR_VIEW_DANCER)
+        AvCharDancerRemove(m_agentId);
+    if (m_agentId && (m_viewFlags & CHAR_VIEW_DEAD))
+        AvCharDropRelease(m_agentId);
     if ((m_viewFlags & CHAR_VIEW_COMBAT) && (m_viewFlags & CHAR_VIEW_PARTY))
         ManagerAlertRelease();
     while (CTrigger* trigger = m_triggerList.Head())
         AvTriggerCancel(trigger);
+    ReleaseModel(&m_overrideAnimData, &m_transformComposite);
     if (m_animData)
         CharAnimRelease(m_animData);
     AvShadowClose(m_shadow);
+    // Every link object goes, the kept kind too: its models are ours.
+    RemoveAllLinkObjects(false, CHAR_LINK_ANY_KEY);
     if (m_composite)
         AvComposites()->close(m_composite);
     AvPendingGhostRemoveOwner(m_agentId);
     LipSyncStop();
+    MusicCueEnd();
     if (m_voice)
         AvSounds().close(m_voice);
 }
 
 void CChar::SetViewFlag(uint32_t bits, bool on) {
     m_viewFlags = on ? m_viewFlags | bits : m_viewFlags & ~bits;
+}
+
+void CChar::RecomputePartyFlag() {
+    uint32_t record = AvGame().charFlags(m_agentId);
+    const AvCharClientProcs& client = AvCharClient();
+    if (AvMapGetKind() == AV_MAP_GAME && client.partyHolds)
+        SetPartyFlag(client.partyHolds(m_agentId, record, IsPlayer()));
+    else
+        SetPartyFlag(IsPlayer() || (record & CHAR_RECORD_HENCHMAN));
 }
 
 void CChar::SetPartyFlag(bool on) {
@@ -163,14 +181,6 @@ void CChar::SetCombatStance(bool on) {
     SetViewFlag(CHAR_VIEW_COMBAT, on);
     if (m_viewFlags & CHAR_VIEW_PARTY)
         on ? ManagerAlertAddRef() : ManagerAlertRelease();
-}
-
-uint32_t CChar::NameColor(bool) const {
-    if (m_viewFlags & CHAR_VIEW_DEAD)
-        return 0xffa0a0a0;
-    if (IsPlayer() && AvMapGetKind() == AV_MAP_OUTPOST)
-        return (m_viewFlags & CHAR_VIEW_OWN) ? 0xff40ff40 : 0xff9bbeff;
-    return s_allegiance[m_allegiance <= 6 ? m_allegiance : 0].color;
 }
 
 void CChar::SelectionOverlayQuery(uint32_t kind, AvOverlayLook* look) {
@@ -231,21 +241,35 @@ void CChar::Update(float elapsedSeconds) {
     bool  wasUnder = (m_viewFlags & CHAR_VIEW_UNDER_WATER) != 0;
     SetViewFlag(CHAR_VIEW_UNDER_WATER, m_position.z > water);
     SetViewFlag(CHAR_VIEW_DEEP_WATER, m_position.z > water + DEEP_WATER);
-    if (wasUnder && !(m_viewFlags & CHAR_VIEW_UNDER_WATER)) {
+    bool under = (m_viewFlags & CHAR_VIEW_UNDER_WATER) != 0;
+    if (wasUnder && !under) {
         if (HGhost wake = AvGhostFindWaterEffect(m_agentId))
             AvGhostDestroyAfter(wake, 0.0f);
+    } else if (!wasUnder && under && m_agentId == ManagerGetViewAgent()) {
+        // Into the water: a splash where it went in and a wake with it.
+        AvPendingGhostSubmitEx(m_agentId, CharPropPath(CHAR_PROP_SPLASH).text, 0, 0.0f, AV_GHOST_PLACE_AT_POSITION,
+                               m_position, 0, 0, 0);
+        AvPendingGhostSubmitEx(m_agentId, CharPropPath(CHAR_PROP_WAKE).text,
+                               (m_animationFlags & 0x8) ? SEQ_WAKE_MOVING : SEQ_WAKE_STILL, INFINITY,
+                               AV_GHOST_PLACE_FOLLOW, m_position, 0, GHOST_FLAG_WATER_EFFECT, MODEL_FLAGS_WAKE);
     }
 
     uint32_t movement = MovementAnimation();
+    HGhost   wake = under ? AvGhostFindWaterEffect(m_agentId) : nullptr;
     if (movement != CHAR_ANIM_NONE) {
         if (movement != m_baseAnimation &&
             (m_baseAnimation >= CHAR_ANIMATIONS ||
-             CHAR_ANIM_TABLE[movement].priority >= CHAR_ANIM_TABLE[m_baseAnimation].priority))
+             CHAR_ANIM_TABLE[movement].priority >= CHAR_ANIM_TABLE[m_baseAnimation].priority)) {
             PlayNumber(movement);
+            if (wake)
+                AvGhostPlaySequence(wake, SEQ_WAKE_MOVING);
+        }
     } else if (m_animationFlags & 0x8) {
         if (IsPlayer())
             ArmIdleVariation();
         PlayNumber(DefaultIdle());
+        if (wake)
+            AvGhostPlaySequence(wake, SEQ_WAKE_STILL);
     }
 
     if (m_alphaF != m_alphaTarget) {
@@ -254,6 +278,10 @@ void CChar::Update(float elapsedSeconds) {
             m_alphaF = m_alphaTarget;
     }
     SetAlphaLimit((uint8_t)lroundf(std::clamp(m_alphaF, 0.0f, 1.0f) * 255.0f));
+
+    if ((m_viewFlags & (CHAR_VIEW_DANCE_PROPS | CHAR_VIEW_DANCER)) && m_baseAnimation != 12 &&
+        m_baseAnimation != 13)
+        EndDance();
 
     if (!(m_viewFlags & CHAR_VIEW_DEAD))
         CharDataAdvance(&m_dataVisible, elapsedSeconds);
@@ -270,6 +298,7 @@ void CChar::TriggerFired(const void* trigger) {
         SequenceEnded(t->m_value);
         break;
     case CHAR_TRIGGER_ATTACK_START:
+    case CHAR_TRIGGER_ACTIVATION:
         PlayNumber(t->m_value);
         break;
     case CHAR_TRIGGER_IDLE_VARIATION:
@@ -277,6 +306,9 @@ void CChar::TriggerFired(const void* trigger) {
         break;
     case CHAR_TRIGGER_FOOTSTEP:
         Footstep(t->m_value);
+        break;
+    case CHAR_TRIGGER_LINK_FADE_END:
+        LinkFaded(t->m_value);
         break;
     default:
         ActionTriggerFired(const_cast<CTrigger*>(t));
@@ -371,6 +403,12 @@ void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum) {
         CharStatSetMaximum(&view->DataVisible().stats[stat], maximum);
 }
 
+void AvCharSetPose(uint32_t agentId, uint32_t pose) {
+    AvCharDataGet(agentId)->pose = (uint8_t)pose;
+    if (CChar* view = ViewOf(agentId))
+        view->DataVisible().pose = (uint8_t)pose;
+}
+
 // --- Module steps -----------------------------------------------------------------
 
 CChar* AvCharGetStandAlone() {
@@ -391,6 +429,7 @@ void AvCharGlobalStep(float elapsedSeconds) {
 
 void AvCharShutdown() {
     AvCharBarGraphicsShutdown();
+    AvCharLookShutdown();
     delete s_chars.standAlone;
     s_chars.standAlone = nullptr;
     s_chars.records.clear();

@@ -4,12 +4,15 @@
 #pragma once
 #include "sk/agentview/AvAgent.h"
 #include "sk/agentview/AvCharAnim.h"
+#include "sk/agentview/AvCharClient.h"
+#include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvShadow.h"
 #include "sk/agentview/AvTrigger.h"
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 enum : uint32_t {
     AV_CHAR_STAT_ENERGY = 0,
@@ -31,6 +34,9 @@ enum : uint32_t {
     CHAR_VIEW_DANCE_PROPS   = 0x40,
     CHAR_VIEW_DANCER        = 0x80,
     CHAR_VIEW_FOOTPRINTS    = 0x200,
+    CHAR_VIEW_TINT          = 0x400,
+    CHAR_VIEW_GLOW          = 0x800,
+    CHAR_VIEW_TEAM_HIDDEN   = 0x1000,
     CHAR_VIEW_UNDER_WATER   = 0x4000,
     CHAR_VIEW_DEEP_WATER    = 0x8000,
     CHAR_VIEW_DEATH_PENDING = 0x10000,
@@ -43,6 +49,40 @@ enum : uint32_t {
 
 // Animation flags.
 constexpr uint32_t CHAR_ANIM_FLAG_QUEUE_BLOCKED = 0x400;
+// Link object types: models linked to points of the character's skeleton.
+enum : uint32_t {
+    CHAR_LINK_MISSILE    = 0,   // missile in hand
+    CHAR_LINK_AURA       = 1,   // an aura (key = aura id) or a dance prop
+    CHAR_LINK_MAP_PROP   = 2,   // players' characters in regions 3 and 19
+    CHAR_LINK_MARKER     = 3,   // over the head (key = marker id)
+    CHAR_LINK_EMOTE_PROP = 5,
+    CHAR_LINK_STATUS     = 6,   // status bit 0x200
+    CHAR_LINK_SHEATHED   = 7,   // 7..10: weapon-mode props
+    CHAR_LINK_OFF_HAND   = 8,
+    CHAR_LINK_MAIN_HAND  = 9,
+    CHAR_LINK_BACK       = 10,
+    CHAR_LINK_KEPT       = 11,  // not removed by a wholesale removal
+};
+constexpr uint32_t CHAR_LINK_ANY_KEY = 0xFFFFFFFF;
+// Status bit 0x200 shows the status prop; bits 16..30 are the weapon
+// modes (16..23 the mode, 24..30 the off hand's), 0x8000 a sheathed weapon.
+constexpr uint32_t CHAR_STATUS_PROP = 0x200;
+constexpr uint32_t CHAR_STATUS_SHEATHED = 0x8000, CHAR_STATUS_WEAPON_MODES = 0x7FFF0000;
+// Our prop models (archive file ids): the map prop of players' characters
+// and the status prop.
+constexpr uint32_t CHAR_PROP_MAP = 330120, CHAR_PROP_STATUS = 330121;
+// The water's splash and wake, and the mark a step leaves on soft ground.
+constexpr uint32_t CHAR_PROP_SPLASH = 330130, CHAR_PROP_WAKE = 330131, CHAR_PROP_STEP_MARK = 330132;
+// An archive file id as a model path.
+struct CharPropPath {
+    wchar_t text[8] = {};
+    explicit CharPropPath(uint32_t fileId);
+};
+// Attach flags: only once per type and key; do not wait for the file.
+enum : uint32_t {
+    CHAR_LINK_ONCE    = 0x1,
+    CHAR_LINK_NO_WAIT = 0x2,
+};
 
 // Character trigger types.
 enum : uint32_t {
@@ -64,7 +104,60 @@ enum : uint32_t {
     CHAR_TRIGGER_LINK_FADE_END  = 21,
 };
 
+// What the constant tables say of a skill the character uses: its
+// activation (seconds, 0: the attack interval), its own and its alternative
+// attack animation (41..44; 0: none), the result byte of its attack, its
+// type and flags (0x100: the two-stage activation), and its effect files
+// (null: none): four effects, the cast effect and the cast effect's
+// regional alternative.
+struct AvSkillInfo {
+    float          activation;
+    uint32_t       animation, altAnimation;
+    uint32_t       resultFlags;
+    uint32_t       type, flags;
+    const wchar_t* effects[4];
+    const wchar_t* castEffect;
+    const wchar_t* castEffectRegional;
+};
+// Set by the game; until then no skill is known and skills animate as a
+// plain attack or an instant activation.
+struct AvSkillProcs {
+    bool (*get)(uint32_t skill, AvSkillInfo* info);
+    // The account's region asks for the regional cast effects.
+    bool (*regionalEffects)();
+};
+void                AvSetSkillProcs(const AvSkillProcs* procs);
+const AvSkillProcs* AvSkills();
+
+// Texts of the name tags: a name with its guild tag (the local player's
+// own guild, a marked guild, any other) and a dead character's name.
+constexpr uint32_t TEXT_NAME_OWN_GUILD = 2068, TEXT_NAME_MARKED_GUILD = 32577, TEXT_NAME_GUILD = 2067;
+constexpr uint32_t TEXT_NAME_DEAD = 2027;
+
+// The sequences of the held status-0x1000 poses by pose index 1..5.
+extern const uint32_t CHAR_POSE_SEQUENCES[5];
+
+// The warm-up message of a skill: {agent, skill, release time, duration}.
+struct AvSkillWarmupMsg {
+    uint32_t agentId, skill;
+    float    release, duration;
+};
+
 namespace IAgentView {
+
+struct CharLinkObject {
+    uint32_t type, key;
+    bool     fading;
+    HModel   model1, model2;  // model 2 only for types 4, 5 and 7
+    uint32_t serial;          // names it to its fade's trigger
+};
+
+struct AllegianceLook {
+    uint32_t filterBit;
+    uint32_t color;
+};
+// By allegiance 1..6 (0 unused).
+extern const AllegianceLook s_allegiance[7];
 
 struct CharStat {
     float    changeRate = 0.0f;
@@ -125,6 +218,10 @@ public:
     ~CChar() override;
 
     void     SelectionOverlayQuery(uint32_t kind, AvOverlayLook* look) override;
+    void     NameTagInfo(AvNameTagInfo* a, AvNameTagInfo* b) override;
+    // The name as the tag shows it: with the guild tag for a player, the
+    // dead form for a dead non-player character.
+    CodedString DisplayName() const;
     void     Update(float elapsedSeconds) override;
     bool     Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModels) override;
     uint32_t FilterTest(uint32_t mask, float* priority) override;
@@ -146,6 +243,9 @@ public:
     void     SetViewFlag(uint32_t bits, bool on);
     void     SetCombatStance(bool on);
     void     SetPartyFlag(bool on);
+    // The party flag from the party (at construction and when the party
+    // changes).
+    void     RecomputePartyFlag();
     void     SetMainHandType(uint32_t type) { m_mainHandType = (uint8_t)type; }
     uint32_t GetWeaponSet() const { return m_weaponSet; }
     uint32_t GetWeaponSoundClass() const { return m_weaponSoundClass; }
@@ -166,6 +266,42 @@ public:
     bool     IsSpeaking() const { return m_voice != nullptr; }
     float    GetMouth() const { return m_mouth; }
 
+    // Link objects. Attach makes nothing for a dead character, while the
+    // file is not ready (without CHAR_LINK_NO_WAIT) or, with CHAR_LINK_ONCE,
+    // when one of the type and key is there. Removing stops the models'
+    // emitters: an object whose particles take time fades and goes then;
+    // a fading object is not removed again. CHAR_LINK_ANY_KEY matches
+    // every key.
+    bool     AttachLinkObject(uint32_t type, uint32_t key, const wchar_t* fileName, float scale, uint32_t flags);
+    void     RemoveLinkObjects(uint32_t type, uint32_t key);
+    void     RemoveAllLinkObjects(bool allowFade, uint32_t except);
+    uint32_t CountLinkObjects(uint32_t type, bool fading) const;
+    // The link point of a type's model (second: model 2), 0x8ebf when the
+    // skeleton lacks it.
+    uint32_t LinkPoint(uint32_t type, bool second, HModel linkModel) const;
+    // The marker over the head (0: none), from the marker table.
+    void     SetMarker(uint32_t marker);
+    // Weapon modes and sheathed weapons (status bits 16..30 and 0x8000).
+    void     Redress();
+    // Colours: the guild cape or team tint, and a glow of a colour row.
+    void     RefreshColors();
+    void     Glow(uint32_t index);
+    void     SetTeamColorHidden(bool hidden);
+    // The dance is over: its props and ghost go.
+    void     EndDance();
+
+    // A transformation into another model (0 ends it): its composite takes
+    // the hands' items, its model and animation data are used meanwhile.
+    void     Transform(uint32_t modelId);
+    uint32_t GetTransformation() const { return m_transformId; }
+    // Rebuilds the composite with the nine slot items kept (the API's
+    // refresh), then plays animation 6.
+    void     RefreshComposite();
+    // A separate model and composite of the character for a portrait,
+    // playing its idle; the caller owns both (closing the model with the
+    // model table and the composite with the composite table).
+    bool     CreatePreview(HModel* model, AvCompositeWord* composite);
+
     // (Re)creates the composite model and gives it to the view.
     void     BuildModel();
     AvCompositeWord GetComposite() const { return m_composite; }
@@ -183,7 +319,30 @@ public:
     // Zero from the server is ignored with a warning.
     void     SetAttackSpeed(float interval, float modifier);
     void     Attack(uint32_t animation, bool pending);
-    void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending);
+    // playAs: the base animation the attack's sequence plays as (63: the
+    // animation itself).
+    void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending,
+                         uint32_t playAs = CHAR_ANIM_NONE);
+    // A skill used on a target (action 21) and a skill's activation (action
+    // 25); the override (action 24) replaces the next activation's time.
+    void     SkillAttack(uint32_t skill, uint32_t targetAgent, bool pending);
+    void     SkillActivation(uint32_t skill, uint32_t targetAgent);
+    void     SetActivationOverride(float seconds) { m_activationOverride = seconds; }
+    uint32_t GetAttackResult() const { return m_attackResult; }
+    // A scripted sequence by hash (played as 60 with alt, else 59) and
+    // leaving it; false when it is not played.
+    bool     PlayScripted(uint32_t sequenceHash, bool alt);
+    void     LeaveScripted();
+    // The held status-0x1000 pose (the shown record's pose index).
+    void     StartPose();
+    // The model's first sequence of the hash, SEQ_INDEX_UNDEFINED for none.
+    int32_t  FindSequence(uint32_t sequenceHash) const;
+    uint32_t GetSequenceHash() const { return m_sequenceHash; }
+    // A player's music cue: while a player's character plays an animation
+    // that sets animation flag 0x2 (an emote, a performance), the sound its
+    // model keeps under the sequence's hash plays at the character; it ends
+    // with that animation or the view.
+    bool     IsMusicCuePlaying() const { return m_musicCue != nullptr; }
     // The character's pending triggers.
     IAgentView::CTrigger* Arm(uint32_t type, float delay, uint32_t value);
     void     CancelTriggers(uint32_t type);
@@ -227,6 +386,7 @@ public:
     using CAgent::m_position;
     using CAgent::m_smoothVelocity;
     using CAgent::m_facing;
+    using CAgent::m_scale;
 
 private:
     void     ProcessActions();
@@ -253,6 +413,16 @@ private:
     void     RenderBar(TArray<HGrModel>* models);
     void     DropBar();
     void     PlayMovementOrIdle();
+    // The animation data in use (a transformation's over the character's
+    // own) and the sequence of an animation for the weapon set.
+    CharAnimData* Anim();
+    bool     ResolveAnimation(uint32_t animation, uint32_t* id, uint32_t* index);
+    // Stops a sound that may still play and closes it.
+    static void StopSound(HSound* sound);
+    void     MusicCueStart(uint32_t sequenceHash);
+    void     MusicCueEnd();
+    // The skill's effects go on the character (actions 21 and 25).
+    void     AttachSkillEffects(const AvSkillInfo& info, float activation);
     void     UpdateVoice();
     // A foot (0 or 1) touches the ground: its sound and its print.
     void     Footstep(uint32_t foot);
@@ -290,6 +460,21 @@ private:
     TList<EffectChar> m_effectQueue{ RtlMemberOffset(&EffectChar::queueLink) };
     uint32_t          m_charCode = 0;
     struct CharBar*   m_bar = nullptr;
+    HSound          m_musicCue = nullptr;
+    CharAnimData*   m_overrideAnimData = nullptr;
+    AvCompositeWord m_transformComposite = 0;
+    uint32_t        m_transformId = 0;
+    float           m_compositeScale = 1.0f;
+    uint32_t        m_slotItems[9] = {};
+    // Lets an animation table and a composite go.
+    static void     ReleaseModel(CharAnimData** data, AvCompositeWord* composite);
+    // A player's characters in regions 3 and 19 carry the map prop.
+    void            AttachMapProp();
+    std::vector<CharLinkObject> m_linkObjects;
+    uint32_t        m_linkSerial = 0;
+    void            DropLinkObject(size_t index);
+    void            LinkFaded(uint32_t serial);
+    float           m_activationOverride = -1.0f;
 };
 
 }  // namespace IAgentView
@@ -306,6 +491,25 @@ void AvCharSetLevel(uint32_t agentId, uint32_t level);
 void AvCharSetProfessions(uint32_t agentId, uint32_t primary, uint32_t secondary);
 void AvCharSetStatCurrent(uint32_t agentId, uint32_t stat, float fraction);
 void AvCharSetStatMaximum(uint32_t agentId, uint32_t stat, uint32_t maximum);
+// The pose index of the held status-0x1000 pose, pooled and shown at once.
+void AvCharSetPose(uint32_t agentId, uint32_t pose);
+// Guild id and team colour (pooled); the shown record follows at once.
+void AvCharSetGuild(uint32_t agentId, uint32_t guildId);
+void AvCharSetTeamColor(uint32_t agentId, uint32_t team);
+
+// Items a character dropped: {item agent, owner agent}; when the owner's
+// view dies, or a dead owner's view goes, its pairs go and their item views
+// are released.
+void     AvCharDropAdd(uint32_t itemAgent, uint32_t ownerAgent);
+void     AvCharDropRelease(uint32_t ownerAgent);
+uint32_t AvCharDropCount();
+// Dancers: characters with a dancer ghost (view flag 0x80); the ghost is
+// released when the dance ends or the view goes.
+void     AvCharDancerAdd(uint32_t agentId, HGhost ghost);
+void     AvCharDancerRemove(uint32_t agentId);
+uint32_t AvCharDancerCount();
+// Releases the dancers and the drop list (the character views' shut-down).
+void     AvCharLookShutdown();
 
 IAgentView::CChar* AvCharGetStandAlone();
 
@@ -319,6 +523,10 @@ enum : uint32_t {
 };
 void     AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
                               uint32_t placement, const MathVec3& position, uint32_t targetAgent);
+// With the ghost's flags (GHOST_FLAG_*) and model flags of its own.
+void     AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
+                                uint32_t placement, const MathVec3& position, uint32_t targetAgent,
+                                uint32_t ghostFlags, uint32_t modelFlags);
 void     AvPendingGhostRemoveOwner(uint32_t ownerAgent);
 uint32_t AvPendingGhostCount();
 void     AvPendingGhostShutdown();

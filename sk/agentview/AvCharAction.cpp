@@ -433,17 +433,16 @@ void CChar::RunAction(ActionChar* action) {
         m_attackResult = 0;
         break;
     }
-    case CHAR_ACTION_ATTACK:
-    case CHAR_ACTION_SKILL_ATTACK: {
-        uint32_t animation = p[3] ? 42 : (action->code == CHAR_ACTION_ATTACK && p[2]) ? 43
-                           : (m_animationFlags & 0x20) ? 44 : 41;
-        if (action->code == CHAR_ACTION_SKILL_ATTACK)
-            m_currentSkill = (uint16_t)p[2];
+    case CHAR_ACTION_ATTACK: {
+        uint32_t animation = p[3] ? 42 : p[2] ? 43 : (m_animationFlags & 0x20) ? 44 : 41;
         Attack(animation, p[3] != 0);
         if (CChar* target = p[0] ? (CChar*)AvFindChar(p[0]) : nullptr)
             target->EnterCombatStance();
         break;
     }
+    case CHAR_ACTION_SKILL_ATTACK:
+        SkillAttack(p[2], p[0], p[3] != 0);
+        break;
     case CHAR_ACTION_EMOTE:
         Emote(action);
         break;
@@ -490,7 +489,11 @@ void CChar::RunAction(ActionChar* action) {
         break;
     }
     case CHAR_ACTION_ACTIVATION:
-        m_currentSkill = (uint16_t)p[1];
+        // The time set by action 24 serves this activation only.
+        if (s_state.activationOverride < INFINITY)
+            SetActivationOverride(s_state.activationOverride);
+        s_state.activationOverride = INFINITY;
+        SkillActivation(p[1], p[0]);
         EnterCombatStance();
         break;
     case CHAR_ACTION_REFRESH:
@@ -647,11 +650,11 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
             PlayMovementOrIdle();
         }
         return true;
-    case CHAR_TRIGGER_MISSILE:
     case CHAR_TRIGGER_PICK_UP:
-    case CHAR_TRIGGER_LINK_FADE_END:
-        // The missile in hand, the items picked up and the link objects
-        // belong to the equipment and item views.
+        AvItemPickUpDone(m_agentId);
+        return true;
+    case CHAR_TRIGGER_MISSILE:
+        // The missile in hand belongs to the equipment.
         return true;
     default:
         return false;

@@ -26,18 +26,23 @@ float CharModelScale(float scale, uint32_t agentId) {
     return kept;
 }
 
+void CChar::ReleaseModel(CharAnimData** data, AvCompositeWord* composite) {
+    if (*data) {
+        CharAnimRelease(*data);
+        *data = nullptr;
+    }
+    if (*composite) {
+        AvComposites()->close(*composite);
+        *composite = 0;
+    }
+}
+
 void CChar::BuildModel() {
     const AvCompositeProcs* procs = AvComposites();
     if (!procs || !m_agentId)
         return;
-    if (m_animData) {
-        CharAnimRelease(m_animData);
-        m_animData = nullptr;
-    }
-    if (m_composite) {
-        procs->close(m_composite);
-        m_composite = 0;
-    }
+    RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
+    ReleaseModel(&m_animData, &m_composite);
     bool     own = (m_viewFlags & CHAR_VIEW_OWN) != 0;
     uint32_t flags = own ? COMPOSITE_FLAG_OWN : 0;
     uint32_t detail = (own || AvMapGetKind() == AV_MAP_GAME) ? 0 : 1;
@@ -48,11 +53,109 @@ void CChar::BuildModel() {
         return;
     if (own)
         procs->makeCurrent(m_composite);
+    // A transformation keeps its own model until it ends.
+    m_compositeScale = CharModelScale(scale, m_agentId);
+    if (model) {
+        if (!m_transformId)
+            SetModel(model);
+        AvModel().close(model);
+    }
+    if (!m_transformId) {
+        SetScale(m_compositeScale, true);
+        AttachMapProp();
+    }
+}
+
+void CChar::AttachMapProp() {
+    uint32_t region = AvMapGetRegion();
+    if (IsPlayer() && (region == 3 || region == 19))
+        AttachLinkObject(CHAR_LINK_MAP_PROP, 0, CharPropPath(CHAR_PROP_MAP).text, 1.0f, 0);
+}
+
+void CChar::RefreshComposite() {
+    const AvCompositeProcs* procs = AvComposites();
+    BuildModel();
+    for (uint32_t slot = 0; procs && slot < 9; ++slot) {
+        if (!m_slotItems[slot])
+            continue;
+        if (m_composite)
+            procs->setSlot(m_composite, slot, m_slotItems[slot]);
+        if (m_transformComposite && slot <= 1)
+            procs->setSlot(m_transformComposite, slot, m_slotItems[slot]);
+    }
+    RefreshColors();
+    PlayNumber(6);
+}
+
+bool CChar::CreatePreview(HModel* model, AvCompositeWord* composite) {
+    constexpr uint32_t SEQ_PREVIEW = 0x8985fc38;
+    *model = nullptr;
+    *composite = 0;
+    const AvCompositeProcs* procs = AvComposites();
+    if (!procs || !m_agentId)
+        return false;
+    float scale = 1.0f;
+    if (m_transformId && procs->createTransformation) {
+        *composite = procs->createTransformation(m_agentId, m_transformId, m_position, model, &scale);
+    } else {
+        *composite = procs->create(m_agentId, m_charNumber, IsPlayer(), 0, 0, m_position, model, &scale);
+        for (uint32_t slot = 0; *composite && IsPlayer() && slot < 9; ++slot) {
+            if (m_slotItems[slot])
+                procs->setSlot(*composite, slot, m_slotItems[slot]);
+        }
+    }
+    if (*model)
+        AvModel().playSequence(*model, SEQ_PREVIEW, 0);
+    return *composite != 0;
+}
+
+void CChar::Transform(uint32_t modelId) {
+    constexpr uint32_t MODEL_EFFECT_HIT_FLASH = 8, ANIM_TRANSFORM = 15;
+    const AvCompositeProcs* procs = AvComposites();
+    if (!procs || !m_agentId)
+        return;
+    if (modelId && !procs->createTransformation) {
+        AvLog(2, "(AgentId=%u) no transformation into model %u", m_agentId, modelId);
+        return;
+    }
+    RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
+    ReleaseModel(&m_overrideAnimData, &m_transformComposite);
+    HModel model = nullptr;
+    float  scale = m_compositeScale;
+    if (modelId) {
+        if (m_model)
+            AvModel().removeEffect(m_model, MODEL_EFFECT_HIT_FLASH);
+        m_transformComposite = procs->createTransformation(m_agentId, modelId, m_position, &model, &scale);
+        scale = CharModelScale(scale, m_agentId);
+    } else if (m_composite && procs->getModel) {
+        model = procs->getModel(m_composite);
+    }
+    if (modelId && !m_transformComposite) {
+        AvLog(2, "(AgentId=%u) transformation into model %u has no composite", m_agentId, modelId);
+        modelId = 0;
+        model = m_composite && procs->getModel ? procs->getModel(m_composite) : nullptr;
+        scale = m_compositeScale;
+    }
+    m_transformId = modelId;
     if (model) {
         SetModel(model);
         AvModel().close(model);
+        if (modelId)
+            m_overrideAnimData = CharAnimGet(m_model, IsPlayer());
     }
-    SetScale(CharModelScale(scale, m_agentId), true);
+    SetScale(scale, true);
+    if (m_transformComposite) {
+        procs->setSlot(m_transformComposite, 0, m_mainHandId);
+        procs->setSlot(m_transformComposite, 1, m_offHandId);
+    }
+    uint32_t id = 0, index = SEQ_NONE;
+    if (modelId && ResolveAnimation(ANIM_TRANSFORM, &id, &index))
+        PlayNumber(ANIM_TRANSFORM);
+    else
+        PlayNumber(DefaultIdle());
+    if (!modelId)
+        AttachMapProp();
+    Redress();
 }
 
 }  // namespace IAgentView
@@ -125,10 +228,18 @@ void CChar::Equip(uint32_t slot, uint32_t item) {
         AvLog(2, "(AgentId=%d) item #%d in equipment slot %u", (int)m_agentId, (int)item, slot);
         return;
     }
+    m_slotItems[slot] = item;
     if (slot == 0)
         SetWeapons(item, m_offHandId);
     else if (slot == 1)
         SetWeapons(m_mainHandId, item);
+    // Weapons in a weapon mode, or a sheathed main hand, are dressed as
+    // props.
+    uint32_t status = m_dataVisible.status;
+    if (slot <= 1 && ((status & CHAR_STATUS_WEAPON_MODES) || (slot == 0 && (status & CHAR_STATUS_SHEATHED)))) {
+        Redress();
+        return;
+    }
     if (m_composite)
         procs->setSlot(m_composite, slot, item);
 }
@@ -136,10 +247,16 @@ void CChar::Equip(uint32_t slot, uint32_t item) {
 void CChar::Unequip(uint32_t slot) {
     if (slot >= CHAR_EQUIP_SLOTS)
         return;
+    m_slotItems[slot] = 0;
     if (slot == 0)
         SetWeapons(0, m_offHandId);
     else if (slot == 1)
         SetWeapons(m_mainHandId, 0);
+    uint32_t status = m_dataVisible.status;
+    if (slot <= 1 && ((status & CHAR_STATUS_WEAPON_MODES) || (slot == 0 && (status & CHAR_STATUS_SHEATHED)))) {
+        Redress();
+        return;
+    }
     if (m_composite)
         AvComposites()->setSlot(m_composite, slot, 0);
 }
@@ -184,14 +301,20 @@ void CChar::LipSyncSet(HSound sound) {
         AvModel().playSequence(m_model, SEQ_MOUTH, 0);
 }
 
+void CChar::StopSound(HSound* sound) {
+    if (!*sound)
+        return;
+    const AvSoundProcs& sounds = AvSounds();
+    if (sounds.isPlaying(*sound))
+        sounds.stop(*sound);
+    sounds.close(*sound);
+    *sound = nullptr;
+}
+
 void CChar::LipSyncStop() {
     if (!m_lipSyncSound)
         return;
-    const AvSoundProcs& sounds = AvSounds();
-    if (sounds.isPlaying(m_lipSyncSound))
-        sounds.stop(m_lipSyncSound);
-    sounds.close(m_lipSyncSound);
-    m_lipSyncSound = nullptr;
+    StopSound(&m_lipSyncSound);
     m_mouth = 0.0f;
 }
 

@@ -201,8 +201,10 @@ bool CChar::Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModel
     AvModel().prepareRender(m_model, advance, rayModels, 0);
     if (BarWanted(distance))
         RenderBar(rayModels);
-    if (!(m_flags & AV_FLAG_RENDERED))
+    if (!(m_flags & AV_FLAG_RENDERED)) {
         SetFlag(AV_FLAG_RENDERED, true);
+        RefreshColors();
+    }
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvStreak.h"
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Rand.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
 
@@ -19,6 +21,20 @@ constexpr float    ANIMATION_SCALE_LIMIT = 50.0f;
 constexpr uint32_t UI_MSG_VIEW_AGENT_DIED = 0x1000008b;
 constexpr uint32_t CHAR_RECORD_COMBAT_IDLE = 0x8000;
 constexpr uint32_t CHAR_RECORD_SPECIAL_IDLE = 0x200;
+constexpr uint32_t CHAR_RECORD_HENCHMAN = 0x10;
+constexpr uint32_t CHAR_RECORD_HERO = 0x20;
+constexpr uint32_t CHAR_ANIM_FLAG_MUSIC = 0x2;
+// Sequences above this priority are not interrupted by a scripted one.
+constexpr uint32_t SCRIPTED_PRIORITY_LIMIT = 768;
+constexpr uint32_t ANIM_POSE = 16, ANIM_SCRIPTED = 59, ANIM_SCRIPTED_ALT = 60, ANIM_SKILL_ATTACK = 45;
+// An activation this short has no animation.
+constexpr float    INSTANT_ACTIVATION = 0.1f;
+constexpr uint32_t SKILL_FLAG_TWO_STAGE = 0x100;
+constexpr uint32_t SKILL_TYPE_TWO_STAGE_SHORT = 22, SKILL_TYPE_SPELL = 27, SKILL_TYPE_STANCE = 14;
+// Effect models (archive file ids) that skills of those types add.
+constexpr uint32_t EFFECT_SPELL_FAST = 1587, EFFECT_SPELL_SLOW = 1588, EFFECT_STANCE = 620;
+
+const AvSkillProcs* s_skills = nullptr;
 
 // Movement animation by row and direction.
 const uint8_t s_movement[5][8] = {
@@ -40,22 +56,52 @@ bool Finite(float seconds) {
 
 }  // namespace
 
+// The pose sequences our models name: sitting, kneeling, lying, leaning and
+// crouching.
+const uint32_t CHAR_POSE_SEQUENCES[5] = { 0xb1c0a271, 0xb1c0a288, 0xb1c0a29f, 0xb1c0a2b6, 0xb1c0a2cd };
+
+void AvSetSkillProcs(const AvSkillProcs* procs) {
+    s_skills = procs;
+}
+
+const AvSkillProcs* AvSkills() {
+    return s_skills;
+}
+
 namespace IAgentView {
 
 void CChar::Play(uint32_t animation, uint32_t sequenceHash, int32_t sequenceIndex, float duration) {
     ASSERT(animation < CHAR_ANIMATIONS);
     uint32_t set = 0, clear = 0;
     CharAnimActionMasks(m_baseAnimation, animation, &set, &clear);
+    uint32_t was = m_animationFlags;
     m_animationFlags = (m_animationFlags & ~clear) | set;
+    if (IsPlayer() && ((was ^ m_animationFlags) & CHAR_ANIM_FLAG_MUSIC)) {
+        if (m_animationFlags & CHAR_ANIM_FLAG_MUSIC)
+            MusicCueStart(sequenceHash);
+        else
+            MusicCueEnd();
+    }
     m_baseAnimation = animation;
     StartSequence(sequenceHash, sequenceIndex, duration);
 }
 
-void CChar::PlayNumber(uint32_t animation, float duration) {
+CharAnimData* CChar::Anim() {
+    if (m_overrideAnimData)
+        return m_overrideAnimData;
     if (!m_animData && m_model)
         m_animData = CharAnimGet(m_model, IsPlayer());
+    return m_animData;
+}
+
+bool CChar::ResolveAnimation(uint32_t animation, uint32_t* id, uint32_t* index) {
+    CharAnimData* data = Anim();
+    return data && CharAnimResolve(data, m_weaponSet, animation, id, index);
+}
+
+void CChar::PlayNumber(uint32_t animation, float duration) {
     uint32_t id = 0, index = SEQ_NONE;
-    if (!m_animData || !CharAnimResolve(m_animData, m_weaponSet, animation, &id, &index))
+    if (!ResolveAnimation(animation, &id, &index))
         index = SEQ_NONE;
     Play(animation, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, duration);
 }
@@ -220,7 +266,7 @@ void CChar::IdleVariation() {
     if (!ManagerTestFlags(AV_MANAGER_CINEMATIC)) {
         bool special = (AvGame().charFlags(m_agentId) & CHAR_RECORD_SPECIAL_IDLE) != 0;
         if (special && m_baseAnimation <= 2) {
-            uint32_t index = m_animData ? CharAnimRandomIdle(m_animData) : SEQ_NONE;
+            uint32_t index = Anim() ? CharAnimRandomIdle(Anim()) : SEQ_NONE;
             if (index == SEQ_NONE)
                 AvLog(2, "Agent %u has no special idle; the idle goes on", m_agentId);
             else
@@ -268,13 +314,13 @@ void CChar::Attack(uint32_t animation, bool pending) {
     m_attackResult = (uint8_t)result;
 }
 
-void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending) {
+void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending,
+                        uint32_t playAs) {
+    if (playAs == CHAR_ANIM_NONE)
+        playAs = animation;
     float m = duration * (pending ? 0.4f : 0.5f);
     uint32_t id = 0, index = SEQ_NONE;
-    if (!m_animData && m_model)
-        m_animData = CharAnimGet(m_model, IsPlayer());
-    if (m_animData)
-        CharAnimResolve(m_animData, m_weaponSet, animation, &id, &index);
+    ResolveAnimation(animation, &id, &index);
     float u = AvSeqTriggerTime(m_model, index, 1);
     if (!Finite(u) || u <= 0.0f)
         u = 0.001f;
@@ -293,7 +339,7 @@ void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass
         w += m - u;
     } else {
         float length = AvSeqDuration(m_model, index);
-        Play(animation, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, length * m / u);
+        Play(playAs, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, length * m / u);
         v *= m / u;
         w *= m / u;
         if (streakClass && m_model && m_alpha)
@@ -308,6 +354,145 @@ void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass
         Arm(CHAR_TRIGGER_SWING_SOUND, fmaxf(0.0f, w - 0.05f), 0);
         Arm(CHAR_TRIGGER_SECOND_CONTACT, w, 0);
     }
+}
+
+int32_t CChar::FindSequence(uint32_t sequenceHash) const {
+    if (!m_model)
+        return SEQ_INDEX_UNDEFINED;
+    TArray<uint32_t> ids;
+    AvModel().getSequenceIds(m_model, &ids);
+    for (uint32_t i = 0; i < ids.Count(); ++i) {
+        if (ids[i] == sequenceHash)
+            return (int32_t)i;
+    }
+    return SEQ_INDEX_UNDEFINED;
+}
+
+bool CChar::PlayScripted(uint32_t sequenceHash, bool alt) {
+    uint32_t priority = m_baseAnimation < CHAR_ANIMATIONS ? CHAR_ANIM_TABLE[m_baseAnimation].priority : 0;
+    int32_t  index = FindSequence(sequenceHash);
+    if (priority > SCRIPTED_PRIORITY_LIMIT || index == SEQ_INDEX_UNDEFINED)
+        return false;
+    Play(alt ? ANIM_SCRIPTED_ALT : ANIM_SCRIPTED, sequenceHash, index, INFINITY);
+    return true;
+}
+
+void CChar::LeaveScripted() {
+    if (m_baseAnimation == ANIM_SCRIPTED_ALT)
+        PlayNumber(DefaultIdle());
+}
+
+void CChar::StartPose() {
+    m_viewFlags |= CHAR_VIEW_POSE_HELD;
+    uint32_t pose = m_dataVisible.pose;
+    if (pose >= 1 && pose <= 5) {
+        uint32_t hash = CHAR_POSE_SEQUENCES[pose - 1];
+        int32_t  index = FindSequence(hash);
+        if (index != SEQ_INDEX_UNDEFINED) {
+            Play(ANIM_POSE, hash, index, INFINITY);
+            return;
+        }
+    }
+    PlayNumber(ANIM_POSE);
+}
+
+void CChar::MusicCueStart(uint32_t sequenceHash) {
+    MusicCueEnd();
+    if (!m_model)
+        return;
+    TArray<const wchar_t*> files;
+    AvModel().getSoundFiles(m_model, sequenceHash, &files);
+    if (files.Count())
+        m_musicCue = AvSounds().play3d(files[0], 0, m_position);
+}
+
+void CChar::MusicCueEnd() {
+    StopSound(&m_musicCue);
+}
+
+void CChar::AttachSkillEffects(const AvSkillInfo& info, float activation) {
+    auto queue = [this](const wchar_t* file) {
+        if (file)
+            AvPendingGhostSubmit(m_agentId, file, 0, 0.0f, AV_GHOST_PLACE_LINK | AV_GHOST_PLACE_FOLLOW, m_position, 0);
+    };
+    for (const wchar_t* effect : info.effects) {
+        if (effect)
+            AvModel().preload(effect);
+    }
+    bool regional = info.castEffectRegional && s_skills && s_skills->regionalEffects && s_skills->regionalEffects();
+    queue(regional ? info.castEffectRegional : info.castEffect);
+    uint32_t record = AvGame().charFlags(m_agentId);
+    uint32_t extra = 0;
+    if (info.type == SKILL_TYPE_SPELL && (IsPlayer() || (record & (CHAR_RECORD_HENCHMAN | CHAR_RECORD_HERO))))
+        extra = activation < 1.5f ? EFFECT_SPELL_FAST : EFFECT_SPELL_SLOW;
+    else if (info.type == SKILL_TYPE_STANCE)
+        extra = EFFECT_STANCE;
+    if (extra) {
+        wchar_t path[8] = {};
+        EmbedArchiveFileId(extra, 0, path);
+        queue(path);
+    }
+}
+
+void CChar::SkillAttack(uint32_t skill, uint32_t targetAgent, bool pending) {
+    AvSkillInfo info = {};
+    bool known = s_skills && s_skills->get && s_skills->get((uint16_t)skill, &info);
+    float duration = known && info.activation > 0.0f ? info.activation
+                                                      : m_attackInterval * m_attackModifier * (pending ? 1.25f : 1.0f);
+    uint32_t animation = info.animation ? info.animation : info.altAnimation ? info.altAnimation : pending ? 42 : 41;
+    if (animation < 41 || animation > 44)
+        animation = pending ? 42 : 41;
+    m_currentSkill = (uint16_t)skill;
+    if (known)
+        AttachSkillEffects(info, duration);
+    TimedAttack(animation, duration, 0, info.resultFlags & 0xFF, pending, ANIM_SKILL_ATTACK);
+    m_attackResult = (uint8_t)info.resultFlags;
+    if (CChar* target = targetAgent ? (CChar*)AvFindChar(targetAgent) : nullptr)
+        target->EnterCombatStance();
+    AvSkillWarmupMsg msg = { m_agentId, skill, duration * (pending ? 0.4f : 0.5f), duration };
+    AvBroadcast(UI_MSG_SKILL_WARMING_UP, &msg);
+}
+
+void CChar::SkillActivation(uint32_t skill, uint32_t targetAgent) {
+    AvSkillInfo info = {};
+    bool known = s_skills && s_skills->get && s_skills->get((uint16_t)skill, &info);
+    float activation = m_activationOverride >= 0.0f ? m_activationOverride : known ? info.activation : 0.0f;
+    m_activationOverride = -1.0f;
+    m_currentSkill = (uint16_t)skill;
+    if (known)
+        AttachSkillEffects(info, activation);
+    AvSkillWarmupMsg msg = { m_agentId, skill, activation, activation };
+    if (activation < INSTANT_ACTIVATION) {
+        Arm(CHAR_TRIGGER_RELEASE, activation, 0);
+        AvBroadcast(UI_MSG_SKILL_WARMING_UP, &msg);
+        return;
+    }
+    bool self = !targetAgent || targetAgent == m_agentId;
+    uint32_t animation, windUp;
+    if (info.flags & SKILL_FLAG_TWO_STAGE) {
+        bool short22 = info.type == SKILL_TYPE_TWO_STAGE_SHORT;
+        animation = short22 ? 46 : 47;
+        windUp = short22 ? 38 : 39;
+    } else {
+        if (activation <= 0.667f)
+            animation = 52;
+        else if (activation <= 1.5f)
+            animation = self ? 50 : 51;
+        else
+            animation = self ? 48 : 49;
+        windUp = self ? 36 : 37;
+    }
+    uint32_t id = 0, index = SEQ_NONE;
+    ResolveAnimation(animation, &id, &index);
+    float length = index == SEQ_NONE ? 0.0f : AvSeqDuration(m_model, index);
+    if (activation - length > INSTANT_ACTIVATION) {
+        PlayNumber(windUp);
+        Arm(CHAR_TRIGGER_ACTIVATION, activation - length, animation);
+    } else {
+        Play(animation, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, activation);
+    }
+    Arm(CHAR_TRIGGER_RELEASE, activation, 0);
+    AvBroadcast(UI_MSG_SKILL_WARMING_UP, &msg);
 }
 
 }  // namespace IAgentView

@@ -2,6 +2,7 @@
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvFootprint.h"
 #include "sk/agentview/AvGround.h"
+#include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvSound.h"
 
 namespace {
@@ -27,6 +28,15 @@ void CChar::Footstep(uint32_t foot) {
         surface = AvGround().surface(point);
         if (!surface)
             surface = m_plane == 0 ? SURFACE_GROUND : SURFACE_PROP;
+    }
+    // The view agent marks soft ground and shallows where its foot goes
+    // down, a little ahead of it.
+    if (m_agentId == ManagerGetViewAgent() &&
+        (surface == 4 || surface == 44 || surface == 24 || surface == 48)) {
+        MathVec3 mark = { m_position.x + m_smoothVelocity.x * 0.06f, m_position.y + m_smoothVelocity.y * 0.06f,
+                          m_position.z };
+        AvPendingGhostSubmit(m_agentId, CharPropPath(CHAR_PROP_STEP_MARK).text, 0, 0.0f,
+                             AV_GHOST_PLACE_AT_POSITION, mark, 0);
     }
     bool own = (m_viewFlags & CHAR_VIEW_OWN) != 0;
     AvSoundFootstep(m_model, foot, m_dataVisible.primary, surface / 4, m_position, own);

@@ -104,13 +104,17 @@ void NoEndPoint(HModel, uint32_t, const MathVec3&) {}
 
 void NoSoundFiles(HModel, uint32_t, TArray<const wchar_t*>*) {}
 
+void Link(HModel parent, uint32_t key, HModel child) {
+    ModelLink(parent, key, child, 0);
+}
+
 const AvModelProcs s_default = {
     GetFileName, GetSequenceIds, NoIds,       GetSequenceRange, QuerySequence, GetTriggers, GetLinkPoints,
     SetFallbacks, GetCylinder,   NoRenderFlags, SetPosition,    SetAlpha,      SetScale,    NoEffect,
     NoEffect,    NoHit,
     Preload,     Create,         Duplicate,   Close,            ModelSetRenderLayer, SetPositionOnly,
     SetPositionFwd, ModelGetLinkKey, ModelGetScale, ModelPlaySequence, ModelPlaySequenceIndex, StopEmitters,
-    NoEndPoint,  ModelPrepareRender, NoSoundFiles,
+    NoEndPoint,  ModelPrepareRender, NoSoundFiles, Link, ModelUnlink, ModelSetParam,
 };
 
 // Process state: the table in use.

@@ -69,6 +69,12 @@ struct AvModelProcs {
     // Appends the sound files the model keeps for a sound key; the names stay
     // the model's while it lives.
     void     (*getSoundFiles)(HModel model, uint32_t key, TArray<const wchar_t*>* files);
+    // Links a child model to the parent's link point of the key, and
+    // unlinks it again.
+    void     (*link)(HModel parent, uint32_t key, HModel child);
+    void     (*unlink)(HModel parent, uint32_t key, HModel child);
+    // A model parameter (0: the model effects' colour), r, g, b, a.
+    void     (*setParam)(HModel model, uint32_t index, const float value[4]);
 };
 
 // Null restores the default table.

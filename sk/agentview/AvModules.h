@@ -52,6 +52,15 @@ struct AvCompositeProcs {
     // property the item lacks is 0.
     bool     (*itemType)(uint32_t item, uint32_t* type);
     uint32_t (*itemProperty)(uint32_t item, uint32_t property);
+    // A player's cape: guild 0 and team 0 clear it; a guild's cape (false
+    // when the guild has none) with a team colour (0: none); guild 0 with a
+    // team: the team colour alone. Null: no capes.
+    bool (*setCape)(AvCompositeWord composite, uint32_t guildId, uint32_t team);
+    // A transformation's composite (the composite of the model id), and a
+    // new handle on a composite's model. Null: no transformations.
+    AvCompositeWord (*createTransformation)(uint32_t agentId, uint32_t modelId, const MathVec3& position,
+                                            HModel* model, float* scale);
+    HModel (*getModel)(AvCompositeWord composite);
 };
 // The sounds a character's voice plays, as one table so that tests can
 // listen. Null restores the sound layer's.

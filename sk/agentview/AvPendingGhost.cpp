@@ -70,10 +70,18 @@ void Create(const PendingGhost& pending) {
 
 void AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
                           uint32_t placement, const MathVec3& position, uint32_t targetAgent) {
+    AvPendingGhostSubmitEx(ownerAgent, fileName, sequenceHash, duration, placement, position, targetAgent, 0, 0);
+}
+
+void AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
+                            uint32_t placement, const MathVec3& position, uint32_t targetAgent, uint32_t ghostFlags,
+                            uint32_t modelFlags) {
     if (!fileName || !fileName[0])
         return;
+    if (ownerAgent == ManagerGetViewAgent())
+        modelFlags |= 8u;
     PendingGhost pending = { ownerAgent, duration, ExtractArchiveFileId(fileName, nullptr), fileName, placement,
-                             sequenceHash, 0, ownerAgent == ManagerGetViewAgent() ? 8u : 0u, position, targetAgent };
+                             sequenceHash, ghostFlags, modelFlags, position, targetAgent };
     if (pending.fileId && !AvModel().preload(fileName)) {
         pending.fileName.clear();
         s_pending.push_back(pending);

@@ -6,6 +6,7 @@
 #include "sk/main/MainPrivate.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvModules.h"
+#include "sk/agentview/AvCharClient.h"
 #include "engine/agent/AgentMap.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapNav.h"
@@ -156,6 +157,19 @@ const AvCompositeProcs s_composites = {
     },
     // The item client keeps no item properties yet.
     [](uint32_t, uint32_t) { return 0u; },
+    // The guild client has no capes and the constant tables no team colours yet.
+    nullptr,
+    [](uint32_t agentId, uint32_t modelId, const MathVec3& position, HModel* model, float* scale) {
+        *scale = 1.0f;
+        return (AvCompositeWord)CompositeCreateAgent(agentId, modelId, &position.x, model, scale);
+    },
+    [](AvCompositeWord composite) { return CompositeGetModel((HCompositePlayer)composite); },
+};
+
+// Names come from the character client; guilds, teams, markers and dropped
+// items have no client answers yet.
+const AvCharClientProcs s_charClient = {
+    CharCliAgentGetName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 // The agents stand on the current map's ground; the paths stay open ground
@@ -176,4 +190,5 @@ void MainCharViewWire(CharCliWorld* world) {
     world->viewDeferCall = AvRunAfterActions;
     AvSetGameProcs(&s_game);
     AvSetCompositeProcs(&s_composites);
+    AvSetCharClientProcs(&s_charClient);
 }

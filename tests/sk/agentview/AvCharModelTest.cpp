@@ -3,7 +3,10 @@
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
 #include "base/rtl/File.h"
+#include "sk/const/Const.h"
+#include "engine/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace IAgentView;
@@ -23,6 +26,7 @@ struct FakeComposites {
     std::vector<AvCompositeWord> current, closed;
     std::vector<std::vector<uint32_t>>                  slots;  // {composite, slot, item}
     std::map<uint32_t, std::pair<uint32_t, uint32_t>>   items;  // id: {type, property 598}
+    std::vector<std::pair<uint32_t, uint32_t>>          capes;  // {guild, team} of each call
     float                        scale = 1.0f;
     CFakeModels*                 models = nullptr;
     static inline FakeComposites* s = nullptr;
@@ -59,6 +63,28 @@ const AvCompositeProcs s_fakeComposites = {
         auto found = FakeComposites::s->items.find(item);
         return found != FakeComposites::s->items.end() && property == 598 ? found->second.second : 0u;
     },
+    // Guild 4 has a cape, others none.
+    [](AvCompositeWord, uint32_t guild, uint32_t team) {
+        FakeComposites::s->capes.push_back({ guild, team });
+        return guild == 0 || guild == 4;
+    },
+    // Model 77 is a beast with a transformation sequence (animation 15) at
+    // twice the size; others have none.
+    [](uint32_t agentId, uint32_t modelId, const MathVec3&, HModel* model, float* scale) -> AvCompositeWord {
+        if (modelId != 77)
+            return 0;
+        CFakeModels::Model m;
+        m.name = L"beast";
+        m.sequenceIds = { CharAnimLetteredId(CHAR_ANIM_TABLE[2].seqA, 'u'),
+                          CharAnimLetteredId(CHAR_ANIM_TABLE[15].seqA, 'u') };
+        std::sort(m.sequenceIds.begin(), m.sequenceIds.end());
+        m.infos = { { m.sequenceIds[0], 2.0f, 1.0f }, { m.sequenceIds[1], 2.0f, 1.0f } };
+        *model = FakeComposites::s->models->Add(m);
+        *scale = 2.0f;
+        FakeComposites::s->made.push_back({ agentId, modelId, false, 0, 0, *model });
+        return (AvCompositeWord)FakeComposites::s->made.size();
+    },
+    [](AvCompositeWord composite) { return FakeComposites::s->made.at(composite - 1).model; },
 };
 
 class AvCharModelTest : public CAvTest {
@@ -303,10 +329,15 @@ const AvSoundProcs s_fakeSounds = {
     [](HSound h) { --FakeSounds::s->sounds.at(h).handles; },
 };
 
+// The views' sounds go to the fakes.
+void ListenTo(FakeSounds* sounds) {
+    FakeSounds::s = sounds;
+    AvSetSoundProcs(&s_fakeSounds);
+}
+
 TEST_F(AvCharModelTest, OneVoiceAtATimeAndTheMouthFollowsALipSyncedLine) {
     FakeSounds sounds;
-    FakeSounds::s = &sounds;
-    AvSetSoundProcs(&s_fakeSounds);
+    ListenTo(&sounds);
     Create(8, 100, 100);
     AvCreatePlayerChar(8, 0, 9);
     CChar* view = (CChar*)AvFindChar(8);
@@ -337,6 +368,391 @@ TEST_F(AvCharModelTest, OneVoiceAtATimeAndTheMouthFollowsALipSyncedLine) {
     AvDestroyChar(8);
     EXPECT_EQ(0, sounds.sounds.rbegin()->second.handles);
     AvSetSoundProcs(nullptr);
+}
+
+// A player's emote that sets animation flag 0x2 plays the sound its model
+// keeps under the sequence's hash; the next animation ends it, and so does
+// the view's end.
+TEST_F(AvCharModelTest, AnEmoteWithMusicPlaysItsCueUntilItEnds) {
+    FakeSounds sounds;
+    ListenTo(&sounds);
+    Create(8, 100, 100);
+    AvCreatePlayerChar(8, 0, 9);
+    CChar* view = (CChar*)AvFindChar(8);
+    const uint32_t song = 0x5000;
+    m_models.models.at(view->GetModel()).sounds[song] = { L"song.mp3" };
+
+    view->Play(12, song, 0, INFINITY);
+    ASSERT_TRUE(view->IsMusicCuePlaying());
+    ASSERT_EQ(1u, sounds.sounds.size());
+    EXPECT_EQ(L"song.mp3", sounds.sounds.begin()->second.name);
+    view->Play(12, song, 0, INFINITY);
+    EXPECT_EQ(1u, sounds.sounds.size()) << "flag 0x2 did not change: the cue goes on";
+    view->PlayNumber(2);
+    EXPECT_FALSE(view->IsMusicCuePlaying());
+    EXPECT_FALSE(sounds.sounds.begin()->second.playing);
+    EXPECT_EQ(0, sounds.sounds.begin()->second.handles);
+
+    view->Play(12, song, 0, INFINITY);
+    AvDestroyChar(8);
+    EXPECT_EQ(0, sounds.sounds.rbegin()->second.handles) << "the view's end ends the cue";
+
+    Create(9, 100, 100);
+    AvCreateChar(9, 0);
+    CChar* other = (CChar*)AvFindChar(9);
+    m_models.models.at(other->GetModel()).sounds[song] = { L"song.mp3" };
+    other->Play(12, song, 0, INFINITY);
+    EXPECT_FALSE(other->IsMusicCuePlaying()) << "only players' characters";
+    AvSetSoundProcs(nullptr);
+}
+
+// The character, guild and mission clients of the name and colour tests:
+// names are text 1000 + agent; guild 5 is the player's own, guild 6 marked
+// and counted twice, guild 7 any other, guild 8 unknown; team 2 is blue
+// with a cyan second colour; agent 12's record value is 3.
+std::vector<uint32_t> s_released;
+const TextWord        TAG[] = { 'T', 'A', 'G', 0 };
+const AvCharClientProcs s_client = {
+    [](uint32_t agentId) { return TextEncodeId(1000 + agentId); },
+    [](uint32_t guild, bool* own, uint32_t* marked) -> const TextWord* {
+        *own = guild == 5;
+        *marked = guild == 6 ? 2 : 0;
+        return guild >= 5 && guild <= 7 ? TAG : nullptr;
+    },
+    [](uint32_t agentId) { return TextEncodeId(3000 + agentId); },
+    [] { return true; },
+    [](uint32_t agentId) { return agentId == 12 ? 3u : 1u; },
+    [](uint32_t team, bool secondary) { return team == 2 ? (secondary ? 0xff00ffffu : 0xff0000ffu) : 0u; },
+    [] { return 2u; },
+    [](uint32_t item) { s_released.push_back(item); },
+    [](uint32_t marker, uint32_t variant) -> const wchar_t* {
+        return marker == 1 ? (variant == 1 ? L"marker-b.mdl" : L"marker.mdl") : nullptr;
+    },
+    // The party holds heroes (record flag 0x20) and agent 14.
+    [](uint32_t agentId, uint32_t record, bool) { return (record & 0x20) || agentId == 14; },
+};
+
+bool SameCoded(CodedString a, CodedString b) {
+    if (!a || !b)
+        return a == b;
+    for (uint32_t i = 0;; ++i) {
+        if (a[i] != b[i])
+            return false;
+        if (!a[i])
+            return true;
+    }
+}
+
+class AvCharLookTest : public AvCharModelTest {
+protected:
+    void SetUp() override {
+        AvCharModelTest::SetUp();
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        AvSetCharClientProcs(&s_client);
+        s_released.clear();
+    }
+    void TearDown() override {
+        AvSetCharClientProcs(nullptr);
+        AvCharModelTest::TearDown();
+    }
+    // The agent view started again on a map of the kind, in a mission whose
+    // flags have (or lack) the teams bit.
+    void Restart(uint32_t kind, bool teams) {
+        AvShutdown();
+        g_avTestMapKind = kind;
+        static uint32_t row[8];
+        row[4] = teams ? 0x40000 : 0;
+        static AvGameProcs game;
+        game = g_avTestGame;
+        game.missionClientData = [](uint32_t) -> const uint32_t* { return row; };
+        AvSetGameProcs(&game);
+        AvStartup();
+        ASSERT_EQ(teams, (AvMapGetFlags() & 0x40000) != 0);
+    }
+    CChar* Make(uint32_t id, uint32_t allegiance, uint32_t player) {
+        if (!Sync(id))
+            Create(id, 100, 100);
+        AvTestCreateCharView(id, allegiance, player);
+        return (CChar*)AvFindChar(id);
+    }
+};
+
+TEST_F(AvCharLookTest, NamesCarryTheGuildTagByGuildAndMapAndTheDeadForm) {
+    Restart(AV_MAP_OUTPOST, false);
+    CChar* player = Make(11, 1, 3);
+    CodedString name = TextEncodeId(1011);
+    struct Case {
+        uint32_t guild, kind, text;  // text 0: the name alone
+    } cases[] = {
+        { 0, AV_MAP_OUTPOST, 0 },    { 5, AV_MAP_OUTPOST, 2068 }, { 6, AV_MAP_OUTPOST, 32577 },
+        { 7, AV_MAP_OUTPOST, 2067 }, { 8, AV_MAP_OUTPOST, 0 },    { 5, AV_MAP_GAME, 2067 },
+    };
+    for (const Case& c : cases) {
+        if (c.kind != AvMapGetKind()) {
+            Restart(c.kind, false);
+            player = Make(11, 1, 3);
+        }
+        AvCharSetGuild(11, c.guild);
+        CodedString expected =
+            c.text ? TextEncode(c.text, { TextParam(TEXT_PARAM_CODED1, name), TextParam(TEXT_PARAM_STR1 + 1, TAG) })
+                   : name;
+        EXPECT_TRUE(SameCoded(expected, player->DisplayName())) << "guild " << c.guild << " map " << c.kind;
+    }
+    AvNameTagInfo a = {}, b = {};
+    player->NameTagInfo(&a, &b);
+    EXPECT_TRUE(SameCoded(TextEncodeId(3011), b.text)) << "the guild label below";
+    EXPECT_EQ(0xff00bf00u, b.color) << "three quarters of the name colour";
+    EXPECT_EQ(0xc000ff00u, a.dimColor);
+    AvCharSetGuild(11, 0);
+    player->NameTagInfo(nullptr, &b);
+    EXPECT_EQ(nullptr, b.text) << "no guild: no second line";
+
+    CChar* monster = Make(13, 3, 0);
+    EXPECT_TRUE(SameCoded(TextEncodeId(1013), monster->DisplayName()));
+    monster->SetViewFlag(CHAR_VIEW_DEAD, true);
+    EXPECT_TRUE(SameCoded(TextEncode(2027, { TextParam(TEXT_PARAM_CODED1, TextEncodeId(1013)) }),
+                          monster->DisplayName()));
+    monster->NameTagInfo(&a, &b);
+    EXPECT_EQ(nullptr, b.text) << "only players have a second line";
+}
+
+TEST_F(AvCharLookTest, NameColoursByMapTeamAndPlayer) {
+    Restart(AV_MAP_OUTPOST, false);
+    g_avTestLocalPlayer = 7;
+    EXPECT_EQ(0xff40ff40u, Make(10, 1, 7)->NameColor(false)) << "the own character";
+    EXPECT_EQ(0xff9bbeffu, Make(11, 1, 3)->NameColor(false)) << "another player, value below 2";
+    EXPECT_EQ(0xff6060ffu, Make(12, 1, 4)->NameColor(false)) << "another player, value 3";
+
+    Restart(AV_MAP_GAME, true);
+    CChar* blue = Make(20, 1, 0);
+    CChar* foe = Make(21, 3, 0);
+    CChar* friendly = Make(22, 1, 0);
+    AvCharSetTeamColor(20, 2);
+    EXPECT_EQ(0xff0000ffu, blue->NameColor(false));
+    EXPECT_EQ(0xff00ffffu, blue->NameColor(true)) << "the name tag takes the second colour";
+    blue->SetViewFlag(CHAR_VIEW_DEAD, true);
+    EXPECT_EQ(0xff0000bfu, blue->NameColor(false)) << "dead: darkened, not grey";
+    EXPECT_EQ(0xffa0a0a0u, foe->NameColor(false)) << "a hostile without a team among two teams";
+    EXPECT_EQ(0xff00ff00u, friendly->NameColor(false));
+}
+
+TEST_F(AvCharLookTest, ColoursTintOthersCapePlayersAndAGlowStays) {
+    Restart(AV_MAP_GAME, true);
+    CChar* monster = Make(20, 3, 0);
+    CChar* player = Make(21, 1, 5);
+    AvCharSetTeamColor(20, 2);
+    EXPECT_TRUE(m_models.CallsOf("param").empty()) << "nothing before the first draw";
+    monster->Render(false, 0.0f, nullptr);
+    EXPECT_TRUE(monster->GetViewFlags() & CHAR_VIEW_TINT);
+    ASSERT_FALSE(m_models.CallsOf("param").empty());
+    EXPECT_EQ("param 0 0 0 1 1", m_models.CallsOf("param").back()) << "the team's primary colour";
+    AvCharSetTeamColor(20, 0);
+    EXPECT_FALSE(monster->GetViewFlags() & CHAR_VIEW_TINT) << "no team: the tint goes";
+    monster->Glow(1);
+    AvCharSetTeamColor(20, 2);
+    AvCharSetTeamColor(20, 0);
+    EXPECT_TRUE(monster->GetViewFlags() & CHAR_VIEW_TINT) << "a glow keeps the tint";
+
+    player->Render(false, 0.0f, nullptr);
+    m_composites.capes.clear();
+    AvCharSetGuild(21, 4);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{ { 0, 0 }, { 4, 0 } }), m_composites.capes)
+        << "cleared, then the guild's cape without a team";
+    m_composites.capes.clear();
+    AvCharSetTeamColor(21, 2);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{ { 0, 0 }, { 4, 2 } }), m_composites.capes);
+    m_composites.capes.clear();
+    AvCharSetGuild(21, 9);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{ { 0, 0 }, { 9, 2 }, { 0, 2 } }), m_composites.capes)
+        << "a guild without a cape: the team colour alone";
+}
+
+TEST_F(AvCharLookTest, LinkObjectsAttachOnceFadeOutAndMarkersFollowTheRecord) {
+    Restart(AV_MAP_GAME, false);
+    CChar* view = Make(30, 1, 0);
+    HModel body = view->GetModel();
+    m_models.models.at(body).linkPoints = { { 0, 0, -90 } };
+    m_models.made.emitterLife = 0.5f;
+    EXPECT_TRUE(view->AttachLinkObject(CHAR_LINK_AURA, 7, L"aura.mdl", 1.0f, CHAR_LINK_ONCE));
+    EXPECT_FALSE(view->AttachLinkObject(CHAR_LINK_AURA, 7, L"aura.mdl", 1.0f, CHAR_LINK_ONCE)) << "only once";
+    m_models.notReady = { L"late.mdl" };
+    EXPECT_FALSE(view->AttachLinkObject(CHAR_LINK_AURA, 8, L"late.mdl", 1.0f, 0)) << "the file is not ready";
+    EXPECT_TRUE(view->AttachLinkObject(CHAR_LINK_AURA, 8, L"late.mdl", 1.0f, CHAR_LINK_NO_WAIT));
+    EXPECT_TRUE(view->AttachLinkObject(CHAR_LINK_EMOTE_PROP, 0, L"prop.mdl", 1.0f, 0));
+    EXPECT_EQ(2u, m_models.CallsOf("link").size() - 2) << "the emote prop has two models";
+
+    view->RemoveLinkObjects(CHAR_LINK_AURA, 7);
+    EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, true)) << "its particles take time: it fades";
+    size_t closes = m_models.CallsOf("close").size();
+    view->RemoveLinkObjects(CHAR_LINK_AURA, 7);
+    EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, true)) << "a fading object is not removed again";
+    for (int i = 0; i < 60; ++i)
+        AvTriggerUpdate(0.01f);
+    EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_AURA, true));
+    EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, false));
+    EXPECT_EQ(closes + 1, m_models.CallsOf("close").size()) << "gone once faded";
+
+    m_models.made.emitterLife = 0.0f;
+    view->RemoveAllLinkObjects(true, CHAR_LINK_EMOTE_PROP);
+    EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_AURA, false)) << "no particles: at once";
+    EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_EMOTE_PROP, false)) << "the excepted type stays";
+
+    g_avTestCharFlags[30] = 0x40;
+    view->SetMarker(1);
+    EXPECT_TRUE(view->GetViewFlags() & CHAR_VIEW_MARKER);
+    EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_MARKER, false));
+    EXPECT_EQ(1u, m_models.CallsOf("create marker-b.mdl").size()) << "record flag 0x40: the second file";
+    EXPECT_NE(std::string::npos, m_models.CallsOf("link").back().find("0x8ebf")) << "over the head";
+    view->SetMarker(0);
+    EXPECT_FALSE(view->GetViewFlags() & CHAR_VIEW_MARKER);
+    EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_MARKER, false));
+
+    view->SetViewFlag(CHAR_VIEW_DEAD, true);
+    EXPECT_FALSE(view->AttachLinkObject(CHAR_LINK_AURA, 9, L"aura.mdl", 1.0f, 0)) << "nothing on the dead";
+
+    // The view's end closes every link object, the kind a rebuild keeps too.
+    CChar* other = Make(31, 1, 0);
+    ASSERT_TRUE(other->AttachLinkObject(CHAR_LINK_KEPT, 0, L"kept.mdl", 1.0f, 0));
+    other->RemoveAllLinkObjects(false, CHAR_LINK_KEPT);
+    EXPECT_EQ(1u, other->CountLinkObjects(CHAR_LINK_KEPT, false));
+    size_t closed = m_models.CallsOf("close").size(), unlinks = m_models.CallsOf("unlink").size();
+    AvDestroyChar(31);
+    EXPECT_EQ(unlinks + 1, m_models.CallsOf("unlink").size()) << "unlinked from the body";
+    EXPECT_LE(closed + 1, m_models.CallsOf("close").size()) << "and closed";
+}
+
+TEST_F(AvCharLookTest, WeaponModesAndSheathedWeaponsDressProps) {
+    Restart(AV_MAP_GAME, false);
+    m_composites.items[100] = { 2, 0 };   // a sword
+    m_composites.items[101] = { 24, 0 };  // a shield
+    m_composites.items[102] = { 6, 0 };
+    CChar* view = Make(40, 1, 0);
+    view->Equip(0, 100);
+    view->Equip(1, 101);
+    struct Case {
+        uint32_t    status, main;
+        uint32_t    set;
+        uint32_t    mainProps, offProps, backProps, sheathed;
+        const char* why;
+    } cases[] = {
+        { 0x10000, 100, 11, 1, 0, 0, 0, "mode 1: prop A in the main hand" },
+        { 0x20000, 100, 1, 1, 0, 1, 0, "mode 2: prop B and prop C on the back" },
+        { 0x30000, 100, 1, 1, 0, 0, 0, "mode 3 with a sword" },
+        { 0x40000, 100, 9, 1, 1, 0, 0, "mode 4: props D and E" },
+        { 0x1010000, 100, 11, 1, 1, 0, 0, "off-hand mode 1: prop F" },
+        { 0x8000, 100, 1, 1, 0, 0, 0, "sheathed sword: its prop in the main hand's link" },
+        { 0, 100, 1, 0, 0, 0, 0, "no mode: the items" },
+        { 0x10000, 102, 1, 0, 0, 0, 0, "a type-6 weapon keeps its items" },
+    };
+    for (const Case& c : cases) {
+        view->Equip(0, c.main);
+        view->DataVisible().status = c.status;
+        m_composites.slots.clear();
+        view->Redress();
+        EXPECT_EQ(c.set, view->GetWeaponSet()) << c.why;
+        EXPECT_EQ(c.mainProps, view->CountLinkObjects(CHAR_LINK_MAIN_HAND, false)) << c.why;
+        EXPECT_EQ(c.offProps, view->CountLinkObjects(CHAR_LINK_OFF_HAND, false)) << c.why;
+        EXPECT_EQ(c.backProps, view->CountLinkObjects(CHAR_LINK_BACK, false)) << c.why;
+        bool emptied = false;
+        for (const auto& slot : m_composites.slots)
+            emptied |= slot[1] == 0 && slot[2] == 0;
+        EXPECT_EQ(c.mainProps != 0, emptied) << c.why << ": a main-hand prop empties slot 0";
+    }
+}
+
+TEST_F(AvCharLookTest, ADeadOwnersDropsAreReleasedAndADanceEndsWithItsAnimation) {
+    Restart(AV_MAP_GAME, false);
+    CChar* owner = Make(50, 3, 0);
+    AvCharDropAdd(900, 50);
+    AvCharDropAdd(901, 50);
+    AvCharDropAdd(902, 51);
+    AvDestroyChar(50);
+    EXPECT_EQ(3u, AvCharDropCount()) << "a living owner's view keeps its drops";
+    owner = Make(50, 3, 0);
+    owner->SetViewFlag(CHAR_VIEW_DEAD, true);
+    AvDestroyChar(50);
+    EXPECT_EQ((std::vector<uint32_t>{ 900, 901 }), s_released);
+    EXPECT_EQ(1u, AvCharDropCount());
+
+    CChar* dancer = Make(52, 1, 0);
+    m_models.made.infos = { { 0, 1.0f, 1.0f } };
+    HGhost ghost = AvGhostCreate(L"dance.mdl", 0, INFINITY, { 0, 0, 0 }, 0);
+    ASSERT_TRUE(ghost);
+    dancer->PlayNumber(12);
+    AvCharDancerAdd(52, ghost);
+    dancer->AttachLinkObject(CHAR_LINK_EMOTE_PROP, 0, L"fan.mdl", 1.0f, 0);
+    dancer->SetViewFlag(CHAR_VIEW_DANCE_PROPS, true);
+    EXPECT_TRUE(dancer->GetViewFlags() & CHAR_VIEW_DANCER);
+    dancer->Update(0.01f);
+    EXPECT_EQ(1u, AvCharDancerCount()) << "dancing on";
+    dancer->PlayNumber(2);
+    dancer->Update(0.01f);
+    EXPECT_EQ(0u, AvCharDancerCount());
+    EXPECT_FALSE(AvGhostIsLive(ghost)) << "the dancer ghost is released";
+    EXPECT_EQ(0u, dancer->CountLinkObjects(CHAR_LINK_EMOTE_PROP, false));
+    EXPECT_FALSE(dancer->GetViewFlags() & (CHAR_VIEW_DANCER | CHAR_VIEW_DANCE_PROPS));
+}
+
+TEST_F(AvCharModelTest, ATransformationWearsItsOwnModelUntilItEnds) {
+    m_composites.items[100] = { 2, 0 };
+    Create(60, 100, 100);
+    AvCreateChar(60, 0);
+    CChar* view = (CChar*)AvFindChar(60);
+    HModel body = view->GetModel();
+    view->Equip(0, 100);
+    m_composites.slots.clear();
+
+    view->Transform(5);
+    EXPECT_EQ(0u, view->GetTransformation()) << "a model without a composite changes nothing";
+    EXPECT_EQ(body, view->GetModel());
+
+    view->Transform(77);
+    EXPECT_EQ(77u, view->GetTransformation());
+    EXPECT_NE(body, view->GetModel());
+    EXPECT_EQ(2.0f, view->m_scale);
+    EXPECT_EQ(15u, view->GetBaseAnimation()) << "its transformation sequence";
+    bool armed = false;
+    for (const auto& slot : m_composites.slots)
+        armed |= slot[0] == m_composites.made.size() && slot[1] == 0 && slot[2] == 100;
+    EXPECT_TRUE(armed) << "the main hand's item goes into the transformation";
+
+    view->RefreshComposite();
+    EXPECT_NE(body, view->GetModel()) << "a refresh keeps the transformation's model";
+    EXPECT_EQ(6u, view->GetBaseAnimation());
+    HModel rebuilt = m_composites.made.back().model;
+
+    HModel          preview = nullptr;
+    AvCompositeWord portrait = 0;
+    ASSERT_TRUE(view->CreatePreview(&preview, &portrait));
+    EXPECT_EQ(77u, m_composites.made.at(portrait - 1).charNumber) << "the transformation's portrait";
+    EXPECT_EQ("play 0x8985fc38 0", m_models.CallsOf("play 0x8985fc38").back());
+
+    view->Transform(0);
+    EXPECT_EQ(0u, view->GetTransformation());
+    EXPECT_EQ(rebuilt, view->GetModel()) << "the (rebuilt) composite's model again";
+    EXPECT_EQ(1.0f, view->m_scale);
+    EXPECT_EQ(2u, view->GetBaseAnimation());
+    AvDestroyChar(60);
+}
+
+TEST_F(AvCharLookTest, ThePartyFlagFollowsTheMissionsPartyAndElsewherePlayersAndHenchmen) {
+    g_avTestCharFlags[12] = 0x10;  // a henchman
+    g_avTestCharFlags[13] = 0x20;  // a hero
+    struct Case {
+        uint32_t kind, id, player;
+        bool     party;
+    } cases[] = {
+        { AV_MAP_OUTPOST, 11, 3, true }, { AV_MAP_OUTPOST, 12, 0, true }, { AV_MAP_OUTPOST, 13, 0, false },
+        { AV_MAP_GAME, 11, 3, false },   { AV_MAP_GAME, 13, 0, true },    { AV_MAP_GAME, 14, 0, true },
+    };
+    for (const Case& c : cases) {
+        if (c.kind != AvMapGetKind())
+            Restart(c.kind, false);
+        CChar* view = Make(c.id, 1, c.player);
+        EXPECT_EQ(c.party, (view->GetViewFlags() & CHAR_VIEW_PARTY) != 0) << c.kind << " agent " << c.id;
+        AvDestroyChar(c.id);
+    }
 }
 
 }  // namespace

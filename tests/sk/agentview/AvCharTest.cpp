@@ -1,12 +1,15 @@
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
+#include "base/rtl/File.h"
 #include "sk/agentview/AvFootprint.h"
 #include "sk/agentview/AvSound.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -46,11 +49,7 @@ protected:
     }
     CChar* Char(uint32_t id, uint32_t allegiance = 1, uint32_t player = 0) {
         Create(id, 100.0f * id, 100.0f);
-        g_avTestAllegiance[id] = allegiance;
-        if (player)
-            AvCreatePlayerChar(id, 0, player);
-        else
-            AvCreateChar(id, 0);
+        AvTestCreateCharView(id, allegiance, player);
         return (CChar*)AvFindChar(id);
     }
 };
@@ -242,6 +241,23 @@ TEST_F(AvCharTest, TheFrameTracksTheWaterAndTheStatsAsShown) {
     view->m_position.z = 50;
     view->Update(0.01f);
     EXPECT_EQ(nullptr, AvGhostFindWaterEffect(1)) << "leaving the water ends the wake";
+
+    // The view agent going in makes its splash and its wake, which stands
+    // still with it.
+    CChar* swimmer = Char(2, 1);
+    AvSetViewAgent(2);
+    m_models.made.infos = { { 0, 1.0f, 1.0f } };
+    size_t made = m_models.CallsOf("create").size();
+    swimmer->m_position.z = 110;
+    swimmer->Update(0.01f);
+    EXPECT_EQ(made + 2, m_models.CallsOf("create").size()) << "a splash and a wake";
+    ASSERT_NE(nullptr, AvGhostFindWaterEffect(2));
+    EXPECT_EQ(1u, m_models.CallsOf("play 0xc45a93e0").size()) << "standing in the water";
+    swimmer->PlayNumber(17);
+    swimmer->Update(0.01f);
+    EXPECT_EQ(2u, m_models.CallsOf("play 0xc45a93e0").size()) << "stopping in it after a walk";
+    EXPECT_EQ(2u, swimmer->GetBaseAnimation());
+    AvSetViewAgent(0);
 
     view->DataVisible().stats[AV_CHAR_STAT_HEALTH].regeneration = -0.5f;
     AvCharDataGet(1)->stats[AV_CHAR_STAT_HEALTH].regeneration = 0.25f;
@@ -443,6 +459,188 @@ TEST_F(AvCharSeqTest, TheIdleLoopsAndTheCombatIdleChoosesOnlyInCombat) {
         seen.insert(view->GetBaseAnimation());
     }
     EXPECT_EQ((std::set<uint32_t>{ 3, 7 }), seen);
+}
+
+// The skills of the skill tests: an instant one, self-cast ones of 1.0 and
+// 1.4 s, a two-stage one, an attack skill of the attack interval with a
+// cast effect, and a spell (type 27).
+std::map<uint32_t, AvSkillInfo> s_skillTable;
+std::vector<AvSkillWarmupMsg>   s_warmups;
+const AvSkillProcs s_testSkills = {
+    [](uint32_t skill, AvSkillInfo* info) {
+        auto found = s_skillTable.find(skill);
+        if (found == s_skillTable.end())
+            return false;
+        *info = found->second;
+        return true;
+    },
+    [] { return false; },
+};
+
+class AvCharSkillTest : public AvCharSeqTest {
+protected:
+    void SetUp() override {
+        AvCharSeqTest::SetUp();
+        s_skillTable.clear();
+        s_warmups.clear();
+        AvSetSkillProcs(&s_testSkills);
+        AvSetBroadcastForTest([](uint32_t msgId, const void* record) {
+            if (msgId == UI_MSG_SKILL_WARMING_UP)
+                s_warmups.push_back(*(const AvSkillWarmupMsg*)record);
+        });
+    }
+    void TearDown() override {
+        AvSetSkillProcs(nullptr);
+        AvSetBroadcastForTest(nullptr);
+        AvCharSeqTest::TearDown();
+    }
+    // A caster whose model has the one-second self-cast activation (50).
+    RecordingChar* Caster(uint32_t id) {
+        RecordingChar* view = Attacker(0.5f, 2.0f, id);
+        CFakeModels::Model& m = m_models.models.at(view->GetModel());
+        m.name = L"caster";
+        m.sequenceIds.push_back(CharAnimLetteredId(CHAR_ANIM_TABLE[50].seqA, 'u'));
+        m.infos.push_back({ m.sequenceIds.back(), 1.0f, 1.0f });
+        return view;
+    }
+    static AvSkillInfo Skill(float activation, uint32_t type = 0, uint32_t flags = 0) {
+        AvSkillInfo info = {};
+        info.activation = activation;
+        info.type = type;
+        info.flags = flags;
+        return info;
+    }
+    // The fired triggers of a type as times after start.
+    static std::vector<float> Fired(const RecordingChar* view, uint32_t type, float start) {
+        std::vector<float> times;
+        for (const auto& f : view->fired)
+            if (f.first == type)
+                times.push_back(f.second - start);
+        return times;
+    }
+};
+
+TEST_F(AvCharSkillTest, AnActivationPicksItsAnimationWindUpAndRelease) {
+    s_skillTable[1] = Skill(0.05f);
+    s_skillTable[2] = Skill(1.0f);
+    s_skillTable[3] = Skill(1.4f);
+    s_skillTable[4] = Skill(2.0f, 22, 0x100);
+    s_skillTable[5] = Skill(2.0f, 5, 0x100);
+    s_skillTable[6] = Skill(0.5f);
+    struct Case {
+        uint32_t    skill;
+        bool        other;
+        float       override;
+        uint32_t    first;   // base animation at once (63: unchanged idle)
+        float       start;   // the type-5 start of the animation, < 0: none
+        float       release;
+        const char* why;
+    } cases[] = {
+        { 1, false, -1, 2, -1, 0.05f, "under 0.1 s: no animation, released at its time" },
+        { 2, false, -1, 50, -1, 1.0f, "the animation fits the activation" },
+        { 3, false, -1, 36, 0.4f, 1.4f, "0.4 s longer than the animation: the wind-up first" },
+        { 2, true, -1, 51, -1, 1.0f, "on another target: 51, through its fallback the one-second sequence" },
+        { 4, false, -1, 38, 1.0f, 2.0f, "two-stage of type 22: 46 (the one-second sequence) behind 38" },
+        { 5, false, -1, 39, 1.0f, 2.0f, "two-stage of another type: 47 behind 39" },
+        { 6, false, 0.05f, 2, -1, 0.05f, "the override replaces the activation time once" },
+    };
+    uint32_t id = 10;
+    for (const Case& c : cases) {
+        RecordingChar* view = Caster(++id);
+        view->PlayNumber(2);
+        if (c.override >= 0.0f)
+            view->SetActivationOverride(c.override);
+        s_warmups.clear();
+        view->SkillActivation(c.skill, c.other ? 99 : id);
+        EXPECT_EQ(c.first, view->GetBaseAnimation()) << c.why;
+        EXPECT_EQ(c.skill, view->GetCurrentSkill()) << c.why;
+        float start = (float)AvTriggerGetClock();
+        Run(2.2f);
+        std::vector<float> starts = Fired(view, CHAR_TRIGGER_ACTIVATION, start);
+        std::vector<float> releases = Fired(view, CHAR_TRIGGER_RELEASE, start);
+        ASSERT_EQ(c.start < 0 ? 0u : 1u, starts.size()) << c.why;
+        if (c.start >= 0) {
+            EXPECT_NEAR(c.start, starts[0], 0.011f) << c.why;
+        }
+        ASSERT_EQ(1u, releases.size()) << c.why;
+        EXPECT_NEAR(c.release, releases[0], 0.011f) << c.why;
+        ASSERT_EQ(1u, s_warmups.size()) << c.why;
+        EXPECT_EQ(id, s_warmups[0].agentId);
+        EXPECT_FLOAT_EQ(c.release, s_warmups[0].release) << c.why;
+        EXPECT_FLOAT_EQ(c.release, s_warmups[0].duration) << c.why;
+        ManagerDestroyAgent(view);
+    }
+}
+
+TEST_F(AvCharSkillTest, ASkillAttackTimesAsAnAttackPlaysAs45AndWarmsUp) {
+    s_skillTable[7] = Skill(0.0f, 27);
+    s_skillTable[7].resultFlags = 3;
+    static wchar_t cast[8];
+    EmbedArchiveFileId(123456, 0, cast);
+    s_skillTable[7].castEffect = cast;
+    m_models.made.infos = { { 0, 1.0f, 1.0f } };
+    g_avTestCharFlags[21] = 0x20;  // a hero
+    m_models.notReady = { cast };
+    RecordingChar* target = Attacker(0.5f, 2.0f, 22);
+    RecordingChar* view = Attacker(0.98f, 2.0f, 21);
+    view->SetAttackSpeed(2.0f, 1.0f);
+    uint32_t ghosts = AvPendingGhostCount();
+    view->SkillAttack(7, 22, false);
+    EXPECT_EQ(45u, view->GetBaseAnimation()) << "the attack's sequence plays as the skill attack";
+    EXPECT_EQ(3u, view->GetAttackResult());
+    EXPECT_TRUE(target->GetViewFlags() & CHAR_VIEW_COMBAT) << "the target enters combat stance";
+    EXPECT_EQ(ghosts + 1, AvPendingGhostCount()) << "the cast effect waits for its file";
+    ASSERT_EQ(1u, s_warmups.size());
+    EXPECT_FLOAT_EQ(1.0f, s_warmups[0].release);
+    EXPECT_FLOAT_EQ(2.0f, s_warmups[0].duration) << "activation 0: the attack interval";
+    float start = (float)AvTriggerGetClock();
+    Run(1.1f);
+    std::vector<float> releases = Fired(view, CHAR_TRIGGER_RELEASE, start);
+    ASSERT_EQ(1u, releases.size());
+    EXPECT_NEAR(1.0f, releases[0], 0.011f);
+
+    s_warmups.clear();
+    view->SkillAttack(99, 22, true);
+    ASSERT_EQ(1u, s_warmups.size()) << "an unknown skill attacks plainly";
+    EXPECT_FLOAT_EQ(2.5f * 0.4f, s_warmups[0].release);
+    ManagerDestroyAgent(view);
+    ManagerDestroyAgent(target);
+}
+
+TEST_F(AvCharSeqTest, ScriptedSequencesAndTheHeldPose) {
+    RecordingChar* view = Attacker(0.5f);
+    CFakeModels::Model& m = m_models.models.at(view->GetModel());
+    const uint32_t scripted = 0x7000, pose = CHAR_POSE_SEQUENCES[1];
+    m.sequenceIds.insert(m.sequenceIds.begin(), { scripted, pose });
+    m.infos.insert(m.infos.begin(), { { scripted, 3.0f, 1.0f }, { pose, 4.0f, 1.0f } });
+
+    EXPECT_FALSE(view->PlayScripted(0x7001, false)) << "a sequence the model lacks";
+    EXPECT_TRUE(view->PlayScripted(scripted, false));
+    EXPECT_EQ(59u, view->GetBaseAnimation());
+    view->LeaveScripted();
+    EXPECT_EQ(59u, view->GetBaseAnimation()) << "only 60 is left through the interface";
+    EXPECT_TRUE(view->PlayScripted(scripted, true));
+    EXPECT_EQ(60u, view->GetBaseAnimation());
+    EXPECT_EQ(0, view->GetSequenceIndex());
+    view->LeaveScripted();
+    EXPECT_EQ(2u, view->GetBaseAnimation());
+    view->PlayNumber(62);
+    EXPECT_FALSE(view->PlayScripted(scripted, true)) << "the death is not interrupted";
+
+    view->DataVisible().pose = 2;
+    view->StartPose();
+    EXPECT_TRUE(view->GetViewFlags() & CHAR_VIEW_POSE_HELD);
+    EXPECT_EQ(16u, view->GetBaseAnimation());
+    EXPECT_EQ(pose, view->GetSequenceHash());
+    EXPECT_FLOAT_EQ(4.0f, view->GetSequenceDuration());
+    view->DataVisible().pose = 3;
+    view->StartPose();
+    EXPECT_EQ(16u, view->GetBaseAnimation());
+    EXPECT_NE(pose, view->GetSequenceHash()) << "a pose the model lacks: animation 16 as usual";
+    AvCharSetPose(1, 4);
+    EXPECT_EQ(4u, view->GetDataVisible().pose);
+    EXPECT_EQ(4u, AvCharDataPeek(1).pose);
+    ManagerDestroyAgent(view);
 }
 
 }  // namespace

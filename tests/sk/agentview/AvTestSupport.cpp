@@ -131,6 +131,9 @@ const AvModelProcs s_fakeProcs = {
             for (const std::wstring& file : found->second)
                 files->Add(file.c_str());
     },
+    [](HModel parent, uint32_t key, HModel child) { Log("link %p %#x %p", (void*)parent, key, (void*)child); },
+    [](HModel parent, uint32_t key, HModel child) { Log("unlink %p %#x %p", (void*)parent, key, (void*)child); },
+    [](HModel, uint32_t index, const float v[4]) { Log("param %u %g %g %g %g", index, v[0], v[1], v[2], v[3]); },
 };
 
 void Record(uint32_t msgId, const void* record) {
@@ -143,6 +146,14 @@ void Record(uint32_t msgId, const void* record) {
 }
 
 }  // namespace
+
+void AvTestCreateCharView(uint32_t id, uint32_t allegiance, uint32_t player) {
+    g_avTestAllegiance[id] = allegiance;
+    if (player)
+        AvCreatePlayerChar(id, 0, player);
+    else
+        AvCreateChar(id, 0);
+}
 
 void CFakeModels::Log(const char* format, ...) {
     char line[256];

@@ -127,6 +127,9 @@ extern const AvGameProcs g_avTestGame;
 // Streaks without graphics.
 extern const AvStreakGraphics g_avNoStreakGraphics;
 
+// A character view of the engine agent (a player's with a player number).
+void AvTestCreateCharView(uint32_t id, uint32_t allegiance, uint32_t player);
+
 class CAvTest : public CAgentTest {
 protected:
     void SetUp() override {

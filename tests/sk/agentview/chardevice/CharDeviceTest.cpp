@@ -17,6 +17,7 @@
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelFile.h"
+#include "engine/model/ModelLoad.h"
 #include "engine/model/ModelObject.h"
 #include "sk/composite/Composite.h"
 #include "sk/composite/CompositeData.h"
@@ -25,6 +26,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +37,10 @@ constexpr uint32_t BODY_TEXTURE = 2990006, SKELETON = 2990010, BODY = 2990011;
 constexpr uint32_t SKY = 0xFF000080;
 // Where the character stands: the sunny flat ground west of the ridge.
 constexpr float STAND_X = -1500, STAND_Y = -1500;
+// The body's unarmed idle, run and attack sequences and its link points
+// (tools/make-dev-models.py).
+constexpr uint32_t SEQ_IDLE = 0x8985fc38, SEQ_WALK = 0xc2416c88, SEQ_RUN = 0xc2420d5a, SEQ_ATTACK = 0x80318b6a;
+constexpr uint32_t LINK_FACE = 0x9A20, LINK_FOOT_LEFT = 0x932a411, LINK_FOOT_RIGHT = 0x5f19f6f2;
 
 class DropGameContext : public testing::Environment {
     void TearDown() override {
@@ -95,6 +101,9 @@ protected:
         ASSERT_TRUE(player);
         ASSERT_TRUE(model);
         CompositeUpdatePending(0.0f);
+        // As a character view starts: in its idle (the file's first
+        // sequence is the attack).
+        ModelPlaySequence(model, SEQ_IDLE, 0);
         Place(0, {1, 0, 0});
     }
     // As the agent view places a character: dy units along y from the
@@ -218,6 +227,92 @@ TEST_F(CharDevice, RunningAsideTheSilhouetteMovesWithItsPlacementAndFacing) {
     EXPECT_NEAR(SIDE / 2.0f - focal * 40 / 215, (float)running.back() + 1, 1.5f) << "the far edge";
     for (uint32_t x = idle.front(); x <= idle.back(); ++x)
         EXPECT_TRUE(std::find(running.begin(), running.end(), x) == running.end()) << "left behind in column " << x;
+}
+
+// The body's sequences: idle, walk and run with their feet down (keys 2
+// and 6), the attack with its contact (key 1) half-way; the card camera's
+// link point at the face and the feet on the ground, where it stands.
+TEST_F(CharDevice, TheBodyHasItsSequencesKeysAndLinkPoints) {
+    CreateCharacter();
+    Settle();
+    struct Expected {
+        uint32_t id;
+        float    seconds;
+        std::vector<std::pair<uint32_t, float>> keys;
+    };
+    const Expected expected[] = {{SEQ_IDLE, 2.0f, {}},
+                                 {SEQ_WALK, 1.0f, {{2, 0.25f}, {6, 0.75f}}},
+                                 {SEQ_RUN, 0.6f, {{2, 0.15f}, {6, 0.45f}}},
+                                 {SEQ_ATTACK, 1.0f, {{1, 0.5f}}}};
+    TArray<uint32_t> ids;
+    ModelGetSequenceIds(model, &ids);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.id);
+        uint32_t index = 0;
+        while (index < ids.Count() && ids[index] != e.id)
+            ++index;
+        ASSERT_LT(index, ids.Count()) << "the sequence is there";
+        ModelSequenceInfo info = {};
+        ModelQuerySequence(model, index, &info);
+        EXPECT_NEAR(e.seconds, info.seconds, 1e-4f);
+        uint32_t count = 0;
+        const ModelLoadedKey* keys = ModelGetSequenceKeys(model, index, &count);
+        ASSERT_EQ(e.keys.size(), count);
+        for (uint32_t k = 0; k < count; ++k) {
+            EXPECT_EQ(e.keys[k].first, keys[k].value);
+            EXPECT_NEAR(e.keys[k].second, keys[k].seconds, 1e-4f);
+        }
+    }
+    std::vector<std::array<float, 3>> face, left, right;
+    ModelGetLinkPoints(model, LINK_FACE, &face, nullptr);
+    ModelGetLinkPoints(model, LINK_FOOT_LEFT, &left, nullptr);
+    ModelGetLinkPoints(model, LINK_FOOT_RIGHT, &right, nullptr);
+    ASSERT_EQ(1u, face.size());
+    ASSERT_EQ(1u, left.size());
+    ASSERT_EQ(1u, right.size());
+    EXPECT_NEAR(ground - 1.0f - 72.0f, face[0][2], 1.5f) << "the face, 72 up";
+    EXPECT_NEAR(STAND_X, face[0][0], 0.5f);
+    EXPECT_NEAR(STAND_Y, face[0][1], 0.5f);
+    for (const auto* foot : {&left, &right})
+        EXPECT_NEAR(ground - 1.0f, (*foot)[0][2], 0.5f) << "a foot on the ground";
+    EXPECT_NEAR(16.0f, std::fabs(left[0][1] - right[0][1]), 0.5f) << "the feet 16 apart across the facing";
+}
+
+// Seen from behind: the running body sways 6 units aside and rises 4 at a
+// quarter of its stride, the attacking one turns 0.7 rad at its contact
+// (the sheet narrows to cos 0.7 of its width); back at rest both match the
+// idle picture.
+TEST_F(CharDevice, RunningAndAttackingPosesDifferFromTheIdle) {
+    CreateCharacter();
+    Settle();
+    const float pixelsPerUnit = SIDE / (2 * tanf(0.5f) * 200);
+    std::vector<uint32_t> idle = SkinColumns();
+    std::vector<uint32_t> idleRows = SkinRows(0, SIDE);
+    ASSERT_FALSE(idle.empty());
+    ASSERT_FALSE(idleRows.empty());
+    const float idleMiddle = (idle.front() + idle.back() + 1) / 2.0f;
+
+    ModelPlaySequence(model, SEQ_RUN, 0);
+    Draw(0.15f);
+    std::vector<uint32_t> run = SkinColumns();
+    std::vector<uint32_t> runRows = SkinRows(0, SIDE);
+    ASSERT_FALSE(run.empty());
+    const float runMiddle = (run.front() + run.back() + 1) / 2.0f;
+    EXPECT_NEAR(6 * pixelsPerUnit, std::fabs(runMiddle - idleMiddle), 1.5f) << "swayed aside";
+    EXPECT_NEAR(4 * pixelsPerUnit, (float)idleRows.front() - (float)runRows.front(), 1.5f) << "risen";
+
+    ModelPlaySequence(model, SEQ_ATTACK, 0);
+    Draw(0.5f);
+    std::vector<uint32_t> attack = SkinColumns();
+    ASSERT_FALSE(attack.empty());
+    EXPECT_NEAR(30 * cosf(0.7f) * pixelsPerUnit, (float)(attack.back() - attack.front() + 1), 2.0f) << "turned";
+    EXPECT_NEAR(30 * pixelsPerUnit, (float)(idle.back() - idle.front() + 1), 2.0f);
+
+    ModelPlaySequence(model, SEQ_IDLE, 0);
+    Draw(0.0f);
+    std::vector<uint32_t> rest = SkinColumns();
+    ASSERT_FALSE(rest.empty());
+    EXPECT_NEAR(idleMiddle, (rest.front() + rest.back() + 1) / 2.0f, 1.0f) << "back at rest";
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "engine/text/Text.h"
 #include "engine/controls/CtlProgress.h"
 #include "sk/composite/Composite.h"
+#include "sk/composite/CompositeData.h"
+#include "sk/composite/CompositePlayer.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlProgress.h"
@@ -470,6 +472,17 @@ TEST(UiDlgDevice, BarAndItemSlotDrawnFromPlaceholderArtReadBack) {
 
 // --- A character card's picture ---------------------------------------------
 
+// One character's card in a card selector across the middle of the screen.
+static void ShowCard(CCharModel* model) {
+    uint32_t holder = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
+    FrameSetRect(holder, {0, 150}, {800, 300});
+    uint32_t selector = FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, CharCardSelectorProc, nullptr, nullptr);
+    GcApiCharacter character = {};
+    wcscpy(character.name, L"Alba Ward");
+    CharSelectorAdd add = {&character, model};
+    FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
+}
+
 // One character whose map is unknown, in the card selector across the middle
 // of the screen: its card stands alone in the middle of the row, and its face
 // shows the picture rendered into a texture: the figure (none here) over the
@@ -482,15 +495,8 @@ TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsItsRegionsBackground) {
     WriteFlatArt(ART_PLAIN_CARD, BLUE, 32);
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
     s_run.start = [] {
-        uint32_t holder = FrameCreate(0, FRAME_STYLE_CLIP_CHILDREN, 0, PlainProc, nullptr, nullptr);
-        FrameSetRect(holder, {0, 150}, {800, 300});
-        uint32_t selector =
-            FrameCreate(holder, FRAME_STYLE_FILL_PARENT, 0, CharCardSelectorProc, nullptr, nullptr);
-        GcApiCharacter character = {};
-        wcscpy(character.name, L"Alba Ward");
-        CCharModel*     model = CharModelCreate();
-        CharSelectorAdd add   = {&character, model};
-        FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
+        CCharModel* model = CharModelCreate();
+        ShowCard(model);
         CharModelRelease(model);
     };
     s_run.drawn = KeepPicture;
@@ -506,5 +512,100 @@ TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsItsRegionsBackground) {
 
 TEST(UiDlgDevice, CharacterCardShowsItsRegionsBackground) {
     TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CharacterCardShowsItsRegionsBackground");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+static CCharModel* s_cardModel;
+static std::string s_cardState;
+
+// A stream of a file of the development archive beside the program into
+// the default archive.
+static void CopyDevStream(HArchive dev, uint32_t fileId, uint32_t stream) {
+    uint32_t error = 0;
+    HFile    in = FileOpenStream(dev, fileId, stream, FILE_OPEN_READ, &error);
+    ASSERT_TRUE(in) << fileId;
+    uint32_t    bytes = 0;
+    const void* data = FileLock(in, &bytes);
+    HFile       out = FileOpenStream(nullptr, fileId, stream, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+    ASSERT_TRUE(out) << error;
+    FileWrite(out, data, bytes);
+    HandleClose(out);
+    FileUnlock(in, data);
+    HandleClose(in);
+}
+
+// The development body on the card: the card camera looks at its face link
+// point, so the middle of the card's face shows the body's skin, not the
+// region's background (the tick reports the figure's models and that point).
+TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsTheFigure) {
+    constexpr uint32_t ART_REGION_UNKNOWN = 164404, ART_PLAIN_CARD = 164398;
+    constexpr uint32_t BODY_TEXTURE = 2990006, SKELETON = 2990010, BODY = 2990011, MODEL_STORED = 0;
+    MakeArchive("ui-card-figure-device");
+    WriteFlatArt(ART_REGION_UNKNOWN, BLUE, 32);
+    WriteFlatArt(ART_PLAIN_CARD, BLUE, 32);
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::string  dir = TestTempDir("ui-card-figure-dev");
+    std::wstring copy = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
+    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error = 0;
+    HArchive dev = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_TRUE(dev) << error;
+    CopyDevStream(dev, BODY_TEXTURE, 0);
+    CopyDevStream(dev, SKELETON, MODEL_STORED);
+    CopyDevStream(dev, BODY, MODEL_STORED);
+    {
+        HFile       in = FileOpenStream(dev, COMPOSITE_DATA_FILE_ID, 0, FILE_OPEN_READ, &error);
+        ASSERT_TRUE(in);
+        uint32_t    bytes = 0;
+        const void* data = FileLock(in, &bytes);
+        ASSERT_TRUE(CompositeDataLoad(data, bytes));
+        FileUnlock(in, data);
+        HandleClose(in);
+    }
+    HandleClose(dev);
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    s_run.start = [] {
+        CCharModel* model = CharModelCreate();
+        CharModelSetAppearance(model, 0);
+        // Where the character screen stands its figures: facing along y.
+        CharModelSetPosition(model, GrVec3{0.0f, 0.0f, 0.0f}, GrVec3{0.0f, 1.0f, 0.0f});
+        CharModelStartIdle(model);
+        ShowCard(model);
+        s_cardModel = model;
+    };
+    // As the character screen does: the figures advance every frame.
+    s_run.tick = [] {
+        CompositeUpdatePending(0.0f);
+        CharModelUpdate(s_cardModel, 0.02f, nullptr);
+        TArray<HGrModel> models;
+        CharModelCollectModels(s_cardModel, &models);
+        TArray<GrVec3> at, dirs;
+        CharModelGetLinkPoints(s_cardModel, 0x9A20, &at, &dirs);
+        char line[128];
+        snprintf(line, sizeof(line), "models %u points %u at %g %g %g", models.Count(), at.Count(),
+                 at.Count() ? at[0].x : 0.0f, at.Count() ? at[0].y : 0.0f, at.Count() ? at[0].z : 0.0f);
+        s_cardState = line;
+    };
+    s_run.drawn = KeepPicture;
+    RunProgram([] {
+        // The skin (200, 160, 130), lit: red above green above blue.
+        auto skin = [](uint32_t c) {
+            uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            return r > g && g > b && r > 100;
+        };
+        bool drawn = TestWaitFor([&] {
+            Picture p = Snapshot();
+            return p.renders > 2 && skin(At(p, 400, 300));
+        });
+        Picture p = Snapshot();
+        EXPECT_TRUE(drawn) << "the card's face: " << Profile(p, 400, 300) << "; " << s_cardState;
+    });
+}
+
+TEST(UiDlgDevice, CharacterCardShowsTheFigure) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CharacterCardShowsTheFigure");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
