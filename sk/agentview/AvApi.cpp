@@ -57,7 +57,7 @@ void AvUpdate(float elapsedSeconds) {
     AvMusicUpdate();
     AvTriggerUpdate(elapsedSeconds);
     ManagerUpdate(elapsedSeconds);
-    AvSelectUpdate();
+    AvSelectUpdate(elapsedSeconds);
     AvShadowUpdate();
 }
 
@@ -147,6 +147,7 @@ void CreateChar(uint32_t agentId, uint32_t appearance, uint32_t playerId) {
     if (IAgentView::CAgent* old = ManagerFindAgent(agentId))
         ManagerDestroyAgent(old);
     ManagerAddAgent(new IAgentView::CChar(agentId, appearance, AvGame().charAllegiance(agentId), playerId));
+    AvSelectRestoreAgent(agentId);
     AvBroadcast(UI_MSG_AGENT_CHAR_CREATED, &agentId);
 }
 

@@ -10,7 +10,6 @@ using namespace CharClient;
 
 namespace {
 
-uint32_t ManualAgent() { return 0; }
 bool ModeFlag(uint32_t) { return false; }
 void Defer(void (*proc)()) { proc(); }
 void Bind(uint32_t, uint32_t) { NOT_YET("AgentBind"); }
@@ -25,7 +24,6 @@ void MainCharViewStandIn(CharCliViewOp, const CharCliViewArg*, uint32_t) {
 void MainCharWorldStandIns(CharCliWorld* world) {
     world->agentBind = Bind;
     world->agentValidateAll = ValidateAll;
-    world->viewGetManualAgent = ManualAgent;
     world->viewTestModeFlag = ModeFlag;
     world->viewDeferCall = Defer;
 }

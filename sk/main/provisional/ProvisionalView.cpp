@@ -60,15 +60,6 @@ uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) {
     return 1;
 }
 
-// --- The agent view's picking and selection ----------------------------------------------
-
-// Nothing is under the cursor until the agent view picks its views.
-uint32_t AvPickAgent(uint32_t, const MathVec2&) {
-    NOT_YET("AvPickAgent");
-    return 0;
-}
-void AvSetHoverAgent(uint32_t) { NOT_YET("AvSetHoverAgent"); }
-
 // --- The HUD's shared pieces ------------------------------------------------------------
 
 void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }

@@ -112,6 +112,11 @@ uint32_t AvPickAgent(uint32_t mask, const MathVec2&) {
     return s_underCursor ? 7u : 0u;
 }
 void     AvSetHoverAgent(uint32_t agent) { s_hovers.push_back(agent); }
+// The automatic target's rules the view switches on.
+const void* s_autoScoring = nullptr;
+const void* s_autoItems = nullptr;
+void AvSetAutoTargetScoring(const void* on) { s_autoScoring = on; }
+void AvSetAutoTargetItems(const void* on) { s_autoItems = on; }
 uint32_t AvGetType(uint32_t agent) { return agent == 7 ? AV_TYPE_CHAR : 0u; }
 uint32_t AvGetAllegiance(uint32_t agent) { return agent == 7 ? 3u : 7u; }
 uint32_t AvGetViewAgent() { return 0; }
