@@ -142,6 +142,49 @@ struct AvMarker {
 static_assert(sizeof(AvMarker) == 16, "marker point");
 void AvSetMarkerProc(bool (*getMarker)(uint32_t markerId, AvMarker* out));
 
+// Any view: its smoothed ground velocity and vertical speed (false, the
+// output untouched, without a view) and its alpha limit; the ids of the
+// views that pass a filter (in the partition's cells over a rectangle),
+// appended in ascending order; the name-tag masks; the display context.
+bool AvGetVelocity(MathVec3* out, uint32_t agentId);
+void AvSetAlphaLimit(uint32_t agentId, uint8_t alpha);
+void AvEnumAgents(uint32_t mask, TArray<uint32_t>* ids);
+void AvEnumAgentsInRect(const AgentRect& rect, uint32_t mask, TArray<uint32_t>* ids);
+void AvSetNameTagMask(uint32_t mask);
+void AvSetNearNameTagMask(uint32_t mask);
+void AvSetDisplayContext(void* context);
+// Logs that the log was saved; nothing is written.
+void AvSaveLog();
+
+// A character's level (255 unknown), professions, whether its record is
+// flagged or it is a player's, whether the agent is a character at all;
+// from the view, else from the character data record (never made by
+// reading).
+uint32_t AvGetCharLevel(uint32_t agentId);
+void     AvGetProfessions(uint32_t agentId, uint32_t* primary, uint32_t* secondary);
+bool     AvIsCharFlagged(uint32_t agentId);
+bool     AvIsPlayerChar(uint32_t agentId);
+bool     AvIsCharacter(uint32_t agentId);
+namespace IAgentView {
+class CChar;
+}
+IAgentView::CChar* AvGetCharView(uint32_t agentId);
+// A stat as the bars show it: the fraction (0..1), maximum, regeneration,
+// the value still to come (not below 0) and the status flags. Dead: fraction
+// and regeneration 0 (pending 1 with a view). Neither view nor record: a
+// full bar.
+struct AvCharStat {
+    float    fraction;
+    uint32_t maximum;
+    float    regeneration;
+    float    pending;
+    uint32_t status;
+};
+void AvGetEnergy(uint32_t agentId, AvCharStat* out);
+void AvGetHealth(uint32_t agentId, AvCharStat* out);
+// The character data record back to its defaults.
+void AvResetCharData(uint32_t agentId);
+
 // Whether the agent's view passes the filter mask (false without a view).
 bool AvMatchesFilter(uint32_t agentId, uint32_t mask);
 // A character's name colour (0xAARRGGBB) and team colour id; without a
