@@ -2,6 +2,7 @@
 // flat ground, seen from above over a mid-grey frame, shows its sole (its
 // material doubles the print's colour times the frame's: the atlas's mid-grey
 // around the sole leaves the ground as it was).
+#include "AvDeviceClock.h"
 #include "AvGroundFake.h"
 #include "GrGeoTestSupport.h"
 #include "GrTestDdi.h"
@@ -49,13 +50,6 @@ std::vector<uint8_t> DevStream(uint32_t fileId) {
     return copy;
 }
 
-void SetClockOnce() {
-    static bool s_set;
-    if (!s_set)
-        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
-    s_set = true;
-}
-
 // The area around the print drawn straight down from 80 units above it over
 // the grey ground, read back.
 std::vector<uint32_t> Draw(HGrDevice device) {
@@ -92,7 +86,7 @@ class AvFootprintDevice : public testing::Test {
 protected:
     void Open(uint32_t keep, uint32_t add, uint32_t textureFile) {
         GrTestSetUp();
-        SetClockOnce();
+        AvDeviceSetClockOnce();
         DxSetTestMetricMask(DX_METRIC_CAPS, keep, add);
         grfix::TestArchive();
         grfix::WriteStream(textureFile, 0, DevStream(textureFile));
