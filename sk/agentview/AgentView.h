@@ -61,6 +61,11 @@ uint32_t AvMapGetKind();
 uint32_t AvMapGetRegion();
 uint32_t AvMapGetFlags();
 
+// Agent ids are below this; the interface's own codes (the HUD's child
+// codes) start here. The views are kept in a table by id: an id from the
+// server at or above it makes no view.
+constexpr uint32_t AV_AGENT_ID_LIMIT = 0x1000000;
+
 // Character views. The appearance word is the character client's record of
 // the agent. A view already there (of any kind) gives way to the new one;
 // agent 0 and calls before the agent view runs make none. Destroying

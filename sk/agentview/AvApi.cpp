@@ -6,6 +6,7 @@
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvTrigger.h"
+#include "base/rtl/Log.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -144,6 +145,10 @@ namespace {
 void CreateChar(uint32_t agentId, uint32_t appearance, uint32_t playerId) {
     if (!agentId || !AvCharGetStandAlone())
         return;
+    if (agentId >= AV_AGENT_ID_LIMIT) {
+        LogMsg(2, "AvCreateChar: %#x is not an agent id", agentId);
+        return;
+    }
     if (IAgentView::CAgent* old = ManagerFindAgent(agentId))
         ManagerDestroyAgent(old);
     ManagerAddAgent(new IAgentView::CChar(agentId, appearance, AvGame().charAllegiance(agentId), playerId));

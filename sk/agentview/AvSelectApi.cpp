@@ -17,7 +17,6 @@ using IAgentView::CAgent;
 
 namespace {
 
-constexpr uint32_t AGENT_ID_LIMIT = 0x1000000;
 constexpr uint32_t CHAR_COLOR_GONE = 0xffa0a0a0;
 
 bool (*s_getMarker)(uint32_t markerId, AvMarker* out) = nullptr;
@@ -27,7 +26,7 @@ bool (*s_getMarker)(uint32_t markerId, AvMarker* out) = nullptr;
 bool Selectable(uint32_t agentId, const char* entry) {
     if (!agentId)
         return true;
-    if (agentId >= AGENT_ID_LIMIT) {
+    if (agentId >= AV_AGENT_ID_LIMIT) {
         LogMsg(2, "%s: %#x is not an agent id", entry, agentId);
         return false;
     }

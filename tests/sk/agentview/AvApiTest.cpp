@@ -52,6 +52,15 @@ TEST_F(AvApiTest, WithoutAViewOrRecordTheQueriesGiveTheirDefaults) {
     EXPECT_FALSE(AvCharDataKnown(nobody)) << "reading made no record";
 }
 
+TEST_F(AvApiTest, AnIdOfTheInterfacesRangeMakesNoViewAndGrowsNoTable) {
+    for (uint32_t id : { AV_AGENT_ID_LIMIT, 0xFFFFFFF0u }) {
+        AvCreateChar(id, 0);
+        AvCreatePlayerChar(id, 0, 3);
+        EXPECT_EQ(0u, AvGetType(id)) << id;
+    }
+    EXPECT_EQ(0u, ManagerGetCount()) << "the table stays empty";
+}
+
 TEST_F(AvApiTest, TheDataRecordAnswersForACharacterWithoutAView) {
     IAgentView::CCharData* data = AvCharDataGet(41);
     data->level = 12;
