@@ -1,4 +1,6 @@
-// The agent-view modules that come with their own views: nothing to do yet.
+// The agent-view modules that come with their own views: nothing to do yet;
+// the tables of the game, composites and sounds; the ground overlays on the
+// map's.
 #include "sk/agentview/AvModules.h"
 #include "base/rtl/Handle.h"
 

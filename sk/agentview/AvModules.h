@@ -1,9 +1,9 @@
 // The agent view's modules as the manager starts, steps and stops them.
-// The map information and decals are here; the others (character views,
-// ghosts, music, triggers, selection, shadows, footprints, sounds, streaks,
-// projectiles, flags, mannequins, the gadget drop list, the item appearance
-// list and the pools of queued actions and effects) come with their own
-// views and do nothing yet; the shadows keep their setting.
+// The map information and decals are here, the selection in AvSelect.cpp;
+// the others (character views, ghosts, music, triggers, shadows, footprints,
+// sounds, streaks, projectiles, flags, mannequins, the gadget drop list, the
+// item appearance list and the pools of queued actions and effects) come
+// with their own views and do nothing yet; the shadows keep their setting.
 #pragma once
 #include "engine/agent/Agent.h"
 #include "engine/map/MapOverlay.h"
