@@ -156,6 +156,25 @@ TEST_F(AvPickTest, CyclingGoesNearestFirstThenOnInTheRememberedOrderAndWrapsArou
     EXPECT_EQ(nullptr, ManagerCycleCurrent());
 }
 
+TEST_F(AvPickTest, ACurrentViewThatGoesHandsOnToItsNeighbourInTheOrder) {
+    View(2, 100, 0);
+    View(3, 200, 0);
+    View(4, 300, 0);
+    const uint32_t mask = AV_TYPE_GADGET;
+    AvSelectNearest(mask);
+    EXPECT_EQ(3u, AvSelectNext(mask));
+    AvSetHoverAgent(4);
+    ManagerDestroyAgent(ManagerFindAgent(3));
+    ASSERT_NE(nullptr, ManagerCycleCurrent());
+    EXPECT_EQ(2u, ManagerCycleCurrent()->GetAgentId()) << "the last in the order: the one before it";
+    EXPECT_EQ(0u, AvGetManualAgent()) << "the manual target went with its view";
+    EXPECT_EQ(4u, AvSelectNext(mask));
+    AvClearSelection();
+    EXPECT_EQ(0u, AvGetManualAgent());
+    EXPECT_EQ(0u, AvGetHoverAgent());
+    EXPECT_EQ(2u, AvSelectNext(mask)) << "cleared: the order starts over";
+}
+
 TEST_F(AvPickTest, CyclingScoresAngleFromTheFacingAndDistance) {
     // Behind at 100 scores 100 + pi x 3.18 = 110; ahead at 108, 108.
     View(2, -100, 0);
