@@ -1565,6 +1565,51 @@ def composite_entries():
 ENTRIES += composite_entries()
 
 
+# The selection marks under a targeted agent: a plain ring (9089) and a
+# dashed one of eight dashes (9091), light on transparent ground; and the
+# target cursor (9097), a flat green diamond on the ground that plays one
+# 0.8 s sequence, the cursor's life.
+SELECT_TEXTURE, SELECT_DASHED_TEXTURE, TARGET_CURSOR_MODEL = 9089, 9091, 9097
+TARGET_CURSOR_TEXTURE = 2990710
+
+
+def ring_art(dashes):
+    def pixel(x, y):
+        dx, dy = (x + 0.5 - 32) / 32.0, (y + 0.5 - 32) / 32.0
+        r = math.hypot(dx, dy)
+        if r < 0.78 or r > 0.96:
+            return None
+        if dashes and int((math.atan2(dy, dx) + math.pi) / (2 * math.pi) * 2 * dashes) % 2:
+            return None
+        return (250, 235, 170)
+    return atex(64, 64, pixel)
+
+
+def selection_entries():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    a, b, c, d = (-20.0, 0.0, -2.0), (0.0, -20.0, -2.0), (0.0, 20.0, -2.0), (20.0, 0.0, -2.0)
+    front, back = models.quad(a, b, c, d), models.quad(b, a, d, c)
+    corners = front[0] + back[0]
+    indices = front[1] + [4 + k for k in back[1]]
+    cursor = models.container([
+        (4005, models.string_list([models.pseudo_path(TARGET_CURSOR_TEXTURE)])),
+        (4000, models.geometry([(0, 0, corners, indices)], [TARGET_CURSOR_TEXTURE])),
+        (4001, models.skeleton([((0.0, 0.0, 0.0), 0, [], [])], [], [(1, 0, 800)], 1)),
+    ])
+    return [
+        (SELECT_TEXTURE, 'selection ring', ring_art(0)),
+        (SELECT_DASHED_TEXTURE, 'selection ring, dashed', ring_art(8)),
+        (TARGET_CURSOR_TEXTURE, 'target cursor texture', flat_art(16, 16, (16, 16), [(90, 220, 110)])),
+        (TARGET_CURSOR_MODEL, 'target cursor (stream 2)', {2: cursor}),
+    ]
+
+
+ENTRIES += selection_entries()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

@@ -17,11 +17,20 @@
 namespace {
 
 constexpr float    TWO_PI = 6.283185307179586f;
-constexpr uint32_t BLEND_FIRST = 2432, BLEND_SECOND = 2458;
+// The two blends over the frame, in the graphics core's frame ops: by the
+// texture's alpha, and adding the texture by its alpha (a glow).
+constexpr uint32_t BLEND_FIRST = 7, BLEND_SECOND = 4;
 constexpr uint32_t STAGE_FLAGS = 7;
 constexpr uint32_t OP_MODULATE = 13;
 constexpr uint32_t MATERIAL_FLAGS = 64, MATERIAL_SORT = 4;
 constexpr float    LIFT = -0.5f;
+// The layers' coordinates: the camera-space position (the geometry has no
+// texture coordinates), through the layer's texture transform as three
+// components, the texture clamped at its edges rather than repeated (the
+// graphics core's layer flags).
+constexpr int32_t  COORD_CAMERA_POSITION = -1;
+constexpr uint32_t TEX_FLAG_CLAMP_U = 0x80, TEX_FLAG_CLAMP_V = 0x100;
+constexpr uint32_t TEX_FLAG_TRANSFORM = 0x800, TEX_FLAG_GEN_3D = 0x1000;
 
 const float s_defaults[MAP_OVERLAY_PARAMS] = {0.5f, 0.0f, 0.5f, 0.1f, 0.0f, 2.0f, 0.7853982f};
 
@@ -113,17 +122,18 @@ void BuildMaterial(MapOverlay* o) {
     HandleCloseSafe(o->material);
     uint32_t                n = (uint32_t)o->layers.size();
     std::vector<uint32_t>   ops(n), counts(n, 1), args(n), colorOps(n, OP_MODULATE), alphaOps(n, OP_MODULATE);
+    std::vector<uint32_t>   texFlags(n, TEX_FLAG_CLAMP_U | TEX_FLAG_CLAMP_V | TEX_FLAG_TRANSFORM | TEX_FLAG_GEN_3D);
     std::vector<HGrTexture> textures(n);
-    std::vector<int32_t>    arrays(n), transforms(n, -1);
+    std::vector<int32_t>    arrays(n, COORD_CAMERA_POSITION), transforms(n);
     for (uint32_t i = 0; i < n; ++i) {
         const Layer& l = o->layers[i];
         ops[i] = (l.flags & MAP_OVERLAY_LAYER_BLEND2) ? BLEND_SECOND : BLEND_FIRST;
         args[i] = STAGE_FLAGS | (l.flags & MAP_OVERLAY_LAYER_STAGE8);
         textures[i] = l.texture;
-        arrays[i] = (int32_t)i;
+        transforms[i] = (int32_t)i;
     }
     o->material = GrMaterialCreatePasses(n, ops.data(), counts.data(), n, args.data(), textures.data(),
-                                         colorOps.data(), alphaOps.data(), nullptr, arrays.data(),
+                                         colorOps.data(), alphaOps.data(), texFlags.data(), arrays.data(),
                                          transforms.data(), MATERIAL_FLAGS, MATERIAL_SORT);
 }
 
@@ -245,6 +255,8 @@ void Animate(MapOverlay* o, double time) {
         GrTransformTranslate(GR_TRANSFORM_TEXTURE,
                              {-o->position.x - o->rect[0] - (o->rect[2] - o->rect[0]) * 0.5f,
                               -o->position.y - o->rect[1] - (o->rect[3] - o->rect[1]) * 0.5f, 0});
+        // From the camera-space position the layer's coordinates come from.
+        GrTransformMultiplyInverseView(GR_TRANSFORM_TEXTURE);
         GrModelSetTextureTransform(o->model, i);
         GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
     }

@@ -47,8 +47,9 @@ float     AvGetCameraDistance(const MathVec3& point);
 bool AvValidate(uint32_t agentId);
 // The view's smoothed ground movement; (0, 0) without a view.
 void AvGetMoveVector(MathVec2* out, uint32_t agentId);
-// Shows the ground target cursor at the point, replacing the previous one.
-void AvShowTargetCursor(float x, float y, uint32_t plane);
+// Shows the ground target cursor (a short-lived model) at the map point,
+// replacing the previous one; nothing while the views are disabled.
+void AvPlaceTargetCursor(float x, float y, uint32_t plane);
 
 // Facts about the current map, taken when the agent view starts on it.
 enum : uint32_t {
@@ -59,6 +60,11 @@ enum : uint32_t {
 uint32_t AvMapGetKind();
 uint32_t AvMapGetRegion();
 uint32_t AvMapGetFlags();
+
+// Agent ids are below this; the interface's own codes (the HUD's child
+// codes) start here. The views are kept in a table by id: an id from the
+// server at or above it makes no view.
+constexpr uint32_t AV_AGENT_ID_LIMIT = 0x1000000;
 
 // Character views. The appearance word is the character client's record of
 // the agent. A view already there (of any kind) gives way to the new one;
@@ -85,16 +91,111 @@ uint32_t AvGetAllegiance(uint32_t agentId);
 // its shown status word (CHAR_STATUS_DEAD 0x10; 0 without a view).
 uint32_t AvGetCharPlayer(uint32_t agentId);
 uint32_t AvGetCharStatus(uint32_t agentId);
-// The agent under a point of the game view (pixels from its top left corner)
-// whose view passes the filter mask, 0 for none; the hover agent (0: none).
+// The agent under a point of the game view (normalised: -1..1 across,
+// +y up) whose view passes the filter mask, 0 for none. Never one nearer
+// the camera than 0.9 times the view agent's distance.
 uint32_t AvPickAgent(uint32_t mask, const MathVec2& point);
-void     AvSetHoverAgent(uint32_t agentId);
 
-// The agents the player selected: the current target and the one chosen by
-// hand (0: none).
+// The selection: the manual agent (chosen by the player), the automatic
+// one (the view's own pick), the hover agent (under the pointer) and the
+// target: the manual agent, else the automatic one (0: none). Setting an
+// agent without a view, or an id of the interface's own range
+// (0x1000000 and above), is refused with a log line. Every change of the
+// manual or automatic agent is broadcast as UI_MSG_AGENT_SELECTION_CHANGED
+// with an AvSelectionChange.
+struct AvSelectionChange {
+    uint32_t shownAgent, shownChanged;
+    uint32_t autoAgent, autoChanged;
+    uint32_t manualAgent, manualChanged;
+};
+static_assert(sizeof(AvSelectionChange) == 24, "selection change record");
 uint32_t AvGetTargetAgent();
+uint32_t AvGetAutoAgent();
+uint32_t AvGetHoverAgent();
 uint32_t AvGetManualAgent();
 void     AvSetManualAgent(uint32_t agent);
+void     AvSetHoverAgent(uint32_t agentId);
+// Target cycling around the view agent among the views that pass the
+// filter: the nearest (angle and distance), the next and previous in the
+// remembered order, or sideways on the screen. The result (0: none)
+// becomes the manual agent and is returned.
+uint32_t AvSelectNearest(uint32_t mask);
+uint32_t AvSelectNext(uint32_t mask);
+uint32_t AvSelectPrevious(uint32_t mask);
+uint32_t AvSelectRight(uint32_t mask);
+uint32_t AvSelectLeft(uint32_t mask);
+// Starts the cycle over and clears the manual and hover agents.
+void     AvClearSelection();
+// The two rules of the automatic target (non-null: on): hostile characters
+// scored by distance and facing; things lying within reach.
+void     AvSetAutoTargetScoring(const void* on);
+void     AvSetAutoTargetItems(const void* on);
+
+// Views seen from a map marker instead of an agent (observing): the marker
+// of the character client's list; an unknown marker is refused with a log
+// line. Tells the windows (UI_MSG_AGENT_INIT_REPORTING with the marker id
+// and the marker's point {x, y, plane, reserved}); 0 while an agent is
+// viewed.
+void     AvSetViewMarker(uint32_t markerId);
+uint32_t AvGetViewMarker();
+// The map markers as the character client keeps them; without the table no
+// marker exists.
+struct AvMarker {
+    float    x, y;
+    uint32_t plane, reserved;
+};
+static_assert(sizeof(AvMarker) == 16, "marker point");
+void AvSetMarkerProc(bool (*getMarker)(uint32_t markerId, AvMarker* out));
+
+// Any view: its smoothed ground velocity and vertical speed (false, the
+// output untouched, without a view) and its alpha limit; the ids of the
+// views that pass a filter (in the partition's cells over a rectangle),
+// appended in ascending order; the name-tag masks; the display context.
+bool AvGetVelocity(MathVec3* out, uint32_t agentId);
+void AvSetAlphaLimit(uint32_t agentId, uint8_t alpha);
+void AvEnumAgents(uint32_t mask, TArray<uint32_t>* ids);
+void AvEnumAgentsInRect(const AgentRect& rect, uint32_t mask, TArray<uint32_t>* ids);
+void AvSetNameTagMask(uint32_t mask);
+void AvSetNearNameTagMask(uint32_t mask);
+void AvSetDisplayContext(void* context);
+// Logs that the log was saved; nothing is written.
+void AvSaveLog();
+
+// A character's level (255 unknown), professions, whether its record is
+// flagged or it is a player's, whether the agent is a character at all;
+// from the view, else from the character data record (never made by
+// reading).
+uint32_t AvGetCharLevel(uint32_t agentId);
+void     AvGetProfessions(uint32_t agentId, uint32_t* primary, uint32_t* secondary);
+bool     AvIsCharFlagged(uint32_t agentId);
+bool     AvIsPlayerChar(uint32_t agentId);
+bool     AvIsCharacter(uint32_t agentId);
+namespace IAgentView {
+class CChar;
+}
+IAgentView::CChar* AvGetCharView(uint32_t agentId);
+// A stat as the bars show it: the fraction (0..1), maximum, regeneration,
+// the value still to come (not below 0) and the status flags. Dead: fraction
+// and regeneration 0 (pending 1 with a view). Neither view nor record: a
+// full bar.
+struct AvCharStat {
+    float    fraction;
+    uint32_t maximum;
+    float    regeneration;
+    float    pending;
+    uint32_t status;
+};
+void AvGetEnergy(uint32_t agentId, AvCharStat* out);
+void AvGetHealth(uint32_t agentId, AvCharStat* out);
+// The character data record back to its defaults.
+void AvResetCharData(uint32_t agentId);
+
+// Whether the agent's view passes the filter mask (false without a view).
+bool AvMatchesFilter(uint32_t agentId, uint32_t mask);
+// A character's name colour (0xAARRGGBB) and team colour id; without a
+// character view (it may just have gone) grey 0xffa0a0a0 and 0.
+uint32_t* AvGetCharColor(uint32_t* out, uint32_t agentId);
+uint32_t  AvGetCharTeamColor(uint32_t agentId);
 
 // --- Gadgets, items, mannequins, flags and music ---------------------------------
 

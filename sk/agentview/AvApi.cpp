@@ -6,6 +6,7 @@
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvTrigger.h"
+#include "base/rtl/Log.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ void AvUpdate(float elapsedSeconds) {
     AvMusicUpdate(elapsedSeconds);
     AvTriggerUpdate(elapsedSeconds);
     ManagerUpdate(elapsedSeconds);
-    AvSelectUpdate();
+    AvSelectUpdate(elapsedSeconds);
     AvShadowUpdate();
 }
 
@@ -144,9 +145,14 @@ namespace {
 void CreateChar(uint32_t agentId, uint32_t appearance, uint32_t playerId) {
     if (!agentId || !AvCharGetStandAlone())
         return;
+    if (agentId >= AV_AGENT_ID_LIMIT) {
+        LogMsg(2, "AvCreateChar: %#x is not an agent id", agentId);
+        return;
+    }
     if (IAgentView::CAgent* old = ManagerFindAgent(agentId))
         ManagerDestroyAgent(old);
     ManagerAddAgent(new IAgentView::CChar(agentId, appearance, AvGame().charAllegiance(agentId), playerId));
+    AvSelectRestoreAgent(agentId);
     AvBroadcast(UI_MSG_AGENT_CHAR_CREATED, &agentId);
 }
 

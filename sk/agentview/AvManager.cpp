@@ -7,6 +7,7 @@
 #include "sk/agentview/AvStreak.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvPartition.h"
+#include "sk/agentview/AvSelect.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -28,6 +29,7 @@ struct Manager {
     TArray<HGrModel> rayTestModels;
     uint32_t         viewAgent = 0;
     uint32_t         viewMarker = 0;
+    int32_t          visibleStamp = -1;
     MathVec3         viewPoint = {};
     uint32_t         flags = 0;
     int32_t          disableCount = 0;
@@ -113,7 +115,7 @@ void ManagerAddAgent(CAgent* view) {
 
 void ManagerDestroyAgent(CAgent* view) {
     Manager& m = M();
-    view->m_selectLink.Unlink();
+    ManagerCycleForget(view);
     if (view->GetFlags() & AV_FLAG_UNDER_CURSOR) {
         for (uint32_t i = 0; i < m.underCursor.Count(); ++i) {
             if (m.underCursor[i] == view) {
@@ -188,7 +190,7 @@ uint32_t ManagerRender(float elapsedSeconds, TArray<HGrModel>* drawList) {
     Manager& m = M();
     AvFootprintRender(drawList);
     CloseAll(&m.rayTestModels);
-    int32_t stamp = m.partition.MarkVisible();
+    int32_t stamp = m.visibleStamp = m.partition.MarkVisible();
     for (TList<CAgent>* list : { &m.chars, &m.others }) {
         for (CAgent* view = list->Head(); view; view = list->Next(view)) {
             bool     culled = view->m_visStamp[0] != stamp && view->m_visStamp[1] != stamp;
@@ -262,6 +264,33 @@ void ManagerSetViewAgent(uint32_t agentId) {
 
 uint32_t ManagerGetViewAgent() {
     return ManagerFindAgent(M().viewAgent) ? M().viewAgent : 0;
+}
+
+void ManagerSetViewMarker(uint32_t markerId, const MathVec3& point) {
+    Manager& m = M();
+    CAgent*  previous = ManagerFindAgent(m.viewAgent);
+    m.flags |= AV_MANAGER_FOREIGN_VIEW;
+    m.viewAgent = 0;
+    m.viewMarker = markerId;
+    m.viewPoint = point;
+    if (previous)
+        ManagerRefreshNameTags(previous);
+}
+
+uint32_t ManagerGetViewMarker() {
+    return M().viewMarker;
+}
+
+TArray<CAgent*>* ManagerUnderCursor() {
+    return &M().underCursor;
+}
+
+int32_t ManagerGetVisibleStamp() {
+    return M().visibleStamp;
+}
+
+const TArray<HGrModel>& ManagerGetRayTestModels() {
+    return M().rayTestModels;
 }
 
 MathVec3 ManagerGetViewPoint() {

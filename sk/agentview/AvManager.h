@@ -39,6 +39,18 @@ uint32_t ManagerGetViewAgent();
 MathVec3 ManagerGetViewPoint();
 void     ManagerSetViewPoint(const MathVec3& point);
 
+// Viewing from a map marker: no view agent, the view point at the marker
+// (point.z its ground); ManagerSetViewAgent ends it.
+void     ManagerSetViewMarker(uint32_t markerId, const MathVec3& point);
+uint32_t ManagerGetViewMarker();
+
+// What picking reads: the views under the cursor, the stamp of the views
+// visible in the last render and that render's ray-test models (each view
+// knows its first index and count).
+TArray<IAgentView::CAgent*>* ManagerUnderCursor();
+int32_t                      ManagerGetVisibleStamp();
+const TArray<HGrModel>&      ManagerGetRayTestModels();
+
 void ManagerDisable();
 void ManagerEnable();
 bool ManagerIsEnabled();

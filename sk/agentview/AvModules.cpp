@@ -1,5 +1,8 @@
-// The agent-view modules that come with their own views: nothing to do yet.
+// The agent-view modules that come with their own views: nothing to do yet;
+// the tables of the game, composites and sounds; the ground overlays on the
+// map's.
 #include "sk/agentview/AvModules.h"
+#include "base/rtl/Handle.h"
 
 namespace {
 
@@ -58,20 +61,24 @@ const AvSoundProcs& AvSounds() {
     return *s_sounds;
 }
 
-void AvOverlayPlace(HMapOverlay, const AgentPoint&, const MathVec2&) {}
-void AvOverlayClose(HMapOverlay) {}
-void AvOverlaySetScale(HMapOverlay, float) {}
-void AvOverlaySetAlpha(HMapOverlay, uint8_t) {}
-void AvOverlayShow(HMapOverlay, bool) {}
-
-
-void        AvSelectStartup() {}
-void        AvSelectShutdown() {}
-void        AvSelectUpdate() {}
-void        AvSelectSuspend() {}
-void        AvSelectResume() {}
-void        AvSelectAgentGone(uint32_t, bool) {}
-HMapOverlay AvSelectCreateOverlay(float, uint32_t) {
-    return nullptr;
+void AvOverlayPlace(HMapOverlay overlay, const AgentPoint& point, const MathVec2& facing) {
+    if (overlay)
+        MapOverlayUpdate(overlay, PathPoint{ point.x, point.y, point.plane, nullptr }, facing.y, facing.x);
 }
+void AvOverlayClose(HMapOverlay overlay) {
+    HandleCloseSafe(overlay);
+}
+void AvOverlaySetScale(HMapOverlay overlay, float scale) {
+    if (overlay && scale > 0.0f)
+        MapOverlaySetScale(overlay, scale < 1.0f ? scale : 1.0f);
+}
+void AvOverlaySetAlpha(HMapOverlay overlay, uint8_t alpha) {
+    if (overlay)
+        MapOverlaySetAlpha(overlay, alpha);
+}
+void AvOverlayShow(HMapOverlay overlay, bool show) {
+    if (overlay)
+        show ? MapOverlayShow(overlay) : MapOverlayHide(overlay);
+}
+
 

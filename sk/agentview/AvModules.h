@@ -1,11 +1,12 @@
 // The agent view's modules as the manager starts, steps and stops them.
-// The map information and decals are here; the others (character views,
-// ghosts, music, triggers, selection, shadows, footprints, sounds, streaks,
-// projectiles, flags, mannequins, the gadget drop list, the item appearance
-// list and the pools of queued actions and effects) come with their own
-// views and do nothing yet; the shadows keep their setting.
+// The map information and decals are here, the selection in AvSelect.cpp;
+// the others (character views, ghosts, music, triggers, shadows, footprints,
+// sounds, streaks, projectiles, flags, mannequins, the gadget drop list, the
+// item appearance list and the pools of queued actions and effects) come
+// with their own views and do nothing yet; the shadows keep their setting.
 #pragma once
 #include "engine/agent/Agent.h"
+#include "engine/map/MapOverlay.h"
 #include "engine/model/Model.h"
 #include "engine/sound/Snd.h"
 #include "base/rtl/Math.h"
@@ -98,10 +99,8 @@ struct AvMapProcs {
 void              AvSetMapProcs(const AvMapProcs* procs);
 const AvMapProcs& AvMap();
 
-// Ground overlays of the map (selection marks, decals). Until the map's
-// overlays exist none is made; operations on none do nothing.
-struct AvMapOverlay;
-typedef AvMapOverlay* HMapOverlay;
+// Ground overlays of the map (selection marks, decals): the map's overlays
+// (engine/map/MapOverlay.h); operations on none do nothing.
 void AvOverlayPlace(HMapOverlay overlay, const AgentPoint& point, const MathVec2& facing);
 void AvOverlayClose(HMapOverlay overlay);
 void AvOverlaySetScale(HMapOverlay overlay, float scale);
@@ -131,13 +130,26 @@ bool AvCharIsCongested();
 void AvCharFlushCongestion();
 void AvCharPendingGhostStep();
 
-// Selection and target cursor: the overlay of a selection mark.
+// Selection and target cursor (AvSelect.cpp). The update runs the
+// automatic pick on every second call. Suspending (the views are about to
+// be disabled) keeps the manual and hover agents aside; resuming (enabled
+// again) restores them. An agent whose view goes leaves its roles; a
+// character that was the manual target is remembered and selected again
+// when its view comes back (AvSelectRestoreAgent), except in outposts.
+// AvSelectRefreshAgent re-applies the marks of an agent whose view changed.
 void        AvSelectStartup();
 void        AvSelectShutdown();
-void        AvSelectUpdate();
+void        AvSelectUpdate(float elapsedSeconds);
 void        AvSelectSuspend();
 void        AvSelectResume();
 void        AvSelectAgentGone(uint32_t agentId, bool wasChar);
+void        AvSelectRestoreAgent(uint32_t agentId);
+void        AvSelectRefreshAgent(uint32_t agentId);
+// The pair (manual, automatic), each 0 or an agent with a view.
+void        AvSelectSetAgents(uint32_t manualId, uint32_t autoId);
+// A new ground overlay of selection art 0 (dashed, turning), 1 (two rings
+// pulsing) or 2 (a still ring) of the radius, owned by the caller; none
+// without a map or without the art's texture (logged once).
 HMapOverlay AvSelectCreateOverlay(float radius, uint32_t artIndex);
 
 // Music, sounds, footprints.

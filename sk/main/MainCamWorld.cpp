@@ -1,6 +1,7 @@
 // The camera's world table in the program (and the sound environment's map
-// queries): the agent view answers where the agents stand, their facing and
-// height, and the view agent; the map the rectangle, altitudes, the ground
+// queries): the agent view answers where the agents stand, their facing,
+// height and status, the view agent, which agents pass a filter (or stand in
+// a rectangle), and fades them; the map the rectangle, altitudes, the ground
 // under a segment, the solids that cut the camera's (or a sound's) line of
 // sight and the terrain's update budget; the
 // character client its map markers; the mission client the mission; the
@@ -92,6 +93,10 @@ MathVec2 GetDirection() {
 
 bool Flag(uint32_t pref) { return PrefGetFlag(pref) != 0; }
 
+void AgentsInRect(const float rect[4], uint32_t mask, TArray<uint32_t>* ids) {
+    AvEnumAgentsInRect(AgentRect{rect[0], rect[1], rect[2], rect[3]}, mask, ids);
+}
+
 GmCamWorld MakeWorld() {
     GmCamWorld world = {};
     MainCamWorldStandIns(&world);
@@ -100,6 +105,10 @@ GmCamWorld MakeWorld() {
     world.agentGetFacing = Facing;
     world.agentGetHeight = Height;
     world.viewAgent = AvGetViewAgent;
+    world.agentGetCharStatus = AvGetCharStatus;
+    world.agentSetAlpha = AvSetAlphaLimit;
+    world.agentEnum = AvEnumAgents;
+    world.agentQueryRect = AgentsInRect;
     world.mapGetRect = Rect;
     world.mapGetAltitude = Altitude;
     world.mapGetTerrainAltitude = Altitude;

@@ -96,6 +96,12 @@ void View(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     case CHAR_AV_SET_VIEWED_AGENT:
         AvSetViewAgent(Arg(args, count, 0));
         break;
+    case CHAR_AV_SET_VIEWED_MARKER:
+        AvSetViewMarker(Arg(args, count, 0));
+        break;
+    case CHAR_AV_SET_MANUAL_AGENT:
+        AvSetManualAgent(Arg(args, count, 0));
+        break;
     default:
         if (!Act(op, args, count))
             MainCharViewStandIn(op, args, count);
@@ -180,6 +186,14 @@ bool GroundAltitude(const AgentPoint& point, float radius, float* altitude, floa
     return MapQueryAltitude(PathPoint{point.x, point.y, point.plane, nullptr}, radius, altitude, normal);
 }
 
+bool Marker(uint32_t markerId, AvMarker* out) {
+    CharClient::Marker marker;
+    if (!CharCliMarkerGet(markerId, &marker))
+        return false;
+    *out = AvMarker{marker.point.x, marker.point.y, marker.point.plane, marker.point.reserved};
+    return true;
+}
+
 const AgentMapQueries s_agentMap = {nullptr, nullptr, nullptr, nullptr, nullptr, GroundAltitude};
 
 }  // namespace
@@ -188,6 +202,8 @@ void MainCharViewWire(CharCliWorld* world) {
     AgentSetMapQueries(&s_agentMap);
     world->view = View;
     world->viewDeferCall = AvRunAfterActions;
+    world->viewGetManualAgent = AvGetManualAgent;
+    AvSetMarkerProc(Marker);
     AvSetGameProcs(&s_game);
     AvSetCompositeProcs(&s_composites);
     AvSetCharClientProcs(&s_charClient);

@@ -11,7 +11,6 @@ using namespace CharClient;
 
 namespace {
 
-uint32_t ManualAgent() { return 0; }
 bool ModeFlag(uint32_t) { return false; }
 void Bind(uint32_t, uint32_t) { NOT_YET("AgentBind"); }
 void ValidateAll() { NOT_YET("AgentValidateAll"); }
@@ -25,6 +24,5 @@ void MainCharViewStandIn(CharCliViewOp, const CharCliViewArg*, uint32_t) {
 void MainCharWorldStandIns(CharCliWorld* world) {
     world->agentBind = Bind;
     world->agentValidateAll = ValidateAll;
-    world->viewGetManualAgent = ManualAgent;
     world->viewTestModeFlag = ModeFlag;
 }

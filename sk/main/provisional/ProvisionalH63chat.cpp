@@ -1,5 +1,5 @@
 // Stand-ins for what the chat window reads of modules that are not in the
-// program yet: the agent view's selection, template codes, the map's chat
+// program yet: template codes, the map's chat
 // rule and the clock format of the constant tables. Each logs once.
 #include "base/os/win32/OsTime.h"
 #include "base/rtl/Str.h"
@@ -9,19 +9,6 @@
 #include "sk/const/ConstTime.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
-
-// --- Agent view: the player's selection --------------------------------------------------
-
-// Nothing is selected until the agent view keeps a selection.
-uint32_t AvGetTargetAgent() {
-    NOT_YET("AvGetTargetAgent");
-    return 0;
-}
-uint32_t AvGetManualAgent() {
-    NOT_YET("AvGetManualAgent");
-    return 0;
-}
-void AvSetManualAgent(uint32_t) { NOT_YET("AvSetManualAgent"); }
 
 // --- Account client: template codes ----------------------------------------------------------
 

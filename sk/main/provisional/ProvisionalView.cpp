@@ -1,10 +1,9 @@
 // Stand-ins for what the game view and its camera ask of modules that are
 // not in the program yet. Each logs once the first time it is used.
 //
-// The agents' status, team, fading, enumeration and the rectangle query
-// wait for the agent view's modules that keep them. Whether the player moved
-// lately and the eye inside the character are not kept by the character
-// client yet. The skill windows' type texts, the map name label and the
+// The agents' team waits for the agent view's module that keeps it.
+// Whether the player moved lately and the eye inside the character are not
+// kept by the character client yet. The skill windows' type texts, the map name label and the
 // help guide come with their screens.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
@@ -23,11 +22,7 @@ bool Known(uint32_t agent) {
     return agent && AgentGetDef(agent, &def, &data);
 }
 
-uint32_t AgentStatus(uint32_t) { return 0; }
 uint32_t AgentTeam(uint32_t agent) { return Known(agent) ? AgentGetTeamToken(agent) : 0; }
-void     AgentAlpha(uint32_t, uint8_t) { NOT_YET("AvSetAlpha"); }
-void     AgentEnum(uint32_t, TArray<uint32_t>*) { NOT_YET("AvEnumAgents"); }
-void     AgentsInRect(const float*, uint32_t, TArray<uint32_t>*) { NOT_YET("AvQueryAgentsInRect"); }
 
 bool MovedRecently(uint32_t) { return false; }
 void CameraInside(uint32_t) {}
@@ -42,11 +37,7 @@ void LocalMessage(const wchar_t*) { NOT_YET("GmCam local message"); }
 }  // namespace
 
 void MainCamWorldStandIns(GmCamWorld* world) {
-    world->agentGetCharStatus = AgentStatus;
     world->agentGetTeamToken = AgentTeam;
-    world->agentSetAlpha = AgentAlpha;
-    world->agentEnum = AgentEnum;
-    world->agentQueryRect = AgentsInRect;
     world->charMovedRecently = MovedRecently;
     world->charSetCameraInside = CameraInside;
     world->cinematicGetCamera = Cinematic;
@@ -59,15 +50,6 @@ uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) {
     NOT_YET("GmSkGetTypeTextId");
     return 1;
 }
-
-// --- The agent view's picking and selection ----------------------------------------------
-
-// Nothing is under the cursor until the agent view picks its views.
-uint32_t AvPickAgent(uint32_t, const MathVec2&) {
-    NOT_YET("AvPickAgent");
-    return 0;
-}
-void AvSetHoverAgent(uint32_t) { NOT_YET("AvSetHoverAgent"); }
 
 // --- The HUD's shared pieces ------------------------------------------------------------
 

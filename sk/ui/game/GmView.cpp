@@ -252,6 +252,10 @@ void Create(uint32_t frame, const void* param) {
     GmCamSetModeRequest(GM_CAM_MODE_OUTPOST, InOutpost());
     GmCamSetInvertMouse(PrefGetFlag(22));
     GmWalkSetDoubleTap(PrefGetFlag(66) != 0);
+    // The automatic target: hostile characters ahead, then things lying
+    // close by (no preference page offers them yet: both on).
+    AvSetAutoTargetScoring(&s_view);
+    AvSetAutoTargetItems(&s_view);
     if (!PrefGetFlag(23))
         s_view.flags |= FLAG_PREF23_OFF;
     if (!PrefGetFlag(21))
@@ -385,7 +389,11 @@ void HoverPick(uint32_t frame) {
     uint32_t mask = (s_view.flags & FLAG_DRAGGING) ? 0x200u : 0x40026DBu;
     if (!Observing())
         mask |= 0x2000000u;
-    uint32_t agent = AvPickAgent(mask, MathVec2{s_view.cursor[0], s_view.cursor[1]});
+    // The agent view picks on the normalised screen, as walking's clicks.
+    MathVec2 point = {0.0f, 0.0f};
+    if (s_view.size[0] > 0.0f && s_view.size[1] > 0.0f)
+        point = MathVec2{2.0f * s_view.cursor[0] / s_view.size[0] - 1.0f, 2.0f * s_view.cursor[1] / s_view.size[1] - 1.0f};
+    uint32_t agent = AvPickAgent(mask, point);
     bool buttons = FrameIsButtonDown(0) || FrameIsButtonDown(1) || FrameIsButtonDown(2);
     if ((s_view.flags & (FLAG_MOUSE_MOVED | FLAG_HOVER_LOCKED)) == FLAG_MOUSE_MOVED && !buttons) {
         AvSetHoverAgent(agent);

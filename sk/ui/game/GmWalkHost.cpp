@@ -76,7 +76,7 @@ const GmWalkHost s_engineHost = {
     CharCliPlayerGetAgent, AvValidate,      Position,           MoveVector,           GmCamSetModeRequest,
     ViewVector,          GmCamIsLookKey,    GmCamClearWalkTimer, SetCameraDirection,  GetCameraDirection,
     CharCliIsMovingOnItsOwn, MoveDirection, MoveToPoint,        CharCliTurn,          CharCliStopMove,
-    CharCliJumpToPoint,  ScreenToWorld,     MapIntersectRay,    AvShowTargetCursor,   MissionLocation,
+    CharCliJumpToPoint,  ScreenToWorld,     MapIntersectRay,    AvPlaceTargetCursor,   MissionLocation,
 };
 
 }  // namespace

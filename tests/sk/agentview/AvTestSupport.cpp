@@ -142,6 +142,8 @@ void Record(uint32_t msgId, const void* record) {
     memcpy(&sent.agentId, record, 4);
     if (msgId == UI_MSG_AGENT_NAME_SHOW || msgId == UI_MSG_AGENT_NAME_UPDATE)
         sent.nameTag = *(const AvNameTagMsg*)record;
+    if (msgId == UI_MSG_AGENT_SELECTION_CHANGED || msgId == UI_MSG_AGENT_INIT_REPORTING)
+        memcpy(sent.words, record, msgId == UI_MSG_AGENT_SELECTION_CHANGED ? 24 : 20);
     CBroadcasts::s_current->sent.push_back(sent);
 }
 

@@ -64,6 +64,7 @@ struct CBroadcasts {
         uint32_t     msgId;
         uint32_t     agentId;
         AvNameTagMsg nameTag;
+        uint32_t     words[6];  // of the selection and marker messages
     };
     std::vector<Sent> sent;
     void Install();

@@ -2,6 +2,7 @@
 // Mesa): a red bar half full, seen from the camera it faces, shows its fill
 // on the left in the bar's colour and its empty part dark on the right; the
 // selection pointer shows above it.
+#include "AvDeviceClock.h"
 #include "GrGeoTestSupport.h"
 #include "GrTestFiles.h"
 #include "base/rtl/Prop.h"
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-void                 AvDeviceTestSetClockOnce();
 std::vector<uint8_t> AvDeviceTestDevFile(uint32_t fileId);
 
 namespace {
@@ -26,7 +26,7 @@ class AvCharBarDevice : public testing::Test {
 protected:
     void SetUp() override {
         GrTestSetUp();
-        AvDeviceTestSetClockOnce();
+        AvDeviceSetClockOnce();
         grfix::TestArchive();
         for (uint32_t file : { BAR_TEXTURE, POINTER_TEXTURE })
             grfix::WriteStream(file, 0, AvDeviceTestDevFile(file));

@@ -2,6 +2,7 @@
 // flat ground, seen from above over a mid-grey frame, shows its sole (its
 // material doubles the print's colour times the frame's: the atlas's mid-grey
 // around the sole leaves the ground as it was).
+#include "AvDeviceClock.h"
 #include "AvGroundFake.h"
 #include "GrGeoTestSupport.h"
 #include "GrTestDdi.h"
@@ -45,14 +46,6 @@ std::vector<uint8_t> AvDeviceTestDevFile(uint32_t fileId) {
     return copy;
 }
 
-// The real-time clock, set once for the program's device tests.
-void AvDeviceTestSetClockOnce() {
-    static bool s_set;
-    if (!s_set)
-        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
-    s_set = true;
-}
-
 namespace {
 
 constexpr uint32_t SIDE = 128;  // a narrower window is widened to the system's least
@@ -60,10 +53,6 @@ constexpr uint32_t GREY = 0xff808080;
 
 std::vector<uint8_t> DevStream(uint32_t fileId) {
     return AvDeviceTestDevFile(fileId);
-}
-
-void SetClockOnce() {
-    AvDeviceTestSetClockOnce();
 }
 
 // The area around the print drawn straight down from 80 units above it over
@@ -102,7 +91,7 @@ class AvFootprintDevice : public testing::Test {
 protected:
     void Open(uint32_t keep, uint32_t add, uint32_t textureFile) {
         GrTestSetUp();
-        SetClockOnce();
+        AvDeviceSetClockOnce();
         DxSetTestMetricMask(DX_METRIC_CAPS, keep, add);
         grfix::TestArchive();
         grfix::WriteStream(textureFile, 0, DevStream(textureFile));

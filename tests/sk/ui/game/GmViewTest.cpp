@@ -107,11 +107,18 @@ void AvUpdate(float) {}
 // says so; the picks and the hover agents are noted.
 bool                  s_underCursor;
 std::vector<uint32_t> s_picks, s_hovers;
-uint32_t AvPickAgent(uint32_t mask, const MathVec2&) {
+MathVec2              s_pickPoint;
+uint32_t AvPickAgent(uint32_t mask, const MathVec2& point) {
     s_picks.push_back(mask);
+    s_pickPoint = point;
     return s_underCursor ? 7u : 0u;
 }
 void     AvSetHoverAgent(uint32_t agent) { s_hovers.push_back(agent); }
+// The automatic target's rules the view switches on.
+const void* s_autoScoring = nullptr;
+const void* s_autoItems = nullptr;
+void AvSetAutoTargetScoring(const void* on) { s_autoScoring = on; }
+void AvSetAutoTargetItems(const void* on) { s_autoItems = on; }
 uint32_t AvGetType(uint32_t agent) { return agent == 7 ? AV_TYPE_CHAR : 0u; }
 uint32_t AvGetAllegiance(uint32_t agent) { return agent == 7 ? 3u : 7u; }
 uint32_t AvGetViewAgent() { return 0; }
@@ -356,6 +363,15 @@ TEST_F(GmViewTest, TheHoverPickRunsOnEveryFourthRenderWhileTheCursorIsOverTheWor
     render(8);
     EXPECT_EQ((std::vector<uint32_t>{0x40026DB | 0x2000000, 0x40026DB | 0x2000000}), s_picks) << "two of eight";
     EXPECT_EQ((std::vector<uint32_t>{7}), s_hovers) << "the hover agent changes only after the mouse moved";
+    EXPECT_NE(nullptr, s_autoScoring) << "the view switches the automatic target's rules on";
+    EXPECT_NE(nullptr, s_autoItems);
+
+    // The agent view picks on the normalised screen.
+    FrameSizeMsg size = {800, 400, {}};
+    Send(view, FRAME_MSG_SIZE, &size);
+    render(4);
+    EXPECT_FLOAT_EQ(300.0f / 400 - 1, s_pickPoint.x);
+    EXPECT_FLOAT_EQ(0.0f, s_pickPoint.y);
 
     s_underCursor = false;
     Send(view, FRAME_MSG_MOUSE_MOVE, &move);

@@ -1,0 +1,158 @@
+// The selection marks on the real device (wine's Direct3D 9 on Mesa): each
+// art laid on the loopback map's flat ground, seen from straight above,
+// reads back as the development archive's ring round the point it marks.
+#include "AvDeviceClock.h"
+#include "GrGeoTestSupport.h"
+#include "TestWait.h"
+#include "tests/engine/gr/GrTestFiles.h"
+#include "tests/engine/map/device/MapDeviceView.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/map/Map.h"
+#include "engine/map/MapData.h"
+#include "engine/map/MapNav.h"
+#include "engine/map/terrain/TrnTerrain.h"
+#include "sk/agentview/AvModules.h"
+#include "sk/agentview/AvSelect.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SIDE = 128;
+constexpr uint32_t SKY = 0xFF000080;
+constexpr uint32_t SELECT_TEXTURES[] = { 9089, 9091 };
+// The sunny flat ground west of the ridge.
+constexpr float STAND_X = -1500, STAND_Y = -1500;
+constexpr float RADIUS = 60.0f;
+// 300 units above with a 1-radian view: 128 pixels over 2 tan(0.5) 300 units.
+constexpr float HEIGHT = 300.0f;
+const float     PIXELS_PER_UNIT = SIDE / (2.0f * tanf(0.5f) * HEIGHT);
+
+class SelectDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        GrTestSetUp();
+        AvDeviceSetClockOnce();
+        HArchive dev = maptest::OpenDevArchiveCopy("SelectDevice");
+        ASSERT_NE(nullptr, dev) << "the development archive";
+        grfix::TestArchive();
+        maptest::CopyLoopbackMap(dev);
+        for (uint32_t file : SELECT_TEXTURES)
+            grfix::WriteStream(file, 0, maptest::DevStream(dev, file, 0));
+        HandleClose(dev);
+        ASSERT_TRUE(grfix::FileOpsDone());
+        device = grgeo::OpenWindowedDevice(SIDE, SIDE);
+        ASSERT_TRUE(device);
+        GrDeviceSetDefault(device);
+        ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+        const float plain[4] = { 0, 1, 1, 0 };
+        ((MapData*)PropGetValue(PROP_SLOT_MAP))->terrain->tex.SetShiny(nullptr, plain);
+        ASSERT_TRUE(MapQueryAltitude(PathPoint{ STAND_X, STAND_Y, 0, nullptr }, 5.0f, &ground, nullptr));
+        AvSelectStartup();
+        ASSERT_TRUE(AvSelectHasArt()) << "both selection textures load";
+    }
+    void TearDown() override {
+        AvOverlayClose(overlay);
+        AvSelectShutdown();
+        if (MapIsCreated())
+            MapDestroy();
+        HandleCloseSafe(device);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    void Lay(uint32_t art) {
+        AvOverlayClose(overlay);
+        overlay = AvSelectCreateOverlay(RADIUS, art);
+        ASSERT_NE(nullptr, overlay);
+        AvOverlayPlace(overlay, AgentPoint{ STAND_X, STAND_Y, 0, 0 }, MathVec2{ 1, 0 });
+    }
+    void Draw(float seconds) {
+        const MathVec3 eye = { STAND_X, STAND_Y, ground - HEIGHT }, target = { STAND_X, STAND_Y, ground };
+        maptest::SetDeviceCamera(eye, target, { 0, 1, 0 }, 0.03f);
+        TArray<HGrModel> models;
+        MapRender(seconds, &models, nullptr, nullptr, nullptr);
+        GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
+        GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
+        pixels.assign(SIDE * SIDE, 0xdeadbeef);
+        const uint32_t size[2] = { SIDE, SIDE };
+        GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
+        GrDeviceEndFrame(device);
+    }
+    // The ring's light gold (250, 235, 170) against the grass and earth.
+    bool Ring(int x, int y) const {
+        if (x < 0 || y < 0 || x >= (int)SIDE || y >= (int)SIDE)
+            return false;
+        uint32_t p = pixels[y * SIDE + x];
+        uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return r > 200 && g > 185 && b > 110;
+    }
+    uint32_t RingPixels() const {
+        uint32_t n = 0;
+        for (int y = 0; y < (int)SIDE; ++y)
+            for (int x = 0; x < (int)SIDE; ++x)
+                n += Ring(x, y);
+        return n;
+    }
+    // Ring pixels inside and outside the band the texture draws (0.78 to
+    // 0.96 of the radius, a pixel either way).
+    void Band(uint32_t* inside, uint32_t* outside) const {
+        *inside = *outside = 0;
+        const float c = SIDE / 2.0f - 0.5f, r0 = 0.78f * RADIUS * PIXELS_PER_UNIT - 1.5f,
+                    r1 = 0.96f * RADIUS * PIXELS_PER_UNIT + 1.5f;
+        for (int y = 0; y < (int)SIDE; ++y)
+            for (int x = 0; x < (int)SIDE; ++x) {
+                if (!Ring(x, y))
+                    continue;
+                float r = hypotf(x - c, y - c);
+                (r >= r0 && r <= r1 ? *inside : *outside) += 1;
+            }
+    }
+    // Frames until the ring's textures are in.
+    void Settle() {
+        ASSERT_TRUE(TestWaitFor([&] {
+            Draw(0.05f);
+            grfix::FileOpsDone();
+            return RingPixels() > 50;
+        })) << "the ring shows";
+    }
+    HGrDevice             device = nullptr;
+    HMapOverlay           overlay = nullptr;
+    float                 ground = 0;
+    std::vector<uint32_t> pixels;
+};
+
+TEST_F(SelectDevice, TheStillRingLiesRoundThePointItMarks) {
+    Lay(2);
+    Settle();
+    uint32_t inside, outside;
+    Band(&inside, &outside);
+    EXPECT_GT(inside, 300u) << "the ring's band";
+    EXPECT_EQ(0u, outside) << "nothing of it inside the ring or beyond it";
+    const int c = SIDE / 2, r = (int)lroundf(0.87f * RADIUS * PIXELS_PER_UNIT);
+    EXPECT_TRUE(Ring(c + r, c) && Ring(c - r, c) && Ring(c, c + r) && Ring(c, c - r)) << "all round";
+    EXPECT_FALSE(Ring(c, c)) << "the ground under the marked agent shows";
+}
+
+TEST_F(SelectDevice, TheDashedRingShowsAboutHalfTheStillOneAndThePulsingRingsShow) {
+    Lay(2);
+    Settle();
+    uint32_t still = RingPixels();
+    Lay(0);
+    Settle();
+    uint32_t dashed = RingPixels();
+    EXPECT_GT(dashed, still * 3 / 10) << "eight dashes";
+    EXPECT_LT(dashed, still * 7 / 10) << "with gaps between them";
+    Lay(1);
+    Settle();
+    uint32_t inside, outside;
+    Band(&inside, &outside);
+    EXPECT_GT(inside + outside, 100u) << "the two pulsing rings";
+}
+
+}  // namespace
