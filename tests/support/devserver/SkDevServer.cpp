@@ -5,7 +5,8 @@
 // answers a play (10) and its travel with the game server's address, and the loopback
 // game server on 127.0.0.2 at the client port (6112 unless --game-port says
 // otherwise), which sends its script after a join, puts the player's
-// character and a few walkers on the map, keeps the agents' clock going by
+// character, two other players (one greets now and then) and a few walkers
+// on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
 // The login server also answers the in-game store (tests/support/GcTestStore.h)
 // for an account without a store account (--store-status 0: with one, 11:
@@ -39,6 +40,15 @@ constexpr uint32_t PAUSE_AT_MS = 6000;
 constexpr uint32_t PAUSE_MS = 2000;
 constexpr uint32_t WALKERS = 4;
 constexpr uint32_t WALKER_MONSTER = 1;
+// Two other players standing together beside the start, whose name markers
+// meet; the first says a line now and then.
+struct OtherPlayer {
+    uint32_t       playerId, agent;
+    float          dx, dy;
+    const wchar_t* name;
+};
+const OtherPlayer s_others[] = {{2, 20, 80.0f, 0.0f, L"Kestrel"}, {3, 21, 90.0f, 10.0f, L"Bramble"}};
+constexpr uint32_t SPEECH_EVERY_MS = 7000;
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -103,6 +113,11 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
                                   CHAR_CLASS_PLAYER_BASE + world.playerId));
     server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(world.agent).U32(world.teamToken));
     server.Send(CGcRecord(AGENT_MSG_DEF_EVENT).U32(world.agent).U32(3));
+    for (const OtherPlayer& o : s_others) {
+        server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name));
+        server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,
+                                      CHAR_CLASS_PLAYER_BASE + o.playerId));
+    }
     char line[160];
     snprintf(line, sizeof(line), "game: %u walkers created (agents %u..%u), the player's character is agent %u",
              loop.Count(), loop.Id(0), loop.Id(loop.Count() - 1), world.agent);
@@ -172,7 +187,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CAgentClock clock(loop);
+        auto        lastSpeech = std::chrono::steady_clock::now();
         while (game.Server().Pump(STEP_MS)) {
+            if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
+                lastSpeech = std::chrono::steady_clock::now();
+                game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
+            }
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
                 if (r.code == 106)

@@ -124,6 +124,7 @@ enum : uint32_t {
     AT_ART_DIGITS     = 0x1F420,   // five 128 x 128 digit sheets, 0x1F420..0x1F424
     AT_ART_PLATE      = 0x1F425,   // the plate's 32 x 32 nine-grid
     AT_ART_DEAD       = 0x1F426,   // the frame around a dead agent's name, 32 x 32 nine-grid
-    AT_ART_BUBBLE     = 0x1F427,   // the bubble, 64 x 64
+    AT_ART_BUBBLE     = 0x1F427,   // the bubble's body, 32 x 32 nine-grid
     AT_ART_PARTY_ICON = 0x1F428,   // the party marker's icon, 16 x 16
+    AT_ART_BUBBLE_POINTER = 0x1F429, // the bubble's pointer, 16 x 16
 };

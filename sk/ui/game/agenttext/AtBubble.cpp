@@ -100,9 +100,10 @@ void Paint(const Bubble* b, const FramePaintMsg* paint) {
     // The body over the top part with 4-unit borders, the pointer from the
     // bottom edge up into the body.
     FrameAddArtGrid(b->frame, FrameRect{f.left, f.bottom + 10.0f, f.right, f.top}, FrameRect{4, 4, 4, 4}, path,
-                    FrameArtDims{64, 64}, ART_BLEND, 0, 0, nullptr);
-    const float pos[2] = {48.0f, 48.0f}, size[2] = {16.0f, 16.0f};
-    FrameAddArt(b->frame, FrameRect{pointer, f.bottom, pointer + 8.0f, f.bottom + 10.0f}, path, FrameArtDims{64, 64},
+                    FrameArtDims{32, 32}, ART_BLEND, 0, 0, nullptr);
+    AtArtPath(AT_ART_BUBBLE_POINTER, path);
+    const float pos[2] = {0.0f, 0.0f}, size[2] = {16.0f, 16.0f};
+    FrameAddArt(b->frame, FrameRect{pointer, f.bottom, pointer + 8.0f, f.bottom + 11.0f}, path, FrameArtDims{16, 16},
                 pos, size, ART_BLEND, 0, 0, nullptr);
     FrameRect text = {f.left + 5.0f, f.bottom + 11.0f, f.right - 5.0f, f.top - 5.0f};
     FrameAddText(b->frame, b->shown.Ptr(), (int32_t)b->Length(), text, 0, FRAME_TEXT_STYLE_DEFAULT, 0, TEXT_COLOR,

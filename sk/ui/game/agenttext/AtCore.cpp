@@ -90,15 +90,33 @@ void AtAvoidInsertSorted(AtAvoidList* list, AtAvoidNode* node) {
     node->list = list;
 }
 
+// The predecessors r may meet are those that share its columns (x does not
+// change); one whose top is not above r's bottom never meets r again, since r
+// only rises, and leaves the chain. The first one met in the chain is so the
+// first one met by a scan of all predecessors from the nearest backwards.
 void AtAvoidStack(AtAvoidList* list) {
     for (AtAvoidNode* r = list->head ? list->head->next : nullptr; r; r = r->next) {
-        AtAvoidNode* other = r->prev;
-        while (other) {
-            if (AtRectsOverlap(r->rect, other->rect)) {
+        AtAvoidNode* chain = nullptr;
+        AtAvoidNode** tail = &chain;
+        for (AtAvoidNode* other = r->prev; other; other = other->prev) {
+            float right = r->rect.right < other->rect.right ? r->rect.right : other->rect.right;
+            float left = r->rect.left > other->rect.left ? r->rect.left : other->rect.left;
+            if (right > left) {
+                *tail = other;
+                tail = &other->nextCandidate;
+            }
+        }
+        *tail = nullptr;
+        AtAvoidNode** link = &chain;
+        while (*link) {
+            AtAvoidNode* other = *link;
+            if (!(other->rect.top > r->rect.bottom)) {
+                *link = other->nextCandidate;
+            } else if (AtRectsOverlap(r->rect, other->rect)) {
                 Lift(r, other->rect.top - r->rect.bottom);
-                other = r->prev;
+                link = &chain;
             } else {
-                other = other->prev;
+                link = &other->nextCandidate;
             }
         }
     }

@@ -58,6 +58,7 @@ struct AtAvoidNode {
     AtRect       rect;
     MathVec2     position;
     void*        owner;     // the caller's record of the node
+    AtAvoidNode* nextCandidate;   // the stacking's own chain
 };
 struct AtAvoidList {
     AtAvoidNode* head;
