@@ -30,7 +30,11 @@ float       WorldHeight(uint32_t agent) {
 bool        WorldDead(uint32_t agent) { return (int32_t)AvGetCharStatus(agent) < 0; }
 uint32_t    WorldAllegiance(uint32_t agent) { return AvValidate(agent) ? AvGetAllegiance(agent) : ALLEGIANCE_UNKNOWN; }
 uint32_t    WorldPlayerAgent(uint32_t player) { return CharCliPlayerGetAgent(player); }
-CodedString WorldPlayerName(uint32_t player) { return CharCliPlayerGetName(player); }
+// The player's name as literal text (the name label's own form).
+CodedString WorldPlayerName(uint32_t player) {
+    const wchar_t* name = CharCliPlayerGetNameText(player);
+    return name && name[0] ? TextEncode(8, {TextParam(TEXT_PARAM_STR1, name)}) : nullptr;
+}
 uint32_t    WorldFilterLevel() { return PrefGetFilterLevel(); }
 
 const AtWorld s_gameWorld = {
@@ -248,4 +252,10 @@ bool AtTextBaseMsg(const FrameMsgHdr* hdr, void* param, void*) {
     default:
         return false;
     }
+}
+
+uint32_t AtTextDefProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (AtTextBaseMsg(hdr, param, result))
+        return 0;
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -152,7 +152,5 @@ uint32_t AtBubbleProc(const FrameMsgHdr* hdr, void* param, void* result) {
     default:
         break;
     }
-    if (AtTextBaseMsg(hdr, param, result))
-        return 0;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return AtTextDefProc(hdr, param, result);
 }

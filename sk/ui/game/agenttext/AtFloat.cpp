@@ -35,9 +35,9 @@ struct Floater : AtText {
     float    elapsed = 0, baseScale = 1;
     MathVec2 savedOffset = {0, 0};
 
+    // Plain texts measure their text; drawn ones are placed at their scaled
+    // size instead.
     FrameSize MeasureBox() override {
-        if (drawn)
-            return FrameSize{width * scale - 3.0f, height * scale - 3.0f};
         return child ? FrameMeasureSize(child, FrameSize{400.0f, 1000.0f}) : FrameSize{0, 0};
     }
 };
@@ -222,9 +222,7 @@ uint32_t FloaterMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     default:
         break;
     }
-    if (AtTextBaseMsg(hdr, param, result))
-        return 0;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return AtTextDefProc(hdr, param, result);
 }
 
 }  // namespace

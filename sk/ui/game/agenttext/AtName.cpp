@@ -206,12 +206,6 @@ void PaintMarker(const Marker* marker, const FramePaintMsg* paint) {
                 ART_BLEND, 0, 0, nullptr);
 }
 
-uint32_t Finish(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (AtTextBaseMsg(hdr, param, result))
-        return 0;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
 }  // namespace
 
 uint32_t AtNameProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -264,7 +258,7 @@ uint32_t AtNameProc(const FrameMsgHdr* hdr, void* param, void* result) {
     default:
         break;
     }
-    return Finish(hdr, param, result);
+    return AtTextDefProc(hdr, param, result);
 }
 
 uint32_t AtPartyProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -283,5 +277,5 @@ uint32_t AtPartyProc(const FrameMsgHdr* hdr, void* param, void* result) {
     default:
         break;
     }
-    return Finish(hdr, param, result);
+    return AtTextDefProc(hdr, param, result);
 }

@@ -52,6 +52,9 @@ void AtTextMove(AtText* text, FrameSize size);
 // hit test (flag 0x10), press and hover. Returns true when it handled the
 // message.
 bool AtTextBaseMsg(const FrameMsgHdr* hdr, void* param, void* result);
+// What every agent text procedure ends with: the base's messages, then the
+// frame default for the frame system's own.
+uint32_t AtTextDefProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The background box over the rectangle on the layer.
 void AtTextDrawBackground(uint32_t frame, const FrameRect& rect, bool dark, uint32_t layer);
 
