@@ -208,3 +208,41 @@ TEST_F(AtTextTest, ABubbleReplacesTheSpeakersLastOneAndGoesWithItsHide) {
     AtViewOnUiMsg(m_view, UI_MSG_MONOLOG_HIDE, &five);
     EXPECT_EQ(0u, AtAvoidCount());
 }
+
+TEST_F(AtTextTest, APlateFadesWithDistanceUnlessPreferenceSixtyHoldsIt) {
+    s_agents[5] = MathVec3{0, 2000, 0};   // 2000 units from the camera
+    ShowName(5);
+    uint32_t     plate = FrameGetChild(m_view, AT_CODE_NAME + 5);
+    FrameTimeMsg time = {0.1f, 0.1f};
+    FrameMsgDispatch(FrameLookup(plate), FRAME_MSG_TIME, &time, nullptr);
+    EXPECT_FLOAT_EQ(1.0f - 0.45f * 0.375f, FrameGetOpacity(plate));
+    s_prefFlag60 = 1;
+    uint32_t flag = 60;
+    FrameMsgDispatch(FrameLookup(plate), UI_MSG_PREF_FLAG_CHANGED, &flag, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(plate));
+    s_agents[5].y = 5000;
+    FrameMsgDispatch(FrameLookup(plate), FRAME_MSG_TIME, &time, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(plate)) << "held at full opacity at any distance";
+}
+
+TEST_F(AtTextTest, PressingAClickablePlateSelectsItsAgent) {
+    s_agents[5] = MathVec3{0, 10, 0};
+    ShowName(5);
+    std::vector<std::pair<uint32_t, uint32_t>> selected;
+    uint32_t listener = TestCreate(0, "listener");
+    FrameRegisterMsg(listener, UI_MSG_SELECT_AGENT);
+    TestOn("listener", UI_MSG_SELECT_AGENT, [&](const FrameMsgHdr*, void* param, void*) {
+        const uint32_t* words = (const uint32_t*)param;
+        selected.push_back({words[0], words[1]});
+        return 0u;
+    });
+    uint32_t      plate = FrameGetChild(m_view, AT_CODE_NAME + 5);
+    FrameMouseMsg press = {0, 0, 1, 1, 1, 1, 0};
+    FrameMsgDispatch(FrameLookup(plate), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    press.doubleClick = 1;
+    FrameMsgDispatch(FrameLookup(plate), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    press.button = 1;
+    FrameMsgDispatch(FrameLookup(plate), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{2, 5}, {3, 5}}), selected);
+    FrameUnregisterMsg(listener, UI_MSG_SELECT_AGENT);
+}
