@@ -19,6 +19,10 @@ constexpr uint32_t PREF_FLOATER_SCALE = 7;
 constexpr uint32_t LAYER_DIGITS = 8;
 constexpr uint32_t ART_BLEND = 7;
 constexpr float    GAP_PLAIN = 4.0f, GAP_DRAWN = 10.0f;
+constexpr uint32_t SKILL_NAME_STYLES = 0x184200;
+constexpr uint32_t SKILL_MODE_NAME = 2;
+constexpr uint32_t SKILL_NAME_COLOR = 0xFF00FF00, SKILL_NAME_HOSTILE = 0xFF008080;
+constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 
 struct Floater : AtText {
     bool     drawn = false;
@@ -32,6 +36,7 @@ struct Floater : AtText {
     uint8_t  glyphs[AT_NUMBER_GLYPHS_MAX] = {};
     uint32_t glyphCount = 0;
     float    width = 0, height = 0;   // unscaled
+    FrameSize skillText = {0, 0};      // the skill's name above the digits (skill mode 2)
     float    elapsed = 0, baseScale = 1;
     MathVec2 savedOffset = {0, 0};
 
@@ -126,9 +131,25 @@ void UpdatePlain(Floater* f, float seconds) {
 
 // --- Drawn numbers --------------------------------------------------------------------------
 
+// The digits scale; the skill's name above them keeps its size.
 void SetScale(Floater* f, float scale) {
     f->scale = scale;
-    f->size = FrameSize{f->width * scale, f->height * scale};
+    f->size = FrameSize{fmaxf(f->width * scale, f->skillText.width), f->height * scale + f->skillText.height};
+    if (f->child)
+        FrameSetRect(f->child, FramePoint{0.5f * (f->size.width - f->skillText.width), f->height * scale},
+                     f->skillText);
+}
+
+// Skill mode 2: the skill's name over the number, green, or teal when the
+// source is a hostile agent.
+void AddSkillName(Floater* f, const AtNumberMsg* m, bool hostileSource) {
+    uint32_t child = FrameCreate(f->frame, SKILL_NAME_STYLES, CHILD_TEXT, CtlTextProc, m->skillName, nullptr);
+    if (!FrameIsValid(child))
+        return;
+    f->child = child;
+    CtlTextSetColor(child, hostileSource ? SKILL_NAME_HOSTILE : SKILL_NAME_COLOR);
+    FrameSetTextStyle(child, (int32_t)m->textStyle);
+    f->skillText = FrameMeasureSize(child, FrameSize{400.0f, 1000.0f});
 }
 
 void CreateNumber(uint32_t frame, const AtNumberMsg* m) {
@@ -147,6 +168,8 @@ void CreateNumber(uint32_t frame, const AtNumberMsg* m) {
     f->height = 52.0f;
     f->baseScale = AtFloaterBaseScale(FrameGetFontScale(), w.prefValue(PREF_FLOATER_SCALE), w.agentValid(m->agent),
                                       AtCameraDistanceSquared(m->agent));
+    if (m->skillMode == SKILL_MODE_NAME && m->skillId && m->skillName)
+        AddSkillName(f, m, sourceValid && w.agentAllegiance(m->sourceAgent) == ALLEGIANCE_HOSTILE);
     f->flags |= AT_FLAG_THREE_QUARTERS;
     SetScale(f, fmaxf(AtCurveEval(AtProfileGet(f->profile).scale, 0.0f) * f->baseScale, 0.0f));
     if (AtTextAnchor(f))

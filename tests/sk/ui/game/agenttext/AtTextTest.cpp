@@ -246,3 +246,17 @@ TEST_F(AtTextTest, PressingAClickablePlateSelectsItsAgent) {
     EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{2, 5}, {3, 5}}), selected);
     FrameUnregisterMsg(listener, UI_MSG_SELECT_AGENT);
 }
+
+TEST_F(AtTextTest, ASkillNumberOfModeTwoCarriesTheSkillsNameAboveItsDigits) {
+    s_agents[5] = MathVec3{0, 10, 0};
+    AtNumberMsg named = {5, 0, s_name, 0, 0, 0, 33, 2, 0, 0};
+    AtViewOnUiMsg(m_view, UI_MSG_AGENT_NUMBER_SHOW, &named);
+    uint32_t number = FrameGetChild(m_view, AT_CODE_FLOATER + 5);
+    ASSERT_TRUE(number);
+    EXPECT_TRUE(FrameGetChild(number, 2)) << "the name's text";
+    AtNumberMsg plain = {5, 0, s_name, 0, 0, 0, 33, 1, 0, 0};
+    AtViewOnUiMsg(m_view, UI_MSG_AGENT_NUMBER_SHOW, &plain);
+    uint32_t second = FrameGetRelative(m_view, FRAME_REL_NEXT_SIBLING, number);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(FrameGetChild(second, 2)) << "mode 1 shows no name";
+}
