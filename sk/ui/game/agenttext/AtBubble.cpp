@@ -8,7 +8,6 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
-#include "net/const/ConstFilterChat.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -42,14 +41,8 @@ struct Bubble : AtText {
     // The shown text from the raw copy: cleaned, filtered and shortened.
     void Rebuild(uint32_t filterLevel) {
         shown.Assign(raw.Ptr(), raw.Count());
-        shown.Add(0);
-        uint32_t length = AtBubbleClean(shown.Ptr(), raw.Count());
-        ChatFilterApply(shown.Ptr(), filterLevel);
-        if (flags & AT_FLAG_SHORTEN) {
-            if (shown.Count() < 32)
-                shown.SetCount(32);
-            length = AtBubbleShorten(shown.Ptr(), length);
-        }
+        shown.SetCount(raw.Count() + 1 < 32 ? 32 : raw.Count() + 1);
+        uint32_t length = AtBubbleText(shown.Ptr(), raw.Count(), filterLevel, (flags & AT_FLAG_SHORTEN) != 0);
         shown.SetCount(length + 1);
         shown[length] = 0;
     }

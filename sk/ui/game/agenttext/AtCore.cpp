@@ -2,6 +2,7 @@
 // pass, the floaters' sideways step, glyphs, curves, fades and bubble text.
 #include "sk/ui/game/agenttext/AtCore.h"
 #include "base/os/win32/exe/Err.h"
+#include "net/const/ConstFilterChat.h"
 
 #include <cmath>
 
@@ -338,6 +339,13 @@ uint32_t AtBubbleShorten(wchar_t* text, uint32_t length) {
     text[28] = text[29] = text[30] = L'.';
     text[31] = 0;
     return 31;
+}
+
+uint32_t AtBubbleText(wchar_t* text, uint32_t length, uint32_t filterLevel, bool shorten) {
+    text[length] = 0;
+    length = AtBubbleClean(text, length);
+    ChatFilterApply(text, filterLevel);
+    return shorten ? AtBubbleShorten(text, length) : length;
 }
 
 float AtBubblePointerLeft(float anchorX, float width) {

@@ -163,6 +163,11 @@ uint32_t AtBubbleClean(wchar_t* text, uint32_t length);
 // The buffer holds at least 32 characters when it is shortened. Returns the
 // new length.
 uint32_t AtBubbleShorten(wchar_t* text, uint32_t length);
+// A bubble's shown text from its decoded text in place: cleaned, masked by
+// the chat filter at the level, then shortened when asked. The buffer holds
+// the text, its terminator and at least 32 characters in all. Returns the
+// new length.
+uint32_t AtBubbleText(wchar_t* text, uint32_t length, uint32_t filterLevel, bool shorten);
 // The left edge of the bubble's pointer for an anchor at x from the bubble's
 // left edge: clamped into the bubble, moved 4 left, kept 4..width - 12.
 float    AtBubblePointerLeft(float anchorX, float width);

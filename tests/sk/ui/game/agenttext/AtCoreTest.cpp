@@ -256,6 +256,27 @@ TEST(AtBubble, TextIsCleanedOfLinksAndParagraphs) {
     EXPECT_EQ(std::wstring(31, L'x'), Clean(std::wstring(31, L'x'), true));
 }
 
+TEST(AtBubble, ShownTextIsCleanedThenFilteredThenShortened) {
+    const struct {
+        const wchar_t* in;
+        uint32_t       level;
+        bool           shorten;
+        const wchar_t* out;
+    } cases[] = {
+        {L"you idiot<p>", 0, false, L"you idiot"},
+        {L"you idiot<p>", 1, false, L"you -----"},
+        // The link's second part goes before the length is counted.
+        {L"[Kestrel;123456789012345678901234567890] waves", 0, true, L"[Kestrel] waves"},
+        {L"an idiot in a very long line of text here", 1, true, L"an ----- in a very long line..."},
+    };
+    for (const auto& c : cases) {
+        std::vector<wchar_t> buffer(c.in, c.in + wcslen(c.in));
+        buffer.resize(buffer.size() + 32, 0);
+        uint32_t n = AtBubbleText(buffer.data(), (uint32_t)wcslen(c.in), c.level, c.shorten);
+        EXPECT_EQ(c.out, std::wstring(buffer.data(), n)) << std::string(c.in, c.in + wcslen(c.in));
+    }
+}
+
 TEST(AtBubble, PointerStaysInsideTheBubble) {
     EXPECT_FLOAT_EQ(4.0f, AtBubblePointerLeft(-50.0f, 100.0f));   // speaker at the left edge
     EXPECT_FLOAT_EQ(46.0f, AtBubblePointerLeft(50.0f, 100.0f));
