@@ -224,6 +224,16 @@ uint32_t AtNameProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (plate && param)
             PaintPlate(plate, (const FramePaintMsg*)param);
         break;
+    case FRAME_MSG_HIT_FRAME:
+        // With a description only the name, widened by 10 units, is hit.
+        if (plate && param && plate->hasDesc) {
+            const FrameHitMsg* hit = (const FrameHitMsg*)param;
+            float              bottom = plate->size.height - plate->nameSize.height - 1.0f;
+            if (hit->x < 1.0f - 10.0f || hit->x > 1.0f + plate->nameSize.width + 10.0f || hit->y < bottom ||
+                hit->y > bottom + plate->nameSize.height)
+                *hit->element = 0;
+        }
+        break;
     case FRAME_MSG_TIME:
         if (plate && plate->fades)
             FrameSetOpacity(hdr->frameId, AtPlateOpacity(AtCameraDistanceSquared(plate->agent)));

@@ -260,3 +260,24 @@ TEST_F(AtTextTest, ASkillNumberOfModeTwoCarriesTheSkillsNameAboveItsDigits) {
     ASSERT_TRUE(second);
     EXPECT_FALSE(FrameGetChild(second, 2)) << "mode 1 shows no name";
 }
+
+TEST_F(AtTextTest, APlateWithADescriptionIsHitOnlyAroundItsName) {
+    s_agents[5] = MathVec3{0, 10, 0};
+    AtNameMsg m = {5, 1, 1, s_name, -6, 0, 0, 0, s_name, 0, 0};
+    AtViewOnUiMsg(m_view, UI_MSG_AGENT_NAME_SHOW, &m);
+    AtAvoidUpdate();
+    uint32_t plate = FrameGetChild(m_view, AT_CODE_NAME + 5);
+    AtText*  text = AtTextOf(plate);
+    ASSERT_TRUE(text);
+    float    nameBottom = text->size.height - 1.0f;   // the test's texts measure nothing
+    struct {
+        float    x, y;
+        uint32_t element;
+    } cases[] = {{5, nameBottom, 1}, {-8, nameBottom, 1}, {12, nameBottom, 0}, {5, 1, 0}};
+    for (const auto& c : cases) {
+        uint32_t    element = 1;
+        FrameHitMsg hit = {c.x, c.y, text->size.width, text->size.height, &element};
+        FrameMsgDispatch(FrameLookup(plate), FRAME_MSG_HIT_FRAME, &hit, nullptr);
+        EXPECT_EQ(c.element, element) << c.x << " " << c.y;
+    }
+}
