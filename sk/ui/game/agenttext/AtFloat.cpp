@@ -7,7 +7,9 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
+#include "sk/ui/UiIcon.h"
 
 #include <cmath>
 
@@ -20,7 +22,8 @@ constexpr uint32_t LAYER_DIGITS = 8;
 constexpr uint32_t ART_BLEND = 7;
 constexpr float    GAP_PLAIN = 4.0f, GAP_DRAWN = 10.0f;
 constexpr uint32_t SKILL_NAME_STYLES = 0x184200;
-constexpr uint32_t SKILL_MODE_NAME = 2;
+constexpr uint32_t SKILL_MODE_ICON = 1, SKILL_MODE_NAME = 2;
+constexpr float    ICON_GAP = 10.0f, ICON_SIDE = 32.0f;
 constexpr uint32_t SKILL_NAME_COLOR = 0xFF00FF00, SKILL_NAME_HOSTILE = 0xFF008080;
 constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 
@@ -37,6 +40,9 @@ struct Floater : AtText {
     uint32_t glyphCount = 0;
     float    width = 0, height = 0;   // unscaled
     FrameSize skillText = {0, 0};      // the skill's name above the digits (skill mode 2)
+    HGrMaterial skillIcon = nullptr;   // the skill's icon beside them (skill mode 1)
+
+    ~Floater() override { HandleCloseSafe(skillIcon); }
     float    elapsed = 0, baseScale = 1;
     MathVec2 savedOffset = {0, 0};
 
@@ -140,6 +146,18 @@ void SetScale(Floater* f, float scale) {
                      f->skillText);
 }
 
+// Skill mode 1: the skill's icon right of the digits, 10 units apart.
+void AddSkillIcon(Floater* f, uint32_t skillId) {
+    HGrTexture texture = UiIconGetSkillTexture(skillId);
+    if (!texture)
+        return;
+    uint32_t texOp = 0, layerFlags = 0;
+    f->skillIcon = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HandleCloseSafe(texture);
+    if (f->skillIcon)
+        f->width += ICON_GAP + ICON_SIDE;
+}
+
 // Skill mode 2: the skill's name over the number, green, or teal when the
 // source is a hostile agent.
 void AddSkillName(Floater* f, const AtNumberMsg* m, bool hostileSource) {
@@ -168,6 +186,8 @@ void CreateNumber(uint32_t frame, const AtNumberMsg* m) {
     f->height = 52.0f;
     f->baseScale = AtFloaterBaseScale(FrameGetFontScale(), w.prefValue(PREF_FLOATER_SCALE), w.agentValid(m->agent),
                                       AtCameraDistanceSquared(m->agent));
+    if (m->skillMode == SKILL_MODE_ICON && m->skillId)
+        AddSkillIcon(f, m->skillId);
     if (m->skillMode == SKILL_MODE_NAME && m->skillId && m->skillName)
         AddSkillName(f, m, sourceValid && w.agentAllegiance(m->sourceAgent) == ALLEGIANCE_HOSTILE);
     f->flags |= AT_FLAG_THREE_QUARTERS;
@@ -211,8 +231,8 @@ void PaintNumber(const Floater* f, const FramePaintMsg* paint) {
         return;
     wchar_t path[FILE_ID_MAX_PATH + 1] = {};
     AtArtPath(AT_ART_DIGITS + f->sheet, path);
-    float centre = 0.5f * (paint->frame.left + paint->frame.right), s = f->scale;
-    float n = (float)f->glyphCount;
+    float s = f->scale, n = (float)f->glyphCount;
+    float centre = 0.5f * (paint->frame.left + paint->frame.right) - (f->skillIcon ? 0.5f * (ICON_GAP + ICON_SIDE) * s : 0);
     for (uint32_t i = 0; i < f->glyphCount; ++i) {
         float uv[2];
         AtGlyphCell(f->glyphs[i], uv);
@@ -220,6 +240,12 @@ void PaintNumber(const Floater* f, const FramePaintMsg* paint) {
         float       x = centre + (-8.0f * n + 16.0f * (float)i) * s;
         FrameRect   r = {x, paint->frame.bottom, x + 32.0f * s, paint->frame.bottom + 32.0f * s};
         FrameAddArt(f->frame, r, path, FrameArtDims{128, 128}, pos, size, ART_BLEND, 0, LAYER_DIGITS, nullptr);
+    }
+    if (f->skillIcon) {
+        float       x = centre + (8.0f * n + ICON_GAP) * s;
+        const float texSize[2] = {1, 1}, texOffset[2] = {0, 0};
+        FrameAddMaterialQuad(f->frame, FrameRect{x, paint->frame.bottom, x + ICON_SIDE * s, paint->frame.bottom + ICON_SIDE * s},
+                             f->skillIcon, texSize, texOffset, LAYER_DIGITS, nullptr);
     }
 }
 

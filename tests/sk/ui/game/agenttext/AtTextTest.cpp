@@ -13,6 +13,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/agenttext/AtPrivate.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ uint32_t AvGetCharPlayer(uint32_t) { return 0; }
 MathVec3 AvGetCameraPosition() { return MathVec3{0, 0, 0}; }
 void     GrTransformPoints(uint32_t, bool, uint32_t, GrVec3*) {}
 void     GrTransformProjectPoints(uint32_t, float (*)[4]) {}
+// No skill has an icon here.
+HGrTexture UiIconGetSkillTexture(uint32_t) { return nullptr; }
 
 namespace {
 
