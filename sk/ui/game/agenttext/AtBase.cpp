@@ -54,11 +54,7 @@ struct State {
 } s_at;
 
 HGrMaterial ColorMaterial(uint32_t argb) {
-    uint32_t   texOp = 0, layerFlags = 0;
-    HGrTexture texture = GrTextureCreateColorEx(&argb, 0);
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
-    HandleCloseSafe(texture);
-    return material;
+    return AtTextureMaterial(GrTextureCreateColorEx(&argb, 0));
 }
 
 bool PlaceNode(AtAvoidNode* node, void*) {
@@ -67,6 +63,15 @@ bool PlaceNode(AtAvoidNode* node, void*) {
 }
 
 }  // namespace
+
+HGrMaterial AtTextureMaterial(HGrTexture texture) {
+    if (!texture)
+        return nullptr;
+    uint32_t    texOp = 0, layerFlags = 0;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HandleCloseSafe(texture);
+    return material;
+}
 
 void AtSetWorldForTest(const AtWorld* world) {
     s_world = world ? world : &s_gameWorld;

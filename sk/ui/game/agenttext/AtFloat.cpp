@@ -148,12 +148,7 @@ void SetScale(Floater* f, float scale) {
 
 // Skill mode 1: the skill's icon right of the digits, 10 units apart.
 void AddSkillIcon(Floater* f, uint32_t skillId) {
-    HGrTexture texture = UiIconGetSkillTexture(skillId);
-    if (!texture)
-        return;
-    uint32_t texOp = 0, layerFlags = 0;
-    f->skillIcon = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
-    HandleCloseSafe(texture);
+    f->skillIcon = AtTextureMaterial(UiIconGetSkillTexture(skillId));
     if (f->skillIcon)
         f->width += ICON_GAP + ICON_SIDE;
 }
