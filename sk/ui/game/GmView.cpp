@@ -754,8 +754,8 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     default:
         if (hdr->msgId >= FRAME_MSG_UI) {
-            if (!AtViewOnUiMsg(hdr->frameId, hdr->msgId, param))
-                OnUiMsg(hdr->frameId, hdr->msgId, param);
+            AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
+            OnUiMsg(hdr->frameId, hdr->msgId, param);
             return 0;
         }
         break;

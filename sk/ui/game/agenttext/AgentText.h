@@ -106,7 +106,8 @@ void AtAvoidUpdate();
 uint32_t AtAvoidCount();
 
 // The game view's part: the UI messages it registers for agent text, and
-// their handling (true when the message was one of them).
+// their handling (true when the message was one of them; the view may handle
+// it as well).
 const uint32_t* AtViewMessages(uint32_t* count);
 bool            AtViewOnUiMsg(uint32_t view, uint32_t msgId, const void* param);
 // Creates the party marker of the player over the player's agent.
