@@ -1610,6 +1610,90 @@ def selection_entries():
 ENTRIES += selection_entries()
 
 
+# The texts over agents (sk/ui/game/agenttext/AgentText.h): five digit sheets
+# of 4 x 4 cells of 32 x 32 (glyphs 0..9, '-', '+'; each drawn in the middle
+# 16 columns of its cell, outlined), the plate's nine-grid, the frame around a
+# dead agent's name, the speech bubble's body and pointer, and the party
+# marker's icon.
+AT_ART_DIGITS, AT_ART_PLATE, AT_ART_DEAD, AT_ART_BUBBLE, AT_ART_PARTY_ICON, AT_ART_BUBBLE_POINTER = (
+    0x1F420, 0x1F425, 0x1F426, 0x1F427, 0x1F428, 0x1F429)
+DIGIT_ROWS = {
+    '0': ['.###.', '#...#', '#..##', '#.#.#', '##..#', '#...#', '.###.'],
+    '1': ['..#..', '.##..', '..#..', '..#..', '..#..', '..#..', '.###.'],
+    '2': ['.###.', '#...#', '....#', '...#.', '..#..', '.#...', '#####'],
+    '3': ['####.', '....#', '....#', '.###.', '....#', '....#', '####.'],
+    '4': ['...#.', '..##.', '.#.#.', '#..#.', '#####', '...#.', '...#.'],
+    '5': ['#####', '#....', '####.', '....#', '....#', '#...#', '.###.'],
+    '6': ['.###.', '#....', '#....', '####.', '#...#', '#...#', '.###.'],
+    '7': ['#####', '....#', '...#.', '..#..', '.#...', '.#...', '.#...'],
+    '8': ['.###.', '#...#', '#...#', '.###.', '#...#', '#...#', '.###.'],
+    '9': ['.###.', '#...#', '#...#', '.####', '....#', '....#', '.###.'],
+    '-': ['.....', '.....', '.....', '#####', '.....', '.....', '.....'],
+    '+': ['.....', '..#..', '..#..', '#####', '..#..', '..#..', '.....'],
+}
+DIGIT_COLOURS = [(90, 235, 90), (120, 170, 255), (245, 220, 90), (245, 70, 60), (255, 170, 70)]
+
+
+def digit_sheet(colour):
+    glyphs = '0123456789-+'
+
+    def ink(x, y):
+        g, cx, cy = (y // 32) * 4 + x // 32, x % 32, y % 32
+        if g >= len(glyphs):
+            return False
+        gx, gy = (cx - 11) // 2, (cy - 9) // 2
+        return 11 <= cx < 21 and 9 <= cy < 23 and DIGIT_ROWS[glyphs[g]][gy][gx] == '#'
+
+    def pixel(x, y):
+        if ink(x, y):
+            return colour
+        near = any(ink(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)
+                   if 0 <= x + dx < 128 and 0 <= y + dy < 128)
+        return (16, 16, 16) if near else None
+    return atex(128, 128, pixel)
+
+
+def outline_art(side, colour, edge=2):
+    """A square frame edge pixels wide, transparent inside."""
+    def pixel(x, y):
+        return colour if min(x, y, side - 1 - x, side - 1 - y) < edge else None
+    return atex(side, side, pixel)
+
+
+def bubble_pointer_art():
+    """A white wedge narrowing downward, 16 x 16, grey along its sides."""
+    def pixel(x, y):
+        half = (16 - y) / 2.0
+        d = abs(x + 0.5 - 8) - half
+        return None if d > 0 else (150, 150, 150) if d > -1.5 else (255, 255, 255)
+    return atex(16, 16, pixel)
+
+
+def party_icon_art():
+    """A gold diamond on 16 x 16."""
+    def pixel(x, y):
+        d = abs(x - 7.5) + abs(y - 7.5)
+        return None if d > 7.5 else (90, 60, 10) if d > 6 else (240, 200, 70)
+    return atex(16, 16, pixel)
+
+
+def agent_text_art():
+    entries = [(AT_ART_DIGITS + i, 'rising numbers: digit sheet %d, 4 x 4 cells of 32 x 32' % i, digit_sheet(c))
+               for i, c in enumerate(DIGIT_COLOURS)]
+    entries += [
+        (AT_ART_PLATE, 'name plate with a description: 32 x 32 nine-grid',
+         framed_art(32, 32, (150, 140, 110), (18, 18, 26))),
+        (AT_ART_DEAD, 'frame around a dead agent\'s name: 32 x 32 nine-grid', outline_art(32, (170, 40, 40))),
+        (AT_ART_BUBBLE, 'speech bubble body: 32 x 32 nine-grid', framed_art(32, 32, (150, 150, 150), (255, 255, 255))),
+        (AT_ART_BUBBLE_POINTER, 'speech bubble pointer: 16 x 16', bubble_pointer_art()),
+        (AT_ART_PARTY_ICON, 'party marker icon: 16 x 16', party_icon_art()),
+    ]
+    return entries
+
+
+ENTRIES += agent_text_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

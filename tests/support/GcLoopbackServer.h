@@ -198,6 +198,17 @@ inline CGcRecord GcLoopbackChatLine(uint32_t channel, const wchar_t* text) {
 inline CGcRecord GcLoopbackChatFromName(uint32_t channel, const wchar_t* text, const wchar_t* name) {
     return CGcRecord(494).U32(channel).Str(GcLoopbackCodedLiteral(text), 256).Str(name, 32).Str(L"", 8);
 }
+// 492: a line of another player on a channel (1, 3 and 11 show as a
+// speech bubble over the player's character).
+inline CGcRecord GcLoopbackChatFromPlayer(uint32_t channel, const wchar_t* text, uint32_t playerId) {
+    return CGcRecord(492).U32(channel).Str(GcLoopbackCodedLiteral(text), 256).U32(playerId);
+}
+// 89 for another player of the map: the player's character record (profession
+// 1, level 20) under the name; the character itself comes with the agent of
+// class CHAR_CLASS_PLAYER_BASE + playerId.
+inline CGcRecord GcLoopbackOtherPlayer(uint32_t playerId, uint32_t agent, const wchar_t* name) {
+    return CGcRecord(89).U32(playerId).U32(agent).U32(1u << 20).U32(20).U32(0).U32(0).Str(name, 32);
+}
 // The line of a client chat message (106), as printable ASCII.
 inline std::string GcLoopbackChatText(const GcTestRecord& r) {
     std::string text;

@@ -23,6 +23,7 @@
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -234,6 +235,14 @@ const uint32_t s_uiMessages[] = {
 // The chat window's key actions (ChatKey).
 const uint32_t s_chatKeys[] = {136, 161, 190};
 
+// The texts over agents: their UI messages.
+void RegisterAgentText(uint32_t frame, bool on) {
+    uint32_t        count = 0;
+    const uint32_t* messages = AtViewMessages(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
+}
+
 void Create(uint32_t frame, const void* param) {
     uint32_t connectFlags = param ? (uint32_t)(uintptr_t)param : 0;
     memset(&s_view, 0, sizeof(s_view));
@@ -261,6 +270,7 @@ void Create(uint32_t frame, const void* param) {
     if (!PrefGetFlag(21))
         s_view.flags |= FLAG_PREF21_OFF;
     ASSERT(!FrameGetChild(frame, GM_VIEW_PARTY_MAIN) && "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
+    AtStartup();
     CreateHud(frame);
     FrameApplyForm(frame, L"GmView");
     uint32_t count = 0;
@@ -277,6 +287,7 @@ void Create(uint32_t frame, const void* param) {
         FrameRegisterKey(frame, key, 4);
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
+    RegisterAgentText(frame, true);
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
         FrameRegisterMsg(frame, msg);
     FrameSetMouseFlags(frame, 47, 0);
@@ -310,6 +321,8 @@ void Create(uint32_t frame, const void* param) {
 void Destroy(uint32_t frame) {
     for (uint32_t msg : s_uiMessages)
         FrameUnregisterMsg(frame, msg);
+    RegisterAgentText(frame, false);
+    AtShutdown();
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
         FrameUnregisterMsg(frame, msg);
     GmWalkShutdown();
@@ -355,6 +368,7 @@ void Update(uint32_t frame, const FrameUpdateMsg* msg) {
         SetCamera(frame, s_view.eye, s_view.target, s_view.fov);
         AvSetCameraSegment(s_view.eye, s_view.target);
     }
+    AtAvoidUpdate();
 }
 
 // Every fourth render the agent under the cursor becomes the hover agent
@@ -677,6 +691,27 @@ void GmViewGetSize(float size[2]) {
     size[1] = s_view.size[1];
 }
 
+bool GmViewProjectPoint(const MathVec3& world, float clip[4]) {
+    if (!s_view.frame || !HasPose() || !FrameIsValid(s_view.frame))
+        return false;
+    bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
+    GrTransformPush(GR_TRANSFORM_PROJECTION);
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    FrameSetProjection(s_view.frame, s_view.fov, FAR_PLANE, plain ? 0u : 2u);
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{s_view.eye.x, s_view.eye.y, s_view.eye.z},
+                      GrVec3{s_view.target.x, s_view.target.y, s_view.target.z}, GrVec3{0, 0, -1});
+    GrVec3 p = world;
+    GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
+    float q[1][4] = {{p.x, p.y, p.z, 1.0f}};
+    GrTransformProjectPoints(1, q);
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
+    GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
+    for (uint32_t i = 0; i < 4; ++i)
+        clip[i] = q[0][i];
+    return true;
+}
+
 uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (s_view.frame && s_view.frame == hdr->frameId && HasPose())
         SetCamera(hdr->frameId, s_view.eye, s_view.target, s_view.fov);
@@ -727,6 +762,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     default:
         if (hdr->msgId >= FRAME_MSG_UI) {
+            AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
             OnUiMsg(hdr->frameId, hdr->msgId, param);
             return 0;
         }

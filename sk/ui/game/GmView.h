@@ -47,3 +47,6 @@ void     GmViewShowWorldMap(uint32_t view, bool show);
 uint32_t GmViewGetFlags();
 // The view's size for the texts over agents.
 void     GmViewGetSize(float size[2]);
+// The world point through the camera's view and projection, {x, y, z, w}
+// (the texts over agents divide by w); false before the camera has a pose.
+bool     GmViewProjectPoint(const MathVec3& world, float clip[4]);

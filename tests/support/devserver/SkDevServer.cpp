@@ -5,7 +5,8 @@
 // answers a play (10) and its travel with the game server's address, and the loopback
 // game server on 127.0.0.2 at the client port (6112 unless --game-port says
 // otherwise), which sends its script after a join, puts the player's
-// character and a few walkers on the map, keeps the agents' clock going by
+// character, two other players (one greets now and then) and a few walkers
+// on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
 // The login server also answers the in-game store (tests/support/GcTestStore.h)
 // for an account without a store account (--store-status 0: with one, 11:
@@ -52,6 +53,15 @@ constexpr uint32_t PICK_UP_MS = 6000;
 // fight begins after the join.
 constexpr uint32_t FIGHT_ENEMY = 90;
 constexpr uint32_t FIGHT_START_MS = 4000;
+// Two other players standing together beside the start, whose name markers
+// meet; the first says a line now and then.
+struct OtherPlayer {
+    uint32_t       playerId, agent;
+    float          dx, dy;
+    const wchar_t* name;
+};
+const OtherPlayer s_others[] = {{2, 20, 80.0f, 0.0f, L"Kestrel"}, {3, 21, 90.0f, 10.0f, L"Bramble"}};
+constexpr uint32_t SPEECH_EVERY_MS = 7000;
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -118,6 +128,11 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     server.Send(CGcRecord(AGENT_MSG_DEF_EVENT).U32(world.agent).U32(3));
     server.Send(GcTestAgentCreate(GADGET_AGENT, GC_LOOPBACK_GADGET_DEF, world.startX + 150.0f, world.startY + 60.0f));
     server.Send(GcLoopbackGadget(GADGET_AGENT, GC_LOOPBACK_GADGET_MODEL, GADGET_KIND_TARGETABLE, 100, L"Lever"));
+    for (const OtherPlayer& o : s_others) {
+        server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name));
+        server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,
+                                      CHAR_CLASS_PLAYER_BASE + o.playerId));
+    }
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -259,6 +274,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         std::vector<GcLoopbackFightStep> fight = GcLoopbackFightScript(world, FIGHT_ENEMY, FIGHT_START_MS);
         size_t                           fightNext = 0;
         auto                             joined = std::chrono::steady_clock::now();
+        auto                             lastSpeech = std::chrono::steady_clock::now();
         while (game.Server().Pump(STEP_MS)) {
             uint32_t sinceJoin = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - joined)
@@ -267,6 +283,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(fight[fightNext].record);
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
+            }
+            if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
+                lastSpeech = std::chrono::steady_clock::now();
+                game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
             }
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());

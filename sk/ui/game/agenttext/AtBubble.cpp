@@ -1,0 +1,149 @@
+// Speech bubbles (AT_CODE_BUBBLE + agent): what a character says, above its
+// head, as an avoider among the name plates. The text is decoded by a hidden
+// text control, cleaned of links and paragraph tags, passed through the chat
+// filter (again whenever the filter level changes) and shortened on request;
+// the bubble stays its display time, fades over a second and ends itself.
+#include "sk/ui/game/agenttext/AtPrivate.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Array.h"
+#include "base/rtl/File.h"
+#include "engine/controls/Ctl.h"
+#include "sk/ui/game/GmApi.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t CHILD_TEXT = 3;
+constexpr uint32_t TEXT_STYLES = 0x100001;   // hidden, keeps its models
+constexpr uint32_t TIMER_SHOWN = 0, TIMER_FADED = 1;
+constexpr float    FADE_SECONDS = 1.0f;
+constexpr float    WIDTH_MAX = 256.0f;
+constexpr uint32_t ART_BLEND = 7;
+constexpr uint32_t TEXT_COLOR = 0xFF202020;
+
+struct Bubble : AtText {
+    uint32_t        child = 0;
+    TArray<wchar_t> shown;   // with its terminator
+    TArray<wchar_t> raw;
+
+    uint32_t Length() const { return shown.Count() ? shown.Count() - 1 : 0; }
+
+    FrameSize MeasureBox() override {
+        if (!Length())
+            return FrameSize{2, 2};
+        FrameSize s = FrameMeasureText(frame, shown.Ptr(), (int32_t)Length(), FrameRect{0, 0, WIDTH_MAX, 10000.0f}, 0,
+                                       FRAME_TEXT_STYLE_DEFAULT, 0);
+        return FrameSize{s.width + 2.0f + 8.0f, s.height + 2.0f + 14.0f};
+    }
+
+    // The shown text from the raw copy: cleaned, filtered and shortened.
+    void Rebuild(uint32_t filterLevel) {
+        shown.Assign(raw.Ptr(), raw.Count());
+        shown.SetCount(raw.Count() + 1 < 32 ? 32 : raw.Count() + 1);
+        uint32_t length = AtBubbleText(shown.Ptr(), raw.Count(), filterLevel, (flags & AT_FLAG_SHORTEN) != 0);
+        shown.SetCount(length + 1);
+        shown[length] = 0;
+    }
+};
+
+void Create(uint32_t frame, const AtMonologMsg* m) {
+    ASSERT(m && m->text && "param && param->text");
+    Bubble* b = new Bubble;
+    b->agent = m->agent;
+    b->ready = false;
+    AtTextAttach(frame, b, true);
+    if (m->shorten)
+        b->flags |= AT_FLAG_SHORTEN;
+    if (m->displayMs) {
+        FrameSetTimer(frame, TIMER_SHOWN, (float)m->displayMs / 1000.0f);
+        b->flags |= AT_FLAG_DEAD_OR_TIMED;
+    }
+    uint32_t child = FrameCreate(frame, TEXT_STYLES, CHILD_TEXT, CtlTextProc, m->text, nullptr);
+    if (FrameIsValid(child)) {
+        b->child = child;
+        CtlTextSetModelColor(child, 0xFFFFFFFF);
+    }
+    FrameRegisterMsg(frame, UI_MSG_CHAT_LINES_REFRESH);
+    FrameEnable(frame, 0);
+    b->flags |= AT_FLAG_ABOVE_HEAD | AT_FLAG_HIDDEN;
+    FrameShow(frame, 0);
+}
+
+void TextReady(Bubble* b) {
+    CtlTextGetText(b->child, &b->raw);
+    while (b->raw.Count() && !b->raw[b->raw.Count() - 1])
+        b->raw.Pop();
+    b->Rebuild(AtGetWorld().filterLevel());
+    if (!(b->flags & AT_FLAG_DEAD_OR_TIMED))
+        FrameSetTimer(b->frame, TIMER_SHOWN, GmApiGetTextDisplayTime(b->shown.Ptr()));
+    b->ready = true;
+    FrameClearContent(b->frame);
+}
+
+void Paint(const Bubble* b, const FramePaintMsg* paint) {
+    if (!(paint->layers & 1u) || !b->Length())
+        return;
+    const FrameRect& f = paint->frame;
+    float            width = f.right - f.left;
+    float            pointer = f.left + AtBubblePointerLeft(b->anchor.x - b->node.position.x, width);
+    wchar_t          path[FILE_ID_MAX_PATH + 1] = {};
+    AtArtPath(AT_ART_BUBBLE, path);
+    // The body over the top part with 4-unit borders, the pointer from the
+    // bottom edge up into the body.
+    FrameAddArtGrid(b->frame, FrameRect{f.left, f.bottom + 10.0f, f.right, f.top}, FrameRect{4, 4, 4, 4}, path,
+                    FrameArtDims{32, 32}, ART_BLEND, 0, 0, nullptr);
+    AtArtPath(AT_ART_BUBBLE_POINTER, path);
+    const float pos[2] = {0.0f, 0.0f}, size[2] = {16.0f, 16.0f};
+    FrameAddArt(b->frame, FrameRect{pointer, f.bottom, pointer + 8.0f, f.bottom + 11.0f}, path, FrameArtDims{16, 16},
+                pos, size, ART_BLEND, 0, 0, nullptr);
+    FrameRect text = {f.left + 5.0f, f.bottom + 11.0f, f.right - 5.0f, f.top - 5.0f};
+    FrameAddText(b->frame, b->shown.Ptr(), (int32_t)b->Length(), text, 0, FRAME_TEXT_STYLE_DEFAULT, 0, TEXT_COLOR,
+                 nullptr, nullptr, 0);
+}
+
+}  // namespace
+
+uint32_t AtBubbleProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    Bubble* b = (Bubble*)AtTextOf(hdr->frameId);
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE:
+        Create(hdr->frameId, param ? *(const AtMonologMsg* const*)param : nullptr);
+        return 0;
+    case FRAME_MSG_DESTROY:
+        FrameUnregisterMsg(hdr->frameId, UI_MSG_CHAT_LINES_REFRESH);
+        AtTextDetach(hdr->frameId);
+        return 0;
+    case FRAME_MSG_NOTIFY: {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (b && n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY && b->child)
+            TextReady(b);
+        return 0;
+    }
+    case FRAME_MSG_TIMER:
+        if (b && param) {
+            uint32_t id = ((const FrameMsgTimer*)param)->code;
+            if (id == TIMER_SHOWN) {
+                FrameFade(hdr->frameId, 1.0f, 0.0f, FADE_SECONDS, 0);
+                FrameSetTimer(hdr->frameId, TIMER_FADED, FADE_SECONDS);
+            } else if (id == TIMER_FADED) {
+                FrameDestroy(hdr->frameId);
+            }
+        }
+        return 0;
+    case UI_MSG_CHAT_LINES_REFRESH:
+        if (b && param && b->raw.Count()) {
+            b->Rebuild(*(const uint32_t*)param);
+            FrameClearContent(hdr->frameId);
+        }
+        return 0;
+    case FRAME_MSG_PAINT:
+        if (b && param)
+            Paint(b, (const FramePaintMsg*)param);
+        break;
+    default:
+        break;
+    }
+    return AtTextDefProc(hdr, param, result);
+}
