@@ -213,8 +213,18 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
 }
 
 // The sky of the loopback map's environment: its ramp on the dome above the
-// ground under the cloud layer, seen through the fog of the global record.
-TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveTheGround) {
+// ground under the cloud layer, seen through the fog of the global record;
+// drawn by the sky's own programs where the device reports them (the
+// parameter: the capability bits left out), else by its layers.
+class MapSkyForms : public MapGroundDevice, public testing::WithParamInterface<uint32_t> {
+protected:
+    void Capabilities(uint32_t* keep, uint32_t* add) const override {
+        *keep = ~GetParam();
+        *add = 0;
+    }
+};
+
+TEST_P(MapSkyForms, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveTheGround) {
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
     PlainGround();
     // Standing south of the ridge looking north and a little up: the upper
@@ -243,9 +253,15 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
     // out of the frame since no layer names a second cloud texture.
     const EnvSkyState& sky = ((MapData*)PropGetValue(PROP_SLOT_MAP))->environment->sky;
     EXPECT_TRUE(sky.useShaders);
+    EXPECT_EQ(GetParam() == 0, sky.drawnByPrograms != 0) << "the dome draws with the sky's own programs";
     EXPECT_NE(nullptr, sky.upperDome);
     EXPECT_FALSE(sky.hasUpperClouds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, MapSkyForms, testing::Values(0u, 0x200u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return std::string(info.param ? "Layers" : "Programs");
+                         });
 
 // The shore's beach chain south of the pond east of the ridge: white foam
 // over the grass beyond the line, fading outwards, its bands moving with
