@@ -27,15 +27,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from shader_tokens import (ADD, ALPHA, COLOROUT, CONST, DCL, DP4, INPUT, LRP, MOV, PS_2_0, RASTOUT,  # noqa: E402
-                           RGB, SAMPLER, SWIZ_W, TEMP, TEX, TEXCRDOUT, TEXTURE, VS_1_1, W, X, Y, Z, c_array,
+                           RGB, SAMPLER, SWIZ_W, TEMP, TEX, TEXCRDOUT, TEXTURE, VS_1_1, W, X, Y, Z, c_array, c_names,
                            declare_position, declare_sampler, declare_texture, define, dst, op, program, src)
 
 USAGE_TEXCOORD = 5
 XYZW = (X, Y, Z, W)
-
-
-def names(symbol, values):
-    return "inline const char* const %s[%d] = {%s};" % (symbol, len(values), ", ".join('"%s"' % v for v in values))
 
 
 def vertex_program():
@@ -94,9 +90,9 @@ def main():
            c_array("uint32_t", "SKY_PS_UPPER_2", upper_program(2), 6, 8),
            "inline constexpr uint32_t SKY_VS_CONSTANTS = %d, SKY_PS_CONSTANTS = %d;" % (len(main_names),
                                                                                        len(pixel_names)),
-           names("SKY_VS_MAIN_CONSTANT_NAMES", main_names),
-           names("SKY_VS_UPPER_CONSTANT_NAMES", upper_names),
-           names("SKY_PS_CONSTANT_NAMES", pixel_names),
+           c_names("SKY_VS_MAIN_CONSTANT_NAMES", main_names),
+           c_names("SKY_VS_UPPER_CONSTANT_NAMES", upper_names),
+           c_names("SKY_PS_CONSTANT_NAMES", pixel_names),
            ""]
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(out))

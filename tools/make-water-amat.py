@@ -32,7 +32,8 @@ c2 the specular colour, c3 the Fresnel factor, c4 the perturbation strength
 ("waterPerturbStrength": the perturbation map's (u, v) move the screen point
 by strength x (u, v)). The surface pass:
   colour = lerp(ramp x c3.a, pattern x c1, reflection x c0), alpha c0.a;
-the specular pass adds spot x c2 x (1 - ramp x c3.a).
+the specular pass adds spot x c2 x (1 - ramp x c3.a), the spot read at its
+point clamped to the texture (it shows once).
 
 The material image is "AMAT" version 4: "GRMT" (four textures, translucent),
 "GRSN" (the reflection and the pattern as layers, for devices that draw
@@ -44,10 +45,11 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from shader_tokens import (ADD, ALPHA, ALL, COLOROUT, CONST, DP3, DP4, INPUT, LRP, MAD, MAX, MOV, MUL, NEG,  # noqa: E402
-                           PS_2_0, RASTOUT, RCP, REPLICATE_ALPHA, RGB, RSQ, SAMPLER, SWIZ_W, SWIZ_X, SWIZ_Y, SWIZ_Z,
-                           TEMP, TEX, TEXCRDOUT, TEXTURE, VS_1_1, W, X, Y, Z, c_array, chunk, declare_position,
-                           declare_sampler, declare_texture, define, dst, header, op, program, src, tokens_bytes)
+from shader_tokens import (  # noqa: E402
+    ADD, ALPHA, COLOROUT, CONST, DP3, DP4, INPUT, LRP, MAD, MAX, MOV, MUL, NEG, PS_2_0, RASTOUT, RCP,
+    REPLICATE_ALPHA, RGB, RSQ, SAMPLER, SAT, SWIZ_W, SWIZ_X, SWIZ_Y, SWIZ_Z, TEMP, TEX, TEXCRDOUT, TEXTURE, VS_1_1, W, X, Y, Z, c_array,
+    c_names, chunk, declare_position, declare_sampler, declare_texture, define, dst, header, op, program, src,
+    tokens_bytes)
 
 T1, T2, T3 = src(TEXTURE, 1), src(TEXTURE, 2), src(TEXTURE, 3)
 C0, C1, C2, C3 = (src(CONST, n) for n in range(4))
@@ -140,12 +142,13 @@ def texld(dest, coordinates, sampler):
     return op(TEX, dst(TEMP, dest), coordinates, src(SAMPLER, sampler))
 
 
-def perturbed_point(dest):
+def perturbed_point(dest, clamped):
     """r<dest>.xy: t1's point after the division, moved by the perturbation
-    map's (u, v) (in r0) times c4."""
+    map's (u, v) (in r0) times c4; clamped to 0..1 for the spot, whose
+    texture is dark at its rim, so that it shows once."""
     return [op(RCP, dst(TEMP, dest, W), src(TEXTURE, 1, SWIZ_W)),
             op(MUL, dst(TEMP, dest, X | Y), src(TEXTURE, 1), r(dest, SWIZ_W)),
-            op(MAD, dst(TEMP, dest, X | Y), r(0), c(4), r(dest))]
+            op(MAD, dst(TEMP, dest, X | Y, SAT if clamped else 0), r(0), c(4), r(dest))]
 
 
 def pixel_program(specular):
@@ -154,7 +157,7 @@ def pixel_program(specular):
     if not specular:
         body += [declare_texture(3, X | Y), declare_sampler(3)]
     body.append(texld(0, src(TEXTURE, 0), 0))
-    body += perturbed_point(1)
+    body += perturbed_point(1, specular)
     body += [texld(1, r(1), 1), texld(2, src(TEXTURE, 2), 2)]
     body.append(op(MUL, dst(TEMP, 2, W), r(2, SWIZ_W), c(3, SWIZ_W)))
     if specular:
@@ -170,10 +173,6 @@ def pixel_program(specular):
                  op(MOV, dst(TEMP, 0, ALPHA), c(0)),
                  op(MOV, dst(COLOROUT, 0), r(0))]
     return program(*body, version=PS_2_0)
-
-
-def names(symbol, values):
-    return "inline const char* const %s[%d] = {%s};" % (symbol, len(values), ", ".join('"%s"' % v for v in values))
 
 
 # Layer table of devices that draw the image without its program: the
@@ -226,8 +225,8 @@ def main():
            c_array("uint32_t", "WATER_PS_SPECULAR", pixel_program(True), 6, 8),
            "inline constexpr uint32_t WATER_VS_CONSTANTS = %d, WATER_PS_CONSTANTS = %d;" % (len(VS_NAMES),
                                                                                            len(PS_NAMES)),
-           names("WATER_VS_CONSTANT_NAMES", VS_NAMES),
-           names("WATER_PS_CONSTANT_NAMES", PS_NAMES),
+           c_names("WATER_VS_CONSTANT_NAMES", VS_NAMES),
+           c_names("WATER_PS_CONSTANT_NAMES", PS_NAMES),
            "// The surface as a material image, for devices that take programs only from images.",
            c_array("uint8_t", "WATER_AMAT_SURFACE", image(surface_program()), 16, 2),
            ""]

@@ -1,8 +1,9 @@
-"""Direct3D shader programs of versions 1.x written token by token, and the
-pieces of "AMAT" material images that carry them.
+"""Direct3D shader programs of versions 1.x and 2.0 written token by token,
+and the pieces of "AMAT" material images that carry them.
 
-Imported by the scripts that write built-in material images
-(make-model-amat.py, make-postproc-amat.py, make-terrain-amat.py).
+Imported by the scripts that write built-in material images and programs
+(make-model-amat.py, make-postproc-amat.py, make-terrain-amat.py,
+make-water-amat.py, make-sky-programs.py, make-footprint-programs.py).
 """
 import struct
 
@@ -110,3 +111,8 @@ def c_array(ctype, name, values, per_line, digits):
         lines.append("    " + ", ".join("0x%0*x" % (digits, v) for v in values[i:i + per_line]) + ",")
     lines.append("};")
     return "\n".join(lines)
+
+
+def c_names(name, values):
+    """A C++ array of constant names."""
+    return "inline const char* const %s[%d] = {%s};" % (name, len(values), ", ".join('"%s"' % v for v in values))

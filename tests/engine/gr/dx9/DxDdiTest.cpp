@@ -380,7 +380,8 @@ TEST_F(DxDdi, ATestMaskChangesTheReportedCapabilitiesAndVideoMemoryOnly) {
     ASSERT_NE(0xdeadbeefu, caps);
     D3DCAPS9 adapter{};
     ASSERT_EQ(S_OK, DxDeviceGet(DEVICE)->GetDeviceCaps(&adapter));
-    const bool programs = (adapter.PixelShaderVersion & 0xffff) >= 0x200 && (adapter.VertexShaderVersion & 0xffff) >= 0x101;
+    const bool programs =
+        (adapter.PixelShaderVersion & 0xffff) >= 0x200 && (adapter.VertexShaderVersion & 0xffff) >= 0x101;
     EXPECT_EQ(programs ? 0x200u : 0u, caps & 0x200) << "programs where the adapter runs both kinds";
     EXPECT_FALSE(DxSetTestMetricMask(20, 0, 1));
     auto unmask = [] {

@@ -546,7 +546,8 @@ struct Box {
     // Whether the ray from p along d meets the box.
     bool Hit(const MathVec3& p, const MathVec3& d) const {
         float t0 = 0, t1 = 1e30f;
-        const float o[3] = {p.x, p.y, p.z}, v[3] = {d.x, d.y, d.z}, a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
+        const float o[3] = {p.x, p.y, p.z}, v[3] = {d.x, d.y, d.z};
+        const float a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
         for (int k = 0; k < 3; ++k) {
             if (fabsf(v[k]) < 1e-9f) {
                 if (o[k] < a[k] || o[k] > b[k])
@@ -684,5 +685,57 @@ TEST_P(MapWaterReflection, APillarsReflectionLinesUpUnderIt) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, MapWaterReflection, testing::Values(0u),
                          [](const testing::TestParamInfo<uint32_t>&) { return std::string("Programs"); });
+
+// The specular surface (a non-zero specular strength) adds the sun's spot
+// where the sun's mirrored point lies on the screen: looking at it across
+// the pond, the middle of the picture brightens over the Fresnel surface
+// alone and the distant water keeps its colour.
+TEST_F(MapGroundDevice, TheSunsSpotShinesOnThePondWhereTheSunIsMirrored) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    PlainGround();
+    const MathVec3 sun = EnvGetSunDirection(map->environment);
+    MathVec3       look;
+    MathNormalize(&look, {-sun.x, -sun.y, sun.z});
+    const MathVec3 eye = {3000, 0, -600}, target = {eye.x + look.x * 1000, eye.y + look.y * 1000,
+                                                    eye.z + look.z * 1000};
+    auto drawWith = [&](float strength) {
+        ForEachRecord([strength](EnvParams* p) {
+            p->clouds.opacity = 0;
+            p->water.coeffs[0] = 0;
+            p->water.coeffs[2] = 0.05f;
+            p->water.coeffs[7] = strength;
+            p->water.coeffs[8] = 0.25f;
+        });
+        DrawView(eye, target);
+        DrawView(eye, target);
+    };
+    drawWith(0);
+    EXPECT_EQ(3u, map->water->m_technique);
+    std::vector<uint32_t> plain = pixels;
+    drawWith(1);
+    EXPECT_EQ(4u, map->water->m_technique);
+    auto luminance = [](uint32_t p) {
+        return 0.3f * ((p >> 16) & 0xFF) + 0.59f * ((p >> 8) & 0xFF) + 0.11f * (p & 0xFF);
+    };
+    float sum = 0, sx = 0, sy = 0, middle = 0, distant = 0;
+    uint32_t farCount = 0;
+    for (uint32_t y = 0; y < SIDE; ++y)
+        for (uint32_t x = 0; x < SIDE; ++x) {
+            float lift = luminance(pixels[y * SIDE + x]) - luminance(plain[y * SIDE + x]);
+            float dx = (float)x + 0.5f - SIDE / 2, dy = (float)y + 0.5f - SIDE / 2;
+            if (lift > 20)
+                sum += lift, sx += lift * dx, sy += lift * dy;
+            if (dx * dx + dy * dy < 16)
+                middle += lift / 16;
+            else if (dx * dx + dy * dy > 48 * 48 && y > SIDE / 2)
+                distant += fabsf(lift), ++farCount;
+        }
+    ASSERT_GT(sum, 0);
+    EXPECT_GT(middle, 60) << "the spot's middle lifted by that much";
+    EXPECT_LT(fabsf(sx / sum), 8) << "the spot's centre sideways from the picture's";
+    EXPECT_LT(fabsf(sy / sum), 8) << "the spot's centre up or down from the picture's";
+    EXPECT_LT(distant / (float)std::max(farCount, 1u), 8) << "the far water keeps its colour";
+}
 
 }  // namespace
