@@ -53,6 +53,9 @@
 // bias the level of detail by +0.5 and -0.5. Generated coordinates
 // (texArray): -1 camera-space position, -2 camera-space normal, -3
 // camera-space reflection vector; flag 0x1000 makes them three components.
+// Camera-space positions under a projective transform (one that mixes depth
+// into u or v) are divided by the transform's third output: a texture laid
+// over the screen as the projection sees it.
 // A cube texture sampled by generated normals or reflection vectors on a
 // stage without a transform of its own sees them in world space (the
 // view's rotation undone), so that the cube stays fixed to the world.

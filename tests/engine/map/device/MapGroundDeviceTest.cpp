@@ -523,7 +523,9 @@ TEST_F(MapGroundDevice, FireworksFillTheirVertexSetsAndJoinTheSkyPass) {
 // above the water: its reflection lies in the water exactly where the rays
 // of the eye, turned at the level, meet the pillar: the same columns as the
 // pillar and the rows towards the eye from its foot. The Fresnel surface
-// drawn by its own programs (the device reports them).
+// drawn by its own programs (the device reports them) and by its material
+// image's layers (a device without them), whose camera-space coordinates the
+// device divides by depth.
 class MapWaterReflection : public MapGroundDevice, public testing::WithParamInterface<uint32_t> {
 protected:
     // The parameter: the capability bits the device leaves out.
@@ -665,10 +667,13 @@ TEST_P(MapWaterReflection, APillarsReflectionLinesUpUnderIt) {
                 }
             if (blurred)
                 continue;
+            // The programs tint the reflection (red, less blue); the image's
+            // layers lay it under the pattern (darker than the sky's).
             uint32_t now = pixels[py * SIDE + px], was = without[py * SIDE + px];
             int      dr = (int)((now >> 16) & 0xFF) - (int)((was >> 16) & 0xFF);
+            int      dg = (int)((now >> 8) & 0xFF) - (int)((was >> 8) & 0xFF);
             int      db = (int)(now & 0xFF) - (int)(was & 0xFF);
-            bool     moved = dr > 24 && db < 0;
+            bool     moved = programs ? dr > 24 && db < 0 : abs(dr) + abs(dg) + abs(db) > 30;
             if (e) {
                 ++inside;
                 redder += moved;
@@ -679,12 +684,14 @@ TEST_P(MapWaterReflection, APillarsReflectionLinesUpUnderIt) {
         }
     EXPECT_GT(inside, 100u) << "the pillar's reflection is in view";
     EXPECT_GT(outside, 400u);
-    EXPECT_GT(redder, inside * 9 / 10) << redder << " of " << inside << " pixels of the reflection redder";
-    EXPECT_LT(changed, outside / 50 + 1) << changed << " of " << outside << " other water pixels redder";
+    EXPECT_GT(redder, inside * 9 / 10) << redder << " of " << inside << " pixels of the reflection show the pillar";
+    EXPECT_LT(changed, outside / 50 + 1) << changed << " of " << outside << " other water pixels changed as it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, MapWaterReflection, testing::Values(0u),
-                         [](const testing::TestParamInfo<uint32_t>&) { return std::string("Programs"); });
+INSTANTIATE_TEST_SUITE_P(Forms, MapWaterReflection, testing::Values(0u, 0x200u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return std::string(info.param ? "Layers" : "Programs");
+                         });
 
 // The specular surface (a non-zero specular strength) adds the sun's spot
 // where the sun's mirrored point lies on the screen: looking at it across
