@@ -1,8 +1,9 @@
-"""Direct3D shader programs of versions 1.x written token by token, and the
-pieces of "AMAT" material images that carry them.
+"""Direct3D shader programs of versions 1.x and 2.0 written token by token,
+and the pieces of "AMAT" material images that carry them.
 
-Imported by the scripts that write built-in material images
-(make-model-amat.py, make-postproc-amat.py, make-terrain-amat.py).
+Imported by the scripts that write built-in material images and programs
+(make-model-amat.py, make-postproc-amat.py, make-terrain-amat.py,
+make-water-amat.py, make-sky-programs.py, make-footprint-programs.py).
 """
 import struct
 
@@ -23,7 +24,10 @@ NOSWIZ, REPLICATE_ALPHA = 0xE4 << 16, 0xFF << 16
 SWIZ_X, SWIZ_Y, SWIZ_Z, SWIZ_W = 0x00 << 16, 0x55 << 16, 0xAA << 16, 0xFF << 16
 NEG, BX2, COMP = 1 << 24, 4 << 24, 6 << 24
 
-PS_1_1, VS_1_1 = 0xFFFF0101, 0xFFFE0101
+PS_1_1, VS_1_1, PS_2_0 = 0xFFFF0101, 0xFFFE0101, 0xFFFF0200
+# Version 2.0 pixel programs: samplers, the colour output, the projected
+# texture read and the reciprocal; a sampler's 2D declaration.
+SAMPLER, COLOROUT, RCP, MAX, TEXLD_PROJECT, SAMPLER_2D = 10, 8, 0x06, 0x0B, 0x10000, 0x90000000
 USAGE_POSITION, USAGE_NORMAL = 0, 3
 
 
@@ -62,9 +66,23 @@ def declare_normal(number):
     return op(DCL, 0x80000000 | USAGE_NORMAL, dst(INPUT, number))
 
 
+def declare_texture(number, mask=ALL):
+    """dcl t# of a pixel program 2.0."""
+    return op(DCL, 0x80000000, dst(TEXTURE, number, mask))
+
+
+def declare_sampler(number):
+    """dcl_2d s#."""
+    return op(DCL, SAMPLER_2D, dst(SAMPLER, number))
+
+
 def program(*instructions, version=PS_1_1):
+    """Programs of version 2.0 and later carry each instruction's length
+    (its parameter tokens) in bits 24..27 of its opcode token."""
     tokens = [version]
     for ins in instructions:
+        if (version & 0xFFFF) >= 0x200:
+            ins = [ins[0] | (len(ins) - 1) << 24] + ins[1:]
         tokens += ins
     tokens.append(END)
     return tokens
@@ -93,3 +111,8 @@ def c_array(ctype, name, values, per_line, digits):
         lines.append("    " + ", ".join("0x%0*x" % (digits, v) for v in values[i:i + per_line]) + ",")
     lines.append("};")
     return "\n".join(lines)
+
+
+def c_names(name, values):
+    """A C++ array of constant names."""
+    return "inline const char* const %s[%d] = {%s};" % (name, len(values), ", ".join('"%s"' % v for v in values))

@@ -50,7 +50,9 @@ void RenderSky(MapData* map, TArray<HGrModel>* models) {
     if (!(map->viewFlags & MAP_VIEW_CAMERA_SET) || (up.x == 0 && up.y == 0 && up.z == 0))
         return;
     uint32_t first = models->Count();
+    // A look-at composes with the view in force: the sky's camera replaces it.
     GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {target.x - eye.x, target.y - eye.y, target.z},
                       {up.x, up.y, up.z});
     EnvRender(map->environment, eye, models);
@@ -87,7 +89,10 @@ void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
     GrVec3 up = {0, 0, -1};
     if (direction.x == 0 && direction.y == 0)
         up = {map->up.x, map->up.y, -map->up.z};
+    // The mirrored camera replaces the frame's view (a look-at composes with
+    // the view in force), and so does the sky's after it.
     GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, {eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, up);
     ModelSetView({eye.x, eye.y, eye.z}, {direction.x, direction.y, direction.z});
     TArray<HGrModel> models;
@@ -105,6 +110,7 @@ void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models.Count(), models.Ptr());
     uint32_t first = models.Count();
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {direction.x, direction.y, target.z}, up);
     EnvRender(map->environment, eye, &models);
     if (models.Count() > first)

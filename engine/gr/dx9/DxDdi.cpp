@@ -103,6 +103,8 @@ static uint32_t DxCapsFromD3d(IDirect3D9* d3d, uint32_t adapter, const D3DCAPS9&
         word |= DX_CAPS_VS_11;
     if (vs >= 0x200)
         word |= DX_CAPS_VS_20;
+    if (ps >= 0x200 && vs >= 0x101)
+        word |= DX_CAPS_PROGRAMS;
     D3DDISPLAYMODE display{};
     d3d->GetAdapterDisplayMode(adapter, &display);
     if (FAILED(d3d->CheckDeviceType(adapter, D3DDEVTYPE_HAL, display.Format, display.Format, TRUE)))
@@ -730,6 +732,9 @@ static uint32_t DxDisableCaps(DxContext* ctx, uint32_t bits) {
         return DDI_RESULT_REFUSED;
     if (bits & DX_CAPS_VS_20)
         bits |= DX_CAPS_VS_11;
+    // Program materials need both kinds of program.
+    if (bits & (DX_CAPS_PS_11 | DX_CAPS_VS_11))
+        bits |= DX_CAPS_PROGRAMS;
     ctx->disabledCaps |= bits;
     DxReportCaps(ctx);
     return DDI_RESULT_OK;

@@ -470,6 +470,21 @@ static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& 
         dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         return;
     }
+    if (rec.texArray == -1) {
+        // Camera-space positions under a projective transform (depth mixed
+        // into u or v) are divided by its third output: a picture of the
+        // screen laid over the draw.
+        uint32_t     slot = (uint32_t)rec.transform, full = 1;
+        const float* projective = nullptr;
+        ctx->cb.modelGetTextureMatrices(modelId, 1, &slot, &full, &projective);
+        if (projective && (projective[8] != 0 || projective[9] != 0)) {
+            dev->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)projective);
+            dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3 | D3DTTFF_PROJECTED);
+            return;
+        }
+        uint32_t is3d = (rec.texFlags & 0x1000) ? 1 : 0;
+        ctx->cb.modelGetTextureMatrices(modelId, 1, &slot, &is3d, &matrix);
+    }
     dev->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)matrix);
     dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
                               (rec.texFlags & 0x1000) ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);

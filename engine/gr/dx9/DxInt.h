@@ -18,11 +18,14 @@
 //   0x40000   the adapter cannot render into a window (full screen only)
 //   0x80000   render-target textures   0x100000  render targets of 2048
 //   0x400000, 0x800000                 vertex shaders 1.1, 2.0
+//   0x200     materials drawn by their programs in preference to
+//             precompiled images: reported where the adapter runs pixel
+//             programs 2.0 and vertex programs 1.1 (program passes draw with
+//             both kinds; the images draw from their layer tables)
 // Only 0xc08000 can be disabled (command 6); disabling 0x800000 also
-// disables 0x400000. Bit 0x200 (materials drawn by pixel programs in
-// preference to precompiled images) is never reported by this layer: its
-// images draw from their layer tables. A test mask (DxSetTestMetricMask) may
-// add or remove any bit, so that tests reach every material form.
+// disables 0x400000, and disabling 0x8000 or 0x400000 disables 0x200. A
+// test mask (DxSetTestMetricMask) may add or remove any bit, so that tests
+// reach every material form.
 // Metric 20: pixel-shader level (0 none, 1 for 1.x, 2 for 2.0, 3 for 3.0).
 // Metric 21: fixed-function level (0 below 4 texture stages, 1 for 4 to 7,
 // 2 for 8 stages with hardware vertex processing).
@@ -50,6 +53,9 @@
 // bias the level of detail by +0.5 and -0.5. Generated coordinates
 // (texArray): -1 camera-space position, -2 camera-space normal, -3
 // camera-space reflection vector; flag 0x1000 makes them three components.
+// Camera-space positions under a projective transform (one that mixes depth
+// into u or v) are divided by the transform's third output: a texture laid
+// over the screen as the projection sees it.
 // A cube texture sampled by generated normals or reflection vectors on a
 // stage without a transform of its own sees them in world space (the
 // view's rotation undone), so that the cube stays fixed to the world.
@@ -173,6 +179,7 @@ enum : uint32_t {
 
 enum : uint32_t {
     DX_CAPS_HW_CURSOR      = 0x40,
+    DX_CAPS_PROGRAMS       = 0x200,
     DX_CAPS_NORMALIZE      = 0x100,
     DX_CAPS_MULTISAMPLE_2  = 0x400,
     DX_CAPS_MULTISAMPLE_4  = 0x800,

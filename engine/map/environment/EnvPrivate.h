@@ -129,6 +129,10 @@ struct EnvSkyState {
     HGrModel                   sun;
     uint32_t                   useShaders;
     uint32_t                   constants[5];  // ENV_SKY_CONSTANT_NAMES, by index
+    // With shaders: the pixel programs of the main dome and of the upper dome
+    // for one and two layers, and the domes' vertex programs (main, upper).
+    HGrMaterialProgram         programs[4], vertexPrograms[2];
+    uint32_t                   drawnByPrograms;  // the main dome's material is the program one
     HGrTexture                 placeholder;
     std::vector<EnvSkyTexture> cache;
 };

@@ -8,15 +8,19 @@
 // rings. On a device with programs (ENV_SKY_SHADER_CAPS) the sky also keeps
 // an upper dome for the second cloud layers, drawn scaled inside the main
 // one while a layer names one, and hands the sky's material constants to its
-// models; its materials are the layered ones until programs of our own draw
-// the dome. Models are made on the first update with a device; the layer
-// choice runs without one.
+// models. Where the device reports programs (capability 0x200) both domes
+// draw with the sky's own programs (tools/make-sky-programs.py), falling
+// back to the layered materials when the device refuses them; the haze
+// scale is handed over but the programs leave the haze to the fog. Models
+// are made on the first update with a device; the layer choice runs without
+// one.
 #include "engine/map/environment/EnvPrivate.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grmodel/GrModel.h"
+#include "engine/map/environment/SkyPrograms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +33,8 @@ constexpr uint32_t SKY_FVF = 265;
 constexpr uint32_t KEY_REBUILD = 0xFFFFFFFE;
 constexpr float    SUN_SCALE = 25000.0f;
 constexpr float    SCROLL_RATE = 0.03125f;
+constexpr uint32_t CAP_PROGRAMS = 0x200;
+constexpr uint32_t OP_BLEND = 7;
 
 struct Ring {
     float h, f, v;
@@ -111,6 +117,40 @@ void BuildSun(EnvSkyState* sky, const EnvParams& p, const MathVec3& sunDirection
     HandleCloseSafe(texture);
 }
 
+void MakePrograms(EnvSkyState* sky) {
+    const uint32_t* pixel[4] = {SKY_PS_DOME_1, SKY_PS_DOME_2, SKY_PS_UPPER_1, SKY_PS_UPPER_2};
+    const uint32_t  bytes[4] = {sizeof(SKY_PS_DOME_1), sizeof(SKY_PS_DOME_2), sizeof(SKY_PS_UPPER_1),
+                                sizeof(SKY_PS_UPPER_2)};
+    for (uint32_t i = 0; i < 4; ++i)
+        sky->programs[i] = GrMaterialProgramCreate(GR_PROGRAM_PIXEL, bytes[i], pixel[i], SKY_PS_CONSTANTS,
+                                                   SKY_PS_CONSTANT_NAMES);
+    sky->vertexPrograms[0] = GrMaterialProgramCreate(GR_PROGRAM_VERTEX, sizeof(SKY_VS_DOME), SKY_VS_DOME,
+                                                     SKY_VS_CONSTANTS, SKY_VS_MAIN_CONSTANT_NAMES);
+    sky->vertexPrograms[1] = GrMaterialProgramCreate(GR_PROGRAM_VERTEX, sizeof(SKY_VS_DOME), SKY_VS_DOME,
+                                                     SKY_VS_CONSTANTS, SKY_VS_UPPER_CONSTANT_NAMES);
+}
+
+// A dome's program material over the textures (per layer: ramp and cloud
+// for the main dome, the second cloud for the upper one), or null where the
+// device draws no programs or refuses it.
+HGrMaterial ProgramMaterial(EnvSkyState* sky, bool upper, uint32_t count, const HGrTexture* textures) {
+    if (!sky->useShaders || !(GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PROGRAMS))
+        return nullptr;
+    const uint32_t           first = (upper ? 2 : 0) + (count - 1);
+    const HGrMaterialProgram pixel = sky->programs[first], vertex = sky->vertexPrograms[upper ? 1 : 0];
+    if (!pixel || !vertex)
+        return nullptr;
+    const uint32_t textureCount = upper ? count : 2 * count, blend = upper ? OP_BLEND : 0;
+    const int32_t  sets[4] = {0, 0, 0, 0}, none[4] = {-1, -1, -1, -1};
+    HGrMaterial    material = GrMaterialCreatePixelProgram(1, &pixel, &vertex, &textureCount, &blend, textures,
+                                                           nullptr, sets, none, 0, 0);
+    if (material && !GrDeviceValidateMaterial(nullptr, material)) {
+        HandleCloseSafe(material);
+        material = nullptr;
+    }
+    return material;
+}
+
 void FirstUpdate(Environment* env, const EnvParams& blended) {
     EnvSkyState* sky = &env->sky;
     ASSERT(sky->farDist != 0 && "m_farDist != 0");
@@ -130,6 +170,7 @@ void FirstUpdate(Environment* env, const EnvParams& blended) {
         sky->upperDome = ModelCreate(geoset, solid);
         for (uint32_t i = 0; i < 5; ++i)
             sky->constants[i] = GrMatConstRegister(s_constantNames[i], 1);
+        MakePrograms(sky);
     }
     HandleCloseSafe(solid);
     HandleCloseSafe(geoset);
@@ -144,6 +185,12 @@ void FirstUpdate(Environment* env, const EnvParams& blended) {
 // names one, blended over the main dome by its alpha (the second layer's by
 // the model's alpha too).
 void BuildUpperMaterial(EnvSkyState* sky, HGrTexture (*textures)[3], uint32_t count) {
+    const HGrTexture clouds[2] = {textures[0][2], count > 1 ? textures[1][2] : nullptr};
+    if (HGrMaterial material = ProgramMaterial(sky, true, count, clouds)) {
+        GrModelSetSubmodelMaterial(sky->upperDome, 0, material);
+        HandleCloseSafe(material);
+        return;
+    }
     HGrTexture layers[2];
     uint32_t   ops[2] = {7, 7}, flags[2], n = 0;
     for (uint32_t i = 0; i < count; ++i)
@@ -184,7 +231,12 @@ void BuildMaterials(Environment* env) {
         if (clouds[i])
             layers[n] = textures[i][1], ops[n] = 7, flags[n++] = GR_TEXFLAG_TRANSFORM;
     }
-    HGrMaterial material = GrMaterialCreate(n, layers, ops, flags, nullptr, nullptr, 0, 0);
+    const HGrTexture pairs[4] = {textures[0][0], textures[0][1], count > 1 ? textures[1][0] : nullptr,
+                                 count > 1 ? textures[1][1] : nullptr};
+    HGrMaterial      material = ProgramMaterial(sky, false, count, pairs);
+    sky->drawnByPrograms = material != nullptr;
+    if (!material)
+        material = GrMaterialCreate(n, layers, ops, flags, nullptr, nullptr, 0, 0);
     if (material)
         GrModelSetSubmodelMaterial(sky->dome, 0, material);
     else
@@ -260,8 +312,10 @@ void SkyUpdate(Environment* env, float seconds, const EnvParams& blended, const 
         if (sky->upperDome)
             GrModelSetColor(sky->upperDome, &colour);
         if (sky->useShaders)
-            for (uint32_t i = 0; i < 2; ++i)
+            for (uint32_t i = 0; i < 2; ++i) {
                 SetConstant(sky, sky->dome, ENV_SKY_WEIGHTS0 + i, 0, 0, 0, env->skyList[i].weight);
+                SetConstant(sky, sky->upperDome, ENV_SKY_WEIGHTS0 + i, 0, 0, 0, env->skyList[i].weight);
+            }
     }
     sky->scroll[0] += last.sky.cloudScroll1 * seconds * SCROLL_RATE;
     sky->scroll[1] += last.sky.cloudScroll2 * seconds * SCROLL_RATE;
@@ -305,5 +359,9 @@ void SkyDestroy(EnvSkyState* sky) {
     }
     sky->cache.clear();
     HandleCloseSafe(sky->placeholder);
+    for (HGrMaterialProgram& p : sky->programs)
+        HandleCloseSafe(p);
+    for (HGrMaterialProgram& p : sky->vertexPrograms)
+        HandleCloseSafe(p);
     *sky = EnvSkyState{};
 }

@@ -13,6 +13,17 @@ enum : uint32_t {
     WATER_CONST_SPECULAR   = 3,
     WATER_CONSTS           = 4,
 };
+// The programs' own constants, per model: the plane coordinates of the
+// pattern and the perturbation map (scale, scale, offset u, offset v), the
+// sun's spot (its mirrored point on the screen, its scale) and the
+// perturbation's strength on the screen.
+enum : uint32_t {
+    WATER_PROGRAM_PATTERN_UV  = 0,
+    WATER_PROGRAM_PERTURB_UV  = 1,
+    WATER_PROGRAM_SPOT        = 2,
+    WATER_PROGRAM_STRENGTH    = 3,
+    WATER_PROGRAM_CONSTS      = 4,
+};
 constexpr uint32_t WATER_CHOOSE = 5;  // m_technique: choose again at the next update
 constexpr float    WATER_INITIAL_RADIUS = 28072.0f;
 
@@ -26,8 +37,11 @@ struct WaterSurface {
     HGrModel           m_model;
     std::wstring       noiseNames[WATER_NOISE_LAYERS];
     std::wstring       patternName, perturbationName;
-    HGrMaterialProgram programs[2];  // pixel programs: one pass of 3, two passes of 4
+    // Pixel and vertex programs of the two passes (one pass of 3, two of 4),
+    // drawn where the device reports programs.
+    HGrMaterialProgram programs[2], vertexPrograms[2];
     bool               programsMade;
+    uint32_t           programConstIds[WATER_PROGRAM_CONSTS];
     uint32_t           m_reflectQuality;
     bool               lowForGood;  // too little video memory for the high quality target
     float              level;

@@ -3,7 +3,15 @@
 //
 // Texture slots of the model: 0 the pattern, 1 the reflection, 2 the
 // perturbation or noise layer, 3 the specular spot; the second (perturbation)
-// transforms carry the perturbation strength.
+// transforms carry the perturbation strength. Where the device reports
+// programs, techniques 3 and 4 draw with the surface's own vertex and pixel
+// programs (tools/make-water-amat.py), which take the same transforms as
+// model constants.
+//
+// The reflection target holds what the mirrored camera (the eye and target
+// mirrored in the level, up kept up) sees; a point of the level lies where
+// it mirrors itself, so it reads the target at its own screen point with v
+// counted upwards.
 #include "engine/map/mapwater/WaterPrivate.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
@@ -35,7 +43,8 @@ constexpr uint32_t OP_LOAD = 0, OP_ADD = 3, OP_BLEND = 7, OP_MODULATE = 13, OP_M
 const char* const  CONST_NAMES[WATER_CONSTS] = {"waterAbsorption", "waterFresnel", "waterPattern",
                                                "waterSpecularColor"};
 // The programs' registers c0..c3.
-const char* const PROGRAM_CONSTS[4] = {"waterAbsorption", "waterPattern", "waterSpecularColor", "waterFresnel"};
+const char* const PROGRAM_CONSTS[WATER_PROGRAM_CONSTS] = {"waterPatternUv", "waterPerturbUv", "waterSpecularSpot",
+                                                           "waterPerturbStrength"};
 
 bool Drawing() { return PropIsInteractive() && GrDeviceHasDefault(); }
 
@@ -136,10 +145,16 @@ void BuildTextures(WaterSurface* w) {
     w->m_textureSpecular = WaterCreateSpecular();
     if (!w->programsMade) {
         w->programsMade = true;
-        w->programs[0] = GrMaterialProgramCreate(0, sizeof(WATER_PROGRAM_SURFACE), WATER_PROGRAM_SURFACE, 4,
-                                                 PROGRAM_CONSTS);
-        w->programs[1] = GrMaterialProgramCreate(0, sizeof(WATER_PROGRAM_SPECULAR), WATER_PROGRAM_SPECULAR, 4,
-                                                 PROGRAM_CONSTS);
+        w->programs[0] = GrMaterialProgramCreate(GR_PROGRAM_PIXEL, sizeof(WATER_PS_SURFACE), WATER_PS_SURFACE,
+                                                 WATER_PS_CONSTANTS, WATER_PS_CONSTANT_NAMES);
+        w->programs[1] = GrMaterialProgramCreate(GR_PROGRAM_PIXEL, sizeof(WATER_PS_SPECULAR), WATER_PS_SPECULAR,
+                                                 WATER_PS_CONSTANTS, WATER_PS_CONSTANT_NAMES);
+        w->vertexPrograms[0] = GrMaterialProgramCreate(GR_PROGRAM_VERTEX, sizeof(WATER_VS_SURFACE), WATER_VS_SURFACE,
+                                                       WATER_VS_CONSTANTS, WATER_VS_CONSTANT_NAMES);
+        w->vertexPrograms[1] = GrMaterialProgramCreate(GR_PROGRAM_VERTEX, sizeof(WATER_VS_SPECULAR),
+                                                       WATER_VS_SPECULAR, WATER_VS_CONSTANTS, WATER_VS_CONSTANT_NAMES);
+        for (uint32_t i = 0; i < WATER_PROGRAM_CONSTS; ++i)
+            w->programConstIds[i] = GrMatConstRegister(PROGRAM_CONSTS[i], 1);
     }
 }
 
@@ -185,10 +200,11 @@ HGrMaterial ShaderMaterial(WaterSurface* w, uint32_t t) {
             return nullptr;
     const int32_t arrays[7] = {0, -1, -2, 0, 0, -1, -2}, transforms[7] = {2, 1, -1, 0, 2, 3, -1};
     if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS) {
+        // The vertex programs make every coordinate: the stages take none.
         const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {OP_BLEND, OP_ADD};
-        const HGrMaterialProgram programs[2] = {w->programs[0], w->programs[1]};
-        return GrMaterialCreatePixelProgram(passes, programs, nullptr, counts, blends, textures, nullptr, arrays,
-                                            transforms, 0, SORT_ORDER);
+        const int32_t  none[7] = {-1, -1, -1, -1, -1, -1, -1}, sets[7] = {0, 0, 0, 0, 0, 0, 0};
+        return GrMaterialCreatePixelProgram(passes, w->programs, w->vertexPrograms, counts, blends, textures, nullptr,
+                                            sets, none, 0, SORT_ORDER);
     }
     const uint32_t map[4] = {0, 1, 2, 3};
     return GrMaterialCreateFromData(sizeof(WATER_AMAT_SURFACE), WATER_AMAT_SURFACE, 4, textures, 4, map, 0);
@@ -298,11 +314,12 @@ void CheckTechnique(WaterSurface* w, const WaterBlock& block) {
     BuildModel(w);
 }
 
-// The projection's screen rectangle onto 0..1 (v down), offset and scaled.
+// The projection's screen rectangle onto 0..1 (v up: the mirrored camera's
+// picture of a point of the level), offset and scaled.
 void ScreenTransform(HGrModel model, uint32_t slot, const float offset[2], const float scale[2]) {
     float tangents[2];
     GrTransformGetFovTangents(tangents);
-    const GrRect from = {-tangents[0], -tangents[1], tangents[0], tangents[1]}, to = {0, 1, 1, 0};
+    const GrRect from = {-tangents[0], -tangents[1], tangents[0], tangents[1]}, to = {0, 0, 1, 1};
     GrTransformPush(GR_TRANSFORM_TEXTURE);
     GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
     GrTransformMapRect(GR_TRANSFORM_TEXTURE, &from, &to, offset, scale, true);
@@ -319,6 +336,20 @@ void ScrollTransform(HGrModel model, uint32_t slot, const float scroll[2], float
     GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
 }
 
+bool DrawnByPrograms(const WaterSurface* w) {
+    return w->m_technique >= 3 && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS);
+}
+
+void SetProgramConstant(WaterSurface* w, uint32_t which, float x, float y, float z, float a) {
+    const float value[4] = {x, y, z, a};
+    GrModelSetSubmodelConstant(w->m_model, 0, w->programConstIds[which], value);
+}
+
+// The plane coordinates of a scrolled layer: (p + scroll) x scale.
+void ProgramPlane(WaterSurface* w, uint32_t which, const float scroll[2], float scale) {
+    SetProgramConstant(w, which, scale, scale, scroll[0] * scale, scroll[1] * scale);
+}
+
 void SunSpot(WaterSurface* w, const MathVec3& focus, const MathVec3& sun, float c9) {
     GrVec3 p = {focus.x - sun.x * w->radius, focus.y - sun.y * w->radius, focus.z - sun.z * w->radius};
     p.z = w->level - (p.z - w->level);
@@ -329,6 +360,7 @@ void SunSpot(WaterSurface* w, const MathVec3& focus, const MathVec3& sun, float 
     float f = c9 != 0 ? 1 / (2 * c9) : 0;
     const float offset[2] = {-px * 0.5f * f, -py * 0.5f * f}, scale[2] = {f, f};
     ScreenTransform(w->m_model, 3, offset, scale);
+    SetProgramConstant(w, WATER_PROGRAM_SPOT, px, py, f, 0);
 }
 
 void SetConstant(WaterSurface* w, uint32_t which, float x, float y, float z, float a) {
@@ -357,6 +389,9 @@ void FrameParameters(WaterSurface* w, float seconds, const MathVec3& focus, cons
     for (int i = 0; i < 2; ++i)
         k.patternScroll[i] += b.wind[i] * (seconds * 0.01f * c[5]);
     ScrollTransform(w->m_model, 0, k.patternScroll, c[4] * 0.00025f);
+    const bool programs = DrawnByPrograms(w);
+    if (programs)
+        ProgramPlane(w, WATER_PROGRAM_PATTERN_UV, k.patternScroll, c[4] * 0.00025f);
     const float none[2] = {0, 0}, one[2] = {1, 1};
     if (t >= 1)
         ScreenTransform(w->m_model, 1, none, one);
@@ -366,6 +401,10 @@ void FrameParameters(WaterSurface* w, float seconds, const MathVec3& focus, cons
         for (int i = 0; i < 2; ++i)
             k.perturbationScroll[i] -= b.wind[i] * (seconds * 0.02f * c[3]);
         ScrollTransform(w->m_model, 2, k.perturbationScroll, c[1] * 0.0005f);
+        if (programs) {
+            ProgramPlane(w, WATER_PROGRAM_PERTURB_UV, k.perturbationScroll, c[1] * 0.0005f);
+            SetProgramConstant(w, WATER_PROGRAM_STRENGTH, c[2] * 0.04f, c[2] * 0.04f, 0, 0);
+        }
         GrTransformPush(GR_TRANSFORM_PERTURB);
         GrTransformLoadIdentity(GR_TRANSFORM_PERTURB);
         // The coefficients come from the map: any value, zero and negative
@@ -457,6 +496,8 @@ void WaterDestroy(WaterSurface* w) {
     ForceRebuild(w);
     Close(&w->reflection);
     for (HGrMaterialProgram& p : w->programs)
+        HandleCloseSafe(p);
+    for (HGrMaterialProgram& p : w->vertexPrograms)
         HandleCloseSafe(p);
     delete w;
 }

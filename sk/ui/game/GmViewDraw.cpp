@@ -35,6 +35,8 @@ void GmViewDrawWorld(uint32_t frame, const MathVec3& eye, const MathVec3& target
     uint32_t         agentsFirst = 0, agentsAdded = 0;
     AvRender(seconds, &models, &agentsFirst, &agentsAdded);
     uint32_t clear = 0, clearColor = 0;
+    // The water's reflection is drawn into its target before the frame.
+    MapRenderReflection(seconds, 0, nullptr);
     MapRender(seconds, &models, nullptr, &clear, &clearColor);
     if (GrDeviceHasDefault()) {
         PostProcRenderScene(&models, nullptr, clear, &clearColor);

@@ -378,7 +378,11 @@ uint32_t LastReported(const FakeCore& core, uint32_t metric) {
 TEST_F(DxDdi, ATestMaskChangesTheReportedCapabilitiesAndVideoMemoryOnly) {
     const uint32_t caps = LastReported(m_core, DX_METRIC_CAPS), memory = LastReported(m_core, DX_METRIC_VIDEO_MEMORY);
     ASSERT_NE(0xdeadbeefu, caps);
-    EXPECT_EQ(0u, caps & 0x200) << "programs are never reported by the adapter's word";
+    D3DCAPS9 adapter{};
+    ASSERT_EQ(S_OK, DxDeviceGet(DEVICE)->GetDeviceCaps(&adapter));
+    const bool programs =
+        (adapter.PixelShaderVersion & 0xffff) >= 0x200 && (adapter.VertexShaderVersion & 0xffff) >= 0x101;
+    EXPECT_EQ(programs ? 0x200u : 0u, caps & 0x200) << "programs where the adapter runs both kinds";
     EXPECT_FALSE(DxSetTestMetricMask(20, 0, 1));
     auto unmask = [] {
         DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
@@ -406,6 +410,10 @@ TEST_F(DxDdi, ATestMaskChangesTheReportedCapabilitiesAndVideoMemoryOnly) {
     CreateOn(&g_table);
     EXPECT_EQ(caps, LastReported(m_core, DX_METRIC_CAPS));
     EXPECT_EQ(memory, LastReported(m_core, DX_METRIC_VIDEO_MEMORY));
+    // Without pixel programs 1.1 no program material is drawn.
+    disable.caps = 0x8000;
+    EXPECT_EQ(0u, RunOne(DDI_CMD_DISABLE_CAPS, disable));
+    EXPECT_EQ(caps & ~0x8200u, LastReported(m_core, DX_METRIC_CAPS));
 }
 
 TEST_F(DxDdi, HalfWidthViewportClearsTheLeftHalf) {

@@ -77,8 +77,18 @@ protected:
         }
     }
     // The ground seen straight down from high above the map's middle (x to
-    // the right, y up).
-    void DrawGround() { DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0}); }
+    // the right, y up), from above the cloud layer, which is left out.
+    void DrawGround() {
+        ForEachRecord([](EnvParams* p) { p->clouds.opacity = 0; });
+        DrawView({0, 0, -7000}, {0, 0, 0}, {0, 1, 0});
+    }
+    // Changes the loaded map's global record and every region.
+    template <typename F> static void ForEachRecord(F change) {
+        Environment* env = ((MapData*)PropGetValue(PROP_SLOT_MAP))->environment;
+        change(&env->global.params);
+        for (EnvRecord* region : env->regions)
+            change(&region->params);
+    }
     // The loaded map's ground without its shine (strength 0).
     static void PlainGround() {
         const float plain[4] = {0, 1, 1, 0};
@@ -95,10 +105,16 @@ protected:
         if (!water)
             map->renderFlags &= ~MAP_RENDER_WATER;
         if (reflect)
-            MapRenderReflection(0, 0, nullptr);
+            MapRenderReflection(0, (uint32_t)extra.size(), extra.data());
         TArray<HGrModel> models;
         MapRender(0, &models, nullptr, nullptr, nullptr);
         ASSERT_GT(models.Count(), 0u);
+        if (!extra.empty()) {
+            uint32_t first = models.Count();
+            for (HGrModel model : extra)
+                models.Add(model);
+            GrModelArrayCaptureTransforms((uint32_t)extra.size(), models.Ptr() + first);
+        }
         if (withShore) {
             // The main pass takes the shore while water is in view, which
             // this map's flat ground without sight heights never shows.
@@ -129,6 +145,7 @@ protected:
     std::vector<uint32_t> pixels;
     bool                  withShore = false;
     uint32_t              shoreModels = 0;
+    std::vector<HGrModel> extra;  // the caller's models, in both passes
 };
 
 TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnce) {
@@ -192,8 +209,18 @@ TEST_F(MapGroundDevice, TheLoopbackMapsGroundIsTexturedAndLitAndItsTilesBloatOnc
 }
 
 // The sky of the loopback map's environment: its ramp on the dome above the
-// ground under the cloud layer, seen through the fog of the global record.
-TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveTheGround) {
+// ground under the cloud layer, seen through the fog of the global record;
+// drawn by the sky's own programs where the device reports them (the
+// parameter: the capability bits left out), else by its layers.
+class MapSkyForms : public MapGroundDevice, public testing::WithParamInterface<uint32_t> {
+protected:
+    void Capabilities(uint32_t* keep, uint32_t* add) const override {
+        *keep = ~GetParam();
+        *add = 0;
+    }
+};
+
+TEST_P(MapSkyForms, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveTheGround) {
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
     PlainGround();
     // Standing south of the ridge looking north and a little up: the upper
@@ -222,9 +249,15 @@ TEST_F(MapGroundDevice, TheLoopbackMapsSkyDomeShowsItsRampUnderTheCloudsAboveThe
     // out of the frame since no layer names a second cloud texture.
     const EnvSkyState& sky = ((MapData*)PropGetValue(PROP_SLOT_MAP))->environment->sky;
     EXPECT_TRUE(sky.useShaders);
+    EXPECT_EQ(GetParam() == 0, sky.drawnByPrograms != 0) << "the dome draws with the sky's own programs";
     EXPECT_NE(nullptr, sky.upperDome);
     EXPECT_FALSE(sky.hasUpperClouds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, MapSkyForms, testing::Values(0u, 0x200u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return std::string(info.param ? "Layers" : "Programs");
+                         });
 
 // The shore's beach chain south of the pond east of the ridge: white foam
 // over the grass beyond the line, fading outwards, its bands moving with
@@ -480,6 +513,232 @@ TEST_F(MapGroundDevice, FireworksFillTheirVertexSetsAndJoinTheSkyPass) {
     EXPECT_EQ(GrDynasetGetVertexCapacity(fw->sets[3]), 0u);
     MapFireworksStop();
     EXPECT_EQ(map->environment->fireworks, nullptr);
+}
+
+// A red pillar on the flat ground north of the pond, seen from the south
+// above the water: its reflection lies in the water exactly where the rays
+// of the eye, turned at the level, meet the pillar: the same columns as the
+// pillar and the rows towards the eye from its foot. The Fresnel surface
+// drawn by its own programs (the device reports them) and by its material
+// image's layers (a device without them), whose camera-space coordinates the
+// device divides by depth.
+class MapWaterReflection : public MapGroundDevice, public testing::WithParamInterface<uint32_t> {
+protected:
+    // The parameter: the capability bits the device leaves out.
+    void Capabilities(uint32_t* keep, uint32_t* add) const override {
+        *keep = ~GetParam();
+        *add = 0;
+    }
+    void TearDown() override {
+        for (HGrModel model : extra)
+            HandleCloseSafe(model);
+        extra.clear();
+        MapSetPref(1, reflections);
+        MapGroundDevice::TearDown();
+    }
+    uint32_t reflections = MapGetPref(1);
+};
+
+struct Box {
+    MathVec3 lo, hi;
+    // Whether the ray from p along d meets the box.
+    bool Hit(const MathVec3& p, const MathVec3& d) const {
+        float t0 = 0, t1 = 1e30f;
+        const float o[3] = {p.x, p.y, p.z}, v[3] = {d.x, d.y, d.z};
+        const float a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
+        for (int k = 0; k < 3; ++k) {
+            if (fabsf(v[k]) < 1e-9f) {
+                if (o[k] < a[k] || o[k] > b[k])
+                    return false;
+                continue;
+            }
+            float u0 = (a[k] - o[k]) / v[k], u1 = (b[k] - o[k]) / v[k];
+            t0 = std::max(t0, std::min(u0, u1));
+            t1 = std::min(t1, std::max(u0, u1));
+        }
+        return t0 <= t1;
+    }
+};
+
+// A box of solid colour in the world, lit by nothing.
+HGrModel BoxModel(const Box& box, uint32_t colour) {
+    struct V {
+        float x, y, z;
+    };
+    V v[8];
+    for (uint32_t i = 0; i < 8; ++i)
+        v[i] = {(i & 1) ? box.hi.x : box.lo.x, (i & 2) ? box.hi.y : box.lo.y, (i & 4) ? box.hi.z : box.lo.z};
+    // Both windings of every face: seen from either camera.
+    const uint16_t faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    std::vector<uint16_t> indices;
+    for (const auto& f : faces)
+        indices.insert(indices.end(), {f[0], f[1], f[2], f[0], f[2], f[3], f[0], f[2], f[1], f[0], f[3], f[2]});
+    HGrGeoset   geoset = GrGeosetCreate(8, GR_FVF_POSITION, v, (uint32_t)indices.size(), indices.data(), 0);
+    HGrMaterial material = GrMaterialCreateSolid(&colour);
+    HGrModel    model = GrModelCreate(1, &geoset, &material);
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetTransform(model, 0);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
+    HandleCloseSafe(geoset);
+    HandleCloseSafe(material);
+    return model;
+}
+
+TEST_P(MapWaterReflection, APillarsReflectionLinesUpUnderIt) {
+    const bool programs = GetParam() == 0;
+    MapSetPref(1, 3);  // the caller's models are reflected too
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    PlainGround();
+    // No clouds moving between the two frames, a still level and the
+    // perturbation at a twentieth of its strength.
+    ForEachRecord([](EnvParams* p) {
+        p->clouds.opacity = 0;
+        p->water.coeffs[0] = 0;
+        p->water.coeffs[2] = 0.05f;
+    });
+    const MathVec3 eye = {2256, -2400, -700}, target = {2256, 800, 100};
+    // The first view builds the basin's finer ground.
+    DrawView(eye, target);
+    DrawView(eye, target);
+    std::vector<uint32_t> without = pixels;
+    const Box pillar = {{2056, 1250, -1500}, {2456, 1450, 50}};
+    extra.push_back(BoxModel(pillar, 0xFFFF0000));
+    DrawView(eye, target);
+    ASSERT_EQ(1, EnvGetWaterState(map->environment));
+    EXPECT_EQ(3u, map->water->m_technique);
+    EXPECT_EQ(programs ? 0x200u : 0u, GrDeviceGetMetric(nullptr, 19) & 0x200);
+
+    // The eye's ray through each pixel (1 radian across, x to the right, up
+    // -z), to the level; turned there, does it meet the pillar over the
+    // basin's rim?
+    const float level = WaterGetLevel(map->water), tangent = tanf(0.5f);
+    MathVec3    f, right, up;
+    MathNormalize(&f, {target.x - eye.x, target.y - eye.y, target.z - eye.z});
+    MathNormalize(&right, {f.y, -f.x, 0});
+    up = {f.y * right.z - f.z * right.y, f.z * right.x - f.x * right.z, f.x * right.y - f.y * right.x};
+    if (up.z > 0)
+        up = {-up.x, -up.y, -up.z};
+    std::vector<int8_t> expect(SIDE * SIDE, -1);  // -1 no open water, 0 no pillar, 1 the pillar
+    for (uint32_t py = 0; py < SIDE; ++py)
+        for (uint32_t px = 0; px < SIDE; ++px) {
+            float    nx = ((float)px + 0.5f) / (SIDE / 2) - 1, ny = 1 - ((float)py + 0.5f) / (SIDE / 2);
+            MathVec3 d = {f.x + (right.x * nx + up.x * ny) * tangent, f.y + (right.y * nx + up.y * ny) * tangent,
+                          f.z + (right.z * nx + up.z * ny) * tangent};
+            if (d.z <= 0)
+                continue;
+            float    t = (level - eye.z) / d.z;
+            MathVec3 hit = {eye.x + d.x * t, eye.y + d.y * t, level};
+            // Inside the basin (x 1728..2784, y -1248..1152), clear of its rim.
+            if (hit.x < 1728 + 96 || hit.x > 2784 - 96 || hit.y < -1248 + 192 || hit.y > 1152 - 48)
+                continue;
+            // The turned ray rises out of the basin at the ground's height
+            // (z 0) well inside its rim, or the ground hides the pillar; the
+            // rim's sloping cells are not held either way.
+            float    up = level / d.z;
+            MathVec3 rim = {hit.x + d.x * up, hit.y + d.y * up, 0};
+            auto     within = [&](float m) {
+                return rim.x > 1728 + m && rim.x < 2784 - m && rim.y > -1248 + m && rim.y < 1152 - m;
+            };
+            if (within(192))
+                expect[py * SIDE + px] = pillar.Hit(hit, {d.x, d.y, -d.z}) ? 1 : 0;
+            else if (!within(-96))
+                expect[py * SIDE + px] = 0;
+        }
+    // The perturbation moves the reflection by a few pixels: water pixels
+    // within 4 of the pillar's reflection are not held either way.
+    uint32_t inside = 0, redder = 0, outside = 0, changed = 0;
+    for (int32_t py = 0; py < (int32_t)SIDE; ++py)
+        for (int32_t px = 0; px < (int32_t)SIDE; ++px) {
+            int8_t e = expect[py * SIDE + px];
+            if (e < 0)
+                continue;
+            bool blurred = false;
+            for (int32_t dy = -4; dy <= 4 && !blurred; ++dy)
+                for (int32_t dx = -4; dx <= 4 && !blurred; ++dx) {
+                    int32_t x = px + dx, y = py + dy;
+                    blurred = x >= 0 && y >= 0 && x < (int32_t)SIDE && y < (int32_t)SIDE &&
+                           expect[y * SIDE + x] == 1 - e;
+                }
+            if (blurred)
+                continue;
+            // The programs tint the reflection (red, less blue); the image's
+            // layers lay it under the pattern (darker than the sky's).
+            uint32_t now = pixels[py * SIDE + px], was = without[py * SIDE + px];
+            int      dr = (int)((now >> 16) & 0xFF) - (int)((was >> 16) & 0xFF);
+            int      dg = (int)((now >> 8) & 0xFF) - (int)((was >> 8) & 0xFF);
+            int      db = (int)(now & 0xFF) - (int)(was & 0xFF);
+            bool     moved = programs ? dr > 24 && db < 0 : abs(dr) + abs(dg) + abs(db) > 30;
+            if (e) {
+                ++inside;
+                redder += moved;
+            } else {
+                ++outside;
+                changed += moved;
+            }
+        }
+    EXPECT_GT(inside, 100u) << "the pillar's reflection is in view";
+    EXPECT_GT(outside, 400u);
+    EXPECT_GT(redder, inside * 9 / 10) << redder << " of " << inside << " pixels of the reflection show the pillar";
+    EXPECT_LT(changed, outside / 50 + 1) << changed << " of " << outside << " other water pixels changed as it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MapWaterReflection, testing::Values(0u, 0x200u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return std::string(info.param ? "Layers" : "Programs");
+                         });
+
+// The specular surface (a non-zero specular strength) adds the sun's spot
+// where the sun's mirrored point lies on the screen: looking at it across
+// the pond, the middle of the picture brightens over the Fresnel surface
+// alone and the distant water keeps its colour.
+TEST_F(MapGroundDevice, TheSunsSpotShinesOnThePondWhereTheSunIsMirrored) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    PlainGround();
+    const MathVec3 sun = EnvGetSunDirection(map->environment);
+    MathVec3       look;
+    MathNormalize(&look, {-sun.x, -sun.y, sun.z});
+    const MathVec3 eye = {3000, 0, -600}, target = {eye.x + look.x * 1000, eye.y + look.y * 1000,
+                                                    eye.z + look.z * 1000};
+    auto drawWith = [&](float strength) {
+        ForEachRecord([strength](EnvParams* p) {
+            p->clouds.opacity = 0;
+            p->water.coeffs[0] = 0;
+            p->water.coeffs[2] = 0.05f;
+            p->water.coeffs[7] = strength;
+            p->water.coeffs[8] = 0.25f;
+        });
+        DrawView(eye, target);
+        DrawView(eye, target);
+    };
+    drawWith(0);
+    EXPECT_EQ(3u, map->water->m_technique);
+    std::vector<uint32_t> plain = pixels;
+    drawWith(1);
+    EXPECT_EQ(4u, map->water->m_technique);
+    auto luminance = [](uint32_t p) {
+        return 0.3f * ((p >> 16) & 0xFF) + 0.59f * ((p >> 8) & 0xFF) + 0.11f * (p & 0xFF);
+    };
+    float sum = 0, sx = 0, sy = 0, middle = 0, distant = 0;
+    uint32_t farCount = 0;
+    for (uint32_t y = 0; y < SIDE; ++y)
+        for (uint32_t x = 0; x < SIDE; ++x) {
+            float lift = luminance(pixels[y * SIDE + x]) - luminance(plain[y * SIDE + x]);
+            float dx = (float)x + 0.5f - SIDE / 2, dy = (float)y + 0.5f - SIDE / 2;
+            if (lift > 20)
+                sum += lift, sx += lift * dx, sy += lift * dy;
+            if (dx * dx + dy * dy < 16)
+                middle += lift / 16;
+            else if (dx * dx + dy * dy > 48 * 48 && y > SIDE / 2)
+                distant += fabsf(lift), ++farCount;
+        }
+    ASSERT_GT(sum, 0);
+    EXPECT_GT(middle, 60) << "the spot's middle lifted by that much";
+    EXPECT_LT(fabsf(sx / sum), 8) << "the spot's centre sideways from the picture's";
+    EXPECT_LT(fabsf(sy / sum), 8) << "the spot's centre up or down from the picture's";
+    EXPECT_LT(distant / (float)std::max(farCount, 1u), 8) << "the far water keeps its colour";
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ TEST_F(EnvSkyTest, ProgramsGiveAnUpperDomeScaledInsideTheMainOneWhileALayerNames
     std::vector<HGrModel> models = Frame();
     const EnvSkyState& sky = m_env->sky;
     ASSERT_TRUE(sky.useShaders);
+    EXPECT_EQ(0u, sky.drawnByPrograms) << "the layers where the device draws images";
     ASSERT_NE(nullptr, sky.upperDome);
     EXPECT_EQ((std::vector<HGrModel>{sky.dome, sky.upperDome}), models);
     EXPECT_FLOAT_EQ(0.75f, IGrModelGetTransform(IGrModelFromHandle(sky.upperDome), 0)->m[0][0])
@@ -98,6 +99,22 @@ TEST_F(EnvSkyTest, ProgramsGiveAnUpperDomeScaledInsideTheMainOneWhileALayerNames
     Sky(0.5f, 100, nullptr);
     models = Frame();
     EXPECT_EQ((std::vector<HGrModel>{sky.dome}), models) << "no layer names a second cloud texture";
+}
+
+// Where the device draws materials by their programs (0x200) both domes take
+// the sky's own: the main dome's over the ramp and the first clouds, the
+// upper one's over the second clouds.
+TEST_F(EnvSkyTest, ADeviceThatDrawsProgramsGivesBothDomesTheSkysOwn) {
+    Open(ENV_SKY_SHADER_CAPS | 0x200);
+    Sky(0.5f, 0, L"upper.dds");
+    std::vector<HGrModel> models = Frame();
+    const EnvSkyState& sky = m_env->sky;
+    EXPECT_EQ(1u, sky.drawnByPrograms);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_NE(nullptr, sky.programs[i]) << i;
+    EXPECT_NE(nullptr, sky.vertexPrograms[0]);
+    EXPECT_NE(nullptr, sky.vertexPrograms[1]);
+    EXPECT_EQ((std::vector<HGrModel>{sky.dome, sky.upperDome}), models);
 }
 
 TEST_F(EnvSkyTest, WithoutProgramsTheMainDomeDrawsAlone) {
