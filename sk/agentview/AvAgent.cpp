@@ -330,8 +330,11 @@ void CAgent::RefreshNameTag(uint32_t oldFlags, uint32_t newFlags, bool force) {
         return;
     AvNameTagInfo a = {}, b = {};
     NameTagInfo(&a, (newFlags & AV_FLAG_HOVER) ? &b : nullptr);
-    if (!a.text)
+    // An agent whose name has not arrived (an empty coded text) shows no tag.
+    if (!a.text || !a.text[0])
         return;
+    if (b.text && !b.text[0])
+        b.text = nullptr;
     bool         selected = (newFlags & AV_FLAG_SELECTED) != 0;
     uint32_t     emphasis = a.emphasis || !automatic || selected ? 1 : 0;
     AvNameTagMsg msg = { m_agentId, emphasis, emphasis,   a.text, style,  automatic && !selected ? a.dimColor : a.color,

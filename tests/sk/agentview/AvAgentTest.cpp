@@ -139,6 +139,18 @@ TEST_F(AvAgentTest, NameTagsFollowTheFlags) {
     m_broadcasts.sent.clear();
 }
 
+TEST_F(AvAgentTest, AnAgentWhoseNameHasNotArrivedShowsNoTag) {
+    CTestView view(0);
+    view.name = L"";
+    view.SetFlag(AV_FLAG_NAME_SHOWN, true);
+    EXPECT_TRUE(m_broadcasts.sent.empty()) << "an empty coded text is no name";
+    view.name = L"\x0101";
+    view.SetFlag(AV_FLAG_HOVER, true);
+    ASSERT_EQ(1u, m_broadcasts.sent.size()) << "the tag comes with the next change once the name is there";
+    EXPECT_EQ(L'\x0101', m_broadcasts.sent[0].nameTag.text[0]);
+    m_broadcasts.sent.clear();
+}
+
 TEST_F(AvAgentTest, SelectingAHoveredViewShowsTheSelectionMarkAndDeselectingTheHoverMark) {
     CTestView view(0);
     view.SetHover(true);

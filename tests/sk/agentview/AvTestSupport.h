@@ -91,7 +91,7 @@ public:
     }
     void NameTagInfo(AvNameTagInfo* a, AvNameTagInfo* b) override {
         if (a)
-            *a = { L"\x0101", 0, 0xFF00FF00, 0x8000FF00, 7 };
+            *a = { name, 0, 0xFF00FF00, 0x8000FF00, 7 };
         if (b)
             *b = { L"\x0102", 1, 0xFF0000FF, 0, 9 };
     }
@@ -100,6 +100,7 @@ public:
         CAgent::SelectionOverlayQuery(kind, look);
     }
     void ReleaseHook() override { ++releases; }
+    const wchar_t* name = L"\x0101";  // the name tag's coded text
     void Update(float elapsed) override {
         ++updates;
         if (agentId)

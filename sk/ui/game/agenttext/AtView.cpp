@@ -128,9 +128,14 @@ bool AtViewOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
             Hide(view, AT_CODE_NAME + words[0]);
         return true;
     case UI_MSG_AGENT_NAME_UPDATE:
-        if (KeyFits(msgId, words[0]))
+        // An agent whose tag was due before its name arrived gets its plate
+        // with the first update that has the name.
+        if (KeyFits(msgId, words[0])) {
             if (uint32_t plate = FrameGetChild(view, AT_CODE_NAME + words[0]))
                 FrameSendMsg(plate, UI_MSG_AGENT_NAME_SET, (void*)param, nullptr);
+            else if (((const AtNameMsg*)param)->name)
+                Show(view, AT_CODE_NAME + words[0], NAME_STYLES, AtNameProc, param);
+        }
         return true;
     case UI_MSG_CHAR_STATUS_CHANGED:
         if ((int32_t)words[2] < 0 && KeyFits(msgId, words[0]))

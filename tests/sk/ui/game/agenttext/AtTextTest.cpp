@@ -127,6 +127,14 @@ protected:
 
 }  // namespace
 
+TEST_F(AtTextTest, AnUpdateForAnAgentWithoutAPlateShowsIt) {
+    AtNameMsg m = {7, 1, 1, s_name, -6, 0, 0, 0, nullptr, 0, 0};
+    EXPECT_TRUE(AtViewOnUiMsg(m_view, UI_MSG_AGENT_NAME_UPDATE, &m));
+    EXPECT_NE(nullptr, Text(AT_CODE_NAME + 7)) << "the name arrived after its tag was due";
+    m.name = nullptr;
+    EXPECT_TRUE(AtViewOnUiMsg(m_view, UI_MSG_AGENT_NAME_UPDATE, &m));
+}
+
 TEST_F(AtTextTest, PlatesOfAgentsStandingTogetherStackAndFollowThemOffScreen) {
     s_agents[5] = MathVec3{0, 10, 0};
     s_agents[6] = MathVec3{0, 10, -4};
