@@ -124,3 +124,64 @@ TEST_F(MapZonesDevice, TheZonesGroundCoverShowsInsideItsSquareOnly) {
     Count(&bare, &total, &outside);
     EXPECT_LT(bare, 10u);
 }
+
+namespace {
+
+// The prop with a model of the levels that take the view-blocking fade
+// (2 to 4) nearest the given point.
+IZones::Prop* BlockerNear(MapZones* zones, float x, float y) {
+    IZones::Prop* best = nullptr;
+    float         bestD2 = 0;
+    for (uint32_t level = 2; level < ZONE_LEVEL_COUNT; ++level)
+        for (auto& cell : zones->levels[level].cells)
+            for (uint32_t i = 0; i < cell.second.count; ++i) {
+                IZones::Prop& p = cell.second.props[i];
+                const float   dx = p.position[0] - x, dy = p.position[1] - y, d2 = dx * dx + dy * dy;
+                if (p.model && p.info && (!best || d2 < bestD2))
+                    best = &p, bestD2 = d2;
+            }
+    return best;
+}
+
+}  // namespace
+
+// A bush between the eye and its target: the graphics model's own ray test
+// finds it, so it holds 1.5 s, fades to a fifth, and returns half a second
+// after the view turned off it (the fixture's bush has no collision file,
+// so its blocking height, the model's 60, is given here).
+TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->zones);
+    DrawFromAbove(true);
+    ASSERT_TRUE(grfix::FileOpsDone()) << "the zone's models";
+    IZones::Prop* bush = BlockerNear(map->zones, ZONE_CENTRE, ZONE_CENTRE);
+    ASSERT_NE(nullptr, bush);
+    const float at[3] = {bush->position[0], bush->position[1], bush->position[2]};
+    const_cast<IZones::ModelInfo*>(bush->info)->height = 60;
+    const MathVec3 eye = {at[0] - 400, at[1], at[2] - 30}, through = {at[0] + 400, at[1], at[2] - 30};
+    const MathVec3 beside = {at[0] + 400, at[1] + 300, at[2] - 30}, up = {0, 0, -1};
+    // Frames of 1/8 s: the opacity after each.
+    auto run = [&](const MathVec3& target, int frames) {
+        maptest::SetDeviceCamera(eye, target, up, 0.03f);
+        maptest::SetDeviceCamera(eye, target, up, 0.03f);
+        std::vector<float> opacity;
+        for (int f = 0; f < frames; ++f) {
+            TArray<HGrModel> models;
+            MapRender(0.125f, &models, nullptr, nullptr, nullptr);
+            GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
+            GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
+            GrDeviceEndFrame(device);
+            IZones::Prop* p = BlockerNear(map->zones, at[0], at[1]);
+            opacity.push_back(p && p->position[0] == at[0] && p->position[1] == at[1] ? p->opacity : -1);
+        }
+        return opacity;
+    };
+    const std::vector<float> blocked = run(through, 16);
+    ASSERT_EQ(1.0f, blocked[11]) << "held for 1.5 s";
+    EXPECT_GT(1.0f, blocked[12]);
+    EXPECT_EQ(0.2f, blocked[15]) << "a fifth 0.5 s later";
+    const std::vector<float> clear = run(beside, 6);
+    EXPECT_EQ(0.2f, clear[3]) << "waits half a second";
+    EXPECT_EQ(1.0f, clear[5]) << "back within a quarter second more";
+}
