@@ -279,7 +279,9 @@ void ZonesRender(MapZones* zones, uint32_t pass, float dt, float sway, int32_t f
     if (!zones->hasLevels)
         return;
     // Cells released since the last view update (the placements' run) leave
-    // the lists stale: they are rebuilt for the same camera.
+    // the lists stale: they are rebuilt for the same camera; so do clusters
+    // built again now that their chunk's light texture came.
+    ZoneClusterRetryLight(zones);
     if (zones->propsInvalid)
         ZoneMapRebuildLists(zones);
     const bool main = pass == 0;

@@ -185,3 +185,78 @@ TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
     EXPECT_EQ(0.2f, clear[3]) << "waits half a second";
     EXPECT_EQ(1.0f, clear[5]) << "back within a quarter second more";
 }
+
+namespace {
+
+HGrTexture s_testLight = nullptr;
+
+HGrTexture TestLight(uint32_t, uint32_t, uint32_t* level) {
+    *level = 0;
+    return s_testLight ? (HGrTexture)HandleDuplicate(s_testLight) : nullptr;
+}
+
+// A light texture whose columns before `split` (of 64) are full shadow
+// (black, alpha 255) and the rest full light (alpha 0).
+HGrTexture SplitLight(uint32_t split) {
+    const uint32_t dims[2] = {64, 64};
+    ImgBits        bits = ImgMemAlloc(GR_FORMAT_ARGB8888, Coord2u{64, 64}, 1, nullptr);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ((uint32_t*)bits[0])[y * 64 + x] = x < split ? 0xFF000000u : 0x00FFFFFFu;
+    HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_FORCE_MIP_LEVELS);
+    MemFree(bits);
+    return texture;
+}
+
+}  // namespace
+
+// Ground cover that wants the ground's light waits for its chunk's light
+// texture, then is shaded by it: with the chunk's columns west of the zone's
+// middle in full shadow, the patches there turn dark and those east of it
+// stay yellow.
+TEST_F(MapZonesDevice, ShadedGroundCoverTakesTheLightTexturesShadow) {
+    ASSERT_EQ(0x808000u, GrDeviceGetMetric(device, 19) & 0x808000u) << "pixel programs 1.1, vertex programs 2.0";
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->zones);
+    const ZonesMapHooks saved = IZones::ZonesGetMapHooks();
+    ZonesSetMapHooks({saved.visLevel, TestLight});
+    DrawFromAbove(true);
+    ASSERT_TRUE(grfix::FileOpsDone()) << "the cluster model and its texture";
+    DrawFromAbove(true);
+    ASSERT_FALSE(map->zones->visibleClusters[0].empty());
+    const IZones::Cluster* middle = nullptr;
+    for (const auto& block : map->zones->clusters) {
+        EXPECT_EQ(IZones::CLUSTER_FLAG_LIGHT_PENDING, block.second.flags) << "no light texture yet";
+        const float dx = block.second.centre[0] - ZONE_CENTRE, dy = block.second.centre[1] - ZONE_CENTRE;
+        if (fabsf(dx) <= 192 && fabsf(dy) <= 192)
+            middle = &block.second;
+    }
+    ASSERT_NE(nullptr, middle);
+    const float    u = (ZONE_CENTRE + middle->lightOffset[0]) / 3072;
+    ASSERT_GT(u, 0.1f);
+    ASSERT_LT(u, 0.9f);
+    s_testLight = SplitLight((uint32_t)lroundf(u * 64));
+    DrawFromAbove(true);
+    DrawFromAbove(true);
+    for (const auto& block : map->zones->clusters)
+        EXPECT_EQ(IZones::CLUSTER_FLAG_SECOND_TEXTURE | IZones::CLUSTER_FLAG_MULTITEXTURED, block.second.flags);
+    EXPECT_EQ(0x2u, map->zones->materialState) << "validated on the device";
+    uint32_t west = 0, east = 0, westTotal = 0, eastTotal = 0;
+    const float unitsPerPixel = 2 * tanf(0.5f) * EYE_HEIGHT / SIDE;
+    for (uint32_t py = 0; py < SIDE; ++py)
+        for (uint32_t px = 0; px < SIDE; ++px) {
+            const float dx = ((float)px + 0.5f - SIDE / 2) * unitsPerPixel;
+            const float dy = (SIDE / 2 - (float)py - 0.5f) * unitsPerPixel;
+            if (fabsf(dy) > ZONE_HALF - 60 || fabsf(dx) > ZONE_HALF - 60 || fabsf(dx) < 40)
+                continue;
+            const bool yellow = Yellow(pixels[py * SIDE + px]);
+            (dx < 0 ? west : east) += yellow;
+            ++(dx < 0 ? westTotal : eastTotal);
+        }
+    EXPECT_GT(east, eastTotal / 5) << east << " of " << eastTotal << " lit pixels show yellow ground cover";
+    EXPECT_LT(west, westTotal / 50) << west << " of " << westTotal << " shadowed pixels show yellow ground cover";
+    ZonesSetMapHooks(saved);
+    HandleClose(s_testLight);
+    s_testLight = nullptr;
+}
