@@ -3,10 +3,13 @@
 
 Usage: make-groundcover-programs.py OUTPUT.h
 
-Both are Direct3D programs of version 1.1, written here token by token, for
-the clusters whose meshes want the terrain's light texture. A cluster's
-vertices are already in the world (its instances are baked); texture set 0
-holds the atlas coordinates, set 2 the instance's own x and y.
+All are Direct3D programs of version 1.1, written here token by token. A
+cluster's vertices are already in the world (its instances are baked);
+texture set 0 holds the atlas coordinates and, for the clusters whose
+meshes want the terrain's light texture, set 2 the instance's own x and y.
+ZN_COVER_VS and ZN_COVER_PS draw those; ZN_COVER_VS_PLAIN and
+ZN_COVER_PS_PLAIN the others: the same sway (its wave taken from the
+vertex's own x and y), the atlas times the fade colour, no light texture.
 
 The vertex program's registers are its constant names, in order:
   c0       "grConstColor": the cluster's fade colour (1, 1, 1, alpha)
@@ -34,9 +37,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from shader_tokens import (ADD, ALL, CONST, DCL, DP4, FRC, INPUT, LRP, MAD, MOV, MUL, RASTOUT,  # noqa: E402
+from shader_tokens import (ADD, CONST, DCL, DP4, FRC, INPUT, LRP, MAD, MOV, MUL, RASTOUT,  # noqa: E402
                            REPLICATE_ALPHA, RGB, ALPHA, SWIZ_W, SWIZ_X, SWIZ_Y, SWIZ_Z, TEMP, TEX, TEXCRDOUT,
-                           TEXTURE, VS_1_1, X, Y, Z, W, c_array, dst, op, program, src)
+                           TEXTURE, VS_1_1, X, Y, Z, W, dst, op, program, src, write_program_pair)
 
 ATTROUT = 5  # oD0 in vertex programs 1.x
 USAGE_POSITION, USAGE_TEXCOORD = 0, 5
@@ -54,11 +57,14 @@ def c(number, swizzle):
     return src(CONST, number, swizzle)
 
 
-def vertex_program():
-    r0, r1, r2, r3 = (src(TEMP, k) for k in range(4))
-    body = [declare(USAGE_POSITION, 0, 0), declare(USAGE_TEXCOORD, 0, 1), declare(USAGE_TEXCOORD, 2, 2)]
+def vertex_program(light=True):
+    r3 = src(TEMP, 3)
+    body = [declare(USAGE_POSITION, 0, 0), declare(USAGE_TEXCOORD, 0, 1)]
+    if light:
+        body.append(declare(USAGE_TEXCOORD, 2, 2))
+    wave = 2 if light else 0  # the instance's foot, else the vertex itself
     # r0.x the angle, then the turns plus a quarter (the sine as a cosine).
-    body.append(op(ADD, dst(TEMP, 0, X), src(INPUT, 2, SWIZ_X), src(INPUT, 2, SWIZ_Y)))
+    body.append(op(ADD, dst(TEMP, 0, X), src(INPUT, wave, SWIZ_X), src(INPUT, wave, SWIZ_Y)))
     body.append(op(MAD, dst(TEMP, 0, X), src(TEMP, 0, SWIZ_X), c(C_CONST3, SWIZ_Z), c(C_AFS, SWIZ_W)))
     body.append(op(MAD, dst(TEMP, 0, X), src(TEMP, 0, SWIZ_X), c(C_CONST3, SWIZ_X), c(C_CONST3, SWIZ_Y)))
     # r1.x = 2 pi frac - pi; r1.z its square; r2.x the cosine series.
@@ -75,10 +81,15 @@ def vertex_program():
     body.append(op(ADD, dst(TEMP, 3, X | Y), r3, src(TEMP, 2, SWIZ_X)))
     body += [op(DP4, dst(RASTOUT, 0, (X, Y, Z, W)[k]), r3, src(CONST, C_VIEW_PROJ + k)) for k in range(4)]
     body.append(op(MOV, dst(TEXCRDOUT, 0, X | Y), src(INPUT, 1)))
-    body.append(op(DP4, dst(TEXCRDOUT, 1, X), src(INPUT, 2), src(CONST, C_LIGHT_UV)))
-    body.append(op(DP4, dst(TEXCRDOUT, 1, Y), src(INPUT, 2), src(CONST, C_LIGHT_UV + 1)))
+    if light:
+        body.append(op(DP4, dst(TEXCRDOUT, 1, X), src(INPUT, 2), src(CONST, C_LIGHT_UV)))
+        body.append(op(DP4, dst(TEXCRDOUT, 1, Y), src(INPUT, 2), src(CONST, C_LIGHT_UV + 1)))
     body.append(op(MOV, dst(ATTROUT, 0), src(CONST, C_COLOR)))
     return program(*body, version=VS_1_1)
+
+
+def plain_pixel_program():
+    return program(op(TEX, dst(TEXTURE, 0)), op(MUL, dst(TEMP, 0), src(TEXTURE, 0), src(INPUT, 0)))
 
 
 def pixel_program():
@@ -95,20 +106,8 @@ def pixel_program():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    names = ", ".join('"%s"' % n for n in NAMES)
-    out = ["// Written by tools/make-groundcover-programs.py: do not edit.",
-           "#pragma once",
-           "#include <cstdint>",
-           "",
-           c_array("uint32_t", "ZN_COVER_VS", vertex_program(), 6, 8),
-           "",
-           c_array("uint32_t", "ZN_COVER_PS", pixel_program(), 6, 8),
-           "",
-           "inline constexpr uint32_t ZN_COVER_CONSTANTS = %d;" % len(NAMES),
-           "inline const char* const ZN_COVER_CONSTANT_NAMES[%d] = {%s};" % (len(NAMES), names),
-           ""]
-    with open(sys.argv[1], "w") as f:
-        f.write("\n".join(out))
+    write_program_pair(sys.argv[1], "make-groundcover-programs.py", "ZN_COVER", vertex_program(), pixel_program(),
+                       NAMES, [("VS_PLAIN", vertex_program(light=False)), ("PS_PLAIN", plain_pixel_program())])
 
 
 if __name__ == "__main__":

@@ -16,14 +16,14 @@
 // line). Clusters fade as a whole from the draw distance less 768 units to
 // the draw distance (1440 to 2208 at detail 1).
 //
-// A block whose meshes want the terrain's light texture is shaded on a
-// device with pixel programs 1.1 and vertex programs 2.0, when its terrain
-// chunk has a light texture: our own programs (tools/make-groundcover-
-// programs.py) sway it with the "znAfs" phase and lay the light texture over
-// the atlas as the ground does, so ground cover takes the ground's shadows.
-// The first such material is validated on the device; when the device
-// refuses it, every block of this zones object draws with the fixed
-// pipeline's blend of the atlas texture, as the others always do. The fade
+// On a device with pixel programs 1.1 and vertex programs 2.0 blocks are
+// shaded by our own programs (tools/make-groundcover-programs.py), which
+// sway them with the "znAfs" phase; a block whose meshes want the terrain's
+// light texture also has it laid over the atlas as the ground does, so that
+// ground cover takes the ground's shadows, and waits (drawn plain) until
+// its terrain chunk has one. The first shaded material is validated on the
+// device; when the device refuses it, every block of this zones object draws
+// with the fixed pipeline's blend of the atlas texture. The fade
 // reaches the programs as the submodel constant "grConstColor" (1, 1, 1,
 // alpha) beside the submodel colour, and the light texture's coordinates as
 // "grTexTrans0T0" and "grTexTrans0T1": rows taking world x and y onto the
@@ -169,14 +169,19 @@ void SetDeviceConstant(const char* name, const float value[4]) {
     GrDeviceSetMatConst(nullptr, GrMatConstGetId(name), value);
 }
 
-// The shaded material of the atlas and the light texture, validated on the
-// device the first time; null when the device cannot draw it (from then on
-// for good).
+// The shaded material of the atlas and the light texture (null: the atlas
+// alone), validated on the device the first time; null when the device
+// cannot draw it (from then on for good).
 HGrMaterial ShadedMaterial(MapZones* zones, HGrTexture light) {
-    HGrMaterialProgram pixel = GrMaterialProgramCreate(0, sizeof(ZN_COVER_PS), ZN_COVER_PS, 0, nullptr);
+    HGrMaterialProgram pixel = light ? GrMaterialProgramCreate(0, sizeof(ZN_COVER_PS), ZN_COVER_PS, 0, nullptr)
+                                     : GrMaterialProgramCreate(0, sizeof(ZN_COVER_PS_PLAIN), ZN_COVER_PS_PLAIN, 0,
+                                                               nullptr);
     HGrMaterialProgram vertex =
-        GrMaterialProgramCreate(1, sizeof(ZN_COVER_VS), ZN_COVER_VS, ZN_COVER_CONSTANTS, ZN_COVER_CONSTANT_NAMES);
-    const uint32_t counts[1] = {2}, blends[1] = {SHADED_FRAME_BLEND};
+        light ? GrMaterialProgramCreate(1, sizeof(ZN_COVER_VS), ZN_COVER_VS, ZN_COVER_CONSTANTS,
+                                        ZN_COVER_CONSTANT_NAMES)
+              : GrMaterialProgramCreate(1, sizeof(ZN_COVER_VS_PLAIN), ZN_COVER_VS_PLAIN, ZN_COVER_CONSTANTS,
+                                        ZN_COVER_CONSTANT_NAMES);
+    const uint32_t counts[1] = {light ? 2u : 1u}, blends[1] = {SHADED_FRAME_BLEND};
     const uint32_t flags[2] = {FIXED_LAYER_FLAGS, FIXED_LAYER_FLAGS};
     const int32_t  sets[2] = {0, 2};
     HGrTexture     textures[2] = {zones->atlas, light};
@@ -419,9 +424,12 @@ void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by) {
     }
     c.z = zSum / (float)n;
     HGrMaterial material = nullptr;
-    if ((flagsOr & 0x1) && zones->materialState && GrDeviceHasDefault() &&
+    if (zones->materialState && GrDeviceHasDefault() &&
         (GrDeviceGetMetric(nullptr, METRIC_CAPS) & CAPS_SHADED) == CAPS_SHADED) {
-        if (HGrTexture light = BlockLight(zones, bx, by)) {
+        if (!(flagsOr & 0x1)) {
+            material = ShadedMaterial(zones, nullptr);
+            c.flags = material ? CLUSTER_FLAG_MULTITEXTURED : 0;
+        } else if (HGrTexture light = BlockLight(zones, bx, by)) {
             material = ShadedMaterial(zones, light);
             HandleClose(light);
             if (material)

@@ -332,6 +332,10 @@ protected:
         for (const auto& block : zones->clusters)
             keys.push_back(block.first);
         ASSERT_GE(keys.size(), 2u);
+        // The view's clusters were built (and the material tried) before
+        // the meshes wanted the light: each test starts untried.
+        zones->materialState = 1;
+        ddi.Clear();
     }
     void TearDown() override {
         ZonesDraw::TearDown();
@@ -431,4 +435,16 @@ TEST_F(ZonesShaded, ARefusedMaterialFallsBackForGood) {
     EXPECT_NE(std::wstring::npos, log.Joined().find(L"cannot draw shaded ground cover"));
     EXPECT_EQ(0u, Build(1).flags);
     EXPECT_EQ(1u, Validations());
+}
+
+// Meshes that do not want the ground's light are shaded at once (they sway)
+// without a light texture and without the light's coordinates.
+TEST_F(ZonesShaded, BlocksWithoutTheLightAreShadedWithoutWaiting) {
+    for (AtlasEntry& e : zones->atlasEntries)
+        e.flags &= ~1u;
+    Cluster& c = Build(0);
+    EXPECT_EQ(CLUSTER_FLAG_MULTITEXTURED, c.flags);
+    EXPECT_EQ(0x2u, zones->materialState);
+    EXPECT_EQ(1u, Validations());
+    ASSERT_NE(nullptr, Constant(c, "grConstColor"));
 }
