@@ -66,7 +66,7 @@ protected:
         // that the first run loads at its end.
         maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
         maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
-        MapData*  map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        map = (MapData*)PropGetValue(PROP_SLOT_MAP);
         MapZones* zones = map->zones;
         if (!withZones)
             map->zones = nullptr;
@@ -79,6 +79,16 @@ protected:
         const uint32_t size[2] = {SIDE, SIDE};
         GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
         GrDeviceEndFrame(device);
+    }
+    // Loads the loopback map (into map) and draws its zone from above until
+    // the zone's models and textures are in.
+    void LoadAndDrawTwice() {
+        ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+        map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        ASSERT_NE(nullptr, map->zones);
+        DrawFromAbove(true);
+        ASSERT_TRUE(grfix::FileOpsDone()) << "the zone's models and textures";
+        DrawFromAbove(true);
     }
     // Yellow pixels inside and outside the zone's square on the picture.
     void Count(uint32_t* inside, uint32_t* insideTotal, uint32_t* outside) const {
@@ -98,18 +108,16 @@ protected:
             }
     }
     HGrDevice             device = nullptr;
+    MapData*              map = nullptr;
     std::vector<uint32_t> pixels;
 };
 
 }  // namespace
 
 TEST_F(MapZonesDevice, TheZonesGroundCoverShowsInsideItsSquareOnly) {
-    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
-    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-    ASSERT_NE(nullptr, map->zones);
-    DrawFromAbove(true);
-    ASSERT_TRUE(grfix::FileOpsDone()) << "the cluster model and its texture";
-    DrawFromAbove(true);
+    LoadAndDrawTwice();
+    if (HasFatalFailure())
+        return;
     ASSERT_NE(nullptr, map->zones->atlas);
     EXPECT_EQ(32u, map->zones->atlasSize[0]);
     EXPECT_EQ(16u, map->zones->atlasSize[1]);
@@ -150,11 +158,9 @@ IZones::Prop* BlockerNear(MapZones* zones, float x, float y) {
 // after the view turned off it (the fixture's bush has no collision file,
 // so its blocking height, the model's 60, is given here).
 TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
-    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
-    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-    ASSERT_NE(nullptr, map->zones);
-    DrawFromAbove(true);
-    ASSERT_TRUE(grfix::FileOpsDone()) << "the zone's models";
+    LoadAndDrawTwice();
+    if (HasFatalFailure())
+        return;
     IZones::Prop* bush = BlockerNear(map->zones, ZONE_CENTRE, ZONE_CENTRE);
     ASSERT_NE(nullptr, bush);
     const float at[3] = {bush->position[0], bush->position[1], bush->position[2]};
@@ -217,7 +223,7 @@ HGrTexture SplitLight(uint32_t split) {
 TEST_F(MapZonesDevice, ShadedGroundCoverTakesTheLightTexturesShadow) {
     ASSERT_EQ(0x808000u, GrDeviceGetMetric(device, 19) & 0x808000u) << "pixel programs 1.1, vertex programs 2.0";
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
-    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    map = (MapData*)PropGetValue(PROP_SLOT_MAP);
     ASSERT_NE(nullptr, map->zones);
     const ZonesMapHooks saved = IZones::ZonesGetMapHooks();
     ZonesSetMapHooks({saved.visLevel, TestLight});
