@@ -1319,6 +1319,7 @@ LOOPBACK_BUSH, LOOPBACK_TREE, LOOPBACK_ZONE_ART = 301019, 301020, (2990031, 2990
 GROUND_COVER_COLOUR, BUSH_COLOUR, TREE_COLOUR = (240, 200, 40), (40, 110, 40), (90, 60, 30)
 LOOPBACK_ZONE = [(-2900.0, -2900.0), (-2900.0, -1800.0), (-1800.0, -1800.0), (-1800.0, -2900.0)]
 ZONE_OP_BLEND = 4  # the stored texture op the cluster loader wants (blend)
+GROUND_COVER_WANTS_LIGHT = 0x1000
 
 
 def dev_models_module():
@@ -1331,7 +1332,8 @@ def dev_models_module():
 
 def ground_cover_model(models, texture):
     """A cluster model: one flat 48 x 48 quad 4 units above its foot, one
-    material whose single shader blends its texture (stored op 4); the
+    material whose single shader blends its texture (stored op 4), wanting
+    the ground's light texture; the
     development models' geometry writer loads (op 0), so its op byte is set
     here (header 84 bytes, one material record of 8, texture flags 2, array
     1, transform hash 4)."""
@@ -1340,6 +1342,9 @@ def ground_cover_model(models, texture):
     op_at = 84 + 8 + 2 + 1 + 4
     assert geometry[op_at] == 0
     geometry[op_at] = ZONE_OP_BLEND
+    # Class flag 0x1000 (header word at 36): the patches take the ground's
+    # light texture, so they are shaded with the ground's shadows.
+    struct.pack_into('<I', geometry, 36, struct.unpack_from('<I', geometry, 36)[0] | GROUND_COVER_WANTS_LIGHT)
     chunks = [
         (4005, models.string_list([pseudo_path(texture)])),
         (4000, bytes(geometry)),

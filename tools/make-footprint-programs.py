@@ -33,8 +33,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from shader_tokens import (ADD, ALPHA, BX2, CONST, DCL, DP3, DP4, INPUT, LRP, MAD, MOV, MUL, NEG, RASTOUT,  # noqa: E402
-                           REPLICATE_ALPHA, RGB, TEMP, TEX, TEXCRDOUT, TEXTURE, VS_1_1, W, X, Y, Z, c_array,
-                           define, dst, op, program, src)
+                           REPLICATE_ALPHA, RGB, TEMP, TEX, TEXCRDOUT, TEXTURE, VS_1_1, W, X, Y, Z, define,
+                           dst, op, program, src, write_program_pair)
 
 SUB = 0x03
 ATTROUT = 5  # oD0, oD1 in vertex programs 1.x
@@ -95,20 +95,8 @@ def pixel_program():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    names = ", ".join('"%s"' % n for n in NAMES)
-    out = ["// Written by tools/make-footprint-programs.py: do not edit.",
-           "#pragma once",
-           "#include <cstdint>",
-           "",
-           c_array("uint32_t", "AV_FOOTPRINT_BUMP_VS", vertex_program(), 6, 8),
-           "",
-           c_array("uint32_t", "AV_FOOTPRINT_BUMP_PS", pixel_program(), 6, 8),
-           "",
-           "inline constexpr uint32_t AV_FOOTPRINT_BUMP_CONSTANTS = %d;" % len(NAMES),
-           "inline const char* const AV_FOOTPRINT_BUMP_CONSTANT_NAMES[%d] = {%s};" % (len(NAMES), names),
-           ""]
-    with open(sys.argv[1], "w") as f:
-        f.write("\n".join(out))
+    write_program_pair(sys.argv[1], "make-footprint-programs.py", "AV_FOOTPRINT_BUMP", vertex_program(), pixel_program(),
+                       NAMES)
 
 
 if __name__ == "__main__":

@@ -116,3 +116,26 @@ def c_array(ctype, name, values, per_line, digits):
 def c_names(name, values):
     """A C++ array of constant names."""
     return "inline const char* const %s[%d] = {%s};" % (name, len(values), ", ".join('"%s"' % v for v in values))
+
+
+
+def write_program_pair(path, tool, prefix, vertex, pixel, names, more=()):
+    """Writes a C++ header of a vertex and a pixel program, PREFIX_VS and
+    PREFIX_PS, and the vertex program's constant names; then each further
+    (suffix, tokens) program as PREFIX_suffix."""
+    listed = ", ".join('"%s"' % n for n in names)
+    out = ["// Written by tools/%s: do not edit." % tool,
+           "#pragma once",
+           "#include <cstdint>",
+           "",
+           c_array("uint32_t", prefix + "_VS", vertex, 6, 8),
+           "",
+           c_array("uint32_t", prefix + "_PS", pixel, 6, 8),
+           "",
+           "inline constexpr uint32_t %s_CONSTANTS = %d;" % (prefix, len(names)),
+           "inline const char* const %s_CONSTANT_NAMES[%d] = {%s};" % (prefix, len(names), listed),
+           ""]
+    for suffix, tokens in more:
+        out += [c_array("uint32_t", "%s_%s" % (prefix, suffix), tokens, 6, 8), ""]
+    with open(path, "w") as f:
+        f.write("\n".join(out))

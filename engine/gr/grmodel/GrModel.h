@@ -16,6 +16,7 @@
 // Game thread only.
 #pragma once
 #include "engine/gr/grgeo/GrGeo.h"
+#include "base/rtl/Math.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,10 @@ void GrModelLoadTransform(HGrModel model, uint32_t index);
 void GrModelSetTextureTransform(HGrModel model, uint32_t index);
 void GrModelSetTextureTransform2(HGrModel model, uint32_t index);
 inline void GrModelSetPerturbTransform(HGrModel model, uint32_t index) { GrModelSetTextureTransform2(model, index); }
+// GrModelIntersectRay as a thin ray with no flags: whether the model is hit
+// nearer than *distance, which is lowered to the hit (the map's props and
+// zones take it as their view-blocking test).
+bool GrModelRayHit(HGrModel model, const MathVec3& start, const MathVec3& direction, float* distance);
 void GrModelsGetBoundingCylinder(uint32_t count, const HGrModel* models, const float centreXY[2], float* outRadius,
                                  float outZRange[2]);
 

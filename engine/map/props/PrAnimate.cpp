@@ -3,6 +3,7 @@
 // than the clock, by a rate table), and the fading of props that stand
 // between the camera's eye and its target.
 #include "engine/map/props/PrPrivate.h"
+#include "engine/gr/grmodel/GrModel.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/model/ModelObject.h"
@@ -21,8 +22,8 @@ constexpr float FADE_IN_RATE = 4.0f;
 constexpr float FADE_HOLD = 1.5f;
 constexpr float FADE_RETURN = 0.5f;
 
-// Process state: the graphics models' ray test (set at start-up).
-PropsGrModelRayProc s_rayTest;
+// Process state: the graphics models' ray test (tests may put their own).
+PropsGrModelRayProc s_rayTest = GrModelRayHit;
 
 bool Blocked(MapProps* props, const Prop* prop) {
     const ModelData* data = prop->modelData;

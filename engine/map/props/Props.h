@@ -151,7 +151,7 @@ void PropsInstallNavLayers();
 
 // The test of a drawn graphics model against a ray from start along the unit
 // direction within *dist (lowered on a hit). Null: graphics models are never
-// hit. Set at start-up.
+// hit. The graphics models' own test (GrModelRayHit) until set.
 typedef bool (*PropsGrModelRayProc)(HGrModel model, const MathVec3& start, const MathVec3& dir, float* dist);
 void PropsSetGrModelRayTest(PropsGrModelRayProc test);
 

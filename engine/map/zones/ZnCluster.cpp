@@ -13,10 +13,23 @@
 // the data archive; a name whose mesh cannot be loaded draws as a white
 // quad. Names come from the map file, which may be downloaded: a name that
 // is not an archive file is never opened and draws the white quad (one log
-// line). Clusters draw with
-// the fixed pipeline's blend of the atlas texture and fade as a whole from
-// the draw distance less 768 units to the draw distance (1440 to 2208 at
-// detail 1).
+// line). Clusters fade as a whole from the draw distance less 768 units to
+// the draw distance (1440 to 2208 at detail 1).
+//
+// On a device with pixel programs 1.1 and vertex programs 2.0 blocks are
+// shaded by our own programs (tools/make-groundcover-programs.py), which
+// sway them with the "znAfs" phase; a block whose meshes want the terrain's
+// light texture also has it laid over the atlas as the ground does, so that
+// ground cover takes the ground's shadows, and waits (drawn plain) until
+// its terrain chunk has one. The first shaded material is validated on the
+// device; when the device refuses it, every block of this zones object draws
+// with the fixed pipeline's blend of the atlas texture. The fade
+// reaches the programs as the submodel constant "grConstColor" (1, 1, 1,
+// alpha) beside the submodel colour, and the light texture's coordinates as
+// "grTexTrans0T0" and "grTexTrans0T1": rows taking world x and y onto the
+// 3072-unit light texture of the chunk (the same mapping as the model's
+// texture transform 0). Devices that would take precompiled material images
+// take these programs too.
 #include "engine/map/zones/ZnPrivate.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
@@ -26,6 +39,7 @@
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/gr/img/Img.h"
+#include "engine/map/zones/ZnClusterPrograms.h"
 
 #include <algorithm>
 #include <array>
@@ -45,6 +59,17 @@ constexpr uint32_t CLUSTER_RENDER_LAYER = 8;
 constexpr float    FADE_SPAN = 768.0f;
 constexpr float    TWO_PI = 6.2831855f;
 constexpr uint32_t WHITE = 0xFFFFFFFF;
+constexpr uint32_t METRIC_CAPS = 19;
+constexpr uint32_t CAPS_SHADED = 0x808000;  // pixel programs 1.1, vertex programs 2.0
+constexpr uint32_t SHADED_FRAME_BLEND = FIXED_TEX_OP;
+constexpr uint32_t FILL_LIGHT = 0x120;  // set 1 zeroed, set 2 the instance's x and y
+constexpr uint32_t STATE_UNTESTED = 0x1, STATE_PASSED = 0x2;
+constexpr float    LIGHT_TEXTURE_UNITS = 3072.0f;
+// The programs' series constants and the sway's start.
+constexpr float ZN_CONST1[4] = {6.2831855f, -3.1415927f, 1, -0.5f};
+constexpr float ZN_CONST2[4] = {-2.5239851e-7f, 2.4760900e-5f, -0.0013888397f, 0.041666642f};
+constexpr float ZN_CONST3[4] = {0.15915494f, 0.25f, 0.001f, 0};
+constexpr float ZN_AFS[4] = {16, 0.2f, 0, 0};
 
 void ClassSize(uint32_t k, uint32_t size[2]) {
     if (k >= CLASS_COUNT - 1) {
@@ -124,14 +149,76 @@ std::vector<const GroundCoverTexture*> UsedGroundCover(const MapZones* zones) {
     return used;
 }
 
-void SetColor(HGrModel model, uint8_t alpha) {
+// The fade: the submodel colour, and for the shaded programs the same
+// white and alpha as their constant.
+void SetColor(const Cluster& c, uint8_t alpha) {
     const uint32_t color = (WHITE & 0x00FFFFFF) | (uint32_t)alpha << 24;
-    GrModelSetSubmodelColor(model, 0, &color);
+    GrModelSetSubmodelColor(c.model, 0, &color);
+    if (c.flags & CLUSTER_FLAG_MULTITEXTURED) {
+        const float value[4] = {1, 1, 1, (float)alpha / 255.0f};
+        GrModelSetSubmodelConstant(c.model, 0, GrMatConstGetId("grConstColor"), value);
+    }
 }
 
 HGrMaterial ClusterMaterial(const MapZones* zones) {
     const uint32_t op = FIXED_TEX_OP, flags = FIXED_LAYER_FLAGS;
     return GrMaterialCreate(1, &zones->atlas, &op, &flags, nullptr, nullptr, FIXED_MATERIAL_FLAGS, 0);
+}
+
+void SetDeviceConstant(const char* name, const float value[4]) {
+    GrDeviceSetMatConst(nullptr, GrMatConstGetId(name), value);
+}
+
+// The shaded material of the atlas and the light texture (null: the atlas
+// alone), validated on the device the first time; null when the device
+// cannot draw it (from then on for good).
+HGrMaterial ShadedMaterial(MapZones* zones, HGrTexture light) {
+    HGrMaterialProgram pixel = light ? GrMaterialProgramCreate(0, sizeof(ZN_COVER_PS), ZN_COVER_PS, 0, nullptr)
+                                     : GrMaterialProgramCreate(0, sizeof(ZN_COVER_PS_PLAIN), ZN_COVER_PS_PLAIN, 0,
+                                                               nullptr);
+    HGrMaterialProgram vertex =
+        light ? GrMaterialProgramCreate(1, sizeof(ZN_COVER_VS), ZN_COVER_VS, ZN_COVER_CONSTANTS,
+                                        ZN_COVER_CONSTANT_NAMES)
+              : GrMaterialProgramCreate(1, sizeof(ZN_COVER_VS_PLAIN), ZN_COVER_VS_PLAIN, ZN_COVER_CONSTANTS,
+                                        ZN_COVER_CONSTANT_NAMES);
+    const uint32_t counts[1] = {light ? 2u : 1u}, blends[1] = {SHADED_FRAME_BLEND};
+    const uint32_t flags[2] = {FIXED_LAYER_FLAGS, FIXED_LAYER_FLAGS};
+    const int32_t  sets[2] = {0, 2};
+    HGrTexture     textures[2] = {zones->atlas, light};
+    HGrMaterial    material = pixel && vertex ? GrMaterialCreatePixelProgram(1, &pixel, &vertex, counts, blends,
+                                                                             textures, flags, sets, nullptr,
+                                                                             FIXED_MATERIAL_FLAGS, 0)
+                                              : nullptr;
+    HandleCloseSafe(pixel);
+    HandleCloseSafe(vertex);
+    if (!material || !(zones->materialState & STATE_UNTESTED))
+        return material;
+    zones->materialState &= ~STATE_UNTESTED;
+    if (!GrDeviceValidateMaterial(nullptr, material)) {
+        zones->materialState &= ~STATE_PASSED;
+        LogMsg(2, "Zones: the device cannot draw shaded ground cover; it is drawn plain");
+        HandleClose(material);
+        return nullptr;
+    }
+    zones->materialState |= STATE_PASSED;
+    SetDeviceConstant("znConst1", ZN_CONST1);
+    SetDeviceConstant("znConst2", ZN_CONST2);
+    SetDeviceConstant("znConst3", ZN_CONST3);
+    const float afs[4] = {ZN_AFS[0], ZN_AFS[1], ZN_AFS[2], zones->swayPhase};
+    SetDeviceConstant("znAfs", afs);
+    return material;
+}
+
+// The light texture of the block's terrain chunk (a new handle), null when
+// the block is off the ground or its chunk has none.
+HGrTexture BlockLight(const MapZones* zones, int32_t bx, int32_t by) {
+    const ZonesMapHooks& hooks = ZonesGetMapHooks();
+    const int32_t*       b = zones->levels[0].bounds;
+    const int32_t        x = bx - b[0], y = b[3] - (by + 4);
+    if (!hooks.terrainLight || x < 0 || y < 0)
+        return nullptr;
+    uint32_t level = 0;
+    return hooks.terrainLight((uint32_t)x, (uint32_t)y, &level);
 }
 
 MathVec3 Cross(const float a[3], const float b[3]) {
@@ -336,18 +423,41 @@ void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by) {
         flagsOr |= e.flags;
     }
     c.z = zSum / (float)n;
-    (void)flagsOr;  // the light-texture materials are not made: the fixed pipeline draws every block
-    HGrMaterial material = ClusterMaterial(zones);
+    HGrMaterial material = nullptr;
+    if (zones->materialState && GrDeviceHasDefault() &&
+        (GrDeviceGetMetric(nullptr, METRIC_CAPS) & CAPS_SHADED) == CAPS_SHADED) {
+        if (!(flagsOr & 0x1)) {
+            material = ShadedMaterial(zones, nullptr);
+            c.flags = material ? CLUSTER_FLAG_MULTITEXTURED : 0;
+        } else if (HGrTexture light = BlockLight(zones, bx, by)) {
+            material = ShadedMaterial(zones, light);
+            HandleClose(light);
+            if (material)
+                c.flags = CLUSTER_FLAG_SECOND_TEXTURE | CLUSTER_FLAG_MULTITEXTURED;
+        } else {
+            c.flags = CLUSTER_FLAG_LIGHT_PENDING;
+        }
+    }
+    if (!material)
+        material = ClusterMaterial(zones);
     if (!material)
         return;
+    const uint32_t fill = (c.flags & CLUSTER_FLAG_SECOND_TEXTURE) ? FILL_LIGHT : 0;
     c.model = GrModelCreateInstances((uint32_t)n, sets.data(), material, (const float(*)[4])xw.data(),
                                      (const float(*)[4])yw.data(), (const float(*)[4])zw.data(),
-                                     (const float(*)[3])xt.data(), (const float(*)[3])yt.data(), 0);
+                                     (const float(*)[3])xt.data(), (const float(*)[3])yt.data(), fill);
     HandleClose(material);
     if (!c.model)
         return;
     c.alpha = 255;
-    SetColor(c.model, 255);
+    SetColor(c, 255);
+    if (c.flags & CLUSTER_FLAG_MULTITEXTURED) {
+        // u = (x + offset u) / 3072, v = 1 - (y + offset v) / 3072.
+        const float u[4] = {1 / LIGHT_TEXTURE_UNITS, 0, 0, c.lightOffset[0] / LIGHT_TEXTURE_UNITS};
+        const float v[4] = {0, -1 / LIGHT_TEXTURE_UNITS, 0, 1 - c.lightOffset[1] / LIGHT_TEXTURE_UNITS};
+        GrModelSetSubmodelConstant(c.model, 0, GrMatConstGetId("grTexTrans0T0"), u);
+        GrModelSetSubmodelConstant(c.model, 0, GrMatConstGetId("grTexTrans0T1"), v);
+    }
     GrTransformPush(GR_TRANSFORM_WORLD);
     GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
     GrModelSetTransform(c.model, 0);
@@ -374,7 +484,7 @@ void ZoneClusterFade(const MapZones* zones, Cluster* cluster) {
     const uint8_t code = (uint8_t)std::min(255u, MathFloatToUnsigned(alpha * 255));
     if (code != cluster->alpha) {
         cluster->alpha = code;
-        SetColor(cluster->model, code);
+        SetColor(*cluster, code);
     }
 }
 
@@ -384,6 +494,23 @@ void ZoneClusterLightTransform(const MapZones*, Cluster* cluster) {
     GrTransformScaleTranslate(GR_TRANSFORM_TEXTURE, {1 / 3072.0f, -1 / 3072.0f, 1}, {0, 1, 0});
     GrTransformTranslate(GR_TRANSFORM_TEXTURE, {cluster->lightOffset[0], cluster->lightOffset[1], 0});
     GrModelSetTextureTransform(cluster->model, 0);
+}
+
+bool ZoneClusterRetryLight(MapZones* zones) {
+    std::vector<uint64_t> waiting;
+    for (const auto& block : zones->clusters)
+        if (block.second.flags & CLUSTER_FLAG_LIGHT_PENDING)
+            waiting.push_back(block.first);
+    bool built = false;
+    for (uint64_t key : waiting) {
+        const int32_t bx = (int32_t)(key >> 32), by = (int32_t)(uint32_t)key;
+        if (HGrTexture light = BlockLight(zones, bx, by)) {
+            HandleClose(light);
+            ZoneClusterBuild(zones, bx, by);
+            built = true;
+        }
+    }
+    return built;
 }
 
 void ZoneSwayAdvance(MapZones* zones, float dt, float speed) {

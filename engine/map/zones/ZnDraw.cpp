@@ -28,7 +28,7 @@ constexpr float    BLOCK_HOLD = 1.5f, BLOCK_RETURN = 0.5f, BLOCKED_OPACITY = 0.2
 constexpr float    FADE_OUT_RATE = 2.0f, FADE_IN_RATE = 4.0f, MIN_BLOCKING_HEIGHT = 36.0f;
 
 ZonesMapHooks       s_hooks = {nullptr, nullptr};
-ZonesGrModelRayProc s_rayTest = nullptr;
+ZonesGrModelRayProc s_rayTest = GrModelRayHit;
 
 bool EmptyRect(const int32_t r[4]) { return r[0] >= r[2] || r[1] >= r[3]; }
 
@@ -139,6 +139,8 @@ float HorizontalDistance2(const MapZones* zones, const float p[2]) {
 bool Blocks(const MapZones* zones, const Prop& prop, const HGrModel* models, uint32_t count) {
     const ModelInfo* info = prop.info;
     if (!zones->fadeOn || !s_rayTest || !count || !info || info->exempt || !(info->height > MIN_BLOCKING_HEIGHT))
+        return false;
+    if (!(zones->length > 0))  // an eye on its target looks nowhere: nothing blocks it
         return false;
     float t1 = 0, t2 = 0;
     const MathCircle circle = {prop.position[0], prop.position[1], prop.layer->radius};
@@ -277,7 +279,9 @@ void ZonesRender(MapZones* zones, uint32_t pass, float dt, float sway, int32_t f
     if (!zones->hasLevels)
         return;
     // Cells released since the last view update (the placements' run) leave
-    // the lists stale: they are rebuilt for the same camera.
+    // the lists stale: they are rebuilt for the same camera; so do clusters
+    // built again now that their chunk's light texture came.
+    ZoneClusterRetryLight(zones);
     if (zones->propsInvalid)
         ZoneMapRebuildLists(zones);
     const bool main = pass == 0;

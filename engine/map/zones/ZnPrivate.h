@@ -156,6 +156,9 @@ struct ZoneLevel {
 enum : uint8_t {
     CLUSTER_FLAG_SECOND_TEXTURE = 0x1,
     CLUSTER_FLAG_MULTITEXTURED  = 0x2,
+    // The block would take the shaded material but its terrain chunk had no
+    // light texture yet: it is built again once the chunk has one.
+    CLUSTER_FLAG_LIGHT_PENDING  = 0x4,
 };
 
 struct Cluster {
@@ -306,6 +309,9 @@ void ZoneClusterFade(const MapZones* zones, Cluster* cluster);
 void ZoneClusterLightTransform(const MapZones* zones, Cluster* cluster);
 void ZoneSwayAdvance(MapZones* zones, float dt, float speed);
 float ZoneClusterDrawDistance(uint32_t detail);
+// Builds again the clusters waiting for their chunk's light texture that
+// now have one; true when any was built.
+bool ZoneClusterRetryLight(MapZones* zones);
 
 // The map's procedures the zones call (set by the map).
 const ZonesMapHooks& ZonesGetMapHooks();

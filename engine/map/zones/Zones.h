@@ -110,7 +110,8 @@ struct ZonesMapHooks {
 void ZonesSetMapHooks(const ZonesMapHooks& hooks);
 // The test of a drawn graphics model against a ray from start along the unit
 // direction within *dist (lowered on a hit). Null: graphics models are never
-// hit, so props never fade for blocking the view. Set at start-up.
+// hit, so props never fade for blocking the view. The graphics models' own
+// test (GrModelRayHit) until set.
 typedef bool (*ZonesGrModelRayProc)(HGrModel model, const MathVec3& start, const MathVec3& dir, float* dist);
 void ZonesSetGrModelRayTest(ZonesGrModelRayProc test);
 

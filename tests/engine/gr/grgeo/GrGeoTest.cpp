@@ -65,6 +65,11 @@ TEST_F(GrGeoTest, SetIndicesSwapsDataAndReleasesTheIdWithDevicesThatDrewIt) {
     for (auto [inUse, groups] : std::vector<std::pair<uint32_t, uint32_t>>{{15, 2}, {20, 3}, {5, 1}, {30, 3}}) {
         const uint16_t tri[6] = {0, 1, 2, 2, 1, 3};
         GrGeosetSetIndices(h, 6, tri, inUse, 0);
+        // The new array is made while the old one is held; later swaps may
+        // get a freed block back, so only the first is compared.
+        if (oldIndices)
+            EXPECT_NE(oldIndices, IGrGeosetGetIndices(g));
+        oldIndices = nullptr;
         EXPECT_EQ(groups, IGrGeosetGetGroupCount(g)) << inUse;
         uint32_t        count = 0, used = 0;
         const uint16_t* indices = nullptr;
@@ -73,7 +78,6 @@ TEST_F(GrGeoTest, SetIndicesSwapsDataAndReleasesTheIdWithDevicesThatDrewIt) {
         EXPECT_EQ(inUse, used);
         EXPECT_EQ(0, memcmp(tri, indices, sizeof tri));
     }
-    EXPECT_NE(oldIndices, IGrGeosetGetIndices(g));
     uint32_t    total = 0, fvf = 0;
     const void* vertices = nullptr;
     DdiGeosetGetVertices(IGrGeosetGetId(g), &total, &vertices, &fvf);

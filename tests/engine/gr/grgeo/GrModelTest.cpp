@@ -4,6 +4,9 @@
 
 #include "TestChild.h"
 
+#include "engine/gr/grdyn/GrDyn.h"
+
+#include <cmath>
 #include <random>
 
 using namespace grgeo;
@@ -292,6 +295,89 @@ TEST_F(GrModelTest, ReplacingGeometryKeepsTheRemainingTransforms) {
     EXPECT_EQ(IGrGeosetGetId((IGrGeoset*)IGrGeometryFromHandle(fewer)), IGrModelGetSubmodelItem(Of(m), 0)->geosetDataId);
 }
 
+// A triangle facing a start on the -z side, about (x, y) at depth z.
+HGrGeoset FacingTriangle(float x, float y, float z) {
+    const float    v[3][3] = {{x - 1, y - 1, z}, {x, y + 1, z}, {x + 1, y - 1, z}};
+    const uint16_t tri[3] = {0, 1, 2};
+    return GrGeosetCreate(3, GR_FVF_POSITION, v, 3, tri, 0);
+}
+
+const float RAY_START[3] = {0, 0, -10}, RAY_FORWARD[3] = {0, 0, 1};
+
+// Submodels at depths 10 (first) and 5 (last): the nearest hit lowers the
+// distance, a farther limit or a miss leaves it; the world transform moves
+// the hit; a cone finds a triangle the thin ray passes.
+TEST_F(GrModelTest, RayHitsLowerTheNearestDistance) {
+    HGrModel m = Model({Keep(FacingTriangle(0, 0, 10)), Keep(FacingTriangle(0, 0, 5))});
+    SetTransform(m, 0, Translation(0, 0, 0));
+    struct Case {
+        const char* what;
+        float       start[3], slope, distance;
+        uint32_t    hit;
+        float       expect;
+    } cases[] = {
+        {"both ahead: the nearer", {0, 0, -10}, 0, 1000, 1, 15},
+        {"limit before both", {0, 0, -10}, 0, 14, 0, 14},
+        {"limit between: still the nearer", {0, 0, -10}, 0, 18, 1, 15},
+        {"beside both", {4, 0, -10}, 0, 1000, 0, 1000},
+        {"a cone reaches beside", {2.2f, 0, -10}, 0.2f, 1000, 1, 15},
+        {"between the two: only the far one", {0, 0, 7}, 0, 1000, 1, 3},
+    };
+    for (const Case& c : cases) {
+        float d = c.distance;
+        EXPECT_EQ(c.hit, GrModelIntersectRay(m, c.start, RAY_FORWARD, c.slope, &d, 0)) << c.what;
+        EXPECT_NEAR(c.expect, d, 0.05f) << c.what;
+    }
+    SetTransform(m, 0, Translation(0, 0, 20));  // not yet drawn: the bounds follow at once
+    float d = 1000;
+    EXPECT_EQ(1u, GrModelIntersectRay(m, RAY_START, RAY_FORWARD, 0, &d, 0));
+    EXPECT_NEAR(35, d, 0.05f);
+    MathVec3 start = {0, 0, -10}, forward = {0, 0, 1};
+    d = 1000;
+    EXPECT_TRUE(GrModelRayHit(m, start, forward, &d));
+    EXPECT_NEAR(35, d, 0.05f);
+    // A direction of squared length 1.015 is taken as a unit vector.
+    const float slightlyLong[3] = {0, 0, std::sqrt(1.015f)};
+    d = 1000;
+    EXPECT_EQ(1u, GrModelIntersectRay(m, RAY_START, slightlyLong, 0, &d, 0));
+}
+
+// Invisible submodels, dynamic geometry and (when asked) submodels whose
+// material is marked for it are never hit.
+TEST_F(GrModelTest, RaysPassHiddenDynamicAndMarkedSubmodels) {
+    HGrModel hidden = Model({Keep(FacingTriangle(0, 0, 10))});
+    SetTransform(hidden, 0, Translation(0, 0, 0));
+    GrModelSetSubmodelVisible(hidden, 0, 0);
+    float d = 1000;
+    EXPECT_EQ(0u, GrModelIntersectRay(hidden, RAY_START, RAY_FORWARD, 0, &d, 0));
+    EXPECT_EQ(1000, d);
+
+    HGrDynaset dyn = GrDynasetCreate(GR_FVF_POSITION, 0);
+    GrVec3*    v = static_cast<GrVec3*>(GrDynasetLockVertices(dyn, 3));
+    v[0] = {-1, -1, 10}, v[1] = {0, 1, 10}, v[2] = {1, -1, 10};
+    const float lo[3] = {-1, -1, 10}, hi[3] = {1, 1, 10};
+    GrDynasetUnlockVertices(dyn, lo, hi);
+    const uint16_t tri[3] = {0, 1, 2};
+    GrDynasetSetIndices(dyn, 3, tri);
+    HGrModel dynamic = Model({Keep((HGrGeoset)dyn)});
+    SetTransform(dynamic, 0, Translation(0, 0, 0));
+    EXPECT_EQ(0u, GrModelIntersectRay(dynamic, RAY_START, RAY_FORWARD, 0, &d, 0));
+    EXPECT_EQ(1000, d);
+
+    HGrMaterial marked = Material(0xFF808080, 4);
+    ASSERT_TRUE(IGrModelGetSubmodelItem(Of(Model({Keep(Triangle())}, marked)), 0)->ddiFlags & 0x4000000u);
+    HGrModel m = Model({Keep(FacingTriangle(0, 0, 10)), Keep(FacingTriangle(0, 0, 5))});
+    SetTransform(m, 0, Translation(0, 0, 0));
+    GrModelSetSubmodelMaterial(m, 1, marked);
+    HandleClose(marked);
+    d = 1000;
+    EXPECT_EQ(1u, GrModelIntersectRay(m, RAY_START, RAY_FORWARD, 0, &d, 1));
+    EXPECT_NEAR(20, d, 0.05f) << "the marked nearer submodel is passed over";
+    d = 1000;
+    EXPECT_EQ(1u, GrModelIntersectRay(m, RAY_START, RAY_FORWARD, 0, &d, 0));
+    EXPECT_NEAR(15, d, 0.05f) << "without the flag it is hit";
+}
+
 // Fill code 0x21: set 0 filled with the instance's position where the geoset
 // has no coordinates, set 1 zeroed; a box keeps its own set 0, moved by the
 // texture rows.
@@ -544,6 +630,16 @@ TEST(GrModelMisuseChild, DISABLED_QueuedWithoutSnapshot) {
     GrDeviceRenderModels(scene.device, 1, &m, 0);
 }
 
+TEST(GrModelMisuseChild, DISABLED_RayOfSquaredLength103) {
+    MisuseSetUp();
+    HGrMaterial material = Material(0xFF808080);
+    HGrGeoset   set = Triangle();
+    HGrModel    m = GrModelCreate(1, &set, &material);
+    const float start[3] = {0, 0, -10}, direction[3] = {0, 0, std::sqrt(1.03f)};
+    float       d = 1000;
+    GrModelIntersectRay(m, start, direction, 0, &d, 0);
+}
+
 TEST(GrModelMisuse, PreconditionsFailTheirAssertions) {
     const TestAssertCase cases[] = {
         {"GrModelMisuseChild.DISABLED_TooManyGeosets", "count <="},
@@ -551,6 +647,7 @@ TEST(GrModelMisuse, PreconditionsFailTheirAssertions) {
         {"GrModelMisuseChild.DISABLED_ClosedWhileQueued", "Model closed while in render queue"},
         {"GrModelMisuseChild.DISABLED_NewMaterialWhileQueued", "m_renderRefCount == 0"},
         {"GrModelMisuseChild.DISABLED_QueuedWithoutSnapshot", "m_frustum"},
+        {"GrModelMisuseChild.DISABLED_RayOfSquaredLength103", "Invalid unit vector"},
     };
     TestExpectAssertions(cases);
 }

@@ -66,7 +66,7 @@ protected:
         // that the first run loads at its end.
         maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
         maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
-        MapData*  map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        map = (MapData*)PropGetValue(PROP_SLOT_MAP);
         MapZones* zones = map->zones;
         if (!withZones)
             map->zones = nullptr;
@@ -79,6 +79,16 @@ protected:
         const uint32_t size[2] = {SIDE, SIDE};
         GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
         GrDeviceEndFrame(device);
+    }
+    // Loads the loopback map (into map) and draws its zone from above until
+    // the zone's models and textures are in.
+    void LoadAndDrawTwice() {
+        ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+        map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        ASSERT_NE(nullptr, map->zones);
+        DrawFromAbove(true);
+        ASSERT_TRUE(grfix::FileOpsDone()) << "the zone's models and textures";
+        DrawFromAbove(true);
     }
     // Yellow pixels inside and outside the zone's square on the picture.
     void Count(uint32_t* inside, uint32_t* insideTotal, uint32_t* outside) const {
@@ -98,18 +108,16 @@ protected:
             }
     }
     HGrDevice             device = nullptr;
+    MapData*              map = nullptr;
     std::vector<uint32_t> pixels;
 };
 
 }  // namespace
 
 TEST_F(MapZonesDevice, TheZonesGroundCoverShowsInsideItsSquareOnly) {
-    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
-    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-    ASSERT_NE(nullptr, map->zones);
-    DrawFromAbove(true);
-    ASSERT_TRUE(grfix::FileOpsDone()) << "the cluster model and its texture";
-    DrawFromAbove(true);
+    LoadAndDrawTwice();
+    if (HasFatalFailure())
+        return;
     ASSERT_NE(nullptr, map->zones->atlas);
     EXPECT_EQ(32u, map->zones->atlasSize[0]);
     EXPECT_EQ(16u, map->zones->atlasSize[1]);
@@ -123,4 +131,138 @@ TEST_F(MapZonesDevice, TheZonesGroundCoverShowsInsideItsSquareOnly) {
     uint32_t bare = 0;
     Count(&bare, &total, &outside);
     EXPECT_LT(bare, 10u);
+}
+
+namespace {
+
+// The prop with a model of the levels that take the view-blocking fade
+// (2 to 4) nearest the given point.
+IZones::Prop* BlockerNear(MapZones* zones, float x, float y) {
+    IZones::Prop* best = nullptr;
+    float         bestD2 = 0;
+    for (uint32_t level = 2; level < ZONE_LEVEL_COUNT; ++level)
+        for (auto& cell : zones->levels[level].cells)
+            for (uint32_t i = 0; i < cell.second.count; ++i) {
+                IZones::Prop& p = cell.second.props[i];
+                const float   dx = p.position[0] - x, dy = p.position[1] - y, d2 = dx * dx + dy * dy;
+                if (p.model && p.info && (!best || d2 < bestD2))
+                    best = &p, bestD2 = d2;
+            }
+    return best;
+}
+
+}  // namespace
+
+// A bush between the eye and its target: the graphics model's own ray test
+// finds it, so it holds 1.5 s, fades to a fifth, and returns half a second
+// after the view turned off it (the fixture's bush has no collision file,
+// so its blocking height, the model's 60, is given here).
+TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
+    LoadAndDrawTwice();
+    if (HasFatalFailure())
+        return;
+    IZones::Prop* bush = BlockerNear(map->zones, ZONE_CENTRE, ZONE_CENTRE);
+    ASSERT_NE(nullptr, bush);
+    const float at[3] = {bush->position[0], bush->position[1], bush->position[2]};
+    const_cast<IZones::ModelInfo*>(bush->info)->height = 60;
+    const MathVec3 eye = {at[0] - 400, at[1], at[2] - 30}, through = {at[0] + 400, at[1], at[2] - 30};
+    const MathVec3 beside = {at[0] + 400, at[1] + 300, at[2] - 30}, up = {0, 0, -1};
+    // Frames of 1/8 s: the opacity after each.
+    auto run = [&](const MathVec3& target, int frames) {
+        maptest::SetDeviceCamera(eye, target, up, 0.03f);
+        maptest::SetDeviceCamera(eye, target, up, 0.03f);
+        std::vector<float> opacity;
+        for (int f = 0; f < frames; ++f) {
+            TArray<HGrModel> models;
+            MapRender(0.125f, &models, nullptr, nullptr, nullptr);
+            GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
+            GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
+            GrDeviceEndFrame(device);
+            IZones::Prop* p = BlockerNear(map->zones, at[0], at[1]);
+            opacity.push_back(p && p->position[0] == at[0] && p->position[1] == at[1] ? p->opacity : -1);
+        }
+        return opacity;
+    };
+    const std::vector<float> blocked = run(through, 16);
+    ASSERT_EQ(1.0f, blocked[11]) << "held for 1.5 s";
+    EXPECT_GT(1.0f, blocked[12]);
+    EXPECT_EQ(0.2f, blocked[15]) << "a fifth 0.5 s later";
+    const std::vector<float> clear = run(beside, 6);
+    EXPECT_EQ(0.2f, clear[3]) << "waits half a second";
+    EXPECT_EQ(1.0f, clear[5]) << "back within a quarter second more";
+}
+
+namespace {
+
+HGrTexture s_testLight = nullptr;
+
+HGrTexture TestLight(uint32_t, uint32_t, uint32_t* level) {
+    *level = 0;
+    return s_testLight ? (HGrTexture)HandleDuplicate(s_testLight) : nullptr;
+}
+
+// A light texture whose columns before `split` (of 64) are full shadow
+// (black, alpha 255) and the rest full light (alpha 0).
+HGrTexture SplitLight(uint32_t split) {
+    const uint32_t dims[2] = {64, 64};
+    ImgBits        bits = ImgMemAlloc(GR_FORMAT_ARGB8888, Coord2u{64, 64}, 1, nullptr);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ((uint32_t*)bits[0])[y * 64 + x] = x < split ? 0xFF000000u : 0x00FFFFFFu;
+    HGrTexture texture = GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_FORCE_MIP_LEVELS);
+    MemFree(bits);
+    return texture;
+}
+
+}  // namespace
+
+// Ground cover that wants the ground's light waits for its chunk's light
+// texture, then is shaded by it: with the chunk's columns west of the zone's
+// middle in full shadow, the patches there turn dark and those east of it
+// stay yellow.
+TEST_F(MapZonesDevice, ShadedGroundCoverTakesTheLightTexturesShadow) {
+    ASSERT_EQ(0x808000u, GrDeviceGetMetric(device, 19) & 0x808000u) << "pixel programs 1.1, vertex programs 2.0";
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+    map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->zones);
+    const ZonesMapHooks saved = IZones::ZonesGetMapHooks();
+    ZonesSetMapHooks({saved.visLevel, TestLight});
+    DrawFromAbove(true);
+    ASSERT_TRUE(grfix::FileOpsDone()) << "the cluster model and its texture";
+    DrawFromAbove(true);
+    ASSERT_FALSE(map->zones->visibleClusters[0].empty());
+    const IZones::Cluster* middle = nullptr;
+    for (const auto& block : map->zones->clusters) {
+        EXPECT_EQ(IZones::CLUSTER_FLAG_LIGHT_PENDING, block.second.flags) << "no light texture yet";
+        const float dx = block.second.centre[0] - ZONE_CENTRE, dy = block.second.centre[1] - ZONE_CENTRE;
+        if (fabsf(dx) <= 192 && fabsf(dy) <= 192)
+            middle = &block.second;
+    }
+    ASSERT_NE(nullptr, middle);
+    const float    u = (ZONE_CENTRE + middle->lightOffset[0]) / 3072;
+    ASSERT_GT(u, 0.1f);
+    ASSERT_LT(u, 0.9f);
+    s_testLight = SplitLight((uint32_t)lroundf(u * 64));
+    DrawFromAbove(true);
+    DrawFromAbove(true);
+    for (const auto& block : map->zones->clusters)
+        EXPECT_EQ(IZones::CLUSTER_FLAG_SECOND_TEXTURE | IZones::CLUSTER_FLAG_MULTITEXTURED, block.second.flags);
+    EXPECT_EQ(0x2u, map->zones->materialState) << "validated on the device";
+    uint32_t west = 0, east = 0, westTotal = 0, eastTotal = 0;
+    const float unitsPerPixel = 2 * tanf(0.5f) * EYE_HEIGHT / SIDE;
+    for (uint32_t py = 0; py < SIDE; ++py)
+        for (uint32_t px = 0; px < SIDE; ++px) {
+            const float dx = ((float)px + 0.5f - SIDE / 2) * unitsPerPixel;
+            const float dy = (SIDE / 2 - (float)py - 0.5f) * unitsPerPixel;
+            if (fabsf(dy) > ZONE_HALF - 60 || fabsf(dx) > ZONE_HALF - 60 || fabsf(dx) < 40)
+                continue;
+            const bool yellow = Yellow(pixels[py * SIDE + px]);
+            (dx < 0 ? west : east) += yellow;
+            ++(dx < 0 ? westTotal : eastTotal);
+        }
+    EXPECT_GT(east, eastTotal / 5) << east << " of " << eastTotal << " lit pixels show yellow ground cover";
+    EXPECT_LT(west, westTotal / 50) << west << " of " << westTotal << " shadowed pixels show yellow ground cover";
+    ZonesSetMapHooks(saved);
+    HandleClose(s_testLight);
+    s_testLight = nullptr;
 }

@@ -295,3 +295,156 @@ TEST_F(ZonesDraw, ClustersDrawPlaceholdersAndFadeWithDistance) {
     EXPECT_EQ(2208.0f, ZoneClusterDrawDistance(1));
     EXPECT_EQ(7968.0f, ZoneClusterDrawDistance(2));
 }
+
+// ---------------------------------------------------------------------------
+// Shaded ground cover on the recording device (pixel programs 1.1, vertex
+// programs 2.0), every mesh of the fixture wanting the ground's light.
+
+#include "GrTestDdi.h"
+#include "engine/gr/grmodel/GrModel.h"
+
+namespace {
+
+HGrTexture s_light = nullptr;
+
+HGrTexture LightHook(uint32_t, uint32_t, uint32_t* level) {
+    *level = 0;
+    return s_light ? (HGrTexture)HandleDuplicate(s_light) : nullptr;
+}
+
+class ZonesShaded : public ZonesDraw {
+protected:
+    void SetUp() override {
+        ddi.caps = 0x808000;
+        device = GrDeviceCreate(0, 0, nullptr);
+        GrDeviceSetDefault(device);
+        GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_CAPS, ddi.caps);
+        GrDeviceSetMode(device, GR_MODE_WINDOWED);
+        GrDeviceFlush(device);
+        ZonesDraw::SetUp();
+        ZonesSetMapHooks({AllVisible, LightHook});
+        {
+            maptest::LogCapture log;
+            SetView(zones.z, 1000, 1000);
+        }
+        for (AtlasEntry& e : zones->atlasEntries)
+            e.flags |= 1;
+        for (const auto& block : zones->clusters)
+            keys.push_back(block.first);
+        ASSERT_GE(keys.size(), 2u);
+        // The view's clusters were built (and the material tried) before
+        // the meshes wanted the light: each test starts untried.
+        zones->materialState = 1;
+        ddi.Clear();
+    }
+    void TearDown() override {
+        ZonesDraw::TearDown();
+        HandleCloseSafe(s_light);
+        s_light = nullptr;
+        GrDeviceSetDefault(nullptr);
+        HandleCloseSafe(device);
+    }
+    Cluster& Build(size_t k) {
+        ZoneClusterBuild(zones.z, (int32_t)(keys[k] >> 32), (int32_t)(uint32_t)keys[k]);
+        return zones->clusters.at(keys[k]);
+    }
+    size_t Validations() const {
+        return (size_t)std::count_if(ddi.cmds.begin(), ddi.cmds.end(),
+                                     [](const GrTestCmd& c) { return c.Type() == DDI_CMD_VALIDATE_MATERIAL; });
+    }
+    static const float* Constant(const Cluster& c, const char* name) {
+        const GrRenderItem* item = IGrModelGetSubmodelItem(IGrModelFromHandle(c.model), 0);
+        const uint32_t      id = GrMatConstGetId(name);
+        for (uint32_t i = 0; i < item->matConstCount; ++i)
+            if (item->matConsts[i].id == id)
+                return item->matConsts[i].value;
+        return nullptr;
+    }
+    GrTestDdi             ddi;
+    HGrDevice             device = nullptr;
+    std::vector<uint64_t> keys;
+};
+
+}  // namespace
+
+// A block waits (drawn plain) until its chunk has a light texture, then is
+// built shaded; the first shaded material is validated, later ones are not.
+// The fade reaches the programs as "grConstColor", and the light rows map
+// world x and y as the model's texture transform 0 does.
+TEST_F(ZonesShaded, BlocksWaitForTheLightThenAreShadedAfterOneValidation) {
+    Cluster* c = &Build(0);
+    EXPECT_EQ(CLUSTER_FLAG_LIGHT_PENDING, c->flags);
+    ASSERT_NE(nullptr, c->model);
+    TArray<HGrModel> models;
+    ZonesRender(zones.z, 0, 0.1f, 1, 1, &models);
+    EXPECT_EQ(CLUSTER_FLAG_LIGHT_PENDING, zones->clusters.at(keys[0]).flags) << "still no light";
+    s_light = GrTestTexture(0x80000000);
+    ZonesRender(zones.z, 0, 0.1f, 1, 2, &models);
+    c = &zones->clusters.at(keys[0]);
+    EXPECT_EQ(CLUSTER_FLAG_SECOND_TEXTURE | CLUSTER_FLAG_MULTITEXTURED, c->flags);
+    EXPECT_EQ(0x2u, zones->materialState);
+    EXPECT_EQ(1u, Validations());
+    EXPECT_EQ(CLUSTER_FLAG_SECOND_TEXTURE | CLUSTER_FLAG_MULTITEXTURED, Build(1).flags);
+    EXPECT_EQ(1u, Validations()) << "validated once per zones object";
+    // The device holds the series constants and the sway's phase.
+    ZoneSwayAdvance(zones.z, 0.5f, 2.0f);
+    uint32_t       tableCount = 0;
+    const float*   table = ddi.table.deviceGetMatConsts(IGrDeviceFromHandle(device)->GetId(), &tableCount);
+    const uint32_t afs = GrMatConstGetId("znAfs"), one = GrMatConstGetId("znConst1");
+    ASSERT_TRUE(table && afs < tableCount && one < tableCount);
+    EXPECT_EQ(16.0f, table[afs * 4]);
+    EXPECT_EQ(0.2f, table[afs * 4 + 1]);
+    EXPECT_NEAR(zones->swayPhase, table[afs * 4 + 3], 1e-6f);
+    EXPECT_NEAR(1.2f, zones->swayPhase, 1e-5f) << "two frames of 0.1 s at speed 1, then 0.5 s at 2";
+    EXPECT_EQ(6.2831855f, table[one * 4]);
+
+    c = &zones->clusters.at(keys[0]);
+    ASSERT_NE(nullptr, Constant(*c, "grConstColor"));
+    EXPECT_EQ(1.0f, Constant(*c, "grConstColor")[3]);
+    const MathVec3 kept = zones->eye;
+    zones->eye = {c->centre[0] + 1824, c->centre[1], 0};
+    ZoneClusterFade(zones.z, c);
+    EXPECT_NEAR(128.0f / 255, Constant(*c, "grConstColor")[3], 0.01f);
+    zones->eye = kept;
+
+    ZoneClusterLightTransform(zones.z, c);
+    uint32_t        count = 0;
+    const GrMatrix* t = IGrModelGetTextureTransforms(IGrModelFromHandle(c->model), &count);
+    ASSERT_GE(count, 1u);
+    const float* u = Constant(*c, "grTexTrans0T0");
+    const float* v = Constant(*c, "grTexTrans0T1");
+    ASSERT_TRUE(u && v);
+    for (const auto& p : {std::array<float, 2>{c->centre[0], c->centre[1]}, std::array<float, 2>{0, 0},
+                          std::array<float, 2>{3072, -1536}}) {
+        EXPECT_NEAR(t->m[0][0] * p[0] + t->m[0][1] * p[1] + t->m[0][3], u[0] * p[0] + u[1] * p[1] + u[3], 1e-5f);
+        EXPECT_NEAR(t->m[1][0] * p[0] + t->m[1][1] * p[1] + t->m[1][3], v[0] * p[0] + v[1] * p[1] + v[3], 1e-5f);
+    }
+    const float cu = u[0] * c->centre[0] + u[3], cv = v[1] * c->centre[1] + v[3];
+    EXPECT_TRUE(cu > 0 && cu < 1 && cv > 0 && cv < 1) << cu << ", " << cv << ": the block lies on its chunk";
+}
+
+// A device that refuses the shaded material gets the plain blend for every
+// block of this zones object, asked once.
+TEST_F(ZonesShaded, ARefusedMaterialFallsBackForGood) {
+    ddi.failType = DDI_CMD_VALIDATE_MATERIAL;
+    s_light = GrTestTexture(0x80000000);
+    maptest::LogCapture log;
+    EXPECT_EQ(0u, Build(0).flags);
+    EXPECT_NE(nullptr, zones->clusters.at(keys[0]).model);
+    EXPECT_EQ(0u, zones->materialState);
+    EXPECT_NE(std::wstring::npos, log.Joined().find(L"cannot draw shaded ground cover"));
+    EXPECT_EQ(0u, Build(1).flags);
+    EXPECT_EQ(1u, Validations());
+}
+
+// Meshes that do not want the ground's light are shaded at once (they sway)
+// without a light texture and without the light's coordinates.
+TEST_F(ZonesShaded, BlocksWithoutTheLightAreShadedWithoutWaiting) {
+    for (AtlasEntry& e : zones->atlasEntries)
+        e.flags &= ~1u;
+    Cluster& c = Build(0);
+    EXPECT_EQ(CLUSTER_FLAG_MULTITEXTURED, c.flags);
+    EXPECT_EQ(0x2u, zones->materialState);
+    EXPECT_EQ(1u, Validations());
+    ASSERT_NE(nullptr, Constant(c, "grConstColor"));
+}
