@@ -11,6 +11,7 @@
 #include "base/rtl/Str.h"
 #include "engine/event/Event.h"
 #include "engine/frame/Frame.h"
+#include "net/msg/Msg.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -201,9 +202,31 @@ void TakeInstance(const uint8_t* record) {
     s_game.playerFlags = ReadU32(record, 20);
 }
 
+// 397: the character was created {guid, name (20), mission (u16), summary
+// (counted, up to 1024 bytes)}; 396: creation refused {error code}.
+void OnCreateRow(const uint8_t* r, uint32_t code) {
+    if (code == 396) {
+        uint32_t error = ReadU32(r, 4);
+        Broadcast(UI_MSG_CHAR_CREATE_FAILED, &error);
+        return;
+    }
+    MissionCharCreated created = {};
+    memcpy(created.guid, r + 4, 16);
+    memcpy(created.name, r + 20, 40);
+    created.name[20] = 0;
+    created.mission      = ReadU32(r, 60) & 0xFFFF;
+    created.summaryBytes = ReadU32(r, 64);
+    created.summary      = r + 68;
+    Broadcast(UI_MSG_CHAR_CREATE_SUCCEEDED, &created);
+}
+
 uint32_t OnMissionRow(const void* record, void*) {
     const uint8_t* r = (const uint8_t*)record;
     uint32_t       code = ReadU32(r, 0);
+    if (code == 396 || code == 397) {
+        OnCreateRow(r, code);
+        return 1;
+    }
     if (s_game.joining)
         Enter();
     if (code == 414) {
@@ -355,6 +378,14 @@ void MissionCliPlayGameType(uint32_t gameType, const uint8_t target[16]) {
     if (target)
         memcpy(r.target, target, 16);
     StartTravel();
+}
+
+void MissionCliCreateCharacter(const wchar_t* name, const uint32_t words[2]) {
+    MissionCreateRecord record = {145, {}, {words[0], words[1]}};
+    for (uint32_t i = 0; name && i + 1 < 20 && name[i]; ++i)
+        record.name[i] = (uint16_t)name[i];
+    if (MsgConn* conn = GcApiGetGameMsgConn())
+        MsgConnSend(conn, sizeof(record), &record);
 }
 
 void MissionCliLeaveGame() {

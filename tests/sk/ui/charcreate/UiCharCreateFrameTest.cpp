@@ -1,0 +1,343 @@
+// The CharCreate frame over its real pages on the frame system: the children
+// each state shows, next, previous and the state strip's jump, the camera
+// presets, the Create gate, the submit (145 and the slot order), the end of
+// creation (play request, its answers) and its refusals, and cancelling.
+#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../pref/PrefTestSupport.h"
+
+#include "base/rtl/Prop.h"
+#include "engine/controls/Ctl.h"
+#include "engine/text/Text.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/UiError.h"
+#include "sk/ui/UiError.h"
+#include "sk/ui/UiNameCreator.h"
+#include "sk/ui/UiPregame.h"
+#include "sk/ui/game/charcreate/CrContext.h"
+#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : uint32_t {
+    CHILD_CHAPTER = 3, CHILD_NAME = 6, CHILD_STATE = 9, CHILD_CANCEL = 10, CHILD_CREATE = 11, CHILD_NEXT = 12,
+    CHILD_PREV = 13, CHILD_NET_WAIT = 16, CHILD_CREATE_ERROR = 17, CHILD_PLAY_ERROR = 18,
+};
+
+struct Servers {
+    uint32_t                    now = 50000;
+    std::vector<std::string>    sent;
+    std::vector<GcApiCharacter> characters;
+} g_servers;
+
+std::string Narrow(const wchar_t* text) {
+    std::string out;
+    for (; text && *text; ++text)
+        out += (char)*text;
+    return out;
+}
+
+void SendProfession(uint32_t chapter, uint32_t profession) {
+    g_servers.sent.push_back("102 " + std::to_string(chapter) + " " + std::to_string(profession));
+}
+void     SendColor(uint32_t, uint32_t) {}
+uint32_t Now() { return g_servers.now; }
+uint32_t NoItem(uint32_t) { return 0; }
+uint32_t NoSlot(uint32_t) { return ITEM_EQUIP_SLOTS; }
+void     Create(const wchar_t* name, const uint32_t* words) {
+    g_servers.sent.push_back("145 " + Narrow(name) + " " + std::to_string(words[1]));
+}
+void     Play(const wchar_t* name) { g_servers.sent.push_back("play " + Narrow(name)); }
+uint32_t GetCharacter(uint32_t index, GcApiCharacter* out) {
+    if (index >= g_servers.characters.size())
+        return 0;
+    *out = g_servers.characters[index];
+    return 1;
+}
+
+uint32_t PlayerAgent() { return 10; }
+
+const CrContextNet s_net = {SendProfession, SendColor, Now, NoItem, NoSlot, Create, Play, GetCharacter, PlayerAgent};
+
+// The rows of the child table: the states (bit n) each child shows in.
+const uint32_t s_states[15] = {1u << 3, 1u << 4, 1u << 5, 1u << 0, 0x38, 1u << 4, 1u << 5, 1u << 1,
+                               1u << 2, 0x3F,    1u << 0, 1u << 5, 0x1F,    0x3E,    0x3F};
+
+class CharCreateFrameTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        PrefTestReset();
+        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_props);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        g_servers = Servers();
+        CrContextSetNetForTest(&s_net);
+        m_game = TestCreate(0, "Game");
+        TestOn("Game", FRAME_MSG_NOTIFY, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
+            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+            if (n && n->childCode == 3 && n->notifyId >= 6 && n->notifyId <= 8) {
+                std::string line = "notify " + std::to_string(n->notifyId);
+                if (n->notifyId == 8 && n->param) {
+                    const UiCharCreatedRecord* r = (const UiCharCreatedRecord*)n->param;
+                    line += " " + Narrow(r->name) + " mission " + std::to_string(r->mission) + " summary " +
+                            std::to_string(r->summaryBytes);
+                }
+                m_parentLog.push_back(line);
+            }
+            return 0;
+        });
+        m_scene = TestCreate(0, "Scene", TC_B);
+        TestOn("Scene", UI_PREGAME_CAMERA_PRESET, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
+            m_presets.push_back((uint32_t)(uintptr_t)param);
+            return 1;
+        }, TC_B);
+        TestOn("Scene", UI_PREGAME_GET_CREATE_SLOT, [](const FrameMsgHdr*, void*, void* result) -> uint32_t {
+            if (result)
+                *(uint32_t*)result = 2;
+            return 1;
+        }, TC_B);
+    }
+    void TearDown() override {
+        if (m_cc && FrameIsValid(m_cc))
+            FrameDestroy(m_cc);
+        CrContextSetNetForTest(nullptr);
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_props);
+    }
+    void Open(uint32_t pvp = 0) {
+        UiCharCreateParam param = {pvp, m_scene};
+        m_cc = FrameCreate(m_game, 0x80, 3, UiCharCreateProc, &param, L"CharCreate");
+        ASSERT_TRUE(FrameIsValid(m_cc));
+    }
+    uint32_t Child(uint32_t code) { return FrameGetChild(m_cc, code); }
+    void     Press(uint32_t code, uint32_t id = 6) { FrameNotifyParent(Child(code), id, 0, 0); }
+    uint32_t State() {
+        uint32_t shown = 0;
+        for (uint32_t s = 0; s < CREATE_STATES; ++s) {
+            bool all = true;
+            for (uint32_t code = 0; code < 15; ++code) {
+                const bool want = (s_states[code] >> s) & 1;
+                const bool is   = Child(code) && FrameIsShown(Child(code));
+                all             = all && want == is;
+            }
+            if (all)
+                shown |= 1u << s;
+        }
+        return shown;
+    }
+    void TypeName(const wchar_t* name) {
+        uint32_t creator = FrameGetChild(Child(CHILD_NAME), 1);
+        uint32_t edit    = FrameGetChild(creator, NAMECREATOR_CHILD_EDIT);
+        CtlEditSetText(edit, name);
+        FrameNotifyParent(edit, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    }
+    // The server's answer to a profession request, for the player's agent 10.
+    void Professions(uint32_t agent, uint32_t primary) {
+        uint32_t words[3] = {agent, primary, 0};
+        FrameBroadcastMsg(UI_MSG_AGENT_PROFESSIONS_CHANGED, words, nullptr);
+    }
+    void ToNamePage() { FrameNotifyParent(FrameGetChild(Child(CHILD_STATE), 5), 6, 0, 0); }
+    void Created(uint32_t summaryBytes) {
+        static uint8_t     summary[128] = {1, 2, 3};
+        MissionCharCreated created      = {};
+        wcscpy(created.name, L"Mary Ann");
+        created.mission      = 12;
+        created.summaryBytes = summaryBytes;
+        created.summary      = summary;
+        FrameBroadcastMsg(UI_MSG_CHAR_CREATE_SUCCEEDED, &created, nullptr);
+    }
+    void PlayAnswer(uint32_t code) {
+        FramePostedMsg posted = {GCAPI_EVENT_PLAY_CHARACTER, 0, sizeof(code), &code};
+        FrameMsgDispatch(FrameFromId(m_cc), FRAME_MSG_POSTED, &posted, nullptr);
+    }
+
+    PropContext*             m_props = nullptr;
+    uint32_t                 m_game = 0, m_scene = 0, m_cc = 0;
+    std::vector<std::string> m_parentLog;
+    std::vector<uint32_t>    m_presets;
+};
+
+TEST_F(CharCreateFrameTest, EachStateShowsItsChildrenAndTheSceneGetsItsCameraPreset) {
+    Open();
+    EXPECT_EQ(1u << 0, State());
+    for (uint32_t s = 1; s < CREATE_STATES; ++s) {
+        Press(CHILD_NEXT);
+        if (s == 5)
+            break;
+        EXPECT_EQ(1u << s, State()) << "after next " << s;
+    }
+    Press(CHILD_STATE);  // no effect: the strip's own notification 6 comes from its buttons
+    EXPECT_EQ(1u << 5, State()) << "the fifth next reaches the name";
+    Press(CHILD_NEXT);
+    EXPECT_EQ(1u << 5, State()) << "nothing after the name";
+    for (int i = 0; i < 5; ++i)
+        Press(CHILD_PREV);
+    EXPECT_EQ(1u << 0, State());
+    // 0 on opening and while states 0..2 were the only ones; once the body
+    // states were shown the early states use the wide preset 3.
+    EXPECT_EQ((std::vector<uint32_t>{0, 0, 0, 2, 1, 3, 1, 2, 3, 3, 3}), m_presets);
+}
+
+TEST_F(CharCreateFrameTest, TheStateStripJumpsStraightToTheNamePage) {
+    Open();
+    uint32_t strip = Child(CHILD_STATE);
+    FrameNotifyParent(FrameGetChild(strip, 5), 6, 0, 0);
+    EXPECT_EQ(1u << 5, State());
+    FrameNotifyParent(FrameGetChild(strip, 1), 6, 0, 0);
+    EXPECT_EQ(1u << 1, State());
+}
+
+TEST_F(CharCreateFrameTest, CreateWaitsForAValidNameThenSendsItAndTheSlotOrder) {
+    GcApiCharacter listed = {}, deleted = {};
+    wcscpy(listed.name, L"Zed");
+    wcscpy(deleted.name, L"Abe");
+    deleted.status = 3600;  // being deleted: not listed
+    g_servers.characters = {listed, deleted};
+    PrefSetString(PREF_STRING_SLOT_ORDER, L"\x1");
+    Open();
+    ASSERT_EQ((std::vector<std::string>{"102 1 1"}), g_servers.sent) << "the first chapter's profession";
+    g_servers.sent.clear();
+    ToNamePage();
+    EXPECT_FALSE(FrameIsEnabled(Child(CHILD_CREATE)));
+    TypeName(L"mary ann");
+    EXPECT_FALSE(FrameIsEnabled(Child(CHILD_CREATE))) << "refused on the spot";
+    TypeName(L"Mary Ann");
+    EXPECT_FALSE(FrameIsEnabled(Child(CHILD_CREATE))) << "the profession is still unanswered";
+    Press(CHILD_CREATE);
+    EXPECT_TRUE(g_servers.sent.empty());
+    Professions(11, 1);
+    EXPECT_FALSE(FrameIsEnabled(Child(CHILD_CREATE))) << "another agent's professions";
+    Professions(10, 1);
+    EXPECT_TRUE(FrameIsEnabled(Child(CHILD_CREATE)));
+    Press(CHILD_CREATE);
+    EXPECT_EQ((std::vector<std::string>{"145 Mary Ann 0"}), g_servers.sent);
+    EXPECT_EQ(std::wstring(L"\x3\x1"), std::wstring(PrefGetString(PREF_STRING_SLOT_ORDER)))
+        << "the scene's slot 2 before Zed";
+    EXPECT_FALSE(FrameIsEnabled(Child(CHILD_NAME))) << "the pages wait for the answer";
+}
+
+TEST_F(CharCreateFrameTest, TheCreatedCharacterIsPlayedAndHandedToTheGameFrame) {
+    Open();
+    Professions(10, 1);
+    ToNamePage();
+    TypeName(L"Mary Ann");
+    Press(CHILD_CREATE);
+    g_servers.sent.clear();
+    Created(3);
+    EXPECT_EQ((std::vector<std::string>{"play Mary Ann"}), g_servers.sent);
+    EXPECT_EQ(std::wstring(L"Mary Ann"), std::wstring(PrefGetString(PREF_STRING_SECURITY_CHARACTER_NAME)));
+    EXPECT_NE(0u, Child(CHILD_NET_WAIT));
+    uint32_t owns = 0;
+    FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_OWNS_GAME, nullptr, &owns);
+    EXPECT_EQ(1u, owns);
+    PlayAnswer(0);
+    EXPECT_EQ(0u, Child(CHILD_NET_WAIT));
+    EXPECT_EQ((std::vector<std::string>{"notify 8 Mary Ann mission 12 summary 3"}), m_parentLog);
+}
+
+TEST_F(CharCreateFrameTest, PlayAnswersLeaveQuietlyOrExplainTheError) {
+    struct Case {
+        uint32_t                 code;
+        std::vector<std::string> log;
+        bool                     box;
+    } const cases[] = {{1, {"notify 6"}, false}, {7, {}, true}};
+    for (const Case& c : cases) {
+        m_parentLog.clear();
+        Open();
+        Created(0);
+        PlayAnswer(c.code);
+        EXPECT_EQ(c.log, m_parentLog) << c.code;
+        EXPECT_EQ(c.box, Child(CHILD_PLAY_ERROR) != 0) << c.code;
+        if (c.box) {
+            FrameNotifyParent(Child(CHILD_PLAY_ERROR), 6, 0, 0);
+            EXPECT_EQ((std::vector<std::string>{"notify 6"}), m_parentLog) << "closing the box leaves";
+        }
+        FrameDestroy(m_cc);
+        m_cc = 0;
+    }
+}
+
+// The server's summary is outside input: one longer than a character record
+// holds is refused with a log line, and nothing is played.
+TEST_F(CharCreateFrameTest, ASummaryLongerThanARecordHoldsIsRefused) {
+    Open();
+    Created(NET_CHARACTER_SUMMARY_MAX + 1);
+    EXPECT_TRUE(g_servers.sent.empty() || g_servers.sent.back() != "play Mary Ann");
+    EXPECT_EQ(0u, Child(CHILD_NET_WAIT));
+    EXPECT_TRUE(FrameIsEnabled(Child(CHILD_CHAPTER)));
+    uint32_t owns = 0;
+    FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_OWNS_GAME, nullptr, &owns);
+    EXPECT_EQ(0u, owns);
+}
+
+TEST_F(CharCreateFrameTest, ARefusedCreationReopensThePagesAndItsBoxMayRetry) {
+    Open();
+    Professions(10, 1);
+    ToNamePage();
+    TypeName(L"Mary Ann");
+    Press(CHILD_CREATE);
+    uint32_t code = 104;
+    FrameBroadcastMsg(UI_MSG_CHAR_CREATE_FAILED, &code, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(Child(CHILD_NAME)));
+    ASSERT_NE(0u, Child(CHILD_CREATE_ERROR));
+    g_servers.sent.clear();
+    FrameNotifyParent(Child(CHILD_CREATE_ERROR), 7, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"145 Mary Ann 0"}), g_servers.sent) << "retry submits again";
+}
+
+TEST_F(CharCreateFrameTest, CancellingFromTheChapterPageTellsTheGameFrameAndStays) {
+    Open();
+    uint32_t active = 0;
+    FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_ACTIVE, nullptr, &active);
+    EXPECT_EQ(0u, active);
+    Press(CHILD_CANCEL);
+    EXPECT_EQ((std::vector<std::string>{"notify 7"}), m_parentLog);
+    FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_ACTIVE, nullptr, &active);
+    EXPECT_EQ(1u, active);
+    EXPECT_TRUE(FrameIsValid(m_cc));
+}
+
+}  // namespace
+
+// The boxes and the web pages of the root, recorded.
+std::vector<std::string> g_boxes;
+uint32_t UiCharCreateErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t code, const wchar_t* name) {
+    g_boxes.push_back("create error " + std::to_string(code) + " " + Narrow(name));
+    return FrameCreate(parent, 0, childCode, CtlDefProc, nullptr, nullptr);
+}
+uint32_t UiErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t kind, const UiErrorRecord& record) {
+    g_boxes.push_back("error box " + std::to_string(kind) + " " + std::to_string(record.code));
+    return FrameCreate(parent, 0, childCode, CtlDefProc, nullptr, nullptr);
+}
+void UiLaunchUrlById(uint32_t) {}
+
+// The composite data and models, the icon caches, the downloader and the
+// texture layer's tint, as far as creation asks them: every profession has
+// six faces and hair styles, and nothing is cached or fetched.
+bool CompositeGetChoiceCount(uint32_t, uint32_t, uint32_t, uint32_t* count) {
+    *count = 6;
+    return true;
+}
+uint32_t CompositeGatherItemFiles(uint32_t, const uint32_t*, uint32_t*) { return 0; }
+void     CompositeReleaseCache() {}
+void     CompositeUpdatePending(float) {}
+void     UiIconReleaseItem(uint32_t) {}
+void     UiIconShutdown() {}
+uint32_t DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) { return 0; }
+void     GrTextureAdjustColor(HGrTexture, float, float, float, float, float) {}
+void     GrTextureSetModifyLimit(uint32_t) {}
+// The item icon of a colour slot: a plain frame (its item image is its own test's).
+uint32_t GmCtlItemImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
