@@ -49,6 +49,7 @@ struct GameState {
     bool          joining;
     bool          inGame;
     bool          leaving;
+    bool          creating;   // the game hosts a character being created
     PlayRequest   request;
     ExeAddrRecord address;
     uint32_t      map = MISSION_MAP_NONE;
@@ -88,6 +89,7 @@ void PlayResult(uint32_t code, const ExeAddrRecord* address, uint32_t flag) {
 void StartTravel() {
     const PlayRequest& r = s_game.request;
     s_game.playPending = true;
+    s_game.creating    = r.gameType == MISSION_GAME_TYPE_CHAR_CREATE;
     GcApiTravel(r.gameType, r.mission, r.district, r.territory, s_process.charName, nullptr, s_process.charGuid,
                 (uint32_t)r.language);
 }
@@ -116,6 +118,10 @@ void Enter() {
     memcpy(s_reconnect.charGuid, s_process.charGuid, 16);
     s_reconnect.address = s_game.address;
     PlayResult(0, &s_game.address, 0);
+    if (s_game.creating) {
+        Broadcast(UI_MSG_CHAR_CREATE_START, nullptr);
+        return;
+    }
     uint32_t loading[3] = {s_game.request.mission, 0, 0};
     Broadcast(UI_MSG_LOADING_START, loading);
 }
@@ -234,8 +240,12 @@ uint32_t OnMissionRow(const void* record, void*) {
         s_game.mapWord = ReadU32(r, 4);
         return 1;
     }
-    // 425: the map to load.
+    // 425: the map to load (none while a character is being created).
     TakeInstance(r);
+    if (s_game.creating) {
+        LogMsg(2, "Mission: a map to load during character creation is ignored");
+        return 1;
+    }
     uint32_t fileId = ReadU32(r, 4);
     wchar_t* path = s_game.mapPath;
     memset(s_game.mapPath, 0, sizeof(s_game.mapPath));
@@ -289,7 +299,10 @@ void MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name) {
 
 const wchar_t* MissionCliGetCharacterName() { return s_process.charName; }
 
-void MissionCliPrepareCharCreate(uint32_t) {}
+void MissionCliPrepareCharCreate(uint32_t) {
+    s_game.request = PlayRequest{MISSION_GAME_TYPE_CHAR_CREATE, MISSION_NONE, 0, GCAPI_REGION_CURRENT, -1, {}};
+    StartTravel();
+}
 
 void MissionCliResetAccessCache() { s_process.pvmAccess = s_process.pvpAccess = ACCESS_UNKNOWN; }
 
@@ -343,7 +356,7 @@ void MissionCliRetryPlay() {
         StartTravel();
 }
 
-bool     MissionCliIsInGame() { return s_game.inGame; }
+bool     MissionCliIsInGame() { return s_game.inGame && !s_game.creating; }
 bool     MissionCliIsLeaving() { return s_game.leaving; }
 bool     MissionCliIsObserving() { return (s_game.playerFlags & 1) != 0; }
 bool     MissionCliIsPvpFlagged() { return (s_game.playerFlags & 2) != 0; }

@@ -61,6 +61,11 @@ const wchar_t* MissionCliGetAccountName();
 // The character the next play request is for.
 void           MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name);
 const wchar_t* MissionCliGetCharacterName();
+// Character creation begins: the login server is asked for a creation game
+// (game type MISSION_GAME_TYPE_CHAR_CREATE); once joined, UI_MSG_CHAR_CREATE_START
+// is broadcast instead of a map's loading, and the game counts as no game
+// (MissionCliIsInGame false) so that playing the new character travels.
+constexpr uint32_t MISSION_GAME_TYPE_CHAR_CREATE = 6;
 void           MissionCliPrepareCharCreate(uint32_t pvp);
 void           MissionCliResetAccessCache();
 // The player id of the player in the current map instance; 0 outside one.

@@ -19,12 +19,14 @@
 #include "GcTestStore.h"
 
 #include "sk/char/CharCliTypes.h"
+#include "sk/mission/MissionCli.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -39,6 +41,9 @@ constexpr uint32_t PAUSE_AT_MS = 6000;
 constexpr uint32_t PAUSE_MS = 2000;
 constexpr uint32_t WALKERS = 4;
 constexpr uint32_t WALKER_MONSTER = 1;
+
+// The next game is a character-creation game (its travel asked for one).
+std::atomic<bool> s_creationGame{false};
 
 void Print(const char* text) {
     printf("%s\n", text);
@@ -79,6 +84,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
                     Print(r.code == 7 ? "login: delete accepted" : "login: rename accepted");
                 } else if (r.code == 41 || r.code == 37) {
+                    s_creationGame = r.U32(8) == MISSION_GAME_TYPE_CHAR_CREATE;
                     GcTestSendTravelReply(auth, r, game);
                     Print("login: travel answered with the game server at 127.0.0.2");
                 } else if (GcTestStoreAnswer(auth, r, store)) {
@@ -157,13 +163,38 @@ void EchoChat(CGcTestServer& server, const GcTestRecord& r) {
     server.Send(GcLoopbackChatFromName(channels[at - designators], line.c_str() + 1, L"Hero"));
 }
 
+// A character-creation game: the candidate, then the answers to the
+// profession, dye and create requests, until the client leaves.
+void ServeCreation(CGcLoopbackGameServer& game, const GcLoopbackWorld& world) {
+    Print("game: joined for character creation");
+    while (game.Server().Pump(STEP_MS)) {
+        for (const GcTestRecord& r : game.Server().TakeReceived()) {
+            Print(("game: " + GcLoopbackDescribe(r)).c_str());
+            for (const CGcRecord& answer : GcLoopbackCreationAnswer(r, world))
+                game.Server().Send(answer);
+            if (r.code == 145)
+                Print("game: the character was created");
+        }
+    }
+    Print("game: the client left character creation");
+}
+
 // One game after another: the join, the script and the agents, then the
 // agents' clock and the client's messages.
 void ServeGames(CGcLoopbackGameServer& game) {
     GcLoopbackWorld world;
     for (;;) {
-        if (!game.Join(WAIT_FOREVER_MS))
+        bool creation = false;
+        auto choose   = [&] {
+            creation = s_creationGame.exchange(false);
+            return creation ? GcLoopbackCreationScript(world) : game.script;
+        };
+        if (!game.Join(choose, WAIT_FOREVER_MS))
             continue;
+        if (creation) {
+            ServeCreation(game, world);
+            continue;
+        }
         char line[128];
         snprintf(line, sizeof(line), "game: joined, %u scripted messages sent", (uint32_t)game.script.size());
         Print(line);
