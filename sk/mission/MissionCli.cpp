@@ -50,6 +50,7 @@ struct GameState {
     bool          inGame;
     bool          leaving;
     bool          creating;   // the game hosts a character being created
+    bool          replacing;  // a join leaves the game it is in (creation -> play)
     PlayRequest   request;
     ExeAddrRecord address;
     uint32_t      map = MISSION_MAP_NONE;
@@ -103,8 +104,9 @@ void OnTravel(const GcApiTravelResult& r) {
         return;
     }
     ExeAddrRecord address = r.address;
-    s_game.address = address;
-    s_game.joining = true;
+    s_game.address   = address;
+    s_game.replacing = s_game.inGame;
+    s_game.joining   = true;
     s_reconnect.valid = false;
     GcApiJoinGame(r.a, r.b, &address, r.c, 0, 0);
 }
@@ -129,7 +131,8 @@ void Enter() {
 void OnJoin(const GcApiJoinResult& r) {
     if (r.error) {
         if (s_game.joining) {
-            s_game.joining = false;
+            s_game.joining   = false;
+            s_game.replacing = false;
             PlayResult(r.error, &s_game.address, 0);
         }
         return;
@@ -144,6 +147,15 @@ void ResetGame() {
 }
 
 void OnGameClosed(uint32_t code) {
+    // The game left for the next one (the creation game once the character
+    // is played): the join goes on and nobody hears of a game left.
+    if (s_game.replacing) {
+        s_game.replacing = false;
+        s_game.inGame    = false;
+        if (PropGetValue(PROP_SLOT_CHAR))
+            CharCliContextReset();
+        return;
+    }
     bool wasInGame = s_game.inGame;
     ResetGame();
     if (PropGetValue(PROP_SLOT_CHAR))

@@ -420,4 +420,20 @@ TEST_F(MissionLoopback, ACreationGameStartsCreationAndItsAnswersArriveAsBroadcas
     Send(CGcRecord(396).U32(31));
     ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_CHAR_CREATE_FAILED).empty(); }));
     EXPECT_EQ(31u, OnGame<uint32_t>([&] { return BroadcastsOf(UI_MSG_CHAR_CREATE_FAILED)[0].Word(0); }));
+
+    // Playing the new character leaves the creation game for its mission
+    // without a game left.
+    m_game->Run([] {
+        const uint8_t guid[16] = {0xC7, 0x0E};
+        MissionCliSetCharacter(guid, L"Mary Ann");
+        MissionCliRedirectMission(1, 12, -3, 0, -1);
+    });
+    GcTestRecord again;
+    ASSERT_TRUE(m_auth.Expect(41, &again));
+    GcTestSendTravelReply(m_auth, again, m_server.Address());
+    ASSERT_TRUE(m_server.Join());
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_LOADING_START).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_MAP_LOAD).empty(); }));
+    EXPECT_TRUE(OnGame<bool>([&] { return BroadcastsOf(UI_MSG_GAME_LEFT).empty(); }));
+    EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
 }

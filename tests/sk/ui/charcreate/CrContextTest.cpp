@@ -3,8 +3,7 @@
 // slot first, the Create gate, the chapter's profession, the slot order
 // written for a new character, the picker's key wraps and the random
 // appearance's eligible colours.
-#include "../../../engine/frame/FrameTestSupport.h"
-#include "../../pref/PrefTestSupport.h"
+#include "CrTestSupport.h"
 
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
@@ -39,17 +38,12 @@ uint32_t NoAgent() { return 0; }
 
 const CrContextNet s_net = {SendProfession, SendColor, Now, NoItem, NoSlot, NoCreate, NoPlay, NoCharacter, NoAgent};
 
-class CrContextTest : public FrameTest {
+class CrContextTest : public CrFixture {
 protected:
+    CrContextTest() : CrFixture(s_net) {}
     void SetUp() override {
-        FrameTest::SetUp();
-        PrefTestReset();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_props);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
+        CrFixture::SetUp();
         g_server = Server();
-        CrContextSetNetForTest(&s_net);
         m_watch = TestCreate(0, "Watch");
         FrameRegisterMsg(m_watch, CREATE_MSG_CAN_CREATE_CHANGED);
         TestOn("Watch", CREATE_MSG_CAN_CREATE_CHANGED, [](const FrameMsgHdr*, void*, void*) -> uint32_t {
@@ -61,11 +55,7 @@ protected:
     }
     void TearDown() override {
         CrContextDestroy(m_c);
-        CrContextSetNetForTest(nullptr);
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_props);
+        CrFixture::TearDown();
     }
     std::vector<std::string> Take() {
         std::vector<std::string> sent;
@@ -99,7 +89,6 @@ protected:
         return 0;
     }
 
-    PropContext* m_props = nullptr;
     uint32_t     m_watch = 0;
     CCrContext*  m_c     = nullptr;
 };

@@ -2,8 +2,7 @@
 // each state shows, next, previous and the state strip's jump, the camera
 // presets, the Create gate, the submit (145 and the slot order), the end of
 // creation (play request, its answers) and its refusals, and cancelling.
-#include "../../../engine/frame/FrameTestSupport.h"
-#include "../../pref/PrefTestSupport.h"
+#include "CrTestSupport.h"
 
 #include "base/rtl/Prop.h"
 #include "engine/controls/Ctl.h"
@@ -70,17 +69,12 @@ const CrContextNet s_net = {SendProfession, SendColor, Now, NoItem, NoSlot, Crea
 const uint32_t s_states[15] = {1u << 3, 1u << 4, 1u << 5, 1u << 0, 0x38, 1u << 4, 1u << 5, 1u << 1,
                                1u << 2, 0x3F,    1u << 0, 1u << 5, 0x1F,    0x3E,    0x3F};
 
-class CharCreateFrameTest : public FrameTest {
+class CharCreateFrameTest : public CrFixture {
 protected:
+    CharCreateFrameTest() : CrFixture(s_net) {}
     void SetUp() override {
-        FrameTest::SetUp();
-        PrefTestReset();
-        m_props = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_props);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
+        CrFixture::SetUp();
         g_servers = Servers();
-        CrContextSetNetForTest(&s_net);
         m_game = TestCreate(0, "Game");
         TestOn("Game", FRAME_MSG_NOTIFY, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
             const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
@@ -109,11 +103,7 @@ protected:
     void TearDown() override {
         if (m_cc && FrameIsValid(m_cc))
             FrameDestroy(m_cc);
-        CrContextSetNetForTest(nullptr);
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_props);
+        CrFixture::TearDown();
     }
     void Open(uint32_t pvp = 0) {
         UiCharCreateParam param = {pvp, m_scene};
@@ -162,7 +152,6 @@ protected:
         FrameMsgDispatch(FrameFromId(m_cc), FRAME_MSG_POSTED, &posted, nullptr);
     }
 
-    PropContext*             m_props = nullptr;
     uint32_t                 m_game = 0, m_scene = 0, m_cc = 0;
     std::vector<std::string> m_parentLog;
     std::vector<uint32_t>    m_presets;
