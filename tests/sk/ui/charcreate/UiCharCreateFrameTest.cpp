@@ -7,13 +7,14 @@
 #include "base/rtl/Prop.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
+#include "sk/const/ConstChar.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiError.h"
-#include "sk/ui/UiError.h"
 #include "sk/ui/UiNameCreator.h"
 #include "sk/ui/UiPregame.h"
+#include "sk/ui/game/charcreate/CrAppearance.h"
 #include "sk/ui/game/charcreate/CrContext.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -32,7 +33,7 @@ enum : uint32_t {
 
 struct Servers {
     uint32_t                    now = 50000;
-    std::vector<std::string>    sent;
+    std::vector<std::string>    sent, colors;
     std::vector<GcApiCharacter> characters;
 } g_servers;
 
@@ -46,7 +47,9 @@ std::string Narrow(const wchar_t* text) {
 void SendProfession(uint32_t chapter, uint32_t profession) {
     g_servers.sent.push_back("102 " + std::to_string(chapter) + " " + std::to_string(profession));
 }
-void     SendColor(uint32_t, uint32_t) {}
+void SendColor(uint32_t slot, uint32_t color) {
+    g_servers.colors.push_back("138 " + std::to_string(slot) + " " + std::to_string(color));
+}
 uint32_t Now() { return g_servers.now; }
 uint32_t NoItem(uint32_t) { return 0; }
 uint32_t NoSlot(uint32_t) { return ITEM_EQUIP_SLOTS; }
@@ -94,6 +97,15 @@ protected:
             m_presets.push_back((uint32_t)(uintptr_t)param);
             return 1;
         }, TC_B);
+        TestOn("Scene", UI_PREGAME_SET_APPEARANCE, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
+            m_sceneLog.push_back("74 " + std::to_string((uint32_t)(uintptr_t)param));
+            return 1;
+        }, TC_B);
+        TestOn("Scene", UI_PREGAME_SET_CREATE_ITEM, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
+            const uint32_t* item = (const uint32_t*)param;
+            m_sceneLog.push_back("75 " + std::to_string(item[0]) + " " + std::to_string(item[1]));
+            return 1;
+        }, TC_B);
         TestOn("Scene", UI_PREGAME_GET_CREATE_SLOT, [](const FrameMsgHdr*, void*, void* result) -> uint32_t {
             if (result)
                 *(uint32_t*)result = 2;
@@ -137,7 +149,17 @@ protected:
         uint32_t words[3] = {agent, primary, 0};
         FrameBroadcastMsg(UI_MSG_AGENT_PROFESSIONS_CHANGED, words, nullptr);
     }
-    void ToNamePage() { FrameNotifyParent(FrameGetChild(Child(CHILD_STATE), 5), 6, 0, 0); }
+    void ToState(uint32_t state) { FrameNotifyParent(FrameGetChild(Child(CHILD_STATE), state), 6, 0, 0); }
+    void ToNamePage() { ToState(5); }
+    CrPickerState Picker(uint32_t index) {
+        CrPickerState state = {};
+        FrameSendMsg(FrameGetChild(Child(0), index), CRPICKER_MSG_GET_STATE, nullptr, &state);
+        return state;
+    }
+    void Key(uint32_t frame, uint32_t key) {
+        FrameKeyMsg down = {key, 0, 0};
+        FrameMsgDispatch(FrameFromId(frame), FRAME_MSG_KEY_DOWN, &down, nullptr);
+    }
     void Created(uint32_t summaryBytes) {
         static uint8_t     summary[128] = {1, 2, 3};
         MissionCharCreated created      = {};
@@ -155,6 +177,7 @@ protected:
     uint32_t                 m_game = 0, m_scene = 0, m_cc = 0;
     std::vector<std::string> m_parentLog;
     std::vector<uint32_t>    m_presets;
+    std::vector<std::string> m_sceneLog;
 };
 
 TEST_F(CharCreateFrameTest, EachStateShowsItsChildrenAndTheSceneGetsItsCameraPreset) {
@@ -295,6 +318,70 @@ TEST_F(CharCreateFrameTest, CancellingFromTheChapterPageTellsTheGameFrameAndStay
     FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_ACTIVE, nullptr, &active);
     EXPECT_EQ(1u, active);
     EXPECT_TRUE(FrameIsValid(m_cc));
+}
+
+// The expanded picker steps with the arrow keys (a collapsed one ignores
+// them) and a thumbnail's press picks its choice; the doll dresses the
+// scene's model in each new word.
+TEST_F(CharCreateFrameTest, PickersStepByKeysAndThumbnailsAndTheDollFollows) {
+    Open();
+    ToState(3);
+    uint32_t hairStyle = FrameGetChild(Child(0), 0), face = FrameGetChild(Child(0), 2);
+    ASSERT_TRUE(Picker(0).expanded) << "the hair styles open first";
+    EXPECT_FALSE(Picker(2).expanded);
+    ASSERT_EQ(6u, Picker(0).count);
+    const uint32_t start = Picker(0).current;
+    ASSERT_LT(start, 6u);
+    m_sceneLog.clear();
+    Key(hairStyle, 30);
+    EXPECT_EQ((start + 1) % 6, Picker(0).current);
+    ASSERT_FALSE(m_sceneLog.empty());
+    EXPECT_EQ(0u, m_sceneLog.back().find("74 ")) << "the doll sends the new word";
+    Key(hairStyle, 28);
+    const uint32_t l = (start + 1) % 6;
+    EXPECT_EQ(l + 4 < 6 ? l + 4 : l % 4, Picker(0).current);
+    const uint32_t faceBefore = Picker(2).current;
+    Key(face, 30);
+    EXPECT_EQ(faceBefore, Picker(2).current) << "a collapsed picker ignores keys";
+    FrameMsgDispatch(FrameFromId(FrameGetChild(hairStyle, 3 + 2)), FRAME_MSG_MOUSE_DOWN, nullptr, nullptr);
+    EXPECT_EQ(2u, Picker(0).current) << "the third thumbnail";
+}
+
+// A new profession clears every item slot of the scene's model before its
+// word goes again.
+TEST_F(CharCreateFrameTest, ANewProfessionClearsTheModelsItemSlotsFirst) {
+    Open();
+    ToState(4);
+    Professions(10, 1);
+    m_sceneLog.clear();
+    Professions(10, 2);
+    ASSERT_GE(m_sceneLog.size(), 10u);
+    for (uint32_t b = 0; b < 9; ++b)
+        EXPECT_EQ("75 0 " + std::to_string(b), m_sceneLog[b]);
+    EXPECT_EQ(0u, m_sceneLog[9].find("74 "));
+}
+
+// A colour picked on the item colour page is sent for the slot's item-client
+// slot once nothing is pending.
+TEST_F(CharCreateFrameTest, AColourPickedForASlotGoesToTheServer) {
+    Open();
+    Professions(10, 1);
+    ToState(4);
+    g_servers.colors.clear();
+    uint32_t legs = FrameGetChild(Child(5), 2);
+    ASSERT_NE(0u, legs);
+    uint32_t current = 0, index = 0;
+    for (uint32_t i = 0; i < ConstItemColorGetCreationCount(); ++i) {
+        current = ConstItemColorGetCreation(i);
+        index   = i;
+        if (g_servers.colors.empty() && current != 0) {
+            FrameNotifyParent(legs, 7, (2u << 16) | i, 0);
+            if (!g_servers.colors.empty())
+                break;
+        }
+    }
+    ASSERT_EQ(1u, g_servers.colors.size()) << "one of the colours differs from the slot's";
+    EXPECT_EQ("138 3 " + std::to_string(ConstItemColorGetCreation(index)), g_servers.colors[0]);
 }
 
 }  // namespace
