@@ -202,6 +202,11 @@ inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
         snprintf(line, sizeof(line), "client 13 resumed: time messages arrive again");
     else if (r.code == 106)
         snprintf(line, sizeof(line), "client 106 chat \"%s\" agent %u", GcLoopbackChatText(r).c_str(), r.U32(4 + 2 * 138));
+    else if (r.code == 145)
+        snprintf(line, sizeof(line), "client 145 create \"%s\" appearance 0x%08x",
+                 GcLoopbackChatText(r).substr(0, 19).c_str(), r.U32(44));
+    else if (r.code == 102)
+        snprintf(line, sizeof(line), "client 102 profession %u chapter %u", r.U32(8), r.U32(4));
     else
         snprintf(line, sizeof(line), "client %u (%u bytes)", r.code, (uint32_t)r.bytes.size());
     return line;

@@ -11,8 +11,11 @@
 // for an account without a store account (--store-status 0: with one, 11:
 // refused), with --store-retries checkouts answered "try again" (34) first and
 // --store-purchase as the purchase's result; of the store's requests it prints
-// names and sizes only. Both serve one client at a time, again and again,
-// until the program is ended.
+// names and sizes only. A travel for a character-creation game (game type 6)
+// is answered with a creation game: the candidate character, its profession
+// confirmed for each request and the character created on the create request
+// (tests/support/GcLoopbackServer.h). Both serve one client at a time, again
+// and again, until the program is ended.
 #include "GcLoopbackServer.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -66,6 +69,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.value = 23;   // the agreement of the account's region is accepted
                     reply.matrixCard = false;
                     reply.characters = GcTestScriptedCharacters();
+                    reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     Print("login: the test account logged in");
                 } else if (r.code == 10) {

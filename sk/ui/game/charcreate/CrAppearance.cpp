@@ -127,7 +127,7 @@ public:
         const ThumbParam* p = (const ThumbParam*)CreateParam(record);
         if (!p)
             ErrAssert("param", __FILE__, __LINE__);
-        m_param = *p;
+        m_param         = *p;
         m_view.preset   = p->preset;
         m_view.partMask = -16;
         m_view.alpha    = 1.0f;
@@ -185,12 +185,12 @@ private:
         FrameSetTimer(m_frameId, TIMER_FADE, FADE_STEP);
     }
 
-    ThumbParam           m_param    = {};
-    CrThumbView          m_view     = {};
-    MathSmoothDamp1State m_size     = {}, m_offset = {};
-    CrThumbFade          m_fade     = {};
+    ThumbParam           m_param = {};
+    CrThumbView          m_view  = {};
+    MathSmoothDamp1State m_size = {}, m_offset = {};
+    CrThumbFade          m_fade        = {};
     float                m_fadeElapsed = 0.0f;
-    bool                 m_hover    = false, m_selected = false;
+    bool                 m_hover = false, m_selected = false;
 };
 
 uint32_t CrThumbProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -215,11 +215,11 @@ public:
             FrameSetOpacity(bg, 0.1f);
             FrameSetLayer(bg, 0);
         }
-        if (uint32_t label = FrameCreate(m_frameId, 0, PICKER_CHILD_LABEL, UiCtlLabelProc,
-                                         TextEncodeId(LabelText()), L"Label"))
+        if (uint32_t label =
+                FrameCreate(m_frameId, 0, PICKER_CHILD_LABEL, UiCtlLabelProc, TextEncodeId(LabelText()), L"Label"))
             FrameSetTextStyle(label, 8);
-        if (uint32_t sel = FrameCreate(m_frameId, 0, PICKER_CHILD_SELECTION, UiAnimSelectionProc, nullptr,
-                                       L"Selection")) {
+        if (uint32_t sel =
+                FrameCreate(m_frameId, 0, PICKER_CHILD_SELECTION, UiAnimSelectionProc, nullptr, L"Selection")) {
             FrameSetOpacity(sel, 0.0f);
             FrameSetLayer(sel, 4);
         }
@@ -230,8 +230,8 @@ public:
             if (uint32_t thumb = FrameCreate(m_frameId, 0x18200 | 1, PICKER_CHILD_THUMB + i, CrThumbProc, &tp, name))
                 FrameSetLayer(thumb, 1);
         }
-        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED, CREATE_MSG_PROFESSION_CHANGED,
-                             CREATE_MSG_STATE_CHANGED})
+        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED,
+                                                            CREATE_MSG_PROFESSION_CHANGED, CREATE_MSG_STATE_CHANGED})
             FrameRegisterMsg(m_frameId, msg);
         FrameApplyForm(m_frameId, L"CharCreate-AppearancePick");
         for (uint32_t key = 28; key <= 31; ++key)
@@ -317,10 +317,11 @@ private:
                                           m_context->sex, m_context->profession);
     }
     uint32_t Thumb(uint32_t i) const { return FrameGetChild(m_frameId, PICKER_CHILD_THUMB + i); }
-    void     FillThumb(uint32_t i) {
-        uint32_t word = CrWordSet(CrContextGetWord(m_context), m_slot,
-                                  CrAppearanceValueFromIndex(m_slot, i, m_context->race, m_context->sex,
-                                                             m_context->profession));
+    uint32_t ValueOf(uint32_t i) const {
+        return CrAppearanceValueFromIndex(m_slot, i, m_context->race, m_context->sex, m_context->profession);
+    }
+    void FillThumb(uint32_t i) {
+        uint32_t word = CrWordSet(CrContextGetWord(m_context), m_slot, ValueOf(i));
         word          = CrWordSet(word, APPEARANCE_BODY_SCALE, 0xF);
         FrameSendMsg(Thumb(i), CRTHUMB_MSG_SET_WORD, (void*)(uintptr_t)word, nullptr);
     }
@@ -397,11 +398,11 @@ private:
         FrameSetKeyFocus(m_frameId);
     }
 
-    CCrContext* m_context      = nullptr;
-    uint32_t    m_slot         = 0, m_preset = 0;
-    bool        m_expanded     = false, m_wantExpanded = false;
-    bool        m_restart      = false, m_refreshAll = false;
-    uint32_t    m_filled       = 0;
+    CCrContext* m_context = nullptr;
+    uint32_t    m_slot = 0, m_preset = 0;
+    bool        m_expanded = false, m_wantExpanded = false;
+    bool        m_restart = false, m_refreshAll = false;
+    uint32_t    m_filled = 0;
 };
 
 // --- Appearance group ------------------------------------------------------------------------------
@@ -424,7 +425,8 @@ public:
             FrameCreate(m_frameId, 0, i, CrPickerProc, &p, s_pickers[i].name);
         }
         FrameApplyForm(m_frameId, L"CharCreate-AppearanceGroup");
-        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_SEX_CHANGED, CREATE_MSG_PROFESSION_CHANGED, (uint32_t)FRAME_MSG_MOUSE_FOCUS_CHANGED})
+        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_SEX_CHANGED, CREATE_MSG_PROFESSION_CHANGED,
+                                                            (uint32_t)FRAME_MSG_MOUSE_FOCUS_CHANGED})
             FrameRegisterMsg(m_frameId, msg);
         ExpandOnly(0);
     }
@@ -450,13 +452,14 @@ private:
             FrameSendMsg(FrameGetChild(m_frameId, i), CRPICKER_MSG_EXPAND, (void*)(uintptr_t)(i == index), nullptr);
     }
     void Layout() {
-        FrameRect r = FrameGetContentRect(m_frameId);
+        FrameRect   r = FrameGetContentRect(m_frameId);
         const float w = r.right - r.left, h = r.top - r.bottom;
         float       leftTop = h - 36.0f, rightTop = h - 36.0f;
         for (uint32_t i = 0; i < CR_PICKERS; ++i) {
             uint32_t picker = FrameGetChild(m_frameId, i);
-            float    ph     = CrPickerHeight(CrAppearanceChoiceCount(m_context->race, m_context->sex,
-                                                                     m_context->profession, s_pickers[i].slot));
+            const CCrContext* c     = m_context;
+            const uint32_t    count = CrAppearanceChoiceCount(c->race, c->sex, c->profession, s_pickers[i].slot);
+            float             ph    = CrPickerHeight(count);
             const bool left = i < 2;
             float&     top  = left ? leftTop : rightTop;
             float      x    = left ? 20.0f : w - 20.0f - CR_PICKER_WIDTH;
@@ -498,8 +501,8 @@ public:
         FrameCreate(m_frameId, CTL_SLIDER_STYLE_VERT, 1, UiCtlSliderProc, &range, L"ScaleSlider");
         FrameCreate(m_frameId, 0, 2, CtlDefProc, nullptr, L"SliderMarker");
         SyncSlider();
-        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED, CREATE_MSG_PROFESSION_CHANGED,
-                             (uint32_t)FRAME_MSG_RENDER})
+        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED,
+                                                            CREATE_MSG_PROFESSION_CHANGED, (uint32_t)FRAME_MSG_RENDER})
             FrameRegisterMsg(m_frameId, msg);
     }
     void OnShow(void* param) override {
@@ -507,7 +510,8 @@ public:
             FrameFade(m_frameId, 0.0f, 1.0f, 1.0f, FRAME_FADE_FROM_SOURCE);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (!n || n->childCode != 1 || (n->notifyId != CTL_SLIDER_NOTIFY_CHANGED && n->notifyId != CTL_SLIDER_NOTIFY_RELEASED))
+        if (!n || n->childCode != 1 ||
+            (n->notifyId != CTL_SLIDER_NOTIFY_CHANGED && n->notifyId != CTL_SLIDER_NOTIFY_RELEASED))
             return;
         int32_t value = CtlSliderGetValue(FrameGetChild(m_frameId, 1));
         if (value < -8 || value > 7)
@@ -534,8 +538,8 @@ public:
         m_top    = extent[1];
         if (FrameGetOpacity(slider) < 1.0f)
             FrameFade(slider, FrameGetOpacity(slider), 1.0f, 1.0f, FRAME_FADE_FROM_SOURCE);
-        FrameRect r    = FrameGetContentRect(m_frameId);
-        const float h  = r.top - r.bottom, half = (r.right - r.left) / 2;
+        FrameRect   r = FrameGetContentRect(m_frameId);
+        const float h = r.top - r.bottom, half = (r.right - r.left) / 2;
         const float yb = (m_bottom + 1.0f) / 2 * h, yt = (m_top + 1.0f) / 2 * h;
         FrameSetRect(slider, FramePoint{0.0f, yb - 48.0f}, FrameSize{half, (yt - 16.0f) - (yb - 48.0f)});
         if (uint32_t marker = FrameGetChild(m_frameId, 2))
@@ -564,7 +568,7 @@ private:
 const wchar_t* const s_colorSlotName[CR_COLOR_SLOTS]  = {L"Head", L"Torso", L"Legs", L"Hands", L"Feet"};
 const wchar_t* const s_colorLabelName[CR_COLOR_SLOTS] = {L"HeadLabel", L"TorsoLabel", L"LegsLabel", L"HandsLabel",
                                                          L"FeetLabel"};
-const uint32_t s_colorLabelText[CR_COLOR_SLOTS] = {385, 386, 387, 388, 389};
+const uint32_t       s_colorLabelText[CR_COLOR_SLOTS] = {385, 386, 387, 388, 389};
 
 enum : uint32_t {
     SLOT_CHILD_SHOW_HEAD = 0,
@@ -677,8 +681,9 @@ public:
         }
         RestOpacity(false);
         FrameApplyForm(m_frameId, CrItemColorGroupForm(m_context->profession));
-        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_SEX_CHANGED, CREATE_MSG_EQUIPMENT_CHANGED, CREATE_MSG_PROFESSION_CHANGED,
-                             (uint32_t)FRAME_MSG_MOUSE_FOCUS_CHANGED})
+        for (uint32_t msg :
+             std::initializer_list<uint32_t>{CREATE_MSG_SEX_CHANGED, CREATE_MSG_EQUIPMENT_CHANGED,
+                                             CREATE_MSG_PROFESSION_CHANGED, (uint32_t)FRAME_MSG_MOUSE_FOCUS_CHANGED})
             FrameRegisterMsg(m_frameId, msg);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
@@ -784,7 +789,7 @@ bool FileAvailable(uint32_t fileId) {
     if (it == s_files->end()) {
         DownloadRequestFiles(1, &fileId, 16);
         uint32_t error = 0;
-        it = s_files->emplace(fileId, FileRecord{FileOpenId(fileId, 0, &error), false}).first;
+        it             = s_files->emplace(fileId, FileRecord{FileOpenId(fileId, 0, &error), false}).first;
     }
     FileRecord& r = it->second;
     if (!r.ready && r.file && FileIsReady(r.file)) {
@@ -823,8 +828,9 @@ public:
         m_helm = (m_context->flags & CR_FLAG_SHOW_HEAD) != 0;
         Refresh(0);
         RefreshAll();
-        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED, CREATE_MSG_EQUIPMENT_CHANGED,
-                             CREATE_MSG_FLAGS_CHANGED, CREATE_MSG_STATE_CHANGED, (uint32_t)FRAME_MSG_RENDER})
+        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED,
+                                                            CREATE_MSG_EQUIPMENT_CHANGED, CREATE_MSG_FLAGS_CHANGED,
+                                                            CREATE_MSG_STATE_CHANGED, (uint32_t)FRAME_MSG_RENDER})
             FrameRegisterMsg(m_frameId, msg);
         FrameApplyForm(m_frameId, L"CharCreate-Doll");
     }
@@ -946,8 +952,8 @@ private:
 
     CCrContext* m_context    = nullptr;
     uint32_t    m_profession = 0, m_race = 3, m_sex = 2;
-    uint32_t    m_waiting    = 0;
-    bool        m_helm       = false;
+    uint32_t    m_waiting = 0;
+    bool        m_helm    = false;
 };
 
 }  // namespace

@@ -32,10 +32,10 @@ constexpr uint32_t MUSIC_STATE_PROFESSION = 4;
 const uint32_t s_itemSlotOf[EQUIPMENT_SLOTS] = {4, 2, 3, 6, 5, 0, 1, ITEM_EQUIP_SLOTS, ITEM_EQUIP_SLOTS};
 
 const uint32_t s_professionMusic[CR_PROFESSIONS] = {0,          0xbd8403a2, 0xbfc032e8, 0x84342cb6,
-                                                     0x4362d1c8, 0xc7b94686, 0x57339eec, 0xa068cdb1,
-                                                     0xd22a5138, 0xbd6a64dc, 0xbec4444d};
+                                                    0x4362d1c8, 0xc7b94686, 0x57339eec, 0xa068cdb1,
+                                                    0xd22a5138, 0xbd6a64dc, 0xbec4444d};
 
-void DefaultSendColor(uint32_t itemSlot, uint32_t color) { ItemCliSetEquipColor(itemSlot, color); }
+void     DefaultSendColor(uint32_t itemSlot, uint32_t color) { ItemCliSetEquipColor(itemSlot, color); }
 uint32_t DefaultEquipped(uint32_t itemSlot) {
     uint32_t inventory = ItemCliGetPlayerInventoryId();
     return inventory ? ItemCliInventoryGetEquipped(inventory, itemSlot) : 0;
@@ -43,9 +43,9 @@ uint32_t DefaultEquipped(uint32_t itemSlot) {
 uint32_t DefaultItemSlotOf(uint32_t itemId) { return ItemCliGetEquipSlot(itemId); }
 uint32_t DefaultPlayerAgent() { return CharCliPlayerGetAgent(MissionCliGetPlayerId()); }
 
-const CrContextNet s_defaultNet = {CharCliCharCreateRequest, DefaultSendColor,     TimeGetMs,
-                                   DefaultEquipped,          DefaultItemSlotOf,    MissionCliCreateCharacter,
-                                   GcApiPlayCharacter,       GcApiGetCharacter,    DefaultPlayerAgent};
+const CrContextNet s_defaultNet = {CharCliCharCreateRequest, DefaultSendColor,  TimeGetMs,
+                                   DefaultEquipped,          DefaultItemSlotOf, MissionCliCreateCharacter,
+                                   GcApiPlayCharacter,       GcApiGetCharacter, DefaultPlayerAgent};
 CrContextNet       s_net        = s_defaultNet;
 
 void Broadcast(uint32_t msgId, uintptr_t param = 0) { FrameBroadcastMsg(msgId, (void*)param, nullptr); }
@@ -190,9 +190,9 @@ void CrContextSetChapter(CCrContext* c, uint32_t chapter) {
     CCanCreateGuard guard(c);
     c->chapter = chapter;
     if (chapter) {
-        c->race           = chapter - 1;
-        CurrentWord(c)    = CrWordSet(CurrentWord(c), APPEARANCE_RACE, c->race);
-        uint32_t wanted   = ConstCharGetProfessionChapter(c->profession) == chapter ? c->profession : 1;
+        c->race         = chapter - 1;
+        CurrentWord(c)  = CrWordSet(CurrentWord(c), APPEARANCE_RACE, c->race);
+        uint32_t wanted = ConstCharGetProfessionChapter(c->profession) == chapter ? c->profession : 1;
         if (c->netRequestPending || c->closing) {
             c->professionWaiting = wanted;
             c->lastProfessionMs  = s_net.nowMs();
@@ -207,7 +207,7 @@ void CrContextRequestProfession(CCrContext* c, uint32_t profession) {
     if (!profession || profession >= CR_PROFESSIONS)
         ErrAssert("profession && profession < CR_PROFESSIONS", __FILE__, __LINE__);
     CCanCreateGuard guard(c);
-    uint32_t now = s_net.nowMs();
+    uint32_t        now = s_net.nowMs();
     if (!c->netRequestPending && !c->closing && now - c->lastProfessionMs >= CR_PROFESSION_DEBOUNCE_MS) {
         SendProfession(c, profession);
         return;
@@ -227,8 +227,7 @@ void CrContextSetSex(CCrContext* c, uint32_t sex) {
 }
 
 void CrContextSetAppearanceValue(CCrContext* c, uint32_t slot, uint32_t value) {
-    if (slot >= CHAR_APPEARANCES || slot == APPEARANCE_PROFESSION || slot == APPEARANCE_SEX ||
-        slot == APPEARANCE_RACE)
+    if (slot >= CHAR_APPEARANCES || slot == APPEARANCE_PROFESSION || slot == APPEARANCE_SEX || slot == APPEARANCE_RACE)
         ErrAssert("slot < CHAR_APPEARANCES && slot is a free choice", __FILE__, __LINE__);
     uint32_t word = CrWordSet(CurrentWord(c), slot, value);
     if (word == CurrentWord(c))
@@ -247,7 +246,7 @@ void CrContextSetItemColor(CCrContext* c, uint32_t slot, uint32_t color) {
     if (c->colors[slot].color == color)
         return;
     CCanCreateGuard guard(c);
-    const uint32_t bit   = 1u << slot;
+    const uint32_t  bit   = 1u << slot;
     c->colors[slot].color = color;
     c->colors[slot].flags |= 1;
     if (CrContextGetItem(c, slot) || !(c->flags & CR_FLAG_PVP)) {
@@ -398,8 +397,7 @@ uint32_t CrAppearanceChoiceCount(uint32_t race, uint32_t sex, uint32_t professio
     }
 }
 
-uint32_t CrAppearanceValueFromIndex(uint32_t slot, uint32_t index, uint32_t race, uint32_t sex,
-                                    uint32_t profession) {
+uint32_t CrAppearanceValueFromIndex(uint32_t slot, uint32_t index, uint32_t race, uint32_t sex, uint32_t profession) {
     if (race == 0 || race >= CR_RACES || !profession || profession >= CR_PROFESSIONS || sex >= CR_SEXES)
         return index;
     switch (slot) {
@@ -418,8 +416,7 @@ uint32_t CrAppearanceValueFromIndex(uint32_t slot, uint32_t index, uint32_t race
     }
 }
 
-uint32_t CrAppearanceIndexFromValue(uint32_t slot, uint32_t value, uint32_t race, uint32_t sex,
-                                    uint32_t profession) {
+uint32_t CrAppearanceIndexFromValue(uint32_t slot, uint32_t value, uint32_t race, uint32_t sex, uint32_t profession) {
     if (race == 0 || race >= CR_RACES || !profession || profession >= CR_PROFESSIONS || sex >= CR_SEXES)
         return value;
     switch (slot) {
@@ -453,10 +450,10 @@ uint32_t CrRandomAppearance(uint32_t race, uint32_t profession, uint32_t sex) {
         return 0;
     const uint32_t face  = RandGetUnsigned() % faces;
     const uint32_t style = RandGetUnsigned() % styles;
-    const uint32_t hair  = DrawEligible(hairs, ConstColorHairGetFirst(race, profession), ConstColorHairGetFlags,
-                                        CHAR_HAIR_COLORS);
-    const uint32_t skin  = DrawEligible(skins, ConstColorSkinGetFirst(race, profession), ConstColorSkinGetFlags,
-                                        CHAR_SKIN_COLORS);
+    const uint32_t hair =
+        DrawEligible(hairs, ConstColorHairGetFirst(race, profession), ConstColorHairGetFlags, CHAR_HAIR_COLORS);
+    const uint32_t skin =
+        DrawEligible(skins, ConstColorSkinGetFirst(race, profession), ConstColorSkinGetFlags, CHAR_SKIN_COLORS);
     if (hair >= hairs || skin >= skins)
         return 0;
     const int32_t scale = (int32_t)(RandGetUnsigned() & 15) - 8;

@@ -17,14 +17,14 @@
 
 #include <cstdint>
 
-constexpr uint32_t CREATE_STATES      = 6;
-constexpr uint32_t CREATE_STATE_NONE  = 6;
-constexpr uint32_t CR_RACES           = 3;
-constexpr uint32_t CR_SEXES           = 2;
-constexpr uint32_t CR_PROFESSIONS     = 11;  // index 0 is filled but never current
-constexpr uint32_t CR_PROFESSION_NONE = 11;
-constexpr uint32_t EQUIPMENT_SLOTS    = 9;
-constexpr uint32_t ITEM_EQUIP_SLOTS   = 9;   // also "no item-client slot"
+constexpr uint32_t CREATE_STATES             = 6;
+constexpr uint32_t CREATE_STATE_NONE         = 6;
+constexpr uint32_t CR_RACES                  = 3;
+constexpr uint32_t CR_SEXES                  = 2;
+constexpr uint32_t CR_PROFESSIONS            = 11;  // index 0 is filled but never current
+constexpr uint32_t CR_PROFESSION_NONE        = 11;
+constexpr uint32_t EQUIPMENT_SLOTS           = 9;
+constexpr uint32_t ITEM_EQUIP_SLOTS          = 9;  // also "no item-client slot"
 constexpr uint32_t CR_PROFESSION_DEBOUNCE_MS = 50;
 constexpr uint32_t CR_COLOR_INTERVAL_MS      = 500;
 
@@ -64,12 +64,12 @@ struct CrContextNet {
     void (*sendProfession)(uint32_t chapter, uint32_t profession);  // 102
     void (*sendColor)(uint32_t itemSlot, uint32_t color);           // 138
     uint32_t (*nowMs)();
-    uint32_t (*equippedItem)(uint32_t itemSlot);                     // 0 none
-    uint32_t (*itemSlotOf)(uint32_t itemId);                         // ITEM_EQUIP_SLOTS: none
+    uint32_t (*equippedItem)(uint32_t itemSlot);                            // 0 none
+    uint32_t (*itemSlotOf)(uint32_t itemId);                                // ITEM_EQUIP_SLOTS: none
     void (*createCharacter)(const wchar_t* name, const uint32_t words[2]);  // 145
-    void (*playCharacter)(const wchar_t* name);                      // the login server's play request
-    uint32_t (*getCharacter)(uint32_t index, GcApiCharacter* out);    // the account's list; 0 past the end
-    uint32_t (*playerAgent)();                                        // the player's own agent, 0 none
+    void (*playCharacter)(const wchar_t* name);                             // the login server's play request
+    uint32_t (*getCharacter)(uint32_t index, GcApiCharacter* out);          // the account's list; 0 past the end
+    uint32_t (*playerAgent)();                                              // the player's own agent, 0 none
 };
 // The hooks in use.
 const CrContextNet& CrNet();

@@ -23,7 +23,9 @@ uint32_t CrProfessionCards(uint32_t chapter, uint32_t* out) {
     return count;
 }
 
-bool CrProfessionNameShown(uint32_t language) { return language == 1 || language == 6 || language == 7 || language == 8; }
+bool CrProfessionNameShown(uint32_t language) {
+    return language == 1 || language == 6 || language == 7 || language == 8;
+}
 
 uint32_t CrProfessionDescriptionText(uint32_t profession) {
     static const uint32_t texts[11] = {0, 425, 428, 429, 430, 431, 432, 426, 427, 31546, 31547};

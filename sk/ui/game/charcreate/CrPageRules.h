@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Chapter c (1..3) is open when bit c of the access mask is set.
-bool     CrChapterEnabled(uint32_t accessMask, uint32_t chapter);
+bool CrChapterEnabled(uint32_t accessMask, uint32_t chapter);
 // The highest open chapter, or chapter 1 when none is open.
 uint32_t CrChapterSelected(uint32_t accessMask);
 // Professions 1..10 whose home chapter is 0 or the chapter, in order; the
@@ -19,7 +19,7 @@ uint32_t CrProfessionDescriptionText(uint32_t profession);
 constexpr uint32_t CR_COLOR_SLOTS = 5;
 // The resting opacity of a slot: the torso in profession 6, else the head,
 // is fully shown; the others are faint.
-float          CrItemColorRestOpacity(uint32_t profession, uint32_t slot);
+float CrItemColorRestOpacity(uint32_t profession, uint32_t slot);
 // The page's form: professions 6 and 9 wear no coloured helm.
 const wchar_t* CrItemColorGroupForm(uint32_t profession);
 // The form of a slot frame; the head slot whose item is of type 6 or 9 has

@@ -31,36 +31,11 @@ enum : uint32_t {
     PAGE_CHILD_ADVERT   = 1,
 };
 
-constexpr uint32_t CHAPTER_ART[3]     = {164475, 164477, 164479};
-constexpr uint32_t PROFESSION_ART     = 164481;  // professions 1..10 follow, one id apart
-constexpr uint32_t SEX_ART[2]         = {164493, 164495};
-constexpr uint32_t ADVERT_ART         = 164497;  // chapters 1..3 follow
-constexpr uint32_t HELP_ART           = 164501;
-
-HGrMaterial CardMaterial(uint32_t fileId, uint32_t loadFlags, bool dim) {
-    wchar_t path[32];
-    UiArtPath(fileId, path);
-    HGrTexture texture = GrTextureLoad(path, loadFlags);
-    if (!texture) {
-        LOG_MSG_ONCE(2, "Character creation: card art %u is missing", fileId);
-        return nullptr;
-    }
-    if (dim)
-        GrTextureAdjustColor(texture, 0.0f, 1.0f, 0.0f, 0.3f, 0.8f);
-    const uint32_t op       = 0;
-    HGrMaterial    material = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr, 384, 256);
-    HandleCloseSafe(texture);
-    return material;
-}
-
-void AddCard(uint32_t carousel, uint32_t index, bool enabled, HGrMaterial material, float u, float v,
-             const wchar_t* label) {
-    const CardSelectAdd add = {enabled ? 1u : 0u, material, {0.0f, 0.0f}, {u, v}};
-    FrameSendMsg(carousel, CARDSELECT_MSG_ADD, (void*)&add, nullptr);
-    HandleCloseSafe(material);
-    const CardSelectSetTitle title = {index, 0, carousel, label};
-    FrameSendMsg(carousel, CARDSELECT_MSG_SET_TITLE, (void*)&title, nullptr);
-}
+constexpr uint32_t CHAPTER_ART[3] = {164475, 164477, 164479};
+constexpr uint32_t PROFESSION_ART = 164481;  // professions 1..10 follow, one id apart
+constexpr uint32_t SEX_ART[2]     = {164493, 164495};
+constexpr uint32_t ADVERT_ART     = 164497;  // chapters 1..3 follow
+constexpr uint32_t HELP_ART       = 164501;
 
 uint32_t MakeCarousel(uint32_t page, const CardSelectParams& params) {
     uint32_t carousel = FrameCreate(page, 0x80, PAGE_CHILD_CAROUSEL, UiCardSelectProc, &params, nullptr);
@@ -124,8 +99,9 @@ private:
         const uint32_t mask = (m_context->flags & CR_FLAG_PVP) ? MissionCliGetPvpAccess() : MissionCliGetPvmAccess();
         for (uint32_t chapter = 1; chapter <= 3; ++chapter) {
             const bool enabled = CrChapterEnabled(mask, chapter);
-            AddCard(carousel, chapter - 1, enabled, CardMaterial(CHAPTER_ART[chapter - 1], 64, !enabled), 1.0f, 1.0f,
-                    TextEncodeId(ConstChapterGetName(chapter)));
+            UiCardSelectAddCard(carousel, chapter - 1, enabled,
+                                UiCardSelectPicture(CHAPTER_ART[chapter - 1], 64, !enabled), 1.0f, 1.0f,
+                                TextEncodeId(ConstChapterGetName(chapter)));
         }
         const uint32_t selected = CrChapterSelected(mask);
         FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)(selected - 1), nullptr);
@@ -178,7 +154,8 @@ public:
         MakeCarousel(m_frameId, m_params);
         Rebuild();
         SetTexts();
-        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_CHAPTER_CHANGED, CREATE_MSG_SEX_CHANGED, CREATE_MSG_PROFESSION_CHANGED})
+        for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_CHAPTER_CHANGED, CREATE_MSG_SEX_CHANGED,
+                                                            CREATE_MSG_PROFESSION_CHANGED})
             FrameRegisterMsg(m_frameId, msg);
         FrameApplyForm(m_frameId, L"CharCreate-Profession");
         uint32_t language = TextGetLanguage();
@@ -217,8 +194,8 @@ private:
         FrameSendMsg(carousel, CARDSELECT_MSG_CLEAR, nullptr, nullptr);
         m_count = CrProfessionCards(m_context->chapter, m_cards);
         for (uint32_t i = 0; i < m_count; ++i)
-            AddCard(carousel, i, true, CardMaterial(PROFESSION_ART + m_cards[i], 32, false), 0.8984375f,
-                    0.876953125f, TextEncodeId(ConstCharGetProfessionName(m_cards[i])));
+            UiCardSelectAddCard(carousel, i, true, UiCardSelectPicture(PROFESSION_ART + m_cards[i], 32, false),
+                                0.8984375f, 0.876953125f, TextEncodeId(ConstCharGetProfessionName(m_cards[i])));
         FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)0, nullptr);
     }
     void SetTexts() {
@@ -229,8 +206,8 @@ private:
                        TextEncode(CrProfessionDescriptionText(profession), {TextParam(TEXT_PARAM_CODED1, name)}));
     }
 
-    CCrContext*      m_context = nullptr;
-    CardSelectParams m_params  = {};
+    CCrContext*      m_context               = nullptr;
+    CardSelectParams m_params                = {};
     uint32_t         m_cards[CR_PROFESSIONS] = {};
     uint32_t         m_count                 = 0;
 };
@@ -251,7 +228,8 @@ public:
             return;
         static const uint32_t LABEL[2] = {421, 420};
         for (uint32_t sex = 0; sex < CR_SEXES; ++sex)
-            AddCard(carousel, sex, true, CardMaterial(SEX_ART[sex], 64, false), 1.0f, 1.0f, TextEncodeId(LABEL[sex]));
+            UiCardSelectAddCard(carousel, sex, true, UiCardSelectPicture(SEX_ART[sex], 64, false), 1.0f, 1.0f,
+                                TextEncodeId(LABEL[sex]));
         FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)m_context->sex, nullptr);
         FrameApplyForm(m_frameId, L"CharCreate-Sex");
     }
@@ -334,7 +312,7 @@ public:
         if (!size)
             return;
         uint32_t  prompt = FrameGetChild(m_frameId, 0), entry = FrameGetChild(m_frameId, 1);
-        FrameSize p      = FrameMeasureSize(prompt, {size->contentWidth, size->contentHeight});
+        FrameSize p = FrameMeasureSize(prompt, {size->contentWidth, size->contentHeight});
         FrameSetRect(prompt, FramePoint{0.0f, size->contentHeight - p.height}, FrameSize{size->contentWidth, p.height});
         float rest = size->contentHeight - p.height - 16.0f;
         FrameSetRect(entry, FramePoint{0.0f, 0.0f}, FrameSize{size->contentWidth, rest > 0 ? rest : 0.0f});
@@ -372,8 +350,8 @@ public:
         if (!m_context)
             ErrAssert("context", __FILE__, __LINE__);
         for (uint32_t state = 0; state < CREATE_STATES; ++state) {
-            uint32_t button = FrameCreate(m_frameId, 0, state, UiCtlBtnProc, TextEncodeId(CrStateLabelText(state)),
-                                          nullptr);
+            uint32_t button =
+                FrameCreate(m_frameId, 0, state, UiCtlBtnProc, TextEncodeId(CrStateLabelText(state)), nullptr);
             if (button)
                 FrameSetTextStyle(button, 8);
         }
@@ -445,7 +423,15 @@ uint32_t CrSexPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t CrAdvertProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CAdvert>(hdr, param, result);
 }
+// The page passes the key focus on to its name entry (which gives it to
+// its edit box).
 uint32_t CrNamePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_KEY_FOCUS && (uintptr_t)param) {
+        if (uint32_t entry = FrameGetChild(hdr->frameId, 1)) {
+            FrameSetKeyFocus(entry);
+            return 0;
+        }
+    }
     return UiCtlInstanceProc<CNamePage>(hdr, param, result);
 }
 uint32_t CrCameraHelpProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -86,18 +86,26 @@ const ChildRow s_rows[CHILD_ROWS] = {
     {L"StateTitle", nullptr, 0x3F, 1, false, 0x24000, 348},
 };
 
-const uint32_t s_titleText[CREATE_STATES] = {362, 364, 366, 360, 361, 365};
-const uint32_t s_labelText[CREATE_STATES] = {348, 349, 351, 346, 347, 350};
+const uint32_t       s_titleText[CREATE_STATES] = {362, 364, 366, 360, 361, 365};
+const uint32_t       s_labelText[CREATE_STATES] = {348, 349, 351, 346, 347, 350};
 const wchar_t* const s_stateForm[CREATE_STATES] = {
     L"CharCreate-StateChapterSelection", L"CharCreate-StateProfession", L"CharCreate-StateSex",
     L"CharCreate-StateAppearance",       L"CharCreate-StateBody",       L"CharCreate-StateName",
 };
 
 const uint32_t s_registered[] = {
-    UI_MSG_AGENT_PROFESSIONS_CHANGED, UI_MSG_CHAR_CREATE_SUCCEEDED, UI_MSG_CHAR_CREATE_FAILED,
-    UI_MSG_ITEM_ADDED,                UI_MSG_ITEM_REMOVED,          UI_MSG_ITEM_RELOADED,
-    UI_MSG_ITEM_REFRESHED,            UI_MSG_QUERY_CHAR_CREATE_ACTIVE, UI_MSG_QUERY_CHAR_CREATE_OWNS_GAME,
-    CREATE_MSG_CAN_CREATE_CHANGED,    CREATE_MSG_STATE_CHANGED,     FRAME_MSG_UPDATE,
+    UI_MSG_AGENT_PROFESSIONS_CHANGED,
+    UI_MSG_CHAR_CREATE_SUCCEEDED,
+    UI_MSG_CHAR_CREATE_FAILED,
+    UI_MSG_ITEM_ADDED,
+    UI_MSG_ITEM_REMOVED,
+    UI_MSG_ITEM_RELOADED,
+    UI_MSG_ITEM_REFRESHED,
+    UI_MSG_QUERY_CHAR_CREATE_ACTIVE,
+    UI_MSG_QUERY_CHAR_CREATE_OWNS_GAME,
+    CREATE_MSG_CAN_CREATE_CHANGED,
+    CREATE_MSG_STATE_CHANGED,
+    FRAME_MSG_UPDATE,
 };
 
 struct CharCreate {
@@ -405,8 +413,8 @@ uint32_t CrStateCameraPreset(uint32_t state, bool laterShown) {
     return state < CREATE_STATES ? presets[state] : 0;
 }
 
-uint32_t CrStateTitleText(uint32_t state) { return state < CREATE_STATES ? s_titleText[state] : 0; }
-uint32_t CrStateLabelText(uint32_t state) { return state < CREATE_STATES ? s_labelText[state] : 0; }
+uint32_t       CrStateTitleText(uint32_t state) { return state < CREATE_STATES ? s_titleText[state] : 0; }
+uint32_t       CrStateLabelText(uint32_t state) { return state < CREATE_STATES ? s_labelText[state] : 0; }
 const wchar_t* CrStateFormName(uint32_t state) { return state < CREATE_STATES ? s_stateForm[state] : L""; }
 
 uint32_t UiCharCreateProc(const FrameMsgHdr* hdr, void* param, void* result) {

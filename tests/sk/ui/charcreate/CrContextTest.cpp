@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         CrFixture::SetUp();
         g_server = Server();
-        m_watch = TestCreate(0, "Watch");
+        m_watch  = TestCreate(0, "Watch");
         FrameRegisterMsg(m_watch, CREATE_MSG_CAN_CREATE_CHANGED);
         TestOn("Watch", CREATE_MSG_CAN_CREATE_CHANGED, [](const FrameMsgHdr*, void*, void*) -> uint32_t {
             ++g_server.canCreateChanges;
@@ -89,8 +89,8 @@ protected:
         return 0;
     }
 
-    uint32_t     m_watch = 0;
-    CCrContext*  m_c     = nullptr;
+    uint32_t    m_watch = 0;
+    CCrContext* m_c     = nullptr;
 };
 
 TEST_F(CrContextTest, AFreshContextWaitsInNoStateWithOneColourOnEverySlot) {
@@ -146,7 +146,8 @@ TEST_F(CrContextTest, AChapterKeepsAProfessionOfItsOwnElseFallsBackToTheFirst) {
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ("102 " + std::to_string(c.chapter) + " " + std::to_string(c.sent), sent[0]) << c.profession;
         EXPECT_EQ(c.chapter - 1, m_c->race);
-        EXPECT_EQ(m_c->race, CharCliAppearanceUnpack(APPEARANCE_RACE, CrContextGetWordOf(m_c, m_c->sex, m_c->profession)));
+        EXPECT_EQ(m_c->race,
+                  CharCliAppearanceUnpack(APPEARANCE_RACE, CrContextGetWordOf(m_c, m_c->sex, m_c->profession)));
         Confirm(c.sent);
     }
     CrContextSetChapter(m_c, 0);
@@ -165,8 +166,8 @@ TEST_F(CrContextTest, APvpCharacterSendsChapterZero) {
 // A colour changed within 500 ms of the previous request waits; each tick
 // sends only the lowest waiting slot.
 TEST_F(CrContextTest, ColourChangesAreSpacedAndTheLowestWaitingSlotGoesFirst) {
-    const uint32_t color = Other(0);
-    const std::string c  = " " + std::to_string(color);
+    const uint32_t    color = Other(0);
+    const std::string c     = " " + std::to_string(color);
     CrContextSetItemColor(m_c, 2, color);
     EXPECT_EQ((std::vector<std::string>{"138 3" + c}), Take()) << "legs: item-client slot 3";
     CrContextItemAdded(m_c, 0);  // the answer clears the pending mark
@@ -227,8 +228,8 @@ TEST_F(CrContextTest, TheSlotOrderTakesTheNewSlotWhereTheNameSorts) {
         uint32_t       slot;
         std::wstring   order;
     } const cases[] = {
-        {L"Zora", 4, L"\x2\x1\x5"},   // after every name: at the end
-        {L"Abel", 0, L"\x1\x2\x1"},   // before every name: at the front
+        {L"Zora", 4, L"\x2\x1\x5"},  // after every name: at the end
+        {L"Abel", 0, L"\x1\x2\x1"},  // before every name: at the front
         {L"Brannoc", 2, L"\x2\x3\x1"},
     };
     for (const Case& c : cases) {

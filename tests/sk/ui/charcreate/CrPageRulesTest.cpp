@@ -18,12 +18,9 @@ TEST(CrPageRulesTest, TheHighestOpenChapterIsChosenAndTheFirstWhenNoneIsOpen) {
         uint32_t mask, selected;
         bool     open[3];
     } const cases[] = {
-        {0x0, 1, {false, false, false}},
-        {0x2, 1, {true, false, false}},
-        {0x6, 2, {true, true, false}},
-        {0xE, 3, {true, true, true}},
-        {0xA, 3, {true, false, true}},
-        {0x1, 1, {false, false, false}},  // bit 0 is no chapter
+        {0x0, 1, {false, false, false}}, {0x2, 1, {true, false, false}},
+        {0x6, 2, {true, true, false}},   {0xE, 3, {true, true, true}},
+        {0xA, 3, {true, false, true}},   {0x1, 1, {false, false, false}},  // bit 0 is no chapter
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.selected, CrChapterSelected(c.mask)) << c.mask;

@@ -27,8 +27,16 @@
 namespace {
 
 enum : uint32_t {
-    CHILD_CHAPTER = 3, CHILD_NAME = 6, CHILD_STATE = 9, CHILD_CANCEL = 10, CHILD_CREATE = 11, CHILD_NEXT = 12,
-    CHILD_PREV = 13, CHILD_NET_WAIT = 16, CHILD_CREATE_ERROR = 17, CHILD_PLAY_ERROR = 18,
+    CHILD_CHAPTER      = 3,
+    CHILD_NAME         = 6,
+    CHILD_STATE        = 9,
+    CHILD_CANCEL       = 10,
+    CHILD_CREATE       = 11,
+    CHILD_NEXT         = 12,
+    CHILD_PREV         = 13,
+    CHILD_NET_WAIT     = 16,
+    CHILD_CREATE_ERROR = 17,
+    CHILD_PLAY_ERROR   = 18,
 };
 
 struct Servers {
@@ -54,7 +62,7 @@ uint32_t Now() { return g_servers.now; }
 uint32_t NoItem(uint32_t) { return 0; }
 uint32_t NoSlot(uint32_t) { return ITEM_EQUIP_SLOTS; }
 void     Create(const wchar_t* name, const uint32_t* words) {
-    g_servers.sent.push_back("145 " + Narrow(name) + " " + std::to_string(words[1]));
+        g_servers.sent.push_back("145 " + Narrow(name) + " " + std::to_string(words[1]));
 }
 void     Play(const wchar_t* name) { g_servers.sent.push_back("play " + Narrow(name)); }
 uint32_t GetCharacter(uint32_t index, GcApiCharacter* out) {
@@ -70,7 +78,7 @@ const CrContextNet s_net = {SendProfession, SendColor, Now, NoItem, NoSlot, Crea
 
 // The rows of the child table: the states (bit n) each child shows in.
 const uint32_t s_states[15] = {1u << 3, 1u << 4, 1u << 5, 1u << 0, 0x38, 1u << 4, 1u << 5, 1u << 1,
-                               1u << 2, 0x3F,    1u << 0, 1u << 5, 0x1F,    0x3E,    0x3F};
+                               1u << 2, 0x3F,    1u << 0, 1u << 5, 0x1F, 0x3E,    0x3F};
 
 class CharCreateFrameTest : public CrFixture {
 protected:
@@ -78,7 +86,7 @@ protected:
     void SetUp() override {
         CrFixture::SetUp();
         g_servers = Servers();
-        m_game = TestCreate(0, "Game");
+        m_game    = TestCreate(0, "Game");
         TestOn("Game", FRAME_MSG_NOTIFY, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
             const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
             if (n && n->childCode == 3 && n->notifyId >= 6 && n->notifyId <= 8) {
@@ -93,24 +101,36 @@ protected:
             return 0;
         });
         m_scene = TestCreate(0, "Scene", TC_B);
-        TestOn("Scene", UI_PREGAME_CAMERA_PRESET, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
-            m_presets.push_back((uint32_t)(uintptr_t)param);
-            return 1;
-        }, TC_B);
-        TestOn("Scene", UI_PREGAME_SET_APPEARANCE, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
-            m_sceneLog.push_back("74 " + std::to_string((uint32_t)(uintptr_t)param));
-            return 1;
-        }, TC_B);
-        TestOn("Scene", UI_PREGAME_SET_CREATE_ITEM, [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
-            const uint32_t* item = (const uint32_t*)param;
-            m_sceneLog.push_back("75 " + std::to_string(item[0]) + " " + std::to_string(item[1]));
-            return 1;
-        }, TC_B);
-        TestOn("Scene", UI_PREGAME_GET_CREATE_SLOT, [](const FrameMsgHdr*, void*, void* result) -> uint32_t {
-            if (result)
-                *(uint32_t*)result = 2;
-            return 1;
-        }, TC_B);
+        TestOn(
+            "Scene", UI_PREGAME_CAMERA_PRESET,
+            [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
+                m_presets.push_back((uint32_t)(uintptr_t)param);
+                return 1;
+            },
+            TC_B);
+        TestOn(
+            "Scene", UI_PREGAME_SET_APPEARANCE,
+            [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
+                m_sceneLog.push_back("74 " + std::to_string((uint32_t)(uintptr_t)param));
+                return 1;
+            },
+            TC_B);
+        TestOn(
+            "Scene", UI_PREGAME_SET_CREATE_ITEM,
+            [this](const FrameMsgHdr*, void* param, void*) -> uint32_t {
+                const uint32_t* item = (const uint32_t*)param;
+                m_sceneLog.push_back("75 " + std::to_string(item[0]) + " " + std::to_string(item[1]));
+                return 1;
+            },
+            TC_B);
+        TestOn(
+            "Scene", UI_PREGAME_GET_CREATE_SLOT,
+            [](const FrameMsgHdr*, void*, void* result) -> uint32_t {
+                if (result)
+                    *(uint32_t*)result = 2;
+                return 1;
+            },
+            TC_B);
     }
     void TearDown() override {
         if (m_cc && FrameIsValid(m_cc))
@@ -119,7 +139,7 @@ protected:
     }
     void Open(uint32_t pvp = 0) {
         UiCharCreateParam param = {pvp, m_scene};
-        m_cc = FrameCreate(m_game, 0x80, 3, UiCharCreateProc, &param, L"CharCreate");
+        m_cc                    = FrameCreate(m_game, 0x80, 3, UiCharCreateProc, &param, L"CharCreate");
         ASSERT_TRUE(FrameIsValid(m_cc));
     }
     uint32_t Child(uint32_t code) { return FrameGetChild(m_cc, code); }
@@ -149,8 +169,8 @@ protected:
         uint32_t words[3] = {agent, primary, 0};
         FrameBroadcastMsg(UI_MSG_AGENT_PROFESSIONS_CHANGED, words, nullptr);
     }
-    void ToState(uint32_t state) { FrameNotifyParent(FrameGetChild(Child(CHILD_STATE), state), 6, 0, 0); }
-    void ToNamePage() { ToState(5); }
+    void          ToState(uint32_t state) { FrameNotifyParent(FrameGetChild(Child(CHILD_STATE), state), 6, 0, 0); }
+    void          ToNamePage() { ToState(5); }
     CrPickerState Picker(uint32_t index) {
         CrPickerState state = {};
         FrameSendMsg(FrameGetChild(Child(0), index), CRPICKER_MSG_GET_STATE, nullptr, &state);
@@ -214,7 +234,7 @@ TEST_F(CharCreateFrameTest, CreateWaitsForAValidNameThenSendsItAndTheSlotOrder) 
     GcApiCharacter listed = {}, deleted = {};
     wcscpy(listed.name, L"Zed");
     wcscpy(deleted.name, L"Abe");
-    deleted.status = 3600;  // being deleted: not listed
+    deleted.status       = 3600;  // being deleted: not listed
     g_servers.characters = {listed, deleted};
     PrefSetString(PREF_STRING_SLOT_ORDER, L"\x1");
     Open();
