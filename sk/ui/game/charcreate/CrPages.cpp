@@ -6,13 +6,17 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
+#include "base/rtl/Array.h"
 #include "engine/controls/Ctl.h"
+#include "engine/gr/Gr.h"
+#include "engine/gr/GrDdi.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/UiArt.h"
 #include "sk/ui/UiCardSelect.h"
+#include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiNameCreator.h"
 #include "sk/ui/UiPregame.h"
 #include "sk/ui/UiSound.h"
@@ -21,6 +25,7 @@
 #include "sk/ui/controls/UiCtlUrl.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -214,24 +219,58 @@ private:
 
 // --- Sex page --------------------------------------------------------------------------------------
 
-// The two candidate bodies as cards. Without live previews the cards show
-// their pictures; the scene shows the chosen body itself.
+constexpr uint32_t PREVIEW_WIDTH       = 256;  // the previews' render-target size
+constexpr uint32_t PREVIEW_HEIGHT      = 512;
+constexpr uint32_t CAPS_METRIC         = 19;
+constexpr uint32_t CAPS_RENDER_TARGETS = 0x80000;
+constexpr uint32_t LINK_MARKER         = 0x9A20;
+constexpr float    PREVIEW_HALF_ANGLE  = 0.1563035f;
+
+// The two candidate bodies as cards: live renders of both sexes in the
+// current race and profession where the device has render targets (remade
+// whenever the device was reset), else their pictures.
 class CSexPage : public CUiCtl {
 public:
+    static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        *answer = 0;
+        if (hdr->msgId != CREATE_MSG_PROFESSION_CHANGED)
+            return false;
+        static_cast<CSexPage*>(self)->UpdatePreviews();
+        return true;
+    }
     void OnCreate(void* record) override {
         m_context = CrPageContext(record);
         if (!m_context)
             ErrAssert("context", __FILE__, __LINE__);
-        static const CardSelectParams CAROUSEL = {0.4f, 0.4f, -0.2f, 0.0f, 1.0f, 4};
-        uint32_t                      carousel = MakeCarousel(m_frameId, CAROUSEL);
-        if (!carousel)
+        m_targets = GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, CAPS_METRIC) & CAPS_RENDER_TARGETS) &&
+                    MakeTargets();
+        if (m_targets)
+            m_frameCount = GrDeviceGetFrameCount(nullptr);
+        const float            aspect   = m_targets ? (float)PREVIEW_HEIGHT / PREVIEW_WIDTH : 1.0f;
+        const CardSelectParams carousel = {0.4f, 0.4f * aspect, -0.2f, 0.0f, 1.0f, 4};
+        uint32_t               cards    = MakeCarousel(m_frameId, carousel);
+        if (!cards)
             return;
         static const uint32_t LABEL[2] = {421, 420};
-        for (uint32_t sex = 0; sex < CR_SEXES; ++sex)
-            UiCardSelectAddCard(carousel, sex, true, UiCardSelectPicture(SEX_ART[sex], 64, false), 1.0f, 1.0f,
-                                TextEncodeId(LABEL[sex]));
-        FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)m_context->sex, nullptr);
+        for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
+            m_models[sex]        = CharModelCreate();
+            HGrMaterial material = m_targets ? (HGrMaterial)HandleDuplicate(m_materials[sex])
+                                             : UiCardSelectPicture(SEX_ART[sex], 64, false);
+            UiCardSelectAddCard(cards, sex, true, material, 1.0f, 1.0f, TextEncodeId(LABEL[sex]));
+        }
+        FrameSendMsg(cards, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)m_context->sex, nullptr);
+        UpdatePreviews();
+        FrameRegisterMsg(m_frameId, FRAME_MSG_RENDER);
+        FrameRegisterMsg(m_frameId, CREATE_MSG_PROFESSION_CHANGED);
         FrameApplyForm(m_frameId, L"CharCreate-Sex");
+    }
+    void OnDestroy() override {
+        DropTargets();
+        for (CCharModel*& model : m_models) {
+            if (model)
+                CharModelRelease(model);
+            model = nullptr;
+        }
     }
     void OnShow(void* param) override {
         if ((uintptr_t)param)
@@ -245,9 +284,104 @@ public:
         if (card->value)
             FrameNotifyParent(m_frameId, 6, 0, 0);
     }
+    void OnRender(void*) override {
+        if (!m_targets || !FrameIsVisible(m_frameId))
+            return;
+        const uint32_t frames = GrDeviceGetFrameCount(nullptr);
+        if (frames != m_frameCount) {
+            m_frameCount = frames;
+            DropTargets();
+            if (!MakeTargets())
+                return;
+            uint32_t cards = FrameGetChild(m_frameId, PAGE_CHILD_CAROUSEL);
+            for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
+                const CardSelectSetMaterial set = {sex, m_materials[sex]};
+                FrameSendMsg(cards, CARDSELECT_MSG_SET_MATERIAL, (void*)&set, nullptr);
+            }
+        }
+        for (uint32_t sex = 0; sex < CR_SEXES; ++sex)
+            RenderPreview(sex);
+    }
 
 private:
-    CCrContext* m_context = nullptr;
+    bool MakeTargets() {
+        const uint32_t dims[2] = {PREVIEW_WIDTH, PREVIEW_HEIGHT};
+        for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
+            m_rt[sex]         = GrTextureCreateRenderTarget(dims, 1);
+            const uint32_t op = 0;
+            m_materials[sex] =
+                m_rt[sex] ? GrMaterialCreate(1, &m_rt[sex], &op, nullptr, nullptr, nullptr, 384, 15) : nullptr;
+            if (!m_rt[sex] || !m_materials[sex]) {
+                LogMsg(1, "Character creation: no render target for the sex previews; the cards show pictures");
+                DropTargets();
+                return false;
+            }
+        }
+        return true;
+    }
+    void DropTargets() {
+        for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
+            HandleCloseSafe(m_materials[sex]);
+            HandleCloseSafe(m_rt[sex]);
+            m_materials[sex] = nullptr;
+            m_rt[sex]        = nullptr;
+        }
+    }
+    // Each body in the context's word for its sex, dressed in its starter
+    // items: the chapter of the race for a PvP character, else the context's
+    // (1 when none yet), in equipment slot 0's colour.
+    void UpdatePreviews() {
+        const CCrContext* c       = m_context;
+        uint32_t          chapter = (c->flags & CR_FLAG_PVP) ? c->race + 1 : c->chapter;
+        if (!chapter)
+            chapter = 1;
+        uint32_t cards = FrameGetChild(m_frameId, PAGE_CHILD_CAROUSEL);
+        for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
+            if (!m_models[sex])
+                continue;
+            CharModelSetAppearance(m_models[sex], CrContextGetWordOf(c, sex, c->profession));
+            CharModelEquipStarterItems(m_models[sex], chapter, CrContextGetColor(c, 0));
+            FrameSendMsg(cards, CARDSELECT_MSG_ENABLE, (void*)(uintptr_t)sex, nullptr);
+        }
+    }
+    void RenderPreview(uint32_t sex) {
+        if (!m_models[sex] || !m_rt[sex])
+            return;
+        m_list.Trim(0);
+        CharModelCollectModels(m_models[sex], &m_list);
+        TArray<GrVec3> positions, directions;
+        CharModelGetLinkPoints(m_models[sex], LINK_MARKER, &positions, &directions);
+        const GrVec3 point  = positions.Count() ? positions[0] : GrVec3{0.0f, 0.0f, -60.0f};
+        const GrVec3 eye    = {point.x, point.y + 67.06707f, point.z + 1.401402f};
+        const GrVec3 target = {point.x, point.y, point.z + 0.700701f};
+        const float  halfW  = std::tan(PREVIEW_HALF_ANGLE) * 1000.0f;
+        const float  halfH  = halfW / ((float)PREVIEW_WIDTH / PREVIEW_HEIGHT);
+        const GrRect frust  = {-halfW, -halfH, halfW, halfH};
+        GrTransformPush(GR_TRANSFORM_PROJECTION);
+        GrTransformPush(GR_TRANSFORM_VIEW);
+        GrDeviceSetRenderTarget(nullptr, m_rt[sex], 1);
+        const uint32_t clear = 0;
+        GrDeviceClear(nullptr, DDI_CLEAR_DEPTH, clear);
+        GrTransformLoadIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransformFrustum(GR_TRANSFORM_PROJECTION, &frust, 1000.0f);
+        GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
+        GrTransformLookAt(GR_TRANSFORM_VIEW, eye, target, GrVec3{0.0f, 0.0f, -1.0f});
+        if (m_list.Count()) {
+            GrModelArrayCaptureTransforms(m_list.Count(), m_list.Ptr());
+            GrDeviceRenderModels(nullptr, m_list.Count(), m_list.Ptr(), 0);
+        }
+        GrDeviceSetRenderTarget(nullptr, nullptr, 1);
+        GrTransformPop(GR_TRANSFORM_VIEW, 1);
+        GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
+    }
+
+    CCrContext*      m_context = nullptr;
+    bool             m_targets = false;
+    uint32_t         m_frameCount = 0;
+    HGrTexture       m_rt[CR_SEXES]        = {};
+    HGrMaterial      m_materials[CR_SEXES] = {};
+    CCharModel*      m_models[CR_SEXES]    = {};
+    TArray<HGrModel> m_list;
 };
 
 // --- Chapter advertisement -------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiNameCreator.h"
 #include "sk/ui/UiPregame.h"
@@ -23,6 +24,12 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+
+// The carousel stand-in's render targets; the sex previews (below).
+extern uint32_t                 g_cardTestMetric19;
+extern Lines                    g_cardTestTargets;
+extern uint32_t                 g_deviceFrames;
+extern std::vector<std::string> g_previews;
 
 namespace {
 
@@ -404,6 +411,34 @@ TEST_F(CharCreateFrameTest, AColourPickedForASlotGoesToTheServer) {
     EXPECT_EQ("138 3 " + std::to_string(ConstItemColorGetCreation(index)), g_servers.colors[0]);
 }
 
+// With render targets the sex cards are live renders of both bodies in the
+// context's race and profession, dressed in their starter items; they are
+// drawn every frame and remade when the device was reset.
+TEST_F(CharCreateFrameTest, SexCardsRenderBothBodiesAndAreRemadeAfterADeviceReset) {
+    g_cardTestMetric19 = 0x80000;
+    g_cardTestTargets.clear();
+    g_previews.clear();
+    Open();
+    ToState(2);
+    uint32_t page = Child(8);
+    ASSERT_NE(0u, page);
+    ASSERT_EQ(4u, g_previews.size());
+    EXPECT_EQ(0u, g_previews[0].find("word "));
+    EXPECT_EQ(0u, g_previews[1].find("starter 1 ")) << "the chapter chosen";
+    EXPECT_EQ((Lines{"create 1", "create 2"}), g_cardTestTargets);
+    g_cardTestTargets.clear();
+    FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, nullptr, nullptr);
+    EXPECT_EQ((Lines{"into 1", "into 2"}), g_cardTestTargets) << "both drawn";
+    g_cardTestTargets.clear();
+    ++g_deviceFrames;
+    FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, nullptr, nullptr);
+    EXPECT_EQ((Lines{"create 3", "create 4", "into 3", "into 4"}), g_cardTestTargets) << "remade, then drawn";
+    g_previews.clear();
+    Professions(10, 2);
+    EXPECT_EQ(4u, g_previews.size()) << "a confirmed profession dresses both again";
+    g_cardTestMetric19 = 0;
+}
+
 }  // namespace
 
 // The boxes and the web pages of the root, recorded.
@@ -436,4 +471,13 @@ void     GrTextureSetModifyLimit(uint32_t) {}
 // The item icon of a colour slot: a plain frame (its item image is its own test's).
 uint32_t GmCtlItemImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+// The sex page's previews: the device's reset counter and the bodies'
+// dressing, recorded.
+uint32_t                 g_deviceFrames = 1;
+std::vector<std::string> g_previews;
+uint32_t                 GrDeviceGetFrameCount(HGrDevice) { return g_deviceFrames; }
+void CharModelSetAppearance(CCharModel*, uint32_t word) { g_previews.push_back("word " + std::to_string(word)); }
+void CharModelEquipStarterItems(CCharModel*, uint32_t chapter, uint32_t color) {
+    g_previews.push_back("starter " + std::to_string(chapter) + " " + std::to_string(color));
 }
