@@ -60,8 +60,9 @@ public:
             UiArtAddHeader(m_frameId, paint->frame.right - paint->frame.left, 0);
     }
 
+    // The shown state comes as the value itself.
     void OnShow(void* param) override {
-        if (param && *(const uint32_t*)param)
+        if ((uintptr_t)param)
             FrameSendMsg(FrameGetChild(m_frameId, KIND_CHILD_CAROUSEL), CARDSELECT_MSG_RESTART_FADE, nullptr,
                          nullptr);
     }
