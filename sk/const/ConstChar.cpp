@@ -236,6 +236,30 @@ uint32_t ConstColorSkinGetFlags(uint32_t color) {
     return s_skinFlags[color];
 }
 
+uint32_t ConstColorHairGetFirst(uint32_t race, uint32_t profession) {
+    ASSERT_TEXT(race < arrsize(s_colorInfo), "race < arrsize(s_colorInfo)");
+    ASSERT_TEXT(profession < arrsize(s_colorInfo[0]), "profession < arrsize(s_colorInfo[0])");
+    return s_colorInfo[race][profession].hair.first;
+}
+
+uint32_t ConstColorSkinGetFirst(uint32_t race, uint32_t profession) {
+    ASSERT_TEXT(race < arrsize(s_colorInfo), "race < arrsize(s_colorInfo)");
+    ASSERT_TEXT(profession < arrsize(s_colorInfo[0]), "profession < arrsize(s_colorInfo[0])");
+    return s_colorInfo[race][profession].skin.first;
+}
+
+// Seven dyes of the fourteen, then the end of the list.
+static const uint32_t s_creationColors[8] = {2, 3, 4, 5, 6, 9, 11, 0};
+
+uint32_t ConstItemColorGetCreation(uint32_t index) { return index < 8 ? s_creationColors[index] : 0; }
+
+uint32_t ConstItemColorGetCreationCount() {
+    uint32_t n = 0;
+    while (n < 8 && s_creationColors[n])
+        ++n;
+    return n;
+}
+
 static const float CONST_PI = 3.14159265358979f;
 
 void ConstColorDecode(const uint8_t entry[5], float out[5]) {

@@ -68,6 +68,14 @@ const uint8_t* ConstColorHairGet(uint32_t race, uint32_t sex, uint32_t professio
 const uint8_t* ConstColorSkinGet(uint32_t race, uint32_t sex, uint32_t profession, uint32_t* count);
 uint32_t       ConstColorHairGetFlags(uint32_t color);
 uint32_t       ConstColorSkinGetFlags(uint32_t color);
+// The position of the race and profession's first entry in the flat hair or
+// skin table (the index ConstColorHairGetFlags and ConstColorSkinGetFlags take).
+uint32_t       ConstColorHairGetFirst(uint32_t race, uint32_t profession);
+uint32_t       ConstColorSkinGetFirst(uint32_t race, uint32_t profession);
+// The item colours offered at character creation: index < 8 -> colour (< 14),
+// 0 past the end of the list.
+uint32_t       ConstItemColorGetCreation(uint32_t index);
+uint32_t       ConstItemColorGetCreationCount();
 // A 5-byte colour entry as five floats.
 void           ConstColorDecode(const uint8_t entry[5], float out[5]);
 // A shape triple as an angle and two scales.

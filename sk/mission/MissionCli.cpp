@@ -11,6 +11,7 @@
 #include "base/rtl/Str.h"
 #include "engine/event/Event.h"
 #include "engine/frame/Frame.h"
+#include "net/msg/Msg.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -48,6 +49,8 @@ struct GameState {
     bool          joining;
     bool          inGame;
     bool          leaving;
+    bool          creating;   // the game hosts a character being created
+    bool          replacing;  // a join leaves the game it is in (creation -> play)
     PlayRequest   request;
     ExeAddrRecord address;
     uint32_t      map = MISSION_MAP_NONE;
@@ -87,6 +90,7 @@ void PlayResult(uint32_t code, const ExeAddrRecord* address, uint32_t flag) {
 void StartTravel() {
     const PlayRequest& r = s_game.request;
     s_game.playPending = true;
+    s_game.creating    = r.gameType == MISSION_GAME_TYPE_CHAR_CREATE;
     GcApiTravel(r.gameType, r.mission, r.district, r.territory, s_process.charName, nullptr, s_process.charGuid,
                 (uint32_t)r.language);
 }
@@ -100,8 +104,9 @@ void OnTravel(const GcApiTravelResult& r) {
         return;
     }
     ExeAddrRecord address = r.address;
-    s_game.address = address;
-    s_game.joining = true;
+    s_game.address   = address;
+    s_game.replacing = s_game.inGame;
+    s_game.joining   = true;
     s_reconnect.valid = false;
     GcApiJoinGame(r.a, r.b, &address, r.c, 0, 0);
 }
@@ -115,6 +120,10 @@ void Enter() {
     memcpy(s_reconnect.charGuid, s_process.charGuid, 16);
     s_reconnect.address = s_game.address;
     PlayResult(0, &s_game.address, 0);
+    if (s_game.creating) {
+        Broadcast(UI_MSG_CHAR_CREATE_START, nullptr);
+        return;
+    }
     uint32_t loading[3] = {s_game.request.mission, 0, 0};
     Broadcast(UI_MSG_LOADING_START, loading);
 }
@@ -122,7 +131,8 @@ void Enter() {
 void OnJoin(const GcApiJoinResult& r) {
     if (r.error) {
         if (s_game.joining) {
-            s_game.joining = false;
+            s_game.joining   = false;
+            s_game.replacing = false;
             PlayResult(r.error, &s_game.address, 0);
         }
         return;
@@ -137,6 +147,15 @@ void ResetGame() {
 }
 
 void OnGameClosed(uint32_t code) {
+    // The game left for the next one (the creation game once the character
+    // is played): the join goes on and nobody hears of a game left.
+    if (s_game.replacing) {
+        s_game.replacing = false;
+        s_game.inGame    = false;
+        if (PropGetValue(PROP_SLOT_CHAR))
+            CharCliContextReset();
+        return;
+    }
     bool wasInGame = s_game.inGame;
     ResetGame();
     if (PropGetValue(PROP_SLOT_CHAR))
@@ -201,9 +220,31 @@ void TakeInstance(const uint8_t* record) {
     s_game.playerFlags = ReadU32(record, 20);
 }
 
+// 397: the character was created {guid, name (20), mission (u16), summary
+// (counted, up to 1024 bytes)}; 396: creation refused {error code}.
+void OnCreateRow(const uint8_t* r, uint32_t code) {
+    if (code == 396) {
+        uint32_t error = ReadU32(r, 4);
+        Broadcast(UI_MSG_CHAR_CREATE_FAILED, &error);
+        return;
+    }
+    MissionCharCreated created = {};
+    memcpy(created.guid, r + 4, 16);
+    memcpy(created.name, r + 20, 40);
+    created.name[20] = 0;
+    created.mission      = ReadU32(r, 60) & 0xFFFF;
+    created.summaryBytes = ReadU32(r, 64);
+    created.summary      = r + 68;
+    Broadcast(UI_MSG_CHAR_CREATE_SUCCEEDED, &created);
+}
+
 uint32_t OnMissionRow(const void* record, void*) {
     const uint8_t* r = (const uint8_t*)record;
     uint32_t       code = ReadU32(r, 0);
+    if (code == 396 || code == 397) {
+        OnCreateRow(r, code);
+        return 1;
+    }
     if (s_game.joining)
         Enter();
     if (code == 414) {
@@ -211,8 +252,12 @@ uint32_t OnMissionRow(const void* record, void*) {
         s_game.mapWord = ReadU32(r, 4);
         return 1;
     }
-    // 425: the map to load.
+    // 425: the map to load (none while a character is being created).
     TakeInstance(r);
+    if (s_game.creating) {
+        LogMsg(2, "Mission: a map to load during character creation is ignored");
+        return 1;
+    }
     uint32_t fileId = ReadU32(r, 4);
     wchar_t* path = s_game.mapPath;
     memset(s_game.mapPath, 0, sizeof(s_game.mapPath));
@@ -275,7 +320,10 @@ void MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name) {
 
 const wchar_t* MissionCliGetCharacterName() { return s_process.charName; }
 
-void MissionCliPrepareCharCreate(uint32_t) {}
+void MissionCliPrepareCharCreate(uint32_t) {
+    s_game.request = PlayRequest{MISSION_GAME_TYPE_CHAR_CREATE, MISSION_NONE, 0, GCAPI_REGION_CURRENT, -1, {}};
+    StartTravel();
+}
 
 void MissionCliResetAccessCache() { s_process.pvmAccess = s_process.pvpAccess = ACCESS_UNKNOWN; }
 
@@ -329,7 +377,7 @@ void MissionCliRetryPlay() {
         StartTravel();
 }
 
-bool     MissionCliIsInGame() { return s_game.inGame; }
+bool     MissionCliIsInGame() { return s_game.inGame && !s_game.creating; }
 bool     MissionCliIsLeaving() { return s_game.leaving; }
 bool     MissionCliIsObserving() { return (s_game.playerFlags & 1) != 0; }
 bool     MissionCliIsPvpFlagged() { return (s_game.playerFlags & 2) != 0; }
@@ -364,6 +412,14 @@ void MissionCliPlayGameType(uint32_t gameType, const uint8_t target[16]) {
     if (target)
         memcpy(r.target, target, 16);
     StartTravel();
+}
+
+void MissionCliCreateCharacter(const wchar_t* name, const uint32_t words[2]) {
+    MissionCreateRecord record = {145, {}, {words[0], words[1]}};
+    for (uint32_t i = 0; name && i + 1 < 20 && name[i]; ++i)
+        record.name[i] = (uint16_t)name[i];
+    if (MsgConn* conn = GcApiGetGameMsgConn())
+        MsgConnSend(conn, sizeof(record), &record);
 }
 
 void MissionCliLeaveGame() {

@@ -61,6 +61,11 @@ const wchar_t* MissionCliGetAccountName();
 // The character the next play request is for.
 void           MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name);
 const wchar_t* MissionCliGetCharacterName();
+// Character creation begins: the login server is asked for a creation game
+// (game type MISSION_GAME_TYPE_CHAR_CREATE); once joined, UI_MSG_CHAR_CREATE_START
+// is broadcast instead of a map's loading, and the game counts as no game
+// (MissionCliIsInGame false) so that playing the new character travels.
+constexpr uint32_t MISSION_GAME_TYPE_CHAR_CREATE = 6;
 void           MissionCliPrepareCharCreate(uint32_t pvp);
 void           MissionCliResetAccessCache();
 // The player id of the player in the current map instance; 0 outside one.
@@ -116,6 +121,26 @@ uint32_t MissionCliGetMission();
 uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
+// Character creation on the game server: message 145 {name (20 units),
+// appearance word, second word}. The answers are broadcast:
+// UI_MSG_CHAR_CREATE_SUCCEEDED (a MissionCharCreated, valid during the
+// broadcast; the summary size is the server's and may exceed what a
+// character record holds) and UI_MSG_CHAR_CREATE_FAILED (u32 error code).
+struct MissionCreateRecord {
+    uint32_t code;
+    uint16_t name[20];
+    uint32_t words[2];
+};
+static_assert(sizeof(MissionCreateRecord) == 52, "message 145 record");
+struct MissionCharCreated {
+    uint8_t        guid[16];
+    wchar_t        name[21];
+    uint32_t       mission;
+    uint32_t       summaryBytes;
+    const uint8_t* summary;
+};
+void MissionCliCreateCharacter(const wchar_t* name, const uint32_t words[2]);
+
 // Leaves the current game: the game server is told (message 9) and the
 // connection closes; the rest follows the closure.
 void     MissionCliLeaveGame();

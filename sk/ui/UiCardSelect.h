@@ -64,3 +64,12 @@ uint32_t UiCardSelectProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiCardSelectCardCount();
 
 uint32_t PvpPvmPageProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// A card's picture as a material: the archive picture loaded with the flags,
+// dimmed to grey for a disabled card. Null (logged once) when the picture is
+// missing; the caller owns the material.
+HGrMaterial UiCardSelectPicture(uint32_t fileId, uint32_t loadFlags, bool dim);
+// Adds a card (texture rectangle (0, 0) to (u, v)) and its coded title;
+// takes the material over (null: a card without a picture).
+void UiCardSelectAddCard(uint32_t carousel, uint32_t index, bool enabled, HGrMaterial material, float u, float v,
+                         const wchar_t* title);

@@ -60,8 +60,9 @@ public:
             UiArtAddHeader(m_frameId, paint->frame.right - paint->frame.left, 0);
     }
 
+    // The shown state comes as the value itself.
     void OnShow(void* param) override {
-        if (param && *(const uint32_t*)param)
+        if ((uintptr_t)param)
             FrameSendMsg(FrameGetChild(m_frameId, KIND_CHILD_CAROUSEL), CARDSELECT_MSG_RESTART_FADE, nullptr,
                          nullptr);
     }
@@ -98,23 +99,8 @@ public:
 
 private:
     void AddCard(uint32_t carousel, uint32_t index) {
-        wchar_t path[32];
-        UiArtPath(KIND_ART[index], path);
-        HGrMaterial material = nullptr;
-        if (HGrTexture texture = GrTextureLoad(path, 64)) {
-            if (!m_allowed[index])
-                GrTextureAdjustColor(texture, 0.0f, 1.0f, 0.0f, 0.3f, 0.8f);
-            const uint32_t op = 0;
-            material = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr, 384, 256);
-            HandleCloseSafe(texture);
-        } else {
-            LogMsg(2, "Kind page: card art %u is missing", KIND_ART[index]);
-        }
-        const CardSelectAdd add = {m_allowed[index] ? 1u : 0u, material, {0.0f, 0.0f}, {1.0f, 1.0f}};
-        FrameSendMsg(carousel, CARDSELECT_MSG_ADD, (void*)&add, nullptr);
-        HandleCloseSafe(material);
-        const CardSelectSetTitle title = {index, 0, carousel, TextEncodeId(KIND_TITLE[index])};
-        FrameSendMsg(carousel, CARDSELECT_MSG_SET_TITLE, (void*)&title, nullptr);
+        HGrMaterial picture = UiCardSelectPicture(KIND_ART[index], 64, !m_allowed[index]);
+        UiCardSelectAddCard(carousel, index, m_allowed[index], picture, 1.0f, 1.0f, TextEncodeId(KIND_TITLE[index]));
     }
 
     // The reason a kind is greyed out, faded in while its card is under the
@@ -150,6 +136,32 @@ private:
 };
 
 }  // namespace
+
+// Card pictures share the carousel's sort order of card faces.
+HGrMaterial UiCardSelectPicture(uint32_t fileId, uint32_t loadFlags, bool dim) {
+    wchar_t path[32];
+    UiArtPath(fileId, path);
+    HGrTexture texture = GrTextureLoad(path, loadFlags);
+    if (!texture) {
+        LOG_MSG_ONCE(2, "Cards: card art %u is missing", fileId);
+        return nullptr;
+    }
+    if (dim)
+        GrTextureAdjustColor(texture, 0.0f, 1.0f, 0.0f, 0.3f, 0.8f);
+    const uint32_t op       = 0;
+    HGrMaterial    material = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr, 384, 15);
+    HandleCloseSafe(texture);
+    return material;
+}
+
+void UiCardSelectAddCard(uint32_t carousel, uint32_t index, bool enabled, HGrMaterial material, float u, float v,
+                         const wchar_t* title) {
+    const CardSelectAdd add = {enabled ? 1u : 0u, material, {0.0f, 0.0f}, {u, v}};
+    FrameSendMsg(carousel, CARDSELECT_MSG_ADD, (void*)&add, nullptr);
+    HandleCloseSafe(material);
+    const CardSelectSetTitle t = {index, 0, carousel, title};
+    FrameSendMsg(carousel, CARDSELECT_MSG_SET_TITLE, (void*)&t, nullptr);
+}
 
 uint32_t PvpPvmPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CPvpPvmPage>(hdr, param, result);

@@ -38,6 +38,9 @@ static_assert(sizeof(UiPlayResult) == 32, "play result record");
 uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool noSecondButton, bool wide);
 uint32_t UiErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t kind, const UiErrorRecord& record);
 uint32_t UiErrorBoxCreateForCode(uint32_t parent, uint32_t childCode, uint32_t code);
+// The box of a refused character creation: codes 25, 29 and 31 name the
+// refused name; 104 asks whether to try again (notification 7 yes, 6 no).
+uint32_t UiCharCreateErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t code, const wchar_t* name);
 
 // The coded text of a failed request; *errorCode: the code the box shows.
 const wchar_t* UiErrorText(uint32_t kind, const UiErrorRecord& record, uint32_t* errorCode);

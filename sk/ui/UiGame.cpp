@@ -346,6 +346,15 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
             s_game.flags &= ~FLAG_CREATING;
             uint32_t leave[2] = {0, 0};
             FrameBroadcastMsg(UI_MSG_LEAVE_GAME, leave, nullptr);
+        } else if (n->notifyId == 8 && n->param) {
+            // Created and played: enter the new character's mission.
+            const UiCharCreatedRecord* created = (const UiCharCreatedRecord*)n->param;
+            s_game.flags &= ~FLAG_CREATING;
+            wchar_t name[21] = {};
+            memcpy(name, created->name, sizeof(created->name));
+            MissionCliSetCharacter(created->guid, name);
+            uint32_t bytes = created->summaryBytes <= NET_CHARACTER_SUMMARY_MAX ? created->summaryBytes : 0;
+            UiPlay(frame, created->mission, nullptr, 4, bytes, created->summary);
         }
         break;
     case CONTROL_STORE:

@@ -149,6 +149,13 @@ static uint32_t UiErrorBoxShow(uint32_t parent, uint32_t childCode, const wchar_
     return FrameCreate(parent, code == 227 ? 0x20a0 : BOX_STYLES, childCode, UiMsgBoxProc, boxed, nullptr);
 }
 
+uint32_t UiCharCreateErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t code, const wchar_t* name) {
+    const uint32_t nameText = code == 25 ? 1273 : code == 29 ? 1274 : code == 31 ? 1275 : 0;
+    const wchar_t* text = nameText ? TextEncode(nameText, {TextParam(TEXT_PARAM_STR1, name ? name : L"")})
+                                   : UiErrorCodeText(code);
+    return UiErrorBoxShow(parent, childCode, text, code);
+}
+
 uint32_t UiErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t kind, const UiErrorRecord& record) {
     uint32_t       code = 0;
     const wchar_t* text = UiErrorText(kind, record, &code);

@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,42 @@ inline std::vector<GcLoopbackFightStep> GcLoopbackFightScript(const GcLoopbackWo
     return steps;
 }
 
+// Character creation (a game of the creation type): the instance without a
+// map, the candidate's player character (89) and its professions (184).
+inline std::vector<CGcRecord> GcLoopbackCreationScript(const GcLoopbackWorld& w = {}) {
+    std::vector<CGcRecord> script;
+    script.push_back(CGcRecord(414).U32(1).U32(w.mission).U32(2).U32(w.playerId).U32(0).U32(1));
+    script.push_back(CGcRecord(89).U32(w.playerId).U32(w.agent).U32(1u << 20).U32(1).U32(0).U32(0).Str(L"", 32));
+    script.push_back(CGcRecord(184).U32(w.agent).U32(1).U32(0).U32(0));
+    return script;
+}
+
+// The creation server's answers: a profession request (102 {chapter,
+// profession}) is confirmed with the agent's professions (184); a create
+// (145 {name, appearance word, 0}) succeeds with the character (397 {guid,
+// name, mission, an 8-byte summary holding the appearance word}). Other
+// messages get no answer.
+inline std::vector<CGcRecord> GcLoopbackCreationAnswer(const GcTestRecord& r, const GcLoopbackWorld& w = {}) {
+    std::vector<CGcRecord> answer;
+    if (r.code == 102) {
+        answer.push_back(CGcRecord(184).U32(w.agent).U32(r.U32(8)).U32(0).U32(0));
+    } else if (r.code == 145) {
+        std::wstring name;
+        for (uint32_t i = 0; i < 19 && 4 + 2 * i + 2 <= r.bytes.size(); ++i) {
+            wchar_t c = (wchar_t)(r.U32(4 + 2 * i) & 0xffff);
+            if (!c)
+                break;
+            name += c;
+        }
+        const uint32_t word = r.U32(44);
+        uint8_t        guid[16] = {0xC7, 0x0E};
+        uint8_t        summary[8] = {};
+        memcpy(summary + 4, &word, 4);
+        answer.push_back(CGcRecord(397).Raw(guid, 16).Str(name, 20).U32(w.mission).U32(8).Raw(summary, 8).Zero(1016));
+    }
+    return answer;
+}
+
 // The chat rows of the loopback server (the client's CommMsg.cpp rows):
 // 495 a plain line and 494 a line from a name with a tag, each with a
 // literal coded message: string 8 with the text as its literal parameter
@@ -244,6 +282,11 @@ inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
         snprintf(line, sizeof(line), "client 13 resumed: time messages arrive again");
     else if (r.code == 106)
         snprintf(line, sizeof(line), "client 106 chat \"%s\" agent %u", GcLoopbackChatText(r).c_str(), r.U32(4 + 2 * 138));
+    else if (r.code == 145)
+        snprintf(line, sizeof(line), "client 145 create \"%s\" appearance 0x%08x",
+                 GcLoopbackChatText(r).substr(0, 19).c_str(), r.U32(44));
+    else if (r.code == 102)
+        snprintf(line, sizeof(line), "client 102 profession %u chapter %u", r.U32(8), r.U32(4));
     else
         snprintf(line, sizeof(line), "client %u (%u bytes)", r.code, (uint32_t)r.bytes.size());
     return line;
@@ -271,6 +314,15 @@ public:
         return true;
     }
     const std::string& Header() const { return m_header; }
+    // A join whose script is chosen once the client is in (what the login
+    // server heard meanwhile may decide it).
+    bool Join(std::function<std::vector<CGcRecord>()> chooseScript, uint32_t ms) {
+        if (!m_server.Accept(64, &m_header, ms))
+            return false;
+        for (const CGcRecord& record : chooseScript())
+            m_server.Send(record);
+        return true;
+    }
 
 private:
     CGcTestServer m_server;

@@ -337,6 +337,7 @@ struct GcTestLoginReply {
     uint32_t mailStatus = 1;
     bool     matrixCard = true;
     std::vector<GcTestCharacterRecord> characters = {{1, 100, L"Hero", {'a', 'b'}}, {2, 200, L"Alt", {'x', 'y', 'z'}}};
+    std::vector<uint16_t>              products   = {9, 2, 3, 5};  // (id, count) pairs
 };
 
 // The login server's answer to the login transaction trans: the account
@@ -346,10 +347,10 @@ struct GcTestLoginReply {
 // preferences blob "prefs" (22), the e-mail status (20), the matrix-card
 // challenge (34) and reply 27 (0x61, 0x62) that closes the login.
 inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const GcTestLoginReply& reply = {}) {
-    const uint16_t products[4] = {9, 2, 3, 5};  // (id, count)
+    const uint32_t productBytes = (uint32_t)(reply.products.size() * 2 < 200 ? reply.products.size() * 2 : 200);
     auth.Send(CGcRecord(17).U32(trans).U32(reply.region).U32(0x55).Raw(&GC_TEST_CONTENT_MASK, 8)
                   .Raw(&GC_TEST_UNLOCK_MASK, 8).Raw(GC_TEST_ACCOUNT_ID, 16).Raw(GC_TEST_DISTRICT_ID, 16).U32(3)
-                  .Arr(products, 8, 200).U32(reply.value).U32(41));
+                  .Arr(reply.products.data(), productBytes, 200).U32(reply.value).U32(41));
     for (const GcTestCharacterRecord& c : reply.characters) {
         const uint8_t id[16] = {c.id};
         auth.Send(CGcRecord(7).U32(trans).Raw(id, 16).U32(c.value).Str(c.name.c_str(), 20)

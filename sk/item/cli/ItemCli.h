@@ -46,3 +46,15 @@ uint32_t ItemCliGetQuantity(uint32_t item);
 uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot);
 // The inventory of the player's own character; 0 for none.
 uint32_t ItemCliGetPlayerInventoryId();
+
+// --- Equipment of the player's character ---------------------------------------------
+
+constexpr uint32_t ITEM_EQUIP_SLOT_NONE = 9;
+// The equipment slot (0..8) an item is worn in; ITEM_EQUIP_SLOT_NONE for an
+// item the client does not know (every item, until the inventory is kept).
+uint32_t ItemCliGetEquipSlot(uint32_t item);
+// Whether the item may be shown on a model: false for an unknown item.
+bool     ItemCliValidate(uint32_t item);
+// Asks the game server to dye the item in an equipment slot (< 9) with an
+// item colour (< 14): message 138. Out-of-range values send nothing.
+void     ItemCliSetEquipColor(uint32_t slot, uint32_t color);

@@ -18,7 +18,6 @@
 #include "sk/ui/UiScreenshot.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
-#include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 
 #include <cstring>
@@ -65,7 +64,6 @@ void UiUploadCharSummary(uint32_t, uint32_t) { NOT_YET("UiUploadCharSummary"); }
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
-EMPTY_SCREEN(UiCharCreateProc)
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
 EMPTY_SCREEN(ActDlgConciseSkillTextOfferProc)

@@ -380,3 +380,60 @@ TEST_F(MissionLoopback, LeavingSendsNineAndKeepsTheSurvivingMembers) {
     EXPECT_EQ(0u, OnGame<uint32_t>([] { return CharCliContext()->players.Count(); }));
     EXPECT_TRUE(OnGame<bool>([] { return MissionCliCanReconnect(nullptr); }));
 }
+
+// Creation: the travel asks for a creation game, whose join starts character
+// creation instead of a map; the server's answers to the creation requests
+// come back as the interface's broadcasts.
+TEST_F(MissionLoopback, ACreationGameStartsCreationAndItsAnswersArriveAsBroadcasts) {
+    GcTestSession session;
+    ASSERT_TRUE(GcTestAcceptSession(m_auth, &session));
+    m_game->Run([] { GcApiLoginWithToken(USER_ID, TOKEN, L"", L""); });
+    GcTestRecord login;
+    ASSERT_TRUE(m_auth.Expect(56, &login));
+    GcTestSendLoginReplies(m_auth, login.U32(4));
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_LOGIN));
+    m_game->Run([] { MissionCliPrepareCharCreate(0); });
+    GcTestRecord travel;
+    ASSERT_TRUE(m_auth.Expect(41, &travel));
+    EXPECT_EQ(MISSION_GAME_TYPE_CHAR_CREATE, travel.U32(8));
+    GcTestSendTravelReply(m_auth, travel, m_server.Address());
+    ASSERT_TRUE(m_server.Join([] { return GcLoopbackCreationScript(); }, TEST_WAIT_MS));
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_CHAR_CREATE_START).empty(); }));
+    EXPECT_TRUE(OnGame<bool>([&] { return BroadcastsOf(UI_MSG_LOADING_START).empty(); })) << "no map is loaded";
+    EXPECT_FALSE(OnGame<bool>([] { return MissionCliIsInGame(); })) << "playing the new character travels";
+
+    const uint32_t words[2] = {0x00123456, 0};
+    m_game->Run([&] { MissionCliCreateCharacter(L"Mary Ann", words); });
+    GcTestRecord create;
+    ASSERT_TRUE(m_server.Server().Expect(145, &create));
+    EXPECT_EQ(0x00123456u, create.U32(44));
+    for (const CGcRecord& answer : GcLoopbackCreationAnswer(create))
+        Send(answer);
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_CHAR_CREATE_SUCCEEDED).empty(); }));
+    CharTestBroadcast created =
+        OnGame<CharTestBroadcast>([&] { return BroadcastsOf(UI_MSG_CHAR_CREATE_SUCCEEDED)[0]; });
+    MissionCharCreated record = {};
+    memcpy(&record, created.bytes.data(), created.bytes.size() < sizeof(record) ? created.bytes.size() : sizeof(record));
+    EXPECT_EQ(std::wstring(L"Mary Ann"), std::wstring(record.name));
+    EXPECT_EQ(GcLoopbackWorld().mission, record.mission);
+
+    Send(CGcRecord(396).U32(31));
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_CHAR_CREATE_FAILED).empty(); }));
+    EXPECT_EQ(31u, OnGame<uint32_t>([&] { return BroadcastsOf(UI_MSG_CHAR_CREATE_FAILED)[0].Word(0); }));
+
+    // Playing the new character leaves the creation game for its mission
+    // without a game left.
+    m_game->Run([] {
+        const uint8_t guid[16] = {0xC7, 0x0E};
+        MissionCliSetCharacter(guid, L"Mary Ann");
+        MissionCliRedirectMission(1, 12, -3, 0, -1);
+    });
+    GcTestRecord again;
+    ASSERT_TRUE(m_auth.Expect(41, &again));
+    GcTestSendTravelReply(m_auth, again, m_server.Address());
+    ASSERT_TRUE(m_server.Join());
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_LOADING_START).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_MAP_LOAD).empty(); }));
+    EXPECT_TRUE(OnGame<bool>([&] { return BroadcastsOf(UI_MSG_GAME_LEFT).empty(); }));
+    EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
+}

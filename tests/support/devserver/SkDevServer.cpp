@@ -12,20 +12,25 @@
 // for an account without a store account (--store-status 0: with one, 11:
 // refused), with --store-retries checkouts answered "try again" (34) first and
 // --store-purchase as the purchase's result; of the store's requests it prints
-// names and sizes only. Both serve one client at a time, again and again,
-// until the program is ended.
+// names and sizes only. A travel for a character-creation game (game type 6)
+// is answered with a creation game: the candidate character, its profession
+// confirmed for each request and the character created on the create request
+// (tests/support/GcLoopbackServer.h). Both serve one client at a time, again
+// and again, until the program is ended.
 #include "GcLoopbackServer.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
 
 #include "sk/char/CharCliTypes.h"
+#include "sk/mission/MissionCli.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -63,6 +68,9 @@ struct OtherPlayer {
 const OtherPlayer s_others[] = {{2, 20, 80.0f, 0.0f, L"Kestrel"}, {3, 21, 90.0f, 10.0f, L"Bramble"}};
 constexpr uint32_t SPEECH_EVERY_MS = 7000;
 
+// The next game is a character-creation game (its travel asked for one).
+std::atomic<bool> s_creationGame{false};
+
 void Print(const char* text) {
     printf("%s\n", text);
     fflush(stdout);
@@ -84,6 +92,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.value = 23;   // the agreement of the account's region is accepted
                     reply.matrixCard = false;
                     reply.characters = GcTestScriptedCharacters();
+                    reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     Print("login: the test account logged in");
                 } else if (r.code == 10) {
@@ -102,6 +111,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
                     Print(r.code == 7 ? "login: delete accepted" : "login: rename accepted");
                 } else if (r.code == 41 || r.code == 37) {
+                    s_creationGame = r.U32(8) == MISSION_GAME_TYPE_CHAR_CREATE;
                     GcTestSendTravelReply(auth, r, game);
                     Print("login: travel answered with the game server at 127.0.0.2");
                 } else if (GcTestStoreAnswer(auth, r, store)) {
@@ -253,13 +263,38 @@ void EchoChat(CGcTestServer& server, const GcTestRecord& r) {
     server.Send(GcLoopbackChatFromName(channels[at - designators], line.c_str() + 1, L"Hero"));
 }
 
+// A character-creation game: the candidate, then the answers to the
+// profession, dye and create requests, until the client leaves.
+void ServeCreation(CGcLoopbackGameServer& game, const GcLoopbackWorld& world) {
+    Print("game: joined for character creation");
+    while (game.Server().Pump(STEP_MS)) {
+        for (const GcTestRecord& r : game.Server().TakeReceived()) {
+            Print(("game: " + GcLoopbackDescribe(r)).c_str());
+            for (const CGcRecord& answer : GcLoopbackCreationAnswer(r, world))
+                game.Server().Send(answer);
+            if (r.code == 145)
+                Print("game: the character was created");
+        }
+    }
+    Print("game: the client left character creation");
+}
+
 // One game after another: the join, the script and the agents, then the
 // agents' clock and the client's messages.
 void ServeGames(CGcLoopbackGameServer& game) {
     GcLoopbackWorld world;
     for (;;) {
-        if (!game.Join(WAIT_FOREVER_MS))
+        bool creation = false;
+        auto choose   = [&] {
+            creation = s_creationGame.exchange(false);
+            return creation ? GcLoopbackCreationScript(world) : game.script;
+        };
+        if (!game.Join(choose, WAIT_FOREVER_MS))
             continue;
+        if (creation) {
+            ServeCreation(game, world);
+            continue;
+        }
         char line[128];
         snprintf(line, sizeof(line), "game: joined, %u scripted messages sent", (uint32_t)game.script.size());
         Print(line);

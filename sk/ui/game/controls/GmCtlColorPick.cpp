@@ -35,7 +35,9 @@ constexpr uint32_t ART_IMAGES       = 4;
 constexpr uint32_t IMAGE_FRAME      = 0;
 constexpr uint32_t IMAGE_FRAME_LIT  = 2;
 constexpr uint32_t IMAGE_BASE       = 3;
-constexpr uint32_t BASE_LOAD_FLAGS  = 32;
+// The base copy has exactly one level: the level count is forced (0x100),
+// which a blank texture with a count asks for.
+constexpr uint32_t BASE_LOAD_FLAGS  = 32 | 0x100;
 constexpr uint32_t ITEM_UNPACK_FLAGS = ITEM_COLOR_FLAG_DYE;
 constexpr uint32_t SWATCH_STYLES    = CTLBTN_STYLE_ON_PRESS | CTLBTN_STYLE_NO_SQUARE | CTLBTN_STYLE_RADIO;
 constexpr uint32_t CHILD_HIGHLIGHT  = 0;

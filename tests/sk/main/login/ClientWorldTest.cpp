@@ -6,7 +6,9 @@
 // server and its game view comes up. The forward key walks (the client's
 // movement orders reach the server), Enter opens the chat, a typed line with
 // Enter reaches the server as message 106 with its channel's designator, and
-// the server's welcome line shows on the screen in the chat window.
+// the server's welcome line shows on the screen in the chat window. And a
+// new character: Create on the character select, through the creation pages
+// to the name, created by the server and played.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -136,6 +138,8 @@ bool HoldKeyUntil(WORD vk, const std::function<bool()>& held) {
 // dialog's account label, and the play button of the character select.
 Place AccountLabel(const RECT& c) { return Place{(int32_t)c.right / 2 - 190 + 14, (int32_t)c.bottom / 2 - 150 + 10, 124, 26}; }
 Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
+// The next button of the kind page and of the creation pages.
+Place NextButton(const RECT& c) { return Place{(int32_t)c.right - 126, (int32_t)c.bottom - 52, 120, 36}; }
 
 // The chat window's lines, at the bottom left of the view.
 Place ChatLines(const RECT& c) { return Place{0, (int32_t)c.bottom - 150, 480, 140}; }
@@ -151,26 +155,18 @@ constexpr double CHAT_MATCH = 0.06;
 
 constexpr auto LONG_WAIT = std::chrono::seconds(90);
 
-}  // namespace
-
-TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{bin + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-
-    // The client reaches the game server at its client port, 6112, on
-    // 127.0.0.2: while another run on this machine holds it, the servers
-    // end at once and are started again a little later.
+// The client reaches the game server at its client port, 6112, on
+// 127.0.0.2: while another run on this machine holds it, the servers end at
+// once and are started again a little later. Null when they never listened;
+// port: the login server's.
+std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port) {
     std::unique_ptr<CDevServers> started;
     int32_t                      listening = -1;
     auto                         giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (listening < 0 && std::chrono::steady_clock::now() < giveUp) {
         started.reset(new CDevServers(servers, 6112));
-        ASSERT_TRUE(started->Started());
+        if (!started->Started())
+            return nullptr;
         TestWaitFor(
             [&] {
                 std::vector<std::string> lines = started->Lines();
@@ -182,9 +178,28 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
         if (listening < 0)
             Sleep(2000);
     }
-    ASSERT_LE(0, listening) << "the development servers did not start";
+    if (listening < 0)
+        return nullptr;
+    const std::string line = started->Lines()[listening];
+    *port                  = line.substr(line.rfind(':') + 1);
+    return started;
+}
+
+}  // namespace
+
+TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
+    const std::wstring bin = OwnFolder();
+    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
+    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{bin + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+
+    std::string                  port;
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    ASSERT_TRUE(started) << "the development servers did not start";
     CDevServers& dev = *started;
-    const std::string port = dev.Lines()[listening].substr(dev.Lines()[listening].rfind(':') + 1);
 
     std::wstring folder = Widen(TestTempDir("client-world")) + L"\\";
     ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
@@ -251,6 +266,76 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
             EXPECT_NE(std::string::npos, std::string("%!@#$\"").find(line[at - 1])) << "a channel's designator: " << line;
         }
 
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}
+
+// Character creation end to end: Create on the character select, the kind
+// of character, then Next through the creation pages (the server hosting
+// the candidate confirms its profession), the name typed on the name page
+// and Create: the server sees the create request with the name, the new
+// character is played and its game joined.
+TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
+    const std::wstring bin = OwnFolder();
+    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
+    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{bin + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+    std::string                  port;
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    ASSERT_TRUE(started) << "the development servers did not start";
+    CDevServers& dev = *started;
+
+    std::wstring folder = Widen(TestTempDir("client-create")) + L"\\";
+    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed";
+    if (window) {
+        std::vector<double> mismatch;
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
+            << "the login screen differs by " << mismatch[0];
+        SetForegroundWindow(window);
+        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+        Type(L"tester@example.com");
+        SendKey(VK_TAB, false);
+        Type(L"Kq20261219Vx");
+        SendKey(VK_RETURN, false);
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
+            << "the character select differs by " << mismatch[0];
+        RECT c;
+        GetClientRect(window, &c);
+        // Create (form "UiCharSelect"), then Next on the kind page and on
+        // every creation page (forms "CharCreate-PvpPvm", "CharCreate-State*":
+        // both at the bottom right).
+        const POINT create = {c.right - 360 + 85, c.bottom - 52 + 18};
+        const POINT next   = {c.right - 126 + 60, c.bottom - 52 + 18};
+        Click(window, create);
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Next", NextButton}}, 30000, &mismatch))
+            << "the kind page differs by " << mismatch[0];
+        Click(window, next);
+        int32_t joined = dev.WaitLine("game: joined for character creation", 0, LONG_WAIT);
+        ASSERT_LE(0, joined) << dev.Transcript();
+        EXPECT_LE(0, dev.WaitLine("client 102 profession 1", (size_t)joined, LONG_WAIT)) << dev.Transcript();
+        for (int page = 0; page < 5; ++page) {
+            SettleProduct(window);
+            Click(window, next);
+        }
+        SettleProduct(window);
+        Type(L"Mary Ann");
+        SettleProduct(window);
+        Click(window, next);   // "StateCreate" stands where "StateNext" stood
+        int32_t created = dev.WaitLine("client 145 create \"Mary Ann\"", (size_t)joined, LONG_WAIT);
+        EXPECT_LE(0, created) << dev.Transcript();
+        if (created >= 0) {
+            EXPECT_LE(0, dev.WaitLine("login: client message 10 (play)", (size_t)created, LONG_WAIT))
+                << dev.Transcript();
+            EXPECT_LE(0, dev.WaitLine("game: joined,", (size_t)created, LONG_WAIT)) << dev.Transcript();
+        }
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

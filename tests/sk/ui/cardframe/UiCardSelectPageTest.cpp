@@ -130,3 +130,13 @@ TEST_F(CardSelectPageTest, ADeniedKindIsDimmedAndItsReasonFollowsTheMouse) {
 }
 
 }  // namespace
+
+// The page shown again (the pre-game scene hides and shows its screen) keeps
+// its cards and its choice.
+TEST_F(CardSelectPageTest, ShowingThePageAgainKeepsItsChoice) {
+    ASSERT_NE(0u, Create());
+    FrameShow(m_page, 0);
+    FrameShow(m_page, 1);
+    EXPECT_TRUE(FrameIsShown(m_page));
+    EXPECT_EQ(0, Selected());
+}
