@@ -6,6 +6,8 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
+#include "engine/model/Model.h"
+#include "engine/sound/Snd.h"
 
 #include <cstdint>
 
@@ -325,3 +327,47 @@ void AvChangeCharEnergy(uint32_t agentId, uint32_t stat, float amount);
 // The status word (CHAR_STATUS_DEAD 0x10): set, or changed.
 void AvSetCharStatus(uint32_t agentId, uint32_t status);
 void AvChangeCharStatus(uint32_t agentId, uint32_t status);
+
+// --- Character looks, sequences and voice ----------------------------------------
+
+// Each finds the character view and hands the request to it, doing nothing
+// without one unless said; agent 0 and ids from 0x1000000 on are refused
+// with a log line. Level, professions, team colour and pose are kept in the
+// pooled record too (for a view made later); level and professions are
+// broadcast as the immediate setters do.
+void AvSetCharLevel(uint32_t agentId, uint32_t level);
+void AvSetProfessions(uint32_t agentId, uint32_t primary, uint32_t secondary);
+void AvSetCharTeamColor(uint32_t agentId, uint32_t colorId);
+// The index (1..5) of the held status-0x1000 pose; a view holding the pose
+// takes the new one at once.
+void AvSetCharPose(uint32_t agentId, uint32_t pose);
+// The bang over the head: the marker table's model of the row (0 clears).
+void AvCharSetBang(uint32_t agentId, uint32_t bang);
+void AvCharClearBang(uint32_t agentId);
+// A glow of the glow colour row (an unknown row glows white); it stays when
+// the team colour goes.
+void AvCharSetGlow(uint32_t agentId, uint32_t glow);
+void AvCharSetTeamColorHidden(uint32_t agentId, bool hidden);
+// A scripted sequence of the model by hash, looping or once; false when the
+// model lacks it or the current animation may not be interrupted. Ending
+// returns a looping one to the idle.
+bool AvCharPlaySequence(uint32_t agentId, uint32_t sequenceHash, bool loop);
+void AvCharEndSequence(uint32_t agentId);
+// The character shown as another model (a character number; 0 ends it).
+void AvCharTransform(uint32_t agentId, uint32_t modelId);
+// Rebuilds the composite with its slot items and plays the idle.
+void AvCharRefreshAppearance(uint32_t agentId);
+// A separate model of the character for a portrait; the caller closes the
+// model and the composite (the composite table's close). False, both outs
+// null, without a view.
+bool AvCreateCharPortrait(uint32_t agentId, HModel* model, uintptr_t* composite);
+// Fades to the alpha fraction (within 0..1) over the milliseconds (0: at once).
+void AvCharFadeTo(uint32_t agentId, float fraction, uint32_t milliseconds);
+// An archive file linked to the character as a link object of the type
+// (0..11), once per file; file 0 or another type is refused with a log line.
+bool AvCharAttachFile(uint32_t agentId, uint32_t fileId, uint32_t linkType);
+// A line the character speaks (one at a time; flag 0x10000 moves the mouth)
+// and the mouth following another sound.
+void AvCharPlayVoice(uint32_t agentId, const wchar_t* fileName, uint32_t flags);
+void AvCharSetLipSync(uint32_t agentId, HSound sound);
+void AvCharStopLipSync(uint32_t agentId);

@@ -2,6 +2,7 @@
 // limit, the movement, idle and combat choices, what follows a sequence's
 // end, and the timing of attacks.
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
@@ -247,6 +248,11 @@ void CChar::SequenceEnded(uint32_t animation) {
         PlayNumber(57);
         break;
     case 62:
+        // The dead do nothing more: what was still queued goes unshown (its
+        // effects stay queued) and the queue no longer waits on a trigger.
+        while (ActionChar* action = m_actionQueue.Head())
+            AvCharActionRemove(action);
+        m_animationFlags &= ~CHAR_ANIM_FLAG_QUEUE_BLOCKED;
         if (m_agentId == ManagerGetViewAgent())
             AvBroadcast(UI_MSG_VIEW_AGENT_DIED, &m_agentId);
         if (m_shadow)

@@ -28,6 +28,8 @@ float ArgF(const CharCliViewArg* args, uint32_t count, uint32_t index) {
     return index < count ? args[index].f : 0.0f;
 }
 
+bool Look(CharCliViewOp op, const CharCliViewArg* args, uint32_t count);
+
 // The character client's actions and effects. Its value kinds that only
 // name the agent (45, 46, 47, 49, 58, 59) are read as actions 17, 18, 19,
 // 22, 23 and 15; kind 38 as a blow without damage (effect 7 {source,
@@ -76,6 +78,25 @@ bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     case CHAR_AV_SET_FLAGS: AvSetCharStatus(u(0), u(1)); break;
     case CHAR_AV_SET_VALUE_PAIR: AvCharSetAnimSpeed(u(0), f(1), f(2)); break;
     case CHAR_AV_SET_FLAGS_ALT: AvChangeCharStatus(u(0), u(1)); break;
+    default:
+        return Look(op, args, count);
+    }
+    return true;
+}
+
+// The character client's looks: the bang is the marker over the head, a
+// monster override shows the character as that monster (a transformation),
+// and message 170's file hangs on the hands (link type 4, its third word).
+bool Look(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
+    auto u = [args, count](uint32_t i) { return Arg(args, count, i); };
+    switch (op) {
+    case CHAR_AV_SHOW_BANG: AvCharSetBang(u(0), u(1)); break;
+    case CHAR_AV_CLEAR_BANG: AvCharClearBang(u(0)); break;
+    case CHAR_AV_SET_LEVEL: AvSetCharLevel(u(0), u(1)); break;
+    case CHAR_AV_SET_PROFESSIONS: AvSetProfessions(u(0), u(1), u(2)); break;
+    case CHAR_AV_SET_MONSTER: AvCharTransform(u(0), u(1)); break;
+    case CHAR_AV_CLEAR_MONSTER: AvCharTransform(u(0), 0); break;
+    case CHAR_AV_ATTACH_FILE: AvCharAttachFile(u(0), u(1), u(2)); break;
     default:
         return false;
     }

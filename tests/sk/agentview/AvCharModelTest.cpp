@@ -707,7 +707,7 @@ TEST_F(AvCharModelTest, ATransformationWearsItsOwnModelUntilItEnds) {
     EXPECT_EQ(0u, view->GetTransformation()) << "a model without a composite changes nothing";
     EXPECT_EQ(body, view->GetModel());
 
-    view->Transform(77);
+    AvCharTransform(60, 77);
     EXPECT_EQ(77u, view->GetTransformation());
     EXPECT_NE(body, view->GetModel());
     EXPECT_EQ(2.0f, view->m_scale);
@@ -728,12 +728,77 @@ TEST_F(AvCharModelTest, ATransformationWearsItsOwnModelUntilItEnds) {
     EXPECT_EQ(77u, m_composites.made.at(portrait - 1).charNumber) << "the transformation's portrait";
     EXPECT_EQ("play 0x8985fc38 0", m_models.CallsOf("play 0x8985fc38").back());
 
-    view->Transform(0);
+    AvCharTransform(60, 0);
     EXPECT_EQ(0u, view->GetTransformation());
     EXPECT_EQ(rebuilt, view->GetModel()) << "the (rebuilt) composite's model again";
     EXPECT_EQ(1.0f, view->m_scale);
     EXPECT_EQ(2u, view->GetBaseAnimation());
     AvDestroyChar(60);
+}
+
+// The entry points reach the view's looks; ids out of range are refused and
+// a view made later finds the pooled values.
+TEST_F(AvCharLookTest, TheLookEntryPointsReachTheViewAndRefuseBadIds) {
+    Restart(AV_MAP_GAME, true);
+    CChar* view = Make(40, 3, 0);
+    m_models.models.at(view->GetModel()).linkPoints = { { 0, 0, -90 } };
+    view->Render(false, 0.0f, nullptr);
+
+    struct Case {
+        void (*call)();
+        uint32_t    flag;
+        bool        on;
+        const char* why;
+    } cases[] = {
+        { [] { AvCharSetBang(40, 1); }, CHAR_VIEW_MARKER, true, "the bang's marker over the head" },
+        { [] { AvCharClearBang(40); }, CHAR_VIEW_MARKER, false, "and gone" },
+        { [] { AvCharSetTeamColorHidden(40, true); }, CHAR_VIEW_TEAM_HIDDEN, true, "the team colour hidden" },
+        { [] { AvCharSetTeamColorHidden(40, false); }, CHAR_VIEW_TEAM_HIDDEN, false, "and shown" },
+        { [] { AvCharSetGlow(40, 99); }, CHAR_VIEW_GLOW, true, "an unknown glow row glows white" },
+        { [] { AvCharSetBang(0x1000028, 1); }, CHAR_VIEW_MARKER, false, "an id of the interface's range" },
+    };
+    for (const Case& c : cases) {
+        c.call();
+        EXPECT_EQ(c.on, (view->GetViewFlags() & c.flag) != 0) << c.why;
+    }
+    EXPECT_EQ("param 0 1 1 1 1", m_models.CallsOf("param").back()) << "white";
+
+    EXPECT_TRUE(AvCharAttachFile(40, CHAR_PROP_SPLASH, 4));
+    EXPECT_FALSE(AvCharAttachFile(40, CHAR_PROP_SPLASH, 4)) << "once per file";
+    EXPECT_EQ(1u, view->CountLinkObjects(4, false));
+    EXPECT_FALSE(AvCharAttachFile(40, CHAR_PROP_SPLASH, 12)) << "no such link type";
+    EXPECT_FALSE(AvCharAttachFile(40, 0, 4)) << "no file";
+    EXPECT_FALSE(AvCharAttachFile(41, CHAR_PROP_SPLASH, 4)) << "no view";
+
+    const uint32_t scripted = 0x7000;
+    CFakeModels::Model& m = m_models.models.at(view->GetModel());
+    m.sequenceIds.insert(m.sequenceIds.begin(), scripted);
+    m.infos.insert(m.infos.begin(), { scripted, 3.0f, 1.0f });
+    EXPECT_FALSE(AvCharPlaySequence(40, 0x7001, true)) << "a sequence the model lacks";
+    EXPECT_TRUE(AvCharPlaySequence(40, scripted, true));
+    EXPECT_EQ(60u, view->GetBaseAnimation());
+    AvCharEndSequence(40);
+    EXPECT_NE(60u, view->GetBaseAnimation());
+
+    // Without a view the pooled record keeps level, professions and pose.
+    AvSetCharLevel(42, 12);
+    AvSetProfessions(42, 3, 4);
+    AvSetCharPose(42, 2);
+    AvSetCharLevel(0x1000000, 12);
+    EXPECT_FALSE(AvCharDataKnown(0x1000000)) << "refused, no record made";
+    CChar* later = Make(42, 1, 0);
+    EXPECT_EQ(12u, later->GetDataVisible().level);
+    EXPECT_EQ(3u, later->GetDataVisible().primary);
+    EXPECT_EQ(4u, later->GetDataVisible().secondary);
+    EXPECT_EQ(2u, later->GetDataVisible().pose);
+
+    HModel    portrait = (HModel)1;
+    uintptr_t composite = 1;
+    EXPECT_FALSE(AvCreateCharPortrait(43, &portrait, &composite));
+    EXPECT_EQ(nullptr, portrait);
+    EXPECT_EQ(0u, composite);
+    AvDestroyChar(40);
+    AvDestroyChar(42);
 }
 
 TEST_F(AvCharLookTest, ThePartyFlagFollowsTheMissionsPartyAndElsewherePlayersAndHenchmen) {

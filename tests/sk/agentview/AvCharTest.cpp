@@ -643,4 +643,22 @@ TEST_F(AvCharSeqTest, ScriptedSequencesAndTheHeldPose) {
     ManagerDestroyAgent(view);
 }
 
+// The death's end drops what the dead still had queued; the effects bound to
+// it stay queued, so nothing reported is lost.
+TEST_F(AvCharSeqTest, TheDeathsEndEmptiesTheActionQueue) {
+    RecordingChar* view = Attacker(0.5f);
+    AvCharAction0(1);
+    AvCharEffect4(1, 5);
+    AvCharAction2(1);
+    view->ActionStep();
+    ASSERT_TRUE(view->IsQueueBlocked()) << "the first waits for its hit";
+    ASSERT_NE(nullptr, view->GetActionQueue().Head());
+    view->PlayNumber(62);
+    view->SequenceEnded(62);
+    EXPECT_EQ(nullptr, view->GetActionQueue().Head());
+    EXPECT_FALSE(view->IsQueueBlocked());
+    EXPECT_NE(nullptr, view->GetEffectQueue().Head()) << "the effect stays";
+    ManagerDestroyAgent(view);
+}
+
 }  // namespace

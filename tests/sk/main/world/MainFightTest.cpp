@@ -12,6 +12,7 @@ float    MainFightShownHealth(uint32_t agent);
 bool     MainFightShownDead(uint32_t agent);
 uint32_t MainFightBaseAnimation(uint32_t agent);
 void     MainFightQuietGraphics(bool on);
+uint32_t MainFightViewFlags(uint32_t agent);
 
 namespace {
 
@@ -77,4 +78,25 @@ TEST_F(MainFightTest, EachDamageShowsWithItsBlowAndTheEnemyDiesWithTheLast) {
     EXPECT_TRUE(MainFightShownDead(ENEMY));
     EXPECT_EQ(62u, MainFightBaseAnimation(ENEMY)) << "the death animation";
     EXPECT_NEAR(0.7f, Shown(PLAYER), 1e-4f) << "three blows of 0.1";
+}
+
+// The character client's looks reach the views: the bang of value kind 11
+// (message 160)
+// floats over the head until kind 12, and kind 36's level is the view's.
+TEST_F(MainFightTest, BangsAndLevelsOfValueUpdatesReachTheCharacterView) {
+    constexpr uint32_t VIEW_MARKER = 0x2;
+    Server(CGcRecord(AGENT_MSG_SET_TIME).U32(1000));
+    Server(GcTestAgentCreate(ENEMY, SK_AGENTDEF_CHAR, 560, 500, CHAR_CLASS_MONSTER_BASE + 1));
+    ServerTime(1);
+    ASSERT_EQ(AV_TYPE_CHAR, AvGetType(ENEMY));
+    EXPECT_FALSE(MainFightViewFlags(ENEMY) & VIEW_MARKER);
+    auto value = [](uint32_t kind, uint32_t v) {
+        CharMsgDispatch(CGcRecord(160).U32(ENEMY).U32(kind).U32(v).Bytes().data(), nullptr);
+    };
+    value(11, 1);
+    EXPECT_TRUE(MainFightViewFlags(ENEMY) & VIEW_MARKER) << "the bang shows";
+    value(12, 0);
+    EXPECT_FALSE(MainFightViewFlags(ENEMY) & VIEW_MARKER) << "and goes";
+    value(36, 12);
+    EXPECT_EQ(12u, AvGetCharLevel(ENEMY));
 }

@@ -65,3 +65,8 @@ void MainFightQuietGraphics(bool on) {
     AvFootprintSetGraphicsForTest(on ? &s_noFootprints : nullptr, false);
     AvShadowSetProcsForTest(on ? &s_noShadows : nullptr);
 }
+
+uint32_t MainFightViewFlags(uint32_t agent) {
+    IAgentView::CChar* view = (IAgentView::CChar*)AvFindChar(agent);
+    return view ? view->GetViewFlags() : 0;
+}
