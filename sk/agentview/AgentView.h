@@ -364,7 +364,8 @@ bool AvCreateCharPortrait(uint32_t agentId, HModel* model, uintptr_t* composite)
 // Fades to the alpha fraction (within 0..1) over the milliseconds (0: at once).
 void AvCharFadeTo(uint32_t agentId, float fraction, uint32_t milliseconds);
 // An archive file linked to the character as a link object of the type
-// (0..11), once per file; file 0 or another type is refused with a log line.
+// (0..11), once per file; file 0, an id past the archive's largest or another
+// type is refused with a log line.
 bool AvCharAttachFile(uint32_t agentId, uint32_t fileId, uint32_t linkType);
 // A line the character speaks (one at a time; flag 0x10000 moves the mouth)
 // and the mouth following another sound.

@@ -4,11 +4,13 @@
 // value for a view made later.
 //
 // Agent ids come from the server: 0 and ids from 0x1000000 on are refused
-// with a log line, and an attached file's link type past the known ones is
-// refused the same way.
+// with a log line, and an attached file that no archive path can name (0 or
+// past the largest file id) or a link type past the known ones is refused
+// the same way.
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvManager.h"
+#include "base/rtl/File.h"
 
 using namespace IAgentView;
 
@@ -117,7 +119,7 @@ bool AvCharAttachFile(uint32_t agentId, uint32_t fileId, uint32_t linkType) {
     CChar* view = View(agentId, "AvCharAttachFile");
     if (!view)
         return false;
-    if (!fileId || linkType >= LINK_TYPES) {
+    if (!fileId || fileId > FILE_ID_MAX || linkType >= LINK_TYPES) {
         AvLog(2, "AvCharAttachFile: agent %u, file %u as link type %u refused", agentId, fileId, linkType);
         return false;
     }

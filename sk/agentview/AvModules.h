@@ -62,6 +62,9 @@ struct AvCompositeProcs {
     AvCompositeWord (*createTransformation)(uint32_t agentId, uint32_t modelId, const MathVec3& position,
                                             HModel* model, float* scale);
     HModel (*getModel)(AvCompositeWord composite);
+    // The material flags of the piece worn in a slot (0: none); the body's
+    // slots 2 and 3 choose the armour's step sounds. Null: no materials.
+    uint32_t (*slotMaterial)(AvCompositeWord composite, uint32_t slot);
 };
 // The sounds a character's voice plays, as one table so that tests can
 // listen. Null restores the sound layer's.

@@ -191,6 +191,9 @@ const AvCompositeProcs s_composites = {
         return (AvCompositeWord)CompositeCreateAgent(agentId, modelId, &position.x, model, scale);
     },
     [](AvCompositeWord composite) { return CompositeGetModel((HCompositePlayer)composite); },
+    [](AvCompositeWord composite, uint32_t slot) {
+        return CompositeGetSlotMaterial((HCompositePlayer)composite, slot);
+    },
 };
 
 // Names come from the character client; guilds, teams, markers and dropped

@@ -1,4 +1,7 @@
+#include "AvGroundFake.h"
 #include "AvTestSupport.h"
+#include "sk/agentview/AvFootprint.h"
+#include "sk/agentview/AvSound.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
@@ -27,6 +30,7 @@ struct FakeComposites {
     std::vector<std::vector<uint32_t>>                  slots;  // {composite, slot, item}
     std::map<uint32_t, std::pair<uint32_t, uint32_t>>   items;  // id: {type, property 598}
     std::vector<std::pair<uint32_t, uint32_t>>          capes;  // {guild, team} of each call
+    std::map<uint32_t, uint32_t>                        materials;  // slot: material flags
     float                        scale = 1.0f;
     CFakeModels*                 models = nullptr;
     static inline FakeComposites* s = nullptr;
@@ -85,6 +89,10 @@ const AvCompositeProcs s_fakeComposites = {
         return (AvCompositeWord)FakeComposites::s->made.size();
     },
     [](AvCompositeWord composite) { return FakeComposites::s->made.at(composite - 1).model; },
+    [](AvCompositeWord, uint32_t slot) {
+        auto found = FakeComposites::s->materials.find(slot);
+        return found == FakeComposites::s->materials.end() ? 0u : found->second;
+    },
 };
 
 class AvCharModelTest : public CAvTest {
@@ -768,6 +776,7 @@ TEST_F(AvCharLookTest, TheLookEntryPointsReachTheViewAndRefuseBadIds) {
     EXPECT_EQ(1u, view->CountLinkObjects(4, false));
     EXPECT_FALSE(AvCharAttachFile(40, CHAR_PROP_SPLASH, 12)) << "no such link type";
     EXPECT_FALSE(AvCharAttachFile(40, 0, 4)) << "no file";
+    EXPECT_FALSE(AvCharAttachFile(40, 0xFFFFFFFF, 4)) << "no archive path names it";
     EXPECT_FALSE(AvCharAttachFile(41, CHAR_PROP_SPLASH, 4)) << "no view";
 
     const uint32_t scripted = 0x7000;
@@ -818,6 +827,90 @@ TEST_F(AvCharLookTest, ThePartyFlagFollowsTheMissionsPartyAndElsewherePlayersAnd
         EXPECT_EQ(c.party, (view->GetViewFlags() & CHAR_VIEW_PARTY) != 0) << c.kind << " agent " << c.id;
         AvDestroyChar(c.id);
     }
+}
+
+// A step of the view agent: the armour of the chest and legs sounds on the
+// two layers of step extras, soft ground keeps the step's mark and wet
+// ground splashes.
+std::vector<std::wstring> s_stepSounds;
+
+TEST_F(AvCharModelTest, AStepSoundsTheArmourAndMarksOrSplashesTheGround) {
+    static const AvSoundPlayer player = {
+        [](const wchar_t* file, uint32_t, const MathVec3&, float) {
+            s_stepSounds.push_back(file);
+            return (HSound) nullptr;
+        },
+        [](HSound, uint32_t, int32_t) {},
+        [](HSound) {},
+        [] { return (int32_t)2; },
+    };
+    static const AvFootprintGraphics prints = {
+        [](bool) { return true; },
+        [] {},
+        [](bool) -> void* { return nullptr; },
+        [](void*, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t, const MathVec3&, const MathVec3&) {},
+        [](void*) -> HGrModel { return nullptr; },
+        [](void*) {},
+    };
+    CFakeGround ground;
+    ground.Install();
+    AvSoundSetPlayerForTest(&player);
+    AvFootprintShutdown();
+    AvFootprintSetGraphicsForTest(&prints, false);
+    AvFootprintStartup();
+    auto file = [](uint32_t id) {
+        wchar_t text[FILE_ID_MAX_PATH + 1] = {};
+        EmbedArchiveFileId(id, 0, text);
+        return std::wstring(text);
+    };
+    auto made = [this](uint32_t id) {
+        std::wstring name = CharPropPath(id).text;
+        return std::count_if(m_models.models.begin(), m_models.models.end(),
+                             [&](const auto& m) { return m.second.name == name; });
+    };
+    // The marks and splashes play one sequence of a second.
+    m_models.made.sequenceIds = { 1 };
+    m_models.made.infos = { { 1, 1.0f, 1.0f } };
+    m_composites.materials = { { 2, 0x20 }, { 3, 0x40 } };
+    Create(70, 100, 100);
+    AvCreatePlayerChar(70, 0, 9);
+    AvSetViewAgent(70);
+    CChar* view = (CChar*)AvFindChar(70);
+    ASSERT_NE(nullptr, view);
+
+    struct Case {
+        uint32_t    surface;
+        long        marks, splashes;
+        const char* why;
+    } cases[] = {
+        { 4, 1, 0, "plain ground keeps the mark" },
+        { 44, 1, 0, "so does soft ground" },
+        { 24, 0, 1, "wet ground splashes" },
+        { 48, 0, 1, "and so does the wetter" },
+        { 8, 0, 0, "other grounds keep nothing" },
+    };
+    for (const Case& c : cases) {
+        ground.surface = c.surface;
+        long marks = made(CHAR_PROP_STEP_MARK), splashes = made(CHAR_PROP_SPLASH);
+        s_stepSounds.clear();
+        view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 1);
+        AvTriggerUpdate(0.01f);
+        EXPECT_EQ(c.marks, made(CHAR_PROP_STEP_MARK) - marks) << c.why;
+        EXPECT_EQ(c.splashes, made(CHAR_PROP_SPLASH) - splashes) << c.why;
+        std::vector<std::wstring> armour = { file(230139), file(230062) };
+        EXPECT_EQ(armour, s_stepSounds) << "chest (0x20) on layer 0, legs (0x40) on layer 1";
+    }
+
+    view->Transform(77);
+    s_stepSounds.clear();
+    view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 0);
+    AvTriggerUpdate(0.01f);
+    EXPECT_TRUE(s_stepSounds.empty()) << "a transformation wears no armour";
+    AvDestroyChar(70);
+    AvFootprintShutdown();
+    AvFootprintSetGraphicsForTest(nullptr, false);
+    AvSoundSetPlayerForTest(nullptr);
+    ground.Uninstall();
 }
 
 }  // namespace
