@@ -1,7 +1,5 @@
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
-#include "sk/agentview/AvFootprint.h"
-#include "sk/agentview/AvSound.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
@@ -832,32 +830,11 @@ TEST_F(AvCharLookTest, ThePartyFlagFollowsTheMissionsPartyAndElsewherePlayersAnd
 // A step of the view agent: the armour of the chest and legs sounds on the
 // two layers of step extras, soft ground keeps the step's mark and wet
 // ground splashes.
-std::vector<std::wstring> s_stepSounds;
-
 TEST_F(AvCharModelTest, AStepSoundsTheArmourAndMarksOrSplashesTheGround) {
-    static const AvSoundPlayer player = {
-        [](const wchar_t* file, uint32_t, const MathVec3&, float) {
-            s_stepSounds.push_back(file);
-            return (HSound) nullptr;
-        },
-        [](HSound, uint32_t, int32_t) {},
-        [](HSound) {},
-        [] { return (int32_t)2; },
-    };
-    static const AvFootprintGraphics prints = {
-        [](bool) { return true; },
-        [] {},
-        [](bool) -> void* { return nullptr; },
-        [](void*, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t, const MathVec3&, const MathVec3&) {},
-        [](void*) -> HGrModel { return nullptr; },
-        [](void*) {},
-    };
     CFakeGround ground;
     ground.Install();
-    AvSoundSetPlayerForTest(&player);
-    AvFootprintShutdown();
-    AvFootprintSetGraphicsForTest(&prints, false);
-    AvFootprintStartup();
+    CStepRecorder steps;
+    std::vector<std::wstring>& played = steps.sounds;
     auto file = [](uint32_t id) {
         wchar_t text[FILE_ID_MAX_PATH + 1] = {};
         EmbedArchiveFileId(id, 0, text);
@@ -892,24 +869,21 @@ TEST_F(AvCharModelTest, AStepSoundsTheArmourAndMarksOrSplashesTheGround) {
     for (const Case& c : cases) {
         ground.surface = c.surface;
         long marks = made(CHAR_PROP_STEP_MARK), splashes = made(CHAR_PROP_SPLASH);
-        s_stepSounds.clear();
+        played.clear();
         view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 1);
         AvTriggerUpdate(0.01f);
         EXPECT_EQ(c.marks, made(CHAR_PROP_STEP_MARK) - marks) << c.why;
         EXPECT_EQ(c.splashes, made(CHAR_PROP_SPLASH) - splashes) << c.why;
         std::vector<std::wstring> armour = { file(230139), file(230062) };
-        EXPECT_EQ(armour, s_stepSounds) << "chest (0x20) on layer 0, legs (0x40) on layer 1";
+        EXPECT_EQ(armour, played) << "chest (0x20) on layer 0, legs (0x40) on layer 1";
     }
 
     view->Transform(77);
-    s_stepSounds.clear();
+    played.clear();
     view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 0);
     AvTriggerUpdate(0.01f);
-    EXPECT_TRUE(s_stepSounds.empty()) << "a transformation wears no armour";
+    EXPECT_TRUE(played.empty()) << "a transformation wears no armour";
     AvDestroyChar(70);
-    AvFootprintShutdown();
-    AvFootprintSetGraphicsForTest(nullptr, false);
-    AvSoundSetPlayerForTest(nullptr);
     ground.Uninstall();
 }
 

@@ -348,33 +348,11 @@ TEST_F(AvCharSeqTest, AttackTriggersFallOnTheReleaseTime) {
     }
 }
 
-std::vector<std::wstring> s_steps;
-
 TEST_F(AvCharSeqTest, AFootstepPlaysTheGroundsSoundAndLaysAPrintAtTheFoot) {
-    static const AvSoundPlayer player = {
-        [](const wchar_t* file, uint32_t, const MathVec3&, float) {
-            s_steps.push_back(file);
-            return (HSound) nullptr;
-        },
-        [](HSound, uint32_t, int32_t) {},
-        [](HSound) {},
-        [] { return (int32_t)2; },
-    };
-    static const AvFootprintGraphics prints = {
-        [](bool) { return true; },
-        [] {},
-        [](bool) -> void* { return nullptr; },
-        [](void*, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t, const MathVec3&, const MathVec3&) {},
-        [](void*) -> HGrModel { return nullptr; },
-        [](void*) {},
-    };
     CFakeGround ground;
     ground.Install();
-    AvSoundSetPlayerForTest(&player);
-    AvFootprintShutdown();
-    AvFootprintSetGraphicsForTest(&prints, false);
-    AvFootprintStartup();
-    s_steps.clear();
+    CStepRecorder steps;
+    std::vector<std::wstring>& played = steps.sounds;
 
     RecordingChar* view = Attacker(0.5f);
     CFakeModels::Model& m = m_models.models[view->GetModel()];
@@ -382,7 +360,7 @@ TEST_F(AvCharSeqTest, AFootstepPlaysTheGroundsSoundAndLaysAPrintAtTheFoot) {
     m.linkPoints = { { 500, 700, 0 } };
     view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 1);
     Run(0.05f);
-    EXPECT_EQ(std::vector<std::wstring>{ L"grass, right foot" }, s_steps) << "surface 4, profession 0 as 2";
+    EXPECT_EQ(std::vector<std::wstring>{ L"grass, right foot" }, played) << "surface 4, profession 0 as 2";
     AvFootprintArea area;
     ASSERT_TRUE(AvFootprintGetArea(0, 0, &area));
     EXPECT_EQ(1u, area.prints);
@@ -407,17 +385,14 @@ TEST_F(AvCharSeqTest, AFootstepPlaysTheGroundsSoundAndLaysAPrintAtTheFoot) {
         s_water = c.water + view->GetPosition().z;
         ground.mapId = c.mapId;
         view->Update(0.016f);
-        s_steps.clear();
+        played.clear();
         view->Arm(CHAR_TRIGGER_FOOTSTEP, 0.0f, 1);
         Run(0.02f);
-        EXPECT_EQ(std::vector<std::wstring>{ c.sound }, s_steps) << c.water << " " << c.mapId;
+        EXPECT_EQ(std::vector<std::wstring>{ c.sound }, played) << c.water << " " << c.mapId;
     }
     AvSetMapProcs(nullptr);
 
     ManagerDestroyAgent(view);
-    AvFootprintShutdown();
-    AvFootprintSetGraphicsForTest(nullptr, false);
-    AvSoundSetPlayerForTest(nullptr);
     ground.Uninstall();
 }
 

@@ -1,4 +1,6 @@
 #include "AvTestSupport.h"
+#include "sk/agentview/AvFootprint.h"
+#include "sk/agentview/AvSound.h"
 #include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -183,5 +185,37 @@ void CBroadcasts::Install() {
 
 void CBroadcasts::Uninstall() {
     AvSetBroadcastForTest(nullptr);
+    s_current = nullptr;
+}
+
+CStepRecorder::CStepRecorder() {
+    static const AvSoundPlayer player = {
+        [](const wchar_t* file, uint32_t, const MathVec3&, float) {
+            s_current->sounds.push_back(file);
+            return (HSound) nullptr;
+        },
+        [](HSound, uint32_t, int32_t) {},
+        [](HSound) {},
+        [] { return (int32_t)2; },
+    };
+    static const AvFootprintGraphics prints = {
+        [](bool) { return true; },
+        [] {},
+        [](bool) -> void* { return nullptr; },
+        [](void*, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t, const MathVec3&, const MathVec3&) {},
+        [](void*) -> HGrModel { return nullptr; },
+        [](void*) {},
+    };
+    s_current = this;
+    AvSoundSetPlayerForTest(&player);
+    AvFootprintShutdown();
+    AvFootprintSetGraphicsForTest(&prints, false);
+    AvFootprintStartup();
+}
+
+CStepRecorder::~CStepRecorder() {
+    AvFootprintShutdown();
+    AvFootprintSetGraphicsForTest(nullptr, false);
+    AvSoundSetPlayerForTest(nullptr);
     s_current = nullptr;
 }

@@ -132,6 +132,15 @@ extern const AvStreakGraphics g_avNoStreakGraphics;
 // A character view of the engine agent (a player's with a player number).
 void AvTestCreateCharView(uint32_t id, uint32_t allegiance, uint32_t player);
 
+// Footsteps without a device, while it lives: the sound files played (at
+// sound quality 2) in order, and footprints laid without graphics.
+struct CStepRecorder {
+    CStepRecorder();
+    ~CStepRecorder();
+    std::vector<std::wstring> sounds;
+    static inline CStepRecorder* s_current = nullptr;
+};
+
 class CAvTest : public CAgentTest {
 protected:
     void SetUp() override {
