@@ -615,6 +615,10 @@ TEST_F(AvCharSeqTest, ScriptedSequencesAndTheHeldPose) {
     AvCharSetPose(1, 4);
     EXPECT_EQ(4u, view->GetDataVisible().pose);
     EXPECT_EQ(4u, AvCharDataPeek(1).pose);
+    view->PlayNumber(2);
+    AvSetCharPose(1, 2);
+    EXPECT_EQ(16u, view->GetBaseAnimation());
+    EXPECT_EQ(pose, view->GetSequenceHash()) << "a held pose takes the new index at once";
     ManagerDestroyAgent(view);
 }
 
