@@ -35,6 +35,9 @@ protected:
         for (float t = 0.0f; t < seconds; t += 0.05f)
             AvUpdate(0.05f);
     }
+    // The views read their files from the default archive: one of the
+    // test's own, whatever ran before.
+    CGcTestArchive m_archive{"MainFight"};
 };
 
 }  // namespace
