@@ -10,7 +10,11 @@
 #include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "engine/map/Map.h"
+#include "sk/account/AccountCli.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/cli/ChCliModules.h"
+#include "sk/const/Const.h"
 #include "sk/param/Param.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmCamPrivate.h"
@@ -389,4 +393,60 @@ TEST_F(GmViewTest, TheHoverPickRunsOnEveryFourthRenderWhileTheCursorIsOverTheWor
     render(4);
     EXPECT_TRUE(s_picks.empty());
     FrameDestroy(view);
+}
+
+namespace {
+
+// Word 3 of the first (0) and the alternative (2) mission bit sets.
+void SetMissionWord3(uint32_t first, uint32_t alt) {
+    uint32_t       sets[2][4] = {{0, 0, 0, first}, {0, 0, 0, alt}};
+    const uint32_t counts[5] = {16, 16, 16, 16, 16};
+    static const uint32_t zero[4] = {};
+    const uint8_t* blocks[5] = {(const uint8_t*)sets[0], (const uint8_t*)zero, (const uint8_t*)sets[1],
+                                (const uint8_t*)zero, (const uint8_t*)zero};
+    CharCliOnMissionBits(counts, blocks);
+}
+
+}  // namespace
+
+TEST_F(GmViewTest, AMissionsMapIconIsLockedUntilItsBitsOrUnlockArePresent) {
+    // Missions 116..118 are bits 0x100000..0x400000 of word 3.
+    const struct {
+        uint32_t first, alt, kind;
+    } special[] = {
+        {0, 0, GM_MAP_ICON_LOCKED},
+        {0x700000, 0, 5},
+        {0, 0x700000, 5},
+        {0x300000, 0x400000, 5},
+        {0x300000, 0x300000, GM_MAP_ICON_LOCKED},
+        {0x600000, 0, GM_MAP_ICON_LOCKED},
+    };
+    for (const auto& c : special) {
+        SetMissionWord3(c.first, c.alt);
+        EXPECT_EQ(c.kind, GmMissionGetMapIconKind(38)) << std::hex << c.first << " " << c.alt;
+    }
+    SetMissionWord3(0, 0);
+    EXPECT_EQ(0u, GmMissionGetMapIconKind(CONST_MISSIONS)) << "beyond the table";
+
+    // A lockable mission of the tables, whatever they hold.
+    uint32_t mission = CONST_MISSIONS;
+    for (uint32_t m = 0; m < CONST_MISSIONS && mission == CONST_MISSIONS; ++m) {
+        const uint32_t* row = ConstMissionGetClientData(m);
+        if (m != 38 && (row[0] == 4 || row[0] == 5) && (row[3] & 0x100) && row[6] != 1440 &&
+            row[2] != GM_MAP_ICON_LOCKED && !CharCliMissionGetBits(m))
+            mission = m;
+    }
+    if (mission == CONST_MISSIONS)
+        GTEST_SKIP() << "no lockable mission in the tables";
+    const uint32_t* row = ConstMissionGetClientData(mission);
+    AccountCliSetUnlockBits(nullptr, 0);
+    EXPECT_EQ(GM_MAP_ICON_LOCKED, GmMissionGetMapIconKind(mission)) << "no bits, no unlock";
+    std::vector<uint32_t> unlocks(row[6] / 32 + 1, 0);
+    unlocks[row[6] / 32] = 1u << (row[6] % 32);
+    AccountCliSetUnlockBits(unlocks.data(), (uint32_t)unlocks.size());
+    EXPECT_EQ(row[2], GmMissionGetMapIconKind(mission)) << "the account holds the unlock";
+    AccountCliSetUnlockBits(nullptr, 0);
+    CharCliOnMissionBit(mission, 1);
+    EXPECT_EQ(row[2], GmMissionGetMapIconKind(mission)) << "the character holds a bit";
+    CharCliOnMissionBit(mission, 0);
 }
