@@ -272,7 +272,7 @@ void Create(uint32_t frame, const void* param) {
         s_view.flags |= FLAG_PREF21_OFF;
     ASSERT(!FrameGetChild(frame, GM_VIEW_PARTY_MAIN) && "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     AtStartup();
-    GmViewCreatePartyMarkers(frame);
+    GmViewCreatePartyMarkers(frame, MissionCliGetMap(), GmViewGetMissionRow(), observing);
     CreateHud(frame);
     FrameApplyForm(frame, L"GmView");
     uint32_t count = 0;

@@ -44,11 +44,6 @@ constexpr uint32_t MISSION_FLAG_HERO_HINT = 0x40000;
 constexpr uint32_t MISSION_FLAGS_NO_MARKERS = 0x80010;
 constexpr uint32_t EQUIP_SLOT_WEAPON = 0;
 
-const uint32_t* MissionRow() {
-    uint32_t mission = MissionCliGetMission();
-    return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
-}
-
 void ShowHint(uint32_t text, uint32_t action) {
     CommCliShowMessage(GM_REPORT_HERO_CHANNEL,
                        TextEncode(text, {TextParam(TEXT_PARAM_CODED1, GmViewGetActionKeyName(action))}));
@@ -92,18 +87,23 @@ void GmViewReportHeroAttributes(uint32_t agent, const wchar_t* poolName) {
                                                TextParam(TEXT_PARAM_CODED1 + 1, report)}));
 }
 
+const uint32_t* GmViewGetMissionRow() {
+    uint32_t mission = MissionCliGetMission();
+    return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
+}
+
 uint32_t GmViewGetMissionFlags() {
-    const uint32_t* row = MissionRow();
+    const uint32_t* row = GmViewGetMissionRow();
     return row ? row[DATA_FLAGS] : 0;
 }
 
-void GmViewCreatePartyMarkers(uint32_t view) {
-    const uint32_t* row = MissionRow();
-    if (MissionCliGetMap() != MISSION_MAP_OUTPOST || !row || row[DATA_KIND] == 1 ||
-        row[DATA_REGION_TYPE] == 13 || row[DATA_REGION_TYPE] == 19 || (row[DATA_FLAGS] & MISSION_FLAGS_NO_MARKERS))
+void GmViewCreatePartyMarkers(uint32_t view, uint32_t mapKind, const uint32_t* missionRow, bool observing) {
+    const uint32_t* row = missionRow;
+    if (mapKind != MISSION_MAP_OUTPOST || !row || row[DATA_KIND] == 1 || row[DATA_REGION_TYPE] == 13 ||
+        row[DATA_REGION_TYPE] == 19 || (row[DATA_FLAGS] & MISSION_FLAGS_NO_MARKERS))
         return;
     TArray<uint32_t> agents;
-    AvEnumAgents(MissionCliIsObserving() ? 0x100 : 0x2000100, &agents);
+    AvEnumAgents(observing ? 0x100 : 0x2000100, &agents);
     for (uint32_t i = 0; i < agents.Count(); ++i) {
         if (uint32_t player = AvGetCharPlayer(agents[i]))
             GmViewCreatePartyMarker(view, player);

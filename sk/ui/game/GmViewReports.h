@@ -20,16 +20,18 @@ const wchar_t* GmViewGetActionKeyName(uint32_t action);
 // whose attributes have not arrived.
 void GmViewReportHeroAttributes(uint32_t agent, const wchar_t* poolName);
 
-// The flag word of the current mission's client data (0 for none).
-uint32_t GmViewGetMissionFlags();
+// The current mission's client data row (null for none) and its flag word
+// (0 for none).
+const uint32_t* GmViewGetMissionRow();
+uint32_t        GmViewGetMissionFlags();
 
 // The view's creation steps: the outpost's party markers (the other players'
-// characters, outposts whose mission is not of kind 1, region type 13 or 19,
-// nor flagged 0x80010), the guild texts (outposts, mapKind 0: 2, 0, 1, on the
+// characters in the agent view, in an outpost, mapKind 0, whose mission row
+// is not of kind 1, region type 13 or 19, nor flagged 0x80010), the guild texts (outposts, mapKind 0: 2, 0, 1, on the
 // guild channel) and the hero reports of the pool (the attribute points in
 // any map; in an explorable map, mapKind 1, a hero without skills or without
 // a weapon; the kind-16 hero's hint with mission flag 0x40000; all on the
 // hero channel).
-void GmViewCreatePartyMarkers(uint32_t view);
+void GmViewCreatePartyMarkers(uint32_t view, uint32_t mapKind, const uint32_t* missionRow, bool observing);
 void GmViewShowGuildTexts(uint32_t mapKind);
 void GmViewReportHeroes(uint32_t mapKind, uint32_t missionFlags);

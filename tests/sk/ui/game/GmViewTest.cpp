@@ -548,3 +548,26 @@ TEST_F(GmViewTest, AnActionsKeyIsNamedFromTheKeyTableElseTheActionItself) {
     EXPECT_EQ(std::wstring(ConstKeyEncodeName(139)), GmViewGetActionKeyName(139)) << "no key bound";
     PrefSetKeys(CONST_KEYS, saved.data());
 }
+
+TEST_F(GmViewTest, TheOutpostsPartyMarkersComeFromTheAgentViewsCharacters) {
+    // Client data rows: {kind, region value, region type, flags}.
+    const struct {
+        uint32_t map, kind, regionType, flags;
+        bool     observing;
+        uint32_t mask;   // asked of the agent view, 0: none
+    } cases[] = {
+        {0, 0, 2, 0, false, 0x2000100}, {0, 0, 2, 0, true, 0x100},      {1, 0, 2, 0, false, 0},
+        {0, 1, 2, 0, false, 0},         {0, 0, 13, 0, false, 0},         {0, 0, 19, 0, false, 0},
+        {0, 0, 2, 0x10, false, 0},      {0, 0, 2, 0x80000, false, 0},    {0, 0, 2, 0x40000, false, 0x2000100},
+    };
+    for (const auto& c : cases) {
+        uint32_t row[31] = {c.kind, 0, c.regionType, c.flags};
+        s_charMasks.clear();
+        GmViewCreatePartyMarkers(0, c.map, row, c.observing);
+        EXPECT_EQ(c.mask ? std::vector<uint32_t>{c.mask} : std::vector<uint32_t>{}, s_charMasks)
+            << c.map << " " << c.kind << " " << c.regionType << " " << std::hex << c.flags;
+    }
+    s_charMasks.clear();
+    GmViewCreatePartyMarkers(0, 0, nullptr, false);
+    EXPECT_TRUE(s_charMasks.empty()) << "no mission";
+}
