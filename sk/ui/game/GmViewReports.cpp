@@ -8,12 +8,12 @@
 #include "sk/char/cli/ChCliModules.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
+#include "sk/const/ConstKey.h"
+#include "sk/const/ConstText.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/const/ConstKey.h"
-#include "sk/const/ConstText.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 
 namespace {
@@ -37,8 +37,8 @@ constexpr uint32_t TEXT_HERO_HINT_BODY = 82779;
 constexpr uint32_t TEXT_GUILD[GUILD_TEXTS] = {32921, 32922, 32923};
 
 constexpr uint32_t FREE_POINTS_QUIET = 9;
-constexpr uint32_t KEY_UNBOUND = 116;          // the key code never bound
-constexpr uint32_t TEXT_LITERAL = 8;         // "%str1%"
+constexpr uint32_t KEY_UNBOUND = 116;   // the key code never bound
+constexpr uint32_t TEXT_LITERAL = 8;   // "%str1%"
 constexpr uint32_t HERO_HINT_KIND = 16;
 constexpr uint32_t MISSION_FLAG_HERO_HINT = 0x40000;
 constexpr uint32_t MISSION_FLAGS_NO_MARKERS = 0x80010;
