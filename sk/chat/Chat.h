@@ -47,6 +47,22 @@ void           ChatEditClearWhisperNames();
 const wchar_t* ChatEditGetNameCompletions(uint32_t* length);
 void           ChatEditRefreshNames();
 
+// Where the completion names beyond the whisper partners come from, in this
+// order after the partners: the party's players, the friends and the guild's
+// members. Each source gives its names one by one from *cursor 0 and null at
+// the end; self gives the player's own name, which is left out of the
+// party's. A null source gives none. Names lose their tags and are cut to
+// CHAT_NAME_CHARS; an empty name or one already offered (in any case) is
+// left out. The modules behind the sources call ChatEditRefreshNames when
+// their lists change; null sources: none.
+struct ChatNameSources {
+    const wchar_t* (*party)(uint32_t* cursor);
+    const wchar_t* (*friends)(uint32_t* cursor);
+    const wchar_t* (*guild)(uint32_t* cursor);
+    const wchar_t* (*self)();
+};
+void ChatEditSetNameSources(const ChatNameSources* sources);
+
 // How the chat modules broadcast their UI messages to the frames: set at
 // start-up (null: nothing is sent).
 void ChatSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param));

@@ -27,6 +27,8 @@ struct {
 } s_edit;
 
 void (*s_broadcast)(uint32_t msgId, void* param);
+ChatNameSources s_sources;  // set at start-up
+constexpr uint32_t CHAT_SOURCE_NAMES = 1024;  // taken of one source at most
 
 void SetFragment(Fragment* fragment, const wchar_t* text, bool hadFocus, uint32_t chars) {
     fragment->text.assign(text ? text : L"");
@@ -118,12 +120,46 @@ const wchar_t* ChatEditGetNameCompletions(uint32_t* length) {
     return s_edit.completions.empty() ? L"" : s_edit.completions.data();
 }
 
-// The party, friend and guild lists join the partners when their clients
-// keep member names.
+void ChatEditSetNameSources(const ChatNameSources* sources) {
+    s_sources = sources ? *sources : ChatNameSources{};
+}
+
+// Partners first, then the party but for the player, the friends and the
+// guild.
 void ChatEditRefreshNames() {
     s_edit.completions.clear();
+    std::vector<std::wstring> offered;
+    auto offer = [&offered](const wchar_t* name, const wchar_t* skip) {
+        wchar_t cut[CHAT_NAME_CHARS + 1];
+        ChatCopyNameWithoutTag(cut, name, CHAT_NAME_CHARS + 1);
+        if (!cut[0] || (skip && !StrCmpI(cut, skip)))
+            return;
+        for (const std::wstring& known : offered) {
+            if (!StrCmpI(known.c_str(), cut))
+                return;
+        }
+        offered.emplace_back(cut);
+        s_edit.completions.insert(s_edit.completions.end(), cut, cut + offered.back().size() + 1);
+    };
     for (const std::wstring& name : s_edit.partners)
-        s_edit.completions.insert(s_edit.completions.end(), name.c_str(), name.c_str() + name.size() + 1);
+        offer(name.c_str(), nullptr);
+    wchar_t self[CHAT_NAME_CHARS + 1] = {};
+    if (s_sources.self)
+        ChatCopyNameWithoutTag(self, s_sources.self(), CHAT_NAME_CHARS + 1);
+    const struct {
+        const wchar_t* (*next)(uint32_t* cursor);
+        const wchar_t* skip;
+    } lists[] = {{s_sources.party, self[0] ? self : nullptr}, {s_sources.friends, nullptr},
+                 {s_sources.guild, nullptr}};
+    for (const auto& list : lists) {
+        uint32_t cursor = 0;
+        for (uint32_t n = 0; list.next && n < CHAT_SOURCE_NAMES; ++n) {
+            const wchar_t* name = list.next(&cursor);
+            if (!name)
+                break;
+            offer(name, list.skip);
+        }
+    }
     uint32_t                      length;
     CtlEditAutoCompleteCandidates candidates = {ChatEditGetNameCompletions(&length), 0, 0};
     candidates.length                        = length;

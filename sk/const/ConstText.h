@@ -111,6 +111,8 @@ struct ConstKeyName {
 // key below CONST_KEY_CODES or in [CONST_KEY_FIRST, CONST_KEY_TERM); other
 // codes fail an assertion.
 ConstKeyName ConstKeyGetName(uint32_t key);
+// The coded name of a key or an action (the codes ConstKeyGetName takes).
+CodedString  ConstKeyEncodeName(uint32_t key);
 // The description text of an action (CONST_KEY_FIRST..CONST_KEY_TERM - 1):
 // the constant data has no texts of their own for descriptions, so an action
 // is described by its name text; CONST_NO_TEXT for any other code.

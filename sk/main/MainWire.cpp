@@ -91,6 +91,10 @@ void MainWireModules() {
     CharCliSetSession(&s_session);
     CommCliSetSendProc(SendToGameServer);
     ChatSetBroadcastProc(Broadcast);
+    // The party, friend and guild clients keep no member names yet: the
+    // completions offer the whisper partners until they do.
+    static const ChatNameSources names = {nullptr, nullptr, nullptr, MissionCliGetCharacterName};
+    ChatEditSetNameSources(&names);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);

@@ -27,7 +27,6 @@ constexpr uint32_t LABEL_COLOR   = 0xFFFFEAB8;
 constexpr uint32_t TEXT_NONE     = 1;
 constexpr uint32_t TEXT_STATUS   = 164;
 constexpr uint32_t TEXT_UNBOUND  = 165;
-constexpr uint32_t TEXT_LITERAL  = 8;
 constexpr uint32_t ITEM_STYLE    = 0x4000;
 enum : uint32_t {
     CHILD_HEADER = 0, CHILD_ACTIONS_LABEL = 1, CHILD_DESCRIPTION = 3, CHILD_KEYS_LABEL = 4, CHILD_CAPTURE_LABEL = 6,
@@ -334,16 +333,7 @@ uint32_t CaptureKeyDown(const FrameMsgHdr* hdr, const FrameKeyMsg* key, void* pa
 
 }  // namespace
 
-CodedString DlgKeyGetName(uint32_t key) {
-    ConstKeyName name = ConstKeyGetName(key);
-    if (name.character) {
-        const wchar_t text[2] = {name.character, 0};
-        return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
-    }
-    if (name.family)
-        return TextEncode(name.text, {TextParam(TEXT_PARAM_NUM1, name.number)});
-    return TextEncodeId(name.text);
-}
+CodedString DlgKeyGetName(uint32_t key) { return ConstKeyEncodeName(key); }
 
 uint32_t DlgKeyProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<DlgKey>(hdr, param, result);

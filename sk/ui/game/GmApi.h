@@ -30,3 +30,13 @@ uint32_t GmItemGetTypeTextId(uint32_t type, uint32_t flags);
 // false.
 bool GmViewCanWatchAgent(uint32_t agent);
 bool GmViewCanWatchPlayer(uint32_t player);
+
+// The world map's icon kind of a mission: its client data's icon column, or
+// GM_MAP_ICON_LOCKED while the icon is locked. Mission 38's icon is kind 5
+// once the character holds missions 116, 117 and 118 (each in the first
+// mode's or the alternative mode's bit set), else locked. Another mission of kind 4 or 5 with the world-map lock flag is
+// locked while the character holds no bits for it and the account lacks its
+// required unlock (AccountCliUnlockTest; none is set before the account
+// module stores them). A mission beyond the table is kind 0.
+constexpr uint32_t GM_MAP_ICON_LOCKED = 10;
+uint32_t GmMissionGetMapIconKind(uint32_t mission);

@@ -22,6 +22,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -271,6 +272,7 @@ void Create(uint32_t frame, const void* param) {
         s_view.flags |= FLAG_PREF21_OFF;
     ASSERT(!FrameGetChild(frame, GM_VIEW_PARTY_MAIN) && "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     AtStartup();
+    GmViewCreatePartyMarkers(frame, MissionCliGetMap(), GmViewGetMissionRow(), observing);
     CreateHud(frame);
     FrameApplyForm(frame, L"GmView");
     uint32_t count = 0;
@@ -314,6 +316,8 @@ void Create(uint32_t frame, const void* param) {
         s_view.flags |= FLAG_NAME_WAITS;
     if (!(s_view.flags & (FLAG_CINEMATIC_NAME | FLAG_NAME_WAITS)))
         GmLabelShowMapName();
+    GmViewShowGuildTexts(MissionCliGetMap());
+    GmViewReportHeroes(MissionCliGetMap(), GmViewGetMissionFlags());
     if (row && row[MISSION_DATA_REGION_TYPE] != REGION_TYPE_NO_HELP)
         HelpGuideGetMissionEntry(mission);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 std::wstring Str(const wchar_t* text) { return text ? text : L"(null)"; }
@@ -49,6 +51,52 @@ TEST_F(ChatEditTest, WhisperPartnersAreTheEightMostRecentAndFeedTheCompletions) 
     ASSERT_FALSE(g_chatFake.broadcasts.empty());
     EXPECT_EQ(UI_MSG_CHAT_NAME_COMPLETIONS_CHANGED, g_chatFake.broadcasts.back().msgId);
     EXPECT_EQ(names, g_chatFake.broadcasts.back().text);
+}
+
+// Name lists of the completion sources, each given one by one.
+std::vector<const wchar_t*> s_party, s_friends, s_guild;
+const wchar_t*              s_self;
+const wchar_t* NextOf(const std::vector<const wchar_t*>& list, uint32_t* cursor) {
+    return *cursor < list.size() ? list[(*cursor)++] : nullptr;
+}
+
+TEST_F(ChatEditTest, CompletionsJoinThePartyButThePlayerThenFriendsAndGuild) {
+    const ChatNameSources sources = {
+        [](uint32_t* c) { return NextOf(s_party, c); }, [](uint32_t* c) { return NextOf(s_friends, c); },
+        [](uint32_t* c) { return NextOf(s_guild, c); }, [] { return s_self; }};
+    ChatEditSetNameSources(&sources);
+    const struct {
+        std::vector<const wchar_t*> partners, party, friends, guild;
+        const wchar_t*              self;
+        std::wstring                packed;
+    } cases[] = {
+        {{L"Ann"}, {L"Me", L"Bo"}, {L"Cy"}, {L"Di"}, L"Me", std::wstring(L"Ann\0Bo\0Cy\0Di\0", 13)},
+        // The player's own name with a tag still is the player; in a friend
+        // list it is offered.
+        {{}, {L"me", L"Bo [GLD]"}, {L"Me"}, {}, L"Me (1)", std::wstring(L"Bo\0Me\0", 6)},
+        // Names offered once, the first place kept, whatever the case.
+        {{L"Bo"}, {L"BO", L""}, {L"bo", L"Cy"}, {L"CY"}, nullptr, std::wstring(L"Bo\0Cy\0", 6)},
+        {{}, {L"Abcdefghijklmnopqrstuvwxyz"}, {}, {}, nullptr, std::wstring(L"Abcdefghijklmnopqrst\0", 21)},
+    };
+    for (const auto& c : cases) {
+        ChatEditClearWhisperNames();
+        s_party = c.party, s_friends = c.friends, s_guild = c.guild, s_self = c.self;
+        for (auto it = c.partners.rbegin(); it != c.partners.rend(); ++it)
+            ChatEditAddWhisperName(*it);
+        ChatEditRefreshNames();
+        uint32_t       length = 0;
+        const wchar_t* packed = ChatEditGetNameCompletions(&length);
+        std::wstring   names(packed, length);
+        EXPECT_EQ(c.packed, names) << c.packed.size();
+        ASSERT_FALSE(g_chatFake.broadcasts.empty());
+        EXPECT_EQ(UI_MSG_CHAT_NAME_COMPLETIONS_CHANGED, g_chatFake.broadcasts.back().msgId);
+        EXPECT_EQ(names, g_chatFake.broadcasts.back().text);
+    }
+    ChatEditSetNameSources(nullptr);
+    ChatEditRefreshNames();
+    uint32_t length;
+    ChatEditGetNameCompletions(&length);
+    EXPECT_EQ(0u, length) << "no partners, no sources";
 }
 
 TEST_F(ChatEditTest, FragmentsComeBackCutToTheirEdits) {

@@ -10,7 +10,13 @@
 #include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "engine/map/Map.h"
+#include "sk/account/AccountCli.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/cli/ChCliModules.h"
+#include "sk/const/Const.h"
+#include "sk/const/ConstKey.h"
+#include "sk/pref/Pref.h"
 #include "sk/param/Param.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmCamPrivate.h"
@@ -19,6 +25,10 @@
 #include "sk/ui/game/GmSk.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewPrivate.h"
+#include "sk/ui/game/GmViewReports.h"
+#include "sk/const/ConstText.h"
+#include "sk/comm/CommCli.h"
+#include "sk/chat/Chat.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -98,6 +108,12 @@ uint32_t s_mapNames, s_helpEntries;
 void GmLabelShowMapName() { ++s_mapNames; }
 void HelpGuideGetMissionEntry(uint32_t) { ++s_helpEntries; }
 
+// The guild's three texts (null: not set).
+const wchar_t* s_guildTexts[3];
+const wchar_t* GuildCliGetGuildText(uint32_t index) { return index < 3 ? s_guildTexts[index] : nullptr; }
+// The characters the agent view lists: none; the masks asked are noted.
+std::vector<uint32_t> s_charMasks;
+void AvEnumAgents(uint32_t mask, TArray<uint32_t>*) { s_charMasks.push_back(mask); }
 // The world is drawn by the map and the agents stepped by the agent view:
 // neither is wanted here (the frame tests' graphics are stand-ins).
 bool MapIsCreated() { return false; }
@@ -389,4 +405,169 @@ TEST_F(GmViewTest, TheHoverPickRunsOnEveryFourthRenderWhileTheCursorIsOverTheWor
     render(4);
     EXPECT_TRUE(s_picks.empty());
     FrameDestroy(view);
+}
+
+namespace {
+
+// Word 3 of the first (0) and the alternative (2) mission bit sets.
+void SetMissionWord3(uint32_t first, uint32_t alt) {
+    uint32_t       sets[2][4] = {{0, 0, 0, first}, {0, 0, 0, alt}};
+    const uint32_t counts[5] = {16, 16, 16, 16, 16};
+    static const uint32_t zero[4] = {};
+    const uint8_t* blocks[5] = {(const uint8_t*)sets[0], (const uint8_t*)zero, (const uint8_t*)sets[1],
+                                (const uint8_t*)zero, (const uint8_t*)zero};
+    CharCliOnMissionBits(counts, blocks);
+}
+
+}  // namespace
+
+TEST_F(GmViewTest, AMissionsMapIconIsLockedUntilItsBitsOrUnlockArePresent) {
+    // Missions 116..118 are bits 0x100000..0x400000 of word 3.
+    const struct {
+        uint32_t first, alt, kind;
+    } special[] = {
+        {0, 0, GM_MAP_ICON_LOCKED},
+        {0x700000, 0, 5},
+        {0, 0x700000, 5},
+        {0x300000, 0x400000, 5},
+        {0x300000, 0x300000, GM_MAP_ICON_LOCKED},
+        {0x600000, 0, GM_MAP_ICON_LOCKED},
+    };
+    for (const auto& c : special) {
+        SetMissionWord3(c.first, c.alt);
+        EXPECT_EQ(c.kind, GmMissionGetMapIconKind(38)) << std::hex << c.first << " " << c.alt;
+    }
+    SetMissionWord3(0, 0);
+    EXPECT_EQ(0u, GmMissionGetMapIconKind(CONST_MISSIONS)) << "beyond the table";
+
+    // A lockable mission of the tables, whatever they hold.
+    uint32_t mission = CONST_MISSIONS;
+    for (uint32_t m = 0; m < CONST_MISSIONS && mission == CONST_MISSIONS; ++m) {
+        const uint32_t* row = ConstMissionGetClientData(m);
+        if (m != 38 && (row[0] == 4 || row[0] == 5) && (row[3] & 0x100) && row[6] != 1440 &&
+            row[2] != GM_MAP_ICON_LOCKED && !CharCliMissionGetBits(m))
+            mission = m;
+    }
+    if (mission == CONST_MISSIONS)
+        GTEST_SKIP() << "no lockable mission in the tables";
+    const uint32_t* row = ConstMissionGetClientData(mission);
+    AccountCliSetUnlockBits(nullptr, 0);
+    EXPECT_EQ(GM_MAP_ICON_LOCKED, GmMissionGetMapIconKind(mission)) << "no bits, no unlock";
+    std::vector<uint32_t> unlocks(row[6] / 32 + 1, 0);
+    unlocks[row[6] / 32] = 1u << (row[6] % 32);
+    AccountCliSetUnlockBits(unlocks.data(), (uint32_t)unlocks.size());
+    EXPECT_EQ(row[2], GmMissionGetMapIconKind(mission)) << "the account holds the unlock";
+    AccountCliSetUnlockBits(nullptr, 0);
+    CharCliOnMissionBit(mission, 1);
+    EXPECT_EQ(row[2], GmMissionGetMapIconKind(mission)) << "the character holds a bit";
+    CharCliOnMissionBit(mission, 0);
+}
+
+namespace {
+
+// The messages shown on the chat: {channel, coded text}.
+std::vector<std::pair<uint32_t, std::wstring>> s_shown;
+void RecordShown(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_SHOW_MESSAGE)
+        s_shown.push_back({((CommChatShow*)param)->channel, ((CommChatShow*)param)->text});
+}
+
+}  // namespace
+
+TEST_F(GmViewTest, TheGuildTextsShowInTheirOrderInAnOutpost) {
+    ChatSetBroadcastProc(RecordShown);
+    s_guildTexts[0] = L"Notice", s_guildTexts[1] = nullptr, s_guildTexts[2] = L"Motto";
+    s_shown.clear();
+    GmViewShowGuildTexts(1);
+    EXPECT_TRUE(s_shown.empty()) << "not in an explorable map";
+    GmViewShowGuildTexts(0);
+    std::vector<std::pair<uint32_t, std::wstring>> expected = {
+        {GM_REPORT_GUILD_CHANNEL, TextEncode(32923, {TextParam(TEXT_PARAM_STR1, L"Motto")})},
+        {GM_REPORT_GUILD_CHANNEL, TextEncode(32921, {TextParam(TEXT_PARAM_STR1, L"Notice")})},
+    };
+    EXPECT_EQ(expected, s_shown) << "text 2, then 0; 1 is not set";
+    s_guildTexts[0] = s_guildTexts[2] = nullptr;
+    ChatSetBroadcastProc(nullptr);
+}
+
+TEST_F(GmViewTest, AHeroWithManyFreeAttributePointsIsReported) {
+    ChatSetBroadcastProc(RecordShown);
+    const uint32_t none[5] = {};
+    HeroDataAdd(5, 20, none, 0, 1, none, none, L"Koss");
+    HeroActivate(5, 50, 0, 0);
+    AttribStateCreate(50, 0, 0);
+    const struct {
+        uint32_t free, total;
+        bool     reported;
+    } cases[] = {{9, 0, false}, {10, 20, false}, {10, 19, true}, {12, 0, true}, {0, 0, false}};
+    for (const auto& c : cases) {
+        AttribSetPointsAvail(50, c.free);
+        AttribSetPointsTotal(50, c.total);
+        s_shown.clear();
+        GmViewReportHeroes(2, 0);   // no map
+        ASSERT_EQ(c.reported ? 1u : 0u, s_shown.size()) << c.free << " of " << c.total;
+        if (c.reported) {
+            EXPECT_EQ(GM_REPORT_HERO_CHANNEL, s_shown[0].first);
+            EXPECT_NE(std::wstring::npos, s_shown[0].second.find(L"Koss")) << "named by the pool's name";
+        }
+    }
+
+    // In an explorable map: the hints of a hero without skills or weapon,
+    // and of the kind-16 hero (not out, without an agent) in its missions.
+    AttribSetPointsAvail(50, 0);
+    HeroDataAdd(16, 20, none, 0, 0, none, none, L"Mira");
+    auto hint = [](uint32_t text, uint32_t action) {
+        return std::make_pair(GM_REPORT_HERO_CHANNEL,
+                              std::wstring(TextEncode(text, {TextParam(TEXT_PARAM_CODED1, GmViewGetActionKeyName(action))})));
+    };
+    const auto special = std::make_pair(GM_REPORT_HERO_CHANNEL,
+                                        std::wstring(TextEncode(82876, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(82779))})));
+    s_shown.clear();
+    GmViewReportHeroes(MISSION_MAP_GAME, 0);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, std::wstring>>{hint(56560, 143), hint(56561, 139)}), s_shown);
+    const uint32_t skills[4] = {0, 0, 0, 12}, copies[4] = {};
+    HotKeyLoad(50, 4, skills, copies, 1);
+    s_shown.clear();
+    GmViewReportHeroes(MISSION_MAP_GAME, 0x40000);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, std::wstring>>{hint(56561, 139), special}), s_shown);
+    s_shown.clear();
+    GmViewReportHeroes(MISSION_MAP_OUTPOST, 0x40000);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, std::wstring>>{special}), s_shown) << "no hints in an outpost";
+    CharCliContextReset();
+    ChatSetBroadcastProc(nullptr);
+}
+
+TEST_F(GmViewTest, AnActionsKeyIsNamedFromTheKeyTableElseTheActionItself) {
+    std::vector<uint32_t> keys(PrefGetKeys(), PrefGetKeys() + CONST_KEYS), saved = keys;
+    for (uint32_t& k : keys)
+        if (k == 143 || k == 139)
+            k = 116;
+    keys[20] = 143;
+    PrefSetKeys(CONST_KEYS, keys.data());
+    EXPECT_EQ(std::wstring(ConstKeyEncodeName(20)), GmViewGetActionKeyName(143));
+    EXPECT_EQ(std::wstring(ConstKeyEncodeName(139)), GmViewGetActionKeyName(139)) << "no key bound";
+    PrefSetKeys(CONST_KEYS, saved.data());
+}
+
+TEST_F(GmViewTest, TheOutpostsPartyMarkersComeFromTheAgentViewsCharacters) {
+    // Client data rows: {kind, region value, region type, flags}.
+    const struct {
+        uint32_t map, kind, regionType, flags;
+        bool     observing;
+        uint32_t mask;   // asked of the agent view, 0: none
+    } cases[] = {
+        {0, 0, 2, 0, false, 0x2000100}, {0, 0, 2, 0, true, 0x100},      {1, 0, 2, 0, false, 0},
+        {0, 1, 2, 0, false, 0},         {0, 0, 13, 0, false, 0},         {0, 0, 19, 0, false, 0},
+        {0, 0, 2, 0x10, false, 0},      {0, 0, 2, 0x80000, false, 0},    {0, 0, 2, 0x40000, false, 0x2000100},
+    };
+    for (const auto& c : cases) {
+        uint32_t row[31] = {c.kind, 0, c.regionType, c.flags};
+        s_charMasks.clear();
+        GmViewCreatePartyMarkers(0, c.map, row, c.observing);
+        EXPECT_EQ(c.mask ? std::vector<uint32_t>{c.mask} : std::vector<uint32_t>{}, s_charMasks)
+            << c.map << " " << c.kind << " " << c.regionType << " " << std::hex << c.flags;
+    }
+    s_charMasks.clear();
+    GmViewCreatePartyMarkers(0, 0, nullptr, false);
+    EXPECT_TRUE(s_charMasks.empty()) << "no mission";
 }
