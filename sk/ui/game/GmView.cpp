@@ -165,6 +165,7 @@ void CreateHud(uint32_t view) {
     CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, nullptr});
     CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, nullptr});
     CreateHudChild(view, {111, L"Target", 0, 0, 750, GmAgentSelectionProc});
+    GmAgentStatusPlaceDefaults(view);
 }
 
 // The customisation lists: child code, window preference, always shown.

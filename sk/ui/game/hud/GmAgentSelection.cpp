@@ -133,3 +133,17 @@ uint32_t GmAgentSelectionBtnProc(const FrameMsgHdr* hdr, void* param, void* resu
     }
     return FrameDefProc(hdr, param, result);
 }
+
+void GmAgentStatusPlaceDefaults(uint32_t view) {
+    struct Place {
+        uint32_t code;
+        float    bottom, top;
+    } const places[] = {{108, 96, 118}, {109, 122, 144}, {111, 150, 210}};
+    for (const Place& p : places) {
+        uint32_t child = FrameGetChild(view, p.code);
+        if (!child)
+            continue;
+        FramePosition position = {FRAME_ANCHOR_BOTTOM, -150, p.bottom, 150, p.top};
+        FrameSetPosition(child, &position);
+    }
+}

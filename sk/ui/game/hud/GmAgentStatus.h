@@ -118,3 +118,9 @@ uint32_t GmAgentSelectionBtnProc(const FrameMsgHdr* hdr, void* param, void* resu
 // token other than "cnon" and "nnon": the team colour with alpha 0x80.
 uint32_t GmAgentSelectionTint(bool gameMap, bool validCharacter, bool hostileOnly, uint32_t allegiance,
                               uint32_t teamToken, uint32_t teamColor);
+
+// Until the HUD windows keep their places, the player's bars and the target
+// panel stand centred at the bottom of the game view: the health bar above
+// the energy bar, the target panel above both. Children that are missing
+// are skipped.
+void GmAgentStatusPlaceDefaults(uint32_t view);
