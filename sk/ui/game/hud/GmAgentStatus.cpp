@@ -10,6 +10,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlProgress.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/hud/GmCoreAction.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -153,6 +154,9 @@ void ShowAgent(StatusObj* o, uint32_t agent, uint32_t player) {
     RecomputeFlags(o);
     RefreshLook(o);
     SetName(o);
+    if (uint32_t core = Child(o, AGENT_STATUS_CHILD_CORE_ACTIONS))
+        if (!agent || AvValidate(agent))
+            Send(core, GM_CORE_ACTION_MSG_SET_AGENT, agent);
     if (uint32_t dot = Child(o, AGENT_STATUS_CHILD_DOT)) {
         Send(dot, 70, agent);
         FrameShow(dot, !(o->flags & AGENT_STATUS_INACTIVE));
@@ -180,6 +184,8 @@ void Create(uint32_t frame, const void* param) {
     if (Style(o, AGENT_STATUS_STYLE_ALWAYS_HEALTH))
         nameStyle |= CTLTEXT_STYLE_FLAG2;
     FrameCreate(frame, nameStyle, AGENT_STATUS_CHILD_NAME, CtlTextProc, nullptr, nullptr);
+    if (Style(o, AGENT_STATUS_STYLE_CORE_ACTIONS))
+        FrameCreate(frame, 256, AGENT_STATUS_CHILD_CORE_ACTIONS, GmCoreActionProc, nullptr, nullptr);
     bool bars = false;
     if (Style(o, AGENT_STATUS_STYLE_SHOW_HEALTH))
         bars = CreateBar(o, AGENT_STATUS_CHILD_HEALTH) != 0;
@@ -187,7 +193,8 @@ void Create(uint32_t frame, const void* param) {
         bars = CreateBar(o, AGENT_STATUS_CHILD_ENERGY) != 0 || bars;
     if (!Style(o, AGENT_STATUS_STYLE_NO_DOT | AGENT_STATUS_STYLE_STAT_BAR))
         FrameCreate(frame, 256, AGENT_STATUS_CHILD_DOT, GmAgentStatusDotProc, nullptr, nullptr);
-    uint32_t agent = param ? *(const uint32_t*)param : 0;
+    const uint32_t* agentParam = param ? *(const uint32_t* const*)param : nullptr;
+    uint32_t        agent = agentParam ? *agentParam : 0;
     ShowAgent(o, agent, 0);
     if (bars)
         FrameRegisterMsg(frame, FRAME_MSG_TIME);

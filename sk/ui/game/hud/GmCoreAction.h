@@ -7,6 +7,8 @@
 // agent view, the character client and the mission client; nothing is kept
 // between calls. Game thread only.
 #pragma once
+#include "engine/frame/Frame.h"
+
 #include <cstdint>
 
 enum : uint32_t {
@@ -65,3 +67,21 @@ void     GmCoreActionCall(uint32_t target);
 bool     GmCoreActionHasWeapon();
 // The menu text of a code (38889 for 31); 0 for a code without one.
 uint32_t GmCoreActionText(uint32_t code, bool livingCharacter);
+
+// The core-action menu of a status panel: child 0 is the game's drop menu,
+// filled with the target's actions each time it opens. Class messages: 70
+// the target agent (one without a view is logged and dropped), 71 the
+// target's name (a changed, non-empty name is kept, cut to 19 characters),
+// 72 and 73 two other target values; setting one kind of target clears the
+// others, and each change asks the menu to refill.
+enum : uint32_t {
+    GM_CORE_ACTION_MSG_SET_AGENT  = 70,
+    GM_CORE_ACTION_MSG_SET_NAME   = 71,
+    GM_CORE_ACTION_MSG_SET_VALUE1 = 72,
+    GM_CORE_ACTION_MSG_SET_VALUE2 = 73,
+};
+constexpr uint32_t GM_CORE_ACTION_NAME_CHARS = 20;   // with the terminator
+uint32_t GmCoreActionProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The target the menu holds (0 none) and its stored name (empty: none).
+uint32_t       GmCoreActionMenuTarget(uint32_t frameId);
+const wchar_t* GmCoreActionMenuName(uint32_t frameId);

@@ -8,6 +8,8 @@
 #include "base/rtl/Time.h"
 #include "engine/controls/CtlProgress.h"
 #include "engine/text/Text.h"
+#include "engine/controls/CtlFrameList.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/agentview/AvCharClient.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
@@ -247,6 +249,35 @@ TEST_F(GmHudFrameTest, PlayerBarsShowTheAgentAndClicksSelectIt) {
     FrameDestroy(health);
     FrameDestroy(energy);
     FrameDestroy(note);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GmHudFrameTest, CoreActionMenuKeepsOneTargetAndAShortName) {
+    uint32_t menu = FrameCreate(0, 0, 1, GmCoreActionProc, nullptr, nullptr);
+    ASSERT_TRUE(FrameGetChild(menu, 0));
+    FrameSendMsg(menu, GM_CORE_ACTION_MSG_SET_NAME, (void*)L"A name much longer than nineteen", nullptr);
+    EXPECT_STREQ(GmCoreActionMenuName(menu), L"A name much longer ");
+    FrameSendMsg(menu, GM_CORE_ACTION_MSG_SET_AGENT, (void*)(uintptr_t)99, nullptr);   // no view: dropped
+    EXPECT_EQ(GmCoreActionMenuTarget(menu), 0u);
+    EXPECT_STREQ(GmCoreActionMenuName(menu), L"A name much longer ");
+    FrameSendMsg(menu, GM_CORE_ACTION_MSG_SET_VALUE1, (void*)(uintptr_t)5, nullptr);  // another kind clears the name
+    EXPECT_STREQ(GmCoreActionMenuName(menu), L"");
+    // Opening with nothing to offer lists the single "no action" entry.
+    uint32_t drop = FrameGetChild(menu, 0);
+    FrameNotifyParent(FrameGetChild(drop, UICTLDROPMENU_CHILD_BUTTON), UICTLMENUTOGGLE_NOTIFY_OPENED, 0, 0);
+    uint32_t list = FrameGetChild(drop, UICTLDROPMENU_CHILD_ENTRIES);
+    ASSERT_TRUE(list);
+    std::vector<uintptr_t> entries;
+    for (uint32_t code = 0; code < 16; ++code)
+        if (uint32_t item = CtlFrameListGetItemFrameId(list, code)) {
+            entries.push_back(FrameGetUserValue(item));
+            EXPECT_FALSE(FrameIsEnabled(item));
+        }
+    EXPECT_EQ(entries, std::vector<uintptr_t>{CORE_ACTION_NONE});
+    FrameDestroy(menu);
 }
 
 }  // namespace
