@@ -11,12 +11,14 @@
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/agentview/AvCharClient.h"
+#include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -278,6 +280,46 @@ TEST_F(GmHudFrameTest, CoreActionMenuKeepsOneTargetAndAShortName) {
         }
     EXPECT_EQ(entries, std::vector<uintptr_t>{CORE_ACTION_NONE});
     FrameDestroy(menu);
+}
+
+}  // namespace
+
+namespace {
+
+// What a bubble tells its parent.
+std::vector<uint32_t> s_bubbleNotes;
+uint32_t BubbleParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param)
+        s_bubbleNotes.push_back(((const FrameNotifyMsg*)param)->notifyId);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+TEST_F(GmHudFrameTest, DialogueBubbleStartsClearFadesOutOnItsTimerAndClosesOnADoubleClick) {
+    s_bubbleNotes.clear();
+    uint32_t parent = FrameCreate(0, 0, 3, BubbleParentProc, nullptr, nullptr);
+    GmAgentDialogueCreate create = {40, TextEncodeId(1), TextEncodeId(1), 2500};
+    uint32_t bubble = FrameCreate(parent, 0, 1, GmAgentDialogueProc, &create, nullptr);
+    EXPECT_FLOAT_EQ(FrameGetOpacity(bubble), 0.0f);
+    EXPECT_TRUE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_TITLE));
+    EXPECT_TRUE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_MESSAGE));
+    EXPECT_FALSE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_DOLL));
+    EXPECT_FLOAT_EQ(GmAgentDialogueGetDisplayTime(bubble), 2.5f);
+    FrameMsgTimer timer = {0, 2.5f};
+    FrameMsgHdr hdr = {};
+    hdr.frameId = bubble;
+    hdr.msgId = FRAME_MSG_TIMER;
+    GmAgentDialogueProc(&hdr, &timer, nullptr);
+    EXPECT_EQ(std::count(s_bubbleNotes.begin(), s_bubbleNotes.end(), (uint32_t)GM_DIALOGUE_NOTIFY_FADING), 1);
+    EXPECT_FLOAT_EQ(FrameGetOpacity(bubble), 1.0f);   // the fade out starts from 1
+    FrameMouseMsg click = {};
+    click.doubleClick = 1;
+    hdr.msgId = FRAME_MSG_MOUSE_DOWN;
+    GmAgentDialogueProc(&hdr, &click, nullptr);
+    EXPECT_FALSE(FrameIsValid(bubble));
+    // Without its parameter a bubble stays empty (logged).
+    uint32_t empty = FrameCreate(parent, 0, 2, GmAgentDialogueProc, nullptr, nullptr);
+    EXPECT_FALSE(FrameGetChild(empty, GM_DIALOGUE_CHILD_MESSAGE));
+    FrameDestroy(parent);
 }
 
 }  // namespace
