@@ -1,6 +1,7 @@
 // The agent dialogue bubble: its two texts, the display time from the
 // decoded message, the fade in and out and the layout.
 #include "sk/ui/game/hud/GmAgentDialogue.h"
+#include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
 #include "sk/ui/game/GmApi.h"
@@ -19,7 +20,7 @@ struct DialogueObj {
     float    displaySeconds;
 };
 
-DialogueObj* Obj(uint32_t frame) { return frame ? (DialogueObj*)FrameGetUserValue(frame) : nullptr; }
+DialogueObj* Obj(uint32_t frame) { return GmHudObj<DialogueObj>(frame); }
 
 void CreateText(uint32_t frame, uint32_t code, int32_t style, const wchar_t* coded) {
     uint32_t text = FrameCreate(frame, TEXT_STYLES, code, CtlTextMlProc, coded, nullptr);
@@ -86,7 +87,7 @@ FrameSize Arrange(uint32_t frame, float width, float height, bool measure) {
 }  // namespace
 
 void GmAgentDialogueShow(uint32_t frameId) {
-    DialogueObj* o = FrameIsValid(frameId) ? Obj(frameId) : nullptr;
+    DialogueObj* o = GmHudObjOf<DialogueObj>(frameId);
     if (!o)
         return;
     FrameFade(frameId, FrameGetOpacity(frameId), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
@@ -94,7 +95,7 @@ void GmAgentDialogueShow(uint32_t frameId) {
 }
 
 float GmAgentDialogueGetDisplayTime(uint32_t frameId) {
-    DialogueObj* o = FrameIsValid(frameId) ? Obj(frameId) : nullptr;
+    DialogueObj* o = GmHudObjOf<DialogueObj>(frameId);
     return o ? o->displaySeconds : 0;
 }
 
@@ -107,10 +108,7 @@ uint32_t GmAgentDialogueProc(const FrameMsgHdr* hdr, void* param, void* result) 
     if (!o)
         return FrameDefProc(hdr, param, result);
     switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY:
-        FrameSetUserValue(hdr->frameId, 0);
-        delete o;
-        break;
+    case FRAME_MSG_DESTROY: GmHudObjFree<DialogueObj>(hdr->frameId); break;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         if (n && n->childCode == GM_DIALOGUE_CHILD_MESSAGE && n->notifyId == CTL_TEXTML_NOTIFY_READY)

@@ -2,6 +2,7 @@
 // follow the selection and the agent's presence, the two bars refreshed
 // every tick, clicks that select the agent, and the layout.
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
@@ -32,7 +33,7 @@ struct StatusObj {
     uint32_t flags;
 };
 
-StatusObj* Obj(uint32_t frame) { return frame ? (StatusObj*)FrameGetUserValue(frame) : nullptr; }
+StatusObj* Obj(uint32_t frame) { return GmHudObj<StatusObj>(frame); }
 bool Style(const StatusObj* o, uint32_t bits) { return FrameTestStyles(o->frame, bits) != 0; }
 bool InOutpost() { return MissionCliGetMap() == MISSION_MAP_OUTPOST; }
 void Send(uint32_t frame, uint32_t msg, uintptr_t value) {
@@ -382,12 +383,12 @@ uint32_t GmAgentStatusNameColor(uint32_t flags, bool highlight) {
 }
 
 uint32_t GmAgentStatusGetFlags(uint32_t frameId) {
-    StatusObj* o = FrameIsValid(frameId) ? Obj(frameId) : nullptr;
+    StatusObj* o = GmHudObjOf<StatusObj>(frameId);
     return o ? o->flags : 0;
 }
 
 uint32_t GmAgentStatusGetAgent(uint32_t frameId) {
-    StatusObj* o = FrameIsValid(frameId) ? Obj(frameId) : nullptr;
+    StatusObj* o = GmHudObjOf<StatusObj>(frameId);
     return o ? o->agent : 0;
 }
 
@@ -400,10 +401,7 @@ uint32_t GmAgentStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (!o)
         return FrameDefProc(hdr, param, result);
     switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY:
-        FrameSetUserValue(hdr->frameId, 0);
-        delete o;
-        break;
+    case FRAME_MSG_DESTROY: GmHudObjFree<StatusObj>(hdr->frameId); break;
     case FRAME_MSG_TIME:
         FollowControlled(o);
         RefreshBars(o);

@@ -4,6 +4,7 @@
 // The children are plain frames until their image art comes; a combo state
 // out of range (from the server) is logged and hides the icon.
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -19,7 +20,7 @@ struct DotObj {
     uint32_t agent;
 };
 
-DotObj* Obj(uint32_t frame) { return frame ? (DotObj*)FrameGetUserValue(frame) : nullptr; }
+DotObj* Obj(uint32_t frame) { return GmHudObj<DotObj>(frame); }
 bool IsCharView(uint32_t agent) { return AvValidate(agent) && AvGetType(agent) == AV_TYPE_CHAR; }
 
 void ShowDots(DotObj* o, uint32_t status) {
@@ -101,10 +102,7 @@ uint32_t GmAgentStatusDotProc(const FrameMsgHdr* hdr, void* param, void* result)
         return FrameDefProc(hdr, param, result);
     const uint32_t* words = (const uint32_t*)param;
     switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY:
-        FrameSetUserValue(hdr->frameId, 0);
-        delete o;
-        break;
+    case FRAME_MSG_DESTROY: GmHudObjFree<DotObj>(hdr->frameId); break;
     case 70: ShowAgent(o, (uint32_t)(uintptr_t)param); return 1;
     case UI_MSG_CHAR_STATUS_CHANGED:
         if (words && o->agent && words[0] == o->agent && (words[2] & DOT_CHANGE_MASK))

@@ -1,6 +1,7 @@
 // The core-action menu: a drop menu listing the target's actions when it
 // opens, and carrying out the one chosen.
 #include "sk/ui/game/hud/GmCoreAction.h"
+#include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
@@ -20,7 +21,7 @@ struct MenuObj {
     uint32_t value1, value2;
 };
 
-MenuObj* Obj(uint32_t frame) { return frame ? (MenuObj*)FrameGetUserValue(frame) : nullptr; }
+MenuObj* Obj(uint32_t frame) { return GmHudObj<MenuObj>(frame); }
 
 void Refill(MenuObj* o) {
     if (uint32_t menu = FrameGetChild(o->frame, 0))
@@ -76,12 +77,12 @@ void Choose(MenuObj* o, uintptr_t code) {
 }  // namespace
 
 uint32_t GmCoreActionMenuTarget(uint32_t frameId) {
-    MenuObj* o = FrameIsValid(frameId) ? Obj(frameId) : nullptr;
+    MenuObj* o = GmHudObjOf<MenuObj>(frameId);
     return o ? o->agent : 0;
 }
 
 const wchar_t* GmCoreActionMenuName(uint32_t frameId) {
-    MenuObj* o = FrameIsValid(frameId) ? Obj(frameId) : nullptr;
+    MenuObj* o = GmHudObjOf<MenuObj>(frameId);
     return o ? o->name : L"";
 }
 
@@ -98,10 +99,7 @@ uint32_t GmCoreActionProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return FrameDefProc(hdr, param, result);
     const uint32_t value = (uint32_t)(uintptr_t)param;
     switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY:
-        FrameSetUserValue(hdr->frameId, 0);
-        delete o;
-        break;
+    case FRAME_MSG_DESTROY: GmHudObjFree<MenuObj>(hdr->frameId); break;
     case GM_CORE_ACTION_MSG_SET_AGENT:
         if (value && !AvValidate(value))
             LogMsg(2, "Core action menu: agent %u has no view", value);
