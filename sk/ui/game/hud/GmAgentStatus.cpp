@@ -65,13 +65,21 @@ void SendEmpty(uint32_t bar, uint32_t skin) {
 
 bool IsDead(uint32_t agent) { return AvIsCharacter(agent) && (AvGetCharStatus(agent) & STATUS_DEAD); }
 
+// The bar to fill; 0 when it is missing or was emptied for an inactive control.
+uint32_t ActiveBar(StatusObj* o, uint32_t code) {
+    uint32_t bar = Child(o, code);
+    if (bar && (o->flags & AGENT_STATUS_INACTIVE)) {
+        SendEmpty(bar, SKIN_INACTIVE);
+        return 0;
+    }
+    return bar;
+}
+
 void RefreshEnergy(StatusObj* o) {
-    uint32_t bar = Child(o, AGENT_STATUS_CHILD_ENERGY);
+    uint32_t bar = ActiveBar(o, AGENT_STATUS_CHILD_ENERGY);
     if (!bar)
         return;
-    if (o->flags & AGENT_STATUS_INACTIVE) {
-        SendEmpty(bar, SKIN_INACTIVE);
-    } else if (AvIsCharacter(o->agent)) {
+    if (AvIsCharacter(o->agent)) {
         AvCharStat stat;
         AvGetEnergy(o->agent, &stat);
         bool statBar = Style(o, AGENT_STATUS_STYLE_STAT_BAR);
@@ -82,12 +90,10 @@ void RefreshEnergy(StatusObj* o) {
 }
 
 void RefreshHealth(StatusObj* o) {
-    uint32_t bar = Child(o, AGENT_STATUS_CHILD_HEALTH);
+    uint32_t bar = ActiveBar(o, AGENT_STATUS_CHILD_HEALTH);
     if (!bar)
         return;
-    if (o->flags & AGENT_STATUS_INACTIVE) {
-        SendEmpty(bar, SKIN_INACTIVE);
-    } else if (AvIsCharacter(o->agent)) {
+    if (AvIsCharacter(o->agent)) {
         AvCharStat stat;
         AvGetHealth(o->agent, &stat);
         uint32_t status = AvGetCharStatus(o->agent);

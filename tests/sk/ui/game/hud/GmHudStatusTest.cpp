@@ -248,6 +248,10 @@ TEST_F(GmHudFrameTest, PlayerBarsShowTheAgentAndClicksSelectIt) {
     s_manual = 40;
     SelectionChanged();
     EXPECT_TRUE(GmAgentStatusGetFlags(health) & AGENT_STATUS_SELECTED);
+    // An inactive control empties its bar.
+    FrameSendMsg(health, AGENT_STATUS_MSG_SET_ACTIVE, nullptr, nullptr);
+    EXPECT_TRUE(GmAgentStatusGetFlags(health) & AGENT_STATUS_INACTIVE);
+    EXPECT_EQ(CtlProgressGetCurrent(FrameGetChild(health, AGENT_STATUS_CHILD_HEALTH)), 0u);
     FrameDestroy(health);
     FrameDestroy(energy);
     FrameDestroy(note);
