@@ -19,6 +19,7 @@
 namespace {
 
 constexpr uint32_t STATUS_DEAD = 0x10;
+constexpr uint32_t TEXT_EMPTY = 1;
 constexpr uint32_t STATUS_SMALL = 0x20;
 constexpr uint32_t SKIN_INACTIVE = 2, SKIN_ENERGY = 3, SKIN_HEALTH = 5, SKIN_EMPTY = 8, SKIN_RESET = 9;
 constexpr uint32_t COLOR_NONE = UI_CTL_PROGRESS_TEAM_NONE, COLOR_INVALID = 7;
@@ -145,8 +146,10 @@ void SetName(StatusObj* o) {
     uint32_t name = Child(o, AGENT_STATUS_CHILD_NAME);
     if (!name)
         return;
-    CodedString coded = o->agent ? CharCliAgentGetName(o->agent) : nullptr;
-    Send(name, CTLTEXT_MSG_SET_CODED_TEXT, (uintptr_t)(coded ? coded : TextEncodeId(1)));
+    // Only characters are named here; a name that has not arrived shows as
+    // the empty text.
+    CodedString coded = o->agent && AvIsCharacter(o->agent) ? CharCliAgentGetName(o->agent) : nullptr;
+    Send(name, CTLTEXT_MSG_SET_CODED_TEXT, (uintptr_t)(coded && coded[0] ? coded : TextEncodeId(TEXT_EMPTY)));
 }
 
 void ShowAgent(StatusObj* o, uint32_t agent, uint32_t player) {
