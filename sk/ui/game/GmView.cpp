@@ -25,6 +25,7 @@
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/agenttext/AgentText.h"
+#include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -130,8 +131,8 @@ void CreatePlayerHud(uint32_t view) {
         {101, L"SkillBar", outpost ? 0xC000u : 0xE000u, 0, 745, nullptr},
         {104, L"SkillWarmup", 0, 1, 747, nullptr},
         {103, L"SkillUpkeep", 0x3000, 0, 748, nullptr},
-        {108, L"StatEnergy", 0x92000, 1, 738, nullptr},
-        {109, L"StatHealth", 0xA2000, 1, 740, nullptr},
+        {108, L"StatEnergy", 0x92000, 1, 738, GmAgentStatusProc},
+        {109, L"StatHealth", 0xA2000, 1, 740, GmAgentStatusProc},
         {112, L"BtnTrade", 0x20000, 0, 39368, nullptr},
     };
     for (const HudRow& row : rows)
@@ -164,7 +165,8 @@ void CreateHud(uint32_t view) {
         CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, nullptr});
     CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, nullptr});
     CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, nullptr});
-    CreateHudChild(view, {111, L"Target", 0, 0, 750, nullptr});
+    CreateHudChild(view, {111, L"Target", 0, 0, 750, GmAgentSelectionProc});
+    GmAgentStatusPlaceDefaults(view);
 }
 
 // The customisation lists: child code, window preference, always shown.

@@ -1,0 +1,448 @@
+// The agent status control: its children by style, the display flags that
+// follow the selection and the agent's presence, the two bars refreshed
+// every tick, clicks that select the agent, and the layout.
+#include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmHudPrivate.h"
+#include "base/rtl/Log.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlProgress.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharCli.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/ui/controls/UiCtlProgress.h"
+#include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/hud/GmCoreAction.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t STATUS_DEAD = 0x10;
+constexpr uint32_t TEXT_EMPTY = 1;
+constexpr uint32_t STATUS_SMALL = 0x20;
+constexpr uint32_t SKIN_INACTIVE = 2, SKIN_ENERGY = 3, SKIN_HEALTH = 5, SKIN_EMPTY = 8, SKIN_RESET = 9;
+constexpr uint32_t COLOR_NONE = UI_CTL_PROGRESS_TEAM_NONE, COLOR_INVALID = 7;
+constexpr uint32_t NOTIFY_SELECTED = 6;
+constexpr uint32_t INTERACT_DEAD = 0, INTERACT_ENERGY = 1, INTERACT_HEALTH = 5;
+constexpr uint32_t MOUSE_ON = FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER;
+
+struct StatusObj {
+    uint32_t frame;
+    uint32_t agent;
+    uint32_t player;
+    uint32_t flags;
+};
+
+StatusObj* Obj(uint32_t frame) { return GmHudObj<StatusObj>(frame); }
+bool Style(const StatusObj* o, uint32_t bits) { return FrameTestStyles(o->frame, bits) != 0; }
+bool InOutpost() { return MissionCliGetMap() == MISSION_MAP_OUTPOST; }
+void Send(uint32_t frame, uint32_t msg, uintptr_t value) {
+    if (frame)
+        FrameSendMsg(frame, msg, (void*)value, nullptr);
+}
+uint32_t Child(const StatusObj* o, uint32_t code) { return FrameGetChild(o->frame, code); }
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+uint32_t Range(float v) {
+    float r = std::round(v * AGENT_STATUS_RANGE);
+    return r <= 0 ? 0 : r >= AGENT_STATUS_RANGE ? AGENT_STATUS_RANGE : (uint32_t)r;
+}
+
+void SendBar(uint32_t bar, const GmAgentStatusBar& fill, uint32_t skin, uint32_t color) {
+    if (!bar)
+        return;
+    Send(bar, CTL_PROGRESS_MSG_SET_CURRENT, fill.value);
+    CodedString text = fill.hasNumber ? TextEncode(4, {TextParam(TEXT_PARAM_NUM1, fill.number)}) : nullptr;
+    Send(bar, CTL_PROGRESS_MSG_SET_CODED_TEXT, (uintptr_t)text);
+    Send(bar, UICTL_STAT_MSG_SET_ARROWS, (uintptr_t)(uint32_t)fill.pips);
+    Send(bar, UICTL_STAT_MSG_SET_TEAM, color);
+    Send(bar, UICTL_STAT_MSG_SET_SKIN, skin);
+}
+
+void SendEmpty(uint32_t bar, uint32_t skin) {
+    SendBar(bar, GmAgentStatusBar{0, AGENT_STATUS_RANGE, false, 0, 0}, skin, COLOR_NONE);
+}
+
+bool IsDead(uint32_t agent) { return AvIsCharacter(agent) && (AvGetCharStatus(agent) & STATUS_DEAD); }
+
+// The bar to fill; 0 when it is missing or was emptied for an inactive control.
+uint32_t ActiveBar(StatusObj* o, uint32_t code) {
+    uint32_t bar = Child(o, code);
+    if (bar && (o->flags & AGENT_STATUS_INACTIVE)) {
+        SendEmpty(bar, SKIN_INACTIVE);
+        return 0;
+    }
+    return bar;
+}
+
+void RefreshEnergy(StatusObj* o) {
+    uint32_t bar = ActiveBar(o, AGENT_STATUS_CHILD_ENERGY);
+    if (!bar)
+        return;
+    if (AvIsCharacter(o->agent)) {
+        AvCharStat stat;
+        AvGetEnergy(o->agent, &stat);
+        bool statBar = Style(o, AGENT_STATUS_STYLE_STAT_BAR);
+        SendBar(bar, GmAgentStatusFill(stat, statBar, IsDead(o->agent), 0.33f, 0, 0), SKIN_ENERGY, COLOR_NONE);
+    } else {
+        SendEmpty(bar, SKIN_EMPTY);
+    }
+}
+
+void RefreshHealth(StatusObj* o) {
+    uint32_t bar = ActiveBar(o, AGENT_STATUS_CHILD_HEALTH);
+    if (!bar)
+        return;
+    if (AvIsCharacter(o->agent)) {
+        AvCharStat stat;
+        AvGetHealth(o->agent, &stat);
+        uint32_t status = AvGetCharStatus(o->agent);
+        uint32_t skin = GmAgentStatusHealthSkin(status), color = COLOR_NONE;
+        if (Style(o, AGENT_STATUS_STYLE_COLOR_BY_AGENT)) {
+            skin = SKIN_HEALTH;
+            color = AvValidate(o->agent) ? AvGetCharTeamColor(o->agent) : COLOR_INVALID;
+        }
+        float scale = (status & STATUS_SMALL) ? 0.8f : 0.0f;
+        bool statBar = Style(o, AGENT_STATUS_STYLE_STAT_BAR);
+        SendBar(bar, GmAgentStatusFill(stat, statBar, IsDead(o->agent), 2.0f, 1, scale), skin, color);
+    } else if (Style(o, AGENT_STATUS_STYLE_ALWAYS_HEALTH)) {
+        AvCharStat full = {1, 1, 0, 1, 0};
+        SendBar(bar, GmAgentStatusFill(full, Style(o, AGENT_STATUS_STYLE_STAT_BAR), false, 2.0f, 1, 0), SKIN_HEALTH,
+                COLOR_NONE);
+    } else {
+        SendEmpty(bar, SKIN_EMPTY);
+    }
+}
+
+void RefreshBars(StatusObj* o) {
+    RefreshEnergy(o);
+    RefreshHealth(o);
+}
+
+void RefreshLook(StatusObj* o) {
+    if (Style(o, AGENT_STATUS_STYLE_HIGHLIGHT)) {
+        for (uint32_t code : {AGENT_STATUS_CHILD_HEALTH, AGENT_STATUS_CHILD_ENERGY}) {
+            Send(Child(o, code), UICTL_STAT_MSG_SET_FLAG0, (o->flags & AGENT_STATUS_HOVER) ? 1 : 0);
+            Send(Child(o, code), UICTL_STAT_MSG_SET_FLAG1, (o->flags & AGENT_STATUS_SELECTED) ? 1 : 0);
+        }
+    }
+    uint32_t color = GmAgentStatusNameColor(o->flags, Style(o, AGENT_STATUS_STYLE_HIGHLIGHT));
+    Send(Child(o, AGENT_STATUS_CHILD_NAME), CTLTEXT_MSG_SET_COLOR, color);
+}
+
+void RecomputeFlags(StatusObj* o) {
+    uint32_t keep = o->flags & (AGENT_STATUS_INACTIVE | AGENT_STATUS_HOVER);
+    o->flags = keep;
+    if (IsDead(o->agent))
+        o->flags |= AGENT_STATUS_DEAD;
+    if (o->agent && o->agent == AvGetManualAgent())
+        o->flags |= AGENT_STATUS_SELECTED;
+    if (Style(o, AGENT_STATUS_STYLE_TRACK_PRESENCE) && !AvValidate(o->agent))
+        o->flags |= AGENT_STATUS_GONE;
+}
+
+void SetName(StatusObj* o) {
+    uint32_t name = Child(o, AGENT_STATUS_CHILD_NAME);
+    if (!name)
+        return;
+    // Only characters are named here; a name that has not arrived shows as
+    // the empty text.
+    CodedString coded = o->agent && AvIsCharacter(o->agent) ? CharCliAgentGetName(o->agent) : nullptr;
+    Send(name, CTLTEXT_MSG_SET_CODED_TEXT, (uintptr_t)(coded && coded[0] ? coded : TextEncodeId(TEXT_EMPTY)));
+}
+
+void ShowAgent(StatusObj* o, uint32_t agent, uint32_t player) {
+    if (agent != o->agent) {
+        for (uint32_t code : {AGENT_STATUS_CHILD_HEALTH, AGENT_STATUS_CHILD_ENERGY}) {
+            Send(Child(o, code), UICTL_STAT_MSG_SET_TEAM, COLOR_NONE);
+            Send(Child(o, code), UICTL_STAT_MSG_SET_SKIN, SKIN_RESET);
+        }
+    }
+    o->agent = agent;
+    o->player = player;
+    RecomputeFlags(o);
+    RefreshLook(o);
+    SetName(o);
+    if (uint32_t core = Child(o, AGENT_STATUS_CHILD_CORE_ACTIONS))
+        if (!agent || AvValidate(agent))
+            Send(core, GM_CORE_ACTION_MSG_SET_AGENT, agent);
+    if (uint32_t dot = Child(o, AGENT_STATUS_CHILD_DOT)) {
+        Send(dot, 70, agent);
+        FrameShow(dot, !(o->flags & AGENT_STATUS_INACTIVE));
+    }
+    FrameSetMouseFlags(o->frame, MOUSE_ON, 0);
+    RefreshBars(o);
+}
+
+uint32_t CreateBar(StatusObj* o, uint32_t code) {
+    uint32_t style = Style(o, AGENT_STATUS_STYLE_STRETCH) ? 0x18100 : 0x8100;
+    if (Style(o, AGENT_STATUS_STYLE_ALT_SKIN))
+        style |= UICTL_STAT_STYLE_NO_FADE;
+    uint32_t bar = FrameCreate(o->frame, style, code, UiCtlProgressStatProc, nullptr, nullptr);
+    FrameSetLayer(bar, -1);
+    Send(bar, CTL_PROGRESS_MSG_SET_MAX, AGENT_STATUS_RANGE);
+    return bar;
+}
+
+void Create(uint32_t frame, const void* param) {
+    StatusObj* o = new StatusObj{frame, 0, 0, 0};
+    FrameSetUserValue(frame, (uintptr_t)o);
+    uint32_t nameStyle = Style(o, AGENT_STATUS_STYLE_NO_DOT) ? 4352 : 256;
+    if (Style(o, AGENT_STATUS_STYLE_ALT_SKIN))
+        nameStyle |= CTLTEXT_STYLE_FLAG1;
+    if (Style(o, AGENT_STATUS_STYLE_ALWAYS_HEALTH))
+        nameStyle |= CTLTEXT_STYLE_FLAG2;
+    FrameCreate(frame, nameStyle, AGENT_STATUS_CHILD_NAME, CtlTextProc, nullptr, nullptr);
+    if (Style(o, AGENT_STATUS_STYLE_CORE_ACTIONS))
+        FrameCreate(frame, 256, AGENT_STATUS_CHILD_CORE_ACTIONS, GmCoreActionProc, nullptr, nullptr);
+    bool bars = false;
+    if (Style(o, AGENT_STATUS_STYLE_SHOW_HEALTH))
+        bars = CreateBar(o, AGENT_STATUS_CHILD_HEALTH) != 0;
+    if (Style(o, AGENT_STATUS_STYLE_SHOW_ENERGY))
+        bars = CreateBar(o, AGENT_STATUS_CHILD_ENERGY) != 0 || bars;
+    if (!Style(o, AGENT_STATUS_STYLE_NO_DOT | AGENT_STATUS_STYLE_STAT_BAR))
+        FrameCreate(frame, 256, AGENT_STATUS_CHILD_DOT, GmAgentStatusDotProc, nullptr, nullptr);
+    const uint32_t* agentParam = param ? *(const uint32_t* const*)param : nullptr;
+    uint32_t        agent = agentParam ? *agentParam : 0;
+    ShowAgent(o, agent, 0);
+    if (bars)
+        FrameRegisterMsg(frame, FRAME_MSG_TIME);
+    for (uint32_t msg : {UI_MSG_AGENT_CHAR_CREATED, UI_MSG_AGENT_REMOVED, UI_MSG_CHAR_STATUS_CHANGED,
+                         UI_MSG_AGENT_SELECTION_CHANGED})
+        FrameRegisterMsg(frame, msg);
+}
+
+void SetActive(StatusObj* o, uint32_t active) {
+    o->flags = active ? o->flags & ~AGENT_STATUS_INACTIVE : o->flags | AGENT_STATUS_INACTIVE;
+    if (uint32_t dot = Child(o, AGENT_STATUS_CHILD_DOT))
+        FrameShow(dot, active != 0);
+    if (active || InOutpost())
+        FrameSetMouseFlags(o->frame, MOUSE_ON, 0);
+    else
+        FrameSetMouseFlags(o->frame, 0, MOUSE_ON);
+    RefreshLook(o);
+    RefreshBars(o);
+}
+
+void SelectionChanged(StatusObj* o) {
+    bool selected = o->agent && o->agent == AvGetManualAgent();
+    bool was = (o->flags & AGENT_STATUS_SELECTED) != 0;
+    if (InOutpost() && !selected)
+        return;
+    o->flags = selected ? o->flags | AGENT_STATUS_SELECTED : o->flags & ~AGENT_STATUS_SELECTED;
+    RefreshLook(o);
+    if (InOutpost() && selected && !was)
+        FrameNotifyParent(o->frame, NOTIFY_SELECTED, 1, 0);
+}
+
+void Click(StatusObj* o, const FrameMouseMsg* m) {
+    if (!m || m->button != 0)
+        return;
+    const bool statBar = Style(o, AGENT_STATUS_STYLE_STAT_BAR);
+    if (statBar && Style(o, AGENT_STATUS_STYLE_SHOW_HEALTH | AGENT_STATUS_STYLE_SHOW_ENERGY) &&
+        GmChatIsCallTargetHeld() && AvIsCharacter(o->agent)) {
+        if (IsDead(o->agent)) {
+            CharCliAgentInteract(INTERACT_DEAD, o->agent);
+        } else {
+            if (Style(o, AGENT_STATUS_STYLE_SHOW_HEALTH))
+                CharCliAgentInteract(INTERACT_HEALTH, o->agent);
+            if (Style(o, AGENT_STATUS_STYLE_SHOW_ENERGY))
+                CharCliAgentInteract(INTERACT_ENERGY, o->agent);
+        }
+    }
+    UiMsgGameSelect select = {GmAgentStatusSelectFlags(statBar, m->doubleClick != 0), o->player ? o->player : o->agent};
+    FrameBroadcastMsg(o->player ? UI_MSG_SELECT_PLAYER : UI_MSG_SELECT_AGENT, &select, nullptr);
+    if (InOutpost())
+        FrameNotifyParent(o->frame, NOTIFY_SELECTED, 1, 0);
+}
+
+void Arrange(StatusObj* o, float width, float height) {
+    if (width <= 0 || height <= 0)
+        return;
+    FrameRect m = {0, 0, width, height};
+    if (uint32_t core = Child(o, AGENT_STATUS_CHILD_CORE_ACTIONS))
+        FramePlaceInMargins(core, 134, &m, nullptr);
+    FrameMarginsShrink(3, FRAME_EDGE_LEFT, &m);
+    uint32_t health = Child(o, AGENT_STATUS_CHILD_HEALTH), energy = Child(o, AGENT_STATUS_CHILD_ENERGY);
+    if (energy) {
+        FrameMarginsParams p = {};
+        if (health) {
+            p.inputMask = FRAME_MARGINS_FIXED_HEIGHT;
+            p.height = 12;
+        }
+        FramePlaceInMargins(energy, health ? 289 : 96, &m, &p);
+    }
+    if (health)
+        FramePlaceInMargins(health, 96, &m, nullptr);
+    FrameMarginsShrink(3, FRAME_EDGE_LEFT, &m);
+    FrameMarginsShrink(4, FRAME_EDGE_RIGHT, &m);
+    if (uint32_t party = Child(o, AGENT_STATUS_CHILD_PARTY))
+        FramePlaceInMargins(party, 134, &m, nullptr);
+    uint32_t dot = Child(o, AGENT_STATUS_CHILD_DOT);
+    if (dot && FrameIsShown(dot)) {
+        FramePlaceInMargins(dot, 138, &m, nullptr);
+        FrameMarginsShrink(4, FRAME_EDGE_RIGHT, &m);
+    }
+    if (uint32_t name = Child(o, AGENT_STATUS_CHILD_NAME)) {
+        bool indent = (AvValidate(o->agent) && AvIsCharacter(o->agent)) || Style(o, AGENT_STATUS_STYLE_ALWAYS_HEALTH);
+        if (indent)
+            FrameMarginsShrink(2, FRAME_EDGE_LEFT, &m);
+        FramePlaceInMargins(name, indent ? 6 : 2, &m, nullptr);
+    }
+}
+
+void Measure(StatusObj* o, const FrameMeasureMsg* m) {
+    if (!m || !m->wanted)
+        return;
+    FrameSize size = {m->width, 22};
+    if (Style(o, AGENT_STATUS_STYLE_STRETCH)) {
+        bool wide = m->width >= m->height;
+        float along = wide ? m->width : m->height, offered = wide ? m->height : m->width;
+        float across = 0.08f * along;
+        across = across > offered ? offered : across;
+        across = across < 4 ? 4 : across;
+        size = wide ? FrameSize{along, across} : FrameSize{across, along};
+    }
+    if (Child(o, AGENT_STATUS_CHILD_HEALTH) && Child(o, AGENT_STATUS_CHILD_ENERGY))
+        size.height += 12;
+    *m->wanted = size;
+}
+
+uint32_t AgentOf(const void* param) { return param ? *(const uint32_t*)param : 0; }
+
+// The player's own bars without an agent of their own follow the controlled character.
+void FollowControlled(StatusObj* o) {
+    if (!Style(o, AGENT_STATUS_STYLE_STAT_BAR) || o->player)
+        return;
+    uint32_t controlled = CharCliAgentGetControlled();
+    if (controlled != o->agent)
+        ShowAgent(o, controlled, 0);
+}
+
+uint32_t UiMessage(StatusObj* o, uint32_t msg, const void* param) {
+    switch (msg) {
+    case UI_MSG_AGENT_CHAR_CREATED:
+    case UI_MSG_AGENT_REMOVED:
+        if (Style(o, AGENT_STATUS_STYLE_TRACK_PRESENCE) && AgentOf(param) == o->agent && o->agent) {
+            o->flags = msg == UI_MSG_AGENT_REMOVED ? o->flags | AGENT_STATUS_GONE : o->flags & ~AGENT_STATUS_GONE;
+            RefreshLook(o);
+        }
+        return 1;
+    case UI_MSG_CHAR_STATUS_CHANGED: {
+        const uint32_t* words = (const uint32_t*)param;
+        if (words && o->agent && words[0] == o->agent && (words[2] & STATUS_DEAD)) {
+            o->flags = (words[1] & STATUS_DEAD) ? o->flags | AGENT_STATUS_DEAD : o->flags & ~AGENT_STATUS_DEAD;
+            RefreshLook(o);
+        }
+        return 1;
+    }
+    case UI_MSG_AGENT_SELECTION_CHANGED: SelectionChanged(o); return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+GmAgentStatusBar GmAgentStatusFill(const AvCharStat& stat, bool statBar, bool dead, float pipStep,
+                                   uint32_t minimum, float scale) {
+    const float fraction = Finite(stat.fraction), pending = Finite(stat.pending);
+    const float level = fraction < pending ? fraction : pending;
+    GmAgentStatusBar bar = {};
+    if (statBar) {
+        bar.hasNumber = true;
+        float shown = level * stat.maximum;
+        shown = shown > (float)minimum ? shown : (float)minimum;
+        bar.number = dead ? 0 : (uint32_t)std::trunc(shown + 0.001f);
+        float pips = pipStep > 0 ? std::round(Finite(stat.regeneration) * stat.maximum / pipStep) : 0;
+        bar.pips = pips > 1000 ? 1000 : pips < -1000 ? -1000 : (int32_t)pips;
+    }
+    if (scale > 0) {
+        bar.value = Range(level * scale);
+        bar.mark = Range(scale);
+    } else {
+        bar.value = Range(level);
+        bar.mark = Range(pending);
+    }
+    if (bar.value > bar.mark)
+        bar.value = bar.mark;
+    return bar;
+}
+
+uint32_t GmAgentStatusHealthSkin(uint32_t status) {
+    return (status & 0x40) ? 7 : (status & 1) ? 0 : (status & 0x400) ? 1 : 5;
+}
+
+uint32_t GmAgentStatusSelectFlags(bool statBar, bool doubleClick) {
+    if (statBar)
+        return FLAG_DUE_TO_CLICK | FLAG_NO_INTERACT | (doubleClick ? (uint32_t)FLAG_DBL_CLICK : 0u);
+    return doubleClick ? FLAG_DBL_CLICK | FLAG_DUE_TO_CLICK : FLAG_DUE_TO_CLICK | FLAG_NO_INTERACT;
+}
+
+uint32_t GmAgentStatusNameColor(uint32_t flags, bool highlight) {
+    if (flags & AGENT_STATUS_INACTIVE)
+        return 0xff808080;
+    if (flags & AGENT_STATUS_DEAD)
+        return 0xffa0a0a0;
+    if (flags & AGENT_STATUS_GONE)
+        return 0xffc0c0c0;
+    if ((flags & AGENT_STATUS_SELECTED) && highlight)
+        return 0xffffeb46;
+    return 0xffffffff;
+}
+
+uint32_t GmAgentStatusGetFlags(uint32_t frameId) {
+    StatusObj* o = GmHudObjOf<StatusObj>(frameId);
+    return o ? o->flags : 0;
+}
+
+uint32_t GmAgentStatusGetAgent(uint32_t frameId) {
+    StatusObj* o = GmHudObjOf<StatusObj>(frameId);
+    return o ? o->agent : 0;
+}
+
+uint32_t GmAgentStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE) {
+        Create(hdr->frameId, param);
+        return 1;
+    }
+    StatusObj* o = Obj(hdr->frameId);
+    if (!o)
+        return FrameDefProc(hdr, param, result);
+    switch (hdr->msgId) {
+    case FRAME_MSG_DESTROY: GmHudObjFree<StatusObj>(hdr->frameId); break;
+    case FRAME_MSG_TIME:
+        FollowControlled(o);
+        RefreshBars(o);
+        return 1;
+    case FRAME_MSG_MOUSE_DOWN: Click(o, (const FrameMouseMsg*)param); return 1;
+    case FRAME_MSG_MOUSE_FOCUS:
+        o->flags = param ? o->flags | AGENT_STATUS_HOVER : o->flags & ~AGENT_STATUS_HOVER;
+        RefreshLook(o);
+        break;
+    case FRAME_MSG_ENABLE: FrameSetMouseFlags(hdr->frameId, param ? MOUSE_ON : 0, param ? 0 : MOUSE_ON); break;
+    case FRAME_MSG_SIZE: {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        if (size)
+            Arrange(o, size->contentWidth, size->contentHeight);
+        return 1;
+    }
+    case FRAME_MSG_MEASURE: Measure(o, (const FrameMeasureMsg*)param); return 1;
+    case AGENT_STATUS_MSG_SET_AGENT: ShowAgent(o, (uint32_t)(uintptr_t)param, 0); return 1;
+    case AGENT_STATUS_MSG_SET_ACTIVE: SetActive(o, (uint32_t)(uintptr_t)param); return 1;
+    case AGENT_STATUS_MSG_SET_PLAYER: {
+        uint32_t player = (uint32_t)(uintptr_t)param;
+        ShowAgent(o, player ? CharCliPlayerGetAgent(player) : 0, player);
+        return 1;
+    }
+    case AGENT_STATUS_MSG_SET_SELECTED:
+        o->flags = param ? o->flags | AGENT_STATUS_SELECTED : o->flags & ~AGENT_STATUS_SELECTED;
+        RefreshLook(o);
+        return 1;
+    default:
+        if (hdr->msgId >= FRAME_MSG_UI)
+            return UiMessage(o, hdr->msgId, param);
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}

@@ -1,0 +1,329 @@
+// The status bars' numbers, pips and marks, the clicks' select flags, the
+// names' colours, the dots, the core-action lists by target kind and
+// allegiance, the target panel's tint; then the target panel and the
+// player's bars as frames on the frame tests' root over a fake selection.
+#include "../../../../engine/frame/FrameTestSupport.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/controls/CtlProgress.h"
+#include "engine/text/Text.h"
+#include "engine/controls/CtlFrameList.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
+#include "sk/agentview/AvCharClient.h"
+#include "sk/ui/game/hud/GmAgentDialogue.h"
+#include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmCoreAction.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The selection and the stats the HUD reads: agent 40 is a character with
+// 0.4 of 480 health; the manual and automatic agents are set by the tests.
+uint32_t              s_manual, s_auto;
+std::vector<uint32_t> s_manualSets;
+uint32_t AvGetTargetAgent() { return s_manual ? s_manual : s_auto; }
+uint32_t AvGetManualAgent() { return s_manual; }
+uint32_t AvGetAutoAgent() { return s_auto; }
+void     AvSetManualAgent(uint32_t agent) {
+    s_manualSets.push_back(agent);
+    s_manual = agent;
+}
+bool AvIsCharacter(uint32_t agent) { return agent == 40 || agent == 41; }
+void AvGetHealth(uint32_t, AvCharStat* out) { *out = AvCharStat{0.4f, 480, 0.01f, 1.0f, 0}; }
+void AvGetEnergy(uint32_t, AvCharStat* out) { *out = AvCharStat{0.5f, 30, 0.02f, 1.0f, 0}; }
+uint32_t AvGetCharTeamColor(uint32_t) { return 0; }
+bool     AvIsCharFlagged(uint32_t) { return false; }
+// No team colours here.
+const AvCharClientProcs& AvCharClient() {
+    static const AvCharClientProcs procs = {};
+    return procs;
+}
+// The call-target key is never held here.
+bool GmChatIsCallTargetHeld() { return false; }
+
+namespace {
+
+TEST(GmHudStatus, BarNumbersPipsAndMarks) {
+    struct Case {
+        AvCharStat stat;
+        bool       statBar, dead;
+        float      step;
+        uint32_t   minimum;
+        float      scale;
+        uint32_t   value, mark, number;
+        int32_t    pips;
+    } cases[] = {
+        {{0.4f, 480, 0.01f, 1, 0}, true, false, 2, 1, 0, 819, 2048, 192, 2},      // 0.4 x 480, 4.8 / 2
+        {{0.4f, 480, 0.01f, 1, 0x10}, true, true, 2, 1, 0, 819, 2048, 0, 2},      // dead: number 0
+        {{0.5f, 30, 0.02f, 1, 0}, true, false, 0.33f, 0, 0, 1024, 2048, 15, 2},   // 0.6 / 0.33
+        {{0.5f, 30, -0.02f, 1, 0}, true, false, 0.33f, 0, 0, 1024, 2048, 15, -2}, // draining
+        {{0.0f, 480, 0, 1, 0}, true, false, 2, 1, 0, 0, 2048, 1, 0},             // at least the minimum
+        {{0.5f, 100, 0, 0.25f, 0}, false, false, 2, 1, 0, 512, 512, 0, 0},       // level is the pending value
+        {{0.5f, 100, 0, 1, 0}, false, false, 2, 1, 0.8f, 819, 1638, 0, 0},       // status 0x20: 0.8
+        {{NAN, 100, NAN, 1, 0}, true, false, 2, 1, 0, 0, 2048, 1, 0},            // not finite: 0
+        {{1.0f, 100, 0, 3.0f, 0}, false, false, 2, 1, 0, 2048, 2048, 0, 0},      // inside the range
+    };
+    for (const Case& c : cases) {
+        GmAgentStatusBar bar = GmAgentStatusFill(c.stat, c.statBar, c.dead, c.step, c.minimum, c.scale);
+        EXPECT_EQ(bar.value, c.value) << c.stat.fraction;
+        EXPECT_EQ(bar.mark, c.mark) << c.stat.fraction;
+        EXPECT_EQ(bar.hasNumber, c.statBar);
+        EXPECT_EQ(bar.number, c.number) << c.stat.fraction;
+        EXPECT_EQ(bar.pips, c.pips) << c.stat.fraction;
+    }
+}
+
+TEST(GmHudStatus, SkinsFlagsColoursAndDots) {
+    EXPECT_EQ(GmAgentStatusHealthSkin(0x41), 7u);
+    EXPECT_EQ(GmAgentStatusHealthSkin(0x401), 0u);
+    EXPECT_EQ(GmAgentStatusHealthSkin(0x400), 1u);
+    EXPECT_EQ(GmAgentStatusHealthSkin(0), 5u);
+    EXPECT_EQ(GmAgentStatusSelectFlags(true, true), 7u);
+    EXPECT_EQ(GmAgentStatusSelectFlags(true, false), 6u);
+    EXPECT_EQ(GmAgentStatusSelectFlags(false, true), 3u);
+    EXPECT_EQ(GmAgentStatusSelectFlags(false, false), 6u);
+    EXPECT_EQ(GmAgentStatusNameColor(AGENT_STATUS_INACTIVE | AGENT_STATUS_DEAD, true), 0xff808080u);
+    EXPECT_EQ(GmAgentStatusNameColor(AGENT_STATUS_DEAD | AGENT_STATUS_GONE, true), 0xffa0a0a0u);
+    EXPECT_EQ(GmAgentStatusNameColor(AGENT_STATUS_GONE | AGENT_STATUS_SELECTED, true), 0xffc0c0c0u);
+    EXPECT_EQ(GmAgentStatusNameColor(AGENT_STATUS_SELECTED, true), 0xffffeb46u);
+    EXPECT_EQ(GmAgentStatusNameColor(AGENT_STATUS_SELECTED, false), 0xffffffffu);
+    EXPECT_EQ(GmAgentStatusDotMask(0x80 | 0x8000), 0x9u);
+    EXPECT_EQ(GmAgentStatusDotMask(0x2 | 0x800 | 0x10), 0x6u);
+    EXPECT_EQ(GmAgentStatusComboImage(0), -1);
+    EXPECT_EQ(GmAgentStatusComboImage(3), 2);
+    EXPECT_EQ(GmAgentStatusComboImage(4), -1);   // out of range from the server: hidden, logged
+}
+
+GmCoreActionFacts Char(uint32_t allegiance) {
+    GmCoreActionFacts f = {};
+    f.valid = true;
+    f.type = AV_TYPE_CHAR;
+    f.allegiance = allegiance;
+    return f;
+}
+
+TEST(GmHudStatus, CoreActionListsByAllegiance) {
+    GmCoreActionFacts armed = Char(3);
+    armed.hasWeapon = true;
+    GmCoreActionFacts trader = Char(1);
+    trader.outpost = trader.canInteract = trader.playerControls = true;
+    GmCoreActionFacts item = {}, gadget = {}, self = Char(1), observing = Char(3), dead = Char(3), ally = Char(6);
+    item.valid = gadget.valid = true;
+    item.type = AV_TYPE_ITEM;
+    gadget.type = AV_TYPE_GADGET;
+    self.isControlled = true;
+    observing.observing = true;
+    dead.dead = dead.hasWeapon = true;
+    GmCoreActionFacts awayFromOutpost = trader;
+    awayFromOutpost.outpost = false;
+    struct Case {
+        const char*           what;
+        GmCoreActionFacts     facts;
+        std::vector<uint32_t> codes;
+        uint32_t              def;
+    } cases[] = {
+        {"armed at a hostile", armed, {24, 25, 3}, 0},
+        {"unarmed at a hostile", Char(3), {25, 3}, 1},
+        {"player in an outpost", trader, {26, 25, 28, 3}, 2},
+        {"player in a game map", awayFromOutpost, {25, 28, 3}, 1},
+        {"allegiance 6", ally, {26, 25, 3}, 2},
+        {"item", item, {27, 25, 3}, 3},
+        {"gadget", gadget, {29, 25, 3}, 5},
+        {"dead hostile", dead, {25, 3}, 1},
+        {"itself", self, {3}, 1},
+        {"observing", observing, {}, 1},
+        {"allegiance 7", Char(7), {25, 3}, 6},
+    };
+    for (const Case& c : cases) {
+        uint32_t out[CORE_ACTION_LIST_MAX];
+        uint32_t n = GmCoreActionListOf(c.facts, out);
+        EXPECT_EQ(std::vector<uint32_t>(out, out + n), c.codes) << c.what;
+        EXPECT_EQ(GmCoreActionDefaultOf(c.facts), c.def) << c.what;
+    }
+    EXPECT_EQ(GmCoreActionText(25, true), 38890u);
+    EXPECT_EQ(GmCoreActionText(25, false), 38891u);
+    EXPECT_EQ(GmCoreActionText(CORE_ACTION_NONE, false), 38889u);
+}
+
+TEST(GmHudStatus, TargetTint) {
+    const uint32_t red = 0xffff0000, team = 0x61626364;
+    EXPECT_EQ(GmAgentSelectionTint(true, true, false, 1, team, red), 0x80ff0000u);
+    EXPECT_EQ(GmAgentSelectionTint(false, true, false, 3, team, red), 0u);         // outpost
+    EXPECT_EQ(GmAgentSelectionTint(true, false, false, 3, team, red), 0u);         // not a character
+    EXPECT_EQ(GmAgentSelectionTint(true, true, true, 1, team, red), 0u);           // hostile only
+    EXPECT_EQ(GmAgentSelectionTint(true, true, true, 3, team, red), 0x80ff0000u);
+    EXPECT_EQ(GmAgentSelectionTint(true, true, false, 3, 0x6e6f6e63, red), 0u);    // "cnon"
+    EXPECT_EQ(GmAgentSelectionTint(true, true, false, 3, 0x6e6f6e6e, red), 0u);    // "nnon"
+}
+
+// The select broadcasts a click sends, noted by a registered frame.
+std::vector<UiMsgGameSelect> s_selects;
+uint32_t SelectNoteProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_MSG_SELECT_AGENT && param)
+        s_selects.push_back(*(const UiMsgGameSelect*)param);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+class GmHudFrameTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(0x01d9000000000000ull, 1000);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        s_manual = s_auto = 0;
+        s_manualSets.clear();
+        s_selects.clear();
+    }
+    void TearDown() override {
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    void SelectionChanged() { FrameBroadcastMsg(UI_MSG_AGENT_SELECTION_CHANGED, nullptr, nullptr); }
+    PropContext* m_context = nullptr;
+};
+
+TEST_F(GmHudFrameTest, TargetPanelShowsOnlyWithAManualSelectionAndFlashesOnAChange) {
+    uint32_t panel = FrameCreate(0, 0, 111, GmAgentSelectionProc, nullptr, L"Target");
+    uint32_t status = FrameGetChild(panel, AGENT_SELECTION_CHILD_STATUS);
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(FrameIsShown(status));
+    s_auto = 41;   // an automatic target alone: hidden
+    SelectionChanged();
+    for (uint32_t code : {AGENT_SELECTION_CHILD_STATUS, AGENT_SELECTION_CHILD_BACKDROP, AGENT_SELECTION_CHILD_CLEAR})
+        EXPECT_FALSE(FrameIsShown(FrameGetChild(panel, code))) << code;
+    s_manual = 40;
+    SelectionChanged();
+    EXPECT_TRUE(FrameIsShown(status));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(panel, AGENT_SELECTION_CHILD_CLEAR)));
+    EXPECT_FLOAT_EQ(FrameGetOpacity(status), 1.0f);
+    EXPECT_EQ(GmAgentStatusGetAgent(status), 40u);
+    EXPECT_EQ(CtlProgressGetCurrent(FrameGetChild(status, AGENT_STATUS_CHILD_HEALTH)), 819u);
+    s_manual = 41;   // another target: the flash starts at 0.65
+    SelectionChanged();
+    EXPECT_NEAR(FrameGetOpacity(status), AGENT_SELECTION_FLASH_OPACITY, 0.01f);
+    EXPECT_EQ(GmAgentStatusGetAgent(status), 41u);
+    // The clear button clears the manual selection, and the panel hides.
+    FrameNotifyParent(FrameGetChild(panel, AGENT_SELECTION_CHILD_CLEAR), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ(s_manualSets, std::vector<uint32_t>{0});
+    SelectionChanged();
+    EXPECT_FALSE(FrameIsShown(status));
+    FrameDestroy(panel);
+}
+
+TEST_F(GmHudFrameTest, PlayerBarsShowTheAgentAndClicksSelectIt) {
+    uint32_t note = FrameCreate(0, 0, 5, SelectNoteProc, nullptr, nullptr);
+    FrameRegisterMsg(note, UI_MSG_SELECT_AGENT);
+    uint32_t health = FrameCreate(0, 0xA2000, 109, GmAgentStatusProc, nullptr, L"StatHealth");
+    uint32_t energy = FrameCreate(0, 0x92000, 108, GmAgentStatusProc, nullptr, L"StatEnergy");
+    EXPECT_FALSE(FrameGetChild(health, AGENT_STATUS_CHILD_DOT));   // stat bars have no dots
+    EXPECT_FALSE(FrameGetChild(health, AGENT_STATUS_CHILD_ENERGY));
+    FrameSendMsg(health, AGENT_STATUS_MSG_SET_AGENT, (void*)(uintptr_t)40, nullptr);
+    FrameSendMsg(energy, AGENT_STATUS_MSG_SET_AGENT, (void*)(uintptr_t)40, nullptr);
+    EXPECT_EQ(CtlProgressGetCurrent(FrameGetChild(health, AGENT_STATUS_CHILD_HEALTH)), 819u);
+    EXPECT_EQ(CtlProgressGetCurrent(FrameGetChild(energy, AGENT_STATUS_CHILD_ENERGY)), 1024u);
+    FrameMouseMsg click = {};
+    FrameMsgHdr hdr = {};
+    hdr.frameId = health;
+    hdr.msgId = FRAME_MSG_MOUSE_DOWN;
+    GmAgentStatusProc(&hdr, &click, nullptr);
+    click.doubleClick = 1;
+    GmAgentStatusProc(&hdr, &click, nullptr);
+    click.button = 1;   // not the left button: nothing
+    GmAgentStatusProc(&hdr, &click, nullptr);
+    ASSERT_EQ(s_selects.size(), 2u);
+    EXPECT_EQ(s_selects[0].flags, 6u);
+    EXPECT_EQ(s_selects[1].flags, 7u);
+    EXPECT_EQ(s_selects[1].id, 40u);
+    // Selection follows the manual agent.
+    s_manual = 40;
+    SelectionChanged();
+    EXPECT_TRUE(GmAgentStatusGetFlags(health) & AGENT_STATUS_SELECTED);
+    // An inactive control empties its bar.
+    FrameSendMsg(health, AGENT_STATUS_MSG_SET_ACTIVE, nullptr, nullptr);
+    EXPECT_TRUE(GmAgentStatusGetFlags(health) & AGENT_STATUS_INACTIVE);
+    EXPECT_EQ(CtlProgressGetCurrent(FrameGetChild(health, AGENT_STATUS_CHILD_HEALTH)), 0u);
+    FrameDestroy(health);
+    FrameDestroy(energy);
+    FrameDestroy(note);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GmHudFrameTest, CoreActionMenuKeepsOneTargetAndAShortName) {
+    uint32_t menu = FrameCreate(0, 0, 1, GmCoreActionProc, nullptr, nullptr);
+    ASSERT_TRUE(FrameGetChild(menu, 0));
+    FrameSendMsg(menu, GM_CORE_ACTION_MSG_SET_NAME, (void*)L"A name much longer than nineteen", nullptr);
+    EXPECT_STREQ(GmCoreActionMenuName(menu), L"A name much longer ");
+    FrameSendMsg(menu, GM_CORE_ACTION_MSG_SET_AGENT, (void*)(uintptr_t)99, nullptr);   // no view: dropped
+    EXPECT_EQ(GmCoreActionMenuTarget(menu), 0u);
+    EXPECT_STREQ(GmCoreActionMenuName(menu), L"A name much longer ");
+    FrameSendMsg(menu, GM_CORE_ACTION_MSG_SET_VALUE1, (void*)(uintptr_t)5, nullptr);  // another kind clears the name
+    EXPECT_STREQ(GmCoreActionMenuName(menu), L"");
+    // Opening with nothing to offer lists the single "no action" entry.
+    uint32_t drop = FrameGetChild(menu, 0);
+    FrameNotifyParent(FrameGetChild(drop, UICTLDROPMENU_CHILD_BUTTON), UICTLMENUTOGGLE_NOTIFY_OPENED, 0, 0);
+    uint32_t list = FrameGetChild(drop, UICTLDROPMENU_CHILD_ENTRIES);
+    ASSERT_TRUE(list);
+    std::vector<uintptr_t> entries;
+    for (uint32_t code = 0; code < 16; ++code)
+        if (uint32_t item = CtlFrameListGetItemFrameId(list, code)) {
+            entries.push_back(FrameGetUserValue(item));
+            EXPECT_FALSE(FrameIsEnabled(item));
+        }
+    EXPECT_EQ(entries, std::vector<uintptr_t>{CORE_ACTION_NONE});
+    FrameDestroy(menu);
+}
+
+}  // namespace
+
+namespace {
+
+// What a bubble tells its parent.
+std::vector<uint32_t> s_bubbleNotes;
+uint32_t BubbleParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param)
+        s_bubbleNotes.push_back(((const FrameNotifyMsg*)param)->notifyId);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+TEST_F(GmHudFrameTest, DialogueBubbleStartsClearFadesOutOnItsTimerAndClosesOnADoubleClick) {
+    s_bubbleNotes.clear();
+    uint32_t parent = FrameCreate(0, 0, 3, BubbleParentProc, nullptr, nullptr);
+    GmAgentDialogueCreate create = {40, TextEncodeId(1), TextEncodeId(1), 2500};
+    uint32_t bubble = FrameCreate(parent, 0, 1, GmAgentDialogueProc, &create, nullptr);
+    EXPECT_FLOAT_EQ(FrameGetOpacity(bubble), 0.0f);
+    EXPECT_TRUE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_TITLE));
+    EXPECT_TRUE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_MESSAGE));
+    EXPECT_FALSE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_DOLL));
+    EXPECT_FLOAT_EQ(GmAgentDialogueGetDisplayTime(bubble), 2.5f);
+    FrameMsgTimer timer = {0, 2.5f};
+    FrameMsgHdr hdr = {};
+    hdr.frameId = bubble;
+    hdr.msgId = FRAME_MSG_TIMER;
+    GmAgentDialogueProc(&hdr, &timer, nullptr);
+    EXPECT_EQ(std::count(s_bubbleNotes.begin(), s_bubbleNotes.end(), (uint32_t)GM_DIALOGUE_NOTIFY_FADING), 1);
+    EXPECT_FLOAT_EQ(FrameGetOpacity(bubble), 1.0f);   // the fade out starts from 1
+    FrameMouseMsg click = {};
+    click.doubleClick = 1;
+    hdr.msgId = FRAME_MSG_MOUSE_DOWN;
+    GmAgentDialogueProc(&hdr, &click, nullptr);
+    EXPECT_FALSE(FrameIsValid(bubble));
+    // Without its parameter a bubble stays empty (logged).
+    uint32_t empty = FrameCreate(parent, 0, 2, GmAgentDialogueProc, nullptr, nullptr);
+    EXPECT_FALSE(FrameGetChild(empty, GM_DIALOGUE_CHILD_MESSAGE));
+    FrameDestroy(parent);
+}
+
+}  // namespace
