@@ -797,8 +797,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     default:
         if (hdr->msgId >= FRAME_MSG_UI) {
             AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
-            if (GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result))
-                return 0;
+            GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result);
             OnUiMsg(hdr->frameId, hdr->msgId, param);
             return 0;
         }

@@ -5,10 +5,13 @@
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "base/rtl/Log.h"
+#include "sk/char/CharCli.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/UiIcon.h"
 #include "sk/ui/UiSound.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
@@ -30,7 +33,15 @@ const uint32_t s_messages[] = {
     UI_MSG_PARTY_SEARCH_CLOSE,    UI_MSG_HERO_COMMANDER_CLOSE,    UI_MSG_TEMPLATE_DIALOG_CLOSE,
     UI_MSG_TEMPLATE_DIALOG_IS_SHOWN, UI_MSG_OPEN_TEMPLATE_LOAD,   UI_MSG_OPEN_TEMPLATE_MANAGER,
     UI_MSG_OPEN_TEMPLATE_SAVE,    UI_MSG_OPEN_TEMPLATE,           UI_MSG_DIALOG_MOVED,
+    UI_MSG_NPC_TRANSACTION,       UI_MSG_ITEM_MOVED,              UI_MSG_ITEM_REMOVED,
+    UI_MSG_ITEM_UPDATED,          UI_MSG_ITEM_DETAIL_CHANGED,
 };
+
+// Merchant transaction kinds the view tells apart.
+constexpr uint32_t TRANSACTION_SMALL = 6;
+constexpr uint32_t TRANSACTION_BIG_A = 8;
+constexpr uint32_t TRANSACTION_BIG_B = 9;
+constexpr uint32_t VENDOR_CLASS_BIG  = 4;   // dialog class flag of the big form
 
 uint32_t Value(const void* param) {
     return (uint32_t)(uintptr_t)param;
@@ -60,6 +71,44 @@ void NpcDialog(uint32_t view, const GmNpcDialogMsg* msg) {
     } else if (uint32_t frame = DialogGetFrame(view, DLG_NPC_INTERACT)) {
         FrameDestroy(frame);
     }
+}
+
+// The merchant window for a transaction record {kind, NPC agent, -, new
+// session}: the small form for kind 6, else the merchant, switched to its
+// big form once for kinds 8 and 9.
+void Merchant(uint32_t view, uint32_t* p) {
+    if (!p) {
+        LogMsg(2, "Merchant transaction without its record: dropped");
+        return;
+    }
+    uint32_t kind = p[0];
+    uint32_t dialog = kind == TRANSACTION_SMALL ? DLG_VENDOR_SMALL : DLG_VENDOR;
+    if (p[3]) {
+        if (uint32_t old = DialogGetFrame(view, dialog))
+            FrameDestroy(old);
+        s_npcAgent = p[1];
+        GmViewCloseNpcDialogs(view);
+    }
+    uint32_t frame = DialogGetFrame(view, dialog);
+    bool     isNew = !frame;
+    if (isNew)
+        frame = GmViewDialogOpen(view, dialog, true, nullptr);
+    if (!frame)
+        return;
+    bool big = kind == TRANSACTION_BIG_A || kind == TRANSACTION_BIG_B;
+    if (dialog == DLG_VENDOR && (isNew || (big && !FrameGetUserValue(frame)))) {
+        FrameSetUserValue(frame, big ? 1u : 0u);
+        if (big) {
+            FrameApplyForm(view, L"GmView-Vendor-Big");
+            FrameSetClassFlags(frame, UiCtlDlgProc, VENDOR_CLASS_BIG, 0);
+        } else {
+            FrameApplyForm(view, L"GmView-Vendor");
+            GmViewDialogPlace(frame, true, true, GM_DIALOG_PREF_VENDOR);
+        }
+    }
+    if (isNew)
+        FrameSetTitle(frame, CharCliAgentGetName(p[1]));
+    FrameSendMsg(frame, CLASS_MSG_FIRST, p, nullptr);
 }
 
 void TradeStart(uint32_t view, const GmTradeStartMsg* msg) {
@@ -244,6 +293,22 @@ bool GmViewDialogOnUiMsg(uint32_t view, uint32_t msg, void* param, void* result)
         if (const GmHeroCommander* c = FindCommander(Value(param)))
             if (uint32_t frame = DialogGetFrame(view, c->slot))
                 FrameClose(frame);
+        return true;
+    case UI_MSG_NPC_TRANSACTION:
+        Merchant(view, (uint32_t*)param);
+        return true;
+    case UI_MSG_ITEM_MOVED:
+        if (words)
+            UiIconReleaseItem(words[1]);
+        return true;
+    case UI_MSG_ITEM_REMOVED:
+        if (words)
+            UiIconReleaseItem(words[0]);
+        return true;
+    case UI_MSG_ITEM_UPDATED:
+    case UI_MSG_ITEM_DETAIL_CHANGED:
+        if (words)
+            UiIconReleaseItemNotify(words[0]);
         return true;
     case UI_MSG_DIALOG_MOVED:
         if (words)

@@ -31,6 +31,7 @@ struct Created {
     const void* param;
 };
 std::vector<Created> s_created;
+uint32_t             s_records;       // class messages 70 the windows were sent
 uint32_t             s_refuseClose;   // child code whose window refuses to close
 bool                 s_menuAvailable = true;
 
@@ -41,6 +42,8 @@ bool                 s_menuAvailable = true;
 uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         s_created.push_back({FrameGetChildCode(hdr->frameId), param ? *(const void* const*)param : nullptr});
+    if (hdr->msgId == 70)
+        ++s_records;
     if (hdr->msgId == FRAME_MSG_CLOSE && result && FrameGetChildCode(hdr->frameId) == s_refuseClose) {
         *(uint32_t*)result = 1;
         return 0;
@@ -48,6 +51,11 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable; }
+// The icon cache notes the items it was asked to drop (negative: with the
+// broadcast).
+std::vector<int32_t> s_iconsReleased;
+void UiIconReleaseItem(uint32_t item) { s_iconsReleased.push_back((int32_t)item); }
+void UiIconReleaseItemNotify(uint32_t item) { s_iconsReleased.push_back(-(int32_t)item); }
 
 namespace {
 
@@ -68,6 +76,7 @@ protected:
                 PrefSetWindowVisible(GmViewDialogGetDef(d).windowPref, 0);
         s_created.clear();
         s_refuseClose = 0;
+        s_records = 0;
         s_menuAvailable = true;
         m_view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
     }
@@ -309,4 +318,40 @@ TEST_F(GmViewDialogTest, WindowAndTemplateMessagesOpenTheirDialogs) {
     uint32_t vote[2] = {4, 5};
     FrameBroadcastMsg(UI_MSG_REPORT_PLAYER, vote, nullptr);
     EXPECT_TRUE(IsOpen(DLG_VOTE));
+}
+
+TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOwnWindow) {
+    uint32_t buy[4] = {1, 9, 0, 1};
+    FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, buy, nullptr);
+    uint32_t merchant = DialogGetFrame(m_view, DLG_VENDOR);
+    ASSERT_TRUE(merchant);
+    EXPECT_EQ(0u, FrameGetUserValue(merchant));
+    EXPECT_EQ(9u, GmViewDialogGetNpcAgent());
+
+    uint32_t big[4] = {8, 9, 0, 0};
+    FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, big, nullptr);
+    EXPECT_EQ(merchant, DialogGetFrame(m_view, DLG_VENDOR)) << "the same window";
+    EXPECT_EQ(1u, FrameGetUserValue(merchant)) << "now big";
+    FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, big, nullptr);
+    EXPECT_EQ(1u, FrameGetUserValue(merchant));
+    EXPECT_EQ(3u, s_records) << "every record reaches the window";
+
+    uint32_t small[4] = {6, 11, 0, 1};
+    FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, small, nullptr);
+    EXPECT_TRUE(IsOpen(DLG_VENDOR_SMALL));
+    EXPECT_EQ(11u, GmViewDialogGetNpcAgent());
+    GmNpcDialogMsg npc = {0, 12, L"Hi"};
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOG, &npc, nullptr);
+    EXPECT_FALSE(IsOpen(DLG_VENDOR_SMALL)) << "a new NPC dialogue closes the small form";
+    EXPECT_TRUE(IsOpen(DLG_NPC_INTERACT));
+}
+
+TEST_F(GmViewDialogTest, ItemMessagesDropTheCachedIcons) {
+    s_iconsReleased.clear();
+    uint32_t moved[2] = {0, 21}, removed[1] = {22}, updated[1] = {23};
+    FrameBroadcastMsg(UI_MSG_ITEM_MOVED, moved, nullptr);
+    FrameBroadcastMsg(UI_MSG_ITEM_REMOVED, removed, nullptr);
+    FrameBroadcastMsg(UI_MSG_ITEM_UPDATED, updated, nullptr);
+    FrameBroadcastMsg(UI_MSG_ITEM_DETAIL_CHANGED, updated, nullptr);
+    EXPECT_EQ((std::vector<int32_t>{21, 22, -23, -23}), s_iconsReleased);
 }
