@@ -4,6 +4,8 @@
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmWalk.h"
+#include "sk/agentview/AgentView.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliTypes.h"
@@ -34,7 +36,7 @@ const uint32_t s_messages[] = {
     UI_MSG_TEMPLATE_DIALOG_IS_SHOWN, UI_MSG_OPEN_TEMPLATE_LOAD,   UI_MSG_OPEN_TEMPLATE_MANAGER,
     UI_MSG_OPEN_TEMPLATE_SAVE,    UI_MSG_OPEN_TEMPLATE,           UI_MSG_DIALOG_MOVED,
     UI_MSG_NPC_TRANSACTION,       UI_MSG_ITEM_MOVED,              UI_MSG_ITEM_REMOVED,
-    UI_MSG_ITEM_UPDATED,          UI_MSG_ITEM_DETAIL_CHANGED,
+    UI_MSG_ITEM_UPDATED,          UI_MSG_ITEM_DETAIL_CHANGED,     UI_MSG_TARGET_CHANGED,
 };
 
 // Merchant transaction kinds the view tells apart.
@@ -309,6 +311,12 @@ bool GmViewDialogOnUiMsg(uint32_t view, uint32_t msg, void* param, void* result)
     case UI_MSG_ITEM_DETAIL_CHANGED:
         if (words)
             UiIconReleaseItemNotify(words[0]);
+        return true;
+    case UI_MSG_TARGET_CHANGED:
+        // Turning away from the NPC ends its windows.
+        if (AvGetTargetAgent() != s_npcAgent)
+            GmViewCloseNpcDialogs(view);
+        GmWalkStartAutomatic();
         return true;
     case UI_MSG_DIALOG_MOVED:
         if (words)

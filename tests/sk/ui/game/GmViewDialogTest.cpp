@@ -51,6 +51,9 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable; }
+// The agent view's target.
+uint32_t s_target;
+uint32_t AvGetTargetAgent() { return s_target; }
 // The icon cache notes the items it was asked to drop (negative: with the
 // broadcast).
 std::vector<int32_t> s_iconsReleased;
@@ -344,6 +347,13 @@ TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOw
     FrameBroadcastMsg(UI_MSG_NPC_DIALOG, &npc, nullptr);
     EXPECT_FALSE(IsOpen(DLG_VENDOR_SMALL)) << "a new NPC dialogue closes the small form";
     EXPECT_TRUE(IsOpen(DLG_NPC_INTERACT));
+
+    s_target = 12;
+    FrameBroadcastMsg(UI_MSG_TARGET_CHANGED, nullptr, nullptr);
+    EXPECT_TRUE(IsOpen(DLG_NPC_INTERACT)) << "still facing the NPC";
+    s_target = 13;
+    FrameBroadcastMsg(UI_MSG_TARGET_CHANGED, nullptr, nullptr);
+    EXPECT_FALSE(IsOpen(DLG_NPC_INTERACT)) << "another target ends the dialogue";
 }
 
 TEST_F(GmViewDialogTest, ItemMessagesDropTheCachedIcons) {
