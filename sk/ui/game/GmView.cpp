@@ -23,6 +23,8 @@
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmViewReports.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewDialogMsg.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
@@ -238,6 +240,17 @@ const uint32_t s_uiMessages[] = {
 // The chat window's key actions (ChatKey).
 const uint32_t s_chatKeys[] = {136, 161, 190};
 
+// The floating dialogs' UI messages.
+void RegisterDialogMsgs(uint32_t frame, bool on) {
+    uint32_t        count = 0;
+    const uint32_t* messages = GmViewDialogMessages(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
+}
+
+// The action that toggles the inventory.
+constexpr uint32_t KEY_INVENTORY = 139;
+
 // The texts over agents: their UI messages.
 void RegisterAgentText(uint32_t frame, bool on) {
     uint32_t        count = 0;
@@ -276,6 +289,7 @@ void Create(uint32_t frame, const void* param) {
     AtStartup();
     GmViewCreatePartyMarkers(frame, MissionCliGetMap(), GmViewGetMissionRow(), observing);
     CreateHud(frame);
+    GmViewDialogReopenRemembered(frame);
     FrameApplyForm(frame, L"GmView");
     uint32_t count = 0;
     CustomEntries(&count);
@@ -292,6 +306,9 @@ void Create(uint32_t frame, const void* param) {
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
     RegisterAgentText(frame, true);
+    RegisterDialogMsgs(frame, true);
+    if (!observing)
+        FrameRegisterKey(frame, KEY_INVENTORY, 4);
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
         FrameRegisterMsg(frame, msg);
     FrameSetMouseFlags(frame, 47, 0);
@@ -328,6 +345,7 @@ void Destroy(uint32_t frame) {
     for (uint32_t msg : s_uiMessages)
         FrameUnregisterMsg(frame, msg);
     RegisterAgentText(frame, false);
+    RegisterDialogMsgs(frame, false);
     AtShutdown();
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
         FrameUnregisterMsg(frame, msg);
@@ -579,6 +597,9 @@ void OnKey(uint32_t msgId, const FrameKeyMsg* key) {
     }
     if (msgId == FRAME_MSG_KEY_DOWN && !key->repeat && ChatKey(key))
         return;
+    if (msgId == FRAME_MSG_KEY_DOWN && !key->repeat && key->key == KEY_INVENTORY &&
+        GmViewDialogToggleForAction(s_view.frame, key->key))
+        return;
     if (Observing())
         return;
     if (msgId == FRAME_MSG_KEY_DOWN)
@@ -688,6 +709,12 @@ void GmViewToggleWorldMap(uint32_t view) {
     GmViewShowWorldMap(view, !map || FrameGetUserValue(map) == WORLD_MAP_CLOSED);
 }
 
+void GmViewSetTradeButtonHidden(uint32_t view, bool hidden) {
+    s_view.tradeHidden = hidden;
+    if (uint32_t trade = FrameGetChild(view, GM_VIEW_TRADE_BUTTON))
+        FrameShow(trade, !hidden && s_view.hideMask[GM_VIEW_TRADE_BUTTON] == 0);
+}
+
 uint32_t GmViewGetFlags() {
     return s_view.flags;
 }
@@ -751,6 +778,13 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
             s_view.size[1] = size->contentHeight;
         }
         break;
+    case FRAME_MSG_NOTIFY:
+        if (param)
+            GmViewDialogOnNotify(hdr->frameId, (const FrameNotifyMsg*)param);
+        break;
+    case FRAME_MSG_KEY_REMAP:
+        GmViewDialogRefreshTitles(hdr->frameId);
+        break;
     case FRAME_MSG_TIMER:
         if (param)
             OnTimer(hdr->frameId, ((const FrameMsgTimer*)param)->code);
@@ -769,6 +803,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     default:
         if (hdr->msgId >= FRAME_MSG_UI) {
             AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
+            GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result);
             OnUiMsg(hdr->frameId, hdr->msgId, param);
             return 0;
         }

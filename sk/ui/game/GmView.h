@@ -45,6 +45,9 @@ void     GmViewApplyHudCustomisation(uint32_t view, uint32_t entry);
 void     GmViewToggleWorldMap(uint32_t view);
 void     GmViewShowWorldMap(uint32_t view, bool show);
 uint32_t GmViewGetFlags();
+// The trade button stays hidden while set; cleared it shows unless a hide
+// reason holds.
+void     GmViewSetTradeButtonHidden(uint32_t view, bool hidden);
 // The view's size for the texts over agents.
 void     GmViewGetSize(float size[2]);
 // The world point through the camera's view and projection, {x, y, z, w}

@@ -22,8 +22,9 @@
 #include <cmath>
 #include <vector>
 
-// The selection and the stats the HUD reads: agent 40 is a character with
-// 0.4 of 480 health; the manual and automatic agents are set by the tests.
+// The selection and the stats the HUD reads (the program's one selection
+// fake: the dialog tests use it too): agent 40 is a character with 0.4 of
+// 480 health; the manual and automatic agents are set by the tests.
 uint32_t              s_manual, s_auto;
 std::vector<uint32_t> s_manualSets;
 uint32_t AvGetTargetAgent() { return s_manual ? s_manual : s_auto; }

@@ -1,0 +1,272 @@
+// The floating dialogs' registry and the operations that open, close and
+// toggle a dialog and keep its placement and shown state in the window
+// preferences.
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmView.h"
+#include "base/os/win32/exe/Err.h"
+#include "engine/text/Text.h"
+#include "sk/const/ConstText.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/dialog/DlgKey.h"
+
+namespace {
+
+constexpr FrameProc STANDIN = GmDialogStandInProc;
+constexpr uint32_t  NT = GM_DIALOG_NO_TITLE, NA = GM_DIALOG_NO_ACTION, NM = GM_DIALOG_NO_MENU,
+                   NP = GM_DIALOG_NO_PREF;
+
+const FloatingDialogDef s_floatingDialogs[] = {
+    {STANDIN, L"AgentCommander0", 0x63, 0x20, 1, NT, 220, NM, 51},
+    {STANDIN, L"AgentCommander1", 0x63, 0x20, 1, NT, 221, NM, 52},
+    {STANDIN, L"AgentCommander2", 0x63, 0x20, 1, NT, 222, NM, 53},
+    {STANDIN, L"AgentCommander3", 0x63, 0x20, 1, NT, 294, NM, 94},
+    {STANDIN, L"AgentCommander4", 0x63, 0x20, 1, NT, 295, NM, 95},
+    {STANDIN, L"AgentCommander5", 0x63, 0x20, 1, NT, 296, NM, 96},
+    {STANDIN, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
+    {STANDIN, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
+    {STANDIN, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
+    {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
+    {STANDIN, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
+    {STANDIN, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
+    {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
+    {STANDIN, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
+    {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
+    {STANDIN, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
+    {STANDIN, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
+    {STANDIN, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},
+    {STANDIN, L"InvAccount", 0x41, 0x20, 0, 795, NA, NM, 63},
+    {STANDIN, L"InvAggregate", 0x59, 0x20, 1, 843, 184, 0, 64},
+    {STANDIN, L"InvAuxiliary", 0x41, 0x0, 0, 802, NA, NM, 65},
+    {STANDIN, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
+    {STANDIN, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
+    {STANDIN, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
+    {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
+    {STANDIN, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
+    {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
+    {STANDIN, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
+    {STANDIN, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
+    {STANDIN, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
+    {STANDIN, L"PetCommanderPlayer", 0x63, 0x20, 0, NT, 223, NM, 74},
+    {STANDIN, L"PetCommanderHero0", 0x63, 0x20, 0, NT, 224, NM, 75},
+    {STANDIN, L"PetCommanderHero1", 0x63, 0x20, 0, NT, 225, NM, 76},
+    {STANDIN, L"PetCommanderHero2", 0x63, 0x20, 0, NT, 226, NM, 77},
+    {STANDIN, L"PetCommanderHero3", 0x63, 0x20, 0, NT, 254, NM, 98},
+    {STANDIN, L"PetCommanderHero4", 0x63, 0x20, 0, NT, 255, NM, 99},
+    {STANDIN, L"PetCommanderHero5", 0x63, 0x20, 0, NT, 256, NM, 100},
+    {STANDIN, L"PetCommanderHero6", 0x63, 0x20, 0, NT, 257, NM, 101},
+    {STANDIN, L"PvpItemCreate", 0x59, 0x20, 0, 50515, 218, NM, 78},
+    {STANDIN, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
+    {STANDIN, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
+    {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
+    {STANDIN, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
+    {STANDIN, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},
+    {STANDIN, L"DlgSkillPlace", 0x1, 0x20, 0, NT, NA, NM, NP},
+    {STANDIN, L"SkillTome", 0x59, 0x20, 0, NT, NA, NM, 84},
+    {STANDIN, L"TempltCodeEquip", 0x41, 0x20, 0, 50525, 209, NM, NP},
+    {STANDIN, L"TempltCodeSkill", 0x41, 0x20, 0, 50526, 210, NM, NP},
+    {STANDIN, L"TempltLoadEquip", 0x59, 0x20, 0, 50525, 209, NM, 85},
+    {STANDIN, L"TempltLoadSkill", 0x59, 0x20, 0, 50526, 210, NM, 85},
+    {STANDIN, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
+    {STANDIN, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
+    {STANDIN, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
+    {STANDIN, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
+    {STANDIN, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
+    {STANDIN, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
+    {STANDIN, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},
+};
+static_assert(sizeof(s_floatingDialogs) / sizeof(s_floatingDialogs[0]) == GM_DIALOGS, "one row per dialog");
+static_assert(GM_DIALOG_CODE_FIRST + GM_DIALOGS <= GM_VIEW_DIRECTLY_MAPPED_TERM, "dialogs are directly mapped");
+
+const uint32_t s_templateToDialogMap[GM_TEMPLATE_DIALOGS] = {46, 47, 48, 49, 50, 51, 52};
+
+// The actions that only toggle their row's dialog.
+const uint32_t s_toggleActions[] = {138, 139, 142, 143, 182, 184, 185, 186, 189, 228, 253};
+
+constexpr uint32_t STYLE_KEEP_WIDTH  = 0x08;
+constexpr uint32_t STYLE_KEEP_HEIGHT = 0x10;
+constexpr uint32_t CHILD_VENDOR      = GM_DIALOG_CODE_FIRST + DLG_VENDOR;
+constexpr uint32_t CHILD_PARTY       = GM_VIEW_PARTY_MAIN;
+
+bool Remembered(const FloatingDialogDef& def) {
+    return (def.flags & GM_DIALOG_REMEMBER_SHOWN) != 0;
+}
+
+// The title from the row and the name of the first key bound to its action.
+void SetTitles(uint32_t frame, const FloatingDialogDef& def) {
+    if (def.title < GM_DIALOG_NO_TITLE)
+        FrameSetTitle(frame, TextEncodeId(def.title));
+    if (def.action == GM_DIALOG_NO_ACTION)
+        return;
+    uint32_t index = 0, osKey = 0;
+    if (FrameEnumKeys(def.action, &index, &osKey) && osKey < CONST_KEY_CODES)
+        FrameSetHotkey(frame, DlgKeyGetName(osKey));
+}
+
+uint32_t Create(uint32_t view, uint32_t dialog, const void* createParam) {
+    const FloatingDialogDef& def = s_floatingDialogs[dialog];
+    uint32_t                 code = GM_DIALOG_CODE_FIRST + dialog;
+    ASSERT(code < GM_VIEW_DIRECTLY_MAPPED_TERM && "controlCode < CONTROL_DIRECTLY_MAPPED_TERM");
+    uint32_t frame = FrameCreate(view, def.createStyle, code, def.proc, createParam, def.name);
+    if (!FrameIsValid(frame))
+        return 0;
+    if (GmViewGetHideMask(code))
+        FrameShow(frame, 0);
+    FrameSubclass(frame, UiCtlDlgProc, def.dialogStyle);
+    SetTitles(frame, def);
+    FrameApplyForm(view, L"GmView-Dialog");
+    if (def.windowPref < GM_DIALOG_NO_PREF)
+        GmViewDialogPlace(frame, def.dialogStyle & STYLE_KEEP_WIDTH, def.dialogStyle & STYLE_KEEP_HEIGHT,
+                          def.windowPref);
+    return frame;
+}
+
+}  // namespace
+
+const FloatingDialogDef& GmViewDialogGetDef(uint32_t dialog) {
+    ASSERT(dialog < GM_DIALOGS && "dialog < arrsize(s_floatingDialogs)");
+    return s_floatingDialogs[dialog < GM_DIALOGS ? dialog : 0];
+}
+
+uint32_t DialogGetFrame(uint32_t view, uint32_t dialog) {
+    return dialog < GM_DIALOGS ? FrameGetChild(view, GM_DIALOG_CODE_FIRST + dialog) : 0;
+}
+
+uint32_t GmViewDialogOpen(uint32_t view, uint32_t dialog, bool show, const void* createParam) {
+    ASSERT(dialog < GM_DIALOGS && "dialog < arrsize(s_floatingDialogs)");
+    if (dialog >= GM_DIALOGS)
+        return 0;
+    const FloatingDialogDef& def = s_floatingDialogs[dialog];
+    if (Remembered(def))
+        PrefSetWindowVisible(def.windowPref, show ? 1u : 0u);
+    uint32_t frame = DialogGetFrame(view, dialog);
+    if (!show) {
+        if (frame)
+            FrameDestroy(frame);
+        return 0;
+    }
+    if (frame && !createParam) {
+        FrameActivate(frame);
+        return frame;
+    }
+    if (frame)
+        FrameDestroy(frame);
+    return Create(view, dialog, createParam);
+}
+
+uint32_t GmViewDialogToggle(uint32_t view, uint32_t dialog, const void* createParam) {
+    return GmViewDialogOpen(view, dialog, !DialogGetFrame(view, dialog), createParam);
+}
+
+uint32_t GmViewDialogRecreate(uint32_t view, uint32_t dialog, const void* createParam) {
+    if (uint32_t frame = DialogGetFrame(view, dialog))
+        FrameDestroy(frame);
+    return GmViewDialogOpen(view, dialog, true, createParam);
+}
+
+void GmViewDialogPlace(uint32_t frame, bool keepWidth, bool keepHeight, uint32_t windowPref) {
+    PrefWindow window = {};
+    PrefGetWindow(windowPref, &window);
+    PrefPlacement placement = {};
+    PrefWindowToPlacement(&window, &placement);
+    FramePosition position = {placement.flags, placement.p1, placement.p2, placement.p3, placement.p4};
+    FrameSetPosition(frame, &position);
+    if (!keepWidth)
+        FrameSetWidth(frame, 0.0f);
+    if (!keepHeight)
+        FrameSetHeight(frame, 0.0f);
+}
+
+void GmViewDialogSavePlacement(uint32_t frame, uint32_t windowPref) {
+    FramePosition position = {};
+    FrameGetPosition(frame, &position);
+    PrefPlacement placement = {position.anchorFlags, position.x0, position.y0, position.x1, position.y1};
+    PrefWindow    window = {};
+    PrefGetWindowWithDefaults(windowPref, placement, &window);
+    PrefSetWindow(windowPref, window);
+}
+
+void GmViewCloseNpcDialogs(uint32_t view) {
+    for (uint32_t dialog : {(uint32_t)DLG_NPC_INTERACT, (uint32_t)DLG_VENDOR_SMALL}) {
+        const FloatingDialogDef& def = s_floatingDialogs[dialog];
+        if (Remembered(def))
+            PrefSetWindowVisible(def.windowPref, 0);
+        if (uint32_t frame = DialogGetFrame(view, dialog))
+            FrameDestroy(frame);
+    }
+}
+
+void GmViewCloseAllDialogs(uint32_t view) {
+    for (uint32_t dialog = 0; dialog < GM_DIALOGS; ++dialog) {
+        if (dialog == DLG_TRADE)
+            continue;
+        if (uint32_t frame = DialogGetFrame(view, dialog))
+            FrameClose(frame);
+    }
+    if (uint32_t chat = FrameGetChild(view, GM_VIEW_CHAT))
+        FrameSendMsg(chat, GMCHAT_MSG_CLOSE, nullptr, nullptr);
+}
+
+void GmViewDialogReopenRemembered(uint32_t view) {
+    for (uint32_t dialog = 0; dialog < GM_DIALOGS; ++dialog) {
+        const FloatingDialogDef& def = s_floatingDialogs[dialog];
+        if (!Remembered(def))
+            continue;
+        bool noMenu = def.menuItem == GM_DIALOG_NO_MENU;
+        if (noMenu && !(def.flags & GM_DIALOG_REOPEN_NO_MENU))
+            continue;
+        if (!(PrefGetWindowVisible(def.windowPref) & 1))
+            continue;
+        if (noMenu || GmStartMenuIsItemAvailable(def.menuItem))
+            GmViewDialogOpen(view, dialog, true, nullptr);
+    }
+}
+
+void GmViewDialogRefreshTitles(uint32_t view) {
+    for (uint32_t dialog = 0; dialog < GM_DIALOGS; ++dialog)
+        if (uint32_t frame = DialogGetFrame(view, dialog))
+            SetTitles(frame, s_floatingDialogs[dialog]);
+}
+
+void GmViewDialogMoved(uint32_t view, uint32_t frame) {
+    if (!frame || !FrameIsValid(frame) || FrameGetParent(frame) != view)
+        return;
+    uint32_t code = FrameGetChildCode(frame);
+    if (code == CHILD_VENDOR)
+        GmViewDialogSavePlacement(frame, GM_DIALOG_PREF_VENDOR);
+    else if (code == CHILD_PARTY)
+        GmViewDialogSavePlacement(frame, GM_DIALOG_PREF_PARTY);
+    else if (code >= GM_DIALOG_CODE_FIRST && code < GM_DIALOG_CODE_FIRST + GM_DIALOGS) {
+        uint32_t pref = s_floatingDialogs[code - GM_DIALOG_CODE_FIRST].windowPref;
+        if (pref < GM_DIALOG_NO_PREF)
+            GmViewDialogSavePlacement(frame, pref);
+    }
+}
+
+void GmViewDialogOnNotify(uint32_t view, const FrameNotifyMsg* notify) {
+    uint32_t code = notify->childCode;
+    if (notify->notifyId == FRAME_NOTIFY_CLOSE && code >= GM_DIALOG_CODE_FIRST &&
+        code < GM_DIALOG_CODE_FIRST + GM_DIALOGS)
+        GmViewDialogOpen(view, code - GM_DIALOG_CODE_FIRST, false, nullptr);
+}
+
+uint32_t GmViewTemplateDialog(uint32_t templateDialog) {
+    ASSERT(templateDialog < GM_TEMPLATE_DIALOGS && "templatesDialog < arrsize(templateToDialogMap)");
+    return s_templateToDialogMap[templateDialog < GM_TEMPLATE_DIALOGS ? templateDialog : 0];
+}
+
+bool GmViewDialogToggleForAction(uint32_t view, uint32_t action) {
+    bool listed = false;
+    for (uint32_t a : s_toggleActions)
+        listed = listed || a == action;
+    if (!listed)
+        return false;
+    for (uint32_t dialog = 0; dialog < GM_DIALOGS; ++dialog) {
+        if (s_floatingDialogs[dialog].action == action) {
+            GmViewDialogToggle(view, dialog, nullptr);
+            return true;
+        }
+    }
+    return false;
+}
