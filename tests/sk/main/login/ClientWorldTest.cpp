@@ -13,6 +13,7 @@
 #include "TestChild.h"
 #include "TestWait.h"
 #include "ClientScreen.h"
+#include "ClientServers.h"
 #include "ClientText.h"
 
 #include <windows.h>
@@ -26,96 +27,6 @@
 #include <vector>
 
 namespace {
-
-// SkDevServer.exe on a pipe: its printed lines, kept as they come.
-class CDevServers {
-public:
-    CDevServers(const std::wstring& exe, uint16_t gamePort) {
-        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-        HANDLE              write = nullptr;
-        if (!CreatePipe(&m_read, &write, &inherit, 0))
-            return;
-        SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = write;
-        si.hStdError = write;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort);
-        m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &si, &m_pi);
-        CloseHandle(write);
-        if (m_started)
-            m_reader = std::thread([this] { Read(); });
-    }
-    ~CDevServers() {
-        if (m_started) {
-            TerminateProcess(m_pi.hProcess, 0);
-            WaitForSingleObject(m_pi.hProcess, 10000);
-            CloseHandle(m_pi.hProcess);
-            CloseHandle(m_pi.hThread);
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_read)
-            CloseHandle(m_read);
-    }
-    bool Started() const { return m_started; }
-    bool Running() const { return m_started && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-
-    // The lines so far.
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-    // Waits for a line from index `from` on that holds the text; its index,
-    // or -1 when none came in time.
-    int32_t WaitLine(const std::string& text, size_t from, std::chrono::milliseconds within) {
-        int32_t found = -1;
-        TestWaitFor(
-            [&] {
-                std::vector<std::string> lines = Lines();
-                for (size_t i = from; i < lines.size() && found < 0; ++i)
-                    if (lines[i].find(text) != std::string::npos)
-                        found = (int32_t)i;
-                return found >= 0;
-            },
-            within);
-        return found;
-    }
-    std::string Transcript() {
-        std::string all;
-        for (const std::string& line : Lines())
-            all += line + "\n";
-        return all;
-    }
-
-private:
-    void Read() {
-        std::string pending;
-        char        buffer[512];
-        DWORD       got = 0;
-        while (ReadFile(m_read, buffer, sizeof(buffer), &got, nullptr) && got) {
-            pending.append(buffer, got);
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                std::string line = pending.substr(0, end);
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                pending.erase(0, end + 1);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lines.push_back(line);
-            }
-        }
-    }
-
-    HANDLE                   m_read = nullptr;
-    PROCESS_INFORMATION      m_pi = {};
-    bool                     m_started = false;
-    std::thread              m_reader;
-    std::mutex               m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 // A key pressed and held until held() (with the tests' generous deadline),
 // then let go, as a player holds it; false when held() never came.
@@ -152,38 +63,6 @@ bool ChatInk(uint32_t pixel) {
 // The line lies over the world, whose figures near the start point cover a
 // few of its pixels (3 % of its ink); a letter off differs by 16 %.
 constexpr double CHAT_MATCH = 0.06;
-
-constexpr auto LONG_WAIT = std::chrono::seconds(90);
-
-// The client reaches the game server at its client port, 6112, on
-// 127.0.0.2: while another run on this machine holds it, the servers end at
-// once and are started again a little later. Null when they never listened;
-// port: the login server's.
-std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port) {
-    std::unique_ptr<CDevServers> started;
-    int32_t                      listening = -1;
-    auto                         giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (listening < 0 && std::chrono::steady_clock::now() < giveUp) {
-        started.reset(new CDevServers(servers, 6112));
-        if (!started->Started())
-            return nullptr;
-        TestWaitFor(
-            [&] {
-                std::vector<std::string> lines = started->Lines();
-                return !started->Running() ||
-                       (!lines.empty() && lines.back().find("login server listening") != std::string::npos);
-            },
-            LONG_WAIT);
-        listening = started->WaitLine("login server listening on 127.0.0.1:", 0, std::chrono::seconds(1));
-        if (listening < 0)
-            Sleep(2000);
-    }
-    if (listening < 0)
-        return nullptr;
-    const std::string line = started->Lines()[listening];
-    *port                  = line.substr(line.rfind(':') + 1);
-    return started;
-}
 
 }  // namespace
 
