@@ -8,6 +8,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/agent/AgentMap.h"
 #include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
 
 #include <cmath>
 #include <limits>
@@ -484,8 +485,9 @@ void CAgent::PostSkillNumber(CodedString skillName, uint32_t skillId) {
 void CAgent::PostFloatingEvent(const uint32_t words[4]) {
     if (OutOfTextRange())
         return;
-    uint32_t record[5] = { m_agentId, words[0], words[1], words[2], words[3] };
-    AvBroadcast(UI_MSG_AGENT_CAPTION_SHOW, record);
+    // words: {text id, colour, text style, kind}.
+    AvCaptionMsg record = { m_agentId, words[3], TextEncodeId(words[0]), words[1], words[2], { 0, 0, 0 }, 0 };
+    AvBroadcast(UI_MSG_AGENT_CAPTION_SHOW, &record);
 }
 
 }  // namespace IAgentView
