@@ -458,27 +458,18 @@ void CAgent::PostFloatingText(uint32_t kind, CodedString text, uint32_t value, u
     AvBroadcast(UI_MSG_AGENT_FLOAT_SHOW, &record);
 }
 
-// UI_MSG_AGENT_NUMBER_SHOW's record, as the game view's rising numbers read
-// it: {agent, kind, skill name, -, text style, -, skill id, skill mode (1
-// icon, 2 name), source agent, number}.
-struct FloatingNumberMsg {
-    uint32_t    agentId, kind;
-    CodedString skillName;
-    uint32_t    unused0, textStyle, unused1, skillId, skillMode, sourceAgent;
-    int32_t     value;
-};
 
 void CAgent::PostFloatingNumber(uint32_t kind, uint32_t sourceAgent, int32_t value) {
     if (OutOfTextRange())
         return;
-    FloatingNumberMsg record = { m_agentId, kind, nullptr, 0, 0, 0, 0, 0, sourceAgent, value };
+    AvNumberMsg record = { m_agentId, kind, nullptr, 0, 0, 0, 0, 0, sourceAgent, value };
     AvBroadcast(UI_MSG_AGENT_NUMBER_SHOW, &record);
 }
 
 void CAgent::PostSkillNumber(CodedString skillName, uint32_t skillId) {
     if (OutOfTextRange())
         return;
-    FloatingNumberMsg record = { m_agentId, 0, skillName, 0, 7, 0, skillId, ManagerGetDisplayContext() ? 2u : 1u, 0, 0 };
+    AvNumberMsg record = { m_agentId, 0, skillName, 0, 7, 0, skillId, ManagerGetDisplayContext() ? 2u : 1u, 0, 0 };
     AvBroadcast(UI_MSG_AGENT_NUMBER_SHOW, &record);
 }
 

@@ -61,6 +61,15 @@ struct AvNameTagMsg {
     uint32_t    extraB;
 };
 
+// UI_MSG_AGENT_NUMBER_SHOW: {agent, kind, skill name, -, text style, -,
+// skill id, skill mode (1 icon, 2 name), source agent, number}.
+struct AvNumberMsg {
+    uint32_t    agentId, kind;
+    CodedString skillName;
+    uint32_t    unused0, textStyle, unused1, skillId, skillMode, sourceAgent;
+    int32_t     value;
+};
+
 // UI_MSG_AGENT_CAPTION_SHOW: a text rising over the agent, drawn in its
 // colour (the outcome of a blow over the local player's target).
 struct AvCaptionMsg {

@@ -21,6 +21,11 @@ static_assert(sizeof(AtNameMsg) == sizeof(AvNameTagMsg), "AtNameMsg");
 static_assert(offsetof(AtNameMsg, name) == offsetof(AvNameTagMsg, text), "AtNameMsg name");
 static_assert(offsetof(AtNameMsg, desc) == offsetof(AvNameTagMsg, textB), "AtNameMsg desc");
 static_assert(offsetof(AtNameMsg, descStyle) == offsetof(AvNameTagMsg, extraB), "AtNameMsg descStyle");
+// A number's record is the agent view's.
+static_assert(sizeof(AtNumberMsg) == sizeof(AvNumberMsg), "AtNumberMsg");
+static_assert(offsetof(AtNumberMsg, skillName) == offsetof(AvNumberMsg, skillName), "AtNumberMsg skill name");
+static_assert(offsetof(AtNumberMsg, sourceAgent) == offsetof(AvNumberMsg, sourceAgent), "AtNumberMsg source");
+static_assert(offsetof(AtNumberMsg, number) == offsetof(AvNumberMsg, value), "AtNumberMsg number");
 // A caption's record is the agent view's.
 static_assert(sizeof(AtCaptionMsg) == sizeof(AvCaptionMsg), "AtCaptionMsg");
 static_assert(offsetof(AtCaptionMsg, text) == offsetof(AvCaptionMsg, text), "AtCaptionMsg text");

@@ -1,8 +1,12 @@
 // What the product's end-to-end tests in the world share: the development
 // servers (SkDevServer.exe) on a pipe, their printed lines, and their start
-// at the loopback addresses.
+// at the loopback addresses; the login typed into the product's window up to
+// the character select.
 #pragma once
+#include "TestChild.h"
 #include "TestWait.h"
+#include "ClientScreen.h"
+#include "ClientText.h"
 
 #include <windows.h>
 #include <chrono>
@@ -134,3 +138,46 @@ inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers,
     return started;
 }
 
+
+// Where the development archive's forms put what the tests read: the login
+// dialog's account label, and the play button of the character select.
+inline Place AccountLabel(const RECT& c) { return Place{(int32_t)c.right / 2 - 190 + 14, (int32_t)c.bottom / 2 - 150 + 10, 124, 26}; }
+inline Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
+
+// The test account typed into the login screen, with the window in front,
+// up to the character select (each step expected to show).
+inline void LogInToTheCharacterSelect(HWND window, const CExpectedText& fonts) {
+    std::vector<double> mismatch;
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
+        << "the login screen differs by " << mismatch[0];
+    SetForegroundWindow(window);
+    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+    EXPECT_EQ(window, GetForegroundWindow()) << "the window must have the keyboard";
+    Type(L"tester@example.com");
+    SendKey(VK_TAB, false);
+    Type(L"Kq20261219Vx");
+    SendKey(VK_RETURN, false);
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
+        << "the character select differs by " << mismatch[0];
+}
+
+// Sk.exe and SkDevServer.exe where the tests are built; false when either is
+// missing.
+inline bool ProductBuilt(std::wstring* sk, std::wstring* servers) {
+    const std::wstring bin = OwnFolder();
+    *sk = bin + L"Sk.exe";
+    *servers = bin + L"SkDevServer.exe";
+    return GetFileAttributesW(sk->c_str()) != INVALID_FILE_ATTRIBUTES &&
+           GetFileAttributesW(servers->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Sk.exe started from a scratch folder (name) holding a copy of the
+// development archive, logging in at the login server's port; false when
+// it could not start.
+inline bool StartProductCopy(const std::wstring& sk, const char* name, const std::string& port,
+                             PROCESS_INFORMATION* pi) {
+    const std::wstring bin = OwnFolder();
+    std::wstring       folder = Widen(TestTempDir(name)) + L"\\";
+    return CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE) &&
+           TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), pi);
+}

@@ -45,10 +45,6 @@ bool HoldKeyUntil(WORD vk, const std::function<bool()>& held) {
     return came;
 }
 
-// Where the development archive's forms put what the test reads: the login
-// dialog's account label, and the play button of the character select.
-Place AccountLabel(const RECT& c) { return Place{(int32_t)c.right / 2 - 190 + 14, (int32_t)c.bottom / 2 - 150 + 10, 124, 26}; }
-Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
 // The next button of the kind page and of the creation pages.
 Place NextButton(const RECT& c) { return Place{(int32_t)c.right - 126, (int32_t)c.bottom - 52, 120, 36}; }
 
@@ -67,12 +63,10 @@ constexpr double CHAT_MATCH = 0.06;
 }  // namespace
 
 TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{bin + L"Sk.dat"};
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
     ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
 
     std::string                  port;
@@ -80,26 +74,14 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
     ASSERT_TRUE(started) << "the development servers did not start";
     CDevServers& dev = *started;
 
-    std::wstring folder = Widen(TestTempDir("client-world")) + L"\\";
-    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), &pi));
+    ASSERT_TRUE(StartProductCopy(sk, "client-world", port, &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed";
     if (window) {
         std::vector<double> mismatch;
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
-            << "the login screen differs by " << mismatch[0];
-        SetForegroundWindow(window);
-        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-        EXPECT_EQ(window, GetForegroundWindow()) << "the window must have the keyboard";
-        Type(L"tester@example.com");
-        SendKey(VK_TAB, false);
-        Type(L"Kq20261219Vx");
-        SendKey(VK_RETURN, false);
+        LogInToTheCharacterSelect(window, fonts);
         EXPECT_LE(0, dev.WaitLine("login: the test account logged in", 0, LONG_WAIT)) << dev.Transcript();
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
-            << "the character select differs by " << mismatch[0];
         RECT client;
         GetClientRect(window, &client);
         Place play = PlayButton(client);
@@ -156,36 +138,23 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
 // and Create: the server sees the create request with the name, the new
 // character is played and its game joined.
 TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{bin + L"Sk.dat"};
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
     ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
     std::string                  port;
     std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
     ASSERT_TRUE(started) << "the development servers did not start";
     CDevServers& dev = *started;
 
-    std::wstring folder = Widen(TestTempDir("client-create")) + L"\\";
-    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), &pi));
+    ASSERT_TRUE(StartProductCopy(sk, "client-create", port, &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed";
     if (window) {
         std::vector<double> mismatch;
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
-            << "the login screen differs by " << mismatch[0];
-        SetForegroundWindow(window);
-        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-        Type(L"tester@example.com");
-        SendKey(VK_TAB, false);
-        Type(L"Kq20261219Vx");
-        SendKey(VK_RETURN, false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
-            << "the character select differs by " << mismatch[0];
+        LogInToTheCharacterSelect(window, fonts);
         RECT c;
         GetClientRect(window, &c);
         // Create (form "UiCharSelect"), then Next on the kind page and on
