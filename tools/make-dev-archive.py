@@ -1795,8 +1795,9 @@ ENTRIES += selection_entries()
 
 
 # The texts over agents (sk/ui/game/agenttext/AgentText.h): five digit sheets
-# of 4 x 4 cells of 32 x 32 (glyphs 0..9, '-', '+'; each drawn in the middle
-# 16 columns of its cell, outlined), the plate's nine-grid, the frame around a
+# of 4 x 4 cells of 32 x 32 (glyphs 0..9, '-', '+'; each drawn in the left
+# 16 columns of its cell, outlined, so that a row of glyphs 16 apart
+# stands inside its frame), the plate's nine-grid, the frame around a
 # dead agent's name, the speech bubble's body and pointer, and the party
 # marker's icon.
 AT_ART_DIGITS, AT_ART_PLATE, AT_ART_DEAD, AT_ART_BUBBLE, AT_ART_PARTY_ICON, AT_ART_BUBBLE_POINTER = (
@@ -1825,8 +1826,8 @@ def digit_sheet(colour):
         g, cx, cy = (y // 32) * 4 + x // 32, x % 32, y % 32
         if g >= len(glyphs):
             return False
-        gx, gy = (cx - 11) // 2, (cy - 9) // 2
-        return 11 <= cx < 21 and 9 <= cy < 23 and DIGIT_ROWS[glyphs[g]][gy][gx] == '#'
+        gx, gy = (cx - 3) // 2, (cy - 9) // 2
+        return 3 <= cx < 13 and 9 <= cy < 23 and DIGIT_ROWS[glyphs[g]][gy][gx] == '#'
 
     def pixel(x, y):
         if ink(x, y):

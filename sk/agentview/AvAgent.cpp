@@ -8,6 +8,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/agent/AgentMap.h"
 #include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
 
 #include <cmath>
 #include <limits>
@@ -457,35 +458,27 @@ void CAgent::PostFloatingText(uint32_t kind, CodedString text, uint32_t value, u
     AvBroadcast(UI_MSG_AGENT_FLOAT_SHOW, &record);
 }
 
-// UI_MSG_AGENT_NUMBER_SHOW's record, as the game view's rising numbers read
-// it: {agent, kind, skill name, -, text style, -, skill id, skill mode (1
-// icon, 2 name), source agent, number}.
-struct FloatingNumberMsg {
-    uint32_t    agentId, kind;
-    CodedString skillName;
-    uint32_t    unused0, textStyle, unused1, skillId, skillMode, sourceAgent;
-    int32_t     value;
-};
 
 void CAgent::PostFloatingNumber(uint32_t kind, uint32_t sourceAgent, int32_t value) {
     if (OutOfTextRange())
         return;
-    FloatingNumberMsg record = { m_agentId, kind, nullptr, 0, 0, 0, 0, 0, sourceAgent, value };
+    AvNumberMsg record = { m_agentId, kind, nullptr, 0, 0, 0, 0, 0, sourceAgent, value };
     AvBroadcast(UI_MSG_AGENT_NUMBER_SHOW, &record);
 }
 
 void CAgent::PostSkillNumber(CodedString skillName, uint32_t skillId) {
     if (OutOfTextRange())
         return;
-    FloatingNumberMsg record = { m_agentId, 0, skillName, 0, 7, 0, skillId, ManagerGetDisplayContext() ? 2u : 1u, 0, 0 };
+    AvNumberMsg record = { m_agentId, 0, skillName, 0, 7, 0, skillId, ManagerGetDisplayContext() ? 2u : 1u, 0, 0 };
     AvBroadcast(UI_MSG_AGENT_NUMBER_SHOW, &record);
 }
 
 void CAgent::PostFloatingEvent(const uint32_t words[4]) {
     if (OutOfTextRange())
         return;
-    uint32_t record[5] = { m_agentId, words[0], words[1], words[2], words[3] };
-    AvBroadcast(UI_MSG_AGENT_CAPTION_SHOW, record);
+    // words: {text id, colour, text style, kind}.
+    AvCaptionMsg record = { m_agentId, words[3], TextEncodeId(words[0]), words[1], words[2], { 0, 0, 0 }, 0 };
+    AvBroadcast(UI_MSG_AGENT_CAPTION_SHOW, &record);
 }
 
 }  // namespace IAgentView

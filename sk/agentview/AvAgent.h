@@ -61,6 +61,27 @@ struct AvNameTagMsg {
     uint32_t    extraB;
 };
 
+// UI_MSG_AGENT_NUMBER_SHOW: {agent, kind, skill name, -, text style, -,
+// skill id, skill mode (1 icon, 2 name), source agent, number}.
+struct AvNumberMsg {
+    uint32_t    agentId, kind;
+    CodedString skillName;
+    uint32_t    unused0, textStyle, unused1, skillId, skillMode, sourceAgent;
+    int32_t     value;
+};
+
+// UI_MSG_AGENT_CAPTION_SHOW: a text rising over the agent, drawn in its
+// colour (the outcome of a blow over the local player's target).
+struct AvCaptionMsg {
+    uint32_t    agentId;
+    uint32_t    kind;
+    CodedString text;
+    uint32_t    color;
+    uint32_t    textStyle;
+    uint32_t    unused[3];
+    uint32_t    sourceAgent;
+};
+
 struct AvOverlayLook {
     uint32_t color;
     uint32_t artIndex;
@@ -127,6 +148,7 @@ public:
     void PostFloatingText(uint32_t kind, CodedString text, uint32_t value, uint32_t word0, uint32_t word1);
     void PostFloatingNumber(uint32_t kind, uint32_t sourceAgent, int32_t value);
     void PostSkillNumber(CodedString skillName, uint32_t skillId);
+    // words: {text id, colour, text style, kind}: UI_MSG_AGENT_CAPTION_SHOW.
     void PostFloatingEvent(const uint32_t words[4]);
 
     // The manager's bookkeeping.

@@ -530,6 +530,14 @@ void GmCamReset() {
     state.m_tension = 6.0f;
     state.m_sinceReset = 0;
     state.m_targetLift = 0;
+    if (!(state.m_persistentDistance > 0.0f))
+        state.m_persistentDistance = GM_CAM_STANDARD_DISTANCE;
+    if (state.m_pitchNear == 0.0f && state.m_pitchFar == 0.0f && state.m_curveFar == 0.0f) {
+        state.m_pitchNear = GM_CAM_STANDARD_PITCH_NEAR;
+        state.m_pitchFar = GM_CAM_STANDARD_PITCH_FAR;
+        state.m_curveNear = GM_CAM_STANDARD_CURVE_NEAR;
+        state.m_curveFar = GM_CAM_STANDARD_CURVE_FAR;
+    }
     state.m_fov = state.m_targetFov = s_fov;
     s_cam.m_rotateRate = {0, 0};
     s_cam.m_lastEye = {1, 1, 1};

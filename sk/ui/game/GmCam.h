@@ -148,4 +148,8 @@ void GmCamJitter(float amplitude, float duration);
 void GmCamShake(float amplitude, float period, float duration);
 
 // Clears every request and resets the camera (the game view's creation).
+// A camera that has no framing of its own yet (the first view of the
+// session: no distance chosen, no pitch curve) gets the standard one: 400
+// units behind the look point, pitched from 15 degrees at 150 units to 45
+// at 700; what the user chose later is kept by further resets.
 void GmCamReset();

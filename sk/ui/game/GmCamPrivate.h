@@ -11,6 +11,12 @@ constexpr float GM_CAM_UNSET = (float)HUGE_VAL;
 constexpr float GM_CAM_PI = 3.14159265f;
 constexpr float GM_CAM_MAX_PITCH = 0.9424779f;   // 54 degrees
 constexpr float GM_CAM_FIRST_PERSON = 25.0f;
+// The framing of a camera that has none of its own yet (GmCamReset).
+constexpr float GM_CAM_STANDARD_DISTANCE = 400.0f;
+constexpr float GM_CAM_STANDARD_PITCH_NEAR = 0.2617994f;   // 15 degrees
+constexpr float GM_CAM_STANDARD_PITCH_FAR = 0.7853982f;    // 45 degrees
+constexpr float GM_CAM_STANDARD_CURVE_NEAR = 150.0f;
+constexpr float GM_CAM_STANDARD_CURVE_FAR = 700.0f;
 
 enum : uint32_t {
     GM_CAM_FLAG_LOOK_KEY     = 0x1,

@@ -327,6 +327,7 @@ void Create(uint32_t frame, const void* param) {
         s_view.flags |= FLAG_PREF89;
     if (PrefGetFlag(90))
         s_view.flags |= FLAG_PREF90;
+    GmViewApplySelectionMask();
     // The map name waits for the outpost's own view or the cinematic's end;
     // every map but those of region type 14 has its help guide entry.
     uint32_t        mission = MissionCliGetMission();

@@ -48,6 +48,18 @@ uint32_t GmViewGetFlags();
 // The trade button stays hidden while set; cleared it shows unless a hide
 // reason holds.
 void     GmViewSetTradeButtonHidden(uint32_t view, bool hidden);
+// The view flags that choose the agents named by plates.
+enum : uint32_t {
+    GM_VIEW_FLAG_LABELS_ALL     = 0x4000,   // flag preference 89, or its keys held
+    GM_VIEW_FLAG_LABELS_PLAYERS = 0x8000,   // flag preference 90
+};
+// The agent view's name-tag mask for the view flags: players' characters
+// with 0x8000 (8200 in an explorable map, else 0x2000001), everybody with
+// 0x4000 (1696 outside explorable maps, else 134219411 while observing,
+// else 167773843); both or'ed together.
+uint32_t GmViewSelectionMask(uint32_t viewFlags, bool explorable, bool observing);
+// Hands the mask of the view's flags to the agent view.
+void     GmViewApplySelectionMask();
 // The view's size for the texts over agents.
 void     GmViewGetSize(float size[2]);
 // The world point through the camera's view and projection, {x, y, z, w}

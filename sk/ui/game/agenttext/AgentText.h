@@ -62,6 +62,17 @@ struct AtNumberMsg {
     int32_t     number;
 };
 
+// UI_MSG_AGENT_CAPTION_SHOW: a text rising over the agent in its colour
+// (the agent view's caption record).
+struct AtCaptionMsg {
+    uint32_t    agent, kind;
+    CodedString text;
+    uint32_t    color;
+    uint32_t    textStyle;
+    uint32_t    unused[3];
+    uint32_t    sourceAgent;
+};
+
 // UI_MSG_MONOLOG_SHOW: a speech bubble over the agent.
 struct AtMonologMsg {
     uint32_t    agent;
@@ -118,6 +129,7 @@ uint32_t AtNameProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t AtPartyProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t AtFloatTextProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t AtFloatNumberProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t AtFloatCaptionProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t AtBubbleProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // Archive file ids of the agent text's art (tools/make-dev-archive.py).

@@ -25,6 +25,7 @@ constexpr uint32_t TEXT_COLOR = 0xFF202020;
 
 struct Bubble : AtText {
     uint32_t        child = 0;
+    bool            textEarly = false;   // the text was ready within the child's creation
     TArray<wchar_t> shown;   // with its terminator
     TArray<wchar_t> raw;
 
@@ -48,6 +49,8 @@ struct Bubble : AtText {
     }
 };
 
+void TextReady(Bubble* b);
+
 void Create(uint32_t frame, const AtMonologMsg* m) {
     ASSERT(m && m->text && "param && param->text");
     Bubble* b = new Bubble;
@@ -69,6 +72,8 @@ void Create(uint32_t frame, const AtMonologMsg* m) {
     FrameEnable(frame, 0);
     b->flags |= AT_FLAG_ABOVE_HEAD | AT_FLAG_HIDDEN;
     FrameShow(frame, 0);
+    if (b->textEarly && b->child)
+        TextReady(b);
 }
 
 void TextReady(Bubble* b) {
@@ -117,8 +122,14 @@ uint32_t AtBubbleProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (b && n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY && b->child)
-            TextReady(b);
+        // A text decoded at once is ready before the child's creation
+        // returns: the bubble takes it up when the child is known.
+        if (b && n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY) {
+            if (b->child)
+                TextReady(b);
+            else
+                b->textEarly = true;
+        }
         return 0;
     }
     case FRAME_MSG_TIMER:

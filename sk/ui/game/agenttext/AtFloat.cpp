@@ -26,9 +26,11 @@ constexpr uint32_t SKILL_MODE_ICON = 1, SKILL_MODE_NAME = 2;
 constexpr float    ICON_GAP = 10.0f, ICON_SIDE = 32.0f;
 constexpr uint32_t SKILL_NAME_COLOR = 0xFF00FF00, SKILL_NAME_HOSTILE = 0xFF008080;
 constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
+constexpr uint32_t PROFILE_CAPTION = 2;   // drawn texts
 
 struct Floater : AtText {
     bool     drawn = false;
+    bool     caption = false;   // a drawn text (its text child instead of digits)
     // Plain texts.
     uint32_t child = 0;
     uint32_t color = 0;
@@ -137,9 +139,16 @@ void UpdatePlain(Floater* f, float seconds) {
 
 // --- Drawn numbers --------------------------------------------------------------------------
 
-// The digits scale; the skill's name above them keeps its size.
+// The digits scale; the skill's name above them keeps its size. A caption's
+// text keeps its own size: its box is the text's.
 void SetScale(Floater* f, float scale) {
     f->scale = scale;
+    if (f->caption) {
+        f->size = FrameSize{f->width, f->height};
+        if (f->child)
+            FrameSetRect(f->child, FramePoint{0, 0}, f->size);
+        return;
+    }
     f->size = FrameSize{fmaxf(f->width * scale, f->skillText.width), f->height * scale + f->skillText.height};
     if (f->child)
         FrameSetRect(f->child, FramePoint{0.5f * (f->size.width - f->skillText.width), f->height * scale},
@@ -165,6 +174,18 @@ void AddSkillName(Floater* f, const AtNumberMsg* m, bool hostileSource) {
     f->skillText = FrameMeasureSize(child, FrameSize{400.0f, 1000.0f});
 }
 
+// The drawn floaters' set-up: anchored at three quarters of the height,
+// placed at their scaled size, stepped sideways.
+void DrawnSetUp(Floater* f) {
+    f->flags |= AT_FLAG_THREE_QUARTERS;
+    SetScale(f, fmaxf(AtCurveEval(AtProfileGet(f->profile).scale, 0.0f) * f->baseScale, 0.0f));
+    if (AtTextAnchor(f))
+        AtTextPlaceRect(f, f->size.width, f->size.height);
+    StepSideways(f, GAP_DRAWN);
+    f->savedOffset = f->offset;
+    Move(f);
+}
+
 void CreateNumber(uint32_t frame, const AtNumberMsg* m) {
     ASSERT(m && "param");
     const AtWorld& w = AtGetWorld();
@@ -185,13 +206,38 @@ void CreateNumber(uint32_t frame, const AtNumberMsg* m) {
         AddSkillIcon(f, m->skillId);
     if (m->skillMode == SKILL_MODE_NAME && m->skillId && m->skillName)
         AddSkillName(f, m, sourceValid && w.agentAllegiance(m->sourceAgent) == ALLEGIANCE_HOSTILE);
-    f->flags |= AT_FLAG_THREE_QUARTERS;
-    SetScale(f, fmaxf(AtCurveEval(AtProfileGet(f->profile).scale, 0.0f) * f->baseScale, 0.0f));
-    if (AtTextAnchor(f))
-        AtTextPlaceRect(f, f->size.width, f->size.height);
-    StepSideways(f, GAP_DRAWN);
-    f->savedOffset = f->offset;
-    Move(f);
+    DrawnSetUp(f);
+}
+
+// --- Drawn texts ---------------------------------------------------------------------------
+
+// The text's size once decoded; a glyph's cell (32 x 32) until then.
+void MeasureCaption(Floater* f) {
+    FrameSize s = f->child ? FrameMeasureSize(f->child, FrameSize{400.0f, 1000.0f}) : FrameSize{0, 0};
+    f->width = s.width > 0 ? s.width : 32.0f;
+    f->height = s.height > 0 ? s.height : 32.0f;
+}
+
+void CreateCaption(uint32_t frame, const AtCaptionMsg* m) {
+    ASSERT(m && m->text && "param && param->text");
+    const AtWorld& w = AtGetWorld();
+    Floater*       f = new Floater;
+    f->agent = m->agent;
+    AtTextAttach(frame, f, false);
+    f->drawn = f->caption = true;
+    f->profile = PROFILE_CAPTION;
+    f->offset.y = 0.0f;
+    FrameSetTextStyle(frame, (int32_t)m->textStyle);
+    uint32_t child = FrameCreate(frame, TEXT_STYLES, CHILD_TEXT, CtlTextProc, m->text, nullptr);
+    if (FrameIsValid(child)) {
+        f->child = child;
+        CtlTextSetColor(child, m->color);
+        FrameSetTextStyle(child, (int32_t)m->textStyle);
+    }
+    MeasureCaption(f);
+    f->baseScale = AtFloaterBaseScale(FrameGetFontScale(), w.prefValue(PREF_FLOATER_SCALE), w.agentValid(m->agent),
+                                      AtCameraDistanceSquared(m->agent));
+    DrawnSetUp(f);
 }
 
 void UpdateNumber(Floater* f, float seconds) {
@@ -259,8 +305,16 @@ uint32_t FloaterMsg(const FrameMsgHdr* hdr, void* param, void* result) {
             f->drawn ? UpdateNumber(f, seconds) : UpdatePlain(f, seconds);
         }
         return 0;
+    case FRAME_MSG_NOTIFY: {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (f && f->caption && n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY) {
+            MeasureCaption(f);
+            SetScale(f, f->scale);
+        }
+        return 0;
+    }
     case FRAME_MSG_PAINT:
-        if (f && f->drawn && param)
+        if (f && f->drawn && !f->caption && param)
             PaintNumber(f, (const FramePaintMsg*)param);
         break;
     default:
@@ -282,6 +336,14 @@ uint32_t AtFloatTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t AtFloatNumberProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE) {
         CreateNumber(hdr->frameId, param ? *(const AtNumberMsg* const*)param : nullptr);
+        return 0;
+    }
+    return FloaterMsg(hdr, param, result);
+}
+
+uint32_t AtFloatCaptionProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE) {
+        CreateCaption(hdr->frameId, param ? *(const AtCaptionMsg* const*)param : nullptr);
         return 0;
     }
     return FloaterMsg(hdr, param, result);

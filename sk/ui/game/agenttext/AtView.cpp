@@ -21,6 +21,15 @@ static_assert(sizeof(AtNameMsg) == sizeof(AvNameTagMsg), "AtNameMsg");
 static_assert(offsetof(AtNameMsg, name) == offsetof(AvNameTagMsg, text), "AtNameMsg name");
 static_assert(offsetof(AtNameMsg, desc) == offsetof(AvNameTagMsg, textB), "AtNameMsg desc");
 static_assert(offsetof(AtNameMsg, descStyle) == offsetof(AvNameTagMsg, extraB), "AtNameMsg descStyle");
+// A number's record is the agent view's.
+static_assert(sizeof(AtNumberMsg) == sizeof(AvNumberMsg), "AtNumberMsg");
+static_assert(offsetof(AtNumberMsg, skillName) == offsetof(AvNumberMsg, skillName), "AtNumberMsg skill name");
+static_assert(offsetof(AtNumberMsg, sourceAgent) == offsetof(AvNumberMsg, sourceAgent), "AtNumberMsg source");
+static_assert(offsetof(AtNumberMsg, number) == offsetof(AvNumberMsg, value), "AtNumberMsg number");
+// A caption's record is the agent view's.
+static_assert(sizeof(AtCaptionMsg) == sizeof(AvCaptionMsg), "AtCaptionMsg");
+static_assert(offsetof(AtCaptionMsg, text) == offsetof(AvCaptionMsg, text), "AtCaptionMsg text");
+static_assert(offsetof(AtCaptionMsg, sourceAgent) == offsetof(AvCaptionMsg, sourceAgent), "AtCaptionMsg source");
 
 namespace {
 
@@ -34,7 +43,7 @@ const uint32_t s_messages[] = {
     UI_MSG_AGENT_FLOAT_SHOW,   UI_MSG_AGENT_FLOAT_HIDE,   UI_MSG_AGENT_NUMBER_SHOW, UI_MSG_AGENT_NUMBER_HIDE,
     UI_MSG_AGENT_CAPTION_HIDE, UI_MSG_MONOLOG_SHOW,       UI_MSG_MONOLOG_HIDE,      UI_MSG_AGENT_NAME_SHOW,
     UI_MSG_AGENT_NAME_HIDE,    UI_MSG_AGENT_NAME_UPDATE,  UI_MSG_CHAR_STATUS_CHANGED, UI_MSG_AGENT_CHAR_CREATED,
-    UI_MSG_PLAYER_PARTY_MARKER, UI_MSG_CHAT_FROM_PLAYER,
+    UI_MSG_PLAYER_PARTY_MARKER, UI_MSG_CHAT_FROM_PLAYER,  UI_MSG_AGENT_CAPTION_SHOW,
 };
 
 bool KeyFits(uint32_t msgId, uint32_t key) {
@@ -105,6 +114,10 @@ bool AtViewOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_AGENT_NUMBER_SHOW:
         if (KeyFits(msgId, words[0]))
             Show(view, AT_CODE_FLOATER + words[0], 0, AtFloatNumberProc, param);
+        return true;
+    case UI_MSG_AGENT_CAPTION_SHOW:
+        if (KeyFits(msgId, words[0]) && ((const AtCaptionMsg*)param)->text)
+            Show(view, AT_CODE_FLOATER + words[0], 0, AtFloatCaptionProc, param);
         return true;
     case UI_MSG_AGENT_FLOAT_HIDE:
     case UI_MSG_AGENT_NUMBER_HIDE:

@@ -13,6 +13,7 @@
 #include "TestChild.h"
 #include "TestWait.h"
 #include "ClientScreen.h"
+#include "ClientServers.h"
 #include "ClientText.h"
 
 #include <windows.h>
@@ -26,96 +27,6 @@
 #include <vector>
 
 namespace {
-
-// SkDevServer.exe on a pipe: its printed lines, kept as they come.
-class CDevServers {
-public:
-    CDevServers(const std::wstring& exe, uint16_t gamePort) {
-        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-        HANDLE              write = nullptr;
-        if (!CreatePipe(&m_read, &write, &inherit, 0))
-            return;
-        SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = write;
-        si.hStdError = write;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort);
-        m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &si, &m_pi);
-        CloseHandle(write);
-        if (m_started)
-            m_reader = std::thread([this] { Read(); });
-    }
-    ~CDevServers() {
-        if (m_started) {
-            TerminateProcess(m_pi.hProcess, 0);
-            WaitForSingleObject(m_pi.hProcess, 10000);
-            CloseHandle(m_pi.hProcess);
-            CloseHandle(m_pi.hThread);
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_read)
-            CloseHandle(m_read);
-    }
-    bool Started() const { return m_started; }
-    bool Running() const { return m_started && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-
-    // The lines so far.
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-    // Waits for a line from index `from` on that holds the text; its index,
-    // or -1 when none came in time.
-    int32_t WaitLine(const std::string& text, size_t from, std::chrono::milliseconds within) {
-        int32_t found = -1;
-        TestWaitFor(
-            [&] {
-                std::vector<std::string> lines = Lines();
-                for (size_t i = from; i < lines.size() && found < 0; ++i)
-                    if (lines[i].find(text) != std::string::npos)
-                        found = (int32_t)i;
-                return found >= 0;
-            },
-            within);
-        return found;
-    }
-    std::string Transcript() {
-        std::string all;
-        for (const std::string& line : Lines())
-            all += line + "\n";
-        return all;
-    }
-
-private:
-    void Read() {
-        std::string pending;
-        char        buffer[512];
-        DWORD       got = 0;
-        while (ReadFile(m_read, buffer, sizeof(buffer), &got, nullptr) && got) {
-            pending.append(buffer, got);
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                std::string line = pending.substr(0, end);
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                pending.erase(0, end + 1);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lines.push_back(line);
-            }
-        }
-    }
-
-    HANDLE                   m_read = nullptr;
-    PROCESS_INFORMATION      m_pi = {};
-    bool                     m_started = false;
-    std::thread              m_reader;
-    std::mutex               m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 // A key pressed and held until held() (with the tests' generous deadline),
 // then let go, as a player holds it; false when held() never came.
@@ -134,10 +45,6 @@ bool HoldKeyUntil(WORD vk, const std::function<bool()>& held) {
     return came;
 }
 
-// Where the development archive's forms put what the test reads: the login
-// dialog's account label, and the play button of the character select.
-Place AccountLabel(const RECT& c) { return Place{(int32_t)c.right / 2 - 190 + 14, (int32_t)c.bottom / 2 - 150 + 10, 124, 26}; }
-Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
 // The next button of the kind page and of the creation pages.
 Place NextButton(const RECT& c) { return Place{(int32_t)c.right - 126, (int32_t)c.bottom - 52, 120, 36}; }
 
@@ -153,47 +60,13 @@ bool ChatInk(uint32_t pixel) {
 // few of its pixels (3 % of its ink); a letter off differs by 16 %.
 constexpr double CHAT_MATCH = 0.06;
 
-constexpr auto LONG_WAIT = std::chrono::seconds(90);
-
-// The client reaches the game server at its client port, 6112, on
-// 127.0.0.2: while another run on this machine holds it, the servers end at
-// once and are started again a little later. Null when they never listened;
-// port: the login server's.
-std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port) {
-    std::unique_ptr<CDevServers> started;
-    int32_t                      listening = -1;
-    auto                         giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (listening < 0 && std::chrono::steady_clock::now() < giveUp) {
-        started.reset(new CDevServers(servers, 6112));
-        if (!started->Started())
-            return nullptr;
-        TestWaitFor(
-            [&] {
-                std::vector<std::string> lines = started->Lines();
-                return !started->Running() ||
-                       (!lines.empty() && lines.back().find("login server listening") != std::string::npos);
-            },
-            LONG_WAIT);
-        listening = started->WaitLine("login server listening on 127.0.0.1:", 0, std::chrono::seconds(1));
-        if (listening < 0)
-            Sleep(2000);
-    }
-    if (listening < 0)
-        return nullptr;
-    const std::string line = started->Lines()[listening];
-    *port                  = line.substr(line.rfind(':') + 1);
-    return started;
-}
-
 }  // namespace
 
 TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{bin + L"Sk.dat"};
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
     ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
 
     std::string                  port;
@@ -201,26 +74,14 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
     ASSERT_TRUE(started) << "the development servers did not start";
     CDevServers& dev = *started;
 
-    std::wstring folder = Widen(TestTempDir("client-world")) + L"\\";
-    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), &pi));
+    ASSERT_TRUE(StartProductCopy(sk, "client-world", port, &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed";
     if (window) {
         std::vector<double> mismatch;
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
-            << "the login screen differs by " << mismatch[0];
-        SetForegroundWindow(window);
-        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-        EXPECT_EQ(window, GetForegroundWindow()) << "the window must have the keyboard";
-        Type(L"tester@example.com");
-        SendKey(VK_TAB, false);
-        Type(L"Kq20261219Vx");
-        SendKey(VK_RETURN, false);
+        LogInToTheCharacterSelect(window, fonts);
         EXPECT_LE(0, dev.WaitLine("login: the test account logged in", 0, LONG_WAIT)) << dev.Transcript();
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
-            << "the character select differs by " << mismatch[0];
         RECT client;
         GetClientRect(window, &client);
         Place play = PlayButton(client);
@@ -277,36 +138,23 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
 // and Create: the server sees the create request with the name, the new
 // character is played and its game joined.
 TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
-    const std::wstring bin = OwnFolder();
-    const std::wstring sk = bin + L"Sk.exe", servers = bin + L"SkDevServer.exe";
-    if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        GetFileAttributesW(servers.c_str()) == INVALID_FILE_ATTRIBUTES)
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{bin + L"Sk.dat"};
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
     ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
     std::string                  port;
     std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
     ASSERT_TRUE(started) << "the development servers did not start";
     CDevServers& dev = *started;
 
-    std::wstring folder = Widen(TestTempDir("client-create")) + L"\\";
-    ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), &pi));
+    ASSERT_TRUE(StartProductCopy(sk, "client-create", port, &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed";
     if (window) {
         std::vector<double> mismatch;
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
-            << "the login screen differs by " << mismatch[0];
-        SetForegroundWindow(window);
-        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-        Type(L"tester@example.com");
-        SendKey(VK_TAB, false);
-        Type(L"Kq20261219Vx");
-        SendKey(VK_RETURN, false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
-            << "the character select differs by " << mismatch[0];
+        LogInToTheCharacterSelect(window, fonts);
         RECT c;
         GetClientRect(window, &c);
         // Create (form "UiCharSelect"), then Next on the kind page and on

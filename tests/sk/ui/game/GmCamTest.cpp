@@ -85,6 +85,8 @@ protected:
         // What the user chose in an earlier test is kept by a reset.
         GmCamState& state = S();
         state.m_persistentDistance = state.m_persistentPitch = 0;
+        // Level unless a test frames otherwise.
+        state.m_pitchNear = state.m_pitchFar = 0;
         state.m_distance = state.m_pitch = state.m_lift = 0;
         state.m_mode = 0;
         state.m_flags = 0;
@@ -322,4 +324,29 @@ TEST_F(GmCamTest, ACinematicViewWithoutFieldOfViewOrAnUnknownMarkerKeepsTheLastP
     GmCamSetMarker(77);
     GmCamSetModeRequest(GM_CAM_MODE_OBSERVER, 1);
     EXPECT_FALSE(Step()) << "no such marker";
+}
+
+// The first view of a session, with no framing chosen yet, looks down on the
+// character from 400 units behind (pitch 15 degrees at 150 to 45 at 700), so
+// the heads of the agents around stand in the view; a distance the user
+// chose survives the next reset.
+TEST_F(GmCamTest, AFreshCameraFramesTheAgentFromAboveAndBehind) {
+    GmCamState& state = S();
+    state.m_persistentDistance = 0;
+    state.m_pitchNear = state.m_pitchFar = state.m_curveNear = state.m_curveFar = 0;
+    GmCamReset();
+    GmCamSetAgent(AGENT);
+    EXPECT_FLOAT_EQ(400.0f, state.m_persistentDistance);
+    Settle(3.0f);
+    EXPECT_NEAR(400.0f, Distance(), 1.0f);
+    float pitch = asinf((look.z - eye.z) / Distance());   // up is -z: the eye above the look point
+    EXPECT_NEAR(GmCamPitchForDistance(state, 400.0f), pitch, 0.01f);
+    EXPECT_GT(pitch, 0.2617994f);
+    EXPECT_LT(pitch, 0.7853982f);
+
+    GmCamMouseWheel(1.0f);
+    float chosen = state.m_persistentDistance;
+    EXPECT_LT(chosen, 400.0f);
+    GmCamReset();
+    EXPECT_FLOAT_EQ(chosen, state.m_persistentDistance);
 }

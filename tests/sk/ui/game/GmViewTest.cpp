@@ -17,6 +17,8 @@
 #include "sk/const/Const.h"
 #include "sk/const/ConstKey.h"
 #include "sk/pref/Pref.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/param/Param.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmCamPrivate.h"
@@ -139,6 +141,9 @@ uint32_t AvGetType(uint32_t agent) { return agent == 7 ? AV_TYPE_CHAR : 0u; }
 uint32_t AvGetAllegiance(uint32_t agent) { return agent == 7 ? 3u : 7u; }
 uint32_t AvGetViewAgent() { return 0; }
 void AvSetCameraSegment(const MathVec3&, const MathVec3&) {}
+// The name-tag mask the view hands the agent view (~0: none yet).
+uint32_t s_nameTagMask = ~0u;
+void AvSetNameTagMask(uint32_t mask) { s_nameTagMask = mask; }
 uint32_t GrDeviceGetMode(HGrDevice) { return 0; }
 void GrTransformLookAt(uint32_t, const GrVec3&, const GrVec3&, const GrVec3&) {}
 
@@ -198,6 +203,39 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
     view = CreateView();
     EXPECT_TRUE(FrameGetChild(view, GM_VIEW_PERF)) << "with the performance switch";
     ParamSetFlag(PARAM_PERF, 0);
+    FrameDestroy(view);
+}
+
+// Plates name the players' characters by default (flag preference 90 on),
+// everybody with flag preference 89 as well.
+TEST(GmViewLabels, TheNameTagMaskFollowsTheViewFlagsAndTheMap) {
+    const struct {
+        uint32_t flags;
+        bool     explorable, observing;
+        uint32_t mask;
+    } cases[] = {
+        {0, true, false, 0},
+        {GM_VIEW_FLAG_LABELS_PLAYERS, true, false, 8200},
+        {GM_VIEW_FLAG_LABELS_PLAYERS, false, false, 0x2000001},
+        {GM_VIEW_FLAG_LABELS_ALL, false, false, 1696},
+        {GM_VIEW_FLAG_LABELS_ALL, true, true, 134219411},
+        {GM_VIEW_FLAG_LABELS_ALL, true, false, 167773843},
+        {GM_VIEW_FLAG_LABELS_ALL | GM_VIEW_FLAG_LABELS_PLAYERS, true, false, 167773843u | 8200u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.mask, GmViewSelectionMask(c.flags, c.explorable, c.observing))
+            << c.flags << " " << c.explorable << " " << c.observing;
+}
+
+TEST_F(GmViewTest, TheViewNamesThePlayersCharactersWhenItComesUp) {
+    s_nameTagMask = ~0u;
+    PrefSetFlag(90, 1);
+    PrefSetFlag(89, 0);
+    uint32_t view = CreateView();
+    EXPECT_EQ(GmViewSelectionMask(GM_VIEW_FLAG_LABELS_PLAYERS, MissionCliGetMap() == MISSION_MAP_GAME,
+                                  MissionCliIsObserving()),
+              s_nameTagMask);
+    EXPECT_NE(0u, s_nameTagMask);
     FrameDestroy(view);
 }
 

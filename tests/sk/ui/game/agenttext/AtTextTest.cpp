@@ -214,10 +214,43 @@ TEST_F(AtTextTest, ABubbleReplacesTheSpeakersLastOneAndGoesWithItsHide) {
     EXPECT_FALSE(FrameIsValid(first));
     EXPECT_EQ(1u, AtAvoidCount());
     AtAvoidUpdate();
-    EXPECT_FALSE(FrameIsShown(second)) << "hidden until its text is decoded";
+    // The literal text is decoded within the text child's creation: the
+    // bubble has it at once and shows over its speaker.
+    EXPECT_TRUE(FrameIsShown(second)) << "a text ready before its child was known is taken up";
     uint32_t five = 5;
     AtViewOnUiMsg(m_view, UI_MSG_MONOLOG_HIDE, &five);
     EXPECT_EQ(0u, AtAvoidCount());
+}
+
+// The agent view's caption record (a blow's outcome over the local
+// player's target) makes a drawn text that fades with the drawn texts'
+// profile, ends at 1.25 s and is also removed by its hide.
+TEST_F(AtTextTest, ACaptionRisesOverItsAgentAndEndsWithItsProfile) {
+    s_agents[5] = MathVec3{0, 10, 0};
+    AtCaptionMsg m = {5, 2, s_name, 0xffffff00, 9, {0, 0, 0}, 0};
+    EXPECT_TRUE(AtViewOnUiMsg(m_view, UI_MSG_AGENT_CAPTION_SHOW, &m));
+    uint32_t caption = FrameGetChild(m_view, AT_CODE_FLOATER + 5);
+    ASSERT_TRUE(caption);
+    Tick(0.1f);
+    EXPECT_TRUE(FrameIsShown(caption));
+    AtText* t = AtTextOf(caption);
+    ASSERT_TRUE(t);
+    EXPECT_GT(t->size.width, 0.0f);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(caption));
+    Tick(1.1f);
+    ASSERT_TRUE(FrameIsValid(caption));
+    EXPECT_NEAR(1.0f - 0.08f / 0.13f, FrameGetOpacity(caption), 0.01f) << "fading from 1.12 s";
+    Tick(0.1f);
+    EXPECT_FALSE(FrameIsValid(caption)) << "past 1.25 s";
+
+    m.text = nullptr;
+    AtViewOnUiMsg(m_view, UI_MSG_AGENT_CAPTION_SHOW, &m);
+    EXPECT_FALSE(FrameGetChild(m_view, AT_CODE_FLOATER + 5)) << "a caption without its text is dropped";
+    m.text = s_name;
+    AtViewOnUiMsg(m_view, UI_MSG_AGENT_CAPTION_SHOW, &m);
+    uint32_t five = 5;
+    AtViewOnUiMsg(m_view, UI_MSG_AGENT_CAPTION_HIDE, &five);
+    EXPECT_FALSE(FrameGetChild(m_view, AT_CODE_FLOATER + 5));
 }
 
 TEST_F(AtTextTest, APlateFadesWithDistanceUnlessPreferenceSixtyHoldsIt) {

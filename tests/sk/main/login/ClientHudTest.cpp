@@ -1,0 +1,117 @@
+// The texts over the world end to end: Sk.exe at the development servers,
+// played into the loopback game. The two other players standing together
+// beside the start have name plates over their heads; the scripted fight's
+// blows raise numbers over the struck agents; a player's chat line shows as
+// a white bubble over its speaker. All read back from the screen.
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "TestWait.h"
+#include "ClientScreen.h"
+#include "ClientServers.h"
+#include "ClientText.h"
+
+#include <windows.h>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The middle of the view, where the camera frames the start point and the
+// agents around it.
+Place Middle(const RECT& c) { return Place{(int32_t)c.right / 4, (int32_t)c.bottom / 4, (int32_t)c.right / 2, (int32_t)c.bottom / 2}; }
+
+// A bubble's text: dark on its white body.
+bool BubbleInk(uint32_t pixel) {
+    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 3 + g * 6 + b) / 10 < 96;
+}
+// Plates and bubbles stand over the world, whose figures may show through
+// a few pixels of a text's box.
+constexpr double OVER_WORLD_MATCH = 0.06;
+
+// A digit of a rising number: the colour of the hit digit sheets (3, red, a
+// hostile source; 4, orange, a friendly one) beside the glyphs' near-black
+// outline. Nothing else of the scene has both.
+bool Near(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b) {
+    int32_t dr = (int32_t)((pixel >> 16) & 0xFF) - (int32_t)r, dg = (int32_t)((pixel >> 8) & 0xFF) - (int32_t)g,
+            db = (int32_t)(pixel & 0xFF) - (int32_t)b;
+    return std::abs(dr) <= 16 && std::abs(dg) <= 16 && std::abs(db) <= 16;
+}
+bool Outline(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) <= 30 && ((pixel >> 8) & 0xFF) <= 30 && (pixel & 0xFF) <= 30;
+}
+uint32_t DigitPixels(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    Grab  g = GrabScreen();
+    POINT o = ClientOrigin(window);
+    Place p = Middle(client);
+    uint32_t count = 0;
+    for (int32_t y = o.y + p.y; y < o.y + p.y + p.height; ++y) {
+        for (int32_t x = o.x + p.x; x < o.x + p.x + p.width; ++x) {
+            uint32_t c = g.At(x, y);
+            if (!Near(c, 255, 170, 70) && !Near(c, 245, 70, 60))
+                continue;
+            bool outlined = false;
+            for (int32_t d = 1; d <= 2 && !outlined; ++d)
+                outlined = Outline(g.At(x + d, y)) || Outline(g.At(x - d, y)) || Outline(g.At(x, y + d)) ||
+                           Outline(g.At(x, y - d));
+            count += outlined ? 1 : 0;
+        }
+    }
+    return count;
+}
+// A number's digits cover 60 to 90 such pixels; the scene has none.
+constexpr uint32_t A_NUMBER = 20;
+
+}  // namespace
+
+TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+    std::string                  port;
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    ASSERT_TRUE(started) << "the development servers did not start";
+    CDevServers& dev = *started;
+
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(StartProductCopy(sk, "client-hud", port, &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed";
+    if (window) {
+        std::vector<double> mismatch;
+        LogInToTheCharacterSelect(window, fonts);
+        RECT client;
+        GetClientRect(window, &client);
+        Place play = PlayButton(client);
+        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
+        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        ASSERT_LE(0, joined) << dev.Transcript();
+        POINT away = ClientOrigin(window);
+        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the agents
+
+        // The fight's blows (from 4 s after the join, one every 1.25 s, once):
+        // numbers rise over the struck agents.
+        EXPECT_TRUE(TestWaitFor([&] { return DigitPixels(window) >= A_NUMBER; }, LONG_WAIT))
+            << "no number over the fight";
+        EXPECT_LE(0, dev.WaitLine("swings at agent", (size_t)joined, std::chrono::seconds(1))) << dev.Transcript();
+
+        // The other players' plates, over the world in the middle of the view.
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Kestrel", Middle}, {L"Bramble", Middle}}, 60000, &mismatch,
+                                 OVER_WORLD_MATCH))
+            << "the plates differ by " << mismatch[0] << " and " << mismatch[1];
+        EXPECT_GT(MismatchNow(window, fonts, L"Kestral", Middle), OVER_WORLD_MATCH) << "one letter off does not pass";
+
+        // Kestrel's line, every 7 s, stands in a bubble for 3 s.
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Well met, Hero!", Middle}}, 60000, &mismatch, OVER_WORLD_MATCH,
+                                 BubbleInk))
+            << "the bubble differs by " << mismatch[0];
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}
