@@ -496,6 +496,9 @@ void AvCharSetPose(uint32_t agentId, uint32_t pose);
 // Guild id and team colour (pooled); the shown record follows at once.
 void AvCharSetGuild(uint32_t agentId, uint32_t guildId);
 void AvCharSetTeamColor(uint32_t agentId, uint32_t team);
+// The item the character client reports in hand (slot 0 main, 1 off
+// hand); 0 for none.
+uint32_t AvCharClientWeapon(uint32_t agentId, uint32_t slot);
 
 // Items a character dropped: {item agent, owner agent}; when the owner's
 // view dies, or a dead owner's view goes, its pairs go and their item views

@@ -4,6 +4,7 @@
 #include "sk/agentview/AvModules.h"
 #include "base/rtl/File.h"
 #include "sk/const/Const.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "engine/text/Text.h"
 
 #include <algorithm>
@@ -756,3 +757,140 @@ TEST_F(AvCharLookTest, ThePartyFlagFollowsTheMissionsPartyAndElsewherePlayersAnd
 }
 
 }  // namespace
+
+TEST_F(AvCharModelTest, ACinematicHoldsTheViewsAndDressesTheCharactersAgainAfterwards) {
+    m_composites.items = { { 500, { 2, 0 } }, { 501, { 24, 0 } } };
+    g_avTestCharProperty = { { { 5, 0 }, 500 }, { { 5, 1 }, 501 } };
+    Create(5, 100, 100);
+    Create(6, 200, 100);
+    AvCreateChar(5, 0);
+    AvCreateChar(6, 0);
+    CChar* dressed = (CChar*)AvFindChar(5);
+    CChar* bare = (CChar*)AvFindChar(6);
+    uint32_t pref = AvShadowGetPref();
+
+    AvBeginCinematic();
+    EXPECT_TRUE(AvIsCinematic());
+    EXPECT_FALSE(ManagerIsEnabled());
+    EXPECT_EQ(1u, AvShadowGetPref()) << "blob shadows only";
+    AvEndCinematic();
+    EXPECT_FALSE(AvIsCinematic());
+    EXPECT_TRUE(ManagerIsEnabled());
+    EXPECT_EQ(pref, AvShadowGetPref());
+    AvUpdate(0.05f);
+    EXPECT_EQ(2u, dressed->GetMainHandType());
+    EXPECT_EQ(1u, dressed->GetWeaponSet()) << "sword and shield from the character client";
+    EXPECT_EQ(46u, bare->GetMainHandType()) << "nothing reported, nothing queued";
+    g_avTestCharProperty.clear();
+}
+
+TEST_F(AvCharModelTest, AResurrectedNonPlayerTakesItsWeaponsAgainAndAPlayerKeepsItsOwn) {
+    m_composites.items = { { 500, { 2, 0 } } };
+    // The off hand is an item the item client does not know: skipped.
+    g_avTestCharProperty = { { { 5, 0 }, 500 }, { { 5, 1 }, 999 }, { { 6, 0 }, 500 } };
+    Create(5, 100, 100);
+    Create(6, 200, 100);
+    AvCreateChar(5, 0);
+    AvCreatePlayerChar(6, 0, 3);
+    for (uint32_t id : { 5u, 6u }) {
+        AvCharSetWeaponSet(id, 0, 500);
+        AvChangeCharStatus(id, CHAR_STATUS_DEAD);
+    }
+    AvUpdate(0.05f);
+    AvUpdate(0.05f);
+    CChar* npc = (CChar*)AvFindChar(5);
+    CChar* player = (CChar*)AvFindChar(6);
+    ASSERT_TRUE(npc->GetViewFlags() & CHAR_VIEW_DEAD);
+    EXPECT_EQ(46u, npc->GetMainHandType()) << "the dead drop their weapons";
+    EXPECT_EQ(2u, player->GetMainHandType()) << "a player's character keeps them";
+
+    m_composites.slots.clear();
+    AvChangeCharStatus(5, 0);
+    AvChangeCharStatus(6, 0);
+    AvUpdate(0.05f);
+    EXPECT_EQ(2u, npc->GetMainHandType());
+    EXPECT_EQ(46u, npc->GetOffHandType());
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{ { 1, 0, 500 } }), m_composites.slots)
+        << "only the non-player is dressed again";
+    g_avTestCharProperty.clear();
+}
+
+TEST_F(AvCharLookTest, TheDeadLeaveTheSelectionUnlessTheirOwnSideAndKeepOnlyTheirAuras) {
+    Restart(AV_MAP_GAME, false);
+    m_models.made.emitterLife = 0.0f;
+    const struct {
+        uint32_t allegiance;
+        bool     staysSelected;
+    } cases[] = { { 3, false }, { 1, true }, { 6, false } };
+    uint32_t id = 40;
+    for (const auto& c : cases) {
+        CChar* view = Make(++id, c.allegiance, 0);
+        m_models.models.at(view->GetModel()).linkPoints = { { 0, 0, -90 } };
+        ASSERT_TRUE(view->AttachLinkObject(CHAR_LINK_AURA, 7, L"aura.mdl", 1.0f, 0));
+        ASSERT_TRUE(view->AttachLinkObject(CHAR_LINK_EMOTE_PROP, 0, L"prop.mdl", 1.0f, 0));
+        AvSetManualAgent(id);
+        ASSERT_EQ(id, AvGetManualAgent());
+        AvChangeCharStatus(id, CHAR_STATUS_DEAD);
+        AvUpdate(0.05f);
+        AvUpdate(0.05f);
+        ASSERT_TRUE(view->GetViewFlags() & CHAR_VIEW_DEAD);
+        EXPECT_EQ(c.staysSelected ? id : 0u, AvGetManualAgent()) << "allegiance " << c.allegiance;
+        EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, false)) << "the aura stays";
+        EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_EMOTE_PROP, false)) << "the rest goes";
+        AvClearSelection();
+    }
+    // The dead are not remembered: a new view of the agent is not selected.
+    AvDestroyChar(41);
+    Make(41, 3, 0);
+    EXPECT_EQ(0u, AvGetManualAgent());
+}
+
+TEST_F(AvCharLookTest, ATeamColourOrAllegianceChangeReappliesTheSelectionMarks) {
+    Restart(AV_MAP_GAME, false);
+    Make(50, 3, 0);
+    AvSetManualAgent(50);
+    auto selectionMessages = [this] {
+        uint32_t n = 0;
+        for (const CBroadcasts::Sent& s : m_broadcasts.sent)
+            n += s.msgId == UI_MSG_AGENT_SELECTION_CHANGED;
+        m_broadcasts.sent.clear();
+        return n;
+    };
+    selectionMessages();
+    AvSetCharTeamColor(50, 2);
+    EXPECT_EQ(2u, AvGetCharTeamColor(50));
+    EXPECT_EQ(2u, selectionMessages()) << "dropped and selected again";
+    AvSetCharTeamColor(50, 2);
+    EXPECT_EQ(0u, selectionMessages()) << "no change, nothing to re-apply";
+    AvSetCharTeamColor(0x1000000, 2);
+    AvSetCharTeamColor(51, 4);
+    EXPECT_EQ(4u, AvCharDataPeek(51).teamColor) << "kept for a view still to come";
+
+    AvCharEffect8(50, 3);
+    AvUpdate(0.05f);
+    EXPECT_EQ(0u, selectionMessages());
+    AvCharEffect8(50, 1);
+    AvUpdate(0.05f);
+    EXPECT_EQ(2u, selectionMessages());
+    EXPECT_EQ(1u, AvGetAllegiance(50));
+    EXPECT_EQ(50u, AvGetManualAgent());
+}
+
+TEST_F(AvCharLookTest, TheAlertCountFollowsThePartyOutsideOutposts) {
+    for (uint32_t kind : { AV_MAP_GAME, AV_MAP_OUTPOST }) {
+        Restart(kind, false);
+        g_avTestCharFlags[60] = 0;
+        CChar* view = Make(60, 1, 0);
+        view->SetCombatStance(true);
+        ASSERT_FALSE(ManagerIsAlerted());
+        // Game maps: the party holds record flag 0x20; outposts: henchmen.
+        g_avTestCharFlags[60] = kind == AV_MAP_GAME ? 0x20 : 0x10;
+        AvRefreshCharAlert(60);
+        EXPECT_EQ(kind == AV_MAP_GAME, ManagerIsAlerted()) << "map kind " << kind;
+        g_avTestCharFlags[60] = 0;
+        AvRefreshAllCharAlerts();
+        EXPECT_FALSE(ManagerIsAlerted());
+        AvDestroyChar(60);
+    }
+    g_avTestCharFlags.clear();
+}

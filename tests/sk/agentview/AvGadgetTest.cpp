@@ -3,6 +3,8 @@
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvCharAction.h"
+#include "sk/agentview/AvTrigger.h"
 #include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvProj.h"
 #include "sk/agentview/AvSound.h"
@@ -461,3 +463,20 @@ TEST_F(AvGadgetTest, CombatMusicStartsAfterAnAttackAndEndsWhenTheThreatGoes) {
 }
 
 }  // namespace
+
+TEST_F(AvGadgetTest, AGadgetsImpactReleasesTheActionsWaitingForIt) {
+    Gadget(1);
+    CChar* standAlone = AvCharGetStandAlone();
+    ASSERT_TRUE(standAlone);
+    AvGadgetTrigger(1, 9, 0);
+    ActionChar* wait = standAlone->GetActionQueue().Head();
+    ASSERT_TRUE(wait);
+    EXPECT_EQ((uint32_t)CHAR_ACTION_PROJECTILE_WAIT, wait->code);
+    EXPECT_EQ(9u, wait->p[0]);
+    EXPECT_EQ(1u, AvCharActionSequenceCount()) << "it holds the sequence";
+    AvTriggerUpdate(0.01f);
+    EXPECT_EQ(0u, ((CGadget*)AvFindGadget(1))->GetPendingCount());
+    EXPECT_FALSE(standAlone->GetActionQueue().Head());
+    EXPECT_FALSE(standAlone->GetSidelineQueue().Head());
+    EXPECT_EQ(0u, AvCharActionSequenceCount()) << "what waited behind it may go";
+}

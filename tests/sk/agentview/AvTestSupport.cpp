@@ -12,6 +12,7 @@ uint32_t g_avTestControlled = 0;
 uint32_t g_avTestLocalPlayer = 0;
 std::map<uint32_t, uint32_t> g_avTestCharFlags;
 std::map<uint32_t, uint32_t> g_avTestAllegiance;
+std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_avTestCharProperty;
 
 const AvGameProcs g_avTestGame = {
     [] { return g_avTestControlled; },
@@ -25,6 +26,10 @@ const AvGameProcs g_avTestGame = {
     [](uint32_t agentId) { return g_avTestAllegiance.count(agentId) ? g_avTestAllegiance[agentId] : 1u; },
     [](uint32_t) { return 20u; },
     [] { return g_avTestLocalPlayer; },
+    [](uint32_t agentId, uint32_t property) {
+        auto found = g_avTestCharProperty.find({ agentId, property });
+        return found == g_avTestCharProperty.end() ? 0u : found->second;
+    },
 };
 
 const AvStreakGraphics g_avNoStreakGraphics = {
