@@ -343,6 +343,8 @@ public:
     // model keeps under the sequence's hash plays at the character; it ends
     // with that animation or the view.
     bool     IsMusicCuePlaying() const { return m_musicCue != nullptr; }
+    // The shadow of the last render (null: none then).
+    HShadow  GetShadow() const { return m_shadow; }
     // The character's pending triggers.
     IAgentView::CTrigger* Arm(uint32_t type, float delay, uint32_t value);
     void     CancelTriggers(uint32_t type);

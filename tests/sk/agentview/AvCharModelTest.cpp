@@ -2,6 +2,7 @@
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
+#include "sk/agentview/AvShadow.h"
 #include "base/rtl/File.h"
 #include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -893,4 +894,61 @@ TEST_F(AvCharLookTest, TheAlertCountFollowsThePartyOutsideOutposts) {
         AvDestroyChar(60);
     }
     g_avTestCharFlags.clear();
+}
+
+// Shadows without a device: blobs on overlays that go nowhere.
+const AvShadowProcs s_inertShadows = {
+    [] { return false; },
+    [](uint32_t, uint32_t) { return (HGrTexture) nullptr; },
+    [] { return (HGrTexture)(uintptr_t)1; },
+    [](HGrTexture) {},
+    [](bool) {},
+    [](HModel, float, float* radius, float* lowest) { *radius = *lowest = 0.0f; },
+    [](const AvShadowPass&, HGrTexture) {},
+    [](float, HGrTexture) { return (HMapOverlay)(uintptr_t)1; },
+    [](const float*, HGrTexture) { return (HMapOverlay)(uintptr_t)1; },
+    [](HMapOverlay, float) {},
+    [](HMapOverlay, const float*) {},
+    [](HMapOverlay, const MathVec3&) {},
+    [](HMapOverlay, uint32_t) {},
+    [](HMapOverlay, HGrTexture) {},
+    [](HMapOverlay) {},
+    [] { return AvShadowGetPref() == 4; },
+};
+
+TEST_F(AvCharModelTest, TheShadowIsReleasedAtItsDistanceAndWhenItMustNotShow) {
+    AvShutdown();
+    AvShadowSetProcsForTest(&s_inertShadows);
+    AvStartup();
+    Create(1, 100, 100);
+    AvCreateChar(1, 0);
+    CChar*   view = (CChar*)AvFindChar(1);
+    MathVec3 at = view->GetPosition();
+    uint32_t pref = AvShadowGetPref();
+    const struct {
+        uint32_t pref;
+        float    distance;
+        uint32_t status;
+        bool     culled, shadow;
+    } cases[] = {
+        { 3, 1000.0f, 0, false, true },      { 3, 1500.0f, 0, false, false },  // the maximum itself
+        { 3, 1499.0f, 0, false, true },      { 3, 2400.0f, 0, false, false },
+        { 4, 2400.0f, 0, false, true },      { 4, 2500.0f, 0, false, false },
+        { 4, 500.0f, 0x1000, false, false }, { 4, 500.0f, 0, false, true },
+        { 4, 500.0f, 0, true, false },
+    };
+    for (const auto& c : cases) {
+        AvShadowSetPref(c.pref);
+        AvSetCameraSegment({ at.x + c.distance, at.y, at.z }, at);
+        view->DataVisible().status = c.status;
+        TArray<HGrModel> list;
+        view->Render(c.culled, 0.016f, &list);
+        EXPECT_EQ(c.shadow, view->GetShadow() != nullptr)
+            << "pref " << c.pref << " at " << c.distance << " status " << c.status << " culled " << c.culled;
+    }
+    view->DataVisible().status = 0;
+    AvShadowSetPref(pref);
+    AvShutdown();
+    AvShadowSetProcsForTest(nullptr);
+    AvStartup();
 }
