@@ -267,6 +267,9 @@ bool AvIsCinematic();
 // A character's team colour id (the constant team table): the data record
 // keeps it, the name tag and the selection marks follow a change.
 void AvSetCharTeamColor(uint32_t agentId, uint32_t colorId);
+// A character's level, kept in its data record and shown at once
+// (UI_MSG_AGENT_CHAR_DATA_CHANGED {agent, level}).
+void AvSetCharLevel(uint32_t agentId, uint32_t level);
 // Outside outposts: whether the character counts as alerted (in the local
 // party and in combat stance) is evaluated again, and the alert count that
 // the combat music follows moves with it.

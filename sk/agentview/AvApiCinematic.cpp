@@ -1,4 +1,5 @@
-// Cinematic mode, the team colour and the alert refresh of character views.
+// Cinematic mode, and the character entry points of the team colour, the
+// level and the alert refresh.
 // Game thread.
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvChar.h"
@@ -62,6 +63,12 @@ void AvSetCharTeamColor(uint32_t agentId, uint32_t colorId) {
     AvCharSetTeamColor(agentId, colorId);
     if (changed)
         AvSelectRefreshAgent(agentId);
+}
+
+void AvSetCharLevel(uint32_t agentId, uint32_t level) {
+    if (!agentId || agentId >= AV_AGENT_ID_LIMIT)
+        return;
+    AvCharSetLevel(agentId, level);
 }
 
 void AvRefreshCharAlert(uint32_t agentId) {

@@ -66,6 +66,7 @@ bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     case CHAR_AV_KIND54: AvCharEffect13(u(0), u(1), u(2)); break;
     case CHAR_AV_SET_ALLEGIANCE: AvCharEffect8(u(0), u(1)); break;
     case CHAR_AV_LEVEL_UP: AvCharLevelChange(u(0), u(1)); break;
+    case CHAR_AV_SET_LEVEL: AvSetCharLevel(u(0), u(1)); break;
     case CHAR_AV_VALUE_EFFECT: AvCharChangeHealth(u(0), u(1), f(2), u(3), u(4)); break;
     case CHAR_AV_KIND52: AvCharChangeStat(u(0), u(1), u(2), f(3), u(4), u(5)); break;
     case CHAR_AV_KIND62: AvChangeCharEnergy(u(0), u(1), f(2)); break;
