@@ -3,11 +3,13 @@
 // the codes, the triggers that complete waiting actions, and the flush.
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvProj.h"
 #include "sk/agentview/AvSound.h"
 #include "sk/agentview/AvStreak.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/File.h"
 
 #include <cmath>
 #include <new>
@@ -551,7 +553,16 @@ void CChar::LaunchProjectile(ActionChar* action) {
     target.z = GroundQuery(AgentPoint{ target.x, target.y, p[5], 0 }) - TARGET_HEIGHT;
     if (!(flight > 0.0f && flight < 60.0f))
         flight = 0.0f;
-    if (HProjectile projectile = flight > 0.0f ? AvProjCreate(L"Projectile.mdl", start, target, flight, 0) : nullptr)
+    // The projectile is the effect's model; an effect without one flies
+    // unseen, and its arrival still comes at the flight time.
+    uint32_t fileId = AvSession().effectFile(p[2]);
+    if (!fileId && flight > 0.0f)
+        AvLog(2, "Character %u: effect %u has no model", m_agentId, p[2]);
+    wchar_t name[32];
+    if (fileId)
+        EmbedArchiveFileId(fileId, 0, name);
+    HProjectile projectile = fileId && flight > 0.0f ? AvProjCreate(name, start, target, flight, 0) : nullptr;
+    if (projectile)
         AvProjSetStreak(projectile, m_attackResult);
     Arm(CHAR_TRIGGER_ARRIVAL, flight, p[0]);
 }

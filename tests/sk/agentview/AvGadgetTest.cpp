@@ -480,3 +480,27 @@ TEST_F(AvGadgetTest, AGadgetsImpactReleasesTheActionsWaitingForIt) {
     EXPECT_FALSE(standAlone->GetSidelineQueue().Head());
     EXPECT_EQ(0u, AvCharActionSequenceCount()) << "what waited behind it may go";
 }
+
+TEST_F(AvGadgetTest, ACharactersProjectileIsItsEffectsModel) {
+    Char(1, 1, 100.0f, 100.0f);
+    const struct {
+        uint32_t effect;
+        bool     flies;
+    } cases[] = { { 3, true }, { 0, false } };
+    for (const auto& c : cases) {
+        uint32_t flying = AvProjGetFlyingCount();
+        m_models.calls.clear();
+        CLogLines log;
+        AvCharAction11(1, { 900.0f, 100.0f, 0, 0 }, 1.0f, c.effect, 7);
+        for (int i = 0; i < 40 && AvCharActionSequenceCount(); ++i)
+            AvUpdate(0.05f);
+        EXPECT_EQ(0u, AvCharActionSequenceCount()) << "released";
+        EXPECT_EQ(flying + (c.flies ? 1 : 0), AvProjGetFlyingCount()) << "effect " << c.effect;
+        wchar_t name[32];
+        EmbedArchiveFileId(5000 + c.effect, 0, name);
+        char expected[64];
+        snprintf(expected, sizeof expected, "create %ls ", name);
+        EXPECT_EQ(c.flies, !m_models.CallsOf(expected).empty()) << expected;
+        EXPECT_EQ(c.flies ? 0u : 1u, log.Count(L"has no model"));
+    }
+}
