@@ -26,7 +26,8 @@ constexpr float    CONGESTION_AGE = 5.0f;
 constexpr float    CONGESTION_CLOCK = 30.0f;
 constexpr uint32_t PROCESS_ROUNDS = 500;
 constexpr uint32_t FLUSH_ROUNDS = 100;
-constexpr uint32_t LINK_OBJECT_MISSILE = 0;
+// The missile in hand (archive file id, tools/make-dev-archive.py).
+constexpr uint32_t MISSILE_IN_HAND_FILE = 330122;
 constexpr uint32_t LINK_POINT_HAND = 0xaff10225, LINK_POINT_HAND_OTHER = 0x5f19ea9b;
 constexpr float    TARGET_HEIGHT = 24.0f;
 
@@ -580,7 +581,9 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
         bool any = false;
         while (ActionChar* action = trigger->m_actions.Head()) {
             any = true;
-            if (action->code == CHAR_ACTION_LAUNCH) {
+            if (action->code == CHAR_ACTION_WAIT_HIT_DAMAGE) {
+                RemoveLinkObjects(CHAR_LINK_MISSILE, 0);
+            } else if (action->code == CHAR_ACTION_LAUNCH) {
                 LaunchProjectile(action);
             } else if (action->code == CHAR_ACTION_SKILL_HIT_DAMAGE || action->code == CHAR_ACTION_SKILL_RELEASE) {
                 uint32_t msg[2] = { m_agentId, m_currentSkill };
@@ -665,7 +668,9 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
         AvItemPickUpDone(m_agentId);
         return true;
     case CHAR_TRIGGER_MISSILE:
-        // The missile in hand belongs to the equipment.
+        // The missile in hand until the swing's release.
+        AttachLinkObject(CHAR_LINK_MISSILE, 0, CharPropPath(MISSILE_IN_HAND_FILE).text, 1.0f,
+                         CHAR_LINK_ONCE | CHAR_LINK_NO_WAIT);
         return true;
     default:
         return false;

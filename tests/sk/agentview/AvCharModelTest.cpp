@@ -1,5 +1,7 @@
 #include "AvTestSupport.h"
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvCharAction.h"
+#include "sk/agentview/AvTrigger.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvShadow.h"
@@ -951,4 +953,22 @@ TEST_F(AvCharModelTest, TheShadowIsReleasedAtItsDistanceAndWhenItMustNotShow) {
     AvShutdown();
     AvShadowSetProcsForTest(nullptr);
     AvStartup();
+}
+
+TEST_F(AvCharLookTest, TheMissileInHandShowsFromItsTriggerUntilTheRelease) {
+    Restart(AV_MAP_GAME, false);
+    m_models.made.emitterLife = 0.0f;
+    CChar* archer = Make(70, 1, 0);
+    Make(71, 3, 0);
+    archer->SetAttackSpeed(1.0f, 1.0f);
+    AvCharAction3(70, 71, 0);
+    AvCharAction0(70);
+    archer->ActionStep();
+    archer->Arm(CHAR_TRIGGER_MISSILE, 0.0f, 0);
+    AvTriggerUpdate(0.01f);
+    EXPECT_EQ(1u, archer->CountLinkObjects(CHAR_LINK_MISSILE, false));
+    for (int i = 0; i < 40 && AvCharActionSequenceCount(); ++i)
+        AvUpdate(0.05f);
+    ASSERT_EQ(0u, AvCharActionSequenceCount()) << "the swing released";
+    EXPECT_EQ(0u, archer->CountLinkObjects(CHAR_LINK_MISSILE, false)) << "gone with the release";
 }
