@@ -398,6 +398,7 @@ private:
     CTrigger* FirstUnfired(uint32_t type, uint32_t key, bool keyed) const;
     // The action triggers' part of TriggerFired; false for other types.
     bool     ActionTriggerFired(CTrigger* trigger);
+    void     AttackAfterWindUp(uint32_t value, float firedAt);
     void     FireTriggersOnce(bool flush);
     void     StopActions(uint32_t idleFrom);
     void     Emote(ActionChar* action);

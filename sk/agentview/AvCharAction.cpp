@@ -677,6 +677,21 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
     }
 }
 
+// The wind-up is over: the attack animation (value bits 0..15) plays, and
+// with a streak class (bits 16..22) a visible weapon streaks until the
+// release.
+void CChar::AttackAfterWindUp(uint32_t value, float firedAt) {
+    PlayNumber(value & 0xFFFF);
+    uint32_t streakClass = (value >> 16) & 0x7F;
+    if (!streakClass || !m_model || !m_alpha)
+        return;
+    if (CTrigger* release = FirstUnfired(CHAR_TRIGGER_RELEASE, 0, false)) {
+        float left = release->GetFireTime() - firedAt;
+        if (left > 0.0f)
+            AvStreakCreate(streakClass, m_model, left, STREAK_FLAG_DETACHED);
+    }
+}
+
 // --- The flush -------------------------------------------------------------------------
 
 void CChar::ReleaseHook() {

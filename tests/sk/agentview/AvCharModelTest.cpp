@@ -972,3 +972,24 @@ TEST_F(AvCharLookTest, TheMissileInHandShowsFromItsTriggerUntilTheRelease) {
     ASSERT_EQ(0u, AvCharActionSequenceCount()) << "the swing released";
     EXPECT_EQ(0u, archer->CountLinkObjects(CHAR_LINK_MISSILE, false)) << "gone with the release";
 }
+
+TEST_F(AvCharLookTest, AWeaponModeSwingStreaksFromTheWindUpUntilTheRelease) {
+    Restart(AV_MAP_GAME, false);
+    AvStreakSetGraphicsForTest(&g_avNoStreakGraphics);
+    for (uint32_t mode : { 2u, 0u }) {
+        CChar* fighter = Make(mode ? 80 : 81, 1, 0);
+        Make(82, 3, 0);
+        m_models.models.at(fighter->GetModel()).linkPoints = { { 0, 0, -40 }, { 0, 0, -90 } };
+        fighter->SetAttackSpeed(1.0f, 1.0f);
+        fighter->DataVisible().status = mode << 24;
+        m_models.calls.clear();
+        AvCharAction3(fighter->GetAgentId(), 82, 0);
+        fighter->ActionStep();
+        EXPECT_EQ(35u, fighter->GetBaseAnimation()) << "the wind-up";
+        EXPECT_TRUE(m_models.CallsOf("duplicate").empty()) << "not during the wind-up";
+        for (int i = 0; i < 30; ++i)
+            AvTriggerUpdate(0.02f);
+        EXPECT_EQ(mode == 2, !m_models.CallsOf("duplicate").empty()) << "weapon mode " << mode;
+    }
+    AvStreakSetGraphicsForTest(nullptr);
+}
