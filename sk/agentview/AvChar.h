@@ -73,6 +73,8 @@ constexpr uint32_t CHAR_STATUS_SHEATHED = 0x8000, CHAR_STATUS_WEAPON_MODES = 0x7
 constexpr uint32_t CHAR_PROP_MAP = 330120, CHAR_PROP_STATUS = 330121;
 // The water's splash and wake, and the mark a step leaves on soft ground.
 constexpr uint32_t CHAR_PROP_SPLASH = 330130, CHAR_PROP_WAKE = 330131, CHAR_PROP_STEP_MARK = 330132;
+// The ghost over a character whose skill was cancelled or interrupted.
+constexpr uint32_t CHAR_PROP_CANCEL = 330133;
 // An archive file id as a model path.
 struct CharPropPath {
     wchar_t text[8] = {};

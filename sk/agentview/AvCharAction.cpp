@@ -207,6 +207,16 @@ void AvCharReleaseProjectileWait(uint32_t key) {
     }
 }
 
+namespace {
+
+// The cancel ghost follows the character, sized by its height.
+void CancelGhost(CChar* view) {
+    AvPendingGhostSubmit(view->GetAgentId(), CharPropPath(CHAR_PROP_CANCEL).text, 0, 0.0f,
+                         AV_GHOST_PLACE_FOLLOW | AV_GHOST_PLACE_SCALE, view->GetPosition(), 0);
+}
+
+}  // namespace
+
 namespace IAgentView {
 
 // --- Queueing --------------------------------------------------------------------------
@@ -420,8 +430,11 @@ void CChar::RunAction(ActionChar* action) {
         break;
     case CHAR_ACTION_CANCEL: {
         StopActions(45);
+        CancelGhost(this);
         uint32_t msg[2] = { m_agentId, m_currentSkill };
         AvBroadcast(UI_MSG_SKILL_INTERRUPTED, msg);
+        m_currentSkill = 0;
+        m_attackResult = 0;
         break;
     }
     case CHAR_ACTION_INTERRUPT: {
@@ -430,6 +443,7 @@ void CChar::RunAction(ActionChar* action) {
         CancelTriggers(CHAR_TRIGGER_RELEASE);
         if (m_animationFlags & 0x1)
             PlayMovementOrIdle();
+        CancelGhost(this);
         uint32_t msg[2] = { m_agentId, m_currentSkill };
         AvBroadcast(UI_MSG_SKILL_INTERRUPTED, msg);
         m_currentSkill = 0;

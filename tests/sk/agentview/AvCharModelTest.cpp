@@ -993,3 +993,22 @@ TEST_F(AvCharLookTest, AWeaponModeSwingStreaksFromTheWindUpUntilTheRelease) {
     }
     AvStreakSetGraphicsForTest(nullptr);
 }
+
+TEST_F(AvCharLookTest, ACancelledOrInterruptedSkillShowsTheCancelGhostAndEnds) {
+    Restart(AV_MAP_GAME, false);
+    m_models.notReady = { CharPropPath(CHAR_PROP_CANCEL).text };
+    CChar* caster = Make(90, 1, 0);
+    uint32_t id = 0;
+    for (void (*entry)(uint32_t) : { AvCharAction19, AvCharAction23 }) {
+        caster->SetCurrentSkill(5);
+        uint32_t pending = AvPendingGhostCount();
+        m_broadcasts.sent.clear();
+        entry(90);
+        caster->ActionStep();
+        EXPECT_EQ(pending + 1, AvPendingGhostCount()) << "entry " << id;
+        EXPECT_EQ(0u, caster->GetCurrentSkill()) << "entry " << id;
+        ASSERT_FALSE(m_broadcasts.sent.empty());
+        EXPECT_EQ(UI_MSG_SKILL_INTERRUPTED, m_broadcasts.sent.back().msgId);
+        ++id;
+    }
+}

@@ -64,7 +64,10 @@ const AvModelProcs s_fakeProcs = {
         *count = Of(model).rangeCount;
         *start = Of(model).rangeStart;
     },
-    [](HModel model, uint32_t index, AvSeqInfo* info) { *info = Of(model).infos.at(index); },
+    // A sequence the model lacks answers nothing, as the model layer does.
+    [](HModel model, uint32_t index, AvSeqInfo* info) {
+        *info = index < Of(model).infos.size() ? Of(model).infos[index] : AvSeqInfo{};
+    },
     [](HModel model, uint32_t, uint32_t* count) -> const AvSeqTrigger* {
         *count = (uint32_t)Of(model).triggers.size();
         return Of(model).triggers.data();
