@@ -398,6 +398,7 @@ void CChar::Death() {
     }
     if (!IsPlayer())
         SetWeapons(0, 0);
+    AvCharDropRelease(m_agentId);
     m_animationFlags &= ~CHAR_ANIM_FLAG_QUEUE_BLOCKED;
     m_viewFlags |= CHAR_VIEW_DEATH_PENDING;
     if (HGhost wake = AvGhostFindWaterEffect(m_agentId))

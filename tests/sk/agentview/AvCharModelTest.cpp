@@ -818,7 +818,7 @@ TEST_F(AvCharModelTest, AResurrectedNonPlayerTakesItsWeaponsAgainAndAPlayerKeeps
     g_avTestCharProperty.clear();
 }
 
-TEST_F(AvCharLookTest, TheDeadLeaveTheSelectionUnlessTheirOwnSideAndKeepOnlyTheirAuras) {
+TEST_F(AvCharLookTest, TheDeadLeaveTheSelectionUnlessTheirOwnSideReleaseTheirDropsAndKeepOnlyTheirAuras) {
     Restart(AV_MAP_GAME, false);
     m_models.made.emitterLife = 0.0f;
     const struct {
@@ -833,6 +833,8 @@ TEST_F(AvCharLookTest, TheDeadLeaveTheSelectionUnlessTheirOwnSideAndKeepOnlyThei
         ASSERT_TRUE(view->AttachLinkObject(CHAR_LINK_EMOTE_PROP, 0, L"prop.mdl", 1.0f, 0));
         AvSetManualAgent(id);
         ASSERT_EQ(id, AvGetManualAgent());
+        AvCharDropAdd(800 + id, id);
+        s_released.clear();
         AvChangeCharStatus(id, CHAR_STATUS_DEAD);
         AvUpdate(0.05f);
         AvUpdate(0.05f);
@@ -840,6 +842,7 @@ TEST_F(AvCharLookTest, TheDeadLeaveTheSelectionUnlessTheirOwnSideAndKeepOnlyThei
         EXPECT_EQ(c.staysSelected ? id : 0u, AvGetManualAgent()) << "allegiance " << c.allegiance;
         EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, false)) << "the aura stays";
         EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_EMOTE_PROP, false)) << "the rest goes";
+        EXPECT_EQ((std::vector<uint32_t>{ 800 + id }), s_released) << "its drops show at its death";
         AvClearSelection();
     }
     // The dead are not remembered: a new view of the agent is not selected.
