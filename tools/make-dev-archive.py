@@ -1371,20 +1371,21 @@ ENTRIES += loopback_gadget()
 
 # Character props (run-time model files in stream 2): small blocks for the
 # weapon-mode props A..G (330101..330107), the sheathed props by weapon type
-# (330111..330119), the map prop (330120) and the status prop (330121);
-# the water's splash and wake and a step's mark (330130..330132) draw
-# nothing. sk/agentview/AvChar.h and AvCharLink.cpp name them.
+# (330111..330119), the map prop (330120), the status prop (330121) and the
+# missile in hand (330122);
+# the water's splash and wake, a step's mark and the cancel ghost
+# (330130..330133) draw nothing. sk/agentview/AvChar.h and AvCharLink.cpp name them.
 def character_props():
     spec = importlib.util.spec_from_file_location(
         'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
     models = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(models)
     prop_tex = 2990040
-    props = list(range(330101, 330108)) + list(range(330111, 330120)) + [330120, 330121]
+    props = list(range(330101, 330108)) + list(range(330111, 330120)) + [330120, 330121, 330122]
     return [(prop_tex, 'character prop texture', flat_art(16, 16, (16, 16), [(150, 150, 160)]))] + [
         (file_id, 'character prop (stream 2)', {2: models.block(prop_tex, 2.0, 2.0, 30.0)}) for file_id in props
     ] + [(file_id, 'character effect that draws nothing (stream 2)', {2: models.empty(prop_tex)})
-         for file_id in (330130, 330131, 330132)]
+         for file_id in (330130, 330131, 330132, 330133)]
 
 
 ENTRIES += character_props()

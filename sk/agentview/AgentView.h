@@ -259,6 +259,25 @@ constexpr uint32_t AV_FLAGS = 8;
 void AvSetFlag(uint32_t flag, const AgentPoint& point);
 void AvClearFlag(uint32_t flag);
 
+// Cinematic mode: the views stop updating (nested with AvDisable) and
+// shadows are blobs only; leaving it brings the characters out of their
+// scripted sequences, dresses them again with the weapons the character
+// client reports and restores the shadow setting.
+void AvBeginCinematic();
+void AvEndCinematic();
+bool AvIsCinematic();
+// A character's team colour id (the constant team table): the data record
+// keeps it, the name tag and the selection marks follow a change.
+void AvSetCharTeamColor(uint32_t agentId, uint32_t colorId);
+// A character's level, kept in its data record and shown at once
+// (UI_MSG_AGENT_CHAR_DATA_CHANGED {agent, level}).
+void AvSetCharLevel(uint32_t agentId, uint32_t level);
+// Outside outposts: whether the character counts as alerted (in the local
+// party and in combat stance) is evaluated again, and the alert count that
+// the combat music follows moves with it.
+void AvRefreshCharAlert(uint32_t agentId);
+void AvRefreshAllCharAlerts();
+
 // Music cues of the game (0..22; others do nothing).
 void AvPlayMusicCue(uint32_t cue);
 // Resets the combat clock: an attack involving an alerted character.

@@ -298,6 +298,8 @@ void CChar::TriggerFired(const void* trigger) {
         SequenceEnded(t->m_value);
         break;
     case CHAR_TRIGGER_ATTACK_START:
+        AttackAfterWindUp(t->m_value, t->GetFireTime());
+        break;
     case CHAR_TRIGGER_ACTIVATION:
         PlayNumber(t->m_value);
         break;

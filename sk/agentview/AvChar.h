@@ -73,6 +73,8 @@ constexpr uint32_t CHAR_STATUS_SHEATHED = 0x8000, CHAR_STATUS_WEAPON_MODES = 0x7
 constexpr uint32_t CHAR_PROP_MAP = 330120, CHAR_PROP_STATUS = 330121;
 // The water's splash and wake, and the mark a step leaves on soft ground.
 constexpr uint32_t CHAR_PROP_SPLASH = 330130, CHAR_PROP_WAKE = 330131, CHAR_PROP_STEP_MARK = 330132;
+// The ghost over a character whose skill was cancelled or interrupted.
+constexpr uint32_t CHAR_PROP_CANCEL = 330133;
 // An archive file id as a model path.
 struct CharPropPath {
     wchar_t text[8] = {};
@@ -343,6 +345,8 @@ public:
     // model keeps under the sequence's hash plays at the character; it ends
     // with that animation or the view.
     bool     IsMusicCuePlaying() const { return m_musicCue != nullptr; }
+    // The shadow of the last render (null: none then).
+    HShadow  GetShadow() const { return m_shadow; }
     // The character's pending triggers.
     IAgentView::CTrigger* Arm(uint32_t type, float delay, uint32_t value);
     void     CancelTriggers(uint32_t type);
@@ -396,6 +400,7 @@ private:
     CTrigger* FirstUnfired(uint32_t type, uint32_t key, bool keyed) const;
     // The action triggers' part of TriggerFired; false for other types.
     bool     ActionTriggerFired(CTrigger* trigger);
+    void     AttackAfterWindUp(uint32_t value, float firedAt);
     void     FireTriggersOnce(bool flush);
     void     StopActions(uint32_t idleFrom);
     void     Emote(ActionChar* action);
@@ -496,6 +501,9 @@ void AvCharSetPose(uint32_t agentId, uint32_t pose);
 // Guild id and team colour (pooled); the shown record follows at once.
 void AvCharSetGuild(uint32_t agentId, uint32_t guildId);
 void AvCharSetTeamColor(uint32_t agentId, uint32_t team);
+// The item the character client reports in hand (slot 0 main, 1 off
+// hand); 0 for none.
+uint32_t AvCharClientWeapon(uint32_t agentId, uint32_t slot);
 
 // Items a character dropped: {item agent, owner agent}; when the owner's
 // view dies, or a dead owner's view goes, its pairs go and their item views

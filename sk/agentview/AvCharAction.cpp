@@ -3,11 +3,13 @@
 // the codes, the triggers that complete waiting actions, and the flush.
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvProj.h"
 #include "sk/agentview/AvSound.h"
 #include "sk/agentview/AvStreak.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/File.h"
 
 #include <cmath>
 #include <new>
@@ -24,7 +26,8 @@ constexpr float    CONGESTION_AGE = 5.0f;
 constexpr float    CONGESTION_CLOCK = 30.0f;
 constexpr uint32_t PROCESS_ROUNDS = 500;
 constexpr uint32_t FLUSH_ROUNDS = 100;
-constexpr uint32_t LINK_OBJECT_MISSILE = 0;
+// The missile in hand (archive file id, tools/make-dev-archive.py).
+constexpr uint32_t MISSILE_IN_HAND_FILE = 330122;
 constexpr uint32_t LINK_POINT_HAND = 0xaff10225, LINK_POINT_HAND_OTHER = 0x5f19ea9b;
 constexpr float    TARGET_HEIGHT = 24.0f;
 
@@ -203,6 +206,16 @@ void AvCharReleaseProjectileWait(uint32_t key) {
         }
     }
 }
+
+namespace {
+
+// The cancel ghost follows the character, sized by its height.
+void CancelGhost(CChar* view) {
+    AvPendingGhostSubmit(view->GetAgentId(), CharPropPath(CHAR_PROP_CANCEL).text, 0, 0.0f,
+                         AV_GHOST_PLACE_FOLLOW | AV_GHOST_PLACE_SCALE, view->GetPosition(), 0);
+}
+
+}  // namespace
 
 namespace IAgentView {
 
@@ -417,8 +430,11 @@ void CChar::RunAction(ActionChar* action) {
         break;
     case CHAR_ACTION_CANCEL: {
         StopActions(45);
+        CancelGhost(this);
         uint32_t msg[2] = { m_agentId, m_currentSkill };
         AvBroadcast(UI_MSG_SKILL_INTERRUPTED, msg);
+        m_currentSkill = 0;
+        m_attackResult = 0;
         break;
     }
     case CHAR_ACTION_INTERRUPT: {
@@ -427,6 +443,7 @@ void CChar::RunAction(ActionChar* action) {
         CancelTriggers(CHAR_TRIGGER_RELEASE);
         if (m_animationFlags & 0x1)
             PlayMovementOrIdle();
+        CancelGhost(this);
         uint32_t msg[2] = { m_agentId, m_currentSkill };
         AvBroadcast(UI_MSG_SKILL_INTERRUPTED, msg);
         m_currentSkill = 0;
@@ -551,7 +568,16 @@ void CChar::LaunchProjectile(ActionChar* action) {
     target.z = GroundQuery(AgentPoint{ target.x, target.y, p[5], 0 }) - TARGET_HEIGHT;
     if (!(flight > 0.0f && flight < 60.0f))
         flight = 0.0f;
-    if (HProjectile projectile = flight > 0.0f ? AvProjCreate(L"Projectile.mdl", start, target, flight, 0) : nullptr)
+    // The projectile is the effect's model; an effect without one flies
+    // unseen, and its arrival still comes at the flight time.
+    uint32_t fileId = AvSession().effectFile(p[2]);
+    if (!fileId && flight > 0.0f)
+        AvLog(2, "Character %u: effect %u has no model", m_agentId, p[2]);
+    wchar_t name[32];
+    if (fileId)
+        EmbedArchiveFileId(fileId, 0, name);
+    HProjectile projectile = fileId && flight > 0.0f ? AvProjCreate(name, start, target, flight, 0) : nullptr;
+    if (projectile)
         AvProjSetStreak(projectile, m_attackResult);
     Arm(CHAR_TRIGGER_ARRIVAL, flight, p[0]);
 }
@@ -569,7 +595,9 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
         bool any = false;
         while (ActionChar* action = trigger->m_actions.Head()) {
             any = true;
-            if (action->code == CHAR_ACTION_LAUNCH) {
+            if (action->code == CHAR_ACTION_WAIT_HIT_DAMAGE) {
+                RemoveLinkObjects(CHAR_LINK_MISSILE, 0);
+            } else if (action->code == CHAR_ACTION_LAUNCH) {
                 LaunchProjectile(action);
             } else if (action->code == CHAR_ACTION_SKILL_HIT_DAMAGE || action->code == CHAR_ACTION_SKILL_RELEASE) {
                 uint32_t msg[2] = { m_agentId, m_currentSkill };
@@ -654,10 +682,27 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
         AvItemPickUpDone(m_agentId);
         return true;
     case CHAR_TRIGGER_MISSILE:
-        // The missile in hand belongs to the equipment.
+        // The missile in hand until the swing's release.
+        AttachLinkObject(CHAR_LINK_MISSILE, 0, CharPropPath(MISSILE_IN_HAND_FILE).text, 1.0f,
+                         CHAR_LINK_ONCE | CHAR_LINK_NO_WAIT);
         return true;
     default:
         return false;
+    }
+}
+
+// The wind-up is over: the attack animation (value bits 0..15) plays, and
+// with a streak class (bits 16..22) a visible weapon streaks until the
+// release.
+void CChar::AttackAfterWindUp(uint32_t value, float firedAt) {
+    PlayNumber(value & 0xFFFF);
+    uint32_t streakClass = (value >> 16) & 0x7F;
+    if (!streakClass || !m_model || !m_alpha)
+        return;
+    if (CTrigger* release = FirstUnfired(CHAR_TRIGGER_RELEASE, 0, false)) {
+        float left = release->GetFireTime() - firedAt;
+        if (left > 0.0f)
+            AvStreakCreate(streakClass, m_model, left, STREAK_FLAG_DETACHED);
     }
 }
 

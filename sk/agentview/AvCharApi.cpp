@@ -42,8 +42,13 @@ void AvSetProfessions(uint32_t agentId, uint32_t primary, uint32_t secondary) {
 }
 
 void AvSetCharTeamColor(uint32_t agentId, uint32_t colorId) {
-    if (AgentOk(agentId, "AvSetCharTeamColor"))
-        AvCharSetTeamColor(agentId, colorId);
+    if (!AgentOk(agentId, "AvSetCharTeamColor"))
+        return;
+    // A new colour re-marks the agent if it is selected.
+    bool changed = AvCharDataGet(agentId)->teamColor != (uint8_t)colorId;
+    AvCharSetTeamColor(agentId, colorId);
+    if (changed)
+        AvSelectRefreshAgent(agentId);
 }
 
 void AvSetCharPose(uint32_t agentId, uint32_t pose) {

@@ -218,7 +218,10 @@ void CChar::ApplyEffect(EffectChar* effect) {
         break;
     }
     case CHAR_EFFECT_ALLEGIANCE:
-        m_allegiance = (uint8_t)p[0];
+        if (m_allegiance != (uint8_t)p[0]) {
+            m_allegiance = (uint8_t)p[0];
+            AvSelectRefreshAgent(m_agentId);
+        }
         RefreshBarColor();
         break;
     case CHAR_EFFECT_STAT: {
@@ -383,6 +386,11 @@ void CChar::Death() {
         stat.current = 0.0f;
         stat.regeneration = 0.0f;
     }
+    // The dead leave the selection; the party's own (allegiance 1) stay
+    // selectable for resurrection.
+    if (m_allegiance != 1)
+        AvSelectAgentGone(m_agentId, false);
+    RemoveAllLinkObjects(true, CHAR_LINK_AURA);
     if (m_viewFlags & CHAR_VIEW_HIT_FLASH) {
         m_viewFlags &= ~CHAR_VIEW_HIT_FLASH;
         if (m_model)
@@ -390,6 +398,7 @@ void CChar::Death() {
     }
     if (!IsPlayer())
         SetWeapons(0, 0);
+    AvCharDropRelease(m_agentId);
     m_animationFlags &= ~CHAR_ANIM_FLAG_QUEUE_BLOCKED;
     m_viewFlags |= CHAR_VIEW_DEATH_PENDING;
     if (HGhost wake = AvGhostFindWaterEffect(m_agentId))
@@ -400,6 +409,12 @@ void CChar::Resurrect() {
     if (CharStatValue(m_dataVisible.stats[AV_CHAR_STAT_HEALTH]) != 0.0f)
         AvLog(2, "Health non-zero on resurrect (agent %u)", m_agentId);
     m_dataVisible.status &= ~CHAR_STATUS_DEAD;
+    if (!IsPlayer()) {
+        for (uint32_t slot = 0; slot < 2; ++slot) {
+            if (uint32_t item = AvCharClientWeapon(m_agentId, slot))
+                Equip(slot, item);
+        }
+    }
     m_viewFlags &= ~(CHAR_VIEW_DEATH_PENDING | CHAR_VIEW_DEAD);
     SetAlignGround(false);
     RefreshNameTag(m_flags, m_flags, true);
@@ -409,6 +424,7 @@ void CChar::Resurrect() {
     PlayNumber(34);
     if (m_agentId && m_agentId == ManagerGetViewAgent())
         AvBroadcast(UI_MSG_PLAYER_RESURRECTED, &m_agentId);
+    AvSelectRefreshAgent(m_agentId);
 }
 
 void CChar::Stun(float seconds) {

@@ -340,7 +340,7 @@ void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass
         v = AvSeqTriggerTime(m_model, index, 19);
     if (u + 0.05f < m) {
         PlayNumber(35);
-        Arm(CHAR_TRIGGER_ATTACK_START, m - u, animation);
+        Arm(CHAR_TRIGGER_ATTACK_START, m - u, animation | streakClass << 16);
         v += m - u;
         w += m - u;
     } else {

@@ -8,6 +8,7 @@
 // cancelled (no projectile leaves a gadget that is gone).
 #include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvGround.h"
 #include "sk/agentview/AvManager.h"
@@ -233,8 +234,15 @@ void CGadget::LaunchAt(const AgentPoint& target, float flightSeconds, uint32_t e
            CGadgetAction{ {}, nullptr, ACTION_LAUNCH, extra, flightSeconds, effectId, target });
 }
 
-void CGadget::Trigger(uint32_t a, uint32_t) {
+void CGadget::Trigger(uint32_t a, uint32_t b) {
     Attach(TriggerOfType(AV_TRIGGER_GADGET_IMPACT), CGadgetAction{ {}, nullptr, ACTION_IMPACT, a, 0.0f, 0, {} });
+    // The stand-alone character view waits for the impact in the action
+    // sequence, so that what is posted after it shows after the impact.
+    if (CChar* standAlone = AvCharGetStandAlone()) {
+        ActionChar* wait = standAlone->QueueAction(CHAR_ACTION_PROJECTILE_WAIT);
+        wait->p[0] = a;
+        wait->p[1] = b;
+    }
 }
 
 void CGadget::SetTeamColor(uint32_t colorId) {
@@ -316,8 +324,10 @@ void CGadget::TriggerFired(const void* trigger) {
                 CTrigger* impact = AvTriggerCreate(AV_TRIGGER_GADGET_IMPACT, r->flightSeconds, 0, nullptr, m_agentId);
                 m_triggers.Link(impact, LIST_LINK_BEFORE, nullptr);
             }
-            // An impact's record completes here; the character actions
-            // waiting on it are the stand-alone character view's.
+            // An impact's record completes here and releases the
+            // stand-alone character view's wait for it.
+            if (r->code == ACTION_IMPACT)
+                AvCharReleaseProjectileWait(r->extra);
             FreeRecord(r);
             r = next;
         }

@@ -29,6 +29,9 @@ struct AvGameProcs {
     uint32_t (*charAllegiance)(uint32_t agentId);
     uint32_t (*charLevel)(uint32_t agentId);
     uint32_t (*localPlayer)();
+    // A property of the character client's record of an agent (0 the
+    // main-hand item, 1 the off-hand item; 0 when unknown). Null: 0.
+    uint32_t (*charProperty)(uint32_t agentId, uint32_t property);
 };
 void               AvSetGameProcs(const AvGameProcs* procs);
 const AvGameProcs& AvGame();

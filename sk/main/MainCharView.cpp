@@ -142,6 +142,7 @@ const AvGameProcs s_game = {
     CharCliAgentGetAllegiance,
     CharCliAgentGetLevel,
     MissionCliGetPlayerId,
+    CharCliAgentGetProperty,
 };
 
 // The preference that asks for full-detail characters everywhere.

@@ -13,6 +13,7 @@
 
 #include "sk/net/cli/GcCatalogue.h"
 #include "sk/net/cli/GcPrivate.h"
+#include "engine/agent/AgentMsg.h"
 
 #include <cmath>
 #include <cstdio>
@@ -164,6 +165,12 @@ inline void GcLoopbackBlow(std::vector<GcLoopbackFightStep>* steps, uint32_t atM
     steps->push_back({ atMs, CGcRecord(160).U32(attacker).U32(1).U32(0), "" });
     steps->push_back({ atMs, CGcRecord(164).U32(victim).U32(16).U32(attacker).F32(amount), "" });
 }
+// The fight's enemy is of another team than the player's (the agent
+// message setting its team token): a hostile character.
+constexpr uint32_t GC_LOOPBACK_FOE_TEAM = 0x666f6573;
+inline CGcRecord GcLoopbackFoeTeam(uint32_t agent) {
+    return CGcRecord(AGENT_MSG_SET_TEAM).U32(agent).U32(GC_LOOPBACK_FOE_TEAM);
+}
 inline std::vector<GcLoopbackFightStep> GcLoopbackFightScript(const GcLoopbackWorld& w, uint32_t enemy,
                                                               uint32_t startMs) {
     std::vector<GcLoopbackFightStep> steps;
@@ -171,6 +178,9 @@ inline std::vector<GcLoopbackFightStep> GcLoopbackFightScript(const GcLoopbackWo
         steps.push_back({ 0, CGcRecord(54).U32(agent).F32(1.0f).F32(1.0f), "" });
         steps.push_back({ 0, CGcRecord(160).U32(agent).U32(42).U32(100), "" });
     }
+    // The enemy's level: a level-20 foe near the camera is a threat the
+    // combat music follows.
+    steps.push_back({ 0, CGcRecord(160).U32(enemy).U32(36).U32(20), "" });
     for (uint32_t blow = 0; blow < GC_LOOPBACK_FIGHT_BLOWS; ++blow) {
         uint32_t at = startMs + blow * 2500;
         GcLoopbackBlow(&steps, at, w.agent, enemy, -0.25f);

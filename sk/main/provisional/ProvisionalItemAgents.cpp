@@ -2,8 +2,8 @@
 // the item client keeps them: an agent of the item definition (4) is the
 // item its definition parameter names; its first definition event names the
 // agent that dropped it (0: none) and makes its view, its second the agent
-// that picks it up, which takes it at once (the character view's pick-up
-// trigger does not wait on the pick-up yet). Item 1 is the development
+// that picks it up: a character bends down for it and takes it at its
+// pick-up trigger, any other takes it at once. Item 1 is the development
 // archive's blue block of a type without sounds of its own. Logs once.
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvGadget.h"
@@ -39,7 +39,7 @@ void OnNotify(const AgentNotify* n) {
         AvCreateItem(n->agentId, it->second.item);
     } else if (n->kind == AGENT_NOTIFY_DEF_EVENT && n->value) {
         AvPickUpItem(n->agentId, n->value);
-        AvItemPickUpDone(n->value);
+        AvCharAction13(n->value, n->agentId);
     }
 }
 

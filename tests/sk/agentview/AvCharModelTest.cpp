@@ -1,10 +1,14 @@
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvCharAction.h"
+#include "sk/agentview/AvTrigger.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"
+#include "sk/agentview/AvShadow.h"
 #include "base/rtl/File.h"
 #include "sk/const/Const.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "engine/text/Text.h"
 
 #include <algorithm>
@@ -888,3 +892,258 @@ TEST_F(AvCharModelTest, AStepSoundsTheArmourAndMarksOrSplashesTheGround) {
 }
 
 }  // namespace
+
+TEST_F(AvCharModelTest, ACinematicHoldsTheViewsAndDressesTheCharactersAgainAfterwards) {
+    m_composites.items = { { 500, { 2, 0 } }, { 501, { 24, 0 } } };
+    g_avTestCharProperty = { { { 5, 0 }, 500 }, { { 5, 1 }, 501 } };
+    Create(5, 100, 100);
+    Create(6, 200, 100);
+    AvCreateChar(5, 0);
+    AvCreateChar(6, 0);
+    CChar* dressed = (CChar*)AvFindChar(5);
+    CChar* bare = (CChar*)AvFindChar(6);
+    uint32_t pref = AvShadowGetPref();
+
+    AvBeginCinematic();
+    EXPECT_TRUE(AvIsCinematic());
+    EXPECT_FALSE(ManagerIsEnabled());
+    EXPECT_EQ(1u, AvShadowGetPref()) << "blob shadows only";
+    AvEndCinematic();
+    EXPECT_FALSE(AvIsCinematic());
+    EXPECT_TRUE(ManagerIsEnabled());
+    EXPECT_EQ(pref, AvShadowGetPref());
+    AvUpdate(0.05f);
+    EXPECT_EQ(2u, dressed->GetMainHandType());
+    EXPECT_EQ(1u, dressed->GetWeaponSet()) << "sword and shield from the character client";
+    EXPECT_EQ(46u, bare->GetMainHandType()) << "nothing reported, nothing queued";
+    g_avTestCharProperty.clear();
+}
+
+TEST_F(AvCharModelTest, AResurrectedNonPlayerTakesItsWeaponsAgainAndAPlayerKeepsItsOwn) {
+    m_composites.items = { { 500, { 2, 0 } } };
+    // The off hand is an item the item client does not know: skipped.
+    g_avTestCharProperty = { { { 5, 0 }, 500 }, { { 5, 1 }, 999 }, { { 6, 0 }, 500 } };
+    Create(5, 100, 100);
+    Create(6, 200, 100);
+    AvCreateChar(5, 0);
+    AvCreatePlayerChar(6, 0, 3);
+    for (uint32_t id : { 5u, 6u }) {
+        AvCharSetWeaponSet(id, 0, 500);
+        AvChangeCharStatus(id, CHAR_STATUS_DEAD);
+    }
+    AvUpdate(0.05f);
+    AvUpdate(0.05f);
+    CChar* npc = (CChar*)AvFindChar(5);
+    CChar* player = (CChar*)AvFindChar(6);
+    ASSERT_TRUE(npc->GetViewFlags() & CHAR_VIEW_DEAD);
+    EXPECT_EQ(46u, npc->GetMainHandType()) << "the dead drop their weapons";
+    EXPECT_EQ(2u, player->GetMainHandType()) << "a player's character keeps them";
+
+    m_composites.slots.clear();
+    AvChangeCharStatus(5, 0);
+    AvChangeCharStatus(6, 0);
+    AvUpdate(0.05f);
+    EXPECT_EQ(2u, npc->GetMainHandType());
+    EXPECT_EQ(46u, npc->GetOffHandType());
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{ { 1, 0, 500 } }), m_composites.slots)
+        << "only the non-player is dressed again";
+    g_avTestCharProperty.clear();
+}
+
+TEST_F(AvCharLookTest, TheDeadLeaveTheSelectionUnlessTheirOwnSideReleaseTheirDropsAndKeepOnlyTheirAuras) {
+    Restart(AV_MAP_GAME, false);
+    m_models.made.emitterLife = 0.0f;
+    const struct {
+        uint32_t allegiance;
+        bool     staysSelected;
+    } cases[] = { { 3, false }, { 1, true }, { 6, false } };
+    uint32_t id = 40;
+    for (const auto& c : cases) {
+        CChar* view = Make(++id, c.allegiance, 0);
+        m_models.models.at(view->GetModel()).linkPoints = { { 0, 0, -90 } };
+        ASSERT_TRUE(view->AttachLinkObject(CHAR_LINK_AURA, 7, L"aura.mdl", 1.0f, 0));
+        ASSERT_TRUE(view->AttachLinkObject(CHAR_LINK_EMOTE_PROP, 0, L"prop.mdl", 1.0f, 0));
+        AvSetManualAgent(id);
+        ASSERT_EQ(id, AvGetManualAgent());
+        AvCharDropAdd(800 + id, id);
+        s_released.clear();
+        AvChangeCharStatus(id, CHAR_STATUS_DEAD);
+        AvUpdate(0.05f);
+        AvUpdate(0.05f);
+        ASSERT_TRUE(view->GetViewFlags() & CHAR_VIEW_DEAD);
+        EXPECT_EQ(c.staysSelected ? id : 0u, AvGetManualAgent()) << "allegiance " << c.allegiance;
+        EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, false)) << "the aura stays";
+        EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_EMOTE_PROP, false)) << "the rest goes";
+        EXPECT_EQ((std::vector<uint32_t>{ 800 + id }), s_released) << "its drops show at its death";
+        AvClearSelection();
+    }
+    // The dead are not remembered: a new view of the agent is not selected.
+    AvDestroyChar(41);
+    Make(41, 3, 0);
+    EXPECT_EQ(0u, AvGetManualAgent());
+}
+
+TEST_F(AvCharLookTest, ATeamColourOrAllegianceChangeReappliesTheSelectionMarks) {
+    Restart(AV_MAP_GAME, false);
+    Make(50, 3, 0);
+    AvSetManualAgent(50);
+    auto selectionMessages = [this] {
+        uint32_t n = 0;
+        for (const CBroadcasts::Sent& s : m_broadcasts.sent)
+            n += s.msgId == UI_MSG_AGENT_SELECTION_CHANGED;
+        m_broadcasts.sent.clear();
+        return n;
+    };
+    selectionMessages();
+    AvSetCharTeamColor(50, 2);
+    EXPECT_EQ(2u, AvGetCharTeamColor(50));
+    EXPECT_EQ(2u, selectionMessages()) << "dropped and selected again";
+    AvSetCharTeamColor(50, 2);
+    EXPECT_EQ(0u, selectionMessages()) << "no change, nothing to re-apply";
+    AvSetCharTeamColor(0x1000000, 2);
+    AvSetCharTeamColor(51, 4);
+    EXPECT_EQ(4u, AvCharDataPeek(51).teamColor) << "kept for a view still to come";
+
+    AvCharEffect8(50, 3);
+    AvUpdate(0.05f);
+    EXPECT_EQ(0u, selectionMessages());
+    AvCharEffect8(50, 1);
+    AvUpdate(0.05f);
+    EXPECT_EQ(2u, selectionMessages());
+    EXPECT_EQ(1u, AvGetAllegiance(50));
+    EXPECT_EQ(50u, AvGetManualAgent());
+}
+
+TEST_F(AvCharLookTest, TheAlertCountFollowsThePartyOutsideOutposts) {
+    for (uint32_t kind : { AV_MAP_GAME, AV_MAP_OUTPOST }) {
+        Restart(kind, false);
+        g_avTestCharFlags[60] = 0;
+        CChar* view = Make(60, 1, 0);
+        view->SetCombatStance(true);
+        ASSERT_FALSE(ManagerIsAlerted());
+        // Game maps: the party holds record flag 0x20; outposts: henchmen.
+        g_avTestCharFlags[60] = kind == AV_MAP_GAME ? 0x20 : 0x10;
+        AvRefreshCharAlert(60);
+        EXPECT_EQ(kind == AV_MAP_GAME, ManagerIsAlerted()) << "map kind " << kind;
+        g_avTestCharFlags[60] = 0;
+        AvRefreshAllCharAlerts();
+        EXPECT_FALSE(ManagerIsAlerted());
+        AvDestroyChar(60);
+    }
+    g_avTestCharFlags.clear();
+}
+
+// Shadows without a device: blobs on overlays that go nowhere.
+const AvShadowProcs s_inertShadows = {
+    [] { return false; },
+    [](uint32_t, uint32_t) { return (HGrTexture) nullptr; },
+    [] { return (HGrTexture)(uintptr_t)1; },
+    [](HGrTexture) {},
+    [](bool) {},
+    [](HModel, float, float* radius, float* lowest) { *radius = *lowest = 0.0f; },
+    [](const AvShadowPass&, HGrTexture) {},
+    [](float, HGrTexture) { return (HMapOverlay)(uintptr_t)1; },
+    [](const float*, HGrTexture) { return (HMapOverlay)(uintptr_t)1; },
+    [](HMapOverlay, float) {},
+    [](HMapOverlay, const float*) {},
+    [](HMapOverlay, const MathVec3&) {},
+    [](HMapOverlay, uint32_t) {},
+    [](HMapOverlay, HGrTexture) {},
+    [](HMapOverlay) {},
+    [] { return AvShadowGetPref() == 4; },
+};
+
+TEST_F(AvCharModelTest, TheShadowIsReleasedAtItsDistanceAndWhenItMustNotShow) {
+    AvShutdown();
+    AvShadowSetProcsForTest(&s_inertShadows);
+    AvStartup();
+    Create(1, 100, 100);
+    AvCreateChar(1, 0);
+    CChar*   view = (CChar*)AvFindChar(1);
+    MathVec3 at = view->GetPosition();
+    uint32_t pref = AvShadowGetPref();
+    const struct {
+        uint32_t pref;
+        float    distance;
+        uint32_t status;
+        bool     culled, shadow;
+    } cases[] = {
+        { 3, 1000.0f, 0, false, true },      { 3, 1500.0f, 0, false, false },  // the maximum itself
+        { 3, 1499.0f, 0, false, true },      { 3, 2400.0f, 0, false, false },
+        { 4, 2400.0f, 0, false, true },      { 4, 2500.0f, 0, false, false },
+        { 4, 500.0f, 0x1000, false, false }, { 4, 500.0f, 0, false, true },
+        { 4, 500.0f, 0, true, false },
+    };
+    for (const auto& c : cases) {
+        AvShadowSetPref(c.pref);
+        AvSetCameraSegment({ at.x + c.distance, at.y, at.z }, at);
+        view->DataVisible().status = c.status;
+        TArray<HGrModel> list;
+        view->Render(c.culled, 0.016f, &list);
+        EXPECT_EQ(c.shadow, view->GetShadow() != nullptr)
+            << "pref " << c.pref << " at " << c.distance << " status " << c.status << " culled " << c.culled;
+    }
+    view->DataVisible().status = 0;
+    AvShadowSetPref(pref);
+    AvShutdown();
+    AvShadowSetProcsForTest(nullptr);
+    AvStartup();
+}
+
+TEST_F(AvCharLookTest, TheMissileInHandShowsFromItsTriggerUntilTheRelease) {
+    Restart(AV_MAP_GAME, false);
+    m_models.made.emitterLife = 0.0f;
+    CChar* archer = Make(70, 1, 0);
+    Make(71, 3, 0);
+    archer->SetAttackSpeed(1.0f, 1.0f);
+    AvCharAction3(70, 71, 0);
+    AvCharAction0(70);
+    archer->ActionStep();
+    archer->Arm(CHAR_TRIGGER_MISSILE, 0.0f, 0);
+    AvTriggerUpdate(0.01f);
+    EXPECT_EQ(1u, archer->CountLinkObjects(CHAR_LINK_MISSILE, false));
+    for (int i = 0; i < 40 && AvCharActionSequenceCount(); ++i)
+        AvUpdate(0.05f);
+    ASSERT_EQ(0u, AvCharActionSequenceCount()) << "the swing released";
+    EXPECT_EQ(0u, archer->CountLinkObjects(CHAR_LINK_MISSILE, false)) << "gone with the release";
+}
+
+TEST_F(AvCharLookTest, AWeaponModeSwingStreaksFromTheWindUpUntilTheRelease) {
+    Restart(AV_MAP_GAME, false);
+    AvStreakSetGraphicsForTest(&g_avNoStreakGraphics);
+    for (uint32_t mode : { 2u, 0u }) {
+        CChar* fighter = Make(mode ? 80 : 81, 1, 0);
+        Make(82, 3, 0);
+        m_models.models.at(fighter->GetModel()).linkPoints = { { 0, 0, -40 }, { 0, 0, -90 } };
+        fighter->SetAttackSpeed(1.0f, 1.0f);
+        fighter->DataVisible().status = mode << 24;
+        m_models.calls.clear();
+        AvCharAction3(fighter->GetAgentId(), 82, 0);
+        fighter->ActionStep();
+        EXPECT_EQ(35u, fighter->GetBaseAnimation()) << "the wind-up";
+        EXPECT_TRUE(m_models.CallsOf("duplicate").empty()) << "not during the wind-up";
+        for (int i = 0; i < 30; ++i)
+            AvTriggerUpdate(0.02f);
+        EXPECT_EQ(mode == 2, !m_models.CallsOf("duplicate").empty()) << "weapon mode " << mode;
+    }
+    AvStreakSetGraphicsForTest(nullptr);
+}
+
+TEST_F(AvCharLookTest, ACancelledOrInterruptedSkillShowsTheCancelGhostAndEnds) {
+    Restart(AV_MAP_GAME, false);
+    m_models.notReady = { CharPropPath(CHAR_PROP_CANCEL).text };
+    CChar* caster = Make(90, 1, 0);
+    uint32_t id = 0;
+    for (void (*entry)(uint32_t) : { AvCharAction19, AvCharAction23 }) {
+        caster->SetCurrentSkill(5);
+        uint32_t pending = AvPendingGhostCount();
+        m_broadcasts.sent.clear();
+        entry(90);
+        caster->ActionStep();
+        EXPECT_EQ(pending + 1, AvPendingGhostCount()) << "entry " << id;
+        EXPECT_EQ(0u, caster->GetCurrentSkill()) << "entry " << id;
+        ASSERT_FALSE(m_broadcasts.sent.empty());
+        EXPECT_EQ(UI_MSG_SKILL_INTERRUPTED, m_broadcasts.sent.back().msgId);
+        ++id;
+    }
+}

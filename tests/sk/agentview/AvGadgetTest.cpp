@@ -3,6 +3,8 @@
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AvChar.h"
+#include "sk/agentview/AvCharAction.h"
+#include "sk/agentview/AvTrigger.h"
 #include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvProj.h"
 #include "sk/agentview/AvSound.h"
@@ -461,3 +463,44 @@ TEST_F(AvGadgetTest, CombatMusicStartsAfterAnAttackAndEndsWhenTheThreatGoes) {
 }
 
 }  // namespace
+
+TEST_F(AvGadgetTest, AGadgetsImpactReleasesTheActionsWaitingForIt) {
+    Gadget(1);
+    CChar* standAlone = AvCharGetStandAlone();
+    ASSERT_TRUE(standAlone);
+    AvGadgetTrigger(1, 9, 0);
+    ActionChar* wait = standAlone->GetActionQueue().Head();
+    ASSERT_TRUE(wait);
+    EXPECT_EQ((uint32_t)CHAR_ACTION_PROJECTILE_WAIT, wait->code);
+    EXPECT_EQ(9u, wait->p[0]);
+    EXPECT_EQ(1u, AvCharActionSequenceCount()) << "it holds the sequence";
+    AvTriggerUpdate(0.01f);
+    EXPECT_EQ(0u, ((CGadget*)AvFindGadget(1))->GetPendingCount());
+    EXPECT_FALSE(standAlone->GetActionQueue().Head());
+    EXPECT_FALSE(standAlone->GetSidelineQueue().Head());
+    EXPECT_EQ(0u, AvCharActionSequenceCount()) << "what waited behind it may go";
+}
+
+TEST_F(AvGadgetTest, ACharactersProjectileIsItsEffectsModel) {
+    Char(1, 1, 100.0f, 100.0f);
+    const struct {
+        uint32_t effect;
+        bool     flies;
+    } cases[] = { { 3, true }, { 0, false } };
+    for (const auto& c : cases) {
+        uint32_t flying = AvProjGetFlyingCount();
+        m_models.calls.clear();
+        CLogLines log;
+        AvCharAction11(1, { 900.0f, 100.0f, 0, 0 }, 1.0f, c.effect, 7);
+        for (int i = 0; i < 40 && AvCharActionSequenceCount(); ++i)
+            AvUpdate(0.05f);
+        EXPECT_EQ(0u, AvCharActionSequenceCount()) << "released";
+        EXPECT_EQ(flying + (c.flies ? 1 : 0), AvProjGetFlyingCount()) << "effect " << c.effect;
+        wchar_t name[32];
+        EmbedArchiveFileId(5000 + c.effect, 0, name);
+        char expected[64];
+        snprintf(expected, sizeof expected, "create %ls ", name);
+        EXPECT_EQ(c.flies, !m_models.CallsOf(expected).empty()) << expected;
+        EXPECT_EQ(c.flies ? 0u : 1u, log.Count(L"has no model"));
+    }
+}

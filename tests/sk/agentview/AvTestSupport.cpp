@@ -14,6 +14,7 @@ uint32_t g_avTestControlled = 0;
 uint32_t g_avTestLocalPlayer = 0;
 std::map<uint32_t, uint32_t> g_avTestCharFlags;
 std::map<uint32_t, uint32_t> g_avTestAllegiance;
+std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_avTestCharProperty;
 
 const AvGameProcs g_avTestGame = {
     [] { return g_avTestControlled; },
@@ -27,6 +28,10 @@ const AvGameProcs g_avTestGame = {
     [](uint32_t agentId) { return g_avTestAllegiance.count(agentId) ? g_avTestAllegiance[agentId] : 1u; },
     [](uint32_t) { return 20u; },
     [] { return g_avTestLocalPlayer; },
+    [](uint32_t agentId, uint32_t property) {
+        auto found = g_avTestCharProperty.find({ agentId, property });
+        return found == g_avTestCharProperty.end() ? 0u : found->second;
+    },
 };
 
 const AvStreakGraphics g_avNoStreakGraphics = {
@@ -61,7 +66,10 @@ const AvModelProcs s_fakeProcs = {
         *count = Of(model).rangeCount;
         *start = Of(model).rangeStart;
     },
-    [](HModel model, uint32_t index, AvSeqInfo* info) { *info = Of(model).infos.at(index); },
+    // A sequence the model lacks answers nothing, as the model layer does.
+    [](HModel model, uint32_t index, AvSeqInfo* info) {
+        *info = index < Of(model).infos.size() ? Of(model).infos[index] : AvSeqInfo{};
+    },
     [](HModel model, uint32_t, uint32_t* count) -> const AvSeqTrigger* {
         *count = (uint32_t)Of(model).triggers.size();
         return Of(model).triggers.data();

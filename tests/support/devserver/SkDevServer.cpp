@@ -306,6 +306,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGadgetActs gadget(world);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
+        game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
         std::vector<GcLoopbackFightStep> fight = GcLoopbackFightScript(world, FIGHT_ENEMY, FIGHT_START_MS);
         size_t                           fightNext = 0;
         auto                             joined = std::chrono::steady_clock::now();

@@ -6,6 +6,8 @@
 #include "GcLoopbackServer.h"
 
 #include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvGadget.h"
+#include "sk/agentview/AvManager.h"
 #include "sk/char/CharMsgPrivate.h"
 
 float    MainFightShownHealth(uint32_t agent);
@@ -102,4 +104,33 @@ TEST_F(MainFightTest, BangsAndLevelsOfValueUpdatesReachTheCharacterView) {
     EXPECT_FALSE(MainFightViewFlags(ENEMY) & VIEW_MARKER) << "and goes";
     value(36, 12);
     EXPECT_EQ(12u, AvGetCharLevel(ENEMY));
+}
+
+TEST_F(MainFightTest, CombatMusicStartsInTheFightAndEndsAfterIt) {
+    Server(CGcRecord(AGENT_MSG_SET_TIME).U32(1000));
+    Server(GcTestAgentCreate(PLAYER, SK_AGENTDEF_CHAR, 500, 500, CHAR_CLASS_PLAYER_BASE + 1));
+    Server(GcTestAgentCreate(ENEMY, SK_AGENTDEF_CHAR, 560, 500, CHAR_CLASS_MONSTER_BASE + 1));
+    Server(GcLoopbackFoeTeam(ENEMY));
+    ServerTime(1);
+    AvUpdate(0.05f);
+    ASSERT_EQ(3u, AvGetAllegiance(ENEMY)) << "hostile";
+    AvSetCameraSegment({ 500.0f, 800.0f, -300.0f }, { 500.0f, 500.0f, 0.0f });
+    GcLoopbackWorld world;
+    world.agent = PLAYER;
+    std::vector<GcLoopbackFightStep> fight = GcLoopbackFightScript(world, ENEMY, 0);
+    bool alerted = false, combat = false;
+    uint32_t sentUpTo = 0;
+    for (uint32_t ms = 0; ms <= 12000; ms += 50) {
+        for (; sentUpTo < fight.size() && fight[sentUpTo].atMs <= ms; ++sentUpTo)
+            CharMsgDispatch(fight[sentUpTo].record.Bytes().data(), nullptr);
+        AvUpdate(0.05f);
+        alerted = alerted || ManagerIsAlerted();
+        combat = combat || AvMusicGetCombat();
+    }
+    EXPECT_TRUE(alerted) << "the own character in combat stance";
+    EXPECT_TRUE(combat) << "intensity " << AvMusicGetIntensity();
+    ASSERT_TRUE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD);
+    Frames(40.0f);
+    EXPECT_FALSE(AvMusicGetCombat()) << "the threat is gone";
+    EXPECT_FALSE(ManagerIsAlerted());
 }
