@@ -19,6 +19,7 @@
 #include "sk/ui/game/GmSk.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewPrivate.h"
+#include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -119,8 +120,8 @@ const void* s_autoScoring = nullptr;
 const void* s_autoItems = nullptr;
 void AvSetAutoTargetScoring(const void* on) { s_autoScoring = on; }
 void AvSetAutoTargetItems(const void* on) { s_autoItems = on; }
-uint32_t AvGetType(uint32_t agent) { return agent == 7 ? AV_TYPE_CHAR : 0u; }
-uint32_t AvGetAllegiance(uint32_t agent) { return agent == 7 ? 3u : 7u; }
+// The agents' types and allegiances are the input tests' fakes (agent 7: a
+// hostile character).
 uint32_t AvGetViewAgent() { return 0; }
 void AvSetCameraSegment(const MathVec3&, const MathVec3&) {}
 uint32_t GrDeviceGetMode(HGrDevice) { return 0; }
@@ -250,6 +251,14 @@ TEST_F(GmViewTest, KeysAndAClickOnTheGroundReachWalkingAndTheWheelZooms) {
     Send(view, FRAME_MSG_MOUSE_DOWN, &other);
     EXPECT_EQ((std::vector<std::string>{"cursor 50 -50", "moveToPoint 50 -50"}), s_walk)
         << "the walk button's click on the ground, in screen units";
+    // Suppressed actions or click walking off: the ground click does not walk.
+    for (uint32_t flag : {0x10000u, 0x400u}) {
+        s_walk.clear();
+        GmViewChangeFlags(flag, 0);
+        Send(view, FRAME_MSG_MOUSE_DOWN, &click);
+        GmViewChangeFlags(0, flag);
+        EXPECT_TRUE(s_walk.empty()) << flag;
+    }
 
     GmCamState& state = *GmCamGetStateForTest();
     state.m_minDistance = 25, state.m_maxDistance = 900, state.m_targetDistance = 300;
