@@ -43,8 +43,10 @@ struct GmViewDialogHooks {
     void (*open)(uint32_t view, uint32_t dialog);
     bool (*isOpen)(uint32_t dialog);
     void (*closeAll)(uint32_t view);   // every one but the trade window
+    void (*close)(uint32_t view, uint32_t dialog);
 };
 void GmViewSetDialogHooks(const GmViewDialogHooks* hooks);
+const GmViewDialogHooks* GmViewGetDialogHooks();
 
 // Resets the input's state for a new view (the last trade counts as 7.5 s
 // ago) and registers its keys and UI messages.

@@ -75,7 +75,6 @@ const KeyRange s_alwaysKeys[] = {
 const uint32_t s_developerKeys[] = {26, 27, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 65,
                                     68, 69, 70, 75, 76, 79, 80, 83, 84, 86, 90};
 
-const GmViewDialogHooks* s_dialogs = nullptr;
 uint32_t                 s_locationIndex = 0;
 
 bool Observing() { return MissionCliIsObserving(); }
@@ -93,10 +92,19 @@ uint32_t MaskM1() { return Explorable() ? 8200u : 0x2000001u; }
 constexpr uint32_t MASK_M2 = 0x1000600;
 
 void ToggleDialog(uint32_t view, uint32_t dialog) {
-    if (s_dialogs && s_dialogs->toggle)
-        s_dialogs->toggle(view, dialog);
+    const GmViewDialogHooks* dialogs = GmViewGetDialogHooks();
+    if (dialogs && dialogs->toggle)
+        dialogs->toggle(view, dialog);
 }
-bool DialogOpen(uint32_t dialog) { return s_dialogs && s_dialogs->isOpen && s_dialogs->isOpen(dialog); }
+bool DialogOpen(uint32_t dialog) {
+    const GmViewDialogHooks* dialogs = GmViewGetDialogHooks();
+    return dialogs && dialogs->isOpen && dialogs->isOpen(dialog);
+}
+void CloseAllDialogs(uint32_t view) {
+    const GmViewDialogHooks* dialogs = GmViewGetDialogHooks();
+    if (dialogs && dialogs->closeAll)
+        dialogs->closeAll(view);
+}
 
 void SendChild(uint32_t view, uint32_t code, uint32_t msg, void* param, void* result = nullptr) {
     if (uint32_t child = FrameGetChild(view, code))
@@ -204,8 +212,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         SendChildWord(view, CHILD_WEAPON_BAR, WEAPON_BAR_SELECT, action - 129);
         break;
     case 133:
-        if (s_dialogs && s_dialogs->closeAll)
-            s_dialogs->closeAll(view);
+        CloseAllDialogs(view);
         break;
     case 134:
         SendChildWord(view, CHILD_WEAPON_BAR, WEAPON_BAR_CYCLE, shift ? 0u : 1u);
@@ -260,8 +267,8 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         GmCamSetLookKey(1);
         break;
     case 178: case 179: case 180: case 181:
-        if (!DialogOpen(DIALOG_INVENTORY) && s_dialogs && s_dialogs->open) {
-            s_dialogs->open(view, DIALOG_INVENTORY);
+        if (!DialogOpen(DIALOG_INVENTORY) && GmViewGetDialogHooks() && GmViewGetDialogHooks()->open) {
+            GmViewGetDialogHooks()->open(view, DIALOG_INVENTORY);
             SendChildWord(view, 18 + DIALOG_INVENTORY, INVENTORY_OPEN_BAG, action - 178);
         }
         break;
@@ -338,8 +345,8 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 302:
         if (AvGetManualAgent())
             AvClearSelection();
-        else if (s_dialogs && s_dialogs->closeAll)
-            s_dialogs->closeAll(view);
+        else
+            CloseAllDialogs(view);
         break;
     case 303:
         SendChild(view, CHILD_START_MENU, START_MENU_TOGGLE, nullptr);
@@ -406,10 +413,6 @@ bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
 }
 
 }  // namespace
-
-void GmViewSetDialogHooks(const GmViewDialogHooks* hooks) {
-    s_dialogs = hooks;
-}
 
 void GmViewApplySelectionMask() {
     uint32_t flags = GmViewGetFlags();

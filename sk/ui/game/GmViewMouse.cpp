@@ -4,11 +4,13 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Time.h"
+#include "engine/event/Event.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/pref/Pref.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
@@ -48,6 +50,18 @@ constexpr uint32_t DROP_ONTO_WORLD = 5;
 constexpr uint32_t ITEM_FLAG_NO_DROP = 0x100;
 
 constexpr uint32_t CHILD_COMPASS = 13;
+constexpr uint32_t CHILD_DIALOG_FIRST = 18;
+constexpr uint32_t CHILD_DIALOG_LAST = 74;
+constexpr uint32_t CHILD_LEVEL_PROGRESS = 79;
+constexpr uint32_t CHILD_NOTIFY_TEXT = 96;
+constexpr uint32_t COMPASS_MAP_DATA = 71;
+constexpr uint32_t DIALOG_DECK_BUILDER = 10;
+constexpr uint32_t DIALOG_INVENTORY = 17;
+constexpr uint32_t DIALOG_INV_AGGREGATE = 19;
+constexpr uint32_t DIALOG_INV_EQUIP_SET = 21;
+constexpr uint32_t DIALOG_MAP_WINDOW = 23;
+constexpr uint32_t DIALOG_PVP_ITEM_CREATE = 38;
+constexpr uint32_t PREF_WINDOW_INVENTORY = 64;
 constexpr uint32_t CHILD_DROP_CONFIRM = 91;
 constexpr uint32_t CHILD_GOLD_DROP = 105;
 constexpr uint32_t CHILD_SPLIT = 106;
@@ -200,7 +214,69 @@ void DropItem(uint32_t view, uint32_t item) {
     }
 }
 
+const GmViewDialogHooks* s_dialogs = nullptr;
+
+void OpenDialog(uint32_t view, uint32_t dialog) {
+    if (s_dialogs && s_dialogs->open)
+        s_dialogs->open(view, dialog);
+}
+void ToggleDialog(uint32_t view, uint32_t dialog) {
+    if (s_dialogs && s_dialogs->toggle)
+        s_dialogs->toggle(view, dialog);
+}
+bool DialogOpen(uint32_t dialog) { return s_dialogs && s_dialogs->isOpen && s_dialogs->isOpen(dialog); }
+
+void SendDialog(uint32_t view, uint32_t dialog, uint32_t msg, void* param) {
+    if (uint32_t child = FrameGetChild(view, CHILD_DIALOG_FIRST + dialog))
+        FrameSendMsg(child, msg, param, nullptr);
+}
+
+// A floating dialog's notifications: 1 closes it; the inventory, its
+// aggregate and the map window ask the view to act for them.
+void DialogNotify(uint32_t view, uint32_t dialog, const FrameNotifyMsg& notify) {
+    if (notify.notifyId == FRAME_NOTIFY_CLOSE) {
+        if (s_dialogs && s_dialogs->close)
+            s_dialogs->close(view, dialog);
+        return;
+    }
+    switch (dialog) {
+    case DIALOG_INVENTORY:
+        if (notify.notifyId == 7) {
+            PrefSetWindowVisible(PREF_WINDOW_INVENTORY, PrefGetWindowVisible(PREF_WINDOW_INVENTORY) & ~1u);
+            if (s_dialogs && s_dialogs->close)
+                s_dialogs->close(view, DIALOG_INV_AGGREGATE);
+        } else if (notify.notifyId == 8) {
+            if (uint32_t* answer = (uint32_t*)notify.data)
+                *answer = DialogOpen(DIALOG_INV_AGGREGATE) ? 1 : 0;
+        } else if (notify.notifyId == 9) {
+            ToggleDialog(view, DIALOG_INV_EQUIP_SET);
+        } else if (notify.notifyId == 10 && CharCliIsPvpCharacter() && InOutpost()) {
+            ToggleDialog(view, DIALOG_PVP_ITEM_CREATE);
+        }
+        break;
+    case DIALOG_INV_AGGREGATE:
+        if (notify.notifyId == 2 || notify.notifyId == 3)
+            SendDialog(view, DIALOG_INVENTORY, notify.notifyId == 2 ? 70 : 71, nullptr);
+        break;
+    case DIALOG_MAP_WINDOW:
+        if (notify.notifyId == NOTIFY_OK)
+            if (uint32_t compass = FrameGetChild(view, CHILD_COMPASS))
+                FrameSendMsg(compass, COMPASS_MAP_DATA, (void*)notify.data, nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
+
+void GmViewSetDialogHooks(const GmViewDialogHooks* hooks) {
+    s_dialogs = hooks;
+}
+
+const GmViewDialogHooks* GmViewGetDialogHooks() {
+    return s_dialogs;
+}
 
 uint32_t GmViewInputMapKind() {
     return s_seam ? s_seam->mapKind() : MissionCliGetMap();
@@ -336,11 +412,27 @@ void GmViewDrop(uint32_t view, const FrameDragTargetMsg& drop) {
 }
 
 void GmViewChildNotify(uint32_t view, const FrameNotifyMsg& notify) {
-    (void)view;
+    if (notify.childCode >= CHILD_DIALOG_FIRST && notify.childCode <= CHILD_DIALOG_LAST) {
+        DialogNotify(view, notify.childCode - CHILD_DIALOG_FIRST, notify);
+        if (notify.childCode != CHILD_TRADE_DIALOG)
+            return;
+    }
     switch (notify.childCode) {
     case CHILD_TRADE_DIALOG:
         if (notify.notifyId == NOTIFY_OK)
             s_lastTradeMs = TimeGetMs();
+        break;
+    case CHILD_LEVEL_PROGRESS:
+        if (notify.notifyId == NOTIFY_OK)
+            OpenDialog(view, DIALOG_DECK_BUILDER);
+        break;
+    case CHILD_NOTIFY_TEXT:
+        if (notify.notifyId == NOTIFY_YES)
+            EventShutdown();
+        break;
+    case GM_VIEW_WORLD_MAP:
+        if (notify.notifyId == NOTIFY_OK)
+            GmViewShowWorldMap(view, false);
         break;
     case CHILD_DROP_CONFIRM:
         if (notify.notifyId == NOTIFY_YES && Explorable()) {

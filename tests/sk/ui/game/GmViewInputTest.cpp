@@ -120,6 +120,7 @@ const GmViewDialogHooks s_dialogHooks = {
     [](uint32_t, uint32_t dialog) { Note("open " + Num(dialog)); },
     [](uint32_t dialog) { return dialog == 17 && s_inventoryOpen; },
     [](uint32_t) { Note("close all"); },
+    [](uint32_t, uint32_t dialog) { Note("close " + Num(dialog)); },
 };
 
 // The compass notes its class messages.
@@ -450,5 +451,37 @@ TEST_F(GmViewInputTest, AnItemDroppedSoonAfterATradeAsksFirst) {
     FrameNotifyMsg none = {0, 105, 6, 0, 0};
     Send(view, FRAME_MSG_NOTIFY, &none);
     EXPECT_EQ((std::vector<uint32_t>{50, 53}), s_sent) << "a gold notification without an amount is dropped";
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewInputTest, ChildNotificationsActForTheirChildren) {
+    uint32_t view = CreateView();
+    uint32_t answer = 7, mapData = 5;
+    const struct {
+        uint32_t                 code, notify;
+        uintptr_t                data;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {18 + 8, 1, 0, {"close 8"}},                // a dialog's close box
+        {18 + 17, 7, 0, {"close 19"}},              // the inventory closes its aggregate
+        {18 + 17, 9, 0, {"toggle 21"}},
+        {18 + 17, 8, (uintptr_t)&answer, {}},       // answers that the aggregate is closed
+        {18 + 23, 6, (uintptr_t)&mapData, {"compass 71 5"}},   // the map window's data to the compass
+        {79, 6, 0, {"open 10"}},
+        {42, 99, 0, {}},
+    };
+    for (const auto& c : cases) {
+        s_calls.clear();
+        FrameNotifyMsg notify = {0, c.code, c.notify, 0, c.data};
+        Send(view, FRAME_MSG_NOTIFY, &notify);
+        EXPECT_EQ(c.calls, s_calls) << c.code << " " << c.notify;
+    }
+    EXPECT_EQ(0u, answer);
+
+    // The world map's notification closes it.
+    GmViewToggleWorldMap(view);
+    FrameNotifyMsg map = {0, GM_VIEW_WORLD_MAP, 6, 0, 0};
+    Send(view, FRAME_MSG_NOTIFY, &map);
+    EXPECT_EQ(1u, FrameGetUserValue(FrameGetChild(view, GM_VIEW_WORLD_MAP))) << "closed";
     FrameDestroy(view);
 }
