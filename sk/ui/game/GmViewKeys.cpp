@@ -10,6 +10,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -177,6 +178,14 @@ void WhisperTarget(uint32_t view) {
         SendChild(view, CHILD_CHAT, GMCHAT_MSG_WHISPER, (void*)name);
 }
 
+// The hero commander of a slot (0..6) opens or closes; nothing for a free
+// slot.
+void ToggleHeroCommander(uint32_t slot) {
+    uint32_t hero = GmContextGet()->heroCommanderSlot[slot];
+    if (hero)
+        FrameBroadcastMsg(UI_MSG_HERO_COMMANDER_TOGGLE, &hero, nullptr);
+}
+
 // Action 300: step through M1 when the manual target is one, else take the
 // automatic target, else the nearest.
 void CycleTarget() {
@@ -260,6 +269,10 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         SendChild(view, CHILD_CHAT, closed ? GMCHAT_MSG_OPEN : GMCHAT_MSG_CLOSE, nullptr);
         break;
     }
+    case 164: case 165: case 166: case 167: case 168: case 169: case 170: case 171:
+        if (uint32_t controlled = GmViewInputControlledAgent())
+            CharCliUseSkill(controlled, action - 164, AvGetTargetAgent(), 0);
+        break;
     case ACTION_CANCEL:
         Cancel(view);
         break;
@@ -330,6 +343,12 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 218:
         if (CharCliIsPvpCharacter() && InOutpost())
             ToggleDialog(view, DIALOG_PVP_ITEM_CREATE);
+        break;
+    case 220: case 221: case 222:
+        ToggleHeroCommander(action - 220);
+        break;
+    case 294: case 295: case 296: case 297:
+        ToggleHeroCommander(action - 294 + 3);
         break;
     case 227:
         AvSetManualAgent(0);

@@ -54,6 +54,7 @@ constexpr uint32_t CHILD_DIALOG_FIRST = 18;
 constexpr uint32_t CHILD_DIALOG_LAST = 74;
 constexpr uint32_t CHILD_LEVEL_PROGRESS = 79;
 constexpr uint32_t CHILD_NOTIFY_TEXT = 96;
+constexpr uint32_t CHILD_LEAVE_OBSERVE = 87;
 constexpr uint32_t COMPASS_MAP_DATA = 71;
 constexpr uint32_t DIALOG_DECK_BUILDER = 10;
 constexpr uint32_t DIALOG_INVENTORY = 17;
@@ -425,6 +426,10 @@ void GmViewChildNotify(uint32_t view, const FrameNotifyMsg& notify) {
     case CHILD_LEVEL_PROGRESS:
         if (notify.notifyId == NOTIFY_OK)
             OpenDialog(view, DIALOG_DECK_BUILDER);
+        break;
+    case CHILD_LEAVE_OBSERVE:
+        if (notify.notifyId == NOTIFY_YES)
+            FrameBroadcastMsg(UI_MSG_TRAVEL_TO_PLAYER_MISSION, nullptr, nullptr);
         break;
     case CHILD_NOTIFY_TEXT:
         if (notify.notifyId == NOTIFY_YES)

@@ -13,6 +13,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmWalk.h"
@@ -228,6 +229,17 @@ TEST_F(GmViewInputTest, ActionKeysReachTheirWindowsAndTheSelection) {
         Press(c.key, c.modifiers);
         EXPECT_EQ(c.calls, s_calls) << c.key << " " << c.modifiers;
     }
+
+    // The hero commander keys name the slot's hero; a free slot does nothing.
+    GmContextCreate();
+    uint32_t watcher = TestCreate(0, "watcher");
+    FrameRegisterMsg(watcher, UI_MSG_HERO_COMMANDER_TOGGLE);
+    GmContextGet()->heroCommanderSlot[4] = 12;
+    TestTakeLog();
+    Press(295);
+    Press(220);
+    EXPECT_EQ(1u, TestTakeLog({UI_MSG_HERO_COMMANDER_TOGGLE}).size()) << "slot 4 only";
+    GmContextDestroy();
 
     // With a manual target, 302 clears the selection only; 300 steps on.
     s_manual = 7;
