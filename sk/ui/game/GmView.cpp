@@ -25,6 +25,7 @@
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
+#include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
@@ -142,7 +143,7 @@ void CreatePlayerHud(uint32_t view) {
     // The trade button starts hidden.
     if (uint32_t trade = FrameGetChild(view, GM_VIEW_TRADE_BUTTON))
         FrameShow(trade, 0);
-    CreateHudChild(view, {113, L"WeaponBar", 0, 0, 752, nullptr});
+    CreateHudChild(view, {113, L"WeaponBar", 0, 0, 752, GmWeaponBarProc});
 }
 
 void CreateHud(uint32_t view) {
@@ -237,8 +238,14 @@ const uint32_t s_uiMessages[] = {
     UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,
 };
 
-// The chat window's key actions (ChatKey).
-const uint32_t s_chatKeys[] = {136, 161, 190};
+// The action keys reach the floating dialogs through these.
+const GmViewDialogHooks s_dialogHooks = {
+    [](uint32_t view, uint32_t dialog) { GmViewDialogToggle(view, dialog, nullptr); },
+    [](uint32_t view, uint32_t dialog) { GmViewDialogOpen(view, dialog, true, nullptr); },
+    [](uint32_t dialog) { return s_view.frame && DialogGetFrame(s_view.frame, dialog) != 0; },
+    [](uint32_t view) { GmViewCloseAllDialogs(view); },
+    [](uint32_t view, uint32_t dialog) { GmViewDialogOpen(view, dialog, false, nullptr); },
+};
 
 // The floating dialogs' UI messages.
 void RegisterDialogMsgs(uint32_t frame, bool on) {
@@ -247,9 +254,6 @@ void RegisterDialogMsgs(uint32_t frame, bool on) {
     for (uint32_t i = 0; i < count; ++i)
         on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
 }
-
-// The action that toggles the inventory.
-constexpr uint32_t KEY_INVENTORY = 139;
 
 // The texts over agents: their UI messages.
 void RegisterAgentText(uint32_t frame, bool on) {
@@ -295,20 +299,14 @@ void Create(uint32_t frame, const void* param) {
     CustomEntries(&count);
     for (uint32_t i = 0; i < count; ++i)
         GmViewApplyHudCustomisation(frame, i);
-    // The free camera's keys are letters and digits that walking and
-    // typing use otherwise: they are taken only while it is requested.
-    if (GmCamGetModeRequest(GM_CAM_MODE_FREE))
-        GmCamRegisterKeys(frame);
-    if (!observing)
-        GmWalkRegisterKeys(frame);
-    for (uint32_t key : s_chatKeys)
-        FrameRegisterKey(frame, key, 4);
+    GmViewInputCreate(frame);
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
     RegisterAgentText(frame, true);
     RegisterDialogMsgs(frame, true);
-    if (!observing)
-        FrameRegisterKey(frame, KEY_INVENTORY, 4);
+    // A test's own hooks stay.
+    if (!GmViewGetDialogHooks())
+        GmViewSetDialogHooks(&s_dialogHooks);
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
         FrameRegisterMsg(frame, msg);
     FrameSetMouseFlags(frame, 47, 0);
@@ -556,80 +554,18 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
     }
 }
 
-// The chat window's key actions: open it to type (136, not with Ctrl, which
-// whispers the target and needs the HUD's target handling), open or close its
-// log (161), whisper the last partner (190). True when the key was one.
-constexpr uint32_t KEY_MOD_CTRL = 2;
-bool ChatKey(const FrameKeyMsg* key) {
-    uint32_t chat = FrameGetChild(s_view.frame, 12);
-    switch (key->key) {
-    case 136:
-        if (chat && !(key->modifiers & KEY_MOD_CTRL)) {
-            FrameSendMsg(chat, GMCHAT_MSG_TYPE, nullptr, nullptr);
-            FrameSendMsg(chat, GMCHAT_MSG_FOCUS, nullptr, nullptr);
-        }
-        return true;
-    case 161:
-        if (chat) {
-            uint32_t closed = 0;
-            FrameSendMsg(chat, GMCHAT_MSG_IS_CLOSED, nullptr, &closed);
-            FrameSendMsg(chat, closed ? GMCHAT_MSG_OPEN : GMCHAT_MSG_CLOSE, nullptr, nullptr);
-        }
-        return true;
-    case 190:
-        if (chat) {
-            FrameSendMsg(chat, GMCHAT_MSG_TYPE, nullptr, nullptr);
-            FrameSendMsg(chat, GMCHAT_MSG_WHISPER, (void*)ChatEditGetLastWhisperName(), nullptr);
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Until the view's own key handling comes: walking takes its keys, the chat
-// window its key actions, and the free camera its keys while it is requested.
-void OnKey(uint32_t msgId, const FrameKeyMsg* key) {
-    bool handled = false;
-    if (GmCamGetModeRequest(GM_CAM_MODE_FREE)) {
-        handled = msgId == FRAME_MSG_KEY_DOWN ? GmCamFreeKeyDown(key->key) : GmCamFreeKeyUp(key->key);
-        if (handled)
-            return;
-    }
-    if (msgId == FRAME_MSG_KEY_DOWN && !key->repeat && ChatKey(key))
-        return;
-    if (msgId == FRAME_MSG_KEY_DOWN && !key->repeat && key->key == KEY_INVENTORY &&
-        GmViewDialogToggleForAction(s_view.frame, key->key))
-        return;
-    if (Observing())
-        return;
-    if (msgId == FRAME_MSG_KEY_DOWN)
-        GmWalkKeyDown(key->key, &handled);
-    else
-        GmWalkKeyUp(key->key, &handled);
-}
-
-// A walk-button click in the world reaches walking; the wheel zooms.
+// The mouse over the world: the cursor and whether it is over the world are
+// kept for the hover pick; the rest is the input's.
 void OnMouse(uint32_t msgId, const FrameMouseMsg* mouse) {
-    uint32_t map = FrameGetChild(s_view.frame, GM_VIEW_WORLD_MAP);
-    if (map && FrameGetUserValue(map) == WORLD_MAP_OPEN)
-        return;
-    if (msgId == FRAME_MSG_MOUSE_WHEEL) {
-        if (!(s_view.flags & FLAG_CINEMATIC))
-            GmCamMouseWheel((float)(int32_t)mouse->button / 120.0f);
-        return;
-    }
     if (msgId == FRAME_MSG_MOUSE_MOVE) {
         s_view.flags = (s_view.flags | FLAG_MOUSE_MOVED) & ~FLAG_DRAGGING;
         s_view.flags = mouse->over ? (s_view.flags | FLAG_OVER_WORLD) : (s_view.flags & ~FLAG_OVER_WORLD);
     }
-    s_view.cursor[0] = mouse->x;
-    s_view.cursor[1] = mouse->y;
-    if (msgId == FRAME_MSG_MOUSE_DOWN && mouse->button == 0 && !Observing() && s_view.size[0] > 0.0f &&
-        s_view.size[1] > 0.0f) {
-        GmCamClearClickTimer();
-        GmWalkClickGround(2.0f * mouse->x / s_view.size[0] - 1.0f, 2.0f * mouse->y / s_view.size[1] - 1.0f);
+    if (msgId != FRAME_MSG_MOUSE_MOTION && msgId != FRAME_MSG_MOUSE_WHEEL) {
+        s_view.cursor[0] = mouse->x;
+        s_view.cursor[1] = mouse->y;
     }
+    GmViewMouse(s_view.frame, msgId, *mouse);
 }
 
 }  // namespace
@@ -720,6 +656,26 @@ uint32_t GmViewGetFlags() {
     return s_view.flags;
 }
 
+void GmViewChangeFlags(uint32_t set, uint32_t clear) {
+    s_view.flags = (s_view.flags & ~clear) | set;
+}
+
+void GmViewGetCursor(float out[2]) {
+    out[0] = out[1] = 0.0f;
+    if (s_view.size[0] > 0.0f && s_view.size[1] > 0.0f) {
+        out[0] = 2.0f * s_view.cursor[0] / s_view.size[0] - 1.0f;
+        out[1] = 2.0f * s_view.cursor[1] / s_view.size[1] - 1.0f;
+    }
+}
+
+void GmViewSetCursorFromDrop(const float point[2]) {
+    if (point[0] != s_view.cursor[0] || point[1] != s_view.cursor[1])
+        s_view.flags |= FLAG_MOUSE_MOVED;
+    s_view.cursor[0] = point[0];
+    s_view.cursor[1] = point[1];
+    s_view.flags |= FLAG_OVER_WORLD | FLAG_DRAGGING;
+}
+
 void GmViewGetSize(float size[2]) {
     size[0] = s_view.size[0];
     size[1] = s_view.size[1];
@@ -761,15 +717,35 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
         Destroy(hdr->frameId);
         return 0;
     case FRAME_MSG_KEY_DOWN:
+        if (param)
+            GmViewKeyDown(hdr->frameId, *(const FrameKeyMsg*)param);
+        return 0;
     case FRAME_MSG_KEY_UP:
         if (param)
-            OnKey(hdr->msgId, (const FrameKeyMsg*)param);
+            GmViewKeyUp(hdr->frameId, *(const FrameKeyMsg*)param);
         return 0;
     case FRAME_MSG_MOUSE_DOWN:
     case FRAME_MSG_MOUSE_MOVE:
+    case FRAME_MSG_MOUSE_MOTION:
+    case FRAME_MSG_MOUSE_UP:
     case FRAME_MSG_MOUSE_WHEEL:
         if (param)
             OnMouse(hdr->msgId, (const FrameMouseMsg*)param);
+        return 0;
+    case FRAME_MSG_DRAG_OVER:
+        if (param)
+            GmViewDropQuery(hdr->frameId, *(const FrameDragTargetMsg*)param);
+        return 0;
+    case FRAME_MSG_DROP:
+        if (param)
+            GmViewDrop(hdr->frameId, *(const FrameDragTargetMsg*)param);
+        return 0;
+    case FRAME_MSG_NOTIFY:
+        // A dialog's close, then what the children ask of the view.
+        if (param) {
+            GmViewDialogOnNotify(hdr->frameId, (const FrameNotifyMsg*)param);
+            GmViewChildNotify(hdr->frameId, *(const FrameNotifyMsg*)param);
+        }
         return 0;
     case FRAME_MSG_SIZE:
         if (param) {
@@ -778,10 +754,6 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
             s_view.size[0] = size->contentWidth;
             s_view.size[1] = size->contentHeight;
         }
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            GmViewDialogOnNotify(hdr->frameId, (const FrameNotifyMsg*)param);
         break;
     case FRAME_MSG_KEY_REMAP:
         GmViewDialogRefreshTitles(hdr->frameId);
@@ -803,6 +775,8 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     default:
         if (hdr->msgId >= FRAME_MSG_UI) {
+            if (GmViewInputOnUiMsg(hdr->frameId, hdr->msgId, param))
+                return 0;
             AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
             GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result);
             OnUiMsg(hdr->frameId, hdr->msgId, param);

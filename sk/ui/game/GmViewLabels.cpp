@@ -4,6 +4,7 @@
 // others; the mask goes to the agent view's name tags, which announce a
 // plate for every agent that passes it.
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewInput.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
@@ -18,6 +19,6 @@ uint32_t GmViewSelectionMask(uint32_t viewFlags, bool explorable, bool observing
 }
 
 void GmViewApplySelectionMask() {
-    AvSetNameTagMask(GmViewSelectionMask(GmViewGetFlags(), MissionCliGetMap() == MISSION_MAP_GAME,
+    AvSetNameTagMask(GmViewSelectionMask(GmViewGetFlags(), GmViewInputMapKind() == MISSION_MAP_GAME,
                                          MissionCliIsObserving()));
 }

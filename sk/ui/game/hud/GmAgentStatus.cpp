@@ -251,7 +251,7 @@ void Click(StatusObj* o, const FrameMouseMsg* m) {
                 CharCliAgentInteract(INTERACT_ENERGY, o->agent);
         }
     }
-    UiMsgGameSelect select = {GmAgentStatusSelectFlags(statBar, m->doubleClick != 0), o->player ? o->player : o->agent};
+    GmViewSelectRecord select = {GmAgentStatusSelectFlags(statBar, m->doubleClick != 0), o->player ? o->player : o->agent};
     FrameBroadcastMsg(o->player ? UI_MSG_SELECT_PLAYER : UI_MSG_SELECT_AGENT, &select, nullptr);
     if (InOutpost())
         FrameNotifyParent(o->frame, NOTIFY_SELECTED, 1, 0);
@@ -375,8 +375,10 @@ uint32_t GmAgentStatusHealthSkin(uint32_t status) {
 
 uint32_t GmAgentStatusSelectFlags(bool statBar, bool doubleClick) {
     if (statBar)
-        return FLAG_DUE_TO_CLICK | FLAG_NO_INTERACT | (doubleClick ? (uint32_t)FLAG_DBL_CLICK : 0u);
-    return doubleClick ? FLAG_DBL_CLICK | FLAG_DUE_TO_CLICK : FLAG_DUE_TO_CLICK | FLAG_NO_INTERACT;
+        return UiMsgGameSelect::FLAG_DUE_TO_CLICK | UiMsgGameSelect::FLAG_NO_INTERACT |
+               (doubleClick ? UiMsgGameSelect::FLAG_DBL_CLICK : 0u);
+    return doubleClick ? UiMsgGameSelect::FLAG_DBL_CLICK | UiMsgGameSelect::FLAG_DUE_TO_CLICK
+                       : UiMsgGameSelect::FLAG_DUE_TO_CLICK | UiMsgGameSelect::FLAG_NO_INTERACT;
 }
 
 uint32_t GmAgentStatusNameColor(uint32_t flags, bool highlight) {

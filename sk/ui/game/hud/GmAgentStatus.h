@@ -13,6 +13,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/ui/game/GmViewInput.h"
 
 #include <cstdint>
 
@@ -53,17 +54,8 @@ enum : uint32_t {
     AGENT_STATUS_GONE     = 0x8,
     AGENT_STATUS_SELECTED = 0x10,
 };
-// Select flags of UI_MSG_SELECT_AGENT and UI_MSG_SELECT_PLAYER.
-enum : uint32_t {
-    FLAG_DBL_CLICK    = 1,
-    FLAG_DUE_TO_CLICK = 2,
-    FLAG_NO_INTERACT  = 4,
-};
-struct UiMsgGameSelect {
-    uint32_t flags;
-    uint32_t id;   // the agent or player
-};
-static_assert(sizeof(UiMsgGameSelect) == 8, "select record");
+// UI_MSG_SELECT_AGENT and UI_MSG_SELECT_PLAYER: the record and its flags
+// are the game view's input's (GmViewSelectRecord, UiMsgGameSelect).
 
 constexpr uint32_t AGENT_STATUS_RANGE = 2048;
 

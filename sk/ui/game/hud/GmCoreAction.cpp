@@ -129,7 +129,17 @@ uint32_t GmCoreActionGetList(uint32_t target, uint32_t* out) {
     return GmCoreActionListOf(facts, out);
 }
 
+namespace {
+const GmCoreActionTestProcs* s_testProcs;
+}  // namespace
+
+void GmCoreActionSetTestProcs(const GmCoreActionTestProcs* procs) {
+    s_testProcs = procs;
+}
+
 uint32_t GmCoreActionGetDefault(uint32_t target) {
+    if (s_testProcs && s_testProcs->getDefault)
+        return s_testProcs->getDefault(target);
     GmCoreActionFacts facts;
     GmCoreActionGatherFacts(target, &facts);
     return facts.valid ? GmCoreActionDefaultOf(facts) : WORLD_ACTION_NONE;
@@ -141,6 +151,10 @@ void GmCoreActionCall(uint32_t target) {
 }
 
 void GmCoreActionPerform(uint32_t n, uint32_t target, bool suppressCall) {
+    if (s_testProcs && s_testProcs->perform) {
+        s_testProcs->perform(n, target, suppressCall);
+        return;
+    }
     if (n >= WORLD_ACTIONS || !AvValidate(target)) {
         LogMsg(2, "Core action %u on agent %u dropped", n, target);
         return;

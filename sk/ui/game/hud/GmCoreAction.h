@@ -60,6 +60,13 @@ uint32_t GmCoreActionGetDefault(uint32_t target);
 // call-target key is held and suppressCall is false. An action out of range
 // or a target without a view is logged and dropped.
 void     GmCoreActionPerform(uint32_t n, uint32_t target, bool suppressCall);
+// The callers' tests put their own default and perform in place (null:
+// these).
+struct GmCoreActionTestProcs {
+    uint32_t (*getDefault)(uint32_t target);
+    void (*perform)(uint32_t n, uint32_t target, bool suppressCall);
+};
+void GmCoreActionSetTestProcs(const GmCoreActionTestProcs* procs);
 // The call action: interaction kind 0 for a dead character, else 10.
 void     GmCoreActionCall(uint32_t target);
 // The player's equipped weapon allows attacking: an item in equipment slot

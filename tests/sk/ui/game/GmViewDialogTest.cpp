@@ -17,6 +17,8 @@
 #include "sk/ui/game/GmViewDialogMsg.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include "GmTestSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,9 +53,6 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable; }
-// The agent view's target: the selection fake of this program's HUD tests
-// (its manual agent, else its automatic one).
-extern uint32_t s_manual, s_auto;
 // The icon cache notes the items it was asked to drop (negative: with the
 // broadcast).
 std::vector<int32_t> s_iconsReleased;
@@ -67,6 +66,7 @@ constexpr uint32_t DLG_QUEST = 39, DLG_LOAD_EQUIP = 48, DLG_LOAD_SKILL = 49;
 class GmViewDialogTest : public FrameTest {
 protected:
     void SetUp() override {
+        GmTestSel() = GmTestSelection{};
         FrameTest::SetUp();
         PrefTestReset();
         m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
@@ -348,14 +348,14 @@ TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOw
     EXPECT_FALSE(IsOpen(DLG_VENDOR_SMALL)) << "a new NPC dialogue closes the small form";
     EXPECT_TRUE(IsOpen(DLG_NPC_INTERACT));
 
-    s_manual = 0;
-    s_auto   = 12;
+    GmTestSel().manual = 0;
+    GmTestSel().autoAgent   = 12;
     FrameBroadcastMsg(UI_MSG_TARGET_CHANGED, nullptr, nullptr);
     EXPECT_TRUE(IsOpen(DLG_NPC_INTERACT)) << "still facing the NPC";
-    s_auto = 13;
+    GmTestSel().autoAgent = 13;
     FrameBroadcastMsg(UI_MSG_TARGET_CHANGED, nullptr, nullptr);
     EXPECT_FALSE(IsOpen(DLG_NPC_INTERACT)) << "another target ends the dialogue";
-    s_auto = 0;
+    GmTestSel().autoAgent = 0;
 }
 
 TEST_F(GmViewDialogTest, ItemMessagesDropTheCachedIcons) {

@@ -31,9 +31,12 @@
 #include "sk/const/ConstText.h"
 #include "sk/comm/CommCli.h"
 #include "sk/chat/Chat.h"
+#include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
+
+#include "GmTestSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -137,13 +140,10 @@ const void* s_autoScoring = nullptr;
 const void* s_autoItems = nullptr;
 void AvSetAutoTargetScoring(const void* on) { s_autoScoring = on; }
 void AvSetAutoTargetItems(const void* on) { s_autoItems = on; }
-uint32_t AvGetType(uint32_t agent) { return agent == 7 ? AV_TYPE_CHAR : 0u; }
-uint32_t AvGetAllegiance(uint32_t agent) { return agent == 7 ? 3u : 7u; }
+// The agents' types and allegiances are the input tests' fakes (agent 7: a
+// hostile character).
 uint32_t AvGetViewAgent() { return 0; }
 void AvSetCameraSegment(const MathVec3&, const MathVec3&) {}
-// The name-tag mask the view hands the agent view (~0: none yet).
-uint32_t s_nameTagMask = ~0u;
-void AvSetNameTagMask(uint32_t mask) { s_nameTagMask = mask; }
 uint32_t GrDeviceGetMode(HGrDevice) { return 0; }
 void GrTransformLookAt(uint32_t, const GrVec3&, const GrVec3&, const GrVec3&) {}
 
@@ -152,6 +152,7 @@ namespace {
 class GmViewTest : public FrameTest {
 protected:
     void SetUp() override {
+        GmTestSel() = GmTestSelection{};
         FrameTest::SetUp();
         PrefTestReset();
         m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
@@ -228,14 +229,14 @@ TEST(GmViewLabels, TheNameTagMaskFollowsTheViewFlagsAndTheMap) {
 }
 
 TEST_F(GmViewTest, TheViewNamesThePlayersCharactersWhenItComesUp) {
-    s_nameTagMask = ~0u;
+    GmTestSel().nameTagMask = ~0u;
     PrefSetFlag(90, 1);
     PrefSetFlag(89, 0);
     uint32_t view = CreateView();
     EXPECT_EQ(GmViewSelectionMask(GM_VIEW_FLAG_LABELS_PLAYERS, MissionCliGetMap() == MISSION_MAP_GAME,
                                   MissionCliIsObserving()),
-              s_nameTagMask);
-    EXPECT_NE(0u, s_nameTagMask);
+              GmTestSel().nameTagMask);
+    EXPECT_NE(0u, GmTestSel().nameTagMask);
     FrameDestroy(view);
 }
 
@@ -304,6 +305,14 @@ TEST_F(GmViewTest, KeysAndAClickOnTheGroundReachWalkingAndTheWheelZooms) {
     Send(view, FRAME_MSG_MOUSE_DOWN, &other);
     EXPECT_EQ((std::vector<std::string>{"cursor 50 -50", "moveToPoint 50 -50"}), s_walk)
         << "the walk button's click on the ground, in screen units";
+    // Suppressed actions or click walking off: the ground click does not walk.
+    for (uint32_t flag : {0x10000u, 0x400u}) {
+        s_walk.clear();
+        GmViewChangeFlags(flag, 0);
+        Send(view, FRAME_MSG_MOUSE_DOWN, &click);
+        GmViewChangeFlags(0, flag);
+        EXPECT_TRUE(s_walk.empty()) << flag;
+    }
 
     GmCamState& state = *GmCamGetStateForTest();
     state.m_minDistance = 25, state.m_maxDistance = 900, state.m_targetDistance = 300;

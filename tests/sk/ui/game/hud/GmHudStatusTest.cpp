@@ -16,6 +16,8 @@
 #include "sk/ui/game/hud/GmCoreAction.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include "../GmTestSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,15 +27,6 @@
 // The selection and the stats the HUD reads (the program's one selection
 // fake: the dialog tests use it too): agent 40 is a character with 0.4 of
 // 480 health; the manual and automatic agents are set by the tests.
-uint32_t              s_manual, s_auto;
-std::vector<uint32_t> s_manualSets;
-uint32_t AvGetTargetAgent() { return s_manual ? s_manual : s_auto; }
-uint32_t AvGetManualAgent() { return s_manual; }
-uint32_t AvGetAutoAgent() { return s_auto; }
-void     AvSetManualAgent(uint32_t agent) {
-    s_manualSets.push_back(agent);
-    s_manual = agent;
-}
 bool AvIsCharacter(uint32_t agent) { return agent == 40 || agent == 41; }
 void AvGetHealth(uint32_t, AvCharStat* out) { *out = AvCharStat{0.4f, 480, 0.01f, 1.0f, 0}; }
 void AvGetEnergy(uint32_t, AvCharStat* out) { *out = AvCharStat{0.5f, 30, 0.02f, 1.0f, 0}; }
@@ -45,7 +38,6 @@ const AvCharClientProcs& AvCharClient() {
     return procs;
 }
 // The call-target key is never held here.
-bool GmChatIsCallTargetHeld() { return false; }
 
 namespace {
 
@@ -163,24 +155,25 @@ TEST(GmHudStatus, TargetTint) {
 }
 
 // The select broadcasts a click sends, noted by a registered frame.
-std::vector<UiMsgGameSelect> s_selects;
+std::vector<GmViewSelectRecord> s_selects;
 uint32_t SelectNoteProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == UI_MSG_SELECT_AGENT && param)
-        s_selects.push_back(*(const UiMsgGameSelect*)param);
+        s_selects.push_back(*(const GmViewSelectRecord*)param);
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
 class GmHudFrameTest : public FrameTest {
 protected:
     void SetUp() override {
+        GmTestSel() = GmTestSelection{};
         FrameTest::SetUp();
         m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_context);
         TimeSetRealTime(0x01d9000000000000ull, 1000);
         static uint8_t bits[200000 / 8] = {};
         TextSetStringCount(200000, bits);
-        s_manual = s_auto = 0;
-        s_manualSets.clear();
+        GmTestSel().manual = GmTestSel().autoAgent = 0;
+        GmTestSel().manualSets.clear();
         s_selects.clear();
     }
     void TearDown() override {
@@ -198,24 +191,24 @@ TEST_F(GmHudFrameTest, TargetPanelShowsOnlyWithAManualSelectionAndFlashesOnAChan
     uint32_t status = FrameGetChild(panel, AGENT_SELECTION_CHILD_STATUS);
     ASSERT_TRUE(status);
     EXPECT_FALSE(FrameIsShown(status));
-    s_auto = 41;   // an automatic target alone: hidden
+    GmTestSel().autoAgent = 41;   // an automatic target alone: hidden
     SelectionChanged();
     for (uint32_t code : {AGENT_SELECTION_CHILD_STATUS, AGENT_SELECTION_CHILD_BACKDROP, AGENT_SELECTION_CHILD_CLEAR})
         EXPECT_FALSE(FrameIsShown(FrameGetChild(panel, code))) << code;
-    s_manual = 40;
+    GmTestSel().manual = 40;
     SelectionChanged();
     EXPECT_TRUE(FrameIsShown(status));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(panel, AGENT_SELECTION_CHILD_CLEAR)));
     EXPECT_FLOAT_EQ(FrameGetOpacity(status), 1.0f);
     EXPECT_EQ(GmAgentStatusGetAgent(status), 40u);
     EXPECT_EQ(CtlProgressGetCurrent(FrameGetChild(status, AGENT_STATUS_CHILD_HEALTH)), 819u);
-    s_manual = 41;   // another target: the flash starts at 0.65
+    GmTestSel().manual = 41;   // another target: the flash starts at 0.65
     SelectionChanged();
     EXPECT_NEAR(FrameGetOpacity(status), AGENT_SELECTION_FLASH_OPACITY, 0.01f);
     EXPECT_EQ(GmAgentStatusGetAgent(status), 41u);
     // The clear button clears the manual selection, and the panel hides.
     FrameNotifyParent(FrameGetChild(panel, AGENT_SELECTION_CHILD_CLEAR), CTLBTN_NOTIFY_CLICKED, 0, 0);
-    EXPECT_EQ(s_manualSets, std::vector<uint32_t>{0});
+    EXPECT_EQ(GmTestSel().manualSets, std::vector<uint32_t>{0});
     SelectionChanged();
     EXPECT_FALSE(FrameIsShown(status));
     FrameDestroy(panel);
@@ -246,7 +239,7 @@ TEST_F(GmHudFrameTest, PlayerBarsShowTheAgentAndClicksSelectIt) {
     EXPECT_EQ(s_selects[1].flags, 7u);
     EXPECT_EQ(s_selects[1].id, 40u);
     // Selection follows the manual agent.
-    s_manual = 40;
+    GmTestSel().manual = 40;
     SelectionChanged();
     EXPECT_TRUE(GmAgentStatusGetFlags(health) & AGENT_STATUS_SELECTED);
     // An inactive control empties its bar.

@@ -1,0 +1,19 @@
+// The agent view's selection as the game view's test program fakes it, once
+// for all its tests: the manual, automatic and hover agents, the name-tag
+// mask, the call-target key, and a note of every change for the tests that
+// record what the view asked.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct GmTestSelection {
+    uint32_t              manual = 0, autoAgent = 0, hover = 0;
+    uint32_t              nameTagMask = ~0u;   // ~0: none handed yet
+    bool                  callHeld = false;
+    std::vector<uint32_t> manualSets;          // every AvSetManualAgent
+    std::function<void(const std::string&)> note;  // told "manual N", "labels N"
+};
+// Reset by each test that uses it.
+GmTestSelection& GmTestSel();
