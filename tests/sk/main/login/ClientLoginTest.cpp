@@ -502,10 +502,17 @@ TEST_F(CharSelect, AClickChoosesTheCardUnderTheMouseAndADoubleClickPlaysIt) {
         << "Alba Ward first: " << mismatch[0];
     RECT client;
     GetClientRect(window, &client);
-    Click(window, CardCentre(client, 1));
-    EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Brann Veil", InfoCard}, {L"PvP Character", InfoCard}}, 20000,
-                             &mismatch))
-        << "the middle card: " << mismatch[0] << ", " << mismatch[1];
+    // The cards may still be gliding into their places when the first name
+    // shows: a click then chooses whichever card is under the mouse at that
+    // moment, so the click is made again (well apart, never a double click)
+    // until the middle card is the chosen one.
+    bool chosen = false;
+    for (int attempt = 0; attempt < 4 && !chosen; ++attempt) {
+        Click(window, CardCentre(client, 1));
+        chosen = WaitForTexts(window, m_fonts, {{L"Brann Veil", InfoCard}, {L"PvP Character", InfoCard}}, 8000,
+                              &mismatch);
+    }
+    EXPECT_TRUE(chosen) << "the middle card: " << mismatch[0] << ", " << mismatch[1];
     Click(window, CardCentre(client, 0));
     EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Alba Ward", InfoCard}, {L"PvE Character", InfoCard}}, 20000,
                              &mismatch))
