@@ -91,6 +91,7 @@ void MainWireModules() {
     CharCliSetSession(&s_session);
     CommCliSetSendProc(SendToGameServer);
     ChatSetBroadcastProc(Broadcast);
+    ItemCliSetBroadcastProc(Broadcast);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);

@@ -580,6 +580,20 @@ struct ColorSlotParam {
     uint32_t slot;
 };
 
+// The "ShowHead" box: a check button whose box is 16 x 16 with a 2-unit gap
+// before its label (its answer to the button's box metrics query).
+uint32_t ShowHeadProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == CR_SHOWHEAD_MSG_BOX_METRICS) {
+        if (float* box = (float*)result) {
+            box[0] = 16;
+            box[1] = 16;
+            box[2] = 2;
+        }
+        return 1;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 // One slot of the item colour page: the item's icon and its colour picker
 // (the head slot also the "ShowHead" box).
 class CColorSlot : public CUiCtl {
@@ -612,8 +626,11 @@ public:
     void OnCreate(void* record) override {
         const ColorSlotParam* p = (const ColorSlotParam*)CreateParam(record);
         m_slot                  = p ? p->slot : 0;
-        if (m_slot == 0)
-            FrameCreate(m_frameId, 0x8000, SLOT_CHILD_SHOW_HEAD, UiCtlBtnProc, TextEncodeId(409), L"ShowHead");
+        if (m_slot == 0) {
+            if (uint32_t box = FrameCreate(m_frameId, 0x8000, SLOT_CHILD_SHOW_HEAD, UiCtlBtnProc, TextEncodeId(409),
+                                           L"ShowHead"))
+                FrameSubclass(box, ShowHeadProc, 0);
+        }
         FrameCreate(m_frameId, 0, SLOT_CHILD_ICON, GmCtlItemImageProc, nullptr, L"ItemIcon");
         uint32_t colors[8], count = ConstItemColorGetCreationCount();
         for (uint32_t i = 0; i < count && i < 8; ++i)

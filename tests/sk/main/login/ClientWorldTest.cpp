@@ -339,4 +339,36 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    if (!window || HasFailure())
+        return;
+
+    // The next login lists the new character: its card is on the character
+    // select, one of four, and choosing it shows its name on the info card.
+    size_t before = dev.Lines().size();
+    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), &pi));
+    window = (HWND)TestFindProductWindow(pi, 60000);
+    ASSERT_NE(nullptr, window) << "the window never showed again";
+    std::vector<double> mismatch;
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
+        << "the login screen differs by " << mismatch[0];
+    SetForegroundWindow(window);
+    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+    Type(L"tester@example.com");
+    SendKey(VK_TAB, false);
+    Type(L"Kq20261219Vx");
+    SendKey(VK_RETURN, false);
+    EXPECT_LE(0, dev.WaitLine("login: the test account logged in with 4 characters", before, LONG_WAIT))
+        << dev.Transcript();
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
+        << "the character select differs by " << mismatch[0];
+    bool shown = false;
+    for (int step = 0; step < 5 && !shown; ++step) {
+        shown = TestWaitFor([&] { return MismatchNow(window, fonts, L"Mary Ann", InfoCard) < MATCH; },
+                            std::chrono::seconds(step ? 10 : 20));
+        if (!shown)
+            SendArrow(VK_RIGHT);
+    }
+    EXPECT_TRUE(shown) << "no card of the new character";
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
 }

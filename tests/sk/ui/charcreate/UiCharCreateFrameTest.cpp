@@ -409,6 +409,26 @@ TEST_F(CharCreateFrameTest, AColourPickedForASlotGoesToTheServer) {
     }
     ASSERT_EQ(1u, g_servers.colors.size()) << "one of the colours differs from the slot's";
     EXPECT_EQ("138 3 " + std::to_string(ConstItemColorGetCreation(index)), g_servers.colors[0]);
+    // The server's refresh of the dyed item answers the request: Create
+    // opens again once the name is valid.
+    ToNamePage();
+    TypeName(L"Mary Ann");
+    EXPECT_FALSE(FrameIsEnabled(Child(CHILD_CREATE))) << "the dye is unanswered";
+    FrameBroadcastMsg(UI_MSG_ITEM_REFRESHED, (void*)(uintptr_t)0x103, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(Child(CHILD_CREATE)));
+}
+
+// The head slot's "ShowHead" box is a 16 x 16 check box with a gap of 2.
+TEST_F(CharCreateFrameTest, TheShowHeadBoxAnswersItsBoxMetrics) {
+    Open();
+    ToState(4);
+    uint32_t box = FrameGetChild(FrameGetChild(Child(5), 0), 0);
+    ASSERT_NE(0u, box);
+    float metrics[3] = {};
+    FrameSendMsg(box, CR_SHOWHEAD_MSG_BOX_METRICS, nullptr, metrics);
+    EXPECT_EQ(16.0f, metrics[0]);
+    EXPECT_EQ(16.0f, metrics[1]);
+    EXPECT_EQ(2.0f, metrics[2]);
 }
 
 // With render targets the sex cards are live renders of both bodies in the
