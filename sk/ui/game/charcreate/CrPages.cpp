@@ -39,7 +39,7 @@ enum : uint32_t {
 constexpr uint32_t CHAPTER_ART[3] = {164475, 164477, 164479};
 constexpr uint32_t PROFESSION_ART = 164481;  // professions 1..10 follow, one id apart
 constexpr uint32_t SEX_ART[2]     = {164493, 164495};
-constexpr uint32_t ADVERT_ART     = 164497;  // chapters 1..3 follow
+constexpr uint32_t ADVERT_ART     = 164497;  // chapter 1; chapters 2 and 3 follow
 constexpr uint32_t HELP_ART       = 164501;
 
 uint32_t MakeCarousel(uint32_t page, const CardSelectParams& params) {
@@ -386,6 +386,19 @@ private:
 
 // --- Chapter advertisement -------------------------------------------------------------------------
 
+constexpr float ADVERT_TEX_WIDTH = 0.78027f;
+
+// An image child showing an archive picture: the part (0, 0)-(u, v) of its
+// texture at the art size w x h (an empty image when the picture cannot be
+// had).
+uint32_t CrPicture(uint32_t parent, uint32_t code, const wchar_t* name, uint32_t fileId, float u, float v, float w,
+                   float h) {
+    CtlImgImage image = {UiCardSelectPicture(fileId, 0, false), {u, v}, {0.0f, 0.0f}, {w, h}};
+    uint32_t    frame = FrameCreate(parent, 0, code, CtlImgProc, &image, name);
+    HandleCloseSafe(image.material);
+    return frame;
+}
+
 class CAdvert : public CUiCtl {
 public:
     void OnCreate(void* record) override {
@@ -400,6 +413,7 @@ public:
             FrameSetLayer(url, 1);
         }
         m_index = index < 3 ? index : 0;
+        CrPicture(m_frameId, 1, L"Picture", ADVERT_ART + m_index, ADVERT_TEX_WIDTH, 1.0f, 1024.0f, 512.0f);
         FrameApplyForm(m_frameId, L"CharCreate-Advert");
     }
     void OnNotify(const FrameNotifyMsg* n) override {
@@ -463,7 +477,7 @@ public:
     void OnCreate(void*) override {
         if (uint32_t text = FrameCreate(m_frameId, 256, 0, CtlTextProc, TextEncodeId(438), L"TxtHelp"))
             FrameSetTextStyle(text, 8);
-        FrameCreate(m_frameId, 0, 1, CtlImgProc, nullptr, L"ImgHelp");
+        CrPicture(m_frameId, 1, L"ImgHelp", HELP_ART, 1.0f, 1.0f, 64.0f, 128.0f);
         FrameApplyForm(m_frameId, L"CharCreate-CameraHelp");
     }
 };

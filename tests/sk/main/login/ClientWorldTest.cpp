@@ -271,6 +271,20 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
 }
 
+// The login screen comes, and the test account logs in from it with its
+// keys.
+static void LogInTester(HWND window, const CExpectedText& fonts) {
+    std::vector<double> mismatch;
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
+        << "the login screen differs by " << mismatch[0];
+    SetForegroundWindow(window);
+    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+    Type(L"tester@example.com");
+    SendKey(VK_TAB, false);
+    Type(L"Kq20261219Vx");
+    SendKey(VK_RETURN, false);
+}
+
 // Character creation end to end: Create on the character select, the kind
 // of character, then Next through the creation pages (the server hosting
 // the candidate confirms its profession), the name typed on the name page
@@ -297,14 +311,7 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
     EXPECT_NE(nullptr, window) << "the window never showed";
     if (window) {
         std::vector<double> mismatch;
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
-            << "the login screen differs by " << mismatch[0];
-        SetForegroundWindow(window);
-        TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-        Type(L"tester@example.com");
-        SendKey(VK_TAB, false);
-        Type(L"Kq20261219Vx");
-        SendKey(VK_RETURN, false);
+        LogInTester(window, fonts);
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
             << "the character select differs by " << mismatch[0];
         RECT c;
@@ -349,14 +356,7 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
     window = (HWND)TestFindProductWindow(pi, 60000);
     ASSERT_NE(nullptr, window) << "the window never showed again";
     std::vector<double> mismatch;
-    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
-        << "the login screen differs by " << mismatch[0];
-    SetForegroundWindow(window);
-    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-    Type(L"tester@example.com");
-    SendKey(VK_TAB, false);
-    Type(L"Kq20261219Vx");
-    SendKey(VK_RETURN, false);
+    LogInTester(window, fonts);
     EXPECT_LE(0, dev.WaitLine("login: the test account logged in with 4 characters", before, LONG_WAIT))
         << dev.Transcript();
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))

@@ -15,6 +15,7 @@
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiNameCreator.h"
 #include "sk/ui/UiPregame.h"
+#include "sk/ui/game/GmDoll.h"
 #include "sk/ui/game/charcreate/CrAppearance.h"
 #include "sk/ui/game/charcreate/CrContext.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
@@ -372,6 +373,63 @@ TEST_F(CharCreateFrameTest, PickersStepByKeysAndThumbnailsAndTheDollFollows) {
     EXPECT_EQ(faceBefore, Picker(2).current) << "a collapsed picker ignores keys";
     FrameMsgDispatch(FrameFromId(FrameGetChild(hairStyle, 3 + 2)), FRAME_MSG_MOUSE_DOWN, nullptr, nullptr);
     EXPECT_EQ(2u, Picker(0).current) << "the third thumbnail";
+}
+
+// Each thumbnail draws its figure in a doll of its own, framed by the
+// picker's view preset, with the part mask -16 and the word it is given.
+TEST_F(CharCreateFrameTest, ThumbnailsDrawTheirFiguresInDollsOfThePickersPreset) {
+    Open();
+    ToState(3);
+    uint32_t thumb = FrameGetChild(FrameGetChild(Child(0), 2), 3);   // the first face
+    uint32_t doll  = FrameGetChild(thumb, 0);
+    ASSERT_NE(0u, doll);
+    GmDollState state = {};
+    FrameSendMsg(doll, GMDOLL_MSG_GET_STATE, nullptr, &state);
+    EXPECT_EQ(4u, state.camera.preset == GMDOLL_PRESET_NONE ? state.camera.pendingPreset : state.camera.preset);
+    EXPECT_EQ(-16, state.partMask);
+    EXPECT_EQ(0u, state.rotation) << "a thumbnail does not turn";
+    FrameSendMsg(thumb, CRTHUMB_MSG_SET_WORD, (void*)(uintptr_t)0x4321, nullptr);
+    FrameSendMsg(doll, GMDOLL_MSG_GET_STATE, nullptr, &state);
+    EXPECT_EQ(0x4321u, state.appearance);
+    EXPECT_TRUE(state.hasModel);
+}
+
+// The doll's download indicator: an icon per slot whose item files are on
+// their way (none for the weapon slots 0 and 1), each fading out before it
+// goes; the text shows while any icon stays.
+TEST_F(CharCreateFrameTest, TheDownloadIndicatorShowsAnIconPerWaitingSlot) {
+    EXPECT_EQ((std::vector<int32_t>{-1, -1, 2, 3, 4, 5, 6, 2, 2, -1}),
+              (std::vector<int32_t>{CrDownloadImage(0), CrDownloadImage(1), CrDownloadImage(2), CrDownloadImage(3),
+                                    CrDownloadImage(4), CrDownloadImage(5), CrDownloadImage(6), CrDownloadImage(7),
+                                    CrDownloadImage(8), CrDownloadImage(9)}));
+    EXPECT_FLOAT_EQ(50.0f + 4.0f + 28.0f, CrDownloadIconX(50.0f, 1));
+    Open();
+    ToState(3);
+    uint32_t row = FrameGetChild(Child(4), 0);
+    ASSERT_NE(0u, row);
+    for (uint32_t slot : {0u, 1u, 3u, 4u, 3u})
+        FrameSendMsg(row, CRDOWNLOAD_MSG_ADD, (void*)(uintptr_t)slot, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(row, 1));
+    EXPECT_EQ(0u, FrameGetChild(row, 2)) << "the weapon slots have no icon";
+    EXPECT_NE(0u, FrameGetChild(row, 4));
+    EXPECT_NE(0u, FrameGetChild(row, 5));
+    auto tick = [&](float seconds) {
+        FrameTimeMsg time = {};
+        time.elapsed      = seconds;
+        FrameMsgDispatch(FrameFromId(row), FRAME_MSG_TIME, &time, nullptr);
+    };
+    tick(0.6f);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(FrameGetChild(row, 0))) << "the text is in";
+    FrameSendMsg(row, CRDOWNLOAD_MSG_REMOVE, (void*)(uintptr_t)3, nullptr);
+    tick(0.25f);
+    EXPECT_NE(0u, FrameGetChild(row, 4)) << "still fading out";
+    tick(0.3f);
+    EXPECT_EQ(0u, FrameGetChild(row, 4));
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(FrameGetChild(row, 0)));
+    FrameSendMsg(row, CRDOWNLOAD_MSG_REMOVE, (void*)(uintptr_t)4, nullptr);
+    tick(0.6f);
+    EXPECT_EQ(0u, FrameGetChild(row, 5));
+    EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(FrameGetChild(row, 0))) << "the text goes with the last icon";
 }
 
 // A new profession clears every item slot of the scene's model before its
