@@ -1881,8 +1881,9 @@ ENTRIES += agent_text_art()
 # Character creation's pictures: the chapter cards (164475, 164477, 164479),
 # the profession cards (164481 + profession 1..10), the two body cards
 # (164493, 164495), the chapter advertisements (164497 + chapter - 1), the
-# camera help (164501, 64 x 128) and the download indicator's icons (2990201:
-# 8 of 32 x 32 in a 128 x 64 sheet, one colour each).
+# camera help (164501, 64 x 128), the download indicator's icons (2990201:
+# 8 of 32 x 32 in a 128 x 64 sheet, one colour each), the pickers' background
+# (2990202) and the labels' strip (2990203).
 def creation_art():
     card = lambda colour: framed_art(128, 128, (200, 170, 110), colour, edge=3)
     chapters = [(164475 + 2 * k, 'creation chapter card %d: 128 x 128' % (k + 1),
@@ -1897,6 +1898,9 @@ def creation_art():
     return chapters + professions + bodies + adverts + [
         (164501, 'creation camera help: 64 x 128', framed_art(64, 128, (200, 200, 210), (50, 60, 80), edge=2)),
         (2990201, 'creation download indicator: 8 icons of 32 x 32', flat_art(128, 64, (32, 32), icons)),
+        (2990202, 'creation picker background: 128 x 128 nine-grid',
+         framed_art(128, 128, (170, 150, 110), (24, 26, 36), edge=3)),
+        (2990203, 'creation label strip: 256 x 64 nine-grid', framed_art(256, 64, (120, 100, 70), (36, 30, 24))),
     ]
 
 

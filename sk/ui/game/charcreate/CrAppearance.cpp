@@ -88,6 +88,33 @@ struct ThumbParam {
     uint32_t    preset;
 };
 
+// --- Art behind pickers and labels ------------------------------------------------------------------
+
+// A picker's background: nine-grid art of 128 x 128 over the whole frame.
+uint32_t PickerBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_ADD_RECT) {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (add && add->kind == 0)
+            UiArtGrid(hdr->frameId, add->rect, CR_ART_PICKER_BACKGROUND, 128, 128, add->layer, add->model);
+        return 1;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// A label of the body pages drawn over a 256 x 64 art strip that reaches 5
+// units beyond its left edge and 8 beyond the others.
+uint32_t LabelStripProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_ADD_RECT) {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (add && add->kind == 0) {
+            const FrameRect r = {add->rect.left - 5.0f, add->rect.bottom - 8.0f, add->rect.right + 8.0f,
+                                 add->rect.top + 8.0f};
+            UiArtGrid(hdr->frameId, r, CR_ART_LABEL_STRIP, 256, 64, add->layer);
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 // --- Thumbnail -------------------------------------------------------------------------------------
 
 // One choice of a picker: the candidate's look with that choice, growing
@@ -250,13 +277,16 @@ public:
         m_context = p->context;
         m_slot    = p->slot;
         m_preset  = p->preset;
-        if (uint32_t bg = FrameCreate(m_frameId, 0, PICKER_CHILD_BACKGROUND, CtlDefProc, nullptr, L"Background")) {
+        if (uint32_t bg =
+                FrameCreate(m_frameId, 0, PICKER_CHILD_BACKGROUND, PickerBackgroundProc, nullptr, L"Background")) {
             FrameSetOpacity(bg, 0.1f);
             FrameSetLayer(bg, 0);
         }
         if (uint32_t label =
-                FrameCreate(m_frameId, 0, PICKER_CHILD_LABEL, UiCtlLabelProc, TextEncodeId(LabelText()), L"Label"))
+                FrameCreate(m_frameId, 0, PICKER_CHILD_LABEL, UiCtlLabelProc, TextEncodeId(LabelText()), L"Label")) {
             FrameSetTextStyle(label, 8);
+            FrameSubclass(label, LabelStripProc, 0);
+        }
         if (uint32_t sel =
                 FrameCreate(m_frameId, 0, PICKER_CHILD_SELECTION, UiAnimSelectionProc, nullptr, L"Selection")) {
             FrameSetOpacity(sel, 0.0f);
@@ -731,8 +761,10 @@ public:
             if (uint32_t frame = FrameCreate(m_frameId, 0, slot, CrColorSlotProc, &p, s_colorSlotName[slot]))
                 FrameSubclass(frame, UiCtlTipProc, 0);
             if (uint32_t label = FrameCreate(m_frameId, 0, 16 + slot, UiCtlLabelProc,
-                                             TextEncodeId(s_colorLabelText[slot]), s_colorLabelName[slot]))
+                                             TextEncodeId(s_colorLabelText[slot]), s_colorLabelName[slot])) {
                 FrameSetTextStyle(label, 8);
+                FrameSubclass(label, LabelStripProc, 0);
+            }
             RefreshSlot(slot);
         }
         RestOpacity(false);
