@@ -1883,7 +1883,8 @@ ENTRIES += agent_text_art()
 # (164493, 164495), the chapter advertisements (164497 + chapter - 1), the
 # camera help (164501, 64 x 128), the download indicator's icons (2990201:
 # 8 of 32 x 32 in a 128 x 64 sheet, one colour each), the pickers' background
-# (2990202), the labels' strip (2990203) and the state strip's images (2990204).
+# (2990202), the labels' strip (2990203), the state strip's images (2990204)
+# and the body-scale slider's marker (2990205).
 def creation_art():
     card = lambda colour: framed_art(128, 128, (200, 170, 110), colour, edge=3)
     chapters = [(164475 + 2 * k, 'creation chapter card %d: 128 x 128' % (k + 1),
@@ -1901,6 +1902,7 @@ def creation_art():
         (2990202, 'creation picker background: 128 x 128 nine-grid',
          framed_art(128, 128, (170, 150, 110), (24, 26, 36), edge=3)),
         (2990203, 'creation label strip: 256 x 64 nine-grid', framed_art(256, 64, (120, 100, 70), (36, 30, 24))),
+        (2990205, 'creation body-scale marker: 32 x 32 nine-grid', framed_art(32, 32, (230, 210, 150), (90, 80, 60))),
         (2990204, 'creation state strip: the bar, the done mark and the dot of 32 x 32',
          flat_art(128, 32, (32, 32), [(200, 170, 90), (120, 200, 120), (110, 110, 130), (0, 0, 0)])),
     ]

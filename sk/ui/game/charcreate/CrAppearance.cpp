@@ -90,16 +90,20 @@ struct ThumbParam {
 
 // --- Art behind pickers and labels ------------------------------------------------------------------
 
-// A picker's background: nine-grid art of 128 x 128 over the whole frame.
-uint32_t PickerBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
+// A frame drawn as nine-grid art of w x h over its whole rectangle: a
+// picker's background, the body-scale slider's marker.
+template <uint32_t ART, uint32_t W, uint32_t H>
+uint32_t ArtGridProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_ADD_RECT) {
         const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
         if (add && add->kind == 0)
-            UiArtGrid(hdr->frameId, add->rect, CR_ART_PICKER_BACKGROUND, 128, 128, add->layer, add->model);
+            UiArtGrid(hdr->frameId, add->rect, ART, W, H, add->layer, add->model);
         return 1;
     }
     return FrameDefProc(hdr, param, result);
 }
+constexpr FrameProc PickerBackgroundProc = ArtGridProc<CR_ART_PICKER_BACKGROUND, 128, 128>;
+constexpr FrameProc SliderMarkerProc     = ArtGridProc<CR_ART_SLIDER_MARKER, 32, 32>;
 
 // A label of the body pages drawn over a 256 x 64 art strip that reaches 5
 // units beyond its left edge and 8 beyond the others.
@@ -568,7 +572,7 @@ public:
             FrameSetTextStyle(label, 8);
         const CtlSliderRange range = {-8, 7};
         FrameCreate(m_frameId, CTL_SLIDER_STYLE_VERT, 1, UiCtlSliderProc, &range, L"ScaleSlider");
-        FrameCreate(m_frameId, 0, 2, CtlDefProc, nullptr, L"SliderMarker");
+        FrameCreate(m_frameId, 0, 2, SliderMarkerProc, nullptr, L"SliderMarker");
         SyncSlider();
         for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED,
                                                             CREATE_MSG_PROFESSION_CHANGED, (uint32_t)FRAME_MSG_RENDER})

@@ -74,6 +74,8 @@ constexpr uint32_t CR_DOWNLOAD_ART   = 2990201;  // 128 x 64 sheet of 8 icons of
 // The art behind the pickers (128 x 128 nine-grid) and their labels (256 x 64).
 constexpr uint32_t CR_ART_PICKER_BACKGROUND = 2990202;
 constexpr uint32_t CR_ART_LABEL_STRIP       = 2990203;
+// The body-scale slider's marker (32 x 32 nine-grid).
+constexpr uint32_t CR_ART_SLIDER_MARKER     = 2990205;
 constexpr float    CR_DOWNLOAD_ICON  = 24.0f;
 constexpr float    CR_DOWNLOAD_FADE  = 0.5f;
 // The icon of an item-client slot: slots 0 and 1 have none (-1), 2..6
