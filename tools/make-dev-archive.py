@@ -1880,6 +1880,39 @@ def agent_text_art():
 ENTRIES += agent_text_art()
 
 
+# Character creation's pictures: the chapter cards (164475, 164477, 164479),
+# the profession cards (164481 + profession 1..10), the two body cards
+# (164493, 164495), the chapter advertisements (164497 + chapter - 1), the
+# camera help (164501, 64 x 128), the download indicator's icons (2990201:
+# 8 of 32 x 32 in a 128 x 64 sheet, one colour each), the pickers' background
+# (2990202), the labels' strip (2990203), the state strip's images (2990204)
+# and the body-scale slider's marker (2990205).
+def creation_art():
+    card = lambda colour: framed_art(128, 128, (200, 170, 110), colour, edge=3)
+    chapters = [(164475 + 2 * k, 'creation chapter card %d: 128 x 128' % (k + 1),
+                 card((60 + 50 * k, 70, 110 - 20 * k))) for k in range(3)]
+    professions = [(164481 + p, 'creation profession card %d: 128 x 128' % p,
+                    card((30 + 20 * p, 90 + 10 * (p % 3), 150 - 10 * p))) for p in range(1, 11)]
+    bodies = [(164493 + 2 * k, 'creation body card %d: 128 x 128' % k, card((90, 80 + 40 * k, 120))) for k in range(2)]
+    adverts = [(164497 + k, 'creation chapter advertisement %d: 256 x 128' % (k + 1),
+                framed_art(256, 128, (230, 200, 120), (40 + 40 * k, 50, 90), edge=4)) for k in range(3)]
+    icons = [(200, 200, 200), (120, 120, 120), (200, 170, 90), (150, 110, 70), (110, 150, 190),
+             (190, 120, 160), (120, 190, 130), (220, 220, 120)]
+    return chapters + professions + bodies + adverts + [
+        (164501, 'creation camera help: 64 x 128', framed_art(64, 128, (200, 200, 210), (50, 60, 80), edge=2)),
+        (2990201, 'creation download indicator: 8 icons of 32 x 32', flat_art(128, 64, (32, 32), icons)),
+        (2990202, 'creation picker background: 128 x 128 nine-grid',
+         framed_art(128, 128, (170, 150, 110), (24, 26, 36), edge=3)),
+        (2990203, 'creation label strip: 256 x 64 nine-grid', framed_art(256, 64, (120, 100, 70), (36, 30, 24))),
+        (2990205, 'creation body-scale marker: 32 x 32 nine-grid', framed_art(32, 32, (230, 210, 150), (90, 80, 60))),
+        (2990204, 'creation state strip: the bar, the done mark and the dot of 32 x 32',
+         flat_art(128, 32, (32, 32), [(200, 170, 90), (120, 200, 120), (110, 110, 130), (0, 0, 0)])),
+    ]
+
+
+ENTRIES += creation_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

@@ -1,6 +1,7 @@
 // The item module's messages on the game-server channel (0): 34 messages the client sends (codes
 // 107-141) and 56 it receives (codes 312-369), registered before main. Until the item client exists
-// every received message is accepted as it is.
+// every received message is accepted as it is, but the item refresh (313, ItemCli.h).
+#include "sk/item/cli/ItemCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
 // Client to server.
@@ -148,7 +149,7 @@ static const MsgField s_recv369[] = { 369, MSG_U8 };
 
 static const MsgRecvDef s_recv[] = {
     { s_recv312, MSG_ROW_WORDS(s_recv312), MsgDispatchAccept },
-    { s_recv313, MSG_ROW_WORDS(s_recv313), MsgDispatchAccept },
+    { s_recv313, MSG_ROW_WORDS(s_recv313), ItemCliDispatchRefresh },
     { s_recv314, MSG_ROW_WORDS(s_recv314), MsgDispatchAccept },
     { s_recv315, MSG_ROW_WORDS(s_recv315), MsgDispatchAccept },
     { s_recv316, MSG_ROW_WORDS(s_recv316), MsgDispatchAccept },

@@ -95,6 +95,7 @@ void MainWireModules() {
     // completions offer the whisper partners until they do.
     static const ChatNameSources names = {nullptr, nullptr, nullptr, MissionCliGetCharacterName};
     ChatEditSetNameSources(&names);
+    ItemCliSetBroadcastProc(Broadcast);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);

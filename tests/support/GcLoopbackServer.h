@@ -9,6 +9,7 @@
 // Also the login-server side of a play: the travel request (client message
 // 41 or 37) answered with this server's address (reply 9).
 #pragma once
+#include "GcTestCharacters.h"
 #include "GcTestServer.h"
 
 #include "sk/net/cli/GcCatalogue.h"
@@ -204,29 +205,72 @@ inline std::vector<CGcRecord> GcLoopbackCreationScript(const GcLoopbackWorld& w 
 }
 
 // The creation server's answers: a profession request (102 {chapter,
-// profession}) is confirmed with the agent's professions (184); a create
+// profession}) is confirmed with the agent's professions (184); a dye
+// request (138 {item-client slot, colour}) with the refresh of the item in
+// that slot (313 {item}, the item client's reading: sk/item/cli/ItemCli.h;
+// the candidate's item in slot s is GC_LOOPBACK_CREATION_ITEM + s); a create
 // (145 {name, appearance word, 0}) succeeds with the character (397 {guid,
-// name, mission, an 8-byte summary holding the appearance word}). Other
-// messages get no answer.
-inline std::vector<CGcRecord> GcLoopbackCreationAnswer(const GcTestRecord& r, const GcLoopbackWorld& w = {}) {
+// name, mission, its version 6 summary}). Other messages get no answer.
+constexpr uint32_t GC_LOOPBACK_CREATION_ITEM = 0x100;
+constexpr uint8_t  GC_LOOPBACK_CREATED_ID = 0xC7;   // the first byte of a created character's guid
+
+// What the creation server remembers between requests: the chapter of the
+// last profession request.
+struct GcLoopbackCreation {
+    uint32_t chapter = 0;
+};
+
+// The name of a create request (145).
+inline std::wstring GcLoopbackCreateName(const GcTestRecord& r) {
+    std::wstring name;
+    for (uint32_t i = 0; i < 19 && 4 + 2 * i + 2 <= r.bytes.size(); ++i) {
+        wchar_t c = (wchar_t)(r.U32(4 + 2 * i) & 0xffff);
+        if (!c)
+            break;
+        name += c;
+    }
+    return name;
+}
+
+// The character a create request (145) makes, as the login server lists it
+// from then on: its name and the version 6 summary of its appearance word,
+// level 1, in the chapter of the last profession request (0 for a PvP one).
+inline GcTestCharacterRecord GcLoopbackCreatedCharacter(const GcTestRecord& r, const GcLoopbackCreation& state = {}) {
+    CharSummaryFields f = {};
+    f.appearance        = r.U32(44);
+    f.level             = 1;
+    f.chapter           = state.chapter;
+    f.isPvp             = state.chapter == 0;
+    uint8_t  bytes[CHAR_SUMMARY_MAX_BYTES];
+    uint32_t size = CharSummaryPack(f, bytes);
+    return {GC_LOOPBACK_CREATED_ID, 0, GcLoopbackCreateName(r), std::vector<uint8_t>(bytes, bytes + size)};
+}
+
+inline std::vector<CGcRecord> GcLoopbackCreationAnswer(const GcTestRecord& r, const GcLoopbackWorld& w,
+                                                       GcLoopbackCreation* state) {
     std::vector<CGcRecord> answer;
     if (r.code == 102) {
+        if (state)
+            state->chapter = r.U32(4);
         answer.push_back(CGcRecord(184).U32(w.agent).U32(r.U32(8)).U32(0).U32(0));
+    } else if (r.code == 138) {
+        answer.push_back(CGcRecord(313).U32(GC_LOOPBACK_CREATION_ITEM + r.U32(4)));
     } else if (r.code == 145) {
-        std::wstring name;
-        for (uint32_t i = 0; i < 19 && 4 + 2 * i + 2 <= r.bytes.size(); ++i) {
-            wchar_t c = (wchar_t)(r.U32(4 + 2 * i) & 0xffff);
-            if (!c)
-                break;
-            name += c;
-        }
-        const uint32_t word = r.U32(44);
-        uint8_t        guid[16] = {0xC7, 0x0E};
-        uint8_t        summary[8] = {};
-        memcpy(summary + 4, &word, 4);
-        answer.push_back(CGcRecord(397).Raw(guid, 16).Str(name, 20).U32(w.mission).U32(8).Raw(summary, 8).Zero(1016));
+        GcTestCharacterRecord created = GcLoopbackCreatedCharacter(r, state ? *state : GcLoopbackCreation{});
+        uint8_t               guid[16] = {GC_LOOPBACK_CREATED_ID, 0x0E};
+        const uint32_t        size     = (uint32_t)created.summary.size();
+        answer.push_back(CGcRecord(397)
+                             .Raw(guid, 16)
+                             .Str(created.name, 20)
+                             .U32(w.mission)
+                             .U32(size)
+                             .Raw(created.summary.data(), size)
+                             .Zero(1024 - size));
     }
     return answer;
+}
+inline std::vector<CGcRecord> GcLoopbackCreationAnswer(const GcTestRecord& r, const GcLoopbackWorld& w = {}) {
+    return GcLoopbackCreationAnswer(r, w, nullptr);
 }
 
 // The chat rows of the loopback server (the client's CommMsg.cpp rows):
@@ -297,6 +341,8 @@ inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
                  GcLoopbackChatText(r).substr(0, 19).c_str(), r.U32(44));
     else if (r.code == 102)
         snprintf(line, sizeof(line), "client 102 profession %u chapter %u", r.U32(8), r.U32(4));
+    else if (r.code == 138)
+        snprintf(line, sizeof(line), "client 138 dye slot %u colour %u", r.U32(4), r.U32(8));
     else
         snprintf(line, sizeof(line), "client %u (%u bytes)", r.code, (uint32_t)r.bytes.size());
     return line;

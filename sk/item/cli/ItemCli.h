@@ -58,3 +58,18 @@ bool     ItemCliValidate(uint32_t item);
 // Asks the game server to dye the item in an equipment slot (< 9) with an
 // item colour (< 14): message 138. Out-of-range values send nothing.
 void     ItemCliSetEquipColor(uint32_t slot, uint32_t color);
+
+// --- Item refreshes from the game server --------------------------------------------
+
+// The game server's answer to a dye (and any other change of an item's
+// look): message 313 {u32 item id}, "the item changed, read it again". The
+// item client passes it on as the interface broadcast UI_MSG_ITEM_REFRESHED
+// with the item id as its parameter. An id of 0 names no item and is
+// dropped with a log line.
+constexpr uint32_t ITEM_MSG_REFRESH = 313;
+// Where the item client's broadcasts go (the frame system's broadcast in the
+// product); null: nowhere.
+void     ItemCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param));
+// The receive handler of message 313 (its decoded record: the code and the
+// id in word slots).
+uint32_t ItemCliDispatchRefresh(const void* record, void* param);

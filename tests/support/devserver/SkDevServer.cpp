@@ -14,8 +14,10 @@
 // --store-purchase as the purchase's result; of the store's requests it prints
 // names and sizes only. A travel for a character-creation game (game type 6)
 // is answered with a creation game: the candidate character, its profession
-// confirmed for each request and the character created on the create request
-// (tests/support/GcLoopbackServer.h). Both serve one client at a time, again
+// confirmed for each request, each dye answered with its item's refresh and
+// the character created on the create request (tests/support/GcLoopbackServer.h);
+// from then on the login server lists the created character with the
+// scripted ones, so the next login's character select shows it. Both serve one client at a time, again
 // and again, until the program is ended.
 #include "GcLoopbackServer.h"
 #include "GcTestCharacters.h"
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <cwchar>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -71,6 +74,29 @@ constexpr uint32_t SPEECH_EVERY_MS = 7000;
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
 
+// The characters created in creation games, listed by the login server
+// after the scripted ones (a name created again replaces its record).
+std::mutex                         s_createdMutex;
+std::vector<GcTestCharacterRecord> s_created;
+
+void AddCreated(const GcTestCharacterRecord& c) {
+    std::lock_guard<std::mutex> lock(s_createdMutex);
+    for (GcTestCharacterRecord& known : s_created) {
+        if (known.name == c.name) {
+            known = c;
+            return;
+        }
+    }
+    s_created.push_back(c);
+}
+
+std::vector<GcTestCharacterRecord> AccountCharacters() {
+    std::vector<GcTestCharacterRecord> all = GcTestScriptedCharacters();
+    std::lock_guard<std::mutex>        lock(s_createdMutex);
+    all.insert(all.end(), s_created.begin(), s_created.end());
+    return all;
+}
+
 void Print(const char* text) {
     printf("%s\n", text);
     fflush(stdout);
@@ -91,10 +117,13 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     GcTestLoginReply reply;
                     reply.value = 23;   // the agreement of the account's region is accepted
                     reply.matrixCard = false;
-                    reply.characters = GcTestScriptedCharacters();
+                    reply.characters = AccountCharacters();
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
-                    Print("login: the test account logged in");
+                    char line[80];
+                    snprintf(line, sizeof(line), "login: the test account logged in with %u characters",
+                             (uint32_t)reply.characters.size());
+                    Print(line);
                 } else if (r.code == 10) {
                     // Play: the character is free to enter (27 closes the
                     // transaction without an error).
@@ -267,13 +296,16 @@ void EchoChat(CGcTestServer& server, const GcTestRecord& r) {
 // profession, dye and create requests, until the client leaves.
 void ServeCreation(CGcLoopbackGameServer& game, const GcLoopbackWorld& world) {
     Print("game: joined for character creation");
+    GcLoopbackCreation state;
     while (game.Server().Pump(STEP_MS)) {
         for (const GcTestRecord& r : game.Server().TakeReceived()) {
             Print(("game: " + GcLoopbackDescribe(r)).c_str());
-            for (const CGcRecord& answer : GcLoopbackCreationAnswer(r, world))
+            for (const CGcRecord& answer : GcLoopbackCreationAnswer(r, world, &state))
                 game.Server().Send(answer);
-            if (r.code == 145)
-                Print("game: the character was created");
+            if (r.code == 145) {
+                AddCreated(GcLoopbackCreatedCharacter(r, state));
+                Print("game: the character was created; the login server lists it");
+            }
         }
     }
     Print("game: the client left character creation");

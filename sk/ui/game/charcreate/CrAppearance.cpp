@@ -13,6 +13,7 @@
 #include "base/rtl/MathSmoothDamp.h"
 #include "base/rtl/Rand.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlInstance.h"
 #include "engine/controls/CtlSlider.h"
 #include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
@@ -27,6 +28,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlAnimSelection.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/GmDoll.h"
 #include "sk/ui/game/controls/GmCtlColorPick.h"
 #include "sk/ui/game/controls/GmCtlItemImage.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,10 @@ enum : uint32_t {
     PICKER_CHILD_LABEL      = 1,
     PICKER_CHILD_SELECTION  = 2,
     PICKER_CHILD_THUMB      = 3,
+};
+enum : uint32_t {
+    THUMB_CHILD_DOLL    = 0,
+    DOLL_CHILD_DOWNLOAD = 0,
 };
 enum : uint32_t {
     TIMER_FILL = 1,
@@ -81,11 +88,44 @@ struct ThumbParam {
     uint32_t    preset;
 };
 
+// --- Art behind pickers and labels ------------------------------------------------------------------
+
+// A frame drawn as nine-grid art of w x h over its whole rectangle: a
+// picker's background, the body-scale slider's marker.
+template <uint32_t ART, uint32_t W, uint32_t H>
+uint32_t ArtGridProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_ADD_RECT) {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (add && add->kind == 0)
+            UiArtGrid(hdr->frameId, add->rect, ART, W, H, add->layer, add->model);
+        return 1;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+constexpr FrameProc PickerBackgroundProc = ArtGridProc<CR_ART_PICKER_BACKGROUND, 128, 128>;
+constexpr FrameProc SliderMarkerProc     = ArtGridProc<CR_ART_SLIDER_MARKER, 32, 32>;
+
+// A label of the body pages drawn over a 256 x 64 art strip that reaches 5
+// units beyond its left edge and 8 beyond the others.
+uint32_t LabelStripProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_ADD_RECT) {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (add && add->kind == 0) {
+            const FrameRect r = {add->rect.left - 5.0f, add->rect.bottom - 8.0f, add->rect.right + 8.0f,
+                                 add->rect.top + 8.0f};
+            UiArtGrid(hdr->frameId, r, CR_ART_LABEL_STRIP, 256, 64, add->layer);
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 // --- Thumbnail -------------------------------------------------------------------------------------
 
 // One choice of a picker: the candidate's look with that choice, growing
-// under the mouse and while selected. It keeps what its model view is told
-// (the word, the part mask, the view preset, the alpha and the hold time).
+// under the mouse and while selected. Its model view is a doll (child 0,
+// filling it, leaving the mouse to the thumbnail) that draws the figure; the
+// thumbnail keeps what the doll is told (the word, the part mask, the view
+// preset, the alpha and the hold time) and passes it on.
 class CThumb : public CUiCtl {
 public:
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
@@ -94,18 +134,23 @@ public:
         switch (hdr->msgId) {
         case CRTHUMB_MSG_HOLD:
             t->m_view.holdSeconds = param ? *(const float*)param : 0.0f;
+            t->ToDoll(GMDOLL_MSG_HOLD, &t->m_view.holdSeconds);
             return true;
         case CRTHUMB_MSG_SET_WORD:
             t->m_view.word = (uint32_t)(uintptr_t)param;
+            t->ToDoll(GMDOLL_MSG_APPEARANCE, param);
             return true;
         case CRTHUMB_MSG_PART_MASK:
             t->m_view.partMask = (int32_t)(intptr_t)param;
+            t->ToDoll(GMDOLL_MSG_PART_MASK, param);
             return true;
         case CRTHUMB_MSG_ALPHA:
             t->m_view.alpha = param ? *(const float*)param : 1.0f;
+            t->ToDoll(GMDOLL_MSG_ALPHA, &t->m_view.alpha);
             return true;
         case CRTHUMB_MSG_PRESET:
             t->m_view.preset = (uint32_t)(uintptr_t)param;
+            t->ViewPreset();
             return true;
         case CRTHUMB_MSG_SELECTED:
             t->m_selected = param != nullptr;
@@ -133,6 +178,15 @@ public:
         m_view.alpha    = 1.0f;
         m_size          = {THUMB_SMOOTH, THUMB_SIZE, THUMB_SIZE, 0.0f};
         m_offset        = {THUMB_SMOOTH, 0.0f, 0.0f, 0.0f};
+        m_doll          = FrameCreate(m_frameId, DOLL_STYLE_TALL, THUMB_CHILD_DOLL, GmDollProc, nullptr, L"Doll");
+        ViewPreset();
+        ToDoll(GMDOLL_MSG_PART_MASK, (void*)(intptr_t)m_view.partMask);
+    }
+    // The doll's rectangle follows the thumbnail's.
+    void OnSize(void* param) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        if (size && m_doll)
+            FrameSetRect(m_doll, FramePoint{0.0f, 0.0f}, FrameSize{size->contentWidth, size->contentHeight});
     }
     void OnMouseDown(void*) override {
         CrContextSetAppearance(m_param.context, m_param.slot, m_param.index);
@@ -157,12 +211,27 @@ public:
         float t       = m_fadeElapsed >= m_fade.seconds ? 1.0f : m_fadeElapsed / m_fade.seconds;
         float opacity = m_fade.from + t * (m_fade.to - m_fade.from);
         m_view.alpha  = opacity;
+        ToDoll(GMDOLL_MSG_ALPHA, &m_view.alpha);
         FrameSetOpacity(m_frameId, opacity);
         if (t < 1.0f)
             FrameSetTimer(m_frameId, TIMER_FADE, FADE_STEP);
     }
 
 private:
+    void ToDoll(uint32_t msg, void* param) {
+        if (m_doll)
+            FrameSendMsg(m_doll, msg, param, nullptr);
+    }
+    // The view preset framed at once, the figure still, the mouse left to
+    // the thumbnail.
+    void ViewPreset() {
+        uint32_t request[2] = {m_view.preset, 1};
+        ToDoll(GMDOLL_MSG_PRESET, request);
+        uint32_t view[3] = {0, 0, m_view.preset};
+        ToDoll(GMDOLL_MSG_VIEW, view);
+        if (m_doll)
+            FrameSetMouseFlags(m_doll, 0, ~0u);
+    }
     void Retarget() {
         const bool raised = m_hover || m_selected;
         m_size.target     = raised ? THUMB_RAISED : THUMB_SIZE;
@@ -191,6 +260,7 @@ private:
     CrThumbFade          m_fade        = {};
     float                m_fadeElapsed = 0.0f;
     bool                 m_hover = false, m_selected = false;
+    uint32_t             m_doll = 0;
 };
 
 uint32_t CrThumbProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -211,13 +281,16 @@ public:
         m_context = p->context;
         m_slot    = p->slot;
         m_preset  = p->preset;
-        if (uint32_t bg = FrameCreate(m_frameId, 0, PICKER_CHILD_BACKGROUND, CtlDefProc, nullptr, L"Background")) {
+        if (uint32_t bg =
+                FrameCreate(m_frameId, 0, PICKER_CHILD_BACKGROUND, PickerBackgroundProc, nullptr, L"Background")) {
             FrameSetOpacity(bg, 0.1f);
             FrameSetLayer(bg, 0);
         }
         if (uint32_t label =
-                FrameCreate(m_frameId, 0, PICKER_CHILD_LABEL, UiCtlLabelProc, TextEncodeId(LabelText()), L"Label"))
+                FrameCreate(m_frameId, 0, PICKER_CHILD_LABEL, UiCtlLabelProc, TextEncodeId(LabelText()), L"Label")) {
             FrameSetTextStyle(label, 8);
+            FrameSubclass(label, LabelStripProc, 0);
+        }
         if (uint32_t sel =
                 FrameCreate(m_frameId, 0, PICKER_CHILD_SELECTION, UiAnimSelectionProc, nullptr, L"Selection")) {
             FrameSetOpacity(sel, 0.0f);
@@ -499,7 +572,7 @@ public:
             FrameSetTextStyle(label, 8);
         const CtlSliderRange range = {-8, 7};
         FrameCreate(m_frameId, CTL_SLIDER_STYLE_VERT, 1, UiCtlSliderProc, &range, L"ScaleSlider");
-        FrameCreate(m_frameId, 0, 2, CtlDefProc, nullptr, L"SliderMarker");
+        FrameCreate(m_frameId, 0, 2, SliderMarkerProc, nullptr, L"SliderMarker");
         SyncSlider();
         for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED,
                                                             CREATE_MSG_PROFESSION_CHANGED, (uint32_t)FRAME_MSG_RENDER})
@@ -580,6 +653,20 @@ struct ColorSlotParam {
     uint32_t slot;
 };
 
+// The "ShowHead" box: a check button whose box is 16 x 16 with a 2-unit gap
+// before its label (its answer to the button's box metrics query).
+uint32_t ShowHeadProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == CR_SHOWHEAD_MSG_BOX_METRICS) {
+        if (float* box = (float*)result) {
+            box[0] = 16;
+            box[1] = 16;
+            box[2] = 2;
+        }
+        return 1;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 // One slot of the item colour page: the item's icon and its colour picker
 // (the head slot also the "ShowHead" box).
 class CColorSlot : public CUiCtl {
@@ -612,8 +699,11 @@ public:
     void OnCreate(void* record) override {
         const ColorSlotParam* p = (const ColorSlotParam*)CreateParam(record);
         m_slot                  = p ? p->slot : 0;
-        if (m_slot == 0)
-            FrameCreate(m_frameId, 0x8000, SLOT_CHILD_SHOW_HEAD, UiCtlBtnProc, TextEncodeId(409), L"ShowHead");
+        if (m_slot == 0) {
+            if (uint32_t box = FrameCreate(m_frameId, 0x8000, SLOT_CHILD_SHOW_HEAD, UiCtlBtnProc, TextEncodeId(409),
+                                           L"ShowHead"))
+                FrameSubclass(box, ShowHeadProc, 0);
+        }
         FrameCreate(m_frameId, 0, SLOT_CHILD_ICON, GmCtlItemImageProc, nullptr, L"ItemIcon");
         uint32_t colors[8], count = ConstItemColorGetCreationCount();
         for (uint32_t i = 0; i < count && i < 8; ++i)
@@ -675,8 +765,10 @@ public:
             if (uint32_t frame = FrameCreate(m_frameId, 0, slot, CrColorSlotProc, &p, s_colorSlotName[slot]))
                 FrameSubclass(frame, UiCtlTipProc, 0);
             if (uint32_t label = FrameCreate(m_frameId, 0, 16 + slot, UiCtlLabelProc,
-                                             TextEncodeId(s_colorLabelText[slot]), s_colorLabelName[slot]))
+                                             TextEncodeId(s_colorLabelText[slot]), s_colorLabelName[slot])) {
                 FrameSetTextStyle(label, 8);
+                FrameSubclass(label, LabelStripProc, 0);
+            }
             RefreshSlot(slot);
         }
         RestOpacity(false);
@@ -811,6 +903,163 @@ void FreeFiles() {
     s_files = nullptr;
 }
 
+// --- Download indicator ----------------------------------------------------------------------------
+
+HFrameImageList s_downloadIcons = nullptr;
+
+struct DownloadIcon {
+    uint32_t image = 0;
+};
+
+// One icon of the row: its image of the class-wide list.
+uint32_t DownloadIconProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INIT:
+        if (!s_downloadIcons)
+            s_downloadIcons = UiArtImageList(0, 32, 32, 128, 64, CR_DOWNLOAD_ART, 8);
+        return 0;
+    case FRAME_MSG_CLASS_TERM:
+        HandleCloseSafe(s_downloadIcons);
+        s_downloadIcons = nullptr;
+        return 0;
+    case FRAME_MSG_CREATE: {
+        DownloadIcon*   icon  = CtlRecordCreate<DownloadIcon>(hdr);
+        const uint32_t* image = param ? *(const uint32_t* const*)param : nullptr;
+        icon->image           = image ? *image : 0;
+        break;
+    }
+    case FRAME_MSG_DESTROY:
+        CtlRecordDestroy<DownloadIcon>(hdr);
+        break;
+    case FRAME_MSG_ADD_RECT: {
+        const FrameAddRectMsg* add  = (const FrameAddRectMsg*)param;
+        const DownloadIcon*    icon = CtlRecordFind<DownloadIcon>(hdr);
+        if (add && icon && s_downloadIcons)
+            FrameAddImage(hdr->frameId, add->rect, s_downloadIcons, icon->image, add->layer, add->model);
+        return 1;
+    }
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// The text fades in with the first icon and out with the last; each icon
+// fades in where it is made, glides to its place in the row and fades out
+// before it goes.
+class CDownloadRow : public CUiCtl {
+public:
+    static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CDownloadRow* row = static_cast<CDownloadRow*>(self);
+        *answer           = 0;
+        if (hdr->msgId == CRDOWNLOAD_MSG_ADD)
+            row->Add((uint32_t)(uintptr_t)param);
+        else if (hdr->msgId == CRDOWNLOAD_MSG_REMOVE)
+            row->Remove((uint32_t)(uintptr_t)param);
+        else
+            return false;
+        return true;
+    }
+    void OnCreate(void*) override {
+        if (uint32_t text = FrameCreate(m_frameId, 0x22000, 0, UiCtlLabelProc, TextEncodeId(684), L"Text"))
+            FrameSetOpacity(text, 0.0f);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_TIME);
+    }
+    void OnTime(void* param) override {
+        const FrameTimeMsg* time = (const FrameTimeMsg*)param;
+        if (!time)
+            return;
+        const float step = time->elapsed / CR_DOWNLOAD_FADE;
+        m_textOpacity    = Toward(m_textOpacity, m_textTarget, step);
+        FrameSetOpacity(FrameGetChild(m_frameId, 0), m_textOpacity);
+        for (size_t i = 0; i < m_entries.size();) {
+            Entry& e   = m_entries[i];
+            e.progress = e.progress + time->elapsed < 1.0f ? e.progress + time->elapsed : 1.0f;
+            e.opacity  = Toward(e.opacity, e.leaving ? 0.0f : 1.0f, step);
+            uint32_t icon = FrameGetChild(m_frameId, e.slot + 1);
+            if (e.leaving && e.opacity <= 0.0f) {
+                if (icon)
+                    FrameDestroy(icon);
+                m_entries.erase(m_entries.begin() + (ptrdiff_t)i);
+                continue;
+            }
+            if (icon) {
+                FrameSetOpacity(icon, e.opacity);
+                FrameSetRect(icon, FramePoint{X(e), 0.0f}, FrameSize{CR_DOWNLOAD_ICON, CR_DOWNLOAD_ICON});
+            }
+            ++i;
+        }
+    }
+
+private:
+    struct Entry {
+        uint32_t slot;
+        float    from, to, progress, opacity;
+        bool     leaving;
+    };
+    static float Toward(float value, float target, float step) {
+        return value < target ? (value + step < target ? value + step : target)
+                              : (value - step > target ? value - step : target);
+    }
+    static float X(const Entry& e) { return e.from + (e.to - e.from) * e.progress; }
+    Entry* Find(uint32_t slot) {
+        for (Entry& e : m_entries) {
+            if (e.slot == slot && !e.leaving)
+                return &e;
+        }
+        return nullptr;
+    }
+    void Add(uint32_t slot) {
+        const int32_t image = CrDownloadImage(slot);
+        if (image < 0 || Find(slot) || FrameGetChild(m_frameId, slot + 1))
+            return;
+        m_textTarget      = 1.0f;
+        const uint32_t im = (uint32_t)image;
+        FrameCreate(m_frameId, 0, slot + 1, DownloadIconProc, &im, nullptr);
+        m_entries.push_back({slot, 0.0f, 0.0f, 1.0f, 0.0f, false});
+        Layout();
+        m_entries.back().from = m_entries.back().to;
+    }
+    void Remove(uint32_t slot) {
+        Entry* e = Find(slot);
+        if (!e)
+            return;
+        e->leaving = true;
+        Layout();
+        if (Count() == 0)
+            m_textTarget = 0.0f;
+    }
+    uint32_t Count() const {
+        uint32_t n = 0;
+        for (const Entry& e : m_entries)
+            n += e.leaving ? 0 : 1;
+        return n;
+    }
+    // Every staying icon glides from where it is to its place in the row.
+    void Layout() {
+        FrameRect text  = FrameGetContentRect(FrameGetChild(m_frameId, 0));
+        float     width = text.right - text.left;
+        uint32_t  index = 0;
+        for (Entry& e : m_entries) {
+            if (e.leaving)
+                continue;
+            const float to = CrDownloadIconX(width, index++);
+            if (to != e.to) {
+                e.from     = X(e);
+                e.to       = to;
+                e.progress = 0.0f;
+            }
+        }
+    }
+
+    std::vector<Entry> m_entries;
+    float              m_textOpacity = 0.0f, m_textTarget = 0.0f;
+};
+
+uint32_t CrDownloadRowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CDownloadRow>(hdr, param, result);
+}
+
 class CDoll : public CUiCtl {
 public:
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -821,8 +1070,7 @@ public:
         if (!m_context)
             ErrAssert("context", __FILE__, __LINE__);
         GrTextureSetModifyLimit(0);
-        if (uint32_t text = FrameCreate(m_frameId, 0x22000, 0, UiCtlLabelProc, TextEncodeId(684), L"Download"))
-            FrameSetOpacity(text, 0.0f);
+        FrameCreate(m_frameId, 0, DOLL_CHILD_DOWNLOAD, CrDownloadRowProc, nullptr, L"Download");
         SendWord();
         Mirror();
         m_helm = (m_context->flags & CR_FLAG_SHOW_HEAD) != 0;
@@ -940,13 +1188,19 @@ private:
         if (id && !ItemAvailable(id)) {
             SendItem(0, b);
             m_waiting |= 1u << b;
+            ToIndicator(CRDOWNLOAD_MSG_ADD, b);
             return;
         }
         Apply(b, id);
     }
+    void ToIndicator(uint32_t msg, uint32_t b) {
+        FrameSendMsg(FrameGetChild(m_frameId, DOLL_CHILD_DOWNLOAD), msg, (void*)(uintptr_t)b, nullptr);
+    }
     void Apply(uint32_t b, uint32_t id) {
-        if (id)
+        if (id) {
             m_waiting &= ~(1u << b);
+            ToIndicator(CRDOWNLOAD_MSG_REMOVE, b);
+        }
         SendItem(CrDollShownItem(m_context->state, b, id, m_helm), b);
     }
 
@@ -979,6 +1233,13 @@ CrBodyScalePlace CrBodyScalePlacement(float bottom, float top, float rememberedT
     place.move = std::fabs(top - rememberedTop) > 0.1f * std::fabs(rememberedTop) || sliderOpacity < 0.2f;
     return place;
 }
+
+int32_t CrDownloadImage(uint32_t itemSlot) {
+    static const int32_t images[ITEM_EQUIP_SLOTS] = {-1, -1, 2, 3, 4, 5, 6, 2, 2};
+    return itemSlot < ITEM_EQUIP_SLOTS ? images[itemSlot] : -1;
+}
+
+float CrDownloadIconX(float textWidth, uint32_t index) { return textWidth + 4.0f + 28.0f * (float)index; }
 
 uint32_t CrDollShownItem(uint32_t state, uint32_t itemSlot, uint32_t id, bool helm) {
     if (state != 4 && (itemSlot == 0 || itemSlot == 1))

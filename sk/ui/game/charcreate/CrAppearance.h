@@ -54,11 +54,36 @@ enum : uint32_t {
     CRCOLORSLOT_MSG_SET_ITEM  = 71,  // item id (as the pointer value)
     CRCOLORSLOT_MSG_REFRESH   = 72,  // clears the icon
 };
+// The head slot's "ShowHead" box answers the button's box metrics query
+// with three floats: box width, box height and the gap before its label.
+constexpr uint32_t CR_SHOWHEAD_MSG_BOX_METRICS = 80;
 
 // The doll: the item-client slots waiting for item files.
 enum : uint32_t {
     CRDOLL_MSG_GET_WAITING = 90,  // out u32 mask
 };
+
+// The doll's download indicator (its child 0 "Download"): the text and a
+// row of 24 x 24 icons, one per item-client slot whose item files are on
+// their way (icon child code = slot + 1).
+enum : uint32_t {
+    CRDOWNLOAD_MSG_ADD    = 70,  // item-client slot (as the pointer value)
+    CRDOWNLOAD_MSG_REMOVE = 71,  // item-client slot (as the pointer value)
+};
+constexpr uint32_t CR_DOWNLOAD_ART   = 2990201;  // 128 x 64 sheet of 8 icons of 32 x 32
+// The art behind the pickers (128 x 128 nine-grid) and their labels (256 x 64).
+constexpr uint32_t CR_ART_PICKER_BACKGROUND = 2990202;
+constexpr uint32_t CR_ART_LABEL_STRIP       = 2990203;
+// The body-scale slider's marker (32 x 32 nine-grid).
+constexpr uint32_t CR_ART_SLIDER_MARKER     = 2990205;
+constexpr float    CR_DOWNLOAD_ICON  = 24.0f;
+constexpr float    CR_DOWNLOAD_FADE  = 0.5f;
+// The icon of an item-client slot: slots 0 and 1 have none (-1), 2..6
+// their own image, 7 and 8 image 2.
+int32_t CrDownloadImage(uint32_t itemSlot);
+// Where the icon at position index of the row ends its glide: after the
+// text, 28 apart.
+float   CrDownloadIconX(float textWidth, uint32_t index);
 
 // A thumbnail's cell: index 0 top-left, four to a row, 73 apart; frame
 // coordinates grow upward.

@@ -39,7 +39,7 @@ enum : uint32_t {
 constexpr uint32_t CHAPTER_ART[3] = {164475, 164477, 164479};
 constexpr uint32_t PROFESSION_ART = 164481;  // professions 1..10 follow, one id apart
 constexpr uint32_t SEX_ART[2]     = {164493, 164495};
-constexpr uint32_t ADVERT_ART     = 164497;  // chapters 1..3 follow
+constexpr uint32_t ADVERT_ART     = 164497;  // chapter 1; chapters 2 and 3 follow
 constexpr uint32_t HELP_ART       = 164501;
 
 uint32_t MakeCarousel(uint32_t page, const CardSelectParams& params) {
@@ -386,6 +386,19 @@ private:
 
 // --- Chapter advertisement -------------------------------------------------------------------------
 
+constexpr float ADVERT_TEX_WIDTH = 0.78027f;
+
+// An image child showing an archive picture: the part (0, 0)-(u, v) of its
+// texture at the art size w x h (an empty image when the picture cannot be
+// had).
+uint32_t CrPicture(uint32_t parent, uint32_t code, const wchar_t* name, uint32_t fileId, float u, float v, float w,
+                   float h) {
+    CtlImgImage image = {UiCardSelectPicture(fileId, 0, false), {u, v}, {0.0f, 0.0f}, {w, h}};
+    uint32_t    frame = FrameCreate(parent, 0, code, CtlImgProc, &image, name);
+    HandleCloseSafe(image.material);
+    return frame;
+}
+
 class CAdvert : public CUiCtl {
 public:
     void OnCreate(void* record) override {
@@ -400,6 +413,7 @@ public:
             FrameSetLayer(url, 1);
         }
         m_index = index < 3 ? index : 0;
+        CrPicture(m_frameId, 1, L"Picture", ADVERT_ART + m_index, ADVERT_TEX_WIDTH, 1.0f, 1024.0f, 512.0f);
         FrameApplyForm(m_frameId, L"CharCreate-Advert");
     }
     void OnNotify(const FrameNotifyMsg* n) override {
@@ -463,12 +477,63 @@ public:
     void OnCreate(void*) override {
         if (uint32_t text = FrameCreate(m_frameId, 256, 0, CtlTextProc, TextEncodeId(438), L"TxtHelp"))
             FrameSetTextStyle(text, 8);
-        FrameCreate(m_frameId, 0, 1, CtlImgProc, nullptr, L"ImgHelp");
+        CrPicture(m_frameId, 1, L"ImgHelp", HELP_ART, 1.0f, 1.0f, 64.0f, 128.0f);
         FrameApplyForm(m_frameId, L"CharCreate-CameraHelp");
     }
 };
 
 // --- State strip -----------------------------------------------------------------------------------
+
+constexpr uint32_t STRIP_ART       = 2990204;  // 128 x 32: the bar, the done mark, the dot
+constexpr uint32_t STRIP_BAR       = 0;
+constexpr uint32_t STRIP_DONE      = 1;
+constexpr uint32_t STRIP_DOT       = 2;
+constexpr uint32_t STRIP_KNOWN     = 0x10000;   // the button's word holds {state, current}
+HFrameImageList    s_stripImages   = nullptr;
+
+// A strip button (a game button subclassed): its class word keeps its state
+// and the current one (message 70). The current state's button draws the
+// bar behind its label, 16 wider than the label; the others a dot, and
+// those of earlier states the done mark above it, without their label.
+uint32_t StripButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const uintptr_t word    = hdr->param ? *hdr->param : 0;
+    const uint32_t  state   = (uint32_t)(word & 0xFF), current = (uint32_t)((word >> 8) & 0xFF);
+    const bool      known   = (word & STRIP_KNOWN) != 0;
+    switch (hdr->msgId) {
+    case CRSTRIP_MSG_SET_STATE:
+        if (hdr->param) {
+            const uint32_t* p = (const uint32_t*)param;
+            *hdr->param       = p ? (uintptr_t)(STRIP_KNOWN | (p[0] & 0xFF) | (p[1] & 0xFF) << 8) : 0;
+            FrameClearContent(hdr->frameId);
+        }
+        return 1;
+    case FRAME_MSG_ADD_RECT: {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (!known || !add || add->kind != 0)
+            break;
+        if (!s_stripImages)
+            s_stripImages = UiArtImageList(0, 32, 32, 128, 32, STRIP_ART, 4);
+        if (!s_stripImages)
+            return 1;
+        if (state == current) {
+            FrameRect bar = {add->rect.left + 8.0f, add->rect.bottom, add->rect.right - 8.0f, add->rect.top};
+            FrameAddImage(hdr->frameId, bar, s_stripImages, STRIP_BAR, add->layer, add->model);
+        } else {
+            FrameAddImage(hdr->frameId, add->rect, s_stripImages, STRIP_DOT, add->layer, add->model);
+            if (state < current)
+                FrameAddImage(hdr->frameId, add->rect, s_stripImages, STRIP_DONE, add->layer, nullptr);
+        }
+        return 1;
+    }
+    case CR_STRIP_MSG_DRAW_LABEL:
+        if (known && state != current)
+            return 1;
+        break;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
 
 class CStateStrip : public CUiCtl {
 public:
@@ -486,8 +551,10 @@ public:
         for (uint32_t state = 0; state < CREATE_STATES; ++state) {
             uint32_t button =
                 FrameCreate(m_frameId, 0, state, UiCtlBtnProc, TextEncodeId(CrStateLabelText(state)), nullptr);
-            if (button)
+            if (button) {
                 FrameSetTextStyle(button, 8);
+                FrameSubclass(button, StripButtonProc, 0);
+            }
         }
         FrameRegisterMsg(m_frameId, CREATE_MSG_STATE_CHANGED);
         FrameRegisterMsg(m_frameId, CREATE_MSG_PROFESSION_CHANGED);
@@ -504,6 +571,10 @@ public:
         UiSoundPlayFile(CR_SOUND_CLICK, 0);
         CrContextSetState(m_context, n->childCode);
     }
+    void OnDestroy() override {
+        HandleCloseSafe(s_stripImages);
+        s_stripImages = nullptr;
+    }
     void OnSize(void* param) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         if (size)
@@ -515,6 +586,11 @@ private:
         const uint32_t state = m_context->state < CREATE_STATES ? m_context->state : 0;
         if (state >= 3)
             m_laterShown = true;
+        for (uint32_t i = 0; i < CREATE_STATES; ++i) {
+            uint32_t pair[2] = {i, state};
+            if (uint32_t button = FrameGetChild(m_frameId, i))
+                FrameSendMsg(button, CRSTRIP_MSG_SET_STATE, pair, nullptr);
+        }
         FrameRect r = FrameGetContentRect(m_frameId);
         Layout(r.right - r.left, r.top - r.bottom);
         FrameSendMsg(m_context->pregameFrame, UI_PREGAME_CAMERA_PRESET,

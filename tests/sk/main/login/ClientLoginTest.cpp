@@ -368,24 +368,6 @@ struct CharSelectServer {
     }
 };
 
-// The info card (top right, 256 x 160, form "UiCharSelect").
-Place InfoCard(const RECT& c) { return Place{(int32_t)c.right - 272, 56, 256, 160}; }
-
-// The arrow keys are extended keys: without the flag they arrive as the
-// keypad's.
-void SendArrow(WORD vk) {
-    INPUT in[2] = {};
-    for (INPUT& i : in) {
-        i.type       = INPUT_KEYBOARD;
-        i.ki.wVk     = vk;
-        i.ki.wScan   = (WORD)MapVirtualKeyW(vk, 0);
-        i.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
-    }
-    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-    SettleProduct(GetForegroundWindow(), 1);
-}
-
 // The play button (form "UiCharSelect", bottom right).
 Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
 

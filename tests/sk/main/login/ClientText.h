@@ -123,6 +123,8 @@ struct Place {
 // The place of a text for the window's client size, which may change while
 // the program comes up.
 using Placer = std::function<Place(const RECT& client)>;
+// The info card of the character select (top right, 256 x 160, form "UiCharSelect").
+inline Place InfoCard(const RECT& c) { return Place{(int32_t)c.right - 272, 56, 256, 160}; }
 
 // The share of the text's ink that differs from the screen at the best look
 // and offset inside the place (grown by margin); 1 when it does not fit.
@@ -204,6 +206,21 @@ inline void SendKey(WORD vk, bool shift) {
     if (shift)
         add(VK_SHIFT, KEYEVENTF_KEYUP);
     SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
+    SettleProduct(GetForegroundWindow(), 1);
+}
+
+// The arrow keys are extended keys: without the flag they arrive as the
+// keypad's.
+inline void SendArrow(WORD vk) {
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type       = INPUT_KEYBOARD;
+        i.ki.wVk     = vk;
+        i.ki.wScan   = (WORD)MapVirtualKeyW(vk, 0);
+        i.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    }
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
     SettleProduct(GetForegroundWindow(), 1);
 }
 

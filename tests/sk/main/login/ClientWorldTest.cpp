@@ -132,6 +132,20 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
 }
 
+// The login screen comes, and the test account logs in from it with its
+// keys.
+static void LogInTester(HWND window, const CExpectedText& fonts) {
+    std::vector<double> mismatch;
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
+        << "the login screen differs by " << mismatch[0];
+    SetForegroundWindow(window);
+    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+    Type(L"tester@example.com");
+    SendKey(VK_TAB, false);
+    Type(L"Kq20261219Vx");
+    SendKey(VK_RETURN, false);
+}
+
 // Character creation end to end: Create on the character select, the kind
 // of character, then Next through the creation pages (the server hosting
 // the candidate confirms its profession), the name typed on the name page
@@ -186,5 +200,30 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
         }
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    if (!window || HasFailure())
+        return;
+
+    // The next login lists the new character: its card is on the character
+    // select, one of four, and choosing it shows its name on the info card.
+    size_t before = dev.Lines().size();
+    ASSERT_TRUE(StartProductCopy(sk, "client-create-again", port, &pi));
+    window = (HWND)TestFindProductWindow(pi, 60000);
+    ASSERT_NE(nullptr, window) << "the window never showed again";
+    std::vector<double> mismatch;
+    LogInTester(window, fonts);
+    EXPECT_LE(0, dev.WaitLine("login: the test account logged in with 4 characters", before, LONG_WAIT))
+        << dev.Transcript();
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
+        << "the character select differs by " << mismatch[0];
+    bool shown = false;
+    for (int step = 0; step < 5 && !shown; ++step) {
+        shown = TestWaitFor([&] { return MismatchNow(window, fonts, L"Mary Ann", InfoCard) < MATCH; },
+                            std::chrono::seconds(step ? 10 : 20));
+        if (!shown)
+            SendArrow(VK_RIGHT);
+    }
+    EXPECT_TRUE(shown) << "no card of the new character";
+    PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
 }

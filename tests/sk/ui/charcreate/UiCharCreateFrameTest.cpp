@@ -15,6 +15,7 @@
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiNameCreator.h"
 #include "sk/ui/UiPregame.h"
+#include "sk/ui/game/GmDoll.h"
 #include "sk/ui/game/charcreate/CrAppearance.h"
 #include "sk/ui/game/charcreate/CrContext.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
@@ -374,6 +375,63 @@ TEST_F(CharCreateFrameTest, PickersStepByKeysAndThumbnailsAndTheDollFollows) {
     EXPECT_EQ(2u, Picker(0).current) << "the third thumbnail";
 }
 
+// Each thumbnail draws its figure in a doll of its own, framed by the
+// picker's view preset, with the part mask -16 and the word it is given.
+TEST_F(CharCreateFrameTest, ThumbnailsDrawTheirFiguresInDollsOfThePickersPreset) {
+    Open();
+    ToState(3);
+    uint32_t thumb = FrameGetChild(FrameGetChild(Child(0), 2), 3);   // the first face
+    uint32_t doll  = FrameGetChild(thumb, 0);
+    ASSERT_NE(0u, doll);
+    GmDollState state = {};
+    FrameSendMsg(doll, GMDOLL_MSG_GET_STATE, nullptr, &state);
+    EXPECT_EQ(4u, state.camera.preset == GMDOLL_PRESET_NONE ? state.camera.pendingPreset : state.camera.preset);
+    EXPECT_EQ(-16, state.partMask);
+    EXPECT_EQ(0u, state.rotation) << "a thumbnail does not turn";
+    FrameSendMsg(thumb, CRTHUMB_MSG_SET_WORD, (void*)(uintptr_t)0x4321, nullptr);
+    FrameSendMsg(doll, GMDOLL_MSG_GET_STATE, nullptr, &state);
+    EXPECT_EQ(0x4321u, state.appearance);
+    EXPECT_TRUE(state.hasModel);
+}
+
+// The doll's download indicator: an icon per slot whose item files are on
+// their way (none for the weapon slots 0 and 1), each fading out before it
+// goes; the text shows while any icon stays.
+TEST_F(CharCreateFrameTest, TheDownloadIndicatorShowsAnIconPerWaitingSlot) {
+    EXPECT_EQ((std::vector<int32_t>{-1, -1, 2, 3, 4, 5, 6, 2, 2, -1}),
+              (std::vector<int32_t>{CrDownloadImage(0), CrDownloadImage(1), CrDownloadImage(2), CrDownloadImage(3),
+                                    CrDownloadImage(4), CrDownloadImage(5), CrDownloadImage(6), CrDownloadImage(7),
+                                    CrDownloadImage(8), CrDownloadImage(9)}));
+    EXPECT_FLOAT_EQ(50.0f + 4.0f + 28.0f, CrDownloadIconX(50.0f, 1));
+    Open();
+    ToState(3);
+    uint32_t row = FrameGetChild(Child(4), 0);
+    ASSERT_NE(0u, row);
+    for (uint32_t slot : {0u, 1u, 3u, 4u, 3u})
+        FrameSendMsg(row, CRDOWNLOAD_MSG_ADD, (void*)(uintptr_t)slot, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(row, 1));
+    EXPECT_EQ(0u, FrameGetChild(row, 2)) << "the weapon slots have no icon";
+    EXPECT_NE(0u, FrameGetChild(row, 4));
+    EXPECT_NE(0u, FrameGetChild(row, 5));
+    auto tick = [&](float seconds) {
+        FrameTimeMsg time = {};
+        time.elapsed      = seconds;
+        FrameMsgDispatch(FrameFromId(row), FRAME_MSG_TIME, &time, nullptr);
+    };
+    tick(0.6f);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(FrameGetChild(row, 0))) << "the text is in";
+    FrameSendMsg(row, CRDOWNLOAD_MSG_REMOVE, (void*)(uintptr_t)3, nullptr);
+    tick(0.25f);
+    EXPECT_NE(0u, FrameGetChild(row, 4)) << "still fading out";
+    tick(0.3f);
+    EXPECT_EQ(0u, FrameGetChild(row, 4));
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(FrameGetChild(row, 0)));
+    FrameSendMsg(row, CRDOWNLOAD_MSG_REMOVE, (void*)(uintptr_t)4, nullptr);
+    tick(0.6f);
+    EXPECT_EQ(0u, FrameGetChild(row, 5));
+    EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(FrameGetChild(row, 0))) << "the text goes with the last icon";
+}
+
 // A new profession clears every item slot of the scene's model before its
 // word goes again.
 TEST_F(CharCreateFrameTest, ANewProfessionClearsTheModelsItemSlotsFirst) {
@@ -409,6 +467,26 @@ TEST_F(CharCreateFrameTest, AColourPickedForASlotGoesToTheServer) {
     }
     ASSERT_EQ(1u, g_servers.colors.size()) << "one of the colours differs from the slot's";
     EXPECT_EQ("138 3 " + std::to_string(ConstItemColorGetCreation(index)), g_servers.colors[0]);
+    // The server's refresh of the dyed item answers the request: Create
+    // opens again once the name is valid.
+    ToNamePage();
+    TypeName(L"Mary Ann");
+    EXPECT_FALSE(FrameIsEnabled(Child(CHILD_CREATE))) << "the dye is unanswered";
+    FrameBroadcastMsg(UI_MSG_ITEM_REFRESHED, (void*)(uintptr_t)0x103, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(Child(CHILD_CREATE)));
+}
+
+// The head slot's "ShowHead" box is a 16 x 16 check box with a gap of 2.
+TEST_F(CharCreateFrameTest, TheShowHeadBoxAnswersItsBoxMetrics) {
+    Open();
+    ToState(4);
+    uint32_t box = FrameGetChild(FrameGetChild(Child(5), 0), 0);
+    ASSERT_NE(0u, box);
+    float metrics[3] = {};
+    FrameSendMsg(box, CR_SHOWHEAD_MSG_BOX_METRICS, nullptr, metrics);
+    EXPECT_EQ(16.0f, metrics[0]);
+    EXPECT_EQ(16.0f, metrics[1]);
+    EXPECT_EQ(2.0f, metrics[2]);
 }
 
 // With render targets the sex cards are live renders of both bodies in the

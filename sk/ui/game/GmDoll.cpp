@@ -1,0 +1,356 @@
+// The doll frame (GmDoll.h): its camera rules and its frame procedure.
+#include "sk/ui/game/GmDoll.h"
+
+#include "base/rtl/Array.h"
+#include "engine/controls/CtlInstance.h"
+#include "base/rtl/MathSmoothDamp.h"
+#include "engine/gr/Gr.h"
+#include "engine/gr/grmodel/GrModel.h"
+#include "sk/char/CharData.h"
+#include "sk/ui/UiCharModel.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+namespace {
+
+constexpr float PI             = 3.14159265f;
+constexpr float SMOOTH_VIEW    = 0.25f;
+constexpr float SMOOTH_BLEND   = 0.5f;
+constexpr float HEIGHT_DEFAULT = 40.12f;
+constexpr float HEIGHT_TALL    = 34.0f;
+constexpr float EYE_RAISE      = 13.405627f;    // 7 degrees above at the distance
+constexpr float EYE_LEVEL      = 0.99254614f;   // cos 7 degrees
+constexpr float YAW_PER_UNIT   = 0.002f;
+constexpr float ZOOM_PER_UNIT  = 0.001f;
+constexpr float MIN_FOV        = 0.17453294f;   // 10 degrees
+constexpr float FROM_MODEL     = std::numeric_limits<float>::infinity();
+
+const GmDollPreset s_dollPresets[GMDOLL_PRESETS] = {
+    {0x8EBF, 8.7f, 0.22f, 0.0f, 0},        {0x8EBF, -13.5f, 0.51f, 0.0f, 1},
+    {0x9A20, -9.5f, 0.53f, 0.0f, 0},       {0x9A20, 0.1f, FROM_MODEL, 0.0f, 0},
+    {0x9A20, 0.0f, 0.09f, 0.0f, 0},        {0x9A20, 0.1f, 0.18f, -27.7f, 0},
+    {0x2483CC, 34.0f, 0.9076f, 0.0f, 0},   {0x5F19EA9B, 3.7f, 0.42f, 0.0f, 0},
+    {0x932B878, 3.7f, 0.42f, 0.0f, 0},     {0x8EBF, 0.0f, 0.33f, 0.0f, 0},
+    {0x8EBF, -20.0f, 0.5f, 0.0f, 0},       {0x9A20, 0.0f, 0.22f, 0.0f, 0},
+    {0x932A411, 12.0f, 0.4f, 0.0f, 0},     {0x932B878, 0.0f, 0.25f, 0.0f, 0},
+};
+
+float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
+void Damp(float* value, float* velocity, float target, float smooth, float dt) {
+    MathSmoothDamp1State s = {smooth, *value, target, *velocity};
+    MathSmoothDamp1(&s, dt);
+    *value    = s.value;
+    *velocity = s.velocity;
+}
+
+// One record per doll frame.
+struct Doll {
+    uint32_t         frame = 0;
+    uint32_t         styles = 0;
+    uint32_t         appearance = 0;
+    int32_t          partMask = 0;
+    float            alpha = 1.0f;
+    float            hold = 0.0f;
+    uint32_t         rotation = 1;
+    uint32_t         items[GMDOLL_SLOTS] = {}, dyes[GMDOLL_SLOTS] = {};
+    CCharModel*      model = nullptr;
+    bool             ready = false;
+    GmDollCamera     cam = {};
+    TArray<HGrModel> list;
+};
+
+// The preset's focus on the model: its attachment point lowered by the
+// preset's offset ((0, 0, 0) without the point); the face flag turns the
+// figure towards the point the shorter way round.
+void PresetFocus(Doll* d, const GmDollPreset& row, float focus[3], float* fov) {
+    TArray<GrVec3> positions, directions;
+    CharModelGetLinkPoints(d->model, row.point, &positions, &directions);
+    GrVec3 point = positions.Count() ? positions[0] : GrVec3{0.0f, 0.0f, 0.0f};
+    GrVec3 dir   = directions.Count() ? directions[0] : GrVec3{0.0f, 1.0f, 0.0f};
+    focus[0]     = point.x;
+    focus[1]     = point.y;
+    focus[2]     = point.z - row.offset;
+    *fov         = std::isinf(row.fov) ? GmDollDerivedFov(point.z) : row.fov;
+    if (row.face) {
+        float yaw = std::atan2(dir.y, dir.x);
+        while (yaw - d->cam.yawTarget > PI)
+            yaw -= 2.0f * PI;
+        while (yaw - d->cam.yawTarget < -PI)
+            yaw += 2.0f * PI;
+        d->cam.yawTarget = yaw;
+    }
+}
+
+void Request(Doll* d, uint32_t preset, bool keep) {
+    const GmDollPreset* row = GmDollGetPreset(preset);
+    if (!row)
+        return;
+    if (!d->ready) {
+        d->cam.pendingPreset = preset;
+        d->cam.pendingKeep   = keep;
+        return;
+    }
+    float focus[3], fov;
+    PresetFocus(d, *row, focus, &fov);
+    d->cam.heightOffset = row->offset;
+    GmDollCameraRequest(&d->cam, preset, keep, focus, fov);
+}
+
+void MakeModel(Doll* d) {
+    if (d->model)
+        return;
+    d->model = CharModelCreate();
+    CharModelSetAppearance(d->model, d->appearance ? d->appearance : CharDataAppearancePack(3, 1));
+    for (uint32_t slot = 0; slot < GMDOLL_SLOTS; ++slot) {
+        if (d->items[slot])
+            CharModelSetItem(d->model, d->items[slot], slot);
+    }
+}
+
+void Draw(Doll* d, float elapsed) {
+    if (!d->model)
+        return;
+    GmDollCameraStep(&d->cam, elapsed);
+    float height = 0.0f, refs[2] = {0.0f, 0.0f};
+    CharModelGetSize(d->model, &height, refs);
+    if (!d->ready && height > 0.0f) {
+        d->ready = true;
+        if (d->cam.pendingPreset != GMDOLL_PRESET_NONE) {
+            uint32_t preset      = d->cam.pendingPreset;
+            d->cam.pendingPreset = GMDOLL_PRESET_NONE;
+            Request(d, preset, d->cam.pendingKeep != 0);
+        }
+    }
+    if (d->cam.preset == GMDOLL_PRESET_NONE)
+        GmDollCameraZoom(&d->cam, 0.0f);
+    const float step = d->hold > 0.0f ? 0.0f : elapsed;
+    d->hold          = d->hold > elapsed ? d->hold - elapsed : 0.0f;
+    d->list.Trim(0);
+    CharModelUpdate(d->model, step, &d->list);
+    float eye[3];
+    GmDollCameraEye(d->cam, eye);
+    GrTransformPush(GR_TRANSFORM_PROJECTION);
+    GrTransformPush(GR_TRANSFORM_VIEW);
+    GrTransformLoadIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{eye[0], eye[1], eye[2]},
+                      GrVec3{d->cam.target[0], d->cam.target[1], d->cam.target[2]}, GrVec3{0.0f, 0.0f, -1.0f});
+    FrameSetProjection(d->frame, d->cam.fov, GMDOLL_FAR, 0);
+    GrDeviceClear(nullptr, d->styles & DOLL_STYLE_BLACK ? DDI_CLEAR_DEPTH | DDI_CLEAR_COLOR : DDI_CLEAR_DEPTH,
+                  0xFF000000u);
+    if (d->list.Count()) {
+        GrModelArrayCaptureTransforms(d->list.Count(), d->list.Ptr());
+        UiCharModelLightsApply(d->list.Count(), d->list.Ptr());
+        GrDevicePushFog(nullptr);
+        const uint32_t black = 0;
+        GrDeviceSetFog(nullptr, black, 0.0f, 0.0f);
+        GrDeviceSetHaze(nullptr, 0.0f, 0.0f);
+        GrDeviceRenderModels(nullptr, d->list.Count(), d->list.Ptr(), 0);
+        GrDevicePopFog(nullptr);
+    }
+    GrTransformPop(GR_TRANSFORM_VIEW, 1);
+    GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
+}
+
+uint32_t MouseFlags(uint32_t rotation, uint32_t preset) {
+    const bool hasPreset = preset != GMDOLL_PRESET_NONE;
+    return hasPreset ? (rotation ? 55u : 51u) : (rotation ? 21u : 17u);
+}
+
+}  // namespace
+
+const GmDollPreset* GmDollGetPreset(uint32_t preset) {
+    return preset < GMDOLL_PRESETS ? &s_dollPresets[preset] : nullptr;
+}
+
+float GmDollDerivedFov(float pointZ) {
+    const float r   = 0.7f * std::fabs(pointZ);
+    const float fov = 2.0f * std::atan2(r, GMDOLL_DISTANCE);
+    return fov > MIN_FOV ? fov : MIN_FOV;
+}
+
+GmDollCamera GmDollCameraStart(bool tall) {
+    GmDollCamera c  = {};
+    c.yaw           = c.yawTarget = PI / 2.0f;
+    c.fov           = c.fovTarget = GMDOLL_DEFAULT_FOV;
+    c.target[2]     = c.targetGoal[2] = -34.0f;
+    c.presetFov     = GMDOLL_DEFAULT_FOV;
+    c.preset        = GMDOLL_PRESET_NONE;
+    c.pendingPreset = GMDOLL_PRESET_NONE;
+    c.tall          = tall;
+    return c;
+}
+
+void GmDollCameraZoom(GmDollCamera* c, float amount) {
+    c->zoom                 = Clamp01(c->zoom + 2.0f * amount);
+    const float h           = c->tall ? HEIGHT_TALL : HEIGHT_DEFAULT;
+    const float from[3]     = {0.0f, 0.0f, -h};
+    for (int i = 0; i < 3; ++i)
+        c->targetGoal[i] = from[i] + (c->focus[i] - from[i]) * c->zoom;
+    c->fovTarget = GMDOLL_DEFAULT_FOV + (c->presetFov - GMDOLL_DEFAULT_FOV) * c->zoom;
+}
+
+void GmDollCameraRequest(GmDollCamera* c, uint32_t preset, bool keep, const float focus[3], float fov) {
+    if (preset == c->preset)
+        c->blendTarget = 1.0f;
+    else if (preset != 6 || c->preset == GMDOLL_PRESET_NONE || c->blendTarget > 0.9f)
+        c->blendTarget = 0.0f;
+    c->preset    = preset;
+    c->presetFov = fov;
+    memcpy(c->focus, focus, sizeof(c->focus));
+    c->zoom = 1.0f;
+    GmDollCameraZoom(c, 0.0f);
+    if (keep) {
+        c->blend = c->blendTarget;
+        c->fov   = c->fovTarget;
+        c->yaw   = c->yawTarget;
+        memcpy(c->target, c->targetGoal, sizeof(c->target));
+        c->blendVelocity = c->fovVelocity = c->yawVelocity = 0.0f;
+        memset(c->targetVelocity, 0, sizeof(c->targetVelocity));
+    }
+}
+
+void GmDollCameraStep(GmDollCamera* c, float seconds) {
+    Damp(&c->fov, &c->fovVelocity, c->fovTarget, SMOOTH_VIEW, seconds);
+    Damp(&c->yaw, &c->yawVelocity, c->yawTarget, SMOOTH_VIEW, seconds);
+    Damp(&c->blend, &c->blendVelocity, c->blendTarget, SMOOTH_BLEND, seconds);
+    MathSmoothDamp3State t = {SMOOTH_VIEW, {}, {}, {}};
+    memcpy(t.value, c->target, sizeof(t.value));
+    memcpy(t.target, c->targetGoal, sizeof(t.target));
+    memcpy(t.velocity, c->targetVelocity, sizeof(t.velocity));
+    MathSmoothDamp3(&t, seconds);
+    memcpy(c->target, t.value, sizeof(t.value));
+    memcpy(c->targetVelocity, t.velocity, sizeof(t.velocity));
+}
+
+void GmDollCameraEye(const GmDollCamera& c, float eye[3]) {
+    const float dx = std::cos(c.yaw) * GMDOLL_DISTANCE, dy = std::sin(c.yaw) * GMDOLL_DISTANCE;
+    const float e1[3] = {c.target[0] - dx * EYE_LEVEL, c.target[1] - dy * EYE_LEVEL, c.target[2] - EYE_RAISE};
+    const float e2[3] = {c.target[0] - dx, c.target[1] - dy, c.target[2] + c.heightOffset};
+    for (int i = 0; i < 3; ++i)
+        eye[i] = e1[i] + (e2[i] - e1[i]) * c.blend;
+}
+
+uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    Doll* d = hdr->msgId == FRAME_MSG_CREATE ? nullptr : CtlRecordFind<Doll>(hdr);
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE: {
+        d         = CtlRecordCreate<Doll>(hdr);
+        d->frame  = hdr->frameId;
+        for (uint32_t bit : {DOLL_STYLE_BACKGROUND, DOLL_STYLE_COMPOSITE2, DOLL_STYLE_TALL, DOLL_STYLE_BLACK,
+                             DOLL_STYLE_KIND7, DOLL_STYLE_FIXED})
+            d->styles |= FrameTestStyles(hdr->frameId, bit) ? bit : 0;
+        d->cam = GmDollCameraStart((d->styles & DOLL_STYLE_TALL) != 0);
+        UiCharModelLightsAcquire();
+        FrameSetMouseFlags(hdr->frameId, 21, ~21u);
+        FrameRegisterMsg(hdr->frameId, FRAME_MSG_RENDER_CUSTOM);
+        break;
+    }
+    case FRAME_MSG_DESTROY:
+        if (d) {
+            if (d->model)
+                CharModelRelease(d->model);
+            UiCharModelLightsRelease();
+            CtlRecordDestroy<Doll>(hdr);
+        }
+        return FrameDefProc(hdr, param, result);
+    default:
+        break;
+    }
+    if (!d)
+        return FrameDefProc(hdr, param, result);
+    switch (hdr->msgId) {
+    case FRAME_MSG_MOUSE_DOWN: {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+        if (m && m->button <= 2 && d->rotation)
+            FrameBeginMouseCapture(m->button);
+        FrameNotifyParent(hdr->frameId, 6, (uintptr_t)param, 0);
+        break;
+    }
+    case FRAME_MSG_MOUSE_FOCUS:
+        FrameNotifyParent(hdr->frameId, 7, (uintptr_t)param, 0);
+        break;
+    case FRAME_MSG_MOUSE_MOTION: {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+        if (!m || (m->modifiers & 4))
+            break;
+        d->cam.yawTarget -= m->x * YAW_PER_UNIT;
+        if (d->cam.preset != GMDOLL_PRESET_NONE)
+            GmDollCameraZoom(&d->cam, m->y * ZOOM_PER_UNIT);
+        break;
+    }
+    case FRAME_MSG_MOUSE_WHEEL: {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+        if (m && d->cam.preset != GMDOLL_PRESET_NONE)
+            GmDollCameraZoom(&d->cam, (float)(int32_t)m->button * ZOOM_PER_UNIT);
+        break;
+    }
+    case FRAME_MSG_RENDER_CUSTOM:
+        if (const FrameRenderCustomMsg* r = (const FrameRenderCustomMsg*)param)
+            Draw(d, r->elapsed);
+        break;
+    case GMDOLL_MSG_HOLD:
+        d->hold = param ? *(const float*)param : 0.0f;
+        return 1;
+    case GMDOLL_MSG_APPEARANCE:
+        d->appearance = (uint32_t)(uintptr_t)param;
+        if (!d->model)
+            MakeModel(d);
+        else
+            CharModelSetAppearance(d->model, d->appearance);
+        return 1;
+    case GMDOLL_MSG_PART_MASK:
+        d->partMask = (int32_t)(intptr_t)param;
+        return 1;
+    case GMDOLL_MSG_SET_ITEM: {
+        const uint32_t* p = (const uint32_t*)param;
+        if (!p || (d->styles & DOLL_STYLE_FIXED) || p[1] >= GMDOLL_SLOTS)
+            return 1;
+        d->items[p[1]] = p[0];
+        d->dyes[p[1]]  = p[2];
+        if (d->model)
+            CharModelSetItem(d->model, p[0], p[1]);
+        return 1;
+    }
+    case GMDOLL_MSG_VIEW: {
+        const uint32_t* p = (const uint32_t*)param;
+        if (!p)
+            return 1;
+        d->rotation = p[0];
+        if (p[2] != d->cam.preset)
+            Request(d, p[2], false);
+        const uint32_t flags = MouseFlags(p[0], p[2]);
+        FrameSetMouseFlags(hdr->frameId, flags, ~flags);
+        return 1;
+    }
+    case GMDOLL_MSG_ALPHA:
+        d->alpha = param ? *(const float*)param : 1.0f;
+        if (d->model)
+            CharModelSetFade(d->model, d->alpha);
+        return 1;
+    case GMDOLL_MSG_PRESET:
+        if (const uint32_t* p = (const uint32_t*)param)
+            Request(d, p[0], p[1] != 0);
+        return 1;
+    case GMDOLL_MSG_GET_STATE:
+        if (GmDollState* out = (GmDollState*)result) {
+            out->appearance  = d->appearance;
+            out->partMask    = d->partMask;
+            out->alpha       = d->alpha;
+            out->holdSeconds = d->hold;
+            out->rotation    = d->rotation;
+            memcpy(out->items, d->items, sizeof(out->items));
+            memcpy(out->dyes, d->dyes, sizeof(out->dyes));
+            out->hasModel = d->model != nullptr;
+            out->camera   = d->cam;
+        }
+        return 1;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}

@@ -1,0 +1,145 @@
+// The doll frame: its camera rules on their own, and the frame's messages
+// over the thumbnails' figure stand-in (CrDollStandIn.cpp).
+#include "../../../engine/frame/FrameTestSupport.h"
+
+#include "engine/frame/Frame.h"
+#include "sk/ui/game/GmDoll.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+extern std::vector<std::string> g_dollLog;
+
+namespace {
+
+GmDollState StateOf(uint32_t doll) {
+    GmDollState s = {};
+    FrameSendMsg(doll, GMDOLL_MSG_GET_STATE, nullptr, &s);
+    return s;
+}
+
+TEST(GmDollCamera, ZoomStaysBetweenTheDefaultFramingAndThePresetsFocus) {
+    GmDollCamera c = GmDollCameraStart(false);
+    EXPECT_EQ(GMDOLL_PRESET_NONE, c.preset);
+    EXPECT_FLOAT_EQ(GMDOLL_DEFAULT_FOV, c.fov);
+    EXPECT_FLOAT_EQ(-34.0f, c.target[2]);
+    const float focus[3] = {1.0f, 2.0f, -60.0f};
+    GmDollCameraRequest(&c, 4, true, focus, 0.09f);
+    EXPECT_FLOAT_EQ(1.0f, c.zoom) << "a preset is framed fully";
+    EXPECT_FLOAT_EQ(-60.0f, c.target[2]) << "keep jumps to the focus";
+    EXPECT_FLOAT_EQ(0.09f, c.fov);
+    for (int i = 0; i < 50; ++i)
+        GmDollCameraZoom(&c, 0.5f);
+    EXPECT_FLOAT_EQ(1.0f, c.zoom) << "never past the focus";
+    EXPECT_FLOAT_EQ(-60.0f, c.targetGoal[2]);
+    for (int i = 0; i < 50; ++i)
+        GmDollCameraZoom(&c, -0.5f);
+    EXPECT_FLOAT_EQ(0.0f, c.zoom);
+    EXPECT_FLOAT_EQ(-40.12f, c.targetGoal[2]) << "the default point of a doll of normal height";
+    EXPECT_FLOAT_EQ(GMDOLL_DEFAULT_FOV, c.fovTarget);
+    GmDollCamera tall = GmDollCameraStart(true);
+    GmDollCameraZoom(&tall, 0.0f);
+    EXPECT_FLOAT_EQ(-34.0f, tall.targetGoal[2]);
+}
+
+TEST(GmDollCamera, PresetBlendRules) {
+    const float focus[3] = {0.0f, 0.0f, -50.0f};
+    struct Case {
+        uint32_t first, second;
+        float    blendBefore, want;
+        const char* what;
+    } cases[] = {
+        {3, 3, 0.0f, 1.0f, "the same preset again goes straight to the focus"},
+        {3, 4, 1.0f, 0.0f, "another preset starts its blend at 0"},
+        {3, 6, 0.5f, 0.5f, "6 after another preset keeps the blend"},
+        {3, 6, 0.95f, 0.0f, "unless it is past 0.9"},
+        {GMDOLL_PRESET_NONE, 6, 0.5f, 0.0f, "6 as the first preset starts at 0"},
+    };
+    for (const Case& k : cases) {
+        GmDollCamera c = GmDollCameraStart(false);
+        if (k.first != GMDOLL_PRESET_NONE)
+            GmDollCameraRequest(&c, k.first, false, focus, 0.2f);
+        c.blendTarget = k.blendBefore;
+        GmDollCameraRequest(&c, k.second, false, focus, 0.2f);
+        EXPECT_FLOAT_EQ(k.want, c.blendTarget) << k.what;
+        EXPECT_EQ(k.second, c.preset);
+    }
+    // The eye: 110 away, 7 degrees above the target without the blend,
+    // level with it plus the height offset with it.
+    GmDollCamera c = GmDollCameraStart(false);
+    c.yaw          = 0.0f;
+    c.heightOffset = 5.0f;
+    float eye[3];
+    GmDollCameraEye(c, eye);
+    EXPECT_NEAR(-110.0f * 0.99254614f, eye[0], 1e-3);
+    EXPECT_NEAR(-34.0f - 13.405627f, eye[2], 1e-3);
+    c.blend = 1.0f;
+    GmDollCameraEye(c, eye);
+    EXPECT_NEAR(-110.0f, eye[0], 1e-3);
+    EXPECT_NEAR(-29.0f, eye[2], 1e-3);
+    EXPECT_NEAR(0.17453294f, GmDollDerivedFov(0.0f), 1e-6) << "never below 10 degrees";
+    EXPECT_NEAR(2.0f * std::atan2(0.7f * 60.0f, 110.0f), GmDollDerivedFov(-60.0f), 1e-5);
+    EXPECT_EQ(nullptr, GmDollGetPreset(GMDOLL_PRESET_NONE));
+    EXPECT_EQ(0x9A20u, GmDollGetPreset(3)->point);
+}
+
+class GmDollFrameTest : public FrameTest {};
+
+TEST_F(GmDollFrameTest, ItemsAppearanceAndWheelFollowTheirMessages) {
+    g_dollLog.clear();
+    uint32_t doll  = FrameCreate(0, 0, 1, GmDollProc, nullptr, L"Doll");
+    uint32_t fixed = FrameCreate(0, DOLL_STYLE_FIXED, 2, GmDollProc, nullptr, L"Fixed");
+    ASSERT_TRUE(FrameIsValid(doll) && FrameIsValid(fixed));
+    EXPECT_FALSE(StateOf(doll).hasModel) << "the figure comes with its first appearance";
+    FrameSendMsg(doll, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x123, nullptr);
+    EXPECT_TRUE(StateOf(doll).hasModel);
+    EXPECT_EQ(0x123u, StateOf(doll).appearance);
+    const uint32_t item[3] = {77, 4, 9};
+    FrameSendMsg(doll, GMDOLL_MSG_SET_ITEM, (void*)item, nullptr);
+    FrameSendMsg(fixed, GMDOLL_MSG_SET_ITEM, (void*)item, nullptr);
+    EXPECT_EQ(77u, StateOf(doll).items[4]);
+    EXPECT_EQ(9u, StateOf(doll).dyes[4]);
+    EXPECT_EQ(0u, StateOf(fixed).items[4]) << "a doll of fixed items ignores them";
+    EXPECT_EQ((std::vector<std::string>{"item 77 4"}), g_dollLog);
+    const uint32_t bad[3] = {5, 9, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_SET_ITEM, (void*)bad, nullptr);   // no slot 9: nothing
+
+    // Without a preset the wheel does nothing; with one it zooms out.
+    FrameMouseMsg wheel = {(uint32_t)-100, 0, 0.0f, 0.0f, 1, 0, 0};
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_FLOAT_EQ(0.0f, StateOf(doll).camera.zoom);
+    EXPECT_EQ(GMDOLL_PRESET_NONE, StateOf(doll).camera.preset);
+    FrameRenderCustomMsg frame = {{0, 0, 1, 1}, 0.016f};
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_RENDER_CUSTOM, &frame, nullptr);   // the figure is ready
+    const uint32_t preset[2] = {3, 1};
+    FrameSendMsg(doll, GMDOLL_MSG_PRESET, (void*)preset, nullptr);
+    EXPECT_EQ(3u, StateOf(doll).camera.preset);
+    EXPECT_FLOAT_EQ(1.0f, StateOf(doll).camera.zoom);
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_FLOAT_EQ(0.8f, StateOf(doll).camera.zoom);
+    const float alpha = 0.25f;
+    FrameSendMsg(doll, GMDOLL_MSG_ALPHA, (void*)&alpha, nullptr);
+    EXPECT_EQ("fade 0.250000", g_dollLog.back());
+    FrameDestroy(doll);
+    FrameDestroy(fixed);
+}
+
+// A preset asked for before the figure is ready waits for it.
+TEST_F(GmDollFrameTest, APresetRequestWaitsForTheFigure) {
+    uint32_t doll = FrameCreate(0, 0, 1, GmDollProc, nullptr, L"Doll");
+    const uint32_t preset[2] = {5, 1};
+    FrameSendMsg(doll, GMDOLL_MSG_PRESET, (void*)preset, nullptr);
+    EXPECT_EQ(GMDOLL_PRESET_NONE, StateOf(doll).camera.preset);
+    EXPECT_EQ(5u, StateOf(doll).camera.pendingPreset);
+    FrameSendMsg(doll, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x10, nullptr);
+    FrameRenderCustomMsg frame = {{0, 0, 1, 1}, 0.016f};
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_RENDER_CUSTOM, &frame, nullptr);
+    EXPECT_EQ(5u, StateOf(doll).camera.preset);
+    EXPECT_EQ(GMDOLL_PRESET_NONE, StateOf(doll).camera.pendingPreset);
+    FrameDestroy(doll);
+}
+
+}  // namespace
