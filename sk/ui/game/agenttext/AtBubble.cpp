@@ -22,6 +22,10 @@ constexpr float    FADE_SECONDS = 1.0f;
 constexpr float    WIDTH_MAX = 256.0f;
 constexpr uint32_t ART_BLEND = 7;
 constexpr uint32_t TEXT_COLOR = 0xFF202020;
+// The body and its pointer, and the text over them. They go on two content
+// layers: models of one layer are drawn in the renderer's state order, which
+// may put the body over the text.
+constexpr uint32_t LAYER_BODY = 0, LAYER_TEXT = 1;
 
 struct Bubble : AtText {
     uint32_t        child = 0;
@@ -88,9 +92,16 @@ void TextReady(Bubble* b) {
 }
 
 void Paint(const Bubble* b, const FramePaintMsg* paint) {
-    if (!(paint->layers & 1u) || !b->Length())
+    if (!b->Length())
         return;
     const FrameRect& f = paint->frame;
+    if (paint->layers & (1u << LAYER_TEXT)) {
+        FrameRect text = {f.left + 5.0f, f.bottom + 11.0f, f.right - 5.0f, f.top - 5.0f};
+        FrameAddText(b->frame, b->shown.Ptr(), (int32_t)b->Length(), text, 0, FRAME_TEXT_STYLE_DEFAULT, 0, TEXT_COLOR,
+                     nullptr, nullptr, LAYER_TEXT);
+    }
+    if (!(paint->layers & (1u << LAYER_BODY)))
+        return;
     float            width = f.right - f.left;
     float            pointer = f.left + AtBubblePointerLeft(b->anchor.x - b->node.position.x, width);
     wchar_t          path[FILE_ID_MAX_PATH + 1] = {};
@@ -98,14 +109,11 @@ void Paint(const Bubble* b, const FramePaintMsg* paint) {
     // The body over the top part with 4-unit borders, the pointer from the
     // bottom edge up into the body.
     FrameAddArtGrid(b->frame, FrameRect{f.left, f.bottom + 10.0f, f.right, f.top}, FrameRect{4, 4, 4, 4}, path,
-                    FrameArtDims{32, 32}, ART_BLEND, 0, 0, nullptr);
+                    FrameArtDims{32, 32}, ART_BLEND, 0, LAYER_BODY, nullptr);
     AtArtPath(AT_ART_BUBBLE_POINTER, path);
     const float pos[2] = {0.0f, 0.0f}, size[2] = {16.0f, 16.0f};
     FrameAddArt(b->frame, FrameRect{pointer, f.bottom, pointer + 8.0f, f.bottom + 11.0f}, path, FrameArtDims{16, 16},
-                pos, size, ART_BLEND, 0, 0, nullptr);
-    FrameRect text = {f.left + 5.0f, f.bottom + 11.0f, f.right - 5.0f, f.top - 5.0f};
-    FrameAddText(b->frame, b->shown.Ptr(), (int32_t)b->Length(), text, 0, FRAME_TEXT_STYLE_DEFAULT, 0, TEXT_COLOR,
-                 nullptr, nullptr, 0);
+                pos, size, ART_BLEND, 0, LAYER_BODY, nullptr);
 }
 
 }  // namespace
