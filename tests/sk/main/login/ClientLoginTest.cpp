@@ -491,7 +491,7 @@ TEST_F(CharSelect, AClickChoosesTheCardUnderTheMouseAndADoubleClickPlaysIt) {
     bool chosen = false;
     for (int attempt = 0; attempt < 4 && !chosen; ++attempt) {
         Click(window, CardCentre(client, 1));
-        chosen = WaitForTexts(window, m_fonts, {{L"Brann Veil", InfoCard}, {L"PvP Character", InfoCard}}, 8000,
+        chosen = WaitForTexts(window, m_fonts, {{L"Brann Veil", InfoCard}, {L"PvP Character", InfoCard}}, 15000,
                               &mismatch);
     }
     EXPECT_TRUE(chosen) << "the middle card: " << mismatch[0] << ", " << mismatch[1];

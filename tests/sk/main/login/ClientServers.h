@@ -3,6 +3,8 @@
 // at the loopback addresses; the login typed into the product's window up to
 // the character select.
 #pragma once
+#include <winsock2.h>
+
 #include "TestChild.h"
 #include "TestWait.h"
 #include "ClientScreen.h"
@@ -108,10 +110,28 @@ private:
 
 constexpr auto LONG_WAIT = std::chrono::seconds(90);
 
+// Whether the game server's client port, 6112 on 127.0.0.2, can be bound:
+// another run on this machine may hold it.
+inline bool GameClientPortFree() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data))
+        return true;
+    SOCKET      s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(6112);
+    at.sin_addr.s_addr = htonl(0x7F000002);
+    bool free = s != INVALID_SOCKET && bind(s, (const sockaddr*)&at, sizeof(at)) == 0;
+    if (s != INVALID_SOCKET)
+        closesocket(s);
+    WSACleanup();
+    return free;
+}
+
 // The client reaches the game server at its client port, 6112, on
 // 127.0.0.2: while another run on this machine holds it, the servers end at
-// once and are started again a little later. Null when they never listened;
-// port: the login server's.
+// once and are started again once the port is free. Null when they never
+// listened; port: the login server's.
 inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port) {
     std::unique_ptr<CDevServers> started;
     int32_t                      listening = -1;
@@ -129,7 +149,8 @@ inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers,
             LONG_WAIT);
         listening = started->WaitLine("login server listening on 127.0.0.1:", 0, std::chrono::seconds(1));
         if (listening < 0)
-            Sleep(2000);
+            TestWaitFor(GameClientPortFree, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                giveUp - std::chrono::steady_clock::now()));
     }
     if (listening < 0)
         return nullptr;

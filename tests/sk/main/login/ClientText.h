@@ -282,7 +282,7 @@ inline bool WaitForTexts(HWND window, const CExpectedText& fonts, const std::vec
         }
         if (all || std::chrono::steady_clock::now() > end)
             return all;
-        Sleep(250);
+        Sleep(250);   // the poll of this wait for the texts (callers give 15-60 s)
     }
 }
 
