@@ -484,6 +484,12 @@ private:
 
 }  // namespace IAgentView
 
+// The character entry points' check of an agent id from the server (0 and
+// the interface's own ids from AV_AGENT_ID_LIMIT on are refused with a line
+// naming the entry), and the character view it names (null: refused or none).
+bool               AvCharAgentOk(uint32_t agentId, const char* entry);
+IAgentView::CChar* AvCharEntryView(uint32_t agentId, const char* entry);
+
 // Pooled records by agent id: reading never creates one.
 IAgentView::CCharData* AvCharDataGet(uint32_t agentId);
 void                   AvCharDataReset(uint32_t agentId);

@@ -18,24 +18,12 @@ using namespace IAgentView;
 
 namespace {
 
-constexpr uint32_t AGENT_ID_LIMIT = 0x1000000;
 constexpr float    DURATION_LIMIT = 60.0f;
 
 uint32_t W(float f) {
     uint32_t w;
     memcpy(&w, &f, sizeof w);
     return w;
-}
-
-bool AgentOk(uint32_t agentId, const char* entry) {
-    if (agentId && agentId < AGENT_ID_LIMIT)
-        return true;
-    AvLog(2, "%s: agent %u refused", entry, agentId);
-    return false;
-}
-
-CChar* View(uint32_t agentId, const char* entry) {
-    return AgentOk(agentId, entry) ? (CChar*)AvFindChar(agentId) : nullptr;
 }
 
 bool DurationOk(float seconds, const char* entry, uint32_t agentId) {
@@ -60,12 +48,12 @@ void Params(uint32_t* p, std::initializer_list<uint32_t> values) {
 
 // Queues the action (or effect) with its parameters on the agent's view.
 void Act(uint32_t agentId, uint32_t code, const char* entry, std::initializer_list<uint32_t> values) {
-    if (CChar* view = View(agentId, entry))
+    if (CChar* view = AvCharEntryView(agentId, entry))
         Params(view->QueueAction(code)->p, values);
 }
 
 void Post(uint32_t agentId, uint32_t code, const char* entry, std::initializer_list<uint32_t> values) {
-    if (CChar* view = View(agentId, entry))
+    if (CChar* view = AvCharEntryView(agentId, entry))
         Params(view->QueueEffect(code)->p, values);
 }
 
@@ -78,6 +66,17 @@ float Transition(CharStat* stat, float amount) {
 }
 
 }  // namespace
+
+bool AvCharAgentOk(uint32_t agentId, const char* entry) {
+    if (agentId && agentId < AV_AGENT_ID_LIMIT)
+        return true;
+    AvLog(2, "%s: agent %u refused", entry, agentId);
+    return false;
+}
+
+CChar* AvCharEntryView(uint32_t agentId, const char* entry) {
+    return AvCharAgentOk(agentId, entry) ? (CChar*)AvFindChar(agentId) : nullptr;
+}
 
 // --- Actions ---------------------------------------------------------------------------
 
@@ -139,7 +138,7 @@ void AvCharAction25(uint32_t agentId, uint32_t target, uint32_t skill) {
 void AvCharAction27(uint32_t agentId, uint32_t slot) { Act(agentId, CHAR_ACTION_UNEQUIP, "AvCharAction27", { slot }); }
 
 void AvCharSetAnimSpeed(uint32_t agentId, float base, float modifier) {
-    CChar* view = View(agentId, "AvCharSetAnimSpeed");
+    CChar* view = AvCharEntryView(agentId, "AvCharSetAnimSpeed");
     if (!view)
         return;
     if (!(base > 0.0f && base < DURATION_LIMIT && modifier > 0.0f && modifier < DURATION_LIMIT)) {
@@ -150,7 +149,7 @@ void AvCharSetAnimSpeed(uint32_t agentId, float base, float modifier) {
 }
 
 void AvCharMarkAttack(uint32_t agentId) {
-    if (View(agentId, "AvCharMarkAttack"))
+    if (AvCharEntryView(agentId, "AvCharMarkAttack"))
         AvCharMarkAttack();
 }
 
@@ -189,7 +188,7 @@ void AvCharEffect19(uint32_t agentId, float seconds) {
 }
 
 void AvCharLevelChange(uint32_t agentId, uint32_t level) {
-    if (!AgentOk(agentId, "AvCharLevelChange"))
+    if (!AvCharAgentOk(agentId, "AvCharLevelChange"))
         return;
     CChar* view = (CChar*)AvFindChar(agentId);
     if (!view) {
@@ -201,7 +200,7 @@ void AvCharLevelChange(uint32_t agentId, uint32_t level) {
 }
 
 void AvSetCharCode(uint32_t agentId, uint32_t code) {
-    CChar* view = View(agentId, "AvSetCharCode");
+    CChar* view = AvCharEntryView(agentId, "AvSetCharCode");
     if (!view)
         return;
     if (code) {
@@ -239,7 +238,7 @@ bool PooledChange(uint32_t agentId, uint32_t group, float amount, bool keep, flo
 }  // namespace
 
 void AvCharChangeHealth(uint32_t agentId, uint32_t source, float amount, uint32_t skill, uint32_t flags) {
-    if (!AgentOk(agentId, "AvCharChangeHealth"))
+    if (!AvCharAgentOk(agentId, "AvCharChangeHealth"))
         return;
     if (!std::isfinite(amount) || (amount > 0.0f && !(flags & CHAR_DAMAGE_NO_CHANGE))) {
         AvLog(2, "AvCharChangeHealth: agent %u, damage %g refused", agentId, (double)amount);
@@ -252,7 +251,7 @@ void AvCharChangeHealth(uint32_t agentId, uint32_t source, float amount, uint32_
 
 void AvCharChangeStat(uint32_t agentId, uint32_t source, uint32_t group, float amount, uint32_t skill,
                       uint32_t flags) {
-    if (!AgentOk(agentId, "AvCharChangeStat") || !GroupOk(group, "AvCharChangeStat", agentId))
+    if (!AvCharAgentOk(agentId, "AvCharChangeStat") || !GroupOk(group, "AvCharChangeStat", agentId))
         return;
     if (!std::isfinite(amount)) {
         AvLog(2, "AvCharChangeStat: agent %u, amount refused", agentId);
@@ -266,7 +265,7 @@ void AvCharChangeStat(uint32_t agentId, uint32_t source, uint32_t group, float a
 }
 
 void AvSetCharStatFraction(uint32_t agentId, uint32_t group, float fraction, float rate) {
-    if (!AgentOk(agentId, "AvSetCharStatFraction") || !GroupOk(group, "AvSetCharStatFraction", agentId))
+    if (!AvCharAgentOk(agentId, "AvSetCharStatFraction") || !GroupOk(group, "AvSetCharStatFraction", agentId))
         return;
     CharStat& stat = AvCharDataGet(agentId)->stats[group];
     stat.shown = fraction;
@@ -276,13 +275,13 @@ void AvSetCharStatFraction(uint32_t agentId, uint32_t group, float fraction, flo
 }
 
 void AvSetCharStatCap(uint32_t agentId, uint32_t group, float fraction) {
-    if (!AgentOk(agentId, "AvSetCharStatCap") || !GroupOk(group, "AvSetCharStatCap", agentId))
+    if (!AvCharAgentOk(agentId, "AvSetCharStatCap") || !GroupOk(group, "AvSetCharStatCap", agentId))
         return;
     AvCharSetStatCurrent(agentId, group, fraction);
 }
 
 void AvSetCharStatMax(uint32_t agentId, uint32_t group, uint32_t maximum) {
-    if (!AgentOk(agentId, "AvSetCharStatMax") || !GroupOk(group, "AvSetCharStatMax", agentId))
+    if (!AvCharAgentOk(agentId, "AvSetCharStatMax") || !GroupOk(group, "AvSetCharStatMax", agentId))
         return;
     CCharData* data = AvCharDataGet(agentId);
     CChar*     view = (CChar*)AvFindChar(agentId);
@@ -300,7 +299,7 @@ void AvSetCharStatMax(uint32_t agentId, uint32_t group, uint32_t maximum) {
 }
 
 void AvSetCharStatRegen(uint32_t agentId, uint32_t group, float regeneration) {
-    if (!AgentOk(agentId, "AvSetCharStatRegen") || !GroupOk(group, "AvSetCharStatRegen", agentId))
+    if (!AvCharAgentOk(agentId, "AvSetCharStatRegen") || !GroupOk(group, "AvSetCharStatRegen", agentId))
         return;
     AvCharDataGet(agentId)->stats[group].regeneration = regeneration;
     if (CChar* view = (CChar*)AvFindChar(agentId))
@@ -308,7 +307,7 @@ void AvSetCharStatRegen(uint32_t agentId, uint32_t group, float regeneration) {
 }
 
 void AvChangeCharEnergy(uint32_t agentId, uint32_t stat, float amount) {
-    if (!AgentOk(agentId, "AvChangeCharEnergy"))
+    if (!AvCharAgentOk(agentId, "AvChangeCharEnergy"))
         return;
     if (stat != AV_CHAR_STAT_ENERGY || !std::isfinite(amount)) {
         AvLog(2, "AvChangeCharEnergy: agent %u, stat %u refused", agentId, stat);
@@ -337,7 +336,7 @@ void ZeroStats(CCharData* data) {
 }  // namespace
 
 void AvSetCharStatus(uint32_t agentId, uint32_t status) {
-    if (!AgentOk(agentId, "AvSetCharStatus"))
+    if (!AvCharAgentOk(agentId, "AvSetCharStatus"))
         return;
     CCharData* data = AvCharDataGet(agentId);
     data->status = status;
@@ -355,7 +354,7 @@ void AvSetCharStatus(uint32_t agentId, uint32_t status) {
 }
 
 void AvChangeCharStatus(uint32_t agentId, uint32_t status) {
-    if (!AgentOk(agentId, "AvChangeCharStatus"))
+    if (!AvCharAgentOk(agentId, "AvChangeCharStatus"))
         return;
     CCharData* data = AvCharDataGet(agentId);
     uint32_t   old = data->status;

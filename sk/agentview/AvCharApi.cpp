@@ -18,31 +18,20 @@ namespace {
 
 constexpr uint32_t LINK_TYPES = CHAR_LINK_KEPT + 1;
 
-bool AgentOk(uint32_t agentId, const char* entry) {
-    if (agentId && agentId < AV_AGENT_ID_LIMIT)
-        return true;
-    AvLog(2, "%s: agent %u refused", entry, agentId);
-    return false;
-}
-
-CChar* View(uint32_t agentId, const char* entry) {
-    return AgentOk(agentId, entry) ? (CChar*)AvFindChar(agentId) : nullptr;
-}
-
 }  // namespace
 
 void AvSetCharLevel(uint32_t agentId, uint32_t level) {
-    if (AgentOk(agentId, "AvSetCharLevel"))
+    if (AvCharAgentOk(agentId, "AvSetCharLevel"))
         AvCharSetLevel(agentId, level);
 }
 
 void AvSetProfessions(uint32_t agentId, uint32_t primary, uint32_t secondary) {
-    if (AgentOk(agentId, "AvSetProfessions"))
+    if (AvCharAgentOk(agentId, "AvSetProfessions"))
         AvCharSetProfessions(agentId, primary, secondary);
 }
 
 void AvSetCharTeamColor(uint32_t agentId, uint32_t colorId) {
-    if (!AgentOk(agentId, "AvSetCharTeamColor"))
+    if (!AvCharAgentOk(agentId, "AvSetCharTeamColor"))
         return;
     // A new colour re-marks the agent if it is selected.
     bool changed = AvCharDataGet(agentId)->teamColor != (uint8_t)colorId;
@@ -52,7 +41,7 @@ void AvSetCharTeamColor(uint32_t agentId, uint32_t colorId) {
 }
 
 void AvSetCharPose(uint32_t agentId, uint32_t pose) {
-    if (!AgentOk(agentId, "AvSetCharPose"))
+    if (!AvCharAgentOk(agentId, "AvSetCharPose"))
         return;
     AvCharSetPose(agentId, pose);
     CChar* view = (CChar*)AvFindChar(agentId);
@@ -61,50 +50,50 @@ void AvSetCharPose(uint32_t agentId, uint32_t pose) {
 }
 
 void AvCharSetBang(uint32_t agentId, uint32_t bang) {
-    if (CChar* view = View(agentId, "AvCharSetBang"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharSetBang"))
         view->SetMarker(bang);
 }
 
 void AvCharClearBang(uint32_t agentId) {
-    if (CChar* view = View(agentId, "AvCharClearBang"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharClearBang"))
         view->SetMarker(0);
 }
 
 void AvCharSetGlow(uint32_t agentId, uint32_t glow) {
-    if (CChar* view = View(agentId, "AvCharSetGlow"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharSetGlow"))
         view->Glow(glow);
 }
 
 void AvCharSetTeamColorHidden(uint32_t agentId, bool hidden) {
-    if (CChar* view = View(agentId, "AvCharSetTeamColorHidden"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharSetTeamColorHidden"))
         view->SetTeamColorHidden(hidden);
 }
 
 bool AvCharPlaySequence(uint32_t agentId, uint32_t sequenceHash, bool loop) {
-    CChar* view = View(agentId, "AvCharPlaySequence");
+    CChar* view = AvCharEntryView(agentId, "AvCharPlaySequence");
     return view && view->PlayScripted(sequenceHash, loop);
 }
 
 void AvCharEndSequence(uint32_t agentId) {
-    if (CChar* view = View(agentId, "AvCharEndSequence"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharEndSequence"))
         view->LeaveScripted();
 }
 
 void AvCharTransform(uint32_t agentId, uint32_t modelId) {
-    CChar* view = View(agentId, "AvCharTransform");
+    CChar* view = AvCharEntryView(agentId, "AvCharTransform");
     if (view && (modelId || view->GetTransformation()))
         view->Transform(modelId);
 }
 
 void AvCharRefreshAppearance(uint32_t agentId) {
-    if (CChar* view = View(agentId, "AvCharRefreshAppearance"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharRefreshAppearance"))
         view->RefreshComposite();
 }
 
 bool AvCreateCharPortrait(uint32_t agentId, HModel* model, uintptr_t* composite) {
     *model = nullptr;
     *composite = 0;
-    CChar* view = View(agentId, "AvCreateCharPortrait");
+    CChar* view = AvCharEntryView(agentId, "AvCreateCharPortrait");
     AvCompositeWord word = 0;
     if (!view || !view->CreatePreview(model, &word))
         return false;
@@ -113,7 +102,7 @@ bool AvCreateCharPortrait(uint32_t agentId, HModel* model, uintptr_t* composite)
 }
 
 void AvCharFadeTo(uint32_t agentId, float fraction, uint32_t milliseconds) {
-    CChar* view = View(agentId, "AvCharFadeTo");
+    CChar* view = AvCharEntryView(agentId, "AvCharFadeTo");
     if (!view)
         return;
     fraction = fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
@@ -121,7 +110,7 @@ void AvCharFadeTo(uint32_t agentId, float fraction, uint32_t milliseconds) {
 }
 
 bool AvCharAttachFile(uint32_t agentId, uint32_t fileId, uint32_t linkType) {
-    CChar* view = View(agentId, "AvCharAttachFile");
+    CChar* view = AvCharEntryView(agentId, "AvCharAttachFile");
     if (!view)
         return false;
     if (!fileId || fileId > FILE_ID_MAX || linkType >= LINK_TYPES) {
@@ -133,17 +122,17 @@ bool AvCharAttachFile(uint32_t agentId, uint32_t fileId, uint32_t linkType) {
 }
 
 void AvCharPlayVoice(uint32_t agentId, const wchar_t* fileName, uint32_t flags) {
-    CChar* view = View(agentId, "AvCharPlayVoice");
+    CChar* view = AvCharEntryView(agentId, "AvCharPlayVoice");
     if (view && fileName)
         view->Voice(fileName, flags);
 }
 
 void AvCharSetLipSync(uint32_t agentId, HSound sound) {
-    if (CChar* view = View(agentId, "AvCharSetLipSync"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharSetLipSync"))
         view->LipSyncSet(sound);
 }
 
 void AvCharStopLipSync(uint32_t agentId) {
-    if (CChar* view = View(agentId, "AvCharStopLipSync"))
+    if (CChar* view = AvCharEntryView(agentId, "AvCharStopLipSync"))
         view->LipSyncStop();
 }
