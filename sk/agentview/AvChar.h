@@ -405,6 +405,8 @@ private:
     void     StopActions(uint32_t idleFrom);
     void     Emote(ActionChar* action);
     void     LaunchProjectile(ActionChar* action);
+    // The model file a projectile of the effect flies as (0: none).
+    uint32_t ProjectileFile(uint32_t effectId) const;
     void     RunEffects(bool applied);
     void     ApplyEffect(EffectChar* effect);
     void     Damage(EffectChar* effect);

@@ -30,6 +30,11 @@ constexpr uint32_t FLUSH_ROUNDS = 100;
 constexpr uint32_t MISSILE_IN_HAND_FILE = 330122;
 constexpr uint32_t LINK_POINT_HAND = 0xaff10225, LINK_POINT_HAND_OTHER = 0x5f19ea9b;
 constexpr float    TARGET_HEIGHT = 24.0f;
+// A main-hand item of this type shooting this effect flies as its own model.
+constexpr uint32_t ITEM_TYPE_OWN_PROJECTILE = 36, EFFECT_OWN_PROJECTILE = 143;
+// Shots of this weapon set whoosh when they fly longer than this.
+constexpr uint32_t WEAPON_SET_WHOOSH = 4;
+constexpr float    LAUNCH_SOUND_FLIGHT = 0.25f;
 
 const uint8_t s_codeBits[CHAR_ACTION_CODES] = {
     5, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 5, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0,
@@ -568,9 +573,10 @@ void CChar::LaunchProjectile(ActionChar* action) {
     target.z = GroundQuery(AgentPoint{ target.x, target.y, p[5], 0 }) - TARGET_HEIGHT;
     if (!(flight > 0.0f && flight < 60.0f))
         flight = 0.0f;
-    // The projectile is the effect's model; an effect without one flies
-    // unseen, and its arrival still comes at the flight time.
-    uint32_t fileId = AvSession().effectFile(p[2]);
+    // The projectile is the effect's model (a thrown weapon's shot is the
+    // weapon's own); an effect without one flies unseen, and its arrival
+    // still comes at the flight time.
+    uint32_t fileId = ProjectileFile(p[2]);
     if (!fileId && flight > 0.0f)
         AvLog(2, "Character %u: effect %u has no model", m_agentId, p[2]);
     wchar_t name[32];
@@ -579,7 +585,17 @@ void CChar::LaunchProjectile(ActionChar* action) {
     HProjectile projectile = fileId && flight > 0.0f ? AvProjCreate(name, start, target, flight, 0) : nullptr;
     if (projectile)
         AvProjSetStreak(projectile, m_attackResult);
+    if (m_weaponSet == WEAPON_SET_WHOOSH && flight > LAUNCH_SOUND_FLIGHT)
+        AvSoundWhoosh(flight, start, target, (m_viewFlags & CHAR_VIEW_OWN) != 0);
     Arm(CHAR_TRIGGER_ARRIVAL, flight, p[0]);
+}
+
+uint32_t CChar::ProjectileFile(uint32_t effectId) const {
+    AvItemData item;
+    if (effectId == EFFECT_OWN_PROJECTILE && m_mainHandType == ITEM_TYPE_OWN_PROJECTILE && m_mainHandId &&
+        AvSession().itemData(m_mainHandId, &item) && item.modelFileId && !(item.flags & AV_ITEM_FLAG_COMPOSITE))
+        return item.modelFileId;
+    return AvSession().effectFile(effectId);
 }
 
 // --- Triggers ------------------------------------------------------------------------

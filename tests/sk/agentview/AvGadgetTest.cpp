@@ -482,12 +482,31 @@ TEST_F(AvGadgetTest, AGadgetsImpactReleasesTheActionsWaitingForIt) {
 }
 
 TEST_F(AvGadgetTest, ACharactersProjectileIsItsEffectsModel) {
-    Char(1, 1, 100.0f, 100.0f);
+    CChar* view = Char(1, 1, 100.0f, 100.0f);
+    // Main-hand items: 60 of the type that shoots itself (model 8060), 61 of
+    // that type made of a composite, 62 of another type.
+    m_session.items[60] = { 36, 0, 8060, 0 };
+    m_session.items[61] = { 36, AV_ITEM_FLAG_COMPOSITE, 8061, 0 };
+    m_session.items[62] = { 27, 0, 8062, 0 };
+    static std::map<uint32_t, AvItemData>* items;
+    items = &m_session.items;
+    AvCompositeProcs composites{};
+    composites.itemType = [](uint32_t item, uint32_t* type) {
+        auto it = items->find(item);
+        return it != items->end() && (*type = it->second.type, true);
+    };
+    composites.itemProperty = [](uint32_t, uint32_t) { return 0u; };
     const struct {
-        uint32_t effect;
-        bool     flies;
-    } cases[] = { { 3, true }, { 0, false } };
+        uint32_t effect, mainHand;
+        uint32_t file;  // 0: flies unseen
+    } cases[] = {
+        { 3, 0, 5003 }, { 0, 0, 0 }, { 143, 60, 8060 }, { 144, 60, 5144 },
+        { 143, 61, 5143 }, { 143, 62, 5143 }, { 143, 0, 5143 },
+    };
     for (const auto& c : cases) {
+        AvSetCompositeProcs(&composites);
+        view->SetWeapons(c.mainHand, 0);
+        AvSetCompositeProcs(nullptr);
         uint32_t flying = AvProjGetFlyingCount();
         m_models.calls.clear();
         CLogLines log;
@@ -495,12 +514,16 @@ TEST_F(AvGadgetTest, ACharactersProjectileIsItsEffectsModel) {
         for (int i = 0; i < 40 && AvCharActionSequenceCount(); ++i)
             AvUpdate(0.05f);
         EXPECT_EQ(0u, AvCharActionSequenceCount()) << "released";
-        EXPECT_EQ(flying + (c.flies ? 1 : 0), AvProjGetFlyingCount()) << "effect " << c.effect;
-        wchar_t name[32];
-        EmbedArchiveFileId(5000 + c.effect, 0, name);
-        char expected[64];
-        snprintf(expected, sizeof expected, "create %ls ", name);
-        EXPECT_EQ(c.flies, !m_models.CallsOf(expected).empty()) << expected;
-        EXPECT_EQ(c.flies ? 0u : 1u, log.Count(L"has no model"));
+        EXPECT_EQ(flying + (c.file ? 1 : 0), AvProjGetFlyingCount()) << "effect " << c.effect;
+        if (c.file) {
+            wchar_t name[32];
+            EmbedArchiveFileId(c.file, 0, name);
+            char expected[64];
+            snprintf(expected, sizeof expected, "create %ls ", name);
+            EXPECT_FALSE(m_models.CallsOf(expected).empty()) << expected << " for item " << c.mainHand;
+        }
+        EXPECT_EQ(c.file ? 0u : 1u, log.Count(L"has no model"));
+        for (int i = 0; i < 60 && AvProjGetFlyingCount(); ++i)
+            AvUpdate(0.05f);
     }
 }
