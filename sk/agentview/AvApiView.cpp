@@ -15,6 +15,8 @@ using IAgentView::CChar;
 namespace {
 
 constexpr uint32_t CHAR_RECORD_FLAGGED = 0x10;
+// Records of these kinds carry a profession of their own.
+constexpr uint32_t CHAR_RECORD_HAS_PROFESSION = 0x2030;
 
 CChar* FindChar(uint32_t agentId) {
     return static_cast<CChar*>(AvFindChar(agentId));
@@ -73,6 +75,10 @@ void AvGetProfessions(uint32_t agentId, uint32_t* primary, uint32_t* secondary) 
     if (CChar* view = FindChar(agentId)) {
         *primary = view->GetDataVisible().primary;
         *secondary = view->GetDataVisible().secondary;
+        // A character shown without a primary profession has its record's.
+        const AvGameProcs& game = AvGame();
+        if (!*primary && game.charProfession && (game.charFlags(agentId) & CHAR_RECORD_HAS_PROFESSION))
+            *primary = game.charProfession(agentId);
     } else if (AvCharDataKnown(agentId)) {
         *primary = AvCharDataPeek(agentId).primary;
         *secondary = AvCharDataPeek(agentId).secondary;

@@ -81,6 +81,10 @@ const uint32_t s_gestures[10][2] = {
     { 0xd559e6f2, 0xd559e6f2 },
 };
 constexpr uint32_t GESTURE_DEFAULT = 0x3730e023;
+
+uint32_t RecordProfession(uint32_t agentId) {
+    return agentId && AvGame().charProfession ? AvGame().charProfession(agentId) : 0;
+}
 constexpr uint32_t SEQUENCE_DANCE = 0x43394f1d, SEQUENCE_DANCE_OTHER = 0x31939cbb;
 
 }  // namespace
@@ -469,7 +473,11 @@ void CChar::RunAction(ActionChar* action) {
         Emote(action);
         break;
     case CHAR_ACTION_GESTURE: {
-        uint32_t profession = m_dataVisible.primary;
+        // The gesture is the record's profession's (the shown one while the
+        // record has none).
+        uint32_t profession = RecordProfession(m_agentId);
+        if (!profession)
+            profession = m_dataVisible.primary;
         bool     flag6 = (m_viewFlags & CHAR_VIEW_FOOTPRINTS) != 0;
         uint32_t hash = profession >= 1 && profession <= 10 ? s_gestures[profession - 1][flag6 ? 0 : 1]
                                                             : GESTURE_DEFAULT;
@@ -538,7 +546,7 @@ void CChar::Emote(ActionChar* action) {
         m_viewFlags &= ~CHAR_VIEW_DANCER;
     // The dance stays for the professions that dance it (7 and 8 with bit
     // 0x2, 9 and 10 with bit 0x4); the others dance the common one.
-    uint32_t profession = m_dataVisible.primary;
+    uint32_t profession = m_dataVisible.primary ? m_dataVisible.primary : RecordProfession(m_agentId);
     bool     dances = ((flags & 0x2) && (profession == 7 || profession == 8)) ||
                   ((flags & 0x4) && (profession == 9 || profession == 10));
     if (hash == SEQUENCE_DANCE && !dances)

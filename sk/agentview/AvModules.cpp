@@ -19,6 +19,7 @@ const AvGameProcs s_noGame = {
     [](uint32_t) { return CHAR_LEVEL_UNKNOWN_WORD; },
     [] { return 0u; },
     [](uint32_t, uint32_t) { return 0u; },
+    [](uint32_t) { return 0u; },
 };
 const AvGameProcs* s_game = &s_noGame;
 const AvCompositeProcs* s_composites = nullptr;

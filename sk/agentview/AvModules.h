@@ -32,6 +32,9 @@ struct AvGameProcs {
     // A property of the character client's record of an agent (0 the
     // main-hand item, 1 the off-hand item; 0 when unknown). Null: 0.
     uint32_t (*charProperty)(uint32_t agentId, uint32_t property);
+    // The primary profession of the character client's record of an agent
+    // (0 when unknown). Null: 0.
+    uint32_t (*charProfession)(uint32_t agentId);
 };
 void               AvSetGameProcs(const AvGameProcs* procs);
 const AvGameProcs& AvGame();

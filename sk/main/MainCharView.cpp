@@ -143,6 +143,10 @@ const AvGameProcs s_game = {
     CharCliAgentGetLevel,
     MissionCliGetPlayerId,
     CharCliAgentGetProperty,
+    [](uint32_t agentId) {
+        const CharClient::CharacterData* character = CharCliAgentGetCharacter(agentId);
+        return character ? character->professionPrimary : 0u;
+    },
 };
 
 // The preference that asks for full-detail characters everywhere.

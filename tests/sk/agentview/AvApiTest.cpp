@@ -11,6 +11,7 @@ protected:
         CAvTest::SetUp();
         g_avTestAllegiance.clear();
         g_avTestCharFlags.clear();
+        g_avTestCharProfession.clear();
         AvStartup();
     }
     void TearDown() override {
@@ -114,6 +115,37 @@ TEST_F(AvApiTest, AViewAnswersForItself) {
     ids.SetCount(0);
     AvEnumAgentsInRect(AgentRect{ 1000, -50, 1100, 50 }, AV_TYPE_CHAR | 0x100, &ids);
     EXPECT_EQ(0u, ids.Count());
+}
+
+TEST_F(AvApiTest, AViewWithoutAPrimaryProfessionTakesItsRecordsWhenTheRecordHasOne) {
+    const struct {
+        uint32_t shownPrimary, recordFlags, recordPrimary, primary;
+    } cases[] = {
+        { 0, 0x10, 6, 6 }, { 0, 0x20, 6, 6 }, { 0, 0x2000, 6, 6 },
+        { 0, 0x8, 6, 0 },   // a record kind without a profession
+        { 4, 0x10, 6, 4 },  // the view's own primary stands
+        { 0, 0x10, 0, 0 },
+    };
+    uint32_t id = 50;
+    for (const auto& c : cases) {
+        IAgentView::CChar* view = Char(++id);
+        ASSERT_NE(nullptr, view);
+        view->DataVisible().primary = (uint8_t)c.shownPrimary;
+        view->DataVisible().secondary = 2;
+        g_avTestCharFlags[id] = c.recordFlags;
+        g_avTestCharProfession[id] = c.recordPrimary;
+        uint32_t primary = 9, secondary = 9;
+        AvGetProfessions(id, &primary, &secondary);
+        EXPECT_EQ(c.primary, primary) << "flags " << c.recordFlags << ", shown " << c.shownPrimary;
+        EXPECT_EQ(2u, secondary);
+    }
+    // Without a view the data record's bytes stand as they are.
+    AvCharDataGet(70)->level = 3;
+    g_avTestCharFlags[70] = 0x10;
+    g_avTestCharProfession[70] = 6;
+    uint32_t primary = 9, secondary = 9;
+    AvGetProfessions(70, &primary, &secondary);
+    EXPECT_EQ(0u, primary);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ uint32_t g_avTestLocalPlayer = 0;
 std::map<uint32_t, uint32_t> g_avTestCharFlags;
 std::map<uint32_t, uint32_t> g_avTestAllegiance;
 std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_avTestCharProperty;
+std::map<uint32_t, uint32_t> g_avTestCharProfession;
 
 const AvGameProcs g_avTestGame = {
     [] { return g_avTestControlled; },
@@ -32,6 +33,7 @@ const AvGameProcs g_avTestGame = {
         auto found = g_avTestCharProperty.find({ agentId, property });
         return found == g_avTestCharProperty.end() ? 0u : found->second;
     },
+    [](uint32_t agentId) { return g_avTestCharProfession.count(agentId) ? g_avTestCharProfession[agentId] : 0u; },
 };
 
 const AvStreakGraphics g_avNoStreakGraphics = {

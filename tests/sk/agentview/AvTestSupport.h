@@ -127,6 +127,7 @@ extern std::map<uint32_t, uint32_t> g_avTestCharFlags;
 extern std::map<uint32_t, uint32_t> g_avTestAllegiance;
 // The character client's properties by {agent, property} (0 when absent).
 extern std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_avTestCharProperty;
+extern std::map<uint32_t, uint32_t> g_avTestCharProfession;  // the record's primary
 extern const AvGameProcs g_avTestGame;
 // Streaks without graphics.
 extern const AvStreakGraphics g_avNoStreakGraphics;
