@@ -242,7 +242,7 @@ uint32_t AvGetItemId(uint32_t agentId);
 // the view agent.
 void     AvItemPickUpDone(uint32_t pickerAgentId);
 // The character view's drop trigger: the items the character dropped show
-// with their drop animation.
+// with their drop animation (one whose view is not made yet is made shown).
 void     AvItemShowDrop(uint32_t itemAgentId, bool animate);
 
 // Mannequins: dressed player figures at fixed spots, index 0..63 (others

@@ -165,6 +165,7 @@ void AvCharDropRelease(uint32_t ownerAgent) {
                                });
     s_look.drops.erase(gone, s_look.drops.end());
     for (uint32_t item : released) {
+        AvItemShowDrop(item, true);
         if (AvCharClient().itemDropReleased)
             AvCharClient().itemDropReleased(item);
     }

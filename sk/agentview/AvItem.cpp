@@ -2,9 +2,9 @@
 // its name tag, its type's drop and pick-up sounds, hidden until its
 // dropper's animation reaches the drop; the appearance and pick-up lists.
 //
-// An item dropped by a character appears at once until the character view
-// keeps drops for its drop trigger (AvItemShowDrop); one dropped by a view
-// of another kind, or by an agent without a view, is never held hidden.
+// An item dropped by a character stays hidden until the character's death
+// shows (AvItemShowDrop), one dropped by a gadget until its action trigger;
+// one dropped by an agent without such a view is never held hidden.
 #include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvCharAnim.h"
@@ -299,7 +299,15 @@ void AvItemShowDropped(uint32_t itemAgentId, bool animate) {
 }
 
 void AvItemShowDrop(uint32_t itemAgentId, bool animate) {
-    AvItemShowDropped(itemAgentId, animate);
+    CItem* view = Item(itemAgentId);
+    if (!view) {
+        // Not made yet: it will be made shown.
+        auto pending = std::find(s_pendingAppearance.begin(), s_pendingAppearance.end(), itemAgentId);
+        if (pending != s_pendingAppearance.end())
+            s_pendingAppearance.erase(pending);
+    } else if (!view->IsShown()) {
+        view->ShowWithDrop(animate);
+    }
 }
 
 void AvCreateItem(uint32_t agentId, uint32_t itemId) {
@@ -331,9 +339,16 @@ void AvRefreshItemModel(uint32_t agentId) {
 }
 
 void AvDropItem(uint32_t itemAgentId, uint32_t dropperAgentId) {
+    if (!itemAgentId || Item(itemAgentId))
+        return;
     if (AvFindGadget(dropperAgentId)) {
         AvItemPendingAdd(itemAgentId);
         AvGadgetDropAdd(itemAgentId, dropperAgentId);
+    } else if (dropperAgentId && AvFindChar(dropperAgentId)) {
+        // A character's drop shows when its death does (or, dropped by the
+        // dead, when its view goes).
+        AvItemPendingAdd(itemAgentId);
+        AvCharDropAdd(itemAgentId, dropperAgentId);
     }
 }
 

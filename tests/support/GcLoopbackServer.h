@@ -9,6 +9,7 @@
 // Also the login-server side of a play: the travel request (client message
 // 41 or 37) answered with this server's address (reply 9).
 #pragma once
+#include "GcTestAgents.h"
 #include "GcTestCharacters.h"
 #include "GcTestServer.h"
 
@@ -192,6 +193,27 @@ inline std::vector<GcLoopbackFightStep> GcLoopbackFightScript(const GcLoopbackWo
         GcLoopbackBlow(&steps, at + 1250, enemy, w.agent, -0.1f);
     }
     return steps;
+}
+
+// The fight's loot, in agent messages: with the killing blow the enemy
+// drops an item (an item agent beside it whose first definition event names
+// the enemy), which the client shows when the enemy's death shows; 4 s later
+// the player's character picks it up, and a second after that it leaves.
+constexpr uint32_t GC_LOOPBACK_FIGHT_PICK_UP_MS = 4000;
+inline uint32_t    GcLoopbackFightKillMs(uint32_t startMs) {
+    return startMs + (GC_LOOPBACK_FIGHT_BLOWS - 1) * 2500;
+}
+inline std::vector<GcLoopbackFightStep> GcLoopbackFightDropScript(const GcLoopbackWorld& w, uint32_t enemy,
+                                                                  uint32_t item, float x, float y,
+                                                                  uint32_t startMs) {
+    uint32_t at = GcLoopbackFightKillMs(startMs);
+    return {
+        { at, GcTestAgentCreate(item, GC_LOOPBACK_ITEM_DEF, x, y, GC_LOOPBACK_ITEM), "the enemy drops an item" },
+        { at, GcLoopbackDefEvent(item, enemy), "" },
+        { at + GC_LOOPBACK_FIGHT_PICK_UP_MS, GcLoopbackDefEvent(item, w.agent),
+          "the player's character picks the enemy's item up" },
+        { at + GC_LOOPBACK_FIGHT_PICK_UP_MS + 1000, CGcRecord(AGENT_MSG_REMOVE).U32(item), "" },
+    };
 }
 
 // Character creation (a game of the creation type): the instance without a

@@ -223,6 +223,58 @@ TEST_F(AvGadgetTest, ItemsDroppedByAGadgetAppearAtItsActionTrigger) {
     EXPECT_EQ(2u, drawn.Count()) << "the item and its glint";
 }
 
+TEST_F(AvGadgetTest, ItemsDroppedByACharacterAppearWithItsDeath) {
+    Char(5, 3, 300.0f, 300.0f);
+    Char(6, 3, 400.0f, 300.0f);
+    for (uint32_t id : { 20u, 21u, 22u })
+        m_session.items[500 + id] = { 40, 0, 9000, 0 };
+    Create(20, 310.0f, 300.0f);
+    AvDropItem(20, 5);
+    AvCreateItem(20, 520);
+    AvDropItem(21, 5);  // its view comes after the death
+    CItem* item = (CItem*)AvFindItem(20);
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->IsShown());
+    EXPECT_EQ(2u, AvCharDropCount());
+    AvUpdate(0.05f);
+    EXPECT_FALSE(item->IsShown()) << "the dropper lives";
+
+    AvChangeCharStatus(5, CHAR_STATUS_DEAD);
+    EXPECT_FALSE(item->IsShown()) << "the death is not shown yet";
+    AvUpdate(0.05f);
+    EXPECT_TRUE(item->IsShown());
+    EXPECT_TRUE(item->GetDropModel()) << "with its drop animation";
+    EXPECT_EQ(0u, AvCharDropCount());
+    Create(21, 320.0f, 300.0f);
+    AvCreateItem(21, 521);
+    ASSERT_TRUE(AvFindItem(21));
+    EXPECT_TRUE(((CItem*)AvFindItem(21))->IsShown()) << "made after the death: shown";
+
+    // The dead drop what shows when their view goes.
+    AvChangeCharStatus(6, CHAR_STATUS_DEAD);
+    AvUpdate(0.05f);
+    AvUpdate(0.05f);
+    ASSERT_TRUE(((CChar*)AvFindChar(6))->GetViewFlags() & CHAR_VIEW_DEAD);
+    Create(22, 410.0f, 300.0f);
+    AvDropItem(22, 6);
+    AvCreateItem(22, 522);
+    ASSERT_TRUE(AvFindItem(22));
+    EXPECT_FALSE(((CItem*)AvFindItem(22))->IsShown());
+    AvDestroyChar(6);
+    AvUpdate(0.05f);
+    ASSERT_FALSE(AvFindChar(6));
+    EXPECT_TRUE(((CItem*)AvFindItem(22))->IsShown());
+
+    // Dropped by an agent without a view, or dropped again once made: shown.
+    Create(23, 330.0f, 300.0f);
+    AvDropItem(23, 77);
+    AvCreateItem(23, 520);
+    ASSERT_TRUE(AvFindItem(23));
+    EXPECT_TRUE(((CItem*)AvFindItem(23))->IsShown());
+    AvDropItem(23, 5);
+    EXPECT_EQ(0u, AvCharDropCount());
+}
+
 TEST_F(AvGadgetTest, AGadgetThatGoesShowsTheItemsItHeld) {
     Gadget(1);
     Create(10, 50.0f, 50.0f);

@@ -27,6 +27,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,8 @@ constexpr uint32_t PICK_UP_MS = 6000;
 // fight begins after the join.
 constexpr uint32_t FIGHT_ENEMY = 90;
 constexpr uint32_t FIGHT_START_MS = 4000;
+// The item agent of the enemy's loot (the gadget's drops take 910..973).
+constexpr uint32_t FIGHT_LOOT = 980;
 // Two other players standing together beside the start, whose name markers
 // meet; the first says a line now and then.
 struct OtherPlayer {
@@ -340,6 +343,15 @@ void ServeGames(CGcLoopbackGameServer& game) {
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
         game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
         std::vector<GcLoopbackFightStep> fight = GcLoopbackFightScript(world, FIGHT_ENEMY, FIGHT_START_MS);
+        // The enemy's loot goes with the fight's messages (the agent and the
+        // character messages share the connection).
+        for (GcLoopbackFightStep& step : GcLoopbackFightDropScript(world, FIGHT_ENEMY, FIGHT_LOOT,
+                                                                   world.startX + 70.0f, world.startY + 20.0f,
+                                                                   FIGHT_START_MS))
+            fight.push_back(std::move(step));
+        std::stable_sort(fight.begin(), fight.end(), [](const GcLoopbackFightStep& a, const GcLoopbackFightStep& b) {
+            return a.atMs < b.atMs;
+        });
         size_t                           fightNext = 0;
         auto                             joined = std::chrono::steady_clock::now();
         auto                             lastSpeech = std::chrono::steady_clock::now();

@@ -9,12 +9,14 @@
 #include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/char/CharMsgPrivate.h"
+#include "base/rtl/Time.h"
 
 float    MainFightShownHealth(uint32_t agent);
 bool     MainFightShownDead(uint32_t agent);
 uint32_t MainFightBaseAnimation(uint32_t agent);
 void     MainFightQuietGraphics(bool on);
 uint32_t MainFightViewFlags(uint32_t agent);
+int      MainFightItemShown(uint32_t agent);
 
 namespace {
 
@@ -83,6 +85,53 @@ TEST_F(MainFightTest, EachDamageShowsWithItsBlowAndTheEnemyDiesWithTheLast) {
     EXPECT_TRUE(MainFightShownDead(ENEMY));
     EXPECT_EQ(62u, MainFightBaseAnimation(ENEMY)) << "the death animation";
     EXPECT_NEAR(0.7f, Shown(PLAYER), 1e-4f) << "three blows of 0.1";
+}
+
+// The enemy's loot comes in agent messages with the killing blow: the item
+// stays hidden until the enemy's death shows, and the player's pick-up
+// order takes it.
+TEST_F(MainFightTest, TheEnemysLootAppearsWithItsDeathAndIsPickedUp) {
+    constexpr uint32_t LOOT = 980;
+    static bool registered = false;
+    if (!registered)
+        MainItemAgentsStandIn();
+    registered = true;
+    // The item's glint and drop models load through the model files' clock.
+    TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+    Server(CGcRecord(AGENT_MSG_SET_TIME).U32(1000));
+    Server(GcTestAgentCreate(PLAYER, SK_AGENTDEF_CHAR, 500, 500, CHAR_CLASS_PLAYER_BASE + 1));
+    Server(GcTestAgentCreate(ENEMY, SK_AGENTDEF_CHAR, 560, 500, CHAR_CLASS_MONSTER_BASE + 1));
+    ServerTime(1);
+    GcLoopbackWorld world;
+    world.agent = PLAYER;
+    std::vector<GcLoopbackFightStep> fight = GcLoopbackFightScript(world, ENEMY, 0);
+    std::vector<GcLoopbackFightStep> loot = GcLoopbackFightDropScript(world, ENEMY, LOOT, 570, 520, 0);
+    size_t fightSent = 0, lootSent = 0;
+    uint32_t hiddenFrames = 0, shownAtMs = 0, goneAtMs = 0;
+    for (uint32_t ms = 0; ms <= 14000; ms += 50) {
+        for (; fightSent < fight.size() && fight[fightSent].atMs <= ms; ++fightSent)
+            CharMsgDispatch(fight[fightSent].record.Bytes().data(), nullptr);
+        for (; lootSent < loot.size() && loot[lootSent].atMs <= ms; ++lootSent)
+            Server(loot[lootSent].record);
+        ServerTime(50);
+        int shown = MainFightItemShown(LOOT);
+        if (shown == 0) {
+            ++hiddenFrames;
+            EXPECT_FALSE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD) << "hidden while the enemy lives, at " << ms;
+        } else if (shown == 1 && !shownAtMs) {
+            shownAtMs = ms;
+            EXPECT_TRUE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD) << "shown with the death, at " << ms;
+        } else if (shown < 0 && shownAtMs && !goneAtMs) {
+            goneAtMs = ms;
+        }
+        AvUpdate(0.05f);
+    }
+    uint32_t kill = GcLoopbackFightKillMs(0);
+    EXPECT_GT(hiddenFrames, 0u) << "the blow lands after its message";
+    EXPECT_GT(shownAtMs, kill);
+    EXPECT_LT(shownAtMs, kill + 1000);
+    EXPECT_GE(goneAtMs, kill + GC_LOOPBACK_FIGHT_PICK_UP_MS) << "taken by the pick-up order";
+    EXPECT_LE(goneAtMs, kill + GC_LOOPBACK_FIGHT_PICK_UP_MS + 1000) << "at the picker's trigger, before the removal";
 }
 
 // The character client's looks reach the views: the bang of value kind 11

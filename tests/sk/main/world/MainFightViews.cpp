@@ -2,6 +2,7 @@
 // character client's headers, which name the status bits too).
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvManager.h"
+#include "sk/agentview/AvGadget.h"
 
 float MainFightShownHealth(uint32_t agent) {
     IAgentView::CChar* view = (IAgentView::CChar*)AvFindChar(agent);
@@ -11,6 +12,12 @@ float MainFightShownHealth(uint32_t agent) {
 bool MainFightShownDead(uint32_t agent) {
     IAgentView::CChar* view = (IAgentView::CChar*)AvFindChar(agent);
     return view && (view->GetViewFlags() & CHAR_VIEW_DEAD);
+}
+
+// -1: no item view; else whether it is shown.
+int MainFightItemShown(uint32_t agent) {
+    IAgentView::CItem* view = (IAgentView::CItem*)AvFindItem(agent);
+    return view ? view->IsShown() : -1;
 }
 
 uint32_t MainFightBaseAnimation(uint32_t agent) {
