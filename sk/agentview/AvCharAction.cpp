@@ -484,6 +484,7 @@ void CChar::RunAction(ActionChar* action) {
         uint32_t index = m_model ? ModelFindSequence(m_model, hash, 0) : SEQ_NONE;
         if (index != SEQ_NONE)
             Play(12, hash, (int32_t)index, INFINITY);
+        AvCharActionGhost(this, action->code, p[1]);
         break;
     }
     case CHAR_ACTION_SEQUENCE:
@@ -491,6 +492,7 @@ void CChar::RunAction(ActionChar* action) {
         uint32_t index = m_model ? ModelFindSequence(m_model, p[0], 0) : SEQ_NONE;
         if (index != SEQ_NONE)
             Play(12, p[0], (int32_t)index, INFINITY);
+        AvCharActionGhost(this, action->code, p[1]);
         break;
     }
     case CHAR_ACTION_EQUIP:

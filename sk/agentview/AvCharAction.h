@@ -139,3 +139,28 @@ bool AvCharNumberShown(bool victimOwn, bool watched, bool sourceOwn);
 // Its colour: cyan for a heal, light red when watched or the victim is not
 // hostile, else yellow.
 uint32_t AvCharNumberColor(uint32_t flags, bool watched, uint32_t victimAllegiance);
+
+// Effect ghosts (archive files of our own). The ghost of action 6 (choice
+// 1..2, 0: none), 7 (level band (level - 3) / 3 clamped to 0..4) and 8
+// (level 1..12, 0: none); 0 for other codes.
+uint32_t AvCharActionGhostFile(uint32_t code, uint32_t level);
+void     AvCharActionGhost(IAgentView::CChar* view, uint32_t code, uint32_t level);
+// The hit spark of type 0..2: placed at the character moved half its height
+// toward the other, at 0.45 of its height.
+enum : uint32_t {
+    CHAR_SPARK_HIT         = 0,
+    CHAR_SPARK_BLOCK       = 1,
+    CHAR_SPARK_HIT_CRITICAL = 2,
+};
+uint32_t AvCharSparkFile(uint32_t type);
+MathVec3 AvCharSparkPoint(const IAgentView::CChar* at, const MathVec3& toward);
+void     AvCharSpark(IAgentView::CChar* at, IAgentView::CChar* other, uint32_t type);
+// The stat ghosts on a character, with ghost flags (GHOST_FLAG_*).
+enum : uint32_t {
+    CHAR_GHOST_LEVEL_UP = 0,
+    CHAR_GHOST_HEAL     = 1,
+    CHAR_GHOST_DAMAGE   = 2,
+    CHAR_GHOST_ENERGY   = 3,
+};
+uint32_t AvCharStatGhostFile(uint32_t kind);
+void     AvCharStatGhost(IAgentView::CChar* view, uint32_t kind, uint32_t ghostFlags);

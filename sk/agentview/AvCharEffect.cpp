@@ -3,6 +3,7 @@
 // resurrection and stun.
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvSound.h"
@@ -23,6 +24,7 @@ constexpr uint32_t CHAR_VIEW_HIT_FLASH = 0x2000;
 constexpr uint32_t MODEL_EFFECT_HIT_FLASH = 8;
 constexpr uint32_t MODEL_EFFECT_STATUS_4 = 3;
 constexpr float    HIT_FLASH_SECONDS = 0.15f;
+constexpr float    GHOST_HEIGHT_UNIT = 14.0f;
 constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 // The floating gains' texts, each with the number.
 constexpr TextStringId TEXT_GAIN = 1149, TEXT_GAIN_KIND = 1150;
@@ -44,6 +46,10 @@ CChar* CharOf(uint32_t agentId) {
 
 bool IsDeath(const EffectChar* e) {
     return (e->code == CHAR_EFFECT_STATUS_CHANGE || e->code == CHAR_EFFECT_STATUS_SET) && (e->p[0] & CHAR_STATUS_DEAD);
+}
+
+bool ViewAgent(uint32_t agentId) {
+    return agentId && agentId == ManagerGetViewAgent();
 }
 
 bool OwnChar(uint32_t agentId) {
@@ -135,6 +141,13 @@ EffectChar* CChar::QueueEffect(uint32_t code) {
     return effect;
 }
 
+void CChar::ApplyIfUnbound(EffectChar* effect) {
+    if (effect->action)
+        return;
+    ApplyEffect(effect);
+    AvCharEffectRemove(effect);
+}
+
 void CChar::EffectStep() {
     RunEffects(false);
 }
@@ -172,6 +185,9 @@ void CChar::ApplyEffectsThrough(EffectChar* effect) {
 void CChar::ApplyEffect(EffectChar* effect) {
     const uint32_t* p = effect->p;
     switch (effect->code) {
+    case CHAR_EFFECT_AURA:
+        Aura(p[0], p[1] != 0);
+        break;
     case CHAR_EFFECT_FLOURISH: {
         struct {
             float    scale, seconds;
@@ -200,6 +216,8 @@ void CChar::ApplyEffect(EffectChar* effect) {
     }
     case CHAR_EFFECT_LEVEL_UP: {
         m_dataVisible.level = (uint8_t)p[0];
+        AvCharStatGhost(this, CHAR_GHOST_LEVEL_UP,
+                        GHOST_FLAG_CENTER_ON_BODY | (ViewAgent(m_agentId) ? GHOST_FLAG_MODEL_FLAGS_10 : 0u));
         uint32_t msg[2] = { m_agentId, p[0] };
         AvBroadcast(UI_MSG_AGENT_CHAR_DATA_CHANGED, msg);
         break;
@@ -207,9 +225,14 @@ void CChar::ApplyEffect(EffectChar* effect) {
     case CHAR_EFFECT_BLOW: {
         EnterCombatStance();
         if (effect->action) {
-            if (CChar* attacker = CharOf(effect->action->agentId))
+            if (CChar* attacker = CharOf(effect->action->agentId)) {
                 attacker->EnterCombatStance();
+                BlowSound(attacker, p[1]);
+            }
         }
+        // A blocked blow (outcome 0) sparks toward the other.
+        if (p[1] == 0 && p[0])
+            AvCharSpark(this, (CChar*)AvFindChar(p[0]), CHAR_SPARK_BLOCK);
         if (p[0] && p[0] == AvGame().controlledAgent()) {
             static const uint32_t outcomes[5] = { 471, 473, 475, 476, 478 };
             const uint32_t words[4] = { p[1] < 5 ? outcomes[p[1]] : 480u, 0xffffff00, 9, 2 };
@@ -227,12 +250,19 @@ void CChar::ApplyEffect(EffectChar* effect) {
     case CHAR_EFFECT_STAT: {
         uint32_t stat = p[1];
         float    amount = F(p[2]), applied = F(p[3]);
+        uint32_t ghostFlags = ViewAgent(m_agentId) || ViewAgent(p[0]) ? GHOST_FLAG_MODEL_FLAGS_10 : 0u;
         if (stat == AV_CHAR_STAT_ENERGY) {
             if (!(p[5] & 0x1))
                 m_dataVisible.stats[stat].current = CharStatAdd(m_dataVisible.stats[stat].current, applied);
+            AvCharStatGhost(this, CHAR_GHOST_ENERGY, ghostFlags);
         } else if (stat == AV_CHAR_STAT_HEALTH) {
-            if (amount < 0.0f)
+            if (amount > 0.0f)
+                AvCharStatGhost(this, CHAR_GHOST_HEAL, ghostFlags);
+            if (amount < 0.0f) {
                 EnterCombatStance();
+                HitFlash();
+                AvCharStatGhost(this, CHAR_GHOST_DAMAGE, ghostFlags);
+            }
             if (!(p[5] & 0x1))
                 ShowNumber(effect, p[0], amount, applied, p[4], amount > 0.0f ? (uint32_t)CHAR_DAMAGE_NO_CHANGE : 0u);
         }
@@ -269,11 +299,62 @@ void CChar::ApplyEffect(EffectChar* effect) {
     case CHAR_EFFECT_STUN:
         Stun(F(p[0]));
         break;
-    default:
-        // Auras, gains, aimed and ground ghosts are drawn by the ghosts'
-        // content; nothing of the data changes.
+    case CHAR_EFFECT_AIMED_GHOST:
+        EffectGhost(p[1], AV_GHOST_PLACE_LINK, m_position, p[0], 0.0f);
+        break;
+    case CHAR_EFFECT_GROUND_GHOST: {
+        // p2, p3 the point, p4 its plane (16 bits), its seconds (0: the
+        // model's own) and an extra byte no ghost reads.
+        MathVec3 at = { F(p[2]), F(p[3]), 0.0f };
+        at.z = GroundQuery(AgentPoint{ at.x, at.y, p[4] & 0xFFFF, 0 });
+        EffectGhost(p[1], AV_GHOST_PLACE_AT_POSITION, at, 0, (float)((p[4] >> 16) & 0xFF));
         break;
     }
+    default:
+        break;
+    }
+}
+
+void CChar::HitFlash() {
+    if (!ManagerIsEnabled() || (m_viewFlags & CHAR_VIEW_HIT_FLASH) || !m_agentId)
+        return;
+    m_viewFlags |= CHAR_VIEW_HIT_FLASH;
+    if (m_model)
+        AvModel().addEffect(m_model, MODEL_EFFECT_HIT_FLASH);
+    Arm(CHAR_TRIGGER_HIT_FLASH_END, HIT_FLASH_SECONDS, 0);
+}
+
+// An aura on: its model on the character, sized by its height; off: gone.
+void CChar::Aura(uint32_t aura, bool on) {
+    if (!on) {
+        RemoveLinkObjects(CHAR_LINK_AURA, aura);
+        return;
+    }
+    uint32_t file = AvSession().auraFile ? AvSession().auraFile(aura) : 0;
+    if (!file) {
+        AvLog(2, "Character %u: aura %u has no model", m_agentId, aura);
+        return;
+    }
+    AttachLinkObject(CHAR_LINK_AURA, aura, CharPropPath(file).text, GetHeight() / GHOST_HEIGHT_UNIT, CHAR_LINK_ONCE);
+}
+
+// The constant effect's model as a ghost of this character.
+void CChar::EffectGhost(uint32_t effectId, uint32_t placement, const MathVec3& at, uint32_t target, float seconds) {
+    uint32_t file = AvSession().effectFile(effectId);
+    if (!file) {
+        AvLog(2, "Character %u: effect %u has no model", m_agentId, effectId);
+        return;
+    }
+    AvPendingGhostSubmit(m_agentId, CharPropPath(file).text, 0, seconds, placement, at, target);
+}
+
+// The outcome sound of a blow without damage: the attacker's weapon class
+// on this model's material at a random body slot.
+void CChar::BlowSound(CChar* attacker, uint32_t outcome) {
+    static const uint8_t slots[8] = { 2, 2, 2, 3, 3, 4, 5, 6 };
+    uint32_t slot = slots[RandGetUnsigned() % 8];
+    AvSoundPlayHit(m_model, attacker->m_weaponSoundClass, 1u << slot, m_position, 1.0f, outcome != 0, false,
+                   (attacker->m_viewFlags & CHAR_VIEW_OWN) != 0);
 }
 
 void CChar::ShowNumber(EffectChar*, uint32_t source, float amount, float applied, uint32_t skill, uint32_t flags) {
@@ -309,12 +390,7 @@ void CChar::Damage(EffectChar* effect) {
             amount = 0.0f;
     }
     ShowNumber(effect, source, amount, applied, skill, flags);
-    if (ManagerIsEnabled() && !(m_viewFlags & CHAR_VIEW_HIT_FLASH) && m_agentId) {
-        m_viewFlags |= CHAR_VIEW_HIT_FLASH;
-        if (m_model)
-            AvModel().addEffect(m_model, MODEL_EFFECT_HIT_FLASH);
-        Arm(CHAR_TRIGGER_HIT_FLASH_END, HIT_FLASH_SECONDS, 0);
-    }
+    HitFlash();
     EnterCombatStance();
     if (amount != 0.0f && RandGetFloatRange(0.0f, 1.0f) < AvCharPainChance(amount))
         AvSoundPlayModelKey(m_model, AvCharPainKind(amount), m_position, (m_viewFlags & CHAR_VIEW_OWN) != 0);
@@ -343,6 +419,7 @@ void CChar::HitReaction(CChar* victim, uint32_t flags) {
         AvSoundPlayHit(victim->m_model, m_weaponSoundClass, 1u << slot, victim->m_position, far ? 2.0f : 1.0f,
                        (flags & CHAR_DAMAGE_CRITICAL) != 0, false, (m_viewFlags & CHAR_VIEW_OWN) != 0);
     }
+    AvCharSpark(victim, this, (flags & CHAR_DAMAGE_CRITICAL) ? CHAR_SPARK_HIT_CRITICAL : CHAR_SPARK_HIT);
     bool dead = CharStatValue(victim->m_dataVisible.stats[AV_CHAR_STAT_HEALTH]) <= 0.0f ||
                 (victim->m_viewFlags & CHAR_VIEW_DEAD);
     if ((flags & CHAR_DAMAGE_LETHAL) || (victim->m_animationFlags & 0x10) || dead || !victim->m_model)

@@ -44,6 +44,7 @@ const AvSessionProcs s_noSession = {
     [](AvCompositeWord) {},
     [](HModel, uint32_t, HModel) {},
     [](HModel, uint32_t, HModel) {},
+    [](uint32_t) { return 0u; },
 };
 const AvSessionProcs* s_session = &s_noSession;
 

@@ -73,6 +73,8 @@ struct AvSessionProcs {
     // Links a model at an action point key of another, and unlinks it.
     void        (*link)(HModel parent, uint32_t key, HModel child);
     void        (*unlink)(HModel parent, uint32_t key, HModel child);
+    // The aura's model file (the constant tables), 0 when none. Null: none.
+    uint32_t    (*auraFile)(uint32_t aura);
 };
 // Null restores the neutral table.
 void                  AvSetSessionProcs(const AvSessionProcs* procs);

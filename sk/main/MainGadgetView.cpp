@@ -135,6 +135,7 @@ const AvSessionProcs s_session = {
     [](AvCompositeWord composite) { HandleCloseSafe((HCompositePlayer)composite); },
     [](HModel parent, uint32_t key, HModel child) { ModelLink(parent, key, child, 0); },
     [](HModel parent, uint32_t key, HModel child) { ModelUnlink(parent, key, child); },
+    [](uint32_t aura) { return aura < CONST_AURAS ? ConstAuraGet(aura) : 0u; },
 };
 
 }  // namespace

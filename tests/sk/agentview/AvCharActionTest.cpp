@@ -483,3 +483,123 @@ TEST_F(AvCharActionTest, AnAnimationAdvanceOutOfRangeIsLoggedAndHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// Constant effect 5 is model 7005, and so on; effect 0 has none.
+AvSessionProcs GhostSession() {
+    AvSessionProcs session{};
+    session.effectFile = [](uint32_t effect) { return effect ? 7000u + effect : 0u; };
+    return session;
+}
+
+bool Logs(const wchar_t* text, void (*run)()) {
+    CLogLines log;
+    run();
+    return log.Has(text);
+}
+
+// How often a model of the archive file was made since the last clear.
+size_t Made(const CFakeModels& models, uint32_t fileId) {
+    char prefix[64];
+    snprintf(prefix, sizeof prefix, "create %ls ", CharPropPath(fileId).text);
+    return models.CallsOf(prefix).size();
+}
+
+}  // namespace
+
+TEST_F(AvCharActionTest, SpecialSequencesShowTheGhostOfTheirLevel) {
+    Char(A);
+    const struct {
+        void (*entry)(uint32_t, uint32_t, uint32_t);
+        uint32_t level, file;  // file 0: no ghost
+    } cases[] = {
+        { AvCharAction6, 0, 0 },      { AvCharAction6, 1, 330140 }, { AvCharAction6, 2, 330141 },
+        { AvCharAction6, 9, 330141 }, { AvCharAction7, 0, 330142 }, { AvCharAction7, 5, 330142 },
+        { AvCharAction7, 6, 330143 }, { AvCharAction7, 14, 330145 }, { AvCharAction7, 500, 330146 },
+        { AvCharAction8, 0, 0 },      { AvCharAction8, 1, 330150 }, { AvCharAction8, 12, 330161 },
+        { AvCharAction8, 40, 330161 },
+    };
+    for (const auto& c : cases) {
+        m_models.calls.clear();
+        c.entry(A, 0x12345678, c.level);
+        AvUpdate(0.05f);
+        EXPECT_EQ(c.file ? 1u : 0u, m_models.CallsOf("create").size()) << "level " << c.level;
+        if (c.file) {
+            EXPECT_EQ(1u, Made(m_models, c.file)) << "level " << c.level;
+        }
+    }
+}
+
+TEST_F(AvCharActionTest, BlowsHealsLevelsAndEffectsShowTheirGhosts) {
+    static const AvSessionProcs session = GhostSession();
+    AvSetSessionProcs(&session);
+    CChar* a = Char(A);
+    CChar* v = Char(V, 3);
+    // The spark of a blow: on the victim, half its height toward the
+    // attacker, a little under half way up.
+    MathVec3 spark = AvCharSparkPoint(v, a->GetPosition());
+    EXPECT_NEAR(v->GetPosition().x - v->GetHeight() * 0.5f, spark.x, 1e-3f) << "the attacker stands west";
+    EXPECT_NEAR(v->GetPosition().y, spark.y, 1e-3f);
+    EXPECT_NEAR(v->GetPosition().z - 0.45f * v->GetHeight(), spark.z, 1e-3f);
+
+    const struct {
+        const char* what;
+        void (*post)();
+        uint32_t file;
+    } cases[] = {
+        { "a landed blow", [] { AvCharAction3(A, V, 0); AvCharAction0(A); AvCharChangeHealth(V, A, -0.1f, 0, 0); },
+          330162 },
+        { "a critical blow",
+          [] { AvCharAction3(A, V, 0); AvCharAction0(A); AvCharChangeHealth(V, A, -0.1f, 0, CHAR_DAMAGE_CRITICAL); },
+          330164 },
+        { "a blocked blow", [] { AvCharEffect7(V, A, 0); }, 330163 },
+        { "a level", [] { AvCharLevelChange(A, 3); }, 330165 },
+        { "a heal", [] { AvCharChangeStat(V, A, AV_CHAR_STAT_HEALTH, 0.1f, 0, 0); }, 330166 },
+        { "a drain", [] { AvCharChangeStat(V, A, AV_CHAR_STAT_HEALTH, -0.1f, 0, 0); }, 330167 },
+        { "energy", [] { AvCharChangeStat(A, A, AV_CHAR_STAT_ENERGY, 0.1f, 0, 0); }, 330168 },
+        { "an aimed effect", [] { AvCharEffect9(A, V, 5); }, 7005 },
+    };
+    for (const auto& c : cases) {
+        m_models.calls.clear();
+        c.post();
+        RunUntil([&] { return !AvCharActionSequenceCount(); }, AvTriggerGetClock() + 3.0f);
+        AvUpdate(0.05f);
+        EXPECT_EQ(1u, Made(m_models, c.file)) << c.what;
+    }
+    // On the ground: made at once, where the ground is.
+    m_models.calls.clear();
+    AvCharEffect10(AgentPoint{ 300.0f, 100.0f, 0, 0 }, 0, 6, 3, 0);
+    EXPECT_EQ(1u, Made(m_models, 7006)) << "not bound: made at once";
+    EXPECT_TRUE(Logs(L"has no model", [] {
+        AvCharEffect9(A, V, 0);
+        AvUpdate(0.05f);
+    }));
+    AvSetSessionProcs(nullptr);
+}
+
+TEST_F(AvCharActionTest, AnAuraWearsItsModelUntilItIsTurnedOff) {
+    static AvSessionProcs session = GhostSession();
+    session.auraFile = [](uint32_t aura) { return aura == 2 ? 6002u : 0u; };
+    AvSetSessionProcs(&session);
+    CChar* view = Char(A);
+    HModel body = AvModel().create(L"body", view->GetPosition(), 0);
+    view->SetModel(body);
+    AvModel().close(body);
+    ASSERT_TRUE(view->GetModel());
+    m_models.calls.clear();
+    AvCharEffect0(A, 2, 1);
+    view->EffectStep();
+    EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, false));
+    EXPECT_EQ(1u, Made(m_models, 6002));
+    AvCharEffect0(A, 2, 1);
+    EXPECT_TRUE(Logs(L"aura 3 has no model", [] {
+        AvCharEffect0(A, 3, 1);
+        ((CChar*)AvFindChar(A))->EffectStep();
+    }));
+    EXPECT_EQ(1u, view->CountLinkObjects(CHAR_LINK_AURA, false)) << "once per aura; one without a model adds none";
+    AvCharEffect0(A, 2, 0);
+    view->EffectStep();
+    EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_AURA, false));
+    AvSetSessionProcs(nullptr);
+}

@@ -61,6 +61,7 @@ const AvSessionProcs s_fakeSession = {
     [](AvCompositeWord) {},
     [](HModel, uint32_t key, HModel) { FakeSession::s->calls.push_back("link " + std::to_string(key)); },
     [](HModel, uint32_t key, HModel) { FakeSession::s->calls.push_back("unlink " + std::to_string(key)); },
+    [](uint32_t aura) { return aura < 4 ? 6000u + aura : 0u; },
 };
 
 // The sounds played, by archive file id.

@@ -26,6 +26,8 @@ class MainFightTest : public MainWorldTest {
 protected:
     void SetUp() override {
         MainWorldTest::SetUp();
+        // Effect ghosts and items load their models on the model files' clock.
+        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
         MainFightQuietGraphics(true);
         AvStartup();
     }
@@ -96,8 +98,6 @@ TEST_F(MainFightTest, TheEnemysLootAppearsWithItsDeathAndIsPickedUp) {
     if (!registered)
         MainItemAgentsStandIn();
     registered = true;
-    // The item's glint and drop models load through the model files' clock.
-    TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
     Server(CGcRecord(AGENT_MSG_SET_TIME).U32(1000));
     Server(GcTestAgentCreate(PLAYER, SK_AGENTDEF_CHAR, 500, 500, CHAR_CLASS_PLAYER_BASE + 1));
     Server(GcTestAgentCreate(ENEMY, SK_AGENTDEF_CHAR, 560, 500, CHAR_CLASS_MONSTER_BASE + 1));
