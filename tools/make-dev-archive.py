@@ -1391,6 +1391,45 @@ def character_props():
 ENTRIES += character_props()
 
 
+# Character effect ghosts (stream 2), each a small spinning block whose half
+# second sequence is its life (sk/agentview/AvCharGhost.cpp names the ids):
+# the gesture ghosts (330140, 330141), the special sequences' by level band
+# (330142..330146) and by level (330150..330161), the hit, block and
+# critical sparks (330162..330164), and the level-up, heal, damage and energy
+# ghosts (330165..330168). The auras' models are the constant table's files
+# (the aura table of sk/const), flat plates under the feet.
+CHARACTER_GHOST_TEXTURE, CHARACTER_AURA_TEXTURE = 2990041, 2990042
+CHARACTER_AURA_FILES = (80561, 55212, 52372, 75874, 58370, 7425, 18683, 3906, 69428, 93825, 75337, 63883, 52908,
+                        93634, 40138, 87743, 77539, 61931, 42696, 26583, 84304, 49827, 65569, 73918, 65498, 70036,
+                        90322, 1065, 9619, 71790, 42787, 87154, 64175, 54298, 96418, 45031, 31873, 62957, 15594,
+                        47082, 11204, 3451, 46612, 11640)
+
+
+def character_ghosts():
+    spec = importlib.util.spec_from_file_location(
+        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
+    models = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(models)
+    u = models.UNIT
+    spin = [(k * u // 8, models.quat_z(math.pi * k / 2)) for k in range(5)]
+    sizes = ([(330140 + k, 6.0) for k in range(2)] + [(330142 + k, 5.0 + 2.0 * k) for k in range(5)] +
+             [(330150 + k, 4.0 + k) for k in range(12)] + [(330162, 3.0), (330163, 4.0), (330164, 5.0)] +
+             [(330165, 14.0), (330166, 8.0), (330167, 8.0), (330168, 6.0)])
+    entries = [
+        (CHARACTER_GHOST_TEXTURE, 'character ghost texture', flat_art(16, 16, (16, 16), [(255, 220, 90)])),
+        (CHARACTER_AURA_TEXTURE, 'character aura texture', flat_art(16, 16, (16, 16), [(90, 220, 255)])),
+    ]
+    entries += [(file_id, 'character effect ghost (stream 2)',
+                 {2: turning_block(models, CHARACTER_GHOST_TEXTURE, half, spin, [(0, 0, u // 2)], None)})
+                for file_id, half in sizes]
+    entries += [(file_id, 'character aura (stream 2)', {2: models.block(CHARACTER_AURA_TEXTURE, 16.0, 16.0, 1.0)})
+                for file_id in CHARACTER_AURA_FILES]
+    return entries
+
+
+ENTRIES += character_ghosts()
+
+
 # The loopback game server's map (file id 0x1F2E3, tests/support/GcLoopbackServer.h):
 # 2 x 2 terrain chunks (tools/make-map.py) with a ridge along x = 0 beside the
 # start point, its shadow on the far side from the sun, a wall north of the

@@ -16,7 +16,11 @@
 
 namespace {
 
-constexpr uint32_t GADGET = 2990101, ITEM = 2990102, DROP = 84584, TEXTURES[] = { 2990004, 2990005 };
+constexpr uint32_t GADGET = 2990101, ITEM = 2990102, DROP = 84584,
+                   TEXTURES[] = { 2990004, 2990005, 2990041, 2990042 };
+// Character effect ghosts (a gesture's, the last level's, a spark, the
+// energy ghost) and the first aura.
+constexpr uint32_t GHOSTS[] = { 330140, 330161, 330162, 330168 }, AURA = 80561;
 
 class GadgetModel : public testing::Test {
 protected:
@@ -32,7 +36,7 @@ protected:
         grfix::TestArchive();
         for (uint32_t texture : TEXTURES)
             grfix::WriteStream(texture, 0, maptest::DevStream(dev, texture, 0));
-        for (uint32_t file : { GADGET, ITEM, DROP })
+        for (uint32_t file : { GADGET, ITEM, DROP, GHOSTS[0], GHOSTS[1], GHOSTS[2], GHOSTS[3], AURA })
             grfix::WriteStream(file, MODEL_STREAM_RUNTIME, maptest::DevStream(dev, file, MODEL_STREAM_RUNTIME));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
@@ -83,6 +87,24 @@ TEST_F(GadgetModel, TheGadgetsSequencesAndTriggersAreFound) {
     HModel item = Load(ITEM);
     for (HModel m : { gadget, drop, item })
         HandleClose(m);
+}
+
+// Each ghost lives as long as its one sequence of kind 0: half a second.
+TEST_F(GadgetModel, TheCharacterGhostsLiveHalfASecondAndTheAuraLoads) {
+    for (uint32_t file : GHOSTS) {
+        HModel   ghost = Load(file);
+        uint32_t count = 0, start = 0;
+        ModelGetSequenceRange(ghost, 0, &count, &start);
+        ASSERT_EQ(1u, count) << file;
+        ModelSequenceInfo info = {};
+        ModelQuerySequence(ghost, start, &info);
+        EXPECT_FLOAT_EQ(0.5f, info.seconds) << file;
+        HandleClose(ghost);
+    }
+    const float at[3] = { 0, 0, 0 };
+    HModel aura = ModelCreate(grfix::PseudoPath(AURA).c_str(), at, 0, nullptr);
+    ASSERT_TRUE(aura);
+    HandleClose(aura);
 }
 
 }  // namespace
