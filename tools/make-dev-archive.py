@@ -1396,9 +1396,13 @@ ENTRIES += character_props()
 # the gesture ghosts (330140, 330141), the special sequences' by level band
 # (330142..330146) and by level (330150..330161), the hit, block and
 # critical sparks (330162..330164), and the level-up, heal, damage and energy
-# ghosts (330165..330168). The auras' models are the constant table's files
-# (the aura table of sk/const), flat plates under the feet.
+# ghosts (330165..330168). The dancers of professions 7 and 8 (330170..330173)
+# turn through their dance's sequence (0x43394f1d) for a second; the dance
+# props of 9 and 10 (330174, 330175) and the emote props (330176..330185)
+# are small blocks. The auras' models are the constant table's files (the
+# aura table of sk/const), flat plates under the feet.
 CHARACTER_GHOST_TEXTURE, CHARACTER_AURA_TEXTURE = 2990041, 2990042
+CHARACTER_DANCE_SEQUENCE = 0x43394f1d
 CHARACTER_AURA_FILES = (80561, 55212, 52372, 75874, 58370, 7425, 18683, 3906, 69428, 93825, 75337, 63883, 52908,
                         93634, 40138, 87743, 77539, 61931, 42696, 26583, 84304, 49827, 65569, 73918, 65498, 70036,
                         90322, 1065, 9619, 71790, 42787, 87154, 64175, 54298, 96418, 45031, 31873, 62957, 15594,
@@ -1422,6 +1426,14 @@ def character_ghosts():
     entries += [(file_id, 'character effect ghost (stream 2)',
                  {2: turning_block(models, CHARACTER_GHOST_TEXTURE, half, spin, [(0, 0, u // 2)], None)})
                 for file_id, half in sizes]
+    dance = [(k * u // 4, models.quat_z(math.pi * k / 2)) for k in range(5)]
+    entries += [(file_id, 'character dancer (stream 2)',
+                 {2: turning_block(models, CHARACTER_GHOST_TEXTURE, 10.0, dance, [(CHARACTER_DANCE_SEQUENCE, 0, u)],
+                                   None)})
+                for file_id in range(330170, 330174)]
+    entries += [(file_id, 'character dance or emote prop (stream 2)',
+                 {2: models.block(CHARACTER_GHOST_TEXTURE, 2.0, 2.0, 12.0)})
+                for file_id in range(330174, 330186)]
     entries += [(file_id, 'character aura (stream 2)', {2: models.block(CHARACTER_AURA_TEXTURE, 16.0, 16.0, 1.0)})
                 for file_id in CHARACTER_AURA_FILES]
     return entries

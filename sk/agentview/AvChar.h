@@ -407,6 +407,7 @@ private:
     void     StopActions(uint32_t idleFrom);
     void     Emote(ActionChar* action);
     void     LaunchProjectile(ActionChar* action);
+    void     StartDancer(uint32_t fileId);
     // The model file a projectile of the effect flies as (0: none).
     uint32_t ProjectileFile(uint32_t effectId) const;
     void     RunEffects(bool applied);

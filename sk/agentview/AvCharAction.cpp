@@ -86,6 +86,9 @@ uint32_t RecordProfession(uint32_t agentId) {
     return agentId && AvGame().charProfession ? AvGame().charProfession(agentId) : 0;
 }
 constexpr uint32_t SEQUENCE_DANCE = 0x43394f1d, SEQUENCE_DANCE_OTHER = 0x31939cbb;
+// The dance prop's key among the type-1 link objects (the auras' are their
+// ids).
+constexpr uint32_t DANCE_PROP_KEY = 0xDA7CE;
 
 }  // namespace
 
@@ -544,21 +547,52 @@ void CChar::Emote(ActionChar* action) {
     uint32_t animation = (flags & 0x10) ? 13 : 12;
     if ((flags & 0x10) && (flags & 0x8) && hash == m_sequenceHash && m_baseAnimation == 13)
         return;
-    if (!(flags & 0x8))
-        m_viewFlags &= ~CHAR_VIEW_DANCER;
-    // The dance stays for the professions that dance it (7 and 8 with bit
-    // 0x2, 9 and 10 with bit 0x4); the others dance the common one.
+    if (!(flags & 0x8) && (m_viewFlags & CHAR_VIEW_DANCER))
+        AvCharDancerRemove(m_agentId);
+    // The dance stays for the professions that dance it: 7 and 8 with bit
+    // 0x2 beside their dancer, 9 and 10 with bit 0x4 with their prop; the
+    // others dance the common one. Bit 0x1 brings an emote's prop.
     uint32_t profession = m_dataVisible.primary ? m_dataVisible.primary : RecordProfession(m_agentId);
-    bool     dances = ((flags & 0x2) && (profession == 7 || profession == 8)) ||
-                  ((flags & 0x4) && (profession == 9 || profession == 10));
-    if (hash == SEQUENCE_DANCE && !dances)
-        hash = SEQUENCE_DANCE_OTHER;
+    bool     plain = !m_transformId, flag6 = (m_viewFlags & CHAR_VIEW_FOOTPRINTS) != 0;
+    bool     props = (m_viewFlags & CHAR_VIEW_DANCE_PROPS) != 0;
+    if (hash == SEQUENCE_DANCE) {
+        bool dances = false;
+        if ((flags & 0x2) && plain && AvCharDancerFile(profession, flag6)) {
+            if (!(m_viewFlags & CHAR_VIEW_DANCER))
+                StartDancer(AvCharDancerFile(profession, flag6));
+            dances = true;
+        } else if ((flags & 0x4) && plain && AvCharDancePropFile(profession)) {
+            if (!props && AttachLinkObject(CHAR_LINK_AURA, DANCE_PROP_KEY,
+                                           CharPropPath(AvCharDancePropFile(profession)).text, 1.0f, 0))
+                m_viewFlags |= CHAR_VIEW_DANCE_PROPS;
+            dances = true;
+        }
+        if (!dances)
+            hash = SEQUENCE_DANCE_OTHER;
+    } else if ((flags & 0x1) && plain && !props &&
+               AttachLinkObject(CHAR_LINK_EMOTE_PROP, 0, CharPropPath(AvCharEmotePropFile(profession)).text, 1.0f,
+                                0)) {
+        m_viewFlags |= CHAR_VIEW_DANCE_PROPS;
+    }
     uint32_t index = m_model ? ModelFindSequence(m_model, hash, variant) : SEQ_NONE;
     if (index == SEQ_NONE) {
         PlayNumber((m_viewFlags & CHAR_VIEW_DEAD) ? 61 : DefaultIdle());
         return;
     }
     Play(animation, hash, (int32_t)index, INFINITY);
+}
+
+// The dancer dances beside the character, facing its way, until the dance
+// ends.
+void CChar::StartDancer(uint32_t fileId) {
+    HGhost dancer = AvGhostCreate(CharPropPath(fileId).text, SEQUENCE_DANCE, INFINITY, m_position,
+                                  GHOST_FLAG_NO_PRELOAD);
+    if (!dancer) {
+        AvLog(2, "Character %u: no dancer", m_agentId);
+        return;
+    }
+    AvGhostSetFacing(dancer, m_facing);
+    AvCharDancerAdd(m_agentId, dancer);
 }
 
 void CChar::LaunchProjectile(ActionChar* action) {

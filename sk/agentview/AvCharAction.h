@@ -148,8 +148,8 @@ void     AvCharActionGhost(IAgentView::CChar* view, uint32_t code, uint32_t leve
 // The hit spark of type 0..2: placed at the character moved half its height
 // toward the other, at 0.45 of its height.
 enum : uint32_t {
-    CHAR_SPARK_HIT         = 0,
-    CHAR_SPARK_BLOCK       = 1,
+    CHAR_SPARK_HIT          = 0,
+    CHAR_SPARK_BLOCK        = 1,
     CHAR_SPARK_HIT_CRITICAL = 2,
 };
 uint32_t AvCharSparkFile(uint32_t type);
@@ -164,3 +164,9 @@ enum : uint32_t {
 };
 uint32_t AvCharStatGhostFile(uint32_t kind);
 void     AvCharStatGhost(IAgentView::CChar* view, uint32_t kind, uint32_t ghostFlags);
+// The dance's models: the dancer ghost of professions 7 and 8 (by the
+// appearance flag 6), the dance prop of 9 and 10 (0 for the others); the
+// emote prop of a profession (one for those without their own).
+uint32_t AvCharDancerFile(uint32_t profession, bool appearanceFlag6);
+uint32_t AvCharDancePropFile(uint32_t profession);
+uint32_t AvCharEmotePropFile(uint32_t profession);

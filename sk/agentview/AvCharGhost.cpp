@@ -1,7 +1,8 @@
 // The effect ghosts of character actions and effects: the gestures' and
-// special sequences' ghosts, the hit sparks between two characters, and the
-// level-up, heal, damage and energy ghosts. Their models are archive files
-// of our own (tools/make-dev-archive.py names the same ids).
+// special sequences' ghosts, the hit sparks between two characters, the
+// level-up, heal, damage and energy ghosts, and the dancers' and emotes'
+// models. Their models are archive files of our own
+// (tools/make-dev-archive.py names the same ids).
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AvManager.h"
 
@@ -25,6 +26,15 @@ const uint32_t s_sparks[3] = { 330162, 330163, 330164 };
 constexpr uint32_t GHOST_LEVEL_UP = 330165, GHOST_HEAL = 330166, GHOST_DAMAGE = 330167, GHOST_ENERGY = 330168;
 
 constexpr float SPARK_LIFT = 0.45f;
+
+// The dancers of professions 7 and 8 {appearance flag 6, otherwise}, the
+// dance props of 9 and 10, and the emote props of professions 1..10 (3 has
+// none of its own) and of any other.
+const uint32_t s_dancers[2][2] = { { 330170, 330171 }, { 330172, 330173 } };
+const uint32_t s_danceProps[2] = { 330174, 330175 };
+const uint32_t s_emoteProps[11] = {
+    330185, 330176, 330177, 330185, 330178, 330179, 330180, 330181, 330182, 330183, 330184,
+};
 
 bool ViewAgent(uint32_t agentId) {
     return agentId && agentId == ManagerGetViewAgent();
@@ -93,4 +103,16 @@ void AvCharSpark(CChar* at, CChar* other, uint32_t type) {
     uint32_t flags = ViewAgent(at->GetAgentId()) || ViewAgent(other->GetAgentId()) ? (uint32_t)GHOST_FLAG_MODEL_FLAGS_10 : 0u;
     AvPendingGhostSubmitEx(at->GetAgentId(), CharPropPath(AvCharSparkFile(type)).text, 0, 0.0f,
                            AV_GHOST_PLACE_AT_POSITION, AvCharSparkPoint(at, other->GetPosition()), 0, flags, 0);
+}
+
+uint32_t AvCharDancerFile(uint32_t profession, bool appearanceFlag6) {
+    return profession == 7 || profession == 8 ? s_dancers[profession - 7][appearanceFlag6 ? 0 : 1] : 0;
+}
+
+uint32_t AvCharDancePropFile(uint32_t profession) {
+    return profession == 9 || profession == 10 ? s_danceProps[profession - 9] : 0;
+}
+
+uint32_t AvCharEmotePropFile(uint32_t profession) {
+    return s_emoteProps[profession <= 10 ? profession : 0];
 }

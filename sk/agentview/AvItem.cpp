@@ -155,6 +155,7 @@ void CItem::SetOwner(uint32_t owner) {
     if (owner == m_owner)
         return;
     m_owner = owner;
+    AvSelectRefreshAgent(m_agentId);
     if (IsShown())
         RefreshOwnerMark();
 }

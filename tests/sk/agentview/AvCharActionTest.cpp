@@ -5,6 +5,7 @@
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AvCharAction.h"
+#include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvCharRender.h"
 #include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvTrigger.h"
@@ -58,6 +59,7 @@ protected:
     }
     void TearDown() override {
         AvShutdown();
+        CharAnimSetClockForTest(nullptr);
         g_avTestMapKind = AV_MAP_NONE;
         CAvTest::TearDown();
     }
@@ -602,4 +604,52 @@ TEST_F(AvCharActionTest, AnAuraWearsItsModelUntilItIsTurnedOff) {
     view->EffectStep();
     EXPECT_EQ(0u, view->CountLinkObjects(CHAR_LINK_AURA, false));
     AvSetSessionProcs(nullptr);
+}
+
+TEST_F(AvCharActionTest, TheDanceBringsTheProfessionsDancerOrPropAndEmotesTheirProps) {
+    constexpr uint32_t DANCE = 0x43394f1d, WAVE = 0x1234;
+    const struct {
+        uint32_t profession, hash, flags;
+        uint32_t file;  // the model made, 0: none
+        uint32_t dancers, auraLinks, emoteLinks;
+    } cases[] = {
+        { 7, DANCE, 0x2, 330171, 1, 0, 0 },  // without the appearance flag
+        { 8, DANCE, 0x2, 330173, 1, 0, 0 },
+        { 9, DANCE, 0x4, 330174, 0, 1, 0 },
+        { 10, DANCE, 0x4, 330175, 0, 1, 0 },
+        { 7, DANCE, 0x4, 0, 0, 0, 0 },       // the common dance instead
+        { 3, DANCE, 0x2, 0, 0, 0, 0 },
+        { 4, WAVE, 0x1, 330177, 0, 0, 1 },
+        { 3, WAVE, 0x1, 330185, 0, 0, 1 },   // a profession without a prop of its own
+        { 4, WAVE, 0x0, 0, 0, 0, 0 },
+    };
+    // The views with a model read their animation data on a clock.
+    CharAnimSetClockForTest([] { return 1000u; });
+    uint32_t id = 10;
+    for (const auto& c : cases) {
+        CChar* view = Char(++id);
+        HModel body = AvModel().create(L"body", view->GetPosition(), 0);
+        view->SetModel(body);
+        AvModel().close(body);
+        view->DataVisible().primary = (uint8_t)c.profession;
+        m_models.calls.clear();
+        uint32_t dancers = AvCharDancerCount();
+        AvCharAction5(id, c.hash, 0, c.flags);
+        view->ActionStep();
+        // An emote prop has a model for either hand.
+        size_t models = c.emoteLinks ? 2 : c.file ? 1 : 0;
+        EXPECT_EQ(models, m_models.CallsOf("create").size()) << "profession " << c.profession;
+        if (c.file) {
+            EXPECT_EQ(models, Made(m_models, c.file)) << "profession " << c.profession;
+        }
+        EXPECT_EQ(dancers + c.dancers, AvCharDancerCount()) << "profession " << c.profession;
+        EXPECT_EQ(c.auraLinks, view->CountLinkObjects(CHAR_LINK_AURA, false)) << "profession " << c.profession;
+        EXPECT_EQ(c.emoteLinks, view->CountLinkObjects(CHAR_LINK_EMOTE_PROP, false)) << "profession " << c.profession;
+        if (c.dancers) {
+            // An emote without bit 0x8 sends the dancer away.
+            AvCharAction5(id, WAVE, 0, 0);
+            view->ActionStep();
+            EXPECT_EQ(dancers, AvCharDancerCount());
+        }
+    }
 }

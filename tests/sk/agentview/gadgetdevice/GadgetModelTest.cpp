@@ -21,6 +21,8 @@ constexpr uint32_t GADGET = 2990101, ITEM = 2990102, DROP = 84584,
 // Character effect ghosts (a gesture's, the last level's, a spark, the
 // energy ghost) and the first aura.
 constexpr uint32_t GHOSTS[] = { 330140, 330161, 330162, 330168 }, AURA = 80561;
+// A dancer, with its dance.
+constexpr uint32_t DANCER = 330170, DANCE = 0x43394f1d;
 
 class GadgetModel : public testing::Test {
 protected:
@@ -36,7 +38,7 @@ protected:
         grfix::TestArchive();
         for (uint32_t texture : TEXTURES)
             grfix::WriteStream(texture, 0, maptest::DevStream(dev, texture, 0));
-        for (uint32_t file : { GADGET, ITEM, DROP, GHOSTS[0], GHOSTS[1], GHOSTS[2], GHOSTS[3], AURA })
+        for (uint32_t file : { GADGET, ITEM, DROP, GHOSTS[0], GHOSTS[1], GHOSTS[2], GHOSTS[3], AURA, DANCER })
             grfix::WriteStream(file, MODEL_STREAM_RUNTIME, maptest::DevStream(dev, file, MODEL_STREAM_RUNTIME));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
@@ -90,7 +92,7 @@ TEST_F(GadgetModel, TheGadgetsSequencesAndTriggersAreFound) {
 }
 
 // Each ghost lives as long as its one sequence of kind 0: half a second.
-TEST_F(GadgetModel, TheCharacterGhostsLiveHalfASecondAndTheAuraLoads) {
+TEST_F(GadgetModel, TheCharacterGhostsLiveHalfASecondTheDancerDancesAndTheAuraLoads) {
     for (uint32_t file : GHOSTS) {
         HModel   ghost = Load(file);
         uint32_t count = 0, start = 0;
@@ -101,6 +103,11 @@ TEST_F(GadgetModel, TheCharacterGhostsLiveHalfASecondAndTheAuraLoads) {
         EXPECT_FLOAT_EQ(0.5f, info.seconds) << file;
         HandleClose(ghost);
     }
+    HModel   dancer = Load(DANCER);
+    uint32_t count = 0, start = 0;
+    ModelGetSequenceRange(dancer, DANCE, &count, &start);
+    EXPECT_EQ(1u, count) << "the dance";
+    HandleClose(dancer);
     const float at[3] = { 0, 0, 0 };
     HModel aura = ModelCreate(grfix::PseudoPath(AURA).c_str(), at, 0, nullptr);
     ASSERT_TRUE(aura);
