@@ -327,10 +327,6 @@ void     AvCharEffect5(uint32_t agentId, uint32_t kind, uint32_t number);
 void     AvCharEffect7(uint32_t agentId, uint32_t other, uint32_t outcome);
 void     AvCharEffect8(uint32_t agentId, uint32_t allegiance);
 void     AvCharEffect9(uint32_t agentId, uint32_t target, uint32_t effect);
-// The constant effect's model on the ground at the point (on the stand-alone
-// view: bound to a projectile's arrival when one binds it), for the seconds
-// (0: as long as its model plays; at most 255), the extra byte kept with it.
-void     AvCharEffect10(const AgentPoint& at, uint32_t a, uint32_t effect, uint32_t seconds, uint32_t extra);
 void     AvCharEffect13(uint32_t agentId, uint32_t a, uint32_t number);
 void     AvCharEffect19(uint32_t agentId, float seconds);
 void     AvCharLevelChange(uint32_t agentId, uint32_t level);

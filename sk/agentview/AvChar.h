@@ -357,8 +357,6 @@ public:
     // fires, and the effects bound to it wait with it.
     ActionChar* QueueAction(uint32_t code);
     EffectChar* QueueEffect(uint32_t code);
-    // An effect bound to no action is applied and removed now.
-    void        ApplyIfUnbound(EffectChar* effect);
     void     ActionStep();
     void     EffectStep();
     // The flush: every action and effect is shown at once, every trigger
@@ -419,7 +417,7 @@ private:
     void     Aura(uint32_t aura, bool on);
     // The constant effect's model as a pending ghost of this character
     // (logged when it has none).
-    void     EffectGhost(uint32_t effectId, uint32_t placement, const MathVec3& at, uint32_t target, float seconds);
+    void     EffectGhost(uint32_t effectId, uint32_t placement, const MathVec3& at, uint32_t target);
     void     BlowSound(CChar* attacker, uint32_t outcome);
     void     ShowNumber(EffectChar* effect, uint32_t source, float amount, float applied, uint32_t skill,
                         uint32_t flags);

@@ -11,7 +11,6 @@
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AvManager.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -177,16 +176,6 @@ void AvCharEffect8(uint32_t agentId, uint32_t allegiance) {
 
 void AvCharEffect9(uint32_t agentId, uint32_t target, uint32_t effect) {
     Post(agentId, CHAR_EFFECT_AIMED_GHOST, "AvCharEffect9", { target, effect });
-}
-
-void AvCharEffect10(const AgentPoint& at, uint32_t a, uint32_t effect, uint32_t seconds, uint32_t extra) {
-    CChar* view = AvCharGetStandAlone();
-    if (!view)
-        return;
-    EffectChar* queued = view->QueueEffect(CHAR_EFFECT_GROUND_GHOST);
-    Params(queued->p, { a, effect, W(at.x), W(at.y),
-                        (at.plane & 0xFFFFu) | (std::min(seconds, 255u) << 16) | ((extra & 0xFFu) << 24) });
-    view->ApplyIfUnbound(queued);
 }
 
 void AvCharEffect13(uint32_t agentId, uint32_t a, uint32_t number) {

@@ -141,13 +141,6 @@ EffectChar* CChar::QueueEffect(uint32_t code) {
     return effect;
 }
 
-void CChar::ApplyIfUnbound(EffectChar* effect) {
-    if (effect->action)
-        return;
-    ApplyEffect(effect);
-    AvCharEffectRemove(effect);
-}
-
 void CChar::EffectStep() {
     RunEffects(false);
 }
@@ -185,9 +178,6 @@ void CChar::ApplyEffectsThrough(EffectChar* effect) {
 void CChar::ApplyEffect(EffectChar* effect) {
     const uint32_t* p = effect->p;
     switch (effect->code) {
-    case CHAR_EFFECT_AURA:
-        Aura(p[0], p[1] != 0);
-        break;
     case CHAR_EFFECT_FLOURISH: {
         struct {
             float    scale, seconds;
@@ -300,16 +290,11 @@ void CChar::ApplyEffect(EffectChar* effect) {
         Stun(F(p[0]));
         break;
     case CHAR_EFFECT_AIMED_GHOST:
-        EffectGhost(p[1], AV_GHOST_PLACE_LINK, m_position, p[0], 0.0f);
+        EffectGhost(p[1], AV_GHOST_PLACE_LINK, m_position, p[0]);
         break;
-    case CHAR_EFFECT_GROUND_GHOST: {
-        // p2, p3 the point, p4 its plane (16 bits), its seconds (0: the
-        // model's own) and an extra byte no ghost reads.
-        MathVec3 at = { F(p[2]), F(p[3]), 0.0f };
-        at.z = GroundQuery(AgentPoint{ at.x, at.y, p[4] & 0xFFFF, 0 });
-        EffectGhost(p[1], AV_GHOST_PLACE_AT_POSITION, at, 0, (float)((p[4] >> 16) & 0xFF));
+    case CHAR_EFFECT_AURA:
+        Aura(p[0], p[1] != 0);
         break;
-    }
     default:
         break;
     }
@@ -339,13 +324,13 @@ void CChar::Aura(uint32_t aura, bool on) {
 }
 
 // The constant effect's model as a ghost of this character.
-void CChar::EffectGhost(uint32_t effectId, uint32_t placement, const MathVec3& at, uint32_t target, float seconds) {
+void CChar::EffectGhost(uint32_t effectId, uint32_t placement, const MathVec3& at, uint32_t target) {
     uint32_t file = AvSession().effectFile(effectId);
     if (!file) {
         AvLog(2, "Character %u: effect %u has no model", m_agentId, effectId);
         return;
     }
-    AvPendingGhostSubmit(m_agentId, CharPropPath(file).text, 0, seconds, placement, at, target);
+    AvPendingGhostSubmit(m_agentId, CharPropPath(file).text, 0, 0.0f, placement, at, target);
 }
 
 // The outcome sound of a blow without damage: the attacker's weapon class

@@ -78,7 +78,7 @@ void AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32
                             uint32_t modelFlags) {
     if (!fileName || !fileName[0])
         return;
-    if (ownerAgent && ownerAgent == ManagerGetViewAgent())
+    if (ownerAgent == ManagerGetViewAgent())
         modelFlags |= 8u;
     PendingGhost pending = { ownerAgent, duration, ExtractArchiveFileId(fileName, nullptr), fileName, placement,
                              sequenceHash, ghostFlags, modelFlags, position, targetAgent };

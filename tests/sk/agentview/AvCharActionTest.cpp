@@ -569,10 +569,6 @@ TEST_F(AvCharActionTest, BlowsHealsLevelsAndEffectsShowTheirGhosts) {
         AvUpdate(0.05f);
         EXPECT_EQ(1u, Made(m_models, c.file)) << c.what;
     }
-    // On the ground: made at once, where the ground is.
-    m_models.calls.clear();
-    AvCharEffect10(AgentPoint{ 300.0f, 100.0f, 0, 0 }, 0, 6, 3, 0);
-    EXPECT_EQ(1u, Made(m_models, 7006)) << "not bound: made at once";
     EXPECT_TRUE(Logs(L"has no model", [] {
         AvCharEffect9(A, V, 0);
         AvUpdate(0.05f);
