@@ -391,3 +391,22 @@ bool AvCharAttachFile(uint32_t agentId, uint32_t fileId, uint32_t linkType);
 void AvCharPlayVoice(uint32_t agentId, const wchar_t* fileName, uint32_t flags);
 void AvCharSetLipSync(uint32_t agentId, HSound sound);
 void AvCharStopLipSync(uint32_t agentId);
+// A character shown or hidden (hidden: not drawn, no automatic name tag).
+void AvSetCharVisible(uint32_t agentId, bool visible);
+// The data record's byte 7 (the pose index) and word 0 (the guild id, 16
+// bits): the pooled record and the view's copy; the data word refreshes the
+// name tag when it changed, its view form (nothing without a view) always.
+void AvSetCharByte7(uint32_t agentId, uint32_t value);
+void AvSetCharDataWord(uint32_t agentId, uint32_t value);
+void AvSetCharDataWordView(uint32_t agentId, uint32_t value);
+// A sequence driven by its hash on the character's model itself: started
+// (looping or once), stopped, given a value.
+void AvCharPlayModelSequence(uint32_t agentId, uint32_t sequenceHash, bool loop);
+void AvCharStopModelSequence(uint32_t agentId, uint32_t sequenceHash);
+void AvCharSetModelSequenceValue(uint32_t agentId, uint32_t sequenceHash, float value);
+// The character model made again (the value is kept by no one), or made
+// again with its composite's slot items; the hands' items emptied (clear)
+// or taken again from the character client.
+void AvCharRebuildModel(uint32_t agentId, uint32_t value);
+void AvCharReloadModel(uint32_t agentId);
+void AvCharRefreshWeaponSets(uint32_t agentId, bool clear);

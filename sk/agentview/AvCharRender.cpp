@@ -168,6 +168,9 @@ bool CChar::Render(bool culled, float elapsedSeconds, TArray<HGrModel>* rayModel
         AvLog(2, "scale=%g elapsed=%g", (double)m_animationSpeed, (double)elapsedSeconds);
         advance = advance >= MAX_ADVANCE ? MAX_ADVANCE : 0.0f;
     }
+    // A hidden character is treated as out of sight.
+    if (m_viewFlags & CHAR_VIEW_HIDDEN)
+        culled = true;
     if (!culled)
         ApplyPendingSequence();
     if (!m_model) {

@@ -108,6 +108,12 @@ void Link(HModel parent, uint32_t key, HModel child) {
     ModelLink(parent, key, child, 0);
 }
 
+// A hash-driven sequence is the model's deformer channels of it at full
+// weight; its value is their time.
+void StartSequence(HModel model, uint32_t sequenceHash, uint32_t flags) {
+    ModelAddSequenceChannels(model, sequenceHash, 1.0f, flags);
+}
+
 const AvModelProcs s_default = {
     GetFileName, GetSequenceIds, NoIds,       GetSequenceRange, QuerySequence, GetTriggers, GetLinkPoints,
     SetFallbacks, GetCylinder,   NoRenderFlags, SetPosition,    SetAlpha,      SetScale,    NoEffect,
@@ -115,6 +121,7 @@ const AvModelProcs s_default = {
     Preload,     Create,         Duplicate,   Close,            ModelSetRenderLayer, SetPositionOnly,
     SetPositionFwd, ModelGetLinkKey, ModelGetScale, ModelPlaySequence, ModelPlaySequenceIndex, StopEmitters,
     NoEndPoint,  ModelPrepareRender, NoSoundFiles, Link, ModelUnlink, ModelSetParam,
+    StartSequence, ModelSetSequenceChannelTime, ModelRemoveSequenceChannels,
 };
 
 // Process state: the table in use.

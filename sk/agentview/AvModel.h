@@ -75,6 +75,11 @@ struct AvModelProcs {
     void     (*unlink)(HModel parent, uint32_t key, HModel child);
     // A model parameter (0: the model effects' colour), r, g, b, a.
     void     (*setParam)(HModel model, uint32_t index, const float value[4]);
+    // A sequence driven by its hash over the pose: started (play flags),
+    // given a value, stopped. Null: nothing.
+    void     (*startSequence)(HModel model, uint32_t sequenceHash, uint32_t flags);
+    void     (*setSequenceValue)(HModel model, uint32_t sequenceHash, float value);
+    void     (*stopSequence)(HModel model, uint32_t sequenceHash);
 };
 
 // Null restores the default table.

@@ -649,3 +649,54 @@ TEST_F(AvCharActionTest, TheDanceBringsTheProfessionsDancerOrPropAndEmotesTheirP
         }
     }
 }
+
+TEST_F(AvCharActionTest, TheModelSequenceDataFieldsVisibilityAndWeaponEntriesReachTheView) {
+    CChar* view = Char(A);
+    HModel body = AvModel().create(L"body", view->GetPosition(), 0);
+    view->SetModel(body);
+    AvModel().close(body);
+    m_models.calls.clear();
+    AvCharPlayModelSequence(A, 0xabc, true);
+    AvCharPlayModelSequence(A, 0xabc, false);
+    AvCharSetModelSequenceValue(A, 0xabc, 0.5f);
+    AvCharStopModelSequence(A, 0xabc);
+    AvCharPlayModelSequence(77, 0xabc, true);  // no view: nothing
+    EXPECT_EQ((std::vector<std::string>{ "start sequence 0xabc 4", "start sequence 0xabc 12",
+                                         "sequence value 0xabc 0.5", "stop sequence 0xabc" }),
+              m_models.calls);
+
+    // Word 0 and byte 7: the pooled record and the view's copy.
+    AvSetCharDataWord(A, 0x12345);
+    AvSetCharByte7(A, 0x103);
+    EXPECT_EQ(0x2345u, AvCharDataPeek(A).guildId);
+    EXPECT_EQ(0x2345u, view->GetDataVisible().guildId);
+    EXPECT_EQ(3u, AvCharDataPeek(A).pose);
+    EXPECT_EQ(3u, view->GetDataVisible().pose);
+    AvSetCharDataWord(40, 9);
+    EXPECT_EQ(9u, AvCharDataPeek(40).guildId) << "without a view: the record";
+    AvSetCharDataWordView(41, 9);
+    EXPECT_FALSE(AvCharDataKnown(41)) << "the view form needs a view";
+
+    // Hidden: not drawn, no automatic name.
+    TArray<HGrModel> drawn;
+    AvSetCharVisible(A, false);
+    EXPECT_TRUE(view->GetViewFlags() & CHAR_VIEW_HIDDEN);
+    EXPECT_TRUE(view->GetFlags() & AV_FLAG_NAME_SUPPRESSED);
+    EXPECT_FALSE(view->Render(false, 0.05f, &drawn));
+    AvSetCharVisible(A, true);
+    EXPECT_FALSE(view->GetViewFlags() & CHAR_VIEW_HIDDEN);
+    EXPECT_FALSE(view->GetFlags() & AV_FLAG_NAME_SUPPRESSED);
+
+    // The hands' items again from the character client, or emptied.
+    g_avTestCharProperty[{ A, 0 }] = 501;
+    AvCharRefreshWeaponSets(A, false);
+    ASSERT_TRUE(view->GetActionQueue().Head());
+    EXPECT_EQ((uint32_t)CHAR_ACTION_EQUIP, view->GetActionQueue().Head()->code);
+    EXPECT_EQ(501u, view->GetActionQueue().Head()->p[1]);
+    EXPECT_EQ(view->GetActionQueue().Head(), view->GetActionQueue().Tail()) << "the empty off hand queues nothing";
+    AvUpdate(0.05f);
+    AvCharRefreshWeaponSets(A, true);
+    EXPECT_EQ(2u, Count(view->GetActionQueue()));
+    EXPECT_EQ((uint32_t)CHAR_ACTION_UNEQUIP, view->GetActionQueue().Head()->code);
+    g_avTestCharProperty.clear();
+}

@@ -146,6 +146,9 @@ const AvModelProcs s_fakeProcs = {
     [](HModel parent, uint32_t key, HModel child) { Log("link %p %#x %p", (void*)parent, key, (void*)child); },
     [](HModel parent, uint32_t key, HModel child) { Log("unlink %p %#x %p", (void*)parent, key, (void*)child); },
     [](HModel, uint32_t index, const float v[4]) { Log("param %u %g %g %g %g", index, v[0], v[1], v[2], v[3]); },
+    [](HModel, uint32_t hash, uint32_t flags) { Log("start sequence %#x %u", hash, flags); },
+    [](HModel, uint32_t hash, float value) { Log("sequence value %#x %g", hash, value); },
+    [](HModel, uint32_t hash) { Log("stop sequence %#x", hash); },
 };
 
 void Record(uint32_t msgId, const void* record) {
