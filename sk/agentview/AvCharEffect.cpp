@@ -48,6 +48,13 @@ bool IsDeath(const EffectChar* e) {
     return (e->code == CHAR_EFFECT_STATUS_CHANGE || e->code == CHAR_EFFECT_STATUS_SET) && (e->p[0] & CHAR_STATUS_DEAD);
 }
 
+// The body slot whose material a hit sounds on: slot 2 three times in
+// eight, 3 twice, 4, 5 and 6 once each.
+uint32_t RandomBodySlot() {
+    static const uint8_t slots[8] = { 2, 2, 2, 3, 3, 4, 5, 6 };
+    return slots[RandGetUnsigned() % 8];
+}
+
 bool ViewAgent(uint32_t agentId) {
     return agentId && agentId == ManagerGetViewAgent();
 }
@@ -336,9 +343,7 @@ void CChar::EffectGhost(uint32_t effectId, uint32_t placement, const MathVec3& a
 // The outcome sound of a blow without damage: the attacker's weapon class
 // on this model's material at a random body slot.
 void CChar::BlowSound(CChar* attacker, uint32_t outcome) {
-    static const uint8_t slots[8] = { 2, 2, 2, 3, 3, 4, 5, 6 };
-    uint32_t slot = slots[RandGetUnsigned() % 8];
-    AvSoundPlayHit(m_model, attacker->m_weaponSoundClass, 1u << slot, m_position, 1.0f, outcome != 0, false,
+    AvSoundPlayHit(m_model, attacker->m_weaponSoundClass, 1u << RandomBodySlot(), m_position, 1.0f, outcome != 0, false,
                    (attacker->m_viewFlags & CHAR_VIEW_OWN) != 0);
 }
 
@@ -398,8 +403,7 @@ void CChar::Damage(EffectChar* effect) {
 
 void CChar::HitReaction(CChar* victim, uint32_t flags) {
     if (!(flags & CHAR_DAMAGE_SKILL)) {
-        static const uint8_t slots[8] = { 2, 2, 2, 3, 3, 4, 5, 6 };
-        uint32_t slot = slots[RandGetUnsigned() % 8];
+        uint32_t slot = RandomBodySlot();
         bool     far = m_agentId == ManagerGetViewAgent() && (m_weaponSet == 4 || m_weaponSet == 7 || m_weaponSet == 8);
         AvSoundPlayHit(victim->m_model, m_weaponSoundClass, 1u << slot, victim->m_position, far ? 2.0f : 1.0f,
                        (flags & CHAR_DAMAGE_CRITICAL) != 0, false, (m_viewFlags & CHAR_VIEW_OWN) != 0);
