@@ -375,7 +375,9 @@ public:
     void     LeaveCombatStance(bool byTrigger);
     // The attacker's blow lands on the victim: sound, and unless lethal a
     // flinch.
-    void     HitReaction(CChar* victim, uint32_t flags);
+    // The hit's sound class: the weapon's unless given.
+    static constexpr uint32_t HIT_SOUND_OWN = 0xFFFFFFFF;
+    void     HitReaction(CChar* victim, uint32_t flags, uint32_t soundClass = HIT_SOUND_OWN);
     uint32_t GetCharCode() const { return m_charCode; }
     void     SetCharCode(uint32_t code) { m_charCode = code; }
     uint32_t GetCurrentSkill() const { return m_currentSkill; }

@@ -395,17 +395,21 @@ void CChar::Damage(EffectChar* effect) {
         AvMusicResetClock();
     if (effect->action->code == CHAR_ACTION_SKILL_RELEASE)
         flags |= CHAR_DAMAGE_SKILL;
-    if (effect->action->code == CHAR_ACTION_PROJECTILE_WAIT)
+    // A projectile's hit sounds as its weapon's class.
+    uint32_t soundClass = attacker->m_weaponSoundClass;
+    if (effect->action->code == CHAR_ACTION_PROJECTILE_WAIT) {
         flags |= CHAR_DAMAGE_PROJECTILE;
+        soundClass = AvSoundHitKindOf(effect->action->p[1]);
+    }
     if (!(flags & CHAR_DAMAGE_REACTION_SHOWN))
-        attacker->HitReaction(this, flags);
+        attacker->HitReaction(this, flags, soundClass);
 }
 
-void CChar::HitReaction(CChar* victim, uint32_t flags) {
+void CChar::HitReaction(CChar* victim, uint32_t flags, uint32_t soundClass) {
     if (!(flags & CHAR_DAMAGE_SKILL)) {
         uint32_t slot = RandomBodySlot();
         bool     far = m_agentId == ManagerGetViewAgent() && (m_weaponSet == 4 || m_weaponSet == 7 || m_weaponSet == 8);
-        AvSoundPlayHit(victim->m_model, m_weaponSoundClass, 1u << slot, victim->m_position, far ? 2.0f : 1.0f,
+        AvSoundPlayHit(victim->m_model, soundClass == HIT_SOUND_OWN ? m_weaponSoundClass : soundClass, 1u << slot, victim->m_position, far ? 2.0f : 1.0f,
                        (flags & CHAR_DAMAGE_CRITICAL) != 0, false, (m_viewFlags & CHAR_VIEW_OWN) != 0);
     }
     AvCharSpark(victim, this, (flags & CHAR_DAMAGE_CRITICAL) ? CHAR_SPARK_HIT_CRITICAL : CHAR_SPARK_HIT);
