@@ -410,3 +410,8 @@ void AvCharSetModelSequenceValue(uint32_t agentId, uint32_t sequenceHash, float 
 void AvCharRebuildModel(uint32_t agentId, uint32_t value);
 void AvCharReloadModel(uint32_t agentId);
 void AvCharRefreshWeaponSets(uint32_t agentId, bool clear);
+// Where characters walked on the current map: one word per 1152-unit cell
+// (width columns from the west, height rows from the north), 0 not visited,
+// else the first point in it (bits 0..5 x, 6..11 y from the north edge, in
+// 63rds of the cell). Null with 0 x 0 before the first footprint.
+const uint16_t* AvGetFootprintGrid(uint32_t* width, uint32_t* height);

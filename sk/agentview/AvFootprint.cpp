@@ -389,6 +389,7 @@ void AvFootprintStartup() {
 }
 
 void AvFootprintShutdown() {
+    AvFootprintGridShutdown();
     while (!s_fp.lru.empty())
         DestroyArea(s_fp.lru.front());
     if (s_fp.material)
@@ -408,7 +409,10 @@ void AvFootprintLay(const AgentPoint& mapPoint, const MathVec3& position, const 
     float rect[4];
     AvGround().getRect(rect);
     float margin = 7.0f * size;
-    if (!(size > 0.0f) || !std::isfinite(size) || foot > 3 || !s_fp.material)
+    if (!(size > 0.0f) || !std::isfinite(size) || foot > 3)
+        return;
+    AvFootprintVisit(position);
+    if (!s_fp.material)
         return;
     if (!(position.x - rect[0] >= margin && rect[2] - position.x >= margin && position.y - rect[1] >= margin &&
           rect[3] - position.y >= margin))

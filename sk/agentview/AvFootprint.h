@@ -88,3 +88,8 @@ struct AvFootprintGraphics {
 // Takes effect at the next start-up; bump chooses the mode there (false: the
 // device's). Null restores the graphics layer's.
 void AvFootprintSetGraphicsForTest(const AvFootprintGraphics* graphics, bool bump);
+
+// The trail grid (AvGetFootprintGrid): a print's point marks its cell the
+// first time; the shut-down forgets the map's grid.
+void AvFootprintVisit(const MathVec3& position);
+void AvFootprintGridShutdown();

@@ -234,3 +234,28 @@ TEST_F(AvFootprintTest, BumpModeCarriesTheGroundFrame) {
 }
 
 }  // namespace
+
+// The trail grid over the ground's rectangle: 1152-unit cells from its
+// west and north edges, each with the first point laid in it in 63rds.
+TEST_F(AvFootprintTest, TheTrailGridKeepsTheFirstPointOfEachCell) {
+    m_ground.rect[0] = 0.0f;
+    m_ground.rect[1] = 0.0f;
+    m_ground.rect[2] = 3000.0f;
+    m_ground.rect[3] = 2304.0f;
+    uint32_t width = 9, height = 9;
+    EXPECT_EQ(nullptr, AvGetFootprintGrid(&width, &height)) << "nothing laid yet";
+    EXPECT_EQ(0u, width);
+    Lay(576.0f, 2304.0f - 288.0f);          // the middle of the first column, a quarter down
+    Lay(600.0f, 2000.0f);                   // the same cell again: the first point stays
+    Lay(1152.0f * 2 + 100.0f, 1152.0f - 1.0f);  // third column, second row
+    const uint16_t* grid = AvGetFootprintGrid(&width, &height);
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(3u, width) << "3000 units: a part cell counts";
+    EXPECT_EQ(2u, height);
+    EXPECT_EQ((uint16_t)(32 | (16 << 6)), grid[0]) << "x 0.5, y 0.25 of the cell";
+    EXPECT_EQ(0u, grid[1]);
+    EXPECT_EQ((uint16_t)(lroundf(100.0f / 1152.0f * 63.0f) | (0 << 6)), grid[1 * 3 + 2]);
+    AvFootprintShutdown();
+    EXPECT_EQ(nullptr, AvGetFootprintGrid(&width, &height)) << "forgotten with the map";
+    Start(false);
+}
