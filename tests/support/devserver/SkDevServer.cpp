@@ -245,10 +245,10 @@ public:
     }
 
 private:
-    // Every DROP_CYCLE_MS, DROP_AT_MS in: the fight is over (until the
-    // fight is scripted, an enemy is said to have died) and the gadget
-    // drops an item, which appears at its action's trigger; PICK_UP_MS
-    // later the player's character picks it up, and then it leaves.
+    // Every DROP_CYCLE_MS, DROP_AT_MS in, the gadget drops an item, which
+    // appears at its action's trigger (the fight's enemy drops its own
+    // loot with its death); PICK_UP_MS later the player's character picks
+    // it up, and then it leaves.
     void Drop(CGcTestServer& server, uint32_t now) {
         uint32_t cycle = now / DROP_CYCLE_MS, at = now % DROP_CYCLE_MS;
         uint32_t item = ITEM_AGENT_FIRST + cycle % 64;
@@ -261,7 +261,7 @@ private:
         }
         for (; m_step < step; ++m_step) {
             if (m_step == 0) {
-                Print("game: the enemy died; the gadget drops an item");
+                Print("game: the gadget drops an item");
                 server.Send(GcTestAgentCreate(item, GC_LOOPBACK_ITEM_DEF, m_world.startX + 190.0f,
                                               m_world.startY + 60.0f, GC_LOOPBACK_ITEM));
                 server.Send(GcLoopbackDefEvent(item, GADGET_AGENT));
