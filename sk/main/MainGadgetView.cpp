@@ -80,8 +80,9 @@ void DyeModel(HModel model, uint32_t dye) {
     }
 }
 
+// A constant effect's row is {its id, its model file, ...}.
 uint32_t EffectFile(uint32_t effect) {
-    return effect < CONST_EFFECTS ? ConstEffectGet(effect)[0] : 0;
+    return effect < CONST_EFFECTS ? ConstEffectGet(effect)[1] : 0;
 }
 
 bool MusicCue(uint32_t cue, int32_t* state, int32_t* value) {
