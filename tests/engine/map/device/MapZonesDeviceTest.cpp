@@ -23,9 +23,10 @@ namespace {
 
 constexpr uint32_t SIDE = 128;
 constexpr uint32_t SKY = 0xFF000080;
-// The zone's ground-cover model and texture, bush and tree models and their
-// textures (tools/make-dev-archive.py).
-constexpr uint32_t ZONE_FILES[][2] = {{301018, 2}, {2990030, 0}, {301019, 2}, {301020, 2}, {2990031, 0}, {2990032, 0}};
+// The zone's ground-cover model and texture, bush and tree models with
+// their collision files and their textures (tools/make-dev-archive.py).
+constexpr uint32_t ZONE_FILES[][2] = {{301018, 2}, {2990030, 0}, {301019, 2}, {301019, 11}, {301020, 2},
+                                      {301020, 11}, {2990031, 0}, {2990032, 0}};
 // The zone's square: x and y from -2900 to -1800.
 constexpr float ZONE_CENTRE = -2350, ZONE_HALF = 550, EYE_HEIGHT = 2500;
 
@@ -155,8 +156,8 @@ IZones::Prop* BlockerNear(MapZones* zones, float x, float y) {
 
 // A bush between the eye and its target: the graphics model's own ray test
 // finds it, so it holds 1.5 s, fades to a fifth, and returns half a second
-// after the view turned off it (the fixture's bush has no collision file,
-// so its blocking height, the model's 60, is given here).
+// after the view turned off it. Its blocking height and radius come from
+// the archive's collision file of the model.
 TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
     LoadAndDrawTwice();
     if (HasFatalFailure())
@@ -164,7 +165,10 @@ TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
     IZones::Prop* bush = BlockerNear(map->zones, ZONE_CENTRE, ZONE_CENTRE);
     ASSERT_NE(nullptr, bush);
     const float at[3] = {bush->position[0], bush->position[1], bush->position[2]};
-    const_cast<IZones::ModelInfo*>(bush->info)->height = 60;
+    const bool  tree = bush->mipLevel == 4;
+    EXPECT_EQ(tree ? 500.0f : 60.0f, bush->info->height) << "level " << (int)bush->mipLevel;
+    EXPECT_EQ(tree ? 40.0f : 20.0f, bush->info->radius);
+    EXPECT_FALSE(bush->info->exempt);
     const MathVec3 eye = {at[0] - 400, at[1], at[2] - 30}, through = {at[0] + 400, at[1], at[2] - 30};
     const MathVec3 beside = {at[0] + 400, at[1] + 300, at[2] - 30}, up = {0, 0, -1};
     // Frames of 1/8 s: the opacity after each.
