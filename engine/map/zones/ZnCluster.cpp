@@ -390,11 +390,11 @@ void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by) {
     std::vector<const Prop*> props;
     for (int32_t y = by; y < by + 4; ++y)
         for (int32_t x = bx; x < bx + 4; ++x)
-            if (const Cell* cell = ZoneMapGetCell(zones, 0, x, y))
-                for (uint32_t i = 0; i < cell->count; ++i) {
-                    const uint32_t t = cell->props[i].texture;
+            if (const Cell cell = ZoneMapGetCell(zones, 0, x, y))
+                for (uint32_t i = 0; i < cell.count; ++i) {
+                    const uint32_t t = cell.props[i].texture;
                     if (t && t < zones->atlasEntries.size() && zones->atlasEntries[t].geoset)
-                        props.push_back(&cell->props[i]);
+                        props.push_back(&cell.props[i]);
                 }
     if (props.empty())
         return;

@@ -98,10 +98,7 @@ void GatherLevel(MapZones* zones, uint32_t level, int32_t eyeColumn, int32_t eye
             const bool    normal = vis.Bit(0, vx, vy), reflect = vis.Bit(1, vx, vy);
             if (!normal && !reflect)
                 continue;
-            auto it = lv.cells.find(ZoneCellKey(x, y));
-            if (it == lv.cells.end())
-                continue;
-            Cell& cell = const_cast<Cell&>(it->second);
+            const Cell cell = ZoneMapGetCell(zones, level, x, y);
             for (uint32_t i = 0; i < cell.count; ++i) {
                 if (normal)
                     zones->visibleProps[0].push_back(&cell.props[i]);

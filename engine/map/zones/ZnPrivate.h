@@ -3,10 +3,13 @@
 // visible lists and the ground cover's atlas and clusters.
 //
 // Cells of level L are squares of 96 x 2^L units; the five slots of a cell
-// are squares of 0.4 x the cell size at fixed places. The level cells hold
-// the props placed per cell (at most five, in slot order) with the mask of
-// taken slots, keyed by cell, for the cells of the level's window around the
-// camera (or of a placements run); the visible lists point into them and are
+// are squares of 0.4 x the cell size at fixed places. Each level keeps its
+// cells in a fixed square grid indexed by the cell's coordinates modulo the
+// grid's side, so a window that moves by whole rows or columns leaves every
+// kept entry where it is. An entry packs the cell's prop count, the mask of
+// taken slots and the index of its first prop record; the records of all
+// cells of one count come from one pool of blocks that never move, reused
+// through a free list. The visible lists point into the pools and are
 // rebuilt whenever a cell comes or goes. Level 0's blocks of 4 x 4 cells
 // have one cluster each, keyed by the block's corner cell.
 #pragma once
@@ -138,18 +141,42 @@ struct Prop {
     int32_t      lastFrame;
 };
 
+// A populated cell as its level's grid gives it: its props (consecutive
+// records, in slot order) and the mask of taken slots; count 0 when empty.
 struct Cell {
     uint32_t count = 0;
     uint32_t mask = 0;  // bit s: slot s taken
-    Prop     props[SLOTS_PER_CHUNK];
+    Prop*    props = nullptr;
+    explicit operator bool() const { return count != 0; }
+};
+
+// A grid entry: bits 29..31 the prop count, 24..28 the slot mask, 0..23 the
+// index of the first record in the pool of that count; 0 for none.
+constexpr uint32_t CELL_COUNT_SHIFT = 29, CELL_MASK_SHIFT = 24, CELL_INDEX_MASK = 0xFFFFFF;
+constexpr uint32_t PROP_BLOCK = 8192;  // records per pool block
+
+// The records of the cells of one prop count c: blocks of PROP_BLOCK records
+// that never move (a cell's c records lie in one block), the runs released
+// taken again first.
+struct PropPool {
+    std::vector<std::unique_ptr<Prop[]>> blocks;
+    uint32_t                             nextRun = 0;  // runs handed out from the blocks so far
+    std::vector<uint32_t>                freeRuns;     // first record indices
 };
 
 struct ZoneLevel {
-    int32_t                                bounds[4];  // x0, y0, x1, y1 (exclusive)
-    int32_t                                window[4];  // the populated rectangle, all 0 when empty
-    int32_t                                radius;     // half the window's side, in cells
-    float                                  drawDistance;
-    std::unordered_map<uint64_t, Cell>     cells;
+    int32_t               bounds[4];  // x0, y0, x1, y1 (exclusive)
+    int32_t               window[4];  // the populated rectangle, all 0 when empty
+    int32_t               radius;     // half the window's side, in cells
+    float                 drawDistance;
+    // The cell grid: side x side entries, cell (x, y) at column x mod side
+    // and row y mod side, with the coordinates of the cell each entry holds
+    // (a lookup of another cell of the same place finds none). The side is
+    // the window's, or more where a placements run's rectangles of this
+    // level (half a finer level's plus a cell each way) need it.
+    int32_t               side = 0;
+    std::vector<uint32_t> entries;
+    std::vector<int32_t>  owners;  // x, y per entry
 };
 
 // One 4 x 4 block of level-0 cells drawn as one instanced model.
@@ -218,6 +245,7 @@ struct MapZones {
 
     // The zone map.
     IZones::ZoneLevel levels[ZONE_LEVEL_COUNT];
+    IZones::PropPool  pools[SLOTS_PER_CHUNK + 1];  // by prop count, entry 0 unused
     MathVec3          eye;
     MathVec3          target = {0, 0, 0};
     MathVec3          direction = {0, 0, 0};  // unit, eye to target
@@ -282,7 +310,11 @@ float       LevelCellSize(uint32_t level);
 void        ZoneMapInit(MapZones* zones);
 void        ZoneMapStoreCell(MapZones* zones, uint32_t level, int32_t x, int32_t y, uint32_t count, uint32_t mask,
                              const Prop* props);
-const Cell* ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y);
+Cell        ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y);
+// The populated cells of a level, in grid order: proc(x, y, cell).
+template <typename Proc>
+void ZoneMapForEachCell(const MapZones* zones, uint32_t level, Proc proc);
+uint32_t    ZoneMapCellCount(const MapZones* zones, uint32_t level);
 void        ZoneMapPopulateRect(MapZones* zones, uint32_t level, const int32_t rect[4]);
 void        ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t rect[4]);
 void        ZoneMapReleaseAll(MapZones* zones);
@@ -322,5 +354,27 @@ float ZoneNoise(int32_t u, int32_t v, float f);
 
 // Test seam: the model information of a name before its first use.
 void ZonesSetModelInfoForTest(MapZones* zones, const wchar_t* name, float radius, float height);
+
+inline Prop* PoolRecord(const PropPool& pool, uint32_t index) {
+    return pool.blocks[index / PROP_BLOCK].get() + index % PROP_BLOCK;
+}
+
+inline Cell CellOfEntry(const MapZones* zones, uint32_t entry) {
+    Cell cell;
+    if (!entry)
+        return cell;
+    cell.count = entry >> CELL_COUNT_SHIFT;
+    cell.mask = (entry >> CELL_MASK_SHIFT) & 0x1F;
+    cell.props = PoolRecord(zones->pools[cell.count], entry & CELL_INDEX_MASK);
+    return cell;
+}
+
+template <typename Proc>
+void ZoneMapForEachCell(const MapZones* zones, uint32_t level, Proc proc) {
+    const ZoneLevel& lv = zones->levels[level];
+    for (size_t i = 0; i < lv.entries.size(); ++i)
+        if (lv.entries[i])
+            proc(lv.owners[2 * i], lv.owners[2 * i + 1], CellOfEntry(zones, lv.entries[i]));
+}
 
 }  // namespace IZones

@@ -142,13 +142,14 @@ IZones::Prop* BlockerNear(MapZones* zones, float x, float y) {
     IZones::Prop* best = nullptr;
     float         bestD2 = 0;
     for (uint32_t level = 2; level < ZONE_LEVEL_COUNT; ++level)
-        for (auto& cell : zones->levels[level].cells)
-            for (uint32_t i = 0; i < cell.second.count; ++i) {
-                IZones::Prop& p = cell.second.props[i];
+        IZones::ZoneMapForEachCell(zones, level, [&](int32_t, int32_t, const IZones::Cell& cell) {
+            for (uint32_t i = 0; i < cell.count; ++i) {
+                IZones::Prop& p = cell.props[i];
                 const float   dx = p.position[0] - x, dy = p.position[1] - y, d2 = dx * dx + dy * dy;
                 if (p.model && p.info && (!best || d2 < bestD2))
                     best = &p, bestD2 = d2;
             }
+        });
     return best;
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -45,12 +46,11 @@ std::vector<int32_t> Window(const MapZones* zones, uint32_t level) {
 std::vector<std::tuple<uint32_t, int32_t, int32_t, float, float, uint32_t>> AllProps(const MapZones* zones) {
     std::vector<std::tuple<uint32_t, int32_t, int32_t, float, float, uint32_t>> all;
     for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
-        for (const auto& cell : zones->levels[level].cells)
-            for (uint32_t i = 0; i < cell.second.count; ++i) {
-                const Prop& p = cell.second.props[i];
-                all.emplace_back(level, (int32_t)(cell.first >> 32), (int32_t)(uint32_t)cell.first, p.position[0],
-                                 p.position[1], p.texture);
-            }
+        ZoneMapForEachCell(zones, level, [&](int32_t x, int32_t y, const Cell& cell) {
+            for (uint32_t i = 0; i < cell.count; ++i)
+                all.emplace_back(level, x, y, cell.props[i].position[0], cell.props[i].position[1],
+                                 cell.props[i].texture);
+        });
     std::sort(all.begin(), all.end());
     return all;
 }
@@ -115,6 +115,56 @@ TEST(ZonesWindows, LevelsMoveWhenTheirCellChangesAndCentreOnTheFloor) {
     EXPECT_EQ((std::vector<int32_t>{-28, -28, 20, 20}), Window(zones.z, 0));
     SetView(zones.z, -500, -97);  // cell -6: block -8
     EXPECT_EQ((std::vector<int32_t>{-32, -28, 16, 20}), Window(zones.z, 0));
+}
+
+// The level grids keep a kept cell's records where they are while its
+// window scrolls, take released records again (so scrolling back and forth
+// grows no pool), and find nothing at a cell that shares a populated one's
+// grid place.
+TEST_F(ZonesDraw, ScrollingKeepsKeptCellsInPlaceAndReusesReleasedRecords) {
+    using Places = std::map<std::tuple<uint32_t, int32_t, int32_t>, const Prop*>;
+    auto places = [&]() {
+        Places out;
+        for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
+            ZoneMapForEachCell(zones.z, level, [&](int32_t x, int32_t y, const Cell& cell) {
+                out[std::make_tuple(level, x, y)] = cell.props;
+            });
+        return out;
+    };
+    auto runs = [&]() {
+        uint32_t n = 0;
+        for (const PropPool& pool : zones->pools)
+            n += pool.nextRun;
+        return n;
+    };
+    SetView(zones.z, 1000, 1000);
+    const Places before = places();
+    SetView(zones.z, 1000 + 4 * 96, 1000 + 2 * 192);  // a level-0 block, two level-1 and one level-2 cells
+    const Places after = places();
+    size_t kept = 0;
+    for (const auto& cell : after) {
+        auto it = before.find(cell.first);
+        if (it == before.end())
+            continue;
+        ++kept;
+        EXPECT_EQ(it->second, cell.second) << "level " << std::get<0>(cell.first) << " cell " << std::get<1>(cell.first)
+                                           << "," << std::get<2>(cell.first);
+    }
+    EXPECT_GT(kept, 100u);
+    EXPECT_LT(kept, before.size()) << "some cells went";
+    SetView(zones.z, 1000, 1000);
+    const uint32_t grown = runs();
+    for (int i = 0; i < 3; ++i) {
+        SetView(zones.z, 1000 + 4 * 96, 1000 + 2 * 192);
+        SetView(zones.z, 1000, 1000);
+    }
+    EXPECT_EQ(grown, runs()) << "released records are taken again";
+    for (const auto& cell : before) {
+        const uint32_t level = std::get<0>(cell.first);
+        const int32_t  side = zones->levels[level].side;
+        EXPECT_FALSE(ZoneMapGetCell(zones.z, level, std::get<1>(cell.first) + side, std::get<2>(cell.first)));
+        EXPECT_FALSE(ZoneMapGetCell(zones.z, level, std::get<1>(cell.first), std::get<2>(cell.first) - side));
+    }
 }
 
 // Windows are cut to the map; the props a view populates come back the same
