@@ -155,6 +155,34 @@ IZones::Prop* BlockerNear(MapZones* zones, float x, float y) {
 
 }  // namespace
 
+// The loopback map has two zones of one definition, the square and a
+// triangle in the north-west corner (x from -2900 to -1800, its apex at
+// y 2900 over a base at 1800): the bushes and trees that the coarse windows
+// hold stand in one of them, some in each.
+TEST_F(MapZonesDevice, BushesAndTreesStandInTheSquareAndTheTriangle) {
+    LoadAndDrawTwice();
+    if (HasFatalFailure())
+        return;
+    uint32_t square = 0, triangle = 0, elsewhere = 0;
+    for (uint32_t level = 1; level < ZONE_LEVEL_COUNT; ++level)
+        IZones::ZoneMapForEachCell(map->zones, level, [&](int32_t, int32_t, const IZones::Cell& cell) {
+            for (uint32_t i = 0; i < cell.count; ++i) {
+                const float x = cell.props[i].position[0], y = cell.props[i].position[1];
+                // Inside the triangle: above the base, below both sides.
+                const float half = 550 * (1 - (y - 1800) / 1100);
+                if (fabsf(x - ZONE_CENTRE) < ZONE_HALF && fabsf(y - ZONE_CENTRE) < ZONE_HALF)
+                    ++square;
+                else if (y > 1800 && fabsf(x + 2350) < half)
+                    ++triangle;
+                else
+                    ++elsewhere;
+            }
+        });
+    EXPECT_GT(square, 0u);
+    EXPECT_GT(triangle, 0u);
+    EXPECT_EQ(0u, elsewhere);
+}
+
 // A bush between the eye and its target: the graphics model's own ray test
 // finds it, so it holds 1.5 s, fades to a fifth, and returns half a second
 // after the view turned off it. Its blocking height and radius come from
