@@ -1,7 +1,9 @@
-// The loopback map's zone on the real Direct3D 9 device (wine's, on Mesa):
-// its ground cover, placed by the client from the zone's seed, drawn as
+// The loopback map's zones on the real Direct3D 9 device (wine's, on Mesa):
+// their ground cover, placed by the client from the zone's seed, drawn as
 // clusters from the atlas and read back from above: yellow patches inside
-// the zone's square, the plain ground around it.
+// the zone's square, the plain ground around it; the bushes and trees that
+// fade when they stand between the camera and its target; and a map prop
+// (the wall) read back where the Props chunk puts it.
 #include "GrGeoTestSupport.h"
 #include "tests/engine/gr/GrTestFiles.h"
 #include "MapDeviceView.h"
@@ -27,6 +29,8 @@ constexpr uint32_t SKY = 0xFF000080;
 // their collision files and their textures (tools/make-dev-archive.py).
 constexpr uint32_t ZONE_FILES[][2] = {{301018, 2}, {2990030, 0}, {301019, 2}, {301019, 11}, {301020, 2},
                                       {301020, 11}, {2990031, 0}, {2990032, 0}};
+// The wall prop's model and texture: x -300 .. 700, y 500 .. 580, 1000 high.
+constexpr uint32_t WALL_FILES[][2] = {{301017, 2}, {2990002, 0}};
 // The zone's square: x and y from -2900 to -1800.
 constexpr float ZONE_CENTRE = -2350, ZONE_HALF = 550, EYE_HEIGHT = 2500;
 
@@ -46,6 +50,8 @@ protected:
         maptest::CopyLoopbackMap(dev);
         for (const auto& file : ZONE_FILES)
             grfix::WriteStream(file[0], file[1], maptest::DevStream(dev, file[0], file[1]));
+        for (const auto& file : WALL_FILES)
+            grfix::WriteStream(file[0], file[1], maptest::DevStream(dev, file[0], file[1]));
         HandleClose(dev);
         ASSERT_TRUE(grfix::FileOpsDone());
         device = grgeo::OpenWindowedDevice(SIDE, SIDE);
@@ -60,20 +66,25 @@ protected:
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
-    // Straight down from above the zone's middle, x to the right, y up.
-    void DrawFromAbove(bool withZones) {
-        const MathVec3 eye = {ZONE_CENTRE, ZONE_CENTRE, -EYE_HEIGHT}, target = {ZONE_CENTRE, ZONE_CENTRE, 0};
+    // Straight down from above the zone's middle (or the point), x to the
+    // right, y up.
+    void DrawFromAbove(bool withZones, float x = ZONE_CENTRE, float y = ZONE_CENTRE, bool withProps = true) {
+        const MathVec3 eye = {x, y, -EYE_HEIGHT}, target = {x, y, 0};
         // Twice: the map's visibility takes the frustum of the transforms
         // that the first run loads at its end.
         maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
         maptest::SetDeviceCamera(eye, target, {0, 1, 0}, 0.03f);
         map = (MapData*)PropGetValue(PROP_SLOT_MAP);
         MapZones* zones = map->zones;
+        MapProps* props = map->props;
         if (!withZones)
             map->zones = nullptr;
+        if (!withProps)
+            map->props = nullptr;
         TArray<HGrModel> models;
         MapRender(0, &models, nullptr, nullptr, nullptr);
         map->zones = zones;
+        map->props = props;
         GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, SKY);
         GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
         pixels.assign(SIDE * SIDE, 0xdeadbeef);
@@ -223,6 +234,41 @@ TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
     const std::vector<float> clear = run(beside, 6);
     EXPECT_EQ(0.2f, clear[3]) << "waits half a second";
     EXPECT_EQ(1.0f, clear[5]) << "back within a quarter second more";
+}
+
+// The wall prop seen from above, once its texture is in: drawn with and
+// without the map's props, the pictures differ over the whole of the wall's
+// top and nowhere outside it (seen from above, its sides lie under it).
+TEST_F(MapZonesDevice, TheWallPropShowsWhereThePropsChunkPutsIt) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
+    const float centre[2] = {200, 540}, half[2] = {500, 40};
+    DrawFromAbove(false, centre[0], centre[1], false);
+    ASSERT_TRUE(grfix::FileOpsDone()) << "the ground";
+    DrawFromAbove(false, centre[0], centre[1], false);
+    const std::vector<uint32_t> bare = pixels;
+    const size_t                middle = (SIDE / 2) * SIDE + SIDE / 2;
+    ASSERT_TRUE(TestWaitFor([&] {
+        DrawFromAbove(false, centre[0], centre[1]);
+        return pixels[middle] != bare[middle];
+    })) << "the wall's model and texture come";
+    // The wall's top lies 1000 units under the eye.
+    const float unitsPerPixel = 2 * tanf(0.5f) * (EYE_HEIGHT - 1000) / SIDE;
+    uint32_t    top = 0, topTotal = 0, around = 0;
+    for (uint32_t py = 0; py < SIDE; ++py)
+        for (uint32_t px = 0; px < SIDE; ++px) {
+            const float dx = ((float)px + 0.5f - SIDE / 2) * unitsPerPixel;
+            const float dy = (SIDE / 2 - (float)py - 0.5f) * unitsPerPixel;
+            const bool  changed = (pixels[py * SIDE + px] & 0xFFFFFF) != (bare[py * SIDE + px] & 0xFFFFFF);
+            if (fabsf(dx) < half[0] - 20 && fabsf(dy) < half[1] - 15) {
+                ++topTotal;
+                top += changed;
+            } else if (fabsf(dx) > half[0] + 20 || fabsf(dy) > half[1] + 20) {
+                around += changed;
+            }
+        }
+    ASSERT_GT(topTotal, 100u);
+    EXPECT_EQ(topTotal, top) << "pixels of the wall's top";
+    EXPECT_LT(around, 10u);
 }
 
 namespace {
