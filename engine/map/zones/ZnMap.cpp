@@ -92,9 +92,13 @@ void ZoneMapInit(MapZones* zones) {
         lv.side = 2 * lv.radius;
         if (level)
             lv.side = std::max(lv.side, 2 + (zones->levels[level - 1].side + 1) / 2);
+        else
+            lv.side = (lv.side + 3) & ~3;  // whole blocks of 4
         lv.entries.assign((size_t)lv.side * (size_t)lv.side, 0);
         lv.owners.assign(2 * lv.entries.size(), 0);
     }
+    const size_t blocks = (size_t)(zones->levels[0].side / 4);
+    zones->clusters.assign(blocks * blocks, Cluster());
 }
 
 void ZoneMapStoreCell(MapZones* zones, uint32_t level, int32_t x, int32_t y, uint32_t count, uint32_t mask,
@@ -161,10 +165,11 @@ void ZoneMapReleaseAll(MapZones* zones) {
                 FreeEntry(zones, level, lv, at);
         memset(lv.window, 0, sizeof(lv.window));
     }
-    for (auto& block : zones->clusters)
-        if (block.second.model)
-            HandleClose(block.second.model);
-    zones->clusters.clear();
+    for (Cluster& c : zones->clusters) {
+        if (c.model)
+            HandleClose(c.model);
+        c = Cluster();
+    }
     for (auto& list : zones->visibleProps)
         list.clear();
     for (auto& list : zones->visibleClusters)

@@ -11,7 +11,8 @@
 // cells of one count come from one pool of blocks that never move, reused
 // through a free list. The visible lists point into the pools and are
 // rebuilt whenever a cell comes or goes. Level 0's blocks of 4 x 4 cells
-// have one cluster each, keyed by the block's corner cell.
+// have one cluster each, in a grid of a quarter of level 0's side addressed
+// like its cells.
 #pragma once
 #include "engine/map/zones/Zones.h"
 #include "base/rtl/Math.h"
@@ -195,6 +196,8 @@ struct Cluster {
     HGrModel model = nullptr;
     uint8_t  alpha = 255;
     uint8_t  flags = 0;
+    bool     used = false;        // the grid record holds a block's cluster
+    int32_t  block[2] = {0, 0};   // that block's corner cell
 };
 
 // The ground-cover atlas: entry by ground-cover id (entry 0 unused).
@@ -256,8 +259,9 @@ struct MapZones {
     std::vector<IZones::Prop*>    visibleProps[2];     // main, reflection
     std::vector<IZones::Cluster*> visibleClusters[2];
 
-    // Ground cover (level 0): the clusters by block corner, the atlas.
-    std::unordered_map<uint64_t, IZones::Cluster> clusters;
+    // Ground cover (level 0): the clusters of its blocks (level 0's side / 4
+    // squared, block (x, y) at x / 4 mod side / 4, y / 4 likewise), the atlas.
+    std::vector<IZones::Cluster>                  clusters;
     bool                                          atlasBuilt = false;
     HGrTexture                                    atlas = nullptr;
     uint32_t                                      atlasSize[2] = {0, 0};
@@ -337,6 +341,12 @@ void ZoneAtlasBuild(MapZones* zones);
 void ZoneAtlasRelease(MapZones* zones);
 void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by);
 void ZoneClusterRelease(MapZones* zones, int32_t bx, int32_t by);
+// The cluster of the block with corner cell (bx, by), null when it has none;
+// the blocks that have one (proc(cluster)) and their number.
+Cluster*  ZoneClusterAt(const MapZones* zones, int32_t bx, int32_t by);
+template <typename Proc>
+void      ZoneClusterForEach(const MapZones* zones, Proc proc);
+uint32_t  ZoneClusterCount(const MapZones* zones);
 void ZoneClusterFade(const MapZones* zones, Cluster* cluster);
 void ZoneClusterLightTransform(const MapZones* zones, Cluster* cluster);
 void ZoneSwayAdvance(MapZones* zones, float dt, float speed);
@@ -367,6 +377,13 @@ inline Cell CellOfEntry(const MapZones* zones, uint32_t entry) {
     cell.mask = (entry >> CELL_MASK_SHIFT) & 0x1F;
     cell.props = PoolRecord(zones->pools[cell.count], entry & CELL_INDEX_MASK);
     return cell;
+}
+
+template <typename Proc>
+void ZoneClusterForEach(const MapZones* zones, Proc proc) {
+    for (const Cluster& c : zones->clusters)
+        if (c.used)
+            proc(const_cast<Cluster&>(c));
 }
 
 template <typename Proc>

@@ -238,7 +238,8 @@ TEST_F(MapZonesDevice, ABushBetweenTheEyeAndItsTargetFadesAndReturns) {
 
 // The wall prop seen from above, once its texture is in: drawn with and
 // without the map's props, the pictures differ over the whole of the wall's
-// top and nowhere outside it (seen from above, its sides lie under it).
+// top and nowhere north of it or beside its ends (seen from above, its sides
+// lie under the top; the map's other props stand south of it).
 TEST_F(MapZonesDevice, TheWallPropShowsWhereThePropsChunkPutsIt) {
     ASSERT_TRUE(MapLoad(grfix::PseudoPath(maptest::LOOPBACK_MAP_FILE).c_str(), nullptr, 0));
     const float centre[2] = {200, 540}, half[2] = {500, 40};
@@ -262,8 +263,8 @@ TEST_F(MapZonesDevice, TheWallPropShowsWhereThePropsChunkPutsIt) {
             if (fabsf(dx) < half[0] - 20 && fabsf(dy) < half[1] - 15) {
                 ++topTotal;
                 top += changed;
-            } else if (fabsf(dx) > half[0] + 20 || fabsf(dy) > half[1] + 20) {
-                around += changed;
+            } else if (dy > 0 && (fabsf(dx) > half[0] + 20 || dy > half[1] + 20)) {
+                around += changed;  // north of the wall's middle: no other prop stands there
             }
         }
     ASSERT_GT(topTotal, 100u);
@@ -311,12 +312,12 @@ TEST_F(MapZonesDevice, ShadedGroundCoverTakesTheLightTexturesShadow) {
     DrawFromAbove(true);
     ASSERT_FALSE(map->zones->visibleClusters[0].empty());
     const IZones::Cluster* middle = nullptr;
-    for (const auto& block : map->zones->clusters) {
-        EXPECT_EQ(IZones::CLUSTER_FLAG_LIGHT_PENDING, block.second.flags) << "no light texture yet";
-        const float dx = block.second.centre[0] - ZONE_CENTRE, dy = block.second.centre[1] - ZONE_CENTRE;
+    IZones::ZoneClusterForEach(map->zones, [&](IZones::Cluster& c) {
+        EXPECT_EQ(IZones::CLUSTER_FLAG_LIGHT_PENDING, c.flags) << "no light texture yet";
+        const float dx = c.centre[0] - ZONE_CENTRE, dy = c.centre[1] - ZONE_CENTRE;
         if (fabsf(dx) <= 192 && fabsf(dy) <= 192)
-            middle = &block.second;
-    }
+            middle = &c;
+    });
     ASSERT_NE(nullptr, middle);
     const float    u = (ZONE_CENTRE + middle->lightOffset[0]) / 3072;
     ASSERT_GT(u, 0.1f);
@@ -324,8 +325,9 @@ TEST_F(MapZonesDevice, ShadedGroundCoverTakesTheLightTexturesShadow) {
     s_testLight = SplitLight((uint32_t)lroundf(u * 64));
     DrawFromAbove(true);
     DrawFromAbove(true);
-    for (const auto& block : map->zones->clusters)
-        EXPECT_EQ(IZones::CLUSTER_FLAG_SECOND_TEXTURE | IZones::CLUSTER_FLAG_MULTITEXTURED, block.second.flags);
+    IZones::ZoneClusterForEach(map->zones, [](IZones::Cluster& c) {
+        EXPECT_EQ(IZones::CLUSTER_FLAG_SECOND_TEXTURE | IZones::CLUSTER_FLAG_MULTITEXTURED, c.flags);
+    });
     EXPECT_EQ(0x2u, map->zones->materialState) << "validated on the device";
     uint32_t west = 0, east = 0, westTotal = 0, eastTotal = 0;
     const float unitsPerPixel = 2 * tanf(0.5f) * EYE_HEIGHT / SIDE;
