@@ -1291,7 +1291,7 @@ def dev_models():
         (301016, 'pre-game animated model (stream 2)',
          {2: models.fixture(tex['blade'], tex['block'], [tex[n] for n in ('torch', 'banner', 'arc', 'trail')])}),
         (LOOPBACK_WALL_MODEL, 'the loopback map\'s wall (stream 2)',
-         {2: models.block(tex['wall'], WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT)}),
+         {2: models.block(tex['wall'], WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT, bounded=True)}),
     ] + [(file_id, 'pre-game model that draws nothing (stream 2)', {2: models.empty(tex['rim'])})
          for file_id in (301072, 300852, 300851, 229360, 164377, 301069, 301026)]
 
@@ -1556,10 +1556,11 @@ def block_collision(models, half, height):
     the signature (version 1, no class flags, so the block may fade when it
     hides the player) and two cylinders from the base up to its top, the
     bounding one (slot 0, through the corners) and the footprint's (slot 1,
-    the half side: what the zones take as the model's radius and height)."""
+    the half side: what the zones take as the model's radius and height),
+    each with its top the height above the base."""
     signature = struct.pack('<3I', 1, 0, 0)
-    cylinders = struct.pack('<2I', 1, 2) + struct.pack('<I3f', 0, half * math.sqrt(2), -height, 0.0) + \
-        struct.pack('<I3f', 1, half, -height, 0.0)
+    cylinders = struct.pack('<2I', 1, 2) + struct.pack('<I3f', 0, half * math.sqrt(2), height, 0.0) + \
+        struct.pack('<I3f', 1, half, height, 0.0)
     return models.container([(4012, signature), (4007, cylinders)])
 
 

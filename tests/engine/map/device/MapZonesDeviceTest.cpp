@@ -13,6 +13,7 @@
 #include "engine/map/Map.h"
 #include "engine/map/MapData.h"
 #include "engine/map/zones/ZnPrivate.h"
+#include "engine/map/props/PrPrivate.h"
 #include "engine/gr/img/Img.h"
 #include "engine/gr/dx9/DxInt.h"
 
@@ -270,6 +271,12 @@ TEST_F(MapZonesDevice, TheWallPropShowsWhereThePropsChunkPutsIt) {
     ASSERT_GT(topTotal, 100u);
     EXPECT_EQ(topTotal, top) << "pixels of the wall's top";
     EXPECT_LT(around, 10u);
+    // Its radius and height come from the model's bounding cylinder: the
+    // partition and the view-blocking test see all of it.
+    const IProps::Prop* wall = IProps::PropAt(map->props, 3);
+    ASSERT_NE(nullptr, wall->modelData);
+    EXPECT_NEAR(std::hypot(half[0], half[1]), wall->modelData->radius, 0.01f);
+    EXPECT_EQ(1000.0f, wall->modelData->top);
 }
 
 namespace {
