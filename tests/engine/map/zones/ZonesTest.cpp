@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -415,6 +417,34 @@ TEST_F(ZonesOnFlatGround, PlacementsOfASeededFixtureAreGolden) {
     EXPECT_EQ(0, memcmp(window, top.window, sizeof(window)));
     EXPECT_EQ(1u, ZoneMapCellCount(zones.z, 4));
     EXPECT_EQ(before, CellValues(zones.z, 4, 0, 0));
+}
+
+// The whole-map walk places the same props whatever its tiles: from level 0
+// (four tiles of its 48-cell window, each with its coarser rectangles) as
+// from level 1 (one tile), and with the doubled windows of high detail.
+TEST_F(ZonesOnFlatGround, PlacementsDoNotDependOnTheTiles) {
+    auto models = [](MapZones* z) {
+        ZonesSetModelInfoForTest(z, L"bush", 10, 50);
+        ZonesSetModelInfoForTest(z, L"bush2", 0, 50);
+        ZonesSetModelInfoForTest(z, L"tree", 40, 300);
+    };
+    auto sorted = [](MapZones* z, uint32_t minLevel) {
+        std::vector<std::vector<float>> p = Placements(z, minLevel, false);
+        std::sort(p.begin(), p.end());
+        return p;
+    };
+    models(zones.z);
+    const std::vector<std::vector<float>> fromOne = sorted(zones.z, 1);
+    ASSERT_GT(fromOne.size(), 10u);
+    EXPECT_EQ(fromOne, sorted(zones.z, 0));
+    MapSetPref(3, 1);
+    ZonesPtr high(Import("zones-bloated.chunk"));
+    MapSetPref(3, 0);
+    ASSERT_TRUE(high.z);
+    ASSERT_EQ(2u, high->detail);
+    ZonesSetTerrain(high.z, ground);
+    models(high.z);
+    EXPECT_EQ(fromOne, sorted(high.z, 0));
 }
 
 // The path bloat takes the zone props from level 2 as obstacle circles, the
