@@ -1493,8 +1493,10 @@ def basin_rim():
 # corner and a triangle in the north-west one, away from the start point,
 # both of one definition, dressed with ground cover (level 0:
 # flat yellow flower patches of a cluster model, one mesh and one texture
-# whose shader blends), sparse bushes (level 2) and a few trees (level 4),
-# all placed by the client from the zone's seed.
+# whose shader blends), sparse bushes (level 2) and a few trees (level 4,
+# pattern 4: at the far corners of the slots whose trees fit in the zone,
+# two in the square and one in the triangle), all placed by the client from
+# the zones' seeds.
 LOOPBACK_GROUND_COVER, LOOPBACK_GROUND_COVER_ART = 301018, 2990030
 LOOPBACK_BUSH, LOOPBACK_TREE, LOOPBACK_ZONE_ART = 301019, 301020, (2990031, 2990032)
 GROUND_COVER_COLOUR, BUSH_COLOUR, TREE_COLOUR = (240, 200, 40), (40, 110, 40), (90, 60, 30)
@@ -1571,7 +1573,7 @@ def dev_zones(mm):
     layers = [
         (0, 5.0, 0.0, 1.0, 0.0, 0, [(1.0, 0, pseudo_path(LOOPBACK_GROUND_COVER))]),
         (1, 30.0, 40.0, 0.3, 0.25, 0, [(1.0, 0, pseudo_path(LOOPBACK_BUSH))]),
-        (2, 100.0, 200.0, 0.5, 0.2, 0, [(1.0, 0, pseudo_path(LOOPBACK_TREE))]),
+        (2, 100.0, 200.0, 1.0, 0.2, 4, [(1.0, 0, pseudo_path(LOOPBACK_TREE))]),
     ]
     defs = [(1, layers)]
     chunk = mm.zones_bloated(defs, [(0, 3)], [(1, 11, 32800, LOOPBACK_ZONE), (1, 7, 32800, LOOPBACK_TRIANGLE_ZONE)])

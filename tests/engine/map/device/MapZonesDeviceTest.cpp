@@ -1,9 +1,9 @@
 // The loopback map's zones on the real Direct3D 9 device (wine's, on Mesa):
 // their ground cover, placed by the client from the zone's seed, drawn as
 // clusters from the atlas and read back from above: yellow patches inside
-// the zone's square, the plain ground around it; the bushes and trees that
-// fade when they stand between the camera and its target; and a map prop
-// (the wall) read back where the Props chunk puts it.
+// the zone's square, the plain ground around it; its trees seen from above;
+// the bushes and trees that fade when they stand between the camera and its
+// target; and a map prop (the wall) read back where the Props chunk puts it.
 #include "GrGeoTestSupport.h"
 #include "tests/engine/gr/GrTestFiles.h"
 #include "MapDeviceView.h"
@@ -34,6 +34,15 @@ constexpr uint32_t ZONE_FILES[][2] = {{301018, 2}, {2990030, 0}, {301019, 2}, {3
 constexpr uint32_t WALL_FILES[][2] = {{301017, 2}, {2990002, 0}};
 // The zone's square: x and y from -2900 to -1800.
 constexpr float ZONE_CENTRE = -2350, ZONE_HALF = 550, EYE_HEIGHT = 2500;
+
+// Two pixels of different things: a channel apart by more than the last
+// bits that the device's shading may vary in.
+bool Differs(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > 8)
+            return true;
+    return false;
+}
 
 bool Yellow(uint32_t p) {
     const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -78,6 +87,8 @@ protected:
         map = (MapData*)PropGetValue(PROP_SLOT_MAP);
         MapZones* zones = map->zones;
         MapProps* props = map->props;
+        if (hideZoneProps && zones)
+            zones->visibleProps[0].clear();
         if (!withZones)
             map->zones = nullptr;
         if (!withProps)
@@ -123,6 +134,7 @@ protected:
     HGrDevice             device = nullptr;
     MapData*              map = nullptr;
     std::vector<uint32_t> pixels;
+    bool                  hideZoneProps = false;  // draw the zones' ground cover only
 };
 
 }  // namespace
@@ -195,6 +207,53 @@ TEST_F(MapZonesDevice, BushesAndTreesStandInTheSquareAndTheTriangle) {
     EXPECT_EQ(0u, elsewhere);
 }
 
+// The zone's trees seen from above, once their textures are in: drawn with
+// and without the zones' props, every tree in view changes the pixel under
+// the middle of its top, and nothing changes outside the zone's square.
+TEST_F(MapZonesDevice, TheZonesTreesShowFromAboveInsideItsSquareOnly) {
+    LoadAndDrawTwice();
+    if (HasFatalFailure())
+        return;
+    // The pixel under the middle of each tree's top (500 x its scale high).
+    std::vector<size_t> tops;
+    IZones::ZoneMapForEachCell(map->zones, 4, [&](int32_t, int32_t, const IZones::Cell& cell) {
+        for (uint32_t i = 0; i < cell.count; ++i) {
+            const IZones::Prop& p = cell.props[i];
+            const float d = EYE_HEIGHT - 500 * p.scale, unitsPerPixel = 2 * tanf(0.5f) * d / SIDE;
+            const float px = SIDE / 2 + (p.position[0] - ZONE_CENTRE) / unitsPerPixel;
+            const float py = SIDE / 2 - (p.position[1] - ZONE_CENTRE) / unitsPerPixel;
+            if (px >= 1 && py >= 1 && px < SIDE - 1 && py < SIDE - 1)
+                tops.push_back((size_t)py * SIDE + (size_t)px);
+        }
+    });
+    ASSERT_GE(tops.size(), 2u) << "trees in view";
+    hideZoneProps = true;
+    DrawFromAbove(true);
+    const std::vector<uint32_t> bare = pixels;
+    hideZoneProps = false;
+    ASSERT_TRUE(TestWaitFor([&] {
+        DrawFromAbove(true);
+        return pixels[tops[0]] != bare[tops[0]];
+    })) << "the trees' models and textures come";
+    // The same frame without them (the map's animated props stay as they are).
+    const std::vector<uint32_t> with = pixels;
+    hideZoneProps = true;
+    DrawFromAbove(true);
+    hideZoneProps = false;
+    for (size_t at : tops)
+        EXPECT_TRUE(Differs(pixels[at], with[at])) << "tree top at pixel " << at % SIDE << ", " << at / SIDE;
+    const float unitsPerPixel = 2 * tanf(0.5f) * EYE_HEIGHT / SIDE;
+    uint32_t    outside = 0;
+    for (uint32_t py = 0; py < SIDE; ++py)
+        for (uint32_t px = 0; px < SIDE; ++px) {
+            const float dx = ((float)px + 0.5f - SIDE / 2) * unitsPerPixel;
+            const float dy = (SIDE / 2 - (float)py - 0.5f) * unitsPerPixel;
+            if (fabsf(dx) > ZONE_HALF + 150 || fabsf(dy) > ZONE_HALF + 150)
+                outside += Differs(pixels[py * SIDE + px], with[py * SIDE + px]);
+        }
+    EXPECT_EQ(0u, outside);
+}
+
 // A bush between the eye and its target: the graphics model's own ray test
 // finds it, so it holds 1.5 s, fades to a fifth, and returns half a second
 // after the view turned off it. Its blocking height and radius come from
@@ -265,7 +324,7 @@ TEST_F(MapZonesDevice, TheWallPropShowsWhereThePropsChunkPutsIt) {
                 ++topTotal;
                 top += changed;
             } else if (dy > 0 && (fabsf(dx) > half[0] + 20 || dy > half[1] + 20)) {
-                around += changed;  // north of the wall's middle: no other prop stands there
+                around += Differs(pixels[py * SIDE + px], bare[py * SIDE + px]);  // no other prop stands there
             }
         }
     ASSERT_GT(topTotal, 100u);
