@@ -65,8 +65,7 @@ uint32_t PopulateOurs(MapZones* zones) {
     Cells(rect);
     ZoneMapPopulateRect(zones, 0, rect);
     uint32_t props = 0;
-    for (const auto& cell : zones->levels[0].cells)
-        props += cell.second.count;
+    ZoneMapForEachCell(zones, 0, [&props](int32_t, int32_t, const Cell& cell) { props += cell.count; });
     ZoneMapReleaseRect(zones, 0, rect);
     return props;
 }

@@ -1291,7 +1291,7 @@ def dev_models():
         (301016, 'pre-game animated model (stream 2)',
          {2: models.fixture(tex['blade'], tex['block'], [tex[n] for n in ('torch', 'banner', 'arc', 'trail')])}),
         (LOOPBACK_WALL_MODEL, 'the loopback map\'s wall (stream 2)',
-         {2: models.block(tex['wall'], WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT)}),
+         {2: models.block(tex['wall'], WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT, bounded=True)}),
     ] + [(file_id, 'pre-game model that draws nothing (stream 2)', {2: models.empty(tex['rim'])})
          for file_id in (301072, 300852, 300851, 229360, 164377, 301069, 301026)]
 
@@ -1540,15 +1540,19 @@ def basin_rim():
     return rim
 
 
-# The loopback map's zone (see dev_map): a square far in the south-west
-# corner, away from the start point, dressed with ground cover (level 0:
+# The loopback map's zones (see dev_map): a square far in the south-west
+# corner and a triangle in the north-west one, away from the start point,
+# both of one definition, dressed with ground cover (level 0:
 # flat yellow flower patches of a cluster model, one mesh and one texture
-# whose shader blends), sparse bushes (level 2) and a few trees (level 4),
-# all placed by the client from the zone's seed.
+# whose shader blends), sparse bushes (level 2) and a few trees (level 4,
+# pattern 4: at the far corners of the slots whose trees fit in the zone,
+# two in the square and one in the triangle), all placed by the client from
+# the zones' seeds.
 LOOPBACK_GROUND_COVER, LOOPBACK_GROUND_COVER_ART = 301018, 2990030
 LOOPBACK_BUSH, LOOPBACK_TREE, LOOPBACK_ZONE_ART = 301019, 301020, (2990031, 2990032)
 GROUND_COVER_COLOUR, BUSH_COLOUR, TREE_COLOUR = (240, 200, 40), (40, 110, 40), (90, 60, 30)
 LOOPBACK_ZONE = [(-2900.0, -2900.0), (-2900.0, -1800.0), (-1800.0, -1800.0), (-1800.0, -2900.0)]
+LOOPBACK_TRIANGLE_ZONE = [(-2900.0, 1800.0), (-2350.0, 2900.0), (-1800.0, 1800.0)]
 ZONE_OP_BLEND = 4  # the stored texture op the cluster loader wants (blend)
 GROUND_COVER_WANTS_LIGHT = 0x1000
 
@@ -1593,22 +1597,37 @@ def zone_entries():
         (tree_tex, 'zone tree texture', flat_art(16, 16, (16, 16), [TREE_COLOUR])),
         (LOOPBACK_GROUND_COVER, 'ground cover cluster model (stream 2)',
          {2: ground_cover_model(models, LOOPBACK_GROUND_COVER_ART)}),
-        (LOOPBACK_BUSH, 'zone bush (stream 2)', {2: models.block(bush_tex, 20.0, 20.0, 60.0)}),
-        (LOOPBACK_TREE, 'zone tree (stream 2)', {2: models.block(tree_tex, 40.0, 40.0, 500.0)}),
+        (LOOPBACK_BUSH, 'zone bush (streams 2 and 11)',
+         {2: models.block(bush_tex, 20.0, 20.0, 60.0), 11: block_collision(models, 20.0, 60.0)}),
+        (LOOPBACK_TREE, 'zone tree (streams 2 and 11)',
+         {2: models.block(tree_tex, 40.0, 40.0, 500.0), 11: block_collision(models, 40.0, 500.0)}),
     ]
 
 
+def block_collision(models, half, height):
+    """The collision stream of a block standing on its base (stream 11):
+    the signature (version 1, no class flags, so the block may fade when it
+    hides the player) and two cylinders from the base up to its top, the
+    bounding one (slot 0, through the corners) and the footprint's (slot 1,
+    the half side: what the zones take as the model's radius and height),
+    each with its top the height above the base."""
+    signature = struct.pack('<3I', 1, 0, 0)
+    cylinders = struct.pack('<2I', 1, 2) + struct.pack('<I3f', 0, half * math.sqrt(2), height, 0.0) + \
+        struct.pack('<I3f', 1, half, height, 0.0)
+    return models.container([(4012, signature), (4007, cylinders)])
+
+
 def dev_zones(mm):
-    """The Zones chunk (bloated) and its dependency names. The zone's
+    """The Zones chunk (bloated) and its dependency names. The zones'
     altitude (code 32800, 24 units) lies above the flat ground (z 0), as
     population wants the ground at least 16 units over the zone's level."""
     layers = [
         (0, 5.0, 0.0, 1.0, 0.0, 0, [(1.0, 0, pseudo_path(LOOPBACK_GROUND_COVER))]),
         (1, 30.0, 40.0, 0.3, 0.25, 0, [(1.0, 0, pseudo_path(LOOPBACK_BUSH))]),
-        (2, 100.0, 200.0, 0.5, 0.2, 0, [(1.0, 0, pseudo_path(LOOPBACK_TREE))]),
+        (2, 100.0, 200.0, 1.0, 0.2, 4, [(1.0, 0, pseudo_path(LOOPBACK_TREE))]),
     ]
     defs = [(1, layers)]
-    chunk = mm.zones_bloated(defs, [(0, 3)], [(1, 11, 32800, LOOPBACK_ZONE)])
+    chunk = mm.zones_bloated(defs, [(0, 3)], [(1, 11, 32800, LOOPBACK_ZONE), (1, 7, 32800, LOOPBACK_TRIANGLE_ZONE)])
     return chunk, mm.zone_names(defs)
 
 

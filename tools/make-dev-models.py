@@ -321,18 +321,20 @@ def quat_z(angle):
     return (0.0, 0.0, math.sin(angle / 2), math.cos(angle / 2))
 
 
-def skeleton(bones, points, sequences, final_pop, flags=0, seq_keys=None):
+def skeleton(bones, points, sequences, final_pop, flags=0, seq_keys=None, cylinders=()):
     """Chunk 4001: bones of (pivot, flags, positions, rotations) with key
     lists [(time, value)], action points of (key, position, bone), and
     sequences of (id, start, end); seq_keys (optional) gives each sequence
-    its trigger keys [(time into the sequence, key byte)]."""
+    its trigger keys [(time into the sequence, key byte)]; cylinders
+    (optional) are (slot, radius, top, bottom), without them the model
+    takes the loader's default."""
     seq_keys = seq_keys or [[] for _ in sequences]
     key_count = sum(len(k) for k in seq_keys)
-    header = struct.pack('<IIIIIIIIfIf', VERSION, 0, flags, 0, 0, 0, len(sequences), 0, 0.0, 0, 1.0)
+    header = struct.pack('<IIIIIIIIfIf', VERSION, 0, flags, 0, 0, len(cylinders), len(sequences), 0, 0.0, 0, 1.0)
     header += struct.pack('<IIIIHHIIIIHHBBBB', len(bones), final_pop, len(points), 0, key_count, 0, 0, 0, 0, 0,
                           0, 0, 0, 0, 0, 0)
     assert len(header) == 88
-    body = b''
+    body = b''.join(struct.pack('<I3f', *c) for c in cylinders)
     for key, pos, bone in points:
         body += struct.pack('<I3fII', key, *pos, bone, 0)
     for pivot, flags, _, _ in bones:
@@ -398,9 +400,11 @@ def empty(texture):
     return container(chunks)
 
 
-def block(texture, half_x, half_y, height):
+def block(texture, half_x, half_y, height, bounded=False):
     """A box standing on its base at the origin: four sides and a top of
-    half_x by half_y, height high (toward -z), one texture."""
+    half_x by half_y, height high (toward -z), one texture; bounded: its
+    skeleton has the box's bounding cylinder (through its corners, its top
+    the height above the base) in all three slots."""
     x0, x1, y0, y1, top = -half_x, half_x, -half_y, half_y, -height
     sides = [quad((x0, y0, top), (x1, y0, top), (x0, y0, 0.0), (x1, y0, 0.0)),
              quad((x1, y0, top), (x1, y1, top), (x1, y0, 0.0), (x1, y1, 0.0)),
@@ -414,7 +418,8 @@ def block(texture, half_x, half_y, height):
     chunks = [
         (4005, string_list([pseudo_path(texture)])),
         (4000, geometry([(0, 0, corners, indices)], [texture])),
-        (4001, skeleton([((0.0, 0.0, 0.0), 0, [], [])], [], [(1, 0, 0)], 1)),
+        (4001, skeleton([((0.0, 0.0, 0.0), 0, [], [])], [], [(1, 0, 0)], 1,
+                        cylinders=[(k, math.hypot(half_x, half_y), height, 0.0) for k in range(3)] if bounded else ())),
     ]
     return container(chunks)
 

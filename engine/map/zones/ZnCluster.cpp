@@ -227,6 +227,29 @@ MathVec3 Cross(const float a[3], const float b[3]) {
 
 int32_t FloorTo32(int32_t v) { return v >= 0 ? v & ~31 : -((-v + 31) & ~31); }
 
+// The grid record of the block with corner cell (bx, by), whichever block
+// it holds; null without a grid.
+Cluster* ClusterSlot(const MapZones* zones, int32_t bx, int32_t by) {
+    const int32_t side = zones->levels[0].side / 4;
+    if (side <= 0)
+        return nullptr;
+    auto wrap = [side](int32_t v) {
+        const int32_t m = (v >> 2) % side;
+        return m < 0 ? m + side : m;
+    };
+    return const_cast<Cluster*>(&zones->clusters[(size_t)wrap(by) * (size_t)side + (size_t)wrap(bx)]);
+}
+
+void Store(MapZones* zones, int32_t bx, int32_t by, const Cluster& built) {
+    Cluster* slot = ClusterSlot(zones, bx, by);
+    ASSERT(slot && !slot->used && "the block's cluster record is free");
+    *slot = built;
+    slot->used = true;
+    slot->block[0] = bx;
+    slot->block[1] = by;
+    zones->propsInvalid = true;
+}
+
 }  // namespace
 
 namespace IZones {
@@ -373,13 +396,24 @@ void ZoneAtlasRelease(MapZones* zones) {
     zones->atlas = nullptr;
 }
 
+Cluster* ZoneClusterAt(const MapZones* zones, int32_t bx, int32_t by) {
+    Cluster* c = ClusterSlot(zones, bx, by);
+    return c && c->used && c->block[0] == bx && c->block[1] == by ? c : nullptr;
+}
+
+uint32_t ZoneClusterCount(const MapZones* zones) {
+    uint32_t n = 0;
+    ZoneClusterForEach(zones, [&n](Cluster&) { ++n; });
+    return n;
+}
+
 void ZoneClusterRelease(MapZones* zones, int32_t bx, int32_t by) {
-    auto it = zones->clusters.find(ZoneCellKey(bx, by));
-    if (it == zones->clusters.end())
+    Cluster* c = ZoneClusterAt(zones, bx, by);
+    if (!c)
         return;
-    if (it->second.model)
-        HandleClose(it->second.model);
-    zones->clusters.erase(it);
+    if (c->model)
+        HandleClose(c->model);
+    *c = Cluster();
     zones->propsInvalid = true;
 }
 
@@ -390,11 +424,11 @@ void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by) {
     std::vector<const Prop*> props;
     for (int32_t y = by; y < by + 4; ++y)
         for (int32_t x = bx; x < bx + 4; ++x)
-            if (const Cell* cell = ZoneMapGetCell(zones, 0, x, y))
-                for (uint32_t i = 0; i < cell->count; ++i) {
-                    const uint32_t t = cell->props[i].texture;
+            if (const Cell cell = ZoneMapGetCell(zones, 0, x, y))
+                for (uint32_t i = 0; i < cell.count; ++i) {
+                    const uint32_t t = cell.props[i].texture;
                     if (t && t < zones->atlasEntries.size() && zones->atlasEntries[t].geoset)
-                        props.push_back(&cell->props[i]);
+                        props.push_back(&cell.props[i]);
                 }
     if (props.empty())
         return;
@@ -463,8 +497,7 @@ void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by) {
     GrModelSetTransform(c.model, 0);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
     GrModelSetRenderLayer(c.model, CLUSTER_RENDER_LAYER);
-    zones->clusters[ZoneCellKey(bx, by)] = c;
-    zones->propsInvalid = true;
+    Store(zones, bx, by, c);
 }
 
 float ZoneClusterDrawDistance(uint32_t detail) {
@@ -497,13 +530,13 @@ void ZoneClusterLightTransform(const MapZones*, Cluster* cluster) {
 }
 
 bool ZoneClusterRetryLight(MapZones* zones) {
-    std::vector<uint64_t> waiting;
-    for (const auto& block : zones->clusters)
-        if (block.second.flags & CLUSTER_FLAG_LIGHT_PENDING)
-            waiting.push_back(block.first);
+    std::vector<std::pair<int32_t, int32_t>> waiting;
+    ZoneClusterForEach(zones, [&waiting](Cluster& c) {
+        if (c.flags & CLUSTER_FLAG_LIGHT_PENDING)
+            waiting.emplace_back(c.block[0], c.block[1]);
+    });
     bool built = false;
-    for (uint64_t key : waiting) {
-        const int32_t bx = (int32_t)(key >> 32), by = (int32_t)(uint32_t)key;
+    for (const auto& [bx, by] : waiting) {
         if (HGrTexture light = BlockLight(zones, bx, by)) {
             HandleClose(light);
             ZoneClusterBuild(zones, bx, by);

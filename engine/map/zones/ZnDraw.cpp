@@ -98,10 +98,7 @@ void GatherLevel(MapZones* zones, uint32_t level, int32_t eyeColumn, int32_t eye
             const bool    normal = vis.Bit(0, vx, vy), reflect = vis.Bit(1, vx, vy);
             if (!normal && !reflect)
                 continue;
-            auto it = lv.cells.find(ZoneCellKey(x, y));
-            if (it == lv.cells.end())
-                continue;
-            Cell& cell = const_cast<Cell&>(it->second);
+            const Cell cell = ZoneMapGetCell(zones, level, x, y);
             for (uint32_t i = 0; i < cell.count; ++i) {
                 if (normal)
                     zones->visibleProps[0].push_back(&cell.props[i]);
@@ -115,18 +112,17 @@ void GatherLevel(MapZones* zones, uint32_t level, int32_t eyeColumn, int32_t eye
 void GatherClusters(MapZones* zones, int32_t eyeColumn, int32_t eyeRow) {
     const ZoneLevel& lv = zones->levels[0];
     VisMaps          vis(1);
-    for (auto& block : zones->clusters) {
-        Cluster& c = block.second;
+    ZoneClusterForEach(zones, [&](Cluster& c) {
         if (!c.model)
-            continue;
-        const int32_t bx = (int32_t)(block.first >> 32), by = (int32_t)(uint32_t)block.first;
+            return;
+        const int32_t bx = c.block[0], by = c.block[1];
         const int32_t d = FloorDiv(bx - lv.bounds[0], 4), e = FloorDiv(lv.bounds[3] - (by + 4), 4);
         const int32_t vx = d + 8 * (VIS_CHUNKS_BEFORE - eyeColumn), vy = e + 8 * (VIS_CHUNKS_BEFORE - eyeRow);
         if (vis.Bit(0, vx, vy))
             zones->visibleClusters[0].push_back(&c);
         if (vis.Bit(1, vx, vy))
             zones->visibleClusters[1].push_back(&c);
-    }
+    });
 }
 
 float HorizontalDistance2(const MapZones* zones, const float p[2]) {

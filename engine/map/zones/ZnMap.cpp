@@ -15,8 +15,6 @@ namespace {
 
 const uint32_t EXTRA_CELLS[ZONE_LEVEL_COUNT] = {4, 1, 1, 1, 1};
 
-uint64_t CellKey(int32_t x, int32_t y) { return ZoneCellKey(x, y); }
-
 // The corners of the 4 x 4 level-0 blocks that a rectangle touches.
 template <typename Proc>
 void ForBlocks(const int32_t r[4], Proc proc) {
@@ -25,12 +23,47 @@ void ForBlocks(const int32_t r[4], Proc proc) {
             proc(bx, by);
 }
 
-void CloseCell(uint32_t level, Cell* cell) {
-    if (!level)
-        return;
-    for (uint32_t i = 0; i < cell->count; ++i)
-        if (cell->props[i].model)
-            HandleClose(cell->props[i].model);
+int32_t Wrap(int32_t v, int32_t side) {
+    const int32_t m = v % side;
+    return m < 0 ? m + side : m;
+}
+
+size_t EntryAt(const ZoneLevel& lv, int32_t x, int32_t y) {
+    return (size_t)Wrap(y, lv.side) * (size_t)lv.side + (size_t)Wrap(x, lv.side);
+}
+
+bool Holds(const ZoneLevel& lv, size_t at, int32_t x, int32_t y) {
+    return lv.entries[at] && lv.owners[2 * at] == x && lv.owners[2 * at + 1] == y;
+}
+
+// A run of count records: a released one, else the next in the blocks (a
+// new block when the last one has no room for the whole run).
+uint32_t TakeRun(PropPool* pool, uint32_t count) {
+    if (!pool->freeRuns.empty()) {
+        const uint32_t index = pool->freeRuns.back();
+        pool->freeRuns.pop_back();
+        return index;
+    }
+    const uint32_t perBlock = PROP_BLOCK / count;
+    const uint32_t block = pool->nextRun / perBlock, index = block * PROP_BLOCK + pool->nextRun % perBlock * count;
+    ASSERT(index + count <= CELL_INDEX_MASK + 1 && "the prop pool's index fits its cell entry");
+    if (block == pool->blocks.size())
+        pool->blocks.emplace_back(new Prop[PROP_BLOCK]);
+    ++pool->nextRun;
+    return index;
+}
+
+// Closes the models of a cell's props (levels above 0), gives its records
+// back to their pool and empties its entry.
+void FreeEntry(MapZones* zones, uint32_t level, ZoneLevel& lv, size_t at) {
+    const uint32_t entry = lv.entries[at];
+    const Cell     cell = CellOfEntry(zones, entry);
+    if (level)
+        for (uint32_t i = 0; i < cell.count; ++i)
+            if (cell.props[i].model)
+                HandleClose(cell.props[i].model);
+    zones->pools[cell.count].freeRuns.push_back(entry & CELL_INDEX_MASK);
+    lv.entries[at] = 0;
 }
 
 bool EmptyRect(const int32_t r[4]) { return r[0] >= r[2] || r[1] >= r[3]; }
@@ -54,27 +87,52 @@ void ZoneMapInit(MapZones* zones) {
         memset(lv.window, 0, sizeof(lv.window));
         lv.radius = (int32_t)(RangeBase(zones->detail, level) / (uint32_t)s + EXTRA_CELLS[level]);
         lv.drawDistance = s * (float)(lv.radius - 1);
+        // A placements run populates, on each coarser level, half the finer
+        // level's rectangle and a cell more each way.
+        lv.side = 2 * lv.radius;
+        if (level)
+            lv.side = std::max(lv.side, 2 + (zones->levels[level - 1].side + 1) / 2);
+        else
+            lv.side = (lv.side + 3) & ~3;  // whole blocks of 4
+        lv.entries.assign((size_t)lv.side * (size_t)lv.side, 0);
+        lv.owners.assign(2 * lv.entries.size(), 0);
     }
+    const size_t blocks = (size_t)(zones->levels[0].side / 4);
+    zones->clusters.assign(blocks * blocks, Cluster());
 }
 
 void ZoneMapStoreCell(MapZones* zones, uint32_t level, int32_t x, int32_t y, uint32_t count, uint32_t mask,
                       const Prop* props) {
     ASSERT(count <= SLOTS_PER_CHUNK && "propCount <= SLOTS_PER_CHUNK");
     ASSERT(count && "propCount");
-    Cell& cell = zones->levels[level].cells[CellKey(x, y)];
-    CloseCell(level, &cell);
-    cell.count = count;
-    cell.mask = mask;
-    std::copy(props, props + count, cell.props);
+    ZoneLevel&   lv = zones->levels[level];
+    const size_t at = EntryAt(lv, x, y);
+    if (Holds(lv, at, x, y))
+        FreeEntry(zones, level, lv, at);
+    ASSERT(!lv.entries[at] && "the cell's grid entry is free");
+    PropPool&      pool = zones->pools[count];
+    const uint32_t index = TakeRun(&pool, count);
+    std::copy(props, props + count, PoolRecord(pool, index));
+    lv.entries[at] = count << CELL_COUNT_SHIFT | (mask & 0x1F) << CELL_MASK_SHIFT | index;
+    lv.owners[2 * at] = x;
+    lv.owners[2 * at + 1] = y;
 }
 
-const Cell* ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y) {
-    const auto& cells = zones->levels[level].cells;
-    auto        it = cells.find(CellKey(x, y));
-    if (it == cells.end())
-        return nullptr;
-    ASSERT(it->second.count <= SLOTS_PER_CHUNK && "*propCount <= SLOTS_PER_CHUNK");
-    return &it->second;
+Cell ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y) {
+    const ZoneLevel& lv = zones->levels[level];
+    if (!lv.side)
+        return Cell();
+    const size_t at = EntryAt(lv, x, y);
+    if (!Holds(lv, at, x, y))
+        return Cell();
+    ASSERT(lv.entries[at] >> CELL_COUNT_SHIFT <= SLOTS_PER_CHUNK && "*propCount <= SLOTS_PER_CHUNK");
+    return CellOfEntry(zones, lv.entries[at]);
+}
+
+uint32_t ZoneMapCellCount(const MapZones* zones, uint32_t level) {
+    uint32_t n = 0;
+    ZoneMapForEachCell(zones, level, [&n](int32_t, int32_t, const Cell&) { ++n; });
+    return n;
 }
 
 void ZoneMapPopulateRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
@@ -86,14 +144,12 @@ void ZoneMapPopulateRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
 }
 
 void ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
-    auto& cells = zones->levels[level].cells;
-    for (int32_t y = r[1]; y < r[3]; ++y) {
+    ZoneLevel& lv = zones->levels[level];
+    for (int32_t y = r[1]; y < r[3] && lv.side; ++y) {
         for (int32_t x = r[0]; x < r[2]; ++x) {
-            auto it = cells.find(CellKey(x, y));
-            if (it == cells.end())
-                continue;
-            CloseCell(level, &it->second);
-            cells.erase(it);
+            const size_t at = EntryAt(lv, x, y);
+            if (Holds(lv, at, x, y))
+                FreeEntry(zones, level, lv, at);
         }
     }
     if (!level && !EmptyRect(r))
@@ -104,15 +160,16 @@ void ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t r[4]) {
 void ZoneMapReleaseAll(MapZones* zones) {
     for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level) {
         ZoneLevel& lv = zones->levels[level];
-        for (auto& cell : lv.cells)
-            CloseCell(level, &cell.second);
-        lv.cells.clear();
+        for (size_t at = 0; at < lv.entries.size(); ++at)
+            if (lv.entries[at])
+                FreeEntry(zones, level, lv, at);
         memset(lv.window, 0, sizeof(lv.window));
     }
-    for (auto& block : zones->clusters)
-        if (block.second.model)
-            HandleClose(block.second.model);
-    zones->clusters.clear();
+    for (Cluster& c : zones->clusters) {
+        if (c.model)
+            HandleClose(c.model);
+        c = Cluster();
+    }
     for (auto& list : zones->visibleProps)
         list.clear();
     for (auto& list : zones->visibleClusters)

@@ -90,19 +90,19 @@ bool ClearanceTest(const MapZones* zones, uint32_t level, int32_t x, int32_t y, 
         int32_t q = (x & 1) + 2 * (y & 1);
         x >>= 1;
         y >>= 1;
-        if (const Cell* cell = ZoneMapGetCell(zones, i, x, y))
-            for (uint32_t k = 0; k < cell->count; ++k)
-                if (!Clear(cell->props[k], px, py, r))
-                    return false;
+        const Cell cell = ZoneMapGetCell(zones, i, x, y);
+        for (uint32_t k = 0; k < cell.count; ++k)
+            if (!Clear(cell.props[k], px, py, r))
+                return false;
         const int32_t* bounds = zones->levels[i].bounds;
         if (q == 1 && y > bounds[1]) {
-            const Cell* below = ZoneMapGetCell(zones, i, x, y - 1);
-            if (below && (below->mask & 1) && !Clear(below->props[0], px, py, r))
+            const Cell below = ZoneMapGetCell(zones, i, x, y - 1);
+            if ((below.mask & 1) && !Clear(below.props[0], px, py, r))
                 return false;
         }
         if (q == 0 && x > bounds[0]) {
-            const Cell* left = ZoneMapGetCell(zones, i, x - 1, y);
-            if (left && (left->mask & 2) && !Clear(left->props[left->mask & 1 ? 1 : 0], px, py, r))
+            const Cell left = ZoneMapGetCell(zones, i, x - 1, y);
+            if ((left.mask & 2) && !Clear(left.props[left.mask & 1 ? 1 : 0], px, py, r))
                 return false;
         }
     }

@@ -3,12 +3,16 @@
 // visible lists and the ground cover's atlas and clusters.
 //
 // Cells of level L are squares of 96 x 2^L units; the five slots of a cell
-// are squares of 0.4 x the cell size at fixed places. The level cells hold
-// the props placed per cell (at most five, in slot order) with the mask of
-// taken slots, keyed by cell, for the cells of the level's window around the
-// camera (or of a placements run); the visible lists point into them and are
+// are squares of 0.4 x the cell size at fixed places. Each level keeps its
+// cells in a fixed square grid indexed by the cell's coordinates modulo the
+// grid's side, so a window that moves by whole rows or columns leaves every
+// kept entry where it is. An entry packs the cell's prop count, the mask of
+// taken slots and the index of its first prop record; the records of all
+// cells of one count come from one pool of blocks that never move, reused
+// through a free list. The visible lists point into the pools and are
 // rebuilt whenever a cell comes or goes. Level 0's blocks of 4 x 4 cells
-// have one cluster each, keyed by the block's corner cell.
+// have one cluster each, in a grid of a quarter of level 0's side addressed
+// like its cells.
 #pragma once
 #include "engine/map/zones/Zones.h"
 #include "base/rtl/Math.h"
@@ -138,18 +142,42 @@ struct Prop {
     int32_t      lastFrame;
 };
 
+// A populated cell as its level's grid gives it: its props (consecutive
+// records, in slot order) and the mask of taken slots; count 0 when empty.
 struct Cell {
     uint32_t count = 0;
     uint32_t mask = 0;  // bit s: slot s taken
-    Prop     props[SLOTS_PER_CHUNK];
+    Prop*    props = nullptr;
+    explicit operator bool() const { return count != 0; }
+};
+
+// A grid entry: bits 29..31 the prop count, 24..28 the slot mask, 0..23 the
+// index of the first record in the pool of that count; 0 for none.
+constexpr uint32_t CELL_COUNT_SHIFT = 29, CELL_MASK_SHIFT = 24, CELL_INDEX_MASK = 0xFFFFFF;
+constexpr uint32_t PROP_BLOCK = 8192;  // records per pool block
+
+// The records of the cells of one prop count c: blocks of PROP_BLOCK records
+// that never move (a cell's c records lie in one block), the runs released
+// taken again first.
+struct PropPool {
+    std::vector<std::unique_ptr<Prop[]>> blocks;
+    uint32_t                             nextRun = 0;  // runs handed out from the blocks so far
+    std::vector<uint32_t>                freeRuns;     // first record indices
 };
 
 struct ZoneLevel {
-    int32_t                                bounds[4];  // x0, y0, x1, y1 (exclusive)
-    int32_t                                window[4];  // the populated rectangle, all 0 when empty
-    int32_t                                radius;     // half the window's side, in cells
-    float                                  drawDistance;
-    std::unordered_map<uint64_t, Cell>     cells;
+    int32_t               bounds[4];  // x0, y0, x1, y1 (exclusive)
+    int32_t               window[4];  // the populated rectangle, all 0 when empty
+    int32_t               radius;     // half the window's side, in cells
+    float                 drawDistance;
+    // The cell grid: side x side entries, cell (x, y) at column x mod side
+    // and row y mod side, with the coordinates of the cell each entry holds
+    // (a lookup of another cell of the same place finds none). The side is
+    // the window's, or more where a placements run's rectangles of this
+    // level (half a finer level's plus a cell each way) need it.
+    int32_t               side = 0;
+    std::vector<uint32_t> entries;
+    std::vector<int32_t>  owners;  // x, y per entry
 };
 
 // One 4 x 4 block of level-0 cells drawn as one instanced model.
@@ -168,6 +196,8 @@ struct Cluster {
     HGrModel model = nullptr;
     uint8_t  alpha = 255;
     uint8_t  flags = 0;
+    bool     used = false;        // the grid record holds a block's cluster
+    int32_t  block[2] = {0, 0};   // that block's corner cell
 };
 
 // The ground-cover atlas: entry by ground-cover id (entry 0 unused).
@@ -218,6 +248,7 @@ struct MapZones {
 
     // The zone map.
     IZones::ZoneLevel levels[ZONE_LEVEL_COUNT];
+    IZones::PropPool  pools[SLOTS_PER_CHUNK + 1];  // by prop count, entry 0 unused
     MathVec3          eye;
     MathVec3          target = {0, 0, 0};
     MathVec3          direction = {0, 0, 0};  // unit, eye to target
@@ -228,8 +259,9 @@ struct MapZones {
     std::vector<IZones::Prop*>    visibleProps[2];     // main, reflection
     std::vector<IZones::Cluster*> visibleClusters[2];
 
-    // Ground cover (level 0): the clusters by block corner, the atlas.
-    std::unordered_map<uint64_t, IZones::Cluster> clusters;
+    // Ground cover (level 0): the clusters of its blocks (level 0's side / 4
+    // squared, block (x, y) at x / 4 mod side / 4, y / 4 likewise), the atlas.
+    std::vector<IZones::Cluster>                  clusters;
     bool                                          atlasBuilt = false;
     HGrTexture                                    atlas = nullptr;
     uint32_t                                      atlasSize[2] = {0, 0};
@@ -282,7 +314,11 @@ float       LevelCellSize(uint32_t level);
 void        ZoneMapInit(MapZones* zones);
 void        ZoneMapStoreCell(MapZones* zones, uint32_t level, int32_t x, int32_t y, uint32_t count, uint32_t mask,
                              const Prop* props);
-const Cell* ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y);
+Cell        ZoneMapGetCell(const MapZones* zones, uint32_t level, int32_t x, int32_t y);
+// The populated cells of a level, in grid order: proc(x, y, cell).
+template <typename Proc>
+void ZoneMapForEachCell(const MapZones* zones, uint32_t level, Proc proc);
+uint32_t    ZoneMapCellCount(const MapZones* zones, uint32_t level);
 void        ZoneMapPopulateRect(MapZones* zones, uint32_t level, const int32_t rect[4]);
 void        ZoneMapReleaseRect(MapZones* zones, uint32_t level, const int32_t rect[4]);
 void        ZoneMapReleaseAll(MapZones* zones);
@@ -305,6 +341,12 @@ void ZoneAtlasBuild(MapZones* zones);
 void ZoneAtlasRelease(MapZones* zones);
 void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by);
 void ZoneClusterRelease(MapZones* zones, int32_t bx, int32_t by);
+// The cluster of the block with corner cell (bx, by), null when it has none;
+// the blocks that have one (proc(cluster)) and their number.
+Cluster*  ZoneClusterAt(const MapZones* zones, int32_t bx, int32_t by);
+template <typename Proc>
+void      ZoneClusterForEach(const MapZones* zones, Proc proc);
+uint32_t  ZoneClusterCount(const MapZones* zones);
 void ZoneClusterFade(const MapZones* zones, Cluster* cluster);
 void ZoneClusterLightTransform(const MapZones* zones, Cluster* cluster);
 void ZoneSwayAdvance(MapZones* zones, float dt, float speed);
@@ -322,5 +364,34 @@ float ZoneNoise(int32_t u, int32_t v, float f);
 
 // Test seam: the model information of a name before its first use.
 void ZonesSetModelInfoForTest(MapZones* zones, const wchar_t* name, float radius, float height);
+
+inline Prop* PoolRecord(const PropPool& pool, uint32_t index) {
+    return pool.blocks[index / PROP_BLOCK].get() + index % PROP_BLOCK;
+}
+
+inline Cell CellOfEntry(const MapZones* zones, uint32_t entry) {
+    Cell cell;
+    if (!entry)
+        return cell;
+    cell.count = entry >> CELL_COUNT_SHIFT;
+    cell.mask = (entry >> CELL_MASK_SHIFT) & 0x1F;
+    cell.props = PoolRecord(zones->pools[cell.count], entry & CELL_INDEX_MASK);
+    return cell;
+}
+
+template <typename Proc>
+void ZoneClusterForEach(const MapZones* zones, Proc proc) {
+    for (const Cluster& c : zones->clusters)
+        if (c.used)
+            proc(const_cast<Cluster&>(c));
+}
+
+template <typename Proc>
+void ZoneMapForEachCell(const MapZones* zones, uint32_t level, Proc proc) {
+    const ZoneLevel& lv = zones->levels[level];
+    for (size_t i = 0; i < lv.entries.size(); ++i)
+        if (lv.entries[i])
+            proc(lv.owners[2 * i], lv.owners[2 * i + 1], CellOfEntry(zones, lv.entries[i]));
+}
 
 }  // namespace IZones

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -45,12 +46,11 @@ std::vector<int32_t> Window(const MapZones* zones, uint32_t level) {
 std::vector<std::tuple<uint32_t, int32_t, int32_t, float, float, uint32_t>> AllProps(const MapZones* zones) {
     std::vector<std::tuple<uint32_t, int32_t, int32_t, float, float, uint32_t>> all;
     for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
-        for (const auto& cell : zones->levels[level].cells)
-            for (uint32_t i = 0; i < cell.second.count; ++i) {
-                const Prop& p = cell.second.props[i];
-                all.emplace_back(level, (int32_t)(cell.first >> 32), (int32_t)(uint32_t)cell.first, p.position[0],
-                                 p.position[1], p.texture);
-            }
+        ZoneMapForEachCell(zones, level, [&](int32_t x, int32_t y, const Cell& cell) {
+            for (uint32_t i = 0; i < cell.count; ++i)
+                all.emplace_back(level, x, y, cell.props[i].position[0], cell.props[i].position[1],
+                                 cell.props[i].texture);
+        });
     std::sort(all.begin(), all.end());
     return all;
 }
@@ -117,6 +117,71 @@ TEST(ZonesWindows, LevelsMoveWhenTheirCellChangesAndCentreOnTheFloor) {
     EXPECT_EQ((std::vector<int32_t>{-32, -28, 16, 20}), Window(zones.z, 0));
 }
 
+// The level grids keep a kept cell's records (and a kept block's cluster)
+// where they are while its window scrolls, take released records again (so scrolling back and forth
+// grows no pool), and find nothing at a cell that shares a populated one's
+// grid place.
+TEST_F(ZonesDraw, ScrollingKeepsKeptCellsInPlaceAndReusesReleasedRecords) {
+    using Places = std::map<std::tuple<uint32_t, int32_t, int32_t>, const Prop*>;
+    auto places = [&]() {
+        Places out;
+        for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
+            ZoneMapForEachCell(zones.z, level, [&](int32_t x, int32_t y, const Cell& cell) {
+                out[std::make_tuple(level, x, y)] = cell.props;
+            });
+        return out;
+    };
+    auto runs = [&]() {
+        uint32_t n = 0;
+        for (const PropPool& pool : zones->pools)
+            n += pool.nextRun;
+        return n;
+    };
+    auto clusters = [&]() {
+        std::map<std::pair<int32_t, int32_t>, std::pair<const Cluster*, HGrModel>> out;
+        ZoneClusterForEach(zones.z, [&](Cluster& c) { out[{c.block[0], c.block[1]}] = {&c, c.model}; });
+        return out;
+    };
+    SetView(zones.z, 1000, 1000);
+    const Places before = places();
+    const auto   blocksBefore = clusters();
+    SetView(zones.z, 1000 + 4 * 96, 1000 + 2 * 192);  // a level-0 block, two level-1 and one level-2 cells
+    const Places after = places();
+    size_t keptBlocks = 0;
+    for (const auto& block : clusters()) {
+        auto it = blocksBefore.find(block.first);
+        if (it == blocksBefore.end())
+            continue;
+        ++keptBlocks;
+        EXPECT_EQ(it->second, block.second) << "block " << block.first.first << "," << block.first.second;
+    }
+    EXPECT_GT(keptBlocks, 4u);
+    size_t kept = 0;
+    for (const auto& cell : after) {
+        auto it = before.find(cell.first);
+        if (it == before.end())
+            continue;
+        ++kept;
+        EXPECT_EQ(it->second, cell.second) << "level " << std::get<0>(cell.first) << " cell " << std::get<1>(cell.first)
+                                           << "," << std::get<2>(cell.first);
+    }
+    EXPECT_GT(kept, 100u);
+    EXPECT_LT(kept, before.size()) << "some cells went";
+    SetView(zones.z, 1000, 1000);
+    const uint32_t grown = runs();
+    for (int i = 0; i < 3; ++i) {
+        SetView(zones.z, 1000 + 4 * 96, 1000 + 2 * 192);
+        SetView(zones.z, 1000, 1000);
+    }
+    EXPECT_EQ(grown, runs()) << "released records are taken again";
+    for (const auto& cell : before) {
+        const uint32_t level = std::get<0>(cell.first);
+        const int32_t  side = zones->levels[level].side;
+        EXPECT_FALSE(ZoneMapGetCell(zones.z, level, std::get<1>(cell.first) + side, std::get<2>(cell.first)));
+        EXPECT_FALSE(ZoneMapGetCell(zones.z, level, std::get<1>(cell.first), std::get<2>(cell.first) - side));
+    }
+}
+
 // Windows are cut to the map; the props a view populates come back the same
 // after the camera went away and returned, and the lists hold every prop of
 // levels 1 to 4 in view, the reflection's none when it sees nothing.
@@ -132,12 +197,11 @@ TEST_F(ZonesDraw, ViewsPopulateTheSamePropsAndListThoseInView) {
     EXPECT_EQ(above0, zones->visibleProps[0].size());
     EXPECT_TRUE(zones->visibleProps[1].empty());
     size_t withModel = 0;
-    for (const auto& c : zones->clusters)
-        withModel += c.second.model != nullptr;
+    ZoneClusterForEach(zones.z, [&withModel](Cluster& c) { withModel += c.model != nullptr; });
     EXPECT_GT(withModel, 0u);
-    EXPECT_EQ(withModel, zones->clusters.size()) << "blocks without ground cover keep no cluster";
+    EXPECT_EQ(withModel, ZoneClusterCount(zones.z)) << "blocks without ground cover keep no cluster";
     EXPECT_EQ(withModel, zones->visibleClusters[0].size());
-    EXPECT_EQ(0u, zones->clusters.count(ZoneCellKey(28, 28))) << "a block outside the zones";
+    EXPECT_EQ(nullptr, ZoneClusterAt(zones.z, 28, 28)) << "a block outside the zones";
 
     SetView(zones.z, 1000, 1000 + 40 * 96);  // far beyond level 0's reach of the square
     EXPECT_NE(first, AllProps(zones.z));
@@ -279,8 +343,8 @@ TEST_F(ZonesDraw, ClustersDrawPlaceholdersAndFadeWithDistance) {
     EXPECT_NE(nullptr, zones->atlasEntries[1].geoset);
     EXPECT_EQ(1.0f, zones->atlasEntries[1].texRows[0][0]);
     EXPECT_EQ(1.0f, zones->atlasEntries[1].texRows[1][1]);
-    ASSERT_FALSE(zones->clusters.empty());
-    Cluster&     c = zones->clusters.begin()->second;
+    ASSERT_FALSE(zones->visibleClusters[0].empty());
+    Cluster&     c = *zones->visibleClusters[0].front();
     const MathVec3 kept = zones->eye;
     const struct {
         float   d;
@@ -329,8 +393,7 @@ protected:
         }
         for (AtlasEntry& e : zones->atlasEntries)
             e.flags |= 1;
-        for (const auto& block : zones->clusters)
-            keys.push_back(block.first);
+        ZoneClusterForEach(zones.z, [&](Cluster& c) { keys.push_back(ZoneCellKey(c.block[0], c.block[1])); });
         ASSERT_GE(keys.size(), 2u);
         // The view's clusters were built (and the material tried) before
         // the meshes wanted the light: each test starts untried.
@@ -346,7 +409,12 @@ protected:
     }
     Cluster& Build(size_t k) {
         ZoneClusterBuild(zones.z, (int32_t)(keys[k] >> 32), (int32_t)(uint32_t)keys[k]);
-        return zones->clusters.at(keys[k]);
+        return At(k);
+    }
+    Cluster& At(size_t k) const {
+        Cluster* c = ZoneClusterAt(zones.z, (int32_t)(keys[k] >> 32), (int32_t)(uint32_t)keys[k]);
+        EXPECT_NE(nullptr, c) << k;
+        return *c;
     }
     size_t Validations() const {
         return (size_t)std::count_if(ddi.cmds.begin(), ddi.cmds.end(),
@@ -377,10 +445,10 @@ TEST_F(ZonesShaded, BlocksWaitForTheLightThenAreShadedAfterOneValidation) {
     ASSERT_NE(nullptr, c->model);
     TArray<HGrModel> models;
     ZonesRender(zones.z, 0, 0.1f, 1, 1, &models);
-    EXPECT_EQ(CLUSTER_FLAG_LIGHT_PENDING, zones->clusters.at(keys[0]).flags) << "still no light";
+    EXPECT_EQ(CLUSTER_FLAG_LIGHT_PENDING, At(0).flags) << "still no light";
     s_light = GrTestTexture(0x80000000);
     ZonesRender(zones.z, 0, 0.1f, 1, 2, &models);
-    c = &zones->clusters.at(keys[0]);
+    c = &At(0);
     EXPECT_EQ(CLUSTER_FLAG_SECOND_TEXTURE | CLUSTER_FLAG_MULTITEXTURED, c->flags);
     EXPECT_EQ(0x2u, zones->materialState);
     EXPECT_EQ(1u, Validations());
@@ -398,7 +466,7 @@ TEST_F(ZonesShaded, BlocksWaitForTheLightThenAreShadedAfterOneValidation) {
     EXPECT_NEAR(1.2f, zones->swayPhase, 1e-5f) << "two frames of 0.1 s at speed 1, then 0.5 s at 2";
     EXPECT_EQ(6.2831855f, table[one * 4]);
 
-    c = &zones->clusters.at(keys[0]);
+    c = &At(0);
     ASSERT_NE(nullptr, Constant(*c, "grConstColor"));
     EXPECT_EQ(1.0f, Constant(*c, "grConstColor")[3]);
     const MathVec3 kept = zones->eye;
@@ -430,7 +498,7 @@ TEST_F(ZonesShaded, ARefusedMaterialFallsBackForGood) {
     s_light = GrTestTexture(0x80000000);
     maptest::LogCapture log;
     EXPECT_EQ(0u, Build(0).flags);
-    EXPECT_NE(nullptr, zones->clusters.at(keys[0]).model);
+    EXPECT_NE(nullptr, At(0).model);
     EXPECT_EQ(0u, zones->materialState);
     EXPECT_NE(std::wstring::npos, log.Joined().find(L"cannot draw shaded ground cover"));
     EXPECT_EQ(0u, Build(1).flags);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,10 +192,10 @@ TEST(Zones, CoverageKindsOfCellsOfEveryLevel) {
 // The props of one cell as comparable values.
 std::vector<float> CellValues(const MapZones* zones, uint32_t level, int32_t x, int32_t y) {
     std::vector<float> values;
-    if (const Cell* cell = ZoneMapGetCell(zones, level, x, y)) {
-        values.push_back((float)cell->mask);
-        for (uint32_t i = 0; i < cell->count; ++i) {
-            const Prop& p = cell->props[i];
+    if (const Cell cell = ZoneMapGetCell(zones, level, x, y)) {
+        values.push_back((float)cell.mask);
+        for (uint32_t i = 0; i < cell.count; ++i) {
+            const Prop& p = cell.props[i];
             values.insert(values.end(), {(float)p.variant, p.position[0], p.position[1], p.position[2], p.forward[0],
                                          p.forward[1], p.scale, (float)p.texture});
         }
@@ -212,8 +214,9 @@ TEST_F(ZonesOnFlatGround, PopulatingReleasingAndPopulatingAgainGivesTheSameProps
             for (int32_t y = rects[i][1]; y < rects[i][3]; ++y)
                 for (int32_t x = rects[i][0]; x < rects[i][2]; ++x) {
                     std::vector<float> cell = CellValues(zones.z, levels[i], x, y);
-                    if (const Cell* c = ZoneMapGetCell(zones.z, levels[i], x, y))
-                        EXPECT_EQ(nullptr, c->props[0].model);
+                    if (const Cell c = ZoneMapGetCell(zones.z, levels[i], x, y)) {
+                        EXPECT_EQ(nullptr, c.props[0].model);
+                    }
                     all.insert(all.end(), cell.begin(), cell.end());
                 }
         for (int i = 0; i < 3; ++i)
@@ -226,8 +229,8 @@ TEST_F(ZonesOnFlatGround, PopulatingReleasingAndPopulatingAgainGivesTheSameProps
     EXPECT_EQ(first, populate());
     // The fixture's model names are no archive files: no model is loaded.
     EXPECT_NE(std::wstring::npos, log.Joined().find(L"Zones: a model name that is not an archive file is not loaded"));
-    for (const auto& level : zones->levels)
-        EXPECT_TRUE(level.cells.empty());
+    for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
+        EXPECT_EQ(0u, ZoneMapCellCount(zones.z, level)) << level;
 }
 
 TEST_F(ZonesOnFlatGround, PatternFourFillsTheFarCornerOfEverySlot) {
@@ -235,20 +238,20 @@ TEST_F(ZonesOnFlatGround, PatternFourFillsTheFarCornerOfEverySlot) {
     // corner + 0.4 of the cell less the radius; only cell (0, 0) reaches into
     // the square far enough.
     ZonePopulateCell(zones.z, 4, 0, 0);
-    const Cell* cell = ZoneMapGetCell(zones.z, 4, 0, 0);
+    const Cell cell = ZoneMapGetCell(zones.z, 4, 0, 0);
     ASSERT_TRUE(cell);
     const float slotX[5] = {0.6f, 0.8f, 0.4f, 0.0f, 0.2f}, slotY[5] = {0.8f, 0.2f, 0.4f, 0.6f, 0.0f};
     uint32_t    k = 0;
     for (uint32_t s = 0; s < 5; ++s) {
-        if (!(cell->mask & (1u << s)))
+        if (!(cell.mask & (1u << s)))
             continue;
-        const Prop& p = cell->props[k++];
+        const Prop& p = cell.props[k++];
         EXPECT_FLOAT_EQ(1536 * (slotX[s] + 0.4f) - 100, p.position[0]) << "slot " << s;
         EXPECT_FLOAT_EQ(1536 * (slotY[s] + 0.4f) - 100, p.position[1]) << "slot " << s;
         EXPECT_EQ(-100.0f, p.position[2]);
     }
-    EXPECT_EQ(k, cell->count);
-    EXPECT_EQ(0x1Cu, cell->mask);  // slots 0 and 1 reach past the square's top and right
+    EXPECT_EQ(k, cell.count);
+    EXPECT_EQ(0x1Cu, cell.mask);  // slots 0 and 1 reach past the square's top and right
 }
 
 // A level-0 cell keeps clear of the props of its parent's left neighbour's
@@ -272,15 +275,15 @@ TEST_F(ZonesOnFlatGround, ClearanceReachesTheParentsNeighboursSlotsThatOverlapIt
     };
     for (const Case& c : cases) {
         ZonePopulateCell(zones.z, 0, c.x, c.y);
-        const Cell* free = ZoneMapGetCell(zones.z, 0, c.x, c.y);
-        ASSERT_TRUE(free && free->count) << c.x;
-        const uint32_t count = free->count;
+        const Cell free = ZoneMapGetCell(zones.z, 0, c.x, c.y);
+        ASSERT_TRUE(free) << c.x;
+        const uint32_t count = free.count;
         const int32_t  own[4] = {c.x, c.y, c.x + 1, c.y + 1};
         ZoneMapReleaseRect(zones.z, 0, own);
         ZoneMapStoreCell(zones.z, 1, c.nx, c.ny, 1, c.mask, &blocker);
         ZonePopulateCell(zones.z, 0, c.x, c.y);
-        const Cell* after = ZoneMapGetCell(zones.z, 0, c.x, c.y);
-        EXPECT_EQ(c.blocks ? 0u : count, after ? after->count : 0u) << c.x << " beside " << c.nx << "," << c.ny;
+        const Cell after = ZoneMapGetCell(zones.z, 0, c.x, c.y);
+        EXPECT_EQ(c.blocks ? 0u : count, after.count) << c.x << " beside " << c.nx << "," << c.ny;
         ZoneMapReleaseRect(zones.z, 0, own);
         const int32_t neighbour[4] = {c.nx, c.ny, c.nx + 1, c.ny + 1};
         ZoneMapReleaseRect(zones.z, 1, neighbour);
@@ -299,14 +302,14 @@ TEST(Zones, AnArchiveModelNameGetsItsModel) {
     ITerrain::Terrain* ground = TerrainCreate({RECT[0], RECT[1], RECT[2], RECT[3]}, 0);
     ZonesSetTerrain(zones.z, ground);
     ZonePopulateCell(zones.z, 4, 0, 0);
-    const Cell* cell = ZoneMapGetCell(zones.z, 4, 0, 0);
+    const Cell cell = ZoneMapGetCell(zones.z, 4, 0, 0);
     ASSERT_TRUE(cell);
-    ASSERT_EQ(3u, cell->count);
-    for (uint32_t i = 0; i < cell->count; ++i)
-        EXPECT_NE(nullptr, cell->props[i].model) << i;
+    ASSERT_EQ(3u, cell.count);
+    for (uint32_t i = 0; i < cell.count; ++i)
+        EXPECT_NE(nullptr, cell.props[i].model) << i;
     const int32_t rect[4] = {0, 0, 1, 1};
     ZoneMapReleaseRect(zones.z, 4, rect);
-    EXPECT_EQ(nullptr, ZoneMapGetCell(zones.z, 4, 0, 0));
+    EXPECT_FALSE(ZoneMapGetCell(zones.z, 4, 0, 0));
     TerrainDestroy(ground);
 }
 
@@ -334,11 +337,11 @@ TEST(Zones, PatternTwoLeavesCellsEmptyWhereTheNoiseIsHigh) {
     uint32_t high = 0, filled = 0;
     for (int32_t y = rect[1]; y < rect[3]; ++y)
         for (int32_t x = rect[0]; x < rect[2]; ++x) {
-            const Cell* cell = ZoneMapGetCell(zones.z, 0, x, y);
-            filled += cell != nullptr;
+            const Cell cell = ZoneMapGetCell(zones.z, 0, x, y);
+            filled += cell.count != 0;
             if (2 * ZoneNoise(x ^ 5, y ^ 5, 0.5f) > 1) {
                 ++high;
-                EXPECT_EQ(nullptr, cell) << x << "," << y;
+                EXPECT_EQ(0u, cell.count) << x << "," << y;
             }
         }
     EXPECT_GT(high, 20u);
@@ -402,8 +405,8 @@ TEST_F(ZonesOnFlatGround, PlacementsOfASeededFixtureAreGolden) {
     EXPECT_EQ(placements, Placements(zones.z, 2, true));
     // Without the radius option the radius-0 bushes are listed too.
     EXPECT_GT(Placements(zones.z, 1, false).size(), placements.size());
-    for (const auto& level : zones->levels)
-        EXPECT_TRUE(level.cells.empty());
+    for (uint32_t level = 0; level < ZONE_LEVEL_COUNT; ++level)
+        EXPECT_EQ(0u, ZoneMapCellCount(zones.z, level)) << level;
     // A populated window is populated again afterwards, with the same props.
     ZoneLevel&    top = zones->levels[4];
     const int32_t window[4] = {0, 0, 1, 1};
@@ -412,8 +415,36 @@ TEST_F(ZonesOnFlatGround, PlacementsOfASeededFixtureAreGolden) {
     std::vector<float> before = CellValues(zones.z, 4, 0, 0);
     EXPECT_EQ(placements, Placements(zones.z, 2, true));
     EXPECT_EQ(0, memcmp(window, top.window, sizeof(window)));
-    EXPECT_EQ(1u, top.cells.size());
+    EXPECT_EQ(1u, ZoneMapCellCount(zones.z, 4));
     EXPECT_EQ(before, CellValues(zones.z, 4, 0, 0));
+}
+
+// The whole-map walk places the same props whatever its tiles: from level 0
+// (four tiles of its 48-cell window, each with its coarser rectangles) as
+// from level 1 (one tile), and with the doubled windows of high detail.
+TEST_F(ZonesOnFlatGround, PlacementsDoNotDependOnTheTiles) {
+    auto models = [](MapZones* z) {
+        ZonesSetModelInfoForTest(z, L"bush", 10, 50);
+        ZonesSetModelInfoForTest(z, L"bush2", 0, 50);
+        ZonesSetModelInfoForTest(z, L"tree", 40, 300);
+    };
+    auto sorted = [](MapZones* z, uint32_t minLevel) {
+        std::vector<std::vector<float>> p = Placements(z, minLevel, false);
+        std::sort(p.begin(), p.end());
+        return p;
+    };
+    models(zones.z);
+    const std::vector<std::vector<float>> fromOne = sorted(zones.z, 1);
+    ASSERT_GT(fromOne.size(), 10u);
+    EXPECT_EQ(fromOne, sorted(zones.z, 0));
+    MapSetPref(3, 1);
+    ZonesPtr high(Import("zones-bloated.chunk"));
+    MapSetPref(3, 0);
+    ASSERT_TRUE(high.z);
+    ASSERT_EQ(2u, high->detail);
+    ZonesSetTerrain(high.z, ground);
+    models(high.z);
+    EXPECT_EQ(fromOne, sorted(high.z, 0));
 }
 
 // The path bloat takes the zone props from level 2 as obstacle circles, the
