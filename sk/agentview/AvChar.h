@@ -321,6 +321,10 @@ public:
     // Zero from the server is ignored with a warning.
     void     SetAttackSpeed(float interval, float modifier);
     void     Attack(uint32_t animation, bool pending);
+    // A swing's streak of a class for seconds along the main hand's model
+    // (the character's own without a main-hand item); nothing for class 0,
+    // no time left or an unseen character.
+    void     WeaponStreak(uint32_t streakClass, float seconds);
     // playAs: the base animation the attack's sequence plays as (63: the
     // animation itself).
     void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending,

@@ -1,6 +1,7 @@
 // Character views: the composite model a character wears and its scale.
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvStreak.h"
 #include "base/os/win32/exe/Err.h"
 
 #include <cmath>
@@ -64,6 +65,19 @@ void CChar::BuildModel() {
         SetScale(m_compositeScale, true);
         AttachMapProp();
     }
+}
+
+void CChar::WeaponStreak(uint32_t streakClass, float seconds) {
+    if (!streakClass || !(seconds > 0.0f) || !m_model || !m_alpha)
+        return;
+    const AvCompositeProcs* procs = AvComposites();
+    AvCompositeWord composite = m_transformComposite ? m_transformComposite : m_composite;
+    HModel hand = nullptr;
+    if (m_mainHandId && composite && procs && procs->slotModel)
+        hand = procs->slotModel(composite, 0);
+    AvStreakCreate(streakClass, hand ? hand : m_model, seconds, STREAK_FLAG_DETACHED);
+    if (hand)
+        AvModel().close(hand);
 }
 
 void CChar::AttachMapProp() {

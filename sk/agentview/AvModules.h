@@ -68,6 +68,10 @@ struct AvCompositeProcs {
     // The material flags of the piece worn in a slot (0: none); the body's
     // slots 2 and 3 choose the armour's step sounds. Null: no materials.
     uint32_t (*slotMaterial)(AvCompositeWord composite, uint32_t slot);
+    // A new handle on the model that draws a slot's item, null for an empty
+    // slot; a weapon's streak follows the main hand's (slot 0). Null: the
+    // character model streaks.
+    HModel (*slotModel)(AvCompositeWord composite, uint32_t slot);
 };
 // The sounds a character's voice plays, as one table so that tests can
 // listen. Null restores the sound layer's.

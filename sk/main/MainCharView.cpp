@@ -195,6 +195,9 @@ const AvCompositeProcs s_composites = {
     [](AvCompositeWord composite, uint32_t slot) {
         return CompositeGetSlotMaterial((HCompositePlayer)composite, slot);
     },
+    [](AvCompositeWord composite, uint32_t slot) {
+        return CompositeGetSlotModel((HCompositePlayer)composite, slot);
+    },
 };
 
 // Names come from the character client; guilds, teams, markers and dropped

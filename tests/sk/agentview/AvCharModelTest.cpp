@@ -33,6 +33,7 @@ struct FakeComposites {
     std::map<uint32_t, std::pair<uint32_t, uint32_t>>   items;  // id: {type, property 598}
     std::vector<std::pair<uint32_t, uint32_t>>          capes;  // {guild, team} of each call
     std::map<uint32_t, uint32_t>                        materials;  // slot: material flags
+    std::map<AvCompositeWord, HModel>                   hands;  // the main hand's model of each
     float                        scale = 1.0f;
     CFakeModels*                 models = nullptr;
     static inline FakeComposites* s = nullptr;
@@ -94,6 +95,24 @@ const AvCompositeProcs s_fakeComposites = {
     [](AvCompositeWord, uint32_t slot) {
         auto found = FakeComposites::s->materials.find(slot);
         return found == FakeComposites::s->materials.end() ? 0u : found->second;
+    },
+    // A slot holding an item draws it with a model of its own, with both
+    // streak points.
+    [](AvCompositeWord composite, uint32_t slot) -> HModel {
+        uint32_t item = 0;
+        for (const std::vector<uint32_t>& call : FakeComposites::s->slots)
+            if (call[0] == composite && call[1] == slot)
+                item = call[2];
+        if (!item)
+            return nullptr;
+        HModel& hand = FakeComposites::s->hands[composite];
+        if (!hand) {
+            CFakeModels::Model m;
+            m.name = L"hand";
+            m.linkPoints = { { 0, 0, -40 }, { 0, 0, -90 } };
+            hand = FakeComposites::s->models->Add(m);
+        }
+        return hand;
     },
 };
 
@@ -1125,6 +1144,33 @@ TEST_F(AvCharLookTest, AWeaponModeSwingStreaksFromTheWindUpUntilTheRelease) {
         for (int i = 0; i < 30; ++i)
             AvTriggerUpdate(0.02f);
         EXPECT_EQ(mode == 2, !m_models.CallsOf("duplicate").empty()) << "weapon mode " << mode;
+    }
+    AvStreakSetGraphicsForTest(nullptr);
+}
+
+TEST_F(AvCharLookTest, ASwingStreaksAlongTheMainHandsModelWhenItHoldsAnItem) {
+    Restart(AV_MAP_GAME, false);
+    AvStreakSetGraphicsForTest(&g_avNoStreakGraphics);
+    m_composites.items[500] = { 2, 0 };
+    for (bool armed : { true, false }) {
+        CChar* fighter = Make(armed ? 83 : 84, 1, 0);
+        Make(85, 3, 0);
+        m_models.models.at(fighter->GetModel()).linkPoints = { { 0, 0, -40 }, { 0, 0, -90 } };
+        fighter->SetAttackSpeed(1.0f, 1.0f);
+        fighter->DataVisible().status = 2u << 24;
+        if (armed)
+            fighter->Equip(0, 500);
+        m_models.calls.clear();
+        AvCharAction3(fighter->GetAgentId(), 85, 0);
+        fighter->ActionStep();
+        for (int i = 0; i < 30; ++i)
+            AvTriggerUpdate(0.02f);
+        char body[32], hand[32];
+        snprintf(body, sizeof body, "duplicate %p", (void*)fighter->GetModel());
+        snprintf(hand, sizeof hand, "duplicate %p", (void*)m_composites.hands[fighter->GetComposite()]);
+        std::vector<std::string> streaks = m_models.CallsOf("duplicate");
+        ASSERT_EQ(1u, streaks.size()) << "armed " << armed;
+        EXPECT_EQ(armed ? hand : body, streaks[0]) << "armed " << armed;
     }
     AvStreakSetGraphicsForTest(nullptr);
 }
