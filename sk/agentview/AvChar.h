@@ -325,6 +325,9 @@ public:
     // (the character's own without a main-hand item); nothing for class 0,
     // no time left or an unseen character.
     void     WeaponStreak(uint32_t streakClass, float seconds);
+    // Effect 10 on the stand-alone view: the effect's model stands on the
+    // ground at its point.
+    void     GroundGhost(const uint32_t* p);
     // playAs: the base animation the attack's sequence plays as (63: the
     // animation itself).
     void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending,
@@ -545,6 +548,9 @@ void     AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint
 void     AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
                                 uint32_t placement, const MathVec3& position, uint32_t targetAgent,
                                 uint32_t ghostFlags, uint32_t modelFlags);
+// A ghost of no agent at a position, playing its sequence of a kind.
+void     AvPendingGhostSubmitAt(const wchar_t* fileName, float duration, const MathVec3& position,
+                                uint32_t sequenceKind);
 void     AvPendingGhostRemoveOwner(uint32_t ownerAgent);
 uint32_t AvPendingGhostCount();
 void     AvPendingGhostShutdown();

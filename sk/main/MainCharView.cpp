@@ -86,10 +86,15 @@ bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
 
 // The character client's looks: the bang is the marker over the head, a
 // monster override shows the character as that monster (a transformation),
-// and message 170's file hangs on the hands (link type 4, its third word).
+// message 170's file hangs on the hands (link type 4, its third word), and
+// message 162's event {point, agent, effect, seconds, extra} is an effect
+// on the ground.
 bool Look(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     auto u = [args, count](uint32_t i) { return Arg(args, count, i); };
     switch (op) {
+    case CHAR_AV_QUEUE_EVENT:
+        AvCharEffect10(AvGroundPoint{ ArgF(args, count, 0), ArgF(args, count, 1), 0 }, u(2), u(3), u(4), u(5));
+        break;
     case CHAR_AV_SHOW_BANG: AvCharSetBang(u(0), u(1)); break;
     case CHAR_AV_CLEAR_BANG: AvCharClearBang(u(0)); break;
     case CHAR_AV_SET_LEVEL: AvSetCharLevel(u(0), u(1)); break;

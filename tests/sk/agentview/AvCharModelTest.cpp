@@ -4,6 +4,7 @@
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AvTrigger.h"
 #include "sk/agentview/AvGhost.h"
+#include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvShadow.h"
 #include "base/rtl/File.h"
@@ -325,6 +326,29 @@ TEST_F(AvCharModelTest, AnEffectWaitsForItsDownloadAndGoesWithItsOwner) {
     AvPendingGhostSubmit(6, L"ready.mdl", 0, 1.0f, AV_GHOST_PLACE_AT_POSITION, { 50, 60, 0 }, 0);
     EXPECT_EQ(0u, AvPendingGhostCount()) << "a named file that is ready is made at once";
     EXPECT_EQ(2u, m_models.CallsOf("create").size());
+}
+
+TEST_F(AvCharModelTest, AGroundEffectStandsAtItsPointOnceItsFileIsThereAndAnEffectWithoutAModelShowsNothing) {
+    static AvSessionProcs session;
+    session = AvSession();
+    session.effectFile = [](uint32_t effect) { return effect == 7 ? 4321u : 0u; };
+    AvSetSessionProcs(&session);
+    wchar_t path[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(4321, 0, path);
+    m_models.notReady = { path };
+
+    AvCharEffect10(AvGroundPoint{ 50, 60, 0 }, 9, 7, 300, 2);
+    AvCharEffect10(AvGroundPoint{ 70, 80, 0 }, 9, 8, 3, 0);
+    EXPECT_EQ(1u, AvPendingGhostCount()) << "only the effect with a model waits, for its file";
+    EXPECT_EQ(nullptr, AvCharGetStandAlone()->GetEffectQueue().Head()) << "unbound: shown at once";
+    m_models.notReady.clear();
+    AvCharPendingGhostStep();
+    ASSERT_EQ(1u, m_models.CallsOf("create").size());
+    bool placed = false;
+    for (const auto& m : m_models.models)
+        placed |= m.second.name == path && m.second.position.x == 50 && m.second.position.y == 60;
+    EXPECT_TRUE(placed) << "at the event's point";
+    AvSetSessionProcs(nullptr);
 }
 
 // Sounds by handle value: playing until the test ends them, at a level.
