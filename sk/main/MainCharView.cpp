@@ -88,10 +88,20 @@ bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
 // monster override shows the character as that monster (a transformation),
 // message 170's file hangs on the hands (link type 4, its third word), and
 // message 162's event {point, agent, effect, seconds, extra} is an effect
-// on the ground.
+// on the ground. Message 165 {agent, point, seconds, effect, projectile,
+// plane} launches a projectile at the point (action 11, or a gadget's
+// launch) and message 168 {agent, projectile, b} waits for its arrival
+// (action 12, or the gadget's action 12).
 bool Look(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     auto u = [args, count](uint32_t i) { return Arg(args, count, i); };
+    auto target = [args, count] {
+        return AgentPoint{ ArgF(args, count, 1), ArgF(args, count, 2), Arg(args, count, 6), 0 };
+    };
     switch (op) {
+    case CHAR_AV_APPLY_RECORD: AvCharAction11(u(0), target(), ArgF(args, count, 3), u(4), u(5)); break;
+    case CHAR_AV_GADGET_APPLY_RECORD: AvGadgetLaunchAt(u(0), target(), ArgF(args, count, 3), u(4), u(5)); break;
+    case CHAR_AV_APPLY_PAIR: AvCharAction12(u(0), u(1), u(2)); break;
+    case CHAR_AV_GADGET_APPLY_PAIR: AvGadgetTrigger(u(0), u(1), u(2)); break;
     case CHAR_AV_QUEUE_EVENT:
         AvCharEffect10(AvGroundPoint{ ArgF(args, count, 0), ArgF(args, count, 1), 0 }, u(2), u(3), u(4), u(5));
         break;

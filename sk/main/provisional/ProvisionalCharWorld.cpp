@@ -5,9 +5,8 @@
 //   what scale they make; the composites give the characters their scale;
 // - the agent's removal from the character list and from the side display:
 //   the views keep no such list or display;
-// - the values, records and pairs applied to characters and gadgets
-//   (messages 165 and 168 and their twins) and the controlled character's
-//   effect (message 92): nothing says what they change;
+// - the value applied to a character (message 72) and the controlled
+//   character's effect (message 92): nothing says what they change;
 // - server messages 135..137, taken field for field;
 // - value kinds 13 (the hidden-composite mask: the composites do not read
 //   it yet), 29, 30, 31, 35, 39, 61, 65 and 66.
