@@ -62,6 +62,7 @@ enum : uint32_t {
     CHAR_LINK_MAIN_HAND  = 9,
     CHAR_LINK_BACK       = 10,
     CHAR_LINK_KEPT       = 11,  // not removed by a wholesale removal
+    CHAR_LINK_COSTUME    = 12,  // a costume's piece of one model, at its own key
 };
 constexpr uint32_t CHAR_LINK_ANY_KEY = 0xFFFFFFFF;
 // Status bit 0x200 shows the status prop; bits 16..30 are the weapon
@@ -304,7 +305,8 @@ public:
     // model table and the composite with the composite table).
     bool     CreatePreview(HModel* model, AvCompositeWord* composite);
 
-    // (Re)creates the composite model and gives it to the view.
+    // (Re)creates the composite model and gives it to the view: a costume's
+    // when the character client has one for the agent.
     void     BuildModel();
     AvCompositeWord GetComposite() const { return m_composite; }
 
@@ -482,6 +484,12 @@ private:
     static void     ReleaseModel(CharAnimData** data, AvCompositeWord* composite);
     // A player's characters in regions 3 and 19 carry the map prop.
     void            AttachMapProp();
+    // The composite of the agent's costume (0: it has none) and its pieces.
+    AvCompositeWord CreateCostume(uint32_t flags, uint32_t detail, HModel* model, float* scale,
+                                  std::vector<HModel>* singles);
+    // Links a model the view holds as a link object at its own key (the
+    // object takes the handle; a view without a model closes it).
+    void            AttachLinkModel(uint32_t type, HModel model);
     std::vector<CharLinkObject> m_linkObjects;
     uint32_t        m_linkSerial = 0;
     void            DropLinkObject(size_t index);

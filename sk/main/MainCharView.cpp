@@ -215,8 +215,9 @@ const AvCompositeProcs s_composites = {
     },
 };
 
-// Names come from the character client; guilds, teams, markers and dropped
-// items have no client answers yet.
+// Names come from the character client; guilds, teams, markers, dropped
+// items and costumes have no client answers yet (the character client keeps
+// no costume record, and the composites cannot dress a costume's pieces).
 const AvCharClientProcs s_charClient = {
     CharCliAgentGetName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };

@@ -35,6 +35,7 @@ struct FakeComposites {
     std::vector<std::pair<uint32_t, uint32_t>>          capes;  // {guild, team} of each call
     std::map<uint32_t, uint32_t>                        materials;  // slot: material flags
     std::map<AvCompositeWord, HModel>                   hands;  // the main hand's model of each
+    std::vector<std::vector<uint32_t>>                  pieces;  // {composite, index, piece, dye}
     float                        scale = 1.0f;
     CFakeModels*                 models = nullptr;
     static inline FakeComposites* s = nullptr;
@@ -114,6 +115,23 @@ const AvCompositeProcs s_fakeComposites = {
             hand = FakeComposites::s->models->Add(m);
         }
         return hand;
+    },
+    // A costume's body is a player composite of its appearance; its hat
+    // (piece 2) is a single model with a link key of its own.
+    [](uint32_t agentId, uint32_t appearance, uint32_t flags, uint32_t detail, const MathVec3& at, HModel* model,
+       float* scale) -> AvCompositeWord {
+        AvCompositeWord composite = s_fakeComposites.create(agentId, appearance, true, flags, detail, at, model, scale);
+        FakeComposites::s->models->models.at(*model).linkPoints = { { 0, 0, -80 } };
+        return composite;
+    },
+    [](AvCompositeWord composite, uint32_t index, uint32_t piece, uint32_t dye) -> HModel {
+        FakeComposites::s->pieces.push_back({ (uint32_t)composite, index, piece, dye });
+        if (index != 2)
+            return nullptr;
+        CFakeModels::Model m;
+        m.name = L"hat";
+        m.linkKey = 0x777;
+        return FakeComposites::s->models->Add(m);
     },
 };
 
@@ -483,6 +501,16 @@ const AvCharClientProcs s_client = {
     },
     // The party holds heroes (record flag 0x20) and agent 14.
     [](uint32_t agentId, uint32_t record, bool) { return (record & 0x20) || agentId == 14; },
+    // Agent 33 wears a costume of body 0x1234, record profession 3: a coat
+    // (piece 0x11, variant 5), a hat (piece 42) and boots (piece 0x33).
+    [](uint32_t agentId, AvCharCostume* costume) {
+        if (agentId != 33)
+            return false;
+        *costume = { 0x1234, { 0x50011, 0, 42, 0, 0x33 }, { 7, 0, 8, 0, 9 }, 3 };
+        return true;
+    },
+    // Hat piece 42's set is 420 + the profession.
+    [](uint32_t piece, uint32_t profession) { return piece == 42 ? 420 + profession : 0u; },
 };
 
 bool SameCoded(CodedString a, CodedString b) {
@@ -1197,6 +1225,31 @@ TEST_F(AvCharLookTest, ASwingStreaksAlongTheMainHandsModelWhenItHoldsAnItem) {
         EXPECT_EQ(armed ? hand : body, streaks[0]) << "armed " << armed;
     }
     AvStreakSetGraphicsForTest(nullptr);
+}
+
+TEST_F(AvCharLookTest, ACostumeDressesItsBodyWithItsPiecesAndHangsAHatOfOneModelAtItsKey) {
+    CChar* dressed = Make(33, 1, 0);
+    Make(34, 1, 0);
+    ASSERT_EQ(2u, m_composites.made.size());
+    EXPECT_TRUE(m_composites.made[0].player) << "a player composite";
+    EXPECT_EQ(0x1234u, m_composites.made[0].charNumber) << "of the costume's body";
+    EXPECT_FALSE(m_composites.made[1].player) << "no costume: the character's own";
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{ { 1, 0, 0x50011, 7 }, { 1, 2, 43u << 16 | 423, 8 },
+                                                    { 1, 4, 43u << 16 | 0x33, 9 } }),
+              m_composites.pieces)
+        << "pieces without a variant take 43; the hat by its set for the record's profession";
+    EXPECT_EQ(1u, dressed->CountLinkObjects(CHAR_LINK_COSTUME, false));
+    bool linked = false;
+    for (const std::string& call : m_models.CallsOf("link "))
+        linked |= call.find(" 0x777 ") != std::string::npos;
+    EXPECT_TRUE(linked) << "the hat hangs at its own key";
+
+    AvSetProfessions(33, 5, 0);
+    m_composites.pieces.clear();
+    dressed->RefreshComposite();
+    ASSERT_EQ(3u, m_composites.pieces.size());
+    EXPECT_EQ(43u << 16 | 425, m_composites.pieces[1][2]) << "the shown profession's hat";
+    EXPECT_EQ(1u, dressed->CountLinkObjects(CHAR_LINK_COSTUME, false)) << "the old hat went with the old body";
 }
 
 TEST_F(AvCharLookTest, ACancelledOrInterruptedSkillShowsTheCancelGhostAndEnds) {
