@@ -16,7 +16,9 @@ namespace {
 
 constexpr uint32_t METRIC_CAPS = 19, CAP_RENDER_TARGETS = 0x80000;
 constexpr uint32_t SHARED_SIDE = 256;
-constexpr uint32_t OVERLAY_LAYER_FLAGS = 10;
+// The shadows' layer flags 10, and the overlays' darkening: the overlays add
+// a layer of the second blend (a glow), where a shadow takes the light away.
+constexpr uint32_t OVERLAY_LAYER_FLAGS = 10 | MAP_OVERLAY_LAYER_DARKEN;
 constexpr uint32_t COPY_MATERIAL_FLAGS = 256;
 constexpr uint32_t BLOB_TEXTURE_FILE = 9087;
 
