@@ -1099,6 +1099,16 @@ def footprint_art():
     return atex(128, 64, pixel)
 
 
+def shadow_blob_art():
+    """The round shadow under a character, as the silhouettes are drawn: a
+    white disc fading to black at its rim, black around it."""
+    def pixel(x, y):
+        r = (((x - 31.5) / 30.0) ** 2 + ((y - 31.5) / 30.0) ** 2) ** 0.5
+        v = int(round(255 * max(0.0, min(1.0, (1.0 - r) / 0.4))))
+        return (v, v, v)
+    return atex(64, 64, pixel)
+
+
 def footprint_bump_art():
     """The footprints' bump atlas, cell by cell as the plain one: each sole
     a hollow whose normals (rgb: u right, v down, z out of the ground) lean
@@ -1255,6 +1265,7 @@ ENTRIES = [
      for k, color in enumerate([(160, 60, 50), (50, 120, 70), (60, 80, 160), (140, 110, 40)])] + [
     (391010, 'store skill pack picture: 128 x 128', framed_art(128, 128, (230, 200, 120), (90, 50, 120), edge=4)),
     (87548, 'footprints: 4 x 2 atlas of 32 x 32', footprint_art()),
+    (9087, 'shadow blob: 64 x 64 white disc', shadow_blob_art()),
     (9093, 'character bar: rows of 32 (frame, highlight, fill, empty)',
      flat_art(256, 128, (256, 32), [(180, 180, 180), (255, 255, 255), (255, 255, 255), (40, 40, 40)])),
     (9095, 'character bar pointer: 16 x 16', flat_art(16, 16, (16, 16), [(255, 255, 255)])),

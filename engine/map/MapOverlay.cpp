@@ -20,6 +20,8 @@ constexpr float    TWO_PI = 6.283185307179586f;
 // The two blends over the frame, in the graphics core's frame ops: by the
 // texture's alpha, and adding the texture by its alpha (a glow).
 constexpr uint32_t BLEND_FIRST = 7, BLEND_SECOND = 4;
+// Taking the texture away from the frame (frame minus texture).
+constexpr uint32_t BLEND_DARKEN = 10;
 constexpr uint32_t STAGE_FLAGS = 7;
 constexpr uint32_t OP_MODULATE = 13;
 constexpr uint32_t MATERIAL_FLAGS = 64, MATERIAL_SORT = 4;
@@ -127,7 +129,9 @@ void BuildMaterial(MapOverlay* o) {
     std::vector<int32_t>    arrays(n, COORD_CAMERA_POSITION), transforms(n);
     for (uint32_t i = 0; i < n; ++i) {
         const Layer& l = o->layers[i];
-        ops[i] = (l.flags & MAP_OVERLAY_LAYER_BLEND2) ? BLEND_SECOND : BLEND_FIRST;
+        ops[i] = (l.flags & MAP_OVERLAY_LAYER_DARKEN)   ? BLEND_DARKEN
+                 : (l.flags & MAP_OVERLAY_LAYER_BLEND2) ? BLEND_SECOND
+                                                        : BLEND_FIRST;
         args[i] = STAGE_FLAGS | (l.flags & MAP_OVERLAY_LAYER_STAGE8);
         textures[i] = l.texture;
         transforms[i] = (int32_t)i;

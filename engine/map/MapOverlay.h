@@ -27,6 +27,9 @@ enum : uint32_t {
     MAP_OVERLAY_LAYER_SCALE_PULSE = 0x04,
     MAP_OVERLAY_LAYER_STAGE8      = 0x08,
     MAP_OVERLAY_LAYER_TURN        = 0x10,
+    // The layer's colour times its texture is taken away from the frame (a
+    // shadow); over the two blends above.
+    MAP_OVERLAY_LAYER_DARKEN      = 0x20,
 };
 
 enum : uint32_t {

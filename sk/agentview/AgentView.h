@@ -329,6 +329,15 @@ void     AvCharEffect8(uint32_t agentId, uint32_t allegiance);
 void     AvCharEffect9(uint32_t agentId, uint32_t target, uint32_t effect);
 void     AvCharEffect13(uint32_t agentId, uint32_t a, uint32_t number);
 void     AvCharEffect19(uint32_t agentId, float seconds);
+// An effect on the ground of no character: the constant effect's model at
+// the point on the ground for seconds (0: its sequence's length, at most
+// 255), playing its sequence of the kind extra; a ghost of the stand-alone
+// view's queue, shown at once unless it waits for a bound action. a is kept.
+struct AvGroundPoint {
+    float    x, y;
+    uint32_t plane;
+};
+void     AvCharEffect10(const AvGroundPoint& point, uint32_t a, uint32_t effectId, uint32_t seconds, uint32_t extra);
 void     AvCharLevelChange(uint32_t agentId, uint32_t level);
 void     AvSetCharCode(uint32_t agentId, uint32_t code);
 uint32_t AvGetCharCode(uint32_t agentId);

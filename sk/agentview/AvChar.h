@@ -63,6 +63,7 @@ enum : uint32_t {
     CHAR_LINK_MAIN_HAND  = 9,
     CHAR_LINK_BACK       = 10,
     CHAR_LINK_KEPT       = 11,  // not removed by a wholesale removal
+    CHAR_LINK_COSTUME    = 12,  // a costume's piece of one model, at its own key
 };
 constexpr uint32_t CHAR_LINK_ANY_KEY = 0xFFFFFFFF;
 // Status bit 0x200 shows the status prop; bits 16..30 are the weapon
@@ -305,7 +306,8 @@ public:
     // model table and the composite with the composite table).
     bool     CreatePreview(HModel* model, AvCompositeWord* composite);
 
-    // (Re)creates the composite model and gives it to the view.
+    // (Re)creates the composite model and gives it to the view: a costume's
+    // when the character client has one for the agent.
     void     BuildModel();
     AvCompositeWord GetComposite() const { return m_composite; }
 
@@ -322,6 +324,13 @@ public:
     // Zero from the server is ignored with a warning.
     void     SetAttackSpeed(float interval, float modifier);
     void     Attack(uint32_t animation, bool pending);
+    // A swing's streak of a class for seconds along the main hand's model
+    // (the character's own without a main-hand item); nothing for class 0,
+    // no time left or an unseen character.
+    void     WeaponStreak(uint32_t streakClass, float seconds);
+    // Effect 10 on the stand-alone view: the effect's model stands on the
+    // ground at its point.
+    void     GroundGhost(const uint32_t* p);
     // playAs: the base animation the attack's sequence plays as (63: the
     // animation itself).
     void     TimedAttack(uint32_t animation, float duration, uint32_t streakClass, uint32_t resultByte, bool pending,
@@ -489,6 +498,12 @@ private:
     static void     ReleaseModel(CharAnimData** data, AvCompositeWord* composite);
     // A player's characters in regions 3 and 19 carry the map prop.
     void            AttachMapProp();
+    // The composite of the agent's costume (0: it has none) and its pieces.
+    AvCompositeWord CreateCostume(uint32_t flags, uint32_t detail, HModel* model, float* scale,
+                                  std::vector<HModel>* singles);
+    // Links a model the view holds as a link object at its own key (the
+    // object takes the handle; a view without a model closes it).
+    void            AttachLinkModel(uint32_t type, HModel model);
     std::vector<CharLinkObject> m_linkObjects;
     uint32_t        m_linkSerial = 0;
     void            DropLinkObject(size_t index);
@@ -555,6 +570,9 @@ void     AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint
 void     AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
                                 uint32_t placement, const MathVec3& position, uint32_t targetAgent,
                                 uint32_t ghostFlags, uint32_t modelFlags);
+// A ghost of no agent at a position, playing its sequence of a kind.
+void     AvPendingGhostSubmitAt(const wchar_t* fileName, float duration, const MathVec3& position,
+                                uint32_t sequenceKind);
 void     AvPendingGhostRemoveOwner(uint32_t ownerAgent);
 uint32_t AvPendingGhostCount();
 void     AvPendingGhostShutdown();

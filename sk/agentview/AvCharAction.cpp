@@ -757,13 +757,10 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
 void CChar::AttackAfterWindUp(uint32_t value, float firedAt) {
     PlayNumber(value & 0xFFFF);
     uint32_t streakClass = (value >> 16) & 0x7F;
-    if (!streakClass || !m_model || !m_alpha)
+    if (!streakClass)
         return;
-    if (CTrigger* release = FirstUnfired(CHAR_TRIGGER_RELEASE, 0, false)) {
-        float left = release->GetFireTime() - firedAt;
-        if (left > 0.0f)
-            AvStreakCreate(streakClass, m_model, left, STREAK_FLAG_DETACHED);
-    }
+    if (CTrigger* release = FirstUnfired(CHAR_TRIGGER_RELEASE, 0, false))
+        WeaponStreak(streakClass, release->GetFireTime() - firedAt);
 }
 
 // --- The flush -------------------------------------------------------------------------

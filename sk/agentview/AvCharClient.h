@@ -6,6 +6,21 @@
 
 #include <cstdint>
 
+// A character's costume as the character client keeps it: the body's
+// appearance word and five pieces (low 16 bits the piece, high 16 bits its
+// variant, 0: none; a piece of 0 is not worn) with their dyes, and the
+// character record's profession. Piece 2 is the hat, chosen by the hat set
+// of its piece for the shown primary profession (else the record's).
+constexpr uint32_t AV_COSTUME_PIECES = 5, AV_COSTUME_HAT = 2;
+// The variant of a piece that names none.
+constexpr uint32_t AV_COSTUME_DEFAULT_VARIANT = 43;
+struct AvCharCostume {
+    uint32_t appearance;
+    uint32_t pieces[AV_COSTUME_PIECES];
+    uint32_t dyes[AV_COSTUME_PIECES];
+    uint32_t profession;
+};
+
 // What the character view asks of the character, guild and mission clients
 // and the team colour table for names, tags and colours; set by the game.
 // Until then (or for a null entry): no names, no guilds, no teams, and a
@@ -38,6 +53,10 @@ struct AvCharClientProcs {
     // any other when the character client lists it as allied). Null: the
     // players' characters and henchmen, as outside missions.
     bool (*partyHolds)(uint32_t agentId, uint32_t recordFlags, bool player);
+    // The agent's costume (false: none), and the hat set of a hat piece for
+    // a profession (0: none, the piece is worn as it is). Null: no costumes.
+    bool (*costume)(uint32_t agentId, AvCharCostume* costume);
+    uint32_t (*costumeHat)(uint32_t piece, uint32_t profession);
 };
 void                     AvSetCharClientProcs(const AvCharClientProcs* procs);
 const AvCharClientProcs& AvCharClient();

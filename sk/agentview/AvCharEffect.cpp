@@ -185,6 +185,9 @@ void CChar::ApplyEffectsThrough(EffectChar* effect) {
 void CChar::ApplyEffect(EffectChar* effect) {
     const uint32_t* p = effect->p;
     switch (effect->code) {
+    case CHAR_EFFECT_GROUND_GHOST:
+        GroundGhost(p);
+        break;
     case CHAR_EFFECT_FLOURISH: {
         struct {
             float    scale, seconds;

@@ -96,6 +96,16 @@ bool CChar::AttachLinkObject(uint32_t type, uint32_t key, const wchar_t* fileNam
     return true;
 }
 
+void CChar::AttachLinkModel(uint32_t type, HModel model) {
+    if (!m_model) {
+        AvModel().close(model);
+        return;
+    }
+    AvModel().setRenderLayer(model, LINK_RENDER_LAYER);
+    AvModel().link(m_model, LinkPoint(type, false, model), model);
+    m_linkObjects.push_back({ type, 0, false, model, nullptr, ++m_linkSerial });
+}
+
 void CChar::DropLinkObject(size_t index) {
     CharLinkObject object = m_linkObjects[index];
     m_linkObjects.erase(m_linkObjects.begin() + (ptrdiff_t)index);

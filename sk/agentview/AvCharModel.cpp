@@ -1,9 +1,11 @@
 // Character views: the composite model a character wears and its scale.
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/agentview/AvStreak.h"
 #include "base/os/win32/exe/Err.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace IAgentView;
 
@@ -48,7 +50,10 @@ void CChar::BuildModel() {
     uint32_t detail = (own || AvMapGetKind() == AV_MAP_GAME) ? 0 : 1;
     HModel   model = nullptr;
     float    scale = 1.0f;
-    m_composite = procs->create(m_agentId, m_charNumber, IsPlayer(), flags, detail, m_position, &model, &scale);
+    std::vector<HModel> singles;
+    m_composite = CreateCostume(flags, detail, &model, &scale, &singles);
+    if (!m_composite)
+        m_composite = procs->create(m_agentId, m_charNumber, IsPlayer(), flags, detail, m_position, &model, &scale);
     if (!m_composite)
         return;
     if (own)
@@ -60,10 +65,59 @@ void CChar::BuildModel() {
             SetModel(model);
         AvModel().close(model);
     }
+    // A costume's pieces of one model hang on the body (not on a
+    // transformation's).
+    for (HModel single : singles) {
+        if (!m_transformId)
+            AttachLinkModel(CHAR_LINK_COSTUME, single);
+        else
+            AvModel().close(single);
+    }
     if (!m_transformId) {
         SetScale(m_compositeScale, true);
         AttachMapProp();
     }
+}
+
+AvCompositeWord CChar::CreateCostume(uint32_t flags, uint32_t detail, HModel* model, float* scale,
+                                     std::vector<HModel>* singles) {
+    const AvCompositeProcs*  procs = AvComposites();
+    const AvCharClientProcs& client = AvCharClient();
+    AvCharCostume            costume = {};
+    if (!procs->createCostume || !procs->setCostumePiece || !client.costume || !client.costume(m_agentId, &costume))
+        return 0;
+    AvCompositeWord composite =
+        procs->createCostume(m_agentId, costume.appearance, flags, detail, m_position, model, scale);
+    if (!composite)
+        return 0;
+    for (uint32_t i = 0; i < AV_COSTUME_PIECES; ++i) {
+        uint32_t piece = costume.pieces[i] & 0xFFFF, variant = costume.pieces[i] >> 16;
+        if (!piece)
+            continue;
+        if (i == AV_COSTUME_HAT && client.costumeHat) {
+            uint32_t profession = m_dataVisible.primary ? m_dataVisible.primary : costume.profession;
+            if (uint32_t set = client.costumeHat(piece, profession))
+                piece = set;
+        }
+        if (!variant)
+            variant = AV_COSTUME_DEFAULT_VARIANT;
+        if (HModel single = procs->setCostumePiece(composite, i, piece | variant << 16, costume.dyes[i]))
+            singles->push_back(single);
+    }
+    return composite;
+}
+
+void CChar::WeaponStreak(uint32_t streakClass, float seconds) {
+    if (!streakClass || !(seconds > 0.0f) || !m_model || !m_alpha)
+        return;
+    const AvCompositeProcs* procs = AvComposites();
+    AvCompositeWord composite = m_transformComposite ? m_transformComposite : m_composite;
+    HModel hand = nullptr;
+    if (m_mainHandId && composite && procs && procs->slotModel)
+        hand = procs->slotModel(composite, 0);
+    AvStreakCreate(streakClass, hand ? hand : m_model, seconds, STREAK_FLAG_DETACHED);
+    if (hand)
+        AvModel().close(hand);
 }
 
 void CChar::AttachMapProp() {

@@ -6,7 +6,6 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
-#include "sk/agentview/AvStreak.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Rand.h"
@@ -348,8 +347,7 @@ void CChar::TimedAttack(uint32_t animation, float duration, uint32_t streakClass
         Play(playAs, id, index == SEQ_NONE ? SEQ_INDEX_UNDEFINED : (int32_t)index, length * m / u);
         v *= m / u;
         w *= m / u;
-        if (streakClass && m_model && m_alpha)
-            AvStreakCreate(streakClass, m_model, m, STREAK_FLAG_DETACHED);
+        WeaponStreak(streakClass, m);
     }
     Arm(CHAR_TRIGGER_SWING_SOUND, m - 0.1f, 0);
     Arm(CHAR_TRIGGER_PRE_RELEASE, m - 0.05f, 0);

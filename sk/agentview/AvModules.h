@@ -71,6 +71,18 @@ struct AvCompositeProcs {
     // The material flags of the piece worn in a slot (0: none); the body's
     // slots 2 and 3 choose the armour's step sounds. Null: no materials.
     uint32_t (*slotMaterial)(AvCompositeWord composite, uint32_t slot);
+    // A new handle on the model that draws a slot's item, null for an empty
+    // slot; a weapon's streak follows the main hand's (slot 0). Null: the
+    // character model streaks.
+    HModel (*slotModel)(AvCompositeWord composite, uint32_t slot);
+    // A player composite of a costume's body (arguments as for create), and
+    // one of its pieces (index 0..4, the piece word with its variant) with
+    // its dye: null when the composite wears it, else a new handle on the
+    // piece's single model for the caller to link at the model's own key.
+    // Null: costumes are not dressed.
+    AvCompositeWord (*createCostume)(uint32_t agentId, uint32_t appearance, uint32_t flags, uint32_t detail,
+                                     const MathVec3& position, HModel* model, float* scale);
+    HModel (*setCostumePiece)(AvCompositeWord composite, uint32_t index, uint32_t piece, uint32_t dye);
 };
 // The sounds a character's voice plays, as one table so that tests can
 // listen. Null restores the sound layer's.

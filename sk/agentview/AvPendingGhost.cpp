@@ -27,6 +27,7 @@ struct PendingGhost {
     uint32_t     modelFlags;
     MathVec3     position;
     uint32_t     targetAgent;
+    uint32_t     sequenceKind = 0;
 };
 
 // Map state: the ghosts waiting for their files.
@@ -47,8 +48,10 @@ void Create(const PendingGhost& pending) {
     if ((placement & AV_GHOST_PLACE_LINK) && AvModel().getLinkKey(model))
         placement |= AV_GHOST_PLACE_FOLLOW;
     HGhost ghost = (placement & AV_GHOST_PLACE_AT_POSITION)
-                       ? AvGhostCreateFromModel(model, 0, pending.duration, pending.position, pending.ghostFlags)
-                       : AvGhostCreateOnAgent(model, 0, pending.duration, pending.ownerAgent, pending.ghostFlags);
+                       ? AvGhostCreateFromModel(model, pending.sequenceKind, pending.duration, pending.position,
+                                                pending.ghostFlags)
+                       : AvGhostCreateOnAgent(model, pending.sequenceKind, pending.duration, pending.ownerAgent,
+                                              pending.ghostFlags);
     uint32_t renderFlags = AvModel().getRenderFlags(model);
     AvModel().close(model);
     if (!ghost) {
@@ -73,6 +76,19 @@ void AvPendingGhostSubmit(uint32_t ownerAgent, const wchar_t* fileName, uint32_t
     AvPendingGhostSubmitEx(ownerAgent, fileName, sequenceHash, duration, placement, position, targetAgent, 0, 0);
 }
 
+namespace {
+
+void Submit(PendingGhost& pending) {
+    if (pending.fileId && !AvModel().preload(pending.fileName.c_str())) {
+        pending.fileName.clear();
+        s_pending.push_back(pending);
+        return;
+    }
+    Create(pending);
+}
+
+}  // namespace
+
 void AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32_t sequenceHash, float duration,
                             uint32_t placement, const MathVec3& position, uint32_t targetAgent, uint32_t ghostFlags,
                             uint32_t modelFlags) {
@@ -82,12 +98,15 @@ void AvPendingGhostSubmitEx(uint32_t ownerAgent, const wchar_t* fileName, uint32
         modelFlags |= 8u;
     PendingGhost pending = { ownerAgent, duration, ExtractArchiveFileId(fileName, nullptr), fileName, placement,
                              sequenceHash, ghostFlags, modelFlags, position, targetAgent };
-    if (pending.fileId && !AvModel().preload(fileName)) {
-        pending.fileName.clear();
-        s_pending.push_back(pending);
+    Submit(pending);
+}
+
+void AvPendingGhostSubmitAt(const wchar_t* fileName, float duration, const MathVec3& position, uint32_t sequenceKind) {
+    if (!fileName || !fileName[0])
         return;
-    }
-    Create(pending);
+    PendingGhost pending = { 0, duration, ExtractArchiveFileId(fileName, nullptr), fileName,
+                             AV_GHOST_PLACE_AT_POSITION, 0, 0, 0, position, 0, sequenceKind };
+    Submit(pending);
 }
 
 void AvCharPendingGhostStep() {

@@ -43,54 +43,10 @@ constexpr float    SHADOW_MAX_HEIGHT = 200.0f;
 constexpr uint32_t SHADOW_PERIOD_FRAMES = 500;
 constexpr float    SHADOW_SWAP_RATE = 4.0f;
 
-HGrTexture NoTexture(uint32_t, uint32_t) { return nullptr; }
-// Only a program with a display loads textures.
-HGrTexture LoadBlob() {
-    if (!PropIsInteractive())
-        return nullptr;
-    wchar_t name[FILE_ID_MAX_PATH + 1] = {};
-    EmbedArchiveFileId(9087, 0, name);
-    return GrTextureLoad(name, 32);
-}
-void CloseTexture(HGrTexture texture) { HandleCloseSafe(texture); }
-
-void Prepare(HModel model, float seconds, float* radius, float* lowest) {
-    TArray<HGrModel> scratch;
-    AvModel().prepareRender(model, seconds, &scratch, 6);
-    float top = 0.0f, bottom = 0.0f;
-    AvModel().getCylinder(model, 0, radius, &top, &bottom);
-    *lowest = fminf(top, bottom);
-}
-
-bool FarShadows() {
-    return PrefGetEnum(PREF_ENUM_SHADOW_QUALITY) == 4;
-}
-
-// The map has no overlays yet: no overlay is made and no silhouette drawn;
-// the pool stays empty until there is something to draw into.
-const AvShadowProcs s_default = {
-    [] { return false; },
-    NoTexture,
-    LoadBlob,
-    CloseTexture,
-    [](bool) {},
-    Prepare,
-    [](const AvShadowPass&, HGrTexture) {},
-    [](float, HGrTexture) -> HMapOverlay { return nullptr; },
-    [](const float*, HGrTexture) -> HMapOverlay { return nullptr; },
-    [](HMapOverlay, float) {},
-    [](HMapOverlay, const float*) {},
-    [](HMapOverlay, const MathVec3&) {},
-    [](HMapOverlay, uint32_t) {},
-    [](HMapOverlay, HGrTexture) {},
-    [](HMapOverlay) {},
-    FarShadows,
-};
-
 // Process state: the preference and the procedures in use. Map state: the
 // rest, from AvShadowStartup to AvShadowShutdown.
 struct ShadowState {
-    const AvShadowProcs*      procs = &s_default;
+    const AvShadowProcs*      procs = nullptr;
     uint32_t                  pref = 3;
     std::vector<Group>        groups = s_groupsOfPref[3];
     std::vector<TArray<uint32_t>> freeIndices;
@@ -105,7 +61,7 @@ struct ShadowState {
 } s_sh;
 
 const AvShadowProcs& P() {
-    return *s_sh.procs;
+    return s_sh.procs ? *s_sh.procs : AvShadowDeviceProcs();
 }
 
 HGrTexture TextureOf(const AvShadow* shadow) {
@@ -315,7 +271,7 @@ void RenderSilhouette(AvShadow* shadow, HModel model, const MathVec3& position, 
 }  // namespace
 
 void AvShadowSetProcsForTest(const AvShadowProcs* procs) {
-    s_sh.procs = procs ? procs : &s_default;
+    s_sh.procs = procs;
 }
 
 void AvShadowStartup() {

@@ -50,6 +50,8 @@ struct AvShadowProcs {
     bool (*farShadows)();
 };
 void AvShadowSetProcsForTest(const AvShadowProcs* procs);
+// The device's and the map's (the default).
+const AvShadowProcs& AvShadowDeviceProcs();
 
 // AvShadowStartup, AvShadowShutdown, AvShadowGetPref and AvShadowSetPref
 // are in AvModules.h. A preference outside 0..4 is refused with a log line.

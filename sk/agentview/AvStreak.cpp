@@ -248,6 +248,12 @@ void* OpenGraphics(uint32_t textureFileId, const int8_t hsv[3]) {
     g->dynaset = GrDynasetCreate(265, 0);
     g->model = GrModelCreate(1, (const HGrGeoset*)&g->dynaset, &material);
     HandleClose(material);
+    // The ribbon's vertices are world points: the identity transform (a new
+    // model's is all zero), leaving the caller's world as it was.
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetTransform(g->model, 0);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
     GrModelSetRenderLayer(g->model, 2);
     return g;
 }

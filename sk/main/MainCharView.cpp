@@ -86,10 +86,25 @@ bool Act(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
 
 // The character client's looks: the bang is the marker over the head, a
 // monster override shows the character as that monster (a transformation),
-// and message 170's file hangs on the hands (link type 4, its third word).
+// message 170's file hangs on the hands (link type 4, its third word), and
+// message 162's event {point, agent, effect, seconds, extra} is an effect
+// on the ground. Message 165 {agent, point, seconds, effect, projectile,
+// plane} launches a projectile at the point (action 11, or a gadget's
+// launch) and message 168 {agent, projectile, b} waits for its arrival
+// (action 12, or the gadget's action 12).
 bool Look(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     auto u = [args, count](uint32_t i) { return Arg(args, count, i); };
+    auto target = [args, count] {
+        return AgentPoint{ ArgF(args, count, 1), ArgF(args, count, 2), Arg(args, count, 6), 0 };
+    };
     switch (op) {
+    case CHAR_AV_APPLY_RECORD: AvCharAction11(u(0), target(), ArgF(args, count, 3), u(4), u(5)); break;
+    case CHAR_AV_GADGET_APPLY_RECORD: AvGadgetLaunchAt(u(0), target(), ArgF(args, count, 3), u(4), u(5)); break;
+    case CHAR_AV_APPLY_PAIR: AvCharAction12(u(0), u(1), u(2)); break;
+    case CHAR_AV_GADGET_APPLY_PAIR: AvGadgetTrigger(u(0), u(1), u(2)); break;
+    case CHAR_AV_QUEUE_EVENT:
+        AvCharEffect10(AvGroundPoint{ ArgF(args, count, 0), ArgF(args, count, 1), 0 }, u(2), u(3), u(4), u(5));
+        break;
     case CHAR_AV_SHOW_BANG: AvCharSetBang(u(0), u(1)); break;
     case CHAR_AV_CLEAR_BANG: AvCharClearBang(u(0)); break;
     case CHAR_AV_SET_LEVEL: AvSetCharLevel(u(0), u(1)); break;
@@ -199,10 +214,14 @@ const AvCompositeProcs s_composites = {
     [](AvCompositeWord composite, uint32_t slot) {
         return CompositeGetSlotMaterial((HCompositePlayer)composite, slot);
     },
+    [](AvCompositeWord composite, uint32_t slot) {
+        return CompositeGetSlotModel((HCompositePlayer)composite, slot);
+    },
 };
 
-// Names come from the character client; guilds, teams, markers and dropped
-// items have no client answers yet.
+// Names come from the character client; guilds, teams, markers, dropped
+// items and costumes have no client answers yet (the character client keeps
+// no costume record, and the composites cannot dress a costume's pieces).
 const AvCharClientProcs s_charClient = {
     CharCliAgentGetName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };

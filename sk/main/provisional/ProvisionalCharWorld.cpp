@@ -1,11 +1,16 @@
-// Stand-in for what the character client asks of the agent view that has no
-// view module yet: the scale words of value kinds 0, 14 and 15, the agent's
-// removal from the character list and from the side display, the values,
-// records and pairs applied to characters and gadgets, the queued event
-// records, the controlled character's effect, server messages 135..137 and
-// value kinds 13, 29, 30, 31, 35, 39, 61, 65 and 66: nothing is shown. The
-// agents' bind target and their re-validation have no engine entry yet.
-// Each logs once.
+// Stand-in for what the character client asks of the agent view that no
+// view module gives a meaning to; nothing is shown and it logs once:
+// - the scale words of value kinds 0, 14 and 15 (and message 191's scale
+//   refresh): the character client keeps them for the view, but nothing says
+//   what scale they make; the composites give the characters their scale;
+// - the agent's removal from the character list and from the side display:
+//   the views keep no such list or display;
+// - the value applied to a character (message 72) and the controlled
+//   character's effect (message 92): nothing says what they change;
+// - server messages 135..137, taken field for field;
+// - value kinds 13 (the hidden-composite mask: the composites do not read
+//   it yet), 29, 30, 31, 35, 39, 61, 65 and 66.
+// The agents' bind target and their re-validation have no engine entry yet.
 #include "sk/char/CharCliSeams.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"

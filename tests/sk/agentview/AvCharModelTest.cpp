@@ -4,6 +4,7 @@
 #include "sk/agentview/AvCharAction.h"
 #include "sk/agentview/AvTrigger.h"
 #include "sk/agentview/AvGhost.h"
+#include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvShadow.h"
 #include "base/rtl/File.h"
@@ -33,6 +34,8 @@ struct FakeComposites {
     std::map<uint32_t, std::pair<uint32_t, uint32_t>>   items;  // id: {type, property 598}
     std::vector<std::pair<uint32_t, uint32_t>>          capes;  // {guild, team} of each call
     std::map<uint32_t, uint32_t>                        materials;  // slot: material flags
+    std::map<AvCompositeWord, HModel>                   hands;  // the main hand's model of each
+    std::vector<std::vector<uint32_t>>                  pieces;  // {composite, index, piece, dye}
     float                        scale = 1.0f;
     CFakeModels*                 models = nullptr;
     static inline FakeComposites* s = nullptr;
@@ -94,6 +97,41 @@ const AvCompositeProcs s_fakeComposites = {
     [](AvCompositeWord, uint32_t slot) {
         auto found = FakeComposites::s->materials.find(slot);
         return found == FakeComposites::s->materials.end() ? 0u : found->second;
+    },
+    // A slot holding an item draws it with a model of its own, with both
+    // streak points.
+    [](AvCompositeWord composite, uint32_t slot) -> HModel {
+        uint32_t item = 0;
+        for (const std::vector<uint32_t>& call : FakeComposites::s->slots)
+            if (call[0] == composite && call[1] == slot)
+                item = call[2];
+        if (!item)
+            return nullptr;
+        HModel& hand = FakeComposites::s->hands[composite];
+        if (!hand) {
+            CFakeModels::Model m;
+            m.name = L"hand";
+            m.linkPoints = { { 0, 0, -40 }, { 0, 0, -90 } };
+            hand = FakeComposites::s->models->Add(m);
+        }
+        return hand;
+    },
+    // A costume's body is a player composite of its appearance; its hat
+    // (piece 2) is a single model with a link key of its own.
+    [](uint32_t agentId, uint32_t appearance, uint32_t flags, uint32_t detail, const MathVec3& at, HModel* model,
+       float* scale) -> AvCompositeWord {
+        AvCompositeWord composite = s_fakeComposites.create(agentId, appearance, true, flags, detail, at, model, scale);
+        FakeComposites::s->models->models.at(*model).linkPoints = { { 0, 0, -80 } };
+        return composite;
+    },
+    [](AvCompositeWord composite, uint32_t index, uint32_t piece, uint32_t dye) -> HModel {
+        FakeComposites::s->pieces.push_back({ (uint32_t)composite, index, piece, dye });
+        if (index != 2)
+            return nullptr;
+        CFakeModels::Model m;
+        m.name = L"hat";
+        m.linkKey = 0x777;
+        return FakeComposites::s->models->Add(m);
     },
 };
 
@@ -308,6 +346,29 @@ TEST_F(AvCharModelTest, AnEffectWaitsForItsDownloadAndGoesWithItsOwner) {
     EXPECT_EQ(2u, m_models.CallsOf("create").size());
 }
 
+TEST_F(AvCharModelTest, AGroundEffectStandsAtItsPointOnceItsFileIsThereAndAnEffectWithoutAModelShowsNothing) {
+    static AvSessionProcs session;
+    session = AvSession();
+    session.effectFile = [](uint32_t effect) { return effect == 7 ? 4321u : 0u; };
+    AvSetSessionProcs(&session);
+    wchar_t path[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(4321, 0, path);
+    m_models.notReady = { path };
+
+    AvCharEffect10(AvGroundPoint{ 50, 60, 0 }, 9, 7, 300, 2);
+    AvCharEffect10(AvGroundPoint{ 70, 80, 0 }, 9, 8, 3, 0);
+    EXPECT_EQ(1u, AvPendingGhostCount()) << "only the effect with a model waits, for its file";
+    EXPECT_EQ(nullptr, AvCharGetStandAlone()->GetEffectQueue().Head()) << "unbound: shown at once";
+    m_models.notReady.clear();
+    AvCharPendingGhostStep();
+    ASSERT_EQ(1u, m_models.CallsOf("create").size());
+    bool placed = false;
+    for (const auto& m : m_models.models)
+        placed |= m.second.name == path && m.second.position.x == 50 && m.second.position.y == 60;
+    EXPECT_TRUE(placed) << "at the event's point";
+    AvSetSessionProcs(nullptr);
+}
+
 // Sounds by handle value: playing until the test ends them, at a level.
 struct FakeSounds {
     struct Sound {
@@ -440,6 +501,16 @@ const AvCharClientProcs s_client = {
     },
     // The party holds heroes (record flag 0x20) and agent 14.
     [](uint32_t agentId, uint32_t record, bool) { return (record & 0x20) || agentId == 14; },
+    // Agent 33 wears a costume of body 0x1234, record profession 3: a coat
+    // (piece 0x11, variant 5), a hat (piece 42) and boots (piece 0x33).
+    [](uint32_t agentId, AvCharCostume* costume) {
+        if (agentId != 33)
+            return false;
+        *costume = { 0x1234, { 0x50011, 0, 42, 0, 0x33 }, { 7, 0, 8, 0, 9 }, 3 };
+        return true;
+    },
+    // Hat piece 42's set is 420 + the profession.
+    [](uint32_t piece, uint32_t profession) { return piece == 42 ? 420 + profession : 0u; },
 };
 
 bool SameCoded(CodedString a, CodedString b) {
@@ -1127,6 +1198,58 @@ TEST_F(AvCharLookTest, AWeaponModeSwingStreaksFromTheWindUpUntilTheRelease) {
         EXPECT_EQ(mode == 2, !m_models.CallsOf("duplicate").empty()) << "weapon mode " << mode;
     }
     AvStreakSetGraphicsForTest(nullptr);
+}
+
+TEST_F(AvCharLookTest, ASwingStreaksAlongTheMainHandsModelWhenItHoldsAnItem) {
+    Restart(AV_MAP_GAME, false);
+    AvStreakSetGraphicsForTest(&g_avNoStreakGraphics);
+    m_composites.items[500] = { 2, 0 };
+    for (bool armed : { true, false }) {
+        CChar* fighter = Make(armed ? 83 : 84, 1, 0);
+        Make(85, 3, 0);
+        m_models.models.at(fighter->GetModel()).linkPoints = { { 0, 0, -40 }, { 0, 0, -90 } };
+        fighter->SetAttackSpeed(1.0f, 1.0f);
+        fighter->DataVisible().status = 2u << 24;
+        if (armed)
+            fighter->Equip(0, 500);
+        m_models.calls.clear();
+        AvCharAction3(fighter->GetAgentId(), 85, 0);
+        fighter->ActionStep();
+        for (int i = 0; i < 30; ++i)
+            AvTriggerUpdate(0.02f);
+        char body[32], hand[32];
+        snprintf(body, sizeof body, "duplicate %p", (void*)fighter->GetModel());
+        snprintf(hand, sizeof hand, "duplicate %p", (void*)m_composites.hands[fighter->GetComposite()]);
+        std::vector<std::string> streaks = m_models.CallsOf("duplicate");
+        ASSERT_EQ(1u, streaks.size()) << "armed " << armed;
+        EXPECT_EQ(armed ? hand : body, streaks[0]) << "armed " << armed;
+    }
+    AvStreakSetGraphicsForTest(nullptr);
+}
+
+TEST_F(AvCharLookTest, ACostumeDressesItsBodyWithItsPiecesAndHangsAHatOfOneModelAtItsKey) {
+    CChar* dressed = Make(33, 1, 0);
+    Make(34, 1, 0);
+    ASSERT_EQ(2u, m_composites.made.size());
+    EXPECT_TRUE(m_composites.made[0].player) << "a player composite";
+    EXPECT_EQ(0x1234u, m_composites.made[0].charNumber) << "of the costume's body";
+    EXPECT_FALSE(m_composites.made[1].player) << "no costume: the character's own";
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{ { 1, 0, 0x50011, 7 }, { 1, 2, 43u << 16 | 423, 8 },
+                                                    { 1, 4, 43u << 16 | 0x33, 9 } }),
+              m_composites.pieces)
+        << "pieces without a variant take 43; the hat by its set for the record's profession";
+    EXPECT_EQ(1u, dressed->CountLinkObjects(CHAR_LINK_COSTUME, false));
+    bool linked = false;
+    for (const std::string& call : m_models.CallsOf("link "))
+        linked |= call.find(" 0x777 ") != std::string::npos;
+    EXPECT_TRUE(linked) << "the hat hangs at its own key";
+
+    AvSetProfessions(33, 5, 0);
+    m_composites.pieces.clear();
+    dressed->RefreshComposite();
+    ASSERT_EQ(3u, m_composites.pieces.size());
+    EXPECT_EQ(43u << 16 | 425, m_composites.pieces[1][2]) << "the shown profession's hat";
+    EXPECT_EQ(1u, dressed->CountLinkObjects(CHAR_LINK_COSTUME, false)) << "the old hat went with the old body";
 }
 
 TEST_F(AvCharLookTest, ACancelledOrInterruptedSkillShowsTheCancelGhostAndEnds) {

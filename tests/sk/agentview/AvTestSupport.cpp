@@ -105,9 +105,10 @@ const AvModelProcs s_fakeProcs = {
                 return false;
         return true;
     },
-    [](const wchar_t* fileName, const MathVec3&, uint32_t flags) {
+    [](const wchar_t* fileName, const MathVec3& at, uint32_t flags) {
         CFakeModels::Model m = CFakeModels::s_current->made;
         m.name = fileName;
+        m.position = at;
         HModel model = CFakeModels::s_current->Add(m);
         Log("create %ls %u", fileName, flags);
         return model;

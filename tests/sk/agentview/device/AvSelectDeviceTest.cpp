@@ -1,6 +1,7 @@
 // The selection marks on the real device (wine's Direct3D 9 on Mesa): each
 // art laid on the loopback map's flat ground, seen from straight above,
-// reads back as the development archive's ring round the point it marks.
+// reads back as the development archive's ring round the point it marks; a
+// shadow's overlay on the same ground darkens it.
 #include "AvDeviceClock.h"
 #include "GrGeoTestSupport.h"
 #include "TestWait.h"
@@ -15,6 +16,7 @@
 #include "engine/map/terrain/TrnTerrain.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvSelect.h"
+#include "sk/agentview/AvShadow.h"
 
 #include <windows.h>
 
@@ -153,6 +155,52 @@ TEST_F(SelectDevice, TheDashedRingShowsAboutHalfTheStillOneAndThePulsingRingsSho
     uint32_t inside, outside;
     Band(&inside, &outside);
     EXPECT_GT(inside + outside, 100u) << "the two pulsing rings";
+}
+
+// A blob shadow laid by the shadows' overlay on the same ground darkens it
+// under the blob and leaves it as it was further out.
+TEST_F(SelectDevice, ABlobShadowDarkensTheGroundUnderItOnly) {
+    constexpr uint32_t BLOB_TEXTURE = 9087;
+    HArchive dev = maptest::OpenDevArchiveCopy("SelectDevice");
+    ASSERT_NE(nullptr, dev);
+    grfix::WriteStream(BLOB_TEXTURE, 0, maptest::DevStream(dev, BLOB_TEXTURE, 0));
+    HandleClose(dev);
+    ASSERT_TRUE(grfix::FileOpsDone());
+    const AvShadowProcs& shadows = AvShadowDeviceProcs();
+    HGrTexture           blob = shadows.loadBlob();
+    ASSERT_NE(nullptr, blob);
+    // The green channel's mean within 8 pixels of the middle and beyond 50.
+    auto means = [this](float* in, float* out) {
+        float    sums[2] = {};
+        uint32_t counts[2] = {};
+        for (int y = 0; y < (int)SIDE; ++y)
+            for (int x = 0; x < (int)SIDE; ++x) {
+                float r = hypotf(x - 63.5f, y - 63.5f);
+                if (r < 8 || r > 50) {
+                    sums[r > 50] += (float)((pixels[y * SIDE + x] >> 8) & 0xFF);
+                    ++counts[r > 50];
+                }
+            }
+        *in = sums[0] / (float)counts[0];
+        *out = sums[1] / (float)counts[1];
+    };
+    float bareIn = 0, bareOut = 0, in = 0, out = 0;
+    Draw(0.05f);
+    means(&bareIn, &bareOut);
+    ASSERT_GT(bareIn, 20.0f) << "lit ground";
+    overlay = shadows.overlayCreate(40.0f, blob);
+    ASSERT_NE(nullptr, overlay);
+    shadows.overlayUpdate(overlay, { STAND_X, STAND_Y, 0 });
+    shadows.overlaySetColor(overlay, 0xffc0c0c0);
+    ASSERT_TRUE(TestWaitFor([&] {
+        Draw(0.05f);
+        grfix::FileOpsDone();
+        means(&in, &out);
+        return in != bareIn;
+    })) << "the shadow shows";
+    EXPECT_LT(in, 0.8f * bareIn) << "darker under the shadow";
+    EXPECT_NEAR(bareOut, out, 2.0f) << "the ground further out as it was";
+    shadows.closeTexture(blob);
 }
 
 }  // namespace

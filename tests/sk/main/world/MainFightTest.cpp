@@ -17,6 +17,9 @@ uint32_t MainFightBaseAnimation(uint32_t agent);
 void     MainFightQuietGraphics(bool on);
 uint32_t MainFightViewFlags(uint32_t agent);
 int      MainFightItemShown(uint32_t agent);
+// The codes and first two words of a character's queued and waiting
+// actions, in order.
+std::vector<std::vector<uint32_t>> MainCharViewActions(uint32_t agent);
 
 namespace {
 
@@ -182,4 +185,25 @@ TEST_F(MainFightTest, CombatMusicStartsInTheFightAndEndsAfterIt) {
     Frames(40.0f);
     EXPECT_FALSE(AvMusicGetCombat()) << "the threat is gone";
     EXPECT_FALSE(ManagerIsAlerted());
+}
+
+// The server's projectile messages: 165 launches at a point, 168 waits for
+// the arrival of the same projectile.
+TEST_F(MainFightTest, AProjectileLaunchedAtAPointAndItsArrivalReachTheCharactersQueue) {
+    constexpr uint32_t LAUNCH = 11, ARRIVAL = 12;
+    Server(CGcRecord(AGENT_MSG_SET_TIME).U32(1000));
+    Server(GcTestAgentCreate(ENEMY, SK_AGENTDEF_CHAR, 500, 500, CHAR_CLASS_MONSTER_BASE + 1));
+    ServerTime(1);
+    ASSERT_EQ(AV_TYPE_CHAR, AvGetType(ENEMY));
+    float    seconds = 0.5f;
+    uint32_t secondsWord;
+    memcpy(&secondsWord, &seconds, 4);
+    CharMsgDispatch(CGcRecord(165).U32(ENEMY).F32(700).F32(520).F32(seconds).U32(3).U32(77).U32(0).Bytes().data(),
+                    nullptr);
+    CharMsgDispatch(CGcRecord(168).U32(ENEMY).U32(77).U32(0).Bytes().data(), nullptr);
+    std::vector<std::vector<uint32_t>> actions = MainCharViewActions(ENEMY);
+    ASSERT_EQ(2u, actions.size());
+    EXPECT_EQ((std::vector<uint32_t>{ LAUNCH, 77, secondsWord }), actions[0]) << "projectile 77, 0.5 s";
+    EXPECT_EQ(ARRIVAL, actions[1][0]);
+    EXPECT_EQ(77u, actions[1][1]) << "waits for the same projectile";
 }
