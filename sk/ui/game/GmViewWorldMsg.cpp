@@ -1,0 +1,213 @@
+// The game view's screen effects (post-processing presets, death and
+// resurrection) and the notices that end as chat lines, labels or view
+// flags. Words of the records come from the game modules; values the server
+// chose (presets, features, modes) are checked before they index anything.
+#include "sk/ui/game/GmViewWorldMsg.h"
+#include "base/rtl/Log.h"
+#include "engine/services/postproc/PostProc.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharCli.h"
+#include "sk/comm/CommCli.h"
+#include "sk/const/ConstText.h"
+#include "sk/ui/UiSound.h"
+#include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmWalk.h"
+#include "sk/ui/msg/UiMsg.h"
+
+namespace {
+
+// Preset rows: brightness P0, contrast P1, glow P2..P4, tint P5, colour.
+struct Preset {
+    float    p[6];
+    uint32_t color;
+};
+const Preset s_presets[GM_SCREEN_PRESETS] = {
+    {{0.6f, 1.01f, 0.015f, 3.4f, 2.0f, 0.75f}, 0x005cff},
+    {{0.8f, 1.02f, 0.04f, 0.7576f, 1.0f, 0.0f}, 0xffffff},
+    {{0.6f, 1.01f, 0.01f, 2.5757f, 0.5f, 1.0f}, 0x439500},
+    {{0.6f, 1.01f, 0.01f, 1.7575f, 0.5f, 1.0f}, 0x7878fc},
+    {{0.8f, 1.02f, 0.04f, 1.2f, 2.0f, 1.0f}, 0x1cf0f8},
+    {{0.9f, 1.04f, 0.04f, 0.7576f, 1.0f, 0.0f}, 0xffffff},
+    {{0.7f, 1.04f, 0.02f, 1.6f, 1.0f, 0.75f}, 0x125fed},
+    {{0.6f, 1.01f, 0.01f, 0.7576f, 0.5f, 1.0f}, 0x439500},
+    {{0.6f, 1.01f, 0.01f, 0.7576f, 0.5f, 1.0f}, 0x7878fc},
+};
+
+constexpr uint32_t SOUND_DIED = 0x40D99;
+constexpr uint32_t SOUND_RESURRECTED = 0x40D9A;
+constexpr uint32_t SOUND_FLAGS = 65;
+constexpr uint32_t OPAQUE = 0xff000000;
+
+void FadeTint(float amount, uint32_t color, float saturation) {
+    PostProcFadeTint(amount, &color, saturation);
+}
+
+const GmViewScreenOps s_postProc = {
+    [] { return PostProcIsReady() != 0; },
+    PostProcFadeIn,
+    FadeTint,
+    GmViewScreenBrightness,
+    GmViewScreenGlow,
+    GmViewScreenFlash,
+    UiSoundPlayFile,
+};
+const GmViewScreenOps* s_ops = &s_postProc;
+
+// View flags of the notices.
+constexpr uint32_t FLAG_CINEMATIC_NAME = 0x20;
+constexpr uint32_t FLAG_NAME_WAITS = 0x40;
+constexpr uint32_t FLAG_PREF21_OFF = 0x80;
+
+// Hero behaviour texts: "%1 is now %2" with the mode's name.
+constexpr uint32_t TEXT_HERO_MODE = 1643;
+constexpr uint32_t TEXT_HERO_MODES[3] = {56359, 56360, 56361};
+constexpr uint32_t CHANNEL_NOTICE = 7;
+constexpr uint32_t CHANNEL_GUILD = 10;
+constexpr uint32_t CHANNEL_HERO = 11;
+constexpr uint32_t TEXT_FEATURE_GAINED = 1728;
+constexpr uint32_t UNLOCK_TYPE_NONE = 5;
+
+const uint32_t s_messages[] = {
+    UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,
+    UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,     UI_MSG_PREF_FLAG_CHANGED, UI_MSG_SHOW_LABEL,
+};
+
+void HeroModeChanged(const uint32_t* p) {
+    uint32_t agent = p[1], mode = p[3];
+    if (mode >= 3) {
+        LogMsg(2, "Hero %u: behaviour %u from the server dropped", agent, mode);
+        return;
+    }
+    CodedString name = CharCliAgentGetName(agent);
+    CommCliShowMessage(CHANNEL_HERO,
+                       TextEncode(TEXT_HERO_MODE, {TextParam(TEXT_PARAM_CODED1, name ? name : TextEncodeId(3)),
+                                                   TextParam(TEXT_PARAM_CODED1 + 1, TextEncodeId(TEXT_HERO_MODES[mode]))}));
+}
+
+void FeatureGained(uint32_t feature) {
+    if (feature >= ACCOUNT_FEATURES) {
+        LogMsg(2, "Account feature %u from the server dropped: there are %u", feature, ACCOUNT_FEATURES);
+        return;
+    }
+    uint32_t type = UiAccountFeatureToUnlockType(feature);
+    if (type == UNLOCK_TYPE_NONE)
+        return;
+    if (uint32_t count = UiAccountFeatureGetAvailable(type))
+        CommCliShowMessage(CHANNEL_GUILD,
+                           TextEncode(TEXT_FEATURE_GAINED, {TextParam(TEXT_PARAM_NUM1, count),
+                                                            TextParam(TEXT_PARAM_CODED1,
+                                                                      TextEncodeId(UiAccountFeatureGetMax(type)))}));
+}
+
+// The map name waited for the guild's name.
+void GuildKnown() {
+    uint32_t flags = GmViewGetFlags();
+    if (!(flags & FLAG_NAME_WAITS))
+        return;
+    GmViewChangeFlags(0, FLAG_NAME_WAITS);
+    if (!(flags & FLAG_CINEMATIC_NAME))
+        GmLabelShowMapName();
+}
+
+void SetFlag(uint32_t flag, bool on) { GmViewChangeFlags(on ? flag : 0, on ? 0 : flag); }
+
+void PrefFlagChanged(uint32_t pref, uint32_t value) {
+    switch (pref) {
+    case 21: SetFlag(FLAG_PREF21_OFF, !value); break;
+    case 22: GmCamSetInvertMouse(value != 0); break;
+    case 23: SetFlag(GM_VIEW_FLAG_NO_CLICK_WALK, !value); break;
+    case 66: GmWalkSetDoubleTap(value != 0); break;
+    case 89:
+    case 90:
+        SetFlag(pref == 89 ? GM_VIEW_FLAG_LABELS_ALL : GM_VIEW_FLAG_LABELS_PLAYERS, value != 0);
+        GmViewApplySelectionMask();
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void GmViewSetScreenOpsForTest(const GmViewScreenOps* ops) { s_ops = ops ? ops : &s_postProc; }
+const GmViewScreenOps& GmViewScreen() { return *s_ops; }
+
+void GmViewScreenEffect(uint32_t preset, float amount) {
+    if (!s_ops->ready())
+        return;
+    if (amount == 0.0f) {
+        s_ops->flash(1.0f);
+        return;
+    }
+    if (preset >= GM_SCREEN_PRESETS) {
+        LogMsg(2, "Screen effect %u from the server dropped: there are %u", preset, GM_SCREEN_PRESETS);
+        return;
+    }
+    const Preset& P = s_presets[preset];
+    float         t = preset ? amount * amount : amount;
+    s_ops->fadeBrightness(t * P.p[0], 1.0f + t * (P.p[1] - 1.0f));
+    s_ops->fadeTint(t * P.p[5], OPAQUE | P.color, 1.0f);
+    s_ops->glow(t * P.p[2], P.p[3], P.p[4]);
+    s_ops->fadeTime(1.0f);
+}
+
+void GmViewScreenDied(bool observing) {
+    GmCamSetModeRequest(GM_CAM_MODE_DEATH, 1);
+    if (observing)
+        return;
+    s_ops->fadeTime(4.0f);
+    s_ops->fadeTint(0.0f, OPAQUE, 0.4f);
+    s_ops->playSound(SOUND_DIED, SOUND_FLAGS);
+}
+
+void GmViewScreenResurrected(bool observing) {
+    GmCamSetModeRequest(GM_CAM_MODE_DEATH, 0);
+    GmWalkReset();
+    if (observing)
+        return;
+    s_ops->flash(1.0f);
+    s_ops->playSound(SOUND_RESURRECTED, SOUND_FLAGS);
+}
+
+const uint32_t* GmViewWorldMessages(uint32_t* count) {
+    *count = sizeof(s_messages) / sizeof(s_messages[0]);
+    return s_messages;
+}
+
+bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
+    const uint32_t* words = (const uint32_t*)param;
+    switch (msgId) {
+    case UI_MSG_SCREEN_EFFECT:
+        if (words)
+            GmViewScreenEffect(words[0], ((const float*)param)[1]);
+        return true;
+    case UI_MSG_HERO_AI_MODE_CHANGED:
+        if (words)
+            HeroModeChanged(words);
+        return true;
+    case UI_MSG_PARTY_NOTICE:
+        if (words && words[1])
+            CommCliShowMessage(CHANNEL_NOTICE, TextEncodeId(words[1]));
+        return true;
+    case UI_MSG_ACCOUNT_FEATURE_GAINED:
+        if (words)
+            FeatureGained(words[0]);
+        return true;
+    case UI_MSG_GUILD_CHANGED:
+    case UI_MSG_GUILD_LIST_RESET:
+        GuildKnown();
+        return true;
+    case UI_MSG_PREF_FLAG_CHANGED:
+        if (words)
+            PrefFlagChanged(words[0], words[1]);
+        return true;
+    case UI_MSG_SHOW_LABEL:
+        if (param)
+            GmLabelCreate(view, 0, param);
+        return true;
+    default:
+        return false;
+    }
+}

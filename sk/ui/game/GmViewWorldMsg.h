@@ -1,0 +1,43 @@
+// The game view's handling of the world's screen effects and notices: the
+// screen-effect presets, the overlay flash, the death and resurrection
+// effects, and the notices the game modules send as UI messages that end as
+// chat lines or view flags. Game thread.
+#pragma once
+#include <cstdint>
+
+// What the view asks of post-processing and the interface's sounds; tests
+// put in their own. Colours are 0xAARRGGBB.
+struct GmViewScreenOps {
+    bool (*ready)();
+    void (*fadeTime)(float seconds);
+    void (*fadeTint)(float amount, uint32_t color, float saturation);
+    void (*fadeBrightness)(float brightness, float contrast);
+    void (*glow)(float amount, float power, float scale);
+    void (*flash)(float amount);
+    void (*playSound)(uint32_t fileId, uint32_t flags);
+};
+// Null: post-processing and the interface's sounds.
+void GmViewSetScreenOpsForTest(const GmViewScreenOps* ops);
+const GmViewScreenOps& GmViewScreen();
+
+// Post-processing has no flash, brightness fade or glow yet: stand-ins.
+void GmViewScreenFlash(float amount);
+void GmViewScreenBrightness(float brightness, float contrast);
+void GmViewScreenGlow(float amount, float power, float scale);
+
+// The screen effect of preset k (0..8) at amount a: a = 0 flashes at 1;
+// else t = a^2 (a for preset 0) scales the preset's brightness, tint and
+// glow. A preset past the table (it comes from the server) is dropped with a
+// log line. Nothing while post-processing is not ready.
+constexpr uint32_t GM_SCREEN_PRESETS = 9;
+void GmViewScreenEffect(uint32_t preset, float amount);
+// The player's death darkens the screen to grey (fade time 4, saturation
+// 0.4) with its sound; a resurrection flashes with its own sound. Nothing
+// of either while observing.
+void GmViewScreenDied(bool observing);
+void GmViewScreenResurrected(bool observing);
+
+// The messages of this file the view registers, and their handling (true
+// when the message was one of them).
+const uint32_t* GmViewWorldMessages(uint32_t* count);
+bool            GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param);

@@ -1,0 +1,221 @@
+// The game view's screen effects on a recording post-processing, and its
+// notices, cinematics and centre-screen messages on a real hidden view.
+#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../pref/PrefTestSupport.h"
+#include "GmTestSelection.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/text/Text.h"
+#include "engine/services/postproc/PostProc.h"
+#include "sk/chat/Chat.h"
+#include "sk/comm/CommCli.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewWorldMsg.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Post-processing is the recorder's here.
+uint32_t PostProcIsReady() { return 0; }
+void     PostProcFadeIn(float) {}
+void     PostProcFadeTint(float, const uint32_t*, float) {}
+void GmViewScreenFlash(float) {}
+void GmViewScreenBrightness(float, float) {}
+void GmViewScreenGlow(float, float, float) {}
+// The view tests' notes of the labels, the banner and the map name.
+extern std::vector<std::string> s_hud;
+extern uint32_t                 s_mapNames;
+// The agents' input, noted with them.
+void AvDisable() { s_hud.push_back("agents off"); }
+void AvEnable() { s_hud.push_back("agents on"); }
+
+namespace {
+
+std::vector<std::string> s_screen;
+bool                     s_ready = true;
+
+std::string F(float v) {
+    char text[32];
+    snprintf(text, sizeof(text), "%.4g", (double)v);
+    return text;
+}
+
+const GmViewScreenOps s_recorder = {
+    [] { return s_ready; },
+    [](float seconds) { s_screen.push_back("time " + F(seconds)); },
+    [](float amount, uint32_t color, float saturation) {
+        char text[64];
+        snprintf(text, sizeof(text), "tint %s %08x %s", F(amount).c_str(), color, F(saturation).c_str());
+        s_screen.push_back(text);
+    },
+    [](float a, float b) { s_screen.push_back("brightness " + F(a) + " " + F(b)); },
+    [](float a, float b, float c) { s_screen.push_back("glow " + F(a) + " " + F(b) + " " + F(c)); },
+    [](float amount) { s_screen.push_back("flash " + F(amount)); },
+    [](uint32_t file, uint32_t flags) { s_screen.push_back("sound " + std::to_string(file) + " " + std::to_string(flags)); },
+};
+
+TEST(GmViewScreen, PresetsDeathAndResurrection) {
+    GmViewSetScreenOpsForTest(&s_recorder);
+    const struct {
+        uint32_t                 preset;
+        float                    amount;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, 0.5f, {"brightness 0.3 1.005", "tint 0.375 ff005cff 1", "glow 0.0075 3.4 2", "time 1"}},   // t = a
+        {2, 0.5f, {"brightness 0.15 1.003", "tint 0.25 ff439500 1", "glow 0.0025 2.576 0.5", "time 1"}},  // t = a^2
+        {5, 0.0f, {"flash 1"}},
+        {9, 0.5f, {}},   // past the table: dropped
+        {9, 0.0f, {"flash 1"}},
+    };
+    for (const auto& c : cases) {
+        s_screen.clear();
+        GmViewScreenEffect(c.preset, c.amount);
+        EXPECT_EQ(c.calls, s_screen) << c.preset << " " << c.amount;
+    }
+    s_ready = false;
+    s_screen.clear();
+    GmViewScreenEffect(1, 1.0f);
+    EXPECT_TRUE(s_screen.empty()) << "not before post-processing is ready";
+    s_ready = true;
+
+    s_screen.clear();
+    GmViewScreenDied(false);
+    GmViewScreenResurrected(false);
+    EXPECT_EQ((std::vector<std::string>{"time 4", "tint 0 ff000000 0.4", "sound 265625 65", "flash 1", "sound 265626 65"}),
+              s_screen);
+    s_screen.clear();
+    GmViewScreenDied(true);
+    GmViewScreenResurrected(true);
+    EXPECT_TRUE(s_screen.empty()) << "an observer sees nothing of it";
+    GmViewSetScreenOpsForTest(nullptr);
+}
+
+// The chat lines the view shows: channel and the broadcast, which also
+// reaches the frames (a channel-7 line is the centre-screen message).
+std::vector<uint32_t> s_channels;
+void Shown(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_SHOW_MESSAGE)
+        s_channels.push_back(((const CommChatShow*)param)->channel);
+    FrameBroadcastMsg(msgId, param, nullptr);
+}
+
+class GmViewWorldTest : public FrameTest {
+protected:
+    void SetUp() override {
+        GmTestSel() = GmTestSelection{};
+        FrameTest::SetUp();
+        PrefTestReset();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(0x01d9000000000000ull, 1000);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        GmViewSetScreenOpsForTest(&s_recorder);
+        ChatSetBroadcastProc(Shown);
+        s_screen.clear();
+        s_channels.clear();
+        s_hud.clear();
+    }
+    void TearDown() override {
+        ChatSetBroadcastProc(nullptr);
+        GmViewSetScreenOpsForTest(nullptr);
+        g_prefFake.toFrames = false;
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    static uint32_t CreateView(uint32_t connectFlags = 0) {
+        return FrameCreate(0, 0x80, 6, GmViewProc, (const void*)(uintptr_t)connectFlags, nullptr);
+    }
+    PropContext* m_context = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GmViewWorldTest, ACinematicHidesTheHudAndTheBannerShowsOnceAfterIt) {
+    uint32_t view = CreateView(1);
+    EXPECT_EQ((std::vector<std::string>{}), s_hud) << "no banner while the cinematic runs";
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset"}), s_hud);
+    EXPECT_NE(0u, GmViewGetHideMask(12) & (1u << GM_VIEW_HIDE_CINEMATIC));
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    EXPECT_EQ(0u, GmViewGetHideMask(12));
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    // A stop without its start (the view came up mid-cinematic) is harmless.
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset", "banner", "agents on", "agents off",
+                                        "labels reset", "agents on"}),
+              s_hud)
+        << "the input enabled only where the view disabled it";
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
+    uint32_t view = CreateView();
+    const wchar_t* coded = TextEncodeId(55);
+    CommChatShow other = {5, coded};
+    FrameBroadcastMsg(UI_MSG_SHOW_MESSAGE, &other, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(view, 4)) << "only channel 7 stands in the middle";
+
+    s_screen.clear();
+    uint32_t party[2] = {0, 0};
+    FrameBroadcastMsg(UI_MSG_PARTY_NOTICE, party, nullptr);
+    EXPECT_TRUE(s_channels.empty()) << "a party notice without a text";
+    party[1] = 1234;
+    FrameBroadcastMsg(UI_MSG_PARTY_NOTICE, party, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{7}), s_channels);
+    uint32_t centre = FrameGetChild(view, 4);
+    ASSERT_NE(0u, centre);
+    EXPECT_EQ((std::vector<std::string>{"sound 230194 0"}), s_screen);
+    FrameBroadcastMsg(UI_MSG_PARTY_NOTICE, party, nullptr);
+    EXPECT_FALSE(FrameIsValid(centre)) << "the next message replaces it";
+    EXPECT_NE(0u, FrameGetChild(view, 4));
+
+    // Behaviours 0..2 are named; another from the server is dropped.
+    s_channels.clear();
+    uint32_t hero[4] = {0, 7, 0, 1};
+    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, hero, nullptr);
+    hero[3] = 3;
+    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, hero, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{11}), s_channels);
+
+    // Features: past the 132 dropped, type 5 quiet, else the count on channel 10.
+    s_channels.clear();
+    for (uint32_t feature : {132u, 7u, 3u})
+        FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_GAINED, &feature, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{10}), s_channels);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, PreferencesAndTheGuildSetTheViewFlags) {
+    uint32_t view = CreateView();
+    g_prefFake.toFrames = true;
+    PrefSetFlag(23, 0);
+    PrefSetFlag(21, 0);
+    EXPECT_EQ(GM_VIEW_FLAG_NO_CLICK_WALK | 0x80u, GmViewGetFlags() & (GM_VIEW_FLAG_NO_CLICK_WALK | 0x80u));
+    PrefSetFlag(23, 1);
+    PrefSetFlag(21, 1);
+    EXPECT_EQ(0u, GmViewGetFlags() & (GM_VIEW_FLAG_NO_CLICK_WALK | 0x80u));
+    PrefSetFlag(89, 1);
+    EXPECT_NE(0u, GmViewGetFlags() & GM_VIEW_FLAG_LABELS_ALL);
+    EXPECT_EQ(GmViewSelectionMask(GmViewGetFlags(), GmViewInputMapKind() == 1, false), GmTestSel().nameTagMask);
+    PrefSetFlag(89, 0);
+
+    // The map name that waited for the guild shows once.
+    GmViewChangeFlags(0x40, 0);
+    s_mapNames = 0;
+    FrameBroadcastMsg(UI_MSG_GUILD_CHANGED, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_GUILD_LIST_RESET, nullptr, nullptr);
+    EXPECT_EQ(1u, s_mapNames);
+    EXPECT_EQ(0u, GmViewGetFlags() & 0x40);
+    FrameDestroy(view);
+}
