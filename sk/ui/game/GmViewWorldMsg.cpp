@@ -3,7 +3,10 @@
 // flags. Words of the records come from the game modules; values the server
 // chose (presets, features, modes) are checked before they index anything.
 #include "sk/ui/game/GmViewWorldMsg.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
+#include "engine/frame/Frame.h"
+#include "engine/gr/Gr.h"
 #include "engine/services/postproc/PostProc.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
@@ -73,7 +76,50 @@ constexpr uint32_t UNLOCK_TYPE_NONE = 5;
 const uint32_t s_messages[] = {
     UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,
     UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,     UI_MSG_PREF_FLAG_CHANGED, UI_MSG_SHOW_LABEL,
+    UI_MSG_SHOW_OVERLAY,
 };
+
+// The overlay flash: the whole view in the record's colour {ARGB, ...},
+// from half opacity to nothing in a quarter second, then gone.
+constexpr uint32_t CHILD_OVERLAY = 9;
+constexpr float    OVERLAY_OPACITY = 0.5f;
+constexpr float    OVERLAY_SECONDS = 0.25f;
+
+uint32_t OverlayProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE: {
+        const uint32_t* record = param ? *(const uint32_t* const*)param : nullptr;
+        FrameSetUserValue(hdr->frameId, record ? record[0] : 0xffffffffu);
+        FrameSetMouseFlags(hdr->frameId, 0, ~0u);
+        return 1;
+    }
+    case FRAME_MSG_PAINT:
+        if (const FramePaintMsg* paint = (const FramePaintMsg*)param) {
+            HGrModel model = nullptr;
+            FrameAddColorRect(hdr->frameId, 0, 0, paint->frame, 0, &model);
+            if (model) {
+                uint32_t color = (uint32_t)FrameGetUserValue(hdr->frameId);
+                GrModelSetColor(model, &color);
+                HandleClose(model);
+            }
+        }
+        return 1;
+    default: break;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+void ShowOverlay(uint32_t view, const void* record) {
+    if (uint32_t old = FrameGetChild(view, CHILD_OVERLAY))
+        FrameDestroy(old);
+    uint32_t overlay = FrameCreate(view, FRAME_STYLE_FILL_PARENT, CHILD_OVERLAY, OverlayProc, record, L"Overlay");
+    if (!FrameIsValid(overlay)) {
+        LogMsg(2, "Game view: no overlay");
+        return;
+    }
+    FrameSetLayer(overlay, 1);
+    FrameFade(overlay, OVERLAY_OPACITY, 0.0f, OVERLAY_SECONDS, FRAME_FADE_DESTROY);
+}
 
 void HeroModeChanged(const uint32_t* p) {
     uint32_t agent = p[1], mode = p[3];
@@ -202,6 +248,10 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_PREF_FLAG_CHANGED:
         if (words)
             PrefFlagChanged(words[0], words[1]);
+        return true;
+    case UI_MSG_SHOW_OVERLAY:
+        if (param)
+            ShowOverlay(view, param);
         return true;
     case UI_MSG_SHOW_LABEL:
         if (param)

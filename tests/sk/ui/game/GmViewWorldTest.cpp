@@ -193,6 +193,15 @@ TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
     for (uint32_t feature : {132u, 7u, 3u})
         FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_GAINED, &feature, nullptr);
     EXPECT_EQ((std::vector<uint32_t>{10}), s_channels);
+
+    // An overlay flash replaces the one before it and fades out.
+    uint32_t flash[2] = {0xffff8080, 1};
+    FrameBroadcastMsg(UI_MSG_SHOW_OVERLAY, flash, nullptr);
+    uint32_t overlay = FrameGetChild(view, 9);
+    ASSERT_NE(0u, overlay);
+    FrameBroadcastMsg(UI_MSG_SHOW_OVERLAY, flash, nullptr);
+    EXPECT_FALSE(FrameIsValid(overlay));
+    EXPECT_NE(0u, FrameGetChild(view, 9));
     FrameDestroy(view);
 }
 
