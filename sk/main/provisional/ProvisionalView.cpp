@@ -74,3 +74,18 @@ uint32_t UiAccountFeatureGetMax(uint32_t) { return 0; }
 void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
+
+// --- The queued frames of the dialogue, hint and notice queues ------------------------------
+
+uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmNpcDialogueItemProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmHintItemProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmNotifyItemProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}

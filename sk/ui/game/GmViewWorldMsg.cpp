@@ -12,6 +12,8 @@
 #include "sk/char/CharCli.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstText.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
@@ -76,8 +78,77 @@ constexpr uint32_t UNLOCK_TYPE_NONE = 5;
 const uint32_t s_messages[] = {
     UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,
     UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,     UI_MSG_PREF_FLAG_CHANGED, UI_MSG_SHOW_LABEL,
-    UI_MSG_SHOW_OVERLAY,
+    UI_MSG_SHOW_OVERLAY,        UI_MSG_NPC_DIALOGUE,         UI_MSG_HINT,         UI_MSG_HINT_REMOVE,
+    UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE,
 };
+
+// The queues of the view's children.
+constexpr uint32_t CHILD_CHAT = 12;
+constexpr uint32_t CHILD_NPC_DIALOGUE_1 = 92;
+constexpr uint32_t CHILD_NPC_DIALOGUE_2 = 93;
+constexpr uint32_t CHILD_HINT = 95;
+constexpr uint32_t CHILD_NOTIFY = 96;
+constexpr uint32_t CHAT_MSG_FORWARD = 75;
+constexpr uint32_t TEXT_QUEST_NOTICE = 1735;
+
+bool CustomisedAway(uint32_t code) { return (GmViewGetHideMask(code) & (1u << GM_VIEW_HIDE_CUSTOMISE)) != 0; }
+
+void Enqueue(uint32_t queue, uint32_t styles, FrameProc proc, uint32_t code, const void* record) {
+    UiFrameQueueEnqueue item = {styles, proc, code, record};
+    uint32_t            child = 0;
+    FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_ENQUEUE, &item, &child);
+}
+
+void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
+    uint32_t code = m.primary ? CHILD_NPC_DIALOGUE_1 : CHILD_NPC_DIALOGUE_2;
+    if (CustomisedAway(code)) {
+        CommChatFromName line = {CHANNEL_HERO, m.text, m.name, nullptr, m.agent, 0};
+        FrameBroadcastMsg(UI_MSG_CHAT_FROM_NAME, &line, nullptr);
+        return;
+    }
+    uint32_t queue = FrameGetChild(view, code);
+    if (!queue) {
+        LogMsg(2, "Game view: NPC line of agent %u dropped: no dialogue queue %u", m.agent, code);
+        return;
+    }
+    Enqueue(queue, m.primary ? 0 : UI_FRAME_QUEUE_STYLE_TRANSIENT, GmNpcDialogueItemProc, m.agent, &m);
+}
+
+// The hint queue, unless customised away; a missing one is logged.
+uint32_t HintQueue(uint32_t view, uint32_t hint) {
+    if (CustomisedAway(CHILD_HINT))
+        return 0;
+    uint32_t queue = FrameGetChild(view, CHILD_HINT);
+    if (!queue)
+        LogMsg(2, "Game view: hint %u dropped: no hint queue", hint);
+    return queue;
+}
+
+void Hint(uint32_t view, const uint32_t* record, bool remove) {
+    uint32_t hint = record[0], queue = HintQueue(view, hint);
+    if (!queue)
+        return;
+    if (remove) {
+        FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_DEQUEUE, &hint, nullptr);
+        return;
+    }
+    uint32_t held = 0;
+    FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_GET, &hint, &held);
+    if (!held)
+        Enqueue(queue, 0, GmHintItemProc, hint, record);
+}
+
+void QuestNotice(uint32_t quest) {
+    const CharClient::Challenge* q = CharCliQuestGet(quest);
+    if (!q || !q->name.IsSet() || !q->name.Get()[0])
+        return;
+    if (!TextValidateCoded(q->name.Get())) {
+        LogMsg(2, "Game view: quest %u's name is no coded text", quest);
+        return;
+    }
+    CodedString notice = TextEncode(TEXT_QUEST_NOTICE, {TextParam(TEXT_PARAM_CODED1, q->name.Get())});
+    FrameBroadcastMsg(UI_MSG_NOTIFY_TEXT, (void*)notice, nullptr);
+}
 
 // The overlay flash: the whole view in the record's colour {ARGB, ...},
 // from half opacity to nothing in a quarter second, then gone.
@@ -252,6 +323,27 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_SHOW_OVERLAY:
         if (param)
             ShowOverlay(view, param);
+        return true;
+    case UI_MSG_NPC_DIALOGUE:
+        if (param)
+            NpcDialogue(view, *(const GmNpcDialogueMsg*)param);
+        return true;
+    case UI_MSG_HINT:
+    case UI_MSG_HINT_REMOVE:
+        if (words)
+            Hint(view, words, msgId == UI_MSG_HINT_REMOVE);
+        return true;
+    case UI_MSG_NOTIFY_TEXT:
+        if (uint32_t queue = param ? FrameGetChild(view, CHILD_NOTIFY) : 0)
+            Enqueue(queue, 0, GmNotifyItemProc, 0, param);
+        return true;
+    case UI_MSG_CHAT_FORWARD:
+        if (uint32_t chat = FrameGetChild(view, CHILD_CHAT))
+            FrameSendMsg(chat, CHAT_MSG_FORWARD, (void*)param, nullptr);
+        return true;
+    case UI_MSG_QUEST_NOTICE:
+        if (words)
+            QuestNotice(words[0]);
         return true;
     case UI_MSG_SHOW_LABEL:
         if (param)

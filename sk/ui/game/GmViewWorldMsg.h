@@ -3,6 +3,9 @@
 // effects, and the notices the game modules send as UI messages that end as
 // chat lines or view flags. Game thread.
 #pragma once
+#include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
+
 #include <cstdint>
 
 // What the view asks of post-processing and the interface's sounds; tests
@@ -36,6 +39,23 @@ void GmViewScreenEffect(uint32_t preset, float amount);
 // of either while observing.
 void GmViewScreenDied(bool observing);
 void GmViewScreenResurrected(bool observing);
+
+// An NPC's line for the dialogue queues ("NpcDialogue1", child 92, when
+// primary, else "NpcDialogue2", 93). While its queue is hidden by the HUD
+// customisation the line goes to the chat (channel 11, with its bubble).
+struct GmNpcDialogueMsg {
+    uint32_t    agent;
+    CodedString name;
+    CodedString text;
+    uint32_t    word3;
+    uint32_t    primary;
+};
+// UI_MSG_NOTIFY_TEXT's record is the coded text itself.
+// The frames the dialogue, hint and notice queues show (create parameter:
+// the message record) come with their screens: stand-ins.
+uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The messages of this file the view registers, and their handling (true
 // when the message was one of them).

@@ -13,6 +13,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -29,6 +30,10 @@ void     PostProcFadeTint(float, const uint32_t*, float) {}
 void GmViewScreenFlash(float) {}
 void GmViewScreenBrightness(float, float) {}
 void GmViewScreenGlow(float, float, float) {}
+// The queued frames are named by their procedures.
+uint32_t GmNpcDialogueItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
+uint32_t GmHintItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
+uint32_t GmNotifyItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 // The view tests' notes of the labels, the banner and the map name.
 extern std::vector<std::string> s_hud;
 extern uint32_t                 s_mapNames;
@@ -104,6 +109,37 @@ void Shown(uint32_t msgId, void* param) {
     if (msgId == UI_MSG_SHOW_MESSAGE)
         s_channels.push_back(((const CommChatShow*)param)->channel);
     FrameBroadcastMsg(msgId, param, nullptr);
+}
+
+// A queue in the place of a view's child: what it was asked, one line each
+// ("enqueue CODE STYLES PROC", "dequeue CODE", "chat"); it holds hint 5.
+std::vector<std::string> s_queued;
+std::string ProcName(FrameProc proc) {
+    return proc == GmNpcDialogueItemProc ? "npc" : proc == GmHintItemProc ? "hint" : proc == GmNotifyItemProc ? "notify" : "?";
+}
+uint32_t QueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const uint32_t code = hdr->frameId ? FrameGetChildCode(hdr->frameId) : 0;
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE: FrameRegisterMsg(hdr->frameId, UI_MSG_CHAT_FROM_NAME); return 0;
+    case FRAME_MSG_DESTROY: FrameUnregisterMsg(hdr->frameId, UI_MSG_CHAT_FROM_NAME); return 0;
+    case UI_FRAME_QUEUE_MSG_ENQUEUE: {
+        const UiFrameQueueEnqueue* e = (const UiFrameQueueEnqueue*)param;
+        s_queued.push_back(std::to_string(code) + " enqueue " + std::to_string(e->childCode) + " " +
+                           std::to_string(e->styles) + " " + ProcName(e->proc));
+        return 0;
+    }
+    case UI_FRAME_QUEUE_MSG_DEQUEUE: s_queued.push_back(std::to_string(code) + " dequeue " + std::to_string(*(const uint32_t*)param)); return 0;
+    case UI_FRAME_QUEUE_MSG_GET:
+        *(uint32_t*)result = *(const uint32_t*)param == 5 ? 77 : 0;
+        return 0;
+    case UI_MSG_CHAT_FROM_NAME:
+        if (code == 92)
+            s_queued.push_back("chat " + std::to_string(((const CommChatFromName*)param)->channel) + " agent " +
+                               std::to_string(((const CommChatFromName*)param)->agent));
+        return 0;
+    default: break;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
 class GmViewWorldTest : public FrameTest {
@@ -226,5 +262,37 @@ TEST_F(GmViewWorldTest, PreferencesAndTheGuildSetTheViewFlags) {
     FrameBroadcastMsg(UI_MSG_GUILD_LIST_RESET, nullptr, nullptr);
     EXPECT_EQ(1u, s_mapNames);
     EXPECT_EQ(0u, GmViewGetFlags() & 0x40);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, NpcLinesHintsAndNoticesGoToTheirQueues) {
+    uint32_t view = CreateView();
+    for (uint32_t code : {92u, 93u, 95u, 96u}) {
+        if (uint32_t old = FrameGetChild(view, code))
+            FrameDestroy(old);
+        if (code != 93)   // the second dialogue queue is missing
+            FrameCreate(view, 0, code, QueueProc, nullptr, nullptr);
+    }
+    s_queued.clear();
+    const wchar_t* text = TextEncodeId(55);
+    GmNpcDialogueMsg primary = {40, text, text, 0, 1}, secondary = {41, text, text, 0, 0};
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &primary, nullptr);
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &secondary, nullptr);   // no queue: dropped
+    uint32_t hint[2] = {5, 0}, other[2] = {6, 0};
+    FrameBroadcastMsg(UI_MSG_HINT, hint, nullptr);    // held already
+    FrameBroadcastMsg(UI_MSG_HINT, other, nullptr);
+    FrameBroadcastMsg(UI_MSG_HINT_REMOVE, hint, nullptr);
+    FrameBroadcastMsg(UI_MSG_NOTIFY_TEXT, (void*)text, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"92 enqueue 40 0 npc", "95 enqueue 6 0 hint", "95 dequeue 5", "96 enqueue 0 0 notify"}),
+              s_queued);
+
+    // Customised away: the NPC's line goes to the chat, hints go nowhere.
+    s_queued.clear();
+    GmViewSetHidden(view, 92, false, GM_VIEW_HIDE_CUSTOMISE);
+    GmViewSetHidden(view, 95, false, GM_VIEW_HIDE_CUSTOMISE);
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &primary, nullptr);
+    FrameBroadcastMsg(UI_MSG_HINT, other, nullptr);
+    FrameBroadcastMsg(UI_MSG_HINT_REMOVE, other, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"chat 11 agent 40"}), s_queued);
     FrameDestroy(view);
 }
