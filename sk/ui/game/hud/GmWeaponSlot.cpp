@@ -16,6 +16,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/UiIcon.h"
+#include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
@@ -52,21 +53,11 @@ struct Slot {
     }
 };
 
-HGrMaterial IconMaterial(uint32_t item) {
-    HGrTexture texture = item ? UiIconGetItemTexture(item) : nullptr;
-    if (!texture)
-        return nullptr;
-    uint32_t    texOp = 0, layerFlags = 0;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
-    HandleCloseSafe(texture);
-    return material;
-}
-
 void ReadItems(Slot* s) {
     s->DropIcons();
     ItemCliGetEquipSetItems(s->set, s->items);
     for (uint32_t i = 0; i < 2; ++i)
-        s->icons[i] = IconMaterial(s->items[i]);
+        s->icons[i] = s->items[i] ? AtTextureMaterial(UiIconGetItemTexture(s->items[i])) : nullptr;
     FrameClearContent(s->frame);
 }
 
