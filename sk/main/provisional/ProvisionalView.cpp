@@ -89,3 +89,7 @@ uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmNotifyItemProc");
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
+uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmUnlockItemProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}

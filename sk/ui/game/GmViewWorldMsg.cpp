@@ -79,7 +79,8 @@ const uint32_t s_messages[] = {
     UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,
     UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,     UI_MSG_PREF_FLAG_CHANGED, UI_MSG_SHOW_LABEL,
     UI_MSG_SHOW_OVERLAY,        UI_MSG_NPC_DIALOGUE,         UI_MSG_HINT,         UI_MSG_HINT_REMOVE,
-    UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE,
+    UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
+    UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT,
 };
 
 // The queues of the view's children.
@@ -90,6 +91,9 @@ constexpr uint32_t CHILD_HINT = 95;
 constexpr uint32_t CHILD_NOTIFY = 96;
 constexpr uint32_t CHAT_MSG_FORWARD = 75;
 constexpr uint32_t TEXT_QUEST_NOTICE = 1735;
+constexpr uint32_t CHILD_UNLOCK = 97;
+constexpr uint32_t UNLOCK_QUEUE_STYLES = 0x1000;
+constexpr uint32_t UNLOCK_QUEUE_PRIORITY = 1;
 
 bool CustomisedAway(uint32_t code) { return (GmViewGetHideMask(code) & (1u << GM_VIEW_HIDE_CUSTOMISE)) != 0; }
 
@@ -136,6 +140,19 @@ void Hint(uint32_t view, const uint32_t* record, bool remove) {
     FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_GET, &hint, &held);
     if (!held)
         Enqueue(queue, 0, GmHintItemProc, hint, record);
+}
+
+void UnlockNotice(uint32_t view, uint32_t kind, const void* record) {
+    uint32_t queue = FrameGetChild(view, CHILD_UNLOCK);
+    if (!queue) {
+        queue = FrameCreate(view, UNLOCK_QUEUE_STYLES, CHILD_UNLOCK, UiFrameQueueProc,
+                            (const void*)(uintptr_t)UNLOCK_QUEUE_PRIORITY, L"UnlockBlurb");
+        if (!FrameIsValid(queue))
+            return;
+        FrameApplyForm(view, L"GmView-Popup");
+    }
+    GmUnlockNotice notice = {kind, record};
+    Enqueue(queue, 0, GmUnlockItemProc, 0, &notice);
 }
 
 void QuestNotice(uint32_t quest) {
@@ -344,6 +361,16 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_QUEST_NOTICE:
         if (words)
             QuestNotice(words[0]);
+        return true;
+    case UI_MSG_UNLOCK_NOTICE_HERO:
+        if (words && words[1])
+            UnlockNotice(view, 2, param);
+        return true;
+    case UI_MSG_UNLOCK_NOTICE_SKILL:
+    case UI_MSG_UNLOCK_NOTICE_ITEM:
+    case UI_MSG_UNLOCK_NOTICE_ACCOUNT:
+        if (param)
+            UnlockNotice(view, msgId == UI_MSG_UNLOCK_NOTICE_SKILL ? 0 : msgId == UI_MSG_UNLOCK_NOTICE_ITEM ? 1 : 3, param);
         return true;
     case UI_MSG_SHOW_LABEL:
         if (param)

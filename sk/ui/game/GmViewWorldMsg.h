@@ -56,6 +56,14 @@ struct GmNpcDialogueMsg {
 uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The unlock notices (skill, item, hero, account: kinds 0..3) queue in
+// "UnlockBlurb" (child 97, made when missing) with this create parameter,
+// which lives for the queueing: the frame copies what it keeps.
+struct GmUnlockNotice {
+    uint32_t    kind;
+    const void* record;
+};
+uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The messages of this file the view registers, and their handling (true
 // when the message was one of them).

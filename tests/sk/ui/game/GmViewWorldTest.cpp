@@ -34,6 +34,13 @@ void GmViewScreenGlow(float, float, float) {}
 uint32_t GmNpcDialogueItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 uint32_t GmHintItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 uint32_t GmNotifyItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
+// An unlock notice notes its kind when it is made.
+std::vector<uint32_t> s_unlocks;
+uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE && param)
+        s_unlocks.push_back((*(const GmUnlockNotice* const*)param)->kind);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 // The view tests' notes of the labels, the banner and the map name.
 extern std::vector<std::string> s_hud;
 extern uint32_t                 s_mapNames;
@@ -294,5 +301,24 @@ TEST_F(GmViewWorldTest, NpcLinesHintsAndNoticesGoToTheirQueues) {
     FrameBroadcastMsg(UI_MSG_HINT, other, nullptr);
     FrameBroadcastMsg(UI_MSG_HINT_REMOVE, other, nullptr);
     EXPECT_EQ((std::vector<std::string>{"chat 11 agent 40"}), s_queued);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, UnlockNoticesQueueInTheirBlurb) {
+    uint32_t view = CreateView();
+    s_unlocks.clear();
+    EXPECT_EQ(0u, FrameGetChild(view, 97));
+    uint32_t hero[2] = {3, 0}, heroShown[2] = {3, 1}, item[2] = {9, 0};
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, hero, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(view, 97)) << "a hero notice without its word shows nothing";
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ITEM, item, nullptr);
+    uint32_t blurb = FrameGetChild(view, 97);
+    ASSERT_NE(0u, blurb);
+    EXPECT_TRUE(FrameHasClass(blurb, UiFrameQueueProc));
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, heroShown, nullptr);
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ACCOUNT, item, nullptr);
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_SKILL, item, nullptr);
+    EXPECT_EQ(blurb, FrameGetChild(view, 97)) << "one blurb for all";
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 0}), s_unlocks);
     FrameDestroy(view);
 }
