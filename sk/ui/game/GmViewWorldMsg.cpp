@@ -13,6 +13,8 @@
 #include "sk/comm/CommCli.h"
 #include "sk/const/ConstText.h"
 #include "sk/char/CharCliTypes.h"
+#include "sk/char/cli/ChCliModules.h"
+#include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/game/GmCam.h"
@@ -76,7 +78,7 @@ constexpr uint32_t TEXT_FEATURE_GAINED = 1728;
 constexpr uint32_t UNLOCK_TYPE_NONE = 5;
 
 const uint32_t s_messages[] = {
-    UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,
+    UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_HERO_ACTIVATED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,
     UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,     UI_MSG_PREF_FLAG_CHANGED, UI_MSG_SHOW_LABEL,
     UI_MSG_SHOW_OVERLAY,        UI_MSG_NPC_DIALOGUE,         UI_MSG_HINT,         UI_MSG_HINT_REMOVE,
     UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
@@ -209,8 +211,8 @@ void ShowOverlay(uint32_t view, const void* record) {
     FrameFade(overlay, OVERLAY_OPACITY, 0.0f, OVERLAY_SECONDS, FRAME_FADE_DESTROY);
 }
 
-void HeroModeChanged(const uint32_t* p) {
-    uint32_t agent = p[1], mode = p[3];
+void HeroModeChanged(const CharClient::HeroActive& hero) {
+    uint32_t agent = hero.agent, mode = hero.aiMode;
     if (mode >= 3) {
         LogMsg(2, "Hero %u: behaviour %u from the server dropped", agent, mode);
         return;
@@ -219,6 +221,21 @@ void HeroModeChanged(const uint32_t* p) {
     CommCliShowMessage(CHANNEL_HERO,
                        TextEncode(TEXT_HERO_MODE, {TextParam(TEXT_PARAM_CODED1, name ? name : TextEncodeId(3)),
                                                    TextParam(TEXT_PARAM_CODED1 + 1, TextEncodeId(TEXT_HERO_MODES[mode]))}));
+}
+
+// An activated hero is named when its attribute points wait; the kind-16
+// hero brings its hint in the missions that want it.
+constexpr uint32_t HERO_HINT_KIND = 16;
+constexpr uint32_t MISSION_FLAG_HERO_HINT = 0x40000;
+constexpr uint32_t TEXT_HERO_HINT = 82876;
+constexpr uint32_t TEXT_HERO_HINT_BODY = 82779;
+
+void HeroActivated(const CharClient::HeroActive& hero) {
+    const CharClient::HeroData* data = CharCliHeroGetData(hero.hero);
+    GmViewReportHeroAttributes(hero.agent, data ? data->name : nullptr);
+    if (hero.hero == HERO_HINT_KIND && (GmViewGetMissionFlags() & MISSION_FLAG_HERO_HINT))
+        CommCliShowMessage(CHANNEL_GUILD,
+                           TextEncode(TEXT_HERO_HINT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_HERO_HINT_BODY))}));
 }
 
 void FeatureGained(uint32_t feature) {
@@ -318,8 +335,12 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
             GmViewScreenEffect(words[0], ((const float*)param)[1]);
         return true;
     case UI_MSG_HERO_AI_MODE_CHANGED:
-        if (words)
-            HeroModeChanged(words);
+        if (param)
+            HeroModeChanged(*(const CharClient::HeroActive*)param);
+        return true;
+    case UI_MSG_HERO_ACTIVATED:
+        if (param)
+            HeroActivated(*(const CharClient::HeroActive*)param);
         return true;
     case UI_MSG_PARTY_NOTICE:
         if (words && words[1])

@@ -8,6 +8,7 @@
 #include "base/rtl/Time.h"
 #include "engine/text/Text.h"
 #include "engine/services/postproc/PostProc.h"
+#include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/pref/Pref.h"
@@ -225,10 +226,12 @@ TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
 
     // Behaviours 0..2 are named; another from the server is dropped.
     s_channels.clear();
-    uint32_t hero[4] = {0, 7, 0, 1};
-    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, hero, nullptr);
-    hero[3] = 3;
-    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, hero, nullptr);
+    CharClient::HeroActive hero = {};
+    hero.agent = 7;
+    hero.aiMode = 1;
+    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, &hero, nullptr);
+    hero.aiMode = 3;
+    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, &hero, nullptr);
     EXPECT_EQ((std::vector<uint32_t>{11}), s_channels);
 
     // Features: past the 132 dropped, type 5 quiet, else the count on channel 10.
