@@ -11,6 +11,7 @@
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/comm/CommCli.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstText.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/char/cli/ChCliModules.h"
@@ -238,6 +239,33 @@ void HeroActivated(const CharClient::HeroActive& hero) {
                            TextEncode(TEXT_HERO_HINT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_HERO_HINT_BODY))}));
 }
 
+// The skill log's lines.
+constexpr uint32_t TEXT_LITERAL = 8;   // "%str1%"
+constexpr uint32_t CHANNEL_SKILL_LOG = 5;
+const uint32_t     s_skillLog[] = {UI_MSG_SKILL_CANCELED, UI_MSG_SKILL_EXECUTED, UI_MSG_SKILL_USED,
+                                   UI_MSG_SKILL_INTERRUPTED, UI_MSG_SKILL_WARMING_UP};
+const wchar_t* const s_skillLogVerbs[] = {L" canceled ", L" executed ", L" used ", L" was interrupted while using ",
+                                          L" is warming up "};
+
+bool SkillLog(uint32_t msgId, const uint32_t* p) {
+    for (uint32_t i = 0; i < sizeof(s_skillLog) / sizeof(s_skillLog[0]); ++i) {
+        if (s_skillLog[i] != msgId)
+            continue;
+        uint32_t agent = p[0], skill = p[1];
+        if (skill >= CONST_SKILLS) {
+            LogMsg(2, "Skill log: skill %u of agent %u dropped", skill, agent);
+            return true;
+        }
+        CodedString name = CharCliAgentGetName(agent);
+        CodedString line = TextEncodeAppend(name ? name : TextEncodeId(3), TEXT_LITERAL,
+                                            {TextParam(TEXT_PARAM_STR1, s_skillLogVerbs[i])});
+        line = TextEncodeAppendId(line, ConstSkillGetData(skill)->nameText);
+        CommCliShowMessage(CHANNEL_SKILL_LOG, line);
+        return true;
+    }
+    return false;
+}
+
 void FeatureGained(uint32_t feature) {
     if (feature >= ACCOUNT_FEATURES) {
         LogMsg(2, "Account feature %u from the server dropped: there are %u", feature, ACCOUNT_FEATURES);
@@ -281,6 +309,11 @@ void PrefFlagChanged(uint32_t pref, uint32_t value) {
 }
 
 }  // namespace
+
+void GmViewSetSkillLog(uint32_t view, bool on) {
+    for (uint32_t msg : s_skillLog)
+        on ? FrameRegisterMsg(view, msg) : FrameUnregisterMsg(view, msg);
+}
 
 void GmViewSetScreenOpsForTest(const GmViewScreenOps* ops) { s_ops = ops ? ops : &s_postProc; }
 const GmViewScreenOps& GmViewScreen() { return *s_ops; }
@@ -398,6 +431,6 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
             GmLabelCreate(view, 0, param);
         return true;
     default:
-        return false;
+        return words && SkillLog(msgId, words);
     }
 }

@@ -65,6 +65,11 @@ struct GmUnlockNotice {
 };
 uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// The game masters' skill log: while on, every skill an agent cancels,
+// executes, uses, is interrupted in or warms up is told on channel 5 ("NAME
+// used SKILL"). A skill past the table is dropped with a log line.
+void GmViewSetSkillLog(uint32_t view, bool on);
+
 // The messages of this file the view registers, and their handling (true
 // when the message was one of them).
 const uint32_t* GmViewWorldMessages(uint32_t* count);

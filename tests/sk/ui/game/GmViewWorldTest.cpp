@@ -234,6 +234,18 @@ TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
     FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, &hero, nullptr);
     EXPECT_EQ((std::vector<uint32_t>{11}), s_channels);
 
+    // The game masters' skill log, only while on; a skill past the table is dropped.
+    s_channels.clear();
+    uint32_t used[2] = {7, 1}, beyond[2] = {7, 999999};
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    GmViewSetSkillLog(view, true);
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    FrameBroadcastMsg(UI_MSG_SKILL_WARMING_UP, used, nullptr);
+    FrameBroadcastMsg(UI_MSG_SKILL_CANCELED, beyond, nullptr);
+    GmViewSetSkillLog(view, false);
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{5, 5}), s_channels);
+
     // Features: past the 132 dropped, type 5 quiet, else the count on channel 10.
     s_channels.clear();
     for (uint32_t feature : {132u, 7u, 3u})
