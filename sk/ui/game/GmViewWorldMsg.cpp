@@ -16,6 +16,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/char/cli/ChCliModules.h"
 #include "sk/ui/game/GmViewReports.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/game/GmCam.h"
@@ -83,8 +84,9 @@ const uint32_t s_messages[] = {
     UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,     UI_MSG_PREF_FLAG_CHANGED, UI_MSG_SHOW_LABEL,
     UI_MSG_SHOW_OVERLAY,        UI_MSG_NPC_DIALOGUE,         UI_MSG_HINT,         UI_MSG_HINT_REMOVE,
     UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
-    UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT,
+    UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT, UI_MSG_PARTY_SEARCH_NOTICE,
 };
+constexpr uint32_t TEXT_SEARCH_NOTICE = 57793;
 
 // The queues of the view's children.
 constexpr uint32_t CHILD_CHAT = 12;
@@ -425,6 +427,15 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_UNLOCK_NOTICE_ACCOUNT:
         if (param)
             UnlockNotice(view, msgId == UI_MSG_UNLOCK_NOTICE_SKILL ? 0 : msgId == UI_MSG_UNLOCK_NOTICE_ITEM ? 1 : 3, param);
+        return true;
+    case UI_MSG_PARTY_SEARCH_NOTICE:
+        if (words) {
+            const PartyCliSearchListing* party = PartyCliSearchGetParty(words[0]);
+            if (!party || !party->name)
+                LogMsg(2, "Game view: notice of search party %u dropped: no such party", words[0]);
+            else
+                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->name)}));
+        }
         return true;
     case UI_MSG_SHOW_LABEL:
         if (param)

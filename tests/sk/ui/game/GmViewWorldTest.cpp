@@ -251,6 +251,9 @@ TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
     for (uint32_t feature : {132u, 7u, 3u})
         FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_GAINED, &feature, nullptr);
     EXPECT_EQ((std::vector<uint32_t>{10}), s_channels);
+    uint32_t search = 12;
+    FrameBroadcastMsg(UI_MSG_PARTY_SEARCH_NOTICE, &search, nullptr);
+    EXPECT_EQ(1u, s_channels.size()) << "an unknown search party is dropped";
 
     // An overlay flash replaces the one before it and fades out.
     uint32_t flash[2] = {0xffff8080, 1};
