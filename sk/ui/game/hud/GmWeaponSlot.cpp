@@ -201,6 +201,7 @@ uint32_t GmWeaponSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
         FrameSetUserValue(hdr->frameId, (uintptr_t)s);
         FrameSetLayer(hdr->frameId, s->active ? 1 : 0);
         FrameSetMouseFlags(hdr->frameId, 8, 0);
+        FrameSetTooltipStyle(hdr->frameId, 10, 3, FramePoint{0, 0});
         for (uint32_t msg : s_messages)
             FrameRegisterMsg(hdr->frameId, msg);
         ReadItems(s);
