@@ -6,7 +6,8 @@
 // kept by the character client yet. The skill windows' type texts, the map name label and the
 // help guide come with their screens; so do the floating labels, the match
 // banner and the account feature counts. Post-processing has no flash,
-// brightness fade or glow yet.
+// brightness fade or glow yet. The frames the NPC-dialogue, hint, notice
+// and unlock queues show come with their screens.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "sk/agentview/AgentView.h"
@@ -77,19 +78,25 @@ void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
 // --- The queued frames of the dialogue, hint and notice queues ------------------------------
 
+namespace {
+uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+}  // namespace
+
 uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmNpcDialogueItemProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return EmptyFrame(hdr, param, result);
 }
 uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmHintItemProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return EmptyFrame(hdr, param, result);
 }
 uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmNotifyItemProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return EmptyFrame(hdr, param, result);
 }
 uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmUnlockItemProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return EmptyFrame(hdr, param, result);
 }
