@@ -1994,6 +1994,53 @@ def creation_art():
 ENTRIES += creation_art()
 
 
+# The weapon bar (sk/ui/game/hud/GmWeaponBar.h): the slot's background, 128 x
+# 64 (the slot's frame on the left half, the active slot's gold highlight on
+# the right), and the key glyphs, a 5 x 5 grid of cells of 25.6 pixels in
+# 128 x 128, each glyph in the 24 x 24 one pixel inside its cell: "1".."9",
+# "0", then twelve function keys as numbered bars.
+WEAPON_ART_BACKGROUND, WEAPON_ART_GLYPHS = 0x1023875, 0x10231B7
+
+
+def weapon_background_art():
+    def pixel(x, y):
+        half, cx = x // 64, x % 64
+        edge = min(cx, y, 63 - cx, 63 - y)
+        if half == 0:
+            return (120, 110, 90) if edge < 3 else (28, 30, 38) if edge < 5 else (44, 46, 56)
+        return (250, 210, 90) if edge < 3 else (255, 240, 170) if edge < 4 else None
+    return atex(128, 64, pixel)
+
+
+def weapon_glyph_art():
+    labels = '1234567890'
+
+    def ink(cell, gx, gy):
+        if cell < 10:
+            row, col = (gy - 5) // 2, (gx - 7) // 2
+            return 0 <= row < 7 and 0 <= col < 5 and DIGIT_ROWS[labels[cell]][row][col] == '#'
+        if cell < 22:
+            # A function key: a bar with as many notches as its number.
+            return 10 <= gy < 14 and 2 <= gx < 22 and not (gx % 2 == 0 and (gx - 2) // 2 < cell - 9)
+        return False
+
+    def pixel(x, y):
+        col, row = int(x / 25.6), int(y / 25.6)
+        gx, gy = int(x - col * 25.6) - 1, int(y - row * 25.6) - 1
+        if not (0 <= gx < 24 and 0 <= gy < 24):
+            return None
+        if ink(row * 5 + col, gx, gy):
+            return (240, 240, 240)
+        return (20, 20, 20) if row * 5 + col < 22 and min(gx, gy, 23 - gx, 23 - gy) < 1 else None
+    return atex(128, 128, pixel)
+
+
+ENTRIES += [
+    (WEAPON_ART_BACKGROUND, 'weapon bar slot: frame and highlight, 128 x 64', weapon_background_art()),
+    (WEAPON_ART_GLYPHS, 'weapon bar key glyphs: 5 x 5 cells in 128 x 128', weapon_glyph_art()),
+]
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

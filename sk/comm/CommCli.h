@@ -22,6 +22,8 @@ struct CommChatFromName {
     const wchar_t* text;
     const wchar_t* sender;
     const wchar_t* tag;
+    uint32_t       agent = 0;      // the speaking agent when the line is an agent's (0: none)
+    uint32_t       noBubble = 0;   // non-zero: a bubble shows the line already
 };
 struct CommChatFromPlayer {
     uint32_t       channel;

@@ -365,6 +365,8 @@ inline std::string GcLoopbackDescribe(const GcTestRecord& r) {
         snprintf(line, sizeof(line), "client 102 profession %u chapter %u", r.U32(8), r.U32(4));
     else if (r.code == 138)
         snprintf(line, sizeof(line), "client 138 dye slot %u colour %u", r.U32(4), r.U32(8));
+    else if (r.code == 56)
+        snprintf(line, sizeof(line), "client 56 weapon set %u", r.U32(4));
     else
         snprintf(line, sizeof(line), "client %u (%u bytes)", r.code, (uint32_t)r.bytes.size());
     return line;

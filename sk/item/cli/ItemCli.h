@@ -73,3 +73,33 @@ void     ItemCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param))
 // The receive handler of message 313 (its decoded record: the code and the
 // id in word slots).
 uint32_t ItemCliDispatchRefresh(const void* record, void* param);
+
+// --- Weapon sets of the player's character --------------------------------------------
+
+// The four weapon sets the player switches between (weapon and off-hand each).
+constexpr uint32_t ITEM_PLAYER_EQUIP_SETS = 4;
+// Equipment class bits of the two hands (weapon 0x1, off-hand 0x2).
+constexpr uint32_t ITEM_EQUIP_CLASS_HANDS = 0x3;
+// The active set: 0 until the server names another.
+uint32_t ItemCliGetActiveEquipSet();
+// A set's two items {weapon, off-hand}, 0 for none (every set is empty until
+// the inventory is kept); false and {0, 0} for a set >= 4.
+bool     ItemCliGetEquipSetItems(uint32_t set, uint32_t items[2]);
+// Whether the item can be equipped: false for an item the client does not
+// know. Its equipment class: the bit of its slot (1 << slot), 0 when unknown.
+bool     ItemCliCanEquip(uint32_t item);
+uint32_t ItemCliGetEquipClass(uint32_t item);
+// The server's answer to a switch request (character client message 56):
+// the set becomes active and UI_MSG_EQUIP_SET_CHANGED {inventory, set} is
+// broadcast; a refusal broadcasts UI_MSG_EQUIP_SET_FAILED {inventory, the
+// active set}. A set >= 4 from the server is dropped with a log line and
+// answered as a refusal.
+struct ItemCliEquipSetMsg {
+    uint32_t owner;   // the player's inventory
+    uint32_t set;
+};
+static_assert(sizeof(ItemCliEquipSetMsg) == 8, "equip-set record");
+void     ItemCliOnEquipSetChanged(uint32_t set);
+void     ItemCliOnEquipSetFailed();
+// Back to set 0 (a new character).
+void     ItemCliResetEquipSets();

@@ -4,7 +4,10 @@
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet. The skill windows' type texts, the map name label and the
-// help guide come with their screens.
+// help guide come with their screens; so do the floating labels, the match
+// banner and the account feature counts. Post-processing has no flash,
+// brightness fade or glow yet. The frames the NPC-dialogue, hint, notice
+// and unlock queues show come with their screens.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "sk/agentview/AgentView.h"
@@ -13,6 +16,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmSk.h"
+#include "sk/ui/game/GmViewWorldMsg.h"
 
 namespace {
 
@@ -55,3 +59,44 @@ uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) {
 
 void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
 void HelpGuideGetMissionEntry(uint32_t) { NOT_YET("HelpGuideGetMissionEntry"); }
+void GmLabelInit() { NOT_YET("GmLabelInit"); }
+void GmLabelCreate(uint32_t, uint32_t, const void*) { NOT_YET("GmLabelCreate"); }
+void GmViewShowMatchBanner() { NOT_YET("the match banner"); }
+// No account feature is announced until the account screens come.
+uint32_t UiAccountFeatureToUnlockType(uint32_t) {
+    NOT_YET("UiAccountFeatureToUnlockType");
+    return 5;
+}
+uint32_t UiAccountFeatureGetAvailable(uint32_t) { return 0; }
+uint32_t UiAccountFeatureGetMax(uint32_t) { return 0; }
+
+// --- Post-processing's missing effects -------------------------------------------------------
+
+void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
+void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
+void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
+
+// --- The queued frames of the dialogue, hint and notice queues ------------------------------
+
+namespace {
+uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+}  // namespace
+
+uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmNpcDialogueItemProc");
+    return EmptyFrame(hdr, param, result);
+}
+uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmHintItemProc");
+    return EmptyFrame(hdr, param, result);
+}
+uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmNotifyItemProc");
+    return EmptyFrame(hdr, param, result);
+}
+uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    NOT_YET("GmUnlockItemProc");
+    return EmptyFrame(hdr, param, result);
+}

@@ -46,3 +46,5 @@ void PartyCliReset() {
     s_party.agents.clear();
     s_party.value53 = s_party.agent53 = 0;
 }
+
+const PartyCliSearchListing* PartyCliSearchGetParty(uint32_t) { return nullptr; }

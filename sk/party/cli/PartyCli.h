@@ -15,3 +15,11 @@ void PartyCliOnMessage53(uint32_t value, uint32_t agent);
 void PartyCliGetMessage53(uint32_t* value, uint32_t* agent);
 // Forgets every party (between games).
 void PartyCliReset();
+
+// The party search's listings: none are kept until the party search is
+// read from the server, so every id names no listing (null).
+struct PartyCliSearchListing {
+    uint32_t       id;
+    const wchar_t* name;   // the party's name as its leader typed it
+};
+const PartyCliSearchListing* PartyCliSearchGetParty(uint32_t id);

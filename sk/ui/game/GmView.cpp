@@ -15,6 +15,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/const/Const.h"
 #include "sk/char/CharCli.h"
+#include "sk/comm/CommCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/param/Param.h"
@@ -26,10 +27,12 @@
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
 #include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "engine/controls/Ctl.h"
 
 #include <cmath>
 #include <cstring>
@@ -90,6 +93,7 @@ struct ViewState {
     float    cursor[2];     // the cursor in the view, from the last mouse message
     uint32_t hoverType;     // the type of the agent last under the cursor
     bool     tradeHidden;   // the trade button stays hidden while set
+    bool     agentsDisabled;  // the view disabled the agents' input for a cinematic
 } s_view;
 
 // A HUD window of a screen the program does not have yet.
@@ -235,7 +239,8 @@ const uint32_t s_uiMessages[] = {
     UI_MSG_CAMERA_JITTER,       UI_MSG_CAMERA_SHAKE,       UI_MSG_CAMERA_JITTER_FROM_AGENT,
     UI_MSG_CAMERA_JITTER_AT,    UI_MSG_BUFF_TARGET_ADDED,  UI_MSG_BUFF_TARGET_REMOVED,
     UI_MSG_CINEMATIC_STARTED,   UI_MSG_CINEMATIC_STOPPED,  UI_MSG_PLAYER_DIED,
-    UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,
+    UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,  UI_MSG_SHOW_MESSAGE,
+    UI_MSG_PREF_WINDOW_CHANGED,
 };
 
 // The action keys reach the floating dialogs through these.
@@ -255,12 +260,14 @@ void RegisterDialogMsgs(uint32_t frame, bool on) {
         on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
 }
 
-// The texts over agents: their UI messages.
+// The texts over agents, the screen effects and notices: their UI messages.
 void RegisterAgentText(uint32_t frame, bool on) {
-    uint32_t        count = 0;
-    const uint32_t* messages = AtViewMessages(&count);
-    for (uint32_t i = 0; i < count; ++i)
-        on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
+    for (auto list : {AtViewMessages, GmViewWorldMessages}) {
+        uint32_t        count = 0;
+        const uint32_t* messages = list(&count);
+        for (uint32_t i = 0; i < count; ++i)
+            on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
+    }
 }
 
 void Create(uint32_t frame, const void* param) {
@@ -317,6 +324,7 @@ void Create(uint32_t frame, const void* param) {
         effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
     } else {
         s_view.flags |= FLAG_MATCH_BANNER;
+        GmViewShowMatchBanner();
         effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
     }
     if (FrameIsValid(effects))
@@ -346,6 +354,8 @@ void Destroy(uint32_t frame) {
     RegisterAgentText(frame, false);
     RegisterDialogMsgs(frame, false);
     AtShutdown();
+    if (s_view.agentsDisabled)
+        AvEnable();
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
         FrameUnregisterMsg(frame, msg);
     GmWalkShutdown();
@@ -455,7 +465,37 @@ void Render(uint32_t frame) {
     HoverPick(frame);
 }
 
+constexpr uint32_t CHILD_CENTRE_TEXT = 4;
+constexpr float    CENTRE_TEXT_SECONDS = 1.5f;
+constexpr uint32_t CENTRE_TEXT_CHANNEL = 7;
+constexpr uint32_t CENTRE_TEXT_SOUND = 0x38332;
+
+// A message of channel 7 stands in the middle of the screen, then fades.
+void ShowCentreText(uint32_t frame, const CommChatShow* show) {
+    if (show->channel != CENTRE_TEXT_CHANNEL || !show->text)
+        return;
+    if (uint32_t old = FrameGetChild(frame, CHILD_CENTRE_TEXT)) {
+        FrameDestroy(old);
+        FrameKillTimer(frame, TIMER_CENTRE_TEXT);
+    }
+    uint32_t text = FrameCreate(frame, 0x24020, CHILD_CENTRE_TEXT, CtlTextProc, show->text, L"TxtError");
+    if (!FrameIsValid(text))
+        return;
+    FrameSetLayer(text, 1);
+    FrameSetTextStyle(text, 8);
+    CtlTextSetColor(text, 0xFFFC423B);
+    CtlTextSetFormat(text, 8);
+    FrameSetTimer(frame, TIMER_CENTRE_TEXT, CENTRE_TEXT_SECONDS);
+    GmViewScreen().playSound(CENTRE_TEXT_SOUND, 0);
+    FrameApplyForm(frame, L"GmView-Popup");
+}
+
 void OnTimer(uint32_t frame, uint32_t id) {
+    if (id == TIMER_CENTRE_TEXT) {
+        if (uint32_t text = FrameGetChild(frame, CHILD_CENTRE_TEXT))
+            FrameFade(text, 1.0f, 0.0f, CENTRE_TEXT_SECONDS, 0);
+        return;
+    }
     if (id != TIMER_WORLD_MAP)
         return;
     uint32_t map = FrameGetChild(frame, GM_VIEW_WORLD_MAP);
@@ -507,11 +547,11 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
             GmCamShake(floats[0], floats[1], floats[2]);
         break;
     case UI_MSG_CAMERA_JITTER_FROM_AGENT:
-        if (words && GmCamGetWorld().agentIsValid(words[2]))
+        if (words && GmCamGetWorld().agentIsValid(AvGetViewAgent()) && GmCamGetWorld().agentIsValid(words[2]))
             JitterFrom(GmCamGetWorld().agentGetPosition(words[2]), false, floats[0], floats[1]);
         break;
     case UI_MSG_CAMERA_JITTER_AT:
-        if (floats)
+        if (floats && GmCamGetWorld().agentIsValid(AvGetViewAgent()))
             JitterFrom(MathVec3{floats[2], floats[3], 0}, true, floats[0], floats[1]);
         break;
     case UI_MSG_BUFF_TARGET_ADDED:
@@ -522,16 +562,36 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         if (words)
             GmCamEffectRemoved(words[0]);
         break;
-    case UI_MSG_CINEMATIC_STARTED:
-        s_view.flags |= FLAG_CINEMATIC;
+    case UI_MSG_CINEMATIC_STARTED: {
+        // The view made for the cinematic draws from now on.
+        bool first = (s_view.flags & FLAG_FIRST_CINEMATIC) != 0;
+        s_view.flags = (s_view.flags & ~FLAG_FIRST_CINEMATIC) | FLAG_CINEMATIC;
+        if (first)
+            FrameInvalidatePosition(frame);
         GmCamSetModeRequest(GM_CAM_MODE_CINEMATIC, 1);
+        FrameUnregisterMsg(frame, UI_MSG_MONOLOG_SHOW);
+        GmWalkReset();
+        GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, false);
+        if (!s_view.agentsDisabled) {
+            s_view.agentsDisabled = true;
+            AvDisable();
+        }
+        GmLabelInit();
         break;
+    }
     case UI_MSG_CINEMATIC_STOPPED:
-        s_view.flags &= ~FLAG_CINEMATIC;
+        s_view.flags &= ~(FLAG_CINEMATIC | FLAG_FIRST_CINEMATIC);
         GmCamSetModeRequest(GM_CAM_MODE_CINEMATIC, 0);
-        if (s_view.flags & FLAG_FIRST_CINEMATIC) {
-            s_view.flags &= ~FLAG_FIRST_CINEMATIC;
-            GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
+        FrameRegisterMsg(frame, UI_MSG_MONOLOG_SHOW);
+        GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
+        if (!(s_view.flags & FLAG_MATCH_BANNER)) {
+            s_view.flags |= FLAG_MATCH_BANNER;
+            GmViewShowMatchBanner();
+        }
+        // Only what the view disabled is enabled again.
+        if (s_view.agentsDisabled) {
+            s_view.agentsDisabled = false;
+            AvEnable();
         }
         if (s_view.flags & FLAG_CINEMATIC_NAME) {
             s_view.flags &= ~FLAG_CINEMATIC_NAME;
@@ -540,11 +600,23 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         }
         break;
     case UI_MSG_PLAYER_DIED:
-        GmCamSetModeRequest(GM_CAM_MODE_DEATH, 1);
+        GmViewScreenDied(Observing());
         break;
     case UI_MSG_PLAYER_RESURRECTED:
-        GmCamSetModeRequest(GM_CAM_MODE_DEATH, 0);
+        GmViewScreenResurrected(Observing());
         break;
+    case UI_MSG_SHOW_MESSAGE:
+        if (param)
+            ShowCentreText(frame, (const CommChatShow*)param);
+        break;
+    case UI_MSG_PREF_WINDOW_CHANGED: {
+        uint32_t           count = 0;
+        const CustomEntry* entries = CustomEntries(&count);
+        for (uint32_t i = 0; words && i < count; ++i)
+            if (entries[i].pref == words[0])
+                GmViewApplyHudCustomisation(frame, i);
+        break;
+    }
     case UI_MSG_PLAYER_ID_CHANGED:
         if (words && !Observing())
             GmWalkSetPlayer(words[0]);
@@ -778,6 +850,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
             if (GmViewInputOnUiMsg(hdr->frameId, hdr->msgId, param))
                 return 0;
             AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
+            GmViewWorldOnUiMsg(hdr->frameId, hdr->msgId, param);
             GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result);
             OnUiMsg(hdr->frameId, hdr->msgId, param);
             return 0;

@@ -108,6 +108,10 @@ struct AtWorld {
 };
 void AtSetWorldForTest(const AtWorld* world);
 
+// A one-layer material of the texture, whose reference it takes (null for
+// none): the icons drawn beside texts and on the HUD's slots.
+HGrMaterial AtTextureMaterial(HGrTexture texture);
+
 // Start-up and shutdown, once per game view (no avoider may be left).
 void AtStartup();
 void AtShutdown();

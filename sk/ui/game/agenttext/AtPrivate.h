@@ -61,9 +61,5 @@ void AtTextDrawBackground(uint32_t frame, const FrameRect& rect, bool dark, uint
 // The squared distance from the camera to the agent (0 when unknown).
 float AtCameraDistanceSquared(uint32_t agent);
 
-// A one-layer material of the texture, whose reference it takes (null for
-// none).
-HGrMaterial AtTextureMaterial(HGrTexture texture);
-
 // The archive path of an art file.
 void AtArtPath(uint32_t fileId, wchar_t* path);

@@ -2,8 +2,9 @@
 // the text frame as the view's child (layer -7, the message record as its
 // create parameter), a "hide" destroys the children of that code; name
 // updates and status changes go to the agent's plate; a chat line of a
-// player near by becomes a bubble over the player's character; characters
-// of other players get party markers. Agent and text ids come from the
+// player near by, or a named line an agent speaks, becomes a bubble over
+// the speaker (not in an explorable map whose mission flags have 0x40000);
+// characters of other players get party markers. Agent and text ids come from the
 // server: one that does not fit below the child-code ranges is dropped with
 // a log line.
 #include "sk/ui/game/agenttext/AtPrivate.h"
@@ -12,6 +13,8 @@
 #include "sk/agentview/AvAgent.h"
 #include "sk/char/CharCli.h"
 #include "sk/comm/CommCli.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstddef>
@@ -43,8 +46,9 @@ const uint32_t s_messages[] = {
     UI_MSG_AGENT_FLOAT_SHOW,   UI_MSG_AGENT_FLOAT_HIDE,   UI_MSG_AGENT_NUMBER_SHOW, UI_MSG_AGENT_NUMBER_HIDE,
     UI_MSG_AGENT_CAPTION_HIDE, UI_MSG_MONOLOG_SHOW,       UI_MSG_MONOLOG_HIDE,      UI_MSG_AGENT_NAME_SHOW,
     UI_MSG_AGENT_NAME_HIDE,    UI_MSG_AGENT_NAME_UPDATE,  UI_MSG_CHAR_STATUS_CHANGED, UI_MSG_AGENT_CHAR_CREATED,
-    UI_MSG_PLAYER_PARTY_MARKER, UI_MSG_CHAT_FROM_PLAYER,  UI_MSG_AGENT_CAPTION_SHOW,
+    UI_MSG_PLAYER_PARTY_MARKER, UI_MSG_CHAT_FROM_PLAYER,  UI_MSG_AGENT_CAPTION_SHOW, UI_MSG_CHAT_FROM_NAME,
 };
+constexpr uint32_t MISSION_FLAG_NO_CHAT_BUBBLES = 0x40000;
 
 bool KeyFits(uint32_t msgId, uint32_t key) {
     if (key < AT_KEY_LIMIT)
@@ -75,14 +79,32 @@ void ShowBubble(uint32_t view, const AtMonologMsg& m) {
     Show(view, AT_CODE_BUBBLE + m.agent, 0, AtBubbleProc, &m);
 }
 
+// No chat bubbles in an explorable map whose mission says so.
+bool ChatBubblesShown() {
+    return MissionCliGetMap() != MISSION_MAP_GAME || !(GmViewGetMissionFlags() & MISSION_FLAG_NO_CHAT_BUBBLES);
+}
+
 // Chat of channels 1, 3 and 11 from a player whose character is here.
 void ChatBubble(uint32_t view, const CommChatFromPlayer* chat) {
     if (!chat || !chat->text || (chat->channel != 1 && chat->channel != 3 && chat->channel != 11))
+        return;
+    if (!ChatBubblesShown())
         return;
     uint32_t agent = AtGetWorld().playerAgent(chat->playerId);
     if (!agent)
         return;
     AtMonologMsg m = {agent, chat->text, CHAT_BUBBLE_MS, 1};
+    ShowBubble(view, m);
+}
+
+// A named line of channels 1 and 11 that an agent speaks, unless a bubble
+// shows it already.
+void NamedChatBubble(uint32_t view, const CommChatFromName* chat) {
+    if (chat->noBubble || !chat->agent || !chat->text || (chat->channel != 1 && chat->channel != 11))
+        return;
+    if (!ChatBubblesShown())
+        return;
+    AtMonologMsg m = {chat->agent, chat->text, CHAT_BUBBLE_MS, 0};
     ShowBubble(view, m);
 }
 
@@ -164,6 +186,9 @@ bool AtViewOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_CHAT_FROM_PLAYER:
         ChatBubble(view, (const CommChatFromPlayer*)param);
+        return true;
+    case UI_MSG_CHAT_FROM_NAME:
+        NamedChatBubble(view, (const CommChatFromName*)param);
         return true;
     default:
         return false;

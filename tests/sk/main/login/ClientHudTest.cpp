@@ -2,7 +2,8 @@
 // played into the loopback game. The two other players standing together
 // beside the start have name plates over their heads; the scripted fight's
 // blows raise numbers over the struck agents; a player's chat line shows as
-// a white bubble over its speaker. All read back from the screen.
+// a white bubble over its speaker; the weapon bar lights the set a key
+// switches to. All read back from the screen.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -66,6 +67,31 @@ uint32_t DigitPixels(HWND window) {
 // A number's digits cover 60 to 90 such pixels; the scene has none.
 constexpr uint32_t A_NUMBER = 20;
 
+// The weapon bar's gold highlight on the active slot, in the bottom quarter
+// of the view: its pixels' count and mean x (client pixels).
+struct Highlight {
+    uint32_t pixels;
+    double   x;
+};
+Highlight WeaponHighlight(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    Grab     g = GrabScreen();
+    POINT    o = ClientOrigin(window);
+    Highlight h = {0, 0.0};
+    for (int32_t y = o.y + (int32_t)client.bottom * 3 / 4; y < o.y + (int32_t)client.bottom; ++y)
+        for (int32_t x = o.x; x < o.x + (int32_t)client.right / 2; ++x)
+            if (Near(g.At(x, y), 250, 210, 90)) {
+                ++h.pixels;
+                h.x += x - o.x;
+            }
+    if (h.pixels)
+        h.x /= h.pixels;
+    return h;
+}
+// A slot's highlight edge, 3 wide around 52, is some 600 pixels.
+constexpr uint32_t A_HIGHLIGHT = 150;
+
 }  // namespace
 
 TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
@@ -111,6 +137,20 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Well met, Hero!", Middle}}, 60000, &mismatch, OVER_WORLD_MATCH,
                                  BubbleInk))
             << "the bubble differs by " << mismatch[0];
+
+        // The weapon bar: the first set is lit; the second set's key (F2)
+        // moves the light one slot on and sends the switch.
+        Highlight first = {0, 0.0};
+        EXPECT_TRUE(TestWaitFor([&] { return (first = WeaponHighlight(window)).pixels >= A_HIGHLIGHT; }, LONG_WAIT))
+            << "no lit weapon slot: " << first.pixels;
+        SetForegroundWindow(window);
+        SendKey(VK_F2, false);
+        EXPECT_LE(0, dev.WaitLine("client 56 weapon set 1", (size_t)joined, LONG_WAIT)) << dev.Transcript();
+        Highlight second = {0, 0.0};
+        EXPECT_TRUE(TestWaitFor([&] {
+            second = WeaponHighlight(window);
+            return second.pixels >= A_HIGHLIGHT && second.x > first.x + 15;
+        }, LONG_WAIT)) << "the light stayed at x " << first.x << ": now " << second.x;
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -94,14 +94,16 @@ void GmViewOpenSplitDialog(uint32_t, uint32_t item, uint32_t quantity) {
     Note("split " + Num(item) + " " + Num(quantity));
 }
 void GmViewOpenDropConfirm(uint32_t, uint32_t item, uint32_t text) { Note("confirm " + Num(item) + " " + Num(text)); }
-uint32_t GmWeaponBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
+
+namespace {
+
+// The weapon bar's place is taken by one that notes its class messages.
+uint32_t WeaponBarNoteProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId < FRAME_MSG_EX)
         return FrameDefProc(hdr, param, result);
     Note("weapon bar " + Num(hdr->msgId) + " " + Num(param ? *(const uint32_t*)param : 99));
     return 0;
 }
-
-namespace {
 
 const GmViewInputSeam s_seam = {
     [] { return s_mapKind; },
@@ -178,6 +180,9 @@ protected:
         if (uint32_t old = FrameGetChild(view, 13))
             FrameDestroy(old);
         FrameCreate(view, 0, 13, CompassProc, nullptr, L"Compass");
+        if (uint32_t old = FrameGetChild(view, 113))
+            FrameDestroy(old);
+        FrameCreate(view, 0, 113, WeaponBarNoteProc, nullptr, L"WeaponBar");
         s_calls.clear();
         return view;
     }

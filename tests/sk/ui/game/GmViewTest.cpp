@@ -112,6 +112,15 @@ uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
 uint32_t s_mapNames, s_helpEntries;
 void GmLabelShowMapName() { ++s_mapNames; }
 void HelpGuideGetMissionEntry(uint32_t) { ++s_helpEntries; }
+// The floating labels, the match banner and the account's feature counts
+// note what they were asked.
+std::vector<std::string> s_hud;
+void GmLabelInit() { s_hud.push_back("labels reset"); }
+void GmLabelCreate(uint32_t, uint32_t code, const void*) { s_hud.push_back("label " + std::to_string(code)); }
+void GmViewShowMatchBanner() { s_hud.push_back("banner"); }
+uint32_t UiAccountFeatureToUnlockType(uint32_t feature) { return feature == 7 ? 5 : 2; }
+uint32_t UiAccountFeatureGetAvailable(uint32_t type) { return type == 2 ? 3 : 0; }
+uint32_t UiAccountFeatureGetMax(uint32_t) { return 4242; }
 
 // The guild's three texts (null: not set).
 const wchar_t* s_guildTexts[3];

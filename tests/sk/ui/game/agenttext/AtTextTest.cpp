@@ -11,6 +11,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/comm/CommCli.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/agenttext/AtPrivate.h"
 #include "sk/ui/UiIcon.h"
@@ -323,5 +324,23 @@ TEST_F(AtTextTest, APlateWithADescriptionIsHitOnlyAroundItsName) {
         FrameHitMsg hit = {c.x, c.y, text->size.width, text->size.height, &element};
         FrameMsgDispatch(FrameLookup(plate), FRAME_MSG_HIT_FRAME, &hit, nullptr);
         EXPECT_EQ(c.element, element) << c.x << " " << c.y;
+    }
+}
+
+// A named line an agent speaks on channels 1 and 11 becomes its bubble,
+// unless the line says a bubble shows it already or has no agent.
+TEST_F(AtTextTest, ANamedChatLineOfAnAgentBecomesItsBubble) {
+    s_agents[5] = MathVec3{0, 10, 0};
+    const struct {
+        uint32_t channel, agent, noBubble;
+        bool     bubble;
+    } cases[] = {{1, 5, 0, true}, {11, 5, 0, true}, {3, 5, 0, false}, {1, 5, 1, false}, {1, 0, 0, false}};
+    for (const auto& c : cases) {
+        CommChatFromName line = {c.channel, s_name, s_name, nullptr, c.agent, c.noBubble};
+        EXPECT_TRUE(AtViewOnUiMsg(m_view, UI_MSG_CHAT_FROM_NAME, &line));
+        uint32_t bubble = FrameGetChild(m_view, AT_CODE_BUBBLE + 5);
+        EXPECT_EQ(c.bubble, bubble != 0) << c.channel << " " << c.agent << " " << c.noBubble;
+        if (bubble)
+            FrameDestroy(bubble);
     }
 }

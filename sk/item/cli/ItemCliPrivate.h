@@ -1,0 +1,6 @@
+// What the item client's files share.
+#pragma once
+#include <cstdint>
+
+// The interface broadcast set with ItemCliSetBroadcastProc; nothing without one.
+void ItemCliBroadcast(uint32_t msgId, void* param);

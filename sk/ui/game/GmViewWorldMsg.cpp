@@ -1,0 +1,447 @@
+// The game view's screen effects (post-processing presets, death and
+// resurrection) and the notices that end as chat lines, labels or view
+// flags. Words of the records come from the game modules; values the server
+// chose (presets, features, modes) are checked before they index anything.
+#include "sk/ui/game/GmViewWorldMsg.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
+#include "engine/frame/Frame.h"
+#include "engine/gr/Gr.h"
+#include "engine/services/postproc/PostProc.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharCli.h"
+#include "sk/comm/CommCli.h"
+#include "sk/const/Const.h"
+#include "sk/const/ConstText.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/char/cli/ChCliModules.h"
+#include "sk/ui/game/GmViewReports.h"
+#include "sk/party/cli/PartyCli.h"
+#include "sk/ui/UiFrameQueue.h"
+#include "sk/ui/UiSound.h"
+#include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmWalk.h"
+#include "sk/ui/msg/UiMsg.h"
+
+namespace {
+
+// Preset rows: brightness P0, contrast P1, glow P2..P4, tint P5, colour.
+struct Preset {
+    float    p[6];
+    uint32_t color;
+};
+const Preset s_presets[GM_SCREEN_PRESETS] = {
+    {{0.6f, 1.01f, 0.015f, 3.4f, 2.0f, 0.75f}, 0x005cff},
+    {{0.8f, 1.02f, 0.04f, 0.7576f, 1.0f, 0.0f}, 0xffffff},
+    {{0.6f, 1.01f, 0.01f, 2.5757f, 0.5f, 1.0f}, 0x439500},
+    {{0.6f, 1.01f, 0.01f, 1.7575f, 0.5f, 1.0f}, 0x7878fc},
+    {{0.8f, 1.02f, 0.04f, 1.2f, 2.0f, 1.0f}, 0x1cf0f8},
+    {{0.9f, 1.04f, 0.04f, 0.7576f, 1.0f, 0.0f}, 0xffffff},
+    {{0.7f, 1.04f, 0.02f, 1.6f, 1.0f, 0.75f}, 0x125fed},
+    {{0.6f, 1.01f, 0.01f, 0.7576f, 0.5f, 1.0f}, 0x439500},
+    {{0.6f, 1.01f, 0.01f, 0.7576f, 0.5f, 1.0f}, 0x7878fc},
+};
+
+constexpr uint32_t SOUND_DIED = 0x40D99;
+constexpr uint32_t SOUND_RESURRECTED = 0x40D9A;
+constexpr uint32_t SOUND_FLAGS = 65;
+constexpr uint32_t OPAQUE = 0xff000000;
+
+void FadeTint(float amount, uint32_t color, float saturation) {
+    PostProcFadeTint(amount, &color, saturation);
+}
+
+const GmViewScreenOps s_postProc = {
+    [] { return PostProcIsReady() != 0; },
+    PostProcFadeIn,
+    FadeTint,
+    GmViewScreenBrightness,
+    GmViewScreenGlow,
+    GmViewScreenFlash,
+    UiSoundPlayFile,
+};
+const GmViewScreenOps* s_ops = &s_postProc;
+
+// View flags of the notices.
+constexpr uint32_t FLAG_CINEMATIC_NAME = 0x20;
+constexpr uint32_t FLAG_NAME_WAITS = 0x40;
+constexpr uint32_t FLAG_PREF21_OFF = 0x80;
+
+// Hero behaviour texts: "%1 is now %2" with the mode's name.
+constexpr uint32_t TEXT_HERO_MODE = 1643;
+constexpr uint32_t TEXT_HERO_MODES[3] = {56359, 56360, 56361};
+constexpr uint32_t CHANNEL_NOTICE = 7;
+constexpr uint32_t CHANNEL_GUILD = 10;
+constexpr uint32_t CHANNEL_HERO = 11;
+constexpr uint32_t TEXT_FEATURE_GAINED = 1728;
+constexpr uint32_t UNLOCK_TYPE_NONE = 5;
+
+const uint32_t s_messages[] = {
+    UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_HERO_ACTIVATED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,
+    UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,     UI_MSG_PREF_FLAG_CHANGED, UI_MSG_SHOW_LABEL,
+    UI_MSG_SHOW_OVERLAY,        UI_MSG_NPC_DIALOGUE,         UI_MSG_HINT,         UI_MSG_HINT_REMOVE,
+    UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
+    UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT, UI_MSG_PARTY_SEARCH_NOTICE,
+};
+constexpr uint32_t TEXT_SEARCH_NOTICE = 57793;
+
+// The queues of the view's children.
+constexpr uint32_t CHILD_CHAT = 12;
+constexpr uint32_t CHILD_NPC_DIALOGUE_1 = 92;
+constexpr uint32_t CHILD_NPC_DIALOGUE_2 = 93;
+constexpr uint32_t CHILD_HINT = 95;
+constexpr uint32_t CHILD_NOTIFY = 96;
+constexpr uint32_t CHAT_MSG_FORWARD = 75;
+constexpr uint32_t TEXT_QUEST_NOTICE = 1735;
+constexpr uint32_t CHILD_UNLOCK = 97;
+constexpr uint32_t UNLOCK_QUEUE_STYLES = 0x1000;
+constexpr uint32_t UNLOCK_QUEUE_PRIORITY = 1;
+
+bool CustomisedAway(uint32_t code) { return (GmViewGetHideMask(code) & (1u << GM_VIEW_HIDE_CUSTOMISE)) != 0; }
+
+void Enqueue(uint32_t queue, uint32_t styles, FrameProc proc, uint32_t code, const void* record) {
+    UiFrameQueueEnqueue item = {styles, proc, code, record};
+    uint32_t            child = 0;
+    FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_ENQUEUE, &item, &child);
+}
+
+void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
+    uint32_t code = m.primary ? CHILD_NPC_DIALOGUE_1 : CHILD_NPC_DIALOGUE_2;
+    if (CustomisedAway(code)) {
+        CommChatFromName line = {CHANNEL_HERO, m.text, m.name, nullptr, m.agent, 0};
+        FrameBroadcastMsg(UI_MSG_CHAT_FROM_NAME, &line, nullptr);
+        return;
+    }
+    uint32_t queue = FrameGetChild(view, code);
+    if (!queue) {
+        LogMsg(2, "Game view: NPC line of agent %u dropped: no dialogue queue %u", m.agent, code);
+        return;
+    }
+    Enqueue(queue, m.primary ? 0 : UI_FRAME_QUEUE_STYLE_TRANSIENT, GmNpcDialogueItemProc, m.agent, &m);
+}
+
+// The hint queue, unless customised away; a missing one is logged.
+uint32_t HintQueue(uint32_t view, uint32_t hint) {
+    if (CustomisedAway(CHILD_HINT))
+        return 0;
+    uint32_t queue = FrameGetChild(view, CHILD_HINT);
+    if (!queue)
+        LogMsg(2, "Game view: hint %u dropped: no hint queue", hint);
+    return queue;
+}
+
+void Hint(uint32_t view, const uint32_t* record, bool remove) {
+    uint32_t hint = record[0], queue = HintQueue(view, hint);
+    if (!queue)
+        return;
+    if (remove) {
+        FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_DEQUEUE, &hint, nullptr);
+        return;
+    }
+    uint32_t held = 0;
+    FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_GET, &hint, &held);
+    if (!held)
+        Enqueue(queue, 0, GmHintItemProc, hint, record);
+}
+
+void UnlockNotice(uint32_t view, uint32_t kind, const void* record) {
+    uint32_t queue = FrameGetChild(view, CHILD_UNLOCK);
+    if (!queue) {
+        queue = FrameCreate(view, UNLOCK_QUEUE_STYLES, CHILD_UNLOCK, UiFrameQueueProc,
+                            (const void*)(uintptr_t)UNLOCK_QUEUE_PRIORITY, L"UnlockBlurb");
+        if (!FrameIsValid(queue))
+            return;
+        FrameApplyForm(view, L"GmView-Popup");
+    }
+    GmUnlockNotice notice = {kind, record};
+    Enqueue(queue, 0, GmUnlockItemProc, 0, &notice);
+}
+
+void QuestNotice(uint32_t quest) {
+    const CharClient::Challenge* q = CharCliQuestGet(quest);
+    if (!q || !q->name.IsSet() || !q->name.Get()[0])
+        return;
+    if (!TextValidateCoded(q->name.Get())) {
+        LogMsg(2, "Game view: quest %u's name is no coded text", quest);
+        return;
+    }
+    CodedString notice = TextEncode(TEXT_QUEST_NOTICE, {TextParam(TEXT_PARAM_CODED1, q->name.Get())});
+    FrameBroadcastMsg(UI_MSG_NOTIFY_TEXT, (void*)notice, nullptr);
+}
+
+// The overlay flash: the whole view in the record's colour {ARGB, ...},
+// from half opacity to nothing in a quarter second, then gone.
+constexpr uint32_t CHILD_OVERLAY = 9;
+constexpr float    OVERLAY_OPACITY = 0.5f;
+constexpr float    OVERLAY_SECONDS = 0.25f;
+
+uint32_t OverlayProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE: {
+        const uint32_t* record = param ? *(const uint32_t* const*)param : nullptr;
+        FrameSetUserValue(hdr->frameId, record ? record[0] : 0xffffffffu);
+        FrameSetMouseFlags(hdr->frameId, 0, ~0u);
+        return 1;
+    }
+    case FRAME_MSG_PAINT:
+        if (const FramePaintMsg* paint = (const FramePaintMsg*)param) {
+            HGrModel model = nullptr;
+            FrameAddColorRect(hdr->frameId, 0, 0, paint->frame, 0, &model);
+            if (model) {
+                uint32_t color = (uint32_t)FrameGetUserValue(hdr->frameId);
+                GrModelSetColor(model, &color);
+                HandleClose(model);
+            }
+        }
+        return 1;
+    default: break;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+void ShowOverlay(uint32_t view, const void* record) {
+    if (uint32_t old = FrameGetChild(view, CHILD_OVERLAY))
+        FrameDestroy(old);
+    uint32_t overlay = FrameCreate(view, FRAME_STYLE_FILL_PARENT, CHILD_OVERLAY, OverlayProc, record, L"Overlay");
+    if (!FrameIsValid(overlay)) {
+        LogMsg(2, "Game view: no overlay");
+        return;
+    }
+    FrameSetLayer(overlay, 1);
+    FrameFade(overlay, OVERLAY_OPACITY, 0.0f, OVERLAY_SECONDS, FRAME_FADE_DESTROY);
+}
+
+void HeroModeChanged(const CharClient::HeroActive& hero) {
+    uint32_t agent = hero.agent, mode = hero.aiMode;
+    if (mode >= 3) {
+        LogMsg(2, "Hero %u: behaviour %u from the server dropped", agent, mode);
+        return;
+    }
+    CodedString name = CharCliAgentGetName(agent);
+    CommCliShowMessage(CHANNEL_HERO,
+                       TextEncode(TEXT_HERO_MODE, {TextParam(TEXT_PARAM_CODED1, name ? name : TextEncodeId(3)),
+                                                   TextParam(TEXT_PARAM_CODED1 + 1, TextEncodeId(TEXT_HERO_MODES[mode]))}));
+}
+
+// An activated hero is named when its attribute points wait; the kind-16
+// hero brings its hint in the missions that want it.
+constexpr uint32_t HERO_HINT_KIND = 16;
+constexpr uint32_t MISSION_FLAG_HERO_HINT = 0x40000;
+constexpr uint32_t TEXT_HERO_HINT = 82876;
+constexpr uint32_t TEXT_HERO_HINT_BODY = 82779;
+
+void HeroActivated(const CharClient::HeroActive& hero) {
+    const CharClient::HeroData* data = CharCliHeroGetData(hero.hero);
+    GmViewReportHeroAttributes(hero.agent, data ? data->name : nullptr);
+    if (hero.hero == HERO_HINT_KIND && (GmViewGetMissionFlags() & MISSION_FLAG_HERO_HINT))
+        CommCliShowMessage(CHANNEL_GUILD,
+                           TextEncode(TEXT_HERO_HINT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_HERO_HINT_BODY))}));
+}
+
+// The skill log's lines.
+constexpr uint32_t TEXT_LITERAL = 8;   // "%str1%"
+constexpr uint32_t CHANNEL_SKILL_LOG = 5;
+const uint32_t     s_skillLog[] = {UI_MSG_SKILL_CANCELED, UI_MSG_SKILL_EXECUTED, UI_MSG_SKILL_USED,
+                                   UI_MSG_SKILL_INTERRUPTED, UI_MSG_SKILL_WARMING_UP};
+const wchar_t* const s_skillLogVerbs[] = {L" canceled ", L" executed ", L" used ", L" was interrupted while using ",
+                                          L" is warming up "};
+
+bool SkillLog(uint32_t msgId, const uint32_t* p) {
+    for (uint32_t i = 0; i < sizeof(s_skillLog) / sizeof(s_skillLog[0]); ++i) {
+        if (s_skillLog[i] != msgId)
+            continue;
+        uint32_t agent = p[0], skill = p[1];
+        if (skill >= CONST_SKILLS) {
+            LogMsg(2, "Skill log: skill %u of agent %u dropped", skill, agent);
+            return true;
+        }
+        CodedString name = CharCliAgentGetName(agent);
+        CodedString line = TextEncodeAppend(name ? name : TextEncodeId(3), TEXT_LITERAL,
+                                            {TextParam(TEXT_PARAM_STR1, s_skillLogVerbs[i])});
+        line = TextEncodeAppendId(line, ConstSkillGetData(skill)->nameText);
+        CommCliShowMessage(CHANNEL_SKILL_LOG, line);
+        return true;
+    }
+    return false;
+}
+
+void FeatureGained(uint32_t feature) {
+    if (feature >= ACCOUNT_FEATURES) {
+        LogMsg(2, "Account feature %u from the server dropped: there are %u", feature, ACCOUNT_FEATURES);
+        return;
+    }
+    uint32_t type = UiAccountFeatureToUnlockType(feature);
+    if (type == UNLOCK_TYPE_NONE)
+        return;
+    if (uint32_t count = UiAccountFeatureGetAvailable(type))
+        CommCliShowMessage(CHANNEL_GUILD,
+                           TextEncode(TEXT_FEATURE_GAINED, {TextParam(TEXT_PARAM_NUM1, count),
+                                                            TextParam(TEXT_PARAM_CODED1,
+                                                                      TextEncodeId(UiAccountFeatureGetMax(type)))}));
+}
+
+// The map name waited for the guild's name.
+void GuildKnown() {
+    uint32_t flags = GmViewGetFlags();
+    if (!(flags & FLAG_NAME_WAITS))
+        return;
+    GmViewChangeFlags(0, FLAG_NAME_WAITS);
+    if (!(flags & FLAG_CINEMATIC_NAME))
+        GmLabelShowMapName();
+}
+
+void SetFlag(uint32_t flag, bool on) { GmViewChangeFlags(on ? flag : 0, on ? 0 : flag); }
+
+void PrefFlagChanged(uint32_t pref, uint32_t value) {
+    switch (pref) {
+    case 21: SetFlag(FLAG_PREF21_OFF, !value); break;
+    case 22: GmCamSetInvertMouse(value != 0); break;
+    case 23: SetFlag(GM_VIEW_FLAG_NO_CLICK_WALK, !value); break;
+    case 66: GmWalkSetDoubleTap(value != 0); break;
+    case 89:
+    case 90:
+        SetFlag(pref == 89 ? GM_VIEW_FLAG_LABELS_ALL : GM_VIEW_FLAG_LABELS_PLAYERS, value != 0);
+        GmViewApplySelectionMask();
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void GmViewSetSkillLog(uint32_t view, bool on) {
+    for (uint32_t msg : s_skillLog)
+        on ? FrameRegisterMsg(view, msg) : FrameUnregisterMsg(view, msg);
+}
+
+void GmViewSetScreenOpsForTest(const GmViewScreenOps* ops) { s_ops = ops ? ops : &s_postProc; }
+const GmViewScreenOps& GmViewScreen() { return *s_ops; }
+
+void GmViewScreenEffect(uint32_t preset, float amount) {
+    if (!s_ops->ready())
+        return;
+    if (amount == 0.0f) {
+        s_ops->flash(1.0f);
+        return;
+    }
+    if (preset >= GM_SCREEN_PRESETS) {
+        LogMsg(2, "Screen effect %u from the server dropped: there are %u", preset, GM_SCREEN_PRESETS);
+        return;
+    }
+    const Preset& P = s_presets[preset];
+    float         t = preset ? amount * amount : amount;
+    s_ops->fadeBrightness(t * P.p[0], 1.0f + t * (P.p[1] - 1.0f));
+    s_ops->fadeTint(t * P.p[5], OPAQUE | P.color, 1.0f);
+    s_ops->glow(t * P.p[2], P.p[3], P.p[4]);
+    s_ops->fadeTime(1.0f);
+}
+
+void GmViewScreenDied(bool observing) {
+    GmCamSetModeRequest(GM_CAM_MODE_DEATH, 1);
+    if (observing)
+        return;
+    s_ops->fadeTime(4.0f);
+    s_ops->fadeTint(0.0f, OPAQUE, 0.4f);
+    s_ops->playSound(SOUND_DIED, SOUND_FLAGS);
+}
+
+void GmViewScreenResurrected(bool observing) {
+    GmCamSetModeRequest(GM_CAM_MODE_DEATH, 0);
+    GmWalkReset();
+    if (observing)
+        return;
+    s_ops->flash(1.0f);
+    s_ops->playSound(SOUND_RESURRECTED, SOUND_FLAGS);
+}
+
+const uint32_t* GmViewWorldMessages(uint32_t* count) {
+    *count = sizeof(s_messages) / sizeof(s_messages[0]);
+    return s_messages;
+}
+
+bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
+    const uint32_t* words = (const uint32_t*)param;
+    switch (msgId) {
+    case UI_MSG_SCREEN_EFFECT:
+        if (words)
+            GmViewScreenEffect(words[0], ((const float*)param)[1]);
+        return true;
+    case UI_MSG_HERO_AI_MODE_CHANGED:
+        if (param)
+            HeroModeChanged(*(const CharClient::HeroActive*)param);
+        return true;
+    case UI_MSG_HERO_ACTIVATED:
+        if (param)
+            HeroActivated(*(const CharClient::HeroActive*)param);
+        return true;
+    case UI_MSG_PARTY_NOTICE:
+        if (words && words[1])
+            CommCliShowMessage(CHANNEL_NOTICE, TextEncodeId(words[1]));
+        return true;
+    case UI_MSG_ACCOUNT_FEATURE_GAINED:
+        if (words)
+            FeatureGained(words[0]);
+        return true;
+    case UI_MSG_GUILD_CHANGED:
+    case UI_MSG_GUILD_LIST_RESET:
+        GuildKnown();
+        return true;
+    case UI_MSG_PREF_FLAG_CHANGED:
+        if (words)
+            PrefFlagChanged(words[0], words[1]);
+        return true;
+    case UI_MSG_SHOW_OVERLAY:
+        if (param)
+            ShowOverlay(view, param);
+        return true;
+    case UI_MSG_NPC_DIALOGUE:
+        if (param)
+            NpcDialogue(view, *(const GmNpcDialogueMsg*)param);
+        return true;
+    case UI_MSG_HINT:
+    case UI_MSG_HINT_REMOVE:
+        if (words)
+            Hint(view, words, msgId == UI_MSG_HINT_REMOVE);
+        return true;
+    case UI_MSG_NOTIFY_TEXT:
+        if (uint32_t queue = param ? FrameGetChild(view, CHILD_NOTIFY) : 0)
+            Enqueue(queue, 0, GmNotifyItemProc, 0, param);
+        return true;
+    case UI_MSG_CHAT_FORWARD:
+        if (uint32_t chat = FrameGetChild(view, CHILD_CHAT))
+            FrameSendMsg(chat, CHAT_MSG_FORWARD, (void*)param, nullptr);
+        return true;
+    case UI_MSG_QUEST_NOTICE:
+        if (words)
+            QuestNotice(words[0]);
+        return true;
+    case UI_MSG_UNLOCK_NOTICE_HERO:
+        if (words && words[1])
+            UnlockNotice(view, 2, param);
+        return true;
+    case UI_MSG_UNLOCK_NOTICE_SKILL:
+    case UI_MSG_UNLOCK_NOTICE_ITEM:
+    case UI_MSG_UNLOCK_NOTICE_ACCOUNT:
+        if (param)
+            UnlockNotice(view, msgId == UI_MSG_UNLOCK_NOTICE_SKILL ? 0 : msgId == UI_MSG_UNLOCK_NOTICE_ITEM ? 1 : 3, param);
+        return true;
+    case UI_MSG_PARTY_SEARCH_NOTICE:
+        if (words) {
+            const PartyCliSearchListing* party = PartyCliSearchGetParty(words[0]);
+            if (!party || !party->name)
+                LogMsg(2, "Game view: notice of search party %u dropped: no such party", words[0]);
+            else
+                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->name)}));
+        }
+        return true;
+    case UI_MSG_SHOW_LABEL:
+        if (param)
+            GmLabelCreate(view, 0, param);
+        return true;
+    default:
+        return words && SkillLog(msgId, words);
+    }
+}

@@ -1,0 +1,76 @@
+// The game view's handling of the world's screen effects and notices: the
+// screen-effect presets, the overlay flash, the death and resurrection
+// effects, and the notices the game modules send as UI messages that end as
+// chat lines or view flags. Game thread.
+#pragma once
+#include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
+
+#include <cstdint>
+
+// What the view asks of post-processing and the interface's sounds; tests
+// put in their own. Colours are 0xAARRGGBB.
+struct GmViewScreenOps {
+    bool (*ready)();
+    void (*fadeTime)(float seconds);
+    void (*fadeTint)(float amount, uint32_t color, float saturation);
+    void (*fadeBrightness)(float brightness, float contrast);
+    void (*glow)(float amount, float power, float scale);
+    void (*flash)(float amount);
+    void (*playSound)(uint32_t fileId, uint32_t flags);
+};
+// Null: post-processing and the interface's sounds.
+void GmViewSetScreenOpsForTest(const GmViewScreenOps* ops);
+const GmViewScreenOps& GmViewScreen();
+
+// Post-processing has no flash, brightness fade or glow yet: stand-ins.
+void GmViewScreenFlash(float amount);
+void GmViewScreenBrightness(float brightness, float contrast);
+void GmViewScreenGlow(float amount, float power, float scale);
+
+// The screen effect of preset k (0..8) at amount a: a = 0 flashes at 1;
+// else t = a^2 (a for preset 0) scales the preset's brightness, tint and
+// glow. A preset past the table (it comes from the server) is dropped with a
+// log line. Nothing while post-processing is not ready.
+constexpr uint32_t GM_SCREEN_PRESETS = 9;
+void GmViewScreenEffect(uint32_t preset, float amount);
+// The player's death darkens the screen to grey (fade time 4, saturation
+// 0.4) with its sound; a resurrection flashes with its own sound. Nothing
+// of either while observing.
+void GmViewScreenDied(bool observing);
+void GmViewScreenResurrected(bool observing);
+
+// An NPC's line for the dialogue queues ("NpcDialogue1", child 92, when
+// primary, else "NpcDialogue2", 93). While its queue is hidden by the HUD
+// customisation the line goes to the chat (channel 11, with its bubble).
+struct GmNpcDialogueMsg {
+    uint32_t    agent;
+    CodedString name;
+    CodedString text;
+    uint32_t    word3;
+    uint32_t    primary;
+};
+// UI_MSG_NOTIFY_TEXT's record is the coded text itself.
+// The frames the dialogue, hint and notice queues show (create parameter:
+// the message record) come with their screens: stand-ins.
+uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The unlock notices (skill, item, hero, account: kinds 0..3) queue in
+// "UnlockBlurb" (child 97, made when missing) with this create parameter,
+// which lives for the queueing: the frame copies what it keeps.
+struct GmUnlockNotice {
+    uint32_t    kind;
+    const void* record;
+};
+uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The game masters' skill log: while on, every skill an agent cancels,
+// executes, uses, is interrupted in or warms up is told on channel 5 ("NAME
+// used SKILL"). A skill past the table is dropped with a log line.
+void GmViewSetSkillLog(uint32_t view, bool on);
+
+// The messages of this file the view registers, and their handling (true
+// when the message was one of them).
+const uint32_t* GmViewWorldMessages(uint32_t* count);
+bool            GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param);

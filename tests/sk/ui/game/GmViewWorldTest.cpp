@@ -1,0 +1,342 @@
+// The game view's screen effects on a recording post-processing, and its
+// notices, cinematics and centre-screen messages on a real hidden view.
+#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../pref/PrefTestSupport.h"
+#include "GmTestSelection.h"
+
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/text/Text.h"
+#include "engine/services/postproc/PostProc.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/chat/Chat.h"
+#include "sk/comm/CommCli.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/UiFrameQueue.h"
+#include "sk/ui/game/GmViewWorldMsg.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Post-processing is the recorder's here.
+uint32_t PostProcIsReady() { return 0; }
+void     PostProcFadeIn(float) {}
+void     PostProcFadeTint(float, const uint32_t*, float) {}
+void GmViewScreenFlash(float) {}
+void GmViewScreenBrightness(float, float) {}
+void GmViewScreenGlow(float, float, float) {}
+// The queued frames are named by their procedures.
+uint32_t GmNpcDialogueItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
+uint32_t GmHintItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
+uint32_t GmNotifyItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
+// An unlock notice notes its kind when it is made.
+std::vector<uint32_t> s_unlocks;
+uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE && param)
+        s_unlocks.push_back((*(const GmUnlockNotice* const*)param)->kind);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+// The view tests' notes of the labels, the banner and the map name.
+extern std::vector<std::string> s_hud;
+extern uint32_t                 s_mapNames;
+// The agents' input, noted with them.
+void AvDisable() { s_hud.push_back("agents off"); }
+void AvEnable() { s_hud.push_back("agents on"); }
+
+namespace {
+
+std::vector<std::string> s_screen;
+bool                     s_ready = true;
+
+std::string F(float v) {
+    char text[32];
+    snprintf(text, sizeof(text), "%.4g", (double)v);
+    return text;
+}
+
+const GmViewScreenOps s_recorder = {
+    [] { return s_ready; },
+    [](float seconds) { s_screen.push_back("time " + F(seconds)); },
+    [](float amount, uint32_t color, float saturation) {
+        char text[64];
+        snprintf(text, sizeof(text), "tint %s %08x %s", F(amount).c_str(), color, F(saturation).c_str());
+        s_screen.push_back(text);
+    },
+    [](float a, float b) { s_screen.push_back("brightness " + F(a) + " " + F(b)); },
+    [](float a, float b, float c) { s_screen.push_back("glow " + F(a) + " " + F(b) + " " + F(c)); },
+    [](float amount) { s_screen.push_back("flash " + F(amount)); },
+    [](uint32_t file, uint32_t flags) { s_screen.push_back("sound " + std::to_string(file) + " " + std::to_string(flags)); },
+};
+
+TEST(GmViewScreen, PresetsDeathAndResurrection) {
+    GmViewSetScreenOpsForTest(&s_recorder);
+    const struct {
+        uint32_t                 preset;
+        float                    amount;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, 0.5f, {"brightness 0.3 1.005", "tint 0.375 ff005cff 1", "glow 0.0075 3.4 2", "time 1"}},   // t = a
+        {2, 0.5f, {"brightness 0.15 1.003", "tint 0.25 ff439500 1", "glow 0.0025 2.576 0.5", "time 1"}},  // t = a^2
+        {5, 0.0f, {"flash 1"}},
+        {9, 0.5f, {}},   // past the table: dropped
+        {9, 0.0f, {"flash 1"}},
+    };
+    for (const auto& c : cases) {
+        s_screen.clear();
+        GmViewScreenEffect(c.preset, c.amount);
+        EXPECT_EQ(c.calls, s_screen) << c.preset << " " << c.amount;
+    }
+    s_ready = false;
+    s_screen.clear();
+    GmViewScreenEffect(1, 1.0f);
+    EXPECT_TRUE(s_screen.empty()) << "not before post-processing is ready";
+    s_ready = true;
+
+    s_screen.clear();
+    GmViewScreenDied(false);
+    GmViewScreenResurrected(false);
+    EXPECT_EQ((std::vector<std::string>{"time 4", "tint 0 ff000000 0.4", "sound 265625 65", "flash 1", "sound 265626 65"}),
+              s_screen);
+    s_screen.clear();
+    GmViewScreenDied(true);
+    GmViewScreenResurrected(true);
+    EXPECT_TRUE(s_screen.empty()) << "an observer sees nothing of it";
+    GmViewSetScreenOpsForTest(nullptr);
+}
+
+// The chat lines the view shows: channel and the broadcast, which also
+// reaches the frames (a channel-7 line is the centre-screen message).
+std::vector<uint32_t> s_channels;
+void Shown(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_SHOW_MESSAGE)
+        s_channels.push_back(((const CommChatShow*)param)->channel);
+    FrameBroadcastMsg(msgId, param, nullptr);
+}
+
+// A queue in the place of a view's child: what it was asked, one line each
+// ("enqueue CODE STYLES PROC", "dequeue CODE", "chat"); it holds hint 5.
+std::vector<std::string> s_queued;
+std::string ProcName(FrameProc proc) {
+    return proc == GmNpcDialogueItemProc ? "npc" : proc == GmHintItemProc ? "hint" : proc == GmNotifyItemProc ? "notify" : "?";
+}
+uint32_t QueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const uint32_t code = hdr->frameId ? FrameGetChildCode(hdr->frameId) : 0;
+    switch (hdr->msgId) {
+    case FRAME_MSG_CREATE: FrameRegisterMsg(hdr->frameId, UI_MSG_CHAT_FROM_NAME); return 0;
+    case FRAME_MSG_DESTROY: FrameUnregisterMsg(hdr->frameId, UI_MSG_CHAT_FROM_NAME); return 0;
+    case UI_FRAME_QUEUE_MSG_ENQUEUE: {
+        const UiFrameQueueEnqueue* e = (const UiFrameQueueEnqueue*)param;
+        s_queued.push_back(std::to_string(code) + " enqueue " + std::to_string(e->childCode) + " " +
+                           std::to_string(e->styles) + " " + ProcName(e->proc));
+        return 0;
+    }
+    case UI_FRAME_QUEUE_MSG_DEQUEUE: s_queued.push_back(std::to_string(code) + " dequeue " + std::to_string(*(const uint32_t*)param)); return 0;
+    case UI_FRAME_QUEUE_MSG_GET:
+        *(uint32_t*)result = *(const uint32_t*)param == 5 ? 77 : 0;
+        return 0;
+    case UI_MSG_CHAT_FROM_NAME:
+        if (code == 92)
+            s_queued.push_back("chat " + std::to_string(((const CommChatFromName*)param)->channel) + " agent " +
+                               std::to_string(((const CommChatFromName*)param)->agent));
+        return 0;
+    default: break;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+class GmViewWorldTest : public FrameTest {
+protected:
+    void SetUp() override {
+        GmTestSel() = GmTestSelection{};
+        FrameTest::SetUp();
+        PrefTestReset();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(0x01d9000000000000ull, 1000);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        GmViewSetScreenOpsForTest(&s_recorder);
+        ChatSetBroadcastProc(Shown);
+        s_screen.clear();
+        s_channels.clear();
+        s_hud.clear();
+    }
+    void TearDown() override {
+        ChatSetBroadcastProc(nullptr);
+        GmViewSetScreenOpsForTest(nullptr);
+        g_prefFake.toFrames = false;
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    static uint32_t CreateView(uint32_t connectFlags = 0) {
+        return FrameCreate(0, 0x80, 6, GmViewProc, (const void*)(uintptr_t)connectFlags, nullptr);
+    }
+    PropContext* m_context = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GmViewWorldTest, ACinematicHidesTheHudAndTheBannerShowsOnceAfterIt) {
+    uint32_t view = CreateView(1);
+    EXPECT_EQ((std::vector<std::string>{}), s_hud) << "no banner while the cinematic runs";
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset"}), s_hud);
+    EXPECT_NE(0u, GmViewGetHideMask(12) & (1u << GM_VIEW_HIDE_CINEMATIC));
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    EXPECT_EQ(0u, GmViewGetHideMask(12));
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    // A stop without its start (the view came up mid-cinematic) is harmless.
+    FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset", "banner", "agents on", "agents off",
+                                        "labels reset", "agents on"}),
+              s_hud)
+        << "the input enabled only where the view disabled it";
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
+    uint32_t view = CreateView();
+    const wchar_t* coded = TextEncodeId(55);
+    CommChatShow other = {5, coded};
+    FrameBroadcastMsg(UI_MSG_SHOW_MESSAGE, &other, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(view, 4)) << "only channel 7 stands in the middle";
+
+    s_screen.clear();
+    uint32_t party[2] = {0, 0};
+    FrameBroadcastMsg(UI_MSG_PARTY_NOTICE, party, nullptr);
+    EXPECT_TRUE(s_channels.empty()) << "a party notice without a text";
+    party[1] = 1234;
+    FrameBroadcastMsg(UI_MSG_PARTY_NOTICE, party, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{7}), s_channels);
+    uint32_t centre = FrameGetChild(view, 4);
+    ASSERT_NE(0u, centre);
+    EXPECT_EQ((std::vector<std::string>{"sound 230194 0"}), s_screen);
+    FrameBroadcastMsg(UI_MSG_PARTY_NOTICE, party, nullptr);
+    EXPECT_FALSE(FrameIsValid(centre)) << "the next message replaces it";
+    EXPECT_NE(0u, FrameGetChild(view, 4));
+
+    // Behaviours 0..2 are named; another from the server is dropped.
+    s_channels.clear();
+    CharClient::HeroActive hero = {};
+    hero.agent = 7;
+    hero.aiMode = 1;
+    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, &hero, nullptr);
+    hero.aiMode = 3;
+    FrameBroadcastMsg(UI_MSG_HERO_AI_MODE_CHANGED, &hero, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{11}), s_channels);
+
+    // The game masters' skill log, only while on; a skill past the table is dropped.
+    s_channels.clear();
+    uint32_t used[2] = {7, 1}, beyond[2] = {7, 999999};
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    GmViewSetSkillLog(view, true);
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    FrameBroadcastMsg(UI_MSG_SKILL_WARMING_UP, used, nullptr);
+    FrameBroadcastMsg(UI_MSG_SKILL_CANCELED, beyond, nullptr);
+    GmViewSetSkillLog(view, false);
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{5, 5}), s_channels);
+
+    // Features: past the 132 dropped, type 5 quiet, else the count on channel 10.
+    s_channels.clear();
+    for (uint32_t feature : {132u, 7u, 3u})
+        FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_GAINED, &feature, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{10}), s_channels);
+    uint32_t search = 12;
+    FrameBroadcastMsg(UI_MSG_PARTY_SEARCH_NOTICE, &search, nullptr);
+    EXPECT_EQ(1u, s_channels.size()) << "an unknown search party is dropped";
+
+    // An overlay flash replaces the one before it and fades out.
+    uint32_t flash[2] = {0xffff8080, 1};
+    FrameBroadcastMsg(UI_MSG_SHOW_OVERLAY, flash, nullptr);
+    uint32_t overlay = FrameGetChild(view, 9);
+    ASSERT_NE(0u, overlay);
+    FrameBroadcastMsg(UI_MSG_SHOW_OVERLAY, flash, nullptr);
+    EXPECT_FALSE(FrameIsValid(overlay));
+    EXPECT_NE(0u, FrameGetChild(view, 9));
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, PreferencesAndTheGuildSetTheViewFlags) {
+    uint32_t view = CreateView();
+    g_prefFake.toFrames = true;
+    PrefSetFlag(23, 0);
+    PrefSetFlag(21, 0);
+    EXPECT_EQ(GM_VIEW_FLAG_NO_CLICK_WALK | 0x80u, GmViewGetFlags() & (GM_VIEW_FLAG_NO_CLICK_WALK | 0x80u));
+    PrefSetFlag(23, 1);
+    PrefSetFlag(21, 1);
+    EXPECT_EQ(0u, GmViewGetFlags() & (GM_VIEW_FLAG_NO_CLICK_WALK | 0x80u));
+    PrefSetFlag(89, 1);
+    EXPECT_NE(0u, GmViewGetFlags() & GM_VIEW_FLAG_LABELS_ALL);
+    EXPECT_EQ(GmViewSelectionMask(GmViewGetFlags(), GmViewInputMapKind() == 1, false), GmTestSel().nameTagMask);
+    PrefSetFlag(89, 0);
+
+    // The map name that waited for the guild shows once.
+    GmViewChangeFlags(0x40, 0);
+    s_mapNames = 0;
+    FrameBroadcastMsg(UI_MSG_GUILD_CHANGED, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_GUILD_LIST_RESET, nullptr, nullptr);
+    EXPECT_EQ(1u, s_mapNames);
+    EXPECT_EQ(0u, GmViewGetFlags() & 0x40);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, NpcLinesHintsAndNoticesGoToTheirQueues) {
+    uint32_t view = CreateView();
+    for (uint32_t code : {92u, 93u, 95u, 96u}) {
+        if (uint32_t old = FrameGetChild(view, code))
+            FrameDestroy(old);
+        if (code != 93)   // the second dialogue queue is missing
+            FrameCreate(view, 0, code, QueueProc, nullptr, nullptr);
+    }
+    s_queued.clear();
+    const wchar_t* text = TextEncodeId(55);
+    GmNpcDialogueMsg primary = {40, text, text, 0, 1}, secondary = {41, text, text, 0, 0};
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &primary, nullptr);
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &secondary, nullptr);   // no queue: dropped
+    uint32_t hint[2] = {5, 0}, other[2] = {6, 0};
+    FrameBroadcastMsg(UI_MSG_HINT, hint, nullptr);    // held already
+    FrameBroadcastMsg(UI_MSG_HINT, other, nullptr);
+    FrameBroadcastMsg(UI_MSG_HINT_REMOVE, hint, nullptr);
+    FrameBroadcastMsg(UI_MSG_NOTIFY_TEXT, (void*)text, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"92 enqueue 40 0 npc", "95 enqueue 6 0 hint", "95 dequeue 5", "96 enqueue 0 0 notify"}),
+              s_queued);
+
+    // Customised away: the NPC's line goes to the chat, hints go nowhere.
+    s_queued.clear();
+    GmViewSetHidden(view, 92, false, GM_VIEW_HIDE_CUSTOMISE);
+    GmViewSetHidden(view, 95, false, GM_VIEW_HIDE_CUSTOMISE);
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &primary, nullptr);
+    FrameBroadcastMsg(UI_MSG_HINT, other, nullptr);
+    FrameBroadcastMsg(UI_MSG_HINT_REMOVE, other, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"chat 11 agent 40"}), s_queued);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, UnlockNoticesQueueInTheirBlurb) {
+    uint32_t view = CreateView();
+    s_unlocks.clear();
+    EXPECT_EQ(0u, FrameGetChild(view, 97));
+    uint32_t hero[2] = {3, 0}, heroShown[2] = {3, 1}, item[2] = {9, 0};
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, hero, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(view, 97)) << "a hero notice without its word shows nothing";
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ITEM, item, nullptr);
+    uint32_t blurb = FrameGetChild(view, 97);
+    ASSERT_NE(0u, blurb);
+    EXPECT_TRUE(FrameHasClass(blurb, UiFrameQueueProc));
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, heroShown, nullptr);
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ACCOUNT, item, nullptr);
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_SKILL, item, nullptr);
+    EXPECT_EQ(blurb, FrameGetChild(view, 97)) << "one blurb for all";
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 0}), s_unlocks);
+    FrameDestroy(view);
+}
