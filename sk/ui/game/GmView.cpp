@@ -25,6 +25,7 @@
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
+#include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/agenttext/AgentText.h"
@@ -255,6 +256,14 @@ void RegisterDialogMsgs(uint32_t frame, bool on) {
         on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
 }
 
+// The party, hero, item and pop-up messages.
+void RegisterHandlerMsgs(uint32_t frame, bool on) {
+    uint32_t        count = 0;
+    const uint32_t* messages = GmViewHandlerMessages(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
+}
+
 // The texts over agents: their UI messages.
 void RegisterAgentText(uint32_t frame, bool on) {
     uint32_t        count = 0;
@@ -304,6 +313,8 @@ void Create(uint32_t frame, const void* param) {
         FrameRegisterMsg(frame, msg);
     RegisterAgentText(frame, true);
     RegisterDialogMsgs(frame, true);
+    GmViewHandlersReset();
+    RegisterHandlerMsgs(frame, true);
     // A test's own hooks stay.
     if (!GmViewGetDialogHooks())
         GmViewSetDialogHooks(&s_dialogHooks);
@@ -345,6 +356,7 @@ void Destroy(uint32_t frame) {
         FrameUnregisterMsg(frame, msg);
     RegisterAgentText(frame, false);
     RegisterDialogMsgs(frame, false);
+    RegisterHandlerMsgs(frame, false);
     AtShutdown();
     for (uint32_t msg : {(uint32_t)FRAME_MSG_UPDATE, (uint32_t)FRAME_MSG_TIME, (uint32_t)FRAME_MSG_RENDER})
         FrameUnregisterMsg(frame, msg);
@@ -779,6 +791,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
                 return 0;
             AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
             GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result);
+            GmViewHandlersOnUiMsg(hdr->frameId, hdr->msgId, param, result);
             OnUiMsg(hdr->frameId, hdr->msgId, param);
             return 0;
         }

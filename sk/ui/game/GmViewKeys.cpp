@@ -12,6 +12,9 @@
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewHandlers.h"
+#include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -210,6 +213,28 @@ void LookAtTarget() {
     GmCamSetLookAtAgent(manual);
 }
 
+// Hero skill actions: commander slot * 8 + skill slot, plus one; 0 for
+// other actions.
+uint32_t HeroSkillSlot(uint32_t action) {
+    if (action >= 229 && action <= 252)
+        return action - 229 + 1;
+    if (action >= 262 && action <= 293)
+        return action - 262 + 24 + 1;
+    return 0;
+}
+
+// A key bound to start-menu items of which none is available is ignored.
+bool StartMenuWithholds(uint32_t key) {
+    uint32_t items[GM_START_MENU_ITEMS];
+    uint32_t count = GmStartMenuFindByKey(key, items, GM_START_MENU_ITEMS);
+    if (!count)
+        return false;
+    for (uint32_t i = 0; i < count && i < GM_START_MENU_ITEMS; ++i)
+        if (GmStartMenuIsItemAvailable(items[i]))
+            return false;
+    return true;
+}
+
 // The action table; unknown codes do nothing.
 void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     const bool shift = (modifiers & KEY_MOD_SHIFT) != 0;
@@ -300,9 +325,13 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 191:
         if (InOutpost())
             ToggleDialog(view, DIALOG_PARTY_SEARCH);
+        else
+            GmViewTogglePartyWindow(view);
         break;
     case 194:
-        if (!Observing())
+        if (Observing())
+            GmViewAskLeaveObserve(view);
+        else
             ToggleDialog(view, DIALOG_OBSERVE_SELECT);
         break;
     case 195:
@@ -353,6 +382,34 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 227:
         AvSetManualAgent(0);
         break;
+    case 150: case 151: case 152: case 153: case 154: case 155: case 156: case 157:
+        GmViewSelectPartySlot(action - 150);
+        break;
+    case 198: case 199: case 200: case 201:
+        GmViewSelectPartySlot(action - 198 + 8);
+        break;
+    case 159:
+        GmViewSelectOwnParty();
+        break;
+    case 202:
+    case 203:
+        GmViewStepPartyTarget((action == 202) != shift);
+        break;
+    case 223:
+        GmViewTogglePetCommander(~0u);
+        break;
+    case 224: case 225: case 226:
+        GmViewTogglePetCommander(action - 224);
+        break;
+    case 254: case 255: case 256: case 257:
+        GmViewTogglePetCommander(action - 254 + 3);
+        break;
+    case 305:
+        AvSelectRight(MaskM1());
+        break;
+    case 306:
+        AvSelectLeft(MaskM1());
+        break;
     case 228: ToggleDialog(view, DIALOG_HELP_GUIDE); break;
     case 253: ToggleDialog(view, DIALOG_PARTY_MINIONS); break;
     case 300:
@@ -375,6 +432,8 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         GmViewApplySelectionMask();
         break;
     default:
+        if (uint32_t slot = HeroSkillSlot(action))
+            GmViewUseHeroSkill((slot - 1) / 8, (slot - 1) % 8);
         break;
     }
 }
@@ -456,6 +515,8 @@ void GmViewKeyDown(uint32_t view, const FrameKeyMsg& key) {
         return;
     uint32_t flags = GmViewGetFlags();
     if (flags & GM_VIEW_FLAG_CINEMATIC)
+        return;
+    if (StartMenuWithholds(key.key))
         return;
     if (key.key == ACTION_WORLD_MAP) {
         GmViewToggleWorldMap(view);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct GmTestSelection {
     bool                  callHeld = false;
     std::vector<uint32_t> manualSets;          // every AvSetManualAgent
     std::function<void(const std::string&)> note;  // told "manual N", "labels N"
+    std::map<uint32_t, uint32_t> agentPlayers;     // agents that exist: their player (0: none)
 };
 // Reset by each test that uses it.
 GmTestSelection& GmTestSel();

@@ -71,6 +71,14 @@ uint32_t AvSelectPrevious(uint32_t mask) {
     Note("previous " + Num(mask));
     return 0;
 }
+uint32_t AvSelectRight(uint32_t mask) {
+    Note("right " + Num(mask));
+    return 0;
+}
+uint32_t AvSelectLeft(uint32_t mask) {
+    Note("left " + Num(mask));
+    return 0;
+}
 void AvClearSelection() {
     GmTestSel().manual = 0;
     Note("clear");

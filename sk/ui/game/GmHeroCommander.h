@@ -1,0 +1,23 @@
+// The hero commanders' roster: which hero each of the seven commander slots
+// (floating dialogs 0..6) commands. Kept in the interface context
+// (GmContext::heroCommanders and heroCommanderSlot), so it outlives the game
+// view. Without a context every call does nothing and finds nothing.
+// Game thread.
+#pragma once
+#include "sk/ui/game/GmContext.h"
+
+#include <cstdint>
+
+// The hero's entry, or null.
+const GmHeroCommander* GmHeroCommanderGet(uint32_t hero);
+// The hero of a slot (0..6); 0 for a free slot or one past the last.
+uint32_t               GmHeroCommanderGetBySlot(uint32_t slot);
+// The hero's entry, given the lowest free slot when it has none; null when
+// every slot is taken or the hero is 0.
+const GmHeroCommander* GmHeroCommanderFindInRoster(uint32_t hero);
+// Frees the hero's slot.
+void                   GmHeroCommanderRemove(uint32_t hero);
+// After the party changed: heroes the hero pool no longer has in the world
+// (no agent) leave the roster, and every remaining slot whose dialog
+// was shown is told again (UI_MSG_HERO_COMMANDERS_CHANGED with the hero).
+void                   GmHeroCommanderSyncRoster();

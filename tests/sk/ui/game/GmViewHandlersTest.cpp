@@ -1,0 +1,439 @@
+// The game view's party, hero, pet, item, salvage, trade-with and pop-up
+// messages on a real hidden view, with the modules they reach faked here:
+// each fake notes what it was asked.
+#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../pref/PrefTestSupport.h"
+#include "GmTestSelection.h"
+
+#include "base/rtl/Log.h"
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/char/cli/ChCliModules.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmHeroCommander.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewHandlers.h"
+#include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewModules.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_asked;
+void Ask(const std::string& line) { s_asked.push_back(line); }
+std::string Num(uint32_t v) { return std::to_string(v); }
+
+// The fake modules' answers.
+uint32_t                 s_party, s_leader, s_partyFlag6;
+std::vector<GmPartySlot> s_slots;
+bool                     s_ownRecord;
+uint32_t                 s_itemFlags, s_formula = ITEM_FORMULA_NONE, s_kitClass;
+bool                     s_itemKnown;
+uint32_t                 s_startMenuKey, s_startMenuItem;
+
+}  // namespace
+
+uint32_t PartyCliGetPartyId() { return s_party; }
+uint32_t PartyCliGetObservedPartyId() { return 0; }
+uint32_t PartyCliGetPlayers(uint32_t, uint32_t*, uint32_t) { return 0; }
+bool     PartyCliIsLeader() { return s_leader != 0; }
+bool     PartyCliGetFlag(uint32_t flag) { return flag == 6 && s_partyFlag6; }
+uint32_t PartyCliGetSlots(GmPartySlot* out, uint32_t max) {
+    uint32_t n = 0;
+    for (; n < s_slots.size() && n < max; ++n)
+        out[n] = s_slots[n];
+    return n;
+}
+bool PartyCliGetOwnRecord(uint32_t* record) {
+    record[0] = 1, record[1] = 77;
+    return s_ownRecord;
+}
+void FriendAddRecentContact(const wchar_t*, uint32_t kind) { Ask("contact " + Num(kind)); }
+void SkillListOnUiMsg(uint32_t, void*) { Ask("skill list"); }
+void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot) { Ask("hero toggle " + Num(agent) + " " + Num(slot)); }
+void CharCliHeroSkillStop(uint32_t agent, uint32_t slot) { Ask("hero stop " + Num(agent) + " " + Num(slot)); }
+void CharCliHeroSkillUse(uint32_t agent, uint32_t slot, uint32_t target) {
+    Ask("hero use " + Num(agent) + " " + Num(slot) + " " + Num(target));
+}
+uint32_t    VnBagGetPrefFlag(uint32_t bag) { return bag == 2 ? 36 : VN_BAG_PREF_NONE; }
+CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
+bool        ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
+    *flags = s_itemFlags;
+    return s_itemKnown;
+}
+uint32_t ItemCliGetFormula(uint32_t) { return s_formula; }
+uint32_t ItemCliGetModifierClass(uint32_t) { return s_kitClass; }
+void     ItemCliSalvageCancel() { Ask("salvage 126"); }
+void     ItemCliSalvageConfirm() { Ask("salvage 128"); }
+void     ItemCliSalvageEnd() { Ask("salvage 127"); }
+void     ItemCliUpgradeItem(uint32_t item) { Ask("upgrade " + Num(item)); }
+void     ItemCliUpgradeComponent(uint32_t item, uint32_t component) {
+    Ask("component " + Num(item) + " " + Num(component));
+}
+void GmItemUseOnAgent(uint32_t item, uint32_t agent) { Ask("use " + Num(item) + " " + Num(agent)); }
+void GmItemMoveToBag(uint32_t item, uint32_t quantity, uint32_t bag, uint32_t slot) {
+    Ask("move " + Num(item) + " " + Num(quantity) + " " + Num(bag) + " " + Num(slot));
+}
+void     TradeCliCancel() { Ask("trade cancel"); }
+void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
+uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t) {
+    if (key != s_startMenuKey)
+        return 0;
+    out[0] = s_startMenuItem;
+    return 1;
+}
+// The windows the view makes: they note class messages 70 and 71.
+uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == 70 || hdr->msgId == 71)
+        Ask("popup " + Num(FrameGetChildCode(hdr->frameId)) + " " + Num(hdr->msgId));
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+namespace {
+
+uint32_t              s_controlled;
+std::vector<uint32_t> s_sent;
+CharCliSession        s_session;
+const GmViewInputSeam s_seam = {
+    [] { return (uint32_t)MISSION_MAP_GAME; },
+    [] { return false; },
+    [] { return s_controlled; },
+};
+
+class GmViewHandlersTest : public FrameTest {
+protected:
+    void SetUp() override {
+        GmTestSel() = GmTestSelection{};
+        FrameTest::SetUp();
+        PrefTestReset();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(0x01d9000000000000ull, 1000);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        for (uint32_t d = 0; d < GM_DIALOGS; ++d)
+            if (GmViewDialogGetDef(d).windowPref < GM_DIALOG_NO_PREF)
+                PrefSetWindowVisible(GmViewDialogGetDef(d).windowPref, 0);
+        s_asked.clear();
+        s_sent.clear();
+        s_party = s_leader = s_partyFlag6 = 0;
+        s_slots.clear();
+        s_ownRecord = false;
+        s_itemFlags = s_kitClass = 0;
+        s_formula = ITEM_FORMULA_NONE;
+        s_itemKnown = true;
+        s_startMenuKey = 0;
+        s_controlled = 0;
+        s_session = CharCliGetSession();
+        s_session.msgSend = [](uint32_t bytes, const void* record) {
+            if (bytes >= 4)
+                s_sent.push_back(*(const uint32_t*)record);
+        };
+        CharCliSetSession(&s_session);
+        GmViewSetInputSeamForTest(&s_seam);
+        GmContextCreate();
+        m_view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
+        s_asked.clear();
+        m_log = LogQueueOpen(0);
+    }
+    void TearDown() override {
+        LogQueueClose(m_log);
+        FrameDestroy(m_view);
+        GmContextDestroy();
+        GmViewSetInputSeamForTest(nullptr);
+        CharCliSetSession(nullptr);
+        GmTestSel() = GmTestSelection{};
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    void Send(uint32_t msg, const void* param) {
+        FrameMsgDispatch(FrameLookup(m_view), msg, (void*)param, nullptr);
+    }
+    bool IsOpen(uint32_t dialog) const { return DialogGetFrame(m_view, dialog) != 0; }
+    // A hero of the pool in the world: hero id, its agent.
+    static void AddHero(uint32_t hero, uint32_t agent) {
+        const uint32_t zero[5] = {};
+        HeroDataAdd(hero, 10, zero, 0, 0, zero, zero, L"Hero");
+        HeroActivate(hero, agent, 0, 0);
+    }
+    // The lines logged since the last call that hold the word.
+    uint32_t LoggedWith(const wchar_t* word) {
+        uint32_t       count = 0, severity = 0;
+        while (const wchar_t* line = LogQueueRead(m_log, &severity))
+            count += wcsstr(line, word) != nullptr;
+        return count;
+    }
+    PropContext* m_context = nullptr;
+    LogQueue*    m_log = nullptr;
+    uint32_t     m_view = 0;
+};
+
+}  // namespace
+
+TEST_F(GmViewHandlersTest, PartyWindowAndBattleFollowThePartyAndItsLeader) {
+    // No party: the party window stays away; with one it comes at the party
+    // window's place and goes with a hide.
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    s_party = 5;
+    uint32_t words[1] = {0};
+    Send(UI_MSG_PARTY_CHANGED, words);
+    uint32_t party = FrameGetChild(m_view, GM_VIEW_PARTY_MAIN);
+    ASSERT_NE(0u, party);
+    Send(UI_MSG_PARTY_CHANGED, words);
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN)) << "recreated";
+    GmViewShowPartyWindow(m_view, false);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+
+    // The battle window opens and closes for the leader only.
+    Send(UI_MSG_SHOW_PARTY_BATTLE, (void*)1);
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE)) << "not the leader";
+    s_leader = 1;
+    Send(UI_MSG_SHOW_PARTY_BATTLE, (void*)1);
+    EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+    uint32_t state[1] = {0};
+    Send(UI_MSG_PARTY_BATTLE_STATE, state);
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
+    // The display state opens it while the party client arranges a battle,
+    // but not over an open question.
+    s_partyFlag6 = 1;
+    Send(UI_MSG_PARTY_DISPLAY_STATE, state);
+    EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+    Send(UI_MSG_PARTY_BATTLE_STATE, state);
+
+    // The leader's question of kind 8: a valid text only.
+    struct {
+        uint32_t       buttons, kind;
+        const wchar_t* coded;
+    } question = {80, 8, L"abc"};   // not a coded string
+    Send(UI_MSG_PARTY_QUESTION, &question);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 6)) << "a server text that does not decode is dropped";
+    question.coded = TextEncodeId(100);
+    question.kind = 7;
+    Send(UI_MSG_PARTY_QUESTION, &question);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 6));
+    question.kind = 8;
+    Send(UI_MSG_PARTY_QUESTION, &question);
+    EXPECT_NE(0u, FrameGetChild(m_view, 6));
+    Send(UI_MSG_PARTY_DISPLAY_STATE, state);
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE)) << "a question is open";
+}
+
+TEST_F(GmViewHandlersTest, HeroCommandersAndPetsOpenTheirSlotsDialogs) {
+    AddHero(3, 40);
+    AddHero(4, 41);
+    // Heroes of the local player get the lowest free slots; another
+    // player's hero none.
+    const uint32_t local = MissionCliGetPlayerId();
+    uint32_t       entryA[3] = {40, local, 3}, entryB[3] = {41, local, 4}, other[3] = {42, local + 1, 5};
+    struct {
+        uint32_t        party;
+        const uint32_t* entry;
+    } added = {0, entryA};
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    added.entry = other;
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    added.entry = entryB;
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    EXPECT_EQ(3u, GmHeroCommanderGetBySlot(0));
+    EXPECT_EQ(4u, GmHeroCommanderGetBySlot(1));
+    EXPECT_EQ(nullptr, GmHeroCommanderGet(5));
+    EXPECT_EQ(3, (int)std::count(s_asked.begin(), s_asked.end(), "skill list"));
+
+    // The toggle opens slot 1's dialog, then closes it; an unknown hero is
+    // dropped.
+    uint32_t hero = 4;
+    Send(UI_MSG_HERO_COMMANDER_TOGGLE, &hero);
+    EXPECT_TRUE(IsOpen(1));
+    Send(UI_MSG_HERO_COMMANDER_TOGGLE, &hero);
+    EXPECT_FALSE(IsOpen(1));
+    hero = 9;
+    LoggedWith(L"");
+    Send(UI_MSG_HERO_COMMANDERS_CHANGED, &hero);
+    EXPECT_EQ(1u, LoggedWith(L"hero 9 has no commander"));
+    for (uint32_t d = 0; d < DLG_AGENT_COMMANDERS; ++d)
+        EXPECT_FALSE(IsOpen(d)) << d;
+
+    // Pets: the controlled agent's pet uses dialog 30, a hero's pet 31 + the
+    // hero's slot, an unknown pet nothing.
+    s_controlled = 20;
+    PetAdd(50, 20, L"Own", 0, 0, 0);
+    PetAdd(51, 41, L"Hero's", 0, 0, 0);
+    Send(UI_MSG_PET_COMMANDER_OPEN, (void*)(uintptr_t)50);
+    EXPECT_TRUE(IsOpen(DLG_PET_PLAYER));
+    Send(UI_MSG_PET_COMMANDER_OPEN, (void*)(uintptr_t)51);
+    EXPECT_TRUE(IsOpen(DLG_PET_HERO_FIRST + 1));
+    LoggedWith(L"");
+    Send(UI_MSG_PET_COMMANDER_OPEN, (void*)(uintptr_t)52);
+    EXPECT_EQ(1u, LoggedWith(L"pet 52 is not known"));
+
+    // The hero leaves: its slot is free for the next.
+    uint32_t removed[4] = {0, 41, local, 4};
+    Send(UI_MSG_PARTY_HERO_REMOVED, removed);
+    EXPECT_EQ(0u, GmHeroCommanderGetBySlot(1));
+    added.entry = other;
+    other[1] = local;
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    EXPECT_EQ(5u, GmHeroCommanderGetBySlot(1));
+}
+
+TEST_F(GmViewHandlersTest, SalvageStartFollowsTheItemsFlagsAndTheKit) {
+    uint32_t kit[2] = {11, 12};
+    Send(UI_MSG_SALVAGE_KIT_SELECTED, kit);
+    const struct {
+        bool        known;
+        uint32_t    formula, flags, kitClass;
+        std::string asked;
+        uint32_t    child;   // the question, dialog 40 (18 + 40) or 0
+    } cases[] = {
+        {false, 7, 0, 0, "salvage 126", 0},                 // an item the client does not know
+        {true, ITEM_FORMULA_NONE, 0, 0, "salvage 126", 0},  // nothing to break down: text 2516 and cancel
+        {true, 7, 0x100, 0, "salvage 126", 0},
+        {true, 7, 0, 0, "salvage 128", 0},                  // breaks down at once
+        {true, 7, 0, 3, "salvage 128", 0},                  // a kit of class 3, nothing to ask
+        {true, 7, 0x20000, 3, "", 98},
+        {true, 7, 0x10000, 0, "", 18 + 40},                 // the salvage window
+        {true, ITEM_FORMULA_NONE, 0x100000, 0, "", 18 + 40},
+        {true, 7, 0x800000, 0, "", 99},
+    };
+    for (const auto& c : cases) {
+        s_itemKnown = c.known;
+        s_formula = c.formula;
+        s_itemFlags = c.flags;
+        s_kitClass = c.kitClass;
+        s_asked.clear();
+        GmSalvageStartMsg start = {0, 30, {1, 2, 3}};
+        Send(UI_MSG_SALVAGE_START, &start);
+        EXPECT_EQ(c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked}, s_asked)
+            << c.formula << " " << c.flags << " " << c.kitClass;
+        for (uint32_t child : {98u, 99u, 18u + 40u})
+            EXPECT_EQ(child == c.child, FrameGetChild(m_view, child) != 0) << c.flags << " child " << child;
+        for (uint32_t child : {98u, 99u, 18u + 40u})
+            if (uint32_t frame = FrameGetChild(m_view, child))
+                FrameDestroy(frame);
+    }
+    // The questions' answers.
+    const struct {
+        uint32_t    child;
+        bool        yes;
+        std::string asked;
+    } answers[] = {{98, true, "salvage 128"}, {99, true, "salvage 127"}, {98, false, "salvage 126"},
+                   {99, false, "salvage 126"}};
+    for (const auto& a : answers) {
+        s_asked.clear();
+        FrameNotifyMsg notify = {};
+        notify.childCode = a.child;
+        notify.notifyId = a.yes ? 11 : 10;
+        FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_NOTIFY, &notify, nullptr);
+        EXPECT_EQ(std::vector<std::string>{a.asked}, s_asked) << a.child << a.yes;
+    }
+}
+
+TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
+    uint32_t request[4] = {0, 21, 22, 23};
+    Send(UI_MSG_UPGRADE_REQUEST, request);
+    uint32_t component[2] = {0, 99};
+    Send(UI_MSG_UPGRADE_COMPONENT, component);
+    EXPECT_EQ((std::vector<std::string>{"upgrade 22", "component 21 23"}), s_asked);
+    Send(UI_MSG_UPGRADE_OPEN, nullptr);
+    EXPECT_TRUE(IsOpen(DLG_UPGRADE));
+
+    s_asked.clear();
+    GmMoveItemMsg move = {31, 2, 5, 0};
+    Send(UI_MSG_MOVE_ITEM, &move);
+    move.split = 1;
+    Send(UI_MSG_MOVE_ITEM, &move);
+    EXPECT_NE(0u, FrameGetChild(m_view, 107)) << "the split-to-bag window";
+    move.item = 0;
+    Send(UI_MSG_MOVE_ITEM, &move);   // no item: dropped
+    uint32_t use[2] = {31, 0};
+    Send(UI_MSG_EQUIP_ITEM, use);    // no agent: dropped
+    use[1] = 8;
+    Send(UI_MSG_EQUIP_ITEM, use);
+    EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "popup 107 71", "use 31 8"}), s_asked);
+
+    uint32_t bag[2] = {0, 2};
+    PrefSetFlag(36, 0);
+    Send(UI_MSG_BAG_ADDED, bag);
+    EXPECT_EQ(1u, PrefGetFlag(36));
+}
+
+TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
+    GmTestSel().agentPlayers = {{7, 0}, {8, 3}, {9, 4}};
+    uint32_t agent = 0;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);   // no agent: dropped
+    agent = 8;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);
+    EXPECT_EQ(std::vector<std::string>{"trade request 8"}, s_asked) << "no window: the request";
+
+    // With a trade window open: an agent no player controls is dropped; the
+    // window's partner is another player, so it goes and the new one is
+    // asked.
+    ASSERT_NE(0u, GmViewDialogOpen(m_view, DLG_TRADE, true, nullptr));
+    s_asked.clear();
+    agent = 7;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);
+    EXPECT_TRUE(s_asked.empty());
+    EXPECT_TRUE(IsOpen(DLG_TRADE));
+    agent = 9;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);
+    EXPECT_EQ((std::vector<std::string>{"trade cancel", "trade request 9"}), s_asked);
+    EXPECT_FALSE(IsOpen(DLG_TRADE));
+}
+
+TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
+    FrameSize screen = FrameGetRootSize();
+    uint32_t  record = 5;
+    Send(UI_MSG_HINT_POPUP_CENTRED, &record);
+    uint32_t hint = FrameGetChild(m_view, 270);
+    ASSERT_NE(0u, hint);
+    FramePosition position = {};
+    FrameGetPosition(hint, &position);
+    EXPECT_FLOAT_EQ((screen.width - 350.0f) / 2.0f, position.x0);
+    Send(UI_MSG_HINT_POPUP_CORNER, &record);
+    uint32_t corner = FrameGetChild(m_view, 270);
+    ASSERT_NE(0u, corner);
+    FrameGetPosition(corner, &position);
+    EXPECT_FLOAT_EQ(25.0f, position.x0);
+
+    // Completion notices make one window; the score summary is sent the
+    // record once it exists.
+    Send(UI_MSG_COMPLETION_NOTICE_2, &record);
+    Send(UI_MSG_COMPLETION_NOTICE_3, &record);
+    EXPECT_NE(0u, FrameGetChild(m_view, 8));
+    s_asked.clear();
+    Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
+    Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
+    EXPECT_EQ(std::vector<std::string>{"popup 100 70"}, s_asked);
+}
+
+TEST_F(GmViewHandlersTest, LabelPreferencesSetTheLabelFlags) {
+    uint32_t on[2] = {89, 1}, off[2] = {90, 0};
+    Send(UI_MSG_PREF_FLAG_CHANGED, on);
+    EXPECT_TRUE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_ALL);
+    GmViewChangeFlags(GM_VIEW_FLAG_LABELS_PLAYERS, 0);
+    Send(UI_MSG_PREF_FLAG_CHANGED, off);
+    EXPECT_FALSE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_PLAYERS);
+    EXPECT_TRUE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_ALL);
+}
