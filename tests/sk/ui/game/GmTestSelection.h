@@ -16,6 +16,7 @@ struct GmTestSelection {
     std::vector<uint32_t> manualSets;          // every AvSetManualAgent
     std::function<void(const std::string&)> note;  // told "manual N", "labels N"
     std::map<uint32_t, uint32_t> agentPlayers;     // agents that exist: their player (0: none)
+    bool                  menuWithheld = false;    // no start-menu item is available
 };
 // Reset by each test that uses it.
 GmTestSelection& GmTestSel();

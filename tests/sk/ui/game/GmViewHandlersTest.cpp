@@ -8,6 +8,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
+#include "engine/event/Event.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/cli/ChCliModules.h"
@@ -436,4 +437,115 @@ TEST_F(GmViewHandlersTest, LabelPreferencesSetTheLabelFlags) {
     Send(UI_MSG_PREF_FLAG_CHANGED, off);
     EXPECT_FALSE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_PLAYERS);
     EXPECT_TRUE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_ALL);
+}
+
+namespace {
+
+// The selections the keys broadcast: "agent N" or "player N".
+std::vector<std::string> s_selected;
+uint32_t WatchSelect(const FrameMsgHdr* hdr, void* param, void* result) {
+    if ((hdr->msgId == UI_MSG_SELECT_AGENT || hdr->msgId == UI_MSG_SELECT_PLAYER) && param) {
+        const GmViewSelectRecord* r = (const GmViewSelectRecord*)param;
+        s_selected.push_back((hdr->msgId == UI_MSG_SELECT_AGENT ? "agent " : "player ") + Num(r->id) +
+                             (r->flags == 4 ? "" : " flags " + Num(r->flags)));
+        return 0;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+void Press(uint32_t key, uint32_t modifiers = 0) {
+    FrameKeyOnKeyDown(EventKeyPayload{key, 0, modifiers});
+    FrameKeyOnKeyUp(EventKeyPayload{key, 0, modifiers});
+}
+
+}  // namespace
+
+TEST_F(GmViewHandlersTest, PartyKeysSelectSlotsAndStepOverAgentsNotThere) {
+    FrameSizeMsg size = {800, 600, {}};
+    FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
+    uint32_t watch = FrameCreate(0, 0, 99, WatchSelect, nullptr, nullptr);
+    FrameRegisterMsg(watch, UI_MSG_SELECT_AGENT);
+    FrameRegisterMsg(watch, UI_MSG_SELECT_PLAYER);
+    GmTestSel().agentPlayers = {{10, 0}, {12, 0}};
+    s_slots = {{1, 0, 10}, {1, 0, 11}, {1, 0, 12}, {0, 6, 0}};
+    const struct {
+        uint32_t                 key, modifiers, target;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {150, 0, 0, {"agent 10"}},
+        {153, 0, 0, {"player 6"}},    // a player's slot names the player
+        {198, 0, 0, {}},              // slot 8: none
+        {202, 0, 10, {"agent 12"}},   // forward past the agent that is not there
+        {202, 0, 12, {"agent 10"}},   // and round past the player without an agent
+        {203, 0, 10, {"agent 12"}},
+        {202, 4, 10, {"agent 12"}},   // Shift turns 202 backward
+        {203, 4, 12, {"agent 10"}},
+        {159, 0, 0, {}},              // no record of the own party
+    };
+    for (const auto& c : cases) {
+        GmTestSel().manual = c.target;
+        s_selected.clear();
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(c.selected, s_selected) << c.key << " " << c.modifiers << " from " << c.target;
+    }
+    s_ownRecord = true;
+    s_selected.clear();
+    Press(159);
+    EXPECT_EQ(std::vector<std::string>{"agent 77"}, s_selected);
+    s_slots.clear();
+    s_selected.clear();
+    Press(202);
+    EXPECT_TRUE(s_selected.empty()) << "an empty party steps nowhere";
+    FrameDestroy(watch);
+}
+
+TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
+    FrameSizeMsg size = {800, 600, {}};
+    FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
+    // The hero of commander slot 3 has a skill in slot 2.
+    AddHero(6, 60);
+    GmHeroCommanderFindInRoster(1);
+    GmHeroCommanderFindInRoster(2);
+    GmHeroCommanderFindInRoster(3);
+    GmHeroCommanderFindInRoster(6);
+    ASSERT_EQ(6u, GmHeroCommanderGetBySlot(3));
+    const uint32_t skills[3] = {0, 0, 400}, copies[3] = {};
+    HotKeyLoad(60, 3, skills, copies, 1);
+    GmTestSel().manual = 7;
+    Press(262 + 2);
+    Press(262 + 1);     // an empty skill slot
+    Press(229 + 2);     // slot 0 has no hero in the world
+    EXPECT_EQ(std::vector<std::string>{"hero use 60 2 7"}, s_asked);
+    s_asked.clear();
+    FrameKeyOnKeyDown(EventKeyPayload{208, 0, 0});   // actions held back while 208 is down
+    Press(262 + 2);
+    FrameKeyOnKeyUp(EventKeyPayload{208, 0, 0});
+    EXPECT_EQ(std::vector<std::string>{"hero toggle 60 2"}, s_asked);
+
+    // Key 191 outside outposts toggles the party window.
+    s_party = 5;
+    Press(191);
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    Press(191);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+
+    // A key bound to a start-menu item that is not available does nothing,
+    // though it is an action too.
+    s_startMenuKey = 191;
+    s_startMenuItem = 13;
+    GmTestSel().menuWithheld = true;
+    Press(191);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    GmTestSel().menuWithheld = false;
+    Press(191);
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+
+    // Start-menu items: 7 toggles the inventory, 13 the party window.
+    GmViewStartMenuActivate(m_view, 7);
+    EXPECT_TRUE(IsOpen(DLG_INVENTORY));
+    GmViewStartMenuActivate(m_view, 13);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    GmTestSel().menuWithheld = true;
+    GmViewStartMenuActivate(m_view, 7);
+    EXPECT_TRUE(IsOpen(DLG_INVENTORY)) << "an item not available does nothing";
 }
