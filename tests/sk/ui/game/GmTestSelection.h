@@ -17,6 +17,8 @@ struct GmTestSelection {
     std::function<void(const std::string&)> note;  // told "manual N", "labels N"
     std::map<uint32_t, uint32_t> agentPlayers;     // agents that exist: their player (0: none)
     bool                  menuWithheld = false;    // no start-menu item is available
+    std::map<uint32_t, uint32_t> agentTypes;       // view types of agents the input tests do not name
+    std::map<uint32_t, uint32_t> agentStatus;      // shown status words (0 for the others)
 };
 // Reset by each test that uses it.
 GmTestSelection& GmTestSel();

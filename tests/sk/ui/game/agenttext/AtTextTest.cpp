@@ -27,7 +27,10 @@
 bool     AvValidate(uint32_t agent) { return GmTestSel().agentPlayers.count(agent) != 0; }
 bool     AvGetPosition(MathVec3*, uint32_t) { return false; }
 bool     AvGetHeight(float*, uint32_t) { return false; }
-uint32_t AvGetCharStatus(uint32_t) { return 0; }
+uint32_t AvGetCharStatus(uint32_t agent) {
+    auto it = GmTestSel().agentStatus.find(agent);
+    return it == GmTestSel().agentStatus.end() ? 0 : it->second;
+}
 uint32_t AvGetCharPlayer(uint32_t agent) {
     auto it = GmTestSel().agentPlayers.find(agent);
     return it == GmTestSel().agentPlayers.end() ? 0 : it->second;
