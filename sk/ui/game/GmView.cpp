@@ -757,6 +757,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (param) {
             GmViewDialogOnNotify(hdr->frameId, (const FrameNotifyMsg*)param);
             GmViewChildNotify(hdr->frameId, *(const FrameNotifyMsg*)param);
+            GmViewHandlersOnNotify(hdr->frameId, *(const FrameNotifyMsg*)param);
         }
         return 0;
     case FRAME_MSG_SIZE:

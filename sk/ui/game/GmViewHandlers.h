@@ -41,9 +41,11 @@ void GmViewTogglePetCommander(uint32_t commanderSlot);
 // Hero skills: skill slot 0..7 of the hero of commander slot 0..6.
 void GmViewUseHeroSkill(uint32_t commanderSlot, uint32_t skillSlot);
 
-// The salvage questions' answers (children 98 and 99, from the view's child
-// notifications): yes confirms (98) or ends (99) the salvage, no cancels it.
-void GmViewSalvageAnswer(uint32_t childCode, bool yes);
+// The children's notifications these handlers answer: the salvage questions
+// (98, 99: yes 11 confirms or ends the salvage, no 9 cancels it), the party
+// question (6), the split-to-bag window (107), the start-menu bar (110) and
+// its buttons (114..130).
+void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify);
 
 // UI_MSG_MOVE_ITEM's record.
 struct GmMoveItemMsg {

@@ -26,10 +26,12 @@ constexpr uint32_t CLASS_MSG_FIRST = 70;
 constexpr uint32_t CLASS_MSG_SECOND = 71;
 constexpr uint32_t INVENTORY_SHOW_ITEM = 72;
 constexpr uint32_t TRADE_ASK_PARTNER = 72;
+constexpr uint32_t TRADE_IS_RUNNING = 71;
+constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 
-// The message frames: the yes and no buttons' texts (class messages), the
+// The message frames: the no and yes buttons' texts (class messages), the
 // style of a notice with one button and an icon.
-constexpr uint32_t MESSAGE_SET_NO_TEXT = 77;
+constexpr uint32_t MESSAGE_SET_NO_TEXT = 76;
 constexpr uint32_t MESSAGE_SET_YES_TEXT = 78;
 constexpr uint32_t MESSAGE_STYLE_NOTICE = 0x48000;
 constexpr uint32_t TEXT_YES = 25;
@@ -42,6 +44,15 @@ constexpr uint32_t CHILD_REDIRECT = 90;
 constexpr uint32_t CHILD_SCORE_SUMMARY = 100;
 constexpr uint32_t CHILD_SPLIT_TO_BAG = 107;
 constexpr uint32_t CHILD_HINT = 270;
+constexpr uint32_t CHILD_PARTY_QUESTION = 6;
+constexpr uint32_t CHILD_START_MENU = 110;
+constexpr uint32_t CHILD_START_MENU_BUTTONS = 114;   // 114..130: the start-menu buttons
+
+// The children's notifications read here.
+constexpr uint32_t NOTIFY_OK = 6;
+constexpr uint32_t NOTIFY_NO = 9;
+constexpr uint32_t NOTIFY_START_MENU_ITEM = 10;
+constexpr uint32_t NOTIFY_YES = 11;
 
 constexpr uint32_t PREF_OPEN_INVENTORY_ON_ITEM = 48;
 constexpr uint32_t PREF_LABELS_ALL = 89;
@@ -95,7 +106,7 @@ const uint32_t s_messages[] = {
     UI_MSG_COMPLETION_NOTICE_1,     UI_MSG_COMPLETION_NOTICE_2,      UI_MSG_COMPLETION_NOTICE_3,
     UI_MSG_COMPLETION_NOTICE_4,     UI_MSG_COMPLETION_NOTICE_5,      UI_MSG_SHOW_SCORE_SUMMARY,
     UI_MSG_SHOW_REDIRECT,           UI_MSG_OPEN_BOOK,                UI_MSG_CHAR_STAT_CHANGED,
-    UI_MSG_PREF_FLAG_CHANGED,
+    UI_MSG_PREF_FLAG_CHANGED,       UI_MSG_AGENT_SELECTION_CHANGED,
 };
 
 uint32_t PopupCreate(uint32_t view, uint32_t style, uint32_t code, const void* param, const wchar_t* name) {
@@ -154,7 +165,21 @@ void OnMoveItem(uint32_t view, const GmMoveItemMsg* move) {
     FrameSendMsg(frame, CLASS_MSG_SECOND, place, nullptr);
 }
 
-// Asks before a salvage; the answer comes back through GmViewSalvageAnswer.
+// The split-to-bag window's answer {item, quantity}: the window tells the
+// bag and slot (class message 70).
+void SplitToBag(const FrameNotifyMsg& notify) {
+    uint32_t item = (uint32_t)notify.param, quantity = (uint32_t)notify.data;
+    if (!item || !quantity) {
+        LogMsg(2, "GmView: the split-to-bag window gave no item or quantity");
+        return;
+    }
+    uint32_t place[2] = {0, 0};
+    if (FrameIsValid(notify.childId))
+        FrameSendMsg(notify.childId, CLASS_MSG_FIRST, nullptr, place);
+    GmItemMoveToBag(item, quantity, place[0], place[1]);
+}
+
+// Asks before a salvage; the answer comes back as the box's notification.
 void AskSalvage(uint32_t view, uint32_t code, uint32_t text, uint32_t item) {
     CodedString name = ItemCliGetName(item);
     CodedString coded = name ? TextEncode(text, {TextParam(TEXT_PARAM_CODED1, name)}) : TextEncodeId(text);
@@ -297,6 +322,20 @@ void OnStatChanged(uint32_t view, uint32_t stat) {
     GmViewDialogOpen(view, DLG_DECK_BUILDER, true, nullptr);
 }
 
+// The trade button shows once the target is another player's character
+// that is not hostile, unless a trade runs.
+void OnSelectionChanged(uint32_t view) {
+    uint32_t target = AvGetTargetAgent();
+    uint32_t player = target && AvValidate(target) ? AvGetCharPlayer(target) : 0;
+    if (!player || player == MissionCliGetPlayerId() || AvGetAllegiance(target) == ALLEGIANCE_HOSTILE)
+        return;
+    uint32_t running = 0;
+    if (uint32_t trade = DialogGetFrame(view, DLG_TRADE))
+        FrameSendMsg(trade, TRADE_IS_RUNNING, nullptr, &running);
+    if (!running)
+        GmViewSetTradeButtonHidden(view, false);
+}
+
 // Flag preferences 89 and 90: the label flags follow them.
 void OnPrefFlag(const uint32_t* words) {
     if (!words || (words[0] != PREF_LABELS_ALL && words[0] != PREF_LABELS_PLAYERS))
@@ -389,6 +428,9 @@ bool ItemOnUiMsg(uint32_t view, uint32_t msg, void* param) {
     case UI_MSG_PREF_FLAG_CHANGED:
         OnPrefFlag(words);
         return false;   // the other flag preferences are the view's own
+    case UI_MSG_AGENT_SELECTION_CHANGED:
+        OnSelectionChanged(view);
+        return false;   // the hover and look flags are the input's
     default:
         return false;
     }
@@ -427,13 +469,35 @@ uint32_t GmViewCreateNotice(uint32_t view, uint32_t childCode, CodedString text)
     return frame;
 }
 
-void GmViewSalvageAnswer(uint32_t childCode, bool yes) {
-    if (!yes)
-        ItemCliSalvageCancel();
-    else if (childCode == GM_VIEW_SALVAGE_ASK_KIT)
-        ItemCliSalvageConfirm();
-    else if (childCode == GM_VIEW_SALVAGE_ASK_RARE)
-        ItemCliSalvageEnd();
+void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
+    switch (notify.childCode) {
+    case GM_VIEW_SALVAGE_ASK_KIT:
+    case GM_VIEW_SALVAGE_ASK_RARE:
+        if (notify.notifyId == NOTIFY_NO)
+            ItemCliSalvageCancel();
+        else if (notify.notifyId == NOTIFY_YES && notify.childCode == GM_VIEW_SALVAGE_ASK_KIT)
+            ItemCliSalvageConfirm();
+        else if (notify.notifyId == NOTIFY_YES)
+            ItemCliSalvageEnd();
+        break;
+    case CHILD_PARTY_QUESTION:
+        if (notify.notifyId == NOTIFY_OK)
+            GmViewPartyQuestionAnswered(view);
+        break;
+    case CHILD_SPLIT_TO_BAG:
+        if (notify.notifyId == NOTIFY_OK)
+            SplitToBag(notify);
+        break;
+    case CHILD_START_MENU:
+        if (notify.notifyId == NOTIFY_START_MENU_ITEM)
+            GmViewStartMenuActivate(view, (uint32_t)notify.data);
+        break;
+    default:
+        if (notify.childCode >= CHILD_START_MENU_BUTTONS && notify.childCode < CHILD_START_MENU_BUTTONS + GM_START_MENU_ITEMS &&
+            notify.notifyId == NOTIFY_OK)
+            GmViewStartMenuActivate(view, notify.childCode - CHILD_START_MENU_BUTTONS);
+        break;
+    }
 }
 
 void GmViewStartMenuActivate(uint32_t view, uint32_t item) {

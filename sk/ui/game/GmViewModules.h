@@ -100,5 +100,5 @@ uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t max);
 
 // The message frame of the view's questions and notices (the engine's
 // message box): create parameter the coded text; class messages 77 and 78
-// set the "no" and "yes" buttons' texts; it notifies 11 for yes, 10 for no.
+// set the "no" and "yes" buttons' texts; it notifies 11 for yes, 9 for no.
 uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -16,8 +16,6 @@
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmWalk.h"
-#include "sk/ui/game/GmViewHandlers.h"
-#include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
@@ -74,7 +72,6 @@ constexpr uint32_t COMPASS_DROP = 70;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
 constexpr uint32_t NOTIFY_OK = 6;
 constexpr uint32_t NOTIFY_YES = 11;
-constexpr uint32_t NOTIFY_NO = 10;
 
 uint32_t s_lastTradeMs;
 const GmViewInputSeam* s_seam = nullptr;
@@ -466,11 +463,6 @@ void GmViewChildNotify(uint32_t view, const FrameNotifyMsg& notify) {
             else if (quantity && Explorable())
                 CharCliGameRequest50(item, quantity);
         }
-        break;
-    case GM_VIEW_SALVAGE_ASK_KIT:
-    case GM_VIEW_SALVAGE_ASK_RARE:
-        if (notify.notifyId == NOTIFY_YES || notify.notifyId == NOTIFY_NO)
-            GmViewSalvageAnswer(notify.childCode, notify.notifyId == NOTIFY_YES);
         break;
     case CHILD_TRADE_BUTTON:
         if (notify.notifyId == NOTIFY_OK) {

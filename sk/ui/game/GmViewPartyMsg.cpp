@@ -23,6 +23,7 @@ namespace {
 
 constexpr uint32_t CONTACT_PARTY = 3;
 constexpr uint32_t CHILD_QUESTION = 6;
+constexpr uint32_t CHILD_MISSION_STATUS = 85;
 constexpr uint32_t CLASS_MSG_FIRST = 70;
 constexpr uint32_t PARTY_WINDOW_MISSIONS = 73;   // the mission selection is open
 constexpr uint32_t PARTY_FLAG_BATTLE = 6;
@@ -435,6 +436,15 @@ void GmViewUseHeroSkill(uint32_t commanderSlot, uint32_t skillSlot) {
         CharCliHeroSkillStop(data->agent, skillSlot);
     else if (Explorable())
         CharCliHeroSkillUse(data->agent, skillSlot, AvGetTargetAgent());
+}
+
+void GmViewPartyQuestionAnswered(uint32_t view) {
+    if (!PartyCliGetFlag(PARTY_FLAG_BATTLE) || !PartyCliIsLeader())
+        return;
+    SetPartyBattle(view, true);
+    uint32_t one = 1;
+    if (uint32_t status = FrameGetChild(view, CHILD_MISSION_STATUS))
+        FrameSendMsg(status, CLASS_MSG_FIRST, &one, nullptr);
 }
 
 void GmViewAskLeaveObserve(uint32_t view) {

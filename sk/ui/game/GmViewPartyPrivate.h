@@ -9,11 +9,14 @@ constexpr uint32_t GM_VIEW_LEAVE_OBSERVE = 87;   // the leave-observation questi
 constexpr uint32_t GM_VIEW_SALVAGE_ASK_KIT = 98;     // salvage with a kit of class 3
 constexpr uint32_t GM_VIEW_SALVAGE_ASK_RARE = 99;    // salvage of an item with flag 0x800000
 
+// The party question box answered: the leader gets the battle guide while a
+// battle is being arranged.
+void     GmViewPartyQuestionAnswered(uint32_t view);
 // The party, hero and pet messages; false for any other.
 bool     GmViewPartyOnUiMsg(uint32_t view, uint32_t msg, void* param);
 // A yes/no message frame (child code, frame style) with the coded text, the
 // dialog class and the buttons "yes" (text 25) and "no" (text 26); its
-// answer comes back as the view's child notification (11 yes, 10 no).
+// answer comes back as the view's child notification (11 yes, 9 no).
 uint32_t GmViewCreateQuestion(uint32_t view, uint32_t childCode, uint32_t style, CodedString text);
 // A message frame with the coded text, the dialog class and one "OK"
 // button.

@@ -345,7 +345,7 @@ TEST_F(GmViewHandlersTest, SalvageStartFollowsTheItemsFlagsAndTheKit) {
         s_asked.clear();
         FrameNotifyMsg notify = {};
         notify.childCode = a.child;
-        notify.notifyId = a.yes ? 11 : 10;
+        notify.notifyId = a.yes ? 11 : 9;
         FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_NOTIFY, &notify, nullptr);
         EXPECT_EQ(std::vector<std::string>{a.asked}, s_asked) << a.child << a.yes;
     }
@@ -548,4 +548,46 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     GmTestSel().menuWithheld = true;
     GmViewStartMenuActivate(m_view, 7);
     EXPECT_TRUE(IsOpen(DLG_INVENTORY)) << "an item not available does nothing";
+}
+
+TEST_F(GmViewHandlersTest, ChildNotificationsReachStartMenuSplitAndPartyBattle) {
+    auto notify = [this](uint32_t child, uint32_t id, uintptr_t param, uintptr_t data) {
+        FrameNotifyMsg n = {};
+        n.childCode = child;
+        n.notifyId = id;
+        n.param = param;
+        n.data = data;
+        FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_NOTIFY, &n, nullptr);
+    };
+    notify(110, 10, 0, 7);   // the start-menu bar performs item 7: the inventory
+    EXPECT_TRUE(IsOpen(DLG_INVENTORY));
+    notify(114 + 7, 6, 0, 0);   // its button performs the item again
+    EXPECT_FALSE(IsOpen(DLG_INVENTORY));
+
+    notify(107, 6, 31, 4);   // the split-to-bag window's answer
+    notify(107, 6, 0, 4);    // without an item: dropped
+    EXPECT_EQ(std::vector<std::string>{"move 31 4 0 0"}, s_asked);
+
+    notify(6, 6, 0, 0);   // the party question answered, no battle arranged
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
+    s_partyFlag6 = s_leader = 1;
+    notify(6, 6, 0, 0);
+    EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+}
+
+TEST_F(GmViewHandlersTest, TradeButtonShowsForAnotherPlayersCharacter) {
+    uint32_t button = FrameGetChild(m_view, GM_VIEW_TRADE_BUTTON);
+    ASSERT_NE(0u, button);
+    GmViewSetHidden(m_view, GM_VIEW_TRADE_BUTTON, true, GM_VIEW_HIDE_CUSTOMISE);
+    EXPECT_FALSE(FrameIsShown(button)) << "hidden from the view's creation";
+    const uint32_t local = MissionCliGetPlayerId();
+    GmTestSel().agentPlayers = {{10, 0}, {11, local}, {12, local + 3}};
+    for (uint32_t target : {10u, 11u}) {
+        GmTestSel().manual = target;
+        Send(UI_MSG_AGENT_SELECTION_CHANGED, nullptr);
+        EXPECT_FALSE(FrameIsShown(button)) << "no player's or the own character: " << target;
+    }
+    GmTestSel().manual = 12;
+    Send(UI_MSG_AGENT_SELECTION_CHANGED, nullptr);
+    EXPECT_TRUE(FrameIsShown(button));
 }
