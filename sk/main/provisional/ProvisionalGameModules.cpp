@@ -1,10 +1,12 @@
 // Stand-ins for what the game view's party, hero, item, salvage, trade and
 // pop-up handlers ask of modules not in the product yet. Each logs once.
 // Without them there is no party, no recent contact, no salvage or upgrade
-// request, and the pop-ups are empty windows.
+// request, and the party window and the pop-ups are the dialogs' empty
+// stand-in window.
 #include "engine/dialog/DlgMsg.h"
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
+#include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewModules.h"
 
 uint32_t PartyCliGetPartyId() {
@@ -76,28 +78,16 @@ uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
     return 0;
 }
 
-namespace {
-// An empty window of 320 x 240 units.
-uint32_t EmptyWindow(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_MEASURE && param) {
-        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)param;
-        if (measure->wanted)
-            *measure->wanted = FrameSize{320.0f, 240.0f};
-        return 0;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-}  // namespace
 
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmPartyWindowProc");
-    return EmptyWindow(hdr, param, result);
+    return GmDialogStandInProc(hdr, param, result);
 }
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmPopupWindowProc");
-    return EmptyWindow(hdr, param, result);
+    return GmDialogStandInProc(hdr, param, result);
 }
 
 // The engine's message box is the view's message frame already.

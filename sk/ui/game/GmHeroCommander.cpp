@@ -1,5 +1,6 @@
 // The hero commanders' roster over the interface context.
 #include "sk/ui/game/GmHeroCommander.h"
+#include "base/rtl/Log.h"
 #include "sk/char/cli/ChCliModules.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmViewDialog.h"
@@ -20,6 +21,14 @@ const GmHeroCommander* GmHeroCommanderGet(uint32_t hero) {
     GmContext* c = GmContextGet();
     int32_t    i = c && hero ? IndexOf(c, hero) : -1;
     return i < 0 ? nullptr : &c->heroCommanders[(uint32_t)i];
+}
+
+const GmHeroCommander* GmHeroCommanderWithSlot(uint32_t hero) {
+    const GmHeroCommander* c = GmHeroCommanderGet(hero);
+    if (c && c->slot < GM_HERO_SLOTS)
+        return c;
+    LogMsg(2, "GmView: hero %u has no commander: dropped", hero);
+    return nullptr;
 }
 
 uint32_t GmHeroCommanderGetBySlot(uint32_t slot) {

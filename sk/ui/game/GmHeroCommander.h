@@ -10,6 +10,9 @@
 
 // The hero's entry, or null.
 const GmHeroCommander* GmHeroCommanderGet(uint32_t hero);
+// The hero's entry when it has a slot of the seven; null, with a log line,
+// for a hero the interface does not command (the server names it).
+const GmHeroCommander* GmHeroCommanderWithSlot(uint32_t hero);
 // The hero of a slot (0..6); 0 for a free slot or one past the last.
 uint32_t               GmHeroCommanderGetBySlot(uint32_t slot);
 // The hero's entry, given the lowest free slot when it has none; null when

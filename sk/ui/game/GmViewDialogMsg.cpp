@@ -1,7 +1,7 @@
 // The game view's dialog messages: one handler per message, each ending in
 // the floating dialogs' open, toggle or close.
 #include "sk/ui/game/GmViewDialogMsg.h"
-#include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmWalk.h"
@@ -133,19 +133,6 @@ void TradeStart(uint32_t view, const GmTradeStartMsg* msg) {
     }
     GmViewDialogOpen(view, DLG_TRADE, true, msg);
     FrameApplyForm(view, form);
-}
-
-// A hero commander entry with a slot; null (logged) for a hero the
-// interface does not command.
-const GmHeroCommander* FindCommander(uint32_t hero) {
-    GmContext* context = GmContextGet();
-    if (context) {
-        for (const GmHeroCommander& c : context->heroCommanders)
-            if (c.heroId == hero && c.slot < DLG_AGENT_COMMANDERS)
-                return &c;
-    }
-    LogMsg(2, "Hero %u has no commander: dropped", hero);
-    return nullptr;
 }
 
 // Template dialog numbers of the record's word, or GM_TEMPLATE_DIALOGS
@@ -292,7 +279,7 @@ bool GmViewDialogOnUiMsg(uint32_t view, uint32_t msg, void* param, void* result)
         }
         return true;
     case UI_MSG_HERO_COMMANDER_CLOSE:
-        if (const GmHeroCommander* c = FindCommander(Value(param)))
+        if (const GmHeroCommander* c = GmHeroCommanderWithSlot(Value(param)))
             if (uint32_t frame = DialogGetFrame(view, c->slot))
                 FrameClose(frame);
         return true;

@@ -12,6 +12,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiIcon.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewInput.h"
@@ -73,6 +74,7 @@ constexpr uint32_t TEXT_SPLIT_BODY = 32945;
 constexpr uint32_t CHANNEL_NOTICE = 7;
 constexpr uint32_t KIT_CLASS_CONFIRMS = 3;
 constexpr float    HINT_FADE = 0.5f;
+constexpr uint32_t HINT_STYLE_CENTRED = 4, HINT_STYLE_CORNER = 5;   // the hint class's looks
 
 // Constant item flags the salvage reads.
 enum : uint32_t {
@@ -262,6 +264,7 @@ void OnHint(uint32_t view, uint32_t kind, const void* param) {
     if (!frame)
         return;
     FrameSetMouseFlags(frame, 17, 0);
+    FrameSubclass(frame, UiCtlHintProc, kind ? HINT_STYLE_CORNER : HINT_STYLE_CENTRED);
     FrameSize screen = FrameGetRootSize();
     if (kind)
         FrameMoveTo(frame, {25.0f, screen.height - 198.0f});
@@ -298,6 +301,7 @@ void OnRedirect(uint32_t view, void* param) {
     uint32_t frame = PopupCreate(view, 0, CHILD_REDIRECT, param, L"DlgRedirect");
     if (!frame)
         return;
+    FrameSubclass(frame, UiCtlTipProc, 0);
     FrameSetLayer(frame, 2);
     FrameApplyForm(view, L"GmView-Popup");
 }

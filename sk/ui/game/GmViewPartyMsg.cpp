@@ -144,16 +144,6 @@ void OnHeroRemoved(const uint32_t* words) {
     GmHeroCommanderRemove(hero);
 }
 
-// The hero's commander entry with a slot; null (logged) for a hero the
-// interface does not command.
-const GmHeroCommander* CommanderOf(uint32_t hero) {
-    const GmHeroCommander* c = GmHeroCommanderGet(hero);
-    if (c && c->slot < DLG_AGENT_COMMANDERS)
-        return c;
-    LogMsg(2, "GmView: hero %u has no commander: dropped", hero);
-    return nullptr;
-}
-
 // Opens the commander's dialog and hands it the hero's agent; a hero the
 // pool does not have in the world is dropped with a line.
 void OpenCommander(uint32_t view, const GmHeroCommander& c) {
@@ -168,7 +158,7 @@ void OpenCommander(uint32_t view, const GmHeroCommander& c) {
 }
 
 void OnCommanderToggle(uint32_t view, uint32_t hero) {
-    const GmHeroCommander* c = CommanderOf(hero);
+    const GmHeroCommander* c = GmHeroCommanderWithSlot(hero);
     if (!c)
         return;
     if (uint32_t frame = DialogGetFrame(view, c->slot))
@@ -286,7 +276,7 @@ bool GmViewPartyOnUiMsg(uint32_t view, uint32_t msg, void* param) {
         OnHeroRemoved(words);
         return true;
     case UI_MSG_HERO_COMMANDERS_CHANGED: {
-        const GmHeroCommander* c = words ? CommanderOf(words[0]) : nullptr;
+        const GmHeroCommander* c = words ? GmHeroCommanderWithSlot(words[0]) : nullptr;
         if (c)
             OpenCommander(view, *c);
         return true;
