@@ -4,6 +4,7 @@
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/agentview/AgentView.h"
 #include "base/rtl/Log.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr uint32_t CLASS_MSG_FIRST   = 70;   // the windows' first class message
 constexpr uint32_t TRADE_PROMPT_SOUND = 0x20EF3;
+constexpr uint32_t CONTACT_TRADE = 4;   // a recent contact met in a trade
 
 // From a UI message to the next: the agent the NPC windows belong to.
 uint32_t s_npcAgent;
@@ -123,6 +125,8 @@ void TradeStart(uint32_t view, const GmTradeStartMsg* msg) {
         LogMsg(2, "Trade start with player %u while a trade is open: dropped", msg->player);
         return;
     }
+    if (CharCliPlayerGetAgent(msg->player))
+        GmViewAddRecentContact(msg->player, CONTACT_TRADE);
     const wchar_t* form = L"GmView-Trade";
     if (msg->fromOther) {
         UiSoundPlayFile(TRADE_PROMPT_SOUND, 0);

@@ -46,17 +46,6 @@ bool IsOtherPlayersAgent(uint32_t agent) {
     return agent && AvValidate(agent) && agent != GmViewInputControlledAgent();
 }
 
-// The player's name without its tag goes to the friend module; a player
-// without a name is skipped.
-void AddRecentContact(uint32_t player, uint32_t kind) {
-    const wchar_t* name = CharCliPlayerGetNameText(player);
-    if (!name || !*name)
-        return;
-    std::vector<wchar_t> plain(wcslen(name) + 1);
-    ChatCopyNameWithoutTag(plain.data(), name, (uint32_t)plain.size());
-    FriendAddRecentContact(plain.data(), kind);
-}
-
 void RecreatePartyWindow(uint32_t view) {
     GmViewShowPartyWindow(view, false);
     GmViewShowPartyWindow(view, true);
@@ -70,7 +59,7 @@ void OnPartyChanged(uint32_t view, const uint32_t* words) {
         uint32_t count = PartyCliGetPlayers(words[0], players, PARTY_SLOTS_MAX);
         for (uint32_t i = 0; i < count && i < PARTY_SLOTS_MAX; ++i)
             if (IsOtherPlayersAgent(CharCliPlayerGetAgent(players[i])))
-                AddRecentContact(players[i], CONTACT_PARTY);
+                GmViewAddRecentContact(players[i], CONTACT_PARTY);
     }
     RecreatePartyWindow(view);
     GmHeroCommanderSyncRoster();
@@ -238,6 +227,17 @@ bool ControlledIsDead() {
 
 }  // namespace
 
+// The player's name without its tag goes to the friend module; a player
+// without a name is skipped.
+void GmViewAddRecentContact(uint32_t player, uint32_t kind) {
+    const wchar_t* name = CharCliPlayerGetNameText(player);
+    if (!name || !*name)
+        return;
+    std::vector<wchar_t> plain(wcslen(name) + 1);
+    ChatCopyNameWithoutTag(plain.data(), name, (uint32_t)plain.size());
+    FriendAddRecentContact(plain.data(), kind);
+}
+
 bool GmViewPartyOnUiMsg(uint32_t view, uint32_t msg, void* param) {
     const uint32_t* words = (const uint32_t*)param;
     const uint32_t  value = (uint32_t)(uintptr_t)param;
@@ -251,7 +251,7 @@ bool GmViewPartyOnUiMsg(uint32_t view, uint32_t msg, void* param) {
     case UI_MSG_PARTY_MEMBER_ADDED: {
         const PartyEntryMsg* added = (const PartyEntryMsg*)param;
         if (added && added->entry && IsOtherPlayersAgent(CharCliPlayerGetAgent(added->entry[0])))
-            AddRecentContact(added->entry[0], CONTACT_PARTY);
+            GmViewAddRecentContact(added->entry[0], CONTACT_PARTY);
         return true;
     }
     case UI_MSG_PARTY_BATTLE_STATE:

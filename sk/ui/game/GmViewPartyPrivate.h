@@ -9,6 +9,9 @@ constexpr uint32_t GM_VIEW_LEAVE_OBSERVE = 87;   // the leave-observation questi
 constexpr uint32_t GM_VIEW_SALVAGE_ASK_KIT = 98;     // salvage with a kit of class 3
 constexpr uint32_t GM_VIEW_SALVAGE_ASK_RARE = 99;    // salvage of an item with flag 0x800000
 
+// Records a player met recently (kind 3 party, 4 trade) with the friend
+// module by the name without its tag; a player without a name is skipped.
+void     GmViewAddRecentContact(uint32_t player, uint32_t kind);
 // The party question box answered: the leader gets the battle guide while a
 // battle is being arranged.
 void     GmViewPartyQuestionAnswered(uint32_t view);

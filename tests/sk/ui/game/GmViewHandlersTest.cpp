@@ -48,7 +48,13 @@ uint32_t                 s_startMenuKey, s_startMenuItem;
 
 uint32_t PartyCliGetPartyId() { return s_party; }
 uint32_t PartyCliGetObservedPartyId() { return 0; }
-uint32_t PartyCliGetPlayers(uint32_t, uint32_t*, uint32_t) { return 0; }
+std::vector<uint32_t> s_partyPlayers;
+uint32_t PartyCliGetPlayers(uint32_t, uint32_t* out, uint32_t max) {
+    uint32_t n = 0;
+    for (; n < s_partyPlayers.size() && n < max; ++n)
+        out[n] = s_partyPlayers[n];
+    return n;
+}
 bool     PartyCliIsLeader() { return s_leader != 0; }
 bool     PartyCliGetFlag(uint32_t flag) { return flag == 6 && s_partyFlag6; }
 uint32_t PartyCliGetSlots(GmPartySlot* out, uint32_t max) {
@@ -61,7 +67,10 @@ bool PartyCliGetOwnRecord(uint32_t* record) {
     record[0] = 1, record[1] = 77;
     return s_ownRecord;
 }
-void FriendAddRecentContact(const wchar_t*, uint32_t kind) { Ask("contact " + Num(kind)); }
+void FriendAddRecentContact(const wchar_t* name, uint32_t kind) {
+    std::wstring w(name);
+    Ask("contact " + Num(kind) + " " + std::string(w.begin(), w.end()));
+}
 void SkillListOnUiMsg(uint32_t, void*) { Ask("skill list"); }
 void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot) { Ask("hero toggle " + Num(agent) + " " + Num(slot)); }
 void CharCliHeroSkillStop(uint32_t agent, uint32_t slot) { Ask("hero stop " + Num(agent) + " " + Num(slot)); }
@@ -138,6 +147,7 @@ protected:
         s_sent.clear();
         s_party = s_leader = s_partyFlag6 = 0;
         s_slots.clear();
+        s_partyPlayers.clear();
         s_ownRecord = false;
         s_itemFlags = s_kitClass = 0;
         s_formula = ITEM_FORMULA_NONE;
@@ -590,4 +600,43 @@ TEST_F(GmViewHandlersTest, TradeButtonShowsForAnotherPlayersCharacter) {
     GmTestSel().manual = 12;
     Send(UI_MSG_AGENT_SELECTION_CHANGED, nullptr);
     EXPECT_TRUE(FrameIsShown(button));
+}
+
+TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTags) {
+    // Players 2..5: with a tagged name and an agent in the world; the
+    // controlled agent's; without an agent; without a name.
+    const struct {
+        uint32_t       player, agent;
+        const wchar_t* name;
+    } players[] = {{2, 21, L"Kestrel [GLD]"}, {3, 20, L"Myself"}, {4, 0, L"Away"}, {5, 23, L""}};
+    for (const auto& p : players) {
+        CharPlayerWrite(p.player).agent = p.agent;
+        CharPlayerWrite(p.player).name.Set(p.name);
+        if (p.agent)
+            GmTestSel().agentPlayers[p.agent] = p.player;
+    }
+    s_controlled = 20;
+    s_partyPlayers = {2, 3, 4, 5};
+    uint32_t party[1] = {0};
+    Send(UI_MSG_PARTY_CHANGED, party);
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+
+    s_asked.clear();
+    uint32_t entry[1] = {2};
+    struct {
+        uint32_t        party;
+        const uint32_t* entry;
+    } added = {0, entry};
+    Send(UI_MSG_PARTY_MEMBER_ADDED, &added);
+    entry[0] = 3;
+    Send(UI_MSG_PARTY_MEMBER_ADDED, &added);
+    added.entry = nullptr;
+    Send(UI_MSG_PARTY_MEMBER_ADDED, &added);   // no entry: nothing
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+
+    // A trade with player 2 records kind 4.
+    s_asked.clear();
+    uint32_t trade[2] = {1, 2};
+    Send(UI_MSG_TRADE_START, trade);
+    EXPECT_EQ(std::vector<std::string>{"contact 4 Kestrel"}, s_asked);
 }
