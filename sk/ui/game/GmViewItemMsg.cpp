@@ -272,7 +272,7 @@ void OnHint(uint32_t view, uint32_t kind, const void* param) {
         FrameMoveTo(frame, {(screen.width - 350.0f) / 2.0f, (screen.height - 128.0f) / 2.0f});
     if (!old) {
         FrameSetOpacity(frame, 0.0f);
-        FrameFade(frame, 0.0f, 1.0f, HINT_FADE, 0);
+        FrameFade(frame, 0.0f, 1.0f, HINT_FADE, FRAME_FADE_FROM_SOURCE);
     }
 }
 

@@ -422,11 +422,14 @@ TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
     FramePosition position = {};
     FrameGetPosition(hint, &position);
     EXPECT_FLOAT_EQ((screen.width - 350.0f) / 2.0f, position.x0);
+    EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(hint)) << "the first one fades in";
     Send(UI_MSG_HINT_POPUP_CORNER, &record);
     uint32_t corner = FrameGetChild(m_view, 270);
     ASSERT_NE(0u, corner);
     FrameGetPosition(corner, &position);
     EXPECT_FLOAT_EQ(25.0f, position.x0);
+    EXPECT_FLOAT_EQ(screen.height - 198.0f, position.y0);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(corner)) << "one that replaces another shows at once";
 
     // Completion notices make one window; the score summary is sent the
     // record once it exists.
