@@ -1,7 +1,6 @@
 // The hero commanders' roster over the interface context.
 #include "sk/ui/game/GmHeroCommander.h"
 #include "base/rtl/Log.h"
-#include "sk/char/cli/ChCliModules.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -69,11 +68,6 @@ void GmHeroCommanderSyncRoster() {
     GmContext* c = GmContextGet();
     if (!c)
         return;
-    for (uint32_t i = c->heroCommanders.Count(); i-- > 0;) {
-        const CharClient::HeroData* data = CharCliHeroGetData(c->heroCommanders[i].heroId);
-        if (!data || !data->agent)
-            GmHeroCommanderRemove(c->heroCommanders[i].heroId);
-    }
     for (uint32_t i = 0; i < c->heroCommanders.Count(); ++i) {
         GmHeroCommander entry = c->heroCommanders[i];
         uint32_t        pref = GmViewDialogGetDef(entry.slot).windowPref;

@@ -20,7 +20,8 @@ uint32_t               GmHeroCommanderGetBySlot(uint32_t slot);
 const GmHeroCommander* GmHeroCommanderFindInRoster(uint32_t hero);
 // Frees the hero's slot.
 void                   GmHeroCommanderRemove(uint32_t hero);
-// After the party changed: heroes the hero pool no longer has in the world
-// (no agent) leave the roster, and every remaining slot whose dialog
-// was shown is told again (UI_MSG_HERO_COMMANDERS_CHANGED with the hero).
+// After the party changed: every slot whose dialog was shown when the
+// player left it is told again (UI_MSG_HERO_COMMANDERS_CHANGED with the
+// hero), so that it reopens. Heroes leave the roster only by
+// GmHeroCommanderRemove.
 void                   GmHeroCommanderSyncRoster();

@@ -299,6 +299,12 @@ TEST_F(GmViewHandlersTest, HeroCommandersAndPetsOpenTheirSlotsDialogs) {
     Send(UI_MSG_PET_COMMANDER_OPEN, (void*)(uintptr_t)52);
     EXPECT_EQ(1u, LoggedWith(L"pet 52 is not known"));
 
+    // A party change reopens the commander whose dialog was shown.
+    PrefSetWindowVisible(GmViewDialogGetDef(1).windowPref, 1);
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_TRUE(IsOpen(1));
+    EXPECT_FALSE(IsOpen(0));
+
     // The hero leaves: its slot is free for the next.
     uint32_t removed[4] = {0, 41, local, 4};
     Send(UI_MSG_PARTY_HERO_REMOVED, removed);
