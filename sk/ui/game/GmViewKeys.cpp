@@ -6,8 +6,10 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/chat/Chat.h"
+#include "sk/comm/CommCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
@@ -30,6 +32,9 @@ constexpr uint32_t CHILD_CHAT = 12;
 constexpr uint32_t CHILD_COMPASS = 13;
 constexpr uint32_t CHILD_START_MENU = 110;
 constexpr uint32_t CHILD_WEAPON_BAR = 113;
+constexpr uint32_t CHILD_DEV_SOUND = 16;
+constexpr uint32_t CHILD_DEV_TEXT = 17;
+constexpr uint32_t DEV_SOUND_DIALOG_STYLE = 65;
 
 // Class messages to the children.
 constexpr uint32_t WEAPON_BAR_SELECT = 70;
@@ -447,9 +452,28 @@ void ConciseToggle(uint32_t view, bool engage) {
     GmViewChangeFlags(engage ? GM_VIEW_FLAG_CONCISE_TOGGLE : 0, engage ? 0 : GM_VIEW_FLAG_CONCISE_TOGGLE);
 }
 
+// Key 36: the developer sound dialog (child 16, in the dialog class with
+// style 65); key 37: "DevText" (child 17, the view's dialog form). Open:
+// closed; closed: made.
+void ToggleDeveloperWindow(uint32_t view, uint32_t key) {
+    const uint32_t code = key == 36 ? CHILD_DEV_SOUND : CHILD_DEV_TEXT;
+    if (uint32_t open = FrameGetChild(view, code)) {
+        FrameDestroy(open);
+        return;
+    }
+    uint32_t frame = FrameCreate(view, 0, code, GmPopupWindowProc, nullptr, key == 36 ? L"DevSound" : L"DevText");
+    if (!FrameIsValid(frame))
+        return;
+    if (key == 36)
+        FrameSubclass(frame, UiCtlDlgProc, DEV_SOUND_DIALOG_STYLE);
+    else
+        FrameApplyForm(view, L"GmView-Dialog");
+}
+
 // The developer keys of game masters, taken only with exactly Ctrl+Shift.
-// The map, model, agent and graphics debug commands are not in this build:
-// their keys are taken without effect.
+// The map, model, agent and graphics debug commands, the screen-effect
+// steps, the prop ray and the skill log switch are not in this build: their
+// keys are taken without effect.
 bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
     if (key.modifiers != (KEY_MOD_CTRL | KEY_MOD_SHIFT))
         return false;
@@ -465,6 +489,16 @@ bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
         GmWalkTeleportToLocation(s_locationIndex);
         return true;
     }
+    case 36:
+    case 37:
+        ToggleDeveloperWindow(view, key.key);
+        return true;
+    case 41:
+        CommCliSendChat(L"/.write", 0);
+        return true;
+    case 90:
+        CommCliSendChat(L"/.hotkey 1 4", 0);
+        return true;
     case 65:
         AvSaveLog();
         return true;

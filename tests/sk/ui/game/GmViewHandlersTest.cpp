@@ -121,11 +121,12 @@ uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
 namespace {
 
 uint32_t              s_controlled;
+bool                  s_master;
 std::vector<uint32_t> s_sent;
 CharCliSession        s_session;
 const GmViewInputSeam s_seam = {
     [] { return (uint32_t)MISSION_MAP_GAME; },
-    [] { return false; },
+    [] { return s_master; },
     [] { return s_controlled; },
 };
 
@@ -154,6 +155,7 @@ protected:
         s_itemKnown = true;
         s_startMenuKey = 0;
         s_controlled = 0;
+        s_master = false;
         s_session = CharCliGetSession();
         s_session.msgSend = [](uint32_t bytes, const void* record) {
             if (bytes >= 4)
@@ -648,4 +650,19 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
     uint32_t trade[2] = {1, 2};
     Send(UI_MSG_TRADE_START, trade);
     EXPECT_EQ(std::vector<std::string>{"contact 4 Kestrel"}, s_asked);
+}
+
+TEST_F(GmViewHandlersTest, DeveloperWindowsToggleForGameMastersWithCtrlShiftOnly) {
+    FrameSizeMsg size = {800, 600, {}};
+    FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
+    s_master = true;
+    GmViewRegisterKeys(m_view);
+    Press(37, 6);
+    EXPECT_NE(0u, FrameGetChild(m_view, 17));
+    Press(37, 6);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 17));
+    Press(36, 6 | 1);   // Alt too: not a developer key
+    EXPECT_EQ(0u, FrameGetChild(m_view, 16));
+    Press(36, 6);
+    EXPECT_NE(0u, FrameGetChild(m_view, 16));
 }
