@@ -1961,6 +1961,60 @@ def agent_text_art():
 ENTRIES += agent_text_art()
 
 
+# The HUD controls' art (sk/ui/game/hud/GmHudArt.h): the four status dots
+# and the three combo-state icons, each 16 x 16 in a 64 x 16 strip, the
+# target panel's clear button (normal, mouse over, pushed) in the same form,
+# and the dialogue bubble's 32 x 32 nine-grid.
+GM_HUD_ART_DOTS, GM_HUD_ART_COMBO, GM_HUD_ART_CLEAR, GM_HUD_ART_DIALOGUE = 0x1F430, 0x1F431, 0x1F432, 0x1F433
+HUD_DOT_COLOURS = [(220, 60, 50), (90, 200, 70), (170, 90, 220), (80, 150, 240)]
+HUD_COMBO_COLOURS = [(250, 230, 110), (250, 170, 60), (240, 80, 50)]
+
+
+def strip_art(cell_pixel, cells):
+    """A 64 x 16 strip of cells of 16 x 16; cell_pixel(k, x, y) for cell k."""
+    def pixel(x, y):
+        k = x // 16
+        return cell_pixel(k, x % 16, y) if k < cells else None
+    return atex(64, 16, pixel)
+
+
+def dot_pixel(k, x, y):
+    d = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+    return None if d > 6 else (20, 20, 20) if d > 4.8 else HUD_DOT_COLOURS[k]
+
+
+def combo_pixel(k, x, y):
+    # Stage k + 1: that many upright bars, bottom-aligned, in the stage colour.
+    for bar in range(k + 1):
+        left = 2 + bar * 5
+        if left <= x < left + 3 and 13 - 3 * (bar + 2) <= y < 14:
+            return HUD_COMBO_COLOURS[k]
+    return None
+
+
+def clear_pixel(k, x, y):
+    # A cross: grey, white under the mouse, pushed one pixel down and darker.
+    shift = 1 if k == 2 else 0
+    cx, cy = x - 7.5, y - 7.5 - shift
+    on_cross = abs(abs(cx) - abs(cy)) < 1.6 and abs(cx) < 5.5 and abs(cy) < 5.5
+    if on_cross:
+        return [(190, 190, 190), (255, 255, 255), (150, 150, 150)][k]
+    return (40, 40, 48) if max(abs(x - 7.5), abs(y - 7.5)) < 7.5 else None
+
+
+def hud_art():
+    return [
+        (GM_HUD_ART_DOTS, 'status dots: 4 of 16 x 16 in 64 x 16', strip_art(dot_pixel, 4)),
+        (GM_HUD_ART_COMBO, 'combo-state icons: 3 of 16 x 16 in 64 x 16', strip_art(combo_pixel, 3)),
+        (GM_HUD_ART_CLEAR, 'target clear button: normal, over, pushed, 16 x 16 in 64 x 16', strip_art(clear_pixel, 3)),
+        (GM_HUD_ART_DIALOGUE, 'dialogue bubble body: 32 x 32 nine-grid',
+         framed_art(32, 32, (200, 180, 120), (22, 22, 32))),
+    ]
+
+
+ENTRIES += hud_art()
+
+
 # Character creation's pictures: the chapter cards (164475, 164477, 164479),
 # the profession cards (164481 + profession 1..10), the two body cards
 # (164493, 164495), the chapter advertisements (164497 + chapter - 1), the

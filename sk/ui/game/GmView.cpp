@@ -26,6 +26,7 @@
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
+#include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
@@ -260,6 +261,14 @@ void RegisterDialogMsgs(uint32_t frame, bool on) {
         on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
 }
 
+// The party, hero, item and pop-up messages.
+void RegisterHandlerMsgs(uint32_t frame, bool on) {
+    uint32_t        count = 0;
+    const uint32_t* messages = GmViewHandlerMessages(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        on ? FrameRegisterMsg(frame, messages[i]) : FrameUnregisterMsg(frame, messages[i]);
+}
+
 // The texts over agents, the screen effects and notices: their UI messages.
 void RegisterAgentText(uint32_t frame, bool on) {
     for (auto list : {AtViewMessages, GmViewWorldMessages}) {
@@ -311,6 +320,8 @@ void Create(uint32_t frame, const void* param) {
         FrameRegisterMsg(frame, msg);
     RegisterAgentText(frame, true);
     RegisterDialogMsgs(frame, true);
+    GmViewHandlersReset();
+    RegisterHandlerMsgs(frame, true);
     // A test's own hooks stay.
     if (!GmViewGetDialogHooks())
         GmViewSetDialogHooks(&s_dialogHooks);
@@ -353,6 +364,7 @@ void Destroy(uint32_t frame) {
         FrameUnregisterMsg(frame, msg);
     RegisterAgentText(frame, false);
     RegisterDialogMsgs(frame, false);
+    RegisterHandlerMsgs(frame, false);
     AtShutdown();
     if (s_view.agentsDisabled)
         AvEnable();
@@ -817,6 +829,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (param) {
             GmViewDialogOnNotify(hdr->frameId, (const FrameNotifyMsg*)param);
             GmViewChildNotify(hdr->frameId, *(const FrameNotifyMsg*)param);
+            GmViewHandlersOnNotify(hdr->frameId, *(const FrameNotifyMsg*)param);
         }
         return 0;
     case FRAME_MSG_SIZE:
@@ -852,6 +865,7 @@ uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
             AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
             GmViewWorldOnUiMsg(hdr->frameId, hdr->msgId, param);
             GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result);
+            GmViewHandlersOnUiMsg(hdr->frameId, hdr->msgId, param, result);
             OnUiMsg(hdr->frameId, hdr->msgId, param);
             return 0;
         }

@@ -1,9 +1,10 @@
 // The game view's dialog messages: one handler per message, each ending in
 // the floating dialogs' open, toggle or close.
 #include "sk/ui/game/GmViewDialogMsg.h"
-#include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/agentview/AgentView.h"
 #include "base/rtl/Log.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr uint32_t CLASS_MSG_FIRST   = 70;   // the windows' first class message
 constexpr uint32_t TRADE_PROMPT_SOUND = 0x20EF3;
+constexpr uint32_t CONTACT_TRADE = 4;   // a recent contact met in a trade
 
 // From a UI message to the next: the agent the NPC windows belong to.
 uint32_t s_npcAgent;
@@ -123,6 +125,8 @@ void TradeStart(uint32_t view, const GmTradeStartMsg* msg) {
         LogMsg(2, "Trade start with player %u while a trade is open: dropped", msg->player);
         return;
     }
+    if (CharCliPlayerGetAgent(msg->player))
+        GmViewAddRecentContact(msg->player, CONTACT_TRADE);
     const wchar_t* form = L"GmView-Trade";
     if (msg->fromOther) {
         UiSoundPlayFile(TRADE_PROMPT_SOUND, 0);
@@ -133,19 +137,6 @@ void TradeStart(uint32_t view, const GmTradeStartMsg* msg) {
     }
     GmViewDialogOpen(view, DLG_TRADE, true, msg);
     FrameApplyForm(view, form);
-}
-
-// A hero commander entry with a slot; null (logged) for a hero the
-// interface does not command.
-const GmHeroCommander* FindCommander(uint32_t hero) {
-    GmContext* context = GmContextGet();
-    if (context) {
-        for (const GmHeroCommander& c : context->heroCommanders)
-            if (c.heroId == hero && c.slot < DLG_AGENT_COMMANDERS)
-                return &c;
-    }
-    LogMsg(2, "Hero %u has no commander: dropped", hero);
-    return nullptr;
 }
 
 // Template dialog numbers of the record's word, or GM_TEMPLATE_DIALOGS
@@ -292,7 +283,7 @@ bool GmViewDialogOnUiMsg(uint32_t view, uint32_t msg, void* param, void* result)
         }
         return true;
     case UI_MSG_HERO_COMMANDER_CLOSE:
-        if (const GmHeroCommander* c = FindCommander(Value(param)))
+        if (const GmHeroCommander* c = GmHeroCommanderWithSlot(Value(param)))
             if (uint32_t frame = DialogGetFrame(view, c->slot))
                 FrameClose(frame);
         return true;

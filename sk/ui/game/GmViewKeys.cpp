@@ -6,12 +6,17 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/chat/Chat.h"
+#include "sk/comm/CommCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewHandlers.h"
+#include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -27,6 +32,9 @@ constexpr uint32_t CHILD_CHAT = 12;
 constexpr uint32_t CHILD_COMPASS = 13;
 constexpr uint32_t CHILD_START_MENU = 110;
 constexpr uint32_t CHILD_WEAPON_BAR = 113;
+constexpr uint32_t CHILD_DEV_SOUND = 16;
+constexpr uint32_t CHILD_DEV_TEXT = 17;
+constexpr uint32_t DEV_SOUND_DIALOG_STYLE = 65;
 
 // Class messages to the children.
 constexpr uint32_t WEAPON_BAR_SELECT = 70;
@@ -210,6 +218,28 @@ void LookAtTarget() {
     GmCamSetLookAtAgent(manual);
 }
 
+// Hero skill actions: commander slot * 8 + skill slot, plus one; 0 for
+// other actions.
+uint32_t HeroSkillSlot(uint32_t action) {
+    if (action >= 229 && action <= 252)
+        return action - 229 + 1;
+    if (action >= 262 && action <= 293)
+        return action - 262 + 24 + 1;
+    return 0;
+}
+
+// A key bound to start-menu items of which none is available is ignored.
+bool StartMenuWithholds(uint32_t key) {
+    uint32_t items[GM_START_MENU_ITEMS];
+    uint32_t count = GmStartMenuFindByKey(key, items, GM_START_MENU_ITEMS);
+    if (!count)
+        return false;
+    for (uint32_t i = 0; i < count && i < GM_START_MENU_ITEMS; ++i)
+        if (GmStartMenuIsItemAvailable(items[i]))
+            return false;
+    return true;
+}
+
 // The action table; unknown codes do nothing.
 void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     const bool shift = (modifiers & KEY_MOD_SHIFT) != 0;
@@ -300,9 +330,13 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 191:
         if (InOutpost())
             ToggleDialog(view, DIALOG_PARTY_SEARCH);
+        else
+            GmViewTogglePartyWindow(view);
         break;
     case 194:
-        if (!Observing())
+        if (Observing())
+            GmViewAskLeaveObserve(view);
+        else
             ToggleDialog(view, DIALOG_OBSERVE_SELECT);
         break;
     case 195:
@@ -353,6 +387,34 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 227:
         AvSetManualAgent(0);
         break;
+    case 150: case 151: case 152: case 153: case 154: case 155: case 156: case 157:
+        GmViewSelectPartySlot(action - 150);
+        break;
+    case 198: case 199: case 200: case 201:
+        GmViewSelectPartySlot(action - 198 + 8);
+        break;
+    case 159:
+        GmViewSelectOwnParty();
+        break;
+    case 202:
+    case 203:
+        GmViewStepPartyTarget((action == 202) != shift);
+        break;
+    case 223:
+        GmViewTogglePetCommander(~0u);
+        break;
+    case 224: case 225: case 226:
+        GmViewTogglePetCommander(action - 224);
+        break;
+    case 254: case 255: case 256: case 257:
+        GmViewTogglePetCommander(action - 254 + 3);
+        break;
+    case 305:
+        AvSelectRight(MaskM1());
+        break;
+    case 306:
+        AvSelectLeft(MaskM1());
+        break;
     case 228: ToggleDialog(view, DIALOG_HELP_GUIDE); break;
     case 253: ToggleDialog(view, DIALOG_PARTY_MINIONS); break;
     case 300:
@@ -375,6 +437,8 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         GmViewApplySelectionMask();
         break;
     default:
+        if (uint32_t slot = HeroSkillSlot(action))
+            GmViewUseHeroSkill((slot - 1) / 8, (slot - 1) % 8);
         break;
     }
 }
@@ -388,9 +452,28 @@ void ConciseToggle(uint32_t view, bool engage) {
     GmViewChangeFlags(engage ? GM_VIEW_FLAG_CONCISE_TOGGLE : 0, engage ? 0 : GM_VIEW_FLAG_CONCISE_TOGGLE);
 }
 
+// Key 36: the developer sound dialog (child 16, in the dialog class with
+// style 65); key 37: "DevText" (child 17, the view's dialog form). Open:
+// closed; closed: made.
+void ToggleDeveloperWindow(uint32_t view, uint32_t key) {
+    const uint32_t code = key == 36 ? CHILD_DEV_SOUND : CHILD_DEV_TEXT;
+    if (uint32_t open = FrameGetChild(view, code)) {
+        FrameDestroy(open);
+        return;
+    }
+    uint32_t frame = FrameCreate(view, 0, code, GmPopupWindowProc, nullptr, key == 36 ? L"DevSound" : L"DevText");
+    if (!FrameIsValid(frame))
+        return;
+    if (key == 36)
+        FrameSubclass(frame, UiCtlDlgProc, DEV_SOUND_DIALOG_STYLE);
+    else
+        FrameApplyForm(view, L"GmView-Dialog");
+}
+
 // The developer keys of game masters, taken only with exactly Ctrl+Shift.
-// The map, model, agent and graphics debug commands are not in this build:
-// their keys are taken without effect.
+// The map, model, agent and graphics debug commands, the screen-effect
+// steps, the prop ray and the skill log switch are not in this build: their
+// keys are taken without effect.
 bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
     if (key.modifiers != (KEY_MOD_CTRL | KEY_MOD_SHIFT))
         return false;
@@ -406,6 +489,16 @@ bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
         GmWalkTeleportToLocation(s_locationIndex);
         return true;
     }
+    case 36:
+    case 37:
+        ToggleDeveloperWindow(view, key.key);
+        return true;
+    case 41:
+        CommCliSendChat(L"/.write", 0);
+        return true;
+    case 90:
+        CommCliSendChat(L"/.hotkey 1 4", 0);
+        return true;
     case 65:
         AvSaveLog();
         return true;
@@ -456,6 +549,8 @@ void GmViewKeyDown(uint32_t view, const FrameKeyMsg& key) {
         return;
     uint32_t flags = GmViewGetFlags();
     if (flags & GM_VIEW_FLAG_CINEMATIC)
+        return;
+    if (StartMenuWithholds(key.key))
         return;
     if (key.key == ACTION_WORLD_MAP) {
         GmViewToggleWorldMap(view);

@@ -1,6 +1,7 @@
 // The agent dialogue bubble: its two texts, the display time from the
 // decoded message, the fade in and out and the layout.
 #include "sk/ui/game/hud/GmAgentDialogue.h"
+#include "sk/ui/game/hud/GmHudArt.h"
 #include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
@@ -141,6 +142,11 @@ uint32_t GmAgentDialogueProc(const FrameMsgHdr* hdr, void* param, void* result) 
             if (m->wanted)
                 *m->wanted = Arrange(hdr->frameId, m->width, MEASURE_HEIGHT, true);
         return 1;
+    case FRAME_MSG_PAINT:
+        // The body behind the texts.
+        if (param)
+            GmHudPaintGrid(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_DIALOGUE);
+        break;
     default: break;
     }
     return FrameDefProc(hdr, param, result);

@@ -3,7 +3,7 @@
 // tinted by the target's team colour, and a button that clears the manual
 // selection. A change of target flashes the status child from 0.65. The
 // backdrop keeps its tint (ARGB, 0 none) in its user value; the clear
-// button draws no art yet.
+// button paints its three images from one strip.
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "engine/agent/Agent.h"
 #include "engine/controls/Ctl.h"
@@ -11,6 +11,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/hud/GmHudArt.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
@@ -128,6 +129,13 @@ uint32_t GmAgentSelectionBtnProc(const FrameMsgHdr* hdr, void* param, void* resu
         if (const FrameMeasureMsg* m = (const FrameMeasureMsg*)param)
             if (m->wanted)
                 *m->wanted = FrameSize{16, 16};
+        return 1;
+    case FRAME_MSG_PAINT:
+        // Pushed, mouse over, else the normal image; the engine button's own
+        // look stays away.
+        if (param)
+            GmHudPaintCell(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_CLEAR,
+                           CtlBtnIsPushed(hdr->frameId) ? 2 : FrameHasMouseFocus(hdr->frameId) ? 1 : 0);
         return 1;
     default: break;
     }

@@ -1,9 +1,10 @@
 // The status dot control: four condition dots and a combo-state icon for a
 // character, packed from the right edge. At most one control of the class
 // shows a combo icon: a combo change of another agent hides this one's.
-// The children are plain frames until their image art comes; a combo state
-// out of range (from the server) is logged and hides the icon.
+// Each child paints its cell of the dot or combo art; a combo state out of
+// range (from the server) is logged and hides the icon.
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmHudArt.h"
 #include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -36,6 +37,7 @@ void ShowCombo(DotObj* o, uint32_t state) {
     if (!combo)
         return;
     FrameSetUserValue(combo, image < 0 ? 0 : (uintptr_t)image + 1);
+    FrameClearContent(combo);
     FrameShow(combo, image >= 0);
 }
 
@@ -69,7 +71,19 @@ void Measure(DotObj* o, const FrameMeasureMsg* m) {
     *m->wanted = FrameSize{width, side};
 }
 
-uint32_t FrameProcPlain(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+// A dot (children 1..4: dot images 0..3) or the combo icon (child 0: the
+// image in its user value, plus one; 0 none).
+uint32_t DotImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_PAINT && param) {
+        uint32_t code = FrameGetChildCode(hdr->frameId);
+        uint32_t combo = (uint32_t)FrameGetUserValue(hdr->frameId);
+        if (code != CHILD_COMBO)
+            GmHudPaintCell(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_DOTS, code - 1);
+        else if (combo)
+            GmHudPaintCell(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_COMBO, combo - 1);
+    }
+    return FrameDefProc(hdr, param, result);
+}
 
 }  // namespace
 
@@ -91,7 +105,7 @@ uint32_t GmAgentStatusDotProc(const FrameMsgHdr* hdr, void* param, void* result)
         DotObj* o = new DotObj{hdr->frameId, 0};
         FrameSetUserValue(hdr->frameId, (uintptr_t)o);
         for (uint32_t code = 0; code < CHILDREN; ++code)
-            FrameCreate(hdr->frameId, FRAME_STYLE_HIDDEN, code, FrameProcPlain, nullptr, nullptr);
+            FrameCreate(hdr->frameId, FRAME_STYLE_HIDDEN, code, DotImageProc, nullptr, nullptr);
         FrameSetMouseFlags(hdr->frameId, 0, ~0u);
         FrameRegisterMsg(hdr->frameId, UI_MSG_CHAR_STATUS_CHANGED);
         FrameRegisterMsg(hdr->frameId, UI_MSG_CHAR_COMBO_CHANGED);

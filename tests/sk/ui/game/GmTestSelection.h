@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct GmTestSelection {
     bool                  callHeld = false;
     std::vector<uint32_t> manualSets;          // every AvSetManualAgent
     std::function<void(const std::string&)> note;  // told "manual N", "labels N"
+    std::map<uint32_t, uint32_t> agentPlayers;     // agents that exist: their player (0: none)
+    bool                  menuWithheld = false;    // no start-menu item is available
+    std::map<uint32_t, uint32_t> agentTypes;       // view types of agents the input tests do not name
+    std::map<uint32_t, uint32_t> agentStatus;      // shown status words (0 for the others)
 };
 // Reset by each test that uses it.
 GmTestSelection& GmTestSel();

@@ -52,7 +52,7 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable; }
+bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable && !GmTestSel().menuWithheld; }
 // The icon cache notes the items it was asked to drop (negative: with the
 // broadcast).
 std::vector<int32_t> s_iconsReleased;

@@ -53,7 +53,10 @@ CharCliSession        s_session;
 
 uint32_t AvGetType(uint32_t agent) {
     auto it = s_agents.find(agent);
-    return it == s_agents.end() ? 0u : it->second.type;
+    if (it != s_agents.end())
+        return it->second.type;
+    auto other = GmTestSel().agentTypes.find(agent);
+    return other == GmTestSel().agentTypes.end() ? 0u : other->second;
 }
 uint32_t AvGetAllegiance(uint32_t agent) {
     auto it = s_agents.find(agent);
@@ -69,6 +72,14 @@ uint32_t AvSelectNext(uint32_t mask) {
 }
 uint32_t AvSelectPrevious(uint32_t mask) {
     Note("previous " + Num(mask));
+    return 0;
+}
+uint32_t AvSelectRight(uint32_t mask) {
+    Note("right " + Num(mask));
+    return 0;
+}
+uint32_t AvSelectLeft(uint32_t mask) {
+    Note("left " + Num(mask));
     return 0;
 }
 void AvClearSelection() {

@@ -5,6 +5,7 @@
 // last one. The agent view the game view's test stands in for gets the few
 // entries agent text reads beside it here.
 #include "../../../../engine/frame/FrameTestSupport.h"
+#include "../GmTestSelection.h"
 
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
@@ -24,11 +25,17 @@
 
 // The agent view's entries agent text reads by default (the tests give their
 // own world).
-bool     AvValidate(uint32_t) { return false; }
+bool     AvValidate(uint32_t agent) { return GmTestSel().agentPlayers.count(agent) != 0; }
 bool     AvGetPosition(MathVec3*, uint32_t) { return false; }
 bool     AvGetHeight(float*, uint32_t) { return false; }
-uint32_t AvGetCharStatus(uint32_t) { return 0; }
-uint32_t AvGetCharPlayer(uint32_t) { return 0; }
+uint32_t AvGetCharStatus(uint32_t agent) {
+    auto it = GmTestSel().agentStatus.find(agent);
+    return it == GmTestSel().agentStatus.end() ? 0 : it->second;
+}
+uint32_t AvGetCharPlayer(uint32_t agent) {
+    auto it = GmTestSel().agentPlayers.find(agent);
+    return it == GmTestSel().agentPlayers.end() ? 0 : it->second;
+}
 MathVec3 AvGetCameraPosition() { return MathVec3{0, 0, 0}; }
 void     GrTransformPoints(uint32_t, bool, uint32_t, GrVec3*) {}
 void     GrTransformProjectPoints(uint32_t, float (*)[4]) {}

@@ -1,0 +1,96 @@
+// Stand-ins for what the game view's party, hero, item, salvage, trade and
+// pop-up handlers ask of modules not in the product yet. Each logs once.
+// Without them there is no party, no recent contact, no salvage or upgrade
+// request, and the party window and the pop-ups are the dialogs' empty
+// stand-in window.
+#include "engine/dialog/DlgMsg.h"
+#include "sk/char/CharCli.h"
+#include "sk/main/provisional/NotYet.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewModules.h"
+
+uint32_t PartyCliGetPartyId() {
+    NOT_YET("PartyCliGetPartyId");
+    return 0;
+}
+uint32_t PartyCliGetObservedPartyId() {
+    NOT_YET("PartyCliGetObservedPartyId");
+    return 0;
+}
+uint32_t PartyCliGetPlayers(uint32_t, uint32_t*, uint32_t) {
+    NOT_YET("PartyCliGetPlayers");
+    return 0;
+}
+bool PartyCliIsLeader() {
+    NOT_YET("PartyCliIsLeader");
+    return false;
+}
+bool PartyCliGetFlag(uint32_t) {
+    NOT_YET("PartyCliGetFlag");
+    return false;
+}
+uint32_t PartyCliGetSlots(GmPartySlot*, uint32_t) {
+    NOT_YET("PartyCliGetSlots");
+    return 0;
+}
+bool PartyCliGetOwnRecord(uint32_t*) {
+    NOT_YET("PartyCliGetOwnRecord");
+    return false;
+}
+void FriendAddRecentContact(const wchar_t*, uint32_t) { NOT_YET("FriendAddRecentContact"); }
+void SkillListOnUiMsg(uint32_t, void*) { NOT_YET("SkillListOnUiMsg"); }
+void CharCliHeroSkillToggle(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillToggle"); }
+void CharCliHeroSkillStop(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillStop"); }
+void CharCliHeroSkillUse(uint32_t, uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillUse"); }
+uint32_t VnBagGetPrefFlag(uint32_t) {
+    NOT_YET("VnBagGetPrefFlag");
+    return VN_BAG_PREF_NONE;
+}
+CodedString ItemCliGetName(uint32_t) {
+    NOT_YET("ItemCliGetName");
+    return nullptr;
+}
+bool ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
+    NOT_YET("ItemCliGetConstFlags");
+    *flags = 0;
+    return false;
+}
+uint32_t ItemCliGetFormula(uint32_t) {
+    NOT_YET("ItemCliGetFormula");
+    return ITEM_FORMULA_NONE;
+}
+uint32_t ItemCliGetModifierClass(uint32_t) {
+    NOT_YET("ItemCliGetModifierClass");
+    return 0;
+}
+void ItemCliSalvageCancel() { NOT_YET("ItemCliSalvageCancel"); }
+void ItemCliSalvageConfirm() { NOT_YET("ItemCliSalvageConfirm"); }
+void ItemCliSalvageEnd() { NOT_YET("ItemCliSalvageEnd"); }
+void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
+void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
+void GmItemUseOnAgent(uint32_t, uint32_t) { NOT_YET("GmItemUseOnAgent"); }
+void GmItemMoveToBag(uint32_t, uint32_t, uint32_t, uint32_t) { NOT_YET("GmItemMoveToBag"); }
+void TradeCliCancel() { NOT_YET("TradeCliCancel"); }
+// The character client sends the request itself.
+void TradeCliRequest(uint32_t agent) { CharCliCoreAction79(agent); }
+uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
+    NOT_YET("GmStartMenuFindByKey");
+    return 0;
+}
+
+
+uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GmPartyWindowProc");
+    return GmDialogStandInProc(hdr, param, result);
+}
+uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GmPopupWindowProc");
+    return GmDialogStandInProc(hdr, param, result);
+}
+
+// The engine's message box is the view's message frame already.
+uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return DlgMsgProc(hdr, param, result);
+}

@@ -1,0 +1,104 @@
+// What the game view's party, hero, pet, item, salvage, trade and pop-up
+// handlers need of modules whose own code comes later: the party client's
+// lists, the friend module's recent contacts, the skill list, the item
+// client's salvage and upgrade requests, the trade module and the windows
+// the view creates as its children. Each has a stand-in that logs once
+// until its module comes. Game thread.
+#pragma once
+#include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
+
+#include <cstdint>
+
+// --- Party client ---------------------------------------------------------------------
+
+// The player's own party (0: none) and, while observing, the observed one.
+uint32_t PartyCliGetPartyId();
+uint32_t PartyCliGetObservedPartyId();
+// Up to max players of a party into out; the count written.
+uint32_t PartyCliGetPlayers(uint32_t party, uint32_t* out, uint32_t max);
+// Whether the local player leads the own party.
+bool     PartyCliIsLeader();
+// A party client flag (flag 6: a battle is being arranged).
+bool     PartyCliGetFlag(uint32_t flag);
+// One slot of the own party's list: players, henchmen, heroes, then the
+// fourth group. State 0: a player's slot (the player's agent may be 0);
+// state 1: an agent's.
+struct GmPartySlot {
+    uint32_t state;
+    uint32_t player;
+    uint32_t agent;
+};
+// Up to max slots into out; the count written.
+uint32_t PartyCliGetSlots(GmPartySlot* out, uint32_t max);
+// The own party's record {., agent}; false when the party client has none.
+bool     PartyCliGetOwnRecord(uint32_t record[2]);
+
+// --- Friend module ----------------------------------------------------------------------
+
+// A player met recently (kind 3: in the party, 4: traded with), by the name
+// without its tag.
+void FriendAddRecentContact(const wchar_t* name, uint32_t kind);
+
+// --- Skills -------------------------------------------------------------------------------
+
+// The skill-list context's share of a UI message.
+void SkillListOnUiMsg(uint32_t msg, void* param);
+// Requests for a hero's skill slot (0..7): toggle its use while actions are
+// held back, stop it, or use it on the target.
+void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot);
+void CharCliHeroSkillStop(uint32_t agent, uint32_t slot);
+void CharCliHeroSkillUse(uint32_t agent, uint32_t slot, uint32_t target);
+
+// --- Items ---------------------------------------------------------------------------------
+
+constexpr uint32_t ITEM_FORMULA_NONE = 1498;
+constexpr uint32_t VN_BAG_PREF_NONE = 93;
+// The flag preference of a bag button (VN_BAG_PREF_NONE: none).
+uint32_t    VnBagGetPrefFlag(uint32_t bag);
+// The item's coded name; null for an item the client does not know.
+CodedString ItemCliGetName(uint32_t item);
+// The item's constant flags; false for an item the client does not know.
+bool        ItemCliGetConstFlags(uint32_t item, uint32_t* flags);
+// The item's salvage formula (ITEM_FORMULA_NONE: none) and modifier class.
+uint32_t    ItemCliGetFormula(uint32_t item);
+uint32_t    ItemCliGetModifierClass(uint32_t item);
+// The salvage requests: cancel (client message 126), confirm (128), end (127).
+void        ItemCliSalvageCancel();
+void        ItemCliSalvageConfirm();
+void        ItemCliSalvageEnd();
+// The upgrade requests: upgrade the item in its inventory; the upgrade item
+// and its component.
+void        ItemCliUpgradeItem(uint32_t item);
+void        ItemCliUpgradeComponent(uint32_t upgradeItem, uint32_t component);
+// Uses an item on an agent; moves a whole stack into a bag slot.
+void        GmItemUseOnAgent(uint32_t item, uint32_t agent);
+void        GmItemMoveToBag(uint32_t item, uint32_t quantity, uint32_t bag, uint32_t slot);
+
+// --- Trade ------------------------------------------------------------------------------
+
+// Cancels the trade that runs; asks the agent's player to trade (game-server
+// client message 79).
+void TradeCliCancel();
+void TradeCliRequest(uint32_t agent);
+
+// --- Windows the view creates ---------------------------------------------------------
+
+// The party window (child 89), the hint pop-up (child 270), the
+// quest-complete window (child 8), the score summary (child 100), the
+// redirect (child 90), the book (child 10) and the split-to-bag window
+// (child 107): each reads what the view sends it.
+uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// --- Start menu ---------------------------------------------------------------------------
+
+constexpr uint32_t GM_START_MENU_ITEMS = 17;
+// The start-menu items (0..16) bound to the key, up to max into out; the
+// count written (0: the key names none).
+uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t max);
+
+// The message frame of the view's questions and notices (the engine's
+// message box): create parameter the coded text; class messages 77 and 78
+// set the "no" and "yes" buttons' texts; it notifies 11 for yes, 9 for no.
+uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -1,0 +1,668 @@
+// The game view's party, hero, pet, item, salvage, trade-with and pop-up
+// messages on a real hidden view, with the modules they reach faked here:
+// each fake notes what it was asked.
+#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../pref/PrefTestSupport.h"
+#include "GmTestSelection.h"
+
+#include "base/rtl/Log.h"
+#include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
+#include "engine/event/Event.h"
+#include "engine/text/Text.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/char/cli/ChCliModules.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmHeroCommander.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmViewHandlers.h"
+#include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewModules.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_asked;
+void Ask(const std::string& line) { s_asked.push_back(line); }
+std::string Num(uint32_t v) { return std::to_string(v); }
+
+// The fake modules' answers.
+uint32_t                 s_party, s_leader, s_partyFlag6;
+std::vector<GmPartySlot> s_slots;
+bool                     s_ownRecord;
+uint32_t                 s_itemFlags, s_formula = ITEM_FORMULA_NONE, s_kitClass;
+bool                     s_itemKnown;
+uint32_t                 s_startMenuKey, s_startMenuItem;
+
+}  // namespace
+
+uint32_t PartyCliGetPartyId() { return s_party; }
+uint32_t PartyCliGetObservedPartyId() { return 0; }
+std::vector<uint32_t> s_partyPlayers;
+uint32_t PartyCliGetPlayers(uint32_t, uint32_t* out, uint32_t max) {
+    uint32_t n = 0;
+    for (; n < s_partyPlayers.size() && n < max; ++n)
+        out[n] = s_partyPlayers[n];
+    return n;
+}
+bool     PartyCliIsLeader() { return s_leader != 0; }
+bool     PartyCliGetFlag(uint32_t flag) { return flag == 6 && s_partyFlag6; }
+uint32_t PartyCliGetSlots(GmPartySlot* out, uint32_t max) {
+    uint32_t n = 0;
+    for (; n < s_slots.size() && n < max; ++n)
+        out[n] = s_slots[n];
+    return n;
+}
+bool PartyCliGetOwnRecord(uint32_t* record) {
+    record[0] = 1, record[1] = 77;
+    return s_ownRecord;
+}
+void FriendAddRecentContact(const wchar_t* name, uint32_t kind) {
+    std::wstring w(name);
+    Ask("contact " + Num(kind) + " " + std::string(w.begin(), w.end()));
+}
+void SkillListOnUiMsg(uint32_t, void*) { Ask("skill list"); }
+void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot) { Ask("hero toggle " + Num(agent) + " " + Num(slot)); }
+void CharCliHeroSkillStop(uint32_t agent, uint32_t slot) { Ask("hero stop " + Num(agent) + " " + Num(slot)); }
+void CharCliHeroSkillUse(uint32_t agent, uint32_t slot, uint32_t target) {
+    Ask("hero use " + Num(agent) + " " + Num(slot) + " " + Num(target));
+}
+uint32_t    VnBagGetPrefFlag(uint32_t bag) { return bag == 2 ? 36 : VN_BAG_PREF_NONE; }
+CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
+bool        ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
+    *flags = s_itemFlags;
+    return s_itemKnown;
+}
+uint32_t ItemCliGetFormula(uint32_t) { return s_formula; }
+uint32_t ItemCliGetModifierClass(uint32_t) { return s_kitClass; }
+void     ItemCliSalvageCancel() { Ask("salvage 126"); }
+void     ItemCliSalvageConfirm() { Ask("salvage 128"); }
+void     ItemCliSalvageEnd() { Ask("salvage 127"); }
+void     ItemCliUpgradeItem(uint32_t item) { Ask("upgrade " + Num(item)); }
+void     ItemCliUpgradeComponent(uint32_t item, uint32_t component) {
+    Ask("component " + Num(item) + " " + Num(component));
+}
+void GmItemUseOnAgent(uint32_t item, uint32_t agent) { Ask("use " + Num(item) + " " + Num(agent)); }
+void GmItemMoveToBag(uint32_t item, uint32_t quantity, uint32_t bag, uint32_t slot) {
+    Ask("move " + Num(item) + " " + Num(quantity) + " " + Num(bag) + " " + Num(slot));
+}
+void     TradeCliCancel() { Ask("trade cancel"); }
+void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
+uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t) {
+    if (key != s_startMenuKey)
+        return 0;
+    out[0] = s_startMenuItem;
+    return 1;
+}
+// The windows the view makes: they note class messages 70 and 71.
+uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == 70 || hdr->msgId == 71)
+        Ask("popup " + Num(FrameGetChildCode(hdr->frameId)) + " " + Num(hdr->msgId));
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+namespace {
+
+uint32_t              s_controlled;
+bool                  s_master;
+std::vector<uint32_t> s_sent;
+CharCliSession        s_session;
+const GmViewInputSeam s_seam = {
+    [] { return (uint32_t)MISSION_MAP_GAME; },
+    [] { return s_master; },
+    [] { return s_controlled; },
+};
+
+class GmViewHandlersTest : public FrameTest {
+protected:
+    void SetUp() override {
+        GmTestSel() = GmTestSelection{};
+        FrameTest::SetUp();
+        PrefTestReset();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TimeSetRealTime(0x01d9000000000000ull, 1000);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        for (uint32_t d = 0; d < GM_DIALOGS; ++d)
+            if (GmViewDialogGetDef(d).windowPref < GM_DIALOG_NO_PREF)
+                PrefSetWindowVisible(GmViewDialogGetDef(d).windowPref, 0);
+        s_asked.clear();
+        s_sent.clear();
+        s_party = s_leader = s_partyFlag6 = 0;
+        s_slots.clear();
+        s_partyPlayers.clear();
+        s_ownRecord = false;
+        s_itemFlags = s_kitClass = 0;
+        s_formula = ITEM_FORMULA_NONE;
+        s_itemKnown = true;
+        s_startMenuKey = 0;
+        s_controlled = 0;
+        s_master = false;
+        s_session = CharCliGetSession();
+        s_session.msgSend = [](uint32_t bytes, const void* record) {
+            if (bytes >= 4)
+                s_sent.push_back(*(const uint32_t*)record);
+        };
+        CharCliSetSession(&s_session);
+        GmViewSetInputSeamForTest(&s_seam);
+        GmContextCreate();
+        m_view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
+        s_asked.clear();
+        m_log = LogQueueOpen(0);
+    }
+    void TearDown() override {
+        LogQueueClose(m_log);
+        FrameDestroy(m_view);
+        GmContextDestroy();
+        GmViewSetInputSeamForTest(nullptr);
+        CharCliSetSession(nullptr);
+        GmTestSel() = GmTestSelection{};
+        TextRecycleBuffers();
+        FrameTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    void Send(uint32_t msg, const void* param) {
+        FrameMsgDispatch(FrameLookup(m_view), msg, (void*)param, nullptr);
+    }
+    bool IsOpen(uint32_t dialog) const { return DialogGetFrame(m_view, dialog) != 0; }
+    // A hero of the pool in the world: hero id, its agent.
+    static void AddHero(uint32_t hero, uint32_t agent) {
+        const uint32_t zero[5] = {};
+        HeroDataAdd(hero, 10, zero, 0, 0, zero, zero, L"Hero");
+        HeroActivate(hero, agent, 0, 0);
+    }
+    // The lines logged since the last call that hold the word.
+    uint32_t LoggedWith(const wchar_t* word) {
+        uint32_t       count = 0, severity = 0;
+        while (const wchar_t* line = LogQueueRead(m_log, &severity))
+            count += wcsstr(line, word) != nullptr;
+        return count;
+    }
+    PropContext* m_context = nullptr;
+    LogQueue*    m_log = nullptr;
+    uint32_t     m_view = 0;
+};
+
+}  // namespace
+
+TEST_F(GmViewHandlersTest, PartyWindowAndBattleFollowThePartyAndItsLeader) {
+    // No party: the party window stays away; with one it comes at the party
+    // window's place and goes with a hide.
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    s_party = 5;
+    uint32_t words[1] = {0};
+    Send(UI_MSG_PARTY_CHANGED, words);
+    uint32_t party = FrameGetChild(m_view, GM_VIEW_PARTY_MAIN);
+    ASSERT_NE(0u, party);
+    Send(UI_MSG_PARTY_CHANGED, words);
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN)) << "recreated";
+    GmViewShowPartyWindow(m_view, false);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+
+    // The battle window opens and closes for the leader only.
+    Send(UI_MSG_SHOW_PARTY_BATTLE, (void*)1);
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE)) << "not the leader";
+    s_leader = 1;
+    Send(UI_MSG_SHOW_PARTY_BATTLE, (void*)1);
+    EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+    uint32_t state[1] = {0};
+    Send(UI_MSG_PARTY_BATTLE_STATE, state);
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
+    // The display state opens it while the party client arranges a battle,
+    // but not over an open question.
+    s_partyFlag6 = 1;
+    Send(UI_MSG_PARTY_DISPLAY_STATE, state);
+    EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+    Send(UI_MSG_PARTY_BATTLE_STATE, state);
+
+    // The leader's question of kind 8: a valid text only.
+    struct {
+        uint32_t       buttons, kind;
+        const wchar_t* coded;
+    } question = {80, 8, L"abc"};   // not a coded string
+    Send(UI_MSG_PARTY_QUESTION, &question);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 6)) << "a server text that does not decode is dropped";
+    question.coded = TextEncodeId(100);
+    question.kind = 7;
+    Send(UI_MSG_PARTY_QUESTION, &question);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 6));
+    question.kind = 8;
+    Send(UI_MSG_PARTY_QUESTION, &question);
+    EXPECT_NE(0u, FrameGetChild(m_view, 6));
+    Send(UI_MSG_PARTY_DISPLAY_STATE, state);
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE)) << "a question is open";
+}
+
+TEST_F(GmViewHandlersTest, HeroCommandersAndPetsOpenTheirSlotsDialogs) {
+    AddHero(3, 40);
+    AddHero(4, 41);
+    // Heroes of the local player get the lowest free slots; another
+    // player's hero none.
+    const uint32_t local = MissionCliGetPlayerId();
+    uint32_t       entryA[3] = {40, local, 3}, entryB[3] = {41, local, 4}, other[3] = {42, local + 1, 5};
+    struct {
+        uint32_t        party;
+        const uint32_t* entry;
+    } added = {0, entryA};
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    added.entry = other;
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    added.entry = entryB;
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    EXPECT_EQ(3u, GmHeroCommanderGetBySlot(0));
+    EXPECT_EQ(4u, GmHeroCommanderGetBySlot(1));
+    EXPECT_EQ(nullptr, GmHeroCommanderGet(5));
+    EXPECT_EQ(3, (int)std::count(s_asked.begin(), s_asked.end(), "skill list"));
+
+    // The toggle opens slot 1's dialog, then closes it; an unknown hero is
+    // dropped.
+    uint32_t hero = 4;
+    Send(UI_MSG_HERO_COMMANDER_TOGGLE, &hero);
+    EXPECT_TRUE(IsOpen(1));
+    Send(UI_MSG_HERO_COMMANDER_TOGGLE, &hero);
+    EXPECT_FALSE(IsOpen(1));
+    hero = 9;
+    LoggedWith(L"");
+    Send(UI_MSG_HERO_COMMANDERS_CHANGED, &hero);
+    EXPECT_EQ(1u, LoggedWith(L"hero 9 has no commander"));
+    for (uint32_t d = 0; d < DLG_AGENT_COMMANDERS; ++d)
+        EXPECT_FALSE(IsOpen(d)) << d;
+
+    // Pets: the controlled agent's pet uses dialog 30, a hero's pet 31 + the
+    // hero's slot, an unknown pet nothing.
+    s_controlled = 20;
+    PetAdd(50, 20, L"Own", 0, 0, 0);
+    PetAdd(51, 41, L"Hero's", 0, 0, 0);
+    Send(UI_MSG_PET_COMMANDER_OPEN, (void*)(uintptr_t)50);
+    EXPECT_TRUE(IsOpen(DLG_PET_PLAYER));
+    Send(UI_MSG_PET_COMMANDER_OPEN, (void*)(uintptr_t)51);
+    EXPECT_TRUE(IsOpen(DLG_PET_HERO_FIRST + 1));
+    LoggedWith(L"");
+    Send(UI_MSG_PET_COMMANDER_OPEN, (void*)(uintptr_t)52);
+    EXPECT_EQ(1u, LoggedWith(L"pet 52 is not known"));
+
+    // A party change reopens the commander whose dialog was shown.
+    PrefSetWindowVisible(GmViewDialogGetDef(1).windowPref, 1);
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_TRUE(IsOpen(1));
+    EXPECT_FALSE(IsOpen(0));
+
+    // The hero leaves: its slot is free for the next.
+    uint32_t removed[4] = {0, 41, local, 4};
+    Send(UI_MSG_PARTY_HERO_REMOVED, removed);
+    EXPECT_EQ(0u, GmHeroCommanderGetBySlot(1));
+    added.entry = other;
+    other[1] = local;
+    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    EXPECT_EQ(5u, GmHeroCommanderGetBySlot(1));
+}
+
+TEST_F(GmViewHandlersTest, SalvageStartFollowsTheItemsFlagsAndTheKit) {
+    uint32_t kit[2] = {11, 12};
+    Send(UI_MSG_SALVAGE_KIT_SELECTED, kit);
+    const struct {
+        bool        known;
+        uint32_t    formula, flags, kitClass;
+        std::string asked;
+        uint32_t    child;   // the question, dialog 40 (18 + 40) or 0
+    } cases[] = {
+        {false, 7, 0, 0, "salvage 126", 0},                 // an item the client does not know
+        {true, ITEM_FORMULA_NONE, 0, 0, "salvage 126", 0},  // nothing to break down: text 2516 and cancel
+        {true, 7, 0x100, 0, "salvage 126", 0},
+        {true, 7, 0, 0, "salvage 128", 0},                  // breaks down at once
+        {true, 7, 0, 3, "salvage 128", 0},                  // a kit of class 3, nothing to ask
+        {true, 7, 0x20000, 3, "", 98},
+        {true, 7, 0x10000, 0, "", 18 + 40},                 // the salvage window
+        {true, ITEM_FORMULA_NONE, 0x100000, 0, "", 18 + 40},
+        {true, 7, 0x800000, 0, "", 99},
+    };
+    for (const auto& c : cases) {
+        s_itemKnown = c.known;
+        s_formula = c.formula;
+        s_itemFlags = c.flags;
+        s_kitClass = c.kitClass;
+        s_asked.clear();
+        GmSalvageStartMsg start = {0, 30, {1, 2, 3}};
+        Send(UI_MSG_SALVAGE_START, &start);
+        EXPECT_EQ(c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked}, s_asked)
+            << c.formula << " " << c.flags << " " << c.kitClass;
+        for (uint32_t child : {98u, 99u, 18u + 40u})
+            EXPECT_EQ(child == c.child, FrameGetChild(m_view, child) != 0) << c.flags << " child " << child;
+        for (uint32_t child : {98u, 99u, 18u + 40u})
+            if (uint32_t frame = FrameGetChild(m_view, child))
+                FrameDestroy(frame);
+    }
+    // The questions' answers.
+    const struct {
+        uint32_t    child;
+        bool        yes;
+        std::string asked;
+    } answers[] = {{98, true, "salvage 128"}, {99, true, "salvage 127"}, {98, false, "salvage 126"},
+                   {99, false, "salvage 126"}};
+    for (const auto& a : answers) {
+        s_asked.clear();
+        FrameNotifyMsg notify = {};
+        notify.childCode = a.child;
+        notify.notifyId = a.yes ? 11 : 9;
+        FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_NOTIFY, &notify, nullptr);
+        EXPECT_EQ(std::vector<std::string>{a.asked}, s_asked) << a.child << a.yes;
+    }
+}
+
+TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
+    uint32_t request[4] = {0, 21, 22, 23};
+    Send(UI_MSG_UPGRADE_REQUEST, request);
+    uint32_t component[2] = {0, 99};
+    Send(UI_MSG_UPGRADE_COMPONENT, component);
+    EXPECT_EQ((std::vector<std::string>{"upgrade 22", "component 21 23"}), s_asked);
+    Send(UI_MSG_UPGRADE_OPEN, nullptr);
+    EXPECT_TRUE(IsOpen(DLG_UPGRADE));
+
+    s_asked.clear();
+    GmMoveItemMsg move = {31, 2, 5, 0};
+    Send(UI_MSG_MOVE_ITEM, &move);
+    move.split = 1;
+    Send(UI_MSG_MOVE_ITEM, &move);
+    EXPECT_NE(0u, FrameGetChild(m_view, 107)) << "the split-to-bag window";
+    move.item = 0;
+    Send(UI_MSG_MOVE_ITEM, &move);   // no item: dropped
+    uint32_t use[2] = {31, 0};
+    Send(UI_MSG_EQUIP_ITEM, use);    // no agent: dropped
+    use[1] = 8;
+    Send(UI_MSG_EQUIP_ITEM, use);
+    EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "popup 107 71", "use 31 8"}), s_asked);
+
+    uint32_t bag[2] = {0, 2};
+    PrefSetFlag(36, 0);
+    Send(UI_MSG_BAG_ADDED, bag);
+    EXPECT_EQ(1u, PrefGetFlag(36));
+}
+
+TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
+    GmTestSel().agentPlayers = {{7, 0}, {8, 3}, {9, 4}};
+    uint32_t agent = 0;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);   // no agent: dropped
+    agent = 8;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);
+    EXPECT_EQ(std::vector<std::string>{"trade request 8"}, s_asked) << "no window: the request";
+
+    // With a trade window open: an agent no player controls is dropped; the
+    // window's partner is another player, so it goes and the new one is
+    // asked.
+    ASSERT_NE(0u, GmViewDialogOpen(m_view, DLG_TRADE, true, nullptr));
+    s_asked.clear();
+    agent = 7;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);
+    EXPECT_TRUE(s_asked.empty());
+    EXPECT_TRUE(IsOpen(DLG_TRADE));
+    agent = 9;
+    Send(UI_MSG_TRADE_WITH_AGENT, &agent);
+    EXPECT_EQ((std::vector<std::string>{"trade cancel", "trade request 9"}), s_asked);
+    EXPECT_FALSE(IsOpen(DLG_TRADE));
+}
+
+TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
+    FrameSize screen = FrameGetRootSize();
+    uint32_t  record = 5;
+    Send(UI_MSG_HINT_POPUP_CENTRED, &record);
+    uint32_t hint = FrameGetChild(m_view, 270);
+    ASSERT_NE(0u, hint);
+    FramePosition position = {};
+    FrameGetPosition(hint, &position);
+    EXPECT_FLOAT_EQ((screen.width - 350.0f) / 2.0f, position.x0);
+    EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(hint)) << "the first one fades in";
+    Send(UI_MSG_HINT_POPUP_CORNER, &record);
+    uint32_t corner = FrameGetChild(m_view, 270);
+    ASSERT_NE(0u, corner);
+    FrameGetPosition(corner, &position);
+    EXPECT_FLOAT_EQ(25.0f, position.x0);
+    EXPECT_FLOAT_EQ(screen.height - 198.0f, position.y0);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(corner)) << "one that replaces another shows at once";
+
+    // Completion notices make one window; the score summary is sent the
+    // record once it exists.
+    Send(UI_MSG_COMPLETION_NOTICE_2, &record);
+    Send(UI_MSG_COMPLETION_NOTICE_3, &record);
+    EXPECT_NE(0u, FrameGetChild(m_view, 8));
+    s_asked.clear();
+    Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
+    Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
+    EXPECT_EQ(std::vector<std::string>{"popup 100 70"}, s_asked);
+}
+
+TEST_F(GmViewHandlersTest, LabelPreferencesSetTheLabelFlags) {
+    uint32_t on[2] = {89, 1}, off[2] = {90, 0};
+    Send(UI_MSG_PREF_FLAG_CHANGED, on);
+    EXPECT_TRUE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_ALL);
+    GmViewChangeFlags(GM_VIEW_FLAG_LABELS_PLAYERS, 0);
+    Send(UI_MSG_PREF_FLAG_CHANGED, off);
+    EXPECT_FALSE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_PLAYERS);
+    EXPECT_TRUE(GmViewGetFlags() & GM_VIEW_FLAG_LABELS_ALL);
+}
+
+namespace {
+
+// The selections the keys broadcast: "agent N" or "player N".
+std::vector<std::string> s_selected;
+uint32_t WatchSelect(const FrameMsgHdr* hdr, void* param, void* result) {
+    if ((hdr->msgId == UI_MSG_SELECT_AGENT || hdr->msgId == UI_MSG_SELECT_PLAYER) && param) {
+        const GmViewSelectRecord* r = (const GmViewSelectRecord*)param;
+        s_selected.push_back((hdr->msgId == UI_MSG_SELECT_AGENT ? "agent " : "player ") + Num(r->id) +
+                             (r->flags == 4 ? "" : " flags " + Num(r->flags)));
+        return 0;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+void Press(uint32_t key, uint32_t modifiers = 0) {
+    FrameKeyOnKeyDown(EventKeyPayload{key, 0, modifiers});
+    FrameKeyOnKeyUp(EventKeyPayload{key, 0, modifiers});
+}
+
+}  // namespace
+
+TEST_F(GmViewHandlersTest, PartyKeysSelectSlotsAndStepOverAgentsNotThere) {
+    FrameSizeMsg size = {800, 600, {}};
+    FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
+    uint32_t watch = FrameCreate(0, 0, 99, WatchSelect, nullptr, nullptr);
+    FrameRegisterMsg(watch, UI_MSG_SELECT_AGENT);
+    FrameRegisterMsg(watch, UI_MSG_SELECT_PLAYER);
+    GmTestSel().agentPlayers = {{10, 0}, {12, 0}};
+    s_slots = {{1, 0, 10}, {1, 0, 11}, {1, 0, 12}, {0, 6, 0}};
+    const struct {
+        uint32_t                 key, modifiers, target;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {150, 0, 0, {"agent 10"}},
+        {153, 0, 0, {"player 6"}},    // a player's slot names the player
+        {198, 0, 0, {}},              // slot 8: none
+        {202, 0, 10, {"agent 12"}},   // forward past the agent that is not there
+        {202, 0, 12, {"agent 10"}},   // and round past the player without an agent
+        {203, 0, 10, {"agent 12"}},
+        {202, 4, 10, {"agent 12"}},   // Shift turns 202 backward
+        {203, 4, 12, {"agent 10"}},
+        {159, 0, 0, {}},              // no record of the own party
+    };
+    for (const auto& c : cases) {
+        GmTestSel().manual = c.target;
+        s_selected.clear();
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(c.selected, s_selected) << c.key << " " << c.modifiers << " from " << c.target;
+    }
+    s_ownRecord = true;
+    s_selected.clear();
+    Press(159);
+    EXPECT_EQ(std::vector<std::string>{"agent 77"}, s_selected);
+    s_slots.clear();
+    s_selected.clear();
+    Press(202);
+    EXPECT_TRUE(s_selected.empty()) << "an empty party steps nowhere";
+    FrameDestroy(watch);
+}
+
+TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
+    FrameSizeMsg size = {800, 600, {}};
+    FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
+    // The hero of commander slot 3 has a skill in slot 2.
+    AddHero(6, 60);
+    GmHeroCommanderFindInRoster(1);
+    GmHeroCommanderFindInRoster(2);
+    GmHeroCommanderFindInRoster(3);
+    GmHeroCommanderFindInRoster(6);
+    ASSERT_EQ(6u, GmHeroCommanderGetBySlot(3));
+    const uint32_t skills[3] = {0, 0, 400}, copies[3] = {};
+    HotKeyLoad(60, 3, skills, copies, 1);
+    GmTestSel().manual = 7;
+    Press(262 + 2);
+    Press(262 + 1);     // an empty skill slot
+    Press(229 + 2);     // slot 0 has no hero in the world
+    EXPECT_EQ(std::vector<std::string>{"hero use 60 2 7"}, s_asked);
+    s_asked.clear();
+    FrameKeyOnKeyDown(EventKeyPayload{208, 0, 0});   // actions held back while 208 is down
+    Press(262 + 2);
+    FrameKeyOnKeyUp(EventKeyPayload{208, 0, 0});
+    EXPECT_EQ(std::vector<std::string>{"hero toggle 60 2"}, s_asked);
+
+    // Key 191 outside outposts toggles the party window.
+    s_party = 5;
+    Press(191);
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    Press(191);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+
+    // A key bound to a start-menu item that is not available does nothing,
+    // though it is an action too.
+    s_startMenuKey = 191;
+    s_startMenuItem = 13;
+    GmTestSel().menuWithheld = true;
+    Press(191);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    GmTestSel().menuWithheld = false;
+    Press(191);
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+
+    // Start-menu items: 7 toggles the inventory, 13 the party window.
+    GmViewStartMenuActivate(m_view, 7);
+    EXPECT_TRUE(IsOpen(DLG_INVENTORY));
+    GmViewStartMenuActivate(m_view, 13);
+    EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    GmTestSel().menuWithheld = true;
+    GmViewStartMenuActivate(m_view, 7);
+    EXPECT_TRUE(IsOpen(DLG_INVENTORY)) << "an item not available does nothing";
+}
+
+TEST_F(GmViewHandlersTest, ChildNotificationsReachStartMenuSplitAndPartyBattle) {
+    auto notify = [this](uint32_t child, uint32_t id, uintptr_t param, uintptr_t data) {
+        FrameNotifyMsg n = {};
+        n.childCode = child;
+        n.notifyId = id;
+        n.param = param;
+        n.data = data;
+        FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_NOTIFY, &n, nullptr);
+    };
+    notify(110, 10, 0, 7);   // the start-menu bar performs item 7: the inventory
+    EXPECT_TRUE(IsOpen(DLG_INVENTORY));
+    notify(114 + 7, 6, 0, 0);   // its button performs the item again
+    EXPECT_FALSE(IsOpen(DLG_INVENTORY));
+
+    notify(107, 6, 31, 4);   // the split-to-bag window's answer
+    notify(107, 6, 0, 4);    // without an item: dropped
+    EXPECT_EQ(std::vector<std::string>{"move 31 4 0 0"}, s_asked);
+
+    notify(6, 6, 0, 0);   // the party question answered, no battle arranged
+    EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
+    s_partyFlag6 = s_leader = 1;
+    notify(6, 6, 0, 0);
+    EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+}
+
+TEST_F(GmViewHandlersTest, TradeButtonShowsForAnotherPlayersCharacter) {
+    uint32_t button = FrameGetChild(m_view, GM_VIEW_TRADE_BUTTON);
+    ASSERT_NE(0u, button);
+    GmViewSetHidden(m_view, GM_VIEW_TRADE_BUTTON, true, GM_VIEW_HIDE_CUSTOMISE);
+    EXPECT_FALSE(FrameIsShown(button)) << "hidden from the view's creation";
+    const uint32_t local = MissionCliGetPlayerId();
+    GmTestSel().agentPlayers = {{10, 0}, {11, local}, {12, local + 3}};
+    for (uint32_t target : {10u, 11u}) {
+        GmTestSel().manual = target;
+        Send(UI_MSG_AGENT_SELECTION_CHANGED, nullptr);
+        EXPECT_FALSE(FrameIsShown(button)) << "no player's or the own character: " << target;
+    }
+    GmTestSel().manual = 12;
+    Send(UI_MSG_AGENT_SELECTION_CHANGED, nullptr);
+    EXPECT_TRUE(FrameIsShown(button));
+}
+
+TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTags) {
+    // Players 2..5: with a tagged name and an agent in the world; the
+    // controlled agent's; without an agent; without a name.
+    const struct {
+        uint32_t       player, agent;
+        const wchar_t* name;
+    } players[] = {{2, 21, L"Kestrel [GLD]"}, {3, 20, L"Myself"}, {4, 0, L"Away"}, {5, 23, L""}};
+    for (const auto& p : players) {
+        CharPlayerWrite(p.player).agent = p.agent;
+        CharPlayerWrite(p.player).name.Set(p.name);
+        if (p.agent)
+            GmTestSel().agentPlayers[p.agent] = p.player;
+    }
+    s_controlled = 20;
+    s_partyPlayers = {2, 3, 4, 5};
+    uint32_t party[1] = {0};
+    Send(UI_MSG_PARTY_CHANGED, party);
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+
+    s_asked.clear();
+    uint32_t entry[1] = {2};
+    struct {
+        uint32_t        party;
+        const uint32_t* entry;
+    } added = {0, entry};
+    Send(UI_MSG_PARTY_MEMBER_ADDED, &added);
+    entry[0] = 3;
+    Send(UI_MSG_PARTY_MEMBER_ADDED, &added);
+    added.entry = nullptr;
+    Send(UI_MSG_PARTY_MEMBER_ADDED, &added);   // no entry: nothing
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+
+    // A trade with player 2 records kind 4.
+    s_asked.clear();
+    uint32_t trade[2] = {1, 2};
+    Send(UI_MSG_TRADE_START, trade);
+    EXPECT_EQ(std::vector<std::string>{"contact 4 Kestrel"}, s_asked);
+}
+
+TEST_F(GmViewHandlersTest, DeveloperWindowsToggleForGameMastersWithCtrlShiftOnly) {
+    FrameSizeMsg size = {800, 600, {}};
+    FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
+    s_master = true;
+    GmViewRegisterKeys(m_view);
+    Press(37, 6);
+    EXPECT_NE(0u, FrameGetChild(m_view, 17));
+    Press(37, 6);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 17));
+    Press(36, 6 | 1);   // Alt too: not a developer key
+    EXPECT_EQ(0u, FrameGetChild(m_view, 16));
+    Press(36, 6);
+    EXPECT_NE(0u, FrameGetChild(m_view, 16));
+}
