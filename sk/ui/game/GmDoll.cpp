@@ -6,8 +6,11 @@
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/grmodel/GrModel.h"
+#include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
+#include "sk/composite/CompositeCape.h"
 #include "sk/ui/UiCharModel.h"
+#include "sk/ui/game/GmItem.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,6 +30,10 @@ constexpr float YAW_PER_UNIT   = 0.002f;
 constexpr float ZOOM_PER_UNIT  = 0.001f;
 constexpr float MIN_FOV        = 0.17453294f;   // 10 degrees
 constexpr float FROM_MODEL     = std::numeric_limits<float>::infinity();
+constexpr uint32_t KIND_PLAYER    = 6;
+constexpr uint32_t KIND_PLAYER_B  = 7;
+constexpr uint32_t ITEM_MODEL_MAX = 3803;   // item model ids stop below
+constexpr uint32_t ALL_SLOTS      = GMDOLL_SLOTS;
 
 const GmDollPreset s_dollPresets[GMDOLL_PRESETS] = {
     {0x8EBF, 8.7f, 0.22f, 0.0f, 0},        {0x8EBF, -13.5f, 0.51f, 0.0f, 1},
@@ -59,6 +66,11 @@ struct Doll {
     uint32_t         items[GMDOLL_SLOTS] = {}, dyes[GMDOLL_SLOTS] = {};
     CCharModel*      model = nullptr;
     bool             ready = false;
+    uint32_t         compositeFlags = 0;
+    bool             hasCape = false;
+    CompositeCapeRecord cape = {};
+    uint32_t         overrideId = 0;
+    GmDollBackdrop   backdrop = GmDollBackdropStart();
     GmDollCamera     cam = {};
     TArray<HGrModel> list;
 };
@@ -100,18 +112,67 @@ void Request(Doll* d, uint32_t preset, bool keep) {
     GmDollCameraRequest(&d->cam, preset, keep, focus, fov);
 }
 
+// The figure's cape: the override record in the override id's colours.
+void ApplyOverrides(Doll* d) {
+    if (d->model)
+        CharModelSetCape(d->model, d->hasCape ? &d->cape : nullptr, d->overrideId);
+}
+
+// Hands the items to the figure: all slots (ALL_SLOTS) or one, with the
+// flags of the composite's hidden slots; a composite the doll was given
+// wears its weapons only.
+void PutItems(Doll* d, uint32_t slot, bool altStance) {
+    if (!d->model)
+        return;
+    uint32_t items[GMDOLL_SLOTS];
+    memcpy(items, d->items, sizeof(items));
+    if (CharModelShowsGivenComposite(d->model)) {
+        for (uint32_t i = 0; i < GMDOLL_SLOTS; ++i)
+            items[i] = GmItemEquipMaskHasWeapon(GmItemGetEquipMask(items[i])) ? items[i] : 0;
+    }
+    const uint32_t flags = GmDollItemFlags(d->compositeFlags, altStance);
+    CharModelSetItems(d->model, items, d->dyes, slot, flags);
+}
+
 void MakeModel(Doll* d) {
     if (d->model)
         return;
     d->model = CharModelCreate();
+    CharModelSetCompositeKind(d->model, d->styles & DOLL_STYLE_KIND7 ? KIND_PLAYER_B : KIND_PLAYER,
+                              d->styles & DOLL_STYLE_COMPOSITE2 ? 1 : 0);
     CharModelSetAppearance(d->model, d->appearance ? d->appearance : CharDataAppearancePack(3, 1));
-    for (uint32_t slot = 0; slot < GMDOLL_SLOTS; ++slot) {
-        if (d->items[slot])
-            CharModelSetItem(d->model, d->items[slot], slot);
-    }
+    if (d->hasCape)
+        ApplyOverrides(d);
+    PutItems(d, ALL_SLOTS, false);
+}
+
+// Messages 74 and 75: the composite to show (null: the doll's own again).
+void ShowComposite(Doll* d, HCompositePlayer composite, bool basic) {
+    if (basic)
+        d->compositeFlags |= GMDOLL_COMPOSITE_BASIC;
+    MakeModel(d);
+    CharModelShowComposite(d->model, composite);
+    d->ready = false;
+    ApplyOverrides(d);
+    PutItems(d, ALL_SLOTS, false);
+}
+
+// Message 81: clears then sets composite flags; what changed is applied.
+void SetCompositeFlags(Doll* d, uint32_t clear, uint32_t set) {
+    const uint32_t before = d->compositeFlags;
+    d->compositeFlags     = (before & ~clear) | set;
+    const uint32_t changed = before ^ d->compositeFlags;
+    if (changed & GMDOLL_COMPOSITE_BASIC)
+        ApplyOverrides(d);
+    const uint32_t slots[3][2] = {{GMDOLL_COMPOSITE_HIDE4, 4}, {GMDOLL_COMPOSITE_HIDE7, 7}, {GMDOLL_COMPOSITE_HIDE8, 8}};
+    for (const auto& row : slots)
+        if (changed & row[0])
+            PutItems(d, row[1], false);
 }
 
 void Draw(Doll* d, float elapsed) {
+    if (d->styles & DOLL_STYLE_BACKGROUND)
+        GmDollBackdropStep(&d->backdrop, elapsed);
     if (!d->model)
         return;
     GmDollCameraStep(&d->cam, elapsed);
@@ -235,6 +296,41 @@ void GmDollCameraEye(const GmDollCamera& c, float eye[3]) {
         eye[i] = e1[i] + (e2[i] - e1[i]) * c.blend;
 }
 
+uint32_t GmDollItemFlags(uint32_t compositeFlags, bool altStance) {
+    return (compositeFlags & GMDOLL_COMPOSITE_HIDE4 ? UI_CHARMODEL_HIDE_SLOT4 : 0) |
+           (altStance ? UI_CHARMODEL_ALT_STANCE : 0) |
+           (compositeFlags & GMDOLL_COMPOSITE_HIDE7 ? UI_CHARMODEL_HIDE_SLOT7 : 0) |
+           (compositeFlags & GMDOLL_COMPOSITE_HIDE8 ? UI_CHARMODEL_HIDE_SLOT8 : 0);
+}
+
+GmDollBackdrop GmDollBackdropStart() {
+    GmDollBackdrop b = {};
+    for (int i = 0; i < 4; ++i)
+        b.color[i] = b.target[i] = 1.0f;
+    return b;
+}
+
+void GmDollBackdropSetColor(GmDollBackdrop* b, const uint8_t rgba[4], bool now) {
+    for (int i = 0; i < 4; ++i) {
+        b->target[i] = rgba[i] / 255.0f;
+        if (now) {
+            b->color[i]    = b->target[i];
+            b->velocity[i] = 0.0f;
+        }
+    }
+}
+
+void GmDollBackdropStep(GmDollBackdrop* b, float seconds) {
+    for (int i = 0; i < 4; ++i)
+        Damp(&b->color[i], &b->velocity[i], b->target[i], SMOOTH_VIEW, seconds);
+    b->scroll = std::fmod(b->scroll + seconds / 10.0f, GMDOLL_BACKDROP_WRAP);
+}
+
+void GmDollBackdropScroll(const GmDollBackdrop& b, float offsets[2]) {
+    offsets[0] = b.scroll * 0.4f;
+    offsets[1] = -b.scroll * 0.6f;
+}
+
 uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     Doll* d = hdr->msgId == FRAME_MSG_CREATE ? nullptr : CtlRecordFind<Doll>(hdr);
     switch (hdr->msgId) {
@@ -297,6 +393,8 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         d->hold = param ? *(const float*)param : 0.0f;
         return 1;
     case GMDOLL_MSG_APPEARANCE:
+        if (d->model && CharModelShowsGivenComposite(d->model))
+            return 1;
         d->appearance = (uint32_t)(uintptr_t)param;
         if (!d->model)
             MakeModel(d);
@@ -312,8 +410,51 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
             return 1;
         d->items[p[1]] = p[0];
         d->dyes[p[1]]  = p[2];
-        if (d->model)
-            CharModelSetItem(d->model, p[0], p[1]);
+        PutItems(d, p[1], false);
+        return 1;
+    }
+    case GMDOLL_MSG_BACKDROP: {
+        const uint8_t* p = (const uint8_t*)param;
+        if (!(d->styles & DOLL_STYLE_BACKGROUND)) {
+            LogMsg(2, "Doll: a backdrop colour for a doll without a backdrop");
+            return 1;
+        }
+        if (p) {
+            uint32_t now = 0;
+            memcpy(&now, p + 4, sizeof(now));
+            GmDollBackdropSetColor(&d->backdrop, p, now != 0);
+        }
+        return 1;
+    }
+    case GMDOLL_MSG_COMPOSITE:
+    case GMDOLL_MSG_COMPOSITE_BASIC:
+        ShowComposite(d, (HCompositePlayer)param, hdr->msgId == GMDOLL_MSG_COMPOSITE_BASIC);
+        return 1;
+    case GMDOLL_MSG_CAPE:
+        d->hasCape = param != nullptr;
+        if (param)
+            memcpy(&d->cape, param, sizeof(d->cape));
+        ApplyOverrides(d);
+        return 1;
+    case GMDOLL_MSG_OVERRIDE_ID:
+        d->overrideId = (uint32_t)(uintptr_t)param;
+        ApplyOverrides(d);
+        return 1;
+    case GMDOLL_MSG_COMPOSITE_FLAGS:
+        if (const uint32_t* p = (const uint32_t*)param)
+            SetCompositeFlags(d, p[0], p[1]);
+        return 1;
+    case GMDOLL_MSG_ITEM_MODEL: {
+        const uint32_t* p = (const uint32_t*)param;
+        if (!p)
+            return 1;
+        if (p[0] >= ITEM_MODEL_MAX) {
+            LogMsg(2, "Doll: item model %u refused (ids stop below %u)", p[0], ITEM_MODEL_MAX);
+            return 1;
+        }
+        MakeModel(d);
+        if (CharModelGetComposite(d->model))
+            CharModelAddItemModel(d->model, p[0], p[2], p[1]);
         return 1;
     }
     case GMDOLL_MSG_VIEW: {
@@ -347,6 +488,11 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
             memcpy(out->dyes, d->dyes, sizeof(out->dyes));
             out->hasModel = d->model != nullptr;
             out->camera   = d->cam;
+            out->compositeFlags = d->compositeFlags;
+            out->hasCape        = d->hasCape;
+            out->overrideId     = d->overrideId;
+            out->givenComposite = d->model && CharModelShowsGivenComposite(d->model);
+            out->backdrop       = d->backdrop;
         }
         return 1;
     default:
