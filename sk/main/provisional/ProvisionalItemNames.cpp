@@ -2,11 +2,12 @@
 // item the development data knows (MainItemDataStandIn) is named by its item
 // type's name text and has no description; PvP items, the second name form
 // and elements have no names here. Gold in storage is not kept either: none
-// can be taken out, and of the inventories only the player's has an owner
-// (the controlled agent). Logs once.
+// can be taken out, and of the inventories only the player's and the
+// activated heroes' have owners. Logs once.
 #include "engine/text/Text.h"
 #include "sk/agentview/AvGadget.h"
 #include "sk/char/CharCli.h"
+#include "sk/char/cli/ChCliModules.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
@@ -70,5 +71,10 @@ uint32_t GmItemGetInventoryAgent(uint32_t inventory) {
 
 uint32_t GmItemGetAgentInventory(uint32_t agent) {
     NOT_YET("Inventory owners");
-    return agent && agent == CharCliAgentGetControlled() ? ItemCliGetPlayerInventoryId() : 0;
+    if (!agent)
+        return 0;
+    if (agent == CharCliAgentGetControlled())
+        return ItemCliGetPlayerInventoryId();
+    const CharClient::HeroActive* hero = CharCliAgentGetHero(agent);
+    return hero ? hero->inventoryId : 0;
 }
