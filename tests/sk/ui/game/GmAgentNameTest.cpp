@@ -1,11 +1,8 @@
 // The agent name label: its profession line, and the label's texts through
 // clears, updates switched off and name changes. The agents here have no
 // view (type 0), so the label names none by itself.
-#include "../../../engine/frame/FrameTestSupport.h"
+#include "GmTestText.h"
 
-#include "base/rtl/Prop.h"
-#include "engine/controls/CtlTextMl.h"
-#include "engine/text/Text.h"
 #include "sk/const/ConstChar.h"
 #include "sk/ui/game/GmAgentName.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -21,35 +18,11 @@ uint32_t AvGetItemId(uint32_t) { return 0; }
 
 namespace {
 
-std::wstring Coded(CodedString text) { return text ? text : L""; }
-std::wstring Coded(uint32_t frame) {
-    TArray<wchar_t> coded;
-    CtlTextMlGetCodedText(frame, &coded);
-    return coded.Count() ? coded.Ptr() : L"";
-}
-CodedString Literal(const wchar_t* text) { return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text)}); }
-
-class GmAgentNameTest : public FrameTest {
-protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
-    }
-    void TearDown() override {
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
-    PropContext* m_context = nullptr;
-};
+class GmAgentNameTest : public GmTextFrameTest {};
 
 TEST_F(GmAgentNameTest, ProfessionLineByWhatIsKnown) {
-    const std::wstring w = Coded(TextEncodeId(ConstCharGetProfessionAbbrev(1)));
-    const std::wstring r = Coded(TextEncodeId(ConstCharGetProfessionAbbrev(2)));
+    const std::wstring w = GmCoded(TextEncodeId(ConstCharGetProfessionAbbrev(1)));
+    const std::wstring r = GmCoded(TextEncodeId(ConstCharGetProfessionAbbrev(2)));
     const TextParam    a(TEXT_PARAM_CODED1, w.c_str()), b(TEXT_PARAM_CODED1 + 1, r.c_str());
     const TextParam    ra(TEXT_PARAM_CODED1, r.c_str());
     struct Case {
@@ -57,17 +30,17 @@ TEST_F(GmAgentNameTest, ProfessionLineByWhatIsKnown) {
         int32_t      level;
         std::wstring want;
     } cases[] = {
-        {1, 2, 20, Coded(TextEncode(826, {a, b, TextParam(TEXT_PARAM_NUM1, 20)}))},
-        {1, 2, -1, Coded(TextEncode(826, {a, b}))},
-        {1, 0, 7, Coded(TextEncode(825, {a, TextParam(TEXT_PARAM_NUM1, 7)}))},
-        {0, 2, -1, Coded(TextEncode(825, {ra}))},   // a secondary alone reads as the only one
-        {0, 0, 3, Coded(TextEncode(705, {TextParam(TEXT_PARAM_NUM1, 3)}))},
-        {0, 0, -1, Coded(TextEncodeId(1))},
-        {1, 99, -1, Coded(TextEncode(825, {a}))},  // a profession past the table is none
-        {99, 99, 4, Coded(TextEncode(705, {TextParam(TEXT_PARAM_NUM1, 4)}))},
+        {1, 2, 20, GmCoded(TextEncode(826, {a, b, TextParam(TEXT_PARAM_NUM1, 20)}))},
+        {1, 2, -1, GmCoded(TextEncode(826, {a, b}))},
+        {1, 0, 7, GmCoded(TextEncode(825, {a, TextParam(TEXT_PARAM_NUM1, 7)}))},
+        {0, 2, -1, GmCoded(TextEncode(825, {ra}))},   // a secondary alone reads as the only one
+        {0, 0, 3, GmCoded(TextEncode(705, {TextParam(TEXT_PARAM_NUM1, 3)}))},
+        {0, 0, -1, GmCoded(TextEncodeId(1))},
+        {1, 99, -1, GmCoded(TextEncode(825, {a}))},  // a profession past the table is none
+        {99, 99, 4, GmCoded(TextEncode(705, {TextParam(TEXT_PARAM_NUM1, 4)}))},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(k.want, Coded(GmAgentFormatProfession(k.primary, k.secondary, k.level)))
+        EXPECT_EQ(k.want, GmCoded(GmAgentFormatProfession(k.primary, k.secondary, k.level)))
             << k.primary << "/" << k.secondary << " " << k.level;
 }
 
@@ -77,35 +50,35 @@ TEST_F(GmAgentNameTest, LabelKeepsItsTextsWhileUpdatesAreOffAndClearsForANewAgen
     uint32_t prof = FrameGetChild(label, GM_AGENT_NAME_CHILD_PROFESSION);
     ASSERT_TRUE(name && prof);
     FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_AGENT, (void*)(uintptr_t)5, nullptr);
-    EXPECT_EQ(Coded(TextEncodeId(1)), Coded(prof)) << "an agent that is no character has no profession line";
-    FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_NAME, (void*)Literal(L"Kestrel"), nullptr);
+    EXPECT_EQ(GmCoded(TextEncodeId(1)), GmCoded(prof)) << "an agent that is no character has no profession line";
+    FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_NAME, (void*)GmLiteral(L"Kestrel"), nullptr);
     const GmAgentProfession p = {1, 0, 12};
     FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_PROFESSION, (void*)&p, nullptr);
-    const std::wstring shown = Coded(prof);
-    EXPECT_NE(Coded(TextEncodeId(1)), shown);
+    const std::wstring shown = GmCoded(prof);
+    EXPECT_NE(GmCoded(TextEncodeId(1)), shown);
 
     FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_UPDATES, (void*)0, nullptr);
     uint32_t agent = 5;
     FrameBroadcastMsg(UI_MSG_AGENT_NAME_CHANGED, &agent, nullptr);
     FrameBroadcastMsg(UI_MSG_AGENT_DATA_CHANGED, &agent, nullptr);
-    EXPECT_EQ(Coded(Literal(L"Kestrel")), Coded(name));
-    EXPECT_EQ(shown, Coded(prof)) << "updates off keeps both lines";
+    EXPECT_EQ(GmCoded(GmLiteral(L"Kestrel")), GmCoded(name));
+    EXPECT_EQ(shown, GmCoded(prof)) << "updates off keeps both lines";
     // Updates on refresh: the name stays (a viewless agent names nothing),
     // the profession line follows the agent.
     FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_UPDATES, (void*)1, nullptr);
-    EXPECT_EQ(Coded(Literal(L"Kestrel")), Coded(name));
-    EXPECT_EQ(Coded(TextEncodeId(1)), Coded(prof));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Kestrel")), GmCoded(name));
+    EXPECT_EQ(GmCoded(TextEncodeId(1)), GmCoded(prof));
 
     // A new agent clears both lines first.
     FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_AGENT, (void*)(uintptr_t)6, nullptr);
-    EXPECT_EQ(Coded(TextEncodeId(1)), Coded(name));
+    EXPECT_EQ(GmCoded(TextEncodeId(1)), GmCoded(name));
     FrameDestroy(label);
 
     // Without the name child only the profession line is made; half opacity.
     label = FrameCreate(0, GM_AGENT_NAME_STYLE_NO_NAME | GM_AGENT_NAME_STYLE_HALF, 0, GmAgentNameProc, nullptr, nullptr);
     EXPECT_EQ(0u, FrameGetChild(label, GM_AGENT_NAME_CHILD_NAME));
     EXPECT_NE(0u, FrameGetChild(label, GM_AGENT_NAME_CHILD_PROFESSION));
-    FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_NAME, (void*)Literal(L"x"), nullptr);   // no child: nothing
+    FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_NAME, (void*)GmLiteral(L"x"), nullptr);   // no child: nothing
     FrameDestroy(label);
 }
 

@@ -1,10 +1,7 @@
 // The item tooltips: their measure, stack line and texts over a fake item
 // client that names a few items.
-#include "../../../engine/frame/FrameTestSupport.h"
+#include "GmTestText.h"
 
-#include "base/rtl/Prop.h"
-#include "engine/controls/CtlTextMl.h"
-#include "engine/text/Text.h"
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/GmTipItem.h"
@@ -17,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t TEXT_LITERAL = 8;
-CodedString Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 // The fake item client's names: item -> {name, description}; an empty
 // description is none. Every build is noted "<builder> item type flags".
@@ -37,9 +31,9 @@ bool Answer(const char* builder, uint32_t item, uint32_t type, uint32_t flags, c
     auto it = s_names.find(item);
     if (it == s_names.end())
         return false;
-    *name = Literal(it->second.name.c_str());
+    *name = GmLiteral(it->second.name.c_str());
     if (!it->second.desc.empty())
-        *desc = Literal(it->second.desc.c_str());
+        *desc = GmLiteral(it->second.desc.c_str());
     return true;
 }
 
@@ -55,10 +49,10 @@ bool ItemCliBuildPvpItemName(uint32_t item, uint32_t flags, const wchar_t** name
 bool ItemCliBuildSecondName(uint32_t item, uint32_t flags, const wchar_t** name, const wchar_t** desc) {
     return Answer("second", item, ITEM_TYPES, flags, name, desc);
 }
-const wchar_t* ItemCliGetElementName(uint32_t element) { return element < 3 ? Literal(L"fire") : nullptr; }
+const wchar_t* ItemCliGetElementName(uint32_t element) { return element < 3 ? GmLiteral(L"fire") : nullptr; }
 const wchar_t* ItemCliGetName(uint32_t item, uint32_t, uint32_t) {
     auto it = s_names.find(item);
-    return it == s_names.end() ? nullptr : Literal(it->second.name.c_str());
+    return it == s_names.end() ? nullptr : GmLiteral(it->second.name.c_str());
 }
 
 // No inventory has an owner here.
@@ -66,32 +60,14 @@ uint32_t GmItemGetInventoryAgent(uint32_t) { return 0; }
 
 namespace {
 
-std::wstring Coded(uint32_t frame) {
-    TArray<wchar_t> coded;
-    CtlTextMlGetCodedText(frame, &coded);
-    return coded.Count() ? coded.Ptr() : L"";
-}
-std::wstring Coded(CodedString text) { return text ? text : L""; }
-
-class GmTipItemTest : public FrameTest {
+class GmTipItemTest : public GmTextFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
+        GmTextFrameTest::SetUp();
         s_names = {{7, {L"Iron Sword", L"Sharp."}}, {8, {L"Plain Ring", L""}}, {9, {L"Oak Shield", L"Sturdy."}}};
         s_builds.clear();
     }
-    void TearDown() override {
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
-    std::wstring ChildText(uint32_t tip, uint32_t code) { return Coded(FrameGetChild(tip, code)); }
-    PropContext* m_context = nullptr;
+    std::wstring ChildText(uint32_t tip, uint32_t code) { return GmCoded(FrameGetChild(tip, code)); }
 };
 
 TEST_F(GmTipItemTest, MeasureStacksTheTextsWithinTheLimits) {
@@ -125,7 +101,7 @@ TEST_F(GmTipItemTest, MeasureStacksTheTextsWithinTheLimits) {
 }
 
 TEST_F(GmTipItemTest, StackLineCountsWholeStacks) {
-    const std::wstring name = Coded(Literal(L"Arrows"));
+    const std::wstring name = GmCoded(GmLiteral(L"Arrows"));
     struct Case {
         uint32_t quantity, stack, text, stacks, size;
     } cases[] = {
@@ -137,18 +113,18 @@ TEST_F(GmTipItemTest, StackLineCountsWholeStacks) {
     for (const Case& k : cases) {
         const TextParam coded(TEXT_PARAM_CODED1, name.c_str());
         const std::wstring want =
-            Coded(k.text == 1060 ? TextEncode(1060, {coded, TextParam(TEXT_PARAM_NUM1, k.stacks),
+            GmCoded(k.text == 1060 ? TextEncode(1060, {coded, TextParam(TEXT_PARAM_NUM1, k.stacks),
                                                      TextParam(TEXT_PARAM_NUM1 + 1, k.size)})
                                  : TextEncode(1061, {coded, TextParam(TEXT_PARAM_NUM1, k.size)}));
-        EXPECT_EQ(want, Coded(GmTipItemStackLine(name.c_str(), k.quantity, k.stack))) << k.quantity << "/" << k.stack;
+        EXPECT_EQ(want, GmCoded(GmTipItemStackLine(name.c_str(), k.quantity, k.stack))) << k.quantity << "/" << k.stack;
     }
 }
 
 TEST_F(GmTipItemTest, TipsShowNameAndDescriptionAndRebuildWhenTheirItemChanges) {
     const GmTipItemCreate sword = {7, 255};
     uint32_t tip = FrameCreate(0, 0, 0, GmTipItemProc, &sword, nullptr);
-    EXPECT_EQ(Coded(Literal(L"Iron Sword")), ChildText(tip, GMTIPITEM_CHILD_NAME));
-    EXPECT_EQ(Coded(Literal(L"Sharp.")), ChildText(tip, GMTIPITEM_CHILD_DESC));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Iron Sword")), ChildText(tip, GMTIPITEM_CHILD_NAME));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Sharp.")), ChildText(tip, GMTIPITEM_CHILD_DESC));
     EXPECT_EQ((std::vector<std::string>{"name 7 46 255"}), s_builds) << "the item's own type, the flags";
 
     // Another item's change leaves it; its own rebuilds both texts, and a
@@ -156,25 +132,25 @@ TEST_F(GmTipItemTest, TipsShowNameAndDescriptionAndRebuildWhenTheirItemChanges) 
     s_names[7] = {L"Rusty Sword", L""};
     uint32_t other = 9;
     FrameBroadcastMsg(UI_MSG_ITEM_UPDATED, &other, nullptr);
-    EXPECT_EQ(Coded(Literal(L"Iron Sword")), ChildText(tip, GMTIPITEM_CHILD_NAME));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Iron Sword")), ChildText(tip, GMTIPITEM_CHILD_NAME));
     uint32_t item = 7;
     FrameBroadcastMsg(UI_MSG_ITEM_UPDATED, &item, nullptr);
-    EXPECT_EQ(Coded(Literal(L"Rusty Sword")), ChildText(tip, GMTIPITEM_CHILD_NAME));
-    EXPECT_EQ(Coded(TextEncodeId(1)), ChildText(tip, GMTIPITEM_CHILD_DESC));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Rusty Sword")), ChildText(tip, GMTIPITEM_CHILD_NAME));
+    EXPECT_EQ(GmCoded(TextEncodeId(1)), ChildText(tip, GMTIPITEM_CHILD_DESC));
     FrameDestroy(tip);
 
     // The pair rebuilds the half whose item changed.
     const GmTipItemPairCreate pair = {8, 9, 3};
     tip = FrameCreate(0, 0, 0, GmTipItemPairProc, &pair, nullptr);
-    EXPECT_EQ(Coded(Literal(L"Plain Ring")), ChildText(tip, GMTIPITEM_CHILD_NAME));
-    EXPECT_EQ(Coded(TextEncodeId(1)), ChildText(tip, GMTIPITEM_CHILD_DESC));
-    EXPECT_EQ(Coded(Literal(L"Oak Shield")), ChildText(tip, GMTIPITEM_CHILD_SECOND_NAME));
-    EXPECT_EQ(Coded(Literal(L"Sturdy.")), ChildText(tip, GMTIPITEM_CHILD_SECOND_DESC));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Plain Ring")), ChildText(tip, GMTIPITEM_CHILD_NAME));
+    EXPECT_EQ(GmCoded(TextEncodeId(1)), ChildText(tip, GMTIPITEM_CHILD_DESC));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Oak Shield")), ChildText(tip, GMTIPITEM_CHILD_SECOND_NAME));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Sturdy.")), ChildText(tip, GMTIPITEM_CHILD_SECOND_DESC));
     s_names[9] = {L"Tower Shield", L"Tall."};
     s_builds.clear();
     item = 9;
     FrameBroadcastMsg(UI_MSG_ITEM_UPDATED, &item, nullptr);
-    EXPECT_EQ(Coded(Literal(L"Tower Shield")), ChildText(tip, GMTIPITEM_CHILD_SECOND_NAME));
+    EXPECT_EQ(GmCoded(GmLiteral(L"Tower Shield")), ChildText(tip, GMTIPITEM_CHILD_SECOND_NAME));
     EXPECT_EQ((std::vector<std::string>{"name 9 46 3"}), s_builds) << "only the second half";
     FrameDestroy(tip);
 }
@@ -212,8 +188,8 @@ TEST_F(GmTipItemTest, ElementTipNamesTheElementAndItsKind) {
         uint32_t tip = FrameCreate(0, 0, 0, GmTipItemElementProc, &create, nullptr);
         const uint32_t* row  = element < ITEM_ELEMENTS ? ConstItemGetElement(element) : nullptr;
         const uint32_t  want = row && (row[1] & 1) ? 2458 : 2457;
-        EXPECT_EQ(Coded(TextEncodeId(want)), ChildText(tip, GMTIPITEM_CHILD_DESC)) << element;
-        EXPECT_EQ(element < 3 ? Coded(Literal(L"fire")) : Coded(TextEncodeId(1)), ChildText(tip, GMTIPITEM_CHILD_NAME));
+        EXPECT_EQ(GmCoded(TextEncodeId(want)), ChildText(tip, GMTIPITEM_CHILD_DESC)) << element;
+        EXPECT_EQ(element < 3 ? GmCoded(GmLiteral(L"fire")) : GmCoded(TextEncodeId(1)), ChildText(tip, GMTIPITEM_CHILD_NAME));
         FrameDestroy(tip);
     }
 }
