@@ -46,13 +46,13 @@ uint32_t GmInventoryStandInProc(const FrameMsgHdr* hdr, void* param, void* resul
     }
     case FRAME_MSG_SIZE:
         if (const FrameSizeMsg* size = (const FrameSizeMsg*)param) {
-            FrameRect m = size->frame;
+            FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
             for (uint32_t slot = 0; slot < 9; ++slot) {
                 FrameMarginsParams p = {FRAME_MARGINS_FIXED_WIDTH | FRAME_MARGINS_FIXED_HEIGHT, INV_SLOT, INV_SLOT};
                 FramePlaceInMargins(FrameGetChild(hdr->frameId, slot), FRAME_PLACE_RIGHT | FRAME_PLACE_TOP |
                                     FRAME_PLACE_CONSUME_V, &m, &p);
             }
-            FrameRect left = size->frame;
+            FrameRect left = {0, 0, size->contentWidth, size->contentHeight};
             FrameMarginsShrink(INV_SLOT + 4, FRAME_EDGE_RIGHT, &left);
             FramePlaceInMargins(FrameGetChild(hdr->frameId, INV_CHILD_DOLL),
                                 FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &left, nullptr);

@@ -106,6 +106,10 @@ public:
             return true;
         case GM_AGENT_NAME_MSG_SET_PLAYER:
             self->Clear();
+            if (value & CHAR_CLASS_BASE_MASK) {
+                LogMsg(2, "Agent name: player id %#x refused", (uint32_t)value);
+                return true;
+            }
             self->m_player = (uint32_t)value;
             self->m_agent  = self->m_player ? CharCliPlayerGetAgent(self->m_player) : 0;
             self->Refresh();

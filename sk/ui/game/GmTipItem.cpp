@@ -134,7 +134,7 @@ void Create(Tip* t) {
 }
 
 void Place(const Tip* t, const FrameSizeMsg* size) {
-    FrameRect m = size->frame;
+    FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
     FramePlaceInMargins(Child(t, GMTIPITEM_CHILD_NAME), PLACE_TOP, &m, nullptr);
     FrameMarginsShrink(GAP, FRAME_EDGE_TOP, &m);
     FramePlaceInMargins(Child(t, GMTIPITEM_CHILD_DESC), PLACE_TOP, &m, nullptr);

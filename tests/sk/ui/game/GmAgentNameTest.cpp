@@ -72,6 +72,11 @@ TEST_F(GmAgentNameTest, LabelKeepsItsTextsWhileUpdatesAreOffAndClearsForANewAgen
     // A new agent clears both lines first.
     FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_AGENT, (void*)(uintptr_t)6, nullptr);
     EXPECT_EQ(GmCoded(TextEncodeId(1)), GmCoded(name));
+    // A player id with class bits is no player: refused with a line, the
+    // label stays clear (the character client asserts on such ids).
+    FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_NAME, (void*)GmLiteral(L"Kestrel"), nullptr);
+    FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_PLAYER, (void*)(uintptr_t)0x10000005u, nullptr);
+    EXPECT_EQ(GmCoded(TextEncodeId(1)), GmCoded(name));
     FrameDestroy(label);
 
     // Without the name child only the profession line is made; half opacity.
