@@ -6,6 +6,8 @@
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/grmodel/GrModel.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
 #include "sk/composite/CompositeCape.h"
@@ -34,6 +36,55 @@ constexpr uint32_t KIND_PLAYER    = 6;
 constexpr uint32_t KIND_PLAYER_B  = 7;
 constexpr uint32_t ITEM_MODEL_MAX = 3803;   // item model ids stop below
 constexpr uint32_t ALL_SLOTS      = GMDOLL_SLOTS;
+constexpr uint32_t BACKDROP_SIDES = 32;
+constexpr float    BACKDROP_RADIUS = 184.36874f;
+constexpr float    BACKDROP_HEIGHT = 131.26253f;
+constexpr float    BACKDROP_SCALE[2] = {6.141414f, 3.878788f};
+constexpr uint32_t BACKDROP_TEXTURES[2] = {0x1DF2D, 0x1DF2E};
+constexpr uint32_t BACKDROP_VERTICES = 2 * (BACKDROP_SIDES + 1);
+constexpr uint32_t BACKDROP_INDICES  = 12 * BACKDROP_SIDES;   // both windings: seen from inside
+constexpr uint32_t BACKDROP_MATERIAL_FLAGS = 384;
+struct BackdropVertex {
+    float pos[3], uv[2];
+};
+static_assert(sizeof(BackdropVertex) == 20, "position and one texture pair");
+
+// The backdrop cylinder round the figure, centred on the default framing
+// height (our placement), with its two textures scrolling on their own
+// transforms.
+HGrModel BuildBackdrop() {
+    BackdropVertex v[BACKDROP_VERTICES];
+    for (uint32_t k = 0; k <= BACKDROP_SIDES; ++k) {
+        const float a = 2.0f * PI * (float)k / (float)BACKDROP_SIDES, u = (float)k / (float)BACKDROP_SIDES;
+        const float x = std::cos(a) * BACKDROP_RADIUS, y = std::sin(a) * BACKDROP_RADIUS;
+        v[2 * k]     = {{x, y, -HEIGHT_DEFAULT + BACKDROP_HEIGHT / 2}, {u, 1.0f}};
+        v[2 * k + 1] = {{x, y, -HEIGHT_DEFAULT - BACKDROP_HEIGHT / 2}, {u, 0.0f}};
+    }
+    uint16_t index[BACKDROP_INDICES];
+    for (uint32_t k = 0, n = 0; k < BACKDROP_SIDES; ++k) {
+        const uint16_t a = (uint16_t)(2 * k), b = (uint16_t)(a + 1), c = (uint16_t)(a + 2), d = (uint16_t)(a + 3);
+        for (uint16_t i : {a, c, b, b, c, d, a, b, c, b, d, c})
+            index[n++] = i;
+    }
+    HGrGeoset geoset = GrGeosetCreate(BACKDROP_VERTICES, GR_VERTEX_POS_TEX, v, BACKDROP_INDICES, index, 0);
+    HGrTexture textures[2];
+    for (uint32_t i = 0; i < 2; ++i) {
+        wchar_t name[FILE_ID_MAX_PATH + 1];
+        EmbedArchiveFileId(BACKDROP_TEXTURES[i], 0, name);
+        name[FILE_ID_MAX_PATH] = 0;
+        textures[i] = GrTextureLoad(name, 0);
+    }
+    const uint32_t ops[2]    = {0, 3};
+    const int32_t  arrays[2] = {0, 0};
+    const int32_t  slots[2]  = {0, 1};
+    HGrMaterial material = GrMaterialCreate(2, textures, ops, nullptr, arrays, slots, BACKDROP_MATERIAL_FLAGS, 1);
+    HGrModel    model    = GrModelCreate(1, &geoset, &material);
+    HandleCloseSafe(material);
+    HandleCloseSafe(textures[0]);
+    HandleCloseSafe(textures[1]);
+    HandleCloseSafe(geoset);
+    return model;
+}
 
 const GmDollPreset s_dollPresets[GMDOLL_PRESETS] = {
     {0x8EBF, 8.7f, 0.22f, 0.0f, 0},        {0x8EBF, -13.5f, 0.51f, 0.0f, 1},
@@ -71,6 +122,7 @@ struct Doll {
     CompositeCapeRecord cape = {};
     uint32_t         overrideId = 0;
     GmDollBackdrop   backdrop = GmDollBackdropStart();
+    HGrModel         backdropModel = nullptr;
     GmDollCamera     cam = {};
     TArray<HGrModel> list;
 };
@@ -170,14 +222,39 @@ void SetCompositeFlags(Doll* d, uint32_t clear, uint32_t set) {
             PutItems(d, row[1], false);
 }
 
+// The backdrop's texture transforms and colour for this frame (alpha with
+// the doll's).
+void PrepareBackdrop(Doll* d) {
+    float offsets[2];
+    GmDollBackdropScroll(d->backdrop, offsets);
+    for (uint32_t i = 0; i < 2; ++i) {
+        GrTransformPush(GR_TRANSFORM_TEXTURE);
+        GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
+        GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{offsets[i], 0.0f, 0.0f});
+        GrTransformScaleXyz(GR_TRANSFORM_TEXTURE, GrVec3{BACKDROP_SCALE[i], 1.0f, 1.0f});
+        GrModelSetTextureTransform(d->backdropModel, i);
+        GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+    }
+    const GmDollBackdrop& b = d->backdrop;
+    auto byte = [](float v) { return (uint32_t)(Clamp01(v) * 255.0f + 0.5f); };
+    const uint32_t color = byte(b.color[3] * d->alpha) << 24 | byte(b.color[0]) << 16 | byte(b.color[1]) << 8 |
+                           byte(b.color[2]);
+    GrModelSetColor(d->backdropModel, &color);
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetTransform(d->backdropModel, 0);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
+}
+
 void Draw(Doll* d, float elapsed) {
     if (d->styles & DOLL_STYLE_BACKGROUND)
         GmDollBackdropStep(&d->backdrop, elapsed);
-    if (!d->model)
+    if (!d->model && !d->backdropModel)
         return;
     GmDollCameraStep(&d->cam, elapsed);
     float height = 0.0f, refs[2] = {0.0f, 0.0f};
-    CharModelGetSize(d->model, &height, refs);
+    if (d->model)
+        CharModelGetSize(d->model, &height, refs);
     if (!d->ready && height > 0.0f) {
         d->ready = true;
         if (d->cam.pendingPreset != GMDOLL_PRESET_NONE) {
@@ -191,7 +268,12 @@ void Draw(Doll* d, float elapsed) {
     const float step = d->hold > 0.0f ? 0.0f : elapsed;
     d->hold          = d->hold > elapsed ? d->hold - elapsed : 0.0f;
     d->list.Trim(0);
-    CharModelUpdate(d->model, step, &d->list);
+    if (d->backdropModel) {
+        PrepareBackdrop(d);
+        d->list.Add(d->backdropModel);
+    }
+    if (d->model)
+        CharModelUpdate(d->model, step, &d->list);
     float eye[3];
     GmDollCameraEye(d->cam, eye);
     GrTransformPush(GR_TRANSFORM_PROJECTION);
@@ -341,6 +423,8 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
                              DOLL_STYLE_KIND7, DOLL_STYLE_FIXED})
             d->styles |= FrameTestStyles(hdr->frameId, bit) ? bit : 0;
         d->cam = GmDollCameraStart((d->styles & DOLL_STYLE_TALL) != 0);
+        if (d->styles & DOLL_STYLE_BACKGROUND)
+            d->backdropModel = BuildBackdrop();
         UiCharModelLightsAcquire();
         FrameSetMouseFlags(hdr->frameId, 21, ~21u);
         FrameRegisterMsg(hdr->frameId, FRAME_MSG_RENDER_CUSTOM);
@@ -350,6 +434,7 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (d) {
             if (d->model)
                 CharModelRelease(d->model);
+            HandleCloseSafe(d->backdropModel);
             UiCharModelLightsRelease();
             CtlRecordDestroy<Doll>(hdr);
         }

@@ -9,8 +9,8 @@
 // offer yet is kept and documented where it is read:
 // - the composite part mask (message 73) is kept for the composite but not
 //   applied (composites offer no part mask);
-// - the backdrop's colour fades and its textures scroll, but no cylinder is
-//   drawn: the archive has no backdrop textures yet;
+// - the backdrop cylinder stands centred on the default framing height (no
+//   placement is given for it) and is drawn from both sides;
 // - the cape override (message 79) is drawn in the colours of the override
 //   id (message 80) as its team colour;
 // - the model alpha (message 78) is the figure's fade target, reached at the

@@ -219,4 +219,21 @@ TEST_F(GmDollFrameTest, CompositeKindGivenCompositesAndHiddenSlots) {
     FrameDestroy(doll);
 }
 
+TEST_F(GmDollFrameTest, TheBackdropDrawsBeforeTheFigureInItsColourAndScrolls) {
+    uint32_t doll = FrameCreate(0, DOLL_STYLE_BACKGROUND, 1, GmDollProc, nullptr, L"Backed");
+    GrTakeLog();
+    const uint8_t color[8] = {255, 0, 0, 255, 1, 0, 0, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_BACKDROP, (void*)color, nullptr);
+    const float alpha = 0.5f;
+    FrameSendMsg(doll, GMDOLL_MSG_ALPHA, (void*)&alpha, nullptr);
+    FrameRenderCustomMsg frame = {{0, 0, 1, 1}, 0.5f};
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_RENDER_CUSTOM, &frame, nullptr);
+    // Without a figure yet only the backdrop draws, in red at half the
+    // doll's alpha, both textures on their own transforms.
+    EXPECT_EQ((Lines{"TexTransform(quad,0)", "TexTransform(quad,1)", "Color(quad,80ff0000)", "Capture(quad)"}),
+              GrTakeLog({"TexTransform", "Color", "Capture"}));
+    EXPECT_NEAR(0.05f, StateOf(doll).backdrop.scroll, 1e-5);
+    FrameDestroy(doll);
+}
+
 }  // namespace
