@@ -40,6 +40,9 @@ void        CharModelSetPosition(CCharModel* model, const GrVec3& position, cons
 void        CharModelStartIdle(CCharModel* model);
 void        CharModelSetAppearance(CCharModel* model, uint32_t appearance);
 float       CharModelGetScale(CCharModel* model);
+// Scales the figure so that its first bounding cylinder is height tall;
+// false (nothing changed) without a body or a cylinder of positive height.
+bool        CharModelScaleToHeight(CCharModel* model, float height);
 void        CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot);
 // Advances the character; its graphics models go to list (null: not kept).
 void        CharModelUpdate(CCharModel* model, float seconds, TArray<HGrModel>* list);

@@ -18,6 +18,7 @@
 #include "sk/const/Const.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
@@ -291,6 +292,18 @@ void CharModelStartIdle(CCharModel* model) { model->m_flags |= FLAG_RESTART; }
 void CharModelSetAppearance(CCharModel* model, uint32_t appearance) { model->SetAppearance(appearance); }
 
 float CharModelGetScale(CCharModel* model) { return model->m_model ? ModelGetScale(model->m_model) : 1.0f; }
+
+bool CharModelScaleToHeight(CCharModel* model, float height) {
+    if (!model->m_model)
+        return false;
+    float radius = 0.0f, top = 0.0f, bottom = 0.0f;
+    ModelGetCylinder(model->m_model, 0, &radius, &top, &bottom);
+    const float extent = top - bottom;
+    if (!(extent > 0.0f) || !std::isfinite(extent))
+        return false;
+    ModelSetScale(model->m_model, height / extent);
+    return true;
+}
 
 void CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot) {
     if (slot >= COMPOSITE_SLOTS)

@@ -36,6 +36,7 @@ constexpr uint32_t KIND_PLAYER    = 6;
 constexpr uint32_t KIND_PLAYER_B  = 7;
 constexpr uint32_t ITEM_MODEL_MAX = 3803;   // item model ids stop below
 constexpr uint32_t ALL_SLOTS      = GMDOLL_SLOTS;
+constexpr float    TALL_FIGURE    = 72.0f;
 constexpr uint32_t BACKDROP_SIDES = 32;
 constexpr float    BACKDROP_RADIUS = 184.36874f;
 constexpr float    BACKDROP_HEIGHT = 131.26253f;
@@ -257,6 +258,8 @@ void Draw(Doll* d, float elapsed) {
         CharModelGetSize(d->model, &height, refs);
     if (!d->ready && height > 0.0f) {
         d->ready = true;
+        if (d->styles & DOLL_STYLE_TALL)
+            CharModelScaleToHeight(d->model, TALL_FIGURE);
         if (d->cam.pendingPreset != GMDOLL_PRESET_NONE) {
             uint32_t preset      = d->cam.pendingPreset;
             d->cam.pendingPreset = GMDOLL_PRESET_NONE;

@@ -26,7 +26,7 @@
 enum : uint32_t {
     DOLL_STYLE_BACKGROUND = 0x1000,   // the scrolling backdrop (message 72 requires it)
     DOLL_STYLE_COMPOSITE2 = 0x2000,   // the composite's second creation flag
-    DOLL_STYLE_TALL       = 0x4000,   // camera target height 34 instead of 40.12
+    DOLL_STYLE_TALL       = 0x4000,   // the figure 72 tall (once ready); camera target height 34
     DOLL_STYLE_BLACK      = 0x8000,   // clears the frame black before drawing
     DOLL_STYLE_KIND7      = 0x10000,  // composite kind 7 instead of 6
     DOLL_STYLE_FIXED      = 0x20000,  // items are fixed: message 76 is ignored

@@ -50,3 +50,9 @@ void CharModelSetCape(CCharModel*, const void* cape, uint32_t teamColor) {
     g_dollLog.push_back(cape ? "cape " + std::to_string(teamColor) : "no cape");
 }
 void CharModelAddItemModel(CCharModel*, uint32_t, uint32_t, uint32_t) {}
+// The heights figures were scaled to.
+std::vector<float> g_dollHeights;
+bool CharModelScaleToHeight(CCharModel*, float height) {
+    g_dollHeights.push_back(height);
+    return true;
+}

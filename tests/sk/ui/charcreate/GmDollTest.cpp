@@ -15,6 +15,7 @@
 extern std::vector<std::string> g_dollLog;
 extern uint32_t                 g_dollKind, g_dollKindFlags;
 extern HCompositePlayer         g_dollGiven;
+extern std::vector<float>       g_dollHeights;
 
 namespace {
 
@@ -179,6 +180,16 @@ TEST_F(GmDollFrameTest, CompositeKindGivenCompositesAndHiddenSlots) {
     FrameSendMsg(doll, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x10, nullptr);
     EXPECT_EQ(6u, g_dollKind);
     EXPECT_EQ(0u, g_dollKindFlags);
+    // A tall doll's figure is scaled to 72 once it is ready; others keep theirs.
+    g_dollHeights.clear();
+    uint32_t scaled = FrameCreate(0, DOLL_STYLE_TALL, 2, GmDollProc, nullptr, L"Tall");
+    FrameSendMsg(scaled, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x10, nullptr);
+    FrameRenderCustomMsg ready = {{0, 0, 1, 1}, 0.016f};
+    FrameMsgDispatch(FrameFromId(scaled), FRAME_MSG_RENDER_CUSTOM, &ready, nullptr);
+    FrameMsgDispatch(FrameFromId(scaled), FRAME_MSG_RENDER_CUSTOM, &ready, nullptr);
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_RENDER_CUSTOM, &ready, nullptr);
+    EXPECT_EQ((std::vector<float>{72.0f}), g_dollHeights);
+    FrameDestroy(scaled);
 
     // A doll without a backdrop keeps its colour (and logs).
     const uint8_t color[8] = {10, 20, 30, 40, 1, 0, 0, 0};
