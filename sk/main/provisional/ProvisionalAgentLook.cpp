@@ -2,8 +2,8 @@
 // characters' appearance words and shown items (none: the doll falls back
 // to the agent's composite), the guild list and its capes (no guild), the
 // mission rows' flags (0), and the agent view's composite of an agent (a
-// new composite of the agent, as the agent view would make it). Each logs
-// once.
+// new composite of the agent, as the agent view would make it), and the
+// game controls' highlight frame (draws nothing). Each logs once.
 #include "sk/char/CharCli.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/guild/GuildCli.h"
@@ -44,4 +44,11 @@ HCompositePlayer AvGetModel(uint32_t agentId) {
         return nullptr;
     const float position[3] = {0.0f, 0.0f, 0.0f};
     return CompositeCreateAgent(agentId, 0, position, nullptr, nullptr);
+}
+
+// A frame that draws nothing.
+uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GmCtlHighlightProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr uint32_t DOLL_STYLES          = 0x4080;
+constexpr uint32_t HIGHLIGHT_STYLES     = 0x80;
 constexpr uint32_t SHOWN_ITEM_SLOTS     = 5;
 constexpr uint32_t HERO_BASIC           = 16;
 constexpr uint32_t NO_PARTS             = 0xFF70;
@@ -208,6 +209,13 @@ uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case FRAME_MSG_CREATE: {
         a        = CtlRecordCreate<AgentDoll>(hdr);
         a->frame = hdr->frameId;
+        if (FrameTestStyles(hdr->frameId, AGENT_DOLL_STYLE_HIGHLIGHT)) {
+            uint32_t highlight = FrameCreate(hdr->frameId, HIGHLIGHT_STYLES, AGENT_DOLL_CHILD_HIGHLIGHT,
+                                             GmCtlHighlightProc, nullptr, nullptr);
+            FrameSetClassFlags(highlight, GmCtlHighlightProc, 1, 0);
+            FrameSetLayer(highlight, 1);
+            FrameSetMouseFlags(highlight, 0, 0xFFFFFFFFu);
+        }
         const bool back = FrameTestStyles(hdr->frameId, AGENT_DOLL_STYLE_ENABLE_BACKGROUND) != 0;
         uint32_t doll = FrameCreate(hdr->frameId, back ? DOLL_STYLES | DOLL_STYLE_BACKGROUND : DOLL_STYLES,
                                     AGENT_DOLL_CHILD_DOLL, GmDollProc, nullptr, nullptr);

@@ -4,8 +4,7 @@
 // panel and the guild dialogue show it. Game thread.
 //
 // Messages 70..83 belong to the doll inside (child 1) and are sent to it;
-// the agent doll's own start at 84. The highlight child of style 0x2000
-// waits for the game controls' highlight.
+// the agent doll's own start at 84.
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/composite/Composite.h"
@@ -19,6 +18,7 @@ enum : uint32_t {
     AGENT_DOLL_STYLE_NAME_TIP          = 0x4000,   // the agent's name as the doll's tooltip
 };
 enum : uint32_t {
+    AGENT_DOLL_CHILD_HIGHLIGHT = 0,   // with AGENT_DOLL_STYLE_HIGHLIGHT
     AGENT_DOLL_CHILD_DOLL    = 1,
     AGENT_DOLL_CHILD_OVERLAY = 2,
 };
@@ -53,6 +53,9 @@ constexpr uint32_t AGENT_DOLL_ART_1 = 0x1041247;
 constexpr uint32_t AGENT_DOLL_ART_2 = 0x103F08A;
 
 uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The game controls' highlight frame (the product's stand-in until the
+// game controls have it).
+uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmAgentDollOverlayProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The hidden-equipment value (the doll's composite flags 0x1..0x8) of the

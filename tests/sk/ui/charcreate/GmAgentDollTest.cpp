@@ -27,6 +27,9 @@ uint32_t         CharCliAgentGetShownItemDye(uint32_t, uint32_t) { return 0; }
 uint32_t         GuildCliGetPlayerGuild() { return 0; }
 const void*      GuildCliGetGuildCape(uint32_t) { return nullptr; }
 uint32_t         MissionCliGetMissionFlags() { return 0; }
+uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 // The player's composite: appearance 0x321.
 void CompositeGetSummary(const void*, uint32_t out[17]) {
     for (uint32_t i = 0; i < 17; ++i)
@@ -172,6 +175,10 @@ TEST_F(GmAgentDollTest, DropsAndTheDollsOwnMessages) {
     uint32_t backed = FrameCreate(0, AGENT_DOLL_STYLE_ENABLE_BACKGROUND, 1, GmAgentDollProc, nullptr, nullptr);
     FrameSendMsg(backed, AGENT_DOLL_MSG_BACKGROUND, (void*)color, nullptr);
     EXPECT_FLOAT_EQ(0.0f, DollState(backed).backdrop.target[0]);
+    EXPECT_EQ(0u, FrameGetChild(backed, AGENT_DOLL_CHILD_HIGHLIGHT)) << "only with the highlight style";
+    uint32_t lit = FrameCreate(0, AGENT_DOLL_STYLE_HIGHLIGHT, 2, GmAgentDollProc, nullptr, nullptr);
+    EXPECT_NE(0u, FrameGetChild(lit, AGENT_DOLL_CHILD_HIGHLIGHT));
+    FrameDestroy(lit);
     EXPECT_TRUE(DollState(backed).hasModel) << "without an agent the doll shows the default figure";
 
     // The preset request: parts 0xFF70 for preset 3 with keep, else none.
