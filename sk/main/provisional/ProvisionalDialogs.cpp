@@ -48,7 +48,9 @@ uint32_t GmInventoryStandInProc(const FrameMsgHdr* hdr, void* param, void* resul
         if (const FrameSizeMsg* size = (const FrameSizeMsg*)param) {
             FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
             for (uint32_t slot = 0; slot < 9; ++slot) {
-                FrameMarginsParams p = {FRAME_MARGINS_FIXED_WIDTH | FRAME_MARGINS_FIXED_HEIGHT, INV_SLOT, INV_SLOT};
+                FrameMarginsParams p = {};
+                p.inputMask = FRAME_MARGINS_FIXED_WIDTH | FRAME_MARGINS_FIXED_HEIGHT;
+                p.width = p.height = INV_SLOT;
                 FramePlaceInMargins(FrameGetChild(hdr->frameId, slot), FRAME_PLACE_RIGHT | FRAME_PLACE_TOP |
                                     FRAME_PLACE_CONSUME_V, &m, &p);
             }

@@ -382,10 +382,11 @@ void GmDollCameraEye(const GmDollCamera& c, float eye[3]) {
 }
 
 uint32_t GmDollItemFlags(uint32_t compositeFlags, bool altStance) {
-    return (compositeFlags & GMDOLL_COMPOSITE_HIDE4 ? UI_CHARMODEL_HIDE_SLOT4 : 0) |
-           (altStance ? UI_CHARMODEL_ALT_STANCE : 0) |
-           (compositeFlags & GMDOLL_COMPOSITE_HIDE7 ? UI_CHARMODEL_HIDE_SLOT7 : 0) |
-           (compositeFlags & GMDOLL_COMPOSITE_HIDE8 ? UI_CHARMODEL_HIDE_SLOT8 : 0);
+    const uint32_t none = 0;
+    return (compositeFlags & GMDOLL_COMPOSITE_HIDE4 ? (uint32_t)UI_CHARMODEL_HIDE_SLOT4 : none) |
+           (altStance ? (uint32_t)UI_CHARMODEL_ALT_STANCE : none) |
+           (compositeFlags & GMDOLL_COMPOSITE_HIDE7 ? (uint32_t)UI_CHARMODEL_HIDE_SLOT7 : none) |
+           (compositeFlags & GMDOLL_COMPOSITE_HIDE8 ? (uint32_t)UI_CHARMODEL_HIDE_SLOT8 : none);
 }
 
 GmDollBackdrop GmDollBackdropStart() {
