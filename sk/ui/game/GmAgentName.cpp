@@ -190,7 +190,7 @@ private:
             name = CharCliPlayerGetName(m_player);
         } else if (m_agent) {
             const uint32_t type = AvGetType(m_agent);
-            if (type == AV_TYPE_CHAR || HasStyle(GM_AGENT_NAME_STYLE_CHAR))
+            if (type == AV_TYPE_CHAR)
                 name = CharCliAgentGetName(m_agent);
             else if (type == AV_TYPE_GADGET)
                 name = GadgetCliAgentGetName(m_agent);
