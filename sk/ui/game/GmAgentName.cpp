@@ -24,6 +24,7 @@ constexpr uint32_t TEXT_BOTH         = 826;
 constexpr uint32_t TEXT_STYLES       = 0x2300;
 constexpr uint32_t TEXT_FORMAT       = 16;
 constexpr uint32_t PLACE_PROFESSION  = 0x86;
+constexpr uint32_t PLACE_NAME        = FRAME_PLACE_LEFT | FRAME_PLACE_CENTER;
 constexpr float    NAME_GAP          = 6.0f;
 constexpr uint32_t LEVEL_UNKNOWN     = 255;
 constexpr uint32_t ITEM_NAME_FLAGS   = 255;
@@ -59,7 +60,7 @@ public:
             FrameMarginsShrink(NAME_GAP, FRAME_EDGE_LEFT, &m);
         }
         if (name)
-            FramePlaceInMargins(name, 0, &m, nullptr);
+            FramePlaceInMargins(name, PLACE_NAME, &m, nullptr);
     }
 
     void OnMeasure(void* record) override {

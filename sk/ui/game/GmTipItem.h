@@ -1,7 +1,8 @@
 // Item tooltips: the tip frames an item picture registers with
 // FrameSetTooltip. Each shows the item's coded name (text style 7) and its
 // description in two marked-up text children, is at most 400 units wide and
-// builds its texts again when the item changes (UI_MSG_ITEM_UPDATED).
+// builds its texts again when the item changes (UI_MSG_ITEM_UPDATED, whose
+// parameter points at the item id).
 //
 // Five tips: a single item in one of three name forms (inventory, PvP and
 // the item client's second form), an item named as a given type, a stack

@@ -69,6 +69,11 @@ TEST_F(GmAgentNameTest, LabelKeepsItsTextsWhileUpdatesAreOffAndClearsForANewAgen
     EXPECT_EQ(GmCoded(GmLiteral(L"Kestrel")), GmCoded(name));
     EXPECT_EQ(GmCoded(TextEncodeId(1)), GmCoded(prof));
 
+    // Laid out with both lines shown (a placement without a horizontal
+    // side asserted here).
+    FrameSizeMsg size = {200, 20, {0, 0, 200, 20}};
+    FrameMsgDispatch(FrameFromId(label), FRAME_MSG_SIZE, &size, nullptr);
+
     // A new agent clears both lines first.
     FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_AGENT, (void*)(uintptr_t)6, nullptr);
     EXPECT_EQ(GmCoded(TextEncodeId(1)), GmCoded(name));
