@@ -2093,6 +2093,26 @@ ENTRIES += [
     (WEAPON_ART_BACKGROUND, 'weapon bar slot: frame and highlight, 128 x 64', weapon_background_art()),
     (WEAPON_ART_GLYPHS, 'weapon bar key glyphs: 5 x 5 cells in 128 x 128', weapon_glyph_art()),
 ]
+# The doll's backdrop: two tiling textures the cylinder scrolls (122669 a
+# soft banded sky, 122670 a lighter haze that modulates it), and the agent
+# doll's two highlight frames (17035402, 17044039: 32 x 32 nine-grids, clear
+# in the middle).
+def doll_art():
+    def bands(x, y):
+        return (40 + (y * 3) % 40, 50 + (y * 2) % 50, 90 + y % 60)
+
+    def haze(x, y):
+        v = 200 + ((x // 8 + y // 8) % 2) * 40
+        return (v, v, v)
+    return [
+        (122669, 'doll backdrop: banded 64 x 64', atex(64, 64, bands)),
+        (122670, 'doll backdrop haze: 64 x 64 checks', atex(64, 64, haze)),
+        (17035402, 'agent doll highlight: 32 x 32 nine-grid', framed_art(32, 32, (230, 200, 90), None)),
+        (17044039, 'agent doll selection: 32 x 32 nine-grid', framed_art(32, 32, (120, 200, 240), None)),
+    ]
+
+
+ENTRIES += doll_art()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

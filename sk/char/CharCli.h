@@ -48,6 +48,12 @@ CharClient::CharacterData* CharCliAgentGetOwnCharacter(uint32_t agent);  // igno
 CharClient::CharacterData* CharCliCharacterGet(uint32_t charId);
 uint32_t CharCliAgentGetFlags(uint32_t agent);
 uint32_t CharCliAgentGetLevel(uint32_t agent);
+// A character's packed appearance word (0: none) and the item and dye it
+// shows in each of its five shown-item slots (item id in the low half);
+// not kept yet: the product answers none.
+uint32_t CharCliAgentGetAppearance(uint32_t agent);
+uint32_t CharCliAgentGetShownItem(uint32_t agent, uint32_t slot);
+uint32_t CharCliAgentGetShownItemDye(uint32_t agent, uint32_t slot);
 // 1 own side, 2 neutral creatures, 3 enemy, 4 non-combatant of the own
 // team, 5 and 6 own-team monsters of two kinds and the neutral teams.
 uint32_t CharCliAgentGetAllegiance(uint32_t agent);

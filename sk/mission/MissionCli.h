@@ -121,6 +121,9 @@ uint32_t MissionCliGetMission();
 uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
+// The current mission's flags (the mission rows are not kept yet: the
+// product answers 0).
+uint32_t MissionCliGetMissionFlags();
 // Character creation on the game server: message 145 {name (20 units),
 // appearance word, second word}. The answers are broadcast:
 // UI_MSG_CHAR_CREATE_SUCCEEDED (a MissionCharCreated, valid during the

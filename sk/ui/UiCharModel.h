@@ -40,6 +40,9 @@ void        CharModelSetPosition(CCharModel* model, const GrVec3& position, cons
 void        CharModelStartIdle(CCharModel* model);
 void        CharModelSetAppearance(CCharModel* model, uint32_t appearance);
 float       CharModelGetScale(CCharModel* model);
+// Scales the figure so that its first bounding cylinder is height tall;
+// false (nothing changed) without a body or a cylinder of positive height.
+bool        CharModelScaleToHeight(CCharModel* model, float height);
 void        CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot);
 // Advances the character; its graphics models go to list (null: not kept).
 void        CharModelUpdate(CCharModel* model, float seconds, TArray<HGrModel>* list);
@@ -59,6 +62,22 @@ void        CharModelSetFade(CCharModel* model, float target);
 void        CharModelLink(CCharModel* model, uint32_t fileId);
 void        CharModelAddItemModel(CCharModel* model, uint32_t item, uint32_t color, uint32_t variant);
 void        CharModelClearItems(CCharModel* model);
+// The kind and creation flags of the composites the figure makes of its
+// appearance (3 and 0 unless set); the next new body takes them.
+void        CharModelSetCompositeKind(CCharModel* model, uint32_t kind, uint32_t flags);
+// Shows a composite made elsewhere (the figure takes a handle of its own);
+// null goes back to the figure's own composite of its appearance.
+void        CharModelShowComposite(CCharModel* model, HCompositePlayer composite);
+bool        CharModelShowsGivenComposite(CCharModel* model);
+// The figure's composite, null before it has one (no new handle).
+HCompositePlayer CharModelGetComposite(CCharModel* model);
+// The cape (a CompositeCapeRecord, null: none) in a team colour's colours
+// (0: the record's own) on the figure's composite.
+void        CharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor);
+// Keeps the nine items and puts them (one slot, or all with slot 9) on the
+// composite with their dyes and UiCharModelSetItems' flags.
+void        CharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS],
+                              const uint32_t dyes[COMPOSITE_SLOTS], uint32_t slot, uint32_t flags);
 
 // --- Equipment, stances and lights of characters in interface frames --------------
 

@@ -103,3 +103,24 @@ void     ItemCliOnEquipSetChanged(uint32_t set);
 void     ItemCliOnEquipSetFailed();
 // Back to set 0 (a new character).
 void     ItemCliResetEquipSets();
+// --- Names ---------------------------------------------------------------------------
+
+// Composed from the item records the game server sends; until the client keeps
+// them the product answers from the development items it knows.
+// The item's coded name and description (null: none) in the name flags,
+// named as the item type (ITEM_TYPES: its own) and for the character value
+// of the agent whose inventory holds it (0: none); false, both null, for an
+// item the client does not know.
+bool        ItemCliBuildName(uint32_t item, uint32_t flags, uint32_t type, uint32_t agentValue,
+                             const wchar_t** name, const wchar_t** description);
+// The same for a PvP item, and in the client's second name form.
+bool        ItemCliBuildPvpItemName(uint32_t item, uint32_t flags, const wchar_t** name,
+                                    const wchar_t** description);
+bool        ItemCliBuildSecondName(uint32_t item, uint32_t flags, const wchar_t** name,
+                                   const wchar_t** description);
+// The coded name of an item element (< 41); null for none.
+const wchar_t* ItemCliGetElementName(uint32_t element);
+// The item's coded name in the name flags; null for an unknown item.
+const wchar_t* ItemCliGetName(uint32_t item, uint32_t flags, uint32_t variant);
+// The inventory that holds the item; 0 for none.
+uint32_t    ItemCliGetInventoryId(uint32_t item);

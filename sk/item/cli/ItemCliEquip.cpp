@@ -7,6 +7,7 @@
 #include "sk/net/cli/GcApi.h"
 
 uint32_t ItemCliGetEquipSlot(uint32_t) { return ITEM_EQUIP_SLOT_NONE; }
+bool     ItemCliCanEquip(uint32_t item) { return ItemCliGetEquipSlot(item) != ITEM_EQUIP_SLOT_NONE; }
 
 bool ItemCliValidate(uint32_t item) {
     ItemCliData data;

@@ -22,7 +22,6 @@ bool ItemCliGetEquipSetItems(uint32_t set, uint32_t items[2]) {
     return set < ITEM_PLAYER_EQUIP_SETS;
 }
 
-bool ItemCliCanEquip(uint32_t item) { return ItemCliGetEquipSlot(item) != ITEM_EQUIP_SLOT_NONE; }
 
 uint32_t ItemCliGetEquipClass(uint32_t item) {
     uint32_t slot = ItemCliGetEquipSlot(item);

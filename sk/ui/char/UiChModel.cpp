@@ -18,6 +18,7 @@
 #include "sk/const/Const.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     void ApplyEffect();
     void EquipStarter(uint32_t chapter, uint32_t row);
     void GetSize(float* height, float refHeights[2]);
+    void Adopt(HCompositePlayer composite, HModel model);
 
     uint32_t               m_appearance = 0;
     HCompositePlayer       m_composite  = nullptr;
@@ -67,6 +69,9 @@ public:
     uint32_t               m_sequenceId = 0;
     float                  m_sequenceLength = 0.0f;
     uint32_t               m_items[COMPOSITE_SLOTS] = {};
+    uint32_t               m_kind       = COMPOSITE_KIND;
+    uint32_t               m_createFlags = 0;
+    bool                   m_given      = false;   // shows a composite it was given
 };
 
 namespace {
@@ -117,13 +122,17 @@ void CCharModel::MakeCurrent() {
 // idle starts where the old one was.
 void CCharModel::SetAppearance(uint32_t appearance) {
     m_appearance = appearance;
-    if (m_composite && CompositeApplyAppearance(m_composite, appearance))
+    if (m_composite && !m_given && CompositeApplyAppearance(m_composite, appearance))
         return;
     const float position[3] = {m_position.x, m_position.y, m_position.z};
     HModel      model       = nullptr;
-    HCompositePlayer composite = CompositeCreatePlayer(COMPOSITE_KIND, 0, appearance, position, &model);
+    HCompositePlayer composite = CompositeCreatePlayer(m_kind, m_createFlags, appearance, position, &model);
     if (!composite)
         ErrAssert("m_composite", __FILE__, __LINE__);
+    Adopt(composite, model);
+}
+
+void CCharModel::Adopt(HCompositePlayer composite, HModel model) {
     const bool hadModel = m_model != nullptr;
     if (m_linked && m_model)
         ModelUnlink(m_model, ModelGetLinkKey(m_linked), m_linked);
@@ -284,6 +293,18 @@ void CharModelSetAppearance(CCharModel* model, uint32_t appearance) { model->Set
 
 float CharModelGetScale(CCharModel* model) { return model->m_model ? ModelGetScale(model->m_model) : 1.0f; }
 
+bool CharModelScaleToHeight(CCharModel* model, float height) {
+    if (!model->m_model)
+        return false;
+    float radius = 0.0f, top = 0.0f, bottom = 0.0f;
+    ModelGetCylinder(model->m_model, 0, &radius, &top, &bottom);
+    const float extent = top - bottom;
+    if (!(extent > 0.0f) || !std::isfinite(extent))
+        return false;
+    ModelSetScale(model->m_model, height / extent);
+    return true;
+}
+
 void CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot) {
     if (slot >= COMPOSITE_SLOTS)
         return;
@@ -329,6 +350,50 @@ void CharModelPlaySequenceSet(CCharModel* model, uint32_t set, uint32_t flags) {
 void CharModelSetFade(CCharModel* model, float target) { model->m_targetOpacity = target; }
 
 void CharModelLink(CCharModel* model, uint32_t fileId) { model->LinkModel(fileId); }
+
+void CharModelSetCompositeKind(CCharModel* model, uint32_t kind, uint32_t flags) {
+    model->m_kind        = kind;
+    model->m_createFlags = flags;
+}
+
+void CharModelShowComposite(CCharModel* model, HCompositePlayer composite) {
+    if (!composite) {
+        const bool given = model->m_given;
+        model->m_given   = false;
+        if (given || !model->m_composite)
+            model->SetAppearance(model->m_appearance);
+        return;
+    }
+    HCompositePlayer own = (HCompositePlayer)HandleDuplicate(composite);
+    model->Adopt(own, CompositeGetModel(own));
+    model->m_given = true;
+}
+
+HCompositePlayer CharModelGetComposite(CCharModel* model) { return model->m_composite; }
+
+void CharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor) {
+    if (!model->m_composite)
+        return;
+    if (cape)
+        CompositeSetCape(model->m_composite, cape, teamColor);
+    else
+        CompositeClearCape(model->m_composite);
+}
+
+bool CharModelShowsGivenComposite(CCharModel* model) { return model->m_given; }
+
+void CharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS], const uint32_t dyes[COMPOSITE_SLOTS],
+                       uint32_t slot, uint32_t flags) {
+    for (uint32_t i = 0; i < COMPOSITE_SLOTS; ++i)
+        model->m_items[i] = items[i];
+    if (!model->m_composite || !model->m_model)
+        return;
+    for (uint32_t i = slot < COMPOSITE_SLOTS ? slot : 0; i < COMPOSITE_SLOTS; ++i) {
+        UiCharModelSetItems(model->m_composite, model->m_model, model->m_items, dyes, i, flags);
+        if (slot < COMPOSITE_SLOTS)
+            break;
+    }
+}
 
 void CharModelAddItemModel(CCharModel* model, uint32_t item, uint32_t color, uint32_t variant) {
     if (!model->m_composite)

@@ -6,8 +6,13 @@
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/grmodel/GrModel.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
+#include "sk/composite/CompositeCape.h"
 #include "sk/ui/UiCharModel.h"
+#include "sk/ui/game/GmItem.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,6 +32,60 @@ constexpr float YAW_PER_UNIT   = 0.002f;
 constexpr float ZOOM_PER_UNIT  = 0.001f;
 constexpr float MIN_FOV        = 0.17453294f;   // 10 degrees
 constexpr float FROM_MODEL     = std::numeric_limits<float>::infinity();
+constexpr uint32_t KIND_PLAYER    = 6;
+constexpr uint32_t KIND_PLAYER_B  = 7;
+constexpr uint32_t ITEM_MODEL_MAX = 3803;   // item model ids stop below
+constexpr uint32_t ALL_SLOTS      = GMDOLL_SLOTS;
+constexpr float    TALL_FIGURE    = 72.0f;
+constexpr uint32_t BACKDROP_SIDES = 32;
+constexpr float    BACKDROP_RADIUS = 184.36874f;
+constexpr float    BACKDROP_HEIGHT = 131.26253f;
+constexpr float    BACKDROP_SCALE[2] = {6.141414f, 3.878788f};
+constexpr uint32_t BACKDROP_TEXTURES[2] = {0x1DF2D, 0x1DF2E};
+constexpr uint32_t BACKDROP_VERTICES = 2 * (BACKDROP_SIDES + 1);
+constexpr uint32_t BACKDROP_INDICES  = 12 * BACKDROP_SIDES;   // both windings: seen from inside
+constexpr uint32_t BACKDROP_MATERIAL_FLAGS = 384;
+struct BackdropVertex {
+    float pos[3], uv[2];
+};
+static_assert(sizeof(BackdropVertex) == 20, "position and one texture pair");
+
+// The backdrop cylinder round the figure, centred on the default framing
+// height (our placement), with its two textures scrolling on their own
+// transforms.
+HGrModel BuildBackdrop() {
+    BackdropVertex v[BACKDROP_VERTICES];
+    for (uint32_t k = 0; k <= BACKDROP_SIDES; ++k) {
+        const float a = 2.0f * PI * (float)k / (float)BACKDROP_SIDES, u = (float)k / (float)BACKDROP_SIDES;
+        const float x = std::cos(a) * BACKDROP_RADIUS, y = std::sin(a) * BACKDROP_RADIUS;
+        v[2 * k]     = {{x, y, -HEIGHT_DEFAULT + BACKDROP_HEIGHT / 2}, {u, 1.0f}};
+        v[2 * k + 1] = {{x, y, -HEIGHT_DEFAULT - BACKDROP_HEIGHT / 2}, {u, 0.0f}};
+    }
+    uint16_t index[BACKDROP_INDICES];
+    for (uint32_t k = 0, n = 0; k < BACKDROP_SIDES; ++k) {
+        const uint16_t a = (uint16_t)(2 * k), b = (uint16_t)(a + 1), c = (uint16_t)(a + 2), d = (uint16_t)(a + 3);
+        for (uint16_t i : {a, c, b, b, c, d, a, b, c, b, d, c})
+            index[n++] = i;
+    }
+    HGrGeoset geoset = GrGeosetCreate(BACKDROP_VERTICES, GR_VERTEX_POS_TEX, v, BACKDROP_INDICES, index, 0);
+    HGrTexture textures[2];
+    for (uint32_t i = 0; i < 2; ++i) {
+        wchar_t name[FILE_ID_MAX_PATH + 1];
+        EmbedArchiveFileId(BACKDROP_TEXTURES[i], 0, name);
+        name[FILE_ID_MAX_PATH] = 0;
+        textures[i] = GrTextureLoad(name, 0);
+    }
+    const uint32_t ops[2]    = {0, 3};
+    const int32_t  arrays[2] = {0, 0};
+    const int32_t  slots[2]  = {0, 1};
+    HGrMaterial material = GrMaterialCreate(2, textures, ops, nullptr, arrays, slots, BACKDROP_MATERIAL_FLAGS, 1);
+    HGrModel    model    = GrModelCreate(1, &geoset, &material);
+    HandleCloseSafe(material);
+    HandleCloseSafe(textures[0]);
+    HandleCloseSafe(textures[1]);
+    HandleCloseSafe(geoset);
+    return model;
+}
 
 const GmDollPreset s_dollPresets[GMDOLL_PRESETS] = {
     {0x8EBF, 8.7f, 0.22f, 0.0f, 0},        {0x8EBF, -13.5f, 0.51f, 0.0f, 1},
@@ -59,6 +118,12 @@ struct Doll {
     uint32_t         items[GMDOLL_SLOTS] = {}, dyes[GMDOLL_SLOTS] = {};
     CCharModel*      model = nullptr;
     bool             ready = false;
+    uint32_t         compositeFlags = 0;
+    bool             hasCape = false;
+    CompositeCapeRecord cape = {};
+    uint32_t         overrideId = 0;
+    GmDollBackdrop   backdrop = GmDollBackdropStart();
+    HGrModel         backdropModel = nullptr;
     GmDollCamera     cam = {};
     TArray<HGrModel> list;
 };
@@ -100,25 +165,101 @@ void Request(Doll* d, uint32_t preset, bool keep) {
     GmDollCameraRequest(&d->cam, preset, keep, focus, fov);
 }
 
+// The figure's cape: the override record in the override id's colours.
+void ApplyOverrides(Doll* d) {
+    if (d->model)
+        CharModelSetCape(d->model, d->hasCape ? &d->cape : nullptr, d->overrideId);
+}
+
+// Hands the items to the figure: all slots (ALL_SLOTS) or one, with the
+// flags of the composite's hidden slots; a composite the doll was given
+// wears its weapons only.
+void PutItems(Doll* d, uint32_t slot, bool altStance) {
+    if (!d->model)
+        return;
+    uint32_t items[GMDOLL_SLOTS];
+    memcpy(items, d->items, sizeof(items));
+    if (CharModelShowsGivenComposite(d->model)) {
+        for (uint32_t i = 0; i < GMDOLL_SLOTS; ++i)
+            items[i] = GmItemEquipMaskHasWeapon(GmItemGetEquipMask(items[i])) ? items[i] : 0;
+    }
+    const uint32_t flags = GmDollItemFlags(d->compositeFlags, altStance);
+    CharModelSetItems(d->model, items, d->dyes, slot, flags);
+}
+
 void MakeModel(Doll* d) {
     if (d->model)
         return;
     d->model = CharModelCreate();
+    CharModelSetCompositeKind(d->model, d->styles & DOLL_STYLE_KIND7 ? KIND_PLAYER_B : KIND_PLAYER,
+                              d->styles & DOLL_STYLE_COMPOSITE2 ? 1 : 0);
     CharModelSetAppearance(d->model, d->appearance ? d->appearance : CharDataAppearancePack(3, 1));
-    for (uint32_t slot = 0; slot < GMDOLL_SLOTS; ++slot) {
-        if (d->items[slot])
-            CharModelSetItem(d->model, d->items[slot], slot);
+    if (d->hasCape)
+        ApplyOverrides(d);
+    PutItems(d, ALL_SLOTS, false);
+}
+
+// Messages 74 and 75: the composite to show (null: the doll's own again).
+void ShowComposite(Doll* d, HCompositePlayer composite, bool basic) {
+    if (basic)
+        d->compositeFlags |= GMDOLL_COMPOSITE_BASIC;
+    MakeModel(d);
+    CharModelShowComposite(d->model, composite);
+    d->ready = false;
+    ApplyOverrides(d);
+    PutItems(d, ALL_SLOTS, false);
+}
+
+// Message 81: clears then sets composite flags; what changed is applied.
+void SetCompositeFlags(Doll* d, uint32_t clear, uint32_t set) {
+    const uint32_t before = d->compositeFlags;
+    d->compositeFlags     = (before & ~clear) | set;
+    const uint32_t changed = before ^ d->compositeFlags;
+    if (changed & GMDOLL_COMPOSITE_BASIC)
+        ApplyOverrides(d);
+    const uint32_t slots[3][2] = {{GMDOLL_COMPOSITE_HIDE4, 4}, {GMDOLL_COMPOSITE_HIDE7, 7}, {GMDOLL_COMPOSITE_HIDE8, 8}};
+    for (const auto& row : slots)
+        if (changed & row[0])
+            PutItems(d, row[1], false);
+}
+
+// The backdrop's texture transforms and colour for this frame (alpha with
+// the doll's).
+void PrepareBackdrop(Doll* d) {
+    float offsets[2];
+    GmDollBackdropScroll(d->backdrop, offsets);
+    for (uint32_t i = 0; i < 2; ++i) {
+        GrTransformPush(GR_TRANSFORM_TEXTURE);
+        GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
+        GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{offsets[i], 0.0f, 0.0f});
+        GrTransformScaleXyz(GR_TRANSFORM_TEXTURE, GrVec3{BACKDROP_SCALE[i], 1.0f, 1.0f});
+        GrModelSetTextureTransform(d->backdropModel, i);
+        GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
     }
+    const GmDollBackdrop& b = d->backdrop;
+    auto byte = [](float v) { return (uint32_t)(Clamp01(v) * 255.0f + 0.5f); };
+    const uint32_t color = byte(b.color[3] * d->alpha) << 24 | byte(b.color[0]) << 16 | byte(b.color[1]) << 8 |
+                           byte(b.color[2]);
+    GrModelSetColor(d->backdropModel, &color);
+    GrTransformPush(GR_TRANSFORM_WORLD);
+    GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetTransform(d->backdropModel, 0);
+    GrTransformPop(GR_TRANSFORM_WORLD, 1);
 }
 
 void Draw(Doll* d, float elapsed) {
-    if (!d->model)
+    if (d->styles & DOLL_STYLE_BACKGROUND)
+        GmDollBackdropStep(&d->backdrop, elapsed);
+    if (!d->model && !d->backdropModel)
         return;
     GmDollCameraStep(&d->cam, elapsed);
     float height = 0.0f, refs[2] = {0.0f, 0.0f};
-    CharModelGetSize(d->model, &height, refs);
+    if (d->model)
+        CharModelGetSize(d->model, &height, refs);
     if (!d->ready && height > 0.0f) {
         d->ready = true;
+        if (d->styles & DOLL_STYLE_TALL)
+            CharModelScaleToHeight(d->model, TALL_FIGURE);
         if (d->cam.pendingPreset != GMDOLL_PRESET_NONE) {
             uint32_t preset      = d->cam.pendingPreset;
             d->cam.pendingPreset = GMDOLL_PRESET_NONE;
@@ -130,7 +271,12 @@ void Draw(Doll* d, float elapsed) {
     const float step = d->hold > 0.0f ? 0.0f : elapsed;
     d->hold          = d->hold > elapsed ? d->hold - elapsed : 0.0f;
     d->list.Trim(0);
-    CharModelUpdate(d->model, step, &d->list);
+    if (d->backdropModel) {
+        PrepareBackdrop(d);
+        d->list.Add(d->backdropModel);
+    }
+    if (d->model)
+        CharModelUpdate(d->model, step, &d->list);
     float eye[3];
     GmDollCameraEye(d->cam, eye);
     GrTransformPush(GR_TRANSFORM_PROJECTION);
@@ -235,6 +381,42 @@ void GmDollCameraEye(const GmDollCamera& c, float eye[3]) {
         eye[i] = e1[i] + (e2[i] - e1[i]) * c.blend;
 }
 
+uint32_t GmDollItemFlags(uint32_t compositeFlags, bool altStance) {
+    const uint32_t none = 0;
+    return (compositeFlags & GMDOLL_COMPOSITE_HIDE4 ? (uint32_t)UI_CHARMODEL_HIDE_SLOT4 : none) |
+           (altStance ? (uint32_t)UI_CHARMODEL_ALT_STANCE : none) |
+           (compositeFlags & GMDOLL_COMPOSITE_HIDE7 ? (uint32_t)UI_CHARMODEL_HIDE_SLOT7 : none) |
+           (compositeFlags & GMDOLL_COMPOSITE_HIDE8 ? (uint32_t)UI_CHARMODEL_HIDE_SLOT8 : none);
+}
+
+GmDollBackdrop GmDollBackdropStart() {
+    GmDollBackdrop b = {};
+    for (int i = 0; i < 4; ++i)
+        b.color[i] = b.target[i] = 1.0f;
+    return b;
+}
+
+void GmDollBackdropSetColor(GmDollBackdrop* b, const uint8_t rgba[4], bool now) {
+    for (int i = 0; i < 4; ++i) {
+        b->target[i] = rgba[i] / 255.0f;
+        if (now) {
+            b->color[i]    = b->target[i];
+            b->velocity[i] = 0.0f;
+        }
+    }
+}
+
+void GmDollBackdropStep(GmDollBackdrop* b, float seconds) {
+    for (int i = 0; i < 4; ++i)
+        Damp(&b->color[i], &b->velocity[i], b->target[i], SMOOTH_VIEW, seconds);
+    b->scroll = std::fmod(b->scroll + seconds / 10.0f, GMDOLL_BACKDROP_WRAP);
+}
+
+void GmDollBackdropScroll(const GmDollBackdrop& b, float offsets[2]) {
+    offsets[0] = b.scroll * 0.4f;
+    offsets[1] = -b.scroll * 0.6f;
+}
+
 uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     Doll* d = hdr->msgId == FRAME_MSG_CREATE ? nullptr : CtlRecordFind<Doll>(hdr);
     switch (hdr->msgId) {
@@ -245,6 +427,8 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
                              DOLL_STYLE_KIND7, DOLL_STYLE_FIXED})
             d->styles |= FrameTestStyles(hdr->frameId, bit) ? bit : 0;
         d->cam = GmDollCameraStart((d->styles & DOLL_STYLE_TALL) != 0);
+        if (d->styles & DOLL_STYLE_BACKGROUND)
+            d->backdropModel = BuildBackdrop();
         UiCharModelLightsAcquire();
         FrameSetMouseFlags(hdr->frameId, 21, ~21u);
         FrameRegisterMsg(hdr->frameId, FRAME_MSG_RENDER_CUSTOM);
@@ -254,6 +438,7 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (d) {
             if (d->model)
                 CharModelRelease(d->model);
+            HandleCloseSafe(d->backdropModel);
             UiCharModelLightsRelease();
             CtlRecordDestroy<Doll>(hdr);
         }
@@ -297,6 +482,8 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         d->hold = param ? *(const float*)param : 0.0f;
         return 1;
     case GMDOLL_MSG_APPEARANCE:
+        if (d->model && CharModelShowsGivenComposite(d->model))
+            return 1;
         d->appearance = (uint32_t)(uintptr_t)param;
         if (!d->model)
             MakeModel(d);
@@ -312,8 +499,51 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
             return 1;
         d->items[p[1]] = p[0];
         d->dyes[p[1]]  = p[2];
-        if (d->model)
-            CharModelSetItem(d->model, p[0], p[1]);
+        PutItems(d, p[1], false);
+        return 1;
+    }
+    case GMDOLL_MSG_BACKDROP: {
+        const uint8_t* p = (const uint8_t*)param;
+        if (!(d->styles & DOLL_STYLE_BACKGROUND)) {
+            LogMsg(2, "Doll: a backdrop colour for a doll without a backdrop");
+            return 1;
+        }
+        if (p) {
+            uint32_t now = 0;
+            memcpy(&now, p + 4, sizeof(now));
+            GmDollBackdropSetColor(&d->backdrop, p, now != 0);
+        }
+        return 1;
+    }
+    case GMDOLL_MSG_COMPOSITE:
+    case GMDOLL_MSG_COMPOSITE_BASIC:
+        ShowComposite(d, (HCompositePlayer)param, hdr->msgId == GMDOLL_MSG_COMPOSITE_BASIC);
+        return 1;
+    case GMDOLL_MSG_CAPE:
+        d->hasCape = param != nullptr;
+        if (param)
+            memcpy(&d->cape, param, sizeof(d->cape));
+        ApplyOverrides(d);
+        return 1;
+    case GMDOLL_MSG_OVERRIDE_ID:
+        d->overrideId = (uint32_t)(uintptr_t)param;
+        ApplyOverrides(d);
+        return 1;
+    case GMDOLL_MSG_COMPOSITE_FLAGS:
+        if (const uint32_t* p = (const uint32_t*)param)
+            SetCompositeFlags(d, p[0], p[1]);
+        return 1;
+    case GMDOLL_MSG_ITEM_MODEL: {
+        const uint32_t* p = (const uint32_t*)param;
+        if (!p)
+            return 1;
+        if (p[0] >= ITEM_MODEL_MAX) {
+            LogMsg(2, "Doll: item model %u refused (ids stop below %u)", p[0], ITEM_MODEL_MAX);
+            return 1;
+        }
+        MakeModel(d);
+        if (CharModelGetComposite(d->model))
+            CharModelAddItemModel(d->model, p[0], p[2], p[1]);
         return 1;
     }
     case GMDOLL_MSG_VIEW: {
@@ -347,6 +577,11 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
             memcpy(out->dyes, d->dyes, sizeof(out->dyes));
             out->hasModel = d->model != nullptr;
             out->camera   = d->cam;
+            out->compositeFlags = d->compositeFlags;
+            out->hasCape        = d->hasCape;
+            out->overrideId     = d->overrideId;
+            out->givenComposite = d->model && CharModelShowsGivenComposite(d->model);
+            out->backdrop       = d->backdrop;
         }
         return 1;
     default:

@@ -8,7 +8,11 @@
 // by the two lights of interface characters. What the model layer does not
 // offer yet is kept and documented where it is read:
 // - the composite part mask (message 73) is kept for the composite but not
-//   applied;
+//   applied (composites offer no part mask);
+// - the backdrop cylinder stands centred on the default framing height (no
+//   placement is given for it) and is drawn from both sides;
+// - the cape override (message 79) is drawn in the colours of the override
+//   id (message 80) as its team colour;
 // - the model alpha (message 78) is the figure's fade target, reached at the
 //   figure's own fade speed;
 // - a preset whose field of view comes from the model derives it from the
@@ -22,7 +26,7 @@
 enum : uint32_t {
     DOLL_STYLE_BACKGROUND = 0x1000,   // the scrolling backdrop (message 72 requires it)
     DOLL_STYLE_COMPOSITE2 = 0x2000,   // the composite's second creation flag
-    DOLL_STYLE_TALL       = 0x4000,   // camera target height 34 instead of 40.12
+    DOLL_STYLE_TALL       = 0x4000,   // the figure 72 tall (once ready); camera target height 34
     DOLL_STYLE_BLACK      = 0x8000,   // clears the frame black before drawing
     DOLL_STYLE_KIND7      = 0x10000,  // composite kind 7 instead of 6
     DOLL_STYLE_FIXED      = 0x20000,  // items are fixed: message 76 is ignored
@@ -34,12 +38,41 @@ enum : uint32_t {
     GMDOLL_MSG_APPEARANCE   = 71,  // the appearance word (as the pointer value)
     GMDOLL_MSG_BACKDROP     = 72,  // {r, g, b, a} bytes and a word: non-zero sets it at once
     GMDOLL_MSG_PART_MASK    = 73,  // the composite part mask (as the pointer value)
+    GMDOLL_MSG_COMPOSITE    = 74,  // HCompositePlayer to show (null: the doll's own)
+    GMDOLL_MSG_COMPOSITE_BASIC = 75,  // the same, and composite flag GMDOLL_COMPOSITE_BASIC
     GMDOLL_MSG_SET_ITEM     = 76,  // u32 {item, slot, dye}
     GMDOLL_MSG_VIEW         = 77,  // u32 {rotation enabled, cursor, camera preset}
     GMDOLL_MSG_ALPHA        = 78,  // float alpha 0..1 (pointer to it)
+    GMDOLL_MSG_CAPE         = 79,  // const CompositeCapeRecord* (copied), null: none
+    GMDOLL_MSG_OVERRIDE_ID  = 80,  // the cape's colours (as the pointer value)
+    GMDOLL_MSG_COMPOSITE_FLAGS = 81,  // u32 {clear, set}
     GMDOLL_MSG_PRESET       = 82,  // u32 {preset, keep}
+    GMDOLL_MSG_ITEM_MODEL   = 83,  // u32 {item model (< 3803), dye word, colour}
     GMDOLL_MSG_GET_STATE    = 95,  // out GmDollState
 };
+
+// Composite flags (message 81).
+enum : uint32_t {
+    GMDOLL_COMPOSITE_BASIC = 0x1,   // the given composite is used unchanged
+    GMDOLL_COMPOSITE_HIDE4 = 0x2,   // slot 4 is not worn
+    GMDOLL_COMPOSITE_HIDE7 = 0x4,
+    GMDOLL_COMPOSITE_HIDE8 = 0x8,
+};
+// The flags of UiCharModelSetItems for the composite flags.
+uint32_t GmDollItemFlags(uint32_t compositeFlags, bool altStance);
+
+// The backdrop: its colour fades to the target at the view's smoothing,
+// its position grows by a tenth of the elapsed seconds and wraps at 4096;
+// the two textures scroll by position x 0.4 and -position x 0.6.
+constexpr float GMDOLL_BACKDROP_WRAP = 4096.0f;
+struct GmDollBackdrop {
+    float color[4], target[4], velocity[4];   // r, g, b, a in 0..1
+    float scroll;
+};
+GmDollBackdrop GmDollBackdropStart();   // white, not scrolled
+void           GmDollBackdropSetColor(GmDollBackdrop* b, const uint8_t rgba[4], bool now);
+void           GmDollBackdropStep(GmDollBackdrop* b, float seconds);
+void           GmDollBackdropScroll(const GmDollBackdrop& b, float offsets[2]);
 
 constexpr uint32_t GMDOLL_PRESETS     = 14;
 constexpr uint32_t GMDOLL_PRESET_NONE = 14;
@@ -107,6 +140,11 @@ struct GmDollState {
     uint32_t     items[GMDOLL_SLOTS], dyes[GMDOLL_SLOTS];
     bool         hasModel;
     GmDollCamera camera;
+    uint32_t     compositeFlags;
+    bool         hasCape;
+    uint32_t     overrideId;
+    bool         givenComposite;
+    GmDollBackdrop backdrop;
 };
 
 uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -18,6 +18,7 @@
 #include "sk/ui/UiIcon.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/GmTipItem.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ constexpr uint32_t PENDING_STYLES      = 0x80;
 constexpr uint32_t TIMER_POLL          = 0;
 constexpr float    POLL_SECONDS        = 0.1f;
 constexpr float    FADE_SECONDS        = 0.75f;
+constexpr uint32_t TIP_STYLES          = 4096;
+constexpr uint32_t TIP_NAME_FLAGS      = 255;
 constexpr uint32_t LAYERS_PAINTED      = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6);
 
 // A quad of the unit slot: its position and the art it shows.
@@ -146,6 +149,7 @@ public:
             m_itemId = create->itemId;
             m_type   = create->type;
         }
+        RefreshTip();
     }
 
     void OnPaint(void* record) override {
@@ -183,6 +187,7 @@ public:
         case GMCTLITEMIMAGE_MSG_SET_FLAGS:
             self->m_flags = (uint32_t)(uintptr_t)param;
             self->Repaint();
+            self->RefreshTip();
             return true;
         case GMCTLITEMIMAGE_MSG_SET_KEY:
             self->m_key = (uint32_t)(uintptr_t)param;
@@ -237,6 +242,23 @@ private:
         Repaint();
         if (uint32_t pending = FrameGetChild(m_frameId, CHILD_PENDING))
             FrameDestroy(pending);
+        RefreshTip();
+    }
+
+    // The item's tooltip: none while dimmed or held, cleared without an
+    // item, else the tip of the slot's name form with every name flag.
+    void RefreshTip() {
+        if (m_flags & (GMCTLITEMIMAGE_DIMMED | GMCTLITEMIMAGE_NO_TIP))
+            return;
+        FrameProc proc = m_itemId ? GmTipItemVariantProc(m_type) : nullptr;
+        if (!proc) {
+            FrameClearTooltip(m_frameId);
+            return;
+        }
+        const GmTipItemCreate tip = {m_itemId, TIP_NAME_FLAGS};
+        FrameSetTooltip(m_frameId, TIP_STYLES, proc, &tip, sizeof(tip));
+        const bool below = (m_flags & GMCTLITEMIMAGE_TIP_BELOW) != 0;
+        FrameSetTooltipStyle(m_frameId, below ? 10 : 12, below ? 5 : 3, FramePoint{0, 0});
     }
 
     uint32_t ItemFlags() const {

@@ -3,7 +3,9 @@
 // count in digits. It shows an inventory item (type 0), a PvP item (1) or an
 // account unlock (2); while the icon's file is not in the archive a
 // placeholder child covers it, polling every 0.1 s and fading out in 0.75 s
-// once the file is there. Game thread only.
+// once the file is there. The item (with every name flag) is the slot's
+// tooltip (GmTipItem.h) unless the slot is dimmed or holds its tip. Game
+// thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 
@@ -25,9 +27,11 @@ enum : uint32_t {
     GMCTLITEMIMAGE_CELL_RAISED  = 0x4,
     GMCTLITEMIMAGE_DIMMED       = 0x8,     // also an overlay cell
     GMCTLITEMIMAGE_STACK        = 0x20,
+    GMCTLITEMIMAGE_TIP_BELOW    = 0x100,   // the tooltip opens below the slot
     GMCTLITEMIMAGE_MARK_A       = 0x40,
     GMCTLITEMIMAGE_MARK_B       = 0x80,    // wins over mark A
     GMCTLITEMIMAGE_SPECIAL_ICON = 0x200,
+    GMCTLITEMIMAGE_NO_TIP       = 0x400,   // the tooltip is left as it is (also while dimmed)
     GMCTLITEMIMAGE_OVERLAY_1    = 0x800,
     GMCTLITEMIMAGE_CELL_2       = 0x1000,
 };

@@ -10,6 +10,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlProgress.h"
+#include "sk/ui/game/GmAgentName.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr uint32_t STATUS_DEAD = 0x10;
 constexpr uint32_t TEXT_EMPTY = 1;
+constexpr uint32_t NAME_FORMAT = 0x10;
 constexpr uint32_t STATUS_SMALL = 0x20;
 constexpr uint32_t SKIN_INACTIVE = 2, SKIN_ENERGY = 3, SKIN_HEALTH = 5, SKIN_EMPTY = 8, SKIN_RESET = 9;
 constexpr uint32_t COLOR_NONE = UI_CTL_PROGRESS_TEAM_NONE, COLOR_INVALID = 7;
@@ -128,7 +130,7 @@ void RefreshLook(StatusObj* o) {
         }
     }
     uint32_t color = GmAgentStatusNameColor(o->flags, Style(o, AGENT_STATUS_STYLE_HIGHLIGHT));
-    Send(Child(o, AGENT_STATUS_CHILD_NAME), CTLTEXT_MSG_SET_COLOR, color);
+    Send(Child(o, AGENT_STATUS_CHILD_NAME), GM_AGENT_NAME_MSG_SET_COLOR, color);
 }
 
 void RecomputeFlags(StatusObj* o) {
@@ -146,10 +148,12 @@ void SetName(StatusObj* o) {
     uint32_t name = Child(o, AGENT_STATUS_CHILD_NAME);
     if (!name)
         return;
-    // Only characters are named here; a name that has not arrived shows as
-    // the empty text.
-    CodedString coded = o->agent && AvIsCharacter(o->agent) ? CharCliAgentGetName(o->agent) : nullptr;
-    Send(name, CTLTEXT_MSG_SET_CODED_TEXT, (uintptr_t)(coded && coded[0] ? coded : TextEncodeId(TEXT_EMPTY)));
+    // The label names the agent or the party's player and follows their
+    // changes; a name that has not arrived shows as the empty text.
+    if (o->player)
+        Send(name, GM_AGENT_NAME_MSG_SET_PLAYER, o->player);
+    else
+        Send(name, GM_AGENT_NAME_MSG_SET_AGENT, o->agent);
 }
 
 void ShowAgent(StatusObj* o, uint32_t agent, uint32_t player) {
@@ -190,10 +194,11 @@ void Create(uint32_t frame, const void* param) {
     FrameSetUserValue(frame, (uintptr_t)o);
     uint32_t nameStyle = Style(o, AGENT_STATUS_STYLE_NO_DOT) ? 4352 : 256;
     if (Style(o, AGENT_STATUS_STYLE_ALT_SKIN))
-        nameStyle |= CTLTEXT_STYLE_FLAG1;
+        nameStyle |= GM_AGENT_NAME_STYLE_HALF;
     if (Style(o, AGENT_STATUS_STYLE_ALWAYS_HEALTH))
-        nameStyle |= CTLTEXT_STYLE_FLAG2;
-    FrameCreate(frame, nameStyle, AGENT_STATUS_CHILD_NAME, CtlTextProc, nullptr, nullptr);
+        nameStyle |= GM_AGENT_NAME_STYLE_CHAR;
+    uint32_t name = FrameCreate(frame, nameStyle, AGENT_STATUS_CHILD_NAME, GmAgentNameProc, nullptr, nullptr);
+    Send(name, GM_AGENT_NAME_MSG_SET_FORMAT, NAME_FORMAT);
     if (Style(o, AGENT_STATUS_STYLE_CORE_ACTIONS))
         FrameCreate(frame, 256, AGENT_STATUS_CHILD_CORE_ACTIONS, GmCoreActionProc, nullptr, nullptr);
     bool bars = false;
@@ -217,6 +222,7 @@ void SetActive(StatusObj* o, uint32_t active) {
     o->flags = active ? o->flags & ~AGENT_STATUS_INACTIVE : o->flags | AGENT_STATUS_INACTIVE;
     if (uint32_t dot = Child(o, AGENT_STATUS_CHILD_DOT))
         FrameShow(dot, active != 0);
+    Send(Child(o, AGENT_STATUS_CHILD_NAME), GM_AGENT_NAME_MSG_SET_UPDATES, active ? 1 : 0);
     if (active || InOutpost())
         FrameSetMouseFlags(o->frame, MOUSE_ON, 0);
     else

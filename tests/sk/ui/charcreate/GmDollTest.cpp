@@ -3,6 +3,7 @@
 #include "../../../engine/frame/FrameTestSupport.h"
 
 #include "engine/frame/Frame.h"
+#include "sk/composite/CompositePlayer.h"
 #include "sk/ui/game/GmDoll.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <vector>
 
 extern std::vector<std::string> g_dollLog;
+extern uint32_t                 g_dollKind, g_dollKindFlags;
+extern HCompositePlayer         g_dollGiven;
+extern std::vector<float>       g_dollHeights;
 
 namespace {
 
@@ -139,6 +143,107 @@ TEST_F(GmDollFrameTest, APresetRequestWaitsForTheFigure) {
     FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_RENDER_CUSTOM, &frame, nullptr);
     EXPECT_EQ(5u, StateOf(doll).camera.preset);
     EXPECT_EQ(GMDOLL_PRESET_NONE, StateOf(doll).camera.pendingPreset);
+    FrameDestroy(doll);
+}
+
+TEST(GmDollBackdrop, ColourFadesAndTheTexturesScrollAndWrap) {
+    GmDollBackdrop b = GmDollBackdropStart();
+    const uint8_t red[4] = {255, 0, 0, 128};
+    GmDollBackdropSetColor(&b, red, false);
+    EXPECT_FLOAT_EQ(1.0f, b.color[1]) << "a fade starts where it is";
+    for (int i = 0; i < 200; ++i)
+        GmDollBackdropStep(&b, 0.016f);
+    EXPECT_NEAR(0.0f, b.color[1], 1e-3);
+    EXPECT_NEAR(128 / 255.0f, b.color[3], 1e-3);
+    EXPECT_NEAR(0.32f, b.scroll, 1e-4) << "a tenth of the elapsed seconds";
+    float offsets[2];
+    GmDollBackdropScroll(b, offsets);
+    EXPECT_NEAR(0.128f, offsets[0], 1e-4);
+    EXPECT_NEAR(-0.192f, offsets[1], 1e-4);
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    GmDollBackdropSetColor(&b, blue, true);
+    EXPECT_FLOAT_EQ(1.0f, b.color[2]) << "the second word sets it at once";
+    b.scroll = 4095.99f;
+    GmDollBackdropStep(&b, 1.0f);
+    EXPECT_NEAR(0.09f, b.scroll, 1e-2) << "wraps at 4096";
+}
+
+TEST_F(GmDollFrameTest, CompositeKindGivenCompositesAndHiddenSlots) {
+    g_dollLog.clear();
+    g_dollGiven = nullptr;
+    uint32_t tall = FrameCreate(0, DOLL_STYLE_KIND7 | DOLL_STYLE_COMPOSITE2, 1, GmDollProc, nullptr, L"Doll7");
+    FrameSendMsg(tall, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x10, nullptr);
+    EXPECT_EQ(7u, g_dollKind);
+    EXPECT_EQ(1u, g_dollKindFlags);
+    FrameDestroy(tall);
+    uint32_t doll = FrameCreate(0, 0, 1, GmDollProc, nullptr, L"Doll");
+    FrameSendMsg(doll, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x10, nullptr);
+    EXPECT_EQ(6u, g_dollKind);
+    EXPECT_EQ(0u, g_dollKindFlags);
+    // A tall doll's figure is scaled to 72 once it is ready; others keep theirs.
+    g_dollHeights.clear();
+    uint32_t scaled = FrameCreate(0, DOLL_STYLE_TALL, 2, GmDollProc, nullptr, L"Tall");
+    FrameSendMsg(scaled, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x10, nullptr);
+    FrameRenderCustomMsg ready = {{0, 0, 1, 1}, 0.016f};
+    FrameMsgDispatch(FrameFromId(scaled), FRAME_MSG_RENDER_CUSTOM, &ready, nullptr);
+    FrameMsgDispatch(FrameFromId(scaled), FRAME_MSG_RENDER_CUSTOM, &ready, nullptr);
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_RENDER_CUSTOM, &ready, nullptr);
+    EXPECT_EQ((std::vector<float>{72.0f}), g_dollHeights);
+    FrameDestroy(scaled);
+
+    // A doll without a backdrop keeps its colour (and logs).
+    const uint8_t color[8] = {10, 20, 30, 40, 1, 0, 0, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_BACKDROP, (void*)color, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, StateOf(doll).backdrop.color[0]);
+
+    // Composite flags: a hidden slot is put on again with its flag; the
+    // basic flag applies the cape again.
+    const uint32_t item[3] = {77, 4, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_SET_ITEM, (void*)item, nullptr);
+    g_dollLog.clear();
+    const uint32_t hide4[2] = {0, GMDOLL_COMPOSITE_HIDE4 | GMDOLL_COMPOSITE_BASIC};
+    FrameSendMsg(doll, GMDOLL_MSG_COMPOSITE_FLAGS, (void*)hide4, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"no cape", "item 77 4 flags 1"}), g_dollLog);
+    g_dollLog.clear();
+    FrameSendMsg(doll, GMDOLL_MSG_COMPOSITE_FLAGS, (void*)hide4, nullptr);
+    EXPECT_TRUE(g_dollLog.empty()) << "nothing changed";
+    const uint32_t show4[2] = {GMDOLL_COMPOSITE_HIDE4, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_COMPOSITE_FLAGS, (void*)show4, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"item 77 4"}), g_dollLog);
+    EXPECT_EQ(GMDOLL_COMPOSITE_BASIC, StateOf(doll).compositeFlags);
+
+    // A given composite: the appearance is left alone and only weapons are
+    // worn (no item here is one).
+    int composite = 0;
+    FrameSendMsg(doll, GMDOLL_MSG_COMPOSITE, (void*)&composite, nullptr);
+    EXPECT_TRUE(StateOf(doll).givenComposite);
+    FrameSendMsg(doll, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)0x99, nullptr);
+    EXPECT_EQ(0x10u, StateOf(doll).appearance);
+    g_dollLog.clear();
+    const uint32_t weapon[3] = {55, 0, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_SET_ITEM, (void*)weapon, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"item 0 0"}), g_dollLog);
+    FrameSendMsg(doll, GMDOLL_MSG_COMPOSITE, nullptr, nullptr);
+    EXPECT_FALSE(StateOf(doll).givenComposite) << "none goes back to the doll's own";
+    const uint32_t model[3] = {3803, 0, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_ITEM_MODEL, (void*)model, nullptr);   // past the ids: refused
+    FrameDestroy(doll);
+}
+
+TEST_F(GmDollFrameTest, TheBackdropDrawsBeforeTheFigureInItsColourAndScrolls) {
+    uint32_t doll = FrameCreate(0, DOLL_STYLE_BACKGROUND, 1, GmDollProc, nullptr, L"Backed");
+    GrTakeLog();
+    const uint8_t color[8] = {255, 0, 0, 255, 1, 0, 0, 0};
+    FrameSendMsg(doll, GMDOLL_MSG_BACKDROP, (void*)color, nullptr);
+    const float alpha = 0.5f;
+    FrameSendMsg(doll, GMDOLL_MSG_ALPHA, (void*)&alpha, nullptr);
+    FrameRenderCustomMsg frame = {{0, 0, 1, 1}, 0.5f};
+    FrameMsgDispatch(FrameFromId(doll), FRAME_MSG_RENDER_CUSTOM, &frame, nullptr);
+    // Without a figure yet only the backdrop draws, in red at half the
+    // doll's alpha, both textures on their own transforms.
+    EXPECT_EQ((Lines{"TexTransform(quad,0)", "TexTransform(quad,1)", "Color(quad,80ff0000)", "Capture(quad)"}),
+              GrTakeLog({"TexTransform", "Color", "Capture"}));
+    EXPECT_NEAR(0.05f, StateOf(doll).backdrop.scroll, 1e-5);
     FrameDestroy(doll);
 }
 

@@ -52,6 +52,10 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
+// The inventory's window is the same stand-in here.
+uint32_t GmInventoryStandInProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return GmDialogStandInProc(hdr, param, result);
+}
 bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable && !GmTestSel().menuWithheld; }
 // The icon cache notes the items it was asked to drop (negative: with the
 // broadcast).

@@ -1,0 +1,19 @@
+// The game interface's questions about items and their owners.
+#pragma once
+#include <cstdint>
+
+// Owners of inventories come with the inventory windows; until then the
+// product's stand-in knows the player's own.
+// The agent whose inventory it is: the controlled agent for the player's
+// own; 0 for none (inventory 0 included).
+uint32_t GmItemGetInventoryAgent(uint32_t inventory);
+// The inventory of an agent: the player's for the controlled agent; 0 for none.
+uint32_t GmItemGetAgentInventory(uint32_t agent);
+// Equipment class bits (bit n: slot n): the first two slots hold weapons
+// and off-hands, the rest armour.
+bool     GmItemEquipMaskHasWeapon(uint32_t mask);
+bool     GmItemEquipMaskHasArmor(uint32_t mask);
+// The equipment class bits of an item (0 for one that is not worn).
+uint32_t GmItemGetEquipMask(uint32_t item);
+// The gold the player may take out of storage now.
+uint32_t GmGoldGetMaxWithdraw();
