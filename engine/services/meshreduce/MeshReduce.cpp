@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 
@@ -142,64 +141,6 @@ uint64_t TripleKey(const uint16_t c[3]) {
     return uint64_t(lo) << 32 | uint64_t(mid) << 16 | hi;
 }
 
-// A table of u32 values by key: open addressing with linear probing, sized
-// once for the most keys it will hold, so that it never grows. The key of
-// all ones stays free.
-template <class K>
-class KeyTable {
-public:
-    void Reset(size_t most) {
-        size_t cap = 16;
-        m_shift = 60;
-        while (cap < 2 * most) cap <<= 1, --m_shift;
-        m_keys.assign(cap, EMPTY);
-        m_values.assign(cap, 0);
-        m_mask = cap - 1;
-    }
-    uint32_t Find(K key) const {
-        for (size_t at = Slot(key);; at = (at + 1) & m_mask) {
-            if (m_keys[at] == key) return m_values[at];
-            if (m_keys[at] == EMPTY) return NONE;
-        }
-    }
-    // The value of key, inserted as 0 when it is missing.
-    uint32_t& At(K key) {
-        size_t at = Slot(key);
-        for (; m_keys[at] != key; at = (at + 1) & m_mask)
-            if (m_keys[at] == EMPTY) {
-                m_keys[at] = key;
-                m_values[at] = 0;
-                break;
-            }
-        return m_values[at];
-    }
-    void Erase(K key) {
-        size_t at = Slot(key);
-        while (m_keys[at] != key) {
-            if (m_keys[at] == EMPTY) return;
-            at = (at + 1) & m_mask;
-        }
-        // Shift the rest of the run back so that no probe stops early.
-        for (size_t next = (at + 1) & m_mask; m_keys[next] != EMPTY; next = (next + 1) & m_mask) {
-            const size_t home = Slot(m_keys[next]);
-            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
-                m_keys[at] = m_keys[next];
-                m_values[at] = m_values[next];
-                at = next;
-            }
-        }
-        m_keys[at] = EMPTY;
-    }
-
-private:
-    static constexpr K EMPTY = static_cast<K>(~K(0));
-    size_t Slot(K key) const { return static_cast<size_t>((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> m_shift); }
-    std::vector<K> m_keys;
-    std::vector<uint32_t> m_values;
-    size_t m_mask = 0;
-    int m_shift = 60;
-};
-
 class Reducer {
 public:
     Reducer(GrFvf fvf, uint32_t vertexCount, const void* vertices, uint32_t indexCount, const uint16_t* indices)
@@ -224,6 +165,7 @@ public:
     void Output(std::vector<uint16_t>* out) const;
 
 private:
+    uint32_t FindEdge(uint32_t a, uint32_t b) const;
     uint32_t FindOrCreateEdge(uint32_t a, uint32_t b);
     void     Attach(uint32_t f, uint8_t side);
     void     Detach(uint32_t f, uint8_t side);
@@ -233,14 +175,20 @@ private:
     void     Unqueue(uint32_t e);
     void     QueueAll();
     // The queue: a binary heap of edges, cheapest first, equal costs by
-    // edge number.
-    bool     Before(uint32_t a, uint32_t b) const {
-        const float ca = m_edges[a].cost, cb = m_edges[b].cost;
-        return ca < cb || (!(cb < ca) && a < b);
+    // edge number. Each entry carries its order as one word: the cost's bits
+    // made to sort as unsigned numbers above the edge number (costs are
+    // never NaN, and -0 counts as 0).
+    static uint64_t HeapKey(float cost, uint32_t e) {
+        uint32_t bits;
+        cost += 0.0f;
+        memcpy(&bits, &cost, 4);
+        bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+        return uint64_t(bits) << 32 | e;
     }
-    void     HeapPlace(uint32_t at, uint32_t e) {
-        m_heap[at] = e;
-        m_edges[e].heapAt = at;
+    static uint32_t HeapEdge(uint64_t key) { return static_cast<uint32_t>(key); }
+    void     HeapPlace(uint32_t at, uint64_t key) {
+        m_heap[at] = key;
+        m_edges[HeapEdge(key)].heapAt = at;
     }
     void     SiftUp(uint32_t at);
     void     SiftDown(uint32_t at);
@@ -252,11 +200,14 @@ private:
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
     bool     FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
     void     Reshape(uint32_t f);  // after its corners change
-    void     CountKey(uint64_t key, int change) {
-        uint32_t& n = m_keyFaces.At(key);
-        if (change > 0 && ++n == 2) ++m_sharedKeys;
-        if (change < 0 && n-- == 2) --m_sharedKeys;
-        if (!n) m_keyFaces.Erase(key);
+    // Face f's key joins (change > 0) or leaves the counted keys. Every
+    // other live face over the same corners is linked to corner v of f.
+    void     CountKey(uint32_t f, uint32_t v, int change) {
+        const uint64_t key = m_faces[f].key;
+        uint32_t others = 0;
+        for (uint32_t c = m_verts[v].corners.first; c != NONE && others < 2; c = m_cornerNext[c])
+            others += c / 3 != f && m_faces[c / 3].alive && m_faces[c / 3].key == key;
+        if (others == 1) m_sharedKeys += change;
     }
     void     LinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Link(corner, m_cornerNext, m_cornerPrev); }
     void     UnlinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Unlink(corner, m_cornerNext, m_cornerPrev); }
@@ -291,12 +242,11 @@ private:
     std::vector<uint32_t> m_freeEdges;
     std::vector<uint32_t> m_useNext, m_usePrev;  // per face side
     std::vector<uint32_t> m_cornerNext, m_cornerPrev;  // per face corner
-    KeyTable<uint32_t> m_edgeTable;     // edge numbers by their keys (no edge joins a vertex to itself)
-    // Live faces by their corners, and how many keys have more than one:
-    // while none has, every face stands for itself.
-    KeyTable<uint64_t> m_keyFaces;
+    // How many sets of three corners more than one live face has: while
+    // none has, every face stands for itself. Counted only where it is read
+    // (without texture coordinates, or while building).
     uint32_t m_sharedKeys = 0;
-    std::vector<uint32_t> m_heap;
+    std::vector<uint64_t> m_heap;
     std::vector<std::vector<uint16_t>> m_shared;
     uint32_t m_stamp = 0;
     // Scratch lists, kept to save allocations.
@@ -305,9 +255,24 @@ private:
     std::vector<uint16_t> m_ps, m_rs;
 };
 
+// An edge is found through the faces around the end with fewer of them:
+// every use of an edge is a side of a face linked to both its ends, except
+// for the face whose corners MergeVertex is moving, and that face holds none
+// of the edges it asks for.
+uint32_t Reducer::FindEdge(uint32_t a, uint32_t b) const {
+    if (m_verts[b].corners.count < m_verts[a].corners.count) std::swap(a, b);
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) {
+        const Face& face = m_faces[c / 3];
+        const uint32_t k = c % 3, next = k == 2 ? 0 : k + 1, prev = k == 0 ? 2 : k - 1;
+        if (face.c[next] == b && face.edge[k] != NONE) return face.edge[k];
+        if (face.c[prev] == b && face.edge[prev] != NONE) return face.edge[prev];
+    }
+    return NONE;
+}
+
 uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
     const uint32_t key = Key(a, b);
-    const uint32_t found = m_edgeTable.Find(key);
+    const uint32_t found = FindEdge(a, b);
     if (found != NONE) return found;
     uint32_t e;
     if (!m_freeEdges.empty()) {
@@ -326,7 +291,6 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
     }
     m_edges[e].key = key;
     m_edges[e].alive = true;
-    m_edgeTable.At(key) = e;
     return e;
 }
 
@@ -348,44 +312,43 @@ void Reducer::Detach(uint32_t f, uint8_t side) {
 
 void Reducer::FreeEdge(uint32_t e) {
     Unqueue(e);
-    m_edgeTable.Erase(m_edges[e].key);
     m_edges[e].alive = false;
     m_freeEdges.push_back(e);
 }
 
 void Reducer::SiftUp(uint32_t at) {
-    const uint32_t e = m_heap[at];
+    const uint64_t key = m_heap[at];
     while (at > 0) {
         const uint32_t parent = (at - 1) / 2;
-        if (!Before(e, m_heap[parent])) break;
+        if (m_heap[parent] < key) break;
         HeapPlace(at, m_heap[parent]);
         at = parent;
     }
-    HeapPlace(at, e);
+    HeapPlace(at, key);
 }
 
 void Reducer::SiftDown(uint32_t at) {
-    const uint32_t e = m_heap[at];
+    const uint64_t key = m_heap[at];
     const uint32_t count = static_cast<uint32_t>(m_heap.size());
     for (;;) {
         uint32_t child = 2 * at + 1;
         if (child >= count) break;
-        if (child + 1 < count && Before(m_heap[child + 1], m_heap[child])) ++child;
-        if (!Before(m_heap[child], e)) break;
+        if (child + 1 < count && m_heap[child + 1] < m_heap[child]) ++child;
+        if (key < m_heap[child]) break;
         HeapPlace(at, m_heap[child]);
         at = child;
     }
-    HeapPlace(at, e);
+    HeapPlace(at, key);
 }
 
 void Reducer::Resift(uint32_t at) {
-    if (at > 0 && Before(m_heap[at], m_heap[(at - 1) / 2])) SiftUp(at);
+    if (at > 0 && m_heap[at] < m_heap[(at - 1) / 2]) SiftUp(at);
     else SiftDown(at);
 }
 
 void Reducer::Queue(uint32_t e) {
     if (m_edges[e].heapAt != NONE) return;
-    m_heap.push_back(e);
+    m_heap.push_back(HeapKey(m_edges[e].cost, e));
     SiftUp(static_cast<uint32_t>(m_heap.size() - 1));
 }
 
@@ -393,9 +356,9 @@ void Reducer::Unqueue(uint32_t e) {
     const uint32_t at = m_edges[e].heapAt;
     if (at == NONE) return;
     m_edges[e].heapAt = NONE;
-    const uint32_t last = m_heap.back();
+    const uint64_t last = m_heap.back();
     m_heap.pop_back();
-    if (last == e) return;
+    if (HeapEdge(last) == e) return;
     HeapPlace(at, last);
     Resift(at);
 }
@@ -406,7 +369,7 @@ void Reducer::QueueAll() {
         if (m_edges[e].alive) ComputeEdgeCost(e);
     for (uint32_t e = 0; e < m_edges.size(); ++e)
         if (m_edges[e].alive && m_edges[e].heapAt == NONE) {
-            m_heap.push_back(e);
+            m_heap.push_back(HeapKey(m_edges[e].cost, e));
             m_edges[e].heapAt = static_cast<uint32_t>(m_heap.size() - 1);
         }
     for (uint32_t at = static_cast<uint32_t>(m_heap.size() / 2); at-- > 0;) SiftDown(at);
@@ -417,7 +380,10 @@ void Reducer::SetCost(uint32_t e, float cost) {
     Edge& edge = m_edges[e];
     if (edge.cost == cost) return;
     edge.cost = cost;
-    if (edge.heapAt != NONE) Resift(edge.heapAt);
+    if (edge.heapAt != NONE) {
+        m_heap[edge.heapAt] = HeapKey(cost, e);
+        Resift(edge.heapAt);
+    }
 }
 
 float Reducer::TexArea(const uint16_t c[3]) const {
@@ -563,8 +529,6 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
     m_useNext.assign(m_indices.size(), NONE);
     m_usePrev.assign(m_indices.size(), NONE);
     m_heap.reserve(m_indices.size());
-    m_edgeTable.Reset(m_indices.size());
-    m_keyFaces.Reset(triangles);
     m_static.assign(triangles, false);
     std::vector<float> area(triangles, 0.0f);
     std::vector<std::array<float, 3>> normal(triangles);
@@ -585,7 +549,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
         }
         face.key = TripleKey(face.c);
-        CountKey(face.key, +1);
+        CountKey(t, face.c[0], +1);
         Reshape(t);
         for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
         const float* a = Pos(face.c[0]);
@@ -648,7 +612,7 @@ void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
-    CountKey(face.key, -1);
+    if (!m_hasUv) CountKey(f, face.c[0], -1);
     for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
@@ -667,9 +631,11 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         uint32_t corner = 0;
         for (uint32_t k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
-        CountKey(face.key, -1);
+        // A corner that stays, linked as before.
+        const uint32_t kept = face.c[(corner % 3 + 1) % 3];
+        if (!m_hasUv) CountKey(f, kept, -1);
         face.key = TripleKey(face.c);
-        CountKey(face.key, +1);
+        if (!m_hasUv) CountKey(f, kept, +1);
         Reshape(f);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
@@ -722,7 +688,7 @@ bool Reducer::Step(uint32_t e) {
         MembersOrSelf(R, &m_rs);
         for (uint16_t i : m_ps)
             for (uint16_t j : m_rs) {
-                const uint32_t at = m_edgeTable.Find(Key(i, j));
+                const uint32_t at = FindEdge(i, j);
                 if (at == NONE) continue;
                 m_edges[at].collapse = C == P ? i : j;
                 group.push_back(at);
@@ -765,8 +731,8 @@ bool Reducer::Step(uint32_t e) {
 
 void Reducer::ReduceToThreshold(float threshold) {
     QueueAll();
-    while (!m_heap.empty() && m_edges[m_heap[0]].cost < threshold) {
-        const uint32_t e = m_heap[0];
+    while (!m_heap.empty() && m_edges[HeapEdge(m_heap[0])].cost < threshold) {
+        const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         Step(e);
@@ -777,7 +743,7 @@ void Reducer::ReduceByCount(uint64_t n) {
     QueueAll();
     uint64_t done = 0;
     while (done < n && !m_heap.empty()) {
-        const uint32_t e = m_heap[0];
+        const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         if (Step(e)) ++done;
