@@ -74,28 +74,32 @@ struct Ring {
     }
 };
 
-// Positions and texture coordinates live in arrays of their own: the
-// validity test reads little else.
+// Positions, texture coordinates and the error sums live in arrays of
+// their own: the walks over the faces around a vertex read little else.
 struct Vertex {
-    Quadric   Q;
-    UvQuadric T;
-    bool      locked = false;
-    bool      merged = false;
-    int32_t   shared = -1;               // its weld group's list
     // Its live faces, in the order they came to it: corner k of face f,
     // numbered 3f + k, linked through the reducer's corner lists.
     Ring      corners;
+    int32_t   shared = -1;               // its weld group's list
+    bool      locked = false;
+    bool      merged = false;
 };
 
+struct Errors {
+    Quadric   Q;
+    UvQuadric T;
+};
+
+// Two faces to a cache line: its texture area is kept beside it, and the
+// length of its normal and the key of its corners are worked out again
+// where they are needed.
 struct Face {
     uint16_t c[3];
+    uint16_t alive = 1;
     uint32_t edge[3] = {NONE, NONE, NONE};  // side k: corner k to corner k + 1
-    uint64_t key = 0;                       // its three corners, sorted
     float    normal[3] = {};                // (c1 - c0) x (c2 - c0)
-    float    length = 0.0f;                 // of the normal
-    float    texArea = 0.0f;
-    bool     alive = true;
 };
+static_assert(sizeof(Face) == 32, "two faces to a cache line");
 
 struct Edge {
     uint32_t key = 0;
@@ -134,6 +138,7 @@ uint32_t Key(uint32_t a, uint32_t b) {
     return a < b ? a << 16 | b : b << 16 | a;
 }
 
+// The three corners sorted: the same for every face over them.
 uint64_t TripleKey(const uint16_t c[3]) {
     uint16_t lo = std::min(c[0], c[1]), hi = std::max(c[0], c[1]), mid = c[2];
     if (mid < lo) std::swap(mid, lo);
@@ -149,6 +154,7 @@ public:
         const uint32_t size = GrFvfGetVertexSize(fvf);
         const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
         m_verts.resize(vertexCount);
+        m_errors.resize(vertexCount);
         m_pos.assign(3 * size_t(vertexCount), 0.0f);
         m_uv.assign(2 * size_t(vertexCount), 0.0f);
         const uint8_t* base = static_cast<const uint8_t*>(vertices);
@@ -198,16 +204,15 @@ private:
     uint32_t Corner(uint32_t use, int end) const { return m_faces[use / 3].c[(use % 3 + end) % 3]; }
     void     ComputeEdgeCost(uint32_t e);
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
-    bool     FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
+    bool     FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
     void     Reshape(uint32_t f);  // after its corners change
-    // Face f's key joins (change > 0) or leaves the counted keys. Every
-    // other live face over the same corners is linked to corner v of f.
-    void     CountKey(uint32_t f, uint32_t v, int change) {
-        const uint64_t key = m_faces[f].key;
+    // While building: face f, not yet linked, joins the counted keys.
+    void     CountKey(uint32_t f) {
+        const uint64_t key = TripleKey(m_faces[f].c);
         uint32_t others = 0;
-        for (uint32_t c = m_verts[v].corners.first; c != NONE && others < 2; c = m_cornerNext[c])
-            others += c / 3 != f && m_faces[c / 3].alive && m_faces[c / 3].key == key;
-        if (others == 1) m_sharedKeys += change;
+        for (uint32_t c = m_verts[m_faces[f].c[0]].corners.first; c != NONE && others < 2; c = m_cornerNext[c])
+            others += m_faces[c / 3].alive && TripleKey(m_faces[c / 3].c) == key;
+        if (others == 1) ++m_sharedKeys;
     }
     void     LinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Link(corner, m_cornerNext, m_cornerPrev); }
     void     UnlinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Unlink(corner, m_cornerNext, m_cornerPrev); }
@@ -235,16 +240,17 @@ private:
     bool m_hasUv = false;
     std::vector<uint16_t> m_indices;
     std::vector<Vertex> m_verts;
+    std::vector<Errors> m_errors;
     std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
+    std::vector<float> m_texArea;          // per face, with texture coordinates
     std::vector<bool> m_static;              // degenerate source triangles, kept as they are
     std::vector<Edge> m_edges;
     std::vector<uint32_t> m_freeEdges;
     std::vector<uint32_t> m_useNext, m_usePrev;  // per face side
     std::vector<uint32_t> m_cornerNext, m_cornerPrev;  // per face corner
-    // How many sets of three corners more than one live face has: while
-    // none has, every face stands for itself. Counted only where it is read
-    // (without texture coordinates, or while building).
+    // How many sets of three corners more than one face has when built:
+    // while none has, every face stands for itself.
     uint32_t m_sharedKeys = 0;
     std::vector<uint64_t> m_heap;
     std::vector<std::vector<uint16_t>> m_shared;
@@ -400,12 +406,12 @@ void Reducer::Reshape(uint32_t f) {
     Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
     Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
     Cross(e1, e2, face.normal);
-    face.length = Length(face.normal);
-    face.texArea = TexArea(face.c);
+    if (m_hasUv) m_texArea[f] = TexArea(face.c);
 }
 
-bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const {
-    *oldUv += face.texArea;
+bool Reducer::FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float* newUv) const {
+    const Face& face = m_faces[f];
+    if (m_hasUv) *oldUv += m_texArea[f];
     uint16_t moved[3];
     for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
     if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) return true;
@@ -414,8 +420,8 @@ bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv,
     Sub(Pos(moved[2]), Pos(moved[0]), e2);
     Cross(e1, e2, nNew);
     // Turned over, or made degenerate (by the face's own area).
-    if (Dot(face.normal, nNew) < 0.001f || (face.length >= 0.001f && Length(nNew) < 0.001f)) return false;
-    *newUv += TexArea(moved);
+    if (Dot(face.normal, nNew) < 0.001f || (Length(nNew) < 0.001f && Length(face.normal) >= 0.001f)) return false;
+    if (m_hasUv) *newUv += TexArea(moved);
     return true;
 }
 
@@ -425,36 +431,33 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     float oldUv = 0.0f, newUv = 0.0f;
     // Without texture areas nothing is summed, so the order of the walk
     // cannot change the answer.
-    if (!m_hasUv && !m_sharedKeys) {
-        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c])
-            if (!FaceAllows(m_faces[c / 3], a, b, &oldUv, &newUv)) return false;
-        return true;
-    }
     constexpr size_t FEW = 32;
     if (!m_hasUv && m_verts[a].corners.count <= FEW) {
         uint32_t around[FEW];
         uint64_t keys[FEW];
         size_t count = 0;
+        bool repeated = false;
         for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
             around[count] = c / 3;
-            keys[count] = m_faces[c / 3].key;
+            keys[count] = TripleKey(m_faces[c / 3].c);
+            for (size_t j = 0; j < count; ++j) repeated = repeated || keys[j] == keys[count];
         }
         for (size_t i = 0; i < count; ++i) {
             bool first = true;
-            for (size_t j = 0; j < count && first; ++j)
+            for (size_t j = 0; j < count && first && repeated; ++j)
                 first = !(keys[j] == keys[i] && around[j] < around[i]);
-            if (first && !FaceAllows(m_faces[around[i]], a, b, &oldUv, &newUv)) return false;
+            if (first && !FaceAllows(around[i], a, b, &oldUv, &newUv)) return false;
         }
         return true;
     }
     // The sums run over the faces in the order of their corners.
     std::vector<std::pair<uint64_t, uint32_t>>& keys = m_validFaces;
     keys.clear();
-    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) keys.push_back({m_faces[c / 3].key, c / 3});
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) keys.push_back({TripleKey(m_faces[c / 3].c), c / 3});
     std::sort(keys.begin(), keys.end());
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0 && keys[i].first == keys[i - 1].first) continue;
-        if (!FaceAllows(m_faces[keys[i].second], a, b, &oldUv, &newUv)) return false;
+        if (!FaceAllows(keys[i].second, a, b, &oldUv, &newUv)) return false;
     }
     return !(oldUv * 0.6f > newUv);
 }
@@ -463,10 +466,10 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     const uint32_t P = EndP(e), R = EndR(e);
     const Vertex& p = m_verts[P];
     const Vertex& r = m_verts[R];
-    Quadric Q = p.Q;
-    Q.Add(r.Q);
-    UvQuadric S = p.T;
-    S.Add(r.T);
+    Quadric Q = m_errors[P].Q;
+    Q.Add(m_errors[R].Q);
+    UvQuadric S = m_errors[P].T;
+    S.Add(m_errors[R].T);
     const float W = Q.W, Ws = S.w;
     const float keepR = p.locked ? INF : Q.Error(Pos(R)) * W;
     const float keepP = r.locked ? INF : Q.Error(Pos(P)) * W;
@@ -525,6 +528,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
 
     const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
     m_faces.resize(triangles);
+    if (m_hasUv) m_texArea.assign(triangles, 0.0f);
     m_edges.reserve(m_indices.size());
     m_useNext.assign(m_indices.size(), NONE);
     m_usePrev.assign(m_indices.size(), NONE);
@@ -548,21 +552,20 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             if (adj.welded[3 * t + k] == -1) edge.flags |= EDGE_OPEN;
             if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
         }
-        face.key = TripleKey(face.c);
-        CountKey(t, face.c[0], +1);
+        CountKey(t);
         Reshape(t);
         for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
         const float* a = Pos(face.c[0]);
         float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
-        area[t] = face.length / 2;
+        area[t] = Length(face.normal) / 2;
         Normalize(n);
         normal[t] = {n[0], n[1], n[2]};
         const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
-        for (int k = 0; k < 3; ++k) m_verts[face.c[k]].Q.Add(q);
+        for (int k = 0; k < 3; ++k) m_errors[face.c[k]].Q.Add(q);
     }
     if (m_hasUv)
-        for (Vertex& v : m_verts) {
-            const float* uv = Uv(static_cast<uint32_t>(&v - m_verts.data()));
+        for (Errors& v : m_errors) {
+            const float* uv = Uv(static_cast<uint32_t>(&v - m_errors.data()));
             const float w = v.Q.W, u = uv[0], t = uv[1];
             v.T = {w, w * u, w * t, w * (u * u + t * t)};
         }
@@ -574,7 +577,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         std::vector<std::pair<uint64_t, uint32_t>> byKey;
         byKey.reserve(triangles);
         for (uint32_t t = 0; t < triangles; ++t)
-            if (m_faces[t].alive) byKey.push_back({m_faces[t].key, t});
+            if (m_faces[t].alive) byKey.push_back({TripleKey(m_faces[t].c), t});
         std::sort(byKey.begin(), byKey.end());
         for (size_t i = 0; i < byKey.size(); ++i)
             firstOfKey[byKey[i].second] =
@@ -595,16 +598,16 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             Normalize(n);
             Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
             for (double& entry : q.q) entry *= scale;
-            m_verts[X].Q.Add(q);
-            m_verts[Y].Q.Add(q);
+            m_errors[X].Q.Add(q);
+            m_errors[Y].Q.Add(q);
         }
     }
     // Split copies share their quadrics.
     for (const std::vector<uint16_t>& members : m_shared) {
         Quadric Q;
         UvQuadric T;
-        for (uint16_t m : members) Q.Add(m_verts[m].Q), T.Add(m_verts[m].T);
-        for (uint16_t m : members) m_verts[m].Q = Q, m_verts[m].T = T;
+        for (uint16_t m : members) Q.Add(m_errors[m].Q), T.Add(m_errors[m].T);
+        for (uint16_t m : members) m_errors[m].Q = Q, m_errors[m].T = T;
     }
 }
 
@@ -612,7 +615,6 @@ void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
-    if (!m_hasUv) CountKey(f, face.c[0], -1);
     for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
@@ -631,19 +633,14 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         uint32_t corner = 0;
         for (uint32_t k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
-        // A corner that stays, linked as before.
-        const uint32_t kept = face.c[(corner % 3 + 1) % 3];
-        if (!m_hasUv) CountKey(f, kept, -1);
-        face.key = TripleKey(face.c);
-        if (!m_hasUv) CountKey(f, kept, +1);
         Reshape(f);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
         UnlinkCorner(a, corner);
         LinkCorner(b, corner);
     }
-    m_verts[b].Q.Add(m_verts[a].Q);
-    m_verts[b].T.Add(m_verts[a].T);
+    m_errors[b].Q.Add(m_errors[a].Q);
+    m_errors[b].T.Add(m_errors[a].T);
     m_verts[a].merged = true;
     // Every edge with b as an end, once each.
     ++m_stamp;
