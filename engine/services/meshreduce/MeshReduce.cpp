@@ -36,11 +36,22 @@ struct Quadric {
         r.W = w;
         return r;
     }
-    float Error(const float p[3]) const {
+    double Sum(const float p[3]) const {
         const double x = p[0], y = p[1], z = p[2];
-        const double f = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
-                         2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
-        return W > 0.0 ? static_cast<float>(std::sqrt(std::fabs(f) / W)) : 0.0f;
+        return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+               2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+    }
+    // The error at a and at b (the root of the mean squared distance),
+    // side by side so that the two run at once.
+    void Errors(const float a[3], const float b[3], float* atA, float* atB) const {
+        if (!(W > 0.0)) {
+            *atA = *atB = 0.0f;
+            return;
+        }
+        const double fa = Sum(a), fb = Sum(b);
+        const double ra = std::fabs(fa) / W, rb = std::fabs(fb) / W;
+        *atA = static_cast<float>(std::sqrt(ra));
+        *atB = static_cast<float>(std::sqrt(rb));
     }
 };
 
@@ -90,9 +101,9 @@ struct Errors {
     UvQuadric T;
 };
 
-// Two faces to a cache line: its texture area is kept beside it, and the
-// length of its normal and the key of its corners are worked out again
-// where they are needed.
+// Two faces to a cache line: the length of its normal and its texture area
+// are kept beside it, and the key of its corners is worked out again where
+// it is needed.
 struct Face {
     uint16_t c[3];
     uint16_t alive = 1;
@@ -101,18 +112,20 @@ struct Face {
 };
 static_assert(sizeof(Face) == 32, "two faces to a cache line");
 
+// Its place in the queue is kept in an array of its own (the reducer's
+// m_heapAt, NONE when not queued): the queue moves many entries per change.
 struct Edge {
     uint32_t key = 0;
     // Its uses, side k of face f numbered 3f + k, in the order they came,
     // linked through the reducer's use lists; the first gives the ends.
     Ring     uses;
-    uint32_t flags = 0;
     float    cost = 0.0f;
-    uint32_t collapse = NONE;             // the end that disappears
-    uint32_t heapAt = NONE;               // its place in the queue, NONE when not queued
     uint32_t stamp = 0;                   // last re-costing walk that saw it
+    uint16_t collapse = 0xFFFF;           // the end that disappears
+    uint8_t  flags = 0;
     bool     alive = false;
 };
+static_assert(sizeof(Edge) == 28, "the edge stays small");
 
 void Cross(const float a[3], const float b[3], float out[3]) {
     out[0] = a[1] * b[2] - a[2] * b[1];
@@ -180,7 +193,7 @@ private:
     void     Queue(uint32_t e);
     void     Unqueue(uint32_t e);
     void     QueueAll();
-    // The queue: a binary heap of edges, cheapest first, equal costs by
+    // The queue: a heap of four children to a node (one cache line) of edges, cheapest first, equal costs by
     // edge number. Each entry carries its order as one word: the cost's bits
     // made to sort as unsigned numbers above the edge number (costs are
     // never NaN, and -0 counts as 0).
@@ -194,7 +207,7 @@ private:
     static uint32_t HeapEdge(uint64_t key) { return static_cast<uint32_t>(key); }
     void     HeapPlace(uint32_t at, uint64_t key) {
         m_heap[at] = key;
-        m_edges[HeapEdge(key)].heapAt = at;
+        m_heapAt[HeapEdge(key)] = at;
     }
     void     SiftUp(uint32_t at);
     void     SiftDown(uint32_t at);
@@ -243,6 +256,7 @@ private:
     std::vector<Errors> m_errors;
     std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
+    std::vector<float> m_length;           // per face, of its normal
     std::vector<float> m_texArea;          // per face, with texture coordinates
     std::vector<bool> m_static;              // degenerate source triangles, kept as they are
     std::vector<Edge> m_edges;
@@ -253,8 +267,12 @@ private:
     // while none has, every face stands for itself.
     uint32_t m_sharedKeys = 0;
     std::vector<uint64_t> m_heap;
+    std::vector<uint32_t> m_heapAt;            // per edge
     std::vector<std::vector<uint16_t>> m_shared;
     uint32_t m_stamp = 0;
+    // Costs at or above it end the reduction whether or not the collapse
+    // would be valid, so that the validity test is skipped.
+    float m_enough = INF;
     // Scratch lists, kept to save allocations.
     mutable std::vector<std::pair<uint64_t, uint32_t>> m_validFaces;
     std::vector<uint32_t> m_mergeFaces, m_around, m_group;
@@ -288,12 +306,13 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
         edge.uses = Ring{};
         edge.flags = 0;
         edge.cost = 0.0f;
-        edge.collapse = NONE;
-        edge.heapAt = NONE;
+        edge.collapse = 0xFFFF;
+        m_heapAt[e] = NONE;
         edge.stamp = 0;
     } else {
         e = static_cast<uint32_t>(m_edges.size());
         m_edges.emplace_back();
+        m_heapAt.push_back(NONE);
     }
     m_edges[e].key = key;
     m_edges[e].alive = true;
@@ -325,7 +344,7 @@ void Reducer::FreeEdge(uint32_t e) {
 void Reducer::SiftUp(uint32_t at) {
     const uint64_t key = m_heap[at];
     while (at > 0) {
-        const uint32_t parent = (at - 1) / 2;
+        const uint32_t parent = (at - 1) / 4;
         if (m_heap[parent] < key) break;
         HeapPlace(at, m_heap[parent]);
         at = parent;
@@ -337,9 +356,12 @@ void Reducer::SiftDown(uint32_t at) {
     const uint64_t key = m_heap[at];
     const uint32_t count = static_cast<uint32_t>(m_heap.size());
     for (;;) {
-        uint32_t child = 2 * at + 1;
-        if (child >= count) break;
-        if (child + 1 < count && m_heap[child + 1] < m_heap[child]) ++child;
+        const uint32_t first = 4 * at + 1;
+        if (first >= count) break;
+        uint32_t child = first;
+        const uint32_t end = std::min(first + 4, count);
+        for (uint32_t other = first + 1; other < end; ++other)
+            if (m_heap[other] < m_heap[child]) child = other;
         if (key < m_heap[child]) break;
         HeapPlace(at, m_heap[child]);
         at = child;
@@ -348,20 +370,20 @@ void Reducer::SiftDown(uint32_t at) {
 }
 
 void Reducer::Resift(uint32_t at) {
-    if (at > 0 && m_heap[at] < m_heap[(at - 1) / 2]) SiftUp(at);
+    if (at > 0 && m_heap[at] < m_heap[(at - 1) / 4]) SiftUp(at);
     else SiftDown(at);
 }
 
 void Reducer::Queue(uint32_t e) {
-    if (m_edges[e].heapAt != NONE) return;
+    if (m_heapAt[e] != NONE) return;
     m_heap.push_back(HeapKey(m_edges[e].cost, e));
     SiftUp(static_cast<uint32_t>(m_heap.size() - 1));
 }
 
 void Reducer::Unqueue(uint32_t e) {
-    const uint32_t at = m_edges[e].heapAt;
+    const uint32_t at = m_heapAt[e];
     if (at == NONE) return;
-    m_edges[e].heapAt = NONE;
+    m_heapAt[e] = NONE;
     const uint64_t last = m_heap.back();
     m_heap.pop_back();
     if (HeapEdge(last) == e) return;
@@ -374,11 +396,11 @@ void Reducer::QueueAll() {
     for (uint32_t e = 0; e < m_edges.size(); ++e)
         if (m_edges[e].alive) ComputeEdgeCost(e);
     for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive && m_edges[e].heapAt == NONE) {
+        if (m_edges[e].alive && m_heapAt[e] == NONE) {
             m_heap.push_back(HeapKey(m_edges[e].cost, e));
-            m_edges[e].heapAt = static_cast<uint32_t>(m_heap.size() - 1);
+            m_heapAt[e] = static_cast<uint32_t>(m_heap.size() - 1);
         }
-    for (uint32_t at = static_cast<uint32_t>(m_heap.size() / 2); at-- > 0;) SiftDown(at);
+    for (uint32_t at = static_cast<uint32_t>(m_heap.size() / 4 + 1); at-- > 0;) SiftDown(at);
 }
 
 void Reducer::SetCost(uint32_t e, float cost) {
@@ -386,9 +408,9 @@ void Reducer::SetCost(uint32_t e, float cost) {
     Edge& edge = m_edges[e];
     if (edge.cost == cost) return;
     edge.cost = cost;
-    if (edge.heapAt != NONE) {
-        m_heap[edge.heapAt] = HeapKey(cost, e);
-        Resift(edge.heapAt);
+    if (m_heapAt[e] != NONE) {
+        m_heap[m_heapAt[e]] = HeapKey(cost, e);
+        Resift(m_heapAt[e]);
     }
 }
 
@@ -406,6 +428,7 @@ void Reducer::Reshape(uint32_t f) {
     Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
     Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
     Cross(e1, e2, face.normal);
+    m_length[f] = Length(face.normal);
     if (m_hasUv) m_texArea[f] = TexArea(face.c);
 }
 
@@ -420,7 +443,7 @@ bool Reducer::FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float
     Sub(Pos(moved[2]), Pos(moved[0]), e2);
     Cross(e1, e2, nNew);
     // Turned over, or made degenerate (by the face's own area).
-    if (Dot(face.normal, nNew) < 0.001f || (Length(nNew) < 0.001f && Length(face.normal) >= 0.001f)) return false;
+    if (Dot(face.normal, nNew) < 0.001f || (Length(nNew) < 0.001f && m_length[f] >= 0.001f)) return false;
     if (m_hasUv) *newUv += TexArea(moved);
     return true;
 }
@@ -433,13 +456,16 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     // cannot change the answer.
     constexpr size_t FEW = 32;
     if (!m_hasUv && m_verts[a].corners.count <= FEW) {
+        // Every face here has a as a corner: its other two tell it apart.
         uint32_t around[FEW];
-        uint64_t keys[FEW];
+        uint32_t keys[FEW];
         size_t count = 0;
         bool repeated = false;
         for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
+            const uint16_t* corners = m_faces[c / 3].c;
+            const uint32_t k = c % 3;
             around[count] = c / 3;
-            keys[count] = TripleKey(m_faces[c / 3].c);
+            keys[count] = Key(corners[k == 2 ? 0 : k + 1], corners[k == 0 ? 2 : k - 1]);
             for (size_t j = 0; j < count; ++j) repeated = repeated || keys[j] == keys[count];
         }
         for (size_t i = 0; i < count; ++i) {
@@ -471,8 +497,10 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     UvQuadric S = m_errors[P].T;
     S.Add(m_errors[R].T);
     const float W = Q.W, Ws = S.w;
-    const float keepR = p.locked ? INF : Q.Error(Pos(R)) * W;
-    const float keepP = r.locked ? INF : Q.Error(Pos(P)) * W;
+    float errorR, errorP;
+    Q.Errors(Pos(R), Pos(P), &errorR, &errorP);
+    const float keepR = p.locked ? INF : errorR * W;
+    const float keepP = r.locked ? INF : errorP * W;
     float texR = 0.0f, texP = 0.0f;
     if (m_hasUv && Ws > 0.0f) {
         auto tex = [&](const float uv[2]) {
@@ -492,8 +520,11 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     } else {
         cost = costP, C = R, T = P;
     }
-    m_edges[e].collapse = C;
-    if (cost == INF) {  // four times as much is as much
+    m_edges[e].collapse = static_cast<uint16_t>(C);
+    // Four times as much is as much: for no cost, an endless one, or one
+    // that ends the reduction either way (costs are never negative, but
+    // the test is cheap).
+    if (cost == INF || cost == 0.0f || (cost >= m_enough && cost >= 0.0f)) {
         SetCost(e, cost);
         return;
     }
@@ -528,8 +559,10 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
 
     const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
     m_faces.resize(triangles);
+    m_length.assign(triangles, 0.0f);
     if (m_hasUv) m_texArea.assign(triangles, 0.0f);
     m_edges.reserve(m_indices.size());
+    m_heapAt.reserve(m_indices.size());
     m_useNext.assign(m_indices.size(), NONE);
     m_usePrev.assign(m_indices.size(), NONE);
     m_heap.reserve(m_indices.size());
@@ -557,7 +590,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
         const float* a = Pos(face.c[0]);
         float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
-        area[t] = Length(face.normal) / 2;
+        area[t] = m_length[t] / 2;
         Normalize(n);
         normal[t] = {n[0], n[1], n[2]};
         const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
@@ -646,14 +679,23 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
     ++m_stamp;
     std::vector<uint32_t>& around = m_around;
     around.clear();
-    for (uint32_t c = m_verts[b].corners.first; c != NONE; c = m_cornerNext[c])
-        for (uint32_t e : m_faces[c / 3].edge) {
+    // The two sides of each face at its corner b, in side order.
+    for (uint32_t c = m_verts[b].corners.first; c != NONE; c = m_cornerNext[c]) {
+        const uint32_t k = c % 3, prev = k == 0 ? 2 : k - 1;
+        const uint32_t* edges = m_faces[c / 3].edge;
+        for (uint32_t e : {edges[std::min(k, prev)], edges[std::max(k, prev)]}) {
             if (e == NONE || m_edges[e].stamp == m_stamp) continue;
-            if (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b) {
-                m_edges[e].stamp = m_stamp;
-                around.push_back(e);
-            }
+            m_edges[e].stamp = m_stamp;
+            around.push_back(e);
         }
+    }
+    // The far ends' error sums are fetched ahead: they are seldom near.
+    for (uint32_t e : around) {
+        const uint32_t x = m_edges[e].key >> 16 == b ? m_edges[e].key & 0xFFFF : m_edges[e].key >> 16;
+        const char* sums = reinterpret_cast<const char*>(&m_errors[x]);
+        __builtin_prefetch(sums);
+        __builtin_prefetch(sums + 64);
+    }
     for (uint32_t e : around) {
         ComputeEdgeCost(e);
         Queue(e);
@@ -727,6 +769,9 @@ bool Reducer::Step(uint32_t e) {
 }
 
 void Reducer::ReduceToThreshold(float threshold) {
+    // A queued cost at or above the threshold is never taken, and weighs
+    // in a weld group's step only as being above it.
+    m_enough = threshold;
     QueueAll();
     while (!m_heap.empty() && m_edges[HeapEdge(m_heap[0])].cost < threshold) {
         const uint32_t e = HeapEdge(m_heap[0]);
