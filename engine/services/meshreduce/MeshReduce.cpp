@@ -271,8 +271,11 @@ private:
     std::vector<std::vector<uint16_t>> m_shared;
     uint32_t m_stamp = 0;
     // Costs at or above it end the reduction whether or not the collapse
-    // would be valid, so that the validity test is skipped.
+    // would be valid, so that the validity test is skipped, and an edge of
+    // such a cost stays out of the queue (it would never leave it) until
+    // costed again. Costs are never negative, but the test is cheap.
     float m_enough = INF;
+    bool Parked(float cost) const { return cost >= m_enough && cost >= 0.0f; }
     // Scratch lists, kept to save allocations.
     mutable std::vector<std::pair<uint64_t, uint32_t>> m_validFaces;
     std::vector<uint32_t> m_mergeFaces, m_around, m_group;
@@ -375,7 +378,7 @@ void Reducer::Resift(uint32_t at) {
 }
 
 void Reducer::Queue(uint32_t e) {
-    if (m_heapAt[e] != NONE) return;
+    if (m_heapAt[e] != NONE || Parked(m_edges[e].cost)) return;
     m_heap.push_back(HeapKey(m_edges[e].cost, e));
     SiftUp(static_cast<uint32_t>(m_heap.size() - 1));
 }
@@ -396,11 +399,11 @@ void Reducer::QueueAll() {
     for (uint32_t e = 0; e < m_edges.size(); ++e)
         if (m_edges[e].alive) ComputeEdgeCost(e);
     for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive && m_heapAt[e] == NONE) {
+        if (m_edges[e].alive && m_heapAt[e] == NONE && !Parked(m_edges[e].cost)) {
             m_heap.push_back(HeapKey(m_edges[e].cost, e));
             m_heapAt[e] = static_cast<uint32_t>(m_heap.size() - 1);
         }
-    for (uint32_t at = static_cast<uint32_t>(m_heap.size() / 4 + 1); at-- > 0;) SiftDown(at);
+    for (uint32_t at = static_cast<uint32_t>((m_heap.size() + 2) / 4); at-- > 0;) SiftDown(at);  // those with children
 }
 
 void Reducer::SetCost(uint32_t e, float cost) {
@@ -408,10 +411,13 @@ void Reducer::SetCost(uint32_t e, float cost) {
     Edge& edge = m_edges[e];
     if (edge.cost == cost) return;
     edge.cost = cost;
-    if (m_heapAt[e] != NONE) {
-        m_heap[m_heapAt[e]] = HeapKey(cost, e);
-        Resift(m_heapAt[e]);
+    if (m_heapAt[e] == NONE) return;
+    if (Parked(cost)) {
+        Unqueue(e);
+        return;
     }
+    m_heap[m_heapAt[e]] = HeapKey(cost, e);
+    Resift(m_heapAt[e]);
 }
 
 float Reducer::TexArea(const uint16_t c[3]) const {
@@ -522,9 +528,8 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     }
     m_edges[e].collapse = static_cast<uint16_t>(C);
     // Four times as much is as much: for no cost, an endless one, or one
-    // that ends the reduction either way (costs are never negative, but
-    // the test is cheap).
-    if (cost == INF || cost == 0.0f || (cost >= m_enough && cost >= 0.0f)) {
+    // that ends the reduction either way.
+    if (cost == INF || cost == 0.0f || Parked(cost)) {
         SetCost(e, cost);
         return;
     }
