@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -48,10 +51,32 @@ struct Quadric {
             *atA = *atB = 0.0f;
             return;
         }
+#if defined(__SSE2__)
+        // The same operations in the same order as Sum, a in the low lane
+        // and b in the high one: the same bits.
+        const __m128d x = _mm_set_pd(b[0], a[0]), y = _mm_set_pd(b[1], a[1]), z = _mm_set_pd(b[2], a[2]);
+        auto k = [this](int i) { return _mm_set1_pd(q[i]); };
+        auto k2 = [this](int i) { return _mm_set1_pd(2 * q[i]); };
+        __m128d f = _mm_mul_pd(_mm_mul_pd(k(0), x), x);
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k2(1), x), y));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k2(2), x), z));
+        f = _mm_add_pd(f, _mm_mul_pd(k2(3), x));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k(4), y), y));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k2(5), y), z));
+        f = _mm_add_pd(f, _mm_mul_pd(k2(6), y));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k(7), z), z));
+        f = _mm_add_pd(f, _mm_mul_pd(k2(8), z));
+        f = _mm_add_pd(f, k(9));
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), f);
+        const __m128 root = _mm_cvtpd_ps(_mm_sqrt_pd(_mm_div_pd(magnitude, _mm_set1_pd(W))));
+        *atA = _mm_cvtss_f32(root);
+        *atB = _mm_cvtss_f32(_mm_shuffle_ps(root, root, 1));
+#else
         const double fa = Sum(a), fb = Sum(b);
         const double ra = std::fabs(fa) / W, rb = std::fabs(fb) / W;
         *atA = static_cast<float>(std::sqrt(ra));
         *atB = static_cast<float>(std::sqrt(rb));
+#endif
     }
 };
 
