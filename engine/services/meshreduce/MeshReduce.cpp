@@ -240,7 +240,18 @@ private:
     uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses.first, 0); }
     uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses.first, 1); }
     uint32_t Corner(uint32_t use, int end) const { return m_faces[use / 3].c[(use % 3 + end) % 3]; }
-    void     ComputeEdgeCost(uint32_t e);
+    // An edge's cost comes in two steps: the cheaper end to remove and its
+    // cost from the error sums, then the validity test and the queue. The
+    // first reads nothing the second writes, so that a run of edges can
+    // take the first step each before the second (the long chains of
+    // arithmetic then overlap).
+    struct Costed {
+        float    cost;
+        uint32_t collapse, target;
+    };
+    Costed   EdgeCost(uint32_t e) const;
+    void     SetEdgeCost(uint32_t e, const Costed& costed);
+    void     ComputeEdgeCosts(const uint32_t* edges, size_t count);
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
     bool     FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
     void     Reshape(uint32_t f);  // after its corners change
@@ -421,8 +432,11 @@ void Reducer::Unqueue(uint32_t e) {
 
 // Costs every edge in creation order and queues them all at once.
 void Reducer::QueueAll() {
+    std::vector<uint32_t>& edges = m_around;
+    edges.clear();
     for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive) ComputeEdgeCost(e);
+        if (m_edges[e].alive) edges.push_back(e);
+    ComputeEdgeCosts(edges.data(), edges.size());
     for (uint32_t e = 0; e < m_edges.size(); ++e)
         if (m_edges[e].alive && m_heapAt[e] == NONE && !Parked(m_edges[e].cost)) {
             m_heap.push_back(HeapKey(m_edges[e].cost, e));
@@ -519,7 +533,7 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     return !(oldUv * 0.6f > newUv);
 }
 
-void Reducer::ComputeEdgeCost(uint32_t e) {
+Reducer::Costed Reducer::EdgeCost(uint32_t e) const {
     const uint32_t P = EndP(e), R = EndR(e);
     const Vertex& p = m_verts[P];
     const Vertex& r = m_verts[R];
@@ -544,13 +558,13 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     }
     const float costR = (texR + keepR) / (Ws + W);
     const float costP = (texP + keepP) / (Ws + W);
-    float cost;
-    uint32_t C, T;
-    if (costP > costR) {
-        cost = costR, C = P, T = R;
-    } else {
-        cost = costP, C = R, T = P;
-    }
+    if (costP > costR) return {costR, P, R};
+    return {costP, R, P};
+}
+
+void Reducer::SetEdgeCost(uint32_t e, const Costed& costed) {
+    const float cost = costed.cost;
+    const uint32_t C = costed.collapse, T = costed.target;
     m_edges[e].collapse = static_cast<uint16_t>(C);
     // Four times as much is as much: for no cost, an endless one, or one
     // that ends the reduction either way.
@@ -562,6 +576,16 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     if (const std::vector<uint16_t>* members = Members(C))
         for (uint16_t m : *members) valid = valid && IsCollapseValid(m, T);
     SetCost(e, valid ? cost : 4 * cost);
+}
+
+void Reducer::ComputeEdgeCosts(const uint32_t* edges, size_t count) {
+    constexpr size_t RUN = 16;
+    Costed costed[RUN];
+    for (size_t at = 0; at < count; at += RUN) {
+        const size_t n = std::min(RUN, count - at);
+        for (size_t i = 0; i < n; ++i) costed[i] = EdgeCost(edges[at + i]);
+        for (size_t i = 0; i < n; ++i) SetEdgeCost(edges[at + i], costed[i]);
+    }
 }
 
 void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdjacency& adj, float boundaryWeight,
@@ -726,10 +750,8 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         __builtin_prefetch(sums);
         __builtin_prefetch(sums + 64);
     }
-    for (uint32_t e : around) {
-        ComputeEdgeCost(e);
-        Queue(e);
-    }
+    ComputeEdgeCosts(around.data(), around.size());
+    for (uint32_t e : around) Queue(e);
 }
 
 void Reducer::CollapseEdge(uint32_t e) {
