@@ -126,9 +126,9 @@ struct Errors {
     UvQuadric T;
 };
 
-// Two faces to a cache line: the length of its normal and its texture area
-// are kept beside it, and the key of its corners is worked out again where
-// it is needed.
+// Two faces to a cache line: its texture area is kept beside it, and the
+// length of its normal and the key of its corners are worked out again
+// where they are needed.
 struct Face {
     uint16_t c[3];
     uint16_t alive = 1;
@@ -292,7 +292,6 @@ private:
     std::vector<Errors> m_errors;
     std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
-    std::vector<float> m_length;           // per face, of its normal
     std::vector<float> m_texArea;          // per face, with texture coordinates
     std::vector<bool> m_static;              // degenerate source triangles, kept as they are
     std::vector<Edge> m_edges;
@@ -473,7 +472,6 @@ void Reducer::Reshape(uint32_t f) {
     Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
     Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
     Cross(e1, e2, face.normal);
-    m_length[f] = Length(face.normal);
     if (m_hasUv) m_texArea[f] = TexArea(face.c);
 }
 
@@ -488,7 +486,7 @@ bool Reducer::FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float
     Sub(Pos(moved[2]), Pos(moved[0]), e2);
     Cross(e1, e2, nNew);
     // Turned over, or made degenerate (by the face's own area).
-    if (Dot(face.normal, nNew) < 0.001f || (Length(nNew) < 0.001f && m_length[f] >= 0.001f)) return false;
+    if (Dot(face.normal, nNew) < 0.001f || (Length(nNew) < 0.001f && Length(face.normal) >= 0.001f)) return false;
     if (m_hasUv) *newUv += TexArea(moved);
     return true;
 }
@@ -613,7 +611,6 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
 
     const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
     m_faces.resize(triangles);
-    m_length.assign(triangles, 0.0f);
     if (m_hasUv) m_texArea.assign(triangles, 0.0f);
     m_edges.reserve(m_indices.size());
     m_heapAt.reserve(m_indices.size());
@@ -642,9 +639,16 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         CountKey(t);
         Reshape(t);
         for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
+    }
+    // The faces' planes, in a pass of their own (nothing above reads the
+    // sums): without the walks in between, the roots and divisions of
+    // neighbouring faces overlap.
+    for (uint32_t t = 0; t < triangles; ++t) {
+        if (m_static[t]) continue;
+        const Face& face = m_faces[t];
         const float* a = Pos(face.c[0]);
         float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
-        area[t] = m_length[t] / 2;
+        area[t] = Length(face.normal) / 2;
         Normalize(n);
         normal[t] = {n[0], n[1], n[2]};
         const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
