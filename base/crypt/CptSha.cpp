@@ -195,10 +195,12 @@ alignas(16) const uint32_t SHA256_K[64] = {
 };
 
 #define S256_CH(x, y, z)  ((z) ^ ((x) & ((y) ^ (z))))
-#define S256_E0(x) (Rotr(x, 2) ^ Rotr(x, 13) ^ Rotr(x, 22))
-#define S256_E1(x) (Rotr(x, 6) ^ Rotr(x, 11) ^ Rotr(x, 25))
-#define S256_S0(x) (Rotr(x, 7) ^ Rotr(x, 18) ^ ((x) >> 3))
-#define S256_S1(x) (Rotr(x, 17) ^ Rotr(x, 19) ^ ((x) >> 10))
+// The rotations nest: rotr(rotr(rotr(x, 9) ^ x, 11) ^ x, 2) is
+// rotr(x, 2) ^ rotr(x, 13) ^ rotr(x, 22), with no copies of x to keep.
+#define S256_E0(x) Rotr(Rotr(Rotr(x, 9) ^ (x), 11) ^ (x), 2)
+#define S256_E1(x) Rotr(Rotr(Rotr(x, 14) ^ (x), 5) ^ (x), 6)
+#define S256_S0(x) (Rotr(Rotr(x, 11) ^ (x), 7) ^ ((x) >> 3))
+#define S256_S1(x) (Rotr(Rotr(x, 2) ^ (x), 17) ^ ((x) >> 10))
 // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and a ^ b is the next round's b ^ c.
 #define S256_STEP(a, b, c, d, e, f, g, h, t, wt) do { \
         uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + SHA256_K[t] + (wt); \

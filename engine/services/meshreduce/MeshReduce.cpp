@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -37,11 +39,44 @@ struct Quadric {
         r.W = w;
         return r;
     }
-    float Error(const float p[3]) const {
+    double Sum(const float p[3]) const {
         const double x = p[0], y = p[1], z = p[2];
-        const double f = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
-                         2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
-        return W > 0.0 ? static_cast<float>(std::sqrt(std::fabs(f) / W)) : 0.0f;
+        return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+               2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+    }
+    // The error at a and at b (the root of the mean squared distance),
+    // side by side so that the two run at once.
+    void Errors(const float a[3], const float b[3], float* atA, float* atB) const {
+        if (!(W > 0.0)) {
+            *atA = *atB = 0.0f;
+            return;
+        }
+#if defined(__SSE2__)
+        // The same operations in the same order as Sum, a in the low lane
+        // and b in the high one: the same bits.
+        const __m128d x = _mm_set_pd(b[0], a[0]), y = _mm_set_pd(b[1], a[1]), z = _mm_set_pd(b[2], a[2]);
+        auto k = [this](int i) { return _mm_set1_pd(q[i]); };
+        auto k2 = [this](int i) { return _mm_set1_pd(2 * q[i]); };
+        __m128d f = _mm_mul_pd(_mm_mul_pd(k(0), x), x);
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k2(1), x), y));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k2(2), x), z));
+        f = _mm_add_pd(f, _mm_mul_pd(k2(3), x));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k(4), y), y));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k2(5), y), z));
+        f = _mm_add_pd(f, _mm_mul_pd(k2(6), y));
+        f = _mm_add_pd(f, _mm_mul_pd(_mm_mul_pd(k(7), z), z));
+        f = _mm_add_pd(f, _mm_mul_pd(k2(8), z));
+        f = _mm_add_pd(f, k(9));
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), f);
+        const __m128 root = _mm_cvtpd_ps(_mm_sqrt_pd(_mm_div_pd(magnitude, _mm_set1_pd(W))));
+        *atA = _mm_cvtss_f32(root);
+        *atB = _mm_cvtss_f32(_mm_shuffle_ps(root, root, 1));
+#else
+        const double fa = Sum(a), fb = Sum(b);
+        const double ra = std::fabs(fa) / W, rb = std::fabs(fb) / W;
+        *atA = static_cast<float>(std::sqrt(ra));
+        *atB = static_cast<float>(std::sqrt(rb));
+#endif
     }
 };
 
@@ -75,41 +110,47 @@ struct Ring {
     }
 };
 
-// Positions and texture coordinates live in arrays of their own: the
-// validity test reads little else.
+// Positions, texture coordinates and the error sums live in arrays of
+// their own: the walks over the faces around a vertex read little else.
 struct Vertex {
-    Quadric   Q;
-    UvQuadric T;
-    bool      locked = false;
-    bool      merged = false;
-    int32_t   shared = -1;               // its weld group's list
     // Its live faces, in the order they came to it: corner k of face f,
     // numbered 3f + k, linked through the reducer's corner lists.
     Ring      corners;
+    int32_t   shared = -1;               // its weld group's list
+    bool      locked = false;
+    bool      merged = false;
 };
 
+struct Errors {
+    Quadric   Q;
+    UvQuadric T;
+};
+
+// Two faces to a cache line: its texture area is kept beside it, and the
+// length of its normal and the key of its corners are worked out again
+// where they are needed.
 struct Face {
     uint16_t c[3];
+    uint16_t alive = 1;
     uint32_t edge[3] = {NONE, NONE, NONE};  // side k: corner k to corner k + 1
-    uint64_t key = 0;                       // its three corners, sorted
     float    normal[3] = {};                // (c1 - c0) x (c2 - c0)
-    float    length = 0.0f;                 // of the normal
-    float    texArea = 0.0f;
-    bool     alive = true;
 };
+static_assert(sizeof(Face) == 32, "two faces to a cache line");
 
+// Its place in the queue is kept in an array of its own (the reducer's
+// m_heapAt, NONE when not queued): the queue moves many entries per change.
 struct Edge {
     uint32_t key = 0;
     // Its uses, side k of face f numbered 3f + k, in the order they came,
     // linked through the reducer's use lists; the first gives the ends.
     Ring     uses;
-    uint32_t flags = 0;
     float    cost = 0.0f;
-    uint32_t collapse = NONE;             // the end that disappears
-    uint32_t heapAt = NONE;               // its place in the queue, NONE when not queued
     uint32_t stamp = 0;                   // last re-costing walk that saw it
+    uint16_t collapse = 0xFFFF;           // the end that disappears
+    uint8_t  flags = 0;
     bool     alive = false;
 };
+static_assert(sizeof(Edge) == 28, "the edge stays small");
 
 void Cross(const float a[3], const float b[3], float out[3]) {
     out[0] = a[1] * b[2] - a[2] * b[1];
@@ -135,70 +176,13 @@ uint32_t Key(uint32_t a, uint32_t b) {
     return a < b ? a << 16 | b : b << 16 | a;
 }
 
+// The three corners sorted: the same for every face over them.
 uint64_t TripleKey(const uint16_t c[3]) {
     uint16_t lo = std::min(c[0], c[1]), hi = std::max(c[0], c[1]), mid = c[2];
     if (mid < lo) std::swap(mid, lo);
     if (mid > hi) std::swap(mid, hi);
     return uint64_t(lo) << 32 | uint64_t(mid) << 16 | hi;
 }
-
-// A table of u32 values by key: open addressing with linear probing, sized
-// once for the most keys it will hold, so that it never grows. The key of
-// all ones stays free.
-template <class K>
-class KeyTable {
-public:
-    void Reset(size_t most) {
-        size_t cap = 16;
-        m_shift = 60;
-        while (cap < 2 * most) cap <<= 1, --m_shift;
-        m_keys.assign(cap, EMPTY);
-        m_values.assign(cap, 0);
-        m_mask = cap - 1;
-    }
-    uint32_t Find(K key) const {
-        for (size_t at = Slot(key);; at = (at + 1) & m_mask) {
-            if (m_keys[at] == key) return m_values[at];
-            if (m_keys[at] == EMPTY) return NONE;
-        }
-    }
-    // The value of key, inserted as 0 when it is missing.
-    uint32_t& At(K key) {
-        size_t at = Slot(key);
-        for (; m_keys[at] != key; at = (at + 1) & m_mask)
-            if (m_keys[at] == EMPTY) {
-                m_keys[at] = key;
-                m_values[at] = 0;
-                break;
-            }
-        return m_values[at];
-    }
-    void Erase(K key) {
-        size_t at = Slot(key);
-        while (m_keys[at] != key) {
-            if (m_keys[at] == EMPTY) return;
-            at = (at + 1) & m_mask;
-        }
-        // Shift the rest of the run back so that no probe stops early.
-        for (size_t next = (at + 1) & m_mask; m_keys[next] != EMPTY; next = (next + 1) & m_mask) {
-            const size_t home = Slot(m_keys[next]);
-            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
-                m_keys[at] = m_keys[next];
-                m_values[at] = m_values[next];
-                at = next;
-            }
-        }
-        m_keys[at] = EMPTY;
-    }
-
-private:
-    static constexpr K EMPTY = static_cast<K>(~K(0));
-    size_t Slot(K key) const { return static_cast<size_t>((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> m_shift); }
-    std::vector<K> m_keys;
-    std::vector<uint32_t> m_values;
-    size_t m_mask = 0;
-    int m_shift = 60;
-};
 
 class Reducer {
 public:
@@ -208,6 +192,7 @@ public:
         const uint32_t size = GrFvfGetVertexSize(fvf);
         const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
         m_verts.resize(vertexCount);
+        m_errors.resize(vertexCount);
         m_pos.assign(3 * size_t(vertexCount), 0.0f);
         m_uv.assign(2 * size_t(vertexCount), 0.0f);
         const uint8_t* base = static_cast<const uint8_t*>(vertices);
@@ -224,6 +209,7 @@ public:
     void Output(std::vector<uint16_t>* out) const;
 
 private:
+    uint32_t FindEdge(uint32_t a, uint32_t b) const;
     uint32_t FindOrCreateEdge(uint32_t a, uint32_t b);
     void     Attach(uint32_t f, uint8_t side);
     void     Detach(uint32_t f, uint8_t side);
@@ -232,15 +218,21 @@ private:
     void     Queue(uint32_t e);
     void     Unqueue(uint32_t e);
     void     QueueAll();
-    // The queue: a binary heap of edges, cheapest first, equal costs by
-    // edge number.
-    bool     Before(uint32_t a, uint32_t b) const {
-        const float ca = m_edges[a].cost, cb = m_edges[b].cost;
-        return ca < cb || (!(cb < ca) && a < b);
+    // The queue: a heap of four children to a node (one cache line) of edges, cheapest first, equal costs by
+    // edge number. Each entry carries its order as one word: the cost's bits
+    // made to sort as unsigned numbers above the edge number (costs are
+    // never NaN, and -0 counts as 0).
+    static uint64_t HeapKey(float cost, uint32_t e) {
+        uint32_t bits;
+        cost += 0.0f;
+        memcpy(&bits, &cost, 4);
+        bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+        return uint64_t(bits) << 32 | e;
     }
-    void     HeapPlace(uint32_t at, uint32_t e) {
-        m_heap[at] = e;
-        m_edges[e].heapAt = at;
+    static uint32_t HeapEdge(uint64_t key) { return static_cast<uint32_t>(key); }
+    void     HeapPlace(uint32_t at, uint64_t key) {
+        m_heap[at] = key;
+        m_heapAt[HeapEdge(key)] = at;
     }
     void     SiftUp(uint32_t at);
     void     SiftDown(uint32_t at);
@@ -248,15 +240,28 @@ private:
     uint32_t EndP(uint32_t e) const { return Corner(m_edges[e].uses.first, 0); }
     uint32_t EndR(uint32_t e) const { return Corner(m_edges[e].uses.first, 1); }
     uint32_t Corner(uint32_t use, int end) const { return m_faces[use / 3].c[(use % 3 + end) % 3]; }
-    void     ComputeEdgeCost(uint32_t e);
+    // An edge's cost comes in two steps: the cheaper end to remove and its
+    // cost from the error sums, then the validity test and the queue. The
+    // first reads nothing the second writes, so that a run of edges can
+    // take the first step each before the second (the long chains of
+    // arithmetic then overlap).
+    struct Costed {
+        float    cost;
+        uint32_t collapse, target;
+    };
+    Costed   EdgeCost(uint32_t e) const;
+    void     SetEdgeCost(uint32_t e, const Costed& costed);
+    void     ComputeEdgeCosts(const uint32_t* edges, size_t count);
     bool     IsCollapseValid(uint32_t a, uint32_t b) const;
-    bool     FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
+    bool     FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float* newUv) const;
     void     Reshape(uint32_t f);  // after its corners change
-    void     CountKey(uint64_t key, int change) {
-        uint32_t& n = m_keyFaces.At(key);
-        if (change > 0 && ++n == 2) ++m_sharedKeys;
-        if (change < 0 && n-- == 2) --m_sharedKeys;
-        if (!n) m_keyFaces.Erase(key);
+    // While building: face f, not yet linked, joins the counted keys.
+    void     CountKey(uint32_t f) {
+        const uint64_t key = TripleKey(m_faces[f].c);
+        uint32_t others = 0;
+        for (uint32_t c = m_verts[m_faces[f].c[0]].corners.first; c != NONE && others < 2; c = m_cornerNext[c])
+            others += m_faces[c / 3].alive && TripleKey(m_faces[c / 3].c) == key;
+        if (others == 1) ++m_sharedKeys;
     }
     void     LinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Link(corner, m_cornerNext, m_cornerPrev); }
     void     UnlinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Unlink(corner, m_cornerNext, m_cornerPrev); }
@@ -284,30 +289,52 @@ private:
     bool m_hasUv = false;
     std::vector<uint16_t> m_indices;
     std::vector<Vertex> m_verts;
+    std::vector<Errors> m_errors;
     std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
+    std::vector<float> m_texArea;          // per face, with texture coordinates
     std::vector<bool> m_static;              // degenerate source triangles, kept as they are
     std::vector<Edge> m_edges;
     std::vector<uint32_t> m_freeEdges;
     std::vector<uint32_t> m_useNext, m_usePrev;  // per face side
     std::vector<uint32_t> m_cornerNext, m_cornerPrev;  // per face corner
-    KeyTable<uint32_t> m_edgeTable;     // edge numbers by their keys (no edge joins a vertex to itself)
-    // Live faces by their corners, and how many keys have more than one:
+    // How many sets of three corners more than one face has when built:
     // while none has, every face stands for itself.
-    KeyTable<uint64_t> m_keyFaces;
     uint32_t m_sharedKeys = 0;
-    std::vector<uint32_t> m_heap;
+    std::vector<uint64_t> m_heap;
+    std::vector<uint32_t> m_heapAt;            // per edge
     std::vector<std::vector<uint16_t>> m_shared;
     uint32_t m_stamp = 0;
+    // Costs at or above it end the reduction whether or not the collapse
+    // would be valid, so that the validity test is skipped, and an edge of
+    // such a cost stays out of the queue (it would never leave it) until
+    // costed again. Costs are never negative, but the test is cheap.
+    float m_enough = INF;
+    bool Parked(float cost) const { return cost >= m_enough && cost >= 0.0f; }
     // Scratch lists, kept to save allocations.
     mutable std::vector<std::pair<uint64_t, uint32_t>> m_validFaces;
     std::vector<uint32_t> m_mergeFaces, m_around, m_group;
     std::vector<uint16_t> m_ps, m_rs;
 };
 
+// An edge is found through the faces around the end with fewer of them:
+// every use of an edge is a side of a face linked to both its ends, except
+// for the face whose corners MergeVertex is moving, and that face holds none
+// of the edges it asks for.
+uint32_t Reducer::FindEdge(uint32_t a, uint32_t b) const {
+    if (m_verts[b].corners.count < m_verts[a].corners.count) std::swap(a, b);
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) {
+        const Face& face = m_faces[c / 3];
+        const uint32_t k = c % 3, next = k == 2 ? 0 : k + 1, prev = k == 0 ? 2 : k - 1;
+        if (face.c[next] == b && face.edge[k] != NONE) return face.edge[k];
+        if (face.c[prev] == b && face.edge[prev] != NONE) return face.edge[prev];
+    }
+    return NONE;
+}
+
 uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
     const uint32_t key = Key(a, b);
-    const uint32_t found = m_edgeTable.Find(key);
+    const uint32_t found = FindEdge(a, b);
     if (found != NONE) return found;
     uint32_t e;
     if (!m_freeEdges.empty()) {
@@ -317,16 +344,16 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
         edge.uses = Ring{};
         edge.flags = 0;
         edge.cost = 0.0f;
-        edge.collapse = NONE;
-        edge.heapAt = NONE;
+        edge.collapse = 0xFFFF;
+        m_heapAt[e] = NONE;
         edge.stamp = 0;
     } else {
         e = static_cast<uint32_t>(m_edges.size());
         m_edges.emplace_back();
+        m_heapAt.push_back(NONE);
     }
     m_edges[e].key = key;
     m_edges[e].alive = true;
-    m_edgeTable.At(key) = e;
     return e;
 }
 
@@ -348,68 +375,73 @@ void Reducer::Detach(uint32_t f, uint8_t side) {
 
 void Reducer::FreeEdge(uint32_t e) {
     Unqueue(e);
-    m_edgeTable.Erase(m_edges[e].key);
     m_edges[e].alive = false;
     m_freeEdges.push_back(e);
 }
 
 void Reducer::SiftUp(uint32_t at) {
-    const uint32_t e = m_heap[at];
+    const uint64_t key = m_heap[at];
     while (at > 0) {
-        const uint32_t parent = (at - 1) / 2;
-        if (!Before(e, m_heap[parent])) break;
+        const uint32_t parent = (at - 1) / 4;
+        if (m_heap[parent] < key) break;
         HeapPlace(at, m_heap[parent]);
         at = parent;
     }
-    HeapPlace(at, e);
+    HeapPlace(at, key);
 }
 
 void Reducer::SiftDown(uint32_t at) {
-    const uint32_t e = m_heap[at];
+    const uint64_t key = m_heap[at];
     const uint32_t count = static_cast<uint32_t>(m_heap.size());
     for (;;) {
-        uint32_t child = 2 * at + 1;
-        if (child >= count) break;
-        if (child + 1 < count && Before(m_heap[child + 1], m_heap[child])) ++child;
-        if (!Before(m_heap[child], e)) break;
+        const uint32_t first = 4 * at + 1;
+        if (first >= count) break;
+        uint32_t child = first;
+        const uint32_t end = std::min(first + 4, count);
+        for (uint32_t other = first + 1; other < end; ++other)
+            if (m_heap[other] < m_heap[child]) child = other;
+        if (key < m_heap[child]) break;
         HeapPlace(at, m_heap[child]);
         at = child;
     }
-    HeapPlace(at, e);
+    HeapPlace(at, key);
 }
 
 void Reducer::Resift(uint32_t at) {
-    if (at > 0 && Before(m_heap[at], m_heap[(at - 1) / 2])) SiftUp(at);
+    if (at > 0 && m_heap[at] < m_heap[(at - 1) / 4]) SiftUp(at);
     else SiftDown(at);
 }
 
 void Reducer::Queue(uint32_t e) {
-    if (m_edges[e].heapAt != NONE) return;
-    m_heap.push_back(e);
+    if (m_heapAt[e] != NONE || Parked(m_edges[e].cost)) return;
+    m_heap.push_back(HeapKey(m_edges[e].cost, e));
     SiftUp(static_cast<uint32_t>(m_heap.size() - 1));
 }
 
 void Reducer::Unqueue(uint32_t e) {
-    const uint32_t at = m_edges[e].heapAt;
+    const uint32_t at = m_heapAt[e];
     if (at == NONE) return;
-    m_edges[e].heapAt = NONE;
-    const uint32_t last = m_heap.back();
+    m_heapAt[e] = NONE;
+    const uint64_t last = m_heap.back();
     m_heap.pop_back();
-    if (last == e) return;
+    if (HeapEdge(last) == e) return;
     HeapPlace(at, last);
     Resift(at);
 }
 
 // Costs every edge in creation order and queues them all at once.
 void Reducer::QueueAll() {
+    std::vector<uint32_t>& edges = m_around;
+    edges.clear();
     for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive) ComputeEdgeCost(e);
+        if (m_edges[e].alive) edges.push_back(e);
+    ComputeEdgeCosts(edges.data(), edges.size());
     for (uint32_t e = 0; e < m_edges.size(); ++e)
-        if (m_edges[e].alive && m_edges[e].heapAt == NONE) {
-            m_heap.push_back(e);
-            m_edges[e].heapAt = static_cast<uint32_t>(m_heap.size() - 1);
+        if (m_edges[e].alive && m_heapAt[e] == NONE && !Parked(m_edges[e].cost)) {
+            m_heap.push_back(HeapKey(m_edges[e].cost, e));
+            m_heapAt[e] = static_cast<uint32_t>(m_heap.size() - 1);
         }
-    for (uint32_t at = static_cast<uint32_t>(m_heap.size() / 2); at-- > 0;) SiftDown(at);
+    for (uint32_t at = static_cast<uint32_t>((m_heap.size() + 2) / 4); at-- > 0;) SiftDown(at);  // those with children
 }
 
 void Reducer::SetCost(uint32_t e, float cost) {
@@ -417,7 +449,13 @@ void Reducer::SetCost(uint32_t e, float cost) {
     Edge& edge = m_edges[e];
     if (edge.cost == cost) return;
     edge.cost = cost;
-    if (edge.heapAt != NONE) Resift(edge.heapAt);
+    if (m_heapAt[e] == NONE) return;
+    if (Parked(cost)) {
+        Unqueue(e);
+        return;
+    }
+    m_heap[m_heapAt[e]] = HeapKey(cost, e);
+    Resift(m_heapAt[e]);
 }
 
 float Reducer::TexArea(const uint16_t c[3]) const {
@@ -434,12 +472,12 @@ void Reducer::Reshape(uint32_t f) {
     Sub(Pos(face.c[1]), Pos(face.c[0]), e1);
     Sub(Pos(face.c[2]), Pos(face.c[0]), e2);
     Cross(e1, e2, face.normal);
-    face.length = Length(face.normal);
-    face.texArea = TexArea(face.c);
+    if (m_hasUv) m_texArea[f] = TexArea(face.c);
 }
 
-bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv, float* newUv) const {
-    *oldUv += face.texArea;
+bool Reducer::FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float* newUv) const {
+    const Face& face = m_faces[f];
+    if (m_hasUv) *oldUv += m_texArea[f];
     uint16_t moved[3];
     for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
     if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) return true;
@@ -448,8 +486,8 @@ bool Reducer::FaceAllows(const Face& face, uint32_t a, uint32_t b, float* oldUv,
     Sub(Pos(moved[2]), Pos(moved[0]), e2);
     Cross(e1, e2, nNew);
     // Turned over, or made degenerate (by the face's own area).
-    if (Dot(face.normal, nNew) < 0.001f || (face.length >= 0.001f && Length(nNew) < 0.001f)) return false;
-    *newUv += TexArea(moved);
+    if (Dot(face.normal, nNew) < 0.001f || (Length(nNew) < 0.001f && Length(face.normal) >= 0.001f)) return false;
+    if (m_hasUv) *newUv += TexArea(moved);
     return true;
 }
 
@@ -459,51 +497,53 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     float oldUv = 0.0f, newUv = 0.0f;
     // Without texture areas nothing is summed, so the order of the walk
     // cannot change the answer.
-    if (!m_hasUv && !m_sharedKeys) {
-        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c])
-            if (!FaceAllows(m_faces[c / 3], a, b, &oldUv, &newUv)) return false;
-        return true;
-    }
     constexpr size_t FEW = 32;
     if (!m_hasUv && m_verts[a].corners.count <= FEW) {
+        // Every face here has a as a corner: its other two tell it apart.
         uint32_t around[FEW];
-        uint64_t keys[FEW];
+        uint32_t keys[FEW];
         size_t count = 0;
+        bool repeated = false;
         for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
+            const uint16_t* corners = m_faces[c / 3].c;
+            const uint32_t k = c % 3;
             around[count] = c / 3;
-            keys[count] = m_faces[c / 3].key;
+            keys[count] = Key(corners[k == 2 ? 0 : k + 1], corners[k == 0 ? 2 : k - 1]);
+            for (size_t j = 0; j < count; ++j) repeated = repeated || keys[j] == keys[count];
         }
         for (size_t i = 0; i < count; ++i) {
             bool first = true;
-            for (size_t j = 0; j < count && first; ++j)
+            for (size_t j = 0; j < count && first && repeated; ++j)
                 first = !(keys[j] == keys[i] && around[j] < around[i]);
-            if (first && !FaceAllows(m_faces[around[i]], a, b, &oldUv, &newUv)) return false;
+            if (first && !FaceAllows(around[i], a, b, &oldUv, &newUv)) return false;
         }
         return true;
     }
     // The sums run over the faces in the order of their corners.
     std::vector<std::pair<uint64_t, uint32_t>>& keys = m_validFaces;
     keys.clear();
-    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) keys.push_back({m_faces[c / 3].key, c / 3});
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) keys.push_back({TripleKey(m_faces[c / 3].c), c / 3});
     std::sort(keys.begin(), keys.end());
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0 && keys[i].first == keys[i - 1].first) continue;
-        if (!FaceAllows(m_faces[keys[i].second], a, b, &oldUv, &newUv)) return false;
+        if (!FaceAllows(keys[i].second, a, b, &oldUv, &newUv)) return false;
     }
     return !(oldUv * 0.6f > newUv);
 }
 
-void Reducer::ComputeEdgeCost(uint32_t e) {
+Reducer::Costed Reducer::EdgeCost(uint32_t e) const {
     const uint32_t P = EndP(e), R = EndR(e);
     const Vertex& p = m_verts[P];
     const Vertex& r = m_verts[R];
-    Quadric Q = p.Q;
-    Q.Add(r.Q);
-    UvQuadric S = p.T;
-    S.Add(r.T);
+    Quadric Q = m_errors[P].Q;
+    Q.Add(m_errors[R].Q);
+    UvQuadric S = m_errors[P].T;
+    S.Add(m_errors[R].T);
     const float W = Q.W, Ws = S.w;
-    const float keepR = p.locked ? INF : Q.Error(Pos(R)) * W;
-    const float keepP = r.locked ? INF : Q.Error(Pos(P)) * W;
+    float errorR, errorP;
+    Q.Errors(Pos(R), Pos(P), &errorR, &errorP);
+    const float keepR = p.locked ? INF : errorR * W;
+    const float keepP = r.locked ? INF : errorP * W;
     float texR = 0.0f, texP = 0.0f;
     if (m_hasUv && Ws > 0.0f) {
         auto tex = [&](const float uv[2]) {
@@ -516,15 +556,17 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     }
     const float costR = (texR + keepR) / (Ws + W);
     const float costP = (texP + keepP) / (Ws + W);
-    float cost;
-    uint32_t C, T;
-    if (costP > costR) {
-        cost = costR, C = P, T = R;
-    } else {
-        cost = costP, C = R, T = P;
-    }
-    m_edges[e].collapse = C;
-    if (cost == INF) {  // four times as much is as much
+    if (costP > costR) return {costR, P, R};
+    return {costP, R, P};
+}
+
+void Reducer::SetEdgeCost(uint32_t e, const Costed& costed) {
+    const float cost = costed.cost;
+    const uint32_t C = costed.collapse, T = costed.target;
+    m_edges[e].collapse = static_cast<uint16_t>(C);
+    // Four times as much is as much: for no cost, an endless one, or one
+    // that ends the reduction either way.
+    if (cost == INF || cost == 0.0f || Parked(cost)) {
         SetCost(e, cost);
         return;
     }
@@ -532,6 +574,16 @@ void Reducer::ComputeEdgeCost(uint32_t e) {
     if (const std::vector<uint16_t>* members = Members(C))
         for (uint16_t m : *members) valid = valid && IsCollapseValid(m, T);
     SetCost(e, valid ? cost : 4 * cost);
+}
+
+void Reducer::ComputeEdgeCosts(const uint32_t* edges, size_t count) {
+    constexpr size_t RUN = 16;
+    Costed costed[RUN];
+    for (size_t at = 0; at < count; at += RUN) {
+        const size_t n = std::min(RUN, count - at);
+        for (size_t i = 0; i < n; ++i) costed[i] = EdgeCost(edges[at + i]);
+        for (size_t i = 0; i < n; ++i) SetEdgeCost(edges[at + i], costed[i]);
+    }
 }
 
 void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdjacency& adj, float boundaryWeight,
@@ -559,12 +611,12 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
 
     const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
     m_faces.resize(triangles);
+    if (m_hasUv) m_texArea.assign(triangles, 0.0f);
     m_edges.reserve(m_indices.size());
+    m_heapAt.reserve(m_indices.size());
     m_useNext.assign(m_indices.size(), NONE);
     m_usePrev.assign(m_indices.size(), NONE);
     m_heap.reserve(m_indices.size());
-    m_edgeTable.Reset(m_indices.size());
-    m_keyFaces.Reset(triangles);
     m_static.assign(triangles, false);
     std::vector<float> area(triangles, 0.0f);
     std::vector<std::array<float, 3>> normal(triangles);
@@ -584,21 +636,27 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             if (adj.welded[3 * t + k] == -1) edge.flags |= EDGE_OPEN;
             if (adj.exact[3 * t + k] != adj.welded[3 * t + k]) edge.flags |= EDGE_SEAM;
         }
-        face.key = TripleKey(face.c);
-        CountKey(face.key, +1);
+        CountKey(t);
         Reshape(t);
         for (uint32_t k = 0; k < 3; ++k) LinkCorner(face.c[k], 3 * t + k);
+    }
+    // The faces' planes, in a pass of their own (nothing above reads the
+    // sums): without the walks in between, the roots and divisions of
+    // neighbouring faces overlap.
+    for (uint32_t t = 0; t < triangles; ++t) {
+        if (m_static[t]) continue;
+        const Face& face = m_faces[t];
         const float* a = Pos(face.c[0]);
         float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
-        area[t] = face.length / 2;
+        area[t] = Length(face.normal) / 2;
         Normalize(n);
         normal[t] = {n[0], n[1], n[2]};
         const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
-        for (int k = 0; k < 3; ++k) m_verts[face.c[k]].Q.Add(q);
+        for (int k = 0; k < 3; ++k) m_errors[face.c[k]].Q.Add(q);
     }
     if (m_hasUv)
-        for (Vertex& v : m_verts) {
-            const float* uv = Uv(static_cast<uint32_t>(&v - m_verts.data()));
+        for (Errors& v : m_errors) {
+            const float* uv = Uv(static_cast<uint32_t>(&v - m_errors.data()));
             const float w = v.Q.W, u = uv[0], t = uv[1];
             v.T = {w, w * u, w * t, w * (u * u + t * t)};
         }
@@ -610,7 +668,7 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         std::vector<std::pair<uint64_t, uint32_t>> byKey;
         byKey.reserve(triangles);
         for (uint32_t t = 0; t < triangles; ++t)
-            if (m_faces[t].alive) byKey.push_back({m_faces[t].key, t});
+            if (m_faces[t].alive) byKey.push_back({TripleKey(m_faces[t].c), t});
         std::sort(byKey.begin(), byKey.end());
         for (size_t i = 0; i < byKey.size(); ++i)
             firstOfKey[byKey[i].second] =
@@ -631,16 +689,16 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             Normalize(n);
             Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
             for (double& entry : q.q) entry *= scale;
-            m_verts[X].Q.Add(q);
-            m_verts[Y].Q.Add(q);
+            m_errors[X].Q.Add(q);
+            m_errors[Y].Q.Add(q);
         }
     }
     // Split copies share their quadrics.
     for (const std::vector<uint16_t>& members : m_shared) {
         Quadric Q;
         UvQuadric T;
-        for (uint16_t m : members) Q.Add(m_verts[m].Q), T.Add(m_verts[m].T);
-        for (uint16_t m : members) m_verts[m].Q = Q, m_verts[m].T = T;
+        for (uint16_t m : members) Q.Add(m_errors[m].Q), T.Add(m_errors[m].T);
+        for (uint16_t m : members) m_errors[m].Q = Q, m_errors[m].T = T;
     }
 }
 
@@ -648,7 +706,6 @@ void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
-    CountKey(face.key, -1);
     for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
@@ -667,34 +724,38 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         uint32_t corner = 0;
         for (uint32_t k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
-        CountKey(face.key, -1);
-        face.key = TripleKey(face.c);
-        CountKey(face.key, +1);
         Reshape(f);
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
         UnlinkCorner(a, corner);
         LinkCorner(b, corner);
     }
-    m_verts[b].Q.Add(m_verts[a].Q);
-    m_verts[b].T.Add(m_verts[a].T);
+    m_errors[b].Q.Add(m_errors[a].Q);
+    m_errors[b].T.Add(m_errors[a].T);
     m_verts[a].merged = true;
     // Every edge with b as an end, once each.
     ++m_stamp;
     std::vector<uint32_t>& around = m_around;
     around.clear();
-    for (uint32_t c = m_verts[b].corners.first; c != NONE; c = m_cornerNext[c])
-        for (uint32_t e : m_faces[c / 3].edge) {
+    // The two sides of each face at its corner b, in side order.
+    for (uint32_t c = m_verts[b].corners.first; c != NONE; c = m_cornerNext[c]) {
+        const uint32_t k = c % 3, prev = k == 0 ? 2 : k - 1;
+        const uint32_t* edges = m_faces[c / 3].edge;
+        for (uint32_t e : {edges[std::min(k, prev)], edges[std::max(k, prev)]}) {
             if (e == NONE || m_edges[e].stamp == m_stamp) continue;
-            if (m_edges[e].key >> 16 == b || (m_edges[e].key & 0xFFFF) == b) {
-                m_edges[e].stamp = m_stamp;
-                around.push_back(e);
-            }
+            m_edges[e].stamp = m_stamp;
+            around.push_back(e);
         }
-    for (uint32_t e : around) {
-        ComputeEdgeCost(e);
-        Queue(e);
     }
+    // The far ends' error sums are fetched ahead: they are seldom near.
+    for (uint32_t e : around) {
+        const uint32_t x = m_edges[e].key >> 16 == b ? m_edges[e].key & 0xFFFF : m_edges[e].key >> 16;
+        const char* sums = reinterpret_cast<const char*>(&m_errors[x]);
+        __builtin_prefetch(sums);
+        __builtin_prefetch(sums + 64);
+    }
+    ComputeEdgeCosts(around.data(), around.size());
+    for (uint32_t e : around) Queue(e);
 }
 
 void Reducer::CollapseEdge(uint32_t e) {
@@ -722,7 +783,7 @@ bool Reducer::Step(uint32_t e) {
         MembersOrSelf(R, &m_rs);
         for (uint16_t i : m_ps)
             for (uint16_t j : m_rs) {
-                const uint32_t at = m_edgeTable.Find(Key(i, j));
+                const uint32_t at = FindEdge(i, j);
                 if (at == NONE) continue;
                 m_edges[at].collapse = C == P ? i : j;
                 group.push_back(at);
@@ -764,9 +825,12 @@ bool Reducer::Step(uint32_t e) {
 }
 
 void Reducer::ReduceToThreshold(float threshold) {
+    // A queued cost at or above the threshold is never taken, and weighs
+    // in a weld group's step only as being above it.
+    m_enough = threshold;
     QueueAll();
-    while (!m_heap.empty() && m_edges[m_heap[0]].cost < threshold) {
-        const uint32_t e = m_heap[0];
+    while (!m_heap.empty() && m_edges[HeapEdge(m_heap[0])].cost < threshold) {
+        const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         Step(e);
@@ -777,7 +841,7 @@ void Reducer::ReduceByCount(uint64_t n) {
     QueueAll();
     uint64_t done = 0;
     while (done < n && !m_heap.empty()) {
-        const uint32_t e = m_heap[0];
+        const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
         if (Step(e)) ++done;

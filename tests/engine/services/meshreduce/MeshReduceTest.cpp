@@ -219,4 +219,106 @@ TEST(MeshReduce, CountTargetsAndBadInput) {
     }
 }
 
+// A bumpy grid with texture coordinates, cut along one column into two
+// texture islands (the column's vertices come twice, with different
+// coordinates): the reductions below must keep giving exactly the same
+// triangles, so each result is pinned by its count and a hash.
+struct UvVertex {
+    float p[3];
+    float uv[2];
+};
+
+void BumpyIslands(int n, std::vector<UvVertex>* v, std::vector<uint16_t>* idx) {
+    const int cut = n / 2;
+    std::vector<uint16_t> left((n + 1) * (n + 1)), right((n + 1) * (n + 1));
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) {
+            const float z = 2.0f * std::sin(x * 0.5f) * std::cos(y * 0.3f) + 0.3f * std::sin(x * 1.7f + y);
+            const float u = float(x) / n, t = float(y) / n;
+            left[y * (n + 1) + x] = right[y * (n + 1) + x] = static_cast<uint16_t>(v->size());
+            v->push_back({{float(x), float(y), z}, {u, t}});
+            if (x == cut) {
+                right[y * (n + 1) + x] = static_cast<uint16_t>(v->size());
+                v->push_back({{float(x), float(y), z}, {u + 0.5f, t}});
+            }
+        }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const std::vector<uint16_t>& side = x < cut ? left : right;
+            const uint16_t a = side[y * (n + 1) + x], b = side[y * (n + 1) + x + 1], c = side[(y + 1) * (n + 1) + x],
+                           d = side[(y + 1) * (n + 1) + x + 1];
+            for (uint16_t i : {a, b, d, a, d, c}) idx->push_back(i);
+        }
+}
+
+uint64_t Fnv(const std::vector<uint16_t>& list) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint16_t i : list) h = (h ^ i) * 1099511628211ull;
+    return h;
+}
+
+TEST(MeshReduce, TheSameMeshesReduceToTheSameTriangles) {
+    std::vector<UvVertex> uv;
+    std::vector<uint16_t> idx;
+    BumpyIslands(20, &uv, &idx);
+    std::vector<P3> pos;
+    for (const UvVertex& u : uv) pos.push_back({u.p[0], u.p[1], u.p[2]});
+    // Some triangles twice (once turned round), so that faces over the same
+    // corners meet.
+    std::vector<uint16_t> twice = idx;
+    for (size_t t = 0; t < idx.size(); t += 3 * 7)
+        for (int k : {0, 2, 1}) twice.push_back(idx[t + k]);
+    const uint32_t count = static_cast<uint32_t>(uv.size());
+    const std::vector<uint16_t> locks = {0, 10, 200, 221, 330};
+    struct Case {
+        const char* name;
+        bool textured;
+        const std::vector<uint16_t>* indices;
+        float threshold;  // or, when 0, the target below
+        uint32_t target;
+        float weight;
+        bool locked;
+        size_t triangles;
+        uint64_t hash;
+    } cases[] = {
+        {"textured, to a threshold", true, &idx, 0.4f, 0, 1.0f, false, 220, 11051569219930667094ull},
+        {"textured, to a count, locked", true, &idx, 0.0f, 120, 100.0f, true, 170, 11763613628554934716ull},
+        {"positions, to a threshold", false, &idx, 0.3f, 0, 1.0f, false, 174, 14584277219017391441ull},
+        {"positions, to a count, locked", false, &idx, 0.0f, 90, 10.0f, true, 144, 16530091557840407833ull},
+        {"repeated faces, textured", true, &twice, 0.4f, 0, 1.0f, false, 263, 13477725596892143283ull},
+        {"repeated faces, positions", false, &twice, 0.3f, 0, 1.0f, false, 184, 11071385170862689041ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint16_t>& list = *c.indices;
+        MeshAdjacency adj;
+        MeshReduceBuildAdjacency(c.textured ? 20 : 12, count, c.textured ? static_cast<const void*>(uv.data()) : pos.data(),
+                                 static_cast<uint32_t>(list.size()), list.data(), 0.01f, &adj);
+        const GrFvf fvf = c.textured ? GR_FVF_POSITION | GR_FVF_TEXCOORD0 : GR_FVF_POSITION;
+        const void* vertices = c.textured ? static_cast<const void*>(uv.data()) : pos.data();
+        const uint32_t lockCount = c.locked ? static_cast<uint32_t>(locks.size()) : 0;
+        std::vector<uint16_t> out;
+        if (c.threshold > 0)
+            MeshReduceToThreshold(fvf, count, vertices, static_cast<uint32_t>(list.size()), list.data(), lockCount,
+                                  locks.data(), adj, c.threshold, c.weight, c.weight, &out);
+        else
+            MeshReduceToTriangleCount(fvf, count, vertices, static_cast<uint32_t>(list.size()), list.data(), lockCount,
+                                      locks.data(), adj, c.target, c.weight, c.weight, &out);
+        EXPECT_EQ(c.triangles, out.size() / 3);
+        EXPECT_EQ(c.hash, Fnv(out));
+    }
+}
+
+TEST(MeshReduce, OnlyDegenerateTrianglesStayAsTheyAre) {
+    const std::vector<P3> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::vector<uint16_t> idx = {0, 0, 1, 1, 2, 2, 2, 0, 2};
+    const MeshAdjacency adj = Adjacency(v, idx);
+    std::vector<uint16_t> out;
+    MeshReduceToThreshold(GR_FVF_POSITION, 3, v.data(), 9, idx.data(), 0, nullptr, adj, 1.0f, 1.0f, 1.0f, &out);
+    EXPECT_EQ(idx, out);
+    out.clear();
+    MeshReduceToTriangleCount(GR_FVF_POSITION, 3, v.data(), 9, idx.data(), 0, nullptr, adj, 0, 1.0f, 1.0f, &out);
+    EXPECT_EQ(idx, out);
+}
+
 }  // namespace
