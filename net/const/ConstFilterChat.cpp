@@ -10,8 +10,7 @@ namespace {
 
 constexpr uint32_t STATES       = 17;
 constexpr uint32_t NONE         = 0xffffffff;
-constexpr uint32_t STACK_CHARS  = 256;  // lines shorter than this fold on the stack
-constexpr uint32_t STACK_FOLD_CHARS = 192;  // a whole number of 64 below STACK_CHARS - 2
+constexpr uint32_t STACK_MARK_CHARS = 1024;  // lines this long keep their marks on the stack (a multiple of 64)
 
 // Hiragana offsets from U+3041 of the half-width katakana U+FF66..U+FF9F.
 const uint8_t s_halfWidthKana[58] = {81, 0,  2,  4,  6,  8,  66, 68, 70, 34, 91, 1,  3,  5,  7,  9,  10, 12, 14, 16,
@@ -182,22 +181,18 @@ const FilterRec* RootNode(const FoldTables& tables, wchar_t ch) {
     return Find(0, g_filterRootCount, ch);
 }
 
-// Folds text into folded (up to limit characters) and marks in starts
-// where a state could open and live past its first letter: bit k for the
-// characters at k and k + 1 (pairs, of the filter level), and the end.
-// Answers the characters folded; when the text goes on past limit (a
-// multiple of 64), it stops there. Two ends follow a folded text, so that a
-// look at the next character stays inside.
-uint32_t FoldAndMark(const FoldTables& tables, const uint8_t* pairs, const wchar_t* text, uint32_t limit,
-                     wchar_t* folded, uint64_t* starts) {
-    const wchar_t* fold = tables.fold;
+// Marks in starts where a state could open and live past its first letter:
+// bit k for the characters at k and k + 1 (pairs, of the filter level), and
+// the end. Answers the length of the text; when it goes on past limit (a
+// multiple of 64), it stops there.
+uint32_t MarkStarts(const FoldTables& tables, const uint8_t* pairs, const wchar_t* text, uint32_t limit,
+                    uint64_t* starts) {
     const uint8_t* cls  = tables.unitClass;
     uint64_t       bits = 0, mask = 1;
     uint32_t       k    = 0;
     wchar_t        c    = text[0];
     uint32_t       prev = cls[(uint16_t)c];
     while (c) {
-        folded[k]         = fold[(uint16_t)c];
         const wchar_t  n  = text[k + 1];
         const uint32_t cl = cls[(uint16_t)n];
         bits |= mask & (0 - (uint64_t)pairs[prev * CLASSES_MAX + cl]);
@@ -213,7 +208,6 @@ uint32_t FoldAndMark(const FoldTables& tables, const uint8_t* pairs, const wchar
                 return k;
         }
     }
-    folded[k] = folded[k + 1] = 0;
     starts[k >> 6] = bits | mask;
     return k;
 }
@@ -228,23 +222,23 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
         return;
     uint32_t levelIndex = filterLevel - 1;
     const FoldTables&    tables = Tables();
-    // Lines too long for the stack fold on the heap.
-    wchar_t               onStack[STACK_CHARS];
-    uint64_t              startsOnStack[STACK_CHARS / 64 + 1];
-    std::vector<wchar_t>  onHeap;
+    // The characters are folded as the scan reads them, from the text: a
+    // state masks only characters behind the scan, never the one before a
+    // state's start, and a masked character folds to a space, so masking it
+    // again leaves it as it is. Long lines keep their start marks on the heap.
+    const wchar_t* const  fold = tables.fold;
+    auto                  folded = [text, fold](uint32_t k) { return fold[(uint16_t)text[k]]; };
+    uint64_t              startsOnStack[STACK_MARK_CHARS / 64 + 1];
     std::vector<uint64_t> startsOnHeap;
-    wchar_t*              folded = onStack;
     uint64_t*             starts = startsOnStack;
     const uint8_t*        pairs  = tables.live[levelIndex].data();
-    uint32_t              length = FoldAndMark(tables, pairs, text, STACK_FOLD_CHARS, folded, starts);
+    uint32_t              length = MarkStarts(tables, pairs, text, STACK_MARK_CHARS, starts);
     if (text[length]) {
         while (text[length])
             ++length;
-        onHeap.resize(length + 2);
         startsOnHeap.resize(length / 64 + 1);
-        folded = onHeap.data();
         starts = startsOnHeap.data();
-        FoldAndMark(tables, pairs, text, length, folded, starts);
+        MarkStarts(tables, pairs, text, length, starts);
     }
 
     // The live states, oldest first: a state that fails at its first
@@ -260,7 +254,7 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
         bool check   = false;
         switch (node->level[levelIndex]) {
         case FILTER_ACTION_WORD:
-            check = s.wordStart && (folded[i + 1] == L' ' || folded[i + 1] == 0);
+            check = s.wordStart && (folded(i + 1) == L' ' || folded(i + 1) == 0);
             break;
         case FILTER_ACTION_WORD_START:
             check = s.wordStart;
@@ -289,9 +283,9 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
             i = w * 64 + (uint32_t)__builtin_ctzll(bits);
             if (i >= length)
                 break;
-            wordStart = i == 0 || folded[i - 1] == L' ';
+            wordStart = i == 0 || folded(i - 1) == L' ';
         }
-        wchar_t ch = folded[i];
+        wchar_t ch = folded(i);
         if (ch == L' ') {
             for (uint32_t k = 0; k < live; ++k)
                 states[k].spaced = true;
@@ -307,7 +301,7 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
             if (!node) {
                 if (s.maskEnd != NONE) {
                     for (uint32_t m = s.start; m < s.maskEnd; ++m) {
-                        if (folded[m] != L' ')
+                        if (folded(m) != L' ')
                             text[m] = L'-';
                     }
                 }
@@ -329,9 +323,9 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
             // not opened. A full ring still opens it, as that gives up the
             // oldest state.
             uint32_t next = i + 1;
-            while (folded[next] == L' ')
+            while (folded(next) == L' ')
                 ++next;
-            if (!folded[next] || !Find(node->firstChild, node->childCount, folded[next]))
+            if (!folded(next) || !Find(node->firstChild, node->childCount, folded(next)))
                 node = nullptr;
         }
         if (node) {
