@@ -93,14 +93,8 @@ void AddCreated(const GcTestCharacterRecord& c) {
 // A summary upload (9 {trans, name (20), summary bytes, summary}) for a
 // created character replaces its summary; the scripted ones keep theirs.
 void UpdateCreated(const GcTestRecord& r) {
-    std::wstring name;
-    for (uint32_t i = 0; i < 20 && 8 + 2 * i + 2 <= r.bytes.size(); ++i) {
-        wchar_t c = (wchar_t)(r.U32(8 + 2 * i) & 0xffff);
-        if (!c)
-            break;
-        name += c;
-    }
-    const uint32_t bytes = r.U32(48);
+    const std::wstring name  = GcLoopbackRecordName(r, 8, 20);
+    const uint32_t     bytes = r.U32(48);
     if (bytes > CHAR_SUMMARY_MAX_BYTES || 52 + bytes > r.bytes.size())
         return;
     std::lock_guard<std::mutex> lock(s_createdMutex);
