@@ -82,12 +82,8 @@ TEST(CharSummaryUpload, TheGameValuesJoinTheStoredSummaryAndWhatItDoesNotKnowSta
 
     // The character client let go of the character and no composite is left:
     // everything stays as stored, and so does the map outside a mission.
-    const std::vector<uint8_t> updated = [&] {
-        uint8_t out[CHAR_SUMMARY_MAX_BYTES];
-        return std::vector<uint8_t>(out, out + UiCharSummaryUpdate((uint32_t)base.size(), base.data(), live, out));
-    }();
-    UiSummaryLive gone = {};
-    CharSummaryFields kept = Update(updated, gone, &size);
+    UiSummaryLive     gone = {};
+    CharSummaryFields kept = Update(Packed(f), gone, &size);
     ASSERT_NE(0u, size);
     EXPECT_EQ(0, memcmp(&f, &kept, sizeof(f)));
 
