@@ -84,6 +84,9 @@ uint32_t                       CharCliPlayerFindByName(const wchar_t* name);
 const CharClient::PlayerGroup* CharCliPlayerGetLeaderGroup(uint32_t playerId);
 uint32_t                       CharCliPlayerGetValue(uint32_t playerId);
 bool                           CharCliIsPvpCharacter();
+// The controlled player's character record (level, professions, class
+// flags); null while the client controls no player.
+const CharClient::CharacterData* CharCliGetControlledRecord();
 
 // --- The controlled character -------------------------------------------------------------------
 

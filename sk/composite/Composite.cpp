@@ -323,6 +323,13 @@ void CompositeGetSummary(const void* composite, uint32_t out[17]) {
     out[COMPOSITE_SUMMARY_CAPE]       = object->cape ? 1 : 0;
 }
 
+void CompositeGetSlotDyes(const void* composite, uint32_t out[9]) {
+    memset(out, 0, COMPOSITE_SLOTS * sizeof(uint32_t));
+    const CCompositePlayer* object = composite ? Get((HCompositePlayer)composite) : s_state.current;
+    if (object)
+        memcpy(out, object->dyes, sizeof(object->dyes));
+}
+
 HCompositePlayer CompositeCreatePlayer(uint32_t kind, uint32_t flags, uint32_t appearance, const float position[3],
                                        HModel* outModel) {
     CCompositePlayer* object = new CCompositePlayer;

@@ -22,6 +22,9 @@ uint32_t CompositeGetItemGeometry(uint32_t itemCompositeId);
 // The 17-word appearance summary of a player composite (null: the current
 // player's).
 void CompositeGetSummary(const void* composite, uint32_t out[17]);
+// The packed dyes of the nine equipment slots of a player composite (null:
+// the current player's); zeros for none.
+void CompositeGetSlotDyes(const void* composite, uint32_t out[9]);
 
 // The interface textures of an item, of a PvP item row (ConstItemPvpGetItem)
 // in one of its variants and of an unlock row (ConstItemPvpGetUnlock); the

@@ -320,6 +320,8 @@ void MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name) {
 
 const wchar_t* MissionCliGetCharacterName() { return s_process.charName; }
 
+void MissionCliGetCharacterGuid(uint8_t guid[16]) { memcpy(guid, s_process.charGuid, 16); }
+
 void MissionCliPrepareCharCreate(uint32_t) {
     s_game.request = PlayRequest{MISSION_GAME_TYPE_CHAR_CREATE, MISSION_NONE, 0, GCAPI_REGION_CURRENT, -1, {}};
     StartTravel();

@@ -61,6 +61,8 @@ const wchar_t* MissionCliGetAccountName();
 // The character the next play request is for.
 void           MissionCliSetCharacter(const uint8_t guid[16], const wchar_t* name);
 const wchar_t* MissionCliGetCharacterName();
+// The guid of that character (all zero for none).
+void           MissionCliGetCharacterGuid(uint8_t guid[16]);
 // Character creation begins: the login server is asked for a creation game
 // (game type MISSION_GAME_TYPE_CHAR_CREATE); once joined, UI_MSG_CHAR_CREATE_START
 // is broadcast instead of a map's loading, and the game counts as no game

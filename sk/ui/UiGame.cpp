@@ -34,6 +34,7 @@
 #include "sk/ui/UiPregame.h"
 #include "sk/ui/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
+#include "sk/ui/char/UiChSummaryUpload.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -687,7 +688,9 @@ void UiLogout(uint32_t frame) {
 
 void UiEnableScreens(uint32_t frame, uint32_t enabled) { EnableScreens(frame, enabled); }
 
-void UiPlay(uint32_t frame, uint32_t mission, const uint8_t target[16], uint32_t status, uint32_t, const void*) {
+void UiPlay(uint32_t frame, uint32_t mission, const uint8_t target[16], uint32_t status, uint32_t summaryBytes,
+            const void* summary) {
+    UiCharSummaryRememberPlayed(summaryBytes, summary);
     uint32_t play[2] = {1, 0};
     FrameBroadcastMsg(UI_MSG_PLAY_STATE_CHANGED, play, nullptr);
     FriendSetPlayerStatus(status == 4 ? 1 : status);

@@ -242,17 +242,20 @@ struct GcLoopbackCreation {
     uint32_t chapter = 0;
 };
 
-// The name of a create request (145).
-inline std::wstring GcLoopbackCreateName(const GcTestRecord& r) {
+// A name field of a record: at most chars units from offset, up to its end.
+inline std::wstring GcLoopbackRecordName(const GcTestRecord& r, uint32_t offset, uint32_t chars) {
     std::wstring name;
-    for (uint32_t i = 0; i < 19 && 4 + 2 * i + 2 <= r.bytes.size(); ++i) {
-        wchar_t c = (wchar_t)(r.U32(4 + 2 * i) & 0xffff);
+    for (uint32_t i = 0; i < chars && offset + 2 * i + 2 <= r.bytes.size(); ++i) {
+        wchar_t c = (wchar_t)(r.U32(offset + 2 * i) & 0xffff);
         if (!c)
             break;
         name += c;
     }
     return name;
 }
+
+// The name of a create request (145).
+inline std::wstring GcLoopbackCreateName(const GcTestRecord& r) { return GcLoopbackRecordName(r, 4, 19); }
 
 // The character a create request (145) makes, as the login server lists it
 // from then on: its name and the version 6 summary of its appearance word,

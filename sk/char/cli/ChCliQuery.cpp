@@ -246,6 +246,12 @@ bool CharCliIsPvpCharacter() {
     return id && id < context->players.Count() && (context->players[id].data.classFlags & 0x800);
 }
 
+const CharacterData* CharCliGetControlledRecord() {
+    Context* context = CharCliContext();
+    uint32_t id      = context->controlledPlayerId;
+    return id && id < context->players.Count() ? &context->players[id].data : nullptr;
+}
+
 // --- The controlled character -----------------------------------------------------------------
 
 Vec2 CharCliGetControlledFacing() {

@@ -58,10 +58,6 @@ uint32_t UiSkillGetIconFileId(uint32_t) {
 void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
 void     UiScreenshotFinish() {}
 
-// --- The character summary: composites, the summary codec and its upload ------------
-
-void UiUploadCharSummary(uint32_t, uint32_t) { NOT_YET("UiUploadCharSummary"); }
-
 // --- Screens and dialogs ---------------------------------------------------------------
 
 EMPTY_SCREEN(UiAccountCreateProc)

@@ -93,6 +93,19 @@ void AddCreated(const GcTestCharacterRecord& c) {
     s_created.push_back(c);
 }
 
+// A summary upload (9 {trans, name (20), summary bytes, summary}) for a
+// created character replaces its summary; the scripted ones keep theirs.
+void UpdateCreated(const GcTestRecord& r) {
+    const std::wstring name  = GcLoopbackRecordName(r, 8, 20);
+    const uint32_t     bytes = r.U32(48);
+    if (bytes > CHAR_SUMMARY_MAX_BYTES || 52 + bytes > r.bytes.size())
+        return;
+    std::lock_guard<std::mutex> lock(s_createdMutex);
+    for (GcTestCharacterRecord& known : s_created)
+        if (known.name == name)
+            known.summary.assign(r.bytes.begin() + 52, r.bytes.begin() + 52 + bytes);
+}
+
 std::vector<GcTestCharacterRecord> AccountCharacters() {
     std::vector<GcTestCharacterRecord> all = GcTestScriptedCharacters();
     std::lock_guard<std::mutex>        lock(s_createdMutex);
@@ -142,6 +155,14 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     // accepted (reply 27 without an error).
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
                     Print(r.code == 7 ? "login: delete accepted" : "login: rename accepted");
+                } else if (r.code == 9) {
+                    // The summary a character left the game with: kept,
+                    // and the upload closed without an error.
+                    UpdateCreated(r);
+                    auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
+                    char line[64];
+                    snprintf(line, sizeof(line), "login: summary uploaded (%u bytes)", r.U32(48));
+                    Print(line);
                 } else if (r.code == 41 || r.code == 37) {
                     s_creationGame = r.U32(8) == MISSION_GAME_TYPE_CHAR_CREATE;
                     GcTestSendTravelReply(auth, r, game);

@@ -554,6 +554,37 @@ uint32_t AppearanceGroupFocusProc(const FrameMsgHdr* hdr, void* param, void* res
 
 // --- Body scale ------------------------------------------------------------------------------------
 
+// The body-scale slider: the skin's slider that keeps a handle on its track's
+// model (its user value) for the page's shimmer.
+uint32_t ScaleSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        *((FrameGetBaseMsg*)param)->baseProc = UiCtlSliderProc;
+        return 0;
+    case FRAME_MSG_ADD_RECT: {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        if (!add || add->kind != CR_SLIDER_PART_TRACK)
+            break;
+        FrameAddRectMsg track = *add;
+        HGrModel        model = nullptr;
+        track.model           = &model;
+        const uint32_t answer = FrameDefProc(hdr, &track, result);
+        HandleCloseSafe((HGrModel)FrameGetUserValue(hdr->frameId));
+        FrameSetUserValue(hdr->frameId, (uintptr_t)model);
+        if (add->model)
+            *add->model = model ? (HGrModel)HandleDuplicate(model) : nullptr;
+        return answer;
+    }
+    case FRAME_MSG_DESTROY:
+        HandleCloseSafe((HGrModel)FrameGetUserValue(hdr->frameId));
+        FrameSetUserValue(hdr->frameId, 0);
+        break;
+    default:
+        break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
 class CBodyScale : public CUiCtl {
 public:
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
@@ -571,7 +602,7 @@ public:
         if (uint32_t label = FrameCreate(m_frameId, 0, 0, UiCtlLabelProc, TextEncodeId(418), L"Label"))
             FrameSetTextStyle(label, 8);
         const CtlSliderRange range = {-8, 7};
-        FrameCreate(m_frameId, CTL_SLIDER_STYLE_VERT, 1, UiCtlSliderProc, &range, L"ScaleSlider");
+        FrameCreate(m_frameId, CTL_SLIDER_STYLE_VERT, 1, ScaleSliderProc, &range, L"ScaleSlider");
         FrameCreate(m_frameId, 0, 2, SliderMarkerProc, nullptr, L"SliderMarker");
         SyncSlider();
         for (uint32_t msg : std::initializer_list<uint32_t>{CREATE_MSG_APPEARANCE_CHANGED, CREATE_MSG_SEX_CHANGED,
@@ -600,6 +631,13 @@ public:
         uint32_t slider = FrameGetChild(m_frameId, 1);
         if (!slider)
             return;
+        if (HGrModel track = (HGrModel)FrameGetUserValue(slider)) {
+            GrTransformPush(GR_TRANSFORM_TEXTURE);
+            GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
+            GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{CrBodyScaleShimmer(m_phase), 0.0f, 0.0f});
+            GrModelSetTextureTransform(track, 0);
+            GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+        }
         const CrBodyScalePlace place = CrBodyScalePlacement(extent[0], extent[1], m_top, FrameGetOpacity(slider));
         if (place.hide) {
             FrameSetOpacity(slider, 0.0f);
@@ -1223,6 +1261,8 @@ float CrPickerHeight(uint32_t count) {
 }
 
 const CrPickerRow* CrPickerRows() { return s_pickers; }
+
+float CrBodyScaleShimmer(float phase) { return std::sin(phase * 5.737337f) * 0.011021f; }
 
 CrBodyScalePlace CrBodyScalePlacement(float bottom, float top, float rememberedTop, float sliderOpacity) {
     CrBodyScalePlace place = {false, false};

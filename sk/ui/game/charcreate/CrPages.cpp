@@ -115,7 +115,9 @@ private:
     void OpenAdvert(uint32_t index) {
         if (FrameGetChild(m_frameId, PAGE_CHILD_ADVERT))
             return;
-        FrameCreate(m_frameId, 0, PAGE_CHILD_ADVERT, CrAdvertProc, (const void*)(uintptr_t)index, L"Advert");
+        // A modal pop-up over the screen: it keeps the page from the input until Ok.
+        FrameCreate(m_frameId, FRAME_STYLE_MODAL | FRAME_STYLE_POPUP, PAGE_CHILD_ADVERT, CrAdvertProc,
+                    (const void*)(uintptr_t)index, L"Advert");
         FrameApplyForm(m_frameId, L"CharCreate-Chapter");
     }
 

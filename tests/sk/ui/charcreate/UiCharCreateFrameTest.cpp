@@ -6,11 +6,13 @@
 
 #include "base/rtl/Prop.h"
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstChar.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/UiCardSelect.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiNameCreator.h"
@@ -21,6 +23,8 @@
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -515,6 +519,35 @@ TEST_F(CharCreateFrameTest, SexCardsRenderBothBodiesAndAreRemadeAfterADeviceRese
     Professions(10, 2);
     EXPECT_EQ(4u, g_previews.size()) << "a confirmed profession dresses both again";
     g_cardTestMetric19 = 0;
+}
+
+TEST_F(CharCreateFrameTest, TheScaleTrackShimmersAndADisabledChapterOpensAModalAdvertisement) {
+    Open();
+    ToState(4);
+    uint32_t page   = Child(1);
+    uint32_t slider = FrameGetChild(page, 1);
+    ASSERT_NE(0u, slider);
+    FrameSetRect(slider, FramePoint{0, 0}, FrameSize{32, 200});
+    FrameRectLayoutPass();
+    FrameContentUpdate(0.0f);  // the slider builds its track
+    GrTakeLog();
+    const float dt = 0.25f;
+    FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, (void*)&dt, nullptr);
+    const Lines log = GrTakeLog({"Translate(3,", "TexTransform("});
+    ASSERT_EQ(2u, log.size()) << "the track's texture moves";
+    ASSERT_EQ(0u, log[0].rfind("Translate(3,", 0));
+    EXPECT_NEAR(std::sin(0.25f * 5.737337f) * 0.011021f, std::atof(log[0].c_str() + 12), 0.0006);
+    EXPECT_NE(std::string::npos, log[0].find(",0,0)"));
+    EXPECT_EQ(0u, log[1].rfind("TexTransform(", 0));
+
+    ToState(0);
+    uint32_t chapter = Child(CHILD_CHAPTER);
+    FrameNotifyParent(FrameGetChild(chapter, 0), CARDSELECT_NOTIFY_DISABLED_CLICK, 1, 0);
+    uint32_t advert = FrameGetChild(chapter, 1);
+    ASSERT_NE(0u, advert);
+    EXPECT_EQ(FRAME_STYLE_MODAL | FRAME_STYLE_POPUP, FrameTestStyles(advert, FRAME_STYLE_MODAL | FRAME_STYLE_POPUP));
+    FrameNotifyParent(FrameGetChild(advert, 2), 6, 0, 0);
+    EXPECT_FALSE(FrameIsValid(advert)) << "Ok closes it";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "engine/map/Map.h"
+#include "net/msg/Msg.h"
 #include "sk/account/AccountCli.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -626,4 +628,48 @@ TEST_F(GmViewTest, TheOutpostsPartyMarkersComeFromTheAgentViewsCharacters) {
     s_charMasks.clear();
     GmViewCreatePartyMarkers(0, 0, nullptr, false);
     EXPECT_TRUE(s_charMasks.empty()) << "no mission";
+}
+
+// The steps read the mission client's own instance, as its row 414 from the
+// game server sets it, and that mission's row of the constant table: an
+// outpost whose row allows them asks for the party's characters, a game map
+// or a row that forbids them does not.
+TEST_F(GmViewTest, TheCreationStepsFollowTheInstanceTheServerNames) {
+    uint32_t     maxBytes = 0;
+    MsgChannel*  channel  = MsgChannelAcquire(0, nullptr, &maxBytes);
+    ASSERT_TRUE(channel);
+    const MsgRecvDef* row414 = MsgChannelGetRecvMsg(channel, 414);
+    ASSERT_TRUE(row414 && row414->dispatch);
+    MissionCliStartup();
+    auto enter = [&](uint32_t mission, uint32_t mapKind) {
+        uint32_t record[16] = {414, 1, mission, mapKind, 3, 0};
+        row414->dispatch(record, nullptr);
+        ASSERT_EQ(mapKind, MissionCliGetMap());
+        ASSERT_EQ(mission, MissionCliGetMission());
+    };
+    auto find = [](bool (*wanted)(const uint32_t* row)) {
+        for (uint32_t m = 1; m < CONST_MISSIONS; ++m)
+            if (wanted(ConstMissionGetClientData(m)))
+                return m;
+        return 0u;
+    };
+    const uint32_t outpost = find([](const uint32_t* r) {
+        return r[0] != 1 && r[2] != 13 && r[2] != 19 && !(r[3] & 0x80010);
+    });
+    const uint32_t noMarkers = find([](const uint32_t* r) { return (r[3] & 0x80010) != 0; });
+    ASSERT_NE(0u, outpost);
+    ASSERT_NE(0u, noMarkers);
+    for (const auto& c : {std::make_tuple(outpost, MISSION_MAP_OUTPOST, true),
+                          std::make_tuple(outpost, MISSION_MAP_GAME, false),
+                          std::make_tuple(noMarkers, MISSION_MAP_OUTPOST, false)}) {
+        enter(std::get<0>(c), std::get<1>(c));
+        s_charMasks.clear();
+        GmViewCreatePartyMarkers(0, MissionCliGetMap(), GmViewGetMissionRow(), false);
+        EXPECT_EQ(std::get<2>(c) ? std::vector<uint32_t>{0x2000100} : std::vector<uint32_t>{}, s_charMasks)
+            << "mission " << std::get<0>(c) << ", map kind " << std::get<1>(c);
+    }
+
+    enter(MISSION_NONE, MISSION_MAP_NONE);   // as before: no instance
+    MissionCliShutdown();
+    MsgChannelRelease(channel);
 }
