@@ -580,6 +580,10 @@ void CChar::Emote(ActionChar* action) {
         return;
     }
     Play(animation, hash, (int32_t)index, INFINITY);
+    // A held emote asked again without "keep" starts over, even when that
+    // very sequence loops already.
+    if ((flags & 0x10) && !(flags & 0x8))
+        m_viewFlags |= CHAR_VIEW_SEQ_RESTART;
 }
 
 // The dancer dances beside the character, facing its way, until the dance

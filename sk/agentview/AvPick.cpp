@@ -6,6 +6,7 @@
 // angle from its facing, then on in a remembered order, or sideways across
 // the screen. Game thread.
 #include "sk/agentview/AvSelect.h"
+#include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvManager.h"
 #include "base/os/win32/exe/Err.h"
 #include "engine/gr/Gr.h"
@@ -51,7 +52,12 @@ Cycle& C() {
     return cycle;
 }
 
+// A character hidden through the API is not drawn, so the cursor finds
+// neither it nor its cylinder.
 bool Visible(const CAgent* view, int32_t stamp) {
+    if (view->GetType() == AV_TYPE_CHAR &&
+        (static_cast<const IAgentView::CChar*>(view)->GetViewFlags() & CHAR_VIEW_HIDDEN))
+        return false;
     return view->m_visStamp[0] == stamp || view->m_visStamp[1] == stamp;
 }
 

@@ -35,7 +35,8 @@ uint32_t AdrenalineCost(uint32_t skill) {
 }
 
 // The skill row's six effect ids (words 16 to 21): each whose effect row
-// names a model file (its first word) has it preloaded.
+// names a model file (its second word; the first is its id) has it
+// preloaded.
 constexpr uint32_t SKILL_EFFECT_WORD = 16;
 void PreloadEffects(uint32_t skill) {
     if (!skill || skill >= CONST_SKILLS || CharSession().missionGetMap() != MISSION_MAP_GAME)
@@ -44,7 +45,7 @@ void PreloadEffects(uint32_t skill) {
     for (uint32_t i = 0; i < 6; ++i) {
         uint32_t effect = data->words11[SKILL_EFFECT_WORD - 11 + i];
         if (effect < EFFECT_NONE) {
-            if (uint32_t file = ConstEffectGet(effect)[0])
+            if (uint32_t file = ConstEffectGet(effect)[1])
                 CharSession().modelPreload(file);
         }
     }

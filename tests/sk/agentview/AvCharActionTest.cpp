@@ -8,6 +8,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvCharRender.h"
 #include "sk/agentview/AvGadget.h"
+#include "sk/agentview/AvSelect.h"
 #include "sk/agentview/AvTrigger.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "base/rtl/Log.h"
@@ -699,4 +700,49 @@ TEST_F(AvCharActionTest, TheModelSequenceDataFieldsVisibilityAndWeaponEntriesRea
     EXPECT_EQ(2u, Count(view->GetActionQueue()));
     EXPECT_EQ((uint32_t)CHAR_ACTION_UNEQUIP, view->GetActionQueue().Head()->code);
     g_avTestCharProperty.clear();
+}
+
+TEST_F(AvCharActionTest, AHiddenCharacterIsNeitherPickedNorUnderTheCursor) {
+    CChar* view = Char(A);
+    m_models.made.cylinder[0] = 30.0f;
+    m_models.made.cylinder[1] = 100.0f;
+    HModel body = AvModel().create(L"body", view->GetPosition(), 0);
+    view->SetModel(body);
+    AvModel().close(body);
+    const MathVec3 start = { -1000.0f, 100.0f, -50.0f }, alongX = { 1.0f, 0.0f, 0.0f };
+    // In sight this frame, as the manager's render step finds it.
+    auto pick = [&] {
+        view->m_visStamp[0] = ManagerGetVisibleStamp();
+        return ManagerPickAgentRay(AV_TYPE_CHAR, start, alongX);
+    };
+    EXPECT_EQ(view, pick());
+    EXPECT_TRUE(view->GetFlags() & AV_FLAG_UNDER_CURSOR);
+    AvSetCharVisible(A, false);
+    EXPECT_EQ(nullptr, pick());
+    EXPECT_FALSE(view->GetFlags() & AV_FLAG_UNDER_CURSOR);
+    AvSetCharVisible(A, true);
+    EXPECT_EQ(view, pick());
+}
+
+TEST_F(AvCharActionTest, AHeldEmoteAskedAgainStartsOverUnlessItKeepsPlaying) {
+    constexpr uint32_t HELD = 0x10, KEEP = 0x8, CHEER = 0x5678;
+    CharAnimSetClockForTest([] { return 1000u; });
+    CChar* view = Char(A);
+    m_models.made.rangeCount = 1;
+    m_models.made.infos = { AvSeqInfo{} };
+    HModel body = AvModel().create(L"body", view->GetPosition(), 0);
+    view->SetModel(body);
+    AvModel().close(body);
+    auto plays = [&](uint32_t flags) {
+        AvCharAction5(A, CHEER, 0, flags);
+        view->ActionStep();
+        m_models.calls.clear();
+        TArray<HGrModel> drawn;
+        view->Render(false, 0.05f, &drawn);
+        return m_models.CallsOf("play index").size();
+    };
+    EXPECT_EQ(1u, plays(HELD)) << "the emote starts";
+    EXPECT_EQ(13u, view->GetBaseAnimation());
+    EXPECT_EQ(1u, plays(HELD)) << "asked again: it starts over";
+    EXPECT_EQ(0u, plays(HELD | KEEP)) << "kept: it goes on";
 }

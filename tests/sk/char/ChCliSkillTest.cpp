@@ -4,6 +4,8 @@
 
 #include "sk/const/Const.h"
 
+#include <algorithm>
+
 using namespace CharClient;
 
 namespace {
@@ -134,4 +136,27 @@ TEST_F(CharSkill, InventoryCopiesAndRemovals) {
     EXPECT_FALSE(HotKeyIsPending(AGENT, 0));
     PendingRemove(AGENT, 3, 0);
     EXPECT_TRUE(Logged(L"Pending skill 3 copy 0 not found"));
+}
+
+TEST_F(CharSkill, ALoadedSkillPreloadsItsEffectsModelFilesNotTheirIds) {
+    // A skill with an effect whose row's model file differs from its id.
+    uint32_t skill = 0, effect = 0;
+    for (uint32_t s = 1; s < CONST_SKILLS && !skill; ++s) {
+        for (uint32_t i = 0; i < 6 && !skill; ++i) {
+            uint32_t e = ConstSkillGetData(s)->words11[5 + i];
+            if (e < CONST_EFFECTS && ConstEffectGet(e)[1] && ConstEffectGet(e)[1] != e) {
+                skill = s;
+                effect = e;
+            }
+        }
+    }
+    ASSERT_NE(0u, skill);
+    Load({skill}, {0}, 1);
+    const std::vector<uint32_t>& preloads = CharTest().preloads;
+    EXPECT_NE(preloads.end(), std::find(preloads.begin(), preloads.end(), ConstEffectGet(effect)[1]));
+    EXPECT_EQ(preloads.end(), std::find(preloads.begin(), preloads.end(), effect));
+    CharTest().preloads.clear();
+    CharTest().mapKind = 0;
+    Load({skill}, {0}, 1);
+    EXPECT_TRUE(CharTest().preloads.empty()) << "outside a game map nothing is preloaded";
 }

@@ -169,7 +169,7 @@ void     Download(uint32_t count, const uint32_t* ids, uint32_t) {
 }
 uintptr_t Sound(uint32_t fileId, float, float, float) { return fileId; }
 void     SoundStop(uintptr_t, uint32_t) {}
-void     Preload(uint32_t) {}
+void     Preload(uint32_t fileId) { CharTest().preloads.push_back(fileId); }
 void     PrefBlob(uint32_t, const void*) {}
 void     PrefValue(uint32_t, uint32_t) {}
 void     RecordSend(uint32_t bytes, const void* record);
