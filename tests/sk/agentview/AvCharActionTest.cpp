@@ -9,11 +9,13 @@
 #include "sk/agentview/AvCharRender.h"
 #include "sk/agentview/AvGadget.h"
 #include "sk/agentview/AvSelect.h"
+#include "sk/agentview/AvSound.h"
 #include "sk/agentview/AvTrigger.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "base/rtl/Log.h"
 #include "engine/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -745,4 +747,40 @@ TEST_F(AvCharActionTest, AHeldEmoteAskedAgainStartsOverUnlessItKeepsPlaying) {
     EXPECT_EQ(13u, view->GetBaseAnimation());
     EXPECT_EQ(1u, plays(HELD)) << "asked again: it starts over";
     EXPECT_EQ(0u, plays(HELD | KEEP)) << "kept: it goes on";
+}
+
+TEST_F(AvCharActionTest, AProjectilesHitSoundsAsTheClassItsWaitNames) {
+    CChar* attacker = Char(A);
+    CChar* victim = Char(V, 3);
+    // The body slots a hit may strike.
+    auto filesOf = [](uint32_t kind) {
+        std::vector<std::wstring> files;
+        for (uint32_t slot = 2; slot <= 6; ++slot)
+            if (const wchar_t* file = AvSoundHitFile(kind, 1u << slot))
+                files.push_back(file);
+        return files;
+    };
+    const struct {
+        uint32_t itemType, kind;
+    } cases[] = { { 3, 9 }, { 5, 13 }, { 8, 14 }, { 20, 3 } };
+    CStepRecorder recorder;
+    for (const auto& c : cases) {
+        std::vector<std::wstring> expected = filesOf(c.kind);
+        ASSERT_FALSE(expected.empty()) << "kind " << c.kind;
+        recorder.sounds.clear();
+        AvCharAction12(A, 77, c.itemType);
+        AvCharChangeHealth(V, A, -0.05f, 0, 0);
+        RunUntil([&] { return victim->GetEffectQueue().Head() == nullptr; });
+        ASSERT_EQ(1u, recorder.sounds.size()) << "item type " << c.itemType;
+        EXPECT_NE(expected.end(), std::find(expected.begin(), expected.end(), recorder.sounds[0]))
+            << "item type " << c.itemType;
+    }
+    // A blow in hand sounds as the attacker's own class, not as the last
+    // arrow's.
+    std::vector<std::wstring> arrow = filesOf(13);
+    recorder.sounds.clear();
+    Blow(A, V, -0.05f);
+    RunUntil([&] { return victim->GetEffectQueue().Head() == nullptr && !attacker->GetSidelineQueue().Head(); });
+    for (const std::wstring& file : recorder.sounds)
+        EXPECT_EQ(arrow.end(), std::find(arrow.begin(), arrow.end(), file));
 }
