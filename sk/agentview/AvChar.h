@@ -45,7 +45,7 @@ enum : uint32_t {
     CHAR_VIEW_SEQ_RESTART   = 0x100000,
     CHAR_VIEW_SEQ_RETIME    = 0x200000,
     CHAR_VIEW_VIEW_AGENT    = 0x400000,
-    CHAR_VIEW_HIDDEN        = 0x800000,  // not drawn, no automatic name (the API's)
+    CHAR_VIEW_HIDDEN        = 0x800000,  // not drawn nor picked, no automatic name (the API's)
 };
 
 // Animation flags.
