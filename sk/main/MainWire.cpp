@@ -24,6 +24,7 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmWalkHost.h"
 
 namespace {
@@ -100,5 +101,6 @@ void MainWireModules() {
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();
+    GmViewUseEngineDevOps();
     MainGadgetViewWire();
 }

@@ -305,6 +305,7 @@ void Create(uint32_t frame, const void* param) {
         s_view.flags |= FLAG_PREF23_OFF;
     if (!PrefGetFlag(21))
         s_view.flags |= FLAG_PREF21_OFF;
+    GmViewApplyHighlightMask();
     ASSERT(!FrameGetChild(frame, GM_VIEW_PARTY_MAIN) && "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     AtStartup();
     GmViewCreatePartyMarkers(frame, MissionCliGetMap(), GmViewGetMissionRow(), observing);

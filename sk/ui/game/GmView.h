@@ -60,6 +60,14 @@ enum : uint32_t {
 uint32_t GmViewSelectionMask(uint32_t viewFlags, bool explorable, bool observing);
 // Hands the mask of the view's flags to the agent view.
 void     GmViewApplySelectionMask();
+// The agent view's highlight mask (its near name tags): 1028, or with flag
+// preference 59 in an explorable map whose mission flags have 0x40000
+// 134227103 while observing, else 167781535. Applied at creation and when
+// the preference changes.
+constexpr uint32_t GM_VIEW_PREF_HIGHLIGHTS = 59;
+constexpr uint32_t GM_VIEW_MISSION_FLAG_HIGHLIGHTS = 0x40000;
+uint32_t GmViewHighlightMask(bool highlightPref, bool explorable, uint32_t missionFlags, bool observing);
+void     GmViewApplyHighlightMask();
 // The view's size for the texts over agents.
 void     GmViewGetSize(float size[2]);
 // The world point through the camera's view and projection, {x, y, z, w}

@@ -2,6 +2,7 @@
 // press passes through (developer keys, free camera, cinematic, world map,
 // walking, the actions) and the actions held down until their release.
 #include "sk/ui/game/GmViewInput.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
@@ -14,9 +15,11 @@
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewModules.h"
+#include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -84,7 +87,24 @@ const KeyRange s_alwaysKeys[] = {
 const uint32_t s_developerKeys[] = {26, 27, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 65,
                                     68, 69, 70, 75, 76, 79, 80, 83, 84, 86, 90};
 
-uint32_t                 s_locationIndex = 0;
+// The developer keys' own state: the mission location jumped to last, the
+// animation freeze, the next screen-effect step (the presets, then a flash)
+// and the map's debug view value to go back to.
+uint32_t s_locationIndex = 0;
+bool     s_animationFrozen = false;
+uint32_t s_screenEffectStep = 0;
+uint32_t s_mapDebugOther = 0;
+constexpr float PROP_RAY_REACH = 25000.0f;
+
+// Until the engine's are installed: nothing to freeze, no props.
+uint32_t           s_neutralDebugView = 0;
+const GmViewDevOps s_neutralDevOps = {
+    [](bool) {},
+    [] { return s_neutralDebugView; },
+    [](uint32_t value) { s_neutralDebugView = value; },
+    [](const MathVec3&, const MathVec3&, const wchar_t**) { return false; },
+};
+const GmViewDevOps* s_devOps = &s_neutralDevOps;
 
 bool Observing() { return MissionCliIsObserving(); }
 bool Explorable() { return GmViewInputMapKind() == MISSION_MAP_GAME; }
@@ -470,31 +490,103 @@ void ToggleDeveloperWindow(uint32_t view, uint32_t key) {
         FrameApplyForm(view, L"GmView-Dialog");
 }
 
+// Keys 26 and 27 step through the map's mission locations, wrapping at
+// either end; a map without locations jumps nowhere.
+void StepLocation(bool next) {
+    uint32_t count = GmWalkGetLocationCount();
+    if (!count)
+        return;
+    if (s_locationIndex >= count)
+        s_locationIndex = 0;
+    else if (next)
+        s_locationIndex = (s_locationIndex + 1) % count;
+    else
+        s_locationIndex = s_locationIndex ? s_locationIndex - 1 : count - 1;
+    GmWalkTeleportToLocation(s_locationIndex);
+}
+
+// Key 34: models animate at full rate and impostors stay off while frozen.
+void FlipAnimationFreeze() {
+    s_animationFrozen = !s_animationFrozen;
+    s_devOps->freezeAnimation(s_animationFrozen);
+}
+
+// Key 38: each press shows the next screen-effect preset at full amount;
+// after the last, a flash, and the steps start over.
+void StepScreenEffect() {
+    if (s_screenEffectStep < GM_SCREEN_PRESETS)
+        GmViewScreenEffect(s_screenEffectStep++, 1.0f);
+    else {
+        GmViewScreenEffect(0, 0.0f);
+        s_screenEffectStep = 0;
+    }
+}
+
+// Key 42: names the prop under the cursor, by archive file id or by file
+// name.
+void LogPropUnderCursor() {
+    float    cursor[2] = {};
+    MathVec3 start, direction;
+    GmViewGetCursor(cursor);
+    const wchar_t* name = nullptr;
+    if (!GmWalkGetCursorRay(cursor[0], cursor[1], &start, &direction) ||
+        !s_devOps->propOnSegment(start,
+                                 MathVec3{start.x + direction.x * PROP_RAY_REACH, start.y + direction.y * PROP_RAY_REACH,
+                                          start.z + direction.z * PROP_RAY_REACH},
+                                 &name)) {
+        LogMsg(1, "No prop intersection found");
+        return;
+    }
+    if (uint32_t fileId = name ? ExtractArchiveFileId(name, nullptr) : 0)
+        LogMsg(1, "Intersection with prop file 0x%x found", fileId);
+    else
+        LogMsg(1, "Intersection with prop file \"%ls\" found", name ? name : L"");
+}
+
+// Key 76: the skill log on or off.
+void FlipSkillLog(uint32_t view) {
+    bool on = !(GmViewGetFlags() & GM_VIEW_FLAG_SKILL_LOG);
+    GmViewChangeFlags(on ? GM_VIEW_FLAG_SKILL_LOG : 0, on ? 0 : GM_VIEW_FLAG_SKILL_LOG);
+    GmViewSetSkillLog(view, on);
+}
+
+// Key 86: the map's debug view goes to 1, or back to the value it had.
+void FlipMapDebugView() {
+    uint32_t value = s_devOps->getMapDebugView();
+    if (value == 1) {
+        s_devOps->setMapDebugView(s_mapDebugOther);
+    } else {
+        s_mapDebugOther = value;
+        s_devOps->setMapDebugView(1);
+    }
+}
+
 // The developer keys of game masters, taken only with exactly Ctrl+Shift.
-// The map, model, agent and graphics debug commands, the screen-effect
-// steps, the prop ray and the skill log switch are not in this build: their
-// keys are taken without effect.
+// The numbered map, model, agent and graphics debug commands are not in
+// this build: their keys are taken without effect.
 bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
     if (key.modifiers != (KEY_MOD_CTRL | KEY_MOD_SHIFT))
         return false;
     switch (key.key) {
     case 26:
-    case 27: {
-        // Walking does not tell the map's location count: the index stops at 0
-        // and a jump past the last location does nothing.
-        if (key.key == 27)
-            ++s_locationIndex;
-        else if (s_locationIndex)
-            --s_locationIndex;
-        GmWalkTeleportToLocation(s_locationIndex);
+    case 27:
+        StepLocation(key.key == 27);
         return true;
-    }
+    case 34:
+        FlipAnimationFreeze();
+        return true;
     case 36:
     case 37:
         ToggleDeveloperWindow(view, key.key);
         return true;
+    case 38:
+        StepScreenEffect();
+        return true;
     case 41:
         CommCliSendChat(L"/.write", 0);
+        return true;
+    case 42:
+        LogPropUnderCursor();
         return true;
     case 90:
         CommCliSendChat(L"/.hotkey 1 4", 0);
@@ -510,12 +602,18 @@ bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
         GmCamSetModeRequest(GM_CAM_MODE_FREE, !FreeCamera());
         GmViewRegisterKeys(view);
         return true;
+    case 76:
+        FlipSkillLog(view);
+        return true;
     case 84: {
         float cursor[2] = {};
         GmViewGetCursor(cursor);
         GmWalkTeleportToCursor(cursor[0], cursor[1]);
         return true;
     }
+    case 86:
+        FlipMapDebugView();
+        return true;
     default:
         for (uint32_t dev : s_developerKeys)
             if (dev == key.key)
@@ -525,6 +623,8 @@ bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
 }
 
 }  // namespace
+
+void GmViewSetDevOps(const GmViewDevOps* ops) { s_devOps = ops ? ops : &s_neutralDevOps; }
 
 void GmViewRegisterKeys(uint32_t view) {
     FrameUnregisterAllKeys(view);

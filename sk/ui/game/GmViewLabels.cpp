@@ -5,9 +5,11 @@
 // plate for every agent that passes it.
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewReports.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/pref/Pref.h"
 
 uint32_t GmViewSelectionMask(uint32_t viewFlags, bool explorable, bool observing) {
     uint32_t mask = 0;
@@ -21,4 +23,16 @@ uint32_t GmViewSelectionMask(uint32_t viewFlags, bool explorable, bool observing
 void GmViewApplySelectionMask() {
     AvSetNameTagMask(GmViewSelectionMask(GmViewGetFlags(), GmViewInputMapKind() == MISSION_MAP_GAME,
                                          MissionCliIsObserving()));
+}
+
+uint32_t GmViewHighlightMask(bool highlightPref, bool explorable, uint32_t missionFlags, bool observing) {
+    if (highlightPref && explorable && (missionFlags & GM_VIEW_MISSION_FLAG_HIGHLIGHTS))
+        return observing ? 134227103u : 167781535u;
+    return 1028u;
+}
+
+void GmViewApplyHighlightMask() {
+    AvSetNearNameTagMask(GmViewHighlightMask(PrefGetFlag(GM_VIEW_PREF_HIGHLIGHTS) != 0,
+                                             GmViewInputMapKind() == MISSION_MAP_GAME, GmViewGetMissionFlags(),
+                                             MissionCliIsObserving()));
 }

@@ -301,6 +301,7 @@ void PrefFlagChanged(uint32_t pref, uint32_t value) {
     case 22: GmCamSetInvertMouse(value != 0); break;
     case 23: SetFlag(GM_VIEW_FLAG_NO_CLICK_WALK, !value); break;
     case 66: GmWalkSetDoubleTap(value != 0); break;
+    case GM_VIEW_PREF_HIGHLIGHTS: GmViewApplyHighlightMask(); break;
     case 89:
     case 90:
         SetFlag(pref == 89 ? GM_VIEW_FLAG_LABELS_ALL : GM_VIEW_FLAG_LABELS_PLAYERS, value != 0);

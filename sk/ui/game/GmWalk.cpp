@@ -169,15 +169,21 @@ void SetRequest(uint32_t request, uint32_t* state, uint32_t value) {
 }
 
 // The ray under a screen point: from the near plane toward the far one.
-bool CastCursorRay(MathVec2 cursor, MathVec3* hit, uint32_t* plane) {
+bool CursorRay(MathVec2 cursor, MathVec3* start, MathVec3* direction) {
     MathVec3 nearPoint = s_host->screenToWorld(cursor.x, cursor.y, false);
     MathVec3 farPoint = s_host->screenToWorld(cursor.x, cursor.y, true);
     MathVec3 d = {farPoint.x - nearPoint.x, farPoint.y - nearPoint.y, farPoint.z - nearPoint.z};
     float    length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (!(length > 0.0f) || !std::isfinite(length))
         return false;
-    MathVec3 direction = {d.x / length, d.y / length, d.z / length};
-    return s_host->intersectRay(nearPoint, direction, hit, plane);
+    *start = nearPoint;
+    *direction = {d.x / length, d.y / length, d.z / length};
+    return true;
+}
+
+bool CastCursorRay(MathVec2 cursor, MathVec3* hit, uint32_t* plane) {
+    MathVec3 start, direction;
+    return CursorRay(cursor, &start, &direction) && s_host->intersectRay(start, direction, hit, plane);
 }
 
 // --- Orders, each suppressing a repeat -------------------------------------------------------
@@ -443,6 +449,7 @@ void AxisStep(MathVec2 position) {
 // --- Host -------------------------------------------------------------------------------------
 
 void GmWalkSetHost(const GmWalkHost* host) { s_host = host ? host : &s_neutralHost; }
+const GmWalkHost& GmWalkGetNeutralHost() { return s_neutralHost; }
 
 void GmWalkClearForTest() { s_walk = GmWalk{}; }
 
@@ -690,3 +697,9 @@ void GmWalkTeleportToLocation(uint32_t index) {
     if (s_host->missionLocation(index, &point))
         s_host->jumpToPoint(point.x, point.y, 0, 0);
 }
+
+bool GmWalkGetCursorRay(float cursorX, float cursorY, MathVec3* start, MathVec3* direction) {
+    return CursorRay(MathVec2{cursorX, cursorY}, start, direction);
+}
+
+uint32_t GmWalkGetLocationCount() { return s_host->missionLocationCount ? s_host->missionLocationCount() : 0; }

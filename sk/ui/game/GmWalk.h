@@ -16,6 +16,8 @@
 // skips every entry below while the player observes a match. Game thread
 // only.
 #pragma once
+#include "base/rtl/Math.h"
+
 #include <cstdint>
 
 // Key commands walking handles.
@@ -91,3 +93,8 @@ void GmWalkTurnAround();
 // mission location with that index (nothing for an index the map lacks).
 void GmWalkTeleportToCursor(float cursorX, float cursorY);
 void GmWalkTeleportToLocation(uint32_t index);
+// The ray under the cursor: from the near plane, unit direction (false
+// when the camera gives no direction).
+bool GmWalkGetCursorRay(float cursorX, float cursorY, MathVec3* start, MathVec3* direction);
+// How many mission locations the map has (0: none).
+uint32_t GmWalkGetLocationCount();

@@ -71,12 +71,15 @@ bool MissionLocation(uint32_t index, MathVec2* point) {
     return true;
 }
 
+uint32_t MissionLocationCount() { return MapGetStartPointCount(MISSION_LOCATION_KIND); }
+
 const GmWalkHost s_engineHost = {
     TimeGetMs,           TimerAdd,          TimerRemove,        FrameRegisterKey,     IsCommandKeyDown,
     CharCliPlayerGetAgent, AvValidate,      Position,           MoveVector,           GmCamSetModeRequest,
     ViewVector,          GmCamIsLookKey,    GmCamClearWalkTimer, SetCameraDirection,  GetCameraDirection,
     CharCliIsMovingOnItsOwn, MoveDirection, MoveToPoint,        CharCliTurn,          CharCliStopMove,
     CharCliJumpToPoint,  ScreenToWorld,     MapIntersectRay,    AvPlaceTargetCursor,   MissionLocation,
+    MissionLocationCount,
 };
 
 }  // namespace

@@ -53,10 +53,14 @@ struct GmWalkHost {
     bool (*intersectRay)(const MathVec3& start, const MathVec3& direction, MathVec3* hit, uint32_t* plane);
     void (*showTargetCursor)(float x, float y, uint32_t plane);
     bool (*missionLocation)(uint32_t index, MathVec2* point);
+    // How many mission locations the map has (null: none).
+    uint32_t (*missionLocationCount)();
 };
 
 // Installs a table (null: the neutral one); the table must outlive its use.
 void GmWalkSetHost(const GmWalkHost* host);
+// The neutral table, for tests that change a few of its entries.
+const GmWalkHost& GmWalkGetNeutralHost();
 // Installs the table on the engine, the camera and the character client.
 void GmWalkUseEngineHost();
 

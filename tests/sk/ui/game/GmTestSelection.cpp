@@ -20,4 +20,5 @@ void AvSetNameTagMask(uint32_t mask) {
     if (GmTestSel().note)
         GmTestSel().note("labels " + std::to_string(mask));
 }
+void AvSetNearNameTagMask(uint32_t mask) { GmTestSel().highlightMask = mask; }
 bool GmChatIsCallTargetHeld() { return GmTestSel().callHeld; }

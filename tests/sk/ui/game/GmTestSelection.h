@@ -12,6 +12,7 @@
 struct GmTestSelection {
     uint32_t              manual = 0, autoAgent = 0, hover = 0;
     uint32_t              nameTagMask = ~0u;   // ~0: none handed yet
+    uint32_t              highlightMask = ~0u; // the near name-tag mask; ~0: none handed yet
     bool                  callHeld = false;
     std::vector<uint32_t> manualSets;          // every AvSetManualAgent
     std::function<void(const std::string&)> note;  // told "manual N", "labels N"

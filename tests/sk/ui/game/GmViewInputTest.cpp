@@ -6,6 +6,8 @@
 #include "GmTestSelection.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
 
+#include "base/rtl/File.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "engine/event/Event.h"
@@ -13,12 +15,17 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
+#include "sk/chat/Chat.h"
+#include "sk/comm/CommCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewDevOps.h"
+#include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +325,129 @@ TEST_F(GmViewInputTest, DeveloperKeysNeedAGameMasterAndExactlyCtrlShift) {
     EXPECT_EQ(concise, PrefGetFlag(50));
     EXPECT_FALSE(GmViewGetFlags() & GM_VIEW_FLAG_CONCISE_TOGGLE);
     FrameDestroy(view);
+}
+
+// Walking over a map of three mission locations at x = 100 * index, the
+// camera looking straight down.
+uint32_t s_locations = 3;
+GmWalkHost LocationHost() {
+    GmWalkHost host = GmWalkGetNeutralHost();
+    host.missionLocation = [](uint32_t index, MathVec2* point) {
+        *point = MathVec2{100.0f * index, 0.0f};
+        return index < s_locations;
+    };
+    host.missionLocationCount = [] { return s_locations; };
+    host.jumpToPoint = [](float x, float, uint32_t, uint32_t) { Note("jump " + Num((uint32_t)x)); };
+    host.screenToWorld = [](float x, float y, bool onFar) { return MathVec3{x, y, onFar ? 100.0f : 0.0f}; };
+    return host;
+}
+// The screen effects and chat lines the developer keys bring.
+const GmViewScreenOps s_screenNotes = {
+    [] { return true; },
+    [](float) {},
+    [](float, uint32_t, float) {},
+    [](float, float) { Note("effect"); },
+    [](float, float, float) {},
+    [](float) { Note("flash"); },
+    [](uint32_t, uint32_t) {},
+};
+// The engine's side of the developer switches, noted; one prop with a
+// name and one with an archive file lie under the cursor, by x.
+uint32_t           s_debugView;
+const wchar_t*     s_propName;
+const GmViewDevOps s_devNotes = {
+    [](bool on) { Note(on ? "freeze" : "thaw"); },
+    [] { return s_debugView; },
+    [](uint32_t value) {
+        s_debugView = value;
+        Note("debug view " + Num(value));
+    },
+    [](const MathVec3&, const MathVec3&, const wchar_t** name) {
+        *name = s_propName;
+        return s_propName != nullptr;
+    },
+};
+void ChatShown(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_SHOW_MESSAGE)
+        Note("channel " + Num(((const CommChatShow*)param)->channel));
+}
+
+TEST_F(GmViewInputTest, DeveloperKeysStepLocationsEffectsAndSwitches) {
+    s_gameMaster = true;
+    const GmWalkHost host = LocationHost();
+    GmWalkSetHost(&host);
+    GmViewSetScreenOpsForTest(&s_screenNotes);
+    GmViewSetDevOps(&s_devNotes);
+    ChatSetBroadcastProc(ChatShown);
+    uint32_t view = CreateView();
+
+    // The locations wrap at both ends; a map without any jumps nowhere.
+    for (uint32_t key : {26u, 27u, 27u, 27u})
+        Press(key, 6);
+    EXPECT_EQ((std::vector<std::string>{"jump 200", "jump 0", "jump 100", "jump 200"}), s_calls);
+    s_calls.clear();
+    s_locations = 0;
+    Press(27, 6);
+    EXPECT_TRUE(s_calls.empty());
+    s_locations = 3;
+
+    // The nine presets one by one, then a flash, then from the start.
+    std::vector<std::string> steps(9, "effect");
+    steps.push_back("flash");
+    steps.push_back("effect");
+    for (int i = 0; i < 11; ++i)
+        Press(38, 6);
+    EXPECT_EQ(steps, s_calls);
+
+    // The skill log tells skills on channel 5 only while switched on.
+    s_calls.clear();
+    uint32_t used[2] = {7, 1};
+    Press(76, 6);
+    EXPECT_TRUE(GmViewGetFlags() & GM_VIEW_FLAG_SKILL_LOG);
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    Press(76, 6);
+    EXPECT_FALSE(GmViewGetFlags() & GM_VIEW_FLAG_SKILL_LOG);
+    FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"channel 5"}), s_calls);
+
+    // The animation freeze and the map's debug view flip back and forth.
+    s_calls.clear();
+    s_debugView = 3;
+    for (uint32_t key : {34u, 34u, 86u, 86u})
+        Press(key, 6);
+    EXPECT_EQ((std::vector<std::string>{"freeze", "thaw", "debug view 1", "debug view 3"}), s_calls);
+
+    // The prop under the cursor is named by its archive file or its file name.
+    wchar_t archived[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(0x3039, 0, archived);
+    LogQueue* log = LogQueueOpen(0);
+    for (const wchar_t* prop : {(const wchar_t*)nullptr, (const wchar_t*)L"props\\Tree.mdl", (const wchar_t*)archived}) {
+        s_propName = prop;
+        Press(42, 6);
+    }
+    std::vector<std::wstring> lines;
+    uint32_t                  severity = 0;
+    while (const wchar_t* line = LogQueueRead(log, &severity))
+        if (wcsstr(line, L"prop"))
+            lines.push_back(line);
+    LogQueueClose(log);
+    s_propName = nullptr;
+    EXPECT_EQ((std::vector<std::wstring>{L"No prop intersection found", L"Intersection with prop file \"props\\Tree.mdl\" found",
+                                         L"Intersection with prop file 0x3039 found"}),
+              lines);
+
+    // With Alt also held none of them is a developer key.
+    s_calls.clear();
+    for (uint32_t key : {27u, 38u, 76u})
+        Press(key, 7);
+    EXPECT_TRUE(s_calls.empty());
+    EXPECT_FALSE(GmViewGetFlags() & GM_VIEW_FLAG_SKILL_LOG);
+
+    FrameDestroy(view);
+    ChatSetBroadcastProc(nullptr);
+    GmViewSetDevOps(nullptr);
+    GmViewSetScreenOpsForTest(nullptr);
+    GmWalkSetHost(nullptr);
 }
 
 TEST_F(GmViewInputTest, OnlyTheWorldMapKeyWorksWhileTheMapIsShown) {

@@ -14,6 +14,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -280,6 +281,14 @@ TEST_F(GmViewWorldTest, PreferencesAndTheGuildSetTheViewFlags) {
     EXPECT_EQ(GmViewSelectionMask(GmViewGetFlags(), GmViewInputMapKind() == 1, false), GmTestSel().nameTagMask);
     PrefSetFlag(89, 0);
 
+    // The highlight mask is handed at creation and again when preference 59
+    // changes.
+    EXPECT_EQ(1028u, GmTestSel().highlightMask);
+    GmTestSel().highlightMask = 0;
+    PrefSetFlag(59, !PrefGetFlag(59));
+    EXPECT_EQ(GmViewHighlightMask(PrefGetFlag(59) != 0, GmViewInputMapKind() == 1, GmViewGetMissionFlags(), false),
+              GmTestSel().highlightMask);
+
     // The map name that waited for the guild shows once.
     GmViewChangeFlags(0x40, 0);
     s_mapNames = 0;
@@ -288,6 +297,24 @@ TEST_F(GmViewWorldTest, PreferencesAndTheGuildSetTheViewFlags) {
     EXPECT_EQ(1u, s_mapNames);
     EXPECT_EQ(0u, GmViewGetFlags() & 0x40);
     FrameDestroy(view);
+}
+
+TEST(GmViewHighlights, TheMaskByPreferenceMapAndMission) {
+    const struct {
+        bool     pref, explorable;
+        uint32_t missionFlags;
+        bool     observing;
+        uint32_t mask;
+    } cases[] = {
+        {false, true, 0x40000, false, 1028},
+        {true, false, 0x40000, false, 1028},   // an outpost
+        {true, true, 0x20000, false, 1028},    // a mission without highlights
+        {true, true, 0x40000, false, 167781535},
+        {true, true, 0x40000, true, 134227103},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.mask, GmViewHighlightMask(c.pref, c.explorable, c.missionFlags, c.observing))
+            << c.pref << c.explorable << " " << c.missionFlags << " " << c.observing;
 }
 
 TEST_F(GmViewWorldTest, NpcLinesHintsAndNoticesGoToTheirQueues) {
