@@ -118,6 +118,15 @@ protected:
                 (r >= r0 && r <= r1 ? *inside : *outside) += 1;
             }
     }
+    // The shadows' blob texture from the development archive.
+    void CopyBlobTexture() {
+        constexpr uint32_t BLOB_TEXTURE = 9087;
+        HArchive           dev = maptest::OpenDevArchiveCopy("SelectDevice");
+        ASSERT_NE(nullptr, dev);
+        grfix::WriteStream(BLOB_TEXTURE, 0, maptest::DevStream(dev, BLOB_TEXTURE, 0));
+        HandleClose(dev);
+        ASSERT_TRUE(grfix::FileOpsDone());
+    }
     // Frames until the ring's textures are in.
     void Settle() {
         ASSERT_TRUE(TestWaitFor([&] {
@@ -163,12 +172,9 @@ TEST_F(SelectDevice, TheDashedRingShowsAboutHalfTheStillOneAndThePulsingRingsSho
 // A blob shadow laid by the shadows' overlay on the same ground darkens it
 // under the blob and leaves it as it was further out.
 TEST_F(SelectDevice, ABlobShadowDarkensTheGroundUnderItOnly) {
-    constexpr uint32_t BLOB_TEXTURE = 9087;
-    HArchive dev = maptest::OpenDevArchiveCopy("SelectDevice");
-    ASSERT_NE(nullptr, dev);
-    grfix::WriteStream(BLOB_TEXTURE, 0, maptest::DevStream(dev, BLOB_TEXTURE, 0));
-    HandleClose(dev);
-    ASSERT_TRUE(grfix::FileOpsDone());
+    CopyBlobTexture();
+    if (HasFatalFailure())
+        return;
     const AvShadowProcs& shadows = AvShadowDeviceProcs();
     HGrTexture           blob = shadows.loadBlob();
     ASSERT_NE(nullptr, blob);
@@ -224,12 +230,9 @@ protected:
         SelectDevice::SetUp();
         if (HasFatalFailure())
             return;
-        constexpr uint32_t BLOB_TEXTURE = 9087;
-        HArchive           dev = maptest::OpenDevArchiveCopy("SelectDevice");
-        ASSERT_NE(nullptr, dev);
-        grfix::WriteStream(BLOB_TEXTURE, 0, maptest::DevStream(dev, BLOB_TEXTURE, 0));
-        HandleClose(dev);
-        ASSERT_TRUE(grfix::FileOpsDone());
+        CopyBlobTexture();
+        if (HasFatalFailure())
+            return;
         s_ground = ground;
         const uint32_t red = 0xffff0000;
         HGrMaterial    material = GrMaterialCreateSolid(&red);
