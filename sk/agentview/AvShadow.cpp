@@ -236,9 +236,14 @@ float FadeStep(AvShadow* shadow, float elapsed, float distance) {
     float luma = (0.71516f * channel(ambient.color, 8) + 0.212671f * channel(ambient.color, 16) +
                   0.072169f * channel(ambient.color, 0)) * ambient.intensity;
     float darkness = fminf(1.0f - luma / 255.0f + ambient.offset, 0.75f);
+    // A light brighter than white (intensity above 1) or a negative offset
+    // makes the darkness negative: the channel stays a byte rather than
+    // spilling into its neighbour.
     uint32_t color = 0xFF000000;
-    for (uint32_t shift : { 16u, 8u, 0u })
-        color |= (uint32_t)lroundf(v * (255.0f - darkness * channel(ambient.shade, shift))) << shift;
+    for (uint32_t shift : { 16u, 8u, 0u }) {
+        float c = std::clamp(v * (255.0f - darkness * channel(ambient.shade, shift)), 0.0f, 255.0f);
+        color |= (uint32_t)lroundf(c) << shift;
+    }
     P().overlaySetColor(shadow->overlay, color);
     return v;
 }

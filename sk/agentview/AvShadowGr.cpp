@@ -189,8 +189,11 @@ const AvShadowProcs s_device = {
         if (overlay)
             MapOverlaySetRect(overlay, rect);
     },
+    // Unturned: the silhouette is drawn with the sun in the west and north
+    // up, as the overlay's rectangle and its texture lie on the map (a
+    // facing of (1, 0): sine 0, cosine 1).
     [](HMapOverlay overlay, const MathVec3& point) {
-        AvOverlayPlace(overlay, AgentPoint{ point.x, point.y, (uint32_t)point.z, 0 }, MathVec2{ 0.0f, 1.0f });
+        AvOverlayPlace(overlay, AgentPoint{ point.x, point.y, (uint32_t)point.z, 0 }, MathVec2{ 1.0f, 0.0f });
     },
     OverlaySetColor,
     [](HMapOverlay overlay, HGrTexture texture) {

@@ -52,11 +52,12 @@ const AvShadowProcs s_recording = {
     [] { return g_rec.far; },
 };
 
+// The map's ambient light (white unless a test sets another).
+AvLight g_ambient;
+
 const AvMapProcs s_light = {
     [] { return INFINITY; },
-    [](uint32_t kind, AvLight* light) {
-        *light = kind ? AvLight{ 0.5235988f, 0, 0, 0, 0 } : AvLight{ 0, 0xFFFFFFFF, 1.0f, 0.0f, 0xFFFFFFFF };
-    },
+    [](uint32_t kind, AvLight* light) { *light = kind ? AvLight{ 0.5235988f, 0, 0, 0, 0 } : g_ambient; },
 };
 
 class AvShadowTest : public CAvTest {
@@ -64,6 +65,7 @@ protected:
     void SetUp() override {
         CAvTest::SetUp();
         g_rec = Recorded();
+        g_ambient = AvLight{ 0, 0xFFFFFFFF, 1.0f, 0.0f, 0xFFFFFFFF };
         AvShadowSetProcsForTest(&s_recording);
         AvSetMapProcs(&s_light);
         CFakeModels::Model m;
@@ -213,6 +215,30 @@ TEST_F(AvShadowTest, DistanceFadesTheShadowAndNeverBelowZero) {
         g_rec.far = c.far;
         EXPECT_EQ(c.visible, Update(s, { 0, 0, 0 }, 0.016f, c.distance)) << c.distance;
         EXPECT_EQ(0xFF000000 | c.grey * 0x10101, g_rec.overlayColor[1]) << c.distance;
+    }
+}
+
+// The shadow's colour: 255 less the map's darkness times the ambient
+// shade, per channel, never past a byte.
+TEST_F(AvShadowTest, TheMapsAmbientLightSetsTheShadowsColour) {
+    Start(0);
+    HShadow s = Make({ 0, 0, 0 });
+    struct Case {
+        AvLight  ambient;
+        uint32_t color;
+    } cases[] = {
+        { { 0, 0xFF202020, 1.0f, 0.0f, 0xFFFFFFFF }, 0xFF404040 },  // dark: at most 0.75 dark
+        { { 0, 0xFFC0C0C0, 1.0f, 0.0f, 0xFFFFFFFF }, 0xFFC0C0C0 },  // 1 - 192 / 255 dark
+        { { 0, 0xFF808080, 2.0f, 0.0f, 0xFFFFFFFF }, 0xFFFFFFFF },  // twice 128: no darkness
+        { { 0, 0xFF00FF00, 1.0f, 0.0f, 0xFFFFFFFF }, 0xFFB6B6B6 },  // green weighs 0.71516: 0.285 dark
+        { { 0, 0xFFFFFFFF, 1.0f, 0.25f, 0xFF00FF80 }, 0xFFFFBFDF },  // the offset, through the shade
+        { { 0, 0xFFFFFFFF, 1.5f, 0.0f, 0xFFFFFFFF }, 0xFFFFFFFF },  // brighter than white: bytes stay bytes
+        { { 0, 0xFFFFFFFF, 1.0f, -0.5f, 0xFF808080 }, 0xFFFFFFFF },
+    };
+    for (const Case& c : cases) {
+        g_ambient = c.ambient;
+        EXPECT_TRUE(Update(s, { 0, 0, 0 }, 0.016f));
+        EXPECT_EQ(c.color, g_rec.overlayColor[1]) << std::hex << c.ambient.color << " x" << c.ambient.intensity;
     }
 }
 

@@ -1,7 +1,8 @@
 // The selection marks on the real device (wine's Direct3D 9 on Mesa): each
 // art laid on the loopback map's flat ground, seen from straight above,
 // reads back as the development archive's ring round the point it marks; a
-// shadow's overlay on the same ground darkens it.
+// shadow's overlay on the same ground darkens it, and a character's
+// silhouette falls on it away from the sun, upright and unmirrored.
 #include "AvDeviceClock.h"
 #include "GrGeoTestSupport.h"
 #include "TestWait.h"
@@ -14,6 +15,8 @@
 #include "engine/map/MapData.h"
 #include "engine/map/MapNav.h"
 #include "engine/map/terrain/TrnTerrain.h"
+#include "engine/gr/dx9/DxInt.h"
+#include "sk/agentview/AvModel.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvSelect.h"
 #include "sk/agentview/AvShadow.h"
@@ -115,6 +118,15 @@ protected:
                 (r >= r0 && r <= r1 ? *inside : *outside) += 1;
             }
     }
+    // The shadows' blob texture from the development archive.
+    void CopyBlobTexture() {
+        constexpr uint32_t BLOB_TEXTURE = 9087;
+        HArchive           dev = maptest::OpenDevArchiveCopy("SelectDevice");
+        ASSERT_NE(nullptr, dev);
+        grfix::WriteStream(BLOB_TEXTURE, 0, maptest::DevStream(dev, BLOB_TEXTURE, 0));
+        HandleClose(dev);
+        ASSERT_TRUE(grfix::FileOpsDone());
+    }
     // Frames until the ring's textures are in.
     void Settle() {
         ASSERT_TRUE(TestWaitFor([&] {
@@ -160,12 +172,9 @@ TEST_F(SelectDevice, TheDashedRingShowsAboutHalfTheStillOneAndThePulsingRingsSho
 // A blob shadow laid by the shadows' overlay on the same ground darkens it
 // under the blob and leaves it as it was further out.
 TEST_F(SelectDevice, ABlobShadowDarkensTheGroundUnderItOnly) {
-    constexpr uint32_t BLOB_TEXTURE = 9087;
-    HArchive dev = maptest::OpenDevArchiveCopy("SelectDevice");
-    ASSERT_NE(nullptr, dev);
-    grfix::WriteStream(BLOB_TEXTURE, 0, maptest::DevStream(dev, BLOB_TEXTURE, 0));
-    HandleClose(dev);
-    ASSERT_TRUE(grfix::FileOpsDone());
+    CopyBlobTexture();
+    if (HasFatalFailure())
+        return;
     const AvShadowProcs& shadows = AvShadowDeviceProcs();
     HGrTexture           blob = shadows.loadBlob();
     ASSERT_NE(nullptr, blob);
@@ -201,6 +210,114 @@ TEST_F(SelectDevice, ABlobShadowDarkensTheGroundUnderItOnly) {
     EXPECT_LT(in, 0.8f * bareIn) << "darker under the shadow";
     EXPECT_NEAR(bareOut, out, 2.0f) << "the ground further out as it was";
     shadows.closeTexture(blob);
+}
+
+// A character of two flat pieces held 30 units over the ground: a body
+// square 40 across round the standing point and an arm reaching north from
+// its side, in a cylinder of radius 50 from the ground to 60 up. The shadow
+// module runs on the device and the map with the pool's one texture.
+constexpr float    LIFT = 30.0f, BODY = 20.0f, ARM_HALF_WIDTH = 8.0f, ARM_END = 55.0f;
+constexpr uint32_t CAP_RENDER_TARGETS = 0x80000;
+
+HGrModel     s_pieces[2] = {};
+float        s_ground = 0;
+AvModelProcs s_models;
+
+class SilhouetteDevice : public SelectDevice {
+protected:
+    void SetUp() override {
+        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, CAP_RENDER_TARGETS);
+        SelectDevice::SetUp();
+        if (HasFatalFailure())
+            return;
+        CopyBlobTexture();
+        if (HasFatalFailure())
+            return;
+        s_ground = ground;
+        const uint32_t red = 0xffff0000;
+        HGrMaterial    material = GrMaterialCreateSolid(&red);
+        const float    body[4] = { STAND_X - BODY, STAND_Y - BODY, STAND_X + BODY, STAND_Y + BODY };
+        const float arm[4] = { STAND_X - ARM_HALF_WIDTH, STAND_Y + BODY, STAND_X + ARM_HALF_WIDTH, STAND_Y + ARM_END };
+        s_pieces[0] = GrBuildQuadModel(body, ground - LIFT, 1, material);
+        s_pieces[1] = GrBuildQuadModel(arm, ground - LIFT, 1, material);
+        HandleClose(material);
+        GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+        for (HGrModel piece : s_pieces) {
+            ASSERT_TRUE(piece);
+            GrModelSetTransform(piece, 0);
+        }
+        s_models = AvModel();
+        s_models.prepareRender = [](HModel, float, TArray<HGrModel>* list, uint32_t) {
+            if (list)
+                for (HGrModel piece : s_pieces)
+                    list->Add(piece);
+        };
+        s_models.getCylinder = [](HModel, uint32_t, float* radius, float* top, float* bottom) {
+            *radius = 50.0f;
+            *top = s_ground - 60.0f;
+            *bottom = s_ground;
+        };
+        s_models.getScale = [](HModel) { return 1.0f; };
+        AvModelSetProcs(&s_models);
+        AvShadowSetPref(2);
+        AvShadowStartup();
+    }
+    void TearDown() override {
+        AvShadowShutdown();
+        AvShadowSetPref(3);
+        AvModelSetProcs(nullptr);
+        for (HGrModel& piece : s_pieces) {
+            HandleCloseSafe(piece);
+            piece = nullptr;
+        }
+        SelectDevice::TearDown();
+        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
+    }
+};
+
+TEST_F(SilhouetteDevice, TheSilhouetteFallsAwayFromTheSunWithTheArmOnItsOwnSide) {
+    Draw(0.05f);
+    const std::vector<uint32_t> bare = pixels;
+    HModel                      model = (HModel)(uintptr_t)0x40;
+    const MathVec3              at = { STAND_X, STAND_Y, ground };
+    HShadow                     shadow = AvShadowCreate(model, at, true);
+    ASSERT_EQ(0, AvShadowGetGroup(shadow)) << "the pool's one texture";
+    // Pixels darker than the bare ground, as offsets from the standing point
+    // in world units, north (+y) at the top of the picture.
+    std::vector<MathVec2> dark;
+    bool                  visible = false;
+    ASSERT_TRUE(TestWaitFor([&] {
+        AvShadowUpdate(shadow, model, at, 0.0f, 0.02f, 1.0f, 0.0f, &visible);
+        Draw(0.05f);
+        grfix::FileOpsDone();
+        dark.clear();
+        for (int y = 0; y < (int)SIDE; ++y)
+            for (int x = 0; x < (int)SIDE; ++x) {
+                float before = (float)((bare[y * SIDE + x] >> 8) & 0xFF);
+                float now = (float)((pixels[y * SIDE + x] >> 8) & 0xFF);
+                if (now < 0.7f * before)
+                    dark.push_back({ (x - 63.5f) / PIXELS_PER_UNIT, (63.5f - y) / PIXELS_PER_UNIT });
+            }
+        return visible && dark.size() > 100;
+    })) << "the shadow shows (" << dark.size() << " dark pixels)";
+    AvLight sun = {};
+    AvMap().getLight(1, &sun);
+    const float elevation = fminf(fmaxf(sun.elevation, 0.69813174f), 1.4835298f);
+    const float reach = LIFT * cosf(elevation) / sinf(elevation);  // how far east the pieces' shadow falls
+    uint32_t    north = 0, south = 0, west = 0;
+    float       meanX = 0;
+    for (const MathVec2& d : dark) {
+        north += d.y > BODY + 8.0f;
+        south += d.y < -BODY - 8.0f;
+        west += d.x < -BODY + reach - 8.0f;
+        meanX += d.x / dark.size();
+    }
+    EXPECT_GT(north, 40u) << "the arm's shadow lies north, where the arm is";
+    EXPECT_LT(south, 10u) << "nothing south of the body (a mirrored copy puts the arm there)";
+    EXPECT_LT(west, 10u) << "nothing on the sun's side";
+    EXPECT_NEAR(reach, meanX, 8.0f) << "the shadow falls away from the sun by the pieces' height (elevation "
+                                    << elevation << ")";
+    AvShadowClose(shadow);
 }
 
 }  // namespace
