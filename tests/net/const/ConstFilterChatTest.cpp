@@ -147,11 +147,17 @@ TEST(ChatFilter, TheGeneratedTrieIsSortedAndInBounds) {
         EXPECT_NE(L' ', ChatFilterFold(r.ch)) << i;
         EXPECT_EQ(r.ch, ChatFilterFold(r.ch)) << i;
     }
-    // No entry is longer than 16 letters.
+    // No entry is longer than 16 letters; at most 254 distinct characters.
     std::vector<std::wstring> entries;
     AllEntries(0, g_filterRootCount, L"", &entries);
     for (const std::wstring& e : entries)
         EXPECT_LE(e.size(), 16u);
+    std::wstring distinct;
+    for (uint32_t i = 0; i < g_filterRecCount; ++i) {
+        if (distinct.find((wchar_t)g_filterRecs[i].ch) == std::wstring::npos)
+            distinct += (wchar_t)g_filterRecs[i].ch;
+    }
+    EXPECT_LE(distinct.size(), 254u);
 }
 
 // Random lines of entries and their prefixes (in upper case, full width or
