@@ -52,13 +52,14 @@ struct Ending {
     uint8_t action;
 };
 
-// One filter level's entries as an automaton over classes: next[state +
-// class] is the state after a letter of the class, states being offsets of
-// rows of 1 << shift cells. A space leaves the state as it is. The states
-// where entries end are numbered last, from endsFrom; endings of row r are
-// ends[endFirst[r] .. endFirst[r + 1]).
+// One filter level's entries as an automaton over classes: a state is the
+// address of its row of 1 << shift cells in next, and a row's cell of a
+// class the address of the state after a letter of the class (the scan
+// follows them with one load a letter). A space leaves the state as it is.
+// The states where entries end are numbered last, from row endsFrom;
+// endings of row r are ends[endFirst[r] .. endFirst[r + 1]).
 struct LevelScan {
-    std::vector<uint32_t> next;
+    std::vector<uintptr_t> next;
     uint32_t              shift    = 0;
     uint32_t              endsFrom = 0;
     std::vector<uint32_t> endFirst;
@@ -140,6 +141,7 @@ void BuildLevel(const std::vector<Entry>& entries, uint32_t classes, LevelScan* 
     while ((1u << scan->shift) < classes)
         ++scan->shift;
     scan->next.assign((size_t)n << scan->shift, 0);
+    auto row = [scan](uint32_t r) { return (uintptr_t)&scan->next[(size_t)r << scan->shift]; };
     scan->endFirst.assign(n + 1, 0);
     std::vector<uint32_t> byRank(n);
     for (uint32_t s = 0; s < n; ++s)
@@ -147,12 +149,11 @@ void BuildLevel(const std::vector<Entry>& entries, uint32_t classes, LevelScan* 
     for (uint32_t r = 0; r < n; ++r) {
         const uint32_t s = byRank[r];
         for (uint32_t c = 0; c < classes; ++c)
-            scan->next[((size_t)r << scan->shift) + c] = c == CLASS_SPACE ? r << scan->shift : rank[go[s][c]] << scan->shift;
+            scan->next[((size_t)r << scan->shift) + c] = c == CLASS_SPACE ? row(r) : row(rank[go[s][c]]);
         scan->endFirst[r] = (uint32_t)scan->ends.size();
         scan->ends.insert(scan->ends.end(), ends[s].begin(), ends[s].end());
     }
     scan->endFirst[n] = (uint32_t)scan->ends.size();
-    scan->endsFrom <<= scan->shift;
 }
 
 FoldTables::FoldTables() {
@@ -223,8 +224,8 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
     const FoldTables& tables = Tables();
     const LevelScan&  scan   = tables.levels[filterLevel - 1];
     const uint8_t*    cls    = tables.unitClass;
-    const uint32_t*   next   = scan.next.data();
-    const uint32_t    endsFrom = scan.endsFrom;
+    const uintptr_t*  first    = scan.next.data();
+    const uintptr_t*  endsFrom = first + ((size_t)scan.endsFrom << scan.shift);
     // One move per unit; the positions of the last letters are kept so that
     // an entry ending here finds its start, whether spaces came between and
     // whether a word starts there. Masking writes '-', which folds to a
@@ -232,7 +233,8 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
     // the ring.
     uint32_t ring[RING];
     ring[0]    = NO_LETTER;
-    uint32_t n = 0, s = 0;
+    uint32_t         n = 0;
+    const uintptr_t* s = first;
     for (uint32_t k = 0;; ++k) {
         const uint16_t u = (uint16_t)text[k];
         if (!u)
@@ -240,9 +242,9 @@ void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
         const uint32_t c = cls[u];
         ring[(n + 1) & (RING - 1)] = k;
         n += c != CLASS_SPACE;
-        s = next[s + c];
+        s = (const uintptr_t*)s[c];
         if (s >= endsFrom && c != CLASS_SPACE) {
-            const uint32_t row = s >> scan.shift;
+            const uint32_t row = (uint32_t)((s - first) >> scan.shift);
             for (uint32_t e = scan.endFirst[row]; e < scan.endFirst[row + 1]; ++e)
                 MaskEnding(text, cls, ring, n, k, scan.ends[e]);
         }
