@@ -42,7 +42,9 @@ wchar_t FoldSlow(wchar_t ch) {
 constexpr uint32_t CLASS_OTHER  = 0;
 constexpr uint32_t CLASS_SPACE  = 1;
 constexpr uint32_t CLASSES_MAX  = 256;
-constexpr uint32_t ENTRY_CHARS  = 16;  // the longest entry (the generator's limit)
+// An entry has at most 16 letters, so that at most 16 partial matches are
+// ever open at once: within the 17 the filter keeps, none is given up.
+constexpr uint32_t ENTRY_CHARS  = 16;
 constexpr uint32_t RING         = 32;  // letter positions kept, more than an entry and the letter before it
 constexpr uint32_t NO_LETTER    = 0xfffffffe;  // the letter before the first: never next to a start
 
