@@ -13,6 +13,7 @@ import sys
 WORDS = "tools/chat-filter-words.txt"
 OUTPUT = "net/const/ConstFilterChatTrie.cpp"
 MAX_CHARS = 16
+MAX_DISTINCT = 254  # the filter reads each character of the entries as one of 256 classes, two kept
 LEVELS = 3
 
 SPACES = [(0x20, 0x2F), (0x3A, 0x40), (0x5B, 0x60), (0x7B, 0xBF), (0x3000, 0x301F), (0x2010, 0x2670),
@@ -52,6 +53,8 @@ def read_words(path):
             if any(not 0 <= a <= 4 for a in actions):
                 raise SystemExit("%s:%d: actions are 0 to 4" % (path, number))
             entries[tuple(word)] = actions
+    if len({c for word in entries for c in word}) > MAX_DISTINCT:
+        raise SystemExit("%s: at most %d distinct characters over all entries" % (path, MAX_DISTINCT))
     return entries
 
 

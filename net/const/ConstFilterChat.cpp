@@ -3,14 +3,9 @@
 
 #include "base/os/win32/exe/Err.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
-
-constexpr uint32_t STATES       = 17;
-constexpr uint32_t NONE         = 0xffffffff;
-constexpr uint32_t STACK_MARK_CHARS = 1024;  // lines this long keep their marks on the stack (a multiple of 64)
 
 // Hiragana offsets from U+3041 of the half-width katakana U+FF66..U+FF9F.
 const uint8_t s_halfWidthKana[58] = {81, 0,  2,  4,  6,  8,  66, 68, 70, 34, 91, 1,  3,  5,  7,  9,  10, 12, 14, 16,
@@ -22,139 +17,6 @@ struct Range {
 };
 const Range s_spaces[] = {{0x0020, 0x002F}, {0x003A, 0x0040}, {0x005B, 0x0060}, {0x007B, 0x00BF},
                           {0x3000, 0x301F}, {0x2010, 0x2670}, {0xFF61, 0xFF65}};
-
-struct State {
-    uint32_t start;      // NONE: empty
-    uint32_t maskEnd;    // NONE: nothing pending
-    uint32_t firstChild;
-    uint32_t childCount;
-    bool     wordStart;
-    bool     spaced;     // a space came since start
-};
-
-// The node of ch among the count nodes from first (sorted), or null; short
-// levels, the common case below the root, are scanned.
-inline const FilterRec* Find(uint32_t first, uint32_t count, wchar_t ch) {
-    const FilterRec* level = &g_filterRecs[first];
-    if (count == 1)
-        return level->ch == ch ? level : nullptr;
-    if (count <= 8) {
-        for (uint32_t k = 0; k < count && level[k].ch <= ch; ++k) {
-            if (level[k].ch == ch)
-                return &level[k];
-        }
-        return nullptr;
-    }
-    uint32_t lo = 0, hi = count;
-    while (lo < hi) {
-        uint32_t mid = (lo + hi) / 2;
-        if (level[mid].ch < ch)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < count && level[lo].ch == ch ? &level[lo] : nullptr;
-}
-
-wchar_t FoldSlow(wchar_t ch);
-
-// Character classes of the scan for a state's start: the end of the text,
-// a space, every folded character that begins an entry or follows a first
-// letter in one, and the rest (0). Should the list ever have more such
-// characters than classes, the rest of them share one class that always
-// may begin or continue an entry.
-constexpr uint8_t CLASS_OTHER    = 0;
-constexpr uint8_t CLASS_END      = 1;
-constexpr uint8_t CLASS_SPACE    = 2;
-constexpr uint8_t CLASS_OVERFLOW = 3;
-constexpr uint32_t CLASSES_MAX   = 256;
-
-// The folding of every UTF-16 unit, the folded characters that begin an
-// entry, the root node of each ASCII one (-1: none), the class of every
-// unit (by its folding), and per level the pairs of classes where a state
-// could open at the first and live past it (the end's pairs included, so
-// that the scan stops there). Built once, on the first use.
-struct FoldTables {
-    wchar_t              fold[65536];
-    uint8_t              unitClass[65536];
-    uint32_t             rootBits[65536 / 32];
-    int16_t              asciiRoot[128];
-    uint32_t             classes;
-    std::vector<uint8_t> live[FILTER_LEVELS];  // first class x CLASSES_MAX + second class
-    FoldTables() {
-        for (uint32_t c = 0; c < 65536; ++c)
-            fold[c] = FoldSlow((wchar_t)c);
-        for (uint32_t& w : rootBits)
-            w = 0;
-        for (int16_t& r : asciiRoot)
-            r = -1;
-        for (uint32_t i = 0; i < g_filterRootCount; ++i) {
-            uint16_t ch = g_filterRecs[i].ch;
-            rootBits[ch >> 5] |= 1u << (ch & 31);
-            if (ch < 128)
-                asciiRoot[ch] = (int16_t)i;
-        }
-        // The end of the text and a space never begin an entry.
-        rootBits[0] &= ~1u;
-        rootBits[L' ' >> 5] &= ~(1u << (L' ' & 31));
-        asciiRoot[0] = asciiRoot[L' '] = -1;
-
-        // Classes of the folded characters, then of the units.
-        std::vector<uint8_t>  foldedClass(65536, CLASS_OTHER);
-        std::vector<uint16_t> classChar(CLASSES_MAX, 0);
-        foldedClass[0]    = CLASS_END;
-        foldedClass[L' '] = CLASS_SPACE;
-        classes           = CLASS_OVERFLOW + 1;
-        auto add = [&](uint16_t ch) {
-            if (foldedClass[ch] != CLASS_OTHER)
-                return;
-            if (classes == CLASSES_MAX) {
-                foldedClass[ch] = CLASS_OVERFLOW;
-                return;
-            }
-            classChar[classes] = ch;
-            foldedClass[ch]    = (uint8_t)classes++;
-        };
-        for (uint32_t i = 0; i < g_filterRootCount; ++i) {
-            const FilterRec& root = g_filterRecs[i];
-            add(root.ch);
-            for (uint32_t k = 0; k < root.childCount; ++k)
-                add(g_filterRecs[root.firstChild + k].ch);
-        }
-        for (uint32_t c = 0; c < 65536; ++c)
-            unitClass[c] = foldedClass[(uint16_t)fold[c]];
-        for (uint32_t level = 0; level < FILTER_LEVELS; ++level) {
-            std::vector<uint8_t>& pairs = live[level];
-            pairs.assign(classes * CLASSES_MAX, 0);
-            for (uint32_t second = 0; second < classes; ++second) {
-                pairs[CLASS_END * CLASSES_MAX + second]      = 1;
-                pairs[CLASS_OVERFLOW * CLASSES_MAX + second] = 1;
-            }
-            for (uint32_t first = CLASS_OVERFLOW + 1; first < classes; ++first) {
-                const wchar_t ch = (wchar_t)classChar[first];
-                if (!BeginsEntry(ch))
-                    continue;
-                const FilterRec* root = Find(0, g_filterRootCount, ch);
-                for (uint32_t second = 0; second < classes; ++second) {
-                    bool may = root->level[level] != FILTER_ACTION_NONE || second == CLASS_END ||
-                               second == CLASS_SPACE || second == CLASS_OVERFLOW ||
-                               (second > CLASS_OVERFLOW &&
-                                Find(root->firstChild, root->childCount, (wchar_t)classChar[second]));
-                    pairs[first * CLASSES_MAX + second] = may ? 1 : 0;
-                }
-            }
-        }
-    }
-    wchar_t Fold(wchar_t ch) const { return fold[(uint16_t)ch]; }
-    bool    BeginsEntry(wchar_t folded) const {
-        uint16_t ch = (uint16_t)folded;
-        return (rootBits[ch >> 5] >> (ch & 31)) & 1;
-    }
-};
-const FoldTables& Tables() {
-    static const FoldTables s_tables;
-    return s_tables;
-}
 
 wchar_t FoldSlow(wchar_t ch) {
     if (ch >= 0xFF01 && ch <= 0xFF5E)
@@ -172,172 +34,221 @@ wchar_t FoldSlow(wchar_t ch) {
     return ch;
 }
 
-// The root node of the folded character, or null.
-const FilterRec* RootNode(const FoldTables& tables, wchar_t ch) {
-    if (!tables.BeginsEntry(ch))
-        return nullptr;
-    if (ch < 128)
-        return &g_filterRecs[tables.asciiRoot[ch]];
-    return Find(0, g_filterRootCount, ch);
+// The scan reads every UTF-16 unit as a class of its folding: a space, one
+// of the characters the entries hold, or any other letter. Spaces do not
+// move the matching on: an entry matches the letters of the text with the
+// spaces between them left out, and its action then says whether the span
+// may hold spaces and where it must stand in its words.
+constexpr uint32_t CLASS_OTHER  = 0;
+constexpr uint32_t CLASS_SPACE  = 1;
+constexpr uint32_t CLASSES_MAX  = 256;
+// An entry has at most 16 letters, so that at most 16 partial matches are
+// ever open at once: within the 17 the filter keeps, none is given up.
+constexpr uint32_t ENTRY_CHARS  = 16;
+constexpr uint32_t RING         = 32;  // letter positions kept, more than an entry and the letter before it
+constexpr uint32_t NO_LETTER    = 0xfffffffe;  // the letter before the first: never next to a start
+
+// An entry that ends at a state: its length in letters and its action.
+struct Ending {
+    uint8_t length;
+    uint8_t action;
+};
+
+// One filter level's entries as an automaton over classes: a state is the
+// address of its row of 1 << shift cells in next, and a row's cell of a
+// class the address of the state after a letter of the class (the scan
+// follows them with one load a letter). A space leaves the state as it is.
+// The states where entries end are numbered last, from row endsFrom;
+// endings of row r are ends[endFirst[r] .. endFirst[r + 1]).
+struct LevelScan {
+    std::vector<uintptr_t> next;
+    uint32_t              shift    = 0;
+    uint32_t              endsFrom = 0;
+    std::vector<uint32_t> endFirst;
+    std::vector<Ending>   ends;
+};
+
+struct FoldTables {
+    wchar_t   fold[65536];
+    uint8_t   unitClass[65536];
+    uint32_t  classes = CLASS_SPACE + 1;
+    LevelScan levels[FILTER_LEVELS];
+    FoldTables();
+};
+
+// The entries of a level walked out of the trie as class strings.
+struct Entry {
+    std::vector<uint8_t> chars;
+    uint8_t              action;
+};
+void CollectEntries(uint32_t first, uint32_t count, uint32_t levelIndex, const std::vector<uint8_t>& classOf,
+                    std::vector<uint8_t>* prefix, std::vector<Entry>* out) {
+    for (uint32_t i = first; i < first + count && i < g_filterRecCount; ++i) {
+        const FilterRec& r = g_filterRecs[i];
+        prefix->push_back(classOf[r.ch]);
+        ASSERT(prefix->size() <= ENTRY_CHARS);
+        const uint8_t action = r.level[levelIndex];
+        if (action >= FILTER_ACTION_WORD && action <= FILTER_ACTION_ANYWHERE)
+            out->push_back({*prefix, action});
+        CollectEntries(r.firstChild, r.childCount, levelIndex, classOf, prefix, out);
+        prefix->pop_back();
+    }
 }
 
-// Marks in starts where a state could open and live past its first letter:
-// bit k for the characters at k and k + 1 (pairs, of the filter level), and
-// the end. Answers the length of the text; when it goes on past limit (a
-// multiple of 64), it stops there.
-uint32_t MarkStarts(const FoldTables& tables, const uint8_t* pairs, const wchar_t* text, uint32_t limit,
-                    uint64_t* starts) {
-    const uint8_t* cls  = tables.unitClass;
-    uint64_t       bits = 0, mask = 1;
-    uint32_t       k    = 0;
-    wchar_t        c    = text[0];
-    uint32_t       prev = cls[(uint16_t)c];
-    while (c) {
-        const wchar_t  n  = text[k + 1];
-        const uint32_t cl = cls[(uint16_t)n];
-        bits |= mask & (0 - (uint64_t)pairs[prev * CLASSES_MAX + cl]);
-        mask <<= 1;
-        prev = cl;
-        c    = n;
-        ++k;
-        if (!mask) {
-            starts[(k >> 6) - 1] = bits;
-            bits = 0;
-            mask = 1;
-            if (k >= limit && c)
-                return k;
+// Builds the automaton of the entries: their trie, each state's fallback
+// to its longest proper suffix that is also a state, the moves of every
+// class, then the numbering with ending states last.
+void BuildLevel(const std::vector<Entry>& entries, uint32_t classes, LevelScan* scan) {
+    std::vector<std::vector<uint32_t>> go(1, std::vector<uint32_t>(classes, 0));  // 0: none, below the root
+    std::vector<std::vector<Ending>>   ends(1);
+    for (const Entry& e : entries) {
+        uint32_t s = 0;
+        for (uint8_t c : e.chars) {
+            if (!go[s][c]) {
+                go[s][c] = (uint32_t)go.size();
+                go.emplace_back(classes, 0);
+                ends.emplace_back();
+            }
+            s = go[s][c];
+        }
+        ends[s].push_back({(uint8_t)e.chars.size(), e.action});
+    }
+    // Breadth first: a state's fallback is nearer the root, so its moves
+    // and endings are complete when the state takes them over.
+    std::vector<uint32_t> fallback(go.size(), 0), order(1, 0);
+    for (size_t q = 0; q < order.size(); ++q) {
+        const uint32_t s = order[q];
+        if (s)
+            ends[s].insert(ends[s].end(), ends[fallback[s]].begin(), ends[fallback[s]].end());
+        for (uint32_t c = 0; c < classes; ++c) {
+            const uint32_t t = go[s][c];
+            if (t && c != CLASS_SPACE && c != CLASS_OTHER) {
+                fallback[t] = s ? go[fallback[s]][c] : 0;
+                order.push_back(t);
+            } else {
+                go[s][c] = s ? go[fallback[s]][c] : 0;
+            }
         }
     }
-    starts[k >> 6] = bits | mask;
-    return k;
+    std::vector<uint32_t> rank(go.size());
+    uint32_t              n = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t s : order) {
+            if (ends[s].empty() == (pass == 0))
+                rank[s] = n++;
+        }
+        if (pass == 0)
+            scan->endsFrom = n;
+    }
+    while ((1u << scan->shift) < classes)
+        ++scan->shift;
+    scan->next.assign((size_t)n << scan->shift, 0);
+    auto row = [scan](uint32_t r) { return (uintptr_t)&scan->next[(size_t)r << scan->shift]; };
+    scan->endFirst.assign(n + 1, 0);
+    std::vector<uint32_t> byRank(n);
+    for (uint32_t s = 0; s < n; ++s)
+        byRank[rank[s]] = s;
+    for (uint32_t r = 0; r < n; ++r) {
+        const uint32_t s = byRank[r];
+        for (uint32_t c = 0; c < classes; ++c)
+            scan->next[((size_t)r << scan->shift) + c] = c == CLASS_SPACE ? row(r) : row(rank[go[s][c]]);
+        scan->endFirst[r] = (uint32_t)scan->ends.size();
+        scan->ends.insert(scan->ends.end(), ends[s].begin(), ends[s].end());
+    }
+    scan->endFirst[n] = (uint32_t)scan->ends.size();
+}
+
+FoldTables::FoldTables() {
+    for (uint32_t c = 0; c < 65536; ++c)
+        fold[c] = FoldSlow((wchar_t)c);
+    std::vector<uint8_t> classOf(65536, CLASS_OTHER);
+    classOf[L' '] = CLASS_SPACE;
+    for (uint32_t i = 0; i < g_filterRecCount; ++i) {
+        uint8_t& c = classOf[g_filterRecs[i].ch];
+        if (c == CLASS_OTHER) {
+            ASSERT(classes < CLASSES_MAX);
+            c = (uint8_t)classes++;
+        }
+    }
+    for (uint32_t u = 0; u < 65536; ++u)
+        unitClass[u] = classOf[(uint16_t)fold[u]];
+    for (uint32_t level = 0; level < FILTER_LEVELS; ++level) {
+        std::vector<uint8_t> prefix;
+        std::vector<Entry>   entries;
+        CollectEntries(0, g_filterRootCount, level, classOf, &prefix, &entries);
+        BuildLevel(entries, classes, &levels[level]);
+    }
+}
+
+const FoldTables& Tables() {
+    static const FoldTables s_tables;
+    return s_tables;
+}
+
+// An entry of the given length and action ends at the letter at k, the
+// n-th letter; ring holds the positions of the letters before it. Masks
+// its span if the action allows it there.
+void MaskEnding(wchar_t* text, const uint8_t* cls, const uint32_t* ring, uint32_t n, uint32_t k, Ending e) {
+    const uint32_t start  = ring[(n - e.length + 1) & (RING - 1)];
+    const bool     spaced = k - start + 1 != e.length;
+    const bool     word   = ring[(n - e.length) & (RING - 1)] + 1 != start;
+    bool           mask   = false;
+    switch (e.action) {
+    case FILTER_ACTION_WORD:
+        mask = word && !spaced && (text[k + 1] == 0 || cls[(uint16_t)text[k + 1]] == CLASS_SPACE);
+        break;
+    case FILTER_ACTION_WORD_START:
+        mask = word && !spaced;
+        break;
+    case FILTER_ACTION_INSIDE:
+        mask = !spaced;
+        break;
+    default:
+        mask = true;
+        break;
+    }
+    if (!mask)
+        return;
+    for (uint32_t m = start; m <= k; ++m) {
+        if (cls[(uint16_t)text[m]] != CLASS_SPACE)
+            text[m] = L'-';
+    }
 }
 
 }  // namespace
 
-wchar_t ChatFilterFold(wchar_t ch) { return Tables().Fold(ch); }
+wchar_t ChatFilterFold(wchar_t ch) { return Tables().fold[(uint16_t)ch]; }
 
 void ChatFilterApply(wchar_t* text, uint32_t filterLevel) {
     ASSERT(text);
     if (filterLevel == 0 || filterLevel > FILTER_LEVELS)
         return;
-    uint32_t levelIndex = filterLevel - 1;
-    const FoldTables&    tables = Tables();
-    // The characters are folded as the scan reads them, from the text: a
-    // state masks only characters behind the scan, never the one before a
-    // state's start, and a masked character folds to a space, so masking it
-    // again leaves it as it is. Long lines keep their start marks on the heap.
-    const wchar_t* const  fold = tables.fold;
-    auto                  folded = [text, fold](uint32_t k) { return fold[(uint16_t)text[k]]; };
-    uint64_t              startsOnStack[STACK_MARK_CHARS / 64 + 1];
-    std::vector<uint64_t> startsOnHeap;
-    uint64_t*             starts = startsOnStack;
-    const uint8_t*        pairs  = tables.live[levelIndex].data();
-    uint32_t              length = MarkStarts(tables, pairs, text, STACK_MARK_CHARS, starts);
-    if (text[length]) {
-        while (text[length])
-            ++length;
-        startsOnHeap.resize(length / 64 + 1);
-        starts = startsOnHeap.data();
-        MarkStarts(tables, pairs, text, length, starts);
-    }
-
-    // The live states, oldest first: a state that fails at its first
-    // character never masks anything, so states open only where an entry
-    // begins. The end of the text closes every state.
-    State    states[STATES];
-    uint32_t live      = 0;
-    bool     wordStart = true;
-    // The state has reached node at position i.
-    auto reach = [&](State& s, const FilterRec* node, uint32_t i) {
-        s.firstChild = node->firstChild;
-        s.childCount = node->childCount;
-        bool check   = false;
-        switch (node->level[levelIndex]) {
-        case FILTER_ACTION_WORD:
-            check = s.wordStart && (folded(i + 1) == L' ' || folded(i + 1) == 0);
+    const FoldTables& tables = Tables();
+    const LevelScan&  scan   = tables.levels[filterLevel - 1];
+    const uint8_t*    cls    = tables.unitClass;
+    const uintptr_t*  first    = scan.next.data();
+    const uintptr_t*  endsFrom = first + ((size_t)scan.endsFrom << scan.shift);
+    // One move per unit; the positions of the last letters are kept so that
+    // an entry ending here finds its start, whether spaces came between and
+    // whether a word starts there. Masking writes '-', which folds to a
+    // space, behind the scan only; what it reads later is ahead of it or in
+    // the ring.
+    uint32_t ring[RING];
+    ring[0]    = NO_LETTER;
+    uint32_t         n = 0;
+    const uintptr_t* s = first;
+    for (uint32_t k = 0;; ++k) {
+        const uint16_t u = (uint16_t)text[k];
+        if (!u)
             break;
-        case FILTER_ACTION_WORD_START:
-            check = s.wordStart;
-            break;
-        case FILTER_ACTION_INSIDE:
-            check = true;
-            break;
-        case FILTER_ACTION_ANYWHERE:
-            s.maskEnd = i + 1;
-            break;
-        default:
-            break;
-        }
-        if (check && !s.spaced)
-            s.maskEnd = i + 1;
-    };
-    for (uint32_t i = 0; i <= length; ++i) {
-        if (live == 0) {
-            // Nothing is open: go to the next character where a state
-            // could open and outlive its first letter. A word starts after
-            // a space (or at the start).
-            uint32_t w    = i >> 6;
-            uint64_t bits = starts[w] & (~0ull << (i & 63));
-            while (!bits)
-                bits = starts[++w];
-            i = w * 64 + (uint32_t)__builtin_ctzll(bits);
-            if (i >= length)
-                break;
-            wordStart = i == 0 || folded(i - 1) == L' ';
-        }
-        wchar_t ch = folded(i);
-        if (ch == L' ') {
-            for (uint32_t k = 0; k < live; ++k)
-                states[k].spaced = true;
-            wordStart = true;
-            continue;
-        }
-        bool start = wordStart;
-        wordStart  = false;
-        uint32_t kept = 0;
-        for (uint32_t k = 0; k < live; ++k) {
-            State&           s    = states[k];
-            const FilterRec* node = ch ? Find(s.firstChild, s.childCount, ch) : nullptr;
-            if (!node) {
-                if (s.maskEnd != NONE) {
-                    for (uint32_t m = s.start; m < s.maskEnd; ++m) {
-                        if (folded(m) != L' ')
-                            text[m] = L'-';
-                    }
-                }
-                continue;
-            }
-            reach(s, node, i);
-            if (kept != k)
-                states[kept] = s;
-            ++kept;
-        }
-        live = kept;
-        // Without a start mark here a state would not open, or not live
-        // past this letter (but for a full ring, below).
-        const bool       marked = (starts[i >> 6] >> (i & 63)) & 1;
-        const FilterRec* node   = ch && (marked || live == STATES) ? RootNode(tables, ch) : nullptr;
-        if (node && live < STATES && node->level[levelIndex] == FILTER_ACTION_NONE) {
-            // A state that masks nothing here and fails at the next letter
-            // (spaces between change nothing) would only come and go: it is
-            // not opened. A full ring still opens it, as that gives up the
-            // oldest state.
-            uint32_t next = i + 1;
-            while (folded(next) == L' ')
-                ++next;
-            if (!folded(next) || !Find(node->firstChild, node->childCount, folded(next)))
-                node = nullptr;
-        }
-        if (node) {
-            // A full ring gives up its oldest state for the new one.
-            if (live == STATES) {
-                for (uint32_t k = 1; k < STATES; ++k)
-                    states[k - 1] = states[k];
-                --live;
-            }
-            State& s = states[live++];
-            s        = {i, NONE, 0, 0, start, false};
-            reach(s, node, i);
+        const uint32_t c = cls[u];
+        ring[(n + 1) & (RING - 1)] = k;
+        n += c != CLASS_SPACE;
+        s = (const uintptr_t*)s[c];
+        if (s >= endsFrom && c != CLASS_SPACE) {
+            const uint32_t row = (uint32_t)((s - first) >> scan.shift);
+            for (uint32_t e = scan.endFirst[row]; e < scan.endFirst[row + 1]; ++e)
+                MaskEnding(text, cls, ring, n, k, scan.ends[e]);
         }
     }
 }

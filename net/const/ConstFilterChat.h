@@ -36,7 +36,8 @@ extern const uint16_t  g_filterRootCount;
 
 // Masks text in place for filter level 1..3; level 0 or above 3 changes
 // nothing. The matched span's characters become '-', except those that fold
-// to a space (spaces and punctuation stay).
+// to a space (spaces and punctuation stay). One pass over the text, no
+// allocation; the first call builds the shared tables from the trie.
 void ChatFilterApply(wchar_t* text, uint32_t filterLevel);
 // The character text folds to for matching.
 wchar_t ChatFilterFold(wchar_t ch);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,6 +14,76 @@ std::wstring Filtered(const std::wstring& text, uint32_t level) {
     std::wstring copy = text;
     ChatFilterApply(&copy[0], level);
     return copy;
+}
+
+// A plain form of the filter to compare with: every letter where an entry
+// may begin walks the trie over the letters after it (spaces left out), and
+// each entry reached masks its span when its action allows it there.
+std::wstring ReferenceFiltered(const std::wstring& text, uint32_t level) {
+    std::wstring out = text;
+    if (level == 0 || level > FILTER_LEVELS)
+        return out;
+    std::wstring folded;
+    for (wchar_t c : text)
+        folded += ChatFilterFold(c);
+    folded += L'\0';
+    const size_t length = text.size();
+    auto         find   = [](uint32_t first, uint32_t count, wchar_t ch) -> const FilterRec* {
+        for (uint32_t k = first; k < first + count; ++k) {
+            if (g_filterRecs[k].ch == ch)
+                return &g_filterRecs[k];
+        }
+        return nullptr;
+    };
+    for (size_t start = 0; start < length; ++start) {
+        if (folded[start] == L' ')
+            continue;
+        const bool       wordStart = start == 0 || folded[start - 1] == L' ';
+        bool             spaced    = false;
+        uint32_t         first = 0, count = g_filterRootCount;
+        for (size_t i = start; i < length; ++i) {
+            if (folded[i] == L' ') {
+                spaced = true;
+                continue;
+            }
+            const FilterRec* node = find(first, count, folded[i]);
+            if (!node)
+                break;
+            bool mask = false;
+            switch (node->level[level - 1]) {
+            case FILTER_ACTION_WORD:
+                mask = wordStart && !spaced && (folded[i + 1] == L' ' || folded[i + 1] == 0);
+                break;
+            case FILTER_ACTION_WORD_START:
+                mask = wordStart && !spaced;
+                break;
+            case FILTER_ACTION_INSIDE:
+                mask = !spaced;
+                break;
+            case FILTER_ACTION_ANYWHERE:
+                mask = true;
+                break;
+            default:
+                break;
+            }
+            for (size_t m = start; mask && m <= i; ++m) {
+                if (folded[m] != L' ')
+                    out[m] = L'-';
+            }
+            first = node->firstChild;
+            count = node->childCount;
+        }
+    }
+    return out;
+}
+
+// The entries of the list (any action), as folded text.
+void AllEntries(uint32_t first, uint32_t count, const std::wstring& prefix, std::vector<std::wstring>* out) {
+    for (uint32_t i = first; i < first + count; ++i) {
+        const std::wstring word = prefix + (wchar_t)g_filterRecs[i].ch;
+        out->push_back(word);
+        AllEntries(g_filterRecs[i].firstChild, g_filterRecs[i].childCount, word, out);
+    }
 }
 
 }  // namespace
@@ -74,5 +146,83 @@ TEST(ChatFilter, TheGeneratedTrieIsSortedAndInBounds) {
             EXPECT_LT(g_filterRecs[r.firstChild + k - 1].ch, g_filterRecs[r.firstChild + k].ch) << i;
         EXPECT_NE(L' ', ChatFilterFold(r.ch)) << i;
         EXPECT_EQ(r.ch, ChatFilterFold(r.ch)) << i;
+    }
+    // No entry is longer than 16 letters; at most 254 distinct characters.
+    std::vector<std::wstring> entries;
+    AllEntries(0, g_filterRootCount, L"", &entries);
+    for (const std::wstring& e : entries)
+        EXPECT_LE(e.size(), 16u);
+    std::wstring distinct;
+    for (uint32_t i = 0; i < g_filterRecCount; ++i) {
+        if (distinct.find((wchar_t)g_filterRecs[i].ch) == std::wstring::npos)
+            distinct += (wchar_t)g_filterRecs[i].ch;
+    }
+    EXPECT_LE(distinct.size(), 254u);
+}
+
+// Random lines of entries and their prefixes (in upper case, full width or
+// katakana, cut by spaces or punctuation), loose letters of the entries,
+// other letters, kana, spaces and punctuation: the filter masks exactly
+// what the plain form does, at every level.
+TEST(ChatFilter, RandomLinesMaskAsThePlainForm) {
+    std::vector<std::wstring> entries;
+    AllEntries(0, g_filterRootCount, L"", &entries);
+    std::wstring letters;
+    for (uint32_t i = 0; i < g_filterRecCount; ++i)
+        letters += (wchar_t)g_filterRecs[i].ch;
+    static const wchar_t loose[] = {L' ',   L' ',   L' ',   L'.',   L',',   L'!',   L'-',   L'\'',  L'x',
+                                    L'q',   L'7',   0x00E9, 0x3000, 0x30A2, 0x30DB, 0xFF71, 0xFF8E, 0xFF0E,
+                                    0x4E00, 0x3053, L'D',   0xFF49, 0x2026, L'\t'};
+    std::mt19937 random(64);
+    auto         pick = [&](size_t n) { return (size_t)(random() % n); };
+    auto         variant = [&](std::wstring w) {
+        switch (pick(6)) {
+        case 0:
+            for (wchar_t& c : w)
+                c = (c >= L'a' && c <= L'z') ? (wchar_t)(c - 32) : c;
+            break;
+        case 1:
+            for (wchar_t& c : w)
+                c = (c >= L'a' && c <= L'z') ? (wchar_t)(c + 0xFEE0) : (c >= 0x3041 && c <= 0x3096) ? (wchar_t)(c + 0x60) : c;
+            break;
+        case 2:
+            w.insert(w.begin() + pick(w.size() + 1), loose[pick(8)]);
+            break;
+        case 3:
+            w.insert(pick(w.size() + 1), std::wstring(1 + pick(20), L' '));
+            break;
+        default:
+            break;
+        }
+        return w;
+    };
+    uint32_t failures = 0;
+    for (uint32_t line = 0; line < 60000 && failures < 5; ++line) {
+        std::wstring text;
+        const size_t tokens = pick(24);
+        for (size_t t = 0; t < tokens; ++t) {
+            switch (pick(4)) {
+            case 0:
+            case 1:
+                text += variant(entries[pick(entries.size())]);
+                break;
+            case 2:
+                text += letters[pick(letters.size())];
+                break;
+            default:
+                text += loose[pick(sizeof(loose) / sizeof(loose[0]))];
+                break;
+            }
+        }
+        for (uint32_t level = 1; level <= FILTER_LEVELS; ++level) {
+            const std::wstring expected = ReferenceFiltered(text, level), masked = Filtered(text, level);
+            if (masked != expected) {
+                ++failures;
+                std::string hex;
+                for (wchar_t c : text)
+                    hex += " " + std::to_string((unsigned)c);
+                ADD_FAILURE() << "level " << level << ", units" << hex;
+            }
+        }
     }
 }
