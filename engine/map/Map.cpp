@@ -259,6 +259,10 @@ float MapGetWaterHeight() {
     return map->water ? WaterGetLevel(map->water) : 0;
 }
 
+bool MapHasWater() {
+    return MapIsCreated() && Map()->water;
+}
+
 void MapGetElementDims(uint32_t element, MathVec2* dims) {
     Map();
     switch (element) {

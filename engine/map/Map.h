@@ -87,6 +87,8 @@ void MapSetTerrainUpdatesEnabled(bool enabled);
 void     MapGetRect(float rect[4]);
 // The water surface's z of this frame (0 without a surface).
 float    MapGetWaterHeight();
+// Whether the map has a water surface at all.
+bool     MapHasWater();
 // Element 0 a chunk (3072 x 3072), 1 a cell (96 x 96).
 void     MapGetElementDims(uint32_t element, MathVec2* dims);
 void     MapGetMissionView(MathVec3* eye, MathVec3* target);

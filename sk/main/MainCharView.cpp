@@ -10,6 +10,7 @@
 #include "engine/agent/AgentMap.h"
 #include "engine/map/Map.h"
 #include "engine/map/MapNav.h"
+#include "engine/map/environment/Env.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/composite/CompositePlayer.h"
@@ -17,6 +18,8 @@
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+
+#include <cmath>
 
 namespace {
 
@@ -244,6 +247,34 @@ bool Marker(uint32_t markerId, AvMarker* out) {
 
 const AgentMapQueries s_agentMap = {nullptr, nullptr, nullptr, nullptr, nullptr, GroundAltitude};
 
+// The map's water and light as the agent view reads them: no water surface is
+// an infinitely deep level (z grows downwards, so nothing is under it); the
+// ambient light (kind 0) is the blended environment's, its shade the ambient
+// colour and no offset; the sun (kind 1) is the global environment's, at its
+// angle above the horizon.
+float WaterLevel() {
+    return MapHasWater() ? MapGetWaterHeight() : INFINITY;
+}
+
+void Light(uint32_t kind, AvLight* light) {
+    if (!MapIsCreated() || kind > 1) {
+        *light = kind == 1 ? AvLight{1.0471976f, 0xFFFFFFFF, 1.0f, 0.0f, 0xFFFFFFFF}
+                           : AvLight{0.0f, 0xFFC0C0C0, 1.0f, 0.0f, 0xFFC0C0C0};
+        return;
+    }
+    EnvLightGroup group;
+    MapGetLight(kind, &group);
+    if (kind == 0) {
+        uint32_t ambient = EnvColourWord(group.light.ambientColour, 0xFF);
+        *light = AvLight{group.sunAngle, ambient, group.light.ambientIntensity, 0.0f, ambient};
+    } else {
+        uint32_t sun = EnvColourWord(group.light.sunColour, 0xFF);
+        *light = AvLight{group.sunAngle, sun, group.light.sunIntensity, 0.0f, 0xFFFFFFFF};
+    }
+}
+
+const AvMapProcs s_map = {WaterLevel, Light};
+
 }  // namespace
 
 void MainCharViewWire(CharCliWorld* world) {
@@ -255,4 +286,5 @@ void MainCharViewWire(CharCliWorld* world) {
     AvSetGameProcs(&s_game);
     AvSetCompositeProcs(&s_composites);
     AvSetCharClientProcs(&s_charClient);
+    AvSetMapProcs(&s_map);
 }
