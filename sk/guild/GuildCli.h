@@ -29,7 +29,7 @@ const wchar_t* GuildCliGetGuildText(uint32_t index);
 const wchar_t* GuildCliNextMemberName(uint32_t* cursor);
 // Called after the members changed (null: nothing).
 void GuildCliSetNamesChangedProc(void (*proc)());
-// Forgets the members and texts (before a new login).
+// Forgets the members and texts (a new login; message 308).
 void GuildCliReset();
 
 // The receive side of one decoded guild message (the record's code first).
