@@ -3,6 +3,7 @@
 #include "sk/gadget/GadgetCli.h"
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
+#include "sk/net/cli/GcRecordRead.h"
 
 #include <cstring>
 #include <string>
@@ -36,26 +37,9 @@ Row* Find(uint32_t agentId) {
     return nullptr;
 }
 
-// A record's words after the code.
-uint32_t Word(const void* record, uint32_t index) {
-    uint32_t w;
-    memcpy(&w, (const uint8_t*)record + 4 * (index + 1), 4);
-    return w;
-}
-
-// A string field of chars characters at word index, cut at its first zero.
-std::wstring Text(const void* record, uint32_t index, uint32_t chars) {
-    const uint8_t* p = (const uint8_t*)record + 4 * (index + 1);
-    std::wstring   text;
-    for (uint32_t i = 0; i < chars; ++i) {
-        uint16_t c;
-        memcpy(&c, p + 2 * i, 2);
-        if (!c)
-            break;
-        text += (wchar_t)c;
-    }
-    return text;
-}
+// A record's words after the code, and its string fields.
+uint32_t Word(const void* record, uint32_t index) { return GcRecordWord(record, index); }
+std::wstring Text(const void* record, uint32_t index, uint32_t chars) { return GcRecordText(record, index, chars); }
 
 // A plain name as a coded literal (string 8 with the name as its literal
 // parameter); characters below 10 would be control words and become '?'.
@@ -160,10 +144,8 @@ void GadgetCliReset() {
 }
 
 uint32_t GadgetCliDispatch(const void* record, void* param) {
-    uint32_t code;
-    memcpy(&code, record, 4);
     Row* row = nullptr;
-    switch (code) {
+    switch (GcRecordCode(record)) {
     case 266:
         Created(record);
         break;

@@ -1,12 +1,39 @@
-// The guild client, as far as the interface reads it. Game thread.
+// The guild client, as far as the interface reads it: the player's guild's
+// members and texts. Game thread.
+//
+// The server's guild messages are read this way for them (the loopback
+// game server speaks the same); the others are accepted with no effect:
+//   299 {name (20)}: a member of the player's guild (a second 299 for a
+//       name already listed, in any case, changes nothing).
+//   300 {name (20)}: the member leaves the guild.
+//   302 {index, text (64)}: the guild's text number index (below
+//       GUILD_TEXTS); an empty text clears it.
+//   308 {}: the player is in no guild any more: members and texts go.
+// Names and texts must be plain (no character below 0x20, names 1 to 19
+// characters); a bad one, a text index of GUILD_TEXTS or more, a 300 for a
+// name not listed and a 299 beyond GUILD_CLI_MAX_MEMBERS members are logged
+// and dropped.
 #pragma once
 #include <cstdint>
 
 constexpr uint32_t GUILD_TEXTS = 3;
+constexpr uint32_t GUILD_CLI_MAX_MEMBERS = 1024;
+constexpr uint32_t GUILD_CLI_NAME_CHARS  = 20;
+constexpr uint32_t GUILD_CLI_TEXT_CHARS  = 64;
 
 // One of the player's guild's texts (index below GUILD_TEXTS) as a literal
 // text, or null when it is not set.
 const wchar_t* GuildCliGetGuildText(uint32_t index);
+
+// The guild members' names one by one from *cursor 0; null after the last.
+const wchar_t* GuildCliNextMemberName(uint32_t* cursor);
+// Called after the members changed (null: nothing).
+void GuildCliSetNamesChangedProc(void (*proc)());
+// Forgets the members and texts (a new login; message 308).
+void GuildCliReset();
+
+// The receive side of one decoded guild message (the record's code first).
+uint32_t GuildCliDispatch(const void* record, void* param);
 
 // The player's guild (0: none) and a guild's cape record (a
 // CompositeCapeRecord; null: none). The guild list is not kept yet: the

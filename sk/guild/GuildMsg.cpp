@@ -1,6 +1,7 @@
 // The guild module's messages on the game-server channel (0): 13 messages the client sends (codes
-// 186-198) and 31 it receives (codes 281-311), registered before main. Until the guild client exists
-// every received message is accepted as it is.
+// 186-198) and 31 it receives (codes 281-311), registered before main. The guild client reads the
+// members' and texts' messages (sk/guild/GuildCli.h); the others are accepted as they are.
+#include "sk/guild/GuildCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
 // Client to server.
@@ -99,16 +100,16 @@ static const MsgRecvDef s_recv[] = {
     { s_recv296, MSG_ROW_WORDS(s_recv296), MsgDispatchAccept },
     { s_recv297, MSG_ROW_WORDS(s_recv297), MsgDispatchAccept },
     { s_recv298, MSG_ROW_WORDS(s_recv298), MsgDispatchAccept },
-    { s_recv299, MSG_ROW_WORDS(s_recv299), MsgDispatchAccept },
-    { s_recv300, MSG_ROW_WORDS(s_recv300), MsgDispatchAccept },
+    { s_recv299, MSG_ROW_WORDS(s_recv299), GuildCliDispatch },
+    { s_recv300, MSG_ROW_WORDS(s_recv300), GuildCliDispatch },
     { s_recv301, MSG_ROW_WORDS(s_recv301), MsgDispatchAccept },
-    { s_recv302, MSG_ROW_WORDS(s_recv302), MsgDispatchAccept },
+    { s_recv302, MSG_ROW_WORDS(s_recv302), GuildCliDispatch },
     { s_recv303, MSG_ROW_WORDS(s_recv303), MsgDispatchAccept },
     { s_recv304, MSG_ROW_WORDS(s_recv304), MsgDispatchAccept },
     { s_recv305, MSG_ROW_WORDS(s_recv305), MsgDispatchAccept },
     { s_recv306, MSG_ROW_WORDS(s_recv306), MsgDispatchAccept },
     { s_recv307, MSG_ROW_WORDS(s_recv307), MsgDispatchAccept },
-    { s_recv308, MSG_ROW_WORDS(s_recv308), MsgDispatchAccept },
+    { s_recv308, MSG_ROW_WORDS(s_recv308), GuildCliDispatch },
     { s_recv309, MSG_ROW_WORDS(s_recv309), MsgDispatchAccept },
     { s_recv310, MSG_ROW_WORDS(s_recv310), MsgDispatchAccept },
     { s_recv311, MSG_ROW_WORDS(s_recv311), MsgDispatchAccept },

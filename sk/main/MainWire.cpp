@@ -18,6 +18,7 @@
 #include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
@@ -92,10 +93,12 @@ void MainWireModules() {
     CharCliSetSession(&s_session);
     CommCliSetSendProc(SendToGameServer);
     ChatSetBroadcastProc(Broadcast);
-    // The party, friend and guild clients keep no member names yet: the
-    // completions offer the whisper partners until they do.
-    static const ChatNameSources names = {nullptr, nullptr, nullptr, MissionCliGetCharacterName};
+    static const ChatNameSources names = {PartyCliNextOwnName, FriendCliNextFriendName, GuildCliNextMemberName,
+                                          MissionCliGetCharacterName};
     ChatEditSetNameSources(&names);
+    PartyCliSetNamesChangedProc(ChatEditRefreshNames);
+    FriendCliSetNamesChangedProc(ChatEditRefreshNames);
+    GuildCliSetNamesChangedProc(ChatEditRefreshNames);
     ItemCliSetBroadcastProc(Broadcast);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());

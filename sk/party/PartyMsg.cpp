@@ -1,7 +1,8 @@
 // The party module's messages on the game-server channel (0): 27 messages the client sends (codes
-// 159-185) and 52 it receives (codes 439-491), registered before main. Until the party client exists
-// every received message is accepted as it is.
+// 159-185) and 52 it receives (codes 439-491), registered before main. The party client reads the
+// players' messages (sk/party/cli/PartyCli.h); the others are accepted as they are.
 #include "sk/net/cli/GcCatalogue.h"
+#include "sk/party/cli/PartyCli.h"
 
 // Client to server.
 static const MsgField s_send159[] = { 159 };
@@ -120,7 +121,7 @@ static const MsgField s_recv490[] = { 490, MSG_U8 };
 static const MsgField s_recv491[] = { 491, MSG_U8 };
 
 static const MsgRecvDef s_recv[] = {
-    { s_recv439, MSG_ROW_WORDS(s_recv439), MsgDispatchAccept },
+    { s_recv439, MSG_ROW_WORDS(s_recv439), PartyCliDispatch },
     { s_recv440, MSG_ROW_WORDS(s_recv440), MsgDispatchAccept },
     { s_recv441, MSG_ROW_WORDS(s_recv441), MsgDispatchAccept },
     { s_recv442, MSG_ROW_WORDS(s_recv442), MsgDispatchAccept },
@@ -133,9 +134,9 @@ static const MsgRecvDef s_recv[] = {
     { s_recv449, MSG_ROW_WORDS(s_recv449), MsgDispatchAccept },
     { s_recv450, MSG_ROW_WORDS(s_recv450), MsgDispatchAccept },
     { s_recv451, MSG_ROW_WORDS(s_recv451), MsgDispatchAccept },
-    { s_recv452, MSG_ROW_WORDS(s_recv452), MsgDispatchAccept },
-    { s_recv453, MSG_ROW_WORDS(s_recv453), MsgDispatchAccept },
-    { s_recv454, MSG_ROW_WORDS(s_recv454), MsgDispatchAccept },
+    { s_recv452, MSG_ROW_WORDS(s_recv452), PartyCliDispatch },
+    { s_recv453, MSG_ROW_WORDS(s_recv453), PartyCliDispatch },
+    { s_recv454, MSG_ROW_WORDS(s_recv454), PartyCliDispatch },
     { s_recv455, MSG_ROW_WORDS(s_recv455), MsgDispatchAccept },
     { s_recv456, MSG_ROW_WORDS(s_recv456), MsgDispatchAccept },
     { s_recv457, MSG_ROW_WORDS(s_recv457), MsgDispatchAccept },

@@ -134,6 +134,31 @@ inline CGcRecord GcLoopbackGadgetAction(uint32_t agent, bool play) {
 inline CGcRecord GcLoopbackGadgetLaunch(uint32_t agent) {
     return CGcRecord(272).U32(agent);
 }
+// The loopback server's party and guild records (the clients' readings of
+// the messages: sk/party/cli/PartyCli.h, sk/guild/GuildCli.h): 439 {party,
+// leader} makes party the player's own, 452 {party, player id, name, two
+// bytes} puts a player in it, 453 {party, player id} takes it out; 299
+// {name} lists a guild member, 302 {index, text} sets a guild text.
+constexpr uint32_t GC_LOOPBACK_PARTY = 7;
+inline CGcRecord GcLoopbackOwnParty(uint32_t party, bool leader) {
+    return CGcRecord(439).U32(party).U32(leader ? 1u : 0u);
+}
+inline CGcRecord GcLoopbackPartyPlayer(uint32_t party, uint32_t playerId, const wchar_t* name) {
+    return CGcRecord(452).U32(party).U32(playerId).Str(name, 20).U32(0).U32(0);
+}
+inline CGcRecord GcLoopbackPartyLeave(uint32_t party, uint32_t playerId) {
+    return CGcRecord(453).U32(party).U32(playerId);
+}
+inline CGcRecord GcLoopbackGuildMember(const wchar_t* name) { return CGcRecord(299).Str(name, 20); }
+inline CGcRecord GcLoopbackGuildText(uint32_t index, const wchar_t* text) {
+    return CGcRecord(302).U32(index).Str(text, 64);
+}
+// The login server's player notice (its message 11 {list type, player id,
+// name, second name}; the friend client's reading, sk/friend/Friend.h): list
+// type 1 a friend, 2 ignored, 0 the entry goes.
+inline CGcRecord GcLoopbackFriendNotice(uint32_t listType, const wchar_t* name) {
+    return CGcRecord(11).U32(listType).Zero(16).Str(name, 20).Str(L"", 20);
+}
 // An item lying on the map (until the item client keeps items, the
 // product's reading, sk/main/provisional/ProvisionalItemAgents.cpp): an
 // agent of definition 4 whose parameter is the item, its first definition

@@ -33,11 +33,7 @@
 // --- Session modules: friends ----------------------------------------------
 
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return L""; }
-void FriendStartup() {}
-void FriendShutdown() {}
 void FriendSetPlayerStatus(uint32_t) {}
-void FriendCliReset() {}
-bool FriendCliIsIgnored(const wchar_t*) { return false; }
 
 
 // --- Mission client: player flags and languages ----------------------------------------

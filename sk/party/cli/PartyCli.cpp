@@ -1,26 +1,132 @@
-// The party client's agent lists and the fields of message 53.
+// The party client's agent lists, the fields of message 53 and the parties'
+// players from the server's party messages.
 #include "sk/party/cli/PartyCli.h"
+#include "base/rtl/Log.h"
+#include "sk/net/cli/GcRecordRead.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Game state: (party, agent) pairs and the last message 53.
+struct Player {
+    uint32_t     party, playerId;
+    std::wstring name;
+};
+
+// Game state: (party, agent) pairs, the last message 53, the players of
+// the parties and the own party.
 struct {
     std::vector<std::pair<uint32_t, uint32_t>> agents;
     uint32_t                                   value53, agent53;
+    std::vector<Player>                        players;
+    uint32_t                                   own;
+    bool                                       leader;
 } s_party;
 
+void (*s_namesChanged)();
+
+void NamesChanged(uint32_t party) {
+    if (s_namesChanged && party && party == s_party.own)
+        s_namesChanged();
+}
+
+Player* Find(uint32_t party, uint32_t playerId) {
+    if (!party)
+        party = s_party.own;
+    for (Player& p : s_party.players) {
+        if (party && p.party == party && p.playerId == playerId)
+            return &p;
+    }
+    return nullptr;
+}
+
+void Joined(const void* r) {
+    const uint32_t party = GcRecordWord(r, 0), playerId = GcRecordWord(r, 1);
+    std::wstring   name = GcRecordText(r, 2, PARTY_CLI_NAME_CHARS);
+    if (!party || !GcRecordTextIsPlain(name, PARTY_CLI_NAME_CHARS)) {
+        LogMsg(2, "Party client: a bad player record for party %u, player %u", party, playerId);
+        return;
+    }
+    if (Player* known = Find(party, playerId)) {
+        known->name = std::move(name);
+    } else if (s_party.players.size() >= PARTY_CLI_MAX_PLAYERS) {
+        LogMsg(2, "Party client: more than %u players; player %u dropped", PARTY_CLI_MAX_PLAYERS, playerId);
+        return;
+    } else {
+        s_party.players.push_back({party, playerId, std::move(name)});
+    }
+    NamesChanged(party);
+}
+
+void Left(uint32_t party, uint32_t playerId) {
+    Player* known = Find(party, playerId);
+    if (!party || !known) {
+        LogMsg(2, "Party client: player %u is not in party %u", playerId, party);
+        return;
+    }
+    s_party.players.erase(s_party.players.begin() + (known - s_party.players.data()));
+    NamesChanged(party);
+}
+
+void Disbanded(uint32_t party) {
+    auto& players = s_party.players;
+    players.erase(std::remove_if(players.begin(), players.end(), [party](const Player& p) { return p.party == party; }),
+                  players.end());
+    NamesChanged(party);
+}
+
 }  // namespace
+
+uint32_t PartyCliDispatch(const void* record, void* param) {
+    (void)param;
+    switch (GcRecordCode(record)) {
+    case 439: {
+        const uint32_t party = GcRecordWord(record, 0);
+        const bool     changed = party != s_party.own;
+        s_party.own            = party;
+        s_party.leader         = party && GcRecordWord(record, 1) == 1;
+        if (changed && s_namesChanged)
+            s_namesChanged();
+        break;
+    }
+    case 452:
+        Joined(record);
+        break;
+    case 453:
+        Left(GcRecordWord(record, 0), GcRecordWord(record, 1));
+        break;
+    case 454:
+        Disbanded(GcRecordWord(record, 0));
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+uint32_t PartyCliGetOwnPartyId() { return s_party.own; }
+bool     PartyCliIsOwnLeader() { return s_party.leader; }
+
+const wchar_t* PartyCliNextOwnName(uint32_t* cursor) {
+    const auto& players = s_party.players;
+    for (; s_party.own && *cursor < players.size(); ++*cursor) {
+        if (players[*cursor].party == s_party.own)
+            return players[(*cursor)++].name.c_str();
+    }
+    return nullptr;
+}
+
+void PartyCliSetNamesChangedProc(void (*proc)()) { s_namesChanged = proc; }
 
 bool PartyCliFindAgent(uint32_t party, uint32_t agent) {
     return std::find(s_party.agents.begin(), s_party.agents.end(), std::make_pair(party, agent)) !=
            s_party.agents.end();
 }
 
-bool PartyCliFindPlayer(uint32_t, uint32_t) { return false; }
+bool PartyCliFindPlayer(uint32_t party, uint32_t playerId) { return Find(party, playerId) != nullptr; }
 
 void PartyCliAddAgent(uint32_t party, uint32_t agent) {
     if (!PartyCliFindAgent(party, agent))
@@ -43,8 +149,14 @@ void PartyCliGetMessage53(uint32_t* value, uint32_t* agent) {
 }
 
 void PartyCliReset() {
+    const bool hadNames = s_party.own != 0;
     s_party.agents.clear();
     s_party.value53 = s_party.agent53 = 0;
+    s_party.players.clear();
+    s_party.own    = 0;
+    s_party.leader = false;
+    if (hadNames && s_namesChanged)
+        s_namesChanged();
 }
 
 const PartyCliSearchListing* PartyCliSearchGetParty(uint32_t) { return nullptr; }

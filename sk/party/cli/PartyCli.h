@@ -1,10 +1,27 @@
 // The party client: which agents and players belong to a party. Party 0 is
 // the player's own; other parties are those the mission client names for
 // the teams of a game. It keeps the non-player agents the character client
-// adds (its display records in a game map) and the last character message
-// 53 (a u16 and an agent) as it arrived. Game thread.
+// adds (its display records in a game map), the last character message
+// 53 (a u16 and an agent) as it arrived, and the players of the parties
+// the server names. Game thread.
+//
+// The server's party messages are read this way for the players (the
+// loopback game server speaks the same); the others are accepted with no
+// effect:
+//   439 {party, leader}: the player's own party is now `party` (0: none);
+//       leader 1 when the player leads it.
+//   452 {party, player id, name (20), two bytes}: the player is in the
+//       party; a second 452 for it changes its name.
+//   453 {party, player id}: the player leaves the party.
+//   454 {party}: the party is gone with its players.
+// A name must be plain (1 to 19 characters, none below 0x20); a bad name, a
+// 453 for a player not in the party and a 452 beyond PARTY_CLI_MAX_PLAYERS
+// players are logged and dropped.
 #pragma once
 #include <cstdint>
+
+constexpr uint32_t PARTY_CLI_MAX_PLAYERS = 1024;
+constexpr uint32_t PARTY_CLI_NAME_CHARS  = 20;
 
 bool PartyCliFindAgent(uint32_t party, uint32_t agent);
 bool PartyCliFindPlayer(uint32_t party, uint32_t playerId);
@@ -15,6 +32,18 @@ void PartyCliOnMessage53(uint32_t value, uint32_t agent);
 void PartyCliGetMessage53(uint32_t* value, uint32_t* agent);
 // Forgets every party (between games).
 void PartyCliReset();
+
+// The receive side of one decoded party message (the record's code first).
+uint32_t PartyCliDispatch(const void* record, void* param);
+// The server id of the player's own party (0: none) and whether the player
+// leads it.
+uint32_t PartyCliGetOwnPartyId();
+bool     PartyCliIsOwnLeader();
+// The names of the own party's players (the player's own among them) one
+// by one from *cursor 0; null after the last.
+const wchar_t* PartyCliNextOwnName(uint32_t* cursor);
+// Called after the own party's players or names changed (null: nothing).
+void PartyCliSetNamesChangedProc(void (*proc)());
 
 // The party search's listings: none are kept until the party search is
 // read from the server, so every id names no listing (null).

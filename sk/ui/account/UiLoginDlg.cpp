@@ -20,9 +20,11 @@
 #include "sk/char/CharCli.h"
 #include "sk/chat/Chat.h"
 #include "sk/friend/Friend.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/Ui.h"
@@ -225,6 +227,9 @@ void StartLogin(uint32_t frame, const wchar_t* accountName, wchar_t* password, c
     FrameCreate(frame, 0, CHILD_WAIT, DlgNetCancelProc, nullptr, nullptr);
     FrameRegisterMsg(frame, FRAME_MSG_POSTED);
     FriendCliReset();
+    // The party's and the guild's names belong to the last login as well.
+    PartyCliReset();
+    GuildCliReset();
     const wchar_t* character = ParamGetString(PARAM_CHARACTER);
     GcApiPortalLogin(accountName, password, character && character[0] ? character : nullptr, securityName);
     MemWipe(password, LOGIN_PASSWORD_CHARS * sizeof(wchar_t));

@@ -5,7 +5,8 @@
 // answers a play (10) and its travel with the game server's address, and the loopback
 // game server on 127.0.0.2 at the client port (6112 unless --game-port says
 // otherwise), which sends its script after a join, puts the player's
-// character, two other players (one greets now and then) and a few walkers
+// character, two other players (one greets now and then, and is in the
+// player's party; the other is the account's friend) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
 // The login server also answers the in-game store (tests/support/GcTestStore.h)
@@ -136,6 +137,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.characters = AccountCharacters();
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
+                    // A friend: the chat's name completions offer it.
+                    auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
                     char line[80];
                     snprintf(line, sizeof(line), "login: the test account logged in with %u characters",
                              (uint32_t)reply.characters.size());
@@ -191,6 +194,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     server.Send(CGcRecord(AGENT_MSG_DEF_EVENT).U32(world.agent).U32(3));
     server.Send(GcTestAgentCreate(GADGET_AGENT, GC_LOOPBACK_GADGET_DEF, world.startX + 150.0f, world.startY + 60.0f));
     server.Send(GcLoopbackGadget(GADGET_AGENT, GC_LOOPBACK_GADGET_MODEL, GADGET_KIND_TARGETABLE, 100, L"Lever"));
+    // The player leads a party with the first other player in it.
+    server.Send(GcLoopbackOwnParty(GC_LOOPBACK_PARTY, true));
+    server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, s_others[0].playerId, s_others[0].name));
     for (const OtherPlayer& o : s_others) {
         server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name));
         server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,

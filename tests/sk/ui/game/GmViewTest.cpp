@@ -16,6 +16,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/cli/ChCliModules.h"
 #include "sk/const/Const.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/const/ConstKey.h"
 #include "sk/pref/Pref.h"
 #include "sk/char/CharCliTypes.h"
@@ -124,9 +125,17 @@ uint32_t UiAccountFeatureToUnlockType(uint32_t feature) { return feature == 7 ? 
 uint32_t UiAccountFeatureGetAvailable(uint32_t type) { return type == 2 ? 3 : 0; }
 uint32_t UiAccountFeatureGetMax(uint32_t) { return 4242; }
 
-// The guild's three texts (null: not set).
-const wchar_t* s_guildTexts[3];
-const wchar_t* GuildCliGetGuildText(uint32_t index) { return index < 3 ? s_guildTexts[index] : nullptr; }
+// Sets one of the guild's texts through the guild client's message 302
+// {index, text (64)}; an empty text clears it.
+void SetGuildText(uint32_t index, const wchar_t* text) {
+    struct {
+        uint32_t code, index;
+        uint16_t text[GUILD_CLI_TEXT_CHARS];
+    } record = {302, index, {}};
+    for (uint32_t i = 0; text[i] && i + 1 < GUILD_CLI_TEXT_CHARS; ++i)
+        record.text[i] = (uint16_t)text[i];
+    GuildCliDispatch(&record, nullptr);
+}
 // The characters the agent view lists: none; the masks asked are noted.
 std::vector<uint32_t> s_charMasks;
 void AvEnumAgents(uint32_t mask, TArray<uint32_t>*) { s_charMasks.push_back(mask); }
@@ -534,7 +543,7 @@ void RecordShown(uint32_t msgId, void* param) {
 
 TEST_F(GmViewTest, TheGuildTextsShowInTheirOrderInAnOutpost) {
     ChatSetBroadcastProc(RecordShown);
-    s_guildTexts[0] = L"Notice", s_guildTexts[1] = nullptr, s_guildTexts[2] = L"Motto";
+    SetGuildText(0, L"Notice"), SetGuildText(1, L""), SetGuildText(2, L"Motto");
     s_shown.clear();
     GmViewShowGuildTexts(1);
     EXPECT_TRUE(s_shown.empty()) << "not in an explorable map";
@@ -544,7 +553,7 @@ TEST_F(GmViewTest, TheGuildTextsShowInTheirOrderInAnOutpost) {
         {GM_REPORT_GUILD_CHANNEL, TextEncode(32921, {TextParam(TEXT_PARAM_STR1, L"Notice")})},
     };
     EXPECT_EQ(expected, s_shown) << "text 2, then 0; 1 is not set";
-    s_guildTexts[0] = s_guildTexts[2] = nullptr;
+    GuildCliReset();
     ChatSetBroadcastProc(nullptr);
 }
 
