@@ -73,7 +73,9 @@ AURAL_RESULT Thread::closeThread() {
         OsSemaphoreFree(mWakeSemaphore);
         mWakeSemaphore = nullptr;
     }
-    OsThreadClose(mHandle);
+    // The thread still runs its exit after the last signal: a thread left
+    // ending here could outlive its owner, or the process's own exit.
+    OsThreadJoin(mHandle);
     mHandle = nullptr;
     if (mAllocatedBlock) {
         gGlobal->memPool->free(mAllocatedBlock, kSrc, __LINE__, 0);

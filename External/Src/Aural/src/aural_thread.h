@@ -3,7 +3,8 @@
 // it. Every thread of the library is one of these.
 //
 // A thread is started by initThread and stopped by closeThread, which lets
-// the pass in progress finish; it can then be started again. closeThread must
+// the pass in progress finish and returns once the thread has ended; it can
+// then be started again. closeThread must
 // not be called from the thread itself. With a wake semaphore a pass runs once
 // per wakeThread: wake-ups given during a pass are counted, none is lost.
 #pragma once

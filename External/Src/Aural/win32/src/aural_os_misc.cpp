@@ -168,6 +168,14 @@ AURAL_RESULT OsThreadClose(void* handle) {
     return AURAL_RESULT_OK;
 }
 
+AURAL_RESULT OsThreadJoin(void* handle) {
+    if (!handle)
+        return AURAL_RESULT_INVALID_PARAM;
+    WaitForSingleObject(handle, INFINITE);
+    CloseHandle(handle);
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT OsCriticalSectionCreate(OsCriticalSection** section, bool memory) {
     if (!section)
         return AURAL_RESULT_INVALID_PARAM;

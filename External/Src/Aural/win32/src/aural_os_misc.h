@@ -45,6 +45,9 @@ AURAL_RESULT OsThreadGetCurrentId(unsigned int* id);
 AURAL_RESULT OsThreadCreate(const char* name, OsThreadFunction function, void* param, int priority,
                             void* reserved, int stackSize, void** handle);
 AURAL_RESULT OsThreadClose(void* handle);
+// Waits until the thread has ended (its exit code run, its stack gone), then
+// closes the handle. Never from the thread itself.
+AURAL_RESULT OsThreadJoin(void* handle);
 
 // Recursive locks. With `memory` the one static lock reserved for the memory
 // pool is used, so that creating it allocates nothing.

@@ -23,7 +23,9 @@ AURAL_RESULT Failed() {
 }
 
 // One host lookup; the caller may give up waiting, the helper thread then
-// finishes on its own.
+// finishes on its own. The thread holds a Winsock reference of its own,
+// taken before it starts and given back when it is done, so that a shut-down
+// network layer does not clean Winsock up under a lookup still running.
 struct Lookup {
     std::atomic<bool> done{false};
     bool              found = false;
@@ -43,6 +45,7 @@ void RunLookup(std::shared_ptr<Lookup> lookup) {
     if (list)
         freeaddrinfo(list);
     lookup->done = true;
+    WSACleanup();
 }
 
 // The host's first address; 52 when the lookup takes the whole time-out.
@@ -57,9 +60,15 @@ AURAL_RESULT Resolve(const char* host, in_addr* address) {
         return result;
     auto lookup = std::make_shared<Lookup>();
     strncpy(lookup->host, host, sizeof(lookup->host) - 1);
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 0), &data) != 0) {
+        OsCriticalSectionLeave(sLookupLock);
+        return AURAL_RESULT_NET_LOOKUP;
+    }
     try {
         std::thread(RunLookup, lookup).detach();
     } catch (...) {
+        WSACleanup();
         OsCriticalSectionLeave(sLookupLock);
         return AURAL_RESULT_NET_LOOKUP;
     }

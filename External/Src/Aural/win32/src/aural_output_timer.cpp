@@ -68,7 +68,9 @@ AURAL_RESULT OutputTimer::start() {
     if (result != AURAL_RESULT_OK)
         return result;
     mSchedulerRegistered = false;
-    mTimerId = timeSetEvent((UINT)mPeriod, 0, TimerProc, (DWORD_PTR)this, TIME_PERIODIC);
+    // Synchronous: once timeKillEvent returns no tick runs or is still to
+    // come, so stop() can free what the ticks use.
+    mTimerId = timeSetEvent((UINT)mPeriod, 0, TimerProc, (DWORD_PTR)this, TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
     return mTimerId ? AURAL_RESULT_OK : AURAL_RESULT_OUTPUT_INIT;
 }
 

@@ -627,7 +627,8 @@ AURAL_RESULT RecordStart(OutputState* state, int driver, void* target, bool) {
     self->mRecordCursor = 0;
     self->mRecordSchedulerRegistered = false;
     self->mRecordPeriod = (float)period * 0.0001f;
-    self->mRecordTimer = timeSetEvent((UINT)self->mRecordPeriod, 0, CaptureTimerProc, (DWORD_PTR)self, TIME_PERIODIC);
+    self->mRecordTimer = timeSetEvent((UINT)self->mRecordPeriod, 0, CaptureTimerProc, (DWORD_PTR)self,
+                                      TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
     if (!self->mRecordTimer || FAILED(self->mRecordClient->Start()))
         return AURAL_RESULT_OUTPUT_INIT;
     return AURAL_RESULT_OK;

@@ -176,8 +176,8 @@ TEST_F(PolledThread, FlushAgainstAnEditInsideAMixEndsInTime) {
     ASSERT_EQ(AURAL_RESULT_OK, OsThreadCreate("api", Worker::run, &api, 0, nullptr, 0, &handles[1]));
     ASSERT_TRUE(TestWaitFor([&] { return mixer.done && api.done; }, std::chrono::seconds(120)))
         << "the mixer and an API thread wait on each other";
-    OsThreadClose(handles[0]);
-    OsThreadClose(handles[1]);
+    OsThreadJoin(handles[0]);
+    OsThreadJoin(handles[1]);
     EXPECT_EQ(kRounds, state.edits);
 }
 

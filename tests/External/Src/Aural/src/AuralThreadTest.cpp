@@ -119,3 +119,39 @@ TEST(AuralThread, VirtualPassRunsAndThreadRestarts) {
     gGlobal->systemCallback = nullptr;
     EXPECT_EQ((std::vector<std::string>{"Aural test virtual", "Aural test virtual"}), sCreated);
 }
+
+namespace {
+
+std::vector<DWORD> sCreatedIds;
+AURAL_RESULT RecordThreadId(System*, AURAL_SYSTEM_CALLBACKTYPE type, void* value1, void*) {
+    if (type == AURAL_SYSTEM_CALLBACKTYPE_THREADCREATED)
+        sCreatedIds.push_back((DWORD)(uintptr_t)value1);
+    return AURAL_RESULT_OK;
+}
+
+}  // namespace
+
+// A thread still running its exit after closeThread could outlive its owner
+// and the process's own end; each close, with and without a wake semaphore,
+// leaves the thread ended.
+TEST(AuralThread, CloseReturnsOnceTheThreadHasEnded) {
+    sCreatedIds.clear();
+    gGlobal->systemCallback = RecordThreadId;
+    struct Reset {
+        ~Reset() { gGlobal->systemCallback = nullptr; }
+    } reset;
+    for (int round = 0; round < 20; ++round) {
+        Passes passes;
+        Thread thread;
+        bool   wake = round % 2 == 0;
+        ASSERT_EQ(AURAL_RESULT_OK, thread.initThread("Aural test end", CountPass, &passes, 0, nullptr, 0, wake, 1));
+        ASSERT_EQ((size_t)round + 1, sCreatedIds.size());
+        HANDLE handle = OpenThread(SYNCHRONIZE, FALSE, sCreatedIds.back());
+        ASSERT_NE(nullptr, handle);
+        thread.wakeThread();
+        ASSERT_TRUE(WaitForCount(passes, 1));
+        EXPECT_EQ(AURAL_RESULT_OK, thread.closeThread());
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(handle, 0)) << "round " << round;
+        CloseHandle(handle);
+    }
+}
