@@ -3,7 +3,6 @@
 // Without them there is no party, no recent contact, no salvage or upgrade
 // request, and the party window and the pop-ups are the dialogs' empty
 // stand-in window.
-#include "engine/dialog/DlgMsg.h"
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmViewDialog.h"
@@ -71,8 +70,6 @@ void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeCompon
 void GmItemUseOnAgent(uint32_t, uint32_t) { NOT_YET("GmItemUseOnAgent"); }
 void GmItemMoveToBag(uint32_t, uint32_t, uint32_t, uint32_t) { NOT_YET("GmItemMoveToBag"); }
 void TradeCliCancel() { NOT_YET("TradeCliCancel"); }
-// The character client sends the request itself.
-void TradeCliRequest(uint32_t agent) { CharCliCoreAction79(agent); }
 uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
     NOT_YET("GmStartMenuFindByKey");
     return 0;
@@ -88,9 +85,4 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmPopupWindowProc");
     return GmDialogStandInProc(hdr, param, result);
-}
-
-// The engine's message box is the view's message frame already.
-uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return DlgMsgProc(hdr, param, result);
 }
