@@ -41,10 +41,6 @@ void SkillListOnUiMsg(uint32_t, void*) { NOT_YET("SkillListOnUiMsg"); }
 void CharCliHeroSkillToggle(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillToggle"); }
 void CharCliHeroSkillStop(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillStop"); }
 void CharCliHeroSkillUse(uint32_t, uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillUse"); }
-uint32_t VnBagGetPrefFlag(uint32_t) {
-    NOT_YET("VnBagGetPrefFlag");
-    return VN_BAG_PREF_NONE;
-}
 CodedString ItemCliGetName(uint32_t) {
     NOT_YET("ItemCliGetName");
     return nullptr;
@@ -62,9 +58,6 @@ uint32_t ItemCliGetModifierClass(uint32_t) {
     NOT_YET("ItemCliGetModifierClass");
     return 0;
 }
-void ItemCliSalvageCancel() { NOT_YET("ItemCliSalvageCancel"); }
-void ItemCliSalvageConfirm() { NOT_YET("ItemCliSalvageConfirm"); }
-void ItemCliSalvageEnd() { NOT_YET("ItemCliSalvageEnd"); }
 void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
 void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
 void GmItemUseOnAgent(uint32_t, uint32_t) { NOT_YET("GmItemUseOnAgent"); }
