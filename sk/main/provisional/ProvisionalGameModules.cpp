@@ -60,7 +60,6 @@ uint32_t ItemCliGetModifierClass(uint32_t) {
 }
 void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
 void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
-void GmItemUseOnAgent(uint32_t, uint32_t) { NOT_YET("GmItemUseOnAgent"); }
 void GmItemMoveToBag(uint32_t, uint32_t, uint32_t, uint32_t) { NOT_YET("GmItemMoveToBag"); }
 void TradeCliCancel() { NOT_YET("TradeCliCancel"); }
 uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
