@@ -1,8 +1,8 @@
-// Stand-ins for what the game view's party, hero, item, salvage, trade and
+// Stand-ins for what the game view's party, hero, item, upgrade, trade and
 // pop-up handlers ask of modules not in the product yet. Each logs once.
-// Without them there is no party, no recent contact, no salvage or upgrade
-// request, and the party window and the pop-ups are the dialogs' empty
-// stand-in window.
+// Without them there is no party, no recent contact, no item name, formula
+// or upgrade request, no move to a bag, and the party window and the
+// pop-ups are the dialogs' empty stand-in window.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmViewDialog.h"

@@ -1,9 +1,9 @@
 // What the game view's party, hero, pet, item, salvage, trade and pop-up
 // handlers need of modules whose own code comes later: the party client's
 // lists, the friend module's recent contacts, the skill list, the item
-// client's salvage and upgrade requests, the trade module and the windows
-// the view creates as its children. Each has a stand-in that logs once
-// until its module comes. Game thread.
+// client's upgrade requests, the trade module and the windows the view
+// creates as its children. Those whose module is not built yet have a
+// stand-in that logs once. Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
