@@ -389,6 +389,10 @@ void AvCharRefreshAppearance(uint32_t agentId);
 // model and the composite (the composite table's close). False, both outs
 // null, without a view.
 bool AvCreateCharPortrait(uint32_t agentId, HModel* model, uintptr_t* composite);
+// The figure a doll shows of an agent: a portrait as above, the doll's own,
+// so that what the doll does to it (capes, hidden slots, items) never
+// reaches the agent in the world. The caller closes both.
+bool AvGetModel(uint32_t agentId, HModel* model, uintptr_t* composite);
 // Fades to the alpha fraction (within 0..1) over the milliseconds (0: at once).
 void AvCharFadeTo(uint32_t agentId, float fraction, uint32_t milliseconds);
 // An archive file linked to the character as a link object of the type

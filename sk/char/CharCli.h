@@ -49,8 +49,9 @@ CharClient::CharacterData* CharCliCharacterGet(uint32_t charId);
 uint32_t CharCliAgentGetFlags(uint32_t agent);
 uint32_t CharCliAgentGetLevel(uint32_t agent);
 // A character's packed appearance word (0: none) and the item and dye it
-// shows in each of its five shown-item slots (item id in the low half);
-// not kept yet: the product answers none.
+// shows in each of its five shown-item slots (item model in the low half,
+// a second value in the high half; the agent's kind 14 and 15 values). 0
+// for an agent that is no character or has no such value, or a slot >= 5.
 uint32_t CharCliAgentGetAppearance(uint32_t agent);
 uint32_t CharCliAgentGetShownItem(uint32_t agent, uint32_t slot);
 uint32_t CharCliAgentGetShownItemDye(uint32_t agent, uint32_t slot);

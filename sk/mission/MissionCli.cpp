@@ -13,6 +13,7 @@
 #include "engine/frame/Frame.h"
 #include "net/msg/Msg.h"
 #include "sk/char/CharCli.h"
+#include "sk/const/Const.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -388,6 +389,10 @@ uint32_t MissionCliGetGameType(uint32_t, uint32_t flag) { return flag ? 2 : 1; }
 uint32_t MissionCliGetClientDataType(uint32_t) { return 0; }
 uint32_t MissionCliGetMap() { return s_game.map; }
 uint32_t MissionCliGetMission() { return s_game.mission; }
+uint32_t MissionCliGetMissionFlags() {
+    constexpr uint32_t CLIENT_DATA_FLAGS = 3;
+    return s_game.mission < CONST_MISSIONS ? ConstMissionGetClientData(s_game.mission)[CLIENT_DATA_FLAGS] : 0;
+}
 uint32_t MissionCliTeamGetParty(uint32_t, uint32_t) { return 0; }
 
 void MissionCliSendTravelGuid(const uint8_t target[16], uint32_t flag) {

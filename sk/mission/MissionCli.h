@@ -123,8 +123,8 @@ uint32_t MissionCliGetMission();
 uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
-// The current mission's flags (the mission rows are not kept yet: the
-// product answers 0).
+// The current mission's flags: the flag word of its constant row (0 for no
+// mission).
 uint32_t MissionCliGetMissionFlags();
 // Character creation on the game server: message 145 {name (20 units),
 // appearance word, second word}. The answers are broadcast:

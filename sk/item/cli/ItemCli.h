@@ -103,6 +103,14 @@ void     ItemCliOnEquipSetChanged(uint32_t set);
 void     ItemCliOnEquipSetFailed();
 // Back to set 0 (a new character).
 void     ItemCliResetEquipSets();
+
+// --- Salvage ---------------------------------------------------------------------------
+
+// The salvage requests on the game server: cancel (client message 126),
+// confirm, breaking the item down into its materials (128), and end (127).
+void ItemCliSalvageCancel();
+void ItemCliSalvageConfirm();
+void ItemCliSalvageEnd();
 // --- Names ---------------------------------------------------------------------------
 
 // Composed from the item records the game server sends; until the client keeps

@@ -1,9 +1,8 @@
-// Stand-ins for what the game view's party, hero, item, salvage, trade and
+// Stand-ins for what the game view's party, hero, item, upgrade, trade and
 // pop-up handlers ask of modules not in the product yet. Each logs once.
-// Without them there is no party, no recent contact, no salvage or upgrade
-// request, and the party window and the pop-ups are the dialogs' empty
-// stand-in window.
-#include "engine/dialog/DlgMsg.h"
+// Without them there is no party, no recent contact, no item name, formula
+// or upgrade request, no move to a bag, and the party window and the
+// pop-ups are the dialogs' empty stand-in window.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmViewDialog.h"
@@ -42,10 +41,6 @@ void SkillListOnUiMsg(uint32_t, void*) { NOT_YET("SkillListOnUiMsg"); }
 void CharCliHeroSkillToggle(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillToggle"); }
 void CharCliHeroSkillStop(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillStop"); }
 void CharCliHeroSkillUse(uint32_t, uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillUse"); }
-uint32_t VnBagGetPrefFlag(uint32_t) {
-    NOT_YET("VnBagGetPrefFlag");
-    return VN_BAG_PREF_NONE;
-}
 CodedString ItemCliGetName(uint32_t) {
     NOT_YET("ItemCliGetName");
     return nullptr;
@@ -63,16 +58,10 @@ uint32_t ItemCliGetModifierClass(uint32_t) {
     NOT_YET("ItemCliGetModifierClass");
     return 0;
 }
-void ItemCliSalvageCancel() { NOT_YET("ItemCliSalvageCancel"); }
-void ItemCliSalvageConfirm() { NOT_YET("ItemCliSalvageConfirm"); }
-void ItemCliSalvageEnd() { NOT_YET("ItemCliSalvageEnd"); }
 void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
 void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
-void GmItemUseOnAgent(uint32_t, uint32_t) { NOT_YET("GmItemUseOnAgent"); }
 void GmItemMoveToBag(uint32_t, uint32_t, uint32_t, uint32_t) { NOT_YET("GmItemMoveToBag"); }
 void TradeCliCancel() { NOT_YET("TradeCliCancel"); }
-// The character client sends the request itself.
-void TradeCliRequest(uint32_t agent) { CharCliCoreAction79(agent); }
 uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
     NOT_YET("GmStartMenuFindByKey");
     return 0;
@@ -88,9 +77,4 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmPopupWindowProc");
     return GmDialogStandInProc(hdr, param, result);
-}
-
-// The engine's message box is the view's message frame already.
-uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return DlgMsgProc(hdr, param, result);
 }

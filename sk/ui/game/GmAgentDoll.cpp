@@ -5,6 +5,7 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlInstance.h"
 #include "engine/text/Text.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/cli/ChCliModules.h"
 #include "sk/composite/CompositeCape.h"
@@ -86,11 +87,14 @@ void RebuildModel(const AgentDoll* a) {
         return;
     }
     const CharClient::HeroActive* hero = CharCliAgentGetHero(agent);
-    if (HCompositePlayer composite = AvGetModel(agent)) {
+    HModel    model = nullptr;
+    uintptr_t composite = 0;
+    if (AvGetModel(agent, &model, &composite)) {
         const bool basic = hero && hero->hero == HERO_BASIC;
-        ToDoll(a, basic ? GMDOLL_MSG_COMPOSITE_BASIC : GMDOLL_MSG_COMPOSITE, composite);
-        HandleClose(composite);
+        ToDoll(a, basic ? GMDOLL_MSG_COMPOSITE_BASIC : GMDOLL_MSG_COMPOSITE, (HCompositePlayer)composite);
     }
+    HandleCloseSafe(model);
+    HandleCloseSafe((HCompositePlayer)composite);
 }
 
 // Step 4: the override, else the player's guild cape for the controlled agent.

@@ -63,7 +63,3 @@ uint32_t GmAgentDollOverlayProc(const FrameMsgHdr* hdr, void* param, void* resul
 // the mission's flags and whether a cape override is set.
 uint32_t GmAgentDollHiddenEquipment(uint32_t visBits, bool outpost, uint32_t missionFlags, bool capeOverride);
 
-// A new handle on a composite that draws the agent as the agent view does
-// (null: none); the caller closes it. The agent view hands out no
-// composites yet: the product's stand-in makes one of the agent.
-HCompositePlayer AvGetModel(uint32_t agentId);

@@ -1,12 +1,13 @@
 // What the game view's party, hero, pet, item, salvage, trade and pop-up
 // handlers need of modules whose own code comes later: the party client's
 // lists, the friend module's recent contacts, the skill list, the item
-// client's salvage and upgrade requests, the trade module and the windows
-// the view creates as its children. Each has a stand-in that logs once
-// until its module comes. Game thread.
+// client's upgrade requests, the trade module and the windows the view
+// creates as its children. Those whose module is not built yet have a
+// stand-in that logs once. Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/item/cli/ItemCli.h"
 
 #include <cstdint>
 
@@ -63,10 +64,7 @@ bool        ItemCliGetConstFlags(uint32_t item, uint32_t* flags);
 // The item's salvage formula (ITEM_FORMULA_NONE: none) and modifier class.
 uint32_t    ItemCliGetFormula(uint32_t item);
 uint32_t    ItemCliGetModifierClass(uint32_t item);
-// The salvage requests: cancel (client message 126), confirm (128), end (127).
-void        ItemCliSalvageCancel();
-void        ItemCliSalvageConfirm();
-void        ItemCliSalvageEnd();
+// The salvage requests (cancel, confirm, end): the item client's (ItemCli.h).
 // The upgrade requests: upgrade the item in its inventory; the upgrade item
 // and its component.
 void        ItemCliUpgradeItem(uint32_t item);

@@ -8,6 +8,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/UiError.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
@@ -30,7 +31,6 @@ constexpr uint32_t PARTY_FLAG_BATTLE = 6;
 constexpr uint32_t PREF_OBSERVED_PARTY = 36;
 constexpr uint32_t QUESTION_KIND_BATTLE = 8;
 constexpr uint32_t QUESTION_BUTTONS = 80;
-constexpr uint32_t QUESTION_STYLE = 0x254000;
 constexpr uint32_t MISSION_FLAG_PARTY_DISPLAY = 0x80000;
 constexpr uint32_t PET_DIALOGS = 8;              // dialogs 30..37
 constexpr uint32_t HERO_NONE = 38;               // the hero id that commands nothing
@@ -101,11 +101,8 @@ void OnPartyQuestion(uint32_t view, const PartyQuestionMsg* msg) {
         LogMsg(2, "GmView: a party question without a valid text: dropped");
         return;
     }
-    // Buttons 80: a yes/no question; else a notice with one button.
-    if (msg->buttons == QUESTION_BUTTONS)
-        GmViewCreateQuestion(view, CHILD_QUESTION, QUESTION_STYLE, msg->coded);
-    else
-        GmViewCreateNotice(view, CHILD_QUESTION, msg->coded);
+    // Buttons 80: both buttons; else a box with one.
+    UiMsgBoxCreate(view, CHILD_QUESTION, msg->coded, msg->buttons != QUESTION_BUTTONS, false);
 }
 
 // {party, entry}: a hero's entry is {agent, owner player, hero}.

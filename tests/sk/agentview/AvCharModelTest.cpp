@@ -214,6 +214,27 @@ TEST_F(AvCharModelTest, CharactersWearTheirCompositeWhichTheUpdatePlaces) {
     EXPECT_EQ((std::vector<AvCompositeWord>{ 2 }), m_composites.closed) << "the composite goes with its view";
 }
 
+TEST_F(AvCharModelTest, ADollGetsAFigureOfItsOwnThatTheViewNeverCloses) {
+    Create(2, 200, 100);
+    AvCreateChar(2, 55);
+    HModel    model = nullptr;
+    uintptr_t composite = 0;
+    ASSERT_TRUE(AvGetModel(2, &model, &composite));
+    ASSERT_EQ(2u, m_composites.made.size()) << "a second composite of the character";
+    EXPECT_EQ((uintptr_t)2, composite);
+    EXPECT_EQ(55u, m_composites.made[1].charNumber);
+    EXPECT_NE(nullptr, model);
+    EXPECT_NE(AvFindChar(2)->GetModel(), model);
+    AvDestroyChar(2);
+    EXPECT_EQ((std::vector<AvCompositeWord>{ 1 }), m_composites.closed) << "the doll's composite stays the doll's";
+
+    model = (HModel)1;
+    composite = 1;
+    EXPECT_FALSE(AvGetModel(2, &model, &composite)) << "no view any more";
+    EXPECT_EQ(nullptr, model);
+    EXPECT_EQ(0u, composite);
+}
+
 TEST_F(AvCharModelTest, ACharacterDrawsItsBodyUnlessCulled) {
     Create(1, 100, 100);
     AvCreatePlayerChar(1, 0, 7);

@@ -122,3 +122,30 @@ TEST_F(CharFixture, TargetRulesForTheControlledCharacter) {
     for (const Case& c : cases)
         EXPECT_EQ(c.valid, CharCliAgentCanTarget(c.type, c.target)) << c.type << " on " << c.target;
 }
+
+TEST_F(CharFixture, AppearanceAndShownItemsOfCharacterAgents) {
+    CharacterData look = Monster(0);
+    look.appearance = 0x12345;
+    CharCliOnMonsterSet(2, look, L"m");
+    CreateChar(20, 0x20000002);
+    CreateChar(21, 0x20000040);   // a monster row the server never sent
+    EXPECT_EQ(0x12345u, CharCliAgentGetAppearance(20));
+    EXPECT_EQ(0u, CharCliAgentGetAppearance(21));
+    EXPECT_EQ(0u, CharCliAgentGetAppearance(99)) << "no such agent";
+    EXPECT_EQ(0u, CharCliAgentGetAppearance(0));
+
+    CharCliOnValue(14, 20, 2, 0x00050123);
+    CharCliOnValue(15, 20, 2, 7);
+    const struct {
+        uint32_t agent, slot, item, dye;
+    } cases[] = {
+        {20, 2, 0x00050123, 7},
+        {20, 0, 0, 0},
+        {20, 5, 0, 0},     // past the five slots
+        {999, 2, 0, 0},    // no override
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.item, CharCliAgentGetShownItem(c.agent, c.slot)) << c.agent << " " << c.slot;
+        EXPECT_EQ(c.dye, CharCliAgentGetShownItemDye(c.agent, c.slot)) << c.agent << " " << c.slot;
+    }
+}

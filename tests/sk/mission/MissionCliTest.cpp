@@ -9,6 +9,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Str.h"
 #include "sk/const/Const.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
@@ -212,6 +213,7 @@ TEST_F(MissionLoopback, PlayJoinsAndTheScriptedCharacterArrives) {
     EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliGetPlayerId(); }));
     EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliGetMap(); }));
     EXPECT_EQ(12u, OnGame<uint32_t>([] { return MissionCliGetMission(); }));
+    EXPECT_EQ(44841u, OnGame<uint32_t>([] { return MissionCliGetMissionFlags(); })) << "mission 12's flag word";
     EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
     EXPECT_EQ(10u, OnGame<uint32_t>([] { return CharCliAgentGetControlled(); }));
     EXPECT_TRUE(OnGame<bool>([] { return CharCliAttribHasState(10); }));
@@ -317,6 +319,22 @@ TEST_F(MissionLoopback, AMoveAndASkillUseArriveWithExactFields) {
     EXPECT_EQ(2u, use.U32(8));
     EXPECT_EQ(0u, use.U32(12));
     EXPECT_EQ(1u, use.U32(16));
+}
+
+// The salvage requests are their codes alone: cancel 126, end 127, confirm
+// (break the item down) 128.
+TEST_F(MissionLoopback, SalvageRequestsArriveAsTheirCodes) {
+    Play();
+    m_game->Run([] {
+        ItemCliSalvageCancel();
+        ItemCliSalvageEnd();
+        ItemCliSalvageConfirm();
+    });
+    for (uint32_t code : {126u, 127u, 128u}) {
+        GcTestRecord record;
+        ASSERT_TRUE(m_server.Server().Expect(code, &record)) << code;
+        EXPECT_EQ(4u, record.bytes.size()) << code;
+    }
 }
 
 // Walking's orders on the wire: forward from the keyboard (67, code 1, the

@@ -52,6 +52,15 @@ float GmWeaponSlotGetFade(uint32_t slot);
 bool  GmWeaponSlotIsActive(uint32_t slot);
 // The glyph cell (0..24, 24 empty) of a key index of the remap table.
 uint32_t GmWeaponSlotGlyphCell(int32_t key);
+// A slot's tip for its set's items {weapon, off-hand}: the item pair's tip
+// with both, the single item's tip with one, none (null proc) without. The
+// tip's words are the item ids followed by 255 (every name flag).
+struct GmWeaponSlotTip {
+    FrameProc proc;
+    uint32_t  words[3];
+    uint32_t  bytes;
+};
+GmWeaponSlotTip GmWeaponSlotTipFor(const uint32_t items[2]);
 
 // The switch request (message 56) went out. The server's answer reaches the
 // item client (ItemCliOnEquipSetChanged / ItemCliOnEquipSetFailed), which

@@ -16,6 +16,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/UiIcon.h"
+#include "sk/ui/game/GmTipItem.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -32,6 +33,7 @@ constexpr uint32_t LAYER = 0;
 constexpr uint32_t ART_BLEND = 1;
 constexpr float    GLYPH_SIDE = 24.0f;
 constexpr float    GLYPH_CELL = 128.0f / 5.0f;   // art pixels
+constexpr uint32_t TIP_NAME_FLAGS = 255;
 
 struct Slot {
     uint32_t    frame;
@@ -53,12 +55,21 @@ struct Slot {
     }
 };
 
+void SetTip(const Slot* s) {
+    const GmWeaponSlotTip tip = GmWeaponSlotTipFor(s->items);
+    if (tip.proc)
+        FrameSetTooltip(s->frame, 0, tip.proc, tip.words, tip.bytes);
+    else
+        FrameClearTooltip(s->frame);
+}
+
 void ReadItems(Slot* s) {
     s->DropIcons();
     ItemCliGetEquipSetItems(s->set, s->items);
     for (uint32_t i = 0; i < 2; ++i)
         s->icons[i] = s->items[i] ? AtTextureMaterial(UiIconGetItemTexture(s->items[i])) : nullptr;
     FrameClearContent(s->frame);
+    SetTip(s);
 }
 
 void LookUpGlyph(Slot* s) {
@@ -186,6 +197,18 @@ uint32_t GmWeaponSlotGlyphCell(int32_t key) {
     if (key >= 96 && key <= 104)
         return (uint32_t)(key - 96);
     return GLYPH_NONE;
+}
+
+GmWeaponSlotTip GmWeaponSlotTipFor(const uint32_t items[2]) {
+    GmWeaponSlotTip tip = {};
+    if (items[0] && items[1]) {
+        tip = {GmTipItemPairProc, {items[0], items[1], TIP_NAME_FLAGS}, 0};
+        tip.bytes = sizeof(GmTipItemPairCreate);
+    } else if (items[0] || items[1]) {
+        tip = {GmTipItemProc, {items[0] ? items[0] : items[1], TIP_NAME_FLAGS, 0}, 0};
+        tip.bytes = sizeof(GmTipItemCreate);
+    }
+    return tip;
 }
 
 uint32_t GmWeaponSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -4,6 +4,7 @@
 #include "../../../engine/frame/FrameTestSupport.h"
 
 #include "base/rtl/Prop.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/GmDoll.h"
 #include "sk/ui/game/GmItem.h"
@@ -26,7 +27,6 @@ uint32_t         CharCliAgentGetShownItem(uint32_t, uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItemDye(uint32_t, uint32_t) { return 0; }
 uint32_t         GuildCliGetPlayerGuild() { return 0; }
 const void*      GuildCliGetGuildCape(uint32_t) { return nullptr; }
-uint32_t         MissionCliGetMissionFlags() { return 0; }
 uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
@@ -35,9 +35,11 @@ void CompositeGetSummary(const void*, uint32_t out[17]) {
     for (uint32_t i = 0; i < 17; ++i)
         out[i] = i ? 0 : 0x321;
 }
-HCompositePlayer AvGetModel(uint32_t agent) {
+bool AvGetModel(uint32_t agent, HModel* model, uintptr_t* composite) {
     s_modelsAsked.push_back(agent);
-    return nullptr;
+    *model = nullptr;
+    *composite = 0;
+    return false;
 }
 
 namespace {

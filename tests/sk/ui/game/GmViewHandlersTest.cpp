@@ -114,6 +114,14 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
+// The interface's message box: a plain frame, its child code and whether it
+// has only one button noted.
+std::vector<std::pair<uint32_t, bool>> s_boxes;
+uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t*, bool noSecondButton, bool) {
+    s_boxes.push_back({childCode, noSecondButton});
+    return FrameCreate(parent, 0, childCode, GmMessageFrameProc, nullptr, nullptr);
+}
+
 uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
@@ -145,6 +153,7 @@ protected:
             if (GmViewDialogGetDef(d).windowPref < GM_DIALOG_NO_PREF)
                 PrefSetWindowVisible(GmViewDialogGetDef(d).windowPref, 0);
         s_asked.clear();
+        s_boxes.clear();
         s_sent.clear();
         s_party = s_leader = s_partyFlag6 = 0;
         s_slots.clear();
@@ -247,8 +256,15 @@ TEST_F(GmViewHandlersTest, PartyWindowAndBattleFollowThePartyAndItsLeader) {
     Send(UI_MSG_PARTY_QUESTION, &question);
     EXPECT_EQ(0u, FrameGetChild(m_view, 6));
     question.kind = 8;
+    question.buttons = 0;
+    Send(UI_MSG_PARTY_QUESTION, &question);
+    ASSERT_NE(0u, FrameGetChild(m_view, 6));
+    FrameDestroy(FrameGetChild(m_view, 6));
+    question.buttons = 80;
     Send(UI_MSG_PARTY_QUESTION, &question);
     EXPECT_NE(0u, FrameGetChild(m_view, 6));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, bool>>{{6, true}, {6, false}}), s_boxes)
+        << "the interface's box as child 6, both buttons for buttons 80 only";
     Send(UI_MSG_PARTY_DISPLAY_STATE, state);
     EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE)) << "a question is open";
 }

@@ -10,6 +10,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiIcon.h"
+#include "sk/ui/game/GmTipItem.h"
 #include "sk/ui/game/hud/GmWeaponBar.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -70,6 +71,26 @@ TEST(GmWeaponBar, KeyGlyphCells) {
         EXPECT_EQ(c.cell, GmWeaponSlotGlyphCell(c.key)) << c.key;
 }
 
+TEST(GmWeaponBar, SlotTipsByTheSetsItems) {
+    const struct {
+        uint32_t  items[2];
+        FrameProc proc;
+        uint32_t  words[3], bytes;
+    } cases[] = {
+        {{0, 0}, nullptr, {0, 0, 0}, 0},
+        {{7, 9}, GmTipItemPairProc, {7, 9, 255}, 12},
+        {{7, 0}, GmTipItemProc, {7, 255, 0}, 8},
+        {{0, 9}, GmTipItemProc, {9, 255, 0}, 8},   // an off-hand alone
+    };
+    for (const auto& c : cases) {
+        const GmWeaponSlotTip tip = GmWeaponSlotTipFor(c.items);
+        EXPECT_EQ(c.proc, tip.proc) << c.items[0] << "/" << c.items[1];
+        EXPECT_EQ(c.bytes, tip.bytes) << c.items[0] << "/" << c.items[1];
+        for (uint32_t i = 0; i < c.bytes / 4; ++i)
+            EXPECT_EQ(c.words[i], tip.words[i]) << c.items[0] << "/" << c.items[1] << " word " << i;
+    }
+}
+
 class GmWeaponBarFrameTest : public FrameTest {
 protected:
     void SetUp() override {
@@ -113,8 +134,10 @@ protected:
 std::vector<uint32_t> GmWeaponBarFrameTest::s_sent;
 
 TEST_F(GmWeaponBarFrameTest, SlotsFadeBetweenTheSizesOnTheClock) {
-    for (uint32_t set = 0; set < 4; ++set)
+    for (uint32_t set = 0; set < 4; ++set) {
         ASSERT_NE(0u, Slot(set)) << set;
+        EXPECT_FALSE(FrameHasTooltip(Slot(set))) << "an empty set has no tip: " << set;
+    }
     EXPECT_FLOAT_EQ(1.0f, GmWeaponSlotGetFade(Slot(0)));
     EXPECT_FLOAT_EQ(0.75f, GmWeaponSlotGetFade(Slot(1)));
     Select(1);
