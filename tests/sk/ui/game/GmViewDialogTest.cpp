@@ -18,6 +18,7 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include "GmTestSelection.h"
+#include "GmViewTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +68,10 @@ namespace {
 
 constexpr uint32_t DLG_QUEST = 39, DLG_LOAD_EQUIP = 48, DLG_LOAD_SKILL = 49;
 
-class GmViewDialogTest : public FrameTest {
+class GmViewDialogTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
-        GmTestSel() = GmTestSelection{};
-        FrameTest::SetUp();
-        PrefTestReset();
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TimeSetRealTime(0x01d9000000000000ull, 1000);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
+        GmViewFrameTest::SetUp();
         for (uint32_t d = 0; d < GM_DIALOGS; ++d)
             if (GmViewDialogGetDef(d).windowPref < GM_DIALOG_NO_PREF)
                 PrefSetWindowVisible(GmViewDialogGetDef(d).windowPref, 0);
@@ -89,17 +83,13 @@ protected:
     }
     void TearDown() override {
         FrameDestroy(m_view);
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        GmViewFrameTest::TearDown();
     }
     uint32_t Open(uint32_t dialog, const void* param = nullptr) {
         return GmViewDialogOpen(m_view, dialog, true, param);
     }
     bool IsOpen(uint32_t dialog) const { return DialogGetFrame(m_view, dialog) != 0; }
     static uint32_t Shown(uint32_t pref) { return PrefGetWindowVisible(pref) & 1; }
-    PropContext* m_context = nullptr;
     uint32_t     m_view = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "../../../engine/frame/FrameTestSupport.h"
 #include "../../pref/PrefTestSupport.h"
 #include "GmTestSelection.h"
+#include "GmViewTestBase.h"
 
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
@@ -138,17 +139,10 @@ const GmViewInputSeam s_seam = {
     [] { return s_controlled; },
 };
 
-class GmViewHandlersTest : public FrameTest {
+class GmViewHandlersTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
-        GmTestSel() = GmTestSelection{};
-        FrameTest::SetUp();
-        PrefTestReset();
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TimeSetRealTime(0x01d9000000000000ull, 1000);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
+        GmViewFrameTest::SetUp();
         for (uint32_t d = 0; d < GM_DIALOGS; ++d)
             if (GmViewDialogGetDef(d).windowPref < GM_DIALOG_NO_PREF)
                 PrefSetWindowVisible(GmViewDialogGetDef(d).windowPref, 0);
@@ -184,10 +178,7 @@ protected:
         GmViewSetInputSeamForTest(nullptr);
         CharCliSetSession(nullptr);
         GmTestSel() = GmTestSelection{};
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        GmViewFrameTest::TearDown();
     }
     void Send(uint32_t msg, const void* param) {
         FrameMsgDispatch(FrameLookup(m_view), msg, (void*)param, nullptr);
@@ -206,7 +197,6 @@ protected:
             count += wcsstr(line, word) != nullptr;
         return count;
     }
-    PropContext* m_context = nullptr;
     LogQueue*    m_log = nullptr;
     uint32_t     m_view = 0;
 };

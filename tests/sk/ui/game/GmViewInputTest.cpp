@@ -4,6 +4,7 @@
 #include "../../../engine/frame/FrameTestSupport.h"
 #include "../../pref/PrefTestSupport.h"
 #include "GmTestSelection.h"
+#include "GmViewTestBase.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
 
 #include "base/rtl/File.h"
@@ -147,19 +148,12 @@ uint32_t CompassProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 
-class GmViewInputTest : public FrameTest {
+class GmViewInputTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
-        GmTestSel() = GmTestSelection{};
+        GmViewFrameTest::SetUp();
         GmTestSel().note = Note;
         GmCoreActionSetTestProcs(&s_coreActions);
-        FrameTest::SetUp();
-        PrefTestReset();
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TimeSetRealTime(0x01d9000000000000ull, 1000);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
         s_calls.clear();
         s_sent.clear();
         s_agents = {{7, {AV_TYPE_CHAR, 3}}, {8, {AV_TYPE_CHAR, 1}}, {9, {AV_TYPE_ITEM, 0}}};
@@ -184,10 +178,7 @@ protected:
         GmViewSetDialogHooks(nullptr);
         GmViewSetInputSeamForTest(nullptr);
         CharCliSetSession(nullptr);
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        GmViewFrameTest::TearDown();
     }
     // A player's view, hidden from the screen's pixels but alive to keys,
     // with a compass that notes what it gets.
@@ -212,7 +203,6 @@ protected:
     static void Send(uint32_t frame, uint32_t msg, void* param) {
         FrameMsgDispatch(FrameLookup(frame), msg, param, nullptr);
     }
-    PropContext* m_context = nullptr;
 };
 
 }  // namespace

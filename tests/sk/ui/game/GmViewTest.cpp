@@ -39,6 +39,7 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include "GmTestSelection.h"
+#include "GmViewTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -169,26 +170,16 @@ void GrTransformLookAt(uint32_t, const GrVec3&, const GrVec3&, const GrVec3&) {}
 
 namespace {
 
-class GmViewTest : public FrameTest {
+class GmViewTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
-        GmTestSel() = GmTestSelection{};
-        FrameTest::SetUp();
-        PrefTestReset();
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TimeSetRealTime(0x01d9000000000000ull, 1000);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
+        GmViewFrameTest::SetUp();
         s_walk.clear();
         GmWalkSetHost(&s_walkHost);
     }
     void TearDown() override {
         GmWalkSetHost(nullptr);
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        GmViewFrameTest::TearDown();
     }
     static uint32_t CreateView(uint32_t connectFlags = 0) {
         return FrameCreate(0, 0x80, 6, GmViewProc, (const void*)(uintptr_t)connectFlags, nullptr);
@@ -200,7 +191,6 @@ protected:
         uint32_t child = FrameGetChild(view, code);
         return child && FrameIsShown(child);
     }
-    PropContext* m_context = nullptr;
 };
 
 const uint32_t s_playerHud[] = {92, 93, 11, 13, 75, 95, 79, 84, 101, 104, 103, 108, 109, 112, 113,

@@ -3,6 +3,7 @@
 #include "../../../engine/frame/FrameTestSupport.h"
 #include "../../pref/PrefTestSupport.h"
 #include "GmTestSelection.h"
+#include "GmViewTestBase.h"
 
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
@@ -151,17 +152,10 @@ uint32_t QueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
-class GmViewWorldTest : public FrameTest {
+class GmViewWorldTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
-        GmTestSel() = GmTestSelection{};
-        FrameTest::SetUp();
-        PrefTestReset();
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        TimeSetRealTime(0x01d9000000000000ull, 1000);
-        static uint8_t bits[200000 / 8] = {};
-        TextSetStringCount(200000, bits);
+        GmViewFrameTest::SetUp();
         GmViewSetScreenOpsForTest(&s_recorder);
         ChatSetBroadcastProc(Shown);
         s_screen.clear();
@@ -172,15 +166,11 @@ protected:
         ChatSetBroadcastProc(nullptr);
         GmViewSetScreenOpsForTest(nullptr);
         g_prefFake.toFrames = false;
-        TextRecycleBuffers();
-        FrameTest::TearDown();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
+        GmViewFrameTest::TearDown();
     }
     static uint32_t CreateView(uint32_t connectFlags = 0) {
         return FrameCreate(0, 0x80, 6, GmViewProc, (const void*)(uintptr_t)connectFlags, nullptr);
     }
-    PropContext* m_context = nullptr;
 };
 
 }  // namespace
