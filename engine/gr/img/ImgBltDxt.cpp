@@ -6,6 +6,7 @@
 #include "engine/gr/img/ImgDxtBlock.h"
 
 #include <cstring>
+#include <type_traits>
 
 using namespace imgdxt;
 
@@ -43,6 +44,18 @@ void DecodeWalk(uint8_t* dest, uint32_t destPitch, const uint8_t* source, uint32
                 if (DestBytes == 4 && cols == 4) {
                     memcpy(out, &px[4 * r], 16);
                     out += 16;
+                } else if (DestBytes == 2 && cols == 4) {
+                    // A whole row of narrow pixels in one store.
+                    const uint32_t* q = &px[4 * r];
+                    uint64_t        v = (uint64_t)(q[0] & 0xffff) | (uint64_t)(q[1] & 0xffff) << 16 |
+                                 (uint64_t)(q[2] & 0xffff) << 32 | (uint64_t)q[3] << 48;
+                    memcpy(out, &v, 8);
+                    out += 8;
+                } else if (DestBytes == 1 && cols == 4) {
+                    const uint32_t* q = &px[4 * r];
+                    uint32_t v = (q[0] & 0xff) | (q[1] & 0xff) << 8 | (q[2] & 0xff) << 16 | q[3] << 24;
+                    memcpy(out, &v, 4);
+                    out += 4;
                 } else {
                     for (uint32_t c = 0; c < cols; ++c, out += DestBytes)
                         Put<DestBytes>(out, px[4 * r + c]);
@@ -87,15 +100,41 @@ inline void DecodeDxtn(const uint8_t* s, uint32_t px[16]) {
 }
 
 // One-pass decoders whose result depends on the colour index only: the four
-// palette entries are narrowed once per block.
-template <class Narrow>
-inline void DecodeDxt1Narrowed(const uint8_t* s, uint32_t px[16], Narrow narrow) {
-    uint32_t palette[4];
-    uint32_t indices = ColorPalette(palette, s, 255);
-    for (uint32_t i = 0; i < 4; ++i)
-        palette[i] = narrow(palette[i]);
-    for (uint32_t k = 0; k < 16; ++k, indices >>= 2)
-        px[k] = palette[indices & 3];
+// palette entries are narrowed once per block, and each row of a whole block
+// is put together from them and written in one store.
+template <uint32_t DestBytes, class Narrow>
+void DecodeDxt1Narrowed(uint8_t* dest, uint32_t destPitch, const uint8_t* source, uint32_t sourcePitch,
+                        uint32_t width, uint32_t height, Narrow narrow) {
+    static_assert(DestBytes == 1 || DestBytes == 2, "narrow destinations only");
+    typedef typename std::conditional<DestBytes == 2, uint64_t, uint32_t>::type RowWord;
+    const RowWord mask = DestBytes == 2 ? 0xffff : 0xff;
+    const uint32_t shift = 8 * DestBytes;
+    for (uint32_t y = 0; y < height; y += 4, source += sourcePitch) {
+        uint32_t rows = height - y < 4 ? height - y : 4;
+        uint8_t* rowOut[4];
+        for (uint32_t r = 0; r < rows; ++r)
+            rowOut[r] = dest + (size_t)(y + r) * destPitch;
+        const uint8_t* s = source;
+        for (uint32_t x = 0; x < width; x += 4, s += 8) {
+            uint32_t palette[4];
+            uint32_t indices = ColorPalette(palette, s, 255);
+            RowWord  p[4];
+            for (uint32_t i = 0; i < 4; ++i)
+                p[i] = (RowWord)narrow(palette[i]) & mask;
+            uint32_t cols = width - x < 4 ? width - x : 4;
+            for (uint32_t r = 0; r < rows; ++r, indices >>= 8) {
+                if (cols == 4) {
+                    RowWord v = p[indices & 3] | p[(indices >> 2) & 3] << shift |
+                                p[(indices >> 4) & 3] << 2 * shift | p[(indices >> 6) & 3] << 3 * shift;
+                    memcpy(rowOut[r], &v, sizeof(v));
+                    rowOut[r] += sizeof(v);
+                } else {
+                    for (uint32_t c = 0; c < cols; ++c, rowOut[r] += DestBytes)
+                        Put<DestBytes>(rowOut[r], (uint32_t)p[(indices >> 2 * c) & 3]);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -116,10 +155,16 @@ DECODE_KERNEL(ImgBltDecodeDxta, 8, 4, DecodeDxta(s, px))
 DECODE_KERNEL(ImgBltDecodeDxtl, 16, 4, DecodeDxtl(s, px))
 DECODE_KERNEL(ImgBltDecodeDxtn, 16, 4, DecodeDxtn(s, px))
 
-DECODE_KERNEL(ImgBltDecodeDxt1ToRgb565, 8, 2, DecodeDxt1Narrowed(s, px, ImgBltToRgb565))
-DECODE_KERNEL(ImgBltDecodeDxt1ToL8, 8, 1, DecodeDxt1Narrowed(s, px, ImgBltLuminance))
-DECODE_KERNEL(ImgBltDecodeDxt1ToA8, 8, 1, DecodeDxt1Narrowed(s, px, [](uint32_t c) { return c >> 24; }))
-DECODE_KERNEL(ImgBltDecodeDxt1ToArgb1555, 8, 2, DecodeDxt1Narrowed(s, px, ImgBltToArgb1555))
+#define NARROW_KERNEL(name, destBytes, narrow)                                                                    \
+    IMG_BLT_KERNEL(name) {                                                                                        \
+        (void)destPalette, (void)inversePalette, (void)sourcePalette;                                              \
+        DecodeDxt1Narrowed<destBytes>(dest, destPitch, source, sourcePitch, width, height, narrow);                \
+    }
+
+NARROW_KERNEL(ImgBltDecodeDxt1ToRgb565, 2, ImgBltToRgb565)
+NARROW_KERNEL(ImgBltDecodeDxt1ToL8, 1, ImgBltLuminance)
+NARROW_KERNEL(ImgBltDecodeDxt1ToA8, 1, [](uint32_t c) { return c >> 24; })
+NARROW_KERNEL(ImgBltDecodeDxt1ToArgb1555, 2, ImgBltToArgb1555)
 
 // Premultiplied sources need each pixel's own alpha to restore the colour.
 DECODE_KERNEL(ImgBltDecodeDxt2ToArgb4444, 16, 2, DecodeDxt2(s, px);
