@@ -173,6 +173,9 @@ static inline int Mp3ImdctRow(int r) {
 void Mp3ImdctUnfold(const float* unique, float* z);
 extern const Mp3Kernels g_mp3PlainKernels;
 extern const Mp3Kernels g_mp3SseKernels;
+// The SSE set with the window stage eight samples wide; the same samples.
+extern const Mp3Kernels g_mp3AvxKernels;
+bool Mp3HasAvx();
 const Mp3Kernels* Mp3ActiveKernels();
 extern float g_mp3BlockWindow[4][36];
 // Synthesis window D of the standard, times 32767.

@@ -64,12 +64,18 @@ uint32_t Mp3CpuFeatures() {
     return s_features & s_allowed;
 }
 
+// The SSE path takes the wide window stage where the processor has AVX.
+static bool s_avx;
+
 const Mp3Kernels* Mp3ActiveKernels() {
-    return (Mp3CpuFeatures() & MP3_CPU_SSE) ? &g_mp3SseKernels : &g_mp3PlainKernels;
+    if (!(Mp3CpuFeatures() & MP3_CPU_SSE))
+        return &g_mp3PlainKernels;
+    return s_avx ? &g_mp3AvxKernels : &g_mp3SseKernels;
 }
 
 void Mp3SynthInit() {
     s_features = CpuGetFeatures();
+    s_avx = (s_features & MP3_CPU_SSE) && Mp3HasAvx();
     const double pi36 = 0.0872664600610733, pi12 = 0.2617993950843811;
     memset(g_mp3BlockWindow, 0, sizeof(g_mp3BlockWindow));
     for (int i = 0; i < 36; ++i)
