@@ -238,7 +238,30 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
     }
 }
 
-const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse};
+// Mp3ExpandSlot four values at a time: the mirrored runs are reversed
+// loads, negated by their sign bits as the scalar minus does.
+MP3_SSE_FUNC static void ExpandSlotSse(const float* a, const float* b, float* slot) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (int j = 0; j < 16; j += 4) {
+        _mm_storeu_ps(slot + j, _mm_loadu_ps(a + j));
+        _mm_storeu_ps(slot + 32 + j, _mm_loadu_ps(b + j));
+    }
+    slot[16] = a[16];
+    slot[48] = b[16];
+    // slot[17 + m] = -a[15 - m] and slot[49 + m] = b[15 - m], m = 0..11.
+    for (int m = 0; m < 12; m += 4) {
+        __m128 ra = _mm_shuffle_ps(_mm_loadu_ps(a + 12 - m), _mm_loadu_ps(a + 12 - m), 0x1B);
+        __m128 rb = _mm_shuffle_ps(_mm_loadu_ps(b + 12 - m), _mm_loadu_ps(b + 12 - m), 0x1B);
+        _mm_storeu_ps(slot + 17 + m, _mm_xor_ps(ra, sign));
+        _mm_storeu_ps(slot + 49 + m, rb);
+    }
+    for (int j = 29; j < 32; ++j) {
+        slot[j]      = -a[32 - j];
+        slot[32 + j] = b[32 - j];
+    }
+}
+
+const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse};
 
 // The window stage eight samples a register: each sample takes the same
 // products and sums in the same order as in WindowSse (separate multiply and
@@ -274,7 +297,7 @@ MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int
     }
 }
 
-const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx};
+const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse};
 
 // AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved
 // by the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).

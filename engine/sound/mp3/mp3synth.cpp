@@ -237,7 +237,8 @@ static void WindowPlain(const float* ring, int pos, int16_t* dst, int stride) {
     }
 }
 
-const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain};
+const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain,
+                                      Mp3ExpandSlot};
 
 // One granule ----------------------------------------------------------------------
 
@@ -301,7 +302,7 @@ void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]) {
             float v34[4 * 34];
             k->dct32x4(out + t, v34);
             for (int n = 0; n < 4 && t + n < 18; ++n) {
-                Mp3ExpandSlot(v34 + 34 * n, v34 + 34 * n + 17, ring + pos * 64);
+                k->expand(v34 + 34 * n, v34 + 34 * n + 17, ring + pos * 64);
                 k->window(ring, pos, pcm + (t + n) * 32 * nch, nch);
                 pos = (pos + 15) & 15;
             }

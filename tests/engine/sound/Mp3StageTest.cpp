@@ -85,3 +85,17 @@ TEST(Mp3Stage, WideWindowGivesTheSseSamples) {
         }
     }
 }
+
+// The vector slot expansion writes the scalar one's values, signs included.
+TEST(Mp3Stage, VectorSlotExpansionGivesTheScalarSlot) {
+    float v34[34];
+    for (int i = 0; i < 34; ++i)
+        v34[i] = (i % 3 ? 1.0f : -1.0f) * (i + 0.25f);
+    v34[4] = 0.0f;
+    v34[20] = -0.0f;
+    float plain[64], vector[64];
+    memset(vector, 0x7f, sizeof(vector));
+    Mp3ExpandSlot(v34, v34 + 17, plain);
+    g_mp3SseKernels.expand(v34, v34 + 17, vector);
+    EXPECT_EQ(0, memcmp(plain, vector, sizeof(plain)));
+}
