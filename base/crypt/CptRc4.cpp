@@ -26,36 +26,83 @@ void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data) {
     state->j = 0;
 }
 
-void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input) {
-    // Byte-wide indexes wrap by themselves; four bytes per round keep the
-    // loop overhead off the serial chain through j.
-    uint8_t  i = (uint8_t)state->i;
-    uint8_t  j = (uint8_t)state->j;
-    // The permutation never overlaps the data (which may be in place).
-    uint8_t* __restrict s = state->s;
-    uint32_t k = 0;
-#define RC4_STEP(n)                                   \
+// One step of the keystream over permutation s (entries of type T): advances
+// i and j, swaps and returns the keystream byte.
+#define RC4_STEP(T, s, i, j, key)                     \
     {                                                 \
-        i = (uint8_t)(i + 1);                         \
-        uint8_t si = s[i];                            \
-        j = (uint8_t)(j + si);                        \
-        uint8_t sj = s[j];                            \
+        i = (i + 1) & 255;                            \
+        T si = s[i];                                  \
+        j = (j + si) & 255;                           \
+        T sj = s[j];                                  \
         s[i] = sj;                                    \
         s[j] = si;                                    \
-        output[k + n] = input[k + n] ^ s[(uint8_t)(si + sj)]; \
+        key = s[(si + sj) & 255];                     \
     }
-    for (; k + 4 <= bytes; k += 4) {
-        RC4_STEP(0)
-        RC4_STEP(1)
-        RC4_STEP(2)
-        RC4_STEP(3)
+
+// Long runs copy the permutation into word-wide entries (no byte merges on
+// the serial chain through j) and gather eight keystream bytes before one
+// wide XOR; the permutation goes back into the state at the end.
+static void Rc4ProcessWide(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input) {
+    uint32_t s[256];
+    for (uint32_t k = 0; k < 256; ++k)
+        s[k] = state->s[k];
+    uint32_t i = state->i & 255, j = state->j & 255, k = 0;
+    for (; k + 8 <= bytes; k += 8) {
+        uint64_t stream = 0;
+#pragma GCC unroll 8
+        for (uint32_t n = 0; n < 8; ++n) {
+            uint32_t key;
+            RC4_STEP(uint32_t, s, i, j, key)
+            stream |= (uint64_t)key << (8 * n);
+        }
+        uint64_t data;
+        memcpy(&data, input + k, 8);
+        data ^= stream;
+        memcpy(output + k, &data, 8);
     }
-    for (; k < bytes; ++k)
-        RC4_STEP(0)
-#undef RC4_STEP
+    for (; k < bytes; ++k) {
+        uint32_t key;
+        RC4_STEP(uint32_t, s, i, j, key)
+        output[k] = (uint8_t)(input[k] ^ key);
+    }
+    for (uint32_t n = 0; n < 256; ++n)
+        state->s[n] = (uint8_t)s[n];
     state->i = i;
     state->j = j;
 }
+
+// From this length on a call takes the wide path.
+static const uint32_t RC4_WIDE_MIN_BYTES = 256;
+
+void Rc4Process(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input) {
+    // Copying the permutation twice pays from a few hundred bytes on.
+    if (bytes >= RC4_WIDE_MIN_BYTES) {
+        Rc4ProcessWide(state, output, bytes, input);
+        return;
+    }
+    // Byte-wide indexes wrap by themselves; four bytes per round keep the
+    // loop overhead off the serial chain through j.
+    uint8_t i = (uint8_t)state->i;
+    uint8_t j = (uint8_t)state->j;
+    // The permutation never overlaps the data (which may be in place).
+    uint8_t* __restrict s = state->s;
+    uint32_t k = 0;
+    uint8_t  key;
+    for (; k + 4 <= bytes; k += 4) {
+#pragma GCC unroll 4
+        for (uint32_t n = 0; n < 4; ++n) {
+            RC4_STEP(uint8_t, s, i, j, key)
+            output[k + n] = (uint8_t)(input[k + n] ^ key);
+        }
+    }
+    for (; k < bytes; ++k) {
+        RC4_STEP(uint8_t, s, i, j, key)
+        output[k] = (uint8_t)(input[k] ^ key);
+    }
+    state->i = i;
+    state->j = j;
+}
+#undef RC4_STEP
 
 static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 

@@ -23,34 +23,57 @@ inline void Put(uint8_t* p, uint32_t v) {
     }
 }
 
-// decode(block, out[16]) gives the 16 destination pixels of one block; the
-// walk writes those inside the area.
-template <uint32_t BlockBytes, uint32_t DestBytes, class Decode>
-void DecodeWalk(uint8_t* dest, uint32_t destPitch, const uint8_t* source, uint32_t sourcePitch, uint32_t width,
-                uint32_t height, Decode decode) {
-    uint32_t px[16];
+// Four pixels of one row, whole, in one store.
+template <uint32_t Bytes>
+inline void PutRow(uint8_t* p, const uint32_t q[4]) {
+    if (Bytes == 4) {
+        memcpy(p, q, 16);
+    } else if (Bytes == 2) {
+        uint64_t v = (uint64_t)(q[0] & 0xffff) | (uint64_t)(q[1] & 0xffff) << 16 | (uint64_t)(q[2] & 0xffff) << 32 |
+                     (uint64_t)q[3] << 48;
+        memcpy(p, &v, 8);
+    } else {
+        uint32_t v = (q[0] & 0xff) | (q[1] & 0xff) << 8 | (q[2] & 0xff) << 16 | q[3] << 24;
+        memcpy(p, &v, 4);
+    }
+}
+
+// The walk over the blocks of the area: block(s, rowOut, rows, cols) writes
+// the rows x cols pixels of the block at s inside the area, from the row
+// starts rowOut[], and advances them.
+template <uint32_t BlockBytes, class Block>
+void BlockWalk(uint8_t* dest, uint32_t destPitch, const uint8_t* source, uint32_t sourcePitch, uint32_t width,
+               uint32_t height, Block block) {
     for (uint32_t y = 0; y < height; y += 4, source += sourcePitch) {
         uint32_t rows = height - y < 4 ? height - y : 4;
         uint8_t* rowOut[4];
         for (uint32_t r = 0; r < rows; ++r)
             rowOut[r] = dest + (size_t)(y + r) * destPitch;
         const uint8_t* s = source;
-        for (uint32_t x = 0; x < width; x += 4, s += BlockBytes) {
-            decode(s, px);
-            uint32_t cols = width - x < 4 ? width - x : 4;
-            for (uint32_t r = 0; r < rows; ++r) {
-                uint8_t* out = rowOut[r];
-                if (DestBytes == 4 && cols == 4) {
-                    memcpy(out, &px[4 * r], 16);
-                    out += 16;
-                } else {
-                    for (uint32_t c = 0; c < cols; ++c, out += DestBytes)
-                        Put<DestBytes>(out, px[4 * r + c]);
-                }
-                rowOut[r] = out;
-            }
-        }
+        for (uint32_t x = 0; x < width; x += 4, s += BlockBytes)
+            block(s, rowOut, rows, width - x < 4 ? width - x : 4);
     }
+}
+
+// decode(block, out[16]) gives the 16 destination pixels of one block; the
+// walk writes those inside the area.
+template <uint32_t BlockBytes, uint32_t DestBytes, class Decode>
+void DecodeWalk(uint8_t* dest, uint32_t destPitch, const uint8_t* source, uint32_t sourcePitch, uint32_t width,
+                uint32_t height, Decode decode) {
+    BlockWalk<BlockBytes>(dest, destPitch, source, sourcePitch, width, height,
+                          [&](const uint8_t* s, uint8_t** rowOut, uint32_t rows, uint32_t cols) {
+                              uint32_t px[16];
+                              decode(s, px);
+                              for (uint32_t r = 0; r < rows; ++r) {
+                                  if (cols == 4) {
+                                      PutRow<DestBytes>(rowOut[r], &px[4 * r]);
+                                      rowOut[r] += 4 * DestBytes;
+                                  } else {
+                                      for (uint32_t c = 0; c < cols; ++c, rowOut[r] += DestBytes)
+                                          Put<DestBytes>(rowOut[r], px[4 * r + c]);
+                                  }
+                              }
+                          });
 }
 
 // The ARGB 8888 pixels of one block of each format.
@@ -87,15 +110,29 @@ inline void DecodeDxtn(const uint8_t* s, uint32_t px[16]) {
 }
 
 // One-pass decoders whose result depends on the colour index only: the four
-// palette entries are narrowed once per block.
-template <class Narrow>
-inline void DecodeDxt1Narrowed(const uint8_t* s, uint32_t px[16], Narrow narrow) {
-    uint32_t palette[4];
-    uint32_t indices = ColorPalette(palette, s, 255);
-    for (uint32_t i = 0; i < 4; ++i)
-        palette[i] = narrow(palette[i]);
-    for (uint32_t k = 0; k < 16; ++k, indices >>= 2)
-        px[k] = palette[indices & 3];
+// palette entries are narrowed once per block, and each row of a whole block
+// is put together from them and written in one store.
+template <uint32_t DestBytes, class Narrow>
+void DecodeDxt1Narrowed(uint8_t* dest, uint32_t destPitch, const uint8_t* source, uint32_t sourcePitch,
+                        uint32_t width, uint32_t height, Narrow narrow) {
+    BlockWalk<8>(dest, destPitch, source, sourcePitch, width, height,
+                 [&](const uint8_t* s, uint8_t** rowOut, uint32_t rows, uint32_t cols) {
+                     uint32_t palette[4];
+                     uint32_t indices = ColorPalette(palette, s, 255);
+                     for (uint32_t i = 0; i < 4; ++i)
+                         palette[i] = narrow(palette[i]);
+                     for (uint32_t r = 0; r < rows; ++r, indices >>= 8) {
+                         const uint32_t row[4] = {palette[indices & 3], palette[(indices >> 2) & 3],
+                                                  palette[(indices >> 4) & 3], palette[(indices >> 6) & 3]};
+                         if (cols == 4) {
+                             PutRow<DestBytes>(rowOut[r], row);
+                             rowOut[r] += 4 * DestBytes;
+                         } else {
+                             for (uint32_t c = 0; c < cols; ++c, rowOut[r] += DestBytes)
+                                 Put<DestBytes>(rowOut[r], row[c]);
+                         }
+                     }
+                 });
 }
 
 }  // namespace
@@ -116,10 +153,16 @@ DECODE_KERNEL(ImgBltDecodeDxta, 8, 4, DecodeDxta(s, px))
 DECODE_KERNEL(ImgBltDecodeDxtl, 16, 4, DecodeDxtl(s, px))
 DECODE_KERNEL(ImgBltDecodeDxtn, 16, 4, DecodeDxtn(s, px))
 
-DECODE_KERNEL(ImgBltDecodeDxt1ToRgb565, 8, 2, DecodeDxt1Narrowed(s, px, ImgBltToRgb565))
-DECODE_KERNEL(ImgBltDecodeDxt1ToL8, 8, 1, DecodeDxt1Narrowed(s, px, ImgBltLuminance))
-DECODE_KERNEL(ImgBltDecodeDxt1ToA8, 8, 1, DecodeDxt1Narrowed(s, px, [](uint32_t c) { return c >> 24; }))
-DECODE_KERNEL(ImgBltDecodeDxt1ToArgb1555, 8, 2, DecodeDxt1Narrowed(s, px, ImgBltToArgb1555))
+#define NARROW_KERNEL(name, destBytes, narrow)                                                                    \
+    IMG_BLT_KERNEL(name) {                                                                                        \
+        (void)destPalette, (void)inversePalette, (void)sourcePalette;                                              \
+        DecodeDxt1Narrowed<destBytes>(dest, destPitch, source, sourcePitch, width, height, narrow);                \
+    }
+
+NARROW_KERNEL(ImgBltDecodeDxt1ToRgb565, 2, ImgBltToRgb565)
+NARROW_KERNEL(ImgBltDecodeDxt1ToL8, 1, ImgBltLuminance)
+NARROW_KERNEL(ImgBltDecodeDxt1ToA8, 1, [](uint32_t c) { return c >> 24; })
+NARROW_KERNEL(ImgBltDecodeDxt1ToArgb1555, 2, ImgBltToArgb1555)
 
 // Premultiplied sources need each pixel's own alpha to restore the colour.
 DECODE_KERNEL(ImgBltDecodeDxt2ToArgb4444, 16, 2, DecodeDxt2(s, px);

@@ -164,6 +164,8 @@ struct Mp3Kernels {
     void (*dct32x4)(const float* bands, float* v34);
     // 32 samples from the 16 slots of ring, newest at pos; dst stride in samples.
     void (*window)(const float* ring, int pos, int16_t* dst, int stride);
+    // Mp3ExpandSlot's values.
+    void (*expand)(const float* a, const float* b, float* slot);
 };
 void Mp3ExpandSlot(const float* a, const float* b, float* slot);
 // Long transform rows: 18 distinct outputs, z0..z8 and z18..z26.
@@ -173,6 +175,9 @@ static inline int Mp3ImdctRow(int r) {
 void Mp3ImdctUnfold(const float* unique, float* z);
 extern const Mp3Kernels g_mp3PlainKernels;
 extern const Mp3Kernels g_mp3SseKernels;
+// The SSE set with the window stage eight samples wide; the same samples.
+extern const Mp3Kernels g_mp3AvxKernels;
+bool Mp3HasAvx();
 const Mp3Kernels* Mp3ActiveKernels();
 extern float g_mp3BlockWindow[4][36];
 // Synthesis window D of the standard, times 32767.

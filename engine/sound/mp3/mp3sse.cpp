@@ -5,7 +5,9 @@
 #include "engine/sound/mp3/mp3priv.h"
 
 #include <cmath>
+#include <cpuid.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 // 32-bit Windows guarantees only 4-byte stack alignment on entry.
@@ -236,5 +238,75 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
     }
 }
 
-const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse};
+// Mp3ExpandSlot four values at a time: the mirrored runs are reversed
+// loads, negated by their sign bits as the scalar minus does.
+MP3_SSE_FUNC static void ExpandSlotSse(const float* a, const float* b, float* slot) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (int j = 0; j < 16; j += 4) {
+        _mm_storeu_ps(slot + j, _mm_loadu_ps(a + j));
+        _mm_storeu_ps(slot + 32 + j, _mm_loadu_ps(b + j));
+    }
+    slot[16] = a[16];
+    slot[48] = b[16];
+    // slot[17 + m] = -a[15 - m] and slot[49 + m] = b[15 - m], m = 0..11.
+    for (int m = 0; m < 12; m += 4) {
+        __m128 ra = _mm_shuffle_ps(_mm_loadu_ps(a + 12 - m), _mm_loadu_ps(a + 12 - m), 0x1B);
+        __m128 rb = _mm_shuffle_ps(_mm_loadu_ps(b + 12 - m), _mm_loadu_ps(b + 12 - m), 0x1B);
+        _mm_storeu_ps(slot + 17 + m, _mm_xor_ps(ra, sign));
+        _mm_storeu_ps(slot + 49 + m, rb);
+    }
+    for (int j = 29; j < 32; ++j) {
+        slot[j]      = -a[32 - j];
+        slot[32 + j] = b[32 - j];
+    }
+}
+
+const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse};
+
+// The window stage eight samples a register: each sample takes the same
+// products and sums in the same order as in WindowSse (separate multiply and
+// add, no fused form), so the samples are the same bit for bit.
+#if defined(__i386__)
+#define MP3_AVX_FUNC __attribute__((target("avx"), force_align_arg_pointer))
+#else
+#define MP3_AVX_FUNC __attribute__((target("avx")))
+#endif
+
+MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int stride) {
+    __m256 acc[4];
+    for (int g = 0; g < 4; ++g)
+        acc[g] = _mm256_setzero_ps();
+    for (int i = 0; i < 8; ++i) {
+        const float* even = ring + ((pos + 2 * i) & 15) * 64;
+        const float* odd  = ring + ((pos + 2 * i + 1) & 15) * 64 + 32;
+        const float* w    = g_mp3SynthWindow + 64 * i;
+        for (int g = 0; g < 4; ++g) {
+            acc[g] = _mm256_add_ps(acc[g], _mm256_mul_ps(_mm256_loadu_ps(even + 8 * g), _mm256_loadu_ps(w + 8 * g)));
+            acc[g] = _mm256_add_ps(acc[g],
+                                   _mm256_mul_ps(_mm256_loadu_ps(odd + 8 * g), _mm256_loadu_ps(w + 32 + 8 * g)));
+        }
+    }
+    const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+    for (int g = 0; g < 4; ++g) {
+        __m256 x = _mm256_and_ps(acc[g], _mm256_cmp_ps(acc[g], acc[g], _CMP_ORD_Q));
+        x        = _mm256_min_ps(_mm256_max_ps(x, lo), hi);
+        int32_t v[8];
+        _mm256_storeu_si256((__m256i*)v, _mm256_cvtps_epi32(x));
+        for (int n = 0; n < 8; ++n)
+            dst[(8 * g + n) * stride] = (int16_t)v[n];
+    }
+}
+
+const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse};
+
+// AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved
+// by the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).
+bool Mp3HasAvx() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !((c >> 27) & 1) || !((c >> 28) & 1))
+        return false;
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (lo & 6) == 6;
+}
 

@@ -64,12 +64,18 @@ uint32_t Mp3CpuFeatures() {
     return s_features & s_allowed;
 }
 
+// The SSE path takes the wide window stage where the processor has AVX.
+static bool s_avx;
+
 const Mp3Kernels* Mp3ActiveKernels() {
-    return (Mp3CpuFeatures() & MP3_CPU_SSE) ? &g_mp3SseKernels : &g_mp3PlainKernels;
+    if (!(Mp3CpuFeatures() & MP3_CPU_SSE))
+        return &g_mp3PlainKernels;
+    return s_avx ? &g_mp3AvxKernels : &g_mp3SseKernels;
 }
 
 void Mp3SynthInit() {
     s_features = CpuGetFeatures();
+    s_avx = (s_features & MP3_CPU_SSE) && Mp3HasAvx();
     const double pi36 = 0.0872664600610733, pi12 = 0.2617993950843811;
     memset(g_mp3BlockWindow, 0, sizeof(g_mp3BlockWindow));
     for (int i = 0; i < 36; ++i)
@@ -231,7 +237,8 @@ static void WindowPlain(const float* ring, int pos, int16_t* dst, int stride) {
     }
 }
 
-const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain};
+const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain,
+                                      Mp3ExpandSlot};
 
 // One granule ----------------------------------------------------------------------
 
@@ -295,7 +302,7 @@ void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]) {
             float v34[4 * 34];
             k->dct32x4(out + t, v34);
             for (int n = 0; n < 4 && t + n < 18; ++n) {
-                Mp3ExpandSlot(v34 + 34 * n, v34 + 34 * n + 17, ring + pos * 64);
+                k->expand(v34 + 34 * n, v34 + 34 * n + 17, ring + pos * 64);
                 k->window(ring, pos, pcm + (t + n) * 32 * nch, nch);
                 pos = (pos + 15) & 15;
             }

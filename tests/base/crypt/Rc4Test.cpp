@@ -46,6 +46,20 @@ TEST(Rc4, StreamContinuesAcrossCallsAndInPlace) {
     Rc4Schedule(&a, sizeof(key), key);
     Rc4Process(&a, whole.data(), 10, whole.data());
     EXPECT_EQ(in, whole);
+
+    // Short and long calls in turn (long ones take the word-wide path) go on
+    // with one stream, also in place.
+    std::vector<uint8_t> longIn = TestBytes(3000, 5), longWhole(3000), longParts(longIn);
+    Rc4Schedule(&a, sizeof(key), key);
+    Rc4Schedule(&b, sizeof(key), key);
+    Rc4Process(&a, longWhole.data(), 3000, longIn.data());
+    uint32_t at = 0;
+    for (uint32_t piece : {3u, 701u, 13u, 256u, 255u, 1771u, 1u}) {
+        Rc4Process(&b, longParts.data() + at, piece, longParts.data() + at);
+        at += piece;
+    }
+    ASSERT_EQ(3000u, at);
+    EXPECT_EQ(longWhole, longParts);
 }
 
 TEST(Rc4, OneByteKeyUsesThatByteAtEveryStep) {

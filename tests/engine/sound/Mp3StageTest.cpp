@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "Mp3TestUtil.h"
 #include "engine/sound/mp3/mp3priv.h"
@@ -58,3 +60,42 @@ TEST(Mp3Stage, MonoMixedGranuleKeepsItsLongPartInPlace) {
 }
 
 }  // namespace
+
+// The eight-wide window stage gives the four-wide one's samples bit for bit,
+// clipping and NaN included, at every ring position and both strides.
+TEST(Mp3Stage, WideWindowGivesTheSseSamples) {
+    Mp3Startup();
+    if (!Mp3HasAvx())
+        GTEST_SKIP() << "no AVX on this processor";
+    std::vector<float> ring(16 * 64);
+    uint32_t seed = 11;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        seed = seed * 1664525 + 1013904223;
+        ring[i] = ((int32_t)seed >> 8) * (1.0f / (1 << 23));  // -1 .. 1
+    }
+    ring[5] = 40.0f;      // sums far past full scale clip
+    ring[64 + 40] = -40.0f;
+    ring[7 * 64 + 9] = std::numeric_limits<float>::quiet_NaN();
+    for (int stride : {1, 2}) {
+        for (int pos = 0; pos < 16; ++pos) {
+            int16_t narrow[64] = {}, wide[64] = {};
+            g_mp3SseKernels.window(ring.data(), pos, narrow, stride);
+            g_mp3AvxKernels.window(ring.data(), pos, wide, stride);
+            EXPECT_EQ(0, memcmp(narrow, wide, sizeof(narrow))) << "pos " << pos << " stride " << stride;
+        }
+    }
+}
+
+// The vector slot expansion writes the scalar one's values, signs included.
+TEST(Mp3Stage, VectorSlotExpansionGivesTheScalarSlot) {
+    float v34[34];
+    for (int i = 0; i < 34; ++i)
+        v34[i] = (i % 3 ? 1.0f : -1.0f) * (i + 0.25f);
+    v34[4] = 0.0f;
+    v34[20] = -0.0f;
+    float plain[64], vector[64];
+    memset(vector, 0x7f, sizeof(vector));
+    Mp3ExpandSlot(v34, v34 + 17, plain);
+    g_mp3SseKernels.expand(v34, v34 + 17, vector);
+    EXPECT_EQ(0, memcmp(plain, vector, sizeof(plain)));
+}
