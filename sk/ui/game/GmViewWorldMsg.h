@@ -70,6 +70,18 @@ uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 // used SKILL"). A skill past the table is dropped with a log line.
 void GmViewSetSkillLog(uint32_t view, bool on);
 
+// What the district selector ("District", child 76) is told when the
+// district changes (class message 70): the place the player is in.
+struct GmDistrictPlace {
+    uint32_t mission;
+    uint32_t region;
+    uint32_t language;  // 18: none
+    uint32_t district;
+};
+// A guild invitation notice (its record: a GuildCliInviteNotice) is told on
+// channel 10 by the invite type: an alliance names the guild, a guest or
+// member invitation the inviter and the guild; other types say nothing.
+
 // The messages of this file the view registers, and their handling (true
 // when the message was one of them).
 const uint32_t* GmViewWorldMessages(uint32_t* count);
