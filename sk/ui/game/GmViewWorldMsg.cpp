@@ -300,16 +300,15 @@ void GuildKnown() {
         GmLabelShowMapName();
 }
 
-// The district selector ("District") learns the place the player is in.
+// The district chooser ("District") learns the place the player is in.
 constexpr uint32_t CHILD_DISTRICT = 76;
-constexpr uint32_t DISTRICT_MSG_PLACE = 70;
 
 void DistrictChanged(uint32_t view, uint32_t district) {
-    uint32_t selector = FrameGetChild(view, CHILD_DISTRICT);
-    if (!selector)
+    uint32_t chooser = FrameGetChild(view, CHILD_DISTRICT);
+    if (!chooser)
         return;
-    GmDistrictPlace place = {MissionCliGetMission(), GcApiGetCurrentRegion(), MissionCliGetDistrictLanguage(), district};
-    FrameSendMsg(selector, DISTRICT_MSG_PLACE, &place, nullptr);
+    UiDistrict here = GmViewDistrictHere(district);
+    FrameSendMsg(chooser, UICTLDISTRICT_MSG_SET_CURRENT, &here, nullptr);
 }
 
 // A guild invitation told in the guild channel, by its type.
@@ -361,6 +360,11 @@ void PrefFlagChanged(uint32_t pref, uint32_t value) {
 }
 
 }  // namespace
+
+UiDistrict GmViewDistrictHere(uint32_t district) {
+    return {(int32_t)MissionCliGetMission(), (int32_t)GcApiGetCurrentRegion(), (int32_t)MissionCliGetDistrictLanguage(),
+            (int32_t)district};
+}
 
 void GmViewSetSkillLog(uint32_t view, bool on) {
     for (uint32_t msg : s_skillLog)

@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtlDistrict.h"
 
 #include <cstdint>
 
@@ -70,14 +71,10 @@ uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 // used SKILL"). A skill past the table is dropped with a log line.
 void GmViewSetSkillLog(uint32_t view, bool on);
 
-// What the district selector ("District", child 76) is told when the
-// district changes (class message 70): the place the player is in.
-struct GmDistrictPlace {
-    uint32_t mission;
-    uint32_t region;
-    uint32_t language;  // 18: none
-    uint32_t district;
-};
+// The place the player is in as the district chooser ("District", child 76)
+// is told it on UI_MSG_DISTRICT_CHANGED: the mission, the current region, the
+// district's language and the given district number.
+UiDistrict GmViewDistrictHere(uint32_t district);
 // A guild invitation notice (its record: a GuildCliInviteNotice) is told on
 // channel 10 by the invite type: an alliance names the guild, a guest or
 // member invitation the inviter and the guild; other types say nothing.

@@ -367,10 +367,10 @@ TEST_F(GmViewWorldTest, UnlockNoticesQueueInTheirBlurb) {
 }
 
 namespace {
-std::vector<GmDistrictPlace> s_places;
+std::vector<UiDistrict> s_places;
 uint32_t DistrictProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == 70)
-        s_places.push_back(*(const GmDistrictPlace*)param);
+        s_places.push_back(*(const UiDistrict*)param);
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 }  // namespace
@@ -383,10 +383,10 @@ TEST_F(GmViewWorldTest, ADistrictChangeTellsTheSelectorWhereThePlayerIs) {
     FrameCreate(view, 0, 76, DistrictProc, nullptr, nullptr);
     FrameBroadcastMsg(UI_MSG_DISTRICT_CHANGED, &district, nullptr);
     ASSERT_EQ(1u, s_places.size());
-    EXPECT_EQ(MissionCliGetMission(), s_places[0].mission);
-    EXPECT_EQ(GcApiGetCurrentRegion(), s_places[0].region);
-    EXPECT_EQ(4u, s_places[0].language);
-    EXPECT_EQ(3u, s_places[0].district);
+    EXPECT_EQ((int32_t)MissionCliGetMission(), s_places[0].mission);
+    EXPECT_EQ((int32_t)GcApiGetCurrentRegion(), s_places[0].territory);
+    EXPECT_EQ(4, s_places[0].language);
+    EXPECT_EQ(3, s_places[0].instance);
     FrameDestroy(view);
 }
 
