@@ -7,12 +7,14 @@
 // help guide come with their screens; so do the floating labels, the match
 // banner and the account feature counts. Post-processing has no flash,
 // brightness fade or glow yet. The frames the NPC-dialogue, hint, notice
-// and unlock queues show come with their screens.
+// and unlock queues show come with their screens. The mission client does
+// not keep the district the player is in yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmSk.h"
@@ -99,4 +101,15 @@ uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmUnlockItemProc");
     return EmptyFrame(hdr, param, result);
+}
+
+// The mission client keeps no district yet (no server message read so far
+// names it): no language and district 0 until it does.
+uint32_t MissionCliGetDistrictLanguage() {
+    NOT_YET("MissionCliGetDistrictLanguage");
+    return 18;  // no language
+}
+uint32_t MissionCliGetDistrictInstance() {
+    NOT_YET("MissionCliGetDistrictInstance");
+    return 0;
 }

@@ -17,6 +17,9 @@
 #include "sk/char/cli/ChCliModules.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/party/cli/PartyCli.h"
+#include "sk/guild/GuildCliInvite.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApi.h"
 #include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/game/GmCam.h"
@@ -25,6 +28,9 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
+
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -85,6 +91,7 @@ const uint32_t s_messages[] = {
     UI_MSG_SHOW_OVERLAY,        UI_MSG_NPC_DIALOGUE,         UI_MSG_HINT,         UI_MSG_HINT_REMOVE,
     UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
     UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT, UI_MSG_PARTY_SEARCH_NOTICE,
+    UI_MSG_DISTRICT_CHANGED,    UI_MSG_GUILD_INVITE_NOTICE,
 };
 constexpr uint32_t TEXT_SEARCH_NOTICE = 57793;
 
@@ -293,6 +300,47 @@ void GuildKnown() {
         GmLabelShowMapName();
 }
 
+// The district chooser ("District") learns the place the player is in.
+constexpr uint32_t CHILD_DISTRICT = 76;
+
+void DistrictChanged(uint32_t view, uint32_t district) {
+    uint32_t chooser = FrameGetChild(view, CHILD_DISTRICT);
+    if (!chooser)
+        return;
+    UiDistrict here = GmViewDistrictHere(district);
+    FrameSendMsg(chooser, UICTLDISTRICT_MSG_SET_CURRENT, &here, nullptr);
+}
+
+// A guild invitation told in the guild channel, by its type.
+constexpr uint32_t TEXT_INVITE_ALLIANCE = 32919;
+constexpr uint32_t TEXT_INVITE_GUEST = 1844;
+constexpr uint32_t TEXT_INVITE_MEMBER = 32920;
+
+void GuildInviteNotice(const GuildCliInvite* invite) {
+    if (!invite) {
+        LogMsg(2, "Game view: guild invitation notice without its invitation dropped");
+        return;
+    }
+    // The names as received may lack their terminator.
+    std::wstring guild(invite->guildName, wcsnlen(invite->guildName, GUILD_INVITE_NAME_CHARS));
+    std::wstring inviter(invite->inviter, wcsnlen(invite->inviter, GUILD_INVITE_NAME_CHARS));
+    switch (invite->inviteType) {
+    case GUILD_INVITE_ALLIANCE:
+        CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_INVITE_ALLIANCE, {TextParam(TEXT_PARAM_STR1, guild.c_str())}));
+        break;
+    case GUILD_INVITE_GUEST:
+        CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_INVITE_GUEST, {TextParam(TEXT_PARAM_STR1, inviter.c_str()),
+                                                                         TextParam(TEXT_PARAM_STR1 + 1, guild.c_str())}));
+        break;
+    case GUILD_INVITE_MEMBER:
+        CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_INVITE_MEMBER, {TextParam(TEXT_PARAM_STR1, inviter.c_str()),
+                                                                          TextParam(TEXT_PARAM_STR1 + 1, guild.c_str()),
+                                                                          TextParam(TEXT_PARAM_NUM1, 0u)}));
+        break;
+    default: break;
+    }
+}
+
 void SetFlag(uint32_t flag, bool on) { GmViewChangeFlags(on ? flag : 0, on ? 0 : flag); }
 
 void PrefFlagChanged(uint32_t pref, uint32_t value) {
@@ -312,6 +360,11 @@ void PrefFlagChanged(uint32_t pref, uint32_t value) {
 }
 
 }  // namespace
+
+UiDistrict GmViewDistrictHere(uint32_t district) {
+    return {(int32_t)MissionCliGetMission(), (int32_t)GcApiGetCurrentRegion(), (int32_t)MissionCliGetDistrictLanguage(),
+            (int32_t)district};
+}
 
 void GmViewSetSkillLog(uint32_t view, bool on) {
     for (uint32_t msg : s_skillLog)
@@ -441,6 +494,14 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_SHOW_LABEL:
         if (param)
             GmLabelCreate(view, 0, param);
+        return true;
+    case UI_MSG_DISTRICT_CHANGED:
+        if (words)
+            DistrictChanged(view, words[0]);
+        return true;
+    case UI_MSG_GUILD_INVITE_NOTICE:
+        if (param)
+            GuildInviteNotice(((const GuildCliInviteNotice*)param)->invite);
         return true;
     default:
         return words && SkillLog(msgId, words);

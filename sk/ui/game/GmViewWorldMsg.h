@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtlDistrict.h"
 
 #include <cstdint>
 
@@ -69,6 +70,14 @@ uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 // executes, uses, is interrupted in or warms up is told on channel 5 ("NAME
 // used SKILL"). A skill past the table is dropped with a log line.
 void GmViewSetSkillLog(uint32_t view, bool on);
+
+// The place the player is in as the district chooser ("District", child 76)
+// is told it on UI_MSG_DISTRICT_CHANGED: the mission, the current region, the
+// district's language and the given district number.
+UiDistrict GmViewDistrictHere(uint32_t district);
+// A guild invitation notice (its record: a GuildCliInviteNotice) is told on
+// channel 10 by the invite type: an alliance names the guild, a guest or
+// member invitation the inviter and the guild; other types say nothing.
 
 // The messages of this file the view registers, and their handling (true
 // when the message was one of them).

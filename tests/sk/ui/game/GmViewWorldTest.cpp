@@ -12,6 +12,9 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
+#include "sk/guild/GuildCliInvite.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
@@ -50,6 +53,8 @@ extern uint32_t                 s_mapNames;
 // The agents' input, noted with them.
 void AvDisable() { s_hud.push_back("agents off"); }
 void AvEnable() { s_hud.push_back("agents on"); }
+// The mission client keeps no district yet: the test's.
+uint32_t MissionCliGetDistrictLanguage() { return 4; }
 
 namespace {
 
@@ -115,9 +120,12 @@ TEST(GmViewScreen, PresetsDeathAndResurrection) {
 // The chat lines the view shows: channel and the broadcast, which also
 // reaches the frames (a channel-7 line is the centre-screen message).
 std::vector<uint32_t> s_channels;
+std::vector<std::basic_string<TextWord>> s_shownTexts;
 void Shown(uint32_t msgId, void* param) {
-    if (msgId == UI_MSG_SHOW_MESSAGE)
+    if (msgId == UI_MSG_SHOW_MESSAGE) {
         s_channels.push_back(((const CommChatShow*)param)->channel);
+        s_shownTexts.push_back(((const CommChatShow*)param)->text);
+    }
     FrameBroadcastMsg(msgId, param, nullptr);
 }
 
@@ -355,5 +363,67 @@ TEST_F(GmViewWorldTest, UnlockNoticesQueueInTheirBlurb) {
     FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_SKILL, item, nullptr);
     EXPECT_EQ(blurb, FrameGetChild(view, 97)) << "one blurb for all";
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 0}), s_unlocks);
+    FrameDestroy(view);
+}
+
+namespace {
+std::vector<UiDistrict> s_places;
+uint32_t DistrictProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == 70)
+        s_places.push_back(*(const UiDistrict*)param);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+}  // namespace
+
+TEST_F(GmViewWorldTest, ADistrictChangeTellsTheSelectorWhereThePlayerIs) {
+    uint32_t view = CreateView();
+    s_places.clear();
+    uint32_t district = 3;
+    FrameBroadcastMsg(UI_MSG_DISTRICT_CHANGED, &district, nullptr);  // no selector: nothing
+    FrameCreate(view, 0, 76, DistrictProc, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_DISTRICT_CHANGED, &district, nullptr);
+    ASSERT_EQ(1u, s_places.size());
+    EXPECT_EQ((int32_t)MissionCliGetMission(), s_places[0].mission);
+    EXPECT_EQ((int32_t)GcApiGetCurrentRegion(), s_places[0].territory);
+    EXPECT_EQ(4, s_places[0].language);
+    EXPECT_EQ(3, s_places[0].instance);
+    FrameDestroy(view);
+}
+
+TEST_F(GmViewWorldTest, AGuildInvitationIsToldByItsType) {
+    uint32_t       view = CreateView();
+    GuildCliInvite invite = {};
+    wcscpy(invite.inviter, L"Ana Vell");
+    // The guild's name fills its array with no terminator: it is cut there.
+    std::wstring guild(GUILD_INVITE_NAME_CHARS, L'G');
+    wmemcpy(invite.guildName, guild.c_str(), GUILD_INVITE_NAME_CHARS);
+    wcscpy(invite.guildTag, L"TAG");
+    GuildCliInviteNotice notice = {&invite};
+    const struct {
+        uint32_t                  type;
+        std::basic_string<TextWord> text;  // empty: nothing told
+    } cases[] = {
+        {0, TextEncode(32919, {TextParam(TEXT_PARAM_STR1, guild.c_str())})},
+        {1, TextEncode(1844, {TextParam(TEXT_PARAM_STR1, L"Ana Vell"), TextParam(TEXT_PARAM_STR1 + 1, guild.c_str())})},
+        {2, TextEncode(32920, {TextParam(TEXT_PARAM_STR1, L"Ana Vell"), TextParam(TEXT_PARAM_STR1 + 1, guild.c_str()),
+                               TextParam(TEXT_PARAM_NUM1, 0u)})},
+        {3, {}},
+    };
+    for (const auto& c : cases) {
+        s_channels.clear();
+        s_shownTexts.clear();
+        invite.inviteType = c.type;
+        FrameBroadcastMsg(UI_MSG_GUILD_INVITE_NOTICE, &notice, nullptr);
+        if (c.text.empty()) {
+            EXPECT_TRUE(s_channels.empty()) << c.type;
+            continue;
+        }
+        EXPECT_EQ((std::vector<uint32_t>{10}), s_channels) << c.type;
+        EXPECT_EQ((std::vector<std::basic_string<TextWord>>{c.text}), s_shownTexts) << c.type;
+    }
+    s_channels.clear();
+    GuildCliInviteNotice none = {nullptr};
+    FrameBroadcastMsg(UI_MSG_GUILD_INVITE_NOTICE, &none, nullptr);
+    EXPECT_TRUE(s_channels.empty()) << "a notice without its invitation is dropped";
     FrameDestroy(view);
 }
