@@ -73,6 +73,15 @@ uint32_t CharCliGetAgentValue(uint32_t agent);
 // The target rules 0..19 (17 is none) for the controlled agent.
 bool     CharCliAgentCanTarget(uint32_t targetType, uint32_t target);
 
+// The agent's costume, null when it wears none; its pieces and dyes by
+// index (asserted below 5), 0 without a costume. No server message carries
+// costumes yet: the record stays empty until CharCliCostumeSet fills it
+// (null takes it off); the context reset empties it.
+const CharClient::Costume* CharCliCostumeGet(uint32_t agent);
+uint32_t                   CharCliCostumePiece(uint32_t agent, uint32_t id);
+uint32_t                   CharCliCostumeDye(uint32_t agent, uint32_t id);
+void                       CharCliCostumeSet(uint32_t agent, const CharClient::Costume* costume);
+
 // --- Players (ids without class bits) --------------------------------------------------------
 
 uint32_t                       CharCliPlayerGetAgent(uint32_t playerId);

@@ -252,4 +252,21 @@ struct SkillCopies {
     uint32_t skill, copies;
 };
 
+// --- Costumes ---------------------------------------------------------------------------
+
+// A character agent's costume: the body's appearance word, five pieces (low
+// 16 bits the piece, high 16 bits its variant; 0: not worn) with their dyes,
+// and the profession the pieces were chosen for. Piece 2 is the hat.
+constexpr uint32_t CHAR_COSTUME_PIECES = 5;
+struct Costume {
+    uint32_t appearance;
+    uint32_t pieces[CHAR_COSTUME_PIECES];
+    uint32_t dyes[CHAR_COSTUME_PIECES];
+    uint32_t profession;
+};
+struct CostumeEntry {
+    uint32_t agent;
+    Costume  costume;
+};
+
 }  // namespace CharClient

@@ -170,19 +170,23 @@ const AvGameProcs s_game = {
 // The preference that asks for full-detail characters everywhere.
 constexpr uint32_t PREF_FLAG_FULL_DETAIL_CHARS = 82;
 
-AvCompositeWord CreateComposite(uint32_t agentId, uint32_t charNumber, bool player, uint32_t flags, uint32_t detail,
-                                const MathVec3& position, HModel* model, float* scale) {
+// A player composite of an appearance word (a character's or a costume's body).
+AvCompositeWord CreatePlayer(uint32_t, uint32_t appearance, uint32_t flags, uint32_t detail, const MathVec3& position,
+                             HModel* model, float* scale) {
     if (PrefGetFlag(PREF_FLAG_FULL_DETAIL_CHARS))
         detail = 0;
-    HCompositePlayer composite = nullptr;
     *scale = 1.0f;
+    return (AvCompositeWord)CompositeCreatePlayer(detail, flags, appearance, &position.x, model);
+}
+
+AvCompositeWord CreateComposite(uint32_t agentId, uint32_t charNumber, bool player, uint32_t flags, uint32_t detail,
+                                const MathVec3& position, HModel* model, float* scale) {
     if (player) {
         const CharClient::CharacterData* character = CharCliAgentGetCharacter(agentId);
-        composite = CompositeCreatePlayer(detail, flags, character ? character->appearance : 0, &position.x, model);
-    } else {
-        composite = CompositeCreateAgent(agentId, charNumber, &position.x, model, scale);
+        return CreatePlayer(agentId, character ? character->appearance : 0, flags, detail, position, model, scale);
     }
-    return (AvCompositeWord)composite;
+    *scale = 1.0f;
+    return (AvCompositeWord)CompositeCreateAgent(agentId, charNumber, &position.x, model, scale);
 }
 
 const AvCompositeProcs s_composites = {
@@ -220,13 +224,36 @@ const AvCompositeProcs s_composites = {
     [](AvCompositeWord composite, uint32_t slot) {
         return CompositeGetSlotModel((HCompositePlayer)composite, slot);
     },
+    // A costume's body is a player composite of its appearance; its pieces
+    // wait for the composites to dress pieces by key (a stand-in).
+    CreatePlayer,
+    MainCharViewCostumePiece,
 };
 
-// Names come from the character client; guilds, teams, markers, dropped
-// items and costumes have no client answers yet (the character client keeps
-// no costume record, and the composites cannot dress a costume's pieces).
+// The character client's costume of the agent, piece by piece.
+bool Costume(uint32_t agentId, AvCharCostume* out) {
+    const CharClient::Costume* costume = CharCliCostumeGet(agentId);
+    if (!costume)
+        return false;
+    out->appearance = costume->appearance;
+    for (uint32_t i = 0; i < AV_COSTUME_PIECES; ++i) {
+        out->pieces[i] = CharCliCostumePiece(agentId, i);
+        out->dyes[i] = CharCliCostumeDye(agentId, i);
+    }
+    out->profession = costume->profession;
+    return true;
+}
+
+// A profession outside the table (the server's word) has no hat set.
+uint32_t CostumeHat(uint32_t piece, uint32_t profession) {
+    return profession < CHAR_PROFESSIONS ? ConstCostumeFindHatSet(piece, profession) : 0;
+}
+
+// Names and costumes come from the character client; guilds, teams, markers
+// and dropped items have no client answers yet.
 const AvCharClientProcs s_charClient = {
     CharCliAgentGetName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    Costume,             CostumeHat,
 };
 
 // The agents stand on the current map's ground; the paths stay open ground

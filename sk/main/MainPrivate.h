@@ -9,6 +9,7 @@ struct GmCamWorld;
 struct SndMapQueries;
 enum CharCliViewOp : uint32_t;
 union CharCliViewArg;
+typedef struct HModel__* HModel;
 
 // Process state: written on the main thread before the game context exists
 // and after the run; the game thread reads the log queue and installedCopy
@@ -52,6 +53,10 @@ void MainCharWorldStandIns(CharCliWorld* world);
 // (MainCharView.cpp); its other requests go to MainCharViewStandIn.
 void MainCharViewWire(CharCliWorld* world);
 void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t count);
+// A costume's piece (index 0..4, the piece word with its variant, its dye)
+// on a costume's composite: null when the composite wears it, else a new
+// handle on the piece's single model.
+HModel MainCharViewCostumePiece(uintptr_t composite, uint32_t index, uint32_t piece, uint32_t dye);
 
 // The camera's world: the agent view's positions, facings, heights and view
 // agent, the map's rectangle, altitudes, ground profile and line of sight,

@@ -320,6 +320,7 @@ void CharCliContextReset() {
     memset(context->statValue, 0, sizeof(context->statValue));
     context->statVis = 0;
     context->agentOverrides.SetCount(0);
+    context->costumes.SetCount(0);
     context->markers.SetCount(0);
     context->monsters.SetCount(0);
     context->players.SetCount(0);

@@ -88,6 +88,7 @@ struct Context {
     CBitArray             missionBits[4];
     CBitArray             missionBitsExtra;
     TArray<Morale>        morale;         // sorted by agent
+    TArray<CostumeEntry>  costumes;       // sorted by agent
     uint32_t              pendingSkillValue = 0;
     CObserver             observer;
     uint32_t              pendingStat = 0;

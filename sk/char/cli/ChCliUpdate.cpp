@@ -441,6 +441,7 @@ void CharCliOnAgentGone(uint32_t agent) {
     PetRemoveAgent(agent);
     HotKeyStateRemove(agent);
     ProfessionRemove(agent);
+    CharCliCostumeSet(agent, nullptr);
     TArray<AgentValue>& list = CharCliContext()->agentValueList;
     for (uint32_t i = 0; i < list.Count(); ++i) {
         if (list[i].agent == agent) {

@@ -10,6 +10,8 @@
 // - server messages 135..137, taken field for field;
 // - value kinds 13 (the hidden-composite mask: the composites do not read
 //   it yet), 29, 30, 31, 35, 39, 61, 65 and 66.
+// - a costume's pieces: the composites cannot dress a piece by its key yet,
+//   so a costume shows its body alone.
 // The agents' bind target and their re-validation have no engine entry yet.
 #include "sk/char/CharCliSeams.h"
 #include "sk/main/MainPrivate.h"
@@ -27,6 +29,11 @@ void ValidateAll() { NOT_YET("AgentValidateAll"); }
 
 void MainCharViewStandIn(CharCliViewOp, const CharCliViewArg*, uint32_t) {
     NOT_YET("AvCharViewOps");
+}
+
+HModel MainCharViewCostumePiece(uintptr_t, uint32_t, uint32_t, uint32_t) {
+    NOT_YET("CompositeSetCostumePiece");
+    return nullptr;
 }
 
 void MainCharWorldStandIns(CharCliWorld* world) {

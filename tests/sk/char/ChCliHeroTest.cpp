@@ -128,3 +128,29 @@ TEST_F(CharFixture, ScoreLoadsNeedExactlyTheirWords) {
     ScoreAddSlice(4, 0b101);
     EXPECT_EQ(5u, ScoreGetSliceCount());
 }
+
+TEST_F(CharFixture, CostumesAreKeptPerAgentUntilTakenOffOrTheAgentGoes) {
+    EXPECT_EQ(nullptr, CharCliCostumeGet(7)) << "no server message has dressed anyone";
+    EXPECT_EQ(0u, CharCliCostumePiece(7, 4));
+    const Costume coat = {0x1234, {0x50011, 0, 42, 0, 0x33}, {7, 0, 8, 0, 9}, 3};
+    CharCliCostumeSet(9, &coat);
+    CharCliCostumeSet(7, &coat);
+    Costume other = coat;
+    other.pieces[2] = 43;
+    CharCliCostumeSet(8, &other);
+    ASSERT_NE(nullptr, CharCliCostumeGet(7));
+    EXPECT_EQ(0x1234u, CharCliCostumeGet(7)->appearance);
+    EXPECT_EQ(3u, CharCliCostumeGet(7)->profession);
+    EXPECT_EQ(0x50011u, CharCliCostumePiece(7, 0));
+    EXPECT_EQ(42u, CharCliCostumePiece(7, 2));
+    EXPECT_EQ(43u, CharCliCostumePiece(8, 2)) << "each agent its own";
+    EXPECT_EQ(9u, CharCliCostumeDye(7, 4));
+    CharCliCostumeSet(7, nullptr);
+    EXPECT_EQ(nullptr, CharCliCostumeGet(7)) << "taken off";
+    EXPECT_EQ(0u, CharCliCostumeDye(7, 4));
+    CharCliOnAgentGone(8);
+    EXPECT_EQ(nullptr, CharCliCostumeGet(8)) << "went with its agent";
+    ASSERT_NE(nullptr, CharCliCostumeGet(9));
+    CharCliContextReset();
+    EXPECT_EQ(nullptr, CharCliCostumeGet(9)) << "emptied between map instances";
+}
