@@ -415,6 +415,8 @@ private:
     void     AttackAfterWindUp(uint32_t value, float firedAt);
     void     FireTriggersOnce(bool flush);
     void     StopActions(uint32_t idleFrom);
+    // The cancel ghost, UI_MSG_SKILL_INTERRUPTED and no current skill.
+    void     SkillInterrupted();
     void     Emote(ActionChar* action);
     void     LaunchProjectile(ActionChar* action);
     void     StartDancer(uint32_t fileId);

@@ -231,6 +231,14 @@ void CancelGhost(CChar* view) {
 
 namespace IAgentView {
 
+void CChar::SkillInterrupted() {
+    CancelGhost(this);
+    uint32_t msg[2] = { m_agentId, m_currentSkill };
+    AvBroadcast(UI_MSG_SKILL_INTERRUPTED, msg);
+    m_currentSkill = 0;
+    m_attackResult = 0;
+}
+
 // --- Queueing --------------------------------------------------------------------------
 
 ActionChar* CChar::QueueAction(uint32_t code) {
@@ -442,11 +450,7 @@ void CChar::RunAction(ActionChar* action) {
         break;
     case CHAR_ACTION_CANCEL: {
         StopActions(45);
-        CancelGhost(this);
-        uint32_t msg[2] = { m_agentId, m_currentSkill };
-        AvBroadcast(UI_MSG_SKILL_INTERRUPTED, msg);
-        m_currentSkill = 0;
-        m_attackResult = 0;
+        SkillInterrupted();
         break;
     }
     case CHAR_ACTION_INTERRUPT: {
@@ -455,11 +459,7 @@ void CChar::RunAction(ActionChar* action) {
         CancelTriggers(CHAR_TRIGGER_RELEASE);
         if (m_animationFlags & 0x1)
             PlayMovementOrIdle();
-        CancelGhost(this);
-        uint32_t msg[2] = { m_agentId, m_currentSkill };
-        AvBroadcast(UI_MSG_SKILL_INTERRUPTED, msg);
-        m_currentSkill = 0;
-        m_attackResult = 0;
+        SkillInterrupted();
         break;
     }
     case CHAR_ACTION_ATTACK: {

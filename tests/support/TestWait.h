@@ -12,13 +12,16 @@
 constexpr uint32_t TEST_WAIT_MS = 30000;
 constexpr std::chrono::milliseconds TEST_WAIT{TEST_WAIT_MS};
 
+// A condition that is costly to test (a screen grab) is polled less often:
+// every interval, still ending as soon as it holds.
 inline bool TestWaitFor(const std::function<bool()>& condition,
-                        std::chrono::milliseconds limit = std::chrono::milliseconds(TEST_WAIT_MS)) {
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(TEST_WAIT_MS),
+                        std::chrono::milliseconds interval = std::chrono::milliseconds(1)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(interval);
     }
     return true;
 }

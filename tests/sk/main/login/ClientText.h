@@ -269,21 +269,21 @@ inline bool WaitForTexts(HWND window, const CExpectedText& fonts, const std::vec
     std::vector<std::vector<Mask>> masks;
     for (const auto& t : texts)
         masks.push_back(fonts.Draw(t.first));
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        RECT client;
-        GetClientRect(window, &client);
-        Grab g = GrabScreen();
-        last->clear();
-        bool all = true;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            last->push_back(Mismatch(g, ClientOrigin(window), texts[i].second(client), masks[i], MARGIN, isInk));
-            all = all && last->back() <= match;
-        }
-        if (all || std::chrono::steady_clock::now() > end)
+    // A screen grab is costly: the wait looks every 250 ms (callers give 15-60 s).
+    return TestWaitFor(
+        [&] {
+            RECT client;
+            GetClientRect(window, &client);
+            Grab g = GrabScreen();
+            last->clear();
+            bool all = true;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                last->push_back(Mismatch(g, ClientOrigin(window), texts[i].second(client), masks[i], MARGIN, isInk));
+                all = all && last->back() <= match;
+            }
             return all;
-        Sleep(250);   // the poll of this wait for the texts (callers give 15-60 s)
-    }
+        },
+        std::chrono::milliseconds(ms), std::chrono::milliseconds(250));
 }
 
 // The text's mismatch on the screen now.
