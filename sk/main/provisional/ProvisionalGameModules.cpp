@@ -1,28 +1,17 @@
 // Stand-ins for what the game view's party, hero, item, upgrade, trade and
 // pop-up handlers ask of modules not in the product yet. Each logs once.
-// Without them there is no party, no recent contact, no item name, formula
-// or upgrade request, no move to a bag, and the party window and the
-// pop-ups are the dialogs' empty stand-in window.
+// Without them there is no observed party, no party flag or slot list, no
+// recent contact, no item name, formula or upgrade request, no move to a
+// bag, and the party window and the pop-ups are the dialogs' empty
+// stand-in window.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewModules.h"
 
-uint32_t PartyCliGetPartyId() {
-    NOT_YET("PartyCliGetPartyId");
-    return 0;
-}
 uint32_t PartyCliGetObservedPartyId() {
     NOT_YET("PartyCliGetObservedPartyId");
     return 0;
-}
-uint32_t PartyCliGetPlayers(uint32_t, uint32_t*, uint32_t) {
-    NOT_YET("PartyCliGetPlayers");
-    return 0;
-}
-bool PartyCliIsLeader() {
-    NOT_YET("PartyCliIsLeader");
-    return false;
 }
 bool PartyCliGetFlag(uint32_t) {
     NOT_YET("PartyCliGetFlag");

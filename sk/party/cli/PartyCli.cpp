@@ -107,8 +107,21 @@ uint32_t PartyCliDispatch(const void* record, void* param) {
     return 1;
 }
 
-uint32_t PartyCliGetOwnPartyId() { return s_party.own; }
-bool     PartyCliIsOwnLeader() { return s_party.leader; }
+uint32_t PartyCliGetPartyId() { return s_party.own; }
+bool     PartyCliIsLeader() { return s_party.leader; }
+
+uint32_t PartyCliGetPlayers(uint32_t party, uint32_t* out, uint32_t max) {
+    if (!party)
+        party = s_party.own;
+    uint32_t n = 0;
+    for (const Player& p : s_party.players) {
+        if (n == max)
+            break;
+        if (party && p.party == party)
+            out[n++] = p.playerId;
+    }
+    return n;
+}
 
 const wchar_t* PartyCliNextOwnName(uint32_t* cursor) {
     const auto& players = s_party.players;

@@ -37,8 +37,11 @@ void PartyCliReset();
 uint32_t PartyCliDispatch(const void* record, void* param);
 // The server id of the player's own party (0: none) and whether the player
 // leads it.
-uint32_t PartyCliGetOwnPartyId();
-bool     PartyCliIsOwnLeader();
+uint32_t PartyCliGetPartyId();
+bool     PartyCliIsLeader();
+// Up to max player ids of a party (0: the own party) into out, in the order
+// they joined; the count written.
+uint32_t PartyCliGetPlayers(uint32_t party, uint32_t* out, uint32_t max);
 // The names of the own party's players (the player's own among them) one
 // by one from *cursor 0; null after the last.
 const wchar_t* PartyCliNextOwnName(uint32_t* cursor);

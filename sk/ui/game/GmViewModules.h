@@ -8,18 +8,15 @@
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
 #include "sk/item/cli/ItemCli.h"
+#include "sk/party/cli/PartyCli.h"
 
 #include <cstdint>
 
 // --- Party client ---------------------------------------------------------------------
 
-// The player's own party (0: none) and, while observing, the observed one.
-uint32_t PartyCliGetPartyId();
+// The own party, its players and its leader come from the party client
+// (PartyCli.h); while observing, the observed party.
 uint32_t PartyCliGetObservedPartyId();
-// Up to max players of a party into out; the count written.
-uint32_t PartyCliGetPlayers(uint32_t party, uint32_t* out, uint32_t max);
-// Whether the local player leads the own party.
-bool     PartyCliIsLeader();
 // A party client flag (flag 6: a battle is being arranged).
 bool     PartyCliGetFlag(uint32_t flag);
 // One slot of the own party's list: players, henchmen, heroes, then the

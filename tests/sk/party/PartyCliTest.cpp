@@ -58,10 +58,14 @@ TEST_F(PartyCliTest, MessagesKeepTheOwnPartysPlayersAndTellOfChanges) {
         EXPECT_EQ(step.names, OwnNames()) << step.record.Bytes().size();
         EXPECT_EQ(step.changes, s_changes);
     }
-    EXPECT_EQ(6u, PartyCliGetOwnPartyId());
-    EXPECT_TRUE(PartyCliIsOwnLeader());
+    EXPECT_EQ(6u, PartyCliGetPartyId());
+    EXPECT_TRUE(PartyCliIsLeader());
     EXPECT_TRUE(PartyCliFindPlayer(5, 3)) << "Bramble stays in party 5";
     EXPECT_FALSE(PartyCliFindPlayer(0, 3)) << "party 0 is the own party, 6";
+    uint32_t ids[4] = {};
+    EXPECT_EQ(1u, PartyCliGetPlayers(5, ids, 4));
+    EXPECT_EQ(3u, ids[0]);
+    EXPECT_EQ(0u, PartyCliGetPlayers(0, ids, 4)) << "the own party 6 is gone";
 }
 
 TEST_F(PartyCliTest, BadNamesAndTooManyPlayersAreDropped) {
@@ -76,9 +80,14 @@ TEST_F(PartyCliTest, BadNamesAndTooManyPlayersAreDropped) {
         Send(Join(5, 100 + n, L"P" + std::to_wstring(n)));
     EXPECT_EQ(PARTY_CLI_MAX_PLAYERS, OwnNames().size());
     EXPECT_FALSE(PartyCliFindPlayer(0, 100 + PARTY_CLI_MAX_PLAYERS));
+    uint32_t ids[3] = {};
+    EXPECT_EQ(2u, PartyCliGetPlayers(0, ids, 2)) << "cut at the caller's room";
+    EXPECT_EQ(100u, ids[0]);
+    EXPECT_EQ(101u, ids[1]);
+    EXPECT_EQ(0u, ids[2]);
     PartyCliReset();
     EXPECT_TRUE(OwnNames().empty());
-    EXPECT_EQ(0u, PartyCliGetOwnPartyId());
+    EXPECT_EQ(0u, PartyCliGetPartyId());
 }
 
 }  // namespace

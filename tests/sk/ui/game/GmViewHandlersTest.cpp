@@ -14,6 +14,7 @@
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/cli/ChCliModules.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmHeroCommander.h"
@@ -23,6 +24,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +38,13 @@ namespace {
 std::vector<std::string> s_asked;
 void Ask(const std::string& line) { s_asked.push_back(line); }
 std::string Num(uint32_t v) { return std::to_string(v); }
+// The party client told that the player's own party is now party.
+void OwnParty(uint32_t party, bool leader) {
+    PartyCliDispatch(CGcRecord(439).U32(party).U32(leader ? 1 : 0).Bytes().data(), nullptr);
+}
 
 // The fake modules' answers.
-uint32_t                 s_party, s_leader, s_partyFlag6;
+uint32_t                 s_partyFlag6;
 std::vector<GmPartySlot> s_slots;
 bool                     s_ownRecord;
 uint32_t                 s_itemFlags, s_formula = ITEM_FORMULA_NONE, s_kitClass;
@@ -47,16 +53,7 @@ uint32_t                 s_startMenuKey, s_startMenuItem;
 
 }  // namespace
 
-uint32_t PartyCliGetPartyId() { return s_party; }
 uint32_t PartyCliGetObservedPartyId() { return 0; }
-std::vector<uint32_t> s_partyPlayers;
-uint32_t PartyCliGetPlayers(uint32_t, uint32_t* out, uint32_t max) {
-    uint32_t n = 0;
-    for (; n < s_partyPlayers.size() && n < max; ++n)
-        out[n] = s_partyPlayers[n];
-    return n;
-}
-bool     PartyCliIsLeader() { return s_leader != 0; }
 bool     PartyCliGetFlag(uint32_t flag) { return flag == 6 && s_partyFlag6; }
 uint32_t PartyCliGetSlots(GmPartySlot* out, uint32_t max) {
     uint32_t n = 0;
@@ -149,9 +146,9 @@ protected:
         s_asked.clear();
         s_boxes.clear();
         s_sent.clear();
-        s_party = s_leader = s_partyFlag6 = 0;
+        PartyCliReset();
+        s_partyFlag6 = 0;
         s_slots.clear();
-        s_partyPlayers.clear();
         s_ownRecord = false;
         s_itemFlags = s_kitClass = 0;
         s_formula = ITEM_FORMULA_NONE;
@@ -178,6 +175,7 @@ protected:
         GmViewSetInputSeamForTest(nullptr);
         CharCliSetSession(nullptr);
         GmTestSel() = GmTestSelection{};
+        PartyCliReset();
         GmViewFrameTest::TearDown();
     }
     void Send(uint32_t msg, const void* param) {
@@ -208,7 +206,7 @@ TEST_F(GmViewHandlersTest, PartyWindowAndBattleFollowThePartyAndItsLeader) {
     // window's place and goes with a hide.
     Send(UI_MSG_PARTY_CHANGED, nullptr);
     EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
-    s_party = 5;
+    OwnParty(5, false);
     uint32_t words[1] = {0};
     Send(UI_MSG_PARTY_CHANGED, words);
     uint32_t party = FrameGetChild(m_view, GM_VIEW_PARTY_MAIN);
@@ -221,7 +219,7 @@ TEST_F(GmViewHandlersTest, PartyWindowAndBattleFollowThePartyAndItsLeader) {
     // The battle window opens and closes for the leader only.
     Send(UI_MSG_SHOW_PARTY_BATTLE, (void*)1);
     EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE)) << "not the leader";
-    s_leader = 1;
+    OwnParty(5, true);
     Send(UI_MSG_SHOW_PARTY_BATTLE, (void*)1);
     EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
     uint32_t state[1] = {0};
@@ -550,7 +548,7 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     EXPECT_EQ(std::vector<std::string>{"hero toggle 60 2"}, s_asked);
 
     // Key 191 outside outposts toggles the party window.
-    s_party = 5;
+    OwnParty(5, false);
     Press(191);
     EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
     Press(191);
@@ -597,7 +595,8 @@ TEST_F(GmViewHandlersTest, ChildNotificationsReachStartMenuSplitAndPartyBattle) 
 
     notify(6, 6, 0, 0);   // the party question answered, no battle arranged
     EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
-    s_partyFlag6 = s_leader = 1;
+    s_partyFlag6 = 1;
+    OwnParty(5, true);
     notify(6, 6, 0, 0);
     EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
 }
@@ -633,7 +632,10 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
             GmTestSel().agentPlayers[p.agent] = p.player;
     }
     s_controlled = 20;
-    s_partyPlayers = {2, 3, 4, 5};
+    OwnParty(5, false);
+    for (uint32_t player : {2, 3, 4, 5})
+        PartyCliDispatch(CGcRecord(452).U32(5).U32(player).Str(L"P" + std::to_wstring(player), 20).U32(0).U32(0)
+                             .Bytes().data(), nullptr);
     uint32_t party[1] = {0};
     Send(UI_MSG_PARTY_CHANGED, party);
     EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
