@@ -83,6 +83,8 @@ TEST(GrFvfPinned, GroupedConversionsKeepTheirBytes) {
         {0xF37, 0xF41, 1, 333, 0x6DBBFA15296578BFull},
         {0xF37, 0xF41, 7, 77, 0x56C7352713C11872ull},
         {0xF37, 0xF41, 256, 2049, 0x8151C687F93254CBull},
+        {0x107, 0x105, 7, 45, 0x41E7C5D64AF0FEA2ull},
+        {0xF37, 0xF41, 5, 63, 0x173DECCD08E2227Eull},
     };
     SplitMix rng{52};
     std::vector<GrMatrix> matrices(256);
