@@ -51,6 +51,7 @@ uint32_t GrFvfPackVector(const GrVec3& vector);
 // the 3 x 3 part (not renormalised); colours and texture sets are copied;
 // components the source lacks are written as zero; a tangent frame is packed
 // from the source's normal, tangent and bitangent when it has all three.
+// The destination run and the source must not overlap.
 void ConvertFvf(void* dest, uint32_t destFirst, GrFvf destFvf, const void* source, GrFvf sourceFvf, uint32_t count,
                 const GrMatrix* transforms, bool transform);
 
