@@ -10,6 +10,7 @@
 // that nothing is allocated while mixing. Every operation of the pool runs
 // under the owning system's connection lock.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "External/Src/Aural/src/aural.h"
@@ -75,6 +76,15 @@ private:
     // Of a two-column matrix: every level but [0][0] and [1][1] below `limit`.
     bool crossTermsBelow(int outChannels, float limit) const;
 };
+
+// The steady diagonal mix under DSPConnectionI::mix: out[i] = (replace ? 0 :
+// out[i]) + in[i] x gains[i mod channels] over frames x channels samples, `in`
+// and `out` apart. With `avx` (only where MixHasAvx) 1, 2, 4 and 8 channels
+// run eight samples a register; the samples are the same bit for bit.
+bool MixHasAvx();
+void MixZero(float* out, size_t floats);
+void MixDiagonal(bool avx, float* out, const float* in, const float* gains, int channels, unsigned int frames,
+                 bool replace);
 
 class DSPConnectionPool {
 public:
