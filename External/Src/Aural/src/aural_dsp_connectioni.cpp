@@ -267,6 +267,17 @@ static void AddDiagonal(float* __restrict out, const float* __restrict in, const
             out[i + c] = (Replace ? 0.0f : out[i + c]) + in[i + c] * gains[c];
 }
 
+// Mono into stereo: out[2f] += in[f] x left and out[2f + 1] += in[f] x right,
+// both outputs in one pass; with `Replace` the output is overwritten.
+template <bool Replace>
+static void AddMonoToStereo(float* __restrict out, const float* __restrict in, float left, float right,
+                            unsigned int frames) {
+    for (size_t f = 0; f < frames; ++f) {
+        out[2 * f]     = (Replace ? 0.0f : out[2 * f]) + in[f] * left;
+        out[2 * f + 1] = (Replace ? 0.0f : out[2 * f + 1]) + in[f] * right;
+    }
+}
+
 #if defined(__i386__)
 #define AURAL_AVX_FUNC __attribute__((target("avx"), force_align_arg_pointer))
 #else
@@ -300,6 +311,23 @@ AURAL_AVX_FUNC static void AddDiagonalAvx(float* __restrict out, const float* __
     }
     for (; i < n; ++i)
         out[i] = (Replace ? 0.0f : out[i]) + in[i] * lanes[i & 7];
+}
+
+template <bool Replace>
+AURAL_AVX_FUNC static void AddMonoToStereoAvx(float* __restrict out, const float* __restrict in, float left,
+                                              float right, unsigned int frames) {
+    const __m256 g = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+    size_t       f = 0;
+    for (; f + 4 <= frames; f += 4) {
+        __m128 x     = _mm_loadu_ps(in + f);
+        __m256 twice = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(x, x)), _mm_unpackhi_ps(x, x), 1);
+        __m256 o     = Replace ? _mm256_setzero_ps() : _mm256_loadu_ps(out + 2 * f);
+        _mm256_storeu_ps(out + 2 * f, _mm256_add_ps(o, _mm256_mul_ps(twice, g)));
+    }
+    for (; f < frames; ++f) {
+        out[2 * f]     = (Replace ? 0.0f : out[2 * f]) + in[f] * left;
+        out[2 * f + 1] = (Replace ? 0.0f : out[2 * f + 1]) + in[f] * right;
+    }
 }
 
 // AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved by
@@ -349,6 +377,18 @@ void MixDiagonal(bool avx, float* out, const float* in, const float* gains, int 
     } else {
         AddDiagonal<false>(out, in, gains, channels, frames);
     }
+}
+
+void MixMonoToStereo(bool avx, float* out, const float* in, float left, float right, unsigned int frames,
+                     bool replace) {
+    if (avx && replace)
+        AddMonoToStereoAvx<true>(out, in, left, right, frames);
+    else if (avx)
+        AddMonoToStereoAvx<false>(out, in, left, right, frames);
+    else if (replace)
+        AddMonoToStereo<true>(out, in, left, right, frames);
+    else
+        AddMonoToStereo<false>(out, in, left, right, frames);
 }
 
 bool DSPConnectionI::crossTermsBelow(int outChannels, float limit) const {
@@ -410,6 +450,18 @@ void DSPConnectionI::mix(float* out, const float* in, int outChannels, int inCha
         for (int c = 0; c < outChannels; ++c)
             gains[c] = mLevelCurrent[c][c];
         MixDiagonal(s_mixAvx, out, in, gains, outChannels, frames, replace);
+        return;
+    }
+    // Stereo into stereo with cross terms below 0.0001 (as below): the two
+    // diagonal levels in one pass.
+    if (inChannels == 2 && outChannels == 2 && crossTermsBelow(2, 0.0001f)) {
+        const float gains[2] = {mLevelCurrent[0][0], mLevelCurrent[1][1]};
+        MixDiagonal(s_mixAvx, out, in, gains, 2, frames, replace);
+        return;
+    }
+    // Mono into stereo with both levels non-zero: both outputs in one pass.
+    if (inChannels == 1 && outChannels == 2 && mLevelCurrent[0][0] != 0.0f && mLevelCurrent[1][0] != 0.0f) {
+        MixMonoToStereo(s_mixAvx, out, in, mLevelCurrent[0][0], mLevelCurrent[1][0], frames, replace);
         return;
     }
     if (replace)

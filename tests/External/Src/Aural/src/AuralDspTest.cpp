@@ -557,24 +557,73 @@ TEST(DspConnection, VectorDiagonalMixGivesTheFormulasBits) {
     }
 }
 
-// Stereo into six outputs: cross terms below 0.0001 count as zero (the two
-// diagonal levels only); 0.0002 takes the full matrix.
+// Mono into stereo, portable and vector, against its formula bit for bit;
+// through a connection, a zero level still adds nothing (an infinite sample
+// leaves that side as it was instead of making it NaN).
+TEST(DspConnection, MonoIntoStereoGivesTheFormulasBitsAndAZeroLevelAddsNothing) {
+    const float specials[] = {-0.0f, INFINITY, 1e-40f};
+    std::vector<float> in(70), base(2 * 70 + 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = i % 9 == 4 ? specials[i % 3] : LeafSample(42, i, 0);
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = i % 7 == 2 ? -0.0f : LeafSample(43, i, 0);
+    const float left = 0.70710677f, right = -0.3f;
+    for (unsigned int frames : {0u, 1u, 3u, 4u, 37u, 64u}) {
+        for (bool replace : {false, true}) {
+            std::vector<float> expected(base.begin(), base.begin() + 2 * frames);
+            for (size_t f = 0; f < frames; ++f) {
+                expected[2 * f]     = (replace ? 0.0f : expected[2 * f]) + in[f] * left;
+                expected[2 * f + 1] = (replace ? 0.0f : expected[2 * f + 1]) + in[f] * right;
+            }
+            for (bool avx : {false, true}) {
+                if (avx && !MixHasAvx())
+                    continue;
+                std::vector<float> out = base;
+                MixMonoToStereo(avx, out.data(), in.data(), left, right, frames, replace);
+                for (size_t i = 0; i < 2 * frames; ++i)
+                    ASSERT_EQ(Bits(expected[i]), Bits(out[i]))
+                        << frames << " frames, replace " << replace << ", avx " << avx << " at " << i;
+                ASSERT_EQ(Bits(base[2 * frames]), Bits(out[2 * frames])) << "wrote past the end";
+            }
+        }
+    }
+
+    DSPConnectionPool pool;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.init(nullptr, 1, 2, 2));
+    DSPConnectionI* connection = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.alloc(&connection));
+    const float levels[2] = {0.0f, right};
+    connection->setLevels(levels, 1);
+    connection->finishRamp();
+    std::vector<float> out = base;
+    connection->mix(out.data(), in.data(), 2, 1, 64);
+    for (size_t f = 0; f < 64; ++f) {
+        ASSERT_EQ(Bits(base[2 * f]), Bits(out[2 * f])) << "left at " << f;
+        ASSERT_EQ(Bits(base[2 * f + 1] + in[f] * right), Bits(out[2 * f + 1])) << "right at " << f;
+    }
+    pool.close();
+}
+
+// Stereo into two or six outputs: cross terms below 0.0001 count as zero (the
+// two diagonal levels only); 0.0002 takes the full matrix.
 TEST(DspConnection, TinyCrossTermsTakeTheDiagonalPath) {
     DSPConnectionPool pool;
     ASSERT_EQ(AURAL_RESULT_OK, pool.init(nullptr, 1, 6, 6));
     DSPConnectionI* connection = nullptr;
     ASSERT_EQ(AURAL_RESULT_OK, pool.alloc(&connection));
-    for (float cross : {0.00005f, 0.0002f}) {
-        connection->reset();
-        float levels[12] = {0.5f, 0, cross, 0.25f, cross, 0, 0, 0, 0, 0, 0, 0};
-        ASSERT_EQ(AURAL_RESULT_OK, connection->setLevels(levels, 2));
-        connection->finishRamp();
-        float in[2]  = {1.0f, 1.0f};
-        float out[6] = {};
-        connection->mix(out, in, 6, 2, 1);
-        EXPECT_EQ(0.5f, out[0]);
-        EXPECT_EQ(cross < 0.0001f ? 0.25f : 0.25f + cross, out[1]) << cross;
-        EXPECT_EQ(cross < 0.0001f ? 0.0f : cross, out[2]) << cross;
+    for (int outputs : {2, 6}) {
+        for (float cross : {0.00005f, 0.0002f}) {
+            connection->reset();
+            float levels[12] = {0.5f, cross, cross, 0.25f, cross, 0, 0, 0, 0, 0, 0, 0};
+            ASSERT_EQ(AURAL_RESULT_OK, connection->setLevels(levels, 2));
+            connection->finishRamp();
+            float in[2]  = {1.0f, 1.0f};
+            float out[6] = {};
+            connection->mix(out, in, outputs, 2, 1);
+            EXPECT_EQ(cross < 0.0001f ? 0.5f : 0.5f + cross, out[0]) << outputs << " " << cross;
+            EXPECT_EQ(cross < 0.0001f ? 0.25f : 0.25f + cross, out[1]) << outputs << " " << cross;
+            EXPECT_EQ(outputs == 6 && cross >= 0.0001f ? cross : 0.0f, out[2]) << outputs << " " << cross;
+        }
     }
     pool.close();
 }
