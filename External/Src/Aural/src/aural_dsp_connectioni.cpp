@@ -1,6 +1,9 @@
 // Connection level matrices, ramps, the mix loop and the connection pool.
 #include "External/Src/Aural/src/aural_dsp_connectioni.h"
 
+#include <cpuid.h>
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -264,6 +267,130 @@ static void AddDiagonal(float* __restrict out, const float* __restrict in, const
             out[i + c] = (Replace ? 0.0f : out[i + c]) + in[i + c] * gains[c];
 }
 
+// Mono into stereo: out[2f] += in[f] x left and out[2f + 1] += in[f] x right,
+// both outputs in one pass; with `Replace` the output is overwritten.
+template <bool Replace>
+static void AddMonoToStereo(float* __restrict out, const float* __restrict in, float left, float right,
+                            unsigned int frames) {
+    for (size_t f = 0; f < frames; ++f) {
+        out[2 * f]     = (Replace ? 0.0f : out[2 * f]) + in[f] * left;
+        out[2 * f + 1] = (Replace ? 0.0f : out[2 * f + 1]) + in[f] * right;
+    }
+}
+
+#if defined(__i386__)
+#define AURAL_AVX_FUNC __attribute__((target("avx"), force_align_arg_pointer))
+#else
+#define AURAL_AVX_FUNC __attribute__((target("avx")))
+#endif
+
+// The same sums eight samples a register: each sample is one product and one
+// sum, in that order, never a fused multiply-add, so the result is the
+// portable loop's bit for bit. Channel counts that divide eight only.
+template <bool Replace>
+AURAL_AVX_FUNC static void AddDiagonalAvx(float* __restrict out, const float* __restrict in, const float* gains,
+                                          int channels, unsigned int frames) {
+    size_t n = (size_t)frames * (size_t)channels;
+    float  lanes[8];
+    for (int l = 0; l < 8; ++l)
+        lanes[l] = gains[l % channels];
+    const __m256 g = _mm256_loadu_ps(lanes);
+    size_t       i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256 a = _mm256_mul_ps(_mm256_loadu_ps(in + i), g);
+        __m256 b = _mm256_mul_ps(_mm256_loadu_ps(in + i + 8), g);
+        __m256 x = Replace ? _mm256_setzero_ps() : _mm256_loadu_ps(out + i);
+        __m256 y = Replace ? _mm256_setzero_ps() : _mm256_loadu_ps(out + i + 8);
+        _mm256_storeu_ps(out + i, _mm256_add_ps(x, a));
+        _mm256_storeu_ps(out + i + 8, _mm256_add_ps(y, b));
+    }
+    if (i + 8 <= n) {
+        __m256 x = Replace ? _mm256_setzero_ps() : _mm256_loadu_ps(out + i);
+        _mm256_storeu_ps(out + i, _mm256_add_ps(x, _mm256_mul_ps(_mm256_loadu_ps(in + i), g)));
+        i += 8;
+    }
+    for (; i < n; ++i)
+        out[i] = (Replace ? 0.0f : out[i]) + in[i] * lanes[i & 7];
+}
+
+template <bool Replace>
+AURAL_AVX_FUNC static void AddMonoToStereoAvx(float* __restrict out, const float* __restrict in, float left,
+                                              float right, unsigned int frames) {
+    const __m256 g = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+    size_t       f = 0;
+    for (; f + 4 <= frames; f += 4) {
+        __m128 x     = _mm_loadu_ps(in + f);
+        __m256 twice = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(x, x)), _mm_unpackhi_ps(x, x), 1);
+        __m256 o     = Replace ? _mm256_setzero_ps() : _mm256_loadu_ps(out + 2 * f);
+        _mm256_storeu_ps(out + 2 * f, _mm256_add_ps(o, _mm256_mul_ps(twice, g)));
+    }
+    for (; f < frames; ++f) {
+        out[2 * f]     = (Replace ? 0.0f : out[2 * f]) + in[f] * left;
+        out[2 * f + 1] = (Replace ? 0.0f : out[2 * f + 1]) + in[f] * right;
+    }
+}
+
+// AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved by
+// the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).
+static bool DetectAvx() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !((c >> 27) & 1) || !((c >> 28) & 1))
+        return false;
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (lo & 6) == 6;
+}
+
+static const bool s_mixAvx = DetectAvx();
+
+bool MixHasAvx() {
+    return s_mixAvx;
+}
+
+AURAL_AVX_FUNC static void ZeroAvx(float* out, size_t floats) {
+    const __m256 z = _mm256_setzero_ps();
+    size_t       i = 0;
+    for (; i + 16 <= floats; i += 16) {
+        _mm256_storeu_ps(out + i, z);
+        _mm256_storeu_ps(out + i + 8, z);
+    }
+    for (; i < floats; ++i)
+        out[i] = 0.0f;
+}
+
+void MixZero(float* out, size_t floats) {
+    if (s_mixAvx)
+        ZeroAvx(out, floats);
+    else
+        memset(out, 0, floats * sizeof(float));
+}
+
+void MixDiagonal(bool avx, float* out, const float* in, const float* gains, int channels, unsigned int frames,
+                 bool replace) {
+    if (avx && (channels == 1 || channels == 2 || channels == 4 || channels == 8)) {
+        if (replace)
+            AddDiagonalAvx<true>(out, in, gains, channels, frames);
+        else
+            AddDiagonalAvx<false>(out, in, gains, channels, frames);
+    } else if (replace) {
+        AddDiagonal<true>(out, in, gains, channels, frames);
+    } else {
+        AddDiagonal<false>(out, in, gains, channels, frames);
+    }
+}
+
+void MixMonoToStereo(bool avx, float* out, const float* in, float left, float right, unsigned int frames,
+                     bool replace) {
+    if (avx && replace)
+        AddMonoToStereoAvx<true>(out, in, left, right, frames);
+    else if (avx)
+        AddMonoToStereoAvx<false>(out, in, left, right, frames);
+    else if (replace)
+        AddMonoToStereo<true>(out, in, left, right, frames);
+    else
+        AddMonoToStereo<false>(out, in, left, right, frames);
+}
+
 bool DSPConnectionI::crossTermsBelow(int outChannels, float limit) const {
     if (fabsf(mLevelCurrent[0][1]) >= limit || fabsf(mLevelCurrent[1][0]) >= limit)
         return false;
@@ -322,10 +449,19 @@ void DSPConnectionI::mix(float* out, const float* in, int outChannels, int inCha
         float gains[kMaxRows];
         for (int c = 0; c < outChannels; ++c)
             gains[c] = mLevelCurrent[c][c];
-        if (replace)
-            AddDiagonal<true>(out, in, gains, outChannels, frames);
-        else
-            AddDiagonal<false>(out, in, gains, outChannels, frames);
+        MixDiagonal(s_mixAvx, out, in, gains, outChannels, frames, replace);
+        return;
+    }
+    // Stereo into stereo with cross terms below 0.0001 (as below): the two
+    // diagonal levels in one pass.
+    if (inChannels == 2 && outChannels == 2 && crossTermsBelow(2, 0.0001f)) {
+        const float gains[2] = {mLevelCurrent[0][0], mLevelCurrent[1][1]};
+        MixDiagonal(s_mixAvx, out, in, gains, 2, frames, replace);
+        return;
+    }
+    // Mono into stereo with both levels non-zero: both outputs in one pass.
+    if (inChannels == 1 && outChannels == 2 && mLevelCurrent[0][0] != 0.0f && mLevelCurrent[1][0] != 0.0f) {
+        MixMonoToStereo(s_mixAvx, out, in, mLevelCurrent[0][0], mLevelCurrent[1][0], frames, replace);
         return;
     }
     if (replace)

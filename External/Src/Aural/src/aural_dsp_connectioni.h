@@ -10,6 +10,7 @@
 // that nothing is allocated while mixing. Every operation of the pool runs
 // under the owning system's connection lock.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "External/Src/Aural/src/aural.h"
@@ -75,6 +76,24 @@ private:
     // Of a two-column matrix: every level but [0][0] and [1][1] below `limit`.
     bool crossTermsBelow(int outChannels, float limit) const;
 };
+
+// The loops under DSPConnectionI::mix and the graph's buffer clears. The AVX
+// forms (`avx`, only where MixHasAvx says the processor and the system have
+// it) take eight samples a register and give the portable loops' samples bit
+// for bit: each sample is one product and one sum, never a fused multiply-add.
+// `in` and `out` never overlap.
+bool MixHasAvx();
+// Zeroes `floats` floats (AVX where there is AVX).
+void MixZero(float* out, size_t floats);
+// The steady diagonal mix: out[i] = (replace ? 0 : out[i]) + in[i] x
+// gains[i mod channels] over frames x channels samples; the AVX form takes
+// 1, 2, 4 and 8 channels (other counts run the portable loop).
+void MixDiagonal(bool avx, float* out, const float* in, const float* gains, int channels, unsigned int frames,
+                 bool replace);
+// Mono into stereo: out[2f] = (replace ? 0 : out[2f]) + in[f] x left and
+// out[2f + 1] likewise with right.
+void MixMonoToStereo(bool avx, float* out, const float* in, float left, float right, unsigned int frames,
+                     bool replace);
 
 class DSPConnectionPool {
 public:

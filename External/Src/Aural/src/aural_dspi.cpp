@@ -658,7 +658,7 @@ AURAL_RESULT DSPFilter::read(float* scratch, float** outBuffer, unsigned int* le
     unsigned int maxFloats = system->mixBufferFloats();
     auto   zero     = [&](float* buffer, int channels) {
         uint64_t floats = (uint64_t)length0 * (unsigned int)channels;
-        memset(buffer, 0, (size_t)(floats < maxFloats ? floats : maxFloats) * sizeof(float));
+        MixZero(buffer, (size_t)(floats < maxFloats ? floats : maxFloats));
     };
     bool callbackRuns = mDescription.read && !(mFlags & DSP_FLAG_BYPASS);
     // A leaf whose callback runs never hands the target on: nothing to clear.

@@ -292,7 +292,8 @@ public:
     }
     // Floats of every scratch, level and private buffer.
     unsigned int mixBufferFloats() const;
-    // A zeroed block of `floats` floats whose data starts at a 16-byte boundary.
+    // A zeroed block of `floats` floats whose data starts at a 64-byte boundary
+    // (a cache line; at least the 16 bytes the vector loops need).
     static AURAL_RESULT allocAligned(unsigned int floats, void** memory, float** aligned, const char* file,
                                      int line);
 

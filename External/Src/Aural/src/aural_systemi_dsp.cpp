@@ -21,17 +21,20 @@ static const char         kSoundCardUnitName[] = "Aural SoundCard Unit";
 static const unsigned int kUnitVersion     = 0x00010100;
 // Largest block any mixer buffer may take.
 static const uint64_t     kMaxBufferBytes  = 0x7FFFFFF0u;
+// Mixer buffers start on a cache line: the vector mix loops then never split
+// a load or a store across two lines.
+static const uintptr_t    kBufferAlign     = 64;
 
 AURAL_RESULT SystemI::allocAligned(unsigned int floats, void** memory, float** aligned, const char* file,
                                    int line) {
-    uint64_t bytes = (uint64_t)floats * sizeof(float) + 16;
+    uint64_t bytes = (uint64_t)floats * sizeof(float) + kBufferAlign;
     if (bytes > kMaxBufferBytes)
         return AURAL_RESULT_MEMORY;
     void* block = gGlobal->memPool->calloc((unsigned int)bytes, file, line);
     if (!block)
         return AURAL_RESULT_MEMORY;
     *memory  = block;
-    *aligned = (float*)(((uintptr_t)block + 15) & ~(uintptr_t)15);
+    *aligned = (float*)(((uintptr_t)block + kBufferAlign - 1) & ~(kBufferAlign - 1));
     return AURAL_RESULT_OK;
 }
 
@@ -73,7 +76,7 @@ AURAL_RESULT SystemI::initMixer(const MixerSettings& settings) {
     mDSPHead.initNode();
     mRequestFree.initNode();
     mRequestPending.initNode();
-    if ((uint64_t)mixBufferFloats() * sizeof(float) + 16 > kMaxBufferBytes)
+    if ((uint64_t)mixBufferFloats() * sizeof(float) + kBufferAlign > kMaxBufferBytes)
         return AURAL_RESULT_MEMORY;
 
     AURAL_RESULT result = OsCriticalSectionCreate(&mDSPLock, false);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -138,6 +140,55 @@ TEST_F(DspGraph, SilentOrInactiveInputsAreSkipped) {
     ExpectMatches(mixFrames(256), 2, [](uint64_t f, int c) { return LeafSample(11, f, c); }, "skip");
     EXPECT_TRUE(quiet->mFlags & DSP_FLAG_NOOUTPUT);
     EXPECT_EQ(0, leafState(off)->reads);
+}
+
+// The graph against the same sums written as plain loops: each unit adds its
+// active leaves in order (the product, then the sum), the root adds the units
+// in order. Samples agree bit for bit; the block length leaves a tail past the
+// vector width, and a silent leaf, a zero gain and a unit with nothing playing
+// add nothing.
+TEST_F(DspGraph, MixedGraphEqualsPlainLoopsBitForBit) {
+    struct Leaf {
+        uint32_t seed;
+        float    gain;
+        bool     active;
+    };
+    const std::vector<std::vector<Leaf>> units = {
+        {{20, 0.5f, true}, {21, 0.25f, true}, {22, 0.75f, true}},
+        {{23, 0.5f, false}, {24, -0.5f, true}, {25, 0.3f, true}, {26, 0.0f, true}},
+        {{27, 1.0f, true}},
+        {{28, 0.5f, false}},
+        {{29, 0.9f, true}, {30, 0.125f, true}},
+    };
+    destroy();
+    build(DefaultSettings(250));
+    for (const auto& unit : units) {
+        DSPI* mixer = makeMixer();
+        for (const Leaf& leaf : unit) {
+            DSPI* input = makeLeaf(leaf.seed, 2);
+            input->setActive(leaf.active);
+            SetSteadyVolume(link(mixer, input), leaf.gain);
+        }
+        link(root(), mixer);
+    }
+    std::vector<float> mixed = mixFrames(750);
+
+    std::vector<float> expected(mixed.size(), 0.0f), sum(mixed.size());
+    for (const auto& unit : units) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (const Leaf& leaf : unit)
+            for (size_t i = 0; leaf.active && i < sum.size(); ++i)
+                sum[i] = sum[i] + LeafSample(leaf.seed, i / 2, (int)(i % 2)) * leaf.gain;
+        for (size_t i = 0; i < sum.size(); ++i)
+            expected[i] = expected[i] + sum[i];
+    }
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        uint32_t got, want;
+        memcpy(&got, &mixed[i], 4);
+        memcpy(&want, &expected[i], 4);
+        ASSERT_EQ(want, got) << "frame " << i / 2 << " channel " << i % 2 << ": " << mixed[i] << " vs "
+                             << expected[i];
+    }
 }
 
 TEST_F(DspGraph, QueuedEditsWaitForTheNextMix) {
@@ -461,24 +512,118 @@ TEST(DspConnection, SteadyMixAddsInputThroughTheMatrixOrReplaces) {
 
 namespace {
 
-// Stereo into six outputs: cross terms below 0.0001 count as zero (the two
-// diagonal levels only); 0.0002 takes the full matrix.
+uint32_t Bits(float v) {
+    uint32_t bits;
+    memcpy(&bits, &v, 4);
+    return bits;
+}
+
+// The steady diagonal mix, portable and eight samples a register, against its
+// formula bit for bit: every channel count the vector form takes and six (which
+// stays portable), lengths with and without a tail, buffers off the vector
+// alignment, signed zeros, infinities (a zero gain makes them NaN) and
+// subnormals.
+TEST(DspConnection, VectorDiagonalMixGivesTheFormulasBits) {
+    const float gains[8] = {0.5f, -0.25f, 0.75f, 1.0f, 0.0f, -1.0f, 0.3f, 0.9f};
+    const float specials[] = {-0.0f, 0.0f, INFINITY, -INFINITY, 1e-40f, -3e-39f};
+    std::vector<float> in(8 * 70 + 8), base(8 * 70 + 8);
+    for (size_t i = 0; i < in.size(); ++i) {
+        in[i]   = i % 13 == 5 ? specials[i % 6] : LeafSample(40, i, 0);
+        base[i] = i % 11 == 3 ? specials[(i / 11) % 2] : LeafSample(41, i, 0);
+    }
+    for (int channels : {1, 2, 4, 6, 8}) {
+        for (unsigned int frames : {0u, 1u, 3u, 15u, 37u, 64u}) {
+            for (bool replace : {false, true}) {
+                for (size_t offset : {0u, 1u}) {
+                    size_t             n        = (size_t)frames * (size_t)channels;
+                    std::vector<float> expected(base.begin() + offset, base.begin() + offset + n);
+                    for (size_t i = 0; i < n; ++i)
+                        expected[i] = (replace ? 0.0f : expected[i]) + in[offset + i] * gains[i % channels];
+                    for (bool avx : {false, true}) {
+                        if (avx && !MixHasAvx())
+                            continue;
+                        std::vector<float> out = base;
+                        MixDiagonal(avx, out.data() + offset, in.data() + offset, gains, channels, frames,
+                                    replace);
+                        for (size_t i = 0; i < n; ++i)
+                            ASSERT_EQ(Bits(expected[i]), Bits(out[offset + i]))
+                                << channels << " channels, " << frames << " frames, replace " << replace
+                                << ", offset " << offset << ", avx " << avx << " at " << i;
+                        ASSERT_EQ(Bits(base[offset + n]), Bits(out[offset + n])) << "wrote past the end";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Mono into stereo, portable and vector, against its formula bit for bit;
+// through a connection, a zero level still adds nothing (an infinite sample
+// leaves that side as it was instead of making it NaN).
+TEST(DspConnection, MonoIntoStereoGivesTheFormulasBitsAndAZeroLevelAddsNothing) {
+    const float specials[] = {-0.0f, INFINITY, 1e-40f};
+    std::vector<float> in(70), base(2 * 70 + 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = i % 9 == 4 ? specials[i % 3] : LeafSample(42, i, 0);
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = i % 7 == 2 ? -0.0f : LeafSample(43, i, 0);
+    const float left = 0.70710677f, right = -0.3f;
+    for (unsigned int frames : {0u, 1u, 3u, 4u, 37u, 64u}) {
+        for (bool replace : {false, true}) {
+            std::vector<float> expected(base.begin(), base.begin() + 2 * frames);
+            for (size_t f = 0; f < frames; ++f) {
+                expected[2 * f]     = (replace ? 0.0f : expected[2 * f]) + in[f] * left;
+                expected[2 * f + 1] = (replace ? 0.0f : expected[2 * f + 1]) + in[f] * right;
+            }
+            for (bool avx : {false, true}) {
+                if (avx && !MixHasAvx())
+                    continue;
+                std::vector<float> out = base;
+                MixMonoToStereo(avx, out.data(), in.data(), left, right, frames, replace);
+                for (size_t i = 0; i < 2 * frames; ++i)
+                    ASSERT_EQ(Bits(expected[i]), Bits(out[i]))
+                        << frames << " frames, replace " << replace << ", avx " << avx << " at " << i;
+                ASSERT_EQ(Bits(base[2 * frames]), Bits(out[2 * frames])) << "wrote past the end";
+            }
+        }
+    }
+
+    DSPConnectionPool pool;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.init(nullptr, 1, 2, 2));
+    DSPConnectionI* connection = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, pool.alloc(&connection));
+    const float levels[2] = {0.0f, right};
+    connection->setLevels(levels, 1);
+    connection->finishRamp();
+    std::vector<float> out = base;
+    connection->mix(out.data(), in.data(), 2, 1, 64);
+    for (size_t f = 0; f < 64; ++f) {
+        ASSERT_EQ(Bits(base[2 * f]), Bits(out[2 * f])) << "left at " << f;
+        ASSERT_EQ(Bits(base[2 * f + 1] + in[f] * right), Bits(out[2 * f + 1])) << "right at " << f;
+    }
+    pool.close();
+}
+
+// Stereo into two or six outputs: cross terms below 0.0001 count as zero (the
+// two diagonal levels only); 0.0002 takes the full matrix.
 TEST(DspConnection, TinyCrossTermsTakeTheDiagonalPath) {
     DSPConnectionPool pool;
     ASSERT_EQ(AURAL_RESULT_OK, pool.init(nullptr, 1, 6, 6));
     DSPConnectionI* connection = nullptr;
     ASSERT_EQ(AURAL_RESULT_OK, pool.alloc(&connection));
-    for (float cross : {0.00005f, 0.0002f}) {
-        connection->reset();
-        float levels[12] = {0.5f, 0, cross, 0.25f, cross, 0, 0, 0, 0, 0, 0, 0};
-        ASSERT_EQ(AURAL_RESULT_OK, connection->setLevels(levels, 2));
-        connection->finishRamp();
-        float in[2]  = {1.0f, 1.0f};
-        float out[6] = {};
-        connection->mix(out, in, 6, 2, 1);
-        EXPECT_EQ(0.5f, out[0]);
-        EXPECT_EQ(cross < 0.0001f ? 0.25f : 0.25f + cross, out[1]) << cross;
-        EXPECT_EQ(cross < 0.0001f ? 0.0f : cross, out[2]) << cross;
+    for (int outputs : {2, 6}) {
+        for (float cross : {0.00005f, 0.0002f}) {
+            connection->reset();
+            float levels[12] = {0.5f, cross, cross, 0.25f, cross, 0, 0, 0, 0, 0, 0, 0};
+            ASSERT_EQ(AURAL_RESULT_OK, connection->setLevels(levels, 2));
+            connection->finishRamp();
+            float in[2]  = {1.0f, 1.0f};
+            float out[6] = {};
+            connection->mix(out, in, outputs, 2, 1);
+            EXPECT_EQ(cross < 0.0001f ? 0.5f : 0.5f + cross, out[0]) << outputs << " " << cross;
+            EXPECT_EQ(cross < 0.0001f ? 0.25f : 0.25f + cross, out[1]) << outputs << " " << cross;
+            EXPECT_EQ(outputs == 6 && cross >= 0.0001f ? cross : 0.0f, out[2]) << outputs << " " << cross;
+        }
     }
     pool.close();
 }
