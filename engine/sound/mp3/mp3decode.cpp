@@ -404,8 +404,21 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
         const int linbits = g_mp3Linbits[table];
         for (; line < stop; line += 2) {
             bits.Refill();
-            const int pair  = Mp3HuffDecodeCached(dec, &bits);
-            int       xy[2] = {pair & 15, pair >> 4};
+            const uint32_t e = dec->fast[bits.Peek(MP3_HUFF_FAST_BITS)];
+            if (e & MP3_HUFF_SIGNED) {
+                bits.Skip((int)(e & 31));
+                v[line]     = (int16_t)(((e >> 8) & 15) | ((e >> 2) & 0x4000));
+                v[line + 1] = (int16_t)(((e >> 12) & 15) | ((e >> 3) & 0x4000));
+                continue;
+            }
+            int pair;
+            if (e & 31) {
+                bits.Skip((int)(e & 31));
+                pair = (int)((e >> 8) & 255);
+            } else {
+                pair = Mp3HuffDecodeCached(dec, &bits);
+            }
+            int xy[2] = {pair & 15, pair >> 4};
             for (int k = 0; k < 2; ++k) {
                 if (xy[k] == 15 && linbits)
                     xy[k] += (int)bits.Get(linbits);
@@ -420,6 +433,14 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
     const Mp3HuffDecoder* quad = Mp3HuffGet(32 + g->count1Table);
     while (bits.pos < endBit && line < 576) {
         bits.Refill();
+        const uint32_t e = quad->fast[bits.Peek(MP3_HUFF_FAST_BITS)];
+        if (e & MP3_HUFF_SIGNED) {
+            bits.Skip((int)(e & 31));
+            for (int k = 0; k < 4; ++k)
+                v[line + k] = (int16_t)(((e >> (11 - k)) & 1) | ((e >> (2 + k)) & 0x4000));
+            line += 4;
+            continue;
+        }
         const int vwxy = Mp3HuffDecodeCached(quad, &bits) & 15;
         for (int k = 0; k < 4; ++k) {
             int value = (vwxy >> (3 - k)) & 1;

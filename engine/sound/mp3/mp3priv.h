@@ -17,12 +17,24 @@ int Mp3BandRow(const Mp3Stream* stream);
 // child 1, x, y} (x = -1 marks an inner node, child 0 means none) and two
 // tables indexed by the next 8 bits: value (x | y << 4) and code length
 // (a length above 8 marks the prefix of a longer code).
+//
+// The spectrum reader looks first in `fast`, indexed by the next
+// MP3_HUFF_FAST_BITS bits: bits 0..4 the bits the entry takes (0: no code
+// that short starts there; the caller decodes as Mp3HuffDecodeCached does),
+// bits 8..15 the value. With MP3_HUFF_SIGNED set the entry takes the signs
+// too: bit 16 + k is the sign of value k (x, y; count1 lists v, w, x, y),
+// 0 for a zero value. Without it the entry takes the code alone and the caller
+// reads escapes and signs (a value 15 of a list read with escape bits, or
+// code and signs longer than the index).
 constexpr int MP3_TREE_NODES = 512;
+constexpr int MP3_HUFF_FAST_BITS = 10;
+constexpr uint32_t MP3_HUFF_SIGNED = 32;
 struct Mp3HuffDecoder {
     int16_t (*tree)[4];
     uint8_t value[256];
     uint8_t length[256];
     int16_t node8[256];  // for a longer code's prefix: its tree node after 8 bits
+    uint32_t fast[1 << MP3_HUFF_FAST_BITS];
 };
 
 // One code list of the standard: dimension (0 for the count1 lists, whose
@@ -117,6 +129,8 @@ struct Mp3BitCache {
             cache |= (uint64_t)(next < end ? buf[next] : 0) << (56 - held);
     }
     uint32_t Peek8() const { return (uint32_t)(cache >> 56); }
+    // 1 <= n <= held.
+    uint32_t Peek(int n) const { return (uint32_t)(cache >> (64 - n)); }
     void     Skip(int n) {
         cache <<= n;
         held -= n;
