@@ -136,21 +136,56 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
         const __m128 w = (n & 1) ? (n < 17 ? _mm_add_ps(V[n / 2], V[n / 2 + 1]) : V[8]) : U[n / 2];
         y[n]           = _mm_sub_ps(w, y[n - 1]);
     }
-    // Rows z0..z8 are Y(9..17), rows z18..z26 are -Y(8..0).
-    alignas(16) float unique[4][20];
-    const __m128      zero = _mm_setzero_ps();
-    for (int j = 0; j < 5; ++j) {
-        __m128 r[4];
-        for (int i = 0; i < 4; ++i) {
-            const int row = 4 * j + i;
-            r[i] = row < 9 ? y[9 + row] : row < 18 ? _mm_sub_ps(zero, y[17 - row]) : zero;
+    // Rows z0..z8 are Y(9..17), rows z18..z26 are -Y(8..0); the other
+    // outputs mirror them as Mp3ImdctUnfold does. Window, overlap-add and
+    // frequency inversion run on the lanes, the overlap and the outputs
+    // turned to lanes and back four columns at a time, then the last two.
+    const __m128 zero = _mm_setzero_ps(), sign = _mm_set1_ps(-0.0f);
+    auto z = [&](int q) {
+        return q < 9 ? y[9 + q] : q < 18 ? _mm_xor_ps(y[26 - q], sign) : q < 27 ? _mm_sub_ps(zero, y[26 - q])
+                                                                               : _mm_sub_ps(zero, y[q - 27]);
+    };
+    // Lane j is sub-band sb + j: odd sub-bands flip their odd outputs.
+    const __m128 flip = _mm_castsi128_ps(_mm_slli_epi32(
+        _mm_and_si128(_mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(sb)), _mm_set1_epi32(1)), 31));
+    auto column = [&](int i, __m128 ov, __m128* o, __m128* n) {
+        *o = _mm_add_ps(_mm_mul_ps(z(i), _mm_set1_ps(window[i])), ov);
+        if (i & 1)
+            *o = _mm_xor_ps(*o, flip);
+        *n = _mm_mul_ps(z(18 + i), _mm_set1_ps(window[18 + i]));
+    };
+    for (int c = 0; c < 16; c += 4) {
+        __m128 o[4], n[4];
+        __m128 ov0 = _mm_loadu_ps(overlap + c), ov1 = _mm_loadu_ps(overlap + 18 + c);
+        __m128 ov2 = _mm_loadu_ps(overlap + 36 + c), ov3 = _mm_loadu_ps(overlap + 54 + c);
+        _MM_TRANSPOSE4_PS(ov0, ov1, ov2, ov3);
+        column(c, ov0, &o[0], &n[0]);
+        column(c + 1, ov1, &o[1], &n[1]);
+        column(c + 2, ov2, &o[2], &n[2]);
+        column(c + 3, ov3, &o[3], &n[3]);
+        _MM_TRANSPOSE4_PS(o[0], o[1], o[2], o[3]);
+        _MM_TRANSPOSE4_PS(n[0], n[1], n[2], n[3]);
+        for (int j = 0; j < 4; ++j) {
+            _mm_storeu_ps(out + 18 * j + c, o[j]);
+            _mm_storeu_ps(overlap + 18 * j + c, n[j]);
         }
-        _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
-        for (int i = 0; i < 4; ++i)
-            _mm_store_ps(unique[i] + 4 * j, r[i]);
     }
-    for (int i = 0; i < 4; ++i)
-        LongFinish(unique[i], sb + i, out + 18 * i, overlap + 18 * i, window);
+    // Columns 16 and 17: two floats a band.
+    auto load2 = [](const float* p) { return _mm_castpd_ps(_mm_load_sd((const double*)p)); };
+    const __m128 ab = _mm_unpacklo_ps(load2(overlap + 16), load2(overlap + 34));
+    const __m128 cd = _mm_unpacklo_ps(load2(overlap + 52), load2(overlap + 70));
+    __m128       o16, o17, n16, n17;
+    column(16, _mm_movelh_ps(ab, cd), &o16, &n16);
+    column(17, _mm_movehl_ps(cd, ab), &o17, &n17);
+    auto store2 = [](float* dst, __m128 c16, __m128 c17) {
+        const __m128 lo = _mm_unpacklo_ps(c16, c17), hi = _mm_unpackhi_ps(c16, c17);
+        _mm_storel_pi((__m64*)dst, lo);
+        _mm_storeh_pi((__m64*)(dst + 18), lo);
+        _mm_storel_pi((__m64*)(dst + 36), hi);
+        _mm_storeh_pi((__m64*)(dst + 54), hi);
+    };
+    store2(out + 16, o16, o17);
+    store2(overlap + 16, n16, n17);
 }
 
 MP3_SSE_FUNC static void Imdct12Sse(float* in, int sb, float* out, float* overlap) {

@@ -99,3 +99,69 @@ TEST(Mp3Stage, VectorSlotExpansionGivesTheScalarSlot) {
     g_mp3SseKernels.expand(v34, v34 + 17, vector);
     EXPECT_EQ(0, memcmp(plain, vector, sizeof(plain)));
 }
+
+namespace {
+
+// Inputs of one transform call: silence, noise, full scale of one sign,
+// alternating signs and a lone impulse, each band its own.
+std::vector<float> TransformInput(int kind, size_t count, uint32_t seed) {
+    std::vector<float> in(count);
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525 + 1013904223;
+        const float noise = ((int32_t)seed >> 8) * (1.0f / (1 << 23));
+        in[i] = kind == 0 ? 0.0f : kind == 1 ? noise : kind == 2 ? 1.0f : kind == 3 ? (i & 1 ? -1.0f : 1.0f)
+                                                                                     : (i % 37 == 5 ? 1.0f : 0.0f);
+    }
+    return in;
+}
+
+void ExpectNear(const float* want, const float* got, size_t count, float tolerance, const char* what) {
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_NEAR(want[i], got[i], tolerance) << what << " at " << i;
+}
+
+}  // namespace
+
+// The vector transforms give the plain ones' values up to single-precision
+// rounding: four long blocks at once and one alone under every block window
+// and both sub-band parities, short blocks, and the matrixing of four slots.
+TEST(Mp3Stage, VectorTransformsFollowThePlainOnes) {
+    Mp3Startup();
+    const Mp3Kernels* kernels[2] = {&g_mp3SseKernels, &g_mp3AvxKernels};
+    for (const Mp3Kernels* k : kernels) {
+        for (int kind = 0; kind < 5; ++kind) {
+            SCOPED_TRACE(kind);
+            const float tol = 4e-5f;
+            for (int row = 0; row < 4; ++row)
+                for (int sb : {0, 1, 6}) {
+                    std::vector<float> in = TransformInput(kind, 72, 7 + sb), inPlain = in;
+                    std::vector<float> ov = TransformInput(kind == 0 ? 0 : 1, 72, 3), ovPlain = ov;
+                    std::vector<float> out(72, 9.0f), outPlain(72, 9.0f);
+                    g_mp3PlainKernels.imdct36x4(inPlain.data(), sb, outPlain.data(), ovPlain.data(),
+                                                g_mp3BlockWindow[row]);
+                    k->imdct36x4(in.data(), sb, out.data(), ov.data(), g_mp3BlockWindow[row]);
+                    ExpectNear(outPlain.data(), out.data(), 72, tol, "imdct36x4 out");
+                    ExpectNear(ovPlain.data(), ov.data(), 72, tol, "imdct36x4 overlap");
+                    g_mp3PlainKernels.imdct36(inPlain.data(), sb, outPlain.data(), ovPlain.data(),
+                                              g_mp3BlockWindow[row]);
+                    k->imdct36(in.data(), sb, out.data(), ov.data(), g_mp3BlockWindow[row]);
+                    ExpectNear(outPlain.data(), out.data(), 18, tol, "imdct36 out");
+                    ExpectNear(ovPlain.data(), ov.data(), 18, tol, "imdct36 overlap");
+                    if (row == 0) {
+                        g_mp3PlainKernels.imdct12(inPlain.data(), sb, outPlain.data(), ovPlain.data());
+                        k->imdct12(in.data(), sb, out.data(), ov.data());
+                        ExpectNear(outPlain.data(), out.data(), 18, tol, "imdct12 out");
+                        ExpectNear(ovPlain.data(), ov.data(), 18, tol, "imdct12 overlap");
+                    }
+                }
+            std::vector<float> bands = TransformInput(kind, 32 * 18 + 4, 5);
+            for (int t = 0; t < 18; t += 4) {
+                float want[4 * 34], got[4 * 34];
+                g_mp3PlainKernels.dct32x4(bands.data() + t, want);
+                k->dct32x4(bands.data() + t, got);
+                // Slots past the granule's 18 are not used.
+                ExpectNear(want, got, 34 * (t + 4 <= 18 ? 4 : 18 - t), 32 * tol, "dct32x4");
+            }
+        }
+    }
+}
