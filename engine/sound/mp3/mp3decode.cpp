@@ -355,6 +355,15 @@ int Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch) {
 
 // Huffman values -------------------------------------------------------------------
 
+// The tree walk on a copy of the cache, so that the reader's own cache never
+// has its address taken and stays in registers.
+static int SlowDecode(const Mp3HuffDecoder* dec, Mp3BitCache* bits) {
+    Mp3BitCache copy = *bits;
+    const int   value = Mp3HuffDecodeCached(dec, &copy);
+    *bits             = copy;
+    return value;
+}
+
 int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
     const Mp3GranuleInfo* g     = &s->gi[gr][ch];
     const uint8_t*        buf   = s->reservoir;
@@ -416,7 +425,7 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
                 bits.Skip((int)(e & 31));
                 pair = (int)((e >> 8) & 255);
             } else {
-                pair = Mp3HuffDecodeCached(dec, &bits);
+                pair = SlowDecode(dec, &bits);
             }
             int xy[2] = {pair & 15, pair >> 4};
             for (int k = 0; k < 2; ++k) {
@@ -431,7 +440,7 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
     }
 
     const Mp3HuffDecoder* quad = Mp3HuffGet(32 + g->count1Table);
-    while (bits.pos < endBit && line < 576) {
+    while (bits.Pos() < endBit && line < 576) {
         bits.Refill();
         const uint32_t e = quad->fast[bits.Peek(MP3_HUFF_FAST_BITS)];
         if (e & MP3_HUFF_SIGNED) {
@@ -441,7 +450,7 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
             line += 4;
             continue;
         }
-        const int vwxy = Mp3HuffDecodeCached(quad, &bits) & 15;
+        const int vwxy = SlowDecode(quad, &bits) & 15;
         for (int k = 0; k < 4; ++k) {
             int value = (vwxy >> (3 - k)) & 1;
             if (value && bits.Get(1))

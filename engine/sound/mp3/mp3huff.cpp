@@ -308,6 +308,6 @@ int Mp3HuffDecode(const Mp3HuffDecoder* dec, const uint8_t* buf, uint32_t end, i
     Mp3BitCache bits;
     bits.Start(buf, end, *pos);
     const int value = Mp3HuffDecodeCached(dec, &bits);
-    *pos            = bits.pos;
+    *pos            = bits.Pos();
     return value;
 }

@@ -98,7 +98,6 @@ struct Mp3BitCache {
     uint32_t       next;   // byte loaded next
     uint64_t       cache;  // held bits, first at the top
     int            held;
-    int32_t        pos;    // bit position of the first held bit
 
     void Start(const uint8_t* data, uint32_t bytes, int32_t bitPos) {
         buf   = data;
@@ -106,7 +105,6 @@ struct Mp3BitCache {
         next  = (uint32_t)bitPos >> 3;
         cache = 0;
         held  = 0;
-        pos   = bitPos & ~7;
         Refill();
         Skip(bitPos & 7);
     }
@@ -128,13 +126,14 @@ struct Mp3BitCache {
         for (; held <= 56; held += 8, ++next)
             cache |= (uint64_t)(next < end ? buf[next] : 0) << (56 - held);
     }
+    // Bit position of the first held bit.
+    int32_t  Pos() const { return (int32_t)(next * 8) - held; }
     uint32_t Peek8() const { return (uint32_t)(cache >> 56); }
     // 1 <= n <= held.
     uint32_t Peek(int n) const { return (uint32_t)(cache >> (64 - n)); }
     void     Skip(int n) {
         cache <<= n;
         held -= n;
-        pos += n;
     }
     // 1 <= n <= held.
     uint32_t Get(int n) {

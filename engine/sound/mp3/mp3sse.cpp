@@ -1,7 +1,9 @@
 // SSE kernels: the transforms in single precision with the cosine tables laid
 // out by output, the matrixing by a fast even/odd split, four time slots at
 // once, and the window stage with conversion by round-to-nearest. They give
-// the plain kernels' samples up to rounding.
+// the plain kernels' samples up to rounding. Their loops over registers are
+// unrolled whole, so that arrays of registers stay in registers rather than
+// going through the stack at every step.
 #include "engine/sound/mp3/mp3priv.h"
 
 #include <cmath>
@@ -56,6 +58,7 @@ void Mp3SseInit() {
 // sign bit flipped, as negation does).
 MP3_SSE_FUNC static void Finish(const float* raw, int sb, float* out, float* overlap) {
     const __m128 flip = (sb & 1) ? _mm_castsi128_ps(_mm_setr_epi32(0, (int)0x80000000u, 0, (int)0x80000000u)) : _mm_setzero_ps();
+    #pragma GCC unroll 32
     for (int i = 0; i < 16; i += 4) {
         const __m128 o = _mm_add_ps(_mm_load_ps(raw + i), _mm_loadu_ps(overlap + i));
         _mm_storeu_ps(out + i, _mm_xor_ps(o, flip));
@@ -80,14 +83,18 @@ MP3_SSE_FUNC static void LongFinish(const float* unique, int sb, float* out, flo
 
 MP3_SSE_FUNC static void Imdct36Sse(float* in, int sb, float* out, float* overlap, const float* window) {
     __m128 acc[5];
+    #pragma GCC unroll 32
     for (int v = 0; v < 5; ++v)
         acc[v] = _mm_setzero_ps();
+    #pragma GCC unroll 32
     for (int k = 0; k < 18; ++k) {
         const __m128 x = _mm_set1_ps(in[k]);
+        #pragma GCC unroll 32
         for (int v = 0; v < 5; ++v)
             acc[v] = _mm_add_ps(acc[v], _mm_mul_ps(x, _mm_load_ps(&s_cos36[k][4 * v])));
     }
     alignas(16) float unique[20];
+    #pragma GCC unroll 32
     for (int v = 0; v < 5; ++v)
         _mm_store_ps(unique + 4 * v, acc[v]);
     LongFinish(unique, sb, out, overlap, window);
@@ -97,13 +104,16 @@ MP3_SSE_FUNC static void Imdct36Sse(float* in, int sb, float* out, float* overla
 // inputs and the middle one, rows of odd m their differences.
 MP3_SSE_FUNC static inline void Dct9Lanes(const __m128* x, __m128* X) {
     __m128 sum[4], diff[4];
+    #pragma GCC unroll 32
     for (int k = 0; k < 4; ++k) {
         sum[k]  = _mm_add_ps(x[k], x[8 - k]);
         diff[k] = _mm_sub_ps(x[k], x[8 - k]);
     }
+    #pragma GCC unroll 32
     for (int m = 0; m < 9; ++m) {
         const __m128* f   = (m & 1) ? diff : sum;
         __m128        acc = (m & 1) ? _mm_setzero_ps() : _mm_mul_ps(x[4], _mm_set1_ps(s_cos9[m][4]));
+        #pragma GCC unroll 32
         for (int k = 0; k < 4; ++k)
             acc = _mm_add_ps(acc, _mm_mul_ps(f[k], _mm_set1_ps(s_cos9[m][k])));
         X[m] = acc;
@@ -113,17 +123,21 @@ MP3_SSE_FUNC static inline void Dct9Lanes(const __m128* x, __m128* X) {
 // Four neighbouring long sub-bands sharing one window.
 MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* overlap, const float* window) {
     __m128 x[18];
+    #pragma GCC unroll 32
     for (int j = 0; j < 4; ++j) {
         __m128 r0 = _mm_loadu_ps(in + 4 * j), r1 = _mm_loadu_ps(in + 18 + 4 * j);
         __m128 r2 = _mm_loadu_ps(in + 36 + 4 * j), r3 = _mm_loadu_ps(in + 54 + 4 * j);
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         x[4 * j] = r0, x[4 * j + 1] = r1, x[4 * j + 2] = r2, x[4 * j + 3] = r3;
     }
+    #pragma GCC unroll 32
     for (int k = 16; k < 18; ++k)
         x[k] = _mm_setr_ps(in[k], in[18 + k], in[36 + k], in[54 + k]);
+    #pragma GCC unroll 32
     for (int k = 0; k < 18; ++k)
         x[k] = _mm_mul_ps(x[k], _mm_set1_ps(s_imdctPre[k]));
     __m128 u[9], v[9], U[9], V[9];
+    #pragma GCC unroll 32
     for (int k = 0; k < 9; ++k) {
         u[k] = _mm_add_ps(x[k], x[17 - k]);
         v[k] = _mm_mul_ps(_mm_sub_ps(x[k], x[17 - k]), _mm_set1_ps(s_imdctSplit[k]));
@@ -132,6 +146,7 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
     Dct9Lanes(v, V);
     __m128 y[18];
     y[0] = _mm_mul_ps(U[0], _mm_set1_ps(0.5f));
+    #pragma GCC unroll 32
     for (int n = 1; n < 18; ++n) {
         const __m128 w = (n & 1) ? (n < 17 ? _mm_add_ps(V[n / 2], V[n / 2 + 1]) : V[8]) : U[n / 2];
         y[n]           = _mm_sub_ps(w, y[n - 1]);
@@ -154,6 +169,7 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
             *o = _mm_xor_ps(*o, flip);
         *n = _mm_mul_ps(z(18 + i), _mm_set1_ps(window[18 + i]));
     };
+    #pragma GCC unroll 32
     for (int c = 0; c < 16; c += 4) {
         __m128 o[4], n[4];
         __m128 ov0 = _mm_loadu_ps(overlap + c), ov1 = _mm_loadu_ps(overlap + 18 + c);
@@ -165,6 +181,7 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
         column(c + 3, ov3, &o[3], &n[3]);
         _MM_TRANSPOSE4_PS(o[0], o[1], o[2], o[3]);
         _MM_TRANSPOSE4_PS(n[0], n[1], n[2], n[3]);
+        #pragma GCC unroll 32
         for (int j = 0; j < 4; ++j) {
             _mm_storeu_ps(out + 18 * j + c, o[j]);
             _mm_storeu_ps(overlap + 18 * j + c, n[j]);
@@ -190,13 +207,17 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
 
 MP3_SSE_FUNC static void Imdct12Sse(float* in, int sb, float* out, float* overlap) {
     alignas(16) float raw[36] = {};
+    #pragma GCC unroll 32
     for (int w = 0; w < 3; ++w) {
         __m128 acc[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        #pragma GCC unroll 32
         for (int k = 0; k < 6; ++k) {
             const __m128 x = _mm_set1_ps(in[6 * w + k]);
+            #pragma GCC unroll 32
             for (int v = 0; v < 3; ++v)
                 acc[v] = _mm_add_ps(acc[v], _mm_mul_ps(x, _mm_load_ps(&s_cos12[k][4 * v])));
         }
+        #pragma GCC unroll 32
         for (int v = 0; v < 3; ++v) {
             float* dst = raw + 6 + 6 * w + 4 * v;
             _mm_storeu_ps(dst, _mm_add_ps(_mm_loadu_ps(dst), _mm_mul_ps(acc[v], _mm_load_ps(s_shortWindow + 4 * v))));
@@ -215,12 +236,14 @@ MP3_SSE_FUNC static inline void DctLanes(const __m128* x, __m128* X) {
         X[0] = x[0];
     } else {
         __m128 u[N / 2], v[N / 2], U[N / 2], W[N / 2];
+        #pragma GCC unroll 32
         for (int k = 0; k < N / 2; ++k) {
             u[k] = _mm_add_ps(x[k], x[N - 1 - k]);
             v[k] = _mm_mul_ps(_mm_sub_ps(x[k], x[N - 1 - k]), _mm_set1_ps(s_dctScale[N / 2 + k]));
         }
         DctLanes<N / 2>(u, U);
         DctLanes<N / 2>(v, W);
+        #pragma GCC unroll 32
         for (int m = 0; m < N / 2; ++m) {
             X[2 * m]     = U[m];
             X[2 * m + 1] = m + 1 < N / 2 ? _mm_add_ps(W[m], W[m + 1]) : W[m];
@@ -232,35 +255,44 @@ MP3_SSE_FUNC static inline void DctLanes(const __m128* x, __m128* X) {
 // j = 0..16: the matrixing is the 32-point DCT-II of the sub-band samples.
 MP3_SSE_FUNC static void Dct32Sse(const float* bands, float* v34) {
     __m128 x[32], X[32];
+    #pragma GCC unroll 32
     for (int sb = 0; sb < 32; ++sb)
         x[sb] = _mm_loadu_ps(bands + 18 * sb);
     DctLanes<32>(x, X);
     alignas(16) float rows[34][4];
     const __m128 zero = _mm_setzero_ps();
+    #pragma GCC unroll 32
     for (int j = 0; j < 16; ++j)
         _mm_store_ps(rows[j], X[16 + j]);
     _mm_store_ps(rows[16], zero);
+    #pragma GCC unroll 32
     for (int j = 0; j <= 16; ++j)
         _mm_store_ps(rows[17 + j], _mm_sub_ps(zero, X[16 - j]));
+    #pragma GCC unroll 32
     for (int t = 0; t < 4; ++t)
+        #pragma GCC unroll 32
         for (int r = 0; r < 34; ++r)
             v34[34 * t + r] = rows[r][t];
 }
 
 MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int stride) {
     __m128 acc[8];
+    #pragma GCC unroll 32
     for (int g = 0; g < 8; ++g)
         acc[g] = _mm_setzero_ps();
+    #pragma GCC unroll 32
     for (int i = 0; i < 8; ++i) {
         const float* even = ring + ((pos + 2 * i) & 15) * 64;
         const float* odd  = ring + ((pos + 2 * i + 1) & 15) * 64 + 32;
         const float* w    = g_mp3SynthWindow + 64 * i;
+        #pragma GCC unroll 32
         for (int g = 0; g < 8; ++g) {
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(_mm_loadu_ps(even + 4 * g), _mm_loadu_ps(w + 4 * g)));
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(_mm_loadu_ps(odd + 4 * g), _mm_loadu_ps(w + 32 + 4 * g)));
         }
     }
     const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    #pragma GCC unroll 32
     for (int g = 0; g < 8; ++g) {
         // NaN gives 0; infinities and large values clip.
         __m128 x = _mm_and_ps(acc[g], _mm_cmpord_ps(acc[g], acc[g]));
@@ -268,6 +300,7 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
         // Four conversions at once, rounding as one at a time does.
         alignas(16) int32_t v[4];
         _mm_store_si128((__m128i*)v, _mm_cvtps_epi32(x));
+        #pragma GCC unroll 32
         for (int n = 0; n < 4; ++n)
             dst[(4 * g + n) * stride] = (int16_t)v[n];
     }
@@ -277,6 +310,7 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
 // loads, negated by their sign bits as the scalar minus does.
 MP3_SSE_FUNC static void ExpandSlotSse(const float* a, const float* b, float* slot) {
     const __m128 sign = _mm_set1_ps(-0.0f);
+    #pragma GCC unroll 32
     for (int j = 0; j < 16; j += 4) {
         _mm_storeu_ps(slot + j, _mm_loadu_ps(a + j));
         _mm_storeu_ps(slot + 32 + j, _mm_loadu_ps(b + j));
@@ -284,12 +318,14 @@ MP3_SSE_FUNC static void ExpandSlotSse(const float* a, const float* b, float* sl
     slot[16] = a[16];
     slot[48] = b[16];
     // slot[17 + m] = -a[15 - m] and slot[49 + m] = b[15 - m], m = 0..11.
+    #pragma GCC unroll 32
     for (int m = 0; m < 12; m += 4) {
         __m128 ra = _mm_shuffle_ps(_mm_loadu_ps(a + 12 - m), _mm_loadu_ps(a + 12 - m), 0x1B);
         __m128 rb = _mm_shuffle_ps(_mm_loadu_ps(b + 12 - m), _mm_loadu_ps(b + 12 - m), 0x1B);
         _mm_storeu_ps(slot + 17 + m, _mm_xor_ps(ra, sign));
         _mm_storeu_ps(slot + 49 + m, rb);
     }
+    #pragma GCC unroll 32
     for (int j = 29; j < 32; ++j) {
         slot[j]      = -a[32 - j];
         slot[32 + j] = b[32 - j];
@@ -309,12 +345,15 @@ const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32S
 
 MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int stride) {
     __m256 acc[4];
+    #pragma GCC unroll 32
     for (int g = 0; g < 4; ++g)
         acc[g] = _mm256_setzero_ps();
+    #pragma GCC unroll 32
     for (int i = 0; i < 8; ++i) {
         const float* even = ring + ((pos + 2 * i) & 15) * 64;
         const float* odd  = ring + ((pos + 2 * i + 1) & 15) * 64 + 32;
         const float* w    = g_mp3SynthWindow + 64 * i;
+        #pragma GCC unroll 32
         for (int g = 0; g < 4; ++g) {
             acc[g] = _mm256_add_ps(acc[g], _mm256_mul_ps(_mm256_loadu_ps(even + 8 * g), _mm256_loadu_ps(w + 8 * g)));
             acc[g] = _mm256_add_ps(acc[g],
@@ -322,11 +361,13 @@ MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int
         }
     }
     const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+    #pragma GCC unroll 32
     for (int g = 0; g < 4; ++g) {
         __m256 x = _mm256_and_ps(acc[g], _mm256_cmp_ps(acc[g], acc[g], _CMP_ORD_Q));
         x        = _mm256_min_ps(_mm256_max_ps(x, lo), hi);
         int32_t v[8];
         _mm256_storeu_si256((__m256i*)v, _mm256_cvtps_epi32(x));
+        #pragma GCC unroll 32
         for (int n = 0; n < 8; ++n)
             dst[(8 * g + n) * stride] = (int16_t)v[n];
     }
