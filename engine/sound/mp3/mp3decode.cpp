@@ -641,6 +641,22 @@ int Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576
             IntensityLong(s, gr, xr[1], 7, 36);
     }
     const float c = 0.70710677f;
+    // Lines at or past both channels' non-zero counts are zero in and out.
+    const int lines = s->nonZero[0] > s->nonZero[1] ? s->nonZero[0] : s->nonZero[1];
+    if (!intensity) {
+        if (ms) {
+            float* left  = xr[0];
+            float* right = xr[1];
+            for (int i = 0; i < lines; ++i) {
+                const float m = left[i], sd = right[i];
+                left[i]       = (m + sd) * c;
+                right[i]      = (m - sd) * c;
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            WriteHybrid(s, &s->gi[gr][ch], xr[ch], hybrid[ch]);
+        return 1;
+    }
     for (int i = 0; i < 576; ++i) {
         const float m = xr[0][i], sd = xr[1][i];
         if (!s->isOn[i]) {
@@ -667,7 +683,13 @@ int Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576
 int Mp3AliasReduce(Mp3Stream* s, int gr, int ch, float* x) {
     if (IsShortBlock(&s->gi[gr][ch]))
         return 1;
-    for (int sb = 1; sb < 32; ++sb) {
+    // Boundaries whose lines are all at or past the channels' non-zero
+    // counts mix zeros only.
+    int nz = s->nonZero[0];
+    if (s->channels == 2 && s->nonZero[1] > nz)
+        nz = s->nonZero[1];
+    const int last = nz ? ((nz - 1) / 18 + 1 < 31 ? (nz - 1) / 18 + 1 : 31) : 0;
+    for (int sb = 1; sb <= last; ++sb) {
         float* lo = x + 18 * sb - 1;
         float* hi = x + 18 * sb;
         for (int i = 0; i < 8; ++i) {

@@ -159,6 +159,8 @@ int  Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* values);
 int  Mp3ReadScaleFactors(Mp3Stream* s, int gr, int ch);
 int  Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch);
 int  Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* values, float* xr);
+// Both take the lines at or past the channels' non-zero counts (nonZero) as
+// zero and leave them so.
 int  Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576]);
 int  Mp3AliasReduce(Mp3Stream* s, int gr, int ch, float* hybrid);
 void Mp3IntensityLsfFactors(int position, float k, int line, float* left, float* right);

@@ -24,6 +24,7 @@ Mp3Stream* MonoStream(int windowSwitching, int blockType, int mixed) {
     g.windowSwitching  = windowSwitching;
     g.blockType        = blockType;
     g.mixedBlock       = mixed;
+    s.nonZero[0]       = 576;
     return &s;
 }
 
@@ -42,6 +43,33 @@ TEST(Mp3Stage, AliasReductionSkipsEveryShortGranule) {
         // The boundary of sub-bands 0 and 1 follows the same rule.
         EXPECT_EQ(c.reduced, x[17] != before[17] || x[18] != before[18]);
     }
+}
+
+// Stereo processing and alias reduction stop at the channels' non-zero
+// counts: a granule zero past them gives what the whole-granule pass gives,
+// bit for bit, at and around every sub-band edge.
+TEST(Mp3Stage, WorkStopsAtTheNonZeroCounts) {
+    for (int left : {0, 1, 10, 17, 18, 19, 26, 27, 28, 100, 575, 576})
+        for (int right : {0, 19, 300}) {
+            Mp3Stream* s = MonoStream(0, 0, 0);
+            s->hdr.mode = 1, s->hdr.modeExt = 2, s->channels = 2;
+            float xr[2][576], hybrid[2][576];
+            for (int i = 0; i < 576; ++i) {
+                xr[0][i] = i < left ? (float)((i * 7) % 13) - 6.5f : 0.0f;
+                xr[1][i] = i < right ? (float)((i * 5) % 11) - 5.5f : 0.0f;
+            }
+            float wantXr[2][576], want[2][576];
+            memcpy(wantXr, xr, sizeof(xr));
+            s->nonZero[0] = s->nonZero[1] = 576;
+            Mp3ProcessStereo(s, 0, wantXr, want);
+            for (int ch = 0; ch < 2; ++ch)
+                Mp3AliasReduce(s, 0, ch, want[ch]);
+            s->nonZero[0] = left, s->nonZero[1] = right;
+            Mp3ProcessStereo(s, 0, xr, hybrid);
+            for (int ch = 0; ch < 2; ++ch)
+                Mp3AliasReduce(s, 0, ch, hybrid[ch]);
+            EXPECT_EQ(0, memcmp(want, hybrid, sizeof(want))) << "left " << left << " right " << right;
+        }
 }
 
 TEST(Mp3Stage, MonoMixedGranuleKeepsItsLongPartInPlace) {
