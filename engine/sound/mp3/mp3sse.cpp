@@ -120,6 +120,15 @@ MP3_SSE_FUNC static inline void Dct9Lanes(const __m128* x, __m128* X) {
     }
 }
 
+// Lane j's two values to dst + stride j and the float after it.
+MP3_SSE_FUNC static inline void StorePairs(float* dst, int stride, __m128 first, __m128 second) {
+    const __m128 lo = _mm_unpacklo_ps(first, second), hi = _mm_unpackhi_ps(first, second);
+    _mm_storel_pi((__m64*)dst, lo);
+    _mm_storeh_pi((__m64*)(dst + stride), lo);
+    _mm_storel_pi((__m64*)(dst + 2 * stride), hi);
+    _mm_storeh_pi((__m64*)(dst + 3 * stride), hi);
+}
+
 // Four neighbouring long sub-bands sharing one window.
 MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* overlap, const float* window) {
     __m128 x[18];
@@ -194,15 +203,8 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
     __m128       o16, o17, n16, n17;
     column(16, _mm_movelh_ps(ab, cd), &o16, &n16);
     column(17, _mm_movehl_ps(cd, ab), &o17, &n17);
-    auto store2 = [](float* dst, __m128 c16, __m128 c17) {
-        const __m128 lo = _mm_unpacklo_ps(c16, c17), hi = _mm_unpackhi_ps(c16, c17);
-        _mm_storel_pi((__m64*)dst, lo);
-        _mm_storeh_pi((__m64*)(dst + 18), lo);
-        _mm_storel_pi((__m64*)(dst + 36), hi);
-        _mm_storeh_pi((__m64*)(dst + 54), hi);
-    };
-    store2(out + 16, o16, o17);
-    store2(overlap + 16, n16, n17);
+    StorePairs(out + 16, 18, o16, o17);
+    StorePairs(overlap + 16, 18, n16, n17);
 }
 
 MP3_SSE_FUNC static void Imdct12Sse(float* in, int sb, float* out, float* overlap) {
@@ -259,20 +261,19 @@ MP3_SSE_FUNC static void Dct32Sse(const float* bands, float* v34) {
     for (int sb = 0; sb < 32; ++sb)
         x[sb] = _mm_loadu_ps(bands + 18 * sb);
     DctLanes<32>(x, X);
-    alignas(16) float rows[34][4];
+    // Slot t's values, four rows at a time turned from lanes to memory.
     const __m128 zero = _mm_setzero_ps();
+    auto row = [&](int r) { return r < 16 ? X[16 + r] : r == 16 ? zero : _mm_sub_ps(zero, X[33 - r]); };
     #pragma GCC unroll 32
-    for (int j = 0; j < 16; ++j)
-        _mm_store_ps(rows[j], X[16 + j]);
-    _mm_store_ps(rows[16], zero);
-    #pragma GCC unroll 32
-    for (int j = 0; j <= 16; ++j)
-        _mm_store_ps(rows[17 + j], _mm_sub_ps(zero, X[16 - j]));
-    #pragma GCC unroll 32
-    for (int t = 0; t < 4; ++t)
-        #pragma GCC unroll 32
-        for (int r = 0; r < 34; ++r)
-            v34[34 * t + r] = rows[r][t];
+    for (int j = 0; j < 32; j += 4) {
+        __m128 a = row(j), b = row(j + 1), c = row(j + 2), d = row(j + 3);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        _mm_storeu_ps(v34 + j, a);
+        _mm_storeu_ps(v34 + 34 + j, b);
+        _mm_storeu_ps(v34 + 68 + j, c);
+        _mm_storeu_ps(v34 + 102 + j, d);
+    }
+    StorePairs(v34 + 32, 34, row(32), row(33));
 }
 
 MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int stride) {
