@@ -689,6 +689,11 @@ int Mp3AliasReduce(Mp3Stream* s, int gr, int ch, float* x) {
     if (s->channels == 2 && s->nonZero[1] > nz)
         nz = s->nonZero[1];
     const int last = nz ? ((nz - 1) / 18 + 1 < 31 ? (nz - 1) / 18 + 1 : 31) : 0;
+    Mp3ActiveKernels()->alias(x, last);
+    return 1;
+}
+
+void Mp3AliasEdges(float* x, int last) {
     for (int sb = 1; sb <= last; ++sb) {
         float* lo = x + 18 * sb - 1;
         float* hi = x + 18 * sb;
@@ -698,7 +703,6 @@ int Mp3AliasReduce(Mp3Stream* s, int gr, int ch, float* x) {
             hi[i]         = d * g_mp3AliasCs[i] + u * g_mp3AliasCa[i];
         }
     }
-    return 1;
 }
 
 // Tables ------------------------------------------------------------------------------

@@ -181,8 +181,11 @@ struct Mp3Kernels {
     void (*window)(const float* ring, int pos, int16_t* dst, int stride);
     // Mp3ExpandSlot's values.
     void (*expand)(const float* a, const float* b, float* slot);
+    // Alias reduction of one granule's lines at the sub-band edges 1..last.
+    void (*alias)(float* x, int last);
 };
 void Mp3ExpandSlot(const float* a, const float* b, float* slot);
+void Mp3AliasEdges(float* x, int last);
 // Long transform rows: 18 distinct outputs, z0..z8 and z18..z26.
 static inline int Mp3ImdctRow(int r) {
     return r < 9 ? r : 9 + r;

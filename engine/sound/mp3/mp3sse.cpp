@@ -333,7 +333,24 @@ MP3_SSE_FUNC static void ExpandSlotSse(const float* a, const float* b, float* sl
     }
 }
 
-const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse};
+// Mp3AliasEdges with the eight butterflies of an edge in two registers a
+// side, the lower side's lines reversed: the same products and sums.
+MP3_SSE_FUNC static void AliasSse(float* x, int last) {
+    const __m128 cs0 = _mm_loadu_ps(g_mp3AliasCs), cs1 = _mm_loadu_ps(g_mp3AliasCs + 4);
+    const __m128 ca0 = _mm_loadu_ps(g_mp3AliasCa), ca1 = _mm_loadu_ps(g_mp3AliasCa + 4);
+    auto reverse = [](__m128 v) { return _mm_shuffle_ps(v, v, 0x1B); };
+    for (int sb = 1; sb <= last; ++sb) {
+        float*       edge = x + 18 * sb;
+        const __m128 u0 = reverse(_mm_loadu_ps(edge - 4)), u1 = reverse(_mm_loadu_ps(edge - 8));
+        const __m128 d0 = _mm_loadu_ps(edge), d1 = _mm_loadu_ps(edge + 4);
+        _mm_storeu_ps(edge - 4, reverse(_mm_sub_ps(_mm_mul_ps(u0, cs0), _mm_mul_ps(d0, ca0))));
+        _mm_storeu_ps(edge - 8, reverse(_mm_sub_ps(_mm_mul_ps(u1, cs1), _mm_mul_ps(d1, ca1))));
+        _mm_storeu_ps(edge, _mm_add_ps(_mm_mul_ps(d0, cs0), _mm_mul_ps(u0, ca0)));
+        _mm_storeu_ps(edge + 4, _mm_add_ps(_mm_mul_ps(d1, cs1), _mm_mul_ps(u1, ca1)));
+    }
+}
+
+const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse, AliasSse};
 
 // The window stage eight samples a register: each sample takes the same
 // products and sums in the same order as in WindowSse (separate multiply and
@@ -374,7 +391,7 @@ MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int
     }
 }
 
-const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse};
+const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse, AliasSse};
 
 // AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved
 // by the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).

@@ -152,7 +152,8 @@ void ExpectNear(const float* want, const float* got, size_t count, float toleran
 
 // The vector transforms give the plain ones' values up to single-precision
 // rounding: four long blocks at once and one alone under every block window
-// and both sub-band parities, short blocks, and the matrixing of four slots.
+// and both sub-band parities, short blocks, alias reduction up to several
+// edges, and the matrixing of four slots.
 TEST(Mp3Stage, VectorTransformsFollowThePlainOnes) {
     Mp3Startup();
     const Mp3Kernels* kernels[2] = {&g_mp3SseKernels, &g_mp3AvxKernels};
@@ -182,6 +183,12 @@ TEST(Mp3Stage, VectorTransformsFollowThePlainOnes) {
                         ExpectNear(ovPlain.data(), ov.data(), 18, tol, "imdct12 overlap");
                     }
                 }
+            std::vector<float> lines = TransformInput(kind, 576, 9), linesPlain = lines;
+            for (int last : {1, 17, 31}) {
+                g_mp3PlainKernels.alias(linesPlain.data(), last);
+                k->alias(lines.data(), last);
+                ExpectNear(linesPlain.data(), lines.data(), 576, tol, "alias");
+            }
             std::vector<float> bands = TransformInput(kind, 32 * 18 + 4, 5);
             for (int t = 0; t < 18; t += 4) {
                 float want[4 * 34], got[4 * 34];
