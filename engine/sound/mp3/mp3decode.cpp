@@ -470,15 +470,9 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
 
 // Requantisation -------------------------------------------------------------------
 
-static inline float Dequant(int16_t v, float mult) {
-    // The sign mark moves to the float's sign bit.
-    const float m = g_mp3Pow43[v & 0x3FFF] * mult;
-    uint32_t    bits;
-    memcpy(&bits, &m, 4);
-    bits ^= (uint32_t)(v & 0x4000) << 17;
-    float out;
-    memcpy(&out, &bits, 4);
-    return out;
+void Mp3DequantLines(const int16_t* v, int count, float mult, float* xr) {
+    for (int i = 0; i < count; ++i)
+        xr[i] = Mp3Dequant(v[i], mult);
 }
 
 int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
@@ -492,11 +486,13 @@ int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
     const int*            sfl  = s->sfLong[gr][ch];
     int                   i    = 0;
 
+    const Mp3Kernels* k = Mp3ActiveKernels();
     auto longBands = [&](int lastBand) {
         for (int b = 0; b < lastBand && i < nz; ++b) {
             const float mult = gain * g_mp3GainA[sfs1 * (sfl[b] + g->preflag * kPretab[b])];
-            for (const int stop = lb[b + 1] < nz ? lb[b + 1] : nz; i < stop; ++i)
-                xr[i] = Dequant(v[i], mult);
+            const int   stop = lb[b + 1] < nz ? lb[b + 1] : nz;
+            k->dequant(v + i, stop - i, mult, xr + i);
+            i = stop;
         }
     };
     auto shortBands = [&](int firstBand) {
@@ -505,8 +501,9 @@ int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
             for (int w = 0; w < 3 && i < nz; ++w) {
                 const float mult = gain * g_mp3GainB[g->subblockGain[w]] *
                                    g_mp3GainA[sfs1 * s->sfShort[gr][ch][w][b]];
-                for (int k = 0; k < width && i < nz; ++k, ++i)
-                    xr[i] = Dequant(v[i], mult);
+                const int   count = width < nz - i ? width : nz - i;
+                k->dequant(v + i, count, mult, xr + i);
+                i += count;
             }
         }
     };

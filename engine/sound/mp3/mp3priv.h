@@ -183,7 +183,21 @@ struct Mp3Kernels {
     void (*expand)(const float* a, const float* b, float* slot);
     // Alias reduction of one granule's lines at the sub-band edges 1..last.
     void (*alias)(float* x, int last);
+    // Mp3Dequant of count values with one multiplier.
+    void (*dequant)(const int16_t* v, int count, float mult, float* xr);
 };
+// A Huffman value (magnitude, sign mark 0x4000) times mult: magnitude^(4/3)
+// from the table, the product's sign bit flipped by the mark.
+static inline float Mp3Dequant(int16_t v, float mult) {
+    const float m = g_mp3Pow43[v & 0x3FFF] * mult;
+    uint32_t    bits;
+    memcpy(&bits, &m, 4);
+    bits ^= (uint32_t)(v & 0x4000) << 17;
+    float out;
+    memcpy(&out, &bits, 4);
+    return out;
+}
+void Mp3DequantLines(const int16_t* v, int count, float mult, float* xr);
 void Mp3ExpandSlot(const float* a, const float* b, float* slot);
 void Mp3AliasEdges(float* x, int last);
 // Long transform rows: 18 distinct outputs, z0..z8 and z18..z26.

@@ -350,7 +350,25 @@ MP3_SSE_FUNC static void AliasSse(float* x, int last) {
     }
 }
 
-const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse, AliasSse};
+// Mp3DequantLines four values a register: the table's four entries, one
+// multiply, the sign marks moved to the sign bits.
+MP3_SSE_FUNC static void DequantSse(const int16_t* v, int count, float mult, float* xr) {
+    const __m128  m    = _mm_set1_ps(mult);
+    const __m128i mark = _mm_set1_epi32(0x4000);
+    int           i    = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 p = _mm_setr_ps(g_mp3Pow43[v[i] & 0x3FFF], g_mp3Pow43[v[i + 1] & 0x3FFF],
+                                     g_mp3Pow43[v[i + 2] & 0x3FFF], g_mp3Pow43[v[i + 3] & 0x3FFF]);
+        const __m128i w = _mm_unpacklo_epi16(_mm_loadl_epi64((const __m128i*)(v + i)), _mm_setzero_si128());
+        const __m128  sign = _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(w, mark), 17));
+        _mm_storeu_ps(xr + i, _mm_xor_ps(_mm_mul_ps(p, m), sign));
+    }
+    for (; i < count; ++i)
+        xr[i] = Mp3Dequant(v[i], mult);
+}
+
+const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse, AliasSse,
+                                    DequantSse};
 
 // The window stage eight samples a register: each sample takes the same
 // products and sums in the same order as in WindowSse (separate multiply and
@@ -391,7 +409,8 @@ MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int
     }
 }
 
-const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse, AliasSse};
+const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse, AliasSse,
+                                    DequantSse};
 
 // AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved
 // by the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).

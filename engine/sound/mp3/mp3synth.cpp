@@ -238,7 +238,7 @@ static void WindowPlain(const float* ring, int pos, int16_t* dst, int stride) {
 }
 
 const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain,
-                                      Mp3ExpandSlot, Mp3AliasEdges};
+                                      Mp3ExpandSlot, Mp3AliasEdges, Mp3DequantLines};
 
 // One granule ----------------------------------------------------------------------
 

@@ -153,7 +153,7 @@ void ExpectNear(const float* want, const float* got, size_t count, float toleran
 // The vector transforms give the plain ones' values up to single-precision
 // rounding: four long blocks at once and one alone under every block window
 // and both sub-band parities, short blocks, alias reduction up to several
-// edges, and the matrixing of four slots.
+// edges, and the matrixing of four slots; requantisation bit for bit.
 TEST(Mp3Stage, VectorTransformsFollowThePlainOnes) {
     Mp3Startup();
     const Mp3Kernels* kernels[2] = {&g_mp3SseKernels, &g_mp3AvxKernels};
@@ -188,6 +188,17 @@ TEST(Mp3Stage, VectorTransformsFollowThePlainOnes) {
                 g_mp3PlainKernels.alias(linesPlain.data(), last);
                 k->alias(lines.data(), last);
                 ExpectNear(linesPlain.data(), lines.data(), 576, tol, "alias");
+            }
+            if (kind == 0) {
+                // Requantisation: silence, the largest magnitude, sign marks
+                // on zero and non-zero values, every remainder of four.
+                const int16_t values[11] = {0, 1, 0x4001, 8206, 0x4000 | 8206, 0x4000, 15, 0x4000 | 15, 2, 7, 0};
+                for (int count = 0; count <= 11; ++count) {
+                    float want[11] = {}, got[11] = {};
+                    g_mp3PlainKernels.dequant(values, count, 1.0f / 4096, want);
+                    k->dequant(values, count, 1.0f / 4096, got);
+                    EXPECT_EQ(0, memcmp(want, got, sizeof(want))) << "dequant count " << count;
+                }
             }
             std::vector<float> bands = TransformInput(kind, 32 * 18 + 4, 5);
             for (int t = 0; t < 18; t += 4) {
