@@ -185,6 +185,8 @@ struct Mp3Kernels {
     void (*alias)(float* x, int last);
     // Mp3Dequant of count values with one multiplier.
     void (*dequant)(const int16_t* v, int count, float mult, float* xr);
+    // A granule's 576 left and 576 right samples as 576 stereo frames.
+    void (*interleave)(const int16_t* left, const int16_t* right, int16_t* dst);
 };
 // A Huffman value (magnitude, sign mark 0x4000) times mult: magnitude^(4/3)
 // from the table, the product's sign bit flipped by the mark.

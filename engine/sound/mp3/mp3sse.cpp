@@ -293,14 +293,26 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
         }
     }
     const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    __m128i      pcm[8];
     #pragma GCC unroll 32
     for (int g = 0; g < 8; ++g) {
         // NaN gives 0; infinities and large values clip.
         __m128 x = _mm_and_ps(acc[g], _mm_cmpord_ps(acc[g], acc[g]));
         x        = _mm_min_ps(_mm_max_ps(x, lo), hi);
         // Four conversions at once, rounding as one at a time does.
+        pcm[g] = _mm_cvtps_epi32(x);
+    }
+    // The values are in range: packing narrows them as the casts do.
+    if (stride == 1) {
+        #pragma GCC unroll 32
+        for (int g = 0; g < 8; g += 2)
+            _mm_storeu_si128((__m128i*)(dst + 4 * g), _mm_packs_epi32(pcm[g], pcm[g + 1]));
+        return;
+    }
+    #pragma GCC unroll 32
+    for (int g = 0; g < 8; ++g) {
         alignas(16) int32_t v[4];
-        _mm_store_si128((__m128i*)v, _mm_cvtps_epi32(x));
+        _mm_store_si128((__m128i*)v, pcm[g]);
         #pragma GCC unroll 32
         for (int n = 0; n < 4; ++n)
             dst[(4 * g + n) * stride] = (int16_t)v[n];
@@ -367,8 +379,16 @@ MP3_SSE_FUNC static void DequantSse(const int16_t* v, int count, float mult, flo
         xr[i] = Mp3Dequant(v[i], mult);
 }
 
+MP3_SSE_FUNC static void InterleaveSse(const int16_t* left, const int16_t* right, int16_t* dst) {
+    for (int i = 0; i < 576; i += 8) {
+        const __m128i l = _mm_loadu_si128((const __m128i*)(left + i)), r = _mm_loadu_si128((const __m128i*)(right + i));
+        _mm_storeu_si128((__m128i*)(dst + 2 * i), _mm_unpacklo_epi16(l, r));
+        _mm_storeu_si128((__m128i*)(dst + 2 * i + 8), _mm_unpackhi_epi16(l, r));
+    }
+}
+
 const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse, AliasSse,
-                                    DequantSse};
+                                    DequantSse, InterleaveSse};
 
 // The window stage eight samples a register: each sample takes the same
 // products and sums in the same order as in WindowSse (separate multiply and
@@ -397,12 +417,24 @@ MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int
         }
     }
     const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+    __m256i      pcm[4];
     #pragma GCC unroll 32
     for (int g = 0; g < 4; ++g) {
         __m256 x = _mm256_and_ps(acc[g], _mm256_cmp_ps(acc[g], acc[g], _CMP_ORD_Q));
         x        = _mm256_min_ps(_mm256_max_ps(x, lo), hi);
+        pcm[g]   = _mm256_cvtps_epi32(x);
+    }
+    if (stride == 1) {
+        #pragma GCC unroll 32
+        for (int g = 0; g < 4; ++g)
+            _mm_storeu_si128((__m128i*)(dst + 8 * g),
+                             _mm_packs_epi32(_mm256_castsi256_si128(pcm[g]), _mm256_extractf128_si256(pcm[g], 1)));
+        return;
+    }
+    #pragma GCC unroll 32
+    for (int g = 0; g < 4; ++g) {
         int32_t v[8];
-        _mm256_storeu_si256((__m256i*)v, _mm256_cvtps_epi32(x));
+        _mm256_storeu_si256((__m256i*)v, pcm[g]);
         #pragma GCC unroll 32
         for (int n = 0; n < 8; ++n)
             dst[(8 * g + n) * stride] = (int16_t)v[n];
@@ -410,7 +442,7 @@ MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int
 }
 
 const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse, AliasSse,
-                                    DequantSse};
+                                    DequantSse, InterleaveSse};
 
 // AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved
 // by the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).

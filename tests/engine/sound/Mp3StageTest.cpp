@@ -112,6 +112,22 @@ TEST(Mp3Stage, WideWindowGivesTheSseSamples) {
             EXPECT_EQ(0, memcmp(narrow, wide, sizeof(narrow))) << "pos " << pos << " stride " << stride;
         }
     }
+    // The packed stores of stride 1 give the spread samples of stride 2, and
+    // the interleaving of two channels puts them back in frames.
+    for (const Mp3Kernels* k : {&g_mp3SseKernels, &g_mp3AvxKernels}) {
+        int16_t packed[2][576] = {}, spread[64] = {}, frames[1152], plainFrames[1152];
+        for (int pos = 0; pos < 16; ++pos) {
+            k->window(ring.data(), pos, packed[0] + 32 * pos, 1);
+            k->window(ring.data(), 15 - pos, packed[1] + 32 * pos, 1);
+            k->window(ring.data(), pos, spread, 2);
+            for (int j = 0; j < 32; ++j)
+                ASSERT_EQ(spread[2 * j], packed[0][32 * pos + j]) << "pos " << pos << " sample " << j;
+        }
+        k->interleave(packed[0], packed[1], frames);
+        g_mp3PlainKernels.interleave(packed[0], packed[1], plainFrames);
+        EXPECT_EQ(0, memcmp(frames, plainFrames, sizeof(frames)));
+        EXPECT_EQ(packed[1][100], frames[201]);
+    }
 }
 
 // The vector slot expansion writes the scalar one's values, signs included.
