@@ -3,7 +3,9 @@
 // plain and SSE paths, beside the reference library's generic and default decoders (tools/build-mpg123-ref.sh,
 // run by make bench). The ratio compares the best kernels of each: our SSE
 // path over the reference's default decoder (goal >= 0.7); the plain path and
-// the generic decoder show their figures.
+// the generic decoder show their figures. Each timed run decodes its stream
+// kPasses times over, on both sides alike, so that even the fastest run lasts
+// well over half a second of the 10 ms ticks of the thread clock under wine.
 #include "engine/sound/mp3/mp3api.h"
 #include "tests/engine/sound/Mp3TestUtil.h"
 #include "BenchGoal.h"
@@ -39,34 +41,41 @@ static std::vector<uint8_t> ReadBeside(const char* name) {
     return Mp3ReadFile(p.c_str());
 }
 
-// Decodes the whole stream; returns seconds of decoding and sets the audio length.
+static const int kPasses = 4;
+
+// Decodes the whole stream kPasses times; returns seconds of decoding per
+// pass and sets the audio length.
 static double DecodeOurs(const std::vector<uint8_t>& data, double* audioSeconds) {
     Mp3WaveFormat fmt   = {};
     uint64_t      bytes = 0;
     const double  start = CpuSeconds();
-    Mp3DecodeEach(data, &fmt, [&](const uint8_t*, uint32_t n) { bytes += n; });
-    const double took = CpuSeconds() - start;
-    *audioSeconds     = fmt.avgBytesPerSec ? (double)bytes / fmt.avgBytesPerSec : 0;
+    for (int pass = 0; pass < kPasses; ++pass)
+        Mp3DecodeEach(data, &fmt, [&](const uint8_t*, uint32_t n) { bytes += n; });
+    const double took = (CpuSeconds() - start) / kPasses;
+    *audioSeconds     = fmt.avgBytesPerSec ? (double)bytes / kPasses / fmt.avgBytesPerSec : 0;
     return took;
 }
 
 #if defined(SK_HAVE_REF_MPG123)
 static double DecodeReference(const std::vector<uint8_t>& data, const char* decoder) {
-    int           err = 0;
-    mpg123_handle* mh = mpg123_new(decoder, &err);
-    if (!mh)
-        return 0;
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_open_feed(mh);
-    std::vector<uint8_t> out(1 << 16);
-    double               start = CpuSeconds();
-    size_t               done  = 0;
-    int                  rc    = mpg123_decode(mh, data.data(), data.size(), out.data(), out.size(), &done);
-    while (rc != MPG123_ERR && rc != MPG123_NEED_MORE)
-        rc = mpg123_decode(mh, nullptr, 0, out.data(), out.size(), &done);
-    const double took = CpuSeconds() - start;
-    mpg123_delete(mh);
-    return took;
+    double took = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        int            err = 0;
+        mpg123_handle* mh  = mpg123_new(decoder, &err);
+        if (!mh)
+            return 0;
+        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        mpg123_open_feed(mh);
+        std::vector<uint8_t> out(1 << 16);
+        double               start = CpuSeconds();
+        size_t               done  = 0;
+        int                  rc    = mpg123_decode(mh, data.data(), data.size(), out.data(), out.size(), &done);
+        while (rc != MPG123_ERR && rc != MPG123_NEED_MORE)
+            rc = mpg123_decode(mh, nullptr, 0, out.data(), out.size(), &done);
+        took += CpuSeconds() - start;
+        mpg123_delete(mh);
+    }
+    return took / kPasses;
 }
 #endif
 

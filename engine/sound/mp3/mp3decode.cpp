@@ -355,6 +355,15 @@ int Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch) {
 
 // Huffman values -------------------------------------------------------------------
 
+// The tree walk on a copy of the cache, so that the reader's own cache never
+// has its address taken and stays in registers.
+static int SlowDecode(const Mp3HuffDecoder* dec, Mp3BitCache* bits) {
+    Mp3BitCache copy = *bits;
+    const int   value = Mp3HuffDecodeCached(dec, &copy);
+    *bits             = copy;
+    return value;
+}
+
 int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
     const Mp3GranuleInfo* g     = &s->gi[gr][ch];
     const uint8_t*        buf   = s->reservoir;
@@ -404,8 +413,21 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
         const int linbits = g_mp3Linbits[table];
         for (; line < stop; line += 2) {
             bits.Refill();
-            const int pair  = Mp3HuffDecodeCached(dec, &bits);
-            int       xy[2] = {pair & 15, pair >> 4};
+            const uint32_t e = dec->fast[bits.Peek(MP3_HUFF_FAST_BITS)];
+            if (e & MP3_HUFF_SIGNED) {
+                bits.Skip((int)(e & 31));
+                v[line]     = (int16_t)(((e >> 8) & 15) | ((e >> 2) & 0x4000));
+                v[line + 1] = (int16_t)(((e >> 12) & 15) | ((e >> 3) & 0x4000));
+                continue;
+            }
+            int pair;
+            if (e & 31) {
+                bits.Skip((int)(e & 31));
+                pair = (int)((e >> 8) & 255);
+            } else {
+                pair = SlowDecode(dec, &bits);
+            }
+            int xy[2] = {pair & 15, pair >> 4};
             for (int k = 0; k < 2; ++k) {
                 if (xy[k] == 15 && linbits)
                     xy[k] += (int)bits.Get(linbits);
@@ -418,9 +440,17 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
     }
 
     const Mp3HuffDecoder* quad = Mp3HuffGet(32 + g->count1Table);
-    while (bits.pos < endBit && line < 576) {
+    while (bits.Pos() < endBit && line < 576) {
         bits.Refill();
-        const int vwxy = Mp3HuffDecodeCached(quad, &bits) & 15;
+        const uint32_t e = quad->fast[bits.Peek(MP3_HUFF_FAST_BITS)];
+        if (e & MP3_HUFF_SIGNED) {
+            bits.Skip((int)(e & 31));
+            for (int k = 0; k < 4; ++k)
+                v[line + k] = (int16_t)(((e >> (11 - k)) & 1) | ((e >> (2 + k)) & 0x4000));
+            line += 4;
+            continue;
+        }
+        const int vwxy = SlowDecode(quad, &bits) & 15;
         for (int k = 0; k < 4; ++k) {
             int value = (vwxy >> (3 - k)) & 1;
             if (value && bits.Get(1))
@@ -440,15 +470,9 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
 
 // Requantisation -------------------------------------------------------------------
 
-static inline float Dequant(int16_t v, float mult) {
-    // The sign mark moves to the float's sign bit.
-    const float m = g_mp3Pow43[v & 0x3FFF] * mult;
-    uint32_t    bits;
-    memcpy(&bits, &m, 4);
-    bits ^= (uint32_t)(v & 0x4000) << 17;
-    float out;
-    memcpy(&out, &bits, 4);
-    return out;
+void Mp3DequantLines(const int16_t* v, int count, float mult, float* xr) {
+    for (int i = 0; i < count; ++i)
+        xr[i] = Mp3Dequant(v[i], mult);
 }
 
 int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
@@ -462,11 +486,13 @@ int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
     const int*            sfl  = s->sfLong[gr][ch];
     int                   i    = 0;
 
+    const Mp3Kernels* k = Mp3ActiveKernels();
     auto longBands = [&](int lastBand) {
         for (int b = 0; b < lastBand && i < nz; ++b) {
             const float mult = gain * g_mp3GainA[sfs1 * (sfl[b] + g->preflag * kPretab[b])];
-            for (const int stop = lb[b + 1] < nz ? lb[b + 1] : nz; i < stop; ++i)
-                xr[i] = Dequant(v[i], mult);
+            const int   stop = lb[b + 1] < nz ? lb[b + 1] : nz;
+            k->dequant(v + i, stop - i, mult, xr + i);
+            i = stop;
         }
     };
     auto shortBands = [&](int firstBand) {
@@ -475,8 +501,9 @@ int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
             for (int w = 0; w < 3 && i < nz; ++w) {
                 const float mult = gain * g_mp3GainB[g->subblockGain[w]] *
                                    g_mp3GainA[sfs1 * s->sfShort[gr][ch][w][b]];
-                for (int k = 0; k < width && i < nz; ++k, ++i)
-                    xr[i] = Dequant(v[i], mult);
+                const int   count = width < nz - i ? width : nz - i;
+                k->dequant(v + i, count, mult, xr + i);
+                i += count;
             }
         }
     };
@@ -611,6 +638,22 @@ int Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576
             IntensityLong(s, gr, xr[1], 7, 36);
     }
     const float c = 0.70710677f;
+    // Lines at or past both channels' non-zero counts are zero in and out.
+    const int lines = s->nonZero[0] > s->nonZero[1] ? s->nonZero[0] : s->nonZero[1];
+    if (!intensity) {
+        if (ms) {
+            float* left  = xr[0];
+            float* right = xr[1];
+            for (int i = 0; i < lines; ++i) {
+                const float m = left[i], sd = right[i];
+                left[i]       = (m + sd) * c;
+                right[i]      = (m - sd) * c;
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            WriteHybrid(s, &s->gi[gr][ch], xr[ch], hybrid[ch]);
+        return 1;
+    }
     for (int i = 0; i < 576; ++i) {
         const float m = xr[0][i], sd = xr[1][i];
         if (!s->isOn[i]) {
@@ -637,7 +680,18 @@ int Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576
 int Mp3AliasReduce(Mp3Stream* s, int gr, int ch, float* x) {
     if (IsShortBlock(&s->gi[gr][ch]))
         return 1;
-    for (int sb = 1; sb < 32; ++sb) {
+    // Boundaries whose lines are all at or past the channels' non-zero
+    // counts mix zeros only.
+    int nz = s->nonZero[0];
+    if (s->channels == 2 && s->nonZero[1] > nz)
+        nz = s->nonZero[1];
+    const int last = nz ? ((nz - 1) / 18 + 1 < 31 ? (nz - 1) / 18 + 1 : 31) : 0;
+    Mp3ActiveKernels()->alias(x, last);
+    return 1;
+}
+
+void Mp3AliasEdges(float* x, int last) {
+    for (int sb = 1; sb <= last; ++sb) {
         float* lo = x + 18 * sb - 1;
         float* hi = x + 18 * sb;
         for (int i = 0; i < 8; ++i) {
@@ -646,7 +700,6 @@ int Mp3AliasReduce(Mp3Stream* s, int gr, int ch, float* x) {
             hi[i]         = d * g_mp3AliasCs[i] + u * g_mp3AliasCa[i];
         }
     }
-    return 1;
 }
 
 // Tables ------------------------------------------------------------------------------

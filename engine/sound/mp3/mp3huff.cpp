@@ -209,9 +209,58 @@ static void BuildDecoder(Mp3HuffDecoder* dec, const Mp3CodeList* list) {
     }
 }
 
+// The first-level entries: each index's code from a walk of the tree, with
+// its signs when they fit and no escape follows.
+static void BuildFast(Mp3HuffDecoder* dec, const Mp3CodeList* list, bool escapes) {
+    constexpr int W = MP3_HUFF_FAST_BITS;
+    for (uint32_t index = 0; index < (1u << W); ++index) {
+        dec->fast[index] = 0;
+        int node = 0, len = 0;
+        while (len < W && dec->tree[node][2] == -1) {
+            node = dec->tree[node][(index >> (W - 1 - len)) & 1];
+            ++len;
+            if (!node)
+                break;
+        }
+        if (!node || dec->tree[node][2] == -1)
+            continue;
+        const uint32_t value = (uint32_t)((dec->tree[node][2] & 15) | ((dec->tree[node][3] & 15) << 4));
+        int            parts[4], count = 0;
+        if (list->dim) {
+            parts[0] = (int)(value & 15), parts[1] = (int)(value >> 4), count = 2;
+        } else {
+            for (int k = 0; k < 4; ++k)
+                parts[k] = (int)((value >> (3 - k)) & 1);
+            count = 4;
+        }
+        bool signed_ = true;
+        int  taken   = len;
+        uint32_t signs = 0;
+        for (int k = 0; k < count; ++k) {
+            if (escapes && parts[k] == 15)
+                signed_ = false;
+            if (!parts[k])
+                continue;
+            if (taken >= W) {
+                signed_ = false;
+                continue;
+            }
+            signs |= ((index >> (W - 1 - taken)) & 1) << k;
+            ++taken;
+        }
+        dec->fast[index] = signed_ ? (uint32_t)taken | MP3_HUFF_SIGNED | value << 8 | signs << 16
+                                   : (uint32_t)len | value << 8;
+    }
+}
+
 void Mp3HuffBuild() {
-    for (int d = 0; d < MP3_DISTINCT; ++d)
+    for (int d = 0; d < MP3_DISTINCT; ++d) {
         BuildDecoder(&s_decoders[d], kDistinct[d]);
+        bool escapes = false;
+        for (int t = 0; t < 32; ++t)
+            escapes |= kLists[t] == kDistinct[d] && g_mp3Linbits[t] > 0;
+        BuildFast(&s_decoders[d], kDistinct[d], escapes);
+    }
     for (int t = 0; t < MP3_HUFF_TABLES; ++t) {
         s_byTable[t] = nullptr;
         for (int d = 0; d < MP3_DISTINCT; ++d)
@@ -259,6 +308,6 @@ int Mp3HuffDecode(const Mp3HuffDecoder* dec, const uint8_t* buf, uint32_t end, i
     Mp3BitCache bits;
     bits.Start(buf, end, *pos);
     const int value = Mp3HuffDecodeCached(dec, &bits);
-    *pos            = bits.pos;
+    *pos            = bits.Pos();
     return value;
 }

@@ -17,12 +17,24 @@ int Mp3BandRow(const Mp3Stream* stream);
 // child 1, x, y} (x = -1 marks an inner node, child 0 means none) and two
 // tables indexed by the next 8 bits: value (x | y << 4) and code length
 // (a length above 8 marks the prefix of a longer code).
+//
+// The spectrum reader looks first in `fast`, indexed by the next
+// MP3_HUFF_FAST_BITS bits: bits 0..4 the bits the entry takes (0: no code
+// that short starts there; the caller decodes as Mp3HuffDecodeCached does),
+// bits 8..15 the value. With MP3_HUFF_SIGNED set the entry takes the signs
+// too: bit 16 + k is the sign of value k (x, y; count1 lists v, w, x, y),
+// 0 for a zero value. Without it the entry takes the code alone and the caller
+// reads escapes and signs (a value 15 of a list read with escape bits, or
+// code and signs longer than the index).
 constexpr int MP3_TREE_NODES = 512;
+constexpr int MP3_HUFF_FAST_BITS = 10;
+constexpr uint32_t MP3_HUFF_SIGNED = 32;
 struct Mp3HuffDecoder {
     int16_t (*tree)[4];
     uint8_t value[256];
     uint8_t length[256];
     int16_t node8[256];  // for a longer code's prefix: its tree node after 8 bits
+    uint32_t fast[1 << MP3_HUFF_FAST_BITS];
 };
 
 // One code list of the standard: dimension (0 for the count1 lists, whose
@@ -86,7 +98,6 @@ struct Mp3BitCache {
     uint32_t       next;   // byte loaded next
     uint64_t       cache;  // held bits, first at the top
     int            held;
-    int32_t        pos;    // bit position of the first held bit
 
     void Start(const uint8_t* data, uint32_t bytes, int32_t bitPos) {
         buf   = data;
@@ -94,7 +105,6 @@ struct Mp3BitCache {
         next  = (uint32_t)bitPos >> 3;
         cache = 0;
         held  = 0;
-        pos   = bitPos & ~7;
         Refill();
         Skip(bitPos & 7);
     }
@@ -116,11 +126,14 @@ struct Mp3BitCache {
         for (; held <= 56; held += 8, ++next)
             cache |= (uint64_t)(next < end ? buf[next] : 0) << (56 - held);
     }
+    // Bit position of the first held bit.
+    int32_t  Pos() const { return (int32_t)(next * 8) - held; }
     uint32_t Peek8() const { return (uint32_t)(cache >> 56); }
+    // 1 <= n <= held.
+    uint32_t Peek(int n) const { return (uint32_t)(cache >> (64 - n)); }
     void     Skip(int n) {
         cache <<= n;
         held -= n;
-        pos += n;
     }
     // 1 <= n <= held.
     uint32_t Get(int n) {
@@ -146,6 +159,8 @@ int  Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* values);
 int  Mp3ReadScaleFactors(Mp3Stream* s, int gr, int ch);
 int  Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch);
 int  Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* values, float* xr);
+// Both take the lines at or past the channels' non-zero counts (nonZero) as
+// zero and leave them so.
 int  Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576]);
 int  Mp3AliasReduce(Mp3Stream* s, int gr, int ch, float* hybrid);
 void Mp3IntensityLsfFactors(int position, float k, int line, float* left, float* right);
@@ -166,8 +181,27 @@ struct Mp3Kernels {
     void (*window)(const float* ring, int pos, int16_t* dst, int stride);
     // Mp3ExpandSlot's values.
     void (*expand)(const float* a, const float* b, float* slot);
+    // Alias reduction of one granule's lines at the sub-band edges 1..last.
+    void (*alias)(float* x, int last);
+    // Mp3Dequant of count values with one multiplier.
+    void (*dequant)(const int16_t* v, int count, float mult, float* xr);
+    // A granule's 576 left and 576 right samples as 576 stereo frames.
+    void (*interleave)(const int16_t* left, const int16_t* right, int16_t* dst);
 };
+// A Huffman value (magnitude, sign mark 0x4000) times mult: magnitude^(4/3)
+// from the table, the product's sign bit flipped by the mark.
+static inline float Mp3Dequant(int16_t v, float mult) {
+    const float m = g_mp3Pow43[v & 0x3FFF] * mult;
+    uint32_t    bits;
+    memcpy(&bits, &m, 4);
+    bits ^= (uint32_t)(v & 0x4000) << 17;
+    float out;
+    memcpy(&out, &bits, 4);
+    return out;
+}
+void Mp3DequantLines(const int16_t* v, int count, float mult, float* xr);
 void Mp3ExpandSlot(const float* a, const float* b, float* slot);
+void Mp3AliasEdges(float* x, int last);
 // Long transform rows: 18 distinct outputs, z0..z8 and z18..z26.
 static inline int Mp3ImdctRow(int r) {
     return r < 9 ? r : 9 + r;

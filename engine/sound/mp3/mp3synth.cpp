@@ -237,8 +237,15 @@ static void WindowPlain(const float* ring, int pos, int16_t* dst, int stride) {
     }
 }
 
+static void InterleavePlain(const int16_t* left, const int16_t* right, int16_t* dst) {
+    for (int i = 0; i < 576; ++i) {
+        dst[2 * i]     = left[i];
+        dst[2 * i + 1] = right[i];
+    }
+}
+
 const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain,
-                                      Mp3ExpandSlot};
+                                      Mp3ExpandSlot, Mp3AliasEdges, Mp3DequantLines, InterleavePlain};
 
 // One granule ----------------------------------------------------------------------
 
@@ -261,6 +268,7 @@ void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]) {
         if (bands > limit)
             limit = bands;
     }
+    int16_t channelPcm[2][576];
     for (int ch = 0; ch < nch; ++ch) {
         const Mp3GranuleInfo* g = &s->gi[gr][ch];
         // Four spare samples: the last four-slot matrixing reads two slots
@@ -295,17 +303,20 @@ void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]) {
             }
             ++sb;
         }
+        // Each channel's samples in a row of their own, interleaved below.
         float*   ring = s->synth + ch * 16 * 64;
-        int16_t* pcm  = s->pcm + gr * 576 * nch + ch;
+        int16_t* pcm  = nch == 1 ? s->pcm + gr * 576 : channelPcm[ch];
         int&     pos  = s->synthPos[ch];
         for (int t = 0; t < 18; t += 4) {
             float v34[4 * 34];
             k->dct32x4(out + t, v34);
             for (int n = 0; n < 4 && t + n < 18; ++n) {
                 k->expand(v34 + 34 * n, v34 + 34 * n + 17, ring + pos * 64);
-                k->window(ring, pos, pcm + (t + n) * 32 * nch, nch);
+                k->window(ring, pos, pcm + (t + n) * 32, 1);
                 pos = (pos + 15) & 15;
             }
         }
     }
+    if (nch == 2)
+        k->interleave(channelPcm[0], channelPcm[1], s->pcm + gr * 576 * 2);
 }

@@ -276,6 +276,58 @@ TEST(Mp3Huffman, EveryCodeOfEveryList) {
     }
 }
 
+// Every first-level entry, on every index followed by either filling, gives
+// what the tree decoder and the plain escape and sign reading give: the value,
+// the signs it claims, and the bits taken. Empty entries start no code that
+// short; half entries leave escapes or signs that would not fit.
+TEST(Mp3Huffman, FirstLevelEntriesMatchTheTree) {
+    Mp3Startup();
+    constexpr int W = MP3_HUFF_FAST_BITS;
+    for (int t = 1; t < MP3_HUFF_TABLES; ++t) {
+        const Mp3HuffDecoder* dec = Mp3HuffGet(t);
+        if (!dec)
+            continue;
+        const bool quad = t >= 32;
+        const int  linbits = quad ? 0 : g_mp3Linbits[t];
+        int        signedEntries = 0;
+        for (uint32_t index = 0; index < (1u << W); ++index) {
+            const uint32_t e = dec->fast[index];
+            for (uint8_t fill : {0x00, 0xFF}) {
+                uint8_t buf[8];
+                memset(buf, fill, sizeof(buf));
+                const uint32_t top = index << (16 - W) | (fill ? (1u << (16 - W)) - 1 : 0);
+                buf[0] = (uint8_t)(top >> 8), buf[1] = (uint8_t)top;
+                int32_t   pos   = 0;
+                const int value = Mp3HuffDecode(dec, buf, sizeof(buf), &pos);
+                const int codeLen = pos;
+                if (!(e & 31)) {
+                    const Mp3CodeList* list = Mp3HuffList(t);
+                    for (int i = 0; i < list->count; ++i)
+                        EXPECT_FALSE(list->length[i] <= W && index >> (W - list->length[i]) == list->code[i])
+                            << "table " << t << " index " << index << " code " << i;
+                    continue;
+                }
+                EXPECT_EQ(value, (int)((e >> 8) & 255)) << "table " << t << " index " << index;
+                if (!(e & MP3_HUFF_SIGNED)) {
+                    EXPECT_EQ(codeLen, (int)(e & 31)) << "table " << t << " index " << index;
+                    continue;
+                }
+                ++signedEntries;
+                const int parts[4] = {quad ? (value >> 3) & 1 : value & 15, quad ? (value >> 2) & 1 : value >> 4,
+                                      (value >> 1) & 1, value & 1};
+                for (int k = 0; k < (quad ? 4 : 2); ++k) {
+                    EXPECT_FALSE(linbits && parts[k] == 15) << "table " << t << " index " << index;
+                    const uint32_t sign = parts[k] ? Mp3GetBits(buf, sizeof(buf), &pos, 1) : 0;
+                    EXPECT_EQ(sign, (e >> (16 + k)) & 1) << "table " << t << " index " << index << " k " << k;
+                }
+                EXPECT_EQ(pos, (int)(e & 31)) << "table " << t << " index " << index;
+                EXPECT_LE(pos, W);
+            }
+        }
+        EXPECT_GT(signedEntries, 0) << "table " << t;
+    }
+}
+
 TEST(Mp3Huffman, BitsPastTheEndReadAsZero) {
     const uint8_t buf[2] = {0xFF, 0xFF};
     int32_t       pos    = 12;

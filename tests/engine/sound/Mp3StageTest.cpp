@@ -24,6 +24,7 @@ Mp3Stream* MonoStream(int windowSwitching, int blockType, int mixed) {
     g.windowSwitching  = windowSwitching;
     g.blockType        = blockType;
     g.mixedBlock       = mixed;
+    s.nonZero[0]       = 576;
     return &s;
 }
 
@@ -42,6 +43,33 @@ TEST(Mp3Stage, AliasReductionSkipsEveryShortGranule) {
         // The boundary of sub-bands 0 and 1 follows the same rule.
         EXPECT_EQ(c.reduced, x[17] != before[17] || x[18] != before[18]);
     }
+}
+
+// Stereo processing and alias reduction stop at the channels' non-zero
+// counts: a granule zero past them gives what the whole-granule pass gives,
+// bit for bit, at and around every sub-band edge.
+TEST(Mp3Stage, WorkStopsAtTheNonZeroCounts) {
+    for (int left : {0, 1, 10, 17, 18, 19, 26, 27, 28, 100, 575, 576})
+        for (int right : {0, 19, 300}) {
+            Mp3Stream* s = MonoStream(0, 0, 0);
+            s->hdr.mode = 1, s->hdr.modeExt = 2, s->channels = 2;
+            float xr[2][576], hybrid[2][576];
+            for (int i = 0; i < 576; ++i) {
+                xr[0][i] = i < left ? (float)((i * 7) % 13) - 6.5f : 0.0f;
+                xr[1][i] = i < right ? (float)((i * 5) % 11) - 5.5f : 0.0f;
+            }
+            float wantXr[2][576], want[2][576];
+            memcpy(wantXr, xr, sizeof(xr));
+            s->nonZero[0] = s->nonZero[1] = 576;
+            Mp3ProcessStereo(s, 0, wantXr, want);
+            for (int ch = 0; ch < 2; ++ch)
+                Mp3AliasReduce(s, 0, ch, want[ch]);
+            s->nonZero[0] = left, s->nonZero[1] = right;
+            Mp3ProcessStereo(s, 0, xr, hybrid);
+            for (int ch = 0; ch < 2; ++ch)
+                Mp3AliasReduce(s, 0, ch, hybrid[ch]);
+            EXPECT_EQ(0, memcmp(want, hybrid, sizeof(want))) << "left " << left << " right " << right;
+        }
 }
 
 TEST(Mp3Stage, MonoMixedGranuleKeepsItsLongPartInPlace) {
@@ -84,6 +112,22 @@ TEST(Mp3Stage, WideWindowGivesTheSseSamples) {
             EXPECT_EQ(0, memcmp(narrow, wide, sizeof(narrow))) << "pos " << pos << " stride " << stride;
         }
     }
+    // The packed stores of stride 1 give the spread samples of stride 2, and
+    // the interleaving of two channels puts them back in frames.
+    for (const Mp3Kernels* k : {&g_mp3SseKernels, &g_mp3AvxKernels}) {
+        int16_t packed[2][576] = {}, spread[64] = {}, frames[1152], plainFrames[1152];
+        for (int pos = 0; pos < 16; ++pos) {
+            k->window(ring.data(), pos, packed[0] + 32 * pos, 1);
+            k->window(ring.data(), 15 - pos, packed[1] + 32 * pos, 1);
+            k->window(ring.data(), pos, spread, 2);
+            for (int j = 0; j < 32; ++j)
+                ASSERT_EQ(spread[2 * j], packed[0][32 * pos + j]) << "pos " << pos << " sample " << j;
+        }
+        k->interleave(packed[0], packed[1], frames);
+        g_mp3PlainKernels.interleave(packed[0], packed[1], plainFrames);
+        EXPECT_EQ(0, memcmp(frames, plainFrames, sizeof(frames)));
+        EXPECT_EQ(packed[1][100], frames[201]);
+    }
 }
 
 // The vector slot expansion writes the scalar one's values, signs included.
@@ -98,4 +142,88 @@ TEST(Mp3Stage, VectorSlotExpansionGivesTheScalarSlot) {
     Mp3ExpandSlot(v34, v34 + 17, plain);
     g_mp3SseKernels.expand(v34, v34 + 17, vector);
     EXPECT_EQ(0, memcmp(plain, vector, sizeof(plain)));
+}
+
+namespace {
+
+// Inputs of one transform call: silence, noise, full scale of one sign,
+// alternating signs and a lone impulse, each band its own.
+std::vector<float> TransformInput(int kind, size_t count, uint32_t seed) {
+    std::vector<float> in(count);
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525 + 1013904223;
+        const float noise = ((int32_t)seed >> 8) * (1.0f / (1 << 23));
+        in[i] = kind == 0 ? 0.0f : kind == 1 ? noise : kind == 2 ? 1.0f : kind == 3 ? (i & 1 ? -1.0f : 1.0f)
+                                                                                     : (i % 37 == 5 ? 1.0f : 0.0f);
+    }
+    return in;
+}
+
+void ExpectNear(const float* want, const float* got, size_t count, float tolerance, const char* what) {
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_NEAR(want[i], got[i], tolerance) << what << " at " << i;
+}
+
+}  // namespace
+
+// The vector transforms give the plain ones' values up to single-precision
+// rounding: four long blocks at once and one alone under every block window
+// and both sub-band parities, short blocks, alias reduction up to several
+// edges, and the matrixing of four slots; requantisation bit for bit.
+TEST(Mp3Stage, VectorTransformsFollowThePlainOnes) {
+    Mp3Startup();
+    const Mp3Kernels* kernels[2] = {&g_mp3SseKernels, &g_mp3AvxKernels};
+    for (const Mp3Kernels* k : kernels) {
+        for (int kind = 0; kind < 5; ++kind) {
+            SCOPED_TRACE(kind);
+            const float tol = 4e-5f;
+            for (int row = 0; row < 4; ++row)
+                for (int sb : {0, 1, 6}) {
+                    std::vector<float> in = TransformInput(kind, 72, 7 + sb), inPlain = in;
+                    std::vector<float> ov = TransformInput(kind == 0 ? 0 : 1, 72, 3), ovPlain = ov;
+                    std::vector<float> out(72, 9.0f), outPlain(72, 9.0f);
+                    g_mp3PlainKernels.imdct36x4(inPlain.data(), sb, outPlain.data(), ovPlain.data(),
+                                                g_mp3BlockWindow[row]);
+                    k->imdct36x4(in.data(), sb, out.data(), ov.data(), g_mp3BlockWindow[row]);
+                    ExpectNear(outPlain.data(), out.data(), 72, tol, "imdct36x4 out");
+                    ExpectNear(ovPlain.data(), ov.data(), 72, tol, "imdct36x4 overlap");
+                    g_mp3PlainKernels.imdct36(inPlain.data(), sb, outPlain.data(), ovPlain.data(),
+                                              g_mp3BlockWindow[row]);
+                    k->imdct36(in.data(), sb, out.data(), ov.data(), g_mp3BlockWindow[row]);
+                    ExpectNear(outPlain.data(), out.data(), 18, tol, "imdct36 out");
+                    ExpectNear(ovPlain.data(), ov.data(), 18, tol, "imdct36 overlap");
+                    if (row == 0) {
+                        g_mp3PlainKernels.imdct12(inPlain.data(), sb, outPlain.data(), ovPlain.data());
+                        k->imdct12(in.data(), sb, out.data(), ov.data());
+                        ExpectNear(outPlain.data(), out.data(), 18, tol, "imdct12 out");
+                        ExpectNear(ovPlain.data(), ov.data(), 18, tol, "imdct12 overlap");
+                    }
+                }
+            std::vector<float> lines = TransformInput(kind, 576, 9), linesPlain = lines;
+            for (int last : {1, 17, 31}) {
+                g_mp3PlainKernels.alias(linesPlain.data(), last);
+                k->alias(lines.data(), last);
+                ExpectNear(linesPlain.data(), lines.data(), 576, tol, "alias");
+            }
+            if (kind == 0) {
+                // Requantisation: silence, the largest magnitude, sign marks
+                // on zero and non-zero values, every remainder of four.
+                const int16_t values[11] = {0, 1, 0x4001, 8206, 0x4000 | 8206, 0x4000, 15, 0x4000 | 15, 2, 7, 0};
+                for (int count = 0; count <= 11; ++count) {
+                    float want[11] = {}, got[11] = {};
+                    g_mp3PlainKernels.dequant(values, count, 1.0f / 4096, want);
+                    k->dequant(values, count, 1.0f / 4096, got);
+                    EXPECT_EQ(0, memcmp(want, got, sizeof(want))) << "dequant count " << count;
+                }
+            }
+            std::vector<float> bands = TransformInput(kind, 32 * 18 + 4, 5);
+            for (int t = 0; t < 18; t += 4) {
+                float want[4 * 34], got[4 * 34];
+                g_mp3PlainKernels.dct32x4(bands.data() + t, want);
+                k->dct32x4(bands.data() + t, got);
+                // Slots past the granule's 18 are not used.
+                ExpectNear(want, got, 34 * (t + 4 <= 18 ? 4 : 18 - t), 32 * tol, "dct32x4");
+            }
+        }
+    }
 }
