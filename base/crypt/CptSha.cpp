@@ -116,6 +116,17 @@ SHA_VECTOR_FUNC static void ShaTransformBytes(uint32_t digest[5], const uint8_t*
     digest[4] += e;
 }
 
+// Whole blocks, on the SHA instructions where the processor has them: the
+// buffered block and the padding take the same path as the caller's blocks.
+static void ShaBlocks(uint32_t digest[5], const uint8_t* blocks, uint32_t count) {
+    if (ShaNiAvailable()) {
+        ShaNiTransform(digest, blocks, count);
+        return;
+    }
+    for (; count; --count, blocks += 64)
+        ShaTransformBytes(digest, blocks);
+}
+
 void ShaInit(ShsInfo* shsInfo, uint32_t digest[5]) {
     ASSERT(shsInfo);
     ASSERT(digest);
@@ -147,18 +158,16 @@ void ShaUpdate(ShsInfo* shsInfo, uint32_t digest[5], const void* buffer, uint32_
             return;
         }
         memcpy(shsInfo->data + used, src, take);
-        ShaTransformBytes(digest, shsInfo->data);
+        ShaBlocks(digest, shsInfo->data, 1);
         src += take;
         bytes -= take;
     }
-    if (bytes >= 64 && ShaNiAvailable()) {
+    if (bytes >= 64) {
         uint32_t blocks = bytes / 64;
-        ShaNiTransform(digest, src, blocks);
+        ShaBlocks(digest, src, blocks);
         src += 64 * blocks;
         bytes -= 64 * blocks;
     }
-    for (; bytes >= 64; src += 64, bytes -= 64)
-        ShaTransformBytes(digest, src);
     if (bytes)
         memcpy(shsInfo->data, src, bytes);
 }
@@ -170,13 +179,13 @@ void ShaFinal(ShsInfo* shsInfo, uint32_t digest[5]) {
     shsInfo->data[used++] = 0x80;
     if (used > 56) {
         memset(shsInfo->data + used, 0, 64 - used);
-        ShaTransformBytes(digest, shsInfo->data);
+        ShaBlocks(digest, shsInfo->data, 1);
         used = 0;
     }
     memset(shsInfo->data + used, 0, 56 - used);
     StoreBe32(shsInfo->data + 56, shsInfo->countHi);
     StoreBe32(shsInfo->data + 60, shsInfo->countLo);
-    ShaTransformBytes(digest, shsInfo->data);
+    ShaBlocks(digest, shsInfo->data, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -243,13 +252,19 @@ static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
     state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }
 
-static void Sha256AddBlocks(Sha256Info* info, const uint8_t* blocks, uint32_t count) {
+// Whole blocks, on the SHA instructions where the processor has them (the
+// padding too).
+static void Sha256Blocks(uint32_t state[8], const uint8_t* blocks, uint32_t count) {
     if (ShaNiAvailable()) {
-        Sha256NiTransform(info->state, blocks, count);
-    } else {
-        for (uint32_t k = 0; k < count; ++k)
-            Sha256Transform(info->state, blocks + 64 * k);
+        Sha256NiTransform(state, blocks, count);
+        return;
     }
+    for (; count; --count, blocks += 64)
+        Sha256Transform(state, blocks);
+}
+
+static void Sha256AddBlocks(Sha256Info* info, const uint8_t* blocks, uint32_t count) {
+    Sha256Blocks(info->state, blocks, count);
     uint64_t bits = ((uint64_t)info->countHi << 32 | info->countLo) + 512ull * count;
     info->countLo = (uint32_t)bits;
     info->countHi = (uint32_t)(bits >> 32);
@@ -299,13 +314,13 @@ void Sha256Final(Sha256Info* info, uint8_t digest[32]) {
     info->data[used++] = 0x80;
     if (used > 56) {
         memset(info->data + used, 0, 64 - used);
-        Sha256Transform(info->state, info->data);
+        Sha256Blocks(info->state, info->data, 1);
         used = 0;
     }
     memset(info->data + used, 0, 56 - used);
     StoreBe32(info->data + 56, info->countHi);
     StoreBe32(info->data + 60, info->countLo);
-    Sha256Transform(info->state, info->data);
+    Sha256Blocks(info->state, info->data, 1);
     for (int k = 0; k < 8; ++k)
         StoreBe32(digest + 4 * k, info->state[k]);
 }
