@@ -3,7 +3,10 @@
 // The digests run on the processor's SHA extensions where both sides have
 // them; the portable rows run in a second process of this program with the
 // hardware paths of both sides switched off (libgcrypt takes that only before
-// it starts up), and their figures are printed and counted here.
+// it starts up), and their figures are printed and counted here. Beside the
+// 4 MB messages, where both sides run their block loops at the processor's
+// latency for one chain of rounds, rows of 64-byte messages measure the work
+// of each call.
 #include "base/crypt/CptPriv.h"
 #include "base/crypt/Crypt.h"
 #include "base/services/BigNum.h"
@@ -77,6 +80,33 @@ static void BenchDigests(bool portable) {
     RatePair([&] { CryptHash(CRYPT_ALG_SHA256, digest, (uint32_t)data.size(), data.data()); },
              [&] { gcry_md_hash_buffer(GCRY_MD_SHA256, digest, data.data(), data.size()); }, &ours, &ref);
     Row(portable ? "SHA-256 portable" : "SHA-256", "MB/s", 4, ours, ref, 1.0);
+
+    // Short messages, where the work of each call (the padded last block, the
+    // context and the digest) weighs as much as the blocks: a thousand
+    // 64-byte messages at successive offsets per run, one call each side.
+    const uint32_t shortBytes = 64, messages = 1000;
+    RatePair(
+        [&] {
+            for (uint32_t k = 0; k < messages; ++k)
+                CryptHash(CRYPT_ALG_SHA1, digest, shortBytes, data.data() + k);
+        },
+        [&] {
+            for (uint32_t k = 0; k < messages; ++k)
+                gcry_md_hash_buffer(GCRY_MD_SHA1, digest, data.data() + k, shortBytes);
+        },
+        &ours, &ref);
+    Row(portable ? "SHA-1 64B port." : "SHA-1 64B", "kmsg/s", messages / 1000.0, ours, ref, 1.0);
+    RatePair(
+        [&] {
+            for (uint32_t k = 0; k < messages; ++k)
+                CryptHash(CRYPT_ALG_SHA256, digest, shortBytes, data.data() + k);
+        },
+        [&] {
+            for (uint32_t k = 0; k < messages; ++k)
+                gcry_md_hash_buffer(GCRY_MD_SHA256, digest, data.data() + k, shortBytes);
+        },
+        &ours, &ref);
+    Row(portable ? "SHA-256 64B port." : "SHA-256 64B", "kmsg/s", messages / 1000.0, ours, ref, 1.0);
 }
 
 // Runs this program again with the argument "portable" and passes its rows
