@@ -134,19 +134,26 @@ SHA_VECTOR_FUNC static void ShaTransformBytes(uint32_t digest[5], const uint8_t*
     digest[4] += e;
 }
 
-// Whole blocks, then those of a padded tail, on the SHA instructions where
-// the processor has them: the buffered block and the padding take the same
-// path as the caller's blocks.
-static void ShaBlocks(uint32_t digest[5], const uint8_t* blocks, uint32_t count, const uint8_t* tail = nullptr,
-                      uint32_t tailBlocks = 0) {
+// Whole blocks, then those of a padded tail, for either digest: on the SHA
+// instructions where the processor has them, so that the buffered block and
+// the padding take the same path as the caller's blocks.
+template <void (*Hardware)(uint32_t*, const uint8_t*, uint32_t, const uint8_t*, uint32_t),
+          void (*Portable)(uint32_t*, const uint8_t*)>
+static void RunBlocks(uint32_t* state, const uint8_t* blocks, uint32_t count, const uint8_t* tail,
+                      uint32_t tailBlocks) {
     if (ShaNiAvailable()) {
-        ShaNiTransform(digest, blocks, count, tail, tailBlocks);
+        Hardware(state, blocks, count, tail, tailBlocks);
         return;
     }
     for (; count; --count, blocks += 64)
-        ShaTransformBytes(digest, blocks);
+        Portable(state, blocks);
     for (; tailBlocks; --tailBlocks, tail += 64)
-        ShaTransformBytes(digest, tail);
+        Portable(state, tail);
+}
+
+static void ShaBlocks(uint32_t digest[5], const uint8_t* blocks, uint32_t count, const uint8_t* tail = nullptr,
+                      uint32_t tailBlocks = 0) {
+    RunBlocks<ShaNiTransform, ShaTransformBytes>(digest, blocks, count, tail, tailBlocks);
 }
 
 static void ShaStart(uint32_t digest[5]) {
@@ -281,18 +288,9 @@ static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
     state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }
 
-// Whole blocks, then those of a padded tail, on the SHA instructions where
-// the processor has them (the padding too).
 static void Sha256Blocks(uint32_t state[8], const uint8_t* blocks, uint32_t count, const uint8_t* tail = nullptr,
                          uint32_t tailBlocks = 0) {
-    if (ShaNiAvailable()) {
-        Sha256NiTransform(state, blocks, count, tail, tailBlocks);
-        return;
-    }
-    for (; count; --count, blocks += 64)
-        Sha256Transform(state, blocks);
-    for (; tailBlocks; --tailBlocks, tail += 64)
-        Sha256Transform(state, tail);
+    RunBlocks<Sha256NiTransform, Sha256Transform>(state, blocks, count, tail, tailBlocks);
 }
 
 static const uint32_t SHA256_INIT[8] = {
