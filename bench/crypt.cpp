@@ -3,7 +3,10 @@
 // The digests run on the processor's SHA extensions where both sides have
 // them; the portable rows run in a second process of this program with the
 // hardware paths of both sides switched off (libgcrypt takes that only before
-// it starts up), and their figures are printed and counted here.
+// it starts up), and their figures are printed and counted here. Beside the
+// 4 MB messages, where both sides run their block loops at the processor's
+// latency for one chain of rounds, rows of 64-byte messages measure the work
+// of each call.
 #include "base/crypt/CptPriv.h"
 #include "base/crypt/Crypt.h"
 #include "base/services/BigNum.h"
@@ -66,6 +69,26 @@ static void BenchPowMod(const char* what, uint32_t bits, uint32_t exponentBits, 
     gcry_mpi_release(gr);
 }
 
+// Short messages, where the work of each call (the padded last block, the
+// context and the digest) weighs as much as the blocks: a thousand 64-byte
+// messages at successive offsets per run, one call each side.
+static void BenchShortMessages(uint32_t ours, int reference, const char* what, const std::vector<uint8_t>& data) {
+    const uint32_t shortBytes = 64, messages = 1000;
+    uint8_t digest[64];
+    double oursRate, refRate;
+    RatePair(
+        [&] {
+            for (uint32_t k = 0; k < messages; ++k)
+                CryptHash(ours, digest, shortBytes, data.data() + k);
+        },
+        [&] {
+            for (uint32_t k = 0; k < messages; ++k)
+                gcry_md_hash_buffer(reference, digest, data.data() + k, shortBytes);
+        },
+        &oursRate, &refRate);
+    Row(what, "kmsg/s", messages / 1000.0, oursRate, refRate, 1.0);
+}
+
 static void BenchDigests(bool portable) {
     const size_t MB = 1 << 20;
     std::vector<uint8_t> data = Bytes(4 * MB, 1);
@@ -77,6 +100,9 @@ static void BenchDigests(bool portable) {
     RatePair([&] { CryptHash(CRYPT_ALG_SHA256, digest, (uint32_t)data.size(), data.data()); },
              [&] { gcry_md_hash_buffer(GCRY_MD_SHA256, digest, data.data(), data.size()); }, &ours, &ref);
     Row(portable ? "SHA-256 portable" : "SHA-256", "MB/s", 4, ours, ref, 1.0);
+
+    BenchShortMessages(CRYPT_ALG_SHA1, GCRY_MD_SHA1, portable ? "SHA-1 64B port." : "SHA-1 64B", data);
+    BenchShortMessages(CRYPT_ALG_SHA256, GCRY_MD_SHA256, portable ? "SHA-256 64B port." : "SHA-256 64B", data);
 }
 
 // Runs this program again with the argument "portable" and passes its rows

@@ -28,17 +28,26 @@ void CryptHashBuffers(uint32_t algorithm, void* digest, uint32_t count, const ui
                       const void* const buffers[]) {
     ASSERT(digest);
     switch (algorithm) {
+        // One buffer goes through in a single run of the block function.
         case CRYPT_ALG_SHA1: {
-            ShsInfo  shsInfo;
             uint32_t words[5];
-            ShaInit(&shsInfo, words);
-            for (uint32_t k = 0; k < count; ++k)
-                ShaUpdate(&shsInfo, words, buffers[k], bytes[k]);
-            ShaFinal(&shsInfo, words);
+            if (count == 1) {
+                ShaDigest(words, buffers[0], bytes[0]);
+            } else {
+                ShsInfo shsInfo;
+                ShaInit(&shsInfo, words);
+                for (uint32_t k = 0; k < count; ++k)
+                    ShaUpdate(&shsInfo, words, buffers[k], bytes[k]);
+                ShaFinal(&shsInfo, words);
+            }
             memcpy(digest, words, sizeof(words));
             break;
         }
         case CRYPT_ALG_SHA256: {
+            if (count == 1) {
+                Sha256Digest((uint8_t*)digest, buffers[0], bytes[0]);
+                break;
+            }
             Sha256Info info;
             Sha256Init(&info);
             for (uint32_t k = 0; k < count; ++k)

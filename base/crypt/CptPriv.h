@@ -33,12 +33,21 @@ void Sha256Init(Sha256Info* info);
 void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes);
 void Sha256Final(Sha256Info* info, uint8_t digest[32]);
 
+// A whole message in one call: the caller's whole blocks, then the padded
+// tail, with the chaining state kept in registers from the first block to
+// the last. Same digests as init, one update and final.
+void ShaDigest(uint32_t digest[5], const void* buffer, uint32_t bytes);
+void Sha256Digest(uint8_t digest[32], const void* buffer, uint32_t bytes);
+
 // Block functions on the processor's SHA extensions, used when available.
-// ShaNiAllow(false) makes every digest take the portable code (tests).
+// ShaNiAllow(false) makes every digest take the portable code (tests). The
+// blocks at data come first, then those at tail (none when tailBlocks is 0).
 bool ShaNiAvailable();
 void ShaNiAllow(bool allow);
-void ShaNiTransform(uint32_t digest[5], const uint8_t* data, uint32_t blocks);
-void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint32_t blocks);
+void ShaNiTransform(uint32_t digest[5], const uint8_t* data, uint32_t blocks, const uint8_t* tail = nullptr,
+                    uint32_t tailBlocks = 0);
+void Sha256NiTransform(uint32_t state[8], const uint8_t* data, uint32_t blocks, const uint8_t* tail = nullptr,
+                       uint32_t tailBlocks = 0);
 
 // The 20-byte key that CryptDeriveKey builds from a seed of at least one byte.
 void CryptDeriveKeyBytes(uint32_t bytes, const uint8_t* seed, uint8_t key[20]);

@@ -18,15 +18,33 @@
 static inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 static inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
+// One word and one byte swap each (x86 is little-endian): written byte by
+// byte, the stores of a whole digest are turned into long vector shuffles.
 static inline uint32_t LoadBe32(const uint8_t* p) {
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
 }
 
 static inline void StoreBe32(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)(v >> 24);
-    p[1] = (uint8_t)(v >> 16);
-    p[2] = (uint8_t)(v >> 8);
-    p[3] = (uint8_t)v;
+    v = __builtin_bswap32(v);
+    memcpy(p, &v, 4);
+}
+
+// The padded end of a message for both digests: its last bytes (fewer than
+// 64), the byte 0x80, zeros and the message's bit count as a big-endian
+// 64-bit number, in one block or, when the count no longer fits, two.
+// Returns the number of blocks.
+static uint32_t PadTail(uint8_t tail[128], const uint8_t* rest, uint32_t restBytes, uint32_t bitsHi,
+                        uint32_t bitsLo) {
+    uint32_t end = restBytes < 56 ? 64 : 128;
+    if (restBytes)
+        memcpy(tail, rest, restBytes);
+    tail[restBytes] = 0x80;
+    memset(tail + restBytes + 1, 0, end - 8 - restBytes - 1);
+    StoreBe32(tail + end - 8, bitsHi);
+    StoreBe32(tail + end - 4, bitsLo);
+    return end / 64;
 }
 
 // ---------------------------------------------------------------------------
@@ -116,14 +134,40 @@ SHA_VECTOR_FUNC static void ShaTransformBytes(uint32_t digest[5], const uint8_t*
     digest[4] += e;
 }
 
-void ShaInit(ShsInfo* shsInfo, uint32_t digest[5]) {
-    ASSERT(shsInfo);
-    ASSERT(digest);
+// Whole blocks, then those of a padded tail, for either digest: on the SHA
+// instructions where the processor has them, so that the buffered block and
+// the padding take the same path as the caller's blocks.
+template <void (*Hardware)(uint32_t*, const uint8_t*, uint32_t, const uint8_t*, uint32_t),
+          void (*Portable)(uint32_t*, const uint8_t*)>
+static void RunBlocks(uint32_t* state, const uint8_t* blocks, uint32_t count, const uint8_t* tail,
+                      uint32_t tailBlocks) {
+    if (ShaNiAvailable()) {
+        Hardware(state, blocks, count, tail, tailBlocks);
+        return;
+    }
+    for (; count; --count, blocks += 64)
+        Portable(state, blocks);
+    for (; tailBlocks; --tailBlocks, tail += 64)
+        Portable(state, tail);
+}
+
+static void ShaBlocks(uint32_t digest[5], const uint8_t* blocks, uint32_t count, const uint8_t* tail = nullptr,
+                      uint32_t tailBlocks = 0) {
+    RunBlocks<ShaNiTransform, ShaTransformBytes>(digest, blocks, count, tail, tailBlocks);
+}
+
+static void ShaStart(uint32_t digest[5]) {
     digest[0] = 0x67452301;
     digest[1] = 0xEFCDAB89;
     digest[2] = 0x98BADCFE;
     digest[3] = 0x10325476;
     digest[4] = 0xC3D2E1F0;
+}
+
+void ShaInit(ShsInfo* shsInfo, uint32_t digest[5]) {
+    ASSERT(shsInfo);
+    ASSERT(digest);
+    ShaStart(digest);
     shsInfo->countLo = 0;
     shsInfo->countHi = 0;
 }
@@ -147,18 +191,16 @@ void ShaUpdate(ShsInfo* shsInfo, uint32_t digest[5], const void* buffer, uint32_
             return;
         }
         memcpy(shsInfo->data + used, src, take);
-        ShaTransformBytes(digest, shsInfo->data);
+        ShaBlocks(digest, shsInfo->data, 1);
         src += take;
         bytes -= take;
     }
-    if (bytes >= 64 && ShaNiAvailable()) {
+    if (bytes >= 64) {
         uint32_t blocks = bytes / 64;
-        ShaNiTransform(digest, src, blocks);
+        ShaBlocks(digest, src, blocks);
         src += 64 * blocks;
         bytes -= 64 * blocks;
     }
-    for (; bytes >= 64; src += 64, bytes -= 64)
-        ShaTransformBytes(digest, src);
     if (bytes)
         memcpy(shsInfo->data, src, bytes);
 }
@@ -166,17 +208,20 @@ void ShaUpdate(ShsInfo* shsInfo, uint32_t digest[5], const void* buffer, uint32_
 void ShaFinal(ShsInfo* shsInfo, uint32_t digest[5]) {
     ASSERT(shsInfo);
     ASSERT(digest);
-    uint32_t used = (shsInfo->countLo >> 3) & 63;
-    shsInfo->data[used++] = 0x80;
-    if (used > 56) {
-        memset(shsInfo->data + used, 0, 64 - used);
-        ShaTransformBytes(digest, shsInfo->data);
-        used = 0;
-    }
-    memset(shsInfo->data + used, 0, 56 - used);
-    StoreBe32(shsInfo->data + 56, shsInfo->countHi);
-    StoreBe32(shsInfo->data + 60, shsInfo->countLo);
-    ShaTransformBytes(digest, shsInfo->data);
+    uint8_t tail[128];
+    uint32_t blocks = PadTail(tail, shsInfo->data, (shsInfo->countLo >> 3) & 63, shsInfo->countHi, shsInfo->countLo);
+    ShaBlocks(digest, tail, blocks);
+}
+
+void ShaDigest(uint32_t digest[5], const void* buffer, uint32_t bytes) {
+    ASSERT(digest);
+    ASSERT(buffer || !bytes);
+    const uint8_t* src = (const uint8_t*)buffer;
+    uint32_t whole = bytes / 64;
+    uint8_t tail[128];
+    uint32_t tailBlocks = PadTail(tail, src + 64 * whole, bytes & 63, bytes >> 29, bytes << 3);
+    ShaStart(digest);
+    ShaBlocks(digest, src, whole, tail, tailBlocks);
 }
 
 // ---------------------------------------------------------------------------
@@ -243,26 +288,32 @@ static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
     state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }
 
+static void Sha256Blocks(uint32_t state[8], const uint8_t* blocks, uint32_t count, const uint8_t* tail = nullptr,
+                         uint32_t tailBlocks = 0) {
+    RunBlocks<Sha256NiTransform, Sha256Transform>(state, blocks, count, tail, tailBlocks);
+}
+
+static const uint32_t SHA256_INIT[8] = {
+    0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
+};
+
+static void Sha256StoreDigest(uint8_t digest[32], const uint32_t state[8]) {
+    for (int k = 0; k < 8; ++k)
+        StoreBe32(digest + 4 * k, state[k]);
+}
+
 static void Sha256AddBlocks(Sha256Info* info, const uint8_t* blocks, uint32_t count) {
-    if (ShaNiAvailable()) {
-        Sha256NiTransform(info->state, blocks, count);
-    } else {
-        for (uint32_t k = 0; k < count; ++k)
-            Sha256Transform(info->state, blocks + 64 * k);
-    }
+    Sha256Blocks(info->state, blocks, count);
     uint64_t bits = ((uint64_t)info->countHi << 32 | info->countLo) + 512ull * count;
     info->countLo = (uint32_t)bits;
     info->countHi = (uint32_t)(bits >> 32);
 }
 
 void Sha256Init(Sha256Info* info) {
-    static const uint32_t s_init[8] = {
-        0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
-    };
     info->countLo = 0;
     info->countHi = 0;
     info->pending = 0;
-    memcpy(info->state, s_init, sizeof(s_init));
+    memcpy(info->state, SHA256_INIT, sizeof(SHA256_INIT));
 }
 
 void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes) {
@@ -291,21 +342,21 @@ void Sha256Update(Sha256Info* info, const void* buffer, uint32_t bytes) {
 }
 
 void Sha256Final(Sha256Info* info, uint8_t digest[32]) {
-    uint32_t used = info->pending;
-    uint32_t lo = info->countLo + 8 * used;
-    if (lo < info->countLo)
-        ++info->countHi;
-    info->countLo = lo;
-    info->data[used++] = 0x80;
-    if (used > 56) {
-        memset(info->data + used, 0, 64 - used);
-        Sha256Transform(info->state, info->data);
-        used = 0;
-    }
-    memset(info->data + used, 0, 56 - used);
-    StoreBe32(info->data + 56, info->countHi);
-    StoreBe32(info->data + 60, info->countLo);
-    Sha256Transform(info->state, info->data);
-    for (int k = 0; k < 8; ++k)
-        StoreBe32(digest + 4 * k, info->state[k]);
+    uint64_t bits = ((uint64_t)info->countHi << 32 | info->countLo) + 8 * info->pending;
+    uint8_t tail[128];
+    uint32_t blocks = PadTail(tail, info->data, info->pending, (uint32_t)(bits >> 32), (uint32_t)bits);
+    Sha256Blocks(info->state, tail, blocks);
+    Sha256StoreDigest(digest, info->state);
+}
+
+void Sha256Digest(uint8_t digest[32], const void* buffer, uint32_t bytes) {
+    ASSERT(buffer || !bytes);
+    const uint8_t* src = (const uint8_t*)buffer;
+    uint32_t whole = bytes / 64;
+    uint8_t tail[128];
+    uint32_t tailBlocks = PadTail(tail, src + 64 * whole, bytes & 63, bytes >> 29, bytes << 3);
+    uint32_t state[8];
+    memcpy(state, SHA256_INIT, sizeof(state));
+    Sha256Blocks(state, src, whole, tail, tailBlocks);
+    Sha256StoreDigest(digest, state);
 }

@@ -4,6 +4,7 @@
 #include "base/crypt/Crypt.h"
 #include "base/crypt/CptPriv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -91,6 +92,51 @@ TEST_P(CryptDigest, BuffersConcatenate) {
     std::vector<uint8_t> d(20);
     CryptHashBuffers(CRYPT_ALG_SHA1, d.data(), 2, lens, bufs);
     EXPECT_EQ(Sha1("abc", 3), d);
+}
+
+// Messages around one and two blocks, cut in two at every offset and fed in
+// equal pieces of every size up to past a block: buffered bytes, a block
+// completed from the buffer, whole blocks straight from the caller and the
+// padding block all meet at each of these cuts.
+TEST_P(CryptDigest, SplitsAtEveryOffsetMatchReference) {
+    for (uint32_t bytes : {55u, 63u, 64u, 65u, 119u, 127u, 128u, 129u, 200u}) {
+        std::vector<uint8_t> data = TestBytes(bytes, bytes + 11);
+        const std::vector<uint8_t> ref1 = ReverseGroups(RefDigest(GCRY_MD_SHA1, data.data(), bytes));
+        const std::vector<uint8_t> ref256 = RefDigest(GCRY_MD_SHA256, data.data(), bytes);
+        for (uint32_t split = 0; split <= bytes; ++split) {
+            const uint32_t    lens[2] = {split, bytes - split};
+            const void* const bufs[2] = {data.data(), data.data() + split};
+            std::vector<uint8_t> d1(20), d256(32);
+            CryptHashBuffers(CRYPT_ALG_SHA1, d1.data(), 2, lens, bufs);
+            CryptHashBuffers(CRYPT_ALG_SHA256, d256.data(), 2, lens, bufs);
+            ASSERT_EQ(ref1, d1) << bytes << " split at " << split;
+            ASSERT_EQ(ref256, d256) << bytes << " split at " << split;
+        }
+        for (uint32_t piece = 1; piece <= 70; ++piece) {
+            std::vector<uint32_t> lens;
+            std::vector<const void*> bufs;
+            for (uint32_t at = 0; at < bytes; at += piece) {
+                lens.push_back(std::min(piece, bytes - at));
+                bufs.push_back(data.data() + at);
+            }
+            std::vector<uint8_t> d1(20), d256(32);
+            CryptHashBuffers(CRYPT_ALG_SHA1, d1.data(), (uint32_t)lens.size(), lens.data(), bufs.data());
+            CryptHashBuffers(CRYPT_ALG_SHA256, d256.data(), (uint32_t)lens.size(), lens.data(), bufs.data());
+            ASSERT_EQ(ref1, d1) << bytes << " in pieces of " << piece;
+            ASSERT_EQ(ref256, d256) << bytes << " in pieces of " << piece;
+        }
+    }
+}
+
+// The context's buffer and the caller's bytes need no alignment: whole
+// blocks read from every offset of a buffer give the same digest.
+TEST_P(CryptDigest, UnalignedInputMatchesReference) {
+    std::vector<uint8_t> data = TestBytes(64 * 9 + 16, 3);
+    for (uint32_t offset = 0; offset < 16; ++offset) {
+        const uint8_t* p = data.data() + offset;
+        EXPECT_EQ(ReverseGroups(RefDigest(GCRY_MD_SHA1, p, 64 * 9)), Sha1(p, 64 * 9)) << offset;
+        EXPECT_EQ(RefDigest(GCRY_MD_SHA256, p, 64 * 9), Sha256(p, 64 * 9)) << offset;
+    }
 }
 
 TEST_P(CryptDigest, RandomInputsMatchReference) {
