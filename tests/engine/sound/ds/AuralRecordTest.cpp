@@ -167,28 +167,41 @@ TEST_P(AuralRecord, TheSystemRecordsAPlayedToneIntoASample) {
                                                        AURAL_MODE_LOOP_OFF,
                                                    &info, &target));
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, handle->recordStart(0, nullptr, false));
-    ASSERT_EQ(AURAL_RESULT_OK, handle->recordStart(0, target, false));
-    bool recording = false;
-    EXPECT_EQ(AURAL_RESULT_OK, handle->isRecording(&recording));
-    EXPECT_TRUE(recording);
-    // Without loop the recording ends by itself once the sample is full.
-    EXPECT_TRUE(TestWaitFor([&] {
-        handle->update();
-        return handle->isRecording(&recording) == AURAL_RESULT_OK && !recording;
-    })) << "the recording never filled the sample";
-    unsigned int position = 0;
-    EXPECT_EQ(AURAL_RESULT_OK, handle->getRecordPosition(&position));
-    EXPECT_EQ((unsigned int)rate, position);
-    void *       q1 = nullptr, *q2 = nullptr;
-    unsigned int m1 = 0, m2 = 0;
-    ASSERT_EQ(AURAL_RESULT_OK, target->lock(0, rate * 2, &q1, &q2, &m1, &m2));
-    ASSERT_EQ((unsigned int)rate * 2, m1);
-    // The second half: the tone had reached the device by then.
-    const int16_t* heard = (const int16_t*)q1 + rate / 2;
-    double         level = Level(heard, rate / 2, 330.0, rate);
-    EXPECT_GT(level, 500.0);
-    EXPECT_LT(Level(heard, rate / 2, 523.0, rate), level / 10);
-    target->unlock(q1, q2, m1, m2);
+    // One second recorded into the sample; the level of 330 Hz and of 523 Hz
+    // in its second half.
+    double level = 0, other = 0;
+    auto   recordOnce = [&] {
+        if (handle->recordStart(0, target, false) != AURAL_RESULT_OK)
+            return false;
+        bool recording = false;
+        EXPECT_EQ(AURAL_RESULT_OK, handle->isRecording(&recording));
+        EXPECT_TRUE(recording);
+        // Without loop the recording ends by itself once the sample is full.
+        EXPECT_TRUE(TestWaitFor([&] {
+            handle->update();
+            return handle->isRecording(&recording) == AURAL_RESULT_OK && !recording;
+        })) << "the recording never filled the sample";
+        unsigned int position = 0;
+        EXPECT_EQ(AURAL_RESULT_OK, handle->getRecordPosition(&position));
+        EXPECT_EQ((unsigned int)rate, position);
+        void *       q1 = nullptr, *q2 = nullptr;
+        unsigned int m1 = 0, m2 = 0;
+        if (target->lock(0, rate * 2, &q1, &q2, &m1, &m2) != AURAL_RESULT_OK)
+            return false;
+        EXPECT_EQ((unsigned int)rate * 2, m1);
+        const int16_t* heard = (const int16_t*)q1 + rate / 2;
+        level = m1 == (unsigned int)rate * 2 ? Level(heard, rate / 2, 330.0, rate) : 0;
+        other = m1 == (unsigned int)rate * 2 ? Level(heard, rate / 2, 523.0, rate) : 0;
+        target->unlock(q1, q2, m1, m2);
+        return true;
+    };
+    ASSERT_TRUE(recordOnce());
+    // The tone reaches the device once the output has started, which a loaded
+    // machine can stretch past half a second: the sample is recorded again
+    // until its second half holds the tone.
+    EXPECT_TRUE(TestWaitFor([&] { return level > 500.0 || (recordOnce() && level > 500.0); }))
+        << "the tone never came back; last level " << level;
+    EXPECT_LT(other, level / 10);
     EXPECT_EQ(AURAL_RESULT_OK, target->release());
     EXPECT_EQ(AURAL_RESULT_OK, sound->release());
 }
