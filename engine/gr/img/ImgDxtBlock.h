@@ -140,4 +140,10 @@ inline bool IsInterpTransparent(const uint8_t* in) {
     return (in[1] == 0 && codes == 0x249249249249ull) || (in[0] == 0 && !codes);
 }
 
+// The scalar decoder of every coding (the table's forms give its pixels).
+void DecodeBlockScalar(uint32_t pixels[16], const void* block, uint32_t alphaEnc, uint32_t colorMode);
+// The vector decoder of a plain coding (alphaEnc 1 or 3) for one instruction
+// set; false where the processor lacks SSSE3.
+bool DecodeVectorForTest(uint32_t pixels[16], const void* block, uint32_t alphaEnc, bool ssse3);
+
 }  // namespace imgdxt
