@@ -3,9 +3,8 @@
 // colour codings (one-bit alpha and interpolated alpha) that give the same
 // bytes.
 //
-// The vector decoders build the palette as four ARGB words in one register:
-// the endpoints widened in 16-bit lanes, both interpolations computed and the
-// block's mode chosen by a mask. Indices pick palette words by masks (SSE2)
+// The vector decoders take the palette as four ARGB words in one register
+// (PaletteVector, shared with the one-pass decoders). Indices pick palette words by masks (SSE2)
 // or by a byte shuffle from a 256-entry table of row masks (SSSE3, used only
 // where the processor has it). The interpolated alpha's eight values come
 // from the two ends in 16-bit lanes, divided by 7 or 5 through a multiply;
@@ -105,42 +104,6 @@ void DecodeNoAlphaCoding(uint32_t pixels[16], const void* block) {
 // ---------------------------------------------------------------------------
 // Vector parts shared by both instruction sets
 
-#define DXT_LANES16(a, b, c, d, e, f, g, h) _mm_setr_epi16(a, b, c, d, e, f, g, h)
-
-// The four palette words of a colour part's endpoint word, alpha bytes 0;
-// *four gets all ones in every lane for a four-colour block, else zeros.
-DXT_INLINE __m128i PaletteOf(uint32_t endpoints, __m128i* four) {
-    __m128i e = _mm_cvtsi32_si128((int)endpoints);
-    e = _mm_unpacklo_epi16(e, e);
-    e = _mm_unpacklo_epi32(e, e);  // e0 in lanes 0-3, e1 in lanes 4-7
-    // Each channel moved to the top of its lane, then widened by replicating
-    // its top bits: x * 8.25 for five bits, x * 4.0625 for six.
-    __m128i top = _mm_and_si128(_mm_mullo_epi16(e, DXT_LANES16(2048, 32, 1, 0, 2048, 32, 1, 0)),
-                                DXT_LANES16((short)0xF800, (short)0xFC00, (short)0xF800, 0, (short)0xF800,
-                                            (short)0xFC00, (short)0xF800, 0));
-    __m128i c = _mm_mulhi_epu16(top, DXT_LANES16(264, 260, 264, 0, 264, 260, 264, 0));  // b, g, r, 0 of c0, c1
-    __m128i swapped = _mm_shuffle_epi32(c, 0x4E);
-    __m128i one = _mm_set1_epi16(1);
-    // (2 c0 + c1 + 1) / 3 and (c0 + 2 c1 + 1) / 3: x / 3 == (x * 0xAAAB) >> 17 for x < 2^16.
-    __m128i third = _mm_add_epi16(_mm_add_epi16(c, c), _mm_add_epi16(swapped, one));
-    third = _mm_srli_epi16(_mm_mulhi_epu16(third, _mm_set1_epi16((short)0xAAAB)), 1);
-    __m128i half = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(c, swapped), one), 1);
-    __m128i biased = _mm_xor_si128(e, _mm_set1_epi16((short)0x8000));
-    __m128i greater = _mm_cmpgt_epi16(biased, _mm_shuffle_epi32(biased, 0x4E));
-    *four = _mm_shuffle_epi32(greater, 0x44);
-    __m128i upper = _mm_xor_si128(half, _mm_and_si128(_mm_xor_si128(half, third), *four));
-    return _mm_packus_epi16(c, upper);
-}
-
-// The one-bit coding's alpha bytes: opaque but for index 3 of a three-colour block.
-DXT_INLINE __m128i OneBitPalette(const uint8_t* color) {
-    __m128i four;
-    __m128i palette = PaletteOf(Load32(color), &four);
-    __m128i alpha = _mm_or_si128(_mm_setr_epi32((int)0xFF000000, (int)0xFF000000, (int)0xFF000000, 0),
-                                 _mm_and_si128(four, _mm_setr_epi32(0, 0, 0, (int)0xFF000000)));
-    return _mm_or_si128(palette, alpha);
-}
-
 // The eight values of an interpolated alpha part as bytes 0-7:
 // ((7 - i) a0 + i a1 + 3) / 7 where a0 > a1, else ((5 - i) a0 + i a1 + 2) / 5
 // with 0 and 255 last (the rounding term of lane 7 makes it 255).
@@ -165,7 +128,7 @@ DXT_INLINE __m128i AlphaValues(const uint8_t* in) {
 // Codes from two 16-bit windows a (pixels 0-4 of the eight) and b (5-7),
 // lanes [a a a a a b b b], each code moved to the top of its lane and down.
 DXT_INLINE __m128i CodesOf(__m128i windows) {
-    return _mm_srli_epi16(_mm_mullo_epi16(windows, DXT_LANES16(8192, 1024, 128, 16, 2, 64, 8, 1)), 13);
+    return _mm_srli_epi16(_mm_mullo_epi16(windows, _mm_setr_epi16(8192, 1024, 128, 16, 2, 64, 8, 1)), 13);
 }
 
 // The 16 alpha bytes placed as the top bytes of four rows of pixels.
@@ -203,7 +166,7 @@ struct Selector {
 
 DXT_SSE2_FUNC void DecodeOneBitSse2(uint32_t pixels[16], const void* block) {
     const uint8_t* in = (const uint8_t*)block;
-    Selector select(OneBitPalette(in));
+    Selector select(OneBitPaletteVector(in));
     __m128i indices = _mm_set1_epi32((int)Load32(in + 4));
 #pragma GCC unroll 4
     for (uint32_t r = 0; r < 4; ++r)
@@ -213,7 +176,7 @@ DXT_SSE2_FUNC void DecodeOneBitSse2(uint32_t pixels[16], const void* block) {
 DXT_SSE2_FUNC void DecodeInterpSse2(uint32_t pixels[16], const void* block) {
     const uint8_t* in = (const uint8_t*)block;
     __m128i four;
-    Selector select(PaletteOf(Load32(in + 8), &four));
+    Selector select(PaletteVector(Load32(in + 8), &four));
     __m128i indices = _mm_set1_epi32((int)Load32(in + 12));
     // The two windows of each half from the 64-bit part: u holds the 16-bit
     // words at every byte offset, [w01 w12 w23 w34 w45 w56 w67 w7-].
@@ -257,7 +220,7 @@ __attribute__((target("ssse3"), always_inline)) inline __m128i ShuffleRow(__m128
 
 DXT_SSSE3_FUNC void DecodeOneBitSsse3(uint32_t pixels[16], const void* block) {
     const uint8_t* in = (const uint8_t*)block;
-    __m128i palette = OneBitPalette(in);
+    __m128i palette = OneBitPaletteVector(in);
     uint32_t indices = Load32(in + 4);
 #pragma GCC unroll 4
     for (uint32_t r = 0; r < 4; ++r)
@@ -267,7 +230,7 @@ DXT_SSSE3_FUNC void DecodeOneBitSsse3(uint32_t pixels[16], const void* block) {
 DXT_SSSE3_FUNC void DecodeInterpSsse3(uint32_t pixels[16], const void* block) {
     const uint8_t* in = (const uint8_t*)block;
     __m128i four;
-    __m128i palette = PaletteOf(Load32(in + 8), &four);
+    __m128i palette = PaletteVector(Load32(in + 8), &four);
     uint32_t indices = Load32(in + 12);
     __m128i part = _mm_loadl_epi64((const __m128i*)in);
     __m128i firstHalf = _mm_shuffle_epi8(part, _mm_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 3, 4, 3, 4, 3, 4));
