@@ -238,8 +238,15 @@ enum : uint32_t {
 // 4. The pixels are working storage: the call changes them.
 void ImgDxtEncodeBlock(uint32_t* words, uint32_t* wordCount, uint32_t pixels[16], uint32_t alphaEnc,
                        uint32_t colorMode);
-// Decodes one block (alphaEnc 1, 2 or 3); the colour part follows an alpha part.
-void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc, uint32_t colorMode);
+// Decodes one block (alphaEnc 1, 2 or 3, colorMode 0 to 3; other values are
+// misuse); the colour part follows an alpha part. Each coding has its own decoder in the table, chosen
+// for the processor before main runs (every choice gives the same pixels), so
+// a caller with a fixed coding takes no branch on it.
+typedef void (*ImgDxtBlockDecoder)(uint32_t pixels[16], const void* block);
+extern ImgDxtBlockDecoder g_imgDxtBlockDecoders[4][4];  // [alphaEnc][colorMode]
+inline void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc, uint32_t colorMode) {
+    g_imgDxtBlockDecoders[alphaEnc & 3][colorMode & 3](pixels, block);
+}
 // The 8-byte colour block that best reproduces one colour (its alpha ignored);
 // allowThreeColour only for DXT1.
 void ImgDxtEncodeSolid(void* block, uint32_t color, bool allowThreeColour);

@@ -118,7 +118,8 @@ void DecodeDxt1Narrowed(uint8_t* dest, uint32_t destPitch, const uint8_t* source
     BlockWalk<8>(dest, destPitch, source, sourcePitch, width, height,
                  [&](const uint8_t* s, uint8_t** rowOut, uint32_t rows, uint32_t cols) {
                      uint32_t palette[4];
-                     uint32_t indices = ColorPalette(palette, s, 255);
+                     _mm_storeu_si128((__m128i*)palette, OneBitPaletteVector(s));
+                     uint32_t indices = Load32(s + 4);
                      for (uint32_t i = 0; i < 4; ++i)
                          palette[i] = narrow(palette[i]);
                      for (uint32_t r = 0; r < rows; ++r, indices >>= 8) {

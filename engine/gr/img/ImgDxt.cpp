@@ -579,56 +579,6 @@ void ImgDxtEncodeBlock(uint32_t* words, uint32_t* wordCount, uint32_t pixels[16]
     *wordCount += 2;
 }
 
-void ImgDxtDecodeBlock(uint32_t pixels[16], const void* block, uint32_t alphaEnc, uint32_t colorMode) {
-    const uint8_t* in = (const uint8_t*)block;
-    uint32_t palette[4] = {0, 0, 0, 0}, indices = 0;
-    if (colorMode != IMG_DXT_COLOR_NONE) {
-        const uint8_t* color = alphaEnc == IMG_DXT_ALPHA_1BIT ? in : in + 8;
-        uint32_t endpoints = Load32(color);
-        indices = Load32(color + 4);
-        BuildPalette(palette, endpoints & 0xffff, endpoints >> 16, alphaEnc == IMG_DXT_ALPHA_1BIT ? 255 : 0);
-    }
-    // Apart from the one-bit case the palette's alpha bytes are 0, so the
-    // alpha part's value is simply added.
-    switch (alphaEnc) {
-    // The index fields are taken from the bottom as they are used (the loops
-    // are written out whole).
-    case IMG_DXT_ALPHA_1BIT:
-#pragma GCC unroll 16
-        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2)
-            pixels[k] = palette[indices & 3];
-        break;
-    case IMG_DXT_ALPHA_EXPLICIT: {
-        uint64_t bits = Load32(in) | (uint64_t)Load32(in + 4) << 32;
-#pragma GCC unroll 16
-        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2, bits >>= 4)
-            pixels[k] = palette[indices & 3] | g_alphaExpandTable[bits & 0xf];
-        break;
-    }
-    case IMG_DXT_ALPHA_INTERP: {
-        uint32_t values[8];
-        uint64_t codes = InterpAlphaValues(values, in);
-        for (uint32_t& v : values)
-            v <<= 24;
-#pragma GCC unroll 16
-        for (uint32_t k = 0; k < PIXELS; ++k, indices >>= 2, codes >>= 3)
-            pixels[k] = palette[indices & 3] | values[codes & 7];
-        break;
-    }
-    default:
-        ASSERT_NO_CASE(alphaEnc);
-    }
-    if (colorMode == IMG_DXT_COLOR_PREMULT) {
-        for (uint32_t k = 0; k < PIXELS; ++k)
-            pixels[k] = Unpremultiply(pixels[k], ChA(pixels[k]));
-    } else if (colorMode == IMG_DXT_COLOR_SCALED) {
-        for (uint32_t k = 0; k < PIXELS; ++k) {
-            uint32_t p = pixels[k], a = ChA(p);
-            pixels[k] = Argb(255, (ChR(p) * a + 128) / 255, (ChG(p) * a + 128) / 255, (ChB(p) * a + 128) / 255);
-        }
-    }
-}
-
 void ImgDxtEncodeSolid(void* block, uint32_t color, bool allowThreeColour) {
     static const uint32_t WIDTH[3] = {5, 6, 5};  // red, green, blue
     static const uint32_t UP[3] = {IMG_PREC_5TO8, IMG_PREC_6TO8, IMG_PREC_5TO8};

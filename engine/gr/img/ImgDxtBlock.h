@@ -10,6 +10,7 @@
 #include "engine/gr/img/Img.h"
 
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace imgdxt {
 
@@ -65,6 +66,40 @@ inline uint32_t ColorPalette(uint32_t palette[4], const uint8_t* color, uint32_t
     uint32_t endpoints = Load32(color);
     BuildPalette(palette, endpoints & 0xffff, endpoints >> 16, opaqueAlpha);
     return Load32(color + 4);
+}
+// The same palettes as four words in one register, from 16-bit lanes: each
+// channel moved to the top of its lane and widened by replicating its top
+// bits (x * 8.25 for five bits, x * 4.0625 for six), both interpolations
+// computed and the block's mode chosen by a mask. Alpha bytes 0; *four gets
+// all ones for a four-colour block, else zeros.
+__attribute__((always_inline)) inline __m128i PaletteVector(uint32_t endpoints, __m128i* four) {
+    __m128i e = _mm_cvtsi32_si128((int)endpoints);
+    e = _mm_unpacklo_epi16(e, e);
+    e = _mm_unpacklo_epi32(e, e);  // e0 in lanes 0-3, e1 in lanes 4-7
+    __m128i top = _mm_and_si128(_mm_mullo_epi16(e, _mm_setr_epi16(2048, 32, 1, 0, 2048, 32, 1, 0)),
+                                _mm_setr_epi16((short)0xF800, (short)0xFC00, (short)0xF800, 0, (short)0xF800,
+                                               (short)0xFC00, (short)0xF800, 0));
+    __m128i c = _mm_mulhi_epu16(top, _mm_setr_epi16(264, 260, 264, 0, 264, 260, 264, 0));  // b, g, r, 0 of c0, c1
+    __m128i swapped = _mm_shuffle_epi32(c, 0x4E);
+    __m128i one = _mm_set1_epi16(1);
+    // (2 c0 + c1 + 1) / 3 and (c0 + 2 c1 + 1) / 3: x / 3 == (x * 0xAAAB) >> 17 for x < 2^16.
+    __m128i third = _mm_add_epi16(_mm_add_epi16(c, c), _mm_add_epi16(swapped, one));
+    third = _mm_srli_epi16(_mm_mulhi_epu16(third, _mm_set1_epi16((short)0xAAAB)), 1);
+    __m128i half = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(c, swapped), one), 1);
+    __m128i biased = _mm_xor_si128(e, _mm_set1_epi16((short)0x8000));
+    __m128i greater = _mm_cmpgt_epi16(biased, _mm_shuffle_epi32(biased, 0x4E));
+    *four = _mm_shuffle_epi32(greater, 0x44);
+    __m128i upper = _mm_xor_si128(half, _mm_and_si128(_mm_xor_si128(half, third), *four));
+    return _mm_packus_epi16(c, upper);
+}
+// The palette of a one-bit coding's colour block: opaque but for index 3 of a
+// three-colour block.
+__attribute__((always_inline)) inline __m128i OneBitPaletteVector(const uint8_t* color) {
+    __m128i four;
+    __m128i palette = PaletteVector(Load32(color), &four);
+    __m128i alpha = _mm_or_si128(_mm_setr_epi32((int)0xFF000000, (int)0xFF000000, (int)0xFF000000, 0),
+                                 _mm_and_si128(four, _mm_setr_epi32(0, 0, 0, (int)0xFF000000)));
+    return _mm_or_si128(palette, alpha);
 }
 // True when the colour block is in four-colour mode.
 inline bool IsFourColour(const uint8_t* color) { return (color[0] | color[1] << 8) > (color[2] | color[3] << 8); }
@@ -139,5 +174,11 @@ inline bool IsInterpTransparent(const uint8_t* in) {
     uint64_t codes = Load64(in) >> 16;
     return (in[1] == 0 && codes == 0x249249249249ull) || (in[0] == 0 && !codes);
 }
+
+// The scalar decoder of every coding (the table's forms give its pixels).
+void DecodeBlockScalar(uint32_t pixels[16], const void* block, uint32_t alphaEnc, uint32_t colorMode);
+// The vector decoder of a plain coding (alphaEnc 1 or 3) for one instruction
+// set; false where the processor lacks SSSE3.
+bool DecodeVectorForTest(uint32_t pixels[16], const void* block, uint32_t alphaEnc, bool ssse3);
 
 }  // namespace imgdxt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gr/img/ImgBlt.h"
+#include "TestDigest.h"
 
 #include <cstring>
 #include <random>
@@ -434,4 +435,29 @@ TEST(ImgBltDxtTranscode, BlockCases) {
     std::vector<uint32_t> px = Decode(GR_FORMAT_DXT1, out);
     EXPECT_EQ(0u, px[0] >> 24);
     EXPECT_EQ(0xFFu, px[1] >> 24);
+}
+
+// The one-pass decoders' pixels on random blocks (both colour modes), pinned
+// from before their palettes were built in vector registers.
+TEST(ImgBltDxtDecode, OnePassPixelsStayByteForByte) {
+    static const struct {
+        EGrFormat dest;
+        uint64_t  digest;
+    } cases[] = {
+        {GR_FORMAT_RGB565, 0x5d804e6ddb3e3d18ull},
+        {GR_FORMAT_L8, 0x6edd9718c91b7e8cull},
+        {GR_FORMAT_A8, 0xc26fdad83eeb1646ull},
+        {GR_FORMAT_ARGB1555, 0x792337810ceadc23ull},
+    };
+    const uint32_t side = 64;
+    std::mt19937 rng(52);
+    Bytes source(side / 4 * side / 4 * 8);
+    for (uint8_t& b : source)
+        b = (uint8_t)rng();
+    for (const auto& c : cases) {
+        Bytes out(side * side * BytesPerPixel(c.dest));
+        RunKernel(c.dest, GR_FORMAT_DXT1, 0, out.data(), source.data(), side, side);
+        uint64_t digest = TestDigest(out.data(), out.size());
+        EXPECT_EQ(c.digest, digest) << c.dest << ": " << TestDigestText(digest);
+    }
 }

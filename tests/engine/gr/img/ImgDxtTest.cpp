@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gr/img/Img.h"
+#include "engine/gr/img/ImgDxtBlock.h"
 #include "TestDigest.h"
 
 #include <algorithm>
@@ -347,6 +348,92 @@ TEST(ImgDxt, BlocksStayByteForByte) {
                 }
             EXPECT_EQ(expected[art][f], digest) << (art ? "interface art" : "photo") << ", format " << f << ": "
                                                 << TestDigestText(digest);
+        }
+    }
+}
+
+// Random blocks in every coding, with the orders that choose each mode: the
+// colour endpoints above, equal and below (four or three colours), the alpha
+// ends likewise (eight or six values).
+static std::vector<uint32_t> ModeBlocks(uint32_t count) {
+    std::vector<uint32_t> words((size_t)count * 4);
+    uint32_t seed = 0x2545F491u;
+    for (uint32_t& w : words) {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        w = seed;
+    }
+    for (uint32_t b = 0; b < count; ++b) {
+        uint32_t* w = &words[(size_t)b * 4];
+        for (uint32_t part = 0; part < 2; ++part) {
+            uint32_t e0 = w[2 * part] & 0xffff, e1 = w[2 * part] >> 16, mode = (b / (part ? 3 : 1)) % 3;
+            uint32_t hi = e0 > e1 ? e0 : e1, lo = e0 > e1 ? e1 : e0;
+            if (part == 0) {
+                // The alpha part's two bytes: a0 > a1, a0 == a1, a0 < a1.
+                hi &= 0xff, lo = (w[0] >> 8) & 0xff;
+                uint32_t x = hi > lo ? hi : lo, y = hi > lo ? lo : hi;
+                uint32_t a0 = mode == 0 ? x : mode == 1 ? x : y, a1 = mode == 0 ? y : x;
+                w[0] = (w[0] & 0xffff0000) | a0 | a1 << 8;
+            } else {
+                uint32_t first = mode == 0 ? hi : mode == 1 ? hi : lo, second = mode == 0 ? lo : hi;
+                w[2] = first | second << 16;
+            }
+        }
+    }
+    return words;
+}
+
+TEST(ImgDxt, DecodedPixelsStayByteForByteInEveryCoding) {
+    // Digests of the pixels before the decoders were vectorised.
+    static const uint64_t expected[3][4] = {
+        {0x7d1b2ed77312c81bull, 0x7d1b2ed77312c81bull, 0x4751ea6c50db09f8ull, 0x9ebf9a6ec921bb25ull},
+        {0xc5349fa4838cb7d1ull, 0x0574c65e52771717ull, 0x094874bb92569739ull, 0x9c82bea692f62dcbull},
+        {0xb371adfa9569509aull, 0xde623eec3ee87c57ull, 0xad08fb3b6134589eull, 0x0d96688e4789eb68ull},
+    };
+    std::vector<uint32_t> words = ModeBlocks(3000);
+    for (uint32_t alphaEnc = IMG_DXT_ALPHA_1BIT; alphaEnc <= IMG_DXT_ALPHA_INTERP; ++alphaEnc)
+        for (uint32_t colorMode = IMG_DXT_COLOR_PLAIN; colorMode <= IMG_DXT_COLOR_NONE; ++colorMode) {
+            uint64_t digest = TestDigest(nullptr, 0);
+            for (uint32_t b = 0; b < 3000; ++b) {
+                uint32_t pixels[16];
+                const uint32_t* w = &words[(size_t)b * 4];
+                ImgDxtDecodeBlock(pixels, alphaEnc == IMG_DXT_ALPHA_1BIT ? w + 2 : w, alphaEnc, colorMode);
+                digest = TestDigest(pixels, sizeof(pixels), digest);
+            }
+            EXPECT_EQ(expected[alphaEnc - 1][colorMode], digest)
+                << "alpha " << alphaEnc << ", colour " << colorMode << ": " << TestDigestText(digest);
+        }
+}
+
+// The vector decoders of both instruction sets against the scalar decoder:
+// the mode blocks, then every endpoint against one above and one below it and
+// every pair of alpha ends, each with random indices.
+TEST(ImgDxt, VectorDecodersGiveTheScalarPixels) {
+    std::vector<uint32_t> words = ModeBlocks(3000);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (uint32_t v = 0; v < 0x10000; ++v) {
+        uint32_t other = next() & 0xffff;
+        uint32_t colour = v > other ? v | other << 16 : other | v << 16;
+        const uint32_t sweep[8] = {(v & 0xff) | (v >> 8) << 8 | next() << 16, next(), colour, next(),
+                                   v | other << 16, next(), other | v << 16, next()};
+        words.insert(words.end(), sweep, sweep + 8);
+    }
+    const uint32_t count = (uint32_t)(words.size() / 4);
+    for (uint32_t alphaEnc : {IMG_DXT_ALPHA_1BIT, IMG_DXT_ALPHA_INTERP}) {
+        for (bool ssse3 : {false, true}) {
+            uint32_t mismatches = 0;
+            for (uint32_t b = 0; b < count && mismatches < 5; ++b) {
+                const uint32_t* block = &words[(size_t)b * 4] + (alphaEnc == IMG_DXT_ALPHA_1BIT ? 2 : 0);
+                uint32_t expect[16], vector[16], table[16];
+                imgdxt::DecodeBlockScalar(expect, block, alphaEnc, IMG_DXT_COLOR_PLAIN);
+                if (!imgdxt::DecodeVectorForTest(vector, block, alphaEnc, ssse3))
+                    break;  // no SSSE3 here
+                ImgDxtDecodeBlock(table, block, alphaEnc, IMG_DXT_COLOR_PLAIN);
+                bool same = !memcmp(expect, vector, sizeof(expect)) && !memcmp(expect, table, sizeof(expect));
+                mismatches += !same;
+                EXPECT_TRUE(same) << "alpha " << alphaEnc << (ssse3 ? " SSSE3" : " SSE2") << ", block " << b
+                                  << std::hex << ": " << block[0] << " " << block[1];
+            }
         }
     }
 }
