@@ -1,17 +1,28 @@
 // Paths: routes per second over a generated maze of about 10^4 trapezoids
 // (the maze's walls built into a plane by the path builder, then imported),
-// beside the reference navigation mesh library's path and straight-path
-// queries over a mesh of the same maze, in the same run.
+// beside a reference over the same maze in the same run: Boost.Graph's A*
+// (boost/graph/astar_search.hpp from libboost-dev, header-only) over the
+// maze's cells, with a plain funnel pulling the corridor of cell sides into
+// corner points. Both answer the same routes between the same points; the
+// reference gets its graph built before the timing, as ours gets its
+// imported trapezoid map. The lengths of both sides' routes are compared so
+// that a broken reference cannot pass.
 #include "BenchGoal.h"
 #include "BenchTime.h"
 #include "engine/map/path/PathBuild.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/services/MsChunk.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if SK_REF_BOOST_GRAPH
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/astar_search.hpp>
+#endif
 
 using namespace IPath::IBuild;
 
@@ -66,8 +77,11 @@ void Wall(BuildInput* in, IPath::Vec2d a, IPath::Vec2d b) {
     in->segments.Add({{a, b, {b.x - a.x, b.y - a.y}, NO_TAG}, 0});
 }
 
+std::vector<uint8_t> s_open;  // the maze's open walls, kept for the reference
+
 IPath::Path* BuildMaze() {
     std::vector<uint8_t> open = Maze();
+    s_open = open;
     BuildInput           in;
     s_corners.clear();
     for (uint32_t y = 0; y <= N; ++y)
@@ -107,6 +121,199 @@ IPath::Path* BuildMaze() {
     return PathImport(guid, chunk.Count(), chunk.Ptr(), nullptr);
 }
 
+#if SK_REF_BOOST_GRAPH
+// The reference: the maze's cells as a graph (an edge wherever a wall is
+// open, weighted by the distance of the cells' centres), built once before
+// the timing; a route locates both cells, runs the graph library's A* from
+// the start cell to the goal cell (the distance from a cell's centre to the
+// goal its estimate) and pulls the corridor of shared cell sides tight with a
+// plain funnel. Like ours it returns the corners and the goal, not the start,
+// and at most maxCount points.
+struct Point2 {
+    float x, y;
+};
+
+class CReference {
+public:
+    typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                  boost::property<boost::edge_weight_t, float>>
+                                                          Graph;
+    typedef boost::graph_traits<Graph>::vertex_descriptor Vertex;
+
+    explicit CReference(const std::vector<uint8_t>& open)
+        : m_graph(N * N), m_centre(N * N), m_pred(N * N), m_dist(N * N), m_cost(N * N), m_color(N * N) {
+        for (uint32_t c = 0; c < N * N; ++c) {
+            uint32_t x = c % N, y = c / N;
+            IPath::Vec2d a = Corner(x, y), b = Corner(x + 1, y), d = Corner(x + 1, y + 1), e = Corner(x, y + 1);
+            m_centre[c] = {(float)((a.x + b.x + d.x + e.x) / 4), (float)((a.y + b.y + d.y + e.y) / 4)};
+        }
+        for (uint32_t c = 0; c < N * N; ++c) {
+            if ((open[c] & 1) && c % N + 1 < N)
+                Link(c, c + 1);
+            if ((open[c] & 2) && c / N + 1 < N)
+                Link(c, c + N);
+        }
+    }
+
+    uint32_t Route(Point2 start, Point2 goal, uint32_t maxCount, Point2* out) {
+        int s = Locate(start), g = Locate(goal);
+        if (s < 0 || g < 0)
+            return 0;
+        if (s == g) {
+            out[0] = goal;
+            return 1;
+        }
+        Estimate estimate(&m_centre, goal);
+        Visitor  visitor((Vertex)g);
+        bool     found = false;
+        try {
+            boost::astar_search(m_graph, (Vertex)s, estimate,
+                                boost::visitor(visitor)
+                                    .predecessor_map(&m_pred[0])
+                                    .distance_map(&m_dist[0])
+                                    .rank_map(&m_cost[0])
+                                    .color_map(&m_color[0]));
+        } catch (Found) {
+            found = true;
+        }
+        if (!found)
+            return 0;
+        m_corridor.clear();
+        for (Vertex v = (Vertex)g; v != (Vertex)s; v = m_pred[v])
+            m_corridor.push_back((uint32_t)v);
+        m_corridor.push_back((uint32_t)s);
+        return Funnel(start, goal, maxCount, out);
+    }
+
+private:
+    struct Found {};
+    struct Visitor : boost::default_astar_visitor {
+        explicit Visitor(Vertex goal) : goal(goal) {}
+        void examine_vertex(Vertex v, const Graph&) {
+            if (v == goal)
+                throw Found();
+        }
+        Vertex goal;
+    };
+    struct Estimate : boost::astar_heuristic<Graph, float> {
+        Estimate(const std::vector<Point2>* centre, Point2 goal) : centre(centre), goal(goal) {}
+        float operator()(Vertex v) const {
+            float dx = (*centre)[v].x - goal.x, dy = (*centre)[v].y - goal.y;
+            return std::sqrt(dx * dx + dy * dy);
+        }
+        const std::vector<Point2>* centre;
+        Point2                     goal;
+    };
+
+    static Point2 At(uint32_t x, uint32_t y) {
+        IPath::Vec2d p = Corner(x, y);
+        return {(float)p.x, (float)p.y};
+    }
+    // Twice the signed area of a, b, c: above 0 when c lies left of a -> b.
+    static float Area(Point2 a, Point2 b, Point2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+    static bool  Same(Point2 a, Point2 b) { return a.x == b.x && a.y == b.y; }
+
+    void Link(uint32_t a, uint32_t b) {
+        float dx = m_centre[a].x - m_centre[b].x, dy = m_centre[a].y - m_centre[b].y;
+        boost::add_edge(a, b, std::sqrt(dx * dx + dy * dy), m_graph);
+    }
+
+    // The cell holding p: its grid square or one beside it (the corners are
+    // moved off the grid lines), -1 outside the maze.
+    int Locate(Point2 p) const {
+        int gx = (int)std::floor(p.x / CELL), gy = (int)std::floor(p.y / CELL);
+        for (int y = gy - 1; y <= gy + 1; ++y)
+            for (int x = gx - 1; x <= gx + 1; ++x) {
+                if (x < 0 || y < 0 || x >= (int)N || y >= (int)N)
+                    continue;
+                Point2 q[4] = {At(x, y), At(x + 1, y), At(x + 1, y + 1), At(x, y + 1)};
+                if (Area(q[0], q[1], p) >= 0 && Area(q[1], q[2], p) >= 0 && Area(q[2], q[3], p) >= 0 &&
+                    Area(q[3], q[0], p) >= 0)
+                    return y * (int)N + x;
+            }
+        return -1;
+    }
+
+    // The side shared by the corridor's cells a and b, left and right as seen
+    // walking from a to b.
+    void Side(uint32_t a, uint32_t b, Point2* left, Point2* right) const {
+        uint32_t x = a % N, y = a / N;
+        if (b == a + 1)
+            *left = At(x + 1, y + 1), *right = At(x + 1, y);
+        else if (b + 1 == a)
+            *left = At(x, y), *right = At(x, y + 1);
+        else if (b == a + N)
+            *left = At(x, y + 1), *right = At(x + 1, y + 1);
+        else
+            *left = At(x + 1, y), *right = At(x, y);
+    }
+
+    uint32_t Funnel(Point2 start, Point2 goal, uint32_t maxCount, Point2* out) {
+        m_left.clear();
+        m_right.clear();
+        m_left.push_back(start);
+        m_right.push_back(start);
+        for (size_t i = m_corridor.size() - 1; i > 0; --i) {
+            Point2 l, r;
+            Side(m_corridor[i], m_corridor[i - 1], &l, &r);
+            m_left.push_back(l);
+            m_right.push_back(r);
+        }
+        m_left.push_back(goal);
+        m_right.push_back(goal);
+        uint32_t count = 0;
+        auto     emit = [&](Point2 p) {
+            if (count < maxCount && (!count || !Same(out[count - 1], p)))
+                out[count++] = p;
+        };
+        Point2 apex = start, left = start, right = start;
+        size_t apexAt = 0, leftAt = 0, rightAt = 0, n = m_left.size();
+        for (size_t i = 1; i < n && count < maxCount; ++i) {
+            Point2 l = m_left[i], r = m_right[i];
+            if (Area(apex, right, r) >= 0) {
+                if (Same(apex, right) || Area(apex, left, r) < 0) {
+                    right = r, rightAt = i;
+                } else {
+                    emit(left);
+                    apex = right = left, apexAt = rightAt = i = leftAt;
+                    continue;
+                }
+            }
+            if (Area(apex, left, l) <= 0) {
+                if (Same(apex, left) || Area(apex, right, l) > 0) {
+                    left = l, leftAt = i;
+                } else {
+                    emit(right);
+                    apex = left = right, apexAt = leftAt = i = rightAt;
+                    continue;
+                }
+            }
+        }
+        (void)apexAt;
+        emit(goal);
+        return count;
+    }
+
+    Graph                            m_graph;
+    std::vector<Point2>              m_centre;
+    std::vector<Vertex>              m_pred;
+    std::vector<float>               m_dist, m_cost;
+    std::vector<boost::default_color_type> m_color;
+    std::vector<uint32_t>            m_corridor;
+    std::vector<Point2>              m_left, m_right;
+};
+#endif
+
+template <class P>
+double RouteLength(float x, float y, const P* points, uint32_t count) {
+    double length = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        length += std::sqrt((double)(points[i].x - x) * (points[i].x - x) + (double)(points[i].y - y) * (points[i].y - y));
+        x = points[i].x, y = points[i].y;
+    }
+    return length;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,9 +342,59 @@ int main(int argc, char** argv) {
             points += count;
         }
     };
+#if SK_REF_BOOST_GRAPH
+    CReference reference(s_open);
+    uint64_t   refPoints = 0;
+    Point2     refOut[512];
+    auto       refRoutes = [&] {
+        refPoints = 0;
+        for (uint32_t i = 0; i < ROUTES; ++i) {
+            const PathPoint &a = ends[2 * i], &b = ends[2 * i + 1];
+            refPoints += reference.Route({a.x, a.y}, {b.x, b.y}, 512, refOut);
+        }
+    };
+    // The same routes from both: a route is whole when its last point is the
+    // goal (ours stops after 3000 funnel steps, the reference at 512 points);
+    // every route whole on both sides must have lengths within 1%, and the
+    // reference must finish every route ours finishes.
+    double   length = 0, refLength = 0;
+    uint32_t whole = 0, differ = 0, refShort = 0;
+    for (uint32_t i = 0; i < ROUTES; ++i) {
+        const PathPoint &a = ends[2 * i], &b = ends[2 * i + 1];
+        uint32_t         count = 0;
+        PathFind(path, a, b, 1e9f, 512, &count, out);
+        uint32_t refCount = reference.Route({a.x, a.y}, {b.x, b.y}, 512, refOut);
+        bool     oursWhole = count && out[count - 1].x == b.x && out[count - 1].y == b.y;
+        bool     refWhole = refCount && refOut[refCount - 1].x == b.x && refOut[refCount - 1].y == b.y;
+        if (!oursWhole)
+            continue;
+        if (!refWhole) {
+            ++refShort;
+            continue;
+        }
+        double l = RouteLength(a.x, a.y, out, count), r = RouteLength(a.x, a.y, refOut, refCount);
+        differ += std::fabs(l - r) > 0.01 * (l > r ? l : r);
+        length += l, refLength += r;
+        ++whole;
+    }
+    double rate = 0, refRate = 0;
+    RatePair(routes, refRoutes, &rate, &refRate);
+    printf("routes per second: ours %.0f (%.1f points each), reference %.0f (%.1f points each): ", rate * ROUTES,
+           (double)points / ROUTES, refRate * ROUTES, (double)refPoints / ROUTES);
+    BenchRatio(rate / refRate, 1.0);
+    printf("\n%u routes whole on both sides, mean length ours %.0f, reference %.0f\n", whole,
+           whole ? length / whole : 0, whole ? refLength / whole : 0);
+    if (!whole || differ || refShort) {
+        char what[128];
+        snprintf(what, sizeof(what), "reference routes: %u of %u differ in length by more than 1%%, %u not whole", differ,
+                 whole, refShort);
+        BenchFail(what);
+    }
+#else
     double rate = Rate(routes);
     printf("routes per second: %.0f (%.1f points each)\n", rate * ROUTES, (double)points / ROUTES);
-    BenchFail("reference navigation mesh library: its Debian source (recastnavigation) cannot be fetched here");
+    BenchFail("reference: the graph library's headers (libboost-dev) are not installed");
+#endif
     PathDestroy(path);
     return BenchGoalSummary();
 }
