@@ -358,11 +358,15 @@ int main(int argc, char** argv) {
     // every route whole on both sides must have lengths within 1%, and the
     // reference must finish every route ours finishes.
     double   length = 0, refLength = 0;
-    uint32_t whole = 0, differ = 0, refShort = 0;
+    uint32_t whole = 0, differ = 0, refShort = 0, digest = 2166136261u;
     for (uint32_t i = 0; i < ROUTES; ++i) {
         const PathPoint &a = ends[2 * i], &b = ends[2 * i + 1];
         uint32_t         count = 0;
         PathFind(path, a, b, 1e9f, 512, &count, out);
+        for (uint32_t k = 0; k < count; ++k)
+            for (float v : {out[k].x, out[k].y})
+                for (uint32_t bits = IPath::FloatBits(v), j = 0; j < 4; ++j)
+                    digest = (digest ^ ((bits >> (8 * j)) & 0xFF)) * 16777619u;
         uint32_t refCount = reference.Route({a.x, a.y}, {b.x, b.y}, 512, refOut);
         bool     oursWhole = count && out[count - 1].x == b.x && out[count - 1].y == b.y;
         bool     refWhole = refCount && refOut[refCount - 1].x == b.x && refOut[refCount - 1].y == b.y;
@@ -382,8 +386,8 @@ int main(int argc, char** argv) {
     printf("routes per second: ours %.0f (%.1f points each), reference %.0f (%.1f points each): ", rate * ROUTES,
            (double)points / ROUTES, refRate * ROUTES, (double)refPoints / ROUTES);
     BenchRatio(rate / refRate, 1.0);
-    printf("\n%u routes whole on both sides, mean length ours %.0f, reference %.0f\n", whole,
-           whole ? length / whole : 0, whole ? refLength / whole : 0);
+    printf("\n%u routes whole on both sides, mean length ours %.0f, reference %.0f; our points' digest %08x\n",
+           whole, whole ? length / whole : 0, whole ? refLength / whole : 0, digest);
     if (!whole || differ || refShort) {
         char what[128];
         snprintf(what, sizeof(what), "reference routes: %u of %u differ in length by more than 1%%, %u not whole", differ,

@@ -50,6 +50,22 @@ float Cross(const MathVec2& a, const MathVec2& b) {
     return unit > -0.01f && unit < 0.01f ? 0 : cross;
 }
 
+// False when (x, y) lies so far outside the bounds of t that no distance
+// from it to an outline of t can round to 0: beyond a margin of 1 unit plus a
+// ten-thousandth of the largest coordinate (far above the rounding of the
+// nearest point on a side). Non-finite values never rule a point out.
+bool MayTouch(const Trapezoid& t, float x, float y) {
+    float left = t.topLeft < t.bottomLeft ? t.topLeft : t.bottomLeft;
+    float right = t.topRight > t.bottomRight ? t.topRight : t.bottomRight;
+    float scale = fabsf(left) > fabsf(right) ? fabsf(left) : fabsf(right);
+    float ys = fabsf(t.topY) > fabsf(t.bottomY) ? fabsf(t.topY) : fabsf(t.bottomY);
+    scale = scale > ys ? scale : ys;
+    float ps = fabsf(x) > fabsf(y) ? fabsf(x) : fabsf(y);
+    scale = scale > ps ? scale : ps;
+    float m = 1 + scale * 1e-4f;
+    return !(x < left - m || x > right + m || y < t.bottomY - m || y > t.topY + m);
+}
+
 }  // namespace
 
 uint32_t FloatBits(float value) {
@@ -271,7 +287,7 @@ private:
     PathNode* NewNode(Trapezoid* t);
     void      CleanUp();
     void      Expand(PathNode* node, float limit);
-    void      Consider(PathNode* from, const PathPoint& entry, float limit);
+    void      Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit);
     void      ExpandPortal(PathNode* node, uint16_t index, bool left, float limit);
     PathPoint EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l, float r) const;
     void      ReverseChain(PathNode* last);
@@ -328,7 +344,8 @@ PathPoint CSearch::EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l,
     return {x, e, c.plane, n};
 }
 
-void CSearch::Consider(PathNode* from, const PathPoint& entry, float limit) {
+// node: the search's node of entry's trapezoid, null before it is reached.
+void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit) {
     const PathPoint& c = from->entry;
     float            g = from->g + Distance(c.x, c.y, entry.x, entry.y);
     if (!(g < limit))
@@ -339,8 +356,7 @@ void CSearch::Consider(PathNode* from, const PathPoint& entry, float limit) {
     float h = top < bottom ? top : bottom;
     if (m_goal.y >= n.bottomY && m_goal.y <= n.topY)
         h -= 0.01f;
-    float     f = g + h;
-    PathNode* node = NodeOf(entry.trapezoid);
+    float f = g + h;
     if (node) {
         if (node->link.priority > -f)
             return;
@@ -389,7 +405,7 @@ void CSearch::ExpandPortal(PathNode* node, uint16_t index, bool left, float limi
             float w = 0.9f;
             u = w * uc + (1 - w) * ug;
         }
-        Consider(node, {a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n}, limit);
+        Consider(node, nn, {a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n}, limit);
     }
 }
 
@@ -401,7 +417,7 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.topLeft > n->bottomLeft ? m.topLeft : n->bottomLeft;
         float r = m.topRight < n->bottomRight ? m.topRight : n->bottomRight;
-        Consider(node, EdgeEntry(node->entry, n, m.topY, l, r), limit);
+        Consider(node, nn, EdgeEntry(node->entry, n, m.topY, l, r), limit);
     }
     for (Trapezoid* n : m.below) {
         PathNode* nn = n ? NodeOf(n) : nullptr;
@@ -409,10 +425,12 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.bottomLeft > n->topLeft ? m.bottomLeft : n->topLeft;
         float r = m.bottomRight < n->topRight ? m.bottomRight : n->topRight;
-        Consider(node, EdgeEntry(node->entry, n, m.bottomY, l, r), limit);
+        Consider(node, nn, EdgeEntry(node->entry, n, m.bottomY, l, r), limit);
     }
-    ExpandPortal(node, m.portalLeft, true, limit);
-    ExpandPortal(node, m.portalRight, false, limit);
+    if (m.portalLeft != PATH_NO_PORTAL)
+        ExpandPortal(node, m.portalLeft, true, limit);
+    if (m.portalRight != PATH_NO_PORTAL)
+        ExpandPortal(node, m.portalRight, false, limit);
 }
 
 // Turns the parent chain ending at last around: parent then names the next node.
@@ -443,8 +461,10 @@ uint32_t CSearch::Run(const PathPoint& start, const PathPoint& goal, float limit
     startNode->link.priority = 0;
     startNode->parent = nullptr;
     m_path->openList.Add(startNode);
-    float      bestDist = INFINITY;
-    PathNode*  bestNode = nullptr;
+    // The closed node nearest the goal matters only when it touches the goal
+    // (a distance of 0, the first such stays): the search ends through it
+    // when the goal lies inside.
+    PathNode* bestNode = nullptr;
     while (m_path->openList.Count()) {
         PathNode* node = m_path->openList.Pop();
         node->closed = 1;
@@ -452,11 +472,9 @@ uint32_t CSearch::Run(const PathPoint& start, const PathPoint& goal, float limit
             ReverseChain(node);
             return Funnel(startNode, node, m_goal);
         }
-        float q = DistSqPointTrapezoid(*node->entry.trapezoid, m_goal.x, m_goal.y);
-        if (q < bestDist) {
-            bestDist = q;
+        if (!bestNode && MayTouch(*node->entry.trapezoid, m_goal.x, m_goal.y) &&
+            DistSqPointTrapezoid(*node->entry.trapezoid, m_goal.x, m_goal.y) == 0)
             bestNode = node;
-        }
         Expand(node, limit);
     }
     if (bestNode && PointInTrapezoid(*bestNode->entry.trapezoid, m_goal.x, m_goal.y)) {
