@@ -3,6 +3,7 @@
 // and portals, and the funnel pass that pulls the route tight.
 #include "engine/map/path/PathData.h"
 #include "base/rtl/Log.h"
+#include "base/rtl/MathRecip.h"
 #include "engine/event/Event.h"
 #include "engine/map/Map.h"
 
@@ -19,15 +20,9 @@ constexpr float    BUFFER_DIST_SQ = PATH_BUFFER_DISTANCE * PATH_BUFFER_DISTANCE;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-float TableSqrt(float v) {
-    MathSqrt(&v);
-    return v;
-}
+float TableSqrt(float v) { return MathSqrtInline(v); }
 
-float TableRecip(float v) {
-    MathRecip(&v);
-    return v;
-}
+float TableRecip(float v) { return MathRecipInline(v); }
 
 float Distance(float ax, float ay, float bx, float by) {
     return TableSqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
@@ -210,6 +205,78 @@ Trapezoid* FindBufferTrapezoid(Path* path, float x, float y, uint32_t plane) {
     return best;
 }
 
+void PathOpenList::Place(Slot slot, uint32_t index) {
+    m_slots.Ptr()[index] = slot;
+    slot.node->slot = index;
+}
+
+void PathOpenList::SiftUp(Slot slot, uint32_t index) {
+    const Slot* slots = m_slots.Ptr();
+    while (index > 0) {
+        uint32_t parent = (index - 1) / 2;
+        if (!(slot.priority > slots[parent].priority))
+            break;
+        Place(slots[parent], index);
+        index = parent;
+    }
+    Place(slot, index);
+}
+
+void PathOpenList::SiftDown(Slot slot, uint32_t index) {
+    const Slot* slots = m_slots.Ptr();
+    for (;;) {
+        uint32_t child = 2 * index + 1;
+        if (child >= m_count)
+            break;
+        if (child + 1 < m_count && slots[child + 1].priority > slots[child].priority)
+            ++child;
+        if (slot.priority > slots[child].priority)
+            break;
+        Place(slots[child], index);
+        index = child;
+    }
+    Place(slot, index);
+}
+
+void PathOpenList::Add(PathNode* node) {
+    ASSERT(node->slot == NO_INDEX);
+    if (m_count == m_slots.Count())
+        m_slots.SetCount(m_count * 2 + 64);
+    SiftUp({node->priority, node}, m_count++);
+}
+
+void PathOpenList::RemoveAt(uint32_t index) {
+    Slot* slots = m_slots.Ptr();
+    slots[index].node->slot = NO_INDEX;
+    Slot last = slots[--m_count];
+    if (index == m_count)
+        return;
+    if (index > 0 && last.priority > slots[(index - 1) / 2].priority)
+        SiftUp(last, index);
+    else
+        SiftDown(last, index);
+}
+
+PathNode* PathOpenList::Pop() {
+    ASSERT(m_count);
+    PathNode* top = m_slots.Ptr()[0].node;
+    RemoveAt(0);
+    return top;
+}
+
+void PathOpenList::Remove(PathNode* node) {
+    if (node->slot != NO_INDEX) {
+        ASSERT(node->slot < m_count && m_slots.Ptr()[node->slot].node == node);
+        RemoveAt(node->slot);
+    }
+}
+
+void PathOpenList::Clear() {
+    for (uint32_t i = 0; i < m_count; ++i)
+        m_slots.Ptr()[i].node->slot = NO_INDEX;
+    m_count = 0;
+}
+
 }  // namespace IPath
 
 using namespace IPath;
@@ -270,7 +337,8 @@ namespace {
 // One A* search and its funnel pass over the path object's working state.
 class CSearch {
 public:
-    CSearch(Path* path, uint32_t maxCount, PathPoint* out) : m_path(path), m_maxCount(maxCount), m_out(out) {}
+    CSearch(Path* path, uint32_t maxCount, PathPoint* out)
+        : m_path(path), m_nodes(path->nodeTable.Ptr()), m_maxCount(maxCount), m_out(out) {}
     ~CSearch() { CleanUp(); }
 
     uint32_t Run(const PathPoint& start, const PathPoint& goal, float limit);
@@ -283,7 +351,8 @@ private:
         uint32_t   crossings;
     };
 
-    PathNode* NodeOf(const Trapezoid* t) const { return m_path->nodeTable[t->serial]; }
+    // The table holds a slot for every trapezoid serial of the map.
+    PathNode* NodeOf(const Trapezoid* t) const { return m_nodes[t->serial]; }
     PathNode* NewNode(Trapezoid* t);
     void      CleanUp();
     void      Expand(PathNode* node, float limit);
@@ -298,6 +367,7 @@ private:
     void      Emit(float x, float y, uint32_t plane, Trapezoid* t);
 
     Path*      m_path;
+    PathNode** m_nodes;  // the path object's node table
     uint32_t   m_maxCount;
     PathPoint* m_out;
     uint32_t   m_count = 0;
@@ -313,17 +383,17 @@ private:
 
 PathNode* CSearch::NewNode(Trapezoid* t) {
     PathNode* node = new (m_path->nodePool.Alloc(sizeof(PathNode), __FILE__)) PathNode();
+    node->slot = NO_INDEX;
     node->entry.trapezoid = t;
-    m_path->nodeTable[t->serial] = node;
+    m_nodes[t->serial] = node;
     m_path->nodeList.Add(node);
     return node;
 }
 
 void CSearch::CleanUp() {
-    while (m_path->openList.Count())
-        m_path->openList.Pop();
+    m_path->openList.Clear();
     for (PathNode* node : m_path->nodeList) {
-        m_path->nodeTable[node->entry.trapezoid->serial] = nullptr;
+        m_nodes[node->entry.trapezoid->serial] = nullptr;
         node->~PathNode();
         m_path->nodePool.Free(node);
     }
@@ -358,7 +428,7 @@ void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, f
         h -= 0.01f;
     float f = g + h;
     if (node) {
-        if (node->link.priority > -f)
+        if (node->priority > -f)
             return;
         m_path->openList.Remove(node);
     } else {
@@ -366,7 +436,7 @@ void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, f
     }
     node->closed = 0;
     node->g = g;
-    node->link.priority = -f;
+    node->priority = -f;
     node->entry = entry;
     node->parent = from;
     m_path->openList.Add(node);
@@ -458,7 +528,7 @@ uint32_t CSearch::Run(const PathPoint& start, const PathPoint& goal, float limit
     PathNode* startNode = NewNode(s);
     startNode->entry = m_start;
     startNode->g = 0;
-    startNode->link.priority = 0;
+    startNode->priority = 0;
     startNode->parent = nullptr;
     m_path->openList.Add(startNode);
     // The closed node nearest the goal matters only when it touches the goal
