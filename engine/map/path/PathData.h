@@ -209,6 +209,7 @@ private:
 // One trapezoid reached by a search.
 struct PathNode {
     uint32_t  closed;
+    uint32_t  serial;  // of its trapezoid
     float     g;
     float     priority;
     uint32_t  slot;  // in the open list, NO_INDEX when not queued

@@ -384,6 +384,7 @@ private:
 PathNode* CSearch::NewNode(Trapezoid* t) {
     PathNode* node = new (m_path->nodePool.Alloc(sizeof(PathNode), __FILE__)) PathNode();
     node->slot = NO_INDEX;
+    node->serial = t->serial;
     node->entry.trapezoid = t;
     m_nodes[t->serial] = node;
     m_path->nodeList.Add(node);
@@ -393,7 +394,7 @@ PathNode* CSearch::NewNode(Trapezoid* t) {
 void CSearch::CleanUp() {
     m_path->openList.Clear();
     for (PathNode* node : m_path->nodeList) {
-        m_nodes[node->entry.trapezoid->serial] = nullptr;
+        m_nodes[node->serial] = nullptr;
         node->~PathNode();
         m_path->nodePool.Free(node);
     }
