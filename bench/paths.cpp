@@ -1,18 +1,22 @@
 // Paths: routes per second over a generated maze of about 10^4 trapezoids
 // (the maze's walls built into a plane by the path builder, then imported),
 // beside a reference over the same maze in the same run: Boost.Graph's A*
-// (boost/graph/astar_search.hpp from libboost-dev, header-only) over the
-// maze's cells, with a plain funnel pulling the corridor of cell sides into
-// corner points. Both answer the same routes between the same points; the
-// reference gets its graph built before the timing, as ours gets its
+// (boost/graph/astar_search.hpp from libboost-dev, header-only) with a plain
+// funnel pulling the corridor of shared sides into corner points. Two rows:
+// the reference's graph of the maze's cells (about half as many pieces as
+// our trapezoids), and its graph of our own trapezoids (the same pieces ours
+// searches). Both sides answer the same routes between the same points; the
+// reference gets its graphs built before the timing, as ours gets its
 // imported trapezoid map. The lengths of both sides' routes are compared so
-// that a broken reference cannot pass.
+// that a broken reference cannot pass, and a digest of our routes' points is
+// printed.
 #include "BenchGoal.h"
 #include "BenchTime.h"
 #include "engine/map/path/PathBuild.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/services/MsChunk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,36 +126,54 @@ IPath::Path* BuildMaze() {
 }
 
 #if SK_REF_BOOST_GRAPH
-// The reference: the maze's cells as a graph (an edge wherever a wall is
-// open, weighted by the distance of the cells' centres), built once before
-// the timing; a route locates both cells, runs the graph library's A* from
-// the start cell to the goal cell (the distance from a cell's centre to the
-// goal its estimate) and pulls the corridor of shared cell sides tight with a
-// plain funnel. Like ours it returns the corners and the goal, not the start,
-// and at most maxCount points.
+// The reference: a graph of convex pieces of the maze's floor (the maze's
+// cells, or the trapezoids of our imported map) with an edge wherever two
+// pieces share a side, weighted by the distance of their centres, built
+// once before the timing with a grid of the pieces for finding a point's
+// piece. A route locates both pieces, runs the graph library's A* from the
+// start's piece to the goal's (the distance from a piece's centre to the goal
+// its estimate) and pulls the corridor of shared sides tight with a plain
+// funnel. Like ours it returns the corners and the goal, not the start, and
+// at most maxCount points.
 struct Point2 {
     float x, y;
+};
+struct Piece {
+    Point2 corner[4];  // counter-clockwise
+};
+struct Opening {
+    uint32_t a, b;
+    Point2   left, right;  // as seen walking from a to b
 };
 
 class CReference {
 public:
-    typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                  boost::property<boost::edge_weight_t, float>>
-                                                          Graph;
+    struct EdgeData {
+        float    weight;
+        uint32_t from;
+        Point2   left, right;  // as seen walking from `from`
+    };
+    typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property, EdgeData> Graph;
     typedef boost::graph_traits<Graph>::vertex_descriptor Vertex;
 
-    explicit CReference(const std::vector<uint8_t>& open)
-        : m_graph(N * N), m_centre(N * N), m_pred(N * N), m_dist(N * N), m_cost(N * N), m_color(N * N) {
-        for (uint32_t c = 0; c < N * N; ++c) {
-            uint32_t x = c % N, y = c / N;
-            IPath::Vec2d a = Corner(x, y), b = Corner(x + 1, y), d = Corner(x + 1, y + 1), e = Corner(x, y + 1);
-            m_centre[c] = {(float)((a.x + b.x + d.x + e.x) / 4), (float)((a.y + b.y + d.y + e.y) / 4)};
+    CReference(const std::vector<Piece>& pieces, const std::vector<Opening>& openings)
+        : m_pieces(pieces), m_graph(pieces.size()), m_centre(pieces.size()), m_pred(pieces.size()),
+          m_dist(pieces.size()), m_cost(pieces.size()), m_color(pieces.size()), m_grid(N * N) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const Point2* c = pieces[i].corner;
+            m_centre[i] = {(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
+            float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+            for (int k = 1; k < 4; ++k) {
+                x0 = std::min(x0, c[k].x), x1 = std::max(x1, c[k].x);
+                y0 = std::min(y0, c[k].y), y1 = std::max(y1, c[k].y);
+            }
+            for (int y = Square(y0); y <= Square(y1); ++y)
+                for (int x = Square(x0); x <= Square(x1); ++x)
+                    m_grid[y * N + x].push_back((uint32_t)i);
         }
-        for (uint32_t c = 0; c < N * N; ++c) {
-            if ((open[c] & 1) && c % N + 1 < N)
-                Link(c, c + 1);
-            if ((open[c] & 2) && c / N + 1 < N)
-                Link(c, c + N);
+        for (const Opening& o : openings) {
+            float dx = m_centre[o.a].x - m_centre[o.b].x, dy = m_centre[o.a].y - m_centre[o.b].y;
+            boost::add_edge(o.a, o.b, EdgeData{std::sqrt(dx * dx + dy * dy), o.a, o.left, o.right}, m_graph);
         }
     }
 
@@ -169,6 +191,7 @@ public:
         try {
             boost::astar_search(m_graph, (Vertex)s, estimate,
                                 boost::visitor(visitor)
+                                    .weight_map(boost::get(&EdgeData::weight, m_graph))
                                     .predecessor_map(&m_pred[0])
                                     .distance_map(&m_dist[0])
                                     .rank_map(&m_cost[0])
@@ -205,47 +228,31 @@ private:
         Point2                     goal;
     };
 
-    static Point2 At(uint32_t x, uint32_t y) {
-        IPath::Vec2d p = Corner(x, y);
-        return {(float)p.x, (float)p.y};
-    }
     // Twice the signed area of a, b, c: above 0 when c lies left of a -> b.
     static float Area(Point2 a, Point2 b, Point2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
     static bool  Same(Point2 a, Point2 b) { return a.x == b.x && a.y == b.y; }
-
-    void Link(uint32_t a, uint32_t b) {
-        float dx = m_centre[a].x - m_centre[b].x, dy = m_centre[a].y - m_centre[b].y;
-        boost::add_edge(a, b, std::sqrt(dx * dx + dy * dy), m_graph);
+    static int   Square(float v) {
+        int i = (int)std::floor(v / CELL);
+        return i < 0 ? 0 : (i >= (int)N ? (int)N - 1 : i);
     }
 
-    // The cell holding p: its grid square or one beside it (the corners are
-    // moved off the grid lines), -1 outside the maze.
+    // The piece holding p, -1 outside every piece.
     int Locate(Point2 p) const {
-        int gx = (int)std::floor(p.x / CELL), gy = (int)std::floor(p.y / CELL);
-        for (int y = gy - 1; y <= gy + 1; ++y)
-            for (int x = gx - 1; x <= gx + 1; ++x) {
-                if (x < 0 || y < 0 || x >= (int)N || y >= (int)N)
-                    continue;
-                Point2 q[4] = {At(x, y), At(x + 1, y), At(x + 1, y + 1), At(x, y + 1)};
-                if (Area(q[0], q[1], p) >= 0 && Area(q[1], q[2], p) >= 0 && Area(q[2], q[3], p) >= 0 &&
-                    Area(q[3], q[0], p) >= 0)
-                    return y * (int)N + x;
-            }
+        for (uint32_t i : m_grid[Square(p.y) * N + Square(p.x)]) {
+            const Point2* q = m_pieces[i].corner;
+            if (Area(q[0], q[1], p) >= 0 && Area(q[1], q[2], p) >= 0 && Area(q[2], q[3], p) >= 0 &&
+                Area(q[3], q[0], p) >= 0)
+                return (int)i;
+        }
         return -1;
     }
 
-    // The side shared by the corridor's cells a and b, left and right as seen
-    // walking from a to b.
+    // The side shared by the corridor's pieces a and b, left and right as
+    // seen walking from a to b.
     void Side(uint32_t a, uint32_t b, Point2* left, Point2* right) const {
-        uint32_t x = a % N, y = a / N;
-        if (b == a + 1)
-            *left = At(x + 1, y + 1), *right = At(x + 1, y);
-        else if (b + 1 == a)
-            *left = At(x, y), *right = At(x, y + 1);
-        else if (b == a + N)
-            *left = At(x, y + 1), *right = At(x + 1, y + 1);
-        else
-            *left = At(x + 1, y), *right = At(x, y);
+        const EdgeData& e = m_graph[boost::edge(a, b, m_graph).first];
+        *left = e.from == a ? e.left : e.right;
+        *right = e.from == a ? e.right : e.left;
     }
 
     uint32_t Funnel(Point2 start, Point2 goal, uint32_t maxCount, Point2* out) {
@@ -294,14 +301,50 @@ private:
         return count;
     }
 
-    Graph                            m_graph;
-    std::vector<Point2>              m_centre;
-    std::vector<Vertex>              m_pred;
-    std::vector<float>               m_dist, m_cost;
+    std::vector<Piece>                     m_pieces;
+    Graph                                  m_graph;
+    std::vector<Point2>                    m_centre;
+    std::vector<Vertex>                    m_pred;
+    std::vector<float>                     m_dist, m_cost;
     std::vector<boost::default_color_type> m_color;
-    std::vector<uint32_t>            m_corridor;
-    std::vector<Point2>              m_left, m_right;
+    std::vector<std::vector<uint32_t>>     m_grid;  // pieces by grid square of the maze
+    std::vector<uint32_t>                  m_corridor;
+    std::vector<Point2>                    m_left, m_right;
 };
+
+Point2 At(uint32_t x, uint32_t y) {
+    IPath::Vec2d p = Corner(x, y);
+    return {(float)p.x, (float)p.y};
+}
+
+// The maze's cells, an opening wherever a wall is open.
+void CellGraph(std::vector<Piece>* pieces, std::vector<Opening>* openings) {
+    for (uint32_t c = 0; c < N * N; ++c) {
+        uint32_t x = c % N, y = c / N;
+        pieces->push_back({{At(x, y), At(x + 1, y), At(x + 1, y + 1), At(x, y + 1)}});
+        if ((s_open[c] & 1) && x + 1 < N)
+            openings->push_back({c, c + 1, At(x + 1, y + 1), At(x + 1, y)});
+        if ((s_open[c] & 2) && y + 1 < N)
+            openings->push_back({c, c + N, At(x, y + 1), At(x + 1, y + 1)});
+    }
+}
+
+// The trapezoids of our imported map, an opening along each shared top.
+void TrapezoidGraph(const IPath::Path* path, std::vector<Piece>* pieces, std::vector<Opening>* openings) {
+    const IPath::PathMap& map = path->staticData->map[0];
+    for (uint32_t i = 0; i < map.trapezoidCount; ++i) {
+        const IPath::Trapezoid& t = map.trapezoids[i];
+        pieces->push_back({{{t.bottomLeft, t.bottomY}, {t.bottomRight, t.bottomY}, {t.topRight, t.topY},
+                            {t.topLeft, t.topY}}});
+        for (int k = 0; k < 2; ++k) {
+            const IPath::Trapezoid* n = t.above[k];
+            if (!n || (k == 1 && n == t.above[0]))
+                continue;
+            float l = std::max(t.topLeft, n->bottomLeft), r = std::min(t.topRight, n->bottomRight);
+            openings->push_back({i, (uint32_t)(n - map.trapezoids), {l, t.topY}, {r, t.topY}});
+        }
+    }
+}
 #endif
 
 template <class P>
@@ -343,57 +386,71 @@ int main(int argc, char** argv) {
         }
     };
 #if SK_REF_BOOST_GRAPH
-    CReference reference(s_open);
-    uint64_t   refPoints = 0;
-    Point2     refOut[512];
-    auto       refRoutes = [&] {
-        refPoints = 0;
+    // Two graphs for the reference: the maze's cells, and our own trapezoids
+    // (the same pieces ours searches).
+    auto compare = [&](const char* what, CReference& reference) {
+        uint64_t   refPoints = 0;
+        Point2     refOut[512];
+        auto       refRoutes = [&] {
+            refPoints = 0;
+            for (uint32_t i = 0; i < ROUTES; ++i) {
+                const PathPoint &a = ends[2 * i], &b = ends[2 * i + 1];
+                refPoints += reference.Route({a.x, a.y}, {b.x, b.y}, 512, refOut);
+            }
+        };
+        // The same routes from both: a route is whole when its last point is
+        // the goal (ours stops after 3000 funnel steps, the reference at 512
+        // points); every route whole on both sides must have lengths within
+        // 1%, and the reference must finish every route ours finishes.
+        double   length = 0, refLength = 0;
+        uint32_t whole = 0, differ = 0, refShort = 0, digest = 2166136261u;
         for (uint32_t i = 0; i < ROUTES; ++i) {
             const PathPoint &a = ends[2 * i], &b = ends[2 * i + 1];
-            refPoints += reference.Route({a.x, a.y}, {b.x, b.y}, 512, refOut);
+            uint32_t         count = 0;
+            PathFind(path, a, b, 1e9f, 512, &count, out);
+            for (uint32_t k = 0; k < count; ++k)
+                for (float v : {out[k].x, out[k].y})
+                    for (uint32_t bits = IPath::FloatBits(v), j = 0; j < 4; ++j)
+                        digest = (digest ^ ((bits >> (8 * j)) & 0xFF)) * 16777619u;
+            uint32_t refCount = reference.Route({a.x, a.y}, {b.x, b.y}, 512, refOut);
+            bool     oursWhole = count && out[count - 1].x == b.x && out[count - 1].y == b.y;
+            bool     refWhole = refCount && refOut[refCount - 1].x == b.x && refOut[refCount - 1].y == b.y;
+            if (!oursWhole)
+                continue;
+            if (!refWhole) {
+                ++refShort;
+                continue;
+            }
+            double l = RouteLength(a.x, a.y, out, count), r = RouteLength(a.x, a.y, refOut, refCount);
+            differ += std::fabs(l - r) > 0.01 * (l > r ? l : r);
+            length += l, refLength += r;
+            ++whole;
+        }
+        double rate = 0, refRate = 0;
+        RatePair(routes, refRoutes, &rate, &refRate);
+        printf("routes per second, reference over %s: ours %.0f (%.1f points each), reference %.0f (%.1f points "
+               "each): ",
+               what, rate * ROUTES, (double)points / ROUTES, refRate * ROUTES, (double)refPoints / ROUTES);
+        BenchRatio(rate / refRate, 1.0);
+        printf("\n  %u routes whole on both sides, mean length ours %.0f, reference %.0f; our points' digest %08x\n",
+               whole, whole ? length / whole : 0, whole ? refLength / whole : 0, digest);
+        if (!whole || differ || refShort) {
+            char text[160];
+            snprintf(text, sizeof(text), "reference over %s: %u of %u routes differ in length by more than 1%%, %u not whole",
+                     what, differ, whole, refShort);
+            BenchFail(text);
         }
     };
-    // The same routes from both: a route is whole when its last point is the
-    // goal (ours stops after 3000 funnel steps, the reference at 512 points);
-    // every route whole on both sides must have lengths within 1%, and the
-    // reference must finish every route ours finishes.
-    double   length = 0, refLength = 0;
-    uint32_t whole = 0, differ = 0, refShort = 0, digest = 2166136261u;
-    for (uint32_t i = 0; i < ROUTES; ++i) {
-        const PathPoint &a = ends[2 * i], &b = ends[2 * i + 1];
-        uint32_t         count = 0;
-        PathFind(path, a, b, 1e9f, 512, &count, out);
-        for (uint32_t k = 0; k < count; ++k)
-            for (float v : {out[k].x, out[k].y})
-                for (uint32_t bits = IPath::FloatBits(v), j = 0; j < 4; ++j)
-                    digest = (digest ^ ((bits >> (8 * j)) & 0xFF)) * 16777619u;
-        uint32_t refCount = reference.Route({a.x, a.y}, {b.x, b.y}, 512, refOut);
-        bool     oursWhole = count && out[count - 1].x == b.x && out[count - 1].y == b.y;
-        bool     refWhole = refCount && refOut[refCount - 1].x == b.x && refOut[refCount - 1].y == b.y;
-        if (!oursWhole)
-            continue;
-        if (!refWhole) {
-            ++refShort;
-            continue;
-        }
-        double l = RouteLength(a.x, a.y, out, count), r = RouteLength(a.x, a.y, refOut, refCount);
-        differ += std::fabs(l - r) > 0.01 * (l > r ? l : r);
-        length += l, refLength += r;
-        ++whole;
-    }
-    double rate = 0, refRate = 0;
-    RatePair(routes, refRoutes, &rate, &refRate);
-    printf("routes per second: ours %.0f (%.1f points each), reference %.0f (%.1f points each): ", rate * ROUTES,
-           (double)points / ROUTES, refRate * ROUTES, (double)refPoints / ROUTES);
-    BenchRatio(rate / refRate, 1.0);
-    printf("\n%u routes whole on both sides, mean length ours %.0f, reference %.0f; our points' digest %08x\n",
-           whole, whole ? length / whole : 0, whole ? refLength / whole : 0, digest);
-    if (!whole || differ || refShort) {
-        char what[128];
-        snprintf(what, sizeof(what), "reference routes: %u of %u differ in length by more than 1%%, %u not whole", differ,
-                 whole, refShort);
-        BenchFail(what);
-    }
+    std::vector<Piece>   pieces;
+    std::vector<Opening> openings;
+    CellGraph(&pieces, &openings);
+    CReference cells(pieces, openings);
+    compare("the maze's cells", cells);
+    pieces.clear();
+    openings.clear();
+    TrapezoidGraph(path, &pieces, &openings);
+    CReference trapezoids(pieces, openings);
+    compare("our trapezoids", trapezoids);
 #else
     double rate = Rate(routes);
     printf("routes per second: %.0f (%.1f points each)\n", rate * ROUTES, (double)points / ROUTES);
