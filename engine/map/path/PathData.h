@@ -179,20 +179,42 @@ public:
     bool                          mismatch;
 };
 
-// The open list's order: the greatest priority (-f, the smallest f) on top.
-class PathNodePriority : public CPriority {
+struct PathNode;
+
+// The open list of a search: a binary heap whose top is the greatest
+// priority (-f, the smallest f); each slot keeps its node's priority beside
+// the node, and each queued node its slot.
+class PathOpenList {
 public:
-    float priority = 0;
-    static bool Before(const PathNodePriority& a, const PathNodePriority& b) { return a.priority > b.priority; }
+    uint32_t  Count() const { return m_count; }
+    void      Add(PathNode* node);
+    PathNode* Pop();                   // the list must not be empty
+    void      Remove(PathNode* node);  // nothing when the node is not queued
+    void      Clear();
+
+private:
+    struct Slot {
+        float     priority;
+        PathNode* node;
+    };
+    void RemoveAt(uint32_t index);
+    void SiftUp(Slot slot, uint32_t index);
+    void SiftDown(Slot slot, uint32_t index);
+    void Place(Slot slot, uint32_t index);
+
+    TArray<Slot> m_slots;  // its count is the room; m_count slots are used
+    uint32_t     m_count = 0;
 };
 
 // One trapezoid reached by a search.
 struct PathNode {
-    uint32_t         closed;
-    float            g;
-    PathNodePriority link;
-    PathPoint        entry;
-    PathNode*        parent;  // the next node once the chain is reversed
+    uint32_t  closed;
+    uint32_t  serial;  // of its trapezoid
+    float     g;
+    float     priority;
+    uint32_t  slot;  // in the open list, NO_INDEX when not queued
+    PathPoint entry;
+    PathNode* parent;  // the next node once the chain is reversed
 };
 
 // A portal side crossed by the funnel pass: upper end, lower - upper, and
@@ -208,7 +230,7 @@ struct Path {
     TArray<uint32_t>    planeFlags;
     TArray<PathNode*>   nodeTable;  // by trapezoid serial
     CIdCache            nodeCache;
-    TPriQueue<PathNode, PathNodePriority> openList;
+    PathOpenList        openList;
     CBlockPool          nodePool;
     TArray<PathNode*>   nodeList;
     TArray<Crossing>    crossings;

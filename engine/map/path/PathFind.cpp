@@ -3,6 +3,7 @@
 // and portals, and the funnel pass that pulls the route tight.
 #include "engine/map/path/PathData.h"
 #include "base/rtl/Log.h"
+#include "base/rtl/MathRecip.h"
 #include "engine/event/Event.h"
 #include "engine/map/Map.h"
 
@@ -19,15 +20,9 @@ constexpr float    BUFFER_DIST_SQ = PATH_BUFFER_DISTANCE * PATH_BUFFER_DISTANCE;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-float TableSqrt(float v) {
-    MathSqrt(&v);
-    return v;
-}
+float TableSqrt(float v) { return MathSqrtInline(v); }
 
-float TableRecip(float v) {
-    MathRecip(&v);
-    return v;
-}
+float TableRecip(float v) { return MathRecipInline(v); }
 
 float Distance(float ax, float ay, float bx, float by) {
     return TableSqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
@@ -48,6 +43,22 @@ float Cross(const MathVec2& a, const MathVec2& b) {
     float ib = TableRecip(TableSqrt(b.x * b.x + b.y * b.y));
     float unit = (a.x * ia) * (b.y * ib) - (b.x * ib) * (a.y * ia);
     return unit > -0.01f && unit < 0.01f ? 0 : cross;
+}
+
+// False when (x, y) lies so far outside the bounds of t that no distance
+// from it to an outline of t can round to 0: beyond a margin of 1 unit plus a
+// ten-thousandth of the largest coordinate (far above the rounding of the
+// nearest point on a side). Non-finite values never rule a point out.
+bool MayTouch(const Trapezoid& t, float x, float y) {
+    float left = t.topLeft < t.bottomLeft ? t.topLeft : t.bottomLeft;
+    float right = t.topRight > t.bottomRight ? t.topRight : t.bottomRight;
+    float scale = fabsf(left) > fabsf(right) ? fabsf(left) : fabsf(right);
+    float ys = fabsf(t.topY) > fabsf(t.bottomY) ? fabsf(t.topY) : fabsf(t.bottomY);
+    scale = scale > ys ? scale : ys;
+    float ps = fabsf(x) > fabsf(y) ? fabsf(x) : fabsf(y);
+    scale = scale > ps ? scale : ps;
+    float m = 1 + scale * 1e-4f;
+    return !(x < left - m || x > right + m || y < t.bottomY - m || y > t.topY + m);
 }
 
 }  // namespace
@@ -194,6 +205,78 @@ Trapezoid* FindBufferTrapezoid(Path* path, float x, float y, uint32_t plane) {
     return best;
 }
 
+void PathOpenList::Place(Slot slot, uint32_t index) {
+    m_slots.Ptr()[index] = slot;
+    slot.node->slot = index;
+}
+
+void PathOpenList::SiftUp(Slot slot, uint32_t index) {
+    const Slot* slots = m_slots.Ptr();
+    while (index > 0) {
+        uint32_t parent = (index - 1) / 2;
+        if (!(slot.priority > slots[parent].priority))
+            break;
+        Place(slots[parent], index);
+        index = parent;
+    }
+    Place(slot, index);
+}
+
+void PathOpenList::SiftDown(Slot slot, uint32_t index) {
+    const Slot* slots = m_slots.Ptr();
+    for (;;) {
+        uint32_t child = 2 * index + 1;
+        if (child >= m_count)
+            break;
+        if (child + 1 < m_count && slots[child + 1].priority > slots[child].priority)
+            ++child;
+        if (slot.priority > slots[child].priority)
+            break;
+        Place(slots[child], index);
+        index = child;
+    }
+    Place(slot, index);
+}
+
+void PathOpenList::Add(PathNode* node) {
+    ASSERT(node->slot == NO_INDEX);
+    if (m_count == m_slots.Count())
+        m_slots.SetCount(m_count * 2 + 64);
+    SiftUp({node->priority, node}, m_count++);
+}
+
+void PathOpenList::RemoveAt(uint32_t index) {
+    Slot* slots = m_slots.Ptr();
+    slots[index].node->slot = NO_INDEX;
+    Slot last = slots[--m_count];
+    if (index == m_count)
+        return;
+    if (index > 0 && last.priority > slots[(index - 1) / 2].priority)
+        SiftUp(last, index);
+    else
+        SiftDown(last, index);
+}
+
+PathNode* PathOpenList::Pop() {
+    ASSERT(m_count);
+    PathNode* top = m_slots.Ptr()[0].node;
+    RemoveAt(0);
+    return top;
+}
+
+void PathOpenList::Remove(PathNode* node) {
+    if (node->slot != NO_INDEX) {
+        ASSERT(node->slot < m_count && m_slots.Ptr()[node->slot].node == node);
+        RemoveAt(node->slot);
+    }
+}
+
+void PathOpenList::Clear() {
+    for (uint32_t i = 0; i < m_count; ++i)
+        m_slots.Ptr()[i].node->slot = NO_INDEX;
+    m_count = 0;
+}
+
 }  // namespace IPath
 
 using namespace IPath;
@@ -254,7 +337,8 @@ namespace {
 // One A* search and its funnel pass over the path object's working state.
 class CSearch {
 public:
-    CSearch(Path* path, uint32_t maxCount, PathPoint* out) : m_path(path), m_maxCount(maxCount), m_out(out) {}
+    CSearch(Path* path, uint32_t maxCount, PathPoint* out)
+        : m_path(path), m_nodes(path->nodeTable.Ptr()), m_maxCount(maxCount), m_out(out) {}
     ~CSearch() { CleanUp(); }
 
     uint32_t Run(const PathPoint& start, const PathPoint& goal, float limit);
@@ -267,11 +351,12 @@ private:
         uint32_t   crossings;
     };
 
-    PathNode* NodeOf(const Trapezoid* t) const { return m_path->nodeTable[t->serial]; }
+    // The table holds a slot for every trapezoid serial of the map.
+    PathNode* NodeOf(const Trapezoid* t) const { return m_nodes[t->serial]; }
     PathNode* NewNode(Trapezoid* t);
     void      CleanUp();
     void      Expand(PathNode* node, float limit);
-    void      Consider(PathNode* from, const PathPoint& entry, float limit);
+    void      Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit);
     void      ExpandPortal(PathNode* node, uint16_t index, bool left, float limit);
     PathPoint EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l, float r) const;
     void      ReverseChain(PathNode* last);
@@ -282,6 +367,7 @@ private:
     void      Emit(float x, float y, uint32_t plane, Trapezoid* t);
 
     Path*      m_path;
+    PathNode** m_nodes;  // the path object's node table
     uint32_t   m_maxCount;
     PathPoint* m_out;
     uint32_t   m_count = 0;
@@ -297,17 +383,18 @@ private:
 
 PathNode* CSearch::NewNode(Trapezoid* t) {
     PathNode* node = new (m_path->nodePool.Alloc(sizeof(PathNode), __FILE__)) PathNode();
+    node->slot = NO_INDEX;
+    node->serial = t->serial;
     node->entry.trapezoid = t;
-    m_path->nodeTable[t->serial] = node;
+    m_nodes[t->serial] = node;
     m_path->nodeList.Add(node);
     return node;
 }
 
 void CSearch::CleanUp() {
-    while (m_path->openList.Count())
-        m_path->openList.Pop();
+    m_path->openList.Clear();
     for (PathNode* node : m_path->nodeList) {
-        m_path->nodeTable[node->entry.trapezoid->serial] = nullptr;
+        m_nodes[node->serial] = nullptr;
         node->~PathNode();
         m_path->nodePool.Free(node);
     }
@@ -328,7 +415,8 @@ PathPoint CSearch::EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l,
     return {x, e, c.plane, n};
 }
 
-void CSearch::Consider(PathNode* from, const PathPoint& entry, float limit) {
+// node: the search's node of entry's trapezoid, null before it is reached.
+void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit) {
     const PathPoint& c = from->entry;
     float            g = from->g + Distance(c.x, c.y, entry.x, entry.y);
     if (!(g < limit))
@@ -339,10 +427,9 @@ void CSearch::Consider(PathNode* from, const PathPoint& entry, float limit) {
     float h = top < bottom ? top : bottom;
     if (m_goal.y >= n.bottomY && m_goal.y <= n.topY)
         h -= 0.01f;
-    float     f = g + h;
-    PathNode* node = NodeOf(entry.trapezoid);
+    float f = g + h;
     if (node) {
-        if (node->link.priority > -f)
+        if (node->priority > -f)
             return;
         m_path->openList.Remove(node);
     } else {
@@ -350,7 +437,7 @@ void CSearch::Consider(PathNode* from, const PathPoint& entry, float limit) {
     }
     node->closed = 0;
     node->g = g;
-    node->link.priority = -f;
+    node->priority = -f;
     node->entry = entry;
     node->parent = from;
     m_path->openList.Add(node);
@@ -389,7 +476,7 @@ void CSearch::ExpandPortal(PathNode* node, uint16_t index, bool left, float limi
             float w = 0.9f;
             u = w * uc + (1 - w) * ug;
         }
-        Consider(node, {a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n}, limit);
+        Consider(node, nn, {a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n}, limit);
     }
 }
 
@@ -401,7 +488,7 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.topLeft > n->bottomLeft ? m.topLeft : n->bottomLeft;
         float r = m.topRight < n->bottomRight ? m.topRight : n->bottomRight;
-        Consider(node, EdgeEntry(node->entry, n, m.topY, l, r), limit);
+        Consider(node, nn, EdgeEntry(node->entry, n, m.topY, l, r), limit);
     }
     for (Trapezoid* n : m.below) {
         PathNode* nn = n ? NodeOf(n) : nullptr;
@@ -409,10 +496,12 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.bottomLeft > n->topLeft ? m.bottomLeft : n->topLeft;
         float r = m.bottomRight < n->topRight ? m.bottomRight : n->topRight;
-        Consider(node, EdgeEntry(node->entry, n, m.bottomY, l, r), limit);
+        Consider(node, nn, EdgeEntry(node->entry, n, m.bottomY, l, r), limit);
     }
-    ExpandPortal(node, m.portalLeft, true, limit);
-    ExpandPortal(node, m.portalRight, false, limit);
+    if (m.portalLeft != PATH_NO_PORTAL)
+        ExpandPortal(node, m.portalLeft, true, limit);
+    if (m.portalRight != PATH_NO_PORTAL)
+        ExpandPortal(node, m.portalRight, false, limit);
 }
 
 // Turns the parent chain ending at last around: parent then names the next node.
@@ -440,11 +529,13 @@ uint32_t CSearch::Run(const PathPoint& start, const PathPoint& goal, float limit
     PathNode* startNode = NewNode(s);
     startNode->entry = m_start;
     startNode->g = 0;
-    startNode->link.priority = 0;
+    startNode->priority = 0;
     startNode->parent = nullptr;
     m_path->openList.Add(startNode);
-    float      bestDist = INFINITY;
-    PathNode*  bestNode = nullptr;
+    // The closed node nearest the goal matters only when it touches the goal
+    // (a distance of 0, the first such stays): the search ends through it
+    // when the goal lies inside.
+    PathNode* bestNode = nullptr;
     while (m_path->openList.Count()) {
         PathNode* node = m_path->openList.Pop();
         node->closed = 1;
@@ -452,11 +543,9 @@ uint32_t CSearch::Run(const PathPoint& start, const PathPoint& goal, float limit
             ReverseChain(node);
             return Funnel(startNode, node, m_goal);
         }
-        float q = DistSqPointTrapezoid(*node->entry.trapezoid, m_goal.x, m_goal.y);
-        if (q < bestDist) {
-            bestDist = q;
+        if (!bestNode && MayTouch(*node->entry.trapezoid, m_goal.x, m_goal.y) &&
+            DistSqPointTrapezoid(*node->entry.trapezoid, m_goal.x, m_goal.y) == 0)
             bestNode = node;
-        }
         Expand(node, limit);
     }
     if (bestNode && PointInTrapezoid(*bestNode->entry.trapezoid, m_goal.x, m_goal.y)) {
