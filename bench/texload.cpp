@@ -5,11 +5,17 @@
 // run-time into one block each (header checked, every level read), timed in
 // the same run: the same pictures through the same work of bringing a stored
 // chain of blocks into memory. Figures are textures per second; the ratio is
-// ours over the reference (goal >= 1).
+// ours over the reference (goal >= 1, higher is faster). Neither side is
+// timed while the writing of its files is still under way: the archive's
+// writes run in the background, so the reading starts once they are done
+// and the archive has closed, and it is then truly reopened (the DDS files
+// were closed by the run-time before). The loader creates no device
+// textures (there is no device): both sides end with the chains in memory.
 #include "BenchGoal.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
+#include "base/rtl/exe/ExeFile.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/img/Img.h"
 
@@ -96,6 +102,14 @@ bool ReadDds(const std::string& path, std::vector<uint8_t>* out) {
     return ok;
 }
 
+// An archive's writes run in the background and keep it open until they are
+// done: waits (up to 30 s) until no archive is open; false when one still is.
+bool WaitArchivesClosed() {
+    for (uint32_t waited = 0; ExeFileOpenCount() && waited < 30000; ++waited)
+        Sleep(1);
+    return !ExeFileOpenCount();
+}
+
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -145,6 +159,10 @@ int main() {
         }
         HandleClose(archive);
     }
+    if (!WaitArchivesClosed()) {
+        BenchFail("the written archive did not close");
+        return BenchGoalSummary();
+    }
 
     uint32_t error = 0;
     HArchive archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ, &error, nullptr);
@@ -188,5 +206,8 @@ int main() {
     for (const std::string& dds : ddsPaths)
         DeleteFileA(dds.c_str());
     std::thread([archive] { HandleClose(archive); }).join();  // the default archive ends outside the context
+    WaitArchivesClosed();
+    DeleteFileW(path.c_str());
+    RemoveDirectoryA(narrow.c_str());
     return BenchGoalSummary();
 }

@@ -273,11 +273,15 @@ uint32_t IoOpQueue(CIoOpTarget* target, uintptr_t param) {
     if (++s_w9x.lastOpId == 0)
         s_w9x.lastOpId = 1;
     op->id = s_w9x.lastOpId;
+    // Behind an operation not yet taken, the worker that takes that one looks
+    // at the queue again when it is done: no wake-up is needed for this one.
+    bool behindPending = s_w9x.pendingOps.Head() != nullptr;
     s_w9x.pendingOps.Link(op, LIST_LINK_BEFORE, nullptr);
     uint32_t id = op->id;
     CritSectLeave(&s_w9x.opLock);
 
-    SetEvent(s_w9x.signalEvent);
+    if (!behindPending)
+        SetEvent(s_w9x.signalEvent);
     return id;
 }
 
