@@ -177,7 +177,8 @@ int main() {
         textures.push_back(GrTextureLoad(name, 0));
     }
     uint32_t frames = 0, ready = 0;
-    while (ready < COUNT && frames < 100000) {
+    // Frames are cheap while reads are under way: the guard is a time.
+    while (ready < COUNT && Now() - start < 60) {
         IGrTextureResetModifyCount();
         IGrTextureFrame();
         ++frames;
