@@ -10,7 +10,9 @@
 // writes run in the background, so the reading starts once they are done
 // and the archive has closed, and it is then truly reopened (the DDS files
 // were closed by the run-time before). The loader creates no device
-// textures (there is no device): both sides end with the chains in memory.
+// textures (there is no device): both sides end with every chain in memory
+// (the reference keeps each chain's block until its timing ends, as the
+// loader keeps its textures, instead of reusing one block).
 #include "BenchGoal.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/File.h"
@@ -191,13 +193,14 @@ int main() {
         HandleClose(t);
     printf("texload: %u textures in %u frames\n", ready, frames);
     printf("  %-40s %10.1f textures/s\n", "archive, per-frame loader", COUNT / ours);
+    // Every chain kept, as the loader keeps every texture.
+    std::vector<std::vector<uint8_t>> chains(COUNT);
     start = Now();
     uint32_t read = 0;
-    for (const std::string& dds : ddsPaths) {
-        std::vector<uint8_t> chain;
-        read += ReadDds(dds, &chain) ? 1 : 0;
-    }
+    for (uint32_t i = 0; i < COUNT; ++i)
+        read += ReadDds(ddsPaths[i], &chains[i]) ? 1 : 0;
     double ref = Now() - start;
+    chains.clear();
     if (read != COUNT || ready != COUNT)
         BenchFail("not every texture loaded");
     printf("  %-40s %10.1f textures/s\n", "DDS files, C run-time", COUNT / ref);
