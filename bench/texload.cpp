@@ -5,11 +5,19 @@
 // run-time into one block each (header checked, every level read), timed in
 // the same run: the same pictures through the same work of bringing a stored
 // chain of blocks into memory. Figures are textures per second; the ratio is
-// ours over the reference (goal >= 1).
+// ours over the reference (goal >= 1, higher is faster). Neither side is
+// timed while the writing of its files is still under way: the archive's
+// writes run in the background, so the reading starts once they are done
+// and the archive has closed, and it is then truly reopened (the DDS files
+// were closed by the run-time before). The loader creates no device
+// textures (there is no device): both sides end with every chain in memory
+// (the reference keeps each chain's block until its timing ends, as the
+// loader keeps its textures, instead of reusing one block).
 #include "BenchGoal.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
+#include "base/rtl/exe/ExeFile.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/img/Img.h"
 
@@ -96,6 +104,14 @@ bool ReadDds(const std::string& path, std::vector<uint8_t>* out) {
     return ok;
 }
 
+// An archive's writes run in the background and keep it open until they are
+// done: waits (up to 30 s) until no archive is open; false when one still is.
+bool WaitArchivesClosed() {
+    for (uint32_t waited = 0; ExeFileOpenCount() && waited < 30000; ++waited)
+        Sleep(1);
+    return !ExeFileOpenCount();
+}
+
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -145,6 +161,10 @@ int main() {
         }
         HandleClose(archive);
     }
+    if (!WaitArchivesClosed()) {
+        BenchFail("the written archive did not close");
+        return BenchGoalSummary();
+    }
 
     uint32_t error = 0;
     HArchive archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ, &error, nullptr);
@@ -159,7 +179,8 @@ int main() {
         textures.push_back(GrTextureLoad(name, 0));
     }
     uint32_t frames = 0, ready = 0;
-    while (ready < COUNT && frames < 100000) {
+    // Frames are cheap while reads are under way: the guard is a time.
+    while (ready < COUNT && Now() - start < 60) {
         IGrTextureResetModifyCount();
         IGrTextureFrame();
         ++frames;
@@ -172,13 +193,14 @@ int main() {
         HandleClose(t);
     printf("texload: %u textures in %u frames\n", ready, frames);
     printf("  %-40s %10.1f textures/s\n", "archive, per-frame loader", COUNT / ours);
+    // Every chain kept, as the loader keeps every texture.
+    std::vector<std::vector<uint8_t>> chains(COUNT);
     start = Now();
     uint32_t read = 0;
-    for (const std::string& dds : ddsPaths) {
-        std::vector<uint8_t> chain;
-        read += ReadDds(dds, &chain) ? 1 : 0;
-    }
+    for (uint32_t i = 0; i < COUNT; ++i)
+        read += ReadDds(ddsPaths[i], &chains[i]) ? 1 : 0;
     double ref = Now() - start;
+    chains.clear();
     if (read != COUNT || ready != COUNT)
         BenchFail("not every texture loaded");
     printf("  %-40s %10.1f textures/s\n", "DDS files, C run-time", COUNT / ref);
@@ -188,5 +210,8 @@ int main() {
     for (const std::string& dds : ddsPaths)
         DeleteFileA(dds.c_str());
     std::thread([archive] { HandleClose(archive); }).join();  // the default archive ends outside the context
+    WaitArchivesClosed();
+    DeleteFileW(path.c_str());
+    RemoveDirectoryA(narrow.c_str());
     return BenchGoalSummary();
 }

@@ -302,8 +302,37 @@ void RebuildBorder(LevelState* s, uint32_t x, uint32_t y) {
     ImgFlipInBlock((uint8_t*)dest, IMG_FLIP_KIND_EXPLICIT, Coord2u{4, 4}, borderX, borderY);
 }
 
+// A level without passes whose data holds every raw word: the parts go
+// straight to their places (alpha parts in block order, then word 0 of every
+// colour part, then word 1), with no set of done blocks. False (nothing
+// written) for any other level.
+bool DecodeRawLevel(const uint8_t* data, uint32_t dataBytes, uint32_t flags, const BlockLayout& l, uint8_t* out,
+                    uint32_t blockCount) {
+    uint64_t needed = (uint64_t)blockCount * ((l.hasAlpha ? 2 : 0) + (l.hasColor ? 2 : 0));
+    if (flags || needed > dataBytes / 4)
+        return false;
+    const size_t   stride = (size_t)l.words * 4;
+    const uint8_t* in = data;
+    if (l.hasAlpha) {
+        for (uint32_t i = 0; i < blockCount; ++i)
+            memcpy(out + i * stride, in + (size_t)i * 8, 8);
+        in += (size_t)blockCount * 8;
+    }
+    if (l.hasColor) {
+        const uint8_t* half1 = in + (size_t)blockCount * 4;
+        uint8_t*       color = out + (size_t)l.colorWord * 4;
+        for (uint32_t i = 0; i < blockCount; ++i) {
+            memcpy(color + i * stride, in + (size_t)i * 4, 4);
+            memcpy(color + i * stride + 4, half1 + (size_t)i * 4, 4);
+        }
+    }
+    return true;
+}
+
 bool DecodeLevel(const uint8_t* data, uint32_t dataBytes, uint32_t flags, EGrFormat format, const Coord2u& levelDims,
                  uint8_t* out, uint32_t blockCount) {
+    if (DecodeRawLevel(data, dataBytes, flags, LayoutOf(format), out, blockCount))
+        return true;
     LevelState s(out, blockCount, LayoutOf(format));
     uint32_t words = dataBytes / 4;
     uint32_t cursor = 0;

@@ -269,6 +269,44 @@ TEST(ImgAtex, RoundTripsKeepPixelsInEveryFormat) {
     }
 }
 
+// Levels of raw blocks only come back byte for byte, whether their data holds
+// every word or ends early (the missing words read as zeros).
+TEST(ImgAtex, RawLevelsComeBackByteForByte) {
+    uint32_t seed = 40;
+    for (EGrFormat format : {GR_FORMAT_DXT1, GR_FORMAT_DXT3, GR_FORMAT_DXT5, GR_FORMAT_DXTA}) {
+        SCOPED_TRACE(ImgFmtGetName(format));
+        Texture t(format, Coord2u{64, 32}, 0);
+        FillBlocks(&t, seed++, false);
+        std::vector<uint8_t> f = Encode(t, IMG_ATEX_MAGIC);
+        ASSERT_EQ(0u, Word(&f[16])) << "level 0 has no passes";
+        bool ok;
+        Texture* back = Decode(f, &ok);
+        ASSERT_TRUE(ok);
+        for (uint32_t l = 0; l < t.levels; ++l)
+            EXPECT_EQ(0, memcmp(t.bits[l], back->bits[l], t.Bytes(l))) << l;
+        delete back;
+
+        // The last level's record one word shorter, its final word gone:
+        // only that word of its last block reads as zero.
+        std::vector<uint8_t> cut = f;
+        uint32_t offset = 12;
+        for (uint32_t l = 0; l + 1 < t.levels; ++l)
+            offset += Word(&cut[offset]);
+        ASSERT_LT(offset + 4, cut.size());
+        uint32_t shorter = Word(&cut[offset]) - 4;
+        cut.resize(cut.size() - 4);
+        memcpy(cut.data() + offset, &shorter, 4);
+        back = Decode(cut, &ok);
+        ASSERT_TRUE(ok);
+        uint32_t last = t.levels - 1;
+        std::vector<uint8_t> expected(t.bits[last], t.bits[last] + t.Bytes(last));
+        uint32_t lastWord = HasColorPart(format) ? ColorOffset(format) + 4 : 4;
+        memset(&expected[(t.Blocks(last) - 1) * t.BlockBytes() + lastWord], 0, 4);
+        EXPECT_EQ(0, memcmp(expected.data(), back->bits[last], expected.size()));
+        delete back;
+    }
+}
+
 // A run may span blocks an earlier pass took; alpha ties go to the value that
 // reached the count first.
 TEST(ImgAtex, PassesSkipDoneBlocksAndPickTheFirstModeOnTies) {

@@ -46,6 +46,7 @@ static struct W9xWorkers {
     uint32_t              lastOpId = 0;
     bool                  holdOps = false;  // test hook: queued operations wait
     std::atomic<uint32_t> asleep{0};         // workers waiting for a signal with no limit
+    std::atomic<uint32_t> waiting{0};        // workers waiting for a signal, with or without a limit
     CCritSect             idleLock;
     TArray<ExeIdleProc>   idleProcs;
 
@@ -129,7 +130,9 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
             HANDLE events[2] = {s_w9x.destroyEvent, s_w9x.signalEvent};
             if (wait == INFINITE)
                 ++s_w9x.asleep;
+            ++s_w9x.waiting;
             result = WaitForMultipleObjects(2, events, FALSE, wait);
+            --s_w9x.waiting;
             if (wait == INFINITE)
                 --s_w9x.asleep;
         }
@@ -273,11 +276,18 @@ uint32_t IoOpQueue(CIoOpTarget* target, uintptr_t param) {
     if (++s_w9x.lastOpId == 0)
         s_w9x.lastOpId = 1;
     op->id = s_w9x.lastOpId;
+    // Behind an operation not yet taken, whose queuing signalled, the worker
+    // that takes that one looks at the queue again when it is done. So with
+    // no worker waiting (all of them run operations or pump) this one needs
+    // no wake-up, which is a system call per operation; a waiting worker is
+    // still woken, to take a share of the queue at once.
+    bool behindPending = s_w9x.pendingOps.Head() != nullptr;
     s_w9x.pendingOps.Link(op, LIST_LINK_BEFORE, nullptr);
     uint32_t id = op->id;
     CritSectLeave(&s_w9x.opLock);
 
-    SetEvent(s_w9x.signalEvent);
+    if (!behindPending || s_w9x.waiting.load())
+        SetEvent(s_w9x.signalEvent);
     return id;
 }
 

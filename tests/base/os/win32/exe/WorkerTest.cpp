@@ -118,6 +118,39 @@ TEST(Workers, AHeldQueueRunsOnceReleasedOrAwaited) {
     EXPECT_EQ((std::vector<uintptr_t>{1, 2}), target.m_order);
 }
 
+// Operations queued while both workers are busy, behind one not yet taken,
+// queue without a wake-up of their own: the workers still take them all once
+// free, and a worker that waits is woken for them.
+TEST(Workers, OperationsQueuedWhileBothWorkersAreBusyAllRun) {
+    CFakeTarget blockedA, blockedB, other;
+    ExeInitialize();
+    blockedA.Close();
+    blockedB.Close();
+    uint32_t first = IoOpQueue(&blockedA, 1);
+    ASSERT_TRUE(WaitUntil(blockedA.m_entered, 1));
+    uint32_t second = IoOpQueue(&blockedB, 2);
+    ASSERT_TRUE(WaitUntil(blockedB.m_entered, 1));
+    std::vector<uint32_t> ids;
+    for (uintptr_t i = 0; i < 50; ++i)
+        ids.push_back(IoOpQueue(&other, i));
+    blockedA.Open();
+    blockedB.Open();
+    EXPECT_EQ(1u, IoOpWait(nullptr, first, TEST_WAIT_MS));
+    EXPECT_EQ(1u, IoOpWait(nullptr, second, TEST_WAIT_MS));
+    for (uint32_t id : ids)
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
+    EXPECT_EQ(50u, other.m_order.size());
+
+    // Once both wait again, a burst wakes them and runs through.
+    ASSERT_TRUE(TestWaitFor([] { return W9xWorkersAsleepForTest() == 2; }));
+    ids.clear();
+    for (uintptr_t i = 50; i < 100; ++i)
+        ids.push_back(IoOpQueue(&other, i));
+    for (uint32_t id : ids)
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
+    EXPECT_EQ(100u, other.m_order.size());
+}
+
 TEST(Workers, IdleResultIsUnsignedMinimum) {
     EXPECT_EQ(0xFFFFFFFFu, ExeIdleProcsRun(0, 1));  // none registered
     static uint32_t (*const procs[])(uint32_t, uint32_t) = {
