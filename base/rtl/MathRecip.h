@@ -1,15 +1,27 @@
-// The table reciprocal of Math.h in a form the compiler can inline into a
-// hot loop; it gives the same bits as MathRecip.
+// The table reciprocal and reciprocal square root of Math.h in a form the
+// compiler can inline into a hot loop; they give the same bits as MathRecip
+// and MathRecipSqrt. The square-root table is indexed by the exponent's lowest
+// bit and the top seven mantissa bits, (bits >> 16) & 0xFF.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
 extern const uint32_t MATH_RECIP_TABLE[256];
+extern const uint32_t MATH_RECIP_SQRT_TABLE[256];
 
 inline float MathRecipInline(float value) {
     uint32_t bits;
     memcpy(&bits, &value, 4);
     bits = MATH_RECIP_TABLE[(bits >> 15) & 0xFF] - (bits & 0xFF800000) + 0x7E800001;
+    float out;
+    memcpy(&out, &bits, 4);
+    return out;
+}
+
+inline float MathRecipSqrtInline(float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, 4);
+    bits = MATH_RECIP_SQRT_TABLE[(bits >> 16) & 0xFF] - ((bits >> 24) << 23) + 0x5E800000;
     float out;
     memcpy(&out, &bits, 4);
     return out;

@@ -1,7 +1,8 @@
 // The bloat's output pinned byte for byte: stripped terrains of several
 // shapes and sizes, the intensities of arbitrary heights and the height
 // decoder on arbitrary bits, each against a hash taken from the plain
-// one-vertex-at-a-time code. A faster path that changes one byte fails here.
+// one-vertex-at-a-time code. A faster path that changes one byte fails here;
+// the light step is run with each instruction set and split over threads.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
 #include "engine/map/MapData.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace ITerrain;
@@ -164,6 +166,18 @@ std::vector<uint8_t> Stripped(uint32_t dimsX, uint32_t dimsY, Shape shape, uint8
     return out;
 }
 
+// The light step's instruction sets (AVX2 where present, SSE2) and thread
+// counts (as chosen, one, three).
+struct LightConfig {
+    bool     wide;
+    uint32_t threads;
+};
+const LightConfig LIGHT_CONFIGS[] = {{true, 0}, {false, 0}, {true, 1}, {false, 3}, {true, 3}};
+
+std::string Describe(const LightConfig& l) {
+    return std::string(l.wide ? " wide" : " sse2") + " threads " + std::to_string(l.threads);
+}
+
 TEST(TerrainBloatBytes, BloatedChunksOfEveryShapeAreUnchanged) {
     struct Case {
         const char* name;
@@ -184,14 +198,19 @@ TEST(TerrainBloatBytes, BloatedChunksOfEveryShapeAreUnchanged) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> stripped = Stripped(c.x, c.y, c.shape, c.angle);
-        MapBloatState        state = {};
-        state.params = {0, 0, c.x * 96.0f, c.y * 96.0f, 0x3000000, {}};
-        TArray<uint8_t> out;
-        MsProgress      progress;
-        ASSERT_TRUE(TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out)) << c.name;
-        EXPECT_EQ(8u + 5 + 26 + 5, state.heightOffset) << c.name;
-        EXPECT_EQ(c.hash, Fnv(out.Ptr(), out.Count())) << c.name;
+        for (const LightConfig& l : LIGHT_CONFIGS) {
+            TerrainIntensityConfigForTest(l.wide, l.threads);
+            MapBloatState state = {};
+            state.params = {0, 0, c.x * 96.0f, c.y * 96.0f, 0x3000000, {}};
+            TArray<uint8_t> out;
+            MsProgress      progress;
+            ASSERT_TRUE(TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out))
+                << c.name;
+            EXPECT_EQ(8u + 5 + 26 + 5, state.heightOffset) << c.name;
+            EXPECT_EQ(c.hash, Fnv(out.Ptr(), out.Count())) << c.name << Describe(l);
+        }
     }
+    TerrainIntensityConfigForTest(true, 0);
 }
 
 TEST(TerrainBloatBytes, IntensityOfArbitraryHeightsIsUnchanged) {
@@ -216,13 +235,17 @@ TEST(TerrainBloatBytes, IntensityOfArbitraryHeightsIsUnchanged) {
         {1.2f, 0x8b5bb813bed02f5aull}, {1.5707964f, 0xf623dcbb5cbfec7eull},
     };
     for (const Case& c : cases) {
-        TArray<uint8_t> out;
-        out.Add(77);  // appended after what is there
-        TerrainComputeIntensity({X, Y}, {cosf(c.elevation), 0, sinf(c.elevation)}, heights.data(), &out);
-        ASSERT_EQ(1 + X * Y, out.Count());
-        EXPECT_EQ(77, out[0]);
-        EXPECT_EQ(c.hash, Fnv(out.Ptr(), out.Count())) << c.elevation;
+        for (const LightConfig& l : LIGHT_CONFIGS) {
+            TerrainIntensityConfigForTest(l.wide, l.threads);
+            TArray<uint8_t> out;
+            out.Add(77);  // appended after what is there
+            TerrainComputeIntensity({X, Y}, {cosf(c.elevation), 0, sinf(c.elevation)}, heights.data(), &out);
+            ASSERT_EQ(1 + X * Y, out.Count());
+            EXPECT_EQ(77, out[0]);
+            EXPECT_EQ(c.hash, Fnv(out.Ptr(), out.Count())) << c.elevation << Describe(l);
+        }
     }
+    TerrainIntensityConfigForTest(true, 0);
 }
 
 TEST(TerrainBloatBytes, HeightDecodeOfArbitraryBitsIsUnchanged) {
