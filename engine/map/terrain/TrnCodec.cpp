@@ -8,49 +8,6 @@ namespace ITerrain {
 
 // --- Bit stream ---------------------------------------------------------------
 
-void CBitReader::Open(const uint8_t* data, uint32_t length) {
-    m_cursor = data;
-    m_end = data + length;
-    m_window = 0;
-    m_valid = 0;
-    m_consumed = 0;
-    Refill();
-}
-
-void CBitReader::Refill() {
-    while (m_valid <= 56 && m_cursor < m_end) {
-        m_window |= (uint64_t)*m_cursor++ << (56 - m_valid);
-        m_valid += 8;
-    }
-}
-
-uint32_t CBitReader::Peek(uint32_t bitCount) const {
-    ASSERT(bitCount < 8 * sizeof(uint32_t));
-    return bitCount ? (uint32_t)(m_window >> (64 - bitCount)) : 0;
-}
-
-void CBitReader::Skip(uint32_t bitCount) {
-    ASSERT(bitCount < 8 * sizeof(uint32_t));
-    m_window = bitCount ? m_window << bitCount : m_window;
-    m_valid = bitCount < m_valid ? m_valid - bitCount : 0;
-    m_consumed += bitCount;
-    if (m_valid < 32)
-        Refill();
-}
-
-uint32_t CBitReader::Read(uint32_t bitCount) {
-    ASSERT(bitCount);
-    uint32_t value = Peek(bitCount);
-    Skip(bitCount);
-    return value;
-}
-
-void CBitReader::AlignToByte() {
-    uint32_t partial = (uint32_t)(m_consumed % 8);
-    if (partial)
-        Skip(8 - partial);
-}
-
 void CBitWriter::Open(uint8_t* buffer, uint32_t limit) {
     m_buffer = buffer;
     m_limit = limit;
@@ -172,17 +129,15 @@ static void InverseTransform(const int32_t k[16], int32_t h[16]) {
     }
 }
 
-static bool DecodeChunk(CBitReader* reader, float* out) {
+static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecoder* decoder, float* out) {
     int32_t  base1 = SignExtend16(reader->Read(16));
     uint32_t width1 = reader->Read(4) + 1;
     int32_t  base2 = SignExtend16(reader->Read(16));
     uint32_t width2 = reader->Read(4) + 1;
     reader->AlignToByte();
-    CHuffmanTable table;
-    if (!table.Read(reader))
+    if (!table->Read(reader))
         return false;
-    CHuffmanDecoder decoder;
-    decoder.Build(table);
+    decoder->Build(*table);
     for (uint32_t block = 0; block < 64; ++block) {
         if (!reader->BitsLeft())
             return false;
@@ -191,7 +146,7 @@ static bool DecodeChunk(CBitReader* reader, float* out) {
         for (int i = 1; i < 16; ++i) {
             if (!reader->BitsLeft())
                 return false;
-            uint32_t s = decoder.Decode(reader);
+            uint32_t s = decoder->Decode(reader);
             k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)reader->Read(width2) + base2 : (int32_t)s - 512;
         }
         InverseTransform(k, h);
@@ -204,21 +159,29 @@ static bool DecodeChunk(CBitReader* reader, float* out) {
     return true;
 }
 
-bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output) {
+bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights) {
     ASSERT(dims.x % CHUNK_BLOCK_ROW == 0);
     ASSERT(dims.y % CHUNK_BLOCK_ROW == 0);
-    uint32_t chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
-    CBitReader reader;
+    uint32_t        chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
+    CBitReader      reader;
+    CHuffmanTable   table;
+    CHuffmanDecoder decoder;
     reader.Open(*cursor, (uint32_t)(end - *cursor));
+    for (uint32_t i = 0; i < chunks; ++i)
+        if (!DecodeChunk(&reader, &table, &decoder, heights + (size_t)i * 1024))
+            return false;
+    *cursor += reader.BytesConsumed();
+    return true;
+}
+
+bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output) {
+    uint32_t chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
     uint32_t first = output->Count();
     output->Resize(first + chunks * 1024, first + chunks * 1024);
-    for (uint32_t i = 0; i < chunks; ++i) {
-        if (!DecodeChunk(&reader, output->Ptr() + first + i * 1024)) {
-            output->SetCount(first);
-            return false;
-        }
+    if (!HeightStreamDecodeInto(dims, cursor, end, output->Ptr() + first)) {
+        output->SetCount(first);
+        return false;
     }
-    *cursor += reader.BytesConsumed();
     return true;
 }
 
