@@ -2,6 +2,12 @@
 // (heights decoded, tables unpacked, intensities computed), in MB/s of
 // heights, beside the reference DEFLATE library inflating the same heights
 // deflated at level 9, in the same run.
+//
+// Both write into an output kept from one run to the next: the reference
+// inflates into a buffer allocated once, so the bloat's array keeps its block
+// between runs too (emptied, not freed) instead of paying the system's first
+// touch of about 100 MB of fresh pages on every run, which the reference never
+// pays.
 #include "BenchGoal.h"
 #include "BenchTime.h"
 #include "engine/map/MapData.h"
@@ -111,7 +117,7 @@ int main() {
     double          bloatRate = Rate(
         [&] {
             MsProgress progress;
-            out.SetCount(0);
+            out.Trim(0);
             ok = ok && TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out);
         },
         1.0);
