@@ -129,6 +129,9 @@ static void InverseTransform(const int32_t k[16], int32_t h[16]) {
     }
 }
 
+// The sub-blocks keep the next bits in a register, taken afresh from the
+// stream when fewer than 32 are left; a code longer than 8 bits goes through
+// the reader. The bits read and where the reader ends are the reader's own.
 static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecoder* decoder, float* out) {
     int32_t  base1 = SignExtend16(reader->Read(16));
     uint32_t width1 = reader->Read(4) + 1;
@@ -138,16 +141,36 @@ static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecode
     if (!table->Read(reader))
         return false;
     decoder->Build(*table);
+    const uint64_t total = reader->TotalBits();
+    uint64_t       pos = reader->Position(), bits = reader->WindowAt(pos);
+    uint32_t       avail = 57;
+    auto           take = [&](uint32_t n) {
+        if (avail < 32)
+            bits = reader->WindowAt(pos), avail = 57;
+        uint32_t v = (uint32_t)(bits >> (64 - n));  // 1 <= n <= 16
+        bits <<= n, avail -= n, pos += n;
+        return v;
+    };
     for (uint32_t block = 0; block < 64; ++block) {
-        if (!reader->BitsLeft())
+        if (pos >= total)
             return false;
         int32_t k[16], h[16];
-        k[0] = (int32_t)reader->Read(width1) + base1;
+        k[0] = (int32_t)take(width1) + base1;
         for (int i = 1; i < 16; ++i) {
-            if (!reader->BitsLeft())
+            if (pos >= total)
                 return false;
-            uint32_t s = decoder->Decode(reader);
-            k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)reader->Read(width2) + base2 : (int32_t)s - 512;
+            if (avail < 32)
+                bits = reader->WindowAt(pos), avail = 57;
+            CHuffmanDecoder::Entry e = decoder->FastEntry((uint32_t)(bits >> 56));
+            uint32_t               s = e.symbol;
+            if (e.length) {
+                bits <<= e.length, avail -= e.length, pos += e.length;
+            } else {
+                reader->SetPosition(pos);
+                s = decoder->Decode(reader);
+                pos = reader->Position(), bits = reader->WindowAt(pos), avail = 57;
+            }
+            k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)take(width2) + base2 : (int32_t)s - 512;
         }
         InverseTransform(k, h);
         float* row = out + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4;
@@ -155,6 +178,7 @@ static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecode
             for (int c = 0; c < 4; ++c)
                 row[r * CHUNK_BLOCK_ROW + c] = (float)h[4 * r + c];
     }
+    reader->SetPosition(pos);
     reader->AlignToByte();
     return true;
 }

@@ -61,10 +61,14 @@ public:
     }
     uint32_t BytesConsumed() const { return (uint32_t)((m_pos + 7) / 8); }
 
-private:
-    // The 57 or more bits from the position, MSB first.
-    uint64_t Window() const {
-        uint64_t byte = m_pos >> 3, w = 0;
+    // For a decoder that keeps bits in a register: the position in bits, the
+    // range's length in bits, and the 57 or more bits from a position, MSB
+    // first, zeros past the end.
+    uint64_t Position() const { return m_pos; }
+    void     SetPosition(uint64_t pos) { m_pos = pos; }
+    uint64_t TotalBits() const { return (uint64_t)m_length * 8; }
+    uint64_t WindowAt(uint64_t pos) const {
+        uint64_t byte = pos >> 3, w = 0;
         if (byte + 8 <= m_length) {
             memcpy(&w, m_data + byte, 8);
             w = __builtin_bswap64(w);
@@ -72,8 +76,11 @@ private:
             for (uint64_t i = 0; byte + i < m_length && i < 8; ++i)
                 w |= (uint64_t)m_data[byte + i] << (56 - 8 * i);
         }
-        return w << (m_pos & 7);
+        return w << (pos & 7);
     }
+
+private:
+    uint64_t Window() const { return WindowAt(m_pos); }
 
     const uint8_t* m_data;
     uint32_t       m_length;
@@ -119,11 +126,15 @@ public:
     void     Build(const CHuffmanTable& table);
     uint32_t Decode(CBitReader* reader) const;
 
-private:
+    // The symbol of the codes of at most 8 bits that start the byte; length 0
+    // when a longer code (or none) starts with it.
     struct Entry {
         uint16_t symbol;
         uint8_t  length;
     };
+    Entry FastEntry(uint32_t byte) const { return m_fast[byte]; }
+
+private:
     Entry            m_fast[256];
     uint32_t         m_firstIndex[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
     int32_t          m_firstCode[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
