@@ -27,9 +27,11 @@
 #pragma GCC target("avx2")
 #define TRN_NS IntensityAvx2
 #define TRN_W 8
+#define TRN_AVX2
 #include "engine/map/terrain/TrnIntensityRow.inl"
 #undef TRN_NS
 #undef TRN_W
+#undef TRN_AVX2
 #pragma GCC pop_options
 
 namespace ITerrain {
@@ -112,8 +114,7 @@ void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) 
     for (; y < last * 32; ++y) {
         load(y + 1 < job.dims.y ? y + 1 : y, below);
         uint8_t* outRow = job.out + (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
-        for (uint32_t bx = 0; bx < blocksX; ++bx)
-            job.rowFn(above + bx * 32, row + bx * 32, below + bx * 32, 32, job.lx, job.lz, outRow + bx * 1024);
+        job.rowFn(above, row, below, width, job.lx, job.lz, outRow);
         float* spare = above;
         above = row, row = below, below = spare;
     }

@@ -1,7 +1,8 @@
 // The vertex intensity of TrnIntensity.cpp over a row, TRN_W vertices a step,
 // in GCC vector types. TrnIntensity.cpp includes this once per instruction
-// set, with TRN_NS (the namespace) and TRN_W (the lanes: 4 for SSE2, 8 for
-// AVX2, whose gather reads the table) set.
+// set, with TRN_NS (the namespace) and TRN_W (the lanes: 8 for SSE2, 16 for
+// AVX2, whose gather reads the table) set. Two registers' worth of lanes a
+// step keep two chains of table reads in flight.
 //
 // The arithmetic is the one-vertex rule's, operation for operation, with the
 // terms that are exact for finite heights folded: the four triangle normals
@@ -31,7 +32,7 @@ static inline VF Splat(float f) {
 static inline VF RecipSqrt(VF s) {
     VU bits = (VU)s;
     VU index = (bits >> 16) & 0xFF, table;
-#if TRN_W == 8
+#if TRN_W == 8 && defined(TRN_AVX2)
     table = (VU)_mm256_i32gather_epi32((const int*)MATH_RECIP_SQRT_TABLE, (__m256i)index, 4);
 #else
     for (int i = 0; i < TRN_W; ++i)
@@ -48,8 +49,9 @@ static inline void FastUnit(VF* x, VF* y, VF* z) {
     *x *= s, *y *= s, *z *= s;
 }
 
-// count vertices (a multiple of TRN_W) of one row; row[-1] and row[count]
-// hold the neighbours beyond its ends.
+// count vertices (a multiple of 32) of one row; row[-1] and row[count] hold
+// the neighbours beyond its ends. out is the row's first byte in block order:
+// vertex x goes to out[(x / 32) * 1024 + x % 32].
 static void IntensityRow(const float* above, const float* row, const float* below, uint32_t count, float lx,
                          float lz, uint8_t* out) {
     const VF k96 = Splat(96), zero = Splat(0), one = Splat(1), k255 = Splat(255), round = Splat(12582912.0f);
@@ -73,8 +75,9 @@ static void IntensityRow(const float* above, const float* row, const float* belo
         dot = dot < zero ? zero : dot > one ? one : dot;
         VF f = (one - dot) * (one - dot);
         VU bits = (VU)(k255 * (one - f * f) + round);
+        uint8_t* to = out + (x / 32) * 1024 + x % 32;
         for (int i = 0; i < TRN_W; ++i)
-            out[x + i] = (uint8_t)bits[i];
+            to[i] = (uint8_t)bits[i];
     }
 }
 
