@@ -32,7 +32,7 @@ static inline VF Splat(float f) {
 static inline VF RecipSqrt(VF s) {
     VU bits = (VU)s;
     VU index = (bits >> 16) & 0xFF, table;
-#if TRN_W == 8 && defined(TRN_AVX2)
+#ifdef TRN_AVX2
     table = (VU)_mm256_i32gather_epi32((const int*)MATH_RECIP_SQRT_TABLE, (__m256i)index, 4);
 #else
     for (int i = 0; i < TRN_W; ++i)
@@ -41,11 +41,29 @@ static inline VF RecipSqrt(VF s) {
     return (VF)(table - ((bits >> 24) << 23) + 0x5E800000u);
 }
 
+// The same for squared lengths near 1, as after a first scaling (within
+// 1/128 below 1: table entries 126 to 128): with AVX2 the eight entries from
+// 124 on are picked in a register, and only a vector with a lane outside
+// them reads the table.
+static inline VF RecipSqrtNearOne(VF s) {
+#ifdef TRN_AVX2
+    VU bits = (VU)s;
+    VU near = ((bits >> 16) & 0xFF) - 124u;
+    if (_mm256_movemask_epi8((__m256i)(near < 8u)) == -1) {
+        __m256i entries;
+        memcpy(&entries, MATH_RECIP_SQRT_TABLE + 124, sizeof entries);
+        VU table = (VU)_mm256_permutevar8x32_epi32(entries, (__m256i)near);
+        return (VF)(table - ((bits >> 24) << 23) + 0x5E800000u);
+    }
+#endif
+    return RecipSqrt(s);
+}
+
 // v scaled twice by the table reciprocal square root of its squared length.
 static inline void FastUnit(VF* x, VF* y, VF* z) {
     VF s = RecipSqrt(*x * *x + *y * *y + *z * *z);
     *x *= s, *y *= s, *z *= s;
-    s = RecipSqrt(*x * *x + *y * *y + *z * *z);
+    s = RecipSqrtNearOne(*x * *x + *y * *y + *z * *z);
     *x *= s, *y *= s, *z *= s;
 }
 
