@@ -129,9 +129,28 @@ static void InverseTransform(const int32_t k[16], int32_t h[16]) {
     }
 }
 
+// A coefficient from the byte that starts it, for the codes of at most 8
+// bits: its code length (0 for a longer code), the bits it takes in all
+// (with an escape's value) and what is added to the escape's value (for any
+// other symbol: the coefficient itself, with no value bits).
+struct CoefEntry {
+    int32_t add;
+    uint8_t length, total, extra;
+};
+
+static void BuildCoefTable(const CHuffmanDecoder& decoder, uint32_t width2, int32_t base2, CoefEntry table[256]) {
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+        CHuffmanDecoder::Entry e = decoder.FastEntry(byte);
+        bool                   escape = e.symbol == HUFFMAN_HEIGHT_ESCAPE;
+        uint8_t                extra = escape && e.length ? (uint8_t)width2 : 0;
+        table[byte] = {escape ? base2 : (int32_t)e.symbol - 512, e.length, (uint8_t)(e.length + extra), extra};
+    }
+}
+
 // The sub-blocks keep the next bits in a register, taken afresh from the
-// stream when fewer than 32 are left; a code longer than 8 bits goes through
-// the reader. The bits read and where the reader ends are the reader's own.
+// stream when fewer than 32 are left (a coefficient takes at most 24 on the
+// table's path); a code longer than 8 bits goes through the reader. The bits
+// read and where the reader ends are the reader's own.
 static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecoder* decoder, float* out) {
     int32_t  base1 = SignExtend16(reader->Read(16));
     uint32_t width1 = reader->Read(4) + 1;
@@ -141,6 +160,8 @@ static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecode
     if (!table->Read(reader))
         return false;
     decoder->Build(*table);
+    CoefEntry coefs[256];
+    BuildCoefTable(*decoder, width2, base2, coefs);
     const uint64_t total = reader->TotalBits();
     uint64_t       pos = reader->Position(), bits = reader->WindowAt(pos);
     uint32_t       avail = 57;
@@ -161,15 +182,16 @@ static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecode
                 return false;
             if (avail < 32)
                 bits = reader->WindowAt(pos), avail = 57;
-            CHuffmanDecoder::Entry e = decoder->FastEntry((uint32_t)(bits >> 56));
-            uint32_t               s = e.symbol;
+            const CoefEntry& e = coefs[bits >> 56];
             if (e.length) {
-                bits <<= e.length, avail -= e.length, pos += e.length;
-            } else {
-                reader->SetPosition(pos);
-                s = decoder->Decode(reader);
-                pos = reader->Position(), bits = reader->WindowAt(pos), avail = 57;
+                // The escape's value without a branch: 0 when extra is 0.
+                k[i] = e.add + (int32_t)(((bits << e.length) >> 1) >> (63 - e.extra));
+                bits <<= e.total, avail -= e.total, pos += e.total;
+                continue;
             }
+            reader->SetPosition(pos);
+            uint32_t s = decoder->Decode(reader);
+            pos = reader->Position(), bits = reader->WindowAt(pos), avail = 57;
             k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)take(width2) + base2 : (int32_t)s - 512;
         }
         InverseTransform(k, h);
