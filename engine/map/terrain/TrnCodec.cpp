@@ -148,9 +148,10 @@ static void BuildCoefTable(const CHuffmanDecoder& decoder, uint32_t width2, int3
 }
 
 // The sub-blocks keep the next bits in a register, taken afresh from the
-// stream when fewer than 32 are left (a coefficient takes at most 24 on the
-// table's path); a code longer than 8 bits goes through the reader. The bits
-// read and where the reader ends are the reader's own.
+// stream when fewer are left than the next read may take (a first
+// coefficient at most 16, any other at most 24 on the table's path); a code
+// longer than 8 bits goes through the reader. The bits read and where the
+// reader ends are the reader's own.
 static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecoder* decoder, float* out) {
     int32_t  base1 = SignExtend16(reader->Read(16));
     uint32_t width1 = reader->Read(4) + 1;
@@ -180,8 +181,8 @@ static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecode
         for (int i = 1; i < 16; ++i) {
             if (pos >= total)
                 return false;
-            if (avail < 32)
-                bits = reader->WindowAt(pos), avail = 57;
+            if (avail < 24)
+                bits = reader->WindowAt(pos), avail = 64 - (uint32_t)(pos & 7);
             const CoefEntry& e = coefs[bits >> 56];
             if (e.length) {
                 // The escape's value without a branch: 0 when extra is 0.
