@@ -2,6 +2,15 @@
 // (heights decoded, tables unpacked, intensities computed), in MB/s of
 // heights, beside the reference DEFLATE library inflating the same heights
 // deflated at level 9, in the same run.
+//
+// Both write into an output kept from one run to the next: the reference
+// inflates into a buffer allocated once, so the bloat's array keeps its block
+// between runs too (emptied, not freed) instead of paying the system's first
+// touch of about 100 MB of fresh pages on every run, which the reference never
+// pays.
+//
+// The bloat's light step runs on up to eight threads (the same bytes as on
+// one); the reference inflates on one.
 #include "BenchGoal.h"
 #include "BenchTime.h"
 #include "engine/map/MapData.h"
@@ -111,7 +120,7 @@ int main() {
     double          bloatRate = Rate(
         [&] {
             MsProgress progress;
-            out.SetCount(0);
+            out.Trim(0);
             ok = ok && TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out);
         },
         1.0);

@@ -118,7 +118,7 @@ extern const uint32_t MATH_RECIP_TABLE[256] = {
     0x01E723, 0x01A559, 0x0163D3, 0x01228E, 0x00E18B, 0x00A0C9, 0x006048, 0x002008,
 };
 
-static const uint32_t MATH_RECIP_SQRT_TABLE[256] = {
+extern const uint32_t MATH_RECIP_SQRT_TABLE[256] = {
     0xB450FD, 0xB39F1A, 0xB2EF42, 0xB2416A, 0xB1958A, 0xB0EB96, 0xB04387, 0xAF9D54,
     0xAEF8F3, 0xAE565C, 0xADB588, 0xAD166D, 0xAC7904, 0xABDD46, 0xAB432B, 0xAAAAAB,
     0xAA13C0, 0xA97E63, 0xA8EA8C, 0xA85836, 0xA7C759, 0xA737F0, 0xA6A9F4, 0xA61D60,
@@ -193,8 +193,7 @@ void MathRecip(float* val) {
 }
 
 void MathRecipSqrt(float* val) {
-    uint32_t bits = MathBits(*val);
-    *val = MathFromBits(MATH_RECIP_SQRT_TABLE[(bits >> 16) & 0xFF] - ((bits >> 24) << 23) + 0x5E800000);
+    *val = MathRecipSqrtInline(*val);
 }
 
 void MathSqrt(float* val) {

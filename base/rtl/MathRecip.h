@@ -1,11 +1,14 @@
-// The table reciprocal and square root of Math.h in a form the compiler can
-// inline into a hot loop; they give the same bits as MathRecip and MathSqrt.
+// The table reciprocal, square root and reciprocal square root of Math.h in a
+// form the compiler can inline into a hot loop; they give the same bits as
+// MathRecip, MathSqrt and MathRecipSqrt. The square-root tables are indexed by
+// the exponent's lowest bit and the top seven mantissa bits, (bits >> 16) & 0xFF.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
 extern const uint32_t MATH_RECIP_TABLE[256];
 extern const uint32_t MATH_SQRT_TABLE[256];
+extern const uint32_t MATH_RECIP_SQRT_TABLE[256];
 
 inline float MathRecipInline(float value) {
     uint32_t bits;
@@ -20,6 +23,15 @@ inline float MathSqrtInline(float value) {
     uint32_t bits;
     memcpy(&bits, &value, 4);
     bits = MATH_SQRT_TABLE[(bits >> 16) & 0xFF] + (((bits >> 24) + 63) << 23);
+    float out;
+    memcpy(&out, &bits, 4);
+    return out;
+}
+
+inline float MathRecipSqrtInline(float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, 4);
+    bits = MATH_RECIP_SQRT_TABLE[(bits >> 16) & 0xFF] - ((bits >> 24) << 23) + 0x5E800000;
     float out;
     memcpy(&out, &bits, 4);
     return out;

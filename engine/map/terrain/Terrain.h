@@ -53,9 +53,14 @@ bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const vo
                       TArray<uint8_t>* buffer);
 
 // Light intensities (0..255) per vertex of a whole terrain from its stored
-// heights (block order), appended in block order. lightDir.y must be 0.
+// heights (block order, finite), appended in block order. lightDir.y must be
+// 0. Runs in vector registers, on up to eight threads for a large terrain;
+// the bytes are the same for every instruction set and thread count.
 void TerrainComputeIntensity(ITerrain::Dims dims, const MathVec3& lightDir, const float* heights,
                              TArray<uint8_t>* output);
+// Tests: wide false keeps to SSE2 even where AVX2 is present; threads not 0
+// splits any terrain over that many threads (at most one per block row).
+void TerrainIntensityConfigForTest(bool wide, uint32_t threads);
 // Recomputes the intensity map over a vertex rectangle with the terrain's sun.
 void TerrainUpdateIntensity(ITerrain::Terrain* terrain, const ITerrain::Rect& rect);
 

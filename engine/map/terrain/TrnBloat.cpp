@@ -13,7 +13,6 @@ namespace ITerrain {
 struct BloatState {
     MapBloatState*   context;
     TArray<uint8_t>* out;
-    TArray<float>    heights;  // decoded, block order
     Dims             dims;
 };
 
@@ -73,16 +72,16 @@ static bool BloatParams(BloatState* state, const uint8_t** cursor, const uint8_t
     return true;
 }
 
+// The heights are decoded straight into the output; the light step reads
+// them there.
 static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
     if (!Tag(cursor, end, 1))
         return false;
-    state->heights.SetCount(0);
-    if (!HeightStreamDecode(state->dims, cursor, end, &state->heights))
-        return false;
-    MsChunkWrite(MAP_STAGE_BLOATED, 1, state->heights.Bytes(), nullptr, state->out);
+    uint32_t bytes = state->dims.x * state->dims.y * 4;
+    MsChunkWrite(MAP_STAGE_BLOATED, 1, bytes, nullptr, state->out);
     state->context->heightOffset = state->out->Count();
-    state->out->Append((const uint8_t*)state->heights.Ptr(), state->heights.Bytes());
-    return true;
+    float* heights = (float*)state->out->New(bytes);
+    return HeightStreamDecodeInto(state->dims, cursor, end, heights);
 }
 
 // A raw body of `bytes` bytes copied under the same tag.
@@ -129,8 +128,11 @@ static bool BloatTileFlags(BloatState* state, const uint8_t** cursor, const uint
 static bool BloatIntensities(BloatState* state, const uint8_t**, const uint8_t*) {
     float    angle = state->context->sunElevation;
     MathVec3 light = {cosf(angle), 0, sinf(angle)};
-    MsChunkWrite(MAP_STAGE_BLOATED, 9, state->dims.x * state->dims.y, nullptr, state->out);
-    TerrainComputeIntensity(state->dims, light, state->heights.Ptr(), state->out);
+    uint32_t bytes = state->dims.x * state->dims.y;
+    MsChunkWrite(MAP_STAGE_BLOATED, 9, bytes, nullptr, state->out);
+    state->out->Reserve(bytes);  // the heights stay where they are
+    const float* heights = (const float*)(state->out->Ptr() + state->context->heightOffset);
+    TerrainComputeIntensity(state->dims, light, heights, state->out);
     return true;
 }
 
@@ -193,7 +195,7 @@ bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const vo
                       TArray<uint8_t>* buffer) {
     ASSERT(!stripDataLength || stripData);
     ASSERT(buffer);
-    BloatState     state = {context, buffer, {}, {0, 0}};
+    BloatState     state = {context, buffer, {0, 0}};
     // The bloated form is about 6.25 bytes a tile plus the shadows: one
     // allocation for all of it.
     const MapParams& rect = context->params;

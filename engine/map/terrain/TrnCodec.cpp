@@ -8,49 +8,6 @@ namespace ITerrain {
 
 // --- Bit stream ---------------------------------------------------------------
 
-void CBitReader::Open(const uint8_t* data, uint32_t length) {
-    m_cursor = data;
-    m_end = data + length;
-    m_window = 0;
-    m_valid = 0;
-    m_consumed = 0;
-    Refill();
-}
-
-void CBitReader::Refill() {
-    while (m_valid <= 56 && m_cursor < m_end) {
-        m_window |= (uint64_t)*m_cursor++ << (56 - m_valid);
-        m_valid += 8;
-    }
-}
-
-uint32_t CBitReader::Peek(uint32_t bitCount) const {
-    ASSERT(bitCount < 8 * sizeof(uint32_t));
-    return bitCount ? (uint32_t)(m_window >> (64 - bitCount)) : 0;
-}
-
-void CBitReader::Skip(uint32_t bitCount) {
-    ASSERT(bitCount < 8 * sizeof(uint32_t));
-    m_window = bitCount ? m_window << bitCount : m_window;
-    m_valid = bitCount < m_valid ? m_valid - bitCount : 0;
-    m_consumed += bitCount;
-    if (m_valid < 32)
-        Refill();
-}
-
-uint32_t CBitReader::Read(uint32_t bitCount) {
-    ASSERT(bitCount);
-    uint32_t value = Peek(bitCount);
-    Skip(bitCount);
-    return value;
-}
-
-void CBitReader::AlignToByte() {
-    uint32_t partial = (uint32_t)(m_consumed % 8);
-    if (partial)
-        Skip(8 - partial);
-}
-
 void CBitWriter::Open(uint8_t* buffer, uint32_t limit) {
     m_buffer = buffer;
     m_limit = limit;
@@ -172,27 +129,71 @@ static void InverseTransform(const int32_t k[16], int32_t h[16]) {
     }
 }
 
-static bool DecodeChunk(CBitReader* reader, float* out) {
+// A coefficient from the byte that starts it, for the codes of at most 8
+// bits: its code length (0 for a longer code), the bits it takes in all
+// (with an escape's value) and what is added to the escape's value (for any
+// other symbol: the coefficient itself, with no value bits).
+struct CoefEntry {
+    int32_t add;
+    uint8_t length, total, extra;
+};
+
+static void BuildCoefTable(const CHuffmanDecoder& decoder, uint32_t width2, int32_t base2, CoefEntry table[256]) {
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+        CHuffmanDecoder::Entry e = decoder.FastEntry(byte);
+        bool                   escape = e.symbol == HUFFMAN_HEIGHT_ESCAPE;
+        uint8_t                extra = escape && e.length ? (uint8_t)width2 : 0;
+        table[byte] = {escape ? base2 : (int32_t)e.symbol - 512, e.length, (uint8_t)(e.length + extra), extra};
+    }
+}
+
+// The sub-blocks keep the next bits in a register, taken afresh from the
+// stream when fewer are left than the next read may take (a first
+// coefficient at most 16, any other at most 24 on the table's path); a code
+// longer than 8 bits goes through the reader. The bits read and where the
+// reader ends are the reader's own.
+static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecoder* decoder, float* out) {
     int32_t  base1 = SignExtend16(reader->Read(16));
     uint32_t width1 = reader->Read(4) + 1;
     int32_t  base2 = SignExtend16(reader->Read(16));
     uint32_t width2 = reader->Read(4) + 1;
     reader->AlignToByte();
-    CHuffmanTable table;
-    if (!table.Read(reader))
+    if (!table->Read(reader))
         return false;
-    CHuffmanDecoder decoder;
-    decoder.Build(table);
+    decoder->Build(*table);
+    CoefEntry coefs[256];
+    BuildCoefTable(*decoder, width2, base2, coefs);
+    const uint64_t total = reader->TotalBits();
+    uint64_t       pos = reader->Position(), bits = reader->WindowAt(pos);
+    uint32_t       avail = 57;
+    auto           take = [&](uint32_t n) {
+        if (avail < 32)
+            bits = reader->WindowAt(pos), avail = 57;
+        uint32_t v = (uint32_t)(bits >> (64 - n));  // 1 <= n <= 16
+        bits <<= n, avail -= n, pos += n;
+        return v;
+    };
     for (uint32_t block = 0; block < 64; ++block) {
-        if (!reader->BitsLeft())
+        if (pos >= total)
             return false;
         int32_t k[16], h[16];
-        k[0] = (int32_t)reader->Read(width1) + base1;
+        k[0] = (int32_t)take(width1) + base1;
         for (int i = 1; i < 16; ++i) {
-            if (!reader->BitsLeft())
+            if (pos >= total)
                 return false;
-            uint32_t s = decoder.Decode(reader);
-            k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)reader->Read(width2) + base2 : (int32_t)s - 512;
+            if (avail < 24)
+                bits = reader->WindowAt(pos), avail = 64 - (uint32_t)(pos & 7);
+            const CoefEntry& e = coefs[bits >> 56];
+            if (e.length) {
+                // The escape's value without a branch: 0 when extra is 0.
+                k[i] = e.add + (int32_t)(((bits << e.length) >> 1) >> (63 - e.extra));
+                bits <<= e.total, avail -= e.total, pos += e.total;
+                continue;
+            }
+            reader->SetPosition(pos);
+            uint32_t s = decoder->Decode(reader);
+            pos = reader->Position(), bits = reader->WindowAt(pos), avail = 57;
+            k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)take(width2) + base2 : (int32_t)s - 512;
         }
         InverseTransform(k, h);
         float* row = out + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4;
@@ -200,25 +201,34 @@ static bool DecodeChunk(CBitReader* reader, float* out) {
             for (int c = 0; c < 4; ++c)
                 row[r * CHUNK_BLOCK_ROW + c] = (float)h[4 * r + c];
     }
+    reader->SetPosition(pos);
     reader->AlignToByte();
     return true;
 }
 
-bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output) {
+bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights) {
     ASSERT(dims.x % CHUNK_BLOCK_ROW == 0);
     ASSERT(dims.y % CHUNK_BLOCK_ROW == 0);
-    uint32_t chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
-    CBitReader reader;
+    uint32_t        chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
+    CBitReader      reader;
+    CHuffmanTable   table;
+    CHuffmanDecoder decoder;
     reader.Open(*cursor, (uint32_t)(end - *cursor));
+    for (uint32_t i = 0; i < chunks; ++i)
+        if (!DecodeChunk(&reader, &table, &decoder, heights + (size_t)i * 1024))
+            return false;
+    *cursor += reader.BytesConsumed();
+    return true;
+}
+
+bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output) {
+    uint32_t chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
     uint32_t first = output->Count();
     output->Resize(first + chunks * 1024, first + chunks * 1024);
-    for (uint32_t i = 0; i < chunks; ++i) {
-        if (!DecodeChunk(&reader, output->Ptr() + first + i * 1024)) {
-            output->SetCount(first);
-            return false;
-        }
+    if (!HeightStreamDecodeInto(dims, cursor, end, output->Ptr() + first)) {
+        output->SetCount(first);
+        return false;
     }
-    *cursor += reader.BytesConsumed();
     return true;
 }
 

@@ -20,31 +20,71 @@
 // starts with the value 0 and its runs add up to exactly the row length.
 #pragma once
 #include "base/rtl/Array.h"
+#include "base/os/win32/exe/Err.h"
 #include "engine/map/MapIter.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace ITerrain {
 
+// A position over the byte range: every read takes the eight bytes from the
+// position's byte (zeros past the end), so a read is a load, a byte swap and
+// a shift.
 class CBitReader {
 public:
-    void     Open(const uint8_t* data, uint32_t length);
-    uint32_t Peek(uint32_t bitCount) const;  // bitCount <= 31; 0 gives 0
-    void     Skip(uint32_t bitCount);
-    uint32_t Read(uint32_t bitCount);
-    void     AlignToByte();
+    void Open(const uint8_t* data, uint32_t length) {
+        m_data = data;
+        m_length = length;
+        m_pos = 0;
+    }
+    uint32_t Peek(uint32_t bitCount) const {  // bitCount <= 31; 0 gives 0
+        ASSERT(bitCount < 8 * sizeof(uint32_t));
+        return bitCount ? (uint32_t)(Window() >> (64 - bitCount)) : 0;
+    }
+    void Skip(uint32_t bitCount) {
+        ASSERT(bitCount < 8 * sizeof(uint32_t));
+        m_pos += bitCount;
+    }
+    uint32_t Read(uint32_t bitCount) {
+        ASSERT(bitCount);
+        uint32_t value = Peek(bitCount);
+        Skip(bitCount);
+        return value;
+    }
+    void AlignToByte() { m_pos = (m_pos + 7) & ~(uint64_t)7; }
     // Valid bits not yet consumed (0 once the stream is exhausted).
-    uint32_t BitsLeft() const { return m_valid + (uint32_t)(m_end - m_cursor) * 8; }
-    uint32_t BytesConsumed() const { return (uint32_t)((m_consumed + 7) / 8); }
+    uint32_t BitsLeft() const {
+        uint64_t total = (uint64_t)m_length * 8;
+        uint64_t left = m_pos < total ? total - m_pos : 0;
+        return left < 0xFFFFFFFFu ? (uint32_t)left : 0xFFFFFFFFu;
+    }
+    uint32_t BytesConsumed() const { return (uint32_t)((m_pos + 7) / 8); }
+
+    // For a decoder that keeps bits in a register: the position in bits, the
+    // range's length in bits, and the 57 or more bits from a position, MSB
+    // first, zeros past the end.
+    uint64_t Position() const { return m_pos; }
+    void     SetPosition(uint64_t pos) { m_pos = pos; }
+    uint64_t TotalBits() const { return (uint64_t)m_length * 8; }
+    uint64_t WindowAt(uint64_t pos) const {
+        uint64_t byte = pos >> 3, w = 0;
+        if (byte + 8 <= m_length) {
+            memcpy(&w, m_data + byte, 8);
+            w = __builtin_bswap64(w);
+        } else {
+            for (uint64_t i = 0; byte + i < m_length && i < 8; ++i)
+                w |= (uint64_t)m_data[byte + i] << (56 - 8 * i);
+        }
+        return w << (pos & 7);
+    }
 
 private:
-    void Refill();
+    uint64_t Window() const { return WindowAt(m_pos); }
 
-    const uint8_t* m_end;
-    const uint8_t* m_cursor;
-    uint64_t       m_window;  // the next bits, MSB first; zeros past the valid ones
-    uint32_t       m_valid;
-    uint64_t       m_consumed;
+    const uint8_t* m_data;
+    uint32_t       m_length;
+    uint64_t       m_pos;  // bits consumed, also past the end
 };
 
 class CBitWriter {
@@ -86,11 +126,15 @@ public:
     void     Build(const CHuffmanTable& table);
     uint32_t Decode(CBitReader* reader) const;
 
-private:
+    // The symbol of the codes of at most 8 bits that start the byte; length 0
+    // when a longer code (or none) starts with it.
     struct Entry {
         uint16_t symbol;
         uint8_t  length;
     };
+    Entry FastEntry(uint32_t byte) const { return m_fast[byte]; }
+
+private:
     Entry            m_fast[256];
     uint32_t         m_firstIndex[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
     int32_t          m_firstCode[HUFFMAN_HEIGHT_MAX_LENGTH + 1];
@@ -102,6 +146,9 @@ private:
 // heights, chunk after chunk, each as 32 rows of 32; the cursor moves by the
 // bytes consumed. False for an exhausted or malformed stream.
 bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output);
+// The same into dims.x x dims.y floats at heights; on failure their values
+// are undefined.
+bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights);
 
 // A packed table: false when it is short or malformed.
 bool PackedTableDecode(CBitReader* reader, const uint8_t* tableStart, const uint8_t* end, TArray<uint8_t>* values);

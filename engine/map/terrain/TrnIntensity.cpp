@@ -1,8 +1,38 @@
 // Light intensity per terrain vertex from the heights around it and the sun.
+//
+// The whole-terrain pass runs a row at a time in vector registers (AVX2 when
+// the processor has it, else SSE2; both give the bytes of the one-vertex rule
+// for finite heights, which the decoded heights always are) and splits the
+// block rows over a few threads when the terrain is large; every vertex is
+// computed on its own, so the split changes no byte and one thread does the
+// same work alone.
 #include "engine/map/terrain/TrnTerrain.h"
+#include "base/rtl/MathRecip.h"
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
+
+#include <emmintrin.h>
+#include <immintrin.h>
+
+#define TRN_NS IntensitySse2
+#define TRN_W 4
+#include "engine/map/terrain/TrnIntensityRow.inl"
+#undef TRN_NS
+#undef TRN_W
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define TRN_NS IntensityAvx2
+#define TRN_W 8
+#define TRN_AVX2
+#include "engine/map/terrain/TrnIntensityRow.inl"
+#undef TRN_NS
+#undef TRN_W
+#undef TRN_AVX2
+#pragma GCC pop_options
 
 namespace ITerrain {
 
@@ -39,37 +69,90 @@ static uint8_t VertexIntensity(float h, float up, float left, float right, float
 
 using namespace ITerrain;
 
-void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* heights, TArray<uint8_t>* output) {
-    ASSERT(lightDir.y == 0);
-    uint32_t blocksX = dims.x / 32;
-    uint8_t* out = output->New(dims.x * dims.y);
-    // Three rows of heights in row order, the one above, this one and the one below.
-    TArray<float> rows;
-    rows.SetCount(3 * dims.x);
-    auto load = [&](uint32_t y, float* row) {
-        for (uint32_t x = 0; x < dims.x; x += 32)
-            memcpy(row + x, heights + ((size_t)(y / 32) * blocksX + x / 32) * 1024 + (y % 32) * 32, 32 * 4);
+namespace {
+
+typedef void (*IntensityRowFn)(const float* above, const float* row, const float* below, uint32_t count, float lx,
+                               float lz, uint8_t* out);
+
+IntensityRowFn IntensityRowPick() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? IntensityAvx2::IntensityRow : IntensitySse2::IntensityRow;
+}
+
+// Process-wide: the row function for this processor and the tests' settings.
+struct {
+    IntensityRowFn rowFn = IntensityRowPick();
+    bool           wide = true;
+    uint32_t       threads = 0;
+} s_intensity;
+
+struct IntensityJob {
+    Dims           dims;
+    float          lx, lz;
+    const float*   heights;
+    uint8_t*       out;
+    IntensityRowFn rowFn;
+};
+
+// Block rows [first, last) of the terrain.
+void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) {
+    const uint32_t blocksX = job.dims.x / 32, width = job.dims.x;
+    // Three rows of heights in row order, each with its end neighbours.
+    std::vector<float> rows(3 * (width + 2));
+    float*             above = rows.data() + 1;
+    float*             row = above + width + 2;
+    float*             below = row + width + 2;
+    auto               load = [&](uint32_t y, float* to) {
+        for (uint32_t x = 0; x < width; x += 32)
+            memcpy(to + x, job.heights + ((size_t)(y / 32) * blocksX + x / 32) * 1024 + (y % 32) * 32, 32 * 4);
+        to[-1] = to[0];
+        to[width] = to[width - 1];
     };
-    float* above = rows.Ptr();
-    float* row = above + dims.x;
-    float* below = row + dims.x;
-    load(0, row);
-    memcpy(above, row, dims.x * 4);
-    for (uint32_t y = 0; y < dims.y; ++y) {
-        if (y + 1 < dims.y)
-            load(y + 1, below);
-        else
-            memcpy(below, row, dims.x * 4);
-        uint8_t* outRow = out + (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
-        for (uint32_t x = 0; x < dims.x; ++x) {
-            float h = row[x];
-            float left = x ? row[x - 1] : h;
-            float right = x + 1 < dims.x ? row[x + 1] : h;
-            outRow[(x / 32) * 1024 + x % 32] = VertexIntensity(h, above[x], left, right, below[x], lightDir);
-        }
+    uint32_t y = first * 32;
+    load(y, row);
+    load(y ? y - 1 : y, above);
+    for (; y < last * 32; ++y) {
+        load(y + 1 < job.dims.y ? y + 1 : y, below);
+        uint8_t* outRow = job.out + (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
+        job.rowFn(above, row, below, width, job.lx, job.lz, outRow);
         float* spare = above;
         above = row, row = below, below = spare;
     }
+}
+
+}  // namespace
+
+void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* heights, TArray<uint8_t>* output) {
+    ASSERT(lightDir.y == 0);
+    IntensityRowFn rowFn = s_intensity.wide ? s_intensity.rowFn : IntensitySse2::IntensityRow;
+    IntensityJob   job = {dims, lightDir.x, lightDir.z, heights, output->New(dims.x * dims.y), rowFn};
+    uint32_t       blockRows = dims.y / 32;
+    // Threads only where the work is worth their start (a block row of a
+    // wide terrain is about 1 ms); a thread that cannot start leaves its rows
+    // to this one.
+    uint32_t threads = std::thread::hardware_concurrency();
+    threads = threads > 8 ? 8 : threads ? threads : 1;
+    uint32_t worth = (uint32_t)(((uint64_t)dims.x * dims.y + (1u << 21) - 1) >> 21);  // 2M vertices a thread
+    threads = worth < threads ? worth : threads;
+    threads = s_intensity.threads ? s_intensity.threads : threads;
+    threads = blockRows < threads ? blockRows : threads;
+    std::vector<std::thread> workers;
+    for (uint32_t t = 1; t < threads; ++t) {
+        uint32_t first = blockRows * t / threads, last = blockRows * (t + 1) / threads;
+        try {
+            workers.emplace_back([&job, first, last] { IntensityBlockRows(job, first, last); });
+        } catch (...) {
+            IntensityBlockRows(job, first, last);
+        }
+    }
+    IntensityBlockRows(job, 0, blockRows / threads);
+    for (std::thread& w : workers)
+        w.join();
+}
+
+void TerrainIntensityConfigForTest(bool wide, uint32_t threads) {
+    s_intensity.wide = wide;
+    s_intensity.threads = threads;
 }
 
 void TerrainUpdateIntensity(Terrain* terrain, const Rect& rect) {

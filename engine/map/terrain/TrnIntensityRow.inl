@@ -1,0 +1,102 @@
+// The vertex intensity of TrnIntensity.cpp over a row, TRN_W vertices a step,
+// in GCC vector types. TrnIntensity.cpp includes this once per instruction
+// set, with TRN_NS (the namespace) and TRN_W (the lanes: 8 for SSE2, 16 for
+// AVX2, whose gather reads the table) set. Two registers' worth of lanes a
+// step keep two chains of table reads in flight.
+//
+// The arithmetic is the one-vertex rule's, operation for operation, with the
+// terms that are exact for finite heights folded: the four triangle normals
+// are (96 (l - h), 96 (u - h), 9216), (96 (h - r), 96 (u - r) - 96 (h - r),
+// 9216), (96 (l - h), -96 (d - h), 9216) and (96 (h - r), 96 (h - r) -
+// 96 (d - r), 9216); a product with a zero coordinate only changes the sign of
+// a zero, which no output byte sees. No contraction into fused multiply-adds:
+// none of the instruction sets used has them.
+namespace TRN_NS {
+
+typedef float    VF __attribute__((vector_size(4 * TRN_W)));
+typedef uint32_t VU __attribute__((vector_size(4 * TRN_W)));
+
+static inline VF Load(const float* p) {
+    VF v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+static inline VF Splat(float f) {
+    VF v;
+    for (int i = 0; i < TRN_W; ++i)
+        v[i] = f;
+    return v;
+}
+
+static inline VF RecipSqrt(VF s) {
+    VU bits = (VU)s;
+    VU index = (bits >> 16) & 0xFF, table;
+#ifdef TRN_AVX2
+    table = (VU)_mm256_i32gather_epi32((const int*)MATH_RECIP_SQRT_TABLE, (__m256i)index, 4);
+#else
+    for (int i = 0; i < TRN_W; ++i)
+        table[i] = MATH_RECIP_SQRT_TABLE[index[i]];
+#endif
+    return (VF)(table - ((bits >> 24) << 23) + 0x5E800000u);
+}
+
+// The same for squared lengths near 1, as after a first scaling (within
+// 1/128 below 1: table entries 126 to 128): with AVX2 the eight entries from
+// 124 on are picked in a register, and only a vector with a lane outside
+// them reads the table.
+static inline VF RecipSqrtNearOne(VF s) {
+#ifdef TRN_AVX2
+    VU bits = (VU)s;
+    VU near = ((bits >> 16) & 0xFF) - 124u;
+    if (_mm256_movemask_epi8((__m256i)(near < 8u)) == -1) {
+        __m256i entries;
+        memcpy(&entries, MATH_RECIP_SQRT_TABLE + 124, sizeof entries);
+        VU table = (VU)_mm256_permutevar8x32_epi32(entries, (__m256i)near);
+        return (VF)(table - ((bits >> 24) << 23) + 0x5E800000u);
+    }
+#endif
+    return RecipSqrt(s);
+}
+
+// v scaled twice by the table reciprocal square root of its squared length.
+static inline void FastUnit(VF* x, VF* y, VF* z) {
+    VF s = RecipSqrt(*x * *x + *y * *y + *z * *z);
+    *x *= s, *y *= s, *z *= s;
+    s = RecipSqrtNearOne(*x * *x + *y * *y + *z * *z);
+    *x *= s, *y *= s, *z *= s;
+}
+
+// count vertices (a multiple of 32) of one row; row[-1] and row[count] hold
+// the neighbours beyond its ends. out is the row's first byte in block order:
+// vertex x goes to out[(x / 32) * 1024 + x % 32].
+static void IntensityRow(const float* above, const float* row, const float* below, uint32_t count, float lx,
+                         float lz, uint8_t* out) {
+    const VF k96 = Splat(96), zero = Splat(0), one = Splat(1), k255 = Splat(255), round = Splat(12582912.0f);
+    const VF vlx = Splat(lx), vlz = Splat(lz);
+    for (uint32_t x = 0; x < count; x += TRN_W) {
+        VF h = Load(row + x), up = Load(above + x), down = Load(below + x);
+        VF left = Load(row + x - 1), right = Load(row + x + 1);
+        VF l = k96 * (left - h), u = k96 * (up - h), d = k96 * (down - h);
+        VF r1 = k96 * (h - right), r2 = k96 * (up - right), r3 = k96 * (down - right);
+        VF x1 = l, y1 = u, z1 = Splat(9216);
+        VF x2 = r1, y2 = r2 - r1, z2 = z1;
+        VF x3 = l, y3 = -d, z3 = z1;
+        VF x4 = r1, y4 = r1 - r3, z4 = z1;
+        FastUnit(&x1, &y1, &z1);
+        FastUnit(&x2, &y2, &z2);
+        FastUnit(&x3, &y3, &z3);
+        FastUnit(&x4, &y4, &z4);
+        VF nx = x1 + x2 + x3 + x4, ny = y1 + y2 + y3 + y4, nz = z1 + z2 + z3 + z4;
+        FastUnit(&nx, &ny, &nz);
+        VF dot = nx * vlx + nz * vlz;
+        dot = dot < zero ? zero : dot > one ? one : dot;
+        VF f = (one - dot) * (one - dot);
+        VU bits = (VU)(k255 * (one - f * f) + round);
+        uint8_t* to = out + (x / 32) * 1024 + x % 32;
+        for (int i = 0; i < TRN_W; ++i)
+            to[i] = (uint8_t)bits[i];
+    }
+}
+
+}  // namespace TRN_NS
