@@ -44,6 +44,11 @@ struct Item {
     TArray<uint32_t> images;
     TArray<uint8_t>  data;
     uint32_t         imageRoom = 0, dataRoom = 0;  // what the field was made with
+    // The row's first field, which keeps the row's height while no field of
+    // the row needs measuring, with the spacing its pitch was given.
+    Item*            lead = this;
+    bool             rowKnown = false;
+    float            rowSpacing = 0;
 };
 
 // Puts a field back to the state of a new one, keeping the blocks its arrays
@@ -54,6 +59,7 @@ void Recycle(Item* item) {
     item->size = {0, 0};
     item->pitch = 0;
     item->state = 0;
+    item->lead->rowKnown = false;
     item->style = item->param = item->textColor = item->textFlags = item->fieldMask = item->requestId = 0;
     item->text.Trim(0);
     item->offsetResolved = NONE;
@@ -134,7 +140,10 @@ uint32_t ColumnOf(const CtlList* list, uint32_t column) {
     return column;
 }
 
-void Unmark(Item* item) { item->state = 0; }
+void Unmark(Item* item) {
+    item->state = 0;
+    item->lead->rowKnown = false;
+}
 
 void CloseModels(Item* item) {
     CtlCloseModels(&item->models);
@@ -166,8 +175,13 @@ void ReleaseItem(CtlList* list, Item* item) {
 }
 
 Item* TakeBlock(CtlList* list) {
-    if (list->spareBlocks.empty())
-        return new Item[list->m_widths.Count()];
+    if (list->spareBlocks.empty()) {
+        uint32_t columns = list->m_widths.Count();
+        Item* block = new Item[columns];
+        for (uint32_t c = 0; c < columns; ++c)
+            block[c].lead = block;
+        return block;
+    }
     Item* block = list->spareBlocks.back();
     list->spareBlocks.pop_back();
     return block;
@@ -235,6 +249,10 @@ FrameSize MeasureField(CtlList* list, uint32_t row, uint32_t column, Item* item,
 
 float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
     Row& fields = list->m_rowArray[row];
+    Item* lead = fields.fields;
+    float spacing = row ? metrics.rowSpacing : 0;
+    if (lead->rowKnown && lead->rowSpacing == spacing)
+        return lead->size.height;  // every field measured and given this height and pitch
     float height = 0;
     for (uint32_t c = 0; c < fields.size(); ++c) {
         Item* item = fields[c];
@@ -244,10 +262,14 @@ float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
         }
         height = std::max(height, item->size.height);
     }
+    bool measured = true;  // a parent measuring may have marked a field again
     for (Item* item : fields) {
         item->size.height = height;
-        item->pitch = height + (row ? metrics.rowSpacing : 0);
+        item->pitch = height + spacing;
+        measured = measured && (item->state & STATE_MEASURED);
     }
+    lead->rowKnown = measured;
+    lead->rowSpacing = spacing;
     return height;
 }
 

@@ -449,4 +449,45 @@ TEST_F(CtlListTest, OwnerDrawnFieldsAndImagesAreBuiltOncePerChange) {
     EXPECT_EQ(3u, FrameLookup(plain)->content.m_layers[6].Count());  // the text and two images
 }
 
+// A row is as high as its highest field: a second column measured again
+// after a refresh or a new text changes the row's height.
+float s_secondColumn = 10;
+uint32_t TallProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (n->notifyId == CTL_LIST_NOTIFY_MEASURE) {
+            const CtlListMeasureNote* m = (const CtlListMeasureNote*)n->param;
+            *m->size = {m->width, m->column ? s_secondColumn : 5.0f};
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+TEST_F(CtlListTest, ARowsHeightFollowsAnyOfItsFieldsMeasuredAgain) {
+    uint32_t owner = FrameCreate(0, 0, 0, TallProc, nullptr, nullptr);
+    InputPlace(owner, 0, 0, 1024, 768);
+    const float widths[1] = {0.5f};
+    CtlListCreate create = {2, widths, nullptr};
+    uint32_t list = FrameCreate(owner, CTL_LIST_STYLE_OWNER_DRAW, 0, CtlListProc, &create, nullptr);
+    InputPlace(list, 100, 100, 200, 100);
+    for (uint32_t i = 0; i < 3; ++i) {
+        CtlListItem fields[2] = {TextItem(i), TextItem(10 + i)};
+        CtlListInsertRow(list, fields);
+    }
+    EXPECT_EQ(30.0f, FrameMeasureSize(list, {200, 100}).height);
+    s_secondColumn = 20;
+    EXPECT_EQ(30.0f, FrameMeasureSize(list, {200, 100}).height);  // kept until measured again
+    CtlListRefresh(list, 1, 1);
+    EXPECT_EQ(40.0f, FrameMeasureSize(list, {200, 100}).height);
+    CtlListItem set = {};
+    set.fieldMask = CtlListItem::FIELD_TEXT;
+    set.row = 2;
+    set.column = 1;
+    set.text = Coded(7);
+    CtlListSetItem(list, &set);
+    EXPECT_EQ(50.0f, FrameMeasureSize(list, {200, 100}).height);
+    s_secondColumn = 10;
+    FrameDestroy(owner);
+}
+
 }  // namespace
