@@ -247,12 +247,9 @@ FrameSize MeasureField(CtlList* list, uint32_t row, uint32_t column, Item* item,
     return size;
 }
 
-float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
+float MeasureRow(CtlList* list, uint32_t row, float spacing) {
     Row& fields = list->m_rowArray[row];
     Item* lead = fields.fields;
-    float spacing = row ? metrics.rowSpacing : 0;
-    if (lead->rowKnown && lead->rowSpacing == spacing)
-        return lead->size.height;  // every field measured and given this height and pitch
     float height = 0;
     for (uint32_t c = 0; c < fields.size(); ++c) {
         Item* item = fields[c];
@@ -271,6 +268,14 @@ float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
     lead->rowKnown = measured;
     lead->rowSpacing = spacing;
     return height;
+}
+
+inline float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
+    const Item* lead = list->m_rowArray[row].fields;
+    float spacing = row ? metrics.rowSpacing : 0;
+    if (lead->rowKnown && lead->rowSpacing == spacing)
+        return lead->size.height;  // every field measured and given this height and pitch
+    return MeasureRow(list, row, spacing);
 }
 
 void ComputeFitAtEnd(CtlList* list, const CtlListMetrics& metrics) {
