@@ -795,15 +795,17 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
         return;
     float offset = 0;
     bool firstData = true;
+    // Styles are fixed once the frame is made.
+    bool bottom = OriginBottom(frameId), onLeft = FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT) != 0;
     auto place = [&](uint32_t row, bool header) {
         float rowHeight = RowHeight(list, row, metrics);
         if (!header && !firstData)
             offset += metrics.rowSpacing;
         if (!header)
             firstData = false;
-        float y = (OriginBottom(frameId) ? offset : list->rowsHeight - offset - rowHeight) + metrics.bottomBorder;
+        float y = (bottom ? offset : list->rowsHeight - offset - rowHeight) + metrics.bottomBorder;
         float x = metrics.leftBorder;
-        if (FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT))
+        if (onLeft)
             x += list->scrollReserve;
         Row& fields = list->m_rowArray[row];
         for (uint32_t c = 0; c < fields.size(); ++c) {
@@ -826,8 +828,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
             x += list->m_widths[c] * list->columnsWidth + metrics.columnSpacing;
         }
         if (row == list->m_selection && (paint->layers & (1u << LAYER_BACK))) {
-            float left = metrics.leftBorder +
-                         (FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT) ? list->scrollReserve : 0);
+            float left = metrics.leftBorder + (onLeft ? list->scrollReserve : 0);
             FrameAddColorRect(frameId, 1, 0, FrameRect{left, y, left + list->columnsWidth, y + rowHeight}, LAYER_BACK,
                               nullptr);
         }
