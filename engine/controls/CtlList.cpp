@@ -44,9 +44,49 @@ struct Item {
     TArray<uint32_t> images;
     TArray<uint8_t>  data;
     uint32_t         imageRoom = 0, dataRoom = 0;  // what the field was made with
+    // The row's first field, which keeps the row's height while no field of
+    // the row needs measuring, with the spacing its pitch was given.
+    Item*            lead = this;
+    bool             rowKnown = false;
+    float            rowSpacing = 0;
 };
 
-typedef std::vector<Item*> Row;
+// Puts a field back to the state of a new one, keeping the blocks its arrays
+// hold so that the next row in its place fills them without allocating.
+void Recycle(Item* item) {
+    item->pos = {0, 0};
+    item->builtAt = {-1e30f, -1e30f};
+    item->size = {0, 0};
+    item->pitch = 0;
+    item->state = 0;
+    item->lead->rowKnown = false;
+    item->style = item->param = item->textColor = item->textFlags = item->fieldMask = item->requestId = 0;
+    item->text.Trim(0);
+    item->offsetResolved = NONE;
+    item->images.Trim(0);
+    item->data.Trim(0);
+    item->imageRoom = item->dataRoom = 0;
+}
+
+// A row's fields: one block of as many items as the list has columns, so a
+// row costs one block and the row store itself is one contiguous array.
+struct Row {
+    struct Iter {
+        Item* p;
+        Item* operator*() const { return p; }
+        Iter& operator++() {
+            ++p;
+            return *this;
+        }
+        bool operator!=(Iter o) const { return p != o.p; }
+    };
+    Item*    fields = nullptr;
+    uint32_t count = 0;
+    uint32_t size() const { return count; }
+    Item*    operator[](uint32_t c) const { return fields + c; }
+    Iter     begin() const { return {fields}; }
+    Iter     end() const { return {fields + count}; }
+};
 
 uint32_t s_requestCounter;
 
@@ -67,6 +107,10 @@ struct CtlList {
     // Rows that may hold built models: [builtFirst, builtEnd).
     uint32_t        builtFirst = 0, builtEnd = 0;
     std::unordered_map<uint32_t, Item*> pending;  // text requests by key
+    Item*           asking = nullptr;  // the field whose request is being made
+    // Field blocks of freed rows, taken again by the next rows inserted and
+    // given back at the next content build.
+    std::vector<Item*> spareBlocks;
     bool            ownerDraw = false;
 };
 
@@ -96,7 +140,10 @@ uint32_t ColumnOf(const CtlList* list, uint32_t column) {
     return column;
 }
 
-void Unmark(Item* item) { item->state = 0; }
+void Unmark(Item* item) {
+    item->state = 0;
+    item->lead->rowKnown = false;
+}
 
 void CloseModels(Item* item) {
     CtlCloseModels(&item->models);
@@ -108,17 +155,43 @@ void ForgetRequest(CtlList* list, Item* item) {
         list->pending.erase(item->requestId);
 }
 
+// A text known to the text layer is answered inside the request: only a
+// request still open afterwards is filed by its key.
 void RequestText(CtlList* list, Item* item) {
     item->requestId = s_requestCounter++;
     item->offsetResolved = NONE;
-    list->pending[item->requestId] = item;
+    Item* outer = list->asking;
+    list->asking = item;
     FrameTextDecode(list->frameId, item->text.Ptr(), item->requestId);
+    list->asking = outer;
+    if (item->offsetResolved == NONE)
+        list->pending[item->requestId] = item;
 }
 
-void FreeItem(CtlList* list, Item* item) {
+void ReleaseItem(CtlList* list, Item* item) {
     ForgetRequest(list, item);
     CloseModels(item);
-    delete item;
+    Recycle(item);
+}
+
+Item* TakeBlock(CtlList* list) {
+    if (list->spareBlocks.empty()) {
+        uint32_t columns = list->m_widths.Count();
+        Item* block = new Item[columns];
+        for (uint32_t c = 0; c < columns; ++c)
+            block[c].lead = block;
+        return block;
+    }
+    Item* block = list->spareBlocks.back();
+    list->spareBlocks.pop_back();
+    return block;
+}
+
+void FreeSpareBlocks(CtlList* list) {
+    for (Item* block : list->spareBlocks)
+        delete[] block;
+    list->spareBlocks.clear();
+    list->spareBlocks.shrink_to_fit();
 }
 
 const wchar_t* Decoded(const Item* item) {
@@ -174,8 +247,9 @@ FrameSize MeasureField(CtlList* list, uint32_t row, uint32_t column, Item* item,
     return size;
 }
 
-float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
+float MeasureRow(CtlList* list, uint32_t row, float spacing) {
     Row& fields = list->m_rowArray[row];
+    Item* lead = fields.fields;
     float height = 0;
     for (uint32_t c = 0; c < fields.size(); ++c) {
         Item* item = fields[c];
@@ -185,11 +259,23 @@ float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
         }
         height = std::max(height, item->size.height);
     }
+    bool measured = true;  // a parent measuring may have marked a field again
     for (Item* item : fields) {
         item->size.height = height;
-        item->pitch = height + (row ? metrics.rowSpacing : 0);
+        item->pitch = height + spacing;
+        measured = measured && (item->state & STATE_MEASURED);
     }
+    lead->rowKnown = measured;
+    lead->rowSpacing = spacing;
     return height;
+}
+
+inline float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metrics) {
+    const Item* lead = list->m_rowArray[row].fields;
+    float spacing = row ? metrics.rowSpacing : 0;
+    if (lead->rowKnown && lead->rowSpacing == spacing)
+        return lead->size.height;  // every field measured and given this height and pitch
+    return MeasureRow(list, row, spacing);
 }
 
 void ComputeFitAtEnd(CtlList* list, const CtlListMetrics& metrics) {
@@ -288,19 +374,20 @@ void WriteFields(CtlList* list, Item* item, const CtlListItem& desc) {
     if ((mask & CtlListItem::FIELD_TEXT) && desc.text) {
         ForgetRequest(list, item);
         item->text.Trim(0);
-        item->text.Append(desc.text, CtlTextLength(desc.text) + 1);
+        // Room for the decoded text behind the coded one, which is seldom longer.
+        uint32_t chars = CtlTextLength(desc.text) + 1;
+        item->text.Reserve(2 * chars);
+        item->text.Append(desc.text, chars);
         RequestText(list, item);
     }
 }
 
-Item* NewItem(CtlList* list, const CtlListItem& desc) {
+void FillItem(CtlList* list, Item* item, const CtlListItem& desc) {
     ASSERT(!desc.imageCount || desc.images || !(desc.fieldMask & CtlListItem::FIELD_IMAGES));
     ASSERT(!desc.dataBytes || desc.data || !(desc.fieldMask & CtlListItem::FIELD_DATA));
-    Item* item = new Item;
     WriteFields(list, item, desc);
     item->imageRoom = item->images.Count();
     item->dataRoom = item->data.Count();
-    return item;
 }
 
 void InsertRow(CtlList* list, CtlListItem* items) {
@@ -311,12 +398,14 @@ void InsertRow(CtlList* list, CtlListItem* items) {
         index = items[0].row;
     ASSERT(!(h && index == CTL_LIST_INDEX_HEADER) || !count);
     Row row;
-    for (uint32_t c = 0; c < list->m_widths.Count(); ++c) {
+    row.fields = TakeBlock(list);
+    row.count = list->m_widths.Count();
+    for (uint32_t c = 0; c < row.count; ++c) {
         items[c].row = index;
         items[c].column = c;
-        row.push_back(NewItem(list, items[c]));
+        FillItem(list, row.fields + c, items[c]);
     }
-    list->m_rowArray.insert(list->m_rowArray.begin() + index, std::move(row));
+    list->m_rowArray.insert(list->m_rowArray.begin() + index, row);
     TouchBuilt(list, index);
     if (list->m_selection != NONE && list->m_selection >= index) {
         uint32_t moved = list->m_selection + 1;
@@ -336,8 +425,10 @@ void FreeRow(CtlList* list, uint32_t index) {
     if (row.size())
         FrameNotifyParent(list->frameId, CTL_LIST_NOTIFY_FREE_ROW, index, 0);
     for (Item* item : row)
-        FreeItem(list, item);
-    row.clear();
+        ReleaseItem(list, item);
+    if (row.fields)
+        list->spareBlocks.push_back(row.fields);
+    row = Row();
 }
 
 // A selectable row for a deleted selection: the row now at index and back to
@@ -677,6 +768,8 @@ void DrawField(CtlList* list, uint32_t row, uint32_t column, Item* item) {
 
 void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     CtlList* list = Record(hdr);
+    if (!list->spareBlocks.empty())
+        FreeSpareBlocks(list);
     uint32_t frameId = hdr->frameId;
     CtlListMetrics metrics = Metrics(frameId);
     float height = paint->content.top - paint->content.bottom;
@@ -702,15 +795,17 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
         return;
     float offset = 0;
     bool firstData = true;
+    // Styles are fixed once the frame is made.
+    bool bottom = OriginBottom(frameId), onLeft = FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT) != 0;
     auto place = [&](uint32_t row, bool header) {
         float rowHeight = RowHeight(list, row, metrics);
         if (!header && !firstData)
             offset += metrics.rowSpacing;
         if (!header)
             firstData = false;
-        float y = (OriginBottom(frameId) ? offset : list->rowsHeight - offset - rowHeight) + metrics.bottomBorder;
+        float y = (bottom ? offset : list->rowsHeight - offset - rowHeight) + metrics.bottomBorder;
         float x = metrics.leftBorder;
-        if (FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT))
+        if (onLeft)
             x += list->scrollReserve;
         Row& fields = list->m_rowArray[row];
         for (uint32_t c = 0; c < fields.size(); ++c) {
@@ -733,8 +828,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
             x += list->m_widths[c] * list->columnsWidth + metrics.columnSpacing;
         }
         if (row == list->m_selection && (paint->layers & (1u << LAYER_BACK))) {
-            float left = metrics.leftBorder +
-                         (FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT) ? list->scrollReserve : 0);
+            float left = metrics.leftBorder + (onLeft ? list->scrollReserve : 0);
             FrameAddColorRect(frameId, 1, 0, FrameRect{left, y, left + list->columnsWidth, y + rowHeight}, LAYER_BACK,
                               nullptr);
         }
@@ -895,11 +989,14 @@ void OnScrollNotify(CtlList* list, const FrameNotifyMsg* n) {
 }
 
 void OnTextReady(CtlList* list, const FrameTextReadyMsg* ready) {
-    auto it = list->pending.find(ready->key);
-    if (it == list->pending.end())
-        return;
-    Item* item = it->second;
-    list->pending.erase(it);
+    Item* item = list->asking;
+    if (!item || item->requestId != ready->key || item->offsetResolved != NONE) {
+        auto it = list->pending.find(ready->key);
+        if (it == list->pending.end())
+            return;
+        item = it->second;
+        list->pending.erase(it);
+    }
     ASSERT(item->offsetResolved == NONE);
     item->offsetResolved = item->text.Count();
     item->text.Append(ready->text, CtlTextLength(ready->text) + 1);
@@ -973,6 +1070,7 @@ void Destroy(const FrameMsgHdr* hdr) {
     CtlList* list = Record(hdr);
     for (uint32_t row = 0; row < list->m_rowArray.size(); ++row)
         FreeRow(list, row);
+    FreeSpareBlocks(list);
     HandleCloseSafe(list->imageList);
     delete list;
     *hdr->param = 0;

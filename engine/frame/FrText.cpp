@@ -21,6 +21,8 @@
 #include "engine/text/Text.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 // --- Text styles ---------------------------------------------------------------------
 
@@ -316,20 +318,50 @@ static THashTable<FrameTextRequest, FrameTextRequestKey>& Requests() {
     return table;
 }
 
+// Game thread: request records given back, taken again by the next requests
+// (a long list asks for one text per row). Kept for the process's life, so
+// that a request ended during the shutdown still has its place.
+constexpr size_t SPARE_REQUESTS_KEPT = 256;
+static std::vector<void*>& SpareRequests() {
+    static std::vector<void*>* blocks = new std::vector<void*>;
+    return *blocks;
+}
+
+static FrameTextRequest* NewRequest() {
+    std::vector<void*>& blocks = SpareRequests();
+    void* block;
+    if (blocks.empty()) {
+        block = ::operator new(sizeof(FrameTextRequest));
+    } else {
+        block = blocks.back();
+        blocks.pop_back();
+    }
+    return new (block) FrameTextRequest();
+}
+
+static void DeleteRequest(FrameTextRequest* request) {
+    request->~FrameTextRequest();
+    std::vector<void*>& blocks = SpareRequests();
+    if (blocks.size() < SPARE_REQUESTS_KEPT)
+        blocks.push_back(request);
+    else
+        ::operator delete(request);
+}
+
 static void OnTextDecoded(uintptr_t param, const wchar_t* text) {
     FrameTextRequest* request = (FrameTextRequest*)param;
     ASSERT(request);
     uint32_t frameId = request->frameId;
     FrameTextReadyMsg msg = {request->key, text};
     Requests().Unlink(request);
-    delete request;
+    DeleteRequest(request);
     FrameMsgDispatch(FrameFromId(frameId), FRAME_MSG_TEXT_READY, &msg, nullptr);
 }
 
 static void CancelRequest(FrameTextRequest* request) {
     Requests().Unlink(request);
     TextDecodeCancel(OnTextDecoded, (uintptr_t)request);
-    delete request;
+    DeleteRequest(request);
 }
 
 void FrameTextDecode(uint32_t frameId, const wchar_t* codedString, uint32_t key) {
@@ -337,7 +369,7 @@ void FrameTextDecode(uint32_t frameId, const wchar_t* codedString, uint32_t key)
     ASSERT(codedString);
     FrameValidate(frameId);
     FrameTextRequestKey k       = {frameId, key};
-    FrameTextRequest*   request = new FrameTextRequest;
+    FrameTextRequest*   request = NewRequest();
     request->frameId            = frameId;
     request->key                = key;
     if (FrameTextRequest* old = Requests().Find(k))

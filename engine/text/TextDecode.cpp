@@ -422,6 +422,9 @@ void TextUpdate(uint32_t ms) {
             pending.pop_back();
             Receive(context, data, request, entry->id, entry->record);
         }
+        // The entry keeps the room for its next requests.
+        if (entry->pending.empty())
+            entry->pending.swap(pending);
     }
     data->serving = false;
 }

@@ -61,7 +61,10 @@ CTextBuffer* TextTakeBuffer() {
         context->freeList.RemoveAt(0);
         --context->m_freeCount;
     } else {
+        // Room for a string and a few parameters, so that encoding into a
+        // new buffer seldom grows it.
         buffer = new CTextBuffer;
+        buffer->Reserve(TEXT_BUFFER_START_WORDS);
     }
     context->handedList.Add(buffer);
     ++context->handedCount;

@@ -12,6 +12,7 @@
 // walk sees them.
 constexpr uint32_t TEXT_NEST_MAX = 64;
 constexpr uint32_t TEXT_BUFFERS_KEPT = 16;
+constexpr uint32_t TEXT_BUFFER_START_WORDS = 64;
 constexpr uint32_t TEXT_DIGIT_BASE = 0x7f00;
 
 class CTextBuffer : public TArray<TextWord> {

@@ -217,6 +217,74 @@ TEST_F(CtlListTest, PendingTextsDrawALineUntilTheyArrive) {
     EXPECT_EQ(std::wstring(L"text 1"), text);
 }
 
+// A table's re-sort: every row read back, the list cleared, the rows inserted
+// again in the new order. Rows inserted after a clear start as new ones:
+// nothing of the cleared rows (images, data, style, texts still on their way)
+// reaches them.
+TEST_F(CtlListTest, RowsInsertedAfterAClearStartAfresh) {
+    DecodeSetMode(DECODE_AT_PUMP);
+    const float widths[1] = {0.5f};
+    CtlListCreate create = {2, widths, nullptr};
+    uint32_t list = List(0, &create);
+    uint32_t images[2] = {4, 5};
+    uint8_t data[3] = {1, 2, 3};
+    for (uint32_t i = 0; i < 6; ++i) {
+        CtlListItem fields[2] = {TextItem(i, i == 2 ? 1 : 0), TextItem(10 + i)};
+        fields[1].fieldMask |= CtlListItem::FIELD_IMAGES | CtlListItem::FIELD_DATA | CtlListItem::FIELD_TEXT_STYLE;
+        fields[1].imageCount = 2;
+        fields[1].images = images;
+        fields[1].dataBytes = 3;
+        fields[1].data = data;
+        fields[1].textColor = 0xff00ff00;
+        CtlListInsertRow(list, fields);
+    }
+    CtlListSelect(list, 3);
+    CtlListClear(list);  // texts still pending
+    EXPECT_EQ(NONE, CtlListGetSelection(list));
+    const uint32_t order[4] = {5, 0, 3, 1};
+    for (uint32_t i : order) {
+        CtlListItem fields[2] = {TextItem(20 + i), TextItem(30 + i)};
+        fields[1].fieldMask = CtlListItem::FIELD_TEXT;
+        CtlListInsertRow(list, fields);
+    }
+    EXPECT_EQ(12 + 8, DecodePump());  // the cleared rows' answers come too, and are dropped
+    CtlListSelect(list, 2);
+    EXPECT_EQ(2u, CtlListGetSelection(list));
+    for (uint32_t row = 0; row < 4; ++row) {
+        wchar_t text[16];
+        uint32_t got[2] = {9, 9};
+        uint8_t bytes[3] = {9, 9, 9};
+        CtlListItem get = {};
+        get.fieldMask = CtlListItem::FIELD_TEXT | CtlListItem::FIELD_STYLE | CtlListItem::FIELD_PARAM |
+                        CtlListItem::FIELD_IMAGES | CtlListItem::FIELD_DATA | CtlListItem::FIELD_TEXT_STYLE;
+        get.row = row;
+        get.column = 1;
+        get.text = text;
+        get.textChars = 16;
+        get.imageCount = 2;
+        get.images = got;
+        get.dataBytes = 3;
+        get.data = bytes;
+        CtlListGetItem(list, &get);
+        EXPECT_EQ(L"text " + std::to_wstring(30 + order[row]), text) << row;
+        EXPECT_EQ(0u, get.imageCount) << row;
+        EXPECT_EQ(0u, get.dataBytes) << row;
+        EXPECT_EQ(0u, get.style | get.param | get.textColor | get.textFlags) << row;
+        get.column = 0;
+        CtlListGetItem(list, &get);
+        EXPECT_EQ(L"text " + std::to_wstring(20 + order[row]), text) << row;
+        EXPECT_EQ(20 + order[row], get.param) << row;
+        EXPECT_EQ(0u, get.style) << row;
+    }
+    // The rows from before the clear are gone for a find as well.
+    CtlListItem find = {};
+    find.fieldMask = CtlListItem::FIELD_TEXT;
+    find.text = Coded(2);
+    EXPECT_EQ(NONE, CtlListFindRow(list, &find));
+    find.text = Coded(23);
+    EXPECT_EQ(2u, CtlListFindRow(list, &find));
+}
+
 TEST_F(CtlListTest, FieldsKeepTheirCreatedRoomAndOneColumnIgnoresColumnIndexes) {
     uint32_t list = List();
     uint32_t images[2] = {1, 2};
@@ -379,6 +447,47 @@ TEST_F(CtlListTest, OwnerDrawnFieldsAndImagesAreBuiltOncePerChange) {
     GrTakeLog();
     Tick();
     EXPECT_EQ(3u, FrameLookup(plain)->content.m_layers[6].Count());  // the text and two images
+}
+
+// A row is as high as its highest field: a second column measured again
+// after a refresh or a new text changes the row's height.
+float s_secondColumn = 10;
+uint32_t TallProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (n->notifyId == CTL_LIST_NOTIFY_MEASURE) {
+            const CtlListMeasureNote* m = (const CtlListMeasureNote*)n->param;
+            *m->size = {m->width, m->column ? s_secondColumn : 5.0f};
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+TEST_F(CtlListTest, ARowsHeightFollowsAnyOfItsFieldsMeasuredAgain) {
+    uint32_t owner = FrameCreate(0, 0, 0, TallProc, nullptr, nullptr);
+    InputPlace(owner, 0, 0, 1024, 768);
+    const float widths[1] = {0.5f};
+    CtlListCreate create = {2, widths, nullptr};
+    uint32_t list = FrameCreate(owner, CTL_LIST_STYLE_OWNER_DRAW, 0, CtlListProc, &create, nullptr);
+    InputPlace(list, 100, 100, 200, 100);
+    for (uint32_t i = 0; i < 3; ++i) {
+        CtlListItem fields[2] = {TextItem(i), TextItem(10 + i)};
+        CtlListInsertRow(list, fields);
+    }
+    EXPECT_EQ(30.0f, FrameMeasureSize(list, {200, 100}).height);
+    s_secondColumn = 20;
+    EXPECT_EQ(30.0f, FrameMeasureSize(list, {200, 100}).height);  // kept until measured again
+    CtlListRefresh(list, 1, 1);
+    EXPECT_EQ(40.0f, FrameMeasureSize(list, {200, 100}).height);
+    CtlListItem set = {};
+    set.fieldMask = CtlListItem::FIELD_TEXT;
+    set.row = 2;
+    set.column = 1;
+    set.text = Coded(7);
+    CtlListSetItem(list, &set);
+    EXPECT_EQ(50.0f, FrameMeasureSize(list, {200, 100}).height);
+    s_secondColumn = 10;
+    FrameDestroy(owner);
 }
 
 }  // namespace
