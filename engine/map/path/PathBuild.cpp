@@ -634,12 +634,29 @@ void CBuilder::MergeInto(BTrapezoid* lower, BTrapezoid* upper) {
     FreeTrapezoid(upper);
 }
 
+// A zero-height piece with a horizontal wall as its left or right side
+// touches the piece above it and the piece below it on different stretches
+// of its height (one of them only beside the wall's end). Where those two
+// pieces' edges both run along the wall, cutting the flat piece out would
+// link them straight through the wall, so such a piece stays.
+bool JoinsAcrossFlatSide(const BTrapezoid& t) {
+    const BTrapezoid* a = t.above[0];
+    const BTrapezoid* b = t.below[0];
+    if (!a || !b)
+        return false;
+    double lo = std::max(a->bottomLeft, b->topLeft), hi = std::min(a->bottomRight, b->topRight);
+    for (const Segment* s : {t.left, t.right})
+        if (s && IsHorizontal(*s) && std::min(hi, s->start.x) - std::max(lo, s->end.x) > TOLERANCE)
+            return true;
+    return false;
+}
+
 bool CBuilder::IsFlatSink(const BNode* node) const {
     if (!node || node->type != SINK_NODE)
         return false;
     const BTrapezoid* t = node->trapezoid;
     return t->bottom.y == t->top.y && !t->above[1] && !t->below[1] && SideTag(*t, SIDE_LEFT) == NO_TAG &&
-           SideTag(*t, SIDE_RIGHT) == NO_TAG;
+           SideTag(*t, SIDE_RIGHT) == NO_TAG && !JoinsAcrossFlatSide(*t);
 }
 
 // The sink of the first trapezoid that is not flat along the chain of first

@@ -98,11 +98,16 @@ TEST(StrippedNavMap, BloatsAndRoutes) {
     PathPoint points[4];
     uint32_t  count = 0;
     // The ground is the bowl's floor, flooded from the start point; the
-    // collision outline (open on its left) stands on it.
-    ASSERT_EQ(2u, MapFindPath(Pt(-500, 0), Pt(500, 0), 10000, 4, &count, points));
-    EXPECT_NEAR(200.0f, points[0].x, 0.01f);
-    EXPECT_NEAR(200.0f, points[0].y, 0.01f);
-    EXPECT_EQ(500.0f, points[1].x);
+    // collision outline (open on its left, its bottom side a one-way
+    // portal) stands on it. The route goes round the outline's bottom
+    // corners; it does not slip out through the closed corner at (200, 200)
+    // where the top wall meets the right one.
+    ASSERT_EQ(3u, MapFindPath(Pt(-500, 0), Pt(500, 0), 10000, 4, &count, points));
+    EXPECT_NEAR(-200.0f, points[0].x, 0.01f);
+    EXPECT_NEAR(-200.0f, points[0].y, 0.01f);
+    EXPECT_NEAR(200.0f, points[1].x, 0.01f);
+    EXPECT_NEAR(-200.0f, points[1].y, 0.01f);
+    EXPECT_EQ(500.0f, points[2].x);
     EXPECT_TRUE(MapIsPointOnPath(Pt(2000, -2000)));
     EXPECT_FALSE(MapIsPointOnPath(Pt(2950, 0)));
     EXPECT_FALSE(MapIsPointOnPath(Pt(0, -2990)));

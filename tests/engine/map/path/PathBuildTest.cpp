@@ -112,6 +112,72 @@ TEST(PathBuild, WallInsideMakesTheRouteBend) {
     EXPECT_GE(Route(path.get(), Pt(190, 190), Pt(210, 210), &points), 2u);
 }
 
+TEST(PathBuild, HorizontalWallKeepsItsSidesApart) {
+    // Two cells, one above the other, with a horizontal wall between them
+    // from the right side to x 100: the route from just below the wall to
+    // just above it goes round its free end at (100, 200), never through.
+    // The same in a wider room with a wall down its middle at the wall's
+    // end, with walls ending at its height at both its ends, and with the
+    // walls in other orders.
+    const Wall flat = {100, 200, 300, 200, NO_TAG}, across = {300, 0, 300, 400, NO_TAG};
+    const Wall beside = {40, 0, 50, 200, NO_TAG}, under = {300, 200, 320, 0, NO_TAG};
+    struct Case {
+        const char*       what;
+        std::vector<Wall> walls;
+        double            width;  // of the room
+    } cases[] = {
+        {"wall from the side", {flat}, 300},
+        {"wall across the room first", {across, flat}, 400},
+        {"wall across the room after", {flat, across}, 400},
+        {"walls ending at its height", {flat, under, beside}, 400},
+        {"walls ending at its height first", {beside, under, flat}, 400},
+    };
+    for (const Case& c : cases) {
+        BuildInput in;
+        Box(&in, 0, 0, c.width, 400, 0);
+        for (const Wall& w : c.walls)
+            in.segments.Add(Seg(w, 0));
+        in.seeds.Add({10, 10, 0});
+        bool    ok = false;
+        PathPtr path = Build(in, 1, &ok);
+        ASSERT_TRUE(ok) << c.what;
+        ASSERT_TRUE(path) << c.what;
+        EXPECT_EQ(0u, RoutesThroughFlatWalls(path.get(), in)) << c.what;
+        std::vector<PathPoint> points;
+        ASSERT_EQ(2u, Route(path.get(), Pt(200, 195), Pt(200, 205), &points)) << c.what;
+        EXPECT_NEAR(100, points[0].x, 0.5f) << c.what;
+        EXPECT_NEAR(200, points[0].y, 0.5f) << c.what;
+    }
+}
+
+// The path benchmark's maze (72 x 72 cells, its seed), where a few walls
+// between corners of the same height are exactly horizontal.
+TEST(PathBuild, MazeWallsOnOneHeightKeepTheirSidesApart) {
+    const uint32_t            n = 72;
+    MazeRandom                next = {20240611};
+    std::vector<uint8_t>      open = MazeWalk(n, next);
+    std::vector<IPath::Vec2d> corners = MazeCorners(n, next);
+    auto                      corner = [&](uint32_t x, uint32_t y) { return corners[y * (n + 1) + x]; };
+    BuildInput                in;
+    MazeWall(&in, corner(0, 0), corner(n, 0));
+    MazeWall(&in, corner(0, 0), corner(0, n));
+    MazeWall(&in, corner(n, 0), corner(n, n));
+    MazeWall(&in, corner(0, n), corner(n, n));
+    for (uint32_t c = 0; c < n * n; ++c) {
+        uint32_t x = c % n, y = c / n;
+        if (!(open[c] & 1) && x + 1 < n)
+            MazeWall(&in, corner(x + 1, y), corner(x + 1, y + 1));
+        if (!(open[c] & 2) && y + 1 < n)
+            MazeWall(&in, corner(x, y + 1), corner(x + 1, y + 1));
+    }
+    in.seeds.Add({50, 50, 0});
+    bool    ok = false;
+    PathPtr path = Build(in, 1, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(0u, RoutesThroughFlatWalls(path.get(), in));
+}
+
 TEST(PathBuild, SeedOutsideEveryOutlineFailsWithInfiniteBounds) {
     maptest::LogCapture log;
     BuildInput          in;

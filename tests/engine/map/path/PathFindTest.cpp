@@ -127,52 +127,20 @@ TEST(PathFind, LocateSnapsWithin50UnitsOnly) {
 
 // A 20 x 20 maze of 100-unit cells with skewed corners and some walls left
 // out, so that the free space has loops; built by the path builder.
-PathPtr LoopMaze() {
-    const uint32_t n = 20;
-    uint32_t       state = 7;
-    auto           next = [&](uint32_t range) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % range;
-    };
-    std::vector<IPath::Vec2d> corners;
-    for (uint32_t y = 0; y <= n; ++y)
-        for (uint32_t x = 0; x <= n; ++x) {
-            bool border = x == 0 || y == 0 || x == n || y == n;
-            corners.push_back({x * 100.0 + (border ? 0 : next(41) - 20.0), y * 100.0 + (border ? 0 : next(41) - 20.0)});
-        }
-    auto corner = [&](uint32_t x, uint32_t y) { return corners[y * (n + 1) + x]; };
+PathPtr LoopMaze(IPath::IBuild::BuildInput* input = nullptr) {
+    const uint32_t            n = 20;
+    MazeRandom                next = {7};
+    std::vector<IPath::Vec2d> corners = MazeCorners(n, next);
+    auto                      corner = [&](uint32_t x, uint32_t y) { return corners[y * (n + 1) + x]; };
     IPath::IBuild::BuildInput in;
-    auto                      wall = [&](IPath::Vec2d a, IPath::Vec2d b) {
-        if (b.y > a.y || (b.y == a.y && b.x > a.x))
-            std::swap(a, b);
-        in.segments.Add({{a, b, {b.x - a.x, b.y - a.y}, IPath::IBuild::NO_TAG}, 0});
-    };
+    auto                      wall = [&](IPath::Vec2d a, IPath::Vec2d b) { MazeWall(&in, a, b); };
     wall(corner(0, 0), corner(n, 0));
     wall(corner(0, 0), corner(0, n));
     wall(corner(n, 0), corner(n, n));
     wall(corner(0, n), corner(n, n));
-    // A depth-first walk opens a wall into each cell it reaches (bit 0 the
-    // wall east of the cell, bit 1 the one north); then one wall in four
-    // left standing opens too.
-    std::vector<uint8_t>  open(n * n, 0), seen(n * n, 0);
-    std::vector<uint32_t> stack = {0};
-    seen[0] = 1;
-    while (!stack.empty()) {
-        uint32_t c = stack.back(), x = c % n, y = c / n, options[4], count = 0;
-        for (uint32_t o : {c + 1, c - 1, c + n, c - n})
-            if (((o == c + 1 && x + 1 < n) || (o == c - 1 && x > 0) || (o == c + n && y + 1 < n) ||
-                 (o == c - n && y > 0)) &&
-                !seen[o])
-                options[count++] = o;
-        if (!count) {
-            stack.pop_back();
-            continue;
-        }
-        uint32_t o = options[next(count)];
-        open[o > c ? c : o] |= o == c + 1 || o + 1 == c ? 1 : 2;
-        seen[o] = 1;
-        stack.push_back(o);
-    }
+    // A depth-first walk opens a wall into each cell it reaches; then one
+    // wall in four left standing opens too.
+    std::vector<uint8_t> open = MazeWalk(n, next);
     for (uint32_t c = 0; c < n * n; ++c) {
         uint32_t x = c % n, y = c / n;
         if (x + 1 < n && !(open[c] & 1) && !next(4))
@@ -188,6 +156,8 @@ PathPtr LoopMaze() {
     TArray<uint8_t> planes;
     if (!PathBuildPlanes(MAP_STAGE_BLOATED, 1, in, nullptr, &planes))
         return nullptr;
+    if (input)
+        *input = in;
     return ImportPlanes(planes, 1);
 }
 
@@ -196,7 +166,8 @@ PathPtr LoopMaze() {
 // (snapped goals, starts outside, the straight walk when no route is found),
 // with small output buffers and short limits among them.
 TEST(PathFind, LoopMazeRoutesKeepTheirPoints) {
-    PathPtr path = LoopMaze();
+    IPath::IBuild::BuildInput in;
+    PathPtr                   path = LoopMaze(&in);
     ASSERT_TRUE(path);
     uint32_t state = 99, hash = 2166136261u, total = 0, walks = 0;
     auto     next = [&](uint32_t range) {
@@ -226,9 +197,10 @@ TEST(PathFind, LoopMazeRoutesKeepTheirPoints) {
         walks += count == 1 && (out[0].x != b.x || out[0].y != b.y);
         EXPECT_EQ(0u, path->nodeList.Count());
     }
-    EXPECT_EQ(1632u, total);
+    EXPECT_EQ(1639u, total);
     EXPECT_EQ(34u, walks);
-    EXPECT_EQ(3236043794u, hash);
+    EXPECT_EQ(1833076307u, hash);
+    EXPECT_EQ(0u, RoutesThroughFlatWalls(path.get(), in));
 }
 
 }  // namespace
