@@ -269,8 +269,18 @@ private:
         m_left.push_back(goal);
         m_right.push_back(goal);
         uint32_t count = 0;
-        auto     emit = [&](Point2 p) {
-            if (count < maxCount && (!count || !Same(out[count - 1], p)))
+        // A corner in line with the two before it (an opening's end that the
+        // straight line only touches) moves the last corner on instead of
+        // adding one: in line when the turn's sine is below 1e-4.
+        auto emit = [&](Point2 p) {
+            if (count && Same(out[count - 1], p))
+                return;
+            Point2 from = count >= 2 ? out[count - 2] : start, last = count ? out[count - 1] : start;
+            float  ax = last.x - from.x, ay = last.y - from.y, bx = p.x - last.x, by = p.y - last.y;
+            float  cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+            if (count && dot > 0 && cross * cross <= 1e-8f * (ax * ax + ay * ay) * (bx * bx + by * by))
+                out[count - 1] = p;
+            else if (count < maxCount)
                 out[count++] = p;
         };
         Point2 apex = start, left = start, right = start;
@@ -329,19 +339,39 @@ void CellGraph(std::vector<Piece>* pieces, std::vector<Opening>* openings) {
     }
 }
 
-// The trapezoids of our imported map, an opening along each shared top.
+// The trapezoids of our imported map, an opening along each shared top. A
+// piece of no height (kept beside a horizontal wall, where it joins the
+// pieces below and above only through the wall's gap) is one opening: the
+// pieces below it open into those above it where both shared tops overlap,
+// so the funnel never meets two openings on one line.
 void TrapezoidGraph(const IPath::Path* path, std::vector<Piece>* pieces, std::vector<Opening>* openings) {
     const IPath::PathMap& map = path->staticData->map[0];
+    auto flat = [](const IPath::Trapezoid* t) { return t->topY == t->bottomY; };
+    auto open = [&](uint32_t from, const IPath::Trapezoid* to, float l, float r, float y) {
+        if (l < r)
+            openings->push_back({from, (uint32_t)(to - map.trapezoids), {l, y}, {r, y}});
+    };
     for (uint32_t i = 0; i < map.trapezoidCount; ++i) {
         const IPath::Trapezoid& t = map.trapezoids[i];
         pieces->push_back({{{t.bottomLeft, t.bottomY}, {t.bottomRight, t.bottomY}, {t.topRight, t.topY},
                             {t.topLeft, t.topY}}});
+        if (flat(&t))
+            continue;
         for (int k = 0; k < 2; ++k) {
             const IPath::Trapezoid* n = t.above[k];
             if (!n || (k == 1 && n == t.above[0]))
                 continue;
             float l = std::max(t.topLeft, n->bottomLeft), r = std::min(t.topRight, n->bottomRight);
-            openings->push_back({i, (uint32_t)(n - map.trapezoids), {l, t.topY}, {r, t.topY}});
+            if (!flat(n)) {
+                open(i, n, l, r, t.topY);
+                continue;
+            }
+            for (int j = 0; j < 2; ++j) {
+                const IPath::Trapezoid* m = n->above[j];
+                if (m && !(j == 1 && m == n->above[0]) && !flat(m))
+                    open(i, m, std::max(l, std::max(n->topLeft, m->bottomLeft)),
+                         std::min(r, std::min(n->topRight, m->bottomRight)), t.topY);
+            }
         }
     }
 }
