@@ -27,6 +27,19 @@ uint32_t CtlDefDlgProc(const FrameMsgHdr* hdr, void* param, void* result);
 // also gets the model (and closes it).
 void CtlAddColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer, HGrModel* model);
 
+// A solid colour material a control keeps between paints, so a part redrawn
+// often (a scroll bar's thumb) does not make a texture and a material each
+// time. Made on first use and again when the colour changes; the owner calls
+// Release when it is done with it.
+struct CtlColorMaterial {
+    HGrMaterial material = nullptr;
+    uint32_t    color = 0;
+    void        Release();
+};
+// As CtlAddColorQuad, with the material taken from (or made into) cache.
+void CtlAddCachedColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer, HGrModel* model,
+                           CtlColorMaterial* cache);
+
 // Moves the key focus from start forward (or backward) to the next enabled,
 // visible tab stop; wraps only inside a dialog. Returns the focused frame or 0.
 uint32_t CtlFocusTraverse(uint32_t startId, bool forward, bool skipOwnSubtree);

@@ -168,11 +168,16 @@ uint32_t CtlDefDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
-void CtlAddColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer, HGrModel* model) {
+static HGrMaterial CreateColorMaterial(uint32_t color) {
     uint32_t    texOp = 0, layerFlags = 0;
     HGrTexture  texture = GrTextureCreateColorEx(&color, 0);
     HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
     HandleCloseSafe(texture);
+    return material;
+}
+
+static void AddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial material, uint32_t layer,
+                            HGrModel* model) {
     if (!material) {
         if (model)
             *model = nullptr;
@@ -180,5 +185,25 @@ void CtlAddColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, ui
     }
     const float texSize[2] = {1, 1}, texOffset[2] = {0, 0};
     FrameAddMaterialQuad(frameId, rect, material, texSize, texOffset, layer, model);
+}
+
+void CtlAddColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer, HGrModel* model) {
+    HGrMaterial material = CreateColorMaterial(color);
+    AddMaterialQuad(frameId, rect, material, layer, model);
     HandleCloseSafe(material);
+}
+
+void CtlColorMaterial::Release() {
+    HandleCloseSafe(material);
+    material = nullptr;
+}
+
+void CtlAddCachedColorQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer, HGrModel* model,
+                           CtlColorMaterial* cache) {
+    if (!cache->material || cache->color != color) {
+        cache->Release();
+        cache->material = CreateColorMaterial(color);
+        cache->color = color;
+    }
+    AddMaterialQuad(frameId, rect, cache->material, layer, model);
 }

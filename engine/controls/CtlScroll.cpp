@@ -49,6 +49,7 @@ struct CtlScroll {
     uint32_t       axis = 1;          // 0 x, 1 y
     Smooth         smooth;
     float          grab = 0;          // pointer minus the thumb's back edge when the thumb was pressed
+    CtlColorMaterial thumbMaterial;   // the thumb is drawn again on every position change
 };
 
 CtlScroll* Record(const FrameMsgHdr* hdr) { return (CtlScroll*)*hdr->param; }
@@ -297,13 +298,18 @@ uint32_t CtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     }
     case FRAME_MSG_DESTROY:
+        Record(hdr)->thumbMaterial.Release();
         delete Record(hdr);
         *hdr->param = 0;
         break;
     case FRAME_MSG_ADD_RECT: {
         const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
         if (uint32_t color = PartColor(add->kind)) {
-            CtlAddColorQuad(hdr->frameId, add->rect, color, add->layer, add->model);
+            if (add->kind == CTLSCROLL_PAGE_BACK)
+                CtlAddCachedColorQuad(hdr->frameId, add->rect, color, add->layer, add->model,
+                                      &Record(hdr)->thumbMaterial);
+            else
+                CtlAddColorQuad(hdr->frameId, add->rect, color, add->layer, add->model);
             return 1;
         }
         break;

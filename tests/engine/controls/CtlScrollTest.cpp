@@ -4,6 +4,7 @@
 #include "../frame/FrameInputSupport.h"
 #include "engine/event/Event.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -125,6 +126,26 @@ TEST_F(CtlScrollTest, DrawsThumbTrackAndButtonsAsParts) {
     uint32_t plain = Bar(0, 12, 100);
     EXPECT_EQ(3u, FrameLookup(plain)->content.m_layers[4].Count());
     EXPECT_EQ(1u, FrameLookup(plain)->content.m_layers[5].Count());
+}
+
+TEST_F(CtlScrollTest, ThumbFollowsManyMovesWithoutNewTexturesOrMaterials) {
+    uint32_t bar = Bar(0, 12, 100);
+    GrTakeLog();
+    for (int32_t i = 0; i < 60; ++i) {
+        int32_t pos = (i * 7) % 6;
+        CtlScrollSetPos(bar, pos);
+        FrameContentUpdate(0);
+        // b = 12, thumb 38, step 7.6, measured from the top of the 100 high bar;
+        // the quad grows out to whole pixels.
+        char quad[64];
+        snprintf(quad, sizeof(quad), "Geoset(4,0,%g,12,%g)", std::floor(50 - 7.6 * pos), std::ceil(88 - 7.6 * pos));
+        EXPECT_EQ(Lines{quad}, GrTakeLog({"TextureColor", "Material", "Geoset"})) << pos;
+        EXPECT_EQ(1u, FrameLookup(bar)->content.m_layers[5].Count());
+    }
+    // A full rebuild draws the same thumb on the same material.
+    FrameClearContent(bar);
+    FrameContentUpdate(0);
+    EXPECT_EQ(3u, GrTakeLog({"Material"}).size());  // the track and the two buttons
 }
 
 TEST_F(CtlScrollTest, MeasuresThicknessAndMinimumLength) {
