@@ -288,8 +288,9 @@ uint32_t CDictEncoder::WalkWindow(uint32_t pos, uint32_t* distValue) const {
     uint32_t best = MIN_LENGTH - 1;
     uint32_t skipBits = 64 - 8 * MIN_LENGTH;  // shifts out all but the first best + 1 bytes (at most 8)
     uint32_t tail = Load16(here + best - 1);
-    // Stretches end after candidates 63, 127, 191 and 255.
-    uint32_t examined = 0;
+    // Stretches end after candidates 63, 127, 191 and 255: the third
+    // candidate of groups 15, 31, 47 and 63.
+    uint32_t group = 0;
     // The walk goes down the chain four candidates per links entry: base is
     // the distance back to the first of them, whose entry holds the
     // distances to the other three and to the next base.
@@ -318,10 +319,11 @@ uint32_t CDictEncoder::WalkWindow(uint32_t pos, uint32_t* distValue) const {
                 tail = Load16(here + best - 1);
                 skipBits = best >= 7 ? 0 : 56 - 8 * best;
             }
-            if ((++examined & 63) == 63 && (best > 9 || examined == 255))
+            if (k == 2 && (group & 15) == 15 && (best > 9 || group == 63))
                 goto done;
         }
         base += uint32_t(l >> 48);
+        ++group;
     }
 done:
     return best >= MIN_LENGTH ? best : 0;
