@@ -139,8 +139,13 @@ private:
         uint32_t h = Hash3(pos);
         uint32_t next = m_winHead[h];
         uint32_t step = pos - next;
-        m_winLinks[pos & WINDOW_MASK] =
-            step <= WINDOW_SIZE ? LinksAfter(m_winLinks[next & WINDOW_MASK], step) : LINKS_OUT_OF_REACH;
+        uint64_t links = step <= WINDOW_SIZE ? LinksAfter(m_winLinks[next & WINDOW_MASK], step) : LINKS_OUT_OF_REACH;
+        m_winLinks[pos & WINDOW_MASK] = links;
+        // Read before pos's own entry could have replaced the fourth's.
+        uint32_t fourth = uint32_t(links >> 48), far = 0xFFFF;
+        if (fourth < WINDOW_SIZE)
+            far = std::min(0xFFFFu, fourth + uint32_t(m_winLinks[(pos - fourth) & WINDOW_MASK] >> 48));
+        m_winFar[pos & WINDOW_MASK] = static_cast<uint16_t>(far);
         m_winHead[h] = pos;
     }
     __attribute__((noinline)) uint32_t FindWindow(uint32_t pos, uint32_t* distValue) const;
@@ -165,8 +170,11 @@ private:
     // the walk reads one entry per four candidates. An entry is only read for
     // a position inside the window, whose entry no later position has
     // overwritten.
+    // m_winFar: the distance to the eighth position down the chain (0xFFFF
+    // when out of reach), only for prefetching the entry two groups ahead.
     uint32_t* m_winHead;
     uint64_t* m_winLinks;
+    uint16_t* m_winFar;
     uint32_t* m_oldHead;
     uint32_t* m_oldPrev;
 
@@ -195,11 +203,13 @@ CDictEncoder::CDictEncoder(CmpBitWriter* writer, const uint8_t* source, uint32_t
     : m_writer(writer), m_src(source), m_srcBytes(sourceBytes), m_old(oldSource), m_oldBytes(oldSourceBytes),
       m_delta(delta), m_oldHead(nullptr), m_oldPrev(nullptr), m_symbolCount(0), m_distanceCount(0),
       m_offsetCount(0), m_matches(0), m_matchesChecked(0), m_predicted(0), m_lastSource(0) {
-    m_winLinks = static_cast<uint64_t*>(MEMALLOC(WINDOW_SIZE * (sizeof(uint64_t) + sizeof(uint32_t)), 0));
+    m_winLinks = static_cast<uint64_t*>(
+        MEMALLOC(WINDOW_SIZE * (sizeof(uint64_t) + sizeof(uint32_t) + sizeof(uint16_t)), 0));
     m_winHead = reinterpret_cast<uint32_t*>(m_winLinks + WINDOW_SIZE);
+    m_winFar = reinterpret_cast<uint16_t*>(m_winHead + WINDOW_SIZE);
     std::fill(m_winHead, m_winHead + WINDOW_SIZE, WINDOW_HEAD_EMPTY);
-    // A links entry is read only for a position already inserted, which
-    // wrote it: the array needs no initial values.
+    // A links or far entry is read only for a position already inserted,
+    // which wrote it: the arrays need no initial values.
     // A block holds at most one symbol per source byte.
     uint32_t capacity = std::min(BLOCK_MAX, sourceBytes);
     m_symbols = static_cast<uint16_t*>(MEMALLOC(size_t(capacity) * (2 * sizeof(uint16_t) + sizeof(uint32_t)), 0));
@@ -278,6 +288,7 @@ template <bool WIDE>
 uint32_t CDictEncoder::WalkWindow(uint32_t pos, uint32_t* distValue) const {
     // Locals: the walk keeps everything in registers.
     const uint64_t* const links = m_winLinks;
+    const uint16_t* const far = m_winFar;
     const uint8_t* const here = m_src + pos;
     // Every byte read below lies before the end: a candidate lies before pos,
     // pos + 3 <= m_srcBytes (pos + 8 when WIDE), and best < maxLength <=
@@ -296,7 +307,11 @@ uint32_t CDictEncoder::WalkWindow(uint32_t pos, uint32_t* distValue) const {
     // distances to the other three and to the next base.
     uint32_t base = pos - m_winHead[Hash3(pos)];
     while (base <= WINDOW_SIZE) {
-        const uint64_t l = links[(pos - base) & WINDOW_MASK];
+        const uint32_t at = pos - base;
+        const uint64_t l = links[at & WINDOW_MASK];
+        const uint32_t ahead = (at - far[at & WINDOW_MASK]) & WINDOW_MASK;
+        __builtin_prefetch(links + ahead);
+        __builtin_prefetch(far + ahead);
 #pragma GCC unroll 4
         for (uint32_t k = 0; k < 4; ++k) {
             const uint32_t dist = k ? base + (uint32_t(l >> (16 * (k - 1))) & 0xFFFF) : base;
