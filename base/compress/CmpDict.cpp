@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))
 
@@ -98,16 +101,25 @@ static inline uint32_t DeltaPredict(uint32_t predicted, uint32_t lastSource, uin
 // A position's links: lane k (16 bits, k = 0..3) holds the distance back to
 // the (k + 1)-th position down its hash chain. 0xFFFF stands for any distance
 // from 0xFFFF on: out of the window for every later position, as is every
-// position after it. The links of a position whose chain goes on at a
-// position step bytes back (step <= WINDOW_SIZE), whose links are older.
+// position after it. LinksAfter writes the links of a position whose chain
+// goes on at a position step bytes back (step <= WINDOW_SIZE), whose links
+// are older, and returns the distance to the fourth.
 constexpr uint64_t LINKS_OUT_OF_REACH = ~0ull;
-static inline uint64_t LinksAfter(uint64_t older, uint32_t step) {
-    uint64_t links = step;
+static inline uint32_t LinksAfter(uint64_t* links, const uint64_t* older, uint32_t step) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_slli_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(older)), 16);
+    lanes = _mm_adds_epu16(lanes, _mm_set1_epi16(static_cast<short>(step)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(links), lanes);
+    return static_cast<uint32_t>(_mm_extract_epi16(lanes, 3));
+#else
+    uint64_t result = step;
     for (uint32_t k = 1; k < 4; ++k) {
-        uint32_t d = uint32_t(older >> (16 * (k - 1)) & 0xFFFF) + step;
-        links |= uint64_t(d < 0xFFFF ? d : 0xFFFF) << (16 * k);
+        uint32_t d = uint32_t(*older >> (16 * (k - 1)) & 0xFFFF) + step;
+        result |= uint64_t(d < 0xFFFF ? d : 0xFFFF) << (16 * k);
     }
-    return links;
+    *links = result;
+    return uint32_t(result >> 48);
+#endif
 }
 
 //===========================================================================
@@ -139,14 +151,21 @@ private:
         uint32_t h = Hash3(pos);
         uint32_t next = m_winHead[h];
         uint32_t step = pos - next;
-        uint64_t links = step <= WINDOW_SIZE ? LinksAfter(m_winLinks[next & WINDOW_MASK], step) : LINKS_OUT_OF_REACH;
-        m_winLinks[pos & WINDOW_MASK] = links;
-        // Read before pos's own entry could have replaced the fourth's.
-        uint32_t fourth = uint32_t(links >> 48), far = 0xFFFF;
+        uint64_t* entry = m_winLinks + (pos & WINDOW_MASK);
+        uint32_t fourth = 0xFFFF;
+        if (step <= WINDOW_SIZE)
+            fourth = LinksAfter(entry, m_winLinks + (next & WINDOW_MASK), step);
+        else
+            *entry = LINKS_OUT_OF_REACH;
+        m_winHead[h] = pos;
+        if (!m_prefetch)
+            return;
+        // The fourth's entry is another position's unless pos's own entry
+        // just replaced it (at WINDOW_SIZE).
+        uint32_t far = 0xFFFF;
         if (fourth < WINDOW_SIZE)
             far = std::min(0xFFFFu, fourth + uint32_t(m_winLinks[(pos - fourth) & WINDOW_MASK] >> 48));
         m_winFar[pos & WINDOW_MASK] = static_cast<uint16_t>(far);
-        m_winHead[h] = pos;
     }
     __attribute__((noinline)) uint32_t FindWindow(uint32_t pos, uint32_t* distValue) const;
     template <bool WIDE>
@@ -171,10 +190,13 @@ private:
     // a position inside the window, whose entry no later position has
     // overwritten.
     // m_winFar: the distance to the eighth position down the chain (0xFFFF
-    // when out of reach), only for prefetching the entry two groups ahead.
+    // when out of reach), only for prefetching the entry two groups ahead,
+    // and only kept (m_prefetch) for sources longer than the window: the
+    // entries of a shorter one stay in the cache anyway.
     uint32_t* m_winHead;
     uint64_t* m_winLinks;
     uint16_t* m_winFar;
+    bool      m_prefetch;
     uint32_t* m_oldHead;
     uint32_t* m_oldPrev;
 
@@ -203,10 +225,14 @@ CDictEncoder::CDictEncoder(CmpBitWriter* writer, const uint8_t* source, uint32_t
     : m_writer(writer), m_src(source), m_srcBytes(sourceBytes), m_old(oldSource), m_oldBytes(oldSourceBytes),
       m_delta(delta), m_oldHead(nullptr), m_oldPrev(nullptr), m_symbolCount(0), m_distanceCount(0),
       m_offsetCount(0), m_matches(0), m_matchesChecked(0), m_predicted(0), m_lastSource(0) {
-    m_winLinks = static_cast<uint64_t*>(
-        MEMALLOC(WINDOW_SIZE * (sizeof(uint64_t) + sizeof(uint32_t) + sizeof(uint16_t)), 0));
-    m_winHead = reinterpret_cast<uint32_t*>(m_winLinks + WINDOW_SIZE);
-    m_winFar = reinterpret_cast<uint16_t*>(m_winHead + WINDOW_SIZE);
+    // A source within the window uses only its own positions' entries.
+    m_prefetch = sourceBytes > WINDOW_SIZE;
+    const size_t slots = std::min(WINDOW_SIZE, sourceBytes);
+    m_winHead = static_cast<uint32_t*>(MEMALLOC(WINDOW_SIZE * sizeof(uint32_t) + slots * sizeof(uint64_t) +
+                                                    (m_prefetch ? WINDOW_SIZE * sizeof(uint16_t) : 0),
+                                                0));
+    m_winLinks = reinterpret_cast<uint64_t*>(m_winHead + WINDOW_SIZE);
+    m_winFar = reinterpret_cast<uint16_t*>(m_winLinks + slots);
     std::fill(m_winHead, m_winHead + WINDOW_SIZE, WINDOW_HEAD_EMPTY);
     // A links or far entry is read only for a position already inserted,
     // which wrote it: the arrays need no initial values.
@@ -232,7 +258,7 @@ CDictEncoder::CDictEncoder(CmpBitWriter* writer, const uint8_t* source, uint32_t
 }
 
 CDictEncoder::~CDictEncoder() {
-    MemFree(m_winLinks);
+    MemFree(m_winHead);
     MemFree(m_symbols);
     MemFree(m_oldHead);
     MemFree(m_oldPrev);
@@ -289,6 +315,7 @@ uint32_t CDictEncoder::WalkWindow(uint32_t pos, uint32_t* distValue) const {
     // Locals: the walk keeps everything in registers.
     const uint64_t* const links = m_winLinks;
     const uint16_t* const far = m_winFar;
+    const bool prefetch = m_prefetch;
     const uint8_t* const here = m_src + pos;
     // Every byte read below lies before the end: a candidate lies before pos,
     // pos + 3 <= m_srcBytes (pos + 8 when WIDE), and best < maxLength <=
@@ -309,9 +336,11 @@ uint32_t CDictEncoder::WalkWindow(uint32_t pos, uint32_t* distValue) const {
     while (base <= WINDOW_SIZE) {
         const uint32_t at = pos - base;
         const uint64_t l = links[at & WINDOW_MASK];
-        const uint32_t ahead = (at - far[at & WINDOW_MASK]) & WINDOW_MASK;
-        __builtin_prefetch(links + ahead);
-        __builtin_prefetch(far + ahead);
+        if (prefetch) {
+            const uint32_t ahead = (at - far[at & WINDOW_MASK]) & WINDOW_MASK;
+            __builtin_prefetch(links + ahead);
+            __builtin_prefetch(far + ahead);
+        }
 #pragma GCC unroll 4
         for (uint32_t k = 0; k < 4; ++k) {
             const uint32_t dist = k ? base + (uint32_t(l >> (16 * (k - 1))) & 0xFFFF) : base;
