@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))
 
@@ -95,6 +98,30 @@ static inline uint32_t DeltaPredict(uint32_t predicted, uint32_t lastSource, uin
     return (forward > limit && backward > limit) ? predicted + length : source + length;
 }
 
+// A position's links: lane k (16 bits, k = 0..3) holds the distance back to
+// the (k + 1)-th position down its hash chain. 0xFFFF stands for any distance
+// from 0xFFFF on: out of the window for every later position, as is every
+// position after it. LinksAfter writes the links of a position whose chain
+// goes on at a position step bytes back (step <= WINDOW_SIZE), whose links
+// are older, and returns the distance to the fourth.
+constexpr uint64_t LINKS_OUT_OF_REACH = ~0ull;
+static inline uint32_t LinksAfter(uint64_t* links, const uint64_t* older, uint32_t step) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_slli_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(older)), 16);
+    lanes = _mm_adds_epu16(lanes, _mm_set1_epi16(static_cast<short>(step)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(links), lanes);
+    return static_cast<uint32_t>(_mm_extract_epi16(lanes, 3));
+#else
+    uint64_t result = step;
+    for (uint32_t k = 1; k < 4; ++k) {
+        uint32_t d = uint32_t(*older >> (16 * (k - 1)) & 0xFFFF) + step;
+        result |= uint64_t(d < 0xFFFF ? d : 0xFFFF) << (16 * k);
+    }
+    *links = result;
+    return uint32_t(result >> 48);
+#endif
+}
+
 //===========================================================================
 // Encoder
 //===========================================================================
@@ -123,11 +150,26 @@ private:
             return;
         uint32_t h = Hash3(pos);
         uint32_t next = m_winHead[h];
-        m_winPrev[pos & WINDOW_MASK] = next;
-        m_winSkip[pos & WINDOW_MASK] = m_winPrev[next & WINDOW_MASK];
+        uint32_t step = pos - next;
+        uint64_t* entry = m_winLinks + (pos & WINDOW_MASK);
+        uint32_t fourth = 0xFFFF;
+        if (step <= WINDOW_SIZE)
+            fourth = LinksAfter(entry, m_winLinks + (next & WINDOW_MASK), step);
+        else
+            *entry = LINKS_OUT_OF_REACH;
         m_winHead[h] = pos;
+        if (!m_prefetch)
+            return;
+        // The fourth's entry is another position's unless pos's own entry
+        // just replaced it (at WINDOW_SIZE).
+        uint32_t far = 0xFFFF;
+        if (fourth < WINDOW_SIZE)
+            far = std::min(0xFFFFu, fourth + uint32_t(m_winLinks[(pos - fourth) & WINDOW_MASK] >> 48));
+        m_winFar[pos & WINDOW_MASK] = static_cast<uint16_t>(far);
     }
     __attribute__((noinline)) uint32_t FindWindow(uint32_t pos, uint32_t* distValue) const;
+    template <bool WIDE>
+    uint32_t WalkWindow(uint32_t pos, uint32_t* distValue) const;
     uint32_t FindDelta(uint32_t pos, uint32_t* oldPos) const;
     void EmitLiteral(uint8_t literal);
     void EmitWindow(uint32_t length, uint32_t distValue);
@@ -142,13 +184,19 @@ private:
     uint32_t       m_oldBytes;
     bool           m_delta;
 
-    // Window chains: the latest position of each hash, the position before
-    // each one on its chain, and the one two steps down (the walk follows
-    // two links at a time). A link is only followed from a position inside
-    // the window, whose entries no later position has overwritten.
+    // Window chains: the latest position of each hash, and for each position
+    // the distances down its chain to the next four positions (LinksAfter):
+    // the walk reads one entry per four candidates. An entry is only read for
+    // a position inside the window, whose entry no later position has
+    // overwritten.
+    // m_winFar: the distance to the eighth position down the chain (0xFFFF
+    // when out of reach), only for prefetching the entry two groups ahead,
+    // and only kept (m_prefetch) for sources longer than the window: the
+    // entries of a shorter one stay in the cache anyway.
     uint32_t* m_winHead;
-    uint32_t* m_winPrev;
-    uint32_t* m_winSkip;
+    uint64_t* m_winLinks;
+    uint16_t* m_winFar;
+    bool      m_prefetch;
     uint32_t* m_oldHead;
     uint32_t* m_oldPrev;
 
@@ -177,13 +225,17 @@ CDictEncoder::CDictEncoder(CmpBitWriter* writer, const uint8_t* source, uint32_t
     : m_writer(writer), m_src(source), m_srcBytes(sourceBytes), m_old(oldSource), m_oldBytes(oldSourceBytes),
       m_delta(delta), m_oldHead(nullptr), m_oldPrev(nullptr), m_symbolCount(0), m_distanceCount(0),
       m_offsetCount(0), m_matches(0), m_matchesChecked(0), m_predicted(0), m_lastSource(0) {
-    m_winHead = static_cast<uint32_t*>(MEMALLOC(3 * WINDOW_SIZE * sizeof(uint32_t), 0));
-    m_winPrev = m_winHead + WINDOW_SIZE;
-    m_winSkip = m_winPrev + WINDOW_SIZE;
+    // A source within the window uses only its own positions' entries.
+    m_prefetch = sourceBytes > WINDOW_SIZE;
+    const size_t slots = std::min(WINDOW_SIZE, sourceBytes);
+    m_winHead = static_cast<uint32_t*>(MEMALLOC(WINDOW_SIZE * sizeof(uint32_t) + slots * sizeof(uint64_t) +
+                                                    (m_prefetch ? WINDOW_SIZE * sizeof(uint16_t) : 0),
+                                                0));
+    m_winLinks = reinterpret_cast<uint64_t*>(m_winHead + WINDOW_SIZE);
+    m_winFar = reinterpret_cast<uint16_t*>(m_winLinks + slots);
     std::fill(m_winHead, m_winHead + WINDOW_SIZE, WINDOW_HEAD_EMPTY);
-    // A prev or skip entry is used only for a position already inserted,
-    // which wrote it: the arrays need no initial values (a skip entry made
-    // from an empty head is never used, as that head ends the walk).
+    // A links or far entry is read only for a position already inserted,
+    // which wrote it: the arrays need no initial values.
     // A block holds at most one symbol per source byte.
     uint32_t capacity = std::min(BLOCK_MAX, sourceBytes);
     m_symbols = static_cast<uint16_t*>(MEMALLOC(size_t(capacity) * (2 * sizeof(uint16_t) + sizeof(uint32_t)), 0));
@@ -240,56 +292,85 @@ static inline uint32_t Load32(const uint8_t* p) {
     return v;
 }
 
+static inline uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    memcpy(&v, p, 8);
+    return v;
+}
+
 // Chain walks are bounded: at most 255 candidates, and a walk whose best is
 // already long gives up after 63, 127 or 191. A walk stops at once when its
-// best takes every byte it may. Within a stretch of 63 candidates only
-// candidates that match the first bytes and the bytes at the end of the
-// best so far are measured: no other one can be longer.
+// best takes every byte it may. Only candidates that match the bytes at the
+// end of the best so far and its first bytes are measured: no other one can
+// be longer. With 8 bytes left the first bytes are compared as one word
+// (up to best + 1 of them), otherwise the first 3.
 uint32_t CDictEncoder::FindWindow(uint32_t pos, uint32_t* distValue) const {
     if (m_srcBytes - pos < MIN_LENGTH)
         return 0;
+    return m_srcBytes - pos >= 8 ? WalkWindow<true>(pos, distValue) : WalkWindow<false>(pos, distValue);
+}
+
+template <bool WIDE>
+uint32_t CDictEncoder::WalkWindow(uint32_t pos, uint32_t* distValue) const {
     // Locals: the walk keeps everything in registers.
-    const uint8_t* const src = m_src;
-    const uint32_t* const prev = m_winPrev;
-    const uint32_t* const skip = m_winSkip;
-    const uint8_t* here = src + pos;
+    const uint64_t* const links = m_winLinks;
+    const uint16_t* const far = m_winFar;
+    const bool prefetch = m_prefetch;
+    const uint8_t* const here = m_src + pos;
     // Every byte read below lies before the end: a candidate lies before pos,
-    // pos + 3 <= m_srcBytes, and best < maxLength <= m_srcBytes - pos.
+    // pos + 3 <= m_srcBytes (pos + 8 when WIDE), and best < maxLength <=
+    // m_srcBytes - pos.
     const uint32_t maxLength = std::min(MAX_LENGTH, m_srcBytes - pos);
     const uint32_t head = uint32_t(here[0]) | uint32_t(here[1]) << 8 | uint32_t(here[2]) << 16;
-    uint32_t best = MIN_LENGTH - 1, bestDist = 0;
+    const uint64_t head8 = WIDE ? Load64(here) : 0;
+    uint32_t best = MIN_LENGTH - 1;
+    uint32_t skipBits = 64 - 8 * MIN_LENGTH;  // shifts out all but the first best + 1 bytes (at most 8)
     uint32_t tail = Load16(here + best - 1);
-    uint32_t examined = 0;
-    // cand and the candidate after it; the one after that is skip[cand].
-    uint32_t cand = m_winHead[Hash3(pos)];
-    uint32_t after = prev[cand & WINDOW_MASK];
-    for (uint32_t stretchEnd = 63;; stretchEnd += 64) {
-        for (; examined < stretchEnd; ++examined) {
-            if (pos - cand > WINDOW_SIZE)
-                goto done;
-            const uint8_t* there = src + cand;
-            uint32_t next = skip[cand & WINDOW_MASK];
-            if (Load16(there + best - 1) == tail && (Load32(there) & 0xFFFFFF) == head) {
-                uint32_t length = MatchLength(there, here, MIN_LENGTH, maxLength);
-                if (length > best) {
-                    best = length;
-                    bestDist = pos - cand - 1;
-                    if (best == maxLength)
-                        goto done;
-                    tail = Load16(here + best - 1);
-                }
-            }
-            cand = after;
-            after = next;
+    // Stretches end after candidates 63, 127, 191 and 255: the third
+    // candidate of groups 15, 31, 47 and 63.
+    uint32_t group = 0;
+    // The walk goes down the chain four candidates per links entry: base is
+    // the distance back to the first of them, whose entry holds the
+    // distances to the other three and to the next base.
+    uint32_t base = pos - m_winHead[Hash3(pos)];
+    while (base <= WINDOW_SIZE) {
+        const uint32_t at = pos - base;
+        const uint64_t l = links[at & WINDOW_MASK];
+        if (prefetch) {
+            const uint32_t ahead = (at - far[at & WINDOW_MASK]) & WINDOW_MASK;
+            __builtin_prefetch(links + ahead);
+            __builtin_prefetch(far + ahead);
         }
-        if (best > 9 || examined == 255)
-            break;
+#pragma GCC unroll 4
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t dist = k ? base + (uint32_t(l >> (16 * (k - 1))) & 0xFFFF) : base;
+            if (k && dist > WINDOW_SIZE)
+                goto done;
+            const uint8_t* there = here - dist;
+            uint32_t length = 0;
+            if (WIDE) {
+                uint64_t x = Load64(there) ^ head8;
+                if (((x << skipBits) | (Load16(there + best - 1) ^ tail)) == 0)
+                    length = x ? uint32_t(__builtin_ctzll(x)) >> 3 : MatchLength(there, here, 8, maxLength);
+            } else if (Load16(there + best - 1) == tail && (Load32(there) & 0xFFFFFF) == head) {
+                length = MatchLength(there, here, MIN_LENGTH, maxLength);
+            }
+            if (length > best) {
+                best = length;
+                *distValue = dist - 1;
+                if (best == maxLength)
+                    goto done;
+                tail = Load16(here + best - 1);
+                skipBits = best >= 7 ? 0 : 56 - 8 * best;
+            }
+            if (k == 2 && (group & 15) == 15 && (best > 9 || group == 63))
+                goto done;
+        }
+        base += uint32_t(l >> 48);
+        ++group;
     }
 done:
-    if (best < MIN_LENGTH)
-        return 0;
-    *distValue = bestDist;
-    return best;
+    return best >= MIN_LENGTH ? best : 0;
 }
 
 uint32_t CDictEncoder::FindDelta(uint32_t pos, uint32_t* oldPos) const {

@@ -39,22 +39,45 @@ void Rc4Schedule(Rc4State* state, uint32_t bytes, const void* data) {
         key = s[(si + sj) & 255];                     \
     }
 
+// j = (j + si) mod 256 for j below 256: on x86 one byte-wide add, which
+// leaves j's upper bits zero, so that j indexes the table as it is with one
+// step less on the serial chain through j.
+static inline void AddModulo256(uint32_t& j, uint32_t si) {
+#if defined(__i386__) || defined(__x86_64__)
+    asm("addb %b1, %b0" : "+q"(j) : "q"(si));
+#else
+    j = (j + si) & 255;
+#endif
+}
+
 // Long runs copy the permutation into word-wide entries (no byte merges on
 // the serial chain through j) and gather eight keystream bytes before one
-// wide XOR; the permutation goes back into the state at the end.
+// wide XOR; the permutation goes back into the state at the end. Single steps
+// first bring i to 7 modulo 8, so that each run of eight steps reads s[i + 1]
+// to s[i + 8] at fixed offsets from one base, with no wrap inside the run.
 static void Rc4ProcessWide(Rc4State* state, uint8_t* output, uint32_t bytes, const uint8_t* input) {
     uint32_t s[256];
     for (uint32_t k = 0; k < 256; ++k)
         s[k] = state->s[k];
     uint32_t i = state->i & 255, j = state->j & 255, k = 0;
+    for (; k < bytes && (i & 7) != 7; ++k) {
+        uint32_t key;
+        RC4_STEP(uint32_t, s, i, j, key)
+        output[k] = (uint8_t)(input[k] ^ key);
+    }
     for (; k + 8 <= bytes; k += 8) {
-        uint64_t stream = 0;
+        uint32_t* run = s + ((i + 1) & 255);
+        uint64_t  stream = 0;
 #pragma GCC unroll 8
         for (uint32_t n = 0; n < 8; ++n) {
-            uint32_t key;
-            RC4_STEP(uint32_t, s, i, j, key)
-            stream |= (uint64_t)key << (8 * n);
+            uint32_t si = run[n];
+            AddModulo256(j, si);
+            uint32_t sj = s[j];
+            run[n] = sj;
+            s[j] = si;
+            stream |= (uint64_t)s[(si + sj) & 255] << (8 * n);
         }
+        i = (i + 8) & 255;
         uint64_t data;
         memcpy(&data, input + k, 8);
         data ^= stream;

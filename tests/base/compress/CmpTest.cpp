@@ -450,6 +450,12 @@ TEST(Cmp, StreamsStayByteForByte) {
     edited.erase(edited.begin() + 150000, edited.begin() + 150700);
     Bytes small[3] = {ProseBytes(64, 10), ProseBytes(700, 11), RecordBytes(2048, 12)};
     Bytes text = TextBytes(120000, 13);
+    // Random bytes twice: every match of the copy lies exactly a window back,
+    // and most chain links span the whole window.
+    Bytes edge = RandomBytes(32768, 14);
+    edge.insert(edge.end(), edge.begin(), edge.end());
+    Bytes edgeTail = ProseBytes(20000, 15);
+    edge.insert(edge.end(), edgeTail.begin(), edgeTail.end());
 
     struct Case {
         const char*  name;
@@ -463,6 +469,7 @@ TEST(Cmp, StreamsStayByteForByte) {
         {"prose then records", &mixed, nullptr, 76836, 0xecc8b4ba0066148full},
         {"runs", &runs, nullptr, 2160, 0x2c6d6e6c51b361beull},
         {"text", &text, nullptr, 17384, 0x999b320e383d0d8bull},
+        {"window edge", &edge, nullptr, 41060, 0x520825696e0c3e5full},
         {"delta", &edited, &prose, 2192, 0x49b17e6793c06c0aull},
         {"small prose", &small[0], nullptr, 64, 0xa9eba90c5ff06f3eull},
         {"small prose 700", &small[1], nullptr, 332, 0x61744a147e467c10ull},
