@@ -715,11 +715,27 @@ static bool DictDecode(uint8_t* output, uint32_t outputBytes, CmpBitReader* stre
             }
             uint32_t code = c.symbol - 256;
             if (code < LENGTH_CODES) {
-                uint32_t length = s_lengthBase[code] + TakeExtra(c, reader) + minLength;
-                CodeAndExtra d = DecodeCode(&window, reader, s_maps.windowExtra, WINDOW_DIST_TABLE);
-                if (d.symbol >= WINDOW_DIST_CODES)
-                    return false;
-                uint32_t distance = s_maps.distBase[d.symbol] + TakeExtra(d, reader) + 1;
+                uint32_t length, distance;
+                uint32_t lengthBits = c.bits + c.extra;
+                uint32_t rest = c.window << (lengthBits & 31);
+                uint32_t dEntry = window.m_lookup[rest >> (32 - HUFF_LOOKUP_BITS)];
+                uint32_t dBits = dEntry & 0xFF, dExtra = dEntry >> 24;
+                if (lengthBits <= 16 && dBits != 0xFF && lengthBits + dBits + dExtra <= 32) {
+                    // Length and distance with their extra bits within the
+                    // 32 bits the reader shows: one step takes them all.
+                    uint32_t dSymbol = (dEntry >> 8) & 0xFFFF;
+                    if (dSymbol >= WINDOW_DIST_CODES)
+                        return false;
+                    length = s_lengthBase[code] + uint32_t(uint64_t(c.window << c.bits) >> (32 - c.extra)) + minLength;
+                    distance = s_maps.distBase[dSymbol] + uint32_t(uint64_t(rest << dBits) >> (32 - dExtra)) + 1;
+                    reader->Consume(lengthBits + dBits + dExtra);
+                } else {
+                    length = s_lengthBase[code] + TakeExtra(c, reader) + minLength;
+                    CodeAndExtra d = DecodeCode(&window, reader, s_maps.windowExtra, WINDOW_DIST_TABLE);
+                    if (d.symbol >= WINDOW_DIST_CODES)
+                        return false;
+                    distance = s_maps.distBase[d.symbol] + TakeExtra(d, reader) + 1;
+                }
                 if (distance > uint32_t(out - output) || length > uint32_t(end - out))
                     return false;
                 CopyMatch(out, end, distance, length);

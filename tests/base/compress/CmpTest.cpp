@@ -485,3 +485,74 @@ TEST(Cmp, StreamsStayByteForByte) {
         EXPECT_TRUE(back == *c.source) << c.name;
     }
 }
+
+// Blocks of a texture's DXT1 data: two 565 endpoints that follow a smooth
+// field and four-level indices with some noise. Long literal codes, short
+// matches.
+static Bytes DxtBytes(uint32_t blocks, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    for (uint32_t i = 0; i < blocks; ++i) {
+        uint32_t x = i % 64, y = i / 64;
+        uint16_t c0 = uint16_t(((x / 2 + 8) & 31) << 11 | ((y + 20) & 63) << 5 | (rng() % 3 + 12));
+        uint16_t c1 = uint16_t(c0 - (rng() % 4 == 0 ? 0x0841 : 0x0020));
+        uint32_t indices = 0;
+        for (uint32_t p = 0; p < 16; ++p)
+            indices |= uint32_t((p + x + (rng() % 4 == 0 ? rng() : 0)) / 4 % 4) << (2 * p);
+        uint8_t block[8];
+        memcpy(block, &c0, 2);
+        memcpy(block + 2, &c1, 2);
+        memcpy(block + 4, &indices, 4);
+        b.insert(b.end(), block, block + 8);
+    }
+    return b;
+}
+
+// Matches of every short distance and of lengths on both sides of the copy
+// widths, in the middle of the output and as its very last bytes.
+TEST(Cmp, ShortDistancesAndCopyWidthsRoundTrip) {
+    Bytes lead = TextBytes(1500, 21), trail = TextBytes(300, 22);
+    std::mt19937 rng(23);
+    for (uint32_t distance = 1; distance <= 16; ++distance)
+        for (uint32_t length : {3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 100u, 258u})
+            for (bool atEnd : {false, true}) {
+                Bytes src = lead;
+                // Bytes the text never holds, so that the repeat is the match.
+                for (uint32_t i = 0; i < distance; ++i)
+                    src.push_back(uint8_t(0x80 + rng() % 0x80));
+                for (uint32_t i = 0; i < length; ++i)
+                    src.push_back(src[src.size() - distance]);
+                if (!atEnd)
+                    src.insert(src.end(), trail.begin(), trail.end());
+                Bytes comp = Compress(src), back;
+                ASSERT_LT(comp.size(), src.size());
+                EXPECT_TRUE(Decompress(comp, uint32_t(src.size()), &back))
+                    << "distance " << distance << " length " << length << (atEnd ? " at the end" : "");
+                EXPECT_TRUE(back == src)
+                    << "distance " << distance << " length " << length << (atEnd ? " at the end" : "");
+            }
+}
+
+// Texture data whose stream ends at every position of its last words, and a
+// stream cut short at every byte: each cut fails without writing past the
+// output (the guard bytes behind it) or reading past the stream.
+TEST(Cmp, TextureStreamsRoundTripAndEveryCutFails) {
+    for (uint32_t blocks = 300; blocks < 308; ++blocks) {
+        Bytes src = DxtBytes(blocks, blocks);
+        for (uint32_t extra = 0; extra < 8; ++extra) {
+            Bytes sized(src.begin(), src.end() - extra);
+            Bytes comp = Compress(sized), back;
+            ASSERT_LT(comp.size(), sized.size());
+            EXPECT_TRUE(Decompress(comp, uint32_t(sized.size()), &back)) << blocks << " blocks less " << extra;
+            EXPECT_TRUE(back == sized) << blocks << " blocks less " << extra;
+        }
+    }
+    Bytes src = DxtBytes(512, 31);
+    Bytes comp = Compress(src);
+    ASSERT_LT(comp.size(), src.size());
+    for (uint32_t cut = 0; cut < comp.size(); ++cut) {
+        // An exact-size copy, so that a read past the stream leaves its buffer.
+        Bytes part(comp.begin(), comp.begin() + cut);
+        EXPECT_FALSE(Decompress(part, uint32_t(src.size()), nullptr)) << "cut at " << cut << " of " << comp.size();
+    }
+}
