@@ -43,6 +43,14 @@ import struct
 import sys
 import zlib
 
+
+def tool_module(name, filename):
+    """Loads another tool of this folder (its file name has dashes) as a module."""
+    spec = importlib.util.spec_from_file_location(name, os.path.join(os.path.dirname(os.path.abspath(__file__)), filename))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
 # --- Archive ------------------------------------------------------------------
 
 ARCHIVE_MAGIC = 0x1A564332 + 1
@@ -1149,10 +1157,7 @@ FONTS, FIRST_FONT_FILE = 120, 270000  # font k's file of its first character ran
 
 def font_glyphs():
     """The glyph streams of characters 33 to 126 in the fonts' 12 x 14 cell."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'gen-builtin-font.py')
-    spec = importlib.util.spec_from_file_location('gen_builtin_font', path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = tool_module('gen_builtin_font', 'gen-builtin-font.py')
     return module.glyph_streams(2)
 
 
@@ -1288,10 +1293,7 @@ WALL_CENTRE, WALL_HALF_X, WALL_HALF_Y, WALL_HEIGHT = (200.0, 540.0), 500.0, 40.0
 # stream 2, tools/make-dev-models.py) with their flat textures, and the
 # loopback map's wall.
 def dev_models():
-    spec = importlib.util.spec_from_file_location(
-        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
-    models = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(models)
+    models = tool_module('make_dev_models', 'make-dev-models.py')
     tex = {name: 2990001 + k for k, name in enumerate(('ground', 'wall', 'rim', 'blade', 'block'))}
     tex.update({name: 2990020 + k for k, name in enumerate(('torch', 'banner', 'arc', 'trail'))})
     colours = {'ground': (62, 70, 86), 'wall': (70, 78, 96), 'rim': (235, 225, 190), 'blade': (230, 120, 40),
@@ -1346,14 +1348,8 @@ def turning_block(models, texture, half, turn, sequences, seq_keys):
 
 
 def loopback_gadget():
-    spec = importlib.util.spec_from_file_location(
-        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
-    models = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(models)
-    spec = importlib.util.spec_from_file_location(
-        'sound_tones', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sound_tones.py'))
-    tones = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(tones)
+    models = tool_module('make_dev_models', 'make-dev-models.py')
+    tones = tool_module('sound_tones', 'sound_tones.py')
     blade, block = 2990001 + 3, 2990001 + 4  # the orange and blue colours
     u = models.UNIT
     q = models.quat_z
@@ -1387,10 +1383,7 @@ ENTRIES += loopback_gadget()
 # the water's splash and wake, a step's mark and the cancel ghost
 # (330130..330133) draw nothing. sk/agentview/AvChar.h and AvCharLink.cpp name them.
 def character_props():
-    spec = importlib.util.spec_from_file_location(
-        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
-    models = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(models)
+    models = tool_module('make_dev_models', 'make-dev-models.py')
     prop_tex = 2990040
     props = list(range(330101, 330108)) + list(range(330111, 330120)) + [330120, 330121, 330122]
     return [(prop_tex, 'character prop texture', flat_art(16, 16, (16, 16), [(150, 150, 160)]))] + [
@@ -1421,10 +1414,7 @@ CHARACTER_AURA_FILES = (80561, 55212, 52372, 75874, 58370, 7425, 18683, 3906, 69
 
 
 def character_ghosts():
-    spec = importlib.util.spec_from_file_location(
-        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
-    models = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(models)
+    models = tool_module('make_dev_models', 'make-dev-models.py')
     u = models.UNIT
     spin = [(k * u // 8, models.quat_z(math.pi * k / 2)) for k in range(5)]
     sizes = ([(330140 + k, 6.0) for k in range(2)] + [(330142 + k, 5.0 + 2.0 * k) for k in range(5)] +
@@ -1533,10 +1523,7 @@ def wall_nav():
 
 
 def map_writer():
-    spec = importlib.util.spec_from_file_location(
-        'make_map', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-map.py'))
-    mm = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mm)
+    mm = tool_module('make_map', 'make-map.py')
     return mm
 
 
@@ -1569,10 +1556,7 @@ GROUND_COVER_WANTS_LIGHT = 0x1000
 
 
 def dev_models_module():
-    spec = importlib.util.spec_from_file_location(
-        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
-    models = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(models)
+    models = tool_module('make_dev_models', 'make-dev-models.py')
     return models
 
 
@@ -1769,10 +1753,7 @@ ENTRIES.append((206255, 'model effects file', effects_file()))
 def dev_sounds():
     """The login screen's ambient tone and music, the interface click (sine
     tones encoded with lame, tools/sound_tones.py) and the environment presets."""
-    spec = importlib.util.spec_from_file_location(
-        'sound_tones', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sound_tones.py'))
-    tones = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(tones)
+    tones = tool_module('sound_tones', 'sound_tones.py')
     presets = profile([('outdoors', [('RoomEffect', -2500), ('DecayTime', '1.2')]),
                        ('hall', [('RoomEffect', -800), ('DecayTime', '3.5'), ('Reverb', 400)])])
     return [
@@ -1800,10 +1781,7 @@ COMPOSITE_PROFESSIONS = 11
 
 
 def composite_entries():
-    spec = importlib.util.spec_from_file_location(
-        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
-    models = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(models)
+    models = tool_module('make_dev_models', 'make-dev-models.py')
     body_tex, armour_tex = 2990006, 2990007
     skel, body, chest, greaves, chest_icon = 2990010, 2990011, 2990012, 2990013, 2990014
     skel_bytes, body_bytes, chest_bytes, greaves_bytes = models.composite_parts(body_tex, armour_tex, stored=True)
@@ -1852,10 +1830,7 @@ def ring_art(dashes):
 
 
 def selection_entries():
-    spec = importlib.util.spec_from_file_location(
-        'make_dev_models', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-dev-models.py'))
-    models = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(models)
+    models = tool_module('make_dev_models', 'make-dev-models.py')
     a, b, c, d = (-20.0, 0.0, -2.0), (0.0, -20.0, -2.0), (0.0, 20.0, -2.0), (20.0, 0.0, -2.0)
     front, back = models.quad(a, b, c, d), models.quad(b, a, d, c)
     corners = front[0] + back[0]

@@ -197,8 +197,7 @@ void MathRecipSqrt(float* val) {
 }
 
 void MathSqrt(float* val) {
-    uint32_t bits = MathBits(*val);
-    *val = MathFromBits(MATH_SQRT_TABLE[(bits >> 16) & 0xFF] + (((bits >> 24) + 63) << 23));
+    *val = MathSqrtInline(*val);
 }
 
 uint32_t MathHighBitPos(uint32_t value) {

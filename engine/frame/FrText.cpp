@@ -15,6 +15,7 @@
 #include "engine/frame/FrPrivate.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Array.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Str.h"
@@ -318,34 +319,22 @@ static THashTable<FrameTextRequest, FrameTextRequestKey>& Requests() {
     return table;
 }
 
-// Game thread: request records given back, taken again by the next requests
-// (a long list asks for one text per row). Kept for the process's life, so
-// that a request ended during the shutdown still has its place.
-constexpr size_t SPARE_REQUESTS_KEPT = 256;
-static std::vector<void*>& SpareRequests() {
-    static std::vector<void*>* blocks = new std::vector<void*>;
-    return *blocks;
+// Game thread: request records come from a pool whose given-back blocks the
+// next requests take again (a long list asks for one text per row). Kept for
+// the process's life, so that a request ended during the shutdown still has
+// its place.
+static CBlockPool& RequestPool() {
+    static CBlockPool* pool = new CBlockPool;
+    return *pool;
 }
 
 static FrameTextRequest* NewRequest() {
-    std::vector<void*>& blocks = SpareRequests();
-    void* block;
-    if (blocks.empty()) {
-        block = ::operator new(sizeof(FrameTextRequest));
-    } else {
-        block = blocks.back();
-        blocks.pop_back();
-    }
-    return new (block) FrameTextRequest();
+    return new (RequestPool().Alloc(sizeof(FrameTextRequest), __FILE__)) FrameTextRequest();
 }
 
 static void DeleteRequest(FrameTextRequest* request) {
     request->~FrameTextRequest();
-    std::vector<void*>& blocks = SpareRequests();
-    if (blocks.size() < SPARE_REQUESTS_KEPT)
-        blocks.push_back(request);
-    else
-        ::operator delete(request);
+    RequestPool().Free(request);
 }
 
 static void OnTextDecoded(uintptr_t param, const wchar_t* text) {

@@ -37,10 +37,6 @@ Row* Find(uint32_t agentId) {
     return nullptr;
 }
 
-// A record's words after the code, and its string fields.
-uint32_t Word(const void* record, uint32_t index) { return GcRecordWord(record, index); }
-std::wstring Text(const void* record, uint32_t index, uint32_t chars) { return GcRecordText(record, index, chars); }
-
 // A plain name as a coded literal (string 8 with the name as its literal
 // parameter); characters below 10 would be control words and become '?'.
 std::wstring CodedLiteral(const std::wstring& plain) {
@@ -61,7 +57,7 @@ Row* Known(uint32_t agentId, const char* what) {
 }
 
 void Created(const void* r) {
-    uint32_t agentId = Word(r, 0);
+    uint32_t agentId = GcRecordWord(r, 0);
     if (!agentId || agentId >= AGENT_ID_LIMIT) {
         LogMsg(2, "Gadget client: gadget agent %u refused", agentId);
         return;
@@ -81,8 +77,8 @@ void Created(const void* r) {
         s_rows.emplace_back();
     Row& row = s_rows[index];
     row.agentId = agentId;
-    row.record = GadgetCliRecord{ Word(r, 1), Word(r, 2), (uint8_t)Word(r, 3), {} };
-    row.name = CodedLiteral(Text(r, 4, NAME_CHARS));
+    row.record = GadgetCliRecord{ GcRecordWord(r, 1), GcRecordWord(r, 2), (uint8_t)GcRecordWord(r, 3), {} };
+    row.name = CodedLiteral(GcRecordText(r, 4, NAME_CHARS));
     s_views->create(agentId, index);
 }
 
@@ -150,12 +146,12 @@ uint32_t GadgetCliDispatch(const void* record, void* param) {
         Created(record);
         break;
     case 267:
-        if (Known(Word(record, 0), "removal"))
-            Removed(Word(record, 0));
+        if (Known(GcRecordWord(record, 0), "removal"))
+            Removed(GcRecordWord(record, 0));
         break;
     case 268:
-        if ((row = Known(Word(record, 0), "coded name"))) {
-            std::wstring name = Text(record, 1, GADGET_CLI_NAME_CHARS);
+        if ((row = Known(GcRecordWord(record, 0), "coded name"))) {
+            std::wstring name = GcRecordText(record, 1, GADGET_CLI_NAME_CHARS);
             if (name.empty() || TextValidateCoded(name.c_str()))
                 row->name = name;
             else
@@ -163,24 +159,24 @@ uint32_t GadgetCliDispatch(const void* record, void* param) {
         }
         break;
     case 272:
-        if ((row = Known(Word(record, 0), "launch")))
+        if ((row = Known(GcRecordWord(record, 0), "launch")))
             s_views->launch(row->agentId);
         break;
     case 277:
-        if ((row = Known(Word(record, 0), "targeting")))
-            s_views->setUntargetable(row->agentId, Word(record, 1) != 0);
+        if ((row = Known(GcRecordWord(record, 0), "targeting")))
+            s_views->setUntargetable(row->agentId, GcRecordWord(record, 1) != 0);
         break;
     case 278:
-        if ((row = Known(Word(record, 0), "name")))
-            row->name = CodedLiteral(Text(record, 1, NAME_CHARS));
+        if ((row = Known(GcRecordWord(record, 0), "name")))
+            row->name = CodedLiteral(GcRecordText(record, 1, NAME_CHARS));
         break;
     case 279:
-        if ((row = Known(Word(record, 0), "colour")))
-            s_views->setColor(row->agentId, Word(record, 1));
+        if ((row = Known(GcRecordWord(record, 0), "colour")))
+            s_views->setColor(row->agentId, GcRecordWord(record, 1));
         break;
     case 280:
-        if ((row = Known(Word(record, 0), "action"))) {
-            uint32_t flags = Word(record, 1);
+        if ((row = Known(GcRecordWord(record, 0), "action"))) {
+            uint32_t flags = GcRecordWord(record, 1);
             if (flags & 1)
                 s_views->playAction(row->agentId, flags);
             else

@@ -235,10 +235,11 @@ bool Costume(uint32_t agentId, AvCharCostume* out) {
     const CharClient::Costume* costume = CharCliCostumeGet(agentId);
     if (!costume)
         return false;
+    static_assert(AV_COSTUME_PIECES == CharClient::CHAR_COSTUME_PIECES, "one costume, two views");
     out->appearance = costume->appearance;
     for (uint32_t i = 0; i < AV_COSTUME_PIECES; ++i) {
-        out->pieces[i] = CharCliCostumePiece(agentId, i);
-        out->dyes[i] = CharCliCostumeDye(agentId, i);
+        out->pieces[i] = costume->pieces[i];
+        out->dyes[i] = costume->dyes[i];
     }
     out->profession = costume->profession;
     return true;

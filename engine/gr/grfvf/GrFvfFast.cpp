@@ -139,10 +139,10 @@ class CFvfFast final : public IGrFvfConverter {
         uint8_t             ready[CACHE ? 256 : 1];
         if (CACHE)
             memset(ready, 0, sizeof(ready));
-        uint32_t last = in[12];
+        uint32_t last = GrFvfGroupIndex(in);
         Columns  m = LoadColumns(transforms[last]);
         for (uint32_t i = 0; i < count; ++i, dest += DEST_SIZE, in += SOURCE_SIZE) {
-            uint32_t group = in[12];  // the low byte of the little-endian group word
+            uint32_t group = GrFvfGroupIndex(in);
             if (group != last) {
                 last = group;
                 if (!CACHE) {

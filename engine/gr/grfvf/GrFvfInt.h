@@ -94,9 +94,10 @@ inline uint32_t GrFvfPack3(const float* v) {
     return (((bits[0] >> 15) & 0xFF) << 16) | (((bits[1] >> 15) & 0xFF) << 8) | ((bits[2] >> 15) & 0xFF);
 }
 
-// The matrix of a vertex: the low byte of its group word selects it.
+// The group of a vertex: the low byte of its group word (after the position).
+inline uint32_t GrFvfGroupIndex(const uint8_t* sourceVertex) { return sourceVertex[12]; }
+
+// The matrix of a vertex, by its group.
 inline const GrMatrix& GrFvfGroupMatrix(const GrMatrix* transforms, const uint8_t* sourceVertex) {
-    uint32_t group;
-    memcpy(&group, sourceVertex + 12, 4);
-    return transforms[group & 0xFF];
+    return transforms[GrFvfGroupIndex(sourceVertex)];
 }

@@ -1,7 +1,7 @@
 // The vertex intensity of TrnIntensity.cpp over a row, TRN_W vertices a step,
 // in GCC vector types. TrnIntensity.cpp includes this once per instruction
-// set, with TRN_NS (the namespace) and TRN_W (the lanes: 8 for SSE2, 16 for
-// AVX2, whose gather reads the table) set. Two registers' worth of lanes a
+// set, with TRN_NS (the namespace) and TRN_W (the lanes of one register: 4 for
+// SSE2, 8 for AVX2, whose gather reads the table) set. Two registers' worth of lanes a
 // step keep two chains of table reads in flight.
 //
 // The arithmetic is the one-vertex rule's, operation for operation, with the

@@ -233,11 +233,8 @@ Cluster* ClusterSlot(const MapZones* zones, int32_t bx, int32_t by) {
     const int32_t side = zones->levels[0].side / 4;
     if (side <= 0)
         return nullptr;
-    auto wrap = [side](int32_t v) {
-        const int32_t m = (v >> 2) % side;
-        return m < 0 ? m + side : m;
-    };
-    return const_cast<Cluster*>(&zones->clusters[(size_t)wrap(by) * (size_t)side + (size_t)wrap(bx)]);
+    return const_cast<Cluster*>(
+        &zones->clusters[(size_t)ZnWrap(by >> 2, side) * (size_t)side + (size_t)ZnWrap(bx >> 2, side)]);
 }
 
 void Store(MapZones* zones, int32_t bx, int32_t by, const Cluster& built) {

@@ -23,13 +23,8 @@ void ForBlocks(const int32_t r[4], Proc proc) {
             proc(bx, by);
 }
 
-int32_t Wrap(int32_t v, int32_t side) {
-    const int32_t m = v % side;
-    return m < 0 ? m + side : m;
-}
-
 size_t EntryAt(const ZoneLevel& lv, int32_t x, int32_t y) {
-    return (size_t)Wrap(y, lv.side) * (size_t)lv.side + (size_t)Wrap(x, lv.side);
+    return (size_t)ZnWrap(y, lv.side) * (size_t)lv.side + (size_t)ZnWrap(x, lv.side);
 }
 
 bool Holds(const ZoneLevel& lv, size_t at, int32_t x, int32_t y) {

@@ -36,6 +36,13 @@ constexpr uint32_t MAX_VARIANTS    = 256;
 constexpr uint32_t MAX_PATTERN     = 4;
 constexpr float    MAX_SCALE       = 0.5f;
 
+// v modulo side (> 0) in 0..side-1, for negative v too: the place of a cell or
+// block in a grid that wraps.
+inline int32_t ZnWrap(int32_t v, int32_t side) {
+    const int32_t m = v % side;
+    return m < 0 ? m + side : m;
+}
+
 enum : uint32_t {
     VARIANT_NO_ALTITUDE   = 0x001,
     VARIANT_NOT_RECORDED  = 0x002,

@@ -14,6 +14,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmViewDialog.h"
@@ -209,7 +210,7 @@ void WhisperTarget(uint32_t view) {
 // The hero commander of a slot (0..6) opens or closes; nothing for a free
 // slot.
 void ToggleHeroCommander(uint32_t slot) {
-    uint32_t hero = GmContextGet()->heroCommanderSlot[slot];
+    uint32_t hero = GmHeroCommanderGetBySlot(slot);
     if (hero)
         FrameBroadcastMsg(UI_MSG_HERO_COMMANDER_TOGGLE, &hero, nullptr);
 }

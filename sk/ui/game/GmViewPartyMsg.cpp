@@ -57,7 +57,7 @@ void OnPartyChanged(uint32_t view, const uint32_t* words) {
     if (words) {
         uint32_t players[PARTY_SLOTS_MAX];
         uint32_t count = PartyCliGetPlayers(words[0], players, PARTY_SLOTS_MAX);
-        for (uint32_t i = 0; i < count && i < PARTY_SLOTS_MAX; ++i)
+        for (uint32_t i = 0; i < count; ++i)
             if (IsOtherPlayersAgent(CharCliPlayerGetAgent(players[i])))
                 GmViewAddRecentContact(players[i], CONTACT_PARTY);
     }

@@ -466,9 +466,9 @@ void DSPConnectionI::mix(float* out, const float* in, int outChannels, int inCha
     }
     if (replace)
         memset(out, 0, (size_t)frames * (size_t)outChannels * sizeof(float));
-    // Stereo into 2, 6 or 8 outputs: cross terms below 0.0001 count as zero,
-    // and then only the two diagonal levels are applied.
-    if (inChannels == 2 && (outChannels == 2 || outChannels == 6 || outChannels == 8) &&
+    // Stereo into 6 or 8 outputs (into 2 above): cross terms below 0.0001
+    // count as zero, and then only the two diagonal levels are applied.
+    if (inChannels == 2 && (outChannels == 6 || outChannels == 8) &&
         crossTermsBelow(outChannels, 0.0001f)) {
         AddScaled(out, outChannels, in, 2, mLevelCurrent[0][0], frames);
         AddScaled(out + 1, outChannels, in + 1, 2, mLevelCurrent[1][1], frames);
