@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t CLASS_MSG_FIRST   = 70;   // the windows' first class message
 constexpr uint32_t TRADE_PROMPT_SOUND = 0x20EF3;
 constexpr uint32_t CONTACT_TRADE = 4;   // a recent contact met in a trade
 
@@ -112,7 +111,7 @@ void Merchant(uint32_t view, uint32_t* p) {
     }
     if (isNew)
         FrameSetTitle(frame, CharCliAgentGetName(p[1]));
-    FrameSendMsg(frame, CLASS_MSG_FIRST, p, nullptr);
+    FrameSendMsg(frame, GM_VIEW_CLASS_MSG_FIRST, p, nullptr);
 }
 
 void TradeStart(uint32_t view, const GmTradeStartMsg* msg) {
@@ -220,7 +219,7 @@ bool GmViewDialogOnUiMsg(uint32_t view, uint32_t msg, void* param, void* result)
         GmViewDialogToggle(view, DLG_TOURNAMENTS, nullptr);
         return true;
     case UI_MSG_SHOW_TOURNAMENT:
-        OpenAndSend(view, DLG_TOURNAMENTS, CLASS_MSG_FIRST, param);
+        OpenAndSend(view, DLG_TOURNAMENTS, GM_VIEW_CLASS_MSG_FIRST, param);
         return true;
     case UI_MSG_OPEN_FEATS:
         if (!DialogGetFrame(view, DLG_FEATS))

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t CLASS_MSG_FIRST = 70;
 constexpr uint32_t CLASS_MSG_SECOND = 71;
 constexpr uint32_t INVENTORY_SHOW_ITEM = 72;
 constexpr uint32_t TRADE_ASK_PARTNER = 72;
@@ -45,7 +44,6 @@ constexpr uint32_t CHILD_REDIRECT = 90;
 constexpr uint32_t CHILD_SCORE_SUMMARY = 100;
 constexpr uint32_t CHILD_SPLIT_TO_BAG = 107;
 constexpr uint32_t CHILD_HINT = 270;
-constexpr uint32_t CHILD_PARTY_QUESTION = 6;
 constexpr uint32_t CHILD_START_MENU = 110;
 constexpr uint32_t CHILD_START_MENU_BUTTONS = 114;   // 114..130: the start-menu buttons
 
@@ -175,7 +173,7 @@ void SplitToBag(const FrameNotifyMsg& notify) {
     }
     uint32_t place[2] = {0, 0};
     if (FrameIsValid(notify.childId))
-        FrameSendMsg(notify.childId, CLASS_MSG_FIRST, nullptr, place);
+        FrameSendMsg(notify.childId, GM_VIEW_CLASS_MSG_FIRST, nullptr, place);
     GmItemMoveToBag(item, quantity, place[0], place[1]);
 }
 
@@ -244,7 +242,7 @@ void OnTradeWithAgent(uint32_t view, const uint32_t* words) {
     uint32_t partner = 0;
     FrameSendMsg(window, TRADE_ASK_PARTNER, nullptr, &partner);
     if (partner == player) {
-        FrameSendMsg(window, CLASS_MSG_FIRST, (void*)words, nullptr);
+        FrameSendMsg(window, GM_VIEW_CLASS_MSG_FIRST, (void*)words, nullptr);
         return;
     }
     FrameDestroy(window);
@@ -286,7 +284,7 @@ void OnCompletionNotice(uint32_t view, uint32_t msg, void* param) {
 
 void OnScoreSummary(uint32_t view, void* param) {
     if (uint32_t frame = FrameGetChild(view, CHILD_SCORE_SUMMARY)) {
-        FrameSendMsg(frame, CLASS_MSG_FIRST, param, nullptr);
+        FrameSendMsg(frame, GM_VIEW_CLASS_MSG_FIRST, param, nullptr);
         return;
     }
     if (uint32_t frame = PopupCreate(view, 256, CHILD_SCORE_SUMMARY, param, L"ScoreSummary"))
@@ -313,7 +311,7 @@ void OnBook(uint32_t view, void* param) {
             return;
         FrameApplyForm(view, L"GmView");
     }
-    FrameSendMsg(frame, CLASS_MSG_FIRST, param, nullptr);
+    FrameSendMsg(frame, GM_VIEW_CLASS_MSG_FIRST, param, nullptr);
 }
 
 void OnStatChanged(uint32_t view, uint32_t stat) {
@@ -470,7 +468,7 @@ void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
         else if (notify.notifyId == NOTIFY_YES)
             ItemCliSalvageEnd();
         break;
-    case CHILD_PARTY_QUESTION:
+    case GM_VIEW_CHILD_PARTY_QUESTION:
         if (notify.notifyId == NOTIFY_OK)
             GmViewPartyQuestionAnswered(view);
         break;

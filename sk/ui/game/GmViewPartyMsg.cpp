@@ -23,9 +23,7 @@
 namespace {
 
 constexpr uint32_t CONTACT_PARTY = 3;
-constexpr uint32_t CHILD_QUESTION = 6;
 constexpr uint32_t CHILD_MISSION_STATUS = 85;
-constexpr uint32_t CLASS_MSG_FIRST = 70;
 constexpr uint32_t PARTY_WINDOW_MISSIONS = 73;   // the mission selection is open
 constexpr uint32_t PARTY_FLAG_BATTLE = 6;
 constexpr uint32_t PREF_OBSERVED_PARTY = 36;
@@ -83,7 +81,7 @@ void SetPartyBattle(uint32_t view, bool open) {
 void OnPartyDisplayState(uint32_t view, uint32_t hidden) {
     if (InOutpost() && (GmViewGetMissionFlags() & MISSION_FLAG_PARTY_DISPLAY))
         GmViewSetHidden(view, GM_VIEW_PARTY_MAIN, hidden == 0, GM_VIEW_HIDE_OBSERVER_PARTY);
-    if (!hidden && PartyCliGetFlag(PARTY_FLAG_BATTLE) && !FrameGetChild(view, CHILD_QUESTION) && PartyCliIsLeader())
+    if (!hidden && PartyCliGetFlag(PARTY_FLAG_BATTLE) && !FrameGetChild(view, GM_VIEW_CHILD_PARTY_QUESTION) && PartyCliIsLeader())
         SetPartyBattle(view, true);
 }
 
@@ -102,7 +100,7 @@ void OnPartyQuestion(uint32_t view, const PartyQuestionMsg* msg) {
         return;
     }
     // Buttons 80: both buttons; else a box with one.
-    UiMsgBoxCreate(view, CHILD_QUESTION, msg->coded, msg->buttons != QUESTION_BUTTONS, false);
+    UiMsgBoxCreate(view, GM_VIEW_CHILD_PARTY_QUESTION, msg->coded, msg->buttons != QUESTION_BUTTONS, false);
 }
 
 // {party, entry}: a hero's entry is {agent, owner player, hero}.
@@ -140,7 +138,7 @@ void OpenCommander(uint32_t view, const GmHeroCommander& c) {
     }
     uint32_t agent = data->agent;
     if (uint32_t frame = GmViewDialogOpen(view, c.slot, true, nullptr))
-        FrameSendMsg(frame, CLASS_MSG_FIRST, &agent, nullptr);
+        FrameSendMsg(frame, GM_VIEW_CLASS_MSG_FIRST, &agent, nullptr);
 }
 
 void OnCommanderToggle(uint32_t view, uint32_t hero) {
@@ -188,7 +186,7 @@ void ClosePetCommander(uint32_t view, uint32_t agent) {
         uint32_t shows = 0;
         if (!frame)
             continue;
-        FrameSendMsg(frame, CLASS_MSG_FIRST, nullptr, &shows);
+        FrameSendMsg(frame, GM_VIEW_CLASS_MSG_FIRST, nullptr, &shows);
         if (shows == agent) {
             FrameClose(frame);
             return;
@@ -431,7 +429,7 @@ void GmViewPartyQuestionAnswered(uint32_t view) {
     SetPartyBattle(view, true);
     uint32_t one = 1;
     if (uint32_t status = FrameGetChild(view, CHILD_MISSION_STATUS))
-        FrameSendMsg(status, CLASS_MSG_FIRST, &one, nullptr);
+        FrameSendMsg(status, GM_VIEW_CLASS_MSG_FIRST, &one, nullptr);
 }
 
 void GmViewAskLeaveObserve(uint32_t view) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+constexpr uint32_t GM_VIEW_CLASS_MSG_FIRST = 70;      // the windows' first class message
+constexpr uint32_t GM_VIEW_CHILD_PARTY_QUESTION = 6;  // the party's question box
 constexpr uint32_t GM_VIEW_LEAVE_OBSERVE = 87;   // the leave-observation question
 constexpr uint32_t GM_VIEW_SALVAGE_ASK_KIT = 98;     // salvage with a kit of class 3
 constexpr uint32_t GM_VIEW_SALVAGE_ASK_RARE = 99;    // salvage of an item with flag 0x800000
