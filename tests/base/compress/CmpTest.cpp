@@ -556,3 +556,50 @@ TEST(Cmp, TextureStreamsRoundTripAndEveryCutFails) {
         EXPECT_FALSE(Decompress(part, uint32_t(src.size()), nullptr)) << "cut at " << cut << " of " << comp.size();
     }
 }
+
+// Mutated streams of long texture, record and text data, and the same
+// streams given too little or too much output: whether each decodes, and the
+// bytes of those that do, pinned from today's decoder. A faster decoder must
+// keep every answer, a failure where a failure was and the same bytes where
+// a stream was taken.
+TEST(Cmp, MutatedStreamsKeepTheirResults) {
+    std::mt19937 rng(777);
+    Bytes sources[] = {DxtBytes(6000, 41), RecordBytes(60000, 42), TextBytes(50000, 43)};
+    Bytes streams[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+        streams[i] = Compress(sources[i]);
+        ASSERT_LT(streams[i].size(), sources[i].size());
+    }
+    uint64_t digest = TestDigest(nullptr, 0);
+    uint32_t decoded = 0;
+    for (int iter = 0; iter < 600; ++iter) {
+        uint32_t which = uint32_t(iter) % 3;
+        Bytes stream = streams[which];
+        uint32_t outputBytes = uint32_t(sources[which].size());
+        switch (rng() % 4) {
+            case 0:  // a few flipped bits anywhere
+                for (uint32_t f = 1 + rng() % 3; f > 0; --f)
+                    stream[rng() % stream.size()] ^= uint8_t(1u << (rng() % 8));
+                break;
+            case 1:  // one flipped bit in the last 64 bytes
+                stream[stream.size() - 1 - rng() % 64] ^= uint8_t(1u << (rng() % 8));
+                break;
+            case 2:  // output a little shorter or longer than the data
+                outputBytes += uint32_t(int32_t(rng() % 600) - 300);
+                break;
+            default:  // a random word overwritten
+                stream[rng() % (stream.size() - 4)] = uint8_t(rng());
+                break;
+        }
+        Bytes back;
+        bool ok = Decompress(stream, outputBytes, &back);
+        uint8_t mark = ok ? 1 : 0;
+        digest = TestDigest(&mark, 1, digest);
+        if (ok) {
+            ++decoded;
+            digest = TestDigest(back.data(), back.size(), digest);
+        }
+    }
+    EXPECT_EQ(250u, decoded);
+    EXPECT_EQ(0xd2f33bff9642374bull, digest) << TestDigestText(digest);
+}
