@@ -205,9 +205,15 @@ Trapezoid* FindBufferTrapezoid(Path* path, float x, float y, uint32_t plane) {
     return best;
 }
 
+void PathOpenList::SetSerials(uint32_t count) {
+    m_slotOf.SetCount(count);
+    for (uint32_t& slot : m_slotOf)
+        slot = NO_INDEX;
+}
+
 void PathOpenList::Place(Slot slot, uint32_t index) {
     m_slots.Ptr()[index] = slot;
-    slot.node->slot = index;
+    m_slotOf.Ptr()[slot.serial] = index;
 }
 
 void PathOpenList::SiftUp(Slot slot, uint32_t index) {
@@ -222,32 +228,38 @@ void PathOpenList::SiftUp(Slot slot, uint32_t index) {
     Place(slot, index);
 }
 
+// The greater child, the left one on a tie, is picked without a branch: which
+// child wins is a coin toss that a branch would mispredict half the time.
 void PathOpenList::SiftDown(Slot slot, uint32_t index) {
-    const Slot* slots = m_slots.Ptr();
+    Slot*          slots = m_slots.Ptr();
+    uint32_t*      slotOf = m_slotOf.Ptr();
+    const uint32_t count = m_count;
     for (;;) {
         uint32_t child = 2 * index + 1;
-        if (child >= m_count)
+        if (child >= count)
             break;
-        if (child + 1 < m_count && slots[child + 1].priority > slots[child].priority)
-            ++child;
+        if (child + 1 < count)
+            child += (uint32_t)(slots[child + 1].priority > slots[child].priority);
         if (slot.priority > slots[child].priority)
             break;
-        Place(slots[child], index);
+        slots[index] = slots[child];
+        slotOf[slots[index].serial] = index;
         index = child;
     }
-    Place(slot, index);
+    slots[index] = slot;
+    slotOf[slot.serial] = index;
 }
 
-void PathOpenList::Add(PathNode* node) {
-    ASSERT(node->slot == NO_INDEX);
+void PathOpenList::Add(const PathNode* node) {
+    ASSERT(node->serial < m_slotOf.Count() && m_slotOf[node->serial] == NO_INDEX);
     if (m_count == m_slots.Count())
         m_slots.SetCount(m_count * 2 + 64);
-    SiftUp({node->priority, node}, m_count++);
+    SiftUp({node->priority, node->serial}, m_count++);
 }
 
 void PathOpenList::RemoveAt(uint32_t index) {
     Slot* slots = m_slots.Ptr();
-    slots[index].node->slot = NO_INDEX;
+    m_slotOf.Ptr()[slots[index].serial] = NO_INDEX;
     Slot last = slots[--m_count];
     if (index == m_count)
         return;
@@ -257,23 +269,25 @@ void PathOpenList::RemoveAt(uint32_t index) {
         SiftDown(last, index);
 }
 
-PathNode* PathOpenList::Pop() {
+uint32_t PathOpenList::Pop() {
     ASSERT(m_count);
-    PathNode* top = m_slots.Ptr()[0].node;
+    uint32_t top = m_slots.Ptr()[0].serial;
     RemoveAt(0);
     return top;
 }
 
-void PathOpenList::Remove(PathNode* node) {
-    if (node->slot != NO_INDEX) {
-        ASSERT(node->slot < m_count && m_slots.Ptr()[node->slot].node == node);
-        RemoveAt(node->slot);
+void PathOpenList::Remove(const PathNode* node) {
+    ASSERT(node->serial < m_slotOf.Count());
+    uint32_t slot = m_slotOf.Ptr()[node->serial];
+    if (slot != NO_INDEX) {
+        ASSERT(slot < m_count && m_slots.Ptr()[slot].serial == node->serial);
+        RemoveAt(slot);
     }
 }
 
 void PathOpenList::Clear() {
     for (uint32_t i = 0; i < m_count; ++i)
-        m_slots.Ptr()[i].node->slot = NO_INDEX;
+        m_slotOf.Ptr()[m_slots.Ptr()[i].serial] = NO_INDEX;
     m_count = 0;
 }
 
@@ -356,6 +370,7 @@ private:
     PathNode* NewNode(Trapezoid* t);
     void      CleanUp();
     void      Expand(PathNode* node, float limit);
+    float     Estimate(const Trapezoid& n) const;
     void      Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit);
     void      ExpandPortal(PathNode* node, uint16_t index, bool left, float limit);
     PathPoint EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l, float r) const;
@@ -383,7 +398,6 @@ private:
 
 PathNode* CSearch::NewNode(Trapezoid* t) {
     PathNode* node = new (m_path->nodePool.Alloc(sizeof(PathNode), __FILE__)) PathNode();
-    node->slot = NO_INDEX;
     node->serial = t->serial;
     node->entry.trapezoid = t;
     m_nodes[t->serial] = node;
@@ -415,26 +429,33 @@ PathPoint CSearch::EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l,
     return {x, e, c.plane, n};
 }
 
+// The estimate of the rest of the route from trapezoid n: the distance from
+// the goal to the nearer of n's top and bottom edges, a hundredth less when
+// the goal lies within n's height.
+float CSearch::Estimate(const Trapezoid& n) const {
+    float top = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.topLeft, n.topRight), n.topY);
+    float bottom = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.bottomLeft, n.bottomRight), n.bottomY);
+    float h = top < bottom ? top : bottom;
+    if (m_goal.y >= n.bottomY && m_goal.y <= n.topY)
+        h -= 0.01f;
+    return h;
+}
+
 // node: the search's node of entry's trapezoid, null before it is reached.
 void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit) {
     const PathPoint& c = from->entry;
     float            g = from->g + Distance(c.x, c.y, entry.x, entry.y);
     if (!(g < limit))
         return;
-    const Trapezoid& n = *entry.trapezoid;
-    float top = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.topLeft, n.topRight), n.topY);
-    float bottom = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.bottomLeft, n.bottomRight), n.bottomY);
-    float h = top < bottom ? top : bottom;
-    if (m_goal.y >= n.bottomY && m_goal.y <= n.topY)
-        h -= 0.01f;
-    float f = g + h;
     if (node) {
-        if (node->priority > -f)
+        if (node->priority > -(g + node->h))
             return;
         m_path->openList.Remove(node);
     } else {
         node = NewNode(entry.trapezoid);
+        node->h = Estimate(*entry.trapezoid);
     }
+    float f = g + node->h;
     node->closed = 0;
     node->g = g;
     node->priority = -f;
@@ -537,7 +558,7 @@ uint32_t CSearch::Run(const PathPoint& start, const PathPoint& goal, float limit
     // when the goal lies inside.
     PathNode* bestNode = nullptr;
     while (m_path->openList.Count()) {
-        PathNode* node = m_path->openList.Pop();
+        PathNode* node = m_nodes[m_path->openList.Pop()];
         node->closed = 1;
         if (node->entry.trapezoid == g) {
             ReverseChain(node);
