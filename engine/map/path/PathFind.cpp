@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace IPath {
 
@@ -18,7 +19,23 @@ constexpr uint32_t LOCATE_LOOP_LIMIT = 50000;
 constexpr uint32_t FUNNEL_STEP_LIMIT = 3000;
 constexpr float    BUFFER_DIST_SQ = PATH_BUFFER_DISTANCE * PATH_BUFFER_DISTANCE;
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// The search's comparisons of coordinates go either way about equally often,
+// so these pick their result with masks instead of branches; each gives the
+// bits of the plain form, NaN and signed zeros included.
+
+// v < lo ? lo : (v > hi ? hi : v)
+float Clamp(float v, float lo, float hi) {
+    __m128 value = _mm_set_ss(v), low = _mm_set_ss(lo);
+    __m128 upper = _mm_min_ss(_mm_set_ss(hi), value);  // hi < v ? hi : v
+    __m128 below = _mm_cmplt_ss(value, low);
+    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(below, low), _mm_andnot_ps(below, upper)));
+}
+
+// cond ? a : b
+float Select(bool cond, float a, float b) {
+    __m128 mask = _mm_castsi128_ps(_mm_cvtsi32_si128(-(int32_t)cond));
+    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(mask, _mm_set_ss(a)), _mm_andnot_ps(mask, _mm_set_ss(b))));
+}
 
 float TableSqrt(float v) { return MathSqrtInline(v); }
 
@@ -31,7 +48,7 @@ float Distance(float ax, float ay, float bx, float by) {
 // Cross product a.x * b.y - b.x * a.y with the tolerances of the funnel:
 // 0 within 0.01, and within 0.01 of the unit vectors' cross for values
 // below 1.
-float Cross(const MathVec2& a, const MathVec2& b) {
+__attribute__((always_inline)) inline float Cross(const MathVec2& a, const MathVec2& b) {
     if ((a.x == 0 && a.y == 0) || (b.x == 0 && b.y == 0))
         return 0;
     float cross = a.x * b.y - b.x * a.y;
@@ -58,7 +75,7 @@ bool MayTouch(const Trapezoid& t, float x, float y) {
     float ps = fabsf(x) > fabsf(y) ? fabsf(x) : fabsf(y);
     scale = scale > ps ? scale : ps;
     float m = 1 + scale * 1e-4f;
-    return !(x < left - m || x > right + m || y < t.bottomY - m || y > t.topY + m);
+    return !((x < left - m) | (x > right + m) | (y < t.bottomY - m) | (y > t.topY + m));
 }
 
 }  // namespace
@@ -371,9 +388,9 @@ private:
     void      CleanUp();
     void      Expand(PathNode* node, float limit);
     float     Estimate(const Trapezoid& n) const;
-    void      Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit);
+    void      Consider(PathNode* from, PathNode* node, float x, float y, uint32_t plane, Trapezoid* n, float limit);
     void      ExpandPortal(PathNode* node, uint16_t index, bool left, float limit);
-    PathPoint EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l, float r) const;
+    float     EdgeEntryX(const PathPoint& c, float e, float l, float r) const;
     void      ReverseChain(PathNode* last);
     uint32_t  Funnel(PathNode* startNode, PathNode* goalNode, const PathPoint& goal);
     bool      Window(PathNode* node, PathNode* next, MathVec2* first, MathVec2* second);
@@ -416,17 +433,16 @@ void CSearch::CleanUp() {
     m_path->crossings.Trim(0);
 }
 
-// The entry point on a horizontal edge [l, r] at height e, from c towards the goal.
-PathPoint CSearch::EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l, float r) const {
-    float t = c.y != m_goal.y ? (e - c.y) / (m_goal.y - c.y) : -1;
-    float x;
-    if (t >= 0) {
-        x = Clamp(c.x + t * (m_goal.x - c.x), l, r);
-    } else {
-        float w = 0.9f;
-        x = w * Clamp(c.x, l, r) + (1 - w) * Clamp(m_goal.x, l, r);
-    }
-    return {x, e, c.plane, n};
+// The x of the entry point on a horizontal edge [l, r] at height e, from c
+// towards the goal.
+__attribute__((always_inline)) inline float CSearch::EdgeEntryX(const PathPoint& c, float e, float l, float r) const {
+    // t = c.y != goal.y ? (e - c.y) / (goal.y - c.y) : -1, without dividing by 0.
+    bool  level = !(c.y != m_goal.y);
+    float t = Select(level, -1, (e - c.y) / Select(level, 1, m_goal.y - c.y));
+    float w = 0.9f;
+    float toward = Clamp(c.x + t * (m_goal.x - c.x), l, r);
+    float blend = w * Clamp(c.x, l, r) + (1 - w) * Clamp(m_goal.x, l, r);
+    return Select(t >= 0, toward, blend);
 }
 
 // The estimate of the rest of the route from trapezoid n: the distance from
@@ -436,15 +452,16 @@ float CSearch::Estimate(const Trapezoid& n) const {
     float top = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.topLeft, n.topRight), n.topY);
     float bottom = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.bottomLeft, n.bottomRight), n.bottomY);
     float h = top < bottom ? top : bottom;
-    if (m_goal.y >= n.bottomY && m_goal.y <= n.topY)
-        h -= 0.01f;
-    return h;
+    return Select((m_goal.y >= n.bottomY) & (m_goal.y <= n.topY), h - 0.01f, h);
 }
 
 // node: the search's node of entry's trapezoid, null before it is reached.
-void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit) {
+// The entry point (x, y, plane) into n; inlined into the walk over the
+// neighbours so that the point stays in registers.
+__attribute__((always_inline)) inline void CSearch::Consider(PathNode* from, PathNode* node, float x, float y,
+                                                             uint32_t plane, Trapezoid* n, float limit) {
     const PathPoint& c = from->entry;
-    float            g = from->g + Distance(c.x, c.y, entry.x, entry.y);
+    float            g = from->g + Distance(c.x, c.y, x, y);
     if (!(g < limit))
         return;
     if (node) {
@@ -452,14 +469,14 @@ void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, f
             return;
         m_path->openList.Remove(node);
     } else {
-        node = NewNode(entry.trapezoid);
-        node->h = Estimate(*entry.trapezoid);
+        node = NewNode(n);
+        node->h = Estimate(*n);
     }
     float f = g + node->h;
     node->closed = 0;
     node->g = g;
     node->priority = -f;
-    node->entry = entry;
+    node->entry = {x, y, plane, n};
     node->parent = from;
     m_path->openList.Add(node);
 }
@@ -497,7 +514,7 @@ void CSearch::ExpandPortal(PathNode* node, uint16_t index, bool left, float limi
             float w = 0.9f;
             u = w * uc + (1 - w) * ug;
         }
-        Consider(node, nn, {a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n}, limit);
+        Consider(node, nn, a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n, limit);
     }
 }
 
@@ -509,7 +526,7 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.topLeft > n->bottomLeft ? m.topLeft : n->bottomLeft;
         float r = m.topRight < n->bottomRight ? m.topRight : n->bottomRight;
-        Consider(node, nn, EdgeEntry(node->entry, n, m.topY, l, r), limit);
+        Consider(node, nn, EdgeEntryX(node->entry, m.topY, l, r), m.topY, node->entry.plane, n, limit);
     }
     for (Trapezoid* n : m.below) {
         PathNode* nn = n ? NodeOf(n) : nullptr;
@@ -517,7 +534,7 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.bottomLeft > n->topLeft ? m.bottomLeft : n->topLeft;
         float r = m.bottomRight < n->topRight ? m.bottomRight : n->topRight;
-        Consider(node, nn, EdgeEntry(node->entry, n, m.bottomY, l, r), limit);
+        Consider(node, nn, EdgeEntryX(node->entry, m.bottomY, l, r), m.bottomY, node->entry.plane, n, limit);
     }
     if (m.portalLeft != PATH_NO_PORTAL)
         ExpandPortal(node, m.portalLeft, true, limit);
