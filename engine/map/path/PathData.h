@@ -235,7 +235,8 @@ struct Path {
     CIdCache            nodeCache;
     PathOpenList        openList;
     CBlockPool          nodePool;
-    TArray<PathNode*>   nodeList;
+    TArray<PathNode*>   nodeList;   // the nodes of the current search
+    TArray<PathNode*>   nodeSpare;  // pool blocks of past searches, free
     TArray<Crossing>    crossings;
     TArray<QueryNode*>  nodeStack;
     HGrModel            debugModel;

@@ -413,8 +413,18 @@ private:
     uint32_t    m_lastPlane = 0xFFFFFFFF;
 };
 
+// Blocks come from the spare list first: the free list of the pool would
+// read and write every block's link as it is handed out and taken back.
 PathNode* CSearch::NewNode(Trapezoid* t) {
-    PathNode* node = new (m_path->nodePool.Alloc(sizeof(PathNode), __FILE__)) PathNode();
+    TArray<PathNode*>& spare = m_path->nodeSpare;
+    void*              block;
+    if (spare.Count()) {
+        block = *spare.Top();
+        spare.Pop();
+    } else {
+        block = m_path->nodePool.Alloc(sizeof(PathNode), __FILE__);
+    }
+    PathNode* node = new (block) PathNode();
     node->serial = t->serial;
     node->entry.trapezoid = t;
     m_nodes[t->serial] = node;
@@ -427,8 +437,8 @@ void CSearch::CleanUp() {
     for (PathNode* node : m_path->nodeList) {
         m_nodes[node->serial] = nullptr;
         node->~PathNode();
-        m_path->nodePool.Free(node);
     }
+    m_path->nodeSpare.Append(m_path->nodeList.Ptr(), m_path->nodeList.Count());
     m_path->nodeList.Trim(0);
     m_path->crossings.Trim(0);
 }
