@@ -228,12 +228,15 @@ void PathOpenList::SetSerials(uint32_t count) {
         slot = NO_INDEX;
 }
 
-void PathOpenList::Place(Slot slot, uint32_t index) {
+// The open list's steps and the search's per-neighbour steps are inlined
+// into the search loop: a call there costs as much as the step (the 64-bit
+// calling convention saves and restores the vector registers it uses).
+__attribute__((always_inline)) inline void PathOpenList::Place(Slot slot, uint32_t index) {
     m_slots.Ptr()[index] = slot;
     m_slotOf.Ptr()[slot.serial] = index;
 }
 
-void PathOpenList::SiftUp(Slot slot, uint32_t index) {
+__attribute__((always_inline)) inline void PathOpenList::SiftUp(Slot slot, uint32_t index) {
     const Slot* slots = m_slots.Ptr();
     while (index > 0) {
         uint32_t parent = (index - 1) / 2;
@@ -247,7 +250,7 @@ void PathOpenList::SiftUp(Slot slot, uint32_t index) {
 
 // The greater child, the left one on a tie, is picked without a branch: which
 // child wins is a coin toss that a branch would mispredict half the time.
-void PathOpenList::SiftDown(Slot slot, uint32_t index) {
+__attribute__((always_inline)) inline void PathOpenList::SiftDown(Slot slot, uint32_t index) {
     Slot*          slots = m_slots.Ptr();
     uint32_t*      slotOf = m_slotOf.Ptr();
     const uint32_t count = m_count;
@@ -267,14 +270,14 @@ void PathOpenList::SiftDown(Slot slot, uint32_t index) {
     slotOf[slot.serial] = index;
 }
 
-void PathOpenList::Add(const PathNode* node) {
+__attribute__((always_inline)) inline void PathOpenList::Add(const PathNode* node) {
     ASSERT(node->serial < m_slotOf.Count() && m_slotOf[node->serial] == NO_INDEX);
     if (m_count == m_slots.Count())
         m_slots.SetCount(m_count * 2 + 64);
     SiftUp({node->priority, node->serial}, m_count++);
 }
 
-void PathOpenList::RemoveAt(uint32_t index) {
+__attribute__((always_inline)) inline void PathOpenList::RemoveAt(uint32_t index) {
     Slot* slots = m_slots.Ptr();
     m_slotOf.Ptr()[slots[index].serial] = NO_INDEX;
     Slot last = slots[--m_count];
@@ -286,7 +289,7 @@ void PathOpenList::RemoveAt(uint32_t index) {
         SiftDown(last, index);
 }
 
-uint32_t PathOpenList::Pop() {
+__attribute__((always_inline)) inline uint32_t PathOpenList::Pop() {
     ASSERT(m_count);
     uint32_t top = m_slots.Ptr()[0].serial;
     RemoveAt(0);
@@ -415,7 +418,7 @@ private:
 
 // Blocks come from the spare list first: the free list of the pool would
 // read and write every block's link as it is handed out and taken back.
-PathNode* CSearch::NewNode(Trapezoid* t) {
+__attribute__((always_inline)) inline PathNode* CSearch::NewNode(Trapezoid* t) {
     TArray<PathNode*>& spare = m_path->nodeSpare;
     void*              block;
     if (spare.Count()) {
@@ -458,7 +461,7 @@ __attribute__((always_inline)) inline float CSearch::EdgeEntryX(const PathPoint&
 // The estimate of the rest of the route from trapezoid n: the distance from
 // the goal to the nearer of n's top and bottom edges, a hundredth less when
 // the goal lies within n's height.
-float CSearch::Estimate(const Trapezoid& n) const {
+__attribute__((always_inline)) inline float CSearch::Estimate(const Trapezoid& n) const {
     float top = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.topLeft, n.topRight), n.topY);
     float bottom = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.bottomLeft, n.bottomRight), n.bottomY);
     float h = top < bottom ? top : bottom;
@@ -528,7 +531,7 @@ void CSearch::ExpandPortal(PathNode* node, uint16_t index, bool left, float limi
     }
 }
 
-void CSearch::Expand(PathNode* node, float limit) {
+__attribute__((always_inline)) inline void CSearch::Expand(PathNode* node, float limit) {
     Trapezoid& m = *node->entry.trapezoid;
     for (Trapezoid* n : m.above) {
         PathNode* nn = n ? NodeOf(n) : nullptr;
