@@ -185,6 +185,8 @@ struct PathNode;
 // priority (-f, the smallest f); each slot keeps its node's priority beside
 // the node's trapezoid serial, and a table by serial keeps each queued
 // node's slot (both small and dense: a sift touches no node).
+// Its steps are defined in PathFind.cpp and inlined into the search there,
+// the one file that uses them.
 class PathOpenList {
 public:
     void      SetSerials(uint32_t count);  // the map's trapezoid total, before any search
