@@ -484,6 +484,12 @@ __attribute__((always_inline)) inline void CSearch::Consider(PathNode* from, Pat
     } else {
         node = NewNode(n);
         node->h = Estimate(*n);
+        // A new node is often the next one popped: its neighbours start to
+        // load now (a prefetch of a missing one, null, does nothing).
+        for (const Trapezoid* next : n->above)
+            __builtin_prefetch(next);
+        for (const Trapezoid* next : n->below)
+            __builtin_prefetch(next);
     }
     float f = g + node->h;
     node->closed = 0;
