@@ -239,6 +239,7 @@ struct Path {
     CBlockPool          nodePool;
     TArray<PathNode*>   nodeList;   // the nodes of the current search
     TArray<PathNode*>   nodeSpare;  // pool blocks of past searches, free
+    TArray<uint32_t>    nodeSerials;  // the serials of nodeList's nodes, in order
     TArray<Crossing>    crossings;
     TArray<QueryNode*>  nodeStack;
     HGrModel            debugModel;

@@ -432,15 +432,15 @@ __attribute__((always_inline)) inline PathNode* CSearch::NewNode(Trapezoid* t) {
     node->entry.trapezoid = t;
     m_nodes[t->serial] = node;
     m_path->nodeList.Add(node);
+    m_path->nodeSerials.Add(t->serial);
     return node;
 }
 
 void CSearch::CleanUp() {
     m_path->openList.Clear();
-    for (PathNode* node : m_path->nodeList) {
-        m_nodes[node->serial] = nullptr;
-        node->~PathNode();
-    }
+    for (uint32_t serial : m_path->nodeSerials)
+        m_nodes[serial] = nullptr;
+    m_path->nodeSerials.Trim(0);
     m_path->nodeSpare.Append(m_path->nodeList.Ptr(), m_path->nodeList.Count());
     m_path->nodeList.Trim(0);
     m_path->crossings.Trim(0);
