@@ -26,6 +26,7 @@ IPath::Path* IPath::NewPath(CStaticData* staticData) {
     path->planeFlags.Zero(0, path->planeFlags.Count());
     path->nodeTable.SetCount(staticData->trapezoidTotal);
     path->nodeTable.Zero(0, path->nodeTable.Count());
+    path->openList.SetSerials(staticData->trapezoidTotal);
     path->nodeCache.Reserve(512);
     path->debugModel = nullptr;
     return path;

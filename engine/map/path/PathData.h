@@ -183,27 +183,32 @@ struct PathNode;
 
 // The open list of a search: a binary heap whose top is the greatest
 // priority (-f, the smallest f); each slot keeps its node's priority beside
-// the node, and each queued node its slot.
+// the node's trapezoid serial, and a table by serial keeps each queued
+// node's slot (both small and dense: a sift touches no node).
+// Its steps are defined in PathFind.cpp and inlined into the search there,
+// the one file that uses them.
 class PathOpenList {
 public:
+    void      SetSerials(uint32_t count);  // the map's trapezoid total, before any search
     uint32_t  Count() const { return m_count; }
-    void      Add(PathNode* node);
-    PathNode* Pop();                   // the list must not be empty
-    void      Remove(PathNode* node);  // nothing when the node is not queued
+    void      Add(const PathNode* node);
+    uint32_t  Pop();                         // the serial of the top; the list must not be empty
+    void      Remove(const PathNode* node);  // nothing when the node is not queued
     void      Clear();
 
 private:
     struct Slot {
-        float     priority;
-        PathNode* node;
+        float    priority;
+        uint32_t serial;
     };
     void RemoveAt(uint32_t index);
     void SiftUp(Slot slot, uint32_t index);
     void SiftDown(Slot slot, uint32_t index);
     void Place(Slot slot, uint32_t index);
 
-    TArray<Slot> m_slots;  // its count is the room; m_count slots are used
-    uint32_t     m_count = 0;
+    TArray<Slot>     m_slots;   // its count is the room; m_count slots are used
+    TArray<uint32_t> m_slotOf;  // by serial, NO_INDEX when not queued
+    uint32_t         m_count = 0;
 };
 
 // One trapezoid reached by a search.
@@ -212,7 +217,7 @@ struct PathNode {
     uint32_t  serial;  // of its trapezoid
     float     g;
     float     priority;
-    uint32_t  slot;  // in the open list, NO_INDEX when not queued
+    float     h;     // the estimate of its trapezoid (depends on the goal only)
     PathPoint entry;
     PathNode* parent;  // the next node once the chain is reversed
 };
@@ -232,7 +237,9 @@ struct Path {
     CIdCache            nodeCache;
     PathOpenList        openList;
     CBlockPool          nodePool;
-    TArray<PathNode*>   nodeList;
+    TArray<PathNode*>   nodeList;   // the nodes of the current search
+    TArray<PathNode*>   nodeSpare;  // pool blocks of past searches, free
+    TArray<uint32_t>    nodeSerials;  // the serials of nodeList's nodes, in order
     TArray<Crossing>    crossings;
     TArray<QueryNode*>  nodeStack;
     HGrModel            debugModel;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace IPath {
 
@@ -18,7 +19,23 @@ constexpr uint32_t LOCATE_LOOP_LIMIT = 50000;
 constexpr uint32_t FUNNEL_STEP_LIMIT = 3000;
 constexpr float    BUFFER_DIST_SQ = PATH_BUFFER_DISTANCE * PATH_BUFFER_DISTANCE;
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// The search's comparisons of coordinates go either way about equally often,
+// so these pick their result with masks instead of branches; each gives the
+// bits of the plain form, NaN and signed zeros included.
+
+// v < lo ? lo : (v > hi ? hi : v)
+float Clamp(float v, float lo, float hi) {
+    __m128 value = _mm_set_ss(v), low = _mm_set_ss(lo);
+    __m128 upper = _mm_min_ss(_mm_set_ss(hi), value);  // hi < v ? hi : v
+    __m128 below = _mm_cmplt_ss(value, low);
+    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(below, low), _mm_andnot_ps(below, upper)));
+}
+
+// cond ? a : b
+float Select(bool cond, float a, float b) {
+    __m128 mask = _mm_castsi128_ps(_mm_cvtsi32_si128(-(int32_t)cond));
+    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(mask, _mm_set_ss(a)), _mm_andnot_ps(mask, _mm_set_ss(b))));
+}
 
 float TableSqrt(float v) { return MathSqrtInline(v); }
 
@@ -31,7 +48,7 @@ float Distance(float ax, float ay, float bx, float by) {
 // Cross product a.x * b.y - b.x * a.y with the tolerances of the funnel:
 // 0 within 0.01, and within 0.01 of the unit vectors' cross for values
 // below 1.
-float Cross(const MathVec2& a, const MathVec2& b) {
+__attribute__((always_inline)) inline float Cross(const MathVec2& a, const MathVec2& b) {
     if ((a.x == 0 && a.y == 0) || (b.x == 0 && b.y == 0))
         return 0;
     float cross = a.x * b.y - b.x * a.y;
@@ -58,7 +75,7 @@ bool MayTouch(const Trapezoid& t, float x, float y) {
     float ps = fabsf(x) > fabsf(y) ? fabsf(x) : fabsf(y);
     scale = scale > ps ? scale : ps;
     float m = 1 + scale * 1e-4f;
-    return !(x < left - m || x > right + m || y < t.bottomY - m || y > t.topY + m);
+    return !((x < left - m) | (x > right + m) | (y < t.bottomY - m) | (y > t.topY + m));
 }
 
 }  // namespace
@@ -205,12 +222,21 @@ Trapezoid* FindBufferTrapezoid(Path* path, float x, float y, uint32_t plane) {
     return best;
 }
 
-void PathOpenList::Place(Slot slot, uint32_t index) {
-    m_slots.Ptr()[index] = slot;
-    slot.node->slot = index;
+void PathOpenList::SetSerials(uint32_t count) {
+    m_slotOf.SetCount(count);
+    for (uint32_t& slot : m_slotOf)
+        slot = NO_INDEX;
 }
 
-void PathOpenList::SiftUp(Slot slot, uint32_t index) {
+// The open list's steps and the search's per-neighbour steps are inlined
+// into the search loop: a call there costs as much as the step (the 64-bit
+// calling convention saves and restores the vector registers it uses).
+__attribute__((always_inline)) inline void PathOpenList::Place(Slot slot, uint32_t index) {
+    m_slots.Ptr()[index] = slot;
+    m_slotOf.Ptr()[slot.serial] = index;
+}
+
+__attribute__((always_inline)) inline void PathOpenList::SiftUp(Slot slot, uint32_t index) {
     const Slot* slots = m_slots.Ptr();
     while (index > 0) {
         uint32_t parent = (index - 1) / 2;
@@ -222,32 +248,38 @@ void PathOpenList::SiftUp(Slot slot, uint32_t index) {
     Place(slot, index);
 }
 
-void PathOpenList::SiftDown(Slot slot, uint32_t index) {
-    const Slot* slots = m_slots.Ptr();
+// The greater child, the left one on a tie, is picked without a branch: which
+// child wins is a coin toss that a branch would mispredict half the time.
+__attribute__((always_inline)) inline void PathOpenList::SiftDown(Slot slot, uint32_t index) {
+    Slot*          slots = m_slots.Ptr();
+    uint32_t*      slotOf = m_slotOf.Ptr();
+    const uint32_t count = m_count;
     for (;;) {
         uint32_t child = 2 * index + 1;
-        if (child >= m_count)
+        if (child >= count)
             break;
-        if (child + 1 < m_count && slots[child + 1].priority > slots[child].priority)
-            ++child;
+        if (child + 1 < count)
+            child += (uint32_t)(slots[child + 1].priority > slots[child].priority);
         if (slot.priority > slots[child].priority)
             break;
-        Place(slots[child], index);
+        slots[index] = slots[child];
+        slotOf[slots[index].serial] = index;
         index = child;
     }
-    Place(slot, index);
+    slots[index] = slot;
+    slotOf[slot.serial] = index;
 }
 
-void PathOpenList::Add(PathNode* node) {
-    ASSERT(node->slot == NO_INDEX);
+__attribute__((always_inline)) inline void PathOpenList::Add(const PathNode* node) {
+    ASSERT(node->serial < m_slotOf.Count() && m_slotOf[node->serial] == NO_INDEX);
     if (m_count == m_slots.Count())
         m_slots.SetCount(m_count * 2 + 64);
-    SiftUp({node->priority, node}, m_count++);
+    SiftUp({node->priority, node->serial}, m_count++);
 }
 
-void PathOpenList::RemoveAt(uint32_t index) {
+__attribute__((always_inline)) inline void PathOpenList::RemoveAt(uint32_t index) {
     Slot* slots = m_slots.Ptr();
-    slots[index].node->slot = NO_INDEX;
+    m_slotOf.Ptr()[slots[index].serial] = NO_INDEX;
     Slot last = slots[--m_count];
     if (index == m_count)
         return;
@@ -257,23 +289,25 @@ void PathOpenList::RemoveAt(uint32_t index) {
         SiftDown(last, index);
 }
 
-PathNode* PathOpenList::Pop() {
+__attribute__((always_inline)) inline uint32_t PathOpenList::Pop() {
     ASSERT(m_count);
-    PathNode* top = m_slots.Ptr()[0].node;
+    uint32_t top = m_slots.Ptr()[0].serial;
     RemoveAt(0);
     return top;
 }
 
-void PathOpenList::Remove(PathNode* node) {
-    if (node->slot != NO_INDEX) {
-        ASSERT(node->slot < m_count && m_slots.Ptr()[node->slot].node == node);
-        RemoveAt(node->slot);
+void PathOpenList::Remove(const PathNode* node) {
+    ASSERT(node->serial < m_slotOf.Count());
+    uint32_t slot = m_slotOf.Ptr()[node->serial];
+    if (slot != NO_INDEX) {
+        ASSERT(slot < m_count && m_slots.Ptr()[slot].serial == node->serial);
+        RemoveAt(slot);
     }
 }
 
 void PathOpenList::Clear() {
     for (uint32_t i = 0; i < m_count; ++i)
-        m_slots.Ptr()[i].node->slot = NO_INDEX;
+        m_slotOf.Ptr()[m_slots.Ptr()[i].serial] = NO_INDEX;
     m_count = 0;
 }
 
@@ -356,9 +390,10 @@ private:
     PathNode* NewNode(Trapezoid* t);
     void      CleanUp();
     void      Expand(PathNode* node, float limit);
-    void      Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit);
+    float     Estimate(const Trapezoid& n) const;
+    void      Consider(PathNode* from, PathNode* node, float x, float y, uint32_t plane, Trapezoid* n, float limit);
     void      ExpandPortal(PathNode* node, uint16_t index, bool left, float limit);
-    PathPoint EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l, float r) const;
+    float     EdgeEntryX(const PathPoint& c, float e, float l, float r) const;
     void      ReverseChain(PathNode* last);
     uint32_t  Funnel(PathNode* startNode, PathNode* goalNode, const PathPoint& goal);
     bool      Window(PathNode* node, PathNode* next, MathVec2* first, MathVec2* second);
@@ -381,64 +416,86 @@ private:
     uint32_t    m_lastPlane = 0xFFFFFFFF;
 };
 
-PathNode* CSearch::NewNode(Trapezoid* t) {
-    PathNode* node = new (m_path->nodePool.Alloc(sizeof(PathNode), __FILE__)) PathNode();
-    node->slot = NO_INDEX;
+// Blocks come from the spare list first: the free list of the pool would
+// read and write every block's link as it is handed out and taken back.
+__attribute__((always_inline)) inline PathNode* CSearch::NewNode(Trapezoid* t) {
+    TArray<PathNode*>& spare = m_path->nodeSpare;
+    void*              block;
+    if (spare.Count()) {
+        block = *spare.Top();
+        spare.Pop();
+    } else {
+        block = m_path->nodePool.Alloc(sizeof(PathNode), __FILE__);
+    }
+    PathNode* node = new (block) PathNode();
     node->serial = t->serial;
     node->entry.trapezoid = t;
     m_nodes[t->serial] = node;
     m_path->nodeList.Add(node);
+    m_path->nodeSerials.Add(t->serial);
     return node;
 }
 
 void CSearch::CleanUp() {
     m_path->openList.Clear();
-    for (PathNode* node : m_path->nodeList) {
-        m_nodes[node->serial] = nullptr;
-        node->~PathNode();
-        m_path->nodePool.Free(node);
-    }
+    for (uint32_t serial : m_path->nodeSerials)
+        m_nodes[serial] = nullptr;
+    m_path->nodeSerials.Trim(0);
+    m_path->nodeSpare.Append(m_path->nodeList.Ptr(), m_path->nodeList.Count());
     m_path->nodeList.Trim(0);
     m_path->crossings.Trim(0);
 }
 
-// The entry point on a horizontal edge [l, r] at height e, from c towards the goal.
-PathPoint CSearch::EdgeEntry(const PathPoint& c, Trapezoid* n, float e, float l, float r) const {
-    float t = c.y != m_goal.y ? (e - c.y) / (m_goal.y - c.y) : -1;
-    float x;
-    if (t >= 0) {
-        x = Clamp(c.x + t * (m_goal.x - c.x), l, r);
-    } else {
-        float w = 0.9f;
-        x = w * Clamp(c.x, l, r) + (1 - w) * Clamp(m_goal.x, l, r);
-    }
-    return {x, e, c.plane, n};
+// The x of the entry point on a horizontal edge [l, r] at height e, from c
+// towards the goal.
+__attribute__((always_inline)) inline float CSearch::EdgeEntryX(const PathPoint& c, float e, float l, float r) const {
+    // t = c.y != goal.y ? (e - c.y) / (goal.y - c.y) : -1, without dividing by 0.
+    bool  level = !(c.y != m_goal.y);
+    float t = Select(level, -1, (e - c.y) / Select(level, 1, m_goal.y - c.y));
+    float w = 0.9f;
+    float toward = Clamp(c.x + t * (m_goal.x - c.x), l, r);
+    float blend = w * Clamp(c.x, l, r) + (1 - w) * Clamp(m_goal.x, l, r);
+    return Select(t >= 0, toward, blend);
 }
 
-// node: the search's node of entry's trapezoid, null before it is reached.
-void CSearch::Consider(PathNode* from, PathNode* node, const PathPoint& entry, float limit) {
-    const PathPoint& c = from->entry;
-    float            g = from->g + Distance(c.x, c.y, entry.x, entry.y);
-    if (!(g < limit))
-        return;
-    const Trapezoid& n = *entry.trapezoid;
+// The estimate of the rest of the route from trapezoid n: the distance from
+// the goal to the nearer of n's top and bottom edges, a hundredth less when
+// the goal lies within n's height.
+__attribute__((always_inline)) inline float CSearch::Estimate(const Trapezoid& n) const {
     float top = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.topLeft, n.topRight), n.topY);
     float bottom = Distance(m_goal.x, m_goal.y, Clamp(m_goal.x, n.bottomLeft, n.bottomRight), n.bottomY);
     float h = top < bottom ? top : bottom;
-    if (m_goal.y >= n.bottomY && m_goal.y <= n.topY)
-        h -= 0.01f;
-    float f = g + h;
+    return Select((m_goal.y >= n.bottomY) & (m_goal.y <= n.topY), h - 0.01f, h);
+}
+
+// node: the search's node of entry's trapezoid, null before it is reached.
+// The entry point (x, y, plane) into n; inlined into the walk over the
+// neighbours so that the point stays in registers.
+__attribute__((always_inline)) inline void CSearch::Consider(PathNode* from, PathNode* node, float x, float y,
+                                                             uint32_t plane, Trapezoid* n, float limit) {
+    const PathPoint& c = from->entry;
+    float            g = from->g + Distance(c.x, c.y, x, y);
+    if (!(g < limit))
+        return;
     if (node) {
-        if (node->priority > -f)
+        if (node->priority > -(g + node->h))
             return;
         m_path->openList.Remove(node);
     } else {
-        node = NewNode(entry.trapezoid);
+        node = NewNode(n);
+        node->h = Estimate(*n);
+        // A new node is often the next one popped: its neighbours start to
+        // load now (a prefetch of a missing one, null, does nothing).
+        for (const Trapezoid* next : n->above)
+            __builtin_prefetch(next);
+        for (const Trapezoid* next : n->below)
+            __builtin_prefetch(next);
     }
+    float f = g + node->h;
     node->closed = 0;
     node->g = g;
     node->priority = -f;
-    node->entry = entry;
+    node->entry = {x, y, plane, n};
     node->parent = from;
     m_path->openList.Add(node);
 }
@@ -476,11 +533,11 @@ void CSearch::ExpandPortal(PathNode* node, uint16_t index, bool left, float limi
             float w = 0.9f;
             u = w * uc + (1 - w) * ug;
         }
-        Consider(node, nn, {a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n}, limit);
+        Consider(node, nn, a.x + u * v.x, a.y + u * v.y, portal.targetPlane, n, limit);
     }
 }
 
-void CSearch::Expand(PathNode* node, float limit) {
+__attribute__((always_inline)) inline void CSearch::Expand(PathNode* node, float limit) {
     Trapezoid& m = *node->entry.trapezoid;
     for (Trapezoid* n : m.above) {
         PathNode* nn = n ? NodeOf(n) : nullptr;
@@ -488,7 +545,7 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.topLeft > n->bottomLeft ? m.topLeft : n->bottomLeft;
         float r = m.topRight < n->bottomRight ? m.topRight : n->bottomRight;
-        Consider(node, nn, EdgeEntry(node->entry, n, m.topY, l, r), limit);
+        Consider(node, nn, EdgeEntryX(node->entry, m.topY, l, r), m.topY, node->entry.plane, n, limit);
     }
     for (Trapezoid* n : m.below) {
         PathNode* nn = n ? NodeOf(n) : nullptr;
@@ -496,7 +553,7 @@ void CSearch::Expand(PathNode* node, float limit) {
             continue;
         float l = m.bottomLeft > n->topLeft ? m.bottomLeft : n->topLeft;
         float r = m.bottomRight < n->topRight ? m.bottomRight : n->topRight;
-        Consider(node, nn, EdgeEntry(node->entry, n, m.bottomY, l, r), limit);
+        Consider(node, nn, EdgeEntryX(node->entry, m.bottomY, l, r), m.bottomY, node->entry.plane, n, limit);
     }
     if (m.portalLeft != PATH_NO_PORTAL)
         ExpandPortal(node, m.portalLeft, true, limit);
@@ -537,7 +594,7 @@ uint32_t CSearch::Run(const PathPoint& start, const PathPoint& goal, float limit
     // when the goal lies inside.
     PathNode* bestNode = nullptr;
     while (m_path->openList.Count()) {
-        PathNode* node = m_path->openList.Pop();
+        PathNode* node = m_nodes[m_path->openList.Pop()];
         node->closed = 1;
         if (node->entry.trapezoid == g) {
             ReverseChain(node);
