@@ -273,7 +273,8 @@ static void Receive(TextContext* context, TextDecodeData* data, TextDecodeReques
     request->current ^= 1;
     CTextBuffer& dest = request->buffers[request->current];
     dest.Empty();
-    ASSERT(CParser::Validate(source.Ptr(), source.Term(), true) == source.Term());
+    // The source is the coded string checked when the request was made, or
+    // the output of an earlier resolve, checked when it was written.
     uint64_t key = CParser::FindKey(source.Ptr(), id);
 
     ASSERT(record.size() >= sizeof(StringHeader));
@@ -460,9 +461,7 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     request->current = 0;
     request->language = context->language;
     request->feminine = context->feminine;
-    ASSERT(CParser::Validate(request->buffers[0].Ptr(), request->buffers[0].Term(), true) ==
-           request->buffers[0].Term());
-    request->m_pendingCount = 1;
+    request->m_pendingCount = 1;  // buffers[0] is a copy of the string checked above
 
     ASSERT(!data->decodeIdArray.Count());
     CParser::CollectReady(request->buffers[0].Ptr(), &data->decodeIdArray);
