@@ -18,6 +18,7 @@
 #include "base/crypt/Crypt.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
+#include "base/rtl/Hash.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>
@@ -36,6 +37,14 @@ struct StringEntry;
 
 }  // namespace
 
+// A request's key in the table of active requests: its result function and
+// parameter, hashed as the two XORed.
+struct TextRequestKey {
+    TextDecodeResultFunc func;
+    uintptr_t            param;
+    uint32_t GetHash() const { return HashKeyGetHash((uint64_t)((uintptr_t)func ^ param)); }
+};
+
 struct TextDecodeRequest {
     TextDecodeResultFunc func;
     uintptr_t            param;
@@ -45,6 +54,8 @@ struct TextDecodeRequest {
     uint32_t             feminine;
     uint32_t             m_pendingCount;
     bool                 active;
+    THashLink<TextDecodeRequest> m_hashLink;
+    bool operator==(const TextRequestKey& key) const { return func == key.func && param == key.param; }
 };
 
 namespace {
@@ -87,7 +98,8 @@ struct TextDecodeData {
     TArray<uint32_t>      decodeIdArray;
     CTextBuffer           text;
     std::vector<TextDecodeRequest*> activeList;
-    std::unordered_multimap<uintptr_t, TextDecodeRequest*> requestHash;
+    // Active requests by result function and parameter; no allocation per request.
+    THashTable<TextDecodeRequest, TextRequestKey> requestHash{HASH_OFFSET(TextDecodeRequest, m_hashLink)};
     std::vector<TextDecodeRequest*> freeList;
 };
 
@@ -116,7 +128,6 @@ static TextDecodeData* DecodeData(TextContext* context) {
 }
 
 static uint64_t StringKey(uint32_t id, uint32_t language) { return ((uint64_t)id << 8) | language; }
-static uintptr_t RequestKey(TextDecodeResultFunc func, uintptr_t param) { return (uintptr_t)func ^ param; }
 
 // --- Unpacking ------------------------------------------------------------------
 
@@ -222,12 +233,7 @@ static void UnlinkActive(TextDecodeData* data, TextDecodeRequest* request) {
             data->activeList.erase(data->activeList.begin() + i);
             break;
         }
-    auto range = data->requestHash.equal_range(RequestKey(request->func, request->param));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == request) {
-            data->requestHash.erase(it);
-            break;
-        }
+    data->requestHash.Unlink(request);
 }
 
 // True (after the dump) when text holds a character that may not be shown or
@@ -453,7 +459,7 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     request->param = param;
     request->active = true;
     data->activeList.push_back(request);
-    data->requestHash.emplace(RequestKey(resultFunc, param), request);
+    data->requestHash.Add(request, TextRequestKey{resultFunc, param}.GetHash());
 
     ASSERT(!request->m_pendingCount);
     request->buffers[0].Empty();
@@ -475,13 +481,7 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
 void TextDecodeCancel(TextDecodeResultFunc resultFunc, uintptr_t param) {
     TextDecodeData* data = DecodeData(TextGetContext());
     for (;;) {
-        auto range = data->requestHash.equal_range(RequestKey(resultFunc, param));
-        TextDecodeRequest* found = nullptr;
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second->func == resultFunc && it->second->param == param) {
-                found = it->second;
-                break;
-            }
+        TextDecodeRequest* found = data->requestHash.Find(TextRequestKey{resultFunc, param});
         if (!found)
             return;
         UnlinkActive(data, found);
