@@ -6,6 +6,8 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"
 
+#include <cstring>
+
 // --- Context ------------------------------------------------------------------
 
 static void* TextContextCreate() {
@@ -78,10 +80,18 @@ void TextRecycleBuffers() {
     context->handedList.Trim(0);
     context->m_freeCount += context->handedCount;
     context->handedCount = 0;
-    while (context->m_freeCount > TEXT_BUFFERS_KEPT) {
-        delete context->freeList[0];
-        context->freeList.RemoveAt(0);
-        --context->m_freeCount;
+    // The first free buffers beyond the kept number are destroyed, in one
+    // move of the survivors to the front.
+    if (context->m_freeCount > TEXT_BUFFERS_KEPT) {
+        uint32_t extra = context->m_freeCount - TEXT_BUFFERS_KEPT;
+        ASSERT(extra <= context->freeList.Count());
+        CTextBuffer** free = context->freeList.Ptr();
+        for (uint32_t i = 0; i < extra; ++i)
+            delete free[i];
+        uint32_t kept = context->freeList.Count() - extra;
+        memmove(free, free + extra, kept * sizeof(*free));
+        context->freeList.Trim(kept);
+        context->m_freeCount = TEXT_BUFFERS_KEPT;
     }
 }
 
