@@ -38,11 +38,14 @@ struct StringEntry;
 }  // namespace
 
 // A request's key in the table of active requests: its result function and
-// parameter, hashed as the two XORed.
+// parameter, hashed as the two XORed (a multiplicative mix: the table keeps
+// its walks in insertion order, so only the spread of the slots depends on it).
 struct TextRequestKey {
     TextDecodeResultFunc func;
     uintptr_t            param;
-    uint32_t GetHash() const { return HashKeyGetHash((uint64_t)((uintptr_t)func ^ param)); }
+    uint32_t GetHash() const {
+        return (uint32_t)(((uint64_t)((uintptr_t)func ^ param) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
 };
 
 struct TextDecodeRequest {
@@ -393,8 +396,7 @@ uint32_t TextFilesLoadingForTest() {
     return (uint32_t)DecodeData(TextGetContext())->loadingList.size();
 }
 
-void TextUpdate(uint32_t ms) {
-    TextContext* context = TextGetContext();
+static void Update(TextContext* context, uint32_t ms) {
     TextDecodeData* data = DecodeData(context);
     data->clock += ms;
     if (!data->serving) {
@@ -436,6 +438,8 @@ void TextUpdate(uint32_t ms) {
     data->serving = false;
 }
 
+void TextUpdate(uint32_t ms) { Update(TextGetContext(), ms); }
+
 TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resultFunc, uintptr_t param) {
     ASSERT(codedString);
     ASSERT(resultFunc);
@@ -473,7 +477,7 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     CParser::CollectReady(request->buffers[0].Ptr(), &data->decodeIdArray);
     ASSERT(data->decodeIdArray.Count());
     RequestCollected(data, request);
-    TextUpdate(0);
+    Update(context, 0);
     Complete(context, data, request);
     return request;
 }

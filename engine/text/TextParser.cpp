@@ -52,6 +52,8 @@ public:
         m_context->parserSubstituteText = nullptr;
     }
 
+    TextContext* Context() const { return m_context; }
+
 private:
     TextContext* m_context;
 };
@@ -347,7 +349,7 @@ static const TextWord* ResolveList(const TextWord* data, ResolveState* state, bo
 void CParser::Resolve(const TextWord* source, uint32_t id, const TextWord* text, CTextBuffer* dest,
                       TArray<uint32_t>* ids) {
     CParserScope scope(source, source + StrLen(source) + 1);
-    TextContext* context = (TextContext*)PropGetValue(PROP_SLOT_TEXT);
+    TextContext* context = scope.Context();
     if (context) {
         context->parserSubstituteId = id;
         context->parserSubstituteText = text;
