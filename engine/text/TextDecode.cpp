@@ -284,7 +284,7 @@ static void Receive(TextContext* context, TextDecodeData* data, TextDecodeReques
     dest.Empty();
     // The source is the coded string checked when the request was made, or
     // the output of an earlier resolve, checked when it was written.
-    uint64_t key = CParser::FindKey(source.Ptr(), id);
+    uint64_t key = CParser::FindKey(source.Ptr(), id, context);
 
     ASSERT(record.size() >= sizeof(StringHeader));
     StringHeader header;
@@ -313,8 +313,8 @@ static void Receive(TextContext* context, TextDecodeData* data, TextDecodeReques
     ASSERT(!data->decodeIdArray.Count());
     context->parserSubstituteId = id;
     context->parserSubstituteText = data->text.Ptr();
-    CParser::Resolve(source.Ptr(), id, data->text.Ptr(), &dest, &data->decodeIdArray);
-    ASSERT(CParser::Validate(dest.Ptr(), dest.Term(), true) == dest.Term());
+    CParser::Resolve(source.Ptr(), id, data->text.Ptr(), &dest, &data->decodeIdArray, context);
+    ASSERT(CParser::Validate(dest.Ptr(), dest.Term(), true, context) == dest.Term());
     RequestCollected(data, request);
     Complete(context, data, request);
 }
@@ -448,9 +448,9 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     while (*term)
         ++term;
     ++term;
-    ASSERT(CParser::Validate(codedString, term, true) == term);
-
     TextContext* context = TextGetContext();
+    ASSERT(CParser::Validate(codedString, term, true, context) == term);
+
     TextDecodeData* data = DecodeData(context);
     TextDecodeRequest* request;
     if (data->freeList.size()) {
@@ -474,7 +474,7 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     request->m_pendingCount = 1;  // buffers[0] is a copy of the string checked above
 
     ASSERT(!data->decodeIdArray.Count());
-    CParser::CollectReady(request->buffers[0].Ptr(), &data->decodeIdArray);
+    CParser::CollectReady(request->buffers[0].Ptr(), &data->decodeIdArray, context);
     ASSERT(data->decodeIdArray.Count());
     RequestCollected(data, request);
     Update(context, 0);
