@@ -111,19 +111,22 @@ struct CtlList {
     // Field blocks of freed rows, taken again by the next rows inserted and
     // given back at the next content build.
     std::vector<Item*> spareBlocks;
+    // Styles are fixed once the frame is made: read when it is made.
     bool            ownerDraw = false;
+    uint32_t        headerRows = 0;  // 1 with a header row
+    bool            originBottom = false;
 };
 
 CtlList* Record(const FrameMsgHdr* hdr) { return (CtlList*)*hdr->param; }
 
 // --- Small helpers ---------------------------------------------------------------------
 
-uint32_t HeaderRows(uint32_t frameId) { return FrameTestStyles(frameId, CTL_LIST_STYLE_HEADER) ? 1 : 0; }
-bool     OriginBottom(uint32_t frameId) { return FrameTestStyles(frameId, CTL_LIST_STYLE_ORIGIN_BOTTOM) != 0; }
+uint32_t HeaderRows(const CtlList* list) { return list->headerRows; }
+bool     OriginBottom(const CtlList* list) { return list->originBottom; }
 uint32_t ScrollBar(const CtlList* list) { return FrameGetChild(list->frameId, SCROLL_CODE); }
 
 uint32_t DataRows(const CtlList* list) {
-    uint32_t h = HeaderRows(list->frameId);
+    uint32_t h = HeaderRows(list);
     return list->m_rowArray.size() > h ? list->m_rowArray.size() - h : 0;
 }
 
@@ -279,7 +282,7 @@ inline float RowHeight(CtlList* list, uint32_t row, const CtlListMetrics& metric
 }
 
 void ComputeFitAtEnd(CtlList* list, const CtlListMetrics& metrics) {
-    uint32_t h = HeaderRows(list->frameId), count = 0;
+    uint32_t h = HeaderRows(list), count = 0;
     float sum = 0;
     for (uint32_t row = list->m_rowArray.size(); row-- > h;) {
         sum += RowHeight(list, row, metrics) + (count ? metrics.rowSpacing : 0);
@@ -302,13 +305,13 @@ void SendScrollPos(CtlList* list) {
     if (!bar)
         return;
     int32_t pos = list->first;
-    if (OriginBottom(list->frameId))
+    if (OriginBottom(list))
         pos = std::max((int32_t)list->m_rowArray.size() - (int32_t)list->fitAtEnd - list->first, 0);
     CtlScrollSetPos(bar, pos);
 }
 
 void SetFirstRow(CtlList* list, int32_t first) {
-    int32_t last = (int32_t)list->m_rowArray.size() - (int32_t)list->fitAtEnd - (int32_t)HeaderRows(list->frameId);
+    int32_t last = (int32_t)list->m_rowArray.size() - (int32_t)list->fitAtEnd - (int32_t)HeaderRows(list);
     first = std::min(first, last);
     first = std::max(first, 0);  // a top below 0 gives 0
     if (first == list->first)
@@ -334,7 +337,7 @@ void Select(CtlList* list, uint32_t row, bool notify) {
             row = NONE;
         list->m_selection = row;
         if (row != NONE && list->page) {
-            uint32_t h = HeaderRows(frameId);
+            uint32_t h = HeaderRows(list);
             int32_t data = (int32_t)row - (int32_t)h;
             int32_t shown = (int32_t)list->page - (int32_t)h;
             if (data < list->first)
@@ -391,7 +394,7 @@ void FillItem(CtlList* list, Item* item, const CtlListItem& desc) {
 }
 
 void InsertRow(CtlList* list, CtlListItem* items) {
-    uint32_t frameId = list->frameId, h = HeaderRows(frameId);
+    uint32_t frameId = list->frameId, h = HeaderRows(list);
     uint32_t count = list->m_rowArray.size();
     uint32_t index = count;
     if ((items[0].fieldMask & CtlListItem::FIELD_INDEX) && items[0].row < count)
@@ -416,7 +419,7 @@ void InsertRow(CtlList* list, CtlListItem* items) {
     Invalidate(frameId);
     ScrollRangeFromRows(list);
     ComputeFitAtEnd(list, Metrics(frameId));
-    if (OriginBottom(frameId))
+    if (OriginBottom(list))
         SendScrollPos(list);
 }
 
@@ -471,7 +474,7 @@ void DeleteRow(CtlList* list, uint32_t index) {
 }
 
 void Clear(CtlList* list) {
-    uint32_t h = HeaderRows(list->frameId);
+    uint32_t h = HeaderRows(list);
     while (list->m_rowArray.size() > h) {
         uint32_t last = list->m_rowArray.size() - 1;
         FreeRow(list, last);
@@ -608,7 +611,7 @@ bool Matches(const Item* item, const CtlListItem& desc) {
 void FindRow(CtlList* list, CtlListItem* desc) {
     uint32_t c = ColumnOf(list, desc->column);
     desc->row = NONE;
-    for (uint32_t row = HeaderRows(list->frameId); row < list->m_rowArray.size(); ++row) {
+    for (uint32_t row = HeaderRows(list); row < list->m_rowArray.size(); ++row) {
         const Row& fields = list->m_rowArray[row];
         if (c < fields.size() && Matches(fields[c], *desc)) {
             desc->row = row;
@@ -680,7 +683,7 @@ FrameSize OnMeasure(CtlList* list, const FrameMeasureMsg* m) {
     float saved = list->columnsWidth, savedRows = list->rowsHeight;
     list->columnsWidth = width;
     list->rowsHeight = height;
-    uint32_t skip = (uint32_t)list->first + HeaderRows(list->frameId);
+    uint32_t skip = (uint32_t)list->first + HeaderRows(list);
     float total = 0, widest = 0;
     for (uint32_t row = 0; row < list->m_rowArray.size(); ++row) {
         float add = RowHeight(list, row, metrics) + (row != skip ? metrics.rowSpacing : 0);
@@ -699,7 +702,7 @@ FrameSize OnMeasure(CtlList* list, const FrameMeasureMsg* m) {
 }
 
 uint32_t CountPage(CtlList* list, const CtlListMetrics& metrics) {
-    uint32_t h = HeaderRows(list->frameId), page = 0;
+    uint32_t h = HeaderRows(list), page = 0;
     float total = 0, limit = list->rowsHeight + 0.25f;
     if (h && list->m_rowArray.size()) {
         total = RowHeight(list, 0, metrics);
@@ -780,7 +783,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
         (bar && !FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ALWAYS) &&
          (FrameIsShown(bar) != 0) != (list->fitAtEnd < DataRows(list))))
         OnSize(list, {paint->content.right - paint->content.left, height});
-    uint32_t h = HeaderRows(frameId), count = list->m_rowArray.size();
+    uint32_t h = HeaderRows(list), count = list->m_rowArray.size();
     list->page = CountPage(list, metrics);
     uint32_t pageFirst = (uint32_t)list->first + h;
     uint32_t pageEnd = std::min(count, pageFirst + (list->page > h ? list->page - h : 0));
@@ -796,7 +799,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     float offset = 0;
     bool firstData = true;
     // Styles are fixed once the frame is made.
-    bool bottom = OriginBottom(frameId), onLeft = FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT) != 0;
+    bool bottom = OriginBottom(list), onLeft = FrameTestStyles(frameId, CTL_LIST_STYLE_SCROLL_ON_LEFT) != 0;
     auto place = [&](uint32_t row, bool header) {
         float rowHeight = RowHeight(list, row, metrics);
         if (!header && !firstData)
@@ -850,7 +853,7 @@ CtlListHit HitTest(CtlList* list, float x, float y) {
     CtlListHit hit = {x, y, NONE, NONE};
     if (!list->page)
         return hit;
-    uint32_t h = HeaderRows(list->frameId), count = list->m_rowArray.size();
+    uint32_t h = HeaderRows(list), count = list->m_rowArray.size();
     uint32_t pageFirst = (uint32_t)list->first + h, pageEnd = pageFirst + list->page - (h ? 1 : 0);
     if (pageEnd > count) {
         std::string chain;
@@ -970,7 +973,7 @@ void OnDrag(CtlList* list, uint32_t msgId, const void* msg) {
 }
 
 void OnScrollNotify(CtlList* list, const FrameNotifyMsg* n) {
-    int32_t g = OriginBottom(list->frameId) ? -1 : 1;
+    int32_t g = OriginBottom(list) ? -1 : 1;
     int32_t page = (int32_t)list->page;
     switch (n->notifyId) {
     case CTLSCROLL_NOTIFY_STEP_FORWARD: SetFirstRow(list, list->first + g); break;
@@ -979,7 +982,7 @@ void OnScrollNotify(CtlList* list, const FrameNotifyMsg* n) {
     case CTLSCROLL_NOTIFY_PAGE_BACK: SetFirstRow(list, list->first - g * (page + 1)); break;
     case CTLSCROLL_NOTIFY_GOTO: {
         int32_t value = (int32_t)(intptr_t)n->param;
-        if (OriginBottom(list->frameId))
+        if (OriginBottom(list))
             value = (int32_t)list->m_rowArray.size() - page - value;
         SetFirstRow(list, value);
         break;
@@ -1026,6 +1029,8 @@ void Create(const FrameMsgHdr* hdr, const CtlListCreate* create) {
     uint32_t frameId = hdr->frameId;
     list->frameId = frameId;
     list->ownerDraw = (hdr->styles & CTL_LIST_STYLE_OWNER_DRAW) != 0;
+    list->headerRows = (hdr->styles & CTL_LIST_STYLE_HEADER) ? 1 : 0;
+    list->originBottom = (hdr->styles & CTL_LIST_STYLE_ORIGIN_BOTTOM) != 0;
     FrameSetMouseFlags(frameId, 36, 0);
     FrameRegisterMsg(frameId, FRAME_MSG_LANGUAGE);
     FrameCreate(frameId, 0, SCROLL_CODE, CtlScrollProc, nullptr, nullptr);
@@ -1234,7 +1239,7 @@ uint32_t CtlListProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const FrameMouseMsg* m = (const FrameMouseMsg*)param;
         CtlList* list = Record(hdr);
         int32_t step = (int32_t)m->button <= 0 ? 1 : -1;
-        if (OriginBottom(hdr->frameId))
+        if (OriginBottom(list))
             step = -step;
         SetFirstRow(list, list->first + step);
         break;

@@ -291,17 +291,21 @@ void FrameTextLayout(const uint32_t* frameStyle, const wchar_t* text, int32_t co
 
 namespace {
 
+// The hash of the frame id's bytes and the key's, worked out once when the
+// key is made (a request looks its key up and then files itself under it).
 struct FrameTextRequestKey {
     uint32_t frameId;
     uint32_t key;
-    uint32_t GetHash() const {
+    uint32_t hash;
+    FrameTextRequestKey(uint32_t id, uint32_t k) : frameId(id), key(k) {
         uint8_t bytes[8];
         for (uint32_t i = 0; i < 4; ++i) {
             bytes[i]     = (uint8_t)(frameId >> (8 * i));
             bytes[4 + i] = (uint8_t)(key >> (8 * i));
         }
-        return HashKeyFromBytes(bytes, sizeof(bytes));
+        hash = HashKeyFromBytes(bytes, sizeof(bytes));
     }
+    uint32_t GetHash() const { return hash; }
 };
 
 struct FrameTextRequest {
@@ -357,7 +361,7 @@ void FrameTextDecode(uint32_t frameId, const wchar_t* codedString, uint32_t key)
     ASSERT(frameId);
     ASSERT(codedString);
     FrameValidate(frameId);
-    FrameTextRequestKey k       = {frameId, key};
+    FrameTextRequestKey k(frameId, key);
     FrameTextRequest*   request = NewRequest();
     request->frameId            = frameId;
     request->key                = key;

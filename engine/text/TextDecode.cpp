@@ -18,6 +18,7 @@
 #include "base/crypt/Crypt.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
+#include "base/rtl/Hash.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>
@@ -36,6 +37,17 @@ struct StringEntry;
 
 }  // namespace
 
+// A request's key in the table of active requests: its result function and
+// parameter, hashed as the two XORed (a multiplicative mix: the table keeps
+// its walks in insertion order, so only the spread of the slots depends on it).
+struct TextRequestKey {
+    TextDecodeResultFunc func;
+    uintptr_t            param;
+    uint32_t GetHash() const {
+        return (uint32_t)(((uint64_t)((uintptr_t)func ^ param) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+};
+
 struct TextDecodeRequest {
     TextDecodeResultFunc func;
     uintptr_t            param;
@@ -45,6 +57,8 @@ struct TextDecodeRequest {
     uint32_t             feminine;
     uint32_t             m_pendingCount;
     bool                 active;
+    THashLink<TextDecodeRequest> m_hashLink;
+    bool operator==(const TextRequestKey& key) const { return func == key.func && param == key.param; }
 };
 
 namespace {
@@ -87,7 +101,8 @@ struct TextDecodeData {
     TArray<uint32_t>      decodeIdArray;
     CTextBuffer           text;
     std::vector<TextDecodeRequest*> activeList;
-    std::unordered_multimap<uintptr_t, TextDecodeRequest*> requestHash;
+    // Active requests by result function and parameter; no allocation per request.
+    THashTable<TextDecodeRequest, TextRequestKey> requestHash{HASH_OFFSET(TextDecodeRequest, m_hashLink)};
     std::vector<TextDecodeRequest*> freeList;
 };
 
@@ -116,7 +131,6 @@ static TextDecodeData* DecodeData(TextContext* context) {
 }
 
 static uint64_t StringKey(uint32_t id, uint32_t language) { return ((uint64_t)id << 8) | language; }
-static uintptr_t RequestKey(TextDecodeResultFunc func, uintptr_t param) { return (uintptr_t)func ^ param; }
 
 // --- Unpacking ------------------------------------------------------------------
 
@@ -222,12 +236,7 @@ static void UnlinkActive(TextDecodeData* data, TextDecodeRequest* request) {
             data->activeList.erase(data->activeList.begin() + i);
             break;
         }
-    auto range = data->requestHash.equal_range(RequestKey(request->func, request->param));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == request) {
-            data->requestHash.erase(it);
-            break;
-        }
+    data->requestHash.Unlink(request);
 }
 
 // True (after the dump) when text holds a character that may not be shown or
@@ -273,8 +282,9 @@ static void Receive(TextContext* context, TextDecodeData* data, TextDecodeReques
     request->current ^= 1;
     CTextBuffer& dest = request->buffers[request->current];
     dest.Empty();
-    ASSERT(CParser::Validate(source.Ptr(), source.Term(), true) == source.Term());
-    uint64_t key = CParser::FindKey(source.Ptr(), id);
+    // The source is the coded string checked when the request was made, or
+    // the output of an earlier resolve, checked when it was written.
+    uint64_t key = CParser::FindKey(source.Ptr(), id, context);
 
     ASSERT(record.size() >= sizeof(StringHeader));
     StringHeader header;
@@ -303,8 +313,8 @@ static void Receive(TextContext* context, TextDecodeData* data, TextDecodeReques
     ASSERT(!data->decodeIdArray.Count());
     context->parserSubstituteId = id;
     context->parserSubstituteText = data->text.Ptr();
-    CParser::Resolve(source.Ptr(), id, data->text.Ptr(), &dest, &data->decodeIdArray);
-    ASSERT(CParser::Validate(dest.Ptr(), dest.Term(), true) == dest.Term());
+    CParser::Resolve(source.Ptr(), id, data->text.Ptr(), &dest, &data->decodeIdArray, context);
+    ASSERT(CParser::Validate(dest.Ptr(), dest.Term(), true, context) == dest.Term());
     RequestCollected(data, request);
     Complete(context, data, request);
 }
@@ -386,8 +396,7 @@ uint32_t TextFilesLoadingForTest() {
     return (uint32_t)DecodeData(TextGetContext())->loadingList.size();
 }
 
-void TextUpdate(uint32_t ms) {
-    TextContext* context = TextGetContext();
+static void Update(TextContext* context, uint32_t ms) {
     TextDecodeData* data = DecodeData(context);
     data->clock += ms;
     if (!data->serving) {
@@ -429,6 +438,8 @@ void TextUpdate(uint32_t ms) {
     data->serving = false;
 }
 
+void TextUpdate(uint32_t ms) { Update(TextGetContext(), ms); }
+
 TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resultFunc, uintptr_t param) {
     ASSERT(codedString);
     ASSERT(resultFunc);
@@ -437,9 +448,9 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     while (*term)
         ++term;
     ++term;
-    ASSERT(CParser::Validate(codedString, term, true) == term);
-
     TextContext* context = TextGetContext();
+    ASSERT(CParser::Validate(codedString, term, true, context) == term);
+
     TextDecodeData* data = DecodeData(context);
     TextDecodeRequest* request;
     if (data->freeList.size()) {
@@ -452,7 +463,7 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     request->param = param;
     request->active = true;
     data->activeList.push_back(request);
-    data->requestHash.emplace(RequestKey(resultFunc, param), request);
+    data->requestHash.Add(request, TextRequestKey{resultFunc, param}.GetHash());
 
     ASSERT(!request->m_pendingCount);
     request->buffers[0].Empty();
@@ -460,15 +471,13 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
     request->current = 0;
     request->language = context->language;
     request->feminine = context->feminine;
-    ASSERT(CParser::Validate(request->buffers[0].Ptr(), request->buffers[0].Term(), true) ==
-           request->buffers[0].Term());
-    request->m_pendingCount = 1;
+    request->m_pendingCount = 1;  // buffers[0] is a copy of the string checked above
 
     ASSERT(!data->decodeIdArray.Count());
-    CParser::CollectReady(request->buffers[0].Ptr(), &data->decodeIdArray);
+    CParser::CollectReady(request->buffers[0].Ptr(), &data->decodeIdArray, context);
     ASSERT(data->decodeIdArray.Count());
     RequestCollected(data, request);
-    TextUpdate(0);
+    Update(context, 0);
     Complete(context, data, request);
     return request;
 }
@@ -476,13 +485,7 @@ TextDecodeRequest* TextDecode(CodedString codedString, TextDecodeResultFunc resu
 void TextDecodeCancel(TextDecodeResultFunc resultFunc, uintptr_t param) {
     TextDecodeData* data = DecodeData(TextGetContext());
     for (;;) {
-        auto range = data->requestHash.equal_range(RequestKey(resultFunc, param));
-        TextDecodeRequest* found = nullptr;
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second->func == resultFunc && it->second->param == param) {
-                found = it->second;
-                break;
-            }
+        TextDecodeRequest* found = data->requestHash.Find(TextRequestKey{resultFunc, param});
         if (!found)
             return;
         UnlinkActive(data, found);

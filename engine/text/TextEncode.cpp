@@ -6,6 +6,8 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"
 
+#include <cstring>
+
 // --- Context ------------------------------------------------------------------
 
 static void* TextContextCreate() {
@@ -52,8 +54,7 @@ const TextWord* TextBufferData(const CTextBuffer* buffer) {
 
 // --- Thread buffers ---------------------------------------------------------------
 
-CTextBuffer* TextTakeBuffer() {
-    TextContext* context = TextGetContext();
+static CTextBuffer* TakeBuffer(TextContext* context) {
     CTextBuffer* buffer;
     if (context->freeList.Count()) {
         ASSERT(context->m_freeCount);
@@ -72,16 +73,26 @@ CTextBuffer* TextTakeBuffer() {
     return buffer;
 }
 
+CTextBuffer* TextTakeBuffer() { return TakeBuffer(TextGetContext()); }
+
 void TextRecycleBuffers() {
     TextContext* context = TextGetContext();
     context->freeList.Append(context->handedList.Ptr(), context->handedList.Count());
     context->handedList.Trim(0);
     context->m_freeCount += context->handedCount;
     context->handedCount = 0;
-    while (context->m_freeCount > TEXT_BUFFERS_KEPT) {
-        delete context->freeList[0];
-        context->freeList.RemoveAt(0);
-        --context->m_freeCount;
+    // The first free buffers beyond the kept number are destroyed, in one
+    // move of the survivors to the front.
+    if (context->m_freeCount > TEXT_BUFFERS_KEPT) {
+        uint32_t extra = context->m_freeCount - TEXT_BUFFERS_KEPT;
+        ASSERT(extra <= context->freeList.Count());
+        CTextBuffer** free = context->freeList.Ptr();
+        for (uint32_t i = 0; i < extra; ++i)
+            delete free[i];
+        uint32_t kept = context->freeList.Count() - extra;
+        memmove(free, free + extra, kept * sizeof(*free));
+        context->freeList.Trim(kept);
+        context->m_freeCount = TEXT_BUFFERS_KEPT;
     }
 }
 
@@ -165,13 +176,14 @@ static void TextWriteParams(CTextBuffer* buffer, TextParams params) {
     }
 }
 
-static CodedString TextClose(CTextBuffer* m_buffer) {
+// context: the thread's text context (null without one), for the check's dump.
+static CodedString TextClose(CTextBuffer* m_buffer, TextContext* context) {
     ASSERT(m_buffer->Count());
     ASSERT(*m_buffer->Top() != TERM_FINAL);
     ASSERT(*m_buffer->Top() != CONCAT_CODED);
     ASSERT(*m_buffer->Top() != CONCAT_LITERAL);
     m_buffer->Add(TERM_FINAL);
-    ASSERT(CParser::Validate(m_buffer->Ptr(), m_buffer->Term(), true) == m_buffer->Term());
+    ASSERT(CParser::Validate(m_buffer->Ptr(), m_buffer->Term(), true, context) == m_buffer->Term());
     return m_buffer->Ptr();
 }
 
@@ -179,15 +191,16 @@ static bool TextIsEnciphered(const TextContext* context, TextStringId id) {
     return context->securityBits && id < context->strCount && (context->securityBits[id / 8] >> (id % 8) & 1);
 }
 
-static CodedString TextEncodeSegment(CTextBuffer* buffer, TextStringId id, TextParams params) {
+static CodedString TextEncodeSegment(CTextBuffer* buffer, TextStringId id, TextParams params,
+                                     TextContext* context) {
     TextJoin(buffer);
-    if (TextIsEnciphered(TextGetContext(), id)) {
+    if (TextIsEnciphered(context, id)) {
         LogMsg(2, "Text: Encoding encrypted string (%u). Check this string's security field.", id);
         id = 0;
     }
     TextWriteValue(buffer, id);
     TextWriteParams(buffer, params);
-    return TextClose(buffer);
+    return TextClose(buffer, context);
 }
 
 static void TextCheckExisting(const CTextBuffer* buffer) {
@@ -202,7 +215,7 @@ static CodedString TextAppendWords(CTextBuffer* buffer, CodedString coded) {
     TextCheckCoded(coded);
     TextJoin(buffer);
     buffer->Append(coded, StrLen(coded));
-    return TextClose(buffer);
+    return TextClose(buffer, (TextContext*)PropGetValue(PROP_SLOT_TEXT));
 }
 
 static CTextBuffer* TextCopyExisting(CodedString existing) {
@@ -216,7 +229,8 @@ static CTextBuffer* TextCopyExisting(CodedString existing) {
 CodedString TextEncodeId(TextStringId id) { return TextEncode(id, {}); }
 
 CodedString TextEncode(TextStringId id, TextParams params) {
-    return TextEncodeSegment(TextTakeBuffer(), id, params);
+    TextContext* context = TextGetContext();
+    return TextEncodeSegment(TakeBuffer(context), id, params, context);
 }
 
 CodedString TextEncodeCoded(CodedString base, TextParams params) {
@@ -228,13 +242,13 @@ CodedString TextEncodeCoded(CodedString base, TextParams params) {
         data = TextSkipValue(data);
     buffer->Append(base, (uint32_t)(data - base));
     TextWriteParams(buffer, params);
-    return TextClose(buffer);
+    return TextClose(buffer, (TextContext*)PropGetValue(PROP_SLOT_TEXT));
 }
 
 CodedString TextEncodeAppendId(CodedString existing, TextStringId id) { return TextEncodeAppend(existing, id, {}); }
 
 CodedString TextEncodeAppend(CodedString existing, TextStringId id, TextParams params) {
-    return TextEncodeSegment(TextCopyExisting(existing), id, params);
+    return TextEncodeSegment(TextCopyExisting(existing), id, params, TextGetContext());
 }
 
 CodedString TextAppendCoded(CodedString existing, CodedString coded) {
@@ -246,7 +260,7 @@ CodedString TextBufferEncodeId(CTextBuffer* buffer, TextStringId id) { return Te
 CodedString TextBufferEncode(CTextBuffer* buffer, TextStringId id, TextParams params) {
     ASSERT(buffer);
     buffer->Empty();
-    return TextEncodeSegment(buffer, id, params);
+    return TextEncodeSegment(buffer, id, params, TextGetContext());
 }
 
 CodedString TextBufferAppendId(CTextBuffer* buffer, TextStringId id) { return TextBufferAppend(buffer, id, {}); }
@@ -254,7 +268,7 @@ CodedString TextBufferAppendId(CTextBuffer* buffer, TextStringId id) { return Te
 CodedString TextBufferAppend(CTextBuffer* buffer, TextStringId id, TextParams params) {
     ASSERT(buffer);
     TextCheckExisting(buffer);
-    return TextEncodeSegment(buffer, id, params);
+    return TextEncodeSegment(buffer, id, params, TextGetContext());
 }
 
 CodedString TextBufferAppendCoded(CTextBuffer* buffer, CodedString coded) {

@@ -679,9 +679,35 @@ static void WriteText(FixupPass* pass, uint32_t index, bool* escaped) {
     }
 }
 
+// A text without '[' or '<' holds no tag and no markup: every span is a word
+// or other characters, written as WriteText writes them, one after another.
+static bool WritePlain(const TextWord* source, CTextBuffer* dest) {
+    const TextWord* end = source;
+    for (; *end; ++end)
+        if (*end == '[' || *end == '<')
+            return false;
+    dest->Empty();
+    dest->Reserve((uint32_t)(end - source) + 1);
+    bool escaped = false;
+    for (const TextWord* p = source; p < end; ++p) {
+        if (*p == TERM_INTERMEDIATE || *p == CONCAT_LITERAL)
+            continue;
+        if (!escaped && *p == '\\') {
+            escaped = true;
+            continue;
+        }
+        escaped = false;
+        dest->Add(*p);
+    }
+    dest->Add(0);
+    return true;
+}
+
 void TextFixup(TextContext* context, const TextWord* source, CTextBuffer* dest, uint32_t language,
                uint32_t feminine) {
     ASSERT(!context->m_spanArray.Count());
+    if (WritePlain(source, dest))
+        return;
     SplitSpans(source, &context->m_spanArray);
     LookUpTags(&context->m_spanArray, source, language);
     FixupPass pass = {&context->m_spanArray, dest, language, feminine, ~0u};

@@ -31,8 +31,8 @@ void TextLogWords(const TextWord* start, const TextWord* end) {
 // without a text context walks without dump data.
 class CParserScope {
 public:
-    CParserScope(const TextWord* data, const TextWord* term) {
-        m_context = (TextContext*)PropGetValue(PROP_SLOT_TEXT);
+    CParserScope(const TextWord* data, const TextWord* term, TextContext* context) {
+        m_context = context;
         if (!m_context)
             return;
         ASSERT(!m_context->parserDebugDataStart);
@@ -147,8 +147,15 @@ static const TextWord* ValidateList(const TextWord* data, const TextWord* term, 
     }
 }
 
+static TextContext* ThreadContext() { return (TextContext*)PropGetValue(PROP_SLOT_TEXT); }
+
 const TextWord* CParser::Validate(const TextWord* start, const TextWord* end, bool asserting) {
-    CParserScope scope(start, end);
+    return Validate(start, end, asserting, ThreadContext());
+}
+
+const TextWord* CParser::Validate(const TextWord* start, const TextWord* end, bool asserting,
+                                  TextContext* context) {
+    CParserScope scope(start, end, context);
     return ValidateList(start, end, asserting, 0);
 }
 
@@ -264,7 +271,11 @@ static const TextWord* CollectList(const TextWord* data, TArray<uint32_t>* ids, 
 }
 
 void CParser::CollectReady(const TextWord* coded, TArray<uint32_t>* ids) {
-    CParserScope scope(coded, coded + StrLen(coded) + 1);
+    CollectReady(coded, ids, ThreadContext());
+}
+
+void CParser::CollectReady(const TextWord* coded, TArray<uint32_t>* ids, TextContext* context) {
+    CParserScope scope(coded, coded + StrLen(coded) + 1, context);
     CollectList(coded, ids, nullptr);
 }
 
@@ -282,8 +293,10 @@ static const TextWord* FindKeyList(const TextWord* data, uint32_t id, uint64_t* 
     });
 }
 
-uint64_t CParser::FindKey(const TextWord* coded, uint32_t id) {
-    CParserScope scope(coded, coded + StrLen(coded) + 1);
+uint64_t CParser::FindKey(const TextWord* coded, uint32_t id) { return FindKey(coded, id, ThreadContext()); }
+
+uint64_t CParser::FindKey(const TextWord* coded, uint32_t id, TextContext* context) {
+    CParserScope scope(coded, coded + StrLen(coded) + 1, context);
     uint64_t key = 0;
     FindKeyList(coded, id, &key);
     return key;
@@ -346,8 +359,12 @@ static const TextWord* ResolveList(const TextWord* data, ResolveState* state, bo
 
 void CParser::Resolve(const TextWord* source, uint32_t id, const TextWord* text, CTextBuffer* dest,
                       TArray<uint32_t>* ids) {
-    CParserScope scope(source, source + StrLen(source) + 1);
-    TextContext* context = (TextContext*)PropGetValue(PROP_SLOT_TEXT);
+    Resolve(source, id, text, dest, ids, ThreadContext());
+}
+
+void CParser::Resolve(const TextWord* source, uint32_t id, const TextWord* text, CTextBuffer* dest,
+                      TArray<uint32_t>* ids, TextContext* context) {
+    CParserScope scope(source, source + StrLen(source) + 1, context);
     if (context) {
         context->parserSubstituteId = id;
         context->parserSubstituteText = text;

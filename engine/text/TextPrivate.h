@@ -98,6 +98,14 @@ public:
     // of segments that became ready.
     static void            Resolve(const TextWord* source, uint32_t id, const TextWord* text, CTextBuffer* dest,
                                    TArray<uint32_t>* ids);
+    // The same walks for a caller that holds the thread's text context (null:
+    // walk without dump data), so that a walk does not look it up again.
+    static const TextWord* Validate(const TextWord* start, const TextWord* end, bool asserting,
+                                    TextContext* context);
+    static void            CollectReady(const TextWord* coded, TArray<uint32_t>* ids, TextContext* context);
+    static uint64_t        FindKey(const TextWord* coded, uint32_t id, TextContext* context);
+    static void            Resolve(const TextWord* source, uint32_t id, const TextWord* text, CTextBuffer* dest,
+                                   TArray<uint32_t>* ids, TextContext* context);
 };
 
 // Writes text with its placeholders filled from the parameters that start at

@@ -45,6 +45,7 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> records) {
 
 std::map<uintptr_t, std::vector<std::wstring>> s_results;
 void Collect(uintptr_t param, const wchar_t* text) { s_results[param].push_back(text); }
+void CollectMarked(uintptr_t param, const wchar_t* text) { s_results[param].push_back(L"marked " + std::wstring(text)); }
 
 class TextDecodeFixture : public TextFixture {
 protected:
@@ -227,12 +228,16 @@ TEST_F(TextDecodeFixture, CancelStopsEveryRequestOfThePair) {
     TextDecode(TextEncodeId(0), Collect, 1);
     TextDecode(TextEncodeId(1), Collect, 1);
     TextDecode(TextEncodeId(2), Collect, 2);
+    // Another pair with the same hash key (function XOR parameter) stays.
+    uintptr_t twin = (uintptr_t)Collect ^ 1 ^ (uintptr_t)CollectMarked;
+    TextDecode(TextEncodeId(3), CollectMarked, twin);
     EXPECT_TRUE(s_results[2].empty());
     TextDecodeCancel(Collect, 1);
     WriteFile(0, bytes);
     Settle();
     EXPECT_TRUE(s_results[1].empty());
     EXPECT_EQ(std::vector<std::wstring>{L"c"}, s_results[2]);
+    EXPECT_EQ(std::vector<std::wstring>{L"marked d"}, s_results[twin]);
 }
 
 // A callback that cancels and restarts its own pair, as a frame whose text is

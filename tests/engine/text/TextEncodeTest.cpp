@@ -95,10 +95,14 @@ TEST_F(TextFixture, RecycleKeepsSixteenBuffersAndReusesThem) {
     for (uint32_t k = 0; k < 20; ++k)
         TextEncodeId(k);
     EXPECT_EQ(20u, context->handedCount);
+    std::vector<CTextBuffer*> handed(context->handedList.begin(), context->handedList.end());
     TextRecycleBuffers();
     EXPECT_EQ(0u, context->handedCount);
     EXPECT_EQ(16u, context->m_freeCount);
     EXPECT_EQ(16u, context->freeList.Count());
+    // The first four went; the last sixteen stay in their order.
+    EXPECT_EQ(std::vector<CTextBuffer*>(handed.begin() + 4, handed.end()),
+              std::vector<CTextBuffer*>(context->freeList.begin(), context->freeList.end()));
     CTextBuffer* reused = context->freeList[0];
     EXPECT_EQ(reused->Ptr(), TextEncodeId(1));
     EXPECT_EQ(15u, context->m_freeCount);

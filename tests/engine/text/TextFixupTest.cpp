@@ -151,4 +151,19 @@ TEST_F(TextFixture, ControlCharactersGoOnToTheDecodersRule) {
     EXPECT_EQ(std::wstring(L"a\x0005" L"b"), text);
 }
 
+// A text without tags is written straight; the same text behind a tag goes
+// through the span walk and must come out the same.
+TEST_F(TextFixture, TextsWithoutTagsComeOutAsBehindATag) {
+    const wchar_t* texts[] = {L"name 1234", L"a\\\\b c", L"a\\b", L"end\\", L"\\\\\\x",
+                              L"a\x0001" L"b\x0003" L"c", L"Hund, Katze! (3)", L"\xacfc\xc640 x", L"", L" lead"};
+    for (const wchar_t* text : texts) {
+        TakeLog();
+        std::wstring tagged = Fix((L"[]" + std::wstring(text)).c_str(), 0);
+        TakeLog();
+        EXPECT_EQ(tagged, L"[]" + Fix(text, 0)) << std::string(text, text + StrLen(text));
+    }
+    EXPECT_EQ(L"a\\b c", Fix(L"a\\\\b c", 0));
+    EXPECT_EQ(L"ab", Fix(L"a\\b", 0));
+}
+
 }  // namespace
