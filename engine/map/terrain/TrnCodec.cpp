@@ -309,16 +309,21 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
     return true;
 }
 
-bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights) {
+bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights,
+                            HeightRowsDone rowsDone, void* user) {
     ASSERT(dims.x % CHUNK_BLOCK_ROW == 0);
     ASSERT(dims.y % CHUNK_BLOCK_ROW == 0);
     uint32_t                       chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
     CBitReader                     reader;
     std::unique_ptr<HeightDecoder> hd(new HeightDecoder);
     reader.Open(*cursor, (uint32_t)(end - *cursor));
-    for (uint32_t i = 0; i < chunks; ++i)
+    const uint32_t                 rowChunks = dims.x / CHUNK_BLOCK_ROW;
+    for (uint32_t i = 0; i < chunks; ++i) {
         if (!DecodeChunk(&reader, hd.get(), heights + (size_t)i * 1024))
             return false;
+        if (rowsDone && (i + 1) % rowChunks == 0)
+            rowsDone(user, (i + 1) / rowChunks);
+    }
     *cursor += reader.BytesConsumed();
     return true;
 }

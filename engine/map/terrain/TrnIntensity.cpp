@@ -6,11 +6,20 @@
 // block rows over a few threads when the terrain is large; every vertex is
 // computed on its own, so the split changes no byte and one thread does the
 // same work alone.
+//
+// Beside the height decode (IntensityOverlap) the light step takes slices of
+// eight vertex rows on worker threads as soon as the chunk rows of heights
+// they read are decoded, while the caller's thread goes on decoding; what no
+// worker has taken when the decode ends the caller computes itself, and with
+// one thread it computes everything after the decode. A decode that fails
+// stops the workers after their current slice and nothing is kept.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "base/rtl/MathRecip.h"
 
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -94,8 +103,8 @@ struct IntensityJob {
     IntensityRowFn rowFn;
 };
 
-// Block rows [first, last) of the terrain.
-void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) {
+// Vertex rows [first, last) of the terrain.
+void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last) {
     const uint32_t blocksX = job.dims.x / 32, width = job.dims.x;
     // Three rows of heights in row order, each with its end neighbours.
     std::vector<float> rows(3 * (width + 2));
@@ -108,10 +117,10 @@ void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) 
         to[-1] = to[0];
         to[width] = to[width - 1];
     };
-    uint32_t y = first * 32;
+    uint32_t y = first;
     load(y, row);
     load(y ? y - 1 : y, above);
-    for (; y < last * 32; ++y) {
+    for (; y < last; ++y) {
         load(y + 1 < job.dims.y ? y + 1 : y, below);
         uint8_t* outRow = job.out + (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
         job.rowFn(above, row, below, width, job.lx, job.lz, outRow);
@@ -120,22 +129,33 @@ void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) 
     }
 }
 
+void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) {
+    IntensityRows(job, first * 32, last * 32);
+}
+
+IntensityRowFn IntensityRowChoice() { return s_intensity.wide ? s_intensity.rowFn : IntensitySse2::IntensityRow; }
+
+// Threads worth using for a terrain: at most eight, about 2M vertices each
+// (a block row of a wide terrain is about 1 ms), at most one a block row, or
+// as the tests set.
+uint32_t IntensityThreads(Dims dims) {
+    uint32_t threads = std::thread::hardware_concurrency();
+    threads = threads > 8 ? 8 : threads ? threads : 1;
+    uint32_t worth = (uint32_t)(((uint64_t)dims.x * dims.y + (1u << 21) - 1) >> 21);
+    threads = worth < threads ? worth : threads;
+    threads = s_intensity.threads ? s_intensity.threads : threads;
+    uint32_t blockRows = dims.y / 32;
+    return blockRows < threads ? blockRows : threads;
+}
+
 }  // namespace
 
 void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* heights, TArray<uint8_t>* output) {
     ASSERT(lightDir.y == 0);
-    IntensityRowFn rowFn = s_intensity.wide ? s_intensity.rowFn : IntensitySse2::IntensityRow;
-    IntensityJob   job = {dims, lightDir.x, lightDir.z, heights, output->New(dims.x * dims.y), rowFn};
-    uint32_t       blockRows = dims.y / 32;
-    // Threads only where the work is worth their start (a block row of a
-    // wide terrain is about 1 ms); a thread that cannot start leaves its rows
-    // to this one.
-    uint32_t threads = std::thread::hardware_concurrency();
-    threads = threads > 8 ? 8 : threads ? threads : 1;
-    uint32_t worth = (uint32_t)(((uint64_t)dims.x * dims.y + (1u << 21) - 1) >> 21);  // 2M vertices a thread
-    threads = worth < threads ? worth : threads;
-    threads = s_intensity.threads ? s_intensity.threads : threads;
-    threads = blockRows < threads ? blockRows : threads;
+    IntensityJob job = {dims, lightDir.x, lightDir.z, heights, output->New(dims.x * dims.y), IntensityRowChoice()};
+    uint32_t     blockRows = dims.y / 32;
+    // A thread that cannot start leaves its rows to this one.
+    uint32_t threads = IntensityThreads(dims);
     std::vector<std::thread> workers;
     for (uint32_t t = 1; t < threads; ++t) {
         uint32_t first = blockRows * t / threads, last = blockRows * (t + 1) / threads;
@@ -149,6 +169,93 @@ void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* h
     for (std::thread& w : workers)
         w.join();
 }
+
+namespace ITerrain {
+
+constexpr uint32_t OVERLAP_SLICE = 8;  // vertex rows a worker takes at a time
+
+struct IntensityOverlap::State {
+    IntensityJob             job;
+    uint32_t                 slices;
+    std::mutex               mutex;
+    std::condition_variable  wake;
+    uint32_t                 ready = 0;  // chunk rows decoded
+    uint32_t                 next = 0;   // next slice to take
+    bool                     stop = false;
+    std::vector<std::thread> workers;
+
+    // Chunk rows a slice reads: its own and the one of the row below it.
+    uint32_t Needs(uint32_t slice) const {
+        uint32_t below = (slice + 1) * OVERLAP_SLICE;  // the row below the slice's last
+        uint32_t rows = job.dims.y / 32;
+        return below / 32 + 1 < rows ? below / 32 + 1 : rows;
+    }
+    // Takes and computes slices until none is left or the decode failed;
+    // waits for heights only when wait is set.
+    void Work() {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (stop || next >= slices)
+                return;
+            uint32_t slice = next++;
+            wake.wait(lock, [&] { return stop || ready >= Needs(slice); });
+            if (stop)
+                return;
+            lock.unlock();
+            uint32_t last = (slice + 1) * OVERLAP_SLICE;
+            IntensityRows(job, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y);
+        }
+    }
+    void Join() {
+        for (std::thread& w : workers)
+            w.join();
+        workers.clear();
+    }
+};
+
+IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* out)
+    : m_state(new State) {
+    ASSERT(lightDir.y == 0);
+    State& s = *m_state;
+    s.job = {dims, lightDir.x, lightDir.z, heights, out, IntensityRowChoice()};
+    s.slices = (dims.y + OVERLAP_SLICE - 1) / OVERLAP_SLICE;
+    // The caller decodes: one worker fewer than the light step's threads.
+    uint32_t threads = IntensityThreads(dims);
+    for (uint32_t t = 1; t < threads; ++t) {
+        try {
+            s.workers.emplace_back([&s] { s.Work(); });
+        } catch (...) {
+            break;  // its slices fall to the others or the caller
+        }
+    }
+}
+
+IntensityOverlap::~IntensityOverlap() {
+    if (!m_state->workers.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->stop = true;
+        }
+        m_state->wake.notify_all();
+        m_state->Join();
+    }
+}
+
+void IntensityOverlap::RowsDecoded(uint32_t chunkRows) {
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->ready = chunkRows;
+    }
+    m_state->wake.notify_all();
+}
+
+void IntensityOverlap::Finish() {
+    RowsDecoded(m_state->job.dims.y / 32);
+    m_state->Work();
+    m_state->Join();
+}
+
+}  // namespace ITerrain
 
 void TerrainIntensityConfigForTest(bool wide, uint32_t threads) {
     s_intensity.wide = wide;
