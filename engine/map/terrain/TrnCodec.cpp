@@ -227,6 +227,23 @@ struct HeightDecoder {
     }
 };
 
+// A coefficient of a code longer than 8 bits (or none) through the reader
+// from window[0], the position; window[1] becomes the bits after it and
+// window[2] how many of them are the stream's.
+__attribute__((noinline)) static int32_t LongCoef(CBitReader* reader, const CHuffmanDecoder& decoder,
+                                                  uint32_t width2, int32_t base2, uint64_t window[3]) {
+    reader->SetPosition(window[0]);
+    uint32_t s = decoder.Decode(reader);
+    uint64_t pos = reader->Position(), bits = reader->WindowAt(pos);
+    if (s == HUFFMAN_HEIGHT_ESCAPE) {
+        int32_t k = (int32_t)(bits >> (64 - width2)) + base2;
+        window[0] = pos + width2, window[1] = bits << width2, window[2] = 57 - width2;
+        return k;
+    }
+    window[0] = pos, window[1] = bits, window[2] = 57;
+    return (int32_t)s - 512;
+}
+
 // The sub-blocks keep the next bits in a register, taken afresh from the
 // stream when fewer are left than the next read may take (a first
 // coefficient at most 16, any other at most 24 on the table's path); a code
@@ -248,7 +265,7 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
     const uint64_t         total = reader->TotalBits();
     uint64_t               pos = reader->Position(), bits = reader->WindowAt(pos);
     uint32_t               avail = 57;
-    auto                   take = [&](uint32_t n) {
+    auto                   take = [&](uint32_t n) __attribute__((always_inline)) {
         if (avail < 32)
             bits = reader->WindowAt(pos), avail = 57;
         uint32_t v = (uint32_t)(bits >> (64 - n));  // 1 <= n <= 16
@@ -256,7 +273,7 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
         return v;
     };
     // One coefficient: by the byte table, else through the reader.
-    auto one = [&]() {
+    auto one = [&]() __attribute__((always_inline)) {
         if (avail < 24)
             bits = reader->WindowAt(pos), avail = 64 - (uint32_t)(pos & 7);
         const CoefEntry& e = coefs[bits >> 56];
@@ -266,10 +283,11 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
             bits <<= e.total, avail -= e.total, pos += e.total;
             return k;
         }
-        reader->SetPosition(pos);
-        uint32_t s = decoder.Decode(reader);
-        pos = reader->Position(), bits = reader->WindowAt(pos), avail = 57;
-        return s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)take(width2) + base2 : (int32_t)s - 512;
+        // The window lives in registers; the rare long code takes a copy.
+        uint64_t window[3] = {pos, bits, avail};
+        int32_t  k = LongCoef(reader, decoder, width2, base2, window);
+        pos = window[0], bits = window[1], avail = (uint32_t)window[2];
+        return k;
     };
     for (uint32_t block = 0; block < 64; ++block) {
         if (pos >= total)
