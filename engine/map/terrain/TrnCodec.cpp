@@ -302,7 +302,7 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
             }
         } else if (wide) {
             for (uint32_t i = 1; i < 16;) {
-                if (avail < 24)
+                if (avail < WIDE_BITS)  // the one-coefficient path tops up for itself
                     bits = reader->WindowAt(pos), avail = 64 - (uint32_t)(pos & 7);
                 const WideEntry& e = wide[bits >> (64 - WIDE_BITS)];
                 if (!e.count) {
