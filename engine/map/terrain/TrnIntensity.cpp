@@ -11,13 +11,19 @@
 // eight vertex rows on worker threads as soon as the chunk rows of heights
 // they read are decoded, while the caller's thread goes on decoding; what no
 // worker has taken when the decode ends the caller computes itself, and with
-// one thread it computes everything after the decode. A decode that fails
-// stops the workers after their current slice and nothing is kept.
+// one thread it computes everything after the decode. The decoding thread
+// only publishes how far it is, with no lock and no wake-up (waking the
+// waiting workers each chunk row slowed its decode by a third); waiting
+// workers look again every 100 us and are woken at once when the decode ends
+// or fails. A decode that fails stops the workers after their current slice
+// and nothing is kept.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "base/rtl/MathRecip.h"
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -179,7 +185,7 @@ struct IntensityOverlap::State {
     uint32_t                 slices;
     std::mutex               mutex;
     std::condition_variable  wake;
-    uint32_t                 ready = 0;  // chunk rows decoded
+    std::atomic<uint32_t>    ready{0};  // chunk rows decoded
     uint32_t                 next = 0;   // next slice to take
     bool                     stop = false;
     std::vector<std::thread> workers;
@@ -198,7 +204,8 @@ struct IntensityOverlap::State {
             if (stop || next >= slices)
                 return;
             uint32_t slice = next++;
-            wake.wait(lock, [&] { return stop || ready >= Needs(slice); });
+            while (!stop && ready.load(std::memory_order_acquire) < Needs(slice))
+                wake.wait_for(lock, std::chrono::microseconds(100));
             if (stop)
                 return;
             lock.unlock();
@@ -241,16 +248,14 @@ IntensityOverlap::~IntensityOverlap() {
     }
 }
 
-void IntensityOverlap::RowsDecoded(uint32_t chunkRows) {
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->ready = chunkRows;
-    }
-    m_state->wake.notify_all();
-}
+void IntensityOverlap::RowsDecoded(uint32_t chunkRows) { m_state->ready.store(chunkRows, std::memory_order_release); }
 
 void IntensityOverlap::Finish() {
-    RowsDecoded(m_state->job.dims.y / 32);
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release);
+    }
+    m_state->wake.notify_all();
     m_state->Work();
     m_state->Join();
 }
