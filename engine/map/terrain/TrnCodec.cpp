@@ -294,7 +294,7 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
             return false;
         int32_t k[16 + 3];  // room for a wide entry's four past the last
         k[0] = (int32_t)take(width1) + base1;
-        if (total - pos < BLOCK_MAX_BITS) {
+        if (pos + BLOCK_MAX_BITS > total) {  // also when the first coefficient ran past the end
             for (int i = 1; i < 16; ++i) {
                 if (pos >= total)
                     return false;
