@@ -188,7 +188,8 @@ struct IntensityOverlap::State {
     std::atomic<uint32_t>    ready{0};  // chunk rows decoded
     uint32_t                 next = 0;   // next slice to take
     bool                     stop = false;
-    std::vector<std::thread> workers;
+    std::thread              first;    // starts the other workers, works, then joins them
+    std::vector<std::thread> workers;  // the first worker's own
 
     // Chunk rows a slice reads: its own and the one of the row below it.
     uint32_t Needs(uint32_t slice) const {
@@ -214,9 +215,8 @@ struct IntensityOverlap::State {
         }
     }
     void Join() {
-        for (std::thread& w : workers)
-            w.join();
-        workers.clear();
+        if (first.joinable())
+            first.join();
     }
 };
 
@@ -227,18 +227,30 @@ IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const fl
     s.job = {dims, lightDir.x, lightDir.z, heights, out, IntensityRowChoice()};
     s.slices = (dims.y + OVERLAP_SLICE - 1) / OVERLAP_SLICE;
     // The caller decodes: one worker fewer than the light step's threads.
+    // Starting a thread takes a while, so the caller starts one and that one
+    // the rest; a thread that cannot start leaves its slices to the others.
     uint32_t threads = IntensityThreads(dims);
-    for (uint32_t t = 1; t < threads; ++t) {
-        try {
-            s.workers.emplace_back([&s] { s.Work(); });
-        } catch (...) {
-            break;  // its slices fall to the others or the caller
-        }
+    if (threads < 2)
+        return;
+    try {
+        s.first = std::thread([&s, threads] {
+            for (uint32_t t = 2; t < threads; ++t) {
+                try {
+                    s.workers.emplace_back([&s] { s.Work(); });
+                } catch (...) {
+                    break;
+                }
+            }
+            s.Work();
+            for (std::thread& w : s.workers)
+                w.join();
+        });
+    } catch (...) {
     }
 }
 
 IntensityOverlap::~IntensityOverlap() {
-    if (!m_state->workers.empty()) {
+    if (m_state->first.joinable()) {
         {
             std::lock_guard<std::mutex> lock(m_state->mutex);
             m_state->stop = true;
