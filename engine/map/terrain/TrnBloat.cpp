@@ -1,20 +1,36 @@
 // The bloat of a stripped "Terrain" chunk into its bloated form (the layouts
 // are at the top of TrnImport.cpp): heights decoded, tables unpacked,
 // intensities computed from the heights and the sun.
+//
+// The light step runs beside the height decode (IntensityOverlap): workers
+// compute intensities into a buffer of their own from the chunk rows decoded
+// so far while this thread decodes on, and the intensity record copies it.
+// On one core this thread decodes and then computes them all; where the
+// buffer cannot be had they are computed after the decode as before. A
+// chunk that fails to decode fails the bloat as it did, with the workers
+// stopped and no intensity written.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
 #include "engine/map/MapData.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace ITerrain {
 
 struct BloatState {
-    MapBloatState*   context;
-    TArray<uint8_t>* out;
-    Dims             dims;
+    MapBloatState*             context;
+    TArray<uint8_t>*           out;
+    Dims                       dims;
+    std::unique_ptr<uint8_t[]> intensities;  // computed beside the decode
 };
+
+static MathVec3 SunLight(const MapBloatState* context) {
+    float angle = context->sunElevation;
+    return {cosf(angle), 0, sinf(angle)};
+}
 
 typedef bool (*BloatStep)(BloatState* state, const uint8_t** cursor, const uint8_t* end);
 
@@ -81,7 +97,16 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
     MsChunkWrite(MAP_STAGE_BLOATED, 1, bytes, nullptr, state->out);
     state->context->heightOffset = state->out->Count();
     float* heights = (float*)state->out->New(bytes);
-    return HeightStreamDecodeInto(state->dims, cursor, end, heights);
+    Dims   dims = state->dims;
+    state->intensities.reset(new (std::nothrow) uint8_t[(size_t)dims.x * dims.y]);
+    if (!state->intensities)
+        return HeightStreamDecodeInto(dims, cursor, end, heights);
+    IntensityOverlap light(dims, SunLight(state->context), heights, state->intensities.get());
+    auto rowsDone = [](void* user, uint32_t rows) { ((IntensityOverlap*)user)->RowsDecoded(rows); };
+    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, &light))
+        return false;
+    light.Finish();
+    return true;
 }
 
 // A raw body of `bytes` bytes copied under the same tag.
@@ -126,13 +151,16 @@ static bool BloatTileFlags(BloatState* state, const uint8_t** cursor, const uint
 }
 
 static bool BloatIntensities(BloatState* state, const uint8_t**, const uint8_t*) {
-    float    angle = state->context->sunElevation;
-    MathVec3 light = {cosf(angle), 0, sinf(angle)};
     uint32_t bytes = state->dims.x * state->dims.y;
     MsChunkWrite(MAP_STAGE_BLOATED, 9, bytes, nullptr, state->out);
+    if (state->intensities) {
+        memcpy(state->out->New(bytes), state->intensities.get(), bytes);
+        state->intensities.reset();
+        return true;
+    }
     state->out->Reserve(bytes);  // the heights stay where they are
     const float* heights = (const float*)(state->out->Ptr() + state->context->heightOffset);
-    TerrainComputeIntensity(state->dims, light, heights, state->out);
+    TerrainComputeIntensity(state->dims, SunLight(state->context), heights, state->out);
     return true;
 }
 
@@ -195,7 +223,7 @@ bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const vo
                       TArray<uint8_t>* buffer) {
     ASSERT(!stripDataLength || stripData);
     ASSERT(buffer);
-    BloatState     state = {context, buffer, {0, 0}};
+    BloatState     state = {context, buffer, {0, 0}, nullptr};
     // The bloated form is about 6.25 bytes a tile plus the shadows: one
     // allocation for all of it.
     const MapParams& rect = context->params;

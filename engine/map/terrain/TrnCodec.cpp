@@ -3,6 +3,9 @@
 #include "engine/map/terrain/TrnCodec.h"
 
 #include <cstring>
+#include <memory>
+
+#include <emmintrin.h>
 
 namespace ITerrain {
 
@@ -110,23 +113,25 @@ uint32_t CHuffmanDecoder::Decode(CBitReader* reader) const {
 
 static int32_t SignExtend16(uint32_t value) { return (int32_t)(int16_t)(uint16_t)value; }
 
-// The inverse 4 x 4 transform of one sub-block: columns, then rows.
-static void InverseTransform(const int32_t k[16], int32_t h[16]) {
-    int32_t w[16];
-    for (int c = 0; c < 4; ++c) {
-        int32_t s = k[c], d1 = k[4 + c], d2 = k[8 + c], d3 = k[12 + c];
-        w[c] = s - d1 - d2;
-        w[4 + c] = s - d1 + d2;
-        w[8 + c] = s + d1 - d3;
-        w[12 + c] = s + d1 + d3;
-    }
-    for (int r = 0; r < 4; ++r) {
-        int32_t s = w[4 * r], d1 = w[4 * r + 1], d2 = w[4 * r + 2], d3 = w[4 * r + 3];
-        h[4 * r] = s - d1 - d2;
-        h[4 * r + 1] = s - d1 + d2;
-        h[4 * r + 2] = s + d1 - d3;
-        h[4 * r + 3] = s + d1 + d3;
-    }
+// The inverse 4 x 4 transform of one sub-block (columns, then rows) and its
+// heights as floats into four rows of the chunk, four lanes at a time.
+static void InverseTransformStore(const int32_t k[16], float* row) {
+    __m128i r0 = _mm_loadu_si128((const __m128i*)k), r1 = _mm_loadu_si128((const __m128i*)(k + 4));
+    __m128i r2 = _mm_loadu_si128((const __m128i*)(k + 8)), r3 = _mm_loadu_si128((const __m128i*)(k + 12));
+    __m128i s = _mm_sub_epi32(r0, r1), a = _mm_add_epi32(r0, r1);
+    __m128i w[4] = {_mm_sub_epi32(s, r2), _mm_add_epi32(s, r2), _mm_sub_epi32(a, r3), _mm_add_epi32(a, r3)};
+    auto transpose = [](__m128i* v) {
+        __m128i t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
+        __m128i t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
+        v[0] = _mm_unpacklo_epi64(t0, t1), v[1] = _mm_unpackhi_epi64(t0, t1);
+        v[2] = _mm_unpacklo_epi64(t2, t3), v[3] = _mm_unpackhi_epi64(t2, t3);
+    };
+    transpose(w);  // w[c]: column c of every row
+    s = _mm_sub_epi32(w[0], w[1]), a = _mm_add_epi32(w[0], w[1]);
+    __m128i h[4] = {_mm_sub_epi32(s, w[2]), _mm_add_epi32(s, w[2]), _mm_sub_epi32(a, w[3]), _mm_add_epi32(a, w[3])};
+    transpose(h);  // back to rows
+    for (int r = 0; r < 4; ++r)
+        _mm_storeu_ps(row + r * CHUNK_BLOCK_ROW, _mm_cvtepi32_ps(h[r]));
 }
 
 // A coefficient from the byte that starts it, for the codes of at most 8
@@ -147,76 +152,196 @@ static void BuildCoefTable(const CHuffmanDecoder& decoder, uint32_t width2, int3
     }
 }
 
+// Up to four coefficients from the next WIDE_BITS bits: those whose code
+// (of at most 8 bits) and escape value lie wholly in them, in order, as long
+// as each value fits 16 bits. Count 0: the first takes the one-coefficient
+// path.
+constexpr uint32_t WIDE_BITS = 10;
+struct WideEntry {
+    int16_t value[4];
+    uint8_t end[4];  // bits taken by the first 1, 2, 3, 4 coefficients
+    uint8_t count;
+    uint8_t total;  // bits taken by all of them
+    uint8_t pad[2];
+};
+static_assert(sizeof(WideEntry) == 16, "WideEntry is 16 bytes");
+
+static void BuildWideTable(const CoefEntry coefs[256], WideEntry wide[1u << WIDE_BITS]) {
+    const uint32_t mask = (1u << WIDE_BITS) - 1;
+    for (uint32_t w = 0; w <= mask; ++w) {
+        WideEntry e = {};
+        uint32_t  used = 0;
+        while (e.count < 4) {
+            uint32_t         rest = (w << used) & mask;  // the bits left, from the top, zeros after them
+            const CoefEntry& c = coefs[rest >> (WIDE_BITS - 8)];
+            if (!c.length || c.total > WIDE_BITS - used)
+                break;
+            int32_t v = c.add;
+            if (c.extra)
+                v += (int32_t)((rest >> (WIDE_BITS - c.total)) & ((1u << c.extra) - 1));
+            if (v < INT16_MIN || v > INT16_MAX)
+                break;
+            e.value[e.count] = (int16_t)v;
+            used += c.total;
+            e.end[e.count++] = (uint8_t)used;
+        }
+        e.total = (uint8_t)used;
+        wide[w] = e;
+    }
+}
+
+// Bits a sub-block takes at most: a 16-bit first coefficient and fifteen of
+// an 18-bit code with a 16-bit escape value.
+constexpr uint64_t BLOCK_MAX_BITS = 16 + 15 * (HUFFMAN_HEIGHT_MAX_LENGTH + 16);
+
+// The chunks' code tables and what is built from them, kept from chunk to
+// chunk: a chunk with the same code and escape as the one before builds
+// nothing, and a code used by two chunks in a row gets the wide table.
+struct HeightDecoder {
+    CHuffmanTable   table;
+    CHuffmanDecoder decoder;
+    uint32_t        count[HUFFMAN_HEIGHT_MAX_LENGTH + 1];  // of the built code
+    TArray<uint16_t> symbols;
+    uint32_t        width2 = 0;
+    int32_t         base2 = 0;
+    bool            built = false, wideBuilt = false;
+    CoefEntry       coefs[256];
+    WideEntry       wide[1u << WIDE_BITS];
+
+    bool Same(uint32_t w2, int32_t b2) const {
+        return built && w2 == width2 && b2 == base2 && !memcmp(count, table.count, sizeof(count)) &&
+               symbols.Count() == table.symbols.Count() &&
+               !memcmp(symbols.Ptr(), table.symbols.Ptr(), symbols.Count() * sizeof(uint16_t));
+    }
+    void Prepare(uint32_t w2, int32_t b2) {
+        if (Same(w2, b2)) {
+            if (!wideBuilt)
+                BuildWideTable(coefs, wide), wideBuilt = true;
+            return;
+        }
+        decoder.Build(table);
+        BuildCoefTable(decoder, w2, b2, coefs);
+        memcpy(count, table.count, sizeof(count));
+        symbols = table.symbols;
+        width2 = w2, base2 = b2, built = true, wideBuilt = false;
+    }
+};
+
+// A coefficient of a code longer than 8 bits (or none) through the reader
+// from window[0], the position; window[1] becomes the bits after it and
+// window[2] how many of them are the stream's.
+__attribute__((noinline)) static int32_t LongCoef(CBitReader* reader, const CHuffmanDecoder& decoder,
+                                                  uint32_t width2, int32_t base2, uint64_t window[3]) {
+    reader->SetPosition(window[0]);
+    uint32_t s = decoder.Decode(reader);
+    uint64_t pos = reader->Position(), bits = reader->WindowAt(pos);
+    if (s == HUFFMAN_HEIGHT_ESCAPE) {
+        int32_t k = (int32_t)(bits >> (64 - width2)) + base2;
+        window[0] = pos + width2, window[1] = bits << width2, window[2] = 57 - width2;
+        return k;
+    }
+    window[0] = pos, window[1] = bits, window[2] = 57;
+    return (int32_t)s - 512;
+}
+
 // The sub-blocks keep the next bits in a register, taken afresh from the
 // stream when fewer are left than the next read may take (a first
 // coefficient at most 16, any other at most 24 on the table's path); a code
 // longer than 8 bits goes through the reader. The bits read and where the
-// reader ends are the reader's own.
-static bool DecodeChunk(CBitReader* reader, CHuffmanTable* table, CHuffmanDecoder* decoder, float* out) {
+// reader ends are the reader's own. A sub-block with all its bits in the
+// stream checks no position; one near the end checks each coefficient's.
+static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
     int32_t  base1 = SignExtend16(reader->Read(16));
     uint32_t width1 = reader->Read(4) + 1;
     int32_t  base2 = SignExtend16(reader->Read(16));
     uint32_t width2 = reader->Read(4) + 1;
     reader->AlignToByte();
-    if (!table->Read(reader))
+    if (!hd->table.Read(reader))
         return false;
-    decoder->Build(*table);
-    CoefEntry coefs[256];
-    BuildCoefTable(*decoder, width2, base2, coefs);
-    const uint64_t total = reader->TotalBits();
-    uint64_t       pos = reader->Position(), bits = reader->WindowAt(pos);
-    uint32_t       avail = 57;
-    auto           take = [&](uint32_t n) {
+    hd->Prepare(width2, base2);
+    const CHuffmanDecoder& decoder = hd->decoder;
+    const CoefEntry*       coefs = hd->coefs;
+    const WideEntry*       wide = hd->wideBuilt ? hd->wide : nullptr;
+    const uint64_t         total = reader->TotalBits();
+    uint64_t               pos = reader->Position(), bits = reader->WindowAt(pos);
+    uint32_t               avail = 57;
+    auto                   take = [&](uint32_t n) __attribute__((always_inline)) {
         if (avail < 32)
             bits = reader->WindowAt(pos), avail = 57;
         uint32_t v = (uint32_t)(bits >> (64 - n));  // 1 <= n <= 16
         bits <<= n, avail -= n, pos += n;
         return v;
     };
+    // One coefficient: by the byte table, else through the reader.
+    auto one = [&]() __attribute__((always_inline)) {
+        if (avail < 24)
+            bits = reader->WindowAt(pos), avail = 64 - (uint32_t)(pos & 7);
+        const CoefEntry& e = coefs[bits >> 56];
+        if (e.length) {
+            // The escape's value without a branch: 0 when extra is 0.
+            int32_t k = e.add + (int32_t)(((bits << e.length) >> 1) >> (63 - e.extra));
+            bits <<= e.total, avail -= e.total, pos += e.total;
+            return k;
+        }
+        // The window lives in registers; the rare long code takes a copy.
+        uint64_t window[3] = {pos, bits, avail};
+        int32_t  k = LongCoef(reader, decoder, width2, base2, window);
+        pos = window[0], bits = window[1], avail = (uint32_t)window[2];
+        return k;
+    };
     for (uint32_t block = 0; block < 64; ++block) {
         if (pos >= total)
             return false;
-        int32_t k[16], h[16];
+        int32_t k[16 + 3];  // room for a wide entry's four past the last
         k[0] = (int32_t)take(width1) + base1;
-        for (int i = 1; i < 16; ++i) {
-            if (pos >= total)
-                return false;
-            if (avail < 24)
-                bits = reader->WindowAt(pos), avail = 64 - (uint32_t)(pos & 7);
-            const CoefEntry& e = coefs[bits >> 56];
-            if (e.length) {
-                // The escape's value without a branch: 0 when extra is 0.
-                k[i] = e.add + (int32_t)(((bits << e.length) >> 1) >> (63 - e.extra));
-                bits <<= e.total, avail -= e.total, pos += e.total;
-                continue;
+        if (pos + BLOCK_MAX_BITS > total) {  // also when the first coefficient ran past the end
+            for (int i = 1; i < 16; ++i) {
+                if (pos >= total)
+                    return false;
+                k[i] = one();
             }
-            reader->SetPosition(pos);
-            uint32_t s = decoder->Decode(reader);
-            pos = reader->Position(), bits = reader->WindowAt(pos), avail = 57;
-            k[i] = s == HUFFMAN_HEIGHT_ESCAPE ? (int32_t)take(width2) + base2 : (int32_t)s - 512;
+        } else if (wide) {
+            for (uint32_t i = 1; i < 16;) {
+                if (avail < WIDE_BITS)  // the one-coefficient path tops up for itself
+                    bits = reader->WindowAt(pos), avail = 64 - (uint32_t)(pos & 7);
+                const WideEntry& e = wide[bits >> (64 - WIDE_BITS)];
+                if (!e.count) {
+                    k[i++] = one();
+                    continue;
+                }
+                for (int j = 0; j < 4; ++j)
+                    k[i + j] = e.value[j];
+                uint32_t used = e.total, n = e.count;
+                if (16 - i < n)  // the block ends inside the entry
+                    n = 16 - i, used = e.end[n - 1];
+                bits <<= used, avail -= used, pos += used, i += n;
+            }
+        } else {
+            for (int i = 1; i < 16; ++i)
+                k[i] = one();
         }
-        InverseTransform(k, h);
-        float* row = out + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                row[r * CHUNK_BLOCK_ROW + c] = (float)h[4 * r + c];
+        InverseTransformStore(k, out + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4);
     }
     reader->SetPosition(pos);
     reader->AlignToByte();
     return true;
 }
 
-bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights) {
+bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights,
+                            HeightRowsDone rowsDone, void* user) {
     ASSERT(dims.x % CHUNK_BLOCK_ROW == 0);
     ASSERT(dims.y % CHUNK_BLOCK_ROW == 0);
-    uint32_t        chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
-    CBitReader      reader;
-    CHuffmanTable   table;
-    CHuffmanDecoder decoder;
+    uint32_t                       chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
+    CBitReader                     reader;
+    std::unique_ptr<HeightDecoder> hd(new HeightDecoder);
     reader.Open(*cursor, (uint32_t)(end - *cursor));
-    for (uint32_t i = 0; i < chunks; ++i)
-        if (!DecodeChunk(&reader, &table, &decoder, heights + (size_t)i * 1024))
+    const uint32_t                 rowChunks = dims.x / CHUNK_BLOCK_ROW;
+    for (uint32_t i = 0; i < chunks; ++i) {
+        if (!DecodeChunk(&reader, hd.get(), heights + (size_t)i * 1024))
             return false;
+        if (rowsDone && (i + 1) % rowChunks == 0)
+            rowsDone(user, (i + 1) / rowChunks);
+    }
     *cursor += reader.BytesConsumed();
     return true;
 }

@@ -147,8 +147,11 @@ private:
 // bytes consumed. False for an exhausted or malformed stream.
 bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output);
 // The same into dims.x x dims.y floats at heights; on failure their values
-// are undefined.
-bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights);
+// are undefined. rowsDone, when given, hears after each chunk row how many
+// chunk rows are final.
+typedef void (*HeightRowsDone)(void* user, uint32_t chunkRows);
+bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights,
+                            HeightRowsDone rowsDone = nullptr, void* user = nullptr);
 
 // A packed table: false when it is short or malformed.
 bool PackedTableDecode(CBitReader* reader, const uint8_t* tableStart, const uint8_t* end, TArray<uint8_t>* values);

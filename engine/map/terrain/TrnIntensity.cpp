@@ -6,11 +6,26 @@
 // block rows over a few threads when the terrain is large; every vertex is
 // computed on its own, so the split changes no byte and one thread does the
 // same work alone.
+//
+// Beside the height decode (IntensityOverlap) the light step takes slices of
+// eight vertex rows on worker threads as soon as the chunk rows of heights
+// they read are decoded, while the caller's thread goes on decoding; what no
+// worker has taken when the decode ends the caller computes itself, and with
+// one thread it computes everything after the decode. The decoding thread
+// only publishes how far it is, with no lock and no wake-up (waking the
+// waiting workers each chunk row slowed its decode by a third); waiting
+// workers look again every 100 us and are woken at once when the decode ends
+// or fails. A decode that fails stops the workers after their current slice
+// and nothing is kept.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "base/rtl/MathRecip.h"
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -94,8 +109,8 @@ struct IntensityJob {
     IntensityRowFn rowFn;
 };
 
-// Block rows [first, last) of the terrain.
-void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) {
+// Vertex rows [first, last) of the terrain.
+void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last) {
     const uint32_t blocksX = job.dims.x / 32, width = job.dims.x;
     // Three rows of heights in row order, each with its end neighbours.
     std::vector<float> rows(3 * (width + 2));
@@ -108,10 +123,10 @@ void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) 
         to[-1] = to[0];
         to[width] = to[width - 1];
     };
-    uint32_t y = first * 32;
+    uint32_t y = first;
     load(y, row);
     load(y ? y - 1 : y, above);
-    for (; y < last * 32; ++y) {
+    for (; y < last; ++y) {
         load(y + 1 < job.dims.y ? y + 1 : y, below);
         uint8_t* outRow = job.out + (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
         job.rowFn(above, row, below, width, job.lx, job.lz, outRow);
@@ -120,22 +135,33 @@ void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) 
     }
 }
 
+void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) {
+    IntensityRows(job, first * 32, last * 32);
+}
+
+IntensityRowFn IntensityRowChoice() { return s_intensity.wide ? s_intensity.rowFn : IntensitySse2::IntensityRow; }
+
+// Threads worth using for a terrain: at most eight, about 2M vertices each
+// (a block row of a wide terrain is about 1 ms), at most one a block row, or
+// as the tests set.
+uint32_t IntensityThreads(Dims dims) {
+    uint32_t threads = std::thread::hardware_concurrency();
+    threads = threads > 8 ? 8 : threads ? threads : 1;
+    uint32_t worth = (uint32_t)(((uint64_t)dims.x * dims.y + (1u << 21) - 1) >> 21);
+    threads = worth < threads ? worth : threads;
+    threads = s_intensity.threads ? s_intensity.threads : threads;
+    uint32_t blockRows = dims.y / 32;
+    return blockRows < threads ? blockRows : threads;
+}
+
 }  // namespace
 
 void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* heights, TArray<uint8_t>* output) {
     ASSERT(lightDir.y == 0);
-    IntensityRowFn rowFn = s_intensity.wide ? s_intensity.rowFn : IntensitySse2::IntensityRow;
-    IntensityJob   job = {dims, lightDir.x, lightDir.z, heights, output->New(dims.x * dims.y), rowFn};
-    uint32_t       blockRows = dims.y / 32;
-    // Threads only where the work is worth their start (a block row of a
-    // wide terrain is about 1 ms); a thread that cannot start leaves its rows
-    // to this one.
-    uint32_t threads = std::thread::hardware_concurrency();
-    threads = threads > 8 ? 8 : threads ? threads : 1;
-    uint32_t worth = (uint32_t)(((uint64_t)dims.x * dims.y + (1u << 21) - 1) >> 21);  // 2M vertices a thread
-    threads = worth < threads ? worth : threads;
-    threads = s_intensity.threads ? s_intensity.threads : threads;
-    threads = blockRows < threads ? blockRows : threads;
+    IntensityJob job = {dims, lightDir.x, lightDir.z, heights, output->New(dims.x * dims.y), IntensityRowChoice()};
+    uint32_t     blockRows = dims.y / 32;
+    // A thread that cannot start leaves its rows to this one.
+    uint32_t threads = IntensityThreads(dims);
     std::vector<std::thread> workers;
     for (uint32_t t = 1; t < threads; ++t) {
         uint32_t first = blockRows * t / threads, last = blockRows * (t + 1) / threads;
@@ -149,6 +175,104 @@ void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* h
     for (std::thread& w : workers)
         w.join();
 }
+
+namespace ITerrain {
+
+constexpr uint32_t OVERLAP_SLICE = 8;  // vertex rows a worker takes at a time
+
+struct IntensityOverlap::State {
+    IntensityJob             job;
+    uint32_t                 slices;
+    std::mutex               mutex;
+    std::condition_variable  wake;
+    std::atomic<uint32_t>    ready{0};  // chunk rows decoded
+    uint32_t                 next = 0;   // next slice to take
+    bool                     stop = false;
+    std::thread              first;    // starts the other workers, works, then joins them
+    std::vector<std::thread> workers;  // the first worker's own
+
+    // Chunk rows a slice reads: its own and the one of the row below it.
+    uint32_t Needs(uint32_t slice) const {
+        uint32_t below = (slice + 1) * OVERLAP_SLICE;  // the row below the slice's last
+        uint32_t rows = job.dims.y / 32;
+        return below / 32 + 1 < rows ? below / 32 + 1 : rows;
+    }
+    // Takes and computes slices until none is left or the decode failed;
+    // waits for heights only when wait is set.
+    void Work() {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (stop || next >= slices)
+                return;
+            uint32_t slice = next++;
+            while (!stop && ready.load(std::memory_order_acquire) < Needs(slice))
+                wake.wait_for(lock, std::chrono::microseconds(100));
+            if (stop)
+                return;
+            lock.unlock();
+            uint32_t last = (slice + 1) * OVERLAP_SLICE;
+            IntensityRows(job, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y);
+        }
+    }
+    void Join() {
+        if (first.joinable())
+            first.join();
+    }
+};
+
+IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* out)
+    : m_state(new State) {
+    ASSERT(lightDir.y == 0);
+    State& s = *m_state;
+    s.job = {dims, lightDir.x, lightDir.z, heights, out, IntensityRowChoice()};
+    s.slices = (dims.y + OVERLAP_SLICE - 1) / OVERLAP_SLICE;
+    // The caller decodes: one worker fewer than the light step's threads.
+    // Starting a thread takes a while, so the caller starts one and that one
+    // the rest; a thread that cannot start leaves its slices to the others.
+    uint32_t threads = IntensityThreads(dims);
+    if (threads < 2)
+        return;
+    try {
+        s.first = std::thread([&s, threads] {
+            for (uint32_t t = 2; t < threads; ++t) {
+                try {
+                    s.workers.emplace_back([&s] { s.Work(); });
+                } catch (...) {
+                    break;
+                }
+            }
+            s.Work();
+            for (std::thread& w : s.workers)
+                w.join();
+        });
+    } catch (...) {
+    }
+}
+
+IntensityOverlap::~IntensityOverlap() {
+    if (m_state->first.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->stop = true;
+        }
+        m_state->wake.notify_all();
+        m_state->Join();
+    }
+}
+
+void IntensityOverlap::RowsDecoded(uint32_t chunkRows) { m_state->ready.store(chunkRows, std::memory_order_release); }
+
+void IntensityOverlap::Finish() {
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release);
+    }
+    m_state->wake.notify_all();
+    m_state->Work();
+    m_state->Join();
+}
+
+}  // namespace ITerrain
 
 void TerrainIntensityConfigForTest(bool wide, uint32_t threads) {
     s_intensity.wide = wide;

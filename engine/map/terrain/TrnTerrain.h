@@ -4,8 +4,28 @@
 #include "engine/map/terrain/TrnPrivate.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ITerrain {
+
+// The whole terrain's light step run beside the height decode: workers (as
+// many as the light step would use, less the decoding thread) compute slices
+// of rows into out (dims.x * dims.y bytes, block order, the bytes of
+// TerrainComputeIntensity) once the heights they read are decoded. Finish
+// after the last chunk row computes what is left on this thread and waits
+// for the workers; without Finish the workers stop and out is unfinished.
+class IntensityOverlap {
+public:
+    IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* out);
+    ~IntensityOverlap();
+    // The heights of the first chunkRows chunk rows are final.
+    void RowsDecoded(uint32_t chunkRows);
+    void Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Task kinds: the queue and the rank among the tasks of one generation.
 enum : uint32_t {
