@@ -2,7 +2,9 @@
 // enciphering, deciphering and parsing, beside libgcrypt's arcfour on the same
 // bytes and msgpuck on the same values, measured in the same run and printed
 // as ratios of messages per second (ours / reference; above 1 is faster).
-// Goals: the cipher >= 1, encoding and parsing >= 0.8.
+// Goals: the cipher >= 1, encoding and parsing >= 0.8. Each pair is measured
+// in turns (RatePair: five rounds each side, the best of each), so that a busy
+// spell on the shared machine slows both sides alike.
 #include "base/crypt/Crypt.h"
 #include "net/msg/MsgPrivate.h"
 #include "sk/net/cli/GcCatalogue.h"
@@ -21,18 +23,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-// The best of three short runs: the machine is shared, so the slowest runs
-// say more about the neighbours than about the code.
-template <class F>
-static double Best(F fn) {
-    double best = 0;
-    for (int k = 0; k < 3; ++k) {
-        double r = Rate(fn, 0.15);
-        best = r > best ? r : best;
-    }
-    return best;
-}
 
 static void Row(const char* what, double oursMB, double refMB, double ratio, const char* ref, double goal) {
     printf("%-9s ours %8.1f MB/s  %-8s %8.1f MB/s  ", what, oursMB, ref, refMB);
@@ -251,7 +241,7 @@ int main() {
         for (size_t i = 0; i < records.size(); ++i)
             wireBytes += MsgEncodeRecord(&send[i % send.size()], records[i].data(), wire.data() + wireBytes);
     };
-    double encodeOurs = Best(encode);
+    encode();
     printf("mix: %zu messages, %zu wire bytes\n", records.size(), wireBytes);
 
     // Cipher: the connection's RC4 beside libgcrypt's arcfour on the wire bytes.
@@ -262,20 +252,22 @@ int main() {
     gcry_cipher_hd_t h;
     gcry_cipher_open(&h, GCRY_CIPHER_ARCFOUR, GCRY_CIPHER_MODE_STREAM, 0);
     gcry_cipher_setkey(h, key, sizeof(key));
-    double encipherOurs = Best([&] { MsgRc4Crypt(&rc4, (uint32_t)wireBytes, wire.data(), cipher.data()); });
-    double encipherRef = Best([&] { gcry_cipher_encrypt(h, cipher.data(), wireBytes, wire.data(), wireBytes); });
-    double decipherOurs = Best([&] { MsgRc4Crypt(&rc4, (uint32_t)wireBytes, cipher.data(), plain.data()); });
-    double decipherRef = Best([&] { gcry_cipher_decrypt(h, plain.data(), wireBytes, cipher.data(), wireBytes); });
+    double encipherOurs, encipherRef, decipherOurs, decipherRef;
+    RatePair([&] { MsgRc4Crypt(&rc4, (uint32_t)wireBytes, wire.data(), cipher.data()); },
+             [&] { gcry_cipher_encrypt(h, cipher.data(), wireBytes, wire.data(), wireBytes); }, &encipherOurs,
+             &encipherRef);
+    RatePair([&] { MsgRc4Crypt(&rc4, (uint32_t)wireBytes, cipher.data(), plain.data()); },
+             [&] { gcry_cipher_decrypt(h, plain.data(), wireBytes, cipher.data(), wireBytes); }, &decipherOurs,
+             &decipherRef);
     gcry_cipher_close(h);
 
     // Parsing the plaintext into the connection's record area.
     MsgConn* conn = MsgConnCreate(nullptr, BENCH_CHANNEL, nullptr, 0, nullptr, 0, nullptr);
-    double   parseOurs = Best([&] {
+    auto     parse = [&] {
         conn->reader.cur = wire.data();
         conn->reader.end = wire.data() + wireBytes;
         MsgConnParseFields(conn, nullptr);
-    });
-    MsgConnClose(conn, 0, 0);
+    };
 
     double mb = wireBytes / 1048576.0;
     Row("encipher", encipherOurs * mb, encipherRef * mb, encipherOurs / encipherRef, "arcfour", 1.0);
@@ -283,24 +275,26 @@ int main() {
 #if SK_REF_MSGPUCK
     std::vector<char> mp(records.size() * MSG_MAX_BUFFER_SIZE * 2);
     size_t            mpBytes = 0;
-    double encodeRef = Best([&] {
+    double            encodeOurs, encodeRef, parseOurs, parseRef;
+    auto encodeRefRun = [&] {
         char* out = mp.data();
         for (size_t i = 0; i < records.size(); ++i)
             out = MpEncode(rows[i], records[i].data(), out);
         mpBytes = out - mp.data();
-    });
+    };
+    RatePair(encode, encodeRefRun, &encodeOurs, &encodeRef);
     std::vector<uint8_t> decoded(MSG_MAX_BUFFER_SIZE);
-    double parseRef = Best([&] {
+    RatePair(parse, [&] {
         const char* in = mp.data();
         for (size_t i = 0; i < records.size(); ++i)
             in = MpDecode(rows[i], in, decoded.data());
-    });
+    }, &parseOurs, &parseRef);
+    MsgConnClose(conn, 0, 0);
     double mpMb = mpBytes / 1048576.0;
     Row("encode", encodeOurs * mb, encodeRef * mpMb, encodeOurs / encodeRef, "msgpuck", 0.8);
     Row("parse", parseOurs * mb, parseRef * mpMb, parseOurs / parseRef, "msgpuck", 0.8);
 #else
-    printf("encode    ours %8.1f MB/s\n", encodeOurs * mb);
-    printf("parse     ours %8.1f MB/s\n", parseOurs * mb);
+    MsgConnClose(conn, 0, 0);
     BenchFail("msgpuck not installed (libmsgpuck-dev)");
 #endif
     return BenchGoalSummary();
