@@ -13,6 +13,12 @@
 // textures (there is no device): both sides end with every chain in memory
 // (the reference keeps each chain's block until its timing ends, as the
 // loader keeps its textures, instead of reusing one block).
+//
+// One pass of either side takes about a tenth of a second, so a single pass
+// says more about the shared machine than about the code: the sides take
+// turns for ROUNDS rounds, each round on files of its own (so no cache of
+// the loader or of the archive's open streams serves a later round), and
+// each side's fastest round counts.
 #include "BenchGoal.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/File.h"
@@ -37,6 +43,7 @@ namespace {
 
 constexpr uint32_t COUNT = 256;
 constexpr uint32_t SIDE = 256;
+constexpr uint32_t ROUNDS = 5;
 
 uint32_t Clamp(double v) { return v < 0 ? 0 : v > 255 ? 255 : (uint32_t)v; }
 
@@ -145,17 +152,19 @@ int main() {
                    nullptr);
             TArray<uint8_t> file;
             ImgAtexEncode(dxt, format, {SIDE, SIDE}, levels, IMG_ATEX_MAGIC, &file);
-            HFile out = FileOpenStream(archive, i + 1, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-            FileWrite(out, file.Ptr(), file.Count());
-            HandleClose(out);
             std::vector<uint8_t> dds = DdsFile(dxt, format, levels);
-            ddsPaths.push_back(narrow + "\\" + std::to_string(i) + ".dds");
-            FILE* f = fopen(ddsPaths.back().c_str(), "wb");
-            if (!f || fwrite(dds.data(), 1, dds.size(), f) != dds.size()) {
-                BenchFail("cannot write the DDS files");
-                return BenchGoalSummary();
+            for (uint32_t r = 0; r < ROUNDS; ++r) {
+                HFile out = FileOpenStream(archive, r * COUNT + i + 1, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
+                FileWrite(out, file.Ptr(), file.Count());
+                HandleClose(out);
+                ddsPaths.push_back(narrow + "\\" + std::to_string(r * COUNT + i) + ".dds");
+                FILE* f = fopen(ddsPaths.back().c_str(), "wb");
+                if (!f || fwrite(dds.data(), 1, dds.size(), f) != dds.size()) {
+                    BenchFail("cannot write the DDS files");
+                    return BenchGoalSummary();
+                }
+                fclose(f);
             }
-            fclose(f);
             MemFree(dxt);
             MemFree(argb);
         }
@@ -171,42 +180,62 @@ int main() {
     std::thread([archive] { ArchiveSetDefault(archive); }).join();
     PropContextSet(PropContextCreate(PROP_FLAG_INTERACTIVE));
 
-    double                  start = Now();
-    std::vector<HGrTexture> textures;
-    for (uint32_t i = 0; i < COUNT; ++i) {
-        wchar_t name[FILE_ID_MAX_PATH];
-        EmbedArchiveFileId(i + 1, 0, name);
-        textures.push_back(GrTextureLoad(name, 0));
-    }
-    uint32_t frames = 0, ready = 0;
-    // Frames are cheap while reads are under way: the guard is a time.
-    while (ready < COUNT && Now() - start < 60) {
-        IGrTextureResetModifyCount();
-        IGrTextureFrame();
-        ++frames;
-        ready = 0;
+    // One round of ours: the round's textures loaded by name, frames run
+    // until every one is ready; the time, or 0 when not every one loaded.
+    uint32_t frames = 0;
+    auto     loadRound = [&](uint32_t round) {
+        double                  start = Now();
+        std::vector<HGrTexture> textures;
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            wchar_t name[FILE_ID_MAX_PATH];
+            EmbedArchiveFileId(round * COUNT + i + 1, 0, name);
+            textures.push_back(GrTextureLoad(name, 0));
+        }
+        uint32_t ready = 0;
+        frames = 0;
+        // Frames are cheap while reads are under way: the guard is a time.
+        while (ready < COUNT && Now() - start < 60) {
+            IGrTextureResetModifyCount();
+            IGrTextureFrame();
+            ++frames;
+            ready = 0;
+            for (HGrTexture t : textures)
+                ready += IGrTextureFromHandle(t)->m_data->m_ready ? 1 : 0;
+        }
+        double time = Now() - start;
         for (HGrTexture t : textures)
-            ready += IGrTextureFromHandle(t)->m_data->m_ready ? 1 : 0;
+            HandleClose(t);
+        return ready == COUNT ? time : 0.0;
+    };
+    // One round of the reference, every chain kept as the loader keeps every
+    // texture.
+    auto readRound = [&](uint32_t round) {
+        std::vector<std::vector<uint8_t>> chains(COUNT);
+        double                            start = Now();
+        uint32_t                          read = 0;
+        for (uint32_t i = 0; i < COUNT; ++i)
+            read += ReadDds(ddsPaths[round * COUNT + i], &chains[i]) ? 1 : 0;
+        double time = Now() - start;
+        return read == COUNT ? time : 0.0;
+    };
+    double ours = 0, ref = 0;
+    bool   all = true;
+    for (uint32_t r = 0; r < ROUNDS && all; ++r) {
+        double a = loadRound(r), b = readRound(r);
+        all = a > 0 && b > 0;
+        ours = r == 0 || a < ours ? a : ours;
+        ref = r == 0 || b < ref ? b : ref;
     }
-    double ours = Now() - start;
-    for (HGrTexture t : textures)
-        HandleClose(t);
-    printf("texload: %u textures in %u frames\n", ready, frames);
-    printf("  %-40s %10.1f textures/s\n", "archive, per-frame loader", COUNT / ours);
-    // Every chain kept, as the loader keeps every texture.
-    std::vector<std::vector<uint8_t>> chains(COUNT);
-    start = Now();
-    uint32_t read = 0;
-    for (uint32_t i = 0; i < COUNT; ++i)
-        read += ReadDds(ddsPaths[i], &chains[i]) ? 1 : 0;
-    double ref = Now() - start;
-    chains.clear();
-    if (read != COUNT || ready != COUNT)
+    if (all) {
+        printf("texload: %u textures a round, %u rounds, %u frames in the last\n", COUNT, ROUNDS, frames);
+        printf("  %-40s %10.1f textures/s\n", "archive, per-frame loader", COUNT / ours);
+        printf("  %-40s %10.1f textures/s\n", "DDS files, C run-time", COUNT / ref);
+        printf("  ");
+        BenchRatio(ref / ours, 1.0);
+        printf("\n");
+    } else {
         BenchFail("not every texture loaded");
-    printf("  %-40s %10.1f textures/s\n", "DDS files, C run-time", COUNT / ref);
-    printf("  ");
-    BenchRatio(ref / ours, 1.0);
-    printf("\n");
+    }
     for (const std::string& dds : ddsPaths)
         DeleteFileA(dds.c_str());
     std::thread([archive] { HandleClose(archive); }).join();  // the default archive ends outside the context
