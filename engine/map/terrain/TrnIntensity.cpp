@@ -189,12 +189,12 @@ struct IntensityOverlap::State {
     IntensityJob             job;  // job.out: the scratch buffer
     uint32_t                 slices;
     std::mutex               mutex;
-    std::condition_variable  wake;
     std::atomic<uint32_t>    ready{0};  // chunk rows decoded
     uint32_t                 next = 0;   // next slice to take
     std::atomic<bool>        stop{false};
     uint8_t*                 out = nullptr;    // the final place, once known
     uint32_t                 firstOut = ~0u;   // slices from here on go straight to out
+    std::atomic<bool>        placed{false};    // out and firstOut are set
     std::unique_ptr<std::atomic<bool>[]> done;  // a slice below firstOut is in scratch
     std::atomic<uint32_t>    moveNext{0};       // next scratch slice to move
     uint32_t                 running = 0;  // workers not yet done with the job
@@ -208,20 +208,15 @@ struct IntensityOverlap::State {
     }
     // Takes and computes slices until none is left or the decode failed;
     // then, once the final place is known, moves slices from scratch there.
+    // Waiting is by yielding: a timed wait slept far longer than asked, and
+    // waking the waiters took the decoding thread's time.
     void Work() {
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex);
             if (stop)
                 return;
-            if (next >= slices) {
-                while (!stop && !out)
-                    wake.wait(lock);
-                if (stop)
-                    return;
-                lock.unlock();
-                Move();
-                return;
-            }
+            if (next >= slices)
+                break;
             uint32_t slice = next++;
             bool         scratch = slice < firstOut;
             IntensityJob to = job;
@@ -238,6 +233,12 @@ struct IntensityOverlap::State {
             if (scratch)
                 done[slice].store(true, std::memory_order_release);
         }
+        while (!placed.load(std::memory_order_acquire)) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            std::this_thread::yield();
+        }
+        Move();
     }
     // The slices computed into scratch, each moved once by whoever takes it
     // (a slice still being computed is waited for).
@@ -314,23 +315,13 @@ IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const fl
 }
 
 IntensityOverlap::~IntensityOverlap() {
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->stop = true;
-    }
-    m_state->wake.notify_all();
+    m_state->stop = true;
     m_state->WaitIdle();
 }
 
 void IntensityOverlap::RowsDecoded(uint32_t chunkRows) { m_state->ready.store(chunkRows, std::memory_order_release); }
 
-void IntensityOverlap::DecodeDone() {
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release);
-    }
-    m_state->wake.notify_all();
-}
+void IntensityOverlap::DecodeDone() { m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release); }
 
 void IntensityOverlap::Finish(uint8_t* out) {
     DecodeDone();
@@ -339,7 +330,7 @@ void IntensityOverlap::Finish(uint8_t* out) {
         m_state->out = out;
         m_state->firstOut = m_state->next;
     }
-    m_state->wake.notify_all();
+    m_state->placed.store(true, std::memory_order_release);
     m_state->Work();
     m_state->WaitIdle();
 }
