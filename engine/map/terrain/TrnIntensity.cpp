@@ -113,11 +113,12 @@ struct IntensityJob {
     IntensityRowFn rowFn;
 };
 
-// Vertex rows [first, last) of the terrain.
-void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last) {
+// Vertex rows [first, last) of the terrain; rows is the caller's room for
+// three rows of heights, kept from one call to the next.
+void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last, std::vector<float>& rows) {
     const uint32_t blocksX = job.dims.x / 32, width = job.dims.x;
     // Three rows of heights in row order, each with its end neighbours.
-    std::vector<float> rows(3 * (width + 2));
+    rows.resize(3 * (width + 2));
     float*             above = rows.data() + 1;
     float*             row = above + width + 2;
     float*             below = row + width + 2;
@@ -140,7 +141,8 @@ void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last) {
 }
 
 void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) {
-    IntensityRows(job, first * 32, last * 32);
+    std::vector<float> rows;
+    IntensityRows(job, first * 32, last * 32, rows);
 }
 
 IntensityRowFn IntensityRowChoice() { return s_intensity.wide ? s_intensity.rowFn : IntensitySse2::IntensityRow; }
@@ -211,6 +213,7 @@ struct IntensityOverlap::State {
     // Waiting is by yielding: a timed wait slept far longer than asked, and
     // waking the waiters took the decoding thread's time.
     void Work() {
+        std::vector<float> rows;
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex);
             if (stop)
@@ -229,7 +232,7 @@ struct IntensityOverlap::State {
                 std::this_thread::yield();
             }
             uint32_t last = (slice + 1) * OVERLAP_SLICE;
-            IntensityRows(to, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y);
+            IntensityRows(to, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y, rows);
             if (scratch)
                 done[slice].store(true, std::memory_order_release);
         }
