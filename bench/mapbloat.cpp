@@ -9,7 +9,7 @@
 // touch of about 100 MB of fresh pages on every run, which the reference never
 // pays.
 //
-// The bloat's light step runs on up to seven worker threads beside its
+// The bloat's light step runs on up to eleven worker threads beside its
 // height decode (the same bytes as on one); the reference inflates on one.
 #include "BenchGoal.h"
 #include "BenchTime.h"

@@ -54,7 +54,7 @@ bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const vo
 
 // Light intensities (0..255) per vertex of a whole terrain from its stored
 // heights (block order, finite), appended in block order. lightDir.y must be
-// 0. Runs in vector registers, on up to eight threads for a large terrain;
+// 0. Runs in vector registers, on up to twelve threads for a large terrain;
 // the bytes are the same for every instruction set and thread count.
 void TerrainComputeIntensity(ITerrain::Dims dims, const MathVec3& lightDir, const float* heights,
                              TArray<uint8_t>* output);

@@ -3,12 +3,16 @@
 // intensities computed from the heights and the sun.
 //
 // The light step runs beside the height decode (IntensityOverlap): workers
-// compute intensities into a buffer of their own from the chunk rows decoded
-// so far while this thread decodes on, and the intensity record copies it.
-// On one core this thread decodes and then computes them all; where the
-// buffer cannot be had they are computed after the decode as before. A
-// chunk that fails to decode fails the bloat as it did, with the workers
-// stopped and no intensity written.
+// compute intensities from the chunk rows decoded so far while this thread
+// decodes on, and go on with the rest while this thread copies the tile
+// tables; once the intensity record is placed, what is left is computed
+// straight into it and the finished rows are moved there. Until then they
+// are kept in the output's own spare room, past the farthest end the records
+// before the intensities can have (reserved with the heights, so no other
+// buffer is allocated, touched and freed). On one core this thread decodes
+// and then computes them all in place. A chunk that fails to decode, or a
+// later record that fails, fails the bloat as it did, with the workers
+// stopped.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
 #include "engine/map/MapData.h"
@@ -16,7 +20,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace ITerrain {
 
@@ -24,7 +27,7 @@ struct BloatState {
     MapBloatState*             context;
     TArray<uint8_t>*           out;
     Dims                       dims;
-    std::unique_ptr<uint8_t[]> intensities;  // computed beside the decode
+    std::unique_ptr<IntensityOverlap> light;  // the light step beside the decode
 };
 
 static MathVec3 SunLight(const MapBloatState* context) {
@@ -94,18 +97,23 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
     if (!Tag(cursor, end, 1))
         return false;
     uint32_t bytes = state->dims.x * state->dims.y * 4;
+    // The workers read the heights until the intensity record is placed, so
+    // the output must not move before then: room for the records up to the
+    // intensities' farthest end (headers of at most 64 bytes, the two
+    // tables at most 256 bytes each), and past it for the workers' rows.
+    uint32_t tiles = state->dims.x * state->dims.y;
+    uint32_t between = tiles + 2 * 256 + tiles / 4 + 5 * 64;  // heights' end to intensities'
+    state->out->Reserve(64 + bytes + between + tiles + tiles);
     MsChunkWrite(MAP_STAGE_BLOATED, 1, bytes, nullptr, state->out);
     state->context->heightOffset = state->out->Count();
-    float* heights = (float*)state->out->New(bytes);
-    Dims   dims = state->dims;
-    state->intensities.reset(new (std::nothrow) uint8_t[(size_t)dims.x * dims.y]);
-    if (!state->intensities)
-        return HeightStreamDecodeInto(dims, cursor, end, heights);
-    IntensityOverlap light(dims, SunLight(state->context), heights, state->intensities.get());
+    float*   heights = (float*)state->out->New(bytes);
+    uint8_t* scratch = (uint8_t*)heights + bytes + between + tiles;
+    Dims     dims = state->dims;
+    state->light.reset(new IntensityOverlap(dims, SunLight(state->context), heights, scratch));
     auto rowsDone = [](void* user, uint32_t rows) { ((IntensityOverlap*)user)->RowsDecoded(rows); };
-    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, &light))
+    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, state->light.get()))
         return false;
-    light.Finish();
+    state->light->DecodeDone();
     return true;
 }
 
@@ -153,14 +161,11 @@ static bool BloatTileFlags(BloatState* state, const uint8_t** cursor, const uint
 static bool BloatIntensities(BloatState* state, const uint8_t**, const uint8_t*) {
     uint32_t bytes = state->dims.x * state->dims.y;
     MsChunkWrite(MAP_STAGE_BLOATED, 9, bytes, nullptr, state->out);
-    if (state->intensities) {
-        memcpy(state->out->New(bytes), state->intensities.get(), bytes);
-        state->intensities.reset();
-        return true;
-    }
-    state->out->Reserve(bytes);  // the heights stay where they are
-    const float* heights = (const float*)(state->out->Ptr() + state->context->heightOffset);
-    TerrainComputeIntensity(state->dims, SunLight(state->context), heights, state->out);
+    const uint8_t* heights = state->out->Ptr();
+    uint8_t*       to = state->out->New(bytes);
+    ASSERT(state->out->Ptr() == heights);  // reserved with the heights
+    state->light->Finish(to);
+    state->light.reset();
     return true;
 }
 

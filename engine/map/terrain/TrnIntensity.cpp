@@ -9,14 +9,18 @@
 //
 // Beside the height decode (IntensityOverlap) the light step takes slices of
 // eight vertex rows on worker threads as soon as the chunk rows of heights
-// they read are decoded, while the caller's thread goes on decoding; what no
-// worker has taken when the decode ends the caller computes itself, and with
-// one thread it computes everything after the decode. The decoding thread
+// they read are decoded, while the caller's thread goes on decoding and then
+// with the records before the intensities; what no worker has taken by then
+// the caller computes with them, and with one thread it computes everything
+// itself. The decoding thread
 // only publishes how far it is, with no lock and no wake-up (waking the
-// waiting workers each chunk row slowed its decode by a third); waiting
-// workers look again every 100 us and are woken at once when the decode ends
-// or fails. A decode that fails stops the workers after their current slice
-// and nothing is kept.
+// waiting workers each chunk row slowed its decode by a third); a worker
+// whose slice is not decoded yet yields until it is (a timed wait of 100 us
+// slept far longer and the workers fell behind). Once the caller knows the
+// intensities' final place, the slices not yet taken are computed there and
+// the ones in the workers' buffer are moved there by whoever is free. A
+// decode that fails stops the workers after their current slice and nothing
+// is kept.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "base/rtl/MathRecip.h"
 
@@ -109,11 +113,12 @@ struct IntensityJob {
     IntensityRowFn rowFn;
 };
 
-// Vertex rows [first, last) of the terrain.
-void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last) {
+// Vertex rows [first, last) of the terrain; rows is the caller's room for
+// three rows of heights, kept from one call to the next.
+void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last, std::vector<float>& rows) {
     const uint32_t blocksX = job.dims.x / 32, width = job.dims.x;
     // Three rows of heights in row order, each with its end neighbours.
-    std::vector<float> rows(3 * (width + 2));
+    rows.resize(3 * (width + 2));
     float*             above = rows.data() + 1;
     float*             row = above + width + 2;
     float*             below = row + width + 2;
@@ -136,18 +141,20 @@ void IntensityRows(const IntensityJob& job, uint32_t first, uint32_t last) {
 }
 
 void IntensityBlockRows(const IntensityJob& job, uint32_t first, uint32_t last) {
-    IntensityRows(job, first * 32, last * 32);
+    std::vector<float> rows;
+    IntensityRows(job, first * 32, last * 32, rows);
 }
 
 IntensityRowFn IntensityRowChoice() { return s_intensity.wide ? s_intensity.rowFn : IntensitySse2::IntensityRow; }
 
-// Threads worth using for a terrain: at most eight, about 2M vertices each
+// Threads worth using for a terrain: at most twelve, about 1M vertices each
 // (a block row of a wide terrain is about 1 ms), at most one a block row, or
-// as the tests set.
+// as the tests set. Beside the decode the workers must keep pace with it:
+// the light step is about four times the decode's work.
 uint32_t IntensityThreads(Dims dims) {
     uint32_t threads = std::thread::hardware_concurrency();
-    threads = threads > 8 ? 8 : threads ? threads : 1;
-    uint32_t worth = (uint32_t)(((uint64_t)dims.x * dims.y + (1u << 21) - 1) >> 21);
+    threads = threads > 12 ? 12 : threads ? threads : 1;
+    uint32_t worth = (uint32_t)(((uint64_t)dims.x * dims.y + (1u << 20) - 1) >> 20);
     threads = worth < threads ? worth : threads;
     threads = s_intensity.threads ? s_intensity.threads : threads;
     uint32_t blockRows = dims.y / 32;
@@ -181,15 +188,19 @@ namespace ITerrain {
 constexpr uint32_t OVERLAP_SLICE = 8;  // vertex rows a worker takes at a time
 
 struct IntensityOverlap::State {
-    IntensityJob             job;
+    IntensityJob             job;  // job.out: the scratch buffer
     uint32_t                 slices;
     std::mutex               mutex;
-    std::condition_variable  wake;
     std::atomic<uint32_t>    ready{0};  // chunk rows decoded
     uint32_t                 next = 0;   // next slice to take
-    bool                     stop = false;
-    std::thread              first;    // starts the other workers, works, then joins them
-    std::vector<std::thread> workers;  // the first worker's own
+    std::atomic<bool>        stop{false};
+    uint8_t*                 out = nullptr;    // the final place, once known
+    uint32_t                 firstOut = ~0u;   // slices from here on go straight to out
+    std::atomic<bool>        placed{false};    // out and firstOut are set
+    std::unique_ptr<std::atomic<bool>[]> done;  // a slice below firstOut is in scratch
+    std::atomic<uint32_t>    moveNext{0};       // next scratch slice to move
+    uint32_t                 running = 0;  // workers not yet done with the job
+    std::condition_variable  idle;         // running fell to 0
 
     // Chunk rows a slice reads: its own and the one of the row below it.
     uint32_t Needs(uint32_t slice) const {
@@ -198,78 +209,133 @@ struct IntensityOverlap::State {
         return below / 32 + 1 < rows ? below / 32 + 1 : rows;
     }
     // Takes and computes slices until none is left or the decode failed;
-    // waits for heights only when wait is set.
+    // then, once the final place is known, moves slices from scratch there.
+    // Waiting is by yielding: a timed wait slept far longer than asked, and
+    // waking the waiters took the decoding thread's time.
     void Work() {
+        std::vector<float> rows;
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex);
-            if (stop || next >= slices)
-                return;
-            uint32_t slice = next++;
-            while (!stop && ready.load(std::memory_order_acquire) < Needs(slice))
-                wake.wait_for(lock, std::chrono::microseconds(100));
             if (stop)
                 return;
+            if (next >= slices)
+                break;
+            uint32_t slice = next++;
+            bool         scratch = slice < firstOut;
+            IntensityJob to = job;
+            if (!scratch)
+                to.out = out;
             lock.unlock();
+            while (ready.load(std::memory_order_acquire) < Needs(slice)) {
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                std::this_thread::yield();
+            }
             uint32_t last = (slice + 1) * OVERLAP_SLICE;
-            IntensityRows(job, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y);
+            IntensityRows(to, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y, rows);
+            if (scratch)
+                done[slice].store(true, std::memory_order_release);
+        }
+        while (!placed.load(std::memory_order_acquire)) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            std::this_thread::yield();
+        }
+        Move();
+    }
+    // The slices computed into scratch, each moved once by whoever takes it
+    // (a slice still being computed is waited for).
+    void Move() {
+        const uint32_t blocksX = job.dims.x / 32;
+        for (;;) {
+            uint32_t slice = moveNext.fetch_add(1, std::memory_order_relaxed);
+            if (slice >= firstOut)
+                return;
+            while (!done[slice].load(std::memory_order_acquire))
+                std::this_thread::yield();
+            uint32_t y = slice * OVERLAP_SLICE, last = y + OVERLAP_SLICE;
+            uint32_t rows = (last < job.dims.y ? last : job.dims.y) - y;
+            size_t   at = (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
+            for (uint32_t x = 0; x < blocksX; ++x, at += 1024)
+                memcpy(out + at, job.out + at, rows * 32);
         }
     }
-    void Join() {
-        if (first.joinable())
-            first.join();
+    // Waits until no worker touches the job any more (they may still be
+    // leaving: each holds the state until it has).
+    void WaitIdle() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (running)
+            idle.wait(lock);
+    }
+    // Starts a worker that runs fn and then Work; false if it cannot start.
+    template <class Fn>
+    static bool Start(const std::shared_ptr<State>& self, Fn fn) {
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            ++self->running;
+        }
+        try {
+            std::thread([self, fn] {
+                fn();
+                self->Work();
+                std::lock_guard<std::mutex> lock(self->mutex);
+                if (!--self->running)
+                    self->idle.notify_all();
+            }).detach();
+            return true;
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            --self->running;
+            return false;
+        }
     }
 };
 
-IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* out)
+IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch)
     : m_state(new State) {
     ASSERT(lightDir.y == 0);
     State& s = *m_state;
-    s.job = {dims, lightDir.x, lightDir.z, heights, out, IntensityRowChoice()};
+    s.job = {dims, lightDir.x, lightDir.z, heights, scratch, IntensityRowChoice()};
     s.slices = (dims.y + OVERLAP_SLICE - 1) / OVERLAP_SLICE;
+    s.done.reset(new std::atomic<bool>[s.slices]);
+    for (uint32_t i = 0; i < s.slices; ++i)
+        s.done[i].store(false, std::memory_order_relaxed);
     // The caller decodes: one worker fewer than the light step's threads.
     // Starting a thread takes a while, so the caller starts one and that one
     // the rest; a thread that cannot start leaves its slices to the others.
     uint32_t threads = IntensityThreads(dims);
     if (threads < 2)
         return;
-    try {
-        s.first = std::thread([&s, threads] {
-            for (uint32_t t = 2; t < threads; ++t) {
-                try {
-                    s.workers.emplace_back([&s] { s.Work(); });
-                } catch (...) {
-                    break;
-                }
-            }
-            s.Work();
-            for (std::thread& w : s.workers)
-                w.join();
-        });
-    } catch (...) {
-    }
+    // The workers are not joined: joining (a thread's exit) took several ms
+    // after the work was done, so each one holds the state and is waited for
+    // only until it is done with the job.
+    std::shared_ptr<State> self = m_state;
+    State::Start(self, [self, threads] {
+        for (uint32_t t = 2; t < threads; ++t)
+            if (!State::Start(self, [] {}))
+                break;
+    });
 }
 
 IntensityOverlap::~IntensityOverlap() {
-    if (m_state->first.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_state->mutex);
-            m_state->stop = true;
-        }
-        m_state->wake.notify_all();
-        m_state->Join();
-    }
+    m_state->stop = true;
+    m_state->WaitIdle();
 }
 
 void IntensityOverlap::RowsDecoded(uint32_t chunkRows) { m_state->ready.store(chunkRows, std::memory_order_release); }
 
-void IntensityOverlap::Finish() {
+void IntensityOverlap::DecodeDone() { m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release); }
+
+void IntensityOverlap::Finish(uint8_t* out) {
+    DecodeDone();
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release);
+        m_state->out = out;
+        m_state->firstOut = m_state->next;
     }
-    m_state->wake.notify_all();
+    m_state->placed.store(true, std::memory_order_release);
     m_state->Work();
-    m_state->Join();
+    m_state->WaitIdle();
 }
 
 }  // namespace ITerrain

@@ -10,21 +10,26 @@ namespace ITerrain {
 
 // The whole terrain's light step run beside the height decode: workers (as
 // many as the light step would use, less the decoding thread) compute slices
-// of rows into out (dims.x * dims.y bytes, block order, the bytes of
-// TerrainComputeIntensity) once the heights they read are decoded. Finish
-// after the last chunk row computes what is left on this thread and waits
-// for the workers; without Finish the workers stop and out is unfinished.
+// of rows into scratch (dims.x * dims.y bytes, block order, the bytes of
+// TerrainComputeIntensity) once the heights they read are decoded.
+// DecodeDone after the last chunk row lets them take the rest while the
+// caller goes on with other work (the heights must not move). Finish(out),
+// once the intensities' final place is known, has the slices not yet taken
+// computed straight into out and the ones in scratch moved there, by the
+// workers and this thread, and waits for them; without Finish the workers
+// stop and neither buffer is finished.
 class IntensityOverlap {
 public:
-    IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* out);
+    IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch);
     ~IntensityOverlap();
     // The heights of the first chunkRows chunk rows are final.
     void RowsDecoded(uint32_t chunkRows);
-    void Finish();
+    void DecodeDone();
+    void Finish(uint8_t* out);
 
 private:
     struct State;
-    std::unique_ptr<State> m_state;
+    std::shared_ptr<State> m_state;  // shared with the workers
 };
 
 // Task kinds: the queue and the rank among the tasks of one generation.

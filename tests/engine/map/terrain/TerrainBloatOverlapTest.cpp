@@ -1,6 +1,7 @@
 // Streams that fail still fail with the faster decode: a chunk that fails in
 // a later chunk row fails the whole bloat while the light step's workers wait
-// for its rows (on one thread and on several), and a stream that ends inside
+// for its rows (on one thread and on several), so does a record after the
+// heights while the workers are still at work, and a stream that ends inside
 // the last sub-block's first coefficient fails the decode.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
@@ -64,6 +65,30 @@ TEST(TerrainBloatOverlap, ALaterChunkThatFailsFailsTheBloat) {
         TArray<float>        heights;
         ASSERT_TRUE(HeightStreamDecode({32, ROWS * 32}, &cursor, whole.data() + whole.size(), &heights)) << threads;
         EXPECT_EQ(whole.data() + whole.size(), cursor);
+    }
+    TerrainIntensityConfigForTest(true, 0);
+}
+
+TEST(TerrainBloatOverlap, ARecordAfterTheHeightsThatFailsFailsTheBloat) {
+    // The heights decode whole and the workers go on with the light step
+    // while the records after them are read: a missing or short tile-id
+    // record fails the bloat and stops them.
+    const uint32_t ROWS = 40;
+    for (uint32_t threads : {1u, 3u, 8u}) {
+        TerrainIntensityConfigForTest(true, threads);
+        for (uint32_t tileIdBytes : {0u, 100u}) {
+            std::vector<uint8_t> stripped = TallLevelTerrain(ROWS, 0);
+            if (tileIdBytes) {
+                stripped.push_back(2);
+                stripped.insert(stripped.end(), tileIdBytes, 0);
+            }
+            MapBloatState state = {};
+            state.params = {0, 0, 32 * 96.0f, ROWS * 32 * 96.0f, 0x3000000, {}};
+            TArray<uint8_t> out;
+            MsProgress      progress;
+            EXPECT_FALSE(TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out))
+                << threads << " " << tileIdBytes;
+        }
     }
     TerrainIntensityConfigForTest(true, 0);
 }
