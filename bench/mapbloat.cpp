@@ -11,6 +11,7 @@
 //
 // The bloat's light step runs on up to eleven worker threads beside its
 // height decode (the same bytes as on one); the reference inflates on one.
+// The two are measured in turns (five rounds each, the best of each).
 #include "BenchGoal.h"
 #include "BenchTime.h"
 #include "engine/map/MapData.h"
@@ -117,43 +118,46 @@ int main() {
     TArray<uint8_t> out;
     const double    heightBytes = 4.0 * DIMS_X * DIMS_Y;
     bool            ok = true;
-    double          bloatRate = Rate(
-        [&] {
-            MsProgress progress;
-            out.Trim(0);
-            ok = ok && TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out);
-        },
-        1.0);
+    auto            bloat = [&] {
+        MsProgress progress;
+        out.Trim(0);
+        ok = ok && TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out);
+    };
+    bloat();  // the heights the reference deflates
     if (!ok) {
         BenchFail("map bloat");
         return BenchGoalSummary();
     }
-    double ours = bloatRate * heightBytes / 1e6;
-    printf("%-22s %u x %u tiles, %u stripped bytes: %.0f MB/s of heights\n", "terrain bloat", DIMS_X, DIMS_Y,
-           (unsigned)stripped.size(), ours);
 #ifdef SK_REF_LIBDEFLATE
-    const uint8_t* heights = out.Ptr() + state.heightOffset;
-    size_t         n = (size_t)heightBytes;
+    size_t                n = (size_t)heightBytes;
+    std::vector<uint8_t>  heights(out.Ptr() + state.heightOffset, out.Ptr() + state.heightOffset + n);
     libdeflate_compressor* c = libdeflate_alloc_compressor(9);
     std::vector<uint8_t>   packed(libdeflate_deflate_compress_bound(c, n));
-    size_t                 packedBytes = libdeflate_deflate_compress(c, heights, n, packed.data(), packed.size());
+    size_t packedBytes = libdeflate_deflate_compress(c, heights.data(), n, packed.data(), packed.size());
     libdeflate_free_compressor(c);
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     std::vector<uint8_t>     back(n);
     bool                     same = true;
-    double                   refRate = Rate(
-        [&] {
-            size_t got = 0;
-            same = same && libdeflate_deflate_decompress(d, packed.data(), packedBytes, back.data(), n, &got) ==
-                               LIBDEFLATE_SUCCESS && got == n;
-        },
-        1.0);
+    auto                     inflate = [&] {
+        size_t got = 0;
+        same = same && libdeflate_deflate_decompress(d, packed.data(), packedBytes, back.data(), n, &got) ==
+                           LIBDEFLATE_SUCCESS && got == n;
+    };
+    // In turns, so that a busy spell on the shared machine slows both alike.
+    double bloatRate = 0, refRate = 0;
+    RatePair(bloat, inflate, &bloatRate, &refRate, 5, 0.3);
     libdeflate_free_decompressor(d);
-    if (!same || memcmp(back.data(), heights, n)) {
+    if (!ok) {
+        BenchFail("map bloat");
+        return BenchGoalSummary();
+    }
+    if (!same || memcmp(back.data(), heights.data(), n) || memcmp(out.Ptr() + state.heightOffset, heights.data(), n)) {
         BenchFail("reference round trip");
         return BenchGoalSummary();
     }
-    double ref = refRate * heightBytes / 1e6;
+    double ours = bloatRate * heightBytes / 1e6, ref = refRate * heightBytes / 1e6;
+    printf("%-22s %u x %u tiles, %u stripped bytes: %.0f MB/s of heights\n", "terrain bloat", DIMS_X, DIMS_Y,
+           (unsigned)stripped.size(), ours);
     printf("%-22s deflated heights %u bytes: %.0f MB/s   speed ours / reference ", "reference inflate",
            (unsigned)packedBytes, ref);
     BenchRatio(ours / ref, 1.0);
