@@ -32,21 +32,6 @@ namespace {
 
 constexpr uint32_t DIMS_X = 8192, DIMS_Y = 2048;
 
-struct Stream {
-    std::vector<uint8_t> bytes;
-    CBitWriter           writer;
-    uint32_t             bits = 0;
-    explicit Stream(size_t capacity) : bytes(capacity) { writer.Open(bytes.data(), (uint32_t)capacity); }
-    void Put(uint32_t n, uint32_t v) {
-        writer.Put(n, v);
-        bits += n;
-    }
-    void Align() {
-        if (bits % 8)
-            Put(8 - bits % 8, 0);
-    }
-};
-
 // The stripped chunk: one code for every chunk (512: "0", 511 "100", 513
 // "101", 1023 "110", 510 "1110", 514 "1111"), coefficients of smooth ground.
 std::vector<uint8_t> StrippedTerrain() {
@@ -60,11 +45,13 @@ std::vector<uint8_t> StrippedTerrain() {
     put32(word);
     out.insert(out.end(), {113, 0x34, 0x12, 70, 89});
     out.push_back(1);
-    Stream   h(chunks * 3000);
+    std::vector<uint8_t> heights(chunks * 3000);
+    CBitWriter           h;
+    h.Open(heights.data(), (uint32_t)heights.size());
     uint32_t seed = 7;
     for (uint32_t c = 0; c < chunks; ++c) {
         h.Put(16, (uint32_t)-1000 & 0xffff), h.Put(4, 9), h.Put(16, (uint32_t)-64 & 0xffff), h.Put(4, 6);
-        h.Align();
+        h.PadToByte();
         h.Put(8, 2);
         const uint32_t counts[19] = {0, 1, 0, 3, 2};
         for (uint32_t l = 1; l <= 18; ++l)
@@ -85,10 +72,10 @@ std::vector<uint8_t> StrippedTerrain() {
                 }
             }
         }
-        h.Align();
+        h.PadToByte();
     }
-    h.writer.Flush();
-    out.insert(out.end(), h.bytes.begin(), h.bytes.begin() + h.bits / 8);
+    h.Flush();
+    out.insert(out.end(), heights.begin(), heights.begin() + h.BytesWritten());
     out.push_back(2);
     for (uint32_t i = 0; i < DIMS_X * DIMS_Y; ++i)
         out.push_back((uint8_t)(i % 7 == 0));

@@ -92,6 +92,11 @@ public:
     void     Open(uint8_t* buffer, uint32_t limit);
     void     Put(uint32_t bitCount, uint32_t value);
     void     Flush();
+    // Zeros up to the next byte boundary, as the reader's AlignToByte skips.
+    void     PadToByte() {
+        if ((32 - m_free) % 8)
+            Put(8 - (32 - m_free) % 8, 0);
+    }
     uint32_t BytesWritten() const { return m_pos; }
 
 private:

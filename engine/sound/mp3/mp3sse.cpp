@@ -7,7 +7,6 @@
 #include "engine/sound/mp3/mp3priv.h"
 
 #include <cmath>
-#include <cpuid.h>
 #include <emmintrin.h>
 #include <immintrin.h>
 #include <xmmintrin.h>
@@ -444,14 +443,10 @@ MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int
 const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse, AliasSse,
                                     DequantSse, InterleaveSse};
 
-// AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved
-// by the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).
+// AVX in the processor with its registers saved by the system (the
+// compiler's run-time check covers both).
 bool Mp3HasAvx() {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !((c >> 27) & 1) || !((c >> 28) & 1))
-        return false;
-    unsigned lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    return (lo & 6) == 6;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
 }
 

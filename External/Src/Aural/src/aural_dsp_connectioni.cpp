@@ -1,7 +1,6 @@
 // Connection level matrices, ramps, the mix loop and the connection pool.
 #include "External/Src/Aural/src/aural_dsp_connectioni.h"
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 #include <cmath>
@@ -330,15 +329,11 @@ AURAL_AVX_FUNC static void AddMonoToStereoAvx(float* __restrict out, const float
     }
 }
 
-// AVX in the processor (CPUID leaf 1, ECX bit 28) with its registers saved by
-// the system (OSXSAVE, bit 27, and XCR0 bits 1 and 2).
+// AVX in the processor with its registers saved by the system (the
+// compiler's run-time checks both). Also right from a static initializer.
 static bool DetectAvx() {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !((c >> 27) & 1) || !((c >> 28) & 1))
-        return false;
-    unsigned lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    return (lo & 6) == 6;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
 }
 
 static const bool s_mixAvx = DetectAvx();

@@ -6,6 +6,7 @@
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
 #include "engine/map/MapData.h"
+#include "TestDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +19,19 @@ using namespace ITerrain;
 
 namespace {
 
-uint64_t Fnv(const void* data, size_t bytes, uint64_t h = 14695981039346656037ull) {
-    for (size_t i = 0; i < bytes; ++i)
-        h = (h ^ ((const uint8_t*)data)[i]) * 1099511628211ull;
-    return h;
-}
-
 struct Random {
     uint32_t seed;
     uint32_t Next() { return seed = (uint32_t)((uint64_t)seed * 48271 % 2147483647); }
 };
 
-struct Bits {
+// A height stream written into a buffer of the given room.
+struct Bits : CBitWriter {
     std::vector<uint8_t> bytes;
-    CBitWriter           writer;
-    uint32_t             bits = 0;
-    explicit Bits(size_t capacity) : bytes(capacity) { writer.Open(bytes.data(), (uint32_t)capacity); }
-    void Put(uint32_t n, uint32_t v) {
-        writer.Put(n, v);
-        bits += n;
-    }
-    void Align() {
-        if (bits % 8)
-            Put(8 - bits % 8, 0);
-    }
+    explicit Bits(size_t capacity) : bytes(capacity) { Open(bytes.data(), (uint32_t)capacity); }
     std::vector<uint8_t> Done() {
-        Align();
-        writer.Flush();
-        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + bits / 8);
+        PadToByte();
+        Flush();
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + BytesWritten());
     }
 };
 
@@ -105,7 +91,7 @@ void PutChunk(Bits* h, Shape shape, uint32_t c, Random* r) {
     uint32_t    width1 = shape == STEEP ? 16 : 10, width2 = shape == STEEP ? 16 : 7;
     h->Put(16, (uint32_t)(shape == STEEP ? -30000 : -1000) & 0xffff), h->Put(4, width1 - 1);
     h->Put(16, (uint32_t)(shape == STEEP ? -32768 : -64) & 0xffff), h->Put(4, width2 - 1);
-    h->Align();
+    h->PadToByte();
     PutTable(h, code);
     uint32_t escape = 0;
     while (code[escape].first != 1023)
@@ -126,7 +112,7 @@ void PutChunk(Bits* h, Shape shape, uint32_t c, Random* r) {
                 h->Put(width2, r->Next() & ((1u << width2) - 1));
         }
     }
-    h->Align();
+    h->PadToByte();
 }
 
 void Put32(std::vector<uint8_t>* out, uint32_t v) { out->insert(out->end(), (uint8_t*)&v, (uint8_t*)&v + 4); }
@@ -207,7 +193,7 @@ TEST(TerrainBloatBytes, BloatedChunksOfEveryShapeAreUnchanged) {
             ASSERT_TRUE(TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out))
                 << c.name;
             EXPECT_EQ(8u + 5 + 26 + 5, state.heightOffset) << c.name;
-            EXPECT_EQ(c.hash, Fnv(out.Ptr(), out.Count())) << c.name << Describe(l);
+            EXPECT_EQ(c.hash, TestDigest(out.Ptr(), out.Count())) << c.name << Describe(l);
         }
     }
     TerrainIntensityConfigForTest(true, 0);
@@ -242,7 +228,7 @@ TEST(TerrainBloatBytes, IntensityOfArbitraryHeightsIsUnchanged) {
             TerrainComputeIntensity({X, Y}, {cosf(c.elevation), 0, sinf(c.elevation)}, heights.data(), &out);
             ASSERT_EQ(1 + X * Y, out.Count());
             EXPECT_EQ(77, out[0]);
-            EXPECT_EQ(c.hash, Fnv(out.Ptr(), out.Count())) << c.elevation << Describe(l);
+            EXPECT_EQ(c.hash, TestDigest(out.Ptr(), out.Count())) << c.elevation << Describe(l);
         }
     }
     TerrainIntensityConfigForTest(true, 0);
@@ -264,12 +250,12 @@ TEST(TerrainBloatBytes, HeightDecodeOfArbitraryBitsIsUnchanged) {
         {"runs out", SHORT_CODE, 200, 0x6c216827d376a33dull},
     };
     for (const Case& c : cases) {
-        uint64_t hash = Fnv(nullptr, 0);
+        uint64_t hash = TestDigest(nullptr, 0);
         for (uint32_t seed = 1; seed <= 8; ++seed) {
             Bits   b(8192);
             Random r{seed * 977};
             b.Put(16, r.Next() & 0xffff), b.Put(4, r.Next() % 16), b.Put(16, r.Next() & 0xffff), b.Put(4, r.Next() % 16);
-            b.Align();
+            b.PadToByte();
             PutTable(&b, c.code);
             for (uint32_t i = 0; i < c.randomBytes; ++i)
                 b.Put(8, r.Next() & 0xff);
@@ -279,9 +265,9 @@ TEST(TerrainBloatBytes, HeightDecodeOfArbitraryBitsIsUnchanged) {
             out.Add(1.5f);
             bool ok = HeightStreamDecode({32, 32}, &cursor, bytes.data() + bytes.size(), &out);
             uint32_t consumed = (uint32_t)(cursor - bytes.data());
-            hash = Fnv(&ok, 1, hash);
-            hash = Fnv(&consumed, 4, hash);
-            hash = Fnv(out.Ptr(), out.Bytes(), hash);
+            hash = TestDigest(&ok, 1, hash);
+            hash = TestDigest(&consumed, 4, hash);
+            hash = TestDigest(out.Ptr(), out.Bytes(), hash);
         }
         EXPECT_EQ(c.hash, hash) << c.name;
     }
