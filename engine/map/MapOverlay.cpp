@@ -3,6 +3,7 @@
 #include "engine/map/MapOverlay.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/List.h"
+#include "base/rtl/Offset.h"
 #include "base/rtl/Prop.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/map/Map.h"
@@ -87,7 +88,7 @@ MapOverlay* Get(HMapOverlay handle) {
 MapOverlayList* List(MapData* map) {
     if (!map->overlays) {
         map->overlays = new MapOverlayList;
-        map->overlays->list.SetLinkOffset(LIST_OFFSET(MapOverlay, link));
+        map->overlays->list.SetLinkOffset(RtlMemberOffset(&MapOverlay::link));
     }
     return map->overlays;
 }

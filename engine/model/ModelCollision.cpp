@@ -6,6 +6,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
+#include "base/rtl/MathRecip.h"
 #include "base/services/Riff.h"
 
 #include <cstring>
@@ -157,12 +158,6 @@ HGrGeoset PlacedLayer(CModel* m, uint32_t layer) {
 TArray<GrVec3>   s_layerPoints;
 TArray<uint16_t> s_layerIndices;
 
-uint32_t FloatBits(float f) {
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof(bits));
-    return bits;
-}
-
 }  // namespace
 
 uint32_t ModelIntersectCollision(HModel model, const float origin[3], const float direction[3], float slope,
@@ -221,7 +216,7 @@ uint32_t ModelGetLayerGeoset(HModel model, const float point[3], uint32_t layer,
     GrTransformPoints(GR_TRANSFORM_WORLD, false, n, s_layerPoints.Ptr());
     uint32_t sum = n;
     for (const GrVec3& p : s_layerPoints)
-        sum = (((sum << 4) ^ FloatBits(p.z)) << 4 ^ FloatBits(p.x)) << 4 ^ FloatBits(p.y);
+        sum = (((sum << 4) ^ MathFloatBits(p.z)) << 4 ^ MathFloatBits(p.x)) << 4 ^ MathFloatBits(p.y);
     if (sum == *checksum) return *changed = 0;
     s_layerIndices.SetCount(n);
     for (uint32_t i = 0; i < n; ++i) s_layerIndices[i] = static_cast<uint16_t>(i);

@@ -2,6 +2,7 @@
 // from a fixed integer generator (no library distribution), outputs hashed.
 // Any change of the conversion code must leave these hashes as they are.
 #include "engine/gr/grfvf/GrFvfInt.h"
+#include "TestDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,6 @@ struct SplitMix {
         return f;
     }
 };
-
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (uint8_t b : bytes)
-        h = (h ^ b) * 0x100000001B3ull;
-    return h;
-}
 
 // Group words: runs of 1-9 vertices on one group, the first runs covering
 // every group of 0 .. groups - 1 once, random bits above the low byte.
@@ -103,9 +97,9 @@ TEST(GrFvfPinned, GroupedConversionsKeepTheirBytes) {
         std::vector<GrMatrix> used(matrices.begin(), matrices.begin() + c.groups);
         std::vector<uint8_t> out((size_t)GrFvfGetVertexSize(c.dest) * c.count);
         ConvertFvf(out.data(), 0, c.dest, source.data(), c.source, c.count, used.data(), true);
-        EXPECT_EQ(c.hash, Fnv1a(out)) << std::hex << "0x" << Fnv1a(out);
+        EXPECT_EQ(c.hash, TestDigest(out.data(), out.size())) << TestDigestText(TestDigest(out.data(), out.size()));
         std::vector<uint8_t> general(out.size());
         IGrFvfConvertGeneric(general.data(), c.dest, source.data(), c.source, c.count, used.data(), true);
-        EXPECT_EQ(c.hash, Fnv1a(general)) << "general path";
+        EXPECT_EQ(c.hash, TestDigest(general.data(), general.size())) << "general path";
     }
 }
