@@ -85,6 +85,20 @@ bool Get(ExeArchive* arc, uint32_t fileId, uint32_t stream, std::vector<uint8_t>
     return true;
 }
 
+// The trailer of a compressed stream that expands to size bytes.
+std::vector<uint8_t> CompressedTrailer(uint32_t size) {
+    return {8, 0, 1, 0x80, (uint8_t)size, (uint8_t)(size >> 8), (uint8_t)(size >> 16), (uint8_t)(size >> 24)};
+}
+
+// Bytes compressed; empty when they do not shrink by 8 bytes or more.
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> packed(bytes.size());
+    uint32_t packedBytes = 0;
+    CmpCompress(packed.data(), &packedBytes, bytes.data(), (uint32_t)bytes.size(), nullptr, 0, 0);
+    packed.resize(packedBytes + 8 <= bytes.size() ? packedBytes : 0);
+    return packed;
+}
+
 const ArcFileRec* FindRec(const TArray<ArcFileRec>& list, uint32_t fileId, uint32_t stream) {
     for (const ArcFileRec& r : list) {
         if (r.lowestFileId <= fileId && fileId <= r.highestFileId && r.stream == stream)
@@ -590,18 +604,11 @@ TEST(ArcFile, TrailersAreParsedOrMakeTheStreamCorrupt) {
 // to: each locks as corrupt without the claimed allocation, and the streams
 // around them stay readable.
 TEST(ArcFile, LyingUncompressedSizesAreCorruptAndTheRestReadable) {
-    auto trailer = [](uint32_t claimed) {
-        return std::vector<uint8_t>{8, 0, 1, 0x80, (uint8_t)claimed, (uint8_t)(claimed >> 8), (uint8_t)(claimed >> 16),
-                                    (uint8_t)(claimed >> 24)};
-    };
     std::vector<uint8_t> text(20000);
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = (uint8_t)("abcabcabd"[i % 9] + i / 1000);
-    std::vector<uint8_t> packed(text.size());
-    uint32_t packedBytes = 0;
-    CmpCompress(packed.data(), &packedBytes, text.data(), (uint32_t)text.size(), nullptr, 0, 0);
-    ASSERT_LT(packedBytes, text.size());
-    packed.resize(packedBytes);
+    std::vector<uint8_t> packed = Pack(text);
+    ASSERT_FALSE(packed.empty());
     struct Case {
         const char*          name;
         std::vector<uint8_t> payload;
@@ -620,7 +627,7 @@ TEST(ArcFile, LyingUncompressedSizesAreCorruptAndTheRestReadable) {
     ArchiveMgrWriteStream(image.m_mgr, 1, 0, plain.data(), (uint32_t)plain.size(), 0);
     uint32_t id = 2;
     for (const Case& c : cases) {
-        std::vector<uint8_t> stored = c.payload, t = trailer(c.claimed);
+        std::vector<uint8_t> stored = c.payload, t = CompressedTrailer(c.claimed);
         stored.insert(stored.end(), t.begin(), t.end());
         ArchiveMgrWriteStream(image.m_mgr, id++, 0, stored.data(), (uint32_t)stored.size(), (uint32_t)t.size());
     }
@@ -759,15 +766,8 @@ TEST(ArcFile, WorkersExpandCompressedStreamsForTheirLocks) {
     std::vector<uint8_t> text(30000);
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = (uint8_t)("worker expands "[i % 15] + i / 2000);
-    std::vector<uint8_t> packed(text.size());
-    uint32_t packedBytes = 0;
-    CmpCompress(packed.data(), &packedBytes, text.data(), (uint32_t)text.size(), nullptr, 0, 0);
-    ASSERT_LT(packedBytes + 8, text.size());
-    packed.resize(packedBytes);
-    auto compressedTrailer = [](uint32_t size) {
-        return std::vector<uint8_t>{8, 0, 1, 0x80, (uint8_t)size, (uint8_t)(size >> 8), (uint8_t)(size >> 16),
-                                    (uint8_t)(size >> 24)};
-    };
+    std::vector<uint8_t> packed = Pack(text);
+    ASSERT_FALSE(packed.empty());
     std::vector<uint8_t> plain(900);
     for (size_t i = 0; i < plain.size(); ++i)
         plain[i] = (uint8_t)(i * 13);
@@ -778,11 +778,11 @@ TEST(ArcFile, WorkersExpandCompressedStreamsForTheirLocks) {
         bool                 corrupt;
         bool                 decodeFails;
     } cases[] = {
-        {"compressed", packed, compressedTrailer((uint32_t)text.size()), true, false, false},
+        {"compressed", packed, CompressedTrailer((uint32_t)text.size()), true, false, false},
         {"plain", plain, {}, false, false, false},
         {"uncompressed trailer", plain, {6, 0, 5, 0, 1, 2}, false, false, false},
-        {"payload that is no stream", std::vector<uint8_t>(16, 0x55), compressedTrailer(1 << 20), false, true, true},
-        {"CRC mismatch", packed, compressedTrailer((uint32_t)text.size()), false, true, false},
+        {"payload that is no stream", std::vector<uint8_t>(16, 0x55), CompressedTrailer(1 << 20), false, true, true},
+        {"CRC mismatch", packed, CompressedTrailer((uint32_t)text.size()), false, true, false},
     };
     const uint32_t crcCase = 5;
     TestArcDisk image;
