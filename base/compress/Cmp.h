@@ -37,3 +37,7 @@ inline uint64_t CmpMaxDecompressedBytes(uint32_t compressedBytes) {
 // given buffers. compressedBytes == outputBytes is the stored form.
 bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
                    const void* oldSourceData, uint32_t oldSourceBytes);
+// The same without the log line, for a caller whose failure is reported
+// elsewhere (a background attempt that a later call repeats).
+bool CmpDecompressQuiet(void* outputData, uint32_t outputBytes, const void* compressedData,
+                        uint32_t compressedBytes, const void* oldSourceData, uint32_t oldSourceBytes);

@@ -66,20 +66,15 @@ void CmpCompress(void* outputData, uint32_t* outputBytes, const void* sourceData
     }
 }
 
-static bool CorruptData() {
-    LogMsg(2, "CmpDecompress(): corrupt data");
-    return false;
-}
-
-bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
-                   const void* oldSourceData, uint32_t oldSourceBytes) {
+bool CmpDecompressQuiet(void* outputData, uint32_t outputBytes, const void* compressedData,
+                        uint32_t compressedBytes, const void* oldSourceData, uint32_t oldSourceBytes) {
     ASSERT(oldSourceData || !oldSourceBytes);
     ASSERT(Disjoint(outputData, outputBytes, compressedData, compressedBytes));
     ASSERT(!oldSourceData || Disjoint(outputData, outputBytes, oldSourceData, oldSourceBytes));
     // The sizes come from stored files: a pair that cannot be right is corrupt
     // data, not a broken caller.
     if (compressedBytes > outputBytes)
-        return CorruptData();
+        return false;
     if (compressedBytes == outputBytes) {
         if (outputBytes)
             memcpy(outputData, compressedData, outputBytes);
@@ -99,5 +94,13 @@ bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compresse
             decoded = false;
             break;
     }
-    return decoded ? true : CorruptData();
+    return decoded;
+}
+
+bool CmpDecompress(void* outputData, uint32_t outputBytes, const void* compressedData, uint32_t compressedBytes,
+                   const void* oldSourceData, uint32_t oldSourceBytes) {
+    if (CmpDecompressQuiet(outputData, outputBytes, compressedData, compressedBytes, oldSourceData, oldSourceBytes))
+        return true;
+    LogMsg(2, "CmpDecompress(): corrupt data");
+    return false;
 }

@@ -269,6 +269,8 @@ static void AddRecord(ExeArchive* archive, ExeOpenStream* file, uint32_t uniqueI
     archive->m_hashTable.Add(file, HashKeyGetHash(uniqueId));
 }
 
+static void ExpandOnRead(ExeFileBuffer* buffer);
+
 // Opens a stream for reading; 0 when it is absent. The caller holds one
 // reference on the record and one on the archive.
 static uint32_t OpenStreamForRead(ExeArchive* archive, uint32_t fileId, uint32_t stream) {
@@ -297,6 +299,10 @@ static uint32_t OpenStreamForRead(ExeArchive* archive, uint32_t fileId, uint32_t
     file->m_buffer->m_extraBytes = extraBytes;
     if (!size)
         return 1;
+    // A stream with a trailer may be compressed: the worker that reads it
+    // expands it, in parallel with this thread.
+    if (extraBytes)
+        file->m_buffer->m_readDone = ExpandOnRead;
     ASSERT(!archive->m_activeFile);
     archive->m_activeFile = file;
     ArchiveMgrReadStream(archive->m_archiveMgr, index, file->m_buffer->Data(), &file->m_buffer->m_crc);
@@ -363,6 +369,55 @@ static const void* LockCorrupt(ExeArchive* archive, ExeOpenStream* file, ExeFile
     return buffer->Data();
 }
 
+enum StoredForm { STORED_BAD, STORED_PLAIN, STORED_COMPRESSED };
+
+// How a read stream with a trailer holds its data: the payload's bytes, and
+// for a compressed payload the expanded size, which comes from the file: it
+// must hold the payload and be no more than the payload can expand to.
+static StoredForm GetStoredForm(ExeFileBuffer* buffer, uint32_t* payload, uint32_t* size) {
+    uint32_t extra = buffer->m_extraBytes;
+    bool compressed;
+    *size = 0;
+    if (extra > buffer->m_totalBytes ||
+        !ParseTrailer(buffer->Data() + buffer->m_totalBytes - extra, extra, &compressed, size))
+        return STORED_BAD;
+    *payload = buffer->m_totalBytes - extra;
+    if (!compressed)
+        return STORED_PLAIN;
+    if (*size < *payload || *size > CmpMaxDecompressedBytes(*payload))
+        return STORED_BAD;
+    return STORED_COMPRESSED;
+}
+
+// Run on a read worker as a stream's read completes: expands a compressed
+// stream for its first lock, with the layer lock left while it decodes. A
+// failure only attaches nothing: the lock then expands and reports as for a
+// stream read any other way.
+static void ExpandOnRead(ExeFileBuffer* buffer) {
+    uint32_t payload, size;
+    if (GetStoredForm(buffer, &payload, &size) != STORED_COMPRESSED)
+        return;
+    CritSectLeave(FileLayerLock());
+    ExeFileBuffer* plain = ExeFileBuffer::TryCreate(size);
+    bool expanded = plain && CmpDecompressQuiet(plain->Data(), size, buffer->Data(), payload, nullptr, 0);
+    CritSectEnter(FileLayerLock());
+    if (expanded)
+        buffer->m_derived = plain;
+    else if (plain)
+        plain->Release();
+}
+
+// Makes the expanded stream the record's buffer in place of the locked stored
+// one, and locks it.
+static const void* LockExpanded(ExeOpenStream* file, ExeFileBuffer* buffer, ExeFileBuffer* plain, uint32_t* bytes) {
+    file->m_buffer = plain;
+    ExeBufferUnlock(buffer);
+    buffer->Release();
+    ExeBufferLock(plain);
+    *bytes = plain->m_totalBytes;
+    return plain->Data();
+}
+
 const void* ArcFileLock(ExeArchive* archive, uint32_t fileId, uint32_t stream, uint32_t* bytes) {
     ASSERT(archive);
     ASSERT(fileId);
@@ -373,18 +428,20 @@ const void* ArcFileLock(ExeArchive* archive, uint32_t fileId, uint32_t stream, u
     ExeFileBuffer* buffer = ExeBufferLockCurrent(&file->m_buffer);
     if (buffer->m_corrupt)
         return LockCorrupt(archive, file, buffer, bytes);
-    uint32_t extra = buffer->m_extraBytes;
-    if (!extra) {
+    if (!buffer->m_extraBytes) {
         *bytes = buffer->m_totalBytes;
         return buffer->Data();
     }
-    bool compressed;
-    uint32_t size = 0;
-    if (extra > buffer->m_totalBytes || !ParseTrailer(buffer->Data() + buffer->m_totalBytes - extra, extra,
-                                                      &compressed, &size))
+    if (ExeFileBuffer* plain = buffer->m_derived) {
+        // Expanded by the worker that read it.
+        buffer->m_derived = nullptr;
+        return LockExpanded(file, buffer, plain, bytes);
+    }
+    uint32_t payload = 0, size = 0;
+    StoredForm form = GetStoredForm(buffer, &payload, &size);
+    if (form == STORED_BAD)
         return LockCorrupt(archive, file, buffer, bytes);
-    uint32_t payload = buffer->m_totalBytes - extra;
-    if (!compressed) {
+    if (form == STORED_PLAIN) {
         // The payload alone, terminated like all data; later locks find it so.
         if (buffer->m_op == OP_READY) {
             buffer->SetBytes(payload);
@@ -393,10 +450,6 @@ const void* ArcFileLock(ExeArchive* archive, uint32_t fileId, uint32_t stream, u
         *bytes = payload;
         return buffer->Data();
     }
-    // The size comes from the file: it must hold the payload, be no more than
-    // the payload can expand to, and be allocatable.
-    if (size < payload || size > CmpMaxDecompressedBytes(payload))
-        return LockCorrupt(archive, file, buffer, bytes);
     ExeFileBuffer* plain = ExeFileBuffer::TryCreate(size);
     if (!plain) {
         LogMsg(2, "File 0x%x stream 0x%x: no memory for %u bytes", file->m_fileId, file->m_stream, size);
@@ -406,12 +459,7 @@ const void* ArcFileLock(ExeArchive* archive, uint32_t fileId, uint32_t stream, u
         plain->Release();
         return LockCorrupt(archive, file, buffer, bytes);
     }
-    file->m_buffer = plain;
-    ExeBufferUnlock(buffer);
-    buffer->Release();
-    ExeBufferLock(plain);
-    *bytes = size;
-    return plain->Data();
+    return LockExpanded(file, buffer, plain, bytes);
 }
 
 void ArcFileClose(ExeArchive* archive, uint32_t fileId, uint32_t stream, uint32_t* opened) {

@@ -8,6 +8,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -105,6 +106,18 @@ ExeFileConn* ExeFileConnect(const wchar_t* path, uint32_t flags, uint32_t kind, 
 //============================================================================
 // Buffers
 //============================================================================
+static std::atomic<uint32_t> s_bufferCount{0};
+
+ExeFileBuffer::ExeFileBuffer() { ++s_bufferCount; }
+
+ExeFileBuffer::~ExeFileBuffer() {
+    if (m_derived)
+        m_derived->Release();
+    --s_bufferCount;
+}
+
+uint32_t ExeFileBufferCount() { return s_bufferCount; }
+
 void* ExeFileBuffer::operator new(size_t size, uint32_t dataBytes) {
     ASSERT((uint64_t)size + dataBytes + 2 < MAX_ALLOC);
     return MemAlloc(size + dataBytes + 2, 0, __FILE__, __LINE__);
@@ -223,6 +236,23 @@ ExeFileBuffer* ExeBufferLockCurrent(ExeFileBuffer* const* slot) {
 //============================================================================
 // Completions
 //============================================================================
+// Checks a read's bytes against the expected CRC (a mismatch empties the
+// buffer and marks it corrupt), then runs the owner's work on intact bytes.
+static void FinishRead(ExeFileBuffer* buffer) {
+    if (buffer->m_crc) {
+        if (CrcCompute(0, buffer->Data(), buffer->m_totalBytes) != buffer->m_crc) {
+            buffer->SetBytes(0);
+            buffer->m_extraBytes = 0;
+            buffer->m_corrupt = true;
+        }
+        buffer->m_crc = 0;
+    }
+    ExeReadDoneProc done = buffer->m_readDone;
+    buffer->m_readDone = nullptr;
+    if (done && !buffer->m_corrupt)
+        done(buffer);
+}
+
 void ExeFileNotify(IoFile*, uint32_t code, void* info, uintptr_t*) {
     CCritSectHold hold(FileLayerLock());
     IoFileOpInfo* op = (IoFileOpInfo*)info;
@@ -236,19 +266,13 @@ void ExeFileNotify(IoFile*, uint32_t code, void* info, uintptr_t*) {
         ((ExeFileConn*)issuer)->Completion(code, op->opId);
     ASSERT((code != IO_FILE_OP_READ) || (buffer->m_op == OP_READING));
     ASSERT((code != IO_FILE_OP_WRITE) || (buffer->m_op == OP_WRITING));
+    if (code == IO_FILE_OP_READ)
+        FinishRead(buffer);
     buffer->m_file = nullptr;
     buffer->m_ioId = 0;
     buffer->m_op = OP_READY;
     buffer->m_issuer = nullptr;
     Layer()->bytesInFlight -= buffer->m_ioBytes;
-    if (code == IO_FILE_OP_READ && buffer->m_crc) {
-        if (CrcCompute(0, buffer->Data(), buffer->m_totalBytes) != buffer->m_crc) {
-            buffer->SetBytes(0);
-            buffer->m_extraBytes = 0;
-            buffer->m_corrupt = true;
-        }
-        buffer->m_crc = 0;
-    }
     issuer->Release();
     buffer->Release();
 }

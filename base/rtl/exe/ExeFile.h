@@ -55,6 +55,14 @@ bool ExeFileIsOpen(const wchar_t* path);
 // Files of either kind open now (takes the lock; for tests and diagnostics).
 uint32_t ExeFileOpenCount();
 
+struct ExeFileBuffer;
+// Work its owner gives a buffer's read, run on the worker that completes the
+// read when the bytes arrived intact, before the read counts as done. Called
+// with the layer lock held; it may leave the lock while it works on the bytes
+// and holds it again on return. Until then the buffer stays OP_READING and
+// referenced, so waiters keep waiting and nothing else touches its bytes.
+typedef void (*ExeReadDoneProc)(ExeFileBuffer* buffer);
+
 // Bytes of a file held in one block with the buffer, followed by two zeros.
 struct ExeFileBuffer : CRefObject {
     bool         m_corrupt = false;
@@ -69,6 +77,11 @@ struct ExeFileBuffer : CRefObject {
     uint32_t     m_totalBytes = 0;
     uint32_t     m_allocBytes = 0;
     uint32_t     m_op = OP_READY;
+    ExeReadDoneProc m_readDone = nullptr; // taken by the read's completion
+    ExeFileBuffer*  m_derived = nullptr;  // made by m_readDone for the owner; released with this buffer
+
+    ExeFileBuffer();
+    ~ExeFileBuffer() override;
 
     // A buffer of bytes (contents undefined, terminated) with one reference.
     static ExeFileBuffer* Create(uint32_t bytes);
@@ -83,6 +96,9 @@ struct ExeFileBuffer : CRefObject {
     static void  operator delete(void* block);
     static void  operator delete(void* block, uint32_t dataBytes);
 };
+
+// Buffers alive now (for tests and diagnostics).
+uint32_t ExeFileBufferCount();
 
 void ExeBufferLock(ExeFileBuffer* buffer);
 void ExeBufferUnlock(ExeFileBuffer* buffer);

@@ -5,6 +5,7 @@
 
 #include "ArcTestDisk.h"
 #include "base/compress/Cmp.h"
+#include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "base/rtl/exe/ExeFile.h"
 
@@ -82,6 +83,20 @@ bool Get(ExeArchive* arc, uint32_t fileId, uint32_t stream, std::vector<uint8_t>
     ArcFileUnlock(data);
     ArcFileClose(arc, fileId, stream, &opened);
     return true;
+}
+
+// The trailer of a compressed stream that expands to size bytes.
+std::vector<uint8_t> CompressedTrailer(uint32_t size) {
+    return {8, 0, 1, 0x80, (uint8_t)size, (uint8_t)(size >> 8), (uint8_t)(size >> 16), (uint8_t)(size >> 24)};
+}
+
+// Bytes compressed; empty when they do not shrink by 8 bytes or more.
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> packed(bytes.size());
+    uint32_t packedBytes = 0;
+    CmpCompress(packed.data(), &packedBytes, bytes.data(), (uint32_t)bytes.size(), nullptr, 0, 0);
+    packed.resize(packedBytes + 8 <= bytes.size() ? packedBytes : 0);
+    return packed;
 }
 
 const ArcFileRec* FindRec(const TArray<ArcFileRec>& list, uint32_t fileId, uint32_t stream) {
@@ -589,18 +604,11 @@ TEST(ArcFile, TrailersAreParsedOrMakeTheStreamCorrupt) {
 // to: each locks as corrupt without the claimed allocation, and the streams
 // around them stay readable.
 TEST(ArcFile, LyingUncompressedSizesAreCorruptAndTheRestReadable) {
-    auto trailer = [](uint32_t claimed) {
-        return std::vector<uint8_t>{8, 0, 1, 0x80, (uint8_t)claimed, (uint8_t)(claimed >> 8), (uint8_t)(claimed >> 16),
-                                    (uint8_t)(claimed >> 24)};
-    };
     std::vector<uint8_t> text(20000);
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = (uint8_t)("abcabcabd"[i % 9] + i / 1000);
-    std::vector<uint8_t> packed(text.size());
-    uint32_t packedBytes = 0;
-    CmpCompress(packed.data(), &packedBytes, text.data(), (uint32_t)text.size(), nullptr, 0, 0);
-    ASSERT_LT(packedBytes, text.size());
-    packed.resize(packedBytes);
+    std::vector<uint8_t> packed = Pack(text);
+    ASSERT_FALSE(packed.empty());
     struct Case {
         const char*          name;
         std::vector<uint8_t> payload;
@@ -619,7 +627,7 @@ TEST(ArcFile, LyingUncompressedSizesAreCorruptAndTheRestReadable) {
     ArchiveMgrWriteStream(image.m_mgr, 1, 0, plain.data(), (uint32_t)plain.size(), 0);
     uint32_t id = 2;
     for (const Case& c : cases) {
-        std::vector<uint8_t> stored = c.payload, t = trailer(c.claimed);
+        std::vector<uint8_t> stored = c.payload, t = CompressedTrailer(c.claimed);
         stored.insert(stored.end(), t.begin(), t.end());
         ArchiveMgrWriteStream(image.m_mgr, id++, 0, stored.data(), (uint32_t)stored.size(), (uint32_t)t.size());
     }
@@ -744,6 +752,115 @@ TEST(ArcFile, CompressedOnlyWhenItSavesEightBytes) {
     EXPECT_EQ(small, read);
     ASSERT_TRUE(Get(arc, 2, 0, &read));
     EXPECT_EQ(enough, read);
+    ArcRelease(arc);
+    Settle();
+}
+
+// A stream read in the background is expanded by the worker that reads it:
+// the read counts as done only once the expanded buffer is attached, locks
+// take it (one buffer however often the stream is opened and locked), and
+// every other stored form, a payload that is no stream and a stream whose
+// CRC fails lock as before. Nothing outlives the stream's last close, locked
+// or not.
+TEST(ArcFile, WorkersExpandCompressedStreamsForTheirLocks) {
+    std::vector<uint8_t> text(30000);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = (uint8_t)("worker expands "[i % 15] + i / 2000);
+    std::vector<uint8_t> packed = Pack(text);
+    ASSERT_FALSE(packed.empty());
+    std::vector<uint8_t> plain(900);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = (uint8_t)(i * 13);
+    struct Case {
+        const char*          name;
+        std::vector<uint8_t> payload, trailer;
+        bool                 onWorker;  // expanded by the worker
+        bool                 corrupt;
+        bool                 decodeFails;
+    } cases[] = {
+        {"compressed", packed, CompressedTrailer((uint32_t)text.size()), true, false, false},
+        {"plain", plain, {}, false, false, false},
+        {"uncompressed trailer", plain, {6, 0, 5, 0, 1, 2}, false, false, false},
+        {"payload that is no stream", std::vector<uint8_t>(16, 0x55), CompressedTrailer(1 << 20), false, true, true},
+        {"CRC mismatch", packed, CompressedTrailer((uint32_t)text.size()), false, true, false},
+    };
+    const uint32_t crcCase = 5;
+    TestArcDisk image;
+    image.Open(true);
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> stored = c.payload;
+        stored.insert(stored.end(), c.trailer.begin(), c.trailer.end());
+        ArchiveMgrWriteStream(image.m_mgr, id++, 0, stored.data(), (uint32_t)stored.size(), (uint32_t)c.trailer.size());
+    }
+    image.Close();
+    std::wstring path = TempPath("ArcFileWorkerExpand", L"data.dat");
+    std::string disk(image.m_disk.begin(), image.m_disk.end());
+    WriteWhole(path, disk);
+    uint32_t error = 0;
+    ExeArchive* arc = ArcOpen(path.c_str(), 0, &error, nullptr);
+    ASSERT_NE(nullptr, arc);
+    TArray<ArcFileRec> list;
+    ArcListFiles(arc, &list);
+    ASSERT_NE(nullptr, FindRec(list, crcCase, 0));
+    uint64_t offset = FindRec(list, crcCase, 0)->offset;
+    ArcRelease(arc);
+    Settle();
+    disk[(size_t)offset + 20] ^= 0x40;
+    WriteWhole(path, disk);
+
+    arc = ArcOpen(path.c_str(), 0, &error, nullptr);
+    ASSERT_NE(nullptr, arc);
+    auto count = [](const std::vector<std::string>& lines, const char* text) {
+        size_t n = 0;
+        for (const std::string& line : lines)
+            n += line.find(text) != std::string::npos;
+        return n;
+    };
+    id = 1;
+    for (const Case& c : cases) {
+        const uint32_t base = ExeFileBufferCount();
+        // Opened and closed without a lock.
+        uint32_t a = 0, b = 0;
+        ASSERT_EQ(1u, ArcFileOpen(arc, id, 0, FILE_OPEN_READ, &a)) << c.name;
+        EXPECT_TRUE(TestWaitFor([&] { return ArcFileIsReady(arc, id, 0) != 0; })) << c.name;
+        EXPECT_EQ(base + (c.onWorker ? 2 : 1), ExeFileBufferCount()) << c.name;
+        ArcFileClose(arc, id, 0, &a);
+        EXPECT_EQ(base, ExeFileBufferCount()) << c.name;
+
+        // Opened twice while the read is held back, then locked through both.
+        W9xHoldOps(true);
+        ASSERT_EQ(1u, ArcFileOpen(arc, id, 0, FILE_OPEN_READ, &a)) << c.name;
+        EXPECT_EQ(0u, ArcFileIsReady(arc, id, 0)) << c.name;
+        ASSERT_EQ(1u, ArcFileOpen(arc, id, 0, FILE_OPEN_READ, &b)) << c.name;
+        EXPECT_EQ(base + 1, ExeFileBufferCount()) << c.name;
+        W9xHoldOps(false);
+        EXPECT_TRUE(TestWaitFor([&] { return ArcFileIsReady(arc, id, 0) != 0; })) << c.name;
+        EXPECT_EQ(base + (c.onWorker ? 2 : 1), ExeFileBufferCount()) << c.name;
+        TestLogTake();
+        uint32_t firstBytes = 99, secondBytes = 99;
+        const uint8_t* first = (const uint8_t*)ArcFileLock(arc, id, 0, &firstBytes);
+        const uint8_t* second = (const uint8_t*)ArcFileLock(arc, id, 0, &secondBytes);
+        std::vector<std::string> log = TestLogTake();
+        EXPECT_EQ(first, second) << c.name;
+        EXPECT_EQ(firstBytes, secondBytes) << c.name;
+        const std::vector<uint8_t>& expected =
+            c.corrupt ? std::vector<uint8_t>() : c.onWorker ? text : c.payload;
+        EXPECT_EQ(expected, std::vector<uint8_t>(first, first + firstBytes)) << c.name;
+        EXPECT_EQ(0, first[firstBytes]) << c.name;
+        EXPECT_EQ(0, first[firstBytes + 1]) << c.name;
+        // Each lock of a corrupt stream says so, and the decoder reports a
+        // bad stream once, for the first lock: the worker's attempt is silent.
+        EXPECT_EQ(c.corrupt ? 2u : 0u, count(log, "is corrupt")) << c.name;
+        EXPECT_EQ(c.decodeFails ? 1u : 0u, count(log, "CmpDecompress(): corrupt data")) << c.name;
+        EXPECT_EQ(base + 1, ExeFileBufferCount()) << c.name;
+        ArcFileUnlock(first);
+        ArcFileUnlock(second);
+        ArcFileClose(arc, id, 0, &a);
+        ArcFileClose(arc, id, 0, &b);
+        EXPECT_EQ(base, ExeFileBufferCount()) << c.name;
+        ++id;
+    }
     ArcRelease(arc);
     Settle();
 }

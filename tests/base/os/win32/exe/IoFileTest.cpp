@@ -100,6 +100,50 @@ TEST(IoFile, ReadPastTheEndIsZeroFilledAndNotifiedOnAWorker) {
     EXPECT_NE(GetCurrentThreadId(), n.thread);
 }
 
+// Reads of several pages into a block at any place in a page, queued and
+// immediate, whole and past the end: exactly the file's bytes then zeros, and
+// not a byte written before or after the destination.
+TEST(IoFile, ReadsOfSeveralPagesFillExactlyTheirDestination) {
+    std::wstring path = TempDir("IoFilePages") + L"pages.bin";
+    std::string content(20000, 0);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 251);
+    WriteWholeFile(path, content);
+    Recorder rec;
+    uint32_t error = 0;
+    IoFile* file = Open(path, 0, &rec, &error);
+    ASSERT_NE(nullptr, file);
+
+    struct Case {
+        uint32_t at, bytes, offset, flags;
+    } cases[] = {
+        {0, 20000, 0, IO_FILE_NOTIFY},      // from a page's start, whole
+        {4095, 8193, 1, IO_FILE_NOTIFY},    // last byte of a page to first of the third after
+        {17, 12000, 15000, IO_FILE_NOTIFY}, // past the end: zeros after the file's last byte
+        {4000, 9000, 3, IO_FILE_NOW},
+    };
+    const uint32_t GUARD = 64;
+    for (const Case& c : cases) {
+        // A fresh block each time, so its pages have never been touched.
+        std::vector<char> block(8192 + c.bytes + GUARD, '\xCC');
+        char* page = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block.data()) + 4095) & ~uintptr_t(4095));
+        char* dest = page + c.at;
+        if (c.flags & IO_FILE_NOW) {
+            EXPECT_EQ(0u, IoFileRead(file, c.offset, dest, c.bytes, c.flags, 0));
+        } else {
+            uint32_t id = IoFileRead(file, c.offset, dest, c.bytes, c.flags, 0);
+            ASSERT_NE(0u, id);
+            EXPECT_EQ(1u, IoOpWait(file, id, TEST_WAIT_MS));
+        }
+        std::string expected = content.substr(c.offset, c.bytes);
+        expected.resize(c.bytes, '\0');
+        EXPECT_EQ(expected, std::string(dest, c.bytes)) << c.at << " " << c.bytes;
+        EXPECT_EQ(std::string(dest - block.data(), '\xCC'), std::string(block.data(), dest)) << c.at;
+        EXPECT_EQ(std::string(GUARD, '\xCC'), std::string(dest + c.bytes, GUARD)) << c.at;
+    }
+    IoFileSetSize(file, IO_FILE_DONT_TRUNCATE);
+}
+
 // Two workers take operations, yet a file's operations run one at a time in
 // queue order: 200 writes to one place leave the last value, a read queued
 // after them sees it, and when the barrier notifies, the read has run.
