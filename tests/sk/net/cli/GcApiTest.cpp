@@ -1183,7 +1183,8 @@ TEST_F(GcApiTest, TheDevelopmentServersLogInAndAnswerTheStore) {
     HANDLE              out = nullptr, in = nullptr;
     ASSERT_TRUE(CreatePipe(&out, &in, &sa, 0));
     SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si = {sizeof(si)};
+    STARTUPINFOW si     = {};
+    si.cb               = sizeof(si);
     si.dwFlags      = STARTF_USESTDHANDLES;
     si.hStdOutput = si.hStdError = in;
     PROCESS_INFORMATION pi       = {};
