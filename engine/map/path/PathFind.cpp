@@ -8,7 +8,6 @@
 #include "engine/map/Map.h"
 
 #include <cmath>
-#include <cstring>
 #include <emmintrin.h>
 
 namespace IPath {
@@ -80,11 +79,7 @@ bool MayTouch(const Trapezoid& t, float x, float y) {
 
 }  // namespace
 
-uint32_t FloatBits(float value) {
-    uint32_t bits;
-    memcpy(&bits, &value, 4);
-    return bits;
-}
+uint32_t FloatBits(float value) { return MathFloatBits(value); }
 
 uint32_t LogMapId() { return MapIsCreated() ? MapGetId() : 0; }
 
