@@ -1,8 +1,15 @@
 // The vertex intensity of TrnIntensity.cpp over a row, TRN_W vertices a step,
 // in GCC vector types. TrnIntensity.cpp includes this once per instruction
 // set, with TRN_NS (the namespace) and TRN_W (the lanes of one register: 4 for
-// SSE2, 8 for AVX2, whose gather reads the table) set. Two registers' worth of lanes a
-// step keep two chains of table reads in flight.
+// SSE2, 8 for AVX2, whose gather reads the table) set.
+//
+// A row goes in strips of 256 vertices, in two passes over each strip: the
+// first makes the four triangle normals and their sum, the second the
+// vertex's normal and its byte. Done in one pass, a step was a single long
+// chain of dependent table reads (two scalings after the four independent
+// ones) and the processor could not overlap one step with the next; each
+// pass alone has short chains that overlap from step to step. The sums wait
+// in a buffer small enough to stay in the first-level cache.
 //
 // The arithmetic is the one-vertex rule's, operation for operation, with the
 // terms that are exact for finite heights folded: the four triangle normals
@@ -21,6 +28,8 @@ static inline VF Load(const float* p) {
     memcpy(&v, p, sizeof v);
     return v;
 }
+
+static inline void Store(float* p, VF v) { memcpy(p, &v, sizeof v); }
 
 static inline VF Splat(float f) {
     VF v;
@@ -74,28 +83,40 @@ static void IntensityRow(const float* above, const float* row, const float* belo
                          float lz, uint8_t* out) {
     const VF k96 = Splat(96), zero = Splat(0), one = Splat(1), k255 = Splat(255), round = Splat(12582912.0f);
     const VF vlx = Splat(lx), vlz = Splat(lz);
-    for (uint32_t x = 0; x < count; x += TRN_W) {
-        VF h = Load(row + x), up = Load(above + x), down = Load(below + x);
-        VF left = Load(row + x - 1), right = Load(row + x + 1);
-        VF l = k96 * (left - h), u = k96 * (up - h), d = k96 * (down - h);
-        VF r1 = k96 * (h - right), r2 = k96 * (up - right), r3 = k96 * (down - right);
-        VF x1 = l, y1 = u, z1 = Splat(9216);
-        VF x2 = r1, y2 = r2 - r1, z2 = z1;
-        VF x3 = l, y3 = -d, z3 = z1;
-        VF x4 = r1, y4 = r1 - r3, z4 = z1;
-        FastUnit(&x1, &y1, &z1);
-        FastUnit(&x2, &y2, &z2);
-        FastUnit(&x3, &y3, &z3);
-        FastUnit(&x4, &y4, &z4);
-        VF nx = x1 + x2 + x3 + x4, ny = y1 + y2 + y3 + y4, nz = z1 + z2 + z3 + z4;
-        FastUnit(&nx, &ny, &nz);
-        VF dot = nx * vlx + nz * vlz;
-        dot = dot < zero ? zero : dot > one ? one : dot;
-        VF f = (one - dot) * (one - dot);
-        VU bits = (VU)(k255 * (one - f * f) + round);
-        uint8_t* to = out + (x / 32) * 1024 + x % 32;
-        for (int i = 0; i < TRN_W; ++i)
-            to[i] = (uint8_t)bits[i];
+    constexpr uint32_t STRIP = 256;
+    float              sumX[STRIP], sumY[STRIP], sumZ[STRIP];  // the four normals' sum, a strip's vertices
+    for (uint32_t x0 = 0; x0 < count; x0 += STRIP) {
+        uint32_t n = count - x0 < STRIP ? count - x0 : STRIP;
+        for (uint32_t i = 0; i < n; i += TRN_W) {
+            uint32_t x = x0 + i;
+            VF       h = Load(row + x), up = Load(above + x), down = Load(below + x);
+            VF       left = Load(row + x - 1), right = Load(row + x + 1);
+            VF       l = k96 * (left - h), u = k96 * (up - h), d = k96 * (down - h);
+            VF       r1 = k96 * (h - right), r2 = k96 * (up - right), r3 = k96 * (down - right);
+            VF       x1 = l, y1 = u, z1 = Splat(9216);
+            VF       x2 = r1, y2 = r2 - r1, z2 = z1;
+            VF       x3 = l, y3 = -d, z3 = z1;
+            VF       x4 = r1, y4 = r1 - r3, z4 = z1;
+            FastUnit(&x1, &y1, &z1);
+            FastUnit(&x2, &y2, &z2);
+            FastUnit(&x3, &y3, &z3);
+            FastUnit(&x4, &y4, &z4);
+            Store(sumX + i, x1 + x2 + x3 + x4);
+            Store(sumY + i, y1 + y2 + y3 + y4);
+            Store(sumZ + i, z1 + z2 + z3 + z4);
+        }
+        for (uint32_t i = 0; i < n; i += TRN_W) {
+            uint32_t x = x0 + i;
+            VF       nx = Load(sumX + i), ny = Load(sumY + i), nz = Load(sumZ + i);
+            FastUnit(&nx, &ny, &nz);
+            VF dot = nx * vlx + nz * vlz;
+            dot = dot < zero ? zero : dot > one ? one : dot;
+            VF       f = (one - dot) * (one - dot);
+            VU       bits = (VU)(k255 * (one - f * f) + round);
+            uint8_t* to = out + (x / 32) * 1024 + x % 32;
+            for (int k = 0; k < TRN_W; ++k)
+                to[k] = (uint8_t)bits[k];
+        }
     }
 }
 
