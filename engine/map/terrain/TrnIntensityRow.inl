@@ -51,21 +51,47 @@ static inline VF RecipSqrt(VF s) {
 }
 
 // The same for squared lengths near 1, as after a first scaling (within
-// 1/128 below 1: table entries 126 to 128): with AVX2 the eight entries from
-// 124 on are picked in a register, and only a vector with a lane outside
-// them reads the table.
+// 1/128 below 1: table entries 126 to 128): with AVX2 the results for the
+// eight entries from 124 on (the exponent is the same for all) are picked in
+// a register by the squared length's top bits, and only a vector with a lane
+// outside them reads the table.
+#ifdef TRN_AVX2
+static const struct NearOne {
+    uint32_t results[8];  // entry 124 + i at (i + 4) % 8: (bits >> 16) % 8 picks it
+    NearOne() {
+        for (uint32_t i = 0; i < 8; ++i)
+            results[(i + 4) % 8] = MATH_RECIP_SQRT_TABLE[124 + i] - (63u << 23) + 0x5E800000u;
+    }
+} NEAR_ONE;
+#endif
+
 static inline VF RecipSqrtNearOne(VF s) {
 #ifdef TRN_AVX2
-    VU bits = (VU)s;
-    VU near = ((bits >> 16) & 0xFF) - 124u;
-    if (_mm256_movemask_epi8((__m256i)(near < 8u)) == -1) {
-        __m256i entries;
-        memcpy(&entries, MATH_RECIP_SQRT_TABLE + 124, sizeof entries);
-        VU table = (VU)_mm256_permutevar8x32_epi32(entries, (__m256i)near);
-        return (VF)(table - ((bits >> 24) << 23) + 0x5E800000u);
+    VU top = (VU)s >> 16;  // 16252 + i for entry 124 + i with the exponent of 0.5 or 1
+    if (_mm256_movemask_epi8((__m256i)(top - 16252u < 8u)) == -1) {
+        __m256i results;
+        memcpy(&results, NEAR_ONE.results, sizeof results);
+        return (VF)_mm256_permutevar8x32_epi32(results, (__m256i)top);
     }
 #endif
     return RecipSqrt(s);
+}
+
+// The low bytes of 32 lanes (each 0 to 255) to 32 bytes in lane order.
+static inline void PackBytes(const VU* v, uint8_t* to) {
+#ifdef TRN_AVX2
+    __m256i words = _mm256_packs_epi32((__m256i)v[0], (__m256i)v[1]);
+    __m256i more = _mm256_packs_epi32((__m256i)v[2], (__m256i)v[3]);
+    // Packing works within each half: put the four-byte groups back in order.
+    __m256i bytes =
+        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, more), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+#else
+    __m128i bytes[2];
+    for (int k = 0; k < 2; ++k)
+        bytes[k] = _mm_packus_epi16(_mm_packs_epi32((__m128i)v[4 * k], (__m128i)v[4 * k + 1]),
+                                    _mm_packs_epi32((__m128i)v[4 * k + 2], (__m128i)v[4 * k + 3]));
+#endif
+    memcpy(to, &bytes, 32);
 }
 
 // v scaled twice by the table reciprocal square root of its squared length.
@@ -105,17 +131,19 @@ static void IntensityRow(const float* above, const float* row, const float* belo
             Store(sumY + i, y1 + y2 + y3 + y4);
             Store(sumZ + i, z1 + z2 + z3 + z4);
         }
-        for (uint32_t i = 0; i < n; i += TRN_W) {
-            uint32_t x = x0 + i;
-            VF       nx = Load(sumX + i), ny = Load(sumY + i), nz = Load(sumZ + i);
-            FastUnit(&nx, &ny, &nz);
-            VF dot = nx * vlx + nz * vlz;
-            dot = dot < zero ? zero : dot > one ? one : dot;
-            VF       f = (one - dot) * (one - dot);
-            VU       bits = (VU)(k255 * (one - f * f) + round);
-            uint8_t* to = out + (x / 32) * 1024 + x % 32;
-            for (int k = 0; k < TRN_W; ++k)
-                to[k] = (uint8_t)bits[k];
+        // 32 vertices a step, the bytes of each 32 packed and stored at once.
+        for (uint32_t i = 0; i < n; i += 32) {
+            VU bytes[32 / TRN_W];
+            for (uint32_t j = 0; j < 32 / TRN_W; ++j) {
+                uint32_t k = i + j * TRN_W;
+                VF       nx = Load(sumX + k), ny = Load(sumY + k), nz = Load(sumZ + k);
+                FastUnit(&nx, &ny, &nz);
+                VF dot = nx * vlx + nz * vlz;
+                dot = dot < zero ? zero : dot > one ? one : dot;
+                VF f = (one - dot) * (one - dot);
+                bytes[j] = (VU)(k255 * (one - f * f) + round) & 0xFFu;
+            }
+            PackBytes(bytes, out + ((x0 + i) / 32) * 1024);
         }
     }
 }
