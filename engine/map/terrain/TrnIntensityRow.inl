@@ -94,12 +94,43 @@ static inline void PackBytes(const VU* v, uint8_t* to) {
     memcpy(to, &bytes, 32);
 }
 
+static inline VF SquaredLength(VF x, VF y, VF z) { return x * x + y * y + z * z; }
+
 // v scaled twice by the table reciprocal square root of its squared length.
 static inline void FastUnit(VF* x, VF* y, VF* z) {
-    VF s = RecipSqrt(*x * *x + *y * *y + *z * *z);
+    VF s = RecipSqrt(SquaredLength(*x, *y, *z));
     *x *= s, *y *= s, *z *= s;
-    s = RecipSqrtNearOne(*x * *x + *y * *y + *z * *z);
+    s = RecipSqrtNearOne(SquaredLength(*x, *y, *z));
     *x *= s, *y *= s, *z *= s;
+}
+
+// FastUnit of four vectors at once; with AVX2 one test finds whether all
+// four second scalings are near one.
+static inline void FastUnit4(VF* x1, VF* y1, VF* z1, VF* x2, VF* y2, VF* z2, VF* x3, VF* y3, VF* z3, VF* x4,
+                             VF* y4, VF* z4) {
+    VF s1 = RecipSqrt(SquaredLength(*x1, *y1, *z1)), s2 = RecipSqrt(SquaredLength(*x2, *y2, *z2));
+    VF s3 = RecipSqrt(SquaredLength(*x3, *y3, *z3)), s4 = RecipSqrt(SquaredLength(*x4, *y4, *z4));
+    *x1 *= s1, *y1 *= s1, *z1 *= s1, *x2 *= s2, *y2 *= s2, *z2 *= s2;
+    *x3 *= s3, *y3 *= s3, *z3 *= s3, *x4 *= s4, *y4 *= s4, *z4 *= s4;
+    s1 = SquaredLength(*x1, *y1, *z1), s2 = SquaredLength(*x2, *y2, *z2);
+    s3 = SquaredLength(*x3, *y3, *z3), s4 = SquaredLength(*x4, *y4, *z4);
+#ifdef TRN_AVX2
+    VU t1 = (VU)s1 >> 16, t2 = (VU)s2 >> 16, t3 = (VU)s3 >> 16, t4 = (VU)s4 >> 16;
+    VU near = (t1 - 16252u < 8u) & (t2 - 16252u < 8u) & (t3 - 16252u < 8u) & (t4 - 16252u < 8u);
+    if (_mm256_movemask_epi8((__m256i)near) == -1) {
+        __m256i results;
+        memcpy(&results, NEAR_ONE.results, sizeof results);
+        s1 = (VF)_mm256_permutevar8x32_epi32(results, (__m256i)t1);
+        s2 = (VF)_mm256_permutevar8x32_epi32(results, (__m256i)t2);
+        s3 = (VF)_mm256_permutevar8x32_epi32(results, (__m256i)t3);
+        s4 = (VF)_mm256_permutevar8x32_epi32(results, (__m256i)t4);
+    } else
+#endif
+    {
+        s1 = RecipSqrtNearOne(s1), s2 = RecipSqrtNearOne(s2), s3 = RecipSqrtNearOne(s3), s4 = RecipSqrtNearOne(s4);
+    }
+    *x1 *= s1, *y1 *= s1, *z1 *= s1, *x2 *= s2, *y2 *= s2, *z2 *= s2;
+    *x3 *= s3, *y3 *= s3, *z3 *= s3, *x4 *= s4, *y4 *= s4, *z4 *= s4;
 }
 
 // count vertices (a multiple of 32) of one row; row[-1] and row[count] hold
@@ -123,10 +154,7 @@ static void IntensityRow(const float* above, const float* row, const float* belo
             VF       x2 = r1, y2 = r2 - r1, z2 = z1;
             VF       x3 = l, y3 = -d, z3 = z1;
             VF       x4 = r1, y4 = r1 - r3, z4 = z1;
-            FastUnit(&x1, &y1, &z1);
-            FastUnit(&x2, &y2, &z2);
-            FastUnit(&x3, &y3, &z3);
-            FastUnit(&x4, &y4, &z4);
+            FastUnit4(&x1, &y1, &z1, &x2, &y2, &z2, &x3, &y3, &z3, &x4, &y4, &z4);
             Store(sumX + i, x1 + x2 + x3 + x4);
             Store(sumY + i, y1 + y2 + y3 + y4);
             Store(sumZ + i, z1 + z2 + z3 + z4);
