@@ -150,7 +150,7 @@ IntensityRowFn IntensityRowChoice() { return s_intensity.wide ? s_intensity.rowF
 // Threads worth using for a terrain: at most twelve, about 1M vertices each
 // (a block row of a wide terrain is about 1 ms), at most one a block row, or
 // as the tests set. Beside the decode the workers must keep pace with it:
-// the light step is about four times the decode's work.
+// the light step is about three times the decode's work.
 uint32_t IntensityThreads(Dims dims) {
     uint32_t threads = std::thread::hardware_concurrency();
     threads = threads > 12 ? 12 : threads ? threads : 1;
