@@ -11,7 +11,7 @@
 // Both builds of the product target processors with SSE2 (the toolchain files
 // ask for it on 32 bits; it is part of 64-bit x86).
 #if !defined(__SSE2__)
-#error "the SHA-1 block function needs SSE2"
+#error "the portable block functions need SSE2"
 #endif
 #include <emmintrin.h>
 
@@ -244,46 +244,88 @@ alignas(16) const uint32_t SHA256_K[64] = {
 // rotr(x, 2) ^ rotr(x, 13) ^ rotr(x, 22), with no copies of x to keep.
 #define S256_E0(x) Rotr(Rotr(Rotr(x, 9) ^ (x), 11) ^ (x), 2)
 #define S256_E1(x) Rotr(Rotr(Rotr(x, 14) ^ (x), 5) ^ (x), 6)
-#define S256_S0(x) (Rotr(Rotr(x, 11) ^ (x), 7) ^ ((x) >> 3))
-#define S256_S1(x) (Rotr(Rotr(x, 2) ^ (x), 17) ^ ((x) >> 10))
 // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and a ^ b is the next round's b ^ c.
-#define S256_STEP(a, b, c, d, e, f, g, h, t, wt) do { \
-        uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + SHA256_K[t] + (wt); \
+// wk[t] is the message word t with the round constant added.
+#define S256_STEP(a, b, c, d, e, f, g, h, t) do { \
+        uint32_t t1 = h + S256_E1(e) + S256_CH(e, f, g) + wk[t]; \
         uint32_t ab = a ^ b; \
         d += t1; \
         h = t1 + S256_E0(a) + (b ^ (ab & bc)); \
         bc = ab; \
     } while (0)
-// Message word t of the schedule, made in place over the word t - 16.
-#define S256_W(t) (w[(t) & 15] += S256_S1(w[((t) - 2) & 15]) + w[((t) - 7) & 15] + S256_S0(w[((t) - 15) & 15]))
-#define S256_EIGHT(t, W)                           \
-    S256_STEP(a, b, c, d, e, f, g, h, t, W(t));     \
-    S256_STEP(h, a, b, c, d, e, f, g, t + 1, W(t + 1)); \
-    S256_STEP(g, h, a, b, c, d, e, f, t + 2, W(t + 2)); \
-    S256_STEP(f, g, h, a, b, c, d, e, t + 3, W(t + 3)); \
-    S256_STEP(e, f, g, h, a, b, c, d, t + 4, W(t + 4)); \
-    S256_STEP(d, e, f, g, h, a, b, c, t + 5, W(t + 5)); \
-    S256_STEP(c, d, e, f, g, h, a, b, t + 6, W(t + 6)); \
-    S256_STEP(b, c, d, e, f, g, h, a, t + 7, W(t + 7))
-#define S256_LOADED(t) w[t]
+#define S256_FOUR(t, a, b, c, d, e, f, g, h)      \
+    S256_STEP(a, b, c, d, e, f, g, h, t);         \
+    S256_STEP(h, a, b, c, d, e, f, g, t + 1);     \
+    S256_STEP(g, h, a, b, c, d, e, f, t + 2);     \
+    S256_STEP(f, g, h, a, b, c, d, e, t + 3)
+// Sixteen rounds; beside each four, the schedule words sixteen ahead are made.
+#define S256_SIXTEEN(t)                                          \
+    S256_MAKE(t + 16); S256_FOUR(t, a, b, c, d, e, f, g, h);     \
+    S256_MAKE(t + 20); S256_FOUR(t + 4, e, f, g, h, a, b, c, d); \
+    S256_MAKE(t + 24); S256_FOUR(t + 8, a, b, c, d, e, f, g, h); \
+    S256_MAKE(t + 28); S256_FOUR(t + 12, e, f, g, h, a, b, c, d)
 
-// One block; the schedule is kept as sixteen words, each made just before
-// its round (the whole round sequence is written out).
-static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
-    uint32_t w[16];
-    for (int t = 0; t < 16; ++t)
-        w[t] = LoadBe32(block + 4 * t);
+// The small sigmas of the schedule, with shifts only (the vector unit has no
+// rotation). Sigma-0 of four words: the shifts nest like the rotations of
+// the rounds.
+static inline __m128i Sigma0x4(__m128i x) {
+    __m128i r = _mm_srli_epi32(_mm_xor_si128(_mm_srli_epi32(_mm_xor_si128(_mm_srli_epi32(x, 11), x), 4), x), 3);
+    __m128i l = _mm_slli_epi32(_mm_xor_si128(_mm_slli_epi32(x, 11), x), 14);
+    return _mm_xor_si128(r, l);
+}
+
+// Sigma-1 of two words, each doubled into a 64-bit lane of y (whose shifts
+// by 17 and 19 leave the rotations in its low half), in both word pairs of
+// the result.
+static inline __m128i Sigma1x2(__m128i y) {
+    __m128i r = _mm_srli_epi64(y, 17);
+    __m128i s = _mm_xor_si128(_mm_srli_epi32(y, 10), r);
+    s = _mm_xor_si128(s, _mm_srli_epi64(r, 2));
+    return _mm_shuffle_epi32(s, 0x88);
+}
+
+// Words 1..3 of x and word 0 of y.
+static inline __m128i NextWords(__m128i x, __m128i y) {
+    __m128 m = _mm_move_ss(_mm_castsi128_ps(x), _mm_castsi128_ps(y));
+    return _mm_shuffle_epi32(_mm_castps_si128(m), 0x39);
+}
+
+// Schedule words t..t+3 from the four groups before them (x0 oldest). Words
+// t+2 and t+3 need words t and t+1 of the same group for their sigma-1
+// terms, so they are finished in a second step.
+#define S256_MAKE(t)                                                                                    \
+    if ((t) < 64) {                                                                                     \
+        __m128i sum = _mm_add_epi32(_mm_add_epi32(x0, Sigma0x4(NextWords(x0, x1))), NextWords(x2, x3)); \
+        __m128i lo = _mm_add_epi32(sum, Sigma1x2(_mm_shuffle_epi32(x3, 0xFA)));                         \
+        __m128i hi = _mm_add_epi32(sum, Sigma1x2(_mm_shuffle_epi32(lo, 0x50)));                         \
+        x0 = x1;                                                                                        \
+        x1 = x2;                                                                                        \
+        x2 = x3;                                                                                        \
+        x3 = _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(hi), _mm_castsi128_pd(lo)));                 \
+        __m128i k = _mm_load_si128((const __m128i*)(SHA256_K + (t)));                                   \
+        _mm_store_si128((__m128i*)(wk + (t)), _mm_add_epi32(x3, k));                                    \
+        SHA_WORDS_STORED();                                                                             \
+    }
+
+// One block. The message schedule runs four words a step in vector
+// registers, each step beside the rounds sixteen words before its own.
+SHA_VECTOR_FUNC static void Sha256Transform(uint32_t state[8], const uint8_t* block) {
+    alignas(16) uint32_t wk[64];
+    __m128i x0 = LoadBe32x4(block), x1 = LoadBe32x4(block + 16);
+    __m128i x2 = LoadBe32x4(block + 32), x3 = LoadBe32x4(block + 48);
+    const __m128i* k = (const __m128i*)SHA256_K;
+    _mm_store_si128((__m128i*)(wk + 0), _mm_add_epi32(x0, _mm_load_si128(k + 0)));
+    _mm_store_si128((__m128i*)(wk + 4), _mm_add_epi32(x1, _mm_load_si128(k + 1)));
+    _mm_store_si128((__m128i*)(wk + 8), _mm_add_epi32(x2, _mm_load_si128(k + 2)));
+    _mm_store_si128((__m128i*)(wk + 12), _mm_add_epi32(x3, _mm_load_si128(k + 3)));
+    SHA_WORDS_STORED();
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
     uint32_t bc = b ^ c;
-    S256_EIGHT(0, S256_LOADED);
-    S256_EIGHT(8, S256_LOADED);
-    S256_EIGHT(16, S256_W);
-    S256_EIGHT(24, S256_W);
-    S256_EIGHT(32, S256_W);
-    S256_EIGHT(40, S256_W);
-    S256_EIGHT(48, S256_W);
-    S256_EIGHT(56, S256_W);
+    S256_SIXTEEN(0);
+    S256_SIXTEEN(16);
+    S256_SIXTEEN(32);
+    S256_SIXTEEN(48);
     state[0] += a; state[1] += b; state[2] += c; state[3] += d;
     state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }
