@@ -299,11 +299,69 @@ static W9xOpRec* W9xFindOp(TList<W9xOpRec>& list, uint32_t id) {
     return nullptr;
 }
 
+// The auto-reset event a thread waits on for operations: made on its first
+// wait and kept until the thread ends, since making and closing one per wait
+// is two system calls. It is never left signalled between waits.
+namespace {
+struct W9xThreadEvent {
+    HANDLE event = nullptr;
+    ~W9xThreadEvent() {
+        if (event)
+            CloseHandle(event);
+    }
+};
+}  // namespace
+
+static HANDLE W9xWaitEvent() {
+    static thread_local W9xThreadEvent t;
+    if (!t.event)
+        t.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT(t.event);
+    return t.event;
+}
+
+// How long a waiter looks again at an operation a worker runs now before it
+// sleeps: a small read with its completion ends in about this time, and then
+// neither the sleep nor the wake-up, a system call each, is paid.
+constexpr uint64_t RUNNING_POLL_US = 200;
+
+static uint64_t W9xTicksPerSecond() {
+    static const uint64_t ticks = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return uint64_t(f.QuadPart);
+    }();
+    return ticks;
+}
+
+static uint64_t W9xTicksNow() {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return uint64_t(t.QuadPart);
+}
+
+// With s_opLock held and op running: looks again, with the lock left
+// between looks, until the operation ends or the poll time has passed (only
+// for a wait allowed longer than that). The lock is held on return; the
+// result is the operation if it still runs.
+static W9xOpRec* W9xPollRunning(W9xOpRec* op, uint32_t opId, uint32_t ms) {
+    const uint64_t limitUs = uint64_t(ms) * 1000 > RUNNING_POLL_US ? RUNNING_POLL_US : 0;
+    const uint64_t start = W9xTicksNow(), limit = limitUs * W9xTicksPerSecond() / 1000000;
+    while (op && W9xTicksNow() - start < limit) {
+        CritSectLeave(&s_w9x.opLock);
+        for (uint32_t i = 0; i < 64; ++i)
+            YieldProcessor();
+        CritSectEnter(&s_w9x.opLock);
+        op = W9xFindOp(s_w9x.runningOps, opId);
+    }
+    return op;
+}
+
 uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
     CritSectEnter(&s_w9x.opLock);
     W9xOpRec* op = W9xFindOp(s_w9x.pendingOps, opId);
-    if (!op)
-        op = W9xFindOp(s_w9x.runningOps, opId);
+    if (!op && (op = W9xFindOp(s_w9x.runningOps, opId)) != nullptr && ms)
+        op = W9xPollRunning(op, opId, ms);
     if (!op) {
         CritSectLeave(&s_w9x.opLock);
         return 1;
@@ -316,8 +374,7 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
     bool released = s_w9x.holdOps;
     s_w9x.holdOps = false;
     W9xOpWaiter waiter;
-    waiter.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    ASSERT(waiter.event);
+    waiter.event = W9xWaitEvent();
     op->waiters.Link(&waiter, LIST_LINK_BEFORE, nullptr);
     CritSectLeave(&s_w9x.opLock);
     if (released)
@@ -326,14 +383,17 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
     uint32_t result = 1;
     if (WaitForSingleObject(waiter.event, ms) != WAIT_OBJECT_0) {
         CritSectEnter(&s_w9x.opLock);
-        // The worker may have completed the operation meanwhile and unlinked us.
+        // The worker may have completed the operation meanwhile and unlinked
+        // us: its signal, given under the lock, is then taken back so that
+        // the kept event starts the next wait unsignalled.
         if (waiter.link.IsLinked()) {
             waiter.link.Unlink();
             result = 0;
+        } else {
+            WaitForSingleObject(waiter.event, 0);
         }
         CritSectLeave(&s_w9x.opLock);
     }
-    CloseHandle(waiter.event);
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +89,41 @@ TEST(Workers, WaitAnswersForUnknownPendingAndDoneOperations) {
     EXPECT_EQ(1u, IoOpWait(nullptr, running2, TEST_WAIT_MS));
     EXPECT_EQ(1u, IoOpWait(nullptr, running, TEST_WAIT_MS));
     EXPECT_EQ(1u, IoOpWait(nullptr, running, 0));          // done
+}
+
+// Waits on a running operation, from this thread and from two others at
+// once, end only when it and its completion are done, round after round: a
+// wait that timed out or ended leaves nothing behind for the thread's next.
+TEST(Workers, WaitsOnARunningOperationEndWithItsCompletion) {
+    CFakeTarget target;
+    ExeInitialize();
+    for (int round = 0; round < 4; ++round) {
+        target.Close();
+        uint32_t id = IoOpQueue(&target, uintptr_t(round));
+        ASSERT_TRUE(WaitUntil(target.m_entered, round + 1));
+        EXPECT_EQ(0u, IoOpWait(nullptr, id, 20));
+        EXPECT_EQ(0u, IoOpWait(nullptr, id, 20));  // the timed-out wait left no signal
+        std::atomic<int> seen[2] = {{-1}, {-1}};
+        std::atomic<int> started{0};
+        std::vector<std::thread> waiters;
+        for (int w = 0; w < 2; ++w)
+            waiters.emplace_back([&, w] {
+                ++started;
+                uint32_t done = IoOpWait(nullptr, id, TEST_WAIT_MS);
+                seen[w] = done ? target.m_completed.load() : -2;
+            });
+        ASSERT_TRUE(WaitUntil(started, 2));
+        EXPECT_EQ(-1, seen[0].load());
+        EXPECT_EQ(-1, seen[1].load());
+        target.Open();
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
+        EXPECT_EQ(round + 1, target.m_completed.load());
+        for (std::thread& t : waiters)
+            t.join();
+        EXPECT_EQ(round + 1, seen[0].load());
+        EXPECT_EQ(round + 1, seen[1].load());
+        EXPECT_EQ(1, target.m_refs.load());
+    }
 }
 
 TEST(Workers, OperationIdsSkipZero) {
