@@ -389,10 +389,10 @@ static StoredForm GetStoredForm(ExeFileBuffer* buffer, uint32_t* payload, uint32
     return STORED_COMPRESSED;
 }
 
-// Run on a read worker as a stream's read completes: expands a compressed
-// stream for its first lock, with the layer lock left while it decodes. A
-// failure only attaches nothing: the lock then expands and reports as for a
-// stream read any other way.
+// Run on the thread that completes a stream's read, most often a read
+// worker: expands a compressed stream for its first lock, with the layer lock
+// left while it decodes. A failure only attaches nothing: the lock then
+// expands and reports as for a stream read any other way.
 static void ExpandOnRead(ExeFileBuffer* buffer) {
     uint32_t payload, size;
     if (GetStoredForm(buffer, &payload, &size) != STORED_COMPRESSED)

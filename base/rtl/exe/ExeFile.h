@@ -56,8 +56,9 @@ bool ExeFileIsOpen(const wchar_t* path);
 uint32_t ExeFileOpenCount();
 
 struct ExeFileBuffer;
-// Work its owner gives a buffer's read, run on the worker that completes the
-// read when the bytes arrived intact, before the read counts as done. Called
+// Work its owner gives a buffer's read, run on the thread that completes the
+// read (a worker, or the thread that waits for a read no worker has taken
+// yet) when the bytes arrived intact, before the read counts as done. Called
 // with the layer lock held; it may leave the lock while it works on the bytes
 // and holds it again on return. Until then the buffer stays OP_READING and
 // referenced, so waiters keep waiting and nothing else touches its bytes.

@@ -2,6 +2,8 @@
 // pumping role and runs the idle procedures; the other takes queued file
 // operations, first queued first run. The pumping worker keeps the role while
 // its procedures ask to run again at once, so a busy loop pays no wake-up.
+// A thread that waits without limit for the next queued operation runs it
+// itself rather than wait for a worker to wake up for it.
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/os/win32/exe/ExeClock.h"
@@ -47,6 +49,7 @@ static struct W9xWorkers {
     bool                  holdOps = false;  // test hook: queued operations wait
     std::atomic<uint32_t> asleep{0};         // workers waiting for a signal with no limit
     std::atomic<uint32_t> waiting{0};        // workers waiting for a signal, with or without a limit
+    std::atomic<uint32_t> opsEnded{0};       // operations run to the end, counted as each is unlinked
     CCritSect             idleLock;
     TArray<ExeIdleProc>   idleProcs;
 
@@ -70,14 +73,10 @@ static void W9xReleaseRole() {
     --s_w9x.pumpRole;
 }
 
-// Runs the first pending operation, if any. Returns false when none was queued.
-static bool W9xRunOneOp() {
-    CritSectEnter(&s_w9x.opLock);
-    W9xOpRec* op = s_w9x.holdOps ? nullptr : s_w9x.pendingOps.Head();
-    if (!op) {
-        CritSectLeave(&s_w9x.opLock);
-        return false;
-    }
+// Runs op, the first pending operation, entered with s_opLock held; returns
+// with it released and the record freed.
+static void W9xRunFirstOp(W9xOpRec* op) {
+    ASSERT(op == s_w9x.pendingOps.Head());
     s_w9x.runningOps.Link(op, LIST_LINK_BEFORE, nullptr);
     // The target releases the operation lock once it holds its own lock.
     op->target->OpRun(op->param, &s_w9x.opLock, op->id);
@@ -85,6 +84,7 @@ static bool W9xRunOneOp() {
 
     CritSectEnter(&s_w9x.opLock);
     s_w9x.runningOps.Unlink(op);
+    ++s_w9x.opsEnded;
     // The reference goes back before any waiter wakes, so a waiter that sees
     // the operation done also sees the target released.
     op->target->OpRelease();
@@ -95,6 +95,17 @@ static bool W9xRunOneOp() {
     CritSectLeave(&s_w9x.opLock);
     op->~W9xOpRec();
     MemFree(op);
+}
+
+// Runs the first pending operation, if any. Returns false when none was queued.
+static bool W9xRunOneOp() {
+    CritSectEnter(&s_w9x.opLock);
+    W9xOpRec* op = s_w9x.holdOps ? nullptr : s_w9x.pendingOps.Head();
+    if (!op) {
+        CritSectLeave(&s_w9x.opLock);
+        return false;
+    }
+    W9xRunFirstOp(op);
     return true;
 }
 
@@ -299,11 +310,75 @@ static W9xOpRec* W9xFindOp(TList<W9xOpRec>& list, uint32_t id) {
     return nullptr;
 }
 
+// The auto-reset event a thread waits on for operations: made on its first
+// wait and kept until the thread ends, since making and closing one per wait
+// is two system calls. It is never left signalled between waits.
+namespace {
+struct W9xThreadEvent {
+    HANDLE event = nullptr;
+    ~W9xThreadEvent() {
+        if (event)
+            CloseHandle(event);
+    }
+};
+}  // namespace
+
+static HANDLE W9xWaitEvent() {
+    static thread_local W9xThreadEvent t;
+    if (!t.event)
+        t.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT(t.event);
+    return t.event;
+}
+
+// How long a waiter looks again at an operation a worker runs now before it
+// sleeps: a small read with its completion ends in about this time, and then
+// neither the sleep nor the wake-up, a system call each, is paid.
+constexpr uint64_t RUNNING_POLL_US = 200;
+
+static uint64_t W9xTicksPerSecond() {
+    static const uint64_t ticks = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return uint64_t(f.QuadPart);
+    }();
+    return ticks;
+}
+
+static uint64_t W9xTicksNow() {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return uint64_t(t.QuadPart);
+}
+
+// With s_opLock held and op running: looks again, once an operation has
+// ended since the last look, until this one has ended or the poll time has
+// passed (only for a wait allowed longer than that). Between looks the lock
+// is left and only the count of ended operations is read, so a worker
+// finishing an operation does not meet the lock taken. The lock is held on
+// return; the result is the operation if it still runs.
+static W9xOpRec* W9xPollRunning(W9xOpRec* op, uint32_t opId, uint32_t ms) {
+    const uint64_t limitUs = uint64_t(ms) * 1000 > RUNNING_POLL_US ? RUNNING_POLL_US : 0;
+    const uint64_t start = W9xTicksNow(), limit = limitUs * W9xTicksPerSecond() / 1000000;
+    uint32_t ended = s_w9x.opsEnded;
+    while (op && W9xTicksNow() - start < limit) {
+        CritSectLeave(&s_w9x.opLock);
+        for (uint64_t now = W9xTicksNow(); s_w9x.opsEnded == ended && now - start < limit; now = W9xTicksNow()) {
+            for (uint32_t i = 0; i < 32; ++i)
+                YieldProcessor();
+        }
+        CritSectEnter(&s_w9x.opLock);
+        ended = s_w9x.opsEnded;
+        op = W9xFindOp(s_w9x.runningOps, opId);
+    }
+    return op;
+}
+
 uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
     CritSectEnter(&s_w9x.opLock);
     W9xOpRec* op = W9xFindOp(s_w9x.pendingOps, opId);
-    if (!op)
-        op = W9xFindOp(s_w9x.runningOps, opId);
+    if (!op && (op = W9xFindOp(s_w9x.runningOps, opId)) != nullptr && ms)
+        op = W9xPollRunning(op, opId, ms);
     if (!op) {
         CritSectLeave(&s_w9x.opLock);
         return 1;
@@ -315,9 +390,17 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
     // A held operation would never come: the wait ends the hold.
     bool released = s_w9x.holdOps;
     s_w9x.holdOps = false;
+    if (ms == INFINITE && op == s_w9x.pendingOps.Head()) {
+        // No worker has taken it yet: this thread runs it, as a worker would
+        // take it next, instead of waiting for one to wake up and for the
+        // wake-up from it. Every operation queued before it is taken already.
+        W9xRunFirstOp(op);
+        if (released)
+            SetEvent(s_w9x.signalEvent);
+        return 1;
+    }
     W9xOpWaiter waiter;
-    waiter.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    ASSERT(waiter.event);
+    waiter.event = W9xWaitEvent();
     op->waiters.Link(&waiter, LIST_LINK_BEFORE, nullptr);
     CritSectLeave(&s_w9x.opLock);
     if (released)
@@ -326,14 +409,17 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
     uint32_t result = 1;
     if (WaitForSingleObject(waiter.event, ms) != WAIT_OBJECT_0) {
         CritSectEnter(&s_w9x.opLock);
-        // The worker may have completed the operation meanwhile and unlinked us.
+        // The worker may have completed the operation meanwhile and unlinked
+        // us: its signal, given under the lock, is then taken back so that
+        // the kept event starts the next wait unsignalled.
         if (waiter.link.IsLinked()) {
             waiter.link.Unlink();
             result = 0;
+        } else {
+            WaitForSingleObject(waiter.event, 0);
         }
         CritSectLeave(&s_w9x.opLock);
     }
-    CloseHandle(waiter.event);
     return result;
 }
 

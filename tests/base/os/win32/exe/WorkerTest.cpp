@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,6 +29,7 @@ public:
         ++m_entered;
         WaitForSingleObject(m_gate, INFINITE);
         m_order.push_back(param);
+        m_threads.push_back(GetCurrentThreadId());
         CritSectLeave(&m_lock);
     }
     void OpComplete(uintptr_t) override { ++m_completed; }
@@ -40,6 +42,7 @@ public:
     CCritSect             m_lock;
     HANDLE                m_gate;
     std::vector<uintptr_t> m_order;
+    std::vector<DWORD>     m_threads;  // that ran each operation, in m_order's order
     std::atomic<int>      m_entered{0};
     std::atomic<int>      m_completed{0};
     std::atomic<int>      m_refs{1};
@@ -88,6 +91,68 @@ TEST(Workers, WaitAnswersForUnknownPendingAndDoneOperations) {
     EXPECT_EQ(1u, IoOpWait(nullptr, running2, TEST_WAIT_MS));
     EXPECT_EQ(1u, IoOpWait(nullptr, running, TEST_WAIT_MS));
     EXPECT_EQ(1u, IoOpWait(nullptr, running, 0));          // done
+}
+
+// Waits on a running operation, from this thread and from two others at
+// once, end only when it and its completion are done, round after round: a
+// wait that timed out or ended leaves nothing behind for the thread's next.
+TEST(Workers, WaitsOnARunningOperationEndWithItsCompletion) {
+    CFakeTarget target;
+    ExeInitialize();
+    for (int round = 0; round < 4; ++round) {
+        target.Close();
+        uint32_t id = IoOpQueue(&target, uintptr_t(round));
+        ASSERT_TRUE(WaitUntil(target.m_entered, round + 1));
+        EXPECT_EQ(0u, IoOpWait(nullptr, id, 20));
+        EXPECT_EQ(0u, IoOpWait(nullptr, id, 20));  // the timed-out wait left no signal
+        std::atomic<int> seen[2] = {{-1}, {-1}};
+        std::atomic<int> started{0};
+        std::vector<std::thread> waiters;
+        for (int w = 0; w < 2; ++w)
+            waiters.emplace_back([&, w] {
+                ++started;
+                uint32_t done = IoOpWait(nullptr, id, TEST_WAIT_MS);
+                seen[w] = done ? target.m_completed.load() : -2;
+            });
+        ASSERT_TRUE(WaitUntil(started, 2));
+        EXPECT_EQ(-1, seen[0].load());
+        EXPECT_EQ(-1, seen[1].load());
+        target.Open();
+        EXPECT_EQ(1u, IoOpWait(nullptr, id, TEST_WAIT_MS));
+        EXPECT_EQ(round + 1, target.m_completed.load());
+        for (std::thread& t : waiters)
+            t.join();
+        EXPECT_EQ(round + 1, seen[0].load());
+        EXPECT_EQ(round + 1, seen[1].load());
+        EXPECT_EQ(1, target.m_refs.load());
+    }
+}
+
+// A wait with no limit on an operation that no worker has taken runs it on
+// the waiting thread when it is next in the queue, after every operation
+// queued before it, and ends the hold like any wait; one behind others waits.
+TEST(Workers, AWaitWithNoLimitRunsTheNextOperationItself) {
+    CFakeTarget target;
+    ExeInitialize();
+    W9xHoldOps(true);
+    uint32_t a = IoOpQueue(&target, 1);
+    uint32_t b = IoOpQueue(&target, 2);
+    EXPECT_EQ(1u, IoOpWait(nullptr, b, INFINITE));  // behind a: the workers run both
+    EXPECT_EQ(1u, IoOpWait(nullptr, a, 0));
+    W9xHoldOps(true);
+    uint32_t c = IoOpQueue(&target, 3);
+    EXPECT_EQ(0u, IoOpWait(nullptr, c, 0)) << "held";
+    EXPECT_EQ(1u, IoOpWait(nullptr, c, INFINITE));
+    EXPECT_EQ(1u, IoOpWait(nullptr, c, 0));
+    EXPECT_EQ((std::vector<uintptr_t>{1, 2, 3}), target.m_order);
+    ASSERT_EQ(3u, target.m_threads.size());
+    EXPECT_NE(GetCurrentThreadId(), target.m_threads[1]);
+    EXPECT_EQ(GetCurrentThreadId(), target.m_threads[2]);
+    EXPECT_EQ(3, target.m_completed.load());
+    EXPECT_EQ(1, target.m_refs.load());
+    // The hold it ended stays ended: the workers take what comes next.
+    uint32_t d = IoOpQueue(&target, 4);
+    EXPECT_EQ(1u, IoOpWait(nullptr, d, TEST_WAIT_MS));
 }
 
 TEST(Workers, OperationIdsSkipZero) {
