@@ -59,6 +59,16 @@ struct GrClothConstraint {
     }
 };
 
+// A link as the relaxation reads it: the float offsets of its two points and
+// the constants of its rest length.
+struct GrClothLink {
+    uint32_t at[2];
+    float    restSquared;
+    float    twoRest;
+    float    halfRecipTwoRest;
+    float    halfRest;
+};
+
 struct GrClothCollider {
     uint32_t type;
     uint32_t transform;
@@ -77,6 +87,7 @@ struct ControlPointSet {
     std::vector<GrVec3>            previous;
     uint32_t                       count = 0;
     std::vector<GrClothConstraint> constraints;
+    std::vector<GrClothLink>       schedule;  // the constraints in relaxation order
     std::vector<GrVec3>            lockedRest;
     std::vector<GrVec3>            lockedWorld;
 
@@ -135,6 +146,34 @@ public:
     std::vector<float>            m_softLock;
 };
 
+// The relaxation order of a set's links. Each link reads and moves only its
+// two points, so any order in which every link still follows the earlier
+// links (in sorted order) that share a point with it gives the same
+// positions, bit for bit. A link's wave is one more than the latest wave
+// among those links; taking the links wave by wave keeps that rule, and the
+// links of one wave share no point, so their arithmetic overlaps instead of
+// waiting on the link before.
+void Schedule(ControlPointSet& S) {
+    const size_t          n = S.constraints.size();
+    std::vector<uint32_t> wave(n), latest(S.count, 0), start(1, 0);
+    for (size_t k = 0; k < n; ++k) {
+        const GrClothConstraint& c = S.constraints[k];
+        const uint32_t           w = std::max(latest[c.index[0]], latest[c.index[1]]) + 1;
+        latest[c.index[0]] = latest[c.index[1]] = wave[k] = w;
+        if (start.size() <= w)
+            start.resize(w + 1, 0);
+        ++start[w];
+    }
+    for (size_t w = 1; w < start.size(); ++w)
+        start[w] += start[w - 1];
+    S.schedule.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const GrClothConstraint& c = S.constraints[k];
+        S.schedule[start[wave[k] - 1]++] =
+            GrClothLink{{4 * c.index[0], 4 * c.index[1]}, c.restSquared, c.twoRest, c.halfRecipTwoRest, c.halfRest};
+    }
+}
+
 CGrCloth* Resolve(HGrCloth handle) {
     return static_cast<CGrCloth*>(IGrIdObjectFromHandle(handle, GEOMETRY_KEY, DDI_ID_GEOMETRY));
 }
@@ -161,9 +200,11 @@ void CGrCloth::InitLevel(uint32_t level, uint32_t n, const GrVec3* positions, ui
 }
 
 void CGrCloth::ScaleRestLengths(float factor) {
-    for (ControlPointSet& S : m_cps)
+    for (ControlPointSet& S : m_cps) {
         for (GrClothConstraint& c : S.constraints)
             c.SetRest(c.rest * factor);
+        Schedule(S);
+    }
 }
 
 void CGrCloth::SetLod(uint32_t level) {
@@ -290,9 +331,9 @@ void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) 
     load(0, S.count, S.current.data());
     float* const points = P.data();
     for (uint32_t pass = 0; pass < iterations; ++pass) {
-        for (const GrClothConstraint& c : S.constraints) {
-            float* const p0 = points + 4 * (size_t)c.index[0];
-            float* const p1 = points + 4 * (size_t)c.index[1];
+        for (const GrClothLink& c : S.schedule) {
+            float* const p0 = points + c.at[0];
+            float* const p1 = points + c.at[1];
             const __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
             const __m128 d = _mm_sub_ps(b, a);
             const __m128 sq = _mm_mul_ps(d, d);
@@ -497,6 +538,7 @@ void GrClothSetConstraints(HGrCloth cloth, uint32_t level, uint32_t count, const
     std::sort(S.constraints.begin(), S.constraints.end(), [](const GrClothConstraint& a, const GrClothConstraint& b) {
         return a.index[0] != b.index[0] ? a.index[0] < b.index[0] : a.index[1] < b.index[1];
     });
+    Schedule(S);
 }
 
 void GrClothSetLodData(HGrCloth cloth, uint32_t vertexCount, uint32_t indexCount, const uint16_t* indices,
