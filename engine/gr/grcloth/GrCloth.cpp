@@ -59,17 +59,14 @@ struct GrClothConstraint {
     }
 };
 
-// A step of the relaxation: a link (the float offsets of its two points and
-// the constants of its rest length), or the copy of a locked point's target
-// over the point (from the second offset to the first).
+// A step of the relaxation: a constraint (the float offsets of its two
+// points and its index), or the copy of a locked point's target over the
+// point (from the second offset to the first; index COPY).
 struct GrClothLink {
     uint32_t at[2];
-    uint32_t copy;
-    float    restSquared;
-    float    twoRest;
-    float    halfRecipTwoRest;
-    float    halfRest;
+    uint32_t constraint;
 };
+constexpr uint32_t COPY = ~0u;
 
 struct GrClothCollider {
     uint32_t type;
@@ -165,9 +162,10 @@ std::vector<GrClothLink> Schedule(const ControlPointSet& S, uint32_t passes, boo
     std::vector<GrClothLink> steps;
     std::vector<uint32_t>    wave, latest(S.count, 0), start(1, 0);
     auto add = [&](const GrClothLink& step) {
-        const uint32_t w = std::max(latest[step.at[0] / 4], latest[step.copy ? 0 : step.at[1] / 4]) + 1;
+        const bool     copy = step.constraint == COPY;
+        const uint32_t w = std::max(latest[step.at[0] / 4], latest[copy ? 0 : step.at[1] / 4]) + 1;
         latest[step.at[0] / 4] = w;
-        if (!step.copy)
+        if (!copy)
             latest[step.at[1] / 4] = w;
         if (start.size() <= w)
             start.resize(w + 1, 0);
@@ -177,11 +175,10 @@ std::vector<GrClothLink> Schedule(const ControlPointSet& S, uint32_t passes, boo
     };
     const uint32_t locked = targets ? (uint32_t)S.lockedWorld.size() : 0;
     for (uint32_t pass = 0; pass < passes; ++pass) {
-        for (const GrClothConstraint& c : S.constraints)
-            add(GrClothLink{{4 * c.index[0], 4 * c.index[1]}, 0, c.restSquared, c.twoRest, c.halfRecipTwoRest,
-                            c.halfRest});
+        for (uint32_t k = 0; k < (uint32_t)S.constraints.size(); ++k)
+            add(GrClothLink{{4 * S.constraints[k].index[0], 4 * S.constraints[k].index[1]}, k});
         for (uint32_t j = 0; j < locked; ++j)
-            add(GrClothLink{{4 * j, 4 * (S.count + j)}, 1, 0.0f, 0.0f, 0.0f, 0.0f});
+            add(GrClothLink{{4 * j, 4 * (S.count + j)}, COPY});
     }
     for (size_t w = 1; w < start.size(); ++w)
         start[w] += start[w - 1];
@@ -355,15 +352,17 @@ void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) 
             S.current[i] = GrVec3{P[4 * (size_t)i], P[4 * (size_t)i + 1], P[4 * (size_t)i + 2]};
     };
     float* const points = P.data();
-    auto         run = [points](const std::vector<GrClothLink>& steps) {
-        for (const GrClothLink& c : steps) {
-            float* const p0 = points + c.at[0];
-            float* const p1 = points + c.at[1];
-            if (c.copy) {
+    const GrClothConstraint* const constraints = S.constraints.data();
+    auto run = [points, constraints](const std::vector<GrClothLink>& steps) {
+        for (const GrClothLink& step : steps) {
+            float* const p0 = points + step.at[0];
+            float* const p1 = points + step.at[1];
+            if (step.constraint == COPY) {
                 _mm_storeu_ps(p0, _mm_loadu_ps(p1));
                 continue;
             }
-            const __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
+            const GrClothConstraint& c = constraints[step.constraint];
+            const __m128             a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
             const __m128 d = _mm_sub_ps(b, a);
             const __m128 sq = _mm_mul_ps(d, d);
             const float  dot = (_mm_cvtss_f32(sq) + _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, 1))) +
