@@ -215,11 +215,9 @@ void CGrCloth::InitLevel(uint32_t level, uint32_t n, const GrVec3* positions, ui
 }
 
 void CGrCloth::ScaleRestLengths(float factor) {
-    for (ControlPointSet& S : m_cps) {
+    for (ControlPointSet& S : m_cps)
         for (GrClothConstraint& c : S.constraints)
             c.SetRest(c.rest * factor);
-        S.scheduled = false;
-    }
 }
 
 void CGrCloth::SetLod(uint32_t level) {
@@ -351,9 +349,9 @@ void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) 
         for (uint32_t i = 0; i < S.count; ++i)
             S.current[i] = GrVec3{P[4 * (size_t)i], P[4 * (size_t)i + 1], P[4 * (size_t)i + 2]};
     };
-    float* const points = P.data();
+    float* const                   points = P.data();
     const GrClothConstraint* const constraints = S.constraints.data();
-    auto run = [points, constraints](const std::vector<GrClothLink>& steps) {
+    auto                           run = [points, constraints](const std::vector<GrClothLink>& steps) {
         for (const GrClothLink& step : steps) {
             float* const p0 = points + step.at[0];
             float* const p1 = points + step.at[1];
@@ -362,7 +360,7 @@ void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) 
                 continue;
             }
             const GrClothConstraint& c = constraints[step.constraint];
-            const __m128             a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
+            const __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
             const __m128 d = _mm_sub_ps(b, a);
             const __m128 sq = _mm_mul_ps(d, d);
             const float  dot = (_mm_cvtss_f32(sq) + _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, 1))) +
