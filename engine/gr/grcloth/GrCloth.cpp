@@ -59,6 +59,15 @@ struct GrClothConstraint {
     }
 };
 
+// A step of the relaxation: a constraint (the float offsets of its two
+// points and its index), or the copy of a locked point's target over the
+// point (from the second offset to the first; index COPY).
+struct GrClothLink {
+    uint32_t at[2];
+    uint32_t constraint;
+};
+constexpr uint32_t COPY = ~0u;
+
 struct GrClothCollider {
     uint32_t type;
     uint32_t transform;
@@ -77,6 +86,11 @@ struct ControlPointSet {
     std::vector<GrVec3>            previous;
     uint32_t                       count = 0;
     std::vector<GrClothConstraint> constraints;
+    // The relaxation in the order it runs: passes of the constraints with
+    // the locked targets after each, 1, 2, 4 and 8 passes at a time; and one
+    // pass with no targets (for colliders). Empty until first used.
+    std::vector<GrClothLink>       schedule[5];
+    bool                           scheduled = false;
     std::vector<GrVec3>            lockedRest;
     std::vector<GrVec3>            lockedWorld;
 
@@ -135,6 +149,45 @@ public:
     std::vector<float>            m_softLock;
 };
 
+// The relaxation order of a set. Each link reads and moves only its two
+// points, and each locked target writes only its point, so any order in which
+// every step still follows the earlier steps (in the plain order: the passes
+// one after the other, each the sorted links and then the targets) that touch
+// a point it touches gives the same positions, bit for bit. A step's wave is
+// one more than the latest wave among those steps; taking the steps wave by
+// wave keeps that rule, and the steps of one wave share no point, so their
+// arithmetic overlaps instead of waiting on the step before, within a pass
+// and from one pass into the next.
+std::vector<GrClothLink> Schedule(const ControlPointSet& S, uint32_t passes, bool targets) {
+    std::vector<GrClothLink> steps;
+    std::vector<uint32_t>    wave, latest(S.count, 0), start(1, 0);
+    auto add = [&](const GrClothLink& step) {
+        const bool     copy = step.constraint == COPY;
+        const uint32_t w = std::max(latest[step.at[0] / 4], latest[copy ? 0 : step.at[1] / 4]) + 1;
+        latest[step.at[0] / 4] = w;
+        if (!copy)
+            latest[step.at[1] / 4] = w;
+        if (start.size() <= w)
+            start.resize(w + 1, 0);
+        ++start[w];
+        wave.push_back(w);
+        steps.push_back(step);
+    };
+    const uint32_t locked = targets ? (uint32_t)S.lockedWorld.size() : 0;
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        for (uint32_t k = 0; k < (uint32_t)S.constraints.size(); ++k)
+            add(GrClothLink{{4 * S.constraints[k].index[0], 4 * S.constraints[k].index[1]}, k});
+        for (uint32_t j = 0; j < locked; ++j)
+            add(GrClothLink{{4 * j, 4 * (S.count + j)}, COPY});
+    }
+    for (size_t w = 1; w < start.size(); ++w)
+        start[w] += start[w - 1];
+    std::vector<GrClothLink> order(steps.size());
+    for (size_t k = 0; k < steps.size(); ++k)
+        order[start[wave[k] - 1]++] = steps[k];
+    return order;
+}
+
 CGrCloth* Resolve(HGrCloth handle) {
     return static_cast<CGrCloth*>(IGrIdObjectFromHandle(handle, GEOMETRY_KEY, DDI_ID_GEOMETRY));
 }
@@ -158,6 +211,7 @@ void CGrCloth::InitLevel(uint32_t level, uint32_t n, const GrVec3* positions, ui
     }
     S.lockedRest.assign(positions, positions + std::min(m_numLockedVerts, n));
     S.lockedWorld.assign(S.lockedRest.size(), GrVec3{});
+    S.scheduled = false;
 }
 
 void CGrCloth::ScaleRestLengths(float factor) {
@@ -277,8 +331,16 @@ void CGrCloth::Normals(const ControlPointSet& S) {
 // its ends with one vector operation each; every lane does the scalar
 // arithmetic in the scalar order (the length sum x, then y, then z).
 void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) {
+    if (!S.scheduled) {
+        for (uint32_t k = 0; k < 4; ++k)
+            S.schedule[k] = Schedule(S, 1u << k, true);
+        S.schedule[4] = Schedule(S, 1, false);
+        S.scheduled = true;
+    }
+    // The points, then the locked targets.
+    const uint32_t      locked = (uint32_t)S.lockedWorld.size();
     std::vector<float>& P = s_relaxPoints;
-    P.resize(4 * (size_t)S.count);
+    P.resize(4 * ((size_t)S.count + locked));
     auto load = [&](uint32_t first, uint32_t count, const GrVec3* from) {
         for (uint32_t i = 0; i < count; ++i)
             _mm_storeu_ps(&P[4 * (size_t)(first + i)], _mm_set_ps(0.0f, from[i].z, from[i].y, from[i].x));
@@ -287,12 +349,17 @@ void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) 
         for (uint32_t i = 0; i < S.count; ++i)
             S.current[i] = GrVec3{P[4 * (size_t)i], P[4 * (size_t)i + 1], P[4 * (size_t)i + 2]};
     };
-    load(0, S.count, S.current.data());
-    float* const points = P.data();
-    for (uint32_t pass = 0; pass < iterations; ++pass) {
-        for (const GrClothConstraint& c : S.constraints) {
-            float* const p0 = points + 4 * (size_t)c.index[0];
-            float* const p1 = points + 4 * (size_t)c.index[1];
+    float* const                   points = P.data();
+    const GrClothConstraint* const constraints = S.constraints.data();
+    auto                           run = [points, constraints](const std::vector<GrClothLink>& steps) {
+        for (const GrClothLink& step : steps) {
+            float* const p0 = points + step.at[0];
+            float* const p1 = points + step.at[1];
+            if (step.constraint == COPY) {
+                _mm_storeu_ps(p0, _mm_loadu_ps(p1));
+                continue;
+            }
+            const GrClothConstraint& c = constraints[step.constraint];
             const __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
             const __m128 d = _mm_sub_ps(b, a);
             const __m128 sq = _mm_mul_ps(d, d);
@@ -307,13 +374,22 @@ void CGrCloth::Relax(ControlPointSet& S, uint32_t iterations, CIGrModel* model) 
             _mm_storeu_ps(p0, _mm_add_ps(a, dm));
             _mm_storeu_ps(p1, _mm_sub_ps(_mm_loadu_ps(p1), dm));
         }
-        if (!m_colliders.empty()) {
+    };
+    load(0, S.count, S.current.data());
+    load(S.count, locked, S.lockedWorld.data());
+    if (m_colliders.empty()) {
+        for (uint32_t k = 4; k-- > 0;)
+            for (uint32_t passes = 1u << k; iterations >= passes; iterations -= passes)
+                run(S.schedule[k]);
+    } else {
+        for (uint32_t pass = 0; pass < iterations; ++pass) {
+            run(S.schedule[4]);
             store();
             for (const GrClothCollider& collider : m_colliders)
                 Collide(&collider, model, S);
             load(0, S.count, S.current.data());
+            load(0, locked, S.lockedWorld.data());
         }
-        load(0, (uint32_t)S.lockedWorld.size(), S.lockedWorld.data());
     }
     store();
 }
@@ -497,6 +573,7 @@ void GrClothSetConstraints(HGrCloth cloth, uint32_t level, uint32_t count, const
     std::sort(S.constraints.begin(), S.constraints.end(), [](const GrClothConstraint& a, const GrClothConstraint& b) {
         return a.index[0] != b.index[0] ? a.index[0] < b.index[0] : a.index[1] < b.index[1];
     });
+    S.scheduled = false;
 }
 
 void GrClothSetLodData(HGrCloth cloth, uint32_t vertexCount, uint32_t indexCount, const uint16_t* indices,

@@ -3,6 +3,7 @@
 #include "GrGeoTestSupport.h"
 
 #include "engine/gr/grcloth/GrCloth.h"
+#include "TestDigest.h"
 
 #include <cmath>
 
@@ -212,6 +213,67 @@ TEST_F(GrClothTest, TwoSidedDoublesTheOutputWithNegatedNormals) {
     }
     EXPECT_EQ(ix[2] + 100, ix[98 * 3]) << "back faces turn the triangle over on the second copy";
     EXPECT_EQ(ix[0] + 100, ix[98 * 3 + 2]);
+}
+
+// A hanging sheet of 6 x 8 points with row, column and diagonal links (one
+// given twice, one reversed), stepped twelve times under gravity while its
+// model sways: positions and drawn vertices pinned bit for bit, with and
+// without a sphere in the way.
+TEST_F(GrClothTest, SheetStepsArePinnedBitForBit) {
+    constexpr uint16_t W = 6, H = 8;
+    std::vector<GrVec3> points;
+    std::vector<uint16_t> links;
+    for (uint16_t r = 0; r < H; ++r)
+        for (uint16_t k = 0; k < W; ++k) {
+            points.push_back({k * 4.0f, 0.5f * (k % 2), -r * 4.0f});
+            const uint16_t i = (uint16_t)(r * W + k);
+            if (k + 1 < W)
+                links.insert(links.end(), {i, (uint16_t)(i + 1)});
+            if (r + 1 < H)
+                links.insert(links.end(), {(uint16_t)(i + W), i});
+            if (k + 1 < W && r + 1 < H)
+                links.insert(links.end(), {i, (uint16_t)(i + W + 1)});
+        }
+    links.insert(links.end(), {7, 8});
+    std::vector<float> rest;
+    for (size_t l = 0; l < links.size() / 2; ++l)
+        rest.push_back(l % 3 == 2 ? 5.6f : 4.0f + 0.01f * (float)(l % 5));
+    struct {
+        bool     sphere;
+        uint64_t positions, vertices;
+    } cases[] = {
+        {false, 0x582906d8dd9ddf2cull, 0x594fd78ede741768ull},
+        {true, 0x60db6a6dea514b0dull, 0xa20d314ab0d5aabfull},
+    };
+    for (const auto& k : cases) {
+        HGrCloth c = Cloth(points, W, GR_CLOTH_NORMALIZE);
+        GrClothSetConstraints(c, 0, (uint32_t)rest.size(), links.data(), rest.data());
+        if (k.sphere) {
+            const float centre[3] = {10, 3, -20}, axis[3] = {0, 0, 1};
+            GrClothAddCollider(c, GR_CLOTH_SPHERE, 0, centre, axis, 7.0f);
+        }
+        const float gravity[3] = {0.5f, 30.0f, -980.0f};
+        uint64_t    digest = TestDigest(nullptr, 0);
+        for (int step = 0; step < 12; ++step) {
+            Move(grgeo::Translation(0.7f * (float)step, 0.0f, 0.3f * (float)(step % 3)));
+            Step(c, 0.05f, step == 5 ? 3 : 31, gravity);
+            for (uint32_t i = 0; i < GrClothGetPositionCount(c); ++i) {
+                const GrVec3 p = GrClothGetPosition(c, i);
+                digest = TestDigest(&p, sizeof(p), digest);
+            }
+        }
+        IGrGeometry*             g = static_cast<IGrGeometry*>(IGrGeometryFromHandle(c));
+        std::vector<ClothVertex> v(g->GetVertexCount());
+        std::vector<uint16_t>    ix(g->GetIndexCount());
+        GrMatrix                 identity;
+        GrMatrixSetIdentity(&identity);
+        uint32_t transformed = 0;
+        g->OutputVertices((uint32_t)v.size(), v.data(), g->GetFvf(), (uint32_t)ix.size(), ix.data(), &identity,
+                          nullptr, &transformed, 0);
+        EXPECT_EQ(TestDigestText(k.positions), TestDigestText(digest)) << "sphere " << k.sphere;
+        EXPECT_EQ(TestDigestText(k.vertices), TestDigestText(TestDigest(v.data(), v.size() * sizeof(v[0]))))
+            << "sphere " << k.sphere;
+    }
 }
 
 TEST_F(GrClothTest, LevelsOfDetail) {
