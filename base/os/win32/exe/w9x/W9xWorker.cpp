@@ -10,6 +10,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/CritSect.h"
+#include "base/os/win32/OsTime.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Array.h"
 
@@ -336,21 +337,6 @@ static HANDLE W9xWaitEvent() {
 // neither the sleep nor the wake-up, a system call each, is paid.
 constexpr uint64_t RUNNING_POLL_US = 200;
 
-static uint64_t W9xTicksPerSecond() {
-    static const uint64_t ticks = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return uint64_t(f.QuadPart);
-    }();
-    return ticks;
-}
-
-static uint64_t W9xTicksNow() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return uint64_t(t.QuadPart);
-}
-
 // With s_opLock held and op running: looks again, once an operation has
 // ended since the last look, until this one has ended or the poll time has
 // passed (only for a wait allowed longer than that). Between looks the lock
@@ -358,12 +344,13 @@ static uint64_t W9xTicksNow() {
 // finishing an operation does not meet the lock taken. The lock is held on
 // return; the result is the operation if it still runs.
 static W9xOpRec* W9xPollRunning(W9xOpRec* op, uint32_t opId, uint32_t ms) {
-    const uint64_t limitUs = uint64_t(ms) * 1000 > RUNNING_POLL_US ? RUNNING_POLL_US : 0;
-    const uint64_t start = W9xTicksNow(), limit = limitUs * W9xTicksPerSecond() / 1000000;
-    uint32_t ended = s_w9x.opsEnded;
-    while (op && W9xTicksNow() - start < limit) {
+    const uint64_t limit = uint64_t(ms) * 1000 > RUNNING_POLL_US ? RUNNING_POLL_US : 0;
+    const uint64_t start = OsTimeGetPerfCounter();
+    auto           within = [&] { return OsTimePerfToUs(OsTimeGetPerfCounter() - start) < limit; };
+    uint32_t       ended = s_w9x.opsEnded;
+    while (op && within()) {
         CritSectLeave(&s_w9x.opLock);
-        for (uint64_t now = W9xTicksNow(); s_w9x.opsEnded == ended && now - start < limit; now = W9xTicksNow()) {
+        while (s_w9x.opsEnded == ended && within()) {
             for (uint32_t i = 0; i < 32; ++i)
                 YieldProcessor();
         }
