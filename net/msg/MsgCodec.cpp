@@ -407,6 +407,17 @@ static inline void CopyShort(uint8_t* dst, const uint8_t* src, uint32_t n) {
     }
 }
 
+// An element count (u16) or repeat count (u8) that is all in the run; one
+// over its limit fails with its line.
+static inline bool FastCount(MsgConn* conn, const uint8_t* at, uint32_t width, uint32_t limit, const char* what,
+                             uint32_t* count) {
+    *count = width == 2 ? at[0] | (uint32_t)at[1] << 8 : at[0];
+    if (*count <= limit)
+        return true;
+    ParseFail(conn, what, *count);
+    return false;
+}
+
 // Result of the fast pass over the fields.
 enum FastStep { FAST_COMPLETE, FAST_FIELD, FAST_FAIL };
 
@@ -493,12 +504,20 @@ static FastStep FastFields(MsgConn* conn) {
                 out += n;
                 cur += n;
                 break;
+            case MSG_FIELD_VAR_BLOCK:
+            case MSG_FIELD_VAR_BLOCK_B:
+                if (have < varBytes)
+                    goto leave;
+                CopyShort(out, cur, varBytes);
+                out += varSlot;
+                cur += varBytes;
+                varBytes = varSlot = 0;
+                break;
             case MSG_FIELD_VAR_COUNT: {
+                uint32_t count;
                 if (have < 2)
                     goto leave;
-                uint32_t count = cur[0] | (uint32_t)cur[1] << 8;
-                if (count > n) {
-                    ParseFail(conn, "array count over its limit", count);
+                if (!FastCount(conn, cur, 2, n, "array count over its limit", &count)) {
                     result = FAST_FAIL;
                     goto leave;
                 }
@@ -509,15 +528,6 @@ static FastStep FastFields(MsgConn* conn) {
                 varSlot = n << MSG_FIELD_INDEX_GET(f);
                 break;
             }
-            case MSG_FIELD_VAR_BLOCK:
-            case MSG_FIELD_VAR_BLOCK_B:
-                if (have < varBytes)
-                    goto leave;
-                CopyShort(out, cur, varBytes);
-                out += varSlot;
-                cur += varBytes;
-                varBytes = varSlot = 0;
-                break;
             case MSG_FIELD_STRING: {
                 if (have < 2)
                     goto leave;
@@ -539,11 +549,10 @@ static FastStep FastFields(MsgConn* conn) {
                 break;
             }
             case MSG_FIELD_STRUCT: {
+                uint32_t count;
                 if (!have)
                     goto leave;
-                uint32_t count = *cur;
-                if (count > n) {
-                    ParseFail(conn, "repeat count over its limit", count);
+                if (!FastCount(conn, cur, 1, n, "repeat count over its limit", &count)) {
                     result = FAST_FAIL;
                     goto leave;
                 }
