@@ -254,8 +254,5 @@ const MsgSendDef* MsgChannelGetSendMsg(const MsgChannel* channel, uint32_t messa
 }
 
 const MsgRecvDef* MsgChannelGetRecvMsg(const MsgChannel* channel, uint32_t messageId) {
-    if (messageId >= channel->m_recvMsgs.Count())
-        return nullptr;
-    const MsgRecvDef* recvMsg = &channel->m_recvMsgs[messageId];
-    return recvMsg->count ? recvMsg : nullptr;
+    return MsgChannelRecvRow(channel, messageId);
 }

@@ -385,62 +385,217 @@ static FieldStep ParseField(MsgConn* conn) {
     }
 }
 
-// Runs of whole-word, integer and fixed block fields while the reader holds
-// no bits and each field's bytes are all in the run: the same steps as
-// ParseField, on local copies of the cursors (stores through the record do
-// not make them read again). Returns true when the pass reached its end;
-// otherwise p.field is a field for ParseField.
-static bool FastFields(MsgConn* conn, const MsgField* end) {
+// Copies n bytes without a call: the wire's blocks and strings are short,
+// and the C runtime's copy costs more than the bytes at these sizes. Reads
+// and writes stay inside [src, src + n) and [dst, dst + n).
+static inline void CopyShort(uint8_t* dst, const uint8_t* src, uint32_t n) {
+    if (n >= 16) {
+        uint32_t k = 0;
+        for (; k + 16 < n; k += 16)
+            __builtin_memcpy(dst + k, src + k, 16);
+        __builtin_memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        __builtin_memcpy(dst, src, 8);
+        __builtin_memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        __builtin_memcpy(dst, src, 4);
+        __builtin_memcpy(dst + n - 4, src + n - 4, 4);
+    } else if (n) {
+        dst[0] = src[0];
+        dst[n / 2] = src[n / 2];
+        dst[n - 1] = src[n - 1];
+    }
+}
+
+// An element count (u16) or repeat count (u8) that is all in the run; one
+// over its limit fails with its line.
+static inline bool FastCount(MsgConn* conn, const uint8_t* at, uint32_t width, uint32_t limit, const char* what,
+                             uint32_t* count) {
+    *count = width == 2 ? at[0] | (uint32_t)at[1] << 8 : at[0];
+    if (*count <= limit)
+        return true;
+    ParseFail(conn, what, *count);
+    return false;
+}
+
+// Result of the fast pass over the fields.
+enum FastStep { FAST_COMPLETE, FAST_FIELD, FAST_FAIL };
+
+// Every field whose bytes are all in the run, group repetitions included,
+// while the reader holds no bits and no field is half read: the same steps,
+// checks and failures as ParseField, on local copies of the cursors (stores
+// through the record do not make them read again). Stops before the first
+// field that is not all there and leaves the parser's state at that field for
+// ParseField (FAST_FIELD); FAST_COMPLETE when the message is done.
+static FastStep FastFields(MsgConn* conn) {
     MsgParseState& p = conn->parse;
     MsgBitReader&  r = conn->reader;
-    if (r.count || p.recvFieldOffset)
-        return false;
+    const MsgField* const end = p.row->fields + p.row->count;
+    const MsgField* field = p.field;
+    if (r.count || p.recvFieldOffset ||
+        (field != end && MSG_FIELD_TYPE_GET(*field) == MSG_FIELD_STRING && p.recvFieldMaxBytes))
+        return FAST_FIELD;
     const uint8_t* cur = r.cur;
     const uint8_t* const stop = r.end;
-    uint8_t* out = p.out;
-    const MsgField* field = p.field;
-    for (; field != end; ++field) {
+    uint8_t*       out = p.out;
+    const MsgField* structStart = p.structStart;
+    uint32_t       repeats = p.recvStructCount;
+    uint32_t       varBytes = p.recvFieldBytes, varSlot = p.recvFieldMaxBytes;
+    FastStep       result = FAST_FIELD;
+    for (;;) {
+        if (field == end) {
+            if (!repeats) {
+                result = FAST_COMPLETE;
+                break;
+            }
+            --repeats;
+            field = structStart;
+        }
         MsgField f = *field;
-        uint32_t n = MSG_FIELD_COUNT_GET(f), type = MSG_FIELD_TYPE_GET(f);
-        if (type <= MSG_FIELD_DWORD3) {
-            uint32_t bytes = 4 * (type ? type : 1);
-            if ((size_t)(stop - cur) < bytes)
-                break;
-            memcpy(out, cur, bytes);
-            out += bytes;
-            cur += bytes;
-        } else if (type == MSG_FIELD_INT || type == MSG_FIELD_INT_B) {
-            if (n > 4 || stop - cur < 4)
-                break;
+        uint32_t n = MSG_FIELD_COUNT_GET(f);
+        size_t   have = (size_t)(stop - cur);
+        // Integers are most fields of most messages: they skip the switch
+        // when four bytes can be read.
+        if (((1u << MSG_FIELD_TYPE_GET(f)) & (1u << MSG_FIELD_INT | 1u << MSG_FIELD_INT_B)) && have >= 4) {
             uint32_t value;
-            memcpy(&value, cur, 4);
-            value &= ByteMask(n);
-            memcpy(out, &value, 4);
+            __builtin_memcpy(&value, cur, 4);
+            Store32(out, value & (0xFFFFFFFFu >> (32 - 8 * n)));
             out += 4;
             cur += n;
-        } else if (type == MSG_FIELD_BLOCK || type == MSG_FIELD_BLOCK_B) {
-            if ((size_t)(stop - cur) < n)
-                break;
-            memcpy(out, cur, n);
-            out += n;
-            cur += n;
-        } else {
-            break;
+            ++field;
+            continue;
         }
+        switch (MSG_FIELD_TYPE_GET(f)) {
+            case MSG_FIELD_DWORD:
+            case MSG_FIELD_DWORD_B:
+            case MSG_FIELD_DWORD2:
+            case MSG_FIELD_DWORD3: {
+                uint32_t bytes = MSG_FIELD_TYPE_GET(f) == MSG_FIELD_DWORD ? 4 : 4 * MSG_FIELD_TYPE_GET(f);
+                if (have < bytes)
+                    goto leave;
+                CopyShort(out, cur, bytes);
+                out += bytes;
+                cur += bytes;
+                break;
+            }
+            case MSG_FIELD_INT:
+            case MSG_FIELD_INT_B: {
+                uint32_t value;
+                if (have >= 4) {
+                    __builtin_memcpy(&value, cur, 4);
+                    value &= ByteMask(n);
+                } else if (have >= n) {
+                    value = 0;
+                    for (uint32_t k = 0; k < n; ++k)
+                        value |= (uint32_t)cur[k] << (8 * k);
+                } else {
+                    goto leave;
+                }
+                Store32(out, value);
+                out += 4;
+                cur += n;
+                break;
+            }
+            case MSG_FIELD_BLOCK:
+            case MSG_FIELD_BLOCK_B:
+                if (have < n)
+                    goto leave;
+                CopyShort(out, cur, n);
+                out += n;
+                cur += n;
+                break;
+            case MSG_FIELD_VAR_BLOCK:
+            case MSG_FIELD_VAR_BLOCK_B:
+                if (have < varBytes)
+                    goto leave;
+                CopyShort(out, cur, varBytes);
+                out += varSlot;
+                cur += varBytes;
+                varBytes = varSlot = 0;
+                break;
+            case MSG_FIELD_VAR_COUNT: {
+                uint32_t count;
+                if (have < 2)
+                    goto leave;
+                if (!FastCount(conn, cur, 2, n, "array count over its limit", &count)) {
+                    result = FAST_FAIL;
+                    goto leave;
+                }
+                Store32(out, count);
+                out += 4;
+                cur += 2;
+                varBytes = count << MSG_FIELD_INDEX_GET(f);
+                varSlot = n << MSG_FIELD_INDEX_GET(f);
+                break;
+            }
+            case MSG_FIELD_STRING: {
+                if (have < 2)
+                    goto leave;
+                uint32_t length = cur[0] | (uint32_t)cur[1] << 8;
+                if (length >= n) {
+                    // Consumed like the general path's: the connection is dead.
+                    cur += 2;
+                    ParseFail(conn, "string over its limit", length);
+                    result = FAST_FAIL;
+                    goto leave;
+                }
+                if (have - 2 < 2 * length)
+                    goto leave;
+                CopyShort(out, cur + 2, 2 * length);
+                out[2 * length] = 0;
+                out[2 * length + 1] = 0;
+                out += n << MSG_FIELD_INDEX_GET(f);
+                cur += 2 + 2 * length;
+                break;
+            }
+            case MSG_FIELD_STRUCT: {
+                uint32_t count;
+                if (!have)
+                    goto leave;
+                if (!FastCount(conn, cur, 1, n, "repeat count over its limit", &count)) {
+                    result = FAST_FAIL;
+                    goto leave;
+                }
+                Store32(out, count);
+                out += 4;
+                cur += 1;
+                structStart = field + 1;
+                if (!count) {
+                    result = FAST_COMPLETE;
+                    goto leave;
+                }
+                repeats = count - 1;
+                field = structStart;
+                continue;
+            }
+            default:
+                ErrAssert("No valid case for switch variable 'MsgField'", __FILE__, __LINE__);
+        }
+        ++field;
     }
+leave:
     r.cur = cur;
     p.out = out;
     p.field = field;
-    return field == end;
+    p.structStart = structStart;
+    p.recvStructCount = repeats;
+    p.recvFieldBytes = varBytes;
+    p.recvFieldMaxBytes = varSlot;
+    return result;
 }
 
 // Starts the next message when its code is all there: 1 started, 0 wait, -1 fail.
 static int StartMessage(MsgConn* conn) {
     MsgParseState& p = conn->parse;
+    MsgBitReader&  r = conn->reader;
     uint32_t       code;
-    if (!MsgBitReaderRead(&conn->reader, 16, 0xFFFF, &code, 4))
+    if (!r.count && r.end - r.cur >= 2) {
+        code = r.cur[0] | (uint32_t)r.cur[1] << 8;
+        r.cur += 2;
+    } else if (!MsgBitReaderRead(&r, 16, 0xFFFF, &code, 4)) {
         return 0;
-    const MsgRecvDef* row = MsgChannelGetRecvMsg(conn->channel, code);
+    }
+    const MsgRecvDef* row = MsgChannelRecvRow(conn->channel, code);
     if (!row) {
         ParseFail(conn, "unknown message code", code);
         return -1;
@@ -464,29 +619,31 @@ uint32_t MsgConnParseFields(MsgConn* conn, void* param) {
                 return started == 0;
         }
         const MsgField* end = p.row->fields + p.row->count;
-        bool passEnd = p.field == end;
-        while (!passEnd) {
-            if (FastFields(conn, end)) {
-                passEnd = true;
-            } else {
-                switch (ParseField(conn)) {
-                    case FIELD_WAIT:
-                        return 1;
-                    case FIELD_FAIL:
-                        return 0;
-                    case FIELD_DONE:
-                        passEnd = ++p.field == end;
-                        break;
-                    case FIELD_PASS_END:
-                        ++p.field;
-                        passEnd = true;
-                        break;
-                }
+        for (;;) {
+            FastStep fast = FastFields(conn);
+            if (fast == FAST_COMPLETE)
+                break;
+            if (fast == FAST_FAIL)
+                return 0;
+            bool passEnd = false;
+            switch (ParseField(conn)) {
+                case FIELD_WAIT:
+                    return 1;
+                case FIELD_FAIL:
+                    return 0;
+                case FIELD_DONE:
+                    passEnd = ++p.field == end;
+                    break;
+                case FIELD_PASS_END:
+                    ++p.field;
+                    passEnd = true;
+                    break;
             }
-            if (passEnd && p.recvStructCount) {
+            if (passEnd) {
+                if (!p.recvStructCount)
+                    break;
                 --p.recvStructCount;
                 p.field = p.structStart;
-                passEnd = false;
             }
         }
         if (!p.row->dispatch(conn->recvRecord, param)) {

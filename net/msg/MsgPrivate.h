@@ -14,6 +14,15 @@ struct MsgChannel : public CRefObject {
     MsgChannel*         next;          // registry list
 };
 
+// The receive row of a code, or null when it is not registered (the parser's
+// lookup, once per message).
+inline const MsgRecvDef* MsgChannelRecvRow(const MsgChannel* channel, uint32_t code) {
+    if (code >= channel->m_recvMsgs.Count())
+        return nullptr;
+    const MsgRecvDef* row = &channel->m_recvMsgs[code];
+    return row->count ? row : nullptr;
+}
+
 // The parser's place in the incoming stream (between messages: row null).
 struct MsgParseState {
     const MsgRecvDef* row;          // message being decoded

@@ -2,6 +2,7 @@
 // parser's failures, and the table and sender checks that end the process.
 #include "MsgTestChannel.h"
 #include "TestChild.h"
+#include "base/rtl/Log.h"
 
 namespace {
 
@@ -158,6 +159,90 @@ TEST_F(MsgConnFixture, BadMessagesFailTheConnectionForGood) {
         EXPECT_EQ(0u, MsgConnReceive(conn, good.data(), (uint32_t)good.size(), this));
         MsgConnClose(conn, 0, 0);
     }
+}
+
+// A message of every field type between two others, the group with a full
+// item and an empty one: split in two at any byte it decodes as in one run.
+TEST_F(MsgMixedFixture, MixedMessagesDecodeAlikeWhateverTheSplit) {
+    uint16_t    arr[4] = { 0x1111, 0x2222, 0x3333 };
+    std::string mixed = CRecord(TEST_MSG_MIXED).U32(7).U32(0x11223344).U32(5).U32(6).Raw("abcd", 4).U32(3)
+                            .Raw(arr, 8).Str(L"hi", 6).U32(0xBEEF).U32(2)
+                            .U32(9).Str(L"x", 4).U32(2).Raw("\x01\x02\0\0", 4).U32(0xCAFEF00D)
+                            .U32(10).Str(L"", 4).U32(0).Zeros(4).U32(42)
+                            .Zeros(24).Bytes();
+    ASSERT_EQ(MsgTestRecordBytes(TEST_MSG_MIXED), mixed.size());
+    std::string ints = SendAndRead(CRecord(TEST_MSG_INTS).U32(1).U32(0x203).U32(4).U32(5).Bytes());
+    std::string wire = ints + SendAndRead(mixed) + SendAndRead(CRecord(TEST_MSG_NONE).Bytes());
+
+    // Twice whole first: every later feed then finds the record area alike.
+    ASSERT_EQ(1u, Feed(wire));
+    MsgTestGetReceived().records.clear();
+    ASSERT_EQ(1u, Feed(wire));
+    std::vector<std::string> whole = MsgTestGetReceived().records;
+    ASSERT_EQ(3u, whole.size());
+    EXPECT_EQ(wire.substr(ints.size(), wire.size() - ints.size() - 2), SendAndRead(whole[1]));
+    for (size_t cut = 1; cut < wire.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        MsgTestGetReceived().records.clear();
+        ASSERT_EQ(1u, Feed(wire, { cut }));
+        EXPECT_EQ(whole, MsgTestGetReceived().records);
+    }
+}
+
+std::vector<std::wstring>& LoggedLines() {
+    static std::vector<std::wstring> lines;
+    return lines;
+}
+void KeepLogLine(uint32_t, const wchar_t* text) {
+    LoggedLines().push_back(text);
+}
+
+// A bad field fails the connection with one line naming it, whether its
+// message came in one run or in two pieces cut at any byte. Bytes follow the
+// bad field, enough for what it would claim, so a missed check would show.
+TEST_F(MsgMixedFixture, BadFieldsFailWithTheirLineWhateverTheSplit) {
+    const std::string head = Hex("0a00 07 44332211 05000000 06000000 61626364");
+    const std::string tail(40, '\0');
+    struct Case {
+        const char*    name;
+        std::string    wire;
+        const wchar_t* line;
+    } cases[] = {
+        { "string over its limit", head + Hex("0000 0600") + tail,
+          L"MsgConn (channel 42): message 10: string over its limit (6)" },
+        { "array count over its limit", head + Hex("0500") + tail,
+          L"MsgConn (channel 42): message 10: array count over its limit (5)" },
+        { "repeat count over its limit", head + Hex("0000 0000 efbe 04") + tail,
+          L"MsgConn (channel 42): message 10: repeat count over its limit (4)" },
+        { "string in a group item", head + Hex("0000 0000 efbe 01 09 0400") + tail,
+          L"MsgConn (channel 42): message 10: string over its limit (4)" },
+        { "array in a group item", head + Hex("0000 0000 efbe 01 09 0000 0500") + tail,
+          L"MsgConn (channel 42): message 10: array count over its limit (5)" },
+        { "unknown code after a message", Hex("0100 6300"),
+          L"MsgConn (channel 42): message 0: unknown message code (99)" },
+        { "handler refuses", Hex("0100 0900 01"),
+          L"MsgConn (channel 42): message 9: handler refused the message (0)" },
+    };
+    LogSinkRegister(KeepLogLine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t cut = 0; cut < c.wire.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            MsgConn*     conn;
+            CMsgTestPeer peer;
+            Open(&conn, &peer, CRecordingSockets::Fake(2));
+            LoggedLines().clear();
+            std::string cipher = peer.Encipher(c.wire);
+            uint32_t    first = cut ? MsgConnReceive(conn, cipher.data(), (uint32_t)cut, this) : 1;
+            if (first) {
+                EXPECT_EQ(0u, MsgConnReceive(conn, cipher.data() + cut, (uint32_t)(cipher.size() - cut), this));
+            }
+            EXPECT_EQ(0u, MsgConnIsAlive(conn));
+            EXPECT_EQ(std::vector<std::wstring>{ c.line }, LoggedLines());
+            MsgConnClose(conn, 0, 0);
+        }
+    }
+    LogSinkUnregister(KeepLogLine);
 }
 
 // Received bytes are outside input: whatever arrives, the connection either

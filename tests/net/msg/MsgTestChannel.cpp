@@ -12,13 +12,16 @@ static const MsgField s_string[] = { TEST_MSG_STRING, MSG_STR(8), MSG_U16 };
 static const MsgField s_group[] = { TEST_MSG_GROUP, MSG_U16, MSG_REP(3), MSG_U8, MSG_STR(4) };
 static const MsgField s_groupArr[] = { TEST_MSG_GROUP_ARR, MSG_REP(2), MSG_ARR(4, 0) };
 static const MsgField s_refused[] = { TEST_MSG_REFUSED, MSG_U8 };
+static const MsgField s_mixed[] = { TEST_MSG_MIXED, MSG_U8, MSG_U32_TAG(2), MSG_U32X2_TAG(0), MSG_BLK(4),
+                                    MSG_ARR(4, 1), MSG_STR(6), MSG_FIELD(MSG_FIELD_INT_B, 0, 2), MSG_REP(3),
+                                    MSG_U8, MSG_STR(4), MSG_ARR(4, 0), MSG_U32 };
 
 static const MsgField* const s_lists[] = { s_none, s_words, s_ints, s_blocks, s_arrays, s_string, s_group,
-                                            s_groupArr, s_refused };
+                                            s_groupArr, s_refused, s_mixed };
 static const uint32_t s_counts[] = { MSG_ROW_WORDS(s_none), MSG_ROW_WORDS(s_words), MSG_ROW_WORDS(s_ints),
                                      MSG_ROW_WORDS(s_blocks), MSG_ROW_WORDS(s_arrays), MSG_ROW_WORDS(s_string),
                                      MSG_ROW_WORDS(s_group), MSG_ROW_WORDS(s_groupArr),
-                                     MSG_ROW_WORDS(s_refused) };
+                                     MSG_ROW_WORDS(s_refused), MSG_ROW_WORDS(s_mixed) };
 constexpr uint32_t ROWS = sizeof(s_lists) / sizeof(s_lists[0]);
 
 MsgTestReceived& MsgTestGetReceived() {
@@ -59,7 +62,8 @@ static bool Register() {
         send[i] = { s_lists[i], s_counts[i] };
         recv[i] = { s_lists[i], s_counts[i], Keep };
     }
-    MsgChannelRegisterProtocol(MSG_TEST_CHANNEL, nullptr, send, ROWS, recv, ROWS);
+    MsgChannelRegisterProtocol(MSG_TEST_CHANNEL, nullptr, send, ROWS - 1, recv, ROWS - 1);
+    MsgChannelRegisterProtocol(MSG_TEST_MIXED_CHANNEL, nullptr, send, ROWS, recv, ROWS);
     return true;
 }
 [[maybe_unused]] static const bool s_registered = Register();

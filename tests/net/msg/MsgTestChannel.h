@@ -11,6 +11,9 @@
 #include <vector>
 
 constexpr int32_t MSG_TEST_CHANNEL = 41;
+// Every row of the test channel and TEST_MSG_MIXED, whose record is the
+// largest.
+constexpr int32_t MSG_TEST_MIXED_CHANNEL = 42;
 
 enum : uint32_t {
     TEST_MSG_NONE = 1,     // (none)
@@ -22,6 +25,7 @@ enum : uint32_t {
     TEST_MSG_GROUP = 7,    // u16, rep3{u8, str4}
     TEST_MSG_GROUP_ARR = 8,  // rep2{arr4x1}
     TEST_MSG_REFUSED = 9,  // u8; its handler refuses
+    TEST_MSG_MIXED = 10,   // on MSG_TEST_MIXED_CHANNEL only: u8, u32/2, u32x2, blk4, arr4x2, str6, u16*, rep3{u8, str4, arr4x1, u32}
 };
 
 // What the handlers received, one record per message.
@@ -83,7 +87,7 @@ protected:
     void Open(MsgConn** conn, CMsgTestPeer* peer, IoSocket* socket) {
         uint32_t    paramBytes;
         const void* params = MsgConnGetKeyParams(&paramBytes);
-        *conn = MsgConnCreate(socket, MSG_TEST_CHANNEL, MsgTestCallback, paramBytes, params, 0, nullptr);
+        *conn = MsgConnCreate(socket, m_channel, MsgTestCallback, paramBytes, params, 0, nullptr);
         ASSERT_TRUE(*conn);
         std::string hello = m_sockets.Take(socket);
         std::string seed;
@@ -116,7 +120,14 @@ protected:
         return result;
     }
 
+    int32_t           m_channel = MSG_TEST_CHANNEL;
     CRecordingSockets m_sockets;
     CMsgTestPeer      m_peer;
     MsgConn*          m_conn = nullptr;
+};
+
+// The same on the channel with the mixed row.
+class MsgMixedFixture : public MsgConnFixture {
+protected:
+    MsgMixedFixture() { m_channel = MSG_TEST_MIXED_CHANNEL; }
 };
