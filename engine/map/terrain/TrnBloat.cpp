@@ -9,8 +9,9 @@
 // straight into it and the finished rows are moved there. Until then they
 // are kept in the output's own spare room, past the farthest end the records
 // before the intensities can have (reserved with the heights, so no other
-// buffer is allocated, touched and freed). On one core this thread decodes
-// and then computes them all in place. A chunk that fails to decode, or a
+// buffer is allocated, touched and freed). The tile-id and flag bodies are
+// handed to the same workers to copy while this thread reads on. On one core
+// this thread decodes, copies and then computes them all in place. A chunk that fails to decode, or a
 // later record that fails, fails the bloat as it did, with the workers
 // stopped.
 #include "engine/map/terrain/TrnTerrain.h"
@@ -117,11 +118,17 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
     return true;
 }
 
-// A raw body of `bytes` bytes copied under the same tag.
+// A raw body of `bytes` bytes copied under the same tag, by the light step's
+// workers (within the room reserved with the heights, so the output does not
+// move).
 static bool CopyRaw(BloatState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag, uint64_t bytes) {
     if (!Tag(cursor, end, tag) || (uint64_t)(end - *cursor) < bytes)
         return false;
-    WriteRecord(state->out, tag, *cursor, (uint32_t)bytes);
+    MsChunkWrite(MAP_STAGE_BLOATED, tag, (uint32_t)bytes, nullptr, state->out);
+    const uint8_t* block = state->out->Ptr();
+    uint8_t*       to = state->out->New((uint32_t)bytes);
+    ASSERT(state->out->Ptr() == block);
+    state->light->Copy(to, *cursor, bytes);
     *cursor += bytes;
     return true;
 }
@@ -174,6 +181,8 @@ static bool BloatShadows(BloatState* state, const uint8_t** cursor, const uint8_
         return false;
     uint32_t place = 0;
     MsChunkWrite(MAP_STAGE_BLOATED, 7, 0, &place, state->out);
+    // Each chunk's {u32 n, n bytes, the block} is copied as it is: the
+    // lengths are checked first and the whole run copied at once.
     uint32_t       chunks = (state->dims.x / CHUNK_SIZE) * (state->dims.y / CHUNK_SIZE);
     const uint8_t* p = *cursor;
     for (uint32_t i = 0; i < chunks; ++i) {
@@ -183,9 +192,9 @@ static bool BloatShadows(BloatState* state, const uint8_t** cursor, const uint8_
         memcpy(&n, p, 4);
         if ((uint64_t)n + 4 + SHADOW_BLOCK > (uint64_t)(end - p))
             return false;
-        state->out->Append(p, 4 + n + SHADOW_BLOCK);
         p += 4 + n + SHADOW_BLOCK;
     }
+    state->out->Append(*cursor, (uint32_t)(p - *cursor));
     *cursor = p;
     MsChunkEnd(MAP_STAGE_BLOATED, place, state->out);
     return true;

@@ -18,7 +18,8 @@
 // whose slice is not decoded yet yields until it is (a timed wait of 100 us
 // slept far longer and the workers fell behind). Once the caller knows the
 // intensities' final place, the slices not yet taken are computed there and
-// the ones in the workers' buffer are moved there by whoever is free. A
+// the ones in the workers' buffer are moved there by whoever is free; plain
+// copies the caller hands over meanwhile are done by the free workers too. A
 // decode that fails stops the workers after their current slice and nothing
 // is kept.
 #include "engine/map/terrain/TrnTerrain.h"
@@ -186,6 +187,8 @@ void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* h
 namespace ITerrain {
 
 constexpr uint32_t OVERLAP_SLICE = 8;  // vertex rows a worker takes at a time
+constexpr uint32_t COPY_PIECES = 512;  // pieces of the copies handed over
+constexpr size_t   COPY_PIECE = 256 << 10;
 
 struct IntensityOverlap::State {
     IntensityJob             job;  // job.out: the scratch buffer
@@ -201,6 +204,17 @@ struct IntensityOverlap::State {
     std::atomic<uint32_t>    moveNext{0};       // next scratch slice to move
     uint32_t                 running = 0;  // workers not yet done with the job
     std::condition_variable  idle;         // running fell to 0
+    bool                     alone = false;  // no worker was asked to start
+    // Copies handed over, in pieces taken one at a time: the caller fills
+    // pieces below copyCount (under the mutex); copyNext is the next to take.
+    struct Piece {
+        uint8_t*       to;
+        const uint8_t* from;
+        size_t         bytes;
+    };
+    Piece                 pieces[COPY_PIECES];
+    std::atomic<uint32_t> copyCount{0}, copyNext{0};
+    std::atomic<bool>     sealed{false};  // Finish has begun: no more copies come
 
     // Chunk rows a slice reads: its own and the one of the row below it.
     uint32_t Needs(uint32_t slice) const {
@@ -236,29 +250,51 @@ struct IntensityOverlap::State {
             if (scratch)
                 done[slice].store(true, std::memory_order_release);
         }
-        while (!placed.load(std::memory_order_acquire)) {
+        // Then copies as they come and, once the final place is known, the
+        // moves, until Finish has begun and nothing is left.
+        for (;;) {
             if (stop.load(std::memory_order_relaxed))
                 return;
+            if (TakeCopy())
+                continue;
+            if (placed.load(std::memory_order_acquire)) {
+                if (MoveOne())
+                    continue;
+                if (sealed.load(std::memory_order_acquire) && !TakeCopy())
+                    return;
+                continue;
+            }
             std::this_thread::yield();
         }
-        Move();
     }
-    // The slices computed into scratch, each moved once by whoever takes it
-    // (a slice still being computed is waited for).
-    void Move() {
+    // One piece of the copies handed over; false when none is waiting.
+    bool TakeCopy() {
+        uint32_t i = copyNext.load(std::memory_order_relaxed);
+        do {
+            if (i >= copyCount.load(std::memory_order_acquire))
+                return false;
+        } while (!copyNext.compare_exchange_weak(i, i + 1, std::memory_order_relaxed));
+        memcpy(pieces[i].to, pieces[i].from, pieces[i].bytes);
+        return true;
+    }
+    // One slice computed into scratch moved to the final place, each once by
+    // whoever takes it (a slice still being computed is waited for); false
+    // when none is left.
+    bool MoveOne() {
         const uint32_t blocksX = job.dims.x / 32;
-        for (;;) {
-            uint32_t slice = moveNext.fetch_add(1, std::memory_order_relaxed);
-            if (slice >= firstOut)
-                return;
-            while (!done[slice].load(std::memory_order_acquire))
-                std::this_thread::yield();
-            uint32_t y = slice * OVERLAP_SLICE, last = y + OVERLAP_SLICE;
-            uint32_t rows = (last < job.dims.y ? last : job.dims.y) - y;
-            size_t   at = (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
-            for (uint32_t x = 0; x < blocksX; ++x, at += 1024)
-                memcpy(out + at, job.out + at, rows * 32);
-        }
+        if (moveNext.load(std::memory_order_relaxed) >= firstOut)
+            return false;
+        uint32_t slice = moveNext.fetch_add(1, std::memory_order_relaxed);
+        if (slice >= firstOut)
+            return false;
+        while (!done[slice].load(std::memory_order_acquire))
+            std::this_thread::yield();
+        uint32_t y = slice * OVERLAP_SLICE, last = y + OVERLAP_SLICE;
+        uint32_t rows = (last < job.dims.y ? last : job.dims.y) - y;
+        size_t   at = (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
+        for (uint32_t x = 0; x < blocksX; ++x, at += 1024)
+            memcpy(out + at, job.out + at, rows * 32);
+        return true;
     }
     // Waits until no worker touches the job any more (they may still be
     // leaving: each holds the state until it has).
@@ -304,8 +340,10 @@ IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const fl
     // Starting a thread takes a while, so the caller starts one and that one
     // the rest; a thread that cannot start leaves its slices to the others.
     uint32_t threads = IntensityThreads(dims);
-    if (threads < 2)
+    if (threads < 2) {
+        s.alone = true;
         return;
+    }
     // The workers are not joined: joining (a thread's exit) took several ms
     // after the work was done, so each one holds the state and is waited for
     // only until it is done with the job.
@@ -326,6 +364,23 @@ void IntensityOverlap::RowsDecoded(uint32_t chunkRows) { m_state->ready.store(ch
 
 void IntensityOverlap::DecodeDone() { m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release); }
 
+void IntensityOverlap::Copy(uint8_t* to, const uint8_t* from, size_t bytes) {
+    State&   s = *m_state;
+    size_t   piece = bytes / (COPY_PIECES / 4) > COPY_PIECE ? bytes / (COPY_PIECES / 4) + 1 : COPY_PIECE;
+    uint32_t n = (uint32_t)((bytes + piece - 1) / piece);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    uint32_t first = s.copyCount.load(std::memory_order_relaxed);
+    if (s.alone || n > COPY_PIECES - first) {
+        memcpy(to, from, bytes);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        size_t at = i * piece;
+        s.pieces[first + i] = {to + at, from + at, bytes - at < piece ? bytes - at : piece};
+    }
+    s.copyCount.store(first + n, std::memory_order_release);
+}
+
 void IntensityOverlap::Finish(uint8_t* out) {
     DecodeDone();
     {
@@ -333,6 +388,7 @@ void IntensityOverlap::Finish(uint8_t* out) {
         m_state->out = out;
         m_state->firstOut = m_state->next;
     }
+    m_state->sealed.store(true, std::memory_order_release);
     m_state->placed.store(true, std::memory_order_release);
     m_state->Work();
     m_state->WaitIdle();

@@ -17,7 +17,9 @@ namespace ITerrain {
 // once the intensities' final place is known, has the slices not yet taken
 // computed straight into out and the ones in scratch moved there, by the
 // workers and this thread, and waits for them; without Finish the workers
-// stop and neither buffer is finished.
+// stop and neither buffer is finished. Copy hands a plain copy to the workers
+// (done at once when there are none): it is done by the end of Finish, and
+// neither of its ranges may change or go before then.
 class IntensityOverlap {
 public:
     IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch);
@@ -25,6 +27,7 @@ public:
     // The heights of the first chunkRows chunk rows are final.
     void RowsDecoded(uint32_t chunkRows);
     void DecodeDone();
+    void Copy(uint8_t* to, const uint8_t* from, size_t bytes);
     void Finish(uint8_t* out);
 
 private:
