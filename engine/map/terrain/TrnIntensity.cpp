@@ -202,6 +202,7 @@ struct IntensityOverlap::State {
     std::atomic<bool>        placed{false};    // out and firstOut are set
     std::unique_ptr<std::atomic<bool>[]> done;  // a slice below firstOut is in scratch
     std::atomic<uint32_t>    moveNext{0};       // next scratch slice to move
+    uint32_t                 seats = 0;    // workers still wanted for the job
     uint32_t                 running = 0;  // workers not yet done with the job
     std::condition_variable  idle;         // running fell to 0
     bool                     alone = false;  // no worker was asked to start
@@ -296,34 +297,99 @@ struct IntensityOverlap::State {
             memcpy(out + at, job.out + at, rows * 32);
         return true;
     }
-    // Waits until no worker touches the job any more (they may still be
-    // leaving: each holds the state until it has).
-    void WaitIdle() {
+    // A pool worker that wakes for the job works on it if a seat is left.
+    void Join() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!seats || stop)
+                return;
+            --seats, ++running;
+        }
+        Work();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!--running)
+            idle.notify_all();
+    }
+    // No worker joins any more; waits until none touches the job.
+    void Close() {
         std::unique_lock<std::mutex> lock(mutex);
+        seats = 0;
         while (running)
             idle.wait(lock);
     }
-    // Starts a worker that runs fn and then Work; false if it cannot start.
-    template <class Fn>
-    static bool Start(const std::shared_ptr<State>& self, Fn fn) {
-        {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            ++self->running;
+};
+
+// Workers kept from one job to the next, asleep in between: starting a
+// thread took about a millisecond of the decoding thread's time (several on
+// a busy machine) and a thread's exit disturbed the steps after the job. Each
+// job wakes them all; those that find no seat left sleep again. The pool
+// lives as long as the process.
+struct OverlapPool {
+    std::mutex                               mutex;
+    std::condition_variable                  wake;
+    std::shared_ptr<IntensityOverlap::State> job;
+    uint64_t                                 generation = 0;
+    uint32_t                                 threads = 0;  // started or starting
+
+    static OverlapPool& Get() {
+        static OverlapPool* pool = new OverlapPool;  // never destroyed: workers wait on it
+        return *pool;
+    }
+    void Serve() {
+        uint64_t                     seen = 0;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            while (generation == seen)
+                wake.wait(lock);
+            seen = generation;
+            std::shared_ptr<IntensityOverlap::State> current = job;
+            lock.unlock();
+            if (current)
+                current->Join();
+            current.reset();
+            lock.lock();
         }
+    }
+    // Starts one thread that starts `more` after it and then serves; false if
+    // it cannot start (the count is given back).
+    bool Start(uint32_t more) {
         try {
-            std::thread([self, fn] {
-                fn();
-                self->Work();
-                std::lock_guard<std::mutex> lock(self->mutex);
-                if (!--self->running)
-                    self->idle.notify_all();
+            std::thread([this, more] {
+                for (uint32_t i = 0; i < more; ++i)
+                    if (!Start(0)) {  // gives back its own count
+                        std::lock_guard<std::mutex> lock(mutex);
+                        threads -= more - i - 1;
+                        break;
+                    }
+                Serve();
             }).detach();
             return true;
         } catch (...) {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            --self->running;
+            std::lock_guard<std::mutex> lock(mutex);
+            threads -= 1 + more;
             return false;
         }
+    }
+    // The job for `workers` threads: the pool grows to them (the caller
+    // starts one and that one the rest) and wakes them.
+    void Post(const std::shared_ptr<IntensityOverlap::State>& state, uint32_t workers) {
+        uint32_t more = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = state;
+            ++generation;
+            if (threads < workers)
+                more = workers - threads, threads = workers;
+        }
+        wake.notify_all();
+        if (more)
+            Start(more - 1);
+    }
+    // Lets go of the job once it is closed.
+    void Drop(const IntensityOverlap::State* state) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (job.get() == state)
+            job.reset();
     }
 };
 
@@ -336,28 +402,23 @@ IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const fl
     s.done.reset(new std::atomic<bool>[s.slices]);
     for (uint32_t i = 0; i < s.slices; ++i)
         s.done[i].store(false, std::memory_order_relaxed);
-    // The caller decodes: one worker fewer than the light step's threads.
-    // Starting a thread takes a while, so the caller starts one and that one
-    // the rest; a thread that cannot start leaves its slices to the others.
+    // The caller decodes: one worker fewer than the light step's threads,
+    // from the pool; a thread that cannot start leaves its slices to the
+    // others, and a seat no worker takes leaves them to this thread.
     uint32_t threads = IntensityThreads(dims);
     if (threads < 2) {
         s.alone = true;
         return;
     }
-    // The workers are not joined: joining (a thread's exit) took several ms
-    // after the work was done, so each one holds the state and is waited for
-    // only until it is done with the job.
-    std::shared_ptr<State> self = m_state;
-    State::Start(self, [self, threads] {
-        for (uint32_t t = 2; t < threads; ++t)
-            if (!State::Start(self, [] {}))
-                break;
-    });
+    s.seats = threads - 1;
+    OverlapPool::Get().Post(m_state, threads - 1);
 }
 
 IntensityOverlap::~IntensityOverlap() {
     m_state->stop = true;
-    m_state->WaitIdle();
+    m_state->Close();
+    if (!m_state->alone)
+        OverlapPool::Get().Drop(m_state.get());
 }
 
 void IntensityOverlap::RowsDecoded(uint32_t chunkRows) { m_state->ready.store(chunkRows, std::memory_order_release); }
@@ -391,7 +452,7 @@ void IntensityOverlap::Finish(uint8_t* out) {
     m_state->sealed.store(true, std::memory_order_release);
     m_state->placed.store(true, std::memory_order_release);
     m_state->Work();
-    m_state->WaitIdle();
+    m_state->Close();
 }
 
 }  // namespace ITerrain

@@ -20,6 +20,7 @@ namespace ITerrain {
 // stop and neither buffer is finished. Copy hands a plain copy to the workers
 // (done at once when there are none): it is done by the end of Finish, and
 // neither of its ranges may change or go before then.
+struct OverlapPool;
 class IntensityOverlap {
 public:
     IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch);
@@ -31,6 +32,7 @@ public:
     void Finish(uint8_t* out);
 
 private:
+    friend struct OverlapPool;
     struct State;
     std::shared_ptr<State> m_state;  // shared with the workers
 };
