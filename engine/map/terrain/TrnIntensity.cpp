@@ -252,7 +252,8 @@ struct IntensityOverlap::State {
                 done[slice].store(true, std::memory_order_release);
         }
         // Then copies as they come and, once the final place is known, the
-        // moves, until Finish has begun and nothing is left.
+        // moves, until Finish has begun and nothing is left (no copy comes
+        // after that).
         for (;;) {
             if (stop.load(std::memory_order_relaxed))
                 return;
@@ -263,7 +264,6 @@ struct IntensityOverlap::State {
                     continue;
                 if (sealed.load(std::memory_order_acquire) && !TakeCopy())
                     return;
-                continue;
             }
             std::this_thread::yield();
         }
@@ -442,15 +442,19 @@ void IntensityOverlap::Copy(uint8_t* to, const uint8_t* from, size_t bytes) {
     s.copyCount.store(first + n, std::memory_order_release);
 }
 
-void IntensityOverlap::Finish(uint8_t* out) {
+void IntensityOverlap::Place(uint8_t* out) {
     DecodeDone();
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->out = out;
         m_state->firstOut = m_state->next;
     }
-    m_state->sealed.store(true, std::memory_order_release);
     m_state->placed.store(true, std::memory_order_release);
+}
+
+void IntensityOverlap::Finish() {
+    ASSERT(m_state->placed);
+    m_state->sealed.store(true, std::memory_order_release);
     m_state->Work();
     m_state->Close();
 }

@@ -13,13 +13,13 @@ namespace ITerrain {
 // of rows into scratch (dims.x * dims.y bytes, block order, the bytes of
 // TerrainComputeIntensity) once the heights they read are decoded.
 // DecodeDone after the last chunk row lets them take the rest while the
-// caller goes on with other work (the heights must not move). Finish(out),
+// caller goes on with other work (the heights must not move). Place(out),
 // once the intensities' final place is known, has the slices not yet taken
 // computed straight into out and the ones in scratch moved there, by the
-// workers and this thread, and waits for them; without Finish the workers
-// stop and neither buffer is finished. Copy hands a plain copy to the workers
-// (done at once when there are none): it is done by the end of Finish, and
-// neither of its ranges may change or go before then.
+// workers; Finish joins them in that and waits for them. Without Finish the
+// workers stop and neither buffer is finished. Copy hands a plain copy to the
+// workers (done at once when there are none): it is done by the end of
+// Finish, and neither of its ranges may change or go before then.
 struct OverlapPool;
 class IntensityOverlap {
 public:
@@ -29,7 +29,8 @@ public:
     void RowsDecoded(uint32_t chunkRows);
     void DecodeDone();
     void Copy(uint8_t* to, const uint8_t* from, size_t bytes);
-    void Finish(uint8_t* out);
+    void Place(uint8_t* out);
+    void Finish();
 
 private:
     friend struct OverlapPool;
