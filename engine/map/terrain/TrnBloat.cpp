@@ -2,18 +2,19 @@
 // are at the top of TrnImport.cpp): heights decoded, tables unpacked,
 // intensities computed from the heights and the sun.
 //
-// The light step runs beside the height decode (IntensityOverlap): workers
-// compute intensities from the chunk rows decoded so far while this thread
-// decodes on, and go on with the rest while this thread copies the tile
-// tables; once the intensity record is placed, what is left is computed
-// straight into it and the finished rows are moved there. Until then they
-// are kept in the output's own spare room, past the farthest end the records
-// before the intensities can have (reserved with the heights, so no other
-// buffer is allocated, touched and freed). The tile-id and flag bodies are
-// handed to the same workers to copy while this thread reads on. On one core
-// this thread decodes, copies and then computes them all in place. A chunk that fails to decode, or a
-// later record that fails, fails the bloat as it did, with the workers
-// stopped.
+// The light step runs beside the height decode (IntensityOverlap): with
+// workers the decode only parses, leaving each sub-block's coefficients for
+// them to transform into its heights a chunk row at a time, and they compute
+// intensities from the chunk rows final so far while this thread decodes on,
+// and go on with the rest while this thread reads the records after the
+// heights; the tile-id, flag and shadow bodies are handed to them to copy.
+// Once the intensity record is placed, what is left is computed straight into
+// it and the finished rows are moved there. Until then they are kept in the
+// output's own spare room, past the farthest end the records after the
+// heights can have (reserved with the heights, so no other buffer is
+// allocated, touched and freed). On one core this thread decodes, copies and
+// then computes them all in place. A chunk that fails to decode, or a later
+// record that fails, fails the bloat as it did, with the workers stopped.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
 #include "engine/map/MapData.h"
@@ -118,7 +119,7 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
     Dims     dims = state->dims;
     state->light.reset(new IntensityOverlap(dims, SunLight(state->context), heights, scratch));
     auto rowsDone = [](void* user, uint32_t rows) { ((IntensityOverlap*)user)->RowsDecoded(rows); };
-    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, state->light.get()))
+    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, state->light.get(), state->light->Coefficients()))
         return false;
     state->light->DecodeDone();
     return true;

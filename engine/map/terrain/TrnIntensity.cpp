@@ -24,6 +24,7 @@
 // is kept.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "base/rtl/MathRecip.h"
+#include "engine/map/terrain/TrnCodec.h"
 
 #include <cmath>
 #include <cstring>
@@ -216,6 +217,11 @@ struct IntensityOverlap::State {
     Piece                 pieces[COPY_PIECES];
     std::atomic<uint32_t> copyCount{0}, copyNext{0};
     std::atomic<bool>     sealed{false};  // Finish has begun: no more copies come
+    // Set when the decode leaves coefficients: the heights to transform, a
+    // chunk row at a time, each taken once.
+    float*                               heights = nullptr;
+    std::atomic<uint32_t>                transformNext{0};
+    std::unique_ptr<std::atomic<bool>[]> transformed;
 
     // Chunk rows a slice reads: its own and the one of the row below it.
     uint32_t Needs(uint32_t slice) const {
@@ -241,10 +247,11 @@ struct IntensityOverlap::State {
             if (!scratch)
                 to.out = out;
             lock.unlock();
-            while (ready.load(std::memory_order_acquire) < Needs(slice)) {
+            while (!SliceReady(slice)) {
                 if (stop.load(std::memory_order_relaxed))
                     return;
-                std::this_thread::yield();
+                if (!TakeTransform())
+                    std::this_thread::yield();
             }
             uint32_t last = (slice + 1) * OVERLAP_SLICE;
             IntensityRows(to, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y, rows);
@@ -257,7 +264,7 @@ struct IntensityOverlap::State {
         for (;;) {
             if (stop.load(std::memory_order_relaxed))
                 return;
-            if (TakeCopy())
+            if (TakeTransform() || TakeCopy())
                 continue;
             if (placed.load(std::memory_order_acquire)) {
                 if (MoveOne())
@@ -267,6 +274,35 @@ struct IntensityOverlap::State {
             }
             std::this_thread::yield();
         }
+    }
+    // The chunk rows a slice reads are final: decoded and, when the decode
+    // leaves coefficients, transformed.
+    bool SliceReady(uint32_t slice) const {
+        uint32_t needs = Needs(slice);
+        if (ready.load(std::memory_order_acquire) < needs)
+            return false;
+        if (!heights)
+            return true;
+        uint32_t first = slice * OVERLAP_SLICE;
+        for (uint32_t r = (first ? first - 1 : 0) / 32; r < needs; ++r)
+            if (!transformed[r].load(std::memory_order_acquire))
+                return false;
+        return true;
+    }
+    // One decoded chunk row's coefficients turned into heights; false when
+    // none is waiting.
+    bool TakeTransform() {
+        if (!heights)
+            return false;
+        uint32_t r = transformNext.load(std::memory_order_relaxed);
+        do {
+            if (r >= ready.load(std::memory_order_acquire))
+                return false;
+        } while (!transformNext.compare_exchange_weak(r, r + 1, std::memory_order_relaxed));
+        uint32_t rowChunks = job.dims.x / 32;
+        HeightTransformChunks(heights + (size_t)r * rowChunks * 1024, rowChunks);
+        transformed[r].store(true, std::memory_order_release);
+        return true;
     }
     // One piece of the copies handed over; false when none is waiting.
     bool TakeCopy() {
@@ -393,7 +429,7 @@ struct OverlapPool {
     }
 };
 
-IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch)
+IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, float* heights, uint8_t* scratch)
     : m_state(new State) {
     ASSERT(lightDir.y == 0);
     State& s = *m_state;
@@ -410,9 +446,19 @@ IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const fl
         s.alone = true;
         return;
     }
+    // With workers the decode leaves each sub-block's coefficients and they
+    // (or this thread, later) transform them: the decoding thread only
+    // parses.
+    uint32_t chunkRows = dims.y / 32;
+    s.transformed.reset(new std::atomic<bool>[chunkRows]);
+    for (uint32_t i = 0; i < chunkRows; ++i)
+        s.transformed[i].store(false, std::memory_order_relaxed);
+    s.heights = heights;
     s.seats = threads - 1;
     OverlapPool::Get().Post(m_state, threads - 1);
 }
+
+bool IntensityOverlap::Coefficients() const { return m_state->heights != nullptr; }
 
 IntensityOverlap::~IntensityOverlap() {
     m_state->stop = true;

@@ -23,10 +23,13 @@ namespace ITerrain {
 struct OverlapPool;
 class IntensityOverlap {
 public:
-    IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch);
+    IntensityOverlap(Dims dims, const MathVec3& lightDir, float* heights, uint8_t* scratch);
     ~IntensityOverlap();
     // The heights of the first chunkRows chunk rows are final.
     void RowsDecoded(uint32_t chunkRows);
+    // The decode is to leave coefficients (HeightStreamDecodeInto): the
+    // workers transform them, and the heights are final after Finish.
+    bool Coefficients() const;
     void DecodeDone();
     void Copy(uint8_t* to, const uint8_t* from, size_t bytes);
     void Place(uint8_t* out);
