@@ -2,17 +2,19 @@
 // are at the top of TrnImport.cpp): heights decoded, tables unpacked,
 // intensities computed from the heights and the sun.
 //
-// The light step runs beside the height decode (IntensityOverlap): workers
-// compute intensities from the chunk rows decoded so far while this thread
-// decodes on, and go on with the rest while this thread copies the tile
-// tables; once the intensity record is placed, what is left is computed
-// straight into it and the finished rows are moved there. Until then they
-// are kept in the output's own spare room, past the farthest end the records
-// before the intensities can have (reserved with the heights, so no other
-// buffer is allocated, touched and freed). On one core this thread decodes
-// and then computes them all in place. A chunk that fails to decode, or a
-// later record that fails, fails the bloat as it did, with the workers
-// stopped.
+// The light step runs beside the height decode (IntensityOverlap): with
+// workers the decode only parses, leaving each sub-block's coefficients for
+// them to transform into its heights a chunk row at a time, and they compute
+// intensities from the chunk rows final so far while this thread decodes on,
+// and go on with the rest while this thread reads the records after the
+// heights; the tile-id, flag and shadow bodies are handed to them to copy.
+// Once the intensity record is placed, what is left is computed straight into
+// it and the finished rows are moved there. Until then they are kept in the
+// output's own spare room, past the farthest end the records after the
+// heights can have (reserved with the heights, so no other buffer is
+// allocated, touched and freed). On one core this thread decodes, copies and
+// then computes them all in place. A chunk that fails to decode, or a later
+// record that fails, fails the bloat as it did, with the workers stopped.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
 #include "engine/map/MapData.h"
@@ -28,6 +30,7 @@ struct BloatState {
     TArray<uint8_t>*           out;
     Dims                       dims;
     std::unique_ptr<IntensityOverlap> light;  // the light step beside the decode
+    const uint8_t*             scratch;       // where its workers keep their rows
 };
 
 static MathVec3 SunLight(const MapBloatState* context) {
@@ -97,31 +100,42 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
     if (!Tag(cursor, end, 1))
         return false;
     uint32_t bytes = state->dims.x * state->dims.y * 4;
-    // The workers read the heights until the intensity record is placed, so
-    // the output must not move before then: room for the records up to the
-    // intensities' farthest end (headers of at most 64 bytes, the two
-    // tables at most 256 bytes each), and past it for the workers' rows.
-    uint32_t tiles = state->dims.x * state->dims.y;
-    uint32_t between = tiles + 2 * 256 + tiles / 4 + 5 * 64;  // heights' end to intensities'
-    state->out->Reserve(64 + bytes + between + tiles + tiles);
+    // The workers use the output until the bloat is finished, so it must not
+    // move before then: room for the records after the heights up to their
+    // farthest end (the intensities, headers of at most 64 bytes and the two
+    // tables of at most 256 bytes each; the rest no longer than the input
+    // left), and past it for the workers' rows. With input too long for that
+    // the rows go past the intensities' farthest end and the shadows wait.
+    uint64_t tiles = (uint64_t)state->dims.x * state->dims.y;
+    uint64_t later = (uint64_t)(end - *cursor) + tiles + 2 * 256 + 8 * 64;  // heights' end to the last record's
+    if (64 + bytes + later + tiles > 0xFFFFFFFFu - state->out->Count())
+        later = tiles + 2 * 256 + tiles / 4 + 5 * 64 + tiles;  // to the intensities' end
+    state->out->Reserve((uint32_t)(64 + bytes + later + tiles));
     MsChunkWrite(MAP_STAGE_BLOATED, 1, bytes, nullptr, state->out);
     state->context->heightOffset = state->out->Count();
     float*   heights = (float*)state->out->New(bytes);
-    uint8_t* scratch = (uint8_t*)heights + bytes + between + tiles;
+    uint8_t* scratch = (uint8_t*)heights + bytes + later;
+    state->scratch = scratch;
     Dims     dims = state->dims;
     state->light.reset(new IntensityOverlap(dims, SunLight(state->context), heights, scratch));
     auto rowsDone = [](void* user, uint32_t rows) { ((IntensityOverlap*)user)->RowsDecoded(rows); };
-    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, state->light.get()))
+    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, state->light.get(), state->light->Coefficients()))
         return false;
     state->light->DecodeDone();
     return true;
 }
 
-// A raw body of `bytes` bytes copied under the same tag.
+// A raw body of `bytes` bytes copied under the same tag, by the light step's
+// workers (within the room reserved with the heights, so the output does not
+// move).
 static bool CopyRaw(BloatState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag, uint64_t bytes) {
     if (!Tag(cursor, end, tag) || (uint64_t)(end - *cursor) < bytes)
         return false;
-    WriteRecord(state->out, tag, *cursor, (uint32_t)bytes);
+    MsChunkWrite(MAP_STAGE_BLOATED, tag, (uint32_t)bytes, nullptr, state->out);
+    const uint8_t* block = state->out->Ptr();
+    uint8_t*       to = state->out->New((uint32_t)bytes);
+    ASSERT(state->out->Ptr() == block);
+    state->light->Copy(to, *cursor, bytes);
     *cursor += bytes;
     return true;
 }
@@ -164,16 +178,17 @@ static bool BloatIntensities(BloatState* state, const uint8_t**, const uint8_t*)
     const uint8_t* heights = state->out->Ptr();
     uint8_t*       to = state->out->New(bytes);
     ASSERT(state->out->Ptr() == heights);  // reserved with the heights
-    state->light->Finish(to);
-    state->light.reset();
+    state->light->Place(to);
     return true;
 }
 
 static bool BloatShadows(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
     if (!Tag(cursor, end, 7))
         return false;
-    uint32_t place = 0;
-    MsChunkWrite(MAP_STAGE_BLOATED, 7, 0, &place, state->out);
+    // Each chunk's {u32 n, n bytes, the block} is copied as it is: the
+    // lengths are checked first (while the workers finish the intensities)
+    // and the whole run copied at once, by them too when it ends before
+    // their rows.
     uint32_t       chunks = (state->dims.x / CHUNK_SIZE) * (state->dims.y / CHUNK_SIZE);
     const uint8_t* p = *cursor;
     for (uint32_t i = 0; i < chunks; ++i) {
@@ -183,9 +198,23 @@ static bool BloatShadows(BloatState* state, const uint8_t** cursor, const uint8_
         memcpy(&n, p, 4);
         if ((uint64_t)n + 4 + SHADOW_BLOCK > (uint64_t)(end - p))
             return false;
-        state->out->Append(p, 4 + n + SHADOW_BLOCK);
         p += 4 + n + SHADOW_BLOCK;
     }
+    uint32_t       bytes = (uint32_t)(p - *cursor), place = 0;
+    const uint8_t* block = state->out->Ptr();
+    uint32_t       count = state->out->Count();
+    if (state->out->AllocCount() - count >= 64 + (uint64_t)bytes && block + count + 64 + bytes <= state->scratch) {
+        MsChunkWrite(MAP_STAGE_BLOATED, 7, 0, &place, state->out);
+        uint8_t* to = state->out->New(bytes);
+        ASSERT(state->out->Ptr() == block);
+        state->light->Copy(to, *cursor, bytes);
+        state->light->Finish();
+    } else {
+        state->light->Finish();
+        MsChunkWrite(MAP_STAGE_BLOATED, 7, 0, &place, state->out);
+        state->out->Append(*cursor, bytes);
+    }
+    state->light.reset();
     *cursor = p;
     MsChunkEnd(MAP_STAGE_BLOATED, place, state->out);
     return true;
@@ -228,7 +257,7 @@ bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const vo
                       TArray<uint8_t>* buffer) {
     ASSERT(!stripDataLength || stripData);
     ASSERT(buffer);
-    BloatState     state = {context, buffer, {0, 0}, nullptr};
+    BloatState     state = {context, buffer, {0, 0}, nullptr, nullptr};
     // The bloated form is about 6.25 bytes a tile plus the shadows: one
     // allocation for all of it.
     const MapParams& rect = context->params;

@@ -134,6 +134,24 @@ static void InverseTransformStore(const int32_t k[16], float* row) {
         _mm_storeu_ps(row + r * CHUNK_BLOCK_ROW, _mm_cvtepi32_ps(h[r]));
 }
 
+// A sub-block's coefficients left in its place, as integers, for
+// HeightTransformChunks.
+static void StoreCoefficients(const int32_t k[16], float* row) {
+    for (int r = 0; r < 4; ++r)
+        memcpy(row + r * CHUNK_BLOCK_ROW, k + 4 * r, 16);
+}
+
+void HeightTransformChunks(float* heights, uint32_t chunks) {
+    for (uint32_t c = 0; c < chunks; ++c, heights += 1024)
+        for (uint32_t block = 0; block < 64; ++block) {
+            float*  row = heights + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4;
+            int32_t k[16];
+            for (int r = 0; r < 4; ++r)
+                memcpy(k + 4 * r, row + r * CHUNK_BLOCK_ROW, 16);
+            InverseTransformStore(k, row);
+        }
+}
+
 // A coefficient from the byte that starts it, for the codes of at most 8
 // bits: its code length (0 for a longer code), the bits it takes in all
 // (with an escape's value) and what is added to the escape's value (for any
@@ -250,6 +268,7 @@ __attribute__((noinline)) static int32_t LongCoef(CBitReader* reader, const CHuf
 // longer than 8 bits goes through the reader. The bits read and where the
 // reader ends are the reader's own. A sub-block with all its bits in the
 // stream checks no position; one near the end checks each coefficient's.
+template <bool COEFFICIENTS>
 static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
     int32_t  base1 = SignExtend16(reader->Read(16));
     uint32_t width1 = reader->Read(4) + 1;
@@ -320,7 +339,11 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
             for (int i = 1; i < 16; ++i)
                 k[i] = one();
         }
-        InverseTransformStore(k, out + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4);
+        float* row = out + (block / 8) * 4 * CHUNK_BLOCK_ROW + (block % 8) * 4;
+        if (COEFFICIENTS)
+            StoreCoefficients(k, row);
+        else
+            InverseTransformStore(k, row);
     }
     reader->SetPosition(pos);
     reader->AlignToByte();
@@ -328,7 +351,7 @@ static bool DecodeChunk(CBitReader* reader, HeightDecoder* hd, float* out) {
 }
 
 bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights,
-                            HeightRowsDone rowsDone, void* user) {
+                            HeightRowsDone rowsDone, void* user, bool coefficients) {
     ASSERT(dims.x % CHUNK_BLOCK_ROW == 0);
     ASSERT(dims.y % CHUNK_BLOCK_ROW == 0);
     uint32_t                       chunks = (dims.x / CHUNK_BLOCK_ROW) * (dims.y / CHUNK_BLOCK_ROW);
@@ -337,7 +360,8 @@ bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* en
     reader.Open(*cursor, (uint32_t)(end - *cursor));
     const uint32_t                 rowChunks = dims.x / CHUNK_BLOCK_ROW;
     for (uint32_t i = 0; i < chunks; ++i) {
-        if (!DecodeChunk(&reader, hd.get(), heights + (size_t)i * 1024))
+        float* out = heights + (size_t)i * 1024;
+        if (!(coefficients ? DecodeChunk<true>(&reader, hd.get(), out) : DecodeChunk<false>(&reader, hd.get(), out)))
             return false;
         if (rowsDone && (i + 1) % rowChunks == 0)
             rowsDone(user, (i + 1) / rowChunks);

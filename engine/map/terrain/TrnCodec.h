@@ -153,10 +153,13 @@ private:
 bool HeightStreamDecode(Dims dims, const uint8_t** cursor, const uint8_t* end, TArray<float>* output);
 // The same into dims.x x dims.y floats at heights; on failure their values
 // are undefined. rowsDone, when given, hears after each chunk row how many
-// chunk rows are final.
+// chunk rows are final. With coefficients, each sub-block's place holds its
+// sixteen coefficients (int32, row-major) instead, for HeightTransformChunks
+// to turn into its heights: the same floats, on any thread.
 typedef void (*HeightRowsDone)(void* user, uint32_t chunkRows);
 bool HeightStreamDecodeInto(Dims dims, const uint8_t** cursor, const uint8_t* end, float* heights,
-                            HeightRowsDone rowsDone = nullptr, void* user = nullptr);
+                            HeightRowsDone rowsDone = nullptr, void* user = nullptr, bool coefficients = false);
+void HeightTransformChunks(float* heights, uint32_t chunks);
 
 // A packed table: false when it is short or malformed.
 bool PackedTableDecode(CBitReader* reader, const uint8_t* tableStart, const uint8_t* end, TArray<uint8_t>* values);

@@ -18,11 +18,13 @@
 // whose slice is not decoded yet yields until it is (a timed wait of 100 us
 // slept far longer and the workers fell behind). Once the caller knows the
 // intensities' final place, the slices not yet taken are computed there and
-// the ones in the workers' buffer are moved there by whoever is free. A
+// the ones in the workers' buffer are moved there by whoever is free; plain
+// copies the caller hands over meanwhile are done by the free workers too. A
 // decode that fails stops the workers after their current slice and nothing
 // is kept.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "base/rtl/MathRecip.h"
+#include "engine/map/terrain/TrnCodec.h"
 
 #include <cmath>
 #include <cstring>
@@ -186,6 +188,8 @@ void TerrainComputeIntensity(Dims dims, const MathVec3& lightDir, const float* h
 namespace ITerrain {
 
 constexpr uint32_t OVERLAP_SLICE = 8;  // vertex rows a worker takes at a time
+constexpr uint32_t COPY_PIECES = 512;  // pieces of the copies handed over
+constexpr size_t   COPY_PIECE = 256 << 10;
 
 struct IntensityOverlap::State {
     IntensityJob             job;  // job.out: the scratch buffer
@@ -199,8 +203,25 @@ struct IntensityOverlap::State {
     std::atomic<bool>        placed{false};    // out and firstOut are set
     std::unique_ptr<std::atomic<bool>[]> done;  // a slice below firstOut is in scratch
     std::atomic<uint32_t>    moveNext{0};       // next scratch slice to move
+    uint32_t                 seats = 0;    // workers still wanted for the job
     uint32_t                 running = 0;  // workers not yet done with the job
     std::condition_variable  idle;         // running fell to 0
+    bool                     alone = false;  // no worker was asked to start
+    // Copies handed over, in pieces taken one at a time: the caller fills
+    // pieces below copyCount (under the mutex); copyNext is the next to take.
+    struct Piece {
+        uint8_t*       to;
+        const uint8_t* from;
+        size_t         bytes;
+    };
+    Piece                 pieces[COPY_PIECES];
+    std::atomic<uint32_t> copyCount{0}, copyNext{0};
+    std::atomic<bool>     sealed{false};  // Finish has begun: no more copies come
+    // Set when the decode leaves coefficients: the heights to transform, a
+    // chunk row at a time, each taken once.
+    float*                               heights = nullptr;
+    std::atomic<uint32_t>                transformNext{0};
+    std::unique_ptr<std::atomic<bool>[]> transformed;
 
     // Chunk rows a slice reads: its own and the one of the row below it.
     uint32_t Needs(uint32_t slice) const {
@@ -226,72 +247,189 @@ struct IntensityOverlap::State {
             if (!scratch)
                 to.out = out;
             lock.unlock();
-            while (ready.load(std::memory_order_acquire) < Needs(slice)) {
+            while (!SliceReady(slice)) {
                 if (stop.load(std::memory_order_relaxed))
                     return;
-                std::this_thread::yield();
+                if (!TakeTransform())
+                    std::this_thread::yield();
             }
             uint32_t last = (slice + 1) * OVERLAP_SLICE;
             IntensityRows(to, slice * OVERLAP_SLICE, last < job.dims.y ? last : job.dims.y, rows);
             if (scratch)
                 done[slice].store(true, std::memory_order_release);
         }
-        while (!placed.load(std::memory_order_acquire)) {
+        // Then copies as they come and, once the final place is known, the
+        // moves, until Finish has begun and nothing is left (no copy comes
+        // after that).
+        for (;;) {
             if (stop.load(std::memory_order_relaxed))
                 return;
+            if (TakeTransform() || TakeCopy())
+                continue;
+            if (placed.load(std::memory_order_acquire)) {
+                if (MoveOne())
+                    continue;
+                if (sealed.load(std::memory_order_acquire) && !TakeCopy())
+                    return;
+            }
             std::this_thread::yield();
         }
-        Move();
     }
-    // The slices computed into scratch, each moved once by whoever takes it
-    // (a slice still being computed is waited for).
-    void Move() {
+    // The chunk rows a slice reads are final: decoded and, when the decode
+    // leaves coefficients, transformed.
+    bool SliceReady(uint32_t slice) const {
+        uint32_t needs = Needs(slice);
+        if (ready.load(std::memory_order_acquire) < needs)
+            return false;
+        if (!heights)
+            return true;
+        uint32_t first = slice * OVERLAP_SLICE;
+        for (uint32_t r = (first ? first - 1 : 0) / 32; r < needs; ++r)
+            if (!transformed[r].load(std::memory_order_acquire))
+                return false;
+        return true;
+    }
+    // One decoded chunk row's coefficients turned into heights; false when
+    // none is waiting.
+    bool TakeTransform() {
+        if (!heights)
+            return false;
+        uint32_t r = transformNext.load(std::memory_order_relaxed);
+        do {
+            if (r >= ready.load(std::memory_order_acquire))
+                return false;
+        } while (!transformNext.compare_exchange_weak(r, r + 1, std::memory_order_relaxed));
+        uint32_t rowChunks = job.dims.x / 32;
+        HeightTransformChunks(heights + (size_t)r * rowChunks * 1024, rowChunks);
+        transformed[r].store(true, std::memory_order_release);
+        return true;
+    }
+    // One piece of the copies handed over; false when none is waiting.
+    bool TakeCopy() {
+        uint32_t i = copyNext.load(std::memory_order_relaxed);
+        do {
+            if (i >= copyCount.load(std::memory_order_acquire))
+                return false;
+        } while (!copyNext.compare_exchange_weak(i, i + 1, std::memory_order_relaxed));
+        memcpy(pieces[i].to, pieces[i].from, pieces[i].bytes);
+        return true;
+    }
+    // One slice computed into scratch moved to the final place, each once by
+    // whoever takes it (a slice still being computed is waited for); false
+    // when none is left.
+    bool MoveOne() {
         const uint32_t blocksX = job.dims.x / 32;
-        for (;;) {
-            uint32_t slice = moveNext.fetch_add(1, std::memory_order_relaxed);
-            if (slice >= firstOut)
-                return;
-            while (!done[slice].load(std::memory_order_acquire))
-                std::this_thread::yield();
-            uint32_t y = slice * OVERLAP_SLICE, last = y + OVERLAP_SLICE;
-            uint32_t rows = (last < job.dims.y ? last : job.dims.y) - y;
-            size_t   at = (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
-            for (uint32_t x = 0; x < blocksX; ++x, at += 1024)
-                memcpy(out + at, job.out + at, rows * 32);
-        }
+        if (moveNext.load(std::memory_order_relaxed) >= firstOut)
+            return false;
+        uint32_t slice = moveNext.fetch_add(1, std::memory_order_relaxed);
+        if (slice >= firstOut)
+            return false;
+        while (!done[slice].load(std::memory_order_acquire))
+            std::this_thread::yield();
+        uint32_t y = slice * OVERLAP_SLICE, last = y + OVERLAP_SLICE;
+        uint32_t rows = (last < job.dims.y ? last : job.dims.y) - y;
+        size_t   at = (size_t)(y / 32) * blocksX * 1024 + (y % 32) * 32;
+        for (uint32_t x = 0; x < blocksX; ++x, at += 1024)
+            memcpy(out + at, job.out + at, rows * 32);
+        return true;
     }
-    // Waits until no worker touches the job any more (they may still be
-    // leaving: each holds the state until it has).
-    void WaitIdle() {
+    // A pool worker that wakes for the job works on it if a seat is left.
+    void Join() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!seats || stop)
+                return;
+            --seats, ++running;
+        }
+        Work();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!--running)
+            idle.notify_all();
+    }
+    // No worker joins any more; waits until none touches the job.
+    void Close() {
         std::unique_lock<std::mutex> lock(mutex);
+        seats = 0;
         while (running)
             idle.wait(lock);
     }
-    // Starts a worker that runs fn and then Work; false if it cannot start.
-    template <class Fn>
-    static bool Start(const std::shared_ptr<State>& self, Fn fn) {
-        {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            ++self->running;
+};
+
+// Workers kept from one job to the next, asleep in between: starting a
+// thread took about a millisecond of the decoding thread's time (several on
+// a busy machine) and a thread's exit disturbed the steps after the job. Each
+// job wakes them all; those that find no seat left sleep again. The pool
+// lives as long as the process.
+struct OverlapPool {
+    std::mutex                               mutex;
+    std::condition_variable                  wake;
+    std::shared_ptr<IntensityOverlap::State> job;
+    uint64_t                                 generation = 0;
+    uint32_t                                 threads = 0;  // started or starting
+
+    static OverlapPool& Get() {
+        static OverlapPool* pool = new OverlapPool;  // never destroyed: workers wait on it
+        return *pool;
+    }
+    void Serve() {
+        uint64_t                     seen = 0;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            while (generation == seen)
+                wake.wait(lock);
+            seen = generation;
+            std::shared_ptr<IntensityOverlap::State> current = job;
+            lock.unlock();
+            if (current)
+                current->Join();
+            current.reset();
+            lock.lock();
         }
+    }
+    // Starts one thread that starts `more` after it and then serves; false if
+    // it cannot start (the count is given back).
+    bool Start(uint32_t more) {
         try {
-            std::thread([self, fn] {
-                fn();
-                self->Work();
-                std::lock_guard<std::mutex> lock(self->mutex);
-                if (!--self->running)
-                    self->idle.notify_all();
+            std::thread([this, more] {
+                for (uint32_t i = 0; i < more; ++i)
+                    if (!Start(0)) {  // gives back its own count
+                        std::lock_guard<std::mutex> lock(mutex);
+                        threads -= more - i - 1;
+                        break;
+                    }
+                Serve();
             }).detach();
             return true;
         } catch (...) {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            --self->running;
+            std::lock_guard<std::mutex> lock(mutex);
+            threads -= 1 + more;
             return false;
         }
     }
+    // The job for `workers` threads: the pool grows to them (the caller
+    // starts one and that one the rest) and wakes them.
+    void Post(const std::shared_ptr<IntensityOverlap::State>& state, uint32_t workers) {
+        uint32_t more = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = state;
+            ++generation;
+            if (threads < workers)
+                more = workers - threads, threads = workers;
+        }
+        wake.notify_all();
+        if (more)
+            Start(more - 1);
+    }
+    // Lets go of the job once it is closed.
+    void Drop(const IntensityOverlap::State* state) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (job.get() == state)
+            job.reset();
+    }
 };
 
-IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch)
+IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, float* heights, uint8_t* scratch)
     : m_state(new State) {
     ASSERT(lightDir.y == 0);
     State& s = *m_state;
@@ -300,33 +438,57 @@ IntensityOverlap::IntensityOverlap(Dims dims, const MathVec3& lightDir, const fl
     s.done.reset(new std::atomic<bool>[s.slices]);
     for (uint32_t i = 0; i < s.slices; ++i)
         s.done[i].store(false, std::memory_order_relaxed);
-    // The caller decodes: one worker fewer than the light step's threads.
-    // Starting a thread takes a while, so the caller starts one and that one
-    // the rest; a thread that cannot start leaves its slices to the others.
+    // The caller decodes: one worker fewer than the light step's threads,
+    // from the pool; a thread that cannot start leaves its slices to the
+    // others, and a seat no worker takes leaves them to this thread.
     uint32_t threads = IntensityThreads(dims);
-    if (threads < 2)
+    if (threads < 2) {
+        s.alone = true;
         return;
-    // The workers are not joined: joining (a thread's exit) took several ms
-    // after the work was done, so each one holds the state and is waited for
-    // only until it is done with the job.
-    std::shared_ptr<State> self = m_state;
-    State::Start(self, [self, threads] {
-        for (uint32_t t = 2; t < threads; ++t)
-            if (!State::Start(self, [] {}))
-                break;
-    });
+    }
+    // With workers the decode leaves each sub-block's coefficients and they
+    // (or this thread, later) transform them: the decoding thread only
+    // parses.
+    uint32_t chunkRows = dims.y / 32;
+    s.transformed.reset(new std::atomic<bool>[chunkRows]);
+    for (uint32_t i = 0; i < chunkRows; ++i)
+        s.transformed[i].store(false, std::memory_order_relaxed);
+    s.heights = heights;
+    s.seats = threads - 1;
+    OverlapPool::Get().Post(m_state, threads - 1);
 }
+
+bool IntensityOverlap::Coefficients() const { return m_state->heights != nullptr; }
 
 IntensityOverlap::~IntensityOverlap() {
     m_state->stop = true;
-    m_state->WaitIdle();
+    m_state->Close();
+    if (!m_state->alone)
+        OverlapPool::Get().Drop(m_state.get());
 }
 
 void IntensityOverlap::RowsDecoded(uint32_t chunkRows) { m_state->ready.store(chunkRows, std::memory_order_release); }
 
 void IntensityOverlap::DecodeDone() { m_state->ready.store(m_state->job.dims.y / 32, std::memory_order_release); }
 
-void IntensityOverlap::Finish(uint8_t* out) {
+void IntensityOverlap::Copy(uint8_t* to, const uint8_t* from, size_t bytes) {
+    State&   s = *m_state;
+    size_t   piece = bytes / (COPY_PIECES / 4) > COPY_PIECE ? bytes / (COPY_PIECES / 4) + 1 : COPY_PIECE;
+    uint32_t n = (uint32_t)((bytes + piece - 1) / piece);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    uint32_t first = s.copyCount.load(std::memory_order_relaxed);
+    if (s.alone || n > COPY_PIECES - first) {
+        memcpy(to, from, bytes);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        size_t at = i * piece;
+        s.pieces[first + i] = {to + at, from + at, bytes - at < piece ? bytes - at : piece};
+    }
+    s.copyCount.store(first + n, std::memory_order_release);
+}
+
+void IntensityOverlap::Place(uint8_t* out) {
     DecodeDone();
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -334,8 +496,13 @@ void IntensityOverlap::Finish(uint8_t* out) {
         m_state->firstOut = m_state->next;
     }
     m_state->placed.store(true, std::memory_order_release);
+}
+
+void IntensityOverlap::Finish() {
+    ASSERT(m_state->placed);
+    m_state->sealed.store(true, std::memory_order_release);
     m_state->Work();
-    m_state->WaitIdle();
+    m_state->Close();
 }
 
 }  // namespace ITerrain

@@ -13,21 +13,30 @@ namespace ITerrain {
 // of rows into scratch (dims.x * dims.y bytes, block order, the bytes of
 // TerrainComputeIntensity) once the heights they read are decoded.
 // DecodeDone after the last chunk row lets them take the rest while the
-// caller goes on with other work (the heights must not move). Finish(out),
+// caller goes on with other work (the heights must not move). Place(out),
 // once the intensities' final place is known, has the slices not yet taken
 // computed straight into out and the ones in scratch moved there, by the
-// workers and this thread, and waits for them; without Finish the workers
-// stop and neither buffer is finished.
+// workers; Finish joins them in that and waits for them. Without Finish the
+// workers stop and neither buffer is finished. Copy hands a plain copy to the
+// workers (done at once when there are none): it is done by the end of
+// Finish, and neither of its ranges may change or go before then.
+struct OverlapPool;
 class IntensityOverlap {
 public:
-    IntensityOverlap(Dims dims, const MathVec3& lightDir, const float* heights, uint8_t* scratch);
+    IntensityOverlap(Dims dims, const MathVec3& lightDir, float* heights, uint8_t* scratch);
     ~IntensityOverlap();
     // The heights of the first chunkRows chunk rows are final.
     void RowsDecoded(uint32_t chunkRows);
+    // The decode is to leave coefficients (HeightStreamDecodeInto): the
+    // workers transform them, and the heights are final after Finish.
+    bool Coefficients() const;
     void DecodeDone();
-    void Finish(uint8_t* out);
+    void Copy(uint8_t* to, const uint8_t* from, size_t bytes);
+    void Place(uint8_t* out);
+    void Finish();
 
 private:
+    friend struct OverlapPool;
     struct State;
     std::shared_ptr<State> m_state;  // shared with the workers
 };

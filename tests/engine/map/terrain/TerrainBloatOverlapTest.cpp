@@ -72,15 +72,26 @@ TEST(TerrainBloatOverlap, ALaterChunkThatFailsFailsTheBloat) {
 TEST(TerrainBloatOverlap, ARecordAfterTheHeightsThatFailsFailsTheBloat) {
     // The heights decode whole and the workers go on with the light step
     // while the records after them are read: a missing or short tile-id
-    // record fails the bloat and stops them.
-    const uint32_t ROWS = 40;
+    // record fails the bloat and stops them, and so does a short shadow
+    // record while they move the intensities and copy the records before it.
+    const uint32_t ROWS = 40, TILES = 32 * ROWS * 32;
     for (uint32_t threads : {1u, 3u, 8u}) {
         TerrainIntensityConfigForTest(true, threads);
-        for (uint32_t tileIdBytes : {0u, 100u}) {
+        for (uint32_t tileIdBytes : {0u, 100u, TILES}) {
             std::vector<uint8_t> stripped = TallLevelTerrain(ROWS, 0);
             if (tileIdBytes) {
                 stripped.push_back(2);
                 stripped.insert(stripped.end(), tileIdBytes, 0);
+            }
+            std::vector<uint8_t> whole;
+            if (tileIdBytes == TILES) {  // whole records up to a cut shadow record
+                stripped.insert(stripped.end(), {4, 0, 5, 0, 3});
+                stripped.insert(stripped.end(), TILES / 4, 0);
+                stripped.push_back(7);
+                whole = stripped;
+                stripped.insert(stripped.end(), {4, 0});
+                whole.insert(whole.end(), ROWS * (4 + 128), 0);  // one empty record a chunk
+                whole.push_back(255);
             }
             MapBloatState state = {};
             state.params = {0, 0, 32 * 96.0f, ROWS * 32 * 96.0f, 0x3000000, {}};
@@ -88,6 +99,9 @@ TEST(TerrainBloatOverlap, ARecordAfterTheHeightsThatFailsFailsTheBloat) {
             MsProgress      progress;
             EXPECT_FALSE(TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out))
                 << threads << " " << tileIdBytes;
+            if (!whole.empty())  // the same records whole bloat
+                EXPECT_TRUE(TerrainDataBloat(&state, (uint32_t)whole.size(), whole.data(), &progress, &out))
+                    << threads;
         }
     }
     TerrainIntensityConfigForTest(true, 0);
