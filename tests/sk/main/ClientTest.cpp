@@ -287,12 +287,20 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
     for (bool devArchive : {false, true}) {
         SCOPED_TRACE(devArchive ? "development archive" : "new archive");
         std::wstring folder = Widen(TestTempDir("client-window")) + L"\\";
-        if (devArchive)
+        if (devArchive) {
             ASSERT_TRUE(CopyFileW((Folder(OwnPath()) + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+        }
+        // A copy that holds the lock longer than it takes to end one was left
+        // running by another test.
+        std::string holder = TestProductLockHolder(30000);
+        if (!holder.empty()) {
+            ADD_FAILURE() << "before the start: " << holder;
+            continue;
+        }
         PROCESS_INFORMATION pi;
         ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
         HWND window = (HWND)TestFindProductWindow(pi, 60000);
-        EXPECT_NE(nullptr, window) << "the window never showed";
+        EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
         if (window) {
             // Presented frames show the pre-game scene's clear colour beside the
             // login dialog, above the backdrop's horizon, brightened by the
