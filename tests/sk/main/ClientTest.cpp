@@ -299,8 +299,17 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
         }
         PROCESS_INFORMATION pi;
         ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
+        DWORD started = GetTickCount();
         HWND window = (HWND)TestFindProductWindow(pi, 60000);
-        EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
+        if (!window) {
+            // How it ended tells a copy that found another (at once) from one
+            // that waited for another's lock (a minute) or failed otherwise.
+            DWORD code = STILL_ACTIVE;
+            GetExitCodeProcess(pi.hProcess, &code);
+            ADD_FAILURE() << "the window never showed; after " << GetTickCount() - started << " ms the copy "
+                          << (code == STILL_ACTIVE ? std::string("still runs") : "ended with " + std::to_string(code))
+                          << "; " << TestProductLockHolder();
+        }
         if (window) {
             // Presented frames show the pre-game scene's clear colour beside the
             // login dialog, above the backdrop's horizon, brightened by the
