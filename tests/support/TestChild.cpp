@@ -1,8 +1,11 @@
 #include "TestChild.h"
+#include "TestWait.h"
+#include "base/rtl/Product.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +213,51 @@ void TestExpectAssertions(const TestAssertCase* cases, size_t count) {
 }
 
 
+// Every copy started here runs in one job of this process that ends its
+// members when its last handle closes: when this process ends in any way (a
+// crash, the test runner's kill at its time limit), no copy outlives it. A
+// copy started by the operating system under wine is no child of this
+// process in the host's terms, so nothing else would end it, and a product
+// copy left running keeps the single-instance lock from the tests after it.
+static const DWORD COPY_END_MS = 60000;
+
+static HANDLE CopyJob() {
+    static HANDLE job = [] {
+        HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created && !SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+            CloseHandle(created);
+            created = nullptr;
+        }
+        return created;
+    }();
+    return job;
+}
+
+// The copies started and not yet waited for (own duplicates of their handles).
+static std::mutex          s_copiesLock;
+static std::vector<HANDLE> s_copies;
+
+static void ForgetCopy(HANDLE process) {
+    std::lock_guard<std::mutex> hold(s_copiesLock);
+    for (size_t i = 0; i < s_copies.size(); ++i) {
+        if (GetProcessId(s_copies[i]) == GetProcessId(process)) {
+            CloseHandle(s_copies[i]);
+            s_copies.erase(s_copies.begin() + i);
+            return;
+        }
+    }
+}
+
+// Ends a copy and waits until it is gone: termination is asynchronous, and
+// a copy still ending holds what it held (its locks, its windows).
+static void EndCopy(HANDLE process) {
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+        TerminateProcess(process, 0xFFFFFFFF);
+    WaitForSingleObject(process, COPY_END_MS);
+}
+
 bool TestStartCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args,
                    PROCESS_INFORMATION* pi, const std::wstring& name) {
     std::wstring copy = folder + (name.empty() ? exe.substr(exe.find_last_of(L'\\') + 1) : name);
@@ -219,7 +267,23 @@ bool TestStartCopy(const std::wstring& exe, const std::wstring& folder, const st
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     *pi = PROCESS_INFORMATION{};
-    return CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, pi) != 0;
+    // Suspended until it is in the job, so that whatever it starts is too.
+    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, folder.c_str(), &si,
+                        pi))
+        return false;
+    // A copy that is itself a test program already runs in its parent's job;
+    // one that cannot join this one still runs, and is still ended by the
+    // waits below.
+    if (HANDLE job = CopyJob())
+        AssignProcessToJobObject(job, pi->hProcess);
+    HANDLE own = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), pi->hProcess, GetCurrentProcess(), &own, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS)) {
+        std::lock_guard<std::mutex> hold(s_copiesLock);
+        s_copies.push_back(own);
+    }
+    ResumeThread(pi->hThread);
+    return true;
 }
 
 uint32_t TestWaitCopy(const PROCESS_INFORMATION& pi, uint32_t ms) {
@@ -227,10 +291,28 @@ uint32_t TestWaitCopy(const PROCESS_INFORMATION& pi, uint32_t ms) {
     if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0)
         GetExitCodeProcess(pi.hProcess, &code);
     else
-        TerminateProcess(pi.hProcess, code);
+        EndCopy(pi.hProcess);
+    ForgetCopy(pi.hProcess);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return code;
+}
+
+uint32_t TestEndCopies() {
+    std::vector<HANDLE> copies;
+    {
+        std::lock_guard<std::mutex> hold(s_copiesLock);
+        copies.swap(s_copies);
+    }
+    uint32_t running = 0;
+    for (HANDLE process : copies) {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            ++running;
+            EndCopy(process);
+        }
+        CloseHandle(process);
+    }
+    return running;
 }
 
 void* TestFindProductWindow(const PROCESS_INFORMATION& pi, uint32_t ms) {
@@ -244,6 +326,41 @@ void* TestFindProductWindow(const PROCESS_INFORMATION& pi, uint32_t ms) {
             if (pid == pi.dwProcessId && IsWindowVisible(found))
                 return found;
         }
+        // A copy that ended shows no window any more.
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
+            return nullptr;
     }
     return nullptr;
+}
+
+// The product's single-instance lock is a named mutex that the first copy
+// owns for its whole run; one that this process can take for a moment is free.
+static bool ProductLockHeld() {
+    std::wstring name = std::wstring(L"CV-Mutex-Window-") + ProductGetName();
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
+    if (!mutex)
+        return false;
+    DWORD wait = WaitForSingleObject(mutex, 0);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+        ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return wait == WAIT_TIMEOUT;
+}
+
+std::string TestProductLockHolder(uint32_t waitMs) {
+    if (TestWaitFor([] { return !ProductLockHeld(); }, std::chrono::milliseconds(waitMs),
+                    std::chrono::milliseconds(100)))
+        return "";
+    std::string text = "another product copy holds the single-instance lock; running:";
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = snapshot != INVALID_HANDLE_VALUE && Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID != GetCurrentProcessId())
+            text += std::string(" ") + entry.szExeFile + " (" + std::to_string(entry.th32ProcessID) + ")";
+    }
+    if (snapshot != INVALID_HANDLE_VALUE)
+        CloseHandle(snapshot);
+    return text;
 }

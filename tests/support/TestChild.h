@@ -53,12 +53,26 @@ void        TestRemoveTempDirs();
 bool     TestStartCopy(const std::wstring& exe, const std::wstring& folder, const std::wstring& args,
                        struct _PROCESS_INFORMATION* pi, const std::wstring& name = std::wstring());
 // Waits for the started copy and closes its handles: its exit code, or
-// 0xFFFFFFFF when it did not end within ms (it is then ended).
+// 0xFFFFFFFF when it did not end within ms (it is then ended, and gone when
+// this returns).
 uint32_t TestWaitCopy(const struct _PROCESS_INFORMATION& pi, uint32_t ms);
+// Ends every started copy not yet waited for (a test that stopped at a failed
+// assertion before its wait) and waits until each is gone; the number that
+// were still running. The test program calls it after each test. A copy
+// never outlives the test program: the copies run in a job that ends them
+// when the program ends in any way.
+uint32_t TestEndCopies();
 
 // The started product copy's game window once it is visible (an HWND), or
-// null when it did not show within ms.
+// null when it did not show within ms or the copy ended first.
 void*    TestFindProductWindow(const struct _PROCESS_INFORMATION& pi, uint32_t ms);
+// Empty once no process owns the product's single-instance lock, waiting up
+// to waitMs for that (a copy that is still ending holds it for a moment);
+// else, for a failure message, that another copy holds it and which
+// processes run now. A product copy started while another holds the lock
+// only brings that one forward or waits for it, and never shows its own
+// window.
+std::string TestProductLockHolder(uint32_t waitMs = 0);
 
 // One misuse case: the child test to run and a text its failed assertion
 // must print.

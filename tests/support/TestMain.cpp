@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <process.h>
 #include <cstring>
@@ -71,6 +72,17 @@ static void ThrowAssertion(const char* expression, const char* file, int line) {
     throw std::runtime_error(std::string("Assertion: ") + expression + "\n" + file + "(" + std::to_string(line) + ")");
 }
 
+// A test that stopped at a failed assertion before it waited for a program
+// copy it started would leave the copy running into the tests after it:
+// such copies end with their test.
+class EndCopiesAfterEachTest : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& test) override {
+        if (uint32_t running = TestEndCopies())
+            printf("%s.%s left %u program copies running: ended them\n", test.test_suite_name(), test.name(),
+                   (unsigned)running);
+    }
+};
+
 int main(int argc, char** argv) {
     // A child runs exactly the tests its filter names, whichever shard of
     // its parent started it.
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
     if (HANDLE thread = CreateThread(nullptr, 0, DismissErrorDialogs, nullptr, 0, nullptr))
         CloseHandle(thread);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new EndCopiesAfterEachTest);
     int result = RUN_ALL_TESTS();
     if (result == 0)
         TestRemoveTempDirs();

@@ -287,12 +287,29 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
     for (bool devArchive : {false, true}) {
         SCOPED_TRACE(devArchive ? "development archive" : "new archive");
         std::wstring folder = Widen(TestTempDir("client-window")) + L"\\";
-        if (devArchive)
+        if (devArchive) {
             ASSERT_TRUE(CopyFileW((Folder(OwnPath()) + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+        }
+        // A copy that holds the lock longer than it takes to end one was left
+        // running by another test.
+        std::string holder = TestProductLockHolder(30000);
+        if (!holder.empty()) {
+            ADD_FAILURE() << "before the start: " << holder;
+            continue;
+        }
         PROCESS_INFORMATION pi;
         ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
+        DWORD started = GetTickCount();
         HWND window = (HWND)TestFindProductWindow(pi, 60000);
-        EXPECT_NE(nullptr, window) << "the window never showed";
+        if (!window) {
+            // How it ended tells a copy that found another (at once) from one
+            // that waited for another's lock (a minute) or failed otherwise.
+            DWORD code = STILL_ACTIVE;
+            GetExitCodeProcess(pi.hProcess, &code);
+            ADD_FAILURE() << "the window never showed; after " << GetTickCount() - started << " ms the copy "
+                          << (code == STILL_ACTIVE ? std::string("still runs") : "ended with " + std::to_string(code))
+                          << "; " << TestProductLockHolder();
+        }
         if (window) {
             // Presented frames show the pre-game scene's clear colour beside the
             // login dialog, above the backdrop's horizon, brightened by the

@@ -11,7 +11,31 @@ set -u
 src=$1; exe=$2; filter=$3; hz=$4; side=$5; seconds=${6:-0}
 [ -n "${PULSE_SERVER:-}" ] || { echo "capture-tone: no sound server (PULSE_SERVER)" >&2; exit 1; }
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# The programs that still run from the scratch copy's folder: the copy of
+# PROGRAM and whatever it started there. A program that wine started for
+# another is no child of ours (it belongs to init), so only its folder tells.
+copies() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/cwd" 2>/dev/null)" = "$out/app" ] && echo "${p#/proc/}"
+  done
+}
+# None of them outlives the script: a product copy left running keeps the
+# product's single-instance lock, and the next product started in this wine
+# prefix then never shows its window.
+end_copies() {
+  local pids n
+  for n in $(seq 1 50); do
+    pids=$(copies)
+    [ -z "$pids" ] && return 0
+    if [ "$n" -le 20 ]; then kill $pids 2>/dev/null; else kill -9 $pids 2>/dev/null; fi
+    sleep 0.2
+  done
+  echo "capture-tone: a copy of the program did not end: $(copies)" >&2
+  return 1
+}
+rec=""
+trap '[ -n "$rec" ] && kill "$rec" 2>/dev/null; end_copies; rm -rf "$out"' EXIT
 parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$out/rec.raw" &
 rec=$!
 sleep 0.3
@@ -53,6 +77,7 @@ else
       fi
     done
     wait "$prog" 2>/dev/null
+    end_copies || exit 1
     [ -n "$heard" ] && break
     echo "capture-tone: the program ended before the tones were heard (start $attempt)" >&2
   done

@@ -108,7 +108,7 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(StartProductCopy(sk, "client-hud", port, &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed";
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);

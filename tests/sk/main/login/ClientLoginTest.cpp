@@ -219,7 +219,7 @@ TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) 
     ASSERT_TRUE(TestStartCopy(sk, folder, args, &pi));
 
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed";
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
         std::vector<double> mismatch;
         bool shown = WaitForTexts(window, fonts, {{L"Account", account}, {L"Password", password}}, 60000, &mismatch);
@@ -311,7 +311,7 @@ TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAn
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(port), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed";
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
         LogInAsTester(window, fonts);
         // The error box sits in the middle of the login dialog: its text
@@ -394,7 +394,7 @@ protected:
         ASSERT_TRUE(TestStartCopy(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
         started = true;
         window  = (HWND)TestFindProductWindow(pi, 60000);
-        ASSERT_NE(nullptr, window) << "the window never showed";
+        ASSERT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
         std::vector<double> mismatch;
         LogInAsTester(window, m_fonts);
         TestWaitFor([&] { return server.repliesSent.load(); }, std::chrono::seconds(60));

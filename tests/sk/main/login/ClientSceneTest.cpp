@@ -56,7 +56,7 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelAndItsEffectsMove) {
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(auth.Port()), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    ASSERT_NE(nullptr, window) << "the window never showed";
+    ASSERT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
 
     // The backdrop's wall colour fills a good part of the view once the
     // scene draws, brightened by the scene's bloom: without post-processing

@@ -77,7 +77,7 @@ TEST(ClientWorld, TheKeysWalkAndChatInTheWorldOfTheLoopbackServer) {
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(StartProductCopy(sk, "client-world", port, &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed";
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
@@ -165,7 +165,7 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(StartProductCopy(sk, "client-create", port, &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed";
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
@@ -209,7 +209,7 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
     size_t before = dev.Lines().size();
     ASSERT_TRUE(StartProductCopy(sk, "client-create-again", port, &pi));
     window = (HWND)TestFindProductWindow(pi, 60000);
-    ASSERT_NE(nullptr, window) << "the window never showed again";
+    ASSERT_NE(nullptr, window) << "the window never showed again; " << TestProductLockHolder();
     std::vector<double> mismatch;
     LogInTester(window, fonts);
     EXPECT_LE(0, dev.WaitLine("login: the test account logged in with 4 characters", before, LONG_WAIT))
