@@ -155,6 +155,30 @@ TEST(Workers, AWaitWithNoLimitRunsTheNextOperationItself) {
     EXPECT_EQ(1u, IoOpWait(nullptr, d, TEST_WAIT_MS));
 }
 
+// Lone operations queued one after another, with pauses of every length
+// between them, from no pause to longer than a worker looks at the queue
+// before it sleeps: a queuing that signals no worker (one looks already, or
+// all are busy) never leaves an operation behind a sleeping worker. The waits
+// have a limit, so the workers run every one.
+TEST(Workers, LoneOperationsQueuedAtAnyPaceAllRunOnTheWorkers) {
+    CFakeTarget target;
+    ExeInitialize();
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    for (uint32_t i = 0; i < 1500; ++i) {
+        ASSERT_EQ(1u, IoOpWait(nullptr, IoOpQueue(&target, i), TEST_WAIT_MS)) << "operation " << i;
+        const int64_t pause = frequency.QuadPart * (i % 30) * 20 / 1000000;  // 0 to 580 us
+        QueryPerformanceCounter(&start);
+        do
+            QueryPerformanceCounter(&now);
+        while (now.QuadPart - start.QuadPart < pause);
+    }
+    ASSERT_EQ(1500u, target.m_threads.size());
+    for (DWORD thread : target.m_threads)
+        ASSERT_NE(GetCurrentThreadId(), thread);
+    EXPECT_EQ(1, target.m_refs.load());
+}
+
 TEST(Workers, OperationIdsSkipZero) {
     CFakeTarget target;
     ExeInitialize();
