@@ -55,6 +55,7 @@ static struct W9xWorkers {
     std::atomic<uint32_t> opsEnded{0};       // operations run to the end, counted as each is unlinked
     std::atomic<uint32_t> opsQueued{0};      // operations queued, counted as each is linked
     std::atomic<uint32_t> spinning{0};       // 1 while a worker looks at the queue before it sleeps
+    bool                  maySpin = false;   // more than one processor: a spin never holds up the queuer
     CCritSect             idleLock;
     TArray<ExeIdleProc>   idleProcs;
 
@@ -122,9 +123,10 @@ static bool W9xRunOneOp(std::atomic<uint32_t>* leaving = nullptr) {
 // How long a worker with nothing to run looks at the queue before it sleeps:
 // a thread that reads files one after another queues the next within this
 // time, and taking it then saves the wake-up (a system call for the queuer
-// and one for the worker). One worker at a time looks, and only after a
-// wake-up by a signal or an operation: idle procedures that only ask to run
-// again after a time do not keep a worker spinning.
+// and one for the worker). One worker at a time looks, only with more than one
+// processor, and only after a wake-up by a signal or an operation: idle
+// procedures that only ask to run again after a time do not keep a worker
+// spinning.
 constexpr uint64_t IDLE_SPIN_US = 200;
 
 // Looks at the queue for up to IDLE_SPIN_US, running the first operation that
@@ -136,7 +138,7 @@ constexpr uint64_t IDLE_SPIN_US = 200;
 static bool W9xSpinForOp(bool* waiting) {
     *waiting = false;
     uint32_t none = 0;
-    if (!s_w9x.spinning.compare_exchange_strong(none, 1))
+    if (!s_w9x.maySpin || !s_w9x.spinning.compare_exchange_strong(none, 1))
         return false;
     const uint64_t start = OsTimeGetPerfCounter();
     auto           within = [&] { return OsTimePerfToUs(OsTimeGetPerfCounter() - start) < IDLE_SPIN_US; };
@@ -222,6 +224,9 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
 
 void W9xWorkersCreate() {
     s_w9x.destroying = 0;
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    s_w9x.maySpin = system.dwNumberOfProcessors > 1;
     if (s_w9x.destroyEvent)
         ResetEvent(s_w9x.destroyEvent);
     else
