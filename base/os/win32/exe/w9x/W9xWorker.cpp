@@ -32,6 +32,7 @@ struct W9xOpRec {
     uint32_t             id;
     TList<W9xOpWaiter>   waiters{offsetof(W9xOpWaiter, link)};
     TLink<W9xOpRec>      link;
+    bool                 ranBehind = false;  // ran to the end while an earlier one of its target still runs
 };
 
 // Worker state: one set per process, from the first ExeInitialize to exit.
@@ -79,9 +80,48 @@ static void W9xReleaseRole() {
     --s_w9x.pumpRole;
 }
 
+// Whether an operation of op's target taken before op still runs. s_opLock
+// held; running operations are in the order they were taken.
+static bool W9xEarlierRunning(const W9xOpRec* op) {
+    for (W9xOpRec* o = s_w9x.runningOps.Head(); o != op; o = s_w9x.runningOps.Next(o)) {
+        if (o->target == op->target)
+            return true;
+    }
+    return false;
+}
+
+// Ends op, which ran, with s_opLock held, then each later operation of its
+// target that ran to the end behind it; the records go to done, to be freed
+// once the lock is left.
+static void W9xEndOps(W9xOpRec* op, TList<W9xOpRec>* done) {
+    while (op) {
+        W9xOpRec* next = s_w9x.runningOps.Next(op);
+        while (next && next->target != op->target)
+            next = s_w9x.runningOps.Next(next);
+        if (next && !next->ranBehind)
+            next = nullptr;
+        s_w9x.runningOps.Unlink(op);
+        ++s_w9x.opsEnded;
+        // The reference goes back before any waiter wakes, so a waiter that
+        // sees the operation done also sees the target released. A later
+        // operation of the target holds a reference of its own.
+        op->target->OpRelease();
+        while (W9xOpWaiter* waiter = op->waiters.Head()) {
+            op->waiters.Unlink(waiter);
+            SetEvent(waiter->event);
+        }
+        done->Link(op, LIST_LINK_BEFORE, nullptr);
+        op = next;
+    }
+}
+
 // Runs op, the first pending operation, entered with s_opLock held; returns
-// with it released and the record freed.
-static void W9xRunFirstOp(W9xOpRec* op) {
+// with it released. Operations of one target run in queue order, yet a later
+// one may run to the end before the thread of an earlier one has ended that:
+// it then stays among the running operations, and the thread that ends the
+// earlier one ends it too, so that an operation seen done has every earlier
+// one of its target done. Returns whether op was ended (and freed).
+static bool W9xRunFirstOp(W9xOpRec* op) {
     ASSERT(op == s_w9x.pendingOps.Head());
     s_w9x.runningOps.Link(op, LIST_LINK_BEFORE, nullptr);
     // The target releases the operation lock once it holds its own lock.
@@ -89,18 +129,20 @@ static void W9xRunFirstOp(W9xOpRec* op) {
     op->target->OpComplete(op->param);
 
     CritSectEnter(&s_w9x.opLock);
-    s_w9x.runningOps.Unlink(op);
-    ++s_w9x.opsEnded;
-    // The reference goes back before any waiter wakes, so a waiter that sees
-    // the operation done also sees the target released.
-    op->target->OpRelease();
-    while (W9xOpWaiter* waiter = op->waiters.Head()) {
-        op->waiters.Unlink(waiter);
-        SetEvent(waiter->event);
+    if (W9xEarlierRunning(op)) {
+        op->ranBehind = true;
+        CritSectLeave(&s_w9x.opLock);
+        return false;
     }
+    TList<W9xOpRec> done{offsetof(W9xOpRec, link)};
+    W9xEndOps(op, &done);
     CritSectLeave(&s_w9x.opLock);
-    op->~W9xOpRec();
-    MemFree(op);
+    while (W9xOpRec* ended = done.Head()) {
+        done.Unlink(ended);
+        ended->~W9xOpRec();
+        MemFree(ended);
+    }
+    return true;
 }
 
 // Runs the first pending operation, if any. Returns false when none was queued.
@@ -454,10 +496,12 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
         // No worker has taken it yet: this thread runs it, as a worker would
         // take it next, instead of waiting for one to wake up and for the
         // wake-up from it. Every operation queued before it is taken already.
-        W9xRunFirstOp(op);
+        bool ended = W9xRunFirstOp(op);
         if (released)
             SetEvent(s_w9x.signalEvent);
-        return 1;
+        // Run to the end behind an earlier operation of its target: it is
+        // done when that one's thread ends both.
+        return ended ? 1 : W9xOpWait(nullptr, opId, ms);
     }
     W9xOpWaiter waiter;
     waiter.event = W9xWaitEvent();

@@ -48,6 +48,24 @@ public:
     std::atomic<int>      m_refs{1};
 };
 
+// A target whose first operation, once run, waits to end until the test
+// opens m_endGate.
+class CSlowEndTarget : public CFakeTarget {
+public:
+    CSlowEndTarget() { m_endGate = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+    ~CSlowEndTarget() override { CloseHandle(m_endGate); }
+    void OpComplete(uintptr_t param) override {
+        if (param == 1) {
+            ++m_ending;
+            WaitForSingleObject(m_endGate, INFINITE);
+        }
+        CFakeTarget::OpComplete(param);
+    }
+
+    HANDLE           m_endGate;
+    std::atomic<int> m_ending{0};
+};
+
 bool WaitUntil(const std::atomic<int>& value, int atLeast) {
     return TestWaitFor([&] { return value >= atLeast; });
 }
@@ -176,6 +194,36 @@ TEST(Workers, LoneOperationsQueuedAtAnyPaceAllRunOnTheWorkers) {
     ASSERT_EQ(1500u, target.m_threads.size());
     for (DWORD thread : target.m_threads)
         ASSERT_NE(GetCurrentThreadId(), thread);
+    EXPECT_EQ(1, target.m_refs.load());
+}
+
+// Operations of one target that run to the end while an earlier one has not
+// yet ended count as done only with it, whether a worker or a waiter ran them.
+TEST(Workers, LaterOperationsOfATargetEndWithTheEarlierOnes) {
+    CSlowEndTarget target;
+    ExeInitialize();
+    uint32_t a = IoOpQueue(&target, 1);
+    ASSERT_TRUE(WaitUntil(target.m_ending, 1));
+    uint32_t b = IoOpQueue(&target, 2);
+    ASSERT_TRUE(WaitUntil(target.m_completed, 1));  // run on the other worker
+    EXPECT_EQ(0u, IoOpWait(nullptr, b, 0));
+    EXPECT_EQ(0u, IoOpWait(nullptr, b, 20));
+    // Held, so that the wait with no limit runs it on its own thread.
+    W9xHoldOps(true);
+    uint32_t c = IoOpQueue(&target, 3);
+    std::atomic<int> waited{0};
+    std::thread waiter([&] { waited = int(IoOpWait(nullptr, c, INFINITE)) + 1; });
+    ASSERT_TRUE(WaitUntil(target.m_completed, 2));
+    EXPECT_EQ(0, waited.load());
+    EXPECT_EQ(0u, IoOpWait(nullptr, c, 0));
+    SetEvent(target.m_endGate);
+    EXPECT_EQ(1u, IoOpWait(nullptr, b, TEST_WAIT_MS));
+    waiter.join();
+    EXPECT_EQ(2, waited.load());
+    EXPECT_EQ(1u, IoOpWait(nullptr, a, 0));
+    EXPECT_EQ(1u, IoOpWait(nullptr, c, 0));
+    EXPECT_EQ((std::vector<uintptr_t>{1, 2, 3}), target.m_order);
+    EXPECT_EQ(3, target.m_completed.load());
     EXPECT_EQ(1, target.m_refs.load());
 }
 
