@@ -3,7 +3,9 @@
 // operations, first queued first run. The pumping worker keeps the role while
 // its procedures ask to run again at once, so a busy loop pays no wake-up.
 // A thread that waits without limit for the next queued operation runs it
-// itself rather than wait for a worker to wake up for it.
+// itself rather than wait for a worker to wake up for it. A worker with
+// nothing to run looks at the queue for a short while before it sleeps, so a
+// file read that comes soon after the last is taken with no wake-up.
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/os/win32/exe/ExeClock.h"
@@ -30,6 +32,7 @@ struct W9xOpRec {
     uint32_t             id;
     TList<W9xOpWaiter>   waiters{offsetof(W9xOpWaiter, link)};
     TLink<W9xOpRec>      link;
+    bool                 ranBehind = false;  // ran to the end while an earlier one of its target still runs
 };
 
 // Worker state: one set per process, from the first ExeInitialize to exit.
@@ -38,7 +41,7 @@ static struct W9xWorkers {
     HANDLE                signalEvent = nullptr;
     HANDLE                shutdownEvent = nullptr;
     void*                 threads[2] = {};
-    uint32_t              destroying = 0;
+    std::atomic<uint32_t> destroying{0};     // set just before destroyEvent
     std::atomic<int32_t>  pumpRole{-1};
     // Set by a worker that wanted the idle procedures while another ran them:
     // the runner runs them once more, so a wake-up is never lost.
@@ -51,6 +54,9 @@ static struct W9xWorkers {
     std::atomic<uint32_t> asleep{0};         // workers waiting for a signal with no limit
     std::atomic<uint32_t> waiting{0};        // workers waiting for a signal, with or without a limit
     std::atomic<uint32_t> opsEnded{0};       // operations run to the end, counted as each is unlinked
+    std::atomic<uint32_t> opsQueued{0};      // operations queued, counted as each is linked
+    std::atomic<uint32_t> spinning{0};       // 1 while a worker looks at the queue before it sleeps
+    bool                  maySpin = false;   // more than one processor: a spin never holds up the queuer
     CCritSect             idleLock;
     TArray<ExeIdleProc>   idleProcs;
 
@@ -74,9 +80,48 @@ static void W9xReleaseRole() {
     --s_w9x.pumpRole;
 }
 
+// Whether an operation of op's target taken before op still runs. s_opLock
+// held; running operations are in the order they were taken.
+static bool W9xEarlierRunning(const W9xOpRec* op) {
+    for (W9xOpRec* o = s_w9x.runningOps.Head(); o != op; o = s_w9x.runningOps.Next(o)) {
+        if (o->target == op->target)
+            return true;
+    }
+    return false;
+}
+
+// Ends op, which ran, with s_opLock held, then each later operation of its
+// target that ran to the end behind it; the records go to done, to be freed
+// once the lock is left.
+static void W9xEndOps(W9xOpRec* op, TList<W9xOpRec>* done) {
+    while (op) {
+        W9xOpRec* next = s_w9x.runningOps.Next(op);
+        while (next && next->target != op->target)
+            next = s_w9x.runningOps.Next(next);
+        if (next && !next->ranBehind)
+            next = nullptr;
+        s_w9x.runningOps.Unlink(op);
+        ++s_w9x.opsEnded;
+        // The reference goes back before any waiter wakes, so a waiter that
+        // sees the operation done also sees the target released. A later
+        // operation of the target holds a reference of its own.
+        op->target->OpRelease();
+        while (W9xOpWaiter* waiter = op->waiters.Head()) {
+            op->waiters.Unlink(waiter);
+            SetEvent(waiter->event);
+        }
+        done->Link(op, LIST_LINK_BEFORE, nullptr);
+        op = next;
+    }
+}
+
 // Runs op, the first pending operation, entered with s_opLock held; returns
-// with it released and the record freed.
-static void W9xRunFirstOp(W9xOpRec* op) {
+// with it released. Operations of one target run in queue order, yet a later
+// one may run to the end before the thread of an earlier one has ended that:
+// it then stays among the running operations, and the thread that ends the
+// earlier one ends it too, so that an operation seen done has every earlier
+// one of its target done. Returns whether op was ended (and freed).
+static bool W9xRunFirstOp(W9xOpRec* op) {
     ASSERT(op == s_w9x.pendingOps.Head());
     s_w9x.runningOps.Link(op, LIST_LINK_BEFORE, nullptr);
     // The target releases the operation lock once it holds its own lock.
@@ -84,30 +129,95 @@ static void W9xRunFirstOp(W9xOpRec* op) {
     op->target->OpComplete(op->param);
 
     CritSectEnter(&s_w9x.opLock);
-    s_w9x.runningOps.Unlink(op);
-    ++s_w9x.opsEnded;
-    // The reference goes back before any waiter wakes, so a waiter that sees
-    // the operation done also sees the target released.
-    op->target->OpRelease();
-    while (W9xOpWaiter* waiter = op->waiters.Head()) {
-        op->waiters.Unlink(waiter);
-        SetEvent(waiter->event);
+    if (W9xEarlierRunning(op)) {
+        op->ranBehind = true;
+        CritSectLeave(&s_w9x.opLock);
+        return false;
     }
+    TList<W9xOpRec> done{offsetof(W9xOpRec, link)};
+    W9xEndOps(op, &done);
     CritSectLeave(&s_w9x.opLock);
-    op->~W9xOpRec();
-    MemFree(op);
+    while (W9xOpRec* ended = done.Head()) {
+        done.Unlink(ended);
+        ended->~W9xOpRec();
+        MemFree(ended);
+    }
+    return true;
 }
 
 // Runs the first pending operation, if any. Returns false when none was queued.
-static bool W9xRunOneOp() {
+// A worker that counts itself in leaving (spinning or waiting) is taken out
+// of it under the queue lock once it has an operation, so a queuer that finds
+// it there knows it still looks at the queue.
+static bool W9xRunOneOp(std::atomic<uint32_t>* leaving = nullptr) {
     CritSectEnter(&s_w9x.opLock);
     W9xOpRec* op = s_w9x.holdOps ? nullptr : s_w9x.pendingOps.Head();
     if (!op) {
         CritSectLeave(&s_w9x.opLock);
         return false;
     }
+    if (leaving)
+        --*leaving;
     W9xRunFirstOp(op);
     return true;
+}
+
+// How long a worker with nothing to run looks at the queue before it sleeps:
+// a thread that reads files one after another queues the next within this
+// time, and taking it then saves the wake-up (a system call for the queuer
+// and one for the worker). One worker at a time looks, only with more than one
+// processor, and only after a wake-up by a signal or an operation: idle
+// procedures that only ask to run again after a time do not keep a worker
+// spinning.
+constexpr uint64_t IDLE_SPIN_US = 200;
+
+// Looks at the queue for up to IDLE_SPIN_US, running the first operation that
+// comes. Returns whether one ran; *waiting tells that the worker, having
+// looked in vain, is counted waiting already. The spinning flag is set before
+// the first look and the last look is made after the worker counts itself
+// waiting (see W9xWorkerSleep), so an operation that a queuer saw no need to
+// signal for is always found by one of them.
+static bool W9xSpinForOp(bool* waiting) {
+    *waiting = false;
+    uint32_t none = 0;
+    if (!s_w9x.maySpin || !s_w9x.spinning.compare_exchange_strong(none, 1))
+        return false;
+    const uint64_t start = OsTimeGetPerfCounter();
+    auto           within = [&] { return OsTimePerfToUs(OsTimeGetPerfCounter() - start) < IDLE_SPIN_US; };
+    uint32_t       seen = s_w9x.opsQueued;
+    for (;;) {
+        if (W9xRunOneOp(&s_w9x.spinning))
+            return true;
+        while (s_w9x.opsQueued == seen && within()) {
+            for (uint32_t i = 0; i < 32; ++i)
+                YieldProcessor();
+        }
+        if (s_w9x.opsQueued == seen)
+            break;
+        seen = s_w9x.opsQueued;
+    }
+    ++s_w9x.waiting;  // before the flag goes: the worker is counted in one of them throughout
+    --s_w9x.spinning;
+    *waiting = true;
+    return false;
+}
+
+// Waits for a signal for up to wait ms after one more look at the queue,
+// counted as waiting (counted: already so, after a spin). Returns the wait's
+// result, or that of a signal when the look found an operation and ran it.
+static DWORD W9xWorkerSleep(uint32_t wait, bool counted) {
+    if (!counted)
+        ++s_w9x.waiting;
+    if (W9xRunOneOp(&s_w9x.waiting))
+        return WAIT_OBJECT_0 + 1;
+    HANDLE events[2] = {s_w9x.destroyEvent, s_w9x.signalEvent};
+    if (wait == INFINITE)
+        ++s_w9x.asleep;
+    DWORD result = WaitForMultipleObjects(2, events, FALSE, wait);
+    --s_w9x.waiting;
+    if (wait == INFINITE)
+        --s_w9x.asleep;
+    return result;
 }
 
 static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
@@ -116,6 +226,7 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
     ExeClockInit(&clock);
     W9xSetWaitForbidden(1);
     bool holdsRole = false;
+    bool mayLook = true;  // not woken by a time-out since it last spun
     for (;;) {
         uint32_t wait = 0xFFFFFFFF;
         bool runOps = true;
@@ -134,22 +245,19 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
         }
         if (runOps && W9xRunOneOp())
             wait = 0;
-
-        DWORD result;
+        bool counted = false;
+        if (wait != 0 && mayLook && W9xSpinForOp(&counted))
+            wait = 0;
         if (wait == 0) {
-            result = WaitForSingleObject(s_w9x.destroyEvent, 0);
-        } else {
-            HANDLE events[2] = {s_w9x.destroyEvent, s_w9x.signalEvent};
-            if (wait == INFINITE)
-                ++s_w9x.asleep;
-            ++s_w9x.waiting;
-            result = WaitForMultipleObjects(2, events, FALSE, wait);
-            --s_w9x.waiting;
-            if (wait == INFINITE)
-                --s_w9x.asleep;
+            // The flag is set before destroyEvent: reading it is no system call.
+            if (s_w9x.destroying)
+                break;
+            continue;
         }
+        DWORD result = W9xWorkerSleep(wait, counted);
         if (result == WAIT_OBJECT_0)
             break;
+        mayLook = result != WAIT_TIMEOUT;
     }
     if (holdsRole)
         W9xReleaseRole();
@@ -158,6 +266,9 @@ static uint32_t W9xWorkerThreadProc(ExeThreadRec* rec) {
 
 void W9xWorkersCreate() {
     s_w9x.destroying = 0;
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    s_w9x.maySpin = system.dwNumberOfProcessors > 1;
     if (s_w9x.destroyEvent)
         ResetEvent(s_w9x.destroyEvent);
     else
@@ -288,17 +399,21 @@ uint32_t IoOpQueue(CIoOpTarget* target, uintptr_t param) {
     if (++s_w9x.lastOpId == 0)
         s_w9x.lastOpId = 1;
     op->id = s_w9x.lastOpId;
-    // Behind an operation not yet taken, whose queuing signalled, the worker
-    // that takes that one looks at the queue again when it is done. So with
-    // no worker waiting (all of them run operations or pump) this one needs
-    // no wake-up, which is a system call per operation; a waiting worker is
-    // still woken, to take a share of the queue at once.
+    // Only a worker that waits for a signal needs one: a worker that runs an
+    // operation or pumps looks at the queue again before it waits, and one
+    // that spins sees the queue change. Both say so in their counts before
+    // their last look under this lock, so counts read under it cannot miss a
+    // worker about to sleep. Behind an operation not yet taken a waiting
+    // worker is woken even while another spins, to take a share of the queue
+    // at once; a lone operation is left to the spinning worker.
     bool behindPending = s_w9x.pendingOps.Head() != nullptr;
     s_w9x.pendingOps.Link(op, LIST_LINK_BEFORE, nullptr);
+    ++s_w9x.opsQueued;
     uint32_t id = op->id;
+    bool signal = s_w9x.waiting.load() && (behindPending || !s_w9x.spinning.load());
     CritSectLeave(&s_w9x.opLock);
 
-    if (!behindPending || s_w9x.waiting.load())
+    if (signal)
         SetEvent(s_w9x.signalEvent);
     return id;
 }
@@ -381,10 +496,12 @@ uint32_t W9xOpWait(IoFile*, uint32_t opId, uint32_t ms) {
         // No worker has taken it yet: this thread runs it, as a worker would
         // take it next, instead of waiting for one to wake up and for the
         // wake-up from it. Every operation queued before it is taken already.
-        W9xRunFirstOp(op);
+        bool ended = W9xRunFirstOp(op);
         if (released)
             SetEvent(s_w9x.signalEvent);
-        return 1;
+        // Run to the end behind an earlier operation of its target: it is
+        // done when that one's thread ends both.
+        return ended ? 1 : W9xOpWait(nullptr, opId, ms);
     }
     W9xOpWaiter waiter;
     waiter.event = W9xWaitEvent();

@@ -48,6 +48,24 @@ public:
     std::atomic<int>      m_refs{1};
 };
 
+// A target whose first operation, once run, waits to end until the test
+// opens m_endGate.
+class CSlowEndTarget : public CFakeTarget {
+public:
+    CSlowEndTarget() { m_endGate = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+    ~CSlowEndTarget() override { CloseHandle(m_endGate); }
+    void OpComplete(uintptr_t param) override {
+        if (param == 1) {
+            ++m_ending;
+            WaitForSingleObject(m_endGate, INFINITE);
+        }
+        CFakeTarget::OpComplete(param);
+    }
+
+    HANDLE           m_endGate;
+    std::atomic<int> m_ending{0};
+};
+
 bool WaitUntil(const std::atomic<int>& value, int atLeast) {
     return TestWaitFor([&] { return value >= atLeast; });
 }
@@ -153,6 +171,60 @@ TEST(Workers, AWaitWithNoLimitRunsTheNextOperationItself) {
     // The hold it ended stays ended: the workers take what comes next.
     uint32_t d = IoOpQueue(&target, 4);
     EXPECT_EQ(1u, IoOpWait(nullptr, d, TEST_WAIT_MS));
+}
+
+// Lone operations queued one after another, with pauses of every length
+// between them, from no pause to longer than a worker looks at the queue
+// before it sleeps: a queuing that signals no worker (one looks already, or
+// all are busy) never leaves an operation behind a sleeping worker. The waits
+// have a limit, so the workers run every one.
+TEST(Workers, LoneOperationsQueuedAtAnyPaceAllRunOnTheWorkers) {
+    CFakeTarget target;
+    ExeInitialize();
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    for (uint32_t i = 0; i < 1500; ++i) {
+        ASSERT_EQ(1u, IoOpWait(nullptr, IoOpQueue(&target, i), TEST_WAIT_MS)) << "operation " << i;
+        const int64_t pause = frequency.QuadPart * (i % 30) * 20 / 1000000;  // 0 to 580 us
+        QueryPerformanceCounter(&start);
+        do
+            QueryPerformanceCounter(&now);
+        while (now.QuadPart - start.QuadPart < pause);
+    }
+    ASSERT_EQ(1500u, target.m_threads.size());
+    for (DWORD thread : target.m_threads)
+        ASSERT_NE(GetCurrentThreadId(), thread);
+    EXPECT_EQ(1, target.m_refs.load());
+}
+
+// Operations of one target that run to the end while an earlier one has not
+// yet ended count as done only with it, whether a worker or a waiter ran them.
+TEST(Workers, LaterOperationsOfATargetEndWithTheEarlierOnes) {
+    CSlowEndTarget target;
+    ExeInitialize();
+    uint32_t a = IoOpQueue(&target, 1);
+    ASSERT_TRUE(WaitUntil(target.m_ending, 1));
+    uint32_t b = IoOpQueue(&target, 2);
+    ASSERT_TRUE(WaitUntil(target.m_completed, 1));  // run on the other worker
+    EXPECT_EQ(0u, IoOpWait(nullptr, b, 0));
+    EXPECT_EQ(0u, IoOpWait(nullptr, b, 20));
+    // Held, so that the wait with no limit runs it on its own thread.
+    W9xHoldOps(true);
+    uint32_t c = IoOpQueue(&target, 3);
+    std::atomic<int> waited{0};
+    std::thread waiter([&] { waited = int(IoOpWait(nullptr, c, INFINITE)) + 1; });
+    ASSERT_TRUE(WaitUntil(target.m_completed, 2));
+    EXPECT_EQ(0, waited.load());
+    EXPECT_EQ(0u, IoOpWait(nullptr, c, 0));
+    SetEvent(target.m_endGate);
+    EXPECT_EQ(1u, IoOpWait(nullptr, b, TEST_WAIT_MS));
+    waiter.join();
+    EXPECT_EQ(2, waited.load());
+    EXPECT_EQ(1u, IoOpWait(nullptr, a, 0));
+    EXPECT_EQ(1u, IoOpWait(nullptr, c, 0));
+    EXPECT_EQ((std::vector<uintptr_t>{1, 2, 3}), target.m_order);
+    EXPECT_EQ(3, target.m_completed.load());
+    EXPECT_EQ(1, target.m_refs.load());
 }
 
 TEST(Workers, OperationIdsSkipZero) {
