@@ -4,6 +4,7 @@
 // same wine prefix would only wait for it and end without its window.
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 
 #include <windows.h>
 #include <cstdio>
@@ -29,7 +30,20 @@ static void StartWaitingCopy() {
     CloseHandle(pi.hProcess);
 }
 
-TEST(CopyChild, DISABLED_Waits) { Sleep(600000); }
+// The checking test names an event in this variable, inherited by its child
+// and the copy: the copy runs until that test releases it (after its check)
+// or it is ended; a checking test that died first leaves it a generous limit.
+static const wchar_t RELEASE_VARIABLE[] = L"SK_TEST_COPY_RELEASE";
+
+TEST(CopyChild, DISABLED_Waits) {
+    wchar_t name[128];
+    DWORD   length = GetEnvironmentVariableW(RELEASE_VARIABLE, name, 128);
+    ASSERT_TRUE(length > 0 && length < 128);
+    HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, name);
+    ASSERT_NE(nullptr, release);
+    WaitForSingleObject(release, 4 * TEST_WAIT_MS);
+    CloseHandle(release);
+}
 
 // As a test that fails an assertion before its wait for the copy.
 TEST(CopyChild, DISABLED_ReturnsWithoutWaiting) { StartWaitingCopy(); }
@@ -41,6 +55,21 @@ TEST(CopyChild, DISABLED_EndsAbruptly) {
 }
 
 TEST(ProgramCopies, EndWithTheirTestOrTheirProgram) {
+    // Set at the end: a copy that was not ended (the fault this test looks
+    // for) is let go instead of running on.
+    std::wstring name = L"SkTestCopyRelease-" + std::to_wstring(GetCurrentProcessId());
+    struct Release {
+        HANDLE event;
+        ~Release() {
+            SetEnvironmentVariableW(RELEASE_VARIABLE, nullptr);
+            if (event) {
+                SetEvent(event);
+                CloseHandle(event);
+            }
+        }
+    } release{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
+    ASSERT_NE(nullptr, release.event);
+    SetEnvironmentVariableW(RELEASE_VARIABLE, name.c_str());
     const struct {
         const char* child;
         uint32_t    exitCode;
