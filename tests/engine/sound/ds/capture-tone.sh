@@ -22,10 +22,12 @@ copies() {
 }
 # None of them outlives the script: a product copy left running keeps the
 # product's single-instance lock, and the next product started in this wine
-# prefix then never shows its window.
+# prefix then never shows its window. Polled until they are gone (a polite
+# signal first, a kill from the twentieth look), for up to 30 s on a busy
+# machine.
 end_copies() {
   local pids n
-  for n in $(seq 1 50); do
+  for n in $(seq 1 150); do
     pids=$(copies)
     [ -z "$pids" ] && return 0
     if [ "$n" -le 20 ]; then kill $pids 2>/dev/null; else kill -9 $pids 2>/dev/null; fi
