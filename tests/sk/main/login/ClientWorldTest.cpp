@@ -187,6 +187,10 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
             SettleProduct(window);
             Click(window, next);
         }
+        // The name page shows "Create" where "Next" stood: the keys go to its
+        // name field only once it is there (a busy machine can lag a page).
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Create", NextButton}}, 60000, &mismatch))
+            << "the name page differs by " << mismatch[0];
         SettleProduct(window);
         Type(L"Mary Ann");
         SettleProduct(window);
