@@ -2,6 +2,7 @@
 // altitudes, routes, walks, and a map without the library.
 #include "../MapTestSupport.h"
 #include "base/os/win32/OsModule.h"
+#include "base/rtl/Path.h"
 #include "engine/map/navengine/PeApi.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,16 @@ std::vector<uint8_t> Mesh() {
     return bytes;
 }
 
-// Loads from the stand-in's folder while it lives.
+// Loads from the stand-in's folder beside the test program while it lives,
+// whatever the working folder.
 class StandIn : public ::testing::Test {
 protected:
-    void SetUp() override { OsModuleSetFolderForTest(L"navengine"); }
+    void SetUp() override {
+        wchar_t program[PATH_CHARS], folder[PATH_CHARS];
+        PathGetProgramDir(program, PATH_CHARS);
+        PathJoin(folder, program, L"navengine", PATH_CHARS);
+        OsModuleSetFolderForTest(folder);
+    }
     void TearDown() override { OsModuleSetFolderForTest(nullptr); }
 
     PePtr Load() {
