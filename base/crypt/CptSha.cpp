@@ -90,38 +90,61 @@ static inline __m128i LoadBe32x4(const uint8_t* p) {
     return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
 }
 
+static inline __m128i Rotl2x4(__m128i x) { return _mm_or_si128(_mm_slli_epi32(x, 2), _mm_srli_epi32(x, 30)); }
+
 // The rounds read their words back from memory: taking them out of the vector
 // registers one lane at a time costs more.
 #define SHA_WORDS_STORED() __asm__("" : : "r"(wk) : "memory")
+#define SHA1_WORDS_STORED() __asm__("" : : "r"(wk), "r"(w) : "memory")
 
-// Schedule words t..t+3 from the four groups before them (x0 oldest). Word
-// t+3 needs word t of the same group, so it is mended after the others.
+// Schedule words t..t+3 from the groups before them (x0..x3 the last four,
+// x0 oldest; older ones in w). Below word 32 the words follow
+// w[t] = rol1(w[t-3] ^ w[t-8] ^ w[t-14] ^ w[t-16]): word t+3 needs word t of
+// the same group, so it is mended after the others. From word 32 on, the same
+// recurrence applied twice gives w[t] = rol2(w[t-6] ^ w[t-16] ^ w[t-28] ^
+// w[t-32]), whose nearest term lies six words back: the four words come out
+// at once. Words 0 to 51 are kept in w for those later groups.
 #define SHA_MAKE(t)                                                                                       \
     if ((t) < 80) {                                                                                       \
-        __m128i w14 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(x0), _mm_castsi128_pd(x1), 1));    \
-        __m128i sum = _mm_xor_si128(_mm_xor_si128(x0, w14), _mm_xor_si128(x2, _mm_srli_si128(x3, 4)));    \
-        __m128i next = Rotl1x4(sum);                                                                      \
-        next = _mm_xor_si128(next, Rotl1x4(_mm_slli_si128(next, 12)));                                    \
+        __m128i next;                                                                                     \
+        if ((t) < 32) {                                                                                   \
+            __m128i w14 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(x0), _mm_castsi128_pd(x1), 1)); \
+            __m128i sum = _mm_xor_si128(_mm_xor_si128(x0, w14), _mm_xor_si128(x2, _mm_srli_si128(x3, 4))); \
+            next = Rotl1x4(sum);                                                                          \
+            next = _mm_xor_si128(next, Rotl1x4(_mm_slli_si128(next, 12)));                                \
+        } else {                                                                                          \
+            __m128i w6 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(x2), _mm_castsi128_pd(x3), 1));  \
+            __m128i far = _mm_xor_si128(_mm_load_si128((const __m128i*)(w + ((t) < 32 ? 0 : (t) - 28))),   \
+                                        _mm_load_si128((const __m128i*)(w + ((t) < 32 ? 0 : (t) - 32))));  \
+            next = Rotl2x4(_mm_xor_si128(_mm_xor_si128(w6, x0), far));                                    \
+        }                                                                                                 \
         x0 = x1;                                                                                          \
         x1 = x2;                                                                                          \
         x2 = x3;                                                                                          \
         x3 = next;                                                                                        \
+        if ((t) <= 48)                                                                                    \
+            _mm_store_si128((__m128i*)(w + ((t) <= 48 ? (t) : 0)), next);                                 \
         _mm_store_si128((__m128i*)(wk + (t)), _mm_add_epi32(next, _mm_set1_epi32((int)SHA1_K[(t) / 20]))); \
-        SHA_WORDS_STORED();                                                                               \
+        SHA1_WORDS_STORED();                                                                               \
     }
 
 // One block. The message schedule runs four words a step in vector
 // registers, each step beside the rounds sixteen words before its own.
 SHA_VECTOR_FUNC static void ShaTransformBytes(uint32_t digest[5], const uint8_t* block) {
     alignas(16) uint32_t wk[80];
+    alignas(16) uint32_t w[52];  // the words up to 51, for the groups from word 32 on
     __m128i x0 = LoadBe32x4(block), x1 = LoadBe32x4(block + 16);
     __m128i x2 = LoadBe32x4(block + 32), x3 = LoadBe32x4(block + 48);
     const __m128i k0 = _mm_set1_epi32((int)SHA1_K[0]);
+    _mm_store_si128((__m128i*)(w + 0), x0);
+    _mm_store_si128((__m128i*)(w + 4), x1);
+    _mm_store_si128((__m128i*)(w + 8), x2);
+    _mm_store_si128((__m128i*)(w + 12), x3);
     _mm_store_si128((__m128i*)(wk + 0), _mm_add_epi32(x0, k0));
     _mm_store_si128((__m128i*)(wk + 4), _mm_add_epi32(x1, k0));
     _mm_store_si128((__m128i*)(wk + 8), _mm_add_epi32(x2, k0));
     _mm_store_si128((__m128i*)(wk + 12), _mm_add_epi32(x3, k0));
-    SHA_WORDS_STORED();
+    SHA1_WORDS_STORED();
     uint32_t a = digest[0], b = digest[1], c = digest[2], d = digest[3], e = digest[4];
     SHA_TWENTY(SHA_F1, 0);
     SHA_TWENTY(SHA_F2, 20);
