@@ -27,6 +27,7 @@ struct Quadric {
     double W = 0.0;
 
     void Add(const Quadric& o) {
+        #pragma GCC unroll 10
         for (int i = 0; i < 10; ++i) q[i] += o.q[i];
         W += o.W;
     }
@@ -35,6 +36,7 @@ struct Quadric {
         Quadric r;
         const double a = n[0], b = n[1], c = n[2], dd = d;
         const double e[10] = {a * a, a * b, a * c, a * dd, b * b, b * c, b * dd, c * c, c * dd, dd * dd};
+        #pragma GCC unroll 10
         for (int i = 0; i < 10; ++i) r.q[i] = w * e[i];
         r.W = w;
         return r;
@@ -121,11 +123,6 @@ struct Vertex {
     bool      merged = false;
 };
 
-struct Errors {
-    Quadric   Q;
-    UvQuadric T;
-};
-
 // Two faces to a cache line: its texture area is kept beside it, and the
 // length of its normal and the key of its corners are worked out again
 // where they are needed.
@@ -164,11 +161,13 @@ float Length(const float a[3]) {
     return std::sqrt(Dot(a, a));
 }
 void Sub(const float a[3], const float b[3], float out[3]) {
+    #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
 }
 void Normalize(float v[3]) {
     const float l = Length(v);
     if (l > 0.0f)
+        #pragma GCC unroll 3
         for (int i = 0; i < 3; ++i) v[i] /= l;
 }
 
@@ -192,7 +191,8 @@ public:
         const uint32_t size = GrFvfGetVertexSize(fvf);
         const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
         m_verts.resize(vertexCount);
-        m_errors.resize(vertexCount);
+        m_quadrics.resize(vertexCount);
+        m_uvSums.resize(vertexCount);
         m_pos.assign(3 * size_t(vertexCount), 0.0f);
         m_uv.assign(2 * size_t(vertexCount), 0.0f);
         const uint8_t* base = static_cast<const uint8_t*>(vertices);
@@ -233,6 +233,29 @@ private:
     void     HeapPlace(uint32_t at, uint64_t key) {
         m_heap[at] = key;
         m_heapAt[HeapEdge(key)] = at;
+    }
+    // The edge now second in the queue is most often the next one taken:
+    // its record is fetched while a step runs, and after the step the faces
+    // of its first use and its ends' records. Only fetches: whatever the
+    // step changed, nothing here is kept.
+    uint32_t FetchAhead() const {
+        if (m_heap.empty()) return NONE;
+        const uint32_t e = HeapEdge(m_heap[0]);
+        __builtin_prefetch(&m_edges[e]);
+        return e;
+    }
+    void     FetchAround(uint32_t e) const {
+        if (e == NONE || !m_edges[e].alive || m_edges[e].uses.first == NONE) return;
+        const uint32_t use = m_edges[e].uses.first;
+        const Face& face = m_faces[use / 3];
+        for (uint32_t v : {face.c[use % 3], face.c[(use % 3 + 1) % 3]}) {
+            __builtin_prefetch(&m_verts[v]);
+            __builtin_prefetch(&m_quadrics[v]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&m_quadrics[v]) + 64);
+            __builtin_prefetch(&m_pos[3 * size_t(v)]);
+        }
+        __builtin_prefetch(&m_useNext[use]);
+        __builtin_prefetch(&m_cornerNext[use]);
     }
     void     SiftUp(uint32_t at);
     void     SiftDown(uint32_t at);
@@ -289,7 +312,10 @@ private:
     bool m_hasUv = false;
     std::vector<uint16_t> m_indices;
     std::vector<Vertex> m_verts;
-    std::vector<Errors> m_errors;
+    // The error sums by vertex: the texture ones apart, as only meshes with
+    // texture coordinates read them.
+    std::vector<Quadric> m_quadrics;
+    std::vector<UvQuadric> m_uvSums;
     std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
     std::vector<float> m_texArea;          // per face, with texture coordinates
@@ -313,6 +339,16 @@ private:
     bool Parked(float cost) const { return cost >= m_enough && cost >= 0.0f; }
     // Scratch lists, kept to save allocations.
     mutable std::vector<std::pair<uint64_t, uint32_t>> m_validFaces;
+    // The faces the last validity test of a vertex went through (without
+    // texture areas), valid while no ring changes: each run of costs starts
+    // without one.
+    struct Walk {
+        static constexpr size_t FEW = 32;
+        uint32_t vertex = NONE;
+        uint32_t count = 0;
+        uint32_t faces[FEW];
+    };
+    mutable Walk m_walk;
     std::vector<uint32_t> m_mergeFaces, m_around, m_group;
     std::vector<uint16_t> m_ps, m_rs;
 };
@@ -323,11 +359,15 @@ private:
 // of the edges it asks for.
 uint32_t Reducer::FindEdge(uint32_t a, uint32_t b) const {
     if (m_verts[b].corners.count < m_verts[a].corners.count) std::swap(a, b);
+    // The side from this corner before the side into it, picked without
+    // branches: only a hit leaves the walk.
     for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) {
         const Face& face = m_faces[c / 3];
         const uint32_t k = c % 3, next = k == 2 ? 0 : k + 1, prev = k == 0 ? 2 : k - 1;
-        if (face.c[next] == b && face.edge[k] != NONE) return face.edge[k];
-        if (face.c[prev] == b && face.edge[prev] != NONE) return face.edge[prev];
+        const uint32_t out = face.c[next] == b ? face.edge[k] : NONE;
+        const uint32_t in = face.c[prev] == b ? face.edge[prev] : NONE;
+        const uint32_t hit = out != NONE ? out : in;
+        if (hit != NONE) return hit;
     }
     return NONE;
 }
@@ -397,9 +437,16 @@ void Reducer::SiftDown(uint32_t at) {
         const uint32_t first = 4 * at + 1;
         if (first >= count) break;
         uint32_t child = first;
-        const uint32_t end = std::min(first + 4, count);
-        for (uint32_t other = first + 1; other < end; ++other)
-            if (m_heap[other] < m_heap[child]) child = other;
+        if (first + 4 <= count) {
+            // All four: the smaller of each pair, then of the two (keys
+            // never tie), as selects.
+            const uint64_t* h = &m_heap[first];
+            const uint32_t lo = h[1] < h[0] ? 1 : 0, hi = h[3] < h[2] ? 3 : 2;
+            child = first + (h[hi] < h[lo] ? hi : lo);
+        } else {
+            for (uint32_t other = first + 1; other < count; ++other)
+                if (m_heap[other] < m_heap[child]) child = other;
+        }
         if (key < m_heap[child]) break;
         HeapPlace(at, m_heap[child]);
         at = child;
@@ -479,6 +526,7 @@ bool Reducer::FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float
     const Face& face = m_faces[f];
     if (m_hasUv) *oldUv += m_texArea[f];
     uint16_t moved[3];
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
     if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) return true;
     float e1[3], e2[3], nNew[3];
@@ -497,26 +545,34 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     float oldUv = 0.0f, newUv = 0.0f;
     // Without texture areas nothing is summed, so the order of the walk
     // cannot change the answer.
-    constexpr size_t FEW = 32;
-    if (!m_hasUv && m_verts[a].corners.count <= FEW) {
-        // Every face here has a as a corner: its other two tell it apart.
-        uint32_t around[FEW];
-        uint32_t keys[FEW];
-        size_t count = 0;
-        bool repeated = false;
-        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
-            const uint16_t* corners = m_faces[c / 3].c;
-            const uint32_t k = c % 3;
-            around[count] = c / 3;
-            keys[count] = Key(corners[k == 2 ? 0 : k + 1], corners[k == 0 ? 2 : k - 1]);
-            for (size_t j = 0; j < count; ++j) repeated = repeated || keys[j] == keys[count];
+    if (!m_hasUv && m_verts[a].corners.count <= Walk::FEW) {
+        // The faces to test are the same for every target of a: the walk is
+        // kept until the rings change.
+        Walk& walk = m_walk;
+        if (walk.vertex != a) {
+            // Every face here has a as a corner: its other two tell it apart.
+            uint32_t around[Walk::FEW];
+            uint32_t keys[Walk::FEW];
+            size_t count = 0;
+            bool repeated = false;
+            for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
+                const uint16_t* corners = m_faces[c / 3].c;
+                const uint32_t k = c % 3;
+                around[count] = c / 3;
+                keys[count] = Key(corners[k == 2 ? 0 : k + 1], corners[k == 0 ? 2 : k - 1]);
+                for (size_t j = 0; j < count; ++j) repeated |= keys[j] == keys[count];
+            }
+            walk.vertex = a;
+            walk.count = 0;
+            for (size_t i = 0; i < count; ++i) {
+                bool first = true;
+                for (size_t j = 0; j < count && first && repeated; ++j)
+                    first = !(keys[j] == keys[i] && around[j] < around[i]);
+                if (first) walk.faces[walk.count++] = around[i];
+            }
         }
-        for (size_t i = 0; i < count; ++i) {
-            bool first = true;
-            for (size_t j = 0; j < count && first && repeated; ++j)
-                first = !(keys[j] == keys[i] && around[j] < around[i]);
-            if (first && !FaceAllows(around[i], a, b, &oldUv, &newUv)) return false;
-        }
+        for (size_t i = 0; i < walk.count; ++i)
+            if (!FaceAllows(walk.faces[i], a, b, &oldUv, &newUv)) return false;
         return true;
     }
     // The sums run over the faces in the order of their corners.
@@ -535,10 +591,14 @@ Reducer::Costed Reducer::EdgeCost(uint32_t e) const {
     const uint32_t P = EndP(e), R = EndR(e);
     const Vertex& p = m_verts[P];
     const Vertex& r = m_verts[R];
-    Quadric Q = m_errors[P].Q;
-    Q.Add(m_errors[R].Q);
-    UvQuadric S = m_errors[P].T;
-    S.Add(m_errors[R].T);
+    Quadric Q = m_quadrics[P];
+    Q.Add(m_quadrics[R]);
+    // Without texture coordinates the texture sums are all zero.
+    UvQuadric S;
+    if (m_hasUv) {
+        S = m_uvSums[P];
+        S.Add(m_uvSums[R]);
+    }
     const float W = Q.W, Ws = S.w;
     float errorR, errorP;
     Q.Errors(Pos(R), Pos(P), &errorR, &errorP);
@@ -579,6 +639,7 @@ void Reducer::SetEdgeCost(uint32_t e, const Costed& costed) {
 void Reducer::ComputeEdgeCosts(const uint32_t* edges, size_t count) {
     constexpr size_t RUN = 16;
     Costed costed[RUN];
+    m_walk.vertex = NONE;
     for (size_t at = 0; at < count; at += RUN) {
         const size_t n = std::min(RUN, count - at);
         for (size_t i = 0; i < n; ++i) costed[i] = EdgeCost(edges[at + i]);
@@ -652,13 +713,14 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         Normalize(n);
         normal[t] = {n[0], n[1], n[2]};
         const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
-        for (int k = 0; k < 3; ++k) m_errors[face.c[k]].Q.Add(q);
+        #pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) m_quadrics[face.c[k]].Add(q);
     }
     if (m_hasUv)
-        for (Errors& v : m_errors) {
-            const float* uv = Uv(static_cast<uint32_t>(&v - m_errors.data()));
-            const float w = v.Q.W, u = uv[0], t = uv[1];
-            v.T = {w, w * u, w * t, w * (u * u + t * t)};
+        for (uint32_t v = 0; v < vertexCount; ++v) {
+            const float* uv = Uv(v);
+            const float w = m_quadrics[v].W, u = uv[0], t = uv[1];
+            m_uvSums[v] = {w, w * u, w * t, w * (u * u + t * t)};
         }
     // The first face over each set of three corners stands for them all.
     std::vector<uint32_t> firstOfKey(triangles, NONE);
@@ -689,29 +751,41 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             Normalize(n);
             Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
             for (double& entry : q.q) entry *= scale;
-            m_errors[X].Q.Add(q);
-            m_errors[Y].Q.Add(q);
+            m_quadrics[X].Add(q);
+            m_quadrics[Y].Add(q);
         }
     }
     // Split copies share their quadrics.
     for (const std::vector<uint16_t>& members : m_shared) {
         Quadric Q;
         UvQuadric T;
-        for (uint16_t m : members) Q.Add(m_errors[m].Q), T.Add(m_errors[m].T);
-        for (uint16_t m : members) m_errors[m].Q = Q, m_errors[m].T = T;
+        for (uint16_t m : members) Q.Add(m_quadrics[m]), T.Add(m_uvSums[m]);
+        for (uint16_t m : members) m_quadrics[m] = Q, m_uvSums[m] = T;
     }
 }
 
 void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
+    #pragma GCC unroll 3
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
+    #pragma GCC unroll 3
     for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
 void Reducer::MergeVertex(uint32_t a, uint32_t b) {
+    // The error sums are summed at the end, and the faces come one after
+    // another: all are fetched ahead.
+    __builtin_prefetch(&m_quadrics[a]);
+    __builtin_prefetch(reinterpret_cast<const char*>(&m_quadrics[a]) + 64);
+    __builtin_prefetch(&m_quadrics[b]);
+    __builtin_prefetch(reinterpret_cast<const char*>(&m_quadrics[b]) + 64);
     std::vector<uint32_t>& faces = m_mergeFaces;
-    FacesOf(a, &faces);
+    faces.clear();
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) {
+        __builtin_prefetch(&m_faces[c / 3]);
+        faces.push_back(c / 3);
+    }
     for (uint32_t f : faces) {
         Face& face = m_faces[f];
         if (!face.alive) continue;
@@ -719,19 +793,22 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
             RemoveFace(f);  // it would lose a corner: it goes
             continue;
         }
+        #pragma GCC unroll 3
         for (uint8_t k = 0; k < 3; ++k)
             if (face.c[k] == a || face.c[(k + 1) % 3] == a) Detach(f, k);
         uint32_t corner = 0;
+        #pragma GCC unroll 3
         for (uint32_t k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
         Reshape(f);
+        #pragma GCC unroll 3
         for (uint8_t k = 0; k < 3; ++k)
             if (face.edge[k] == NONE) Attach(f, k);
         UnlinkCorner(a, corner);
         LinkCorner(b, corner);
     }
-    m_errors[b].Q.Add(m_errors[a].Q);
-    m_errors[b].T.Add(m_errors[a].T);
+    m_quadrics[b].Add(m_quadrics[a]);
+    m_uvSums[b].Add(m_uvSums[a]);
     m_verts[a].merged = true;
     // Every edge with b as an end, once each.
     ++m_stamp;
@@ -750,7 +827,7 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
     // The far ends' error sums are fetched ahead: they are seldom near.
     for (uint32_t e : around) {
         const uint32_t x = m_edges[e].key >> 16 == b ? m_edges[e].key & 0xFFFF : m_edges[e].key >> 16;
-        const char* sums = reinterpret_cast<const char*>(&m_errors[x]);
+        const char* sums = reinterpret_cast<const char*>(&m_quadrics[x]);
         __builtin_prefetch(sums);
         __builtin_prefetch(sums + 64);
     }
@@ -833,7 +910,9 @@ void Reducer::ReduceToThreshold(float threshold) {
         const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
+        const uint32_t next = FetchAhead();
         Step(e);
+        FetchAround(next);
     }
 }
 
@@ -844,7 +923,9 @@ void Reducer::ReduceByCount(uint64_t n) {
         const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
+        const uint32_t next = FetchAhead();
         if (Step(e)) ++done;
+        FetchAround(next);
     }
 }
 
