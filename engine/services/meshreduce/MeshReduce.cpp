@@ -5,7 +5,6 @@
 #include "engine/gr/grfvf/GrFvf.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -186,15 +185,18 @@ uint64_t TripleKey(const uint16_t c[3]) {
 class Reducer {
 public:
     Reducer(GrFvf fvf, uint32_t vertexCount, const void* vertices, uint32_t indexCount, const uint16_t* indices)
-        : m_indices(indices, indices + indexCount) {
+        : m_indices(indices), m_indexCount(indexCount) {
         m_hasUv = (fvf & GR_FVF_TEXCOORD0) != 0;
         const uint32_t size = GrFvfGetVertexSize(fvf);
         const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
         m_verts.resize(vertexCount);
         m_quadrics.resize(vertexCount);
-        m_uvSums.resize(vertexCount);
         m_pos.assign(3 * size_t(vertexCount), 0.0f);
-        m_uv.assign(2 * size_t(vertexCount), 0.0f);
+        // Only meshes with texture coordinates read them and their sums.
+        if (m_hasUv) {
+            m_uvSums.resize(vertexCount);
+            m_uv.assign(2 * size_t(vertexCount), 0.0f);
+        }
         const uint8_t* base = static_cast<const uint8_t*>(vertices);
         for (uint32_t v = 0; v < vertexCount; ++v) {
             memcpy(&m_pos[3 * v], base + size_t(v) * size, 12);
@@ -293,6 +295,14 @@ private:
         for (uint32_t c = m_verts[v].corners.first; c != NONE; c = m_cornerNext[c]) out->push_back(c / 3);
     }
     float    TexArea(const uint16_t c[3]) const;
+    // The unit normal of face f as built, and its area.
+    float    UnitNormal(uint32_t f, float n[3]) const {
+        const float* normal = m_faces[f].normal;
+        for (int i = 0; i < 3; ++i) n[i] = normal[i];
+        const float area = Length(normal) / 2;
+        Normalize(n);
+        return area;
+    }
     void     RemoveFace(uint32_t f);
     void     CollapseEdge(uint32_t e);
     void     MergeVertex(uint32_t a, uint32_t b);
@@ -310,7 +320,8 @@ private:
     const float* Uv(uint32_t v) const { return &m_uv[2 * size_t(v)]; }
 
     bool m_hasUv = false;
-    std::vector<uint16_t> m_indices;
+    const uint16_t* m_indices;  // the caller's, for the build
+    uint32_t m_indexCount;
     std::vector<Vertex> m_verts;
     // The error sums by vertex: the texture ones apart, as only meshes with
     // texture coordinates read them.
@@ -670,19 +681,17 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         for (uint16_t m : members) m_verts[m].locked = locked;
     }
 
-    const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
+    const uint32_t triangles = m_indexCount / 3;
     m_faces.resize(triangles);
     if (m_hasUv) m_texArea.assign(triangles, 0.0f);
-    m_edges.reserve(m_indices.size());
-    m_heapAt.reserve(m_indices.size());
-    m_useNext.assign(m_indices.size(), NONE);
-    m_usePrev.assign(m_indices.size(), NONE);
-    m_heap.reserve(m_indices.size());
+    m_edges.reserve(m_indexCount);
+    m_heapAt.reserve(m_indexCount);
+    m_useNext.assign(m_indexCount, NONE);
+    m_usePrev.assign(m_indexCount, NONE);
+    m_heap.reserve(m_indexCount);
     m_static.assign(triangles, false);
-    std::vector<float> area(triangles, 0.0f);
-    std::vector<std::array<float, 3>> normal(triangles);
-    m_cornerNext.assign(m_indices.size(), NONE);
-    m_cornerPrev.assign(m_indices.size(), NONE);
+    m_cornerNext.assign(m_indexCount, NONE);
+    m_cornerPrev.assign(m_indexCount, NONE);
     for (uint32_t t = 0; t < triangles; ++t) {
         Face& face = m_faces[t];
         for (int k = 0; k < 3; ++k) face.c[k] = m_indices[3 * t + k];
@@ -708,11 +717,9 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         if (m_static[t]) continue;
         const Face& face = m_faces[t];
         const float* a = Pos(face.c[0]);
-        float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
-        area[t] = Length(face.normal) / 2;
-        Normalize(n);
-        normal[t] = {n[0], n[1], n[2]};
-        const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
+        float n[3];
+        const float area = UnitNormal(t, n);
+        const Quadric q = Quadric::Plane(n, -Dot(n, a), area);
         #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) m_quadrics[face.c[k]].Add(q);
     }
@@ -723,10 +730,10 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
             m_uvSums[v] = {w, w * u, w * t, w * (u * u + t * t)};
         }
     // The first face over each set of three corners stands for them all.
-    std::vector<uint32_t> firstOfKey(triangles, NONE);
-    if (!m_sharedKeys) {
-        for (uint32_t t = 0; t < triangles; ++t) firstOfKey[t] = t;
-    } else {
+    // While no two share their corners, each face stands for itself.
+    std::vector<uint32_t> firstOfKey;
+    if (m_sharedKeys) {
+        firstOfKey.assign(triangles, NONE);
         std::vector<std::pair<uint64_t, uint32_t>> byKey;
         byKey.reserve(triangles);
         for (uint32_t t = 0; t < triangles; ++t)
@@ -744,12 +751,13 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
                             ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
         for (uint32_t use = edge.uses.first; use != NONE; use = m_useNext[use]) {
             const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
-            const uint32_t first = firstOfKey[use / 3];
-            float dir[3], n[3];
+            const uint32_t first = m_sharedKeys ? firstOfKey[use / 3] : use / 3;
+            float dir[3], n[3], normal[3];
+            const float area = UnitNormal(first, normal);
             Sub(Pos(Y), Pos(X), dir);
-            Cross(normal[first].data(), dir, n);
+            Cross(normal, dir, n);
             Normalize(n);
-            Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
+            Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area);
             for (double& entry : q.q) entry *= scale;
             m_quadrics[X].Add(q);
             m_quadrics[Y].Add(q);
@@ -759,8 +767,11 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
     for (const std::vector<uint16_t>& members : m_shared) {
         Quadric Q;
         UvQuadric T;
-        for (uint16_t m : members) Q.Add(m_quadrics[m]), T.Add(m_uvSums[m]);
-        for (uint16_t m : members) m_quadrics[m] = Q, m_uvSums[m] = T;
+        for (uint16_t m : members) Q.Add(m_quadrics[m]);
+        for (uint16_t m : members) m_quadrics[m] = Q;
+        if (!m_hasUv) continue;
+        for (uint16_t m : members) T.Add(m_uvSums[m]);
+        for (uint16_t m : members) m_uvSums[m] = T;
     }
 }
 
@@ -808,7 +819,7 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         LinkCorner(b, corner);
     }
     m_quadrics[b].Add(m_quadrics[a]);
-    m_uvSums[b].Add(m_uvSums[a]);
+    if (m_hasUv) m_uvSums[b].Add(m_uvSums[a]);
     m_verts[a].merged = true;
     // Every edge with b as an end, once each.
     ++m_stamp;
