@@ -350,16 +350,6 @@ private:
     bool Parked(float cost) const { return cost >= m_enough && cost >= 0.0f; }
     // Scratch lists, kept to save allocations.
     mutable std::vector<std::pair<uint64_t, uint32_t>> m_validFaces;
-    // The faces the last validity test of a vertex went through (without
-    // texture areas), valid while no ring changes: each run of costs starts
-    // without one.
-    struct Walk {
-        static constexpr size_t FEW = 32;
-        uint32_t vertex = NONE;
-        uint32_t count = 0;
-        uint32_t faces[FEW];
-    };
-    mutable Walk m_walk;
     std::vector<uint32_t> m_mergeFaces, m_around, m_group;
     std::vector<uint16_t> m_ps, m_rs;
 };
@@ -556,34 +546,26 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
     float oldUv = 0.0f, newUv = 0.0f;
     // Without texture areas nothing is summed, so the order of the walk
     // cannot change the answer.
-    if (!m_hasUv && m_verts[a].corners.count <= Walk::FEW) {
-        // The faces to test are the same for every target of a: the walk is
-        // kept until the rings change.
-        Walk& walk = m_walk;
-        if (walk.vertex != a) {
-            // Every face here has a as a corner: its other two tell it apart.
-            uint32_t around[Walk::FEW];
-            uint32_t keys[Walk::FEW];
-            size_t count = 0;
-            bool repeated = false;
-            for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
-                const uint16_t* corners = m_faces[c / 3].c;
-                const uint32_t k = c % 3;
-                around[count] = c / 3;
-                keys[count] = Key(corners[k == 2 ? 0 : k + 1], corners[k == 0 ? 2 : k - 1]);
-                for (size_t j = 0; j < count; ++j) repeated |= keys[j] == keys[count];
-            }
-            walk.vertex = a;
-            walk.count = 0;
-            for (size_t i = 0; i < count; ++i) {
-                bool first = true;
-                for (size_t j = 0; j < count && first && repeated; ++j)
-                    first = !(keys[j] == keys[i] && around[j] < around[i]);
-                if (first) walk.faces[walk.count++] = around[i];
-            }
+    constexpr size_t FEW = 32;
+    if (!m_hasUv && m_verts[a].corners.count <= FEW) {
+        // Every face here has a as a corner: its other two tell it apart.
+        uint32_t around[FEW];
+        uint32_t keys[FEW];
+        size_t count = 0;
+        bool repeated = false;
+        for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c], ++count) {
+            const uint16_t* corners = m_faces[c / 3].c;
+            const uint32_t k = c % 3;
+            around[count] = c / 3;
+            keys[count] = Key(corners[k == 2 ? 0 : k + 1], corners[k == 0 ? 2 : k - 1]);
+            for (size_t j = 0; j < count; ++j) repeated |= keys[j] == keys[count];
         }
-        for (size_t i = 0; i < walk.count; ++i)
-            if (!FaceAllows(walk.faces[i], a, b, &oldUv, &newUv)) return false;
+        for (size_t i = 0; i < count; ++i) {
+            bool first = true;
+            for (size_t j = 0; j < count && first && repeated; ++j)
+                first = !(keys[j] == keys[i] && around[j] < around[i]);
+            if (first && !FaceAllows(around[i], a, b, &oldUv, &newUv)) return false;
+        }
         return true;
     }
     // The sums run over the faces in the order of their corners.
@@ -650,7 +632,6 @@ void Reducer::SetEdgeCost(uint32_t e, const Costed& costed) {
 void Reducer::ComputeEdgeCosts(const uint32_t* edges, size_t count) {
     constexpr size_t RUN = 16;
     Costed costed[RUN];
-    m_walk.vertex = NONE;
     for (size_t at = 0; at < count; at += RUN) {
         const size_t n = std::min(RUN, count - at);
         for (size_t i = 0; i < n; ++i) costed[i] = EdgeCost(edges[at + i]);
