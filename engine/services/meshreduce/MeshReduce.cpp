@@ -214,6 +214,7 @@ private:
     uint32_t FindEdge(uint32_t a, uint32_t b) const;
     uint32_t FindOrCreateEdge(uint32_t a, uint32_t b);
     void     Attach(uint32_t f, uint8_t side);
+    void     Take(uint32_t f, uint8_t side, uint32_t e);  // side of f joins the uses of e
     void     Detach(uint32_t f, uint8_t side);
     void     FreeEdge(uint32_t e);
     void     SetCost(uint32_t e, float cost);
@@ -290,10 +291,6 @@ private:
     }
     void     LinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Link(corner, m_cornerNext, m_cornerPrev); }
     void     UnlinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Unlink(corner, m_cornerNext, m_cornerPrev); }
-    void     FacesOf(uint32_t v, std::vector<uint32_t>* out) const {
-        out->clear();
-        for (uint32_t c = m_verts[v].corners.first; c != NONE; c = m_cornerNext[c]) out->push_back(c / 3);
-    }
     float    TexArea(const uint16_t c[3]) const;
     // The unit normal of face f as built, and its area.
     float    UnitNormal(uint32_t f, float n[3]) const {
@@ -399,9 +396,12 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
 }
 
 void Reducer::Attach(uint32_t f, uint8_t side) {
-    Face& face = m_faces[f];
-    const uint32_t e = FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]);
-    face.edge[side] = e;
+    const Face& face = m_faces[f];
+    Take(f, side, FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]));
+}
+
+void Reducer::Take(uint32_t f, uint8_t side, uint32_t e) {
+    m_faces[f].edge[side] = e;
     m_edges[e].uses.Link(3 * f + side, m_useNext, m_usePrev);
 }
 
@@ -778,6 +778,12 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
         __builtin_prefetch(&m_faces[c / 3]);
         faces.push_back(c / 3);
     }
+    // The edges from b that moved faces took, by their far end: the other
+    // face over such a side finds its edge here instead of by a walk. Each
+    // keeps the use of the face that took it while the merge runs, so that
+    // it stays the edge of that side.
+    constexpr uint32_t KNOWN = 8;
+    uint32_t farEnd[KNOWN], farEdge[KNOWN], known = 0;
     for (uint32_t f : faces) {
         Face& face = m_faces[f];
         if (!face.alive) continue;
@@ -794,8 +800,17 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
         Reshape(f);
         #pragma GCC unroll 3
-        for (uint8_t k = 0; k < 3; ++k)
-            if (face.edge[k] == NONE) Attach(f, k);
+        for (uint8_t k = 0; k < 3; ++k) {
+            if (face.edge[k] != NONE) continue;
+            const uint32_t x = face.c[k] == b ? face.c[(k + 1) % 3] : face.c[k];
+            uint32_t e = NONE;
+            for (uint32_t i = 0; i < known; ++i) e = farEnd[i] == x ? farEdge[i] : e;
+            if (e == NONE) {
+                e = FindOrCreateEdge(face.c[k], face.c[(k + 1) % 3]);
+                if (known < KNOWN) farEnd[known] = x, farEdge[known++] = e;
+            }
+            Take(f, k, e);
+        }
         UnlinkCorner(a, corner);
         LinkCorner(b, corner);
     }
