@@ -5,7 +5,6 @@
 #include "engine/gr/grfvf/GrFvf.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -27,6 +26,7 @@ struct Quadric {
     double W = 0.0;
 
     void Add(const Quadric& o) {
+        #pragma GCC unroll 10
         for (int i = 0; i < 10; ++i) q[i] += o.q[i];
         W += o.W;
     }
@@ -35,6 +35,7 @@ struct Quadric {
         Quadric r;
         const double a = n[0], b = n[1], c = n[2], dd = d;
         const double e[10] = {a * a, a * b, a * c, a * dd, b * b, b * c, b * dd, c * c, c * dd, dd * dd};
+        #pragma GCC unroll 10
         for (int i = 0; i < 10; ++i) r.q[i] = w * e[i];
         r.W = w;
         return r;
@@ -121,11 +122,6 @@ struct Vertex {
     bool      merged = false;
 };
 
-struct Errors {
-    Quadric   Q;
-    UvQuadric T;
-};
-
 // Two faces to a cache line: its texture area is kept beside it, and the
 // length of its normal and the key of its corners are worked out again
 // where they are needed.
@@ -164,11 +160,13 @@ float Length(const float a[3]) {
     return std::sqrt(Dot(a, a));
 }
 void Sub(const float a[3], const float b[3], float out[3]) {
+    #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
 }
 void Normalize(float v[3]) {
     const float l = Length(v);
     if (l > 0.0f)
+        #pragma GCC unroll 3
         for (int i = 0; i < 3; ++i) v[i] /= l;
 }
 
@@ -187,14 +185,18 @@ uint64_t TripleKey(const uint16_t c[3]) {
 class Reducer {
 public:
     Reducer(GrFvf fvf, uint32_t vertexCount, const void* vertices, uint32_t indexCount, const uint16_t* indices)
-        : m_indices(indices, indices + indexCount) {
+        : m_indices(indices), m_indexCount(indexCount) {
         m_hasUv = (fvf & GR_FVF_TEXCOORD0) != 0;
         const uint32_t size = GrFvfGetVertexSize(fvf);
         const uint32_t uvAt = m_hasUv ? GrFvfGetVertexSize(fvf & 0xFF) : 0;
         m_verts.resize(vertexCount);
-        m_errors.resize(vertexCount);
+        m_quadrics.resize(vertexCount);
         m_pos.assign(3 * size_t(vertexCount), 0.0f);
-        m_uv.assign(2 * size_t(vertexCount), 0.0f);
+        // Only meshes with texture coordinates read them and their sums.
+        if (m_hasUv) {
+            m_uvSums.resize(vertexCount);
+            m_uv.assign(2 * size_t(vertexCount), 0.0f);
+        }
         const uint8_t* base = static_cast<const uint8_t*>(vertices);
         for (uint32_t v = 0; v < vertexCount; ++v) {
             memcpy(&m_pos[3 * v], base + size_t(v) * size, 12);
@@ -212,6 +214,7 @@ private:
     uint32_t FindEdge(uint32_t a, uint32_t b) const;
     uint32_t FindOrCreateEdge(uint32_t a, uint32_t b);
     void     Attach(uint32_t f, uint8_t side);
+    void     Take(uint32_t f, uint8_t side, uint32_t e);  // side of f joins the uses of e
     void     Detach(uint32_t f, uint8_t side);
     void     FreeEdge(uint32_t e);
     void     SetCost(uint32_t e, float cost);
@@ -233,6 +236,29 @@ private:
     void     HeapPlace(uint32_t at, uint64_t key) {
         m_heap[at] = key;
         m_heapAt[HeapEdge(key)] = at;
+    }
+    // The edge now second in the queue is most often the next one taken:
+    // its record is fetched while a step runs, and after the step the faces
+    // of its first use and its ends' records. Only fetches: whatever the
+    // step changed, nothing here is kept.
+    uint32_t FetchAhead() const {
+        if (m_heap.empty()) return NONE;
+        const uint32_t e = HeapEdge(m_heap[0]);
+        __builtin_prefetch(&m_edges[e]);
+        return e;
+    }
+    void     FetchAround(uint32_t e) const {
+        if (e == NONE || !m_edges[e].alive || m_edges[e].uses.first == NONE) return;
+        const uint32_t use = m_edges[e].uses.first;
+        const Face& face = m_faces[use / 3];
+        for (uint32_t v : {face.c[use % 3], face.c[(use % 3 + 1) % 3]}) {
+            __builtin_prefetch(&m_verts[v]);
+            __builtin_prefetch(&m_quadrics[v]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&m_quadrics[v]) + 64);
+            __builtin_prefetch(&m_pos[3 * size_t(v)]);
+        }
+        __builtin_prefetch(&m_useNext[use]);
+        __builtin_prefetch(&m_cornerNext[use]);
     }
     void     SiftUp(uint32_t at);
     void     SiftDown(uint32_t at);
@@ -265,11 +291,15 @@ private:
     }
     void     LinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Link(corner, m_cornerNext, m_cornerPrev); }
     void     UnlinkCorner(uint32_t v, uint32_t corner) { m_verts[v].corners.Unlink(corner, m_cornerNext, m_cornerPrev); }
-    void     FacesOf(uint32_t v, std::vector<uint32_t>* out) const {
-        out->clear();
-        for (uint32_t c = m_verts[v].corners.first; c != NONE; c = m_cornerNext[c]) out->push_back(c / 3);
-    }
     float    TexArea(const uint16_t c[3]) const;
+    // The unit normal of face f as built, and its area.
+    float    UnitNormal(uint32_t f, float n[3]) const {
+        const float* normal = m_faces[f].normal;
+        for (int i = 0; i < 3; ++i) n[i] = normal[i];
+        const float area = Length(normal) / 2;
+        Normalize(n);
+        return area;
+    }
     void     RemoveFace(uint32_t f);
     void     CollapseEdge(uint32_t e);
     void     MergeVertex(uint32_t a, uint32_t b);
@@ -287,9 +317,13 @@ private:
     const float* Uv(uint32_t v) const { return &m_uv[2 * size_t(v)]; }
 
     bool m_hasUv = false;
-    std::vector<uint16_t> m_indices;
+    const uint16_t* m_indices;  // the caller's, for the build
+    uint32_t m_indexCount;
     std::vector<Vertex> m_verts;
-    std::vector<Errors> m_errors;
+    // The error sums by vertex: the texture ones apart, as only meshes with
+    // texture coordinates read them.
+    std::vector<Quadric> m_quadrics;
+    std::vector<UvQuadric> m_uvSums;
     std::vector<float> m_pos, m_uv;
     std::vector<Face> m_faces;
     std::vector<float> m_texArea;          // per face, with texture coordinates
@@ -323,11 +357,15 @@ private:
 // of the edges it asks for.
 uint32_t Reducer::FindEdge(uint32_t a, uint32_t b) const {
     if (m_verts[b].corners.count < m_verts[a].corners.count) std::swap(a, b);
+    // The side from this corner before the side into it, picked without
+    // branches: only a hit leaves the walk.
     for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) {
         const Face& face = m_faces[c / 3];
         const uint32_t k = c % 3, next = k == 2 ? 0 : k + 1, prev = k == 0 ? 2 : k - 1;
-        if (face.c[next] == b && face.edge[k] != NONE) return face.edge[k];
-        if (face.c[prev] == b && face.edge[prev] != NONE) return face.edge[prev];
+        const uint32_t out = face.c[next] == b ? face.edge[k] : NONE;
+        const uint32_t in = face.c[prev] == b ? face.edge[prev] : NONE;
+        const uint32_t hit = out != NONE ? out : in;
+        if (hit != NONE) return hit;
     }
     return NONE;
 }
@@ -358,9 +396,12 @@ uint32_t Reducer::FindOrCreateEdge(uint32_t a, uint32_t b) {
 }
 
 void Reducer::Attach(uint32_t f, uint8_t side) {
-    Face& face = m_faces[f];
-    const uint32_t e = FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]);
-    face.edge[side] = e;
+    const Face& face = m_faces[f];
+    Take(f, side, FindOrCreateEdge(face.c[side], face.c[(side + 1) % 3]));
+}
+
+void Reducer::Take(uint32_t f, uint8_t side, uint32_t e) {
+    m_faces[f].edge[side] = e;
     m_edges[e].uses.Link(3 * f + side, m_useNext, m_usePrev);
 }
 
@@ -397,9 +438,16 @@ void Reducer::SiftDown(uint32_t at) {
         const uint32_t first = 4 * at + 1;
         if (first >= count) break;
         uint32_t child = first;
-        const uint32_t end = std::min(first + 4, count);
-        for (uint32_t other = first + 1; other < end; ++other)
-            if (m_heap[other] < m_heap[child]) child = other;
+        if (first + 4 <= count) {
+            // All four: the smaller of each pair, then of the two (keys
+            // never tie), as selects.
+            const uint64_t* h = &m_heap[first];
+            const uint32_t lo = h[1] < h[0] ? 1 : 0, hi = h[3] < h[2] ? 3 : 2;
+            child = first + (h[hi] < h[lo] ? hi : lo);
+        } else {
+            for (uint32_t other = first + 1; other < count; ++other)
+                if (m_heap[other] < m_heap[child]) child = other;
+        }
         if (key < m_heap[child]) break;
         HeapPlace(at, m_heap[child]);
         at = child;
@@ -479,6 +527,7 @@ bool Reducer::FaceAllows(uint32_t f, uint32_t a, uint32_t b, float* oldUv, float
     const Face& face = m_faces[f];
     if (m_hasUv) *oldUv += m_texArea[f];
     uint16_t moved[3];
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) moved[k] = face.c[k] == a ? static_cast<uint16_t>(b) : face.c[k];
     if (moved[0] == moved[1] || moved[1] == moved[2] || moved[0] == moved[2]) return true;
     float e1[3], e2[3], nNew[3];
@@ -509,7 +558,7 @@ bool Reducer::IsCollapseValid(uint32_t a, uint32_t b) const {
             const uint32_t k = c % 3;
             around[count] = c / 3;
             keys[count] = Key(corners[k == 2 ? 0 : k + 1], corners[k == 0 ? 2 : k - 1]);
-            for (size_t j = 0; j < count; ++j) repeated = repeated || keys[j] == keys[count];
+            for (size_t j = 0; j < count; ++j) repeated |= keys[j] == keys[count];
         }
         for (size_t i = 0; i < count; ++i) {
             bool first = true;
@@ -535,10 +584,14 @@ Reducer::Costed Reducer::EdgeCost(uint32_t e) const {
     const uint32_t P = EndP(e), R = EndR(e);
     const Vertex& p = m_verts[P];
     const Vertex& r = m_verts[R];
-    Quadric Q = m_errors[P].Q;
-    Q.Add(m_errors[R].Q);
-    UvQuadric S = m_errors[P].T;
-    S.Add(m_errors[R].T);
+    Quadric Q = m_quadrics[P];
+    Q.Add(m_quadrics[R]);
+    // Without texture coordinates the texture sums are all zero.
+    UvQuadric S;
+    if (m_hasUv) {
+        S = m_uvSums[P];
+        S.Add(m_uvSums[R]);
+    }
     const float W = Q.W, Ws = S.w;
     float errorR, errorP;
     Q.Errors(Pos(R), Pos(P), &errorR, &errorP);
@@ -609,19 +662,17 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         for (uint16_t m : members) m_verts[m].locked = locked;
     }
 
-    const uint32_t triangles = static_cast<uint32_t>(m_indices.size() / 3);
+    const uint32_t triangles = m_indexCount / 3;
     m_faces.resize(triangles);
     if (m_hasUv) m_texArea.assign(triangles, 0.0f);
-    m_edges.reserve(m_indices.size());
-    m_heapAt.reserve(m_indices.size());
-    m_useNext.assign(m_indices.size(), NONE);
-    m_usePrev.assign(m_indices.size(), NONE);
-    m_heap.reserve(m_indices.size());
+    m_edges.reserve(m_indexCount);
+    m_heapAt.reserve(m_indexCount);
+    m_useNext.assign(m_indexCount, NONE);
+    m_usePrev.assign(m_indexCount, NONE);
+    m_heap.reserve(m_indexCount);
     m_static.assign(triangles, false);
-    std::vector<float> area(triangles, 0.0f);
-    std::vector<std::array<float, 3>> normal(triangles);
-    m_cornerNext.assign(m_indices.size(), NONE);
-    m_cornerPrev.assign(m_indices.size(), NONE);
+    m_cornerNext.assign(m_indexCount, NONE);
+    m_cornerPrev.assign(m_indexCount, NONE);
     for (uint32_t t = 0; t < triangles; ++t) {
         Face& face = m_faces[t];
         for (int k = 0; k < 3; ++k) face.c[k] = m_indices[3 * t + k];
@@ -647,24 +698,23 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
         if (m_static[t]) continue;
         const Face& face = m_faces[t];
         const float* a = Pos(face.c[0]);
-        float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
-        area[t] = Length(face.normal) / 2;
-        Normalize(n);
-        normal[t] = {n[0], n[1], n[2]};
-        const Quadric q = Quadric::Plane(n, -Dot(n, a), area[t]);
-        for (int k = 0; k < 3; ++k) m_errors[face.c[k]].Q.Add(q);
+        float n[3];
+        const float area = UnitNormal(t, n);
+        const Quadric q = Quadric::Plane(n, -Dot(n, a), area);
+        #pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) m_quadrics[face.c[k]].Add(q);
     }
     if (m_hasUv)
-        for (Errors& v : m_errors) {
-            const float* uv = Uv(static_cast<uint32_t>(&v - m_errors.data()));
-            const float w = v.Q.W, u = uv[0], t = uv[1];
-            v.T = {w, w * u, w * t, w * (u * u + t * t)};
+        for (uint32_t v = 0; v < vertexCount; ++v) {
+            const float* uv = Uv(v);
+            const float w = m_quadrics[v].W, u = uv[0], t = uv[1];
+            m_uvSums[v] = {w, w * u, w * t, w * (u * u + t * t)};
         }
     // The first face over each set of three corners stands for them all.
-    std::vector<uint32_t> firstOfKey(triangles, NONE);
-    if (!m_sharedKeys) {
-        for (uint32_t t = 0; t < triangles; ++t) firstOfKey[t] = t;
-    } else {
+    // While no two share their corners, each face stands for itself.
+    std::vector<uint32_t> firstOfKey;
+    if (m_sharedKeys) {
+        firstOfKey.assign(triangles, NONE);
         std::vector<std::pair<uint64_t, uint32_t>> byKey;
         byKey.reserve(triangles);
         for (uint32_t t = 0; t < triangles; ++t)
@@ -682,36 +732,58 @@ void Reducer::Build(uint32_t lockCount, const uint16_t* lockList, const MeshAdja
                             ((edge.flags & EDGE_SEAM) ? seamWeight : 0.0f);
         for (uint32_t use = edge.uses.first; use != NONE; use = m_useNext[use]) {
             const uint32_t X = Corner(use, 0), Y = Corner(use, 1);
-            const uint32_t first = firstOfKey[use / 3];
-            float dir[3], n[3];
+            const uint32_t first = m_sharedKeys ? firstOfKey[use / 3] : use / 3;
+            float dir[3], n[3], normal[3];
+            const float area = UnitNormal(first, normal);
             Sub(Pos(Y), Pos(X), dir);
-            Cross(normal[first].data(), dir, n);
+            Cross(normal, dir, n);
             Normalize(n);
-            Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area[first]);
+            Quadric q = Quadric::Plane(n, -Dot(n, Pos(X)), area);
             for (double& entry : q.q) entry *= scale;
-            m_errors[X].Q.Add(q);
-            m_errors[Y].Q.Add(q);
+            m_quadrics[X].Add(q);
+            m_quadrics[Y].Add(q);
         }
     }
     // Split copies share their quadrics.
     for (const std::vector<uint16_t>& members : m_shared) {
         Quadric Q;
         UvQuadric T;
-        for (uint16_t m : members) Q.Add(m_errors[m].Q), T.Add(m_errors[m].T);
-        for (uint16_t m : members) m_errors[m].Q = Q, m_errors[m].T = T;
+        for (uint16_t m : members) Q.Add(m_quadrics[m]);
+        for (uint16_t m : members) m_quadrics[m] = Q;
+        if (!m_hasUv) continue;
+        for (uint16_t m : members) T.Add(m_uvSums[m]);
+        for (uint16_t m : members) m_uvSums[m] = T;
     }
 }
 
 void Reducer::RemoveFace(uint32_t f) {
     Face& face = m_faces[f];
+    #pragma GCC unroll 3
     for (uint8_t k = 0; k < 3; ++k) Detach(f, k);
     face.alive = false;
+    #pragma GCC unroll 3
     for (uint32_t k = 0; k < 3; ++k) UnlinkCorner(face.c[k], 3 * f + k);
 }
 
 void Reducer::MergeVertex(uint32_t a, uint32_t b) {
+    // The error sums are summed at the end, and the faces come one after
+    // another: all are fetched ahead.
+    __builtin_prefetch(&m_quadrics[a]);
+    __builtin_prefetch(reinterpret_cast<const char*>(&m_quadrics[a]) + 64);
+    __builtin_prefetch(&m_quadrics[b]);
+    __builtin_prefetch(reinterpret_cast<const char*>(&m_quadrics[b]) + 64);
     std::vector<uint32_t>& faces = m_mergeFaces;
-    FacesOf(a, &faces);
+    faces.clear();
+    for (uint32_t c = m_verts[a].corners.first; c != NONE; c = m_cornerNext[c]) {
+        __builtin_prefetch(&m_faces[c / 3]);
+        faces.push_back(c / 3);
+    }
+    // The edges from b that moved faces took, by their far end: the other
+    // face over such a side finds its edge here instead of by a walk. Each
+    // keeps the use of the face that took it while the merge runs, so that
+    // it stays the edge of that side.
+    constexpr uint32_t KNOWN = 8;
+    uint32_t farEnd[KNOWN], farEdge[KNOWN], known = 0;
     for (uint32_t f : faces) {
         Face& face = m_faces[f];
         if (!face.alive) continue;
@@ -719,19 +791,31 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
             RemoveFace(f);  // it would lose a corner: it goes
             continue;
         }
+        #pragma GCC unroll 3
         for (uint8_t k = 0; k < 3; ++k)
             if (face.c[k] == a || face.c[(k + 1) % 3] == a) Detach(f, k);
         uint32_t corner = 0;
+        #pragma GCC unroll 3
         for (uint32_t k = 0; k < 3; ++k)
             if (face.c[k] == a) face.c[k] = static_cast<uint16_t>(b), corner = 3 * f + k;
         Reshape(f);
-        for (uint8_t k = 0; k < 3; ++k)
-            if (face.edge[k] == NONE) Attach(f, k);
+        #pragma GCC unroll 3
+        for (uint8_t k = 0; k < 3; ++k) {
+            if (face.edge[k] != NONE) continue;
+            const uint32_t x = face.c[k] == b ? face.c[(k + 1) % 3] : face.c[k];
+            uint32_t e = NONE;
+            for (uint32_t i = 0; i < known; ++i) e = farEnd[i] == x ? farEdge[i] : e;
+            if (e == NONE) {
+                e = FindOrCreateEdge(face.c[k], face.c[(k + 1) % 3]);
+                if (known < KNOWN) farEnd[known] = x, farEdge[known++] = e;
+            }
+            Take(f, k, e);
+        }
         UnlinkCorner(a, corner);
         LinkCorner(b, corner);
     }
-    m_errors[b].Q.Add(m_errors[a].Q);
-    m_errors[b].T.Add(m_errors[a].T);
+    m_quadrics[b].Add(m_quadrics[a]);
+    if (m_hasUv) m_uvSums[b].Add(m_uvSums[a]);
     m_verts[a].merged = true;
     // Every edge with b as an end, once each.
     ++m_stamp;
@@ -750,7 +834,7 @@ void Reducer::MergeVertex(uint32_t a, uint32_t b) {
     // The far ends' error sums are fetched ahead: they are seldom near.
     for (uint32_t e : around) {
         const uint32_t x = m_edges[e].key >> 16 == b ? m_edges[e].key & 0xFFFF : m_edges[e].key >> 16;
-        const char* sums = reinterpret_cast<const char*>(&m_errors[x]);
+        const char* sums = reinterpret_cast<const char*>(&m_quadrics[x]);
         __builtin_prefetch(sums);
         __builtin_prefetch(sums + 64);
     }
@@ -833,7 +917,9 @@ void Reducer::ReduceToThreshold(float threshold) {
         const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
+        const uint32_t next = FetchAhead();
         Step(e);
+        FetchAround(next);
     }
 }
 
@@ -844,7 +930,9 @@ void Reducer::ReduceByCount(uint64_t n) {
         const uint32_t e = HeapEdge(m_heap[0]);
         Unqueue(e);
         if (m_edges[e].cost == INF) break;
+        const uint32_t next = FetchAhead();
         if (Step(e)) ++done;
+        FetchAround(next);
     }
 }
 

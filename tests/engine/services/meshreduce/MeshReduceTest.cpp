@@ -309,6 +309,52 @@ TEST(MeshReduce, TheSameMeshesReduceToTheSameTriangles) {
     }
 }
 
+// Large bumpy height fields (the shape of the benchmark's): long runs of
+// collapses with many equal costs, so that any change in the collapse order
+// or the validity tests shows in the hash.
+TEST(MeshReduce, LargeHeightFieldsReduceToTheSameTriangles) {
+    struct Case {
+        uint32_t side;
+        float threshold;  // or, when 0, the target below
+        uint32_t target;
+        size_t triangles;
+        uint64_t hash;
+    } cases[] = {
+        {120, 0.05f, 0, 7664, 575458478996064662ull},
+        {170, 0.05f, 0, 15390, 5835321532409807313ull},
+        {120, 0.0f, 3000, 3278, 8644750090755998756ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        std::vector<P3> v;
+        for (uint32_t y = 0; y < c.side; ++y)
+            for (uint32_t x = 0; x < c.side; ++x)
+                v.push_back({x * 10.0f, y * 10.0f,
+                             20.0f * std::sin(x * 0.07f) * std::cos(y * 0.05f) + 3.0f * std::sin(x * 0.6f)});
+        std::vector<uint16_t> idx;
+        for (uint32_t y = 0; y + 1 < c.side; ++y)
+            for (uint32_t x = 0; x + 1 < c.side; ++x) {
+                const uint16_t i = static_cast<uint16_t>(y * c.side + x);
+                idx.insert(idx.end(), {i, uint16_t(i + 1), uint16_t(i + c.side), uint16_t(i + 1),
+                                       uint16_t(i + c.side + 1), uint16_t(i + c.side)});
+            }
+        MeshAdjacency adj;
+        MeshReduceBuildAdjacency(12, static_cast<uint32_t>(v.size()), v.data(), static_cast<uint32_t>(idx.size()),
+                                 idx.data(), 0.01f, &adj);
+        std::vector<uint16_t> out;
+        if (c.threshold > 0)
+            MeshReduceToThreshold(GR_FVF_POSITION, static_cast<uint32_t>(v.size()), v.data(),
+                                  static_cast<uint32_t>(idx.size()), idx.data(), 0, nullptr, adj, c.threshold, 1.0f,
+                                  1.0f, &out);
+        else
+            MeshReduceToTriangleCount(GR_FVF_POSITION, static_cast<uint32_t>(v.size()), v.data(),
+                                      static_cast<uint32_t>(idx.size()), idx.data(), 0, nullptr, adj, c.target, 1.0f,
+                                      1.0f, &out);
+        EXPECT_EQ(c.triangles, out.size() / 3);
+        EXPECT_EQ(c.hash, Fnv(out));
+    }
+}
+
 TEST(MeshReduce, OnlyDegenerateTrianglesStayAsTheyAre) {
     const std::vector<P3> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const std::vector<uint16_t> idx = {0, 0, 1, 1, 2, 2, 2, 0, 2};
