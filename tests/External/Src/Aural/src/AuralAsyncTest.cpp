@@ -68,7 +68,7 @@ protected:
         EXPECT_EQ(AURAL_RESULT_OK,
                   mSystem->createSound((const char*)mPcm.data(),
                                        mode | AURAL_MODE_OPEN_MEMORY | AURAL_NONBLOCKING | AURAL_MODE_SOFTWARE |
-                                           (raw ? AURAL_MODE_OPEN_RAW : 0),
+                                           (raw ? (unsigned int)AURAL_MODE_OPEN_RAW : 0u),
                                        &info, &sound));
         return sound;
     }
@@ -96,7 +96,9 @@ TEST_F(NonBlocking, SoundsAreMadeInTheOrderAskedAndCallBack) {
     ASSERT_EQ(second, sCalls[1].first);
     EXPECT_EQ(AURAL_RESULT_OK, sCalls[1].second);
     EXPECT_EQ(AURAL_OPENSTATE_READY, State(first));
-    EXPECT_EQ(AURAL_OPENSTATE_READY, State(second));
+    // The stream's thread may still be reading its first data, which shows
+    // as buffering until it is done.
+    EXPECT_TRUE(TestWaitFor([&] { return State(second) == AURAL_OPENSTATE_READY; })) << State(second);
     EXPECT_FALSE(first->isStream());
     EXPECT_EQ(8000u, first->mLength);
     ASSERT_TRUE(second->isStream());
