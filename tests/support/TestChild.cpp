@@ -1,5 +1,6 @@
 #include "TestChild.h"
 #include "TestWait.h"
+#include "base/os/win32/OsInstance.h"
 #include "base/rtl/Product.h"
 
 #include <gtest/gtest.h>
@@ -336,8 +337,9 @@ void* TestFindProductWindow(const PROCESS_INFORMATION& pi, uint32_t ms) {
 // The product's single-instance lock is a named mutex that the first copy
 // owns for its whole run; one that this process can take for a moment is free.
 static bool ProductLockHeld() {
-    std::wstring name = std::wstring(L"CV-Mutex-Window-") + ProductGetName();
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
+    char name[OS_INSTANCE_MUTEX_CHARS];
+    OsSingleInstanceMutexName(ProductGetName(), name);
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
     if (!mutex)
         return false;
     DWORD wait = WaitForSingleObject(mutex, 0);

@@ -29,13 +29,18 @@ static BOOL CALLBACK FindInstanceWindow(HWND window, LPARAM param) {
     return FALSE;
 }
 
+void OsSingleInstanceMutexName(const wchar_t* name, char out[OS_INSTANCE_MUTEX_CHARS]) {
+    static_assert(OS_INSTANCE_MUTEX_CHARS == sizeof(MUTEX_PREFIX) - 1 + NAME_CHARS, "prefix and name");
+    memcpy(out, MUTEX_PREFIX, sizeof(MUTEX_PREFIX));
+    OsStrToNarrow(out + sizeof(MUTEX_PREFIX) - 1, name, NAME_CHARS);
+}
+
 uint32_t OsAcquireSingleInstance(const wchar_t* name, uint32_t* timedOut) {
     ASSERT(name);
     ASSERT(timedOut);
     *timedOut = 0;
-    char mutexName[sizeof(MUTEX_PREFIX) + NAME_CHARS];
-    memcpy(mutexName, MUTEX_PREFIX, sizeof(MUTEX_PREFIX));
-    OsStrToNarrow(mutexName + sizeof(MUTEX_PREFIX) - 1, name, NAME_CHARS);
+    char mutexName[OS_INSTANCE_MUTEX_CHARS];
+    OsSingleInstanceMutexName(name, mutexName);
 
     // Default security: only this user's processes may open the mutex.
     HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName);
