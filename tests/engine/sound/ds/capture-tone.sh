@@ -11,13 +11,18 @@ set -u
 src=$1; exe=$2; filter=$3; hz=$4; side=$5; seconds=${6:-0}
 [ -n "${PULSE_SERVER:-}" ] || { echo "capture-tone: no sound server (PULSE_SERVER)" >&2; exit 1; }
 out=$(mktemp -d)
-# The programs that still run from the scratch copy's folder: the copy of
-# PROGRAM and whatever it started there. A program that wine started for
-# another is no child of ours (it belongs to init), so only its folder tells.
+# The copies of PROGRAM that still run from the scratch copy's folder, the
+# first one and any it started there. A program that wine started for another
+# is no child of ours (it belongs to init), so only its folder and its name
+# tell. The name matters: the wine server, shared by every program of the
+# prefix, stands in a client's folder for a moment while it opens a file for
+# it, and ending it would end them all.
 copies() {
-  local p
+  local p name
+  name=$(basename "$exe" | cut -c1-15)  # the kernel keeps 15 characters of a name
   for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/cwd" 2>/dev/null)" = "$out/app" ] && echo "${p#/proc/}"
+    [ "$(readlink "$p/cwd" 2>/dev/null)" = "$out/app" ] && [ "$(cat "$p/comm" 2>/dev/null)" = "$name" ] &&
+      echo "${p#/proc/}"
   done
 }
 # None of them outlives the script: a product copy left running keeps the
