@@ -27,7 +27,12 @@ inline const char* const RSA_TEST_D =
     "d473addfec8a46702c9c730cc853a51de728c1e7dcaf34c17e87904f943599eb"
     "22c385006b8ff90822c949cfddbdee360cdda21c0e802c8e91de379330f92a41";
 
-// The plain text, or "<failed>".
+// The plain text, or "<failed>". Decrypted without blinding: blinding draws
+// a random number, and the library's first random number on Windows gathers
+// entropy from every system information class, among them the list of every
+// handle of every process. Wine's server walks past the end of a handle table
+// that is still empty (a process being started) while it makes that list,
+// and crashes, taking every program of the test run with it.
 inline std::string RsaTestDecrypt(const uint8_t cipher[256]) {
     static bool s_ready = false;
     if (!s_ready) {
@@ -42,7 +47,7 @@ inline std::string RsaTestDecrypt(const uint8_t cipher[256]) {
     gcry_mpi_scan(&c, GCRYMPI_FMT_USG, cipher, 256, nullptr);
     gcry_mpi_t e = gcry_mpi_set_ui(nullptr, 65537);
     gcry_sexp_build(&key, nullptr, "(private-key (rsa (n %m) (e %m) (d %m)))", n, e, d);
-    gcry_sexp_build(&data, nullptr, "(enc-val (flags oaep) (hash-algo sha1) (rsa (a %m)))", c);
+    gcry_sexp_build(&data, nullptr, "(enc-val (flags oaep no-blinding) (hash-algo sha1) (rsa (a %m)))", c);
     std::string result = "<failed>";
     if (!gcry_pk_decrypt(&plain, data, key)) {
         size_t      bytes = 0;
