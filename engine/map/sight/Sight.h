@@ -8,7 +8,9 @@
 //
 // Import checks every tree offset, placement index and model and solid
 // offset against its array (a bad one rejects the chunk), so a query never
-// reads outside the data. Game thread; a query is not reentrant.
+// reads outside the data; the tree must be a tree of nodes that share no
+// bytes, so a query reads each node once. Game thread; a query is not
+// reentrant.
 #pragma once
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
