@@ -2,8 +2,11 @@
 // with the solids of their models, filed into a kd tree over the map
 // rectangle (a leaf splits when a fifth small enough placement arrives; a
 // placement larger than a quarter of a node stays there; one spanning a
-// split is filed in both halves) and written as the tree, the placements
-// and the models.
+// split is filed in both halves; a node narrower than ST_MIN_NODE_SIDE on
+// its axis is never split, so placements of no area in one spot end in a
+// leaf instead of splitting without end) and written as the tree, the
+// placements and the models. A placement whose bounds are not finite is
+// left out.
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/map/services/MsChunk.h"
@@ -15,6 +18,10 @@
 #include <vector>
 
 namespace {
+
+// The narrowest node that is still split (world units on its axis: a
+// terrain tile). Below it a leaf keeps whatever reaches it.
+constexpr float ST_MIN_NODE_SIDE = 96.0f;
 
 struct StSolid {
     uint32_t             flags;
@@ -80,9 +87,13 @@ void StTreeSplit(StTreeNode* node, int axis) {
         StTreePushDown(p, node, axis);
 }
 
+bool StCanSplit(const StTreeNode* node, int axis) {
+    return node->rect[axis + 2] - node->rect[axis] >= ST_MIN_NODE_SIDE;
+}
+
 void StTreeInsert(StBuildPlacement* p, StTreeNode* node, int axis) {
     float a = StRectArea(node->rect), b = StRectArea(p->bounds);
-    if ((node->children[0] || node->models.size() + 1 >= 5) && b <= a * 0.25f) {
+    if ((node->children[0] || (node->models.size() + 1 >= 5 && StCanSplit(node, axis))) && b <= a * 0.25f) {
         if (!node->children[0])
             StTreeSplit(node, axis);
         StTreePushDown(p, node, axis);
@@ -159,6 +170,9 @@ bool StPlacementBounds(StBuildPlacement* p) {
         p->bounds[2] = std::max(p->bounds[2], x);
         p->bounds[3] = std::max(p->bounds[3], y);
     }
+    for (float edge : p->bounds)
+        if (!std::isfinite(edge))
+            return false;
     return true;
 }
 

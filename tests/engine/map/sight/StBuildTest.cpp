@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -136,6 +137,34 @@ TEST(StBuild, TreeFiling) {
         both += std::count(hi.begin(), hi.end(), i);
     EXPECT_EQ(1u, both);
     EXPECT_EQ(7u, b.placements.Count() / sizeof(StPlacement));
+}
+
+// Placements of no area in one spot (scale 0) would split their node without
+// end: a node narrower than a tile keeps them. Bounds that are not finite
+// leave a placement out.
+TEST(StBuild, PlacementsOfNoAreaEndInALeaf) {
+    SightBuildInput in;
+    for (int i = 0; i < 8; ++i)
+        in.props.push_back(Prop(L"box", 100, 100, i, 0, 0));
+    in.props.push_back(Prop(L"box", NAN, 100, 8));
+    in.props.push_back(Prop(L"box", INFINITY, 100, 9));
+    Built b = Build(in);
+    ASSERT_EQ(8u, b.placements.Count() / sizeof(StPlacement));
+    // Down to the leaf that holds them all: 6144 halved on each axis until
+    // a side below 96 is met, 7 splits each.
+    uint32_t at = 0, depth = 0;
+    for (;;) {
+        uint32_t              child[2];
+        float                 split = 0;
+        std::vector<uint32_t> list = b.List(at, child, &split);
+        if (!child[0]) {
+            EXPECT_EQ(8u, list.size());
+            break;
+        }
+        at = split <= 100 ? child[1] : child[0];
+        ++depth;
+    }
+    EXPECT_EQ(14u, depth);
 }
 
 TEST(StBuild, RecordsAndModels) {
