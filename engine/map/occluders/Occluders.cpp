@@ -2,8 +2,12 @@
 //
 // Tree node: two occluders (sides 0 and 1), the radius of each side's subtree
 // (the largest distance from that side's occluder centre to the centre of any
-// occluder below it on that side) and a child per side. The tree is built
-// lazily on the first query after occluders were added, in array order.
+// occluder below it on that side), the number of occluders below each side
+// and a child per side. An occluder goes down the side whose occluder centre
+// is strictly nearer; at equal distances (occluders sharing one centre) the
+// side holding fewer, side 1 when both hold as many, so occluders stacked on
+// one spot make a balanced tree instead of a chain. The tree is built lazily
+// on the first query after occluders were added, in array order.
 #include "engine/map/occluders/Occluders.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
@@ -27,6 +31,7 @@ struct Occluder {
 struct Node {
     Occluder* planes[2] = {nullptr, nullptr};
     float     radius[2] = {0, 0};
+    uint32_t  below[2] = {0, 0};
     Node*     child[2] = {nullptr, nullptr};
 };
 
@@ -85,8 +90,9 @@ void Insert(MapOccluders* o, Node* node, Occluder* occluder) {
         }
         float    d0 = DistSq(occluder->centre, node->planes[0]->centre);
         float    d1 = DistSq(occluder->centre, node->planes[1]->centre);
-        uint32_t side = d0 < d1 ? 0 : 1;
+        uint32_t side = d0 < d1 ? 0 : d1 < d0 ? 1 : node->below[0] < node->below[1] ? 0 : 1;
         float    d = side ? d1 : d0;
+        ++node->below[side];
         if (!node->child[side])
             node->child[side] = o->NewNode();
         if (node->radius[side] * node->radius[side] < d)
@@ -151,6 +157,16 @@ bool ReadOccluders(MapOccluders* o, const uint8_t** cursor, const uint8_t* end) 
 
 }  // namespace
 
+static void BuildTree(MapOccluders* o) {
+    if (!o->rebuild)
+        return;
+    o->rebuild = false;
+    o->FreeTree();
+    Node* root = o->NewNode();
+    for (uint32_t i = 0; i < o->occluders.Count(); ++i)
+        Insert(o, root, o->occluders[i]);
+}
+
 MapOccluders* OccludersCreate() { return new MapOccluders(); }
 
 MapOccluders* OccludersImport(uint32_t bytes, const void* data) {
@@ -170,13 +186,7 @@ void OccludersDestroy(MapOccluders* occluders) { delete occluders; }
 
 void OccludersGetPlanes(MapOccluders* o, const MathVec3& eye, TArray<MathVec3>* points, uint32_t* count) {
     ASSERT(o);
-    if (o->rebuild) {
-        o->rebuild = false;
-        o->FreeTree();
-        Node* root = o->NewNode();
-        for (uint32_t i = 0; i < o->occluders.Count(); ++i)
-            Insert(o, root, o->occluders[i]);
-    }
+    BuildTree(o);
     TArray<const Occluder*> taken;
     Query(o->nodes[0], eye, OCCLUDERS_QUERY_RADIUS, &taken);
     uint32_t quads = 0;
@@ -187,4 +197,24 @@ void OccludersGetPlanes(MapOccluders* o, const MathVec3& eye, TArray<MathVec3>* 
         ++quads;
     }
     *count = quads;
+}
+
+uint32_t OccludersTreeDepthForTest(MapOccluders* o) {
+    BuildTree(o);
+    struct Frame {
+        const Node* node;
+        uint32_t    depth;
+    };
+    TArray<Frame> stack;
+    stack.Add(Frame{o->nodes[0], 1});
+    uint32_t deepest = 0;
+    while (stack.Count()) {
+        Frame top = stack[stack.Count() - 1];
+        stack.Trim(stack.Count() - 1);
+        deepest = top.depth > deepest ? top.depth : deepest;
+        for (const Node* child : top.node->child)
+            if (child)
+                stack.Add(Frame{child, top.depth + 1});
+    }
+    return deepest;
 }

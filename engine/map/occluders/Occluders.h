@@ -29,3 +29,6 @@ void          OccludersDestroy(MapOccluders* occluders);
 // units of the eye, occluder after occluder, and stores their number.
 void          OccludersGetPlanes(MapOccluders* occluders, const MathVec3& eye, TArray<MathVec3>* points,
                                  uint32_t* count);
+// Tests: the number of nodes on the longest path of the search tree (built
+// first when it is due).
+uint32_t      OccludersTreeDepthForTest(MapOccluders* occluders);

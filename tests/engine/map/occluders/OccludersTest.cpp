@@ -116,3 +116,18 @@ TEST(Occluders, TheThirdGoesBelowTheNearerOfTheFirstTwo) {
     EXPECT_EQ(3000u, Query(o, {0, 0, 0}).size());
     OccludersDestroy(o);
 }
+
+TEST(Occluders, OccludersOnOneCentreMakeABalancedTree) {
+    // 4096 squares of growing size around one point: every insertion ties.
+    std::vector<Poly> stack;
+    for (uint32_t i = 0; i < 4096; ++i) {
+        float h = 1.0f + (float)i;
+        stack.push_back(Poly{i, {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}}});
+    }
+    std::vector<uint8_t> chunk = Chunk(stack);
+    MapOccluders*        o = OccludersImport((uint32_t)chunk.size(), chunk.data());
+    ASSERT_NE(nullptr, o);
+    EXPECT_LE(OccludersTreeDepthForTest(o), 13u);
+    EXPECT_EQ(4096u, Query(o, {0, 0, 0}).size());
+    OccludersDestroy(o);
+}
