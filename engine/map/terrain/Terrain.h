@@ -27,6 +27,9 @@ constexpr float    XY_DIST         = 96.0f;
 constexpr uint32_t CHUNK_SIZE      = 32;
 constexpr uint32_t CHUNK_SIZE_LOG2 = 5;
 constexpr uint32_t TERRAIN_MAX_DIMS = 4096;
+// The farthest view range a chunk may give (world units): the shipped form
+// counts it in 6 bits of 3072-unit chunks.
+constexpr float    TERRAIN_MAX_VIEW_RANGE = 63 * 3072.0f;
 constexpr uint32_t TERRAIN_TYPE_CLIENT = 0;
 
 constexpr uint32_t MAP_PREF_TEX_QUALITY_TERM = 5;

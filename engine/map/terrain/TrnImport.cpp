@@ -85,6 +85,42 @@ static bool StepHeader(ImportState*, const uint8_t** cursor, const uint8_t* end)
     return ok;
 }
 
+// The fewest bytes the records after the parameters take for a terrain of
+// the dims: each record's header, the sample maps and tile flags whole, the
+// two tables and the end at their smallest, a shadow record per chunk.
+static uint64_t MinBytesAfterParams(Dims dims) {
+    const uint64_t header = 5, samples = (uint64_t)dims.x * dims.y;
+    const uint64_t chunks = (uint64_t)(dims.x / CHUNK_SIZE) * (dims.y / CHUNK_SIZE);
+    return 8 * header + samples * 4 + samples + 2 + samples / 4 + samples + chunks * (4 + SHADOW_BLOCK);
+}
+
+// Everything is checked before the terrain is built: each side whole chunks
+// and at most TERRAIN_MAX_DIMS, the map's rectangle exactly as wide and tall,
+// a finite view range the scheduler can take, and the bytes for the records
+// that the dims ask for present.
+static bool CheckParams(const ImportState* state, Dims dims, float range, float angle, uint64_t left) {
+    const MapParams& rect = *state->params;
+    if (!dims.x || !dims.y || dims.x % CHUNK_SIZE || dims.y % CHUNK_SIZE || dims.x > TERRAIN_MAX_DIMS ||
+        dims.y > TERRAIN_MAX_DIMS) {
+        LogMsg(2, "Terrain: bad dims %u x %u", dims.x, dims.y);
+        return false;
+    }
+    if (dims.x * XY_DIST != rect.x1 - rect.x0 || dims.y * XY_DIST != rect.y1 - rect.y0) {
+        LogMsg(2, "Terrain: dims %u x %u do not match the map's %g x %g", dims.x, dims.y, rect.x1 - rect.x0,
+               rect.y1 - rect.y0);
+        return false;
+    }
+    if (!(range >= 0 && range <= TERRAIN_MAX_VIEW_RANGE) || !(angle >= 0 && angle <= MAX_ELEVATION)) {
+        LogMsg(2, "Terrain: bad view range %g or sun elevation %g", range, angle);
+        return false;
+    }
+    if (left < MinBytesAfterParams(dims)) {
+        LogMsg(2, "Terrain: dims %u x %u need more than the chunk's %u bytes", dims.x, dims.y, (uint32_t)left);
+        return false;
+    }
+    return true;
+}
+
 static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
     if (!ReadRecord(state, cursor, end, 0, PARAMS_BYTES))
         return false;
@@ -92,9 +128,7 @@ static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t
     *cursor += state->bodyBytes;
     Dims  dims = {Read32(p), Read32(p + 4)};
     float range = ReadFloat(p + 8), angle = ReadFloat(p + 12);
-    if ((uint64_t)dims.x * dims.y > 0x1000000 || dims.x % CHUNK_SIZE || dims.y % CHUNK_SIZE || !dims.x || !dims.y)
-        return false;
-    if (!(range >= 0) || !(angle >= 0 && angle <= MAX_ELEVATION))
+    if (!CheckParams(state, dims, range, angle, (uint64_t)(end - *cursor)))
         return false;
     if (state->terrain)
         return true;

@@ -189,6 +189,76 @@ TEST(TerrainImport, LevelGroundUnderAFortyDegreeSunIs251) {
     MapDataDestroy(map);
 }
 
+// The client map's bloated terrain chunk (64 x 64) with other parameters:
+// the record's body starts at byte 13 (header 8, tag 1, length 4).
+std::vector<uint8_t> WithParams(uint32_t x, uint32_t y, float range, size_t keep = SIZE_MAX) {
+    std::vector<uint8_t> chunk = TerrainChunk(Fixture("client.map"), MAP_STAGE_BLOATED);
+    memcpy(chunk.data() + 13, &x, 4);
+    memcpy(chunk.data() + 17, &y, 4);
+    memcpy(chunk.data() + 21, &range, 4);
+    chunk.resize(std::min(keep, chunk.size()));
+    return chunk;
+}
+
+// Dims, rectangle, view range and the bytes behind them are checked before
+// anything is built: a refused chunk ends in the parameters step (its
+// progress stops at 0.14) with a line saying why.
+TEST(TerrainImport, ParametersAreCheckedBeforeTheTerrainIsBuilt) {
+    MapParams map;
+    MapParamsInit(&map, 6144, 6144);
+    MapParams wide = map;
+    wide.x0 = -6144, wide.x1 = 6144;
+    MapParams largest = {0, 0, 4096 * 96.0f, 4096 * 96.0f, map.flags, {0, 0, 0, 0}};
+    const float nan = std::nanf("");
+    struct Case {
+        const char*          name;
+        const MapParams&     params;
+        std::vector<uint8_t> chunk;
+        const wchar_t*       line;
+    } const cases[] = {
+        {"39 bytes declaring 196672 x 64", map, WithParams(196672, 64, 0, 39), L"Terrain: bad dims 196672 x 64"},
+        {"a side over 4096", map, WithParams(4128, 32, 0), L"Terrain: bad dims 4128 x 32"},
+        {"4096 x 4096 with nothing behind", largest, WithParams(4096, 4096, 0, 39),
+         L"Terrain: dims 4096 x 4096 need more than the chunk's 0 bytes"},
+        {"a map twice as wide", wide, WithParams(64, 64, 0), L"Terrain: dims 64 x 64 do not match the map's 12288 x 6144"},
+        {"view range 1e30", map, WithParams(64, 64, 1e30f), L"Terrain: bad view range "},
+        {"view range infinite", map, WithParams(64, 64, INFINITY), L"Terrain: bad view range "},
+        {"view range not a number", map, WithParams(64, 64, nan), L"Terrain: bad view range "},
+        {"view range over the largest", map, WithParams(64, 64, TERRAIN_MAX_VIEW_RANGE + 3072),
+         L"Terrain: bad view range 196608 "},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        MsProgress progress;
+        Terrain*   t = TerrainDataImport(c.params, 0, (uint32_t)c.chunk.size(), c.chunk.data(), L"", &progress);
+        EXPECT_EQ(nullptr, t) << c.name;
+        EXPECT_NEAR(0.14f, progress.Value(), 1e-5) << c.name;
+        EXPECT_NE(std::wstring::npos, log.Joined().find(c.line)) << c.name << ": " << log.Joined();
+    }
+    // The largest range loads: 63 chunks.
+    std::vector<uint8_t> chunk = WithParams(64, 64, TERRAIN_MAX_VIEW_RANGE);
+    MsProgress           progress;
+    Terrain*             t = TerrainDataImport(map, 0, (uint32_t)chunk.size(), chunk.data(), L"", &progress);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(63u, t->update.viewChunks);
+    TerrainDestroy(t);
+}
+
+// A map whose rectangle is wider than its terrain is corrupt: it never loads
+// to answer altitudes off the terrain's samples.
+TEST(TerrainImport, AMapWiderThanItsTerrainIsRefused) {
+    MapFile file;
+    file.Set(MAP_KIND_HEADER, Header())
+        .Set(MAP_KIND_PARAMS, Params(-6144, -3072, 6144, 3072, 0x3000000))
+        .Set(MAP_KIND_TERRAIN, WithParams(64, 64, 0));
+    std::vector<uint8_t> bytes = file.Bytes();
+    LogCapture           log;
+    EXPECT_EQ(nullptr, Load(bytes));
+    EXPECT_EQ(L"Terrain: dims 64 x 64 do not match the map's 12288 x 6144\nTerrain: Failed to import data.\n"
+              L"Map 't.map' corrupt chunk 'Terrain Bloated Data'\n",
+              log.Joined());
+}
+
 TEST(TerrainImport, CorruptVariantsAreReportedNotAsserted) {
     struct Case {
         const char*  file;
