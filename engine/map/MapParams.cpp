@@ -34,10 +34,14 @@ bool MapParamsLoad(MapParams* params, const wchar_t* filename, uint32_t bytes, c
         return false;
     MapParams read;
     memcpy(&read, p + 5, sizeof(MapParams));
-    // The rectangle is whole chunks, at most 4096 tiles a side.
+    // The rectangle is whole chunks, at most 4096 tiles a side, near enough
+    // to the origin that every layer's cell numbers fit their integers.
+    for (float edge : {read.x0, read.y0, read.x1, read.y1})
+        if (!(edge >= -MAP_MAX_COORD && edge <= MAP_MAX_COORD))
+            return false;
     float w = read.x1 - read.x0, h = read.y1 - read.y0;
     for (float side : {w, h}) {
-        if (!(side >= 0 && side <= 4096 * 96.0f) || fmodf(side, CHUNK_DIMS) != 0)
+        if (!(side >= 0 && side <= MAP_MAX_SIDE) || fmodf(side, CHUNK_DIMS) != 0)
             return false;
     }
     *params = read;

@@ -64,6 +64,34 @@ TEST(MapParams, LoadRaisesLevelsAndScramblesTheGuidWithTheName) {
     EXPECT_FALSE(MapParamsLoad(&p, L"a", (uint32_t)bytes.size(), bytes.data()));
 }
 
+TEST(MapParams, RectanglesFarFromTheOriginAreRefused) {
+    struct Case {
+        float x0, y0, x1, y1;
+        bool  loads;
+    };
+    const Case cases[] = {
+        {-4e8f, 0, -4e8f + 3072, 3072, false},
+        {0, 4e8f, 3072, 4e8f + 3072, false},
+        {393216, 0, 396288, 3072, false},
+        {-396288, -3072, -393216, 0, false},
+        {-393216, -3072, -390144, 0, true},
+        {390144, 390144, 393216, 393216, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = Params(c.x0, c.y0, c.x1, c.y1, 0x3000000);
+        MapParams            p;
+        EXPECT_EQ(c.loads, MapParamsLoad(&p, L"a", (uint32_t)bytes.size(), bytes.data())) << c.x0 << " " << c.y0;
+    }
+    // The map that holds one is refused before any layer is built over it.
+    MapFile file;
+    file.Set(MAP_KIND_HEADER, Header()).Set(MAP_KIND_PARAMS, Params(-4e8f, 0, -4e8f + 3072, 3072, 0x3000000));
+    std::vector<uint8_t> bytes = file.Bytes();
+    LogCapture           log;
+    MsProgress           progress;
+    EXPECT_EQ(nullptr, MapDataLoad(MAP_TYPE_CLIENT, L"far.map", (uint32_t)bytes.size(), bytes.data(), &progress));
+    EXPECT_EQ(L"Map 'far.map' corrupt chunk 'Map Parameters Bloated Data'\n", log.Joined());
+}
+
 std::vector<uint8_t> Mission(const std::vector<std::vector<uint8_t>>& lists) {
     std::vector<uint8_t> out;
     Put32(&out, MAP_MISSION_SIGNATURE);
