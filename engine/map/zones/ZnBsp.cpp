@@ -192,8 +192,11 @@ void ZoneBspSegment(MapZones* zones, const Zone* zone, const Segment& segment, b
 }
 
 void ZoneCoverageBuild(MapZones* zones, Zone* zone, const float box[4]) {
-    float x0 = std::max(zones->rect[0], box[0]), y0 = std::max(zones->rect[1], box[1]);
-    float x1 = std::min(zones->rect[2], box[2]), y1 = std::min(zones->rect[3], box[3]);
+    // Clipped to the map on both sides, so an outline wholly off the map
+    // gives an empty rectangle at its edge and every cell number fits.
+    const float* m = zones->rect;
+    float        x0 = std::clamp(box[0], m[0], m[2]), y0 = std::clamp(box[1], m[1], m[3]);
+    float        x1 = std::clamp(box[2], m[0], m[2]), y1 = std::clamp(box[3], m[1], m[3]);
     int32_t cx0 = (int32_t)std::floor(x0 / COVERAGE_CELL), cy0 = (int32_t)std::floor(y0 / COVERAGE_CELL);
     int32_t cx1 = std::max(cx0, (int32_t)std::ceil(x1 / COVERAGE_CELL));
     int32_t cy1 = std::max(cy0, (int32_t)std::ceil(y1 / COVERAGE_CELL));
@@ -245,7 +248,7 @@ uint32_t ZoneCoverageKind(const MapZones* zones, const Zone* zone, uint32_t leve
     bool           full = false;
     for (int32_t cy = iy0; cy < iy1; ++cy) {
         for (int32_t cx = ix0; cx < ix1; ++cx) {
-            uint32_t index = (uint32_t)((cy - r[1]) * (r[2] - r[0]) + (cx - r[0]));
+            uint64_t index = (uint64_t)(cy - r[1]) * (uint64_t)(r[2] - r[0]) + (uint64_t)(cx - r[0]);
             uint32_t code = bits[index / 4] >> (6 - 2 * (index % 4)) & 3;
             if (code == 1)
                 return 1;

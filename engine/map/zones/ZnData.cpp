@@ -79,7 +79,17 @@ bool Fail(const char* what) {
     return false;
 }
 
-bool Finite(const MathVec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// Vertices lie within the map's rectangle grown by its larger side on every
+// side (an outline may reach past the map's edges; coverage is clipped to
+// them): every cell number made of one then fits its integer.
+bool OutlineInBounds(const MapZones* zones, const std::vector<MathVec2>& vertices) {
+    const float* r = zones->rect;
+    float        margin = std::max(r[2] - r[0], r[3] - r[1]);
+    for (const MathVec2& v : vertices)
+        if (!(v.x >= r[0] - margin && v.x <= r[2] + margin && v.y >= r[1] - margin && v.y <= r[3] + margin))
+            return false;
+    return true;
+}
 
 std::wstring Lower(const std::wstring& name) {
     std::wstring key = name;
@@ -212,7 +222,7 @@ bool ImportZones(Import* im, Reader* chunk) {
             LogMsg(2, "Zone vertex count exceeded 100");
             continue;
         }
-        if (k < 3 || !std::all_of(vertices.begin(), vertices.end(), Finite) || !std::isfinite(altitude))
+        if (k < 3 || !OutlineInBounds(zones, vertices) || !std::isfinite(altitude))
             return Fail("zone outline");
         if (defId && (defId >= zones->defs.size() || !zones->defs[defId]))
             return Fail("zone definition id");
@@ -312,7 +322,7 @@ bool BloatZones(MapZones* work, Reader* in, TArray<uint8_t>* out) {
         std::vector<MathVec2> vertices;
         if (!in->Get(&defId) || !in->Get(&seed) || !in->Get(&code) || !in->Get(&k) || !in->Array(k, &vertices))
             return Fail("stripped zone");
-        if (k < 3 || !std::all_of(vertices.begin(), vertices.end(), Finite))
+        if (k < 3 || !OutlineInBounds(work, vertices))
             return Fail("stripped zone outline");
         defIds.push_back(defId);
         ZoneCreate(work, 0, k, vertices.data(), seed, code * ALTITUDE_STEP - ALTITUDE_BASE, -1, nullptr);

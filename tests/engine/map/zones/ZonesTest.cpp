@@ -97,6 +97,41 @@ TEST(Zones, FaultyChunksAreRefusedWithALogLine) {
     EXPECT_FALSE(ZonesBloat(RECT, 0, (uint32_t)stripped.size() - 40, stripped.data(), &out));
 }
 
+// The fixture's bytes with every stored float of a pair's first value (a
+// vertex coordinate of the square zone) made its second.
+std::vector<uint8_t> Moved(const char* fixture, std::initializer_list<std::pair<float, float>> moves) {
+    std::vector<uint8_t> bytes = maptest::Fixture(fixture);
+    for (const auto& move : moves)
+        for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+            if (!memcmp(&bytes[i], &move.first, 4))
+                memcpy(&bytes[i], &move.second, 4);
+    return bytes;
+}
+
+// Vertices far off the map (finite, but past its rectangle grown by its
+// side) are refused by the import and the conversion alike; an outline off
+// the map within that reach converts to an empty coverage at the map's edge.
+TEST(Zones, OutlinesFarOffTheMapAreRefused) {
+    for (float far : {1e20f, -1e20f, 3072.0f + 6144 + 1}) {
+        std::vector<uint8_t> stripped = Moved("zones-stripped.chunk", {{300.0f, far}, {1700.0f, far}});
+        std::vector<uint8_t> bloated = Moved("zones-bloated.chunk", {{300.0f, far}, {1700.0f, far}});
+        maptest::LogCapture  log;
+        TArray<uint8_t>      out;
+        EXPECT_FALSE(ZonesBloat(RECT, 0, (uint32_t)stripped.size(), stripped.data(), &out)) << far;
+        EXPECT_EQ(nullptr, ZonesImport(RECT, 0, (uint32_t)bloated.size(), bloated.data(), NAMES)) << far;
+        EXPECT_EQ(L"Zones: bad stripped zone outline\nZones: bad zone outline\n", log.Joined()) << far;
+    }
+    std::vector<uint8_t> off = Moved("zones-stripped.chunk", {{300.0f, 4000.0f}, {1700.0f, 9000.0f}});
+    TArray<uint8_t>      out;
+    ASSERT_TRUE(ZonesBloat(RECT, 0, (uint32_t)off.size(), off.data(), &out));
+    ZonesPtr zones(ZonesImport(RECT, 0, out.Count(), out.Ptr(), NAMES));
+    ASSERT_TRUE(zones.z);
+    ASSERT_EQ(2u, zones->zones.size());
+    const int32_t* r = zones->zones[1]->coverage;
+    EXPECT_EQ(16, r[0]);  // the map's right edge, 3072 / 192
+    EXPECT_EQ(r[0], r[2]);
+}
+
 TEST(Zones, AZoneOfOver100VerticesIsSkippedAndTheNextLoads) {
     maptest::LogCapture log;
     ZonesPtr            zones(Import("zones-vertices.chunk"));
