@@ -34,8 +34,8 @@ bool MapParamsLoad(MapParams* params, const wchar_t* filename, uint32_t bytes, c
         return false;
     MapParams read;
     memcpy(&read, p + 5, sizeof(MapParams));
-    // The rectangle is whole chunks, at most 4096 tiles a side, near enough
-    // to the origin that every layer's cell numbers fit their integers.
+    // The rectangle is whole chunks, no wider than the layers take, near
+    // enough to the origin that every layer's cell numbers fit their integers.
     for (float edge : {read.x0, read.y0, read.x1, read.y1})
         if (!(edge >= -MAP_MAX_COORD && edge <= MAP_MAX_COORD))
             return false;

@@ -15,10 +15,11 @@
 #include <cstdint>
 
 constexpr float    CHUNK_DIMS                = 3072.0f;
-// The widest map side (4096 tiles of 96 units), and the farthest from the
-// origin a rectangle's edge may lie.
-constexpr float    MAP_MAX_SIDE              = 4096 * 96.0f;
-constexpr float    MAP_MAX_COORD             = MAP_MAX_SIDE;
+// The widest map side: 127 chunks, the most whole chunks that the layers'
+// partitions take (at most 255 cells of 1536 units a side). The farthest
+// from the origin a rectangle's edge may lie: 4096 tiles of 96 units.
+constexpr float    MAP_MAX_SIDE              = 127 * CHUNK_DIMS;
+constexpr float    MAP_MAX_COORD             = 4096 * 96.0f;
 constexpr uint32_t MAP_PARAMS_SIGNATURE      = 0x5943eeef;
 constexpr uint32_t MAP_MISSION_SIGNATURE     = 0x40010020;
 constexpr uint32_t MAP_MISSION_START_TYPES   = 3;
@@ -54,8 +55,8 @@ struct MapMission {
 // with the variant bit, GUID zero. Asserts whole chunks.
 void MapParamsInit(MapParams* params, float width, float height);
 // The load; false for a bad chunk (a rectangle that is not whole chunks, is
-// wider or taller than 4096 tiles or has an edge farther than MAP_MAX_COORD
-// from the origin included). filename is not empty.
+// wider or taller than MAP_MAX_SIDE or has an edge farther than
+// MAP_MAX_COORD from the origin included). filename is not empty.
 bool MapParamsLoad(MapParams* params, const wchar_t* filename, uint32_t bytes, const void* data);
 
 void                 MapMissionInit(MapMission* mission);

@@ -64,7 +64,9 @@ TEST(MapParams, LoadRaisesLevelsAndScramblesTheGuidWithTheName) {
     EXPECT_FALSE(MapParamsLoad(&p, L"a", (uint32_t)bytes.size(), bytes.data()));
 }
 
-TEST(MapParams, RectanglesFarFromTheOriginAreRefused) {
+// Rectangles far from the origin, or wider than the layers' partitions
+// take, are refused.
+TEST(MapParams, RectanglesTooFarOrTooWideAreRefused) {
     struct Case {
         float x0, y0, x1, y1;
         bool  loads;
@@ -76,13 +78,23 @@ TEST(MapParams, RectanglesFarFromTheOriginAreRefused) {
         {-396288, -3072, -393216, 0, false},
         {-393216, -3072, -390144, 0, true},
         {390144, 390144, 393216, 393216, true},
+        {-196608, -3072, 196608, 0, false},  // 128 chunks: 256 partition cells
+        {-196608, -3072, 193536, 0, true},   // 127 chunks
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = Params(c.x0, c.y0, c.x1, c.y1, 0x3000000);
         MapParams            p;
         EXPECT_EQ(c.loads, MapParamsLoad(&p, L"a", (uint32_t)bytes.size(), bytes.data())) << c.x0 << " " << c.y0;
     }
-    // The map that holds one is refused before any layer is built over it.
+    // A map that holds one is refused before any layer is built over it; a
+    // map of the widest rectangle loads.
+    MapFile widest;
+    widest.Set(MAP_KIND_HEADER, Header()).Set(MAP_KIND_PARAMS, Params(-196608, -3072, 193536, 0, 0x3000000));
+    std::vector<uint8_t> wide = widest.Bytes();
+    MsProgress           loading;
+    MapData*             map = MapDataLoad(MAP_TYPE_CLIENT, L"wide.map", (uint32_t)wide.size(), wide.data(), &loading);
+    ASSERT_NE(nullptr, map);
+    MapDataDestroy(map);
     MapFile file;
     file.Set(MAP_KIND_HEADER, Header()).Set(MAP_KIND_PARAMS, Params(-4e8f, 0, -4e8f + 3072, 3072, 0x3000000));
     std::vector<uint8_t> bytes = file.Bytes();
