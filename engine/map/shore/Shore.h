@@ -8,7 +8,8 @@
 // index of the texture name in the chunk's dependency names; then the end
 // record (tag 255, u32 length 0). A chunk that runs short, names a texture
 // past the list, holds a chain without points, an opacity outside 0..1, a
-// wrong magic or version, or no end record is rejected (null, one log line).
+// depth, frequency or point that is not a finite number, a wrong magic or
+// version, or no end record is rejected (null, one log line).
 //
 // At run time the shore keeps geometry for an 11 x 11 window of 3072-unit
 // map cells around the eye (10 x 10 of them active), built as the eye moves:

@@ -5,6 +5,7 @@
 #include "engine/map/services/MsChunk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -52,6 +53,10 @@ const char* ReadChain(Reader* r, const std::vector<const wchar_t*>& names, Shore
     chain->loop = flags & 1;
     if (!(chain->opacity >= 0 && chain->opacity <= 1))
         return "a chain's opacity lies outside 0..1";
+    // The strips' vertices are made of the depth and the points: a value
+    // that is not a number would reach the bounds of the strips' models.
+    if (!std::isfinite(chain->depth) || !std::isfinite(chain->frequency))
+        return "a chain's depth or frequency is not a finite number";
     if (!count)
         return "a chain has no points";
     if (!r->Fits((uint64_t)count * POINT_BYTES + 4))
@@ -60,6 +65,8 @@ const char* ReadChain(Reader* r, const std::vector<const wchar_t*>& names, Shore
     for (MathVec2& p : chain->points) {
         p.x = r->F32();
         p.y = r->F32();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return "a chain's point is not a finite number";
     }
     uint32_t index = r->U32();
     if (index >= names.size())

@@ -125,6 +125,11 @@ TEST(ShoreChunk, EveryKindOfBadDataRejectsTheChunkWithALogLine) {
     add("a huge chain count", [](Chunk& c) { c.count = 0xFFFFFFFF; });
     add("points past the end", [](Chunk& c) { c.chains[1].points.resize(3), c.end = false, c.cut = 12; });
     add("a chain without points", [](Chunk& c) { c.chains[0].points.clear(); });
+    add("depth not a number", [](Chunk& c) { c.chains[1].depth = NAN; });
+    add("depth infinite", [](Chunk& c) { c.chains[0].depth = -INFINITY; });
+    add("frequency infinite", [](Chunk& c) { c.chains[0].frequency = INFINITY; });
+    add("a point not a number", [](Chunk& c) { c.chains[0].points[2].y = NAN; });
+    add("a point infinite", [](Chunk& c) { c.chains[1].points[0].x = INFINITY; });
     add("a texture index past the names", [](Chunk& c) { c.chains[1].name = 2; });
     add("no end record", [](Chunk& c) { c.end = false; });
     add("an end record with a body", [](Chunk& c) { c.endLength = 4; });
