@@ -5,8 +5,8 @@
 // split is filed in both halves; a node narrower than ST_MIN_NODE_SIDE on
 // its axis is never split, so placements of no area in one spot end in a
 // leaf instead of splitting without end) and written as the tree, the
-// placements and the models. A placement whose bounds are not finite is
-// left out.
+// placements and the models. A placement whose bounds are not finite, and a
+// solid of more than ST_MAX_PLANES planes, are left out.
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/map/services/MsChunk.h"
@@ -18,6 +18,10 @@
 #include <vector>
 
 namespace {
+
+// The most planes of a solid: its corners are found over every triple of
+// its planes (a convex solid of a prop has a few dozen at most).
+constexpr size_t ST_MAX_PLANES = 128;
 
 // The narrowest node that is still split (world units on its axis: a
 // terrain tile). Below it a leaf keeps whatever reaches it.
@@ -284,6 +288,11 @@ StModel* FindModel(std::vector<std::unique_ptr<StModel>>* models, const std::wst
         // planes ran out) bounds nothing: it is left out.
         if (solid.planes.empty()) {
             LogMsg(2, "Sight: solid %u of '%S' has no planes, left out", i, name.c_str());
+            continue;
+        }
+        if (solid.planes.size() > ST_MAX_PLANES) {
+            LogMsg(2, "Sight: solid %u of '%S' has %u planes, over %u: left out", i, name.c_str(),
+                   (uint32_t)solid.planes.size(), (uint32_t)ST_MAX_PLANES);
             continue;
         }
         model->solids.push_back(std::move(solid));

@@ -17,8 +17,9 @@ namespace {
 const float kRect[4] = {-3072, -3072, 3072, 3072};
 
 // Models: "box" a cube of side 20 of kind 8, "big" a cube of side 4000, "flat"
-// a solid of two planes (no corner), "none" no collision data, "empty" one
-// solid of no planes, "holey" a solid of no planes before a box.
+// a solid of two planes (no corner), "many" and "most" prisms of 2002 and
+// 128 planes, "none" no collision data, "empty" one solid of no planes,
+// "holey" a solid of no planes before a box.
 bool ReadSolids(const wchar_t* model, TArray<uint32_t>* flags, TArray<uint32_t>* counts, TArray<float>* planes) {
     std::wstring name = model;
     if (name == L"empty" || name == L"holey") {
@@ -27,6 +28,19 @@ bool ReadSolids(const wchar_t* model, TArray<uint32_t>* flags, TArray<uint32_t>*
         if (name == L"empty")
             return true;
         name = L"box";
+    }
+    if (name == L"many" || name == L"most") {
+        uint32_t sides = name == L"many" ? 2000 : 126;
+        flags->Add(8);
+        counts->Add(sides + 2);
+        for (uint32_t i = 0; i < sides; ++i) {
+            float angle = (float)i * 6.2831853f / (float)sides;
+            for (float v : {cosf(angle), sinf(angle), 0.0f, -10.0f})
+                planes->Add(v);
+        }
+        for (float v : {0.0f, 0.0f, 1.0f, -10.0f, 0.0f, 0.0f, -1.0f, -10.0f})
+            planes->Add(v);
+        return true;
     }
     float        half = name == L"BOX" || name == L"box" ? 10 : (name == L"big" ? 2000 : 0);
     if (name == L"flat") {
@@ -165,6 +179,21 @@ TEST(StBuild, PlacementsOfNoAreaEndInALeaf) {
         ++depth;
     }
     EXPECT_EQ(14u, depth);
+}
+
+// Corners are found over every triple of a solid's planes: a solid of more
+// than 128 (from a model's collision data) is left out with a line, one of
+// 128 is kept.
+TEST(StBuild, SolidsOfTooManyPlanesAreLeftOut) {
+    SightBuildInput in;
+    in.props.push_back(Prop(L"many", 100, 100, 1));
+    in.props.push_back(Prop(L"most", 200, 100, 2));
+    maptest::LogCapture log;
+    Built               b = Build(in);
+    ASSERT_EQ(1u, b.placements.Count() / sizeof(StPlacement));
+    EXPECT_EQ(2, b.Placement(0).key);
+    EXPECT_NE(std::wstring::npos, log.Joined().find(L"Sight: solid 0 of 'many' has 2002 planes, over 128: left out"))
+        << log.Joined();
 }
 
 TEST(StBuild, RecordsAndModels) {
