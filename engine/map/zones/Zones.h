@@ -34,7 +34,8 @@
 // The chunk's bytes are outside input: a fault (framing, a count or id the
 // body cannot hold, a repeated or missing definition id, a layer with over
 // 256 variants, a pattern above 4 or a scale outside 0..0.5, a ground-cover
-// name index past the names, a zone under 3 vertices, coverage outside
+// name index past the names, a zone under 3 vertices or with a vertex
+// beyond the map's rectangle grown by its larger side, coverage outside
 // sub-chunk 4) rejects the chunk with one log line. A zone of over 100
 // vertices is skipped with a log line and the rest loads.
 //
