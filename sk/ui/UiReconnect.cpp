@@ -83,6 +83,8 @@ public:
     }
 
 private:
+    // The icon beside a column of the message, the timer and a row of Yes
+    // and No; frames are leaves: only the three containers are popped.
     void BuildLayout() {
         m_layout.Reset();
         m_layout.PushRow(3, 3, false);
@@ -92,9 +94,7 @@ private:
         m_layout.PushFrame(DLG_RECONNECT_CHILD_TIMER, 1, 0, true)->SetMargins(0, 8, 0, 0);
         m_layout.PushRow(1, 2, true);
         m_layout.PushFrame(DLG_RECONNECT_CHILD_YES, 0, 1, true)->SetMargins(0, 0, 8, 0);
-        m_layout.Pop();
         m_layout.PushFrame(DLG_RECONNECT_CHILD_NO, 0, 1, true);
-        m_layout.Pop();
         m_layout.Pop();
         m_layout.Pop();
         m_layout.Pop();
