@@ -19,7 +19,9 @@
 // the character created on the create request (tests/support/GcLoopbackServer.h);
 // from then on the login server lists the created character with the
 // scripted ones, so the next login's character select shows it. Both serve one client at a time, again
-// and again, until the program is ended.
+// and again, until the program is ended. A line "close game" on the standard
+// input closes the game connection being served, as a server that goes down
+// would (the tests' end-to-end run asks for it with the player in the world).
 #include "GcLoopbackServer.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -77,6 +79,8 @@ constexpr uint32_t SPEECH_EVERY_MS = 7000;
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
+// The game being served is to be closed (a "close game" line came).
+std::atomic<bool> s_closeGame{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -382,7 +386,13 @@ void ServeGames(CGcLoopbackGameServer& game) {
         size_t                           fightNext = 0;
         auto                             joined = std::chrono::steady_clock::now();
         auto                             lastSpeech = std::chrono::steady_clock::now();
+        s_closeGame = false;
         while (game.Server().Pump(STEP_MS)) {
+            if (s_closeGame.exchange(false)) {
+                Print("game: the connection closed as asked");
+                game.Server().Close();
+                break;
+            }
             uint32_t sinceJoin = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - joined)
                                      .count();
@@ -404,6 +414,15 @@ void ServeGames(CGcLoopbackGameServer& game) {
             gadget.Step(game.Server());
         }
         Print("game: the client left");
+    }
+}
+
+// The commands of the standard input, a line each, until it ends.
+void ReadCommands() {
+    char line[64];
+    while (fgets(line, sizeof(line), stdin)) {
+        if (!strncmp(line, "close game", 10))
+            s_closeGame = true;
     }
 }
 
@@ -440,6 +459,7 @@ int main(int argc, char** argv) {
     Print(line);
     ExeAddrRecord address = game.Address();
     std::thread games([&] { ServeGames(game); });
+    std::thread(ReadCommands).detach();
     ServeLogins(auth, address, store);
     games.join();
     return 0;

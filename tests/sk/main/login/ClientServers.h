@@ -18,29 +18,38 @@
 #include <thread>
 #include <vector>
 
-// SkDevServer.exe on a pipe: its printed lines, kept as they come.
+// SkDevServer.exe on pipes: its printed lines, kept as they come, and the
+// commands it reads.
 class CDevServers {
 public:
     CDevServers(const std::wstring& exe, uint16_t gamePort) {
         SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-        HANDLE              write = nullptr;
+        HANDLE              write = nullptr, input = nullptr;
         if (!CreatePipe(&m_read, &write, &inherit, 0))
             return;
         SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
+        if (!CreatePipe(&input, &m_commands, &inherit, 0)) {
+            CloseHandle(write);
+            return;
+        }
+        SetHandleInformation(m_commands, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOW si = {};
         si.cb = sizeof(si);
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdOutput = write;
         si.hStdError = write;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdInput = input;
         std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort);
         m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                    nullptr, &si, &m_pi);
         CloseHandle(write);
+        CloseHandle(input);
         if (m_started)
             m_reader = std::thread([this] { Read(); });
     }
     ~CDevServers() {
+        if (m_commands)
+            CloseHandle(m_commands);
         if (m_started) {
             TerminateProcess(m_pi.hProcess, 0);
             WaitForSingleObject(m_pi.hProcess, 10000);
@@ -75,6 +84,14 @@ public:
             within);
         return found;
     }
+    // A command line to the servers ("close game"); false when it could not
+    // be written.
+    bool Say(const std::string& command) {
+        const std::string line = command + "\n";
+        DWORD             wrote = 0;
+        return m_commands && WriteFile(m_commands, line.data(), (DWORD)line.size(), &wrote, nullptr) &&
+               wrote == line.size();
+    }
     std::string Transcript() {
         std::string all;
         for (const std::string& line : Lines())
@@ -101,6 +118,7 @@ private:
     }
 
     HANDLE                   m_read = nullptr;
+    HANDLE                   m_commands = nullptr;
     PROCESS_INFORMATION      m_pi = {};
     bool                     m_started = false;
     std::thread              m_reader;
