@@ -66,6 +66,8 @@ enum : uint32_t {
     FLAG_CHAR_RESTRICTION   = 0x2,
 };
 
+// The account restriction text's own request to log out.
+constexpr uint32_t ACCT_RESTRICT_NOTIFY_LOG_OUT = 11;
 constexpr uint32_t PRODUCT_EXTRA_SLOT   = 1;
 constexpr uint32_t PRODUCT_PAID_RENAME  = 89;
 constexpr uint32_t STATUS_RENAME        = 107;
@@ -559,13 +561,19 @@ bool CCharSelect::OnClassMsg(uint32_t msgId, void* param, void* result, uint32_t
 void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
     if (!n)
         return;
-    if (n->notifyId == CTLBTN_NOTIFY_CLICKED && n->childCode != CHILD_TITLE && n->childCode != CHILD_SORT &&
-        n->childCode != CHILD_SELECTOR)
+    // A 6 is a click only from a child that clicks: the texts send theirs
+    // when their text comes ready, the sort box and the selector their
+    // choices.
+    if (n->notifyId == CTLBTN_NOTIFY_CLICKED && n->childCode != CHILD_TITLE && n->childCode != CHILD_ACCT_RESTRICT &&
+        n->childCode != CHILD_CHAR_RESTRICT && n->childCode != CHILD_SORT && n->childCode != CHILD_SELECTOR)
         UiSoundPlayFile(SOUND_CLICK, 0);
     switch (n->childCode) {
     case CHILD_LOGOUT:
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            FrameNotifyParent(m_frameId, 11, 0, 0);
+        break;
     case CHILD_ACCT_RESTRICT:
-        if (n->notifyId == CTLBTN_NOTIFY_CLICKED || (n->childCode == CHILD_ACCT_RESTRICT && n->notifyId == 11))
+        if (n->notifyId == ACCT_RESTRICT_NOTIFY_LOG_OUT)
             FrameNotifyParent(m_frameId, 11, 0, 0);
         break;
     case CHILD_EDIT_ACCOUNT:
