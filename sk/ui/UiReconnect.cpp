@@ -65,13 +65,15 @@ public:
     bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         switch (hdr->msgId) {
         case FRAME_MSG_NOTIFY: {
+            // The buttons' clicks; the texts' notifications are their own.
             const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-            if (note && note->notifyId == CTLBTN_NOTIFY_CLICKED) {
-                if (note->childCode == DLG_RECONNECT_CHILD_YES)
-                    FrameNotifyParent(m_frameId, DLG_RECONNECT_NOTIFY_YES, 0, 0);
-                else if (note->childCode == DLG_RECONNECT_CHILD_NO)
-                    FrameNotifyParent(m_frameId, DLG_RECONNECT_NOTIFY_NO, 0, 0);
-            }
+            if (!note || (note->childCode != DLG_RECONNECT_CHILD_YES && note->childCode != DLG_RECONNECT_CHILD_NO))
+                return false;
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
+                FrameNotifyParent(m_frameId,
+                                  note->childCode == DLG_RECONNECT_CHILD_YES ? DLG_RECONNECT_NOTIFY_YES
+                                                                            : DLG_RECONNECT_NOTIFY_NO,
+                                  0, 0);
             return false;
         }
         case FRAME_MSG_TIME:

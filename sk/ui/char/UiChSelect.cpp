@@ -84,6 +84,22 @@ constexpr uint32_t UI_MSG_OFFER_QUERY   = 0x1000017f;
 const uint32_t STATUS_ITEMS[4][2] = {{71971, 1}, {71968, 3}, {71969, 2}, {71970, 0}};
 const uint32_t SORT_LABELS[3]     = {33901, 33903, 34767};
 
+// Whether a child's notification is a press, which the click sound follows:
+// a 6 is one from the buttons, the offer panel, the status list and the
+// dialogs, but the texts send theirs when their text comes ready and the
+// sort box and the selector theirs with a choice of their own.
+bool IsPress(const FrameNotifyMsg* n) {
+    switch (n->childCode) {
+    case CHILD_TITLE:
+    case CHILD_ACCT_RESTRICT:
+    case CHILD_CHAR_RESTRICT:
+    case CHILD_SLOT_COUNT:
+    case CHILD_SORT:
+    case CHILD_SELECTOR: return false;
+    default: return n->notifyId == CTLBTN_NOTIFY_CLICKED;
+    }
+}
+
 uint32_t LiveChild(uint32_t frame, uint32_t code) {
     uint32_t child = FrameGetChild(frame, code);
     return child && !FrameIsDestroying(child) ? child : 0;
@@ -561,11 +577,7 @@ bool CCharSelect::OnClassMsg(uint32_t msgId, void* param, void* result, uint32_t
 void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
     if (!n)
         return;
-    // A 6 is a click only from a child that clicks: the texts send theirs
-    // when their text comes ready, the sort box and the selector their
-    // choices.
-    if (n->notifyId == CTLBTN_NOTIFY_CLICKED && n->childCode != CHILD_TITLE && n->childCode != CHILD_ACCT_RESTRICT &&
-        n->childCode != CHILD_CHAR_RESTRICT && n->childCode != CHILD_SORT && n->childCode != CHILD_SELECTOR)
+    if (IsPress(n))
         UiSoundPlayFile(SOUND_CLICK, 0);
     switch (n->childCode) {
     case CHILD_LOGOUT:

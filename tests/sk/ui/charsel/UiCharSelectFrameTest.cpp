@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+extern uint32_t g_cardTestSounds;
+
 namespace {
 
 struct Fake {
@@ -271,20 +273,23 @@ TEST_F(CharSelectFrameTest, PlayRenamesReportsAnErrorPlaysTheCurrentOrAsksTheSer
 // An account with neither PvE nor PvP access: the restriction text stands
 // in for the title, and its text coming ready is no log-out click; the
 // select stands until Logout is clicked or the text reports its own 11.
+// The click sound follows the Logout click only, not a text coming ready.
 TEST_F(CharSelectFrameTest, AnAccountWithoutAccessShowsTheRestrictionAndStands) {
-    constexpr uint32_t CHILD_TITLE = 0, CHILD_ACCT_RESTRICT = 1, CHILD_LOGOUT = 6;
+    constexpr uint32_t CHILD_TITLE = 0, CHILD_ACCT_RESTRICT = 1, CHILD_LOGOUT = 6, CHILD_SLOT_COUNT = 22;
     AddCharacter(L"Aldra");
     g_fake.access = 0;
     struct Case {
-        uint32_t child, notifyId, logouts;
+        uint32_t child, notifyId, logouts, sounds;
     } const cases[] = {
-        {CHILD_ACCT_RESTRICT, CTLTEXT_NOTIFY_TEXT_READY, 0},
-        {CHILD_ACCT_RESTRICT, 11, 1},
-        {CHILD_LOGOUT, CTLBTN_NOTIFY_CLICKED, 1},
+        {CHILD_ACCT_RESTRICT, CTLTEXT_NOTIFY_TEXT_READY, 0, 0},
+        {CHILD_SLOT_COUNT, CTLTEXT_NOTIFY_TEXT_READY, 0, 0},
+        {CHILD_ACCT_RESTRICT, 11, 1, 0},
+        {CHILD_LOGOUT, CTLBTN_NOTIFY_CLICKED, 1, 1},
     };
     for (const Case& c : cases) {
         m_logouts = 0;
         Open();
+        g_cardTestSounds = 0;
         ASSERT_TRUE(FrameIsValid(m_select) && !FrameIsDestroying(m_select)) << "the select was destroyed";
         EXPECT_EQ(0u, m_logouts);
         EXPECT_EQ(0u, FrameGetChild(m_select, CHILD_TITLE));
@@ -298,6 +303,7 @@ TEST_F(CharSelectFrameTest, AnAccountWithoutAccessShowsTheRestrictionAndStands) 
             FrameNotifyParent(FrameGetChild(m_select, c.child), c.notifyId, 0, 0);
         }
         EXPECT_EQ(c.logouts, m_logouts) << c.child << " " << c.notifyId;
+        EXPECT_EQ(c.sounds, g_cardTestSounds) << c.child << " " << c.notifyId;
         if (!m_logouts)
             FrameDestroy(m_select);
     }
