@@ -6,7 +6,8 @@
 // stand-in portal library's account and answers it for an account that has
 // not accepted the current agreement; the agreement dialog shows its title
 // and answers, a click accepts it, and the character select shows its
-// buttons. A second run, with no login server listening,
+// buttons; an account with neither PvE nor PvP access gets there too, with
+// the restriction text over the select. A run with no login server listening
 // shows the connection error's text, its code and its button.
 //
 // The screen is read back through the screen device context: under wine it

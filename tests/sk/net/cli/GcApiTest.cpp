@@ -2,7 +2,8 @@
 // session start, the login with a token, the character requests, joining a
 // game with its control messages and leaving, connect retries, id wrap and
 // the server's text file, portal logins through the stand-in library, the
-// store's requests, and the fake login server program of `make run`.
+// store's requests, and the development servers' program of `make run`
+// (a second copy of it takes the next game server address).
 // Results are compared byte by byte.
 #include "GcTestServer.h"
 #include "GcTestStore.h"
