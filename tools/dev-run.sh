@@ -2,7 +2,8 @@
 # Usage: tools/dev-run.sh BUILD_DIR [Sk.exe arguments...]
 # What `make run` runs inside tools/test-env.sh: starts the development
 # servers (SkDevServer.exe: the fake login server with the test account and
-# the loopback game server on 127.0.0.2 at the client port) under wine,
+# the loopback game server at the client port on the first free of
+# 127.0.0.2-127.0.0.9, so that a test run beside it does not stop it) under wine,
 # points Sk.exe at that login server, runs Sk.exe and stops the servers when
 # it ends. With -authsrv= among the arguments no server is started and
 # Sk.exe goes where it says. The servers' log is BUILD_DIR/devserver.log

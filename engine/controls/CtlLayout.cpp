@@ -73,7 +73,7 @@ void CLayout::SizeNode::SetKeepWhenHidden(bool keep) {
         flags &= (uint8_t)~NODE_KEEP_HIDDEN;
 }
 
-CLayout::CLayout() : m_frameId(0) {}
+CLayout::CLayout() : m_frameId(0), m_open(0) {}
 
 CLayout::~CLayout() {
     FreeNodes();
@@ -92,6 +92,7 @@ void CLayout::FreeNodes() {
 void CLayout::Reset() {
     FreeNodes();
     m_nodes.Trim(0);
+    m_open = 0;
 }
 
 uint32_t CLayout::NormalizeFlags(uint32_t marginFlags) const {
@@ -145,6 +146,10 @@ CLayout::SizeNode* CLayout::Push(uint32_t type, uint32_t hPlace, uint32_t vPlace
     uint32_t flags = GetPlaceFlags(hPlace, vPlace, stacks);
     if (flags || m_nodes.Count())
         CheckMarginFlags(flags);
+    // A tree has one outermost container: once it is closed, only Reset
+    // starts another.
+    ASSERT(m_open || !m_nodes.Count());
+    ++m_open;
     return NewNode(type, flags);
 }
 
@@ -163,6 +168,7 @@ CLayout::SizeNode* CLayout::PushFrame(uint32_t childCode, uint32_t hPlace, uint3
 
 CLayout::SizeNode* CLayout::AddFrame(uint32_t childCode, uint32_t marginFlags, FramePoint dims, uint32_t dimsType) {
     ASSERT(m_nodes.Count() != 0);
+    ASSERT(m_open != 0);
     CheckMarginFlags(marginFlags);
     SizeNode* node = NewNode(CODE_FRAME, marginFlags);
     node->code = childCode;
@@ -172,6 +178,7 @@ CLayout::SizeNode* CLayout::AddFrame(uint32_t childCode, uint32_t marginFlags, F
 
 CLayout::SizeNode* CLayout::AddSpace(float size, uint32_t hPlace, uint32_t vPlace) {
     ASSERT(m_nodes.Count() != 0);
+    ASSERT(m_open != 0);
     uint32_t marginFlags = GetPlaceFlags(hPlace, vPlace, true);
     ASSERT(marginFlags);
     if (marginFlags & (LEFT | RIGHT))
@@ -186,11 +193,14 @@ CLayout::SizeNode* CLayout::AddSpace(float size, uint32_t hPlace, uint32_t vPlac
 
 void CLayout::Pop() {
     ASSERT(m_nodes.Count());
+    ASSERT(m_open != 0);
+    --m_open;
     m_nodes.Add(nullptr);
 }
 
 void CLayout::CheckTree() const {
     ASSERT(m_frameId);
+    ASSERT(!m_open);
     ASSERT(m_nodes[m_nodes.Count() - 1] == nullptr);
 }
 

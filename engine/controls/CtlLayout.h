@@ -15,8 +15,10 @@
 //
 // Nodes come from one block pool shared by all layouts; the layout owns
 // them. Misuse (unbalanced push and pop, contradictory flags, walking an
-// unbound or incomplete tree) is a fatal assertion. A child frame that does
-// not exist counts as hidden. Game thread only.
+// unbound or incomplete tree) is a fatal assertion, where it is made: a Pop,
+// frame or space with no container open, or a second outermost container,
+// fails at that call. A child frame that does not exist counts as hidden.
+// Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 
@@ -119,6 +121,7 @@ private:
     void      ArrangeNode(uint32_t* index, FrameRect* room, uint32_t axis) const;
 
     uint32_t          m_frameId;
+    uint32_t          m_open;  // containers pushed and not yet popped
     TArray<SizeNode*> m_nodes;
 };
 

@@ -65,13 +65,15 @@ public:
     bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         switch (hdr->msgId) {
         case FRAME_MSG_NOTIFY: {
+            // The buttons' clicks; the texts' notifications are their own.
             const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-            if (note && note->notifyId == CTLBTN_NOTIFY_CLICKED) {
-                if (note->childCode == DLG_RECONNECT_CHILD_YES)
-                    FrameNotifyParent(m_frameId, DLG_RECONNECT_NOTIFY_YES, 0, 0);
-                else if (note->childCode == DLG_RECONNECT_CHILD_NO)
-                    FrameNotifyParent(m_frameId, DLG_RECONNECT_NOTIFY_NO, 0, 0);
-            }
+            if (!note || (note->childCode != DLG_RECONNECT_CHILD_YES && note->childCode != DLG_RECONNECT_CHILD_NO))
+                return false;
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
+                FrameNotifyParent(m_frameId,
+                                  note->childCode == DLG_RECONNECT_CHILD_YES ? DLG_RECONNECT_NOTIFY_YES
+                                                                            : DLG_RECONNECT_NOTIFY_NO,
+                                  0, 0);
             return false;
         }
         case FRAME_MSG_TIME:
@@ -83,6 +85,8 @@ public:
     }
 
 private:
+    // The icon beside a column of the message, the timer and a row of Yes
+    // and No; frames are leaves: only the three containers are popped.
     void BuildLayout() {
         m_layout.Reset();
         m_layout.PushRow(3, 3, false);
@@ -92,9 +96,7 @@ private:
         m_layout.PushFrame(DLG_RECONNECT_CHILD_TIMER, 1, 0, true)->SetMargins(0, 8, 0, 0);
         m_layout.PushRow(1, 2, true);
         m_layout.PushFrame(DLG_RECONNECT_CHILD_YES, 0, 1, true)->SetMargins(0, 0, 8, 0);
-        m_layout.Pop();
         m_layout.PushFrame(DLG_RECONNECT_CHILD_NO, 0, 1, true);
-        m_layout.Pop();
         m_layout.Pop();
         m_layout.Pop();
         m_layout.Pop();

@@ -323,8 +323,8 @@ constexpr uint64_t GC_TEST_CONTENT_MASK = 0x4000000000000001ull;  // all access
 constexpr uint64_t GC_TEST_UNLOCK_MASK = 0x10;
 
 // What may change between scripts: the home region, the account value (its
-// low byte is the accepted agreement version), the e-mail status and whether
-// a matrix-card challenge (34) comes with the login.
+// low byte is the accepted agreement version), the access masks, the e-mail
+// status and whether a matrix-card challenge (34) comes with the login.
 struct GcTestCharacterRecord {
     uint8_t              id;     // the first byte of the character's id
     uint32_t             value;
@@ -334,6 +334,8 @@ struct GcTestCharacterRecord {
 struct GcTestLoginReply {
     uint32_t region = 2;
     uint32_t value = 9;
+    uint64_t contentMask = GC_TEST_CONTENT_MASK;  // 0 with unlockMask 0: neither PvE nor PvP access
+    uint64_t unlockMask = GC_TEST_UNLOCK_MASK;
     uint32_t mailStatus = 1;
     bool     matrixCard = true;
     std::vector<GcTestCharacterRecord> characters = {{1, 100, L"Hero", {'a', 'b'}}, {2, 200, L"Alt", {'x', 'y', 'z'}}};
@@ -348,8 +350,8 @@ struct GcTestLoginReply {
 // challenge (34) and reply 27 (0x61, 0x62) that closes the login.
 inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const GcTestLoginReply& reply = {}) {
     const uint32_t productBytes = (uint32_t)(reply.products.size() * 2 < 200 ? reply.products.size() * 2 : 200);
-    auth.Send(CGcRecord(17).U32(trans).U32(reply.region).U32(0x55).Raw(&GC_TEST_CONTENT_MASK, 8)
-                  .Raw(&GC_TEST_UNLOCK_MASK, 8).Raw(GC_TEST_ACCOUNT_ID, 16).Raw(GC_TEST_DISTRICT_ID, 16).U32(3)
+    auth.Send(CGcRecord(17).U32(trans).U32(reply.region).U32(0x55).Raw(&reply.contentMask, 8)
+                  .Raw(&reply.unlockMask, 8).Raw(GC_TEST_ACCOUNT_ID, 16).Raw(GC_TEST_DISTRICT_ID, 16).U32(3)
                   .Arr(reply.products.data(), productBytes, 200).U32(reply.value).U32(41));
     for (const GcTestCharacterRecord& c : reply.characters) {
         const uint8_t id[16] = {c.id};

@@ -66,6 +66,8 @@ enum : uint32_t {
     FLAG_CHAR_RESTRICTION   = 0x2,
 };
 
+// The account restriction text's own request to log out.
+constexpr uint32_t ACCT_RESTRICT_NOTIFY_LOG_OUT = 11;
 constexpr uint32_t PRODUCT_EXTRA_SLOT   = 1;
 constexpr uint32_t PRODUCT_PAID_RENAME  = 89;
 constexpr uint32_t STATUS_RENAME        = 107;
@@ -81,6 +83,22 @@ constexpr uint32_t UI_MSG_OFFER_QUERY   = 0x1000017f;
 
 const uint32_t STATUS_ITEMS[4][2] = {{71971, 1}, {71968, 3}, {71969, 2}, {71970, 0}};
 const uint32_t SORT_LABELS[3]     = {33901, 33903, 34767};
+
+// Whether a child's notification is a press, which the click sound follows:
+// a 6 is one from the buttons, the offer panel, the status list and the
+// dialogs, but the texts send theirs when their text comes ready and the
+// sort box and the selector theirs with a choice of their own.
+bool IsPress(const FrameNotifyMsg* n) {
+    switch (n->childCode) {
+    case CHILD_TITLE:
+    case CHILD_ACCT_RESTRICT:
+    case CHILD_CHAR_RESTRICT:
+    case CHILD_SLOT_COUNT:
+    case CHILD_SORT:
+    case CHILD_SELECTOR: return false;
+    default: return n->notifyId == CTLBTN_NOTIFY_CLICKED;
+    }
+}
 
 uint32_t LiveChild(uint32_t frame, uint32_t code) {
     uint32_t child = FrameGetChild(frame, code);
@@ -559,13 +577,15 @@ bool CCharSelect::OnClassMsg(uint32_t msgId, void* param, void* result, uint32_t
 void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
     if (!n)
         return;
-    if (n->notifyId == CTLBTN_NOTIFY_CLICKED && n->childCode != CHILD_TITLE && n->childCode != CHILD_SORT &&
-        n->childCode != CHILD_SELECTOR)
+    if (IsPress(n))
         UiSoundPlayFile(SOUND_CLICK, 0);
     switch (n->childCode) {
     case CHILD_LOGOUT:
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            FrameNotifyParent(m_frameId, 11, 0, 0);
+        break;
     case CHILD_ACCT_RESTRICT:
-        if (n->notifyId == CTLBTN_NOTIFY_CLICKED || (n->childCode == CHILD_ACCT_RESTRICT && n->notifyId == 11))
+        if (n->notifyId == ACCT_RESTRICT_NOTIFY_LOG_OUT)
             FrameNotifyParent(m_frameId, 11, 0, 0);
         break;
     case CHILD_EDIT_ACCOUNT:

@@ -2,6 +2,7 @@
 // rectangles their children are placed in.
 #include "engine/controls/CtlLayout.h"
 #include "../frame/FrameTestSupport.h"
+#include "TestChild.h"
 
 #include <map>
 
@@ -163,6 +164,50 @@ TEST_F(CtlLayoutTest, EmptyAndResetLayoutsNeedNoFrameAndPlaceFlags) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.flags, CLayout::GetPlaceFlags(c.h, c.v, c.stacks)) << c.h << " " << c.v;
+}
+
+// Unbalanced trees fail at the call that unbalances them, not at the first
+// walk: a Pop given to a frame as if it were a container (the container it
+// closes early leaves one Pop too many at the end), a node after the tree
+// is complete, and a walk of a tree left open.
+TEST_F(CtlLayoutTest, DISABLED_PopForAFrame) {
+    layout.PushRow(3, 3, false);
+    layout.PushColumn(3, 0, true);
+    layout.PushRow(1, 2, true);
+    layout.PushFrame(1, 0, 1, true);
+    layout.Pop();  // the frame's: it closes the row
+    layout.PushFrame(2, 0, 1, true);
+    layout.Pop();
+    layout.Pop();
+    layout.Pop();
+}
+TEST_F(CtlLayoutTest, DISABLED_FrameAfterTheTree) {
+    layout.PushColumn(3, 3, false);
+    layout.Pop();
+    layout.PushFrame(1, 0, 0, true);
+}
+TEST_F(CtlLayoutTest, DISABLED_SecondTree) {
+    layout.PushColumn(3, 3, false);
+    layout.Pop();
+    layout.PushRow(3, 3, false);
+}
+TEST_F(CtlLayoutTest, DISABLED_MeasureOpenTree) {
+    Child(1, 10, 10);
+    layout.PushColumn(3, 3, false);
+    layout.PushRow(0, 0, true);
+    layout.PushFrame(1, 0, 0, true);
+    layout.Pop();
+    layout.Measure({0, 0});
+}
+
+TEST(CtlLayoutMisuse, UnbalancedTreesFailWhereTheyAreBuilt) {
+    TestAssertCase cases[] = {
+        {"CtlLayoutTest.DISABLED_PopForAFrame", "m_open != 0"},
+        {"CtlLayoutTest.DISABLED_FrameAfterTheTree", "m_open != 0"},
+        {"CtlLayoutTest.DISABLED_SecondTree", "m_open || !m_nodes.Count()"},
+        {"CtlLayoutTest.DISABLED_MeasureOpenTree", "!m_open"},
+    };
+    TestExpectAssertions(cases);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // it listens) that logs in the test account with three characters (a PvE
 // character, a PvP character and one whose summary cannot be read) and
 // answers a play (10) and its travel with the game server's address, and the loopback
-// game server on 127.0.0.2 at the client port (6112 unless --game-port says
-// otherwise), which sends its script after a join, puts the player's
+// game server at the client port (6112 unless --game-port says otherwise) on
+// the first free of 127.0.0.2-127.0.0.9 (TestDevServers.h: another copy may
+// hold the first), which sends its script after a join, puts the player's
 // character, two other players (one greets now and then, and is in the
 // player's party; the other is the account's friend) and a few walkers
 // on the map, keeps the agents' clock going by
@@ -19,11 +20,14 @@
 // the character created on the create request (tests/support/GcLoopbackServer.h);
 // from then on the login server lists the created character with the
 // scripted ones, so the next login's character select shows it. Both serve one client at a time, again
-// and again, until the program is ended.
+// and again, until the program is ended. A line "close game" on the standard
+// input closes the game connection being served, as a server that goes down
+// would (the tests' end-to-end run asks for it with the player in the world).
 #include "GcLoopbackServer.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
+#include "TestDevServers.h"
 
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
@@ -35,6 +39,7 @@
 #include <cstring>
 #include <cwchar>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -77,6 +82,8 @@ constexpr uint32_t SPEECH_EVERY_MS = 7000;
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
+// The game being served is to be closed (a "close game" line came).
+std::atomic<bool> s_closeGame{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -169,7 +176,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                 } else if (r.code == 41 || r.code == 37) {
                     s_creationGame = r.U32(8) == MISSION_GAME_TYPE_CHAR_CREATE;
                     GcTestSendTravelReply(auth, r, game);
-                    Print("login: travel answered with the game server at 127.0.0.2");
+                    Print(("login: travel answered with the game server at " +
+                           DevHostText(ntohl(game.addr.addr))).c_str());
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {
@@ -382,7 +390,13 @@ void ServeGames(CGcLoopbackGameServer& game) {
         size_t                           fightNext = 0;
         auto                             joined = std::chrono::steady_clock::now();
         auto                             lastSpeech = std::chrono::steady_clock::now();
+        s_closeGame = false;
         while (game.Server().Pump(STEP_MS)) {
+            if (s_closeGame.exchange(false)) {
+                Print("game: the connection closed as asked");
+                game.Server().Close();
+                break;
+            }
             uint32_t sinceJoin = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - joined)
                                      .count();
@@ -407,6 +421,26 @@ void ServeGames(CGcLoopbackGameServer& game) {
     }
 }
 
+// The game server on the first free of its loopback addresses at the port;
+// null when all are taken.
+std::unique_ptr<CGcLoopbackGameServer> BindGameServer(uint16_t port) {
+    for (uint32_t i = 0; i < DEV_GAME_HOSTS; ++i) {
+        std::unique_ptr<CGcLoopbackGameServer> game(new CGcLoopbackGameServer(DEV_GAME_HOST_FIRST + i, port));
+        if (game->Bound())
+            return game;
+    }
+    return nullptr;
+}
+
+// The commands of the standard input, a line each, until it ends.
+void ReadCommands() {
+    char line[64];
+    while (fgets(line, sizeof(line), stdin)) {
+        if (!strncmp(line, "close game", 10))
+            s_closeGame = true;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -423,9 +457,10 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
-    CGcLoopbackGameServer game(0x7F000002, gamePort);
-    if (!game.Bound()) {
-        fprintf(stderr, "game server: 127.0.0.2:%u is taken\n", gamePort);
+    std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
+    if (!game) {
+        fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
+                DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);
         return 1;
     }
     CGcTestServer auth(GC_TEST_AUTH_CHANNEL, 0x7F000001);
@@ -433,13 +468,15 @@ int main(int argc, char** argv) {
         fprintf(stderr, "login server: no port on 127.0.0.1\n");
         return 1;
     }
-    char line[96];
-    snprintf(line, sizeof(line), "game server listening on 127.0.0.2:%u", gamePort);
+    ExeAddrRecord address = game->Address();
+    char          line[96];
+    snprintf(line, sizeof(line), "game server listening on %s:%u", DevHostText(ntohl(address.addr.addr)).c_str(),
+             gamePort);
     Print(line);
     snprintf(line, sizeof(line), "login server listening on 127.0.0.1:%u", auth.Port());
     Print(line);
-    ExeAddrRecord address = game.Address();
-    std::thread games([&] { ServeGames(game); });
+    std::thread games([&] { ServeGames(*game); });
+    std::thread(ReadCommands).detach();
     ServeLogins(auth, address, store);
     games.join();
     return 0;

@@ -6,7 +6,8 @@
 // stand-in portal library's account and answers it for an account that has
 // not accepted the current agreement; the agreement dialog shows its title
 // and answers, a click accepts it, and the character select shows its
-// buttons. A second run, with no login server listening,
+// buttons; an account with neither PvE nor PvP access gets there too, with
+// the restriction text over the select. A run with no login server listening
 // shows the connection error's text, its code and its button.
 //
 // The screen is read back through the screen device context: under wine it
@@ -67,6 +68,7 @@ struct ServerRun {
     CGcTestServer     auth{GC_TEST_AUTH_CHANNEL, 0x7F000001};
     std::atomic<bool> sessionStarted{false}, loginSeen{false}, repliesSent{false}, stop{false};
     GcTestRecord      login;
+    bool              noAccess = false;  // the account has neither PvE nor PvP access
 
     void Run() {
         GcTestSession session;
@@ -84,6 +86,8 @@ struct ServerRun {
         GcTestLoginReply reply;
         reply.value = 0;
         reply.matrixCard = false;
+        if (noAccess)
+            reply.contentMask = reply.unlockMask = 0;
         GcTestSendLoginReplies(auth, login.U32(4), reply);
         repliesSent = true;
         while (!stop && !auth.WaitClosed(200)) {
@@ -293,6 +297,50 @@ TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) 
         ADD_FAILURE() << "the password is in " << std::string(path.begin(), path.end());
     for (const std::string& s : secrets)
         EXPECT_EQ(std::string::npos, server.auth.Transcript().find(s)) << "the password reached the server";
+}
+
+// An account with neither PvE nor PvP access: past the agreement, the
+// character select stands with the restriction text in the title's place,
+// and its Log Out goes back to the login screen.
+TEST_F(ClientLogin, AnAccountWithoutAccessAcceptsTheAgreementAndTheSelectStands) {
+    ServerRun server;
+    server.noAccess = true;
+    ASSERT_TRUE(server.auth.Bound());
+    std::thread  serverThread([&] { server.Run(); });
+    std::wstring folder = Widen(TestTempDir("client-login-no-access")) + L"\\";
+    ASSERT_TRUE(CopyFileW((m_bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(TestStartCopy(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
+    if (window) {
+        LogInAsTester(window, m_fonts);
+        const Placer accept = LoginScreen::Agreement({96, 354, 130, 36});
+        ExpectLabels(window, m_fonts, {{L"Accept", accept, MATCH}}, 60000);
+        RECT client;
+        GetClientRect(window, &client);
+        Click(window, LoginScreen::Centre(accept, client));
+        // Form "UiCharSelect": the restriction text at the top in the middle.
+        const Placer restriction = [](const RECT& c) { return Place{(int32_t)c.right / 2 - 200, 8, 400, 40}; };
+        const Placer logout = [](const RECT& c) { return Place{6, (int32_t)c.bottom - 52, 120, 36}; };
+        std::vector<double> mismatch;
+        EXPECT_TRUE(WaitForTexts(window, m_fonts,
+                                 {{L"The account has no access to this area.", restriction}, {L"Log Out", logout}},
+                                 30000, &mismatch))
+            << "character select differs by " << mismatch[0] << ", " << mismatch[1];
+        SettleProduct(window);
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 0)) << "the program ended";
+        EXPECT_LE(MismatchNow(window, m_fonts, L"Log Out", logout), MATCH) << "the select went";
+        GetClientRect(window, &client);
+        Click(window, LoginScreen::Centre(logout, client));
+        EXPECT_TRUE(WaitForTexts(window, m_fonts, {{L"Account", LoginScreen::Dialog({0, 0, 124, 26})}}, 30000,
+                                 &mismatch))
+            << "the login screen differs by " << mismatch[0];
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    server.stop = true;
+    serverThread.join();
 }
 
 TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAndButton) {

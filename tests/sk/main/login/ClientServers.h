@@ -1,11 +1,12 @@
 // What the product's end-to-end tests in the world share: the development
-// servers (SkDevServer.exe) on a pipe, their printed lines, and their start
-// at the loopback addresses; the login typed into the product's window up to
-// the character select.
+// servers (SkDevServer.exe, TestDevServers.h) started at the loopback
+// addresses; the login typed into the product's window up to the character
+// select.
 #pragma once
 #include <winsock2.h>
 
 #include "TestChild.h"
+#include "TestDevServers.h"
 #include "TestWait.h"
 #include "ClientScreen.h"
 #include "ClientText.h"
@@ -18,120 +19,33 @@
 #include <thread>
 #include <vector>
 
-// SkDevServer.exe on a pipe: its printed lines, kept as they come.
-class CDevServers {
-public:
-    CDevServers(const std::wstring& exe, uint16_t gamePort) {
-        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-        HANDLE              write = nullptr;
-        if (!CreatePipe(&m_read, &write, &inherit, 0))
-            return;
-        SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = write;
-        si.hStdError = write;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort);
-        m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &si, &m_pi);
-        CloseHandle(write);
-        if (m_started)
-            m_reader = std::thread([this] { Read(); });
-    }
-    ~CDevServers() {
-        if (m_started) {
-            TerminateProcess(m_pi.hProcess, 0);
-            WaitForSingleObject(m_pi.hProcess, 10000);
-            CloseHandle(m_pi.hProcess);
-            CloseHandle(m_pi.hThread);
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_read)
-            CloseHandle(m_read);
-    }
-    bool Started() const { return m_started; }
-    bool Running() const { return m_started && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-
-    // The lines so far.
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-    // Waits for a line from index `from` on that holds the text; its index,
-    // or -1 when none came in time.
-    int32_t WaitLine(const std::string& text, size_t from, std::chrono::milliseconds within) {
-        int32_t found = -1;
-        TestWaitFor(
-            [&] {
-                std::vector<std::string> lines = Lines();
-                for (size_t i = from; i < lines.size() && found < 0; ++i)
-                    if (lines[i].find(text) != std::string::npos)
-                        found = (int32_t)i;
-                return found >= 0;
-            },
-            within);
-        return found;
-    }
-    std::string Transcript() {
-        std::string all;
-        for (const std::string& line : Lines())
-            all += line + "\n";
-        return all;
-    }
-
-private:
-    void Read() {
-        std::string pending;
-        char        buffer[512];
-        DWORD       got = 0;
-        while (ReadFile(m_read, buffer, sizeof(buffer), &got, nullptr) && got) {
-            pending.append(buffer, got);
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                std::string line = pending.substr(0, end);
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                pending.erase(0, end + 1);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lines.push_back(line);
-            }
-        }
-    }
-
-    HANDLE                   m_read = nullptr;
-    PROCESS_INFORMATION      m_pi = {};
-    bool                     m_started = false;
-    std::thread              m_reader;
-    std::mutex               m_mutex;
-    std::vector<std::string> m_lines;
-};
-
 constexpr auto LONG_WAIT = std::chrono::seconds(90);
 
-// Whether the game server's client port, 6112 on 127.0.0.2, can be bound:
-// another run on this machine may hold it.
+// Whether the game server's client port, 6112, can be bound at one of its
+// loopback addresses: other runs on this machine may hold them all.
 inline bool GameClientPortFree() {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data))
         return true;
-    SOCKET      s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(6112);
-    at.sin_addr.s_addr = htonl(0x7F000002);
-    bool free = s != INVALID_SOCKET && bind(s, (const sockaddr*)&at, sizeof(at)) == 0;
-    if (s != INVALID_SOCKET)
-        closesocket(s);
+    bool free = false;
+    for (uint32_t i = 0; i < DEV_GAME_HOSTS && !free; ++i) {
+        SOCKET      s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in at = {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(6112);
+        at.sin_addr.s_addr = htonl(DEV_GAME_HOST_FIRST + i);
+        free = s != INVALID_SOCKET && bind(s, (const sockaddr*)&at, sizeof(at)) == 0;
+        if (s != INVALID_SOCKET)
+            closesocket(s);
+    }
     WSACleanup();
     return free;
 }
 
-// The client reaches the game server at its client port, 6112, on
-// 127.0.0.2: while another run on this machine holds it, the servers end at
-// once and are started again once the port is free. Null when they never
-// listened; port: the login server's.
+// The client reaches the game server at its client port, 6112, on the first
+// free of the servers' loopback addresses: while other runs on this machine
+// hold them all, the servers end at once and are started again once one is
+// free. Null when they never listened; port: the login server's.
 inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port) {
     std::unique_ptr<CDevServers> started;
     int32_t                      listening = -1;

@@ -8,7 +8,9 @@
 // Enter reaches the server as message 106 with its channel's designator, and
 // the server's welcome line shows on the screen in the chat window. And a
 // new character: Create on the character select, through the creation pages
-// to the name, created by the server and played.
+// to the name, created by the server and played. And the game server closing
+// the connection with the player in the world: the reconnect question shows,
+// and its Yes goes back in.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -229,5 +231,70 @@ TEST(ClientWorld, CreateWalksThePagesAndTheNewCharacterIsCreatedAndPlayed) {
     }
     EXPECT_TRUE(shown) << "no card of the new character";
     PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}
+
+// The reconnect question in the middle of the view (its measure, centred):
+// the question over Yes beside No.
+Place Question(const RECT& c) { return Place{(int32_t)c.right / 2 - 200, (int32_t)c.bottom / 2 - 50, 480, 28}; }
+Place YesButton(const RECT& c) { return Place{(int32_t)c.right / 2 - 50, (int32_t)c.bottom / 2 + 2, 84, 34}; }
+Place NoButton(const RECT& c) { return Place{(int32_t)c.right / 2 + 43, (int32_t)c.bottom / 2 + 2, 82, 34}; }
+
+// A lost game connection: the game server closes it with the player in the
+// world, and the client asks whether to go back in (Yes after its three
+// seconds' countdown, No at once); Yes joins the game again.
+TEST(ClientWorld, ALostGameConnectionAsksWhetherToGoBackIn) {
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+    std::string                  port;
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    ASSERT_TRUE(started) << "the development servers did not start";
+    CDevServers& dev = *started;
+
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(StartProductCopy(sk, "client-lost", port, &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
+    if (window) {
+        std::vector<double> mismatch;
+        LogInToTheCharacterSelect(window, fonts);
+        RECT client;
+        GetClientRect(window, &client);
+        Place play = PlayButton(client);
+        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
+        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        ASSERT_LE(0, joined) << dev.Transcript();
+        POINT away = ClientOrigin(window);
+        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the texts
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Welcome to the loopback server.", ChatLines}}, 60000, &mismatch,
+                                 CHAT_MATCH, ChatInk))
+            << "the world did not show: the server's line differs by " << mismatch[0];
+
+        ASSERT_TRUE(dev.Say("close game"));
+        int32_t closed = dev.WaitLine("game: the connection closed as asked", (size_t)joined, LONG_WAIT);
+        ASSERT_LE(0, closed) << dev.Transcript();
+        bool asked = WaitForTexts(window, fonts,
+                                  {{L"You were disconnected. Go back into your game?", Question}, {L"Yes", YesButton},
+                                   {L"No", NoButton}},
+                                  60000, &mismatch);
+        EXPECT_TRUE(asked) << "the question differs by " << mismatch[0] << ", Yes by " << mismatch[1] << ", No by "
+                           << mismatch[2];
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 0)) << "the program ended";
+
+        // Yes waits out its countdown: pressed until the client joins again.
+        GetClientRect(window, &client);
+        Place   yes   = YesButton(client);
+        int32_t again = -1;
+        for (auto giveUp = std::chrono::steady_clock::now() + LONG_WAIT;
+             asked && again < 0 && std::chrono::steady_clock::now() < giveUp;) {
+            Click(window, POINT{yes.x + yes.width / 2, yes.y + yes.height / 2});
+            again = dev.WaitLine("game: joined", (size_t)closed, std::chrono::seconds(5));
+        }
+        EXPECT_TRUE(!asked || again >= 0) << "Yes did not go back in: " << dev.Transcript();
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
 }

@@ -2,10 +2,12 @@
 // session start, the login with a token, the character requests, joining a
 // game with its control messages and leaving, connect retries, id wrap and
 // the server's text file, portal logins through the stand-in library, the
-// store's requests, and the fake login server program of `make run`.
+// store's requests, and the development servers' program of `make run`
+// (a second copy of it takes the next game server address).
 // Results are compared byte by byte.
 #include "GcTestServer.h"
 #include "GcTestStore.h"
+#include "TestDevServers.h"
 #include "portal/PortalStandIn.h"
 #include "tests/net/gamelib/RsaOaepTestKey.h"
 
@@ -1164,82 +1166,72 @@ TEST_F(GcApiTest, TheFakeServersStoreAnswersReachTheStoreAsResults) {
     EXPECT_EQ(8u, account.log.size());
 }
 
-// The development servers that `make run` starts, as their own program: the
-// client logs in with a token and the store's first two requests are
-// answered as for an account without a store account.
-TEST_F(GcApiTest, TheDevelopmentServersLogInAndAnswerTheStore) {
-    uint16_t gamePort;
-    {
-        CLoopbackServer probe(0x7F000002, 0);
-        ASSERT_TRUE(probe.Bound());
-        gamePort = probe.Port();
+// The development servers that `make run` starts, as their own program
+// (SkDevServer.exe beside the test program), and the client logged in at
+// them with a token.
+class GcDevServersTest : public GcApiTest {
+protected:
+    static std::wstring Exe() {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring folder(self);
+        return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"SkDevServer.exe";
     }
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring folder(self);
-    folder.erase(folder.find_last_of(L"\\/") + 1);
-    std::wstring        line = L"\"" + folder + L"SkDevServer.exe\" --game-port " + std::to_wstring(gamePort);
-    SECURITY_ATTRIBUTES sa   = {sizeof(sa), nullptr, TRUE};
-    HANDLE              out = nullptr, in = nullptr;
-    ASSERT_TRUE(CreatePipe(&out, &in, &sa, 0));
-    SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si     = {};
-    si.cb               = sizeof(si);
-    si.dwFlags      = STARTF_USESTDHANDLES;
-    si.hStdOutput = si.hStdError = in;
-    PROCESS_INFORMATION pi       = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
-    CloseHandle(in);
-    std::thread drain;
-    struct Ender {  // the servers end with the test, however it ends
-        PROCESS_INFORMATION& pi;
-        HANDLE&              out;
-        std::thread&         drain;
-        ~Ender() {
-            TerminateProcess(pi.hProcess, 0);
-            WaitForSingleObject(pi.hProcess, 10000);
-            if (drain.joinable())
-                drain.join();
-            CloseHandle(out);
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
-    } ender{pi, out, drain};
-    // The login server listens once it has said so, with its port.
-    const std::string listening = "login server listening on 127.0.0.1:";
-    std::string       said;
-    char              chunk[256];
-    DWORD             got = 0;
-    size_t            at  = std::string::npos;
-    while ((at = said.find(listening)) == std::string::npos || said.find('\n', at) == std::string::npos) {
-        if (!ReadFile(out, chunk, sizeof(chunk), &got, nullptr) || !got)
-            break;
-        said.append(chunk, got);
+    // A port free on the game server's first address, so that nothing else
+    // stands in the test's way there.
+    static uint16_t GamePort() {
+        CLoopbackServer probe(DEV_GAME_HOST_FIRST, 0);
+        return probe.Bound() ? probe.Port() : 0;
     }
-    ASSERT_NE(std::string::npos, at) << said;
-    drain = std::thread([out] {  // what the servers print later
-        char  rest[256];
-        DWORD n = 0;
-        while (ReadFile(out, rest, sizeof(rest), &n, nullptr) && n) {
-        }
-    });
-    const uint32_t port = (uint32_t)strtoul(said.c_str() + at + listening.size(), nullptr, 10);
-
-    wchar_t text[64];
-    StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)port);
-    GcApiSetAuthServer(text);
-    m_game = std::make_unique<CGcGameThread>();
-    m_game->Run([] {
-        GcApiPortalInitialize(6112);
-        GcApiLogout();
-    });
-    GcTestEvent e;
-    EXPECT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, nullptr, 60000));
-    m_game->Run([] { GcApiLoginWithToken(USER_ID, TOKEN, nullptr, nullptr); });
-    if (m_game->WaitEvent(GCAPI_EVENT_LOGIN, &e, 60000)) {
+    // The address the servers' game server said it took, "" when it did not
+    // listen.
+    static std::string GameAddress(CDevServers& dev) {
+        int32_t at = dev.WaitLine("game server listening on ", 0, std::chrono::seconds(60));
+        if (at < 0)
+            return std::string();
+        const std::string line = dev.Lines()[at];
+        return line.substr(line.rfind(' ') + 1);
+    }
+    // Logs the client in at the servers' login server; the login's result
+    // (error 0xFFFFFFFF when none came).
+    GcApiLoginResult LogIn(CDevServers& dev) {
         GcApiLoginResult login = {};
-        memcpy(&login, e.payload.data(), std::min(sizeof(login), e.payload.size()));
+        login.error = 0xFFFFFFFF;
+        const std::string listening = "login server listening on 127.0.0.1:";
+        int32_t           at = dev.WaitLine(listening, 0, std::chrono::seconds(60));
+        if (at < 0)
+            return login;
+        const uint32_t port = (uint32_t)strtoul(dev.Lines()[at].c_str() + listening.size(), nullptr, 10);
+        wchar_t        text[64];
+        StrPrintf(text, 64, L"127.0.0.1:%u", (unsigned)port);
+        GcApiSetAuthServer(text);
+        m_game = std::make_unique<CGcGameThread>();
+        m_game->Run([] {
+            GcApiPortalInitialize(6112);
+            GcApiLogout();
+        });
+        GcTestEvent e;
+        EXPECT_TRUE(m_game->WaitEvent(GCAPI_EVENT_SESSION, nullptr, 60000));
+        m_game->Run([] { GcApiLoginWithToken(USER_ID, TOKEN, nullptr, nullptr); });
+        if (m_game->WaitEvent(GCAPI_EVENT_LOGIN, &e, 60000))
+            memcpy(&login, e.payload.data(), std::min(sizeof(login), e.payload.size()));
+        return login;
+    }
+};
+
+// The client logs in with a token and the store's first two requests are
+// answered as for an account without a store account.
+TEST_F(GcDevServersTest, TheDevelopmentServersLogInAndAnswerTheStore) {
+    const uint16_t gamePort = GamePort();
+    ASSERT_NE(0u, gamePort);
+    CDevServers dev(Exe(), gamePort);
+    ASSERT_TRUE(dev.Started());
+    GcApiLoginResult login = LogIn(dev);
+    if (login.error == 0xFFFFFFFF) {
+        ADD_FAILURE() << "no login result from the fake login server: " << dev.Transcript();
+    } else {
         EXPECT_EQ(0u, login.error);
+        GcTestEvent e;
         m_game->Run([] { GcApiStoreGetPrices(7); });
         ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_STORE, &e));
         EXPECT_EQ(176u, *(const uint32_t*)e.payload.data()) << "no store account yet";
@@ -1248,8 +1240,38 @@ TEST_F(GcApiTest, TheDevelopmentServersLogInAndAnswerTheStore) {
         GcApiCatalogueResult prices;
         memcpy(&prices, e.payload.data(), sizeof(prices));
         EXPECT_EQ(3u, prices.count);
-    } else {
-        ADD_FAILURE() << "no login result from the fake login server";
     }
+    m_game->Run([] { GcApiLogout(); });
+}
+
+// A second copy of the servers, started while the first holds the game
+// server's first address at the port, takes the next address, and its
+// answer to a play's travel sends the client there.
+TEST_F(GcDevServersTest, ASecondCopyTakesTheNextGameAddressAndThePlayAnswerNamesIt) {
+    const uint16_t gamePort = GamePort();
+    ASSERT_NE(0u, gamePort);
+    const std::string port = ":" + std::to_string(gamePort);
+    CDevServers       first(Exe(), gamePort);
+    ASSERT_TRUE(first.Started());
+    ASSERT_EQ(DevHostText(DEV_GAME_HOST_FIRST) + port, GameAddress(first)) << first.Transcript();
+    CDevServers second(Exe(), gamePort);
+    ASSERT_TRUE(second.Started());
+    ASSERT_EQ(DevHostText(DEV_GAME_HOST_FIRST + 1) + port, GameAddress(second)) << second.Transcript();
+
+    GcApiLoginResult login = LogIn(second);
+    ASSERT_EQ(0u, login.error) << second.Transcript();
+    const uint8_t district[16] = {}, id[16] = {};
+    m_game->Run([&] { GcApiTravel(0, 0, 0, GCAPI_REGION_CURRENT, L"Hero", district, id, 0); });
+    GcTestEvent e;
+    ASSERT_TRUE(m_game->WaitEvent(GCAPI_EVENT_TRAVEL, &e, 60000)) << second.Transcript();
+    GcApiTravelResult travel = {};
+    ASSERT_EQ(sizeof(travel), e.payload.size());
+    memcpy(&travel, e.payload.data(), sizeof(travel));
+    EXPECT_EQ(0u, travel.error);
+    EXPECT_EQ(htonl(DEV_GAME_HOST_FIRST + 1), travel.address.addr.addr);
+    EXPECT_EQ(htons(gamePort), travel.address.addr.port);
+    EXPECT_LE(0, second.WaitLine("login: travel answered with the game server at 127.0.0.3", 0,
+                                 std::chrono::seconds(60)))
+        << second.Transcript();
     m_game->Run([] { GcApiLogout(); });
 }

@@ -25,10 +25,11 @@ HGrModel GrModelClone(HGrModel) { return GrTestModel("body"); }
 void     GrModelSetMaterial(HGrModel, HGrMaterial) {}
 
 // The interface services the carousel calls: the shown text language (the
-// test sets it) and its sounds, which stay silent.
+// test sets it) and its sounds, which stay silent and are counted.
 uint32_t g_cardTestLanguage = 0;
+uint32_t g_cardTestSounds   = 0;
 uint32_t UiLanguageGetShown(uint32_t) { return g_cardTestLanguage; }
-void     UiSoundPlayFile(uint32_t, uint32_t) {}
+void     UiSoundPlayFile(uint32_t, uint32_t) { ++g_cardTestSounds; }
 
 // The character selector's render targets: the capability word the test
 // sets, and the targets made and drawn into by their order of creation.

@@ -26,12 +26,15 @@
 #include <string>
 #include <vector>
 
+extern uint32_t g_cardTestSounds;
+
 namespace {
 
 struct Fake {
     std::vector<GcApiCharacter> characters;
     std::wstring                current;  // the character in play
     uint32_t                    extraSlots = 0;
+    uint32_t                    access = 0xFFFFFFFF;  // PvE and PvP alike
     std::vector<std::string>    calls;
 } g_fake;
 
@@ -71,8 +74,8 @@ void     GcApiGetRegionOffer() {}
 void     GcApiPlayCharacter(const wchar_t* name) { g_fake.calls.push_back("play " + Narrow(name)); }
 void     GcApiDeleteCharacter(const wchar_t* name) { g_fake.calls.push_back("delete " + Narrow(name)); }
 void     GcApiCancelRequests(uint32_t number) { g_fake.calls.push_back("cancel " + std::to_string(number)); }
-uint32_t MissionCliGetPvmAccess() { return 0xFFFFFFFF; }
-uint32_t MissionCliGetPvpAccess() { return 0xFFFFFFFF; }
+uint32_t MissionCliGetPvmAccess() { return g_fake.access; }
+uint32_t MissionCliGetPvpAccess() { return g_fake.access; }
 void CharRenameDlgOpen(uint32_t, uint32_t, const wchar_t* name) { g_fake.calls.push_back("rename " + Narrow(name)); }
 void CharDeleteDlgOpen(uint32_t, uint32_t, const wchar_t* name) { g_fake.calls.push_back("delete dialog " + Narrow(name)); }
 void CharPaidRenameDlgOpen(uint32_t, uint32_t, const wchar_t* name) {
@@ -117,6 +120,10 @@ protected:
             } else if (n->notifyId == 14) {
                 const CharSelectPlayRecord* record = (const CharSelectPlayRecord*)n->param;
                 m_played.push_back(Narrow(record->name));
+            } else if (n->notifyId == 11) {
+                // Log out: the pre-game frame goes back to the login screen.
+                ++m_logouts;
+                FrameDestroy(m_select);
             }
             return 0;
         });
@@ -164,6 +171,7 @@ protected:
     PropContext*             m_context = nullptr;
     uint32_t                 m_parent = 0, m_select = 0, m_broadcasts = 0;
     std::vector<std::string> m_slots, m_played, m_playStates, m_selected;
+    uint32_t                 m_logouts = 0;
 };
 
 TEST_F(CharSelectFrameTest, SlotsComeInTheSavedOrderRepairedAndWrittenBack) {
@@ -260,6 +268,45 @@ TEST_F(CharSelectFrameTest, PlayRenamesReportsAnErrorPlaysTheCurrentOrAsksTheSer
     g_fake.calls.clear();
     Answer(7);
     EXPECT_EQ((std::vector<std::string>{"error box 35 7"}), g_fake.calls);
+}
+
+// An account with neither PvE nor PvP access: the restriction text stands
+// in for the title, and its text coming ready is no log-out click; the
+// select stands until Logout is clicked or the text reports its own 11.
+// The click sound follows the Logout click only, not a text coming ready.
+TEST_F(CharSelectFrameTest, AnAccountWithoutAccessShowsTheRestrictionAndStands) {
+    constexpr uint32_t CHILD_TITLE = 0, CHILD_ACCT_RESTRICT = 1, CHILD_LOGOUT = 6, CHILD_SLOT_COUNT = 22;
+    AddCharacter(L"Aldra");
+    g_fake.access = 0;
+    struct Case {
+        uint32_t child, notifyId, logouts, sounds;
+    } const cases[] = {
+        {CHILD_ACCT_RESTRICT, CTLTEXT_NOTIFY_TEXT_READY, 0, 0},
+        {CHILD_SLOT_COUNT, CTLTEXT_NOTIFY_TEXT_READY, 0, 0},
+        {CHILD_ACCT_RESTRICT, 11, 1, 0},
+        {CHILD_LOGOUT, CTLBTN_NOTIFY_CLICKED, 1, 1},
+    };
+    for (const Case& c : cases) {
+        m_logouts = 0;
+        Open();
+        g_cardTestSounds = 0;
+        ASSERT_TRUE(FrameIsValid(m_select) && !FrameIsDestroying(m_select)) << "the select was destroyed";
+        EXPECT_EQ(0u, m_logouts);
+        EXPECT_EQ(0u, FrameGetChild(m_select, CHILD_TITLE));
+        uint32_t restriction = FrameGetChild(m_select, CHILD_ACCT_RESTRICT);
+        EXPECT_NE(0u, restriction);
+        EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_select, CHILD_PLAY)));
+        if (c.child == CHILD_ACCT_RESTRICT && c.notifyId == CTLTEXT_NOTIFY_TEXT_READY) {  // as the label tells it
+            FrameTextReadyMsg ready = {1, L"This account may not play yet."};  // its first decode
+            FrameMsgDispatch(FrameFromId(restriction), FRAME_MSG_TEXT_READY, &ready, nullptr);
+        } else {
+            FrameNotifyParent(FrameGetChild(m_select, c.child), c.notifyId, 0, 0);
+        }
+        EXPECT_EQ(c.logouts, m_logouts) << c.child << " " << c.notifyId;
+        EXPECT_EQ(c.sounds, g_cardTestSounds) << c.child << " " << c.notifyId;
+        if (!m_logouts)
+            FrameDestroy(m_select);
+    }
 }
 
 }  // namespace

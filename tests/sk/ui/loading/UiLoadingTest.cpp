@@ -220,6 +220,33 @@ TEST_F(DlgReconnectTest, WithoutTheCountdownYesIsReady) {
     EXPECT_EQ((Lines{"A:46(n6 #3)@parent", "A:46(n7 #3)@parent"}), TestTakeLog({FRAME_MSG_NOTIFY}));
 }
 
+// The dialog measures and places its children, with and without the
+// countdown's text: the icon on the left, the message and the timer above
+// Yes beside No.
+TEST_F(DlgReconnectTest, TheQuestionMeasuresAndPlacesItsChildren) {
+    for (uint32_t countdown : {0u, 1u}) {
+        uint32_t  dlg  = Open(countdown);
+        FrameSize size = FrameMeasureSize(dlg, {0, 0});
+        EXPECT_GT(size.width, 0.0f) << countdown;
+        EXPECT_GT(size.height, 0.0f) << countdown;
+        FrameSetRect(dlg, {0, 0}, {480, 240});
+        FrameRectLayoutPass();
+        FrameRect icon = FrameGetRect(FrameGetChild(dlg, DLG_RECONNECT_CHILD_ICON));
+        FrameRect text = FrameGetRect(FrameGetChild(dlg, DLG_RECONNECT_CHILD_MESSAGE));
+        FrameRect yes  = FrameGetRect(FrameGetChild(dlg, DLG_RECONNECT_CHILD_YES));
+        FrameRect no   = FrameGetRect(FrameGetChild(dlg, DLG_RECONNECT_CHILD_NO));
+        EXPECT_LE(icon.right, text.left) << countdown;
+        EXPECT_LE(yes.top, text.bottom) << countdown;
+        EXPECT_LE(yes.right, no.left) << countdown;
+        EXPECT_EQ(yes.bottom, no.bottom) << countdown;
+        if (countdown) {
+            FrameRect timer = FrameGetRect(FrameGetChild(dlg, DLG_RECONNECT_CHILD_TIMER));
+            EXPECT_LE(timer.top, text.bottom);
+            EXPECT_LE(yes.top, timer.bottom);
+        }
+    }
+}
+
 TEST_F(DlgReconnectTest, CountdownHoldsYesForThreeSeconds) {
     uint32_t dlg   = Open(1);
     uint32_t yes   = FrameGetChild(dlg, DLG_RECONNECT_CHILD_YES);
