@@ -55,6 +55,7 @@ std::wstring Sentinel() {
 struct Journey {
     uint32_t    step = 0;
     uint64_t    deadline = 0;
+    uint64_t    retypeAt = 0;  // when the card number is typed again if it has not all arrived
     std::string failed;       // the step that timed out
     uint32_t    clearPixel = 0;
     bool        startPage = false, details = false, flying = false, checkout = false, confirmed = false,
@@ -225,12 +226,27 @@ void Step() {
         }
         FrameSetKeyFocus(FrameGetChild(FrameGetChild(card, 1), 0));
         TypeDigits(Sentinel().c_str());
-        return Next();
+        j.retypeAt = GetTickCount64() + 5000;
+        return Next(60);
     }
     case 10: {
         uint32_t card = FrameGetChild(Checkout(), 1), address = FrameGetChild(Checkout(), 2);
-        if (CtlEditGetTextLength(FrameGetChild(card, 1)) < 16)
+        if (CtlEditGetTextLength(FrameGetChild(card, 1)) < 16) {
+            // A loaded desktop can lose typed keys (or the window's front
+            // place): the number is typed afresh until all of it arrives.
+            HWND window = (HWND)GrDeviceGetWindow(nullptr);
+            if (GetTickCount64() < j.retypeAt)
+                return;
+            if (GetForegroundWindow() != window) {
+                SetForegroundWindow(window);
+                return;
+            }
+            CtlEditSetText(FrameGetChild(card, 1), L"");
+            FrameSetKeyFocus(FrameGetChild(FrameGetChild(card, 1), 0));
+            TypeDigits(Sentinel().c_str());
+            j.retypeAt = GetTickCount64() + 5000;
             return;
+        }
         SetField(card, 0, L"Ann Other");
         SetField(card, 2, L"123");
         SetField(address, 0, L"2 Lane");
