@@ -4,7 +4,8 @@
 // 4-byte little-endian size, padded to even sizes: "fmt " (the format
 // record), "data", "smpl" (loops), "cue " with "labl" names inside "LIST",
 // "fact". Every count and size read from the file is checked against the
-// chunk and the file before it is used.
+// chunk and the file before it is used; a compressed record's fields are
+// checked against its block before the compression manager sees them.
 #include <cstring>
 #include <new>
 
@@ -22,6 +23,11 @@ static const char kSrc[] = "External/Src/Aural/src/aural_codec_wav";
 static const unsigned int kMaxFormatBytes = 4096;
 static const unsigned int kMaxCues        = 65536;
 static const int          kMaxListDepth   = 8;
+static const unsigned int kMaxChannels    = 16;  // the most the mixer takes from one sound
+
+static const unsigned int kTagMsAdpcm  = 2;
+static const unsigned int kTagImaAdpcm = 0x11;
+static const unsigned int kMsAdpcmCoefficients = 7;  // the predictors every block may name
 
 static const uint8_t kPcmGuid[16]   = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
 static const uint8_t kFloatGuid[16] = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
@@ -66,6 +72,39 @@ static AURAL_RESULT ReadExact(CodecState* state, void* buffer, unsigned int byte
     if (result == AURAL_RESULT_OK && got != bytes)
         result = AURAL_RESULT_FILE_EOF;
     return got == bytes ? AURAL_RESULT_OK : (result == AURAL_RESULT_OK ? AURAL_RESULT_FILE_EOF : result);
+}
+
+// Whether the fields of a compressed record fit each other and its block:
+// the compression manager's codecs divide by the block and the samples per
+// block and decode as many samples as the record says a block holds.
+static bool CompressedRecordFits(const uint8_t* f, unsigned int size) {
+    unsigned int tag      = Le16(f);
+    unsigned int channels = Le16(f + 2);
+    unsigned int rate     = Le32(f + 4);
+    unsigned int align    = Le16(f + 12);
+    unsigned int bits     = Le16(f + 14);
+    unsigned int extra    = size >= 18 ? Le16(f + 16) : 0;
+    if (channels < 1 || channels > kMaxChannels || rate < 1 || rate > (unsigned int)kMaxFrequency || align < 1 ||
+        18u + extra > (size < 18 ? 18 : size))
+        return false;
+    if (tag == kTagImaAdpcm) {
+        // A 4-byte header per channel (its first sample), then `bits` per sample.
+        if (extra < 2 || (bits != 3 && bits != 4) || align < 4 * channels)
+            return false;
+        unsigned int perBlock = Le16(f + 18);
+        return perBlock >= 1 && perBlock <= (align - 4 * channels) * 8 / (bits * channels) + 1;
+    }
+    if (tag == kTagMsAdpcm) {
+        // A 7-byte header per channel (its first two samples), then 4 bits per
+        // sample; the record lists the predictor coefficients.
+        if (extra < 4 || bits != 4 || align < 7 * channels)
+            return false;
+        unsigned int perBlock     = Le16(f + 18);
+        unsigned int coefficients = Le16(f + 20);
+        return coefficients >= kMsAdpcmCoefficients && 4 + 4 * coefficients <= extra && perBlock >= 1 &&
+               perBlock <= (align - 7 * channels) * 2 / channels + 2;
+    }
+    return true;
 }
 
 static void FreeData(WavData* wav) {
@@ -212,8 +251,10 @@ static AURAL_RESULT WavOpen(CodecState* state, unsigned int, AURAL_CREATESOUNDEX
     wav->tag                = tag;
     wav->bits               = bits;
     AURAL_RESULT result     = AURAL_RESULT_OK;
-    // A record without channels or with a sample size of 0 describes no data.
-    if (channels == 0 || (bits == 0 && (tag == 1 || tag == 3 || tag == 0xFFFE)))
+    // A record without channels or with a sample size of 0 describes no data;
+    // one faster than any channel plays would only ask for a huge stream ring.
+    if (channels == 0 || (bits == 0 && (tag == 1 || tag == 3 || tag == 0xFFFE)) ||
+        Le32(f + 4) > (unsigned int)kMaxFrequency)
         result = AURAL_RESULT_FORMAT;
     auto pcmFormat = [&](int b) {
         return b == 8 ? AURAL_FORMAT_PCM8 : b == 16 ? AURAL_FORMAT_PCM16 : b == 24 ? AURAL_FORMAT_PCM24
@@ -236,7 +277,9 @@ static AURAL_RESULT WavOpen(CodecState* state, unsigned int, AURAL_CREATESOUNDEX
         } else if (tag == 80 || tag == 85) {
             w.format = AURAL_FORMAT_NONE;
         } else {
-            result = OsAcmOpen(f, wav->formatSize < 18 ? 18 : wav->formatSize, wav->decoded, &wav->acm);
+            result = CompressedRecordFits(f, wav->formatSize)
+                         ? OsAcmOpen(f, wav->formatSize < 18 ? 18 : wav->formatSize, wav->decoded, &wav->acm)
+                         : AURAL_RESULT_FORMAT;
             if (result == AURAL_RESULT_OK) {
                 w.format               = AURAL_FORMAT_PCM16;
                 unsigned int pcmBytes  = 0;

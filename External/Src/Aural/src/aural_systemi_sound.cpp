@@ -668,7 +668,8 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
             widest.blockAlign = f.blockAlign;
         }
     }
-    if (w.channels < 1 || w.frequency <= 0)
+    // The ring is sized by the rate: none above what a channel plays.
+    if (w.channels < 1 || w.frequency <= 0 || w.frequency > kMaxFrequency)
         return AURAL_RESULT_FORMAT;
 
     unsigned int codecBlock = 0;

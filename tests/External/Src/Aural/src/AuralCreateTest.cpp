@@ -166,6 +166,61 @@ TEST_F(Create, CompressedWavThroughTheCompressionManager) {
     }
 }
 
+// Every field of a compressed record is held against its block before the
+// compression manager sees it: its codecs divide by the block and samples per
+// block and decode as many samples as the record declares.
+TEST_F(Create, CompressedRecordsThatDoNotFitTheirBlockAreRefused) {
+    struct {
+        const char*  file;
+        AURAL_RESULT result;
+        unsigned int length;  // of the whole ones: four blocks of 256 bytes
+    } cases[] = {
+        {"ms_adpcm_whole.wav", AURAL_RESULT_OK, 2000},
+        {"ima_adpcm_whole.wav", AURAL_RESULT_OK, 2020},
+        {"ms_adpcm_align0.wav", AURAL_RESULT_FORMAT, 0},
+        {"ms_adpcm_per_block0.wav", AURAL_RESULT_FORMAT, 0},
+        {"ms_adpcm_per_block_past.wav", AURAL_RESULT_FORMAT, 0},
+        {"ms_adpcm_no_coefficients.wav", AURAL_RESULT_FORMAT, 0},
+        {"ms_adpcm_cut_coefficients.wav", AURAL_RESULT_FORMAT, 0},
+        {"ms_adpcm_short_block.wav", AURAL_RESULT_FORMAT, 0},
+        {"ima_adpcm_align0.wav", AURAL_RESULT_FORMAT, 0},
+        {"ima_adpcm_per_block0.wav", AURAL_RESULT_FORMAT, 0},
+        {"ima_adpcm_per_block_past.wav", AURAL_RESULT_FORMAT, 0},
+        {"ima_adpcm_bits0.wav", AURAL_RESULT_FORMAT, 0},
+        {"ima_adpcm_no_channels.wav", AURAL_RESULT_FORMAT, 0},
+        {"ima_adpcm_huge_rate.wav", AURAL_RESULT_FORMAT, 0},
+        {"gsm_align0.wav", AURAL_RESULT_FORMAT, 0},
+    };
+    for (const auto& c : cases) {
+        for (unsigned int mode : {0u, (unsigned int)AURAL_MODE_CREATE_STREAM}) {
+            SoundI* sound = nullptr;
+            ASSERT_EQ(c.result, fromFile(c.file, &sound, mode)) << c.file << " mode " << mode;
+            if (c.result != AURAL_RESULT_OK) {
+                EXPECT_EQ(nullptr, sound);
+                continue;
+            }
+            EXPECT_EQ(c.length, sound->mLength) << c.file;
+            if (!mode) {
+                EXPECT_EQ(std::vector<uint8_t>(c.length * 2, 0), bytesOf(sound)) << c.file;  // silence
+            }
+            sound->release(true);
+        }
+    }
+}
+
+// A rate above what any channel plays is refused before a stream's ring is
+// sized by it: the pool's peak stays within a few megabytes of its use.
+TEST_F(Create, ARateAboveTheMixersIsRefusedBeforeItSizesAnything) {
+    for (unsigned int mode : {0u, (unsigned int)AURAL_MODE_CREATE_STREAM}) {
+        int     cap   = gGlobal->memPool->bytesInUse() + (8 << 20);
+        int     peak  = gGlobal->memPool->peakBytes();
+        SoundI* sound = nullptr;
+        EXPECT_EQ(AURAL_RESULT_FORMAT, fromFile("huge_rate.wav", &sound, mode)) << mode;
+        EXPECT_EQ(nullptr, sound);
+        EXPECT_LE(gGlobal->memPool->peakBytes(), peak > cap ? peak : cap) << mode;
+    }
+}
+
 TEST_F(Create, TagsLeadingTheDataReachTheChosenCodec) {
     std::vector<uint8_t> tagged = ReadFile("aural/tagged.bin");
     ASSERT_FALSE(tagged.empty());
@@ -285,7 +340,7 @@ TEST_F(Create, OpenUserSoundsTakeTheRecordAndAreWrittenLater) {
 // WAVs cut at every byte and flipped at seeded bits give a result code,
 // never a read past their data.
 TEST_F(Create, DamagedWavsEndInACode) {
-    for (const char* file : {"cue_labl.wav", "smpl_loop.wav", "tagged.bin", "ima_adpcm.wav"}) {
+    for (const char* file : {"cue_labl.wav", "smpl_loop.wav", "tagged.bin", "ima_adpcm.wav", "ms_adpcm.wav"}) {
         std::vector<uint8_t> whole = ReadFile(std::string("aural/") + file);
         ASSERT_FALSE(whole.empty()) << file;
         // The compressed file's decoder is slow to start: every 41st cut.
