@@ -6,6 +6,7 @@
 // "fact". Every count and size read from the file is checked against the
 // chunk and the file before it is used; a compressed record's fields are
 // checked against its block before the compression manager sees them.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -35,7 +36,8 @@ static const uint8_t kFloatGuid[16] = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0x
 struct WavCue {
     unsigned int offset;
     unsigned int id;
-    char         name[256];
+    unsigned int order;  // in the chunk: points of one offset or identifier keep it
+    char*        name;   // from a "labl" chunk, or null
 };
 
 struct WavData {
@@ -107,6 +109,53 @@ static bool CompressedRecordFits(const uint8_t* f, unsigned int size) {
     return true;
 }
 
+static void FreeCues(WavData* wav) {
+    for (unsigned int i = 0; i < wav->numCues; ++i)
+        if (wav->cues[i].name)
+            gGlobal->memPool->free(wav->cues[i].name, kSrc, __LINE__);
+    if (wav->cues)
+        gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
+    wav->cues    = nullptr;
+    wav->numCues = 0;
+}
+
+static int ByIdentifier(const void* a, const void* b) {
+    const WavCue* x = (const WavCue*)a;
+    const WavCue* y = (const WavCue*)b;
+    if (x->id != y->id)
+        return x->id < y->id ? -1 : 1;
+    return x->order < y->order ? -1 : x->order > y->order ? 1 : 0;
+}
+
+static int ByOffset(const void* a, const void* b) {
+    const WavCue* x = (const WavCue*)a;
+    const WavCue* y = (const WavCue*)b;
+    if (x->offset != y->offset)
+        return x->offset < y->offset ? -1 : 1;
+    return x->order < y->order ? -1 : x->order > y->order ? 1 : 0;
+}
+
+// Names every cue point of the identifier (the cues sorted by identifier).
+static void NameCues(WavData* wav, unsigned int id, const char* name, unsigned int length) {
+    unsigned int low = 0, high = wav->numCues;
+    while (low < high) {
+        unsigned int middle = low + (high - low) / 2;
+        if (wav->cues[middle].id < id)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (unsigned int i = low; i < wav->numCues && wav->cues[i].id == id; ++i) {
+        WavCue& cue = wav->cues[i];
+        if (!cue.name)
+            cue.name = (char*)gGlobal->memPool->alloc(256, kSrc, __LINE__);
+        if (!cue.name)
+            return;
+        memcpy(cue.name, name, length);
+        cue.name[length] = 0;
+    }
+}
+
 static void FreeData(WavData* wav) {
     if (!wav)
         return;
@@ -114,8 +163,7 @@ static void FreeData(WavData* wav) {
         gGlobal->memPool->free(wav->format, kSrc, __LINE__);
     if (wav->sourceBlock)
         gGlobal->memPool->free(wav->sourceBlock, kSrc, __LINE__);
-    if (wav->cues)
-        gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
+    FreeCues(wav);
     if (wav->acm)
         OsAcmClose(wav->acm);
     gGlobal->memPool->free(wav, kSrc, __LINE__);
@@ -177,9 +225,10 @@ static void ParseChunks(CodecState* state, WavData* wav, uint64_t start, uint64_
                         break;
                     cues[kept].id     = Le32(point);
                     cues[kept].offset = Le32(point + 20);
+                    cues[kept].order  = kept;
                 }
-                if (wav->cues)
-                    gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
+                FreeCues(wav);
+                qsort(cues, kept, sizeof(WavCue), ByIdentifier);
                 wav->cues    = cues;
                 wav->numCues = kept;
             }
@@ -196,12 +245,7 @@ static void ParseChunks(CodecState* state, WavData* wav, uint64_t start, uint64_
             unsigned int length    = inFile - 4 < 255 ? (unsigned int)(inFile - 4) : 255;
             if (ReadExact(state, name, length) != AURAL_RESULT_OK)
                 return;
-            for (unsigned int i = 0; i < wav->numCues; ++i) {
-                if (wav->cues[i].id == Le32(id)) {
-                    memcpy(wav->cues[i].name, name, length);
-                    wav->cues[i].name[255] = 0;
-                }
-            }
+            NameCues(wav, Le32(id), name, length);
         } else if (Is(header, "smpl") && inFile >= 60) {
             uint8_t sampler[60];
             if (ReadExact(state, sampler, 60) == AURAL_RESULT_OK && Le32(sampler + 28) != 0) {
@@ -410,21 +454,18 @@ static AURAL_RESULT WavSetPosition(CodecState* state, int, unsigned int position
     return result == AURAL_RESULT_FILE_EOF ? AURAL_RESULT_OK : result;
 }
 
+// The cues in the order of their offsets, so that each sync point joins the
+// end of the sound's list; then one pass numbers them.
 static AURAL_RESULT WavSoundCreate(CodecState* state, int subSound, SoundI* sound) {
     WavData* wav = (WavData*)state->pluginData;
     if (!wav || !sound)
         return AURAL_RESULT_OK;
+    qsort(wav->cues, wav->numCues, sizeof(WavCue), ByOffset);
     for (unsigned int i = 0; i < wav->numCues; ++i)
         sound->addSyncPoint(wav->cues[i].offset, AURAL_TIMEUNIT_PCM, wav->cues[i].name, nullptr, subSound, false);
-    if (wav->numCues) {
-        SyncPoint* point = nullptr;
-        for (int i = 0; sound->getSyncPoint(i, &point) == AURAL_RESULT_OK; ++i)
-            point->index = i;
-    }
-    if (wav->cues)
-        gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
-    wav->cues    = nullptr;
-    wav->numCues = 0;
+    if (wav->numCues)
+        sound->numberSyncPoints();
+    FreeCues(wav);
     return AURAL_RESULT_OK;
 }
 

@@ -460,19 +460,27 @@ AURAL_RESULT SoundI::addSyncPoint(unsigned int offset, AURAL_TIMEUNIT unit, cons
     }
     created->offset   = samples;
     created->subSound = subSound;
-    LinkedListNode* before = mSyncPoints.next;
-    while (before != &mSyncPoints && PointOf(before)->offset <= samples)
-        before = before->next;
+    // After every point at or before the offset: at the end unless the last
+    // one lies further on.
+    LinkedListNode* before = &mSyncPoints;
+    if (!mSyncPoints.isEmpty() && PointOf(mSyncPoints.prev)->offset > samples) {
+        before = mSyncPoints.next;
+        while (PointOf(before)->offset <= samples)
+            before = before->next;
+    }
     created->node.addAfter(before->prev);
     ++mNumSyncPoints;
-    if (renumber) {
-        int i = 0;
-        for (LinkedListNode* node = mSyncPoints.next; node != &mSyncPoints; node = node->next)
-            PointOf(node)->index = i++;
-    }
+    if (renumber)
+        numberSyncPoints();
     if (point)
         *point = created;
     return AURAL_RESULT_OK;
+}
+
+void SoundI::numberSyncPoints() {
+    int i = 0;
+    for (LinkedListNode* node = mSyncPoints.next; node != &mSyncPoints; node = node->next)
+        PointOf(node)->index = i++;
 }
 
 AURAL_RESULT SoundI::deleteSyncPoint(SyncPoint* point) {

@@ -221,6 +221,70 @@ TEST_F(Create, ARateAboveTheMixersIsRefusedBeforeItSizesAnything) {
     }
 }
 
+void PutLe32(std::vector<uint8_t>* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out->push_back((uint8_t)(v >> (8 * i)));
+}
+
+void PutChunk(std::vector<uint8_t>* out, const char* id, const std::vector<uint8_t>& body) {
+    out->insert(out->end(), id, id + 4);
+    PutLe32(out, (uint32_t)body.size());
+    out->insert(out->end(), body.begin(), body.end());
+    if (body.size() & 1)
+        out->push_back(0);
+}
+
+// 65536 cue points out of order, each named by a label; the labels come in
+// the opposite order of the cues. Point i of cue identifier i + 1 sits at
+// sample (i * 7919) mod 65536 and is named "c<identifier>".
+std::vector<uint8_t> ManyCues() {
+    const uint32_t       count = 65536;
+    std::vector<uint8_t> format, cues, labels = {'a', 'd', 't', 'l'}, data(2 * count, 0), wav;
+    for (uint32_t v : {0x00010001u, 44100u, 88200u, 0x00100002u})
+        PutLe32(&format, v);
+    PutLe32(&cues, count);
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t v : {i + 1, 0u, 0x61746164u, 0u, 0u, (i * 7919u) % count})
+            PutLe32(&cues, v);
+    for (uint32_t i = count; i > 0; --i) {
+        std::vector<uint8_t> label;
+        PutLe32(&label, i);
+        std::string name = "c" + std::to_string(i);
+        label.insert(label.end(), name.begin(), name.end() + 1);
+        PutChunk(&labels, "labl", label);
+    }
+    std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
+    PutChunk(&body, "fmt ", format);
+    PutChunk(&body, "cue ", cues);
+    PutChunk(&body, "LIST", labels);
+    PutChunk(&body, "data", data);
+    PutChunk(&wav, "RIFF", body);
+    return wav;
+}
+
+// Cue points become sync points in order and numbered in one pass each, and
+// every label finds its cue without a walk over all of them: a file of 65536
+// named cues loads in the time of a few passes over them.
+TEST_F(Create, ManyCuePointsAreSortedNamedAndNumberedInOnePass) {
+    std::vector<uint8_t> wav   = ManyCues();
+    SoundI*              sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, fromMemory(wav, &sound));
+    ASSERT_EQ(65536, sound->mNumSyncPoints);
+    std::vector<int> identifierAt(65536);
+    for (uint32_t i = 0; i < 65536; ++i)
+        identifierAt[(i * 7919u) % 65536] = (int)i + 1;
+    int index = 0;
+    for (LinkedListNode* node = sound->mSyncPoints.next; node != &sound->mSyncPoints; node = node->next, ++index) {
+        const SyncPoint* point = (const SyncPoint*)node->owner;
+        ASSERT_EQ(index, point->index);
+        ASSERT_EQ((unsigned int)index, point->offset);
+        ASSERT_NE(nullptr, point->name) << index;
+        ASSERT_EQ("c" + std::to_string(identifierAt[index]), point->name);
+    }
+    EXPECT_EQ(65536, index);
+    sound->release(true);
+}
+
 TEST_F(Create, TagsLeadingTheDataReachTheChosenCodec) {
     std::vector<uint8_t> tagged = ReadFile("aural/tagged.bin");
     ASSERT_FALSE(tagged.empty());
