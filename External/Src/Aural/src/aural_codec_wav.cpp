@@ -119,20 +119,19 @@ static void FreeCues(WavData* wav) {
     wav->numCues = 0;
 }
 
+// Cues by a key, then in the chunk's order.
+static int Compare(unsigned int x, unsigned int y, const WavCue* a, const WavCue* b) {
+    if (x != y)
+        return x < y ? -1 : 1;
+    return a->order < b->order ? -1 : a->order > b->order ? 1 : 0;
+}
+
 static int ByIdentifier(const void* a, const void* b) {
-    const WavCue* x = (const WavCue*)a;
-    const WavCue* y = (const WavCue*)b;
-    if (x->id != y->id)
-        return x->id < y->id ? -1 : 1;
-    return x->order < y->order ? -1 : x->order > y->order ? 1 : 0;
+    return Compare(((const WavCue*)a)->id, ((const WavCue*)b)->id, (const WavCue*)a, (const WavCue*)b);
 }
 
 static int ByOffset(const void* a, const void* b) {
-    const WavCue* x = (const WavCue*)a;
-    const WavCue* y = (const WavCue*)b;
-    if (x->offset != y->offset)
-        return x->offset < y->offset ? -1 : 1;
-    return x->order < y->order ? -1 : x->order > y->order ? 1 : 0;
+    return Compare(((const WavCue*)a)->offset, ((const WavCue*)b)->offset, (const WavCue*)a, (const WavCue*)b);
 }
 
 // Names every cue point of the identifier (the cues sorted by identifier).
