@@ -2,6 +2,7 @@
 // the fixtures tools/make-aural-fixtures.py writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -282,6 +283,78 @@ TEST_F(Create, ManyCuePointsAreSortedNamedAndNumberedInOnePass) {
         ASSERT_EQ("c" + std::to_string(identifierAt[index]), point->name);
     }
     EXPECT_EQ(65536, index);
+    sound->release(true);
+}
+
+// A caller's file over a block of memory that counts the bytes it delivers.
+struct CountedFile {
+    static const std::vector<uint8_t>* sData;
+    static size_t                      sAt;
+    static uint64_t                    sDelivered;
+
+    static AURAL_RESULT open(const char*, int, unsigned int* size, void** handle, void**) {
+        *size       = (unsigned int)sData->size();
+        *handle     = (void*)sData;
+        sAt         = 0;
+        sDelivered  = 0;
+        return AURAL_RESULT_OK;
+    }
+    static AURAL_RESULT close(void*, void*) { return AURAL_RESULT_OK; }
+    static AURAL_RESULT read(void*, void* buffer, unsigned int bytes, unsigned int* got, void*) {
+        size_t n = std::min((size_t)bytes, sData->size() - sAt);
+        memcpy(buffer, sData->data() + sAt, n);
+        sAt += n;
+        sDelivered += n;
+        *got = (unsigned int)n;
+        return n == bytes ? AURAL_RESULT_OK : AURAL_RESULT_FILE_EOF;
+    }
+    static AURAL_RESULT seek(void*, unsigned int position, void*) {
+        sAt = std::min((size_t)position, sData->size());
+        return AURAL_RESULT_OK;
+    }
+    static void into(AURAL_CREATESOUNDEXINFO* info) {
+        info->userOpen  = open;
+        info->userClose = close;
+        info->userRead  = read;
+        info->userSeek  = seek;
+    }
+};
+const std::vector<uint8_t>* CountedFile::sData      = nullptr;
+size_t                      CountedFile::sAt        = 0;
+uint64_t                    CountedFile::sDelivered = 0;
+
+// A short WAV followed by `count` appended tags of 160 bytes, each ending in
+// a footer; each header declares a tag of about 2 MB, and every byte that
+// follows it parses as frames of its own.
+std::vector<uint8_t> AppendedTagChain(int count) {
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 36 + 8, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    std::vector<uint8_t> format;
+    for (uint32_t v : {0x00010001u, 8000u, 16000u, 0x00100002u})
+        PutLe32(&format, v);
+    PutChunk(&file, "fmt ", format);
+    PutChunk(&file, "data", std::vector<uint8_t>(8, 0));
+    for (int i = 0; i < count; ++i) {
+        const uint8_t header[10] = {'I', 'D', '3', 4, 0, 0, 0, 0x78, 0, 0};
+        const uint8_t footer[10] = {'3', 'D', 'I', 4, 0, 0, 0, 0, 1, 140 - 128};
+        file.insert(file.end(), header, header + 10);
+        file.insert(file.end(), 140, 0);
+        file.insert(file.end(), footer, footer + 10);
+    }
+    return file;
+}
+
+// Each appended tag's frames are read within the tag, so the scan reads the
+// file a bounded number of times however long the chain.
+TEST_F(Create, AppendedTagsAreReadWithinThemselves) {
+    std::vector<uint8_t> file = AppendedTagChain(2000);
+    CountedFile::sData        = &file;
+    AURAL_CREATESOUNDEXINFO info = {};
+    info.size                    = sizeof(info);
+    CountedFile::into(&info);
+    SoundI* sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->createSound("chain", AURAL_MODE_SOFTWARE, &info, &sound));
+    EXPECT_EQ(4u, sound->mLength);
+    EXPECT_LE(CountedFile::sDelivered, 8 * (uint64_t)file.size());
     sound->release(true);
 }
 
