@@ -31,10 +31,38 @@ bool SampleSoftware::loopEnd(unsigned int* offset) const {
     return true;
 }
 
+bool SampleSoftware::loopAreaWritable(unsigned int offset) const {
+    return !callersData() || (uint64_t)offset + mStorage.guard <= mStorage.byteLength;
+}
+
+AURAL_RESULT SampleSoftware::takeOwnCopy() {
+    SampleStorage own;
+    AURAL_RESULT  result = OutputSoftware::createSampleStorage(mMode & ~AURAL_MODE_OPEN_MEMORY_POINT, mStorage.format,
+                                                               mChannels, mStorage.length, mStorage.byteLength, &own);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    memcpy(own.data, mStorage.data, mStorage.byteLength);
+    memcpy(own.loopSave, mStorage.loopSave, mStorage.guard);
+    bool inlineSave = own.loopSave == own.loopSaveInline;
+    OutputSoftware::releaseSampleStorage(&mStorage);
+    mStorage = own;
+    if (inlineSave)
+        mStorage.loopSave = mStorage.loopSaveInline;
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT SampleSoftware::updateLoopArea() {
     unsigned int E = 0;
     if (!loopEnd(&E))
         return AURAL_RESULT_OK;
+    if (!loopAreaWritable(E)) {
+        // Nothing of the caller's lies there to restore.
+        if (!(mMode & (AURAL_MODE_LOOP_BIDI | AURAL_MODE_LOOP_NORMAL)))
+            return AURAL_RESULT_OK;
+        AURAL_RESULT result = takeOwnCopy();
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
     uint8_t*     data = (uint8_t*)mStorage.data;
     unsigned int W    = mStorage.guard;
     if (mMode & AURAL_MODE_LOOP_BIDI) {
@@ -63,7 +91,7 @@ AURAL_RESULT SampleSoftware::updateLoopArea() {
 
 AURAL_RESULT SampleSoftware::restoreLoopArea() {
     unsigned int E = 0;
-    if (mLoopSaved && loopEnd(&E))
+    if (mLoopSaved && loopEnd(&E) && loopAreaWritable(E))
         memcpy((uint8_t*)mStorage.data + E, mStorage.loopSave, mStorage.guard);
     return AURAL_RESULT_OK;
 }

@@ -7,6 +7,11 @@
 // loop's first frames, for a bidirectional loop a mirror of the frames before
 // the loop end. What that overwrites is saved, and restored when the loop is
 // switched off or a lock reaches into it.
+//
+// A sample over the caller's memory (AURAL_MODE_OPEN_MEMORY_POINT) has no
+// margins: the bytes after its data are not its own. When its loop area would
+// pass the end of the caller's data, the sample takes a copy of the data in
+// memory of its own first, and the caller's memory is never written past.
 #pragma once
 #include "External/Src/Aural/src/aural_output_software.h"
 #include "External/Src/Aural/src/aural_soundi.h"
@@ -29,6 +34,8 @@ public:
     AURAL_RESULT restoreLoopArea();
 
     void* data() const { return mStorage.data; }
+    // Whether the data lies in the caller's memory, not the sample's own.
+    bool  callersData() const { return !mStorage.block && mStorage.data; }
     void* sampleData() override { return mStorage.data; }
 
     SampleStorage mStorage   = {};
@@ -37,6 +44,11 @@ public:
 private:
     // Byte offset of the loop end, or false when the loop area does not fit.
     bool loopEnd(unsigned int* offset) const;
+    // Whether the loop area at `offset` lies in memory the sample may write.
+    bool loopAreaWritable(unsigned int offset) const;
+    // Moves the data from the caller's memory into a block of the sample's
+    // own with its margins (the saved loop bytes come along).
+    AURAL_RESULT takeOwnCopy();
 };
 
 }  // namespace Aural
