@@ -876,6 +876,28 @@ void SoundI::waitForLoader() {
         OsTimeSleep(2);
 }
 
+void SoundI::releaseSubSounds() {
+    if (!mSubSound)
+        return;
+    for (int i = 0; i < mNumSubSounds; ++i) {
+        SoundI* sub = mSubSound[i];
+        if (!sub)
+            continue;
+        for (int j = i + 1; j < mNumSubSounds; ++j)
+            if (mSubSound[j] == sub)
+                mSubSound[j] = nullptr;
+        mSubSound[i] = nullptr;
+        if (sub->mCodec == mCodec)
+            sub->mCodec = nullptr;
+        sub->mParent = nullptr;
+        sub->release(true);
+    }
+    gGlobal->memPool->free(mSubSound, kSrc, __LINE__);
+    mSubSound           = nullptr;
+    mNumSubSounds       = 0;
+    mNumFilledSubSounds = 0;
+}
+
 AURAL_RESULT SoundI::releaseBase(bool freeThis) {
     if (mFlags & SOUND_FLAG_RELEASING)
         return AURAL_RESULT_INVALID_HANDLE;
@@ -892,24 +914,7 @@ AURAL_RESULT SoundI::releaseBase(bool freeThis) {
     }
     while (mNumSyncPoints > 0 && !mSyncPoints.isEmpty())
         deleteSyncPoint(PointOf(mSyncPoints.next));
-    if (mSubSound) {
-        for (int i = 0; i < mNumSubSounds; ++i) {
-            SoundI* sub = mSubSound[i];
-            if (!sub)
-                continue;
-            for (int j = i + 1; j < mNumSubSounds; ++j)
-                if (mSubSound[j] == sub)
-                    mSubSound[j] = nullptr;
-            mSubSound[i] = nullptr;
-            if (sub->mCodec == mCodec)
-                sub->mCodec = nullptr;
-            sub->mParent = nullptr;
-            sub->release(true);
-        }
-        gGlobal->memPool->free(mSubSound, kSrc, __LINE__);
-        mSubSound     = nullptr;
-        mNumSubSounds = 0;
-    }
+    releaseSubSounds();
     if (OwnsCodec(this))
         mCodec->release();
     mCodec = nullptr;

@@ -137,6 +137,9 @@ public:
     void         waitForLoader();
     // Removes the sound from its group's list and the system's sound list.
     void         unlinkLists();
+    // Releases every sub-sound (one object standing for several once) and
+    // the array; sub-sounds reading through this sound's codec let it be.
+    void         releaseSubSounds();
 
     LinkedListNode                mNode;  // in the system's sound list
     int                           mType;

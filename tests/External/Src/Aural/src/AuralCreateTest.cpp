@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "AuralSubSoundCodec.h"
 #include "AuralTestSystem.h"
+#include "TestWait.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_file.h"
 #include "External/Src/Aural/src/aural_metadata.h"
+#include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_sample_software.h"
 
 using namespace Aural;
@@ -453,13 +456,8 @@ TEST_F(Create, RecordsAndModesRefusedUpFront) {
 }
 
 TEST_F(Create, OpenUserSoundsTakeTheRecordAndAreWrittenLater) {
-    AURAL_CREATESOUNDEXINFO info = {};
-    info.size                    = sizeof(info);
-    info.length                  = 44100;
-    info.numChannels             = 2;
-    info.defaultFrequency        = 22050;
-    info.format                  = AURAL_FORMAT_PCM16;
-    SoundI* sound                = nullptr;
+    AURAL_CREATESOUNDEXINFO info  = PcmRecord(44100, 2, 22050, AURAL_FORMAT_PCM16);
+    SoundI*                 sound = nullptr;
     ASSERT_EQ(AURAL_RESULT_OK, mSystem->createSound(nullptr, AURAL_MODE_OPEN_USER | AURAL_MODE_SOFTWARE, &info, &sound));
     EXPECT_EQ(CODEC_TYPE_USER, sound->mType);
     EXPECT_EQ(11025u, sound->mLength);
@@ -472,6 +470,210 @@ TEST_F(Create, OpenUserSoundsTakeTheRecordAndAreWrittenLater) {
         info.format = f[0];
         EXPECT_EQ(f[1], mSystem->createSound(nullptr, AURAL_MODE_OPEN_USER | AURAL_MODE_SOFTWARE, &info, &sound));
     }
+}
+
+// Creation with the three sub-sounds of the test codec, registered as `type`.
+class SubSounds : public Create {
+protected:
+    void SetUp() override {
+        Create::SetUp();
+        mData = SentenceCodec::File();
+        sPositions.clear();
+    }
+    // The pool's use from now on is checked by released().
+    void registerCodec(int type, CODEC_OPENCALLBACK open = SentenceCodec::open) {
+        CodecDescription d = SentenceCodec::Description(type);
+        d.open             = open;
+        int kind = 0, index = 0;
+        ASSERT_EQ(AURAL_RESULT_OK, mSystem->mPluginFactory->registerCodec(&d, &kind, &index));
+        mBefore = gGlobal->memPool->bytesInUse();
+    }
+    // Whether the pool holds what it held when the codec was registered.
+    bool released() const { return gGlobal->memPool->bytesInUse() == mBefore; }
+    AURAL_RESULT create(unsigned int mode, SoundI** sound, int count = 0, const std::vector<int>& include = {}) {
+        AURAL_CREATESOUNDEXINFO info = {};
+        info.size                    = sizeof(info);
+        info.length                  = (unsigned int)mData.size();
+        info.numSubSounds            = count;
+        info.inclusionList           = include.empty() ? nullptr : const_cast<int*>(include.data());
+        info.inclusionListNum        = (int)include.size();
+        info.pcmSetPosCallback       = KeepPosition;
+        return mSystem->createSound((const char*)mData.data(), mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_SOFTWARE,
+                                    &info, sound);
+    }
+    static AURAL_RESULT KeepPosition(Sound* sound, int subSound, unsigned int, AURAL_TIMEUNIT) {
+        sPositions.push_back({(SoundI*)sound, subSound});
+        return AURAL_RESULT_OK;
+    }
+    // Sub-sound i is a sample of its own holding the codec's data.
+    static ::testing::AssertionResult Holds(SoundI* parent, int i) {
+        SoundI* sub = nullptr;
+        if (parent->getSubSound(i, &sub) != AURAL_RESULT_OK || !sub || sub->isStream())
+            return ::testing::AssertionFailure() << "no sample for sub-sound " << i;
+        if (sub->mParent != parent || sub->mSubSoundIndex != i || sub->mLength != SentenceCodec::kLengths[i])
+            return ::testing::AssertionFailure() << "sub-sound " << i << " is not the parent's " << i;
+        const int16_t* data = (const int16_t*)((SampleSoftware*)sub)->data();
+        for (unsigned int j = 0; j < sub->mLength; ++j)
+            if (data[j] != SentenceCodec::Sample(i, j))
+                return ::testing::AssertionFailure() << "sub-sound " << i << " sample " << j << " is " << data[j];
+        return ::testing::AssertionSuccess();
+    }
+
+    static inline std::vector<std::pair<SoundI*, int>> sPositions;
+    int                                                 mBefore = 0;
+    std::vector<uint8_t>                                mData;
+};
+
+TEST_F(SubSounds, EachBecomesASampleOfOneParent) {
+    registerCodec(77);
+    SoundI* sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D, &sound));
+    EXPECT_FALSE(sound->isStream());
+    EXPECT_EQ(3, sound->mNumSubSounds);
+    EXPECT_EQ(3, sound->mNumFilledSubSounds);
+    EXPECT_EQ(nullptr, sound->sampleData());
+    EXPECT_EQ(nullptr, sound->mCodec->mState.file);  // the data are in memory
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Holds(sound, i));
+    // The parent's position callback heard of each sub-sound in turn.
+    ASSERT_EQ(3u, sPositions.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::make_pair(sound, i), sPositions[i]);
+    EXPECT_EQ(AURAL_RESULT_OK, sound->release(true));
+    EXPECT_TRUE(released());
+    // The parent plays them as a sentence.
+    ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D, &sound));
+    ASSERT_EQ(AURAL_RESULT_OK, sound->setSubSoundSentence(nullptr, 0));
+    EXPECT_EQ(1000u, sound->mLength);
+    Channel* channel = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->playSound(AURAL_CHANNEL_FREE, sound, false, &channel));
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->update());
+    EXPECT_EQ(AURAL_RESULT_OK, sound->release(true));
+}
+
+TEST_F(SubSounds, TheRecordChoosesWhichAndHowMany) {
+    registerCodec(77);
+    SoundI* sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D, &sound, 0, {2, 0}));
+    EXPECT_EQ(2, sound->mNumFilledSubSounds);
+    EXPECT_TRUE(Holds(sound, 0));
+    EXPECT_TRUE(Holds(sound, 2));
+    SoundI* second = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, sound->getSubSound(1, &second));
+    EXPECT_EQ(nullptr, second);
+    sound->release(true);
+    // Two of three, or a fourth the codec does not describe.
+    ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D, &sound, 2));
+    EXPECT_EQ(2, sound->mNumSubSounds);
+    EXPECT_TRUE(Holds(sound, 1));
+    sound->release(true);
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, create(AURAL_MODE_2D, &sound, 4));
+    EXPECT_EQ(nullptr, sound);
+    EXPECT_TRUE(released());
+}
+
+// Non-blocking, the caller's object is the parent the loader fills.
+TEST_F(SubSounds, ANonBlockingParentIsFilledOnTheLoader) {
+    registerCodec(77);
+    SoundI* sound = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D | AURAL_NONBLOCKING, &sound));
+    ASSERT_NE(nullptr, sound);
+    int state = -1;
+    ASSERT_TRUE(TestWaitFor([&] {
+        sound->getOpenState(&state, nullptr, nullptr);
+        return state != AURAL_OPENSTATE_LOADING;
+    }));
+    ASSERT_EQ(AURAL_OPENSTATE_READY, state);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Holds(sound, i));
+    sound->release(true);
+    // A fourth sub-sound fails on the loader and leaves the object empty.
+    ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D | AURAL_NONBLOCKING, &sound, 4));
+    AURAL_RESULT why = AURAL_RESULT_OK;
+    ASSERT_TRUE(TestWaitFor([&] {
+        why = sound->getOpenState(&state, nullptr, nullptr);
+        return state != AURAL_OPENSTATE_LOADING;
+    }));
+    EXPECT_EQ(AURAL_OPENSTATE_ERROR, state);
+    EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, why);
+    EXPECT_EQ(0, sound->mNumSubSounds);
+    EXPECT_EQ(nullptr, sound->mCodec);
+    sound->release(true);
+}
+
+// A codec of type 15 makes one empty sound that keeps the codec and its file.
+TEST_F(SubSounds, AContainerCodecMakesOneEmptySound) {
+    registerCodec(CODEC_TYPE_CONTAINER);
+    for (unsigned int mode : {(unsigned int)AURAL_MODE_2D, (unsigned int)AURAL_MODE_CREATE_STREAM}) {
+        SoundI* sound = nullptr;
+        ASSERT_EQ(AURAL_RESULT_OK, create(mode, &sound)) << mode;
+        EXPECT_FALSE(sound->isStream());
+        EXPECT_EQ(nullptr, sound->sampleData());
+        EXPECT_EQ(CODEC_TYPE_CONTAINER, sound->mType);
+        EXPECT_EQ(-1, sound->mSubSoundIndex);
+        EXPECT_EQ(3, sound->mNumSubSounds);
+        EXPECT_EQ(0, sound->mNumFilledSubSounds);
+        EXPECT_TRUE(sPositions.empty());
+        File* file = sound->mCodec->mState.file;
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ((void*)file->mBuffer, file->mBufferMemory);  // the file's own memory
+        float mn = 0, mx = 0;
+        sound->get3DMinMaxDistance(&mn, &mx);
+        EXPECT_EQ(1.0f, mn);
+        EXPECT_EQ(10000.0f, mx);
+        char name[8] = "x";
+        sound->getName(name, sizeof(name));
+        EXPECT_STREQ("", name);
+        EXPECT_EQ(AURAL_RESULT_OK, sound->release(true));
+        EXPECT_TRUE(released()) << mode;
+        sPositions.clear();
+    }
+}
+
+// While a stream is made, its file reads into a block lent for the creation
+// (32-byte aligned, not the file's); the made stream's file has memory of its
+// own, double-buffered or, for a user sound, a copy of the block.
+struct LentBuffer {
+    static inline bool sLent = false;
+    static AURAL_RESULT open(CodecState* state, unsigned int mode, AURAL_CREATESOUNDEXINFO* exInfo) {
+        File* file = state->file;
+        sLent = file->mBuffer && (uintptr_t)file->mBuffer % 32 == 0 && !file->mBufferMemory;
+        return SentenceCodec::open(state, mode, exInfo);
+    }
+};
+
+TEST_F(SubSounds, AStreamsFileReadsIntoALentBlockWhileItIsMade) {
+    registerCodec(77, LentBuffer::open);
+    SoundI* sound = nullptr;
+    File*   file  = nullptr;
+    int     kept  = 0;  // what the file thread the first stream started holds
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D | AURAL_MODE_CREATE_STREAM, &sound));
+        EXPECT_TRUE(LentBuffer::sLent);
+        file = sound->mCodec->mState.file;
+        EXPECT_EQ((void*)file->mBuffer, file->mBufferMemory);
+        EXPECT_EQ(2 * file->mBlockSize, file->mBufferSize);
+        sound->release(true);
+        if (pass == 0)
+            kept = gGlobal->memPool->bytesInUse() - mBefore;
+    }
+    mBefore += kept;
+    EXPECT_TRUE(released());
+    // A sample's file is not lent one.
+    ASSERT_EQ(AURAL_RESULT_OK, create(AURAL_MODE_2D | AURAL_MODE_OPEN_ONLY, &sound));
+    EXPECT_FALSE(LentBuffer::sLent);
+    sound->release(true);
+    // A user stream's file is never double-buffered: it keeps a copy.
+    AURAL_CREATESOUNDEXINFO info = PcmRecord(8000, 1, 8000, AURAL_FORMAT_PCM16);
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->createSound(nullptr, AURAL_MODE_OPEN_USER | AURAL_MODE_CREATE_STREAM |
+                                                                 AURAL_MODE_SOFTWARE, &info, &sound));
+    file = sound->mCodec->mState.file;
+    ASSERT_NE(nullptr, file);
+    EXPECT_NE(nullptr, file->mBufferMemory);
+    EXPECT_EQ((void*)file->mBuffer, file->mBufferMemory);
+    EXPECT_EQ(file->mBlockSize, file->mBufferSize);
+    sound->release(true);
+    EXPECT_TRUE(released());
 }
 
 // WAVs cut at every byte and flipped at seeded bits give a result code,
