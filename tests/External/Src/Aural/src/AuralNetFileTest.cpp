@@ -211,6 +211,18 @@ TEST_F(NetFileTest, StatusesAndRedirectionsGiveTheirResults) {
                                                "503 Busy",      "418 Teapot"};
         if (request.find("/garbage") != std::string::npos)
             return "SPDY/9 200 OK\r\n\r\n";
+        // More header lines than a response may have, or than a redirection
+        // is searched for its location.
+        std::string lines;
+        for (int i = 0; i < NetFile::kMaxHeaderLines; ++i)
+            lines += "icy-name: station\r\n";
+        if (request.find("/talkative") != std::string::npos)
+            return "ICY 200 OK\r\n" + lines + "icy-genre: more\r\n\r\nabc";
+        if (request.find("/chatty") != std::string::npos)
+            return "ICY 200 OK\r\n" + lines.substr(0, lines.size() / 2) + "\r\nabc";
+        if (request.find("/far") != std::string::npos)
+            return "HTTP/1.1 302 Found\r\n" + lines + "Location: http://127.0.0.1:" + std::to_string(self->port) +
+                   "/chatty\r\n\r\n";
         (void)index;
         static int next = 0;
         return std::string("HTTP/1.0 ") + statuses[next++ % 7] + "\r\n\r\n";
@@ -227,6 +239,14 @@ TEST_F(NetFileTest, StatusesAndRedirectionsGiveTheirResults) {
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, garbage.open(server.url("/garbage").c_str(), 0, false, nullptr));
     NetFile nowhere;
     EXPECT_EQ(AURAL_RESULT_HTTP, nowhere.open(server.url("/nolocation").c_str(), 0, false, nullptr));
+    NetFile talkative, chatty, distant;
+    EXPECT_EQ(AURAL_RESULT_HTTP, talkative.open(server.url("/talkative").c_str(), 0, false, nullptr));
+    ASSERT_EQ(AURAL_RESULT_OK, chatty.open(server.url("/chatty").c_str(), 0, false, nullptr));
+    int tags = 0;
+    chatty.mTags.getNumTags(&tags, nullptr);
+    EXPECT_EQ(NetFile::kMaxHeaderLines / 2, tags);
+    chatty.close();
+    EXPECT_EQ(AURAL_RESULT_HTTP, distant.open(server.url("/far").c_str(), 0, false, nullptr));
     // Sixteen redirections are followed; the seventeenth fails.
     size_t  before = server.requests().size();
     NetFile loop;
