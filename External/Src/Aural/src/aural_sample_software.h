@@ -23,8 +23,14 @@ public:
     AURAL_RESULT release(bool freeThis) override;
     // The base mode rules, then the loop area follows the new loop mode.
     AURAL_RESULT setMode(unsigned int mode) override;
+    // The loop area goes back to the sample's bytes before the loop moves,
+    // and follows the loop to its new end.
+    AURAL_RESULT setLoopPoints(unsigned int start, AURAL_TIMEUNIT startUnit, unsigned int end,
+                               AURAL_TIMEUNIT endUnit) override;
     // Offset and length in bytes; a range past the end wraps to the start.
-    // An offset or length beyond the data: AURAL_RESULT_INVALID_PARAM.
+    // An offset or length beyond the data: AURAL_RESULT_INVALID_PARAM. A
+    // range that reaches into the loop area finds the sample's own bytes
+    // there (they are written back first); the unlock writes the area anew.
     AURAL_RESULT lockInternal(unsigned int offset, unsigned int length, void** ptr1, void** ptr2,
                               unsigned int* len1, unsigned int* len2) override;
     AURAL_RESULT unlockInternal(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2) override;
@@ -39,7 +45,7 @@ public:
     void* sampleData() override { return mStorage.data; }
 
     SampleStorage mStorage   = {};
-    bool          mLoopSaved = false;
+    bool          mLoopSaved = false;  // the loop area holds frames written here, its bytes in loopSave
 
 private:
     // Byte offset of the loop end, or false when the loop area does not fit.

@@ -72,6 +72,48 @@ TEST_F(SoftwareSample, ForwardLoopCopiesTheLoopStartAndLoopOffRestores) {
     EXPECT_EQ(0, memcmp(p1, written.data() + 4, 8));
 }
 
+// The bytes the loop area covers stay the sample's: saved once however often
+// the area is written, handed out to a lock that reaches into it, and back in
+// place when the loop moves or ends.
+TEST_F(SoftwareSample, TheLoopAreaNeverLosesTheSamplesBytes) {
+    make(AURAL_FORMAT_PCM16, 2, 100, AURAL_MODE_LOOP_OFF);  // W = 16 bytes
+    std::vector<uint8_t> original(bytes(), bytes() + 400);
+    mSample->mLoopStart  = 10;
+    mSample->mLoopLength = 50;  // E = 240, S = 40
+    auto same = [&] { return original == std::vector<uint8_t>(bytes(), bytes() + 400); };
+
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_NORMAL));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_NORMAL));
+    void *       p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(0, 8, &p1, &p2, &l1, &l2));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->unlock(p1, p2, l1, l2));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_OFF));
+    EXPECT_TRUE(same()) << "written twice, then ended";
+
+    // A lock from before the area to past it: the sample's bytes, and what the
+    // caller writes there is what the loop saves and gives back.
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_NORMAL));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(200, 80, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(0, memcmp(p1, original.data() + 200, 80));
+    memset(p1, 0x5A, 80);
+    memset(original.data() + 200, 0x5A, 80);
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->unlock(p1, p2, l1, l2));
+    EXPECT_EQ(0, memcmp(bytes() + 240, bytes() + 40, 16));
+    // A lock that wraps round into the area likewise.
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(396, 250, &p1, &p2, &l1, &l2));
+    ASSERT_EQ(246u, l2);
+    EXPECT_EQ(0, memcmp(p2, original.data(), 246));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->unlock(p1, p2, l1, l2));
+
+    // The loop moves: its old end is the sample's again, the new one loops.
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setLoopPoints(10, AURAL_TIMEUNIT_PCM, 79, AURAL_TIMEUNIT_PCM));  // E = 320
+    EXPECT_EQ(0, memcmp(bytes() + 240, original.data() + 240, 16));
+    EXPECT_EQ(0, memcmp(bytes() + 320, bytes() + 40, 16));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_OFF));
+    EXPECT_TRUE(same()) << "moved, then ended";
+}
+
 TEST_F(SoftwareSample, BidirectionalLoopMirrorsTheEnd) {
     make(AURAL_FORMAT_PCM8, 1, 200, AURAL_MODE_LOOP_OFF);
     mSample->mLoopStart  = 20;
