@@ -4,7 +4,8 @@
 - RIFF WAVE files and chunk variants (PCM 8/16/24-bit, float, extensible,
   an odd-sized chunk before the data, a "smpl" loop, cue points named by
   "labl" chunks inside a "LIST", and the malformed records: no channels, no
-  bits, a cue count larger than its chunk, an over-long label);
+  bits, a cue count larger than its chunk, an over-long label, a rate far
+  above the mixer's, ADPCM records whose fields do not fit their block);
 - a WAV behind a 1000-byte ID3v2 tag with an ID3v1 tag at its end;
 - IMA and MS ADPCM files made by sox (when sox is there);
 - the numpy model of the linear kernel: a 44.1 kHz mono voice mixed at
@@ -92,10 +93,51 @@ def fixtures(out):
     longlabel = b"adtl" + chunk(b"labl", struct.pack("<I", 9) + b"L" * 600 + b"\0")
     write(out, "long_label.wav", riff(fmt(1, 1, 44100, 16), chunk(b"cue ", cue1), chunk(b"LIST", longlabel),
                                       chunk(b"data", pcm16(20))))
+    write(out, "huge_rate.wav", riff(fmt(1, 1, 167780160, 16), chunk(b"data", pcm16(64))))
+    adpcm_records(out)
     # A WAV behind a 1000-byte ID3v2 tag, an ID3v1 tag at the end.
     frame = b"TIT2" + struct.pack(">I", 6) + b"\0\0" + b"\0Tonal"
     tagged = id3v2(1000, frame) + riff(fmt(1, 1, 44100, 16), chunk(b"data", pcm16(64))) + id3v1("Song", "Band", 7, 13)
     write(out, "tagged.bin", tagged)
+
+
+MS_COEFFICIENTS = ((256, 0), (512, -256), (0, 0), (192, 64), (240, 0), (460, -208), (392, -232))
+
+
+def adpcm_fmt(tag, channels, align, bits, extra, rate=22050):
+    body = struct.pack("<HHIIHH", tag, channels, rate, rate * max(align, 1) // 500, align, bits)
+    return chunk(b"fmt ", body + struct.pack("<H", len(extra)) + extra)
+
+
+def ms_extra(per_block, coefficients=MS_COEFFICIENTS):
+    pairs = b"".join(struct.pack("<hh", a, b) for a, b in coefficients)
+    return struct.pack("<HH", per_block, len(coefficients)) + pairs
+
+
+def adpcm_records(out):
+    """ADPCM records written by hand: one of each kind that is whole, and
+    fields the compression manager's codecs would divide by or read past
+    their block with."""
+    data = chunk(b"data", bytes(1024))
+    records = {
+        "ms_adpcm_whole.wav": adpcm_fmt(2, 1, 256, 4, ms_extra(500)),
+        "ima_adpcm_whole.wav": adpcm_fmt(0x11, 1, 256, 4, struct.pack("<H", 505)),
+        "ms_adpcm_align0.wav": adpcm_fmt(2, 1, 0, 4, ms_extra(500)),
+        "ms_adpcm_per_block0.wav": adpcm_fmt(2, 1, 256, 4, ms_extra(0)),
+        "ms_adpcm_per_block_past.wav": adpcm_fmt(2, 1, 256, 4, ms_extra(501)),
+        "ms_adpcm_no_coefficients.wav": adpcm_fmt(2, 1, 256, 4, ms_extra(500, ())),
+        "ms_adpcm_cut_coefficients.wav": adpcm_fmt(2, 1, 256, 4, ms_extra(500)[:20]),
+        "ms_adpcm_short_block.wav": adpcm_fmt(2, 2, 13, 4, ms_extra(2)),
+        "ima_adpcm_align0.wav": adpcm_fmt(0x11, 1, 0, 4, struct.pack("<H", 505)),
+        "ima_adpcm_per_block0.wav": adpcm_fmt(0x11, 1, 256, 4, struct.pack("<H", 0)),
+        "ima_adpcm_per_block_past.wav": adpcm_fmt(0x11, 1, 256, 4, struct.pack("<H", 32769)),
+        "ima_adpcm_bits0.wav": adpcm_fmt(0x11, 1, 256, 0, struct.pack("<H", 505)),
+        "ima_adpcm_no_channels.wav": adpcm_fmt(0x11, 0, 256, 4, struct.pack("<H", 505)),
+        "ima_adpcm_huge_rate.wav": adpcm_fmt(0x11, 1, 256, 4, struct.pack("<H", 505), rate=167780160),
+        "gsm_align0.wav": adpcm_fmt(0x31, 1, 0, 0, struct.pack("<H", 320)),
+    }
+    for name, record in records.items():
+        write(out, name, riff(record, data))
 
 
 def adpcm(out):

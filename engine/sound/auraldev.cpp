@@ -201,9 +201,11 @@ bool InitSystem(Aural::System* system) {
             Locked([&] { return system->setDSPBufferSize(BUFFER_SAMPLES, buffers); }) != AURAL_RESULT_OK)
             return false;
     } else if (SndGetGlobal(SND_GLOBAL_OUTPUT_ASIO)) {
-        output = OUTPUT_ASIO;
-        if (Locked([&] { return system->setOutput(OUTPUT_ASIO); }) != AURAL_RESULT_OK)
-            return false;
+        // A library without the ASIO output keeps its own choice of output.
+        if (Locked([&] { return system->setOutput(OUTPUT_ASIO); }) == AURAL_RESULT_OK)
+            output = OUTPUT_ASIO;
+        else
+            LogMsg(2, "Aural has no ASIO output; sound plays on the default output.");
     }
     s_aural.outputType = output;
     s_aural.bufferCount = buffers;

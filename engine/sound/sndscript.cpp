@@ -327,14 +327,19 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
         break;
     }
     case OP_RANDOM_NEW: {
+        // In unsigned steps from lo, as the arithmetic opcodes: a step past hi
+        // comes round from lo, at any bounds.
         int32_t a = Pop(), b = Pop(), last = Pop();
         int32_t lo = a < b ? a : b, hi = a < b ? b : a;
+        uint32_t range = (uint32_t)hi - (uint32_t)lo;
         int32_t r = (int32_t)s_random.NextRange((uint32_t)lo, (uint32_t)hi);
         if (r == last) {
-            int32_t span = hi - lo - 1;
-            r = last + (int32_t)s_random.NextRange(1, (uint32_t)(span > 1 ? span : 1));
-            if (r > hi)
-                r = r + lo - hi - 1;
+            uint32_t from = (uint32_t)last - (uint32_t)lo;
+            uint32_t step = s_random.NextRange(1, range > 2 ? range - 1 : 1);
+            uint32_t at = from + step;
+            if (at > range)
+                at -= range + 1;
+            r = (int32_t)((uint32_t)lo + at);
         }
         Push(r);
         break;

@@ -22,7 +22,7 @@ ChannelReal::ChannelReal()
     : mSystem(nullptr), mRealChannelCount(1), mRealChannels(), mSubChannelIndex(0), mPool(nullptr),
       mParent(nullptr), mOutput(nullptr), mSound(nullptr), mDSP(nullptr), mMode(0), mFlags(0), mPoolIndex(0),
       mPosition(0), mDirection(0), mLoopCount(-1), mLoopStart(0), mLoopLength(0), mLength(0),
-      mMaxFrequency(1000000.0f), mMinFrequency(100.0f), mSubSoundIndex(0) {}
+      mMaxFrequency((float)kMaxFrequency), mMinFrequency(100.0f), mSubSoundIndex(0) {}
 
 ChannelReal::~ChannelReal() {}
 

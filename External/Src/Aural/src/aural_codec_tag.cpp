@@ -71,8 +71,10 @@ static AURAL_RESULT ReadID3v1(CodecState* state) {
     return AURAL_RESULT_OK;
 }
 
-// Positioned just after "ID3". The tag's first byte is 3 bytes before.
-static AURAL_RESULT ReadID3v2(CodecState* state) {
+// Positioned just after "ID3". The tag's first byte is 3 bytes before. Frames
+// are read before `limit` (a tag found by its footer ends there) and only
+// when the file holds their data.
+static AURAL_RESULT ReadID3v2(CodecState* state, uint64_t limit) {
     unsigned int start = Tell(state) - 3;
     uint8_t      header[7];
     AURAL_RESULT result = Read(state, header, sizeof(header));
@@ -85,7 +87,8 @@ static AURAL_RESULT ReadID3v2(CodecState* state) {
         size += 10;
     uint64_t tagEnd      = start + size + 10;
     int      frameHeader = version >= 3 ? 10 : 6;
-    for (uint64_t counter = 10; counter < size;) {
+    uint64_t fileEnd     = state->file->mLength;
+    for (uint64_t counter = 10; counter < size && start + counter < limit;) {
         if (state->fileSeek(state->file, (unsigned int)(start + counter)) != AURAL_RESULT_OK)
             break;
         uint8_t frame[10] = {};
@@ -100,6 +103,8 @@ static AURAL_RESULT ReadID3v2(CodecState* state) {
             if (frame[i] != 0 && (frame[i] < 32 || frame[i] > 127))
                 printable = false;
         if (printable && frameSize > 0 && frameSize < 0x100000) {
+            if (start + counter + (uint64_t)frameHeader + frameSize > fileEnd)
+                return AURAL_RESULT_OK;  // a short read
             uint8_t* data = (uint8_t*)gGlobal->memPool->alloc((unsigned int)frameSize, kSrc, __LINE__);
             if (!data) {
                 state->fileSeek(state->file, (unsigned int)tagEnd);
@@ -154,7 +159,7 @@ static AURAL_RESULT Scan(CodecState* state) {
         unsigned int header = point - (unsigned int)total;
         if (state->fileSeek(file, header + 3) != AURAL_RESULT_OK)
             break;
-        AURAL_RESULT result = ReadID3v2(state);
+        AURAL_RESULT result = ReadID3v2(state, point);
         if (result != AURAL_RESULT_OK)
             return result;
         point = header;
@@ -173,7 +178,7 @@ static AURAL_RESULT Scan(CodecState* state) {
             result = ReadID3v1(state);
         } else if (memcmp(head, "ID3", 3) == 0) {
             state->fileSeek(file, look + 3);
-            result = ReadID3v2(state);
+            result = ReadID3v2(state, end);
         } else {
             return state->fileSeek(file, look);
         }

@@ -4,7 +4,9 @@
 // 4-byte little-endian size, padded to even sizes: "fmt " (the format
 // record), "data", "smpl" (loops), "cue " with "labl" names inside "LIST",
 // "fact". Every count and size read from the file is checked against the
-// chunk and the file before it is used.
+// chunk and the file before it is used; a compressed record's fields are
+// checked against its block before the compression manager sees them.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -22,6 +24,11 @@ static const char kSrc[] = "External/Src/Aural/src/aural_codec_wav";
 static const unsigned int kMaxFormatBytes = 4096;
 static const unsigned int kMaxCues        = 65536;
 static const int          kMaxListDepth   = 8;
+static const unsigned int kMaxChannels    = 16;  // the most the mixer takes from one sound
+
+static const unsigned int kTagMsAdpcm  = 2;
+static const unsigned int kTagImaAdpcm = 0x11;
+static const unsigned int kMsAdpcmCoefficients = 7;  // the predictors every block may name
 
 static const uint8_t kPcmGuid[16]   = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
 static const uint8_t kFloatGuid[16] = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
@@ -29,7 +36,8 @@ static const uint8_t kFloatGuid[16] = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0x
 struct WavCue {
     unsigned int offset;
     unsigned int id;
-    char         name[256];
+    unsigned int order;  // in the chunk: points of one offset or identifier keep it
+    char*        name;   // from a "labl" chunk, or null
 };
 
 struct WavData {
@@ -68,6 +76,85 @@ static AURAL_RESULT ReadExact(CodecState* state, void* buffer, unsigned int byte
     return got == bytes ? AURAL_RESULT_OK : (result == AURAL_RESULT_OK ? AURAL_RESULT_FILE_EOF : result);
 }
 
+// Whether the fields of a compressed record fit each other and its block:
+// the compression manager's codecs divide by the block and the samples per
+// block and decode as many samples as the record says a block holds.
+static bool CompressedRecordFits(const uint8_t* f, unsigned int size) {
+    unsigned int tag      = Le16(f);
+    unsigned int channels = Le16(f + 2);
+    unsigned int rate     = Le32(f + 4);
+    unsigned int align    = Le16(f + 12);
+    unsigned int bits     = Le16(f + 14);
+    unsigned int extra    = size >= 18 ? Le16(f + 16) : 0;
+    if (channels < 1 || channels > kMaxChannels || rate < 1 || rate > (unsigned int)kMaxFrequency || align < 1 ||
+        18u + extra > (size < 18 ? 18 : size))
+        return false;
+    if (tag == kTagImaAdpcm) {
+        // A 4-byte header per channel (its first sample), then `bits` per sample.
+        if (extra < 2 || (bits != 3 && bits != 4) || align < 4 * channels)
+            return false;
+        unsigned int perBlock = Le16(f + 18);
+        return perBlock >= 1 && perBlock <= (align - 4 * channels) * 8 / (bits * channels) + 1;
+    }
+    if (tag == kTagMsAdpcm) {
+        // A 7-byte header per channel (its first two samples), then 4 bits per
+        // sample; the record lists the predictor coefficients.
+        if (extra < 4 || bits != 4 || align < 7 * channels)
+            return false;
+        unsigned int perBlock     = Le16(f + 18);
+        unsigned int coefficients = Le16(f + 20);
+        return coefficients >= kMsAdpcmCoefficients && 4 + 4 * coefficients <= extra && perBlock >= 1 &&
+               perBlock <= (align - 7 * channels) * 2 / channels + 2;
+    }
+    return true;
+}
+
+static void FreeCues(WavData* wav) {
+    for (unsigned int i = 0; i < wav->numCues; ++i)
+        if (wav->cues[i].name)
+            gGlobal->memPool->free(wav->cues[i].name, kSrc, __LINE__);
+    if (wav->cues)
+        gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
+    wav->cues    = nullptr;
+    wav->numCues = 0;
+}
+
+// Cues by a key, then in the chunk's order.
+static int Compare(unsigned int x, unsigned int y, const WavCue* a, const WavCue* b) {
+    if (x != y)
+        return x < y ? -1 : 1;
+    return a->order < b->order ? -1 : a->order > b->order ? 1 : 0;
+}
+
+static int ByIdentifier(const void* a, const void* b) {
+    return Compare(((const WavCue*)a)->id, ((const WavCue*)b)->id, (const WavCue*)a, (const WavCue*)b);
+}
+
+static int ByOffset(const void* a, const void* b) {
+    return Compare(((const WavCue*)a)->offset, ((const WavCue*)b)->offset, (const WavCue*)a, (const WavCue*)b);
+}
+
+// Names every cue point of the identifier (the cues sorted by identifier).
+static void NameCues(WavData* wav, unsigned int id, const char* name, unsigned int length) {
+    unsigned int low = 0, high = wav->numCues;
+    while (low < high) {
+        unsigned int middle = low + (high - low) / 2;
+        if (wav->cues[middle].id < id)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (unsigned int i = low; i < wav->numCues && wav->cues[i].id == id; ++i) {
+        WavCue& cue = wav->cues[i];
+        if (!cue.name)
+            cue.name = (char*)gGlobal->memPool->alloc(256, kSrc, __LINE__);
+        if (!cue.name)
+            return;
+        memcpy(cue.name, name, length);
+        cue.name[length] = 0;
+    }
+}
+
 static void FreeData(WavData* wav) {
     if (!wav)
         return;
@@ -75,8 +162,7 @@ static void FreeData(WavData* wav) {
         gGlobal->memPool->free(wav->format, kSrc, __LINE__);
     if (wav->sourceBlock)
         gGlobal->memPool->free(wav->sourceBlock, kSrc, __LINE__);
-    if (wav->cues)
-        gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
+    FreeCues(wav);
     if (wav->acm)
         OsAcmClose(wav->acm);
     gGlobal->memPool->free(wav, kSrc, __LINE__);
@@ -138,9 +224,10 @@ static void ParseChunks(CodecState* state, WavData* wav, uint64_t start, uint64_
                         break;
                     cues[kept].id     = Le32(point);
                     cues[kept].offset = Le32(point + 20);
+                    cues[kept].order  = kept;
                 }
-                if (wav->cues)
-                    gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
+                FreeCues(wav);
+                qsort(cues, kept, sizeof(WavCue), ByIdentifier);
                 wav->cues    = cues;
                 wav->numCues = kept;
             }
@@ -157,12 +244,7 @@ static void ParseChunks(CodecState* state, WavData* wav, uint64_t start, uint64_
             unsigned int length    = inFile - 4 < 255 ? (unsigned int)(inFile - 4) : 255;
             if (ReadExact(state, name, length) != AURAL_RESULT_OK)
                 return;
-            for (unsigned int i = 0; i < wav->numCues; ++i) {
-                if (wav->cues[i].id == Le32(id)) {
-                    memcpy(wav->cues[i].name, name, length);
-                    wav->cues[i].name[255] = 0;
-                }
-            }
+            NameCues(wav, Le32(id), name, length);
         } else if (Is(header, "smpl") && inFile >= 60) {
             uint8_t sampler[60];
             if (ReadExact(state, sampler, 60) == AURAL_RESULT_OK && Le32(sampler + 28) != 0) {
@@ -212,8 +294,10 @@ static AURAL_RESULT WavOpen(CodecState* state, unsigned int, AURAL_CREATESOUNDEX
     wav->tag                = tag;
     wav->bits               = bits;
     AURAL_RESULT result     = AURAL_RESULT_OK;
-    // A record without channels or with a sample size of 0 describes no data.
-    if (channels == 0 || (bits == 0 && (tag == 1 || tag == 3 || tag == 0xFFFE)))
+    // A record without channels or with a sample size of 0 describes no data;
+    // one faster than any channel plays would only ask for a huge stream ring.
+    if (channels == 0 || (bits == 0 && (tag == 1 || tag == 3 || tag == 0xFFFE)) ||
+        Le32(f + 4) > (unsigned int)kMaxFrequency)
         result = AURAL_RESULT_FORMAT;
     auto pcmFormat = [&](int b) {
         return b == 8 ? AURAL_FORMAT_PCM8 : b == 16 ? AURAL_FORMAT_PCM16 : b == 24 ? AURAL_FORMAT_PCM24
@@ -236,7 +320,9 @@ static AURAL_RESULT WavOpen(CodecState* state, unsigned int, AURAL_CREATESOUNDEX
         } else if (tag == 80 || tag == 85) {
             w.format = AURAL_FORMAT_NONE;
         } else {
-            result = OsAcmOpen(f, wav->formatSize < 18 ? 18 : wav->formatSize, wav->decoded, &wav->acm);
+            result = CompressedRecordFits(f, wav->formatSize)
+                         ? OsAcmOpen(f, wav->formatSize < 18 ? 18 : wav->formatSize, wav->decoded, &wav->acm)
+                         : AURAL_RESULT_FORMAT;
             if (result == AURAL_RESULT_OK) {
                 w.format               = AURAL_FORMAT_PCM16;
                 unsigned int pcmBytes  = 0;
@@ -367,21 +453,18 @@ static AURAL_RESULT WavSetPosition(CodecState* state, int, unsigned int position
     return result == AURAL_RESULT_FILE_EOF ? AURAL_RESULT_OK : result;
 }
 
+// The cues in the order of their offsets, so that each sync point joins the
+// end of the sound's list; then one pass numbers them.
 static AURAL_RESULT WavSoundCreate(CodecState* state, int subSound, SoundI* sound) {
     WavData* wav = (WavData*)state->pluginData;
     if (!wav || !sound)
         return AURAL_RESULT_OK;
+    qsort(wav->cues, wav->numCues, sizeof(WavCue), ByOffset);
     for (unsigned int i = 0; i < wav->numCues; ++i)
         sound->addSyncPoint(wav->cues[i].offset, AURAL_TIMEUNIT_PCM, wav->cues[i].name, nullptr, subSound, false);
-    if (wav->numCues) {
-        SyncPoint* point = nullptr;
-        for (int i = 0; sound->getSyncPoint(i, &point) == AURAL_RESULT_OK; ++i)
-            point->index = i;
-    }
-    if (wav->cues)
-        gGlobal->memPool->free(wav->cues, kSrc, __LINE__);
-    wav->cues    = nullptr;
-    wav->numCues = 0;
+    if (wav->numCues)
+        sound->numberSyncPoints();
+    FreeCues(wav);
     return AURAL_RESULT_OK;
 }
 

@@ -62,6 +62,20 @@ void File::setBuffer(void* buffer, unsigned int size) {
     mBufferSize = size;
 }
 
+AURAL_RESULT File::keepOwnBuffer() {
+    if (!mBuffer || mBuffer == mBufferMemory || mBufferSize == 0)
+        return AURAL_RESULT_OK;
+    void* own = gGlobal->memPool->alloc(mBufferSize, kSrc, __LINE__);
+    if (!own)
+        return AURAL_RESULT_MEMORY;
+    memcpy(own, mBuffer, mBufferSize);
+    if (mBufferMemory)
+        gGlobal->memPool->free(mBufferMemory, kSrc, __LINE__);
+    mBufferMemory = own;
+    mBuffer       = (uint8_t*)own;
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT File::open(const char* name, unsigned int length, bool unicode, const char* key) {
     mFlags &= ~(FILE_FLAG_CANCEL | FILE_FLAG_WAITING);
     mRegionStart = mPosition = mWindowEnd = mFillPosition = mFillOffset = mBufferCursor = mKeptBytes = 0;

@@ -76,6 +76,9 @@ public:
     // Lends the file a buffer of `size` bytes (the block size) that it does
     // not own; before open only.
     void         setBuffer(void* buffer, unsigned int size);
+    // A lent buffer is replaced by one of the file's own with the same bytes
+    // (nothing to do when the file reads into its own memory already).
+    AURAL_RESULT keepOwnBuffer();
 
     // The process-wide lock of disk reads from other threads than a system's
     // own, made by the first system initialisation.

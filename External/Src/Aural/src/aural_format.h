@@ -21,6 +21,10 @@ enum {
 
 namespace Aural {
 
+// The highest frequency a channel plays at, in hertz; also the highest rate a
+// file may declare for its data.
+static constexpr int kMaxFrequency = 1000000;
+
 // Bits per sample of one channel; 0 for the block and compressed formats.
 // Formats above 10: AURAL_RESULT_FORMAT.
 AURAL_RESULT FormatGetBits(AURAL_FORMAT format, int* bits);

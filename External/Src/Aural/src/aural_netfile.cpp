@@ -277,7 +277,7 @@ AURAL_RESULT NetFile::connect(const char* url, char* host, char* path, const cha
         }
         ++redirects;
         const char* location = nullptr;
-        while (!location) {
+        for (int lines = 0; !location && lines < kMaxHeaderLines; ++lines) {
             if (OsNetReadLine(mSocket, line, kLineBytes) != AURAL_RESULT_OK || !line[0])
                 break;
             if (StartsWith(line, "Location: "))
@@ -339,7 +339,12 @@ AURAL_RESULT NetFile::readHeaders() {
         if (mServer == SERVER_UNSET)
             mServer = kind;
     };
-    while (OsNetReadLine(mSocket, line, kLineBytes) == AURAL_RESULT_OK && line[0]) {
+    AURAL_RESULT result = AURAL_RESULT_OK;
+    for (int lines = 0; OsNetReadLine(mSocket, line, kLineBytes) == AURAL_RESULT_OK && line[0]; ++lines) {
+        if (lines == kMaxHeaderLines) {
+            result = AURAL_RESULT_HTTP;
+            break;
+        }
         if (StartsWith(line, "Content-Length:")) {
             mSize = (unsigned int)strtoul(line + 15, nullptr, 10);
             serverIs(SERVER_HTTP);
@@ -368,7 +373,7 @@ AURAL_RESULT NetFile::readHeaders() {
         }
     }
     gGlobal->memPool->free(line, kSrc, __LINE__);
-    return AURAL_RESULT_OK;
+    return result;
 }
 
 void NetFile::parseMetadata(const char* block) {

@@ -28,6 +28,9 @@ public:
     enum { HINT_NONE = 0, HINT_OGG = 3, HINT_MP3 = 4 };
     static constexpr unsigned int kMetadataBytes = 255 * 16 + 1;
     static constexpr int          kMaxRedirects  = 16;
+    // Header lines one response may send: a server that sends more is not
+    // waited for, and its lines never fill the tag list without end.
+    static constexpr int          kMaxHeaderLines = 1024;
 
     NetFile();
     ~NetFile() override;

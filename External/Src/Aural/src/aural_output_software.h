@@ -49,8 +49,8 @@ public:
     // AURAL_RESULT_MEMORY. `byteLength` is used for the formats whose size is
     // not a function of the length (64/36 blocks and the compressed formats).
     // Unknown formats: AURAL_RESULT_FORMAT. On failure nothing stays allocated.
-    AURAL_RESULT createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
-                                     unsigned int byteLength, SampleStorage* storage);
+    static AURAL_RESULT createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
+                                            unsigned int byteLength, SampleStorage* storage);
     static void  releaseSampleStorage(SampleStorage* storage);
     // A software sample with its data memory for the wave format (formats
     // 7, 9 and 10 by its byte length). A sample passed in (*sample not null)

@@ -31,15 +31,47 @@ bool SampleSoftware::loopEnd(unsigned int* offset) const {
     return true;
 }
 
+bool SampleSoftware::loopAreaWritable(unsigned int offset) const {
+    return !callersData() || (uint64_t)offset + mStorage.guard <= mStorage.byteLength;
+}
+
+AURAL_RESULT SampleSoftware::takeOwnCopy() {
+    SampleStorage own;
+    AURAL_RESULT  result = OutputSoftware::createSampleStorage(mMode & ~AURAL_MODE_OPEN_MEMORY_POINT, mStorage.format,
+                                                               mChannels, mStorage.length, mStorage.byteLength, &own);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    memcpy(own.data, mStorage.data, mStorage.byteLength);
+    memcpy(own.loopSave, mStorage.loopSave, mStorage.guard);
+    bool inlineSave = own.loopSave == own.loopSaveInline;
+    OutputSoftware::releaseSampleStorage(&mStorage);
+    mStorage = own;
+    if (inlineSave)
+        mStorage.loopSave = mStorage.loopSaveInline;
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT SampleSoftware::updateLoopArea() {
     unsigned int E = 0;
     if (!loopEnd(&E))
         return AURAL_RESULT_OK;
+    if (!loopAreaWritable(E)) {
+        // Nothing of the caller's lies there to restore.
+        if (!(mMode & (AURAL_MODE_LOOP_BIDI | AURAL_MODE_LOOP_NORMAL)))
+            return AURAL_RESULT_OK;
+        AURAL_RESULT result = takeOwnCopy();
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
     uint8_t*     data = (uint8_t*)mStorage.data;
     unsigned int W    = mStorage.guard;
-    if (mMode & AURAL_MODE_LOOP_BIDI) {
+    // The bytes at the loop end are saved while they are the sample's own;
+    // once the area holds frames written here, saving again would lose them.
+    if ((mMode & (AURAL_MODE_LOOP_BIDI | AURAL_MODE_LOOP_NORMAL)) && !mLoopSaved) {
         memcpy(mStorage.loopSave, data + E, W);
         mLoopSaved = true;
+    }
+    if (mMode & AURAL_MODE_LOOP_BIDI) {
         int sb     = SampleBytes(mFormat);
         int count  = 4 * mChannels;
         for (int i = 0; i < count; ++i) {
@@ -52,20 +84,27 @@ AURAL_RESULT SampleSoftware::updateLoopArea() {
     } else if (mMode & AURAL_MODE_LOOP_NORMAL) {
         uint64_t S = 0;
         SamplesToBytes64(mLoopStart, &S, mChannels, mFormat);
-        memcpy(mStorage.loopSave, data + E, W);
-        mLoopSaved = true;
         memmove(data + E, data + S, W);
-    } else if ((mMode & AURAL_MODE_LOOP_OFF) && mLoopSaved) {
-        memcpy(data + E, mStorage.loopSave, W);
+    } else if (mMode & AURAL_MODE_LOOP_OFF) {
+        restoreLoopArea();
     }
     return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT SampleSoftware::restoreLoopArea() {
     unsigned int E = 0;
-    if (mLoopSaved && loopEnd(&E))
+    if (mLoopSaved && loopEnd(&E) && loopAreaWritable(E))
         memcpy((uint8_t*)mStorage.data + E, mStorage.loopSave, mStorage.guard);
+    mLoopSaved = false;
     return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT SampleSoftware::setLoopPoints(unsigned int start, AURAL_TIMEUNIT startUnit, unsigned int end,
+                                           AURAL_TIMEUNIT endUnit) {
+    restoreLoopArea();
+    AURAL_RESULT result = Sample::setLoopPoints(start, startUnit, end, endUnit);
+    AURAL_RESULT loop   = updateLoopArea();
+    return result != AURAL_RESULT_OK ? result : loop;
 }
 
 AURAL_RESULT SampleSoftware::setMode(unsigned int mode) {
@@ -76,10 +115,15 @@ AURAL_RESULT SampleSoftware::setMode(unsigned int mode) {
 
 AURAL_RESULT SampleSoftware::lockInternal(unsigned int offset, unsigned int length, void** ptr1, void** ptr2,
                                           unsigned int* len1, unsigned int* len2) {
-    unsigned int E = 0;
-    if (loopEnd(&E) && offset >= E && offset - E < mStorage.guard)
-        restoreLoopArea();
-    unsigned int total = mStorage.byteLength;
+    // A range that reaches into the loop area gets the sample's own bytes.
+    unsigned int E = 0, total = mStorage.byteLength;
+    if (loopEnd(&E) && offset < total && length <= total) {
+        uint64_t end     = (uint64_t)offset + length;
+        uint64_t wrapped = end > total ? end - total : 0;
+        uint64_t first   = end > total ? total : end;
+        if ((offset < (uint64_t)E + mStorage.guard && first > E) || wrapped > E)
+            restoreLoopArea();
+    }
     if (offset < total && length <= total && mStorage.data) {
         uint8_t* data = (uint8_t*)mStorage.data;
         if (ptr1)

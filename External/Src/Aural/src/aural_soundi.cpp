@@ -460,19 +460,27 @@ AURAL_RESULT SoundI::addSyncPoint(unsigned int offset, AURAL_TIMEUNIT unit, cons
     }
     created->offset   = samples;
     created->subSound = subSound;
-    LinkedListNode* before = mSyncPoints.next;
-    while (before != &mSyncPoints && PointOf(before)->offset <= samples)
-        before = before->next;
+    // After every point at or before the offset: at the end unless the last
+    // one lies further on.
+    LinkedListNode* before = &mSyncPoints;
+    if (!mSyncPoints.isEmpty() && PointOf(mSyncPoints.prev)->offset > samples) {
+        before = mSyncPoints.next;
+        while (PointOf(before)->offset <= samples)
+            before = before->next;
+    }
     created->node.addAfter(before->prev);
     ++mNumSyncPoints;
-    if (renumber) {
-        int i = 0;
-        for (LinkedListNode* node = mSyncPoints.next; node != &mSyncPoints; node = node->next)
-            PointOf(node)->index = i++;
-    }
+    if (renumber)
+        numberSyncPoints();
     if (point)
         *point = created;
     return AURAL_RESULT_OK;
+}
+
+void SoundI::numberSyncPoints() {
+    int i = 0;
+    for (LinkedListNode* node = mSyncPoints.next; node != &mSyncPoints; node = node->next)
+        PointOf(node)->index = i++;
 }
 
 AURAL_RESULT SoundI::deleteSyncPoint(SyncPoint* point) {
@@ -868,6 +876,28 @@ void SoundI::waitForLoader() {
         OsTimeSleep(2);
 }
 
+void SoundI::releaseSubSounds() {
+    if (!mSubSound)
+        return;
+    for (int i = 0; i < mNumSubSounds; ++i) {
+        SoundI* sub = mSubSound[i];
+        if (!sub)
+            continue;
+        for (int j = i + 1; j < mNumSubSounds; ++j)
+            if (mSubSound[j] == sub)
+                mSubSound[j] = nullptr;
+        mSubSound[i] = nullptr;
+        if (sub->mCodec == mCodec)
+            sub->mCodec = nullptr;
+        sub->mParent = nullptr;
+        sub->release(true);
+    }
+    gGlobal->memPool->free(mSubSound, kSrc, __LINE__);
+    mSubSound           = nullptr;
+    mNumSubSounds       = 0;
+    mNumFilledSubSounds = 0;
+}
+
 AURAL_RESULT SoundI::releaseBase(bool freeThis) {
     if (mFlags & SOUND_FLAG_RELEASING)
         return AURAL_RESULT_INVALID_HANDLE;
@@ -884,24 +914,7 @@ AURAL_RESULT SoundI::releaseBase(bool freeThis) {
     }
     while (mNumSyncPoints > 0 && !mSyncPoints.isEmpty())
         deleteSyncPoint(PointOf(mSyncPoints.next));
-    if (mSubSound) {
-        for (int i = 0; i < mNumSubSounds; ++i) {
-            SoundI* sub = mSubSound[i];
-            if (!sub)
-                continue;
-            for (int j = i + 1; j < mNumSubSounds; ++j)
-                if (mSubSound[j] == sub)
-                    mSubSound[j] = nullptr;
-            mSubSound[i] = nullptr;
-            if (sub->mCodec == mCodec)
-                sub->mCodec = nullptr;
-            sub->mParent = nullptr;
-            sub->release(true);
-        }
-        gGlobal->memPool->free(mSubSound, kSrc, __LINE__);
-        mSubSound     = nullptr;
-        mNumSubSounds = 0;
-    }
+    releaseSubSounds();
     if (OwnsCodec(this))
         mCodec->release();
     mCodec = nullptr;

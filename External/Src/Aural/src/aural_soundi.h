@@ -102,8 +102,12 @@ public:
     AURAL_RESULT         getSyncPoint(int index, SyncPoint** point);
     AURAL_RESULT         getSyncPointInfo(SyncPoint* point, char* name, int nameLength, unsigned int* offset,
                                           AURAL_TIMEUNIT unit);
+    // Points stay in the order of their offsets, a new one after those of its
+    // offset; added in that order each joins the end of the list at once.
     AURAL_RESULT         addSyncPoint(unsigned int offset, AURAL_TIMEUNIT unit, const char* name, SyncPoint** point,
                                       int subSound, bool renumber);
+    // Every point's index becomes its place in the list.
+    void                 numberSyncPoints();
     AURAL_RESULT         deleteSyncPoint(SyncPoint* point);
     virtual AURAL_RESULT setMode(unsigned int mode);
     AURAL_RESULT         getMode(unsigned int* mode);
@@ -133,6 +137,9 @@ public:
     void         waitForLoader();
     // Removes the sound from its group's list and the system's sound list.
     void         unlinkLists();
+    // Releases every sub-sound (one object standing for several once) and
+    // the array; sub-sounds reading through this sound's codec let it be.
+    void         releaseSubSounds();
 
     LinkedListNode                mNode;  // in the system's sound list
     int                           mType;

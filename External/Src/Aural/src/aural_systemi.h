@@ -210,15 +210,30 @@ public:
                              SoundI** sound);
     AURAL_RESULT createSoundInternal(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
                                      SoundI** sound);
-    // The two ends of createSoundInternal once a codec took the data: the
-    // sample with all data read (the file is released unless open-only), or
-    // the stream with its ring decoded once and its file double-buffered.
-    // On failure buildSample releases what it built; buildStream leaves the
-    // partly built stream in *made for the caller to release.
+    // The ends of createSoundInternal once a codec took the data: the
+    // sample with all data read, or the parent sample holding one such sample
+    // per sub-sound (the file is released unless open-only); the container of
+    // a codec of type 15 (it keeps the file); or the stream with its ring
+    // decoded once and its file double-buffered from `initialBuffer`, the
+    // block the file was lent for the creation. On failure buildSample and
+    // buildContainer release what they built and leave a pre-made object as
+    // it was; buildStream leaves the partly built stream in *made for the
+    // caller to release.
     AURAL_RESULT buildSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
-                             AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, SoundI** made);
+                             AURAL_CREATESOUNDEXINFO* exInfo, int numSubSounds, SoundI** made);
+    AURAL_RESULT buildContainer(Codec* codec, unsigned int mode, AURAL_CREATESOUNDEXINFO* exInfo, int count,
+                                SoundI** made);
     AURAL_RESULT buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
-                              AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, int numSubSounds, Stream** made);
+                             AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, int numSubSounds,
+                             void* initialBuffer, Stream** made);
+    // One sample of the codec's sub-sound `index` with its data, into a
+    // pre-made *made when given; `parent` holds it when the sound has
+    // sub-sounds. On failure a sample it made is released, the codec is not.
+    AURAL_RESULT loadSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
+                            AURAL_CREATESOUNDEXINFO* exInfo, int index, Sample* parent, Sample** made);
+    // The empty sample object that holds sub-sounds (see buildSample).
+    AURAL_RESULT makeHolder(Codec* codec, unsigned int mode, AURAL_CREATESOUNDEXINFO* exInfo, int count,
+                            SoundI** made);
     AURAL_RESULT createNonBlocking(const char* nameOrData, AURAL_MODE mode, AURAL_CREATESOUNDEXINFO* exInfo,
                                    SoundI** sound);
     AURAL_RESULT buildSubStream(Codec* codec, unsigned int mode, Stream* stream, int count, int initial);

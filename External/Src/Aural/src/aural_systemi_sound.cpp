@@ -25,6 +25,67 @@ static const char kSrc[] = "External/Src/Aural/src/aural_systemi_sound";
 
 static const unsigned int kLoopBits = AURAL_MODE_LOOP_OFF | AURAL_MODE_LOOP_NORMAL | AURAL_MODE_LOOP_BIDI;
 
+// A stream's file whose blocks fit reads into a block of this size, lent for
+// the creation only: double buffering gives the file memory of its own.
+static const unsigned int kCreationBlockBytes = 16384;
+static const unsigned int kCreationBlockAlign = 32;
+
+// The temporary block, freed when the creation ends.
+class CreationBlock {
+public:
+    CreationBlock()                                = default;
+    CreationBlock(const CreationBlock&)            = delete;
+    CreationBlock& operator=(const CreationBlock&) = delete;
+    ~CreationBlock() { release(); }
+    // Lends the file the block when its blocks fit; false without memory.
+    bool lendTo(File* file) {
+        if (file->mBlockSize < 1 || file->mBlockSize > kCreationBlockBytes)
+            return true;
+        mMemory = gGlobal->memPool->alloc(kCreationBlockBytes + kCreationBlockAlign - 1, kSrc, __LINE__);
+        if (!mMemory)
+            return false;
+        mBlock = (void*)(((uintptr_t)mMemory + kCreationBlockAlign - 1) & ~(uintptr_t)(kCreationBlockAlign - 1));
+        file->setBuffer(mBlock, file->mBlockSize);
+        return true;
+    }
+    void* block() const { return mBlock; }
+    void  release() {
+        if (mMemory)
+            gGlobal->memPool->free(mMemory, kSrc, __LINE__);
+        mMemory = mBlock = nullptr;
+    }
+
+private:
+    void* mMemory = nullptr;
+    void* mBlock  = nullptr;
+};
+
+// The array of a sound's sub-sounds: null without memory or for a count whose
+// array would not fit the pool's blocks.
+static SoundI** NewSubSoundArray(int count) {
+    uint64_t bytes = (uint64_t)sizeof(SoundI*) * (uint64_t)(count > 0 ? count : 0);
+    if (count <= 0 || bytes >= 0x7FFFFFF0u)
+        return nullptr;
+    return (SoundI**)gGlobal->memPool->calloc((unsigned int)bytes, kSrc, __LINE__);
+}
+
+static void ApplySpeakerMap(const AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat* w) {
+    if (exInfo && exInfo->speakerMap == 1)
+        w->channelMask = 0x10000000u;
+    else if (exInfo && exInfo->speakerMap == 2)
+        w->channelMask = 0x20000000u;
+}
+
+// Whether the record's inclusion list (none: every index) names the index.
+static bool Included(const AURAL_CREATESOUNDEXINFO* exInfo, int index) {
+    if (!exInfo || !exInfo->inclusionList)
+        return true;
+    for (int i = 0; i < exInfo->inclusionListNum; ++i)
+        if (exInfo->inclusionList[i] == index)
+            return true;
+    return false;
+}
+
 // Whether a name is a URL the net file would open.
 bool SystemNameIsNet(const char* name, bool unicode) {
     static const char* const kSchemes[] = {"http://", "http:\\\\", "https://", "https:\\\\", "mms://", "mms:\\\\"};
@@ -277,19 +338,7 @@ static void ClearPremadeStream(Stream* stream) {
     if (stream->mRing)
         stream->mRing->release(true);
     stream->mRing = nullptr;
-    if (stream->mSubSound) {
-        SoundI* sub = stream->mSubSound[0];
-        for (int i = 0; i < stream->mNumSubSounds; ++i)
-            stream->mSubSound[i] = nullptr;
-        if (sub) {
-            sub->mCodec  = nullptr;
-            sub->mParent = nullptr;
-            sub->release(true);
-        }
-        gGlobal->memPool->free(stream->mSubSound, kSrc, __LINE__);
-    }
-    stream->mSubSound     = nullptr;
-    stream->mNumSubSounds = 0;
+    stream->releaseSubSounds();
     if (stream->mSentence)
         gGlobal->memPool->free(stream->mSentence, kSrc, __LINE__);
     stream->mSentence      = nullptr;
@@ -345,6 +394,7 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
 
     bool  unicode = (mode & AURAL_MODE_UNICODE) != 0;
     bool  memory  = (mode & (AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_MEMORY_POINT)) != 0;
+    bool  net     = false;
     File* file    = nullptr;
     if (memory) {
         file = New<MemoryFile>();
@@ -357,19 +407,27 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
                             : nullptr;
     } else if (SystemNameIsNet(nameOrData, unicode)) {
         file = New<NetFile>();
+        net  = true;
+        if (premade)
+            premade->mOpenState = AURAL_OPENSTATE_CONNECTING;
     } else {
         file = New<DiskFile>();
     }
     if (!file)
         return AURAL_RESULT_MEMORY;
     file->mSystem       = this;
-    AURAL_RESULT result = file->open(nameOrData, exInfo ? exInfo->length : 0, unicode,
-                                     exInfo ? exInfo->decipherKey : nullptr);
+    CreationBlock lent;
+    AURAL_RESULT  result = (mode & AURAL_MODE_CREATE_STREAM) && !lent.lendTo(file) ? AURAL_RESULT_MEMORY
+                                                                                  : AURAL_RESULT_OK;
+    if (result == AURAL_RESULT_OK)
+        result = file->open(nameOrData, exInfo ? exInfo->length : 0, unicode, exInfo ? exInfo->decipherKey : nullptr);
     if (result != AURAL_RESULT_OK) {
         file->~File();
         gGlobal->memPool->free(file, kSrc, __LINE__);
         return result;
     }
+    if (net && premade)
+        premade->mOpenState = AURAL_OPENSTATE_BUFFERING;
     if (exInfo && exInfo->fileOffset)
         file->setStartOffset(exInfo->fileOffset);
 
@@ -409,6 +467,7 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         if (result == AURAL_RESULT_OK) {
             codec        = candidate;
             codec->mFile = file;
+            mode         = codec->mMode;
             break;
         }
         if (type == CODEC_TYPE_TAG && !savedTags && candidate->mTags) {
@@ -456,27 +515,31 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         result = AURAL_RESULT_TOO_MANY_CHANNELS;
     if (result == AURAL_RESULT_OK && codec->mDescription.defaultAsStream && !(requested & AURAL_MODE_CREATE_SAMPLE))
         mode |= AURAL_MODE_CREATE_STREAM;
-    // Samples of several sub-sounds and containers of sounds made elsewhere
-    // are not part of this library yet; a stream takes the sub-sounds its
-    // codec describes.
-    if (result == AURAL_RESULT_OK &&
-        (codec->mType == CODEC_TYPE_CONTAINER ||
-         (numSubSounds > 0 && (!(mode & AURAL_MODE_CREATE_STREAM) || numSubSounds > codec->mState.numSubSounds))))
-        result = AURAL_RESULT_UNSUPPORTED;
+    if (result == AURAL_RESULT_OK && numSubSounds < 0)
+        result = AURAL_RESULT_INVALID_PARAM;
     if (result != AURAL_RESULT_OK) {
         Abandon(file, codec, nullptr, nullptr);
         return result;
     }
 
     CodecWaveFormat w = first;
-    if (exInfo && exInfo->speakerMap == 1)
-        w.channelMask = 0x10000000u;
-    else if (exInfo && exInfo->speakerMap == 2)
-        w.channelMask = 0x20000000u;
+    ApplySpeakerMap(exInfo, &w);
     SoundI* made = nullptr;
-    if (mode & AURAL_MODE_CREATE_STREAM) {
+    if (codec->mType == CODEC_TYPE_CONTAINER) {
+        // The container keeps the file: it reads into memory of its own.
+        made   = premade;
+        result = lent.block() ? file->keepOwnBuffer() : AURAL_RESULT_OK;
+        if (result == AURAL_RESULT_OK)
+            result = buildContainer(codec, mode, exInfo, numSubSounds, &made);
+        if (result != AURAL_RESULT_OK) {
+            Abandon(file, codec, nullptr, nullptr);
+            return result;
+        }
+    } else if (mode & AURAL_MODE_CREATE_STREAM) {
         Stream* stream = premade && premade->isStream() ? (Stream*)premade : nullptr;
-        result         = buildStream(file, codec, mode, requested, exInfo, w, numSubSounds, &stream);
+        result         = buildStream(file, codec, mode, requested, exInfo, w, numSubSounds, lent.block(), &stream);
+        if (result == AURAL_RESULT_OK && lent.block())
+            result = file->keepOwnBuffer();  // a file that was not double-buffered
         if (result != AURAL_RESULT_OK) {
             codec->mFile = nullptr;
             if (stream && stream == premade) {
@@ -489,10 +552,11 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
         made = stream;
     } else {
         made   = premade;
-        result = buildSample(nameOrData, file, codec, mode, exInfo, w, &made);
+        result = buildSample(nameOrData, file, codec, mode, exInfo, numSubSounds, &made);
         if (result != AURAL_RESULT_OK)
             return result;
     }
+    lent.release();
     OsCriticalSection* lock = gGlobal->soundListLock;
     if (lock)
         OsCriticalSectionEnter(lock);
@@ -506,9 +570,13 @@ AURAL_RESULT SystemI::createSoundInternal(const char* nameOrData, AURAL_MODE mod
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
-                                  AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, SoundI** made) {
-    AURAL_RESULT result = AURAL_RESULT_OK;
+AURAL_RESULT SystemI::loadSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
+                                 AURAL_CREATESOUNDEXINFO* exInfo, int index, Sample* parent, Sample** made) {
+    CodecWaveFormat w;
+    AURAL_RESULT    result = codec->getWaveFormat(index, &w);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    ApplySpeakerMap(exInfo, &w);
     bool keepCompressed = w.format == AURAL_FORMAT_ADPCM_64_36 || w.format == AURAL_FORMAT_COMPRESSED_9 ||
                           w.format == AURAL_FORMAT_COMPRESSED_10;
     if (!keepCompressed)
@@ -517,52 +585,67 @@ AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* cod
     if ((mode & AURAL_MODE_OPEN_MEMORY_POINT) && !compressed) {
         result = codec->mDescription.canPoint ? codec->mDescription.canPoint(&codec->mState)
                                               : AURAL_RESULT_MEMORY_CANT_POINT;
-        if (result != AURAL_RESULT_OK) {
-            Abandon(file, codec, nullptr, nullptr);
+        if (result != AURAL_RESULT_OK)
             return result;
-        }
     }
     w.mode |= mode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE;
     unsigned int sampleMode = mode & ~(AURAL_MODE_CREATE_STREAM | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
                                        AURAL_MODE_OPEN_USER | AURAL_MODE_OPEN_ONLY);
-    Sample* premade = (Sample*)*made;
+    Sample* premade = *made;
     Sample* sample  = premade;
     *made           = nullptr;
     result          = createSample(sampleMode, &w, &sample);
-    if (result != AURAL_RESULT_OK) {
-        Abandon(file, codec, nullptr, nullptr);
+    if (result != AURAL_RESULT_OK)
         return result;
-    }
     sample->mType          = codec->mType;
     sample->mCodec         = codec;
-    sample->mSubSoundIndex = 0;
+    sample->mSubSoundIndex = index;
+    sample->mParent        = parent;
     sample->mMinDistance   = mDistanceFactor;
     sample->mMaxDistance   = mDistanceFactor * 10000.0f;
     sample->mUserData      = exInfo ? exInfo->userData : nullptr;
     sample->mSystem        = this;
     for (int i = 0; i < sample->mNumParts; ++i) {
         sample->mParts[i]->mCodec         = codec;
-        sample->mParts[i]->mSubSoundIndex = 0;
+        sample->mParts[i]->mSubSoundIndex = index;
     }
     if (!sample->mSoundGroup)
         sample->setSoundGroup(mMasterSoundGroup);
-    if (exInfo) {
-        sample->mPcmReadCallback   = exInfo->pcmReadCallback;
-        sample->mPcmSetPosCallback = exInfo->pcmSetPosCallback;
+    if (!parent) {
+        if (exInfo) {
+            sample->mPcmReadCallback   = exInfo->pcmReadCallback;
+            sample->mPcmSetPosCallback = exInfo->pcmSetPosCallback;
+        }
+        sample->mCallbackSound = sample;
     }
-    sample->mCallbackSound = sample;
     if (codec->mDescription.soundCreate)
-        codec->mDescription.soundCreate(&codec->mState, 0, sample);
+        codec->mDescription.soundCreate(&codec->mState, index, sample);
     codec->reset();
-    codec->setPosition(0, 0, compressed ? AURAL_TIMEUNIT_RAWBYTES : AURAL_TIMEUNIT_PCM);
-    if (sample->mPcmSetPosCallback)
+    AURAL_RESULT seek = codec->setPosition(index, 0, compressed ? AURAL_TIMEUNIT_RAWBYTES : AURAL_TIMEUNIT_PCM);
+    if (!parent && sample->mPcmSetPosCallback)
         sample->mPcmSetPosCallback((Sound*)sample, 0, 0, AURAL_TIMEUNIT_PCM);
-    if (mode & AURAL_MODE_OPEN_MEMORY_POINT) {
-        result = sample->setBufferData((void*)(nameOrData + file->mRegionStart + codec->mDataOffset));
+    else if (parent && parent->mPcmSetPosCallback)
+        parent->mPcmSetPosCallback((Sound*)parent, index, 0, AURAL_TIMEUNIT_PCM);
+    // PCM samples, or bytes of compressed data.
+    unsigned int length = sample->mLength;
+    if (compressed)
+        length = w.lengthBytes > codec->mDataOffset ? w.lengthBytes - codec->mDataOffset : w.lengthBytes;
+    // A sub-sound's data are where the seek put the codec; a sound of its
+    // own starts at its data whatever the seek answered.
+    if (parent && seek != AURAL_RESULT_OK) {
+        result = seek;
+    } else if (mode & AURAL_MODE_OPEN_MEMORY_POINT) {
+        // In place: the data must lie within the caller's block.
+        unsigned int at    = 0;
+        uint64_t     bytes = length;
+        result             = file->tell(&at);
+        if (result == AURAL_RESULT_OK && !compressed)
+            result = SamplesToBytes64(length, &bytes, sample->mChannels, sample->mFormat);
+        if (result == AURAL_RESULT_OK && (uint64_t)at + bytes > file->mLength)
+            result = AURAL_RESULT_FORMAT;
+        if (result == AURAL_RESULT_OK)
+            result = sample->setBufferData((void*)(nameOrData + file->mRegionStart + at));
     } else if (!(mode & AURAL_MODE_OPEN_ONLY)) {
-        unsigned int length = sample->mLength;
-        if (compressed)
-            length = w.lengthBytes > codec->mDataOffset ? w.lengthBytes - codec->mDataOffset : w.lengthBytes;
         unsigned int read = 0;
         result            = sample->readIntoSample(0, length, &read);
         if (result == AURAL_RESULT_FILE_EOF) {
@@ -572,15 +655,113 @@ AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* cod
         }
     }
     if (result != AURAL_RESULT_OK) {
-        codec->mFile = nullptr;
-        if (sample == premade) {
-            // The caller's object stays; the codec goes with the file.
-            sample->mCodec = nullptr;
-            for (int i = 0; i < sample->mNumParts; ++i)
-                sample->mParts[i]->mCodec = nullptr;
-            sample = nullptr;
+        // The codec goes with the creation; a caller's object stays.
+        sample->mCodec  = nullptr;
+        sample->mParent = nullptr;
+        for (int i = 0; i < sample->mNumParts; ++i)
+            sample->mParts[i]->mCodec = nullptr;
+        if (sample != premade)
+            sample->release(true);
+        return result;
+    }
+    *made = sample;
+    return AURAL_RESULT_OK;
+}
+
+// A parent of sub-sounds, or a container: an empty sample object (the
+// caller's pre-made one when given) with name buffer, the record's callbacks
+// and user data, the codec, the default distances and the sub-sound array.
+AURAL_RESULT SystemI::makeHolder(Codec* codec, unsigned int mode, AURAL_CREATESOUNDEXINFO* exInfo, int count,
+                                 SoundI** made) {
+    SoundI*  premade  = *made;
+    SoundI** subs     = nullptr;
+    char*    name     = nullptr;
+    bool     wantName = !(mode & AURAL_MODE_LOW_MEMORY) && !(premade && premade->mName);
+    if (count > 0 && !(subs = NewSubSoundArray(count)))
+        return AURAL_RESULT_MEMORY;
+    if (wantName && !(name = (char*)gGlobal->memPool->calloc(256, kSrc, __LINE__))) {
+        if (subs)
+            gGlobal->memPool->free(subs, kSrc, __LINE__);
+        return AURAL_RESULT_MEMORY;
+    }
+    SoundI* holder = premade ? premade : New<Sample>();
+    if (!holder) {
+        if (subs)
+            gGlobal->memPool->free(subs, kSrc, __LINE__);
+        if (name)
+            gGlobal->memPool->free(name, kSrc, __LINE__);
+        return AURAL_RESULT_MEMORY;
+    }
+    if (name)
+        holder->mName = name;
+    holder->mSystem       = this;
+    holder->mMode         = mode & ~(AURAL_MODE_CREATE_STREAM | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW |
+                                     AURAL_MODE_OPEN_USER | AURAL_MODE_OPEN_ONLY);
+    holder->mType         = codec->mType;
+    holder->mCodec        = codec;
+    holder->mMinDistance  = mDistanceFactor;
+    holder->mMaxDistance  = mDistanceFactor * 10000.0f;
+    holder->mSubSound     = subs;
+    holder->mNumSubSounds = count > 0 ? count : 0;
+    if (exInfo) {
+        holder->mPcmReadCallback   = exInfo->pcmReadCallback;
+        holder->mPcmSetPosCallback = exInfo->pcmSetPosCallback;
+        holder->mUserData          = exInfo->userData;
+    }
+    holder->mCallbackSound = holder;
+    if (!holder->mSoundGroup)
+        holder->setSoundGroup(mMasterSoundGroup);
+    *made = holder;
+    return AURAL_RESULT_OK;
+}
+
+// What a failed creation built into a caller's pre-made holder goes; the
+// object stays for its owner to release.
+static void ClearPremadeHolder(SoundI* holder) {
+    holder->releaseSubSounds();
+    holder->mCodec = nullptr;
+}
+
+AURAL_RESULT SystemI::buildContainer(Codec* codec, unsigned int mode, AURAL_CREATESOUNDEXINFO* exInfo, int count,
+                                     SoundI** made) {
+    AURAL_RESULT result = makeHolder(codec, mode, exInfo, count, made);
+    if (result == AURAL_RESULT_OK)
+        (*made)->mSubSoundIndex = -1;
+    return result;
+}
+
+AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* codec, unsigned int mode,
+                                  AURAL_CREATESOUNDEXINFO* exInfo, int numSubSounds, SoundI** made) {
+    SoundI*      premade = *made;
+    AURAL_RESULT result  = AURAL_RESULT_OK;
+    SoundI*      sound   = premade;
+    if (numSubSounds == 0) {
+        Sample* sample = (Sample*)premade;
+        result         = loadSample(nameOrData, file, codec, mode, exInfo, 0, nullptr, &sample);
+        sound          = sample;
+    } else {
+        result = makeHolder(codec, mode, exInfo, numSubSounds, &sound);
+        for (int i = 0; result == AURAL_RESULT_OK && i < numSubSounds; ++i) {
+            if (!Included(exInfo, i))
+                continue;
+            Sample* sub = nullptr;
+            result      = loadSample(nameOrData, file, codec, mode, exInfo, i, (Sample*)sound, &sub);
+            if (result != AURAL_RESULT_OK)
+                break;
+            if (!(sub->mMode & AURAL_MODE_CREATE_COMPRESSED_SAMPLE))
+                sound->mMode &= ~AURAL_MODE_CREATE_COMPRESSED_SAMPLE;
+            sound->mSubSound[i] = sub;
+            ++sound->mNumFilledSubSounds;
         }
-        Abandon(file, codec, sample, nullptr);
+        if (result != AURAL_RESULT_OK && sound && sound == premade) {
+            ClearPremadeHolder(sound);
+            sound = nullptr;
+        }
+    }
+    if (result != AURAL_RESULT_OK) {
+        codec->mFile = nullptr;
+        Abandon(file, codec, sound != premade ? sound : nullptr, nullptr);
+        *made = nullptr;
         return result;
     }
     if (!(mode & AURAL_MODE_OPEN_ONLY)) {
@@ -588,7 +769,7 @@ AURAL_RESULT SystemI::buildSample(const char* nameOrData, File* file, Codec* cod
         codec->mFile       = nullptr;
         codec->mState.file = nullptr;
     }
-    *made = sample;
+    *made = sound;
     return AURAL_RESULT_OK;
 }
 
@@ -626,7 +807,7 @@ void SystemI::nameFromTagsOrFile(SoundI* sample, Codec* codec, const char* nameO
 
 AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, unsigned int requested,
                                   AURAL_CREATESOUNDEXINFO* exInfo, CodecWaveFormat w, int numSubSounds,
-                                  Stream** made) {
+                                  void* initialBuffer, Stream** made) {
     Stream* stream = *made ? *made : New<Stream>();
     *made          = nullptr;
     if (!stream)
@@ -668,7 +849,8 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
             widest.blockAlign = f.blockAlign;
         }
     }
-    if (w.channels < 1 || w.frequency <= 0)
+    // The ring is sized by the rate: none above what a channel plays.
+    if (w.channels < 1 || w.frequency <= 0 || w.frequency > kMaxFrequency)
         return AURAL_RESULT_FORMAT;
 
     unsigned int codecBlock = 0;
@@ -769,7 +951,7 @@ AURAL_RESULT SystemI::buildStream(File* file, Codec* codec, unsigned int mode, u
             SamplesToBytes(samples, &bytes, w.channels, w.format);
     }
     if (!(mode & AURAL_MODE_OPEN_USER))
-        result = file->startDoubleBuffering(bytes, nullptr);
+        result = file->startDoubleBuffering(bytes, initialBuffer);
     return result;
 }
 
@@ -781,7 +963,7 @@ namespace Aural {
 // sharing the stream's ring; the stream plays them as a sentence unless an
 // initial sub-sound was asked for (or memory is to be saved).
 AURAL_RESULT SystemI::buildSubStream(Codec* codec, unsigned int mode, Stream* stream, int count, int initial) {
-    stream->mSubSound = (SoundI**)gGlobal->memPool->calloc(sizeof(SoundI*) * (unsigned int)count, kSrc, __LINE__);
+    stream->mSubSound = NewSubSoundArray(count);
     if (!stream->mSubSound)
         return AURAL_RESULT_MEMORY;
     stream->mNumSubSounds  = count;

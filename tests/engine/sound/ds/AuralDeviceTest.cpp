@@ -7,6 +7,7 @@
 #include "engine/sound/SndPrivate.h"
 #include "engine/sound/auraldev.h"
 #include "TestWait.h"
+#include "base/rtl/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +98,7 @@ protected:
         AuralDeviceSetOutputForTest(0);
         SndSetGlobal(SND_GLOBAL_FAST_BUFFER, 0);
         SndSetGlobal(SND_GLOBAL_OUTPUT_WINMM, 0);
+        SndSetGlobal(SND_GLOBAL_OUTPUT_ASIO, 0);
         SndSetWindow(nullptr);
         DestroyWindow(window);
         remove(kWavFile);
@@ -209,6 +212,34 @@ TEST_F(AuralDeviceTest, MixerBuffersFollowTheQuality) {
     EXPECT_EQ(7, AuralDeviceGetOutputType());
     EXPECT_EQ(10, AuralDeviceGetBufferCount());
     SndSetQuality(before);
+}
+
+std::vector<std::wstring> s_logLines;
+void KeepLogLine(uint32_t, const wchar_t* text) { s_logLines.push_back(text); }
+
+// The switch sndasio asks for an output the library does not have: the device
+// starts on the library's own choice and says so once.
+TEST_F(AuralDeviceTest, WithoutAnAsioOutputTheDefaultOutputPlays) {
+    SndSetGlobal(SND_GLOBAL_OUTPUT_ASIO, 1);
+    s_logLines.clear();
+    LogSinkRegister(KeepLogLine);
+    bool started = device->Init();
+    LogSinkUnregister(KeepLogLine);
+    ASSERT_TRUE(started) << "no sound with the switch sndasio";
+    EXPECT_EQ(0, AuralDeviceGetOutputType());
+    int said = 0;
+    for (const std::wstring& line : s_logLines)
+        said += line.find(L"ASIO") != std::wstring::npos;
+    EXPECT_EQ(1, said);
+    std::vector<int16_t> tone = Tone(22050, 0.1f, 440.0f, 0.5f);
+    SndWaveFormat format = Mono(22050);
+    SndDeviceSound* s = device->CreateSound(0, &format, (uint32_t)tone.size() * 2, tone.data());
+    ASSERT_NE(nullptr, s);
+    SndPlayInfo info;
+    info.flags = SND_TYPE_EFFECTS;
+    device->Play(&info, &format, s);
+    EXPECT_TRUE(device->IsPlaying(s));
+    device->ReleaseSound(s);
 }
 
 TEST_F(AuralDeviceTest, WithoutTheGameWindowInitFails) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 
 namespace {
@@ -134,15 +135,23 @@ TEST_F(SndScriptTest, EndlessLoopStopsAfter499Instructions) {
 
 TEST_F(SndScriptTest, RandomAvoidingTheLastNeverRepeatsIt) {
     SndScriptSeed(7);
-    for (int32_t last = 1; last <= 3; ++last) {
-        Load(Code({Push(last), Push(1), Push(3), {39}, Report()}));
+    // Bounds at the ends of the integers too: the step past the last value
+    // wraps within the bounds.
+    const int32_t top = INT32_MAX, bottom = INT32_MIN;
+    struct {
+        int32_t last, lo, hi;
+    } cases[] = {{1, 1, 3}, {2, 1, 3}, {3, 1, 3}, {top, top - 1, top}, {top - 1, top - 2, top},
+                 {bottom, bottom, bottom + 1}, {bottom + 1, bottom, bottom + 2}, {0, bottom, top},
+                 {top, bottom, top}, {bottom, bottom, top}};
+    for (const auto& c : cases) {
+        Load(Code({Push(c.last), Push(c.lo), Push(c.hi), {39}, Report()}));
         for (int i = 0; i < 200; ++i) {
             SndScriptReset(context);
             Run();
             int32_t r = SndGetGlobal(KEY);
-            ASSERT_GE(r, 1);
-            ASSERT_LE(r, 3);
-            ASSERT_NE(last, r);
+            ASSERT_GE(r, c.lo) << c.last;
+            ASSERT_LE(r, c.hi) << c.last;
+            ASSERT_NE(c.last, r);
         }
     }
     // A plain random stays within the bounds, given in either order.

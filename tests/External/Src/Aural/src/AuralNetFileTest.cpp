@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AuralTestSystem.h"
+#include "TestWait.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_netfile.h"
@@ -210,6 +211,18 @@ TEST_F(NetFileTest, StatusesAndRedirectionsGiveTheirResults) {
                                                "503 Busy",      "418 Teapot"};
         if (request.find("/garbage") != std::string::npos)
             return "SPDY/9 200 OK\r\n\r\n";
+        // More header lines than a response may have, or than a redirection
+        // is searched for its location.
+        std::string lines;
+        for (int i = 0; i < NetFile::kMaxHeaderLines; ++i)
+            lines += "icy-name: station\r\n";
+        if (request.find("/talkative") != std::string::npos)
+            return "ICY 200 OK\r\n" + lines + "icy-genre: more\r\n\r\nabc";
+        if (request.find("/chatty") != std::string::npos)
+            return "ICY 200 OK\r\n" + lines.substr(0, lines.size() / 2) + "\r\nabc";
+        if (request.find("/far") != std::string::npos)
+            return "HTTP/1.1 302 Found\r\n" + lines + "Location: http://127.0.0.1:" + std::to_string(self->port) +
+                   "/chatty\r\n\r\n";
         (void)index;
         static int next = 0;
         return std::string("HTTP/1.0 ") + statuses[next++ % 7] + "\r\n\r\n";
@@ -226,6 +239,14 @@ TEST_F(NetFileTest, StatusesAndRedirectionsGiveTheirResults) {
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, garbage.open(server.url("/garbage").c_str(), 0, false, nullptr));
     NetFile nowhere;
     EXPECT_EQ(AURAL_RESULT_HTTP, nowhere.open(server.url("/nolocation").c_str(), 0, false, nullptr));
+    NetFile talkative, chatty, distant;
+    EXPECT_EQ(AURAL_RESULT_HTTP, talkative.open(server.url("/talkative").c_str(), 0, false, nullptr));
+    ASSERT_EQ(AURAL_RESULT_OK, chatty.open(server.url("/chatty").c_str(), 0, false, nullptr));
+    int tags = 0;
+    chatty.mTags.getNumTags(&tags, nullptr);
+    EXPECT_EQ(NetFile::kMaxHeaderLines / 2, tags);
+    chatty.close();
+    EXPECT_EQ(AURAL_RESULT_HTTP, distant.open(server.url("/far").c_str(), 0, false, nullptr));
     // Sixteen redirections are followed; the seventeenth fails.
     size_t  before = server.requests().size();
     NetFile loop;
@@ -291,11 +312,7 @@ TEST_F(NetFileTest, AStreamPlaysRawPcmOverHttp) {
         return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
     });
     SystemI*                system = MakeTestSystem(TestSystemSetup());
-    AURAL_CREATESOUNDEXINFO info   = {};
-    info.size                      = sizeof(info);
-    info.numChannels               = 1;
-    info.defaultFrequency          = 8000;
-    info.format                    = AURAL_FORMAT_PCM16;
+    AURAL_CREATESOUNDEXINFO info   = PcmRecord(0, 1, 8000, AURAL_FORMAT_PCM16);
     info.decodeBufferSize          = 1024;
     SoundI* sound                  = nullptr;
     ASSERT_EQ(AURAL_RESULT_OK,
@@ -321,6 +338,48 @@ TEST_F(NetFileTest, AStreamPlaysRawPcmOverHttp) {
     EXPECT_EQ(AURAL_RESULT_OK, system->release());
 }
 
+// Made non-blocking, a net sound is connecting until the server answers and
+// buffering while its first data are decoded, then ready.
+std::atomic<int> s_stateWhileDecoding{-1};
+AURAL_RESULT     KeepState(Sound* sound, void*, unsigned int) {
+    int unseen = -1;
+    s_stateWhileDecoding.compare_exchange_strong(unseen, ((SoundI*)sound)->mOpenState);
+    return AURAL_RESULT_OK;
+}
+
+TEST_F(NetFileTest, ANonBlockingNetSoundConnectsThenBuffers) {
+    std::string          bytes(6000, '\x11');
+    std::atomic<SoundI*> made{nullptr};
+    std::atomic<int>     stateWhileAsked{-1};
+    FakeServer           server([&](int, const std::string&) {
+        TestWaitFor([&] { return made.load() != nullptr; });
+        stateWhileAsked = made.load()->mOpenState;
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+    });
+    SystemI*                system = MakeTestSystem(TestSystemSetup());
+    AURAL_CREATESOUNDEXINFO info   = PcmRecord(0, 1, 8000, AURAL_FORMAT_PCM16);
+    info.decodeBufferSize          = 1024;
+    info.pcmReadCallback           = KeepState;
+    SoundI* sound                  = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK,
+              system->createSound(server.url("/tone.raw").c_str(),
+                                  AURAL_MODE_OPEN_RAW | AURAL_MODE_CREATE_STREAM | AURAL_MODE_SOFTWARE |
+                                      AURAL_MODE_2D | AURAL_NONBLOCKING,
+                                  &info, &sound));
+    ASSERT_NE(nullptr, sound);
+    made      = sound;
+    int state = -1;
+    ASSERT_TRUE(TestWaitFor([&] {
+        sound->getOpenState(&state, nullptr, nullptr);
+        return state == AURAL_OPENSTATE_READY || state == AURAL_OPENSTATE_ERROR;
+    }));
+    EXPECT_EQ(AURAL_OPENSTATE_READY, state);
+    EXPECT_EQ(AURAL_OPENSTATE_CONNECTING, stateWhileAsked.load());
+    EXPECT_EQ(AURAL_OPENSTATE_BUFFERING, s_stateWhileDecoding.load());
+    EXPECT_EQ(AURAL_RESULT_OK, sound->release(true));
+    EXPECT_EQ(AURAL_RESULT_OK, system->release());
+}
+
 // A SHOUTcast server of raw PCM names no length: the stream is open-ended,
 // never ends by its position and ends once the data do, the stream title
 // reaching the sound's tags on the way.
@@ -338,11 +397,7 @@ TEST_F(NetFileTest, AnOpenEndedStreamEndsWithItsData) {
     TestSystemSetup setup;
     setup.flags                    = SYSTEM_INIT_STREAM_FROM_UPDATE;
     SystemI*                system = MakeTestSystem(setup);
-    AURAL_CREATESOUNDEXINFO info   = {};
-    info.size                      = sizeof(info);
-    info.numChannels               = 1;
-    info.defaultFrequency          = 8000;
-    info.format                    = AURAL_FORMAT_PCM16;
+    AURAL_CREATESOUNDEXINFO info   = PcmRecord(0, 1, 8000, AURAL_FORMAT_PCM16);
     info.decodeBufferSize          = 512;
     SoundI* sound                  = nullptr;
     ASSERT_EQ(AURAL_RESULT_OK,

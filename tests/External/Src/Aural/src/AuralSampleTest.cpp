@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstring>
 #include <vector>
 
@@ -70,6 +72,48 @@ TEST_F(SoftwareSample, ForwardLoopCopiesTheLoopStartAndLoopOffRestores) {
     EXPECT_EQ(0, memcmp(p1, written.data() + 4, 8));
 }
 
+// The bytes the loop area covers stay the sample's: saved once however often
+// the area is written, handed out to a lock that reaches into it, and back in
+// place when the loop moves or ends.
+TEST_F(SoftwareSample, TheLoopAreaNeverLosesTheSamplesBytes) {
+    make(AURAL_FORMAT_PCM16, 2, 100, AURAL_MODE_LOOP_OFF);  // W = 16 bytes
+    std::vector<uint8_t> original(bytes(), bytes() + 400);
+    mSample->mLoopStart  = 10;
+    mSample->mLoopLength = 50;  // E = 240, S = 40
+    auto same = [&] { return original == std::vector<uint8_t>(bytes(), bytes() + 400); };
+
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_NORMAL));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_NORMAL));
+    void *       p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(0, 8, &p1, &p2, &l1, &l2));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->unlock(p1, p2, l1, l2));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_OFF));
+    EXPECT_TRUE(same()) << "written twice, then ended";
+
+    // A lock from before the area to past it: the sample's bytes, and what the
+    // caller writes there is what the loop saves and gives back.
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_NORMAL));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(200, 80, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(0, memcmp(p1, original.data() + 200, 80));
+    memset(p1, 0x5A, 80);
+    memset(original.data() + 200, 0x5A, 80);
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->unlock(p1, p2, l1, l2));
+    EXPECT_EQ(0, memcmp(bytes() + 240, bytes() + 40, 16));
+    // A lock that wraps round into the area likewise.
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(396, 250, &p1, &p2, &l1, &l2));
+    ASSERT_EQ(246u, l2);
+    EXPECT_EQ(0, memcmp(p2, original.data(), 246));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->unlock(p1, p2, l1, l2));
+
+    // The loop moves: its old end is the sample's again, the new one loops.
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setLoopPoints(10, AURAL_TIMEUNIT_PCM, 79, AURAL_TIMEUNIT_PCM));  // E = 320
+    EXPECT_EQ(0, memcmp(bytes() + 240, original.data() + 240, 16));
+    EXPECT_EQ(0, memcmp(bytes() + 320, bytes() + 40, 16));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_OFF));
+    EXPECT_TRUE(same()) << "moved, then ended";
+}
+
 TEST_F(SoftwareSample, BidirectionalLoopMirrorsTheEnd) {
     make(AURAL_FORMAT_PCM8, 1, 200, AURAL_MODE_LOOP_OFF);
     mSample->mLoopStart  = 20;
@@ -106,15 +150,85 @@ TEST_F(SoftwareSample, LocksWrapAndRefuseRangesPastTheData) {
     EXPECT_EQ(AURAL_RESULT_BAD_COMMAND, ((Sound*)&plain)->lock(0, 4, &p1, &p2, &l1, &l2));
 }
 
-TEST_F(SoftwareSample, MemoryPointSamplesTakeTheCallersData) {
-    make(AURAL_FORMAT_PCM16, 2, 100, AURAL_MODE_OPEN_MEMORY_POINT | AURAL_MODE_LOOP_OFF);
-    EXPECT_EQ(nullptr, mSample->mStorage.block);
-    std::vector<uint8_t> caller(400 + 32);
-    ASSERT_EQ(AURAL_RESULT_OK, mSample->setBufferData(caller.data() + 16));
+// The caller's bytes end where a page ends, and the page after it is not
+// accessible: a sample over them that wrote past them would fault.
+class CallersPage {
+public:
+    explicit CallersPage(size_t bytes) {
+        mBase = (uint8_t*)VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_NOACCESS);
+        if (mBase && VirtualAlloc(mBase, kPage, MEM_COMMIT, PAGE_READWRITE))
+            mData = mBase + kPage - bytes;
+    }
+    ~CallersPage() {
+        if (mBase)
+            VirtualFree(mBase, 0, MEM_RELEASE);
+    }
+    uint8_t* data() const { return mData; }
+
+private:
+    static constexpr size_t kPage = 4096;
+    uint8_t*                mBase = nullptr;
+    uint8_t*                mData = nullptr;
+};
+
+TEST_F(SoftwareSample, MemoryPointSamplesTakeTheCallersDataAndNeverWritePastIt) {
+    CallersPage page(400);
+    uint8_t*    caller = page.data();
+    ASSERT_NE(nullptr, caller);
+    for (int i = 0; i < 400; ++i)
+        caller[i] = (uint8_t)(i * 7);
+    const std::vector<uint8_t> written(caller, caller + 400);
+    auto overCaller = [&] {
+        if (mSample)
+            mSample->release(true);
+        mSample = nullptr;
+        make(AURAL_FORMAT_PCM16, 2, 100, AURAL_MODE_OPEN_MEMORY_POINT | AURAL_MODE_LOOP_OFF);  // 400 bytes, W = 16
+        return mSample && !mSample->mStorage.block && mSample->setBufferData(caller) == AURAL_RESULT_OK;
+    };
+    ASSERT_TRUE(overCaller());
     void*        p1 = nullptr;
     unsigned int l1 = 0;
     ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(4, 8, &p1, nullptr, &l1, nullptr));
-    EXPECT_EQ(caller.data() + 20, p1);
+    EXPECT_EQ(caller + 4, p1);
+
+    // A loop whose area lies inside the caller's data works there in place.
+    mSample->mLoopLength = 50;  // E = 200
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_NORMAL));
+    EXPECT_EQ(caller, bytes());
+    EXPECT_EQ(0, memcmp(caller + 200, caller, 16));
+    ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_OFF));
+    EXPECT_EQ(written, std::vector<uint8_t>(caller, caller + 400));
+
+    // One that ends with the data: the sample copies the data first, on
+    // every road that writes the loop area.
+    struct {
+        const char*  what;
+        unsigned int mode;
+        bool         unlock;
+    } cases[] = {{"forward by setMode", AURAL_MODE_LOOP_NORMAL, false},
+                 {"forward by unlock", AURAL_MODE_LOOP_NORMAL, true},
+                 {"bidirectional", AURAL_MODE_LOOP_BIDI, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(overCaller()) << c.what;
+        if (c.unlock) {
+            ASSERT_EQ(AURAL_RESULT_OK, mSample->SoundI::setMode(c.mode));
+            ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(0, 16, &p1, nullptr, &l1, nullptr));
+            ASSERT_EQ(AURAL_RESULT_OK, mSample->unlock(p1, nullptr, l1, 0));
+        } else {
+            ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(c.mode)) << c.what;
+        }
+        ASSERT_NE(caller, bytes()) << c.what;
+        ASSERT_NE(nullptr, mSample->mStorage.block) << c.what;
+        EXPECT_EQ(written, std::vector<uint8_t>(bytes(), bytes() + 400)) << c.what;
+        if (c.mode == AURAL_MODE_LOOP_NORMAL)
+            EXPECT_EQ(0, memcmp(bytes() + 400, bytes(), 16)) << c.what;
+        else
+            EXPECT_EQ(0, memcmp(bytes() + 400, bytes() + 396, 2)) << c.what;  // the last left sample, mirrored
+        EXPECT_EQ(written, std::vector<uint8_t>(caller, caller + 400)) << c.what;
+        ASSERT_EQ(AURAL_RESULT_OK, mSample->setMode(AURAL_MODE_LOOP_OFF));
+        ASSERT_EQ(AURAL_RESULT_OK, mSample->lock(396, 4, &p1, nullptr, &l1, nullptr));
+        EXPECT_EQ(0, memcmp(p1, caller + 396, 4)) << c.what;
+    }
 }
 
 TEST(SoundObject, DefaultsAndClampedSettings) {

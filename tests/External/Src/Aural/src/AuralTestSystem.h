@@ -44,16 +44,22 @@ inline SystemI* MakeTestSystem(const TestSystemSetup& setup) {
     return system;
 }
 
-// A raw PCM sound from memory, copied (the game's road).
-inline SoundI* MakeRawSound(SystemI* system, const void* data, unsigned int bytes, int channels, int rate,
-                            int format, unsigned int mode = AURAL_MODE_2D | AURAL_MODE_LOOP_OFF) {
+// A creation record describing PCM data: its bytes, channels, rate and format.
+inline AURAL_CREATESOUNDEXINFO PcmRecord(unsigned int bytes, int channels, int rate, int format) {
     AURAL_CREATESOUNDEXINFO info = {};
     info.size                    = sizeof(info);
     info.length                  = bytes;
     info.numChannels             = channels;
     info.defaultFrequency        = rate;
     info.format                  = format;
-    SoundI* sound                = nullptr;
+    return info;
+}
+
+// A raw PCM sound from memory, copied (the game's road).
+inline SoundI* MakeRawSound(SystemI* system, const void* data, unsigned int bytes, int channels, int rate,
+                            int format, unsigned int mode = AURAL_MODE_2D | AURAL_MODE_LOOP_OFF) {
+    AURAL_CREATESOUNDEXINFO info = PcmRecord(bytes, channels, rate, format);
+    SoundI*                 sound = nullptr;
     EXPECT_EQ(AURAL_RESULT_OK,
               system->createSound((const char*)data,
                                   mode | AURAL_MODE_OPEN_MEMORY | AURAL_MODE_OPEN_RAW | AURAL_MODE_SOFTWARE, &info,
