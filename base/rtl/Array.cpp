@@ -47,6 +47,18 @@ void CBitArray::SetBits(uint32_t pos, uint32_t count, uint32_t value) {
     ASSERT((count >= 1) && (count <= 32));
     ASSERT((count == 8 * sizeof(value)) || !(value >> count));
     ASSERT(pos <= 0xFFFFFFFFu - (count - 1));
+    // Bits past the words held read 0 already: only the value's significant
+    // bits may grow the set, so clearing past the end never grows it.
+    uint64_t held = (uint64_t)m_count * 32;
+    if (pos + (uint64_t)count > held) {
+        uint32_t significant = 0;
+        while (significant < count && (value >> significant))
+            ++significant;
+        uint32_t inside = pos < held ? (uint32_t)(held - pos) : 0;
+        count = significant > inside ? significant : inside;
+        if (!count)
+            return;
+    }
     uint32_t lastWord = (pos + count - 1) >> 5;
     GrowWords(lastWord + 1);
     while (count) {

@@ -321,7 +321,8 @@ public:
         uint32_t word = bit >> 5;
         return word < m_count && ((m_data[word] >> (bit & 31)) & 1);
     }
-    // Writes the low count bits (1..32) of value at bit position pos.
+    // Writes the low count bits (1..32) of value at bit position pos. The set
+    // grows only to hold a set bit: clearing bits past its end leaves it as it is.
     void SetBits(uint32_t pos, uint32_t count, uint32_t value);
     void SetBit(uint32_t bit, bool on) { SetBits(bit, 1, on ? 1 : 0); }
     // Copies bytes over the start of the set (little-endian bit order).

@@ -1,3 +1,5 @@
+// The character data tables: appearance slots, attribute rank costs, the
+// experience per skill point and the stat cost steps.
 #include "sk/char/CharData.h"
 #include "base/os/win32/exe/Err.h"
 
@@ -14,6 +16,12 @@ const AppearanceSlot s_appearanceSlot[CHAR_APPEARANCES] = {
 const int32_t  s_attribPoints[13] = {1, 2, 3, 4, 5, 6, 7, 9, 11, 13, 16, 20, -1};
 const uint32_t s_statCost[21] = {50,  60,  70,  80,  90,  100, 125, 150, 175, 200, 250,
                                  300, 350, 400, 475, 550, 625, 700, 800, 900, 1000};
+
+// The requirement in 64 bits: from about 286,341 skill points on it passes
+// 32 bits.
+uint64_t Requirement(uint64_t n) { return n <= 21 ? n * (300 * n + 1700) : 15000 * n - 147400; }
+
+uint32_t Saturated(uint64_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)v; }
 
 const AppearanceSlot& SlotRow(uint32_t slot) {
     ASSERT(slot < sizeof(s_appearanceSlot) / sizeof(s_appearanceSlot[0]));
@@ -44,26 +52,24 @@ int32_t CharDataAttribNextRankCost(uint32_t level) {
     return s_attribPoints[level];
 }
 
-uint32_t CharDataExperienceGetSkillRequirement(uint32_t n) {
-    return n <= 21 ? n * (300 * n + 1700) : 15000 * n - 147400;
-}
+uint32_t CharDataExperienceGetSkillRequirement(uint32_t n) { return Saturated(Requirement(n)); }
 
 void CharDataExperienceGetSkillRange(uint32_t experience, uint32_t* low, uint32_t* high) {
-    uint32_t skills;
+    uint64_t skills;
     if (experience >= 182600) {
-        skills = (experience + 147400) / 15000;
+        skills = ((uint64_t)experience + 147400) / 15000;
     } else {
         float root = (float)std::sqrt(1200.0 * experience + 2890000.0);
         skills = (uint32_t)(root - 1700.0f) / 600;
-        if (experience < CharDataExperienceGetSkillRequirement(skills))
+        if (experience < Requirement(skills))
             --skills;
-        else if (experience >= CharDataExperienceGetSkillRequirement(skills + 1))
+        else if (experience >= Requirement(skills + 1))
             ++skills;
     }
-    ASSERT(experience >= CharDataExperienceGetSkillRequirement(skills));
-    ASSERT(experience < CharDataExperienceGetSkillRequirement(skills + 1));
-    *low = CharDataExperienceGetSkillRequirement(skills);
-    *high = CharDataExperienceGetSkillRequirement(skills + 1);
+    ASSERT(experience >= Requirement(skills));
+    ASSERT(experience < Requirement(skills + 1));
+    *low = Saturated(Requirement(skills));
+    *high = Saturated(Requirement(skills + 1));
 }
 
 uint32_t CharDataGetStatCost(uint32_t index) {

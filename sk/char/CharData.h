@@ -20,7 +20,8 @@ int32_t CharDataAttribRankCost(uint32_t rank);
 int32_t CharDataAttribNextRankCost(uint32_t rank);
 
 // Experience needed for n skill points, and the bounds of the skill point
-// range that experience lies in.
+// range that experience lies in. Requirements past 32 bits read 0xFFFFFFFF:
+// the last range ends there, experience 0xFFFFFFFF included.
 uint32_t CharDataExperienceGetSkillRequirement(uint32_t n);
 void     CharDataExperienceGetSkillRange(uint32_t experience, uint32_t* low, uint32_t* high);
 

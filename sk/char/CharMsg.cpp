@@ -654,6 +654,8 @@ void Dispatch(uint32_t code, CCharReader& r) {
             const wchar_t* name = r.Str(32);
             uint32_t       value = r.U32();
             const wchar_t* text = r.Str(122);
+            if (!CharTextCoded("NpcDialogue", agent, name) || !CharTextCoded("NpcDialogue", agent, text))
+                break;
             struct {
                 uint32_t       agent;
                 const wchar_t* name;
@@ -698,7 +700,8 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 uint32_t       agent;
                 const wchar_t* text;
             } msg = {agent, r.Str(122)};
-            Broadcast(0x10000017, &msg);
+            if (CharTextCoded("Monolog", agent, msg.text))
+                Broadcast(0x10000017, &msg);
             break;
         }
         case 167: {

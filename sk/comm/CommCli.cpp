@@ -59,7 +59,11 @@ void RememberPartner(const wchar_t* name) {
 
 CodedString (*s_playerName)(uint32_t playerId) = CharCliPlayerGetName;
 
-CodedString PlayerName(uint32_t playerId) { return s_playerName(playerId); }
+// The id comes from a coded text's parameter: one with class bits names no
+// player.
+CodedString PlayerName(uint32_t playerId) {
+    return playerId & CHAR_CLASS_BASE_MASK ? nullptr : s_playerName(playerId);
+}
 
 }  // namespace
 

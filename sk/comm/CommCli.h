@@ -3,6 +3,8 @@
 // CommMsg.cpp) or from the client itself. What is shown is broadcast as one
 // of the four chat UI messages, whose payloads are below. Game thread.
 #pragma once
+#include "sk/ui/msg/UiMsgChat.h"
+
 #include <cstdint>
 
 constexpr uint32_t COMM_SENT_LINES     = 16;   // remembered lines the player sent
@@ -17,14 +19,7 @@ struct CommChatShow {
     uint32_t       channel;
     const wchar_t* text;
 };
-struct CommChatFromName {
-    uint32_t       channel;
-    const wchar_t* text;
-    const wchar_t* sender;
-    const wchar_t* tag;
-    uint32_t       agent = 0;      // the speaking agent when the line is an agent's (0: none)
-    uint32_t       noBubble = 0;   // non-zero: a bubble shows the line already
-};
+using CommChatFromName = UiMsgChatFromName;
 struct CommChatFromPlayer {
     uint32_t       channel;
     const wchar_t* text;

@@ -4,15 +4,18 @@
 //   493 {channel, coded message (256), coded sender (64)} UI_MSG_CHAT_FROM_NAME
 //   494 {channel, coded message (256), name (32), tag (8)} UI_MSG_CHAT_FROM_NAME_TAG
 //   495 {channel, coded message (256)}                    UI_MSG_SHOW_MESSAGE
-// Every received line is checked before it is shown: a channel out of range
-// or a coded text that does not validate drops the line with a log line; the
-// connection goes on.
+// Every received line is checked before it is shown: a channel out of range,
+// a coded text that does not validate, a player id with class bits or a
+// literal name or tag with a control character drops the line with a log
+// line; the connection goes on.
 #include "sk/comm/CommCli.h"
 #include "sk/comm/CommPrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/text/Text.h"
 #include "sk/chat/Chat.h"
+#include "sk/char/CharCliTypes.h"
 #include "sk/net/cli/GcCatalogue.h"
+#include "sk/net/cli/GcRecordRead.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstddef>
@@ -63,6 +66,10 @@ bool Valid(uint32_t code, uint32_t channel, const wchar_t* text, const wchar_t* 
 
 uint32_t OnFromPlayer(const void* record, void*) {
     const RecvFromPlayer* r = (const RecvFromPlayer*)record;
+    if (r->playerId & CHAR_CLASS_BASE_MASK) {
+        LogMsg(2, "Chat line %u on channel %u dropped: player id 0x%x", r->code, r->channel, r->playerId);
+        return 1;
+    }
     if (Valid(r->code, r->channel, r->text)) {
         CommChatFromPlayer msg = {r->channel, r->text, r->playerId};
         ChatBroadcast(UI_MSG_CHAT_FROM_PLAYER, &msg);
@@ -81,6 +88,10 @@ uint32_t OnFromName(const void* record, void*) {
 
 uint32_t OnFromNameTag(const void* record, void*) {
     const RecvFromNameTag* r = (const RecvFromNameTag*)record;
+    if (!GcRecordTextHasNoControls(r->name) || !GcRecordTextHasNoControls(r->tag)) {
+        LogMsg(2, "Chat line %u on channel %u dropped: a name or tag with a control character", r->code, r->channel);
+        return 1;
+    }
     if (Valid(r->code, r->channel, r->text)) {
         if (r->channel == COMM_CHANNEL_WHISPER)
             CommOnWhisperFrom(r->name);

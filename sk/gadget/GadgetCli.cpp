@@ -37,16 +37,21 @@ Row* Find(uint32_t agentId) {
     return nullptr;
 }
 
-// A plain name as a coded literal (string 8 with the name as its literal
-// parameter); characters below 10 would be control words and become '?'.
-std::wstring CodedLiteral(const std::wstring& plain) {
+// A plain name from the server as a coded literal (string 8 with the name
+// as its literal parameter). A name with a control character is refused
+// (false, logged): the gadget keeps the name it had.
+bool CodedLiteral(uint32_t agentId, const std::wstring& plain, std::wstring* coded) {
+    if (!GcRecordTextHasNoControls(plain.c_str())) {
+        LogMsg(2, "Gadget client: agent %u: a name with a control character dropped", agentId);
+        return false;
+    }
+    coded->clear();
     if (plain.empty())
-        return {};
-    std::wstring coded = { (wchar_t)0x108, (wchar_t)0x107 };
-    for (wchar_t c : plain)
-        coded += c >= 10 ? c : L'?';
-    coded += (wchar_t)1;
-    return coded;
+        return true;
+    *coded = { (wchar_t)0x108, (wchar_t)0x107 };
+    *coded += plain;
+    *coded += (wchar_t)1;
+    return true;
 }
 
 Row* Known(uint32_t agentId, const char* what) {
@@ -78,7 +83,7 @@ void Created(const void* r) {
     Row& row = s_rows[index];
     row.agentId = agentId;
     row.record = GadgetCliRecord{ GcRecordWord(r, 1), GcRecordWord(r, 2), (uint8_t)GcRecordWord(r, 3), {} };
-    row.name = CodedLiteral(GcRecordText(r, 4, NAME_CHARS));
+    CodedLiteral(agentId, GcRecordText(r, 4, NAME_CHARS), &row.name);
     s_views->create(agentId, index);
 }
 
@@ -168,7 +173,7 @@ uint32_t GadgetCliDispatch(const void* record, void* param) {
         break;
     case 278:
         if ((row = Known(GcRecordWord(record, 0), "name")))
-            row->name = CodedLiteral(GcRecordText(record, 1, NAME_CHARS));
+            CodedLiteral(row->agentId, GcRecordText(record, 1, NAME_CHARS), &row->name);
         break;
     case 279:
         if ((row = Known(GcRecordWord(record, 0), "colour")))

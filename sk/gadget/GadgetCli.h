@@ -18,6 +18,8 @@
 //   273-276: accepted, no effect here.
 //   277 {agent, on}: the gadget is hidden from targeting (1) or not (0).
 //   278 {agent, name (32)}: the gadget's plain name.
+// A plain name with a control character (266, 278) is logged and not taken:
+// the gadget is made without one, or keeps the one it had.
 //   279 {agent, team colour id}: colours its team texture.
 //   280 {agent, flags}: flags bit 0 set plays the action animation with the
 //       flags, clear returns it to its idle.

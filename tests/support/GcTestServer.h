@@ -91,34 +91,6 @@ inline void GcTestRegisterChannels() {
     }
 }
 
-// A message record built field by field in the codec's record layout.
-class CGcRecord {
-public:
-    explicit CGcRecord(uint32_t code) { U32(code); }
-    CGcRecord& U32(uint32_t v) { return Raw(&v, 4); }
-    CGcRecord& F32(float v) { return Raw(&v, 4); }
-    CGcRecord& Raw(const void* p, size_t n) {
-        m_bytes.append((const char*)p, n);
-        return *this;
-    }
-    CGcRecord& Zero(size_t n) { return Raw(std::string(n, '\0').data(), n); }
-    CGcRecord& Str(const std::wstring& s, uint32_t chars) {
-        std::wstring padded = s;
-        padded.resize(chars, L'\0');
-        return Raw(padded.data(), 2 * chars);
-    }
-    // A counted array: u32 count, then the room of the field.
-    CGcRecord& Arr(const void* p, uint32_t bytes, uint32_t room) {
-        U32(bytes);
-        Raw(p, bytes);
-        return Zero(room - bytes);
-    }
-    const std::string& Bytes() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-};
-
 class CGcTestServer {
 public:
     // host: the loopback address in host order (0x7F000001...); port 0: any.

@@ -293,7 +293,8 @@ void AttribSetAll(uint32_t agent, uint32_t count, const uint32_t* attribs, const
         state->attrib[i] = AttribEntry{};
     state->attribList.SetCount(0);
     for (uint32_t i = 0; i < count; ++i) {
-        if (attribs[i] >= CHAR_ATTRIBS) {
+        // A rank and its value fit the byte message 60 carries them in.
+        if (attribs[i] >= CHAR_ATTRIBS || baseValues[i] > 0xFF || values[i] > 0xFF) {
             LogMsg(2, "AttribSetAll (agent %d): attribute %u dropped", (int)agent, attribs[i]);
             continue;
         }

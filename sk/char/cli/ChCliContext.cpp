@@ -7,6 +7,7 @@
 #include "base/rtl/Offset.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"
+#include "sk/net/cli/GcRecordRead.h"
 
 #include <new>
 
@@ -204,6 +205,20 @@ ValuePool& CharValuePoolWrite(uint32_t agent) {
         }
     }
     return context->valuePools[agent];
+}
+
+bool CharTextPlain(const char* op, uint32_t id, const wchar_t* text) {
+    if (GcRecordTextHasNoControls(text))
+        return true;
+    LogMsg(2, "%s (%u): a text with a control character dropped", op, id);
+    return false;
+}
+
+bool CharTextCoded(const char* op, uint32_t id, const wchar_t* text) {
+    if (!text[0] || TextValidateCoded(text))
+        return true;
+    LogMsg(2, "%s (%u): a text that is no coded text dropped", op, id);
+    return false;
 }
 
 bool CharSortedU32Insert(TArray<uint32_t>& array, uint32_t key) {

@@ -55,6 +55,13 @@ void CharHeroReset(Context* context) {
 
 void HeroDataAdd(uint32_t hero, uint32_t level, const uint32_t values[5], uint32_t disabled, uint32_t hasLook,
                  const uint32_t lookItems[5], const uint32_t lookDyes[5], const wchar_t* name) {
+    // The hero names a row of the constant hero table (0 is none).
+    if (!hero || hero >= CONST_HEROES) {
+        LogMsg(2, "HeroDataAdd (hero %u): no such hero", hero);
+        return;
+    }
+    if (hasLook && name && !CharTextPlain("HeroDataAdd", hero, name))
+        return;
     Context* context = CharCliContext();
     bool     existed;
     HeroData& data = CharSortedInsert(context->heroPool, hero, HeroKey, &existed);
@@ -239,6 +246,8 @@ const HeroActive* CharCliAgentGetHero(uint32_t agent) { return FindActive(agent)
 // --- Pets -------------------------------------------------------------------------------------
 
 void PetAdd(uint32_t agent, uint32_t owner, const wchar_t* name, uint32_t value1, uint32_t value2, uint32_t aiMode) {
+    if (name && !CharTextPlain("PetAdd", agent, name))
+        return;
     bool     existed;
     PetData& pet = CharSortedInsert(CharCliContext()->pets, agent, PetKey, &existed);
     if (existed) {
@@ -271,6 +280,8 @@ void PetRename(uint32_t agent, const wchar_t* name) {
         LogMsg(2, "PetRename (agent %d): Pet data not reported", (int)agent);
         return;
     }
+    if (name && !CharTextPlain("PetRename", agent, name))
+        return;
     pet->name.Set(name ? name : L"");
     CharBroadcast(0x100000ab, (void*)(uintptr_t)agent);
 }

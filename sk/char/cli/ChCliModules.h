@@ -21,6 +21,8 @@ const CharClient::BuffTarget* CharCliBuffEnumTargets(uint32_t agent, uint32_t* c
 
 // --- Heroes, pets, professions, morale ------------------------------------------------------
 
+// Heroes 1 to CONST_HEROES - 1 (rows of the hero table); a name (with a
+// look) must be plain. Others are logged and dropped.
 void HeroDataAdd(uint32_t hero, uint32_t level, const uint32_t values[5], uint32_t disabled, uint32_t hasLook,
                  const uint32_t lookItems[5], const uint32_t lookDyes[5], const wchar_t* name);
 void HeroActivate(uint32_t hero, uint32_t agent, uint32_t inventoryId, uint32_t aiMode);
@@ -105,6 +107,7 @@ bool     HotKeyIsActive(uint32_t agent, uint32_t hotKey);
 // 0 ready (or no bar), 0x7FFFFFFF disabled, else the ms left (at least 1).
 uint32_t HotKeyGetRecharge(uint32_t agent, uint32_t hotKey);
 const CharClient::HotKey* HotKeyGet(uint32_t agent, uint32_t hotKey);
+// Skill 0 is none: never enumerated, whatever bit 0 of the set holds.
 bool     SkillEnumKnown(uint32_t* cursor, uint32_t* skill, uint32_t* copies);
 uint32_t SkillGetCopies(uint32_t skill);
 bool     SkillIsOtherBitSet(uint32_t skill);
@@ -134,6 +137,9 @@ void RechargeDone(uint32_t agent, uint32_t skill, uint32_t copy);
 void RechargeDisable(uint32_t agent, uint32_t skill, uint32_t copy);
 void SkillKnownSetAll(uint32_t words, const uint32_t* data);
 void OtherSkillBitsSetAll(uint32_t words, const uint32_t* data);
+// Skills 1 to 0xFFFF with at most CHAR_MAX_SKILL_COPIES copies (Add: at
+// least one); others are logged and dropped, so that a removal broadcasts
+// once per copy within that bound.
 void SkillCopiesAdd(uint32_t skill, uint32_t copies);
 void SkillCopiesSet(uint32_t skill, uint32_t copies);
 void SkillRemove(uint32_t skill);
@@ -166,6 +172,13 @@ void CharCliOnQuadsDone(uint32_t a, const wchar_t* data);
 void CharCliOnScoreValues(uint32_t count, const uint32_t* values);
 
 // --- Updates from the server ------------------------------------------------------------------
+//
+// Challenge ids are below CHAR_MAX_CHALLENGE_ID (the done set's bits);
+// monster looks (175) below CHAR_MAX_MONSTER_ID. Account, player, hero and
+// pet names and the chat's sender names and tags are plain texts; monster,
+// override and own names, dialogue lines and monologues are coded texts
+// (CharTextPlain, CharTextCoded). A message that breaks one of these is
+// logged and dropped.
 
 void CharCliOnAcctNameData(const wchar_t* name, const uint32_t values[6]);
 void CharCliOnAcctNameSetName(const wchar_t* name);

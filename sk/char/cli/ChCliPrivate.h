@@ -23,6 +23,11 @@ constexpr uint32_t CHAR_MAX_MONSTER_ID = 0x4000;
 constexpr uint32_t CHAR_MAX_MARKER_ID  = 0x1000;
 constexpr uint32_t CHAR_MAX_TITLE      = 0x400;
 constexpr uint32_t CHAR_MAX_MAP_BITS   = 0x1000000;   // cells of the exploration bitmap
+// A challenge id is a bit of the done set, which message 75 carries whole in
+// 64 words.
+constexpr uint32_t CHAR_MAX_CHALLENGE_ID = 64 * 32;
+// A skill copy is the low half of its pending key, (skill << 16) + copy.
+constexpr uint32_t CHAR_MAX_SKILL_COPIES = 0x10000;
 
 
 namespace CharClient {
@@ -284,6 +289,14 @@ inline bool CharSortedU32Has(const TBaseArray<uint32_t>& array, uint32_t key) {
     CharSortedFind(array, key, [](uint32_t v) { return v; }, &found);
     return found;
 }
+// Received texts the client keeps or hands on: a plain text (a name shown
+// as it is) has no control character (GcRecordTextHasNoControls); a coded
+// text is empty or a whole valid coded string. A text that is neither is
+// logged with the operation and the id it came with (false): the message is
+// dropped.
+bool CharTextPlain(const char* op, uint32_t id, const wchar_t* text);
+bool CharTextCoded(const char* op, uint32_t id, const wchar_t* text);
+
 // True when inserted.
 bool CharSortedU32Insert(TArray<uint32_t>& array, uint32_t key);
 bool CharSortedU32Remove(TArray<uint32_t>& array, uint32_t key);

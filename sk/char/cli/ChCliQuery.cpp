@@ -73,7 +73,10 @@ uint32_t CharCliAgentGetLevel(uint32_t agent) {
 
 uint32_t CharCliAgentGetAllegiance(uint32_t agent) {
     Context* context = CharCliContext();
-    CharOverrideWrite(agent);
+    // The agent may be any the engine holds: the override table grows only
+    // within its bound (the answer does not read it).
+    if (agent < CHAR_MAX_AGENT_ID)
+        CharOverrideWrite(agent);
     uint32_t token = CharWorld().agentGetTeamToken(agent);
     if (token != context->playerTeamToken) {
         if (token == TOKEN_ANIM)

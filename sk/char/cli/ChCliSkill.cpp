@@ -161,7 +161,8 @@ const HotKey* HotKeyGet(uint32_t agent, uint32_t hotKey) {
 bool SkillEnumKnown(uint32_t* cursor, uint32_t* skill, uint32_t* copies) {
     Context*  context = CharCliContext();
     uint32_t  bits = context->knownSkills.Words() * 32;
-    for (uint32_t id = *cursor; id < bits; ++id) {
+    // Bit 0 is no skill, whatever a whole set from the server holds there.
+    for (uint32_t id = *cursor ? *cursor : 1; id < bits; ++id) {
         if (!context->knownSkills.BitTest(id))
             continue;
         *skill = id;
@@ -518,11 +519,19 @@ void OtherSkillBitsSetAll(uint32_t words, const uint32_t* data) {
     CharCliContext()->otherSkillBits.SetBytes(data, words * 4);
 }
 
+// A skill id of the inventory (1 to 0xFFFF; 0 is none) with a count of
+// copies that each fit the pending key; else the message is logged and
+// dropped.
+static bool CopiesInRange(const char* op, uint32_t skill, uint32_t copies, uint32_t least) {
+    if (skill && skill < 0x10000 && copies >= least && copies <= CHAR_MAX_SKILL_COPIES)
+        return true;
+    LogMsg(2, "%s (skill %u, copies %u): dropped", op, skill, copies);
+    return false;
+}
+
 void SkillCopiesAdd(uint32_t skill, uint32_t copies) {
-    if (!copies || skill >= 0x10000) {
-        LogMsg(2, "SkillCopiesAdd (skill %u, copies %u): dropped", skill, copies);
+    if (!CopiesInRange("SkillCopiesAdd", skill, copies, 1))
         return;
-    }
     Context* context = CharCliContext();
     context->knownSkills.SetBit(skill, true);
     SkillCopies& entry = CharSortedInsert(context->skillCopies, skill, CopiesKey);
@@ -532,6 +541,8 @@ void SkillCopiesAdd(uint32_t skill, uint32_t copies) {
 }
 
 void SkillCopiesSet(uint32_t skill, uint32_t copies) {
+    if (!CopiesInRange("SkillCopiesSet", skill, copies, 0))
+        return;
     Context* context = CharCliContext();
     context->knownSkills.SetBit(skill, copies != 0);
     bool     found;

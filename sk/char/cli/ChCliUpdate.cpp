@@ -4,13 +4,15 @@
 // one message at a time in arrival order and broadcasts what changed.
 //
 // Server input is outside input: an index that would grow a table beyond
-// its bound, a record the message needs that is missing, or a value a
-// contract forbids is logged and the message dropped.
+// its bound, a record the message needs that is missing, a value a contract
+// forbids, a plain name with a control character or a coded name that is no
+// coded text is logged and the message dropped.
 #include "sk/char/cli/ChCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "sk/char/CharData.h"
 #include "sk/const/Const.h"
+#include "sk/ui/msg/UiMsgChat.h"
 
 using namespace CharClient;
 
@@ -37,6 +39,13 @@ bool AgentInRange(const char* op, uint32_t agent) {
     if (agent < CHAR_MAX_AGENT_ID)
         return true;
     LogMsg(2, "%s (agent %u): out of range", op, agent);
+    return false;
+}
+
+bool ChallengeInRange(const char* op, uint32_t id) {
+    if (id < CHAR_MAX_CHALLENGE_ID)
+        return true;
+    LogMsg(2, "%s (challenge %u): out of range", op, id);
     return false;
 }
 
@@ -159,6 +168,8 @@ void CharCliOnAcctNameData(const wchar_t* name, const uint32_t values[6]) {
         LogMsg(2, "AcctNameData: already set");
         return;
     }
+    if (!CharTextPlain("AcctNameData", 0, name))
+        return;
     context->acctNameData = new AcctNameData;
     context->acctNameData->name.Set(name);
     memcpy(context->acctNameData->values, values, sizeof(context->acctNameData->values));
@@ -171,6 +182,8 @@ void CharCliOnAcctNameSetName(const wchar_t* name) {
         LogMsg(2, "AcctNameSetName: no account-name data");
         return;
     }
+    if (!CharTextPlain("AcctNameSetName", 0, name))
+        return;
     context->acctNameData->name.Set(name);
     CharBroadcast(0x1000002b, context->acctNameData);
 }
@@ -191,6 +204,8 @@ void CharCliOnAcctNameNotice(const void* payload) { CharBroadcast(0x10000028, (v
 
 void CharCliOnChallengeSet(uint32_t id, const Point& point, uint32_t mission, uint32_t flags, const wchar_t* name,
                            const wchar_t* text, const wchar_t* text3, uint32_t value) {
+    if (!ChallengeInRange("ChallengeSet", id))
+        return;
     Context*   context = CharCliContext();
     bool       existed;
     Challenge& c = CharSortedInsert(context->challengeSortArray, id, ChallengeKey, &existed);
@@ -214,6 +229,8 @@ void CharCliOnChallengeAdd(uint32_t id, uint32_t flags, const wchar_t* name, con
         LogMsg(2, "ChallengeAdd (challenge %u): flags 0x%x dropped", id, flags);
         return;
     }
+    if (!ChallengeInRange("ChallengeAdd", id))
+        return;
     bool       existed;
     Challenge& c = CharSortedInsert(CharCliContext()->challengeSortArray, id, ChallengeKey, &existed);
     c.id = id;
@@ -240,6 +257,8 @@ void CharCliOnChallengeRemove(uint32_t id) {
 }
 
 void CharCliOnChallengeDone(uint32_t id) {
+    if (!ChallengeInRange("ChallengeDone", id))
+        return;
     CharCliContext()->challengeDone.SetBit(id, true);
     CharCliOnChallengeRemove(id);
 }
@@ -303,6 +322,8 @@ void CharCliOnMonsterSet(uint32_t monsterId, const CharacterData& data, const wc
         LogMsg(2, "MonsterSet (monster %u): out of range", monsterId);
         return;
     }
+    if (!CharTextCoded("MonsterSet", monsterId, name))
+        return;
     MonsterRecord& record = CharMonsterWrite(monsterId);
     record.data = data;
     record.name.Set(name);
@@ -318,7 +339,7 @@ void CharCliOnMonsterComposites(uint32_t monsterId, uint32_t count, const uint32
 }
 
 void CharCliOnPlayerName(uint32_t playerId, const wchar_t* name) {
-    if (!PlayerInRange("PlayerName", playerId))
+    if (!PlayerInRange("PlayerName", playerId) || !CharTextPlain("PlayerName", playerId, name))
         return;
     PlayerRecord& record = CharPlayerWrite(playerId);
     record.agent = 0;
@@ -328,7 +349,8 @@ void CharCliOnPlayerName(uint32_t playerId, const wchar_t* name) {
 }
 
 void CharCliOnPlayerSet(uint32_t playerId, uint32_t agent, const CharacterData& data, const wchar_t* name) {
-    if (!PlayerInRange("PlayerSet", playerId) || !AgentInRange("PlayerSet", agent))
+    if (!PlayerInRange("PlayerSet", playerId) || !AgentInRange("PlayerSet", agent) ||
+        !CharTextPlain("PlayerSet", playerId, name))
         return;
     PlayerRecord& record = CharPlayerWrite(playerId);
     record.agent = agent;
@@ -405,7 +427,7 @@ void CharCliOnAgentFlags(uint32_t agent, uint32_t flags) {
 }
 
 void CharCliOnAgentName(uint32_t agent, const wchar_t* name) {
-    if (!AgentInRange("AgentName", agent))
+    if (!AgentInRange("AgentName", agent) || !CharTextCoded("AgentName", agent, name))
         return;
     AgentOverride& record = CharOverrideWrite(agent);
     bool           changed = !record.name.IsSet() || StrCmp(record.name.Get(), name);
@@ -458,8 +480,14 @@ void CharCliOnAgentMonsterOverride(uint32_t agent, uint32_t monsterId) {
         LogMsg(2, "AgentMonsterOverride (agent %u): not a character", agent);
         return;
     }
+    if (monsterId >= CHAR_MAX_MONSTER_ID) {
+        LogMsg(2, "AgentMonsterOverride (agent %u, monster %u): out of range", agent, monsterId);
+        return;
+    }
     if (monsterId) {
-        record->shownAsCharId = CHAR_CLASS_MONSTER_BASE + (monsterId & ~CHAR_CLASS_BASE_MASK);
+        // Every look-up of the shown id is then in the monster table.
+        CharMonsterWrite(monsterId);
+        record->shownAsCharId = CHAR_CLASS_MONSTER_BASE + monsterId;
         CharView(CHAR_AV_SET_MONSTER, {CharArgU(agent), CharArgU(record->shownAsCharId)});
     } else {
         record->shownAsCharId = 0;
@@ -467,7 +495,10 @@ void CharCliOnAgentMonsterOverride(uint32_t agent, uint32_t monsterId) {
     }
 }
 
-void CharCliOnOwnName(const wchar_t* name) { CharCliContext()->ownName.Set(name); }
+void CharCliOnOwnName(const wchar_t* name) {
+    if (CharTextCoded("OwnName", 0, name))
+        CharCliContext()->ownName.Set(name);
+}
 
 void CharCliOnPlayerGroup(uint32_t playerId, uint32_t value) {
     if (!PlayerInRange("PlayerGroup", playerId))
@@ -567,12 +598,11 @@ void CharCliOnCodedTextSpeech(uint32_t a, uint32_t data, const wchar_t* value) {
     if (text && !TextValidateCoded(text)) {
         LogMsg(2, "Invalid coded string received from server");
     } else {
-        struct {
-            uint32_t       a;
-            CodedString    text;
-            uint32_t       data;
-            const wchar_t* value;
-        } msg = {a, text ? TextSubstitute(text, 13, 15, PlayerNameForSubstitute) : nullptr, data, value};
+        // The line of agent a on channel data, its sender's coded name the
+        // value (none when it is empty or no coded text).
+        bool              named = value[0] && CharTextCoded("CodedTextSpeech", a, value);
+        UiMsgChatFromName msg = {data, text ? TextSubstitute(text, 13, 15, PlayerNameForSubstitute) : nullptr,
+                                 named ? value : nullptr, nullptr, a};
         CharBroadcast(0x1000007f, &msg);
     }
     context->codedTextA.SetCount(0);
@@ -583,13 +613,10 @@ void CharCliOnCodedTextFrom(const wchar_t* name, uint32_t data, const wchar_t* v
     CodedString text = AccumText(context->codedTextA);
     if (!text || !TextValidateCoded(text)) {
         LogMsg(2, "Invalid coded string received from server");
-    } else if (!CharSession().friendIsIgnored(name)) {
-        struct {
-            const wchar_t* name;
-            CodedString    text;
-            uint32_t       data;
-            const wchar_t* value;
-        } msg = {name, TextSubstitute(text, 13, 15, PlayerNameForSubstitute), data, value};
+    } else if (CharTextPlain("CodedTextFrom", data, name) && CharTextPlain("CodedTextFrom", data, value) &&
+               !CharSession().friendIsIgnored(name)) {
+        // The line on channel data from the player name with the tag value.
+        UiMsgChatFromName msg = {data, TextSubstitute(text, 13, 15, PlayerNameForSubstitute), name, value};
         CharBroadcast(0x10000080, &msg);
     }
     context->codedTextA.SetCount(0);

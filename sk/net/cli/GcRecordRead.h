@@ -33,15 +33,21 @@ inline std::wstring GcRecordText(const void* record, uint32_t index, uint32_t ch
     return text;
 }
 
-// A received plain name or text: at least one character, fewer than chars,
-// none of them a control character (below 0x20, which coded text and the
-// chat's markup would read as control words).
-inline bool GcRecordTextIsPlain(const std::wstring& text, uint32_t chars) {
-    if (text.empty() || text.size() >= chars)
-        return false;
-    for (wchar_t c : text) {
-        if ((uint32_t)c < 0x20)
+// A received text shown as it is (a literal): none of its characters is a
+// control character (below 0x20), which coded text and the chat's markup
+// would read as control words. The empty text passes. Every game module
+// checks received names and literal texts with it before they reach the
+// text layer.
+inline bool GcRecordTextHasNoControls(const wchar_t* text) {
+    for (; *text; ++text) {
+        if ((uint32_t)*text < 0x20)
             return false;
     }
     return true;
+}
+
+// A received plain name or text: at least one character, fewer than chars,
+// none of them a control character.
+inline bool GcRecordTextIsPlain(const std::wstring& text, uint32_t chars) {
+    return !text.empty() && text.size() < chars && GcRecordTextHasNoControls(text.c_str());
 }

@@ -257,6 +257,30 @@ TEST(BitArray, SetTestAndTrim) {
     EXPECT_TRUE(bits.BitTest(33));
 }
 
+// A bit number from outside may be anything: clearing it past the end, or
+// writing zeros there, leaves the set's words as they are; a set bit still
+// grows the set to hold it.
+TEST(BitArray, ClearingPastTheEndNeverGrows) {
+    const struct { uint32_t pos, count, value, words, highest; } cases[] = {
+        {0xFFFFFFFFu, 1, 0, 1, 3},      // the highest bit number
+        {4096, 32, 0, 1, 3},            // a whole word of zeros far out
+        {20, 32, 0x3u, 1, 21},          // the zeros above bit 21 are not stored
+        {40, 8, 0x80u, 2, 47},          // bit 47 set: one word more
+    };
+    for (const auto& c : cases) {
+        CBitArray bits;
+        bits.SetBit(3, true);
+        bits.SetBits(c.pos, c.count, c.value);
+        EXPECT_EQ(c.words, bits.Words()) << c.pos;
+        EXPECT_TRUE(bits.BitTest(3)) << c.pos;
+        EXPECT_TRUE(bits.BitTest(c.highest)) << c.pos;
+    }
+    CBitArray empty;
+    empty.SetBit(0xFFFFFFFFu, false);
+    empty.SetBits(0xFFFFFFE0u, 32, 0);
+    EXPECT_EQ(0u, empty.Words());
+}
+
 TEST(BitArray, FindNext) {
     CBitArray bits;
     EXPECT_EQ(-1, bits.FindNextSet(0, 0xFFFFFFFFu));

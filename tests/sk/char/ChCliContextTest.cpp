@@ -23,10 +23,10 @@ TEST_F(CharFixture, ResetKeepsTheSurvivingMembersAndEmptiesTheRest) {
     CharCliOnTitleTier(2, 1, 5, L"t");
     CharCliOnTitleBit(9, 0, 0);
     CharCliOnPlayerSet(3, 30, CharacterData{}, L"P");
-    CharCliOnMonsterSet(4, CharacterData{}, L"M");
+    CharCliOnMonsterSet(4, CharacterData{}, CharTestCoded(L"M").c_str());
     CharCliOnMarkerSet(5, Point{1, 2, 0, 0}, 0, 0, 0, L"");
     CharCliOnClientFlags(2);
-    CharCliOnOwnName(L"me");
+    CharCliOnOwnName(CharTestCoded(L"me").c_str());
     CharCliOnAcctNameData(L"acct", std::vector<uint32_t>(6, 1).data());
     CharCliOnValue(0, 9, 0, 3);
     AttribStateCreate(9, 1, 1);
@@ -54,7 +54,7 @@ TEST_F(CharFixture, ResetKeepsTheSurvivingMembersAndEmptiesTheRest) {
 }
 
 TEST_F(CharFixture, TheFactoryGivesEveryCharacterAgentARecordInTheList) {
-    CharCliOnMonsterSet(2, CharacterData{}, L"m");
+    CharCliOnMonsterSet(2, CharacterData{}, CharTestCoded(L"m").c_str());
     CChar* monster = CreateChar(20, 0x20000002);
     CChar* player = CreateChar(30, 0x30000003);
     EXPECT_EQ(monster, Context()->charList.Head());

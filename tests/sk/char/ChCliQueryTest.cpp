@@ -20,17 +20,17 @@ TEST_F(CharFixture, NamesOfUnknownAgentsOwnNamesAndOverrides) {
     EXPECT_EQ(Words(TextEncodeId(3)), Words(CharCliAgentGetName(99)));
     MakeControlled(1, 100);
     EXPECT_EQ(Words(TextEncode(2729, {TextParam(7, L"Hero")})), Words(CharCliAgentGetName(100)));
-    CharCliOnOwnName(L"Own");
-    EXPECT_EQ(L"Own", Words(CharCliAgentGetName(100)));
+    CharCliOnOwnName(CharTestCoded(L"Own").c_str());
+    EXPECT_EQ(CharTestCoded(L"Own"), Words(CharCliAgentGetName(100)));
     CharCliOnAgentName(50, L"");
     EXPECT_EQ(L"", Words(CharCliAgentGetName(50)));
     EXPECT_STREQ(L"Hero", CharCliPlayerGetCharName(1));
-    EXPECT_EQ(L"Own", Words(CharCliPlayerGetName(1)));
+    EXPECT_EQ(CharTestCoded(L"Own"), Words(CharCliPlayerGetName(1)));
     EXPECT_EQ(nullptr, CharCliPlayerGetName(40));
 }
 
 TEST_F(CharFixture, CompositesSkipThePartsTheMaskHides) {
-    CharCliOnMonsterSet(2, Monster(0), L"m");
+    CharCliOnMonsterSet(2, Monster(0), CharTestCoded(L"m").c_str());
     const uint32_t ids[3] = {101, 102, 103};
     CharCliOnMonsterComposites(2, 3, ids);
     CChar* record = CreateChar(20, 0x20000002);
@@ -67,7 +67,7 @@ TEST_F(CharFixture, AllegianceByTeamTokenAndClassFlags) {
     };
     uint32_t agent = 30;
     for (const Case& c : cases) {
-        CharCliOnMonsterSet(agent, Monster(c.classFlags), L"m");
+        CharCliOnMonsterSet(agent, Monster(c.classFlags), CharTestCoded(L"m").c_str());
         CreateChar(agent, 0x20000000 + agent, Point{0, 0, 0, 0}, c.team);
         EXPECT_EQ(c.expected, CharCliAgentGetAllegiance(agent)) << std::hex << c.team << " " << c.classFlags;
         ++agent;
@@ -96,8 +96,8 @@ TEST_F(CharFixture, PlayersByNameAndTheActiveChallenge) {
 
 TEST_F(CharFixture, TargetRulesForTheControlledCharacter) {
     CChar* self = MakeControlled(1, 100);
-    CharCliOnMonsterSet(1, Monster(0x200 | 0x100 | 0x4000 | 0x8), L"ally");
-    CharCliOnMonsterSet(2, Monster(0), L"foe");
+    CharCliOnMonsterSet(1, Monster(0x200 | 0x100 | 0x4000 | 0x8), CharTestCoded(L"ally").c_str());
+    CharCliOnMonsterSet(2, Monster(0), CharTestCoded(L"foe").c_str());
     CChar* ally = CreateChar(77, 0x20000001);             // own team, in the own party
     CChar* foe = CreateChar(78, 0x20000002, Point{}, 0x99);
     CChar* dead = CreateChar(79, 0x20000001);
@@ -126,7 +126,7 @@ TEST_F(CharFixture, TargetRulesForTheControlledCharacter) {
 TEST_F(CharFixture, AppearanceAndShownItemsOfCharacterAgents) {
     CharacterData look = Monster(0);
     look.appearance = 0x12345;
-    CharCliOnMonsterSet(2, look, L"m");
+    CharCliOnMonsterSet(2, look, CharTestCoded(L"m").c_str());
     CreateChar(20, 0x20000002);
     CreateChar(21, 0x20000040);   // a monster row the server never sent
     EXPECT_EQ(0x12345u, CharCliAgentGetAppearance(20));

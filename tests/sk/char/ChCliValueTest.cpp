@@ -54,7 +54,7 @@ TEST_F(CharFixture, FloatUpdatesTakeThePendingSkillValueOnce) {
 }
 
 TEST_F(CharFixture, TurningTowardASourceNeedsOneAndDeathEmptiesThePools) {
-    CharCliOnMonsterSet(1, CharacterData{}, L"m");
+    CharCliOnMonsterSet(1, CharacterData{}, CharTestCoded(L"m").c_str());
     CreateChar(5, 0x20000001, Point{0, 0, 0, 0});
     CreateChar(6, 0x20000001, Point{0, 10, 0, 0});
     CharCliOnValue(4, 5, 0, 0);

@@ -30,6 +30,10 @@ TEST(CharData, ExperienceRangesMeetAtTheFormulaChange) {
         {0, 0, 2000},              {1999, 0, 2000},          {2000, 2000, 4600},
         {168000, 168000, 182600},  {182599, 168000, 182600}, {182600, 182600, 197600},
         {1000000, 992600, 1007600},
+        // Near the top the sums leave 32 bits: the last range ends at the
+        // largest experience there is.
+        {4294832000u, 4294817600u, 4294832600u}, {4294952600u, 4294952600u, 0xFFFFFFFFu},
+        {0xFFFFFFFFu, 4294952600u, 0xFFFFFFFFu},
     };
     EXPECT_EQ(168000u, CharDataExperienceGetSkillRequirement(21));
     EXPECT_EQ(182600u, CharDataExperienceGetSkillRequirement(22));

@@ -3,6 +3,7 @@
 #include "base/rtl/Log.h"
 #include "base/os/win32/exe/Mem.h"
 #include "engine/text/Text.h"
+#include "tests/support/GcHostile.h"
 
 #include <windows.h>
 
@@ -103,6 +104,7 @@ uint32_t QueryPathLimited(const Point& from, const Point& to, float, uint32_t ma
 }
 float    Altitude(const Point&) { return 7.0f; }
 void     View(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
+    GcHostileStep();
     CharTestView v{op, {}};
     for (uint32_t i = 0; i < count; ++i)
         v.args.push_back(args[i].u);
@@ -125,6 +127,7 @@ const CharCliWorld s_world = {
 };
 
 void Broadcast(uint32_t msgId, void* param) {
+    GcHostileStep();
     CharTestBroadcast b{msgId, {}, (uintptr_t)param};
     if (Readable(param, 64))
         b.bytes.assign((const char*)param, 64);
@@ -181,6 +184,7 @@ const CharCliSession s_session = {
 };
 
 void RecordSend(uint32_t bytes, const void* record) {
+    GcHostileStep();
     CharTestSent s;
     memcpy(&s.code, record, 4);
     s.bytes.assign((const char*)record, bytes);

@@ -2,7 +2,8 @@
 // recording world (engine agents on a test clock with their timer queue, map
 // paths the test gives, the agent view's calls), a recording session (UI
 // broadcasts, mission, item and party answers the test sets) and the
-// client's sent records.
+// client's sent records. Broadcasts, view calls and sent records are the
+// steps a hostile row is bounded by (GcHostile.h).
 #pragma once
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
@@ -135,6 +136,10 @@ protected:
 
     PropContext* m_context = nullptr;
 };
+
+// A coded name as the server sends the coded ones (monster, override and
+// own names): the plain text as string 2729's literal parameter.
+inline std::wstring CharTestCoded(const wchar_t* plain) { return TextEncode(2729, {TextParam(7, plain)}); }
 
 inline float CharTestFloat(uint32_t bits) {
     float f;

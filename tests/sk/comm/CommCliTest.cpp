@@ -1,7 +1,8 @@
 // The chat's connection: the sent line's record, the shown messages with
 // their player names, and the four received rows, of which a line with a
-// channel out of range or a coded text that does not validate is dropped
-// with a log line.
+// channel out of range, a coded text that does not validate, a player id
+// with class bits or a name or tag with a control character is dropped with
+// a log line.
 #include "tests/sk/chat/ChatTestSupport.h"
 #include "GcLoopbackServer.h"
 #include "tests/sk/pref/PrefTestSupport.h"
@@ -77,6 +78,16 @@ TEST_F(CommCliTest, AShownMessageCarriesThePlayersNames) {
     std::wstring want = TextEncode(1862, {TextParam(TEXT_PARAM_CODED1, g_chatFake.playerNames[4].c_str()),
                                           TextParam(8, L"")});
     EXPECT_EQ(want, b.text);
+}
+
+// A player-id parameter comes from the server's text: one with class bits
+// names no player and is never looked up.
+TEST_F(CommCliTest, APlayerIdWithClassBitsNamesNoPlayer) {
+    g_chatFake.playerNames[0x30000004] = TextEncode(8, {TextParam(TEXT_PARAM_STR1, L"Ann")});
+    std::wstring coded = TextEncode(1862, {TextParam(TEXT_PARAM_ID1, 0x30000004u)});
+    CommCliShowMessage(10, coded.c_str());
+    ASSERT_EQ(1u, g_chatFake.broadcasts.size());
+    EXPECT_EQ(TextEncode(1862, {TextParam(TEXT_PARAM_STR1, L"")}), g_chatFake.broadcasts[0].text);
 }
 
 // Received records as the codec hands them over: the code, then the fields.
@@ -164,6 +175,9 @@ TEST_F(CommCliTest, AReceivedLineThatFailsItsChecksIsDroppedWithALogLine) {
         Record(492).U32(0xffffffff).Str(good, 256).U32(1),
         Record(493).U32(3).Str(good, 256).Str(format, 64),
         Record(494).U32(3).Str(L"", 256).Str(L"Bo", 32).Str(L"", 8),
+        Record(492).U32(3).Str(good, 256).U32(0x30000001),   // a player id with class bits
+        Record(494).U32(3).Str(good, 256).Str(L"B\x0005o", 32).Str(L"", 8),
+        Record(494).U32(3).Str(good, 256).Str(L"Bo", 32).Str(L"\x001b", 8),
     };
     PrefLogCapture log;
     for (const Record& r : bad)

@@ -104,6 +104,7 @@ TEST_F(GadgetCliTest, UnknownDuplicateAndBadGadgetsAreLoggedAndDropped) {
         { "removing an unknown gadget", Record(267, { 905 }), L"which is no gadget" },
         { "acting as an unknown gadget", Record(280, { 905, 1 }), L"which is no gadget" },
         { "a coded name that is none", Record(268, { 900 }, L"\x0001\x0002", 122), L"bad coded name" },
+        { "a plain name with a control character", Record(278, { 900 }, L"Ga\x0007te", 32), L"control character" },
     };
     for (const Case& c : cases) {
         c.record.Send();
@@ -111,6 +112,12 @@ TEST_F(GadgetCliTest, UnknownDuplicateAndBadGadgetsAreLoggedAndDropped) {
     }
     EXPECT_TRUE(s_calls.empty());
     EXPECT_EQ(1u, GadgetCliGetCount());
+    EXPECT_FALSE(GadgetCliAgentGetName(900)) << "the name it had";
+    // A new gadget whose name is refused is made without one.
+    Record(266, { 903, 1, 0x4, 100 }, L"\x0005", 32).Send();
+    EXPECT_EQ(1u, log.Count(L"control character"));
+    EXPECT_EQ(2u, GadgetCliGetCount());
+    EXPECT_FALSE(GadgetCliAgentGetName(903));
 }
 
 }  // namespace

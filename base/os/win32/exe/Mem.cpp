@@ -9,6 +9,11 @@
 #include <cstring>
 
 static thread_local PropContext* s_propContext = nullptr;
+static thread_local MemWatchProc s_watch = nullptr;
+
+void MemSetWatchForTest(MemWatchProc proc) {
+    s_watch = proc;
+}
 
 // Like every failure: the first one reports; another thread running out of
 // memory meanwhile is parked (never ended, since it may hold a lock the
@@ -18,6 +23,8 @@ void MemOutOfMemory(const char* file, int line) {
 }
 
 void* MemAlloc(size_t bytes, uint32_t flags, const char* file, int line) {
+    if (s_watch)
+        s_watch(bytes);
     if (!(bytes < MAX_ALLOC))
         ErrAssert("bytes < MAX_ALLOC", file, line);
     void* block = malloc(bytes ? bytes : 1);
@@ -39,10 +46,12 @@ void* MemAllocCopy(const void* source, size_t bytes, uint32_t flags, const char*
 }
 
 void* MemRealloc(void* block, size_t bytes, uint32_t flags, const char* file, int line) {
-    if (!(bytes < MAX_ALLOC))
-        ErrAssert("bytes < MAX_ALLOC", file, line);
     if (!block)
         return MemAlloc(bytes, flags, file, line);
+    if (s_watch)
+        s_watch(bytes);
+    if (!(bytes < MAX_ALLOC))
+        ErrAssert("bytes < MAX_ALLOC", file, line);
     if (flags & MEM_FLAG_IN_PLACE) {
         void* same = _expand(block, bytes ? bytes : 1);
         if (!same || _msize(same) < bytes)

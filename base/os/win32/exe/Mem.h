@@ -48,3 +48,9 @@ void         PropContextSet(PropContext* context);
 // Test hook: the out-of-memory report, as the heap raises it when the run-time
 // heap fails. Does not return.
 [[noreturn]] void MemOutOfMemory(const char* file, int line);
+
+// Test hook: a procedure told the size of every MemAlloc and MemRealloc
+// request of the calling thread before the heap sees it (null: none, the
+// start). It may throw to refuse the request; the heap is then unchanged.
+typedef void (*MemWatchProc)(size_t bytes);
+void MemSetWatchForTest(MemWatchProc proc);
