@@ -175,8 +175,10 @@ void CAgent::SetFacing(const AgentVec2& v, uint32_t facing) {
     default: return;  // 0 and 9 to 15 keep the direction
     }
     if (facing == 2 || facing == 3 || facing == 5 || facing == 6) {
+        // A turned vector of no length, or one too long for a float, gives
+        // no direction: the agent keeps its own.
         float length = sqrtf(d.x * d.x + d.y * d.y);
-        if (!(length > 0.0f))
+        if (!(length > 0.0f) || std::isinf(length))
             return;
         d.x /= length;
         d.y /= length;
