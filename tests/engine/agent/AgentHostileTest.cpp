@@ -38,11 +38,14 @@ void PrintTo(const HostileCase& c, std::ostream* os) {
 }
 
 const HostileCase CASES[] = {
+    // A stop time 2^31 ms from the world's time is neither ahead nor behind
+    // by a signed difference of either order.
     { "MovingCreationWithTheStopTimeHalfTheClockAway", 1,
       [] {
           return std::vector<Rec>{ MovingCreate(1, 100, 100, 1000, 100, 0x80000000, 0),
                                    Rec(AGENT_MSG_TIME_STEP).U(16), Frames(4) };
       } },
+    // Setting the time leaves the agents' own event times where they were.
     { "StoppedAgentAndTheTimeSetHalfTheClockAway", 1,
       [] {
           return std::vector<Rec>{ MovingCreate(1, 100, 100, 1000, 100, 9000, 0), Rec(AGENT_MSG_STOP).U(1),
@@ -55,13 +58,17 @@ const HostileCase CASES[] = {
                                    Rec(AGENT_MSG_SET_TIME).U(0x80000000), Rec(AGENT_MSG_TIME_STEP).U(16),
                                    Frames(4) };
       } },
+    // The movement's history node from before the jump, read by a client
+    // world half a second behind the stop after it, extrapolates across the
+    // whole jump.
     { "HistoryOfAMovementFromBeforeATimeJump", 1,
       [] {
-          return std::vector<Rec>{ Rec(AGENT_MSG_SET_TIME).U(1000), AgentCreateRecord(1, 3000, 3000),
+          return std::vector<Rec>{ Rec(AGENT_MSG_SET_TIME).U(1000),         AgentCreateRecord(1, 3000, 3000),
                                    Rec(AGENT_MSG_MOVE_TO).U(1).P(4000, 3000, 0).U(0),
-                                   Rec(AGENT_MSG_SET_TIME).U(0x10000000), Rec(AGENT_MSG_TIME_STEP).U(9500), Rec(AGENT_MSG_TIME_STEP).U(600),
-                                   Frames(4) };
+                                   Rec(AGENT_MSG_SET_TIME).U(0x10000000), Rec(AGENT_MSG_TIME_STEP).U(9500),
+                                   Rec(AGENT_MSG_TIME_STEP).U(600),       Frames(4) };
       } },
+    // Tables indexed by the id itself grow to the id.
     { "HighestAgentId", 1,
       [] {
           // A bounding radius that covers every cell of the grid.
@@ -72,7 +79,8 @@ const HostileCase CASES[] = {
       [] {
           std::vector<Rec> records;
           for (uint32_t i = 0; i < 1000; ++i)
-              records.push_back(AgentCreateRecord(AGENT_ID_LIMIT - 1 - i * 1031, 40.0f * (i % 100), 40.0f * (i / 100)));
+              records.push_back(
+                  AgentCreateRecord(AGENT_ID_LIMIT - 1 - i * 1031, 40.0f * (i % 100), 40.0f * (i / 100)));
           records.push_back(Rec(AGENT_MSG_TIME_STEP).U(16));
           records.push_back(Frames(2));
           return records;
@@ -124,6 +132,7 @@ TEST_P(AgentHostileTest, EndsWithinBoundedStepsAndMemory) {
     }
     size_t after = HeapInUse();
     EXPECT_LE(after, before + 256 * 1024 + 4096 * c.agents) << "heap in use grew by " << after - before;
+    // A few firings per timer at one time at the most.
     for (uint32_t world = 0; world < AGENT_WORLDS; ++world)
         EXPECT_LE(Context()->world[world].timerQueue.PeakRepsAtTime(), 8 * (c.agents + 1)) << "world " << world;
 }
