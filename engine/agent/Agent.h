@@ -5,10 +5,20 @@
 // ahead of it, is steered by the local player's commands, and is what every
 // reader sees. Both live in the agent context of property-context slot 2.
 //
-// Agent ids are the server's 32-bit ids; 0 is never an agent. Times are u32
-// milliseconds of a world's clock compared by the sign of their difference;
-// 0 means "no time". Positions are world units, speeds units per second,
-// angles radians in -PI..PI.
+// Agent ids are the server's 32-bit ids below AGENT_ID_LIMIT; 0 is never an
+// agent. Positions are world units, speeds units per second, angles radians
+// in -PI..PI.
+//
+// Times are u32 milliseconds of a world's clock that wrap; 0 means "no
+// time". A time has been reached at world time now when the signed 32-bit
+// difference (time - now) is not positive, so every time is either reached
+// or ahead, never both: one exactly half the clock (2^31 ms) away counts as
+// reached. A stop time, rotation end or event that the server sends there,
+// or that a jump of the clock (message 32) leaves there, has passed and is
+// dealt with at the agent's next firing. Nothing is scheduled more than
+// 0x7FFFFFFF ms ahead, so the timer queues stay in order. A position between
+// two times extrapolates along the velocity however far apart they are, and
+// is held inside the world.
 //
 // Everything here runs on the game thread. Readers read the client world at
 // the client world's time unless said otherwise. Preconditions of the

@@ -4,6 +4,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Prop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,16 +26,13 @@ static void AgentContextDestroy(void* value) {
     AgentContext* context = (AgentContext*)value;
     // Agents still present go quietly: no notifications, no callbacks.
     for (uint32_t world = 0; world < AGENT_WORLDS; ++world) {
-        TArray<CAgent*>& agents = context->world[world].agentArray;
-        for (uint32_t id = 0; id < agents.Count(); ++id) {
-            CAgent* agent = agents[id];
-            agents[id] = nullptr;
-            delete agent;
-        }
+        TArray<CAgent*>& agents = context->world[world].agents;
+        for (uint32_t slot = 0; slot < agents.Count(); ++slot)
+            delete agents[slot];
     }
     AgentTrackFree(&context->track);
-    for (CBitArray* bits : context->scratch)
-        delete bits;
+    for (AgentScratch* scratch : context->scratch)
+        delete scratch;
     delete context;
 }
 
@@ -47,15 +45,18 @@ AgentContext* AgentContextGet() {
     return context;
 }
 
+static CAgent* FindIn(const AgentContext* context, uint32_t world, uint32_t agentId) {
+    uint32_t               slot = context->ids.Find(agentId);
+    const TArray<CAgent*>& agents = context->world[world].agents;
+    return slot < agents.Count() ? agents[slot] : nullptr;
+}
+
 CAgent* AgentFind(uint32_t world, uint32_t agentId) {
-    const TArray<CAgent*>& agents = AgentContextGet()->world[world].agentArray;
-    return agentId < agents.Count() ? agents[agentId] : nullptr;
+    return FindIn(AgentContextGet(), world, agentId);
 }
 
 CAgent* AgentGet(uint32_t world, uint32_t agentId) {
-    const TArray<CAgent*>& agents = AgentContextGet()->world[world].agentArray;
-    ASSERT(agentId < agents.Count());
-    CAgent* agent = agents[agentId];
+    CAgent* agent = AgentFind(world, agentId);
     ASSERT(agent);
     return agent;
 }
@@ -65,6 +66,12 @@ bool AgentInsideDims(const AgentContext* context, float x, float y) {
     return x >= d.x0 && y >= d.y0 && x <= d.x1 && y <= d.y1;
 }
 
+void AgentClampToDims(const AgentContext* context, AgentPoint* point) {
+    const AgentRect& d = context->worldDims;
+    point->x = point->x < d.x0 ? d.x0 : point->x > d.x1 ? d.x1 : point->x;
+    point->y = point->y < d.y0 ? d.y0 : point->y > d.y1 ? d.y1 : point->y;
+}
+
 static void AssertInsideDims(const AgentContext* context, const AgentPoint& pos) {
     ASSERT(pos.x >= context->worldDims.x0);
     ASSERT(pos.y >= context->worldDims.y0);
@@ -72,18 +79,33 @@ static void AssertInsideDims(const AgentContext* context, const AgentPoint& pos)
     ASSERT(pos.y <= context->worldDims.y1);
 }
 
-CAgentScratch::CAgentScratch() {
+CAgentNeighbours::CAgentNeighbours(uint32_t world, uint32_t link, const AgentCellRect& rect) {
     AgentContext* context = AgentContextGet();
     if (context->scratchDepth == context->scratch.Count())
-        context->scratch.Add(new CBitArray());
-    m_bits = context->scratch[context->scratchDepth++];
+        context->scratch.Add(new AgentScratch());
+    m_scratch = context->scratch[context->scratchDepth++];
+    const AgentWorld& w = context->world[world];
+    w.grid.Query(&m_scratch->slots, link, rect);
+    const CBitArray& slots = m_scratch->slots;
+    for (int32_t slot = slots.FindNextSet(0, ~0u); slot >= 0;
+         slot = slots.FindNextSet(((uint32_t)slot + 1) >> 5, ~0u << (((uint32_t)slot + 1) & 31))) {
+        ASSERT((uint32_t)slot < w.agents.Count());
+        CAgent* agent = w.agents[(uint32_t)slot];
+        ASSERT(agent);
+        m_scratch->agents.Add(agent);
+    }
+    // Slots go to ids in any order; the checks walk neighbours by id.
+    auto byId = [](const CAgent* a, const CAgent* b) { return a->m_id < b->m_id; };
+    if (!std::is_sorted(m_scratch->agents.begin(), m_scratch->agents.end(), byId))
+        std::sort(m_scratch->agents.begin(), m_scratch->agents.end(), byId);
 }
 
-CAgentScratch::~CAgentScratch() {
+CAgentNeighbours::~CAgentNeighbours() {
     AgentContext* context = AgentContextGet();
     ASSERT(context->scratchDepth);
     --context->scratchDepth;
-    m_bits->SetCount(0);
+    m_scratch->slots.SetCount(0);
+    m_scratch->agents.Trim(0);
 }
 
 uint32_t AgentMsFloor(float ms, uint32_t cap) {
@@ -96,6 +118,11 @@ uint32_t AgentMsCeil(float ms, uint32_t cap) {
     if (!(ms < (float)cap))
         return cap;
     return ms > 0.0f ? (uint32_t)ceilf(ms) : 0;
+}
+
+bool AgentTargetAngleValid(float angle) {
+    const float pi = 3.14159265f;
+    return std::isinf(angle) || (angle >= -pi && angle <= pi);
 }
 
 float AgentWrapAngle(float angle) {
@@ -121,8 +148,8 @@ bool AgentIsValid(uint32_t agentId) {
     AgentContext* context = (AgentContext*)PropGetValue(PROP_SLOT_AGENT);
     if (!context)
         return false;
-    const TArray<CAgent*>& agents = context->world[WORLD_CLIENT].agentArray;
-    return agentId < agents.Count() && agents[agentId] && !agents[agentId]->IsDestroying();
+    const CAgent* agent = FindIn(context, WORLD_CLIENT, agentId);
+    return agent && !agent->IsDestroying();
 }
 
 bool AgentGetDef(uint32_t agentId, uint32_t* agentDef, void** defData) {
@@ -132,7 +159,7 @@ bool AgentGetDef(uint32_t agentId, uint32_t* agentDef, void** defData) {
         *defData = nullptr;
         return false;
     }
-    const AgentNotifyEntry* entry = AgentContextGet()->notifyQueue.Entry(agentId);
+    const AgentNotifyEntry* entry = AgentContextGet()->notifyQueue.Entry(agent->m_slot);
     *agentDef = agent->GetDef();
     *defData = entry ? entry->defData : nullptr;
     return true;
@@ -187,9 +214,7 @@ void AgentStop(uint32_t agentId, uint32_t cookie) {
 }
 
 void AgentRotateTo(uint32_t agentId, float targetAngle, float rotationRate, uint32_t cookie) {
-    const float pi = 3.14159265f;
-    ASSERT(std::isinf(targetAngle) || (targetAngle >= -pi));
-    ASSERT(std::isinf(targetAngle) || (targetAngle <= pi));
+    ASSERT(AgentTargetAngleValid(targetAngle));
     ASSERT(rotationRate > 0);
     if (rotationRate < AGENT_MIN_ROTATION_RATE)
         rotationRate = AGENT_MIN_ROTATION_RATE;
@@ -219,9 +244,8 @@ void AgentTrackClear(uint32_t agentId) {
 
 void AgentResyncAll() {
     AgentContext* context = AgentContextGet();
-    TArray<CAgent*>& agents = context->world[WORLD_CLIENT].agentArray;
-    for (uint32_t id = 0; id < agents.Count(); ++id) {
-        CAgent* agent = agents[id];
+    for (uint32_t id = context->ids.Next(0); id; id = context->ids.Next(id)) {
+        CAgent* agent = AgentFind(WORLD_CLIENT, id);
         if (!agent || agent->IsDestroying())
             continue;
         AgentTrackClearMark(id);

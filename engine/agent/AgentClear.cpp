@@ -9,10 +9,10 @@ void AgentClearAll(uint32_t advance) {
         AgentAdvance(0);
     ++context->apiClearing;
     for (uint32_t world = 0; world < AGENT_WORLDS; ++world) {
-        TArray<CAgent*>& agents = context->world[world].agentArray;
-        for (uint32_t id = agents.Count(); id-- > 0;) {
-            if (id < agents.Count() && agents[id] && !agents[id]->IsDestroying())
-                agents[id]->RemoveFromWorld();
+        for (uint32_t id = context->ids.Prev(AGENT_ID_LIMIT); id; id = context->ids.Prev(id)) {
+            CAgent* agent = AgentFind(world, id);
+            if (agent && !agent->IsDestroying())
+                agent->RemoveFromWorld();
         }
     }
     if (advance)

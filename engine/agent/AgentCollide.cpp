@@ -152,18 +152,15 @@ bool CAgent::ObstacleCheck(uint32_t time, const AgentPoint& point) {
 }
 
 bool CAgent::WayClear(const AgentPoint& from, const AgentPoint& to) {
-    AgentContext* context = AgentContextGet();
-    AgentWorld&   world = context->world[m_world];
-    CAgentScratch ids;
-    world.grid.Query(&*ids, 0, m_gridRect[0]);
+    AgentContext*    context = AgentContextGet();
+    AgentWorld&      world = context->world[m_world];
+    CAgentNeighbours near(m_world, 0, m_gridRect[0]);
     float abx = to.x - from.x, aby = to.y - from.y;
     float abLength = sqrtf(Dot(abx, aby, abx, aby));
     uint32_t now = Now();
-    for (int32_t id = ids->FindNextSet(0, ~0u); id >= 0; id = AgentNextId(*ids, id)) {
-        if ((uint32_t)id == m_id || world.visibility.Level((uint32_t)id, m_id) != m_visibilityRadiusCount)
+    for (CAgent* other : near) {
+        if (other == this || world.visibility.Level(other->m_slot, m_slot) != m_visibilityRadiusCount)
             continue;
-        CAgent* other = world.agentArray[(uint32_t)id];
-        ASSERT(other);
         ASSERT(other->IsVisible());
         AgentPoint position = other->PositionAt(now);
         float apx = position.x - from.x, apy = position.y - from.y;
@@ -185,7 +182,6 @@ bool CAgent::WayClear(const AgentPoint& from, const AgentPoint& to) {
 bool CAgent::ContactCheck(uint32_t time, const AgentPoint& point, bool recalc, bool placement) {
     ASSERT(recalc || !m_timeRadiusEvent || ((int32_t)(m_timeRadiusEvent - time) > 0));
     AgentContext* context = AgentContextGet();
-    AgentWorld&   world = context->world[m_world];
     const uint32_t NONE = AGENT_TIME_FAR;
     uint32_t next = !recalc && m_timeRadiusEvent ? m_timeRadiusEvent - time : NONE;
     bool     changed = false;
@@ -194,15 +190,12 @@ bool CAgent::ContactCheck(uint32_t time, const AgentPoint& point, bool recalc, b
         restart = false;
         if (!IsMoving() || !Collides(this))
             break;
-        CAgentScratch ids;
-        world.grid.Query(&*ids, 0, m_gridRect[0]);
-        for (int32_t id = ids->FindNextSet(0, ~0u); id >= 0 && !restart;
-             id = AgentNextId(*ids, id)) {
-            if ((uint32_t)id == m_id)
+        CAgentNeighbours near(m_world, 0, m_gridRect[0]);
+        for (CAgent* other : near) {
+            if (restart)
+                break;
+            if (other == this)
                 continue;
-            ASSERT(id);
-            CAgent* other = world.agentArray[(uint32_t)id];
-            ASSERT(other);
             ASSERT(other->IsVisible());
             if (!IsMoving() || !Collides(other))
                 continue;
@@ -259,13 +252,10 @@ void CAgent::NeighbourUpdate(uint32_t time, const AgentPoint& point, bool placem
     AgentWorld&   world = context->world[m_world];
     if (!Collides(this))
         return;
-    CAgentScratch ids;
-    world.grid.Query(&*ids, 1, m_gridRect[1]);
-    for (int32_t id = ids->FindNextSet(0, ~0u); id >= 0; id = AgentNextId(*ids, id)) {
-        if ((uint32_t)id == m_id || world.visibility.Level((uint32_t)id, m_id))
+    CAgentNeighbours near(m_world, 1, m_gridRect[1]);
+    for (CAgent* other : near) {
+        if (other == this || world.visibility.Level(other->m_slot, m_slot))
             continue;
-        CAgent* other = world.agentArray[(uint32_t)id];
-        ASSERT(other);
         if (!other->IsMoving() || !Collides(other) || !other->IsInWorld())
             continue;
         AgentPoint position = other->PositionAt(time);

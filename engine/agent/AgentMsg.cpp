@@ -5,9 +5,10 @@
 // The server's messages are outside input. Each rule the protocol relies on
 // (the agent present, or absent for a creation; ids below AGENT_ID_LIMIT;
 // points inside the world; a definition with a factory; facing 0..15; move
-// speed 0.01..1; finite floats; a time step not negative; no notification
-// waiting when the time is set) is checked first: a message that breaks one
-// is logged with its code and agent and dropped, and the connection goes on.
+// speed 0.01..1; finite floats; a target angle within -PI..PI or infinite;
+// a time step not negative; no notification waiting when the time is set)
+// is checked first: a message that breaks one is logged with its code and
+// agent and dropped, and the connection goes on.
 #include "engine/agent/AgentMsg.h"
 #include "engine/agent/AgentPrivate.h"
 #include "base/rtl/Log.h"
@@ -335,7 +336,7 @@ const char* Handle(uint32_t code, const void* record, uint32_t* agentOut) {
         return nullptr;
     case AGENT_MSG_ROTATE_TO: {
         MsgRotate m = Read<MsgRotate>(record);
-        if (std::isnan(m.targetAngle) || !Finite(m.rate) || !(m.rate > 0))
+        if (!AgentTargetAngleValid(m.targetAngle) || !Finite(m.rate) || !(m.rate > 0))
             return "rotation out of range";
         sync->RotateTo(m.targetAngle, m.rate);
         if (ClientFollows(agent))

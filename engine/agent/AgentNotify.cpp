@@ -43,6 +43,8 @@ int32_t CAgentTimerQueue::Advance(uint32_t elapsedMs) {
         uint32_t delay = timer->GetTargetMs() - m_time;
         if (!delay) {
             ++repsAtTime;
+            if (repsAtTime > m_peakRepsAtTime)
+                m_peakRepsAtTime = repsAtTime;
             m_errorRepsAtTime = repsAtTime >= 0xC00 + slack;
             ASSERT(repsAtTime < 0x1000 + slack);
             timer->Fire();
@@ -80,21 +82,19 @@ void CAgentTimerQueue::SetTime(uint32_t time) {
 
 // --- Notifications ---------------------------------------------------------------
 
-void CAgentNotifyQueue::Register(uint32_t agentId, AgentNotifyProc func, void* defData) {
-    ASSERT(agentId);
+void CAgentNotifyQueue::Register(uint32_t slot, AgentNotifyProc func, void* defData) {
     ASSERT(func);
-    AgentGrowTo(&m_entries, agentId);
-    m_entries[agentId] = { func, defData };
+    AgentGrowTo(&m_entries, slot);
+    m_entries[slot] = { func, defData };
 }
 
-void CAgentNotifyQueue::Unregister(uint32_t agentId) {
-    ASSERT(agentId);
-    if (agentId < m_entries.Count())
-        m_entries[agentId] = { nullptr, nullptr };
+void CAgentNotifyQueue::Unregister(uint32_t slot) {
+    if (slot < m_entries.Count())
+        m_entries[slot] = { nullptr, nullptr };
 }
 
-const AgentNotifyEntry* CAgentNotifyQueue::Entry(uint32_t agentId) const {
-    return agentId < m_entries.Count() ? &m_entries[agentId] : nullptr;
+const AgentNotifyEntry* CAgentNotifyQueue::Entry(uint32_t slot) const {
+    return slot < m_entries.Count() ? &m_entries[slot] : nullptr;
 }
 
 void CAgentNotifyQueue::Queue(uint32_t kind, const CAgent* agent, const CAgent* other, uint32_t value) {
@@ -107,7 +107,7 @@ void CAgentNotifyQueue::Queue(uint32_t kind, const CAgent* agent, const CAgent* 
         if (otherSync && otherSync->IsDestroying())
             return;
     }
-    const AgentNotifyEntry* entry = Entry(agent->GetId());
+    const AgentNotifyEntry* entry = Entry(agent->m_slot);
     ASSERT(entry && entry->func);
     Record record = {};
     record.func = entry->func;
@@ -116,7 +116,7 @@ void CAgentNotifyQueue::Queue(uint32_t kind, const CAgent* agent, const CAgent* 
     record.notify.agentDef = agent->GetDef();
     record.notify.defData = entry->defData;
     if (other) {
-        const AgentNotifyEntry* otherEntry = Entry(other->GetId());
+        const AgentNotifyEntry* otherEntry = Entry(other->m_slot);
         record.notify.otherId = other->GetId();
         record.notify.otherDef = other->GetDef();
         record.notify.otherDefData = otherEntry ? otherEntry->defData : nullptr;
@@ -132,11 +132,10 @@ void CAgentNotifyQueue::Deliver(uint32_t buffer) {
         Record record = records[m_delivered[buffer]++];
         record.func(&record.notify);
         if (record.notify.kind == AGENT_NOTIFY_REMOVED) {
-            AgentContext* context = AgentContextGet();
+            // Each object leaves its world's table as it is deleted.
             for (uint32_t world = 0; world < AGENT_WORLDS; ++world) {
                 CAgent* agent = AgentFind(world, record.notify.agentId);
                 ASSERT(agent);
-                context->world[world].agentArray[record.notify.agentId] = nullptr;
                 delete agent;
             }
         }
@@ -176,9 +175,9 @@ void CAgentVisibility::SetLevel(uint32_t observer, uint32_t other, uint32_t leve
     row[word] = (row[word] & ~(3u << shift)) | (level << shift);
 }
 
-void CAgentVisibility::Clear(uint32_t agentId) {
-    if (agentId < m_rows.Count())
-        m_rows[agentId].SetCount(0);
+void CAgentVisibility::Clear(uint32_t slot) {
+    if (slot < m_rows.Count())
+        m_rows[slot].SetCount(0);
     for (uint32_t observer = 0; observer < m_rows.Count(); ++observer)
-        SetLevel(observer, agentId, 0);
+        SetLevel(observer, slot, 0);
 }

@@ -21,15 +21,16 @@ static const float PI_F = 3.14159265f;
 static const float INFINITE_ANGLE = std::numeric_limits<float>::infinity();
 
 CAgent::CAgent(const AgentCreateParams& params)
-    : m_id(params.id), m_defParam(params.defParam), m_def(params.def), m_flags(params.flags & ~INTERNAL_FLAGS),
-      m_world(params.world), m_cachedAngle(INFINITE_ANGLE) {
+    : m_id(params.id), m_slot(AgentContextGet()->ids.Acquire(params.id)), m_defParam(params.defParam),
+      m_def(params.def), m_flags(params.flags & ~INTERNAL_FLAGS), m_world(params.world),
+      m_cachedAngle(INFINITE_ANGLE) {
     m_key = params.id;
     m_lastMapPoint = m_point = m_segmentPoint = m_targetPoint = m_segmentEnd = AGENT_INVALID_POSITION;
     AgentContext* context = AgentContextGet();
-    TArray<CAgent*>& agents = context->world[m_world].agentArray;
-    AgentGrowTo(&agents, m_id);
-    ASSERT(!agents[m_id]);
-    agents[m_id] = this;
+    TArray<CAgent*>& agents = context->world[m_world].agents;
+    AgentGrowTo(&agents, m_slot);
+    ASSERT(!agents[m_slot]);
+    agents[m_slot] = this;
     AgentTrackRegister(m_id);
     if (m_world == WORLD_SYNC) {
         ASSERT(m_def < AGENT_MAX_DEF_COUNT);
@@ -49,7 +50,7 @@ CAgent::CAgent(const AgentCreateParams& params)
         }
         // Client agents have no visibility radii.
         ASSERT(!radius[0]);
-        context->notifyQueue.Register(m_id, notify, defData);
+        context->notifyQueue.Register(m_slot, notify, defData);
     }
     m_direction = params.direction;
     m_facing = params.facing;
@@ -88,8 +89,10 @@ CAgent::CAgent(const AgentCreateParams& params)
 
 CAgent::~CAgent() {
     AgentContext* context = AgentContextGet();
-    context->notifyQueue.Unregister(m_id);
+    context->world[m_world].agents[m_slot] = nullptr;
+    context->notifyQueue.Unregister(m_slot);
     AgentTrackUnregister(m_id);
+    context->ids.Release(m_id);
 }
 
 uint32_t CAgent::Now() const {
@@ -112,13 +115,11 @@ AgentPoint CAgent::PositionAt(uint32_t time) const {
         return m_segmentPoint;
     ASSERT(AgentPointIsValid(m_point));
     ASSERT(!m_timeStopMovement || ((int32_t)(m_timeStopMovement - time) >= 0));
-    const AgentRect& dims = AgentContextGet()->worldDims;
     float      dt = (float)(int32_t)(time - m_positionTime);
     AgentPoint p = m_point;
     p.x = m_point.x + (m_velocity.x * 0.001f) * dt;
     p.y = m_point.y + (m_velocity.y * 0.001f) * dt;
-    p.x = p.x < dims.x0 ? dims.x0 : p.x > dims.x1 ? dims.x1 : p.x;
-    p.y = p.y < dims.y0 ? dims.y0 : p.y > dims.y1 ? dims.y1 : p.y;
+    AgentClampToDims(AgentContextGet(), &p);
     p.reserved = 0;
     return p;
 }
@@ -174,8 +175,10 @@ void CAgent::SetFacing(const AgentVec2& v, uint32_t facing) {
     default: return;  // 0 and 9 to 15 keep the direction
     }
     if (facing == 2 || facing == 3 || facing == 5 || facing == 6) {
+        // A turned vector of no length, or one too long for a float, gives
+        // no direction: the agent keeps its own.
         float length = sqrtf(d.x * d.x + d.y * d.y);
-        if (!(length > 0.0f))
+        if (!(length > 0.0f) || std::isinf(length))
             return;
         d.x /= length;
         d.y /= length;
@@ -248,6 +251,7 @@ void CAgent::StartCapped(const AgentPoint& segmentPoint, float speed, float leng
             reach = length;
         m_segmentPoint.x = m_point.x + unit.x * reach;
         m_segmentPoint.y = m_point.y + unit.y * reach;
+        AgentClampToDims(AgentContextGet(), &m_segmentPoint);
         m_velocity = { unit.x * speed, unit.y * speed };
     }
     m_timeStopMovement = AgentTimeNonZero(m_positionTime + AGENT_DURATION_CAP);
@@ -417,8 +421,8 @@ bool CAgent::GridUpdate(uint32_t time, const AgentPoint& point) {
             rect[0] = CAgentGrid::CellRectOf(point.x, point.y, radius[0]);
         rect[1] = CAgentGrid::CellRectOf(point.x, point.y, radius[1]);
     }
-    bool changed = grid.Move(0, m_id, &m_gridRect[0], rect[0]);
-    if (grid.Move(1, m_id, &m_gridRect[1], rect[1]))
+    bool changed = grid.Move(0, m_slot, &m_gridRect[0], rect[0]);
+    if (grid.Move(1, m_slot, &m_gridRect[1], rect[1]))
         changed = true;
     m_timeGridEvent = 0;
     if (!IsInWorld())
@@ -473,8 +477,7 @@ void CAgent::Reschedule(uint32_t time) {
     auto consider = [&](uint32_t event, uint32_t cap) {
         if (!event)
             return;
-        int32_t  d = (int32_t)(event - time);
-        uint32_t wait = d < 0 ? 0 : (uint32_t)d;
+        uint32_t wait = AgentTimeReached(time, event) ? 0 : event - time;
         if (wait > cap)
             wait = cap;
         if (!found || wait < next)
@@ -575,7 +578,7 @@ void CAgent::RemoveFromWorld() {
     AgentPoint    p = AgentPointIsValid(m_point) ? PositionAt(Now()) : m_point;
     m_flags &= ~INTERNAL_FLAG_IN_WORLD;
     PlaceAt(p);
-    context->world[m_world].visibility.Clear(m_id);
+    context->world[m_world].visibility.Clear(m_slot);
     if (m_world == WORLD_SYNC)
         context->notifyQueue.Queue(AGENT_NOTIFY_REMOVED, this, nullptr, 0);
     m_flags |= INTERNAL_FLAG_DESTROYING;

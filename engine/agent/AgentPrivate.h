@@ -29,11 +29,13 @@ enum : uint32_t {
 inline uint32_t AgentTimeNonZero(uint32_t t) {
     return t ? t : 1;
 }
-// Whether time a has reached time b (b set).
+// Whether time a has reached time b (b set): b - a is not positive, so b
+// half the clock away from a counts as reached (see Agent.h).
 inline bool AgentTimeReached(uint32_t a, uint32_t b) {
-    return (int32_t)(a - b) >= 0;
+    return (int32_t)(b - a) <= 0;
 }
-// Grows an array indexed by id to hold index, the new entries zeroed.
+// Grows an array indexed by slot (or id) to hold index, the new entries
+// zeroed.
 template <class T>
 inline void AgentGrowTo(TArray<T>* array, uint32_t index) {
     if (index < array->Count())
@@ -50,6 +52,57 @@ inline bool AgentSamePoint(const AgentPoint& a, const AgentPoint& b) {
 uint32_t AgentMsFloor(float ms, uint32_t cap);
 uint32_t AgentMsCeil(float ms, uint32_t cap);
 float    AgentWrapAngle(float angle);
+// A rotation's target angle: an infinity (without end) or within -PI..PI.
+bool     AgentTargetAngleValid(float angle);
+
+// --- Ids and slots ----------------------------------------------------------------
+
+// The agent ids that exist and the slots of the per-agent tables. The server
+// picks ids anywhere below AGENT_ID_LIMIT; every table that keeps a record
+// per agent (both worlds' agents, the notification and tracking entries, the
+// grid's cell sets) is indexed by a slot instead, which an id holds while an
+// agent object of it exists and which goes to the next new id when freed, so
+// the tables grow with the number of agents, not with their ids. The map
+// from ids to slots is a table of pages of 256 ids made as ids arrive: a
+// lookup is two reads, and the map never holds more than the id limit's
+// 4096 pages.
+class CAgentIds {
+public:
+    static constexpr uint32_t NONE = 0xFFFFFFFF;
+
+    CAgentIds() = default;
+    ~CAgentIds();
+    CAgentIds(const CAgentIds&) = delete;
+    CAgentIds& operator=(const CAgentIds&) = delete;
+
+    // The slot of an id that exists, or NONE (0 and ids at or above the
+    // limit included).
+    uint32_t Find(uint32_t id) const;
+    // The id's slot, given when it has none; counts one more holder.
+    uint32_t Acquire(uint32_t id);
+    // One holder fewer; the last one frees the slot.
+    void     Release(uint32_t id);
+    // One past the highest slot given: every slot is below it.
+    uint32_t Slots() const { return m_holders.Count(); }
+    // The id that exists after id (ascending), or 0 when none.
+    uint32_t Next(uint32_t id) const;
+    // The id that exists before id (descending; AGENT_ID_LIMIT for the
+    // highest), or 0 when none.
+    uint32_t Prev(uint32_t id) const;
+
+private:
+    static constexpr uint32_t PAGE_BITS = 8;
+    static constexpr uint32_t PAGE_IDS = 1u << PAGE_BITS;
+    static constexpr uint32_t PAGES = AGENT_ID_LIMIT >> PAGE_BITS;
+    struct Page {
+        uint32_t slotPlusOne[PAGE_IDS];  // 0: the id does not exist
+        uint32_t ids;                    // ids of the page that exist
+    };
+
+    TBaseArray<Page*> m_pages;    // PAGES entries from the first id on
+    TArray<uint32_t>  m_holders;  // per slot: the objects that hold it
+    TArray<uint32_t>  m_freeSlots;
+};
 
 // --- Grid ----------------------------------------------------------------------
 
@@ -103,10 +156,13 @@ public:
     // Every queued timer keeps its distance to the queue's time.
     void         SetTime(uint32_t time);
     bool         IsAdvancing() const { return m_advancing != 0; }
+    // The most timers fired at one time since the queue was made.
+    uint32_t     PeakRepsAtTime() const { return m_peakRepsAtTime; }
 
 private:
     uint32_t m_advancing = 0;
     uint32_t m_errorRepsAtTime = 0;
+    uint32_t m_peakRepsAtTime = 0;
     TPriQueue<CAgentTimer, CAgentPriority> m_heap;
     uint32_t m_time = 0;
 };
@@ -118,11 +174,12 @@ struct AgentNotifyEntry {
     void*           defData;
 };
 
+// The per-agent entries are indexed by the agents' slots (CAgentIds).
 class CAgentNotifyQueue {
 public:
-    void Register(uint32_t agentId, AgentNotifyProc func, void* defData);
-    void Unregister(uint32_t agentId);
-    const AgentNotifyEntry* Entry(uint32_t agentId) const;
+    void Register(uint32_t slot, AgentNotifyProc func, void* defData);
+    void Unregister(uint32_t slot);
+    const AgentNotifyEntry* Entry(uint32_t slot) const;
     void Queue(uint32_t kind, const CAgent* agent, const CAgent* other, uint32_t value);
     // Delivers what is queued, in at most two rounds.
     void Flush();
@@ -141,15 +198,15 @@ private:
     uint32_t         m_delivered[2] = {};
 };
 
-// The levels of visibility between agents: the number of an observer's
-// visibility radii that contain the other agent. Client agents have no
-// radii, so a level is only ever read as 0; rows are kept only for levels
-// that were set.
+// The levels of visibility between agents (by slot): the number of an
+// observer's visibility radii that contain the other agent. Client agents
+// have no radii, so a level is only ever read as 0; rows are kept only for
+// levels that were set.
 class CAgentVisibility {
 public:
     uint32_t Level(uint32_t observer, uint32_t other) const;
     void     SetLevel(uint32_t observer, uint32_t other, uint32_t level);
-    void     Clear(uint32_t agentId);
+    void     Clear(uint32_t slot);
 
 private:
     TArray<TArray<uint32_t>> m_rows;  // 16 two-bit levels a word
@@ -188,7 +245,7 @@ struct AgentTrackState {
     uint32_t                    lastControlled = 0;
     uint32_t                    prevStall = 0;
     MsgConn*                    conn = nullptr;
-    TArray<AgentTrackEntry>     entries;
+    TArray<AgentTrackEntry>     entries;  // by slot
 };
 
 // --- Context ---------------------------------------------------------------------
@@ -199,13 +256,21 @@ struct AgentDefEntry {
 };
 
 struct AgentWorld {
-    TArray<CAgent*>  agentArray;
+    TArray<CAgent*>  agents;  // by slot
     CAgentVisibility visibility;
     CAgentGrid       grid;
     CAgentTimerQueue timerQueue;
 };
 
+// The agents in a rectangle of cells of a world's grid and the set of
+// their slots, kept for a loop over them.
+struct AgentScratch {
+    CBitArray       slots;
+    TArray<CAgent*> agents;
+};
+
 struct AgentContext {
+    CAgentIds         ids;
     uint32_t          apiClearing = 0;
     AgentDefEntry     def[AGENT_MAX_DEF_COUNT] = {};
     CAgentNotifyQueue notifyQueue;
@@ -215,7 +280,7 @@ struct AgentContext {
     uint32_t          stallCounter = 0;
     uint32_t          syncWarningOff = 0;
     AgentTrackState   track;
-    TArray<CBitArray*> scratch;  // id sets for grid queries, one per nesting depth
+    TArray<AgentScratch*> scratch;  // for grid queries, one per nesting depth
     uint32_t          scratchDepth = 0;
 };
 
@@ -225,27 +290,24 @@ CAgent* AgentFind(uint32_t world, uint32_t agentId);
 // The agent of a world; it must exist.
 CAgent* AgentGet(uint32_t world, uint32_t agentId);
 bool    AgentInsideDims(const AgentContext* context, float x, float y);
+// Holds a point inside the world dimensions (which lie inside the grid).
+void    AgentClampToDims(const AgentContext* context, AgentPoint* point);
 // Sends a record of the code alone to the game connection, when one is set.
 void    AgentSendCode(uint32_t code);
 
-// The set id after id, or -1.
-inline int32_t AgentNextId(const CBitArray& ids, int32_t id) {
-    uint32_t next = (uint32_t)id + 1;
-    return ids.FindNextSet(next >> 5, ~0u << (next & 31));
-}
-
-// A scratch id set for the duration of a grid query loop.
-class CAgentScratch {
+// The agents in the cells of a rectangle of a world's grid layer, in
+// ascending id order, for the duration of a loop over them.
+class CAgentNeighbours {
 public:
-    CAgentScratch();
-    ~CAgentScratch();
-    CAgentScratch(const CAgentScratch&) = delete;
-    CAgentScratch& operator=(const CAgentScratch&) = delete;
-    CBitArray* operator->() { return m_bits; }
-    CBitArray& operator*() { return *m_bits; }
+    CAgentNeighbours(uint32_t world, uint32_t link, const AgentCellRect& rect);
+    ~CAgentNeighbours();
+    CAgentNeighbours(const CAgentNeighbours&) = delete;
+    CAgentNeighbours& operator=(const CAgentNeighbours&) = delete;
+    CAgent* const* begin() const { return m_scratch->agents.begin(); }
+    CAgent* const* end() const { return m_scratch->agents.end(); }
 
 private:
-    CBitArray* m_bits;
+    AgentScratch* m_scratch;
 };
 
 // --- The agent ------------------------------------------------------------------------
@@ -313,6 +375,7 @@ public:
 
     // Members read by the context, the tracking and the collision checks.
     uint32_t   m_id;
+    uint32_t   m_slot;  // of the per-agent tables
     uint32_t   m_defParam;
     uint32_t   m_def;
     uint32_t   m_flags;
@@ -371,6 +434,8 @@ private:
 
 // --- Tracking (AgentTrack.cpp) --------------------------------------------------------
 
+// The tracking entry of an agent id, or null.
+AgentTrackEntry* AgentTrackFind(uint32_t agentId);
 void AgentTrackRegister(uint32_t agentId);
 void AgentTrackUnregister(uint32_t agentId);
 void AgentTrackMark(uint32_t agentId);

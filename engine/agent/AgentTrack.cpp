@@ -27,14 +27,23 @@ static float DistSq(const AgentPoint& a, const AgentPoint& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
+AgentTrackEntry* AgentTrackFind(uint32_t agentId) {
+    AgentContext*            context = AgentContextGet();
+    uint32_t                 slot = context->ids.Find(agentId);
+    TArray<AgentTrackEntry>& entries = context->track.entries;
+    return slot < entries.Count() ? &entries[slot] : nullptr;
+}
+
 static AgentTrackEntry* Entry(uint32_t agentId) {
-    TArray<AgentTrackEntry>& entries = AgentContextGet()->track.entries;
-    return agentId < entries.Count() ? &entries[agentId] : nullptr;
+    return AgentTrackFind(agentId);
 }
 
 void AgentTrackRegister(uint32_t agentId) {
-    AgentTrackState& state = AgentContextGet()->track;
-    AgentGrowTo(&state.entries, agentId);
+    AgentContext*    context = AgentContextGet();
+    AgentTrackState& state = context->track;
+    uint32_t         slot = context->ids.Find(agentId);
+    ASSERT(slot != CAgentIds::NONE);
+    AgentGrowTo(&state.entries, slot);
     ++state.agentCount;
     if (agentId == state.lastControlled)
         state.lastControlled = 0;
@@ -211,9 +220,8 @@ void AgentTrackChanged(CAgent* agent) {
             return;
         AgentTrackClearMark(agent->GetId());
         RecordState(entry, agent);
-        TArray<CAgent*>& clients = context->world[WORLD_CLIENT].agentArray;
-        for (uint32_t id = 0; id < clients.Count(); ++id) {
-            CAgent* client = clients[id];
+        for (uint32_t id = context->ids.Next(0); id; id = context->ids.Next(id)) {
+            CAgent* client = AgentFind(WORLD_CLIENT, id);
             if (!client || client->IsDestroying())
                 continue;
             if (AgentTrackIsMarked(id))
@@ -258,7 +266,9 @@ uint32_t AgentTrackRateControl(uint32_t elapsedMs) {
 
 // --- Steering the client world along the history ------------------------------------------------
 
-// Where a history node's agent is at time o on its way toward cur.
+// Where a history node's agent is at time o on its way toward cur, held
+// inside the world like every extrapolated position (a node from before a
+// jump of the clock would otherwise run far out of it).
 static bool NodePositionAt(const AgentHistoryNode* node, uint32_t o, const AgentPoint& cur, uint32_t curTime,
                            AgentPoint* out) {
     if ((int32_t)(o - node->time) < 0 || (curTime && (int32_t)(curTime - o) < 0))
@@ -271,6 +281,7 @@ static bool NodePositionAt(const AgentHistoryNode* node, uint32_t o, const Agent
     float dt = (float)(int32_t)(o - node->time) * 0.001f;
     out->x += node->velocity.x * dt;
     out->y += node->velocity.y * dt;
+    AgentClampToDims(AgentContextGet(), out);
     return true;
 }
 
@@ -379,10 +390,15 @@ static void LookupHistory(AgentTrackEntry* entry, uint32_t t, const AgentPoint& 
 void AgentTrackStep() {
     AgentContext*            context = AgentContextGet();
     TArray<AgentTrackEntry>& entries = context->track.entries;
-    for (uint32_t id = 0; id < entries.Count(); ++id) {
-        AgentTrackEntry* entry = &entries[id];
+    const TArray<CAgent*>&   clients = context->world[WORLD_CLIENT].agents;
+    const TArray<CAgent*>&   syncs = context->world[WORLD_SYNC].agents;
+    for (uint32_t id = context->ids.Next(0); id; id = context->ids.Next(id)) {
+        uint32_t slot = context->ids.Find(id);
+        if (slot >= entries.Count())
+            continue;
+        AgentTrackEntry* entry = &entries[slot];
         if (entry->history && !entry->clientControlled) {
-            CAgent* client = AgentFind(WORLD_CLIENT, id);
+            CAgent* client = slot < clients.Count() ? clients[slot] : nullptr;
             if (client && !client->IsDestroying() && client->IsInWorld()) {
                 uint32_t      t = client->Now();
                 AgentPoint    q = client->PositionAt(t);
@@ -403,10 +419,11 @@ void AgentTrackStep() {
                 }
             }
         }
-        entry = &entries[id];
+        entry = &entries[slot];
         if (!entry->history)
             continue;
-        CAgent* source = AgentFind(entry->clientControlled ? WORLD_CLIENT : WORLD_SYNC, id);
+        const TArray<CAgent*>& sources = entry->clientControlled ? clients : syncs;
+        CAgent*                source = slot < sources.Count() ? sources[slot] : nullptr;
         ASSERT(source);
         if ((int32_t)(source->Now() - entry->history->time) > 3333)
             RecordState(entry, source);

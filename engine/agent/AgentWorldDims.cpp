@@ -1,5 +1,5 @@
 // The world the agents live in (its own file: the interface's tests put a
-// recording in its place).
+// recording in its place). A new world ends the agents of the one before.
 #include "engine/agent/AgentPrivate.h"
 
 #include <cmath>
@@ -18,6 +18,16 @@ void AgentSetWorldDims(const float rect[4]) {
     dims.y0 = fmaxf(dims.y0, cells.y0 * AGENT_CELL_SIZE);
     dims.x1 = fminf(dims.x1, cells.x1 * AGENT_CELL_SIZE);
     dims.y1 = fminf(dims.y1, cells.y1 * AGENT_CELL_SIZE);
+    const AgentRect& old = context->worldDims;
+    bool same = dims.x0 == old.x0 && dims.y0 == old.y0 && dims.x1 == old.x1 && dims.y1 == old.y1 &&
+                cells == context->world[WORLD_SYNC].grid.Dims();
+    if (same)
+        return;
+    // The agents of another map have no place in this world: they leave it
+    // (their removal is delivered with the next flush) while the grids still
+    // hold their cells.
+    if (context->ids.Next(0))
+        AgentClearAll(0);
     context->worldDims = dims;
     for (uint32_t world = 0; world < AGENT_WORLDS; ++world)
         context->world[world].grid.SetDims(cells);

@@ -59,6 +59,28 @@ TEST_F(AgentApiTest, WorldDimensionsWidenTheMapAndCoverItWithCells) {
     EXPECT_EQ(127 * 2048.0f, dims.x1);
 }
 
+TEST_F(AgentApiTest, AgentsLeaveWhenTheWorldMovesToAnotherMap) {
+    AgentMsgDispatch(AgentCreateRecord(1, 3000, 3000).words.data(), nullptr);
+    AgentMsgDispatch(AgentCreateRecord(2, 100, 100).words.data(), nullptr);
+    AgentMsgDispatch(Rec(AGENT_MSG_MOVE_TO).U(2).P(2000, 100, 0).U(0).words.data(), nullptr);
+    const float same[4] = { 0, 0, 4096, 4096 };
+    AgentSetWorldDims(same);
+    EXPECT_TRUE(AgentIsValid(1)) << "the same map keeps its agents";
+    m_notes.clear();
+    const float other[4] = { 20000, 20000, 24096, 24096 };
+    AgentSetWorldDims(other);
+    EXPECT_FALSE(AgentIsValid(1));
+    EXPECT_FALSE(AgentIsValid(2));
+    AgentMsgDispatch(Rec(AGENT_MSG_MOVE_TO).U(1).P(21000, 21000, 0).U(0).words.data(), nullptr);
+    AgentMsgDispatch(Rec(AGENT_MSG_TIME_STEP).U(16).words.data(), nullptr);
+    AgentAdvance(16);
+    EXPECT_EQ(nullptr, Sync(1));
+    EXPECT_EQ(nullptr, Client(2));
+    EXPECT_EQ((std::vector<uint32_t>{ AGENT_NOTIFY_REMOVED, AGENT_NOTIFY_REMOVED }), TakeKinds());
+    AgentMsgDispatch(AgentCreateRecord(1, 21000, 21000).words.data(), nullptr);
+    EXPECT_TRUE(AgentIsValid(1));
+}
+
 TEST_F(AgentApiTest, RotationRatesAreClampedAndAnInfiniteTargetTurnsWithoutEnd) {
     Create(1, 100, 100);
     m_notes.clear();

@@ -3,33 +3,12 @@
 
 namespace {
 
-// A server message's decoded record, built word by word.
-struct Rec {
-    std::vector<uint32_t> words;
-    explicit Rec(uint32_t code) { words.push_back(code); }
-    Rec& U(uint32_t v) {
-        words.push_back(v);
-        return *this;
-    }
-    Rec& F(float f) {
-        uint32_t v;
-        memcpy(&v, &f, 4);
-        return U(v);
-    }
-    Rec& P(float x, float y, uint32_t plane) { return F(x).F(y).U(plane); }
-};
-
 class AgentMsgTest : public CAgentTest {
 protected:
     void Send(const Rec& r) {
         ASSERT_EQ(1u, AgentMsgDispatch(r.words.data(), nullptr));
     }
-    // Message 33 for a standing agent of definition 1 at (x, y).
-    static Rec Create(uint32_t id, float x, float y) {
-        Rec r(AGENT_MSG_CREATE);
-        r.U(id).U(0).U(1).U(AGENT_FLAG_COLLIDES).P(x, y, 0).F(1).F(0).U(0).F(100).F(1).F(20).U(0).F(10);
-        return r.U(0).U(0).U(0).U(0).F(0).F(0).P(0, 0, 0).U(0).P(0, 0, 0);
-    }
+    static Rec Create(uint32_t id, float x, float y) { return AgentCreateRecord(id, x, y); }
     void SendCreate(uint32_t id, float x, float y) { Send(Create(id, x, y)); }
     uint32_t SyncTime() { return AgentGetTime(); }
 };
@@ -165,6 +144,7 @@ TEST_F(AgentMsgTest, MessagesBreakingTheRulesAreLoggedAndDropped) {
         { Rec(AGENT_MSG_PLACE).U(1).P(100, 1e9f, 0), 1, "off-world point" },
         { Rec(AGENT_MSG_ROTATE_TO).U(1).F(NAN).F(1), 1, "NaN angle" },
         { Rec(AGENT_MSG_ROTATE_TO).U(1).F(1).F(0), 1, "rate 0" },
+        { Rec(AGENT_MSG_ROTATE_TO).U(1).F(3.5f).F(1), 1, "angle beyond PI" },
         { Rec(AGENT_MSG_SET_FLAGS).U(1).U(AGENT_FLAG_INVISIBLE | AGENT_FLAG_COLLIDES), 1, "invisible while moving" },
     };
     for (const Case& c : cases) {
@@ -175,7 +155,7 @@ TEST_F(AgentMsgTest, MessagesBreakingTheRulesAreLoggedAndDropped) {
         EXPECT_EQ(1u, log.Count(wide)) << c.why;
     }
     EXPECT_EQ(nullptr, Client(9));
-    EXPECT_EQ(2u, Context()->world[WORLD_CLIENT].agentArray.Count()) << "no array grew";
+    EXPECT_EQ(1u, Context()->world[WORLD_CLIENT].agents.Count()) << "no table grew";
     EXPECT_TRUE(Sync(1)->IsMoving());
     EXPECT_FALSE(Sync(1)->GetFlags() & AGENT_FLAG_INVISIBLE);
 

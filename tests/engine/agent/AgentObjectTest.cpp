@@ -83,6 +83,13 @@ TEST_F(AgentObjectTest, FacingModesTurnTheGivenVector) {
         EXPECT_EQ(1.0f, Sync(1)->m_direction.x) << facing;
         EXPECT_EQ(angle, Sync(1)->m_cachedAngle) << "the cached angle stays valid";
     }
+    // A vector whose turned sum leaves the floats turns nothing.
+    for (uint32_t facing : { 2u, 3u, 5u, 6u }) {
+        Sync(1)->m_direction = { 1.0f, 0.0f };
+        Sync(1)->SetFacing({ 3e38f, -3e38f }, facing);
+        EXPECT_EQ(1.0f, Sync(1)->m_direction.x) << facing;
+        EXPECT_EQ(0.0f, Sync(1)->m_direction.y) << facing;
+    }
 }
 
 TEST_F(AgentObjectTest, ChecksumAndFlagsKeepTheirRules) {

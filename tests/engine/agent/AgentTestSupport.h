@@ -3,6 +3,7 @@
 // in both worlds and advance the worlds' clocks directly.
 #pragma once
 #include "engine/agent/AgentMap.h"
+#include "engine/agent/AgentMsg.h"
 #include "engine/agent/AgentPrivate.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Log.h"
@@ -104,6 +105,40 @@ struct CFakeMap {
     }
 };
 
+// A server message's decoded record, built word by word.
+struct Rec {
+    std::vector<uint32_t> words;
+    explicit Rec(uint32_t code) { words.push_back(code); }
+    Rec& U(uint32_t v) {
+        words.push_back(v);
+        return *this;
+    }
+    Rec& F(float f) {
+        uint32_t v;
+        memcpy(&v, &f, 4);
+        return U(v);
+    }
+    Rec& P(float x, float y, uint32_t plane) { return F(x).F(y).U(plane); }
+    // Replaces word i (the code is word 0).
+    Rec& SetU(uint32_t i, uint32_t v) {
+        words.at(i) = v;
+        return *this;
+    }
+    Rec& SetF(uint32_t i, float f) {
+        uint32_t v;
+        memcpy(&v, &f, 4);
+        return SetU(i, v);
+    }
+};
+
+// Message 33 for a standing agent of definition 1 at (x, y): colliding, 100
+// units a second, radii 20 (bounding) and 10 (team).
+inline Rec AgentCreateRecord(uint32_t id, float x, float y) {
+    Rec r(AGENT_MSG_CREATE);
+    r.U(id).U(0).U(1).U(AGENT_FLAG_COLLIDES).P(x, y, 0).F(1).F(0).U(0).F(100).F(1).F(20).U(0).F(10);
+    return r.U(0).U(0).U(0).U(0).F(0).F(0).P(0, 0, 0).U(0).P(0, 0, 0);
+}
+
 // The log lines written from now on.
 class CLogLines {
 public:
@@ -147,9 +182,14 @@ protected:
         AgentSetMapQueries(nullptr);
         AgentSetSendProc(m_previousSend);
         PropContextSet(m_previous);
-        PropContextDestroy(m_context);
+        if (!m_abandonContext)
+            PropContextDestroy(m_context);
         s_current = nullptr;
     }
+
+    // After an assertion thrown out of the middle of an operation the agents
+    // are in no state to be destroyed: the test's context is left as it is.
+    bool m_abandonContext = false;
 
     static void Factory(uint32_t agentId, uint32_t, const void* serverData, AgentNotifyProc* notify, void** defData,
                         float[3], uint32_t[2]) {

@@ -147,7 +147,7 @@ TEST_F(AgentTrackTest, AHistoryBufferIsReusedOnceItsNewestNodeIsOld) {
     Sync(1)->PlaceAt(Point(800, 1000));
     EXPECT_EQ(2u, Context()->track.buffers.Count()) << "the oldest buffer's newest node is 6 s old: reused";
     EXPECT_EQ(1u, Context()->track.buffers[0]->used);
-    for (AgentHistoryNode* n = Context()->track.entries[1].history; n; n = n->next) {
+    for (AgentHistoryNode* n = AgentTrackFind(1)->history; n; n = n->next) {
         EXPECT_FALSE(n >= Context()->track.buffers[0]->nodes + 1 &&
                      n < Context()->track.buffers[0]->nodes + AGENT_HISTORY_NODES)
             << "no link into the reused nodes";
