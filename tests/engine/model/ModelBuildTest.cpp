@@ -134,6 +134,33 @@ TEST_F(ModelBuildTest, FilesThatCannotBeUsedOrBreakTheRulesGetThePlaceholder) {
          true},
         {"lights on transforms past the lights",
          [](FixtureGeometry*, FixtureSkeleton* s) { s->firstTransformFlags = MODEL_TRANSFORM_FLAG_LIGHT; }, true},
+        // The fixture's effect records are unsound (lifetimes, segments and
+        // texture sets of 0): the build leaves each out, and nothing is left.
+        {"only a cloud the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton* s) {
+             g->geosets.clear();
+             g->clouds = {FixtureCloud{0, 0, 0, {0}}};
+             s->actionPoints = 1, s->firstTransformFlags = 1 << MODEL_TRANSFORM_POINTS_SHIFT;
+         },
+         true},
+        {"only a cloth the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets.clear(), g->cloth = true; }, true},
+        {"only lightning the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets.clear(), g->lightning = true; }, true},
+        {"only a streak the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets.clear(), g->streakSystems = g->streakEmitters = 1; },
+         true},
+        // One bone: transform 0 is the only one.
+        {"a geoset transform past the bones",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets[0].transforms = {1}; }, true},
+        {"a geoset transform far past the bones",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets[0].transforms = {0xFFFFFFFE}; }, true},
+        {"a cloud transform past the bones",
+         [](FixtureGeometry* g, FixtureSkeleton* s) {
+             g->clouds = {FixtureCloud{0x40000000, 0, 0, {0}}};
+             s->actionPoints = 1, s->firstTransformFlags = 1 << MODEL_TRANSFORM_POINTS_SHIFT;
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

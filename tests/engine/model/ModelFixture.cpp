@@ -74,7 +74,8 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
         b.U32(46 + 12u * g.clothVertices + 2 * indices).U32(g.clothCount);
         b.U32(0).U32(0).U32(g.clothMaterial).U8(0x2).F32(1.0f).U8(1).U8(0).U8(0);
         b.U16(g.clothVertices).U32(indices).U32(0).U32(0).U16(0).U16(0).U16(0).U16(0).U32(0);
-        b.Zeros(12u * g.clothVertices);
+        for (uint32_t i = 0; i < 3u * g.clothVertices; ++i)
+            b.F32(i < g.clothPositions.size() ? g.clothPositions[i] : 0.0f);
         for (uint16_t i : g.clothIndices) b.U16(i);
     }
     if (g.lightning) {

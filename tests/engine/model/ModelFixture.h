@@ -78,6 +78,7 @@ struct FixtureGeometry {
     uint32_t clothMaterial = 0;
     uint16_t clothVertices = 3;
     std::vector<uint16_t> clothIndices = {0, 1, 2};
+    std::vector<float> clothPositions;  // x, y, z of the first cloth vertices (0 when not given)
     bool     lightning = false;
     std::vector<FixtureGeoset> geosets = {FixtureGeoset{}};
     std::vector<uint32_t> collisionLayers;   // vertex count per layer (3 indices each)
