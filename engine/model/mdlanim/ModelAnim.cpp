@@ -481,8 +481,8 @@ void CModel::PlaceLight(uint32_t index) {
         return rec;
     }();
     const GrVec3 v{r.vector[0], r.vector[1], r.vector[2]};
-    if (r.type == 0) GrLightSetPosition(m_lights[index], v, true);
-    else GrLightSetDirection(m_lights[index], v, true);
+    if (ModelLightIsDirectional(r)) GrLightSetDirection(m_lights[index], v, true);
+    else GrLightSetPosition(m_lights[index], v, true);
 }
 
 void CModel::PlaceActionPoint(uint32_t index) {

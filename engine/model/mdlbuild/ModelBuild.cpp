@@ -352,9 +352,9 @@ void CModel::Build() {
     for (uint32_t record : g->lights) {
         const ModelLightRecord r = At<ModelLightRecord>(g->chunk, record);
         const uint32_t colour = r.colour[0] | r.colour[1] << 8 | r.colour[2] << 16;
-        // Type 0 is an omni light, any other a directional one, which has no range.
-        HGrLight light = GrLightCreate(r.type == 0 ? GR_LIGHT_OMNI : GR_LIGHT_DIRECTIONAL, &colour, r.intensity);
-        if (r.type == 0 && r.farRange != 0.0f) GrLightSetRange(light, r.nearRange, r.farRange);
+        const bool directional = ModelLightIsDirectional(r);
+        HGrLight light = GrLightCreate(directional ? GR_LIGHT_DIRECTIONAL : GR_LIGHT_OMNI, &colour, r.intensity);
+        if (!directional && r.farRange != 0.0f) GrLightSetRange(light, r.nearRange, r.farRange);
         m_lights.push_back(light);
     }
     StartSoundEmitters();

@@ -15,7 +15,8 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     h.layeredShaderCount = static_cast<uint8_t>(shaders);
     h.binaryMtlCount = static_cast<uint8_t>(g.binaryAmat.size());
     h.binaryTexCount = static_cast<uint8_t>(g.binaryAmat.size());
-    if (g.lights) h.sectionFlags |= MODEL_GEO_SECT_LIGHTS, h.lightCount = static_cast<uint8_t>(g.lights);
+    const uint32_t lights = g.lights + static_cast<uint32_t>(g.lightRecords.size());
+    if (lights) h.sectionFlags |= MODEL_GEO_SECT_LIGHTS, h.lightCount = static_cast<uint8_t>(lights);
     if (!g.keyedTracks.empty())
         h.sectionFlags |= MODEL_GEO_SECT_KEYED, h.keyedTrackCount = static_cast<uint16_t>(g.keyedTracks.size());
     if (g.cloth) h.sectionFlags |= MODEL_GEO_SECT_CLOTHS;
@@ -47,6 +48,7 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     FixtureBytes b;
     b.Put(h);
     for (uint32_t i = 0; i < g.lights; ++i) b.Zeros(28);
+    for (const ModelLightRecord& r : g.lightRecords) b.Put(r);
     for (const auto& times : g.keyedTracks) {
         b.U32(1).U32(0).U32(static_cast<uint32_t>(times.size())).U32(0).U32(0).U32(0);
         for (float t : times) b.F32(t);

@@ -67,6 +67,7 @@ struct FixtureGeometry {
     uint32_t classFlags = 0;
     uint32_t modelSignature = 0;
     uint32_t lights = 0;
+    std::vector<ModelLightRecord> lightRecords;  // written after the `lights` zero records
     std::vector<std::vector<float>> keyedTracks;  // colour key times (seconds) per track
     std::vector<std::vector<FixtureLayeredShader>> layered = {{FixtureLayeredShader{}}};
     uint8_t  layeredShaderId = 0;
