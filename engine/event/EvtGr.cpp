@@ -2,13 +2,14 @@
 #include "engine/event/EvtGr.h"
 
 #include "base/os/win32/exe/Err.h"
+#include "base/rtl/Log.h"
 #include "engine/event/Event.h"
 
 static HGrDevice s_grDevice;
 
-// Called once when the interactive context is destroyed; the context itself
-// is not touched.
-static void EvtGrShutdown() {
+// The event system's device-release callback, called once when the
+// interactive context is destroyed; the context itself is not touched.
+static void EvtGrReleaseDevice() {
     ASSERT(s_grDevice);
     HandleClose(s_grDevice);
     s_grDevice = nullptr;
@@ -18,7 +19,12 @@ void EvtGrSetDevice(HGrDevice device) {
     ASSERT(device);
     ASSERT(!s_grDevice);
     s_grDevice = (HGrDevice)HandleDuplicate(device);
-    EventSetShutdownCallback(EvtGrShutdown);
+    EventSetShutdownCallback(EvtGrReleaseDevice);
+    // Whether the device takes its pending state is the device's condition,
+    // not the program's: a refusal is logged, and the render tick validates
+    // again before every frame.
+    if (!GrDeviceValidate(s_grDevice))
+        LogMsg(2, "Failed to validate Gr device");
 }
 
 HGrDevice EvtGrGetDevice() {

@@ -4,8 +4,10 @@
 #include "engine/gr/Gr.h"
 
 // Keeps a handle of its own to the device (the caller keeps its handle) until
-// the interactive context is destroyed, when it is closed. Called once by the
-// frame system's start-up, on the game thread.
+// the interactive context is destroyed, when it is closed, and sends the
+// device its pending state (GrDeviceValidate; a refusal is logged as "Failed
+// to validate Gr device"). Called once by the frame system's start-up, on the
+// game thread.
 void      EvtGrSetDevice(HGrDevice device);
 // The device handed in, or null.
 HGrDevice EvtGrGetDevice();

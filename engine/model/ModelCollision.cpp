@@ -1,3 +1,5 @@
+// The collision file of a model (path points, bounding cylinders, volumes of
+// planes, signature) and the queries on a model's collision layers.
 #include "engine/model/ModelCollision.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"
@@ -200,10 +202,13 @@ uint32_t ModelGetLayerGeoset(HModel model, const float point[3], uint32_t layer,
     ASSERT(checksum && "checksum");
     ASSERT(changed && "geosetChanged");
     CModel* m = ModelFromHandle(model);
-    HGrGeoset source = PlacedLayer(m, layer);
     s_layerPoints.SetCount(0);
-    const GrVec3 start{point[0], point[1], point[2] - COLLISION_DROP_HEIGHT};
-    GrGeosetGetHitTriangles(source, start, GrVec3{0.0f, 0.0f, 1.0f}, radius, &s_layerPoints);
+    // The layer comes with the map's data: one the model lacks has no
+    // triangles.
+    if (layer <= LayerCount(m)) {
+        const GrVec3 start{point[0], point[1], point[2] - COLLISION_DROP_HEIGHT};
+        GrGeosetGetHitTriangles(PlacedLayer(m, layer), start, GrVec3{0.0f, 0.0f, 1.0f}, radius, &s_layerPoints);
+    }
     // 16-bit indices: the corners past the last whole triangle they reach
     // are left out.
     const uint32_t n = s_layerPoints.Count() < 65535u ? s_layerPoints.Count() : 65535u;

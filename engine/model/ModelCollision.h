@@ -39,7 +39,7 @@ uint32_t ModelIntersectCollision(HModel model, const float origin[3], const floa
 uint32_t ModelGetCollisionHeight(HModel model, const float point[3], uint32_t layer, float radius, float* height);
 // A position-only geoset of the layer's triangles under the point (world
 // space), rebuilt only when their checksum differs from *checksum. No
-// triangles: the geoset is closed and null. Returns and stores whether the
-// caller's geoset changed.
+// triangles (or no such layer): the geoset is closed and null. Returns and
+// stores whether the caller's geoset changed.
 uint32_t ModelGetLayerGeoset(HModel model, const float point[3], uint32_t layer, float radius, HGrGeoset* geoset,
                              uint32_t* checksum, uint32_t* changed);

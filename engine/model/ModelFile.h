@@ -140,6 +140,14 @@ struct ModelLightRecord {
 };
 static_assert(sizeof(ModelLightRecord) == 28, "ModelLightRecord");
 
+// Light record types: 1 is a directional light, whose vector is its
+// direction and which has no range; 0, and any type the format does not name,
+// is an omni light, whose vector is its position.
+constexpr uint8_t MODEL_LIGHT_DIRECTIONAL = 1;
+inline bool ModelLightIsDirectional(const ModelLightRecord& r) {
+    return r.type == MODEL_LIGHT_DIRECTIONAL;
+}
+
 struct ModelKeyedTrackHead {
     uint32_t lightId;
     uint32_t unread;

@@ -1,3 +1,6 @@
+// The parsers of the run-time geometry and skeleton chunks (rules in
+// ModelLoad.h), the conversions of the stored material codes, and the
+// string lists of a model file.
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelMtl.h"
 #include "engine/model/mdlfvf/MdlFvf.h"
@@ -90,6 +93,17 @@ bool KeyedList(Cursor& c, uint32_t count, uint32_t valueBytes, std::vector<uint3
 bool IndicesBelow(const Cursor& c, uint32_t at, uint32_t n, uint32_t limit) {
     for (uint32_t i = 0; i < n; ++i)
         if (c.U16(at + 2 * i) >= limit) return false;
+    return true;
+}
+
+// n positions of three floats, `stride` bytes apart from `at`, that are all
+// finite: bounds, culling and collision take them as they stand.
+bool PositionsFinite(const Cursor& c, uint32_t at, uint32_t n, uint32_t stride) {
+    for (uint32_t i = 0; i < n; ++i) {
+        float p[3];
+        memcpy(p, c.base + at + size_t(i) * stride, sizeof(p));
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
+    }
     return true;
 }
 
@@ -246,7 +260,8 @@ uint32_t ParseGeosets(Cursor& c, ModelGeometryData* g, uint32_t materials) {
         uint32_t verticesAt, groupsAt, transformsAt, seamsAt;
         if (!c.Take(uint64_t(h.vertexCount) * vertexSize, &verticesAt) || !c.Take(uint64_t(h.groupCount) * 4, &groupsAt) ||
             !c.Take(uint64_t(h.groupTransformTotal) * 4, &transformsAt) ||
-            !c.Take(uint64_t(h.seamCount) * 12, &seamsAt))
+            !c.Take(uint64_t(h.seamCount) * 12, &seamsAt) ||
+            !PositionsFinite(c, verticesAt, h.vertexCount, vertexSize))
             return MODEL_LOAD_GEOSETS;
         uint64_t total = 0;
         for (uint32_t k = 0; k < h.groupCount; ++k) {
@@ -342,9 +357,11 @@ bool ParseCloth(Cursor& c, uint32_t materials, uint32_t* head) {
     if (material >= materials || L > V || V1 > V || soft > V - L) return false;
     const uint64_t setIndices = (flags & 0x40) ? V : L;
     const uint64_t transitions = (flags & 0x2) ? 0 : V - V1;
-    uint32_t indicesAt, edges0At, edges1At, lowAt, baryAt;
+    const uint32_t vertexBytes = 12 + 8 * uint32_t(texSets);
+    uint32_t verticesAt, indicesAt, edges0At, edges1At, lowAt, baryAt;
     if (!c.Skip(uint64_t(sets) * 4) || !c.Skip(uint64_t(transforms) * 4) || !c.Skip(setIndices * 4) ||
-        !c.Skip(uint64_t(V) * (12 + 8 * uint64_t(texSets))) || !c.Take(uint64_t(I) * 2, &indicesAt) ||
+        !c.Take(uint64_t(V) * vertexBytes, &verticesAt) || !PositionsFinite(c, verticesAt, V, vertexBytes) ||
+        !c.Take(uint64_t(I) * 2, &indicesAt) ||
         !c.Skip(uint64_t(K) * 36) || !c.Skip(uint64_t(soft) * 4) || !c.Take(uint64_t(E0) * 4, &edges0At) ||
         !c.Skip(uint64_t(E0) * 4) || !c.Take(uint64_t(E1) * 4, &edges1At) || !c.Skip(uint64_t(E1) * 4) ||
         !c.Take(uint64_t(I1) * 2, &lowAt) || !c.Skip(transitions * 12) || !c.Take(transitions * 6, &baryAt))
@@ -420,7 +437,7 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
             uint32_t indices, vertices, listAt, positionsAt;
             if (!c.Word(&indices) || !c.Word(&vertices) || !indices || !vertices ||
                 !c.Take(uint64_t(indices) * 2, &listAt) || !IndicesBelow(c, listAt, indices, vertices) ||
-                !c.Take(uint64_t(vertices) * 12, &positionsAt))
+                !c.Take(uint64_t(vertices) * 12, &positionsAt) || !PositionsFinite(c, positionsAt, vertices, 12))
                 return MODEL_LOAD_GEOSETS;
             // Copied out: the chunk keeps no alignment.
             std::vector<uint16_t> list(indices);

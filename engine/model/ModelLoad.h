@@ -14,8 +14,9 @@
 // past the material file list, material indices past the materials, indices
 // at or past the geoset's vertex count, group transform counts outside 1-4
 // or not adding up to the total, emitter counts of the clouds adding up to
-// more than the section holds, and falling key times. The section with flag
-// 0x400 has no reader: its records are stepped over.
+// more than the section holds, falling key times, and vertex positions (of
+// geosets, cloths and collision layers) that are not finite. The section
+// with flag 0x400 has no reader: its records are stepped over.
 #pragma once
 #include "engine/model/ModelFile.h"
 #include "engine/gr/grfvf/GrFvf.h"

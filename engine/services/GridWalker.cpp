@@ -84,23 +84,31 @@ bool CGridWalker::StartRay(const MathVec2& start, const MathVec2& direction, con
     return Begin(start, direction, INFINITY, clip);
 }
 
-bool CGridWalker::Step() {
-    if (m_nextX <= m_nextY) {
-        if (m_nextX >= m_tEnd || !m_dirX)
-            return false;
-        m_t = m_nextX;
-        m_nextX += m_stepTX;
-        if ((m_dirX < 0 && m_column == 0) || (m_dirX > 0 && m_column + 1 >= m_across))
-            return false;
-        m_column += m_dirX;
-    } else {
-        if (m_nextY >= m_tEnd || !m_dirY)
-            return false;
-        m_t = m_nextY;
-        m_nextY += m_stepTY;
-        if ((m_dirY < 0 && m_row == 0) || (m_dirY > 0 && m_row + 1 >= m_down))
-            return false;
-        m_row += m_dirY;
-    }
+void CGridWalker::GetCellRect(float rect[4]) const {
+    const double x0 = m_x0 + m_column * m_cellW, y1 = m_y1 - m_row * m_cellH;
+    rect[0] = (float)x0;
+    rect[1] = (float)(y1 - m_cellH);
+    rect[2] = (float)(x0 + m_cellW);
+    rect[3] = (float)y1;
+}
+
+// One step across the next boundary of one axis: false when it lies at or
+// past the end of the walk or leads out of the grid.
+bool CGridWalker::Advance(double* next, double stepT, int32_t dir, uint32_t* index, uint32_t count) {
+    if (*next >= m_tEnd || !dir)
+        return false;
+    m_t = *next;
+    *next += stepT;
+    if ((dir < 0 && *index == 0) || (dir > 0 && *index + 1 >= count))
+        return false;
+    *index += dir;
     return true;
+}
+
+// The step between rows wins a tie: through a corner, the walk goes up or
+// down first.
+bool CGridWalker::Step() {
+    if (m_nextY <= m_nextX)
+        return Advance(&m_nextY, m_stepTY, m_dirY, &m_row, m_down);
+    return Advance(&m_nextX, m_stepTX, m_dirX, &m_column, m_across);
 }

@@ -5,7 +5,9 @@
 // as the map's grids are laid out. Start places the walk in the first cell
 // that the segment or ray meets inside the grid (and the clip rectangle when
 // one is given); Step moves to the next cell along it. A segment or ray that
-// runs exactly along a grid line visits the cells on its positive side.
+// runs exactly along a grid line visits the cells on its positive side; one
+// that leaves a cell exactly through a corner takes the step between rows
+// first and the step between columns at the next call.
 // Plain value object; any thread.
 #pragma once
 #include "base/rtl/Math.h"
@@ -24,12 +26,15 @@ public:
 
     uint32_t Column() const { return m_column; }
     uint32_t Row() const { return m_row; }
+    // The current cell's rectangle {x0, y0, x1, y1}.
+    void     GetCellRect(float rect[4]) const;
     // Where the walk enters and leaves the current cell.
     MathVec2 Entry() const { return At(m_t); }
     MathVec2 Exit() const;
 
 private:
     bool     Begin(const MathVec2& start, const MathVec2& direction, double tEnd, const float clip[4]);
+    bool     Advance(double* next, double stepT, int32_t dir, uint32_t* index, uint32_t count);
     MathVec2 At(double t) const;
 
     double   m_x0 = 0, m_y1 = 0, m_cellW = 1, m_cellH = 1;

@@ -201,3 +201,25 @@ void CPartition::ResetRecord(PartitionRecord* record) {
     record->x0 = record->y0 = record->x1 = record->y1 = 0;
     record->user[0] = record->user[1] = EMPTY_USER_WORD;
 }
+
+namespace {
+
+// A visibility rectangle reaches this many blocks before its grid origin.
+constexpr int64_t VIS_RECT_LEAD_BLOCKS = 12;
+
+uint32_t VisCorner(uint32_t in, int32_t origin, uint32_t shift) {
+    const int64_t inBlock = in & ((1u << shift) - 1);
+    const int64_t corner = inBlock + (int64_t(in >> shift) - origin + VIS_RECT_LEAD_BLOCKS) * (int64_t(1) << shift);
+    return corner < 0 ? 0 : static_cast<uint32_t>(corner);
+}
+
+}  // namespace
+
+void PartitionRectToVisRect(const PartCellRect& in, const int32_t origin[2], uint32_t level, PartCellRect* out) {
+    ASSERT(level < VIS_MIP_LEVELS);
+    const uint32_t shift = VIS_MIP_LEVELS - 1 - level;
+    out->x0 = VisCorner(in.x0, origin[0], shift);
+    out->y0 = VisCorner(in.y0, origin[1], shift);
+    out->x1 = in.x1 + out->x0 - in.x0;
+    out->y1 = in.y1 + out->y0 - in.y0;
+}

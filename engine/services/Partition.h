@@ -105,3 +105,10 @@ private:
     uint32_t               m_recordOffset;
     TArray<PartitionCell*> m_gathered;
 };
+
+// A cell rectangle of the visibility grid at mip level (0..4) brought to
+// visibility-bit units around a grid origin (in blocks): with shift 4 -
+// level, each corner keeps its place inside its block and its block is
+// counted from 12 blocks before the origin; a negative first corner becomes
+// 0, and the far corner keeps the rectangle's size.
+void PartitionRectToVisRect(const PartCellRect& in, const int32_t origin[2], uint32_t level, PartCellRect* out);

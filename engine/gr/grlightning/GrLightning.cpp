@@ -303,8 +303,8 @@ HGrLightning GrLightningCreate(uint32_t transform, const GrRange* lifetime, floa
                                float scrollRate, float textureLength, float halfWidth, float amplitude,
                                uint32_t flags) {
     ASSERT(PropIsInteractive());
-    if (!numSegments) {
-        LogMsg(2, "Lightning of 0 segments refused");
+    if (!numSegments || numSegments > GR_LIGHTNING_MAX_SEGMENTS) {
+        LogMsg(2, "Lightning of %u segments refused", numSegments);
         return nullptr;
     }
     ASSERT(lifetime->min <= lifetime->max);

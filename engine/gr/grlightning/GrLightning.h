@@ -39,10 +39,12 @@ enum : uint32_t {
 enum : uint32_t {
     GR_LIGHTNING_MAX_TARGETS = 32,
     GR_LIGHTNING_MAX_RAMP    = 16,
+    // A bolt's 2 (numSegments + 1) vertices are numbered by 16-bit indices.
+    GR_LIGHTNING_MAX_SEGMENTS = 32767,
 };
 
-// numSegments: interior cross-sections of a bolt, at least 1 (0 is refused:
-// null and a log line). flickerRate re-bends per second (0 never);
+// numSegments: interior cross-sections of a bolt, 1 to
+// GR_LIGHTNING_MAX_SEGMENTS (others are refused: null and a log line). flickerRate re-bends per second (0 never);
 // scrollRate texture repeats scrolled per second; textureLength the bolt
 // length of one repeat.
 HGrLightning GrLightningCreate(uint32_t transform, const GrRange* lifetime, float flickerRate, uint32_t numSegments,

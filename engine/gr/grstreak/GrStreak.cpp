@@ -98,10 +98,11 @@ void StreakEmitter::Update(float dt, const GrVec3& A, const GrVec3& vA, const Gr
         Extend(d.b);
     }
     time += dt;
-    if (time > lifeTime) {
-        const uint32_t m = MathFloatToUnsigned((time - lifeTime) / dropPeriod);
-        time -= (float)m * dropPeriod;
-    }
+    // The whole periods past the life time drop nothing that would live: they
+    // are skipped, rounded to nearest as a float (a long frame, or an edge
+    // moved far by distance, skips more than an integer conversion takes).
+    if (time > lifeTime)
+        time -= std::nearbyint((time - lifeTime) / dropPeriod) * dropPeriod;
     while (dropPeriod <= time) {
         emitted += dropPeriod;
         time -= dropPeriod;
@@ -210,6 +211,7 @@ uint32_t GrStreakAddEmitter(HGrStreak streak, float lifeTime, float period, floa
     e->lifeTime = lifeTime;
     e->flags = flags;
     e->textureScale = textureScale;
+    ASSERT(lifeTime / period <= GR_STREAK_MAX_DROPS_PER_LIFE);
     e->capacity = MathFloatToUnsignedCeil(lifeTime / period) + 3;
     e->ring.resize(e->capacity);
     s->m_emitters.push_back(std::move(e));

@@ -26,9 +26,14 @@ enum : uint32_t {
     GR_STREAK_BY_DISTANCE   = 0x4,  // period and lifetime count distance moved, not time
 };
 
+// An emitter's ring holds lifeTime / period drops and 3 more; its drops'
+// two vertices each are numbered by 16-bit indices.
+constexpr float GR_STREAK_MAX_DROPS_PER_LIFE = 32765.0f;
+
 HGrStreak GrStreakCreate(uint32_t transform);
-// The new emitter's index; lifeTime and period above 0; textureScale
-// repeats over one lifetime.
+// The new emitter's index; lifeTime and period above 0, lifeTime / period
+// at most GR_STREAK_MAX_DROPS_PER_LIFE (assertions); textureScale repeats
+// over one lifetime.
 uint32_t  GrStreakAddEmitter(HGrStreak streak, float lifeTime, float period, float textureScale, uint32_t flags);
 void      GrStreakUpdateEmitter(HGrStreak streak, uint32_t emitter, float seconds, const float positionA[3],
                                 const float velocityA[3], const float positionB[3], const float velocityB[3]);

@@ -27,6 +27,16 @@ inline float FloatAt(const uint8_t* p, uint32_t i) {
     return f;
 }
 
+// The graphics core's transforms take positive scales only. A bone's scale
+// from its keys of 0 (a part scaled away), below 0 or not a number is posed
+// at this least scale.
+constexpr float MIN_BONE_SCALE = 1e-6f;
+
+GrVec3 BoneScale(float x, float y, float z) {
+    auto least = [](float v) { return v > MIN_BONE_SCALE ? v : MIN_BONE_SCALE; };
+    return GrVec3{least(x), least(y), least(z)};
+}
+
 // Sums that wrap instead of overflowing: the elapsed units come from the
 // caller's seconds.
 inline int32_t AddUnits(int32_t a, int32_t b) {
@@ -111,8 +121,8 @@ void BlendedScale(const ModelTrack a[3], int32_t ta, const ModelTrack b[3], int3
     else memcpy(s1, UNIT_SCALE, sizeof(s1));
     if (b[2].count) ModelTrackVector(b[2], tb, 3, s2);
     else memcpy(s2, UNIT_SCALE, sizeof(s2));
-    GrTransformScaleXyz(GR_TRANSFORM_WORLD, GrVec3{(1.0f - w) * s1[0] + w * s2[0], (1.0f - w) * s1[1] + w * s2[1],
-                                                   (1.0f - w) * s1[2] + w * s2[2]});
+    GrTransformScaleXyz(GR_TRANSFORM_WORLD, BoneScale((1.0f - w) * s1[0] + w * s2[0], (1.0f - w) * s1[1] + w * s2[1],
+                                                      (1.0f - w) * s1[2] + w * s2[2]));
 }
 
 // Transforms that face the eye lose their rotation (not their axis lengths)
@@ -401,7 +411,7 @@ void CModel::EvaluatePose(float w) {
             if (a[2].count) {
                 float s[3];
                 ModelTrackVector(a[2], m_seq.time, 3, s);
-                GrTransformScaleXyz(GR_TRANSFORM_WORLD, GrVec3{s[0], s[1], s[2]});
+                GrTransformScaleXyz(GR_TRANSFORM_WORLD, BoneScale(s[0], s[1], s[2]));
             }
         } else {
             BoneTracks(skel2, i, b);
@@ -471,8 +481,8 @@ void CModel::PlaceLight(uint32_t index) {
         return rec;
     }();
     const GrVec3 v{r.vector[0], r.vector[1], r.vector[2]};
-    if (r.type == 0) GrLightSetPosition(m_lights[index], v, true);
-    else GrLightSetDirection(m_lights[index], v, true);
+    if (ModelLightIsDirectional(r)) GrLightSetDirection(m_lights[index], v, true);
+    else GrLightSetPosition(m_lights[index], v, true);
 }
 
 void CModel::PlaceActionPoint(uint32_t index) {

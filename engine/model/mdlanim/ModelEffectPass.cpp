@@ -287,7 +287,7 @@ void CModel::UpdateLightTracks() {
         const uint32_t packed = PackColour(colour);
         HGrLight l = m_lights[head.lightId - 1];
         GrLightSetColor(l, &packed, values[0]);
-        if (light.type == 0 && values[2] != 0.0f) GrLightSetRange(l, values[1], values[2]);
+        if (!ModelLightIsDirectional(light) && values[2] != 0.0f) GrLightSetRange(l, values[1], values[2]);
     }
 }
 

@@ -3,9 +3,10 @@
 // The file is outside input: before anything is made from it, the build
 // checks the rules that the animation and the materials rely on (track
 // lengths, rising key times, transform stack pops, slots the materials
-// need, emitters, streak sources and lights reached by the transforms). A
-// file that breaks one is logged and drawn as the placeholder, like a file
-// with nothing to draw.
+// need, emitters, streak sources and lights reached by the transforms,
+// transforms that are the skeleton's bones). A file that breaks one is
+// logged and drawn as the placeholder, like a file with nothing to draw or
+// one whose effects the builders all left out.
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelDebug.h"
 #include "base/os/win32/exe/Err.h"
@@ -116,6 +117,9 @@ const char* CheckGeometry(const ModelGeometryData* g, const ModelSkeletonData* s
                                                : MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM;
         if (!(g->geometryFlags & need)) return "a texture transform in a slot the geometry does not reserve";
     }
+    // Every transform that a geoset group, cloud or streak names is one of the
+    // skeleton's bones: the graphics model keeps tables of its transforms.
+    if (g->transformCount > s->transforms.size()) return "a transform past the skeleton's bones";
     const uint32_t mtlCount = g->layeredMtlCount + g->binaryMtlCount;
     for (uint32_t record : g->geosets)
         if (At<ModelGeosetHeader>(g->chunk, record).material >= mtlCount) return "a material index past the materials";
@@ -172,6 +176,10 @@ void BindGeometry(ModelGeometryData* g, ModelSkeletonData* s) {
         else uv.slot = (uv.flags & 0x1) ? projectionSlot : identitySlot;
     }
     g->bound = true;
+}
+
+void LogCannotBuild(const ModelSkeletonData* s, const char* fault) {
+    LogMsg(2, "Model: '%S' cannot be built: %s", ModelFileIdText(s->name.c_str()).c_str(), fault);
 }
 
 bool Usable(const ModelGeometryData* g, const ModelSkeletonData* s) {
@@ -253,21 +261,12 @@ void CModel::Build() {
     const char* fault = CheckSkeleton(m_skel);
     if (!fault) fault = CheckGeometry(m_geom, m_skel);
     if (fault) {
-        LogMsg(2, "Model: '%S' cannot be built: %s", ModelFileIdText(m_skel->name.c_str()).c_str(), fault);
+        LogCannotBuild(m_skel, fault);
         BuildPlaceholder();
         return;
     }
     ModelGeometryData* g = m_geom;
     ModelSkeletonData* s = m_skel;
-
-    m_flags |= MODEL_FLAG_VALID;
-    if ((s->skeletonFlags & MODEL_SKELETON_FLAG_ANIMATED) || (g->geometryFlags & MODEL_GEOMETRY_FLAG_DYNAMIC) ||
-        !g->lights.empty() || !g->keyedTracks.empty() || !g->cloths.empty() || !g->streakEmitters.empty() ||
-        !g->lightnings.empty() ||
-        !s->texAnims.empty())
-        m_flags |= MODEL_FLAG_ANIMATE;
-    if (!s->keyedLists[0].empty()) m_flags |= MODEL_FLAG_COLOUR_TRACKS | MODEL_FLAG_ANIMATE;
-    if (!g->binaryMtls.empty()) m_flags |= MODEL_FLAG_MTL_CONSTANTS | MODEL_FLAG_ANIMATE;
 
     if (!g->bound) BindGeometry(g, s);
     ModelBuildGeosets(g);
@@ -280,6 +279,23 @@ void CModel::Build() {
     m_clothCount = BuildCloths(&components, &materials);
     m_lightningCount = BuildLightnings(&components, &materials);
     m_streakCount = BuildStreaks(&components, &materials);
+    // Effects the builders left out (logged) may leave nothing to draw.
+    if (components.empty()) {
+        LogCannotBuild(s, "nothing left to draw");
+        ReleaseEffects();
+        m_cloudCount = m_clothCount = m_lightningCount = m_streakCount = 0;
+        BuildPlaceholder();
+        return;
+    }
+
+    m_flags |= MODEL_FLAG_VALID;
+    if ((s->skeletonFlags & MODEL_SKELETON_FLAG_ANIMATED) || (g->geometryFlags & MODEL_GEOMETRY_FLAG_DYNAMIC) ||
+        !g->lights.empty() || !g->keyedTracks.empty() || !g->cloths.empty() || !g->streakEmitters.empty() ||
+        !g->lightnings.empty() ||
+        !s->texAnims.empty())
+        m_flags |= MODEL_FLAG_ANIMATE;
+    if (!s->keyedLists[0].empty()) m_flags |= MODEL_FLAG_COLOUR_TRACKS | MODEL_FLAG_ANIMATE;
+    if (!g->binaryMtls.empty()) m_flags |= MODEL_FLAG_MTL_CONSTANTS | MODEL_FLAG_ANIMATE;
 
     AcquireMaterialSets();
     std::vector<HGrMaterial> mtls;
@@ -336,9 +352,9 @@ void CModel::Build() {
     for (uint32_t record : g->lights) {
         const ModelLightRecord r = At<ModelLightRecord>(g->chunk, record);
         const uint32_t colour = r.colour[0] | r.colour[1] << 8 | r.colour[2] << 16;
-        // Type 0 is an omni light, any other a directional one, which has no range.
-        HGrLight light = GrLightCreate(r.type == 0 ? GR_LIGHT_OMNI : GR_LIGHT_DIRECTIONAL, &colour, r.intensity);
-        if (r.type == 0 && r.farRange != 0.0f) GrLightSetRange(light, r.nearRange, r.farRange);
+        const bool directional = ModelLightIsDirectional(r);
+        HGrLight light = GrLightCreate(directional ? GR_LIGHT_DIRECTIONAL : GR_LIGHT_OMNI, &colour, r.intensity);
+        if (!directional && r.farRange != 0.0f) GrLightSetRange(light, r.nearRange, r.farRange);
         m_lights.push_back(light);
     }
     StartSoundEmitters();

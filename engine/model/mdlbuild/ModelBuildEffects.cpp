@@ -320,6 +320,7 @@ uint32_t CModel::BuildLightnings(std::vector<HGrGeoset>* components, std::vector
         source += r.sourceCount, target += r.targetCount;
         const char* fault = nullptr;
         if (!r.segments) fault = "no segments";
+        else if (r.segments > GR_LIGHTNING_MAX_SEGMENTS) fault = "more segments than a bolt can draw";
         else if (!Sound(r.lifetime) || !Positive(r.lifetime[1])) fault = "a lifetime of 0 or less";
         else if (r.targetCount > GR_LIGHTNING_MAX_TARGETS) fault = "more than 32 targets";
         else if (!std::isfinite(r.flickerRate) || !std::isfinite(r.halfWidth) || !std::isfinite(r.amplitude))
@@ -387,8 +388,11 @@ uint32_t CModel::BuildStreaks(std::vector<HGrGeoset>* components, std::vector<ui
     for (uint32_t i = 0; i < g->streakEmitters.size(); ++i) {
         const uint32_t at = g->streakEmitters[i];
         const uint32_t system = At<uint32_t>(g->chunk, at + 4);
-        if (!Positive(At<float>(g->chunk, at + 68))) faults[system] = "a source life time of 0 or less";
-        else if (!Positive(At<float>(g->chunk, at + 72))) faults[system] = "a source period of 0 or less";
+        const float life = At<float>(g->chunk, at + 68), period = At<float>(g->chunk, at + 72);
+        if (!Positive(life)) faults[system] = "a source life time of 0 or less";
+        else if (!Positive(period)) faults[system] = "a source period of 0 or less";
+        else if (!(life / period <= GR_STREAK_MAX_DROPS_PER_LIFE))
+            faults[system] = "more drops in its life than a streak can hold";
         else if (!std::isfinite(At<float>(g->chunk, at + 76))) faults[system] = "a texture scale that is not a number";
     }
     uint32_t made = 0;

@@ -5,7 +5,9 @@
 #include "base/rtl/Prop.h"
 #include "engine/event/EventPrivate.h"
 #include "engine/event/EvtGr.h"
+#include "base/rtl/Log.h"
 #include "engine/gr/dx9/DxWindow.h"
+#include "tests/engine/frame/FrameTestSupport.h"
 #include "TestChild.h"
 #include "TestWait.h"
 
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -342,12 +345,25 @@ void OnCreateWithDevice(const EventMsg*, const void*) {
     s_deviceHandedIn = true;
 }
 
-TEST(EventContext, GraphicsDeviceIsHeldUntilTheInteractiveContextEnds) {
+// The hook validates the device it is handed; a refusal (from the recording
+// graphics stand-in) is logged, not fatal.
+TEST(EventContext, GraphicsDeviceIsValidatedAndHeldUntilTheInteractiveContextEnds) {
+    GrTakeLog();
+    g_grTestRefusals = 1;
+    LogQueue* log = LogQueueOpen(0);
     ASSERT_NE(nullptr, EventContextCreate(OnCreateWithDevice, 0, nullptr, nullptr));
     std::future<void> run = StartRun();
     ASSERT_TRUE(WaitFor([] { return s_deviceHandedIn.load(); }));
     EXPECT_TRUE(s_deviceAlive.load());
     EXPECT_NE(nullptr, EvtGrGetDevice());
+    EXPECT_EQ(Lines{"Validate()"}, GrTakeLog({"Validate"}));
+    EXPECT_EQ(0u, g_grTestRefusals);
+    bool said = false;
+    uint32_t severity;
+    while (const wchar_t* line = LogQueueRead(log, &severity))
+        said = said || std::wstring(line).find(L"Failed to validate Gr device") != std::wstring::npos;
+    LogQueueClose(log);
+    EXPECT_TRUE(said);
     EventShutdown();
     EXPECT_TRUE(Ended(run));
     EXPECT_FALSE(s_deviceAlive.load()) << "closed when the interactive context was destroyed";

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -134,6 +136,33 @@ TEST_F(ModelBuildTest, FilesThatCannotBeUsedOrBreakTheRulesGetThePlaceholder) {
          true},
         {"lights on transforms past the lights",
          [](FixtureGeometry*, FixtureSkeleton* s) { s->firstTransformFlags = MODEL_TRANSFORM_FLAG_LIGHT; }, true},
+        // The fixture's effect records are unsound (lifetimes, segments and
+        // texture sets of 0): the build leaves each out, and nothing is left.
+        {"only a cloud the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton* s) {
+             g->geosets.clear();
+             g->clouds = {FixtureCloud{0, 0, 0, {0}}};
+             s->actionPoints = 1, s->firstTransformFlags = 1 << MODEL_TRANSFORM_POINTS_SHIFT;
+         },
+         true},
+        {"only a cloth the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets.clear(), g->cloth = true; }, true},
+        {"only lightning the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets.clear(), g->lightning = true; }, true},
+        {"only a streak the build leaves out",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets.clear(), g->streakSystems = g->streakEmitters = 1; },
+         true},
+        // One bone: transform 0 is the only one.
+        {"a geoset transform past the bones",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets[0].transforms = {1}; }, true},
+        {"a geoset transform far past the bones",
+         [](FixtureGeometry* g, FixtureSkeleton*) { g->geosets[0].transforms = {0xFFFFFFFE}; }, true},
+        {"a cloud transform past the bones",
+         [](FixtureGeometry* g, FixtureSkeleton* s) {
+             g->clouds = {FixtureCloud{0x40000000, 0, 0, {0}}};
+             s->actionPoints = 1, s->firstTransformFlags = 1 << MODEL_TRANSFORM_POINTS_SHIFT;
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +187,50 @@ TEST_F(ModelBuildTest, EmittersPlacedByActionPointsAreAccepted) {
     skeleton.firstTransformFlags = 2 << MODEL_TRANSFORM_POINTS_SHIFT;
     CModel* m = Make(ModelBytes(geometry, skeleton));
     EXPECT_NE(0u, m->m_flags & MODEL_FLAG_VALID);
+}
+
+// Record type 1 is a directional light, which has no range; type 0 and any
+// other type an omni light, with the record's range when its far distance is
+// not 0. Each light (four at the most) rides on a bone of its own and is
+// placed by the pose.
+TEST_F(ModelBuildTest, LightRecordsGiveOmniOrDirectionalLightsWithTheirRange) {
+    struct Case {
+        uint8_t type;
+        float farRange;
+        uint32_t grType;
+        bool ranged;  // the light's far distance is the record's
+    };
+    const Case cases[] = {
+        {0, 300.0f, GR_LIGHT_OMNI, true},
+        {1, 300.0f, GR_LIGHT_DIRECTIONAL, false},
+        {2, 300.0f, GR_LIGHT_OMNI, true},
+        {7, 0.0f, GR_LIGHT_OMNI, false},
+    };
+    FixtureGeometry geometry;
+    FixtureSkeleton skeleton;
+    for (const Case& c : cases) {
+        ModelLightRecord r = {c.type, {10, 20, 30}, 1.0f, 50.0f, c.farRange, {1.0f, 2.0f, 3.0f}};
+        geometry.lightRecords.push_back(r);
+        FixtureBone bone;
+        bone.flags = MODEL_TRANSFORM_FLAG_LIGHT | (skeleton.bones.empty() ? 0 : 1);
+        skeleton.bones.push_back(bone);
+    }
+    CModel* m = Make(ModelBytes(geometry, skeleton));
+    ASSERT_NE(0u, m->m_flags & MODEL_FLAG_VALID);
+    ASSERT_EQ(std::size(cases), m->m_lights.size());
+    TArray<HGrModel> list;
+    ModelPrepareRender(m_models.back(), 0.0f, &list, 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const DdiLight* light = IGrLightGetData(m->m_lights[i], nullptr);
+        EXPECT_EQ(cases[i].grType, light->type);
+        EXPECT_EQ(cases[i].ranged, light->farDist == 300.0f);
+        // The placement turns the record's vector: an omni light keeps its
+        // length as a position, a direction is made a unit vector.
+        const float length = std::sqrt(light->vec[0] * light->vec[0] + light->vec[1] * light->vec[1] +
+                                       light->vec[2] * light->vec[2]);
+        EXPECT_NEAR(cases[i].grType == GR_LIGHT_OMNI ? std::sqrt(14.0f) : 1.0f, length, 0.01f);
+    }
 }
 
 // Every byte of a small model file flipped in turn: the file loads, fails to

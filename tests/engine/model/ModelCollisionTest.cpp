@@ -166,6 +166,13 @@ TEST_F(ModelCollisionLayers, LayerGeosetsAreWorldSpaceAndRebuiltOnlyWhenTheirTri
         EXPECT_EQ(nullptr, geoset);
         EXPECT_EQ(0u, checksum);
     }
+    // A layer the model lacks (named by another file, the map's) has no
+    // triangles either.
+    EXPECT_EQ(1u, ModelGetLayerGeoset(m_model, here, 2, 1.0f, &geoset, &checksum, &changed));
+    ASSERT_TRUE(geoset);
+    EXPECT_EQ(1u, ModelGetLayerGeoset(m_model, here, 3, 1.0f, &geoset, &checksum, &changed));
+    EXPECT_EQ(nullptr, geoset);
+    EXPECT_EQ(0u, checksum);
 }
 
 }  // namespace

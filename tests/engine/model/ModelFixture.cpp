@@ -15,7 +15,8 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     h.layeredShaderCount = static_cast<uint8_t>(shaders);
     h.binaryMtlCount = static_cast<uint8_t>(g.binaryAmat.size());
     h.binaryTexCount = static_cast<uint8_t>(g.binaryAmat.size());
-    if (g.lights) h.sectionFlags |= MODEL_GEO_SECT_LIGHTS, h.lightCount = static_cast<uint8_t>(g.lights);
+    const uint32_t lights = g.lights + static_cast<uint32_t>(g.lightRecords.size());
+    if (lights) h.sectionFlags |= MODEL_GEO_SECT_LIGHTS, h.lightCount = static_cast<uint8_t>(lights);
     if (!g.keyedTracks.empty())
         h.sectionFlags |= MODEL_GEO_SECT_KEYED, h.keyedTrackCount = static_cast<uint16_t>(g.keyedTracks.size());
     if (g.cloth) h.sectionFlags |= MODEL_GEO_SECT_CLOTHS;
@@ -47,6 +48,7 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
     FixtureBytes b;
     b.Put(h);
     for (uint32_t i = 0; i < g.lights; ++i) b.Zeros(28);
+    for (const ModelLightRecord& r : g.lightRecords) b.Put(r);
     for (const auto& times : g.keyedTracks) {
         b.U32(1).U32(0).U32(static_cast<uint32_t>(times.size())).U32(0).U32(0).U32(0);
         for (float t : times) b.F32(t);
@@ -74,7 +76,8 @@ std::vector<uint8_t> FixtureGeometryChunk(const FixtureGeometry& g) {
         b.U32(46 + 12u * g.clothVertices + 2 * indices).U32(g.clothCount);
         b.U32(0).U32(0).U32(g.clothMaterial).U8(0x2).F32(1.0f).U8(1).U8(0).U8(0);
         b.U16(g.clothVertices).U32(indices).U32(0).U32(0).U16(0).U16(0).U16(0).U16(0).U32(0);
-        b.Zeros(12u * g.clothVertices);
+        for (uint32_t i = 0; i < 3u * g.clothVertices; ++i)
+            b.F32(i < g.clothPositions.size() ? g.clothPositions[i] : 0.0f);
         for (uint16_t i : g.clothIndices) b.U16(i);
     }
     if (g.lightning) {

@@ -67,6 +67,7 @@ struct FixtureGeometry {
     uint32_t classFlags = 0;
     uint32_t modelSignature = 0;
     uint32_t lights = 0;
+    std::vector<ModelLightRecord> lightRecords;  // written after the `lights` zero records
     std::vector<std::vector<float>> keyedTracks;  // colour key times (seconds) per track
     std::vector<std::vector<FixtureLayeredShader>> layered = {{FixtureLayeredShader{}}};
     uint8_t  layeredShaderId = 0;
@@ -78,6 +79,7 @@ struct FixtureGeometry {
     uint32_t clothMaterial = 0;
     uint16_t clothVertices = 3;
     std::vector<uint16_t> clothIndices = {0, 1, 2};
+    std::vector<float> clothPositions;  // x, y, z of the first cloth vertices (0 when not given)
     bool     lightning = false;
     std::vector<FixtureGeoset> geosets = {FixtureGeoset{}};
     std::vector<uint32_t> collisionLayers;   // vertex count per layer (3 indices each)

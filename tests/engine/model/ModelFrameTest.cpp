@@ -18,7 +18,7 @@ namespace {
 using grfix::PseudoPath;
 using grfix::WriteStream;
 
-constexpr uint32_t FILE_STATIC = 0x5601, FILE_TURNING = 0x5602, FILE_CHILD = 0x5603;
+constexpr uint32_t FILE_STATIC = 0x5601, FILE_TURNING = 0x5602, FILE_CHILD = 0x5603, FILE_SCALED = 0x5604;
 constexpr uint32_t KEY_SHOWN = 3, KEY_HIDDEN = 4;
 
 // Two transforms: a root turning about z (a quarter turn in 0.5 s) at
@@ -223,6 +223,27 @@ TEST_F(ModelFrameTest, ChildrenOfHiddenPointsAndHeldChildrenAreSkipped) {
     EXPECT_TRUE(has(shown));
     EXPECT_FALSE(has(hidden));
     EXPECT_FALSE(has(held));
+}
+
+// Scale keys of 0 (a part scaled away), below 0 and not a number, which the
+// graphics core's transforms refuse, pose at the least scale.
+TEST_F(ModelFrameTest, BoneScalesTheTransformsRefusePoseAtTheLeastScale) {
+    FixtureSkeleton s;
+    FixtureBone bone;
+    bone.scaleTimes = {0, 100000};
+    bone.scale = {{0.0f, -1.0f, std::nanf("")}, {0.0f, -3.0f, std::nanf("")}};
+    s.bones = {bone};
+    s.sequenceList = {{1, 0, 100000}};
+    Write(FILE_SCALED, FixtureGeometry{}, s);
+    CModel* m = Make(FILE_SCALED);
+    for (float seconds : {0.0f, 0.25f}) {
+        ModelPrepareRender(m_models.back(), seconds, &m_list, 0);
+        const GrMatrix& t = Slot(m, 0);
+        for (uint32_t k = 0; k < 3; ++k) {
+            const float axis = std::sqrt(t.m[0][k] * t.m[0][k] + t.m[1][k] * t.m[1][k] + t.m[2][k] * t.m[2][k]);
+            EXPECT_GT(1e-5f, axis) << seconds << " " << k;
+        }
+    }
 }
 
 }  // namespace

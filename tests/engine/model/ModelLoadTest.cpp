@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
+
+constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
+constexpr float INF_F = std::numeric_limits<float>::infinity();
 
 uint32_t ParseGeo(const std::vector<uint8_t>& bytes, ModelGeometryData* g, size_t texturePaths = 1,
                   size_t materialFiles = 1) {
@@ -216,6 +220,17 @@ TEST(ModelLoad, MalformedGeometryGivesItsSectionsResult) {
          MODEL_LOAD_GEOSETS},
         {"seam past vertices", [](FixtureGeometry* f) { f->geosets[0].seams = 5; }, MODEL_LOAD_GEOSETS},
         {"collision index", [](FixtureGeometry* f) { f->collisionLayers = {2}; }, MODEL_LOAD_GEOSETS},
+        {"first vertex not a number",
+         [](FixtureGeometry* f) { f->geosets[0].vertexData = {NAN_F, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}; },
+         MODEL_LOAD_GEOSETS},
+        {"last vertex infinite",
+         [](FixtureGeometry* f) { f->geosets[0].vertexData = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, -INF_F}; },
+         MODEL_LOAD_GEOSETS},
+        {"collision position not a number",
+         [](FixtureGeometry* f) { f->collisionMeshes = {{{0, 1, 2}, {0, 0, 0, 1, NAN_F, 0, 0, 1, 0}}}; },
+         MODEL_LOAD_GEOSETS},
+        {"cloth vertex infinite", [](FixtureGeometry* f) { f->cloth = true, f->clothPositions = {0, 0, INF_F}; },
+         MODEL_LOAD_CLOTHS},
         {"no streak emitters", [](FixtureGeometry* f) { f->streakSystems = 1; }, MODEL_LOAD_STREAKS},
         {"visibility object type", [](FixtureGeometry* f) { f->visLists = {{6}}; }, MODEL_LOAD_VIS_LISTS},
         {"no emitters", [](FixtureGeometry* f) { f->clouds = {FixtureCloud{}}; }, MODEL_LOAD_EMITTERS},

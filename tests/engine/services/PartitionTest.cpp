@@ -100,3 +100,27 @@ TEST_F(PartitionTest, MovingAnObjectTouchesOnlyTheStripsThatChange) {
     part.Destroy();
     EXPECT_TRUE(b.record.tags.IsEmpty());
 }
+
+// Visibility rectangles: each first corner keeps its place in its block of
+// 2^(4 - level) and counts its block from 12 before the origin, 0 when that
+// is negative; the far corners keep the size.
+TEST(PartitionVisRect, CornersCountTheirBlocksFromBeforeTheOrigin) {
+    struct Case {
+        PartCellRect in;
+        int32_t origin[2];
+        uint32_t level;
+        PartCellRect out;
+    } const cases[] = {
+        {{5, 7, 9, 10}, {3, 20}, 4, {14, 0, 18, 3}},
+        {{53, 18, 60, 20}, {1, 14}, 0, {229, 0, 236, 2}},
+        {{53, 18, 60, 20}, {1, 1}, 0, {229, 194, 236, 196}},
+        {{6, 6, 7, 7}, {-2, 0}, 3, {34, 30, 35, 31}},
+    };
+    for (const Case& c : cases) {
+        PartCellRect out = {};
+        PartitionRectToVisRect(c.in, c.origin, c.level, &out);
+        EXPECT_EQ((std::vector<uint32_t>{c.out.x0, c.out.y0, c.out.x1, c.out.y1}),
+                  (std::vector<uint32_t>{out.x0, out.y0, out.x1, out.y1}))
+            << c.level << " " << c.in.x0;
+    }
+}

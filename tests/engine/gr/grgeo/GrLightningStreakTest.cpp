@@ -159,6 +159,8 @@ TEST_F(GrLightningTest, RampsSegmentsAndDegenerateBolts) {
 
     const GrRange life = {1, 1};
     EXPECT_EQ(nullptr, GrLightningCreate(0, &life, 0, 0, 0, 1, 1, 1, 0)) << "0 segments refused";
+    EXPECT_EQ(nullptr, GrLightningCreate(0, &life, 0, GR_LIGHTNING_MAX_SEGMENTS + 1, 0, 1, 1, 1, 0))
+        << "more segments than 16-bit indices number refused";
 
     HGrLightning l = Lightning(2);
     Target(l, 0);
@@ -233,6 +235,22 @@ TEST_F(GrStreakTest, DistanceEmittersHoldStillAndBoundsNeedEmitters) {
     const GrBound b = Geometry(streak)->bound;
     EXPECT_FLOAT_EQ(2.0f, b.centre.x);
     EXPECT_FLOAT_EQ(5.0f, b.centre.z);
+}
+
+// An edge that jumps ten million units skips the periods past its life
+// time, however many, and drops within its ring.
+TEST_F(GrStreakTest, AFarJumpSkipsThePeriodsPastTheLifeTime) {
+    const uint32_t e = GrStreakAddEmitter(streak, 10.0f, 1.0f, 1.0f, GR_STREAK_BY_DISTANCE);
+    Update(e, 0.5f, 0);
+    Update(e, 0.5f, 1e7f);
+    Update(e, 0.5f, 1e7f + 3.0f);
+    const uint32_t n = GrStreakGetDropCount(streak, e);
+    EXPECT_GE(n, 3u);
+    EXPECT_LE(n, GrStreakGetCapacity(streak, e));
+    for (uint32_t i = 0; i < n; ++i) {
+        const GrStreakDropInfo d = GrStreakGetDrop(streak, e, i);
+        EXPECT_TRUE(d.fade >= 0.0f && d.fade <= 1.0f) << i;
+    }
 }
 
 }  // namespace

@@ -155,6 +155,10 @@ TEST_F(ModelBuildEffectsTest, UnsoundValuesLeaveTheirRecordOutAndLogIt) {
          nullptr, true, true, true},
         {"lightning segments 0", [](ModelGeometryData* g) { Put<uint32_t>(g->chunk, g->lightnings[0] + 20, 0); },
          L"lightning 0 left out: no segments", true, false, true},
+        // A bolt of 2^31 segments would ask for 16 GB of points.
+        {"lightning segments past a bolt's vertices",
+         [](ModelGeometryData* g) { Put<uint32_t>(g->chunk, g->lightnings[0] + 20, 0x80000000u); },
+         L"lightning 0 left out: more segments than a bolt can draw", true, false, true},
         {"lightning source period 0", [](ModelGeometryData* g) { Put(g->chunk, g->lightningSources[0] + 8, 0.0f); },
          L"lightning 0 left out: a source period", true, false, true},
         {"lightning source shape 5",
@@ -164,6 +168,10 @@ TEST_F(ModelBuildEffectsTest, UnsoundValuesLeaveTheirRecordOutAndLogIt) {
          L"streak 0 left out: a source life time", true, true, false},
         {"streak period -1", [](ModelGeometryData* g) { Put(g->chunk, g->streakEmitters[0] + 72, -1.0f); },
          L"streak 0 left out: a source period", true, true, false},
+        // Drops every 1e-9 s that live 1 s: a ring of 10^9 drops.
+        {"streak period tiny beside its life",
+         [](ModelGeometryData* g) { Put(g->chunk, g->streakEmitters[0] + 72, 1e-9f); },
+         L"streak 0 left out: more drops in its life than a streak can hold", true, true, false},
         {"unknown colour track", [](ModelGeometryData* g) { Put<uint32_t>(g->chunk, g->streakEmitters[0] + 80, 99); },
          nullptr, true, true, true},
     };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -17,9 +18,10 @@ using grfix::PseudoPath;
 using grfix::WriteStream;
 
 constexpr uint32_t FILE_STORED = 0x6201, FILE_FLIPPED = 0x6202, FILE_PARTIAL = 0x6203, FILE_OTHER = 0x6204,
-                   FILE_JOINED = 0x6205;
+                   FILE_JOINED = 0x6205, FILE_NOT_A_NUMBER = 0x6206;
 
-std::vector<uint8_t> StoredGeometry() {
+// One quad; its first vertex's x is `firstX`.
+std::vector<uint8_t> StoredGeometry(float firstX = 0.0f) {
     FixtureBytes b;
     b.U32(MODEL_FILE_VERSION).U32(0).U32(0x8).U32(0).U32(0).U32(0);
     b.U8(1).U8(0).U16(0).U8(1).U8(0).U16(0).U32(0).U32(0x55).F32(0.0f).F32(0.0f);
@@ -30,7 +32,7 @@ std::vector<uint8_t> StoredGeometry() {
     b.U32(1);
     b.U32(0).U32(0).U32(6).U32(4).U32(1).U32(1).U32(1).U32(0);
     for (uint16_t i : {0, 1, 3, 0, 3, 2}) b.U16(i);
-    for (uint32_t v = 0; v < 4; ++v) b.F32(float(v & 1)).F32(float(v >> 1)).F32(0.0f);
+    for (uint32_t v = 0; v < 4; ++v) b.F32(v ? float(v & 1) : firstX).F32(float(v >> 1)).F32(0.0f);
     for (uint32_t v = 0; v < 4; ++v) b.U16(0x7FFF).U16(0x3FFF);
     b.U16(1).U16(1).U16(4).U16(4).U16(0).U16(0);
     for (uint32_t v = 0; v < 4; ++v) b.U16(static_cast<uint16_t>(v * 1000)).U16(0);
@@ -170,6 +172,21 @@ TEST_F(ModelRebloatTest, AFailedChunkIsReportedAndLeftOut) {
     // Other container types are left alone.
     const uint8_t plain[16] = {};
     EXPECT_EQ(1u, ModelRebloat(FILE_STORED, sizeof(plain), plain, nullptr));
+}
+
+// A stored vertex that is not a number expands as it stands; the loader
+// refuses the geometry and the model is the placeholder.
+TEST_F(ModelRebloatTest, AStoredVertexThatIsNotANumberIsRefusedAtLoad) {
+    LogLines log;
+    WriteStream(FILE_NOT_A_NUMBER, MODEL_STREAM_STORED, StoredFile(StoredGeometry(std::nanf(""))));
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    HModel h = ModelCreate(PseudoPath(FILE_NOT_A_NUMBER).c_str(), at, 0, nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(Said(log.Read(), L"Model: load failed on '0x006206' (" + std::to_wstring(MODEL_LOAD_GEOSETS) + L")"));
+    const CModel* m = ModelFromHandle(h);
+    EXPECT_EQ(0u, m->m_flags & MODEL_FLAG_VALID);
+    EXPECT_FALSE(m->m_geom->loaded);
+    HandleClose(h);
 }
 
 TEST_F(ModelRebloatTest, PartialSkeletonsJoinWithTheSequencesTheyAdd) {
