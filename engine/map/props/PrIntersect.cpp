@@ -6,6 +6,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "engine/map/MapNavLayers.h"
 #include "engine/model/ModelCollision.h"
+#include "engine/model/ModelObject.h"
 
 #include <cmath>
 
@@ -34,8 +35,14 @@ void NavExportPlacements(MapProps* props, std::vector<SightPropRecord>* records)
     PropsExportPlacements(props, records);
 }
 
-const MapNavLayers s_navLayers = {NavFindIndex, NavGetCollision, NavGetLayerProps, PropsQueryAltitude,
-                                  NavExportPlacements};
+uint32_t NavGetModelFlags(MapProps* props, uint32_t index) {
+    if (index >= props->propArray.Count() || !props->propArray[index]->model)
+        return 0;
+    return ModelGetFileFlags(props->propArray[index]->model);
+}
+
+const MapNavLayers s_navLayers = {NavFindIndex,       NavGetCollision,     NavGetLayerProps,
+                                  PropsQueryAltitude, NavExportPlacements, NavGetModelFlags};
 
 }  // namespace
 

@@ -104,6 +104,7 @@ const GmViewDevOps s_neutralDevOps = {
     [] { return s_neutralDebugView; },
     [](uint32_t value) { s_neutralDebugView = value; },
     [](const MathVec3&, const MathVec3&, const wchar_t**) { return false; },
+    [](uint32_t) {},
 };
 const GmViewDevOps* s_devOps = &s_neutralDevOps;
 
@@ -562,9 +563,21 @@ void FlipMapDebugView() {
     }
 }
 
+// The map's debug command of a developer key; 0 for another key.
+uint32_t MapDebugCommandOf(uint32_t key) {
+    switch (key) {
+        case 33: return GM_VIEW_MAP_DEBUG_TERRAIN_GRID;
+        case 39: return GM_VIEW_MAP_DEBUG_PATH_TEXTURE;
+        case 75: return GM_VIEW_MAP_DEBUG_PATH_WALLS;
+        case 79: return GM_VIEW_MAP_DEBUG_VIS_DATA;
+        case 80: return GM_VIEW_MAP_DEBUG_OCCLUDERS;
+        default: return 0;
+    }
+}
+
 // The developer keys of game masters, taken only with exactly Ctrl+Shift.
-// The numbered map, model, agent and graphics debug commands are not in
-// this build: their keys are taken without effect.
+// The numbered model, agent and graphics debug commands are not in this
+// build: their keys are taken without effect.
 bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
     if (key.modifiers != (KEY_MOD_CTRL | KEY_MOD_SHIFT))
         return false;
@@ -616,6 +629,11 @@ bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
         FlipMapDebugView();
         return true;
     default:
+        if (uint32_t command = MapDebugCommandOf(key.key)) {
+            if (s_devOps->mapDebugCommand)
+                s_devOps->mapDebugCommand(command);
+            return true;
+        }
         for (uint32_t dev : s_developerKeys)
             if (dev == key.key)
                 return true;
