@@ -637,6 +637,21 @@ void      FrameLayoutText(uint32_t frameId, const wchar_t* text, int32_t count, 
 // The width and height the text takes; (0, 0) when no line is made.
 FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
                            uint32_t layoutFlags, int32_t style, uint32_t fontFlags);
+// A text that a frame draws: the arguments of the layout that made its line
+// models (FrameAddText, FrameLayoutText with a model list).
+struct FrameTextDrawn {
+    uint32_t       frameId;
+    const wchar_t* text;
+    int32_t        count;
+    FrameRect      rect;
+    uint32_t       layoutFlags;
+    int32_t        style;
+    uint32_t       fontFlags;
+};
+typedef void (*FrameTextDrawnHook)(const FrameTextDrawn& drawn);
+// Tests: the hook is called after every layout that makes line models (null:
+// none); it may lay the text out again without models.
+void      FrameSetTextDrawnHookForTest(FrameTextDrawnHook hook);
 // Stores the frame's text style, then sends it message 53.
 void      FrameSetTextStyle(uint32_t frameId, int32_t style);
 // Line heights: of the frame's style, and of a style by number (not -1).
