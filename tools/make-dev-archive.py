@@ -218,7 +218,7 @@ FORMS = [
     # The kind of a new character: the title at the top, the two cards across
     # the page, the reasons under them, the buttons along the bottom.
     ('CharCreate-PvpPvm', [('DefSize', '800,600'),
-                           ('Title', control(250, 8, 300, 40, 'T')),
+                           ('Title', control(200, 8, 400, 40, 'T')),
                            ('TxtPvmRestrict', control(120, 480, 260, 40, 'B')),
                            ('TxtPvpRestrict', control(420, 480, 260, 40, 'B')),
                            ('Back', control(6, 548, 120, 36, 'LB')),

@@ -210,9 +210,9 @@ private:
     void SetTexts() {
         const uint32_t profession = m_context->profession;
         const wchar_t* name       = TextEncodeId(ConstCharGetProfessionName(profession));
-        CtlTextSetText(FrameGetChild(m_frameId, 2), name);
-        CtlTextSetText(FrameGetChild(m_frameId, 1),
-                       TextEncode(CrProfessionDescriptionText(profession), {TextParam(TEXT_PARAM_CODED1, name)}));
+        CtlTextSetCodedText(FrameGetChild(m_frameId, 2), name);
+        CtlTextSetCodedText(FrameGetChild(m_frameId, 1),
+                            TextEncode(CrProfessionDescriptionText(profession), {TextParam(TEXT_PARAM_CODED1, name)}));
     }
 
     CCrContext*      m_context               = nullptr;

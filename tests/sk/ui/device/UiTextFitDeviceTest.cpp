@@ -103,12 +103,13 @@ void CheckDrawnText(const FrameTextDrawn& d) {
             s_faults.insert(Describe(d, length, "runs past the box's side"));
         if (line.y0 < d.rect.bottom - pixel || line.y1 > d.rect.top + pixel)
             s_faults.insert(Describe(d, length, "runs past the box's top or foot"));
-        const struct FrameRect own = FrameGetRect(d.frameId);
-        if (line.x0 < -pixel || line.x1 > own.right - own.left + pixel || line.y0 < -pixel ||
-            line.y1 > own.top - own.bottom + pixel) {
+        // Text is drawn from the content rectangle's corner and clipped to it.
+        const struct FrameRect content = FrameGetContentRect(d.frameId);
+        const float            w = content.right - content.left, h = content.top - content.bottom;
+        if (line.x0 < -pixel || line.x1 > w + pixel || line.y0 < -pixel || line.y1 > h + pixel) {
             char where[96];
-            snprintf(where, sizeof(where), "a line %.1f..%.1f x %.1f..%.1f runs out of its frame of %.1f x %.1f",
-                     line.x0, line.x1, line.y0, line.y1, own.right - own.left, own.top - own.bottom);
+            snprintf(where, sizeof(where), "a line %.1f..%.1f x %.1f..%.1f leaves its frame's content of %.1f x %.1f",
+                     line.x0, line.x1, line.y0, line.y1, w, h);
             s_faults.insert(Describe(d, length, where));
         }
     }
@@ -290,7 +291,8 @@ TEST(UiTextFitDeviceChild, DISABLED_EveryTextOfThePreGameScreensFitsItsBox) {
     EXPECT_EQ((1u << CREATE_STATES) - 1, s_walk.states);
     // The walk saw the screens' own texts, the carousels' labels among them.
     for (const wchar_t* seen : {L"Account", L"Select a Character", L"Saved order", L"Ranger/Necromancer",
-                                L"Choose the Kind of Character", L"PvP Character", L"Necromancer", L"Show"})
+                                L"Choose the Kind of Character", L"PvP Character", L"Choose a Campaign",
+                                L"Choose a Profession", L"Necromancer", L"Show", L"Name Your Character"})
         EXPECT_EQ(1u, s_checked.count(seen)) << Narrow(seen, wcslen(seen));
     for (const std::string& fault : s_faults)
         ADD_FAILURE() << fault;
