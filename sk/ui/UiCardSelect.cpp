@@ -26,7 +26,9 @@ constexpr float    BORDER_Z          = -0.015f;
 constexpr float    BORDER_INSET      = 0.0234375f;
 constexpr float    BODY_CORNER       = 0.18036f;
 constexpr float    HIT_TOLERANCE     = 0.01f;
-constexpr float    TITLE_Z           = -0.01f;   // between the face and the border
+// Titles stand before the body's rim (z down to -0.0191) and the chosen card's
+// border (-0.015): a title that reaches over the face's edge shows whole.
+constexpr float    TITLE_Z           = -0.02f;
 constexpr float    TITLE_DROP        = 0.46875f;
 constexpr uint32_t TITLE_ENABLED     = 0xFFFFFFFF;
 constexpr uint32_t TITLE_DISABLED    = 0xFFA0A0A0;

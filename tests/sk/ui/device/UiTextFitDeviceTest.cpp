@@ -112,6 +112,10 @@ void CheckDrawnText(const FrameTextDrawn& d) {
                      line.x0, line.x1, line.y0, line.y1, w, h);
             s_faults.insert(Describe(d, length, where));
         }
+        const FrameSize screen = FrameGetRootSize();
+        if (content.left + line.x0 < -pixel || content.left + line.x1 > screen.width + pixel ||
+            content.bottom + line.y0 < -pixel || content.bottom + line.y1 > screen.height + pixel)
+            s_faults.insert(Describe(d, length, "runs off the screen"));
     }
 }
 
