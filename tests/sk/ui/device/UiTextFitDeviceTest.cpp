@@ -1,13 +1,14 @@
 // Every text of the pre-game screens fits its box, with the development
 // archive's forms, strings and fonts: the product's own start-up runs in a
 // copy of this program beside the archive, logs in at the fake login server
-// with the scripted characters and walks the login screen, the character
-// select, the kind page and every state of character creation. Each text a
-// frame draws (the card labels of the carousels among them) is laid out again
-// by the frame system's text layout with the style and font it was drawn in
-// and fails when it is cut short, breaks a word across lines, or has a line
-// outside its rectangle. Nothing here names a form or a control: whatever a
-// form places on these screens is checked.
+// with the scripted characters and walks the login screen and its options
+// window, the character select, the kind page and every state of character
+// creation. Each text a frame draws (the card labels of the carousels among
+// them) is laid out again by the frame system's text layout with the style
+// and font it was drawn in, and fails when it is cut short, breaks a word
+// across lines, has a line outside its box, outside the part of its frame it
+// is drawn in, or off the screen. Nothing here names a form or a control:
+// whatever a form places on these screens is checked.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "UiDeviceSupport.h"
@@ -24,6 +25,7 @@
 #include "sk/ui/UiInt.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/msg/UiMsg.h"
 
 // The fake login server brings the Windows headers: after the frame headers.
 #include "GcTestCharacters.h"
@@ -103,18 +105,23 @@ void CheckDrawnText(const FrameTextDrawn& d) {
             s_faults.insert(Describe(d, length, "runs past the box's side"));
         if (line.y0 < d.rect.bottom - pixel || line.y1 > d.rect.top + pixel)
             s_faults.insert(Describe(d, length, "runs past the box's top or foot"));
-        // Text is drawn from the content rectangle's corner and clipped to it.
-        const struct FrameRect content = FrameGetContentRect(d.frameId);
-        const float            w = content.right - content.left, h = content.top - content.bottom;
+        // A frame's own layers are drawn from its content rectangle's corner
+        // (clipped to it) or from its frame rectangle's; a caller's list is
+        // placed by the caller.
+        if (d.layer == FRAME_TEXT_OWN_MODELS)
+            continue;
+        const bool             inContent = (FRAME_CONTENT_SPACE_LAYERS >> d.layer) & 1;
+        const struct FrameRect area = inContent ? FrameGetContentRect(d.frameId) : FrameGetRect(d.frameId);
+        const float            w = area.right - area.left, h = area.top - area.bottom;
         if (line.x0 < -pixel || line.x1 > w + pixel || line.y0 < -pixel || line.y1 > h + pixel) {
             char where[96];
-            snprintf(where, sizeof(where), "a line %.1f..%.1f x %.1f..%.1f leaves its frame's content of %.1f x %.1f",
-                     line.x0, line.x1, line.y0, line.y1, w, h);
+            snprintf(where, sizeof(where), "a line %.1f..%.1f x %.1f..%.1f leaves its frame's %s of %.1f x %.1f",
+                     line.x0, line.x1, line.y0, line.y1, inContent ? "content" : "rectangle", w, h);
             s_faults.insert(Describe(d, length, where));
         }
         const FrameSize screen = FrameGetRootSize();
-        if (content.left + line.x0 < -pixel || content.left + line.x1 > screen.width + pixel ||
-            content.bottom + line.y0 < -pixel || content.bottom + line.y1 > screen.height + pixel)
+        if (area.left + line.x0 < -pixel || area.left + line.x1 > screen.width + pixel ||
+            area.bottom + line.y0 < -pixel || area.bottom + line.y1 > screen.height + pixel)
             s_faults.insert(Describe(d, length, "runs off the screen"));
     }
 }
@@ -136,7 +143,7 @@ struct Walk {
     size_t      texts = 0;  // distinct texts seen when last counted
     uint64_t    deadline = 0;
     std::string failed;  // the step that timed out
-    bool        select = false, kind = false;
+    bool        options = false, select = false, kind = false;
     uint32_t    states = 0;  // creation states shown
 } s_walk;
 
@@ -200,11 +207,20 @@ bool LogIn() {
 void Step() {
     Walk& w = s_walk;
     switch (w.step) {
-    case 0:  // the login screen's texts, then the test account logs in
-        if (UiGetState() != UI_STATE_LOGIN || !Settled() || !LogIn())
+    case 0:  // the login screen's texts, then its options window
+        if (UiGetState() != UI_STATE_LOGIN || !Settled())
+            return;
+        FrameBroadcastMsg(UI_MSG_SHOW_OPTIONS, nullptr, nullptr);
+        return Next();
+    case 1:  // the options window closed again, and the test account logs in
+        if (!Settled())
+            return;
+        w.options = FrameGetChild(FrameGetChild(0, 0), 0) != 0;
+        FrameBroadcastMsg(UI_MSG_SHOW_OPTIONS, nullptr, nullptr);
+        if (!LogIn())
             return;
         return Next();
-    case 1:  // the character select with the characters and the info card
+    case 2:  // the character select with the characters and the info card
         if (!Shown(Child(Pregame(), SELECT_CHILD)) || !Settled())
             return;
         w.select = true;
@@ -212,7 +228,7 @@ void Step() {
         // slots are full, so the button itself is off).
         FrameNotifyParent(Child(Pregame(), SELECT_CHILD), SELECT_NOTIFY_CREATE, 0, 0);
         return Next();
-    case 2:  // the kind page
+    case 3:  // the kind page
         if (!Shown(Child(Pregame(), KIND_CHILD)) || !Settled())
             return;
         w.kind = true;
@@ -224,7 +240,7 @@ void Step() {
             FrameSetLayer(create, 1);
         }
         return Next();
-    case 3:  // each creation state in turn
+    case 4:  // each creation state in turn
         if (!Settled())
             return;
         w.states |= 1u << w.state;
@@ -241,7 +257,7 @@ void Step() {
 }
 
 void OnWalkTick(const EventMsg*, const void*) {
-    if (s_walk.step < 4 && GetTickCount64() > s_walk.deadline) {
+    if (s_walk.step < 5 && GetTickCount64() > s_walk.deadline) {
         s_walk.failed = "step " + std::to_string(s_walk.step) + " in interface state " +
                         std::to_string((uint32_t)UiGetState());
         EventShutdown();
@@ -290,6 +306,7 @@ TEST(UiTextFitDeviceChild, DISABLED_EveryTextOfThePreGameScreensFitsItsBox) {
     server.join();
 
     EXPECT_EQ("", s_walk.failed);
+    EXPECT_TRUE(s_walk.options);
     EXPECT_TRUE(s_walk.select);
     EXPECT_TRUE(s_walk.kind);
     EXPECT_EQ((1u << CREATE_STATES) - 1, s_walk.states);
