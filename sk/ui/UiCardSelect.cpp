@@ -410,7 +410,8 @@ bool CUiCardSelect::OnClassMsg(uint32_t msgId, void* param, void* result, uint32
             card.title.Append(msg->text, (uint32_t)wcslen(msg->text) + 1);
         card.decodedAt = -1;
         card.ReleaseGlyphs();
-        card.flags     = (card.flags & ~CARD_VERTICAL) | ((msg->flags & CARDSELECT_TITLE_DOWN) ? (uint32_t)CARD_VERTICAL : 0u);
+        card.flags     = (card.flags & ~CARD_VERTICAL) |
+                     ((msg->flags & CARDSELECT_TITLE_DOWN) ? (uint32_t)CARD_VERTICAL : 0u);
         if (msg->text)
             FrameTextDecode(m_frameId, msg->text, msg->index);
         return true;
