@@ -262,8 +262,8 @@ void CCharSelect::OnCreate(void*) {
 
 void CCharSelect::SetSlotCountText() {
     if (uint32_t text = Child(CHILD_SLOT_COUNT))
-        CtlTextSetText(text, TextEncode(41843, {TextParam(TEXT_PARAM_NUM1, m_slotCount),
-                                                TextParam(TEXT_PARAM_NUM1 + 1, m_charCount)}));
+        CtlTextSetCodedText(text, TextEncode(41843, {TextParam(TEXT_PARAM_NUM1, m_slotCount),
+                                                     TextParam(TEXT_PARAM_NUM1 + 1, m_charCount)}));
 }
 
 void CCharSelect::RefreshAccount() {
@@ -428,9 +428,9 @@ void CCharSelect::UpdateRestriction() {
         FrameApplyForm(m_frameId, L"UiCharSelect");
         FrameSetLayer(restrict, 1);
     }
-    CtlTextSetText(restrict, text == 459 ? TextEncode(459, {TextParam(TEXT_PARAM_ID1, ConstChapterGetName(
-                                                                                         (uint32_t)chapter))})
-                                         : TextEncodeId(text));
+    CtlTextSetCodedText(restrict, text == 459 ? TextEncode(459, {TextParam(TEXT_PARAM_ID1, ConstChapterGetName(
+                                                                                              (uint32_t)chapter))})
+                                              : TextEncodeId(text));
     FrameFade(restrict, 0.0f, 1.0f, FADE_SECONDS, 4);
 }
 
