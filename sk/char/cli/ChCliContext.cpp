@@ -156,6 +156,18 @@ CChar* CharResolveAgent(uint32_t agent) {
     return (CChar*)data;
 }
 
+CharacterData* CharFindCharId(uint32_t charId) {
+    Context* context = CharCliContext();
+    uint32_t index = charId & ~CHAR_CLASS_BASE_MASK;
+    switch (charId & CHAR_CLASS_BASE_MASK) {
+        case CHAR_CLASS_MONSTER_BASE:
+            return index < context->monsters.Count() ? &context->monsters[index].data : nullptr;
+        case CHAR_CLASS_PLAYER_BASE:
+            return index < context->players.Count() ? &context->players[index].data : nullptr;
+        default: return nullptr;
+    }
+}
+
 CharacterData* CharResolveCharId(uint32_t charId) {
     Context* context = CharCliContext();
     uint32_t baseClass = charId & CHAR_CLASS_BASE_MASK;
@@ -212,6 +224,14 @@ bool CharTextPlain(const char* op, uint32_t id, const wchar_t* text) {
         return true;
     LogMsg(2, "%s (%u): a text with a control character dropped", op, id);
     return false;
+}
+
+bool CharTextName(const char* op, uint32_t id, const wchar_t* text) {
+    if (!text[0]) {
+        LogMsg(2, "%s (%u): no name given, dropped", op, id);
+        return false;
+    }
+    return CharTextPlain(op, id, text);
 }
 
 bool CharTextCoded(const char* op, uint32_t id, const wchar_t* text) {

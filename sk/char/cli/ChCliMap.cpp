@@ -223,6 +223,10 @@ void CharCliOnQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 
 void CharCliOnQuadsDone(uint32_t a, const wchar_t* data) {
     TArray<Quad>& quads = CharCliContext()->quadList;
+    if (!CharTextCoded("QuadsDone", a, data)) {
+        quads.SetCount(0);
+        return;
+    }
     struct {
         const wchar_t* data;
         uint32_t       count;

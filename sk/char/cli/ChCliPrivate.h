@@ -29,7 +29,6 @@ constexpr uint32_t CHAR_MAX_CHALLENGE_ID = 64 * 32;
 // A skill copy is the low half of its pending key, (skill << 16) + copy.
 constexpr uint32_t CHAR_MAX_SKILL_COPIES = 0x10000;
 
-
 namespace CharClient {
 
 // --- Observer and scores ---------------------------------------------------------------
@@ -243,6 +242,8 @@ CharClient::CChar* CharResolveAgent(uint32_t agent);
 CharClient::CChar* CharFindAgent(uint32_t agent);
 // The data block of a character id (monster or player; asserted).
 CharClient::CharacterData* CharResolveCharId(uint32_t charId);
+// The same, null when the id is neither or its record is not there.
+CharClient::CharacterData* CharFindCharId(uint32_t charId);
 // Grows players / monsters / overrides to include the index (new records empty).
 CharClient::PlayerRecord&  CharPlayerWrite(uint32_t playerId);
 CharClient::MonsterRecord& CharMonsterWrite(uint32_t monsterId);
@@ -296,6 +297,8 @@ inline bool CharSortedU32Has(const TBaseArray<uint32_t>& array, uint32_t key) {
 // dropped.
 bool CharTextPlain(const char* op, uint32_t id, const wchar_t* text);
 bool CharTextCoded(const char* op, uint32_t id, const wchar_t* text);
+// A name a window requires: a plain text that is not empty.
+bool CharTextName(const char* op, uint32_t id, const wchar_t* text);
 
 // True when inserted.
 bool CharSortedU32Insert(TArray<uint32_t>& array, uint32_t key);

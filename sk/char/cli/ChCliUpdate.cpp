@@ -695,8 +695,10 @@ void CharCliOnEvent3(uint32_t kind, uint32_t value, uint32_t value2, const uint3
 
 void CharCliOnEventList(uint32_t kind, const wchar_t* data) {
     TArray<uint32_t>& list = CharCliContext()->accumIntList[0];
-    if (!list.Count()) {
-        LogMsg(2, "EventList (kind %u): no entries", kind);
+    if (!list.Count() || !CharTextCoded("EventList", kind, data)) {
+        if (!list.Count())
+            LogMsg(2, "EventList (kind %u): no entries", kind);
+        list.SetCount(0);
         s_event.lastEventSourceValid = 0;
         return;
     }
