@@ -296,6 +296,94 @@ TEST_F(CharHostileTest, ACreatedCharacterWithoutAPlainNameIsARefusal) {
     MissionCliShutdown();
 }
 
+// Rows a server may repeat without end, each growing a list a little: every
+// list keeps to its bound, says so in one log line however long the storm,
+// and the rows' requests stay within a budget that the unbounded lists pass.
+TEST_F(CharHostileTest, RepeatedRowsKeepTheirListsBounded) {
+    const std::wstring piece(121, L'a'), text(127, L't');
+    const uint32_t     values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const uint32_t     past = 0x10000;   // the first agent past the agent tables
+    struct RepeatCase {
+        const char*                        what;
+        uint32_t                           rows;
+        std::function<CGcRecord(uint32_t)> row;
+        size_t                             budget;
+        const wchar_t*                     logged;
+        std::function<uint32_t()>          held;
+        uint32_t                           bound;
+    };
+    const RepeatCase cases[] = {
+        {"93: coded-text pieces whose line never comes", 1000, [&](uint32_t) { return CGcRecord(93).Str(piece, 122); },
+         1 << 20, L"the coded text (16384)", [&] { return Context()->codedTextA.Count(); }, 0x4000 - 0x4000 % 121 + 1},
+        {"128: pieces of the second coded text", 1000, [&](uint32_t) { return CGcRecord(128).Str(piece, 122); },
+         1 << 20, L"CodedText2Piece", [&] { return Context()->codedTextB.Count(); }, 0x4000 - 0x4000 % 121 + 1},
+        {"132: integer lists never handed over", 5000,
+         [&](uint32_t) { return CGcRecord(132).U32(16).Raw(values, 64); }, 2 << 20, L"the integer list (16384)",
+         [&] { return Context()->accumIntList[0].Count(); }, 0x4000},
+        {"153: reward records never handed over", 4000,
+         [&](uint32_t i) { return CGcRecord(153).U32(1).U32(i).U32(0).U32(0); }, 1 << 18, L"the reward records (256)",
+         [&] { return Context()->quadList.Count(); }, 0x100},
+        {"106: file ids without end", 20000, [&](uint32_t i) { return CGcRecord(106).U32(i + 1); }, 1 << 19,
+         L"the file ids (4096)", [&] { return (uint32_t)CharTest().downloads.size(); }, 0x1000},
+        {"188: keyed texts without end", 4000,
+         [&](uint32_t i) { return CGcRecord(188).U32(i).U32(0).Str(text, 128); }, 5 << 20, L"the keyed texts (1024)",
+         [&] { return Context()->keyedTextArray.Count(); }, 0x400},
+        {"171: team display records of agents past the agent tables", 5000,
+         [&](uint32_t i) { return CGcRecord(171).U32(past + i).U32(0).U32(0x20000001); }, 1 << 16,
+         L"the display set (65536)", [&] { return Context()->displayArray.Count(); }, 0},
+        {"113: the agent set", 5000, [&](uint32_t i) { return CGcRecord(113).U32(past + i); }, 1 << 16,
+         L"the agent set (65536)", [&] { return Context()->agentSet.Count(); }, 0},
+        {"179: pets", 5000,
+         [&](uint32_t i) { return CGcRecord(179).U32(past + i).U32(100).Str(L"", 32).U32(0).U32(0).U32(0); }, 1 << 16,
+         L"the pets (65536)", [&] { return Context()->pets.Count(); }, 0},
+        {"157: morale", 5000, [&](uint32_t i) { return CGcRecord(157).U32(past + i).U32(3); }, 1 << 16,
+         L"the morale (65536)", [&] { return Context()->morale.Count(); }, 0},
+        {"184: professions", 5000, [&](uint32_t i) { return CGcRecord(184).U32(past + i).U32(1).U32(2).U32(0); },
+         1 << 16, L"the professions (65536)", [&] { return Context()->professions.Count(); }, 0},
+        {"63: buff sources of agents past the agent tables", 5000,
+         [&](uint32_t i) { return CGcRecord(63).U32(100).U32(past + i).U32(1).U32(0).U32(i); }, 1 << 16,
+         L"the buff states (65536)", [&] { return Context()->buffStates.Count(); }, 0},
+        {"65: buffs on one agent without end", 20000,
+         [&](uint32_t i) { return CGcRecord(65).U32(100).U32(0).U32(1).U32(0).U32(i); }, 3 << 20,
+         L"the buffs (4096)", [&] { return Context()->buffCount; }, 0x1000},
+        {"56: attribute states without end", 1500, [&](uint32_t i) { return CGcRecord(56).U32(i + 1).U32(0).U32(0); },
+         2 << 20, L"the attribute states (256)", [&] { return Context()->attribStates.Count(); }, 0x100},
+        {"219: skill bars without end", 3000,
+         [&](uint32_t i) { return CGcRecord(219).U32(200 + i).U32(0).Zero(32).U32(0).Zero(32).U32(1); }, 1 << 20,
+         L"the skill bars (256)", [&] { return Context()->hotKeyStates.Count(); }, 0x100},
+        {"229: skills one bar waits on without end (after 219 made the bar)", 5000,
+         [&](uint32_t i) {
+             return i ? CGcRecord(229).U32(7).U32(3).U32(i)
+                      : CGcRecord(219).U32(7).U32(0).Zero(32).U32(0).Zero(32).U32(1);
+         },
+         1 << 16,
+         L"the pending skills of a skill bar (256)",
+         [&] {
+             const HotKeyState* bar =
+                 CharSortedGet(Context()->hotKeyStates, 7, [](const HotKeyState& s) { return s.agent; });
+             return bar ? bar->pending.Count() : 0u;
+         },
+         0x100},
+        {"169: sounds without end", 5000, [&](uint32_t i) { return CGcRecord(169).F32(0).F32(0).U32(i + 1); }, 1 << 14,
+         L"the sounds (64): the oldest stop first", [&] { return Context()->soundList.Count(); }, 0x40},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CharCliContextReset();
+        Clear();
+        GcHostileResult result = GcHostileFeedRepeated(c.rows, c.row, c.budget);
+        EXPECT_EQ("", result.fault) << result.bytes << " bytes";
+        EXPECT_EQ(c.bound, c.held());
+        uint32_t lines = 0;
+        for (const std::wstring& line : CharTest().log)
+            lines += line.find(c.logged) != std::wstring::npos;
+        EXPECT_EQ(1u, lines) << "one log line for the storm";
+    }
+    EXPECT_EQ(5000u - 0x40, CharTest().soundStops.size());
+    ASSERT_FALSE(CharTest().soundStops.empty());
+    EXPECT_EQ(1u, CharTest().soundStops[0]) << "the oldest sound stops first";
+}
+
 // The queries that later windows call answer the empty value for a state
 // the server left bad, with a log line, where they asserted.
 TEST_F(CharHostileTest, QueriesAnswerEmptyForABadState) {
