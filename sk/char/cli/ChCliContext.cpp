@@ -236,14 +236,18 @@ struct BoundRow {
 constexpr const char* DROPPED = "more are dropped until the map ends";
 // A coded text or an integer list of a message is assembled from pieces of
 // at most 122 characters or 16 values: the bounds hold far more than any
-// window shows. Files, keyed texts, reward records, buffs and the skills a
-// bar waits on are counted; sounds a few dozen at once.
+// window shows. Files, keyed and value texts, score and agent values, reward
+// records, buffs and the skills a bar waits on are counted; sounds a few
+// dozen at once.
 const BoundRow s_bounds[] = {
     {"coded text", 0x4000, DROPPED},
     {"integer list", 0x4000, DROPPED},
     {"reward records", 0x100, DROPPED},
     {"file ids", 0x1000, DROPPED},
     {"keyed texts", 0x400, DROPPED},
+    {"value texts", 0x1000, DROPPED},
+    {"score values", 0x30000, DROPPED},
+    {"agent values", CHAR_MAX_AGENT_ID, DROPPED},
     {"display set", CHAR_MAX_AGENT_ID, DROPPED},
     {"agent set", CHAR_MAX_AGENT_ID, DROPPED},
     {"pets", CHAR_MAX_AGENT_ID, DROPPED},

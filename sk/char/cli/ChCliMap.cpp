@@ -243,9 +243,7 @@ void CharCliOnQuadsDone(uint32_t a, const wchar_t* data) {
 
 void CharCliOnScoreValues(uint32_t count, const uint32_t* values) {
     TArray<uint32_t>& list = CharCliContext()->scoreList;
-    if (list.Count() + count > 0x30000) {
-        LogMsg(2, "Score values beyond %u words dropped", list.Count());
+    if (!CharBoundRoom(CHAR_BOUND_SCORES, list.Count(), count, "ScoreValues", count))
         return;
-    }
     list.Append(values, count);
 }

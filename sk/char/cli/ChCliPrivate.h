@@ -44,6 +44,9 @@ enum CharBound : uint32_t {
     CHAR_BOUND_QUADS,          // reward records of a completion notice
     CHAR_BOUND_FILE_IDS,       // files announced for download
     CHAR_BOUND_KEYED_TEXTS,
+    CHAR_BOUND_VALUE_TEXTS,
+    CHAR_BOUND_SCORES,         // score values of the score module
+    CHAR_BOUND_AGENT_VALUES,
     CHAR_BOUND_DISPLAY,        // agents of the team display
     CHAR_BOUND_AGENT_SET,
     CHAR_BOUND_PETS,

@@ -450,10 +450,8 @@ void CharCliOnAgentName(uint32_t agent, const wchar_t* name) {
 
 void CharCliOnAgentValue(uint32_t agent, uint32_t value) {
     TArray<AgentValue>& list = CharCliContext()->agentValueList;
-    if (list.Count() >= CHAR_MAX_AGENT_ID) {
-        LogMsg(2, "AgentValue (agent %u): list full", agent);
+    if (!CharBoundRoom(CHAR_BOUND_AGENT_VALUES, list.Count(), 1, "AgentValue", agent))
         return;
-    }
     for (AgentValue& entry : list) {
         if (entry.agent == agent)
             entry.value = value;
@@ -957,10 +955,8 @@ void CharCliOnSound(const Point& point, uint32_t fileId) {
 
 void CharCliOnValueTextAdd(const wchar_t* text, uint32_t value) {
     TArray<ValueText>& list = CharCliContext()->valueTextList;
-    if (list.Count() >= 0x1000) {
-        LogMsg(2, "ValueTextAdd: list full");
+    if (!CharBoundRoom(CHAR_BOUND_VALUE_TEXTS, list.Count(), 1, "ValueTextAdd", value))
         return;
-    }
     ValueText& entry = *list.New(1);
     entry.value = value;
     entry.text.Set(text);

@@ -328,6 +328,8 @@ TEST_F(CharHostileTest, RepeatedRowsKeepTheirListsBounded) {
         {"188: keyed texts without end", 4000,
          [&](uint32_t i) { return CGcRecord(188).U32(i).U32(0).Str(text, 128); }, 5 << 20, L"the keyed texts (1024)",
          [&] { return Context()->keyedTextArray.Count(); }, 0x400},
+        {"186: value texts without end", 5000, [&](uint32_t i) { return CGcRecord(186).Str(text, 128).U32(i); },
+         32 << 20, L"the value texts (4096)", [&] { return Context()->valueTextList.Count(); }, 0x1000},
         {"171: team display records of agents past the agent tables", 5000,
          [&](uint32_t i) { return CGcRecord(171).U32(past + i).U32(0).U32(0x20000001); }, 1 << 16,
          L"the display set (65536)", [&] { return Context()->displayArray.Count(); }, 0},
