@@ -699,7 +699,8 @@ void Dispatch(uint32_t code, CCharReader& r) {
         case 165:
         case 168: OnAgentViewRecord(code, r); break;
         case 166: {
-            // The server gives no time: the bubble stays as long as its text asks, whole.
+            // The server gives no time and asks no shortening: the bubble stays
+            // as long as its text needs and shows it whole.
             UiMsgMonolog msg = {};
             msg.agent = r.U32();
             msg.text = r.Str(122);
