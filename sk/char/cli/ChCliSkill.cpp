@@ -272,7 +272,7 @@ void HotKeyLoad(uint32_t agent, uint32_t count, const uint32_t* skills, const ui
     Context*     context = CharCliContext();
     HotKeyState* state = Find(agent);
     if (!state) {
-        if (!create)
+        if (!create || !CharBoundRoom(CHAR_BOUND_HOTKEY_STATES, context->hotKeyStates.Count(), 1, "HotKeyLoad", agent))
             return;
         state = &CharSortedInsert(context->hotKeyStates, agent, StateKey);
         state->agent = agent;
@@ -433,6 +433,10 @@ void AdrenalineSpend(uint32_t agent, uint32_t skill, uint32_t copy) {
 void PendingAdd(uint32_t agent, uint32_t skill, uint32_t copy) {
     HotKeyState* state = Find(agent);
     if (!state)
+        return;
+    bool found;
+    CharSortedFind(state->pending, (skill << 16) + copy, PendingKeyOf, &found);
+    if (!found && !CharBoundRoom(CHAR_BOUND_PENDING, state->pending.Count(), 1, "PendingAdd", agent))
         return;
     bool        existed;
     PendingKey& pending = CharSortedInsert(state->pending, (skill << 16) + copy, PendingKeyOf, &existed);

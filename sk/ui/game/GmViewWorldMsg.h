@@ -6,6 +6,7 @@
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtlDistrict.h"
+#include "sk/ui/msg/UiMsgSpeech.h"
 
 #include <cstdint>
 
@@ -44,13 +45,7 @@ void GmViewScreenResurrected(bool observing);
 // An NPC's line for the dialogue queues ("NpcDialogue1", child 92, when
 // primary, else "NpcDialogue2", 93). While its queue is hidden by the HUD
 // customisation the line goes to the chat (channel 11, with its bubble).
-struct GmNpcDialogueMsg {
-    uint32_t    agent;
-    CodedString name;
-    CodedString text;
-    uint32_t    word3;
-    uint32_t    primary;
-};
+using GmNpcDialogueMsg = UiMsgNpcDialogue;
 // UI_MSG_NOTIFY_TEXT's record is the coded text itself.
 // The frames the dialogue, hint and notice queues show (create parameter:
 // the message record) come with their screens: stand-ins.

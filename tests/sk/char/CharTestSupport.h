@@ -101,6 +101,7 @@ struct CharTestState {
     std::vector<std::wstring>             ignored;
     std::vector<std::pair<uint32_t, std::wstring>> comm;   // channel, words as text
     std::vector<uint32_t>                 downloads;
+    std::vector<uintptr_t>                soundStops;   // in order
     std::vector<uint32_t>                 preloads;   // model file ids
     std::vector<uint32_t>                 partyAdds, partyRemoves;
     // Sent records and log lines.
