@@ -146,27 +146,13 @@ bool PropAltitude(MapProps*, uint32_t prop, uint32_t layer, const MathVec3& p, f
 
 // The default map with the portal fixture's path data: plane 1 is layer 0
 // of prop 9. The props layer's table is the test's while it lives.
-class MapPropPlane : public testing::Test {
+class MapPropPlane : public MapWithPathData {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
-        map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-        std::vector<uint8_t> bytes = Fixture("path-portal.chunk");
-        ground = map->path;
-        map->path = PathImport(map->params.guid, (uint32_t)bytes.size(), bytes.data(), nullptr);
-        ASSERT_NE(nullptr, map->path);
-    }
+    void SetUp() override { LoadWithPath("path-portal.chunk"); }
     void TearDown() override {
         MapSetNavLayers(nullptr);
-        if (!map)
-            return;
-        if (map->path && map->path != ground)
-            PathDestroy(map->path);
-        map->path = ground;
-        MapDestroy();
+        MapWithPathData::TearDown();
     }
-    MapData*     map = nullptr;
-    IPath::Path* ground = nullptr;
     MapNavLayers layers = {};
 };
 
