@@ -76,7 +76,8 @@ void   ModelResetClockForTest();
 uint32_t ModelSetPosition(HModel model, const float position[3], const float forward[3], const float up[3]);
 void   ModelSetPositionFwd(HModel model, const GrVec3& position, const GrVec3& forward);
 void   ModelSetPositionOnly(HModel model, const float position[3]);
-// 0 < scale < 10000.
+// 0 < scale < MODEL_SCALE_LIMIT (asserted).
+constexpr float MODEL_SCALE_LIMIT = 10000.0f;
 void   ModelSetScale(HModel model, float scale);
 float  ModelGetScale(HModel model);
 

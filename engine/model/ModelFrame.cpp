@@ -341,7 +341,7 @@ void ModelSetPositionOnly(HModel model, const float position[3]) {
 void ModelSetScale(HModel model, float scale) {
     CModel* m = Resolve(model);
     ASSERT(scale > 0);
-    ASSERT(scale < 10000.0f);
+    ASSERT(scale < MODEL_SCALE_LIMIT);
     m->m_scale = scale;
     m->m_flags |= MODEL_FLAG_DIRTY;
 }
