@@ -55,6 +55,10 @@ bool PropsQueryAltitude(MapProps* props, uint32_t index, uint32_t layer, const M
     *altitude = 0;
     if (index >= props->propArray.Count() || !props->propArray[index]->model)
         return false;
+    // The path data numbers a prop's layers from 0; the model from 1. A layer
+    // the model lacks (0xFFFFFFFF among them) has no height.
+    if (layer >= ModelGetCollisionLayerCount(props->propArray[index]->model))
+        return false;
     const float p[3] = {point.x, point.y, point.z};
     return ModelGetCollisionHeight(props->propArray[index]->model, p, layer + 1, radius, altitude) != 0;
 }

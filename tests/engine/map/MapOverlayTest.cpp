@@ -6,6 +6,7 @@
 #include "engine/map/MapOverlay.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/props/PrPrivate.h"
+#include "engine/map/props/Props.h"
 #include "engine/model/ModelCollision.h"
 #include "engine/model/ModelLoad.h"
 #include "base/rtl/Prop.h"
@@ -146,6 +147,15 @@ TEST_F(MapOverlayPropLayer, ALayerTheModelLacksDrawsNothingWithOneLine) {
     ASSERT_EQ(1u, log.Lines().size()) << log.Joined();
     EXPECT_NE(std::wstring::npos, log.Lines()[0].find(L"names layer 1 of prop 9, whose model has 1")) << log.Joined();
     HandleClose(o);
+}
+
+TEST_F(MapOverlayPropLayer, AnAltitudeOnALayerTheModelLacksIsNone) {
+    // The query numbers the prop's layers as the path data does, from 0.
+    float altitude = 1;
+    for (uint32_t layer : {1u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(PropsQueryAltitude(map->props, 9, layer, {500, 500, 0}, 10, &altitude)) << layer;
+        EXPECT_EQ(0.0f, altitude) << layer;
+    }
 }
 
 }  // namespace
