@@ -6,7 +6,6 @@
 #include "engine/map/services/MsChunk.h"
 
 #include <cmath>
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <unordered_map>
@@ -21,8 +20,7 @@ std::unordered_map<std::wstring, uint32_t>& Names() {
 }
 
 struct Reader {
-    const uint8_t*              cursor;
-    const uint8_t*              end;
+    ByteReader                  in;
     std::vector<const wchar_t*> names;
     MapSound*                   sound;
 };
@@ -30,14 +28,6 @@ struct Reader {
 bool Reject(const char* why) {
     LogMsg(2, "Map sound chunk rejected: %s", why);
     return false;
-}
-
-bool Read(Reader& r, void* out, uint32_t bytes) {
-    if ((size_t)(r.end - r.cursor) < bytes)
-        return false;
-    memcpy(out, r.cursor, bytes);
-    r.cursor += bytes;
-    return true;
 }
 
 // A name index: none, or a string of the dependency list (interned).
@@ -53,21 +43,21 @@ bool ResolveName(const Reader& r, uint16_t index, const wchar_t** name) {
 
 bool ReadDefaults(Reader& r) {
     uint16_t index[2];
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r.cursor, r.end, 0, nullptr) || !Read(r, index, sizeof(index)))
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r.in, 0, nullptr) || !r.in.Read(&index))
         return Reject("the defaults are missing or short");
     return ResolveName(r, index[0], &r.sound->default1) && ResolveName(r, index[1], &r.sound->default2);
 }
 
 bool ReadSources(Reader& r) {
     uint16_t count;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r.cursor, r.end, 1, nullptr) || !Read(r, &count, sizeof(count)))
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r.in, 1, nullptr) || !r.in.Read(&count))
         return Reject("the sources are missing or short");
-    if ((size_t)(r.end - r.cursor) / sizeof(MapSoundRecord) < count)
+    if (!r.in.FitsArray(count, sizeof(MapSoundRecord)))
         return Reject("the source records run past the chunk");
     r.sound->sources.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         MapSoundRecord rec;
-        Read(r, &rec, sizeof(rec));
+        r.in.Read(&rec);
         if (!rec.inner || rec.inner > rec.middle || rec.middle > rec.outer)
             continue;
         if (!std::isfinite(rec.x) || !std::isfinite(rec.y)) {
@@ -116,15 +106,14 @@ uint32_t MapSoundNameCountForTest() { return (uint32_t)Names().size(); }
 
 MapSound* MapSoundImport(uint32_t bytes, const void* data, const wchar_t* names) {
     Reader r;
-    r.cursor = (const uint8_t*)data;
-    r.end = r.cursor + (data ? bytes : 0);
+    r.in = ByteReader(data, bytes);
     for (const wchar_t* s = names; s && *s; s += wcslen(s) + 1)
         r.names.push_back(s);
     r.sound = MapSoundCreate();
-    bool ok = MsChunkReadHeader(&r.cursor, r.end, MAP_SOUND_MAGIC, MAP_SOUND_VERSION)
+    bool ok = MsChunkReadHeader(&r.in, MAP_SOUND_MAGIC, MAP_SOUND_VERSION)
                   ? ReadDefaults(r) && ReadSources(r)
                   : Reject("wrong magic or version");
-    if (ok && !MsChunkRead(MAP_STAGE_STRIP, &r.cursor, r.end, MS_CHUNK_END_TAG, nullptr))
+    if (ok && !MsChunkRead(MAP_STAGE_STRIP, &r.in, MS_CHUNK_END_TAG, nullptr))
         ok = Reject("the end is missing");
     if (ok)
         return r.sound;
