@@ -48,26 +48,17 @@ struct Table {
 };
 
 struct Reader {
-    const uint8_t*                cursor;
-    const uint8_t*                end;
+    ByteReader                    in;
     std::vector<const wchar_t*>   strings;
     Table                         tables[TABLES];
     uint32_t                      skyBytes;
     Environment*                  env;
 
-    size_t Left() const { return (size_t)(end - cursor); }
-    bool   Take(size_t bytes, const uint8_t** at) {
-        if (Left() < bytes)
-            return false;
-        *at = cursor;
-        cursor += bytes;
-        return true;
-    }
     bool U16(uint32_t* out) {
-        const uint8_t* at;
-        if (!Take(2, &at))
+        uint16_t value;
+        if (!in.Read(&value))
             return false;
-        *out = at[0] | at[1] << 8;
+        *out = value;
         return true;
     }
 };
@@ -89,7 +80,7 @@ bool Reject(const char* what) {
 }
 
 bool Sub(Reader* r, uint32_t tag) {
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r->cursor, r->end, tag, nullptr))
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, tag, nullptr))
         return Reject("sub-chunk missing or out of order");
     return true;
 }
@@ -100,7 +91,7 @@ bool ReadTable(Reader* r, uint32_t tag) {
     uint32_t       bytes = tag == T_SKY ? r->skyBytes : s_entryBytes[tag];
     if (!Sub(r, tag) || !r->U16(&count))
         return false;
-    if (!r->Take((size_t)count * bytes, &entries))
+    if (!r->in.TakeArray(count, bytes, &entries))
         return Reject("table runs past the end");
     r->tables[tag] = {entries, count};
     return true;
@@ -209,7 +200,7 @@ bool ReadGlobal(Reader* r) {
     const uint8_t* at;
     if (!Sub(r, 8))
         return false;
-    if (!r->Take(17, &at))
+    if (!r->in.Take(17, &at))
         return Reject("global record runs past the end");
     EnvRecord& global = r->env->global;
     EnvParamsRelease(&global.params);
@@ -224,11 +215,11 @@ bool ReadRegions(Reader* r) {
     uint32_t count;
     if (!Sub(r, 9) || !r->U16(&count))
         return false;
-    if (r->Left() < (size_t)count * REGION_BYTES)
+    if (!r->in.FitsArray(count, REGION_BYTES))
         return Reject("regions run past the end");
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at = nullptr;
-        r->Take(REGION_BYTES, &at);
+        r->in.Take(REGION_BYTES, &at);
         EnvRecord* region = EnvRecordAlloc();
         r->env->regions.push_back(region);
         region->params = r->env->global.params;
@@ -248,12 +239,12 @@ bool ReadTags(Reader* r) {
     uint32_t count;
     if (!Sub(r, 11) || !r->U16(&count))
         return false;
-    if (r->Left() < (size_t)count * TAG_BYTES)
+    if (!r->in.FitsArray(count, TAG_BYTES))
         return Reject("tags run past the end");
     Environment* env = r->env;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at = nullptr;
-        r->Take(TAG_BYTES, &at);
+        r->in.Take(TAG_BYTES, &at);
         uint32_t index = Get16(at + 2);
         if (index != GLOBAL_RECORD && index >= env->regions.size())
             return Reject("tag names a region that does not exist");
@@ -280,9 +271,9 @@ void CentreRadius(EnvRecord* region) {
 }
 
 bool ReadPolygons(Reader* r) {
-    const uint8_t* mark = r->cursor;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r->cursor, r->end, 12, nullptr)) {
-        r->cursor = mark;
+    uint64_t mark = r->in.pos;
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, 12, nullptr)) {
+        r->in.Seek(mark);
         return true;
     }
     uint32_t count;
@@ -291,12 +282,12 @@ bool ReadPolygons(Reader* r) {
     Environment* env = r->env;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at;
-        if (!r->Take(3, &at))
+        if (!r->in.Take(3, &at))
             return Reject("polygon runs past the end");
         uint32_t n = at[0], index = Get16(at + 1);
         if (index >= env->regions.size())
             return Reject("polygon names a region that does not exist");
-        if (!r->Take((size_t)n * 8, &at))
+        if (!r->in.Take((uint64_t)n * 8, &at))
             return Reject("polygon runs past the end");
         EnvRecord* region = env->regions[index];
         for (uint32_t k = 0; k < n; ++k)
@@ -309,7 +300,7 @@ bool ReadPolygons(Reader* r) {
 
 bool ReadAll(Reader* r) {
     const uint8_t* at;
-    if (!r->Take(8, &at) || Get32(at) != ENV_MAGIC || (Get32(at + 4) & 0xFFFF) != ENV_VERSION)
+    if (!r->in.Take(8, &at) || Get32(at) != ENV_MAGIC || (Get32(at + 4) & 0xFFFF) != ENV_VERSION)
         return Reject("bad header");
     r->skyBytes = (Get32(at + 4) >> 16) ? 16 : 15;
     for (uint32_t tag = 0; tag < TABLES; ++tag)
@@ -317,7 +308,7 @@ bool ReadAll(Reader* r) {
             return false;
     if (!ReadGlobal(r) || !ReadRegions(r) || !ReadTags(r) || !ReadPolygons(r))
         return false;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r->cursor, r->end, MS_CHUNK_END_TAG, nullptr))
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, MS_CHUNK_END_TAG, nullptr))
         return Reject("end tag missing");
     return true;
 }
@@ -326,8 +317,7 @@ bool ReadAll(Reader* r) {
 
 Environment* EnvDataImport(uint32_t bytes, const void* data, const wchar_t* strings) {
     Reader r{};
-    r.cursor = (const uint8_t*)data;
-    r.end = r.cursor + (data ? bytes : 0);
+    r.in = ByteReader(data, bytes);
     for (const wchar_t* s = strings; s && *s; s += wcslen(s) + 1)
         r.strings.push_back(s);
     r.env = EnvAlloc();
