@@ -43,15 +43,9 @@ bool Reject(const char* what, uint32_t plane, uint32_t index) {
     return false;
 }
 
-// The body of the next sub-chunk, which must carry the tag.
-bool ReadSub(uint32_t stage, ByteReader* outer, uint32_t tag, ByteReader* body) {
-    uint32_t bytes = 0;
-    return MsChunkRead(stage, outer, tag, &bytes) && outer->Sub(bytes, body);
-}
-
 // A body of exactly count records of size bytes.
 bool SizedSub(uint32_t stage, ByteReader* outer, uint32_t tag, uint32_t count, uint32_t size, ByteReader* body) {
-    return ReadSub(stage, outer, tag, body) && body->size == (uint64_t)count * size;
+    return MsChunkReadBody(stage, outer, tag, body) && body->size == (uint64_t)count * size;
 }
 
 size_t AlignUp(size_t n) { return (n + 15) & ~(size_t)15; }
@@ -88,7 +82,7 @@ void AllocatePlane(PathMap* plane, const StoredCounts& c) {
 bool ReadCounts(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
     ByteReader   body;
     StoredCounts c;
-    if (!ReadSub(s->stage, outer, 0, &body) || !body.Read(&c))
+    if (!MsChunkReadBody(s->stage, outer, 0, &body) || !body.Read(&c))
         return false;
     // Every element must have its stored record in what is left of the planes.
     uint64_t need = (uint64_t)c.seeds * 8 + (uint64_t)c.vertices * 8 + (uint64_t)c.trapezoids * 44 +
@@ -308,7 +302,7 @@ constexpr uint32_t MIN_PLANE_BYTES = 10 * 5 + 32;
 bool ReadPlanes(ImportState* s, ByteReader* chunk) {
     ByteReader body;
     uint32_t   count;
-    if (!ReadSub(s->stage, chunk, 8, &body) || !body.Read(&count))
+    if (!MsChunkReadBody(s->stage, chunk, 8, &body) || !body.Read(&count))
         return false;
     if (count > 0x10000 || count > body.Left() / MIN_PLANE_BYTES)
         return Reject("plane count", 0, count);
@@ -325,7 +319,7 @@ bool ReadPlanes(ImportState* s, ByteReader* chunk) {
 bool ReadPlaneProps(ImportState* s, ByteReader* chunk) {
     ByteReader body;
     uint16_t   count;
-    if (!ReadSub(s->stage, chunk, 12, &body) || !body.Read(&count))
+    if (!MsChunkReadBody(s->stage, chunk, 12, &body) || !body.Read(&count))
         return false;
     CStaticData* data = s->data;
     if (count > data->map.Count())
@@ -361,7 +355,7 @@ bool ReadPlaneProps(ImportState* s, ByteReader* chunk) {
 bool ReadObstacles(ImportState* s, ByteReader* chunk) {
     ByteReader body;
     uint16_t   across, down, count;
-    if (!ReadSub(s->stage, chunk, 13, &body) || !body.Read(&across) || !body.Read(&down) || !body.Read(&count))
+    if (!MsChunkReadBody(s->stage, chunk, 13, &body) || !body.Read(&across) || !body.Read(&down) || !body.Read(&count))
         return false;
     ObstacleGrid* grid = &s->data->obstacles;
     uint32_t      cells = (uint32_t)across * down;
@@ -388,7 +382,7 @@ bool ReadChecksum(ImportState* s, ByteReader* chunk) {
     ByteReader body;
     uint32_t   checksum;
     uint8_t    flag;
-    if (!ReadSub(s->stage, chunk, 14, &body) || !body.Read(&checksum) || !body.Read(&flag))
+    if (!MsChunkReadBody(s->stage, chunk, 14, &body) || !body.Read(&checksum) || !body.Read(&flag))
         return false;
     s->data->mismatch = flag != 0;
     return true;
@@ -407,7 +401,7 @@ bool SkipStarts(ImportState* s, ByteReader* chunk) { return MsChunkSkip(s->stage
 
 bool ReadEnd(ImportState* s, ByteReader* chunk) {
     ByteReader body;
-    return ReadSub(s->stage, chunk, MS_CHUNK_END_TAG, &body);
+    return MsChunkReadBody(s->stage, chunk, MS_CHUNK_END_TAG, &body);
 }
 
 struct ImportStep {

@@ -123,3 +123,8 @@ bool MsChunkReadEnd(const void* state, ByteReader* reader) {
 bool MsChunkReadHeader(ByteReader* reader, uint32_t magic, uint32_t version) {
     return OnReader(reader, [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadHeader(c, end, magic, version); });
 }
+
+bool MsChunkReadBody(uint32_t stage, ByteReader* reader, uint32_t tag, ByteReader* body) {
+    uint32_t bytes = 0;
+    return MsChunkRead(stage, reader, tag, &bytes) && reader->Sub(bytes, body);
+}

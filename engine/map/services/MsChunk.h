@@ -52,3 +52,6 @@ bool MsChunkReadAny(uint32_t stage, ByteReader* reader, uint32_t* tag, uint32_t*
 bool MsChunkSkip(uint32_t stage, ByteReader* reader);
 bool MsChunkReadEnd(const void* state, ByteReader* reader);
 bool MsChunkReadHeader(ByteReader* reader, uint32_t magic, uint32_t version);
+// One record with the tag (not in the Stripped stage): body reads its body,
+// and the reader steps behind it.
+bool MsChunkReadBody(uint32_t stage, ByteReader* reader, uint32_t tag, ByteReader* body);
