@@ -40,8 +40,9 @@ struct ByteReader {
     // Bytes after the position; 0 once failed.
     uint64_t Left() const { return failed ? 0 : size - pos; }
     bool AtEnd() const { return pos == size; }
-    // The next byte's address (the end's after the last byte).
+    // The next byte's address (the end's after the last byte), and the end's.
     const uint8_t* Here() const { return data + pos; }
+    const uint8_t* End() const { return data + size; }
     // Whether n bytes, or count records of recordBytes, would fit now.
     bool Fits(uint64_t n) const { return !failed && n <= size - pos; }
     bool FitsArray(uint64_t count, uint64_t recordBytes) const {
@@ -60,6 +61,9 @@ struct ByteReader {
         pos += n;
         return true;
     }
+    // Steps to an address from Here() to End() that a codec reading a pointer
+    // stopped at; one before Here() or past End() fails.
+    bool SkipTo(const uint8_t* at) { return Skip(static_cast<uint64_t>(at - Here())); }
     // The address (or the offset from data) of the next n bytes, stepped past.
     bool Take(uint64_t n, const uint8_t** at) {
         if (!Fits(n)) {

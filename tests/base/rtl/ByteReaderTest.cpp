@@ -12,7 +12,7 @@ const uint8_t kBytes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr uint64_t k2e32 = 1ull << 32;
 constexpr uint64_t kMax = ~0ull;
 
-enum Op { SKIP, TAKE, TAKE_ARRAY, COPY, READ_U32, SEEK };
+enum Op { SKIP, TAKE, TAKE_ARRAY, COPY, READ_U32, SEEK, SKIP_TO };
 
 struct Case {
     const char* name;
@@ -33,6 +33,7 @@ bool RunCase(ByteReader* r, const Case& c, uint8_t* copy) {
     case COPY: return r->Copy(copy, c.n);
     case READ_U32: return r->Get<uint32_t>() != 0;
     case SEEK: return r->Seek(c.n);
+    case SKIP_TO: return r->SkipTo(r->Here() + (int64_t)c.n);
     }
     return false;
 }
@@ -63,6 +64,10 @@ TEST(ByteReader, ReadsFitOnlyBeforeTheEndAndNeverWrap) {
         {"a seek to the end", 3, SEEK, 12, 0, true, 12},
         {"a seek past the end", 3, SEEK, 13, 0, false, 3},
         {"a seek to 2^64 - 1", 3, SEEK, kMax, 0, false, 3},
+        {"a codec's stop at the end", 3, SKIP_TO, 9, 0, true, 12},
+        {"a codec's stop where it started", 3, SKIP_TO, 0, 0, true, 3},
+        {"a codec's stop one past the end", 3, SKIP_TO, 10, 0, false, 3},
+        {"a codec's stop one before the start", 3, SKIP_TO, kMax, 0, false, 3},
     };
     for (const Case& c : cases) {
         ByteReader r(kBytes, sizeof(kBytes));
