@@ -99,8 +99,8 @@ static bool OnReader(ByteReader* reader, Read read) {
     if (!reader->Ok())
         return false;
     const uint8_t* cursor = reader->Here();
-    bool ok = read(&cursor, reader->data + reader->size);
-    reader->Skip((uint64_t)(cursor - reader->Here()));
+    bool           ok = read(&cursor, reader->End());
+    reader->SkipTo(cursor);
     return ok;
 }
 
