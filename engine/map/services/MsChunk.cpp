@@ -105,11 +105,13 @@ static bool OnReader(ByteReader* reader, Read read) {
 }
 
 bool MsChunkRead(uint32_t stage, ByteReader* reader, uint32_t tag, uint32_t* bytes) {
-    return OnReader(reader, [&](const uint8_t** c, const uint8_t* end) { return MsChunkRead(stage, c, end, tag, bytes); });
+    return OnReader(reader,
+                    [&](const uint8_t** c, const uint8_t* end) { return MsChunkRead(stage, c, end, tag, bytes); });
 }
 
 bool MsChunkReadAny(uint32_t stage, ByteReader* reader, uint32_t* tag, uint32_t* bytes) {
-    return OnReader(reader, [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadAny(stage, c, end, tag, bytes); });
+    return OnReader(reader,
+                    [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadAny(stage, c, end, tag, bytes); });
 }
 
 bool MsChunkSkip(uint32_t stage, ByteReader* reader) {
@@ -121,7 +123,8 @@ bool MsChunkReadEnd(const void* state, ByteReader* reader) {
 }
 
 bool MsChunkReadHeader(ByteReader* reader, uint32_t magic, uint32_t version) {
-    return OnReader(reader, [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadHeader(c, end, magic, version); });
+    return OnReader(reader,
+                    [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadHeader(c, end, magic, version); });
 }
 
 bool MsChunkReadBody(uint32_t stage, ByteReader* reader, uint32_t tag, ByteReader* body) {
