@@ -83,6 +83,13 @@ struct ByteReader {
         pos += n;
         return true;
     }
+    // Take's address alone: null when the bytes do not fit (and for no bytes
+    // of null data).
+    const uint8_t* Take(uint64_t n) {
+        const uint8_t* at;
+        Take(n, &at);
+        return at;
+    }
     // count records of recordBytes: Take of their product, checked without
     // multiplying.
     bool TakeArray(uint64_t count, uint64_t recordBytes, const uint8_t** at) {
@@ -91,6 +98,11 @@ struct ByteReader {
             return Fail();
         }
         return Take(count * recordBytes, at);
+    }
+    const uint8_t* TakeArray(uint64_t count, uint64_t recordBytes) {
+        const uint8_t* at;
+        TakeArray(count, recordBytes, &at);
+        return at;
     }
     // n bytes copied to out.
     bool Copy(void* out, uint64_t n) {

@@ -98,6 +98,8 @@ TEST(ByteReader, FailureIsStickyAndReadsAsZeros) {
     const uint8_t* at = kBytes;
     EXPECT_FALSE(r.Take(0, &at));
     EXPECT_EQ(nullptr, at);
+    EXPECT_EQ(nullptr, r.Take(0));
+    EXPECT_EQ(nullptr, r.TakeArray(0, 4));
     uint64_t offset = 7;
     EXPECT_FALSE(r.TakeOffset(0, &offset));
     EXPECT_EQ(0u, offset);
@@ -112,6 +114,8 @@ TEST(ByteReader, FailureIsStickyAndReadsAsZeros) {
     EXPECT_EQ(12u, r.pos);
 
     ByteReader checked(kBytes, sizeof(kBytes));
+    EXPECT_EQ(kBytes, checked.Take(0));
+    EXPECT_EQ(kBytes, checked.TakeArray(3, 0));
     uint32_t a = checked.Get<uint32_t>(), b = checked.Get<uint32_t>(), c = checked.Get<uint32_t>();
     EXPECT_TRUE(checked.Ok() && checked.AtEnd());
     EXPECT_EQ(0x0C0B0A09u, c);
