@@ -14,6 +14,8 @@
 //   reader's failure. The failure is sticky: every later read fails the same
 //   way, reads of zero bytes too, so a series of reads may be checked once,
 //   at its end, with Ok().
+// - ReadAt reads at an offset without moving: for formats of offsets and
+//   links. It fails nothing, and reads nothing once the reader has failed.
 // - Sub hands out a reader over the next bytes and steps past them: the
 //   sub-reader fails on its own and never reads past its range; its failure
 //   does not touch the outer reader.
@@ -126,6 +128,19 @@ struct ByteReader {
         }
         memcpy(static_cast<void*>(value), data + pos, sizeof(T));
         pos += sizeof(T);
+        return true;
+    }
+    // One value at an offset from data, whatever the position: it moves
+    // nothing and fails nothing. False (and a zero value) when the value does
+    // not lie before the end, or once the reader has failed.
+    template <class T>
+    bool ReadAt(uint64_t offset, T* value) const {
+        static_assert(std::is_trivially_copyable<T>::value, "a record read as bytes");
+        if (failed || offset > size || sizeof(T) > size - offset) {
+            memset(static_cast<void*>(value), 0, sizeof(T));
+            return false;
+        }
+        memcpy(static_cast<void*>(value), data + offset, sizeof(T));
         return true;
     }
     // Read's value, zero when it fails.

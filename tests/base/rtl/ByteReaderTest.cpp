@@ -165,3 +165,26 @@ TEST(ByteReader, SizesPast32BitsKeepTheirHighHalf) {
     EXPECT_EQ(0u, none.size);
     EXPECT_FALSE(none.Skip(1));
 }
+
+// A read at an offset moves nothing and fails nothing; it reads nothing past
+// the end, at offsets near 2^64, or once the reader has failed.
+TEST(ByteReader, ReadsAtOffsetsLeaveThePositionAlone) {
+    const struct {
+        uint64_t offset;
+        bool     ok;
+    } cases[] = {{0, true}, {8, true}, {9, false}, {12, false}, {13, false}, {kMax - 2, false}, {kMax, false}};
+    for (const auto& c : cases) {
+        ByteReader r(kBytes, sizeof(kBytes));
+        ASSERT_TRUE(r.Skip(5));
+        uint32_t value = 0xEEEEEEEE;
+        EXPECT_EQ(c.ok, r.ReadAt(c.offset, &value)) << c.offset;
+        EXPECT_EQ(c.ok ? kBytes[c.offset] : 0u, value & 0xFF) << c.offset;
+        EXPECT_EQ(5u, r.pos);
+        EXPECT_TRUE(r.Ok());
+    }
+    ByteReader failed(kBytes, sizeof(kBytes));
+    failed.Fail();
+    uint8_t byte = 1;
+    EXPECT_FALSE(failed.ReadAt(0, &byte));
+    EXPECT_EQ(0u, byte);
+}
