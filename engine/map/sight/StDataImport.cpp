@@ -31,8 +31,7 @@ bool Reject(const char* what, uint32_t offset) {
 // The record of type T at offset inside bytes, when it fits.
 template <class T>
 bool At(const TArray<uint8_t>& bytes, uint64_t offset, T* out) {
-    ByteReader in(bytes.Ptr(), bytes.Count());
-    return in.Seek(offset) && in.Read(out);
+    return ByteReader(bytes.Ptr(), bytes.Count()).ReadAt(offset, out);
 }
 
 // Marks the bytes [begin, end) as one record's; false when another record
