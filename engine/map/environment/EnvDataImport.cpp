@@ -1,4 +1,4 @@
-// Reader of the Environment chunk of a map.
+// Import of the Environment chunk of a map.
 //
 // Layout (little-endian): u32 magic 0x92991030, u32 version (low 16 bits 16;
 // high 16 bits not 0: 16-byte sky entries, else 15), then sub-chunks in the
@@ -47,7 +47,9 @@ struct Table {
     uint32_t       count;
 };
 
-struct Reader {
+// One import: the chunk's reader, the strings, the tables of entries and the
+// environment built.
+struct Import {
     ByteReader                    in;
     std::vector<const wchar_t*>   strings;
     Table                         tables[TABLES];
@@ -79,13 +81,13 @@ bool Reject(const char* what) {
     return false;
 }
 
-bool Sub(Reader* r, uint32_t tag) {
+bool Sub(Import* r, uint32_t tag) {
     if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, tag, nullptr))
         return Reject("sub-chunk missing or out of order");
     return true;
 }
 
-bool ReadTable(Reader* r, uint32_t tag) {
+bool ReadTable(Import* r, uint32_t tag) {
     const uint8_t* entries;
     uint32_t       count;
     uint32_t       bytes = tag == T_SKY ? r->skyBytes : s_entryBytes[tag];
@@ -98,7 +100,7 @@ bool ReadTable(Reader* r, uint32_t tag) {
 }
 
 // A name of the string list, interned into *name (released first).
-bool Name(const Reader& r, uint32_t index, const wchar_t** name) {
+bool Name(const Import& r, uint32_t index, const wchar_t** name) {
     if (index != NO_STRING && index >= r.strings.size())
         return Reject("string index past the strings");
     EnvNameRelease(*name);
@@ -108,7 +110,7 @@ bool Name(const Reader& r, uint32_t index, const wchar_t** name) {
 
 void Bytes(uint8_t* out, const uint8_t* at, uint32_t n) { memcpy(out, at, n); }
 
-bool DecodeClouds(const Reader& r, const uint8_t* e, EnvParams* p) {
+bool DecodeClouds(const Import& r, const uint8_t* e, EnvParams* p) {
     p->clouds.opacity = Frac(e[0]);
     p->clouds.thickness = Frac(e[1]);
     p->clouds.altitude = (float)Get32(e + 2);
@@ -117,7 +119,7 @@ bool DecodeClouds(const Reader& r, const uint8_t* e, EnvParams* p) {
     return Name(r, Get16(e + 8), &p->clouds.texture);
 }
 
-bool DecodeSky(const Reader& r, const uint8_t* e, EnvParams* p) {
+bool DecodeSky(const Import& r, const uint8_t* e, EnvParams* p) {
     EnvSky& sky = p->sky;
     sky.domeScale = Frac(e[0]);
     for (uint32_t i = 0; i < 3; ++i)
@@ -133,7 +135,7 @@ bool DecodeSky(const Reader& r, const uint8_t* e, EnvParams* p) {
     return true;
 }
 
-bool DecodeWater(const Reader& r, const uint8_t* e, EnvParams* p) {
+bool DecodeWater(const Import& r, const uint8_t* e, EnvParams* p) {
     EnvWater& water = p->water;
     if (e[0] > 3)
         return Reject("water technique above 3");
@@ -147,7 +149,7 @@ bool DecodeWater(const Reader& r, const uint8_t* e, EnvParams* p) {
     return Name(r, Get16(e + 53), &water.texture1) && Name(r, Get16(e + 55), &water.texture2);
 }
 
-bool Decode(const Reader& r, uint32_t group, const uint8_t* e, EnvParams* p) {
+bool Decode(const Import& r, uint32_t group, const uint8_t* e, EnvParams* p) {
     switch (group) {
         case T_CLOUDS: return DecodeClouds(r, e, p);
         case T_POST:
@@ -178,7 +180,7 @@ bool Decode(const Reader& r, uint32_t group, const uint8_t* e, EnvParams* p) {
 }
 
 // Fills a record from its index block (16 bytes at block).
-bool Fill(const Reader& r, const uint8_t* block, EnvRecord* record) {
+bool Fill(const Import& r, const uint8_t* block, EnvRecord* record) {
     uint32_t flags = 0;
     for (uint32_t g = 0; g < TABLES; ++g) {
         uint32_t     index = Get16(block + 2 * g);
@@ -196,7 +198,7 @@ bool Fill(const Reader& r, const uint8_t* block, EnvRecord* record) {
     return true;
 }
 
-bool ReadGlobal(Reader* r) {
+bool ReadGlobal(Import* r) {
     const uint8_t* at;
     if (!Sub(r, 8))
         return false;
@@ -211,7 +213,7 @@ bool ReadGlobal(Reader* r) {
     return true;
 }
 
-bool ReadRegions(Reader* r) {
+bool ReadRegions(Import* r) {
     uint32_t count;
     if (!Sub(r, 9) || !r->U16(&count))
         return false;
@@ -235,7 +237,7 @@ bool ReadRegions(Reader* r) {
     return true;
 }
 
-bool ReadTags(Reader* r) {
+bool ReadTags(Import* r) {
     uint32_t count;
     if (!Sub(r, 11) || !r->U16(&count))
         return false;
@@ -270,7 +272,7 @@ void CentreRadius(EnvRecord* region) {
     region->outerDistSq = outer;
 }
 
-bool ReadPolygons(Reader* r) {
+bool ReadPolygons(Import* r) {
     uint64_t mark = r->in.pos;
     if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, 12, nullptr)) {
         r->in.Seek(mark);
@@ -298,7 +300,7 @@ bool ReadPolygons(Reader* r) {
     return true;
 }
 
-bool ReadAll(Reader* r) {
+bool ReadAll(Import* r) {
     const uint8_t* at;
     if (!r->in.Take(8, &at) || Get32(at) != ENV_MAGIC || (Get32(at + 4) & 0xFFFF) != ENV_VERSION)
         return Reject("bad header");
@@ -316,7 +318,7 @@ bool ReadAll(Reader* r) {
 }  // namespace
 
 Environment* EnvDataImport(uint32_t bytes, const void* data, const wchar_t* strings) {
-    Reader r{};
+    Import r{};
     r.in = ByteReader(data, bytes);
     for (const wchar_t* s = strings; s && *s; s += wcslen(s) + 1)
         r.strings.push_back(s);

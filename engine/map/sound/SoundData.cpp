@@ -19,7 +19,8 @@ std::unordered_map<std::wstring, uint32_t>& Names() {
     return s_names;
 }
 
-struct Reader {
+// One import: the chunk's reader, the dependency names and the sound built.
+struct Import {
     ByteReader                  in;
     std::vector<const wchar_t*> names;
     MapSound*                   sound;
@@ -31,7 +32,7 @@ bool Reject(const char* why) {
 }
 
 // A name index: none, or a string of the dependency list (interned).
-bool ResolveName(const Reader& r, uint16_t index, const wchar_t** name) {
+bool ResolveName(const Import& r, uint16_t index, const wchar_t** name) {
     *name = nullptr;
     if (index == MAP_SOUND_NONE)
         return true;
@@ -41,14 +42,14 @@ bool ResolveName(const Reader& r, uint16_t index, const wchar_t** name) {
     return true;
 }
 
-bool ReadDefaults(Reader& r) {
+bool ReadDefaults(Import& r) {
     uint16_t index[2];
     if (!MsChunkRead(MAP_STAGE_STRIP, &r.in, 0, nullptr) || !r.in.Read(&index))
         return Reject("the defaults are missing or short");
     return ResolveName(r, index[0], &r.sound->default1) && ResolveName(r, index[1], &r.sound->default2);
 }
 
-bool ReadSources(Reader& r) {
+bool ReadSources(Import& r) {
     uint16_t count;
     if (!MsChunkRead(MAP_STAGE_STRIP, &r.in, 1, nullptr) || !r.in.Read(&count))
         return Reject("the sources are missing or short");
@@ -105,7 +106,7 @@ void MapSoundNameRelease(const wchar_t* name) {
 uint32_t MapSoundNameCountForTest() { return (uint32_t)Names().size(); }
 
 MapSound* MapSoundImport(uint32_t bytes, const void* data, const wchar_t* names) {
-    Reader r;
+    Import r;
     r.in = ByteReader(data, bytes);
     for (const wchar_t* s = names; s && *s; s += wcslen(s) + 1)
         r.names.push_back(s);
