@@ -252,6 +252,9 @@ def self_test(root):
                              "| engine/services/postproc | engine/services/postproc ",
                              "| engine/services/postproc | engine/services/postproc engine/services "),
          "engine/services and engine/services/postproc allow each other"),
+        # Base rows too: the compressor reaches the archive that stores compressed streams.
+        ("ARCHITECTURE.md", ("| base/compress | base/compress ", "| base/compress | base/compress base/rtl/exe "),
+         "base/compress and base/rtl/exe allow each other"),
     ]
     failures = 0
     for path, line, expected in plants:
