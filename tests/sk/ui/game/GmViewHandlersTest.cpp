@@ -12,7 +12,7 @@
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCliSeams.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
