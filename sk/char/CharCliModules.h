@@ -4,7 +4,7 @@
 //
 // Game thread only.
 #pragma once
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 
 // --- Buffs ------------------------------------------------------------------------------
 
