@@ -5,6 +5,7 @@
 #include "engine/map/props/PrPrivate.h"
 #include "base/os/win32/exe/Err.h"
 #include "engine/map/MapNavLayers.h"
+#include "engine/map/sight/Sight.h"
 #include "engine/model/ModelCollision.h"
 #include "engine/model/ModelObject.h"
 
