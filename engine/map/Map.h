@@ -9,9 +9,9 @@
 #pragma once
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/MapIter.h"
+#include "engine/map/services/MapIter.h"
 #include "engine/map/MapNav.h"
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapParams.h"
 
 #include <cstdint>
 
