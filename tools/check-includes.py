@@ -252,6 +252,10 @@ def self_test(root):
                              "| engine/services/postproc | engine/services/postproc ",
                              "| engine/services/postproc | engine/services/postproc engine/services "),
          "engine/services and engine/services/postproc allow each other"),
+        # A longer loop: the path build's shapes reach the navigation engine, which reads the paths.
+        ("ARCHITECTURE.md", ("| engine/map/collision | engine/map/collision ",
+                             "| engine/map/collision | engine/map/collision engine/map/navengine "),
+         "engine/map/collision -> engine/map/navengine -> engine/map/path -> engine/map/collision"),
         # Base rows too: the compressor reaches the archive that stores compressed streams.
         ("ARCHITECTURE.md", ("| base/compress | base/compress ", "| base/compress | base/compress base/rtl/exe "),
          "base/compress and base/rtl/exe allow each other"),
