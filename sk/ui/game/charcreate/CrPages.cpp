@@ -203,7 +203,7 @@ private:
         // The cards stand tall and narrow: their names run down them.
         for (uint32_t i = 0; i < m_count; ++i)
             UiCardSelectAddCard(carousel, i, true, UiCardSelectPicture(PROFESSION_ART + m_cards[i], 32, false),
-                                0.8984375f, 0.876953125f, TextEncodeId(ConstCharGetProfessionName(m_cards[i])),
+                                0.8984375f, 0.876953125f, TextEncodeId(ConstCharGetProfessionCardText(m_cards[i])),
                                 CARDSELECT_TITLE_DOWN);
         FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)0, nullptr);
     }
