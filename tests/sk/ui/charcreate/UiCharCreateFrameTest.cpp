@@ -35,6 +35,7 @@ extern uint32_t                 g_cardTestMetric19;
 extern Lines                    g_cardTestTargets;
 extern uint32_t                 g_deviceFrames;
 extern std::vector<std::string> g_previews;
+extern std::vector<float>       g_figureUpdates;
 
 namespace {
 
@@ -495,7 +496,9 @@ TEST_F(CharCreateFrameTest, TheShowHeadBoxAnswersItsBoxMetrics) {
 
 // With render targets the sex cards are live renders of both bodies in the
 // context's race and profession, dressed in their starter items; they are
-// drawn every frame and remade when the device was reset.
+// advanced by the frame's time and drawn every frame (the page's own figures
+// have no other user that would make their draw lists) and remade when the
+// device was reset.
 TEST_F(CharCreateFrameTest, SexCardsRenderBothBodiesAndAreRemadeAfterADeviceReset) {
     g_cardTestMetric19 = 0x80000;
     g_cardTestTargets.clear();
@@ -509,8 +512,11 @@ TEST_F(CharCreateFrameTest, SexCardsRenderBothBodiesAndAreRemadeAfterADeviceRese
     EXPECT_EQ(0u, g_previews[1].find("starter 1 ")) << "the chapter chosen";
     EXPECT_EQ((Lines{"create 1", "create 2"}), g_cardTestTargets);
     g_cardTestTargets.clear();
-    FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, nullptr, nullptr);
+    g_figureUpdates.clear();
+    float elapsed = 0.25f;
+    FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, &elapsed, nullptr);
     EXPECT_EQ((Lines{"into 1", "into 2"}), g_cardTestTargets) << "both drawn";
+    EXPECT_EQ((std::vector<float>{0.25f, 0.25f}), g_figureUpdates) << "both advanced";
     g_cardTestTargets.clear();
     ++g_deviceFrames;
     FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, nullptr, nullptr);
