@@ -235,7 +235,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -251,7 +251,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -267,7 +267,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -283,7 +283,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -299,7 +299,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -315,7 +315,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -1065,6 +1065,23 @@ def framed_art(width, height, border, fill, edge=2, margins=(0, 0, 0, 0)):
     return atex(width, height, pixel)
 
 
+def swatch_art():
+    """The colour picker's swatches, 4 images of 32 x 32 in a 128 x 32 strip:
+    0 the plain frame, 1 unused, 2 the highlighted frame, 3 the light grey
+    base that each colour tints, inside the frame's edge."""
+    def pixel(x, y):
+        image, u = x // 32, x % 32
+        edge = min(u, y, 31 - u, 31 - y)
+        if image == 0:
+            return (150, 130, 90) if edge < 2 else None
+        if image == 2:
+            return (250, 220, 140) if edge < 2 else None
+        if image == 3:
+            return (200, 200, 200) if edge >= 3 else None
+        return None
+    return atex(128, 32, pixel)
+
+
 def check_art():
     """The check box images, 6 of 21 x 21 in a 128 x 32 strip: unchecked,
     unchecked pushed, checked, checked pushed, disabled checked, disabled
@@ -1219,6 +1236,7 @@ ENTRIES = [
     (205455, 'loading band: 1024 x 256', framed_art(1024, 256, (150, 130, 90), (36, 32, 30), edge=8)),
     (134761, 'loading art: 1024 x 512', framed_art(1024, 512, (150, 130, 90), (40, 56, 72), edge=16)),
     (132626, 'loading picture layer: 16 x 16', flat_art(16, 16, (16, 16), [(255, 255, 255)])),
+    (175123, 'colour swatches: 4 of 32 x 32', swatch_art()),
     (164307, 'card body: 64 x 64', flat_art(64, 64, (64, 64), [(96, 84, 64)])),
     (164397, 'card border glow: 64 x 16', flat_art(64, 16, (16, 16), [(120, 70, 10), (80, 40, 5)] * 2)),
     (164398, 'plain card: 128 x 128', framed_art(128, 128, (150, 130, 90), (40, 44, 60), edge=6)),
