@@ -2034,9 +2034,28 @@ def creation_art():
          framed_art(128, 128, (170, 150, 110), (24, 26, 36), edge=3)),
         (2990203, 'creation label strip: 256 x 64 nine-grid', framed_art(256, 64, (120, 100, 70), (36, 30, 24))),
         (2990205, 'creation body-scale marker: 32 x 32 nine-grid', framed_art(32, 32, (230, 210, 150), (90, 80, 60))),
-        (2990204, 'creation state strip: the bar, the done mark and the dot of 32 x 32',
-         flat_art(128, 32, (32, 32), [(200, 170, 90), (120, 200, 120), (110, 110, 130), (0, 0, 0)])),
+        (2990204, 'creation state strip: the bar, the done mark and the dot of 32 x 32', strip_art()),
     ]
+
+
+def strip_art():
+    """The state strip's images in a 128 x 32 sheet: 0 the current state's
+    bar (filled), 1 the done mark (a tick, drawn over the dot), 2 the dot of
+    every other state (a disc of radius 8 with a rim), 3 unused."""
+    def pixel(x, y):
+        image, u = x // 32, x % 32
+        if image == 0:
+            return (200, 170, 90)
+        if image == 1:
+            # Two strokes 3 wide: down from (9, 15) to (14, 20), up to (23, 10).
+            on_first = 9 <= u <= 14 and abs((y - 15) - (u - 9)) <= 1
+            on_second = 14 <= u <= 23 and abs((y - 20) + (u - 14) * 10 / 9) <= 1.5
+            return (120, 220, 120) if on_first or on_second else None
+        if image == 2:
+            d = math.hypot(u - 15.5, y - 15.5)
+            return None if d > 8 else (170, 150, 110) if d > 6 else (70, 72, 90)
+        return None
+    return atex(128, 32, pixel)
 
 
 ENTRIES += creation_art()
