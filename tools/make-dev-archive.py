@@ -1791,12 +1791,16 @@ ENTRIES += dev_sounds()
 # every profession, all of one skeleton and body piece, and two armour item composites, a chest plate
 # (component 3) and greaves (component 5), that meet the body on the seam (7, 9); the model files are
 # tools/make-dev-models.py's composite parts in their stored form (stream 0), which the client expands on
-# first use. The chest plate's last file is its interface texture (data word bit 17).
+# first use. The chest plate's last file is its interface texture (data word bit 17). Every race and
+# profession offers six faces and eight hair styles to each sex (choice types 10 to 13), which creation's
+# pickers show as thumbnails of the one body.
 COMPOSITE_DATA_FILE = 13290
 COMPOSITE_KIND_ITEM, COMPOSITE_KIND_BODY = 1, 2
 COMPOSITE_WORD_UI_TEXTURE = 0x20000
 COMPOSITE_CHEST, COMPOSITE_GREAVES = 100, 101
 COMPOSITE_PROFESSIONS = 11
+COMPOSITE_RACES = 3
+COMPOSITE_CHOICES = {10: 6, 11: 6, 12: 8, 13: 8}  # faces and hair styles by sex
 
 
 def composite_entries():
@@ -1812,7 +1816,9 @@ def composite_entries():
     records = [record(1 + p, COMPOSITE_KIND_BODY, p, 0, [skel, body]) for p in range(COMPOSITE_PROFESSIONS)]
     records += [record(COMPOSITE_CHEST, COMPOSITE_KIND_ITEM, 0, 3, [chest, chest_icon], COMPOSITE_WORD_UI_TEXTURE),
                 record(COMPOSITE_GREAVES, COMPOSITE_KIND_ITEM, 0, 5, [greaves])]
-    data = struct.pack('<4sIII', b'CMPD', 1, len(records), 0) + b''.join(records)
+    choices = [struct.pack('<HBBI', kind, race, p, count) for kind, count in sorted(COMPOSITE_CHOICES.items())
+               for race in range(COMPOSITE_RACES) for p in range(1, COMPOSITE_PROFESSIONS)]
+    data = struct.pack('<4sIII', b'CMPD', 1, len(records), len(choices)) + b''.join(records) + b''.join(choices)
     return [
         (body_tex, 'composite texture: body', flat_art(16, 16, (16, 16), [(200, 160, 130)])),
         (armour_tex, 'composite texture: armour', flat_art(16, 16, (16, 16), [(120, 130, 150)])),

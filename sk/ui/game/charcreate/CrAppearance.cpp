@@ -430,6 +430,9 @@ private:
         for (uint32_t i = 0; i < CR_PICKER_THUMBS; ++i)
             FrameSendMsg(Thumb(i), CRTHUMB_MSG_SELECTED, (void*)(uintptr_t)(i == current ? 1 : 0), nullptr);
     }
+    // The cells are counted from the picker's top: a new size moves the
+    // selection with them (the picker is made before it has one).
+    void OnSize(void*) override { MoveSelection(); }
     void Layout() {
         FrameRect r = FrameGetRect(m_frameId);
         FrameSetRect(m_frameId, FramePoint{r.left, r.top - CrPickerHeight(Count())},

@@ -380,6 +380,27 @@ TEST_F(CharCreateFrameTest, PickersStepByKeysAndThumbnailsAndTheDollFollows) {
     EXPECT_EQ(2u, Picker(0).current) << "the third thumbnail";
 }
 
+// The selection frames the current choice's cell of the picker as it is laid
+// out, whatever size the picker had before (it is made with none).
+TEST_F(CharCreateFrameTest, EachPickersSelectionFramesItsCurrentCell) {
+    constexpr uint32_t PICKER_CHILD_SELECTION = 2;
+    Open();
+    ToState(3);
+    for (uint32_t index = 0; index < 4; ++index) {
+        uint32_t picker = FrameGetChild(Child(0), index);
+        FrameSetRect(picker, FramePoint{20.0f, 100.0f}, FrameSize{CR_PICKER_WIDTH, CrPickerHeight(16)});
+    }
+    FrameRectLayoutPass();
+    for (uint32_t index = 0; index < 4; ++index) {
+        uint32_t        picker = FrameGetChild(Child(0), index);
+        const FrameRect area   = FrameGetContentRect(picker);
+        const FrameRect sel    = FrameGetRect(FrameGetChild(picker, PICKER_CHILD_SELECTION));
+        const CrCell    cell   = CrPickerCell(Picker(index).current, area.top - area.bottom);
+        EXPECT_FLOAT_EQ(cell.x - 8.1f, sel.left - area.left) << "picker " << index;
+        EXPECT_FLOAT_EQ(cell.y - 7.1f, sel.bottom - area.bottom) << "picker " << index;
+    }
+}
+
 // Each thumbnail draws its figure in a doll of its own, framed by the
 // picker's view preset, with the part mask -16 and the word it is given.
 TEST_F(CharCreateFrameTest, ThumbnailsDrawTheirFiguresInDollsOfThePickersPreset) {
