@@ -178,7 +178,10 @@ public:
         m_view.alpha    = 1.0f;
         m_size          = {THUMB_SMOOTH, THUMB_SIZE, THUMB_SIZE, 0.0f};
         m_offset        = {THUMB_SMOOTH, 0.0f, 0.0f, 0.0f};
-        m_doll          = FrameCreate(m_frameId, DOLL_STYLE_TALL, THUMB_CHILD_DOLL, GmDollProc, nullptr, L"Doll");
+        // The doll draws its figure in the render cache's custom step, which
+        // only a frame of its own viewport (clipping) is given.
+        m_doll = FrameCreate(m_frameId, DOLL_STYLE_TALL | FRAME_STYLE_CLIP_CHILDREN, THUMB_CHILD_DOLL, GmDollProc,
+                             nullptr, L"Doll");
         ViewPreset();
         ToDoll(GMDOLL_MSG_PART_MASK, (void*)(intptr_t)m_view.partMask);
     }

@@ -420,6 +420,23 @@ TEST_F(CharCreateFrameTest, ThumbnailsDrawTheirFiguresInDollsOfThePickersPreset)
     EXPECT_TRUE(state.hasModel);
 }
 
+// A thumbnail's doll draws as the screen is rendered: a doll draws itself in
+// the render cache's custom step, which only a frame of its own viewport
+// gets.
+TEST_F(CharCreateFrameTest, AShownThumbnailsFigureIsDrawn) {
+    Open();
+    ToState(3);
+    ASSERT_TRUE(Picker(0).expanded);
+    uint32_t thumb = FrameGetChild(FrameGetChild(Child(0), 0), 3);  // the first hair style, faded in
+    FrameSetOpacity(thumb, 1.0f);
+    FrameSetRect(thumb, FramePoint{8.0f, 8.0f}, FrameSize{68.0f, 68.0f});
+    FrameRectLayoutPass();
+    FrameContentUpdate(0.0f);
+    g_figureUpdates.clear();
+    FrCacheRender(0.016f);
+    EXPECT_EQ(1u, g_figureUpdates.size()) << "its figure advanced and drawn";
+}
+
 // The doll's download indicator: an icon per slot whose item files are on
 // their way (none for the weapon slots 0 and 1), each fading out before it
 // goes; the text shows while any icon stays.
