@@ -51,6 +51,10 @@ STORE_TILE_PICTURE, STORE_PACK_PICTURE = 391000, 391010
 STORE_SKILL_PACKS = (27, 28, 29, 49, 50, 51, 52, 53)
 STORE_MAX_COUNTS = {19: 3, 58: 5, 59: 5, 60: 5, 61: 5, 62: 5, 87: 9}
 
+# The chapters' names (6200 + chapter) and group titles (6210 + chapter) are
+# development string ids; tools/make-dev-archive.py holds their texts.
+CHAPTER_TEXT_NAME, CHAPTER_TEXT_GROUP = 6200, 6210
+
 
 def store_row(r):
     category = 0 if r < 50 else 1
@@ -194,7 +198,16 @@ def const_data():
         out.append(rows([("s_world%sFiles%d" % (kind, w), worlds[w][cxi] * worlds[w][cyi]) for w in range(7)]))
         out.append("};")
 
-    table("const uint32_t s_chapterData[CHAPTERS][3]", 6, 3)
+    # Chapters: the text ids of the name and of the group title in skill
+    # lists, then a placeholder word. The random draws of the old placeholder
+    # rows are kept, so that the tables after this one come out as before.
+    chapters = []
+    for c in range(6):
+        draws = [rng.randrange(100000) for _ in range(2)]
+        chapters.append((CHAPTER_TEXT_NAME + c, CHAPTER_TEXT_GROUP + c, draws[1]))
+    out.append("\nconst ConstChapterData s_chapterData[CHAPTERS] = {")
+    out.append(rows(chapters))
+    out.append("};")
     table("const uint32_t s_titleClientData[CONST_TITLES][2]", 48, 2)
     table("const uint32_t s_heroClientData[CONST_HEROES][6]", 38, 6)
     table("const uint32_t s_featData[CONST_FEATS][4]", 13, 4)
@@ -291,7 +304,7 @@ def const_char_data():
         out.append(words(values, per_line))
         out.append("};")
 
-    flat("const uint32_t s_charProfessionAlt[CHAR_PROFESSIONS]", [2060 + p for p in range(11)])
+    flat("const uint32_t s_charProfessionCard[CHAR_PROFESSIONS]", [2060 + p for p in range(11)])
     flat("const uint32_t s_charCondition[CHAR_CONDITIONS]", [2100 + i for i in range(9)])
     flat("const uint32_t s_charDamage[CHAR_DAMAGE_TYPES]", [2120 + i for i in range(14)])
     flat("const uint32_t s_charDamageDescription[CHAR_DAMAGE_TYPES]", [2140 + i for i in range(14)])

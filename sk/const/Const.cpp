@@ -157,7 +157,7 @@ const ConstWorldData* ConstWorldGetData(uint32_t index) {
 }
 uint32_t ConstChapterGetName(uint32_t index) {
     CONST_CHECK(index, s_chapterData);
-    return s_chapterData[index][0];
+    return s_chapterData[index].nameText;
 }
 
 #define CONST_WORLD_FILE(lists, cxField, cyField, label)                                               \

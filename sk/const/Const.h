@@ -139,6 +139,7 @@ const uint32_t*           ConstMissionGetChapterData(uint32_t chapter);   // 5 w
 const uint32_t*           ConstMissionGetClientData(uint32_t mission);    // 31 words
 const ConstWorldMissions* ConstMissionGetWorldMissions(uint32_t group);
 const ConstWorldData*     ConstWorldGetData(uint32_t world);
+// The text id of the chapter's name.
 uint32_t                  ConstChapterGetName(uint32_t chapter);
 // The next credits record of a chapter (the cursor starts at 0 and moves on
 // with each call); null at the end.

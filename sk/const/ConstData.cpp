@@ -4506,13 +4506,13 @@ const ConstFileList s_worldSatelliteFiles[CONST_WORLDS_WITH_MAPS] = {
     {s_worldSatelliteFiles6, 1},
 };
 
-const uint32_t s_chapterData[CHAPTERS][3] = {
-    {0, 94839, 36046},
-    {1, 65851, 44233},
-    {2, 53982, 33700},
-    {3, 73797, 97738},
-    {4, 17365, 19903},
-    {5, 82154, 72532},
+const ConstChapterData s_chapterData[CHAPTERS] = {
+    {6200, 6210, 36046},
+    {6201, 6211, 44233},
+    {6202, 6212, 33700},
+    {6203, 6213, 97738},
+    {6204, 6214, 19903},
+    {6205, 6215, 72532},
 };
 
 const uint32_t s_titleClientData[CONST_TITLES][2] = {

@@ -27,6 +27,14 @@ struct ConstSealedPool {
 };
 constexpr uint32_t CONST_SEALED_POOLS = 10;
 
+// A chapter: the text ids of its name and of its group title in skill lists,
+// and a word of its own.
+struct ConstChapterData {
+    uint32_t nameText;
+    uint32_t groupText;
+    uint32_t value;
+};
+
 extern const ConstSkillData     s_skill[CONST_SKILLS];
 extern const ConstAttribData    s_attrib[CONST_ATTRIBUTES];
 extern const uint32_t           s_missionChapterData[CHAPTERS][5];
@@ -36,7 +44,7 @@ extern const ConstWorldData     s_worldData[WORLDS];
 extern const ConstFileList      s_worldChunkFiles[CONST_WORLDS_WITH_MAPS];
 extern const ConstFileList      s_worldParchmentFiles[CONST_WORLDS_WITH_MAPS];
 extern const ConstFileList      s_worldSatelliteFiles[CONST_WORLDS_WITH_MAPS];
-extern const uint32_t           s_chapterData[CHAPTERS][3];
+extern const ConstChapterData   s_chapterData[CHAPTERS];
 extern const uint32_t           s_titleClientData[CONST_TITLES][2];
 extern const uint32_t           s_heroClientData[CONST_HEROES][6];
 extern const uint32_t           s_featData[CONST_FEATS][4];
