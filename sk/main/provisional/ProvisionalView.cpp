@@ -3,8 +3,9 @@
 //
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
-// kept by the character client yet. The skill windows' type texts, the map name label and the
-// help guide come with their screens; so do the floating labels, the match
+// kept by the character client yet. The skill windows' type texts, the HUD
+// windows of later screens, the map name label and the help guide come with
+// their screens; so do the floating labels, the match
 // banner and the account feature counts. Post-processing has no flash,
 // brightness fade or glow yet. The frames the NPC-dialogue, hint, notice
 // and unlock queues show come with their screens. The mission client does
@@ -58,6 +59,13 @@ uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) {
 }
 
 // --- The HUD's shared pieces ------------------------------------------------------------
+
+// The HUD windows of screens not in the program yet: empty frames.
+uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("the HUD windows of later screens");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 
 void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
 void HelpGuideGetMissionEntry(uint32_t) { NOT_YET("HelpGuideGetMissionEntry"); }

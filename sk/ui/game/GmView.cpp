@@ -1,7 +1,7 @@
 // The game view's frame: creation and destruction, the HUD in its order,
 // the hide mask, the per-frame work (time step, update, render) and the
 // world map overlay, and the camera's UI messages. The HUD windows of later
-// screens are named empty frames until they come.
+// screens are the product's stand-in (GmHudWindowProc) until they come.
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewPrivate.h"
 #include "base/os/win32/exe/Err.h"
@@ -97,11 +97,6 @@ struct ViewState {
     bool     agentsDisabled;  // the view disabled the agents' input for a cinematic
 } s_view;
 
-// A HUD window of a screen the program does not have yet.
-uint32_t HudProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
 bool Observing() { return MissionCliIsObserving(); }
 bool InOutpost() { return MissionCliGetMap() == MISSION_MAP_OUTPOST; }
 
@@ -115,7 +110,7 @@ struct HudRow {
 };
 
 uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
-    uint32_t child = FrameCreate(view, row.style, row.code, row.proc ? row.proc : HudProc, nullptr, row.name);
+    uint32_t child = FrameCreate(view, row.style, row.code, row.proc ? row.proc : GmHudWindowProc, nullptr, row.name);
     if (!FrameIsValid(child))
         return 0;
     if (row.title)
@@ -333,11 +328,11 @@ void Create(uint32_t frame, const void* param) {
     if (connectFlags & 1) {
         s_view.flags |= FLAG_FIRST_CINEMATIC | FLAG_CINEMATIC_NAME;
         GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, false);
-        effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
+        effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     } else {
         s_view.flags |= FLAG_MATCH_BANNER;
         GmViewShowMatchBanner();
-        effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
+        effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     }
     if (FrameIsValid(effects))
         FrameSetLayer(effects, 5);
@@ -703,7 +698,7 @@ void GmViewShowWorldMap(uint32_t view, bool show) {
     uint32_t map = FrameGetChild(view, GM_VIEW_WORLD_MAP);
     if (show) {
         if (!map) {
-            map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, HudProc, nullptr, L"WorldMap");
+            map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, GmHudWindowProc, nullptr, L"WorldMap");
             if (!FrameIsValid(map))
                 return;
             FrameSetOpacity(map, 0.0f);

@@ -112,6 +112,10 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
+// The HUD windows of later screens: empty frames, as the product's stand-in.
+uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 // The map name label and the help guide note that they were asked.
 uint32_t s_mapNames, s_helpEntries;
 void GmLabelShowMapName() { ++s_mapNames; }
