@@ -11,6 +11,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
@@ -473,16 +474,17 @@ void ConciseToggle(uint32_t view, bool engage) {
     GmViewChangeFlags(engage ? GM_VIEW_FLAG_CONCISE_TOGGLE : 0, engage ? 0 : GM_VIEW_FLAG_CONCISE_TOGGLE);
 }
 
-// Key 36: the developer sound dialog (child 16, in the dialog class with
-// style 65); key 37: "DevText" (child 17, the view's dialog form). Open:
-// closed; closed: made.
+// Key 36: the developer sound dialog ("DlgDevSound", child 16, in the
+// dialog class with style 65); key 37: the text style dialog ("DevText",
+// child 17, the view's dialog form). Open: closed; closed: made.
 void ToggleDeveloperWindow(uint32_t view, uint32_t key) {
     const uint32_t code = key == 36 ? CHILD_DEV_SOUND : CHILD_DEV_TEXT;
     if (uint32_t open = FrameGetChild(view, code)) {
         FrameDestroy(open);
         return;
     }
-    uint32_t frame = FrameCreate(view, 0, code, GmPopupWindowProc, nullptr, key == 36 ? L"DevSound" : L"DevText");
+    uint32_t frame = key == 36 ? FrameCreate(view, 0, code, DlgDevSoundProc, nullptr, L"DlgDevSound")
+                               : FrameCreate(view, 0, code, DlgDevTextProc, nullptr, L"DevText");
     if (!FrameIsValid(frame))
         return;
     if (key == 36)

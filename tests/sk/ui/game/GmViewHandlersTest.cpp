@@ -23,6 +23,7 @@
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
+#include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestServer.h"
 
@@ -665,12 +666,21 @@ TEST_F(GmViewHandlersTest, DeveloperWindowsToggleForGameMastersWithCtrlShiftOnly
     FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
     s_master = true;
     GmViewRegisterKeys(m_view);
+    // The built dialogs: the text styles' list view, the sound's sliders.
     Press(37, 6);
-    EXPECT_NE(0u, FrameGetChild(m_view, 17));
+    uint32_t text = FrameGetChild(m_view, 17);
+    ASSERT_NE(0u, text);
+    EXPECT_NE(0u, FrameGetChild(text, 0)) << "the style list";
     Press(37, 6);
     EXPECT_EQ(0u, FrameGetChild(m_view, 17));
     Press(36, 6 | 1);   // Alt too: not a developer key
     EXPECT_EQ(0u, FrameGetChild(m_view, 16));
     Press(36, 6);
+    uint32_t sound = FrameGetChild(m_view, 16);
+    ASSERT_NE(0u, sound);
+    EXPECT_NE(0u, FrameGetChild(sound, DLGDEVSOUND_ROLLOFF)) << "the distance model's sliders";
+    Press(36, 6);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 16));
+    Press(36, 6);   // one sound dialog at a time, made again
     EXPECT_NE(0u, FrameGetChild(m_view, 16));
 }
