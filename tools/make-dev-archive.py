@@ -964,6 +964,15 @@ for r in range(100):
 STRINGS.update(STORE_STRINGS)
 
 
+def credits_strings():
+    """The texts of the credits rows (tools/gen-const-tables.py makes the rows
+    and their texts: heading, subheading, lines and pairs ids from 105000)."""
+    return tool_module('gen_const_tables', 'gen-const-tables.py').credits_strings()
+
+
+STRINGS.update(credits_strings())
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""
