@@ -30,6 +30,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -172,30 +173,42 @@ void CreateHud(uint32_t view) {
     GmAgentStatusPlaceDefaults(view);
 }
 
-// The customisation lists: child code, window preference, always shown.
-struct CustomEntry {
-    uint32_t code, pref;
-    bool     always;
+// The customisation lists: child code, window preference and whether the
+// window is always shown (DLGCUSTOMIZE_WINDOW_UNLISTED: the layout page
+// lists no check box for it), entry by entry, as the layout page reads them.
+constexpr uint32_t ALWAYS = DLGCUSTOMIZE_WINDOW_UNLISTED;
+struct CustomList {
+    uint32_t        count;
+    const uint32_t* codes;
+    const uint32_t* prefs;
+    const uint32_t* flags;
 };
-const CustomEntry s_observingEntries[] = {
-    {12, 5, false},  {14, 9, false},   {85, 16, false},  {86, 18, false}, {88, 19, false},
-    {102, 22, false}, {104, 25, false}, {110, 27, true}, {111, 32, false},
-};
-const CustomEntry s_playingEntries[] = {
-    {11, 3, true},    {12, 4, false},   {13, 7, false},   {14, 8, false},   {15, 6, false},   {76, 10, false},
-    {77, 11, false},  {75, 12, false},  {79, 29, false},  {84, 14, false},  {85, 15, true},   {92, 0, false},
-    {93, 1, false},   {94, 2, false},   {95, 13, false},  {96, 17, false},  {101, 20, false}, {102, 21, false},
-    {103, 23, false}, {104, 24, false}, {110, 26, true},  {108, 28, false}, {109, 30, false}, {111, 31, false},
-    {112, 33, false}, {113, 34, false},
-};
+const uint32_t s_observingCodes[] = {12, 14, 85, 86, 88, 102, 104, 110, 111};
+const uint32_t s_observingPrefs[] = {5, 9, 16, 18, 19, 22, 25, 27, 32};
+const uint32_t s_observingFlags[] = {0, 0, 0, 0, 0, 0, 0, ALWAYS, 0};
+const uint32_t s_playingCodes[] = {11, 12, 13, 14, 15, 76, 77, 75, 79, 84, 85, 92, 93,
+                                   94, 95, 96, 101, 102, 103, 104, 110, 108, 109, 111, 112, 113};
+const uint32_t s_playingPrefs[] = {3, 4, 7, 8, 6, 10, 11, 12, 29, 14, 15, 0, 1, 2, 13, 17, 20, 21, 23, 24, 26,
+                                   28, 30, 31, 33, 34};
+const uint32_t s_playingFlags[] = {ALWAYS, 0, 0, 0, 0, 0, 0, 0, 0, 0, ALWAYS, 0, 0,
+                                   0,      0, 0, 0, 0, 0, 0, ALWAYS, 0, 0, 0, 0, 0};
+template <size_t N>
+constexpr CustomList MakeList(const uint32_t (&codes)[N], const uint32_t (&prefs)[N], const uint32_t (&flags)[N]) {
+    return {(uint32_t)N, codes, prefs, flags};
+}
+constexpr CustomList s_observingList = MakeList(s_observingCodes, s_observingPrefs, s_observingFlags);
+constexpr CustomList s_playingList = MakeList(s_playingCodes, s_playingPrefs, s_playingFlags);
+static_assert(s_observingList.count == 9 && s_playingList.count == 26, "the customisation lists");
 
-const CustomEntry* CustomEntries(uint32_t* count) {
-    if (Observing()) {
-        *count = sizeof(s_observingEntries) / sizeof(s_observingEntries[0]);
-        return s_observingEntries;
-    }
-    *count = sizeof(s_playingEntries) / sizeof(s_playingEntries[0]);
-    return s_playingEntries;
+const CustomList& CustomEntries() { return Observing() ? s_observingList : s_playingList; }
+
+// The layout page's placement frames are the view's children from here on.
+constexpr uint32_t FIRST_PLACE_CODE = 135;
+static_assert(FIRST_PLACE_CODE > GM_VIEW_DIRECTLY_MAPPED_TERM, "placement frames beyond the HUD's codes");
+
+void GetHudCustomisation(uint32_t view, DlgCustomizeWindows* out) {
+    const CustomList& list = CustomEntries();
+    *out = {view, list.count, list.codes, list.flags, list.prefs, FIRST_PLACE_CODE};
 }
 
 // Loads the view transform from the eye at the target and sets the frame's
@@ -236,7 +249,7 @@ const uint32_t s_uiMessages[] = {
     UI_MSG_CAMERA_JITTER_AT,    UI_MSG_BUFF_TARGET_ADDED,  UI_MSG_BUFF_TARGET_REMOVED,
     UI_MSG_CINEMATIC_STARTED,   UI_MSG_CINEMATIC_STOPPED,  UI_MSG_PLAYER_DIED,
     UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,  UI_MSG_SHOW_MESSAGE,
-    UI_MSG_PREF_WINDOW_CHANGED,
+    UI_MSG_PREF_WINDOW_CHANGED, UI_MSG_GET_HUD_CUSTOMISATION,
 };
 
 // The action keys reach the floating dialogs through these.
@@ -307,9 +320,7 @@ void Create(uint32_t frame, const void* param) {
     CreateHud(frame);
     GmViewDialogReopenRemembered(frame);
     FrameApplyForm(frame, L"GmView");
-    uint32_t count = 0;
-    CustomEntries(&count);
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < CustomEntries().count; ++i)
         GmViewApplyHudCustomisation(frame, i);
     GmViewInputCreate(frame);
     for (uint32_t msg : s_uiMessages)
@@ -618,13 +629,19 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
             ShowCentreText(frame, (const CommChatShow*)param);
         break;
     case UI_MSG_PREF_WINDOW_CHANGED: {
-        uint32_t           count = 0;
-        const CustomEntry* entries = CustomEntries(&count);
-        for (uint32_t i = 0; words && i < count; ++i)
-            if (entries[i].pref == words[0])
+        const CustomList& list = CustomEntries();
+        for (uint32_t i = list.count; words && i-- > 0;) {
+            if (list.prefs[i] == words[0]) {
                 GmViewApplyHudCustomisation(frame, i);
+                break;
+            }
+        }
         break;
     }
+    case UI_MSG_GET_HUD_CUSTOMISATION:
+        if (param)
+            GetHudCustomisation(frame, (DlgCustomizeWindows*)param);
+        break;
     case UI_MSG_PLAYER_ID_CHANGED:
         if (words && !Observing())
             GmWalkSetPlayer(words[0]);
@@ -684,14 +701,15 @@ uint32_t GmViewGetHideMask(uint32_t code) {
 }
 
 void GmViewApplyHudCustomisation(uint32_t view, uint32_t entry) {
-    uint32_t           count = 0;
-    const CustomEntry* entries = CustomEntries(&count);
-    ASSERT(entry < count && "customizeIndex < create.codeCount");
-    const CustomEntry& e = entries[entry];
-    if (!FrameGetChild(view, e.code))
+    const CustomList& list = CustomEntries();
+    ASSERT(entry < list.count && "customizeIndex < create.codeCount");
+    const uint32_t code = list.codes[entry], pref = list.prefs[entry];
+    uint32_t       child = FrameGetChild(view, code);
+    if (!child)
         return;
-    bool shown = e.always || (PrefGetWindowVisible(e.pref) & 1);
-    GmViewSetHidden(view, e.code, shown, GM_VIEW_HIDE_CUSTOMISE);
+    GmViewDialogPlace(child, true, true, pref);
+    bool shown = (list.flags[entry] & ALWAYS) || (PrefGetWindowVisible(pref) & PREF_WINDOW_SHOWN);
+    GmViewSetHidden(view, code, shown, GM_VIEW_HIDE_CUSTOMISE);
 }
 
 void GmViewShowWorldMap(uint32_t view, bool show) {

@@ -22,6 +22,9 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/param/Param.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlView.h"
+#include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
@@ -219,6 +222,50 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
     EXPECT_TRUE(FrameGetChild(view, GM_VIEW_PERF)) << "with the performance switch";
     ParamSetFlag(PARAM_PERF, 0);
     FrameDestroy(view);
+}
+
+TEST_F(GmViewTest, TheLayoutPageListsTheHudWindowsAndAStoredPlacementMovesOne) {
+    g_prefFake.toFrames = true;
+    uint32_t view = CreateView();
+    // The view answers the layout page's query with its 26 windows; the
+    // placement frames take the codes from 135 on.
+    DlgCustomizeWindows windows = {};
+    FrameBroadcastMsg(UI_MSG_GET_HUD_CUSTOMISATION, &windows, nullptr);
+    EXPECT_EQ(view, windows.viewFrame);
+    ASSERT_EQ(26u, windows.count);
+    EXPECT_EQ(135u, windows.firstPlaceCode);
+
+    // The page lists a box per window preference of a window the view has,
+    // but for the always shown ones (the bundle, the mission status and the
+    // start menu); the district chooser is only made in an outpost.
+    uint32_t page = FrameCreate(0, 0, 40, DlgCustomizeProc, nullptr, nullptr);
+    FrameSetRect(page, {0, 0}, {560, 400});
+    uint32_t list = CtlViewGetPage(FrameGetChild(page, DLGCUSTOMIZE_LIST));
+    ASSERT_TRUE(list);
+    for (uint32_t pref : {4u, 7u, 8u, 6u, 11u, 12u, 29u, 14u, 0u, 1u, 2u, 13u, 17u, 20u, 21u, 23u, 24u, 28u, 30u,
+                          31u, 33u, 34u})
+        EXPECT_TRUE(FrameGetChild(list, pref)) << "window preference " << pref;
+    for (uint32_t pref : {3u, 15u, 26u, 10u})
+        EXPECT_FALSE(FrameGetChild(list, pref)) << "window preference " << pref;
+    EXPECT_TRUE(FrameGetChild(view, 135 + 2)) << "the compass's placement frame";
+
+    // A stored rectangle (left and bottom anchored) places the compass.
+    uint32_t compass = FrameGetChild(view, 13);
+    PrefSetWindow(7, PrefWindow{PREF_WINDOW_SHOWN | 0x4 | 0x20, 100, 150, 300, 50});
+    FramePosition position = {};
+    FrameGetPosition(compass, &position);
+    EXPECT_EQ((uint32_t)(FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM), position.anchorFlags);
+    FrameRectLayoutPass();
+    FrameRect rect = FrameGetRect(compass);
+    EXPECT_EQ((std::vector<float>{100, 50, 300, 150}), (std::vector<float>{rect.left, rect.bottom, rect.right, rect.top}));
+    EXPECT_TRUE(Shown(view, 13));
+    // Its shown bit off hides it, and the page's box follows.
+    PrefSetWindowVisible(7, 0);
+    EXPECT_FALSE(Shown(view, 13));
+    EXPECT_EQ(0u, CtlBtnGetChecked(FrameGetChild(list, 7)));
+    FrameDestroy(page);
+    FrameDestroy(view);
+    g_prefFake.toFrames = false;
 }
 
 // Plates name the players' characters by default (flag preference 90 on),
