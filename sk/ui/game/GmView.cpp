@@ -43,7 +43,7 @@ namespace {
 
 enum : uint32_t {
     FLAG_MOUSE_MOVED     = 0x1,
-    FLAG_HOVER_LOCKED    = 0x2,
+    FLAG_HOVER_LOCKED    = GM_VIEW_FLAG_HOVER_LOCKED,
     FLAG_MATCH_BANNER    = 0x10,
     FLAG_CINEMATIC_NAME  = 0x20,
     FLAG_NAME_WAITS      = 0x40,
