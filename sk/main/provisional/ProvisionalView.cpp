@@ -7,8 +7,8 @@
 // windows of later screens, the map name label and the help guide come with
 // their screens; so do the floating labels, the match
 // banner and the account feature counts. Post-processing has no flash,
-// brightness fade or glow yet. The frames the NPC-dialogue, hint, notice
-// and unlock queues show come with their screens. The mission client does
+// brightness fade or glow yet. The frames the hint, notice and unlock
+// queues show come with their screens. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
@@ -86,7 +86,7 @@ void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
-// --- The queued frames of the dialogue, hint and notice queues ------------------------------
+// --- The queued frames of the hint, notice and unlock queues --------------------------------
 
 namespace {
 uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -94,10 +94,6 @@ uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 }  // namespace
 
-uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    NOT_YET("GmNpcDialogueItemProc");
-    return EmptyFrame(hdr, param, result);
-}
 uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmHintItemProc");
     return EmptyFrame(hdr, param, result);

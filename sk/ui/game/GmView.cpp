@@ -30,6 +30,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
@@ -108,10 +109,12 @@ struct HudRow {
     int32_t        layer;
     uint32_t       title;
     FrameProc      proc;
+    const void*    createParam;
 };
 
 uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
-    uint32_t child = FrameCreate(view, row.style, row.code, row.proc ? row.proc : GmHudWindowProc, nullptr, row.name);
+    uint32_t child =
+        FrameCreate(view, row.style, row.code, row.proc ? row.proc : GmHudWindowProc, row.createParam, row.name);
     if (!FrameIsValid(child))
         return 0;
     if (row.title)
@@ -123,9 +126,11 @@ uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
 
 void CreatePlayerHud(uint32_t view) {
     const bool outpost = InOutpost();
+    // The NPC dialogue queues, of priority 3.
+    const void* npcQueue = (const void*)(uintptr_t)3;
     const HudRow rows[] = {
-        {92, L"NpcDialogue1", 0, 0, 731, nullptr},
-        {93, L"NpcDialogue2", 0, 0, 732, nullptr},
+        {92, L"NpcDialogue1", 0, 0, 731, UiFrameQueueProc, npcQueue},
+        {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
         {11, L"Bundle", 0, 2, 734, nullptr},
         {13, L"Compass", 0, -1, 735, nullptr},
         {75, L"Effects", 0x1000, -2, 737, nullptr},
@@ -147,6 +152,24 @@ void CreatePlayerHud(uint32_t view) {
     CreateHudChild(view, {113, L"WeaponBar", 0, 0, 752, GmWeaponBarProc});
 }
 
+// The district chooser ("District", child 76) travels to another district
+// of the outpost: only in an outpost with a district number, told where the
+// player is.
+constexpr uint32_t CHILD_DISTRICT = 76;
+constexpr uint32_t TEXT_DISTRICT = 736;
+
+void CreateDistrictChooser(uint32_t view) {
+    uint32_t district = MissionCliGetDistrictInstance();
+    if (!InOutpost() || !district)
+        return;
+    uint32_t chooser =
+        CreateHudChild(view, {CHILD_DISTRICT, L"District", UICTLDISTRICT_STYLE_TRAVEL, 0, TEXT_DISTRICT, UiCtlDistrictProc});
+    if (!chooser)
+        return;
+    UiDistrict here = GmViewDistrictHere(district);
+    FrameSendMsg(chooser, UICTLDISTRICT_MSG_SET_CURRENT, &here, nullptr);
+}
+
 void CreateHud(uint32_t view) {
     if (Observing()) {
         CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, nullptr});
@@ -154,10 +177,15 @@ void CreateHud(uint32_t view) {
     } else {
         CreatePlayerHud(view);
     }
-    const HudRow rows[] = {
+    const HudRow before[] = {
         {94, L"Blurb", 0, 0, 733, nullptr},
         {12, L"Chat", 0, 0, 845, GmChatProc},
         {14, L"DamageMonitor", 0, 1, 51742, nullptr},
+    };
+    for (const HudRow& row : before)
+        CreateHudChild(view, row);
+    CreateDistrictChooser(view);
+    const HudRow rows[] = {
         {77, L"DnStat", 0, 0, 57883, nullptr},
         {15, L"StClock", 0x800, 9, 78872, nullptr},
         {85, L"MissionStatus", 0, 4, 59866, nullptr},

@@ -33,6 +33,7 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstdio>
@@ -124,7 +125,13 @@ void Enqueue(uint32_t queue, uint32_t styles, FrameProc proc, uint32_t code, con
     FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_ENQUEUE, &item, &child);
 }
 
+static_assert(GM_DIALOGUE_MSG_SHOW == UI_QUEUED_MSG_ACTIVATED, "a queued bubble shows when its queue shows it");
+
 void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
+    if (!m.name || !m.text || !TextValidateCoded(m.name) || !TextValidateCoded(m.text)) {
+        LogMsg(2, "Game view: NPC line of agent %u dropped: its name or text is no valid coded text", m.agent);
+        return;
+    }
     uint32_t code = m.primary ? CHILD_NPC_DIALOGUE_1 : CHILD_NPC_DIALOGUE_2;
     if (CustomisedAway(code)) {
         CommChatFromName line = {CHANNEL_HERO, m.text, m.name, nullptr, m.agent, 0};
@@ -136,7 +143,8 @@ void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
         LogMsg(2, "Game view: NPC line of agent %u dropped: no dialogue queue %u", m.agent, code);
         return;
     }
-    Enqueue(queue, m.primary ? 0 : UI_FRAME_QUEUE_STYLE_TRANSIENT, GmNpcDialogueItemProc, m.agent, &m);
+    GmAgentDialogueCreate bubble = {m.agent, m.name, m.text, 0};
+    Enqueue(queue, m.primary ? 0 : UI_FRAME_QUEUE_STYLE_TRANSIENT, GmAgentDialogueProc, m.agent, &bubble);
 }
 
 // The hint queue, unless customised away; a missing one is logged.
