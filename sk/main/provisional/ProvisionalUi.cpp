@@ -59,5 +59,4 @@ void     UiScreenshotFinish() {}
 
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
-EMPTY_SCREEN(ActDlgConciseSkillTextOfferProc)
 EMPTY_SCREEN(ActMotdProc)

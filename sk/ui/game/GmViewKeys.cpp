@@ -49,7 +49,6 @@ constexpr uint32_t COMPASS_PARTY_FLAG = 75;
 constexpr uint32_t INVENTORY_OPEN_BAG = 72;
 constexpr uint32_t START_MENU_TOGGLE = 81;
 
-constexpr uint32_t PREF_CONCISE_DESCRIPTIONS = 50;
 constexpr uint32_t PREF_LABELS_ALL = 89;
 constexpr uint32_t PREF_LABELS_NEAR = 90;
 
@@ -468,7 +467,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
 void ConciseToggle(uint32_t view, bool engage) {
     LogMsg(1, engage ? "Engaging quick-toggle of concise skill descriptions."
                      : "Disengaging quick-toggle of concise skill descriptions.");
-    PrefSetFlag(PREF_CONCISE_DESCRIPTIONS, !PrefGetFlag(PREF_CONCISE_DESCRIPTIONS));
+    PrefSetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS, !PrefGetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS));
     FrameUnregisterKey(view, DEV_KEY_CONCISE, engage ? KEY_FLAGS_DEVELOPER : KEY_FLAGS_DEV_HELD);
     FrameRegisterKey(view, DEV_KEY_CONCISE, engage ? KEY_FLAGS_DEV_HELD : KEY_FLAGS_DEVELOPER);
     GmViewChangeFlags(engage ? GM_VIEW_FLAG_CONCISE_TOGGLE : 0, engage ? 0 : GM_VIEW_FLAG_CONCISE_TOGGLE);

@@ -24,6 +24,9 @@
 #include "sk/param/Param.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlView.h"
+#include "engine/controls/CtlTextMl.h"
+#include "sk/ui/account/UiAccount.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmCamPrivate.h"
@@ -469,6 +472,48 @@ TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
     std::wstring same = GmSkFormatValue(&buffer, 5, 20, 12, 12);
     EXPECT_NE(std::wstring::npos, same.find(std::wstring(TextEncode(4, {TextParam(1, 17u)}))))
         << "equal ranks: one number inside the tag";
+}
+
+// What the concise offer tells the Game frame (its answers 6 and 7).
+std::vector<uint32_t> s_offerNotes;
+uint32_t OfferParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
+    if (hdr->msgId == FRAME_MSG_NOTIFY && note && note->childCode == 7 && (note->notifyId == 6 || note->notifyId == 7))
+        s_offerNotes.push_back(note->notifyId);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+TEST_F(GmViewTest, TheConciseOfferShowsBothFormsOfTheExampleSkillAndEitherAnswerClearsIt) {
+    const uint32_t name = ConstSkillGetData(345)->nameText;
+    for (uint32_t button : {0u, 1u}) {
+        PrefSetFlag(PREF_FLAG_CONCISE_OFFER_PENDING, 1);
+        PrefSetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS, button ? 1 : 0);
+        s_offerNotes.clear();
+        uint32_t parent = FrameCreate(0, 0, 2, OfferParentProc, nullptr, nullptr);
+        uint32_t offer = FrameCreate(parent, 0, 7, ActDlgConciseSkillTextOfferProc, nullptr, nullptr);
+        ASSERT_TRUE(FrameIsValid(offer));
+        EXPECT_TRUE(FrameHasClass(offer, UiCtlDlgProc));
+        // Children 3 and 4: the name with the concise and the full form.
+        for (uint32_t concise : {1u, 0u}) {
+            std::wstring want = TextEncode(concise ? 81868 : 81869,
+                                           {TextParam(TEXT_PARAM_CODED1, TextEncodeId(name)),
+                                            TextParam(TEXT_PARAM_CODED1 + 1, GmSkFormatDescriptionFor(345, concise))});
+            TArray<wchar_t> coded;
+            CtlTextMlGetCodedText(FrameGetChild(offer, concise ? 3 : 4), &coded);
+            EXPECT_EQ(want, std::wstring(coded.Count() ? coded.Ptr() : L"")) << concise;
+        }
+        EXPECT_GE(FrameMeasureSize(offer, {0, 0}).width, 400.0f);
+        // Only the buttons answer: a text's notification of the same id is
+        // nothing.
+        FrameNotifyParent(FrameGetChild(offer, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
+        ASSERT_TRUE(FrameIsValid(offer));
+        FrameNotifyParent(FrameGetChild(offer, button), CTLBTN_NOTIFY_CLICKED, 0, 0);
+        EXPECT_FALSE(FrameIsValid(offer)) << button;
+        EXPECT_EQ(std::vector<uint32_t>{button ? 7u : 6u}, s_offerNotes);
+        EXPECT_EQ(button ? 0u : 1u, PrefGetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS));
+        EXPECT_EQ(0u, PrefGetFlag(PREF_FLAG_CONCISE_OFFER_PENDING));
+        FrameDestroy(parent);
+    }
 }
 
 TEST_F(GmViewTest, TheHoverPickRunsOnEveryFourthRenderWhileTheCursorIsOverTheWorld) {
