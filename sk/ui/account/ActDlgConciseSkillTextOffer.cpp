@@ -40,7 +40,7 @@ CodedString Example(uint32_t text, uint32_t concise) {
                              TextParam(TEXT_PARAM_CODED1 + 1, GmSkFormatDescriptionFor(EXAMPLE_SKILL, concise))});
 }
 
-class ActDlgConciseSkillTextOffer : public CUiCtl {
+class ActDlgConciseSkillTextOffer : public CUiCtlArranged {
 public:
     void OnCreate(void*) override {
         FrameCreate(m_frameId, BUTTON_STYLES, CHILD_CONCISE_BTN, UiCtlBtnProc, TextEncodeId(TEXT_USE_CONCISE), nullptr);
@@ -62,23 +62,12 @@ public:
             FrameDestroy(frame);
     }
 
-    void OnSize(void* record) override {
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
-            Arrange(size->contentWidth, size->contentHeight, nullptr);
-    }
-
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
-        if (measure && measure->wanted)
-            Arrange(measure->width, measure->height, measure->wanted);
-    }
-
 private:
     // Top down, with h the font height: the explanation; 2h below it the
     // full description, h below that its button; 2h below that the concise
     // description, h below that its button. Measuring takes at least 400
     // units and the widest of the four.
-    void Arrange(float width, float height, FrameSize* wanted) {
+    void Arrange(float width, float height, FrameSize* wanted) override {
         const float h = FrameGetFontHeight(m_frameId);
         FrameRect   m = {0, 0, width, height};
         FrameSize   used = {0, 0};

@@ -71,7 +71,7 @@ uint32_t CreditsLineProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return TextProc(LINE, hdr, param, result);
 }
 
-class CCreditsCategory : public CUiCtl {
+class CCreditsCategory : public CUiCtlArranged {
 public:
     uint32_t m_linesText = CONST_NO_TEXT;
     uint32_t m_pairsText = CONST_NO_TEXT;
@@ -108,18 +108,6 @@ public:
         }
         FrameInvalidateSize(m_frameId);
         FrameInvalidatePosition(m_frameId);
-    }
-
-    void OnSize(void* record) override {
-        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
-        if (size)
-            Arrange(size->contentWidth, size->contentHeight, nullptr);
-    }
-
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
-        if (measure && measure->wanted)
-            Arrange(measure->width, measure->height, measure->wanted);
     }
 
 private:
@@ -176,7 +164,7 @@ private:
     // the middle and the names left-aligned right of it. Measuring (wanted
     // not null) adds the centred part's height to the taller column's and
     // takes the wider of the available width and the two columns together.
-    void Arrange(float width, float height, FrameSize* wanted) {
+    void Arrange(float width, float height, FrameSize* wanted) override {
         FrameRect m = {0, 0, width, height};
         FrameSize centred = {0, 0};
         auto      place = [&](uint32_t code, uint32_t flags, FrameRect* margins, FrameSize* used) {

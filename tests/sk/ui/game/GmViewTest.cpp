@@ -730,15 +730,9 @@ TEST_F(GmViewTest, TheOutpostsPartyMarkersComeFromTheAgentViewsCharacters) {
 // outpost whose row allows them asks for the party's characters, a game map
 // or a row that forbids them does not.
 TEST_F(GmViewTest, TheCreationStepsFollowTheInstanceTheServerNames) {
-    uint32_t     maxBytes = 0;
-    MsgChannel*  channel  = MsgChannelAcquire(0, nullptr, &maxBytes);
-    ASSERT_TRUE(channel);
-    const MsgRecvDef* row414 = MsgChannelGetRecvMsg(channel, 414);
-    ASSERT_TRUE(row414 && row414->dispatch);
-    MissionCliStartup();
+    GmTestInstance instance;
     auto enter = [&](uint32_t mission, uint32_t mapKind) {
-        uint32_t record[16] = {414, 1, mission, mapKind, 3, 0};
-        row414->dispatch(record, nullptr);
+        instance.Enter(mission, mapKind);
         ASSERT_EQ(mapKind, MissionCliGetMap());
         ASSERT_EQ(mission, MissionCliGetMission());
     };
@@ -764,7 +758,4 @@ TEST_F(GmViewTest, TheCreationStepsFollowTheInstanceTheServerNames) {
             << "mission " << std::get<0>(c) << ", map kind " << std::get<1>(c);
     }
 
-    enter(MISSION_NONE, MISSION_MAP_NONE);   // as before: no instance
-    MissionCliShutdown();
-    MsgChannelRelease(channel);
 }

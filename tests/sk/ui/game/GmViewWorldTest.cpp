@@ -13,7 +13,6 @@
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/guild/GuildCliInvite.h"
-#include "net/msg/Msg.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlDistrict.h"
 #include "sk/net/cli/GcApi.h"
@@ -445,19 +444,13 @@ TEST_F(GmViewWorldTest, ADistrictChangeTellsTheSelectorWhereThePlayerIs) {
 // told where the player is; a game map or an outpost without a number has
 // none.
 TEST_F(GmViewWorldTest, TheDistrictChooserStandsInAnOutpostWithADistrictNumber) {
-    uint32_t     maxBytes = 0;
-    MsgChannel*  channel = MsgChannelAcquire(0, nullptr, &maxBytes);
-    ASSERT_TRUE(channel);
-    const MsgRecvDef* row414 = MsgChannelGetRecvMsg(channel, 414);
-    ASSERT_TRUE(row414 && row414->dispatch);
-    MissionCliStartup();
+    GmTestInstance instance;
     const struct {
         uint32_t mapKind, district;
         bool     chooser;
     } cases[] = {{MISSION_MAP_OUTPOST, 2, true}, {MISSION_MAP_OUTPOST, 0, false}, {MISSION_MAP_GAME, 2, false}};
     for (const auto& c : cases) {
-        uint32_t record[16] = {414, 1, 12, c.mapKind, 3, 0};
-        row414->dispatch(record, nullptr);
+        instance.Enter(12, c.mapKind);
         s_districtNumber = c.district;
         s_chooserPlaces.clear();
         uint32_t view = CreateView();
@@ -472,11 +465,7 @@ TEST_F(GmViewWorldTest, TheDistrictChooserStandsInAnOutpostWithADistrictNumber) 
         }
         FrameDestroy(view);
     }
-    uint32_t none[16] = {414, 1, MISSION_NONE, MISSION_MAP_NONE, 3, 0};
-    row414->dispatch(none, nullptr);
     s_districtNumber = 0;
-    MissionCliShutdown();
-    MsgChannelRelease(channel);
 }
 
 TEST_F(GmViewWorldTest, AGuildInvitationIsToldByItsType) {
