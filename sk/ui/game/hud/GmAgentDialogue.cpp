@@ -3,7 +3,7 @@
 // the layout.
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/game/hud/GmHudArt.h"
-#include "sk/ui/game/hud/GmHudPrivate.h"
+#include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
@@ -40,7 +40,9 @@ struct DialogueObj {
     float    displaySeconds;
 };
 
-DialogueObj* Obj(uint32_t frame) { return GmHudObj<DialogueObj>(frame); }
+// The bubble's object lives in its class's parameter word: the user value
+// is its frame queue's.
+DialogueObj* Obj(const FrameMsgHdr* hdr) { return hdr->param ? (DialogueObj*)*hdr->param : nullptr; }
 
 void CreateText(uint32_t frame, uint32_t code, int32_t style, const wchar_t* coded) {
     uint32_t text = FrameCreate(frame, TEXT_STYLES, code, CtlTextMlProc, coded, nullptr);
@@ -100,10 +102,13 @@ void EnsureDoll(const DialogueObj* o) {
     HandleCloseSafe((HCompositePlayer)composite);
 }
 
-void Create(uint32_t frame, const void* param) {
+void Create(const FrameMsgHdr* hdr, const void* param) {
+    const uint32_t               frame = hdr->frameId;
     const GmAgentDialogueCreate* create = param ? *(const GmAgentDialogueCreate* const*)param : nullptr;
+    if (!hdr->param || *hdr->param)
+        ErrAssert("!*hdr.param", __FILE__, __LINE__);
     DialogueObj* o = new DialogueObj{frame, 0, 0};
-    FrameSetUserValue(frame, (uintptr_t)o);
+    *hdr->param = (uintptr_t)o;
     FrameSetOpacity(frame, 0);
     if (!create) {
         LogMsg(2, "Dialogue bubble created without its parameter");
@@ -116,6 +121,14 @@ void Create(uint32_t frame, const void* param) {
     EnsureDoll(o);
 }
 
+// Fades in over 1 s from the bubble's opacity and arms the timer for the
+// display time.
+void Show(const DialogueObj* o) {
+    EnsureDoll(o);
+    FrameFade(o->frame, FrameGetOpacity(o->frame), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    FrameSetTimer(o->frame, TIMER_HIDE, o->displaySeconds);
+}
+
 void MessageReady(DialogueObj* o) {
     if (o->displaySeconds != 0)
         return;
@@ -126,7 +139,7 @@ void MessageReady(DialogueObj* o) {
     uint32_t show = 1;
     FrameNotifyParent(o->frame, GM_DIALOGUE_NOTIFY_SHOW, (uintptr_t)&show, 0);
     if (show)
-        GmAgentDialogueShow(o->frame);
+        Show(o);
 }
 
 // The doll of 70 x 70 units at its side, 4 units from the texts; the title
@@ -176,35 +189,39 @@ FrameSize Arrange(uint32_t frame, float width, float height, bool measure) {
 }  // namespace
 
 void GmAgentDialogueShow(uint32_t frameId) {
-    DialogueObj* o = GmHudObjOf<DialogueObj>(frameId);
-    if (!o)
-        return;
-    EnsureDoll(o);
-    FrameFade(frameId, FrameGetOpacity(frameId), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
-    FrameSetTimer(frameId, TIMER_HIDE, o->displaySeconds);
+    if (frameId && FrameIsValid(frameId) && FrameHasClass(frameId, GmAgentDialogueProc))
+        FrameSendMsg(frameId, GM_DIALOGUE_MSG_SHOW_NOW, nullptr, nullptr);
 }
 
 float GmAgentDialogueGetDisplayTime(uint32_t frameId) {
-    DialogueObj* o = GmHudObjOf<DialogueObj>(frameId);
-    return o ? o->displaySeconds : 0;
+    float seconds = 0;
+    if (frameId && FrameIsValid(frameId) && FrameHasClass(frameId, GmAgentDialogueProc))
+        FrameSendMsg(frameId, GM_DIALOGUE_MSG_GET_DISPLAY_TIME, nullptr, &seconds);
+    return seconds;
 }
 
 uint32_t GmAgentDialogueProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE) {
-        Create(hdr->frameId, param);
+        Create(hdr, param);
         return 1;
     }
-    DialogueObj* o = Obj(hdr->frameId);
+    DialogueObj* o = Obj(hdr);
     if (!o)
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
     switch (hdr->msgId) {
     case GM_DIALOGUE_MSG_SHOW:
         if (o->displaySeconds != 0)
-            GmAgentDialogueShow(hdr->frameId);
+            Show(o);
+        return 0;
+    case GM_DIALOGUE_MSG_SHOW_NOW: Show(o); return 0;
+    case GM_DIALOGUE_MSG_GET_DISPLAY_TIME:
+        if (result)
+            *(float*)result = o->displaySeconds;
         return 0;
     case FRAME_MSG_DESTROY:
         FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
-        GmHudObjFree<DialogueObj>(hdr->frameId);
+        *hdr->param = 0;
+        delete o;
         break;
     case FRAME_MSG_TIME: DollAlpha(hdr->frameId); return 1;
     case FRAME_MSG_NOTIFY: {

@@ -36,10 +36,15 @@ enum : uint32_t {
     GM_DIALOGUE_NOTIFY_FADING = 7,
     GM_DIALOGUE_NOTIFY_SHOW   = 10,
 };
-constexpr uint32_t GM_DIALOGUE_MSG_SHOW = 70;
+enum : uint32_t {
+    GM_DIALOGUE_MSG_SHOW              = 70,
+    GM_DIALOGUE_MSG_SHOW_NOW          = 80,  // GmAgentDialogueShow
+    GM_DIALOGUE_MSG_GET_DISPLAY_TIME  = 81,  // result: float seconds
+};
 uint32_t GmAgentDialogueProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Fades the bubble in over 1 s from its opacity and arms its timer for the
-// display time (counted from now).
+// display time (counted from now). The bubble keeps its object in its
+// class's parameter word, so that a frame queue may keep the user value.
 void     GmAgentDialogueShow(uint32_t frameId);
 // The display time in seconds (0 until known; 0 for a frame that is none).
 float    GmAgentDialogueGetDisplayTime(uint32_t frameId);

@@ -9,6 +9,8 @@
 #include "base/rtl/Time.h"
 #include "engine/text/Text.h"
 #include "engine/services/postproc/PostProc.h"
+#include "net/msg/Msg.h"
+#include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
@@ -362,6 +364,40 @@ TEST_F(GmViewWorldTest, AnNpcLineIsADialogueBubbleInItsQueue) {
         FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &m, nullptr);
         EXPECT_EQ(0u, FrameGetChild(queue, m.agent)) << m.agent;
     }
+    FrameDestroy(view);
+}
+
+// The game server's message 159 as the character client reads it: the
+// line shows in a bubble of the first dialogue queue once its text is
+// ready, and leaves the queue when it fades.
+TEST_F(GmViewWorldTest, TheServersNpcLineShowsInABubble) {
+    uint32_t view = CreateView();
+    CharCliSession session = CharCliGetSession();
+    session.broadcast = [](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); };
+    CharCliSetSession(&session);
+    uint32_t    maxBytes = 0;
+    MsgChannel* channel = MsgChannelAcquire(0, nullptr, &maxBytes);
+    ASSERT_TRUE(channel);
+    const MsgRecvDef* row = MsgChannelGetRecvMsg(channel, 159);
+    ASSERT_TRUE(row && row->dispatch);
+    struct {
+        uint32_t code, agent;
+        wchar_t  name[32];
+        uint32_t primary;
+        wchar_t  text[122];
+    } record = {159, 30, {}, 1, {}};
+    const wchar_t name[] = {0x108, 0x107, 'W', 'a', 'l', 'k', 'e', 'r', 1, 0};
+    const wchar_t text[] = {0x108, 0x107, 'H', 'i', 1, 0};
+    wmemcpy(record.name, name, sizeof(name) / sizeof(name[0]));
+    wmemcpy(record.text, text, sizeof(text) / sizeof(text[0]));
+    row->dispatch(&record, nullptr);
+    uint32_t bubble = FrameGetChild(FrameGetChild(view, 92), 30);
+    ASSERT_NE(0u, bubble);
+    EXPECT_TRUE(FrameIsShown(bubble)) << "the one the queues show";
+    FrameNotifyParent(FrameGetChild(bubble, GM_DIALOGUE_CHILD_MESSAGE), CTL_TEXTML_NOTIFY_READY, 0, 0);
+    EXPECT_GT(GmAgentDialogueGetDisplayTime(bubble), 0.0f);
+    CharCliSetSession(nullptr);
+    MsgChannelRelease(channel);
     FrameDestroy(view);
 }
 

@@ -347,16 +347,12 @@ TEST_F(GmHudFrameTest, DialogueBubbleStartsClearFadesOutOnItsTimerAndClosesOnADo
     EXPECT_FALSE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_DOLL));
     EXPECT_FLOAT_EQ(GmAgentDialogueGetDisplayTime(bubble), 2.5f);
     FrameMsgTimer timer = {0, 2.5f};
-    FrameMsgHdr hdr = {};
-    hdr.frameId = bubble;
-    hdr.msgId = FRAME_MSG_TIMER;
-    GmAgentDialogueProc(&hdr, &timer, nullptr);
+    FrameMsgDispatch(FrameLookup(bubble), FRAME_MSG_TIMER, &timer, nullptr);
     EXPECT_EQ(std::count(s_bubbleNotes.begin(), s_bubbleNotes.end(), (uint32_t)GM_DIALOGUE_NOTIFY_FADING), 1);
     EXPECT_FLOAT_EQ(FrameGetOpacity(bubble), 1.0f);   // the fade out starts from 1
     FrameMouseMsg click = {};
     click.doubleClick = 1;
-    hdr.msgId = FRAME_MSG_MOUSE_DOWN;
-    GmAgentDialogueProc(&hdr, &click, nullptr);
+    FrameMsgDispatch(FrameLookup(bubble), FRAME_MSG_MOUSE_DOWN, &click, nullptr);
     EXPECT_FALSE(FrameIsValid(bubble));
     // Without its parameter a bubble stays empty (logged).
     uint32_t empty = FrameCreate(parent, 0, 2, GmAgentDialogueProc, nullptr, nullptr);
