@@ -33,6 +33,9 @@ constexpr uint32_t TEXT_CONCISE_EXAMPLE = 81868, TEXT_FULL_EXAMPLE = 81869;
 constexpr uint32_t BUTTON_STYLES = 0x20300, TEXT_STYLES = 0x300;
 constexpr uint32_t DIALOG_STYLES = FRAME_STYLE_POPUP | FRAME_STYLE_MODAL;
 constexpr float    MIN_WIDTH = 400;
+constexpr float    MEASURE_HEIGHT = 10000;   // texts measure without a height limit
+constexpr uint32_t TEXT_COLOR = 0xFFFFEAB8;
+constexpr int32_t  TEXT_STYLE_BODY = 0;
 
 // The example skill's name and one form of its description.
 CodedString Example(uint32_t text, uint32_t concise) {
@@ -45,12 +48,20 @@ public:
     void OnCreate(void*) override {
         FrameCreate(m_frameId, BUTTON_STYLES, CHILD_CONCISE_BTN, UiCtlBtnProc, TextEncodeId(TEXT_USE_CONCISE), nullptr);
         FrameCreate(m_frameId, BUTTON_STYLES, CHILD_FULL_BTN, UiCtlBtnProc, TextEncodeId(TEXT_KEEP_FULL), nullptr);
-        FrameCreate(m_frameId, TEXT_STYLES, CHILD_EXPLANATION, CtlTextMlProc, TextEncodeId(TEXT_EXPLANATION), nullptr);
-        FrameCreate(m_frameId, TEXT_STYLES, CHILD_CONCISE_TEXT, CtlTextMlProc, Example(TEXT_CONCISE_EXAMPLE, 1), nullptr);
-        FrameCreate(m_frameId, TEXT_STYLES, CHILD_FULL_TEXT, CtlTextMlProc, Example(TEXT_FULL_EXAMPLE, 0), nullptr);
+        Text(CHILD_EXPLANATION, TextEncodeId(TEXT_EXPLANATION));
+        Text(CHILD_CONCISE_TEXT, Example(TEXT_CONCISE_EXAMPLE, 1));
+        Text(CHILD_FULL_TEXT, Example(TEXT_FULL_EXAMPLE, 0));
     }
 
     void OnNotify(const FrameNotifyMsg* note) override {
+        // A text decoded: the dialog takes its measure again.
+        const bool text = note->childCode == CHILD_EXPLANATION || note->childCode == CHILD_CONCISE_TEXT ||
+                          note->childCode == CHILD_FULL_TEXT;
+        if (text && note->notifyId == CTL_TEXTML_NOTIFY_READY) {
+            FrameInvalidateSize(m_frameId);
+            FrameInvalidatePosition(m_frameId);
+            return;
+        }
         const bool concise = note->childCode == CHILD_CONCISE_BTN;
         if ((!concise && note->childCode != CHILD_FULL_BTN) || note->notifyId != CTLBTN_NOTIFY_CLICKED)
             return;
@@ -63,6 +74,16 @@ public:
     }
 
 private:
+    // A marked-up text in the light colour of the game's dialogs.
+    void Text(uint32_t code, CodedString coded) {
+        uint32_t text = FrameCreate(m_frameId, TEXT_STYLES, code, CtlTextMlProc, nullptr, nullptr);
+        if (!text)
+            return;
+        FrameSetTextStyle(text, TEXT_STYLE_BODY);
+        FrameSendMsg(text, CTL_TEXTML_MSG_SET_TEXT_COLOR, (void*)&TEXT_COLOR, nullptr);
+        FrameSendMsg(text, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)coded, nullptr);
+    }
+
     // Top down, with h the font height: the explanation; 2h below it the
     // full description, h below that its button; 2h below that the concise
     // description, h below that its button. Measuring takes at least 400
@@ -86,7 +107,7 @@ private:
             if (!child)
                 continue;
             if (wanted) {
-                FrameSize natural = FrameMeasureSize(child, {width, 0});
+                FrameSize natural = FrameMeasureSize(child, {width > MIN_WIDTH ? width : MIN_WIDTH, MEASURE_HEIGHT});
                 used.height += step.gapBefore;
                 used.width = natural.width > used.width ? natural.width : used.width;
                 used.height += natural.height;

@@ -71,6 +71,7 @@ enum : uint32_t {
 };
 
 constexpr uint32_t CHILD_CODES = GM_VIEW_DIRECTLY_MAPPED_TERM;
+constexpr uint32_t CUSTOM_ENTRIES_MAX = 26;   // the playing list's; the observing one has 9
 // Columns of a mission's client data row and the region types the view reads.
 constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
 constexpr uint32_t MISSION_DATA_OUTPOST_VIEW = 5;
@@ -97,6 +98,10 @@ struct ViewState {
     uint32_t hoverType;     // the type of the agent last under the cursor
     bool     tradeHidden;   // the trade button stays hidden while set
     bool     agentsDisabled;  // the view disabled the agents' input for a cinematic
+    // Where each customisable window stood when the view came up (its form's
+    // placement, or its own): a window preference that leaves the window to
+    // the form puts it back there.
+    FramePosition defaultPlace[CUSTOM_ENTRIES_MAX];
 } s_view;
 
 bool Observing() { return MissionCliIsObserving(); }
@@ -226,7 +231,7 @@ constexpr CustomList MakeList(const uint32_t (&codes)[N], const uint32_t (&prefs
 }
 constexpr CustomList s_observingList = MakeList(s_observingCodes, s_observingPrefs, s_observingFlags);
 constexpr CustomList s_playingList = MakeList(s_playingCodes, s_playingPrefs, s_playingFlags);
-static_assert(s_observingList.count == 9 && s_playingList.count == 26, "the customisation lists");
+static_assert(s_observingList.count == 9 && s_playingList.count == CUSTOM_ENTRIES_MAX, "the customisation lists");
 
 const CustomList& CustomEntries() { return Observing() ? s_observingList : s_playingList; }
 
@@ -348,8 +353,13 @@ void Create(uint32_t frame, const void* param) {
     CreateHud(frame);
     GmViewDialogReopenRemembered(frame);
     FrameApplyForm(frame, L"GmView");
-    for (uint32_t i = 0; i < CustomEntries().count; ++i)
+    const CustomList& custom = CustomEntries();
+    for (uint32_t i = 0; i < custom.count; ++i) {
+        s_view.defaultPlace[i] = FramePosition{FRAME_ANCHOR_FORM, 0, 0, 0, 0};
+        if (uint32_t child = FrameGetChild(frame, custom.codes[i]))
+            FrameGetPosition(child, &s_view.defaultPlace[i]);
         GmViewApplyHudCustomisation(frame, i);
+    }
     GmViewInputCreate(frame);
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
@@ -735,7 +745,14 @@ void GmViewApplyHudCustomisation(uint32_t view, uint32_t entry) {
     uint32_t       child = FrameGetChild(view, code);
     if (!child)
         return;
-    GmViewDialogPlace(child, true, true, pref);
+    // A placement by the form (the preference's default) is where the
+    // window stood when the view came up.
+    PrefWindow window = {};
+    PrefGetWindow(pref, &window);
+    PrefPlacement placement = {};
+    PrefWindowToPlacement(&window, &placement);
+    FramePosition position = {placement.flags, placement.p1, placement.p2, placement.p3, placement.p4};
+    FrameSetPosition(child, (position.anchorFlags & FRAME_ANCHOR_FORM) ? &s_view.defaultPlace[entry] : &position);
     bool shown = (list.flags[entry] & ALWAYS) || (PrefGetWindowVisible(pref) & PREF_WINDOW_SHOWN);
     GmViewSetHidden(view, code, shown, GM_VIEW_HIDE_CUSTOMISE);
 }

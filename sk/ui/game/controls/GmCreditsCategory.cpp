@@ -138,7 +138,7 @@ private:
             const wchar_t* end = wcschr(at, L';');
             size_t         chars = end ? (size_t)(end - at) : wcslen(at);
             if (code >= term) {
-                LogMsg(2, "Credits: text of %u lines cut at %u", code - first + 1, term - first);
+                LogMsg(2, "Credits: a text of more than %u lines cut", term - first);
                 break;
             }
             SetLine(code++, std::wstring(at, chars));

@@ -252,8 +252,18 @@ TEST_F(GmViewTest, TheLayoutPageListsTheHudWindowsAndAStoredPlacementMovesOne) {
         EXPECT_FALSE(FrameGetChild(list, pref)) << "window preference " << pref;
     EXPECT_TRUE(FrameGetChild(view, 135 + 2)) << "the compass's placement frame";
 
-    // A stored rectangle (left and bottom anchored) places the compass.
-    uint32_t compass = FrameGetChild(view, 13);
+    // A window that places itself keeps its own place while its preference
+    // leaves it to the form (no form of the view places it here).
+    FramePosition health = {};
+    FrameGetPosition(FrameGetChild(view, 109), &health);
+    EXPECT_EQ((std::vector<float>{FRAME_ANCHOR_BOTTOM, -150, 122, 150, 144}),
+              (std::vector<float>{(float)health.anchorFlags, health.x0, health.y0, health.x1, health.y1}));
+
+    // A stored rectangle (left and bottom anchored) places the compass; the
+    // defaults put it back.
+    uint32_t      compass = FrameGetChild(view, 13);
+    FramePosition before = {};
+    FrameGetPosition(compass, &before);
     PrefSetWindow(7, PrefWindow{PREF_WINDOW_SHOWN | 0x4 | 0x20, 100, 150, 300, 50});
     FramePosition position = {};
     FrameGetPosition(compass, &position);
@@ -266,6 +276,10 @@ TEST_F(GmViewTest, TheLayoutPageListsTheHudWindowsAndAStoredPlacementMovesOne) {
     PrefSetWindowVisible(7, 0);
     EXPECT_FALSE(Shown(view, 13));
     EXPECT_EQ(0u, CtlBtnGetChecked(FrameGetChild(list, 7)));
+    PrefResetWindow(7);
+    FrameGetPosition(compass, &position);
+    EXPECT_EQ(before.anchorFlags, position.anchorFlags);
+    EXPECT_TRUE(Shown(view, 13));
     FrameDestroy(page);
     FrameDestroy(view);
     g_prefFake.toFrames = false;
@@ -503,6 +517,20 @@ TEST_F(GmViewTest, TheConciseOfferShowsBothFormsOfTheExampleSkillAndEitherAnswer
             EXPECT_EQ(want, std::wstring(coded.Count() ? coded.Ptr() : L"")) << concise;
         }
         EXPECT_GE(FrameMeasureSize(offer, {0, 0}).width, 400.0f);
+        // Decoded, the texts stand above their buttons.
+        for (uint32_t code : {2u, 3u, 4u}) {
+            FrameTextReadyMsg ready = {0, L"Some text of the offer"};
+            FrameMsgDispatch(FrameLookup(FrameGetChild(offer, code)), FRAME_MSG_TEXT_READY, &ready, nullptr);
+        }
+        FrameSize size = FrameMeasureSize(offer, {0, 0});
+        FrameSetRect(offer, {0, 0}, size);
+        FrameRectLayoutPass();
+        for (uint32_t code : {2u, 3u, 4u}) {
+            FrameRect r = FrameGetRect(FrameGetChild(offer, code));
+            EXPECT_GT(r.top - r.bottom, 0.0f) << code;
+        }
+        EXPECT_GT(FrameGetRect(FrameGetChild(offer, 4)).bottom, FrameGetRect(FrameGetChild(offer, 1)).top)
+            << "the full description above its button";
         // Only the buttons answer: a text's notification of the same id is
         // nothing.
         FrameNotifyParent(FrameGetChild(offer, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
