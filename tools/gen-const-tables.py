@@ -130,12 +130,13 @@ def gen_pools(skills):
 # cycles through four shapes by its place in its category: a heading over a
 # block of centred lines, a subheading over role and name pairs, pairs alone,
 # and a lone pair text (shown as a centred line). Texts are development
-# string ids: heading 105000 + k, subheading 105250 + k, lines 105500 + k,
-# pairs 105750 + k; CREDITS_NO_TEXT for none.
+# string ids of the string files' range (below 100298): heading 95000 + k,
+# subheading 95250 + k, lines 95500 + k, pairs 95750 + k; CREDITS_NO_TEXT
+# for none.
 CREDITS_CATEGORIES = ((2, 41), (3, 85), (4, 83))
 CREDITS_NO_TEXT = 100298
-CREDITS_TEXT_HEADING, CREDITS_TEXT_SUBHEADING = 105000, 105250
-CREDITS_TEXT_LINES, CREDITS_TEXT_PAIRS = 105500, 105750
+CREDITS_TEXT_HEADING, CREDITS_TEXT_SUBHEADING = 95000, 95250
+CREDITS_TEXT_LINES, CREDITS_TEXT_PAIRS = 95500, 95750
 
 
 def credits_shaped_rows():

@@ -430,6 +430,19 @@ FORMS = [
                            ('BtnCancel', control(206, 270, 120, 36, 'LT'))]),
 ]
 
+
+
+def game_view_forms():
+    """The game view's form ("GmView", applied to its HUD windows): the two
+    NPC dialogue queues on the right, one above the other; their bubbles
+    stand at a queue's nearer edges."""
+    return [('GmView', [('DefSize', '800,600'),
+                        ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
+                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT'))])]
+
+
+FORMS.extend(game_view_forms())
+
 # --- String files ---------------------------------------------------------------------
 
 STRINGS_PER_FILE = 1024
@@ -966,7 +979,7 @@ STRINGS.update(STORE_STRINGS)
 
 def credits_strings():
     """The texts of the credits rows (tools/gen-const-tables.py makes the rows
-    and their texts: heading, subheading, lines and pairs ids from 105000)."""
+    and their texts: heading, subheading, lines and pairs ids from 95000)."""
     return tool_module('gen_const_tables', 'gen-const-tables.py').credits_strings()
 
 

@@ -21,7 +21,8 @@
 // SkDevServer.exe on a pipe: its printed lines, kept as they come.
 class CDevServers {
 public:
-    CDevServers(const std::wstring& exe, uint16_t gamePort) {
+    // options: more of the servers' options (" --concise-offer").
+    CDevServers(const std::wstring& exe, uint16_t gamePort, const std::wstring& options = std::wstring()) {
         SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
         HANDLE              write = nullptr;
         if (!CreatePipe(&m_read, &write, &inherit, 0))
@@ -33,7 +34,7 @@ public:
         si.hStdOutput = write;
         si.hStdError = write;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort);
+        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort) + options;
         m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                    nullptr, &si, &m_pi);
         CloseHandle(write);
@@ -132,12 +133,13 @@ inline bool GameClientPortFree() {
 // 127.0.0.2: while another run on this machine holds it, the servers end at
 // once and are started again once the port is free. Null when they never
 // listened; port: the login server's.
-inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port) {
+inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port,
+                                                    const std::wstring& options = std::wstring()) {
     std::unique_ptr<CDevServers> started;
     int32_t                      listening = -1;
     auto                         giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (listening < 0 && std::chrono::steady_clock::now() < giveUp) {
-        started.reset(new CDevServers(servers, 6112));
+        started.reset(new CDevServers(servers, 6112, options));
         if (!started->Started())
             return nullptr;
         TestWaitFor(
