@@ -6,10 +6,10 @@
 # points Sk.exe at that login server, runs Sk.exe and stops the servers when
 # it ends. With -authsrv= among the arguments no server is started and
 # Sk.exe goes where it says. The servers' log is BUILD_DIR/devserver.log
-# (also shown on the terminal). The test account starts as a new one, with
-# the concise skill text offer to show after its first login.
-# SK_DEV_SERVER_ARGS passes options to the servers (the store's answers:
-# --store-status 11, --store-retries 2, ...).
+# (also shown on the terminal). SK_DEV_SERVER_ARGS passes options to the
+# servers (the store's answers: --store-status 11, --store-retries 2, ...;
+# --concise-offer: the test account starts as a new one, with the concise
+# skill text offer to show after its first login).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +26,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" --concise-offer ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!

@@ -19,6 +19,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmSk.h"
+#include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 
 namespace {
@@ -88,8 +89,15 @@ void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
 // --- The queued frames of the hint, notice and unlock queues --------------------------------
 
+// An empty frame that goes as soon as its queue shows it: the queues show
+// one frame at a time across all of them, and one that stayed would hold
+// back every NPC dialogue bubble after it.
 namespace {
 uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_QUEUED_MSG_ACTIVATED) {
+        FrameDestroy(hdr->frameId);
+        return 0;
+    }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 }  // namespace

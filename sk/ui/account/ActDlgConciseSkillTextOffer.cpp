@@ -54,14 +54,6 @@ public:
     }
 
     void OnNotify(const FrameNotifyMsg* note) override {
-        // A text decoded: the dialog takes its measure again.
-        const bool text = note->childCode == CHILD_EXPLANATION || note->childCode == CHILD_CONCISE_TEXT ||
-                          note->childCode == CHILD_FULL_TEXT;
-        if (text && note->notifyId == CTL_TEXTML_NOTIFY_READY) {
-            FrameInvalidateSize(m_frameId);
-            FrameInvalidatePosition(m_frameId);
-            return;
-        }
         const bool concise = note->childCode == CHILD_CONCISE_BTN;
         if ((!concise && note->childCode != CHILD_FULL_BTN) || note->notifyId != CTLBTN_NOTIFY_CLICKED)
             return;
