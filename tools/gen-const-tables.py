@@ -129,6 +129,56 @@ def gen_pools(skills):
     return pools
 
 
+# The credits, shaped for the development archive: categories 2, 3 and 4
+# (chapters) of 41, 85 and 83 rows, sorted by category. Row k of the table
+# cycles through four shapes by its place in its category: a heading over a
+# block of centred lines, a subheading over role and name pairs, pairs alone,
+# and a lone pair text (shown as a centred line). Texts are development
+# string ids of the string files' range (below 100298): heading 95000 + k,
+# subheading 95250 + k, lines 95500 + k, pairs 95750 + k; CREDITS_NO_TEXT
+# for none.
+CREDITS_CATEGORIES = ((2, 41), (3, 85), (4, 83))
+CREDITS_NO_TEXT = 100298
+CREDITS_TEXT_HEADING, CREDITS_TEXT_SUBHEADING = 95000, 95250
+CREDITS_TEXT_LINES, CREDITS_TEXT_PAIRS = 95500, 95750
+
+
+def credits_shaped_rows():
+    """The rows with their shapes (0..3, as above)."""
+    rows_out = []
+    for category, count in CREDITS_CATEGORIES:
+        for i in range(count):
+            k = len(rows_out)
+            shape = i % 4
+            none = CREDITS_NO_TEXT
+            rows_out.append(((category,
+                              CREDITS_TEXT_HEADING + k if shape == 0 else none,
+                              CREDITS_TEXT_SUBHEADING + k if shape == 1 else none,
+                              CREDITS_TEXT_LINES + k if shape == 0 else none,
+                              CREDITS_TEXT_PAIRS + k if shape != 0 else none), shape))
+    return rows_out
+
+
+def credits_rows():
+    return [row for row, _ in credits_shaped_rows()]
+
+
+def credits_strings():
+    """The development texts of the credits rows (make-dev-archive.py)."""
+    texts = {}
+    for k, ((category, heading, subheading, lines, pairs), shape) in enumerate(credits_shaped_rows()):
+        if shape == 0:
+            texts[heading] = 'Chapter %d team %d' % (category, k)
+            texts[lines] = 'Designed and built;by the loopback team;row %d' % k
+        elif shape == 3:
+            texts[pairs] = 'With thanks to Name %d' % k
+        else:
+            texts[pairs] = 'Lead;Name %d;Helper;Name %d' % (k, k + 1)
+        if shape == 1:
+            texts[subheading] = 'Crew %d' % k
+    return texts
+
+
 def const_data():
     out = ['#include "sk/const/ConstDataPrivate.h"', ""]
     head(out, "Rows of the game's constant tables.")
@@ -287,6 +337,9 @@ def const_data():
         out.append("    {%d, s_sealed%dMain, %d, {%s, %s}, {%d, %d}, s_sealed%dElite, %d, {%d, %d}, %d, %d, %d},"
                    % (prof, prof, len(lists["main"]), g[0][0], g[1][0], g[0][1], g[1][1], prof,
                       len(lists["elite"]), fixed[0], fixed[1], len(fixed_ids), main20, elite20))
+    out.append("};")
+    out.append("\nconst ConstCreditsDef s_credits[CONST_CREDITS] = {")
+    out.append(rows(credits_rows()))
     out.append("};")
     return "\n".join(out) + "\n"
 

@@ -430,6 +430,19 @@ FORMS = [
                            ('BtnCancel', control(206, 270, 120, 36, 'LT'))]),
 ]
 
+
+
+def game_view_forms():
+    """The game view's form ("GmView", applied to its HUD windows): the two
+    NPC dialogue queues on the right, one above the other; their bubbles
+    stand at a queue's nearer edges."""
+    return [('GmView', [('DefSize', '800,600'),
+                        ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
+                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT'))])]
+
+
+FORMS.extend(game_view_forms())
+
 # --- String files ---------------------------------------------------------------------
 
 STRINGS_PER_FILE = 1024
@@ -963,6 +976,48 @@ for r in range(100):
     STORE_STRINGS[104100 + r] = '<b>Store item %d</b>\nA development item of the store catalogue.' % r
     STORE_STRINGS[104200 + r] = 'item %d' % r
 STRINGS.update(STORE_STRINGS)
+
+
+def credits_strings():
+    """The texts of the credits rows (tools/gen-const-tables.py makes the rows
+    and their texts: heading, subheading, lines and pairs ids from 95000)."""
+    return tool_module('gen_const_tables', 'gen-const-tables.py').credits_strings()
+
+
+STRINGS.update(credits_strings())
+
+
+def hud_title_strings():
+    """The titles of the game view's HUD windows, which the options' window
+    layout page lists (sk/ui/game/GmView.cpp)."""
+    return {
+        731: 'NPC dialogue', 732: 'Second NPC dialogue', 733: 'Notices', 734: 'Bundle', 735: 'Compass',
+        736: 'District', 737: 'Effects', 738: 'Energy', 739: 'Level progress', 740: 'Health', 741: 'Hints',
+        742: 'Mission progress', 743: 'Observer camera', 744: 'Observed parties', 745: 'Skill bar',
+        746: 'Skill monitor', 747: 'Skill warm-up', 748: 'Skill upkeep', 749: 'Start menu', 750: 'Target',
+        752: 'Weapon sets', 845: 'Chat', 39368: 'Trade', 51742: 'Damage monitor', 51771: 'Notices of the map',
+        57883: 'Download status', 59866: 'Mission status', 78872: 'Clock',
+    }
+
+
+def concise_offer_strings():
+    """The concise skill text offer after a login and the texts of its example
+    skill 345 (sk/ui/account/ActDlgConciseSkillTextOffer.cpp; the skill's
+    texts are the constant table's 10000, 20000 and 30000 + skill): its
+    description with the skill's three values, its type and dependency lines
+    (sk/ui/game/GmSkDesc.cpp)."""
+    return {
+        81865: 'Use concise descriptions', 81866: 'Keep full descriptions',
+        81867: 'Skill descriptions can be shown in a concise form. Which do you prefer?',
+        81868: '<b>%str1%</b>\n%str2%', 81869: '<b>%str1%</b>\n%str2%',
+        10345: 'Loopback Strike', 20345: 'Strike for %str1% damage. You gain %str2% energy over %str3% seconds.',
+        30345: '%str1% damage. Gain %str2% energy (%str3% seconds).',
+        859: '%num1%...%num2%', 876: '%str1%. %str2% %str3%', 877: '%str1% %str2%', 878: '(%str1%)',
+    }
+
+
+STRINGS.update(hud_title_strings())
+STRINGS.update(concise_offer_strings())
 
 
 def string_record(text):

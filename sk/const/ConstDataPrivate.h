@@ -76,5 +76,7 @@ extern const uint32_t           s_guildPattern[CONST_GUILD_PATTERNS][2];
 extern const uint32_t           s_guildBackground[CONST_GUILD_BACKGROUNDS];
 extern const uint32_t           s_unlock[CONST_UNLOCKS][5];
 extern const ConstMusicTrack    s_musicTrack[CONST_MUSIC_TRACKS];
+// Sorted by category.
+extern const ConstCreditsDef    s_credits[CONST_CREDITS];
 // In the order of generation: professions 7, 5, 4, 6, 3, 1, 2, 10, 8, 9.
 extern const ConstSealedPool    s_sealedPools[CONST_SEALED_POOLS];
