@@ -3,7 +3,7 @@
 // (some forwarders call two).
 #include "sk/char/CharMsg.h"
 #include "sk/char/CharMsgPrivate.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "sk/char/CharData.h"
