@@ -185,8 +185,8 @@ bool ImportZones(Import* im, ByteReader* chunk) {
         float                 altitude = 0;
         int32_t               rect[4];
         std::vector<MathVec2> vertices;
-        if (!in.Read(&defId) || !in.Read(&seed) || !in.Read(&altitude) || !in.Read(&k) || !ReadArray(&in, k, &vertices) ||
-            !in.Read(&offset) || !in.Read(&rect))
+        if (!in.Read(&defId) || !in.Read(&seed) || !in.Read(&altitude) || !in.Read(&k) ||
+            !ReadArray(&in, k, &vertices) || !in.Read(&offset) || !in.Read(&rect))
             return Fail("zone record");
         if (k > ZONE_MAX_VERTICES) {
             LogMsg(2, "Zone vertex count exceeded 100");
@@ -524,7 +524,8 @@ MapZones* ZonesImport(const float rect[4], uint32_t mapFlags, uint32_t bytes, co
     ByteReader end;
     bool       ok = MsChunkReadHeader(&chunk, ZONES_MAGIC, ZONES_VERSION) || Fail("header");
     ok = ok && ImportDefinitions(&im, &chunk) && ImportGroundCover(&im, &chunk) && ImportZones(&im, &chunk) &&
-         ImportCoverage(&im, &chunk) && (MsChunkReadBody(MAP_STAGE_BLOATED, &chunk, MS_CHUNK_END_TAG, &end) || Fail("end"));
+         ImportCoverage(&im, &chunk) &&
+         (MsChunkReadBody(MAP_STAGE_BLOATED, &chunk, MS_CHUNK_END_TAG, &end) || Fail("end"));
     if (!ok) {
         FreeZones(im.zones);
         return nullptr;
