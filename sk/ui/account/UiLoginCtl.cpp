@@ -15,7 +15,7 @@
 #include "engine/text/Text.h"
 #include "net/gamelib/GmEmail.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
