@@ -29,7 +29,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiIcon.h"
 #include "sk/ui/UiLanguage.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <cstring>
 

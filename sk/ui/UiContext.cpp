@@ -4,7 +4,7 @@
 #include "base/os/Err.h"
 #include "base/rtl/Time.h"
 #include "sk/ui/UiDistrictCounts.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmContext.h"
 
 #include <cstring>

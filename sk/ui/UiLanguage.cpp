@@ -12,7 +12,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiGame.h"
+#include "sk/ui/msg/UiState.h"
 
 namespace {
 

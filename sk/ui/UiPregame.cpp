@@ -5,7 +5,7 @@
 #include "sk/ui/UiCardSelect.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiDnStat.h"
-#include "sk/ui/UiGame.h"
+#include "sk/ui/msg/UiState.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/UiPregameCamera.h"
 #include "sk/ui/account/ActFrLogin.h"

@@ -27,7 +27,7 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlDlg.h"

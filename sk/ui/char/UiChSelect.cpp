@@ -17,7 +17,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiSound.h"

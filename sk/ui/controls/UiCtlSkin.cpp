@@ -48,7 +48,7 @@ void UiSetInsets(void* result, float left, float bottom, float right, float top)
 }
 
 uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t set = (hdr->styles & CTL_SCROLL_STYLE_HORZ) ? 1 : 0;
+    const uint32_t set = (hdr->styles & CTLSCROLL_STYLE_HORZ) ? 1 : 0;
     switch (hdr->msgId) {
     case FRAME_MSG_GET_BASE:
         *((FrameGetBaseMsg*)param)->baseProc = CtlScrollProc;

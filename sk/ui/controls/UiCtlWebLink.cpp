@@ -8,7 +8,7 @@
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

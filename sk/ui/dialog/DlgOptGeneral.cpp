@@ -17,7 +17,7 @@
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <string>
 

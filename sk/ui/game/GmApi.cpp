@@ -1,6 +1,6 @@
 // The game view's free functions: camera settings, text display times, the
 // value-preference choice tables and item type texts.
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "base/os/Err.h"
 #include "sk/ui/game/GmCam.h"
 

@@ -13,7 +13,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {

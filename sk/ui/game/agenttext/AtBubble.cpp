@@ -8,7 +8,7 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>

@@ -23,7 +23,7 @@
 #include "sk/const/ConstChar.h"
 #include "sk/download/Download.h"
 #include "sk/item/cli/ItemCli.h"
-#include "sk/ui/UiPregame.h"
+#include "sk/ui/msg/UiMsgPregame.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlAnimSelection.h"

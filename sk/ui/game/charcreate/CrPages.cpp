@@ -18,7 +18,7 @@
 #include "sk/ui/UiCardSelect.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiNameCreator.h"
-#include "sk/ui/UiPregame.h"
+#include "sk/ui/msg/UiMsgPregame.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"

@@ -15,7 +15,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiIcon.h"
-#include "sk/ui/UiPregame.h"
+#include "sk/ui/msg/UiMsgPregame.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"

@@ -12,7 +12,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmDoll.h"
 
 namespace {

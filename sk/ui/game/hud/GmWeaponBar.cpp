@@ -7,7 +7,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
