@@ -74,7 +74,7 @@ void OnHeroList(CCharReader& r) {
         uint32_t        first, count;
         const HeroData* records;
     } msg = {first, list.Count(), list.Ptr()};
-    Broadcast(0x100000b5, &msg);
+    Broadcast(UI_MSG_CHAR_TRANSACTION_HEROES, &msg);
 }
 
 void OnHeroData(CCharReader& r, bool withLook) {
@@ -134,8 +134,8 @@ void OnPrefValues(CCharReader& r) {
     session.prefSetValue(35, 20);
     for (uint32_t flag = 73; flag <= 77; ++flag)
         session.prefSetFlag(flag, 1);
-    Broadcast(0x10000061, &b);
-    CharBroadcast(0x1000005e, (void*)(uintptr_t)a);
+    Broadcast(UI_MSG_SEALED_DECK_CHANGED, &b);
+    CharBroadcast(UI_MSG_SKILL_BAR_CHANGED, (void*)(uintptr_t)a);
 }
 
 // One server message: returns after calling its operation.
@@ -213,7 +213,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 uint32_t       b;
             } msg = {text1[0] ? text1 : nullptr, text2[0] ? text2 : nullptr, a, -1.0f, b};
             if (CharTextCoded("ShowLabel", a, text1) && CharTextCoded("ShowLabel", a, text2))
-                Broadcast(0x10000029, &msg);
+                Broadcast(UI_MSG_SHOW_LABEL, &msg);
             break;
         }
         case 62: CharCliOnAgentRemoved(r.U32()); break;
@@ -249,18 +249,18 @@ void Dispatch(uint32_t code, CCharReader& r) {
         }
         case 69: {
             uint32_t a = r.U32(), b = r.U32();
-            BroadcastWords(0x10000070, {a, b});
+            BroadcastWords(UI_MSG_CAMERA_JITTER, {a, b});
             break;
         }
         case 70: {
             uint32_t a = r.U32(), b = r.U32(), agent = r.U32();
-            BroadcastWords(0x10000072, {a, b, agent});
+            BroadcastWords(UI_MSG_CAMERA_JITTER_FROM_AGENT, {a, b, agent});
             break;
         }
         case 71: {
             uint32_t a = r.U32(), b = r.U32();
             Point    p = ReadPoint(r);
-            BroadcastWords(0x10000073, {a, b, Bits(p.x), Bits(p.y), 0, 0});
+            BroadcastWords(UI_MSG_CAMERA_JITTER_AT, {a, b, Bits(p.x), Bits(p.y), 0, 0});
             break;
         }
         case 72: {
@@ -300,7 +300,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 id, point, mission);
             break;
         }
-        case 78: BroadcastTriple(0x10000150, r); break;
+        case 78: BroadcastTriple(UI_MSG_COMPLETION_NOTICE_1, r); break;
         case 80: {
             uint32_t       id = r.U32(), flags = r.U32();
             const wchar_t* name = r.Str(8);
@@ -419,10 +419,10 @@ void Dispatch(uint32_t code, CCharReader& r) {
         case 106: CharCliOnFileId(r.U32()); break;
         case 107: {
             uint32_t a = r.U32(), b = r.U32();
-            BroadcastWords(0x10000034, {b, Bits((float)a / 5.0f)});
+            BroadcastWords(UI_MSG_SCREEN_EFFECT, {b, Bits((float)a / 5.0f)});
             break;
         }
-        case 108: BroadcastTriple(0x10000151, r); break;
+        case 108: BroadcastTriple(UI_MSG_COMPLETION_NOTICE_2, r); break;
         case 109:
         case 110:
         case 111: {
@@ -472,10 +472,10 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 const wchar_t* text;
                 uint32_t       ms, a, b;
             } msg = {hintId, text, seconds * 1000 + 500, a, b};
-            Broadcast(0x100000df, &msg);
+            Broadcast(UI_MSG_HINT, &msg);
             break;
         }
-        case 123: BroadcastWords(0x100000e0, {r.U32()}); break;
+        case 123: BroadcastWords(UI_MSG_HINT_REMOVE, {r.U32()}); break;
         case 124: CharCliOnBuildParam(r.U32()); break;
         case 125: break;  // a value no reader of this client asks for
         case 126: {
@@ -488,26 +488,26 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 uint32_t       b, c;
             } msg = {a, text, b, c};
             if (CharTextCoded("NpcDialogButton", b, text))
-                Broadcast(0x100000a1, &msg);
+                Broadcast(UI_MSG_NPC_DIALOG_BUTTON, &msg);
             break;
         }
         case 128: CharCliOnCodedText2Piece(r.Str(122)); break;
         case 129: CharCliOnCodedText2Message(r.U32()); break;
         case 130: {
             uint32_t agent = r.U32(), skill = r.U32();
-            BroadcastWords(0x100000a3, {agent, skill, SkillIsKnown(skill) ? 1u : 0u});
+            BroadcastWords(UI_MSG_NPC_SKILL_PLACE, {agent, skill, SkillIsKnown(skill) ? 1u : 0u});
             break;
         }
         case 131: {
             uint32_t agent = r.U32(), kind = r.U32(), value = r.U32();
             (void)agent;
             switch (kind) {
-                case 0: BroadcastWords(0x10000040, {value, value & 1, value & 2}); break;
-                case 1: BroadcastWords(0x10000041, {value}); break;
-                case 2: BroadcastWords(0x10000042, {value, value}); break;
-                case 3: CharBroadcast(0x10000043, nullptr); break;
-                case 4: CharBroadcast(0x10000044, nullptr); break;
-                case 5: CharBroadcast(0x10000045, nullptr); break;
+                case 0: BroadcastWords(UI_MSG_OPEN_ACCOUNT_STORAGE, {value, value & 1, value & 2}); break;
+                case 1: BroadcastWords(UI_MSG_OPEN_TOURNAMENTS, {value}); break;
+                case 2: BroadcastWords(UI_MSG_OPEN_FEATS, {value, value}); break;
+                case 3: CharBroadcast(UI_MSG_OPEN_HAIR_STYLE, nullptr); break;
+                case 4: CharBroadcast(UI_MSG_OPEN_MERCENARY_ROSTER, nullptr); break;
+                case 5: CharBroadcast(UI_MSG_OFFER_RETURN, nullptr); break;
                 default: break;
             }
             break;
@@ -587,13 +587,13 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 uint32_t       a, b, count;
                 const int32_t* pairs;
             } msg = {a, b, count, pairs};
-            Broadcast(0x1000009c, &msg);
+            Broadcast(UI_MSG_COMPASS_LINE_RECEIVED, &msg);
             break;
         }
         case 147: {
             uint32_t packed = r.U32(), value = r.U32();
             int32_t  msg[3] = {(int16_t)(packed & 0xFFFF), (int16_t)(packed >> 16), (int32_t)value};
-            Broadcast(0x1000009d, msg);
+            Broadcast(UI_MSG_COMPASS_PING_RECEIVED, msg);
             break;
         }
         case 148: {
@@ -617,7 +617,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 msg.count = 1;
                 msg.word = &four;
             }
-            Broadcast(0x10000153, &msg);
+            Broadcast(UI_MSG_COMPLETION_NOTICE_4, &msg);
             break;
         }
         case 152: {
@@ -811,7 +811,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
             if (agent && agent < context->agentOverrides.Count())
                 View(CHAR_AV_SET_SCALE, {CharArgU(agent), CharArgU(context->agentOverrides[agent].scale)});
             if (agent && agent == CharCliAgentGetControlled())
-                CharBroadcast(0x10000007, (void*)(uintptr_t)agent);
+                CharBroadcast(UI_MSG_AGENT_CHAR_CREATED, (void*)(uintptr_t)agent);
             break;
         }
         case 192: {
@@ -828,13 +828,13 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 const wchar_t* text2;
             } msg = {a, b, c, text, r.Str(128)};
             if (CharTextCoded("ScoreSummary", a, msg.text) && CharTextCoded("ScoreSummary", a, msg.text2))
-                Broadcast(0x10000158, &msg);
+                Broadcast(UI_MSG_SHOW_SCORE_SUMMARY, &msg);
             break;
         }
         case 194: {
             uint32_t slices = r.U32();
             ScoreSetAll(slices, r.U32());
-            CharBroadcast(0x10000159, nullptr);
+            CharBroadcast(UI_MSG_SCORE_HISTORY_RESET, nullptr);
             context->scoreList.SetCount(0);
             break;
         }
@@ -842,7 +842,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
             uint32_t slice = r.U32();
             ScoreAddSlice(slice, r.U32());
             uint32_t slices = ScoreGetSliceCount();
-            Broadcast(0x1000015a, &slices);
+            Broadcast(UI_MSG_SCORE_SLICE_ADDED, &slices);
             context->scoreList.SetCount(0);
             break;
         }
@@ -859,7 +859,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
         }
         case 199: {
             uint32_t a = r.U32();
-            BroadcastWords(0x100000b4, {a, r.U32()});
+            BroadcastWords(UI_MSG_CHAR_TRANSACTION_FAILED, {a, r.U32()});
             break;
         }
         case 200: {
@@ -886,7 +886,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
             break;
         }
         case 204: CharCliOnEventPairs(r.U32()); break;
-        case 205: BroadcastWords(0x100000b9, {r.U32()}); break;
+        case 205: BroadcastWords(UI_MSG_CHAR_TRANSACTION_DONE, {r.U32()}); break;
         case 206: {
             uint32_t kind = r.U32(), a = r.U32(), b = r.U32();
             CharCliOnEventTyped(kind, a, b, r.U32());
@@ -894,7 +894,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
         }
         case 207: {
             uint32_t a = r.U32();
-            BroadcastWords(0x100000ba, {15, a, r.U32()});
+            BroadcastWords(UI_MSG_CHAR_TRANSACTION_ITEM_REPLACED, {15, a, r.U32()});
             break;
         }
         case 208: {
@@ -934,11 +934,11 @@ void Dispatch(uint32_t code, CCharReader& r) {
             break;
         }
         case 213: CharCliOnIntListsDone(); break;
-        case 214: CharBroadcast(0x10000053, nullptr); break;
+        case 214: CharBroadcast(UI_MSG_SKILL_CAPTURE_END, nullptr); break;
         case 215: {
             uint32_t target = r.U32(), source = r.U32();
             SkillReplace(target, source, r.U32());
-            CharBroadcast(0x10000054, (void*)(uintptr_t)target);
+            CharBroadcast(UI_MSG_SKILL_REPLACED, (void*)(uintptr_t)target);
             break;
         }
         case 218: {
@@ -1039,7 +1039,7 @@ void Dispatch(uint32_t code, CCharReader& r) {
         }
         case 248: {
             uint32_t a = r.U32();
-            BroadcastWords(0x100000bb, {a, r.U32()});
+            BroadcastWords(UI_MSG_CHAR_TRANSACTION_QUOTE, {a, r.U32()});
             break;
         }
         case 249: CharCliOnAgentGone(r.U32()); break;
