@@ -11,6 +11,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
@@ -48,7 +49,6 @@ constexpr uint32_t COMPASS_PARTY_FLAG = 75;
 constexpr uint32_t INVENTORY_OPEN_BAG = 72;
 constexpr uint32_t START_MENU_TOGGLE = 81;
 
-constexpr uint32_t PREF_CONCISE_DESCRIPTIONS = 50;
 constexpr uint32_t PREF_LABELS_ALL = 89;
 constexpr uint32_t PREF_LABELS_NEAR = 90;
 
@@ -468,22 +468,23 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
 void ConciseToggle(uint32_t view, bool engage) {
     LogMsg(1, engage ? "Engaging quick-toggle of concise skill descriptions."
                      : "Disengaging quick-toggle of concise skill descriptions.");
-    PrefSetFlag(PREF_CONCISE_DESCRIPTIONS, !PrefGetFlag(PREF_CONCISE_DESCRIPTIONS));
+    PrefSetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS, !PrefGetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS));
     FrameUnregisterKey(view, DEV_KEY_CONCISE, engage ? KEY_FLAGS_DEVELOPER : KEY_FLAGS_DEV_HELD);
     FrameRegisterKey(view, DEV_KEY_CONCISE, engage ? KEY_FLAGS_DEV_HELD : KEY_FLAGS_DEVELOPER);
     GmViewChangeFlags(engage ? GM_VIEW_FLAG_CONCISE_TOGGLE : 0, engage ? 0 : GM_VIEW_FLAG_CONCISE_TOGGLE);
 }
 
-// Key 36: the developer sound dialog (child 16, in the dialog class with
-// style 65); key 37: "DevText" (child 17, the view's dialog form). Open:
-// closed; closed: made.
+// Key 36: the developer sound dialog ("DlgDevSound", child 16, in the
+// dialog class with style 65); key 37: the text style dialog ("DevText",
+// child 17, the view's dialog form). Open: closed; closed: made.
 void ToggleDeveloperWindow(uint32_t view, uint32_t key) {
     const uint32_t code = key == 36 ? CHILD_DEV_SOUND : CHILD_DEV_TEXT;
     if (uint32_t open = FrameGetChild(view, code)) {
         FrameDestroy(open);
         return;
     }
-    uint32_t frame = FrameCreate(view, 0, code, GmPopupWindowProc, nullptr, key == 36 ? L"DevSound" : L"DevText");
+    uint32_t frame = key == 36 ? FrameCreate(view, 0, code, DlgDevSoundProc, nullptr, L"DlgDevSound")
+                               : FrameCreate(view, 0, code, DlgDevTextProc, nullptr, L"DevText");
     if (!FrameIsValid(frame))
         return;
     if (key == 36)

@@ -203,7 +203,7 @@ private:
         // The cards stand tall and narrow: their names run down them.
         for (uint32_t i = 0; i < m_count; ++i)
             UiCardSelectAddCard(carousel, i, true, UiCardSelectPicture(PROFESSION_ART + m_cards[i], 32, false),
-                                0.8984375f, 0.876953125f, TextEncodeId(ConstCharGetProfessionName(m_cards[i])),
+                                0.8984375f, 0.876953125f, TextEncodeId(ConstCharGetProfessionCardText(m_cards[i])),
                                 CARDSELECT_TITLE_DOWN);
         FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)0, nullptr);
     }
@@ -288,9 +288,10 @@ public:
         if (card->value)
             FrameNotifyParent(m_frameId, 6, 0, 0);
     }
-    void OnRender(void*) override {
+    void OnRender(void* param) override {
         if (!m_targets || !FrameIsVisible(m_frameId))
             return;
+        const float seconds = param ? *(const float*)param : 0.0f;
         const uint32_t frames = GrDeviceGetFrameCount(nullptr);
         if (frames != m_frameCount) {
             m_frameCount = frames;
@@ -303,8 +304,13 @@ public:
                 FrameSendMsg(cards, CARDSELECT_MSG_SET_MATERIAL, (void*)&set, nullptr);
             }
         }
-        for (uint32_t sex = 0; sex < CR_SEXES; ++sex)
+        // The previews are this page's own: nothing else advances them and
+        // gathers their draw lists.
+        for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
+            if (m_models[sex])
+                CharModelUpdate(m_models[sex], seconds, nullptr);
             RenderPreview(sex);
+        }
     }
 
 private:

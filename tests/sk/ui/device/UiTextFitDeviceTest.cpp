@@ -8,7 +8,9 @@
 // and font it was drawn in, and fails when it is cut short, breaks a word
 // across lines, has a line outside its box, outside the part of its frame it
 // is drawn in, or off the screen. Nothing here names a form or a control:
-// whatever a form places on these screens is checked.
+// whatever a form places on these screens is checked. The carousels' card
+// labels are also read back: each card says what it is; so is the name of
+// every chapter.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "UiDeviceSupport.h"
@@ -18,10 +20,13 @@
 #include "engine/event/Event.h"
 #include "engine/frame/FrPrivate.h"
 #include "engine/gr/Gr.h"
+#include "engine/text/Text.h"
 #include "sk/main/Client.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/const/Const.h"
 #include "sk/param/Param.h"
 #include "sk/ui/UiGame.h"
+#include "sk/ui/UiCardSelect.h"
 #include "sk/ui/UiInt.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
@@ -70,6 +75,10 @@ std::string PathOf(uint32_t frameId) {
 
 std::set<std::string>  s_faults;
 std::set<std::wstring> s_checked;  // the texts laid out again
+std::set<std::wstring> s_cardLabels;  // those of them the carousels drew
+std::wstring           s_chapterNames[CHAPTERS];
+
+void OnChapterName(uintptr_t chapter, const wchar_t* text) { s_chapterNames[chapter] = text ? text : L"(none)"; }
 
 std::string Describe(const FrameTextDrawn& d, size_t length, const char* what) {
     char rect[96];
@@ -87,6 +96,8 @@ void CheckDrawnText(const FrameTextDrawn& d) {
     if (!length)
         return;
     s_checked.insert(std::wstring(d.text, length));
+    if (FrameHasClass(d.frameId, UiCardSelectProc))
+        s_cardLabels.insert(std::wstring(d.text, length));
     TArray<FrameTextLine> lines;
     uint32_t              consumed = 0;
     FrameTextParams params = {FRAME_TEXT_PARAM_CHARS | FRAME_TEXT_PARAM_LINE_DATA, nullptr, &consumed, &lines, nullptr};
@@ -211,6 +222,8 @@ void Step() {
         if (UiGetState() != UI_STATE_LOGIN || !Settled())
             return;
         FrameBroadcastMsg(UI_MSG_SHOW_OPTIONS, nullptr, nullptr);
+        for (uint32_t chapter = 0; chapter < CHAPTERS; ++chapter)
+            TextDecode(TextEncodeId(ConstChapterGetName(chapter)), OnChapterName, chapter);
         return Next();
     case 1:  // the options window closed again, and the test account logs in
         if (!Settled())
@@ -310,11 +323,24 @@ TEST(UiTextFitDeviceChild, DISABLED_EveryTextOfThePreGameScreensFitsItsBox) {
     EXPECT_TRUE(s_walk.select);
     EXPECT_TRUE(s_walk.kind);
     EXPECT_EQ((1u << CREATE_STATES) - 1, s_walk.states);
-    // The walk saw the screens' own texts, the carousels' labels among them.
+    // The walk saw the screens' own texts, the info card's chapter among them.
     for (const wchar_t* seen : {L"Account", L"Select a Character", L"Saved order", L"Ranger/Necromancer",
-                                L"Choose the Kind of Character", L"PvP Character", L"Choose a Campaign",
-                                L"Choose a Profession", L"Necromancer", L"Show", L"Name Your Character"})
+                                L"Thornmere", L"Choose the Kind of Character", L"Choose a Campaign",
+                                L"Choose a Profession", L"Show", L"Name Your Character"})
         EXPECT_EQ(1u, s_checked.count(seen)) << Narrow(seen, wcslen(seen));
+    // The cards of the kind, campaign, profession (those of the campaign
+    // chosen: every one but the second campaign's own) and sex pages.
+    const std::set<std::wstring> cards = {L"Role-Playing Character", L"PvP Character", L"Skarnhold", L"Thornmere",
+                                          L"Ashen Reach", L"Warrior", L"Ranger", L"Monk", L"Necromancer", L"Mesmer",
+                                          L"Elementalist", L"Paragon", L"Dervish", L"Male", L"Female"};
+    for (const std::wstring& label : s_cardLabels)
+        EXPECT_EQ(1u, cards.count(label)) << "a card reads \"" << Narrow(label.c_str(), label.size()) << "\"";
+    const wchar_t* const chapters[CHAPTERS] = {L"Core", L"Skarnhold", L"Thornmere", L"Ashen Reach", L"Deepvault",
+                                               L"Farshore"};
+    for (uint32_t chapter = 0; chapter < CHAPTERS; ++chapter)
+        EXPECT_EQ(std::wstring(chapters[chapter]), s_chapterNames[chapter]) << "chapter " << chapter;
+    for (const std::wstring& label : cards)
+        EXPECT_EQ(1u, s_cardLabels.count(label)) << "no card reads \"" << Narrow(label.c_str(), label.size()) << "\"";
     for (const std::string& fault : s_faults)
         ADD_FAILURE() << fault;
 }
