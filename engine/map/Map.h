@@ -9,9 +9,10 @@
 #pragma once
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/MapIter.h"
 #include "engine/map/MapNav.h"
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapCurrent.h"
+#include "engine/map/services/MapIter.h"
+#include "engine/map/services/MapParams.h"
 
 #include <cstdint>
 
@@ -31,9 +32,6 @@ typedef void (*MapProgressProc)(uintptr_t user, float fraction);
 // leaves a usable map.
 bool MapLoad(const wchar_t* filename, MapProgressProc progress, uintptr_t user);
 void MapDestroy();
-bool MapIsCreated();
-void     MapSetId(uint32_t id);
-uint32_t MapGetId();
 // Bloats a downloaded client map (stream 0 data) into stream 1 of its archive
 // file. buffer may be null (a scratch one is used). True on success.
 bool MapBloatArchiveFile(uint32_t fileId, uint32_t bytes, const void* data, TArray<uint8_t>* buffer,
@@ -85,8 +83,8 @@ void MapBuildPathTexture(const uint32_t srcDims[2], const uint8_t* tiles, uint32
 void MapUpdateTerrain(uint32_t budget);
 void MapSetTerrainUpdatesEnabled(bool enabled);
 
-// Queries.
-void     MapGetRect(float rect[4]);
+// Queries (MapCurrent.h holds whether there is a map, its id and its
+// rectangle).
 // The water surface's z of this frame (0 without a surface).
 float    MapGetWaterHeight();
 // Whether the map has a water surface at all.

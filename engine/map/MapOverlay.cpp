@@ -8,7 +8,7 @@
 #include "base/rtl/Prop.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/map/props/Props.h"
 #include "engine/model/ModelCollision.h"

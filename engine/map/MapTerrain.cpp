@@ -2,8 +2,8 @@
 // altitudes, vertex rectangles, the light of a chunk and the tile colours.
 #include "engine/map/Map.h"
 #include "base/rtl/Prop.h"
-#include "engine/map/MapData.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapData.h"
+#include "engine/map/services/MapNavLayers.h"
 #include "engine/map/path/Path.h"
 #include "engine/map/props/Props.h"
 #include "engine/map/terrain/TrnTerrain.h"

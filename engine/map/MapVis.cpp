@@ -7,11 +7,11 @@
 // and bottom (the ground that hides what lies behind it). Cells outside the
 // map hold -3.4028235e+38 in both; the table's one-cell border holds
 // -infinity and ends every ray.
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/grcull/GrCull.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/TrnTerrain.h"
 
 #include <algorithm>

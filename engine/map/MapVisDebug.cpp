@@ -1,12 +1,12 @@
 // The visibility debug picture: the bit maps of the last visibility update
 // over the ground's tile colours with the camera's cell and view direction,
 // and the quads that hold the two pictures in the lower left of the screen.
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/img/Img.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/map/terrain/TrnTerrain.h"
 

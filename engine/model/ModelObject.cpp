@@ -1,5 +1,5 @@
 #include "engine/model/ModelObject.h"
-#include "engine/model/mdlimpostor/ModelImpostor.h"
+#include "engine/model/ModelImpostor.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"

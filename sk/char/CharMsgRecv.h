@@ -9,7 +9,7 @@
 // Game thread only.
 #pragma once
 #include "sk/char/CharMsgPrivate.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 
 #include <cstdint>
 #include <cstring>

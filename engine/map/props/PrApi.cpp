@@ -5,7 +5,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/model/ModelObject.h"
 #include "engine/services/postproc/PostProc.h"

@@ -4,7 +4,8 @@
 // of props procedures the map's navigation and builders call.
 #include "engine/map/props/PrPrivate.h"
 #include "base/os/win32/exe/Err.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapNavLayers.h"
+#include "engine/map/sight/Sight.h"
 #include "engine/model/ModelCollision.h"
 #include "engine/model/ModelObject.h"
 

@@ -3,7 +3,7 @@
 // at once as modifiers numbered by sequence and dropped when the server
 // acknowledges them. Which attributes an agent holds follows its
 // professions and the account's access to each profession's chapter.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
 #include "sk/char/CharMsg.h"

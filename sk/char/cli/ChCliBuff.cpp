@@ -3,7 +3,7 @@
 // id, each list sorted by buff id. Duplicate adds and removes of buffs that
 // are not there are logged and ignored; the context counts the buffs of all
 // agents, bounded together.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 
 using namespace CharClient;

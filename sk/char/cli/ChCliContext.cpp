@@ -1,7 +1,7 @@
 // The character client context (property slot 11): creation, reset between
 // map instances, destruction, the character factory of agent definition 1,
 // the controlled agent, the shared record access and the neutral seams.
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"

@@ -2,7 +2,7 @@
 // the server fills; each change is broadcast for the party, hero and
 // commander windows. Missing or duplicate entries are logged warnings and
 // change nothing.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "sk/char/CharData.h"

@@ -6,7 +6,7 @@
 // bytes}; runs alternate unexplored and explored cells starting with
 // unexplored; a run is the sum of its bytes up to the first that is not 255,
 // and every run after a block's first counts one more.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 
 using namespace CharClient;

@@ -2,7 +2,7 @@
 // controlled character, challenges, markers, statistics and titles, and the
 // target rules. They only read the context (a few grow a table to the index
 // asked) and never send anything.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "sk/char/CharData.h"

@@ -1,7 +1,7 @@
 // Skill bars per agent (eight hot keys with skill, copy, recharge and
 // adrenaline), the skills in use, and the player's skill inventory. The
 // server drives them; the player's own edits of a bar go out at once.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharMsg.h"
 #include "sk/const/Const.h"

@@ -7,7 +7,7 @@
 // its bound, a record the message needs that is missing, a value a contract
 // forbids, a plain name with a control character or a coded name that is no
 // coded text is logged and the message dropped.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "sk/char/CharData.h"

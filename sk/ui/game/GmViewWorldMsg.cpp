@@ -17,7 +17,7 @@
 #include "sk/const/Const.h"
 #include "sk/const/ConstText.h"
 #include "sk/char/CharCliTypes.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/guild/GuildCliInvite.h"

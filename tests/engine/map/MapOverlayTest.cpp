@@ -2,7 +2,7 @@
 // overlay on a prop plane without a model, and prop layers the path data
 // names that the prop's model lacks.
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapOverlay.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/props/PrPrivate.h"

@@ -2,7 +2,7 @@
 // frame list, the occluders near the eye handed to the graphics culling and
 // the frame's clear colour; the view render of the loading screen.
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/environment/Env.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/model/Model.h"

@@ -1,10 +1,10 @@
 // The map interface: loading through the archive's two streams, the default
 // map, the camera and the preferences.
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapNav.h"
-#include "engine/map/MapNavLayers.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapNavLayers.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/props/PrPrivate.h"
 #include "engine/map/terrain/TrnTerrain.h"

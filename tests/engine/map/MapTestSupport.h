@@ -8,7 +8,7 @@
 #include "base/rtl/exe/ArcFile.h"
 #include "base/services/Riff.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/path/Path.h"
 
 #include "TestChild.h"

@@ -1,7 +1,7 @@
 // Map visibility over a ridge: hidden cells behind it, what makes the sweep
 // run again, the coarser levels, and VisData chunks read or refused.
-#include "engine/map/MapVis.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapVis.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "MapTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharMsg.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 
 #include "base/rtl/Prop.h"
 #include "tests/support/GcTestRecord.h"

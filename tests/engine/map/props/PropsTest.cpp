@@ -3,7 +3,7 @@
 // cylinder ray test.
 #include "engine/map/props/PrPrivate.h"
 #include "engine/map/props/Props.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/map/services/MsChunk.h"
 #include "engine/model/ModelFile.h"

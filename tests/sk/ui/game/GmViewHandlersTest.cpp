@@ -16,7 +16,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"

@@ -14,7 +14,7 @@
 #include "sk/account/AccountCli.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/const/ConstKey.h"

@@ -8,11 +8,14 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
 #include "engine/map/collision/Collision.h"
-#include "engine/map/sight/Sight.h"
 
 #include <cstdint>
+#include <vector>
 
 struct MapProps;
+// The sight build's record of a prop (engine/map/sight/Sight.h): named here
+// only, so that the table needs nothing of the sight layer.
+struct SightPropRecord;
 
 struct MapNavLayers {
     // The prop index of a prop identifier; false when no prop has it.

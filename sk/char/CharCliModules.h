@@ -1,10 +1,11 @@
 // The state modules of the character client context: buffs, heroes, pets,
 // professions, morale, observer, scores, attributes and skill bars. The
-// message handlers drive them; the queries read them.
+// message handlers drive them; the queries read them. Their code lives in
+// sk/char/cli, above the handlers that call it.
 //
 // Game thread only.
 #pragma once
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 
 // --- Buffs ------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // The character client's own files share this: the context of property slot
 // 11 with every record it holds, the character record of each character
 // agent, and the helpers the update, query and request files have in common.
+// Its readers are the receive handlers here in sk/char and the modules in
+// sk/char/cli, whose code (the helpers' included) stands above the handlers.
 //
 // Game thread only; nothing here is locked.
 #pragma once

@@ -24,7 +24,7 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapParams.h"
 
 #include <cstdint>
 
