@@ -1,7 +1,7 @@
 // The character message files share the record builder of the senders and
 // the bounded record reader of the receive handlers.
 #pragma once
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstdint>
 #include <cstring>

@@ -8,7 +8,7 @@
 // LoginCredentials block, which the reader wipes.
 #include "sk/ui/account/UiLogin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/MemOps.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
