@@ -9,10 +9,10 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
-#include "sk/ui/Ui.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiUrl.h"
 
 #include <cstring>
 

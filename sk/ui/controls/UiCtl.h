@@ -95,7 +95,7 @@
 //
 // Game thread only, like every frame procedure.
 #pragma once
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/CtlLayout.h"
 #include "engine/frame/Frame.h"
 

@@ -1,7 +1,7 @@
 // Shy text: fades while the mouse is over a chosen sibling frame.
 #include "sk/ui/controls/UiCtlSkin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "sk/ui/controls/UiCtl.h"
 

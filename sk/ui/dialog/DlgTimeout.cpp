@@ -1,7 +1,7 @@
 // The count-down box.
 #include "sk/ui/dialog/DlgTimeout.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtl.h"
