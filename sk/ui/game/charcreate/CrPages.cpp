@@ -535,7 +535,7 @@ uint32_t StripButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
         }
         return 1;
     }
-    case CR_STRIP_MSG_DRAW_LABEL:
+    case CTLBTN_MSG_DRAW_LABEL:  // swallowed while its state is not the current one
         if (known && state != current)
             return 1;
         break;
