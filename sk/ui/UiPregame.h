@@ -2,13 +2,21 @@
 // login, character select and character creation, host of the login screen
 // (child 0), character select (child 1), the PvP/PvE page (child 2) and the
 // download indicator (child 3).
-//
-// Notifications to the parent: 6 create an account (from the login screen's
-// 7), 7 from character select's 6, 9 account edit (login 8), 10 store, 11
-// logged in (the login screen's parameter), 12 play record, 13 account name,
-// 14 the kind chosen for a new character (0 PvE, 1 PvP).
 #pragma once
 #include "engine/frame/Frame.h"
+
+// Notifications to the parent (the Game frame), each the translation of a
+// child's notification.
+enum : uint32_t {
+    UI_PREGAME_NOTIFY_CREATE_ACCOUNT     = 6,   // the login screen's, same parameter
+    UI_PREGAME_NOTIFY_EDIT_ACCOUNT       = 7,   // from character select, parameter 0
+    UI_PREGAME_NOTIFY_EDIT_ACCOUNT_LOGIN = 9,   // from the login screen, parameter 0
+    UI_PREGAME_NOTIFY_STORE              = 10,  // character select's, same parameter
+    UI_PREGAME_NOTIFY_LOGGED_IN          = 11,  // the login screen's parameter
+    UI_PREGAME_NOTIFY_PLAY               = 12,  // CharSelectPlayRecord*
+    UI_PREGAME_NOTIFY_ACCOUNT_NAME       = 13,
+    UI_PREGAME_NOTIFY_CREATE_KIND        = 14,  // the kind chosen for a new character (0 PvE, 1 PvP)
+};
 
 enum : uint32_t {
     UI_PREGAME_BACK_FROM_CREATE   = 70,

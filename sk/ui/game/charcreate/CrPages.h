@@ -23,7 +23,9 @@ struct CrNameGet {
     wchar_t* dest;
 };
 
-// State 0..2 pages (cards on the carousel).
+// State 0..2 pages (cards on the carousel): each notifies CRPAGE_NOTIFY_CHOSEN
+// when a card is activated, which moves creation on to the next state.
+constexpr uint32_t CRPAGE_NOTIFY_CHOSEN = 6;
 uint32_t CrChapterPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t CrProfessionPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t CrSexPageProc(const FrameMsgHdr* hdr, void* param, void* result);
