@@ -2,7 +2,7 @@
 // method, focus and mouse, the single-line form and the frame procedure.
 #include "engine/controls/CtlEditPrivate.h"
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/ime/ImeInput.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/MemOps.h"

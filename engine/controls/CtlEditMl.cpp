@@ -2,7 +2,7 @@
 // lines by the frame text layout, shown from a first line that follows the
 // caret or the scroll bar (child 0).
 #include "engine/controls/CtlEditPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // (the top of a vertical bar, the left of a horizontal one) towards the
 // forward end; the back button covers [0, b], the forward one [len - b, len].
 #include "engine/controls/Ctl.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>

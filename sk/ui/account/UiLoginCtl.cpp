@@ -8,14 +8,14 @@
 // LoginCredentials block, which the reader wipes.
 #include "sk/ui/account/UiLogin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/MemOps.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "net/gamelib/GmEmail.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"

@@ -5,7 +5,7 @@
 // the click sound and the material loader.
 #include "sk/ui/store/StorePrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Str.h"

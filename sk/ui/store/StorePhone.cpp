@@ -10,7 +10,7 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlDlg.h"

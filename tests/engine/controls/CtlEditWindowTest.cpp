@@ -8,7 +8,7 @@
 #include "TestWait.h"
 
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/event/Event.h"
 
 #include <windows.h>
