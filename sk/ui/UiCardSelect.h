@@ -66,6 +66,12 @@ uint32_t UiCardSelectProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The number of cards alive in every carousel, which hold the shared body.
 uint32_t UiCardSelectCardCount();
 
+// The PvP/PvE page: notifies PVPPVM_NOTIFY_BACK, and PVPPVM_NOTIFY_CHOSEN
+// with the chosen card (0 PvE, 1 PvP).
+enum : uint32_t {
+    PVPPVM_NOTIFY_BACK   = 6,
+    PVPPVM_NOTIFY_CHOSEN = 7,
+};
 uint32_t PvpPvmPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // A card's picture as a material: the archive picture loaded with the flags,

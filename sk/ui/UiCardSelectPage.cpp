@@ -80,14 +80,14 @@ public:
             break;
         }
         case KIND_CHILD_BACK:
-            if (note->notifyId == 6) {
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED) {
                 FrameEnable(m_frameId, 0);
-                FrameNotifyParent(m_frameId, 6, 0, 0);
+                FrameNotifyParent(m_frameId, PVPPVM_NOTIFY_BACK, 0, 0);
                 UiSoundPlayFile(KIND_SOUND_CLICK, 0);
             }
             break;
         case KIND_CHILD_NEXT:
-            if (note->notifyId == 6) {
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED) {
                 Choose();
                 UiSoundPlayFile(KIND_SOUND_CLICK, 0);
             }
@@ -129,7 +129,7 @@ private:
     void Choose() {
         int32_t selected = -1;
         FrameSendMsg(FrameGetChild(m_frameId, KIND_CHILD_CAROUSEL), CARDSELECT_MSG_GET_SELECTED, nullptr, &selected);
-        FrameNotifyParent(m_frameId, 7, (uintptr_t)(intptr_t)selected, 0);
+        FrameNotifyParent(m_frameId, PVPPVM_NOTIFY_CHOSEN, (uintptr_t)(intptr_t)selected, 0);
     }
 
     bool m_allowed[KIND_CARDS] = {};

@@ -1,8 +1,8 @@
 // Message boxes of the game interface and the texts of failed requests.
 //
 // A box is a child of the given parent with the child code the caller
-// chooses; it notifies its parent (6 for its button) and then destroys
-// itself unless the parent destroyed it. Error texts are coded strings built
+// chooses; it notifies its parent (UIMSGBOX_NOTIFY_CLOSED for its button)
+// and then destroys itself unless the parent destroyed it. Error texts are coded strings built
 // in the text layer's thread buffers.
 #pragma once
 #include "engine/frame/Frame.h"
@@ -35,11 +35,19 @@ struct UiPlayResult {
 };
 static_assert(sizeof(UiPlayResult) == 32, "play result record");
 
+// Notifications of the boxes: the box's button (the question's "No", the
+// login box's cancel) and the question's "Yes" (the login box: logged in
+// again).
+enum : uint32_t {
+    UIMSGBOX_NOTIFY_CLOSED = 6,
+    UIMSGBOX_NOTIFY_YES    = 7,
+};
 uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool noSecondButton, bool wide);
 uint32_t UiErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t kind, const UiErrorRecord& record);
 uint32_t UiErrorBoxCreateForCode(uint32_t parent, uint32_t childCode, uint32_t code);
 // The box of a refused character creation: codes 25, 29 and 31 name the
-// refused name; 104 asks whether to try again (notification 7 yes, 6 no).
+// refused name; 104 asks whether to try again (UIMSGBOX_NOTIFY_YES, or
+// UIMSGBOX_NOTIFY_CLOSED for no).
 uint32_t UiCharCreateErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t code, const wchar_t* name);
 
 // The coded text of a failed request; *errorCode: the code the box shows.

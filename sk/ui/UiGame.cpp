@@ -336,19 +336,19 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CONTROL_ACCOUNT_CREATE:
     case CONTROL_ACCOUNT_EDIT:
-        if (n->notifyId == 6)
+        if (n->notifyId == UIACCOUNT_NOTIFY_CLOSED)
             SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)1);
-        else if (n->notifyId == 7 && n->childCode == CONTROL_ACCOUNT_EDIT)
+        else if (n->notifyId == UIACCOUNT_NOTIFY_LAUNCH_URL && n->childCode == CONTROL_ACCOUNT_EDIT)
             UiLaunchUrlById(48);
         break;
     case CONTROL_CHAR_CREATE:
-        if (n->notifyId == 6) {
+        if (n->notifyId == UICHARCREATE_NOTIFY_LEAVE) {
             UiLogout(frame);
-        } else if (n->notifyId == 7) {
+        } else if (n->notifyId == UICHARCREATE_NOTIFY_CANCELLED) {
             s_game.flags &= ~FLAG_CREATING;
             uint32_t leave[2] = {0, 0};
             FrameBroadcastMsg(UI_MSG_LEAVE_GAME, leave, nullptr);
-        } else if (n->notifyId == 8 && n->param) {
+        } else if (n->notifyId == UICHARCREATE_NOTIFY_CREATED && n->param) {
             // Created and played: enter the new character's mission.
             const UiCharCreatedRecord* created = (const UiCharCreatedRecord*)n->param;
             s_game.flags &= ~FLAG_CREATING;
@@ -362,7 +362,7 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     case CONTROL_STORE:
         // The store closed (it fades itself out): the pre-game scene and its
         // screen come back, and character select hears of it.
-        if (n->notifyId == 6) {
+        if (n->notifyId == STORE_NOTIFY_CLOSED) {
             if (uint32_t pregame = FrameGetChild(frame, CONTROL_PREGAME))
                 FrameEnableCustomRender(pregame, 1);
             SendPregame(frame, UI_PREGAME_SHOW_SCREEN, (void*)(uintptr_t)1);
@@ -370,30 +370,31 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         }
         break;
     case CONTROL_PREGAME:
-        if (n->notifyId == 10) {
+        if (n->notifyId == UI_PREGAME_NOTIFY_STORE) {
             OpenStore(frame, (const StoreCreateRecord*)n->param);
-        } else if (n->notifyId == 6) {
+        } else if (n->notifyId == UI_PREGAME_NOTIFY_CREATE_ACCOUNT) {
             FrameCreate(frame, 0, CONTROL_ACCOUNT_CREATE, UiAccountCreateProc, (const void*)n->param, nullptr);
-        } else if (n->notifyId == 7 || n->notifyId == 9) {
-            UiShowAccountEdit(frame, n->notifyId == 7 ? 0 : 0x2000);
-        } else if (n->notifyId == 11) {
+        } else if (n->notifyId == UI_PREGAME_NOTIFY_EDIT_ACCOUNT ||
+                   n->notifyId == UI_PREGAME_NOTIFY_EDIT_ACCOUNT_LOGIN) {
+            UiShowAccountEdit(frame, n->notifyId == UI_PREGAME_NOTIFY_EDIT_ACCOUNT ? 0 : 0x2000);
+        } else if (n->notifyId == UI_PREGAME_NOTIFY_LOGGED_IN) {
             const GcApiLoginResult* const* reply = (const GcApiLoginResult* const*)n->param;
             if (reply && *reply)
                 UiOnLoggedIn(frame, **reply);
-        } else if (n->notifyId == 13) {
+        } else if (n->notifyId == UI_PREGAME_NOTIFY_ACCOUNT_NAME) {
             const wchar_t* account = (const wchar_t*)n->param;
             if (account) {
                 MissionCliSetAccountName(account);
                 ErrSetReplyAddress(account);
             }
-        } else if (n->notifyId == 12 && n->param) {
+        } else if (n->notifyId == UI_PREGAME_NOTIFY_PLAY && n->param) {
             // Play: the character chosen on character select.
             const CharSelectPlayRecord* play = (const CharSelectPlayRecord*)n->param;
             wchar_t name[21] = {};
             memcpy(name, play->name, sizeof(play->name));
             MissionCliSetCharacter(play->id, name);
             UiPlay(frame, MISSION_NONE, nullptr, play->statusOverride, play->summaryBytes, play->summary);
-        } else if (n->notifyId == 14) {
+        } else if (n->notifyId == UI_PREGAME_NOTIFY_CREATE_KIND) {
             CreateWait(frame, CONTROL_CREATE_WAIT);
             s_game.flags |= FLAG_CREATING;
             if (n->param)
@@ -405,21 +406,21 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         break;
     case CONTROL_CREATE_WAIT:
     case CONTROL_PLAY_WAIT:
-        if (n->notifyId == 7) {
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED) {
             MissionCliCancelPlay();
             EnableScreens(frame, 1);
             DestroyChild(frame, n->childCode);
             if (n->childCode == CONTROL_PLAY_WAIT)
                 FrameBroadcastMsg(UI_MSG_PLAY_CANCELLED, nullptr, nullptr);
-        } else if (n->notifyId == 3) {
+        } else if (n->notifyId == FRAME_NOTIFY_DESTROYED) {
             EnableScreens(frame, 1);
         }
         break;
     case CONTROL_RECONNECT:
-        if (n->notifyId == 7) {
+        if (n->notifyId == DLG_RECONNECT_NOTIFY_NO) {
             MissionCliForgetReconnect();
             UiLogout(frame);
-        } else if (n->notifyId == 6) {
+        } else if (n->notifyId == DLG_RECONNECT_NOTIFY_YES) {
             DestroyChild(frame, CONTROL_RECONNECT);
             if (!MissionCliReconnect()) {
                 UiLogout(frame);
@@ -428,9 +429,9 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         }
         break;
     case CONTROL_RECONNECT_LOGIN:
-        if (n->notifyId == 7 || n->notifyId == 6) {
+        if (n->notifyId == DLG_RECONNECT_NOTIFY_NO || n->notifyId == DLG_RECONNECT_NOTIFY_YES) {
             DestroyChild(frame, CONTROL_RECONNECT_LOGIN);
-            if (n->notifyId == 7) {
+            if (n->notifyId == DLG_RECONNECT_NOTIFY_NO) {
                 MissionCliForgetReconnect();
             } else {
                 uint32_t play[2] = {1, 0};
@@ -442,9 +443,9 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         }
         break;
     case CONTROL_QUESTION:
-        if (n->notifyId == 11)
+        if (n->notifyId == DLG_MSG_NOTIFY_BUTTON6)
             UiTravel(frame, s_game.lastTravel, 0);
-        else if (n->notifyId == 9)
+        else if (n->notifyId == DLG_MSG_NOTIFY_BUTTON4)
             FrameBroadcastMsg(UI_MSG_PLAY_CANCELLED, nullptr, nullptr);
         break;
     case CONTROL_SCREEN_BOX:
@@ -454,10 +455,10 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
             UiShowCharacterSelect(frame);
         break;
     case CONTROL_PLAY_ERROR:
-        if (n->notifyId == 6) {
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED) {
             UiLogout(frame);
             FrameBroadcastMsg(UI_MSG_PLAY_CANCELLED, nullptr, nullptr);
-        } else if (n->notifyId == 7) {
+        } else if (n->notifyId == UIMSGBOX_NOTIFY_YES) {
             CreateWait(frame, CONTROL_PLAY_WAIT);
             MissionCliRetryPlay();
         }

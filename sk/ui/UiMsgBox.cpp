@@ -81,11 +81,11 @@ uint32_t UiMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         if (!n || n->childCode != INNER)
             break;
-        if (n->notifyId == 10) {
-            NotifyAndClose(frame, 6);
+        if (n->notifyId == DLG_MSG_NOTIFY_BUTTON5) {
+            NotifyAndClose(frame, UIMSGBOX_NOTIFY_CLOSED);
             return 0;
         }
-        if (n->notifyId == 6 && n->param >= 1 && n->param <= 9)
+        if (n->notifyId == DLG_MSG_NOTIFY_LINK && n->param >= 1 && n->param <= 9)
             UiLaunchUrlById(LINK_URLS[n->param - 1]);
         break;
     }
@@ -107,8 +107,9 @@ uint32_t UiErrorQuestionProc(const FrameMsgHdr* hdr, void* param, void* result) 
         }
     } else if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n->childCode == INNER && (n->notifyId == 10 || n->notifyId == 7)) {
-            NotifyAndClose(frame, n->notifyId == 10 ? 7 : 6);
+        bool yes = n->notifyId == DLG_MSG_NOTIFY_BUTTON5;
+        if (n->childCode == INNER && (yes || n->notifyId == DLG_MSG_NOTIFY_BUTTON2)) {
+            NotifyAndClose(frame, yes ? UIMSGBOX_NOTIFY_YES : UIMSGBOX_NOTIFY_CLOSED);
             return 0;
         }
     }
@@ -125,8 +126,9 @@ uint32_t UiAuthBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
             FrameSubclass(dialog, UiCtlDlgProc, 0);
     } else if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n->childCode == INNER && (n->notifyId == 6 || n->notifyId == 7)) {
-            NotifyAndClose(frame, n->notifyId == 6 ? 7 : 6);
+        bool loggedIn = n->notifyId == UILOGINDLG_NOTIFY_LOGGED_IN;
+        if (n->childCode == INNER && (loggedIn || n->notifyId == UILOGINDLG_NOTIFY_CANCELLED)) {
+            NotifyAndClose(frame, loggedIn ? UIMSGBOX_NOTIFY_YES : UIMSGBOX_NOTIFY_CLOSED);
             return 0;
         }
     }

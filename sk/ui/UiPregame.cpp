@@ -386,13 +386,13 @@ void BackFromCreation(uint32_t frame) {
 void OnSelectNotify(uint32_t frame, const FrameNotifyMsg* n) {
     CPregameScene& scene = *s_scene;
     switch (n->notifyId) {
-    case 6:
-        FrameNotifyParent(frame, 7, 0, 0);
+    case CHARSELECT_NOTIFY_EDIT_ACCOUNT:
+        FrameNotifyParent(frame, UI_PREGAME_NOTIFY_EDIT_ACCOUNT, 0, 0);
         break;
-    case 7:
+    case CHARSELECT_NOTIFY_SLOT:
         AddSlot((const CharSelectSlot*)n->param);
         break;
-    case 8: {
+    case CHARSELECT_NOTIFY_CREATE: {
         uint32_t slot = (uint32_t)n->param;
         if (uint32_t select = FrameGetChild(frame, CHILD_SELECT)) {
             FrameEnable(select, 0);
@@ -409,11 +409,11 @@ void OnSelectNotify(uint32_t frame, const FrameNotifyMsg* n) {
         Reframe(false);
         break;
     }
-    case 9:
+    case CHARSELECT_NOTIFY_SLOTS_CLEARED:
         ReleaseAllSlots();
         scene.selected = scene.savedSelected = scene.charCreation = NONE;
         break;
-    case 10: {
+    case CHARSELECT_NOTIFY_DELETED: {
         uint32_t slot = FindSlot((const wchar_t*)n->param);
         if (slot == NONE)
             break;
@@ -423,13 +423,13 @@ void OnSelectNotify(uint32_t frame, const FrameNotifyMsg* n) {
             Select(NONE);
         break;
     }
-    case 11:
+    case CHARSELECT_NOTIFY_LOG_OUT:
         BackToLogin(frame);
         break;
-    case 12:
-        FrameNotifyParent(frame, 10, n->param, n->data);
+    case CHARSELECT_NOTIFY_STORE:
+        FrameNotifyParent(frame, UI_PREGAME_NOTIFY_STORE, n->param, n->data);
         break;
-    case 13: {
+    case CHARSELECT_NOTIFY_RENAMED: {
         const wchar_t* names = (const wchar_t*)n->param;
         uint32_t       slot  = names ? FindSlot(names) : NONE;
         if (slot != NONE) {
@@ -438,14 +438,14 @@ void OnSelectNotify(uint32_t frame, const FrameNotifyMsg* n) {
         }
         break;
     }
-    case 14:
-        FrameNotifyParent(frame, 12, n->param, n->data);
+    case CHARSELECT_NOTIFY_PLAY:
+        FrameNotifyParent(frame, UI_PREGAME_NOTIFY_PLAY, n->param, n->data);
         break;
-    case 15:
+    case CHARSELECT_NOTIFY_SELECTED:
         Select(FindSlot((const wchar_t*)n->param));
         break;
-    case 16:
-        FrameNotifyParent(frame, 13, n->param, n->data);
+    case CHARSELECT_NOTIFY_ACCOUNT_NAME:
+        FrameNotifyParent(frame, UI_PREGAME_NOTIFY_ACCOUNT_NAME, n->param, n->data);
         break;
     default:
         break;
@@ -455,21 +455,21 @@ void OnSelectNotify(uint32_t frame, const FrameNotifyMsg* n) {
 void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_LOGIN:
-        if (n->notifyId == 6)
-            FrameNotifyParent(frame, 11, n->param, n->data);
-        else if (n->notifyId == 7)
-            FrameNotifyParent(frame, 6, n->param, n->data);
-        else if (n->notifyId == 8)
-            FrameNotifyParent(frame, 9, 0, 0);
+        if (n->notifyId == ACTFRLOGIN_NOTIFY_LOGGED_IN)
+            FrameNotifyParent(frame, UI_PREGAME_NOTIFY_LOGGED_IN, n->param, n->data);
+        else if (n->notifyId == ACTFRLOGIN_NOTIFY_CREATE_ACCOUNT)
+            FrameNotifyParent(frame, UI_PREGAME_NOTIFY_CREATE_ACCOUNT, n->param, n->data);
+        else if (n->notifyId == ACTFRLOGIN_NOTIFY_EDIT_ACCOUNT)
+            FrameNotifyParent(frame, UI_PREGAME_NOTIFY_EDIT_ACCOUNT_LOGIN, 0, 0);
         break;
     case CHILD_SELECT:
         OnSelectNotify(frame, n);
         break;
     case CHILD_KIND:
-        if (n->notifyId == 6)
+        if (n->notifyId == PVPPVM_NOTIFY_BACK)
             ReturnToCharacterSelect(frame);
-        else if (n->notifyId == 7)
-            FrameNotifyParent(frame, 14, n->param, 0);
+        else if (n->notifyId == PVPPVM_NOTIFY_CHOSEN)
+            FrameNotifyParent(frame, UI_PREGAME_NOTIFY_CREATE_KIND, n->param, 0);
         break;
     default:
         break;

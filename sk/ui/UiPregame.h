@@ -2,11 +2,6 @@
 // login, character select and character creation, host of the login screen
 // (child 0), character select (child 1), the PvP/PvE page (child 2) and the
 // download indicator (child 3).
-//
-// Notifications to the parent: 6 create an account (from the login screen's
-// 7), 7 from character select's 6, 9 account edit (login 8), 10 store, 11
-// logged in (the login screen's parameter), 12 play record, 13 account name,
-// 14 the kind chosen for a new character (0 PvE, 1 PvP).
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/ui/msg/UiMsgPregame.h"

@@ -253,7 +253,7 @@ void CStoreFrame::Close() {
     m_closing = true;
     FrameEnable(m_frameId, 0);
     FrameFade(m_frameId, 1, 0, FADE_SECONDS, FRAME_FADE_DESTROY);
-    FrameNotifyParent(m_frameId, 6, 0, 0);
+    FrameNotifyParent(m_frameId, STORE_NOTIFY_CLOSED, 0, 0);
 }
 
 void CStoreFrame::SetTheme() {

@@ -700,7 +700,7 @@ struct ColorSlotParam {
 // The "ShowHead" box: a check button whose box is 16 x 16 with a 2-unit gap
 // before its label (its answer to the button's box metrics query).
 uint32_t ShowHeadProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == CR_SHOWHEAD_MSG_BOX_METRICS) {
+    if (hdr->msgId == CTLBTN_MSG_BOX_METRICS) {
         if (float* box = (float*)result) {
             box[0] = 16;
             box[1] = 16;

@@ -54,10 +54,6 @@ enum : uint32_t {
     CRCOLORSLOT_MSG_SET_ITEM  = 71,  // item id (as the pointer value)
     CRCOLORSLOT_MSG_REFRESH   = 72,  // clears the icon
 };
-// The head slot's "ShowHead" box answers the button's box metrics query
-// with three floats: box width, box height and the gap before its label.
-constexpr uint32_t CR_SHOWHEAD_MSG_BOX_METRICS = 80;
-
 // The doll: the item-client slots waiting for item files.
 enum : uint32_t {
     CRDOLL_MSG_GET_WAITING = 90,  // out u32 mask

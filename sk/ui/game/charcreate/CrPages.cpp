@@ -92,7 +92,7 @@ public:
             ErrAssert("index != -1", __FILE__, __LINE__);
         CrContextSetChapter(m_context, card->index + 1);
         if (card->value)
-            FrameNotifyParent(m_frameId, 6, 0, 0);
+            FrameNotifyParent(m_frameId, CRPAGE_NOTIFY_CHOSEN, 0, 0);
     }
 
 private:
@@ -182,7 +182,7 @@ public:
             return;
         CrContextRequestProfession(m_context, m_cards[card->index]);
         if (card->value)
-            FrameNotifyParent(m_frameId, 6, 0, 0);
+            FrameNotifyParent(m_frameId, CRPAGE_NOTIFY_CHOSEN, 0, 0);
     }
     void OnSize(void* param) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
@@ -286,7 +286,7 @@ public:
             return;
         CrContextSetSex(m_context, card->index);
         if (card->value)
-            FrameNotifyParent(m_frameId, 6, 0, 0);
+            FrameNotifyParent(m_frameId, CRPAGE_NOTIFY_CHOSEN, 0, 0);
     }
     void OnRender(void* param) override {
         if (!m_targets || !FrameIsVisible(m_frameId))
@@ -535,7 +535,7 @@ uint32_t StripButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
         }
         return 1;
     }
-    case CR_STRIP_MSG_DRAW_LABEL:
+    case CTLBTN_MSG_DRAW_LABEL:  // swallowed while its state is not the current one
         if (known && state != current)
             return 1;
         break;

@@ -18,15 +18,14 @@ enum : uint32_t {
     CRSTRIP_MSG_SET_STATE = 70,  // to a strip button: u32 {its state, the current state}
     CRPICKER_MSG_EXPAND   = 70,  // to a picker: 1 expand, 0 collapse
 };
-// The game button's label drawing message, which a strip button swallows
-// while its state is not the current one.
-constexpr uint32_t CR_STRIP_MSG_DRAW_LABEL = 79;
 struct CrNameGet {
     uint32_t chars;  // with the terminator
     wchar_t* dest;
 };
 
-// State 0..2 pages (cards on the carousel).
+// State 0..2 pages (cards on the carousel): each notifies CRPAGE_NOTIFY_CHOSEN
+// when a card is activated, which moves creation on to the next state.
+constexpr uint32_t CRPAGE_NOTIFY_CHOSEN = 6;
 uint32_t CrChapterPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t CrProfessionPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t CrSexPageProc(const FrameMsgHdr* hdr, void* param, void* result);

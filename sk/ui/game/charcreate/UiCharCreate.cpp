@@ -233,34 +233,37 @@ void OnNotify(CharCreate* cc, const FrameNotifyMsg* n) {
     case CHILD_CHAPTER:
     case CHILD_PROFESSION:
     case CHILD_SEX:
+        if (n->notifyId == CRPAGE_NOTIFY_CHOSEN)
+            NextState(cc, 1);
+        break;
     case CHILD_NEXT:
-        if (n->notifyId == 6)
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
             NextState(cc, 1);
         break;
     case CHILD_PREV:
-        if (n->notifyId == 6)
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
             NextState(cc, -1);
         break;
     case CHILD_CANCEL:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             UiSoundPlayFile(CR_SOUND_CLICK, 0);
             cc->flags |= FLAG_CANCELLED;
-            FrameNotifyParent(cc->frameId, 7, 0, 0);
+            FrameNotifyParent(cc->frameId, UICHARCREATE_NOTIFY_CANCELLED, 0, 0);
         }
         break;
     case CHILD_CREATE:
-        if (n->notifyId == 6 && CrContextCanCreate(cc->context))
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED && CrContextCanCreate(cc->context))
             Submit(cc);
         break;
     case CHILD_CREATE_ERROR:
-        if (n->notifyId == 7)
+        if (n->notifyId == UIMSGBOX_NOTIFY_YES)
             Submit(cc);
-        else if (n->notifyId == 6)
+        else if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED)
             EnableChildren(cc, true);
         break;
     case CHILD_PLAY_ERROR:
-        if (n->notifyId == 6 || n->notifyId == 7)
-            FrameNotifyParent(cc->frameId, 6, 0, 0);
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED || n->notifyId == UIMSGBOX_NOTIFY_YES)
+            FrameNotifyParent(cc->frameId, UICHARCREATE_NOTIFY_LEAVE, 0, 0);
         break;
     default:
         break;
@@ -314,9 +317,9 @@ void OnPosted(CharCreate* cc, const FramePostedMsg* posted) {
     if (posted->bytes >= sizeof(result) && posted->data)
         memcpy(&result, posted->data, sizeof(result));
     if (result == 0) {
-        FrameNotifyParent(cc->frameId, 8, (uintptr_t)&cc->created, 0);
+        FrameNotifyParent(cc->frameId, UICHARCREATE_NOTIFY_CREATED, (uintptr_t)&cc->created, 0);
     } else if (result == 1) {
-        FrameNotifyParent(cc->frameId, 6, 0, 0);
+        FrameNotifyParent(cc->frameId, UICHARCREATE_NOTIFY_LEAVE, 0, 0);
     } else {
         UiErrorRecord record = {};
         record.code          = result;

@@ -4,13 +4,18 @@
 // scene, sends the choices to the game server that hosts the candidate, and
 // once the server created the character asks the login server to play it.
 //
-// Create parameter: UiCharCreateParam. Notifications to the parent: 6 leave
-// creation, 7 the player cancelled, 8 created and played (param: a
-// UiCharCreatedRecord, valid during the notification). Game thread only.
+// Create parameter: UiCharCreateParam. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 
 #include <cstdint>
+
+// Notifications to the parent.
+enum : uint32_t {
+    UICHARCREATE_NOTIFY_LEAVE     = 6,  // leave creation
+    UICHARCREATE_NOTIFY_CANCELLED = 7,  // the player cancelled
+    UICHARCREATE_NOTIFY_CREATED   = 8,  // created and played; param: a UiCharCreatedRecord, valid during the notification
+};
 
 struct UiCharCreateParam {
     uint32_t pvp;

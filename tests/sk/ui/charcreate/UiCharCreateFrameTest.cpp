@@ -526,7 +526,7 @@ TEST_F(CharCreateFrameTest, TheShowHeadBoxAnswersItsBoxMetrics) {
     uint32_t box = FrameGetChild(FrameGetChild(Child(5), 0), 0);
     ASSERT_NE(0u, box);
     float metrics[3] = {};
-    FrameSendMsg(box, CR_SHOWHEAD_MSG_BOX_METRICS, nullptr, metrics);
+    FrameSendMsg(box, CTLBTN_MSG_BOX_METRICS, nullptr, metrics);
     EXPECT_EQ(16.0f, metrics[0]);
     EXPECT_EQ(16.0f, metrics[1]);
     EXPECT_EQ(2.0f, metrics[2]);
