@@ -1,6 +1,6 @@
 // The carousel card body: a bevelled tile in four corner groups.
 // Made by tools/gen-card-body.py; edit the script, not this file.
-#include "sk/ui/UiCardSelectMath.h"
+#include "sk/ui/cards/UiCardSelectMath.h"
 
 const CardBodyVertex CARD_BODY_MESH[CARD_BODY_VERTEX_COUNT] = {
     {{0.1646f, 0.1242f, -0.0002f}, 1, {0.0f, 0.0f, -1.0f}, {0.9224959f, 0.1809645f}},

@@ -1,7 +1,7 @@
 // The card carousel control (see UiCardSelect.h). The geometry and motion
 // live in UiCardSelectMath; this file keeps the cards, their models and the
 // shared body, and turns frame messages into choices and notifications.
-#include "sk/ui/UiCardSelect.h"
+#include "sk/ui/cards/UiCardSelect.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Array.h"
@@ -10,8 +10,8 @@
 #include "base/rtl/Log.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModel.h"
-#include "sk/ui/UiLanguage.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiLanguage.h"
+#include "sk/ui/shared/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
-#include "sk/ui/UiCardSelectMath.h"
+#include "sk/ui/cards/UiCardSelectMath.h"
 
 #include <cstdint>
 

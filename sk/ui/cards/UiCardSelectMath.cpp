@@ -1,5 +1,5 @@
 // The card carousel's geometry and motion (see UiCardSelectMath.h).
-#include "sk/ui/UiCardSelectMath.h"
+#include "sk/ui/cards/UiCardSelectMath.h"
 
 #include <cassert>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/UiArt.h"
-#include "sk/ui/UiCardSelect.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiArt.h"
+#include "sk/ui/cards/UiCardSelect.h"
+#include "sk/ui/shared/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

@@ -15,7 +15,7 @@
 #include "sk/const/ConstChar.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The name creator and its check rows (see UiNameCreator.h).
-#include "sk/ui/UiNameCreator.h"
+#include "sk/ui/controls/UiNameCreator.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"

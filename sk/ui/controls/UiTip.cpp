@@ -1,6 +1,6 @@
 // Tooltip frames: child 0 is a marked-up text that the mouse passes through;
 // the tip is as wide as its width limit allows and as tall as its text.
-#include "sk/ui/UiTip.h"
+#include "sk/ui/controls/UiTip.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "engine/controls/CtlTextMl.h"

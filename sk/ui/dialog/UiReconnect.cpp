@@ -1,6 +1,6 @@
 // The reconnect dialog: an icon, the question, Yes and No, and with the
 // countdown the seconds left before Yes may be pressed.
-#include "sk/ui/UiReconnect.h"
+#include "sk/ui/dialog/UiReconnect.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
@@ -10,7 +10,7 @@
 #include "engine/controls/CtlLayout.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiCountdown.h"
+#include "sk/ui/shared/UiCountdown.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

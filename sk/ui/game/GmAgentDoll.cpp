@@ -15,7 +15,7 @@
 #include "sk/mission/MissionCli.h"
 #include "base/rtl/File.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/UiTip.h"
+#include "sk/ui/controls/UiTip.h"
 #include "sk/ui/game/GmDoll.h"
 #include "sk/ui/game/GmItem.h"
 #include "sk/ui/msg/UiMsg.h"

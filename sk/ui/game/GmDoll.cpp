@@ -11,7 +11,7 @@
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
 #include "sk/composite/CompositeCape.h"
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/game/GmItem.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // Character creation's appearance thumbnails are dolls; the hero window and
 // the dialogue bubbles use it too.
 //
-// The figure is a character model of the interface (sk/ui/UiCharModel.h) lit
+// The figure is a character model of the interface (sk/ui/shared/UiCharModel.h) lit
 // by the two lights of interface characters. What the model layer does not
 // offer yet is kept and documented where it is read:
 // - the composite part mask (message 73) is kept for the composite but not

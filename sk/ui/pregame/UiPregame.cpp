@@ -1,13 +1,13 @@
 // The pre-game frame: one 3D scene (backdrop, sky, lights, fog, wind and
 // music) with an orbiting camera behind the login screen, and the account's
 // characters standing in it behind character select and creation.
-#include "sk/ui/UiPregame.h"
-#include "sk/ui/UiCardSelect.h"
-#include "sk/ui/UiCharModel.h"
-#include "sk/ui/UiDnStat.h"
+#include "sk/ui/pregame/UiPregame.h"
+#include "sk/ui/cards/UiCardSelect.h"
+#include "sk/ui/shared/UiCharModel.h"
+#include "sk/ui/pregame/UiDnStat.h"
 #include "sk/ui/msg/UiState.h"
 #include "sk/ui/msg/UiMsg.h"
-#include "sk/ui/UiPregameCamera.h"
+#include "sk/ui/pregame/UiPregameCamera.h"
 #include "sk/ui/account/ActFrLogin.h"
 #include "sk/ui/char/UiCharSelect.h"
 

@@ -1,5 +1,5 @@
 // The pre-game camera.
-#include "sk/ui/UiPregameCamera.h"
+#include "sk/ui/pregame/UiPregameCamera.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,8 +2,8 @@
 // the video-card question, the frame system, languages, fonts, styles, keys
 // and forms, the saved settings handed to their subsystems, and the
 // frame-rate cap of the event loop.
-#include "sk/ui/Ui.h"
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/Ui.h"
+#include "sk/ui/root/UiInt.h"
 
 #include "base/os/win32/OsWindow.h"
 #include "base/os/win32/exe/Err.h"
@@ -27,8 +27,8 @@
 #include "sk/main/start/MainStart.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiIcon.h"
-#include "sk/ui/UiLanguage.h"
+#include "sk/ui/shared/UiIcon.h"
+#include "sk/ui/shared/UiLanguage.h"
 #include "sk/ui/game/api/GmApi.h"
 
 #include <cstring>

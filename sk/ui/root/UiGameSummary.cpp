@@ -11,7 +11,7 @@
 // the value given (0 from the teardown), and outside a mission the stored
 // location stays. A guild hall's travel target is not known yet, so no
 // location instance is stored.
-#include "sk/ui/UiGame.h"
+#include "sk/ui/root/UiGame.h"
 
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"

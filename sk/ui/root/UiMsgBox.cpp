@@ -1,8 +1,8 @@
 // The game's message boxes: the engine message box with the game's dialog
 // frame class, the error question, the login box of error 14, and the boxes
 // that show an error text with its code.
-#include "sk/ui/Ui.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/root/Ui.h"
+#include "sk/ui/shared/UiError.h"
 
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"

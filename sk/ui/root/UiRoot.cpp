@@ -1,9 +1,9 @@
 // The root frame "Root": title buttons, the Game frame, global keys, web
 // links with their warning, the play-time notice, per-frame housekeeping and
 // the chat lines recorded into the chat log.
-#include "sk/ui/Ui.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/Ui.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/root/UiInt.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include "base/os/win32/OsWindow.h"
@@ -30,8 +30,8 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiLanguage.h"
-#include "sk/ui/UiScreenshot.h"
+#include "sk/ui/shared/UiLanguage.h"
+#include "sk/ui/root/UiScreenshot.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // The root's options class: the options keys and UI_MSG_SHOW_OPTIONS open the
 // options window as the root's child 0, or close it when it is open; the
 // loading screen closes it.
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/root/UiInt.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include "engine/text/Text.h"

@@ -1,5 +1,5 @@
 // The display-mode, video-card and frame-rate rules of the interface start-up.
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/UiInt.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The interface's copy of the start record.
-#include "sk/ui/Ui.h"
+#include "sk/ui/root/Ui.h"
 
 #include "base/rtl/MemOps.h"
 #include "sk/main/start/MainStart.h"

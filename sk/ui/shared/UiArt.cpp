@@ -1,5 +1,5 @@
 // Art the interface's screens and controls share.
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 #include "base/rtl/File.h"
 

@@ -1,6 +1,6 @@
 // Equipment and stance of the characters shown in interface frames, and the
 // pair of lights they share (see UiCharModel.h).
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "engine/gr/grmodel/GrModel.h"

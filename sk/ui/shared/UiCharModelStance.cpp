@@ -1,6 +1,6 @@
 // Which stance a character figure takes for the weapon it holds: the letters
 // tried for each weapon type and the model sequence each letter names.
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sk/ui/UiCountdown.h"
+#include "sk/ui/shared/UiCountdown.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // District population counts: one record per (mission, key) with the counts
 // of every district language, asked of the login server at most once per
 // DISTRICT_COUNTS_STALE_MS.
-#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"

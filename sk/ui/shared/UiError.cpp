@@ -1,7 +1,7 @@
 // Error texts of failed requests: the general table, the request kinds'
 // own texts, account blocks, the account portal's sub-codes and the server
 // addresses appended to a text.
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/os/win32/exe/ExeAddr.h"
@@ -9,8 +9,8 @@
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiCountdown.h"
-#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/shared/UiCountdown.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
 
 #include <cstdio>
 #include <cstring>

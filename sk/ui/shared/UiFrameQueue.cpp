@@ -1,6 +1,6 @@
 // The frame queue: queued frames shown one at a time across every queue, by
 // priority and then by the order they were queued in.
-#include "sk/ui/UiFrameQueue.h"
+#include "sk/ui/shared/UiFrameQueue.h"
 
 #include "base/rtl/Log.h"
 #include "sk/ui/msg/UiMsg.h"

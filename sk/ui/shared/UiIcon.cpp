@@ -1,7 +1,7 @@
 // The icon caches: a use-ordered list and a hash table over the same nodes;
 // a lookup moves its node to the most recently used end, and a miss in a
 // full cache destroys the least recently used node first.
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"

@@ -1,6 +1,6 @@
 // Interface languages: which language each use shows, the rules of the
 // situation that decide what may be chosen, and the language key.
-#include "sk/ui/UiLanguage.h"
+#include "sk/ui/shared/UiLanguage.h"
 
 #include "base/os/win32/OsSysInfo.h"
 #include "base/os/win32/exe/Err.h"

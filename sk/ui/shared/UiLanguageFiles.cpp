@@ -2,7 +2,7 @@
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
 #include "sk/download/Download.h"
-#include "sk/ui/UiLanguage.h"
+#include "sk/ui/shared/UiLanguage.h"
 
 namespace {
 

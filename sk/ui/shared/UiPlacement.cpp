@@ -1,6 +1,6 @@
 // The anchors that keep a placed window where the user put it when the screen
 // size changes: the nearer edge of each axis, or its centre.
-#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // The placement container: children at their measured size against the
 // container's nearer edges.
-#include "sk/ui/UiFrameQueue.h"
+#include "sk/ui/shared/UiFrameQueue.h"
 
 #include "base/rtl/Log.h"
-#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
 
 #include <unordered_map>
 

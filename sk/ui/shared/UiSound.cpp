@@ -1,5 +1,5 @@
 // Interface sounds (see UiSound.h).
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiSound.h"
 
 #include "base/rtl/File.h"
 #include "engine/sound/Snd.h"

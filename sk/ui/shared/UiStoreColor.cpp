@@ -1,6 +1,6 @@
 // The store's state colours, complete from the start (no initialiser fills
 // them in later).
-#include "sk/ui/UiStoreColor.h"
+#include "sk/ui/shared/UiStoreColor.h"
 
 namespace {
 const UiStoreColor STORE_COLORS[UI_STORE_COLORS] = {

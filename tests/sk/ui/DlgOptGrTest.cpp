@@ -13,7 +13,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/alert/Alert.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/root/Ui.h"
 #include "sk/ui/dialog/DlgOptGr.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 

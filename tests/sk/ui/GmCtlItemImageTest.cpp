@@ -8,7 +8,7 @@
 #include "sk/composite/Composite.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/game/controls/GmCtlItemImage.h"
 
 #include <map>

@@ -10,7 +10,7 @@
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
 #include "sk/ui/controls/UiCtlDistrict.h"
 #include "sk/ui/msg/UiMsg.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiCountdown.h"
+#include "sk/ui/shared/UiCountdown.h"
 #include "sk/ui/controls/UiCtlHideUi.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

@@ -8,7 +8,7 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiNameCreator.h"
+#include "sk/ui/controls/UiNameCreator.h"
 
 #include <string>
 #include <vector>

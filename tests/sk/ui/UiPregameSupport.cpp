@@ -9,9 +9,9 @@
 #include "base/rtl/File.h"
 #include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
-#include "sk/ui/UiCardSelect.h"
-#include "sk/ui/UiCharModel.h"
-#include "sk/ui/UiDnStat.h"
+#include "sk/ui/cards/UiCardSelect.h"
+#include "sk/ui/shared/UiCharModel.h"
+#include "sk/ui/pregame/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
 
 #include <string>

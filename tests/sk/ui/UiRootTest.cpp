@@ -6,8 +6,8 @@
 #include "engine/text/Text.h"
 #include "sk/main/Main.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/Ui.h"
+#include "sk/ui/root/UiInt.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Start-up rules: the frame-rate cap, the video-card question over two
 // starts and the display mode chosen from the adapter's list.
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/UiInt.h"
 
 #include <gtest/gtest.h>
 

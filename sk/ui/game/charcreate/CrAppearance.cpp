@@ -24,7 +24,7 @@
 #include "sk/download/Download.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/msg/UiMsgPregame.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlAnimSelection.h"
 #include "sk/ui/controls/UiCtlSkin.h"

@@ -16,7 +16,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 
 #include <cstring>
 #include <new>

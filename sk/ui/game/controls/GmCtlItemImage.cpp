@@ -15,7 +15,7 @@
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmTipItem.h"

@@ -1,7 +1,7 @@
 // What the thumbnails' dolls ask of the character figures, the interface
 // lights and the device beyond the carousel's stand-in: figures that record
 // their appearance and items, and a device that draws nothing.
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 #include "engine/gr/Gr.h"
 
 #include <string>

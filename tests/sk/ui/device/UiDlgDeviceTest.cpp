@@ -28,7 +28,7 @@
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/char/UiChSelector.h"
 
 #include <windows.h>
