@@ -1,5 +1,5 @@
 // The credits control: the roll and the window.
-#include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/controls/GmCredits.h"
 
 #include "base/rtl/Time.h"
 #include "engine/controls/Ctl.h"

@@ -3,7 +3,7 @@
 // pairs text in two columns, each text's lines split at ";". The texts are
 // decoded again whenever the language changes; a shorter text leaves no
 // stale line behind.
-#include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/controls/GmCredits.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"

@@ -7,7 +7,7 @@
 // colour) and writes it into its own image list, image i for colour i. A
 // swatch draws the frame image in content layer 1 and its colour image in
 // layer 0, both scaled about the swatch's centre by its current scale.
-#include "sk/ui/game/controls/GmCtlColorPick.h"
+#include "sk/ui/controls/GmCtlColorPick.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"

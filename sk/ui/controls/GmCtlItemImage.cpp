@@ -4,7 +4,7 @@
 // frame background (52 x 64 cells of a 128 x 128 sheet) in layer 1, the icon
 // in layer 2, the overlay frame in layer 4, the marks and the key label in
 // layer 5 and up to four digits (20 x 20 cells of a 128 x 64 sheet) in layer 6.
-#include "sk/ui/game/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
@@ -18,7 +18,7 @@
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmTipItem.h"
+#include "sk/ui/controls/GmTipItem.h"
 
 namespace {
 

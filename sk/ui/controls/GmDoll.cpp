@@ -1,5 +1,5 @@
 // The doll frame (GmDoll.h): its camera rules and its frame procedure.
-#include "sk/ui/game/GmDoll.h"
+#include "sk/ui/controls/GmDoll.h"
 
 #include "base/rtl/Array.h"
 #include "engine/controls/CtlInstance.h"
@@ -12,7 +12,7 @@
 #include "sk/char/CharData.h"
 #include "sk/composite/CompositeCape.h"
 #include "sk/ui/shared/UiCharModel.h"
-#include "sk/ui/game/GmItem.h"
+#include "sk/ui/shared/GmItem.h"
 
 #include <cmath>
 #include <cstring>

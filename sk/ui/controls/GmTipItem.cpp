@@ -1,7 +1,7 @@
 // The item tooltips (GmTipItem.h): one record and one message switch for the
 // five kinds; the base class is the game's tooltip control (frame, border,
 // placement).
-#include "sk/ui/game/GmTipItem.h"
+#include "sk/ui/controls/GmTipItem.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
@@ -11,7 +11,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/const/Const.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmItem.h"
+#include "sk/ui/shared/GmItem.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>

@@ -32,7 +32,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmWalk.h"
-#include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
 

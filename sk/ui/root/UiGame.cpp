@@ -41,7 +41,7 @@
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmView.h"
-#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/char/create/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 #include "sk/ui/store/Store.h"
 

@@ -1,5 +1,5 @@
 // Items as the game interface sees them.
-#include "sk/ui/game/GmItem.h"
+#include "sk/ui/shared/GmItem.h"
 
 #include "sk/item/cli/ItemCli.h"
 

@@ -7,7 +7,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "sk/const/Const.h"
-#include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/controls/GmCredits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "TestChild.h"
 #include "engine/controls/Ctl.h"
 #include "sk/const/ConstChar.h"
-#include "sk/ui/game/controls/GmCtlColorPick.h"
+#include "sk/ui/controls/GmCtlColorPick.h"
 
 #include <algorithm>
 #include <cstdio>

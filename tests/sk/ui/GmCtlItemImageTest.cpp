@@ -9,7 +9,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiIcon.h"
-#include "sk/ui/game/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 
 #include <map>
 

@@ -3,7 +3,7 @@
 #include "../../engine/frame/FrameTestSupport.h"
 
 #include "sk/item/cli/ItemCli.h"
-#include "sk/ui/game/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
-#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/char/create/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 
 #include <cstring>

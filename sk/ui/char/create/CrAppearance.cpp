@@ -2,9 +2,9 @@
 // pickers of thumbnails (state 3), the body-scale slider and the item colour
 // page (state 4), and the doll, the invisible child that dresses the scene's
 // candidate model in the context's appearance and the equipped items.
-#include "sk/ui/game/charcreate/CrAppearance.h"
-#include "sk/ui/game/charcreate/CrPageRules.h"
-#include "sk/ui/game/charcreate/CrPages.h"
+#include "sk/ui/char/create/CrAppearance.h"
+#include "sk/ui/char/create/CrPageRules.h"
+#include "sk/ui/char/create/CrPages.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
@@ -28,9 +28,9 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlAnimSelection.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmDoll.h"
-#include "sk/ui/game/controls/GmCtlColorPick.h"
-#include "sk/ui/game/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmDoll.h"
+#include "sk/ui/controls/GmCtlColorPick.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The creation context (see CrContext.h): choices, request gating and the
 // appearance helpers shared by the pickers and the random appearance.
-#include "sk/ui/game/charcreate/CrContext.h"
+#include "sk/ui/char/create/CrContext.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Rand.h"

@@ -1,5 +1,5 @@
 // The rules of the creation pages (see CrPageRules.h).
-#include "sk/ui/game/charcreate/CrPageRules.h"
+#include "sk/ui/char/create/CrPageRules.h"
 
 #include "sk/const/ConstChar.h"
 

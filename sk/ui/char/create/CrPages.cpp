@@ -1,7 +1,7 @@
 // The card pages of character creation (chapter, profession, sex), the
 // chapter advertisement, the name page, the camera help and the state strip.
-#include "sk/ui/game/charcreate/CrPages.h"
-#include "sk/ui/game/charcreate/CrPageRules.h"
+#include "sk/ui/char/create/CrPages.h"
+#include "sk/ui/char/create/CrPageRules.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"

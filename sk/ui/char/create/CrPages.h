@@ -4,7 +4,7 @@
 // A page whose card was activated notifies its parent 6 (next state).
 #pragma once
 #include "engine/frame/Frame.h"
-#include "sk/ui/game/charcreate/CrContext.h"
+#include "sk/ui/char/create/CrContext.h"
 
 // The context a page was created with (its create record's pointer).
 inline CCrContext* CrPageContext(const void* createRecord) {

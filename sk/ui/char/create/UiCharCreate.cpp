@@ -1,7 +1,7 @@
 // The CharCreate frame (see UiCharCreate.h): its fifteen children shown by
 // state, the state machine, the submit with the new slot order, and the end
 // of creation (the server's answer, then the login server's play answer).
-#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/char/create/UiCharCreate.h"
 
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
@@ -19,7 +19,7 @@
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/charcreate/CrPages.h"
+#include "sk/ui/char/create/CrPages.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The agent name label (GmAgentName.h).
-#include "sk/ui/game/GmAgentName.h"
+#include "sk/ui/game/hud/GmAgentName.h"
 
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"

@@ -29,7 +29,7 @@
 #include "sk/ui/cards/UiCardSelect.h"
 #include "sk/ui/root/UiInt.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/char/create/UiCharCreate.h"
 #include "sk/ui/msg/UiMsg.h"
 
 // The fake login server brings the Windows headers: after the frame headers.

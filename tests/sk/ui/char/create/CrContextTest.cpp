@@ -9,7 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/const/ConstChar.h"
-#include "sk/ui/game/charcreate/CrContext.h"
+#include "sk/ui/char/create/CrContext.h"
 
 #include <string>
 #include <vector>

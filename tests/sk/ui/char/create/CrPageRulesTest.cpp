@@ -2,9 +2,9 @@
 // profession cards by chapter, the item colour page's looks, the picker
 // grid, the body-scale slider against the model's extent, and what the doll
 // shows in each item slot by state.
-#include "sk/ui/game/charcreate/CrAppearance.h"
-#include "sk/ui/game/charcreate/CrPageRules.h"
-#include "sk/ui/game/charcreate/CrPages.h"
+#include "sk/ui/char/create/CrAppearance.h"
+#include "sk/ui/char/create/CrPageRules.h"
+#include "sk/ui/char/create/CrPages.h"
 
 #include <gtest/gtest.h>
 

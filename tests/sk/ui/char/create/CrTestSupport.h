@@ -2,12 +2,12 @@
 // text layer on an interactive property context, and the creation hooks set
 // to the test's recording servers for the test's life.
 #pragma once
-#include "../../../engine/frame/FrameTestSupport.h"
-#include "../../pref/PrefTestSupport.h"
+#include "../../../../engine/frame/FrameTestSupport.h"
+#include "../../../pref/PrefTestSupport.h"
 
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
-#include "sk/ui/game/charcreate/CrContext.h"
+#include "sk/ui/char/create/CrContext.h"
 
 class CrFixture : public FrameTest {
 protected:

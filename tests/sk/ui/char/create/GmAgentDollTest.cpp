@@ -1,13 +1,13 @@
 // The agent doll (beside the doll it wraps, on the thumbnails' figure stand-in):
 // doll as a frame over fakes of what it asks of the modules: which agents
 // have inventories, composites and names.
-#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../../../engine/frame/FrameTestSupport.h"
 
 #include "base/rtl/Prop.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/ui/game/GmAgentDoll.h"
-#include "sk/ui/game/GmDoll.h"
-#include "sk/ui/game/GmItem.h"
+#include "sk/ui/controls/GmDoll.h"
+#include "sk/ui/shared/GmItem.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>

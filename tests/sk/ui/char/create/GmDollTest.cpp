@@ -1,10 +1,10 @@
 // The doll frame: its camera rules on their own, and the frame's messages
 // over the thumbnails' figure stand-in (CrDollStandIn.cpp).
-#include "../../../engine/frame/FrameTestSupport.h"
+#include "../../../../engine/frame/FrameTestSupport.h"
 
 #include "engine/frame/Frame.h"
 #include "sk/composite/CompositePlayer.h"
-#include "sk/ui/game/GmDoll.h"
+#include "sk/ui/controls/GmDoll.h"
 
 #include <gtest/gtest.h>
 

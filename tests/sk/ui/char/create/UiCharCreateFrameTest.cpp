@@ -17,10 +17,10 @@
 #include "sk/ui/shared/UiError.h"
 #include "sk/ui/controls/UiNameCreator.h"
 #include "sk/ui/pregame/UiPregame.h"
-#include "sk/ui/game/GmDoll.h"
-#include "sk/ui/game/charcreate/CrAppearance.h"
-#include "sk/ui/game/charcreate/CrContext.h"
-#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/controls/GmDoll.h"
+#include "sk/ui/char/create/CrAppearance.h"
+#include "sk/ui/char/create/CrContext.h"
+#include "sk/ui/char/create/UiCharCreate.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>

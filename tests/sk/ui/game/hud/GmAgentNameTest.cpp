@@ -1,10 +1,10 @@
 // The agent name label: its profession line, and the label's texts through
 // clears, updates switched off and name changes. The agents here have no
 // view (type 0), so the label names none by itself.
-#include "GmTestText.h"
+#include "../GmTestText.h"
 
 #include "sk/const/ConstChar.h"
-#include "sk/ui/game/GmAgentName.h"
+#include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
