@@ -1,9 +1,9 @@
 // The follow-up dialogs of a login: matrix-card cells and keypad, the account
 // name order, and the dialogs' answers.
 #include "TestChild.h"
-#include "UiCtlSkinSupport.h"
-#include "UiGcApiFakes.h"
-#include "UiTestSupport.h"
+#include "../UiCtlSkinSupport.h"
+#include "../UiGcApiFakes.h"
+#include "../UiTestSupport.h"
 
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"

@@ -1,10 +1,10 @@
 // The login screen: the login control's fields and suffixes, the login
 // dialog's local check and its handling of login results, and the order of
 // the follow-up dialogs after a successful login.
-#include "UiCtlSkinSupport.h"
-#include "UiGcApiFakes.h"
-#include "UiLoginTestSupport.h"
-#include "UiTestSupport.h"
+#include "../UiCtlSkinSupport.h"
+#include "../UiGcApiFakes.h"
+#include "../UiLoginTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"

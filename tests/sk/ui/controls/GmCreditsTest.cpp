@@ -1,7 +1,7 @@
 // The credits control: categories by chapter from the credits data, the
 // roll's speed and its end, the window's chapter list, and one category's
 // lines and pairs.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/Ctl.h"

@@ -2,7 +2,7 @@
 // clicks and class messages with the parent's notification, the tints by
 // kind of colour, the look of a swatch by its state and its spring on the
 // test's clock, and selecting past the colours as a precondition failure.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "TestChild.h"
 #include "engine/controls/Ctl.h"

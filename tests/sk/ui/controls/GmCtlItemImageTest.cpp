@@ -1,7 +1,7 @@
 // The item image control: its cells, digits and colours, what a slot draws
 // in each layer, the stack-count override, and the placeholder that waits for
 // the icon file.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"

@@ -1,6 +1,6 @@
 // The item picture registers its item's tooltip; the item client here
 // names nothing.
-#include "../../engine/frame/FrameTestSupport.h"
+#include "../../../engine/frame/FrameTestSupport.h"
 
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"

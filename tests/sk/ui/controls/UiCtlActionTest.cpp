@@ -1,5 +1,5 @@
 // The action bar: skins, their cross-fade, the plain bar and the flash.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/CtlProgress.h"
 #include "sk/ui/controls/UiCtlProgress.h"

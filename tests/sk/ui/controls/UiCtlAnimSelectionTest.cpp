@@ -2,7 +2,7 @@
 // width and speed by style, the picture moved by frame timer 0 on the test's
 // clock, the unit model scaled to the frame at every paint, and the web-page
 // button's rows, its move to another row and indexes past the table.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "base/rtl/File.h"
 #include "base/services/Url.h"

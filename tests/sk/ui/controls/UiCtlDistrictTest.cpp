@@ -1,8 +1,8 @@
 // The district chooser: entry words, the list it offers by counts, home and
 // current district, choices in selection and travel mode, the waits for
 // counts, and the selection dialog's columns.
-#include "UiCtlSkinSupport.h"
-#include "UiLoginTestSupport.h"
+#include "../UiCtlSkinSupport.h"
+#include "../UiLoginTestSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
@@ -61,6 +61,7 @@ protected:
     }
     void TearDown() override {
         FrameDestroy(m_owner);
+        g_loginFake = LoginFake();  // the regions set here stay out of the tests after this one
         UiTest::TearDown();
     }
     uint32_t Chooser(uint32_t styles, UiDistrict current) {

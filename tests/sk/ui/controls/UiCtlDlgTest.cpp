@@ -1,6 +1,6 @@
 // The game's dialog frame: art by styles and tint, insets, hit areas, the
 // title line, the close key and the moved broadcast.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "sk/pref/Pref.h"
 #include "sk/ui/msg/UiMsg.h"

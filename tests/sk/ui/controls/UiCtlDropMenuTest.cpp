@@ -1,7 +1,7 @@
 // The drop menu: opening asks for entries, a choice reports its value, a
 // list that closed itself keeps the next click in the same update from
 // reopening it, and the separator's and toggle's shapes.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"

@@ -3,7 +3,7 @@
 // state; the completion field's popup (side, art, insets) and rows
 // (candidates, selection keys, closing); the square and paging buttons; the
 // input method windows the edit box opens in the game look.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "base/os/win32/OsInput.h"
 #include "base/os/win32/ime/ImeInput.h"

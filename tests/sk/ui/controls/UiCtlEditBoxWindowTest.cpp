@@ -2,7 +2,7 @@
 // character messages go through the input queue, the event pump and the
 // frame system into the field, which draws the focused background and the
 // typed text in the game's colours.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 #include "TestChild.h"
 #include "TestWait.h"
 

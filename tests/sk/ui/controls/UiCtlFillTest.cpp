@@ -1,6 +1,6 @@
 // The fill bar: its fill, marker, frame and arrows, and colour fades that
 // restart from the colour shown.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/CtlProgress.h"
 #include "sk/ui/controls/UiCtlProgress.h"

@@ -1,6 +1,6 @@
 // The group header: its open state, what clicks on the button and on the
 // name report, and the expand button's image for each state.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextBtn.h"

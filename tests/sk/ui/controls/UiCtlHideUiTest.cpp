@@ -1,7 +1,7 @@
 // The hide-interface button on a scripted clock: one idle second, the ten
 // labelled seconds of the countdown, the hidden interface and cursor, and
 // what unchecking, destroying and a second button do.
-#include "UiTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"

@@ -2,7 +2,7 @@
 // keys posted to a hidden render window go through the event pump to the
 // button's input handlers, which bring the hidden interface back and start
 // the idle wait again.
-#include "../../engine/frame/FrameTestSupport.h"
+#include "../../../engine/frame/FrameTestSupport.h"
 #include "TestWait.h"
 
 #include "base/os/win32/exe/Exe.h"

@@ -1,6 +1,6 @@
 // The game's page control with its tabs and page frame, the text labels and
 // the fading panel: art, insets, colours and opacity by state.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlPage.h"

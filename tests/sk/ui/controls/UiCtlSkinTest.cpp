@@ -1,6 +1,6 @@
 // The game's looks of the engine controls: which art goes where for each
 // style and state, and the insets and sizes they report.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"

@@ -1,5 +1,5 @@
 // The smooth bar: its bar follows the value, flashes white and glides back.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/CtlProgress.h"
 #include "sk/ui/controls/UiCtlProgress.h"

@@ -1,5 +1,5 @@
 // The stat control: its value texts by sign, its insets and its measure.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "base/rtl/Array.h"
 #include "engine/controls/Ctl.h"

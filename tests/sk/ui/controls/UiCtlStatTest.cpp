@@ -1,5 +1,5 @@
 // The stat bar: its fill by skin and team colour, the cross-fade and the checks.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/CtlProgress.h"
 #include "sk/ui/controls/UiCtlProgress.h"

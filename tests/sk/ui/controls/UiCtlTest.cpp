@@ -2,7 +2,7 @@
 // classes always see it, the object's lifetime and close vetoes.
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
-#include "../../engine/frame/FrameTestSupport.h"
+#include "../../../engine/frame/FrameTestSupport.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 // Web links: the page each kind of target opens, what the tooltip shows of
 // it, targets refused from bad ids, and the notifications.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "base/rtl/Array.h"
 #include "base/services/Url.h"

@@ -1,8 +1,8 @@
 // The name creator on the real frame system: the modes a region offers, the
 // check rows a mode shows, the rows, feedback and marks after a change, and
 // what its parent reads and hears.
-#include "UiLoginTestSupport.h"
-#include "UiTestSupport.h"
+#include "../UiLoginTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"

@@ -1,13 +1,13 @@
 // The window layout page and its placement frames: hit parts, drags that stop
 // at a window's minimum size, arrow keys, the re-positioning after a change
 // made elsewhere, the body reset, and the page's buttons and check boxes.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/pref/Pref.h"
-#include "../pref/PrefTestSupport.h"
+#include "../../pref/PrefTestSupport.h"
 #include "sk/ui/controls/UiCtlPlace.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/msg/UiMsg.h"

@@ -1,6 +1,6 @@
 // The developer dialogs: the sound dialog's start values, texts and what the
 // sound layer is given; the text style descriptions.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "base/rtl/Array.h"
 #include "engine/controls/Ctl.h"

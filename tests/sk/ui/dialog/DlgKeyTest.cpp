@@ -1,6 +1,6 @@
 // The key bindings page: capturing a key, assigning and removing it, the
 // default and opening tables, and the keys that bind nothing.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlList.h"

@@ -1,6 +1,6 @@
 // The audio page: volumes to the sound layer and the preferences, the output
 // boxes and their enable rules, the defaults, and the plug-in status icon.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlSlider.h"

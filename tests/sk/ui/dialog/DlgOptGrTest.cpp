@@ -1,7 +1,7 @@
 // The graphics pages: the display entries from the device's modes, the
 // presets and gamma, and the confirm, undo and refusal flows of a display
 // change on the recording device.
-#include "UiCtlSkinSupport.h"
+#include "../UiCtlSkinSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"

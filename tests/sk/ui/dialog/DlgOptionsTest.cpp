@@ -1,8 +1,8 @@
 // The options window and its general page: the tabs by the window's styles,
 // the page remembered between windows, the placement preference, the general
 // page's bindings and language lists, and the root's options keys.
-#include "UiCtlSkinSupport.h"
-#include "UiLoginTestSupport.h"
+#include "../UiCtlSkinSupport.h"
+#include "../UiLoginTestSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"

@@ -1,5 +1,5 @@
 // The count-down box: counts once a second from the start and answers at 0.
-#include "UiTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "engine/text/Text.h"
 #include "sk/ui/dialog/DlgTimeout.h"

@@ -1,5 +1,5 @@
 #include "UiPregameSupport.h"
-#include "UiTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/model/Model.h"

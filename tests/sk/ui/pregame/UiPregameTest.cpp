@@ -1,9 +1,9 @@
 // The pre-game scene: camera limits and presets, and the frame's
 // screens, states and notifications.
 #include "UiPregameSupport.h"
-#include "UiGcApiFakes.h"
-#include "UiLoginTestSupport.h"
-#include "UiTestSupport.h"
+#include "../UiGcApiFakes.h"
+#include "../UiLoginTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "sk/ui/account/ActFrLogin.h"
 #include "sk/main/Main.h"

@@ -1,6 +1,6 @@
 // The Game frame: states derived from its children, play results, leaving a
 // game, the downloader mode, auto-login once, and the travel rules.
-#include "UiTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "base/rtl/MemOps.h"
 #include "engine/text/Text.h"

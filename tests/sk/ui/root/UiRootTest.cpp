@@ -1,6 +1,6 @@
 // The root frame: global keys with their exact modifiers, the interface
 // size, the play-time notice, and web links with their warning.
-#include "UiTestSupport.h"
+#include "../UiTestSupport.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
