@@ -4,7 +4,7 @@
 // typed password; the copies the dialog makes of it are wiped once handed on.
 #include "sk/ui/account/UiLogin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/install/Install.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/win32/OsUserData.h"

@@ -1,7 +1,7 @@
 // The web link control.
 #include "sk/ui/controls/UiCtlWebLink.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "base/services/Url.h"

@@ -11,7 +11,7 @@
 #include "sk/ui/account/ActFrLogin.h"
 #include "sk/ui/char/UiCharSelect.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

@@ -6,7 +6,7 @@
 #include "sk/ui/root/UiInt.h"
 
 #include "base/os/win32/OsWindow.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

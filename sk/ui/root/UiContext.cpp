@@ -1,7 +1,7 @@
 // The UI context: the logged-in account and the play clock of the interface.
 #include "sk/ui/root/Ui.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Time.h"
 #include "sk/ui/shared/UiDistrictCounts.h"
 #include "sk/ui/game/api/GmApi.h"

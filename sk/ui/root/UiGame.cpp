@@ -2,7 +2,7 @@
 // the way back to login or character select when a game ends.
 #include "sk/ui/root/UiGame.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/exe/ErrMail.h"
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"

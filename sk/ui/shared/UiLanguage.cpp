@@ -3,7 +3,7 @@
 #include "sk/ui/shared/UiLanguage.h"
 
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/install/Install.h"
 #include "base/services/Url.h"
 #include "engine/frame/Frame.h"

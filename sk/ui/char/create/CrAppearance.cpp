@@ -6,7 +6,7 @@
 #include "sk/ui/char/create/CrPageRules.h"
 #include "sk/ui/char/create/CrPages.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

@@ -3,7 +3,7 @@
 // of creation (the server's answer, then the login server's play answer).
 #include "sk/ui/char/create/UiCharCreate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"

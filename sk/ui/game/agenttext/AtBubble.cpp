@@ -4,7 +4,7 @@
 // filter (again whenever the filter level changes) and shortened on request;
 // the bubble stays its display time, fades over a second and ends itself.
 #include "sk/ui/game/agenttext/AtPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"

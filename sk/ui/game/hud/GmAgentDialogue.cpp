@@ -3,7 +3,7 @@
 // the layout.
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/game/hud/GmHudArt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
