@@ -15,7 +15,7 @@
 #include "sk/const/ConstChar.h"
 #include "sk/ui/controls/UiCtlBar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 #include <algorithm>
 #include <cmath>
