@@ -329,7 +329,10 @@ void CModel::UpdateCloths(int32_t units, bool maySwitchLevel) {
         GrClothSimulate(slot.cloth, static_cast<float>(units) * UNIT_SECONDS, slot.iterations, m_grModel,
                         slot.submodel, acceleration, m);
     }
-    if (switchLevel) m_flags2 = (m_flags2 & ~MODEL_FLAG2_CLOTH_COARSE) | (levelBits ? MODEL_FLAG2_CLOTH_COARSE : 0);
+    if (switchLevel) {
+        m_flags2 &= ~MODEL_FLAG2_CLOTH_COARSE;
+        if (levelBits) m_flags2 |= MODEL_FLAG2_CLOTH_COARSE;
+    }
 }
 
 void CModel::UpdateLightnings(int32_t units) {
