@@ -1,3 +1,4 @@
+// Material files: images refused, chunks, headers, layer tables and preparation.
 #include "GrImageFixtures.h"
 #include "GrTestDdi.h"
 #include "GrTestFiles.h"

@@ -1,3 +1,4 @@
+// Footprints: steps, prints cut onto the terrain, the atlas and areas.
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AgentView.h"

@@ -1,3 +1,4 @@
+// The platform timers: runs, re-arming, negative delays and deletion with a wait.
 #include "base/os/win32/exe/ExeTimer.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
