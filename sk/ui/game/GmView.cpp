@@ -114,7 +114,7 @@ struct HudRow {
     int32_t        layer;
     uint32_t       title;
     FrameProc      proc;
-    const void*    createParam;
+    const void*    createParam = nullptr;
 };
 
 uint32_t CreateHudChild(uint32_t view, const HudRow& row) {

@@ -125,7 +125,8 @@ void Enqueue(uint32_t queue, uint32_t styles, FrameProc proc, uint32_t code, con
     FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_ENQUEUE, &item, &child);
 }
 
-static_assert(GM_DIALOGUE_MSG_SHOW == UI_QUEUED_MSG_ACTIVATED, "a queued bubble shows when its queue shows it");
+static_assert((uint32_t)GM_DIALOGUE_MSG_SHOW == (uint32_t)UI_QUEUED_MSG_ACTIVATED,
+              "a queued bubble shows when its queue shows it");
 
 void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
     if (!m.name || !m.text || !TextValidateCoded(m.name) || !TextValidateCoded(m.text)) {

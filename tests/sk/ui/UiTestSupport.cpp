@@ -1,3 +1,4 @@
+// The interface tests' recording stand-ins and fixture (UiTestSupport.h).
 #include "UiTestSupport.h"
 #include "../pref/PrefTestSupport.h"
 

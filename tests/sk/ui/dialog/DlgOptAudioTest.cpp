@@ -69,8 +69,9 @@ TEST_F(DlgOptAudioTest, VolumesGoToTheSoundLayerAndThePreferences) {
     for (const Case& c : cases) {
         uint32_t slider = FrameGetChild(page, c.slider);
         ASSERT_TRUE(slider);
-        if (c.type >= 0)
+        if (c.type >= 0) {
             EXPECT_EQ(50, CtlSliderGetValue(slider)) << "the sound layer's volume in percent";
+        }
         FrameNotifyParent(slider, CTL_SLIDER_NOTIFY_CHANGED, 30, 0);
         EXPECT_EQ(30u, PrefGetValue(c.pref));
         EXPECT_FLOAT_EQ(0.3f, c.type < 0 ? s_sound.scale : s_sound.volumes[c.type]);

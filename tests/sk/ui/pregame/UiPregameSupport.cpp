@@ -1,3 +1,4 @@
+// The pre-game scene tests' recording stand-ins (UiPregameSupport.h).
 #include "UiPregameSupport.h"
 #include "../UiTestSupport.h"
 

@@ -1,3 +1,5 @@
+// The shared interface services' fakes of the rest of the client
+// (UiSharedFakes.h).
 #include "UiSharedFakes.h"
 
 #include "base/os/win32/install/Install.h"

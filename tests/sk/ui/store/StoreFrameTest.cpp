@@ -1,3 +1,5 @@
+// The store's frames: waiting, guests, checkout, replies beyond their limits and
+// purchases.
 #include "StoreTestSupport.h"
 
 #include "engine/controls/Ctl.h"
