@@ -20,13 +20,7 @@ Place Anywhere(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.
 
 }  // namespace
 
-// Disabled: while the offer stands over the character select, the product
-// stops now and then (about one run in three) on "Assertion: rec->object"
-// (base/rtl/Handle.cpp) from the frame cache's render (FrCacheRender, Flush:
-// GrModelArrayAcquireCache on a model handle already closed); until that is
-// found the test would fail at random. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(ClientOffer, DISABLED_ANewAccountIsOfferedTheConciseDescriptionsAfterItsLogin) {
+TEST(ClientOffer, ANewAccountIsOfferedTheConciseDescriptionsAfterItsLogin) {
     std::wstring sk, servers;
     if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
