@@ -451,7 +451,7 @@ ENGLISH_FIRST_FILE = 200000  # the English string file of ids 1024 k .. 1024 k +
 # English texts by string id (development wording).
 STRINGS = {
     1: '',
-    3: 'Support',
+    3: '',  # the "none" text: a web link's label until it is given one, no profession, no name
     4: '%num1%',
     5: '-%num1%',
     7: ' ',
@@ -742,6 +742,7 @@ STRINGS = {
     78875: '12 hours',
     78876: '24 hours',
     82770: 'Network Test',
+    82771: 'Support',
     83470: 'Speakers: %str1%',
     83471: 'unknown',
     83472: 'headphones',
