@@ -1,6 +1,6 @@
 // The concise skill text offer end to end: Sk.exe at the development servers
 // of a new account (--concise-offer) shows the offer after the login: its two
-// answers, read back from the screen.
+// answers and its texts, read back from the screen.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -42,6 +42,17 @@ TEST(ClientOffer, ANewAccountIsOfferedTheConciseDescriptionsAfterItsLogin) {
                                  {{L"Use concise descriptions", Anywhere}, {L"Keep full descriptions", Anywhere}},
                                  60000, &mismatch))
             << "the offer differs by " << mismatch[0] << " and " << mismatch[1];
+        // Its marked-up texts: the explanation and the example skill's two
+        // descriptions (the full one, the concise one, and the title line
+        // that ends both; the skill's bold name draws in another look).
+        EXPECT_TRUE(WaitForTexts(window, fonts,
+                                 {{L"Skill descriptions", Anywhere},
+                                  {L"Strike for", Anywhere},
+                                  {L"energy (", Anywhere},
+                                  {L"Title rank)", Anywhere}},
+                                 30000, &mismatch))
+            << "the texts differ by " << mismatch[0] << ", " << mismatch[1] << ", " << mismatch[2] << " and "
+            << mismatch[3];
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
