@@ -203,3 +203,13 @@ TEST_F(DlgOptGrTest, QualitySliderAppliesItsPresetAndScaleFollowsTheSize) {
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(page, DLGOPTGR_SCALE))) << "800 x 600 and below";
     FrameDestroy(page);
 }
+
+TEST_F(DlgOptGrTest, ScreenSizeBroadcastRefreshesTheScaleList) {
+    uint32_t page = Page();
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(page, DLGOPTGR_SCALE)));
+    g_grTestModeMetrics[{2, 10}] = 800;
+    g_grTestModeMetrics[{2, 11}] = 600;
+    FrameMsgBroadcast(FRAME_MSG_SCREEN_SIZE, nullptr, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(page, DLGOPTGR_SCALE))) << "the page heard the new size";
+    FrameDestroy(page);
+}
