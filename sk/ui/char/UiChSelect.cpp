@@ -669,7 +669,7 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
         break;
     case CHILD_DELETE_WAIT:
     case CHILD_PLAY_WAIT:
-        if (n->notifyId == 7)
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED)
             GcApiCancelRequests(n->childCode == CHILD_DELETE_WAIT ? REQUEST_CLASS_DELETE : REQUEST_CLASS_PLAY);
         break;
     default:
