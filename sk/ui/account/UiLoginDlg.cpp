@@ -28,7 +28,7 @@
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiUrl.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
