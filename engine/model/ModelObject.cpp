@@ -2,7 +2,7 @@
 // models, alpha, materials and render layer, and the queries of a model's file.
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelImpostor.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/gr/grmodel/GrModel.h"

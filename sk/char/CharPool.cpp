@@ -1,7 +1,7 @@
 // The value pools of agents (CharPool.h): a pool's value at a time and the
 // changes of its value, range and rate.
 #include "sk/char/CharPool.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 void CharPoolInit(CharPool* pool) {
     pool->value = 1.0f;

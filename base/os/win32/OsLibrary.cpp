@@ -3,7 +3,7 @@
 // events, thread priority and the machine's memory figures.
 #include "base/os/win32/OsLibrary.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <objbase.h>

@@ -1,7 +1,7 @@
 // A crash in the game context leaves a complete report.
 #include "engine/event/Event.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "TestChild.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Frame playback: one numbered picture per replayed frame.
 #include "FrameTestSupport.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/rtl/Path.h"
 #include "engine/event/EventPrivate.h"
 #include "TestChild.h"

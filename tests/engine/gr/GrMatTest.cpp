@@ -1,7 +1,7 @@
 // Materials: loads, sharing, sort orders, flags and op arguments.
 #include "GrTestDdi.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <gtest/gtest.h>

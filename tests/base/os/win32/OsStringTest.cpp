@@ -1,6 +1,6 @@
 // The platform's string conversions: cut and terminated.
 #include <gtest/gtest.h>
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // The archive tests' file held in memory (ArcTestDisk.h).
 #include "ArcTestDisk.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The crash report dialog: its details, sending, cancelling and the countdown.
 #include "base/os/win32/exe/errdump/ErrReport.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "LoopbackServer.h"
 #include "TestWait.h"
 

@@ -1,5 +1,5 @@
 // The log messages a crash report lists, without their recent repeats.
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "TestChild.h"
 

@@ -2,7 +2,7 @@
 // each run in a child process, and the dialog's texts.
 #include <gtest/gtest.h>
 #include "TestChild.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The clocks: the offset near a wrap, races on first use, and the worker clock.
 #include <gtest/gtest.h>
 #include "TestChild.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/ExeClock.h"
 
 #include <atomic>
 #include <thread>

@@ -1,8 +1,8 @@
 // The platform workers: queue order per target, waits and held queues.
 #include <gtest/gtest.h>
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
-#include "base/os/win32/CritSect.h"
+#include "base/os/CritSect.h"
 #include "TestWait.h"
 
 #include <windows.h>

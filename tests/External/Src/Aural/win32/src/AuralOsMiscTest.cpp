@@ -1,6 +1,6 @@
 // The sound library's Win32 services: files, the time counter, the driver list,
 // libraries and locks.
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
