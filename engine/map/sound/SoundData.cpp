@@ -66,7 +66,7 @@ bool ReadSources(Reader& r) {
         return Reject("the source records run past the chunk");
     r.sound->sources.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        MapSoundRecord rec;
+        MapSoundRecord rec = {};
         Read(r, &rec, sizeof(rec));
         if (!rec.inner || rec.inner > rec.middle || rec.middle > rec.outer)
             continue;
