@@ -4,6 +4,7 @@
 #include "engine/map/services/MapData.h"
 #include "engine/map/MapRows.h"
 #include "engine/map/MapOverlay.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
 #include "engine/model/Model.h"
@@ -18,10 +19,7 @@ static const wchar_t* const s_typeText[2] = {L"Data", L"Dependencies"};
 static bool HeaderLoad(uint32_t, const wchar_t*, uint32_t, uint32_t bytes, const void* data, const wchar_t*,
                        MsProgress*, MapData*) {
     uint32_t header[2];
-    if (!data || bytes < 8)
-        return false;
-    memcpy(header, data, 8);
-    if (header[0] != MAP_HEADER_SIGNATURE)
+    if (!ByteReader(data, bytes).Read(&header) || header[0] != MAP_HEADER_SIGNATURE)
         return false;
     if (header[1] != MAP_HEADER_VERSION) {
         LogMsg(2, "Map incorrect header version (found %u, expected %u)", header[1], MAP_HEADER_VERSION);

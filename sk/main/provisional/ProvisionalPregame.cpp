@@ -9,9 +9,9 @@
 #include "sk/main/provisional/NotYet.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/UiCardSelect.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiDnStat.h"
+#include "sk/ui/cards/UiCardSelect.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/pregame/UiDnStat.h"
 #include "sk/ui/char/UiChDialogs.h"
 
 #include <cstring>

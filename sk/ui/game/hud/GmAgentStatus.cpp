@@ -10,7 +10,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlProgress.h"
-#include "sk/ui/game/GmAgentName.h"
+#include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
 #include "sk/ui/msg/UiMsg.h"
