@@ -1,8 +1,8 @@
-// The game's look of the engine controls: frame procedures that derive from
-// an engine control (they name it in message 4), draw its parts from the
-// game's art, set its insets and sizes and pass everything else on. None
-// keeps an object of its own; the shared image lists live from the class's
-// first use (message 5) to the frame system's class termination (message 6).
+// The game's look of the engine controls: controllers that derive from an
+// engine control (they name it in message 4), draw its parts from the game's
+// art, set its insets and sizes and pass everything else on; the shared image
+// lists live from the class's first use (message 5) to the frame system's
+// class termination (message 6).
 //
 // Insets are {left, bottom, right, top}. Game thread only.
 #pragma once
