@@ -17,7 +17,6 @@ constexpr uint32_t ART_PUSHED = 134698;
 constexpr uint32_t ART_HOVER  = 134696;
 constexpr uint32_t ART_MARK   = 157942;
 
-constexpr uint32_t MSG_BOX_METRICS = 80;
 constexpr uint32_t LAYER_MARK      = 4;
 
 // The insets, moved by {2, -2, -2, 2} while the button is held down.
@@ -104,7 +103,7 @@ public:
     }
 
     static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
-        if (hdr->msgId != MSG_BOX_METRICS)
+        if (hdr->msgId != CTLBTN_MSG_BOX_METRICS)
             return false;
         if (result) {
             float* box = (float*)result;

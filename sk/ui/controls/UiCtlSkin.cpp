@@ -8,8 +8,8 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlList.h"
 #include "engine/controls/CtlSlider.h"
-#include "sk/ui/UiArt.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/shared/UiArt.h"
 
 namespace {
 

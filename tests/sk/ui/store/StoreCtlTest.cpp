@@ -1,3 +1,5 @@
+// The store's controls and rules: prices, fields, payment forms, countries and
+// pages.
 #include "StoreTestSupport.h"
 
 #include "engine/controls/Ctl.h"
@@ -133,4 +135,14 @@ TEST_F(StoreTest, ProviderPagesAreFixedHttpsAddressesOrNone) {
     EXPECT_STREQ("", url);
     StorePhoneProviderAddress(2, 20, 0, 0, url, sizeof(url));  // a row without links opens nothing
     EXPECT_STREQ("", url);
+}
+
+// The store's logo and top bar put their art above their text but off the
+// caret layer, so it shows in a frame that never has the key focus.
+TEST_F(StoreTest, TheLogoAndTopBarArtShowsWithoutTheKeyFocus) {
+    for (FrameProc proc : {StoreLogoProc, StoreTopBarProc}) {
+        uint32_t hidden = 0;
+        EXPECT_NE(0u, TestPaintShownModels(proc, {256, 64}, &hidden));
+        EXPECT_EQ(0u, hidden);
+    }
 }
