@@ -11,10 +11,6 @@
 
 #include <cstdint>
 
-namespace Ui {
-class CLayout;
-}
-
 // Class flags of the game button.
 enum : uint32_t {
     UICTLBTN_FLAG_SMALL     = 0x01,
@@ -48,12 +44,6 @@ uint32_t UiCtlTextSelectableProc(const FrameMsgHdr* hdr, void* param, void* resu
 // A panel that places its children by its layout and dims to 0.7 while the
 // mouse is elsewhere.
 uint32_t UiCtlFadePanelProc(const FrameMsgHdr* hdr, void* param, void* result);
-// Size (message 51) and measure (52) of a frame whose children a layout
-// places: the size arranges them and passes on; the measure asks the lower
-// classes first, then the layout's size replaces their answer unless it is
-// 0 by 0. True when the message was one of the two (its answer in *answer).
-bool UiLayoutSizeMsg(const Ui::CLayout& layout, const FrameMsgHdr* hdr, void* param, void* result,
-                     uint32_t* answer);
 // Panel backgrounds chosen by class flags (no base).
 uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result);
 
