@@ -49,7 +49,9 @@
 //                     message is not passed a second time.
 //    Results that are words the caller reads (the close veto of OnClose, the
 //    insets of OnQueryRect, the handled word of OnNotifySelf) are written
-//    through the handler's argument.
+//    through the handler's argument. A handler that draws by the frame's
+//    styles or this class's flags reads them from Msg(), the header of the
+//    message it handles, as the message found them.
 //    Every message without a slot (the class's own messages from
 //    FRAME_MSG_EX up, the game-wide UI messages it registered for, and the
 //    frame system's messages and broadcasts that have no slot, such as
@@ -173,6 +175,9 @@ protected:
     // message now; their answer becomes the message's answer (unless the
     // handler then calls Answer) and the message is not passed again.
     static uint32_t PassOn();
+    // Inside a handler that UiCtlDispatch called: the header of its message
+    // (styles, this class's flags, the class's word).
+    static const FrameMsgHdr& Msg();
 };
 
 // A controller whose children one routine both places and measures:
