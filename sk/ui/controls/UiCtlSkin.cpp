@@ -189,7 +189,7 @@ public:
     }
 
 protected:
-    bool SkinMsg(uint32_t msgId, void* param, void* result, uint32_t* answer) override {
+    bool SkinMsg(uint32_t msgId, void* param, void*, uint32_t* answer) override {
         switch (msgId) {
         case CTL_LIST_MSG_DRAW_TEXT:
         case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
