@@ -47,6 +47,9 @@
 //      PassOn()       the lower classes answer now, the handler goes on with
 //                     their answer in hand (refine a measured size); the
 //                     message is not passed a second time.
+//    A handler that needs the message's header (the class flags its
+//    FrameSubclass or base gave this class, the styles the message came
+//    with) reads it through Header().
 //    Results that are words the caller reads (the close veto of OnClose, the
 //    insets of OnQueryRect, the handled word of OnNotifySelf) are written
 //    through the handler's argument.
@@ -173,6 +176,8 @@ protected:
     // message now; their answer becomes the message's answer (unless the
     // handler then calls Answer) and the message is not passed again.
     static uint32_t PassOn();
+    // Inside a handler that UiCtlDispatch called: the header of its message.
+    static const FrameMsgHdr* Header();
 };
 
 // A controller whose children one routine both places and measures:

@@ -311,3 +311,25 @@ TEST_F(UiCtlTest, HandlersAnswerOrPassOnAndMessagesWithoutSlotReachTheClass) {
     FrameDestroy(f);
     FrameDestroy(g);
 }
+
+namespace {
+
+uint32_t s_paintFlags;
+
+// Reads the class flags of the message it paints with.
+struct CFlagsCtl : public CUiCtl {
+    void OnPaint(void*) override { s_paintFlags = Header()->classFlags; }
+};
+
+}  // namespace
+
+TEST_F(UiCtlTest, HandlerReadsTheClassFlagsItsSubclassGave) {
+    for (uint32_t flags : {0u, 1u, 6u}) {
+        s_paintFlags = 0xffff;
+        uint32_t f   = TestCreate(0, "h");
+        FrameSubclass(f, UiCtlInstanceProc<CFlagsCtl>, flags);
+        FrameMsgDispatch(FrameLookup(f), FRAME_MSG_PAINT, nullptr, nullptr);
+        EXPECT_EQ(flags, s_paintFlags & ~CLASS_FLAG_DISPATCHABLE) << "flags " << flags;
+        FrameDestroy(f);
+    }
+}
