@@ -134,7 +134,7 @@ uint32_t StorePhoneOptionProc(const FrameMsgHdr* hdr, void* param, void* result)
 class StorePhoneInfo : public CUiCtl {
 public:
     void OnCreate(void* param) override {
-        const wchar_t* optionText = param ? *(const wchar_t* const*)param : nullptr;
+        const wchar_t* optionText = (const wchar_t*)CreateParam(param);
         FrameCreate(m_frameId, 0x300, 7, CtlTextMlProc,
                     TextEncode(63377, {TextParam(TEXT_PARAM_STR1, optionText ? optionText : L"")}), nullptr);
         const uint32_t texts[5] = {63426, 63427, 63433, 63434, 63435};
